@@ -1,0 +1,45 @@
+// Auto- and manual-reset events and waiting on several of them at once.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "platform/base/wintypes.h"
+
+namespace plat {
+
+struct EventWaiter;
+
+// A manual-reset event stays signalled until Reset; an auto-reset event lets
+// exactly one waiter through per Set and clears itself as that waiter leaves.
+// Waits use real time even when the virtual clock is on. An event must not be
+// destroyed while a thread waits on it.
+class Event {
+ public:
+  Event(bool manualReset, bool initialState);
+  ~Event();
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+
+  void Set();
+  void Reset();
+  // True when signalled within timeoutMs (consuming it if auto-reset).
+  bool Wait(DWORD timeoutMs = INFINITE);
+  // Peeks at the state without consuming it.
+  bool IsSet() const;
+
+ private:
+  friend int WaitAny(std::span<Event* const> events, DWORD timeoutMs);
+
+  const bool manual_;
+  bool signalled_;                // guarded by the shared event lock
+  std::vector<EventWaiter*> waiters_;  // threads to wake on Set, guarded by the shared event lock
+};
+
+// Index of the first signalled event (the lowest index wins when several are);
+// an auto-reset event that is returned is consumed, the others are left alone.
+// -1 on timeout (real time), and at once when `events` is empty (nothing could
+// ever wake the caller).
+int WaitAny(std::span<Event* const> events, DWORD timeoutMs);
+
+}  // namespace plat
