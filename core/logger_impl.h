@@ -1,0 +1,81 @@
+#pragma once
+// Queue, writer thread and file of one logger (used by CLogger only).
+//
+// Locks, never nested except writerLock_ -> queueLock_:
+// - settingsLock_ guards path_ and sizeLimit_; the writer copies both before
+//   each batch and never holds the lock while touching the disk.
+// - queueLock_ guards queue_, accepting_, stopRequested_, paused_ and
+//   writerWaiting_; callers hold it only to append one finished line.
+// - writerLock_ serialises starting and stopping the writer thread.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdarg>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CLoggerImpl {
+public:
+    CLoggerImpl();
+    ~CLoggerImpl();
+    CLoggerImpl(const CLoggerImpl&) = delete;
+    CLoggerImpl& operator=(const CLoggerImpl&) = delete;
+
+    int Shutdown();
+    int SetLogFile(const char* path);
+    std::string GetLogFile() const;
+    int SetLogSizeLimit(int bytes);
+    int GetLogSizeLimit() const;
+    int SetQueueLimit(int bytes);
+    int GetQueueLimit() const { return queueLimit_.load(std::memory_order_relaxed); }
+    int SetLevel(int level);
+    int GetLevel() const { return level_.load(std::memory_order_relaxed); }
+    bool IsLevelEnabled(int messageLevel) const {
+        const int level = GetLevel();
+        return level >= 1 && messageLevel >= level;
+    }
+    int WriteFormatted(int level, int flags, const char* format, va_list args);
+    int QueueLine(int level, int flags, const char* text);
+    void DeleteLevelKey(const char* keyPath);
+    void LoadLevel(const char* keyPath);
+    void SaveLevel(const char* keyPath);
+
+    int GetPendingBytes() const { return static_cast<int>(pendingBytes_.load()); }
+    void PauseWriter(bool paused);
+
+private:
+    // Starts or stops the writer to match the current level (writer runs while
+    // level > 0 and the logger is not shut down).
+    int ApplyLevelToWriter();
+    int StartWriterLocked();   // writerLock_ held
+    void StopWriterLocked();   // writerLock_ held; drains the queue first
+    void WriterThread();
+    // Writes lines from `batch` starting at *next; false when the file could
+    // not be opened or written (the unwritten lines stay in the batch).
+    bool WriteBatch(std::vector<std::string>& batch, size_t* next);
+    bool EnsureDefaultPath();
+
+    mutable std::mutex settingsLock_;
+    std::string path_;
+    int sizeLimit_ = 10000000;
+    std::atomic<bool> hasPath_{false};
+
+    std::atomic<int> level_{1};
+    std::atomic<int> queueLimit_{2000000};
+    std::atomic<int64_t> pendingBytes_{0};
+    std::atomic<bool> shutDown_{false};
+
+    std::mutex queueLock_;
+    std::condition_variable queueChanged_;
+    std::vector<std::string> queue_;
+    bool accepting_ = false;      // a writer runs and is not being stopped
+    bool stopRequested_ = false;  // the writer drains the queue and leaves
+    bool paused_ = false;         // tests hold the writer back
+    bool writerWaiting_ = false;  // the writer sleeps until a line arrives
+
+    std::mutex writerLock_;
+    std::thread writer_;
+};

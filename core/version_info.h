@@ -1,0 +1,12 @@
+#pragma once
+// The program's own version texts, compiled in from the build's project version
+// (the keys a version resource would carry).
+
+#include <string>
+
+// "CompanyName", "InternalName", "ProductName", "ProductVersion", "FileVersion",
+// "FileDescription"; "" for a null or unknown key.
+std::string GetProgramVersionString(const char* key);
+// "ProductVersion" with every blank removed and every comma made a full stop.
+std::string GetProductVersion();
+std::string GetProductName();
