@@ -119,7 +119,13 @@ SystemTime LocalTime() {
 
 int64_t UnixTimeMs() { return g_virtual ? ReadVirtual().unixMs : RealUnixMs(); }
 
-void Sleep(DWORD ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Sleep(DWORD ms) {
+  if (ms == 0) {
+    std::this_thread::yield();  // 0 gives up the rest of the time slice
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 void UseVirtual(bool on) {
   std::lock_guard lk(g_timeLock);

@@ -32,7 +32,7 @@ SystemTime LocalTime();
 // Wall clock as milliseconds since 1970-01-01 UTC.
 int64_t UnixTimeMs();
 // Real sleep of the calling thread, also in virtual mode (virtual time only
-// moves by Advance).
+// moves by Advance); 0 only yields the processor.
 void Sleep(DWORD ms);
 
 // Virtual mode for tests. Switching on freezes all readings at their current

@@ -1,6 +1,7 @@
 // Auto- and manual-reset events and waiting on several of them at once.
 #pragma once
 
+#include <initializer_list>
 #include <span>
 #include <vector>
 
@@ -41,5 +42,9 @@ class Event {
 // -1 on timeout (real time), and at once when `events` is empty (nothing could
 // ever wake the caller).
 int WaitAny(std::span<Event* const> events, DWORD timeoutMs);
+// WaitAny({&quit, &work}, 100)
+inline int WaitAny(std::initializer_list<Event*> events, DWORD timeoutMs) {
+  return WaitAny(std::span<Event* const>(events.begin(), events.size()), timeoutMs);
+}
 
 }  // namespace plat

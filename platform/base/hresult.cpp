@@ -62,6 +62,12 @@ const char* HResultName(HRESULT hr) {
     case E_HANDLE: return "E_HANDLE";
     case E_OUTOFMEMORY: return "E_OUTOFMEMORY";
     case E_INVALIDARG: return "E_INVALIDARG";
+    case E_PENDING: return "E_PENDING";
+    case OLE_E_ADVF: return "OLE_E_ADVF";
+    case OLE_E_BLANK: return "OLE_E_BLANK";
+    case CLASS_E_NOAGGREGATION: return "CLASS_E_NOAGGREGATION";
+    case CLASS_E_CLASSNOTAVAILABLE: return "CLASS_E_CLASSNOTAVAILABLE";
+    case REGDB_E_CLASSNOTREG: return "REGDB_E_CLASSNOTREG";
     default: return "unknown HRESULT";
   }
 }

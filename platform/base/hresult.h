@@ -19,6 +19,12 @@ inline constexpr HRESULT E_ACCESSDENIED = MakeHResultFromBits(0x80070005u);
 inline constexpr HRESULT E_HANDLE = MakeHResultFromBits(0x80070006u);
 inline constexpr HRESULT E_OUTOFMEMORY = MakeHResultFromBits(0x8007000Eu);
 inline constexpr HRESULT E_INVALIDARG = MakeHResultFromBits(0x80070057u);
+inline constexpr HRESULT E_PENDING = MakeHResultFromBits(0x8000000Au);
+inline constexpr HRESULT OLE_E_ADVF = MakeHResultFromBits(0x80040001u);
+inline constexpr HRESULT OLE_E_BLANK = MakeHResultFromBits(0x80040007u);
+inline constexpr HRESULT CLASS_E_NOAGGREGATION = MakeHResultFromBits(0x80040110u);
+inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = MakeHResultFromBits(0x80040111u);
+inline constexpr HRESULT REGDB_E_CLASSNOTREG = MakeHResultFromBits(0x80040154u);
 
 constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 constexpr bool FAILED(HRESULT hr) { return hr < 0; }
@@ -86,9 +92,11 @@ inline constexpr DWORD ERROR_TIMEOUT = 1460;
 inline constexpr DWORD WAIT_OBJECT_0 = 0;
 inline constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 
-// An error code carried as an HRESULT (facility 7); 0 stays S_OK.
+// An error code carried as an HRESULT (facility 7). 0 stays S_OK, and a value
+// that already is a failure HRESULT passes through unchanged.
 constexpr HRESULT HRESULT_FROM_WIN32(DWORD err) {
-  return err == 0 ? S_OK : MakeHResultFromBits((err & 0xFFFFu) | 0x80070000u);
+  return static_cast<HRESULT>(err) <= 0 ? static_cast<HRESULT>(err)
+                                        : MakeHResultFromBits((err & 0xFFFFu) | 0x80070000u);
 }
 
 namespace plat {
@@ -96,8 +104,7 @@ namespace plat {
 // Maps an errno value to the closest numeric error code above.
 DWORD Win32ErrorFromErrno(int e);
 
-// "E_FAIL", "S_OK", ... for logs; "HRESULT 0x........" style text is not
-// returned here: unknown codes give "unknown HRESULT".
+// "E_FAIL", "S_OK", ... for logs; codes without a name above give "unknown HRESULT".
 const char* HResultName(HRESULT hr);
 
 // The calling thread's last error code.

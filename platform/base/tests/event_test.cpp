@@ -93,7 +93,7 @@ TEST(WaitAny, WakesOnTheEventSetByAnotherThread) {
   EXPECT_FALSE(work.IsSet());
 
   std::thread quitter([&] { quit.Set(); });
-  EXPECT_EQ(plat::WaitAny(events, INFINITE), 0);
+  EXPECT_EQ(plat::WaitAny({&quit, &work}, 60000), 0);  // a finite wait that succeeds
   quitter.join();
   EXPECT_TRUE(quit.IsSet());
 }

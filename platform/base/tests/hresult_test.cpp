@@ -12,7 +12,9 @@ TEST(HResult, SuccessAndFailure) {
   EXPECT_TRUE(SUCCEEDED(S_FALSE));
   EXPECT_FALSE(FAILED(S_FALSE));
   for (HRESULT hr : {E_FAIL, E_OUTOFMEMORY, E_INVALIDARG, E_POINTER, E_NOTIMPL, E_NOINTERFACE,
-                     E_ABORT, E_UNEXPECTED, E_ACCESSDENIED, E_HANDLE}) {
+                     E_ABORT, E_UNEXPECTED, E_ACCESSDENIED, E_HANDLE, E_PENDING, OLE_E_ADVF,
+                     OLE_E_BLANK, CLASS_E_NOAGGREGATION, CLASS_E_CLASSNOTAVAILABLE,
+                     REGDB_E_CLASSNOTREG}) {
     EXPECT_TRUE(FAILED(hr)) << plat::HResultName(hr);
     EXPECT_STRNE(plat::HResultName(hr), "unknown HRESULT");
   }
@@ -28,6 +30,7 @@ TEST(HResult, FromWin32KeepsTheCodeInTheLowWord) {
   const HRESULT hr = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
   EXPECT_TRUE(FAILED(hr));
   EXPECT_EQ(static_cast<uint32_t>(hr), 0x80070002u);
+  EXPECT_EQ(HRESULT_FROM_WIN32(static_cast<DWORD>(E_FAIL)), E_FAIL);  // already an HRESULT
 }
 
 TEST(HResult, ErrnoMapping) {
