@@ -40,7 +40,7 @@ File File::Open(const std::string& path, unsigned flags, int* err) {
         return File();
     }
     int fd;
-    do fd = ::open(path.c_str(), oflags, 0666);
+    do fd = ::open(path.c_str(), oflags, 0664);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (err) *err = errno;

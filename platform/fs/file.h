@@ -29,6 +29,7 @@ public:
     File& operator=(const File&) = delete;
 
     // On failure the result is not open and *err (when given) holds errno.
+    // New files get mode 0664 (less the umask): never world-writable.
     static File Open(const std::string& path, unsigned flags, int* err = nullptr);
     // Takes ownership of an open descriptor (mkstemp results and the like).
     static File Adopt(int fd);
