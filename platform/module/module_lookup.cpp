@@ -9,23 +9,11 @@
 #include <memory>
 
 #include "platform/base/hresult.h"
+#include "platform/text/nocase.h"
 
 namespace plat {
 
 namespace {
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
-}
-
-bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && EqualNoCase(s.substr(s.size() - suffix.size()), suffix);
-}
 
 bool IsPlainFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
@@ -114,7 +102,7 @@ std::string FindModuleFile(std::string_view folderIn, std::string_view name, DWO
     const std::vector<std::string> entries = FolderEntries(folder);
     for (const std::string& c : candidates) {
       auto it = std::find_if(entries.begin(), entries.end(), [&](const std::string& e) {
-        return EqualNoCase(e, c) && IsRegularFile(Join(folder, e));
+        return EqualsNoCase(e, c) && IsRegularFile(Join(folder, e));
       });
       if (it != entries.end()) {
         found = *it;
