@@ -76,6 +76,8 @@ void CLogger::SaveLevel(const char* keyPath) {
 
 int CLogger::GetPendingBytes() const { return impl_ ? impl_->GetPendingBytes() : 0; }
 
+bool CLogger::WaitUntilWritten(int timeoutMs) { return impl_ && impl_->WaitUntilWritten(timeoutMs); }
+
 void CLogger::PauseWriterForTests(bool paused) {
     if (impl_) impl_->PauseWriter(paused);
 }
@@ -171,3 +173,5 @@ void SaveLoggerLevel() {
 }
 
 void ShutdownLogger() { GetGlobalLogger().Shutdown(); }
+
+bool WaitUntilLogWritten(int timeoutMs) { return GetGlobalLogger().WaitUntilWritten(timeoutMs); }

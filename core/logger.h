@@ -100,6 +100,9 @@ public:
     // holding the writer back (lines then stay queued; the queue limit still applies).
     int GetPendingBytes() const;
     void PauseWriterForTests(bool paused);
+    // Waits until every line queued so far is in the file; false when that did
+    // not happen within the time (writer paused or stopped, file unusable).
+    bool WaitUntilWritten(int timeoutMs);
 
 private:
     std::unique_ptr<CLoggerImpl> impl_;
@@ -164,6 +167,8 @@ std::string GetLoggerRegistryKey();
 
 // Writes what is queued and stops the logger; the application calls it at exit.
 void ShutdownLogger();
+// CLogger::WaitUntilWritten of the program-wide logger.
+bool WaitUntilLogWritten(int timeoutMs);
 
 // The default log file: "<program title>.log" in the per-user state folder
 // ($XDG_STATE_HOME or ~/.local/state, + "/Tovek/vidcraft"), created 0700.

@@ -231,6 +231,13 @@ void CLoggerImpl::PauseWriter(bool paused) {
     queueChanged_.notify_all();
 }
 
+bool CLoggerImpl::WaitUntilWritten(int timeoutMs) {
+    std::unique_lock<std::mutex> lock(queueLock_);
+    batchWritten_.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)),
+                           [&] { return pendingBytes_.load() == 0 || !accepting_; });
+    return pendingBytes_.load() == 0;
+}
+
 int CLoggerImpl::ApplyLevelToWriter() {
     std::lock_guard<std::mutex> hold(writerLock_);
     const bool on = GetLevel() > 0;
@@ -291,8 +298,10 @@ void CLoggerImpl::WriterThread() {
             continue;
         }
         batch.clear();
+        batchWritten_.notify_all();
         if (!stopRequested_) queueChanged_.wait_for(lock, kBatchPause, [&] { return stopRequested_; });
     }
+    batchWritten_.notify_all();  // waiters see the writer gone
 }
 
 bool CLoggerImpl::WriteBatch(std::vector<std::string>& batch, size_t* next) {

@@ -45,6 +45,7 @@ public:
 
     int GetPendingBytes() const { return static_cast<int>(pendingBytes_.load()); }
     void PauseWriter(bool paused);
+    bool WaitUntilWritten(int timeoutMs);
 
 private:
     // Starts or stops the writer to match the current level (writer runs while
@@ -70,6 +71,7 @@ private:
 
     std::mutex queueLock_;
     std::condition_variable queueChanged_;
+    std::condition_variable batchWritten_;  // the writer finished a batch
     std::vector<std::string> queue_;
     bool accepting_ = false;      // a writer runs and is not being stopped
     bool stopRequested_ = false;  // the writer drains the queue and leaves

@@ -1,0 +1,34 @@
+// Keeps the program-wide logger of the test program away from the user's
+// folders: its default file and the registry store live in a temporary folder
+// made before the first test and removed after the last.
+#include <gtest/gtest.h>
+
+#include "core/logger.h"
+#include "core/tests/logger_test_support.h"
+#include "platform/config/registry.h"
+
+namespace {
+
+class LoggerEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        folder_ = std::make_unique<logger_test::TempFolder>();
+        SetLogFolderForTests(folder_->Path());
+        plat::SetRegistryRootForTests(folder_->Path());
+    }
+    void TearDown() override {
+        // The logger writes what it still holds before its folder goes away.
+        ShutdownLogger();
+        plat::SetRegistryRootForTests("");
+        SetLogFolderForTests("");
+        folder_.reset();
+    }
+
+private:
+    std::unique_ptr<logger_test::TempFolder> folder_;
+};
+
+[[maybe_unused]] ::testing::Environment* const g_loggerEnvironment =
+    ::testing::AddGlobalTestEnvironment(new LoggerEnvironment);
+
+}  // namespace
