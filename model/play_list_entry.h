@@ -1,0 +1,173 @@
+#pragma once
+// One object of an arrangement: a piece of media placed on a track at a time
+// span. Times ("Zeit") are sample positions in the arrangement at the project
+// rate; samples are positions in the media. The record comes zero-filled from
+// the common entry pool (class 1) and owns the side records noted below.
+
+#include <cstdint>
+
+#include "core/eff_flags.h"
+#include "core/node_list.h"
+#include "model/effect_count.h"
+
+struct SampleInfo;
+struct ProjektInfo;
+struct PlaceHolderInfo;
+
+inline constexpr int32_t kPlayListEntryPoolClass = 1;
+inline constexpr int32_t kPleNameSize = 32;
+inline constexpr int32_t kPleSourceFileNameSize = 260;
+inline constexpr int32_t kPleKeyingParamCount = 18;
+
+// ple_Flags
+inline constexpr uint32_t PLE_SELECTED = 0x01;
+inline constexpr uint32_t PLE_SPLIT_PART = 0x10;
+inline constexpr uint32_t PLE_LOOP_ON = 0x40;
+inline constexpr uint32_t PLE_JOINED_NEXT = 0x80;
+inline constexpr uint32_t PLE_JOINED_PREV = 0x100;
+inline constexpr uint32_t PLE_WAS_SELECTED = 0x400;
+inline constexpr uint32_t PLE_NEEDS_REDRAW = 0x800;
+inline constexpr uint32_t PLE_MUTED = 0x20000;
+inline constexpr uint32_t PLE_FOLLOWS_STRETCH = 0x1000000;
+inline constexpr uint32_t PLE_DISABLED = 0x2000000;
+// ple_Flags2
+inline constexpr uint32_t PLE2_LINKED_PART = 0x10000;
+inline constexpr uint32_t PLE2_LINKED_COPY = 0x80000;
+inline constexpr uint32_t PLE2_SOUNDTRACK = 0x100000;
+// ple_Flags3
+inline constexpr uint32_t PLE3_COPY_CLEARED_SELECTION = 0x80000;
+// ple_Flags4
+inline constexpr uint32_t PLE4_BACKGROUND = 0x10000000;
+
+// Effect ids with fixed meaning in ple_FXValues.
+inline constexpr int32_t kFxIdXPos = 6;
+inline constexpr int32_t kFxIdYPos = 7;
+inline constexpr int32_t kFxIdWidth = 9;
+inline constexpr int32_t kFxIdHeight = 10;
+inline constexpr int32_t kFxIdReverse = 58;
+inline constexpr int32_t kFxIdGeneralVfxPlugin = 109;
+
+// Per MIDI channel overrides of a MIDI object (created on demand).
+struct PleChannelTable {
+    int8_t pct_Transpose[16];     // starts at ple_Transpose
+    uint8_t pct_Channel[16];      // starts at the channel's own number
+    uint8_t pct_Columns[3][16];   // 255 = no override
+    uint8_t pct_Pairs[16][2];     // 255 = no override
+    int16_t pct_Words[3];         // -1, -1, 0
+    uint8_t pct_Last;             // 0
+};
+
+// The object's extra texts (both parts created on demand).
+struct PleExtraTextsPart2 {
+    char* pet_Text1;
+    char* pet_Text2;
+    int32_t pet_Value;
+};
+struct PleExtraTexts {
+    char* pet_Text;
+    PleExtraTextsPart2* pet_Part2;
+};
+
+struct PlayListEntry {
+    ListNode ple_Node;                  // in the track's si_PlayListEntryList
+    int32_t ple_Reserved0;
+    SampleInfo* ple_SampleInfo;         // media; the object is one of its si_Users
+    ProjektInfo* ple_Projekt;           // project that holds the media
+    int32_t ple_StartSample;            // first media sample played
+    int32_t ple_EndSample;              // media sample at the object's end
+    int32_t ple_Loop;
+    int32_t ple_LoopStart;
+    int32_t ple_LoopEnd;
+    int32_t ple_HotOffset;              // snap point inside the media; 0 = none
+    int32_t ple_StartZeit;              // start in the arrangement
+    int32_t ple_EndZeit;                // end in the arrangement
+    int32_t ple_LowerLimit;             // -30000 at creation
+    int32_t ple_UpperLimit;             // 30000 at creation
+    char ple_Name[kPleNameSize];
+    uint32_t ple_ForeColor;             // 0x6E0000 at creation
+    uint32_t ple_BackColor;             // 0xFFFFFF at creation
+    char ple_SourceFileName[kPleSourceFileNameSize];
+    int32_t ple_StartOffset;            // start part overlapping the neighbour (transition)
+    int32_t ple_EndOffset;
+    int32_t ple_OrigLoopStart;          // before tempo stretching
+    int32_t ple_OrigLoopEnd;
+    int32_t ple_OrigStartSample;
+    int32_t ple_OrigEndSample;
+    uint64_t ple_ID;                    // unique, from the root record's counter
+    uint32_t ple_Flags;
+    uint32_t ple_Flags2;
+    uint32_t ple_Flags3;
+    int32_t ple_Reserved1;
+    int32_t ple_GroupNumber;            // 1..59999; 0 none
+    int32_t ple_SavedGroupNumber;
+    int32_t ple_ChapterId;
+    NodeList ple_CurveList;             // key-frame curves
+    int32_t ple_CurveCount;
+    CEffFlags ple_CurveFXFlags;         // curve of effect n switched on
+    int32_t ple_Volume;                 // 0xFFFF = unity
+    int32_t ple_Reserved2;
+    int32_t ple_StoredValue1;
+    uint8_t ple_StoredBytes[2];
+    int32_t ple_StoredValue2;
+    float ple_BPM;                      // 120.0 at creation
+    int32_t ple_Reserved3;
+    double ple_StoredDouble;
+    float ple_TempoFactor;              // used without a tempo/pitch effect
+    int32_t ple_PartnerKind;            // 4: partner of a video/picture with the same chapter id
+    int32_t ple_LinkNumber;
+    int32_t ple_LinkNumber2;
+    int32_t ple_LinkValues[2];          // -1, -1 at creation
+    int32_t ple_LinkKind;
+    int32_t ple_StoredValue3;
+    int32_t ple_Reserved4;
+    uint64_t ple_Reserved5;
+    uint32_t ple_KeyingFlags;
+    uint32_t ple_Flags4;
+    int32_t ple_Reserved6;
+    int32_t ple_KeyingParams[kPleKeyingParamCount];
+    CEffFlags ple_ActiveFXFlags;        // switched-on effects by flag number
+    int32_t ple_FXValues[kEffectIdCount];  // current value per effect id
+    uint32_t ple_GeometryFlags;         // bits 0..1: rotation in quarter turns
+    int32_t ple_Reserved7[5];
+    NodeList ple_RangeRecords;
+    int32_t ple_RangeRecordCount;
+    void* ple_Attachments[3];           // attached records of the project files; [2] portrait effect
+    int32_t ple_StoredValues4[2];
+    void* ple_pEffectData;              // 3D/VFX effect data
+    void* ple_VfxPluginInstance;
+    void* ple_VfxPluginState;
+    void* ple_ReservedPointer;
+    int32_t ple_StoredValue5;
+    NodeList ple_VideoPlugins;
+    int32_t ple_VideoPluginCount;
+    int32_t ple_StoredWords1[3];        // first byte stored with the object
+    uint8_t* ple_ColorTable;            // 768 bytes, memory class 38
+    int32_t ple_StoredWords2[3];        // third stored with the object
+    void* ple_BeatMarkers;
+    int32_t ple_BeatMarkerCount;
+    void* ple_Block48;                  // owned block of 48 bytes
+    void* ple_InterfaceRef;             // reference-counted object; never shared by copies
+    void* ple_pGeneralSynthiData;
+    int32_t ple_CopiedValue;
+    int32_t ple_Reserved8;
+    void* ple_DirectXPluginData;
+    char* ple_Album;                    // owned music tag texts; null when unset
+    char* ple_Artist;
+    char* ple_Title;
+    int32_t ple_Transpose;              // semitones (MIDI)
+    PleChannelTable* ple_ChannelTable;
+    void* ple_SoundtrackRecord;         // created on demand by the music part
+    void* ple_TempBitmap;
+    void* ple_TempDC;
+    int32_t ple_DrawWords[2];           // -1 after every copy
+    int32_t ple_TempEndZeit;            // effective end after transitions
+    int32_t ple_TempStartOffset;
+    int32_t ple_TempEndOffset;
+    int32_t ple_DrawCache[8];           // computed by the arranger when drawing
+    PlaceHolderInfo* ple_PlaceHolder;   // reference-counted, shared between copies
+    char* ple_Comment;                  // owned
+    int32_t ple_StoredValue6;           // -1 at creation
+    void* ple_PluginCurveKeys;          // owned key pairs of effect-109 curves
+    PleExtraTexts* ple_ExtraTexts;
+    int32_t ple_CollageSlot;            // 1-based collage slot; 0 none
+};
