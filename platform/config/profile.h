@@ -7,7 +7,8 @@
 // - Blanks around section names, keys and values are dropped; a value
 //   enclosed in a matching pair of ' or " loses that pair when read.
 // - Lines starting with ';' are comments; a line without '=' inside a
-//   section is listed by the enumerations but is not a key for lookups.
+//   section is a key with an empty value. Several sections of one name act
+//   as one.
 // - Files are UTF-8 with or without a byte-order mark, lines end in LF or
 //   CRLF; the last line may lack its line end.
 // - Buffer results: a value that does not fit is cut to size-1 characters and
@@ -25,9 +26,11 @@
 // program's settings folder (ProgramConfigFolder(), created on first write);
 // a name with a folder is used as given ('\' is read as '/').
 //
-// Every file read is kept in memory; a later call only checks the file's
-// identity (one stat(): device, inode, size, modification and change time)
-// and reads the file again only when that changed.
+// Every file read is kept in memory (up to 128 files, least recently used
+// dropped first); a later call only checks the file's identity (one stat():
+// device, inode, size, modification and change time) and reads the file
+// again only when that changed. Files above 64 MiB are not settings files:
+// they read as missing and are never written.
 
 #include <cstdint>
 #include <string>
@@ -45,7 +48,8 @@ UINT GetPrivateProfileIntA(const char* section, const char* key, INT def, const 
 // A null key deletes the whole section, a null value deletes the key.
 // Creates the file and the section when needed. Refuses (FALSE,
 // ERROR_INVALID_PARAMETER) texts that would break the file's structure: a line
-// break anywhere, '=' in a key or a key starting with '[' or ';', ']' in a section.
+// break anywhere, '=' in a key or a key starting with '[' or ';', a bracket in
+// a section name, an empty key or section name.
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                 const char* file);
 // Every "key=value" line of the section (key and value trimmed, quotes kept),
@@ -83,7 +87,8 @@ inline BOOL WritePrivateProfileSection(const char* section, const char* data, co
 
 namespace plat {
 
-// Conveniences without buffer sizes: the whole value, however long.
+// Conveniences without buffer sizes: the whole value, however long; the
+// default is returned as given.
 std::string ProfileGetString(const std::string& file, const std::string& section,
                              const std::string& key, const std::string& def);
 int ProfileGetInt(const std::string& file, const std::string& section, const std::string& key,

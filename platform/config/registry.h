@@ -70,8 +70,8 @@ class RegistryKey {
   // true when the value existed and is gone.
   bool DeleteValue(const std::string& name);
 
-  // Names of the direct subkeys and of the values, in file order
-  // (the default value is listed as "").
+  // Names of the direct subkeys (sorted without regard to case) and of the
+  // values (in file order; the default value is listed as "").
   std::vector<std::string> SubKeys() const;
   std::vector<std::string> ValueNames() const;
 
