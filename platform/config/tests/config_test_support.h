@@ -33,6 +33,15 @@ inline void WriteText(const std::string& path, const std::string& text) {
   out << text;
 }
 
+// "p3_17" style names of the keys that concurrent writers make.
+inline std::string KeyName(const char* prefix, int writer, int index) {
+  std::string name = prefix;
+  name += std::to_string(writer);
+  name += '_';
+  name += std::to_string(index);
+  return name;
+}
+
 // Runs body(i) in `count` child processes at once; true when every child
 // exited with status 0 (body returns true).
 inline bool RunInChildren(int count, const std::function<bool(int)>& body) {

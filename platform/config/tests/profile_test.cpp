@@ -399,7 +399,7 @@ TEST_F(Profile, WritersInTwoProcessesKeepEachOthersChanges) {
   constexpr int kWrites = 150;
   const bool ok = config_test::RunInChildren(2, [&](int child) {
     for (int i = 0; i < kWrites; ++i) {
-      const std::string key = "p" + std::to_string(child) + "_" + std::to_string(i);
+      const std::string key = config_test::KeyName("p", child, i);
       if (!WritePrivateProfileStringA(child ? "B" : "A", key.c_str(), std::to_string(i).c_str(),
                                       file.c_str()))
         return false;
@@ -410,7 +410,7 @@ TEST_F(Profile, WritersInTwoProcessesKeepEachOthersChanges) {
   ASSERT_TRUE(ok);
   for (int child = 0; child < 2; ++child)
     for (int i = 0; i < kWrites; ++i) {
-      const std::string key = "p" + std::to_string(child) + "_" + std::to_string(i);
+      const std::string key = config_test::KeyName("p", child, i);
       EXPECT_EQ(GetPrivateProfileIntA(child ? "B" : "A", key.c_str(), -1, file.c_str()),
                 static_cast<UINT>(i));
       EXPECT_EQ(Get("Common", key.c_str(), "", file), "x");
@@ -423,7 +423,7 @@ TEST_F(Profile, WritersInTwoThreadsKeepEachOthersChanges) {
   const std::string file = dir_.File("threads.ini");
   auto writer = [&](int t) {
     for (int i = 0; i < 50; ++i) {
-      const std::string key = "t" + std::to_string(t) + "_" + std::to_string(i);
+      const std::string key = config_test::KeyName("t", t, i);
       EXPECT_TRUE(WritePrivateProfileStringA("S", key.c_str(), "v", file.c_str()));
       EXPECT_EQ(Get("S", key.c_str(), "", file), "v");
     }

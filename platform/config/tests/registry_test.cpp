@@ -209,7 +209,7 @@ TEST_F(Registry, WritersInTwoProcessesKeepEachOthersChanges) {
     auto key = RegistryKey::Open(Hive::CurrentUser, kKey, false);
     if (!key) return false;
     for (int i = 0; i < kWrites; ++i)
-      if (!key->SetDword("p" + std::to_string(child) + "_" + std::to_string(i), i)) return false;
+      if (!key->SetDword(config_test::KeyName("p", child, i), i)) return false;
     return true;
   }));
   auto key = RegistryKey::Open(Hive::CurrentUser, kKey, false);
@@ -217,6 +217,6 @@ TEST_F(Registry, WritersInTwoProcessesKeepEachOthersChanges) {
   EXPECT_EQ(key->ValueNames().size(), 2u * kWrites);
   for (int child = 0; child < 2; ++child)
     for (int i = 0; i < kWrites; ++i)
-      EXPECT_EQ(key->GetDword("p" + std::to_string(child) + "_" + std::to_string(i)),
+      EXPECT_EQ(key->GetDword(config_test::KeyName("p", child, i)),
                 static_cast<DWORD>(i));
 }
