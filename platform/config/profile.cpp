@@ -1,5 +1,6 @@
 #include "platform/config/profile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -16,13 +17,18 @@ namespace {
 namespace sf = stored_file;
 
 // In-memory copies of the INI files read by this process. Bounded, so that
-// a program reading many small files (presets, shortcuts) does not keep them all.
-sf::DocumentCache<IniDocument> gCache(128);
+// a program reading many small files (presets, shortcuts) does not keep them
+// all. Made on first use and never destroyed: static objects of other files
+// may read settings while the program starts and ends.
+sf::DocumentCache<IniDocument>& Cache() {
+  static auto* cache = new sf::DocumentCache<IniDocument>(128);
+  return *cache;
+}
 
 // The document of the file, or null (last error set) when it cannot be read.
 std::shared_ptr<const IniDocument> Load(const std::string& path) {
   int err = 0;
-  auto doc = gCache.Get(path, err);
+  auto doc = Cache().Get(path, err);
   if (!doc) SetLastError(Win32ErrorFromErrno(err));
   return doc;
 }
@@ -58,7 +64,7 @@ BOOL Change(const char* file, const std::function<bool(IniDocument&)>& edit) {
   sf::RewriteOptions options;
   options.mutexPrefix = "ini";
   int err = 0;
-  const bool ok = gCache.Change(
+  const bool ok = Cache().Change(
       path, options,
       [&](IniDocument& doc, bool) { return edit(doc) ? sf::Edit::Changed : sf::Edit::Unchanged; },
       err);
@@ -159,7 +165,7 @@ std::string ProfilePath(const std::string& file) {
   return path;
 }
 
-uint64_t ProfileDiskReads() { return gCache.DiskReads(); }
+uint64_t ProfileDiskReads() { return Cache().DiskReads(); }
 
 std::string ProfileGetString(const std::string& file, const std::string& section,
                              const std::string& key, const std::string& def) {

@@ -14,16 +14,24 @@ namespace {
 
 namespace sf = stored_file;
 
-std::mutex gRootLock;  // guards gTestRoot
-std::string gTestRoot;
+// Made on first use and never destroyed: static objects of other files (the
+// log categories) read their settings while the program starts and ends.
+struct RegistryState {
+  std::mutex rootLock;  // guards testRoot
+  std::string testRoot;
+  sf::DocumentCache<RegistryDocument> cache{4};
+};
 
-sf::DocumentCache<RegistryDocument> gCache(4);
+RegistryState& State() {
+  static auto* state = new RegistryState;
+  return *state;
+}
 
 std::string HiveFile(Hive hive) {
   const char* name = hive == Hive::CurrentUser ? "registry-user.ini" : "registry-machine.ini";
   {
-    std::lock_guard<std::mutex> lock(gRootLock);
-    if (!gTestRoot.empty()) return gTestRoot + "/" + name;
+    std::lock_guard<std::mutex> lock(State().rootLock);
+    if (!State().testRoot.empty()) return State().testRoot + "/" + name;
   }
   return (hive == Hive::CurrentUser ? ProgramConfigFolder() : ProgramDataFolder()) + "/" + name;
 }
@@ -40,7 +48,7 @@ bool OwnKeyPath(std::string_view path, std::string& out) {
 std::shared_ptr<const RegistryDocument> Snapshot(Hive hive) {
   static const auto empty = std::make_shared<const RegistryDocument>();
   int err = 0;
-  auto doc = gCache.Get(HiveFile(hive), err);
+  auto doc = State().cache.Get(HiveFile(hive), err);
   return doc ? doc : empty;
 }
 
@@ -54,7 +62,7 @@ bool Change(const std::function<bool(RegistryDocument&, bool& accepted)>& edit) 
   options.mutexPrefix = "registry";
   options.forcedMode = 0600;  // settings may be private: never readable by others
   int err = 0;
-  const bool ok = gCache.Change(
+  const bool ok = State().cache.Change(
       file, options,
       [&](RegistryDocument& doc, bool exists) {
         if (!exists) doc.SetPreamble({"; vidcraft settings of the current user"});
@@ -186,8 +194,8 @@ std::vector<std::string> RegistryKey::SubKeys() const { return Snapshot(hive_)->
 std::vector<std::string> RegistryKey::ValueNames() const { return Snapshot(hive_)->ValueNames(path_); }
 
 void SetRegistryRootForTests(std::string folder) {
-  std::lock_guard<std::mutex> lock(gRootLock);
-  gTestRoot = std::move(folder);
+  std::lock_guard<std::mutex> lock(State().rootLock);
+  State().testRoot = std::move(folder);
 }
 
 }  // namespace plat
