@@ -25,6 +25,12 @@ constexpr auto kBatchPause = std::chrono::milliseconds(50);
 // When the file cannot be opened or written, the lines stay queued and the
 // writer tries again after this pause (or at once when it is being stopped).
 constexpr auto kRetryPause = std::chrono::milliseconds(500);
+// Room reserved in the line buffers beyond the queue limit (the line that
+// crosses the limit is still taken), and the line length used to size the
+// table of line ends.
+constexpr size_t kRoomBeyondLimit = 64 * 1024;
+constexpr size_t kTypicalLineBytes = 32;
+constexpr size_t kMaxBufferBytes = UINT32_MAX / 3;
 
 // Writes the stamp of the current local time. The real clock's stamp is kept per
 // thread for the running second: local time conversion takes a process-wide lock.
@@ -102,7 +108,7 @@ int CLoggerImpl::Shutdown() {
     // never killed, it leaves by itself once the queue is empty.
     StopWriterLocked();
     std::lock_guard<std::mutex> holdQueue(queueLock_);
-    queue_.clear();  // only lines the writer could not write (file unusable)
+    queue_.Clear();  // only lines the writer could not write (file unusable)
     pendingBytes_ = 0;
     return 0;
 }
@@ -184,10 +190,11 @@ int CLoggerImpl::QueueLine(int level, int flags, const char* text) {
     if (pendingBytes_.load(std::memory_order_relaxed) > queueLimit_.load(std::memory_order_relaxed)) return -4;
     if (text == nullptr || text[0] == '\0') return -2;
 
-    // The line is built before any lock is taken.
-    std::string line;
+    // The line is built before any lock is taken, in a buffer each thread keeps.
+    thread_local std::string line;
     try {
         const size_t length = std::strlen(text);
+        line.clear();
         line.reserve(length + kStampLength + 2);
         if (!(flags & kLogNoTimeStamp)) {
             char stamp[kStampLength];
@@ -201,21 +208,40 @@ int CLoggerImpl::QueueLine(int level, int flags, const char* text) {
     } catch (const std::bad_alloc&) {
         return -1;
     }
-    if (flags & kLogAlsoTraceLine) TraceLineText(line.c_str());
+    const std::string* finished = &line;
+    std::string copy;
+    if (flags & kLogAlsoTraceLine) {
+        // TraceLine builds its own line in this thread's buffer: keep ours apart.
+        try {
+            copy = line;
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
+        finished = &copy;
+        TraceLineText(copy.c_str());
+    }
 
-    const int64_t size = static_cast<int64_t>(line.size());
     bool wake = false;
     {
         std::lock_guard<std::mutex> hold(queueLock_);
         if (!accepting_) return -3;
+        // Line ends are 32-bit offsets: a buffer never grows past what they can
+        // address, even with a refused batch put back in front of it.
+        if (queue_.bytes.size() + finished->size() > kMaxBufferBytes) return -4;
         try {
-            queue_.push_back(std::move(line));
+            queue_.ends.reserve(queue_.ends.size() + 1);
+            queue_.bytes.append(*finished);
+            queue_.ends.push_back(static_cast<uint32_t>(queue_.bytes.size()));
         } catch (const std::bad_alloc&) {
             return -1;
         }
-        pendingBytes_ += size;
-        if (writerWaiting_) {
+        const int64_t pending = pendingBytes_ += static_cast<int64_t>(finished->size());
+        // Wake a writer waiting for lines, or one pausing between batches when
+        // half the queue limit is reached: callers must not run into the limit
+        // while the disk is idle.
+        if (writerWaiting_ || (writerPausing_ && pending >= queueLimit_.load(std::memory_order_relaxed) / 2)) {
             writerWaiting_ = false;
+            writerPausing_ = false;
             wake = true;
         }
     }
@@ -275,36 +301,68 @@ void CLoggerImpl::StopWriterLocked() {
 }
 
 void CLoggerImpl::WriterThread() {
-    std::vector<std::string> batch;
+    LogLineBuffer batch;
     std::unique_lock<std::mutex> lock(queueLock_);
+    // Both buffers get room for a full queue up front, so that no caller ever
+    // waits for a large buffer to be copied while it holds the queue lock.
+    try {
+        const size_t room = static_cast<size_t>(std::max(queueLimit_.load(), 0)) + kRoomBeyondLimit;
+        for (LogLineBuffer* b : {&batch, &queue_}) {
+            b->bytes.reserve(room);
+            b->ends.reserve(room / kTypicalLineBytes);
+        }
+    } catch (const std::bad_alloc&) {
+        // Buffers then grow as lines arrive.
+    }
     for (;;) {
         writerWaiting_ = true;
-        queueChanged_.wait(lock, [&] { return stopRequested_ || (!paused_ && !queue_.empty()); });
+        queueChanged_.wait(lock, [&] { return stopRequested_ || (!paused_ && !queue_.Empty()); });
         writerWaiting_ = false;
-        if (queue_.empty()) break;  // stop requested and everything written
-        // Take the whole queue; callers go on appending to the emptied one.
-        batch.swap(queue_);
+        if (queue_.Empty()) break;  // stop requested and everything written
+        // Take the whole queue; callers go on appending to the writer's old,
+        // emptied buffer, which keeps its size.
+        std::swap(batch, queue_);
         lock.unlock();
-        size_t next = 0;
-        const bool written = WriteBatch(batch, &next);
+        const bool written = WriteBatch(batch);
         lock.lock();
         if (!written) {
-            // Unwritten lines go back in front of anything queued meanwhile.
-            queue_.insert(queue_.begin(), std::make_move_iterator(batch.begin() + static_cast<ptrdiff_t>(next)),
-                          std::make_move_iterator(batch.end()));
-            batch.clear();
+            // What is unwritten goes back in front of anything queued meanwhile.
+            const size_t cut = batch.firstByte;
+            try {
+                batch.bytes.erase(0, cut);
+                batch.ends.erase(batch.ends.begin(), batch.ends.begin() + static_cast<ptrdiff_t>(batch.firstLine));
+                for (uint32_t& e : batch.ends) e -= static_cast<uint32_t>(cut);
+                const uint32_t shift = static_cast<uint32_t>(batch.bytes.size());
+                batch.bytes.append(queue_.bytes, queue_.firstByte, std::string::npos);
+                for (size_t i = queue_.firstLine; i < queue_.ends.size(); ++i) {
+                    batch.ends.push_back(queue_.ends[i] - static_cast<uint32_t>(queue_.firstByte) + shift);
+                }
+                batch.firstLine = 0;
+                batch.firstByte = 0;
+                std::swap(batch, queue_);
+            } catch (const std::bad_alloc&) {
+                pendingBytes_ -= static_cast<int64_t>(batch.PendingBytes());  // lost: nothing can hold them
+            }
+            batch.Clear();
             if (stopRequested_) break;  // give up: the file cannot take them
             queueChanged_.wait_for(lock, kRetryPause, [&] { return stopRequested_; });
             continue;
         }
-        batch.clear();
+        batch.Clear();
         batchWritten_.notify_all();
-        if (!stopRequested_) queueChanged_.wait_for(lock, kBatchPause, [&] { return stopRequested_; });
+        // Let lines gather for the next batch, unless half the queue limit is
+        // (or becomes) pending: pausing then would push callers into the limit.
+        auto backlog = [&] { return pendingBytes_.load() >= queueLimit_.load() / 2; };
+        if (!stopRequested_ && !backlog()) {
+            writerPausing_ = true;
+            queueChanged_.wait_for(lock, kBatchPause, [&] { return stopRequested_ || !writerPausing_; });
+            writerPausing_ = false;
+        }
     }
     batchWritten_.notify_all();  // waiters see the writer gone
 }
 
-bool CLoggerImpl::WriteBatch(std::vector<std::string>& batch, size_t* next) {
+bool CLoggerImpl::WriteBatch(LogLineBuffer& batch) {
     std::string path;
     int limit;
     {
@@ -315,8 +373,7 @@ bool CLoggerImpl::WriteBatch(std::vector<std::string>& batch, size_t* next) {
     if (path.empty()) return false;
     const bool defaultPath = path == GetDefaultLogFilePath();
 
-    std::string chunk;
-    while (*next < batch.size()) {
+    while (!batch.Empty()) {
         int64_t size = FileSize(path);
         if (limit > 0 && size >= limit) {
             RotateLogFile(path);
@@ -330,27 +387,20 @@ bool CLoggerImpl::WriteBatch(std::vector<std::string>& batch, size_t* next) {
         if (fd < 0) return false;
         // A line is written while the file is not past the limit, so the line
         // that takes it past is still written and the file rotates before the next.
-        const size_t first = *next;
-        size_t end = first;
-        chunk.clear();
-        while (end < batch.size() && (limit <= 0 || size <= limit)) {
-            chunk += batch[end];
-            size += static_cast<int64_t>(batch[end].size());
-            ++end;
+        size_t endLine = batch.firstLine;
+        size_t endByte = batch.firstByte;
+        while (endLine < batch.ends.size() && (limit <= 0 || size <= limit)) {
+            size += static_cast<int64_t>(batch.ends[endLine] - endByte);
+            endByte = batch.ends[endLine];
+            ++endLine;
         }
-        const size_t done = WriteAll(fd, chunk.data(), chunk.size());
+        const size_t wanted = endByte - batch.firstByte;
+        const size_t done = WriteAll(fd, batch.bytes.data() + batch.firstByte, wanted);
         ::close(fd);
-        // Count whole lines that reached the file.
-        size_t consumed = 0;
-        int64_t writtenBytes = 0;
-        while (*next < end && consumed + batch[*next].size() <= done) {
-            consumed += batch[*next].size();
-            writtenBytes += static_cast<int64_t>(batch[*next].size());
-            std::string().swap(batch[*next]);
-            ++*next;
-        }
-        pendingBytes_ -= writtenBytes;
-        if (done < chunk.size()) return false;
+        batch.firstByte += done;
+        while (batch.firstLine < endLine && batch.ends[batch.firstLine] <= batch.firstByte) ++batch.firstLine;
+        pendingBytes_ -= static_cast<int64_t>(done);
+        if (done < wanted) return false;
     }
     return true;
 }

@@ -4,8 +4,9 @@
 // Locks, never nested except writerLock_ -> queueLock_:
 // - settingsLock_ guards path_ and sizeLimit_; the writer copies both before
 //   each batch and never holds the lock while touching the disk.
-// - queueLock_ guards queue_, accepting_, stopRequested_, paused_ and
-//   writerWaiting_; callers hold it only to append one finished line.
+// - queueLock_ guards queue_, accepting_, stopRequested_, paused_,
+//   writerWaiting_ and writerPausing_; callers hold it only to append one
+//   finished line.
 // - writerLock_ serialises starting and stopping the writer thread.
 
 #include <atomic>
@@ -16,6 +17,24 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// Finished lines back to back, with the end offset of each, so that queuing a
+// line costs one copy and no allocation once the buffer has grown.
+struct LogLineBuffer {
+    std::string bytes;
+    std::vector<uint32_t> ends;   // ends[i]: offset just past line i in bytes
+    size_t firstLine = 0;         // lines before it are written
+    size_t firstByte = 0;         // bytes before it are written (may be inside a line)
+
+    bool Empty() const { return firstLine >= ends.size(); }
+    size_t PendingBytes() const { return bytes.size() - firstByte; }
+    void Clear() {
+        bytes.clear();
+        ends.clear();
+        firstLine = 0;
+        firstByte = 0;
+    }
+};
 
 class CLoggerImpl {
 public:
@@ -54,9 +73,9 @@ private:
     int StartWriterLocked();   // writerLock_ held
     void StopWriterLocked();   // writerLock_ held; drains the queue first
     void WriterThread();
-    // Writes lines from `batch` starting at *next; false when the file could
-    // not be opened or written (the unwritten lines stay in the batch).
-    bool WriteBatch(std::vector<std::string>& batch, size_t* next);
+    // Writes the batch's unwritten bytes; false when the file could not be
+    // opened or written (what is unwritten stays in the batch).
+    bool WriteBatch(LogLineBuffer& batch);
     bool EnsureDefaultPath();
 
     mutable std::mutex settingsLock_;
@@ -72,11 +91,12 @@ private:
     std::mutex queueLock_;
     std::condition_variable queueChanged_;
     std::condition_variable batchWritten_;  // the writer finished a batch
-    std::vector<std::string> queue_;
+    LogLineBuffer queue_;
     bool accepting_ = false;      // a writer runs and is not being stopped
     bool stopRequested_ = false;  // the writer drains the queue and leaves
     bool paused_ = false;         // tests hold the writer back
     bool writerWaiting_ = false;  // the writer sleeps until a line arrives
+    bool writerPausing_ = false;  // the writer lets lines gather between batches
 
     std::mutex writerLock_;
     std::thread writer_;
