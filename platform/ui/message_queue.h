@@ -1,0 +1,75 @@
+// Per-thread message queues: posting, sending, and taking messages out.
+//
+// Every thread that uses these functions has its own queue (made on first
+// use, gone when the thread ends). Posted messages wait in the queue in order;
+// a message sent to a window of another thread waits until that thread looks
+// for messages (GetMessage, PeekMessage, a message wait, or its own
+// SendMessage waiting for an answer), and is handled before any posted one.
+// A message sent to a window of the calling thread calls the procedure at once.
+#pragma once
+
+#include <span>
+
+#include "platform/base/event.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/ui_errors.h"
+#include "platform/ui/ui_types.h"
+
+// Most messages a queue holds; a post beyond fails with ERROR_NOT_ENOUGH_QUOTA
+// so that a thread that stopped reading cannot exhaust memory.
+inline constexpr size_t kMaxPostedMessages = 10000;
+
+// Queues a message for the window's thread. A null hwnd posts to the calling
+// thread itself. FALSE with ERROR_INVALID_WINDOW_HANDLE for a destroyed window.
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Queues a message (hwnd null) for thread `threadId`; FALSE with
+// ERROR_INVALID_THREAD_ID when that thread has no queue (it never used a
+// message function, or it has ended).
+BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
+// Calls the window's procedure on its own thread and answers its result. The
+// calling thread waits for a window of another thread, handling the messages
+// sent to it meanwhile, so two threads sending to each other do not deadlock.
+// 0 with ERROR_INVALID_WINDOW_HANDLE when the window does not exist or is
+// destroyed (or its thread ends) before it handled the message.
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Takes the next message for the calling thread whose window passes `hwnd`
+// (null: any message; (HWND)-1: only messages to the thread itself; else that
+// window's) and whose number lies in [min, max] (both 0: any). Messages sent
+// from other threads are handled first. The order is: posted messages, then
+// the quit request, then due timers. WM_QUIT ends waiting whatever the filter
+// says. Waits until a message comes; answers 0 for WM_QUIT, -1 for a bad
+// argument, else 1.
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max);
+// As GetMessage without waiting, and with the quit request obeying the filter;
+// PM_REMOVE takes the message out, PM_NOREMOVE leaves it. FALSE when nothing
+// passes the filter.
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags);
+// Calls the procedure of the message's window (or the procedure of a WM_TIMER
+// made with one) and answers its result; 0 for a message to the thread itself.
+LRESULT DispatchMessage(const MSG* msg);
+// Turns key messages into character messages; there is no keyboard without a
+// screen, so this answers FALSE.
+BOOL TranslateMessage(const MSG* msg);
+// Asks the calling thread's message loop to end: GetMessage answers WM_QUIT
+// with wParam `exitCode` once no posted message is left.
+void PostQuitMessage(int exitCode);
+
+namespace plat::ui {
+
+// The calling thread's id (the kernel's thread id), as PostThreadMessage and
+// GetWindowThreadProcessId use it.
+DWORD CurrentThreadId();
+
+// Waits until one of `events` is signalled (answers its index) or the calling
+// thread's queue holds input of a kind in `wakeMask` (QS_SENDMESSAGE,
+// QS_POSTMESSAGE, QS_TIMER, ...: answers events.size()), at most timeoutMs of
+// real time (answers WAIT_TIMEOUT). Input already waiting counts at once; the
+// caller takes it out (PeekMessage, GetMessage) before waiting again.
+DWORD MsgWaitForEvents(std::span<plat::Event* const> events, DWORD timeoutMs, DWORD wakeMask);
+// Waits for `event` while handling messages sent to the calling thread, so
+// that a thread sending to this one while it waits is not blocked. True when
+// the event came, false on timeout.
+bool WaitDispatchingMessages(plat::Event& event, DWORD timeoutMs = INFINITE);
+
+}  // namespace plat::ui

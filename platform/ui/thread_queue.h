@@ -1,0 +1,74 @@
+// Internal to platform/ui: the message queue of one thread and the table of
+// all threads' queues. Callers use the message functions instead.
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/base/event.h"
+#include "platform/ui/ui_types.h"
+
+namespace plat::ui::detail {
+
+class ThreadQueue;
+
+// A message sent from another thread, waiting to be handled by the window's
+// thread. It lives on the sender's stack until the sender sees it completed.
+struct PendingSend {
+  enum State { kWaiting, kDone, kFailed };
+
+  HWND hwnd = nullptr;
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  LRESULT result = 0;
+  std::atomic<int> state{kWaiting};
+  std::shared_ptr<ThreadQueue> sender;  // woken when the send completes
+};
+
+// A window timer (hwnd set) or a thread timer (hwnd null).
+struct Timer {
+  HWND hwnd;
+  uintptr_t id;
+  DWORD period;    // milliseconds
+  DWORD lastTick;  // when it was set or last delivered
+  TIMERPROC proc;
+};
+
+class ThreadQueue {
+ public:
+  explicit ThreadQueue(DWORD threadId) : threadId(threadId) {}
+
+  const DWORD threadId;
+  // Set whenever something arrives for the owning thread; only that thread
+  // waits on it, and always re-reads the state below after waking.
+  plat::Event wake{false, false};
+
+  std::mutex lock;  // guards every member below
+  bool alive = true;  // false once the owning thread has ended
+  std::deque<MSG> posted;
+  std::deque<PendingSend*> sends;
+  std::vector<Timer> timers;
+  bool quitPending = false;
+  int quitCode = 0;
+  uintptr_t nextThreadTimerId = 1;
+};
+
+// The calling thread's id (the kernel's thread id).
+DWORD CurrentThreadId();
+// The calling thread's queue, made on first use and dropped when the thread ends.
+std::shared_ptr<ThreadQueue> CurrentQueue();
+// The queue of thread `threadId`, or null when that thread has none.
+std::shared_ptr<ThreadQueue> FindQueue(DWORD threadId);
+// Wakes every waiting thread so it looks at its timers again (the virtual
+// clock has moved).
+void WakeAllQueues();
+
+// Marks a send handled (result) or failed and wakes its sender. The send must
+// not be touched afterwards: the sender may already have returned.
+void CompleteSend(PendingSend* send, LRESULT result, bool ok);
+
+}  // namespace plat::ui::detail

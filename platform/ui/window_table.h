@@ -1,0 +1,55 @@
+// Internal to platform/ui: the table of live windows behind the window handles.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/thread_queue.h"
+#include "platform/ui/ui_types.h"
+
+namespace plat::ui {
+using WindowProcFn = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+}
+
+namespace plat::ui::detail {
+
+struct Window {
+  enum State { kAlive, kDestroying, kDead };
+
+  HWND hwnd = nullptr;
+  DWORD threadId = 0;
+  std::shared_ptr<ThreadQueue> queue;  // the owning thread's
+  std::string className;
+  std::string text;
+  std::atomic<DWORD> style{0};
+  std::atomic<DWORD> exStyle{0};
+  HWND parent = nullptr;
+  // The procedure: `fn` when set, else `proc`. Read and changed only on the
+  // owning thread.
+  WNDPROC proc = nullptr;
+  std::shared_ptr<const WindowProcFn> fn;
+  std::atomic<intptr_t> userData{0};
+  // Moves to kDead under queue->lock, so that a post checked under that lock
+  // never lands after the window's messages were dropped.
+  std::atomic<int> state{kAlive};
+};
+
+// Gives `w` a fresh handle and enters it; null when the table is full.
+HWND AddWindow(std::shared_ptr<Window> w);
+// The live (alive or being destroyed) window of `hwnd`; null for a stale,
+// foreign or null handle.
+std::shared_ptr<Window> LookupWindow(HWND hwnd);
+// Frees the handle of a destroyed window.
+void RemoveWindow(HWND hwnd);
+// Every window of thread `threadId`.
+std::vector<std::shared_ptr<Window>> WindowsOfThread(DWORD threadId);
+// True when a window of class `className` (compared without case) exists.
+bool ClassHasWindows(const std::string& className);
+
+// Calls the window's procedure; the window is kept alive for the call.
+LRESULT CallProcedure(const std::shared_ptr<Window>& w, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace plat::ui::detail
