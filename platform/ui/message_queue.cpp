@@ -1,5 +1,6 @@
 #include "platform/ui/message_queue.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 

@@ -101,7 +101,10 @@ std::shared_ptr<ThreadQueue> TimerQueue(HWND hwnd) {
 
 }  // namespace plat::ui::detail
 
-using namespace plat::ui::detail;
+using plat::ui::detail::ThreadQueue;
+using plat::ui::detail::Timer;
+using plat::ui::detail::TimerQueue;
+using plat::ui::detail::WakeWaitersWhenTheClockMoves;
 
 uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT elapseMs, TIMERPROC proc) {
   const std::shared_ptr<ThreadQueue> q = TimerQueue(hwnd);

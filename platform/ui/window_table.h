@@ -2,17 +2,13 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ui/thread_queue.h"
 #include "platform/ui/ui_types.h"
-
-namespace plat::ui {
-using WindowProcFn = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
-}
+#include "platform/ui/window.h"
 
 namespace plat::ui::detail {
 
