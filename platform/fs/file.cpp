@@ -1,9 +1,10 @@
 #include "platform/fs/file.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace plat {
 
@@ -24,16 +25,22 @@ File& File::operator=(File&& other) noexcept {
 File File::Open(const std::string& path, unsigned flags, int* err) {
     int oflags = O_CLOEXEC;
     const unsigned access = flags & kReadWrite;
-    if (access == kReadWrite) oflags |= O_RDWR;
-    else if (access == kWrite) oflags |= O_WRONLY;
-    else if (access == kRead) oflags |= O_RDONLY;
+    if (access == kReadWrite)
+        oflags |= O_RDWR;
+    else if (access == kWrite)
+        oflags |= O_WRONLY;
+    else if (access == kRead)
+        oflags |= O_RDONLY;
     else {
         if (err) *err = EINVAL;
         return File();
     }
-    if (flags & kCreateNew) oflags |= O_CREAT | O_EXCL;
-    else if (flags & kCreate) oflags |= O_CREAT | O_TRUNC;
-    else if (flags & kOpenAlways) oflags |= O_CREAT;
+    if (flags & kCreateNew)
+        oflags |= O_CREAT | O_EXCL;
+    else if (flags & kCreate)
+        oflags |= O_CREAT | O_TRUNC;
+    else if (flags & kOpenAlways)
+        oflags |= O_CREAT;
     if (flags & kAppend) oflags |= O_APPEND;
     if (path.empty()) {
         if (err) *err = ENOENT;
@@ -58,6 +65,12 @@ File File::Open(const std::string& path, unsigned flags, int* err) {
 }
 
 File File::Adopt(int fd) { return File(fd); }
+
+int File::Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
 
 int64_t File::Read(void* buffer, int64_t size) {
     if (fd_ < 0 || size < 0) {

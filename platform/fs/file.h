@@ -34,6 +34,9 @@ public:
     // Takes ownership of an open descriptor (mkstemp results and the like).
     static File Adopt(int fd);
 
+    // Gives up ownership: the caller closes the returned descriptor.
+    int Release();
+
     bool IsOpen() const { return fd_ >= 0; }
     int Fd() const { return fd_; }
 

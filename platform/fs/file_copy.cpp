@@ -1,9 +1,10 @@
 #include "platform/fs/file_copy.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 #include <vector>
 
 #include "platform/fs/folders.h"
@@ -33,7 +34,8 @@ bool Fail(int* err, int e) {
 // Copies one piece at the descriptors' current offsets; bytes copied or -1.
 int64_t CopyPiece(int in, int out, int64_t want, std::vector<char>& buffer, bool& useCopyRange) {
     if (useCopyRange) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(want), 0);
+        const ssize_t n =
+            ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(want), 0);
         if (n >= 0) return n;
         if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return -1;
         useCopyRange = false;  // not across these file systems: plain read/write
@@ -57,7 +59,8 @@ int64_t CopyPiece(int in, int out, int64_t want, std::vector<char>& buffer, bool
 
 }  // namespace
 
-bool CopyFile(const std::string& from, const std::string& to, const CopyFileOptions& options, int* err) {
+bool CopyFile(const std::string& from, const std::string& to, const CopyFileOptions& options,
+              int* err) {
     if (from.empty() || to.empty()) return Fail(err, ENOENT);
     int e = 0;
     File source = File::Open(from, kRead, &e);
@@ -67,7 +70,8 @@ bool CopyFile(const std::string& from, const std::string& to, const CopyFileOpti
     if (!S_ISREG(srcStat.st_mode)) return Fail(err, EINVAL);
     struct stat dstStat;
     if (::stat(to.c_str(), &dstStat) == 0) {
-        if (dstStat.st_dev == srcStat.st_dev && dstStat.st_ino == srcStat.st_ino) return Fail(err, EINVAL);
+        if (dstStat.st_dev == srcStat.st_dev && dstStat.st_ino == srcStat.st_ino)
+            return Fail(err, EINVAL);
         if (options.failIfExists) return Fail(err, EEXIST);
         if (S_ISDIR(dstStat.st_mode)) return Fail(err, EISDIR);
     }
@@ -75,7 +79,10 @@ bool CopyFile(const std::string& from, const std::string& to, const CopyFileOpti
     std::string tempPath;
     // The temporary name only has to be unique and recognisable: keep it
     // within the file-name limit however long the target's name is.
-    File target = CreateTempFile(FolderOf(to), "." + NameOf(to).substr(0, 200) + ".part-", "", &tempPath, &e);
+    std::string prefix = ".";
+    prefix.append(NameOf(to), 0, 200);
+    prefix += ".part-";
+    File target = CreateTempFile(FolderOf(to), prefix, "", &tempPath, &e);
     if (!target.IsOpen()) return Fail(err, e);
     // From here on every failure removes the temporary file.
     auto abandon = [&](int code) {

@@ -1,7 +1,8 @@
 #include "platform/fs/file_info.h"
 
-#include <cerrno>
 #include <sys/stat.h>
+
+#include <cerrno>
 
 namespace plat {
 namespace {
@@ -60,8 +61,10 @@ bool SetFileAttributes(const std::string& path, DWORD attributes, int* err) {
         return false;
     }
     mode_t mode = st.st_mode & 07777;
-    if (attributes & FILE_ATTRIBUTE_READONLY) mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
-    else mode |= S_IWUSR;
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
+    else
+        mode |= S_IWUSR;
     if (mode != (st.st_mode & 07777) && ::chmod(path.c_str(), mode) != 0) {
         if (err) *err = errno;
         return false;

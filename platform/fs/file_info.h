@@ -17,7 +17,7 @@ inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
 
 namespace plat {
 
-bool PathExists(const std::string& path);    // anything, following links
+bool PathExists(const std::string& path);     // anything, following links
 bool IsRegularFile(const std::string& path);  // following links
 bool IsDirectory(const std::string& path);    // following links
 

@@ -1,11 +1,12 @@
 #include "platform/fs/folders.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace plat {
 namespace {
@@ -43,8 +44,10 @@ bool EmptyFolderAt(int dirFd, TreeDelete mode) {
                 ok = false;
                 continue;
             }
-            const int sub = ::openat(dirFd, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (sub < 0 || !EmptyFolderAt(sub, mode) || ::unlinkat(dirFd, e->d_name, AT_REMOVEDIR) != 0)
+            const int sub =
+                ::openat(dirFd, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub < 0 || !EmptyFolderAt(sub, mode) ||
+                ::unlinkat(dirFd, e->d_name, AT_REMOVEDIR) != 0)
                 ok = false;
         } else if (::unlinkat(dirFd, e->d_name, 0) != 0) {
             ok = false;
@@ -86,7 +89,8 @@ bool DeleteFolderTree(const std::string& path, TreeDelete mode) {
     if (path.empty()) return false;
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) return false;
-    if (!S_ISDIR(st.st_mode)) return ::unlink(path.c_str()) == 0;  // a link is removed, not followed
+    if (!S_ISDIR(st.st_mode))
+        return ::unlink(path.c_str()) == 0;  // a link is removed, not followed
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     const bool emptied = EmptyFolderAt(fd, mode);
@@ -129,7 +133,8 @@ bool RenamePath(const std::string& from, const std::string& to, bool replace, in
         if (::rename(from.c_str(), to.c_str()) != 0) return Fail(err, errno);
         return Succeed(err);
     }
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return Succeed(err);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return Succeed(err);
     if (errno != EINVAL && errno != ENOSYS) return Fail(err, errno);
     // The file system cannot rename without replacing (FAT, some network
     // file systems): check first, accepting the small race.

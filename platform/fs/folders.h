@@ -29,9 +29,9 @@ bool DeleteFolderTree(const std::string& path, TreeDelete mode = TreeDelete::All
 
 struct FolderEntry {
     std::string name;
-    bool isFolder = false;   // a real folder (a link to a folder is not one)
+    bool isFolder = false;  // a real folder (a link to a folder is not one)
     bool isSymlink = false;
-    int64_t size = 0;        // of regular files (of the link for links)
+    int64_t size = 0;  // of regular files (of the link for links)
 };
 
 // The entries of a folder except "." and "..", in no particular order.

@@ -6,9 +6,11 @@ namespace {
 std::string Unescape(std::string_view field) {
     std::string out;
     for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3' &&
-            field[i + 2] >= '0' && field[i + 2] <= '7' && field[i + 3] >= '0' && field[i + 3] <= '7') {
-            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+        if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' &&
+            field[i + 1] <= '3' && field[i + 2] >= '0' && field[i + 2] <= '7' &&
+            field[i + 3] >= '0' && field[i + 3] <= '7') {
+            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                     (field[i + 3] - '0'));
             i += 3;
         } else {
             out += field[i];
@@ -63,7 +65,8 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text) {
         size_t dash = 6;
         while (dash < fields.size() && fields[dash] != "-") ++dash;
         MountEntry entry;
-        if (fields.size() < 6 || dash + 2 >= fields.size() || !ParseDevice(fields[2], entry.major, entry.minor))
+        if (fields.size() < 6 || dash + 2 >= fields.size() ||
+            !ParseDevice(fields[2], entry.major, entry.minor))
             continue;  // malformed line: skip it rather than guess
         entry.mountPoint = Unescape(fields[4]);
         entry.fsType = Unescape(fields[dash + 1]);
@@ -81,7 +84,8 @@ const MountEntry* FindMountFor(const std::vector<MountEntry>& mounts, const std:
         if (!IsPrefixFolder(m.mountPoint, realPath)) continue;
         const bool sameDevice = m.major == major && m.minor == minor;
         if (best && bestSameDevice && !sameDevice) continue;
-        if (!best || (sameDevice && !bestSameDevice) || m.mountPoint.size() >= best->mountPoint.size()) {
+        if (!best || (sameDevice && !bestSameDevice) ||
+            m.mountPoint.size() >= best->mountPoint.size()) {
             best = &m;
             bestSameDevice = sameDevice;
         }

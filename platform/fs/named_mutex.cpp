@@ -1,14 +1,15 @@
 #include "platform/fs/named_mutex.h"
 
-#include "platform/fs/special_folders.h"
-
-#include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "platform/fs/special_folders.h"
 
 namespace plat {
 namespace {
@@ -28,8 +29,8 @@ bool MakeFolders(const std::string& path) {
 std::string SanitiseName(const std::string& name) {
     std::string out;
     for (char c : name) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-                        c == '_' || c == '-';
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                        (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
         out += ok ? c : '_';
     }
     if (out.empty() || out[0] == '.') out.insert(out.begin(), '_');  // never ".", ".." or hidden
@@ -78,8 +79,10 @@ bool NamedMutex::Lock(uint32_t timeoutMs) {
         // Another thread of this process holds it through this object: the
         // flock below would succeed on the shared descriptor, so wait first.
         while (depth_ > 0) {
-            if (forever) released_.wait(lk);
-            else if (released_.wait_until(lk, deadline) == std::cv_status::timeout && depth_ > 0) return false;
+            if (forever)
+                released_.wait(lk);
+            else if (released_.wait_until(lk, deadline) == std::cv_status::timeout && depth_ > 0)
+                return false;
         }
         if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
             owner_ = std::this_thread::get_id();

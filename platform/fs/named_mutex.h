@@ -37,8 +37,8 @@ private:
     bool OpenFile();
     std::string name_;
     std::string path_;
-    std::mutex stateLock_;               // guards fd_, depth_, owner_
-    std::condition_variable released_;   // signalled when depth_ drops to 0
+    std::mutex stateLock_;              // guards fd_, depth_, owner_
+    std::condition_variable released_;  // signalled when depth_ drops to 0
     int fd_ = -1;
     int depth_ = 0;
     std::thread::id owner_;

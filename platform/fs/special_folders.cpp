@@ -1,10 +1,11 @@
 #include "platform/fs/special_folders.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <vector>
 
 namespace plat {
@@ -38,12 +39,18 @@ struct UserDirName {
 
 UserDirName NameOf(UserDirKind kind) {
     switch (kind) {
-    case UserDirKind::Desktop: return {"XDG_DESKTOP_DIR", "Desktop"};
-    case UserDirKind::Documents: return {"XDG_DOCUMENTS_DIR", "Documents"};
-    case UserDirKind::Pictures: return {"XDG_PICTURES_DIR", "Pictures"};
-    case UserDirKind::Music: return {"XDG_MUSIC_DIR", "Music"};
-    case UserDirKind::Videos: return {"XDG_VIDEOS_DIR", "Videos"};
-    case UserDirKind::Download: return {"XDG_DOWNLOAD_DIR", "Downloads"};
+        case UserDirKind::Desktop:
+            return {"XDG_DESKTOP_DIR", "Desktop"};
+        case UserDirKind::Documents:
+            return {"XDG_DOCUMENTS_DIR", "Documents"};
+        case UserDirKind::Pictures:
+            return {"XDG_PICTURES_DIR", "Pictures"};
+        case UserDirKind::Music:
+            return {"XDG_MUSIC_DIR", "Music"};
+        case UserDirKind::Videos:
+            return {"XDG_VIDEOS_DIR", "Videos"};
+        case UserDirKind::Download:
+            return {"XDG_DOWNLOAD_DIR", "Downloads"};
     }
     return {"XDG_DESKTOP_DIR", "Desktop"};
 }
@@ -60,7 +67,8 @@ bool ParseUserDirLine(const std::string& line, const std::string& key, const std
     if (i >= line.size() || line[i] != '"') return false;
     ++i;
     std::string value;
-    if (line.compare(i, 5, "$HOME") == 0 && (i + 5 == line.size() || line[i + 5] == '/' || line[i + 5] == '"')) {
+    if (line.compare(i, 5, "$HOME") == 0 &&
+        (i + 5 == line.size() || line[i + 5] == '/' || line[i + 5] == '"')) {
         value = home == "/" ? std::string() : home;
         i += 5;
     } else if (i >= line.size() || line[i] != '/') {
@@ -85,8 +93,8 @@ std::string HomeFolder() {
     struct passwd pw;
     struct passwd* result = nullptr;
     std::vector<char> buf(16384);
-    if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &result) == 0 && result && result->pw_dir &&
-        result->pw_dir[0] == '/')
+    if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &result) == 0 && result &&
+        result->pw_dir && result->pw_dir[0] == '/')
         return StripTrailingSlashes(result->pw_dir);
     return "/";
 }

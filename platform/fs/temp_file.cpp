@@ -1,8 +1,9 @@
 #include "platform/fs/temp_file.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 
 namespace plat {
 

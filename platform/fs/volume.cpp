@@ -1,13 +1,14 @@
 #include "platform/fs/volume.h"
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <sys/sysmacros.h>
 
 #include "platform/fs/mount_table.h"
 
@@ -51,8 +52,8 @@ bool IsRemovableDevice(unsigned major, unsigned minor) {
 
 VolumeKind VolumeKindOfFileSystem(const std::string& fsType) {
     static const char* const kOptical[] = {"iso9660", "udf"};
-    static const char* const kNetwork[] = {"nfs",   "nfs4", "cifs",      "smb3",           "smbfs",
-                                           "sshfs", "fuse.sshfs", "afs", "ceph", "fuse.glusterfs"};
+    static const char* const kNetwork[] = {"nfs",   "nfs4",       "cifs", "smb3", "smbfs",
+                                           "sshfs", "fuse.sshfs", "afs",  "ceph", "fuse.glusterfs"};
     static const char* const kRam[] = {"tmpfs", "ramfs"};
     for (const char* t : kOptical)
         if (fsType == t) return VolumeKind::Optical;
@@ -93,7 +94,8 @@ bool GetVolumeInfo(const std::string& path, VolumeInfo& info) {
     info.maxFileSize = MaxFileSizeOfFileSystem(m->fsType);
     info.kind = VolumeKindOfFileSystem(m->fsType);
     if (info.kind == VolumeKind::Unknown)
-        info.kind = IsRemovableDevice(m->major, m->minor) ? VolumeKind::Removable : VolumeKind::Fixed;
+        info.kind =
+            IsRemovableDevice(m->major, m->minor) ? VolumeKind::Removable : VolumeKind::Fixed;
     return true;
 }
 

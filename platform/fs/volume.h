@@ -20,8 +20,8 @@ enum class VolumeKind : int {
 
 struct VolumeInfo {
     std::string mountPoint;
-    std::string fsType;   // as the kernel names it: "ext4", "vfat", "iso9660" ...
-    std::string source;   // the mounted device or share
+    std::string fsType;  // as the kernel names it: "ext4", "vfat", "iso9660" ...
+    std::string source;  // the mounted device or share
     VolumeKind kind = VolumeKind::Unknown;
     int64_t maxFileSize = 0;  // largest single file the file system takes
 };

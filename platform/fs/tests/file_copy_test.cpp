@@ -1,14 +1,15 @@
 #include "platform/fs/file_copy.h"
 
-#include <algorithm>
-#include <atomic>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+
 #include "platform/fs/file.h"
-#include "platform/fs/folders.h"
 #include "platform/fs/file_info.h"
+#include "platform/fs/folders.h"
 #include "platform/fs/tests/test_folder.h"
 
 namespace {
@@ -24,13 +25,15 @@ std::string Pattern(int64_t size) {
 void WriteFile(const std::string& path, const std::string& data) {
     plat::File f = plat::File::Open(path, plat::kWrite | plat::kCreate);
     ASSERT_TRUE(f.IsOpen());
-    ASSERT_EQ(f.Write(data.data(), static_cast<int64_t>(data.size())), static_cast<int64_t>(data.size()));
+    ASSERT_EQ(f.Write(data.data(), static_cast<int64_t>(data.size())),
+              static_cast<int64_t>(data.size()));
 }
 
 std::string ReadFile(const std::string& path) {
     plat::File f = plat::File::Open(path, plat::kRead);
     std::string data(static_cast<size_t>(std::max<int64_t>(f.Size(), 0)), '\0');
-    if (f.Read(data.data(), static_cast<int64_t>(data.size())) != static_cast<int64_t>(data.size())) return "";
+    if (f.Read(data.data(), static_cast<int64_t>(data.size())) != static_cast<int64_t>(data.size()))
+        return "";
     return data;
 }
 
@@ -128,9 +131,9 @@ TEST_F(CopyFileTest, Failures) {
     } cases[] = {
         {tmp.Path() + "/missing", dst, ENOENT},
         {src, tmp.Path() + "/no/such/folder/t", ENOENT},
-        {src, src, EINVAL},                      // onto itself
-        {tmp.Path(), dst, EISDIR},               // a folder is not copied as a file
-        {src, tmp.Path(), EISDIR},               // nor replaces a folder
+        {src, src, EINVAL},         // onto itself
+        {tmp.Path(), dst, EISDIR},  // a folder is not copied as a file
+        {src, tmp.Path(), EISDIR},  // nor replaces a folder
     };
     for (const Case& c : cases) {
         int err = 0;

@@ -11,7 +11,8 @@ namespace {
 void WriteFile(const std::string& path, const std::string& text) {
     plat::File f = plat::File::Open(path, plat::kWrite | plat::kCreate);
     ASSERT_TRUE(f.IsOpen()) << path;
-    ASSERT_EQ(f.Write(text.data(), static_cast<int64_t>(text.size())), static_cast<int64_t>(text.size()));
+    ASSERT_EQ(f.Write(text.data(), static_cast<int64_t>(text.size())),
+              static_cast<int64_t>(text.size()));
 }
 
 TEST(FileInfo, ExistenceAndSizes) {
@@ -51,7 +52,8 @@ TEST(FileInfo, AttributeBits) {
     EXPECT_EQ(plat::GetFileAttributes(hidden), FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(plat::GetFileAttributes(tmp.Path() + "/missing"), INVALID_FILE_ATTRIBUTES);
     // Never claimed on Linux.
-    EXPECT_EQ(plat::GetFileAttributes(file) & (FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_ENCRYPTED), 0u);
+    EXPECT_EQ(
+        plat::GetFileAttributes(file) & (FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_ENCRYPTED), 0u);
 }
 
 TEST(FileInfo, ReadOnlyIsTheMissingOwnerWriteBit) {

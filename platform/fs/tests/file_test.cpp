@@ -1,9 +1,10 @@
 #include "platform/fs/file.h"
 
-#include "platform/fs/tests/test_folder.h"
+#include <gtest/gtest.h>
 
 #include <cerrno>
-#include <gtest/gtest.h>
+
+#include "platform/fs/tests/test_folder.h"
 
 namespace {
 

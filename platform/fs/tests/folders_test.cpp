@@ -1,8 +1,9 @@
 #include "platform/fs/folders.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "platform/fs/file.h"
 #include "platform/fs/file_info.h"

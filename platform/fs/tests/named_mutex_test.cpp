@@ -1,12 +1,13 @@
 #include "platform/fs/named_mutex.h"
 
-#include <atomic>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <thread>
 
 #include "platform/fs/tests/env_override.h"
 #include "platform/fs/tests/test_folder.h"
@@ -28,7 +29,8 @@ TEST_F(NamedMutexTest, LockFileLivesInAPrivateFolderWithASafeName) {
     ASSERT_EQ(::stat((tmp.Path() + "/vidcraft").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     m.Unlock();
-    EXPECT_EQ(plat::NamedMutex("..").Path(), tmp.Path() + "/vidcraft/_...lock");  // never a parent reference
+    EXPECT_EQ(plat::NamedMutex("..").Path(),
+              tmp.Path() + "/vidcraft/_...lock");  // never a parent reference
     EXPECT_EQ(plat::NamedMutex("").Path(), tmp.Path() + "/vidcraft/_.lock");
 }
 

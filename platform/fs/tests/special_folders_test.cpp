@@ -15,14 +15,17 @@ protected:
         home = tmp.Path() + "/home";
         ASSERT_TRUE(plat::CreateFolders(home));
         env.Set("HOME", home + "/");
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_VIDEOS_DIR",
-                                 "XDG_DOWNLOAD_DIR", "XDG_MUSIC_DIR", "VIDCRAFT_DATA_DIR", "TMPDIR"})
+        for (const char* name :
+             {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_VIDEOS_DIR",
+              "XDG_DOWNLOAD_DIR", "XDG_MUSIC_DIR", "VIDCRAFT_DATA_DIR", "TMPDIR"})
             env.Unset(name);
     }
     void WriteUserDirs(const std::string& text) {
         ASSERT_TRUE(plat::CreateFolders(plat::ConfigHome()));
-        plat::File f = plat::File::Open(plat::ConfigHome() + "/user-dirs.dirs", plat::kWrite | plat::kCreate);
-        ASSERT_EQ(f.Write(text.data(), static_cast<int64_t>(text.size())), static_cast<int64_t>(text.size()));
+        plat::File f =
+            plat::File::Open(plat::ConfigHome() + "/user-dirs.dirs", plat::kWrite | plat::kCreate);
+        ASSERT_EQ(f.Write(text.data(), static_cast<int64_t>(text.size())),
+                  static_cast<int64_t>(text.size()));
     }
     TestFolder tmp;
     EnvOverride env;
@@ -57,9 +60,9 @@ TEST_F(SpecialFoldersTest, UserDirsFileWithHomeExpansion) {
         "XDG_DESKTOP_DIR=\"$HOME/\"\n"
         "XDG_VIDEOS_DIR=\"$HOME/Meine Filme\"\n"
         "XDG_MUSIC_DIR=\"/srv/music/\"\n"
-        "XDG_PICTURES_DIR=\"Pictures\"\n"              // not absolute: invalid
-        "XDG_DOCUMENTS_DIR=\"$HOME/Doc\\\"s\"\r\n"      // escaped quote, CRLF
-        "XDG_DOWNLOAD_DIR=\"$HOMEWORK/x\"\n"            // not $HOME: invalid
+        "XDG_PICTURES_DIR=\"Pictures\"\n"           // not absolute: invalid
+        "XDG_DOCUMENTS_DIR=\"$HOME/Doc\\\"s\"\r\n"  // escaped quote, CRLF
+        "XDG_DOWNLOAD_DIR=\"$HOMEWORK/x\"\n"        // not $HOME: invalid
         "XDG_VIDEOS_DIR_EXTRA=\"/wrong\"\n");
     EXPECT_EQ(plat::UserDir(plat::UserDirKind::Desktop), home);
     EXPECT_EQ(plat::UserDir(plat::UserDirKind::Videos), home + "/Meine Filme");

@@ -8,7 +8,8 @@
 class TestFolder {
 public:
     TestFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vidcraft-fs-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "vidcraft-fs-XXXXXX").string();
         if (::mkdtemp(pattern.data())) path_ = pattern;
     }
     ~TestFolder() {

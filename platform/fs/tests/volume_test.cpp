@@ -1,8 +1,9 @@
 #include "platform/fs/volume.h"
 
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <cstdlib>
-#include <gtest/gtest.h>
 
 #include "platform/fs/mount_table.h"
 #include "platform/fs/tests/test_folder.h"
@@ -42,8 +43,8 @@ TEST(MountTable, FindsTheMountOfAPath) {
         const char* fsType;
     } cases[] = {
         {"/home/u/file", 8, 2, "/", "ext4"},
-        {"/tmp/x", 0, 60, "/tmp", "ramfs"},          // the mount on top wins
-        {"/tmpfoo", 8, 2, "/", "ext4"},              // a prefix must end at a '/'
+        {"/tmp/x", 0, 60, "/tmp", "ramfs"},  // the mount on top wins
+        {"/tmpfoo", 8, 2, "/", "ext4"},      // a prefix must end at a '/'
         {"/media/usb stick/a", 8, 17, "/media/usb stick", "vfat"},
         {"/media/cdrom", 11, 0, "/media/cdrom", "iso9660"},
         {"/srv/bind/x", 8, 2, "/srv/bind", "ext4"},
@@ -61,9 +62,10 @@ TEST(MountTable, FindsTheMountOfAPath) {
 TEST(Volume, KindAndLimitOfFileSystemTypes) {
     using K = plat::VolumeKind;
     const std::pair<const char*, K> kinds[] = {
-        {"iso9660", K::Optical}, {"udf", K::Optical},       {"nfs", K::Network},   {"nfs4", K::Network},
-        {"cifs", K::Network},    {"smb3", K::Network},      {"sshfs", K::Network}, {"fuse.sshfs", K::Network},
-        {"tmpfs", K::Ram},       {"ramfs", K::Ram},         {"ext4", K::Unknown},  {"vfat", K::Unknown},
+        {"iso9660", K::Optical}, {"udf", K::Optical},        {"nfs", K::Network},
+        {"nfs4", K::Network},    {"cifs", K::Network},       {"smb3", K::Network},
+        {"sshfs", K::Network},   {"fuse.sshfs", K::Network}, {"tmpfs", K::Ram},
+        {"ramfs", K::Ram},       {"ext4", K::Unknown},       {"vfat", K::Unknown},
     };
     for (auto& [type, kind] : kinds) EXPECT_EQ(plat::VolumeKindOfFileSystem(type), kind) << type;
     EXPECT_EQ(plat::MaxFileSizeOfFileSystem("vfat"), 4294967295);

@@ -1,0 +1,283 @@
+#include "platform/riff/mmio_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/fs/file.h"
+
+namespace plat {
+namespace {
+
+// Large enough that small writes cost one memcpy each and the system calls
+// are few; small enough for the hundreds of channel files a project may keep
+// open. Transfers of at least this size bypass the buffer.
+constexpr int64_t kBufferSize = 64 * 1024;
+
+UINT OpenErrorOf(int e) {
+    switch (e) {
+        case ENOENT:
+        case ENOTDIR:
+            return MMIOERR_FILENOTFOUND;
+        case ENOMEM:
+            return MMIOERR_OUTOFMEMORY;
+        default:
+            return MMIOERR_CANNOTOPEN;
+    }
+}
+
+// The file layer's access flags for the access part of the mmio flags.
+bool AccessOf(DWORD flags, unsigned& access) {
+    switch (flags & 0x3) {
+        case MMIO_READ:
+            access = kRead;
+            return true;
+        case MMIO_WRITE:
+            access = kWrite;
+            return true;
+        case MMIO_READWRITE:
+            access = kReadWrite;
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+MmioFile::MmioFile(int fd, std::string path, bool canRead, bool canWrite)
+    : fd_(fd), path_(std::move(path)), canRead_(canRead), canWrite_(canWrite) {}
+
+MmioFile::~MmioFile() { Close(); }
+
+std::unique_ptr<MmioFile> MmioFile::Open(const std::string& path, DWORD flags, UINT* error) {
+    auto fail = [error](UINT code) {
+        if (error) *error = code;
+        return std::unique_ptr<MmioFile>();
+    };
+    unsigned access = 0;
+    if (!AccessOf(flags, access) || (flags & (MMIO_EXIST | MMIO_DELETE)))
+        return fail(MMSYSERR_INVALFLAG);
+    if (path.empty()) return fail(MMIOERR_FILENOTFOUND);
+    int e = 0;
+    File file = File::Open(path, access | ((flags & MMIO_CREATE) ? kCreate : 0u), &e);
+    if (!file.IsOpen()) return fail(OpenErrorOf(e));
+    if (error) *error = MMSYSERR_NOERROR;
+    return std::unique_ptr<MmioFile>(
+        new MmioFile(file.Release(), path, (access & kRead) != 0, (access & kWrite) != 0));
+}
+
+bool MmioFile::CanOpen(const std::string& path, DWORD flags) {
+    unsigned access = 0;
+    return AccessOf(flags, access) && File::Open(path, access).IsOpen();
+}
+
+UINT MmioFile::Delete(const std::string& path) {
+    struct stat st;
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0) return MMIOERR_FILENOTFOUND;
+    if (S_ISDIR(st.st_mode) || ::unlink(path.c_str()) != 0) return MMIOERR_CANNOTOPEN;
+    return MMSYSERR_NOERROR;
+}
+
+UINT MmioFile::Close() {
+    std::lock_guard<std::mutex> lock(ioLock_);
+    if (fd_ < 0) return MMSYSERR_NOERROR;
+    const bool flushed = FlushLocked();
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    buffer_.reset();
+    bufLen_ = 0;
+    if (!flushed || writeFailed_) return MMIOERR_CANNOTWRITE;
+    return closed ? MMSYSERR_NOERROR : MMIOERR_CANNOTCLOSE;
+}
+
+UINT MmioFile::Flush() {
+    std::lock_guard<std::mutex> lock(ioLock_);
+    if (fd_ < 0) return MMSYSERR_INVALHANDLE;
+    return FlushLocked() && !writeFailed_ ? MMSYSERR_NOERROR : MMIOERR_CANNOTWRITE;
+}
+
+int64_t MmioFile::Read(void* buffer, int64_t size) {
+    std::lock_guard<std::mutex> lock(ioLock_);
+    return ReadLocked(buffer, size);
+}
+
+int64_t MmioFile::Write(const void* buffer, int64_t size) {
+    std::lock_guard<std::mutex> lock(ioLock_);
+    return WriteLocked(buffer, size);
+}
+
+int64_t MmioFile::Seek(int64_t offset, int origin) {
+    std::lock_guard<std::mutex> lock(ioLock_);
+    if (fd_ < 0) return -1;
+    int64_t base;
+    switch (origin) {
+        case SEEK_SET:
+            base = 0;
+            break;
+        case SEEK_CUR:
+            base = pos_;
+            break;
+        case SEEK_END:
+            base = SizeLocked();
+            if (base < 0) return -1;
+            break;
+        default:
+            return -1;
+    }
+    if ((offset < 0 && base + offset < 0) || (offset > 0 && base > INT64_MAX - offset)) return -1;
+    pos_ = base + offset;
+    return pos_;
+}
+
+int64_t MmioFile::Tell() {
+    std::lock_guard<std::mutex> lock(ioLock_);
+    return fd_ < 0 ? -1 : pos_;
+}
+
+int64_t MmioFile::Size() {
+    std::lock_guard<std::mutex> lock(ioLock_);
+    return SizeLocked();
+}
+
+int64_t MmioFile::SizeLocked() {
+    if (fd_ < 0) return -1;
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return -1;
+    return std::max<int64_t>(st.st_size, bufStart_ + bufLen_);
+}
+
+bool MmioFile::FlushLocked() {
+    if (dirtyTo_ <= dirtyFrom_) return true;
+    const char* from = buffer_.get() + (dirtyFrom_ - bufStart_);
+    int64_t offset = dirtyFrom_, left = dirtyTo_ - dirtyFrom_;
+    dirtyFrom_ = dirtyTo_ = 0;
+    while (left > 0) {
+        const ssize_t n = ::pwrite(fd_, from, static_cast<size_t>(left), offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            // The bytes are lost; forget them so that reads do not show data
+            // that never reached the file, and let Close report it.
+            writeFailed_ = true;
+            bufLen_ = 0;
+            return false;
+        }
+        from += n;
+        offset += n;
+        left -= n;
+    }
+    return true;
+}
+
+bool MmioFile::ReadAtLocked(int64_t offset, void* buffer, int64_t size) {
+    const int64_t saved = pos_;
+    pos_ = offset;
+    const bool ok = ReadLocked(buffer, size) == size;
+    if (!ok) pos_ = saved;
+    return ok;
+}
+
+bool MmioFile::WriteAtLocked(int64_t offset, const void* buffer, int64_t size) {
+    const int64_t saved = pos_;
+    pos_ = offset;
+    const bool ok = WriteLocked(buffer, size) == size;
+    if (!ok) pos_ = saved;
+    return ok;
+}
+
+// Requests of at least a buffer's size move straight between the file and
+// the caller's memory (after what the buffer already holds), so that large
+// transfers are copied once; smaller ones go through the buffer.
+int64_t MmioFile::ReadLocked(void* buffer, int64_t size) {
+    if (fd_ < 0 || !canRead_ || size < 0 || (size > 0 && !buffer)) return -1;
+    char* out = static_cast<char*>(buffer);
+    const bool direct = size >= kBufferSize;
+    int64_t done = 0;
+    while (done < size) {
+        const int64_t left = size - done;
+        if (pos_ >= bufStart_ && pos_ < bufStart_ + bufLen_) {
+            const int64_t n = std::min(left, bufStart_ + bufLen_ - pos_);
+            std::memcpy(out + done, buffer_.get() + (pos_ - bufStart_), static_cast<size_t>(n));
+            pos_ += n;
+            done += n;
+            continue;
+        }
+        if (!FlushLocked()) return -1;
+        bufLen_ = 0;
+        char* into = out + done;
+        int64_t want = left;
+        if (!direct) {
+            if (!buffer_) buffer_.reset(new char[kBufferSize]);
+            into = buffer_.get();
+            want = kBufferSize;
+        }
+        const ssize_t n = ::pread(fd_, into, static_cast<size_t>(want), pos_);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        if (direct) {
+            pos_ += n;
+            done += n;
+        } else {
+            bufStart_ = pos_;
+            bufLen_ = n;
+        }
+    }
+    return done;
+}
+
+int64_t MmioFile::WriteLocked(const void* buffer, int64_t size) {
+    if (fd_ < 0 || !canWrite_ || size < 0 || (size > 0 && !buffer)) return -1;
+    const char* in = static_cast<const char*>(buffer);
+    const int64_t start = pos_;
+    if (size >= kBufferSize) {
+        // What is buffered goes first; the buffer then no longer mirrors the file.
+        if (!FlushLocked()) return -1;
+        bufLen_ = 0;
+        int64_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::pwrite(fd_, in + done, static_cast<size_t>(size - done), pos_);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                pos_ = start;
+                return -1;
+            }
+            pos_ += n;
+            done += n;
+        }
+        return done;
+    }
+    int64_t done = 0;
+    while (done < size) {
+        if (bufLen_ == 0 && dirtyTo_ <= dirtyFrom_) bufStart_ = pos_;
+        // Buffer when the bytes continue (or overwrite) what the buffer holds.
+        if (pos_ < bufStart_ || pos_ > bufStart_ + bufLen_ || pos_ >= bufStart_ + kBufferSize) {
+            if (!FlushLocked()) {
+                pos_ = start;
+                return -1;
+            }
+            bufLen_ = 0;
+            continue;
+        }
+        if (!buffer_) buffer_.reset(new char[kBufferSize]);
+        const int64_t n = std::min(size - done, bufStart_ + kBufferSize - pos_);
+        std::memcpy(buffer_.get() + (pos_ - bufStart_), in + done, static_cast<size_t>(n));
+        if (dirtyTo_ <= dirtyFrom_) {
+            dirtyFrom_ = pos_;
+            dirtyTo_ = pos_ + n;
+        } else {
+            dirtyFrom_ = std::min(dirtyFrom_, pos_);
+            dirtyTo_ = std::max(dirtyTo_, pos_ + n);
+        }
+        pos_ += n;
+        done += n;
+        bufLen_ = std::max(bufLen_, pos_ - bufStart_);
+    }
+    return done;
+}
+
+}  // namespace plat

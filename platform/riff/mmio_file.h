@@ -1,0 +1,154 @@
+#pragma once
+// Buffered multimedia file I/O with RIFF chunk handling: the file layer under
+// every project, wave and preset file of the program.
+//
+// Chunks follow the RIFF rules: a 4-character id, a 32-bit little-endian size
+// and the data, padded to an even length; "RIFF" and "LIST" chunks start their
+// data with a 4-character form type. RF64 files (form id "RF64" with a "ds64"
+// chunk carrying 64-bit sizes) are read as well.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/base/wintypes.h"
+#include "platform/riff/mmio_error.h"
+
+// Open flags. The sharing flags are accepted and have no effect: POSIX files
+// have no share modes. Every file is buffered, so MMIO_ALLOCBUF changes nothing.
+inline constexpr DWORD MMIO_READ = 0x0;
+inline constexpr DWORD MMIO_WRITE = 0x1;
+inline constexpr DWORD MMIO_READWRITE = 0x2;
+inline constexpr DWORD MMIO_EXCLUSIVE = 0x10;
+inline constexpr DWORD MMIO_DENYWRITE = 0x20;
+inline constexpr DWORD MMIO_DENYREAD = 0x30;
+inline constexpr DWORD MMIO_DENYNONE = 0x40;
+inline constexpr DWORD MMIO_DELETE = 0x200;
+inline constexpr DWORD MMIO_CREATE = 0x1000;
+inline constexpr DWORD MMIO_EXIST = 0x4000;
+inline constexpr DWORD MMIO_ALLOCBUF = 0x10000;
+
+// Descend, create-chunk and chunk-record flags.
+inline constexpr UINT MMIO_FINDCHUNK = 0x10;
+inline constexpr UINT MMIO_FINDRIFF = 0x20;
+inline constexpr UINT MMIO_FINDLIST = 0x40;
+inline constexpr UINT MMIO_CREATERIFF = 0x20;
+inline constexpr UINT MMIO_CREATELIST = 0x40;
+inline constexpr DWORD MMIO_DIRTY = 0x10000000;  // the chunk's size is to be written on ascend
+
+constexpr FOURCC mmioFOURCC(char a, char b, char c, char d) {
+    return MAKEFOURCC(static_cast<unsigned char>(a), static_cast<unsigned char>(b),
+                      static_cast<unsigned char>(c), static_cast<unsigned char>(d));
+}
+
+inline constexpr FOURCC FOURCC_RIFF = mmioFOURCC('R', 'I', 'F', 'F');
+inline constexpr FOURCC FOURCC_LIST = mmioFOURCC('L', 'I', 'S', 'T');
+inline constexpr FOURCC FOURCC_RF64 = mmioFOURCC('R', 'F', '6', '4');
+inline constexpr FOURCC FOURCC_DS64 = mmioFOURCC('d', 's', '6', '4');
+
+// One chunk as the chunk functions see it. dwDataOffset is the file offset of
+// the chunk's data (for RIFF and LIST, of the form type).
+struct MMCKINFO {
+    FOURCC ckid = 0;
+    DWORD cksize = 0;  // 0xFFFFFFFF for an RF64 chunk whose size is in "ds64"
+    FOURCC fccType = 0;
+    DWORD dwDataOffset = 0;
+    DWORD dwFlags = 0;
+};
+
+namespace plat {
+
+class MmioFile {
+public:
+    ~MmioFile();
+    MmioFile(const MmioFile&) = delete;
+    MmioFile& operator=(const MmioFile&) = delete;
+
+    // Opens for MMIO_READ, MMIO_WRITE or MMIO_READWRITE; MMIO_CREATE creates
+    // or truncates. MMIO_EXIST and MMIO_DELETE are not opens (see CanOpen and
+    // Delete) and are refused here. On failure *error holds an MMIOERR code.
+    static std::unique_ptr<MmioFile> Open(const std::string& path, DWORD flags,
+                                          UINT* error = nullptr);
+    // Whether the file exists and can be opened with the access in flags;
+    // nothing is created or kept open.
+    static bool CanOpen(const std::string& path, DWORD flags);
+    // Deletes a file: 0, MMIOERR_FILENOTFOUND or MMIOERR_CANNOTOPEN.
+    static UINT Delete(const std::string& path);
+
+    // Writes what is buffered and closes: 0, MMIOERR_CANNOTWRITE when
+    // buffered data (now or earlier) could not be written, MMIOERR_CANNOTCLOSE.
+    UINT Close();
+    UINT Flush();
+
+    // Bytes read (0 at the end), or -1.
+    int64_t Read(void* buffer, int64_t size);
+    // size on success, -1 on failure (the position is then unchanged).
+    int64_t Write(const void* buffer, int64_t size);
+    // SEEK_SET, SEEK_CUR or SEEK_END; the new position, or -1. Seeking past
+    // the end is allowed (a later write fills the gap with zeros).
+    int64_t Seek(int64_t offset, int origin);
+    int64_t Tell();
+    int64_t Size();  // including what is still buffered
+
+    // Writes a chunk header at the current position: MMIO_CREATERIFF or
+    // MMIO_CREATELIST set the id and write the form type. The record gets its
+    // data offset and MMIO_DIRTY; the position is at the data (after the form
+    // type for RIFF/LIST).
+    UINT CreateChunk(MMCKINFO* ck, UINT flags);
+    // Finds a chunk from the current position: the next one (flags 0), one with
+    // ck->ckid (MMIO_FINDCHUNK), a RIFF (or RF64) form or a LIST of type
+    // ck->fccType (MMIO_FINDRIFF, MMIO_FINDLIST). The search ends at the end of
+    // the parent's data (any chunk: lists and plain chunks holding chunks) and
+    // at the end of the file. A size running past either is cut to what is
+    // there. On success the position is at the data (after the form type for
+    // RIFF/LIST); on failure (MMIOERR_CHUNKNOTFOUND) it is unchanged.
+    UINT Descend(MMCKINFO* ck, const MMCKINFO* parent, UINT flags);
+    // Leaves a chunk: with MMIO_DIRTY its size becomes the current position
+    // minus its data offset, is written into its header, and an odd size gets
+    // its pad byte; then the position moves past the chunk and its pad byte.
+    UINT Ascend(MMCKINFO* ck, UINT flags);
+
+    // The chunk's size in 64 bits: for RF64 files the "ds64" size where the
+    // header says 0xFFFFFFFF (also cut to the end of the file).
+    int64_t ChunkSize64(const MMCKINFO& ck);
+    bool IsRf64();
+
+    const std::string& Path() const { return path_; }
+
+private:
+    MmioFile(int fd, std::string path, bool canRead, bool canWrite);
+
+    // Everything below runs with ioLock_ held.
+    int64_t ReadLocked(void* buffer, int64_t size);
+    int64_t WriteLocked(const void* buffer, int64_t size);
+    bool FlushLocked();
+    int64_t SizeLocked();
+    bool ReadAtLocked(int64_t offset, void* buffer, int64_t size);
+    bool WriteAtLocked(int64_t offset, const void* buffer, int64_t size);
+    int64_t ChunkSize64Locked(const MMCKINFO& ck, int64_t fileSize) const;
+    void NoteRf64Locked(int64_t formDataOffset, int64_t fileSize);
+
+    std::mutex ioLock_;  // one handle may be used from several threads
+    int fd_ = -1;
+    std::string path_;
+    bool canRead_ = false;
+    bool canWrite_ = false;
+    bool writeFailed_ = false;  // buffered data was lost: Close reports it
+
+    // The buffer holds file bytes [bufStart_, bufStart_ + bufLen_); the bytes
+    // [dirtyFrom_, dirtyTo_) of it are still to be written.
+    std::unique_ptr<char[]> buffer_;
+    int64_t bufStart_ = 0;
+    int64_t bufLen_ = 0;
+    int64_t dirtyFrom_ = 0;
+    int64_t dirtyTo_ = 0;
+    int64_t pos_ = 0;
+
+    // RF64: the sizes of the "ds64" chunk, when the file has one.
+    bool rf64_ = false;
+    uint64_t rf64RiffSize_ = 0;
+    uint64_t rf64DataSize_ = 0;
+};
+
+}  // namespace plat

@@ -1,0 +1,192 @@
+// The RIFF chunk functions of MmioFile: create, descend, ascend, RF64 sizes.
+
+#include <algorithm>
+
+#include "platform/riff/mmio_file.h"
+
+namespace plat {
+namespace {
+
+constexpr FOURCC kData = mmioFOURCC('d', 'a', 't', 'a');
+constexpr int64_t kMax32 = 0xFFFFFFFF;
+
+uint32_t Le32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+uint64_t Le64(const unsigned char* p) {
+    return Le32(p) | (static_cast<uint64_t>(Le32(p + 4)) << 32);
+}
+
+void PutLe32(unsigned char* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// Chunks whose data starts with a form type. "RF64" only heads a file.
+bool IsForm(FOURCC id, int64_t at) {
+    return id == FOURCC_RIFF || id == FOURCC_LIST || (id == FOURCC_RF64 && at == 0);
+}
+
+}  // namespace
+
+UINT MmioFile::CreateChunk(MMCKINFO* ck, UINT flags) {
+    if (!ck) return MMSYSERR_INVALPARAM;
+    std::lock_guard<std::mutex> lock(ioLock_);
+    if (fd_ < 0) return MMSYSERR_INVALHANDLE;
+    if (!canWrite_) return MMIOERR_CANNOTWRITE;
+    if (flags & MMIO_CREATERIFF)
+        ck->ckid = FOURCC_RIFF;
+    else if (flags & MMIO_CREATELIST)
+        ck->ckid = FOURCC_LIST;
+    const bool form = flags & (MMIO_CREATERIFF | MMIO_CREATELIST);
+    const int64_t dataOffset = pos_ + 8;
+    if (dataOffset > kMax32) return MMIOERR_CANNOTEXPAND;  // beyond what a 32-bit RIFF can address
+    unsigned char header[12];
+    PutLe32(header, ck->ckid);
+    PutLe32(header + 4, ck->cksize);
+    PutLe32(header + 8, ck->fccType);
+    if (WriteLocked(header, form ? 12 : 8) < 0) return MMIOERR_CANNOTWRITE;
+    ck->dwDataOffset = static_cast<DWORD>(dataOffset);
+    ck->dwFlags = MMIO_DIRTY;
+    return MMSYSERR_NOERROR;
+}
+
+UINT MmioFile::Descend(MMCKINFO* ck, const MMCKINFO* parent, UINT flags) {
+    if (!ck) return MMSYSERR_INVALPARAM;
+    std::lock_guard<std::mutex> lock(ioLock_);
+    if (fd_ < 0) return MMSYSERR_INVALHANDLE;
+    const int64_t fileSize = SizeLocked();
+    if (fileSize < 0) return MMIOERR_CANNOTREAD;
+    // Never look beyond the file, nor beyond the parent's data.
+    int64_t end = fileSize;
+    if (parent)
+        end = std::min(
+            end, static_cast<int64_t>(parent->dwDataOffset) + ChunkSize64Locked(*parent, fileSize));
+    const FOURCC wantId = ck->ckid;
+    const FOURCC wantType = ck->fccType;
+    const int64_t start = pos_;
+    int64_t at = pos_;
+    while (at >= 0 && end - at >= 8) {
+        unsigned char header[12];
+        if (!ReadAtLocked(at, header, 8)) break;
+        const FOURCC id = Le32(header);
+        const int64_t dataOffset = at + 8;
+        FOURCC type = 0;
+        const bool form = IsForm(id, at);
+        if (form) {
+            if (end - dataOffset < 4 || !ReadAtLocked(dataOffset, header + 8, 4)) break;
+            type = Le32(header + 8);
+        }
+        if (id == FOURCC_RF64 && at == 0) NoteRf64Locked(dataOffset, fileSize);
+        MMCKINFO found;
+        found.ckid = id;
+        found.cksize = Le32(header + 4);
+        found.fccType = type;
+        found.dwDataOffset = static_cast<DWORD>(std::min(dataOffset, kMax32));
+        // A size beyond the parent or the file (truncated or hostile files) is
+        // cut to the bytes that are really there.
+        int64_t size = std::min(ChunkSize64Locked(found, fileSize), end - dataOffset);
+        if (size < 0) size = 0;
+        bool match;
+        switch (flags & (MMIO_FINDCHUNK | MMIO_FINDRIFF | MMIO_FINDLIST)) {
+            case MMIO_FINDCHUNK:
+                match = id == wantId;
+                break;
+            case MMIO_FINDRIFF:
+                match = (id == FOURCC_RIFF || id == FOURCC_RF64) && type == wantType;
+                break;
+            case MMIO_FINDLIST:
+                match = id == FOURCC_LIST && type == wantType;
+                break;
+            default:
+                match = true;
+                break;
+        }
+        if (match) {
+            if (dataOffset > kMax32) break;  // not addressable by the 32-bit chunk record
+            if (size < static_cast<int64_t>(found.cksize)) found.cksize = static_cast<DWORD>(size);
+            found.dwFlags = 0;
+            *ck = found;
+            pos_ = dataOffset + (form ? 4 : 0);
+            return MMSYSERR_NOERROR;
+        }
+        at = dataOffset + size + (size & 1);
+    }
+    pos_ = start;
+    return MMIOERR_CHUNKNOTFOUND;
+}
+
+UINT MmioFile::Ascend(MMCKINFO* ck, UINT /*flags*/) {
+    if (!ck) return MMSYSERR_INVALPARAM;
+    std::lock_guard<std::mutex> lock(ioLock_);
+    if (fd_ < 0) return MMSYSERR_INVALHANDLE;
+    const int64_t dataOffset = ck->dwDataOffset;
+    if (ck->dwFlags & MMIO_DIRTY) {
+        const int64_t size = pos_ - dataOffset;
+        if (size < 0) return MMIOERR_CANNOTSEEK;
+        if (size > kMax32) return MMIOERR_CANNOTEXPAND;
+        if (size != ck->cksize) {
+            unsigned char field[4];
+            PutLe32(field, static_cast<uint32_t>(size));
+            if (!WriteAtLocked(dataOffset - 4, field, 4)) return MMIOERR_CANNOTWRITE;
+            ck->cksize = static_cast<DWORD>(size);
+        }
+        if (size & 1) {
+            const unsigned char pad = 0;
+            if (!WriteAtLocked(dataOffset + size, &pad, 1)) return MMIOERR_CANNOTWRITE;
+        }
+        ck->dwFlags &= ~MMIO_DIRTY;
+        pos_ = dataOffset + size + (size & 1);
+        return MMSYSERR_NOERROR;
+    }
+    const int64_t size = ChunkSize64Locked(*ck, SizeLocked());
+    pos_ = dataOffset + size + (size & 1);
+    return MMSYSERR_NOERROR;
+}
+
+int64_t MmioFile::ChunkSize64(const MMCKINFO& ck) {
+    std::lock_guard<std::mutex> lock(ioLock_);
+    return ChunkSize64Locked(ck, SizeLocked());
+}
+
+bool MmioFile::IsRf64() {
+    std::lock_guard<std::mutex> lock(ioLock_);
+    if (!rf64_ && fd_ >= 0) {
+        unsigned char header[4];
+        const int64_t saved = pos_;
+        if (ReadAtLocked(0, header, 4) && Le32(header) == FOURCC_RF64)
+            NoteRf64Locked(8, SizeLocked());
+        pos_ = saved;
+    }
+    return rf64_;
+}
+
+int64_t MmioFile::ChunkSize64Locked(const MMCKINFO& ck, int64_t fileSize) const {
+    if (ck.cksize != kMax32) return ck.cksize;
+    uint64_t size = kMax32;
+    if (rf64_ && ck.ckid == kData)
+        size = rf64DataSize_;
+    else if (rf64_ && ck.ckid == FOURCC_RF64)
+        size = rf64RiffSize_;
+    // Whatever the header claims, no chunk reaches past the end of the file.
+    const int64_t there = std::max<int64_t>(fileSize - static_cast<int64_t>(ck.dwDataOffset), 0);
+    return static_cast<int64_t>(std::min<uint64_t>(size, static_cast<uint64_t>(there)));
+}
+
+// An RF64 file keeps its 64-bit sizes in a "ds64" chunk that must come first
+// in the form: riff size, data size, sample count (8 bytes each), table length.
+void MmioFile::NoteRf64Locked(int64_t formDataOffset, int64_t fileSize) {
+    unsigned char ds64[8 + 28];
+    const int64_t at = formDataOffset + 4;
+    if (fileSize - at < static_cast<int64_t>(sizeof ds64)) return;
+    const int64_t saved = pos_;
+    const bool read = ReadAtLocked(at, ds64, sizeof ds64);
+    pos_ = saved;
+    if (!read || Le32(ds64) != FOURCC_DS64 || Le32(ds64 + 4) < 28) return;
+    rf64_ = true;
+    rf64RiffSize_ = Le64(ds64 + 8);
+    rf64DataSize_ = Le64(ds64 + 16);
+}
+
+}  // namespace plat

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/fs/tests/test_folder.h"
+#include "platform/riff/mmio.h"
+#include "platform/riff/tests/riff_bytes.h"
+
+namespace {
+
+TEST(MmioError, TextsOfEveryCode) {
+    const std::pair<UINT, const char*> cases[] = {
+        {257, "MIOERROR: FILENOTFOUND"},  {258, "MIOERROR: OUTOFMEMORY"},
+        {259, "MIOERROR: CANNOTOPEN"},    {260, "MIOERROR: CANNOTCLOSE"},
+        {261, "MIOERROR: CANNOTREAD"},    {262, "MIOERROR: CANNOTWRITE"},
+        {263, "MIOERROR: CANNOTSEEK"},    {264, "MIOERROR: CANNOTEXPAND"},
+        {265, "MIOERROR: CHUNKNOTFOUND"}, {266, "MIOERROR: UNBUFFERED"},
+        {0, "MIOERROR: UNKNOWN"},         {256, "MIOERROR: UNKNOWN"},
+        {267, "MIOERROR: UNKNOWN"},       {11, "MIOERROR: UNKNOWN"},
+    };
+    for (auto& [code, text] : cases) EXPECT_STREQ(plat::MmioErrorString(code), text) << code;
+    EXPECT_EQ(MMIOERR_CHUNKNOTFOUND, 265u);
+}
+
+TEST(MmioOpen, ModesExistTestAndDelete) {
+    TestFolder tmp;
+    const std::string path = tmp.Path() + "/f.bin";
+    UINT err = 0;
+    EXPECT_EQ(mmioOpen(path.c_str(), MMIO_READ | MMIO_DENYNONE, &err), nullptr);
+    EXPECT_EQ(err, MMIOERR_FILENOTFOUND);
+    EXPECT_EQ(mmioOpen(path.c_str(), MMIO_EXIST, &err), nullptr);
+    EXPECT_EQ(mmioOpen(path.c_str(), MMIO_WRITE, &err),
+              nullptr);  // writing needs the file or MMIO_CREATE
+    EXPECT_EQ(mmioOpen(tmp.Path().c_str(), MMIO_READ, &err), nullptr);
+    EXPECT_EQ(err, MMIOERR_CANNOTOPEN);  // a folder is no file
+    EXPECT_EQ(mmioOpen(nullptr, MMIO_READ, &err), nullptr);
+
+    HMMIO w = mmioOpen(path.c_str(), MMIO_CREATE | MMIO_WRITE | MMIO_DENYNONE, &err);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(err, 0u);
+    EXPECT_EQ(mmioWrite(w, "abc", 3), 3);
+    char c;
+    EXPECT_EQ(mmioRead(w, &c, 1), -1);  // write-only
+    EXPECT_EQ(mmioClose(w), 0u);
+
+    HMMIO exists = mmioOpen(path.c_str(), MMIO_EXIST);
+    EXPECT_NE(exists, nullptr);
+    EXPECT_EQ(exists, plat::MmioDoneHandle());
+    EXPECT_EQ(mmioClose(exists), 0u);  // nothing was open
+    EXPECT_EQ(mmioRead(exists, &c, 1), -1);
+
+    HMMIO r = mmioOpen(path.c_str(), MMIO_READ | MMIO_ALLOCBUF);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(mmioWrite(r, "x", 1), -1);  // read-only
+    MMCKINFO ck;
+    EXPECT_EQ(mmioCreateChunk(r, &ck, 0), MMIOERR_CANNOTWRITE);
+    EXPECT_EQ(mmioRead(r, &c, 1), 1);
+    EXPECT_EQ(c, 'a');
+    EXPECT_EQ(mmioClose(r), 0u);
+
+    EXPECT_NE(mmioOpen(path.c_str(), MMIO_DELETE), nullptr);
+    EXPECT_EQ(mmioOpen(path.c_str(), MMIO_EXIST), nullptr);
+    EXPECT_EQ(mmioOpen(path.c_str(), MMIO_DELETE, &err), nullptr);
+    EXPECT_EQ(err, MMIOERR_FILENOTFOUND);
+
+    EXPECT_EQ(mmioClose(nullptr), MMSYSERR_INVALHANDLE);
+    EXPECT_EQ(mmioRead(nullptr, &c, 1), -1);
+    EXPECT_EQ(mmioSeek(nullptr, 0, SEEK_SET), -1);
+    EXPECT_EQ(mmioDescend(nullptr, &ck, nullptr, 0), MMSYSERR_INVALHANDLE);
+}
+
+TEST(MmioOpen, CreateTruncates) {
+    TestFolder tmp;
+    const std::string path = tmp.Path() + "/f.bin";
+    rifftest::WriteAll(path, std::vector<unsigned char>(100, 7));
+    HMMIO h = mmioOpen(path.c_str(), MMIO_CREATE | MMIO_READWRITE);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->Size(), 0);
+    EXPECT_EQ(mmioClose(h), 0u);
+}
+
+// Random reads, writes and seeks of every size against a plain in-memory
+// model: whatever the buffer does, the file and every read must agree.
+TEST(MmioBuffer, MatchesAModelUnderRandomAccess) {
+    TestFolder tmp;
+    const std::string path = tmp.Path() + "/random.bin";
+    std::mt19937 rng(1234);
+    std::string model;
+    auto h = plat::MmioFile::Open(path, MMIO_CREATE | MMIO_READWRITE);
+    ASSERT_TRUE(h);
+    int64_t pos = 0;
+    const int64_t sizes[] = {1, 3, 8, 100, 4096, 65535, 65536, 70000, 200000};
+    for (int step = 0; step < 1500; ++step) {
+        const int op = static_cast<int>(rng() % 10);
+        const int64_t n = sizes[rng() % std::size(sizes)];
+        if (op < 4) {
+            std::string data(static_cast<size_t>(n), '\0');
+            for (auto& ch : data) ch = static_cast<char>(rng());
+            ASSERT_EQ(h->Write(data.data(), n), n);
+            if (static_cast<int64_t>(model.size()) < pos + n)
+                model.resize(static_cast<size_t>(pos + n), '\0');
+            model.replace(static_cast<size_t>(pos), static_cast<size_t>(n), data);
+            pos += n;
+        } else if (op < 7) {
+            std::string got(static_cast<size_t>(n), '\0');
+            const int64_t r = h->Read(got.data(), n);
+            const int64_t expect =
+                std::clamp<int64_t>(static_cast<int64_t>(model.size()) - pos, 0, n);
+            ASSERT_EQ(r, expect) << "step " << step;
+            ASSERT_EQ(got.substr(0, static_cast<size_t>(r)),
+                      model.substr(static_cast<size_t>(pos), static_cast<size_t>(r)))
+                << "step " << step;
+            pos += r;
+        } else if (op < 9) {
+            const int64_t target = static_cast<int64_t>(rng() % (model.size() + 1000));
+            ASSERT_EQ(h->Seek(target, SEEK_SET), target);
+            pos = target;
+        } else {
+            const int64_t back = static_cast<int64_t>(rng() % 50);
+            const int64_t expect = static_cast<int64_t>(model.size()) - back;
+            ASSERT_EQ(h->Seek(-back, SEEK_END), expect < 0 ? -1 : expect);
+            if (expect >= 0) pos = expect;
+        }
+        ASSERT_EQ(h->Tell(), pos);
+        ASSERT_EQ(h->Size(), static_cast<int64_t>(model.size()));
+    }
+    ASSERT_EQ(h->Close(), 0u);
+    const auto bytes = rifftest::ReadAll(path);
+    EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == model);
+}
+
+TEST(MmioBuffer, SeekRules) {
+    TestFolder tmp;
+    auto h = plat::MmioFile::Open(tmp.Path() + "/s", MMIO_CREATE | MMIO_READWRITE);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->Write("0123456789", 10), 10);
+    EXPECT_EQ(h->Seek(-3, SEEK_END), 7);
+    EXPECT_EQ(h->Seek(-8, SEEK_CUR), -1);  // before the start: refused, position kept
+    EXPECT_EQ(h->Tell(), 7);
+    EXPECT_EQ(h->Seek(0, 7), -1);          // unknown origin
+    EXPECT_EQ(h->Seek(20, SEEK_SET), 20);  // past the end: a write fills the gap with zeros
+    EXPECT_EQ(h->Write("x", 1), 1);
+    EXPECT_EQ(h->Size(), 21);
+    char buf[21];
+    EXPECT_EQ(h->Seek(0, SEEK_SET), 0);
+    EXPECT_EQ(h->Read(buf, 21), 21);
+    EXPECT_EQ(std::string(buf + 10, 10), std::string(10, '\0'));
+    EXPECT_EQ(h->Read(buf, 1), 0);
+}
+
+TEST(MmioBuffer, LostBufferedBytesAreReportedByClose) {
+    // Every write to /dev/full fails with "no space": the buffered write is
+    // accepted, and closing must not pass the loss off as success.
+    auto h = plat::MmioFile::Open("/dev/full", MMIO_WRITE);
+    if (!h) GTEST_SKIP() << "/dev/full not available";
+    EXPECT_EQ(h->Write("abc", 3), 3);
+    EXPECT_EQ(h->Flush(), MMIOERR_CANNOTWRITE);
+    EXPECT_EQ(h->Close(), MMIOERR_CANNOTWRITE);
+    auto big = plat::MmioFile::Open("/dev/full", MMIO_WRITE);
+    std::vector<char> data(1 << 20, 'x');
+    EXPECT_EQ(big->Write(data.data(), static_cast<int64_t>(data.size())),
+              -1);  // direct: fails at once
+}
+
+}  // namespace

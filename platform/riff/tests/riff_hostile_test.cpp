@@ -1,0 +1,184 @@
+// Damaged and hostile files: every walk ends cleanly, never reads outside a
+// chunk, its parent or the file, and never trusts a size it cannot check.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/fs/tests/test_folder.h"
+#include "platform/riff/mmio.h"
+#include "platform/riff/tests/riff_bytes.h"
+
+namespace {
+
+using rifftest::Bytes;
+
+struct WalkResult {
+    int chunks = 0;
+    int maxDepth = 0;
+};
+
+// Visits every chunk the way a reader does, descending into every RIFF/LIST,
+// reading each chunk's data into a fixed record, and checking on the way that
+// no reported size reaches past the parent or the file.
+void Walk(plat::MmioFile& f, const MMCKINFO* parent, int depth, int64_t fileSize, WalkResult& r) {
+    r.maxDepth = std::max(r.maxDepth, depth);
+    MMCKINFO ck;
+    while (f.Descend(&ck, parent, 0) == 0) {
+        ++r.chunks;
+        const int64_t size = f.ChunkSize64(ck);
+        ASSERT_LE(static_cast<int64_t>(ck.dwDataOffset) + size, fileSize);
+        if (parent) {
+            ASSERT_LE(ck.dwDataOffset + size, parent->dwDataOffset + f.ChunkSize64(*parent));
+        }
+        if (ck.ckid == FOURCC_RIFF || ck.ckid == FOURCC_LIST) {
+            ASSERT_GE(size, 4);
+            if (depth < 64) Walk(f, &ck, depth + 1, fileSize, r);
+        } else {
+            char record[64];
+            const int64_t want = std::min<int64_t>(size, sizeof record);
+            ASSERT_EQ(f.Read(record, want), want);
+        }
+        ASSERT_EQ(f.Ascend(&ck, 0), 0u);
+    }
+}
+
+WalkResult WalkFile(const std::string& path) {
+    WalkResult r;
+    auto f = plat::MmioFile::Open(path, MMIO_READ);
+    EXPECT_TRUE(f);
+    if (f) Walk(*f, nullptr, 0, f->Size(), r);
+    return r;
+}
+
+std::vector<unsigned char> ValidFile() {
+    Bytes b;
+    b.Id("RIFF").U32(0).Id("KTRV");
+    b.Chunk("SVIP", 41, 'v').Chunk("zero", 0, 0);
+    const size_t listAt = b.bytes.size();
+    b.Id("LIST").U32(0).Id("objs").Chunk("objc", 3, 'c').Chunk("name", 10, 'n');
+    const uint32_t listSize = static_cast<uint32_t>(b.bytes.size() - listAt - 8);
+    std::memcpy(&b.bytes[listAt + 4], &listSize, 4);
+    b.Chunk("last", 5, 'l');
+    const uint32_t riffSize = static_cast<uint32_t>(b.bytes.size() - 8);
+    std::memcpy(&b.bytes[4], &riffSize, 4);
+    return b.bytes;
+}
+
+TEST(RiffHostile, TruncatedAtEveryByte) {
+    TestFolder tmp;
+    const auto full = ValidFile();
+    const std::string path = tmp.Path() + "/t.riff";
+    rifftest::WriteAll(path, full);
+    EXPECT_EQ(WalkFile(path).chunks, 7);  // RIFF, SVIP, zero, LIST, objc, name, last
+    for (size_t len = 0; len < full.size(); ++len) {
+        rifftest::WriteAll(
+            path, std::vector<unsigned char>(full.begin(), full.begin() + static_cast<long>(len)));
+        SCOPED_TRACE(len);
+        const WalkResult r = WalkFile(path);
+        EXPECT_LE(r.chunks, 7);
+    }
+}
+
+TEST(RiffHostile, SizesBeyondTheFileOrTheParentAreCut) {
+    TestFolder tmp;
+    const std::string path = tmp.Path() + "/h.riff";
+    // The RIFF claims far more than the file holds; a LIST claims 0xFFFFFFFF;
+    // its child claims more than the LIST; a last chunk claims 1000 bytes.
+    Bytes b;
+    b.Id("RIFF").U32(1000000).Id("KTRV");
+    b.Id("LIST").U32(0xFFFFFFFF).Id("objs").Id("objc").U32(500).Fill(20, 'c');
+    rifftest::WriteAll(path, b.bytes);
+    auto f = plat::MmioFile::Open(path, MMIO_READ);
+    ASSERT_TRUE(f);
+    const int64_t fileSize = f->Size();
+    MMCKINFO riff, list, child, none;
+    ASSERT_EQ(f->Descend(&riff, nullptr, 0), 0u);
+    EXPECT_EQ(riff.cksize, fileSize - 8);
+    ASSERT_EQ(f->Descend(&list, &riff, 0), 0u);
+    EXPECT_EQ(list.cksize, fileSize - 20);
+    ASSERT_EQ(f->Descend(&child, &list, 0), 0u);
+    EXPECT_EQ(child.cksize, 20u);
+    char buf[600];
+    EXPECT_EQ(f->Read(buf, 600), 20);  // a read never gets more than the file has
+    ASSERT_EQ(f->Ascend(&child, 0), 0u);
+    EXPECT_EQ(f->Descend(&none, &list, 0), MMIOERR_CHUNKNOTFOUND);
+    ASSERT_EQ(f->Ascend(&list, 0), 0u);
+    EXPECT_EQ(f->Descend(&none, &riff, 0), MMIOERR_CHUNKNOTFOUND);
+    EXPECT_EQ(f->Tell(), fileSize);
+
+    // A child may not reach past its parent, even when the file goes on.
+    Bytes c;
+    c.Id("RIFF").U32(4 + 8 + 6).Id("KTRV").Id("aaaa").U32(100).Fill(6, 'a').Chunk("bbbb", 50, 'b');
+    rifftest::WriteAll(path, c.bytes);
+    f = plat::MmioFile::Open(path, MMIO_READ);
+    ASSERT_EQ(f->Descend(&riff, nullptr, 0), 0u);
+    ASSERT_EQ(f->Descend(&child, &riff, 0), 0u);
+    EXPECT_EQ(child.cksize, 6u);
+    ASSERT_EQ(f->Ascend(&child, 0), 0u);
+    none.ckid = mmioFOURCC('b', 'b', 'b', 'b');
+    EXPECT_EQ(f->Descend(&none, &riff, MMIO_FINDCHUNK), MMIOERR_CHUNKNOTFOUND);
+}
+
+TEST(RiffHostile, TenThousandTinyChunks) {
+    TestFolder tmp;
+    const std::string path = tmp.Path() + "/many.riff";
+    Bytes b;
+    b.Id("RIFF").U32(0).Id("KTRV");
+    for (int i = 0; i < 10000; ++i)
+        b.Chunk(i % 2 ? "tiny" : "zero", static_cast<size_t>(i % 2), 't');
+    b.Chunk("find", 2, 'f');
+    const uint32_t riffSize = static_cast<uint32_t>(b.bytes.size() - 8);
+    std::memcpy(&b.bytes[4], &riffSize, 4);
+    rifftest::WriteAll(path, b.bytes);
+    EXPECT_EQ(WalkFile(path).chunks, 1 + 10001);
+    auto f = plat::MmioFile::Open(path, MMIO_READ);
+    MMCKINFO riff, find;
+    ASSERT_EQ(f->Descend(&riff, nullptr, 0), 0u);
+    find.ckid = mmioFOURCC('f', 'i', 'n', 'd');
+    ASSERT_EQ(f->Descend(&find, &riff, MMIO_FINDCHUNK), 0u);
+    EXPECT_EQ(find.dwDataOffset, b.bytes.size() - 2);
+}
+
+TEST(RiffHostile, DeeplyNestedListsEnd) {
+    TestFolder tmp;
+    const std::string path = tmp.Path() + "/deep.riff";
+    Bytes b;
+    b.Id("RIFF").U32(0xFFFFFFFF).Id("KTRV");
+    for (int i = 0; i < 500; ++i) b.Id("LIST").U32(0xFFFFFFFF).Id("deep");
+    rifftest::WriteAll(path, b.bytes);
+    const WalkResult r = WalkFile(path);
+    EXPECT_EQ(r.maxDepth, 64);  // the walker's own limit; every level was found
+}
+
+TEST(RiffHostile, RandomDamageNeverEscapesTheFile) {
+    TestFolder tmp;
+    const std::string path = tmp.Path() + "/fuzz.riff";
+    const auto valid = ValidFile();
+    std::mt19937 rng(42);
+    for (int round = 0; round < 600; ++round) {
+        auto bytes = valid;
+        const int edits = 1 + static_cast<int>(rng() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const size_t at = rng() % bytes.size();
+            switch (rng() % 3) {
+                case 0:
+                    bytes[at] = static_cast<unsigned char>(rng());
+                    break;
+                case 1:
+                    bytes[at] = 0xFF;
+                    break;
+                default:
+                    bytes.resize(at);
+                    break;
+            }
+            if (bytes.empty()) break;
+        }
+        rifftest::WriteAll(path, bytes);
+        SCOPED_TRACE(round);
+        WalkFile(path);
+        if (HasFatalFailure()) return;
+    }
+}
+
+}  // namespace
