@@ -16,16 +16,18 @@ namespace {
 
 constexpr int64_t kDataBytes = 100 * 1000 * 1000;
 
-// One scratch folder for the whole run, removed at exit.
+// One scratch folder for the whole run, removed at exit. It lives on the heap
+// so that it outlasts the static destructors that run before the exit handler.
 const std::string& Folder() {
-    static const std::string folder = [] {
+    static const std::string* folder = [] {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "vidcraft-riff-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
+        auto* path = new std::string(pattern);
         std::atexit([] { std::filesystem::remove_all(Folder()); });
-        return pattern;
+        return path;
     }();
-    return folder;
+    return *folder;
 }
 
 const std::vector<char>& Samples() {
