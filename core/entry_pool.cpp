@@ -1,0 +1,144 @@
+#include "core/entry_pool.h"
+
+#include <cstring>
+
+#include "core/internal_error.h"
+#include "core/logger.h"
+#include "core/tracked_alloc.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#define POOL_IS_POISONED(p) (__asan_address_is_poisoned(p) != 0)
+#else
+#define POOL_POISON(p, n) ((void)(p), (void)(n))
+#define POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#define POOL_IS_POISONED(p) ((void)(p), false)
+#endif
+
+namespace {
+
+constexpr int32_t kObjectClass = 1;
+constexpr int32_t kObjectPoolMemType = 2;  // "PLE Pool"
+constexpr int32_t kEntryPoolMemType = 4;   // "BE Pool"
+constexpr int32_t kElementAlign = 16;
+
+int32_t PoolMemType(int32_t allocClass) {
+    return allocClass == kObjectClass ? kObjectPoolMemType : kEntryPoolMemType;
+}
+
+bool IsValidClass(int32_t allocClass) { return allocClass >= 0 && allocClass < kEntryPoolClasses; }
+
+// Free elements are chained through their first pointer.
+void*& NextFree(void* element) { return *static_cast<void**>(element); }
+
+}  // namespace
+
+EntryPool::~EntryPool() { Release(); }
+
+bool EntryPool::Grow(ClassPool& pool, int32_t allocClass, int32_t blockCount, const char* file, int line) {
+    const int64_t bytes = int64_t{pool.elementSize} * blockCount;
+    auto* block = static_cast<unsigned char*>(TrackedAlloc(bytes, PoolMemType(allocClass)));
+    if (block == nullptr) {
+        InternalError("Error in CreateCommonPool", file, line);
+        return false;
+    }
+    pool.blocks.push_back(block);
+    pool.blockBytes.push_back(bytes);
+    // Chain the new elements in address order in front of the free list.
+    for (int32_t i = blockCount - 1; i >= 0; --i) {
+        void* element = block + int64_t{i} * pool.elementSize;
+        NextFree(element) = pool.freeHead;
+        POOL_POISON(element, pool.elementSize);
+        pool.freeHead = element;
+    }
+    pool.freeCount += blockCount;
+    return true;
+}
+
+void* EntryPool::Alloc(int32_t allocClass, int32_t elementSize, const char* file, int line, int32_t blockCount) {
+    if (!IsValidClass(allocClass) || elementSize <= 0) {
+        InternalError("List error in AllocElement", file, line);
+        return nullptr;
+    }
+    if (blockCount <= 0) blockCount = kEntryPoolBlockElements;
+    std::lock_guard<std::mutex> hold(m_poolLock);
+    ClassPool& pool = m_classes[allocClass];
+    const int32_t rounded = (elementSize + kElementAlign - 1) / kElementAlign * kElementAlign;
+    if (pool.elementSize == 0) {
+        pool.elementSize = rounded;
+    } else if (elementSize > pool.elementSize) {
+        // One size per class: a larger record would overrun its neighbour.
+        InternalError("List error in AllocElement", file, line);
+        return nullptr;
+    }
+    if (pool.freeHead == nullptr && !Grow(pool, allocClass, blockCount, file, line)) return nullptr;
+    void* element = pool.freeHead;
+    POOL_UNPOISON(element, pool.elementSize);
+    pool.freeHead = NextFree(element);
+    std::memset(element, 0, static_cast<size_t>(pool.elementSize));
+    --pool.freeCount;
+    ++pool.inUse;
+    return element;
+}
+
+void EntryPool::Free(void* element, int32_t allocClass) {
+    if (element == nullptr || !IsValidClass(allocClass)) return;
+    std::lock_guard<std::mutex> hold(m_poolLock);
+    ClassPool& pool = m_classes[allocClass];
+    if (pool.elementSize == 0) return;
+    if (POOL_IS_POISONED(element)) {
+        TraceLevel(5, "FreeElement: element %p of class %d freed twice\n", element, allocClass);
+        return;
+    }
+    NextFree(element) = pool.freeHead;
+    POOL_POISON(element, pool.elementSize);
+    pool.freeHead = element;
+    ++pool.freeCount;
+    --pool.inUse;
+}
+
+EntryPoolStats EntryPool::Stats(int32_t allocClass) const {
+    if (!IsValidClass(allocClass)) return {};
+    std::lock_guard<std::mutex> hold(m_poolLock);
+    const ClassPool& pool = m_classes[allocClass];
+    return {pool.elementSize, static_cast<int32_t>(pool.blocks.size()), pool.inUse, pool.freeCount};
+}
+
+int32_t EntryPool::Release() {
+    std::lock_guard<std::mutex> hold(m_poolLock);
+    int32_t stillInUse = 0;
+    for (int32_t c = 0; c < kEntryPoolClasses; ++c) {
+        ClassPool& pool = m_classes[c];
+        stillInUse += pool.inUse;
+        for (size_t i = 0; i < pool.blocks.size(); ++i) {
+            POOL_UNPOISON(pool.blocks[i], static_cast<size_t>(pool.blockBytes[i]));
+            TrackedFree(pool.blocks[i], pool.blockBytes[i], PoolMemType(c));
+        }
+        pool = ClassPool{};
+    }
+    if (stillInUse > 0) TraceLevel(5, "EntryPool: %d elements still in use at release\n", stillInUse);
+    return stillInUse;
+}
+
+EntryPool* CommonEntryPool() {
+    // Never destroyed by static destruction: the model frees its records (and
+    // may release the pool) in its own clean-up at exit.
+    static EntryPool* const pool = new EntryPool;
+    return pool;
+}
+
+void* AllocElement(EntryPool* pool, int32_t allocClass, int32_t elementSize, const char* file, int line,
+                   int32_t blockCount, int32_t /*flags*/) {
+    if (pool == nullptr) {
+        InternalError("List error in AllocElement", file, line);
+        return nullptr;
+    }
+    return pool->Alloc(allocClass, elementSize, file, line, blockCount);
+}
+
+void FreeElement(EntryPool* pool, void* element, int32_t allocClass, int32_t /*flags*/) {
+    if (pool == nullptr) return;
+    pool->Free(element, allocClass);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The common entry pool: small model records (objects, block entries,
+// envelope points, cursor and range entries ...) come from here instead of the
+// general allocator. Each allocation class (0..56) hands out elements of one
+// size, grows by blocks of 500 elements, keeps freed elements for reuse and
+// returns every element zero-filled. Pool blocks are counted memory (type 2
+// "PLE Pool" for class 1, the objects; type 4 "BE Pool" for every other class).
+//
+// One lock guards a pool; any thread may allocate and free. Under
+// AddressSanitizer freed elements are poisoned, so a use after FreeElement is
+// caught as it would be with the general allocator.
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+inline constexpr int32_t kEntryPoolClasses = 57;        // classes 0..56
+inline constexpr int32_t kEntryPoolBlockElements = 500;
+
+struct EntryPoolStats {
+    int32_t elementSize;     // 0 until the class was first used
+    int32_t blocks;
+    int32_t elementsInUse;
+    int32_t elementsFree;
+};
+
+class EntryPool {
+public:
+    EntryPool() = default;
+    ~EntryPool();  // releases every block (see Release)
+    EntryPool(const EntryPool&) = delete;
+    EntryPool& operator=(const EntryPool&) = delete;
+
+    void* Alloc(int32_t allocClass, int32_t elementSize, const char* file, int line, int32_t blockCount);
+    void Free(void* element, int32_t allocClass);
+    EntryPoolStats Stats(int32_t allocClass) const;
+    // Returns every block to counted memory. Elements still handed out become
+    // invalid; their number is logged. Returns that number.
+    int32_t Release();
+
+private:
+    struct ClassPool {
+        int32_t elementSize = 0;
+        std::vector<void*> blocks;
+        std::vector<int64_t> blockBytes;
+        void* freeHead = nullptr;
+        int32_t inUse = 0;
+        int32_t freeCount = 0;
+    };
+    bool Grow(ClassPool& pool, int32_t allocClass, int32_t blockCount, const char* file, int line);
+
+    mutable std::mutex m_poolLock;  // guards m_classes
+    ClassPool m_classes[kEntryPoolClasses];
+};
+
+// The program-wide pool.
+EntryPool* CommonEntryPool();
+
+// One zero-filled element of the class; the first call of a class fixes its
+// element size. Null (and "List error in AllocElement" / "Error in
+// CreateCommonPool" with the caller's file and line) on a bad class, a size
+// above the class's size, or no memory.
+void* AllocElement(EntryPool* pool, int32_t allocClass, int32_t elementSize, const char* file, int line,
+                   int32_t blockCount = kEntryPoolBlockElements, int32_t flags = 0);
+// Returns an element for reuse; a null element or a class outside 0..56 is ignored.
+void FreeElement(EntryPool* pool, void* element, int32_t allocClass, int32_t flags = 0);

@@ -1,0 +1,21 @@
+#pragma once
+// The process-wide list-access lock: one re-entrant lock shared by every list
+// of every thread. List changes with lock mode >= 0 take it for the one
+// operation; a thread that walks a list another thread may change holds it
+// for the walk (the readers themselves never lock).
+//
+// It waits without limit: a list is never relinked without holding it.
+
+#include <mutex>
+
+// Holds the list lock for a scope (re-entrant on the holding thread).
+class CListAccess {
+public:
+    CListAccess() { Lock().lock(); }
+    ~CListAccess() { Lock().unlock(); }
+    CListAccess(const CListAccess&) = delete;
+    CListAccess& operator=(const CListAccess&) = delete;
+
+    // Created on first use, never destroyed (threads may still list at exit).
+    static std::recursive_mutex& Lock();
+};

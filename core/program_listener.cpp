@@ -1,0 +1,91 @@
+#include "core/program_listener.h"
+
+template <class T>
+bool CGeneralProgramListenerAccu::Add(std::set<T*>& set, T* l) {
+    if (l == nullptr) return false;
+    std::lock_guard<std::mutex> hold(m_setsLock);
+    set.insert(l);
+    return true;
+}
+
+template <class T>
+bool CGeneralProgramListenerAccu::Remove(std::set<T*>& set, T* l) {
+    std::lock_guard<std::mutex> hold(m_setsLock);
+    return set.erase(l) != 0;
+}
+
+template <class T>
+std::vector<T*> CGeneralProgramListenerAccu::Copy(const std::set<T*>& set) const {
+    std::lock_guard<std::mutex> hold(m_setsLock);
+    return std::vector<T*>(set.begin(), set.end());
+}
+
+bool CGeneralProgramListenerAccu::AddObjectListener(IObjectListener* l) { return Add(m_objectListeners, l); }
+bool CGeneralProgramListenerAccu::AddProjectListener(IProjectListener* l) { return Add(m_projectListeners, l); }
+bool CGeneralProgramListenerAccu::AddPlayStateListener(IPlayStateListener* l) {
+    return Add(m_playStateListeners, l);
+}
+bool CGeneralProgramListenerAccu::AddMarkerListener(IMarkerListener* l) { return Add(m_markerListeners, l); }
+bool CGeneralProgramListenerAccu::AddApplicationStateListener(IApplicationStateListener* l) {
+    return Add(m_applicationStateListeners, l);
+}
+bool CGeneralProgramListenerAccu::AddPositionListener(IPositionListener* l) {
+    return Add(m_positionListeners, l);
+}
+bool CGeneralProgramListenerAccu::AddVideoModeListener(IQZVideoModeListener* l) {
+    return Add(m_videoModeListeners, l);
+}
+
+bool CGeneralProgramListenerAccu::RemoveObjectListener(IObjectListener* l) {
+    return Remove(m_objectListeners, l);
+}
+bool CGeneralProgramListenerAccu::RemoveProjectListener(IProjectListener* l) {
+    return Remove(m_projectListeners, l);
+}
+bool CGeneralProgramListenerAccu::RemovePlayStateListener(IPlayStateListener* l) {
+    return Remove(m_playStateListeners, l);
+}
+bool CGeneralProgramListenerAccu::RemoveMarkerListener(IMarkerListener* l) {
+    return Remove(m_markerListeners, l);
+}
+bool CGeneralProgramListenerAccu::RemoveApplicationStateListener(IApplicationStateListener* l) {
+    return Remove(m_applicationStateListeners, l);
+}
+bool CGeneralProgramListenerAccu::RemovePositionListener(IPositionListener* l) {
+    return Remove(m_positionListeners, l);
+}
+bool CGeneralProgramListenerAccu::RemoveVideoModeListener(IQZVideoModeListener* l) {
+    return Remove(m_videoModeListeners, l);
+}
+
+std::vector<IObjectListener*> CGeneralProgramListenerAccu::ObjectListeners() const {
+    return Copy(m_objectListeners);
+}
+std::vector<IProjectListener*> CGeneralProgramListenerAccu::ProjectListeners() const {
+    return Copy(m_projectListeners);
+}
+std::vector<IPlayStateListener*> CGeneralProgramListenerAccu::PlayStateListeners() const {
+    return Copy(m_playStateListeners);
+}
+std::vector<IMarkerListener*> CGeneralProgramListenerAccu::MarkerListeners() const {
+    return Copy(m_markerListeners);
+}
+std::vector<IApplicationStateListener*> CGeneralProgramListenerAccu::ApplicationStateListeners() const {
+    return Copy(m_applicationStateListeners);
+}
+std::vector<IPositionListener*> CGeneralProgramListenerAccu::PositionListeners() const {
+    return Copy(m_positionListeners);
+}
+std::vector<IQZVideoModeListener*> CGeneralProgramListenerAccu::VideoModeListeners() const {
+    return Copy(m_videoModeListeners);
+}
+
+bool CGeneralProgramListenerAccu::IsEnabled() const {
+    std::lock_guard<std::mutex> hold(m_setsLock);
+    return m_enabled;
+}
+
+void CGeneralProgramListenerAccu::SetEnabled(bool enabled) {
+    std::lock_guard<std::mutex> hold(m_setsLock);
+    m_enabled = enabled;
+}

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "core/entry_pool.h"
+#include "core/tracked_alloc.h"
+
+namespace {
+
+struct Record {
+    void* links[2];
+    int32_t values[10];
+};
+
+bool AllZero(const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i)
+        if (b[i] != 0) return false;
+    return true;
+}
+
+TEST(EntryPool, ElementsComeZeroFilledAlsoWhenReused) {
+    EntryPool pool;
+    auto* r = static_cast<Record*>(AllocElement(&pool, 27, sizeof(Record), __FILE__, __LINE__));
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(AllZero(r, sizeof(Record)));
+    std::memset(r, 0xFF, sizeof(Record));
+    FreeElement(&pool, r, 27);
+    auto* again = static_cast<Record*>(AllocElement(&pool, 27, sizeof(Record), __FILE__, __LINE__));
+    EXPECT_EQ(again, r);  // freed elements are kept for reuse
+    EXPECT_TRUE(AllZero(again, sizeof(Record)));
+    FreeElement(&pool, again, 27);
+}
+
+TEST(EntryPool, GrowsInBlocksOf500AndCountsThePoolMemory) {
+    const int64_t objectPool = MemTypeBytes[2].load();
+    const int64_t entryPool = MemTypeBytes[4].load();
+    {
+        EntryPool pool;
+        std::vector<void*> objects;
+        for (int i = 0; i < 501; ++i) objects.push_back(AllocElement(&pool, 1, 40, __FILE__, __LINE__));
+        std::set<void*> distinct(objects.begin(), objects.end());
+        EXPECT_EQ(distinct.size(), 501u);
+        EXPECT_EQ(distinct.count(nullptr), 0u);
+        const EntryPoolStats s = pool.Stats(1);
+        EXPECT_EQ(s.blocks, 2);
+        EXPECT_EQ(s.elementsInUse, 501);
+        EXPECT_EQ(s.elementsFree, 499);
+        EXPECT_EQ(s.elementSize, 48);  // rounded to 16 bytes
+        EXPECT_EQ(MemTypeBytes[2].load(), objectPool + 2 * 500 * 48);  // class 1: "PLE Pool"
+
+        void* entry = AllocElement(&pool, 3, 24, __FILE__, __LINE__);
+        EXPECT_EQ(MemTypeBytes[4].load(), entryPool + 500 * 32);  // other classes: "BE Pool"
+        FreeElement(&pool, entry, 3);
+        for (void* o : objects) FreeElement(&pool, o, 1);
+        EXPECT_EQ(pool.Stats(1).elementsInUse, 0);
+        EXPECT_EQ(pool.Stats(1).elementsFree, 1000);
+    }
+    // Releasing the pool gives its blocks back.
+    EXPECT_EQ(MemTypeBytes[2].load(), objectPool);
+    EXPECT_EQ(MemTypeBytes[4].load(), entryPool);
+}
+
+TEST(EntryPool, BadRequestsGiveNullAndChangeNothing) {
+    EntryPool pool;
+    EXPECT_EQ(AllocElement(&pool, -1, 16, __FILE__, __LINE__), nullptr);
+    EXPECT_EQ(AllocElement(&pool, 57, 16, __FILE__, __LINE__), nullptr);
+    EXPECT_EQ(AllocElement(&pool, 5, 0, __FILE__, __LINE__), nullptr);
+    EXPECT_EQ(AllocElement(nullptr, 5, 16, __FILE__, __LINE__), nullptr);
+    // One size per class: a larger record would overrun its neighbour.
+    void* small = AllocElement(&pool, 35, 16, __FILE__, __LINE__);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(AllocElement(&pool, 35, 64, __FILE__, __LINE__), nullptr);
+    void* smaller = AllocElement(&pool, 35, 8, __FILE__, __LINE__);
+    EXPECT_NE(smaller, nullptr);
+    EXPECT_EQ(pool.Stats(35).elementsInUse, 2);
+    // Ignored: null element, class outside 0..56, unused class.
+    FreeElement(&pool, nullptr, 35);
+    FreeElement(&pool, small, 57);
+    FreeElement(&pool, small, -3);
+    FreeElement(&pool, small, 12);
+    EXPECT_EQ(pool.Stats(35).elementsInUse, 2);
+    FreeElement(&pool, small, 35);
+    FreeElement(&pool, smaller, 35);
+}
+
+TEST(EntryPool, ReleaseReportsElementsStillInUse) {
+    EntryPool pool;
+    AllocElement(&pool, 46, 16, __FILE__, __LINE__);
+    void* freed = AllocElement(&pool, 46, 16, __FILE__, __LINE__);
+    FreeElement(&pool, freed, 46);
+    EXPECT_EQ(pool.Release(), 1);
+    EXPECT_EQ(pool.Stats(46).blocks, 0);
+    EXPECT_EQ(pool.Release(), 0);
+}
+
+TEST(EntryPool, ThreadsShareOnePool) {
+    EntryPool pool;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&pool, t] {
+            std::vector<Record*> mine;
+            for (int i = 0; i < 3000; ++i) {
+                auto* r = static_cast<Record*>(AllocElement(&pool, 51, sizeof(Record), __FILE__, __LINE__));
+                ASSERT_NE(r, nullptr);
+                ASSERT_TRUE(AllZero(r, sizeof(Record)));
+                r->values[0] = t;
+                mine.push_back(r);
+                if (i % 2 == 1) {
+                    FreeElement(&pool, mine.front(), 51);
+                    mine.erase(mine.begin());
+                }
+            }
+            for (Record* r : mine) {
+                ASSERT_EQ(r->values[0], t);  // nobody else was handed this element
+                FreeElement(&pool, r, 51);
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(pool.Stats(51).elementsInUse, 0);
+}
+
+TEST(EntryPool, CommonPoolIsOneObject) {
+    EXPECT_EQ(CommonEntryPool(), CommonEntryPool());
+    void* e = AllocElement(CommonEntryPool(), 54, 64, __FILE__, __LINE__);
+    ASSERT_NE(e, nullptr);
+    FreeElement(CommonEntryPool(), e, 54);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// A record used after it went back to the pool is caught like a use after free.
+TEST(EntryPoolDeathTest, UseAfterFreeElementIsCaught) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            EntryPool pool;
+            auto* r = static_cast<Record*>(AllocElement(&pool, 27, sizeof(Record), __FILE__, __LINE__));
+            FreeElement(&pool, r, 27);
+            *static_cast<volatile int32_t*>(&r->values[3]) = 1;
+        },
+        "use-after-poison");
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,118 @@
+#pragma once
+// The program-wide settings record and its built-in defaults. The model's
+// root creation gives every setting its default; the application's settings
+// loader then reads the program's INI file over them, taking the current
+// values as its defaults (ProgramSettingKeys names section and key of each).
+//
+// One lock guards the record: read a copy with ProgramSettingsSnapshot(), or
+// hold a ProgramSettingsAccess to read and change it in place.
+
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <string>
+
+struct ProgramSettings {
+    // Factors
+    int32_t StudioBuffer;
+    int32_t StudioBufferDirectSound;
+    int32_t TestBuffer1;
+    int32_t TestBuffer2;
+    int32_t PlayBufferNumber;
+    int32_t MaxWaveLen;
+    int32_t CDImportDriveIndex;
+    int32_t Flags;
+    int32_t Flags2;
+    // Special
+    int32_t PlayDevice;
+    int32_t RecordDevice;
+    int32_t AlwaysSnapToFrames;
+    // Record
+    int32_t RecordSamplingrate;
+    // Colors
+    int32_t TimeWindowFont;
+    int32_t TimeWindowBack;
+    int32_t TimeWindowFlags;
+    // VideoCache
+    int32_t VideoCacheWidth;  // INT32_MIN: no stored value
+    int32_t VideoCacheHeight;
+    // Video Settings
+    int32_t VideoRenderStretchThreshold;
+    int32_t AntiCroppingShowFrame;
+    int32_t PreviewTransitions;
+    // Video
+    int32_t DynamicFrameCacheSize;
+    int32_t CacheDisplayMode;
+    int32_t UseMultiMediaTimerForVideoPlayback;
+    int32_t MaxGPUFrameCaches;
+    // Sync
+    int32_t SyncSMPTEType;
+    // Project: the defaults of new projects
+    int32_t TrackNumber;
+    int32_t Volume;
+    int32_t UseCustomSettings;
+    int32_t AutoSaveActive;
+    int32_t AutoSaveOverwrite;
+    int32_t DrawMode;
+    int32_t ResX;
+    int32_t ResY;
+    double FrameRate;
+    double AspectRatio;
+    int32_t SampleRate;
+    int32_t PlayLoop;
+    int32_t SpecialPictureAdaption;
+
+    // Values without a settings key; their meaning belongs to the parts that read them.
+    int32_t UndoMax;
+    int32_t Colors[2];
+    int32_t BufferValues[4];
+    int32_t RecordValues[12];
+    int32_t DrawModeTable[4];
+    int32_t SixValues[6];
+    int32_t VEFlags;
+    double SyncFactor;
+    int32_t AntiCroppingPercent[4];  // left, top, right, bottom
+
+    // Folders (end with '/'). The project folder ("Paths"/"VipDirectory") and
+    // the audio temp folder ("Paths"/"HDDirectory") come from the profile when
+    // it has them, else from the program's data folder.
+    std::string ssb_PlayListDirectory;
+    std::string ssb_HDDirectory;
+    std::string ssb_ExportDirectory;
+    std::string ssb_TakeDirectory;
+    std::string ssb_CaptureDirectory;
+    std::string ssb_ImportDirectory0;
+    std::string ssb_CustomImportDirectory0;
+    std::string ssb_CustomImportDirectory1;
+    std::string ssb_CustomImportDirectory2;
+    std::string ProjectPath;          // "Project"/"Path"
+    std::string PlaySessionFileName;  // the playback session file ".../HDP/PlaySession.wav"
+};
+
+// Every setting to its built-in default; `ntsc` chooses the 60 Hz video defaults.
+// Folders are left alone (they depend on the profile and the data folder).
+void SetProgramSettingsDefaults(ProgramSettings& settings, bool ntsc);
+
+// The program's settings, under their lock.
+ProgramSettings ProgramSettingsSnapshot();
+class ProgramSettingsAccess {
+public:
+    ProgramSettingsAccess();
+    ProgramSettings& operator*() { return *m_settings; }
+    ProgramSettings* operator->() { return m_settings; }
+
+private:
+    std::unique_lock<std::mutex> m_hold;
+    ProgramSettings* m_settings;
+};
+
+// Section and key of each setting that the settings file holds.
+struct ProgramSettingKey {
+    const char* section;
+    const char* key;
+    int32_t ProgramSettings::*intField;   // null for a double setting
+    double ProgramSettings::*doubleField;  // null for an integer setting
+};
+std::span<const ProgramSettingKey> ProgramSettingKeys();
+// The entry of a section and key (compared without case), or null.
+const ProgramSettingKey* FindProgramSettingKey(const char* section, const char* key);

@@ -1,0 +1,173 @@
+#include "model/sample_base.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "core/app_services.h"
+#include "core/dither_noise.h"
+#include "core/logger.h"
+#include "core/program_listener.h"
+#include "core/tracked_alloc.h"
+#include "model/loading_hint.h"
+#include "model/ntsc_country.h"
+#include "model/program_settings.h"
+#include "model/root_objects.h"
+#include "model/sample_pages.h"
+#include "platform/fs/special_folders.h"
+#include "platform/text/utf8.h"
+
+std::atomic<SampleBase*> g_SampleBase{nullptr};
+
+namespace {
+
+constexpr int32_t kMaxPages = 8;
+constexpr int32_t kDefaultRate = 44100;
+constexpr int kDitherMode = 3;
+constexpr double kDitherLevel = 2.0;
+
+// Copies UTF-8 text into a fixed field, cut only at a character boundary.
+void CopyToField(char* field, size_t size, const std::string& text) {
+    const size_t n = plat::Utf8CutPoint(text, size - 1);
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
+std::string WithSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+void InitLists(SampleBase* root) {
+    ListInitLocked(&root->sb_ProjektList, &root->sb_ProjektCount, kListLockGlobal);
+    ListInitLocked(&root->sb_PLProjektList, &root->sb_PLProjektCount, kListLockGlobal);
+    ListInitLocked(&root->sb_EntryList, &root->sb_EntryCount, kListLockGlobal);
+    ListInitLocked(&root->sb_PageList, &root->sb_PageCount, kListLockGlobal);
+    for (CountedNodeList& l : root->sb_AudioOutLists) ListInitLocked(&l.list, &l.count, kListLockGlobal);
+    ListInitLocked(&root->sb_OutCacheList, &root->sb_OutCacheCount, kListLockGlobal);
+    ListInitLocked(&root->sb_OutCacheFreeList, &root->sb_OutCacheFreeCount, kListLockGlobal);
+    ListInitLocked(&root->sb_InCacheList, &root->sb_InCacheCount, kListLockGlobal);
+    ListInitLocked(&root->sb_InCacheFreeList, &root->sb_InCacheFreeCount, kListLockGlobal);
+    ListInitLocked(&root->sb_PictureCacheList, &root->sb_PictureCacheCount, kListLockGlobal);
+    ListInitLocked(&root->sb_EngineList, &root->sb_EngineCount, kListLockGlobal);
+    ListInitLocked(&root->sb_WidgetList, &root->sb_WidgetCount, kListLockGlobal);
+}
+
+void FillOsVersion(OsVersionRecord& v) {
+    v.dwMajorVersion = 6;
+    v.dwMinorVersion = 1;
+    v.dwBuildNumber = 7601;
+    v.dwPlatformId = 2;
+    v.szCSDVersion[0] = '\0';
+}
+
+// The frame cache count shown in the memory report.
+int32_t VideoCacheEntries() {
+    SampleBase* root = GetSampleBase();
+    return root != nullptr ? root->sb_OutCacheCount : 0;
+}
+
+// The project and audio temp folders: from the profile ("Paths"/"VipDirectory"
+// and "HDDirectory") when it has them, else below the program's data folder.
+void InitFolders(ProgramSettings& s) {
+    IAppServices& app = AppServices();
+    const std::string vip = app.GetIniText("Paths", "VipDirectory", "");
+    if (!vip.empty()) {
+        s.ssb_PlayListDirectory = WithSlash(vip);
+        const std::string hd = app.GetIniText("Paths", "HDDirectory", "");
+        s.ssb_HDDirectory = hd.empty() ? s.ssb_PlayListDirectory + "AudioTemp/" : WithSlash(hd);
+    } else {
+        s.ssb_PlayListDirectory = ProgramDataDirectory() + "My Audio Video/";
+        s.ssb_HDDirectory = s.ssb_PlayListDirectory + "AudioTemp/";
+    }
+    s.ssb_ExportDirectory = s.ssb_PlayListDirectory;
+    s.ssb_TakeDirectory = s.ssb_PlayListDirectory;
+    s.ssb_CaptureDirectory = s.ssb_PlayListDirectory;
+    s.ssb_CustomImportDirectory0 = s.ssb_PlayListDirectory;
+    s.ssb_CustomImportDirectory1 = s.ssb_PlayListDirectory;
+    s.ssb_CustomImportDirectory2 = s.ssb_PlayListDirectory;
+    s.ssb_ImportDirectory0 = s.ssb_HDDirectory;
+    s.ProjectPath = s.ssb_PlayListDirectory;
+}
+
+}  // namespace
+
+std::string ProgramDataDirectory() { return plat::DataHome() + "/Tovek/vidcraft/"; }
+
+bool CreateSampleBase() {
+    if (GetSampleBase() != nullptr) {
+        TraceLevel(5, "CreateSampleBase: the root record exists already\n");
+        return false;
+    }
+    void* block = TrackedAlloc(sizeof(SampleBase), kSampleBaseMemType);
+    if (block == nullptr) return false;
+    // Type 1 is not a zero-filled type: value-initialise every field.
+    SampleBase* root = new (block) SampleBase();
+
+    InitLists(root);
+    root->sb_MaxPages = kMaxPages;
+    root->sb_WaveInDevices = 0;   // no audio back end in this build: no devices
+    root->sb_WaveOutDevices = 0;
+    root->sb_ViewValue = 22;
+    root->sb_DefaultRate = kDefaultRate;
+    std::memset(root->sb_EngineMaps, 255, sizeof root->sb_EngineMaps);
+    root->sb_EngineValue = 1;
+    root->sb_Reserved4[0] = 1;
+    root->sb_Reserved4[1] = 1000;
+    root->sb_AppState[1] = 0;
+    root->sb_RenderSequence = -1;
+
+    root->sb_3dManager = new QZ3dManagerCommunicator;
+    root->sb_ListenerAccu = new CGeneralProgramListenerAccu;
+    ShowLoadingHint("RunningOnWindows_dot_NET_Server", __FILE__, __LINE__, 0);
+    FillOsVersion(root->sb_OsVersion);
+    root->sb_VfxPluginHost = new CVFXPluginHost;
+    root->sb_EffectPageCenter = new EffectPageMessagingCenter;
+    g_SampleBase.store(root, std::memory_order_release);
+    SetVideoCacheEntriesSource(VideoCacheEntries);
+
+    const std::string projectName = AppServices().GetDefaultProjectName();
+    {
+        ProgramSettingsAccess settings;
+        InitFolders(*settings);
+    }
+
+    bool result = true;
+    for (int i = 0; i < 2; ++i) {
+        if (NewPageEntry(1) == nullptr) result = false;
+    }
+
+    {
+        ProgramSettingsAccess settings;
+        SetProgramSettingsDefaults(*settings, IsNtscCountry());
+        settings->PlaySessionFileName = ProgramDataDirectory() + "HDP/PlaySession.wav";
+        for (int32_t& v : settings->AntiCroppingPercent) v = 0;
+    }
+    SetDitherSettings(kDitherMode, kDitherLevel);
+    InitDitherNoise();
+    CopyToField(root->sb_NewProjectName, sizeof root->sb_NewProjectName, projectName);
+    ShowLoadingHint("Initializing vip templates...", __FILE__, __LINE__, 0);
+    // The project style table belongs to the application; nothing to set up here yet.
+    return result;
+}
+
+void ReleaseSampleBase() {
+    SampleBase* root = GetSampleBase();
+    if (root == nullptr) return;
+    if (root->sb_ProjektCount != 0 || root->sb_PLProjektCount != 0) {
+        TraceLevel(5, "ReleaseSampleBase: %d wave and %d virtual projects still loaded\n", root->sb_ProjektCount,
+                   root->sb_PLProjektCount);
+    }
+    SetVideoCacheEntriesSource(nullptr);
+    g_SampleBase.store(nullptr, std::memory_order_release);
+
+    delete root->sb_3dManager;
+    delete root->sb_ListenerAccu;
+    delete root->sb_VfxPluginHost;
+    delete root->sb_EffectPageCenter;
+    while (ListNode* node = ListRemoveHead(&root->sb_PageList, &root->sb_PageCount, kListLockGlobal)) {
+        FreePageEntry(reinterpret_cast<PageEntry*>(node));
+    }
+    root->~SampleBase();
+    TrackedFree(root, sizeof(SampleBase), kSampleBaseMemType);
+}

@@ -1,0 +1,34 @@
+// Keeps the model test program away from the user's folders: the XDG base
+// folders (log, registry store, data folder) point into one temporary folder
+// for the whole run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "core/logger.h"
+#include "core/tests/logger_test_support.h"
+
+namespace {
+
+class ModelEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        folder_ = std::make_unique<logger_test::TempFolder>();
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
+            setenv(name, folder_->File(name).c_str(), 1);
+        }
+    }
+    void TearDown() override {
+        ShutdownLogger();  // the log is written before its folder goes away
+        folder_.reset();
+    }
+
+private:
+    std::unique_ptr<logger_test::TempFolder> folder_;
+};
+
+[[maybe_unused]] ::testing::Environment* const g_modelEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ModelEnvironment);
+
+}  // namespace

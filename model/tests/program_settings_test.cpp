@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include "model/program_settings.h"
+
+namespace {
+
+TEST(ProgramSettingKeys, EveryKeyOfTheTableFindsItsField) {
+    ProgramSettings s{};
+    SetProgramSettingsDefaults(s, false);
+    struct Case {
+        const char* section;
+        const char* key;
+        double value;
+    };
+    const Case cases[] = {
+        {"Factors", "StudioBuffer", 16384},   {"Factors", "MaxWaveLen", 2097152},
+        {"special", "alwayssnaptoframes", 1}, {"Record", "Samplingrate", 2},
+        {"Colors", "TimeWindowFlags", 18},    {"Video Settings", "PreviewTransitions", 1},
+        {"Video", "DynamicFrameCacheSize", 2}, {"Project", "TrackNumber", 3},
+        {"Project", "FrameRate", 25.0},       {"Project", "AspectRatio", 1.3333333333},
+    };
+    for (const Case& c : cases) {
+        const ProgramSettingKey* k = FindProgramSettingKey(c.section, c.key);
+        ASSERT_NE(k, nullptr) << c.key;
+        const double v = k->intField ? s.*(k->intField) : s.*(k->doubleField);
+        EXPECT_DOUBLE_EQ(v, c.value) << c.key;
+    }
+    EXPECT_EQ(FindProgramSettingKey("Project", "Nope"), nullptr);
+    EXPECT_EQ(FindProgramSettingKey(nullptr, "TrackNumber"), nullptr);
+    for (const ProgramSettingKey& k : ProgramSettingKeys()) EXPECT_TRUE((k.intField == nullptr) != (k.doubleField == nullptr));
+}
+
+}  // namespace
