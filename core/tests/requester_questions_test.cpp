@@ -1,6 +1,9 @@
 #include "core/requester_questions.h"
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +215,30 @@ TEST_F(QuestionsTest, NoObjectSelectedNamesTheKind)
     EXPECT_EQ(env.boxes.shown[0].text,
               "No Yes object has been selected.\nTo use this function, a corresponding object has "
               "to be selected.");
+}
+
+// Worker threads may ask too: without a user interface every question is
+// answered at once, and the record of what was shown stays whole.
+TEST_F(QuestionsTest, WorkerThreadsAreAnsweredAtOnce)
+{
+    constexpr int kThreads = 4;
+    constexpr int kQuestions = 50;
+    std::atomic<int> firstAnswers{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t) {
+        workers.emplace_back([&firstAnswers] {
+            for (int i = 0; i < kQuestions; ++i) {
+                if (AskTwoButtons("Go on?", kStringYes, kStringNo, 0) == 1) {
+                    ++firstAnswers;
+                }
+            }
+        });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    EXPECT_EQ(firstAnswers.load(), kThreads * kQuestions);
+    EXPECT_EQ(env.ui().Shown().size(), static_cast<size_t>(kThreads * kQuestions));
 }
 
 }  // namespace
