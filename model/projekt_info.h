@@ -5,6 +5,7 @@
 // holding objects). The same record, with most fields copied, is an undo
 // snapshot. Text fields are zero-terminated character buffers.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/node_list.h"
@@ -231,3 +232,57 @@ struct ProjektParams : SampleParams {
 };
 
 inline constexpr int32_t PP_LIST_NOT_IN_PROJEKTLIST = 0x10;
+
+// CreateProjekt options.
+inline constexpr uint32_t CPO_NO_OVERVIEWS = 0x2;
+inline constexpr uint32_t CPO_KEEP_DRAW_MODE_OPTION = 0x4;
+inline constexpr uint32_t CPO_NO_LOAD = 0x8;        // channel data not loaded; files kept on failure
+inline constexpr uint32_t CPO_NO_MASTER_TRACK = 0x40;
+
+// The sample rate of new projects.
+int32_t GetDefaultSampleRate();
+
+// Creation and deletion.
+ProjektInfo* CreateProjekt(ProjektParams* params, uint32_t options);
+// A new virtual project named `name`, shaped like `templ` (null: the current project).
+ProjektInfo* CreateProjektLike(const char* name, ProjektInfo* templ);
+// Frees the project with everything it owns and unlinks it from its list.
+void DeleteProjekt(ProjektInfo* pi);
+ProjektInfo* FindWaveProjektByParams(const ProjektParams* params);
+void SetTrackNumber(SampleInfo* si, int32_t number);
+
+// Names and the change counter.
+void SetProjektFileName(ProjektInfo* pi, const char* name);
+const char* GetProjektName(const ProjektInfo* pi);
+int32_t GetChangeCount(const ProjektInfo* pi);
+void SetChangeCount(ProjektInfo* pi, int32_t value);
+void MarkProjektChanged(ProjektInfo* pi);
+void UnmarkProjektChanged(ProjektInfo* pi);
+
+// Small tests and accessors.
+bool IsShownProjekt(const ProjektInfo* pi);
+bool IsPreviewProjekt(const ProjektInfo* pi);
+bool IsTakeProjekt(const ProjektInfo* pi);
+bool IsEffectProjekt(const ProjektInfo* pi);
+bool IsSmartPreviewProject(const ProjektInfo* pi);
+bool IsVideoWaveProjekt(const ProjektInfo* pi);
+bool IsWavFileProjekt(const ProjektInfo* pi);
+bool IsPlainWavFileProjekt(const ProjektInfo* pi);
+bool IsMusicWavFileProjekt(const ProjektInfo* pi);
+bool IsExternalWaveProjekt(const ProjektInfo* pi);
+uint32_t GetProjektSampleFlags(const ProjektInfo* pi);
+bool IsBinProjekt(const ProjektInfo* pi);
+uint32_t IsDiscMakerProjekt(const ProjektInfo* pi);
+SampleInfo* GetMasterTrack(ProjektInfo* pi);
+struct PlayListEntry;
+PlayListEntry* GetFirstMasterObject(ProjektInfo* pi);
+// Folder and name joined (or a wave project's own channel file); false when
+// empty or when it does not fit the buffer.
+bool GetProjektFullPath(const ProjektInfo* pi, char* buffer, size_t bufferSize);
+int32_t FindFreeWindowNumber(const char* origFileName);
+
+// Tempo and grid.
+bool SetProjektTempo(ProjektInfo* pi, double tempo, bool onlyWhenEmpty, bool redraw);
+int32_t GetGridUnitIndex(const ProjektInfo* pi);
+int32_t GetGridUnitCode(const ProjektInfo* pi);
+void RefreshGridUnit(ProjektInfo* pi);

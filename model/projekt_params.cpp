@@ -1,6 +1,4 @@
-#include "model/projekt_params.h"
-
-int32_t GetDefaultSampleRate() { return 48000; }
+#include "model/projekt_info.h"
 
 ProjektParams& ProjektParams::Init() {
     SampleParams::Init();

@@ -1,0 +1,65 @@
+// Project names and the change counter, with the displays that show them.
+
+#include <cstring>
+#include <string>
+
+#include "core/logger.h"
+#include "model/projekt_host.h"
+#include "model/projekt_info.h"
+
+namespace {
+
+std::string TitleOfName(const char* name) {
+    std::string title = name != nullptr ? name : "";
+    const size_t slash = title.find_last_of("/\\");
+    if (slash != std::string::npos) title.erase(0, slash + 1);
+    const size_t dot = title.find_last_of('.');
+    if (dot != std::string::npos) title.erase(dot);
+    return title;
+}
+
+void RefreshProjektTitles(ProjektInfo* pi) {
+    IProjektHost& host = ProjektHost();
+    host.SetProjektWindowTitles(pi, TitleOfName(pi->pi_FileName));
+    host.UpdateMainFrameTitle();
+}
+
+}  // namespace
+
+void SetProjektFileName(ProjektInfo* pi, const char* name) {
+    if (pi == nullptr) return;
+    const char* text = name != nullptr ? name : "";
+    const size_t length = std::strlen(text);
+    if (length >= sizeof pi->pi_FileName) {
+        TraceLevel(5, "SetProjektFileName: name too long (%zu characters)\n", length);
+        return;
+    }
+    std::memmove(pi->pi_FileName, text, length + 1);
+    RefreshProjektTitles(pi);
+    // The disc project refers to projects by file name.
+    if (ProjektInfo* disc = ProjektHost().GetDiscProject()) SetChangeCount(disc, 1);
+}
+
+const char* GetProjektName(const ProjektInfo* pi) { return pi != nullptr ? pi->pi_FileName : "No VIP"; }
+
+int32_t GetChangeCount(const ProjektInfo* pi) { return pi != nullptr ? pi->pi_ChangeCount : 0; }
+
+void SetChangeCount(ProjektInfo* pi, int32_t value) {
+    if (pi == nullptr) return;
+    pi->pi_ChangeCount = value;
+    ProjektHost().SetMainFrameRefreshBit(2);
+    RefreshProjektTitles(pi);
+    pi->pi_State |= PI_STATE_CHANGED;
+}
+
+void MarkProjektChanged(ProjektInfo* pi) {
+    if (pi == nullptr) return;
+    SetChangeCount(pi, pi->pi_ChangeCount + 1);
+}
+
+void UnmarkProjektChanged(ProjektInfo* pi) {
+    if (pi == nullptr) return;
+    pi->pi_ChangeCount -= 1;
+    ProjektHost().SetMainFrameRefreshBit(2);
+    RefreshProjektTitles(pi);
+}

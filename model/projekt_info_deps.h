@@ -1,0 +1,58 @@
+#pragma once
+// STAND-INS: functions of neighbouring model parts (sample infos, objects,
+// cursor and range entries, undo history, broadcasts, the arranger's project
+// state) that the project code calls and that were not in the tree when it
+// was written. Their definitions in projekt_info_deps.cpp are weak: the real
+// definitions replace them at link time. Remove each one as its real
+// counterpart arrives.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/node_list.h"
+
+struct ProjektInfo;
+struct ProjektParams;
+struct SampleInfo;
+struct SampleParams;
+struct PlayListEntry;
+
+// Sample infos.
+SampleInfo* CreateSample(ProjektInfo* pi, SampleParams* params, const char* name, int load);
+void DeleteSample(ProjektInfo* pi, SampleInfo* si);
+void DeleteOneSample(ProjektInfo* pi, SampleInfo* si);
+bool MakeSampleFileName(const char* folder, const char* fileName, int32_t n, char* buffer, size_t bufferSize,
+                        uint32_t flags, int32_t channelCount, const char* extension, const char* fullName);
+bool MakeChannelFilePath(const char* folder, const char* fileName, int32_t n, char* buffer, size_t bufferSize,
+                         bool temporary);
+int AttachOverviewSamples(ProjektInfo* pi, SampleInfo* si, SampleParams* params, const char* name,
+                          uint32_t options, int rebuild);
+// The data file behind a disk sample ("" for none) and its reader parameter.
+std::string SampleDataFileName(const SampleInfo* si);
+uint32_t SampleReaderParam(const SampleInfo* si);
+
+// Objects and entry lists.
+void FreePlayListEntry(PlayListEntry* ple);
+void FreeRangeList(NodeList* list, int32_t* count);
+void FreeCursorList(NodeList* list, int32_t* count);
+void FreeDspMarkerList(NodeList* list, int32_t* count);
+void ClearTemplatePlaceholderList(ProjektInfo* pi);
+int32_t CountAudibleObjects(ProjektInfo* pi);
+void FreeUndoHistory(ProjektInfo* pi);
+
+// Saving and project files.
+int SaveProjekt(ProjektInfo* pi);
+int LoadVideoDescriptionFile(ProjektInfo* pi, void* a, void* b);
+
+// Broadcasts.
+void BroadcastProjectEvent(ProjektInfo* pi, ProjektInfo* other, int event, int value);
+
+// The arranger's per-project state.
+bool CheckDiskSpaceForProjekt(void* window, const ProjektParams* params, int a, int b);
+void InitMarkerSubRecord(ProjektInfo* pi);
+void FreeMarkerSubRecord(ProjektInfo* pi);
+void SetProjectSavedFlag(ProjektInfo* pi, int32_t value);
+bool IsProjectSaved(const ProjektInfo* pi);
+void ResetProjectViews(ProjektInfo* pi);
+double GetBeatLengthSamples(const ProjektInfo* pi, int32_t which);
