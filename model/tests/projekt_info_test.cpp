@@ -29,6 +29,33 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A mono 16-bit PCM wave file of `frames` frames at 48 kHz, as the user might have recorded it.
+std::string MonoWave16(uint32_t frames) {
+    std::string out;
+    auto put32 = [&out](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    auto put16 = [&out](uint16_t v) {
+        out += static_cast<char>(v & 0xFF);
+        out += static_cast<char>(v >> 8);
+    };
+    const uint32_t dataBytes = frames * 2;
+    out += "RIFF";
+    put32(36 + dataBytes);
+    out += "WAVEfmt ";
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(48000);
+    put32(96000);
+    put16(2);
+    put16(16);
+    out += "data";
+    put32(dataBytes);
+    for (uint32_t i = 0; i < frames; ++i) put16(static_cast<uint16_t>(i * 300));
+    return out;
+}
+
 TEST(ProjektParamsTest, InitGivesTheDefaults) {
     ProjektParams p;
     p.Init();
@@ -246,17 +273,18 @@ TEST_F(ProjektInfoTest, DeletingANewDiskProjectRemovesOnlyItsOwnFiles) {
 TEST_F(ProjektInfoTest, DeletingAProjectOpenedOnAUserWaveNeverDeletesIt) {
     const std::string folder = TempFolder();
     const std::string wav = TempPath("Song.WAV");
+    const std::string recording = MonoWave16(100);
     {
-        std::ofstream(wav, std::ios::binary) << "RIFF....WAVE user recording";
+        std::ofstream(wav, std::ios::binary) << recording;
     }
-    ProjektParams p = WaveParams("Song.WAV", folder.c_str(), SI_FLAG_DISK | SI_FLAG_EXISTING | SI_FLAG_WAVFILE, 1, 0);
+    ProjektParams p = WaveParams("Song.WAV", folder.c_str(), SI_FLAG_DISK | SI_FLAG_EXISTING | SI_FLAG_WAVFILE, 1, 100);
     ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
     ASSERT_NE(pi, nullptr);
     EXPECT_EQ(pi->pi_NewProjekt, 0);
     EXPECT_EQ(pi->pi_CreateFlags, SI_FLAG_DISK | SI_FLAG_WAVFILE);
     DeleteProjekt(pi);
     ASSERT_TRUE(std::filesystem::exists(wav));
-    EXPECT_EQ(ReadFile(wav), "RIFF....WAVE user recording");
+    EXPECT_EQ(ReadFile(wav), recording);
     EXPECT_EQ(TakeMemorySnapshot(), before_);
 }
 
