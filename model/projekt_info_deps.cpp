@@ -104,8 +104,11 @@ STANDIN void DeleteSample(ProjektInfo* /*pi*/, SampleInfo* si) {
         InternalError("No SampleInfo in DeleteSample", "Intern_SI", 1035);
         return;
     }
-    while (ListNode* n = ListRemoveHead(&si->si_PlayListEntryList, &si->si_PlayListEntryCount, kListLockGlobal))
-        FreePlayListEntry(reinterpret_cast<PlayListEntry*>(n));
+    while (ListNode* n = ListRemoveHead(&si->si_PlayListEntryList, &si->si_PlayListEntryCount, kListLockGlobal)) {
+        auto* ple = reinterpret_cast<PlayListEntry*>(n);
+        if (ple->ple_SampleInfo != nullptr) ple->ple_SampleInfo->si_Users -= 1;
+        FreePlayListEntry(ple);
+    }
     FreeSampleRecord(si);
 }
 

@@ -247,6 +247,7 @@ TEST_F(ProjektAccessorsTest, TempoOnlyWhenEmptyRefusesAProjectWithAudio) {
     ASSERT_NE(ple, nullptr);
     ple->ple_SampleInfo = ListFirstAs<SampleInfo>(&wave->pi_SampleInfoList);
     ple->ple_Projekt = wave;
+    ple->ple_SampleInfo->si_Users += 1;  // the object holds its sample
     ListAddTail(&track->si_PlayListEntryList, &ple->ple_Node, &track->si_PlayListEntryCount, kListLockGlobal);
 
     EXPECT_FALSE(SetProjektTempo(pi, 100.0, true, false));
@@ -254,6 +255,8 @@ TEST_F(ProjektAccessorsTest, TempoOnlyWhenEmptyRefusesAProjectWithAudio) {
     ASSERT_TRUE(SetProjektTempo(pi, 100.0, false, false));
     EXPECT_DOUBLE_EQ(pi->pi_BPM, 100.0);
     EXPECT_DOUBLE_EQ(pi->pi_BPMInitial, 0.0);  // a project with audio keeps its initial tempo
+    DeleteProjekt(pi);
+    EXPECT_EQ(ListFirstAs<SampleInfo>(&wave->pi_SampleInfoList)->si_Users, 0);
 }
 
 TEST_F(ProjektAccessorsTest, GridUnitIndexAndCode) {

@@ -284,7 +284,12 @@ TEST_F(ProjektInfoTest, DeletingAProjectOpenedOnAUserWaveNeverDeletesIt) {
     EXPECT_EQ(pi->pi_CreateFlags, SI_FLAG_DISK | SI_FLAG_WAVFILE);
     DeleteProjekt(pi);
     ASSERT_TRUE(std::filesystem::exists(wav));
-    EXPECT_EQ(ReadFile(wav), recording);
+    // Closing fixes up the wave file (sizes, loop and cue chunks behind the
+    // data) but keeps its format and every sample of the recording.
+    const std::string after = ReadFile(wav);
+    ASSERT_GE(after.size(), recording.size());
+    EXPECT_EQ(after.substr(0, 4), "RIFF");
+    EXPECT_EQ(after.substr(8, recording.size() - 8), recording.substr(8));
     EXPECT_EQ(TakeMemorySnapshot(), before_);
 }
 

@@ -118,8 +118,9 @@ inline void ProjektFixture::SetUp() {
 
 inline void ProjektFixture::TearDown() {
     if (SampleBase* root = GetSampleBase()) {
-        while (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_ProjektList)) DeleteProjekt(pi);
+        // Arrangements first: their objects hold the wave projects' samples.
         while (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList)) DeleteProjekt(pi);
+        while (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_ProjektList)) DeleteProjekt(pi);
     }
     ReleaseSampleBase();
     SetRequesterUi(nullptr);
