@@ -1,8 +1,8 @@
 #include "core/list_access.h"
 
-std::recursive_mutex& CListAccess::Lock() {
-    // Deliberately never destroyed: a thread still ending at process exit may
-    // take it after static destructors ran.
-    static std::recursive_mutex* const lock = new std::recursive_mutex;
-    return *lock;
-}
+#include <type_traits>
+
+constinit std::recursive_mutex g_ListAccessLock;
+
+static_assert(std::is_trivially_destructible_v<std::recursive_mutex>,
+              "the list lock must stay usable while statics are destroyed");

@@ -8,14 +8,17 @@
 
 #include <mutex>
 
+// Constant-initialised and trivially destroyed, so it is usable before and
+// after static construction and destruction (threads may still list at exit).
+extern std::recursive_mutex g_ListAccessLock;
+
 // Holds the list lock for a scope (re-entrant on the holding thread).
 class CListAccess {
 public:
-    CListAccess() { Lock().lock(); }
-    ~CListAccess() { Lock().unlock(); }
+    CListAccess() { g_ListAccessLock.lock(); }
+    ~CListAccess() { g_ListAccessLock.unlock(); }
     CListAccess(const CListAccess&) = delete;
     CListAccess& operator=(const CListAccess&) = delete;
 
-    // Created on first use, never destroyed (threads may still list at exit).
-    static std::recursive_mutex& Lock();
+    static std::recursive_mutex& Lock() { return g_ListAccessLock; }
 };

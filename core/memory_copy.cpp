@@ -125,7 +125,8 @@ void CopyMemoryFast(void* destination, const void* source, size_t size) {
         return;
     }
 #endif
-    CopyMemoryWords(destination, source, size);
+    // Below the threshold the C library's copy is the fastest plain copy there is.
+    if (size != 0) std::memcpy(destination, source, size);
 }
 
 void ZeroMemoryFast(void* destination, size_t size) {

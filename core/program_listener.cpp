@@ -20,6 +20,59 @@ std::vector<T*> CGeneralProgramListenerAccu::Copy(const std::set<T*>& set) const
     return std::vector<T*>(set.begin(), set.end());
 }
 
+// The copy keeps the walk valid while the set changes; the membership test
+// before each call keeps a listener that was removed meanwhile (and may be
+// gone) from being called. The lock is never held during a call.
+template <class T>
+void CGeneralProgramListenerAccu::Walk(const std::set<T*>& set, const std::function<void(T*)>& fn) const {
+    for (T* l : Copy(set)) {
+        {
+            std::lock_guard<std::mutex> hold(m_setsLock);
+            if (!m_enabled || set.count(l) == 0) continue;
+        }
+        fn(l);
+    }
+}
+
+void CGeneralProgramListenerAccu::ForEachObjectListener(const std::function<void(IObjectListener*)>& fn) const {
+    Walk(m_objectListeners, fn);
+}
+void CGeneralProgramListenerAccu::ForEachProjectListener(const std::function<void(IProjectListener*)>& fn) const {
+    Walk(m_projectListeners, fn);
+}
+void CGeneralProgramListenerAccu::ForEachPlayStateListener(
+    const std::function<void(IPlayStateListener*)>& fn) const {
+    Walk(m_playStateListeners, fn);
+}
+void CGeneralProgramListenerAccu::ForEachMarkerListener(const std::function<void(IMarkerListener*)>& fn) const {
+    Walk(m_markerListeners, fn);
+}
+void CGeneralProgramListenerAccu::ForEachApplicationStateListener(
+    const std::function<void(IApplicationStateListener*)>& fn) const {
+    Walk(m_applicationStateListeners, fn);
+}
+void CGeneralProgramListenerAccu::ForEachPositionListener(const std::function<void(IPositionListener*)>& fn) const {
+    Walk(m_positionListeners, fn);
+}
+void CGeneralProgramListenerAccu::ForEachVideoModeListener(
+    const std::function<void(IQZVideoModeListener*)>& fn) const {
+    Walk(m_videoModeListeners, fn);
+}
+
+void CGeneralProgramListenerAccu::BroadcastPositionEvent(int event, void* object, int value) const {
+    switch (event) {
+    case 43: ForEachPositionListener([&](IPositionListener* l) { l->OnPlayPositionChanged(object, value); }); break;
+    case 44: ForEachPositionListener([&](IPositionListener* l) { l->OnRangeInfoChanged(object, value); }); break;
+    case 45: ForEachPositionListener([&](IPositionListener* l) { l->OnPositionEvent45(object, value); }); break;
+    default: break;
+    }
+}
+
+void CGeneralProgramListenerAccu::BroadcastVideoModeEvent(int event, void* videoMode) const {
+    if (event != 0 && event != 1) return;
+    ForEachVideoModeListener([&](IQZVideoModeListener* l) { l->OnVideoModeEvent(videoMode); });
+}
+
 bool CGeneralProgramListenerAccu::AddObjectListener(IObjectListener* l) { return Add(m_objectListeners, l); }
 bool CGeneralProgramListenerAccu::AddProjectListener(IProjectListener* l) { return Add(m_projectListeners, l); }
 bool CGeneralProgramListenerAccu::AddPlayStateListener(IPlayStateListener* l) {

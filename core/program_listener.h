@@ -5,9 +5,13 @@
 //
 // The accumulator does not own its listeners. A listener is held at most once
 // per family, keyed by its address. Registration may come from any thread
-// (one lock guards all sets); broadcasts walk a copy of a set, so a listener
-// may register or unregister while it is being called.
+// (one lock guards all sets). A broadcast walks a copy of the set taken when
+// it starts and calls each listener only if it is still registered when its
+// turn comes: a listener may register or unregister (itself or another)
+// while it is being called, a removed listener is never called afterwards,
+// and one added during the walk waits for the next broadcast.
 
+#include <functional>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -137,6 +141,22 @@ public:
     bool IsEnabled() const;
     void SetEnabled(bool enabled);
 
+    // The listener walks of the broadcasts: fn for every listener of the family
+    // that was registered when the walk began and still is at its turn, while
+    // the accumulator is enabled.
+    void ForEachObjectListener(const std::function<void(IObjectListener*)>& fn) const;
+    void ForEachProjectListener(const std::function<void(IProjectListener*)>& fn) const;
+    void ForEachPlayStateListener(const std::function<void(IPlayStateListener*)>& fn) const;
+    void ForEachMarkerListener(const std::function<void(IMarkerListener*)>& fn) const;
+    void ForEachApplicationStateListener(const std::function<void(IApplicationStateListener*)>& fn) const;
+    void ForEachPositionListener(const std::function<void(IPositionListener*)>& fn) const;
+    void ForEachVideoModeListener(const std::function<void(IQZVideoModeListener*)>& fn) const;
+
+    // Events 43..45 of the position family: (object, value) to the listeners.
+    void BroadcastPositionEvent(int event, void* object, int value) const;
+    // Events 0 and 1 of the video mode family.
+    void BroadcastVideoModeEvent(int event, void* videoMode) const;
+
 private:
     template <class T>
     bool Add(std::set<T*>& set, T* l);
@@ -144,6 +164,8 @@ private:
     bool Remove(std::set<T*>& set, T* l);
     template <class T>
     std::vector<T*> Copy(const std::set<T*>& set) const;
+    template <class T>
+    void Walk(const std::set<T*>& set, const std::function<void(T*)>& fn) const;
 
     mutable std::mutex m_setsLock;  // guards the seven sets and the enabled flag
     std::set<IObjectListener*> m_objectListeners;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "core/logger.h"
@@ -13,11 +14,96 @@
 #include "core/message_box.h"
 #include "core/text_helpers.h"
 
-std::atomic<int64_t> MemTypeBytes[kMemTypeCount];
-std::atomic<int64_t> AllocationCount{0};
 std::atomic<int32_t> LastAllocationError{0};
 
 namespace {
+
+// One set of counters per thread. Only its own thread writes a set (plain
+// load and store, no read-modify-write); readers sum all sets under the
+// registry lock. A thread's counts go into the retired set when it ends, so
+// blocks freed by another thread than the one that allocated them still sum
+// up right.
+struct CounterShard {
+    std::atomic<int64_t> bytes[kMemTypeCount];
+    std::atomic<int64_t> blocks;
+    CounterShard* next;
+};
+
+constinit std::mutex g_shardLock;  // guards g_shards, the shard links and g_retired
+constinit CounterShard* g_shards = nullptr;
+constinit CounterShard g_retired{};
+
+// Initial-exec: the library is linked into the program, and a plain TLS load
+// keeps the counting off the allocation's critical path.
+#define VIDCRAFT_TLS_FAST __attribute__((tls_model("initial-exec")))
+thread_local CounterShard* t_shard VIDCRAFT_TLS_FAST = nullptr;
+thread_local bool t_shardRetired VIDCRAFT_TLS_FAST = false;
+
+void Bump(std::atomic<int64_t>& counter, int64_t delta) {
+    counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+}
+
+// Folds the thread's counts into the retired set when the thread ends.
+struct ShardRetirer {
+    ~ShardRetirer() {
+        std::lock_guard<std::mutex> hold(g_shardLock);
+        CounterShard* shard = t_shard;
+        if (shard == nullptr) return;
+        for (int i = 0; i < kMemTypeCount; ++i) g_retired.bytes[i] += shard->bytes[i].load();
+        g_retired.blocks += shard->blocks.load();
+        for (CounterShard** link = &g_shards; *link != nullptr; link = &(*link)->next) {
+            if (*link == shard) {
+                *link = shard->next;
+                break;
+            }
+        }
+        delete shard;
+        t_shard = nullptr;
+        t_shardRetired = true;
+    }
+};
+thread_local ShardRetirer t_retirer;
+
+// Counts for a thread without a counter set: registers one (or, once its set
+// was retired while the thread ends, counts straight into the retired set).
+[[gnu::noinline, gnu::cold]] void CountSlow(int32_t memType, int64_t bytes, int64_t blocks) {
+    if (t_shardRetired) {
+        std::lock_guard<std::mutex> hold(g_shardLock);
+        if (memType >= 0) g_retired.bytes[memType] += bytes;
+        g_retired.blocks += blocks;
+        return;
+    }
+    ShardRetirer* volatile retirer = &t_retirer;  // constructs this thread's retirer
+    (void)retirer;
+    auto* shard = new CounterShard{};
+    {
+        std::lock_guard<std::mutex> hold(g_shardLock);
+        shard->next = g_shards;
+        g_shards = shard;
+    }
+    t_shard = shard;
+    if (memType >= 0) Bump(shard->bytes[memType], bytes);
+    Bump(shard->blocks, blocks);
+}
+
+// Adds to the calling thread's counters; memType -1 counts only the block.
+inline void Count(int32_t memType, int64_t bytes, int64_t blocks) {
+    CounterShard* shard = t_shard;
+    if (shard == nullptr) [[unlikely]] {
+        CountSlow(memType, bytes, blocks);
+        return;
+    }
+    if (memType >= 0) Bump(shard->bytes[memType], bytes);
+    if (blocks != 0) Bump(shard->blocks, blocks);
+}
+
+template <class Read>
+int64_t SumShards(Read read) {
+    std::lock_guard<std::mutex> hold(g_shardLock);
+    int64_t sum = read(g_retired);
+    for (const CounterShard* s = g_shards; s != nullptr; s = s->next) sum += read(*s);
+    return sum;
+}
 
 constexpr int32_t kSeparator = 2147483647;
 constexpr int32_t kMallocFreeType = 36;
@@ -146,7 +232,21 @@ void FailureReport(int32_t kind, int32_t memType, int64_t size, bool allocating)
 
 }  // namespace
 
-void* TrackedAlloc(int64_t size, int32_t memType) {
+int64_t MemTypeByteCount::load() const {
+    if (!IsValidType(type_)) return 0;
+    const int32_t type = type_;
+    return SumShards([type](const CounterShard& s) { return s.bytes[type].load(std::memory_order_relaxed); });
+}
+
+int64_t AllocationCounter::load() const {
+    return SumShards([](const CounterShard& s) { return s.blocks.load(std::memory_order_relaxed); });
+}
+
+namespace {
+
+// Every call that is not a plain good allocation or release: reports, and
+// still hands out (or releases) a block of a bad type.
+[[gnu::noinline, gnu::cold]] void* TrackedAllocSlow(int64_t size, int32_t memType) {
     int32_t kind = 0;
     void* block = nullptr;
     if (size == 0) {
@@ -157,21 +257,19 @@ void* TrackedAlloc(int64_t size, int32_t memType) {
         block = std::malloc(static_cast<size_t>(size));
         if (block == nullptr) {
             kind = ALLOCATION_ERROR_NULL_POINTER;
+        } else if (!IsValidType(memType)) {
+            kind = ALLOCATION_ERROR_BAD_MEMTYPE;  // counted as a block, handed out
+            Count(-1, 0, 1);
         } else {
-            if (IsValidType(memType)) {
-                MemTypeBytes[memType].fetch_add(size, std::memory_order_relaxed);
-            } else {
-                kind = ALLOCATION_ERROR_BAD_MEMTYPE;  // the block is still handed out
-            }
+            Count(memType, size, 1);
             if (IsZeroFilledType(memType)) ZeroMemoryFast(block, static_cast<size_t>(size));
-            AllocationCount.fetch_add(1, std::memory_order_relaxed);
         }
     }
     if (kind != 0) FailureReport(kind, memType, size, true);
     return block;
 }
 
-void TrackedFree(void* block, int64_t size, int32_t memType) {
+[[gnu::noinline, gnu::cold]] void TrackedFreeSlow(void* block, int64_t size, int32_t memType) {
     int32_t kind = 0;
     if (size == 0) {
         kind = ALLOCATION_ERROR_ZERO_SIZE;
@@ -181,14 +279,35 @@ void TrackedFree(void* block, int64_t size, int32_t memType) {
         kind = ALLOCATION_ERROR_NULL_POINTER;
     } else {
         std::free(block);
-        AllocationCount.fetch_sub(1, std::memory_order_relaxed);
-        if (IsValidType(memType)) {
-            MemTypeBytes[memType].fetch_sub(size, std::memory_order_relaxed);
-        } else {
-            kind = ALLOCATION_ERROR_BAD_MEMTYPE;
-        }
+        kind = ALLOCATION_ERROR_BAD_MEMTYPE;  // released, not uncounted
+        Count(-1, 0, -1);
     }
-    if (kind != 0) FailureReport(kind, memType, size, false);
+    FailureReport(kind, memType, size, false);
+}
+
+}  // namespace
+
+void* TrackedAlloc(int64_t size, int32_t memType) {
+    if (size > 0 && IsValidType(memType)) [[likely]] {
+        void* block = std::malloc(static_cast<size_t>(size));
+        if (block != nullptr) [[likely]] {
+            Count(memType, size, 1);
+            if (IsZeroFilledType(memType)) ZeroMemoryFast(block, static_cast<size_t>(size));
+            return block;
+        }
+        FailureReport(ALLOCATION_ERROR_NULL_POINTER, memType, size, true);
+        return nullptr;
+    }
+    return TrackedAllocSlow(size, memType);
+}
+
+void TrackedFree(void* block, int64_t size, int32_t memType) {
+    if (size > 0 && block != nullptr && IsValidType(memType)) [[likely]] {
+        std::free(block);
+        Count(memType, -size, -1);
+        return;
+    }
+    TrackedFreeSlow(block, size, memType);
 }
 
 void GetMemTypeName(int32_t memType, char* buffer, int32_t bufferLength) {
@@ -210,7 +329,7 @@ int BuildMemoryReport(char* buffer, int32_t* length, int flags) {
     const long tls = CountFreeTlsSlots();
 
     int64_t sum = 0;
-    for (const auto& bytes : MemTypeBytes) sum += bytes.load(std::memory_order_relaxed);
+    for (int32_t type = 0; type < kMemTypeCount; ++type) sum += MemTypeBytes[type].load();
 
     // The report text and the length the layout asks for; the text is built
     // whole and copied only as far as the caller's buffer reaches.
@@ -220,16 +339,17 @@ int BuildMemoryReport(char* buffer, int32_t* length, int flags) {
         const bool separator = row.type == kSeparator;
         std::string value;
         if (!separator) {
-            value = Thousands(MemTypeBytes[row.type].load(std::memory_order_relaxed));
+            value = Thousands(MemTypeBytes[row.type].load());
             if (row.type == kVideoType) {
-                value += "(" + Thousands(Ask(g_videoPoolTotal)) + "/" + Thousands(Ask(g_videoPoolInUse)) + ")";
+                value.append("(").append(Thousands(Ask(g_videoPoolTotal))).append("/");
+                value.append(Thousands(Ask(g_videoPoolInUse))).append(")");
             } else if (row.type == kVideoCacheType) {
-                value += "(" + std::to_string(Ask(g_videoCacheEntries)) + ")";
+                value.append("(").append(std::to_string(Ask(g_videoCacheEntries))).append(")");
             }
         }
         needed += static_cast<int64_t>(std::strlen(row.name) + std::strlen(row.filler) + value.size() + 1 + 4);
         if (labels) {
-            if (!separator) text += std::string(row.name) + ":";
+            if (!separator) text.append(row.name).append(":");
             text += values ? row.filler : "\r\n";
         }
         if (values) {
@@ -296,16 +416,14 @@ int CountFreeTlsSlots() { return 0; }
 void* CountedMalloc(size_t size, const char* /*file*/, int /*line*/) {
     void* block = std::malloc(size);
     if (block != nullptr) {
-        MemTypeBytes[kMallocFreeType].fetch_add(static_cast<int64_t>(malloc_usable_size(block)),
-                                                std::memory_order_relaxed);
+        Count(kMallocFreeType, static_cast<int64_t>(malloc_usable_size(block)), 0);
     }
     return block;
 }
 
 void CountedFree(void* block) {
     if (block == nullptr) return;
-    MemTypeBytes[kMallocFreeType].fetch_sub(static_cast<int64_t>(malloc_usable_size(block)),
-                                            std::memory_order_relaxed);
+    Count(kMallocFreeType, -static_cast<int64_t>(malloc_usable_size(block)), 0);
     std::free(block);
 }
 

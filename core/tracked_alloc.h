@@ -2,7 +2,7 @@
 // Counted memory: the model's records and most engine buffers come from
 // TrackedAlloc/TrackedFree, which count the bytes in use per memory type
 // (0..55). The counts feed the memory report that allocation failures write
-// to the log. Counters are atomic: every thread allocates.
+// to the log. Every thread allocates, so the counting is thread-safe.
 
 #include <atomic>
 #include <cstddef>
@@ -18,10 +18,26 @@ enum AllocationErrorKind : int32_t {
     ALLOCATION_ERROR_NEGATIVE_SIZE = 8,
 };
 
-// Bytes currently allocated per memory type.
-extern std::atomic<int64_t> MemTypeBytes[kMemTypeCount];
-// Live blocks taken through TrackedAlloc (also blocks with a bad type).
-extern std::atomic<int64_t> AllocationCount;
+// The counters. Every thread counts into its own set (no shared cache line
+// to fight over); a read sums the sets of all threads, those that ended
+// included. Read them as MemTypeBytes[type].load() and AllocationCount.load().
+class MemTypeByteCount {
+public:
+    explicit constexpr MemTypeByteCount(int32_t type) : type_(type) {}
+    int64_t load() const;  // bytes currently allocated under the type; 0 for a bad type
+
+private:
+    int32_t type_;
+};
+struct MemTypeByteCounts {
+    constexpr MemTypeByteCount operator[](int32_t type) const { return MemTypeByteCount(type); }
+};
+struct AllocationCounter {
+    int64_t load() const;  // live blocks taken through TrackedAlloc (also blocks with a bad type)
+};
+inline constexpr MemTypeByteCounts MemTypeBytes{};
+inline constexpr AllocationCounter AllocationCount{};
+
 // Kind of the last reported failure; never cleared.
 extern std::atomic<int32_t> LastAllocationError;
 

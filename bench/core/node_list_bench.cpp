@@ -4,8 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <list>
+#include <mutex>
 #include <vector>
 
+#include "core/list_access.h"
 #include "core/node_list.h"
 
 namespace {
@@ -26,20 +28,28 @@ std::vector<Record>& Records() {
     return records;
 }
 
-// Add every node at the tail, then drain from the head, with the given lock mode.
+// Add every node at the tail, then drain from the head, with the given lock
+// mode; the second argument 1 holds the list lock around the whole batch.
 void BM_NodeListAddRemove(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0));
+    const bool held = state.range(1) != 0;
     std::vector<Record>& records = Records();
     NodeList list;
     int32_t count = 0;
     for (auto _ : state) {
+        if (held) CListAccess::Lock().lock();
         ListInit(&list, &count);
         for (Record& r : records) ListAddTail(&list, &r.node, &count, mode);
         while (ListNode* n = ListRemoveHead(&list, &count, mode)) benchmark::DoNotOptimize(n);
+        if (held) CListAccess::Lock().unlock();
     }
     state.SetItemsProcessed(state.iterations() * kNodes);
 }
-BENCHMARK(BM_NodeListAddRemove)->Arg(kListCallerLocked)->Arg(kListCountAtomic)->Arg(kListLockGlobal)
+BENCHMARK(BM_NodeListAddRemove)
+    ->Args({kListCallerLocked, 0})
+    ->Args({kListCountAtomic, 0})
+    ->Args({kListLockGlobal, 0})
+    ->Args({kListLockGlobal, 1})
     ->Unit(benchmark::kMillisecond);
 
 void BM_StdListAddRemove(benchmark::State& state) {
@@ -54,6 +64,26 @@ void BM_StdListAddRemove(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kNodes);
 }
 BENCHMARK(BM_StdListAddRemove)->Unit(benchmark::kMillisecond);
+
+// The same synchronisation as lock mode 0: one recursive mutex per change.
+void BM_StdListAddRemoveLocked(benchmark::State& state) {
+    std::recursive_mutex lock;
+    for (auto _ : state) {
+        std::list<int> list;
+        for (int i = 0; i < kNodes; ++i) {
+            std::lock_guard<std::recursive_mutex> hold(lock);
+            list.push_back(i);
+        }
+        for (;;) {
+            std::lock_guard<std::recursive_mutex> hold(lock);
+            if (list.empty()) break;
+            benchmark::DoNotOptimize(list.front());
+            list.pop_front();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kNodes);
+}
+BENCHMARK(BM_StdListAddRemoveLocked)->Unit(benchmark::kMillisecond);
 
 void BM_NodeListWalk(benchmark::State& state) {
     std::vector<Record>& records = Records();

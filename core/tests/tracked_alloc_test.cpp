@@ -167,6 +167,20 @@ TEST(TrackedAlloc, CountersReturnToStartAfterThreadedCycles) {
     EXPECT_TRUE(Counters::Now() == before);
 }
 
+// A block taken on one thread and released on another, by threads that have
+// ended, still leaves the counters where they were.
+TEST(TrackedAlloc, CountsOfEndedThreadsStayInTheSums) {
+    const Counters before = Counters::Now();
+    void* block = nullptr;
+    std::thread([&block] { block = TrackedAlloc(5000, 11); }).join();
+    EXPECT_EQ(MemTypeBytes[11].load(), before.bytes[11] + 5000);
+    EXPECT_EQ(AllocationCount.load(), before.blocks + 1);
+    std::thread([block] { TrackedFree(block, 5000, 11); }).join();
+    EXPECT_TRUE(Counters::Now() == before);
+    EXPECT_EQ(MemTypeBytes[-1].load(), 0);
+    EXPECT_EQ(MemTypeBytes[56].load(), 0);
+}
+
 TEST(TrackedAlloc, CountedMallocFeedsTheMallocFreeCounter) {
     const int64_t before = MemTypeBytes[36].load();
     void* block = CountedMalloc(1000, __FILE__, __LINE__);
@@ -225,10 +239,12 @@ TEST(MemoryReport, SumCountsTypesWithoutNameAndGroupsThousands) {
         return r.substr(r.rfind("Sum:\t\t") + 6);
     };
     // Type 15 has no row but enters the sum.
-    MemTypeBytes[15] += 1234567;
+    const std::string without = sumOf();
+    void* block = TrackedAlloc(1234567, 15);
     const std::string withExtra = sumOf();
-    MemTypeBytes[15] -= 1234567;
-    EXPECT_NE(withExtra, sumOf());
+    TrackedFree(block, 1234567, 15);
+    EXPECT_NE(withExtra, without);
+    EXPECT_EQ(sumOf(), without);
     EXPECT_NE(withExtra.find('.'), std::string::npos);
 }
 
