@@ -5,8 +5,10 @@
 // samples, the reduced peak data of another sample. Also the block record of
 // block sample memory and the creation parameters.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "core/eff_flags.h"
 #include "core/node_list.h"
@@ -143,3 +145,78 @@ struct SampleParams {
         return *this;
     }
 };
+
+// ---------------------------------------------------------------------------
+// Operations on sample infos.
+
+struct ProjektInfo;
+
+// Bytes of one sample value in memory: 1 (0..8 bits), 2 (9..16), 4 (17..32);
+// other bit counts are an internal error ("Bad bit resolution") and give 0.
+int32_t BytesPerSampleFromBits(int32_t bits);
+// Bytes of one sample value in a data file: 1, 2, 3 (17..24) or 4; 0 as above.
+int32_t BytesPerSampleExact(int32_t bits);
+
+// A new sample info for the parameters (RAM blocks, a new or an existing
+// data file, or none for tracks of a virtual project); null on failure, with
+// nothing left behind. load: the open option (report flag) of an existing file.
+SampleInfo* CreateSample(ProjektInfo* pi, SampleParams* params, const char* name, int load);
+// Frees the sample info with its objects, curves, pages, memory and data file
+// handle (the file itself stays).
+void DeleteSample(ProjektInfo* pi, SampleInfo* si);
+// Deletes the level-2 and level-1 overview samples, then the sample info.
+void DeleteOneSample(ProjektInfo* pi, SampleInfo* si);
+
+// Sets bits, bytes per sample and the value range.
+void SetSampleFormat(SampleInfo* si, int32_t bits, int32_t memBytes);
+
+// Grows or shrinks the sample (values = frames x channels) and its overview
+// samples; 1 on success, 0 on failure with the sizes unchanged.
+int SetSampleSize(ProjektInfo* pi, SampleInfo* si, int64_t newSize);
+int SetSampleSizeAdd(ProjektInfo* pi, SampleInfo* si, int64_t newSize);
+int SetSampleSizeSub(SampleInfo* si, int64_t newSize);
+// pi_Size := frames; every channel gets channels x frames values and its
+// overview data from the old end on.
+void SetProjektSampleSize(ProjektInfo* pi, int32_t frames);
+
+// One more user of the sample (null passes through); one fewer (below 0 is an
+// internal error, the count stays negative).
+SampleInfo* LockSample(SampleInfo* si);
+void UnLockSample(SampleInfo* si);
+
+// Overview samples (one value per 128, level 2 one per 128 x 128).
+// Options: 0x8 do not load an existing overview file, 0x10 only take a
+// matching existing file, 0x20 no progress. 1 on success, 0 on failure.
+int AttachOverviewSamples(ProjektInfo* pi, SampleInfo* si, SampleParams* params, const char* name,
+                          uint32_t options, int rebuild);
+int AttachOverviewsOfProjekt(ProjektInfo* pi);
+int AttachOverviewsOfWaveProjekt(ProjektInfo* pi, SampleInfo* si);
+// Whether the overview file holds as many frames as the sample's level-1
+// overview needs (option 0x1: always yes); false when it cannot be opened.
+bool OverviewFileMatches(SampleInfo* si, const char* name, uint32_t options);
+
+inline constexpr uint32_t AOS_NO_LOAD = 0x8;
+inline constexpr uint32_t AOS_CHECK_EXISTING = 0x10;
+inline constexpr uint32_t AOS_NO_PROGRESS = 0x20;
+
+// Zero-fills the pairs, then sets both values of every pair to -1; 0.
+int InitPositionPairs(int32_t (*pairs)[2], int32_t count);
+
+// The data file behind a disk sample ("" for none) and its reader parameter.
+std::string SampleDataFileName(const SampleInfo* si);
+uint32_t SampleReaderParam(const SampleInfo* si);
+
+// Channel data file names. Every function writes into buffer (bufferSize
+// bytes) and gives false, writing nothing, when the name does not fit.
+// "<folder>/<title>.H<n>" (n as lower-case hexadecimal); the temporary name ends in a degree sign.
+bool MakeChannelFilePath(const char* folder, const char* fileName, int32_t n, char* buffer, size_t bufferSize,
+                         bool temporary);
+// The path with its extension replaced by "H<n>" (temporary: followed by a degree sign).
+bool MakeChannelFileName(const char* path, int32_t n, char* buffer, size_t bufferSize, bool temporary);
+// The file title in the folder with "WAV" (one-channel wave file), "WA<n>"
+// (channel n of a wave file with more channels) or "S<n>°"; a given
+// extension replaces the chosen one, a given full name the whole result.
+bool MakeSampleFileName(const char* folder, const char* fileName, int32_t n, char* buffer, size_t bufferSize,
+                        uint32_t flags, int32_t channelCount, const char* extension, const char* fullName);
+bool MakeSampleFileNameFromPath(const char* path, int32_t n, char* buffer, size_t bufferSize, uint32_t flags,
+                                int32_t channelCount);

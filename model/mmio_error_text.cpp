@@ -1,0 +1,9 @@
+#include "model/mmio_error_text.h"
+
+#include "core/logger.h"
+#include "platform/riff/mmio_error.h"
+
+int MmioErrorText(UINT code) {
+    TraceLine("%s\n", plat::MmioErrorString(code));
+    return 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// What sample infos ask of the subsystems above the model: the media import
+// (external readers), the project files (overview data), the arranger
+// (cached track drawings, its separate block) and the video effect host. The
+// application installs its implementation at start-up; until then, and in
+// tests, the defaults below answer: nothing to build, nothing to release.
+
+#include <cstdint>
+
+struct SampleInfo;
+
+class ISampleInfoHost {
+public:
+    virtual ~ISampleInfoHost() = default;
+
+    // Releases the external audio reader held by the sample's file extension.
+    virtual void CloseSampleReader(SampleInfo* /*si*/) {}
+    // Recomputes the overview data of a range into the sample's overview samples.
+    virtual int BuildSubSampleData(SampleInfo* /*si*/, int64_t /*first*/, int64_t /*count*/, bool /*progress*/) {
+        return 1;
+    }
+    // Recomputes the overview data from the old end to the new end.
+    virtual int UpdateSubSampleDataFrom(SampleInfo* /*si*/, int64_t /*oldSize*/) { return 1; }
+    // The track's device context and three cached bitmaps.
+    virtual void DeleteTrackDrawings(SampleInfo* /*si*/) {}
+    // The track's video plug-in instance.
+    virtual void FreeTrackVideoPlugin(SampleInfo* /*si*/) {}
+    // The arranger's separately allocated block of the track (si_ExtraBlock).
+    virtual void FreeTrackExtraBlock(SampleInfo* /*si*/) {}
+};
+
+// The installed host, or the process-wide default.
+ISampleInfoHost& SampleInfoHost();
+// Installs a host (null restores the default). The caller keeps ownership.
+void SetSampleInfoHost(ISampleInfoHost* host);
