@@ -171,3 +171,103 @@ struct PlayListEntry {
     PleExtraTexts* ple_ExtraTexts;
     int32_t ple_CollageSlot;            // 1-based collage slot; 0 none
 };
+
+// ---------------------------------------------------------------------------
+// Life cycle of objects and their own side records (play_list_entry*.cpp).
+
+#include <atomic>
+
+// Record of the music part's soundtrack handling, made on demand. A copied
+// object shares it with its source; the count of sharers keeps it alive until
+// the last of them is freed.
+struct PleSoundtrackRecord {
+    std::atomic<int32_t> psr_RefCount;
+    int32_t psr_SoundtrackId;           // -1 when made
+    int32_t psr_Values[6];
+};
+
+// Copy flags of CopyPlayListEntry.
+inline constexpr uint32_t PLE_COPY_FIRST_TRACK_SYNTH = 0x01;   // also: link words reset
+inline constexpr uint32_t PLE_COPY_RESET_LINKS = 0x04;
+inline constexpr uint32_t PLE_COPY_REGISTER_PICTURE = 0x40;
+inline constexpr uint32_t PLE_COPY_TAKE_ID = 0x1000;
+inline constexpr uint32_t PLE_COPY_TAKE_ID2 = 0x2000;
+inline constexpr uint32_t PLE_COPY_NO_VFX = 0x8000000;         // no VFX instance, state or video plug-ins
+inline constexpr uint32_t PLE_COPY_DUPLICATE = 0x45;
+inline constexpr uint32_t PLE_COPY_SPLIT = 0x200045;
+
+inline constexpr int32_t kPleColorTableBytes = 768;
+inline constexpr int32_t kPleColorTableMemType = 38;
+inline constexpr int32_t kPleBlock48Bytes = 48;
+inline constexpr int32_t kPleSideRecordMemType = 1;   // channel table, soundtrack record, 48-byte block
+inline constexpr int32_t k3DEffectPathBlockSize = 296;
+
+// A new object from the entry pool with its defaults (a bare one only zeroed
+// and numbered: the project loader fills it). Null when the pool gives none
+// ("List error in CreatePlayListEntry" with the caller's file and line).
+PlayListEntry* CreatePlayListEntry(const char* file, int line, bool bare);
+// Frees everything the object owns and returns it to the pool. Does not
+// unlink it and does not drop its use of the sample info (DeletePlayListEntry does).
+void FreePlayListEntry(PlayListEntry* ple);
+// UnLockSample of the object's sample info, then FreePlayListEntry. 0 for null, else 1.
+int DeletePlayListEntry(PlayListEntry* ple);
+// Copies the whole record (the target keeps its ple_ID unless PLE_COPY_TAKE_ID*),
+// then gives the target its own copies of what the source owns. The list
+// links are copied too: the caller relinks the target.
+void CopyPlayListEntry(PlayListEntry* target, const PlayListEntry* source, uint32_t flags);
+// A new unlinked copy that holds one use of its sample info; null on failure.
+PlayListEntry* DuplicatePlayListEntry(const PlayListEntry* ple);
+PlayListEntry* DuplicatePlayListEntryUngrouped(const PlayListEntry* ple);
+// The same with other copy flags (the arranger's copies of track objects).
+PlayListEntry* DuplicatePlayListEntryWithFlags(const PlayListEntry* ple, uint32_t copyFlags);
+// Splits the object on the track at p: it keeps [start, p), the new right
+// part, linked into the track, takes [p, end). Null (nothing changed) unless
+// start < p < end, or when the copy fails.
+PlayListEntry* SplitPlayListEntry(SampleInfo* track, PlayListEntry* ple, int32_t p);
+// SplitPlayListEntry on the track that holds the object; null when none does.
+PlayListEntry* SplitObjectAt(PlayListEntry* ple, int32_t p);
+// The first object of any track of the project with that id.
+PlayListEntry* FindObjectById(ProjektInfo* pi, uint32_t idLow, uint32_t idHigh);
+void CopyObjectId(PlayListEntry* target, const PlayListEntry* source);
+// The track of any loaded virtual project that holds the object, or null.
+SampleInfo* FindTrackOfObject(const PlayListEntry* ple);
+
+// Drawing state of the arranger.
+void ResetObjectDrawCache(PlayListEntry* ple);
+void ReleaseObjectDrawing(PlayListEntry* ple);
+// ReleaseObjectDrawing for every object of every loaded virtual project except `skip`.
+void ReleaseAllObjectDrawings(ProjektInfo* skip);
+
+// MIDI transpose and the per-channel table.
+PleChannelTable* SetObjectTranspose(PlayListEntry* ple, int32_t semitones);
+PleChannelTable* GetObjectChannelTable(PlayListEntry* ple, bool create);
+void FreeObjectChannelTable(PlayListEntry* ple);
+// Note-on and note-off events (status, note, velocity): the note moves by
+// the channel's transpose (or the object's), limited to 0..127.
+void ApplyChannelTranspose(uint8_t* event, const PlayListEntry* ple, int32_t channel);
+
+// The soundtrack record; with create, made when missing (null when out of memory).
+PleSoundtrackRecord* GetObjectSoundtrackRecord(PlayListEntry* ple, bool create);
+
+// The 768-byte colour table.
+void AllocObjectColorTable(PlayListEntry* ple, bool zeroFill);
+void FreeObjectColorTable(PlayListEntry* ple);
+void CopyObjectColorTable(PlayListEntry* target, const PlayListEntry* source);
+
+// Comment and extra texts (each object owns its copies).
+void SetObjectComment(PlayListEntry* ple, const char* text);
+void CopyObjectComment(const PlayListEntry* source, PlayListEntry* target);
+void FreeObjectComment(PlayListEntry* ple);
+void SetObjectExtraText(PlayListEntry* ple, const char* text);
+void SetObjectExtraText2(PlayListEntry* ple, const char* text);
+void SetObjectExtraText3(PlayListEntry* ple, const char* text);
+void CopyObjectExtraTexts(const PlayListEntry* source, PlayListEntry* target);
+void FreeObjectExtraTexts(PlayListEntry* ple);
+
+bool IsObjectMuted(const PlayListEntry* ple);
+// Switches the loop on over the whole media (nothing when it is on already).
+void EnableObjectLoop(PlayListEntry* ple);
+// Fills the path block that the video effect plug-ins get: the media
+// project's source file relative to the parent of the program's folder.
+// True when a path was stored.
+bool Make3DEffectPathBlock(uint8_t* block, const PlayListEntry* ple);

@@ -1,0 +1,93 @@
+#pragma once
+// What the object code needs of the effect subsystems (effect parameters,
+// video effects and plug-in hosts, titles, the audio effect framework, the
+// DirectX plug-in host, the music features, key-frame curves and the project
+// files' attachments).
+//
+// Real here: the mapping of effect ids to flags, switching effects on and off
+// in an object's active set, the value store, and the per-object tempo and
+// pitch parameters. The side records that those subsystems own (3D/VFX data,
+// plug-in instances and state, title data, synthesizer data, key-frame
+// curves, attachments, beat markers, DirectX plug-in data, video plug-in
+// chains) are not made anywhere in this build yet: their duplicate functions
+// give null (so a copy never shares the source's record) and their free
+// functions accept null and clear the pointer. The owning subsystems replace
+// object_effects_stub.cpp.
+
+#include <cstdint>
+
+struct PlayListEntry;
+struct ProjektInfo;
+
+// Effect parameters.
+// The flag number of an effect id in an object's active effect set: 75 -> 76,
+// 78 -> 79, 86..89 -> 86, 94 -> 93, every other id itself.
+int32_t EffectIdToFlagNumber(int32_t effectId);
+// Default value of effect id 0..118 (0 until the effect parameter tables exist).
+int32_t SFXGetDefaultValue(int32_t effectId);
+// Stores the value; a non-zero last argument also switches the effect on.
+void SFXSetValue(PlayListEntry* ple, int32_t effectId, int32_t value, int switchOn);
+bool SFXIsActive(const PlayListEntry* ple, int32_t effectId);
+void SFXSetActive(PlayListEntry* ple, int32_t effectId);
+void SFXSetPassive(PlayListEntry* ple, int32_t effectId);
+
+// Tempo and pitch of an object (the audio effect framework's TSPS_RES parameters).
+inline constexpr uint32_t TSPS_RES_FLAG_TOTAL_FACTORS = 256;
+inline constexpr uint32_t TSPS_RES_FLAG_USER_DEFINED_EFFECT = 512;
+inline constexpr uint32_t TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION = 1024;
+// Stores the tempo factor (of the user's tempo change with flag 512, of the
+// sample-rate adaption with flag 1024) and the pitch shift in semitones.
+void SetPlayListEntryTSPSResParams(PlayListEntry* ple, double tempoFactor, double pitch, uint32_t flags,
+                                   ProjektInfo* pi);
+// Tempo factor and pitch (1.0 and 0 by default).
+void GetPlayListEntryTSPSResParams(const PlayListEntry* ple, double* tempoFactor, double* pitch);
+// The part of the tempo factor the flags choose (256: the whole factor); 1.0 without one.
+float GetPlayListEntryTempoFactor(const PlayListEntry* ple, uint32_t flags, ProjektInfo* pi);
+// The copy gets the source's tempo and pitch parameters.
+void CopyPlayListEntryTSPSResParams(PlayListEntry* target, const PlayListEntry* source);
+// Frees the object's audio effect chain and its tempo and pitch parameters.
+void FreeObjectAudioFX(PlayListEntry* ple);
+// A copy of an object's beat markers, null on failure.
+void* DuplicateBeatMarkers(const void* markers, int32_t count, uint32_t copyFlags);
+void FreeBeatMarkers(void* markers, int32_t count);
+
+// Video effects and plug-in hosts.
+void* DuplicateVfxEffectData(const void* effectData);
+void FreeVfxObjectData(PlayListEntry* ple);
+// A copy of a plug-in instance for another object, bound to the project's VFX host.
+void* CVFXPluginInstanceCopy(PlayListEntry* target, const void* sourceInstance);
+void BindVfxInstanceToHost(void* instance, ProjektInfo* mediaProjekt);
+void* CopyVfxState(const void* state);
+void FreeVfxState(void* state);
+void DuplicateVideoPluginChain(const PlayListEntry* source, PlayListEntry* target);
+void ReleaseObjectVideoPlugins(PlayListEntry* ple, int flag);
+void DuplicatePluginCurveKeys(const PlayListEntry* source, PlayListEntry* target);
+void FreePluginCurveKeys(void** keys);
+
+// Titles.
+void DuplicateTitleData(PlayListEntry* target, const PlayListEntry* source);
+ProjektInfo* DuplicateTTLProject(ProjektInfo* titleProjekt);
+void FreeTitleData(PlayListEntry* ple);
+
+// Key-frame curves of an object. A curve is found or made in the target by
+// the effect id and key pair of a curve of another object.
+void* ORFXFindCurveLike(PlayListEntry* ple, const void* likeCurve);
+bool ORFXCopyCurve(void* target, const void* source);
+void ORFXFreeAllCurves(PlayListEntry* ple);
+
+// DirectX audio plug-in data.
+void* DuplicateDirectXPluginData(const void* data);
+void FreeDirectXPluginData(void* data);
+
+// Music features: synthesizer data (mode 1 a plain copy, mode 2 the copy of
+// a copied object) and the re-timing of MIDI data.
+void* DuplicateSynthData(const void* data, int mode);
+void FreeSynthData(void* data);
+void RetimeMidiData(ProjektInfo* midiProjekt, double oldTempo, double newTempo);
+
+// Project files: the object's attached records 0..2.
+void* DuplicateObjectAttachment(const void* attachment, int index);
+void FreeObjectAttachment(void* attachment, int index);
+
+// Pictures: a copy of a picture object is registered with the picture code.
+void RegisterPictureObjectCopy(PlayListEntry* ple);
