@@ -153,9 +153,6 @@ bool SplitFolderPath(const char* path, PathParts& parts)
         return false;
     }
     std::string text(path);
-    if (text.size() >= kPathBufferSize) {
-        return false;
-    }
     if (!EndsWithSeparator(text)) {
         text.push_back('/');
     }

@@ -62,8 +62,7 @@ char* SplitPath(const char* path, char* folder, size_t folderSize, char* name, s
 // The same (kept for the callers that use this name); a null path does nothing.
 char* SplitPathAlt(const char* path, char* folder, size_t folderSize, char* name, size_t nameSize);
 // The whole path taken as a folder: a '/' is appended when it does not end
-// with a separator, then it is split. False (parts empty) for a null path or
-// one longer than a path field holds.
+// with a separator, then it is split. False (parts empty) for a null path.
 bool SplitFolderPath(const char* path, PathParts& parts);
 
 // folder, a '/' when the folder does not end with a separator (also when it

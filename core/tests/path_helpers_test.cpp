@@ -92,9 +92,10 @@ TEST(PathSplit, WholePathAsFolder)
     EXPECT_EQ(parts.folder, "/a/b/");
 
     EXPECT_FALSE(SplitFolderPath(nullptr, parts));
-    EXPECT_TRUE(SplitFolderPath(("/" + std::string(258, 'f')).c_str(), parts));
-    EXPECT_FALSE(SplitFolderPath(("/" + std::string(259, 'f')).c_str(), parts));
     EXPECT_EQ(parts.folder, "");
+    // No fixed field here: a long path is split whole.
+    ASSERT_TRUE(SplitFolderPath(("/" + std::string(400, 'f')).c_str(), parts));
+    EXPECT_EQ(parts.folder.size(), 402u);
 }
 
 TEST(PathJoin, MakePathAddsOneSeparator)
