@@ -172,10 +172,6 @@ STANDIN void FreeCursorList(NodeList* list, int32_t* count) {
         FreeElement(CommonEntryPool(), n, kCursorEntryPoolClass);
 }
 
-STANDIN void FreeDspMarkerList(NodeList* list, int32_t* count) {
-    while (ListNode* n = ListRemoveHead(list, count, kListLockGlobal)) FreeElement(CommonEntryPool(), n, 46);
-}
-
 STANDIN void ClearTemplatePlaceholderList(ProjektInfo* pi) {
     if (pi == nullptr) return;
     while (ListNode* n = ListRemoveHead(&pi->pi_TemplateList, &pi->pi_TemplateCount, kListLockGlobal))

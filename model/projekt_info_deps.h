@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/node_list.h"
+#include "model/dsp_marker_list.h"
 
 struct ProjektInfo;
 struct ProjektParams;
@@ -36,7 +37,6 @@ uint32_t SampleReaderParam(const SampleInfo* si);
 void FreePlayListEntry(PlayListEntry* ple);
 void FreeRangeList(NodeList* list, int32_t* count);
 void FreeCursorList(NodeList* list, int32_t* count);
-void FreeDspMarkerList(NodeList* list, int32_t* count);
 void ClearTemplatePlaceholderList(ProjektInfo* pi);
 int32_t CountAudibleObjects(ProjektInfo* pi);
 void FreeUndoHistory(ProjektInfo* pi);

@@ -1,0 +1,25 @@
+#include "model/track_object_lists.h"
+
+#include "core/list_access.h"
+#include "core/node_list.h"
+#include "model/play_list_entry.h"
+#include "model/projekt_info.h"
+#include "model/sample_info.h"
+
+void FreeObjectList(NodeList* list, int32_t* count) {
+    if (list == nullptr) return;
+    while (ListNode* node = ListRemoveHead(list, count, kListLockGlobal)) {
+        auto* ple = reinterpret_cast<PlayListEntry*>(node);
+        UnLockSample(ple->ple_SampleInfo);
+        FreePlayListEntry(ple);
+    }
+}
+
+bool IsAnyTrackInUse(ProjektInfo* pi) {
+    if (pi == nullptr) return false;
+    CListAccess hold;
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
+        if (si->si_Users > 0) return true;
+    }
+    return false;
+}
