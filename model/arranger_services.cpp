@@ -32,7 +32,8 @@ IArrangerServices& DefaultServices() {
 
 std::atomic<IArrangerServices*> g_installed{nullptr};
 
-// Program-wide start of the next chapter id search.
+// Program-wide start of the next chapter id search. Lock order: the list
+// lock first, then this one.
 std::mutex g_chapterCounterLock;  // guards g_chapterCounter
 int32_t g_chapterCounter = 1;
 
@@ -51,11 +52,23 @@ void ForEachVirtualObject(Visit visit) {
     }
 }
 
+bool ChapterIdInUse(int32_t id) {
+    bool used = false;
+    ForEachVirtualObject([&](const PlayListEntry& o) { used = used || o.ple_ChapterId == id; });
+    if (SampleBase* root = GetSampleBase()) {
+        for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr && !used; pi = ListNextAs(pi)) {
+            for (auto* m = ListFirstAs<MarkerListEntry>(&pi->pi_CursorList); m != nullptr; m = ListNextAs(m)) {
+                if (m->mle_ChapterId == id) used = true;
+            }
+        }
+    }
+    return used;
+}
+
 // Every chapter id in use, sorted: of the objects and the cursor entries of
 // every loaded virtual project.
 std::vector<int32_t> UsedChapterIds() {
     std::vector<int32_t> used;
-    CListAccess hold;
     ForEachVirtualObject([&](const PlayListEntry& o) { used.push_back(o.ple_ChapterId); });
     if (SampleBase* root = GetSampleBase()) {
         for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi)) {
@@ -68,10 +81,18 @@ std::vector<int32_t> UsedChapterIds() {
     return used;
 }
 
-// The first id from `from` (wrapping to 1 after INT_MAX - 1) that is not used.
-int32_t FirstFreeFrom(const std::vector<int32_t>& used, int32_t from) {
-    int32_t id = from;
-    while (std::binary_search(used.begin(), used.end(), id)) id = id >= INT_MAX - 1 ? 1 : id + 1;
+int32_t NextCandidate(int32_t id) { return id >= INT_MAX - 1 ? 1 : id + 1; }
+
+// The first id from `from` (wrapping to 1 after INT_MAX - 1) that nothing
+// uses. Every new object asks, so the usual case - the first candidate is
+// free - costs one walk without allocating; only a taken candidate pays for
+// the sorted list of every id in use.
+int32_t FirstFreeChapterIdFrom(int32_t from) {
+    CListAccess hold;
+    if (!ChapterIdInUse(from)) return from;
+    const std::vector<int32_t> used = UsedChapterIds();
+    int32_t id = NextCandidate(from);
+    while (std::binary_search(used.begin(), used.end(), id)) id = NextCandidate(id);
     return id;
 }
 
@@ -100,13 +121,13 @@ int32_t GetFreeGroupNumber() {
     return 0;
 }
 
-int32_t GetFreeChapterId() { return FirstFreeFrom(UsedChapterIds(), 1); }
+int32_t GetFreeChapterId() { return FirstFreeChapterIdFrom(1); }
 
 int32_t NextFreeChapterId() {
-    const std::vector<int32_t> used = UsedChapterIds();
+    CListAccess lists;
     std::lock_guard<std::mutex> hold(g_chapterCounterLock);
     if (g_chapterCounter >= INT_MAX || g_chapterCounter < 1) g_chapterCounter = 1;
-    const int32_t id = FirstFreeFrom(used, g_chapterCounter);
+    const int32_t id = FirstFreeChapterIdFrom(g_chapterCounter);
     g_chapterCounter = id + 1;
     return id;
 }

@@ -246,7 +246,7 @@ int MoveCursorEntry(ProjektInfo* pi, MarkerListEntry* mle, int32_t position, int
     if (kind == MARKER_START && !(options & MCE_START_ALONE) && mle->mle_StartSample < oldPos) {
         MarkerListEntry* end = FindCursorEntry(pi, MARKER_END, nullptr);
         if (SharesGroup(mle, end)) {
-            MoveCursorEntry(pi, end, SaturatedAdd(end->mle_StartSample, mle->mle_StartSample - oldPos), margin,
+            MoveCursorEntry(pi, end, SaturatedAdd(end->mle_StartSample, int64_t{mle->mle_StartSample} - oldPos), margin,
                             options | kFollowOptions, nullptr);
         }
     }

@@ -7,7 +7,6 @@
 #include <climits>
 #include <cmath>
 
-#include "core/internal_error.h"
 #include "core/node_list.h"
 #include "core/program_listener.h"
 #include "core/round_to_int.h"
@@ -18,16 +17,6 @@
 #include "model/sample_info.h"
 
 #define STAND_IN __attribute__((weak))
-
-STAND_IN SampleInfo* LockSample(SampleInfo* si) {
-    if (si != nullptr) ++si->si_Users;
-    return si;
-}
-
-STAND_IN void UnLockSample(SampleInfo* si) {
-    if (si == nullptr) return;
-    if (--si->si_Users < 0) InternalError("Negative SI->si_Users in UnLockSample", "Intern_SI", 1204);
-}
 
 STAND_IN ProjektInfo* FindVirtualProjektOfObject(PlayListEntry* ple) {
     SampleBase* root = GetSampleBase();

@@ -1,6 +1,6 @@
 #pragma once
-// STAND-INS: functions of neighbouring model and core parts (sample use
-// counts, project lookup, broadcasts, undo, stretching, project length) that
+// STAND-INS: functions of neighbouring model and core parts (project lookup,
+// broadcasts, undo, stretching, project length) that
 // the object and cursor entry code calls and that were not in the tree when
 // it was written. Their definitions in play_list_entry_deps.cpp are weak: the
 // real definitions replace them at link time. Remove each one as its real
@@ -9,13 +9,8 @@
 #include <cstdint>
 
 struct ProjektInfo;
-struct SampleInfo;
 struct PlayListEntry;
 struct MarkerListEntry;
-
-// Sample infos: one more (one less) user; null passes through.
-SampleInfo* LockSample(SampleInfo* si);
-void UnLockSample(SampleInfo* si);
 
 // The loaded virtual project whose tracks hold the object; null for null.
 ProjektInfo* FindVirtualProjektOfObject(PlayListEntry* ple);

@@ -291,7 +291,6 @@ TEST_F(CursorEntriesTest, TheWholeRangeToggleSavesAndRestores) {
 }
 
 TEST_F(CursorEntriesTest, CopiesAndListFreesGiveTheirMemoryBack) {
-    const ObjectMemory before = TakeObjectMemory();
     ProjektParams v = VirtualParams("Other");
     ProjektInfo* other = CreateProjekt(&v, 0);
     ASSERT_NE(other, nullptr);
@@ -318,7 +317,6 @@ TEST_F(CursorEntriesTest, CopiesAndListFreesGiveTheirMemoryBack) {
     EXPECT_EQ(TakeObjectMemory(), empty);
     EXPECT_EQ(movie_->pi_CursorCount, 0);
     DeleteProjekt(other);
-    (void)before;
 }
 
 TEST_F(CursorEntriesTest, MarkerListenersHearAddMoveAndRemove) {

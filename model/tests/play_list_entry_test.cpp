@@ -8,6 +8,7 @@
 
 #include "core/entry_pool.h"
 #include "core/program_listener.h"
+#include "model/cursor_entries.h"
 #include "model/model_entry_pool.h"
 #include "model/model_text.h"
 #include "model/object_effects.h"
@@ -329,6 +330,28 @@ TEST_F(PlayListEntryTest, ObjectsAreFoundByTheirId) {
     CopyObjectId(a, b);
     EXPECT_EQ(a->ple_ID, b->ple_ID);
     EXPECT_EQ(FindTrackOfObject(b), track_);
+}
+
+TEST_F(PlayListEntryTest, FreeNumbersSkipWhatObjectsAndMarkersUse) {
+    PlayListEntry* a = AddObject(0, 100, 0);
+    PlayListEntry* b = AddObject(100, 200, 0);
+    PlayListEntry* c = AddObject(200, 300, 0);
+    a->ple_ChapterId = 1;
+    b->ple_ChapterId = 2;
+    c->ple_ChapterId = 4;
+    FreeCursorList(&movie_->pi_CursorList, &movie_->pi_CursorCount);
+    CursorDescription d{0, 0, 0x7FFF, -0x8000, "Chapter"};
+    NewCursorEntry(movie_, MARKER_CHAPTER, &d, nullptr)->mle_ChapterId = 3;
+    EXPECT_EQ(GetFreeChapterId(), 5);
+    const int32_t next = NextFreeChapterId();
+    EXPECT_GE(next, 1);
+    for (int32_t taken : {1, 2, 3, 4}) EXPECT_NE(next, taken);
+    EXPECT_GT(NextFreeChapterId(), next);
+
+    a->ple_GroupNumber = 1;
+    b->ple_SavedGroupNumber = 2;
+    c->ple_GroupNumber = 4;
+    EXPECT_EQ(GetFreeGroupNumber(), 3);
 }
 
 TEST_F(PlayListEntryTest, TransposeMovesNotesWithinTheMidiRange) {

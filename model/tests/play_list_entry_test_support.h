@@ -63,7 +63,6 @@ public:
 struct ObjectMemory {
     int64_t textsAndRecords;  // type 1
     int64_t colorTables;      // type 38
-    int64_t liveBlocks;
     int32_t objects;          // pool class 1
     int32_t cursorEntries;    // pool class 51
     bool operator==(const ObjectMemory&) const = default;
@@ -71,7 +70,7 @@ struct ObjectMemory {
 
 inline ObjectMemory TakeObjectMemory() {
     return {MemTypeBytes[kPleSideRecordMemType].load(), MemTypeBytes[kPleColorTableMemType].load(),
-            AllocationCount.load(), CommonEntryPool()->Stats(kPlayListEntryPoolClass).elementsInUse,
+            CommonEntryPool()->Stats(kPlayListEntryPoolClass).elementsInUse,
             CommonEntryPool()->Stats(51).elementsInUse};
 }
 
