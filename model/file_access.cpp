@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/file_access_info.h"
 #include "core/internal_error.h"
 #include "core/message_box.h"
 #include "core/string_table.h"
@@ -23,6 +24,13 @@ constexpr long kStringCannotChangeLength = 1613;
 // Set while a read or write error is on screen, so that a second error
 // (from another thread, or from a caller retrying) does not stack boxes.
 std::atomic<bool> g_ioErrorShown{false};
+
+// Opens that write: the only ones a read-only attribute stands in the way
+// of. Exist tests and deletes never change the file.
+bool WantsToWrite(DWORD flags) {
+    if (flags & (MMIO_EXIST | MMIO_DELETE)) return false;
+    return (flags & (MMIO_WRITE | MMIO_READWRITE | MMIO_CREATE)) != 0;
+}
 
 std::string Name(const char* name) { return name != nullptr ? name : ""; }
 
@@ -54,6 +62,15 @@ HMMIO FileOpen(const char* name, DWORD flags, int report) {
     if (name == nullptr) return nullptr;
     UINT error = 0;
     HMMIO handle = mmioOpen(name, flags | MMIO_DENYNONE, &error);
+    DWORD attributes = 0;
+    if (handle == nullptr && WantsToWrite(flags) && GetFileAttribs(name, &attributes) == 0 &&
+        (attributes & FILE_ATTRIBUTE_READONLY) && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        // A read-only file that is to be written is made writable first. When
+        // that fails the open fails: a caller that asked to write never gets
+        // a handle it cannot write through.
+        if (SetFileAttribs(name, attributes & ~FILE_ATTRIBUTE_READONLY) == 0)
+            handle = mmioOpen(name, flags | MMIO_DENYNONE, &error);
+    }
     if (handle == nullptr) {
         if (report) ShowText(Formatted(kStringCannotOpen, name));
         return nullptr;

@@ -5,8 +5,10 @@
 // "report" argument asks for a message to the user on failure; without it
 // failures are only returned.
 //
-// This is the part the sample memory needs; the folder, attribute and free
-// space queries live with the file-system layer.
+// The queries that need no open handle (attributes, sizes, folders, free
+// space, drive kinds, size limits, renaming and copying) are core's:
+// core/file_access_info.h, core/file_access_folders.h,
+// core/file_access_copy.h and core/file_system_limits.h.
 
 #include <atomic>
 #include <cstdint>
@@ -26,7 +28,9 @@ inline constexpr int FILE_SEEK_END = 3;
 bool FileExists(const char* name);
 // Opens with the multimedia open flags (MMIO_READ, MMIO_READWRITE,
 // MMIO_CREATE ...). Null on failure, with "Cannot open file" shown when
-// report is set. A handle asked for writing is never replaced by a read-only one.
+// report is set. When an open for writing fails on a read-only file, the
+// read-only attribute is cleared and the open tried again; a handle asked for
+// writing is never replaced by a read-only one.
 HMMIO FileOpen(const char* name, DWORD flags, int report);
 // Closes and frees the handle: the close result (0 or an MMIOERR code). A
 // null handle is an internal error.
