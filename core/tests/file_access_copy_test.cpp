@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace file_access_test;
+
 TEST(RenameFile, SameNameDifferentCaseAndExistingTarget)
 {
     RequesterFixture fixture;

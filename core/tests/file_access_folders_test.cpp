@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace file_access_test;
+
 TEST(CreateFolder, OneLevelOnlyAndNormalisedInPlace)
 {
     TempTree tree;

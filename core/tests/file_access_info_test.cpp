@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace file_access_test;
+
 constexpr int64_t kFiveGiB = 5368709120;
 
 TEST(FileAttributes, FilesFoldersAndMissingPaths)

@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace file_access_test;
+
 TEST(FileSizeLimits, PerFileSystemKind)
 {
     EXPECT_EQ(GetMaxFileSizeForFileSystem(1), 2139095040);

@@ -22,6 +22,8 @@
 #include "platform/fs/folders.h"
 #include "platform/fs/special_folders.h"
 
+namespace file_access_test {
+
 class TempTree {
 public:
     TempTree()
@@ -177,9 +179,11 @@ inline bool EnterPrivateMountNamespace()
     return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }
 
+}  // namespace file_access_test
+
 #define VIDCRAFT_EXPECT_CHILD(result)                 \
     do {                                              \
-        const ChildResult r_ = (result);              \
+        const file_access_test::ChildResult r_ = (result);              \
         if (r_.skipped) {                             \
             GTEST_SKIP() << r_.failure;               \
         }                                             \
