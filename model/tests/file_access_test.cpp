@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace file_access_test;
+
 // In a child: give up root (when we are root) for the user "nobody", who
 // then owns the tree, so that file permissions apply as to any user.
 bool BecomeOrdinaryUser(const std::string& tree, const std::string& file)
