@@ -1,0 +1,17 @@
+#pragma once
+// Snapping sample positions to video frame boundaries. Frame k starts at
+// sample k x sample rate / frame rate rounded to nearest, so boundaries are
+// whole samples even where a frame is not (48000 Hz at 29.97 frames).
+
+#include <cstdint>
+
+struct ProjektInfo;
+
+// Rounding modes: 0.0 down, 1.0 up, anything else nearest (ties go up).
+// The position snapped to a boundary at the given rates; a position already
+// on a boundary stays. -1 when a rate is not above 0.
+int32_t SnapToFrameAtRateRounded(int32_t position, double sampleRate, double frameRate, double rounding);
+// The position snapped to a frame boundary of the project (pi_Periods and
+// pi_FrameRate); without a project the program's current rates (the new
+// project defaults) are used. Unchanged when no usable rates are known.
+int32_t SnapToFrame(const ProjektInfo* pi, int32_t position, double rounding);

@@ -1,0 +1,37 @@
+#include "model/object_stretch_services.h"
+
+#include <atomic>
+#include <cmath>
+
+#include "model/play_list_entry.h"
+#include "model/projekt_info.h"
+
+namespace {
+
+IObjectStretchServices& DefaultServices() {
+    static IObjectStretchServices* const services = new IObjectStretchServices;
+    return *services;
+}
+
+std::atomic<IObjectStretchServices*> g_installed{nullptr};
+
+}  // namespace
+
+double IObjectStretchServices::GetProjektBaseTempo(const ProjektInfo* source) {
+    return source != nullptr ? source->pi_BPM : -1.0;
+}
+
+bool IObjectStretchServices::SetMidiBPM(PlayListEntry* ple, double tempo) {
+    if (ple == nullptr || std::fabs(ple->ple_BPM - tempo) < 1e-6) return false;
+    ple->ple_BPM = static_cast<float>(tempo);
+    return true;
+}
+
+IObjectStretchServices& ObjectStretchServices() {
+    IObjectStretchServices* installed = g_installed.load(std::memory_order_acquire);
+    return installed != nullptr ? *installed : DefaultServices();
+}
+
+void SetObjectStretchServices(IObjectStretchServices* services) {
+    g_installed.store(services, std::memory_order_release);
+}

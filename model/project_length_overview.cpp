@@ -1,0 +1,146 @@
+// The movie overview: a second arranger view per virtual project that
+// always spans the whole movie, switched program-wide.
+
+#include <mutex>
+#include <unordered_set>
+
+#include "core/list_access.h"
+#include "model/arranger_services.h"
+#include "model/project_length.h"
+#include "model/object_queries.h"
+#include "model/project_length_services.h"
+#include "model/project_length_view_records.h"
+#include "model/program_settings.h"
+#include "model/projekt_info.h"
+#include "model/sample_base.h"
+
+namespace {
+
+constexpr int32_t kOverviewView = 1;
+
+// The projects whose overview bit is set. The project record has no field
+// for it yet; a bit is believed only while its project shows two or more
+// views (switching the layer on makes at least two; a new project starts
+// with one), so a record that reuses a deleted project's address does not
+// inherit it.
+std::mutex g_overviewLock;  // guards g_overviewOn
+std::unordered_set<const ProjektInfo*> g_overviewOn;
+
+void StoreOverviewBit(const ProjektInfo* pi, bool on) {
+    std::lock_guard<std::mutex> hold(g_overviewLock);
+    if (on) {
+        g_overviewOn.insert(pi);
+    } else {
+        g_overviewOn.erase(pi);
+    }
+}
+
+SampleInfo* FirstTrack(ProjektInfo* pi) {
+    if (pi == nullptr || pi->pi_SampleInfoCount < 1) return nullptr;
+    return ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
+}
+
+// The track shown first in the overview view.
+SampleInfo* OverviewTrack(ProjektInfo* pi) {
+    const int32_t first = pi->pi_ViewFirstTrack[kOverviewView];
+    return reinterpret_cast<SampleInfo*>(ListNth(&pi->pi_SampleInfoList, pi->pi_SampleInfoCount, first > 0 ? first : 0));
+}
+
+}  // namespace
+
+bool IsProjektOverviewLayerOn(const ProjektInfo* pi) {
+    if (pi == nullptr) return false;
+    std::lock_guard<std::mutex> hold(g_overviewLock);
+    if (g_overviewOn.count(pi) == 0) return false;
+    if (pi->pi_ViewCount >= 2) return true;
+    g_overviewOn.erase(pi);  // left over from a project that is gone
+    return false;
+}
+
+void UpdateOverviewViewRange(ProjektInfo* pi) {
+    if (!IsProjektOverviewLayerOn(pi)) return;
+    SampleInfo* first = FirstTrack(pi);
+    if (first == nullptr) return;
+    int32_t movieEnd = GetEndOfLastObject(pi, 1);
+    if (movieEnd == 0) movieEnd = GetFourBarLength(pi);
+
+    int32_t* record = first->si_ViewRecords[kOverviewView].svr_Values;
+    bool endChanged = false;
+    if (record[kViewVisibleEnd] != movieEnd) {
+        record[kViewVisibleEnd] = movieEnd;
+        record[kViewRecordFlags] |= kViewRedrawBit;
+        endChanged = true;
+    }
+    if (record[kViewVisibleStart] != 0) {
+        record[kViewVisibleStart] = 0;
+        record[kViewRecordFlags] |= kViewRedrawBit;
+        SpreadViewRange(pi, kOverviewView);
+    } else if (endChanged) {
+        SpreadViewRange(pi, kOverviewView);
+    }
+}
+
+bool IsOverviewViewDirty(ProjektInfo* pi) {
+    if (!IsProjektOverviewLayerOn(pi)) return false;
+    CListAccess hold;
+    SampleInfo* track = OverviewTrack(pi);
+    return track != nullptr && (track->si_ViewRecords[kOverviewView].svr_Values[kViewRecordFlags] & kViewRedrawBit) != 0;
+}
+
+int SetProjektOverviewLayer(ProjektInfo* pi, bool on) {
+    if (pi == nullptr) return 0;
+    const int before = IsProjektOverviewLayerOn(pi) ? 1 : 0;
+    IProjectLengthServices& services = ProjectLengthServices();
+    if (on) {
+        if (pi->pi_ViewCount < 2) pi->pi_ViewCount = 2;
+        StoreOverviewBit(pi, true);
+        if (pi->pi_View != nullptr) services.RebuildViewWindows(pi);
+        CopyViewRecords(pi, 0, kOverviewView);
+        UpdateOverviewViewRange(pi);
+    } else {
+        if (pi->pi_ViewCount != 1) {
+            services.FreeViewBitmaps(pi, kOverviewView);
+            if (pi->pi_ViewCount == 2) pi->pi_ViewCount = 1;
+        }
+        StoreOverviewBit(pi, false);
+    }
+    return before;
+}
+
+int SetSecondDisplayLayer(bool on) {
+    int before = 0;
+    {
+        ProgramSettingsAccess settings;
+        before = (settings->Flags & kMovieOverviewFlag) != 0 ? 1 : 0;
+        if (on) {
+            settings->Flags |= kMovieOverviewFlag;
+        } else {
+            settings->Flags &= ~kMovieOverviewFlag;
+        }
+    }
+    // Every project is visited, whether or not the mode changed.
+    if (SampleBase* root = GetSampleBase()) {
+        CListAccess hold;
+        for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi)) {
+            SetProjektOverviewLayer(pi, on);
+        }
+    }
+    if (before == (on ? 1 : 0)) return before;
+
+    IProjectLengthServices& services = ProjectLengthServices();
+    IArrangerServices& arranger = ArrangerServices();
+    services.RefreshPreviewGraphicsWindow();
+    ProjektInfo* current = arranger.GetCurrentPI();
+    if (current == nullptr) return before;
+    const bool playing = arranger.IsPlaying(nullptr, 0);
+    if (on) {
+        if (playing) services.EmptyAviFrameCaches();
+        services.ShowOverviewWindow(true);
+        arranger.RedrawArrangement(current, 0);
+    } else {
+        services.ShowOverviewWindow(false);
+        if (!playing || CountEnabledObjects(current) == 0)
+            services.RefreshVideoPreview(current, GetPlayCursorPosition(current));
+    }
+    return before;
+}

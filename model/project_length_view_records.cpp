@@ -1,0 +1,44 @@
+#include "model/project_length_view_records.h"
+
+#include "core/list_access.h"
+#include "model/projekt_info.h"
+
+namespace {
+
+bool IsView(int32_t view) { return view >= 0 && view < kSampleViewCount; }
+
+// Takes the visible range; true when it changed (the redraw bit is then set).
+bool TakeRange(SampleViewRecord& target, const SampleViewRecord& source) {
+    int32_t* t = target.svr_Values;
+    const int32_t* s = source.svr_Values;
+    if (t[kViewVisibleStart] == s[kViewVisibleStart] && t[kViewVisibleEnd] == s[kViewVisibleEnd]) return false;
+    t[kViewVisibleStart] = s[kViewVisibleStart];
+    t[kViewVisibleEnd] = s[kViewVisibleEnd];
+    t[kViewRecordFlags] |= kViewRedrawBit;
+    return true;
+}
+
+}  // namespace
+
+SampleViewRecord* GetTrackViewLayout(SampleInfo* track, int32_t view) {
+    if (track == nullptr || !IsView(view)) return nullptr;
+    return &track->si_ViewRecords[view];
+}
+
+void SpreadViewRange(ProjektInfo* pi, int32_t view) {
+    if (pi == nullptr || !IsView(view)) return;
+    CListAccess hold;
+    auto* first = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
+    if (first == nullptr) return;
+    for (auto* si = ListNextAs(first); si != nullptr; si = ListNextAs(si)) {
+        TakeRange(si->si_ViewRecords[view], first->si_ViewRecords[view]);
+    }
+}
+
+void CopyViewRecords(ProjektInfo* pi, int32_t sourceView, int32_t targetView) {
+    if (pi == nullptr || !IsView(sourceView) || !IsView(targetView) || sourceView == targetView) return;
+    CListAccess hold;
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
+        TakeRange(si->si_ViewRecords[targetView], si->si_ViewRecords[sourceView]);
+    }
+}
