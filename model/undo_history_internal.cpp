@@ -1,0 +1,63 @@
+// Small helpers of the undo history: range copies, content ends, plain tracks.
+
+#include "model/undo_history_internal.h"
+
+#include <algorithm>
+
+#include "core/entry_pool.h"
+#include "model/play_list_entry.h"
+#include "model/projekt_info.h"
+#include "model/range_list_entry.h"
+#include "model/sample_info.h"
+
+namespace undo_detail {
+
+namespace {
+// Track flag bits of tracks that are no plain tracks (bits 1 and 2).
+constexpr uint32_t kNonPlainTrackBits = 0x2 | 0x4;
+}  // namespace
+
+bool CopyRangeEntries(ProjektInfo* source, ProjektInfo* target, int32_t from, int32_t to) {
+    if (source == nullptr || target == nullptr || source == target) return true;
+    for (auto* r = ListFirstAs<RangeListEntry>(&source->pi_RangeList); r != nullptr; r = ListNextAs(r)) {
+        if (r->ble_StartPos < from || r->ble_EndPos > to) continue;
+        // Same pool and class as the range code frees them from.
+        auto* copy = static_cast<RangeListEntry*>(
+            AllocElement(CommonEntryPool(), kRangeEntryPoolClass, sizeof(RangeListEntry), __FILE__, __LINE__));
+        if (copy == nullptr) return false;
+        *copy = *r;
+        copy->ble_StartPos -= from;
+        copy->ble_EndPos -= from;
+        ListAddTail(&target->pi_RangeList, &copy->ble_Node, &target->pi_RangeCount, kListLockGlobal);
+    }
+    return true;
+}
+
+int32_t TrackContentEnd(SampleInfo* track) {
+    if (track == nullptr) return 0;
+    auto* last = reinterpret_cast<PlayListEntry*>(ListLast(&track->si_PlayListEntryList));
+    if (last != nullptr && (last->ple_Flags & PLE_DISABLED) != 0)
+        last = reinterpret_cast<PlayListEntry*>(ListPrev(&last->ple_Node));
+    return last != nullptr ? last->ple_EndZeit : 0;
+}
+
+int32_t ProjektContentEnd(ProjektInfo* pi) {
+    int32_t end = 0;
+    if (pi == nullptr) return end;
+    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t))
+        end = std::max(end, TrackContentEnd(t));
+    return end;
+}
+
+int32_t CountPlainTracks(ProjektInfo* pi) {
+    int32_t count = 0;
+    if (pi == nullptr) return count;
+    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
+        if ((t->si_TrackFlags & kNonPlainTrackBits) == 0) ++count;
+    }
+    return count;
+}
+
+int32_t CopiedViewCount(const ProjektInfo* pi) { return std::clamp(pi->pi_ViewCount, 0, kSampleViewCount); }
+
+}  // namespace undo_detail
