@@ -11,7 +11,7 @@
 
 #include "core/logger.h"
 #include "core/memory_copy.h"
-#include "core/message_box.h"
+#include "core/requester_questions.h"
 #include "core/text_helpers.h"
 
 std::atomic<int32_t> LastAllocationError{0};
@@ -195,15 +195,6 @@ R Ask(const std::atomic<R (*)()>& source) {
 
 std::string Thousands(int64_t value) { return FormatThousands64(value); }
 
-// The one-button message of a failed allocation or release.
-void ShowFailureMessage(bool allocating) {
-    const std::string text =
-        allocating ? LoadStringTempOr(3822, "A memory allocation request failed. Maybe there is no memory available "
-                                            "or an internal error has occurred.")
-                   : LoadStringTempOr(3824, "Memory deallocation failed. Maybe system resources are low or an "
-                                            "internal error has occurred.");
-    ShowMessage(text.c_str());
-}
 
 // The call stack of the current thread, written straight to the log.
 void LogCallStack() {
@@ -222,7 +213,7 @@ void LogCallStack() {
 }
 
 void FailureReport(int32_t kind, int32_t memType, int64_t size, bool allocating) {
-    ShowFailureMessage(allocating);
+    ShowMessageID(allocating ? 3822 : 3824, 0);  // the one-button message
     TraceLevel(5, allocating ? "****** ALLOCATION FAILURE ******\r\n" : "****** DEALLOCATION FAILURE ******\r\n");
     ReportAllocationFailure(kind, memType, size);
     LogCallStack();
