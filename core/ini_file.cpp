@@ -215,6 +215,11 @@ CQZIniFilePtr GetSharedIniFile(const char* path, const CSecurityAttributes* attr
     return CQZIniFilePtr(SharedIniList::Get().Acquire(path, true, attributes));
 }
 
+CQZIniFilePtr FindSharedIniFile(const char* path)
+{
+    return CQZIniFilePtr(SharedIniList::Get().Acquire(path, false, nullptr));
+}
+
 bool RegisterSharedIniFile(const char* path, bool create, const CSecurityAttributes* attributes)
 {
     CQZIniFilePtr copy(SharedIniList::Get().Acquire(path, create, attributes));
@@ -545,4 +550,37 @@ std::vector<std::pair<std::string, std::string>> CQZIniFile::GetSectionEntries(c
             return true;
         });
     return entries;
+}
+
+bool CQZIniFile::FindValue(const char* section, const char* key, std::string& value, const char* file)
+{
+    return Route(
+        file, [&](CQZIniFileReader& doc) { return doc.FindValue(section, key, value); },
+        [&](const std::string& path) {
+            if (section == nullptr || key == nullptr) {
+                return false;
+            }
+            value = plat::ProfileGetString(path, section, key, kIniNoEntry);
+            return value != kIniNoEntry;
+        });
+}
+
+bool CQZIniFile::GetFirstKeyValue(const char* section, char* key, char* value, DWORD size)
+{
+    return Route(
+        nullptr, [&](CQZIniFileReader& doc) { return doc.GetFirstKeyValue(section, key, value, size); },
+        [](const std::string&) { return false; });
+}
+
+bool CQZIniFile::GetNextKeyValue(const char* section, char* key, char* value, DWORD size)
+{
+    return Route(
+        nullptr, [&](CQZIniFileReader& doc) { return doc.GetNextKeyValue(section, key, value, size); },
+        [](const std::string&) { return false; });
+}
+
+bool CQZIniFile::IsModified()
+{
+    return Route(
+        nullptr, [](CQZIniFileReader& doc) { return doc.IsModified(); }, [](const std::string&) { return false; });
 }

@@ -92,6 +92,13 @@ public:
     // A snapshot of the section's keys and values (empty when none).
     std::vector<std::pair<std::string, std::string>> GetSectionEntries(const char* section,
                                                                        const char* file = nullptr);
+    // The whole value, however long; false when absent.
+    bool FindValue(const char* section, const char* key, std::string& value, const char* file = nullptr);
+    // The key walk of the copy's document (one cursor per copy).
+    bool GetFirstKeyValue(const char* section, char* key, char* value, DWORD size);
+    bool GetNextKeyValue(const char* section, char* key, char* value, DWORD size);
+    // Whether the copy holds changes not yet written back.
+    bool IsModified();
     // True when this object holds a copy itself (not a handle).
     bool IsSharedCopy() const { return owned_; }
     bool IsNoWriteBack() const { return noWriteBack_; }
@@ -150,6 +157,8 @@ void ClearSharedIniFiles();
 // The copy of the file, loaded (and the file created empty) on first request,
 // as a counted reference; empty when the file cannot be created or read.
 CQZIniFilePtr GetSharedIniFile(const char* path, const CSecurityAttributes* attributes = nullptr);
+// The copy of the file when one is alive in this process (nothing is loaded).
+CQZIniFilePtr FindSharedIniFile(const char* path);
 // Makes sure a copy of the file is in the list; with create it is loaded when
 // missing. True when a copy is there afterwards.
 bool RegisterSharedIniFile(const char* path, bool create, const CSecurityAttributes* attributes = nullptr);
