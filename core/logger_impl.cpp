@@ -1,6 +1,7 @@
 #include "core/logger_impl.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "core/logger.h"
@@ -87,18 +89,94 @@ size_t WriteAll(int fd, const char* data, size_t size) {
     return done;
 }
 
+// Every live logger, so that fork() can hand each one to the child in a usable
+// state. Never destroyed: loggers may end during static destruction.
+struct LiveLoggers {
+    std::mutex lock;  // guards loggers; taken before any logger's own locks
+    std::set<CLoggerImpl*> loggers;
+};
+
+LiveLoggers& Live() {
+    static LiveLoggers* live = new LiveLoggers();
+    return *live;
+}
+
+void BeforeFork() {
+    Live().lock.lock();
+    for (CLoggerImpl* logger : Live().loggers) logger->LockForFork();
+}
+
+void AfterForkInParent() {
+    for (CLoggerImpl* logger : Live().loggers) logger->UnlockAfterFork(false);
+    Live().lock.unlock();
+}
+
+void AfterForkInChild() {
+    for (CLoggerImpl* logger : Live().loggers) logger->UnlockAfterFork(true);
+    Live().lock.unlock();
+}
+
 }  // namespace
 
 CLoggerImpl::CLoggerImpl() {
     // The default path is only worked out here; its folder is made when the
     // writer first opens the file.
     path_ = GetDefaultLogFilePath();
+    pathIsDefault_ = true;
     hasPath_ = !path_.empty();
+    {
+        static const int registered = pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
+        (void)registered;
+        std::lock_guard<std::mutex> hold(Live().lock);
+        Live().loggers.insert(this);
+    }
     std::lock_guard<std::mutex> hold(writerLock_);
     StartWriterLocked();
 }
 
-CLoggerImpl::~CLoggerImpl() { Shutdown(); }
+CLoggerImpl::~CLoggerImpl() {
+    {
+        std::lock_guard<std::mutex> hold(Live().lock);
+        Live().loggers.erase(this);
+    }
+    Shutdown();
+}
+
+void CLoggerImpl::LockForFork() {
+    // Same order as everywhere else: writer, settings, queue. No thread of the
+    // parent then holds a lock the child would find taken forever.
+    writerLock_.lock();
+    settingsLock_.lock();
+    queueLock_.lock();
+}
+
+void CLoggerImpl::UnlockAfterFork(bool inChild) {
+    // Nothing here may allocate: the child runs this inside fork(), where the
+    // allocator may still be locked.
+    if (inChild && writer_.joinable()) {
+        // The writer thread did not come along into the child: its handle is
+        // forgotten (a join would wait forever). Lines the parent still holds
+        // are the parent's to write, so the child starts with an empty queue
+        // and a writer of its own when it first logs.
+        ::new (static_cast<void*>(&writer_)) std::thread();
+        queue_.Clear();
+        pendingBytes_ = 0;
+        writerWaiting_ = false;
+        writerPausing_ = false;
+        accepting_ = false;
+        writerLost_ = true;
+    }
+    queueLock_.unlock();
+    settingsLock_.unlock();
+    writerLock_.unlock();
+}
+
+void CLoggerImpl::RestartWriterAfterFork() {
+    std::lock_guard<std::mutex> hold(writerLock_);
+    if (!writerLost_) return;
+    writerLost_ = false;
+    if (!shutDown_ && GetLevel() > 0 && !writer_.joinable()) StartWriterLocked();
+}
 
 int CLoggerImpl::Shutdown() {
     std::lock_guard<std::mutex> hold(writerLock_);
@@ -126,6 +204,7 @@ int CLoggerImpl::SetLogFile(const char* path) {
     std::lock_guard<std::mutex> hold(settingsLock_);
     if (result == 0 || !newPath.empty()) {
         path_ = newPath;
+        pathIsDefault_ = result != 0;
         hasPath_ = !path_.empty();
     }
     return result;
@@ -163,7 +242,10 @@ bool CLoggerImpl::EnsureDefaultPath() {
     std::string path = GetDefaultLogFilePath();
     if (path.empty()) return false;
     std::lock_guard<std::mutex> hold(settingsLock_);
-    if (path_.empty()) path_ = std::move(path);
+    if (path_.empty()) {
+        path_ = std::move(path);
+        pathIsDefault_ = true;
+    }
     hasPath_ = true;
     return true;
 }
@@ -187,6 +269,7 @@ int CLoggerImpl::WriteFormatted(int level, int flags, const char* format, va_lis
 
 int CLoggerImpl::QueueLine(int level, int flags, const char* text) {
     if (!IsLevelEnabled(level)) return 0;
+    if (writerLost_.load(std::memory_order_relaxed)) RestartWriterAfterFork();
     if (pendingBytes_.load(std::memory_order_relaxed) > queueLimit_.load(std::memory_order_relaxed)) return -4;
     if (text == nullptr || text[0] == '\0') return -2;
 
@@ -365,13 +448,14 @@ void CLoggerImpl::WriterThread() {
 bool CLoggerImpl::WriteBatch(LogLineBuffer& batch) {
     std::string path;
     int limit;
+    bool defaultPath;
     {
         std::lock_guard<std::mutex> hold(settingsLock_);
         path = path_;
         limit = sizeLimit_;
+        defaultPath = pathIsDefault_;
     }
     if (path.empty()) return false;
-    const bool defaultPath = path == GetDefaultLogFilePath();
 
     while (!batch.Empty()) {
         int64_t size = FileSize(path);

@@ -1,9 +1,12 @@
 #pragma once
 // Queue, writer thread and file of one logger (used by CLogger only).
 //
-// Locks, never nested except writerLock_ -> queueLock_:
-// - settingsLock_ guards path_ and sizeLimit_; the writer copies both before
-//   each batch and never holds the lock while touching the disk.
+// Locks, never nested except writerLock_ -> queueLock_ (and all three, in the
+// order writer, settings, queue, around fork()):
+// - settingsLock_ guards path_, pathIsDefault_ and sizeLimit_; the writer
+//   copies them before each batch and never holds the lock while touching
+//   the disk. The writer takes no other lock, so a forked child's writer
+//   never meets a lock that a thread of the parent held.
 // - queueLock_ guards queue_, accepting_, stopRequested_, paused_,
 //   writerWaiting_ and writerPausing_; callers hold it only to append one
 //   finished line.
@@ -63,6 +66,11 @@ public:
     void SaveLevel(const char* keyPath);
 
     int GetPendingBytes() const { return static_cast<int>(pendingBytes_.load()); }
+
+    // Around fork(): all locks are taken before and released after in both
+    // processes; the child gets a writer thread of its own when it first logs.
+    void LockForFork();
+    void UnlockAfterFork(bool inChild);
     void PauseWriter(bool paused);
     bool WaitUntilWritten(int timeoutMs);
 
@@ -73,6 +81,7 @@ private:
     int StartWriterLocked();   // writerLock_ held
     void StopWriterLocked();   // writerLock_ held; drains the queue first
     void WriterThread();
+    void RestartWriterAfterFork();
     // Writes the batch's unwritten bytes; false when the file could not be
     // opened or written (what is unwritten stays in the batch).
     bool WriteBatch(LogLineBuffer& batch);
@@ -80,6 +89,7 @@ private:
 
     mutable std::mutex settingsLock_;
     std::string path_;
+    bool pathIsDefault_ = false;  // the writer may make the default path's folder
     int sizeLimit_ = 10000000;
     std::atomic<bool> hasPath_{false};
 
@@ -87,6 +97,7 @@ private:
     std::atomic<int> queueLimit_{2000000};
     std::atomic<int64_t> pendingBytes_{0};
     std::atomic<bool> shutDown_{false};
+    std::atomic<bool> writerLost_{false};  // a forked child has no writer yet
 
     std::mutex queueLock_;
     std::condition_variable queueChanged_;

@@ -9,10 +9,13 @@
 
 namespace {
 
+std::string g_environmentFolder;
+
 class LoggerEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         folder_ = std::make_unique<logger_test::TempFolder>();
+        g_environmentFolder = folder_->Path();
         SetLogFolderForTests(folder_->Path());
         plat::SetRegistryRootForTests(folder_->Path());
     }
@@ -22,6 +25,7 @@ public:
         plat::SetRegistryRootForTests("");
         SetLogFolderForTests("");
         folder_.reset();
+        g_environmentFolder.clear();
     }
 
 private:
@@ -32,3 +36,5 @@ private:
     ::testing::AddGlobalTestEnvironment(new LoggerEnvironment);
 
 }  // namespace
+
+const std::string& logger_test::EnvironmentFolder() { return g_environmentFolder; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -133,7 +135,7 @@ TEST_F(LoggerTest, NullOrEmptyTextIsRejected) {
 }
 
 TEST_F(LoggerTest, SetLogFileRejectsEmptyAndTooLongPaths) {
-    SetLogFolderForTests(folder_.Path());
+    logger_test::ScopedLogFolder defaultFolder(folder_.Path());
     const std::string fallback = folder_.Path() + "/" + GetProgramTitle() + ".log";
     EXPECT_EQ(logger_.SetLogFile(nullptr), -2);
     EXPECT_EQ(logger_.GetLogFile(), fallback);
@@ -265,10 +267,35 @@ TEST_F(LoggerTest, LinesFromManyThreadsArriveWhole) {
     EXPECT_EQ(count, kThreads * kLines);
 }
 
+TEST_F(LoggerTest, ForkedChildLogsWithAWriterOfItsOwn) {
+    logger_.PauseWriterForTests(true);
+    ASSERT_EQ(logger_.WriteTextAtLevel(5, "parent before fork"), 0);
+    const std::string childPath = folder_.File("child.log");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // The parent's queued line is the parent's to write; the child's own
+        // lines reach the file it names, and both loggers shut down cleanly.
+        logger_.PauseWriterForTests(false);
+        logger_.SetLogFile(childPath.c_str());
+        bool ok = logger_.WriteTextAtLevel(5, "child") == 0 && logger_.WaitUntilWritten(kWait) &&
+                  ReadText(childPath) == Line("child") && TraceLevel(5, "child %s", "global") == 0;
+        ok = ok && logger_.Shutdown() == 0;
+        ShutdownLogger();  // joins the child's own writer of the program-wide logger
+        ::_exit(ok ? 0 : 1);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    logger_.PauseWriterForTests(false);
+    ASSERT_EQ(logger_.WriteTextAtLevel(5, "parent after fork"), 0);
+    EXPECT_EQ(Flushed(), Line("parent before fork") + Line("parent after fork"));
+    EXPECT_EQ(ReadText(childPath), Line("child"));
+}
+
 TEST(LoggerDefaultPath, StateFolderFromTheEnvironmentMadePrivateOnFirstWrite) {
     TempFolder folder;
-    const std::string usual = GetDefaultLogFilePath();
-    SetLogFolderForTests("");
+    logger_test::ScopedLogFolder defaultFolder("");
     const char* old = std::getenv("XDG_STATE_HOME");
     const std::string saved = old ? old : "";
     const std::string state = folder.File("state");
@@ -293,7 +320,6 @@ TEST(LoggerDefaultPath, StateFolderFromTheEnvironmentMadePrivateOnFirstWrite) {
     EXPECT_EQ(GetDefaultLogFilePath().find("relative"), std::string::npos);
     if (old) setenv("XDG_STATE_HOME", saved.c_str(), 1);
     else unsetenv("XDG_STATE_HOME");
-    SetLogFolderForTests(usual.substr(0, usual.rfind('/')));
 }
 
 // ---- levels in the registry store ----
@@ -301,7 +327,7 @@ TEST(LoggerDefaultPath, StateFolderFromTheEnvironmentMadePrivateOnFirstWrite) {
 class LoggerRegistryTest : public ::testing::Test {
 protected:
     void SetUp() override { plat::SetRegistryRootForTests(folder_.Path()); }
-    void TearDown() override { plat::SetRegistryRootForTests(""); }
+    void TearDown() override { plat::SetRegistryRootForTests(logger_test::EnvironmentFolder()); }
 
     static void SetValue(const std::string& key, const std::string& name, DWORD value) {
         auto k = plat::RegistryKey::Open(plat::Hive::CurrentUser, key, true);

@@ -14,9 +14,14 @@
 #include <thread>
 #include <vector>
 
+#include "core/logger.h"
 #include "platform/base/clock.h"
 
 namespace logger_test {
+
+// The temporary folder that holds the test program's default log file and
+// registry store (made before the first test, removed after the last).
+const std::string& EnvironmentFolder();
 
 class TempFolder {
 public:
@@ -80,6 +85,24 @@ public:
     ~VirtualTime() { plat::clock::UseVirtual(false); }
     VirtualTime(const VirtualTime&) = delete;
     VirtualTime& operator=(const VirtualTime&) = delete;
+};
+
+// Points the default log folder elsewhere for the life of the object, then
+// back to where it pointed before (the program-wide logger may be made later
+// and must not find a folder that a test has removed).
+class ScopedLogFolder {
+public:
+    explicit ScopedLogFolder(const std::string& folder) {
+        const std::string usual = GetDefaultLogFilePath();
+        saved_ = usual.substr(0, usual.rfind('/'));
+        SetLogFolderForTests(folder);
+    }
+    ~ScopedLogFolder() { SetLogFolderForTests(saved_); }
+    ScopedLogFolder(const ScopedLogFolder&) = delete;
+    ScopedLogFolder& operator=(const ScopedLogFolder&) = delete;
+
+private:
+    std::string saved_;
 };
 
 }  // namespace logger_test
