@@ -1,30 +1,19 @@
 #include "core/file_fingerprint.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/fs/special_folders.h"
+#include "system_info_test_support.h"
 
 namespace {
 
 class FileFingerprint : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = plat::TempFolder() + "/vidcraft-fingerprint-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        const std::string path = folder_ + "/" + name;
+        const std::string path = folder_.Path() + "/" + name;
         plat::File file = plat::File::Open(path, plat::kWrite | plat::kCreate);
         EXPECT_TRUE(file.IsOpen());
         if (!bytes.empty()) {
@@ -44,7 +33,7 @@ protected:
         return Fingerprint(file);
     }
 
-    std::string folder_;
+    system_info_test::TempFolder folder_{"vidcraft-fingerprint"};
 };
 
 std::vector<uint8_t> Pattern(size_t size) {
