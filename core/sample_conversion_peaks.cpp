@@ -54,8 +54,11 @@ void GetStereoPeak16(const void* buffer, int frames, int* leftPeak, int* rightPe
     if (buffer == nullptr || leftPeak == nullptr || rightPeak == nullptr || skipBytes < 0) return;
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     const size_t stride = 4 + At(skipBytes);
-    int leftMax = *leftPeak, leftMin = -*leftPeak;
-    int rightMax = *rightPeak, rightMin = -*rightPeak;
+    // Peaks are magnitudes: a negative starting value counts as 0.
+    const int startLeft = *leftPeak > 0 ? *leftPeak : 0;
+    const int startRight = *rightPeak > 0 ? *rightPeak : 0;
+    int leftMax = startLeft, leftMin = -startLeft;
+    int rightMax = startRight, rightMin = -startRight;
     for (int i = 0; i < frames; ++i) {
         int16_t s[2];
         std::memcpy(s, bytes + At(i) * stride, sizeof s);  // frames need not be aligned

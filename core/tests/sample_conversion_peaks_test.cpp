@@ -38,6 +38,7 @@ TEST_F(SamplePeaks, StereoPeak16TracksFromTheStartingPeaks) {
         {{10, -20, -30, 40}, 0, 500, 35, 500, 40},   // the starting peaks count
         {{1, 2, 999, 3, -4, 999}, 2, 0, 0, 3, 4},    // two bytes skipped after each frame
         {{}, 0, 12, 34, 12, 34},
+        {{3, -4}, 0, -2147483647 - 1, -5, 3, 4},  // a negative start is no peak
     };
     for (const auto& c : cases) {
         int left = c.startLeft, right = c.startRight;
