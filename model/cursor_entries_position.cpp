@@ -13,7 +13,9 @@
 #include "model/cursor_entries.h"
 #include "model/cursor_entries_internal.h"
 #include "model/legacy_skin.h"
+#include "model/object_queries.h"
 #include "model/play_list_entry_deps.h"
+#include "model/project_lookup.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"
 
@@ -36,17 +38,6 @@ std::string PositionMarkerName(int32_t n) {
     char name[16];
     std::snprintf(name, sizeof name, "%ld", static_cast<long>(n));
     return name;
-}
-
-bool IsLoadedProjekt(const ProjektInfo* pi) {
-    SampleBase* root = GetSampleBase();
-    if (root == nullptr || pi == nullptr) return false;
-    for (NodeList* list : {&root->sb_PLProjektList, &root->sb_ProjektList}) {
-        for (auto* p = ListFirstAs<ProjektInfo>(list); p != nullptr; p = ListNextAs(p)) {
-            if (p == pi) return true;
-        }
-    }
-    return false;
 }
 
 void StepPlayCursor(ProjektInfo* pi, int direction) {

@@ -18,6 +18,7 @@
 #include "model/object_range_records.h"
 #include "model/place_holder_info.h"
 #include "model/play_list_entry_deps.h"
+#include "model/project_lookup.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"
 #include "model/sample_info.h"
@@ -107,30 +108,6 @@ void CopyRangeRecords(const PlayListEntry* source, PlayListEntry* target) {
     for (ListNode* n = ListFirst(records); n != nullptr; n = ListNext(n)) {
         AppendRangeRecord(target, reinterpret_cast<ObjectRangeRecord*>(n)->orr_Values);
     }
-}
-
-// The first track of a loaded virtual project (tracks and master track) that
-// the predicate accepts; its project goes to *projekt.
-template <class Accept>
-SampleInfo* FindLoadedTrack(Accept accept, ProjektInfo** projekt) {
-    SampleBase* root = GetSampleBase();
-    if (root == nullptr) return nullptr;
-    for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi)) {
-        for (NodeList* tracks : {&pi->pi_SampleInfoList, &pi->pi_MasterList}) {
-            for (auto* si = ListFirstAs<SampleInfo>(tracks); si != nullptr; si = ListNextAs(si)) {
-                if (!accept(si)) continue;
-                if (projekt != nullptr) *projekt = pi;
-                return si;
-            }
-        }
-    }
-    return nullptr;
-}
-
-ProjektInfo* FindProjektOfTrack(const SampleInfo* track) {
-    ProjektInfo* pi = nullptr;
-    if (track != nullptr) FindLoadedTrack([track](const SampleInfo* si) { return si == track; }, &pi);
-    return pi;
 }
 
 double TempoFactorOf(const PlayListEntry* ple, ProjektInfo* pi) {
@@ -356,7 +333,7 @@ PlayListEntry* SplitPlayListEntry(SampleInfo* track, PlayListEntry* ple, int32_t
     // Only a position inside the object makes two parts; anywhere else one
     // part would be empty or inverted.
     if (!(ple->ple_StartZeit < p && p < ple->ple_EndZeit)) return nullptr;
-    ProjektInfo* pi = FindProjektOfTrack(track);
+    ProjektInfo* pi = FindVirtualProjektOfTrack(track);
     const bool hasHotPoint = ple->ple_HotOffset > 0;
     const int32_t hotPoint = hasHotPoint ? GetObjectHotPointPosition(ple) : 0;
 
@@ -411,18 +388,6 @@ PlayListEntry* SplitPlayListEntry(SampleInfo* track, PlayListEntry* ple, int32_t
         if (p >= hotPoint) right->ple_HotOffset = 0;
     }
     return right;
-}
-
-SampleInfo* FindTrackOfObject(const PlayListEntry* ple) {
-    if (ple == nullptr) return nullptr;
-    return FindLoadedTrack(
-        [ple](SampleInfo* si) {
-            for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
-                if (o == ple) return true;
-            }
-            return false;
-        },
-        nullptr);
 }
 
 PlayListEntry* SplitObjectAt(PlayListEntry* ple, int32_t p) {

@@ -12,24 +12,12 @@
 #include "core/round_to_int.h"
 #include "model/marker_list_entry.h"
 #include "model/play_list_entry.h"
+#include "model/project_lookup.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"
 #include "model/sample_info.h"
 
 #define STAND_IN __attribute__((weak))
-
-STAND_IN ProjektInfo* FindVirtualProjektOfObject(PlayListEntry* ple) {
-    SampleBase* root = GetSampleBase();
-    if (ple == nullptr || root == nullptr) return nullptr;
-    for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi)) {
-        for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
-            for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
-                if (o == ple) return pi;
-            }
-        }
-    }
-    return nullptr;
-}
 
 namespace {
 CGeneralProgramListenerAccu* EnabledListeners() {
@@ -83,17 +71,4 @@ STAND_IN bool RepairObjectOriginalPositions(ProjektInfo* pi, PlayListEntry* ple,
     ple->ple_OrigStartSample = ple->ple_StartSample;
     ple->ple_OrigEndSample = ple->ple_EndSample;
     return true;
-}
-
-STAND_IN int32_t GetEndOfLastObject(ProjektInfo* pi, int useSize) {
-    if (pi == nullptr) return 0;
-    if (pi->pi_Type != PI_TYPE_VIRTUAL) return pi->pi_Size;
-    int32_t end = INT_MIN;
-    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
-        for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
-            if (o->ple_EndZeit > end) end = o->ple_EndZeit;
-        }
-    }
-    if (end == INT_MIN) return useSize ? pi->pi_Size : 0;
-    return end;
 }

@@ -1,19 +1,15 @@
 #pragma once
-// STAND-INS: functions of neighbouring model and core parts (project lookup,
-// broadcasts, undo, stretching, project length) that
-// the object and cursor entry code calls and that were not in the tree when
-// it was written. Their definitions in play_list_entry_deps.cpp are weak: the
-// real definitions replace them at link time. Remove each one as its real
-// counterpart arrives.
+// STAND-INS: functions of neighbouring model and core parts (broadcasts,
+// undo, stretching) that the object and cursor entry code calls and that
+// were not in the tree when it was written. Their definitions in
+// play_list_entry_deps.cpp are weak: the real definitions replace them at
+// link time. Remove each one as its real counterpart arrives.
 
 #include <cstdint>
 
 struct ProjektInfo;
 struct PlayListEntry;
 struct MarkerListEntry;
-
-// The loaded virtual project whose tracks hold the object; null for null.
-ProjektInfo* FindVirtualProjektOfObject(PlayListEntry* ple);
 
 // Program-wide broadcasts (object family, marker family).
 void BroadcastObjectEvent(ProjektInfo* pi, PlayListEntry* ple, int event);
@@ -26,6 +22,3 @@ ProjektInfo* CreateUndoSnapshot(ProjektInfo* pi);
 // the repair of the object's positions before stretching.
 int32_t ScaleByStretchFactor(int32_t value, double factor);
 bool RepairObjectOriginalPositions(ProjektInfo* pi, PlayListEntry* ple, double factor);
-
-// End of the project's content (largest object end; pi_Size with the flag when empty).
-int32_t GetEndOfLastObject(ProjektInfo* pi, int useSize);

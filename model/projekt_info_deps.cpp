@@ -178,19 +178,6 @@ STANDIN void ClearTemplatePlaceholderList(ProjektInfo* pi) {
         FreePlayListEntry(reinterpret_cast<PlayListEntry*>(n));
 }
 
-STANDIN int32_t CountAudibleObjects(ProjektInfo* pi) {
-    if (pi == nullptr || pi->pi_Type != PI_TYPE_VIRTUAL) return 0;
-    int32_t count = 0;
-    for (auto* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); track != nullptr; track = ListNextAs(track)) {
-        for (auto* ple = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); ple != nullptr;
-             ple = ListNextAs(ple)) {
-            if ((ple->ple_Flags & PLE_DISABLED) != 0 || ple->ple_SampleInfo == nullptr) continue;
-            if ((ple->ple_SampleInfo->si_Flags & (SI_FLAGS_AUDIO | SI_FLAG_SYNTH | SI_FLAG_MIDI)) != 0) ++count;
-        }
-    }
-    return count;
-}
-
 STANDIN void FreeUndoHistory(ProjektInfo* pi) {
     if (pi == nullptr) return;
     while (ListNode* n = ListRemoveHead(&pi->pi_UndoPIList, &pi->pi_UndoCount, kListLockGlobal)) {

@@ -38,7 +38,6 @@ void FreePlayListEntry(PlayListEntry* ple);
 void FreeRangeList(NodeList* list, int32_t* count);
 void FreeCursorList(NodeList* list, int32_t* count);
 void ClearTemplatePlaceholderList(ProjektInfo* pi);
-int32_t CountAudibleObjects(ProjektInfo* pi);
 void FreeUndoHistory(ProjektInfo* pi);
 
 // Saving and project files.

@@ -1,5 +1,6 @@
 // Tempo and snap grid of a project.
 
+#include "model/object_queries.h"
 #include "model/projekt_host.h"
 #include "model/projekt_info.h"
 #include "model/projekt_info_deps.h"

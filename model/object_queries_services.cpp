@@ -1,0 +1,23 @@
+// Installed object query services, or the defaults.
+
+#include "model/object_queries_services.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<IObjectQueryServices*> g_installed{nullptr};
+
+IObjectQueryServices& DefaultServices() {
+    static IObjectQueryServices services;
+    return services;
+}
+
+}  // namespace
+
+IObjectQueryServices& ObjectQueryServices() {
+    IObjectQueryServices* installed = g_installed.load(std::memory_order_acquire);
+    return installed != nullptr ? *installed : DefaultServices();
+}
+
+void SetObjectQueryServices(IObjectQueryServices* services) { g_installed.store(services, std::memory_order_release); }

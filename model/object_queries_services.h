@@ -1,0 +1,34 @@
+#pragma once
+// What the object queries ask of the subsystems around the model: the
+// focused object of the object editing part, the music data test of the audio
+// engine, one property of the video engine's media objects, the multicam
+// track synchronisation and the track redraw. The application installs its
+// implementation at start-up; until then, and in tests, the defaults answer
+// as a program without those parts would.
+
+struct ProjektInfo;
+struct PlayListEntry;
+
+class IObjectQueryServices {
+public:
+    virtual ~IObjectQueryServices() = default;
+
+    // The object with the focus in the project, and giving an object the focus.
+    virtual PlayListEntry* GetFocusObject(ProjektInfo* /*pi*/) { return nullptr; }
+    virtual void SetFocusObject(ProjektInfo* /*pi*/, PlayListEntry* /*ple*/) {}
+    // The music data of the object's media project says the object is
+    // audible. Without the audio engine's analysis every audio object is.
+    virtual bool HasMusicData(ProjektInfo* /*mediaPi*/, PlayListEntry* /*ple*/) { return true; }
+    // The video engine's media object of the project reports property 3328.
+    virtual bool MediaHasCoverProperty(ProjektInfo* /*mediaPi*/) { return false; }
+    // The arranger's multicam audio check: when linked tracks are found the
+    // user is asked for, and given, the track synchronisation; true then.
+    virtual bool SynchronizeLinkedTracks(ProjektInfo* /*pi*/) { return false; }
+    // Draws the tracks marked for redrawing in every view.
+    virtual void DrawInvalidatedTracks(ProjektInfo* /*pi*/) {}
+};
+
+// The installed services, or the process-wide defaults.
+IObjectQueryServices& ObjectQueryServices();
+// Installs services (null restores the defaults). The caller keeps ownership.
+void SetObjectQueryServices(IObjectQueryServices* services);

@@ -1,0 +1,14 @@
+#pragma once
+// Working bounds of objects under transitions: where each object's own part
+// really ends and how long its working fade regions are, once the overlaps
+// with its neighbours (transitions) are taken into account. Position queries
+// of the model and the arranger read ple_TempEndZeit, ple_TempStartOffset and
+// ple_TempEndOffset; this computes them for one track.
+
+struct ProjektInfo;
+struct SampleInfo;
+
+// Recomputes the working bounds of every object of the track, walking from
+// the last object to the first so that each sees the finished values of the
+// one after it. Nothing when either argument is null or the track is empty.
+void UpdateObjectTransitionBounds(ProjektInfo* pi, SampleInfo* track);

@@ -1,0 +1,113 @@
+#pragma once
+// Shared by the lookup, object query and partner tests: a movie (virtual
+// project) with six tracks, one media project per material (audio, video,
+// picture, title, 3D effect, MIDI), and objects placed on the tracks by track
+// number, span and material. Fakes of the lookup and query services record
+// what they were asked.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/arranger_services.h"
+#include "model/object_queries.h"
+#include "model/object_queries_services.h"
+#include "model/play_list_entry.h"
+#include "model/project_lookup.h"
+#include "model/project_lookup_services.h"
+#include "model/projekt_info.h"
+#include "model/sample_info.h"
+#include "model/tests/projekt_test_support.h"
+
+namespace query_test {
+
+class FakeQueryServices : public IObjectQueryServices {
+public:
+    PlayListEntry* GetFocusObject(ProjektInfo*) override { return focus; }
+    void SetFocusObject(ProjektInfo*, PlayListEntry* ple) override { focus = ple; }
+    bool HasMusicData(ProjektInfo* mediaPi, PlayListEntry*) override { return mediaPi != silentMedia; }
+    bool MediaHasCoverProperty(ProjektInfo* mediaPi) override { return mediaPi != nullptr && mediaPi == coverMedia; }
+    bool SynchronizeLinkedTracks(ProjektInfo*) override { return linkedTracks; }
+    void DrawInvalidatedTracks(ProjektInfo*) override { ++trackRedraws; }
+
+    PlayListEntry* focus = nullptr;
+    ProjektInfo* silentMedia = nullptr;
+    ProjektInfo* coverMedia = nullptr;
+    bool linkedTracks = false;
+    int trackRedraws = 0;
+};
+
+class QueryFixture : public projekt_test::ProjektFixture {
+protected:
+    static constexpr int32_t kTrackCount = 6;
+
+    void SetUp() override {
+        ProjektFixture::SetUp();
+        SetObjectQueryServices(&services_);
+        movie_ = CreateMovie("Movie");
+        ASSERT_NE(movie_, nullptr);
+        for (uint32_t material :
+             {SI_FLAG_RAM, SI_FLAG_VIDEO, SI_FLAG_PICTURE, SI_FLAG_TITLE, SI_FLAG_3D_EFFECT, SI_FLAG_MIDI}) {
+            ASSERT_NE(Media(material), nullptr) << material;
+        }
+    }
+    void TearDown() override {
+        ProjektFixture::TearDown();
+        SetObjectQueryServices(nullptr);
+    }
+
+    ProjektInfo* CreateMovie(const char* name, int32_t tracks = kTrackCount) {
+        ProjektParams p = VirtualParams(name);
+        p.pp_TrackCount = tracks;
+        return CreateProjekt(&p, 0);
+    }
+
+    // The media project of a material: a one-channel wave project of 100000 frames.
+    ProjektInfo* Media(uint32_t material) {
+        auto it = media_.find(material);
+        if (it != media_.end()) return it->second;
+        const std::string name = "media" + std::to_string(material);
+        const std::string folder = TempFolder();
+        ProjektParams w = WaveParams(name.c_str(), folder.c_str(), material, 1, 100000);
+        ProjektInfo* pi = CreateProjekt(&w, CPO_NO_OVERVIEWS);
+        if (pi != nullptr) media_[material] = pi;
+        return pi;
+    }
+
+    // An object [start, end) of the material on track n of the project
+    // (the movie by default); its working end is its end.
+    PlayListEntry* Add(int32_t track, int32_t start, int32_t end, uint32_t material = SI_FLAG_RAM, int32_t group = 0,
+                       ProjektInfo* pi = nullptr) {
+        SampleInfo* t = GetTrack(pi != nullptr ? pi : movie_, track);
+        ProjektInfo* media = Media(material);
+        if (t == nullptr || media == nullptr) return nullptr;
+        PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
+        if (ple == nullptr) return nullptr;
+        ple->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&media->pi_SampleInfoList));
+        ple->ple_Projekt = media;
+        ple->ple_StartZeit = start;
+        ple->ple_EndZeit = end;
+        ple->ple_TempEndZeit = end;
+        ple->ple_EndSample = ple->ple_OrigEndSample = end - start;
+        ple->ple_GroupNumber = group;
+        ple->ple_Flags &= ~PLE_SELECTED;
+        InsertObjectSorted(ple, t, true);
+        return ple;
+    }
+
+    PlayListEntry* Select(PlayListEntry* ple) {
+        ple->ple_Flags |= PLE_SELECTED;
+        return ple;
+    }
+
+    SampleInfo* Track(int32_t n) { return GetTrack(movie_, n); }
+
+    FakeQueryServices services_;
+    ProjektInfo* movie_ = nullptr;
+    std::map<uint32_t, ProjektInfo*> media_;
+};
+
+}  // namespace query_test
