@@ -3,6 +3,7 @@
 
 #include <mutex>
 #include <unordered_set>
+#include <vector>
 
 #include "core/list_access.h"
 #include "model/arranger_services.h"
@@ -118,13 +119,16 @@ int SetSecondDisplayLayer(bool on) {
             settings->Flags &= ~kMovieOverviewFlag;
         }
     }
-    // Every project is visited, whether or not the mode changed.
+    // Every project is visited, whether or not the mode changed. The views
+    // are called without the list lock held.
+    std::vector<ProjektInfo*> projects;
     if (SampleBase* root = GetSampleBase()) {
         CListAccess hold;
         for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi)) {
-            SetProjektOverviewLayer(pi, on);
+            projects.push_back(pi);
         }
     }
+    for (ProjektInfo* pi : projects) SetProjektOverviewLayer(pi, on);
     if (before == (on ? 1 : 0)) return before;
 
     IProjectLengthServices& services = ProjectLengthServices();
