@@ -1,0 +1,50 @@
+#pragma once
+// What the file kind queries ask of the subsystems around the model: the file
+// import controller (which reader takes a file, and what its import
+// information says about surround material) and the folders of the video
+// cleaning part. The owners install their implementation at start-up; until
+// then, and in tests, the defaults recognise files by their contents and
+// names (RecognizeFileKind) and know no such folders.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/base/guid.h"
+
+// What the built-in recognition found out about a file.
+struct RecognizedFile {
+    int32_t kind = 0;
+    int32_t channels = 0;  // of a wave file's format, else 0
+};
+
+// Recognises a file by its contents and its extension (compared without
+// case): missing -3, empty -2, not a regular file 0; RIFF forms "KTRV" by
+// their first known chunk, "AUFX", "WAVE" (and RF64), "AVI ", "CDDA" and
+// "RMID"; other files by extension, then by a few well-known signatures.
+// Hostile and truncated headers give a kind or 0, never more reading than
+// the file holds.
+RecognizedFile RecognizeFileKind(const std::string& path);
+
+class IFileKindServices {
+public:
+    virtual ~IFileKindServices() = default;
+
+    // The import controller's kind for the path (0: no reader takes it);
+    // moduleId receives the accepting reader's class id (GUID_NULL here).
+    virtual int32_t QueryFileKind(const std::string& path, GUID* moduleId, uint32_t flags);
+    // The import information mode of a file: 0 unknown, 1 or 2 channels,
+    // 3 and above surround. The default reads a wave file's channel count.
+    virtual int GetImportInfoMode(const std::string& path, bool force);
+
+    // Folders of the video cleaning part (each ends with '/'; empty: none):
+    // where rendered media with companion data is kept, and the program's
+    // three effect folders.
+    virtual std::string RenderedMediaFolder() { return std::string(); }
+    virtual std::vector<std::string> ProgramEffectFolders() { return {}; }
+};
+
+// The installed services, or the process-wide defaults.
+IFileKindServices& FileKindServices();
+// Installs services (null restores the defaults). The caller keeps ownership.
+void SetFileKindServices(IFileKindServices* services);

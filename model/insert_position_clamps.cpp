@@ -1,0 +1,133 @@
+// Clamps that keep a transition within the lengths of its objects while the
+// user drags it, and the start and move clamps of single objects.
+
+#include <algorithm>
+#include <climits>
+
+#include "core/node_list.h"
+#include "model/insert_position.h"
+#include "model/object_effects.h"
+#include "model/object_stretch.h"
+#include "model/object_stretch_length_edits.h"
+#include "model/play_list_entry.h"
+
+namespace {
+
+int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
+
+PlayListEntry* PrevObject(const PlayListEntry* ple) {
+    return reinterpret_cast<PlayListEntry*>(ListPrev(const_cast<ListNode*>(&ple->ple_Node)));
+}
+PlayListEntry* NextObject(const PlayListEntry* ple) {
+    return reinterpret_cast<PlayListEntry*>(ListNext(const_cast<ListNode*>(&ple->ple_Node)));
+}
+
+void EndClamp(PlayListEntry* ple, int32_t* delta) {
+    if (ple != nullptr) ClampObjectEndDelta(ple, delta);
+}
+void StartClamp(PlayListEntry* ple, int32_t* delta) {
+    if (ple != nullptr) ClampObjectStartDelta(ple, delta);
+}
+void MoveClamp(PlayListEntry* ple, int32_t* delta) {
+    if (ple != nullptr) ClampObjectMove(ple, delta);
+}
+
+// Not below minus half of the overlap of the two objects.
+void HalfOverlapClamp(const PlayListEntry* left, const PlayListEntry* right, int32_t* delta) {
+    if (left == nullptr || right == nullptr) return;
+    const int64_t overlap = static_cast<int64_t>(left->ple_EndZeit) - right->ple_StartZeit;
+    *delta = Saturate(std::max<int64_t>(*delta, -overlap / 2));
+}
+
+}  // namespace
+
+int32_t ClampOffsetDelta(const PlayListEntry* ple, int32_t delta, int side) {
+    if (ple == nullptr || (side != 0 && side != 1)) return 0;
+    const int64_t middle = static_cast<int64_t>(ple->ple_EndZeit) - ple->ple_EndOffset - ple->ple_StartZeit -
+                           ple->ple_StartOffset;
+    const int64_t offset = side == 0 ? ple->ple_StartOffset : ple->ple_EndOffset;
+    int64_t d = std::min<int64_t>(delta, std::max<int64_t>(middle, 0));
+    d = std::max<int64_t>(d, -offset);
+    return Saturate(d);
+}
+
+int32_t ClampTransitionDelta(const TransitionClampRecord* record, int32_t delta, int side) {
+    if (record == nullptr) return 0;
+    if (side == 0) {
+        if (record->tcr_Left1 != nullptr) delta = ClampOffsetDelta(record->tcr_Left1, delta, 1);
+        if (record->tcr_Right1 != nullptr) delta = ClampOffsetDelta(record->tcr_Right1, delta, 0);
+        return delta;
+    }
+    if (side == 1) {
+        EndClamp(record->tcr_Left1, &delta);
+        EndClamp(record->tcr_Left2, &delta);
+        StartClamp(record->tcr_Right1, &delta);
+        StartClamp(record->tcr_Right2, &delta);
+        return delta;
+    }
+    return 0;
+}
+
+int32_t ClampTransitionLength(const TransitionClampRecord* record, int32_t delta, int side) {
+    if (record == nullptr || (side != 0 && side != 1)) return 0;
+    HalfOverlapClamp(record->tcr_Left1, record->tcr_Right1, &delta);
+    HalfOverlapClamp(record->tcr_Left2, record->tcr_Right2, &delta);
+    EndClamp(record->tcr_Left1, &delta);
+    EndClamp(record->tcr_Left2, &delta);
+    // The right objects' starts move the other way.
+    int32_t mirrored = Saturate(-static_cast<int64_t>(delta));
+    StartClamp(record->tcr_Right1, &mirrored);
+    StartClamp(record->tcr_Right2, &mirrored);
+    return Saturate(-static_cast<int64_t>(mirrored));
+}
+
+int32_t ClampTransitionMove(const TransitionClampRecord* record, int32_t delta) {
+    if (record == nullptr) return 0;
+    EndClamp(record->tcr_Left1, &delta);
+    EndClamp(record->tcr_Left2, &delta);
+    MoveClamp(record->tcr_Right1, &delta);
+    MoveClamp(record->tcr_Right2, &delta);
+    if (delta < 0 && record->tcr_Left1 != nullptr) {
+        const PlayListEntry* l1 = record->tcr_Left1;
+        const int64_t least = static_cast<int64_t>(record->tcr_End) + l1->ple_StartZeit - record->tcr_Start -
+                              l1->ple_EndZeit + 1;
+        delta = Saturate(std::max<int64_t>(delta, least));
+    }
+    return delta;
+}
+
+void ClampObjectStartDelta(const PlayListEntry* ple, int32_t* delta) {
+    if (ple == nullptr || delta == nullptr) return;
+    const int64_t start = ple->ple_StartZeit;
+    int64_t low = -start;
+    const int64_t high = static_cast<int64_t>(ple->ple_EndZeit) - 1 - start;
+    if (const PlayListEntry* prev = PrevObject(ple)) low = std::max<int64_t>(low, prev->ple_StartZeit + 1 - start);
+    if ((ple->ple_Flags & PLE_LOOP_ON) == 0 && ple->ple_SampleInfo != nullptr) {
+        if (SFXIsActive(ple, kFxIdReverse)) {
+            // Reversed: an earlier start reaches further into the media's end.
+            const int32_t media = GetStretchMediaLength(ple);
+            if (media != INT_MAX) low = std::max<int64_t>(low, static_cast<int64_t>(ple->ple_EndSample) - media);
+        } else {
+            low = std::max<int64_t>(low, -static_cast<int64_t>(ple->ple_StartSample));
+        }
+    }
+    int64_t d = *delta;
+    // An object already beyond its bounds may only move back towards them.
+    d = std::max(d, std::min<int64_t>(low, std::max<int64_t>(d, 0)));
+    d = std::min(d, high);
+    *delta = Saturate(d);
+}
+
+void ClampObjectMove(const PlayListEntry* ple, int32_t* delta) {
+    if (ple == nullptr || delta == nullptr) return;
+    int64_t low = -static_cast<int64_t>(ple->ple_StartZeit);
+    int64_t high = static_cast<int64_t>(INT_MAX) - ple->ple_EndZeit;
+    if (const PlayListEntry* prev = PrevObject(ple))
+        low = std::max<int64_t>(low, static_cast<int64_t>(prev->ple_StartZeit) + 1 - ple->ple_StartZeit);
+    if (const PlayListEntry* next = NextObject(ple))
+        high = std::min<int64_t>(high, static_cast<int64_t>(next->ple_EndZeit) - 1 - ple->ple_EndZeit);
+    int64_t d = *delta;
+    d = std::min(d, std::max<int64_t>(high, 0));
+    d = std::max(d, std::min<int64_t>(low, 0));
+    *delta = Saturate(d);
+}
