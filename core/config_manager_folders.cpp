@@ -70,12 +70,12 @@ bool IsPrivateBelow(const std::string& root, const std::string& folder)
     if (!IsPrivateFolder(root, true)) {
         return false;
     }
-    std::string path = root;
-    std::string rest = folder.substr(root.size() + 1);
-    while (!rest.empty()) {
-        const size_t slash = rest.find('/');
-        path += "/" + rest.substr(0, slash);
-        rest = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
+    // Each folder on the way is a prefix of folder, ending before a '/'.
+    for (size_t end = root.size() + 1; end <= folder.size(); ++end) {
+        if (end < folder.size() && folder[end] != '/') {
+            continue;
+        }
+        const std::string path = folder.substr(0, end);
         if (Missing(path)) {
             return true;
         }
