@@ -308,18 +308,26 @@ TEST_F(CountDown, HeadlessRunCanBeCancelledFromAnotherThread) {
     Script(SmallDialogAnswer::Ok());
     CCountDownTimerDlg dialog(kShutDownCountDownSeconds, nullptr);
     std::atomic<bool> posted{false};
-    int result = 0;
-    {
-        ClockDriver driver([&](DWORD moved) {
-            HWND window = HeadlessSmallDialogBoxes().RunningCountDownWindow();
-            if (moved >= 10000 && window != nullptr && !posted.exchange(true)) {
-                PostMessage(window, WM_COMMAND, IDCANCEL, 0);
-            }
-        });
-        result = dialog.DoModal();
-    }
+    // Time moves only once the countdown runs, and stops 10 s in, so the
+    // countdown cannot run out however slowly either thread is scheduled.
+    std::thread user([&] {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        HWND window = nullptr;
+        while ((window = HeadlessSmallDialogBoxes().RunningCountDownWindow()) == nullptr) {
+            if (std::chrono::steady_clock::now() > limit) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int step = 0; step < 20; ++step) {
+            plat::clock::Advance(500);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        posted.store(PostMessage(window, WM_COMMAND, IDCANCEL, 0) != FALSE);
+    });
+    const int result = dialog.DoModal();
+    user.join();
     EXPECT_TRUE(posted.load());
     EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(HeadlessSmallDialogBoxes().RunningCountDownWindow(), nullptr);
 }
 
 }  // namespace
