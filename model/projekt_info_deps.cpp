@@ -162,11 +162,6 @@ STANDIN void FreePlayListEntry(PlayListEntry* ple) {
     FreeElement(CommonEntryPool(), ple, kPlayListEntryPoolClass);
 }
 
-STANDIN void FreeRangeList(NodeList* list, int32_t* count) {
-    while (ListNode* n = ListRemoveHead(list, count, kListLockGlobal))
-        FreeElement(CommonEntryPool(), n, kRangeEntryPoolClass);
-}
-
 STANDIN void FreeCursorList(NodeList* list, int32_t* count) {
     while (ListNode* n = ListRemoveHead(list, count, kListLockGlobal))
         FreeElement(CommonEntryPool(), n, kCursorEntryPoolClass);
