@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -38,7 +37,7 @@ public:
     IniProcessingHold()
     {
         if (depth_++ == 0) {
-            mutex_ = std::make_unique<plat::NamedMutex>(kIniProcessingMutex);
+            mutex_ = new plat::NamedMutex(kIniProcessingMutex);
             held_ = mutex_->Lock();
         }
     }
@@ -48,7 +47,8 @@ public:
             if (held_) {
                 mutex_->Unlock();
             }
-            mutex_.reset();
+            delete mutex_;
+            mutex_ = nullptr;
             held_ = false;
         }
     }
@@ -56,12 +56,14 @@ public:
     IniProcessingHold& operator=(const IniProcessingHold&) = delete;
 
 private:
+    // Plain values: usable by static destructors after this thread's
+    // thread-local objects are gone.
     static thread_local int depth_;
-    static thread_local std::unique_ptr<plat::NamedMutex> mutex_;
+    static thread_local plat::NamedMutex* mutex_;
     static thread_local bool held_;
 };
 thread_local int IniProcessingHold::depth_ = 0;
-thread_local std::unique_ptr<plat::NamedMutex> IniProcessingHold::mutex_;
+thread_local plat::NamedMutex* IniProcessingHold::mutex_ = nullptr;
 thread_local bool IniProcessingHold::held_ = false;
 
 std::string ResolvedPath(const char* path) { return plat::ProfilePath(path); }

@@ -1,6 +1,10 @@
 #include "core/config_manager.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -8,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/tests/config_manager_test_support.h"
+#include "platform/fs/folders.h"
 
 namespace {
 
@@ -202,6 +207,37 @@ TEST_F(ConfigManager, DefaultManagerAndFactory)
     EXPECT_EQ(GetConfigurationManager(), &factory.own);
     SetConfigManFactory(nullptr);
     EXPECT_EQ(GetConfigurationManager(), first);
+}
+
+// Threads of this process (a forked child that exits normally must not
+// inherit the memory of threads that do not exist in it).
+int CountThreads()
+{
+    std::vector<plat::FolderEntry> tasks;
+    return plat::ListFolder("/proc/self/task", tasks) ? static_cast<int>(tasks.size()) : -1;
+}
+
+TEST_F(ConfigManager, TheDefaultManagerWritesTheProgramsSettingsBackAtExit)
+{
+    if (CountThreads() != 1) {
+        GTEST_SKIP() << "needs a process of one thread (run through ctest)";
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CConfigurationManager* m = GetConfigurationManager();
+        m->Reset();  // made earlier in this process perhaps: take this environment's folders
+        CQZIniFilePtr own = m->GetUserIni();
+        const bool ok = own && own->SetString("Settings", "WrittenAtExit", "yes");
+        own.reset();
+        std::exit(ok ? 0 : 2);  // a normal exit, with the static objects' destructors
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string own = ConfigHome() + "/Tovek/vidcraft/UserData/" + Title() + ".ini";
+    EXPECT_EQ(plat::ProfileGetString(own, "Settings", "WrittenAtExit", ""), "yes");
 }
 
 }  // namespace
