@@ -30,6 +30,6 @@ function(vidcraft_tests label)
     VIDCRAFT_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   vidcraft_warnings(${exe})
   gtest_discover_tests(${exe}
-    PROPERTIES LABELS "${label}"
+    PROPERTIES LABELS "${label}" TIMEOUT 300
     DISCOVERY_TIMEOUT 60)
 endfunction()
