@@ -1,0 +1,62 @@
+#pragma once
+// STAND-INS: functions of neighbouring parts (creating the object of a
+// loaded media project, surround soundtrack links, object colours, the
+// arranger's volume, tempo, length and grouping operations, the 3D title
+// replacement) that loading a file as an object calls and that are not in
+// the tree yet. Their definitions in load_file_as_object_deps.cpp are weak:
+// the real definitions replace them at link time. Remove each one as its
+// real counterpart arrives.
+//
+// Each does the smallest real thing the media path needs: a loaded wave
+// project becomes one object per channel sample on consecutive tracks at
+// the free place, with the -6 dB of new audio objects; everything that
+// belongs to video, pictures, titles, 3D and synthesizer material is left
+// to the real definitions.
+
+#include <cstdint>
+
+struct ProjektInfo;
+struct PlayListEntry;
+struct SampleInfo;
+
+// Option bits of CreateObjectFromLoadedProject (its last argument) read here.
+inline constexpr uint32_t kCreateObjectNoRedraw = 0x1;           // bit 0
+inline constexpr uint32_t kCreateObjectKeepPosition = 0x2;       // bit 1
+inline constexpr uint32_t kCreateObjectSnapFlags94 = 0x4;        // bit 2
+inline constexpr uint32_t kCreateObjectCountBefore = 0x4000;     // bit 14
+inline constexpr uint32_t kCreateObjectIntoSlot = 0x10000;       // bit 16
+inline constexpr uint32_t kCreateObjectKeepTrack = 0x100000;     // bit 20
+inline constexpr uint32_t kCreateObjectNoVolumeDrop = 0x400000;  // bit 22
+
+// Makes the wave project the root record's current import project and
+// inserts it as objects of the project (null: the current project) on the
+// track at the position (INT_MAX: the free place behind the content). The
+// last object made, or null.
+PlayListEntry* CreateObjectFromLoadedProject(ProjektInfo* wave, int32_t track, int32_t position, ProjektInfo* pi,
+                                             uint32_t insertOptions, uint32_t objectFlags2, uint32_t options);
+// Replaces a title object by a 3D title file at the same place; true when replaced.
+bool ReplaceTitleWith3DFile(ProjektInfo* pi, PlayListEntry* title, const char* path);
+// Brings a new video's soundtrack into the form of an earlier copy of the same soundtrack.
+void LinkObjectSoundtrack(ProjektInfo* pi, PlayListEntry* video);
+// A fresh pair of object colours for the current import project; false without one.
+bool MakeNewObjectColors(uint32_t* foreground, uint32_t* background);
+
+// The object's volume from decibels: 10^(dB / 20) of the full scale 0xFFFF.
+void SetObjectVolumeDb(PlayListEntry* ple, double decibels, int unused, int redraw);
+// The position scaled from the file's tempo to the project's (musical time
+// mode, both tempos valid and different, no audible object yet); else unchanged.
+int32_t ScalePositionToFileTempo(ProjektInfo* pi, const char* tempoPath, int32_t position);
+// The object's end becomes its start plus the length; false for a null
+// argument, a length of 0 or less, a video object without force, or a
+// length that would run past INT_MAX. Broadcasts object event 3.
+bool SetObjectLength(ProjektInfo* pi, PlayListEntry* ple, int32_t length, int redraw, int force);
+// Inserts the object (and its partner, which goes to partnerTrack or the
+// track below the sequence) at slot n of the storyboard sequence of the
+// track: they take the slot's start and everything from there on moves
+// behind them. False when the object, project or track is missing.
+bool InsertIntoStoryboardSlot(PlayListEntry* main, PlayListEntry* partner, SampleInfo* partnerTrack,
+                              ProjektInfo* pi, SampleInfo* sequenceTrack, int32_t slot, uint32_t flags);
+// Gives both objects one fresh group number.
+void GroupObjectPair(PlayListEntry* a, PlayListEntry* b);
+// The media project's information text names the program's maker.
+bool IsMakerContentProject(const ProjektInfo* pi);

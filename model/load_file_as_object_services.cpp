@@ -1,0 +1,75 @@
+// Default answers of the services around loading a file as an object, and
+// the readers of the ".S3D" 3D transition description files.
+
+#include "model/load_file_as_object_services.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "core/path_helpers.h"
+#include "core/program_events.h"
+#include "platform/text/nocase.h"
+
+namespace {
+
+std::atomic<ILoadFileServices*> g_installed{nullptr};
+
+ILoadFileServices& DefaultServices() {
+    static ILoadFileServices services;
+    return services;
+}
+
+// ".S3D" files are small text files; a longer line is no key line of ours.
+constexpr size_t kS3DLineLimit = 4096;
+constexpr size_t kS3DBaseNameMax = 255;
+
+// The decimal number behind "<key>=" on the first line holding the key.
+int32_t ReadS3DValue(const char* path, const char* key, int32_t fallback) {
+    if (path == nullptr || path[0] == '\0') return fallback;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fallback;
+    const std::string wanted = std::string(key) + "=";
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.size() > kS3DLineLimit) continue;
+        const size_t at = line.find(wanted);
+        if (at == std::string::npos) continue;
+        const char* digits = line.c_str() + at + wanted.size();
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(digits, &end, 10);
+        if (end == digits || errno == ERANGE || value < INT32_MIN || value > INT32_MAX) return fallback;
+        return static_cast<int32_t>(value);
+    }
+    return fallback;
+}
+
+}  // namespace
+
+void ILoadFileServices::BroadcastObjectEvent(ProjektInfo* pi, PlayListEntry* ple, int event) {
+    ::BroadcastObjectEvent(pi, ple, event);
+}
+
+ILoadFileServices& LoadFileServices() {
+    ILoadFileServices* installed = g_installed.load(std::memory_order_acquire);
+    return installed != nullptr ? *installed : DefaultServices();
+}
+
+void SetLoadFileServices(ILoadFileServices* services) { g_installed.store(services, std::memory_order_release); }
+
+bool IsS3DFile(const char* path, std::string* baseName) {
+    if (path == nullptr || !HasExtension(path, ".S3D")) return false;
+    std::string name = GetFileNameOfPath(path);
+    name.erase(name.size() - 4);
+    if (name.size() > kS3DBaseNameMax) return false;
+    if (baseName != nullptr) *baseName = name;
+    return true;
+}
+
+int32_t GetS3DDefaultLength(const char* path) { return ReadS3DValue(path, "DefaultLength", 3000); }
+
+int32_t GetS3DStaticLength(const char* path) { return ReadS3DValue(path, "StaticLength", 2000); }
