@@ -1,0 +1,304 @@
+// Opening media files as wave projects: every plain wave format is opened
+// where it lies (the user's file kept when the project closes), more
+// channels become pair projects in the audio temporary folder, loaded
+// projects are reused, disc files are copied first, the tempo fit and the
+// opener flags follow the options, and unreadable files are refused with
+// their message and no handle left open.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/file_access.h"
+#include "model/program_settings.h"
+#include "model/project_lookup_services.h"
+#include "model/sample_base.h"
+#include "model/tests/projekt_test_support.h"
+#include "model/tests/wave_split_test_support.h"
+#include "model/wave_file_open.h"
+#include "model/wave_file_open_services.h"
+
+namespace {
+
+using namespace wave_test;
+namespace fs = std::filesystem;
+
+// Records what the opener is asked; the real defaults do the work.
+class RecordingImport : public IWaveImportServices {
+public:
+    ProjektInfo* OpenProjectFile(const std::string& path, int32_t mode, int32_t type, uint32_t openFlags,
+                                 uint32_t projectFlags) override {
+        opened.push_back(path);
+        flags.push_back(openFlags);
+        return IWaveImportServices::OpenProjectFile(path, mode, type, openFlags, projectFlags);
+    }
+    ProjektInfo* ImportFileNameOldStyle(const std::string& path, ProjektInfo* target, double tempo) override {
+        imported.push_back(path);
+        return IWaveImportServices::ImportFileNameOldStyle(path, target, tempo);
+    }
+    ProjektInfo* AdaptWaveProjektToTempo(ProjektInfo* target, ProjektInfo* wave, float tempo) override {
+        fitted.push_back({target, tempo});
+        return wave;
+    }
+    void ForgetPreviewSource() override { ++previewForgotten; }
+
+    std::vector<std::string> opened;
+    std::vector<uint32_t> flags;
+    std::vector<std::string> imported;
+    std::vector<std::pair<ProjektInfo*, float>> fitted;
+    int previewForgotten = 0;
+};
+
+// Paths below the "disc" folder lie on an optical disc.
+class DiscLookups : public IProjectLookupServices {
+public:
+    bool IsCdromPath(const std::string& path) override { return !disc.empty() && path.rfind(disc, 0) == 0; }
+    std::string disc;
+};
+
+class WaveFileOpenTest : public projekt_test::ProjektFixture {
+protected:
+    void SetUp() override {
+        ProjektFixture::SetUp();
+        SetWaveImportServices(&import_);
+        SetProjectLookupServices(&lookups_);
+        media_ = TempFolder() + "/media";
+        audio_ = TempFolder() + "/audio/";
+        fs::create_directory(media_);
+        fs::create_directory(audio_);
+        {
+            ProgramSettingsAccess settings;
+            savedAudio_ = settings->ssb_HDDirectory;
+            savedImport_ = settings->ssb_ImportDirectory0;
+            settings->ssb_HDDirectory = audio_;
+            settings->ssb_ImportDirectory0 = audio_;
+        }
+        openFiles_ = OpenFileCount.load();
+    }
+    void TearDown() override {
+        {
+            ProgramSettingsAccess settings;
+            settings->ssb_HDDirectory = savedAudio_;
+            settings->ssb_ImportDirectory0 = savedImport_;
+        }
+        SetProjectLookupServices(nullptr);
+        SetWaveImportServices(nullptr);
+        ProjektFixture::TearDown();
+    }
+
+    std::string Media(const std::string& name) const { return media_ + "/" + name; }
+    bool Shown(const std::string& part) const {
+        for (const std::string& text : boxes_.texts)
+            if (text.find(part) != std::string::npos) return true;
+        return false;
+    }
+    ProjektInfo* Open(std::string path, ProjektInfo* target = nullptr, bool lookup = false, uint32_t options = 0) {
+        return OpenMediaFileAsWaveProject(path, 0, target, lookup, 0, options);
+    }
+
+    RecordingImport import_;
+    DiscLookups lookups_;
+    std::string media_;
+    std::string audio_;
+    std::string savedAudio_;
+    std::string savedImport_;
+    int32_t openFiles_ = 0;
+};
+
+TEST_F(WaveFileOpenTest, EveryPlainFormatIsOpenedWhereItLies) {
+    struct Case {
+        const char* name;
+        int channels;
+        int bits;
+        int tag;
+        bool rf64;
+    };
+    const Case cases[] = {
+        {"mono8.wav", 1, 8, 1, false},   {"take.wav", 2, 16, 1, false},  {"deep.WAV", 2, 24, 1, false},
+        {"float.Wav", 1, 32, 3, false},  {"long.wav", 2, 16, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WavSpec spec;
+        spec.channels = c.channels;
+        spec.bits = c.bits;
+        spec.tag = c.tag;
+        spec.rf64 = c.rf64;
+        spec.rate = 44100;
+        spec.frames = 3001;
+        spec.chunkBehindData = c.rf64;
+        const std::string path = Media(c.name);
+        const std::string bytes = BuildWav(spec);
+        WriteFile(path, bytes);
+        ProjektInfo* pi = OpenWaveFileAsProjekt(path);
+        ASSERT_NE(pi, nullptr) << (boxes_.texts.empty() ? "" : boxes_.texts.back());
+        EXPECT_EQ(pi->pi_Type, PI_TYPE_WAVE);
+        EXPECT_EQ(pi->pi_Size, spec.frames);
+        EXPECT_EQ(pi->pi_Periods, 44100);
+        EXPECT_STREQ(pi->pi_FileName, c.name);
+        ASSERT_EQ(pi->pi_SampleInfoCount, 1);
+        SampleInfo* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
+        EXPECT_EQ(track->si_Channels, c.channels);
+        EXPECT_EQ(track->si_Bits, c.bits);
+        EXPECT_EQ(track->si_Size, spec.frames * c.channels);
+        EXPECT_EQ(SampleDataFileName(track), path);
+        DeleteProjekt(pi);
+        // The user's file stays; an RF64 file is not even touched.
+        ASSERT_TRUE(fs::exists(path));
+        if (c.rf64) {
+            EXPECT_EQ(ReadFile(path), bytes);
+        }
+        EXPECT_EQ(OpenFileCount.load(), openFiles_);
+    }
+    EXPECT_TRUE(boxes_.texts.empty());
+}
+
+TEST_F(WaveFileOpenTest, MoreChannelsOrTheExtensibleFormatBecomePairProjects) {
+    WavSpec six;
+    six.channels = 6;
+    six.frames = 2000;
+    WriteFile(Media("scene.wav"), BuildWav(six));
+    ProjektInfo* first = OpenWaveFileAsProjekt(Media("scene.wav"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(WaveProjects().size(), 3u);
+    EXPECT_EQ(SampleDataFileName(ListFirstAs<SampleInfo>(&first->pi_SampleInfoList)), audio_ + "scene_01.WAV");
+
+    WavSpec stereo;
+    stereo.channels = 2;
+    stereo.tag = 0xFFFE;
+    stereo.frames = 2000;
+    WriteFile(Media("ext.wav"), BuildWav(stereo));
+    ProjektInfo* converted = OpenWaveFileAsProjekt(Media("ext.wav"));
+    ASSERT_NE(converted, nullptr);
+    EXPECT_STREQ(converted->pi_FileName, "ext.WAV");
+    EXPECT_EQ(SampleDataFileName(ListFirstAs<SampleInfo>(&converted->pi_SampleInfoList)), audio_ + "ext.WAV");
+
+    // A mono file in the extensible format is neither read in place nor paired.
+    WavSpec mono = stereo;
+    mono.channels = 1;
+    WriteFile(Media("mono.wav"), BuildWav(mono));
+    EXPECT_EQ(OpenWaveFileAsProjekt(Media("mono.wav")), nullptr);
+    EXPECT_TRUE(Shown("Not a PCM wave file!"));
+}
+
+TEST_F(WaveFileOpenTest, OpenedFileIsKeptNamedAndFittedToTheTarget) {
+    WavSpec spec;
+    spec.channels = 2;
+    WriteFile(Media("take.wav"), BuildWav(spec));
+    ProjektParams movieParams = VirtualParams("movie");
+    ProjektInfo* movie = CreateProjekt(&movieParams, 0);
+    ASSERT_NE(movie, nullptr);
+    movie->pi_BPM = 100.0;
+
+    ProjektInfo* pi = Open(Media("take.wav"), movie, false, kWaveOpenFlag20 | kWaveOpenFlag80 | kWaveOpenFlag01);
+    ASSERT_NE(pi, nullptr);
+    EXPECT_EQ(import_.previewForgotten, 1);
+    EXPECT_EQ(import_.flags, std::vector<uint32_t>{0xA1});
+    ASSERT_EQ(import_.fitted.size(), 1u);
+    EXPECT_EQ(import_.fitted[0].first, movie);
+    EXPECT_FLOAT_EQ(import_.fitted[0].second, 100.0f);
+    EXPECT_NE(pi->pi_Flags & PI_FLAG_KEEP_FILES, 0u);
+    EXPECT_STREQ(pi->pi_SourceFileName, Media("take.wav").c_str());
+    EXPECT_STREQ(pi->pi_OriginalFileNameForHDP, Media("take.wav").c_str());
+    DeleteProjekt(pi);
+    EXPECT_TRUE(fs::exists(Media("take.wav")));
+
+    // Option 19 and a missing target both skip the tempo fit.
+    pi = Open(Media("take.wav"), movie, false, kWaveOpenNoTempoFit);
+    ASSERT_NE(pi, nullptr);
+    DeleteProjekt(pi);
+    pi = Open(Media("take.wav"));
+    ASSERT_NE(pi, nullptr);
+    EXPECT_EQ(import_.fitted.size(), 1u);
+    EXPECT_EQ(import_.flags.back(), 0u);
+}
+
+TEST_F(WaveFileOpenTest, LoadedProjectsAreReusedWhenLookedUp) {
+    WavSpec spec;
+    spec.channels = 2;
+    WriteFile(Media("take.wav"), BuildWav(spec));
+    ProjektInfo* pi = Open(Media("take.wav"));
+    ASSERT_NE(pi, nullptr);
+    EXPECT_EQ(Open(Media("take.wav"), nullptr, true), pi);
+    // Option 18: a wave file needs the lookup whatever the caller said.
+    EXPECT_EQ(Open(Media("take.wav"), nullptr, false, kWaveOpenLookupByKind), pi);
+    EXPECT_EQ(import_.opened.size(), 1u);
+    // Without a lookup the same file cannot be opened twice.
+    EXPECT_EQ(Open(Media("take.wav")), nullptr);
+    EXPECT_TRUE(Shown("is already open"));
+
+    // Pair projects of a multichannel file are found again by their source.
+    WavSpec six;
+    six.frames = 500;
+    WriteFile(Media("scene.wav"), BuildWav(six));
+    ProjektInfo* first = Open(Media("scene.wav"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Open(Media("scene.wav"), nullptr, true), first);
+}
+
+TEST_F(WaveFileOpenTest, WaveOnADiscIsCopiedToTheAudioFolderFirst) {
+    const std::string disc = TempFolder() + "/disc";
+    fs::create_directory(disc);
+    lookups_.disc = disc;
+    WavSpec spec;
+    spec.channels = 2;
+    WriteFile(disc + "/track.wav", BuildWav(spec));
+    ProjektInfo* pi = Open(disc + "/track.wav");
+    ASSERT_NE(pi, nullptr);
+    EXPECT_EQ(import_.imported, std::vector<std::string>{disc + "/track.wav"});
+    EXPECT_EQ(SampleDataFileName(ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList)), audio_ + "track.wav");
+    EXPECT_STREQ(pi->pi_SourceFileName, (disc + "/track.wav").c_str());
+    EXPECT_EQ(ReadFile(audio_ + "track.wav"), BuildWav(spec));
+}
+
+TEST_F(WaveFileOpenTest, OtherKindsGoToTheOlderImport) {
+    WriteFile(Media("picture.png"), std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\0'));
+    EXPECT_EQ(Open(Media("picture.png")), nullptr);
+    EXPECT_EQ(import_.imported, std::vector<std::string>{Media("picture.png")});
+    EXPECT_TRUE(import_.opened.empty());
+    // Option 18: pictures are never looked up among the loaded projects.
+    EXPECT_FALSE(NeedsProjectLookup(51));
+    for (int kind : {48, 111, 117, 202}) EXPECT_FALSE(NeedsProjectLookup(kind)) << kind;
+    for (int kind : {40, 45, 53, 105, 124, -1}) EXPECT_TRUE(NeedsProjectLookup(kind)) << kind;
+}
+
+TEST_F(WaveFileOpenTest, UnreadableFilesAreRefusedWithTheirMessage) {
+    WavSpec truncated;
+    truncated.channels = 2;
+    truncated.frames = 100;
+    truncated.statedFrames = 1000;
+    WavSpec noData;
+    noData.channels = 2;
+    noData.noData = true;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"cut.wav", BuildWav(truncated), "Wave file corrupt!"},
+        {"nodata.wav", BuildWav(noData), "WAVE file has no data chunk!"},
+        {"text.wav", "RIFF....WAVEnonsense", "Failed to read format chunk!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes_.texts.clear();
+        WriteFile(Media(c.name), c.bytes);
+        EXPECT_EQ(Open(Media(c.name)), nullptr);
+        EXPECT_TRUE(Shown(c.message));
+        EXPECT_EQ(ReadFile(Media(c.name)), c.bytes);
+    }
+    boxes_.texts.clear();
+    EXPECT_EQ(OpenWaveFileAsProjekt(Media("missing.wav")), nullptr);
+    EXPECT_TRUE(Shown("Cannot open file"));
+    // A path that would be cut is never opened.
+    EXPECT_EQ(Open("/" + std::string(300, 'a') + ".wav"), nullptr);
+    EXPECT_TRUE(WaveProjects().empty());
+    EXPECT_TRUE(fs::is_empty(audio_));
+    EXPECT_EQ(OpenFileCount.load(), openFiles_);
+    EXPECT_EQ(projekt_test::TakeMemorySnapshot(), before_);
+}
+
+}  // namespace

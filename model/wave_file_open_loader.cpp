@@ -1,0 +1,111 @@
+// The program's own reading of a wave file as a wave project.
+
+#include <string>
+
+#include "core/logger.h"
+#include "core/path_helpers.h"
+#include "core/message_box.h"
+#include "core/requester_questions.h"
+#include "model/project_lookup_services.h"
+#include "model/projekt_info.h"
+#include "model/projekt_options.h"
+#include "model/sample_info.h"
+#include "model/wave_file_open.h"
+#include "model/wave_split.h"
+#include "model/wave_split_layout.h"
+
+namespace {
+
+constexpr int32_t kFormatPcm = 1;
+constexpr int32_t kFormatFloat = 3;
+constexpr long kStringNotPcm = 1552;
+
+// Gives up a half-built project; the user's file stays as it is.
+ProjektInfo* Abandon(ProjektInfo* pi) {
+    pi->pi_Flags |= PI_FLAG_KEEP_FILES;
+    DeleteProjekt(pi);
+    return nullptr;
+}
+
+// One track over the file where it lies. The channel's data file is the
+// file itself, whatever case its name is spelled in (the project's own
+// channel file names would spell the extension "WAV").
+ProjektInfo* OpenInPlace(const std::string& path, const WaveFileLayout& layout) {
+    if (layout.frames * layout.channels > INT32_MAX) {
+        TraceLevel(4, "OpenWaveFileAsProjekt: %s is too long for a wave project\n", path.c_str());
+        return nullptr;
+    }
+    const PathParts parts = SplitPathParts(path);
+    const std::string name = parts.title + parts.extension;
+    ProjektParams p;
+    p.Init();
+    p.pp_Type = PI_TYPE_WAVE;
+    p.pp_TrackCount = 0;
+    p.pp_FileName = name.c_str();
+    p.pp_DirName = parts.folder.c_str();
+    p.sp_Size = static_cast<int32_t>(layout.frames);
+    p.sp_Bits = layout.bits;
+    p.pp_Rate = layout.rate;
+    p.sp_Flags = SI_FLAG_DISK | SI_FLAG_EXISTING | SI_FLAG_WAVFILE | (layout.channels == 2 ? SI_FLAG_STEREO : 0u);
+    ProjektInfo* pi = CreateProjekt(&p, 0);
+    if (pi == nullptr) return nullptr;
+
+    SampleInfo* si = CreateSample(pi, &p, path.c_str(), 1);
+    if (si == nullptr) return Abandon(pi);
+    ListAddTail(&pi->pi_SampleInfoList, &si->si_Node, &pi->pi_SampleInfoCount, kListLockGlobal);
+    si->si_Rate = pi->pi_Periods;
+    SetTrackNumber(si, 0);
+    if ((GetProjektCreateOptions() & kProjektOptionNoOverviews) == 0) {
+        char overview[kProjektPathSize];
+        if (!MakeChannelFileName(path.c_str(), 0, overview, sizeof overview, false) ||
+            AttachOverviewSamples(pi, si, &p, overview, AOS_CHECK_EXISTING, 0) == 0)
+            return Abandon(pi);
+    }
+    si->si_ProjectValue = -1;
+    for (int32_t v = 0; v < kProjektViewCount; ++v) pi->pi_ViewEndTrack[v] = 1;
+    // Closing writes 32-bit sizes; an RF64 file is left as it is instead.
+    if (layout.rf64) pi->pi_State |= PI_STATE_NO_FIXUP;
+    return pi;
+}
+
+// Pair projects in the audio temporary folder; the first of them.
+ProjektInfo* OpenAsPairs(const std::string& path) {
+    const std::string folder = ProjectLookupServices().GetFolderByType(6, nullptr);
+    if (folder.empty()) {
+        TraceLevel(4, "OpenWaveFileAsProjekt: no audio temporary folder for %s\n", path.c_str());
+        return nullptr;
+    }
+    ProjektInfo* first = nullptr;
+    int32_t count = 0;
+    SplitMultichannelWav(&first, &count, 0, path.c_str(), folder.c_str());
+    return first;
+}
+
+}  // namespace
+
+ProjektInfo* OpenWaveFileAsProjekt(const std::string& pathIn) {
+    const std::string path = ToForwardSlashes(pathIn);
+    if (path.empty()) return nullptr;
+    if (path.size() >= static_cast<size_t>(kProjektPathSize)) {
+        TraceLevel(4, "OpenWaveFileAsProjekt: path too long: %s\n", path.c_str());
+        return nullptr;
+    }
+    WaveFileLayout layout;
+    {
+        ReadOnlyWaveFile file(path.c_str());
+        if (file.get() == nullptr) return nullptr;
+        if (const long message = ReadWaveFileLayout(file.get(), layout)) {
+            ShowMessageID(message, MB_OK);
+            return nullptr;
+        }
+    }
+    const bool plain = layout.formatTag == kFormatPcm || layout.formatTag == kFormatFloat;
+    if (plain && layout.channels <= 2) return OpenInPlace(path, layout);
+    if (layout.channels == 1) {
+        // One channel makes no pair, and the sample code reads only the plain formats.
+        ShowMessageID(kStringNotPcm, MB_OK);
+        return nullptr;
+    }
+    // More channels, or a format the sample code does not read in place.
+    return OpenAsPairs(path);
+}

@@ -1,0 +1,95 @@
+// Default answers of the services that opening and splitting wave files use.
+
+#include "model/wave_file_open_services.h"
+
+#include <atomic>
+
+#include "core/file_access_copy.h"
+#include "core/file_system_limits.h"
+#include "core/logger.h"
+#include "core/path_helpers.h"
+#include "model/project_lookup_services.h"
+#include "model/projekt_info.h"
+#include "model/sample_info_host.h"
+#include "model/wave_file_open.h"
+#include "platform/fs/file_info.h"
+#include "platform/fs/volume.h"
+
+namespace {
+
+std::atomic<IWaveImportServices*> g_installed{nullptr};
+
+IWaveImportServices& DefaultServices() {
+    static IWaveImportServices services;
+    return services;
+}
+
+// The copy's progress goes to the status-bar progress of the services.
+DWORD CopyProgress(int64_t /*total*/, int64_t copied, void* data) {
+    auto* services = static_cast<IWaveImportServices*>(data);
+    return services->SetStatusProgress(copied) ? PROGRESS_CANCEL : PROGRESS_CONTINUE;
+}
+
+}  // namespace
+
+int IWaveImportServices::BuildSubSampleDataForProjekt(ProjektInfo* pi, int64_t first, int64_t count, bool progress) {
+    if (pi == nullptr || first < 0 || count <= 0) return 0;
+    int result = 1;
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+        result = SampleInfoHost().BuildSubSampleData(si, first * si->si_Channels, count * si->si_Channels, progress);
+    return result;
+}
+
+ProjektInfo* IWaveImportServices::OpenProjectFile(const std::string& path, int32_t /*mode*/, int32_t type,
+                                                  uint32_t /*openFlags*/, uint32_t /*projectFlags*/) {
+    if (type != kOpenProjectTypeWave) return nullptr;
+    return OpenWaveFileAsProjekt(path);
+}
+
+ProjektInfo* IWaveImportServices::ImportFileNameOldStyle(const std::string& path, ProjektInfo* target,
+                                                         double /*tempo*/) {
+    // Only wave files can be imported without the media import part: they
+    // are copied into the audio temporary folder and opened there.
+    const std::string folder = ProjectLookupServices().GetFolderByType(6, target);
+    if (folder.empty() || !plat::PathExists(path)) {
+        TraceLevel(4, "ImportFileNameOldStyle - ERROR failed to get IFI for %s\n", path.c_str());
+        return nullptr;
+    }
+    const std::string copy = folder + GetFileNameOfPath(path.c_str());
+    if (!plat::PathExists(copy) && !CopyFileRangeWithProgress(path, copy, 2)) return nullptr;
+    ProjektInfo* pi = OpenWaveFileAsProjekt(copy);
+    if (pi == nullptr) TraceLevel(4, "ImportFileNameOldStyle - ERROR failed to get IFI for %s\n", path.c_str());
+    return pi;
+}
+
+std::string IWaveImportServices::MakeDiscCopyName(const std::string& path) {
+    plat::VolumeInfo info;
+    if (path.empty() || !plat::GetVolumeInfo(ToForwardSlashes(path), info)) return std::string();
+    // Discs are mounted under a folder named after their volume name.
+    const std::string volume = GetFileNameOfPath(info.mountPoint.c_str());
+    const std::string name = GetFileNameOfPath(path.c_str());
+    if (volume.empty() || name.empty()) return std::string();
+    return volume + "_" + name;
+}
+
+bool IWaveImportServices::CopyFileRangeWithProgress(const std::string& source, const std::string& destination,
+                                                    int /*mode*/) {
+    const int64_t size = plat::FileSizeOf(source);
+    if (size < 0) {
+        TraceLevel(4, "Cannot open Source File %s\n", source.c_str());
+        return false;
+    }
+    if (CheckFreeDiskSpace(destination.c_str(), size) == 0) return false;
+    OpenStatusProgress(size, 0);
+    const BOOL copied = CopyFileWithProgress(source.c_str(), destination.c_str(), CopyProgress, this, nullptr, 0);
+    CloseStatusProgress();
+    if (!copied) TraceLevel(4, "Cannot copy %s to %s\n", source.c_str(), destination.c_str());
+    return copied != FALSE;
+}
+
+IWaveImportServices& WaveImportServices() {
+    IWaveImportServices* installed = g_installed.load(std::memory_order_acquire);
+    return installed != nullptr ? *installed : DefaultServices();
+}
+
+void SetWaveImportServices(IWaveImportServices* services) { g_installed.store(services, std::memory_order_release); }

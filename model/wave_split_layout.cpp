@@ -1,0 +1,97 @@
+// Reading the layout of a wave file from its headers.
+
+#include "model/wave_split_layout.h"
+
+#include <cstring>
+
+#include "model/wave_split.h"
+
+namespace {
+
+constexpr long kStringWaveCorrupt = 1493;
+constexpr long kStringNotPcm = 1552;
+constexpr long kStringNoSampleData = 1553;
+constexpr long kStringNoDataChunk = 1601;
+constexpr long kStringFormatUnreadable = 1602;
+
+constexpr FOURCC kWave = mmioFOURCC('W', 'A', 'V', 'E');
+constexpr FOURCC kFmt = mmioFOURCC('f', 'm', 't', ' ');
+constexpr FOURCC kData = mmioFOURCC('d', 'a', 't', 'a');
+
+constexpr int32_t kFormatPcm = 1;
+constexpr int32_t kFormatFloat = 3;
+constexpr int32_t kFormatExtensible = 0xFFFE;
+constexpr int32_t kMaxChannels = 99;
+constexpr int32_t kExtensibleFormatBytes = 40;
+// The sub-format GUID of the extensible format behind its first two bytes
+// (which hold the plain format tag): {xxxx0000-0000-0010-8000-00AA00389B71}.
+constexpr uint8_t kSubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                        0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+uint32_t Le16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8; }
+uint32_t Le32(const uint8_t* p) { return Le16(p) | Le16(p + 2) << 16; }
+
+// The plain format tag: the sub-format's for the extensible format, 0 when
+// that cannot be read.
+int32_t PlainFormatTag(int32_t tag, const uint8_t* format, int64_t formatBytes) {
+    if (tag != kFormatExtensible) return tag;
+    if (formatBytes < kExtensibleFormatBytes || std::memcmp(format + 26, kSubFormatTail, sizeof kSubFormatTail) != 0)
+        return 0;
+    return static_cast<int32_t>(Le16(format + 24));
+}
+
+}  // namespace
+
+long ReadWaveFileLayout(HMMIO file, WaveFileLayout& out) {
+    out = WaveFileLayout{};
+    uint8_t header[12];
+    if (file == nullptr || mmioSeek(file, 0, SEEK_SET) != 0 ||
+        mmioRead(file, header, sizeof header) != static_cast<LONG>(sizeof header))
+        return kStringWaveCorrupt;
+    const FOURCC form = Le32(header);
+    if ((form != FOURCC_RIFF && form != FOURCC_RF64) || Le32(header + 8) != kWave) return kStringWaveCorrupt;
+
+    int64_t formatBytes = 0;
+    if (!FindRiffChunk(file, kFmt, &formatBytes, false) || formatBytes < 16) return kStringFormatUnreadable;
+    uint8_t format[kExtensibleFormatBytes] = {};
+    if (mmioRead(file, format, 16) != 16) return kStringFormatUnreadable;
+    const int32_t tag = static_cast<int32_t>(Le16(format));
+    if (tag == kFormatExtensible && formatBytes >= kExtensibleFormatBytes &&
+        mmioRead(file, format + 16, kExtensibleFormatBytes - 16) != kExtensibleFormatBytes - 16)
+        return kStringFormatUnreadable;
+    const int32_t channels = static_cast<int32_t>(Le16(format + 2));
+    const uint32_t rate = Le32(format + 4);
+    const int32_t blockAlign = static_cast<int32_t>(Le16(format + 12));
+    const int32_t bits = static_cast<int32_t>(Le16(format + 14));
+    // Integer samples of 8, 16 or 24 bits, or 32-bit float: the sample code
+    // takes every 32-bit sample as float, so 32-bit integers would be misread.
+    const int32_t plain = PlainFormatTag(tag, format, formatBytes);
+    const bool integers = plain == kFormatPcm && (bits == 8 || bits == 16 || bits == 24);
+    const bool floats = plain == kFormatFloat && bits == 32;
+    if (!integers && !floats) return kStringNotPcm;
+    if (channels < 1 || channels > kMaxChannels || rate == 0 || rate > INT32_MAX) return kStringWaveCorrupt;
+    // The frame as the bits make it; a block alignment that says otherwise
+    // (padded samples) would shift every sample.
+    const int32_t frameBytes = bits * channels / 8;
+    if (frameBytes <= 0 || blockAlign != frameBytes) return kStringWaveCorrupt;
+
+    int64_t dataBytes = 0;
+    if (!FindRiffChunk(file, kData, &dataBytes, false)) return kStringNoDataChunk;
+    if (dataBytes < 0) return kStringWaveCorrupt;
+    const int64_t dataOffset = mmioSeek(file, 0, SEEK_CUR);
+    const int64_t frames = dataBytes / frameBytes;
+    if (frames == 0) return kStringNoSampleData;
+    // A truncated file: its data chunk promises more than the file holds.
+    if (dataOffset < 0 || frames > (file->Size() - dataOffset) / frameBytes) return kStringWaveCorrupt;
+
+    out.rf64 = form == FOURCC_RF64;
+    out.formatTag = tag;
+    out.plainTag = plain;
+    out.channels = channels;
+    out.bits = bits;
+    out.rate = static_cast<int32_t>(rate);
+    out.frameBytes = frameBytes;
+    out.dataOffset = dataOffset;
+    out.frames = frames;
+    return 0;
+}
