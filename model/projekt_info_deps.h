@@ -1,10 +1,8 @@
 #pragma once
-// STAND-INS: functions of neighbouring model parts (sample infos, objects,
-// cursor and range entries, undo history, broadcasts, the arranger's project
-// state) that the project code calls and that were not in the tree when it
-// was written. Their definitions in projekt_info_deps.cpp are weak: the real
-// definitions replace them at link time. Remove each one as its real
-// counterpart arrives.
+// Functions of neighbouring model parts that the project code calls. Most are
+// defined by their own parts (sample infos, objects, cursor entries, undo,
+// broadcasts); the rest have their smallest form in projekt_info_deps.cpp until
+// their subsystems are built.
 
 #include <cstddef>
 #include <cstdint>
