@@ -1,0 +1,150 @@
+// The add-file family: class identifiers and modes, the factory, the common
+// end of an add, and the adds for the current project at its play cursor.
+
+#include "model/add_file.h"
+
+#include <new>
+
+#include "core/node_list.h"
+#include "model/add_file_classes.h"
+#include "model/add_file_log.h"
+#include "model/arranger_services.h"
+#include "model/insert_position_services.h"
+#include "model/play_list_entry.h"
+#include "model/project_length.h"
+#include "model/project_lookup.h"
+#include "model/projekt_host.h"
+#include "model/projekt_info.h"
+#include "model/sample_info.h"
+#include "model/target_track.h"
+#include "model/undo_history.h"
+
+// {1ED0414F-C23F-4522-9D3E-E37E7C85AB62}
+const CLSID CLSID_AddFileAppend = {0x1ED0414F, 0xC23F, 0x4522, {0x9D, 0x3E, 0xE3, 0x7E, 0x7C, 0x85, 0xAB, 0x62}};
+// {16A273A5-627A-4351-86D2-DC43CDB7D622}
+const CLSID CLSID_AddFileInsert = {0x16A273A5, 0x627A, 0x4351, {0x86, 0xD2, 0xDC, 0x43, 0xCD, 0xB7, 0xD6, 0x22}};
+// {4BBC0BA2-8697-473D-A09E-B11AB9FBCD6E}
+const CLSID CLSID_AddFileInsertTrack = {0x4BBC0BA2, 0x8697, 0x473D, {0xA0, 0x9E, 0xB1, 0x1A, 0xB9, 0xFB, 0xCD, 0x6E}};
+// {50978C60-370A-4085-974E-7AF5C716FA30}
+const CLSID CLSID_AddFileInsertRange = {0x50978C60, 0x370A, 0x4085, {0x97, 0x4E, 0x7A, 0xF5, 0xC7, 0x16, 0xFA, 0x30}};
+// {6A9488BD-A07D-467E-8211-5913FFEEA2D6}
+const CLSID CLSID_AddFileReplace = {0x6A9488BD, 0xA07D, 0x467E, {0x82, 0x11, 0x59, 0x13, 0xFF, 0xEE, 0xA2, 0xD6}};
+// {45050617-15B1-4655-83D5-28360EF73ECC}
+const CLSID CLSID_AddFileOverwrite = {0x45050617, 0x15B1, 0x4655, {0x83, 0xD5, 0x28, 0x36, 0x0E, 0xF7, 0x3E, 0xCC}};
+// {3E0801A3-1687-4EB1-B4BE-5444C1450A2A}
+const CLSID CLSID_AddFileTemplate = {0x3E0801A3, 0x1687, 0x4EB1, {0xB4, 0xBE, 0x54, 0x44, 0xC1, 0x45, 0x0A, 0x2A}};
+// {24A557D7-AE6A-41DC-B695-0B86B2034885}
+const CLSID CLSID_InsertFileIntoArrangement = {
+    0x24A557D7, 0xAE6A, 0x41DC, {0xB6, 0x95, 0x0B, 0x86, 0xB2, 0x03, 0x48, 0x85}};
+
+namespace {
+
+const CLSID* const kModeClassIds[] = {&CLSID_AddFileAppend,     &CLSID_AddFileInsert,  &CLSID_AddFileInsertTrack,
+                                      &CLSID_AddFileInsertRange, &CLSID_AddFileReplace, &CLSID_AddFileOverwrite,
+                                      &CLSID_AddFileTemplate};
+constexpr int32_t kModeCount = 7;
+
+}  // namespace
+
+HRESULT CAddFileToArrangement::ModeToClassID(CLSID* classId, int32_t mode) {
+    if (mode < 1 || mode > kModeCount) {
+        INSERT_MODE_LOG("%s(%ld) CAddFileToArrangement::ModeToClassID:  ERROR invalid mode: %d\n", mode);
+        return E_FAIL;
+    }
+    if (classId == nullptr) return E_POINTER;
+    *classId = *kModeClassIds[mode - 1];
+    return S_OK;
+}
+
+HRESULT CAddFileToArrangement::ClassIDtoMode(int32_t* mode, REFCLSID classId) {
+    for (int32_t m = 1; m <= kModeCount; ++m) {
+        if (*kModeClassIds[m - 1] != classId) continue;
+        if (mode == nullptr) return E_POINTER;
+        *mode = m;
+        return S_OK;
+    }
+    INSERT_MODE_LOG("%s(%ld) CAddFileToArrangement::ClassIDtoMode:  ERROR invalid class ID: %s\n",
+                    plat::GuidToString(classId).c_str());
+    return E_FAIL;
+}
+
+HRESULT CreateAddFileToArrangement(REFCLSID classId, IAddFileToArrangement** out) {
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    CAddFileToArrangementBase* object = nullptr;
+    if (classId == CLSID_AddFileAppend) {
+        object = new (std::nothrow) CAppendFileToArrangement();
+    } else if (classId == CLSID_InsertFileIntoArrangement) {
+        object = new (std::nothrow) CInsertFileIntoArrangement();
+    } else if (classId == CLSID_AddFileInsert || classId == CLSID_AddFileInsertTrack ||
+               classId == CLSID_AddFileInsertRange || classId == CLSID_AddFileOverwrite) {
+        HRESULT accepted = S_OK;
+        auto* clip = new (std::nothrow) CAddFileToArrangementVirtClip(classId, &accepted);
+        if (clip != nullptr && FAILED(accepted)) {
+            delete clip;
+            return E_INVALIDARG;
+        }
+        object = clip;
+    } else if (classId == CLSID_AddFileReplace || classId == CLSID_AddFileTemplate) {
+        // Exchanging objects and filling template placeholders are not part of this build.
+        INSERT_MODE_LOG("%s(%ld) CreateAddFileToArrangement:  ERROR insert mode %s not available\n",
+                        plat::GuidToString(classId).c_str());
+        return E_NOTIMPL;
+    } else {
+        return E_INVALIDARG;
+    }
+    if (object == nullptr) return E_OUTOFMEMORY;
+    object->NonDelegatingAddRef();
+    *out = static_cast<IAddFileToArrangement*>(object);
+    return S_OK;
+}
+
+HRESULT CAddFileToArrangementBase::NonDelegatingQueryInterface(REFIID iid, void** out) {
+    if (out == nullptr) return E_POINTER;
+    if (iid == IID_IAddFileToArrangement) return GetInterface(static_cast<IAddFileToArrangement*>(this), out);
+    return CUnknown::NonDelegatingQueryInterface(iid, out);
+}
+
+void FinishAdd(ProjektInfo* pi, uint32_t flags) {
+    if (pi == nullptr) return;
+    if ((flags & kAddNoLengthUpdate) == 0) UpdateProjektSize(pi, true, true, true);
+    if ((flags & kAddNoUndo) == 0) CreateUndoSnapshot(pi);
+    if ((flags & kAddNoRedraw) == 0) {
+        InsertPositionServices().RefreshProjectViews(pi);
+        ArrangerServices().RedrawArrangement(pi, 0);
+    }
+    MarkProjektChanged(pi);
+}
+
+int32_t TrackContentEnd(ProjektInfo* pi, int32_t track) {
+    SampleInfo* si = GetTrack(pi, track);
+    if (si == nullptr) return 0;
+    auto* last = reinterpret_cast<PlayListEntry*>(ListLast(&si->si_PlayListEntryList));
+    if (last != nullptr && (last->ple_Flags & PLE_DISABLED) != 0)
+        last = reinterpret_cast<PlayListEntry*>(ListPrev(&last->ple_Node));
+    return last != nullptr ? last->ple_EndZeit : 0;
+}
+
+void ResolveStoryboardPosition(ProjektInfo* pi, int32_t* position, int32_t track, uint32_t flags) {
+    if ((flags & kAddStoryboard) == 0 || position == nullptr) return;
+    SampleInfo* si = GetTrack(pi, track);
+    if (si == nullptr) {
+        *position = 0;
+        return;
+    }
+    auto* slot = reinterpret_cast<PlayListEntry*>(ListNth(&si->si_PlayListEntryList, si->si_PlayListEntryCount, *position));
+    *position = slot != nullptr ? slot->ple_StartZeit : TrackContentEnd(pi, track);
+}
+
+HRESULT CAddFileToArrangementAtStartMarkerBase::Add(const FileToAdd& file, uint32_t flags) {
+    ProjektInfo* pi = ProjektHost().GetCurrentPI();
+    if (pi == nullptr) return E_FAIL;
+    return Add(file, pi, GetPlayCursorPosition(pi), TrackIndexForFile(pi, file.path.c_str()), flags);
+}
+
+HRESULT CAddFileToArrangementAtStartMarkerBase::Add(std::span<const std::string> paths, uint32_t flags) {
+    if (paths.empty()) return S_FALSE;
+    ProjektInfo* pi = ProjektHost().GetCurrentPI();
+    if (pi == nullptr) return E_FAIL;
+    return Add(paths, pi, GetPlayCursorPosition(pi), TrackIndexForFile(pi, paths.front().c_str()), flags);
+}
