@@ -7,7 +7,11 @@
 #include "core/file_access_copy.h"
 #include "core/file_system_limits.h"
 #include "core/logger.h"
+#include "core/message_box.h"
+#include "core/string_table.h"
+#include "core/text_format.h"
 #include "core/path_helpers.h"
+#include "model/file_kinds.h"
 #include "model/project_lookup_services.h"
 #include "model/projekt_info.h"
 #include "model/sample_info_host.h"
@@ -16,6 +20,8 @@
 #include "platform/fs/volume.h"
 
 namespace {
+
+constexpr long kStringCannotOpen = 1485;
 
 std::atomic<IWaveImportServices*> g_installed{nullptr};
 
@@ -50,8 +56,12 @@ ProjektInfo* IWaveImportServices::ImportFileNameOldStyle(const std::string& path
                                                          double /*tempo*/) {
     // Only wave files can be imported without the media import part: they
     // are copied into the audio temporary folder and opened there.
+    if (!plat::PathExists(path)) {
+        ShowMessage(FormatRuntimeArgs(LoadMessageText(kStringCannotOpen).c_str(), path).c_str());
+        return nullptr;
+    }
     const std::string folder = ProjectLookupServices().GetFolderByType(6, target);
-    if (folder.empty() || !plat::PathExists(path)) {
+    if (folder.empty() || GetFileKind(path.c_str(), __FILE__, __LINE__) != kFileKindWave) {
         TraceLevel(4, "ImportFileNameOldStyle - ERROR failed to get IFI for %s\n", path.c_str());
         return nullptr;
     }

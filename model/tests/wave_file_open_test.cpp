@@ -43,12 +43,18 @@ public:
         return wave;
     }
     void ForgetPreviewSource() override { ++previewForgotten; }
+    std::string MakeDiscCopyName(const std::string& path) override {
+        return discName.empty() ? std::string() : discName + "_" + fs::path(path).filename().string();
+    }
+    void StopMusicBackgroundWork() override { ++musicStopped; }
 
     std::vector<std::string> opened;
     std::vector<uint32_t> flags;
     std::vector<std::string> imported;
     std::vector<std::pair<ProjektInfo*, float>> fitted;
     int previewForgotten = 0;
+    int musicStopped = 0;
+    std::string discName;
 };
 
 // Paths below the "disc" folder lie on an optical disc.
@@ -128,7 +134,7 @@ TEST_F(WaveFileOpenTest, EveryPlainFormatIsOpenedWhereItLies) {
         spec.rf64 = c.rf64;
         spec.rate = 44100;
         spec.frames = 3001;
-        spec.chunkBehindData = c.rf64;
+        spec.chunkBehindData = false;  // closing would append its own chunks
         const std::string path = Media(c.name);
         const std::string bytes = BuildWav(spec);
         WriteFile(path, bytes);
@@ -253,11 +259,42 @@ TEST_F(WaveFileOpenTest, WaveOnADiscIsCopiedToTheAudioFolderFirst) {
     EXPECT_EQ(ReadFile(audio_ + "track.wav"), BuildWav(spec));
 }
 
+TEST_F(WaveFileOpenTest, VideoOnADiscIsCopiedUnderTheDiscsNameAndImportedOnce) {
+    const std::string disc = TempFolder() + "/disc";
+    fs::create_directory(disc);
+    lookups_.disc = disc;
+    std::string avi = "RIFF";
+    Put32(avi, 4);
+    avi += "AVI ";
+    WriteFile(disc + "/clip.avi", avi);
+    // No name for the copy: nothing is copied.
+    EXPECT_EQ(Open(disc + "/clip.avi"), nullptr);
+    EXPECT_TRUE(import_.imported.empty());
+    EXPECT_EQ(import_.musicStopped, 1);
+
+    import_.discName = "HOLIDAY";
+    std::string path = disc + "/clip.avi";
+    EXPECT_EQ(OpenMediaFileAsWaveProject(path, 0, nullptr, false, 0, 0), nullptr);
+    EXPECT_EQ(path, audio_ + "HOLIDAY_clip.avi");
+    EXPECT_EQ(ReadFile(path), avi);
+    EXPECT_EQ(import_.imported, std::vector<std::string>{path});
+    // Option 16: taken from the disc as it is.
+    import_.imported.clear();
+    EXPECT_EQ(Open(disc + "/clip.avi", nullptr, false, kWaveOpenNoCopy), nullptr);
+    EXPECT_EQ(import_.imported, std::vector<std::string>{disc + "/clip.avi"});
+    EXPECT_TRUE(boxes_.texts.empty());
+}
+
 TEST_F(WaveFileOpenTest, OtherKindsGoToTheOlderImport) {
     WriteFile(Media("picture.png"), std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\0'));
     EXPECT_EQ(Open(Media("picture.png")), nullptr);
     EXPECT_EQ(import_.imported, std::vector<std::string>{Media("picture.png")});
     EXPECT_TRUE(import_.opened.empty());
+    // Without the media import part nothing but wave files is imported.
+    EXPECT_TRUE(fs::is_empty(audio_));
+    EXPECT_TRUE(boxes_.texts.empty());
+    EXPECT_EQ(Open(Media("gone.mp4")), nullptr);
+    EXPECT_TRUE(Shown("Cannot open file"));
     // Option 18: pictures are never looked up among the loaded projects.
     EXPECT_FALSE(NeedsProjectLookup(51));
     for (int kind : {48, 111, 117, 202}) EXPECT_FALSE(NeedsProjectLookup(kind)) << kind;
