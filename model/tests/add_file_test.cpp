@@ -16,24 +16,13 @@
 
 namespace {
 
-using load_test::LoadFileFixture;
 using load_test::WavSpec;
 
-class AddFileTest : public LoadFileFixture {
+class AddFileTest : public load_test::AddFileFixture {
 protected:
-    void SetUp() override {
-        LoadFileFixture::SetUp();
-        ResetInsertModeForTests();
-    }
-    void TearDown() override {
-        ResetInsertModeForTests();
-        LoadFileFixture::TearDown();
-    }
-
-    // An object of a wave file at an explicit place of the movie.
+    using AddFileFixture::Place;
     PlayListEntry* Place(const std::string& name, int32_t track, int32_t position, int32_t frames) {
-        const std::string wav = Wav(name, WavSpec{.frames = frames});
-        return LoadFileAsObject(wav.c_str(), wav.c_str(), track, position, movie_, 2, 1, 0, kLoadKeepVolume, -1);
+        return Place(movie_, name, track, position, frames);
     }
 
     IAddFileToArrangement* Make(REFCLSID classId) {

@@ -22,6 +22,7 @@
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/file_access.h"
+#include "model/insert_mode.h"
 #include "model/insert_position_services.h"
 #include "model/load_file_as_object.h"
 #include "model/load_file_as_object_services.h"
@@ -252,6 +253,24 @@ protected:
     FakeMediaLoader mediaLoader_;
     ProjektInfo* movie_ = nullptr;
     int viewToken_ = 0;
+};
+
+// The add-file tests: the program-wide insert mode starts afresh, and wave
+// files are placed at explicit places without the volume drop.
+class AddFileFixture : public LoadFileFixture {
+protected:
+    void SetUp() override {
+        LoadFileFixture::SetUp();
+        ResetInsertModeForTests();
+    }
+    void TearDown() override {
+        ResetInsertModeForTests();
+        LoadFileFixture::TearDown();
+    }
+    PlayListEntry* Place(ProjektInfo* pi, const std::string& name, int32_t track, int32_t position, int32_t frames) {
+        const std::string wav = Wav(name, WavSpec{.frames = frames});
+        return LoadFileAsObject(wav.c_str(), wav.c_str(), track, position, pi, 2, 1, 0, kLoadKeepVolume, -1);
+    }
 };
 
 }  // namespace load_test

@@ -15,26 +15,11 @@
 
 namespace {
 
-using load_test::LoadFileFixture;
 using load_test::WavSpec;
 using SpanList = std::vector<std::pair<int32_t, int32_t>>;
 
-class VirtualClipTest : public LoadFileFixture {
+class VirtualClipTest : public load_test::AddFileFixture {
 protected:
-    void SetUp() override {
-        LoadFileFixture::SetUp();
-        ResetInsertModeForTests();
-    }
-    void TearDown() override {
-        ResetInsertModeForTests();
-        LoadFileFixture::TearDown();
-    }
-
-    PlayListEntry* Place(ProjektInfo* pi, const std::string& name, int32_t track, int32_t position, int32_t frames) {
-        const std::string wav = Wav(name, WavSpec{.frames = frames});
-        return LoadFileAsObject(wav.c_str(), wav.c_str(), track, position, pi, 2, 1, 0, kLoadKeepVolume, -1);
-    }
-
     HRESULT AddWith(REFCLSID mode, const std::string& path, ProjektInfo* target, int32_t position, int32_t track,
                     uint32_t flags = 0) {
         IAddFileToArrangement* object = nullptr;
