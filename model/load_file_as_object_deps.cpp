@@ -19,6 +19,8 @@
 #include "model/insert_position.h"
 #include "model/insert_position_services.h"
 #include "model/load_file_as_object_services.h"
+#include "model/object_colours.h"
+#include "model/object_kinds.h"
 #include "model/object_queries.h"
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"
@@ -106,6 +108,9 @@ STANDIN PlayListEntry* CreateObjectFromLoadedProject(ProjektInfo* wave, int32_t 
     const int32_t length = wave->pi_Size;
     if (length <= 0 || static_cast<int64_t>(x) + length > INT_MAX) return nullptr;
     const int32_t group = wave->pi_SampleInfoCount > 1 ? GetFreeGroupNumber() : 0;
+    uint32_t foreground = kObjectDefaultForeground;
+    uint32_t background = kObjectDefaultBackground;
+    GetProjektObjectColors(wave, &foreground, &background, 1);
     std::vector<PlayListEntry*> made;
     SampleInfo* target = GetTrack(pi, t);
     auto* source = ListFirstAs<SampleInfo>(&wave->pi_SampleInfoList);
@@ -125,8 +130,9 @@ STANDIN PlayListEntry* CreateObjectFromLoadedProject(ProjektInfo* wave, int32_t 
         ple->ple_GroupNumber = group;
         ple->ple_SavedGroupNumber = 0;
         ple->ple_BPM = static_cast<float>(pi->pi_BPM);
-        CopyCut(ple->ple_SourceFileName, sizeof ple->ple_SourceFileName, wave->pi_SourceFileName,
-                kPleSourceFileNameSize - 1);
+        SetObjectSourceFileName(ple, wave->pi_SourceFileName);
+        ple->ple_ForeColor = foreground;
+        ple->ple_BackColor = background;
         InsertObjectSorted(ple, target, true);
         made.push_back(ple);
     }
@@ -169,15 +175,6 @@ STANDIN PlayListEntry* CreateObjectFromLoadedProject(ProjektInfo* wave, int32_t 
 STANDIN bool ReplaceTitleWith3DFile(ProjektInfo*, PlayListEntry*, const char*) { return false; }
 
 STANDIN void LinkObjectSoundtrack(ProjektInfo*, PlayListEntry*) {}
-
-STANDIN bool MakeNewObjectColors(uint32_t* foreground, uint32_t* background) {
-    SampleBase* root = GetSampleBase();
-    if (root == nullptr || root->sb_CurrentWaveProjekt == nullptr || foreground == nullptr || background == nullptr)
-        return false;
-    *foreground = 0x6E0000;
-    *background = 0xFFFFFF;
-    return true;
-}
 
 STANDIN void SetObjectVolumeDb(PlayListEntry* ple, double decibels, int /*unused*/, int /*redraw*/) {
     if (ple == nullptr || !std::isfinite(decibels)) return;

@@ -1,6 +1,6 @@
 #pragma once
 // STAND-INS: functions of neighbouring parts (creating the object of a
-// loaded media project, surround soundtrack links, object colours, the
+// loaded media project, surround soundtrack links, the
 // arranger's volume, tempo, length and grouping operations, the 3D title
 // replacement) that loading a file as an object calls and that are not in
 // the tree yet. Their definitions in load_file_as_object_deps.cpp are weak:
@@ -38,8 +38,6 @@ PlayListEntry* CreateObjectFromLoadedProject(ProjektInfo* wave, int32_t track, i
 bool ReplaceTitleWith3DFile(ProjektInfo* pi, PlayListEntry* title, const char* path);
 // Brings a new video's soundtrack into the form of an earlier copy of the same soundtrack.
 void LinkObjectSoundtrack(ProjektInfo* pi, PlayListEntry* video);
-// A fresh pair of object colours for the current import project; false without one.
-bool MakeNewObjectColors(uint32_t* foreground, uint32_t* background);
 
 // The object's volume from decibels: 10^(dB / 20) of the full scale 0xFFFF.
 void SetObjectVolumeDb(PlayListEntry* ple, double decibels, int unused, int redraw);

@@ -17,6 +17,7 @@
 #include "model/load_file_as_object_internal.h"
 #include "model/load_file_as_object_services.h"
 #include "model/media_loader.h"
+#include "model/object_colours.h"
 #include "model/object_effects.h"
 #include "model/object_queries.h"
 #include "model/play_list_entry.h"

@@ -1,9 +1,9 @@
-// The project loader for media files: wave files become wave projects over
-// the file itself; every other kind goes to the media import.
+// The project loader for media files: every kind goes through the opening
+// of media as wave projects (wave files in place, other kinds through the
+// media import).
 
 #include "model/media_loader.h"
 
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -13,15 +13,15 @@
 #include "core/node_list.h"
 #include "core/path_helpers.h"
 #include "core/requester_questions.h"
-#include "model/file_access.h"
 #include "model/file_kinds.h"
-#include "model/media_loader_services.h"
-#include "model/media_loader_wave.h"
 #include "model/project_lookup.h"
 #include "model/projekt_info.h"
 #include "model/sample_info.h"
+#include "model/wave_file_open.h"
 
 namespace {
+
+constexpr long kStringWaveCorrupt = 1493;
 
 struct LoaderState {
     double tempoFactor = 1.0;
@@ -32,91 +32,38 @@ struct LoaderState {
 std::mutex g_stateLock;  // guards g_states
 std::map<const ProjektInfo*, LoaderState> g_states;
 
-bool IsWaveCandidate(int32_t kind, const char* path) {
-    if (kind == kFileKindWave) return true;
-    // Empty or unrecognisable files named as wave files get the wave
-    // loader's own message rather than silence.
-    return (kind == kFileKindEmpty || kind == kFileKindUnknown) && HasExtension(path, ".wav");
-}
-
-// A wave project with one sample info over the file. The project keeps
-// files it did not make, and the file is never fixed up on closing: it is
-// the user's recording, opened in place.
-ProjektInfo* CreateWaveFileProjekt(const char* path, const WaveFileHeader& h) {
-    const std::string folder = GetFolderOfPath(path);
-    const std::string name = GetFileNameOfPath(path);
-    if (name.empty() || folder.size() >= kProjektPathSize || name.size() >= kProjektPathSize) return nullptr;
-
-    ProjektParams p;
-    p.Init();
-    p.pp_Type = PI_TYPE_WAVE;
-    p.pp_FileName = name.c_str();
-    p.pp_DirName = folder.c_str();
-    p.pp_TrackCount = 0;  // the sample info is made below, over the file's own name
-    p.pp_Rate = h.rate;
-    p.sp_Size = static_cast<int32_t>(h.frames);
-    p.sp_Bits = h.bits;
-    p.sp_Flags = SI_FLAG_DISK | SI_FLAG_EXISTING | SI_FLAG_WAVFILE | (h.channels == 2 ? SI_FLAG_STEREO : 0u);
-    ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
-    if (pi == nullptr) return nullptr;
-    pi->pi_State |= PI_STATE_NO_FIXUP;
-    pi->pi_Flags |= PI_FLAG_KEEP_FILES;
-
-    SampleInfo* si = CreateSample(pi, &p, path, 1);
-    if (si == nullptr) {
-        DeleteProjekt(pi);
-        return nullptr;
-    }
-    ListAddTail(&pi->pi_SampleInfoList, &si->si_Node, &pi->pi_SampleInfoCount, kListLockGlobal);
-    si->si_Rate = pi->pi_Periods;
-    SetTrackNumber(si, 0);
-    si->si_ProjectValue = -1;
-    for (int32_t v = 0; v < kProjektViewCount; ++v) pi->pi_ViewEndTrack[v] = 1;
-    std::memcpy(pi->pi_SourceFileName, path, std::strlen(path) + 1);
-    std::memcpy(pi->pi_OriginalFileNameForHDP, path, std::strlen(path) + 1);
-    return pi;
+// A wave project that plays the file itself.
+bool PlaysFileInPlace(ProjektInfo* pi, const std::string& path) {
+    auto* first = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
+    return pi->pi_Type == PI_TYPE_WAVE && first != nullptr &&
+           ToForwardSlashes(SampleDataFileName(first)) == ToForwardSlashes(path);
 }
 
 }  // namespace
 
-ProjektInfo* LoadProject(const char* path, int mode, ProjektInfo* parent, uint32_t optionsLow, uint32_t optionsHigh,
-                         int32_t frameRange, float tempo, const CFileType* type) {
+ProjektInfo* LoadProject(const char* path, int mode, ProjektInfo* parent, uint32_t /*optionsLow*/,
+                         uint32_t /*optionsHigh*/, int32_t /*frameRange*/, float /*tempo*/, const CFileType* type) {
     if (path == nullptr || path[0] == '\0') return nullptr;
     // A path that does not fit the project's fields would name another file once cut.
-    if (std::strlen(path) >= static_cast<size_t>(kProjektPathSize)) {
-        TraceLevel(4, "LoadProject: path too long (%zu characters)\n", std::strlen(path));
+    if (std::string(path).size() >= static_cast<size_t>(kProjektPathSize)) {
+        TraceLevel(4, "LoadProject: path too long: %s\n", path);
         return nullptr;
     }
     const int32_t kind = type != nullptr ? type->kind : GetFileKind(path, __FILE__, __LINE__);
-    if (kind == kFileKindMissing) {
-        // The open shows why the file cannot be had.
-        if (HMMIO probe = FileOpen(path, MMIO_READ, 1)) FileClose(probe);
+    // An empty or unrecognisable file named as a wave file gets the wave
+    // loader's message, not silence.
+    if ((kind == kFileKindEmpty || kind == kFileKindUnknown) && HasExtension(path, ".wav")) {
+        ShowMessageID(kStringWaveCorrupt, MB_OK);
         return nullptr;
     }
-    if (!IsWaveCandidate(kind, path))
-        return MediaLoaderServices().LoadOtherMedia(path, kind, mode, parent, optionsLow, optionsHigh, frameRange,
-                                                    tempo);
-
-    if (ProjektInfo* loaded = FindWaveProjektBySource(path, nullptr)) return loaded;
-
-    WaveFileHeader header;
-    const long problem = ReadWaveFileHeader(path, &header);
-    if (problem > 0) {
-        ShowMessageID(problem, MB_OK);
-        return nullptr;
-    }
-    if (problem < 0) return nullptr;
-    // More than two channels are split into stereo pair projects by the media import.
-    if (header.channels > 2)
-        return MediaLoaderServices().LoadOtherMedia(path, kind, mode, parent, optionsLow, optionsHigh, frameRange,
-                                                    tempo);
-
-    ProjektInfo* pi = CreateWaveFileProjekt(path, header);
-    if (pi == nullptr) return nullptr;
-    ForgetLoaderState(pi);
-    if (parent == nullptr) return pi;
-    ProjektInfo* adapted = AdaptWaveProjektToTempo(parent, pi, tempo);
-    return adapted != nullptr ? adapted : pi;
+    ProjektInfo* loadedBefore = FindWaveProjektBySource(path, nullptr);
+    std::string opened = path;
+    ProjektInfo* pi = OpenMediaFileAsWaveProject(opened, mode, parent, true, 0, kWaveOpenLookupByKind);
+    if (pi == nullptr || pi == loadedBefore) return pi;
+    // A recording opened where it lies is the user's file: the program never
+    // rewrites it when the project is closed (its own copies it may fix up).
+    if (PlaysFileInPlace(pi, path)) pi->pi_State |= PI_STATE_NO_FIXUP;
+    return pi;
 }
 
 void SetLoaderTempoPitch(ProjektInfo* pi, double tempoFactor, double pitch) {

@@ -1,10 +1,9 @@
 #pragma once
 // The project loader as the model uses it: a media file becomes a wave
-// project (one sample info over the file's own data), which objects of an
-// arrangement then play. Wave files are loaded here, opened in place (the
-// file is neither copied nor ever rewritten by the program); other media
-// kinds go to the media import (IMediaLoaderServices), which answers null
-// until its readers exist.
+// project, which objects of an arrangement then play. Media goes through
+// OpenMediaFileAsWaveProject: a loaded project of the file is reused, a wave
+// file is opened where it lies (and is never rewritten by the program when
+// the project closes), other kinds go to the media import.
 //
 // User-interface thread, like every caller.
 
@@ -13,10 +12,10 @@
 struct ProjektInfo;
 class CFileType;
 
-// Loads the file as a project. mode, frame range and the option words are
-// handed on to the media import for other kinds. tempo: the target's tempo
-// (120 when none is known); type: the file's kind, or null to ask for it.
-// A wave file that is loaded already (same path) gives that project. Null
+// Loads the file as a project for the parent (the target arrangement, whose
+// tempo the project is fitted to; may be null). The option words, frame
+// range and tempo are the media import's (this build's opener reads only
+// wave files itself); type: the file's kind, or null to ask for it. Null
 // when the file cannot be loaded, after the loader's message.
 ProjektInfo* LoadProject(const char* path, int mode, ProjektInfo* parent, uint32_t optionsLow, uint32_t optionsHigh,
                          int32_t frameRange, float tempo, const CFileType* type);
@@ -25,7 +24,8 @@ ProjektInfo* LoadProject(const char* path, int mode, ProjektInfo* parent, uint32
 // project for the object made from it: a tempo factor and a pitch shift in
 // semitones (1.0 and 0 when nothing was fitted), and the transpose value of
 // the media (semitones, 0 by default). The record goes with the project's
-// address; LoadProject starts every new project with a clean one.
+// address: whoever uses the tempo and pitch resets them, and whoever closes
+// a media project it loaded forgets the record.
 void SetLoaderTempoPitch(ProjektInfo* pi, double tempoFactor, double pitch);
 void GetLoaderTempoPitch(const ProjektInfo* pi, double* tempoFactor, double* pitch);
 void SetMediaTranspose(ProjektInfo* pi, int32_t semitones);

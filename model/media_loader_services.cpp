@@ -48,8 +48,3 @@ int32_t GetTakeObjectCount(const char* path) {
 int32_t GetScoiValue(const char* path) { return path != nullptr ? MediaLoaderServices().GetScoiValue(path) : 0; }
 
 bool HasScoiChunk(const char* path) { return path != nullptr && MediaLoaderServices().HasScoiChunk(path); }
-
-ProjektInfo* AdaptWaveProjektToTempo(ProjektInfo* target, ProjektInfo* wave, float tempo) {
-    if (wave == nullptr) return nullptr;
-    return MediaLoaderServices().AdaptWaveProjektToTempo(target, wave, tempo);
-}

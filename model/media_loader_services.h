@@ -1,12 +1,9 @@
 #pragma once
-// What the project loader of the model asks of the project files and the
-// media import: loading media that is no plain wave file (video, pictures,
-// compressed audio, multichannel wave files), fitting a loaded wave project
-// to a target tempo, and the readers of the program's own RIFF "KTRV" files
-// (object, effect, transition, take and title files). The owners install
-// their implementation at start-up; until then, and in tests, the defaults
-// answer as a program without those readers would: nothing is loaded or
-// read, nothing is fitted.
+// What loading files as objects asks of the project files: the readers of
+// the program's own RIFF "KTRV" files (object, effect, transition, take and
+// title files). The owner installs its implementation at start-up; until
+// then, and in tests, the defaults answer as a program without those
+// readers would: nothing is read.
 
 #include <cstdint>
 
@@ -18,19 +15,6 @@ struct PlayListEntry;
 class IMediaLoaderServices {
 public:
     virtual ~IMediaLoaderServices() = default;
-
-    // Media of a kind the wave loader does not read; null when it cannot be loaded.
-    virtual ProjektInfo* LoadOtherMedia(const char* /*path*/, int32_t /*kind*/, int /*mode*/, ProjektInfo* /*parent*/,
-                                        uint32_t /*optionsLow*/, uint32_t /*optionsHigh*/, int32_t /*frameRange*/,
-                                        float /*tempo*/) {
-        return nullptr;
-    }
-    // Fits a freshly loaded wave project to the target's tempo: the project
-    // to use (the given one, or a time-stretched copy). The fitting may leave
-    // a tempo factor and a pitch shift for the new object (SetLoaderTempoPitch).
-    virtual ProjektInfo* AdaptWaveProjektToTempo(ProjektInfo* /*target*/, ProjektInfo* wave, float /*tempo*/) {
-        return wave;
-    }
 
     // Readers of "KTRV" files over an open file.
     virtual PlayListEntry* ReadObjectFile(const char* /*path*/, HMMIO /*file*/, ProjektInfo* /*pi*/,
@@ -64,4 +48,3 @@ void ApplyTransitionFile(ProjektInfo* pi, PlayListEntry* left, const char* path)
 int32_t GetTakeObjectCount(const char* path);
 int32_t GetScoiValue(const char* path);
 bool HasScoiChunk(const char* path);
-ProjektInfo* AdaptWaveProjektToTempo(ProjektInfo* target, ProjektInfo* wave, float tempo);

@@ -12,6 +12,7 @@
 #include "model/arranger_services.h"
 #include "model/load_file_as_object.h"
 #include "model/load_file_as_object_deps.h"
+#include "model/media_loader.h"
 #include "model/object_queries.h"
 #include "model/play_list_entry.h"
 #include "model/program_settings.h"
@@ -54,6 +55,7 @@ void CloseMediaNoLongerUsed(const std::set<ProjektInfo*>& media) {
         if (used) continue;
         if (SampleBase* root = GetSampleBase(); root != nullptr && root->sb_CurrentWaveProjekt == pi)
             root->sb_CurrentWaveProjekt = nullptr;
+        ForgetLoaderState(pi);
         CloseProjekt(pi);
     }
 }

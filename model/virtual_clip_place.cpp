@@ -9,7 +9,7 @@
 #include "core/program_events.h"
 #include "model/add_file_log.h"
 #include "model/arranger_services.h"
-#include "model/free_length_projekt.h"
+#include "model/object_kinds.h"
 #include "model/insert_position.h"
 #include "model/object_queries.h"
 #include "model/play_list_entry.h"
@@ -159,7 +159,7 @@ HRESULT CVirtClip::AppendObjectPart(PlayListEntry* source, int32_t from, int32_t
     PlayListEntry* copy = DuplicatePlayListEntry(source);
     if (copy == nullptr) return E_FAIL;
     const int32_t frame = std::max(GetFrameLengthSamples(clip), 1);
-    const bool freeLength = IsFreeLengthProjekt(source->ple_Projekt);
+    const bool freeLength = IsFreeLengthObject(copy);
     const int32_t length = copy->ple_EndZeit - copy->ple_StartZeit;
     copy->ple_StartZeit = startAt;
     copy->ple_EndZeit = copy->ple_TempEndZeit = startAt + length;

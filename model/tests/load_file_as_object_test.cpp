@@ -103,7 +103,7 @@ TEST_F(LoadFileAsObjectTest, TransitionAtTheAutomaticPlaceDoesNothing) {
     const auto before = Observe(movie_);
     EXPECT_EQ(Load(path, 0, INT_MAX), nullptr);
     EXPECT_EQ(Observe(movie_), before);
-    EXPECT_TRUE(mediaLoader_.otherMedia.empty());
+    EXPECT_TRUE(waveImport_.otherMedia.empty());
 }
 
 TEST_F(LoadFileAsObjectTest, AudioEffectBesideEveryObjectShowsItsMessage) {
@@ -132,7 +132,7 @@ TEST_F(LoadFileAsObjectTest, PitchFromTheLoaderIsTakenUpToAnOctave) {
                          Case{-12.5, 0.0, true}}) {
         SCOPED_TRACE(c.loaderPitch);
         boxes_.texts.clear();
-        mediaLoader_.adapt = [&](ProjektInfo* wave) { SetLoaderTempoPitch(wave, 1.5, c.loaderPitch); };
+        waveImport_.adapt = [&](ProjektInfo* wave) { SetLoaderTempoPitch(wave, 1.5, c.loaderPitch); };
         const std::string name = "Pitch" + std::to_string(static_cast<int>(c.loaderPitch * 10)) + ".wav";
         PlayListEntry* ple = Load(Wav(name), 1, INT_MAX);
         ASSERT_NE(ple, nullptr);
@@ -154,7 +154,7 @@ TEST_F(LoadFileAsObjectTest, PitchFromTheLoaderIsTakenUpToAnOctave) {
 
 TEST_F(LoadFileAsObjectTest, PictureBringsItsVoiceMemoAsGroupedSound) {
     // The media import gives pictures as a one-sample picture project.
-    mediaLoader_.loadOther = [this](const char* path, int32_t) -> ProjektInfo* {
+    waveImport_.loadOther = [this](const char* path) -> ProjektInfo* {
         const std::string folder = TempFolder();
         ProjektParams p = WaveParams("Holiday.jpg", folder.c_str(), SI_FLAG_RAM | SI_FLAG_PICTURE, 1, 100);
         ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
@@ -189,7 +189,7 @@ TEST_F(LoadFileAsObjectTest, CompressedWaveFilesGoToTheMediaImport) {
     const std::string path = Wav("Speech.wav", adpcm);
     const auto before = Observe(movie_);
     EXPECT_EQ(Load(path, 1, INT_MAX), nullptr);
-    EXPECT_EQ(mediaLoader_.otherMedia, std::vector<std::string>{path});
+    EXPECT_EQ(waveImport_.otherMedia, std::vector<std::string>{path});
     EXPECT_EQ(Observe(movie_), before);
 }
 
@@ -198,7 +198,7 @@ TEST_F(LoadFileAsObjectTest, MediaTheImportCannotLoadChangesNothing) {
     load_test::WriteBytes(video, load_test::RiffForm("AVI ", load_test::Chunk("hdrl", std::string(8, '\0'))));
     const auto before = Observe(movie_);
     EXPECT_EQ(Load(video, 0, INT_MAX), nullptr);
-    EXPECT_EQ(mediaLoader_.otherMedia, std::vector<std::string>{video});
+    EXPECT_EQ(waveImport_.otherMedia, std::vector<std::string>{video});
     EXPECT_EQ(Observe(movie_), before);
     EXPECT_TRUE(loadServices_.events.empty());
 }
@@ -234,7 +234,7 @@ TEST_F(LoadFileAsObjectTest, UnloadableWaveFilesLeaveEverythingAsItWas) {
         {"text.wav", [] { return std::string("just some text, no wave"); }, "Wave file corrupt!"},
         {"truncated.wav", [&] { return good.substr(0, good.size() - 100); }, "Wave file corrupt!"},
         {"extensible.wav", [&] { return WithField(good, 20, 0xFFFE, 2); }, "Not a PCM wave file!"},
-        {"float64.wav", [&] { return WithField(WithField(good, 20, 3, 2), 34, 64, 2); }, "Wave file corrupt!"},
+        {"float64.wav", [&] { return WithField(WithField(good, 20, 3, 2), 34, 64, 2); }, "Not a PCM wave file!"},
         {"nochannels.wav", [&] { return WithField(good, 22, 0, 2); }, "Wave file corrupt!"},
         {"badalign.wav", [&] { return WithField(good, 32, 3, 2); }, "Wave file corrupt!"},
         {"nodata.wav", [&] { return RiffForm("WAVE", Chunk("fmt ", FormatChunkData(spec))); },

@@ -27,7 +27,7 @@
 #include "model/load_file_as_object.h"
 #include "model/load_file_as_object_services.h"
 #include "model/media_loader.h"
-#include "model/media_loader_services.h"
+#include "model/wave_file_open_services.h"
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"
 #include "model/projekt_info.h"
@@ -70,19 +70,20 @@ public:
     std::vector<std::pair<int, PlayListEntry*>> events;
 };
 
-// The media import: by default nothing; tests set what it does.
-class FakeMediaLoader : public IMediaLoaderServices {
+// The media import: wave files as the model opens them; other media only
+// when a test says how, and the tempo fit as a test wants it.
+class FakeWaveImport : public IWaveImportServices {
 public:
-    ProjektInfo* LoadOtherMedia(const char* path, int32_t kind, int, ProjektInfo*, uint32_t, uint32_t, int32_t,
-                                float) override {
+    ProjektInfo* ImportFileNameOldStyle(const std::string& path, ProjektInfo* target, double tempo) override {
         otherMedia.push_back(path);
-        return loadOther ? loadOther(path, kind) : nullptr;
+        if (loadOther) return loadOther(path.c_str());
+        return IWaveImportServices::ImportFileNameOldStyle(path, target, tempo);
     }
     ProjektInfo* AdaptWaveProjektToTempo(ProjektInfo* target, ProjektInfo* wave, float tempo) override {
         if (adapt) adapt(wave);
-        return IMediaLoaderServices::AdaptWaveProjektToTempo(target, wave, tempo);
+        return IWaveImportServices::AdaptWaveProjektToTempo(target, wave, tempo);
     }
-    std::function<ProjektInfo*(const char*, int32_t)> loadOther;
+    std::function<ProjektInfo*(const char*)> loadOther;
     std::function<void(ProjektInfo*)> adapt;
     std::vector<std::string> otherMedia;
 };
@@ -167,7 +168,7 @@ protected:
         SetArrangerServices(&arranger_);
         SetInsertPositionServices(&insertServices_);
         SetLoadFileServices(&loadServices_);
-        SetMediaLoaderServices(&mediaLoader_);
+        SetWaveImportServices(&waveImport_);
         movie_ = MakeMovie("Movie.VIP", kTrackCount);
         ASSERT_NE(movie_, nullptr);
         host_.current = movie_;
@@ -178,7 +179,7 @@ protected:
                 pi->pi_View = nullptr;
         }
         ProjektFixture::TearDown();
-        SetMediaLoaderServices(nullptr);
+        SetWaveImportServices(nullptr);
         SetLoadFileServices(nullptr);
         SetInsertPositionServices(nullptr);
         SetArrangerServices(nullptr);
@@ -250,7 +251,7 @@ protected:
     GridArranger arranger_;
     GridInsertServices insertServices_;
     RecordingLoadServices loadServices_;
-    FakeMediaLoader mediaLoader_;
+    FakeWaveImport waveImport_;
     ProjektInfo* movie_ = nullptr;
     int viewToken_ = 0;
 };

@@ -34,7 +34,7 @@ protected:
 
     // Media of two mono channels, as the media import gives a video's sound.
     void ImportGivesTwoChannels() {
-        mediaLoader_.loadOther = [this](const char* path, int32_t) -> ProjektInfo* {
+        waveImport_.loadOther = [this](const char* path) -> ProjektInfo* {
             const std::string folder = TempFolder();
             ProjektParams p = WaveParams("Dual.avi", folder.c_str(), SI_FLAG_RAM, 2, 3000);
             ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
