@@ -3,6 +3,9 @@
 #include <ostream>
 #include <string_view>
 
+#include "core/logger.h"
+#include "model/sample_base.h"
+
 namespace vidcraft {
 
 namespace {
@@ -30,8 +33,17 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         err << "vidcraft: unknown option '" << arg << "'\n" << kUsage;
         return 2;
     }
-    // Start-up: nothing but the model root exists yet; the main window comes later.
+    // Start-up: the model's root record with the built-in settings defaults. The main
+    // window does not exist yet, so the program shuts down again at once.
+    if (!CreateSampleBase()) {
+        err << "vidcraft: the program's model could not be created\n";
+        ReleaseSampleBase();
+        ShutdownLogger();
+        return 1;
+    }
     out << "vidcraft " VIDCRAFT_VERSION ": started head-less, shutting down\n";
+    ReleaseSampleBase();
+    ShutdownLogger();
     return 0;
 }
 

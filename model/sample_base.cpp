@@ -8,9 +8,11 @@
 #include "core/dither_noise.h"
 #include "core/logger.h"
 #include "core/program_listener.h"
+#include "core/sample_conversion_settings.h"
 #include "core/tracked_alloc.h"
 #include "model/loading_hint.h"
 #include "model/ntsc_country.h"
+#include "model/program_event_model.h"
 #include "model/program_settings.h"
 #include "model/root_objects.h"
 #include "model/sample_pages.h"
@@ -124,6 +126,7 @@ bool CreateSampleBase() {
     root->sb_VfxPluginHost = new CVFXPluginHost;
     root->sb_EffectPageCenter = new EffectPageMessagingCenter;
     g_SampleBase.store(root, std::memory_order_release);
+    InstallProgramEventModel();  // broadcasts see the root's listeners and loaded projects
     SetVideoCacheEntriesSource(VideoCacheEntries);
 
     const std::string projectName = AppServices().GetDefaultProjectName();
@@ -145,6 +148,7 @@ bool CreateSampleBase() {
     }
     SetDitherSettings(kDitherMode, kDitherLevel);
     InitDitherNoise();
+    PublishConversionDither();  // the audio conversions read the new table without a lock
     CopyToField(root->sb_NewProjectName, sizeof root->sb_NewProjectName, projectName);
     ShowLoadingHint("Initializing vip templates...", __FILE__, __LINE__, 0);
     // The project style table belongs to the application; nothing to set up here yet.
