@@ -1,7 +1,7 @@
 #pragma once
 // STAND-INS: functions of neighbouring parts (creating the object of a
-// loaded media project, surround soundtrack links, the
-// arranger's volume, tempo, length and grouping operations, the 3D title
+// loaded media project, surround soundtrack links, the arranger's volume,
+// tempo, length, storyboard slot and grouping operations, the 3D title
 // replacement) that loading a file as an object calls and that are not in
 // the tree yet. Their definitions in load_file_as_object_deps.cpp are weak:
 // the real definitions replace them at link time. Remove each one as its
@@ -9,9 +9,9 @@
 //
 // Each does the smallest real thing the media path needs: a loaded wave
 // project becomes one object per channel sample on consecutive tracks at
-// the free place, with the -6 dB of new audio objects; everything that
-// belongs to video, pictures, titles, 3D and synthesizer material is left
-// to the real definitions.
+// the free place (or in a slot of the sequence), with the -6 dB of new
+// audio objects; everything that belongs to video, pictures, titles, 3D
+// and synthesizer material is left to the real definitions.
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #pragma once
 // What loading a file as an object asks of the subsystems around the model:
 // the title and transition code, the 3D effects, the sound pool, the media
-// explorer, the previews and the playback, the arranger's storyboard
-// insertion and its redraws, and a few program folders and option words.
+// explorer, the previews and the playback, the arranger's redraws, and a
+// few program folders and option words.
 // The owners install their implementation at start-up; until then, and in
 // tests, the defaults answer as a program without those subsystems would:
 // no title or transition is applied (such files fall back to the media

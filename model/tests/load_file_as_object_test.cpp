@@ -14,6 +14,9 @@
 #include "model/object_queries.h"
 #include "model/tests/load_file_test_support.h"
 #include "model/undo_history.h"
+#include "model/arranger_services.h"
+#include "core/app_services.h"
+#include "core/app_services_memory.h"
 
 namespace {
 
@@ -104,6 +107,130 @@ TEST_F(LoadFileAsObjectTest, TransitionAtTheAutomaticPlaceDoesNothing) {
     EXPECT_EQ(Load(path, 0, INT_MAX), nullptr);
     EXPECT_EQ(Observe(movie_), before);
     EXPECT_TRUE(waveImport_.otherMedia.empty());
+}
+
+// Two pictures meeting at 100000 on track 0, for transition drops.
+class TransitionDropTest : public LoadFileAsObjectTest {
+protected:
+    void SetUp() override {
+        LoadFileAsObjectTest::SetUp();
+        const std::string folder = TempFolder();
+        ProjektParams p = WaveParams("Still.jpg", folder.c_str(), SI_FLAG_RAM | SI_FLAG_PICTURE, 1, 100);
+        picture_ = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+        ASSERT_NE(picture_, nullptr);
+        left_ = AddPicture(0, 100000);
+        right_ = AddPicture(100000, 200000);
+    }
+    PlayListEntry* AddPicture(int32_t start, int32_t end) {
+        PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
+        ple->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&picture_->pi_SampleInfoList));
+        ple->ple_Projekt = picture_;
+        ple->ple_StartZeit = start;
+        ple->ple_EndZeit = ple->ple_TempEndZeit = end;
+        ple->ple_EndSample = ple->ple_OrigEndSample = end - start;
+        InsertObjectSorted(ple, Track(movie_, 0), true);
+        return ple;
+    }
+    std::string TransitionFile(const std::string& name) {
+        const std::string path = TempPath(name);
+        load_test::WriteBytes(path, load_test::KtrvBytes("trns"));
+        return path;
+    }
+    ProjektInfo* picture_ = nullptr;
+    PlayListEntry* left_ = nullptr;
+    PlayListEntry* right_ = nullptr;
+};
+
+TEST_F(TransitionDropTest, TransitionBetweenNeighboursMovesThePlayCursorBeforeIt) {
+    loadServices_.pairLeft = left_;
+    loadServices_.pairRight = right_;
+    loadServices_.soundFileLength = 10000;
+    loadServices_.transitionLength = 20000;
+    const int32_t changes = GetChangeCount(movie_);
+
+    EXPECT_EQ(Load(TransitionFile("Wipe.trn"), 0, 95000), nullptr);
+
+    // One second and the transition before the left object's end.
+    EXPECT_EQ(GetPlayCursorPosition(movie_), 100000 - movie_->pi_Periods - 20000);
+    EXPECT_GT(GetChangeCount(movie_), changes);
+    EXPECT_EQ(left_->ple_Flags3 & 0x80000000u, 0u);
+    EXPECT_EQ(ObjectCount(movie_), 2);
+}
+
+TEST_F(TransitionDropTest, TransitionWhereTheNeighboursDoNotMeetIsLoadedAsMedia) {
+    loadServices_.pairLeft = left_;
+    loadServices_.pairRight = right_;
+    loadServices_.soundFileLength = 1000;  // 95000 + 1000 does not reach the right object
+    const std::string path = TransitionFile("Short.trn");
+    EXPECT_EQ(Load(path, 0, 95000), nullptr);
+    EXPECT_EQ(waveImport_.otherMedia, std::vector<std::string>{path});
+    EXPECT_EQ(GetPlayCursorPosition(movie_), kPlayCursor);
+}
+
+// The program's main window, which requesters of this kind are shown through.
+class MainFrameAppServices final : public IAppServices {
+public:
+    int GetIniInt(const std::string& s, const std::string& k, int d) override { return Store().GetIniInt(s, k, d); }
+    bool WriteIniInt(const std::string& s, const std::string& k, int v, const int* o) override {
+        return Store().WriteIniInt(s, k, v, o);
+    }
+    std::string GetIniText(const std::string& s, const std::string& k, const std::string& d) override {
+        return Store().GetIniText(s, k, d);
+    }
+    bool WriteIniText(const std::string& s, const std::string& k, const std::string& t, const std::string* o) override {
+        return Store().WriteIniText(s, k, t, o);
+    }
+    bool HasApplication() const override { return false; }
+    std::string GetProgramTextShort() override { return Store().GetProgramTextShort(); }
+    std::string GetDefaultProjectName() override { return Store().GetDefaultProjectName(); }
+    bool HasMainFrame() override { return true; }
+    void FocusMainFrame() override {}
+    void SetMainFrameHintText(const std::string&) override {}
+
+private:
+    static IAppServices& Store() { return InMemoryAppServices(); }
+};
+
+TEST_F(TransitionDropTest, ThreeDTransitionWithoutAPlaceShowsTheRequester) {
+    MainFrameAppServices mainFrame;
+    SetAppServices(&mainFrame);
+    const std::string keys = TempPath("Keys.S3D");
+    load_test::WriteBytes(keys, "[3D]\nDefaultLength=4000\nStaticLength=1500\n");
+    EXPECT_EQ(GetS3DDefaultLength(keys.c_str()), 4000);
+    EXPECT_EQ(GetS3DStaticLength(keys.c_str()), 1500);
+    EXPECT_EQ(GetS3DDefaultLength(TempPath("none.S3D").c_str()), 3000);
+    EXPECT_EQ(GetS3DStaticLength(TempPath("none.S3D").c_str()), 2000);
+    std::string base;
+    EXPECT_TRUE(IsS3DFile(keys.c_str(), &base));
+    EXPECT_EQ(base, "Keys");
+    EXPECT_FALSE(IsS3DFile(TempPath("Keys.S3X").c_str(), &base));
+
+    // A 3D transition (as the import controller names it) with no neighbours to go between.
+    const std::string path = TempPath("Cube.S3D");
+    load_test::WriteBytes(path, load_test::KtrvBytes("trns"));
+
+    EXPECT_EQ(Load(path, 0, 95000), nullptr);
+    ASSERT_EQ(requesters_.Shown().size(), 1u);
+    EXPECT_EQ(requesters_.Shown()[0].text,
+              "The 3D effect cannot be inserted here. To insert a 3D effect, drag it with the mouse to between two "
+              "separate objects.");
+    EXPECT_EQ(requesters_.Shown()[0].buttons.at(0), "OK");
+    EXPECT_FALSE(requesters_.Shown()[0].checkText.empty());
+    EXPECT_TRUE(waveImport_.otherMedia.empty());
+    EXPECT_EQ(ObjectCount(movie_), 2);
+    SetAppServices(nullptr);
+}
+
+TEST_F(TransitionDropTest, VideoEffectOnSoundShowsTheVideoMessage) {
+    ASSERT_NE(Load(Wav("Sound.wav"), 1, 0), nullptr);
+    const std::string path = TempPath("Sepia.vfx");
+    load_test::WriteBytes(path, load_test::KtrvBytes("SIFX"));
+    ASSERT_EQ(GetFileKind(path.c_str()), kFileKindImageEffect);
+    const auto before = Observe(movie_);
+    EXPECT_EQ(Load(path, 1, 1000), nullptr);
+    EXPECT_EQ(Messages(), std::vector<std::string>{
+                              "Drop a video effect onto a video object to give the object these effect settings."});
+    EXPECT_EQ(Observe(movie_), before);
 }
 
 TEST_F(LoadFileAsObjectTest, AudioEffectBesideEveryObjectShowsItsMessage) {

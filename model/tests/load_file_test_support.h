@@ -60,14 +60,27 @@ public:
     }
 };
 
-// Records the object events the loader sends (and lets them through).
+// Records the object events the loader sends (and lets them through), and
+// answers the transition questions as a test sets them.
 class RecordingLoadServices : public ILoadFileServices {
 public:
     void BroadcastObjectEvent(ProjektInfo* pi, PlayListEntry* ple, int event) override {
         events.emplace_back(event, ple);
         ILoadFileServices::BroadcastObjectEvent(pi, ple, event);
     }
+    bool FindTransitionPair(ProjektInfo*, int32_t, int32_t, PlayListEntry** left, PlayListEntry** right) override {
+        *left = pairLeft;
+        *right = pairRight;
+        return pairLeft != nullptr;
+    }
+    int32_t GetSoundFileLength(const char*) override { return soundFileLength; }
+    int32_t GetTransitionLength(PlayListEntry*) override { return transitionLength; }
+
     std::vector<std::pair<int, PlayListEntry*>> events;
+    PlayListEntry* pairLeft = nullptr;
+    PlayListEntry* pairRight = nullptr;
+    int32_t soundFileLength = -1;
+    int32_t transitionLength = 0;
 };
 
 // The media import: wave files as the model opens them; other media only
@@ -185,7 +198,7 @@ protected:
         SetArrangerServices(nullptr);
     }
 
-    // A shown virtual project with a range from the play cursor to its end.
+    // A shown virtual project with a range from the play cursor to its middle.
     ProjektInfo* MakeMovie(const char* name, int32_t tracks) {
         ProjektParams p = VirtualParams(name);
         p.pp_TrackCount = tracks;
@@ -195,7 +208,7 @@ protected:
         pi->pi_Size = kMovieLength;
         SetCursorEntry(pi, nullptr, MARKER_START, 0, 0);
         SetCursorEntry(pi, nullptr, MARKER_END, kMovieLength, 0);
-        SetRangeCursors(pi, kPlayCursor, kMovieLength);
+        SetRangeCursors(pi, kPlayCursor, kMovieLength / 2);
         return pi;
     }
 
