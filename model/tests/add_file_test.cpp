@@ -10,6 +10,7 @@
 #include "core/app_services.h"
 #include "model/add_file.h"
 #include "model/insert_mode.h"
+#include "model/media_loader.h"
 #include "model/target_track.h"
 #include "model/tests/load_file_test_support.h"
 #include "platform/com/cunknown.h"
@@ -234,6 +235,52 @@ TEST_F(AddFileTest, CurrentProjectInsertUsesThePlayCursorAndTheFilesTrack) {
     host_.current = nullptr;
     EXPECT_EQ(insert->Add(File(wav), 0), E_FAIL);
     insert->Release();
+}
+
+TEST_F(AddFileTest, SourceRangeIsAppendedCutToTheRange) {
+    const std::string wav = Wav("Source.wav", WavSpec{.frames = 40000});
+    ProjektInfo* source = LoadProject(wav.c_str(), 1, nullptr, 0, 0, -1, 120.0f, nullptr);
+    ASSERT_NE(source, nullptr);
+    SourceRange range;
+    range.start = 10000;
+    range.end = 25000;
+    range.project = source;
+    IAddFileToArrangement* append = Make(CLSID_AddFileAppend);
+    EXPECT_EQ(append->Add(range, 0), S_OK);
+    SourceRange none;
+    EXPECT_EQ(append->Add(none, 0), E_INVALIDARG);
+    append->Release();
+
+    ASSERT_EQ(ObjectCount(movie_), 1);
+    const int32_t track = TrackIndexForFile(movie_, wav.c_str());
+    const std::vector<PlayListEntry*> objects = Objects(movie_, track);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0]->ple_StartSample, 10000);
+    EXPECT_EQ(objects[0]->ple_EndSample, 25000);
+    EXPECT_EQ(objects[0]->ple_EndZeit - objects[0]->ple_StartZeit, 15000);
+}
+
+TEST_F(AddFileTest, ProjectsAreAppendedAsOneBlock) {
+    ProjektInfo* other = MakeMovie("Other.VIP", 2);
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(Place(other, "One.wav", 0, 0, 2000), nullptr);
+    ASSERT_NE(Place(other, "Two.wav", 1, 1000, 3000), nullptr);
+    other->pi_RangeInfo.ri_Left = 0;
+    other->pi_RangeInfo.ri_Right = 0;  // no range: the whole project
+    ASSERT_NE(Place("Base.wav", 0, 0, 10000), nullptr);
+
+    IAddFileToArrangement* append = Make(CLSID_AddFileAppend);
+    const std::vector<ProjektInfo*> projects{other};
+    EXPECT_EQ(append->Add(std::span<ProjektInfo* const>(projects), movie_, INT_MAX, 0, 0), S_OK);
+    const std::vector<ProjektInfo*> empty;
+    EXPECT_EQ(append->Add(std::span<ProjektInfo* const>(empty), movie_, INT_MAX, 0, 0), E_INVALIDARG);
+    append->Release();
+
+    // Behind the content of the two tracks the block spans, keeping its shape.
+    EXPECT_EQ(Spans(movie_, 0), (std::vector<std::pair<int32_t, int32_t>>{{0, 10000}, {13000, 15000}}));
+    EXPECT_EQ(Spans(movie_, 1), (std::vector<std::pair<int32_t, int32_t>>{{14000, 17000}}));
+    // The source keeps its objects.
+    EXPECT_EQ(ObjectCount(other), 2);
 }
 
 TEST_F(AddFileTest, FinishAddHonoursItsFlags) {

@@ -10,6 +10,7 @@
 #include "model/file_kinds.h"
 #include "model/load_file_as_object.h"
 #include "model/media_loader.h"
+#include "model/media_loader_services.h"
 #include "model/object_effects.h"
 #include "model/object_queries.h"
 #include "model/tests/load_file_test_support.h"
@@ -337,6 +338,55 @@ TEST_F(LoadFileAsObjectTest, ObjectFileWithoutReaderIsClosedAndChangesNothing) {
     const auto before = Observe(movie_);
     EXPECT_EQ(Load(path, 0, 5000), nullptr);
     EXPECT_EQ(Observe(movie_), before);
+}
+
+// The project files' reader of object files: one audio object of the maker's content.
+class MakerObjectReader : public IMediaLoaderServices {
+public:
+    PlayListEntry* ReadObjectFile(const char*, HMMIO file, ProjektInfo* pi, int32_t track, int32_t position, int32_t,
+                                  uint32_t) override {
+        sawOpenFile = file != nullptr;
+        PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
+        ple->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&media->pi_SampleInfoList));
+        ple->ple_Projekt = media;
+        ple->ple_StartZeit = position == INT_MAX ? 0 : position;
+        ple->ple_EndZeit = ple->ple_TempEndZeit = ple->ple_StartZeit + 1000;
+        ple->ple_EndSample = ple->ple_OrigEndSample = 1000;
+        InsertObjectSorted(ple, GetTrack(pi, track), true);
+        return ple;
+    }
+    ProjektInfo* media = nullptr;
+    bool sawOpenFile = false;
+};
+
+TEST_F(LoadFileAsObjectTest, ObjectFileOfTheMakersContentIsLowered) {
+    const std::string folder = TempFolder();
+    ProjektParams p = WaveParams("Loop.wav", folder.c_str(), SI_FLAG_RAM, 1, 1000);
+    MakerObjectReader reader;
+    reader.media = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+    ASSERT_NE(reader.media, nullptr);
+    std::snprintf(reader.media->pi_ExtraText, sizeof reader.media->pi_ExtraText, "Loops (c) TOVEK");
+    SetMediaLoaderServices(&reader);
+    const std::string path = TempPath("Loop.obj");
+    load_test::WriteBytes(path, load_test::KtrvBytes("SOBJ"));
+    const int32_t openFiles = OpenFileCount.load();
+    const int32_t changes = GetChangeCount(movie_);
+
+    PlayListEntry* ple =
+        LoadFileAsObject(path.c_str(), path.c_str(), 2, 5000, movie_, 2, 1, 0x40, kLoadBroadcastAdded, -1);
+    PlayListEntry* kept = LoadFileAsObject(path.c_str(), path.c_str(), 2, 20000, movie_, 2, 1, 0, kLoadKeepVolume, -1);
+    SetMediaLoaderServices(nullptr);
+
+    ASSERT_NE(ple, nullptr);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(reader.sawOpenFile);
+    EXPECT_EQ(OpenFileCount.load(), openFiles);
+    EXPECT_EQ(ple->ple_StartZeit, 5000);
+    EXPECT_NE(ple->ple_Flags2 & 0x40u, 0u);
+    EXPECT_EQ(ple->ple_Volume, 32845);
+    EXPECT_EQ(kept->ple_Volume, 0xFFFF);
+    EXPECT_GT(GetChangeCount(movie_), changes);
+    EXPECT_EQ(Events(), std::vector<int>{kObjectEventAdded});
 }
 
 // Files that cannot be loaded: the loader's message, nothing changed, no file left open.
