@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/logger.h"
+#include "model/insert_mode.h"
 #include "model/sample_base.h"
 
 namespace vidcraft {
@@ -42,6 +43,7 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         return 1;
     }
     out << "vidcraft " VIDCRAFT_VERSION ": started head-less, shutting down\n";
+    ReleaseCurrentInsertMode();
     ReleaseSampleBase();
     ShutdownLogger();
     return 0;
