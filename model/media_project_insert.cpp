@@ -1,0 +1,149 @@
+// Turning the current import project into objects of an arrangement.
+
+#include "model/media_project_insert.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "core/message_box.h"
+#include "core/node_list.h"
+#include "core/requester_questions.h"
+#include "model/arranger_services.h"
+#include "model/free_length_projekt.h"
+#include "model/object_colours.h"
+#include "model/object_kinds.h"
+#include "model/object_queries.h"
+#include "model/object_stretch.h"
+#include "model/play_list_entry.h"
+#include "model/project_length.h"
+#include "model/project_lookup.h"
+#include "model/projekt_info.h"
+#include "model/sample_base.h"
+#include "model/sample_info.h"
+
+namespace {
+
+constexpr long kStringNoSpaceForSoundtrack = 1730;
+constexpr long kStringOnlyVirtualProjects = 1600;
+constexpr long kStringNoActiveFilm = 1496;
+constexpr uint32_t kObjectLoops = 0x40;
+// Names keep the last bytes of the 32-byte field zero.
+constexpr size_t kNameKeep = 29;
+
+void CopyCut(char* target, size_t size, const char* text, size_t keep) {
+    const size_t length = std::min(std::strlen(text), std::min(keep, size - 1));
+    std::memcpy(target, text, length);
+    target[length] = '\0';
+}
+
+}  // namespace
+
+PlayListEntry* InsertVideoSoundtrack(ProjektInfo* pi, int32_t x, int32_t track, uint32_t background,
+                                     uint32_t foreground, uint32_t stateFlags, uint32_t flags2, const char* name,
+                                     const char* sourceName, uint32_t options) {
+    if (pi == nullptr) return nullptr;
+    if (track >= pi->pi_SampleInfoCount) {
+        ShowMessageID(kStringNoSpaceForSoundtrack, MB_OK);
+        return nullptr;
+    }
+    if (!IsVirtualProjekt(pi)) {
+        ShowMessageID(kStringOnlyVirtualProjects, MB_OK);
+        return nullptr;
+    }
+    SampleBase* root = GetSampleBase();
+    ProjektInfo* media = root != nullptr ? root->sb_CurrentWaveProjekt : nullptr;
+    if (media == nullptr) {
+        ShowMessageID(kStringNoActiveFilm, MB_OK);
+        return nullptr;
+    }
+    if (background == kInsertMediaDefaultBackground && foreground == kInsertMediaDefaultForeground)
+        GetProjektObjectColors(media, &foreground, &background, 1);
+
+    // Single objects are not grouped; take the number only when it is used.
+    const int32_t group = media->pi_SampleInfoCount > 1 ? GetFreeGroupNumber() : 0;
+    const int32_t first = track < 0 ? 0 : track;
+    const int32_t last = std::min(first + media->pi_SampleInfoCount, pi->pi_SampleInfoCount);
+
+    int32_t left = media->pi_RangeInfo.ri_Left;
+    int32_t right = media->pi_RangeInfo.ri_Right;
+    if (left == 0 && right == 0) right = media->pi_Size;
+    const int32_t startSample = std::min(left, right);
+    const int32_t endSample = std::max(left, right);
+    if (static_cast<int64_t>(x) + (endSample - startSample) > INT_MAX || x < 0) return nullptr;
+
+    const bool freeLength = IsFreeLengthProjekt(media);
+    PlayListEntry* made = nullptr;
+    bool failed = false;
+    auto* source = ListFirstAs<SampleInfo>(&media->pi_SampleInfoList);
+    for (int32_t i = first; i < last && source != nullptr; ++i, source = ListNextAs(source)) {
+        SampleInfo* target = GetTrack(pi, i);
+        PlayListEntry* ple = target != nullptr ? CreatePlayListEntry(__FILE__, __LINE__, false) : nullptr;
+        if (ple == nullptr) {
+            failed = true;
+            break;
+        }
+        ple->ple_StartSample = ple->ple_OrigStartSample = startSample;
+        ple->ple_EndSample = ple->ple_OrigEndSample = endSample;
+        if (name != nullptr) {
+            CopyCut(ple->ple_Name, sizeof ple->ple_Name, name, kNameKeep);
+        } else {
+            CopyCut(ple->ple_Name, sizeof ple->ple_Name, media->pi_FileName, kNameKeep);
+        }
+        ple->ple_ForeColor = foreground;
+        ple->ple_BackColor = background;
+        ple->ple_SampleInfo = LockSample(source);
+        ple->ple_Projekt = media;
+        uint32_t state = stateFlags;
+        if (freeLength) state |= kObjectLoops;
+        ple->ple_Flags |= state;
+        ple->ple_Flags2 |= flags2;
+        ple->ple_Loop = 0;
+        if ((ple->ple_Flags & kObjectLoops) != 0) {
+            ple->ple_LoopStart = ple->ple_OrigLoopStart = ple->ple_StartSample;
+            ple->ple_LoopEnd = ple->ple_OrigLoopEnd = freeLength ? INT_MAX : ple->ple_EndSample;
+        }
+        ple->ple_StartZeit = x;
+        ple->ple_EndZeit = x + (ple->ple_EndSample - ple->ple_StartSample);
+        if ((source->si_Flags & (kMaterialAudio | kMaterialMidi | kMaterialSynth)) != 0)
+            AdaptObjectToProjektTempo(pi, ple, true);
+        ple->ple_TempEndZeit = ple->ple_EndZeit;
+        ple->ple_GroupNumber = group;
+        ple->ple_SavedGroupNumber = 0;
+        SetObjectSourceFileName(ple, sourceName != nullptr ? sourceName : media->pi_SourceFileName);
+        InsertObjectSorted(ple, target, true);
+        made = ple;
+        if ((options & kInsertMediaUpdateSize) != 0) UpdateProjektSize(pi, false, true, true);
+    }
+    if (made == nullptr) return nullptr;
+    // Objects already inserted stay; the project did change, so say so even
+    // when a later object could not be made.
+    MarkProjektChanged(pi);
+    return failed ? nullptr : made;
+}
+
+bool IsTrackSpanFree(ProjektInfo* pi, int32_t track, int32_t position, int32_t length) {
+    if (pi == nullptr || pi->pi_SampleInfoCount <= 0) return true;
+    SampleInfo* t = GetTrack(pi, std::clamp(track, 0, pi->pi_SampleInfoCount - 1));
+    if (t == nullptr) return true;
+    const int64_t end = static_cast<int64_t>(position) + length;
+    for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+        if (o->ple_StartZeit < end && o->ple_EndZeit > position) return false;
+    return true;
+}
+
+float TempoFromFolderName(const ProjektInfo* pi, float fallback) {
+    if (pi == nullptr) return fallback;
+    std::string folder = pi->pi_DirName;
+    if (folder.size() >= 2 && std::isalpha(static_cast<unsigned char>(folder[0])) && folder[1] == ':')
+        folder.erase(0, 2);
+    float tempo = fallback;
+    auto digit = [&](size_t i) { return std::isdigit(static_cast<unsigned char>(folder[i])) != 0; };
+    for (size_t i = 0; i + 2 < folder.size(); ++i) {
+        if (digit(i) && digit(i + 1) && digit(i + 2))
+            tempo = static_cast<float>((folder[i] - '0') * 100 + (folder[i + 1] - '0') * 10 + (folder[i + 2] - '0'));
+    }
+    return tempo;
+}

@@ -1,0 +1,126 @@
+// A loaded wave project becomes objects of a shown movie: one object per
+// channel pair project track, ranges, names, loops, and refusals that leave
+// the arrangement as it was.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "model/media_project_insert.h"
+#include "model/tests/load_file_test_support.h"
+#include "model/wave_file_open.h"
+
+namespace {
+
+using load_test::LoadFileFixture;
+using load_test::WavSpec;
+
+class MediaProjectInsertTest : public LoadFileFixture {
+protected:
+    ProjektInfo* OpenWave(const std::string& name, const WavSpec& spec) {
+        std::string path = Wav(name, spec);
+        ProjektInfo* wave = OpenMediaFileAsWaveProject(path, 0, movie_, false, 0, 0);
+        if (wave != nullptr) GetSampleBase()->sb_CurrentWaveProjekt = wave;
+        return wave;
+    }
+    PlayListEntry* Insert(int32_t x, int32_t track, const char* name = nullptr, uint32_t state = 0) {
+        return InsertVideoSoundtrack(movie_, x, track, kInsertMediaDefaultBackground, kInsertMediaDefaultForeground,
+                                     state, 0, name, nullptr, 0);
+    }
+};
+
+TEST_F(MediaProjectInsertTest, WaveProjectBecomesOneUngroupedObjectWithItsWholeLength) {
+    ProjektInfo* wave = OpenWave("Voice.wav", WavSpec{.channels = 2, .frames = 3000});
+    ASSERT_NE(wave, nullptr);
+    const int32_t changes = GetChangeCount(movie_);
+
+    PlayListEntry* ple = Insert(5000, 2);
+
+    ASSERT_NE(ple, nullptr);
+    ASSERT_EQ(Objects(movie_, 2).size(), 1u);
+    EXPECT_EQ(ObjectCount(movie_), wave->pi_SampleInfoCount);
+    EXPECT_EQ(ple->ple_Projekt, wave);
+    EXPECT_EQ(ple->ple_StartSample, 0);
+    EXPECT_EQ(ple->ple_EndSample, 3000);
+    EXPECT_EQ(ple->ple_StartZeit, 5000);
+    EXPECT_EQ(ple->ple_EndZeit, 8000);
+    EXPECT_EQ(ple->ple_TempEndZeit, 8000);
+    EXPECT_STREQ(ple->ple_Name, wave->pi_FileName);
+    if (wave->pi_SampleInfoCount == 1) {
+        EXPECT_EQ(ple->ple_GroupNumber, 0);
+    }
+    EXPECT_EQ(ple->ple_SavedGroupNumber, 0);
+    EXPECT_GT(GetChangeCount(movie_), changes);
+}
+
+TEST_F(MediaProjectInsertTest, RangeIsOrderedAndNameIsCut) {
+    ProjektInfo* wave = OpenWave("Range.wav", WavSpec{.frames = 1000});
+    ASSERT_NE(wave, nullptr);
+    wave->pi_RangeInfo.ri_Left = 500;
+    wave->pi_RangeInfo.ri_Right = 100;
+    const std::string longName(40, 'n');
+
+    PlayListEntry* ple = Insert(0, 0, longName.c_str());
+
+    ASSERT_NE(ple, nullptr);
+    EXPECT_EQ(ple->ple_StartSample, 100);
+    EXPECT_EQ(ple->ple_EndSample, 500);
+    EXPECT_EQ(ple->ple_EndZeit - ple->ple_StartZeit, 400);
+    EXPECT_EQ(std::strlen(ple->ple_Name), 29u);
+}
+
+TEST_F(MediaProjectInsertTest, LoopingStateLoopsOverTheSampleRange) {
+    ASSERT_NE(OpenWave("Loop.wav", WavSpec{.frames = 2000}), nullptr);
+    PlayListEntry* ple = Insert(0, 1, nullptr, 0x40);
+    ASSERT_NE(ple, nullptr);
+    EXPECT_EQ(ple->ple_Loop, 0);
+    EXPECT_EQ(ple->ple_LoopStart, 0);
+    EXPECT_EQ(ple->ple_LoopEnd, 2000);
+}
+
+TEST_F(MediaProjectInsertTest, RefusalsShowTheirMessageAndChangeNothing) {
+    ASSERT_NE(OpenWave("Refused.wav", WavSpec{.frames = 1000}), nullptr);
+    const auto before = Observe(movie_);
+
+    EXPECT_EQ(Insert(0, kTrackCount), nullptr);  // no track left
+    ProjektInfo* wave = GetSampleBase()->sb_CurrentWaveProjekt;
+    EXPECT_EQ(InsertVideoSoundtrack(wave, 0, 0, 0, 0, 0, 0, nullptr, nullptr, 0), nullptr);  // not virtual
+    GetSampleBase()->sb_CurrentWaveProjekt = nullptr;
+    EXPECT_EQ(Insert(0, 0), nullptr);  // no import project
+    EXPECT_EQ(InsertVideoSoundtrack(nullptr, 0, 0, 0, 0, 0, 0, nullptr, nullptr, 0), nullptr);
+
+    EXPECT_EQ(Observe(movie_), before);
+    EXPECT_EQ(Messages().size(), 3u);
+}
+
+TEST_F(MediaProjectInsertTest, TrackSpanFreeOnlyAroundExistingObjects) {
+    ASSERT_NE(OpenWave("Span.wav", WavSpec{.frames = 1000}), nullptr);
+    ASSERT_NE(Insert(2000, 1), nullptr);  // object over [2000, 3000)
+    EXPECT_TRUE(IsTrackSpanFree(movie_, 1, 0, 2000));
+    EXPECT_TRUE(IsTrackSpanFree(movie_, 1, 3000, 500));
+    EXPECT_FALSE(IsTrackSpanFree(movie_, 1, 2999, 10));
+    EXPECT_FALSE(IsTrackSpanFree(movie_, 1, 1000, 1001));
+    EXPECT_TRUE(IsTrackSpanFree(movie_, 0, 2000, 1000));
+    // An index beyond the last track means the last track.
+    EXPECT_TRUE(IsTrackSpanFree(movie_, 99, 2000, 1000));
+}
+
+TEST(TempoFromFolderName, LastGroupOfThreeDigitsWins) {
+    ProjektInfo pi{};
+    struct Case {
+        const char* folder;
+        float tempo;
+    } cases[] = {
+        {"/media/clips/128bpm/", 128.0f}, {"C:\\beats\\120\\", 120.0f}, {"/a/90/b/", 99.0f},
+        {"/x/1234/", 234.0f},             {"/old/101/new/250/", 250.0f}, {"", 99.0f},
+    };
+    for (const Case& c : cases) {
+        std::strncpy(pi.pi_DirName, c.folder, sizeof pi.pi_DirName - 1);
+        EXPECT_EQ(TempoFromFolderName(&pi, 99.0f), c.tempo) << c.folder;
+    }
+    EXPECT_EQ(TempoFromFolderName(nullptr, 7.0f), 7.0f);
+}
+
+}  // namespace
