@@ -1,0 +1,57 @@
+#pragma once
+// Ripple and position marking on tracks: finding and marking the objects of
+// a virtual project that start at or behind a position (with the objects of
+// their groups on other tracks, and on request their overlapping neighbours
+// on adjacent tracks) and moving them all by a time delta.
+//
+// Results: 0 when something was done, 1 (S_FALSE) when nothing matched, a
+// negative HRESULT on error. A track range is a first and a last track index,
+// clamped before use (negative first -> 0; negative or too large last -> the
+// last track); an empty range gives E_INVALIDARG.
+//
+// User-interface thread only.
+
+#include <cstdint>
+
+#include "platform/base/wintypes.h"
+
+struct ProjektInfo;
+struct SampleInfo;
+struct PlayListEntry;
+
+// Object flag bits used while marking.
+inline constexpr uint32_t kRippleMarkSelect = 0x01;
+inline constexpr uint32_t kRippleMarkInsert = 0x10;
+// ple_Flags3: the move engine's ripple-partner mark and the selection saved around it.
+inline constexpr uint32_t PLE3_RIPPLE_PARTNER = 0x1000000;
+inline constexpr uint32_t PLE3_RIPPLE_SAVED_SELECTION = 0x400000;
+
+// The last object of the track when it starts at or behind the position, else null.
+PlayListEntry* FindLastObjectFromPosition(SampleInfo* track, int32_t position);
+// Walking the clamped range from the top, the first track's last object at
+// or behind the position; null when none or the range is empty.
+PlayListEntry* FindFirstTrackWithObjectFromPosition(ProjektInfo* pi, int32_t position, int32_t first, int32_t last);
+
+// ORs the bits into every object of the track starting at or behind the
+// position; with group partners also into the objects at or behind it of
+// every other track holding a member of one of their groups there.
+HRESULT MarkObjectsFromPosition(SampleInfo* track, int32_t position, uint32_t bits, bool withGroupPartners);
+// The object (without a group) or every object of its group starting at or behind the position.
+HRESULT MarkObjectGroupFromPosition(ProjektInfo* pi, PlayListEntry* ple, int32_t position, uint32_t bits);
+HRESULT MarkObjectsFromPositionAllTracks(ProjektInfo* pi, int32_t position, uint32_t bits);
+HRESULT MarkObjectsFromPositionInTracks(ProjektInfo* pi, int32_t position, uint32_t bits, int32_t first,
+                                        int32_t last);
+
+// Ripple-partner spreading from the first object at or behind the position
+// of the track with the given number to the overlapping objects of adjacent
+// tracks; the partners and everything behind them on their tracks are selected.
+void SelectRipplePartnersFromPosition(ProjektInfo* pi, int32_t position, int32_t trackNumber);
+
+// Moves every object at or behind the position on the clamped range (with
+// group partners, and with neighbours when asked) by delta. E_INVALIDARG for
+// a null project or empty range, 1 for delta 0, 0 when nothing is behind the
+// position (nothing changes), 0 when moved, E_FAIL when the move engine
+// refuses part of the delta (nothing moves then). The selection is the same
+// afterwards.
+HRESULT RippleObjectsFromPosition(ProjektInfo* pi, int32_t position, int32_t delta, bool withNeighbours,
+                                  int32_t first, int32_t last);
