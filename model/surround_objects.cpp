@@ -1,0 +1,130 @@
+// Surround soundtrack triples and track channel assignments.
+
+#include "model/surround_objects.h"
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "core/node_list.h"
+#include "model/object_queries.h"
+#include "model/partner_objects.h"
+#include "model/play_list_entry.h"
+#include "model/project_lookup.h"
+#include "model/projekt_info.h"
+#include "model/sample_info.h"
+
+namespace {
+
+// The track record has no field for the assignment yet, so it is kept
+// beside the records; the table is only touched under its lock.
+std::mutex channelLock;
+std::map<const SampleInfo*, uint32_t>& ChannelTable() {
+    static std::map<const SampleInfo*, uint32_t> table;
+    return table;
+}
+
+bool TrackOf(ProjektInfo* pi, const SampleInfo* track) {
+    for (int32_t i = 0; i < pi->pi_SampleInfoCount; ++i)
+        if (GetTrack(pi, i) == track) return true;
+    return false;
+}
+
+template <typename F>
+void ForEachObject(ProjektInfo* pi, F f) {
+    for (int32_t i = 0; i < pi->pi_SampleInfoCount; ++i) {
+        SampleInfo* t = GetTrack(pi, i);
+        if (t == nullptr) continue;
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) f(o);
+    }
+}
+
+bool IsAudio(const PlayListEntry* ple) { return (ObjectMaterial(ple) & kMaterialAudio) != 0; }
+
+}  // namespace
+
+uint32_t SurroundChannelForMask(uint32_t mask) {
+    static constexpr struct {
+        uint32_t mask;
+        uint32_t channel;
+    } table[] = {{2, 256}, {4, 512}, {6, 4}, {8, 4096}, {16, 1024}, {32, 2048}, {48, 8}, {64, 8192}, {72, 2}};
+    for (const auto& row : table)
+        if (row.mask == mask) return row.channel;
+    return 0;
+}
+
+bool SetTrackSurroundChannel(ProjektInfo* pi, SampleInfo* track, uint32_t mask) {
+    if (pi == nullptr || track == nullptr || !TrackOf(pi, track)) return false;
+    const uint32_t channel = SurroundChannelForMask(mask);
+    std::lock_guard<std::mutex> guard(channelLock);
+    if (channel == 0) {
+        ChannelTable().erase(track);
+    } else {
+        ChannelTable()[track] = channel;
+    }
+    return true;
+}
+
+uint32_t GetTrackSurroundChannel(const SampleInfo* track) {
+    std::lock_guard<std::mutex> guard(channelLock);
+    auto it = ChannelTable().find(track);
+    return it != ChannelTable().end() ? it->second : 0;
+}
+
+bool IsSurroundSoundtrackObject(const PlayListEntry* ple) {
+    return ple != nullptr && (ple->ple_Flags2 & kSurroundTripleMarks) != 0;
+}
+
+bool FindSurroundTriple(ProjektInfo* pi, PlayListEntry** first, PlayListEntry** second, PlayListEntry** third) {
+    if (pi == nullptr || first == nullptr || second == nullptr || third == nullptr) return false;
+    PlayListEntry* start = *first;
+    if (start == nullptr) {
+        ForEachObject(pi, [&](PlayListEntry* o) {
+            if (start == nullptr && IsAudio(o)) start = o;
+        });
+    }
+    *first = *second = *third = nullptr;
+    if (start == nullptr || start->ple_GroupNumber == 0) return false;
+    const int32_t group = start->ple_GroupNumber;
+    int counts[3] = {0, 0, 0};
+    bool stray = false;
+    ForEachObject(pi, [&](PlayListEntry* o) {
+        if (o->ple_GroupNumber != group || !IsAudio(o)) return;
+        if ((o->ple_Flags2 & kSurroundFirst) != 0) {
+            ++counts[0];
+            *first = o;
+        } else if ((o->ple_Flags2 & kSurroundSecond) != 0) {
+            ++counts[1];
+            *second = o;
+        } else if ((o->ple_Flags2 & kSurroundThird) != 0) {
+            ++counts[2];
+            *third = o;
+        } else {
+            stray = true;
+        }
+    });
+    return !stray && counts[0] == 1 && counts[1] == 1 && counts[2] == 1;
+}
+
+HRESULT HasObjectsOutsideSurroundGroups(ProjektInfo* pi) {
+    if (pi == nullptr) return E_POINTER;
+    std::set<const PlayListEntry*> grouped;
+    std::vector<PlayListEntry*> firsts;
+    ForEachObject(pi, [&](PlayListEntry* o) {
+        if ((o->ple_Flags2 & kSurroundFirst) != 0 && IsSurroundSoundtrackObject(o)) firsts.push_back(o);
+    });
+    for (PlayListEntry* o : firsts) {
+        PlayListEntry* a = o;
+        PlayListEntry* b = nullptr;
+        PlayListEntry* c = nullptr;
+        FindSurroundTriple(pi, &a, &b, &c);
+        for (PlayListEntry* member : {a, b, c, FindVideoPartner(pi, o)})
+            if (member != nullptr) grouped.insert(member);
+    }
+    HRESULT outside = 0;
+    ForEachObject(pi, [&](PlayListEntry* o) {
+        if (grouped.count(o) == 0) outside = 1;
+    });
+    return outside;
+}
