@@ -43,6 +43,11 @@ int32_t PossibleDelta(const std::vector<Selected>& selection, int32_t delta) {
 
 }  // namespace
 
+void MarkSelectedForRedraw(ProjektInfo* pi) {
+    if (pi == nullptr) return;
+    for (const Selected& s : CollectSelection(pi)) s.ple->ple_Flags |= PLE_NEEDS_REDRAW;
+}
+
 MovePreparation PrepareMove(ProjektInfo* pi) {
     MovePreparation prep;
     if (pi == nullptr) return prep;

@@ -25,6 +25,9 @@ struct MovePreparation {
 // Notes the first and the last track index that hold selected objects.
 MovePreparation PrepareMove(ProjektInfo* pi);
 
+// Every selected object of the project gets the redraw mark.
+void MarkSelectedForRedraw(ProjektInfo* pi);
+
 // Moves (flag 4) or tries (flag 2) the selection of the project by *timeDelta;
 // *timeDelta is reduced to what is possible, *trackDelta is set to 0 (the
 // model does not move objects between tracks). The leading object and the

@@ -7,7 +7,7 @@
 
 #include "core/node_list.h"
 #include "model/object_moves_engine.h"
-#include "model/object_moves_min.h"
+#include "model/object_moves.h"
 #include "model/object_queries.h"
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"
@@ -225,11 +225,7 @@ HRESULT RippleObjectsFromPosition(ProjektInfo* pi, int32_t position, int32_t del
         result = E_FAIL;
     } else {
         MoveSelectedObjects(pi, pi, &granted, &tracksDelta, leading, nullptr, kMoveSelectedReal);
-        for (SampleInfo* t : TracksOf(pi)) {
-            for (PlayListEntry* o : ObjectsOf(t)) {
-                if ((o->ple_Flags & PLE_SELECTED) != 0) o->ple_Flags |= PLE_NEEDS_REDRAW;
-            }
-        }
+        MarkSelectedForRedraw(pi);
     }
     if (withNeighbours) ClearRipplePartners(pi);
     RestoreObjectSelection(pi);

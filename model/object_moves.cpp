@@ -1,0 +1,156 @@
+// The move option block, the core object move and its variants.
+
+#include "model/object_moves.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <vector>
+
+#include "core/node_list.h"
+#include "model/arranger_services.h"
+#include "model/object_moves_engine.h"
+#include "model/object_queries.h"
+#include "model/object_transition_bounds.h"
+#include "model/play_list_entry.h"
+#include "model/project_length.h"
+#include "model/project_lookup.h"
+#include "model/projekt_info.h"
+#include "model/sample_info.h"
+
+namespace {
+
+std::atomic<int32_t> g_moveOptions[kMoveOptionWordCount];
+
+constexpr uint32_t kJoinBits = PLE_JOINED_NEXT | PLE_JOINED_PREV;
+
+void ForEachObject(ProjektInfo* pi, void (*f)(PlayListEntry*, int32_t), int32_t arg) {
+    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) f(o, arg);
+    }
+}
+
+void SelectGroupMember(PlayListEntry* o, int32_t group) {
+    if (o->ple_GroupNumber == group) o->ple_Flags |= PLE_SELECTED;
+}
+
+// The linked parts the option words ask to move along are selected.
+void SelectOptionPartners(SampleInfo* track, PlayListEntry* ple) {
+    PlayListEntry* prev = nullptr;
+    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr && o != ple;
+         o = ListNextAs(o))
+        prev = o;
+    if (g_moveOptions[kMoveWithPrevLink].load() != 0 && prev != nullptr && (prev->ple_Flags2 & PLE2_LINKED_PART) != 0)
+        prev->ple_Flags |= PLE_SELECTED;
+    PlayListEntry* next = ListNextAs(ple);
+    if (g_moveOptions[kMoveWithNextLink].load() != 0 && next != nullptr && (next->ple_Flags2 & PLE2_LINKED_PART) != 0)
+        next->ple_Flags |= PLE_SELECTED;
+}
+
+// A media move keeps the object in place and shifts its media against the
+// delta; the first media sample never goes below 0.
+int32_t ShiftMedia(PlayListEntry* ple, int32_t delta) {
+    int64_t d = delta;
+    d = std::min<int64_t>(d, ple->ple_StartSample);
+    d = std::max<int64_t>(d, static_cast<int64_t>(ple->ple_EndSample) - INT_MAX);
+    ple->ple_StartSample -= static_cast<int32_t>(d);
+    ple->ple_EndSample -= static_cast<int32_t>(d);
+    return static_cast<int32_t>(d);
+}
+
+int32_t MoveWithOption(int word, ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions,
+                       uint32_t flags) {
+    ResetMoveState();
+    g_moveOptions[word].store(1);
+    int32_t trackDelta = 0;
+    return MoveObjectCore(pi, &delta, &trackDelta, ple, transitions, flags);
+}
+
+}  // namespace
+
+void ResetMoveState() {
+    for (std::atomic<int32_t>& word : g_moveOptions) word.store(0);
+}
+
+int32_t GetMoveOptionWord(int index) {
+    return index >= 0 && index < kMoveOptionWordCount ? g_moveOptions[index].load() : 0;
+}
+
+int32_t MoveObjectCore(ProjektInfo* pi, int32_t* timeDelta, int32_t* trackDelta, PlayListEntry* ple,
+                       void* transitions, uint32_t flags) {
+    if (ple == nullptr || timeDelta == nullptr) return 0;
+    SampleInfo* track = FindTrackOfObjectIn(pi, ple);
+    if (track == nullptr) return 0;
+    const uint32_t oldFlags = ple->ple_Flags;
+    SaveObjectSelection(pi);
+    ple->ple_Flags |= PLE_SELECTED;
+    if ((flags & kMoveNoGroupSelect) == 0 && ple->ple_GroupNumber != 0)
+        ForEachObject(pi, SelectGroupMember, ple->ple_GroupNumber);
+    SelectOptionPartners(track, ple);
+
+    int32_t applied = 0;
+    if (g_moveOptions[kMoveMediaStart].load() != 0 || g_moveOptions[kMoveMediaEnd].load() != 0) {
+        applied = ShiftMedia(ple, *timeDelta);
+    } else {
+        PrepareMove(pi);
+        applied = *timeDelta;
+        int32_t tracks = 0;
+        MoveSelectedObjects(pi, pi, &applied, &tracks, ple, transitions, kMoveSelectedTrial);
+        MoveSelectedObjects(pi, pi, &applied, &tracks, ple, transitions, kMoveSelectedReal);
+        // The moved objects are repainted.
+        if (applied != 0) MarkSelectedForRedraw(pi);
+    }
+    *timeDelta = applied;
+    if (trackDelta != nullptr) *trackDelta = 0;
+
+    RestoreObjectSelection(pi);
+    // The joins may change with the move and the redraw mark must survive
+    // for the object to be repainted; every other bit is the caller's.
+    const uint32_t kept = kJoinBits | PLE_NEEDS_REDRAW;
+    ple->ple_Flags = (oldFlags & ~kept) | (ple->ple_Flags & kept);
+    if ((flags & kMoveUpdateLength) != 0) {
+        UpdateProjektSize(pi, false, true, true);
+        ArrangerServices().RedrawArrangement(pi, 0);
+    }
+    return applied;
+}
+
+int32_t MoveObjectEx(ProjektInfo* pi, int32_t timeDelta, int32_t trackDelta, PlayListEntry* ple, void* transitions,
+                     uint32_t flags) {
+    ResetMoveState();
+    return MoveObjectCore(pi, &timeDelta, &trackDelta, ple, transitions, flags);
+}
+
+int32_t MoveObject(ProjektInfo* pi, int32_t timeDelta, int32_t trackDelta, PlayListEntry* ple, uint32_t flags) {
+    return MoveObjectEx(pi, timeDelta, trackDelta, ple, nullptr, flags);
+}
+
+int32_t ShiftObjectWithPrevLinkEx(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions,
+                                  uint32_t flags) {
+    return MoveWithOption(kMoveWithPrevLink, pi, delta, ple, transitions, flags);
+}
+int32_t ShiftObjectWithNextLinkEx(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions,
+                                  uint32_t flags) {
+    return MoveWithOption(kMoveWithNextLink, pi, delta, ple, transitions, flags);
+}
+int32_t MoveObjectStartEdge(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions, uint32_t flags) {
+    return MoveWithOption(kMoveStartEdge, pi, delta, ple, transitions, flags);
+}
+int32_t MoveObjectEndEdge(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions, uint32_t flags) {
+    return MoveWithOption(kMoveEndEdge, pi, delta, ple, transitions, flags);
+}
+int32_t MoveMediaStartEx(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions, uint32_t flags) {
+    return MoveWithOption(kMoveMediaStart, pi, delta, ple, transitions, flags);
+}
+int32_t MoveMediaEnd(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions, uint32_t flags) {
+    return MoveWithOption(kMoveMediaEnd, pi, delta, ple, transitions, flags);
+}
+int32_t ShiftObjectWithPrevLink(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, uint32_t flags) {
+    return ShiftObjectWithPrevLinkEx(pi, delta, ple, nullptr, flags);
+}
+int32_t ShiftObjectWithNextLink(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, uint32_t flags) {
+    return ShiftObjectWithNextLinkEx(pi, delta, ple, nullptr, flags);
+}
+int32_t MoveMediaStart(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, uint32_t flags) {
+    return MoveMediaStartEx(pi, delta, ple, nullptr, flags);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Object moves: the program-wide move option block that says which partners
+// move along and which point is the reference, the core move with its flags
+// and the family of variants the rest of the program calls. An object moves
+// together with its group (unless flag 0x04) and the linked parts the option
+// words ask for, through the selection move engine; the selection and the
+// object's own flags are the same afterwards, except the join bits and the
+// redraw mark that the move sets.
+//
+// User-interface thread only; the option words are atomic because the
+// placement reads them while a move runs.
+
+#include <cstdint>
+
+struct ProjektInfo;
+struct PlayListEntry;
+
+// Words of the move option block.
+inline constexpr int kMoveWithPrevLink = 0;
+inline constexpr int kMoveWithNextLink = 1;
+inline constexpr int kMoveStartEdge = 4;
+inline constexpr int kMoveEndEdge = 5;
+inline constexpr int kMoveMediaStart = 7;
+inline constexpr int kMoveMediaEnd = 8;
+inline constexpr int kMoveOptionWordCount = 9;
+
+// Move flags.
+inline constexpr uint32_t kMoveNoPlacementBit0 = 0x01;
+inline constexpr uint32_t kMoveUpdateLength = 0x02;  // recompute the project length afterwards
+inline constexpr uint32_t kMoveNoGroupSelect = 0x04;
+inline constexpr uint32_t kMoveKeepTransitions = 0x08;
+inline constexpr uint32_t kMoveObjectMode = 0x10;
+inline constexpr uint32_t kMovePlacementBit1 = 0x20;
+
+// Clears the nine option words.
+void ResetMoveState();
+int32_t GetMoveOptionWord(int index);
+
+// Moves the object (and what moves with it) by *timeDelta; the track delta
+// is answered 0 (the model moves within a track). Both deltas are written
+// back as applied. Returns the applied time delta; 0 for a null object or
+// one that is not on a track of the project.
+int32_t MoveObjectCore(ProjektInfo* pi, int32_t* timeDelta, int32_t* trackDelta, PlayListEntry* ple,
+                       void* transitions, uint32_t flags);
+int32_t MoveObjectEx(ProjektInfo* pi, int32_t timeDelta, int32_t trackDelta, PlayListEntry* ple, void* transitions,
+                     uint32_t flags);
+int32_t MoveObject(ProjektInfo* pi, int32_t timeDelta, int32_t trackDelta, PlayListEntry* ple, uint32_t flags);
+
+// Moves in time only with one option word set: the preceding / following
+// linked part moves along; the start / end edge at a join; the media moves
+// against the position (start or end sample as reference).
+int32_t ShiftObjectWithPrevLinkEx(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions,
+                                  uint32_t flags);
+int32_t ShiftObjectWithNextLinkEx(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions,
+                                  uint32_t flags);
+int32_t MoveObjectStartEdge(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions, uint32_t flags);
+int32_t MoveObjectEndEdge(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions, uint32_t flags);
+int32_t MoveMediaStartEx(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions, uint32_t flags);
+int32_t MoveMediaEnd(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions, uint32_t flags);
+int32_t ShiftObjectWithPrevLink(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, uint32_t flags);
+int32_t ShiftObjectWithNextLink(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, uint32_t flags);
+int32_t MoveMediaStart(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, uint32_t flags);

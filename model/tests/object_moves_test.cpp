@@ -1,0 +1,96 @@
+// Object moves: what moves along (group, linked parts, media), and that the
+// selection and the object's own flags are what they were.
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+#include "model/object_moves.h"
+#include "model/tests/object_queries_test_support.h"
+
+namespace {
+
+using Snapshot = std::vector<std::tuple<int32_t, int32_t, int32_t, uint32_t>>;
+
+class ObjectMovesTest : public query_test::QueryFixture {
+protected:
+    // Track, start, end and flags of every object.
+    Snapshot Take() {
+        Snapshot s;
+        for (int32_t n = 0; n < kTrackCount; ++n) {
+            for (auto* o = ListFirstAs<PlayListEntry>(&Track(n)->si_PlayListEntryList); o != nullptr;
+                 o = ListNextAs(o))
+                s.emplace_back(n, o->ple_StartZeit, o->ple_EndZeit, o->ple_Flags);
+        }
+        return s;
+    }
+};
+
+TEST_F(ObjectMovesTest, NullObjectChangesNothing) {
+    Add(1, 0, 1000, SI_FLAG_VIDEO);
+    const Snapshot before = Take();
+    EXPECT_EQ(MoveObject(movie_, 500, 0, nullptr, 16), 0);
+    EXPECT_EQ(ShiftObjectWithNextLink(movie_, 500, nullptr, 20), 0);
+    EXPECT_EQ(MoveMediaStart(movie_, 500, nullptr, 16), 0);
+    EXPECT_EQ(Take(), before);
+}
+
+TEST_F(ObjectMovesTest, GroupMovesAlongAndSelectionAndFlagsStay) {
+    PlayListEntry* video = Add(1, 1000, 2000, SI_FLAG_VIDEO, 7);
+    PlayListEntry* audio = Add(4, 1000, 2000, SI_FLAG_RAM, 7);
+    PlayListEntry* other = Select(Add(5, 0, 500));
+    video->ple_Flags = (video->ple_Flags & ~PLE_NEEDS_REDRAW) | 0x4000;
+    const uint32_t oldFlags = video->ple_Flags;
+    EXPECT_EQ(MoveObject(movie_, 300, 0, video, 16), 300);
+    EXPECT_EQ(video->ple_StartZeit, 1300);
+    EXPECT_EQ(audio->ple_StartZeit, 1300);
+    EXPECT_EQ(other->ple_StartZeit, 0);
+    EXPECT_EQ(video->ple_Flags & ~(PLE_JOINED_NEXT | PLE_JOINED_PREV | PLE_NEEDS_REDRAW), oldFlags);
+    EXPECT_NE(video->ple_Flags & PLE_NEEDS_REDRAW, 0u);
+    EXPECT_EQ(audio->ple_Flags & PLE_SELECTED, 0u);
+    EXPECT_NE(other->ple_Flags & PLE_SELECTED, 0u);
+    // Flag 0x04: the group is not taken along.
+    EXPECT_EQ(MoveObject(movie_, 200, 0, video, 16 | 4), 200);
+    EXPECT_EQ(video->ple_StartZeit, 1500);
+    EXPECT_EQ(audio->ple_StartZeit, 1300);
+    // A move before position 0 stops there; the selected object elsewhere does not limit it.
+    EXPECT_EQ(MoveObject(movie_, -5000, 0, video, 20), -1500);
+    EXPECT_EQ(video->ple_StartZeit, 0);
+    EXPECT_EQ(other->ple_StartZeit, 0);
+}
+
+TEST_F(ObjectMovesTest, LinkedPartsMoveByTheirOptionWord) {
+    PlayListEntry* head = Add(0, 1000, 2000);
+    PlayListEntry* a = Add(0, 2000, 3000);
+    head->ple_Flags2 |= PLE2_LINKED_PART;
+    PlayListEntry* tail = Add(0, 3000, 3500);
+    tail->ple_Flags2 |= PLE2_LINKED_PART;
+    EXPECT_EQ(ShiftObjectWithNextLink(movie_, 100, a, 20), 100);
+    EXPECT_EQ(GetMoveOptionWord(kMoveWithNextLink), 1);
+    EXPECT_EQ(head->ple_StartZeit, 1000);
+    EXPECT_EQ(tail->ple_StartZeit, 3100);
+    EXPECT_EQ(ShiftObjectWithPrevLink(movie_, 100, a, 20), 100);
+    EXPECT_EQ(GetMoveOptionWord(kMoveWithNextLink), 0);
+    EXPECT_EQ(head->ple_StartZeit, 1100);
+    EXPECT_EQ(a->ple_StartZeit, 2200);
+    EXPECT_EQ(tail->ple_StartZeit, 3100);
+}
+
+TEST_F(ObjectMovesTest, MediaMovesAgainstThePosition) {
+    PlayListEntry* a = Add(0, 1000, 2000);
+    a->ple_StartSample = 400;
+    a->ple_EndSample = 1400;
+    EXPECT_EQ(MoveMediaStartEx(movie_, 100, a, nullptr, 16), 100);
+    EXPECT_EQ(GetMoveOptionWord(kMoveMediaStart), 1);
+    EXPECT_EQ(a->ple_StartZeit, 1000);
+    EXPECT_EQ(a->ple_EndZeit, 2000);
+    EXPECT_EQ(a->ple_StartSample, 300);
+    EXPECT_EQ(a->ple_EndSample, 1300);
+    // The media cannot start before its first sample.
+    EXPECT_EQ(MoveMediaStart(movie_, 1000, a, 16), 300);
+    EXPECT_EQ(a->ple_StartSample, 0);
+    EXPECT_EQ(a->ple_EndSample, 1000);
+}
+
+}  // namespace
