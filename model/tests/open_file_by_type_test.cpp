@@ -1,0 +1,149 @@
+// Opening one picked file by its kind: wave files become objects in the
+// current movie, project files go to the movie opening and the project
+// loader, bad files change nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/open_file_by_type.h"
+#include "model/target_track.h"
+#include "model/tests/load_file_test_support.h"
+
+namespace {
+
+using load_test::AddFileFixture;
+using load_test::WavSpec;
+using load_test::WriteBytes;
+
+class RecordingOpenServices : public IOpenFileServices {
+public:
+    bool OpenMovie(const char* path, int flag) override {
+        movies.emplace_back(path, flag);
+        return true;
+    }
+    bool LoadProjectDefault(const char* path, int mode) override {
+        loaded.emplace_back(path, mode);
+        return true;
+    }
+    void BroadcastProjectEvent(ProjektInfo*, int event) override { events.push_back(event); }
+    void CountFeatureUse(const char* section, const char* key) override {
+        uses.push_back(std::string(section) + "/" + key);
+    }
+    bool IsProgramCfxFile(const char* path) override { return std::string(path).ends_with(".CFX"); }
+    std::vector<std::pair<std::string, int>> movies;
+    std::vector<std::pair<std::string, int>> loaded;
+    std::vector<int> events;
+    std::vector<std::string> uses;
+};
+
+class OpenFileByTypeTest : public AddFileFixture {
+protected:
+    void SetUp() override {
+        AddFileFixture::SetUp();
+        SetOpenFileServices(&services_);
+    }
+    void TearDown() override {
+        SetOpenFileServices(nullptr);
+        AddFileFixture::TearDown();
+    }
+    RecordingOpenServices services_;
+};
+
+TEST_F(OpenFileByTypeTest, WaveFileBecomesAnObjectWithOneUndoStep) {
+    const std::string wav = Wav("tone.wav", WavSpec{.frames = 44100});
+    const int32_t undo = movie_->pi_UndoCount;
+    OpenFileByType(wav.c_str(), -1, 0);
+    EXPECT_EQ(1, ObjectCount(movie_));
+    EXPECT_EQ(undo + 1, movie_->pi_UndoCount);
+    EXPECT_TRUE(services_.movies.empty());
+    EXPECT_TRUE(services_.loaded.empty());
+}
+
+TEST_F(OpenFileByTypeTest, GivenTrackWinsOnlyWithinTheProject) {
+    const std::string wav = Wav("a.wav");
+    const int32_t given = TrackIndexForFile(movie_, wav.c_str()) == 3 ? 2 : 3;
+    OpenFileByType(wav.c_str(), given, 0);
+    EXPECT_EQ(1u, Objects(movie_, given).size());
+    // Outside the project the file's own track starts the automatic search.
+    for (int32_t outside : {-1, 4, 99}) {
+        SCOPED_TRACE(outside);
+        const int32_t before = ObjectCount(movie_);
+        OpenFileByType(wav.c_str(), outside, 0);
+        EXPECT_EQ(before + 1, ObjectCount(movie_));
+    }
+}
+
+// Files that cannot become objects leave the movie, its undo history and
+// its open files as they were.
+TEST_F(OpenFileByTypeTest, BadFilesChangeNothing) {
+    std::string truncated = load_test::WavBytes(WavSpec{});
+    truncated.resize(30);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"notes.xyz", "just some text"},
+        {"cut.wav", truncated},
+        {"header_only.wav", "RIFF"},
+        {"empty.wav", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TempPath(c.name);
+        WriteBytes(path, c.bytes);
+        const auto before = Observe(movie_);
+        OpenFileByType(path.c_str(), -1, 0);
+        EXPECT_EQ(Observe(movie_), before);
+    }
+    const auto before = Observe(movie_);
+    OpenFileByType(TempPath("missing.wav").c_str(), -1, 0);
+    OpenFileByType(nullptr, -1, 0);
+    OpenFileByType("", -1, 0);
+    const std::string tooLong = TempPath(std::string(300, 'x') + ".wav");
+    OpenFileByType(tooLong.c_str(), -1, 0);
+    EXPECT_EQ(Observe(movie_), before);
+    EXPECT_TRUE(services_.movies.empty());
+}
+
+TEST_F(OpenFileByTypeTest, HostileNamesAreOnlyReadAsData) {
+    const std::string wav = Wav("$(touch pwned);`touch pwned2`.wav");
+    OpenFileByType(wav.c_str(), -1, 0);
+    EXPECT_EQ(1, ObjectCount(movie_));
+    EXPECT_FALSE(std::filesystem::exists("pwned"));
+    EXPECT_FALSE(std::filesystem::exists(TempPath("pwned")));
+}
+
+TEST_F(OpenFileByTypeTest, ProjectFilesGoToTheMovieOrTheProjectLoader) {
+    const std::string edl = TempPath("cut.edl");
+    WriteBytes(edl, "edit list");
+    const std::string dip = TempPath("disc.dip");
+    WriteBytes(dip, "disc");
+    const auto before = Observe(movie_);
+    OpenFileByType(edl.c_str(), -1, 0);
+    OpenFileByType(dip.c_str(), -1, 0);
+    OpenFileByType(dip.c_str(), -1, kOpenNoUsageCount);
+    EXPECT_EQ((std::vector<std::pair<std::string, int>>{{edl, 1}}), services_.movies);
+    EXPECT_EQ((std::vector<std::pair<std::string, int>>{{dip, 5}, {dip, 5}}), services_.loaded);
+    EXPECT_EQ((std::vector<int>{24, 24}), services_.events);
+    EXPECT_EQ(std::vector<std::string>{"DIP_ACTIONS/ExplorerDoubleClick"}, services_.uses);
+    EXPECT_EQ(Observe(movie_), before);
+}
+
+TEST_F(OpenFileByTypeTest, WithoutCurrentProjectNothingHappens) {
+    host_.current = nullptr;
+    const std::string wav = Wav("a.wav");
+    const auto before = Observe(movie_);
+    OpenFileByType(wav.c_str(), -1, 0);
+    EXPECT_EQ(Observe(movie_), before);
+}
+
+TEST_F(OpenFileByTypeTest, RenderedEffectFlags) {
+    EXPECT_EQ(160u, GetRenderedEffectLoadFlags("/fx/clean.CFX"));
+    EXPECT_EQ(32u, GetRenderedEffectLoadFlags("/media/a.wav"));
+    EXPECT_EQ(32u, GetRenderedEffectLoadFlags(nullptr));
+    EXPECT_FALSE(ImportMultiTrackDescription("/media/a.wav", 0));
+}
+
+}  // namespace
