@@ -147,3 +147,39 @@ float TempoFromFolderName(const ProjektInfo* pi, float fallback) {
     }
     return tempo;
 }
+
+PlayListEntry* InsertObjectCopy(ProjektInfo* pi, SampleInfo* track, int32_t x, PlayListEntry* source,
+                                uint32_t flags) {
+    constexpr uint32_t kSelectionBits = 0x1 | 0x10;
+    constexpr uint32_t kSelectedChanged = 0x801;
+    if (pi == nullptr || track == nullptr || source == nullptr) return nullptr;
+    PlayListEntry* copy = DuplicatePlayListEntry(source);
+    if (copy == nullptr) return nullptr;
+    copy->ple_Flags |= kSelectedChanged;
+    copy->ple_GroupNumber = 0;
+    copy->ple_SavedGroupNumber = 0;
+    if (x == INT_MAX) {
+        // The end of the track's content, before the copy joins it.
+        x = 0;
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            x = std::max(x, o->ple_EndZeit);
+    }
+    if (x >= 0) {
+        // Place the copy before it joins the track so that the track stays
+        // ordered by start.
+        const int32_t snapped = ArrangerServices().SnapToGridInActiveView(pi, x, 1.0, 6);
+        const int64_t delta = static_cast<int64_t>(snapped) - copy->ple_StartZeit;
+        if (static_cast<int64_t>(copy->ple_TempEndZeit) + delta > INT_MAX ||
+            static_cast<int64_t>(copy->ple_EndZeit) + delta > INT_MAX) {
+            DeletePlayListEntry(copy);
+            return nullptr;
+        }
+        copy->ple_StartZeit += static_cast<int32_t>(delta);
+        copy->ple_EndZeit += static_cast<int32_t>(delta);
+        copy->ple_TempEndZeit += static_cast<int32_t>(delta);
+    }
+    InsertObjectSorted(copy, track, true);
+    if ((flags & 0x1) == 0) source->ple_Flags &= ~kSelectionBits;
+    AdaptObjectToProjektTempo(pi, copy, true);
+    return copy;
+}

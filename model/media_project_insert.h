@@ -7,6 +7,7 @@
 
 struct ProjektInfo;
 struct PlayListEntry;
+struct SampleInfo;
 
 // Option bits of InsertVideoSoundtrack.
 inline constexpr uint32_t kInsertMediaRedraw = 0x1;      // redraw the touched tracks at the end
@@ -32,3 +33,10 @@ bool IsTrackSpanFree(ProjektInfo* pi, int32_t track, int32_t position, int32_t l
 // The tempo written into the project's folder name: the last group of three
 // digits of pi_DirName (without drive), or fallback when there is none.
 float TempoFromFolderName(const ProjektInfo* pi, float fallback);
+
+// Copies source into track at x (INT_MAX: behind the track's content; a
+// negative x keeps the source's place). The copy is selected and changed,
+// ungrouped, and fitted to the project's tempo. Unless flags bit 0, the
+// source loses its selection. The copy, or null.
+PlayListEntry* InsertObjectCopy(ProjektInfo* pi, SampleInfo* track, int32_t x, PlayListEntry* source,
+                                uint32_t flags);

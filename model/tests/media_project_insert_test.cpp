@@ -124,3 +124,44 @@ TEST(TempoFromFolderName, LastGroupOfThreeDigitsWins) {
 }
 
 }  // namespace
+
+namespace {
+
+class ObjectCopyTest : public MediaProjectInsertTest {};
+
+TEST_F(ObjectCopyTest, CopyAtTheEndGoesBehindTheTrackContent) {
+    ASSERT_NE(OpenWave("Copy.wav", WavSpec{.frames = 1500}), nullptr);
+    PlayListEntry* a = Insert(0, 1);
+    PlayListEntry* b = Insert(3000, 1);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    a->ple_Flags |= 0x11;
+    a->ple_GroupNumber = 5;
+
+    PlayListEntry* copy = InsertObjectCopy(movie_, Track(movie_, 1), INT_MAX, a, 0);
+
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Objects(movie_, 1).size(), 3u);
+    EXPECT_EQ(Objects(movie_, 1).back(), copy);
+    EXPECT_EQ(copy->ple_StartZeit, 5000);  // 4500 snapped up to the grid
+    EXPECT_EQ(copy->ple_EndZeit - copy->ple_StartZeit, 1500);
+    EXPECT_EQ(copy->ple_Flags & 0x801u, 0x801u);
+    EXPECT_EQ(copy->ple_GroupNumber, 0);
+    EXPECT_EQ(a->ple_Flags & 0x11u, 0u);  // the source lost its selection
+    EXPECT_EQ(copy->ple_SampleInfo, a->ple_SampleInfo);
+}
+
+TEST_F(ObjectCopyTest, MissingArgumentsCopyNothing) {
+    ASSERT_NE(OpenWave("NoCopy.wav", WavSpec{.frames = 1000}), nullptr);
+    PlayListEntry* a = Insert(0, 1);
+    ASSERT_NE(a, nullptr);
+    a->ple_Flags |= 0x1;
+    const auto before = Observe(movie_);
+    EXPECT_EQ(InsertObjectCopy(nullptr, Track(movie_, 1), 0, a, 0), nullptr);
+    EXPECT_EQ(InsertObjectCopy(movie_, nullptr, 0, a, 0), nullptr);
+    EXPECT_EQ(InsertObjectCopy(movie_, Track(movie_, 1), 0, nullptr, 0), nullptr);
+    EXPECT_EQ(Observe(movie_), before);
+    EXPECT_NE(a->ple_Flags & 0x1u, 0u);
+}
+
+}  // namespace
