@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "model/add_file.h"
 #include "model/open_file_by_type.h"
 #include "model/target_track.h"
+#include "platform/base/hresult.h"
 #include "model/tests/load_file_test_support.h"
 
 namespace {
@@ -31,6 +33,11 @@ public:
     void CountFeatureUse(const char* section, const char* key) override {
         uses.push_back(std::string(section) + "/" + key);
     }
+    uint32_t KeyboardFlags() override {
+        ++keyboardAsked;
+        return 0;
+    }
+    int keyboardAsked = 0;
     bool IsProgramCfxFile(const char* path) override { return std::string(path).ends_with(".CFX"); }
     std::vector<std::pair<std::string, int>> movies;
     std::vector<std::pair<std::string, int>> loaded;
@@ -137,6 +144,19 @@ TEST_F(OpenFileByTypeTest, WithoutCurrentProjectNothingHappens) {
     const auto before = Observe(movie_);
     OpenFileByType(wav.c_str(), -1, 0);
     EXPECT_EQ(Observe(movie_), before);
+}
+
+TEST_F(OpenFileByTypeTest, OtherInsertModesTakeTheFileWithTheKeyboardState) {
+    ASSERT_EQ(S_OK, SetInsertMode(kInsertModeInsert));
+    const std::string wav = Wav("a.wav");
+    OpenFileByType(wav.c_str(), -1, 0);
+    EXPECT_EQ(1, services_.keyboardAsked);
+    EXPECT_EQ(1, ObjectCount(movie_));
+
+    ASSERT_EQ(S_OK, SetInsertMode(kInsertModeAppend));
+    OpenFileByType(wav.c_str(), -1, 0);
+    EXPECT_EQ(1, services_.keyboardAsked);  // append asks no insert mode object
+    EXPECT_EQ(2, ObjectCount(movie_));
 }
 
 TEST_F(OpenFileByTypeTest, RenderedEffectFlags) {
