@@ -55,3 +55,25 @@ void SelectRipplePartnersFromPosition(ProjektInfo* pi, int32_t position, int32_t
 // afterwards.
 HRESULT RippleObjectsFromPosition(ProjektInfo* pi, int32_t position, int32_t delta, bool withNeighbours,
                                   int32_t first, int32_t last);
+
+// Splitting at a position (an object straddles it when it starts before and
+// ends after it). 0 split, 1 nothing to split, E_FAIL when a split failed.
+HRESULT SplitGroupAt(int32_t group, ProjektInfo* pi, int32_t position);
+HRESULT SplitObjectOrGroupAt(PlayListEntry* ple, SampleInfo* track, ProjektInfo* pi, int32_t position);
+HRESULT SplitTrackAt(SampleInfo* track, ProjektInfo* pi, int32_t position);
+HRESULT SplitTracksAt(ProjektInfo* pi, int32_t position, int32_t first, int32_t last);
+// Objects marked with bit 0x10 get new group numbers, consistently among
+// themselves (both group fields), and lose the mark.
+void RegroupMarkedObjects(ProjektInfo* pi);
+// The objects at or behind the position stop sharing groups with those before it.
+HRESULT MarkAndRegroupFromPosition(ProjektInfo* pi, int32_t position);
+// Split, then (unless the split failed) regroup; the split's result.
+HRESULT SplitAndMarkForInsert(SampleInfo* track, ProjektInfo* pi, int32_t position);
+HRESULT SplitTracksAndMark(ProjektInfo* pi, int32_t position, int32_t first, int32_t last);
+// Splits and regroups at the position on the range, then ripples by the
+// length: E_FAIL when either fails, else 0.
+HRESULT MakeRoomAt(ProjektInfo* pi, int32_t position, int32_t length, int32_t first, int32_t last,
+                   bool withNeighbours);
+// Removes the material in [position, position + length) from the range's
+// tracks without closing the gap (the end saturates at INT_MAX).
+HRESULT ClearRange(ProjektInfo* pi, int32_t position, int32_t length, int32_t first, int32_t last);

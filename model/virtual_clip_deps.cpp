@@ -43,44 +43,8 @@ std::vector<SampleInfo*> TracksOf(ProjektInfo* pi) {
     return tracks;
 }
 
-// The clamped track range; false when it is empty.
-bool ClampRange(ProjektInfo* pi, int32_t* first, int32_t* last) {
-    const int32_t count = pi->pi_SampleInfoCount;
-    if (*first < 0) *first = 0;
-    if (*last < 0 || *last >= count) *last = count - 1;
-    return *first < count && *last >= *first;
-}
-
 bool Straddles(const PlayListEntry* o, int32_t position) {
     return o->ple_StartZeit < position && o->ple_EndZeit > position;
-}
-
-// Splits every straddling object of the group on every track: 0, 1 or E_FAIL.
-HRESULT SplitGroupAt(ProjektInfo* pi, int32_t group, int32_t position) {
-    HRESULT result = S_FALSE;
-    for (SampleInfo* track : TracksOf(pi)) {
-        for (PlayListEntry* o : ObjectsOf(track)) {
-            if (o->ple_StartZeit > position) break;
-            if (o->ple_GroupNumber != group || !Straddles(o, position)) continue;
-            if (SplitPlayListEntry(track, o, position) == nullptr) return E_FAIL;
-            result = S_OK;
-        }
-    }
-    return result;
-}
-
-HRESULT SplitTrackAt(ProjektInfo* pi, SampleInfo* track, int32_t position) {
-    HRESULT result = S_FALSE;
-    for (PlayListEntry* o : ObjectsOf(track)) {
-        if (o->ple_StartZeit > position) break;
-        if (!Straddles(o, position)) continue;
-        const HRESULT hr = o->ple_GroupNumber != 0 ? SplitGroupAt(pi, o->ple_GroupNumber, position)
-                           : SplitPlayListEntry(track, o, position) != nullptr ? S_OK
-                                                                                : E_FAIL;
-        if (FAILED(hr)) return hr;
-        if (hr == S_OK) result = S_OK;
-    }
-    return result;
 }
 
 // Renumbers groups consistently: every object given to Apply whose group
@@ -113,69 +77,7 @@ void NoteGroups(const PlayListEntry* o, std::set<int32_t>& groups) {
     if (o->ple_SavedGroupNumber != 0) groups.insert(o->ple_SavedGroupNumber);
 }
 
-// Groups that reach from before the position to at or behind it are split
-// in two: the part at or behind it takes new numbers.
-void RegroupFromPosition(ProjektInfo* pi, int32_t position) {
-    std::set<int32_t> before;
-    for (SampleInfo* track : TracksOf(pi)) {
-        for (PlayListEntry* o : ObjectsOf(track)) {
-            if (o->ple_StartZeit < position) NoteGroups(o, before);
-        }
-    }
-    GroupRenumbering renumbering(std::move(before));
-    for (SampleInfo* track : TracksOf(pi)) {
-        for (PlayListEntry* o : ObjectsOf(track)) {
-            if (o->ple_StartZeit >= position) renumbering.Apply(o);
-        }
-    }
-}
-
 }  // namespace
-
-STANDIN HRESULT SplitAndMarkForInsert(SampleInfo* track, ProjektInfo* pi, int32_t position) {
-    if (track == nullptr || pi == nullptr) return E_INVALIDARG;
-    const HRESULT hr = SplitTrackAt(pi, track, position);
-    if (!FAILED(hr)) RegroupFromPosition(pi, position);
-    return hr;
-}
-
-STANDIN HRESULT MakeRoomAt(ProjektInfo* pi, int32_t position, int32_t length, int32_t first, int32_t last,
-                           bool /*withNeighbours*/) {
-    if (pi == nullptr || !ClampRange(pi, &first, &last)) return E_INVALIDARG;
-    const std::vector<SampleInfo*> tracks = TracksOf(pi);
-    // Nothing moves unless everything can.
-    for (SampleInfo* track : tracks) {
-        for (PlayListEntry* o : ObjectsOf(track)) {
-            if (o->ple_StartZeit >= position && static_cast<int64_t>(o->ple_EndZeit) + length > INT_MAX) return E_FAIL;
-        }
-    }
-    for (int32_t i = first; i <= last; ++i) {
-        if (FAILED(SplitTrackAt(pi, tracks[static_cast<size_t>(i)], position))) return E_FAIL;
-    }
-    RegroupFromPosition(pi, position);
-    std::set<int32_t> groups;
-    std::vector<PlayListEntry*> moving;
-    for (int32_t i = first; i <= last; ++i) {
-        for (PlayListEntry* o : ObjectsOf(tracks[static_cast<size_t>(i)])) {
-            if (o->ple_StartZeit < position) continue;
-            moving.push_back(o);
-            if (o->ple_GroupNumber != 0) groups.insert(o->ple_GroupNumber);
-        }
-    }
-    for (int32_t i = 0; i < static_cast<int32_t>(tracks.size()); ++i) {
-        if (i >= first && i <= last) continue;
-        for (PlayListEntry* o : ObjectsOf(tracks[static_cast<size_t>(i)])) {
-            if (o->ple_StartZeit >= position && o->ple_GroupNumber != 0 && groups.count(o->ple_GroupNumber) != 0)
-                moving.push_back(o);
-        }
-    }
-    for (PlayListEntry* o : moving) {
-        o->ple_StartZeit += length;
-        o->ple_EndZeit += length;
-        o->ple_TempEndZeit += length;
-    }
-    return S_OK;
-}
 
 STANDIN void ClearTrackRange(SampleInfo* track, int32_t from, int32_t to, int closeGap) {
     if (track == nullptr || to <= from) return;
@@ -195,14 +97,6 @@ STANDIN void ClearTrackRange(SampleInfo* track, int32_t from, int32_t to, int cl
         o->ple_EndZeit -= gap;
         o->ple_TempEndZeit -= gap;
     }
-}
-
-STANDIN HRESULT ClearRange(ProjektInfo* pi, int32_t position, int32_t length, int32_t first, int32_t last) {
-    if (pi == nullptr || !ClampRange(pi, &first, &last)) return E_INVALIDARG;
-    const int32_t end = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(position) + length, INT_MAX));
-    const std::vector<SampleInfo*> tracks = TracksOf(pi);
-    for (int32_t i = first; i <= last; ++i) ClearTrackRange(tracks[static_cast<size_t>(i)], position, end, 0);
-    return S_OK;
 }
 
 STANDIN void RenewGroupNumbers(ProjektInfo* pi) {

@@ -1,5 +1,5 @@
 #pragma once
-// STAND-INS: the ripple functions, the arranger's paste and clear operations
+// STAND-INS: the arranger's paste and clear operations
 // and the closing of projects that the virtual clip and the insert modes
 // call and that are not in the tree yet. Their definitions in
 // virtual_clip_deps.cpp are weak: the real definitions replace them at link
@@ -10,26 +10,11 @@
 
 #include <cstdint>
 
+#include "model/ripple.h"
 #include "platform/base/wintypes.h"
 
 struct ProjektInfo;
 struct SampleInfo;
-
-// Splits the objects straddling the position on the tracks first..last (with
-// their groups on other tracks), regroups what lies at or behind it and
-// pushes that (with the same groups elsewhere) right by the length.
-// E_INVALIDARG for a null project or an empty range, E_FAIL when something
-// would run past INT_MAX (nothing is moved then), else 0.
-HRESULT MakeRoomAt(ProjektInfo* pi, int32_t position, int32_t length, int32_t first, int32_t last,
-                   bool withNeighbours);
-// Removes the material in [position, position + length) from the tracks
-// first..last without closing the gap. E_INVALIDARG for a null project or an
-// empty range, else 0.
-HRESULT ClearRange(ProjektInfo* pi, int32_t position, int32_t length, int32_t first, int32_t last);
-// Splits the track's objects straddling the position (with their groups),
-// then gives the objects at or behind it new group numbers where their
-// group reaches before it. 0 split, 1 nothing to split, E_FAIL, E_INVALIDARG.
-HRESULT SplitAndMarkForInsert(SampleInfo* track, ProjektInfo* pi, int32_t position);
 
 // Copies the objects of the source's tracks (from its first) into the
 // target's tracks from the index on, the source's content start landing at

@@ -1,0 +1,150 @@
+// Splitting the objects at a position, regrouping what lies behind it,
+// making room and clearing a range.
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <vector>
+
+#include "core/node_list.h"
+#include "model/arranger_services.h"
+#include "model/play_list_entry.h"
+#include "model/projekt_info.h"
+#include "model/ripple.h"
+#include "model/sample_info.h"
+#include "model/virtual_clip_deps.h"
+#include "platform/base/hresult.h"
+
+namespace {
+
+std::vector<PlayListEntry*> ObjectsOf(SampleInfo* track) {
+    std::vector<PlayListEntry*> list;
+    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+        list.push_back(o);
+    return list;
+}
+
+std::vector<SampleInfo*> TracksOf(ProjektInfo* pi) {
+    std::vector<SampleInfo*> tracks;
+    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) tracks.push_back(t);
+    return tracks;
+}
+
+bool ClampRange(ProjektInfo* pi, int32_t* first, int32_t* last) {
+    const int32_t count = pi->pi_SampleInfoCount;
+    if (*first < 0) *first = 0;
+    if (*last < 0 || *last >= count) *last = count - 1;
+    return *first < count && *last >= *first;
+}
+
+bool Straddles(const PlayListEntry* o, int32_t position) {
+    return o->ple_StartZeit < position && o->ple_EndZeit > position;
+}
+
+// E_FAIL once any part failed, else 0 once any part split, else 1.
+void CombineSplit(HRESULT& total, HRESULT part) {
+    if (total == E_FAIL || FAILED(part)) {
+        total = FAILED(part) ? part : total;
+    } else if (part == S_OK) {
+        total = S_OK;
+    }
+}
+
+}  // namespace
+
+HRESULT SplitGroupAt(int32_t group, ProjektInfo* pi, int32_t position) {
+    if (group == 0 || pi == nullptr) return E_INVALIDARG;
+    HRESULT result = S_FALSE;
+    for (SampleInfo* track : TracksOf(pi)) {
+        for (PlayListEntry* o : ObjectsOf(track)) {
+            if (o->ple_StartZeit > position) break;
+            if (o->ple_GroupNumber != group || !Straddles(o, position)) continue;
+            CombineSplit(result, SplitPlayListEntry(track, o, position) != nullptr ? S_OK : E_FAIL);
+        }
+    }
+    return result;
+}
+
+HRESULT SplitObjectOrGroupAt(PlayListEntry* ple, SampleInfo* track, ProjektInfo* pi, int32_t position) {
+    if (ple == nullptr || track == nullptr) return E_INVALIDARG;
+    if (ple->ple_GroupNumber != 0 && pi != nullptr) return SplitGroupAt(ple->ple_GroupNumber, pi, position);
+    if (!Straddles(ple, position)) return S_FALSE;
+    return SplitPlayListEntry(track, ple, position) != nullptr ? S_OK : E_FAIL;
+}
+
+HRESULT SplitTrackAt(SampleInfo* track, ProjektInfo* pi, int32_t position) {
+    if (track == nullptr) return E_INVALIDARG;
+    HRESULT result = S_FALSE;
+    for (PlayListEntry* o : ObjectsOf(track)) {
+        if (o->ple_StartZeit > position) break;
+        // A group split earlier on may already have cut this one.
+        if (!Straddles(o, position)) continue;
+        CombineSplit(result, SplitObjectOrGroupAt(o, track, pi, position));
+    }
+    return result;
+}
+
+HRESULT SplitTracksAt(ProjektInfo* pi, int32_t position, int32_t first, int32_t last) {
+    if (pi == nullptr || !ClampRange(pi, &first, &last)) return E_INVALIDARG;
+    const std::vector<SampleInfo*> tracks = TracksOf(pi);
+    HRESULT result = S_FALSE;
+    for (int32_t i = first; i <= last; ++i) CombineSplit(result, SplitTrackAt(tracks[static_cast<size_t>(i)], pi, position));
+    return result;
+}
+
+void RegroupMarkedObjects(ProjektInfo* pi) {
+    if (pi == nullptr) return;
+    std::map<int32_t, int32_t> renumbered;
+    auto renumber = [&renumbered](int32_t& number) {
+        if (number == 0) return;
+        auto it = renumbered.find(number);
+        if (it == renumbered.end()) {
+            const int32_t fresh = GetFreeGroupNumber();
+            if (fresh == 0) return;
+            it = renumbered.emplace(number, fresh).first;
+        }
+        number = it->second;
+    };
+    for (SampleInfo* track : TracksOf(pi)) {
+        for (PlayListEntry* o : ObjectsOf(track)) {
+            if ((o->ple_Flags & kRippleMarkInsert) == 0) continue;
+            renumber(o->ple_GroupNumber);
+            renumber(o->ple_SavedGroupNumber);
+            o->ple_Flags &= ~kRippleMarkInsert;
+        }
+    }
+}
+
+HRESULT MarkAndRegroupFromPosition(ProjektInfo* pi, int32_t position) {
+    if (pi == nullptr) return E_INVALIDARG;
+    if (MarkObjectsFromPositionAllTracks(pi, position, kRippleMarkInsert) == S_OK) RegroupMarkedObjects(pi);
+    return S_OK;
+}
+
+HRESULT SplitAndMarkForInsert(SampleInfo* track, ProjektInfo* pi, int32_t position) {
+    const HRESULT hr = SplitTrackAt(track, pi, position);
+    if (!FAILED(hr)) MarkAndRegroupFromPosition(pi, position);
+    return hr;
+}
+
+HRESULT SplitTracksAndMark(ProjektInfo* pi, int32_t position, int32_t first, int32_t last) {
+    const HRESULT hr = SplitTracksAt(pi, position, first, last);
+    if (!FAILED(hr)) MarkAndRegroupFromPosition(pi, position);
+    return hr;
+}
+
+HRESULT MakeRoomAt(ProjektInfo* pi, int32_t position, int32_t length, int32_t first, int32_t last,
+                   bool withNeighbours) {
+    if (pi == nullptr) return E_INVALIDARG;
+    if (FAILED(SplitTracksAndMark(pi, position, first, last))) return E_FAIL;
+    if (FAILED(RippleObjectsFromPosition(pi, position, length, withNeighbours, first, last))) return E_FAIL;
+    return S_OK;
+}
+
+HRESULT ClearRange(ProjektInfo* pi, int32_t position, int32_t length, int32_t first, int32_t last) {
+    if (pi == nullptr || !ClampRange(pi, &first, &last)) return E_INVALIDARG;
+    const int32_t end = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(position) + length, INT_MAX));
+    const std::vector<SampleInfo*> tracks = TracksOf(pi);
+    for (int32_t i = first; i <= last; ++i) ClearTrackRange(tracks[static_cast<size_t>(i)], position, end, 0);
+    return S_OK;
+}

@@ -1,0 +1,82 @@
+// Splitting at a position, regrouping behind it, making room and clearing.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "model/ripple.h"
+#include "model/tests/object_queries_test_support.h"
+#include "platform/base/hresult.h"
+
+namespace {
+
+class RippleSplitTest : public query_test::QueryFixture {
+protected:
+    int32_t Count(int32_t n) { return Track(n)->si_PlayListEntryCount; }
+    PlayListEntry* Last(int32_t n) {
+        PlayListEntry* last = nullptr;
+        for (auto* o = ListFirstAs<PlayListEntry>(&Track(n)->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            last = o;
+        return last;
+    }
+};
+
+TEST_F(RippleSplitTest, SplitsStraddlingObjectsWithTheirGroup) {
+    PlayListEntry* video = Add(1, 0, 2000, SI_FLAG_VIDEO, 9);
+    Add(4, 0, 2000, SI_FLAG_RAM, 9);
+    Add(5, 0, 2000);        // not in the range, not grouped: stays whole
+    Add(2, 0, 1000);        // ends exactly at the position: not split
+    EXPECT_EQ(SplitTracksAt(movie_, 1000, 1, 2), S_OK);
+    EXPECT_EQ(Count(1), 2);
+    EXPECT_EQ(Count(4), 2);
+    EXPECT_EQ(Count(5), 1);
+    EXPECT_EQ(Count(2), 1);
+    EXPECT_EQ(video->ple_EndZeit, 1000);
+    EXPECT_EQ(SplitTracksAt(movie_, 1000, 1, 2), S_FALSE);
+    EXPECT_EQ(SplitTracksAt(movie_, 1000, 3, 2), E_INVALIDARG);
+    EXPECT_EQ(SplitGroupAt(0, movie_, 1000), E_INVALIDARG);
+    EXPECT_EQ(SplitTrackAt(nullptr, movie_, 1000), E_INVALIDARG);
+    EXPECT_EQ(SplitObjectOrGroupAt(nullptr, Track(1), movie_, 1000), E_INVALIDARG);
+}
+
+TEST_F(RippleSplitTest, PartsBehindTheSplitGetTheirOwnGroup) {
+    PlayListEntry* video = Add(1, 0, 2000, SI_FLAG_VIDEO, 9);
+    PlayListEntry* audio = Add(4, 0, 2000, SI_FLAG_RAM, 9);
+    EXPECT_EQ(SplitAndMarkForInsert(Track(1), movie_, 1000), S_OK);
+    PlayListEntry* videoTail = Last(1);
+    PlayListEntry* audioTail = Last(4);
+    ASSERT_NE(videoTail, video);
+    ASSERT_NE(audioTail, audio);
+    EXPECT_EQ(video->ple_GroupNumber, 9);
+    EXPECT_EQ(audio->ple_GroupNumber, 9);
+    EXPECT_NE(videoTail->ple_GroupNumber, 9);
+    EXPECT_NE(videoTail->ple_GroupNumber, 0);
+    EXPECT_EQ(audioTail->ple_GroupNumber, videoTail->ple_GroupNumber);
+    EXPECT_EQ(videoTail->ple_Flags & kRippleMarkInsert, 0u);
+}
+
+TEST_F(RippleSplitTest, MakeRoomCutsAndPushesTheTailRight) {
+    PlayListEntry* video = Add(1, 0, 2000, SI_FLAG_VIDEO, 9);
+    Add(4, 0, 2000, SI_FLAG_RAM, 9);
+    EXPECT_EQ(MakeRoomAt(movie_, 1000, 500, 1, 1, false), S_OK);
+    EXPECT_EQ(video->ple_EndZeit, 1000);
+    EXPECT_EQ(Last(1)->ple_StartZeit, 1500);
+    EXPECT_EQ(Last(1)->ple_EndZeit, 2500);
+    EXPECT_EQ(Last(4)->ple_StartZeit, 1500);
+    // Room that would push objects past the end of time is refused.
+    EXPECT_EQ(MakeRoomAt(movie_, 1200, INT_MAX - 1000, -1, -1, false), E_FAIL);
+    EXPECT_EQ(Last(1)->ple_StartZeit, 1500);
+    EXPECT_EQ(MakeRoomAt(nullptr, 0, 1, -1, -1, false), E_INVALIDARG);
+}
+
+TEST_F(RippleSplitTest, ClearRangeLeavesTheGap) {
+    Add(0, 0, 3000);
+    EXPECT_EQ(ClearRange(movie_, 1000, 1000, 0, 0), S_OK);
+    ASSERT_EQ(Count(0), 2);
+    EXPECT_EQ(ListFirstAs<PlayListEntry>(&Track(0)->si_PlayListEntryList)->ple_EndZeit, 1000);
+    EXPECT_EQ(Last(0)->ple_StartZeit, 2000);
+    EXPECT_EQ(ClearRange(nullptr, 0, 1, 0, 0), E_INVALIDARG);
+    EXPECT_EQ(ClearRange(movie_, 0, 1, kTrackCount, -1), E_INVALIDARG);
+}
+
+}  // namespace
