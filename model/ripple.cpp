@@ -1,6 +1,7 @@
 // Marking the objects behind a position and rippling them.
 
 #include "model/ripple.h"
+#include "model/ripple_internal.h"
 
 #include <set>
 #include <vector>
@@ -17,25 +18,9 @@
 
 namespace {
 
-std::vector<PlayListEntry*> ObjectsOf(SampleInfo* track) {
-    std::vector<PlayListEntry*> list;
-    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
-        list.push_back(o);
-    return list;
-}
-
-std::vector<SampleInfo*> TracksOf(ProjektInfo* pi) {
-    std::vector<SampleInfo*> tracks;
-    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) tracks.push_back(t);
-    return tracks;
-}
-
-bool ClampRange(ProjektInfo* pi, int32_t* first, int32_t* last) {
-    const int32_t count = pi->pi_SampleInfoCount;
-    if (*first < 0) *first = 0;
-    if (*last < 0 || *last >= count) *last = count - 1;
-    return *first < count && *last >= *first;
-}
+using ripple_detail::ClampRange;
+using ripple_detail::ObjectsOf;
+using ripple_detail::TracksOf;
 
 // Any error wins (the latest), else 0 once any part returned 0, else 1.
 void Combine(HRESULT& total, HRESULT part) {

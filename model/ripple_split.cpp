@@ -11,31 +11,16 @@
 #include "model/play_list_entry.h"
 #include "model/projekt_info.h"
 #include "model/ripple.h"
+#include "model/ripple_internal.h"
 #include "model/sample_info.h"
 #include "model/virtual_clip_deps.h"
 #include "platform/base/hresult.h"
 
 namespace {
 
-std::vector<PlayListEntry*> ObjectsOf(SampleInfo* track) {
-    std::vector<PlayListEntry*> list;
-    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
-        list.push_back(o);
-    return list;
-}
-
-std::vector<SampleInfo*> TracksOf(ProjektInfo* pi) {
-    std::vector<SampleInfo*> tracks;
-    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) tracks.push_back(t);
-    return tracks;
-}
-
-bool ClampRange(ProjektInfo* pi, int32_t* first, int32_t* last) {
-    const int32_t count = pi->pi_SampleInfoCount;
-    if (*first < 0) *first = 0;
-    if (*last < 0 || *last >= count) *last = count - 1;
-    return *first < count && *last >= *first;
-}
+using ripple_detail::ClampRange;
+using ripple_detail::ObjectsOf;
+using ripple_detail::TracksOf;
 
 bool Straddles(const PlayListEntry* o, int32_t position) {
     return o->ple_StartZeit < position && o->ple_EndZeit > position;
