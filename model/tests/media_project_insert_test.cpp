@@ -165,3 +165,28 @@ TEST_F(ObjectCopyTest, MissingArgumentsCopyNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MediaProjectInsertTest, MediaTracksAreGroupedAndStopAtTheLastTrack) {
+    const std::string folder = TempPath("");
+    ProjektParams p = WaveParams("Three.wav", folder.c_str(), 0, 3, 1000);
+    ProjektInfo* media = CreateProjekt(&p, 0);
+    ASSERT_NE(media, nullptr);
+    ASSERT_EQ(media->pi_SampleInfoCount, 3);
+    media->pi_Size = 1000;
+    GetSampleBase()->sb_CurrentWaveProjekt = media;
+
+    PlayListEntry* last = Insert(0, kTrackCount - 2);
+
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(ObjectCount(movie_), 2);  // the third media track has no arrangement track left
+    ASSERT_EQ(Objects(movie_, kTrackCount - 2).size(), 1u);
+    PlayListEntry* first = Objects(movie_, kTrackCount - 2)[0];
+    EXPECT_EQ(Objects(movie_, kTrackCount - 1)[0], last);
+    EXPECT_NE(first->ple_GroupNumber, 0);
+    EXPECT_EQ(first->ple_GroupNumber, last->ple_GroupNumber);
+    EXPECT_NE(first->ple_SampleInfo, last->ple_SampleInfo);
+}
+
+}  // namespace
