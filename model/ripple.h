@@ -77,3 +77,20 @@ HRESULT MakeRoomAt(ProjektInfo* pi, int32_t position, int32_t length, int32_t fi
 // Removes the material in [position, position + length) from the range's
 // tracks without closing the gap (the end saturates at INT_MAX).
 HRESULT ClearRange(ProjektInfo* pi, int32_t position, int32_t length, int32_t first, int32_t last);
+
+// Marking the objects whose end, snapped upwards to the active view's grid,
+// equals the (snapped) position; with the group option an object lacking
+// some of the bits has its whole group marked.
+HRESULT MarkObjectGroupEndingAt(ProjektInfo* pi, PlayListEntry* ple, int32_t snappedPosition, uint32_t bits);
+HRESULT MarkTrackObjectsEndingAt(SampleInfo* track, int32_t position, uint32_t bits, bool withGroup);
+HRESULT MarkObjectsEndingAtInTracks(ProjektInfo* pi, int32_t position, uint32_t bits, int32_t first, int32_t last);
+
+// The ripple behind a replaced object that its longer replacement needs:
+// the objects ending at the position move by delta (only when the whole
+// delta is granted), with group partners behind them when asked; the END
+// cursor entry follows the end of the last object when it sat there.
+// Results: E_INVALIDARG for a null project, 1 for delta 0 or nothing
+// ending at the position, 0 when moved, E_FAIL when the move was refused
+// (nothing moved) so that the caller can cut instead of overlapping.
+HRESULT RippleAfterObjectEnd(ProjektInfo* pi, int32_t position, int32_t delta, bool withGroupPartners,
+                             SampleInfo* track, int32_t anchor, SampleInfo* nextTrack, int32_t first, int32_t last);
