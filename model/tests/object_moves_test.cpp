@@ -3,37 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include <tuple>
-#include <vector>
 
 #include "model/object_moves.h"
-#include "model/tests/object_queries_test_support.h"
+#include "model/tests/ripple_test_support.h"
 
 namespace {
 
-using Snapshot = std::vector<std::tuple<int32_t, int32_t, int32_t, uint32_t>>;
-
-class ObjectMovesTest : public query_test::QueryFixture {
-protected:
-    // Track, start, end and flags of every object.
-    Snapshot Take() {
-        Snapshot s;
-        for (int32_t n = 0; n < kTrackCount; ++n) {
-            for (auto* o = ListFirstAs<PlayListEntry>(&Track(n)->si_PlayListEntryList); o != nullptr;
-                 o = ListNextAs(o))
-                s.emplace_back(n, o->ple_StartZeit, o->ple_EndZeit, o->ple_Flags);
-        }
-        return s;
-    }
-};
+class ObjectMovesTest : public ripple_test::RippleFixture {};
 
 TEST_F(ObjectMovesTest, NullObjectChangesNothing) {
     Add(1, 0, 1000, SI_FLAG_VIDEO);
-    const Snapshot before = Take();
+    const ripple_test::Snapshot before = Take(~0u);
     EXPECT_EQ(MoveObject(movie_, 500, 0, nullptr, 16), 0);
     EXPECT_EQ(ShiftObjectWithNextLink(movie_, 500, nullptr, 20), 0);
     EXPECT_EQ(MoveMediaStart(movie_, 500, nullptr, 16), 0);
-    EXPECT_EQ(Take(), before);
+    EXPECT_EQ(Take(~0u), before);
 }
 
 TEST_F(ObjectMovesTest, GroupMovesAlongAndSelectionAndFlagsStay) {

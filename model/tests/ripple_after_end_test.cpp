@@ -2,29 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <tuple>
-#include <vector>
 
 #include "model/ripple.h"
-#include "model/tests/object_queries_test_support.h"
+#include "model/tests/ripple_test_support.h"
 #include "platform/base/hresult.h"
 
 namespace {
 
-using Snapshot = std::vector<std::tuple<int32_t, int32_t, int32_t, bool>>;
+using ripple_test::Snapshot;
 
-class RippleAfterEndTest : public query_test::QueryFixture {
-protected:
-    Snapshot Take() {
-        Snapshot s;
-        for (int32_t n = 0; n < kTrackCount; ++n) {
-            for (auto* o = ListFirstAs<PlayListEntry>(&Track(n)->si_PlayListEntryList); o != nullptr;
-                 o = ListNextAs(o))
-                s.emplace_back(n, o->ple_StartZeit, o->ple_EndZeit, (o->ple_Flags & PLE_SELECTED) != 0);
-        }
-        return s;
-    }
-};
+class RippleAfterEndTest : public ripple_test::RippleFixture {};
 
 TEST_F(RippleAfterEndTest, NothingToMoveOrRefusedLeavesAllAlone) {
     Add(0, 0, 1000);

@@ -4,31 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <tuple>
-#include <vector>
 
 #include "model/object_moves_engine.h"
 #include "model/ripple.h"
-#include "model/tests/object_queries_test_support.h"
+#include "model/tests/ripple_test_support.h"
 #include "platform/base/hresult.h"
 
 namespace {
 
-// Track, start, end and selection of every object, track by track.
-using Snapshot = std::vector<std::tuple<int32_t, int32_t, int32_t, bool>>;
+using ripple_test::Snapshot;
 
-class RippleTest : public query_test::QueryFixture {
+class RippleTest : public ripple_test::RippleFixture {
 protected:
-    Snapshot Take() {
-        Snapshot s;
-        for (int32_t n = 0; n < kTrackCount; ++n) {
-            for (auto* o = ListFirstAs<PlayListEntry>(&Track(n)->si_PlayListEntryList); o != nullptr;
-                 o = ListNextAs(o)) {
-                s.emplace_back(n, o->ple_StartZeit, o->ple_EndZeit, (o->ple_Flags & PLE_SELECTED) != 0);
-            }
-        }
-        return s;
-    }
     // Video on track 1 at [0,1000) and [1000,3000) (the second grouped with its
     // audio part on track 4), an unrelated audio object on track 5.
     void Arrange() {
@@ -65,7 +52,7 @@ TEST_F(RippleTest, GroupedAudioOutsideTheRangeMovesWithItsVideo) {
     Select(v1_);
     EXPECT_EQ(RippleObjectsFromPosition(movie_, 1000, 500, false, 1, 1), S_OK);
     const Snapshot expected = {
-        {1, 0, 1000, true}, {1, 1500, 3500, false}, {4, 1500, 3500, false}, {5, 2000, 4000, true}};
+        {1, 0, 1000, 1}, {1, 1500, 3500, 0}, {4, 1500, 3500, 0}, {5, 2000, 4000, 1}};
     EXPECT_EQ(Take(), expected);
     EXPECT_NE(v2_->ple_Flags & PLE_NEEDS_REDRAW, 0u);
     EXPECT_EQ(v1_->ple_Flags & PLE_NEEDS_REDRAW, 0u);
@@ -75,7 +62,7 @@ TEST_F(RippleTest, AllTracksMoveEverythingFromThePositionOn) {
     Arrange();
     EXPECT_EQ(RippleObjectsFromPosition(movie_, 1000, 250, false, 0, -1), S_OK);
     const Snapshot expected = {
-        {1, 0, 1000, false}, {1, 1250, 3250, false}, {4, 1250, 3250, false}, {5, 2250, 4250, false}};
+        {1, 0, 1000, 0}, {1, 1250, 3250, 0}, {4, 1250, 3250, 0}, {5, 2250, 4250, 0}};
     EXPECT_EQ(Take(), expected);
 }
 
