@@ -60,3 +60,10 @@ int32_t MoveMediaEnd(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* t
 int32_t ShiftObjectWithPrevLink(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, uint32_t flags);
 int32_t ShiftObjectWithNextLink(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, uint32_t flags);
 int32_t MoveMediaStart(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, uint32_t flags);
+
+// The object starts in the project's range [ri_Left, ri_Right], or its
+// working end lies in it, or it spans the whole range.
+bool IsObjectInRange(ProjektInfo* pi, const PlayListEntry* ple);
+// Same group (not 0), b overlaps more than half of a, and b overlaps a's
+// neighbours on its track (past linked parts) less than a.
+bool IsGroupedOverlap(PlayListEntry* a, PlayListEntry* b);

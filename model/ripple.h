@@ -94,3 +94,9 @@ HRESULT MarkObjectsEndingAtInTracks(ProjektInfo* pi, int32_t position, uint32_t 
 // (nothing moved) so that the caller can cut instead of overlapping.
 HRESULT RippleAfterObjectEnd(ProjektInfo* pi, int32_t position, int32_t delta, bool withGroupPartners,
                              SampleInfo* track, int32_t anchor, SampleInfo* nextTrack, int32_t first, int32_t last);
+
+// Takes the object out of one track, subtracts delta from its start and
+// end and links it into the other track at its sorted place.
+void MoveObjectToTrack(SampleInfo* from, SampleInfo* to, PlayListEntry* ple, int32_t delta);
+// MoveObjectToTrack for every object of the first track.
+void MoveTrackObjects(SampleInfo* from, SampleInfo* to, int32_t delta);

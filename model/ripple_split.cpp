@@ -133,3 +133,17 @@ HRESULT ClearRange(ProjektInfo* pi, int32_t position, int32_t length, int32_t fi
     for (int32_t i = first; i <= last; ++i) ClearTrackRange(tracks[static_cast<size_t>(i)], position, end, 0);
     return S_OK;
 }
+
+void MoveObjectToTrack(SampleInfo* from, SampleInfo* to, PlayListEntry* ple, int32_t delta) {
+    if (from == nullptr || to == nullptr || ple == nullptr) return;
+    ListRemove(&ple->ple_Node, &from->si_PlayListEntryCount, kListLockGlobal);
+    ple->ple_StartZeit -= delta;
+    ple->ple_EndZeit -= delta;
+    ple->ple_TempEndZeit -= delta;
+    InsertObjectSorted(ple, to, true);
+}
+
+void MoveTrackObjects(SampleInfo* from, SampleInfo* to, int32_t delta) {
+    if (from == nullptr || to == nullptr || from == to) return;
+    for (PlayListEntry* o : ObjectsOf(from)) MoveObjectToTrack(from, to, o, delta);
+}

@@ -77,4 +77,26 @@ TEST_F(ObjectMovesTest, MediaMovesAgainstThePosition) {
     EXPECT_EQ(a->ple_EndSample, 1000);
 }
 
+TEST_F(ObjectMovesTest, OverlapTests) {
+    PlayListEntry* a = Add(0, 0, 1000, SI_FLAG_RAM, 7);
+    PlayListEntry* b40 = Add(1, 600, 1600, SI_FLAG_RAM, 7);
+    PlayListEntry* b60 = Add(2, 400, 1400, SI_FLAG_RAM, 7);
+    PlayListEntry* other = Add(3, 0, 1000, SI_FLAG_RAM, 8);
+    EXPECT_FALSE(IsGroupedOverlap(a, b40));
+    EXPECT_TRUE(IsGroupedOverlap(a, b60));
+    EXPECT_FALSE(IsGroupedOverlap(a, other));
+    EXPECT_FALSE(IsGroupedOverlap(a, a));
+    EXPECT_FALSE(IsGroupedOverlap(nullptr, a));
+    // A neighbour of a that b overlaps more than a: not a's partner.
+    Add(0, 1000, 3000);
+    EXPECT_FALSE(IsGroupedOverlap(a, Add(4, 400, 3000, SI_FLAG_RAM, 7)));
+
+    movie_->pi_RangeInfo.ri_Left = 1000;
+    movie_->pi_RangeInfo.ri_Right = 2000;
+    EXPECT_TRUE(IsObjectInRange(movie_, Add(5, 500, 3000)));
+    EXPECT_TRUE(IsObjectInRange(movie_, Add(5, 1500, 1800)));
+    EXPECT_FALSE(IsObjectInRange(movie_, Add(5, 2100, 2500)));
+    EXPECT_FALSE(IsObjectInRange(nullptr, a));
+}
+
 }  // namespace

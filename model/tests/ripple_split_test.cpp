@@ -79,4 +79,16 @@ TEST_F(RippleSplitTest, ClearRangeLeavesTheGap) {
     EXPECT_EQ(ClearRange(movie_, 0, 1, kTrackCount, -1), E_INVALIDARG);
 }
 
+TEST_F(RippleSplitTest, TrackObjectsMoveToAnotherTrackSorted) {
+    Add(0, 1000, 2000);
+    Add(0, 3000, 4000);
+    PlayListEntry* there = Add(1, 1500, 1600);
+    MoveTrackObjects(Track(0), Track(1), 500);
+    EXPECT_EQ(Count(0), 0);
+    ASSERT_EQ(Count(1), 3);
+    EXPECT_EQ(ListFirstAs<PlayListEntry>(&Track(1)->si_PlayListEntryList)->ple_StartZeit, 500);
+    EXPECT_EQ(ListNextAs(ListFirstAs<PlayListEntry>(&Track(1)->si_PlayListEntryList)), there);
+    EXPECT_EQ(Last(1)->ple_EndZeit, 3500);
+}
+
 }  // namespace
