@@ -154,3 +154,26 @@ int32_t ShiftObjectWithNextLink(ProjektInfo* pi, int32_t delta, PlayListEntry* p
 int32_t MoveMediaStart(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, uint32_t flags) {
     return MoveMediaStartEx(pi, delta, ple, nullptr, flags);
 }
+
+bool ReinsertObject(ProjektInfo* pi, PlayListEntry* ple, int32_t delta) {
+    if (pi == nullptr || ple == nullptr) return false;
+    if (delta == 0) return true;
+    SampleInfo* track = FindTrackOfObjectIn(pi, ple);
+    if (track == nullptr) return false;
+    const uint32_t oldFlags = ple->ple_Flags;
+    SaveObjectSelection(pi);
+    ResetMoveState();
+    if (ple->ple_GroupNumber != 0) ForEachObject(pi, SelectGroupMember, ple->ple_GroupNumber);
+    for (PlayListEntry* o = ple; o != nullptr; o = ListNextAs(o)) o->ple_Flags |= PLE_SELECTED;
+    PrepareMove(pi);
+    int32_t applied = delta;
+    int32_t tracks = 0;
+    MoveSelectedObjects(pi, pi, &applied, &tracks, ple, nullptr, kMoveSelectedTrial);
+    MoveSelectedObjects(pi, pi, &applied, &tracks, ple, nullptr, kMoveSelectedReal);
+    MarkSelectedForRedraw(pi);
+    RestoreObjectSelection(pi);
+    ple->ple_Flags = oldFlags | PLE_NEEDS_REDRAW;
+    return true;
+}
+
+bool ReinsertObjectWrap(ProjektInfo* pi, PlayListEntry* ple, int32_t delta) { return ReinsertObject(pi, ple, delta); }

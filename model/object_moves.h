@@ -67,3 +67,10 @@ bool IsObjectInRange(ProjektInfo* pi, const PlayListEntry* ple);
 // Same group (not 0), b overlaps more than half of a, and b overlaps a's
 // neighbours on its track (past linked parts) less than a.
 bool IsGroupedOverlap(PlayListEntry* a, PlayListEntry* b);
+
+// Re-places an object edited in place: it, its group and what follows it on
+// its track move by delta. False for a null project or object; delta 0 is
+// true without touching anything. The selection stays; the object's flags
+// come back with the redraw mark.
+bool ReinsertObject(ProjektInfo* pi, PlayListEntry* ple, int32_t delta);
+bool ReinsertObjectWrap(ProjektInfo* pi, PlayListEntry* ple, int32_t delta);

@@ -99,4 +99,25 @@ TEST_F(ObjectMovesTest, OverlapTests) {
     EXPECT_FALSE(IsObjectInRange(nullptr, a));
 }
 
+TEST_F(ObjectMovesTest, ReinsertMovesTheObjectAndWhatFollows) {
+    PlayListEntry* before = Add(0, 0, 1000);
+    PlayListEntry* a = Add(0, 1000, 2000, SI_FLAG_RAM, 5);
+    PlayListEntry* after = Add(0, 2500, 3000);
+    PlayListEntry* partner = Add(1, 1000, 2000, SI_FLAG_RAM, 5);
+    Select(before);
+    const ripple_test::Snapshot snapshot = Take(~0u);
+    EXPECT_TRUE(ReinsertObject(movie_, a, 0));
+    EXPECT_EQ(Take(~0u), snapshot);
+    EXPECT_FALSE(ReinsertObject(nullptr, a, 10));
+    EXPECT_FALSE(ReinsertObjectWrap(movie_, nullptr, 10));
+    EXPECT_TRUE(ReinsertObjectWrap(movie_, a, 300));
+    EXPECT_EQ(before->ple_StartZeit, 0);
+    EXPECT_EQ(a->ple_StartZeit, 1300);
+    EXPECT_EQ(after->ple_StartZeit, 2800);
+    EXPECT_EQ(partner->ple_StartZeit, 1300);
+    EXPECT_NE(before->ple_Flags & PLE_SELECTED, 0u);
+    EXPECT_EQ(a->ple_Flags & PLE_SELECTED, 0u);
+    EXPECT_NE(a->ple_Flags & PLE_NEEDS_REDRAW, 0u);
+}
+
 }  // namespace
