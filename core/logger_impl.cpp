@@ -159,10 +159,15 @@ void CLoggerImpl::UnlockAfterFork(bool inChild) {
         // are the parent's to write, so the child starts with an empty queue
         // and a writer of its own when it first logs.
         ::new (static_cast<void*>(&writer_)) std::thread();
+        // The condition variables may still count the parent's waiting writer
+        // (or be mid-operation in it): the child starts them afresh.
+        ::new (static_cast<void*>(&queueChanged_)) std::condition_variable();
+        ::new (static_cast<void*>(&batchWritten_)) std::condition_variable();
         queue_.Clear();
         pendingBytes_ = 0;
         writerWaiting_ = false;
         writerPausing_ = false;
+        writerBusy_ = false;
         accepting_ = false;
         writerLost_ = true;
     }
@@ -343,8 +348,8 @@ void CLoggerImpl::PauseWriter(bool paused) {
 bool CLoggerImpl::WaitUntilWritten(int timeoutMs) {
     std::unique_lock<std::mutex> lock(queueLock_);
     batchWritten_.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)),
-                           [&] { return pendingBytes_.load() == 0 || !accepting_; });
-    return pendingBytes_.load() == 0;
+                           [&] { return (pendingBytes_.load() == 0 && !writerBusy_) || !accepting_; });
+    return pendingBytes_.load() == 0 && !writerBusy_;
 }
 
 int CLoggerImpl::ApplyLevelToWriter() {
@@ -405,9 +410,11 @@ void CLoggerImpl::WriterThread() {
         // Take the whole queue; callers go on appending to the writer's old,
         // emptied buffer, which keeps its size.
         std::swap(batch, queue_);
+        writerBusy_ = true;
         lock.unlock();
         const bool written = WriteBatch(batch);
         lock.lock();
+        writerBusy_ = false;
         if (!written) {
             // What is unwritten goes back in front of anything queued meanwhile.
             const size_t cut = batch.firstByte;
@@ -427,6 +434,7 @@ void CLoggerImpl::WriterThread() {
                 pendingBytes_ -= static_cast<int64_t>(batch.PendingBytes());  // lost: nothing can hold them
             }
             batch.Clear();
+            batchWritten_.notify_all();
             if (stopRequested_) break;  // give up: the file cannot take them
             queueChanged_.wait_for(lock, kRetryPause, [&] { return stopRequested_; });
             continue;

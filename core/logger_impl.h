@@ -8,8 +8,8 @@
 //   the disk. The writer takes no other lock, so a forked child's writer
 //   never meets a lock that a thread of the parent held.
 // - queueLock_ guards queue_, accepting_, stopRequested_, paused_,
-//   writerWaiting_ and writerPausing_; callers hold it only to append one
-//   finished line.
+//   writerWaiting_, writerPausing_ and writerBusy_; callers hold it only to
+//   append one finished line.
 // - writerLock_ serialises starting and stopping the writer thread.
 
 #include <atomic>
@@ -108,6 +108,7 @@ private:
     bool paused_ = false;         // tests hold the writer back
     bool writerWaiting_ = false;  // the writer sleeps until a line arrives
     bool writerPausing_ = false;  // the writer lets lines gather between batches
+    bool writerBusy_ = false;     // the writer is writing a batch (file open)
 
     std::mutex writerLock_;
     std::thread writer_;

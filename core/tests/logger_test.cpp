@@ -268,8 +268,15 @@ TEST_F(LoggerTest, LinesFromManyThreadsArriveWhole) {
 }
 
 TEST_F(LoggerTest, ForkedChildLogsWithAWriterOfItsOwn) {
-    logger_.PauseWriterForTests(true);
+    // Both writers started and idle at the fork: under the address sanitizer a
+    // thread that is starting or allocating while another forks leaves the
+    // child's allocator locked.
     ASSERT_EQ(logger_.WriteTextAtLevel(5, "parent before fork"), 0);
+    ASSERT_TRUE(logger_.WaitUntilWritten(kWait));
+    ASSERT_EQ(TraceLevel(5, "parent before fork %d", 1), 0);
+    ASSERT_TRUE(WaitUntilLogWritten(kWait));
+    logger_.PauseWriterForTests(true);
+    ASSERT_EQ(logger_.WriteTextAtLevel(5, "parent queued at fork"), 0);
     const std::string childPath = folder_.File("child.log");
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -289,7 +296,7 @@ TEST_F(LoggerTest, ForkedChildLogsWithAWriterOfItsOwn) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     logger_.PauseWriterForTests(false);
     ASSERT_EQ(logger_.WriteTextAtLevel(5, "parent after fork"), 0);
-    EXPECT_EQ(Flushed(), Line("parent before fork") + Line("parent after fork"));
+    EXPECT_EQ(Flushed(), Line("parent before fork") + Line("parent queued at fork") + Line("parent after fork"));
     EXPECT_EQ(ReadText(childPath), Line("child"));
 }
 
