@@ -32,13 +32,15 @@ std::string GetProgramVersionString(const char* key) {
     return {};
 }
 
-std::string GetProductVersion() {
+std::string NormaliseVersionText(const std::string& text) {
     std::string out;
-    for (char c : GetProgramVersionString("ProductVersion")) {
+    for (char c : text) {
         if (c == ' ') continue;
         out += (c == ',') ? '.' : c;
     }
     return out;
 }
+
+std::string GetProductVersion() { return NormaliseVersionText(GetProgramVersionString("ProductVersion")); }
 
 std::string GetProductName() { return GetProgramVersionString("ProductName"); }

@@ -9,4 +9,6 @@
 std::string GetProgramVersionString(const char* key);
 // "ProductVersion" with every blank removed and every comma made a full stop.
 std::string GetProductVersion();
+// That clean-up for any version text ("8, 0, 0, 12" gives "8.0.0.12").
+std::string NormaliseVersionText(const std::string& text);
 std::string GetProductName();
