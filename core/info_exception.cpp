@@ -53,18 +53,18 @@ void CInfoException::Set(HRESULT result, const char* text, int stringId) {
 HRESULT CInfoException::GetResult() const { return result_ < 0 ? result_ : E_FAIL; }
 
 std::string CInfoException::LogText(const char* context) const {
-    const bool hasText = info_ && !info_->empty();
-    const char* shownContext = context ? context : "CInfoException::";
-    const char* separator = (context && context[0] != '\0') ? ": " : "";
-    const int n = std::snprintf(nullptr, 0, "%s%sResult=0x%.8x%s%s%s", shownContext, separator,
-                                static_cast<unsigned>(result_), hasText ? "; Info=\"" : "",
-                                hasText ? info_->c_str() : "", hasText ? "\"" : "");
-    if (n < 0) return {};
-    std::string out(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(out.data(), out.size(), "%s%sResult=0x%.8x%s%s%s", shownContext, separator,
-                  static_cast<unsigned>(result_), hasText ? "; Info=\"" : "", hasText ? info_->c_str() : "",
-                  hasText ? "\"" : "");
-    out.resize(static_cast<size_t>(n));
+    // "%s%sResult=0x%.8x%s%s%s": context, separator, result, then the text in quotes.
+    char result[9];
+    std::snprintf(result, sizeof result, "%.8x", static_cast<unsigned>(result_));
+    std::string out = context ? context : "CInfoException::";
+    if (context && context[0] != '\0') out += ": ";
+    out += "Result=0x";
+    out += result;
+    if (info_ && !info_->empty()) {
+        out += "; Info=\"";
+        out += *info_;
+        out += "\"";
+    }
     return out;
 }
 
