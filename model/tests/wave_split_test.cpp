@@ -328,7 +328,7 @@ TEST_F(WaveSplitTest, DamagedAndHostileFilesGiveTheirMessageAndLeaveNothing) {
     struct Case {
         const char* what;
         WavSpec spec;
-        std::string bytes;  // when not empty, the file instead of the spec
+        std::string bytes;  // when not empty, these bytes are the file
         const char* message;
     };
     auto spec = [](auto change) {
