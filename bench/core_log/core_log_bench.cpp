@@ -82,17 +82,24 @@ void SetupStalled(const benchmark::State& state) {
 }
 
 void TeardownStalled(const benchmark::State& state) {
-    // A reader unblocks the writer so that the logger can finish.
-    std::thread reader([] {
-        const int fd = ::open(g_fifo.c_str(), O_RDONLY);
+    // A reader on the pipe lets a writer blocked in opening it go on; it reads
+    // until the logger has shut down.
+    std::atomic<bool> done{false};
+    const int fd = ::open(g_fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    std::thread reader([fd, &done] {
         char buffer[65536];
-        while (fd >= 0 && ::read(fd, buffer, sizeof buffer) > 0) {
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) continue;
+            if (done) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        if (fd >= 0) ::close(fd);
     });
     g_logger->SetLogFile((g_folder + "/bench.log").c_str());
     Teardown(state);
+    done = true;
     reader.join();
+    if (fd >= 0) ::close(fd);
 }
 
 }  // namespace
