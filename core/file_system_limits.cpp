@@ -113,7 +113,7 @@ int64_t GetFreeDiskSpace(const char* path)
     }
     std::string folder = GetFolderOfPath(path);
     if (folder.empty()) {
-        folder = ".";  // a bare name lies in the current folder
+        folder.assign(1, '.');  // a bare name lies in the current folder
     }
     plat::FreeSpace space;
     if (!plat::GetFreeSpace(folder, space)) {

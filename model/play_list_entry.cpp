@@ -56,8 +56,9 @@ void FreeBlock(void*& block, int64_t bytes, int32_t memType) {
 }
 
 void CopyName(char* target, const char* source, size_t size) {
-    std::strncpy(target, source, size - 1);
-    target[size - 1] = '\0';
+    const size_t length = strnlen(source, size - 1);
+    std::memcpy(target, source, length);
+    std::memset(target + length, 0, size - length);  // the whole field, as a fixed field should be
 }
 
 // The soundtrack record is shared by copies; the last holder frees it.
