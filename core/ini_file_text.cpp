@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/config/ascii_text.h"
+#include "platform/config/profile.h"
 
 namespace ini_text {
 
@@ -82,22 +83,8 @@ std::string_view DefaultText(const char* def)
 
 int ParseLeadingInt(std::string_view text, int def)
 {
-    if (text.empty()) {
-        return def;
-    }
-    size_t i = 0;
-    bool negative = false;
-    if (text[0] == '-' || text[0] == '+') {
-        negative = text[0] == '-';
-        ++i;
-    }
-    uint64_t v = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        v = std::min<uint64_t>(v * 10 + static_cast<uint64_t>(text[i] - '0'), 0xFFFFFFFFull);
-    }
-    // Wraps like the profile functions' unsigned result read as a signed number.
-    const uint32_t u = negative ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-    return static_cast<int>(u);
+    // Read exactly as the profile functions read it; the unsigned result is taken as signed.
+    return static_cast<int>(plat::ProfileParseInt(text, static_cast<UINT>(def)));
 }
 
 namespace {

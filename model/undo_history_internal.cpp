@@ -14,7 +14,6 @@ namespace undo_detail {
 
 namespace {
 // Track flag bits of tracks that are no plain tracks (bits 1 and 2).
-constexpr uint32_t kNonPlainTrackBits = 0x2 | 0x4;
 }  // namespace
 
 bool CopyRangeEntries(ProjektInfo* source, ProjektInfo* target, int32_t from, int32_t to) {
@@ -47,15 +46,6 @@ int32_t ProjektContentEnd(ProjektInfo* pi) {
     for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t))
         end = std::max(end, TrackContentEnd(t));
     return end;
-}
-
-int32_t CountPlainTracks(ProjektInfo* pi) {
-    int32_t count = 0;
-    if (pi == nullptr) return count;
-    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
-        if ((t->si_TrackFlags & kNonPlainTrackBits) == 0) ++count;
-    }
-    return count;
 }
 
 int32_t CopiedViewCount(const ProjektInfo* pi) { return std::clamp(pi->pi_ViewCount, 0, kSampleViewCount); }

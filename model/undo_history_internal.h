@@ -28,8 +28,6 @@ bool CopyRangeEntries(ProjektInfo* source, ProjektInfo* target, int32_t from, in
 int32_t TrackContentEnd(SampleInfo* track);
 // The largest TrackContentEnd of the project's tracks.
 int32_t ProjektContentEnd(ProjektInfo* pi);
-// Tracks whose track flags have neither bit 1 nor bit 2.
-int32_t CountPlainTracks(ProjektInfo* pi);
 // The number of per-view records a copy takes: pi_ViewCount within 0..3.
 int32_t CopiedViewCount(const ProjektInfo* pi);
 

@@ -21,6 +21,7 @@
 #include "model/range_list_entry.h"
 #include "model/sample_info.h"
 #include "model/undo_history.h"
+#include "model/insert_position.h"
 #include "model/undo_history_internal.h"
 
 using namespace undo_detail;

@@ -138,7 +138,9 @@ bool ReadValue(const char* section, const char* key, const char* file, std::stri
   return true;
 }
 
-UINT ParseLeadingInt(std::string_view s, UINT def) {
+}  // namespace
+
+UINT ProfileParseInt(std::string_view s, UINT def) {
   if (s.empty()) return def;
   size_t i = 0;
   bool negative = false;
@@ -154,8 +156,6 @@ UINT ParseLeadingInt(std::string_view s, UINT def) {
   const UINT u = static_cast<UINT>(v);
   return negative ? 0u - u : u;
 }
-
-}  // namespace
 
 std::string ProfilePath(const std::string& file) {
   std::string path = file;
@@ -215,7 +215,7 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
 UINT GetPrivateProfileIntA(const char* section, const char* key, INT def, const char* file) {
   std::string value;
   if (!section || !key || !plat::ReadValue(section, key, file, value)) return static_cast<UINT>(def);
-  return plat::ParseLeadingInt(value, static_cast<UINT>(def));
+  return plat::ProfileParseInt(value, static_cast<UINT>(def));
 }
 
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,

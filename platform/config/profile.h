@@ -34,6 +34,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/base/wintypes.h"
 
@@ -91,6 +92,10 @@ namespace plat {
 // default is returned as given.
 std::string ProfileGetString(const std::string& file, const std::string& section,
                              const std::string& key, const std::string& def);
+// How GetPrivateProfileInt reads a value: optional sign, leading digits,
+// saturating at 0xFFFFFFFF; the default for an empty text.
+UINT ProfileParseInt(std::string_view text, UINT def);
+
 int ProfileGetInt(const std::string& file, const std::string& section, const std::string& key,
                   int def);
 bool ProfileWriteString(const std::string& file, const std::string& section,
