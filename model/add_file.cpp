@@ -85,8 +85,13 @@ HRESULT CreateAddFileToArrangement(REFCLSID classId, IAddFileToArrangement** out
             return E_INVALIDARG;
         }
         object = clip;
-    } else if (classId == CLSID_AddFileReplace || classId == CLSID_AddFileTemplate) {
-        // Exchanging objects and filling template placeholders are not part of this build.
+    } else if (classId == CLSID_AddFileReplace) {
+        // Exchanging objects is not part of this build yet.
+        INSERT_MODE_LOG("%s(%ld) CreateAddFileToArrangement:  ERROR insert mode %s not available\n",
+                        plat::GuidToString(classId).c_str());
+        return E_NOTIMPL;
+    } else if (classId == CLSID_AddFileTemplate) {
+        // Filling template placeholders is not part of this build yet.
         INSERT_MODE_LOG("%s(%ld) CreateAddFileToArrangement:  ERROR insert mode %s not available\n",
                         plat::GuidToString(classId).c_str());
         return E_NOTIMPL;
