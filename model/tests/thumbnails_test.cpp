@@ -1,0 +1,767 @@
+// Thumbnails of pictures and videos: packed bitmap sizes, BMP and JPEG
+// loading with the stored orientation, the side cache's file layout and its
+// defence against damaged files, the stored thumbnail's size and validity,
+// the frame position of video thumbnails and the device bitmap placement.
+
+#include "model/thumbnails.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/tracked_alloc.h"
+#include "model/thumbnails_cache.h"
+#include "model/thumbnails_cache_file.h"
+#include "model/thumbnails_dib.h"
+#include "model/thumbnails_picture.h"
+
+namespace {
+
+// --- Fixtures --------------------------------------------------------------------
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
+}
+
+template <typename T>
+void Put(std::vector<uint8_t>& v, size_t at, T value) {
+    if (v.size() < at + sizeof value) v.resize(at + sizeof value);
+    std::memcpy(v.data() + at, &value, sizeof value);
+}
+
+// A packed bitmap whose pixel (x, y) (top-down) has blue x, green y, red 7.
+struct Dib {
+    void* block = nullptr;
+    int64_t size = 0;
+    Dib() = default;
+    Dib(int w, int h, int bits = 24) {
+        block = CreatePackedDIB(w, h, bits, kThumbnailMemType, &size);
+    }
+    ~Dib() { FreePackedDIB(block, size); }
+    Dib(const Dib&) = delete;
+    Dib& operator=(const Dib&) = delete;
+    const BitmapInfoHeader& H() const { return *static_cast<const BitmapInfoHeader*>(block); }
+};
+
+void Paint(Dib& d) {
+    const auto& h = d.H();
+    const int64_t row = DibRowBytes(h.biWidth, 24);
+    for (int y = 0; y < h.biHeight; ++y)
+        for (int x = 0; x < h.biWidth; ++x) {
+            uint8_t* p = DibPixels(d.block) + (h.biHeight - 1 - y) * row + 3 * x;
+            p[0] = static_cast<uint8_t>(x);
+            p[1] = static_cast<uint8_t>(y);
+            p[2] = 7;
+        }
+}
+
+const uint8_t* PixelAt(const void* dib, int x, int y) {
+    const auto& h = *static_cast<const BitmapInfoHeader*>(dib);
+    return DibPixels(dib) + (h.biHeight - 1 - y) * DibRowBytes(h.biWidth, 24) + 3 * x;
+}
+
+std::vector<uint8_t> BmpFile(int w, int h) {
+    Dib d(w, h);
+    Paint(d);
+    std::vector<uint8_t> file(14);
+    file[0] = 'B';
+    file[1] = 'M';
+    Put<uint32_t>(file, 2, static_cast<uint32_t>(14 + d.size));
+    Put<uint32_t>(file, 10, 54);
+    const auto* bytes = static_cast<const uint8_t*>(d.block);
+    file.insert(file.end(), bytes, bytes + d.size);
+    return file;
+}
+
+std::vector<uint8_t> JpegFile(int w, int h, int orientation) {
+    Dib d(w, h);
+    Paint(d);
+    std::vector<uint8_t> jpeg;
+    EXPECT_TRUE(PackedDibToJpeg(d.block, d.size, 90, jpeg));
+    if (orientation == 0) return jpeg;
+    // An Exif block with one IFD entry: orientation (0x0112), SHORT.
+    std::vector<uint8_t> exif = {'E', 'x',  'i',  'f', 0,
+                                 0,   'I',  'I',  42,  0,
+                                 8,   0,    0,    0,   1,
+                                 0,   0x12, 0x01, 3,   0,
+                                 1,   0,    0,    0,   static_cast<uint8_t>(orientation),
+                                 0,   0,    0,    0,   0,
+                                 0,   0};
+    std::vector<uint8_t> segment = {0xFF, 0xE1, 0, static_cast<uint8_t>(exif.size() + 2)};
+    segment.insert(segment.end(), exif.begin(), exif.end());
+    jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+    return jpeg;
+}
+
+class FakeReader : public IThumbnailVideoReader {
+public:
+    FakeReader(int64_t duration, std::vector<int64_t>* asked, double aspect)
+        : duration_(duration), asked_(asked), aspect_(aspect) {}
+    bool Start() override { return true; }
+    int64_t Duration() override { return duration_; }
+    bool GetFrameRGB24(int64_t position, std::vector<uint8_t>& frame) override {
+        asked_->push_back(position);
+        Dib d(320, 240);
+        Paint(d);
+        const auto* bytes = static_cast<const uint8_t*>(d.block);
+        frame.assign(bytes, bytes + d.size);
+        return true;
+    }
+    bool GetAspectRatio(double& aspect) override {
+        aspect = aspect_;
+        return aspect_ > 0;
+    }
+    void Stop() override {}
+
+private:
+    int64_t duration_;
+    std::vector<int64_t>* asked_;
+    double aspect_;
+};
+
+class FakeThumbnailServices : public IThumbnailServices {
+public:
+    ThumbnailCacheSettings settings;
+    bool hasReader = true;
+    int64_t duration = 5000;
+    double aspect = 0;
+    int readersOpened = 0;
+    std::vector<int64_t> asked;
+    DrawingRect lastDest{};
+    int lastWidth = 0, lastHeight = 0;
+
+    std::unique_ptr<IThumbnailVideoReader> OpenVideoReader(const std::string&,
+                                                           const VideoReaderArguments&) override {
+        if (!hasReader) return nullptr;
+        ++readersOpened;
+        return std::make_unique<FakeReader>(duration, &asked, aspect);
+    }
+    ThumbnailBitmap CreateBitmapFromDIB(ThumbnailWindow, const void* dib, int64_t size, int w,
+                                        int h, COLORREF, const DrawingRect& dest) override {
+        if (CheckPackedDib(dib, size) == nullptr) return 0;
+        lastDest = dest;
+        lastWidth = w;
+        lastHeight = h;
+        return 0x1234;
+    }
+    ThumbnailCacheSettings CacheSettings() override { return settings; }
+};
+
+class ThumbnailsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string templ =
+            (std::filesystem::temp_directory_path() / "thumbnails-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
+        folder_ = templ + "/";
+        services_.settings.format = kThumbnailFormatRaw;
+        services_.settings.size = 160;
+        SetThumbnailServices(&services_);
+        bytesBefore_ = MemTypeBytes[kThumbnailMemType].load();
+    }
+    void TearDown() override {
+        ExitThumbnailCache();
+        SetThumbnailServices(nullptr);
+        EXPECT_EQ(MemTypeBytes[kThumbnailMemType].load(), bytesBefore_)
+            << "a thumbnail was not freed";
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    std::string Path(const std::string& name) const { return folder_ + name; }
+    // Makes (and stores) a picture's thumbnail and frees it.
+    void Touch(const std::string& path) {
+        int64_t size = 0;
+        void* dib = GetPictureThumbnail(path.c_str(), &size, false);
+        FreeThumbnail(dib, size);
+    }
+    std::string CacheFile() const { return folder_ + "qzfilerelatedcache.qzc2"; }
+
+    // The cached thumbnail's width and height; 0, 0 when there is none.
+    std::pair<int, int> CachedSize(const std::string& path) {
+        int64_t size = 0;
+        void* dib = GetCachedThumbnail(path.c_str(), &size);
+        if (dib == nullptr) return {0, 0};
+        const auto* h = static_cast<const BitmapInfoHeader*>(dib);
+        std::pair<int, int> wh{h->biWidth, h->biHeight};
+        FreeThumbnail(dib, size);
+        return wh;
+    }
+
+    std::string folder_;
+    FakeThumbnailServices services_;
+    int64_t bytesBefore_ = 0;
+};
+
+// --- Packed bitmaps ------------------------------------------------------------------
+
+TEST(PackedDib, SizesCountTheFullPaletteOfPaletteBitmaps) {
+    BitmapInfoHeader h{};
+    h.biWidth = 10;
+    h.biHeight = 4;
+    h.biBitCount = 8;
+    EXPECT_EQ(DibColourTableBytes(h), 1024);  // colours used 0: all 256
+    EXPECT_EQ(PackedDibSize(h), 40 + 1024 + 12 * 4);
+    h.biBitCount = 4;
+    EXPECT_EQ(PackedDibSize(h), 40 + 64 + 8 * 4);
+    h.biClrUsed = 3;
+    EXPECT_EQ(DibColourTableBytes(h), 12);
+    h.biBitCount = 24;
+    h.biClrUsed = 0;
+    h.biSize = 40;
+    EXPECT_EQ(PackedDibSize(h), 40 + 32 * 4);
+    h.biBitCount = 32;
+    h.biCompression = kBiBitfields;
+    EXPECT_EQ(PackedDibSize(h), 40 + 12 + 40 * 4);
+
+    Dib d8(10, 4, 8);
+    ASSERT_NE(d8.block, nullptr);
+    EXPECT_EQ(d8.size, 40 + 1024 + 48);
+    EXPECT_NE(CheckPackedDib(d8.block, d8.size), nullptr);
+}
+
+TEST(PackedDib, DamagedHeadersAreRefused) {
+    Dib d(16, 8);
+    ASSERT_NE(CheckPackedDib(d.block, d.size), nullptr);
+    EXPECT_EQ(CheckPackedDib(d.block, d.size - 1), nullptr);  // last row cut
+    EXPECT_EQ(CheckPackedDib(d.block, 39), nullptr);
+    EXPECT_EQ(CheckPackedDib(nullptr, d.size), nullptr);
+    struct Case {
+        const char* what;
+        void (*spoil)(BitmapInfoHeader&);
+    } cases[] = {
+        {"no width", [](BitmapInfoHeader& h) { h.biWidth = 0; }},
+        {"negative width", [](BitmapInfoHeader& h) { h.biWidth = -16; }},
+        {"huge height", [](BitmapInfoHeader& h) { h.biHeight = 0x7FFFFFFF; }},
+        {"bit count 7", [](BitmapInfoHeader& h) { h.biBitCount = 7; }},
+        {"compressed", [](BitmapInfoHeader& h) { h.biCompression = 1; }},
+        {"image size too small", [](BitmapInfoHeader& h) { h.biSizeImage = 10; }},
+        {"palette of 24 bits", [](BitmapInfoHeader& h) { h.biClrUsed = 1000; }},
+        {"header size 12", [](BitmapInfoHeader& h) { h.biSize = 12; }},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> copy(static_cast<const uint8_t*>(d.block),
+                                  static_cast<const uint8_t*>(d.block) + d.size);
+        c.spoil(*reinterpret_cast<BitmapInfoHeader*>(copy.data()));
+        EXPECT_EQ(CheckPackedDib(copy.data(), static_cast<int64_t>(copy.size())), nullptr)
+            << c.what;
+    }
+}
+
+TEST(PackedDib, StretchAveragesAndReadsPalettes) {
+    Dib src(4, 2);
+    Paint(src);
+    Dib dst(2, 1);
+    ASSERT_TRUE(
+        StretchCopyDIBRect(src.block, src.size, {0, 0, 4, 2}, dst.block, dst.size, {0, 0, 2, 1}));
+    const uint8_t* p = PixelAt(dst.block, 1, 0);
+    EXPECT_EQ(p[0], 3);  // blue of x 2 and 3, rounded: 2.5 -> 3
+    EXPECT_EQ(p[1], 1);  // green of y 0 and 1: 0.5 -> 1
+    EXPECT_EQ(p[2], 7);
+
+    Dib pal(2, 2, 8);  // grey palette, index 255 = white
+    DibPixels(pal.block)[0] = 255;
+    Dib out(2, 2);
+    ASSERT_TRUE(
+        StretchCopyDIBRect(pal.block, pal.size, {0, 0, 2, 2}, out.block, out.size, {0, 0, 2, 2}));
+    EXPECT_EQ(PixelAt(out.block, 0, 1)[0], 255);  // bottom-up: first stored row is the last line
+    EXPECT_EQ(PixelAt(out.block, 0, 0)[0], 0);
+
+    EXPECT_FALSE(
+        StretchCopyDIBRect(src.block, src.size, {0, 0, 5, 2}, dst.block, dst.size, {0, 0, 2, 1}));
+    EXPECT_FALSE(
+        StretchCopyDIBRect(src.block, src.size, {0, 0, 4, 2}, dst.block, dst.size, {1, 0, 1, 1}));
+    EXPECT_FALSE(
+        StretchCopyDIBRect(src.block, src.size, {0, 0, 4, 2}, pal.block, pal.size, {0, 0, 2, 2}));
+}
+
+// --- Pictures ----------------------------------------------------------------------------
+
+TEST_F(ThumbnailsTest, PicturesLoadFromBmpAndJpegAndDamagedOnesDoNot) {
+    WriteFile(Path("a.bmp"), BmpFile(30, 20));
+    int64_t size = 0;
+    void* dib = LoadPictureAsDIB(Path("a.bmp").c_str(), kPictureReaderFullQuality, &size);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(size, PackedDibSize(*static_cast<BitmapInfoHeader*>(dib)));
+    EXPECT_EQ(PixelAt(dib, 5, 3)[0], 5);
+    EXPECT_EQ(PixelAt(dib, 5, 3)[1], 3);
+    FreeThumbnail(dib, size);
+
+    WriteFile(Path("b.jpg"), JpegFile(32, 16, 0));
+    dib = LoadPictureAsDIB(Path("b.jpg").c_str(), kPictureReaderFullQuality, &size);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(static_cast<BitmapInfoHeader*>(dib)->biWidth, 32);
+    EXPECT_EQ(static_cast<BitmapInfoHeader*>(dib)->biBitCount, 24);
+    EXPECT_NEAR(PixelAt(dib, 20, 8)[0], 20, 6);
+    FreeThumbnail(dib, size);
+
+    const std::vector<uint8_t> bmp = BmpFile(30, 20), jpeg = JpegFile(32, 16, 0);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"bmp cut in the pixels", std::vector<uint8_t>(bmp.begin(), bmp.end() - 100)},
+        {"bmp cut in the header", std::vector<uint8_t>(bmp.begin(), bmp.begin() + 30)},
+        {"jpeg cut in the header", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 40)},
+        {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}},
+        {"empty", {}},
+    };
+    std::vector<uint8_t> badOffset = bmp;
+    Put<uint32_t>(badOffset, 10, 0xFFFFFF00u);
+    std::vector<uint8_t> badInfo = bmp;
+    Put<uint32_t>(badInfo, 14, 0x7FFFFFFF);
+    for (const Case& c : cases) {
+        WriteFile(Path("bad"), c.bytes);
+        EXPECT_EQ(LoadPictureAsDIB(Path("bad").c_str(), 0, &size), nullptr) << c.what;
+        EXPECT_EQ(size, 0);
+    }
+    for (const auto* bytes : {&badOffset, &badInfo}) {
+        WriteFile(Path("bad"), *bytes);
+        EXPECT_EQ(LoadPictureAsDIB(Path("bad").c_str(), 0, &size), nullptr);
+    }
+    EXPECT_EQ(LoadPictureAsDIB(Path("missing.bmp").c_str(), 0, &size), nullptr);
+    // A cut JPEG stream still decodes what it has: libjpeg fills the rest.
+    WriteFile(Path("cut.jpg"), std::vector<uint8_t>(jpeg.begin(), jpeg.end() - 20));
+    dib = LoadPictureAsDIB(Path("cut.jpg").c_str(), 0, &size);
+    FreeThumbnail(dib, size);
+}
+
+TEST_F(ThumbnailsTest, PicturesAreTurnedUprightByTheirOrientation) {
+    EXPECT_EQ(PictureOrientationFromBytes(JpegFile(8, 4, 6).data(), JpegFile(8, 4, 6).size()), 6);
+    EXPECT_EQ(PictureOrientationFromBytes(JpegFile(8, 4, 0).data(), JpegFile(8, 4, 0).size()), 0);
+    std::vector<uint8_t> broken = JpegFile(8, 4, 6);
+    broken[3] = 0xFF;  // segment length beyond the file
+    EXPECT_EQ(PictureOrientationFromBytes(broken.data(), 12), 0);
+
+    services_.settings.enabled = false;
+    WriteFile(Path("turned.jpg"), JpegFile(40, 20, 6));
+    int64_t size = 0;
+    void* dib = GetPictureThumbnail(Path("turned.jpg").c_str(), &size, false);
+    ASSERT_NE(dib, nullptr);
+    const auto* h = static_cast<BitmapInfoHeader*>(dib);
+    EXPECT_EQ(h->biWidth, 20);
+    EXPECT_EQ(h->biHeight, 40);
+    // Turned clockwise: the source's bottom-left corner (x 0, y 19) is now the top-left one.
+    EXPECT_NEAR(PixelAt(dib, 0, 0)[1], 19, 6);
+    EXPECT_NEAR(PixelAt(dib, 0, 39)[0], 39, 6);
+    FreeThumbnail(dib, size);
+}
+
+// --- Thumbnails in the cache ---------------------------------------------------------
+
+TEST_F(ThumbnailsTest, PictureThumbnailsAreStoredScaledToTheCacheSize) {
+    WriteFile(Path("big.bmp"), BmpFile(800, 600));
+    WriteFile(Path("wide.bmp"), BmpFile(160, 90));
+    int64_t size = 0;
+    void* dib = GetPictureThumbnail(Path("big.bmp").c_str(), &size, false);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(static_cast<BitmapInfoHeader*>(dib)->biWidth, 800);  // the whole picture is returned
+    FreeThumbnail(dib, size);
+    EXPECT_EQ(CachedSize(Path("big.bmp")), std::make_pair(160, 120));
+
+    dib = GetPictureThumbnail(Path("wide.bmp").c_str(), &size, false);
+    FreeThumbnail(dib, size);
+    int64_t cachedSize = 0;
+    void* cached = GetCachedThumbnail(Path("wide.bmp").c_str(), &cachedSize);
+    ASSERT_NE(cached, nullptr);
+    // Stored as it is: the same pixels.
+    Dib original(160, 90);
+    Paint(original);
+    ASSERT_EQ(cachedSize, original.size);
+    EXPECT_EQ(std::memcmp(DibPixels(cached), DibPixels(original.block), 160 * 3 * 90), 0);
+    FreeThumbnail(cached, cachedSize);
+
+    // The next request takes the cached thumbnail instead of the picture.
+    dib = GetPictureThumbnail(Path("big.bmp").c_str(), &size, false);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(static_cast<BitmapInfoHeader*>(dib)->biWidth, 160);
+    FreeThumbnail(dib, size);
+}
+
+TEST_F(ThumbnailsTest, PaletteAndJpegThumbnailsRoundTrip) {
+    services_.settings.format = kThumbnailFormatJpeg;
+    services_.settings.size = 48;
+    WriteFile(Path("p.jpg"), JpegFile(96, 64, 0));
+    int64_t size = 0;
+    void* dib = GetPictureThumbnail(Path("p.jpg").c_str(), &size, true);
+    FreeThumbnail(dib, size);
+    EXPECT_EQ(CachedSize(Path("p.jpg")), std::make_pair(48, 32));
+
+    // A cache written in another format or size counts as empty.
+    services_.settings.format = kThumbnailFormatRaw;
+    EXPECT_EQ(CachedSize(Path("p.jpg")), std::make_pair(0, 0));
+    services_.settings.format = kThumbnailFormatJpeg;
+    services_.settings.size = 64;
+    EXPECT_EQ(CachedSize(Path("p.jpg")), std::make_pair(0, 0));
+
+    // An 8-bit picture of the exact size is kept in true colour.
+    services_.settings.size = 48;
+    services_.settings.format = kThumbnailFormatRaw;
+    CFileRelatedCacheObject cache;
+    CQzStretchedExtendedThumbnailInfoObject entry(&cache, services_.settings);
+    WriteFile(Path("grey.bmp"), BmpFile(4, 4));
+    ASSERT_EQ(entry.SetFile(Path("grey.bmp").c_str()), 1);
+    Dib grey(48, 20, 8);
+    EXPECT_EQ(StoreStretchedThumbnail(entry, grey.block, grey.size, kThumbnailKeepAspect), 1);
+    int64_t storedSize = 0;
+    void* stored = entry.ReadCachedThumbnail(&storedSize);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(static_cast<BitmapInfoHeader*>(stored)->biBitCount, 24);
+    EXPECT_EQ(static_cast<BitmapInfoHeader*>(stored)->biHeight, 20);
+    FreeThumbnail(stored, storedSize);
+}
+
+TEST_F(ThumbnailsTest, ChangedFilesInvalidateAndSwitchedOffCachingStoresNothing) {
+    WriteFile(Path("c.bmp"), BmpFile(320, 200));
+    int64_t size = 0;
+    Touch(Path("c.bmp"));
+    EXPECT_EQ(CachedSize(Path("c.bmp")), std::make_pair(160, 100));
+
+    // An image-effect file beside the picture changes its stamp.
+    WriteFile(Path("c.jpx"), {1, 2, 3});
+    EXPECT_EQ(CachedSize(Path("c.bmp")), std::make_pair(0, 0));
+    Touch(Path("c.bmp"));
+    EXPECT_EQ(CachedSize(Path("c.bmp")), std::make_pair(160, 100));
+    // So does writing the picture anew.
+    WriteFile(Path("c.bmp"), BmpFile(100, 200));
+    EXPECT_EQ(CachedSize(Path("c.bmp")), std::make_pair(0, 0));
+
+    services_.settings.enabled = false;
+    std::filesystem::remove(CacheFile());
+    void* dib = GetPictureThumbnail(Path("c.bmp").c_str(), &size, false);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(static_cast<BitmapInfoHeader*>(dib)->biWidth, 100);
+    FreeThumbnail(dib, size);
+    WriteFile(Path("c.bmp"), BmpFile(120, 200));
+    dib = GetPictureThumbnail(Path("c.bmp").c_str(), &size, false);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(static_cast<BitmapInfoHeader*>(dib)->biWidth, 120);  // loaded again
+    FreeThumbnail(dib, size);
+    EXPECT_FALSE(std::filesystem::exists(CacheFile()));
+
+    services_.settings.enabled = true;
+    services_.settings.size = 0;  // no thumbnail size: nothing stored
+    Touch(Path("c.bmp"));
+    services_.settings.size = 160;
+    EXPECT_EQ(CachedSize(Path("c.bmp")), std::make_pair(0, 0));
+}
+
+// --- Videos ----------------------------------------------------------------------------------
+
+TEST_F(ThumbnailsTest, VideoFramesAreTakenAtOneSecondOrHalfTheDuration) {
+    WriteFile(Path("clip.avi"), {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '});
+    struct Case {
+        int64_t duration;
+        int64_t position;
+    } cases[] = {{1500, 750}, {5000, 1000}, {2001, 1000}, {2002, 1000}, {int64_t{1} << 33, 1000},
+                 {0, 0}};
+    VideoReaderArguments args;
+    for (const Case& c : cases) {
+        services_.asked.clear();
+        services_.duration = c.duration;
+        std::filesystem::remove(CacheFile());
+        ExitThumbnailCache();
+        int64_t size = 0;
+        void* dib = GetVideoThumbnail(Path("clip.avi").c_str(), &size, args, nullptr);
+        ASSERT_NE(dib, nullptr) << c.duration;
+        EXPECT_EQ(services_.asked, std::vector<int64_t>{c.position}) << c.duration;
+        EXPECT_EQ(static_cast<BitmapInfoHeader*>(dib)->biWidth, 320);
+        EXPECT_EQ(PixelAt(dib, 10, 20)[1], 20);
+        FreeThumbnail(dib, size);
+    }
+    // The stored copy; then the cache answers without a reader.
+    EXPECT_EQ(CachedSize(Path("clip.avi")), std::make_pair(160, 120));
+    services_.hasReader = false;
+    int64_t size = 0;
+    void* dib = GetVideoThumbnail(Path("clip.avi").c_str(), &size, args, nullptr);
+    ASSERT_NE(dib, nullptr);
+    FreeThumbnail(dib, size);
+
+    std::filesystem::remove(CacheFile());
+    ExitThumbnailCache();
+    EXPECT_EQ(GetVideoThumbnail(Path("clip.avi").c_str(), &size, args, nullptr), nullptr);
+
+    // Not a video: no reader is asked.
+    services_.hasReader = true;
+    const int opened = services_.readersOpened;
+    WriteFile(Path("still.bmp"), BmpFile(20, 20));
+    EXPECT_EQ(GetVideoThumbnail(Path("still.bmp").c_str(), &size, args, nullptr), nullptr);
+    EXPECT_EQ(services_.readersOpened, opened);
+}
+
+TEST_F(ThumbnailsTest, VideoAspectRatioShapesTheStoredCopyAndTheBitmap) {
+    WriteFile(Path("wide.avi"), {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '});
+    services_.aspect = 16.0 / 9.0;
+    const ThumbnailBitmap bitmap =
+        GetVideoThumbnailBitmap(Path("wide.avi").c_str(), VideoReaderArguments{}, 0, 100, 100, 0);
+    EXPECT_EQ(bitmap, 0x1234u);
+    EXPECT_EQ(services_.lastDest.left, 0);
+    EXPECT_EQ(services_.lastDest.top, 22);
+    EXPECT_EQ(services_.lastDest.right, 100);
+    EXPECT_EQ(services_.lastDest.bottom, 78);
+    EXPECT_EQ(CachedSize(Path("wide.avi")), std::make_pair(160, 90));
+}
+
+// --- Device bitmaps -------------------------------------------------------------------------
+
+TEST_F(ThumbnailsTest, BitmapsFitTheThumbnailCentred) {
+    Dib d(160, 120);
+    EXPECT_EQ(MakeThumbnailBitmap(d.block, d.size, 0, 100, 100, 0, kThumbnailKeepAspect), 0x1234u);
+    EXPECT_EQ(services_.lastDest.left, 0);
+    EXPECT_EQ(services_.lastDest.top, 12);
+    EXPECT_EQ(services_.lastDest.right, 100);
+    EXPECT_EQ(services_.lastDest.bottom, 87);
+    EXPECT_EQ(MakeThumbnailBitmap(nullptr, 0, 0, 100, 100, 0, kThumbnailKeepAspect), 0u);
+    EXPECT_EQ(MakeThumbnailBitmap(d.block, d.size, 0, 0, 100, 0, kThumbnailKeepAspect), 0u);
+    const DrawingRect tall = FitThumbnailRect(100, 100, 30, 60, kThumbnailKeepAspect);
+    EXPECT_EQ(tall.left, 25);
+    EXPECT_EQ(tall.right, 75);
+    const DrawingRect bad =
+        FitThumbnailRect(100, 100, 30, 60, 0.0);  // empty fit: the picture's own ratio
+    EXPECT_EQ(bad.left, 25);
+
+    WriteFile(Path("pic.bmp"), BmpFile(200, 100));
+    EXPECT_EQ(GetPictureThumbnailBitmap(Path("pic.bmp").c_str(), false, 0, 80, 80, 0), 0x1234u);
+    EXPECT_EQ(services_.lastDest.top, 20);
+    EXPECT_EQ(services_.lastDest.bottom, 60);
+    EXPECT_EQ(GetCachedThumbnailBitmap(Path("none.bmp").c_str(), 0, 80, 80, 0), 0u);
+    SetThumbnailServices(nullptr);  // no drawing service: no bitmap
+    EXPECT_EQ(MakeThumbnailBitmap(d.block, d.size, 0, 100, 100, 0, kThumbnailKeepAspect), 0u);
+    SetThumbnailServices(&services_);
+}
+
+// --- The side cache file ------------------------------------------------------------------
+
+std::vector<int32_t> Words(const std::vector<uint8_t>& bytes, size_t at, size_t count) {
+    std::vector<int32_t> w(count);
+    std::memcpy(w.data(), bytes.data() + at, count * 4);
+    return w;
+}
+
+TEST_F(ThumbnailsTest, CacheFileLayoutOfEntriesAndObjects) {
+    CFileRelatedCacheObject cache;
+    ASSERT_EQ(cache.SetFile(Path("one.jpg").c_str()), 1);
+    EXPECT_EQ(cache.CacheFilePath(), CacheFile());
+    EXPECT_TRUE(cache.IsNewEntry());
+    std::vector<uint8_t> file = ReadFile(CacheFile());
+    ASSERT_EQ(file.size(), 16u);
+    EXPECT_EQ(Words(file, 0, 4), (std::vector<int32_t>{16, 1, 0, -1}));
+
+    const char data[10] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
+    ASSERT_EQ(cache.WriteObject(1, data, 10, 0, 10), 1);
+    file = ReadFile(CacheFile());
+    ASSERT_EQ(file.size(), 16u + 268 + 12 + 10);
+    EXPECT_EQ(Words(file, 12, 1)[0], 16);
+    EXPECT_EQ(Words(file, 16, 2), (std::vector<int32_t>{-1, 0}));
+    EXPECT_STREQ(reinterpret_cast<const char*>(file.data() + 24), "one.jpg");
+    EXPECT_EQ(Words(file, 284, 3), (std::vector<int32_t>{-1, 1, 10}));
+
+    // Clipped writes and reads.
+    ASSERT_EQ(cache.WriteObject(1, "abcd", 4, 8, 10), 1);
+    char back[10] = {};
+    ASSERT_EQ(cache.ReadObject(1, back, 10, 0), 1);
+    EXPECT_EQ(std::string(back, 10), "01234567ab");
+    char untouched[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(cache.ReadObject(1, untouched, 4, 20), 1);
+    EXPECT_EQ(untouched[0], 'x');
+    EXPECT_EQ(cache.ReadObject(9, back, 4, 0), 0);
+    EXPECT_EQ(cache.GetObjectSize(9), 0);
+
+    // A second object, then the first grows: it moves to the end, intact.
+    ASSERT_EQ(cache.WriteObject(2, "zz", 2, 0, 2), 1);
+    ASSERT_EQ(cache.WriteObject(1, "!", 1, 15, 16), 1);
+    EXPECT_EQ(cache.DeadBytes(), 22);
+    char grown[16] = {};
+    ASSERT_EQ(cache.ReadObject(1, grown, 16, 0), 1);
+    EXPECT_EQ(std::string(grown, 10), "01234567ab");
+    EXPECT_EQ(grown[15], '!');
+    char two[2] = {};
+    ASSERT_EQ(cache.ReadObject(2, two, 2, 0), 1);
+    EXPECT_EQ(std::string(two, 2), "zz");
+    // Shrinking stays in place.
+    const size_t length = ReadFile(CacheFile()).size();
+    ASSERT_EQ(cache.WriteObject(1, "s", 1, 0, 4), 1);
+    EXPECT_EQ(ReadFile(CacheFile()).size(), length);
+    EXPECT_EQ(cache.GetObjectSize(1), 4);
+
+    // A second cache object (as another process would) sees the same entries.
+    CFileRelatedCacheObject other;
+    ASSERT_EQ(other.SetFile(Path("one.jpg").c_str()), 1);
+    EXPECT_FALSE(other.IsNewEntry());
+    EXPECT_EQ(other.GetObjectSize(2), 2);
+    // Names are exact: another case is another file.
+    ASSERT_EQ(other.SetFile(Path("ONE.jpg").c_str()), 1);
+    EXPECT_TRUE(other.IsNewEntry());
+}
+
+TEST_F(ThumbnailsTest, CacheEntriesRelinkWhenRemovedAndDeadSpaceIsReclaimed) {
+    CFileRelatedCacheObject cache;
+    for (const char* name : {"a", "b", "c"}) {
+        ASSERT_EQ(cache.SetFile(Path(name).c_str()), 1);
+        ASSERT_EQ(cache.WriteObject(1, name, 1, 0, 100), 1);
+    }
+    // Removing the last makes "b" the tail; a new entry links after it.
+    EXPECT_EQ(cache.DeleteEntry(Path("c").c_str()), 1);
+    ASSERT_EQ(cache.SetFile(Path("d").c_str()), 1);
+    ASSERT_EQ(cache.WriteObject(1, "d", 1, 0, 100), 1);
+    CFileRelatedCacheObject reader;
+    for (const char* name : {"a", "b", "d"}) {
+        ASSERT_EQ(reader.SetFile(Path(name).c_str()), 1);
+        char c = 0;
+        EXPECT_EQ(reader.ReadObject(1, &c, 1, 0), 1) << name;
+        EXPECT_EQ(c, name[0]);
+    }
+    ASSERT_EQ(reader.SetFile(Path("c").c_str()), 1);
+    EXPECT_TRUE(reader.IsNewEntry());
+
+    // Growing every object leaves more than a quarter dead: the file is compacted.
+    for (const char* name : {"a", "b", "d"}) {
+        ASSERT_EQ(cache.SetFile(Path(name).c_str()), 1);
+        ASSERT_EQ(cache.WriteObject(1, name, 1, 0, 400), 1);
+    }
+    EXPECT_LT(cache.DeadBytes(), static_cast<int32_t>(ReadFile(CacheFile()).size()) / 4);
+    for (const char* name : {"a", "b", "d"}) {
+        ASSERT_EQ(reader.SetFile(Path(name).c_str()), 1);
+        EXPECT_EQ(reader.GetObjectSize(1), 400) << name;
+    }
+    // Removing every entry empties the chain.
+    for (const char* name : {"a", "b", "d"}) EXPECT_EQ(cache.DeleteEntry(Path(name).c_str()), 1);
+    EXPECT_EQ(Words(ReadFile(CacheFile()), 12, 1)[0], -1);
+}
+
+TEST_F(ThumbnailsTest, DamagedCacheFilesAreEmptiedNotFollowed) {
+    // A valid file with one entry and one object to spoil.
+    std::vector<uint8_t> good;
+    {
+        CFileRelatedCacheObject cache;
+        ASSERT_EQ(cache.SetFile(Path("m.bmp").c_str()), 1);
+        ASSERT_EQ(cache.WriteObject(1, "hello", 5, 0, 5), 1);
+        good = ReadFile(CacheFile());
+    }
+    struct Case {
+        const char* what;
+        void (*spoil)(std::vector<uint8_t>&);
+    } cases[] = {
+        {"truncated header", [](std::vector<uint8_t>& f) { f.resize(8); }},
+        {"empty file", [](std::vector<uint8_t>& f) { f.clear(); }},
+        {"first entry past the end", [](std::vector<uint8_t>& f) { Put<int32_t>(f, 12, 100000); }},
+        {"first entry inside the header", [](std::vector<uint8_t>& f) { Put<int32_t>(f, 12, 4); }},
+        {"entry chain loops", [](std::vector<uint8_t>& f) { Put<int32_t>(f, 16, -268); }},
+        {"entry cut", [](std::vector<uint8_t>& f) { f.resize(200); }},
+        {"key without end", [](std::vector<uint8_t>& f) { std::memset(f.data() + 24, 'k', 260); }},
+        {"object past the end", [](std::vector<uint8_t>& f) { Put<int32_t>(f, 20, 5000); }},
+        {"object chain loops",
+         [](std::vector<uint8_t>& f) {
+             Put<int32_t>(f, 16 + 268, -12);
+             Put<int32_t>(f, 16 + 268 + 4, 7);
+         }},
+        {"object size negative",
+         [](std::vector<uint8_t>& f) { Put<int32_t>(f, 16 + 268 + 8, -50); }},
+        {"object size beyond the file",
+         [](std::vector<uint8_t>& f) { Put<int32_t>(f, 16 + 268 + 8, 0x7FFFFFF0); }},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bad = good;
+        c.spoil(bad);
+        WriteFile(CacheFile(), bad);
+        CFileRelatedCacheObject cache;
+        ASSERT_EQ(cache.SetFile(Path("m.bmp").c_str()), 1) << c.what;
+        char buffer[8] = {};
+        const int read = cache.ReadObject(1, buffer, 5, 0);
+        if (read == 1) {
+            EXPECT_EQ(std::string(buffer, 5), "hello") << c.what;
+        }
+        // Writing works again afterwards, on a sound file.
+        ASSERT_EQ(cache.WriteObject(1, "again", 5, 0, 5), 1) << c.what;
+        ASSERT_EQ(cache.ReadObject(1, buffer, 5, 0), 1) << c.what;
+        EXPECT_EQ(std::string(buffer, 5), "again") << c.what;
+        CFileRelatedCacheObject check;
+        ASSERT_EQ(check.SetFile(Path("m.bmp").c_str()), 1) << c.what;
+        EXPECT_EQ(check.GetObjectSize(1), 5) << c.what;
+    }
+}
+
+TEST_F(ThumbnailsTest, DamagedThumbnailObjectsGiveNoThumbnail) {
+    WriteFile(Path("t.bmp"), BmpFile(8, 8));
+    CFileRelatedCacheObject cache;
+    CQzStretchedExtendedThumbnailInfoObject entry(&cache, services_.settings);
+    ASSERT_EQ(entry.SetFile(Path("t.bmp").c_str()), 1);
+    Dib thumb(160, 160);
+    ASSERT_EQ(entry.StoreThumbnail(thumb.block, thumb.size), 1);
+    EXPECT_TRUE(entry.IsCachedThumbnailValid());
+
+    int32_t raw = kThumbnailFormatRaw;
+    BitmapInfoHeader lying = thumb.H();
+    lying.biHeight = 30000;  // more rows than the object holds
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> object;
+    } cases[] = {
+        {"format word only", {1, 0, 0, 0}},
+        {"unknown format", {9, 0, 0, 0, 1, 2, 3}},
+        {"header cut", {1, 0, 0, 0, 40, 0, 0, 0, 160}},
+        {"jpeg garbage", {2, 0, 0, 0, 0xFF, 0xD8, 0xFF, 0x00, 1, 2, 3}},
+    };
+    std::vector<uint8_t> lyingObject(4 + 40 + 100);
+    std::memcpy(lyingObject.data(), &raw, 4);
+    std::memcpy(lyingObject.data() + 4, &lying, 40);
+    for (const auto& object :
+         {cases[0].object, cases[1].object, cases[2].object, cases[3].object, lyingObject}) {
+        ASSERT_EQ(cache.WriteObject(1, object.data(), static_cast<int32_t>(object.size()), 0,
+                                    static_cast<int32_t>(object.size())),
+                  1);
+        ThumbnailCacheSettings s = services_.settings;
+        s.format = object[0] == 2 ? kThumbnailFormatJpeg : kThumbnailFormatRaw;
+        CQzStretchedExtendedThumbnailInfoObject reader(&cache, s);
+        ASSERT_EQ(reader.SetFile(Path("t.bmp").c_str()), 1);
+        int64_t size = 7;
+        EXPECT_EQ(reader.ReadCachedThumbnail(&size), nullptr);
+        EXPECT_EQ(size, 0);
+    }
+    // A damaged stamp makes the thumbnail invalid.
+    ASSERT_EQ(cache.WriteObject(2, "short", 5, 0, 5), 1);
+    CQzStretchedExtendedThumbnailInfoObject again(&cache, services_.settings);
+    ASSERT_EQ(again.SetFile(Path("t.bmp").c_str()), 1);
+    EXPECT_FALSE(again.IsCachedThumbnailValid());
+}
+
+TEST_F(ThumbnailsTest, TwoThreadsShareTheCache) {
+    for (int i = 0; i < 6; ++i)
+        WriteFile(Path("p" + std::to_string(i) + ".bmp"), BmpFile(200 + 10 * i, 100));
+    auto work = [&] {
+        for (int round = 0; round < 3; ++round)
+            for (int i = 0; i < 6; ++i) {
+                int64_t size = 0;
+                void* dib = GetPictureThumbnail(Path("p" + std::to_string(i) + ".bmp").c_str(),
+                                                &size, true);
+                EXPECT_NE(dib, nullptr);
+                FreeThumbnail(dib, size);
+            }
+    };
+    std::thread a(work), b(work);
+    a.join();
+    b.join();
+    for (int i = 0; i < 6; ++i) {
+        const auto wh = CachedSize(Path("p" + std::to_string(i) + ".bmp"));
+        EXPECT_EQ(wh.first, 160) << i;
+        EXPECT_EQ(wh.second, (160 * 100 * 2 + 200 + 10 * i) / (2 * (200 + 10 * i))) << i;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#include "model/thumbnails_cache.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/tracked_alloc.h"
+#include "model/thumbnails_cache_file.h"
+#include "model/thumbnails_dib.h"
+#include "model/thumbnails_picture.h"
+#include "platform/config/registry.h"
+
+ThumbnailCacheSettings ReadThumbnailCacheSettings() {
+    ThumbnailCacheSettings s;
+    auto key = plat::RegistryKey::Open(plat::Hive::LocalMachine,
+                                       "SOFTWARE\\Tovek\\Common\\ThumbnailCache\\", false);
+    if (!key) return s;
+    s.enabled = key->GetDword("Enabled").value_or(1) != 0;
+    if (!s.enabled) return s;
+    const DWORD format = key->GetDword("Format").value_or(kThumbnailFormatJpeg);
+    s.format = static_cast<int32_t>(format);
+    const DWORD size = key->GetDword("Size").value_or(48);
+    if (size >= 1 && size <= 1024) s.size = static_cast<int32_t>(size);
+    const DWORD quality = key->GetDword("JpgQuality").value_or(75);
+    if (quality >= 1 && quality <= 100) s.jpegQuality = static_cast<int32_t>(quality);
+    return s;
+}
+
+// --- Stamps ----------------------------------------------------------------------
+
+namespace {
+bool ReadFileDateSize(const std::string& path, FileDateSize& out) {
+    out = FileDateSize{};
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    // 100 ns units since 1601-01-01, as the stamp is stored.
+    constexpr uint64_t kEpochDifference = 116444736000000000ull;
+    const uint64_t time = kEpochDifference +
+                          static_cast<uint64_t>(st.st_mtim.tv_sec) * 10000000ull +
+                          static_cast<uint64_t>(st.st_mtim.tv_nsec) / 100;
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    out = {static_cast<uint32_t>(time), static_cast<uint32_t>(time >> 32),
+           static_cast<uint32_t>(size), static_cast<uint32_t>(size >> 32)};
+    return true;
+}
+
+std::string EffectFileOf(const std::string& mediaPath) {
+    const size_t slash = mediaPath.find_last_of("/\\");
+    const size_t dot = mediaPath.rfind('.');
+    const std::string base =
+        (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+            ? mediaPath
+            : mediaPath.substr(0, dot);
+    return base + ".jpx";
+}
+
+bool AcceptedSize(int32_t width, int32_t height, int32_t t) {
+    return (width == t && height <= t && height > 0) || (height == t && width <= t && width > 0);
+}
+}  // namespace
+
+bool CQzFileDateSizeInfoObject::ReadFromFiles(const std::string& mediaPath) {
+    Clear();
+    if (!ReadFileDateSize(mediaPath, media)) return false;
+    ReadFileDateSize(EffectFileOf(mediaPath), effect);
+    return true;
+}
+
+// --- The entry ---------------------------------------------------------------------
+
+CQzExtendedThumbnailInfoObject::CQzExtendedThumbnailInfoObject(
+    CFileRelatedCacheObject* cache, const ThumbnailCacheSettings& settings)
+    : cache_(cache), settings_(settings) {}
+
+int CQzExtendedThumbnailInfoObject::SetFile(const char* mediaPath, const uint32_t* serial) {
+    stored_.Clear();
+    current_.Clear();
+    path_ = mediaPath != nullptr ? mediaPath : "";
+    if (cache_ == nullptr || path_.empty()) return 0;
+    return cache_->SetFile(mediaPath, serial);
+}
+
+bool CQzExtendedThumbnailInfoObject::IsDataSourceReady() const {
+    return settings_.enabled && cache_ != nullptr && !path_.empty() && cache_->IsOpen();
+}
+
+bool CQzExtendedThumbnailInfoObject::IsCachedThumbnailValid() {
+    if (!IsDataSourceReady()) return false;
+    if (stored_.IsEmpty()) {
+        if (cache_->GetObjectSize(kThumbnailStampObjectId) !=
+                static_cast<int32_t>(sizeof stored_) ||
+            !cache_->ReadObject(kThumbnailStampObjectId, &stored_, sizeof stored_, 0)) {
+            stored_.Clear();
+            return false;
+        }
+    }
+    if (current_.IsEmpty() && !current_.ReadFromFiles(path_)) return false;
+    return stored_ == current_;
+}
+
+void* CQzExtendedThumbnailInfoObject::ReadCachedThumbnail(int64_t* size) {
+    if (size != nullptr) *size = 0;
+    if (size == nullptr || !IsDataSourceReady()) return nullptr;
+    int32_t format = 0;
+    const int32_t objectSize = cache_->GetObjectSize(kThumbnailObjectId);
+    if (objectSize <= 4 || !cache_->ReadObject(kThumbnailObjectId, &format, 4, 0) ||
+        format != settings_.format)
+        return nullptr;
+    const int32_t dataSize = objectSize - 4;
+    if (format == kThumbnailFormatRaw) {
+        auto* block = static_cast<uint8_t*>(TrackedAlloc(dataSize, kThumbnailMemType));
+        if (block == nullptr) return nullptr;
+        const BitmapInfoHeader* h = nullptr;
+        if (cache_->ReadObject(kThumbnailObjectId, block, dataSize, 4))
+            h = CheckPackedDib(block, dataSize);
+        // The raw form has no colour table: only true-colour pictures are taken.
+        if (h == nullptr || h->biBitCount < 16 ||
+            !AcceptedSize(h->biWidth, h->biHeight, settings_.size)) {
+            TrackedFree(block, dataSize, kThumbnailMemType);
+            return nullptr;
+        }
+        *size = dataSize;
+        return block;
+    }
+    if (format == kThumbnailFormatJpeg) {
+        std::vector<uint8_t> jpeg(static_cast<size_t>(dataSize));
+        if (!cache_->ReadObject(kThumbnailObjectId, jpeg.data(), dataSize, 4)) return nullptr;
+        int64_t total = 0;
+        void* block = JpegToPackedDib(jpeg.data(), jpeg.size(), false, &total);
+        if (block == nullptr) return nullptr;
+        const auto* h = static_cast<const BitmapInfoHeader*>(block);
+        if (!AcceptedSize(h->biWidth, h->biHeight, settings_.size)) {
+            FreePackedDIB(block, total);
+            return nullptr;
+        }
+        *size = total;
+        return block;
+    }
+    return nullptr;
+}
+
+int CQzExtendedThumbnailInfoObject::StoreThumbnail(const void* dib, int64_t dibSize) {
+    if (!IsDataSourceReady()) return 0;
+    const BitmapInfoHeader* h = CheckPackedDib(dib, dibSize);
+    if (h == nullptr || h->biBitCount != 24 || h->biCompression != kBiRgb) return 0;
+    const int32_t format = settings_.format;
+    if (format == kThumbnailFormatRaw) {
+        const int64_t n = 40 + GetDibImageSize(*h);
+        if (n + 4 > INT32_MAX) return 0;
+        const int32_t total = static_cast<int32_t>(n + 4);
+        if (!cache_->WriteObject(kThumbnailObjectId, &format, 4, 0, total) ||
+            !cache_->WriteObject(kThumbnailObjectId, dib, static_cast<int32_t>(n), 4, total))
+            return 0;
+    } else if (format == kThumbnailFormatJpeg) {
+        std::vector<uint8_t> jpeg;
+        if (!PackedDibToJpeg(dib, dibSize, settings_.jpegQuality, jpeg) ||
+            jpeg.size() + 4 > INT32_MAX)
+            return 0;
+        const int32_t total = static_cast<int32_t>(jpeg.size() + 4);
+        if (!cache_->WriteObject(kThumbnailObjectId, &format, 4, 0, total) ||
+            !cache_->WriteObject(kThumbnailObjectId, jpeg.data(), total - 4, 4, total))
+            return 0;
+    } else {
+        return 0;
+    }
+    if (current_.IsEmpty() && !current_.ReadFromFiles(path_)) return 0;
+    stored_ = current_;
+    return cache_->WriteObject(kThumbnailStampObjectId, &stored_, sizeof stored_, 0,
+                               sizeof stored_);
+}

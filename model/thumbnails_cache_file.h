@@ -1,0 +1,151 @@
+#pragma once
+// The side cache: small binary objects that belong to a media file (its
+// thumbnail and the stamp of the file it was made from) kept in one cache
+// file per media folder, "qzfilerelatedcache.qzc2", so that they survive
+// between runs and are shared by every process of the program. Media on
+// optical discs keep theirs in one file per disc in the CD cache folder.
+//
+// File layout (little-endian int32 fields, absolute offsets):
+//   0: 16, 4: 1 (written when the file is made), 8: dead bytes,
+//   12: offset of the first entry header (-1: none).
+//   Entry header, 268 bytes: next-entry distance (next offset - offset - 268,
+//   -1 last), first object (offset - entry offset - 268, -1 none), key (260
+//   bytes, zero-terminated).
+//   Object header, 12 bytes, then the data: next-object distance (next
+//   offset - offset - 12, -1 last), identifier, data size.
+// Objects that grow move to the end of the file; the space left behind is
+// counted as dead bytes and reclaimed when it exceeds a quarter of the file.
+//
+// Every operation takes a cross-process mutex named after the cache file for
+// its run (or for a batch of runs, BeginBatch/EndBatch). A damaged file (a
+// chain that leaves the file, loops, or a short read) is emptied: it is only
+// a cache. The object is not safe for parallel callers; its owner serialises
+// the calls.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+inline constexpr int32_t kCacheEntryHeaderBytes = 268;
+inline constexpr int32_t kCacheObjectHeaderBytes = 12;
+inline constexpr int32_t kCacheFileHeaderBytes = 16;
+inline constexpr int kCacheKeyBytes = 260;
+
+class CFileRelatedCacheObject {
+public:
+    CFileRelatedCacheObject();
+    virtual ~CFileRelatedCacheObject();
+    CFileRelatedCacheObject(const CFileRelatedCacheObject&) = delete;
+    CFileRelatedCacheObject& operator=(const CFileRelatedCacheObject&) = delete;
+
+    // Selects the media file's entry (opening its cache file); serial is the
+    // volume serial number to use for disc media (null: the volume's own).
+    // 1 on success, 0 when the file has no side cache or it cannot be opened.
+    int SetFile(const char* mediaPath, const uint32_t* serial = nullptr);
+    bool IsOpen() const { return fd_ >= 0; }
+    // True when the selected media file had no entry when it was selected.
+    bool IsNewEntry() const { return newEntry_; }
+
+    // Makes sure object id of the current entry exists with exactly
+    // totalSize bytes, then copies length bytes of data to its byte offset,
+    // clipped to the object. 1 or 0.
+    int WriteObject(int32_t id, const void* data, int32_t length, int32_t offset,
+                    int32_t totalSize);
+    // 1 when the entry and the object exist (the copied range is clipped to
+    // the object's data, possibly to nothing), else 0.
+    int ReadObject(int32_t id, void* buffer, int32_t length, int32_t offset);
+    // The object's data size; 0 when the entry or the object does not exist.
+    int32_t GetObjectSize(int32_t id);
+    // Removes the media file's entry. 1 when an entry was removed.
+    int DeleteEntry(const char* mediaPath, const uint32_t* serial = nullptr);
+
+    // Keeps the cross-process lock over several operations.
+    void BeginBatch();
+    void EndBatch();
+
+    // The cache file and key of a media path; false when it has none.
+    virtual bool MakeCacheNames(const char* mediaPath, const uint32_t* serial,
+                                std::string& cacheFile, std::string& key);
+    // The cache file of a disc (cacheName "CD-<serial>"); the base class has none.
+    virtual bool GetCDCacheFilePath(std::string& out, const std::string& cacheName);
+
+    // For inspection: the open cache file's path, its dead-byte count.
+    const std::string& CacheFilePath() const { return path_; }
+    int32_t DeadBytes();
+
+    struct EntryHeader {
+        int32_t next;
+        int32_t firstObject;
+        char key[kCacheKeyBytes];
+    };
+    struct ObjectHeader {
+        int32_t next;
+        int32_t id;
+        int32_t size;
+    };
+    struct ChainInfo {
+        int64_t offset = -1;
+        int64_t previous = -1;
+        EntryHeader header{};
+    };
+    struct ObjInfo {
+        int64_t offset = -1;
+        int64_t previous = -1;
+        ObjectHeader header{};
+    };
+
+private:
+    class Lock;
+    void OpenCacheFile(const std::string& path);
+    void CloseCacheFile();
+    void Acquire();
+    void Release();
+    void ResetCacheFile();
+    void LoadIndex(bool force);
+    bool LookupEntry(const std::string& key, ChainInfo& chain);
+    void WriteEntry(const std::string& key, ChainInfo& chain);
+    void RemoveEntry(const std::string& key, const ChainInfo& chain);
+    bool ListObjects(const ChainInfo& chain, int32_t id, std::vector<ObjInfo>& list);
+    bool FindObject(const ChainInfo& chain, int32_t id, ObjInfo& object);
+    void AllocateObject(const std::string& key, int32_t size, ObjInfo& object);
+    void Compact();
+    void CompactIfWasteful();
+    int32_t ReadHeaderWord(int64_t at);
+    void WriteHeaderWord(int64_t at, int32_t value);
+    void ReadAt(int64_t at, void* buffer, int64_t n);
+    void WriteAt(int64_t at, const void* buffer, int64_t n);
+    int64_t Length();
+    void SetLength(int64_t n);
+    bool StampChanged();
+
+    int fd_ = -1;
+    std::string path_;
+    std::string current_;
+    std::string tail_;
+    bool newEntry_ = false;
+    std::unordered_map<std::string, ChainInfo> index_;
+    bool indexLoaded_ = false;
+    struct Stamp {
+        int64_t size = -1, mtimeNs = 0, inode = 0;
+        bool operator==(const Stamp&) const = default;
+    } stamp_;
+    struct MutexHolder;
+    std::unique_ptr<MutexHolder> mutex_;
+    int depth_ = 0;
+};
+
+// The program's cache object: disc media get their cache file in the CD
+// cache folder when the CD cache is enabled.
+class CFileRelatedCacheObjectForCDMedia : public CFileRelatedCacheObject {
+public:
+    bool GetCDCacheFilePath(std::string& out, const std::string& cacheName) override;
+};
+
+// "CD-Cache-enabled" of the thumbnail cache settings (1 when missing).
+bool IsCDCacheEnabled();
+// The CD cache folder, ending with '/': the setting "CD-Cache", else
+// "Tovek/Common/CD-Cache/" in the user's cache folder (created). Empty when
+// it cannot be made.
+std::string GetCDCacheFolder();

@@ -1,0 +1,245 @@
+#include "model/thumbnails_dib.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/tracked_alloc.h"
+
+namespace {
+// A thumbnail's source picture may be large, but not beyond this.
+constexpr int64_t kMaxPackedDibBytes = int64_t{1} << 30;
+constexpr int32_t kMaxDibSide = 65535;
+
+bool SupportedBitCount(int bits) {
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+int64_t Abs64(int32_t v) { return v < 0 ? -static_cast<int64_t>(v) : v; }
+}  // namespace
+
+int64_t DibRowBytes(int64_t width, int bitCount) {
+    if (width < 0 || bitCount <= 0) return -1;
+    const int64_t bytes = (width * bitCount + 31) / 32 * 4;
+    return bytes > INT32_MAX ? -1 : bytes;
+}
+
+int64_t GetDibImageSize(const BitmapInfoHeader& h) {
+    if (h.biSizeImage != 0) return h.biSizeImage;
+    const int64_t row = DibRowBytes(h.biWidth, h.biBitCount);
+    if (row < 0) return 0;
+    return row * Abs64(h.biHeight);
+}
+
+int64_t DibColourCount(const BitmapInfoHeader& h) {
+    if (h.biClrUsed != 0) return h.biClrUsed;
+    // A palette picture that does not say how many colours it uses has them all.
+    if (h.biBitCount >= 1 && h.biBitCount <= 8) return int64_t{1} << h.biBitCount;
+    return 0;
+}
+
+int64_t DibColourTableBytes(const BitmapInfoHeader& h) {
+    if (h.biCompression == kBiBitfields) return 12;
+    return 4 * DibColourCount(h);
+}
+
+int64_t PackedDibSize(const BitmapInfoHeader& h) {
+    const int64_t header = h.biSize == 0 ? 40 : h.biSize;
+    return header + DibColourTableBytes(h) + GetDibImageSize(h);
+}
+
+const BitmapInfoHeader* CheckPackedDib(const void* block, int64_t blockSize) {
+    if (block == nullptr || blockSize < static_cast<int64_t>(sizeof(BitmapInfoHeader)))
+        return nullptr;
+    const auto* h = static_cast<const BitmapInfoHeader*>(block);
+    if (h->biSize != 0 && h->biSize != 40) return nullptr;
+    if (h->biWidth <= 0 || h->biHeight == 0 || h->biWidth > kMaxDibSide ||
+        Abs64(h->biHeight) > kMaxDibSide)
+        return nullptr;
+    if (!SupportedBitCount(h->biBitCount)) return nullptr;
+    if (h->biCompression != kBiRgb &&
+        !(h->biCompression == kBiBitfields && (h->biBitCount == 16 || h->biBitCount == 32)))
+        return nullptr;
+    if (h->biBitCount <= 8 && h->biClrUsed > (1u << h->biBitCount)) return nullptr;
+    if (h->biClrUsed > 256) return nullptr;
+    // The pixels must hold every row, whatever the stored image size says.
+    const int64_t needed = DibRowBytes(h->biWidth, h->biBitCount) * Abs64(h->biHeight);
+    if (GetDibImageSize(*h) < needed) return nullptr;
+    if (PackedDibSize(*h) > blockSize) return nullptr;
+    return h;
+}
+
+void* CreatePackedDIB(int32_t width, int32_t height, int bitCount, int32_t memType, int64_t* size) {
+    if (size != nullptr) *size = 0;
+    if (width <= 0 || height <= 0 || width > kMaxDibSide || height > kMaxDibSide ||
+        !SupportedBitCount(bitCount))
+        return nullptr;
+    BitmapInfoHeader h{};
+    h.biSize = 40;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;
+    h.biBitCount = static_cast<uint16_t>(bitCount);
+    h.biSizeImage = static_cast<uint32_t>(DibRowBytes(width, bitCount) * height);
+    const int64_t total = PackedDibSize(h);
+    if (total > kMaxPackedDibBytes) return nullptr;
+    auto* block = static_cast<uint8_t*>(TrackedAlloc(total, memType));
+    if (block == nullptr) return nullptr;
+    std::memset(block, 0, static_cast<size_t>(total));
+    std::memcpy(block, &h, sizeof h);
+    const int64_t colours = DibColourCount(h);
+    for (int64_t i = 0; i < colours; ++i) {
+        const uint8_t grey = static_cast<uint8_t>(colours > 1 ? i * 255 / (colours - 1) : 0);
+        uint8_t* entry = block + 40 + 4 * i;
+        entry[0] = entry[1] = entry[2] = grey;
+    }
+    if (size != nullptr) *size = total;
+    return block;
+}
+
+void FreePackedDIB(void* block, int64_t size, int32_t memType) {
+    if (block != nullptr) TrackedFree(block, size, memType);
+}
+
+const uint8_t* DibPixels(const void* block) {
+    const auto* h = static_cast<const BitmapInfoHeader*>(block);
+    const int64_t header = h->biSize == 0 ? 40 : h->biSize;
+    return static_cast<const uint8_t*>(block) + header + DibColourTableBytes(*h);
+}
+
+uint8_t* DibPixels(void* block) {
+    return const_cast<uint8_t*>(DibPixels(static_cast<const void*>(block)));
+}
+
+namespace {
+// Reads pixels of a checked bitmap as blue, green, red.
+class PixelReader {
+public:
+    explicit PixelReader(const void* block) : h_(*static_cast<const BitmapInfoHeader*>(block)) {
+        pixels_ = DibPixels(block);
+        row_ = DibRowBytes(h_.biWidth, h_.biBitCount);
+        palette_ = static_cast<const uint8_t*>(block) + 40;
+        colours_ = DibColourCount(h_);
+        if (h_.biCompression == kBiBitfields) {
+            std::memcpy(masks_, palette_, sizeof masks_);
+        } else if (h_.biBitCount == 16) {
+            masks_[0] = 0x7C00;
+            masks_[1] = 0x03E0;
+            masks_[2] = 0x001F;
+        } else {
+            masks_[0] = 0xFF0000;
+            masks_[1] = 0x00FF00;
+            masks_[2] = 0x0000FF;
+        }
+    }
+
+    // x, y in top-down coordinates; out: blue, green, red.
+    void Read(int32_t x, int32_t y, uint32_t out[3]) const {
+        const int64_t line = h_.biHeight > 0 ? h_.biHeight - 1 - y : y;
+        const uint8_t* p = pixels_ + line * row_;
+        switch (h_.biBitCount) {
+            case 1:
+                return Palette((p[x >> 3] >> (7 - (x & 7))) & 1, out);
+            case 4:
+                return Palette((p[x >> 1] >> ((x & 1) ? 0 : 4)) & 15, out);
+            case 8:
+                return Palette(p[x], out);
+            case 16:
+                return Masked(static_cast<uint32_t>(p[2 * x] | (p[2 * x + 1] << 8)), out);
+            case 24:
+                out[0] = p[3 * x];
+                out[1] = p[3 * x + 1];
+                out[2] = p[3 * x + 2];
+                return;
+            default: {
+                uint32_t v;
+                std::memcpy(&v, p + 4 * x, 4);
+                return Masked(v, out);
+            }
+        }
+    }
+
+private:
+    void Palette(uint32_t index, uint32_t out[3]) const {
+        if (index >= colours_) {
+            out[0] = out[1] = out[2] = 0;
+            return;
+        }
+        const uint8_t* e = palette_ + 4 * index;
+        out[0] = e[0];
+        out[1] = e[1];
+        out[2] = e[2];
+    }
+    static uint32_t Channel(uint32_t v, uint32_t mask) {
+        if (mask == 0) return 0;
+        int shift = __builtin_ctz(mask);
+        const uint32_t max = mask >> shift;
+        return max == 0 ? 0 : ((v & mask) >> shift) * 255 / max;
+    }
+    void Masked(uint32_t v, uint32_t out[3]) const {
+        out[2] = Channel(v, masks_[0]);
+        out[1] = Channel(v, masks_[1]);
+        out[0] = Channel(v, masks_[2]);
+    }
+
+    const BitmapInfoHeader& h_;
+    const uint8_t* pixels_;
+    const uint8_t* palette_;
+    int64_t row_;
+    int64_t colours_;
+    uint32_t masks_[3];
+};
+
+bool RectInside(const DibRect& r, int32_t width, int32_t height) {
+    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= width &&
+           r.bottom <= height;
+}
+}  // namespace
+
+bool StretchCopyDIBRect(const void* source, int64_t sourceSize, const DibRect& sr, void* target,
+                        int64_t targetSize, const DibRect& tr) {
+    const BitmapInfoHeader* sh = CheckPackedDib(source, sourceSize);
+    const BitmapInfoHeader* th = CheckPackedDib(target, targetSize);
+    if (sh == nullptr || th == nullptr || th->biBitCount != 24 || th->biCompression != kBiRgb)
+        return false;
+    const int32_t sHeight = static_cast<int32_t>(Abs64(sh->biHeight));
+    const int32_t tHeight = static_cast<int32_t>(Abs64(th->biHeight));
+    if (!RectInside(sr, sh->biWidth, sHeight) || !RectInside(tr, th->biWidth, tHeight))
+        return false;
+
+    const PixelReader reader(source);
+    const int64_t sw = sr.right - sr.left, shh = sr.bottom - sr.top;
+    const int64_t tw = tr.right - tr.left, thh = tr.bottom - tr.top;
+    const int64_t tRow = DibRowBytes(th->biWidth, 24);
+    uint8_t* tPixels = DibPixels(target);
+    // Column spans of the source for each target column, computed once.
+    std::vector<int32_t> x0(tw), x1(tw);
+    for (int64_t tx = 0; tx < tw; ++tx) {
+        x0[tx] = static_cast<int32_t>(sr.left + tx * sw / tw);
+        x1[tx] = std::max<int32_t>(x0[tx] + 1, static_cast<int32_t>(sr.left + (tx + 1) * sw / tw));
+    }
+    for (int64_t ty = 0; ty < thh; ++ty) {
+        const int32_t y0 = static_cast<int32_t>(sr.top + ty * shh / thh);
+        const int32_t y1 =
+            std::max<int32_t>(y0 + 1, static_cast<int32_t>(sr.top + (ty + 1) * shh / thh));
+        const int64_t tLine = th->biHeight > 0 ? tHeight - 1 - (tr.top + ty) : tr.top + ty;
+        uint8_t* out = tPixels + tLine * tRow + 3 * tr.left;
+        for (int64_t tx = 0; tx < tw; ++tx) {
+            uint64_t sum[3] = {0, 0, 0};
+            uint32_t px[3];
+            uint64_t n = 0;
+            for (int32_t y = y0; y < y1; ++y) {
+                for (int32_t x = x0[tx]; x < x1[tx]; ++x) {
+                    reader.Read(x, y, px);
+                    sum[0] += px[0];
+                    sum[1] += px[1];
+                    sum[2] += px[2];
+                    ++n;
+                }
+            }
+            for (int c = 0; c < 3; ++c)
+                out[3 * tx + c] = static_cast<uint8_t>((sum[c] + n / 2) / n);
+        }
+    }
+    return true;
+}
