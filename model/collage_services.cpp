@@ -1,0 +1,122 @@
+#include "model/collage_services.h"
+
+#include <atomic>
+#include <vector>
+
+#include "core/list_access.h"
+#include "core/node_list.h"
+#include "model/arranger_services.h"
+#include "model/object_effects.h"
+#include "model/place_holder_info.h"
+#include "model/play_list_entry.h"
+#include "model/project_length.h"
+#include "model/projekt_host.h"
+#include "model/projekt_info.h"
+#include "model/sample_info.h"
+
+namespace {
+
+std::atomic<ICollageServices*> g_installed{nullptr};
+
+ICollageServices& DefaultServices() {
+    static ICollageServices services;
+    return services;
+}
+
+constexpr int32_t kPictureSeconds = 5;  // the program's default picture length
+
+}  // namespace
+
+ICollageServices& CollageServices() {
+    ICollageServices* installed = g_installed.load(std::memory_order_acquire);
+    return installed != nullptr ? *installed : DefaultServices();
+}
+
+void SetCollageServices(ICollageServices* services) { g_installed.store(services, std::memory_order_release); }
+
+ProjektInfo* ICollageServices::GetCurrentProject() { return ProjektHost().GetCurrentPI(); }
+
+bool ICollageServices::IsProjectShown(const ProjektInfo* pi) { return IsShownProjekt(pi); }
+
+void ICollageServices::CloseProject(ProjektInfo* pi) {
+    // A template loaded for one collage is hidden: nothing shows it, nothing saves it.
+    if (pi != nullptr) DeleteProjekt(pi);
+}
+
+void ICollageServices::RemoveUnfilledPlaceholders(ProjektInfo* pi) {
+    if (pi == nullptr) return;
+    for (auto* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); track != nullptr; track = ListNextAs(track)) {
+        std::vector<PlayListEntry*> unfilled;
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+            if (o->ple_PlaceHolder != nullptr && (o->ple_PlaceHolder->phi_Flags & PLACE_HOLDER_FILLED) == 0)
+                unfilled.push_back(o);
+        }
+        for (PlayListEntry* o : unfilled) DeleteTrackObject(track, o);
+    }
+}
+
+void ICollageServices::ResetAllObjectCurves(PlayListEntry* ple) {
+    if (ple == nullptr) return;
+    ple->ple_CurveFXFlags = CEffFlags{};
+    ORFXFreeAllCurves(ple);
+}
+
+void ICollageServices::ResetEffects6To10(PlayListEntry* ple) {
+    if (ple == nullptr) return;
+    for (int32_t id = 6; id <= 10; ++id) {
+        SFXSetPassive(ple, id);
+        ple->ple_FXValues[id] = 0;
+    }
+}
+
+bool ICollageServices::InsertTracks(ProjektInfo* /*pi*/, int32_t count) { return count <= 0; }
+
+bool ICollageServices::PasteRangeInto(ProjektInfo* source, int32_t from, int32_t to, ProjektInfo* target,
+                                      int32_t position) {
+    if (source == nullptr || target == nullptr || source == target || to <= from) return false;
+    const int32_t shift = position - from;
+    bool pasted = false;
+    CListAccess lists;
+    auto* targetTrack = ListFirstAs<SampleInfo>(&target->pi_SampleInfoList);
+    for (auto* track = ListFirstAs<SampleInfo>(&source->pi_SampleInfoList); track != nullptr && targetTrack != nullptr;
+         track = ListNextAs(track), targetTrack = ListNextAs(targetTrack)) {
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+            if (o->ple_EndZeit <= from || o->ple_StartZeit >= to) continue;
+            PlayListEntry* copy = DuplicatePlayListEntry(o);
+            if (copy == nullptr) return pasted;
+            copy->ple_StartZeit += shift;
+            copy->ple_EndZeit += shift;
+            copy->ple_TempEndZeit += shift;
+            InsertObjectSorted(copy, targetTrack, true);
+            pasted = true;
+        }
+    }
+    if (pasted) {
+        UpdateProjektSize(target, false, false, false);  // the length grows with the pasted material
+        MarkProjektChanged(target);
+    }
+    return pasted;
+}
+
+void ICollageServices::RedrawArrangement(ProjektInfo* pi) { ArrangerServices().RedrawArrangement(pi, 0); }
+
+void ICollageServices::ClearObjectLoop(PlayListEntry* ple) {
+    if (ple == nullptr) return;
+    ple->ple_Flags &= ~PLE_LOOP_ON;
+    ple->ple_LoopStart = ple->ple_LoopEnd = 0;
+    ple->ple_OrigLoopStart = ple->ple_OrigLoopEnd = 0;
+    // Without the loop the object ends where its media ends.
+    const int32_t media = GetObjectMediaLength(ple);
+    const int32_t length = ple->ple_EndZeit - ple->ple_StartZeit;
+    const int32_t available = media - ple->ple_StartSample;
+    if (media > 0 && available > 0 && length > available) {
+        ple->ple_EndZeit = ple->ple_TempEndZeit = ple->ple_StartZeit + available;
+        ple->ple_EndSample = ple->ple_StartSample + available;
+        ple->ple_OrigEndSample = ple->ple_OrigStartSample + available;
+    }
+}
+
+int32_t ICollageServices::DefaultPictureLength(ProjektInfo* pi) {
+    const int32_t rate = pi != nullptr && pi->pi_Periods > 0 ? pi->pi_Periods : 48000;
+    return rate * kPictureSeconds;
+}
