@@ -20,6 +20,8 @@
 
 namespace {
 
+constexpr int32_t kCollageSlotMax = 100;
+
 bool IsCollage(const PlayListEntry* ple) {
     return ple != nullptr && (ple->ple_Flags2 & PLE2_COLLAGE) != 0 && ple->ple_GroupNumber != 0;
 }
@@ -98,16 +100,20 @@ bool DissolveCollage(ProjektInfo* pi, PlayListEntry* collage) {
     const std::vector<PlayListEntry*> group = GroupMembers(pi, collage);
     std::vector<std::pair<int32_t, PlayListEntry*>> slots;
     std::vector<PlayListEntry*> decorations;
+    // Slot numbers run from 1 to 100; any other number (a damaged project
+    // file) counts as none, so the numbering after the largest cannot overflow.
+    auto validSlot = [](int32_t n) { return n >= 1 && n <= kCollageSlotMax; };
     int32_t largest = 0;
     for (PlayListEntry* m : group) {
-        if ((m->ple_Flags2 & PLE2_COLLAGE_SLOT) != 0) largest = std::max(largest, m->ple_CollageSlot);
+        if ((m->ple_Flags2 & PLE2_COLLAGE_SLOT) != 0 && validSlot(m->ple_CollageSlot))
+            largest = std::max(largest, m->ple_CollageSlot);
     }
     std::map<std::string, int32_t> numberOfSource;
     for (PlayListEntry* m : group) {
         if (m->ple_StartZeit >= end || m->ple_EndZeit <= start) continue;
         if ((m->ple_Flags2 & PLE2_COLLAGE_SLOT) != 0) {
             int32_t n = m->ple_CollageSlot;
-            if (n <= 0) {
+            if (!validSlot(n)) {
                 auto [it, made] = numberOfSource.emplace(Lower(m->ple_SourceFileName), largest + 1);
                 if (made) ++largest;
                 n = it->second;

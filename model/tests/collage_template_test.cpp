@@ -3,6 +3,7 @@
 // the members and dissolving a collage again.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -401,6 +402,7 @@ TEST_F(CollageTest, DissolveSpreadsSlotMembersInSlotOrder) {
     video->ple_StartOffset = 300;
     PlayListEntry* unnumbered = Add(4, 10000, 14000, SI_FLAG_VIDEO, 9);
     unnumbered->ple_Flags2 |= PLE2_COLLAGE_SLOT;
+    unnumbered->ple_CollageSlot = INT32_MAX;  // damaged: counts as no number
     std::strcpy(unnumbered->ple_SourceFileName, "/media/x.avi");
     PlayListEntry* away = Add(5, 50000, 51000, SI_FLAG_PICTURE, 9);  // in the group, not over the collage
     away->ple_Flags2 |= PLE2_COLLAGE_SLOT;

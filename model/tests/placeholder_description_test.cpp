@@ -119,6 +119,29 @@ TEST_F(PlaceHolderDescriptionTest, LongDescriptionKeepsWholeCharacters) {
     EXPECT_EQ(std::strlen(h.phi->phi_Description), 1022u);
 }
 
+TEST_F(PlaceHolderDescriptionTest, DamagedFilesGiveNoRecordOrOnlyWhatIsWhole) {
+    // Cut off in the middle of the "Fit" value: no kind, no record.
+    WriteIni("[S]\r\nDescription=Holiday\r\nFit=MATERIAL_TO_PLA");
+    EXPECT_EQ(ReadPlaceHolderDescription(ini_.c_str(), "S"), nullptr);
+    // Cut off after the last whole line: the record is made.
+    WriteIni("[S]\r\nDescription=Holiday\r\nFit=PLACE_HOLDER_TO_MATERIAL");
+    Held whole{ReadPlaceHolderDescription(ini_.c_str(), "S")};
+    ASSERT_NE(whole.phi, nullptr);
+    EXPECT_EQ(whole.phi->phi_Kind, 2);
+    // Binary garbage with zero bytes and a line far longer than any value.
+    std::string garbage(70000, 'x');
+    garbage[10] = '\0';
+    garbage[500] = '\n';
+    WriteIni("[S]\nDescription=" + garbage + "\nFit=\xff\xfe\n");
+    EXPECT_EQ(ReadPlaceHolderDescription(ini_.c_str(), "S"), nullptr);
+    WriteIni("[S]\nDescription=" + std::string(70000, 'y') + "\nFit=MATERIAL_TO_PLACE_HOLDER\nAspectRatio=" +
+             std::string(5000, '9') + "\n");
+    Held huge{ReadPlaceHolderDescription(ini_.c_str(), "S")};
+    ASSERT_NE(huge.phi, nullptr);
+    EXPECT_EQ(std::strlen(huge.phi->phi_Description), static_cast<size_t>(kPlaceHolderDescriptionMax));
+    EXPECT_EQ(huge.phi->phi_AspectRatio[0], 0);
+}
+
 TEST_F(PlaceHolderDescriptionTest, IdsStayUntilUsed) {
     const int32_t first = NextFreePlaceHolderId();
     EXPECT_EQ(NextFreePlaceHolderId(), first);
