@@ -25,7 +25,9 @@ namespace {
 constexpr const char* kLogSource = "Intern_PLE";
 constexpr long kLogLine = 1719;
 
-std::mutex g_placeHolderIdLock;  // guards g_placeHolderIdCounter
+// Guards g_placeHolderIdCounter. Lock order: the list-access lock first
+// (the search walks the project lists), then this one.
+std::mutex g_placeHolderIdLock;
 int32_t g_placeHolderIdCounter = 0;
 
 // A profile value; long enough that a description longer than the limit is

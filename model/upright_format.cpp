@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@
 namespace {
 
 IUprightFormatServices g_defaultServices;
-IUprightFormatServices* g_services = &g_defaultServices;
+std::atomic<IUprightFormatServices*> g_services{&g_defaultServices};
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -69,10 +70,10 @@ bool StillInProject(ProjektInfo* pi, PlayListEntry* ple) { return FindTrackOfObj
 
 }  // namespace
 
-IUprightFormatServices& UprightFormatServices() { return *g_services; }
+IUprightFormatServices& UprightFormatServices() { return *g_services.load(std::memory_order_acquire); }
 
 void SetUprightFormatServices(IUprightFormatServices* services) {
-    g_services = services != nullptr ? services : &g_defaultServices;
+    g_services.store(services != nullptr ? services : &g_defaultServices, std::memory_order_release);
 }
 
 bool IUprightFormatServices::GetObjectDestSize(ProjektInfo* pi, const PlayListEntry* ple, uint32_t geometryFlags,
