@@ -43,8 +43,6 @@ constexpr double kMaxTempo = 480.0;
 
 STANDIN bool ReplaceTitleWith3DFile(ProjektInfo*, PlayListEntry*, const char*) { return false; }
 
-STANDIN void LinkObjectSoundtrack(ProjektInfo*, PlayListEntry*) {}
-
 STANDIN void SetObjectVolumeDb(PlayListEntry* ple, double decibels, int /*unused*/, int /*redraw*/) {
     if (ple == nullptr || !std::isfinite(decibels)) return;
     ple->ple_Volume = RoundToInt(std::pow(10.0, decibels * 0.05) * 0xFFFF, 0.5);

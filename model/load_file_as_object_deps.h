@@ -1,6 +1,6 @@
 #pragma once
 // STAND-INS: functions of neighbouring parts (creating the object of a
-// loaded media project, surround soundtrack links, the arranger's volume,
+// loaded media project, the arranger's volume,
 // tempo, length, storyboard slot and grouping operations, the 3D title
 // replacement) that loading a file as an object calls and that are not in
 // the tree yet. Their definitions in load_file_as_object_deps.cpp are weak:
@@ -36,8 +36,6 @@ PlayListEntry* CreateObjectFromLoadedProject(ProjektInfo* wave, int32_t track, i
                                              uint32_t insertOptions, uint32_t objectFlags2, uint32_t options);
 // Replaces a title object by a 3D title file at the same place; true when replaced.
 bool ReplaceTitleWith3DFile(ProjektInfo* pi, PlayListEntry* title, const char* path);
-// Brings a new video's soundtrack into the form of an earlier copy of the same soundtrack.
-void LinkObjectSoundtrack(ProjektInfo* pi, PlayListEntry* video);
 
 // The object's volume from decibels: 10^(dB / 20) of the full scale 0xFFFF.
 void SetObjectVolumeDb(PlayListEntry* ple, double decibels, int unused, int redraw);

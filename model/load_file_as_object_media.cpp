@@ -25,6 +25,7 @@
 #include "model/projekt_info.h"
 #include "model/sample_base.h"
 #include "model/sample_info.h"
+#include "model/surround_objects.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "model/project_lookup.h"
 #include "model/projekt_info.h"
 #include "model/sample_info.h"
+#include "model/sample_surround_marks.h"
 
 namespace {
 
@@ -73,7 +74,11 @@ uint32_t GetTrackSurroundChannel(const SampleInfo* track) {
 }
 
 bool IsSurroundSoundtrackObject(const PlayListEntry* ple) {
-    return ple != nullptr && (ple->ple_Flags2 & kSurroundTripleMarks) != 0;
+    if (ple == nullptr) return false;
+    if ((ple->ple_Flags2 & kSurroundTripleMarks) != 0) return true;
+    // The mark of a video's sample says its soundtrack is shown as surround
+    // channels; only an audio object is the soundtrack itself.
+    return IsAudio(ple) && HasSurroundMark(ple->ple_SampleInfo);
 }
 
 bool FindSurroundTriple(ProjektInfo* pi, PlayListEntry** first, PlayListEntry** second, PlayListEntry** third) {
@@ -87,24 +92,26 @@ bool FindSurroundTriple(ProjektInfo* pi, PlayListEntry** first, PlayListEntry** 
     *first = *second = *third = nullptr;
     if (start == nullptr || start->ple_GroupNumber == 0) return false;
     const int32_t group = start->ple_GroupNumber;
-    int counts[3] = {0, 0, 0};
-    bool stray = false;
+    SurroundTripleTally tally;
     ForEachObject(pi, [&](PlayListEntry* o) {
-        if (o->ple_GroupNumber != group || !IsAudio(o)) return;
-        if ((o->ple_Flags2 & kSurroundFirst) != 0) {
-            ++counts[0];
-            *first = o;
-        } else if ((o->ple_Flags2 & kSurroundSecond) != 0) {
-            ++counts[1];
-            *second = o;
-        } else if ((o->ple_Flags2 & kSurroundThird) != 0) {
-            ++counts[2];
-            *third = o;
-        } else {
-            stray = true;
-        }
+        if (o->ple_GroupNumber == group && IsAudio(o)) tally.Add(o);
     });
-    return !stray && counts[0] == 1 && counts[1] == 1 && counts[2] == 1;
+    *first = tally.parts[0];
+    *second = tally.parts[1];
+    *third = tally.parts[2];
+    return tally.Complete();
+}
+
+void SurroundTripleTally::Add(PlayListEntry* ple) {
+    static constexpr uint32_t kMarks[3] = {kSurroundFirst, kSurroundSecond, kSurroundThird};
+    for (int i = 0; i < 3; ++i) {
+        if ((ple->ple_Flags2 & kMarks[i]) != 0) {
+            ++counts[i];
+            parts[i] = ple;
+            return;
+        }
+    }
+    stray = true;
 }
 
 HRESULT HasObjectsOutsideSurroundGroups(ProjektInfo* pi) {
