@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -14,10 +15,12 @@
 #include "model/arranger_services.h"
 #include "model/free_length_projekt.h"
 #include "model/object_colours.h"
+#include "model/object_effects.h"
 #include "model/object_kinds.h"
 #include "model/object_queries.h"
 #include "model/object_stretch.h"
 #include "model/play_list_entry.h"
+#include "model/program_settings.h"
 #include "model/project_length.h"
 #include "model/project_lookup.h"
 #include "model/projekt_info.h"
@@ -32,6 +35,15 @@ constexpr long kStringNoActiveFilm = 1496;
 constexpr uint32_t kObjectLoops = 0x40;
 // Names keep the last bytes of the 32-byte field zero.
 constexpr size_t kNameKeep = 29;
+// Program settings: "Flags3" bit 11 adapts audio of another sample rate,
+// "Flags" bit 21 takes the tempo of video material from its folder name.
+constexpr uint32_t kSettingAdaptSampleRate = 0x800;
+constexpr uint32_t kSettingFolderTempo = 1u << 21;
+constexpr uint32_t kRateAdaptionFlags = 0x405;
+constexpr uint32_t kFolderTempoFlags = 0x205;
+constexpr float kFolderTempoMin = 10.0f;
+constexpr float kFolderTempoMax = 200.0f;
+constexpr float kFolderTempoDefault = 120.0f;
 
 void CopyCut(char* target, size_t size, const char* text, size_t keep) {
     const size_t length = std::min(std::strlen(text), std::min(keep, size - 1));
@@ -75,6 +87,9 @@ PlayListEntry* InsertVideoSoundtrack(ProjektInfo* pi, int32_t x, int32_t track, 
     if (static_cast<int64_t>(x) + (endSample - startSample) > INT_MAX || x < 0) return nullptr;
 
     const bool freeLength = IsFreeLengthProjekt(media);
+    const ProgramSettings settings = ProgramSettingsSnapshot();
+    const bool adaptRate = (static_cast<uint32_t>(settings.Flags3) & kSettingAdaptSampleRate) != 0;
+    const bool folderTempo = (static_cast<uint32_t>(settings.Flags) & kSettingFolderTempo) != 0;
     PlayListEntry* made = nullptr;
     bool failed = false;
     auto* source = ListFirstAs<SampleInfo>(&media->pi_SampleInfoList);
@@ -107,8 +122,23 @@ PlayListEntry* InsertVideoSoundtrack(ProjektInfo* pi, int32_t x, int32_t track, 
         }
         ple->ple_StartZeit = x;
         ple->ple_EndZeit = x + (ple->ple_EndSample - ple->ple_StartSample);
+        if ((source->si_Flags & kMaterialAudio) != 0 && media->pi_Periods != pi->pi_Periods && adaptRate &&
+            media->pi_Periods > 0 && pi->pi_Periods > 0) {
+            // Audio of another sample rate plays at the project's rate.
+            SetPlayListEntryTSPSResParams(ple, static_cast<double>(media->pi_Periods) / pi->pi_Periods, 0.0,
+                                          kRateAdaptionFlags, pi);
+            ApplyObjectStretch(pi, ple, 0);
+        }
         if ((source->si_Flags & (kMaterialAudio | kMaterialMidi | kMaterialSynth)) != 0)
             AdaptObjectToProjektTempo(pi, ple, true);
+        if ((source->si_Flags & kMaterialVideoFile) != 0 && folderTempo &&
+            std::fabs(GetPlayListEntryTempoFactor(ple, TSPS_RES_FLAG_TOTAL_FACTORS, pi) - 1.0) <= 1e-6) {
+            // Video material cut to a tempo named by its folder follows the project's tempo.
+            float tempo = TempoFromFolderName(media, static_cast<float>(media->pi_BPM));
+            if (tempo < kFolderTempoMin || tempo > kFolderTempoMax) tempo = kFolderTempoDefault;
+            SetPlayListEntryTSPSResParams(ple, pi->pi_BPM / tempo, 0.0, kFolderTempoFlags, pi);
+            ApplyObjectStretch(pi, ple, 0);
+        }
         ple->ple_TempEndZeit = ple->ple_EndZeit;
         ple->ple_GroupNumber = group;
         ple->ple_SavedGroupNumber = 0;

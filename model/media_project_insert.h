@@ -26,6 +26,16 @@ PlayListEntry* InsertVideoSoundtrack(ProjektInfo* pi, int32_t x, int32_t track, 
                                      uint32_t foreground, uint32_t stateFlags, uint32_t flags2, const char* name,
                                      const char* sourceName, uint32_t options);
 
+// Inserts the current import project at track `track` (below 0: the first)
+// after making room: a track whose span is taken gets a new empty track in
+// its place (the span is the import project's range at x with useRange,
+// else the project's length from 0), and a track index beyond the project
+// appends the tracks missing up to it. No second flags, no source name; all
+// insert options but bit 4. The last object made, or null (nothing changed
+// without an import project).
+PlayListEntry* InsertMediaAtTrack(ProjektInfo* pi, int32_t x, int32_t track, uint32_t background,
+                                  uint32_t foreground, uint32_t stateFlags, const char* name, bool useRange);
+
 // False when an object of the track (index clamped to the last track)
 // overlaps [position, position + length); true otherwise.
 bool IsTrackSpanFree(ProjektInfo* pi, int32_t track, int32_t position, int32_t length);

@@ -21,6 +21,7 @@ constexpr ProgramSettingKey kKeys[] = {
     {"Factors", "CDImportDriveIndex", &S::CDImportDriveIndex, nullptr},
     {"Factors", "Flags", &S::Flags, nullptr},
     {"Factors", "Flags2", &S::Flags2, nullptr},
+    {"Factors", "Flags3", &S::Flags3, nullptr},
     {"Special", "PlayDevice", &S::PlayDevice, nullptr},
     {"Special", "RecordDevice", &S::RecordDevice, nullptr},
     {"Special", "AlwaysSnapToFrames", &S::AlwaysSnapToFrames, nullptr},
@@ -65,6 +66,7 @@ void SetProgramSettingsDefaults(ProgramSettings& s, bool ntsc) {
     s.CDImportDriveIndex = 0;
     s.Flags = 0;
     s.Flags2 = 0;
+    s.Flags3 = 0;
     s.PlayDevice = 0;
     s.RecordDevice = 0;
     s.AlwaysSnapToFrames = 1;

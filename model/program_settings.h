@@ -23,6 +23,7 @@ struct ProgramSettings {
     int32_t CDImportDriveIndex;
     int32_t Flags;
     int32_t Flags2;
+    int32_t Flags3;  // bit 11: audio of another sample rate is adapted to the project's
     // Special
     int32_t PlayDevice;
     int32_t RecordDevice;
