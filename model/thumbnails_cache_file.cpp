@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -136,8 +137,17 @@ bool CFileRelatedCacheObject::StampChanged() {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return true;
     Stamp now{st.st_size, static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-              static_cast<int64_t>(st.st_ino)};
-    const bool changed = !(now == stamp_);
+              static_cast<int64_t>(st.st_ino), 0};
+    struct timespec clock {};
+    ::clock_gettime(CLOCK_REALTIME, &clock);
+    now.takenNs = static_cast<int64_t>(clock.tv_sec) * 1000000000 + clock.tv_nsec;
+    // File times advance in coarse steps: a change in the same step as the
+    // remembered one may leave size and time alike, so a stamp taken within
+    // a second of the file's last change proves nothing.
+    constexpr int64_t kTimeStepNs = 1000000000;
+    const bool trusted = stamp_.takenNs - stamp_.mtimeNs > kTimeStepNs;
+    const bool changed = !trusted || !(now.size == stamp_.size && now.mtimeNs == stamp_.mtimeNs &&
+                                       now.inode == stamp_.inode);
     stamp_ = now;
     return changed;
 }
@@ -197,17 +207,27 @@ void CFileRelatedCacheObject::CloseCacheFile() {
 void CFileRelatedCacheObject::OpenCacheFile(const std::string& path) {
     if (fd_ >= 0 && path == path_) return;
     CloseCacheFile();
-    bool created = false;
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    // The cache file lies in folders others may write to: it is never reached
+    // through a link, and only a plain file is taken.
+    constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd = ::open(path.c_str(), kFlags);
     if (fd < 0 && errno == ENOENT) {
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        created = fd >= 0;
+        fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
+        // Another process made it in between.
+        if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), kFlags);
     }
     if (fd < 0) throw CacheFileError("cannot open " + path + ": " + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw CacheFileError("not a plain file: " + path);
+    }
     fd_ = fd;
     path_ = path;
     Lock lock(*this);
-    if (created) {
+    // A file without its header is new (made here or by another process that
+    // has not initialised it yet): initialised under the lock, once.
+    if (Length() < kCacheFileHeaderBytes) {
         ResetCacheFile();
         return;
     }

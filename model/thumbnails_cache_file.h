@@ -127,9 +127,9 @@ private:
     bool newEntry_ = false;
     std::unordered_map<std::string, ChainInfo> index_;
     bool indexLoaded_ = false;
+    // The file as this object last saw it, and when it looked.
     struct Stamp {
-        int64_t size = -1, mtimeNs = 0, inode = 0;
-        bool operator==(const Stamp&) const = default;
+        int64_t size = -1, mtimeNs = 0, inode = 0, takenNs = 0;
     } stamp_;
     struct MutexHolder;
     std::unique_ptr<MutexHolder> mutex_;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -697,6 +698,18 @@ TEST_F(ThumbnailsTest, DamagedCacheFilesAreEmptiedNotFollowed) {
     }
 }
 
+TEST_F(ThumbnailsTest, CacheFilesAreNeverReachedThroughLinks) {
+    WriteFile(Path("precious"), {'k', 'e', 'e', 'p'});
+    ASSERT_EQ(symlink(Path("precious").c_str(), CacheFile().c_str()), 0);
+    CFileRelatedCacheObject cache;
+    EXPECT_EQ(cache.SetFile(Path("a.bmp").c_str()), 0);
+    EXPECT_EQ(ReadFile(Path("precious")), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+    std::filesystem::remove(CacheFile());
+    std::filesystem::create_directory(CacheFile());
+    EXPECT_EQ(cache.SetFile(Path("a.bmp").c_str()), 0);
+    EXPECT_EQ(cache.WriteObject(1, "x", 1, 0, 1), 0);
+}
+
 TEST_F(ThumbnailsTest, DamagedThumbnailObjectsGiveNoThumbnail) {
     WriteFile(Path("t.bmp"), BmpFile(8, 8));
     CFileRelatedCacheObject cache;
@@ -739,6 +752,56 @@ TEST_F(ThumbnailsTest, DamagedThumbnailObjectsGiveNoThumbnail) {
     CQzStretchedExtendedThumbnailInfoObject again(&cache, services_.settings);
     ASSERT_EQ(again.SetFile(Path("t.bmp").c_str()), 1);
     EXPECT_FALSE(again.IsCachedThumbnailValid());
+}
+
+TEST_F(ThumbnailsTest, TwoProcessesShareTheCacheFile) {
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    auto writeEntries = [&](const char* prefix) {
+        CFileRelatedCacheObject cache;
+        bool ok = true;
+        for (int i = 0; i < 25; ++i) {
+            const std::string name = prefix + std::to_string(i);
+            ok = ok && cache.SetFile(Path(name).c_str()) == 1;
+            ok = ok && cache.WriteObject(1, name.c_str(), static_cast<int32_t>(name.size()), 0,
+                                         40 + i) == 1;
+            // Growing an object moves it and relinks the chain while the other process writes too.
+            ok = ok && cache.WriteObject(2, "stamp", 5, 0, 5) == 1 &&
+                 cache.WriteObject(1, "!", 1, 60, 64) == 1;
+        }
+        return ok;
+    };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(go[1]);
+        char c;
+        const bool started = read(go[0], &c, 1) == 1;
+        _exit(started && writeEntries("child") ? 0 : 1);
+    }
+    close(go[0]);
+    ASSERT_EQ(write(go[1], "g", 1), 1);
+    close(go[1]);
+    const bool parentOk = writeEntries("parent");
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(parentOk);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    CFileRelatedCacheObject reader;
+    for (const char* prefix : {"parent", "child"}) {
+        for (int i = 0; i < 25; ++i) {
+            const std::string name = prefix + std::to_string(i);
+            ASSERT_EQ(reader.SetFile(Path(name).c_str()), 1);
+            EXPECT_FALSE(reader.IsNewEntry()) << name;
+            EXPECT_EQ(reader.GetObjectSize(1), 64) << name;
+            std::string back(name.size(), ' ');
+            EXPECT_EQ(reader.ReadObject(1, back.data(), static_cast<int32_t>(back.size()), 0), 1);
+            EXPECT_EQ(back, name);
+            EXPECT_EQ(reader.GetObjectSize(2), 5) << name;
+        }
+    }
 }
 
 TEST_F(ThumbnailsTest, TwoThreadsShareTheCache) {
