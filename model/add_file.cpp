@@ -7,6 +7,7 @@
 
 #include "core/node_list.h"
 #include "model/add_file_classes.h"
+#include "model/add_file_replace.h"
 #include "model/add_file_log.h"
 #include "model/arranger_services.h"
 #include "model/insert_position_services.h"
@@ -86,10 +87,7 @@ HRESULT CreateAddFileToArrangement(REFCLSID classId, IAddFileToArrangement** out
         }
         object = clip;
     } else if (classId == CLSID_AddFileReplace) {
-        // Exchanging objects is not part of this build yet.
-        INSERT_MODE_LOG("%s(%ld) CreateAddFileToArrangement:  ERROR insert mode %s not available\n",
-                        plat::GuidToString(classId).c_str());
-        return E_NOTIMPL;
+        object = new (std::nothrow) CAddFileToArrangementReplace();
     } else if (classId == CLSID_AddFileTemplate) {
         // Filling template placeholders is not part of this build yet.
         INSERT_MODE_LOG("%s(%ld) CreateAddFileToArrangement:  ERROR insert mode %s not available\n",

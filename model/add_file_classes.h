@@ -65,7 +65,8 @@ public:
     HRESULT Add(const FileToAdd& file, ProjektInfo* target, int32_t position, int32_t track, uint32_t flags) override;
 };
 
-// INSERT, INSERT_TRACK, INSERT_RANGE and OVERWRITE through a virtual clip.
+// INSERT, INSERT_TRACK, INSERT_RANGE and OVERWRITE through a virtual clip
+// (and REPLACE, placed by ReplaceOrPaste, when made for its identifier).
 class CAddFileToArrangementVirtClip final : public CAddFileToArrangementAtStartMarkerBase {
 public:
     // *result is E_INVALIDARG when the identifier names no clip placement.
@@ -81,8 +82,8 @@ public:
     HRESULT Add(const FileToAdd& file, ProjektInfo* target, int32_t position, int32_t track, uint32_t flags) override;
 
 private:
-    enum class Placement { None, InsertWithNeighbours, InsertTracksOnly, InsertRange, Overwrite };
-    HRESULT Place(ProjektInfo* target, int32_t position, int32_t track);
+    enum class Placement { None, InsertWithNeighbours, InsertTracksOnly, InsertRange, Replace, Overwrite };
+    HRESULT Place(ProjektInfo* target, int32_t position, int32_t track, uint32_t flags);
 
     CLSID m_classId = GUID_NULL;
     Placement m_placement = Placement::None;

@@ -9,6 +9,7 @@
 #include "model/arranger_services.h"
 #include "model/projekt_host.h"
 #include "model/projekt_info.h"
+#include "model/replace_objects.h"
 #include "model/target_track.h"
 
 CAddFileToArrangementVirtClip::CAddFileToArrangementVirtClip(REFCLSID classId, HRESULT* result)
@@ -19,6 +20,8 @@ CAddFileToArrangementVirtClip::CAddFileToArrangementVirtClip(REFCLSID classId, H
         m_placement = Placement::InsertTracksOnly;
     else if (classId == CLSID_AddFileInsertRange)
         m_placement = Placement::InsertRange;
+    else if (classId == CLSID_AddFileReplace)
+        m_placement = Placement::Replace;
     else if (classId == CLSID_AddFileOverwrite)
         m_placement = Placement::Overwrite;
     if (m_placement != Placement::None) m_classId = classId;
@@ -30,11 +33,13 @@ int32_t CAddFileToArrangementVirtClip::GetMode() {
     return SUCCEEDED(CAddFileToArrangement::ClassIDtoMode(&mode, m_classId)) ? mode : 0;
 }
 
-HRESULT CAddFileToArrangementVirtClip::Place(ProjektInfo* target, int32_t position, int32_t track) {
+HRESULT CAddFileToArrangementVirtClip::Place(ProjektInfo* target, int32_t position, int32_t track, uint32_t flags) {
     switch (m_placement) {
     case Placement::InsertWithNeighbours: return m_clip.InsertTracks(target, position, track, true);
     case Placement::InsertTracksOnly: return m_clip.InsertTracks(target, position, track, false);
     case Placement::InsertRange: return m_clip.InsertRange(target, position, track);
+    // The position is a time here (a slot number was resolved before).
+    case Placement::Replace: return ReplaceOrPaste(m_clip, target, position, track, flags & ~kAddStoryboard);
     case Placement::Overwrite: return m_clip.Overwrite(target, position, track);
     case Placement::None: break;
     }
@@ -46,7 +51,7 @@ HRESULT CAddFileToArrangementVirtClip::Add(const FileToAdd& file, ProjektInfo* t
     CVirtClipUse use(m_clip);
     if (FAILED(m_clip.AddFile(file, 0, 0, 0))) return E_FAIL;
     ResolveStoryboardPosition(target, &position, track, flags);
-    const HRESULT placed = Place(target, position, track);
+    const HRESULT placed = Place(target, position, track, flags);
     if (FAILED(placed)) return placed;
     FinishAdd(target, flags);
     return S_OK;
@@ -61,7 +66,7 @@ HRESULT CAddFileToArrangementVirtClip::Add(std::span<const std::string> paths, P
     const HRESULT loaded = m_clip.AddFiles(paths);
     if (FAILED(loaded)) return loaded;
     ResolveStoryboardPosition(target, &position, track, flags);
-    const HRESULT placed = Place(target, position, track);
+    const HRESULT placed = Place(target, position, track, flags);
     if (FAILED(placed)) return placed;
     FinishAdd(target, flags);
     return loaded;
@@ -77,7 +82,7 @@ HRESULT CAddFileToArrangementVirtClip::Add(const SourceRange& range, uint32_t fl
     const int32_t position = GetPlayCursorPosition(pi);
     CVirtClipUse use(m_clip);
     if (FAILED(m_clip.AddFilesToClip(range))) return E_FAIL;
-    const HRESULT placed = Place(pi, position, track);
+    const HRESULT placed = Place(pi, position, track, flags);
     if (FAILED(placed)) return placed;
     FinishAdd(pi, flags);
     return S_OK;
@@ -89,7 +94,7 @@ HRESULT CAddFileToArrangementVirtClip::Add(std::span<ProjektInfo* const> project
     if (m_placement == Placement::None) return E_POINTER;
     CVirtClipUse use(m_clip);
     if (FAILED(m_clip.AddProjects(projects))) return E_FAIL;
-    const HRESULT placed = Place(target, position, track);
+    const HRESULT placed = Place(target, position, track, flags);
     if (FAILED(placed)) return placed;
     FinishAdd(target, flags);
     return S_OK;

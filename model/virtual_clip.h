@@ -19,6 +19,7 @@
 
 struct ProjektInfo;
 struct PlayListEntry;
+struct SampleInfo;
 
 class CVirtClip {
 public:
@@ -70,6 +71,9 @@ public:
     void MoveIntoTracks(ProjektInfo* target, int32_t position, int32_t track);
     // Appends a copy of [from, to) of the object's material to the clip's first track.
     HRESULT AppendObjectPart(PlayListEntry* source, int32_t from, int32_t to);
+    // Puts the clip's first object (with its audio partner) in the place of
+    // the object on the track (replace_objects.cpp). E_FAIL for an empty clip.
+    HRESULT Replace(PlayListEntry* object, SampleInfo* track, ProjektInfo* target, uint32_t flags);
 
 private:
     std::atomic<int32_t> m_refCount{0};

@@ -47,7 +47,7 @@ TEST_F(AddFileTest, InsertModeComesFromTheSettingsAndFallsBackToAppend) {
         int32_t mode;
     };
     for (const Case c : {Case{nullptr, 1}, Case{"0", 1}, Case{"2", 2}, Case{"4", 4}, Case{"6", 6}, Case{"9", 1},
-                         Case{"-1", 1}, Case{"5", 1}, Case{"7", 1}}) {
+                         Case{"-1", 1}, Case{"5", 5}, Case{"7", 1}}) {
         SCOPED_TRACE(c.stored != nullptr ? c.stored : "missing");
         ResetInsertModeForTests();
         if (c.stored != nullptr) AppServices().WriteIniText("Project", "InsertMode", c.stored, nullptr);
@@ -69,7 +69,6 @@ TEST_F(AddFileTest, SettingTheCurrentModeFailsAndKeepsTheObject) {
 
     EXPECT_EQ(SetInsertMode(0), E_FAIL);
     EXPECT_EQ(SetInsertMode(8), E_FAIL);
-    EXPECT_EQ(SetInsertMode(5), E_FAIL);  // REPLACE is not part of this build
     EXPECT_EQ(GetInsertMode(), 1);
     EXPECT_EQ(SetInsertMode(3), S_OK);
     EXPECT_EQ(GetInsertMode(), 3);
@@ -110,7 +109,7 @@ TEST_F(AddFileTest, FactoryHandsOutOneCountedReference) {
 
     const LONG live = CBaseObject::ObjectsActive();
     for (const CLSID* id : {&CLSID_AddFileAppend, &CLSID_AddFileInsert, &CLSID_AddFileInsertTrack,
-                            &CLSID_AddFileInsertRange, &CLSID_AddFileOverwrite}) {
+                            &CLSID_AddFileInsertRange, &CLSID_AddFileReplace, &CLSID_AddFileOverwrite}) {
         IAddFileToArrangement* made = Make(*id);
         ASSERT_NE(made, nullptr);
         int32_t mode = 0;
