@@ -17,13 +17,16 @@
 #include "model/load_file_as_object_services.h"
 #include "model/media_project_insert.h"
 #include "model/object_queries.h"
+#include "model/object_stretch_services.h"
 #include "model/play_list_entry.h"
+#include "model/program_settings.h"
 #include "model/project_lookup.h"
 #include "model/projekt_host.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"
 #include "model/sample_info.h"
 #include "model/target_track.h"
+#include "model/video_soundtrack_services.h"
 
 namespace {
 
@@ -37,6 +40,35 @@ constexpr uint32_t kSnapVideoFrames = 0x40;
 // Marks the objects of this call until they are finished.
 constexpr uint32_t kStateNewObject = 0x4;
 constexpr const char* kTextNoVideoReader = "This media cannot be read: there is no reader for video material.";
+
+// Clear bits 10 to 14, 25, 29 and 30 of ple_KeyingFlags; pictures and
+// videos then take bit 10, video effects bit 30 (and ple_Flags bit 24).
+constexpr uint32_t kKeyingModeBits = 0x7C00u | (1u << 25) | (1u << 29) | (1u << 30);
+constexpr uint32_t kKeyingPlain = 1u << 10;
+constexpr uint32_t kKeyingVideoEffect = 1u << 30;
+constexpr uint32_t kObjectVideoEffect = 1u << 24;
+
+// Sets the bits of the program-wide flag word while an object is made and
+// puts back only those bits afterwards: code running inside (editors,
+// nested loads) may change other bits of the word meanwhile.
+class CreatingObjectFlagsGuard {
+public:
+    CreatingObjectFlagsGuard() {
+        ProgramSettingsAccess settings;
+        m_before = static_cast<uint32_t>(settings->Flags) & kCreatingObjectFlags;
+        settings->Flags = static_cast<int32_t>(static_cast<uint32_t>(settings->Flags) | kCreatingObjectFlags);
+    }
+    ~CreatingObjectFlagsGuard() {
+        ProgramSettingsAccess settings;
+        const uint32_t others = static_cast<uint32_t>(settings->Flags) & ~kCreatingObjectFlags;
+        settings->Flags = static_cast<int32_t>(others | m_before);
+    }
+    CreatingObjectFlagsGuard(const CreatingObjectFlagsGuard&) = delete;
+    CreatingObjectFlagsGuard& operator=(const CreatingObjectFlagsGuard&) = delete;
+
+private:
+    uint32_t m_before = 0;
+};
 
 uint32_t MediaMaterial(ProjektInfo* wave) {
     auto* first = ListFirstAs<SampleInfo>(&wave->pi_SampleInfoList);
@@ -66,6 +98,7 @@ PlayListEntry* CreateObjectFromLoadedProject(ProjektInfo* wave, int32_t track, i
         ShowMessageID(kStringNoActiveFilm, MB_OK);
         return nullptr;
     }
+    const CreatingObjectFlagsGuard creating;
     const int32_t count = pi->pi_SampleInfoCount;
     int32_t t = std::clamp(track, 0, std::max(count - 1, 0));
     const uint32_t material = MediaMaterial(wave);
@@ -99,7 +132,9 @@ PlayListEntry* CreateObjectFromLoadedProject(ProjektInfo* wave, int32_t track, i
     if (length <= 0 || static_cast<int64_t>(x) + length > INT_MAX) return nullptr;
     // Video readers do not exist yet: visual media other than pictures
     // cannot become objects, and nothing is changed.
-    if (!MediaCanBecomeObject(material)) {
+    const bool readableVideo = (material & (kMaterial3DEffect | kMaterialTitle)) == 0 &&
+                               (material & kMaterialVideoFile) != 0 && VideoSoundtrackServices().CanReadVideo();
+    if (!MediaCanBecomeObject(material) && !readableVideo) {
         ShowMessage(kTextNoVideoReader);
         return nullptr;
     }
@@ -115,7 +150,19 @@ PlayListEntry* CreateObjectFromLoadedProject(ProjektInfo* wave, int32_t track, i
              o != nullptr; o = ListNextAs(o))
             if (o->ple_Projekt == wave && (o->ple_Flags & kStateNewObject) != 0) objects.push_back(o);
     }
-    for (PlayListEntry* ple : objects) ple->ple_BPM = static_cast<float>(pi->pi_BPM);
+    const uint32_t visual = material & kMaterialVisual;
+    for (PlayListEntry* ple : objects) {
+        ple->ple_BPM = static_cast<float>(pi->pi_BPM);
+        if (visual == kMaterialPicture || visual == kMaterialVideoFile) {
+            ple->ple_KeyingFlags &= ~kKeyingModeBits;
+            if (visual == kMaterialVideoFile && IsInVideoEffectFolder(wave)) {
+                ple->ple_KeyingFlags |= kKeyingVideoEffect;
+                ple->ple_Flags |= kObjectVideoEffect;
+            } else {
+                ple->ple_KeyingFlags |= kKeyingPlain;
+            }
+        }
+    }
     for (PlayListEntry* ple : objects) {
         if (audio && (options & kCreateObjectNoVolumeDrop) == 0)
             SetObjectVolumeDb(ple, -6.0, 0, (options & kCreateObjectNoRedraw) == 0 ? 1 : 0);
@@ -146,6 +193,9 @@ PlayListEntry* CreateObjectFromLoadedProject(ProjektInfo* wave, int32_t track, i
                 InsertObjectSorted(last, own, true);
         }
     }
+    if (visual == kMaterialVideoFile && (options & kCreateObjectNoSoundtrack) == 0)
+        InsertSoundtrackOfVideo(pi, last, insertOptions, objectFlags2, options);
     if ((options & kCreateObjectNoRedraw) == 0) ArrangerServices().RedrawArrangement(pi, 0);
+    ObjectStretchServices().UpdateProjectTransitions(pi, 1);
     return last;
 }

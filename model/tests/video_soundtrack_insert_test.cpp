@@ -1,0 +1,206 @@
+// A video made into an object gets its soundtrack: a generated WAV file
+// loaded through the soundtrack seam becomes the grouped audio object below
+// the video, trimmed to it, and the first channel pair of a 6-channel
+// soundtrack can then be shown as surround channels.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/import_project_object.h"
+#include "model/program_settings.h"
+#include "model/project_lookup_services.h"
+#include "model/sample_surround_marks.h"
+#include "model/surround_mixing.h"
+#include "model/surround_objects.h"
+#include "model/tests/load_file_test_support.h"
+#include "model/video_soundtrack_services.h"
+#include "model/wave_file_open.h"
+
+namespace {
+
+using load_test::LoadFileFixture;
+using load_test::WavSpec;
+
+class FakeVideoReader : public IVideoSoundtrackServices {
+public:
+    bool CanReadVideo() override { return true; }
+    int ChooseAudioStream(ProjektInfo*, uint32_t, bool* chosen) override {
+        *chosen = userChose;
+        return stream;
+    }
+    ProjektInfo* LoadSoundtrackProject(const std::string& path, uint32_t flags, double tempo) override {
+        loads.push_back({path, flags, tempo});
+        if (whileLoading) whileLoading();
+        if (soundtrackFile.empty()) return nullptr;
+        // A file loaded before is the project loaded then, as with the real loader.
+        if (soundtrackFile == loadedFile) return loaded;
+        std::string file = soundtrackFile;
+        loaded = OpenMediaFileAsWaveProject(file, 0, nullptr, false, 0, 0);
+        loadedFile = soundtrackFile;
+        return loaded;
+    }
+    struct Load {
+        std::string path;
+        uint32_t flags;
+        double tempo;
+    };
+    int stream = 0;
+    bool userChose = false;
+    std::string soundtrackFile;
+    std::function<void()> whileLoading;
+    std::vector<Load> loads;
+    ProjektInfo* loaded = nullptr;
+    std::string loadedFile;
+};
+
+class AudioTempFolder : public IProjectLookupServices {
+public:
+    std::string GetFolderByType(int kind, ProjektInfo*) override { return kind == 6 ? folder : std::string(); }
+    std::string folder;
+};
+
+class VideoSoundtrackTest : public LoadFileFixture {
+protected:
+    void SetUp() override {
+        LoadFileFixture::SetUp();
+        lookups_.folder = TempFolder() + "/";
+        SetProjectLookupServices(&lookups_);
+        SetVideoSoundtrackServices(&reader_);
+        reader_.soundtrackFile = Wav("clip_sound.wav", WavSpec{.channels = 2, .frames = 5000});
+        const std::string folder = TempFolder() + "/";
+        ProjektParams p = WaveParams("clip.avi", folder.c_str(), SI_FLAG_VIDEO, 1, 3000);
+        video_ = CreateProjekt(&p, 0);
+        ASSERT_NE(video_, nullptr);
+        video_->pi_Periods = movie_->pi_Periods;
+        flags_ = ProgramSettingsSnapshot().Flags;
+    }
+    void TearDown() override {
+        ProgramSettingsAccess()->Flags = flags_;
+        SetVideoSoundtrackServices(nullptr);
+        SetProjectLookupServices(nullptr);
+        LoadFileFixture::TearDown();
+    }
+    PlayListEntry* MakeVideo(int32_t track, int32_t x, uint32_t options = 0) {
+        return CreateObjectFromLoadedProject(video_, track, x, movie_, 0, 0,
+                                             kCreateObjectKeepTrack | kCreateObjectKeepPosition | options);
+    }
+
+    AudioTempFolder lookups_;
+    FakeVideoReader reader_;
+    ProjektInfo* video_ = nullptr;
+    int32_t flags_ = 0;
+};
+
+TEST_F(VideoSoundtrackTest, SoundtrackIsGroupedBelowTheVideoAndTrimmedToIt) {
+    PlayListEntry* video = MakeVideo(0, 2000);
+    ASSERT_NE(video, nullptr);
+
+    ASSERT_EQ(reader_.loads.size(), 1u);
+    EXPECT_EQ(reader_.loads[0].path, TempFolder() + "/clip.avi");
+    EXPECT_EQ(reader_.loads[0].flags, 64u);
+    EXPECT_DOUBLE_EQ(reader_.loads[0].tempo, 120.0);
+    ASSERT_EQ(Objects(movie_, 1).size(), 1u);
+    PlayListEntry* audio = Objects(movie_, 1)[0];
+    EXPECT_EQ(audio->ple_StartZeit, video->ple_StartZeit);
+    EXPECT_EQ(audio->ple_EndZeit, video->ple_EndZeit);
+    EXPECT_EQ(audio->ple_EndSample - audio->ple_StartSample, 3000);
+    EXPECT_NE(video->ple_GroupNumber, 0);
+    EXPECT_EQ(audio->ple_GroupNumber, video->ple_GroupNumber);
+    EXPECT_STREQ(audio->ple_SourceFileName, video->ple_SourceFileName);
+    EXPECT_EQ(audio->ple_Flags2 & kSurroundCollapsed, 0u);
+    EXPECT_EQ(GetSampleBase()->sb_CurrentWaveProjekt, audio->ple_Projekt);
+    EXPECT_NE(audio->ple_Projekt->pi_Flags & 0x5000u, 0u);
+    EXPECT_EQ(video_->pi_Positions[1], audio->ple_EndSample);
+    EXPECT_EQ(video->ple_KeyingFlags & (1u << 10), 1u << 10);
+}
+
+TEST_F(VideoSoundtrackTest, OneOfSeveralStreamsCanBeShownAsSurroundChannels) {
+    reader_.stream = kStreamOneOfSeveral;
+    reader_.soundtrackFile = Wav("clip_51.wav", WavSpec{.channels = 6, .frames = 5000});
+    PlayListEntry* video = MakeVideo(0, 0);
+    ASSERT_NE(video, nullptr);
+    ASSERT_EQ(reader_.loads.size(), 1u);
+    EXPECT_EQ(reader_.loads[0].flags, 64u | 0x10000u);
+    ASSERT_EQ(Objects(movie_, 1).size(), 1u);
+    PlayListEntry* audio = Objects(movie_, 1)[0];
+    EXPECT_NE(audio->ple_Flags2 & kSurroundCollapsed, 0u);
+
+    EXPECT_TRUE(DisplaySoundChannels(movie_));
+
+    PlayListEntry* first = audio;
+    PlayListEntry* second = nullptr;
+    PlayListEntry* third = nullptr;
+    ASSERT_TRUE(FindSurroundTriple(movie_, &first, &second, &third));
+    EXPECT_EQ(Objects(movie_, 3), std::vector<PlayListEntry*>{third});
+    EXPECT_TRUE(IsSurroundActive(movie_));
+    EXPECT_EQ(HasObjectsOutsideSurroundGroups(movie_), 0);
+}
+
+TEST_F(VideoSoundtrackTest, TakenPlaceBelowTheVideoGetsNewTracks) {
+    GetSampleBase()->sb_CurrentWaveProjekt = nullptr;
+    const int32_t tracks = movie_->pi_SampleInfoCount;
+    PlayListEntry* first = MakeVideo(0, 0, kCreateObjectNoSoundtrack);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(reader_.loads.empty());
+    // Something else on the track below, where the soundtrack would go.
+    PlayListEntry* other = CreateObjectFromLoadedProject(video_, 1, 100000, movie_, 0, 0,
+                                                         kCreateObjectKeepTrack | kCreateObjectKeepPosition |
+                                                             kCreateObjectNoSoundtrack);
+    ASSERT_NE(other, nullptr);
+
+    PlayListEntry* video = MakeVideo(0, 100000);
+    ASSERT_NE(video, nullptr);
+    PlayListEntry* late = MakeVideo(0, 200000);  // nothing below this one any more
+    ASSERT_NE(late, nullptr);
+
+    EXPECT_EQ(movie_->pi_SampleInfoCount, tracks + 1);
+    EXPECT_EQ(Objects(movie_, 2), std::vector<PlayListEntry*>{other});
+    EXPECT_EQ(Objects(movie_, 1).size(), 2u);
+}
+
+TEST_F(VideoSoundtrackTest, NoStreamNoLoadOrRefusedOptionsLeaveTheVideoAlone) {
+    reader_.stream = kStreamNone;
+    PlayListEntry* video = MakeVideo(0, 0);
+    ASSERT_NE(video, nullptr);
+    EXPECT_TRUE(reader_.loads.empty());
+
+    reader_.stream = 0;
+    reader_.userChose = true;
+    reader_.soundtrackFile.clear();  // the soundtrack cannot be loaded
+    video = MakeVideo(0, 100000, kCreateObjectLoaderFlags576 | kCreateObjectLoaderChosen);
+    ASSERT_NE(video, nullptr);
+    ASSERT_EQ(reader_.loads.size(), 1u);
+    EXPECT_EQ(reader_.loads[0].flags, 576u | 0x80000u);
+    EXPECT_FALSE(HasSurroundMark(video->ple_SampleInfo));
+
+    EXPECT_EQ(ObjectCount(movie_), 2);
+}
+
+TEST_F(VideoSoundtrackTest, OnlyTheFlagWordBitsOfTheCallAreRestored) {
+    constexpr int32_t kOtherBit = 1 << 27;
+    ProgramSettingsAccess()->Flags = kOtherBit | 0x8000;
+    uint32_t during = 0;
+    reader_.whileLoading = [&] {
+        ProgramSettingsAccess settings;
+        during = static_cast<uint32_t>(settings->Flags);
+        settings->Flags |= 0x8;  // changed by something running inside the call
+    };
+
+    ASSERT_NE(MakeVideo(0, 0), nullptr);
+
+    EXPECT_EQ(during & kCreatingObjectFlags, kCreatingObjectFlags);
+    EXPECT_EQ(ProgramSettingsSnapshot().Flags, kOtherBit | 0x8000 | 0x8);
+}
+
+TEST_F(VideoSoundtrackTest, WithoutAVideoReaderVideoIsRefused) {
+    SetVideoSoundtrackServices(nullptr);
+    EXPECT_EQ(MakeVideo(0, 0), nullptr);
+    EXPECT_EQ(ObjectCount(movie_), 0);
+    EXPECT_TRUE(reader_.loads.empty());
+}
+
+}  // namespace
