@@ -17,6 +17,8 @@
 #include "model/object_colours.h"
 #include "model/object_effects.h"
 #include "model/object_kinds.h"
+#include "model/object_moves_services.h"
+#include "model/object_queries_services.h"
 #include "model/object_queries.h"
 #include "model/object_stretch.h"
 #include "model/play_list_entry.h"
@@ -44,11 +46,40 @@ constexpr uint32_t kFolderTempoFlags = 0x205;
 constexpr float kFolderTempoMin = 10.0f;
 constexpr float kFolderTempoMax = 200.0f;
 constexpr float kFolderTempoDefault = 120.0f;
+// Effects switched on for new pictures and videos (84 by the movie's options).
+constexpr int32_t kEffectPicture = 77;
+constexpr int32_t kEffectMovieOption = 84;
+// ple_Flags4 of a video that is no video effect clip.
+constexpr uint32_t kFlags4PlainVideo = 0x80000000u;
 
 void CopyCut(char* target, size_t size, const char* text, size_t keep) {
     const size_t length = std::min(std::strlen(text), std::min(keep, size - 1));
     std::memcpy(target, text, length);
     target[length] = '\0';
+}
+
+// Border pictures and linked parts go in front of objects with the same start.
+bool InsertsFromFront(const PlayListEntry* ple, const ProjektInfo* media) {
+    if (IsLinkedPartObject(ple)) return true;
+    if ((ObjectMaterial(ple) & kMaterialVisual) != kMaterialPicture) return false;
+    std::string folder = media->pi_DirName;
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    std::transform(folder.begin(), folder.end(), folder.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return (folder + "/").find("/borders/") != std::string::npos;
+}
+
+// The effects the last object of a picture or video starts with.
+void FinishVisualObject(const ProjektInfo* pi, PlayListEntry* ple, const char* sourceName) {
+    const uint32_t visual = ObjectMaterial(ple) & kMaterialVisual;
+    if (visual == kMaterialPicture) {
+        if ((pi->pi_VideoFlags & PI_VIDEO_NEW_OPTION1) != 0) SFXSetActive(ple, kEffectMovieOption);
+        SFXSetActive(ple, kEffectPicture);
+    } else if (visual == kMaterialVideoFile) {
+        if ((pi->pi_VideoFlags & PI_VIDEO_NEW_OPTION2) != 0) SFXSetActive(ple, kEffectMovieOption);
+        if (!IsVideoEffectMedia(sourceName)) ple->ple_Flags4 |= kFlags4PlainVideo;
+        SetObjectInterlaceMode(ple);
+    }
 }
 
 }  // namespace
@@ -87,6 +118,12 @@ PlayListEntry* InsertVideoSoundtrack(ProjektInfo* pi, int32_t x, int32_t track, 
     if (static_cast<int64_t>(x) + (endSample - startSample) > INT_MAX || x < 0) return nullptr;
 
     const bool freeLength = IsFreeLengthProjekt(media);
+    const int32_t sizeBefore = pi->pi_Size;
+    // The tracks to redraw: the first and the last one used, or the whole
+    // arrangement once an object reaches beyond the old project length.
+    int32_t firstDrawn = -1;
+    int32_t lastDrawn = -1;
+    bool beyondEnd = false;
     const ProgramSettings settings = ProgramSettingsSnapshot();
     const bool adaptRate = (static_cast<uint32_t>(settings.Flags3) & kSettingAdaptSampleRate) != 0;
     const bool folderTempo = (static_cast<uint32_t>(settings.Flags) & kSettingFolderTempo) != 0;
@@ -143,13 +180,30 @@ PlayListEntry* InsertVideoSoundtrack(ProjektInfo* pi, int32_t x, int32_t track, 
         ple->ple_GroupNumber = group;
         ple->ple_SavedGroupNumber = 0;
         SetObjectSourceFileName(ple, sourceName != nullptr ? sourceName : media->pi_SourceFileName);
-        InsertObjectSorted(ple, target, true);
+        InsertObjectSorted(ple, target, !InsertsFromFront(ple, media));
+        ObjectMoveServices().InvalidateTrackView(target, -1);
+        if (ple->ple_EndZeit <= sizeBefore) {
+            if (firstDrawn < 0) firstDrawn = i;
+            lastDrawn = i;
+        } else {
+            beyondEnd = true;
+        }
         made = ple;
         if ((options & kInsertMediaUpdateSize) != 0) UpdateProjektSize(pi, false, true, true);
     }
     if (made == nullptr) return nullptr;
-    // Objects already inserted stay; the project did change, so say so even
-    // when a later object could not be made.
+    FinishVisualObject(pi, made, sourceName != nullptr ? sourceName : media->pi_SourceFileName);
+    // Objects already inserted stay; the project did change, so say so (and
+    // show them) even when a later object could not be made.
+    if ((options & kInsertMediaRedraw) != 0 && pi->pi_View != nullptr) {
+        if (beyondEnd) {
+            ArrangerServices().RedrawArrangement(pi, 0);
+        } else {
+            for (int32_t index : {firstDrawn, lastDrawn})
+                if (SampleInfo* track = GetTrack(pi, index)) ObjectMoveServices().InvalidateTrackView(track, -1);
+            ObjectQueryServices().DrawInvalidatedTracks(pi);
+        }
+    }
     MarkProjektChanged(pi);
     return failed ? nullptr : made;
 }

@@ -6,9 +6,12 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "model/media_project_insert.h"
 #include "model/object_effects.h"
+#include "model/object_moves_services.h"
+#include "model/object_queries_services.h"
 #include "model/program_settings.h"
 #include "model/tests/load_file_test_support.h"
 #include "model/track_insert.h"
@@ -186,6 +189,98 @@ TEST_F(MediaAtTrackTest, VideoTakesTheTempoOfItsFolderName) {
         EXPECT_NEAR(Length(ple), std::lround(3000 / c.factor), 1);
         x = ple->ple_EndZeit + 1000;
     }
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingTrackDraws : public IObjectMoveServices, public IObjectQueryServices {
+public:
+    void InvalidateTrackView(SampleInfo* track, int) override { invalidated.push_back(track); }
+    void DrawInvalidatedTracks(ProjektInfo*) override { ++draws; }
+    std::vector<SampleInfo*> invalidated;
+    int draws = 0;
+};
+
+class CountingArranger : public load_test::GridArranger {
+public:
+    void RedrawArrangement(ProjektInfo*, int) override { ++redraws; }
+    int redraws = 0;
+};
+
+class MediaInsertFinishTest : public MediaAtTrackTest {
+protected:
+    void SetUp() override {
+        MediaAtTrackTest::SetUp();
+        SetObjectMoveServices(&draws_);
+        SetObjectQueryServices(&draws_);
+        SetArrangerServices(&arranger_);
+    }
+    void TearDown() override {
+        SetArrangerServices(nullptr);
+        SetObjectQueryServices(nullptr);
+        SetObjectMoveServices(nullptr);
+        MediaAtTrackTest::TearDown();
+    }
+    ProjektInfo* OpenPicture(const std::string& folder) {
+        ProjektParams p = WaveParams("still.png", folder.c_str(), SI_FLAG_PICTURE, 1, 1000);
+        ProjektInfo* media = CreateProjekt(&p, 0);
+        if (media != nullptr) GetSampleBase()->sb_CurrentWaveProjekt = media;
+        return media;
+    }
+    RecordingTrackDraws draws_;
+    CountingArranger arranger_;
+};
+
+TEST_F(MediaInsertFinishTest, RedrawShowsTheUsedTracksOrTheWholeArrangement) {
+    ASSERT_NE(OpenWave("a.wav", WavSpec{.frames = 1000}), nullptr);
+    PlayListEntry* inside = InsertVideoSoundtrack(movie_, 0, 2, kInsertMediaDefaultBackground,
+                                                  kInsertMediaDefaultForeground, 0, 0, nullptr, nullptr,
+                                                  kInsertMediaRedraw);
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(arranger_.redraws, 0);
+    EXPECT_EQ(draws_.draws, 1);
+    EXPECT_EQ(draws_.invalidated.back(), Track(movie_, 2));
+
+    PlayListEntry* beyond = InsertVideoSoundtrack(movie_, movie_->pi_Size, 1, kInsertMediaDefaultBackground,
+                                                  kInsertMediaDefaultForeground, 0, 0, nullptr, nullptr,
+                                                  kInsertMediaRedraw);
+    ASSERT_NE(beyond, nullptr);
+    EXPECT_EQ(arranger_.redraws, 1);
+    EXPECT_EQ(draws_.draws, 1);
+
+    // Without the option nothing is drawn.
+    ASSERT_NE(Insert(movie_, 0, 3), nullptr);
+    EXPECT_EQ(arranger_.redraws, 1);
+    EXPECT_EQ(draws_.draws, 1);
+}
+
+TEST_F(MediaInsertFinishTest, PicturesStartWithTheirEffectsAndBordersGoFirst) {
+    ASSERT_NE(OpenPicture(TempFolder() + "/Photos/"), nullptr);
+    PlayListEntry* photo = Insert(movie_, 0, 0);
+    ASSERT_NE(photo, nullptr);
+    EXPECT_TRUE(SFXIsActive(photo, 77));
+    EXPECT_FALSE(SFXIsActive(photo, 84));
+
+    movie_->pi_VideoFlags |= PI_VIDEO_NEW_OPTION1;
+    ASSERT_NE(OpenPicture(TempFolder() + "\\Borders\\"), nullptr);
+    PlayListEntry* border = Insert(movie_, 0, 0);
+    ASSERT_NE(border, nullptr);
+    EXPECT_TRUE(SFXIsActive(border, 84));
+    EXPECT_EQ(Objects(movie_, 0), (std::vector<PlayListEntry*>{border, photo}));
+
+    ASSERT_NE(OpenPicture(TempFolder() + "/Photos/"), nullptr);
+    PlayListEntry* later = Insert(movie_, 0, 0);
+    EXPECT_EQ(Objects(movie_, 0).back(), later);
+}
+
+TEST_F(MediaInsertFinishTest, VideoIsMarkedUnlessItIsAVideoEffectClip) {
+    ASSERT_NE(OpenVideo(TempFolder() + "/Clips/", 2000), nullptr);
+    PlayListEntry* video = Insert(movie_, 0, 0);
+    ASSERT_NE(video, nullptr);
+    EXPECT_NE(video->ple_Flags4 & 0x80000000u, 0u);
+    EXPECT_FALSE(SFXIsActive(video, 84));
 }
 
 }  // namespace
