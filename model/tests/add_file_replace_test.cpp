@@ -196,4 +196,57 @@ TEST_F(AddFileReplaceTest, SelectedObjectOfTheCurrentProjectIsReplaced) {
     EXPECT_EQ(movie_->pi_UndoCount, undo + 2);
 }
 
+TEST_F(AddFileReplaceTest, SourceRangeReplacesTheSelectedObject) {
+    ASSERT_NE(Place("A.wav", 1, 0, 10000), nullptr);
+    PlayListEntry* b = Place("B.wav", 1, 10000, 10000);
+    ASSERT_NE(b, nullptr);
+    ClearObjectSelection(movie_, b);
+    const std::string wav = WavOf("Source.wav", 40000);
+    ProjektInfo* source = LoadProject(wav.c_str(), 1, nullptr, 0, 0, -1, 120.0f, nullptr);
+    ASSERT_NE(source, nullptr);
+    SourceRange range;
+    range.start = 10000;
+    range.end = 25000;
+    range.project = source;
+    const int32_t undo = movie_->pi_UndoCount;
+
+    EXPECT_EQ(replace_->Add(range, kAddShift), S_OK);
+
+    EXPECT_EQ(Names(1), (std::vector<std::string>{"A.wav", "Source.wav"}));
+    const PlayListEntry* fresh = Objects(movie_, 1)[1];
+    EXPECT_EQ(fresh->ple_StartSample, 10000);
+    EXPECT_EQ(fresh->ple_StartZeit, 10000);
+    EXPECT_EQ(fresh->ple_EndZeit, 20000);  // cut to the old end with Shift
+    EXPECT_EQ(movie_->pi_UndoCount, undo + 1);
+    // Nothing selected any more: refused.
+    const auto before = Observe(movie_);
+    EXPECT_EQ(replace_->Add(range, 0), E_FAIL);
+    EXPECT_EQ(Observe(movie_), before);
+}
+
+TEST_F(AddFileReplaceTest, ProjectsReplaceTheSelectedObjectsInTurn) {
+    ProjektParams p = VirtualParams("Other.VIP");
+    p.pp_TrackCount = 2;
+    ProjektInfo* other = CreateProjekt(&p, 0);
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(Place(other, "P0.wav", 0, 0, 4000), nullptr);
+    ASSERT_NE(Place(other, "P1.wav", 0, 4000, 6000), nullptr);
+    PlayListEntry* a = Place("A.wav", 2, 0, 10000);
+    ASSERT_NE(Place("B.wav", 2, 10000, 10000), nullptr);
+    PlayListEntry* c = Place("C.wav", 2, 20000, 10000);
+    ASSERT_NE(c, nullptr);
+    ClearObjectSelection(movie_, a);
+    c->ple_Flags |= PLE_SELECTED;
+    const std::vector<ProjektInfo*> projects{other};
+    const std::vector<ProjektInfo*> none;
+
+    EXPECT_EQ(replace_->Add(std::span<ProjektInfo* const>(none), movie_, 0, 0, 0), E_INVALIDARG);
+    EXPECT_EQ(replace_->Add(std::span<ProjektInfo* const>(projects), other, 0, 0, 0), E_INVALIDARG);  // not shown
+    EXPECT_EQ(replace_->Add(std::span<ProjektInfo* const>(projects), kAddShift), S_OK);
+
+    EXPECT_EQ(Names(2), (std::vector<std::string>{"P0.wav", "B.wav", "P1.wav"}));
+    EXPECT_EQ(Spans(movie_, 2), (SpanList{{0, 4000}, {10000, 20000}, {20000, 26000}}));
+    EXPECT_EQ(GetSampleBase()->sb_PLProjektCount, 2);  // the clip is gone
+}
+
 }  // namespace
