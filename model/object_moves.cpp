@@ -108,6 +108,7 @@ int32_t MoveObjectCore(ProjektInfo* pi, int32_t* timeDelta, int32_t* trackDelta,
     // for the object to be repainted; every other bit is the caller's.
     const uint32_t kept = kJoinBits | PLE_NEEDS_REDRAW;
     ple->ple_Flags = (oldFlags & ~kept) | (ple->ple_Flags & kept);
+    InvalidateChangedTracks(pi);
     if ((flags & kMoveUpdateLength) != 0) {
         UpdateProjektSize(pi, false, true, true);
         ArrangerServices().RedrawArrangement(pi, 0);

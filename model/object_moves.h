@@ -74,3 +74,23 @@ bool IsGroupedOverlap(PlayListEntry* a, PlayListEntry* b);
 // come back with the redraw mark.
 bool ReinsertObject(ProjektInfo* pi, PlayListEntry* ple, int32_t delta);
 bool ReinsertObjectWrap(ProjektInfo* pi, PlayListEntry* ple, int32_t delta);
+
+// Shifts the object's media by -d against its position (the audio/video
+// offset; mirrored for a reversed object). An object joined to a linked
+// part before (after) it keeps the join: the two move by d on the active
+// view's grid instead. Nothing for a null argument or d = 0.
+void OffsetObjectMedia(ProjektInfo* pi, int32_t d, PlayListEntry* ple);
+
+// ORs the flags into the object and what belongs to it: its audio partner
+// below, the picture overlay below it, the object it covers, for a video or
+// picture its chapter partner (kind 4, same chapter id) with the objects of
+// that partner's link number (without partnersOnly and with no chapter
+// partner: the title it covers), the objects of its own link number, and
+// the objects of its group that IsGroupedOverlap pairs with it.
+void SetFlagsOnLinkedObjects(ProjektInfo* pi, PlayListEntry* ple, uint32_t flags, bool partnersOnly);
+// Clears the flags on the object, its partners, overlay, covered object and
+// chapter partner (as above); not on the link number or group members.
+void ClearFlagsOnLinkedObjects(ProjektInfo* pi, PlayListEntry* ple, uint32_t flags, bool partnersOnly);
+// Every track with changes is marked for redraw in all views; then the
+// tracks' change marks are cleared.
+void InvalidateChangedTracks(ProjektInfo* pi);

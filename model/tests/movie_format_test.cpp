@@ -16,6 +16,7 @@
 #include "model/movie_format.h"
 #include "model/movie_format_aspect.h"
 #include "model/program_settings.h"
+#include "model/tests/app_main_frame_test_support.h"
 #include "model/tests/object_queries_test_support.h"
 
 namespace {
@@ -75,31 +76,6 @@ public:
     std::vector<PlayListEntry*> notified;
 };
 
-// The in-memory settings with a main window, which remembered two-button
-// questions go through.
-class AppWithMainFrame : public IAppServices {
-public:
-    int GetIniInt(const std::string& s, const std::string& k, int d) override {
-        return InMemoryAppServices().GetIniInt(s, k, d);
-    }
-    bool WriteIniInt(const std::string& s, const std::string& k, int v, const int* o) override {
-        return InMemoryAppServices().WriteIniInt(s, k, v, o);
-    }
-    std::string GetIniText(const std::string& s, const std::string& k, const std::string& d) override {
-        return InMemoryAppServices().GetIniText(s, k, d);
-    }
-    bool WriteIniText(const std::string& s, const std::string& k, const std::string& t,
-                      const std::string* o) override {
-        return InMemoryAppServices().WriteIniText(s, k, t, o);
-    }
-    bool HasApplication() const override { return true; }
-    std::string GetProgramTextShort() override { return InMemoryAppServices().GetProgramTextShort(); }
-    std::string GetDefaultProjectName() override { return "My Movie"; }
-    bool HasMainFrame() override { return true; }
-    void FocusMainFrame() override {}
-    void SetMainFrameHintText(const std::string&) override {}
-};
-
 class MovieFormatTest : public query_test::QueryFixture {
 protected:
     void SetUp() override {
@@ -128,7 +104,7 @@ protected:
     }
     size_t Questions() const { return requesters_.Shown().size(); }
 
-    AppWithMainFrame app_;
+    app_test::AppWithMainFrame app_;
     FakeMovieServices movieServices_;
     int view_ = 0;
     ProjektInfo* video_ = nullptr;

@@ -1,0 +1,230 @@
+// Effect transfer between objects and effect files dropped on a selection.
+
+#include "model/effect_transfer.h"
+
+#include <algorithm>
+#include <climits>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/node_list.h"
+#include "core/path_helpers.h"
+#include "core/program_events.h"
+#include "core/requester_questions.h"
+#include "core/string_table.h"
+#include "core/text_format.h"
+#include "model/arranger_services.h"
+#include "model/effect_transfer_set.h"
+#include "model/file_access.h"
+#include "model/insert_commands_services.h"
+#include "model/insert_position.h"
+#include "model/load_file_as_object.h"
+#include "model/movie_format_services.h"
+#include "model/object_queries.h"
+#include "model/play_list_entry.h"
+#include "model/project_lookup.h"
+#include "model/projekt_host.h"
+#include "model/projekt_info.h"
+#include "model/sample_base.h"
+#include "model/sample_info.h"
+#include "model/undo_history.h"
+
+namespace {
+
+constexpr long kStringMultiselectionDrop = 8243;
+constexpr long kStringChangeAllSelected = 4266;
+constexpr long kStringChangeCurrentObject = 4267;
+
+// Material of the objects an effect file fits: video effects go to visual
+// objects, the other effect files to audio and synthesizer objects.
+constexpr uint32_t kMaterialAudioEffectTarget = kMaterialAudio | kMaterialSynth;
+
+// The clipboard slot; the root it belongs to is kept so that a set never
+// outlives the model it was copied in.
+std::mutex g_clipboardLock;
+CVideoEffects* g_clipboard = nullptr;
+SampleBase* g_clipboardRoot = nullptr;
+
+void ClearClipboardLocked() {
+    delete g_clipboard;
+    g_clipboard = nullptr;
+    g_clipboardRoot = nullptr;
+}
+
+// Drops a set left from an earlier root record.
+CVideoEffects* ClipboardLocked() {
+    if (g_clipboard != nullptr && g_clipboardRoot != GetSampleBase()) ClearClipboardLocked();
+    return g_clipboard;
+}
+
+template <class F>
+void ForEachObject(ProjektInfo* pi, F f) {
+    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            f(t, o);
+    }
+}
+
+bool IsBackgroundObject(const PlayListEntry* ple) { return (ple->ple_Flags4 & PLE4_BACKGROUND) != 0; }
+
+// The set of the current object given to the chosen objects, in one undo step.
+bool ApplyCurrentObjectEffects(ProjektInfo* pi, bool followingOnly) {
+    if (pi == nullptr || !IsVirtualProjekt(pi)) return false;
+    PlayListEntry* current = GetCurrentObject(pi);
+    if (current == nullptr || !ObjectMatches(current, kMaterialVisual)) return false;
+    CVideoEffects set;
+    set.ReadFromObject(current, 0);
+    auto give = [&set](PlayListEntry* o) {
+        if (!ObjectMatches(o, kMaterialVisual)) return;
+        set.AddToPLEVideoEffects(o);
+        o->ple_Flags |= PLE_NEEDS_REDRAW;
+    };
+    if (followingOnly) {
+        for (PlayListEntry* o = ListNextAs(current); o != nullptr; o = ListNextAs(o)) give(o);
+    } else {
+        ForEachObject(pi, [&](SampleInfo*, PlayListEntry* o) {
+            if (o != current) give(o);
+        });
+    }
+    // The objects changed: the project must ask to be saved and be redrawn.
+    MarkProjektChanged(pi);
+    CreateUndoSnapshot(pi);
+    ArrangerServices().RedrawArrangement(pi, 0);
+    return true;
+}
+
+enum class EffectFileClass { None, Video, Other };
+
+EffectFileClass ClassOfEffectFile(const char* path) {
+    if (HasExtension(path, ".IFX") || HasExtension(path, ".CFX")) return EffectFileClass::Video;
+    if (HasExtension(path, ".AFX") || HasExtension(path, ".3FX")) return EffectFileClass::Other;
+    return EffectFileClass::None;
+}
+
+bool FitsEffectFile(PlayListEntry* ple, EffectFileClass kind) {
+    if (kind == EffectFileClass::Video)
+        return ObjectMatches(ple, kMaterialVisual) && !IsBackgroundObject(ple) &&
+               !MovieFormatServices().IsLinkedCopyInGroup(ple);
+    return kind == EffectFileClass::Other && ObjectMatches(ple, kMaterialAudioEffectTarget);
+}
+
+// Where an effect file is dropped for an object: the middle of its own span,
+// between the previous object's end and the next object's start.
+int32_t OwnSpanMiddle(PlayListEntry* ple) {
+    auto* prev = reinterpret_cast<PlayListEntry*>(ListPrev(&ple->ple_Node));
+    PlayListEntry* next = ListNextAs(ple);
+    int64_t from = ple->ple_StartZeit;
+    int64_t to = ple->ple_EndZeit;
+    if (prev != nullptr) from = std::max<int64_t>(from, prev->ple_EndZeit);
+    if (next != nullptr) to = std::min<int64_t>(to, next->ple_StartZeit);
+    // A span swallowed by its neighbours still drops inside the object.
+    if (to < from) to = from;
+    return static_cast<int32_t>(from + (to - from) / 2);
+}
+
+struct EffectDrop {
+    int32_t track;
+    int32_t position;
+};
+
+}  // namespace
+
+bool CopyVideoEffects(PlayListEntry* ple) {
+    if (ple == nullptr || !ObjectMatches(ple, kMaterialVideoOrPicture) || GetSampleBase() == nullptr) return false;
+    CVideoEffects* set = CopyObjectVideoEffects(ple);
+    if (set == nullptr) return false;
+    std::lock_guard<std::mutex> hold(g_clipboardLock);
+    ClearClipboardLocked();
+    g_clipboard = set;
+    g_clipboardRoot = GetSampleBase();
+    return true;
+}
+
+bool PasteVideoEffects(ProjektInfo* pi) {
+    if (pi == nullptr) return false;
+    std::unique_lock<std::mutex> hold(g_clipboardLock);
+    const CVideoEffects* copied = ClipboardLocked();
+    if (copied == nullptr) return false;
+    // The objects get copies; the clipboard's set stays for the next paste.
+    std::vector<PlayListEntry*> changed;
+    ForEachObject(pi, [&](SampleInfo*, PlayListEntry* o) {
+        if (!IsSelectedObject(o) || !ObjectMatches(o, kMaterialVideoOrPicture)) return;
+        CVideoEffects copy(*copied);
+        copy.AddToPLEVideoEffects(o);
+        changed.push_back(o);
+    });
+    hold.unlock();
+    if (changed.empty()) return false;
+    for (PlayListEntry* o : changed) BroadcastObjectEvent(pi, o, kObjectEventEffectsPasted);
+    NotifyObjectChanged(nullptr, pi);
+    return true;
+}
+
+bool ApplyVideoEffectsToAll(ProjektInfo* pi) { return ApplyCurrentObjectEffects(pi, false); }
+
+bool ApplyVideoEffectsToFollowing(ProjektInfo* pi) { return ApplyCurrentObjectEffects(pi, true); }
+
+const CVideoEffects* GetCopiedVideoEffects() {
+    std::lock_guard<std::mutex> hold(g_clipboardLock);
+    return ClipboardLocked();
+}
+
+void ClearVideoEffectClipboard() {
+    std::lock_guard<std::mutex> hold(g_clipboardLock);
+    ClearClipboardLocked();
+}
+
+bool ApplyEffectFileToSelection(const char* path, bool ask) {
+    if (path == nullptr || !FileExists(path)) return false;
+    const EffectFileClass kind = ClassOfEffectFile(path);
+    if (kind == EffectFileClass::None) return false;
+    ProjektInfo* pi = ProjektHost().GetCurrentPI();
+    if (pi == nullptr) return false;
+
+    // Places are taken before anything is loaded: a loaded effect file may
+    // remove objects linked to the one it lands on.
+    std::vector<EffectDrop> drops;
+    int32_t trackIndex = 0;
+    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t), ++trackIndex) {
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+            if (IsSelectedObject(o) && FitsEffectFile(o, kind)) drops.push_back({trackIndex, OwnSpanMiddle(o)});
+        }
+    }
+    if (drops.size() <= 1) return false;
+
+    if (ask) {
+        const std::string all = LoadStringLogged(kStringChangeAllSelected);
+        const std::string current = LoadStringLogged(kStringChangeCurrentObject);
+        const std::string text = FormatRuntimeArgs(LoadMessageText(kStringMultiselectionDrop).c_str(), all, current);
+        if (AskTwoButtonsRemembered(text.c_str(), kStringChangeAllSelected, kStringChangeCurrentObject,
+                                    kKeyMultiselectionDrop, nullptr, 0) != 1)
+            return false;
+    }
+    for (const EffectDrop& d : drops)
+        LoadFileAsObject(path, path, d.track, d.position, pi, 2, 1, 0, kEffectDropLoadFlags, -1);
+    NotifyObjectChanged(nullptr, pi);
+    InsertCommandServices().RefreshExplorerUsedMarks();
+    return true;
+}
+
+bool CanApplyEffectFileAt(const char* path, int32_t position, int32_t track) {
+    if (path == nullptr || !FileExists(path)) return false;
+    const EffectFileClass kind = ClassOfEffectFile(path);
+    if (kind == EffectFileClass::None) return false;
+    ProjektInfo* pi = ProjektHost().GetCurrentPI();
+    if (pi == nullptr) return false;
+    PlayListEntry* target = FindDropTargetObject(pi, position, track, nullptr, 0);
+    if (target == nullptr || !IsSelectedObject(target) || !FitsEffectFile(target, kind)) return false;
+    return ApplyEffectFileToSelection(path, true);
+}
+
+void NotifyObjectChanged(PlayListEntry* ple, ProjektInfo* pi) {
+    if (pi == nullptr) return;
+    if (ple != nullptr) ple->ple_Flags |= PLE_NEEDS_REDRAW;
+    ArrangerServices().RedrawArrangement(pi, 0);
+    InsertCommandServices().RedrawVideoPreview(pi);
+    CreateUndoSnapshot(pi);
+    MarkProjektChanged(pi);
+    BroadcastObjectEvent(pi, ple != nullptr ? ple : GetCurrentObject(pi), kObjectEventChanged);
+}

@@ -1,0 +1,66 @@
+// The video effect set of an object.
+
+#include "model/effect_transfer_set.h"
+
+#include <algorithm>
+#include <iterator>
+#include <new>
+
+#include "model/insert_commands_services.h"
+#include "model/play_list_entry.h"
+
+void CVideoEffects::ReadFromObject(const PlayListEntry* ple, int /*selection*/) {
+    if (ple == nullptr) return;
+    Clear();
+    m_activeFlags = ple->ple_ActiveFXFlags;
+    std::copy(std::begin(ple->ple_FXValues), std::end(ple->ple_FXValues), std::begin(m_values));
+    m_geometryFlags = ple->ple_GeometryFlags;
+    m_volume = ple->ple_Volume;
+    m_StartOffset = ple->ple_StartOffset;
+    m_EndOffset = ple->ple_EndOffset;
+    m_extras = InsertCommandServices().ReadEffectExtras(ple);
+    m_filled = true;
+}
+
+void CVideoEffects::CopyConstruct(const CVideoEffects& other) {
+    if (&other == this) return;
+    Clear();
+    m_filled = other.m_filled;
+    m_activeFlags = other.m_activeFlags;
+    std::copy(std::begin(other.m_values), std::end(other.m_values), std::begin(m_values));
+    m_geometryFlags = other.m_geometryFlags;
+    m_volume = other.m_volume;
+    m_StartOffset = other.m_StartOffset;
+    m_EndOffset = other.m_EndOffset;
+    if (other.m_extras != nullptr) m_extras = InsertCommandServices().CopyEffectExtras(other.m_extras);
+}
+
+void CVideoEffects::Clear() {
+    if (m_extras != nullptr) InsertCommandServices().FreeEffectExtras(m_extras);
+    m_extras = nullptr;
+    m_filled = false;
+    m_activeFlags = CEffFlags();
+    std::fill(std::begin(m_values), std::end(m_values), 0);
+    m_geometryFlags = 0;
+    m_volume = 0;
+    m_StartOffset = -1;
+    m_EndOffset = -1;
+}
+
+void CVideoEffects::AddToPLEVideoEffects(PlayListEntry* ple) const {
+    if (ple == nullptr || !m_filled) return;
+    ple->ple_ActiveFXFlags = m_activeFlags;
+    std::copy(std::begin(m_values), std::end(m_values), std::begin(ple->ple_FXValues));
+    ple->ple_GeometryFlags = m_geometryFlags;
+    ple->ple_Volume = m_volume;
+    if (m_StartOffset != -1) ple->ple_StartOffset = m_StartOffset;
+    if (m_EndOffset != -1) ple->ple_EndOffset = m_EndOffset;
+    if (m_extras != nullptr) InsertCommandServices().ApplyEffectExtras(m_extras, ple);
+}
+
+CVideoEffects* CopyObjectVideoEffects(const PlayListEntry* ple) {
+    if (ple == nullptr) return nullptr;
+    auto* set = new (std::nothrow) CVideoEffects();
+    if (set != nullptr) set->ReadFromObject(ple, 0);
+    return set;
+}

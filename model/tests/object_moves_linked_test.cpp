@@ -1,0 +1,183 @@
+// Object moves: flag bits spread to linked partners, the redraw of changed
+// tracks, and the media offset against an object's position.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "model/arranger_services.h"
+#include "model/object_effects.h"
+#include "model/object_moves.h"
+#include "model/object_moves_services.h"
+#include "model/tests/ripple_test_support.h"
+
+namespace {
+
+constexpr uint32_t kMark = 0x4000000;
+
+class RecordingMoveServices : public IObjectMoveServices {
+public:
+    bool HasTrackChanges(SampleInfo* track) override { return changed.count(track) != 0; }
+    void ClearTrackChanges(SampleInfo* track) override { changed.erase(track); }
+    void InvalidateTrackView(SampleInfo* track, int view) override { invalidated.push_back({track, view}); }
+
+    std::set<SampleInfo*> changed;
+    std::vector<std::pair<SampleInfo*, int>> invalidated;
+};
+
+// Snaps to a grid of 1000 samples.
+class GridArranger : public IArrangerServices {
+public:
+    int32_t SnapToGridInActiveView(ProjektInfo*, int32_t position, double rounding, int) override {
+        if (rounding == 1.0) return (position + 999) / 1000 * 1000;
+        if (rounding == 0.0) return position / 1000 * 1000;
+        return (position + 500) / 1000 * 1000;
+    }
+};
+
+class LinkedObjectsTest : public ripple_test::RippleFixture {
+protected:
+    void SetUp() override {
+        RippleFixture::SetUp();
+        SetObjectMoveServices(&moves_);
+    }
+    void TearDown() override {
+        SetArrangerServices(nullptr);
+        SetObjectMoveServices(nullptr);
+        RippleFixture::TearDown();
+    }
+    static bool Marked(const PlayListEntry* ple) { return (ple->ple_Flags & kMark) != 0; }
+
+    RecordingMoveServices moves_;
+    GridArranger grid_;
+};
+
+TEST_F(LinkedObjectsTest, FlagsSpreadToPartnersLinksAndGroup) {
+    PlayListEntry* video = Add(1, 1000, 3000, SI_FLAG_VIDEO, 7);
+    PlayListEntry* audio = Add(2, 1000, 3000, SI_FLAG_RAM);
+    PlayListEntry* chapterPartner = Add(0, 5000, 6000, SI_FLAG_TITLE);
+    PlayListEntry* partnerLink = Add(5, 8000, 9000, SI_FLAG_MIDI);
+    PlayListEntry* ownLink = Add(4, 9000, 9500, SI_FLAG_RAM);
+    PlayListEntry* groupMate = Add(3, 1200, 2900, SI_FLAG_PICTURE, 7);
+    PlayListEntry* stranger = Add(0, 0, 500, SI_FLAG_VIDEO);
+    video->ple_ChapterId = 12;
+    chapterPartner->ple_PartnerKind = 4;
+    chapterPartner->ple_ChapterId = 12;
+    chapterPartner->ple_LinkNumber = 9;
+    partnerLink->ple_LinkNumber = 9;
+    video->ple_LinkNumber = 11;
+    ownLink->ple_LinkNumber = 11;
+
+    SetFlagsOnLinkedObjects(movie_, video, kMark, true);
+    for (PlayListEntry* o : {video, audio, chapterPartner, partnerLink, ownLink, groupMate})
+        EXPECT_TRUE(Marked(o)) << o->ple_StartZeit;
+    EXPECT_FALSE(Marked(stranger));
+
+    // Clearing reaches the partners, not the link number list nor the group.
+    ClearFlagsOnLinkedObjects(movie_, video, kMark, true);
+    for (PlayListEntry* o : {video, audio, chapterPartner, partnerLink}) EXPECT_FALSE(Marked(o));
+    EXPECT_TRUE(Marked(ownLink));
+    EXPECT_TRUE(Marked(groupMate));
+
+    SetFlagsOnLinkedObjects(nullptr, video, kMark, true);
+    SetFlagsOnLinkedObjects(movie_, nullptr, kMark, true);
+    EXPECT_FALSE(Marked(video));
+}
+
+TEST_F(LinkedObjectsTest, CoveredTitleCountsOnlyWithoutChapterPartnerAndPartnersOnly) {
+    PlayListEntry* video = Add(1, 1000, 3000, SI_FLAG_VIDEO);
+    PlayListEntry* title = Add(3, 1500, 2500, SI_FLAG_TITLE);
+    // Chapter id 0 pairs with nothing, not even another object without a chapter.
+    PlayListEntry* noChapter = Add(0, 6000, 7000, SI_FLAG_TITLE);
+    noChapter->ple_PartnerKind = 4;
+    SetFlagsOnLinkedObjects(movie_, video, kMark, true);
+    EXPECT_FALSE(Marked(title));
+    EXPECT_FALSE(Marked(noChapter));
+    SetFlagsOnLinkedObjects(movie_, video, kMark, false);
+    EXPECT_TRUE(Marked(title));
+    ClearFlagsOnLinkedObjects(movie_, video, kMark, false);
+    EXPECT_FALSE(Marked(title));
+    EXPECT_FALSE(Marked(video));
+}
+
+TEST_F(LinkedObjectsTest, ChangedTracksAreRedrawnOnceAndCleared) {
+    moves_.changed = {Track(1), Track(3)};
+    InvalidateChangedTracks(movie_);
+    EXPECT_EQ(moves_.invalidated, (std::vector<std::pair<SampleInfo*, int>>{{Track(1), -1}, {Track(3), -1}}));
+    EXPECT_TRUE(moves_.changed.empty());
+    InvalidateChangedTracks(movie_);
+    EXPECT_EQ(moves_.invalidated.size(), 2u);
+    // Every move ends with it.
+    PlayListEntry* ple = Add(2, 1000, 2000);
+    moves_.changed = {Track(2)};
+    EXPECT_EQ(MoveObject(movie_, 500, 0, ple, 16), 500);
+    EXPECT_EQ(moves_.invalidated.size(), 3u);
+    EXPECT_TRUE(moves_.changed.empty());
+}
+
+TEST_F(LinkedObjectsTest, MediaOffsetSlidesTheMediaAgainstThePosition) {
+    PlayListEntry* ple = Add(2, 1000, 3000);
+    ple->ple_StartSample = 1000;
+    ple->ple_EndSample = 3000;
+    const ripple_test::Snapshot before = Take(~0u);
+    OffsetObjectMedia(movie_, 0, ple);
+    OffsetObjectMedia(nullptr, 400, ple);
+    OffsetObjectMedia(movie_, 400, nullptr);
+    EXPECT_EQ(Take(~0u), before);
+    EXPECT_EQ(ple->ple_StartSample, 1000);
+
+    OffsetObjectMedia(movie_, 400, ple);
+    EXPECT_EQ(ple->ple_StartZeit, 1000);
+    EXPECT_EQ(ple->ple_StartSample, 600);
+    EXPECT_EQ(ple->ple_EndSample, 2600);
+    // A reversed object plays its media backwards: the media slides the other way.
+    SFXSetActive(ple, kFxIdReverse);
+    OffsetObjectMedia(movie_, 400, ple);
+    EXPECT_EQ(ple->ple_StartSample, 1000);
+    EXPECT_EQ(ple->ple_EndSample, 3000);
+    EXPECT_EQ(ple->ple_StartZeit, 1000);
+}
+
+TEST_F(LinkedObjectsTest, MediaOffsetMovesAJoinedLinkedPairOnTheGrid) {
+    PlayListEntry* part = Add(2, 0, 1000);
+    part->ple_Flags2 |= PLE2_LINKED_PART;
+    PlayListEntry* ple = Add(2, 1000, 3000);
+    ple->ple_StartSample = 500;
+    // Without a grid the pair moves by the offset itself.
+    OffsetObjectMedia(movie_, 400, ple);
+    EXPECT_EQ(part->ple_StartZeit, 400);
+    EXPECT_EQ(ple->ple_StartZeit, 1400);
+    EXPECT_EQ(ple->ple_StartSample, 500);
+
+    // With a grid of 1000 the start lands on the nearest grid point...
+    SetArrangerServices(&grid_);
+    OffsetObjectMedia(movie_, 200, ple);
+    EXPECT_EQ(ple->ple_StartZeit, 2000);
+    EXPECT_EQ(part->ple_StartZeit, 1000);
+    // ...and when that falls short of the offset, on the next one up.
+    OffsetObjectMedia(movie_, 300, ple);
+    EXPECT_EQ(ple->ple_StartZeit, 3000);
+    EXPECT_EQ(part->ple_StartZeit, 2000);
+    EXPECT_EQ(ple->ple_StartSample, 500);
+}
+
+TEST_F(LinkedObjectsTest, MediaOffsetMovesAFollowingLinkedPart) {
+    PlayListEntry* ple = Add(2, 1000, 3000);
+    PlayListEntry* part = Add(2, 3000, 4000);
+    part->ple_Flags2 |= PLE2_LINKED_PART;
+    ple->ple_StartSample = 500;
+    OffsetObjectMedia(movie_, 300, ple);
+    EXPECT_EQ(ple->ple_StartZeit, 1300);
+    EXPECT_EQ(part->ple_StartZeit, 3300);
+    EXPECT_EQ(ple->ple_StartSample, 500);
+    // A linked part that does not touch the object is no join: the media slides.
+    part->ple_StartZeit += 100;
+    part->ple_EndZeit += 100;
+    part->ple_TempEndZeit = part->ple_EndZeit;
+    OffsetObjectMedia(movie_, 300, ple);
+    EXPECT_EQ(ple->ple_StartZeit, 1300);
+    EXPECT_EQ(ple->ple_StartSample, 200);
+}
+
+}  // namespace
