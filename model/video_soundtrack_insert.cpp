@@ -1,12 +1,16 @@
 // The soundtrack of a newly inserted video: its audio stream is loaded as a
-// wave project and inserted as grouped audio objects on the tracks below the
+// wave project (or its recorded sound file, or its surround streams are
+// taken) and inserted as grouped audio objects on the tracks below the
 // video, trimmed to it.
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "core/logger.h"
 #include "core/node_list.h"
 #include "core/path_helpers.h"
-#include "core/logger.h"
 #include "model/arranger_services.h"
 #include "model/import_project_object.h"
 #include "model/insert_position.h"
@@ -16,11 +20,15 @@
 #include "model/projekt_info.h"
 #include "model/projekt_save.h"
 #include "model/sample_base.h"
+#include "model/sample_info.h"
 #include "model/sample_surround_marks.h"
 #include "model/soundtrack_attach.h"
+#include "model/surround_mixing.h"
 #include "model/surround_objects.h"
 #include "model/track_insert.h"
+#include "model/track_speaker_mask.h"
 #include "model/video_soundtrack_services.h"
+#include "model/wave_file_open.h"
 
 namespace {
 
@@ -30,10 +38,119 @@ constexpr uint32_t kLoaderChosenStream = 0x80000;
 constexpr uint32_t kLoaderOneOfSeveral = 0x10000;
 constexpr uint32_t kLoaderSurround = 0x20000;
 constexpr double kSoundtrackTempo = 120.0;
-// pi_Flags of a loaded soundtrack project.
+// pi_Flags of a loaded soundtrack project, of a found sound file, and the
+// mark of a sound file taken from a recording.
 constexpr uint32_t kSoundtrackProjektFlags = 0x5000;
+constexpr uint32_t kFoundSoundProjektFlags = (1u << 25) | (1u << 14);
+constexpr uint32_t kExtractedProjektFlag = 1u << 12;
 constexpr uint32_t kInsertDefaultBackground = 16777215;
 constexpr uint32_t kInsertDefaultForeground = 0;
+constexpr int32_t kSurroundPlacements[3] = {kSurroundPlacementFront, kSurroundPlacementCenterLfe,
+                                            kSurroundPlacementRear};
+constexpr double kNewAudioVolumeDb = -6.0;
+
+// The sound project becomes the import project, with its whole range
+// unless its range was set for it.
+void MakeImportProject(ProjektInfo* sound, bool wholeRange) {
+    if (SampleBase* root = GetSampleBase()) root->sb_CurrentWaveProjekt = sound;
+    if (!wholeRange) return;
+    sound->pi_RangeInfo.ri_Left = 0;
+    sound->pi_RangeInfo.ri_Right = sound->pi_Size;
+}
+
+// The tracks directly below the video; when something lies there, or the
+// project ends too soon, new empty tracks make the room. The first of them,
+// or -1 when the video is on no track.
+int32_t MakeRoomBelow(ProjektInfo* pi, PlayListEntry* video, int32_t tracks, int32_t length) {
+    const int32_t videoTrack = FindTrackIndexOfObject(pi, video);
+    if (videoTrack < 0) return -1;
+    const int32_t below = videoTrack + 1;
+    if (below + tracks > pi->pi_SampleInfoCount ||
+        !IsBlockSpanFree(pi, video->ple_StartZeit, below, tracks, length, nullptr))
+        InsertTracks(pi, tracks, kInsertTracksBehindMarker, videoTrack);
+    return below;
+}
+
+PlayListEntry* InsertAt(ProjektInfo* pi, PlayListEntry* video, ProjektInfo* sound, int32_t track,
+                        uint32_t insertOptions, uint32_t objectFlags2, bool wholeRange) {
+    MakeImportProject(sound, wholeRange);
+    return InsertVideoSoundtrack(pi, video->ple_StartZeit, track, kInsertDefaultBackground, kInsertDefaultForeground,
+                                 video->ple_Flags & PLE_LOOP_ON, objectFlags2, nullptr, video->ple_SourceFileName,
+                                 insertOptions);
+}
+
+// One sound project below the video, grouped with it and trimmed to it.
+PlayListEntry* InsertSingleSoundtrack(ProjektInfo* pi, PlayListEntry* video, ProjektInfo* sound,
+                                      uint32_t insertOptions, uint32_t objectFlags2, bool wholeRange) {
+    const int32_t below = MakeRoomBelow(pi, video, sound->pi_SampleInfoCount, sound->pi_Size);
+    if (below < 0) return nullptr;
+    PlayListEntry* audio = InsertAt(pi, video, sound, below, insertOptions, objectFlags2, wholeRange);
+    if (audio == nullptr) return nullptr;
+    const int32_t group = GetFreeGroupNumber();
+    audio->ple_SavedGroupNumber = audio->ple_GroupNumber;
+    audio->ple_GroupNumber = video->ple_GroupNumber = group;
+    video->ple_Flags |= PLE_NEEDS_REDRAW;
+    audio->ple_Flags = (audio->ple_Flags & ~PLE_SELECTED) | (video->ple_Flags & PLE_SELECTED) | PLE_NEEDS_REDRAW;
+    int32_t end = 0;
+    PlayListEntry* videos[1] = {video};
+    AttachSoundtrackToVideoObjects(pi, videos, 1, audio, &end, true);
+    return audio;
+}
+
+// The surround streams, one per track below the video, each on the speakers
+// of its sample.
+PlayListEntry* InsertSurroundStreams(ProjektInfo* pi, PlayListEntry* video, const std::vector<ProjektInfo*>& streams,
+                                     uint32_t insertOptions, uint32_t objectFlags2, uint32_t options) {
+    int32_t length = 0;
+    for (ProjektInfo* s : streams) length = std::max(length, s->pi_Size);
+    const int32_t below = MakeRoomBelow(pi, video, static_cast<int32_t>(streams.size()), length);
+    if (below < 0) return nullptr;
+    if (!IsSurroundActive(pi)) {
+        SetTrackSpeakerMask(GetTrack(pi, below), GetTrackSpeakerMask(video->ple_SampleInfo));
+        SetSurroundActive(pi, true);
+    }
+    const int32_t group = GetFreeGroupNumber();
+    video->ple_GroupNumber = group;
+    video->ple_Flags |= PLE_NEEDS_REDRAW;
+    PlayListEntry* last = nullptr;
+    for (size_t i = 0; i < streams.size(); ++i) {
+        const int32_t track = below + static_cast<int32_t>(i);
+        PlayListEntry* audio = InsertAt(pi, video, streams[i], track, insertOptions, objectFlags2, true);
+        if (audio == nullptr) continue;
+        audio->ple_GroupNumber = group;
+        SetTrackSpeakerMask(GetTrack(pi, track), GetTrackSpeakerMask(audio->ple_SampleInfo));
+        if (i < 3) SurroundServices().SetObjectSurroundPlacement(pi, audio, kSurroundPlacements[i]);
+        if ((options & kCreateObjectNoVolumeDrop) == 0)
+            SetObjectVolumeDb(audio, kNewAudioVolumeDb, 0, (options & kCreateObjectNoRedraw) == 0 ? 1 : 0);
+        last = audio;
+    }
+    SurroundServices().UpdateMixerFromProject(pi);
+    if ((options & kCreateObjectNoRedraw) == 0) ArrangerServices().RedrawArrangement(pi, 0);
+    return last;
+}
+
+// The sound file recorded for the video's media, with the recorded range.
+ProjektInfo* FindRecordedSoundtrack(ProjektInfo* pi, ProjektInfo* media) {
+    if ((media->pi_Flags & kProjektFlagRecordedAudio) == 0 || media->pi_RecordedAudioFilePath[0] == '\0')
+        return nullptr;
+    std::string path = media->pi_RecordedAudioFilePath;
+    ProjektInfo* sound = OpenMediaFileAsWaveProject(path, 0, pi, true, 0, 0);
+    if (sound == nullptr) {
+        // The file may have moved with the video: look for its name in the video's folder.
+        const std::string name = GetFileNameOfPath(media->pi_RecordedAudioFilePath);
+        std::string besides = MakePathStr(media->pi_DirName, name.c_str());
+        sound = OpenMediaFileAsWaveProject(besides, 0, pi, true, 0, 0);
+    }
+    if (sound == nullptr) return nullptr;
+    sound->pi_Flags |= kExtractedProjektFlag;
+    // The recorded range was taken from the sound object's own samples, so
+    // it needs no scaling between the two sample rates.
+    if (media->pi_Positions[0] >= 0 && media->pi_Positions[1] > media->pi_Positions[0]) {
+        sound->pi_RangeInfo.ri_Left = media->pi_Positions[0];
+        sound->pi_RangeInfo.ri_Right = media->pi_Positions[1];
+    }
+    return sound;
+}
 
 }  // namespace
 
@@ -60,44 +177,34 @@ PlayListEntry* InsertSoundtrackOfVideo(ProjektInfo* pi, PlayListEntry* video, ui
     ProjektInfo* sound = services.LoadSoundtrackProject(path, loaderFlags, kSoundtrackTempo);
     if (sound == nullptr || sound->pi_SampleInfoCount <= 0) {
         SetSurroundMark(video->ple_SampleInfo, wasMarked);
+        sound = nullptr;
+    }
+    const bool surround = stream == kStreamSurround;
+    if (sound != nullptr && !surround) {
+        SetProjectSavedFlag(sound, 1);
+        sound->pi_Flags |= kSoundtrackProjektFlags;
+        PlayListEntry* audio = InsertSingleSoundtrack(pi, video, sound, insertOptions, objectFlags2, true);
+        if (audio != nullptr && stream == kStreamOneOfSeveral) audio->ple_Flags2 |= kSurroundCollapsed;
+        return audio;
+    }
+
+    // The soundtrack as a file of its own: the recorded sound, else the surround streams.
+    std::vector<ProjektInfo*> found;
+    if (ProjektInfo* recorded = FindRecordedSoundtrack(pi, media)) {
+        found.push_back(recorded);
+    } else if (surround) {
+        for (ProjektInfo* s : services.LoadSurroundStreams(media))
+            if (s != nullptr && s->pi_SampleInfoCount > 0) found.push_back(s);
+    }
+    if (found.empty()) {
+        TraceLevel(3, "InsertSoundtrackOfVideo: no soundtrack found for %s\n", path.c_str());
         return nullptr;
     }
-    if (stream == kStreamSurround) {
-        // The surround streams come as several projects from the media's
-        // multi-stream description, which this build does not read.
-        TraceLevel(3, "InsertSoundtrackOfVideo: surround streams of %s are not inserted\n", path.c_str());
-        return nullptr;
+    if (found.size() == 1) {
+        found[0]->pi_Flags |= kFoundSoundProjektFlags;
+        SetProjectSavedFlag(found[0], 1);
+        // A recorded sound keeps its recorded range.
+        return InsertSingleSoundtrack(pi, video, found[0], insertOptions, objectFlags2, false);
     }
-    SetProjectSavedFlag(sound, 1);
-    sound->pi_Flags |= kSoundtrackProjektFlags;
-    SampleBase* root = GetSampleBase();
-    if (root == nullptr) return nullptr;
-    root->sb_CurrentWaveProjekt = sound;
-    sound->pi_RangeInfo.ri_Left = 0;
-    sound->pi_RangeInfo.ri_Right = sound->pi_Size;
-
-    // The soundtrack goes directly below the video; when something lies
-    // there, new empty tracks make the room.
-    const int32_t videoTrack = FindTrackIndexOfObject(pi, video);
-    if (videoTrack < 0) return nullptr;
-    const int32_t below = videoTrack + 1;
-    const int32_t tracks = sound->pi_SampleInfoCount;
-    if (below + tracks > pi->pi_SampleInfoCount ||
-        !IsBlockSpanFree(pi, video->ple_StartZeit, below, tracks, sound->pi_Size, nullptr))
-        InsertTracks(pi, tracks, kInsertTracksBehindMarker, videoTrack);
-
-    PlayListEntry* audio = InsertVideoSoundtrack(pi, video->ple_StartZeit, below, kInsertDefaultBackground,
-                                                 kInsertDefaultForeground, video->ple_Flags & PLE_LOOP_ON,
-                                                 objectFlags2, nullptr, video->ple_SourceFileName, insertOptions);
-    if (audio == nullptr) return nullptr;
-    const int32_t group = GetFreeGroupNumber();
-    audio->ple_SavedGroupNumber = audio->ple_GroupNumber;
-    audio->ple_GroupNumber = video->ple_GroupNumber = group;
-    video->ple_Flags |= PLE_NEEDS_REDRAW;
-    audio->ple_Flags = (audio->ple_Flags & ~PLE_SELECTED) | (video->ple_Flags & PLE_SELECTED) | PLE_NEEDS_REDRAW;
-    int32_t end = 0;
-    PlayListEntry* videos[1] = {video};
-    AttachSoundtrackToVideoObjects(pi, videos, 1, audio, &end, true);
-    if (stream == kStreamOneOfSeveral) audio->ple_Flags2 |= kSurroundCollapsed;
-    return audio;
+    return InsertSurroundStreams(pi, video, found, insertOptions, objectFlags2, options);
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct ProjektInfo;
 
@@ -35,6 +36,9 @@ public:
                                                double /*tempo*/) {
         return nullptr;
     }
+    // The surround streams of the video, read from its multi-stream
+    // description, each loaded as a wave project (in channel order).
+    virtual std::vector<ProjektInfo*> LoadSurroundStreams(ProjektInfo* /*video*/) { return {}; }
 };
 
 // The installed services, or the process-wide defaults.

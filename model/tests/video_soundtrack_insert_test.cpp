@@ -6,16 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/import_project_object.h"
+#include "model/object_queries.h"
 #include "model/program_settings.h"
 #include "model/project_lookup_services.h"
 #include "model/sample_surround_marks.h"
+#include "model/soundtrack_attach.h"
 #include "model/surround_mixing.h"
 #include "model/surround_objects.h"
+#include "model/track_speaker_mask.h"
 #include "model/tests/load_file_test_support.h"
 #include "model/video_soundtrack_services.h"
 #include "model/wave_file_open.h"
@@ -43,6 +48,8 @@ public:
         loadedFile = soundtrackFile;
         return loaded;
     }
+    std::vector<ProjektInfo*> LoadSurroundStreams(ProjektInfo*) override { return streams; }
+    std::vector<ProjektInfo*> streams;
     struct Load {
         std::string path;
         uint32_t flags;
@@ -201,6 +208,67 @@ TEST_F(VideoSoundtrackTest, WithoutAVideoReaderVideoIsRefused) {
     EXPECT_EQ(MakeVideo(0, 0), nullptr);
     EXPECT_EQ(ObjectCount(movie_), 0);
     EXPECT_TRUE(reader_.loads.empty());
+}
+
+class CountingPlacements : public ISurroundServices {
+public:
+    void SetObjectSurroundPlacement(ProjektInfo*, PlayListEntry* ple, int32_t code) override {
+        placements.emplace_back(ple, code);
+    }
+    void UpdateMixerFromProject(ProjektInfo*) override { ++mixerRebuilds; }
+    std::vector<std::pair<PlayListEntry*, int32_t>> placements;
+    int mixerRebuilds = 0;
+};
+
+TEST_F(VideoSoundtrackTest, RecordedSoundIsFoundBesideTheVideoWithItsRecordedRange) {
+    reader_.soundtrackFile.clear();  // the video's own audio cannot be loaded
+    Wav("take.wav", WavSpec{.frames = 6000});
+    video_->pi_Flags |= kProjektFlagRecordedAudio;
+    std::strcpy(video_->pi_RecordedAudioFilePath, "/no/such/folder/take.wav");
+    video_->pi_Positions[0] = 1000;
+    video_->pi_Positions[1] = 4000;
+
+    PlayListEntry* video = MakeVideo(0, 0);
+    ASSERT_NE(video, nullptr);
+
+    ASSERT_EQ(Objects(movie_, 1).size(), 1u);
+    PlayListEntry* audio = Objects(movie_, 1)[0];
+    EXPECT_EQ(audio->ple_StartSample, 1000);
+    EXPECT_EQ(audio->ple_EndSample, 4000);
+    EXPECT_EQ(audio->ple_GroupNumber, video->ple_GroupNumber);
+    const uint32_t marks = (1u << 12) | (1u << 14) | (1u << 25);
+    EXPECT_EQ(audio->ple_Projekt->pi_Flags & marks, marks);
+}
+
+TEST_F(VideoSoundtrackTest, SurroundStreamsGoOnePerTrackOnTheirSpeakers) {
+    CountingPlacements placements;
+    SetSurroundServices(&placements);
+    reader_.stream = kStreamSurround;
+    std::string scene = Wav("scene.wav", WavSpec{.channels = 6, .frames = 4000});
+    ASSERT_NE(OpenMediaFileAsWaveProject(scene, 0, movie_, false, 0, 0), nullptr);
+    for (auto* pi = ListFirstAs<ProjektInfo>(&GetSampleBase()->sb_ProjektList); pi != nullptr; pi = ListNextAs(pi))
+        if (std::string(pi->pi_FileName).rfind("scene_0", 0) == 0) reader_.streams.push_back(pi);
+    ASSERT_EQ(reader_.streams.size(), 3u);
+
+    PlayListEntry* video = MakeVideo(0, 0);
+    SetSurroundServices(nullptr);
+    ASSERT_NE(video, nullptr);
+
+    EXPECT_TRUE(IsSurroundActive(movie_));
+    const uint32_t masks[3] = {kSpeakerMaskFront, kSpeakerMaskCenterLfe, kSpeakerMaskRear};
+    const int32_t codes[3] = {4, 2, 8};
+    ASSERT_EQ(placements.placements.size(), 3u);
+    for (int32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(Objects(movie_, i + 1).size(), 1u);
+        PlayListEntry* audio = Objects(movie_, i + 1)[0];
+        EXPECT_EQ(audio->ple_Projekt, reader_.streams[i]);
+        EXPECT_EQ(audio->ple_GroupNumber, video->ple_GroupNumber);
+        EXPECT_EQ(GetTrackSpeakerMask(Track(movie_, i + 1)), masks[i]);
+        EXPECT_EQ(placements.placements[i], std::make_pair(audio, codes[i]));
+        EXPECT_LT(audio->ple_Volume, 0xFFFF);  // lowered by 6 dB
+    }
+    EXPECT_EQ(placements.mixerRebuilds, 1);
 }
 
 }  // namespace
