@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -137,17 +136,17 @@ bool CFileRelatedCacheObject::StampChanged() {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return true;
     Stamp now{st.st_size, static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-              static_cast<int64_t>(st.st_ino), 0};
-    struct timespec clock {};
-    ::clock_gettime(CLOCK_REALTIME, &clock);
-    now.takenNs = static_cast<int64_t>(clock.tv_sec) * 1000000000 + clock.tv_nsec;
-    // File times advance in coarse steps: a change in the same step as the
-    // remembered one may leave size and time alike, so a stamp taken within
-    // a second of the file's last change proves nothing.
-    constexpr int64_t kTimeStepNs = 1000000000;
-    const bool trusted = stamp_.takenNs - stamp_.mtimeNs > kTimeStepNs;
-    const bool changed = !trusted || !(now.size == stamp_.size && now.mtimeNs == stamp_.mtimeNs &&
-                                       now.inode == stamp_.inode);
+              static_cast<int64_t>(st.st_ino), 0, 0};
+    // File times advance in coarse steps, so size and time alone may miss a
+    // change. Every change of the chains also changes the size, the dead-byte
+    // count (removals) or the first entry (a file emptied and filled anew).
+    int32_t words[2] = {0, 0};
+    if (st.st_size >= kCacheFileHeaderBytes &&
+        ::pread(fd_, words, sizeof words, 8) == sizeof words) {
+        now.deadBytes = words[0];
+        now.firstEntry = words[1];
+    }
+    const bool changed = !(now == stamp_);
     stamp_ = now;
     return changed;
 }

@@ -127,9 +127,11 @@ private:
     bool newEntry_ = false;
     std::unordered_map<std::string, ChainInfo> index_;
     bool indexLoaded_ = false;
-    // The file as this object last saw it, and when it looked.
+    // The file as this object last saw it.
     struct Stamp {
-        int64_t size = -1, mtimeNs = 0, inode = 0, takenNs = 0;
+        int64_t size = -1, mtimeNs = 0, inode = 0;
+        int32_t deadBytes = 0, firstEntry = 0;
+        bool operator==(const Stamp&) const = default;
     } stamp_;
     struct MutexHolder;
     std::unique_ptr<MutexHolder> mutex_;

@@ -118,13 +118,14 @@ void ShortenTextToWidth(const ITextMetrics* metrics, std::string& text, int widt
     std::vector<std::string> chars = SplitCharacters(text);
     if (!TooWide(metrics, chars, width)) return;
     const size_t n = chars.size();
-    for (size_t i = 0; i < 3 && i < n; ++i) chars[atStart ? i : n - 1 - i] = ".";
+    const std::string dot(1, '.');
+    for (size_t i = 0; i < 3 && i < n; ++i) chars[atStart ? i : n - 1 - i] = dot;
     // The character next to the dots becomes the fourth dot before the one
     // at the far side goes; so the dots stay three and the last survivor is
     // a dot, even when not even two dots fit.
     while (chars.size() >= 2 && TooWide(metrics, chars, width)) {
         const size_t len = chars.size();
-        if (len >= 4) chars[atStart ? 3 : len - 4] = ".";
+        if (len >= 4) chars[atStart ? 3 : len - 4] = dot;
         if (atStart) {
             chars.erase(chars.begin());
         } else {

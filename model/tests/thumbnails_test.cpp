@@ -364,6 +364,64 @@ TEST_F(ThumbnailsTest, PicturesAreTurnedUprightByTheirOrientation) {
     FreeThumbnail(dib, size);
 }
 
+TEST(PictureOrientation, EveryOrientationTurnsUpright) {
+    // a b c
+    // d e f   as blue values 'a'..'f'
+    Dib src(3, 2);
+    const char* rows[2] = {"abc", "def"};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            const_cast<uint8_t*>(PixelAt(src.block, x, y))[0] = static_cast<uint8_t>(rows[y][x]);
+    struct Case {
+        int orientation;
+        int width;
+        const char* upright;  // rows top-down
+    } cases[] = {
+        {2, 3,
+         "cba"
+         "fed"},
+        {3, 3,
+         "fed"
+         "cba"},
+        {4, 3,
+         "def"
+         "abc"},
+        {5, 2,
+         "ad"
+         "be"
+         "cf"},
+        {6, 2,
+         "da"
+         "eb"
+         "fc"},
+        {7, 2,
+         "fc"
+         "eb"
+         "da"},
+        {8, 2,
+         "cf"
+         "be"
+         "ad"},
+    };
+    for (const Case& c : cases) {
+        int64_t size = 0;
+        void* turned = RotateBitmapToOrientation(src.block, src.size, c.orientation, &size);
+        ASSERT_NE(turned, nullptr) << c.orientation;
+        const auto& h = *static_cast<const BitmapInfoHeader*>(turned);
+        ASSERT_EQ(h.biWidth, c.width);
+        std::string got;
+        for (int y = 0; y < h.biHeight; ++y)
+            for (int x = 0; x < h.biWidth; ++x) got += static_cast<char>(PixelAt(turned, x, y)[0]);
+        EXPECT_EQ(got, c.upright) << c.orientation;
+        FreeThumbnail(turned, size);
+    }
+    int64_t size = 0;
+    EXPECT_EQ(RotateBitmapToOrientation(src.block, src.size, 1, &size), nullptr);
+    EXPECT_EQ(RotateBitmapToOrientation(src.block, src.size, 9, &size), nullptr);
+    Dib deep(3, 2, 32);
+    EXPECT_EQ(RotateBitmapToOrientation(deep.block, deep.size, 6, &size), nullptr);
+}
+
 // --- Thumbnails in the cache ---------------------------------------------------------
 
 TEST_F(ThumbnailsTest, PictureThumbnailsAreStoredScaledToTheCacheSize) {
