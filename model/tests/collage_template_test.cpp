@@ -319,6 +319,21 @@ TEST_F(CollageTest, FollowingMaterialClosesUpToTheCollage) {
     EXPECT_EQ(behind->ple_EndZeit, 17000);
 }
 
+TEST_F(CollageTest, DropPositionChoosesTheAnchor) {
+    Named(Add(0, 0, 12000, SI_FLAG_TITLE, 0, templ_), kCollageObjectName);
+    Placeholder(1, 0, 12000, "A");
+    Select(Add(0, 0, 5000, SI_FLAG_PICTURE));  // selected, but the drop names another object
+    PlayListEntry* dropped = Add(2, 20000, 25000, SI_FLAG_PICTURE);
+    const std::string lower = TempPath("lower.ctf");
+    std::ofstream(lower) << "template";
+    ASSERT_NE(ApplyCollageTemplate(lower.c_str(), 2, 21000), 0);
+    PlayListEntry* collage = FindObjectByNameIn(movie_, kCollageObjectName);
+    ASSERT_NE(collage, nullptr);
+    EXPECT_EQ(FindTrackIndexOfObject(movie_, collage), 2);
+    EXPECT_EQ(collage->ple_StartZeit, 20000);
+    EXPECT_EQ(FindTrackOfObjectIn(movie_, dropped), nullptr);  // filled its slot and left
+}
+
 TEST_F(CollageTest, FailuresLeaveTheArrangementAndCloseTheTemplate) {
     Placeholder(1, 0, 12000, "A");  // no COLLAGE object
     PlayListEntry* anchor = Select(Add(0, 0, 5000, SI_FLAG_PICTURE));
