@@ -60,13 +60,17 @@ CVideoEffects* ClipboardLocked() {
 
 template <class F>
 void ForEachObject(ProjektInfo* pi, F f) {
-    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
-        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr;
+         t = ListNextAs(t)) {
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr;
+             o = ListNextAs(o))
             f(t, o);
     }
 }
 
-bool IsBackgroundObject(const PlayListEntry* ple) { return (ple->ple_Flags4 & PLE4_BACKGROUND) != 0; }
+bool IsBackgroundObject(const PlayListEntry* ple) {
+    return (ple->ple_Flags4 & PLE4_BACKGROUND) != 0;
+}
 
 // The set of the current object given to the chosen objects, in one undo step.
 bool ApplyCurrentObjectEffects(ProjektInfo* pi, bool followingOnly) {
@@ -131,7 +135,9 @@ struct EffectDrop {
 }  // namespace
 
 bool CopyVideoEffects(PlayListEntry* ple) {
-    if (ple == nullptr || !ObjectMatches(ple, kMaterialVideoOrPicture) || GetSampleBase() == nullptr) return false;
+    if (ple == nullptr || !ObjectMatches(ple, kMaterialVideoOrPicture) ||
+        GetSampleBase() == nullptr)
+        return false;
     CVideoEffects* set = CopyObjectVideoEffects(ple);
     if (set == nullptr) return false;
     std::lock_guard<std::mutex> hold(g_clipboardLock);
@@ -186,9 +192,12 @@ bool ApplyEffectFileToSelection(const char* path, bool ask) {
     // remove objects linked to the one it lands on.
     std::vector<EffectDrop> drops;
     int32_t trackIndex = 0;
-    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t), ++trackIndex) {
-        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
-            if (IsSelectedObject(o) && FitsEffectFile(o, kind)) drops.push_back({trackIndex, OwnSpanMiddle(o)});
+    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr;
+         t = ListNextAs(t), ++trackIndex) {
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr;
+             o = ListNextAs(o)) {
+            if (IsSelectedObject(o) && FitsEffectFile(o, kind))
+                drops.push_back({trackIndex, OwnSpanMiddle(o)});
         }
     }
     if (drops.size() <= 1) return false;
@@ -196,9 +205,11 @@ bool ApplyEffectFileToSelection(const char* path, bool ask) {
     if (ask) {
         const std::string all = LoadStringLogged(kStringChangeAllSelected);
         const std::string current = LoadStringLogged(kStringChangeCurrentObject);
-        const std::string text = FormatRuntimeArgs(LoadMessageText(kStringMultiselectionDrop).c_str(), all, current);
-        if (AskTwoButtonsRemembered(text.c_str(), kStringChangeAllSelected, kStringChangeCurrentObject,
-                                    kKeyMultiselectionDrop, nullptr, 0) != 1)
+        const std::string text =
+            FormatRuntimeArgs(LoadMessageText(kStringMultiselectionDrop).c_str(), all, current);
+        if (AskTwoButtonsRemembered(text.c_str(), kStringChangeAllSelected,
+                                    kStringChangeCurrentObject, kKeyMultiselectionDrop, nullptr,
+                                    0) != 1)
             return false;
     }
     for (const EffectDrop& d : drops)
@@ -215,7 +226,8 @@ bool CanApplyEffectFileAt(const char* path, int32_t position, int32_t track) {
     ProjektInfo* pi = ProjektHost().GetCurrentPI();
     if (pi == nullptr) return false;
     PlayListEntry* target = FindDropTargetObject(pi, position, track, nullptr, 0);
-    if (target == nullptr || !IsSelectedObject(target) || !FitsEffectFile(target, kind)) return false;
+    if (target == nullptr || !IsSelectedObject(target) || !FitsEffectFile(target, kind))
+        return false;
     return ApplyEffectFileToSelection(path, true);
 }
 

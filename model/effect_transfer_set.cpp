@@ -32,7 +32,8 @@ void CVideoEffects::CopyConstruct(const CVideoEffects& other) {
     m_volume = other.m_volume;
     m_StartOffset = other.m_StartOffset;
     m_EndOffset = other.m_EndOffset;
-    if (other.m_extras != nullptr) m_extras = InsertCommandServices().CopyEffectExtras(other.m_extras);
+    if (other.m_extras != nullptr)
+        m_extras = InsertCommandServices().CopyEffectExtras(other.m_extras);
 }
 
 void CVideoEffects::Clear() {

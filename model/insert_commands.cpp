@@ -28,7 +28,8 @@ namespace {
 constexpr const char* kFeatureSection = "ARRANGER_ACTIONS";
 constexpr const char* kModeUnknown = "MODE_UNKNOWN";
 // Usage-statistics names of the modes 1..6 (mode 7 has no command name).
-constexpr const char* kModeNames[] = {"APPEND", "INSERT", "INSERT_TRACK", "INSERT_RANGE", "REPLACE", "OVERWRITE"};
+constexpr const char* kModeNames[] = {"APPEND",       "INSERT",  "INSERT_TRACK",
+                                      "INSERT_RANGE", "REPLACE", "OVERWRITE"};
 
 // Program-wide focus state (user-interface thread; atomic so that a
 // reader on another thread sees whole values).
@@ -38,15 +39,20 @@ std::atomic<ProjektInfo*> g_previewProject{nullptr};
 
 int FocusClassOf(const LayoutWindowInfo& info) {
     switch (info.kind) {
-    case kLayoutKindExplorer: return kFocusExplorer;
-    case kLayoutKindGraphics:
-    case kLayoutKindPreview: return info.isMainPreview ? kFocusPreview : kFocusNone;
-    case kLayoutKindProjectBin: return kFocusProjectBin;
-    case kLayoutKindArranger:
-    case kLayoutKindProjectWindow8:
-    case kLayoutKindProjectWindow4096:
-    case kLayoutKindProjectWindow8192: return kFocusProjectWindow;
-    default: return kFocusNone;
+        case kLayoutKindExplorer:
+            return kFocusExplorer;
+        case kLayoutKindGraphics:
+        case kLayoutKindPreview:
+            return info.isMainPreview ? kFocusPreview : kFocusNone;
+        case kLayoutKindProjectBin:
+            return kFocusProjectBin;
+        case kLayoutKindArranger:
+        case kLayoutKindProjectWindow8:
+        case kLayoutKindProjectWindow4096:
+        case kLayoutKindProjectWindow8192:
+            return kFocusProjectWindow;
+        default:
+            return kFocusNone;
     }
 }
 
@@ -107,7 +113,9 @@ const char* InsertModeCommandName(uint32_t command) {
     return kModeNames[mode - 1];
 }
 
-HRESULT SetInsertModeFromCommand(uint32_t command) { return SetInsertMode(ModeFromCommand(command)); }
+HRESULT SetInsertModeFromCommand(uint32_t command) {
+    return SetInsertMode(ModeFromCommand(command));
+}
 
 bool IsInsertModeCommandEnabled() {
     const int current = g_currentClass.load();
@@ -127,8 +135,9 @@ bool RunInsertModeCommand(uint32_t command) {
 
 void OnFocusWindowChanged(void* window) {
     LayoutWindowInfo info;
-    const int cls =
-        window != nullptr && InsertCommandServices().FindLayoutWindow(window, &info) ? FocusClassOf(info) : kFocusNone;
+    const int cls = window != nullptr && InsertCommandServices().FindLayoutWindow(window, &info)
+                        ? FocusClassOf(info)
+                        : kFocusNone;
     if (cls == kFocusPreview) g_previewProject.store(info.shownProject);
     const int current = g_currentClass.load();
     if (cls != current) {
@@ -153,18 +162,22 @@ void ResetFocusTracking() {
 
 bool InsertFocusedSelection() {
     switch (GetActingFocusClass()) {
-    case kFocusExplorer: return InsertExplorerSelection();
-    case kFocusPreview: return InsertPreviewProject();
-    case kFocusProjectBin: {
-        const std::vector<ProjektInfo*> projects = InsertCommandServices().GetSelectedBinProjects();
-        return InsertProjects(projects, nullptr, -1, -1, 0);
-    }
-    default: return false;
+        case kFocusExplorer:
+            return InsertExplorerSelection();
+        case kFocusPreview:
+            return InsertPreviewProject();
+        case kFocusProjectBin: {
+            const std::vector<ProjektInfo*> projects =
+                InsertCommandServices().GetSelectedBinProjects();
+            return InsertProjects(projects, nullptr, -1, -1, 0);
+        }
+        default:
+            return false;
     }
 }
 
-bool InsertProjects(std::span<ProjektInfo* const> projects, ProjektInfo* target, int32_t position, int32_t track,
-                    uint32_t flags) {
+bool InsertProjects(std::span<ProjektInfo* const> projects, ProjektInfo* target, int32_t position,
+                    int32_t track, uint32_t flags) {
     if (projects.empty()) return false;
     ProjektInfo* into = target != nullptr ? target : ProjektHost().GetCurrentPI();
     if (into == nullptr) return false;
@@ -224,7 +237,9 @@ bool InsertSmartPreviewSource(ProjektInfo* pi, ProjektInfo* target, int32_t posi
     return added;
 }
 
-bool IsInterfaceSwitchSet() { return (LoadFileServices().ProgramOptionWord() & kOptionInterfaceSwitch) != 0; }
+bool IsInterfaceSwitchSet() {
+    return (LoadFileServices().ProgramOptionWord() & kOptionInterfaceSwitch) != 0;
+}
 
 bool IsObjectUsableInInterface(const PlayListEntry* ple) {
     if (ple == nullptr) return false;
@@ -234,6 +249,7 @@ bool IsObjectUsableInInterface(const PlayListEntry* ple) {
 
 ProgramSettings GetProgramSettingsBlock() {
     ProgramSettings block{};
-    if (!InsertCommandServices().GetSettingsDialogBlock(&block)) SetProgramSettingsDefaults(block, IsNtscCountry());
+    if (!InsertCommandServices().GetSettingsDialogBlock(&block))
+        SetProgramSettingsDefaults(block, IsNtscCountry());
     return block;
 }

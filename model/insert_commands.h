@@ -81,8 +81,8 @@ void ResetFocusTracking();
 bool InsertFocusedSelection();
 // Inserts projects (target null: the current project; position and track -1:
 // the insert mode's own place). An empty list gives false.
-bool InsertProjects(std::span<ProjektInfo* const> projects, ProjektInfo* target, int32_t position, int32_t track,
-                    uint32_t flags);
+bool InsertProjects(std::span<ProjektInfo* const> projects, ProjektInfo* target, int32_t position,
+                    int32_t track, uint32_t flags);
 // The project of the focused preview: the smart preview's source or the
 // project bin's own project is inserted; anything else gives false.
 bool InsertPreviewProject();

@@ -20,7 +20,8 @@ std::vector<CommandItem> InsertMenuItems() {
 std::vector<CommandAccelerator> InsertModeAccelerators() {
     std::vector<CommandAccelerator> keys;
     for (uint32_t n = 0; n < 6; ++n)
-        keys.push_back({static_cast<char>('1' + n), kAccelAlt | kAccelShift, kCmdInsertModeFirst + n});
+        keys.push_back(
+            {static_cast<char>('1' + n), kAccelAlt | kAccelShift, kCmdInsertModeFirst + n});
     return keys;
 }
 
@@ -60,25 +61,34 @@ CommandState GetVideoEffectCommandState(uint32_t command, ProjektInfo* pi) {
     CommandState state;
     PlayListEntry* current = pi != nullptr ? GetCurrentObject(pi) : nullptr;
     switch (command) {
-    case kCmdCopyVideoEffects:
-        state.enabled = current != nullptr && ObjectMatches(current, kMaterialVideoOrPicture);
-        break;
-    case kCmdInsertVideoEffects: state.enabled = pi != nullptr && GetCopiedVideoEffects() != nullptr; break;
-    case kCmdApplyVideoEffectsToAll:
-    case kCmdApplyVideoEffectsToFollowing:
-        state.enabled = IsVirtualProjekt(pi) && current != nullptr && ObjectMatches(current, kMaterialVisual);
-        break;
-    default: break;
+        case kCmdCopyVideoEffects:
+            state.enabled = current != nullptr && ObjectMatches(current, kMaterialVideoOrPicture);
+            break;
+        case kCmdInsertVideoEffects:
+            state.enabled = pi != nullptr && GetCopiedVideoEffects() != nullptr;
+            break;
+        case kCmdApplyVideoEffectsToAll:
+        case kCmdApplyVideoEffectsToFollowing:
+            state.enabled = IsVirtualProjekt(pi) && current != nullptr &&
+                            ObjectMatches(current, kMaterialVisual);
+            break;
+        default:
+            break;
     }
     return state;
 }
 
 bool RunVideoEffectCommand(uint32_t command, ProjektInfo* pi) {
     switch (command) {
-    case kCmdCopyVideoEffects: return pi != nullptr && CopyVideoEffects(GetCurrentObject(pi));
-    case kCmdInsertVideoEffects: return PasteVideoEffects(pi);
-    case kCmdApplyVideoEffectsToAll: return ApplyVideoEffectsToAll(pi);
-    case kCmdApplyVideoEffectsToFollowing: return ApplyVideoEffectsToFollowing(pi);
-    default: return false;
+        case kCmdCopyVideoEffects:
+            return pi != nullptr && CopyVideoEffects(GetCurrentObject(pi));
+        case kCmdInsertVideoEffects:
+            return PasteVideoEffects(pi);
+        case kCmdApplyVideoEffectsToAll:
+            return ApplyVideoEffectsToAll(pi);
+        case kCmdApplyVideoEffectsToFollowing:
+            return ApplyVideoEffectsToFollowing(pi);
+        default:
+            return false;
     }
 }

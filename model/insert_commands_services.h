@@ -24,8 +24,8 @@ struct ProgramSettings;
 // The layout window found for a focused window (the window itself or the
 // first of its parents that the layout engine placed).
 struct LayoutWindowInfo {
-    uint32_t kind = 0;                 // the layout window's kind word
-    bool isMainPreview = false;        // it is the main preview's graphics window
+    uint32_t kind = 0;                    // the layout window's kind word
+    bool isMainPreview = false;           // it is the main preview's graphics window
     ProjektInfo* shownProject = nullptr;  // the project a preview window shows
 };
 

@@ -35,13 +35,15 @@ void StoreTexts(PlayListEntry* ple, const char* album, const char* artist, const
 
 // Without an ID3v2 tag: the defaults and the file name, which an ID3v1 tag
 // may replace; defaults nothing replaced are no information at all.
-void StoreDefaultsOrId3v1(PlayListEntry* ple, const char* path, const char* album0, const char* artist0,
-                          const std::string& name) {
+void StoreDefaultsOrId3v1(PlayListEntry* ple, const char* path, const char* album0,
+                          const char* artist0, const std::string& name) {
     const std::string title = FilePart(name);
     StoreTexts(ple, album0, artist0, title.c_str());
     MediaTags v1;
-    if (MediaTagServices().ReadId3v1Tag(path, &v1)) StoreTexts(ple, v1.album.c_str(), v1.artist.c_str(), v1.title.c_str());
-    if (SameText(ple->ple_Album, album0) && SameText(ple->ple_Artist, artist0) && SameText(ple->ple_Title, title.c_str()))
+    if (MediaTagServices().ReadId3v1Tag(path, &v1))
+        StoreTexts(ple, v1.album.c_str(), v1.artist.c_str(), v1.title.c_str());
+    if (SameText(ple->ple_Album, album0) && SameText(ple->ple_Artist, artist0) &&
+        SameText(ple->ple_Title, title.c_str()))
         StoreTexts(ple, nullptr, nullptr, nullptr);
 }
 
@@ -52,7 +54,9 @@ IMediaTagServices& MediaTagServices() {
     return s != nullptr ? *s : g_defaults;
 }
 
-void SetMediaTagServices(IMediaTagServices* services) { g_installed.store(services, std::memory_order_release); }
+void SetMediaTagServices(IMediaTagServices* services) {
+    g_installed.store(services, std::memory_order_release);
+}
 
 bool GetObjectMediaInfo(const PlayListEntry* ple, ObjectMediaTexts* out) {
     if (ple == nullptr || out == nullptr) return false;
@@ -62,8 +66,8 @@ bool GetObjectMediaInfo(const PlayListEntry* ple, ObjectMediaTexts* out) {
     return true;
 }
 
-void SetObjectMediaInfo(PlayListEntry* ple, const char* path, const char* album0, const char* artist0,
-                        const char* name) {
+void SetObjectMediaInfo(PlayListEntry* ple, const char* path, const char* album0,
+                        const char* artist0, const char* name) {
     if (ple == nullptr || path == nullptr) return;
     std::string shownName = name != nullptr ? name : path;
     const int32_t kind = GetFileKind(path, __FILE__, __LINE__);

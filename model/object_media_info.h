@@ -49,5 +49,5 @@ bool GetObjectMediaInfo(const PlayListEntry* ple, ObjectMediaTexts* out);
 // title or of `name` (null: the path). Without an ID3v2 tag the defaults are
 // stored and an ID3v1 tag may replace them; when none did, the object ends
 // up with no texts. Nothing for a null object or path.
-void SetObjectMediaInfo(PlayListEntry* ple, const char* path, const char* album0, const char* artist0,
-                        const char* name);
+void SetObjectMediaInfo(PlayListEntry* ple, const char* path, const char* album0,
+                        const char* artist0, const char* name);

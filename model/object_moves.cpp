@@ -166,6 +166,17 @@ bool ReinsertObject(ProjektInfo* pi, PlayListEntry* ple, int32_t delta) {
     ResetMoveState();
     if (ple->ple_GroupNumber != 0) ForEachObject(pi, SelectGroupMember, ple->ple_GroupNumber);
     for (PlayListEntry* o = ple; o != nullptr; o = ListNextAs(o)) o->ple_Flags |= PLE_SELECTED;
+    // What lies before the object stays, with its partners; on the first
+    // track the partners of the moving objects move along.
+    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr && o != ple;
+         o = ListNextAs(o)) {
+        if (!IsLinkedPartObject(o) && IsSelectedObject(o))
+            ClearFlagsOnLinkedObjects(pi, o, PLE_SELECTED, true);
+    }
+    if (FindTrackIndex(pi, track) == 0) {
+        for (PlayListEntry* o = ple; o != nullptr; o = ListNextAs(o))
+            SetFlagsOnLinkedObjects(pi, o, PLE_SELECTED, true);
+    }
     PrepareMove(pi);
     int32_t applied = delta;
     int32_t tracks = 0;

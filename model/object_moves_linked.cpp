@@ -25,9 +25,12 @@ constexpr uint32_t kCoveredPartnerMask = 0x802B;
 // Chapter id 0 is "no chapter": it pairs nothing.
 PlayListEntry* FindChapterPartner(ProjektInfo* pi, PlayListEntry* ple) {
     if (ple->ple_ChapterId == 0) return nullptr;
-    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
-        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
-            if (o != ple && o->ple_PartnerKind == kChapterPartnerKind && o->ple_ChapterId == ple->ple_ChapterId)
+    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr;
+         t = ListNextAs(t)) {
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr;
+             o = ListNextAs(o)) {
+            if (o != ple && o->ple_PartnerKind == kChapterPartnerKind &&
+                o->ple_ChapterId == ple->ple_ChapterId)
                 return o;
         }
     }
@@ -38,18 +41,22 @@ PlayListEntry* FindChapterPartner(ProjektInfo* pi, PlayListEntry* ple) {
 // picture overlay below it, the object it covers, and for a video or picture
 // its chapter partner (with the objects of the partner's link number), or
 // without partners-only the title it covers.
-std::vector<PlayListEntry*> CloseLinkedObjects(ProjektInfo* pi, PlayListEntry* ple, bool partnersOnly) {
+std::vector<PlayListEntry*> CloseLinkedObjects(ProjektInfo* pi, PlayListEntry* ple,
+                                               bool partnersOnly) {
     std::vector<PlayListEntry*> found{ple};
     SampleInfo* track = FindTrackOfObjectIn(pi, ple);
     if (track == nullptr) return found;
-    for (PlayListEntry* p : {FindAudioPartnerByOverlap(ple, track), FindBestOverlappingPictureBelow(ple, track),
-                             FindCoveredObjectBelow(ple, track, kCoveredPartnerMask, 0)})
+    for (PlayListEntry* p :
+         {FindAudioPartnerByOverlap(ple, track), FindBestOverlappingPictureBelow(ple, track),
+          FindCoveredObjectBelow(ple, track, kCoveredPartnerMask, 0)})
         if (p != nullptr) found.push_back(p);
     if (ObjectMatches(ple, kMaterialVideoOrPicture)) {
         PlayListEntry* partner = FindChapterPartner(pi, ple);
-        if (partner == nullptr && !partnersOnly) partner = FindCoveredObjectBelow(ple, track, kMaterialTitle, 0);
+        if (partner == nullptr && !partnersOnly)
+            partner = FindCoveredObjectBelow(ple, track, kMaterialTitle, 0);
         if (partner != nullptr) {
-            std::vector<PlayListEntry*> linked = CollectObjectsWithLinkNumber(pi, partner->ple_LinkNumber);
+            std::vector<PlayListEntry*> linked =
+                CollectObjectsWithLinkNumber(pi, partner->ple_LinkNumber);
             if (linked.empty()) linked.push_back(partner);
             found.insert(found.end(), linked.begin(), linked.end());
         }
@@ -59,19 +66,24 @@ std::vector<PlayListEntry*> CloseLinkedObjects(ProjektInfo* pi, PlayListEntry* p
 
 }  // namespace
 
-void SetFlagsOnLinkedObjects(ProjektInfo* pi, PlayListEntry* ple, uint32_t flags, bool partnersOnly) {
+void SetFlagsOnLinkedObjects(ProjektInfo* pi, PlayListEntry* ple, uint32_t flags,
+                             bool partnersOnly) {
     if (pi == nullptr || ple == nullptr) return;
     for (PlayListEntry* o : CloseLinkedObjects(pi, ple, partnersOnly)) o->ple_Flags |= flags;
-    for (PlayListEntry* o : CollectObjectsWithLinkNumber(pi, ple->ple_LinkNumber)) o->ple_Flags |= flags;
+    for (PlayListEntry* o : CollectObjectsWithLinkNumber(pi, ple->ple_LinkNumber))
+        o->ple_Flags |= flags;
     if (ple->ple_GroupNumber == 0) return;
-    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
-        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr;
+         t = ListNextAs(t)) {
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr;
+             o = ListNextAs(o)) {
             if (IsGroupedOverlap(ple, o)) o->ple_Flags |= flags;
         }
     }
 }
 
-void ClearFlagsOnLinkedObjects(ProjektInfo* pi, PlayListEntry* ple, uint32_t flags, bool partnersOnly) {
+void ClearFlagsOnLinkedObjects(ProjektInfo* pi, PlayListEntry* ple, uint32_t flags,
+                               bool partnersOnly) {
     if (pi == nullptr || ple == nullptr) return;
     for (PlayListEntry* o : CloseLinkedObjects(pi, ple, partnersOnly)) o->ple_Flags &= ~flags;
 }
@@ -79,7 +91,8 @@ void ClearFlagsOnLinkedObjects(ProjektInfo* pi, PlayListEntry* ple, uint32_t fla
 void InvalidateChangedTracks(ProjektInfo* pi) {
     if (pi == nullptr) return;
     IObjectMoveServices& services = ObjectMoveServices();
-    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
+    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr;
+         t = ListNextAs(t)) {
         if (!services.HasTrackChanges(t)) continue;
         services.InvalidateTrackView(t, -1);
         services.ClearTrackChanges(t);

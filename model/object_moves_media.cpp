@@ -20,7 +20,8 @@ constexpr double kRoundUp = 1.0;
 constexpr double kRoundNearest = 0.5;
 
 bool IsJoined(const PlayListEntry* first, const PlayListEntry* second) {
-    return std::abs(static_cast<int64_t>(second->ple_StartZeit) - first->ple_EndZeit) <= kJoinTolerance;
+    return std::abs(static_cast<int64_t>(second->ple_StartZeit) - first->ple_EndZeit) <=
+           kJoinTolerance;
 }
 
 // The linked part directly before (after) the object on its track, when it touches it.
@@ -39,12 +40,15 @@ PlayListEntry* JoinedNextLinkedPart(PlayListEntry* ple) {
 // The delta that puts `edge + d` on the active view's grid: the nearest grid
 // point, or, when that falls short of d, the grid point found from
 // kGridRetryOffset samples past the target in the retry direction.
-int32_t GridDelta(ProjektInfo* pi, int32_t edge, int32_t d, double retryRounding, int32_t retryOffset) {
+int32_t GridDelta(ProjektInfo* pi, int32_t edge, int32_t d, double retryRounding,
+                  int32_t retryOffset) {
     IArrangerServices& arranger = ArrangerServices();
     const int64_t target = static_cast<int64_t>(edge) + d;
-    int64_t snapped = arranger.SnapToGridInActiveView(pi, static_cast<int32_t>(target), kRoundNearest, 0);
+    int64_t snapped =
+        arranger.SnapToGridInActiveView(pi, static_cast<int32_t>(target), kRoundNearest, 0);
     if (std::llabs(snapped - edge) < std::llabs(static_cast<int64_t>(d)))
-        snapped = arranger.SnapToGridInActiveView(pi, static_cast<int32_t>(target + retryOffset), retryRounding, 0);
+        snapped = arranger.SnapToGridInActiveView(pi, static_cast<int32_t>(target + retryOffset),
+                                                  retryRounding, 0);
     return static_cast<int32_t>(snapped - edge);
 }
 

@@ -12,4 +12,6 @@ IObjectMoveServices& ObjectMoveServices() {
     return s != nullptr ? *s : g_defaults;
 }
 
-void SetObjectMoveServices(IObjectMoveServices* services) { g_installed.store(services, std::memory_order_release); }
+void SetObjectMoveServices(IObjectMoveServices* services) {
+    g_installed.store(services, std::memory_order_release);
+}

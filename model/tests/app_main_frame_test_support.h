@@ -19,7 +19,8 @@ public:
     bool WriteIniInt(const std::string& s, const std::string& k, int v, const int* o) override {
         return InMemoryAppServices().WriteIniInt(s, k, v, o);
     }
-    std::string GetIniText(const std::string& s, const std::string& k, const std::string& d) override {
+    std::string GetIniText(const std::string& s, const std::string& k,
+                           const std::string& d) override {
         return InMemoryAppServices().GetIniText(s, k, d);
     }
     bool WriteIniText(const std::string& s, const std::string& k, const std::string& t,
@@ -27,7 +28,9 @@ public:
         return InMemoryAppServices().WriteIniText(s, k, t, o);
     }
     bool HasApplication() const override { return true; }
-    std::string GetProgramTextShort() override { return InMemoryAppServices().GetProgramTextShort(); }
+    std::string GetProgramTextShort() override {
+        return InMemoryAppServices().GetProgramTextShort();
+    }
     std::string GetDefaultProjectName() override { return "My Movie"; }
     bool HasMainFrame() override { return true; }
     void FocusMainFrame() override {}

@@ -2,6 +2,8 @@
 // applying the current object's set to all or the following objects, and
 // effect files dropped onto several selected objects.
 
+#include "model/effect_transfer.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "core/program_listener.h"
-#include "model/effect_transfer.h"
 #include "model/effect_transfer_set.h"
 #include "model/insert_commands_menu.h"
 #include "model/insert_commands_services.h"
@@ -128,8 +129,8 @@ protected:
     State Observe() {
         State s{movie_->pi_UndoCount, GetChangeCount(movie_), Take(~0u), {}};
         for (int32_t n = 0; n < kTrackCount; ++n) {
-            for (auto* o = ListFirstAs<PlayListEntry>(&Track(n)->si_PlayListEntryList); o != nullptr;
-                 o = ListNextAs(o))
+            for (auto* o = ListFirstAs<PlayListEntry>(&Track(n)->si_PlayListEntryList);
+                 o != nullptr; o = ListNextAs(o))
                 s.marks.push_back(MarkOf(o));
         }
         return s;
@@ -310,7 +311,8 @@ TEST_F(EffectTransferTest, DropOnOneOfSeveralSelectedVideosAsksOnce) {
     ASSERT_EQ(requesters_.Shown().size(), 1u);
     const ShownRequester asked = requesters_.Shown()[0];
     EXPECT_NE(asked.text.find("please click \"Change all selected\""), std::string::npos);
-    EXPECT_NE(asked.text.find("please select \"Change currently selected object\""), std::string::npos);
+    EXPECT_NE(asked.text.find("please select \"Change currently selected object\""),
+              std::string::npos);
     EXPECT_EQ(Observe(), before);
     EXPECT_TRUE(loader_.targets.empty());
     EXPECT_EQ(MarkOf(b), 2);

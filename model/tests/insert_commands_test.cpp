@@ -2,6 +2,8 @@
 // by command, inserting the focused window's selection, and the command
 // models (menu, accelerators, palette, update states).
 
+#include "model/insert_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "model/add_file.h"
-#include "model/insert_commands.h"
 #include "model/insert_commands_menu.h"
 #include "model/insert_commands_services.h"
 #include "model/insert_mode.h"
@@ -41,7 +42,9 @@ public:
     std::vector<std::string> GetExplorerSelectedFiles() override { return explorerFiles; }
     std::vector<ProjektInfo*> GetSelectedBinProjects() override { return binProjects; }
     void RefreshExplorerUsedMarks() override { ++explorerRefreshes; }
-    void RecordFeatureUse(const char* section, const char* key) override { features.emplace_back(section, key); }
+    void RecordFeatureUse(const char* section, const char* key) override {
+        features.emplace_back(section, key);
+    }
     bool IsMovingAlong(const PlayListEntry* ple) override { return ple == movingAlong; }
     bool GetSettingsDialogBlock(ProgramSettings* out) override {
         if (!dialogOpen) return false;
@@ -107,8 +110,8 @@ protected:
 
     FakeCommandServices services_;
     OptionWordServices options_;
-    int explorer_ = 0, arranger_ = 0, timeline_ = 0, bin_ = 0, sidePreview_ = 0, mainPreview_ = 0, other_ = 0,
-        notLayout_ = 0;
+    int explorer_ = 0, arranger_ = 0, timeline_ = 0, bin_ = 0, sidePreview_ = 0, mainPreview_ = 0,
+        other_ = 0, notLayout_ = 0;
 };
 
 TEST(InsertModeCommands, CommandsMapToModesAndNames) {
@@ -117,7 +120,7 @@ TEST(InsertModeCommands, CommandsMapToModesAndNames) {
         int32_t mode;
         const char* name;
     } cases[] = {
-        {34558, 0, "MODE_UNKNOWN"}, {34559, 1, "APPEND"},      {34560, 2, "INSERT"},
+        {34558, 0, "MODE_UNKNOWN"}, {34559, 1, "APPEND"},       {34560, 2, "INSERT"},
         {34561, 3, "INSERT_TRACK"}, {34562, 4, "INSERT_RANGE"}, {34563, 5, "REPLACE"},
         {34564, 6, "OVERWRITE"},    {34565, 7, "MODE_UNKNOWN"}, {34566, 0, "MODE_UNKNOWN"},
         {0, 0, "MODE_UNKNOWN"},
@@ -226,7 +229,8 @@ TEST_F(InsertCommandsTest, ProjectBinSelectionAndBinPreviewAreInsertedAsProjects
     // The main preview shows the bin's project: it is inserted once more.
     FocusPreview(bin);
     EXPECT_TRUE(InsertFocusedSelection());
-    EXPECT_EQ(Spans(movie_, 0), (std::vector<std::pair<int32_t, int32_t>>{{0, 3000}, {3000, 6000}}));
+    EXPECT_EQ(Spans(movie_, 0),
+              (std::vector<std::pair<int32_t, int32_t>>{{0, 3000}, {3000, 6000}}));
     EXPECT_EQ(ObjectCount(bin), 1);
 
     // A preview of an ordinary movie inserts nothing.

@@ -1,12 +1,13 @@
 // Media information texts of objects from their files' tags.
 
+#include "model/object_media_info.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "model/object_media_info.h"
 #include "model/play_list_entry.h"
 #include "model/tests/projekt_test_support.h"
 

@@ -20,7 +20,9 @@ class RecordingMoveServices : public IObjectMoveServices {
 public:
     bool HasTrackChanges(SampleInfo* track) override { return changed.count(track) != 0; }
     void ClearTrackChanges(SampleInfo* track) override { changed.erase(track); }
-    void InvalidateTrackView(SampleInfo* track, int view) override { invalidated.push_back({track, view}); }
+    void InvalidateTrackView(SampleInfo* track, int view) override {
+        invalidated.push_back({track, view});
+    }
 
     std::set<SampleInfo*> changed;
     std::vector<std::pair<SampleInfo*, int>> invalidated;
@@ -101,10 +103,37 @@ TEST_F(LinkedObjectsTest, CoveredTitleCountsOnlyWithoutChapterPartnerAndPartners
     EXPECT_FALSE(Marked(video));
 }
 
+TEST_F(LinkedObjectsTest, ReinsertOnTheFirstTrackTakesThePartnersAlong) {
+    PlayListEntry* head = Add(0, 0, 1000, SI_FLAG_VIDEO, 3);
+    PlayListEntry* headSound = Add(1, 0, 1000, SI_FLAG_RAM, 3);
+    PlayListEntry* edited = Add(0, 1000, 2000, SI_FLAG_VIDEO, 3);
+    PlayListEntry* sound = Add(1, 1000, 2000, SI_FLAG_RAM);
+    PlayListEntry* next = Add(0, 2000, 3000, SI_FLAG_VIDEO);
+    PlayListEntry* nextSound = Add(1, 2000, 3000, SI_FLAG_RAM);
+    EXPECT_TRUE(ReinsertObject(movie_, edited, 500));
+    // The group part before the edited object stays with its sound.
+    EXPECT_EQ(head->ple_StartZeit, 0);
+    EXPECT_EQ(headSound->ple_StartZeit, 0);
+    EXPECT_EQ(edited->ple_StartZeit, 1500);
+    EXPECT_EQ(sound->ple_StartZeit, 1500);
+    EXPECT_EQ(next->ple_StartZeit, 2500);
+    EXPECT_EQ(nextSound->ple_StartZeit, 2500);
+    for (PlayListEntry* o : {head, headSound, edited, sound, next, nextSound})
+        EXPECT_EQ(o->ple_Flags & PLE_SELECTED, 0u);
+
+    // On another track only the object and what follows it on its track move.
+    PlayListEntry* upper = Add(2, 0, 1000, SI_FLAG_VIDEO);
+    PlayListEntry* below = Add(3, 0, 1000, SI_FLAG_RAM);
+    EXPECT_TRUE(ReinsertObject(movie_, upper, 400));
+    EXPECT_EQ(upper->ple_StartZeit, 400);
+    EXPECT_EQ(below->ple_StartZeit, 0);
+}
+
 TEST_F(LinkedObjectsTest, ChangedTracksAreRedrawnOnceAndCleared) {
     moves_.changed = {Track(1), Track(3)};
     InvalidateChangedTracks(movie_);
-    EXPECT_EQ(moves_.invalidated, (std::vector<std::pair<SampleInfo*, int>>{{Track(1), -1}, {Track(3), -1}}));
+    EXPECT_EQ(moves_.invalidated,
+              (std::vector<std::pair<SampleInfo*, int>>{{Track(1), -1}, {Track(3), -1}}));
     EXPECT_TRUE(moves_.changed.empty());
     InvalidateChangedTracks(movie_);
     EXPECT_EQ(moves_.invalidated.size(), 2u);
