@@ -3,7 +3,7 @@
 #include "model/effect_transfer.h"
 
 #include <algorithm>
-#include <climits>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -41,21 +41,37 @@ constexpr long kStringChangeCurrentObject = 4267;
 constexpr uint32_t kMaterialAudioEffectTarget = kMaterialAudio | kMaterialSynth;
 
 // The clipboard slot; the root it belongs to is kept so that a set never
-// outlives the model it was copied in.
+// outlives the model it was copied in. The lock guards the slot only: sets
+// are freed and applied outside it, since the effect subsystems' parts call
+// out of the model. A plain pointer: a set left at exit is never freed by
+// a static destructor, after the services it calls are gone.
 std::mutex g_clipboardLock;
 CVideoEffects* g_clipboard = nullptr;
 SampleBase* g_clipboardRoot = nullptr;
 
-void ClearClipboardLocked() {
-    delete g_clipboard;
-    g_clipboard = nullptr;
-    g_clipboardRoot = nullptr;
+// Puts `set` into the slot (null empties it) and hands back what was there.
+std::unique_ptr<CVideoEffects> ExchangeClipboard(std::unique_ptr<CVideoEffects> set) {
+    std::lock_guard<std::mutex> hold(g_clipboardLock);
+    g_clipboardRoot = set != nullptr ? GetSampleBase() : nullptr;
+    std::unique_ptr<CVideoEffects> old(g_clipboard);
+    g_clipboard = set.release();
+    return old;
 }
 
-// Drops a set left from an earlier root record.
-CVideoEffects* ClipboardLocked() {
-    if (g_clipboard != nullptr && g_clipboardRoot != GetSampleBase()) ClearClipboardLocked();
-    return g_clipboard;
+// The slot's set, or null; a set left from an earlier root record is dropped.
+CVideoEffects* CurrentClipboard() {
+    std::unique_ptr<CVideoEffects> stale;
+    CVideoEffects* current = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(g_clipboardLock);
+        if (g_clipboard != nullptr && g_clipboardRoot != GetSampleBase()) {
+            stale.reset(g_clipboard);
+            g_clipboard = nullptr;
+            g_clipboardRoot = nullptr;
+        }
+        current = g_clipboard;
+    }
+    return current;
 }
 
 template <class F>
@@ -138,19 +154,15 @@ bool CopyVideoEffects(PlayListEntry* ple) {
     if (ple == nullptr || !ObjectMatches(ple, kMaterialVideoOrPicture) ||
         GetSampleBase() == nullptr)
         return false;
-    CVideoEffects* set = CopyObjectVideoEffects(ple);
+    std::unique_ptr<CVideoEffects> set(CopyObjectVideoEffects(ple));
     if (set == nullptr) return false;
-    std::lock_guard<std::mutex> hold(g_clipboardLock);
-    ClearClipboardLocked();
-    g_clipboard = set;
-    g_clipboardRoot = GetSampleBase();
+    ExchangeClipboard(std::move(set));
     return true;
 }
 
 bool PasteVideoEffects(ProjektInfo* pi) {
     if (pi == nullptr) return false;
-    std::unique_lock<std::mutex> hold(g_clipboardLock);
-    const CVideoEffects* copied = ClipboardLocked();
+    const CVideoEffects* copied = CurrentClipboard();
     if (copied == nullptr) return false;
     // The objects get copies; the clipboard's set stays for the next paste.
     std::vector<PlayListEntry*> changed;
@@ -160,7 +172,6 @@ bool PasteVideoEffects(ProjektInfo* pi) {
         copy.AddToPLEVideoEffects(o);
         changed.push_back(o);
     });
-    hold.unlock();
     if (changed.empty()) return false;
     for (PlayListEntry* o : changed) BroadcastObjectEvent(pi, o, kObjectEventEffectsPasted);
     NotifyObjectChanged(nullptr, pi);
@@ -171,15 +182,9 @@ bool ApplyVideoEffectsToAll(ProjektInfo* pi) { return ApplyCurrentObjectEffects(
 
 bool ApplyVideoEffectsToFollowing(ProjektInfo* pi) { return ApplyCurrentObjectEffects(pi, true); }
 
-const CVideoEffects* GetCopiedVideoEffects() {
-    std::lock_guard<std::mutex> hold(g_clipboardLock);
-    return ClipboardLocked();
-}
+const CVideoEffects* GetCopiedVideoEffects() { return CurrentClipboard(); }
 
-void ClearVideoEffectClipboard() {
-    std::lock_guard<std::mutex> hold(g_clipboardLock);
-    ClearClipboardLocked();
-}
+void ClearVideoEffectClipboard() { ExchangeClipboard(nullptr); }
 
 bool ApplyEffectFileToSelection(const char* path, bool ask) {
     if (path == nullptr || !FileExists(path)) return false;
