@@ -174,6 +174,13 @@ HRESULT CVirtClip::Replace(PlayListEntry* object, SampleInfo* track, ProjektInfo
         if (clipPartnerTrack == nullptr) clipPartner = nullptr;
     }
 
+    // The new objects must fit at the old start.
+    const int64_t shift = static_cast<int64_t>(fresh->ple_StartZeit) - oldStart;
+    for (const PlayListEntry* o : {fresh, clipPartner}) {
+        if (o != nullptr && (o->ple_StartZeit - shift < 0 || std::max(o->ple_EndZeit, o->ple_TempEndZeit) - shift > INT_MAX))
+            return E_FAIL;
+    }
+
     // Where the new objects go, and which old ones give way.
     PlayListEntry* removeA = object;
     SampleInfo* removeATrack = track;

@@ -225,6 +225,15 @@ TEST_F(ReplaceObjectsTest, RefusalsChangeNothing) {
     DeleteTrackObject(GetTrack(clip_.GetClipProject(), 0),
                       ListFirstAs<PlayListEntry>(&GetTrack(clip_.GetClipProject(), 0)->si_PlayListEntryList));
 
+    // A replacement that would run past the last position.
+    PlayListEntry* late = Add(0, INT_MAX - 1000, INT_MAX - 500);
+    InClip(0, 0, 5000);
+    EXPECT_EQ(clip_.Replace(late, Track(0), movie_, 0), E_FAIL);
+    DeleteTrackObject(Track(0), late);
+    EXPECT_EQ(Objects(), before);
+    DeleteTrackObject(GetTrack(clip_.GetClipProject(), 0),
+                      ListFirstAs<PlayListEntry>(&GetTrack(clip_.GetClipProject(), 0)->si_PlayListEntryList));
+
     // A video with its sound onto the last track: no track for the sound.
     InClip(0, 0, 10000, kVideo, 1);
     InClip(1, 0, 10000, kAudio, 1);
