@@ -26,7 +26,7 @@ namespace {
 
 // Material of objects that make sound (audio, MIDI, synthesizer).
 constexpr uint32_t kMaterialSound = 0x802B;
-// The ripple behind a replacement compares ends snapped upwards with this mode.
+// The snap step of the ripple behind a replacement comes from this snap mode.
 constexpr int kReplaceSnapMode = 6;
 
 int32_t SaturatedAdd(int32_t a, int32_t b) {
@@ -49,8 +49,8 @@ void SetObjectEnd(PlayListEntry* ple, int32_t end, ProjektInfo* pi) {
     ple->ple_TempEndZeit = SaturatedAdd(ple->ple_TempEndZeit, ple->ple_EndZeit - before);
 }
 
-// The material sound objects of a pair: the audio partner of a visual
-// object, the visual partner of an audio object, by the default rules.
+// The other object of a pair: the audio partner of a visual object, the
+// visual partner of an audio object, by the default partner rules.
 PlayListEntry* FindPairPartner(PlayListEntry* ple, SampleInfo* track) {
     if (ObjectMatches(ple, kMaterialVideoOrPicture))
         return FindAudioPartnerOfVideo(ple, track, kPartnerRulesDefault, -1);
