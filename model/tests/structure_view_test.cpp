@@ -188,6 +188,23 @@ TEST_F(StructureViewTest, CursorRangeAndDspMarkerLines) {
         HasLine(view, "DME " + Hex8(dme) + " Type:    P-T-B Status: 0000000D Position:      777"));
 }
 
+TEST_F(StructureViewTest, SpecialProjectsAndSubProjectsAreNamed) {
+    ProjektInfo* bin = CreateMovie("Bin", 1);
+    ProjektInfo* fx = CreateMovie("Fx", 1);
+    ProjektInfo* smart = CreateMovie("smart.prv", 1);
+    ASSERT_TRUE(bin != nullptr && fx != nullptr && smart != nullptr);
+    bin->pi_VideoFlags |= PI_VIDEO_BIN;
+    fx->pi_State |= 0x2000000;
+    CVIPObjectsListDialog& view = View();
+    EXPECT_TRUE(HasLine(view, "BIN PI           " + Hex8(bin) + " " + bin->pi_FileName))
+        << view.TreeText();
+    EXPECT_TRUE(HasLine(view, "ZazuFX PreviewPI " + Hex8(fx) + " " + fx->pi_FileName));
+    EXPECT_TRUE(HasLine(view, "Smart PreviewPI  " + Hex8(smart) + " " + smart->pi_FileName));
+    EXPECT_TRUE(HasLine(view, "sb_PLProjektList ( 4 )"));
+    fx->pi_State &= ~0x2000000u;
+    bin->pi_VideoFlags &= ~PI_VIDEO_BIN;
+}
+
 TEST_F(StructureViewTest, UndoSnapshotsRepeatTheProjectBlock) {
     ASSERT_NE(Add(2, 0, 1000), nullptr);
     for (int i = 0; i < 10; ++i) ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);

@@ -704,6 +704,41 @@ TEST_F(ThumbnailsTest, CacheEntriesRelinkWhenRemovedAndDeadSpaceIsReclaimed) {
     EXPECT_EQ(Words(ReadFile(CacheFile()), 12, 1)[0], -1);
 }
 
+TEST_F(ThumbnailsTest, DiscMediaKeepTheirCacheInTheCdCacheFolder) {
+    const char* old = std::getenv("XDG_CACHE_HOME");
+    const std::string saved = old != nullptr ? old : "";
+    setenv("XDG_CACHE_HOME", folder_.c_str(), 1);
+    std::string path;
+    CFileRelatedCacheObjectForCDMedia program;
+    ASSERT_TRUE(program.GetCDCacheFilePath(path, "CD-1234"));
+    EXPECT_EQ(path, folder_ + "Tovek/Common/CD-Cache/cd-1234.qzc2");
+    EXPECT_TRUE(std::filesystem::is_directory(folder_ + "Tovek/Common/CD-Cache"));
+    CFileRelatedCacheObject plain;
+    EXPECT_FALSE(plain.GetCDCacheFilePath(path, "CD-1234"));
+    EXPECT_TRUE(path.empty());
+    if (old != nullptr) {
+        setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+    } else {
+        unsetenv("XDG_CACHE_HOME");
+    }
+
+    // Names of media in a folder: the cache file beside them, the key its name.
+    std::string file, key;
+    ASSERT_TRUE(plain.MakeCacheNames((folder_ + "Clip.MOV").c_str(), nullptr, file, key));
+    EXPECT_EQ(file, CacheFile());
+    EXPECT_EQ(key, "Clip.MOV");
+    ASSERT_TRUE(
+        plain.MakeCacheNames("films\\a.avi", nullptr, file, key));  // written on another system
+    EXPECT_EQ(file, "films/qzfilerelatedcache.qzc2");
+    EXPECT_EQ(key, "a.avi");
+    const std::string deep = folder_ + std::string(240, 'd') + "/x.jpg";
+    EXPECT_FALSE(plain.MakeCacheNames(deep.c_str(), nullptr, file, key));
+    EXPECT_FALSE(
+        plain.MakeCacheNames((folder_ + std::string(260, 'n')).c_str(), nullptr, file, key));
+    EXPECT_FALSE(plain.MakeCacheNames(folder_.c_str(), nullptr, file, key));
+    EXPECT_FALSE(plain.MakeCacheNames("", nullptr, file, key));
+}
+
 TEST_F(ThumbnailsTest, DamagedCacheFilesAreEmptiedNotFollowed) {
     // A valid file with one entry and one object to spoil.
     std::vector<uint8_t> good;
