@@ -16,6 +16,7 @@
 #include "model/insert_position_services.h"
 #include "model/load_file_as_object_services.h"
 #include "model/media_project_insert.h"
+#include "model/movie_format.h"
 #include "model/object_queries.h"
 #include "model/object_stretch_services.h"
 #include "model/play_list_entry.h"
@@ -39,6 +40,8 @@ constexpr uint32_t kSnapFlagsAlt = 94;
 constexpr uint32_t kSnapVideoFrames = 0x40;
 // Marks the objects of this call until they are finished.
 constexpr uint32_t kStateNewObject = 0x4;
+// Media that loops has no media end of its own.
+constexpr uint32_t kStateLoops = 0x40;
 constexpr const char* kTextNoVideoReader = "This media cannot be read: there is no reader for video material.";
 
 // Clear bits 10 to 14, 25, 29 and 30 of ple_KeyingFlags; pictures and
@@ -138,9 +141,15 @@ PlayListEntry* CreateObjectFromLoadedProject(ProjektInfo* wave, int32_t track, i
         ShowMessage(kTextNoVideoReader);
         return nullptr;
     }
+    ScrollTrackIntoView(pi, t);
+    const uint32_t state = kStateNewObject | (UsesMediaLoop(wave) ? kStateLoops : 0u);
+    const bool hideKeyMode = (options & kCreateObjectHideKeyMode) != 0;
+    const bool askFormat = (options & kCreateObjectNoFormatQuestion) == 0;
+    if ((material & kMaterialVideoFile) != 0)
+        AdaptMovieToVideoFormat(pi, wave, FindFirstVideoFileObject(pi) == nullptr, hideKeyMode, askFormat);
     PlayListEntry* made = InsertVideoSoundtrack(pi, x, t, kInsertMediaDefaultBackground,
-                                                kInsertMediaDefaultForeground, kStateNewObject, objectFlags2,
-                                                nullptr, wave->pi_SourceFileName, insertOptions);
+                                                kInsertMediaDefaultForeground, state, objectFlags2, nullptr,
+                                                wave->pi_SourceFileName, insertOptions);
     if (made == nullptr) return nullptr;
     std::vector<PlayListEntry*> objects;
     const int32_t tracks = std::min(t + wave->pi_SampleInfoCount, count);
@@ -153,6 +162,7 @@ PlayListEntry* CreateObjectFromLoadedProject(ProjektInfo* wave, int32_t track, i
     const uint32_t visual = material & kMaterialVisual;
     for (PlayListEntry* ple : objects) {
         ple->ple_BPM = static_cast<float>(pi->pi_BPM);
+        if (visual == kMaterialPicture) AdaptPictureToMovie(ple, pi, hideKeyMode, askFormat);
         if (visual == kMaterialPicture || visual == kMaterialVideoFile) {
             ple->ple_KeyingFlags &= ~kKeyingModeBits;
             if (visual == kMaterialVideoFile && IsInVideoEffectFolder(wave)) {
@@ -192,6 +202,9 @@ PlayListEntry* CreateObjectFromLoadedProject(ProjektInfo* wave, int32_t track, i
             if (!InsertIntoStoryboardSlot(last, nullptr, nullptr, pi, sequence, slotNumber, options))
                 InsertObjectSorted(last, own, true);
         }
+    }
+    if ((options & kCreateObjectNoScrollToObject) == 0) {
+        if (SampleInfo* own = FindTrackOfObjectIn(pi, last)) ShowNewObject(pi, own, view, last, requested);
     }
     if (visual == kMaterialVideoFile && (options & kCreateObjectNoSoundtrack) == 0)
         InsertSoundtrackOfVideo(pi, last, insertOptions, objectFlags2, options);

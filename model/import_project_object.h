@@ -6,8 +6,11 @@
 
 #include "model/load_file_as_object_deps.h"
 
-// Option bits of CreateObjectFromLoadedProject read by the soundtrack of a video.
+// Further option bits of CreateObjectFromLoadedProject.
+inline constexpr uint32_t kCreateObjectHideKeyMode = 0x2000;            // bit 13
 inline constexpr uint32_t kCreateObjectNoSoundtrack = 0x8200;           // bits 9 and 15
+inline constexpr uint32_t kCreateObjectNoScrollToObject = 0x800000;     // bit 23
+inline constexpr uint32_t kCreateObjectNoFormatQuestion = 0x4000000;    // bit 26
 inline constexpr uint32_t kCreateObjectLoaderFlags576 = 0x40000;        // bit 18
 inline constexpr uint32_t kCreateObjectLoaderChosen = 0x8000000;        // bit 27
 

@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "model/arranger_services.h"
 #include "model/import_project_object.h"
+#include "model/movie_format_services.h"
 #include "model/object_queries.h"
 #include "model/program_settings.h"
 #include "model/project_lookup_services.h"
@@ -20,6 +22,7 @@
 #include "model/soundtrack_attach.h"
 #include "model/surround_mixing.h"
 #include "model/surround_objects.h"
+#include "model/tests/app_main_frame_test_support.h"
 #include "model/track_speaker_mask.h"
 #include "model/tests/load_file_test_support.h"
 #include "model/video_soundtrack_services.h"
@@ -94,6 +97,13 @@ protected:
     PlayListEntry* MakeVideo(int32_t track, int32_t x, uint32_t options = 0) {
         return CreateObjectFromLoadedProject(video_, track, x, movie_, 0, 0,
                                              kCreateObjectKeepTrack | kCreateObjectKeepPosition | options);
+    }
+
+    // Empties the movie (the first video then is the first again).
+    bool DeleteAllObjects() {
+        for (int32_t t = 0; t < movie_->pi_SampleInfoCount; ++t)
+            for (PlayListEntry* o : Objects(movie_, t)) DeleteTrackObject(Track(movie_, t), o);
+        return ObjectCount(movie_) == 0;
     }
 
     AudioTempFolder lookups_;
@@ -269,6 +279,42 @@ TEST_F(VideoSoundtrackTest, SurroundStreamsGoOnePerTrackOnTheirSpeakers) {
         EXPECT_LT(audio->ple_Volume, 0xFFFF);  // lowered by 6 dB
     }
     EXPECT_EQ(placements.mixerRebuilds, 1);
+}
+
+class WideVideo : public IMovieFormatServices {
+public:
+    bool GetResolution(ProjektInfo* pi, int32_t& width, int32_t& height) override {
+        if (pi != media) return IMovieFormatServices::GetResolution(pi, width, height);
+        width = 1920;
+        height = 1080;
+        return true;
+    }
+    double GetAspectRatio(ProjektInfo* pi) override {
+        return pi == media ? 16.0 / 9.0 : IMovieFormatServices::GetAspectRatio(pi);
+    }
+    ProjektInfo* media = nullptr;
+};
+
+TEST_F(VideoSoundtrackTest, TheFirstVideoOffersItsFormatToTheMovie) {
+    app_test::AppWithMainFrame app;
+    SetAppServices(&app);
+    WideVideo formats;
+    formats.media = video_;
+    SetMovieFormatServices(&formats);
+    movie_->pi_Res[0] = 720;
+    movie_->pi_Res[1] = 576;
+    movie_->pi_AspectRatio = 4.0 / 3.0;
+    movie_->pi_FrameRate = 25.0;
+
+    requesters_.Script(RequesterAction::Press(2));
+    EXPECT_NE(MakeVideo(0, 0, kCreateObjectNoFormatQuestion), nullptr);  // not asked
+    EXPECT_TRUE(requesters_.Shown().empty());
+    ASSERT_TRUE(DeleteAllObjects());
+    EXPECT_NE(MakeVideo(0, 0), nullptr);
+    EXPECT_EQ(requesters_.Shown().size(), 1u);
+
+    SetMovieFormatServices(nullptr);
+    SetAppServices(nullptr);
 }
 
 }  // namespace
