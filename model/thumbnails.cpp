@@ -144,9 +144,9 @@ int StoreStretchedThumbnail(CQzStretchedExtendedThumbnailInfoObject& entry, cons
     const int32_t width = h->biWidth;
     const int32_t height = h->biHeight < 0 ? -h->biHeight : h->biHeight;
     // A thumbnail of the right size is kept as it is; the cache holds
-    // true-colour pixels only, so other depths are converted at that size.
+    // bottom-up true-colour pixels only, so other forms are converted at that size.
     if (width <= t && height <= t && (width == t || height == t) && h->biBitCount == 24 &&
-        h->biCompression == kBiRgb)
+        h->biHeight > 0 && h->biCompression == kBiRgb)
         return entry.StoreThumbnail(dib, size);
     int tw = 0, th = 0;
     if (width <= t && height <= t && (width == t || height == t)) {

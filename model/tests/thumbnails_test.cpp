@@ -78,9 +78,19 @@ const uint8_t* PixelAt(const void* dib, int x, int y) {
     return DibPixels(dib) + (h.biHeight - 1 - y) * DibRowBytes(h.biWidth, 24) + 3 * x;
 }
 
-std::vector<uint8_t> BmpFile(int w, int h) {
+std::vector<uint8_t> BmpFile(int w, int h, bool topDown = false) {
     Dib d(w, h);
     Paint(d);
+    if (topDown) {
+        // The same picture with its rows stored from the top.
+        auto* header = static_cast<BitmapInfoHeader*>(d.block);
+        const int64_t row = DibRowBytes(w, 24);
+        std::vector<uint8_t> rows(DibPixels(d.block), DibPixels(d.block) + row * h);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(DibPixels(d.block) + y * row, rows.data() + (h - 1 - y) * row,
+                        static_cast<size_t>(row));
+        header->biHeight = -h;
+    }
     std::vector<uint8_t> file(14);
     file[0] = 'B';
     file[1] = 'M';
@@ -444,6 +454,16 @@ TEST_F(ThumbnailsTest, PictureThumbnailsAreStoredScaledToTheCacheSize) {
     Paint(original);
     ASSERT_EQ(cachedSize, original.size);
     EXPECT_EQ(std::memcmp(DibPixels(cached), DibPixels(original.block), 160 * 3 * 90), 0);
+    FreeThumbnail(cached, cachedSize);
+
+    // A picture stored from the top is kept bottom-up, so it is found again.
+    WriteFile(Path("top.bmp"), BmpFile(160, 90, true));
+    Touch(Path("top.bmp"));
+    cached = GetCachedThumbnail(Path("top.bmp").c_str(), &cachedSize);
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(static_cast<BitmapInfoHeader*>(cached)->biHeight, 90);
+    EXPECT_EQ(PixelAt(cached, 7, 5)[0], 7);
+    EXPECT_EQ(PixelAt(cached, 7, 5)[1], 5);
     FreeThumbnail(cached, cachedSize);
 
     // The next request takes the cached thumbnail instead of the picture.
