@@ -12,6 +12,7 @@
 #include "model/file_kinds.h"
 #include "model/insert_mode.h"
 #include "model/load_file_as_object.h"
+#include "model/multitrack_import.h"
 #include "model/projekt_host.h"
 #include "model/projekt_info.h"
 #include "model/target_track.h"

@@ -18,8 +18,6 @@ inline constexpr uint32_t kOpenNoUsageCount = 0x80000;
 void OpenFileByType(const char* path, int32_t track, uint32_t flags);
 // 160 for a program effect clip or an effect file with a companion, else 32.
 uint32_t GetRenderedEffectLoadFlags(const char* path);
-// Imports a multi-track description beside the file; false when there is none.
-bool ImportMultiTrackDescription(const char* path, int mode);
 
 // What opening a file asks of the parts around the model. The defaults
 // answer as a program without them: nothing opens, nothing is selected, no

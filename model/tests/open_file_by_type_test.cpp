@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/add_file.h"
+#include "model/multitrack_import.h"
 #include "model/open_file_by_type.h"
 #include "model/target_track.h"
 #include "platform/base/hresult.h"

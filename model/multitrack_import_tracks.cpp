@@ -1,0 +1,61 @@
+// The surround block of a movie: six tracks from track count - 6 (at most
+// track 5) that take the five channels and the subwoofer. Material lying in
+// the block is moved down when enough tracks below it are free.
+
+#include "model/multitrack_import.h"
+
+#include <algorithm>
+
+#include "model/arranger_services.h"
+#include "model/object_queries.h"
+#include "model/project_lookup.h"
+#include "model/projekt_info.h"
+#include "model/ripple.h"
+#include "model/sample_info.h"
+
+namespace {
+
+constexpr int32_t kLastFirstSurroundTrack = 5;
+
+bool TrackHoldsObjects(ProjektInfo* pi, int32_t index) {
+    SampleInfo* track = GetTrack(pi, index);
+    return track != nullptr && track->si_PlayListEntryCount > 0;
+}
+
+}  // namespace
+
+int32_t GetFirstSurroundTrack(const ProjektInfo* pi) {
+    if (pi == nullptr) return -1;
+    return std::clamp(pi->pi_SampleInfoCount - kSurroundBlockTracks, 0, kLastFirstSurroundTrack);
+}
+
+int32_t GetSurroundTrackEnd(const ProjektInfo* pi) {
+    if (pi == nullptr) return -1;
+    return GetFirstSurroundTrack(pi) + kSurroundBlockTracks - 1;
+}
+
+bool MakeRoomForSurroundTracks(ProjektInfo* pi) {
+    if (pi == nullptr) return false;
+    const int32_t first = GetFirstSurroundTrack(pi);
+    const int32_t last = GetSurroundTrackEnd(pi);
+    const int32_t count = pi->pi_SampleInfoCount;
+    if (last >= count) return false;
+    // The whole block, subwoofer track included, must be free: a channel put
+    // on a track that holds other material would play that material too.
+    int32_t occupied = -1;
+    for (int32_t t = first; t <= last && occupied < 0; ++t)
+        if (TrackHoldsObjects(pi, t)) occupied = t;
+    if (occupied < 0) return true;
+    const int32_t shift = last + 1 - occupied;
+    for (int32_t t = count - shift; t < count; ++t)
+        if (TrackHoldsObjects(pi, t)) return false;
+
+    ClearObjectSelection(pi, nullptr);
+    // From the bottom up, so that every target track is empty when it is filled.
+    for (int32_t t = count - 1 - shift; t >= occupied; --t)
+        MoveTrackObjects(GetTrack(pi, t), GetTrack(pi, t + shift), 0);
+    ClearObjectSelection(pi, nullptr);
+    MarkProjektChanged(pi);
+    ArrangerServices().RedrawArrangement(pi, 0);
+    return true;
+}
