@@ -1,0 +1,30 @@
+#include "model/master_video_effects_services.h"
+
+#include <atomic>
+
+#include "model/media_loader.h"
+
+namespace {
+
+constexpr int kLoadModeProject = 5;
+constexpr uint32_t kPictureLoadOptions = 0x1000000;
+constexpr int32_t kNoFrameRange = -1;
+constexpr float kDefaultTempo = 120.0f;
+
+IMasterEffectServices g_defaults;
+std::atomic<IMasterEffectServices*> g_installed{nullptr};
+
+}  // namespace
+
+ProjektInfo* IMasterEffectServices::LoadMasterPicture(const char* path) {
+    return LoadProject(path, kLoadModeProject, nullptr, kPictureLoadOptions, 0, kNoFrameRange, kDefaultTempo, nullptr);
+}
+
+IMasterEffectServices& MasterEffectServices() {
+    IMasterEffectServices* s = g_installed.load(std::memory_order_acquire);
+    return s != nullptr ? *s : g_defaults;
+}
+
+void SetMasterEffectServices(IMasterEffectServices* services) {
+    g_installed.store(services, std::memory_order_release);
+}
