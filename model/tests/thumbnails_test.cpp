@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -123,8 +125,13 @@ std::vector<uint8_t> JpegFile(int w, int h, int orientation) {
 
 class FakeReader : public IThumbnailVideoReader {
 public:
-    FakeReader(int64_t duration, std::vector<int64_t>* asked, double aspect)
-        : duration_(duration), asked_(asked), aspect_(aspect) {}
+    FakeReader(int64_t duration, std::vector<int64_t>* asked, double aspect, size_t frameBytes,
+               int bits)
+        : duration_(duration),
+          asked_(asked),
+          aspect_(aspect),
+          frameBytes_(frameBytes),
+          bits_(bits) {}
     bool Start() override { return true; }
     int64_t Duration() override { return duration_; }
     bool GetFrameRGB24(int64_t position, std::vector<uint8_t>& frame) override {
@@ -132,7 +139,10 @@ public:
         Dib d(320, 240);
         Paint(d);
         const auto* bytes = static_cast<const uint8_t*>(d.block);
-        frame.assign(bytes, bytes + d.size);
+        frame.assign(bytes, bytes + std::min(static_cast<size_t>(d.size), frameBytes_));
+        if (frame.size() >= 40)
+            reinterpret_cast<BitmapInfoHeader*>(frame.data())->biBitCount =
+                static_cast<uint16_t>(bits_);
         return true;
     }
     bool GetAspectRatio(double& aspect) override {
@@ -145,12 +155,16 @@ private:
     int64_t duration_;
     std::vector<int64_t>* asked_;
     double aspect_;
+    size_t frameBytes_;
+    int bits_;
 };
 
 class FakeThumbnailServices : public IThumbnailServices {
 public:
     ThumbnailCacheSettings settings;
     bool hasReader = true;
+    size_t frameBytes = SIZE_MAX;  // frames cut after this many bytes
+    int frameBits = 24;
     int64_t duration = 5000;
     double aspect = 0;
     int readersOpened = 0;
@@ -162,7 +176,7 @@ public:
                                                            const VideoReaderArguments&) override {
         if (!hasReader) return nullptr;
         ++readersOpened;
-        return std::make_unique<FakeReader>(duration, &asked, aspect);
+        return std::make_unique<FakeReader>(duration, &asked, aspect, frameBytes, frameBits);
     }
     ThumbnailBitmap CreateBitmapFromDIB(ThumbnailWindow, const void* dib, int64_t size, int w,
                                         int h, COLORREF, const DrawingRect& dest) override {
@@ -582,6 +596,27 @@ TEST_F(ThumbnailsTest, VideoFramesAreTakenAtOneSecondOrHalfTheDuration) {
     WriteFile(Path("still.bmp"), BmpFile(20, 20));
     EXPECT_EQ(GetVideoThumbnail(Path("still.bmp").c_str(), &size, args, nullptr), nullptr);
     EXPECT_EQ(services_.readersOpened, opened);
+}
+
+TEST_F(ThumbnailsTest, ShortOrOddFramesNeverReadPastTheFrame) {
+    WriteFile(Path("odd.avi"), {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '});
+    services_.settings.enabled = false;
+    int64_t size = 0;
+    services_.frameBytes = 40 + 960 * 10 + 5;  // ten rows and a bit
+    void* dib = GetVideoThumbnail(Path("odd.avi").c_str(), &size, VideoReaderArguments{}, nullptr);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(static_cast<BitmapInfoHeader*>(dib)->biHeight, 240);
+    EXPECT_EQ(PixelAt(dib, 4, 239)[0], 4);  // the first stored row is the last line
+    FreeThumbnail(dib, size);
+    for (const auto& [bytes, bits] :
+         {std::pair<size_t, int>{20, 24}, {SIZE_MAX, 8}, {SIZE_MAX, 0}}) {
+        services_.frameBytes = bytes;
+        services_.frameBits = bits;
+        EXPECT_EQ(
+            GetVideoThumbnail(Path("odd.avi").c_str(), &size, VideoReaderArguments{}, nullptr),
+            nullptr);
+        EXPECT_EQ(size, 0);
+    }
 }
 
 TEST_F(ThumbnailsTest, VideoAspectRatioShapesTheStoredCopyAndTheBitmap) {
