@@ -150,6 +150,23 @@ TEST_F(MasterVideoEffectsTest, MasterObjectGoesOnTheMasterTrack) {
     EXPECT_TRUE(ProjectHasMasterEffects(movie_));
 }
 
+// While a movie is being restored or loaded its length is left to the loader.
+TEST_F(MasterVideoEffectsTest, RestoredMovieKeepsItsLength) {
+    ProjektInfo* picture = Picture();
+    ASSERT_NE(picture, nullptr);
+    ProjektInfo* restored = MakeMovie("Restored.VIP", 2);
+    ProjektInfo* fresh = MakeMovie("Fresh.VIP", 2);
+    ASSERT_NE(restored, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    restored->pi_Size = fresh->pi_Size = 0;
+    services_.restoring = true;
+    ASSERT_NE(CreateMasterEffectObject(restored, picture), nullptr);
+    EXPECT_EQ(restored->pi_Size, 0);
+    services_.restoring = false;
+    ASSERT_NE(CreateMasterEffectObject(fresh, picture), nullptr);
+    EXPECT_GT(fresh->pi_Size, 0);
+}
+
 TEST_F(MasterVideoEffectsTest, RefusedWithoutMovieOrMasterTrack) {
     ProjektInfo* picture = Picture();
     ASSERT_NE(picture, nullptr);

@@ -223,6 +223,11 @@ TEST_F(MultiTrackImportTest, NoDescriptionMeansNoImport) {
     EXPECT_EQ(Observe(movie_), before);
     EXPECT_TRUE(followUps_.uses.empty());
     EXPECT_TRUE(services_.surround.empty());
+    // The extension is found in either case.
+    ProjektInfo* pi = Movie(6);
+    WriteBytes(TempPath("lower.wx"), "[Files]\nLeft=" + wav + "\n");
+    EXPECT_TRUE(ImportMultiTrackDescription(TempPath("lower.WAV").c_str(), 0));
+    EXPECT_EQ(Objects(pi, 0).size(), 1u);
     // A folder named like a description is no description.
     std::filesystem::create_directory(TempPath("folder.WX"));
     EXPECT_FALSE(ImportMultiTrackDescription(TempPath("folder.wav").c_str(), 0));
@@ -352,6 +357,13 @@ TEST_F(MultiTrackImportTest, HostileCountsAndRates) {
     EXPECT_EQ(chapters[0]->mle_StartSample, 0);  // 480 snapped to the grid
     EXPECT_EQ(chapters[9]->mle_StartSample, 5000);  // 4800
     EXPECT_EQ(std::strlen(chapters[0]->mle_Name), 29u);
+    // A name is cut before a character that does not fit whole.
+    text.replace(text.find("Title=" + std::string(40, 'x')), 46, "Title=" + std::string(28, 'x') + "\xC3\xA9");
+    ProjektInfo* third = Movie(8);
+    ASSERT_NE(Occupy(third, 0), nullptr);
+    EXPECT_TRUE(ImportMultiTrackDescription(Describe(text, "third.wav").c_str(), 0));
+    ASSERT_FALSE(Chapters(third).empty());
+    EXPECT_EQ(std::string(Chapters(third)[0]->mle_Name), std::string(28, 'x'));
 
     struct Case {
         const char* rate;
