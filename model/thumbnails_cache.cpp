@@ -77,12 +77,13 @@ int CQzExtendedThumbnailInfoObject::SetFile(const char* mediaPath, const uint32_
     stored_.Clear();
     current_.Clear();
     path_ = mediaPath != nullptr ? mediaPath : "";
-    if (cache_ == nullptr || path_.empty()) return 0;
-    return cache_->SetFile(mediaPath, serial);
+    selected_ = cache_ != nullptr && !path_.empty() && cache_->SetFile(mediaPath, serial) == 1;
+    return selected_ ? 1 : 0;
 }
 
 bool CQzExtendedThumbnailInfoObject::IsDataSourceReady() const {
-    return settings_.enabled && cache_ != nullptr && !path_.empty() && cache_->IsOpen();
+    return settings_.enabled && cache_ != nullptr && !path_.empty() && selected_ &&
+           cache_->IsOpen();
 }
 
 bool CQzExtendedThumbnailInfoObject::IsCachedThumbnailValid() {

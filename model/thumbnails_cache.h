@@ -56,7 +56,7 @@ public:
 
     // Selects the media file in the cache; clears both stamps. 1 or 0.
     int SetFile(const char* mediaPath, const uint32_t* serial = nullptr);
-    // Caching on, a cache present, a path and an open cache file.
+    // Caching on, a cache present, a path whose entry SetFile selected and an open cache file.
     bool IsDataSourceReady() const;
     // The stored stamp equals the files on disk.
     bool IsCachedThumbnailValid();
@@ -73,6 +73,7 @@ private:
     CFileRelatedCacheObject* cache_;
     ThumbnailCacheSettings settings_;
     std::string path_;
+    bool selected_ = false;  // the cache addresses this media file's entry
     CQzFileDateSizeInfoObject stored_;
     CQzFileDateSizeInfoObject current_;
 };

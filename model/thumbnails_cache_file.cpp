@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <stdexcept>
 #include <unordered_set>
@@ -21,7 +22,6 @@ constexpr const char* kCacheBaseName = "QZFileRelatedCache";
 constexpr const char* kCacheExtension = "QZC2";
 constexpr const char* kSettingsKey = "SOFTWARE\\Tovek\\Common\\ThumbnailCache\\";
 constexpr uint32_t kLockTimeoutMs = 20000;
-constexpr size_t kMaxPath = 260;
 
 // A file error: logged by the public operations, which then answer 0.
 struct CacheFileError : std::runtime_error {
@@ -485,8 +485,10 @@ bool CFileRelatedCacheObject::MakeCacheNames(const char* mediaPath, const uint32
         if (!mount.empty() && mount.back() == '/') mount.pop_back();
         key = path.compare(0, mount.size(), mount) == 0 ? path.substr(mount.size()) : path;
     } else {
+        // The cache file's path is kept in no fixed field here: any folder the
+        // system can reach can hold one.
         if (folder.size() + std::strlen(kCacheBaseName) + std::strlen(kCacheExtension) + 1 >=
-            kMaxPath)
+            PATH_MAX)
             return false;
         cacheFile = folder + Lower(std::string(kCacheBaseName) + "." + kCacheExtension);
         key = name;
@@ -511,10 +513,13 @@ bool CFileRelatedCacheObjectForCDMedia::GetCDCacheFilePath(std::string& out,
     const std::string folder = GetCDCacheFolder();
     if (folder.empty()) return false;
     out = folder + Lower(cacheName + "." + kCacheExtension);
-    return out.size() < kMaxPath;
+    return out.size() < PATH_MAX;
 }
 
 int CFileRelatedCacheObject::SetFile(const char* mediaPath, const uint32_t* serial) {
+    // Whatever happens, the entry of the previous media file is no longer addressed.
+    current_.clear();
+    newEntry_ = false;
     std::string file, key;
     if (!MakeCacheNames(mediaPath, serial, file, key)) return 0;
     try {
@@ -522,20 +527,19 @@ int CFileRelatedCacheObject::SetFile(const char* mediaPath, const uint32_t* seri
         Lock lock(*this);
         ChainInfo chain;
         current_ = key;
-        newEntry_ = !LookupEntry(key, chain);
-        return 1;
-    } catch (const CacheDamaged& e) {
-        LogError(e);
-        if (fd_ >= 0) {
-            Lock lock(*this);
+        try {
+            newEntry_ = !LookupEntry(key, chain);
+        } catch (const CacheDamaged& e) {
+            // Damaged by another process since it was opened: start afresh.
+            LogError(e);
             ResetCacheFile();
-            current_ = key;
             newEntry_ = true;
-            return 1;
         }
+        return 1;
     } catch (const CacheFileError& e) {
         LogError(e);
     }
+    current_.clear();
     return 0;
 }
 

@@ -786,12 +786,41 @@ TEST_F(ThumbnailsTest, DiscMediaKeepTheirCacheInTheCdCacheFolder) {
         plain.MakeCacheNames("films\\a.avi", nullptr, file, key));  // written on another system
     EXPECT_EQ(file, "films/qzfilerelatedcache.qzc2");
     EXPECT_EQ(key, "a.avi");
-    const std::string deep = folder_ + std::string(240, 'd') + "/x.jpg";
-    EXPECT_FALSE(plain.MakeCacheNames(deep.c_str(), nullptr, file, key));
     EXPECT_FALSE(
         plain.MakeCacheNames((folder_ + std::string(260, 'n')).c_str(), nullptr, file, key));
     EXPECT_FALSE(plain.MakeCacheNames(folder_.c_str(), nullptr, file, key));
     EXPECT_FALSE(plain.MakeCacheNames("", nullptr, file, key));
+}
+
+TEST_F(ThumbnailsTest, AMediaFileWithoutCacheNeverWritesIntoAnotherOnesEntry) {
+    WriteFile(Path("first.bmp"), BmpFile(200, 100));
+    CFileRelatedCacheObject cache;
+    ASSERT_EQ(cache.SetFile(Path("first.bmp").c_str()), 1);
+    ASSERT_EQ(cache.WriteObject(1, "first", 5, 0, 5), 1);
+    // A path that names no file has no cache; the entry before is no longer addressed.
+    EXPECT_EQ(cache.SetFile(folder_.c_str()), 0);
+    EXPECT_EQ(cache.WriteObject(1, "other", 5, 0, 5), 0);
+    EXPECT_EQ(cache.GetObjectSize(1), 0);
+    ASSERT_EQ(cache.SetFile(Path("first.bmp").c_str()), 1);
+    char back[5] = {};
+    ASSERT_EQ(cache.ReadObject(1, back, 5, 0), 1);
+    EXPECT_EQ(std::string(back, 5), "first");
+
+    CQzStretchedExtendedThumbnailInfoObject entry(&cache, services_.settings);
+    EXPECT_EQ(entry.SetFile(folder_.c_str()), 0);
+    EXPECT_FALSE(entry.IsDataSourceReady());
+    Dib thumb(160, 80);
+    EXPECT_EQ(StoreStretchedThumbnail(entry, thumb.block, thumb.size, kThumbnailKeepAspect), 0);
+
+    // Deep folders keep their cache too.
+    std::string deep = folder_;
+    for (int i = 0; i < 3; ++i) {
+        deep += std::string(120, 'd') + "/";
+        std::filesystem::create_directory(deep);
+    }
+    WriteFile(deep + "p.bmp", BmpFile(320, 160));
+    Touch(deep + "p.bmp");
+    EXPECT_EQ(CachedSize(deep + "p.bmp"), std::make_pair(160, 80));
 }
 
 TEST_F(ThumbnailsTest, DamagedCacheFilesAreEmptiedNotFollowed) {
