@@ -17,7 +17,8 @@ struct ProjektInfo;
 struct PlayListEntry;
 struct MarkerListEntry;
 
-// One row of the object list: "Name", "StartZeit", "EndZeit", "Track".
+// One row of the object list: "Name", "StartZeit", "EndZeit", "Track" (all
+// columns left-aligned).
 struct StructureListRow {
     std::string name;
     std::string startZeit;
