@@ -16,8 +16,11 @@
 #include "model/insert_commands_menu.h"
 #include "model/insert_commands_services.h"
 #include "model/insert_mode.h"
+#include "model/movie_format_services.h"
 #include "model/ntsc_country.h"
+#include "model/object_queries.h"
 #include "model/program_settings.h"
+#include "model/tests/app_main_frame_test_support.h"
 #include "model/tests/load_file_test_support.h"
 
 namespace {
@@ -74,6 +77,26 @@ public:
     uint32_t optionWord = 0;
 };
 
+// A video of 1280x720 (16:9) for the one video project it knows.
+class VideoFormatServices : public IMovieFormatServices {
+public:
+    bool GetResolution(ProjektInfo* pi, int32_t& width, int32_t& height) override {
+        if (pi != video) return IMovieFormatServices::GetResolution(pi, width, height);
+        width = 1280;
+        height = 720;
+        return true;
+    }
+    double GetAspectRatio(ProjektInfo* pi) override {
+        return pi == video ? 16.0 / 9.0 : IMovieFormatServices::GetAspectRatio(pi);
+    }
+    void AdjustProjectVideoFormat(ProjektInfo*, int32_t, int32_t, double, double, uint32_t,
+                                  uint32_t, int) override {
+        ++adjusted;
+    }
+    ProjektInfo* video = nullptr;
+    int adjusted = 0;
+};
+
 class InsertCommandsTest : public load_test::AddFileFixture {
 protected:
     void SetUp() override {
@@ -89,6 +112,8 @@ protected:
         services_.windows[&other_] = {77, false, nullptr};
     }
     void TearDown() override {
+        SetMovieFormatServices(nullptr);
+        SetAppServices(nullptr);
         SetInsertCommandServices(nullptr);
         ResetFocusTracking();
         AddFileFixture::TearDown();
@@ -110,6 +135,8 @@ protected:
 
     FakeCommandServices services_;
     OptionWordServices options_;
+    app_test::AppWithMainFrame app_;
+    VideoFormatServices format_;
     int explorer_ = 0, arranger_ = 0, timeline_ = 0, bin_ = 0, sidePreview_ = 0, mainPreview_ = 0,
         other_ = 0, notLayout_ = 0;
 };
@@ -238,6 +265,42 @@ TEST_F(InsertCommandsTest, ProjectBinSelectionAndBinPreviewAreInsertedAsProjects
     EXPECT_FALSE(InsertFocusedSelection());
     const std::vector<ProjektInfo*> none;
     EXPECT_FALSE(InsertProjects(none, movie_, 0, 0, 0));
+}
+
+TEST_F(InsertCommandsTest, FirstVideoIntoAMovieWithoutVideoOffersItsFormatOnce) {
+    VideoFormatServices& format = format_;
+    SetAppServices(&app_);
+    SetMovieFormatServices(&format_);
+    const std::string folder = TempFolder();
+    ProjektParams w = WaveParams("video", folder.c_str(), SI_FLAG_VIDEO, 1, 100000);
+    format.video = CreateProjekt(&w, CPO_NO_OVERVIEWS);
+    ASSERT_NE(format.video, nullptr);
+    ProjektInfo* bin = MakeMovie("Videos.VIP", 1);
+    ASSERT_NE(bin, nullptr);
+    PlayListEntry* clip = CreatePlayListEntry(__FILE__, __LINE__, false);
+    ASSERT_NE(clip, nullptr);
+    clip->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&format.video->pi_SampleInfoList));
+    clip->ple_Projekt = format.video;
+    clip->ple_EndZeit = clip->ple_TempEndZeit = clip->ple_EndSample = clip->ple_OrigEndSample =
+        3000;
+    InsertObjectSorted(clip, GetTrack(bin, 0), true);
+    bin->pi_RangeInfo.ri_Left = 0;
+    bin->pi_RangeInfo.ri_Right = 0;
+    movie_->pi_Res[0] = 720;
+    movie_->pi_Res[1] = 576;
+    movie_->pi_AspectRatio = 4.0 / 3.0;
+    movie_->pi_FrameRate = 25.0;
+
+    requesters_.Script(RequesterAction::Press(1));  // "Adjust"
+    ProjektInfo* const projects[] = {bin};
+    EXPECT_TRUE(InsertProjects(projects, nullptr, -1, -1, 0));
+    EXPECT_EQ(requesters_.Shown().size(), 1u);
+    EXPECT_EQ(format.adjusted, 1);
+    ASSERT_NE(FindFirstVideoFileObject(movie_), nullptr);
+    // The movie has its video now: nothing is offered again.
+    EXPECT_TRUE(InsertProjects(projects, nullptr, -1, -1, 0));
+    EXPECT_EQ(requesters_.Shown().size(), 1u);
+    EXPECT_EQ(format.adjusted, 1);
 }
 
 TEST_F(InsertCommandsTest, PreviewOfAProjectNoLongerLoadedFallsBackToTheMainPreview) {
