@@ -9,6 +9,7 @@
 
 #include "core/node_list.h"
 #include "model/arranger_services.h"
+#include "model/insert_position_services.h"
 #include "model/object_moves_engine.h"
 #include "model/object_queries.h"
 #include "model/object_transition_bounds.h"
@@ -111,7 +112,11 @@ int32_t MoveObjectCore(ProjektInfo* pi, int32_t* timeDelta, int32_t* trackDelta,
     InvalidateChangedTracks(pi);
     if ((flags & kMoveUpdateLength) != 0) {
         UpdateProjektSize(pi, false, true, true);
-        ArrangerServices().RedrawArrangement(pi, 0);
+        // Moved later, the project may have grown: show all of it.
+        if (applied > 0)
+            InsertPositionServices().ZoomViewToProject(pi, true);
+        else
+            ArrangerServices().RedrawArrangement(pi, 0);
     }
     return applied;
 }

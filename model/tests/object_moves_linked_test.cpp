@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/arranger_services.h"
+#include "model/insert_position_services.h"
 #include "model/object_effects.h"
 #include "model/object_moves.h"
 #include "model/object_moves_services.h"
@@ -38,6 +39,18 @@ public:
     }
 };
 
+class RecordingViews : public IInsertPositionServices {
+public:
+    void ZoomViewToProject(ProjektInfo*, bool) override { ++zooms; }
+    int zooms = 0;
+};
+
+class RecordingRedraws : public IArrangerServices {
+public:
+    void RedrawArrangement(ProjektInfo*, int) override { ++redraws; }
+    int redraws = 0;
+};
+
 class LinkedObjectsTest : public ripple_test::RippleFixture {
 protected:
     void SetUp() override {
@@ -45,6 +58,7 @@ protected:
         SetObjectMoveServices(&moves_);
     }
     void TearDown() override {
+        SetInsertPositionServices(nullptr);
         SetArrangerServices(nullptr);
         SetObjectMoveServices(nullptr);
         RippleFixture::TearDown();
@@ -143,6 +157,22 @@ TEST_F(LinkedObjectsTest, ChangedTracksAreRedrawnOnceAndCleared) {
     EXPECT_EQ(MoveObject(movie_, 500, 0, ple, 16), 500);
     EXPECT_EQ(moves_.invalidated.size(), 3u);
     EXPECT_TRUE(moves_.changed.empty());
+}
+
+TEST_F(LinkedObjectsTest, LengthUpdateZoomsOutAfterAMoveLaterElseRedraws) {
+    RecordingViews views;
+    RecordingRedraws redraws;
+    SetInsertPositionServices(&views);
+    SetArrangerServices(&redraws);
+    PlayListEntry* ple = Add(2, 1000, 2000);
+    EXPECT_EQ(MoveObject(movie_, 500, 0, ple, 16 | kMoveUpdateLength), 500);
+    EXPECT_EQ(views.zooms, 1);
+    EXPECT_EQ(redraws.redraws, 0);
+    EXPECT_EQ(MoveObject(movie_, -200, 0, ple, 16 | kMoveUpdateLength), -200);
+    EXPECT_EQ(views.zooms, 1);
+    EXPECT_EQ(redraws.redraws, 1);
+    SetInsertPositionServices(nullptr);
+    SetArrangerServices(nullptr);
 }
 
 TEST_F(LinkedObjectsTest, MediaOffsetSlidesTheMediaAgainstThePosition) {
