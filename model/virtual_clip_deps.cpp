@@ -144,13 +144,3 @@ STANDIN bool PasteProjectIntoTracks(ProjektInfo* target, int32_t position, int32
     BroadcastProjectEvent(target, source, kProjectEventPasted, 0);
     return true;
 }
-
-STANDIN void CloseProjekt(ProjektInfo* pi) {
-    if (pi == nullptr) return;
-    if (pi->pi_Type == PI_TYPE_WAVE) {
-        for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
-            if (si->si_Users > 0) return;
-        }
-    }
-    DeleteProjekt(pi);
-}

@@ -1,7 +1,6 @@
 #pragma once
-// STAND-INS: the arranger's paste and clear operations
-// and the closing of projects that the virtual clip and the insert modes
-// call and that are not in the tree yet. Their definitions in
+// STAND-INS: the arranger's paste and clear operations that the virtual
+// clip and the insert modes call and that are not in the tree yet. Their definitions in
 // virtual_clip_deps.cpp are weak: the real definitions replace them at link
 // time. Remove each one as its real counterpart arrives.
 //
@@ -10,6 +9,7 @@
 
 #include <cstdint>
 
+#include "model/projekt_close.h"
 #include "model/ripple.h"
 #include "platform/base/wintypes.h"
 
@@ -28,6 +28,3 @@ void RenewGroupNumbers(ProjektInfo* pi);
 // Splits the objects straddling from or to, removes the objects starting in
 // [from, to) and, with closeGap, moves the later ones left by the gap.
 void ClearTrackRange(SampleInfo* track, int32_t from, int32_t to, int closeGap);
-// Closes a project: a virtual project without a window is deleted, a wave
-// project only when no object uses it.
-void CloseProjekt(ProjektInfo* pi);

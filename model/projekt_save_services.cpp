@@ -1,0 +1,51 @@
+#include "model/projekt_save_services.h"
+
+#include <atomic>
+
+#include "core/message_box.h"
+#include "core/path_helpers.h"
+#include "core/requester_questions.h"
+#include "model/projekt_info.h"
+#include "model/sample_base.h"
+#include "platform/text/nocase.h"
+
+namespace {
+
+IProjektSaveServices g_defaults;
+std::atomic<IProjektSaveServices*> g_installed{nullptr};
+
+constexpr long kStringMulticamActive = 8994;
+
+}  // namespace
+
+bool IProjektSaveServices::IsMovieNameInUse(const std::string& name) {
+    SampleBase* root = GetSampleBase();
+    if (root == nullptr || name.empty()) return false;
+    for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi)) {
+        if (plat::EqualsNoCase(SplitPathParts(pi->pi_FileName).title, name)) return true;
+    }
+    return false;
+}
+
+std::string IProjektSaveServices::MakeAlternativeMovieName(const std::string& name) {
+    for (int n = 2; n < 1000; ++n) {
+        std::string candidate = name + " (" + std::to_string(n) + ")";
+        if (!IsMovieNameInUse(candidate)) return candidate;
+    }
+    return name;
+}
+
+bool IProjektSaveServices::RefuseInMulticamMode(ProjektInfo* pi) {
+    if (pi == nullptr || (pi->pi_VideoFlags & PI_VIDEO_MULTICAM) == 0) return false;
+    ShowMessageID(kStringMulticamActive, MB_OK | MB_ICONEXCLAMATION);
+    return true;
+}
+
+IProjektSaveServices& ProjektSaveServices() {
+    IProjektSaveServices* s = g_installed.load(std::memory_order_acquire);
+    return s != nullptr ? *s : g_defaults;
+}
+
+void SetProjektSaveServices(IProjektSaveServices* services) {
+    g_installed.store(services, std::memory_order_release);
+}
