@@ -9,6 +9,7 @@
 #include "model/add_file_classes.h"
 #include "model/add_file_replace.h"
 #include "model/add_file_log.h"
+#include "model/add_file_template.h"
 #include "model/arranger_services.h"
 #include "model/insert_position_services.h"
 #include "model/play_list_entry.h"
@@ -89,10 +90,7 @@ HRESULT CreateAddFileToArrangement(REFCLSID classId, IAddFileToArrangement** out
     } else if (classId == CLSID_AddFileReplace) {
         object = new (std::nothrow) CAddFileToArrangementReplace();
     } else if (classId == CLSID_AddFileTemplate) {
-        // Filling template placeholders is not part of this build yet.
-        INSERT_MODE_LOG("%s(%ld) CreateAddFileToArrangement:  ERROR insert mode %s not available\n",
-                        plat::GuidToString(classId).c_str());
-        return E_NOTIMPL;
+        object = new (std::nothrow) CAddFileToTemplateArrangement();
     } else {
         return E_INVALIDARG;
     }

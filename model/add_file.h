@@ -102,8 +102,7 @@ struct CAddFileToArrangement {
 
 // The factory: an object for the identifier with one reference for the
 // caller. E_POINTER for a null out pointer, E_INVALIDARG for an unknown
-// identifier, E_NOTIMPL for the modes whose placement this build does not
-// have (template), E_OUTOFMEMORY.
+// identifier, E_OUTOFMEMORY.
 HRESULT CreateAddFileToArrangement(REFCLSID classId, IAddFileToArrangement** out);
 
 // The common end of an add: unless the flags say otherwise, the project's

@@ -42,3 +42,28 @@ void ReleasePlaceHolder(PlaceHolderInfo* phi) {
     phi->~PlaceHolderInfo();
     TrackedFree(phi, sizeof(PlaceHolderInfo), kPlaceHolderMemType);
 }
+
+PlaceHolderInfo* CopyPlaceHolder(const PlaceHolderInfo* source) {
+    if (source == nullptr) return nullptr;
+    PlaceHolderInfo* copy = NewPlaceHolderInfo(source->phi_Id, source->phi_Description, source->phi_Kind);
+    if (copy == nullptr) return nullptr;
+    copy->phi_Words[0] = source->phi_Words[0];
+    copy->phi_Words[1] = source->phi_Words[1];
+    copy->phi_AspectRatio[0] = source->phi_AspectRatio[0];
+    copy->phi_AspectRatio[1] = source->phi_AspectRatio[1];
+    copy->phi_Flags = source->phi_Flags;
+    copy->phi_AudioName = DuplicateModelText(source->phi_AudioName);
+    if (source->phi_AudioName != nullptr && copy->phi_AudioName == nullptr) {
+        ReleasePlaceHolder(copy);
+        return nullptr;
+    }
+    return copy;
+}
+
+void ClearPlaceHolderDescription(PlaceHolderInfo* phi) {
+    if (phi != nullptr) FreeModelText(phi->phi_Description);
+}
+
+void ClearPlaceHolderAudioName(PlaceHolderInfo* phi) {
+    if (phi != nullptr) FreeModelText(phi->phi_AudioName);
+}

@@ -28,3 +28,14 @@ PlaceHolderInfo* NewPlaceHolderInfo(int32_t id, const char* description, int32_t
 PlaceHolderInfo* AddRefPlaceHolder(PlaceHolderInfo* phi);
 // One holder less; the last frees the record. Null is ignored.
 void ReleasePlaceHolder(PlaceHolderInfo* phi);
+
+// A new record with reference count 1 carrying the id, kind, further words,
+// aspect ratio and flags of `source`, with its own copies of the two texts;
+// null for null or when out of memory.
+PlaceHolderInfo* CopyPlaceHolder(const PlaceHolderInfo* source);
+// Free one text each; null records are ignored.
+void ClearPlaceHolderDescription(PlaceHolderInfo* phi);
+void ClearPlaceHolderAudioName(PlaceHolderInfo* phi);
+inline bool IsFilledPlaceHolder(const PlaceHolderInfo* phi) {
+    return phi != nullptr && (phi->phi_Flags & PLACE_HOLDER_FILLED) != 0;
+}

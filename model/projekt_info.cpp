@@ -25,6 +25,7 @@
 #include "model/projekt_paths.h"
 #include "model/sample_base.h"
 #include "model/sample_pages.h"
+#include "model/template_placeholders.h"
 #include "platform/text/nocase.h"
 
 namespace {

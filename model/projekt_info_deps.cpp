@@ -21,11 +21,7 @@
 #include "model/sample_base.h"
 #include "platform/fs/file.h"
 
-void ClearTemplatePlaceholderList(ProjektInfo* pi) {
-    if (pi == nullptr) return;
-    while (ListNode* n = ListRemoveHead(&pi->pi_TemplateList, &pi->pi_TemplateCount, kListLockGlobal))
-        FreePlayListEntry(reinterpret_cast<PlayListEntry*>(n));
-}
+int SaveProjekt(ProjektInfo*) { return 1; }
 
 int LoadVideoDescriptionFile(ProjektInfo*, void*, void*) { return 0; }
 
@@ -45,6 +41,12 @@ void FreeMarkerSubRecord(ProjektInfo* pi) {
     if (pi == nullptr) return;
     std::memset(&pi->pi_MarkerSub, 0, sizeof pi->pi_MarkerSub);
 }
+
+void SetProjectSavedFlag(ProjektInfo* pi, int32_t value) {
+    if (pi != nullptr) pi->pi_Saved = value;
+}
+
+bool IsProjectSaved(const ProjektInfo* pi) { return pi != nullptr && pi->pi_Saved != 0; }
 
 void ResetProjectViews(ProjektInfo* pi) {
     if (pi == nullptr) return;

@@ -10,7 +10,6 @@
 
 #include "core/node_list.h"
 #include "model/dsp_marker_list.h"
-#include "model/projekt_save.h"
 
 struct ProjektInfo;
 struct ProjektParams;
@@ -36,10 +35,10 @@ uint32_t SampleReaderParam(const SampleInfo* si);
 void FreePlayListEntry(PlayListEntry* ple);
 void FreeRangeList(NodeList* list, int32_t* count);
 void FreeCursorList(NodeList* list, int32_t* count);
-void ClearTemplatePlaceholderList(ProjektInfo* pi);
 void FreeUndoHistory(ProjektInfo* pi);
 
-// Project files (saving and the written mark: projekt_save.h).
+// Saving and project files.
+int SaveProjekt(ProjektInfo* pi);
 int LoadVideoDescriptionFile(ProjektInfo* pi, void* a, void* b);
 
 // Broadcasts.
@@ -49,5 +48,7 @@ void BroadcastProjectEvent(ProjektInfo* pi, ProjektInfo* other, int event, int v
 bool CheckDiskSpaceForProjekt(void* window, const ProjektParams* params, int a, int b);
 void InitMarkerSubRecord(ProjektInfo* pi);
 void FreeMarkerSubRecord(ProjektInfo* pi);
+void SetProjectSavedFlag(ProjektInfo* pi, int32_t value);
+bool IsProjectSaved(const ProjektInfo* pi);
 void ResetProjectViews(ProjektInfo* pi);
 double GetBeatLengthSamples(const ProjektInfo* pi, int32_t which);

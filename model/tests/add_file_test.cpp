@@ -47,7 +47,7 @@ TEST_F(AddFileTest, InsertModeComesFromTheSettingsAndFallsBackToAppend) {
         int32_t mode;
     };
     for (const Case c : {Case{nullptr, 1}, Case{"0", 1}, Case{"2", 2}, Case{"4", 4}, Case{"6", 6}, Case{"9", 1},
-                         Case{"-1", 1}, Case{"5", 5}, Case{"7", 1}}) {
+                         Case{"-1", 1}, Case{"5", 5}, Case{"7", 7}}) {
         SCOPED_TRACE(c.stored != nullptr ? c.stored : "missing");
         ResetInsertModeForTests();
         if (c.stored != nullptr) AppServices().WriteIniText("Project", "InsertMode", c.stored, nullptr);
@@ -105,11 +105,11 @@ TEST_F(AddFileTest, FactoryHandsOutOneCountedReference) {
     IAddFileToArrangement* object = nullptr;
     EXPECT_EQ(CreateAddFileToArrangement(IID_IAddFileToArrangement, &object), E_INVALIDARG);
     EXPECT_EQ(object, nullptr);
-    EXPECT_EQ(CreateAddFileToArrangement(CLSID_AddFileTemplate, &object), E_NOTIMPL);
 
     const LONG live = CBaseObject::ObjectsActive();
     for (const CLSID* id : {&CLSID_AddFileAppend, &CLSID_AddFileInsert, &CLSID_AddFileInsertTrack,
-                            &CLSID_AddFileInsertRange, &CLSID_AddFileReplace, &CLSID_AddFileOverwrite}) {
+                            &CLSID_AddFileInsertRange, &CLSID_AddFileReplace, &CLSID_AddFileOverwrite,
+                            &CLSID_AddFileTemplate}) {
         IAddFileToArrangement* made = Make(*id);
         ASSERT_NE(made, nullptr);
         int32_t mode = 0;

@@ -1,0 +1,15 @@
+#include "model/template_services.h"
+
+#include <atomic>
+
+namespace {
+ITemplateServices g_defaults;
+std::atomic<ITemplateServices*> g_installed{nullptr};
+}  // namespace
+
+ITemplateServices& TemplateServices() {
+    ITemplateServices* s = g_installed.load(std::memory_order_acquire);
+    return s != nullptr ? *s : g_defaults;
+}
+
+void SetTemplateServices(ITemplateServices* services) { g_installed.store(services, std::memory_order_release); }
