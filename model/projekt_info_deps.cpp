@@ -21,8 +21,6 @@
 #include "model/sample_base.h"
 #include "platform/fs/file.h"
 
-int SaveProjekt(ProjektInfo*) { return 1; }
-
 int LoadVideoDescriptionFile(ProjektInfo*, void*, void*) { return 0; }
 
 bool CheckDiskSpaceForProjekt(void*, const ProjektParams*, int, int) { return true; }
@@ -41,12 +39,6 @@ void FreeMarkerSubRecord(ProjektInfo* pi) {
     if (pi == nullptr) return;
     std::memset(&pi->pi_MarkerSub, 0, sizeof pi->pi_MarkerSub);
 }
-
-void SetProjectSavedFlag(ProjektInfo* pi, int32_t value) {
-    if (pi != nullptr) pi->pi_Saved = value;
-}
-
-bool IsProjectSaved(const ProjektInfo* pi) { return pi != nullptr && pi->pi_Saved != 0; }
 
 void ResetProjectViews(ProjektInfo* pi) {
     if (pi == nullptr) return;

@@ -10,6 +10,7 @@
 
 #include "core/node_list.h"
 #include "model/dsp_marker_list.h"
+#include "model/projekt_save.h"
 
 struct ProjektInfo;
 struct ProjektParams;
@@ -37,8 +38,7 @@ void FreeRangeList(NodeList* list, int32_t* count);
 void FreeCursorList(NodeList* list, int32_t* count);
 void FreeUndoHistory(ProjektInfo* pi);
 
-// Saving and project files.
-int SaveProjekt(ProjektInfo* pi);
+// Project files (saving and the written mark: projekt_save.h).
 int LoadVideoDescriptionFile(ProjektInfo* pi, void* a, void* b);
 
 // Broadcasts.
@@ -48,7 +48,5 @@ void BroadcastProjectEvent(ProjektInfo* pi, ProjektInfo* other, int event, int v
 bool CheckDiskSpaceForProjekt(void* window, const ProjektParams* params, int a, int b);
 void InitMarkerSubRecord(ProjektInfo* pi);
 void FreeMarkerSubRecord(ProjektInfo* pi);
-void SetProjectSavedFlag(ProjektInfo* pi, int32_t value);
-bool IsProjectSaved(const ProjektInfo* pi);
 void ResetProjectViews(ProjektInfo* pi);
 double GetBeatLengthSamples(const ProjektInfo* pi, int32_t which);
