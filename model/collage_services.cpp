@@ -10,9 +10,12 @@
 #include "model/place_holder_info.h"
 #include "model/play_list_entry.h"
 #include "model/project_length.h"
+#include "model/projekt_close.h"
 #include "model/projekt_host.h"
 #include "model/projekt_info.h"
 #include "model/sample_info.h"
+#include "model/template_fill.h"
+#include "model/track_insert.h"
 
 namespace {
 
@@ -38,9 +41,11 @@ ProjektInfo* ICollageServices::GetCurrentProject() { return ProjektHost().GetCur
 
 bool ICollageServices::IsProjectShown(const ProjektInfo* pi) { return IsShownProjekt(pi); }
 
-void ICollageServices::CloseProject(ProjektInfo* pi) {
-    // A template loaded for one collage is hidden: nothing shows it, nothing saves it.
-    if (pi != nullptr) DeleteProjekt(pi);
+void ICollageServices::CloseProject(ProjektInfo* pi) { CloseProjekt(pi); }
+
+HRESULT ICollageServices::ReplacePlaceholder(CVirtClip& clip, PlayListEntry* ple, SampleInfo* track, ProjektInfo* pi,
+                                             uint32_t flags) {
+    return ::ReplacePlaceholder(clip, ple, track, pi, flags);
 }
 
 void ICollageServices::RemoveUnfilledPlaceholders(ProjektInfo* pi) {
@@ -69,7 +74,10 @@ void ICollageServices::ResetEffects6To10(PlayListEntry* ple) {
     }
 }
 
-bool ICollageServices::InsertTracks(ProjektInfo* /*pi*/, int32_t count) { return count <= 0; }
+bool ICollageServices::InsertTracks(ProjektInfo* pi, int32_t count) {
+    if (count <= 0) return true;
+    return ::InsertTracks(pi, count, kInsertTracksAppend, -1) == count;
+}
 
 bool ICollageServices::PasteRangeInto(ProjektInfo* source, int32_t from, int32_t to, ProjektInfo* target,
                                       int32_t position) {

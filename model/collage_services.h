@@ -6,8 +6,9 @@
 // statistics and the collage preview's frame rendering. The owners install
 // their implementation at start-up; until then, and in tests, the defaults
 // answer as a program without those parts would: no template can be loaded,
-// no placeholder filled, no frame drawn. Where a step needs nothing but the
-// model's lists, the default does it on the model.
+// no frame drawn. Where a step is built in the model (placeholder filling,
+// new tracks, closing, or a step that needs nothing but the model's lists),
+// the default does it there.
 
 #include <cstdint>
 #include <vector>
@@ -35,10 +36,8 @@ public:
     virtual void CloseProject(ProjektInfo* pi);
 
     // The template filling: the clip's material takes the placeholder object's place.
-    virtual HRESULT ReplacePlaceholder(CVirtClip& /*clip*/, PlayListEntry* /*ple*/, SampleInfo* /*track*/,
-                                       ProjektInfo* /*pi*/, uint32_t /*flags*/) {
-        return E_NOTIMPL;
-    }
+    virtual HRESULT ReplacePlaceholder(CVirtClip& clip, PlayListEntry* ple, SampleInfo* track, ProjektInfo* pi,
+                                       uint32_t flags);
     // Removes the template's placeholder objects that no material filled.
     virtual void RemoveUnfilledPlaceholders(ProjektInfo* pi);
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "model/collage_members.h"
@@ -16,6 +17,7 @@
 #include "model/cursor_entries.h"
 #include "model/object_effects.h"
 #include "model/place_holder_info.h"
+#include "model/template_placeholders.h"
 #include "model/tests/object_queries_test_support.h"
 #include "model/virtual_clip.h"
 
@@ -39,6 +41,7 @@ public:
     HRESULT ReplacePlaceholder(CVirtClip& clip, PlayListEntry* ple, SampleInfo* track, ProjektInfo* pi,
                                uint32_t flags) override {
         fillFlags = flags;
+        if (realFill) return ICollageServices::ReplacePlaceholder(clip, ple, track, pi, flags);
         if (!fill || refuse == ple->ple_Name) return E_FAIL;
         ProjektInfo* clipPi = clip.ClipProjectIfMade();
         SampleInfo* clipTrack = clipPi != nullptr ? ListFirstAs<SampleInfo>(&clipPi->pi_SampleInfoList) : nullptr;
@@ -82,6 +85,7 @@ public:
     ProjektInfo* templ = nullptr;
     bool shown = true;
     bool fill = true;
+    bool realFill = false;  // the template filling of the model instead of the stand-in
     bool allowTracks = false;
     std::string refuse;  // the placeholder of this name is never filled
     std::string loadedPath;
@@ -317,6 +321,37 @@ TEST_F(CollageTest, FollowingMaterialClosesUpToTheCollage) {
     ASSERT_NE(ApplyCollageTemplate(file_.c_str(), -1, -1), 0);
     EXPECT_EQ(behind->ple_StartZeit, 12000);
     EXPECT_EQ(behind->ple_EndZeit, 17000);
+}
+
+TEST_F(CollageTest, TheModelsTemplateFillingFillsTheSlots) {
+    fake_.realFill = true;
+    const int32_t slot = 250 * frame_;
+    Named(Add(0, 0, slot, SI_FLAG_TITLE, 0, templ_), kCollageObjectName);
+    for (auto [track, name] : {std::pair{1, "A"}, std::pair{2, "B"}}) {
+        PlayListEntry* ph = Placeholder(track, 0, slot, name);
+        ASSERT_EQ(AddTemplatePlaceholder(templ_, ph), S_OK);
+    }
+    PlayListEntry* anchor = Select(Add(0, 0, 100 * frame_, SI_FLAG_PICTURE));
+    PlayListEntry* second = Add(0, 100 * frame_, 400 * frame_, SI_FLAG_VIDEO);
+    const ProjektInfo* pictureMedia = anchor->ple_Projekt;
+    const ProjektInfo* videoMedia = second->ple_Projekt;
+
+    ASSERT_NE(ApplyCollageTemplate(file_.c_str(), -1, -1), 0);
+    PlayListEntry* collage = FindObjectByNameIn(movie_, kCollageObjectName);
+    ASSERT_NE(collage, nullptr);
+    // Each slot holds its material, cut to the slot, as a slot member of the collage group.
+    for (auto [track, media, n] : {std::tuple{1, pictureMedia, 1}, std::tuple{2, videoMedia, 2}}) {
+        auto* o = ListFirstAs<PlayListEntry>(&Track(track)->si_PlayListEntryList);
+        ASSERT_NE(o, nullptr) << track;
+        EXPECT_EQ(o->ple_Projekt, media);
+        EXPECT_EQ(o->ple_CollageSlot, n);
+        EXPECT_EQ(o->ple_GroupNumber, collage->ple_GroupNumber);
+        EXPECT_EQ(o->ple_StartZeit, 0);
+        EXPECT_EQ(o->ple_EndZeit, slot);
+        EXPECT_EQ(ListNextAs(o), nullptr);
+    }
+    EXPECT_EQ(FindTrackOfObjectIn(movie_, anchor), nullptr);
+    EXPECT_EQ(FindTrackOfObjectIn(movie_, second), nullptr);
 }
 
 TEST_F(CollageTest, DropPositionChoosesTheAnchor) {
