@@ -18,12 +18,7 @@
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"
 #include "model/projekt_info.h"
-// The saved mark of a project is moving to the saving code's own header.
-#if __has_include("model/projekt_save.h")
 #include "model/projekt_save.h"
-#else
-#include "model/projekt_info_deps.h"
-#endif
 #include "model/sample_base.h"
 #include "model/sample_info.h"
 #include "model/sample_surround_marks.h"
