@@ -11,14 +11,14 @@
 namespace plat::clock {
 
 struct SystemTime {
-  WORD wYear;
-  WORD wMonth;      // 1..12
-  WORD wDayOfWeek;  // 0 = Sunday
-  WORD wDay;        // 1..31
-  WORD wHour;
-  WORD wMinute;
-  WORD wSecond;
-  WORD wMilliseconds;
+    WORD wYear;
+    WORD wMonth;      // 1..12
+    WORD wDayOfWeek;  // 0 = Sunday
+    WORD wDay;        // 1..31
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
 };
 
 // Milliseconds since an arbitrary start; wraps at 2^32 (about 49.7 days), so

@@ -16,25 +16,25 @@ struct EventWaiter;
 // Waits use real time even when the virtual clock is on. An event must not be
 // destroyed while a thread waits on it.
 class Event {
- public:
-  Event(bool manualReset, bool initialState);
-  ~Event();
-  Event(const Event&) = delete;
-  Event& operator=(const Event&) = delete;
+public:
+    Event(bool manualReset, bool initialState);
+    ~Event();
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
 
-  void Set();
-  void Reset();
-  // True when signalled within timeoutMs (consuming it if auto-reset).
-  bool Wait(DWORD timeoutMs = INFINITE);
-  // Peeks at the state without consuming it.
-  bool IsSet() const;
+    void Set();
+    void Reset();
+    // True when signalled within timeoutMs (consuming it if auto-reset).
+    bool Wait(DWORD timeoutMs = INFINITE);
+    // Peeks at the state without consuming it.
+    bool IsSet() const;
 
- private:
-  friend int WaitAny(std::span<Event* const> events, DWORD timeoutMs);
+private:
+    friend int WaitAny(std::span<Event* const> events, DWORD timeoutMs);
 
-  const bool manual_;
-  bool signalled_;                // guarded by the shared event lock
-  std::vector<EventWaiter*> waiters_;  // threads to wake on Set, guarded by the shared event lock
+    const bool manual_;
+    bool signalled_;                     // guarded by the shared event lock
+    std::vector<EventWaiter*> waiters_;  // threads to wake on Set, guarded by the shared event lock
 };
 
 // Index of the first signalled event (the lowest index wins when several are);
@@ -44,7 +44,7 @@ class Event {
 int WaitAny(std::span<Event* const> events, DWORD timeoutMs);
 // WaitAny({&quit, &work}, 100)
 inline int WaitAny(std::initializer_list<Event*> events, DWORD timeoutMs) {
-  return WaitAny(std::span<Event* const>(events.begin(), events.size()), timeoutMs);
+    return WaitAny(std::span<Event* const>(events.begin(), events.size()), timeoutMs);
 }
 
 }  // namespace plat

@@ -95,8 +95,8 @@ inline constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 // An error code carried as an HRESULT (facility 7). 0 stays S_OK, and a value
 // that already is a failure HRESULT passes through unchanged.
 constexpr HRESULT HRESULT_FROM_WIN32(DWORD err) {
-  return static_cast<HRESULT>(err) <= 0 ? static_cast<HRESULT>(err)
-                                        : MakeHResultFromBits((err & 0xFFFFu) | 0x80070000u);
+    return static_cast<HRESULT>(err) <= 0 ? static_cast<HRESULT>(err)
+                                          : MakeHResultFromBits((err & 0xFFFFu) | 0x80070000u);
 }
 
 namespace plat {

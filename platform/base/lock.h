@@ -11,56 +11,58 @@
 namespace plat {
 
 struct LockHolder {
-  bool held = false;
-  std::thread::id thread;
-  const char* file = nullptr;  // outermost Enter of the current holder
-  int line = 0;
-  int depth = 0;
+    bool held = false;
+    std::thread::id thread;
+    const char* file = nullptr;  // outermost Enter of the current holder
+    int line = 0;
+    int depth = 0;
 };
 
 class RecursiveLock {
- public:
-  RecursiveLock() = default;
-  RecursiveLock(const RecursiveLock&) = delete;
-  RecursiveLock& operator=(const RecursiveLock&) = delete;
+public:
+    RecursiveLock() = default;
+    RecursiveLock(const RecursiveLock&) = delete;
+    RecursiveLock& operator=(const RecursiveLock&) = delete;
 
-  // Blocks until the lock is ours; nests when the calling thread holds it.
-  // `file` must outlive the hold (a __FILE__ literal does).
-  void Enter(const char* file, int line);
-  // Takes the lock only if that needs no waiting.
-  bool TryEnter(const char* file, int line);
-  // Waits at most timeoutMs (real time; INFINITE waits forever); false on timeout.
-  bool Enter(DWORD timeoutMs, const char* file, int line);
-  // Undoes one Enter. Leaving a lock the caller does not hold is a programming
-  // error: it is ignored (and asserts in debug builds) rather than corrupting
-  // the owner's state.
-  void Leave();
+    // Blocks until the lock is ours; nests when the calling thread holds it.
+    // `file` must outlive the hold (a __FILE__ literal does).
+    void Enter(const char* file, int line);
+    // Takes the lock only if that needs no waiting.
+    bool TryEnter(const char* file, int line);
+    // Waits at most timeoutMs (real time; INFINITE waits forever); false on timeout.
+    bool Enter(DWORD timeoutMs, const char* file, int line);
+    // Undoes one Enter. Leaving a lock the caller does not hold is a programming
+    // error: it is ignored (and asserts in debug builds) rather than corrupting
+    // the owner's state.
+    void Leave();
 
-  bool IsHeldByCurrentThread() const;
-  int Depth() const;  // nesting depth of the current holder, 0 when free
-  LockHolder Holder() const;
+    bool IsHeldByCurrentThread() const;
+    int Depth() const;  // nesting depth of the current holder, 0 when free
+    LockHolder Holder() const;
 
- private:
-  bool TakeLocked(const char* file, int line);  // m_ held
+private:
+    bool TakeLocked(const char* file, int line);  // m_ held
 
-  mutable std::mutex m_;
-  std::condition_variable freed_;
-  std::thread::id owner_;
-  int depth_ = 0;
-  const char* file_ = nullptr;
-  int line_ = 0;
+    mutable std::mutex m_;
+    std::condition_variable freed_;
+    std::thread::id owner_;
+    int depth_ = 0;
+    const char* file_ = nullptr;
+    int line_ = 0;
 };
 
 // Holds a RecursiveLock for a scope.
 class LockGuard {
- public:
-  LockGuard(RecursiveLock& lock, const char* file, int line) : lock_(lock) { lock_.Enter(file, line); }
-  ~LockGuard() { lock_.Leave(); }
-  LockGuard(const LockGuard&) = delete;
-  LockGuard& operator=(const LockGuard&) = delete;
+public:
+    LockGuard(RecursiveLock& lock, const char* file, int line) : lock_(lock) {
+        lock_.Enter(file, line);
+    }
+    ~LockGuard() { lock_.Leave(); }
+    LockGuard(const LockGuard&) = delete;
+    LockGuard& operator=(const LockGuard&) = delete;
 
- private:
-  RecursiveLock& lock_;
+private:
+    RecursiveLock& lock_;
 };
 
 }  // namespace plat

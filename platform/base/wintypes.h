@@ -36,8 +36,8 @@ inline constexpr DWORD INFINITE = 0xFFFFFFFFu;
 // Four characters packed little-endian: the first character is the low byte,
 // which is the byte order the code appears in within a file.
 constexpr FOURCC MAKEFOURCC(unsigned char a, unsigned char b, unsigned char c, unsigned char d) {
-  return static_cast<FOURCC>(a) | (static_cast<FOURCC>(b) << 8) | (static_cast<FOURCC>(c) << 16) |
-         (static_cast<FOURCC>(d) << 24);
+    return static_cast<FOURCC>(a) | (static_cast<FOURCC>(b) << 8) | (static_cast<FOURCC>(c) << 16) |
+           (static_cast<FOURCC>(d) << 24);
 }
 
 static_assert(sizeof(BYTE) == 1 && sizeof(WORD) == 2 && sizeof(DWORD) == 4 && sizeof(LONG) == 4);

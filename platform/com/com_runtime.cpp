@@ -10,10 +10,12 @@ thread_local int t_initCount = 0;  // per thread: nothing shared
 
 HRESULT CoInitialize(void* reserved) { return CoInitializeEx(reserved, COINIT_APARTMENTTHREADED); }
 
-HRESULT CoInitializeEx(void* /*reserved*/, DWORD /*flags*/) { return t_initCount++ == 0 ? S_OK : S_FALSE; }
+HRESULT CoInitializeEx(void* /*reserved*/, DWORD /*flags*/) {
+    return t_initCount++ == 0 ? S_OK : S_FALSE;
+}
 
 void CoUninitialize() {
-  if (t_initCount > 0) --t_initCount;
+    if (t_initCount > 0) --t_initCount;
 }
 
 HRESULT OleInitialize(void* reserved) { return CoInitialize(reserved); }
@@ -31,7 +33,7 @@ void* CoTaskMemRealloc(void* p, size_t size) { return std::realloc(p, size ? siz
 void CoTaskMemFree(void* p) { std::free(p); }
 
 HRESULT CoCreateGuid(GUID* out) {
-  if (!out) return E_POINTER;
-  *out = plat::NewGuid();
-  return S_OK;
+    if (!out) return E_POINTER;
+    *out = plat::NewGuid();
+    return S_OK;
 }

@@ -13,75 +13,79 @@
 
 // Counts the live objects of a module (its CanUnloadNow answer reads this).
 class CBaseObject {
- public:
-  explicit CBaseObject(const char* name);
-  ~CBaseObject();
-  CBaseObject(const CBaseObject&) = delete;
-  CBaseObject& operator=(const CBaseObject&) = delete;
+public:
+    explicit CBaseObject(const char* name);
+    ~CBaseObject();
+    CBaseObject(const CBaseObject&) = delete;
+    CBaseObject& operator=(const CBaseObject&) = delete;
 
-  const char* Name() const { return name_; }
-  static LONG ObjectsActive();
+    const char* Name() const { return name_; }
+    static LONG ObjectsActive();
 
- private:
-  const char* name_;  // a literal, for diagnostics
+private:
+    const char* name_;  // a literal, for diagnostics
 };
 
 // The IUnknown operations under other names, so that an aggregated object can
 // keep its own count while its interfaces forward to the outer object.
 struct INonDelegatingUnknown {
-  virtual HRESULT NonDelegatingQueryInterface(REFIID iid, void** out) = 0;
-  virtual ULONG NonDelegatingAddRef() = 0;
-  virtual ULONG NonDelegatingRelease() = 0;
+    virtual HRESULT NonDelegatingQueryInterface(REFIID iid, void** out) = 0;
+    virtual ULONG NonDelegatingAddRef() = 0;
+    virtual ULONG NonDelegatingRelease() = 0;
 
- protected:
-  ~INonDelegatingUnknown() = default;
+protected:
+    ~INonDelegatingUnknown() = default;
 };
 
 class CUnknown : public INonDelegatingUnknown, public CBaseObject {
- public:
-  // A new object has count 0; whoever hands it out adds the first reference.
-  // `outer` is the aggregating object, or null.
-  CUnknown(const char* name, IUnknown* outer);
-  virtual ~CUnknown();
+public:
+    // A new object has count 0; whoever hands it out adds the first reference.
+    // `outer` is the aggregating object, or null.
+    CUnknown(const char* name, IUnknown* outer);
+    virtual ~CUnknown();
 
-  // IID_IUnknown gives the object's own (non-delegating) identity; anything
-  // else E_NOINTERFACE with *out nulled. E_POINTER for a null `out`.
-  HRESULT NonDelegatingQueryInterface(REFIID iid, void** out) override;
-  ULONG NonDelegatingAddRef() override;
-  // Deletes the object when the count drops from 1 to 0.
-  ULONG NonDelegatingRelease() override;
+    // IID_IUnknown gives the object's own (non-delegating) identity; anything
+    // else E_NOINTERFACE with *out nulled. E_POINTER for a null `out`.
+    HRESULT NonDelegatingQueryInterface(REFIID iid, void** out) override;
+    ULONG NonDelegatingAddRef() override;
+    // Deletes the object when the count drops from 1 to 0.
+    ULONG NonDelegatingRelease() override;
 
-  // Where the interfaces' IUnknown operations go.
-  IUnknown* GetOwner() const { return owner_; }
+    // Where the interfaces' IUnknown operations go.
+    IUnknown* GetOwner() const { return owner_; }
 
- protected:
-  std::atomic<LONG> m_cRef{0};
+protected:
+    std::atomic<LONG> m_cRef{0};
 
- private:
-  // The object's own IUnknown: forwards to the non-delegating operations.
-  class Identity final : public IUnknown {
-   public:
-    explicit Identity(CUnknown* self) : self_(self) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override { return self_->NonDelegatingQueryInterface(iid, out); }
-    ULONG AddRef() override { return self_->NonDelegatingAddRef(); }
-    ULONG Release() override { return self_->NonDelegatingRelease(); }
+private:
+    // The object's own IUnknown: forwards to the non-delegating operations.
+    class Identity final : public IUnknown {
+    public:
+        explicit Identity(CUnknown* self) : self_(self) {}
+        HRESULT QueryInterface(REFIID iid, void** out) override {
+            return self_->NonDelegatingQueryInterface(iid, out);
+        }
+        ULONG AddRef() override { return self_->NonDelegatingAddRef(); }
+        ULONG Release() override { return self_->NonDelegatingRelease(); }
 
-   private:
-    CUnknown* self_;
-  };
+    private:
+        CUnknown* self_;
+    };
 
-  Identity identity_{this};
-  IUnknown* const owner_;
+    Identity identity_{this};
+    IUnknown* const owner_;
 };
 
 // Stores `p` in *out with one more reference; for NonDelegatingQueryInterface.
 HRESULT GetInterface(IUnknown* p, void** out);
 
 // The IUnknown operations of a CUnknown-derived class, forwarded to its owner.
-#define DECLARE_IUNKNOWN                                                                      \
-  HRESULT QueryInterface(REFIID iid, void** out) override { return GetOwner()->QueryInterface(iid, out); } \
-  ULONG AddRef() override { return GetOwner()->AddRef(); }                                     \
-  ULONG Release() override { return GetOwner()->Release(); }
+#define DECLARE_IUNKNOWN                                      \
+    HRESULT QueryInterface(REFIID iid, void** out) override { \
+        return GetOwner()->QueryInterface(iid, out);          \
+    }                                                         \
+    ULONG AddRef() override { return GetOwner()->AddRef(); }  \
+    ULONG Release() override { return GetOwner()->Release(); }
 
 namespace plat {
 
@@ -92,15 +96,15 @@ namespace plat {
 // again when `iid` is not supported.
 template <class T>
 HRESULT CreateCUnknownInstance(IUnknown* outer, REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (outer && !IsEqualIID(iid, IID_IUnknown)) return CLASS_E_NOAGGREGATION;
-  T* object = new (std::nothrow) T(outer);
-  if (!object) return E_OUTOFMEMORY;
-  object->NonDelegatingAddRef();
-  const HRESULT hr = object->NonDelegatingQueryInterface(iid, out);
-  object->NonDelegatingRelease();
-  return hr;
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (outer && !IsEqualIID(iid, IID_IUnknown)) return CLASS_E_NOAGGREGATION;
+    T* object = new (std::nothrow) T(outer);
+    if (!object) return E_OUTOFMEMORY;
+    object->NonDelegatingAddRef();
+    const HRESULT hr = object->NonDelegatingQueryInterface(iid, out);
+    object->NonDelegatingRelease();
+    return hr;
 }
 
 }  // namespace plat

@@ -66,24 +66,24 @@ BOOL WritePrivateProfileSectionA(const char* section, const char* data, const ch
 // The names without the "A" suffix, as the callers spell them.
 inline DWORD GetPrivateProfileString(const char* section, const char* key, const char* def,
                                      char* out, DWORD size, const char* file) {
-  return GetPrivateProfileStringA(section, key, def, out, size, file);
+    return GetPrivateProfileStringA(section, key, def, out, size, file);
 }
 inline UINT GetPrivateProfileInt(const char* section, const char* key, INT def, const char* file) {
-  return GetPrivateProfileIntA(section, key, def, file);
+    return GetPrivateProfileIntA(section, key, def, file);
 }
 inline BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                       const char* file) {
-  return WritePrivateProfileStringA(section, key, value, file);
+    return WritePrivateProfileStringA(section, key, value, file);
 }
 inline DWORD GetPrivateProfileSection(const char* section, char* out, DWORD size,
                                       const char* file) {
-  return GetPrivateProfileSectionA(section, out, size, file);
+    return GetPrivateProfileSectionA(section, out, size, file);
 }
 inline DWORD GetPrivateProfileSectionNames(char* out, DWORD size, const char* file) {
-  return GetPrivateProfileSectionNamesA(out, size, file);
+    return GetPrivateProfileSectionNamesA(out, size, file);
 }
 inline BOOL WritePrivateProfileSection(const char* section, const char* data, const char* file) {
-  return WritePrivateProfileSectionA(section, data, file);
+    return WritePrivateProfileSectionA(section, data, file);
 }
 
 namespace plat {
@@ -98,8 +98,8 @@ UINT ProfileParseInt(std::string_view text, UINT def);
 
 int ProfileGetInt(const std::string& file, const std::string& section, const std::string& key,
                   int def);
-bool ProfileWriteString(const std::string& file, const std::string& section,
-                        const std::string& key, const std::string& value);
+bool ProfileWriteString(const std::string& file, const std::string& section, const std::string& key,
+                        const std::string& value);
 
 // The path a profile file name stands for (see above).
 std::string ProfilePath(const std::string& file);

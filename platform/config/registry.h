@@ -47,41 +47,41 @@ namespace plat {
 enum class Hive { CurrentUser, LocalMachine };
 
 class RegistryKey {
- public:
-  // Opens the key; with create, makes it and its missing parents (not in
-  // LocalMachine, which only opens existing keys). nullopt when the key is
-  // absent, outside the program's keys, or cannot be made.
-  static std::optional<RegistryKey> Open(Hive hive, std::string path, bool create);
-  // Deletes the key with every key below it; false when it did not exist,
-  // is outside the program's keys, is in LocalMachine or the file could not
-  // be written.
-  static bool DeleteKey(Hive hive, const std::string& path);
+public:
+    // Opens the key; with create, makes it and its missing parents (not in
+    // LocalMachine, which only opens existing keys). nullopt when the key is
+    // absent, outside the program's keys, or cannot be made.
+    static std::optional<RegistryKey> Open(Hive hive, std::string path, bool create);
+    // Deletes the key with every key below it; false when it did not exist,
+    // is outside the program's keys, is in LocalMachine or the file could not
+    // be written.
+    static bool DeleteKey(Hive hive, const std::string& path);
 
-  // nullopt when the value is missing or of another type.
-  std::optional<std::string> GetString(const std::string& name) const;
-  std::optional<DWORD> GetDword(const std::string& name) const;
-  std::optional<std::vector<uint8_t>> GetBinary(const std::string& name) const;
+    // nullopt when the value is missing or of another type.
+    std::optional<std::string> GetString(const std::string& name) const;
+    std::optional<DWORD> GetDword(const std::string& name) const;
+    std::optional<std::vector<uint8_t>> GetBinary(const std::string& name) const;
 
-  // false for LocalMachine, for a key deleted since it was opened, and when
-  // the file cannot be written.
-  bool SetString(const std::string& name, const std::string& value);
-  bool SetDword(const std::string& name, DWORD value);
-  bool SetBinary(const std::string& name, const std::vector<uint8_t>& value);
-  // true when the value existed and is gone.
-  bool DeleteValue(const std::string& name);
+    // false for LocalMachine, for a key deleted since it was opened, and when
+    // the file cannot be written.
+    bool SetString(const std::string& name, const std::string& value);
+    bool SetDword(const std::string& name, DWORD value);
+    bool SetBinary(const std::string& name, const std::vector<uint8_t>& value);
+    // true when the value existed and is gone.
+    bool DeleteValue(const std::string& name);
 
-  // Names of the direct subkeys (sorted without regard to case) and of the
-  // values (in file order; the default value is listed as "").
-  std::vector<std::string> SubKeys() const;
-  std::vector<std::string> ValueNames() const;
+    // Names of the direct subkeys (sorted without regard to case) and of the
+    // values (in file order; the default value is listed as "").
+    std::vector<std::string> SubKeys() const;
+    std::vector<std::string> ValueNames() const;
 
-  Hive GetHive() const { return hive_; }
-  const std::string& Path() const { return path_; }
+    Hive GetHive() const { return hive_; }
+    const std::string& Path() const { return path_; }
 
- private:
-  RegistryKey(Hive hive, std::string path) : hive_(hive), path_(std::move(path)) {}
-  Hive hive_;
-  std::string path_;  // normalised: names joined by '\', as first spelled by the caller
+private:
+    RegistryKey(Hive hive, std::string path) : hive_(hive), path_(std::move(path)) {}
+    Hive hive_;
+    std::string path_;  // normalised: names joined by '\', as first spelled by the caller
 };
 
 // Puts both hive files into the given folder ("registry-user.ini",

@@ -23,225 +23,228 @@ std::mutex gWriterLock;
 std::atomic<uint64_t> gTempCounter{0};
 
 Stamp StampOf(const struct stat& st) {
-  Stamp s;
-  s.dev = st.st_dev;
-  s.ino = st.st_ino;
-  s.size = st.st_size;
-  s.mtime = st.st_mtim;
-  s.ctime = st.st_ctim;
-  return s;
+    Stamp s;
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+    s.size = st.st_size;
+    s.mtime = st.st_mtim;
+    s.ctime = st.st_ctim;
+    return s;
 }
 
 bool SameTime(const timespec& a, const timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
 }
 
 std::string NameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
     }
-    done += static_cast<size_t>(n);
-  }
-  return true;
+    return true;
 }
 
 // Writes text to a fresh file beside target and renames it over target.
 bool ReplaceAtomically(const std::string& target, const std::string& text, mode_t forcedMode,
                        int& err) {
-  struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  const std::string folder = FolderOf(target);
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = folder + "/." + NameOf(target) + ".tmp" + std::to_string(::getpid()) + "." +
-           std::to_string(gTempCounter.fetch_add(1));
-    // 0666 lets the umask decide for new files, as for any file the user makes.
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                forcedMode ? forcedMode : 0666);
-    if (fd < 0 && errno != EEXIST && errno != EINTR) break;
-  }
-  if (fd < 0) {
-    err = errno;
-    return false;
-  }
-  bool ok = true;
-  if (forcedMode) ok = ::fchmod(fd, forcedMode) == 0;
-  else if (exists) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-  ok = ok && WriteAll(fd, text) && ::fdatasync(fd) == 0;
-  if (!ok) err = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // Make the rename itself durable; a failure here loses nothing already written.
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-  return true;
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    const std::string folder = FolderOf(target);
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = folder + "/." + NameOf(target) + ".tmp" + std::to_string(::getpid()) + "." +
+               std::to_string(gTempCounter.fetch_add(1));
+        // 0666 lets the umask decide for new files, as for any file the user makes.
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                    forcedMode ? forcedMode : 0666);
+        if (fd < 0 && errno != EEXIST && errno != EINTR) break;
+    }
+    if (fd < 0) {
+        err = errno;
+        return false;
+    }
+    bool ok = true;
+    if (forcedMode)
+        ok = ::fchmod(fd, forcedMode) == 0;
+    else if (exists)
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    ok = ok && WriteAll(fd, text) && ::fdatasync(fd) == 0;
+    if (!ok) err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable; a failure here loses nothing already written.
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
 }
 
 }  // namespace
 
 bool Stamp::operator==(const Stamp& o) const {
-  return dev == o.dev && ino == o.ino && size == o.size && SameTime(mtime, o.mtime) &&
-         SameTime(ctime, o.ctime);
+    return dev == o.dev && ino == o.ino && size == o.size && SameTime(mtime, o.mtime) &&
+           SameTime(ctime, o.ctime);
 }
 
 bool StatFile(const std::string& path, Stamp& stamp, int& err) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    err = errno;
-    return false;
-  }
-  stamp = StampOf(st);
-  return true;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        err = errno;
+        return false;
+    }
+    stamp = StampOf(st);
+    return true;
 }
 
 bool ReadFile(const std::string& path, std::string& text, Stamp& stamp, int& err) {
-  int fd;
-  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    err = errno;
-    return false;
-  }
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0;
-  if (!ok) err = errno;
-  else if (!S_ISREG(st.st_mode)) {
-    ok = false;
-    err = EISDIR;
-  } else if (st.st_size > kMaxBytes) {
-    ok = false;
-    err = EFBIG;
-  }
-  if (ok) {
-    text.clear();
-    text.reserve(static_cast<size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        ok = false;
+    int fd;
+    do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
         err = errno;
-        break;
-      }
-      if (n == 0) break;
-      text.append(buffer, static_cast<size_t>(n));
-      if (static_cast<int64_t>(text.size()) > kMaxBytes) {  // grew while being read
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok)
+        err = errno;
+    else if (!S_ISREG(st.st_mode)) {
+        ok = false;
+        err = EISDIR;
+    } else if (st.st_size > kMaxBytes) {
         ok = false;
         err = EFBIG;
-        break;
-      }
     }
-    stamp = StampOf(st);
-  }
-  ::close(fd);
-  return ok;
+    if (ok) {
+        text.clear();
+        text.reserve(static_cast<size_t>(st.st_size));
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                ok = false;
+                err = errno;
+                break;
+            }
+            if (n == 0) break;
+            text.append(buffer, static_cast<size_t>(n));
+            if (static_cast<int64_t>(text.size()) > kMaxBytes) {  // grew while being read
+                ok = false;
+                err = EFBIG;
+                break;
+            }
+        }
+        stamp = StampOf(st);
+    }
+    ::close(fd);
+    return ok;
 }
 
 std::string CanonicalPath(const std::string& path) {
-  char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved)) return resolved;
-  // The file does not exist yet: resolve its folder.
-  const std::string folder = FolderOf(path);
-  if (::realpath(folder.c_str(), resolved)) {
-    std::string out = resolved;
-    if (out != "/") out += '/';
-    return out + NameOf(path);
-  }
-  if (!path.empty() && path[0] == '/') return path;
-  if (::getcwd(resolved, sizeof resolved)) return std::string(resolved) + "/" + path;
-  return path;
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved)) return resolved;
+    // The file does not exist yet: resolve its folder.
+    const std::string folder = FolderOf(path);
+    if (::realpath(folder.c_str(), resolved)) {
+        std::string out = resolved;
+        if (out != "/") out += '/';
+        return out + NameOf(path);
+    }
+    if (!path.empty() && path[0] == '/') return path;
+    if (::getcwd(resolved, sizeof resolved)) return std::string(resolved) + "/" + path;
+    return path;
 }
 
 std::string MutexNameFor(const char* prefix, const std::string& canonicalPath) {
-  // 64-bit FNV-1a: the lock file name must be short and the same in every process.
-  uint64_t h = 14695981039346656037ull;
-  for (unsigned char c : canonicalPath) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-  return std::string(prefix) + "-" + hex;
+    // 64-bit FNV-1a: the lock file name must be short and the same in every process.
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : canonicalPath) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return std::string(prefix) + "-" + hex;
 }
 
 bool MakePrivateFolders(const std::string& folder) {
-  for (size_t i = 1; i <= folder.size(); ++i) {
-    if (i == folder.size() || folder[i] == '/') {
-      const std::string part = folder.substr(0, i);
-      if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    for (size_t i = 1; i <= folder.size(); ++i) {
+        if (i == folder.size() || folder[i] == '/') {
+            const std::string part = folder.substr(0, i);
+            if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        }
     }
-  }
-  struct stat st {};
-  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool Rewrite(const std::string& path, const RewriteOptions& options,
              const std::function<Edit(const std::string* current, std::string& next)>& edit,
              Stamp& stamp, int& err) {
-  const std::string target = CanonicalPath(path);
-  std::lock_guard<std::mutex> writer(gWriterLock);
-  NamedMutex mutex(MutexNameFor(options.mutexPrefix, target));
-  if (!mutex.Lock()) {
-    err = errno ? errno : EACCES;
-    return false;
-  }
-  std::string current;
-  Stamp before;
-  int readErr = 0;
-  const bool exists = ReadFile(target, current, before, readErr);
-  if (!exists && readErr != ENOENT) {
-    // Unreadable or too large: never overwrite what could not be read.
+    const std::string target = CanonicalPath(path);
+    std::lock_guard<std::mutex> writer(gWriterLock);
+    NamedMutex mutex(MutexNameFor(options.mutexPrefix, target));
+    if (!mutex.Lock()) {
+        err = errno ? errno : EACCES;
+        return false;
+    }
+    std::string current;
+    Stamp before;
+    int readErr = 0;
+    const bool exists = ReadFile(target, current, before, readErr);
+    if (!exists && readErr != ENOENT) {
+        // Unreadable or too large: never overwrite what could not be read.
+        mutex.Unlock();
+        err = readErr;
+        return false;
+    }
+    std::string next;
+    const Edit result = edit(exists ? &current : nullptr, next);
+    bool ok = true;
+    if (result == Edit::Refused) {
+        ok = false;
+        err = EINVAL;
+    } else if (result == Edit::Changed) {
+        ok = ReplaceAtomically(target, next, options.forcedMode, err);
+    }
+    if (ok && !StatFile(target, stamp, err)) {
+        // Unchanged and still missing: there is no identity to give.
+        if (result == Edit::Changed) ok = false;
+        stamp = Stamp{};
+    }
     mutex.Unlock();
-    err = readErr;
-    return false;
-  }
-  std::string next;
-  const Edit result = edit(exists ? &current : nullptr, next);
-  bool ok = true;
-  if (result == Edit::Refused) {
-    ok = false;
-    err = EINVAL;
-  } else if (result == Edit::Changed) {
-    ok = ReplaceAtomically(target, next, options.forcedMode, err);
-  }
-  if (ok && !StatFile(target, stamp, err)) {
-    // Unchanged and still missing: there is no identity to give.
-    if (result == Edit::Changed) ok = false;
-    stamp = Stamp{};
-  }
-  mutex.Unlock();
-  return ok;
+    return ok;
 }
 
 }  // namespace plat::stored_file

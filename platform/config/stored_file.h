@@ -18,12 +18,12 @@ inline constexpr int64_t kMaxBytes = 64 * 1024 * 1024;
 // What tells one version of a file from another without reading it. Writers
 // replace files by rename, so every write gives a new inode as well.
 struct Stamp {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = 0;
-  timespec mtime{};
-  timespec ctime{};
-  bool operator==(const Stamp& o) const;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+    timespec ctime{};
+    bool operator==(const Stamp& o) const;
 };
 
 // stat() of the path; false with errno-style err.
@@ -48,10 +48,10 @@ bool MakePrivateFolders(const std::string& folder);
 enum class Edit { Unchanged, Changed, Refused };
 
 struct RewriteOptions {
-  const char* mutexPrefix = "file";
-  // Mode of the file after every write (0 = keep the existing file's mode;
-  // a new file then gets 0666 less the umask).
-  mode_t forcedMode = 0;
+    const char* mutexPrefix = "file";
+    // Mode of the file after every write (0 = keep the existing file's mode;
+    // a new file then gets 0666 less the umask).
+    mode_t forcedMode = 0;
 };
 
 // Read-modify-write under this process's writer lock and the file's named

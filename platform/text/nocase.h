@@ -8,8 +8,12 @@
 
 namespace plat {
 
-inline char AsciiToLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
-inline char AsciiToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
+inline char AsciiToLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+inline char AsciiToUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
+}
 std::string AsciiToLower(std::string_view s);
 std::string AsciiToUpper(std::string_view s);
 
@@ -24,8 +28,10 @@ size_t FindNoCase(std::string_view haystack, std::string_view needle, size_t fro
 
 // Orders std::map / std::set keys case-insensitively.
 struct LessNoCase {
-  using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const { return CompareNoCase(a, b) < 0; }
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const {
+        return CompareNoCase(a, b) < 0;
+    }
 };
 
 }  // namespace plat

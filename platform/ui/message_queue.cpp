@@ -16,91 +16,101 @@ using plat::ui::detail::Window;
 namespace {
 
 bool InRange(UINT min, UINT max, UINT message) {
-  return (min == 0 && max == 0) || (message >= min && message <= max);
+    return (min == 0 && max == 0) || (message >= min && message <= max);
 }
 
 BOOL PostTo(ThreadQueue& q, const Window* w, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
             DWORD failure) {
-  const MSG m{hwnd, message, wParam, lParam, plat::clock::TickCount(), POINT{0, 0}};
-  {
-    std::lock_guard lk(q.lock);
-    if (!q.alive || (w && w->state == Window::kDead)) {
-      plat::SetLastError(failure);
-      return FALSE;
+    const MSG m{hwnd, message, wParam, lParam, plat::clock::TickCount(), POINT{0, 0}};
+    {
+        std::lock_guard lk(q.lock);
+        if (!q.alive || (w && w->state == Window::kDead)) {
+            plat::SetLastError(failure);
+            return FALSE;
+        }
+        if (q.posted.size() >= kMaxPostedMessages) {
+            plat::SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+            return FALSE;
+        }
+        q.posted.push_back(m);
     }
-    if (q.posted.size() >= kMaxPostedMessages) {
-      plat::SetLastError(ERROR_NOT_ENOUGH_QUOTA);
-      return FALSE;
-    }
-    q.posted.push_back(m);
-  }
-  q.wake.Set();
-  return TRUE;
+    q.wake.Set();
+    return TRUE;
 }
 
 // Runs one send from another thread and answers its sender, also when the
 // procedure throws.
 void HandleSend(PendingSend* send, DWORD threadId) {
-  const std::shared_ptr<Window> w = plat::ui::detail::LookupWindow(send->hwnd);
-  if (!w || w->threadId != threadId) {
-    plat::ui::detail::CompleteSend(send, 0, false);
-    return;
-  }
-  struct Guard {
-    PendingSend* send;
-    ~Guard() {
-      if (send) plat::ui::detail::CompleteSend(send, 0, false);
+    const std::shared_ptr<Window> w = plat::ui::detail::LookupWindow(send->hwnd);
+    if (!w || w->threadId != threadId) {
+        plat::ui::detail::CompleteSend(send, 0, false);
+        return;
     }
-  } guard{send};
-  const LRESULT result = plat::ui::detail::CallProcedure(w, send->message, send->wParam, send->lParam);
-  guard.send = nullptr;
-  plat::ui::detail::CompleteSend(send, result, true);
+    struct Guard {
+        PendingSend* send;
+        ~Guard() {
+            if (send) plat::ui::detail::CompleteSend(send, 0, false);
+        }
+    } guard{send};
+    const LRESULT result =
+        plat::ui::detail::CallProcedure(w, send->message, send->wParam, send->lParam);
+    guard.send = nullptr;
+    plat::ui::detail::CompleteSend(send, result, true);
 }
 
 // Handles every message other threads have sent to this one.
 void ServeSends(ThreadQueue& q) {
-  for (;;) {
-    PendingSend* send;
-    {
-      std::lock_guard lk(q.lock);
-      if (q.sends.empty()) return;
-      send = q.sends.front();
-      q.sends.pop_front();
+    for (;;) {
+        PendingSend* send;
+        {
+            std::lock_guard lk(q.lock);
+            if (q.sends.empty()) return;
+            send = q.sends.front();
+            q.sends.pop_front();
+        }
+        HandleSend(send, q.threadId);
     }
-    HandleSend(send, q.threadId);
-  }
 }
 
 // Takes the next message passing the filter; q.lock held.
-bool RetrieveLocked(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, bool remove, bool anyQuit) {
-  for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-    if (!plat::ui::detail::MatchesWindowFilter(filter, it->hwnd) || !InRange(min, max, it->message)) continue;
-    *out = *it;
-    if (remove) q.posted.erase(it);
-    return true;
-  }
-  if (q.quitPending &&
-      (anyQuit || (plat::ui::detail::MatchesWindowFilter(filter, nullptr) && InRange(min, max, WM_QUIT)))) {
-    *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(static_cast<intptr_t>(q.quitCode)), 0,
-               plat::clock::TickCount(), POINT{0, 0}};
-    if (remove) q.quitPending = false;
-    return true;
-  }
-  return InRange(min, max, WM_TIMER) && plat::ui::detail::TakeDueTimerLocked(q, filter, remove, out);
+bool RetrieveLocked(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, bool remove,
+                    bool anyQuit) {
+    for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+        if (!plat::ui::detail::MatchesWindowFilter(filter, it->hwnd) ||
+            !InRange(min, max, it->message))
+            continue;
+        *out = *it;
+        if (remove) q.posted.erase(it);
+        return true;
+    }
+    if (q.quitPending && (anyQuit || (plat::ui::detail::MatchesWindowFilter(filter, nullptr) &&
+                                      InRange(min, max, WM_QUIT)))) {
+        *out = MSG{nullptr,
+                   WM_QUIT,
+                   static_cast<WPARAM>(static_cast<intptr_t>(q.quitCode)),
+                   0,
+                   plat::clock::TickCount(),
+                   POINT{0, 0}};
+        if (remove) q.quitPending = false;
+        return true;
+    }
+    return InRange(min, max, WM_TIMER) &&
+           plat::ui::detail::TakeDueTimerLocked(q, filter, remove, out);
 }
 
 // A window filter must name a live window of the calling thread (or be null or -1).
 bool CheckFilter(HWND filter) {
-  if (!filter || filter == reinterpret_cast<HWND>(static_cast<intptr_t>(-1))) return true;
-  if (plat::ui::detail::LookupWindow(filter)) return true;
-  plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-  return false;
+    if (!filter || filter == reinterpret_cast<HWND>(static_cast<intptr_t>(-1))) return true;
+    if (plat::ui::detail::LookupWindow(filter)) return true;
+    plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
 }
 
 bool HasInputLocked(const ThreadQueue& q, DWORD mask) {
-  if ((mask & QS_SENDMESSAGE) && !q.sends.empty()) return true;
-  if ((mask & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE)) && (!q.posted.empty() || q.quitPending)) return true;
-  return (mask & QS_TIMER) && plat::ui::detail::AnyTimerDueLocked(q);
+    if ((mask & QS_SENDMESSAGE) && !q.sends.empty()) return true;
+    if ((mask & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE)) && (!q.posted.empty() || q.quitPending))
+        return true;
+    return (mask & QS_TIMER) && plat::ui::detail::AnyTimerDueLocked(q);
 }
 
 }  // namespace
@@ -110,165 +120,177 @@ namespace plat::ui {
 DWORD CurrentThreadId() { return detail::CurrentThreadId(); }
 
 DWORD MsgWaitForEvents(std::span<plat::Event* const> events, DWORD timeoutMs, DWORD wakeMask) {
-  const std::shared_ptr<ThreadQueue> q = CurrentQueue();
-  std::vector<plat::Event*> all(events.begin(), events.end());
-  all.push_back(&q->wake);
-  const auto start = std::chrono::steady_clock::now();
-  for (;;) {
-    DWORD wait;
-    {
-      std::lock_guard lk(q->lock);
-      if (HasInputLocked(*q, wakeMask)) return WAIT_OBJECT_0 + static_cast<DWORD>(events.size());
-      wait = (wakeMask & QS_TIMER) ? detail::TimerWaitLocked(*q, nullptr) : INFINITE;
+    const std::shared_ptr<ThreadQueue> q = CurrentQueue();
+    std::vector<plat::Event*> all(events.begin(), events.end());
+    all.push_back(&q->wake);
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        DWORD wait;
+        {
+            std::lock_guard lk(q->lock);
+            if (HasInputLocked(*q, wakeMask))
+                return WAIT_OBJECT_0 + static_cast<DWORD>(events.size());
+            wait = (wakeMask & QS_TIMER) ? detail::TimerWaitLocked(*q, nullptr) : INFINITE;
+        }
+        if (timeoutMs != INFINITE) {
+            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start);
+            const DWORD left =
+                spent.count() >= timeoutMs ? 0 : timeoutMs - static_cast<DWORD>(spent.count());
+            wait = std::min(wait, left);
+        }
+        const int index = plat::WaitAny(all, wait);
+        if (index >= 0 && static_cast<size_t>(index) < events.size())
+            return WAIT_OBJECT_0 + static_cast<DWORD>(index);
+        if (index < 0 && wait == 0 && timeoutMs != INFINITE) {
+            // Out of time: one last look so input that came at the end is not missed.
+            std::lock_guard lk(q->lock);
+            if (HasInputLocked(*q, wakeMask))
+                return WAIT_OBJECT_0 + static_cast<DWORD>(events.size());
+            return WAIT_TIMEOUT;
+        }
     }
-    if (timeoutMs != INFINITE) {
-      const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-      const DWORD left = spent.count() >= timeoutMs ? 0 : timeoutMs - static_cast<DWORD>(spent.count());
-      wait = std::min(wait, left);
-    }
-    const int index = plat::WaitAny(all, wait);
-    if (index >= 0 && static_cast<size_t>(index) < events.size()) return WAIT_OBJECT_0 + static_cast<DWORD>(index);
-    if (index < 0 && wait == 0 && timeoutMs != INFINITE) {
-      // Out of time: one last look so input that came at the end is not missed.
-      std::lock_guard lk(q->lock);
-      if (HasInputLocked(*q, wakeMask)) return WAIT_OBJECT_0 + static_cast<DWORD>(events.size());
-      return WAIT_TIMEOUT;
-    }
-  }
 }
 
 bool WaitDispatchingMessages(plat::Event& event, DWORD timeoutMs) {
-  plat::Event* events[] = {&event};
-  const auto start = std::chrono::steady_clock::now();
-  for (;;) {
-    DWORD left = timeoutMs;
-    if (timeoutMs != INFINITE) {
-      const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-      left = spent.count() >= timeoutMs ? 0 : timeoutMs - static_cast<DWORD>(spent.count());
+    plat::Event* events[] = {&event};
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        DWORD left = timeoutMs;
+        if (timeoutMs != INFINITE) {
+            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start);
+            left = spent.count() >= timeoutMs ? 0 : timeoutMs - static_cast<DWORD>(spent.count());
+        }
+        const DWORD r = MsgWaitForEvents(events, left, QS_SENDMESSAGE);
+        if (r == WAIT_OBJECT_0) return true;
+        if (r == WAIT_TIMEOUT) return false;
+        ServeSends(*CurrentQueue());
     }
-    const DWORD r = MsgWaitForEvents(events, left, QS_SENDMESSAGE);
-    if (r == WAIT_OBJECT_0) return true;
-    if (r == WAIT_TIMEOUT) return false;
-    ServeSends(*CurrentQueue());
-  }
 }
 
 }  // namespace plat::ui
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!hwnd) return PostTo(*CurrentQueue(), nullptr, nullptr, message, wParam, lParam, ERROR_INVALID_THREAD_ID);
-  const std::shared_ptr<Window> w = plat::ui::detail::LookupWindow(hwnd);
-  if (!w) {
-    plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  return PostTo(*w->queue, w.get(), hwnd, message, wParam, lParam, ERROR_INVALID_WINDOW_HANDLE);
+    if (!hwnd)
+        return PostTo(*CurrentQueue(), nullptr, nullptr, message, wParam, lParam,
+                      ERROR_INVALID_THREAD_ID);
+    const std::shared_ptr<Window> w = plat::ui::detail::LookupWindow(hwnd);
+    if (!w) {
+        plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return PostTo(*w->queue, w.get(), hwnd, message, wParam, lParam, ERROR_INVALID_WINDOW_HANDLE);
 }
 
 BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
-  const std::shared_ptr<ThreadQueue> q = plat::ui::detail::FindQueue(threadId);
-  if (!q) {
-    plat::SetLastError(ERROR_INVALID_THREAD_ID);
-    return FALSE;
-  }
-  return PostTo(*q, nullptr, nullptr, message, wParam, lParam, ERROR_INVALID_THREAD_ID);
+    const std::shared_ptr<ThreadQueue> q = plat::ui::detail::FindQueue(threadId);
+    if (!q) {
+        plat::SetLastError(ERROR_INVALID_THREAD_ID);
+        return FALSE;
+    }
+    return PostTo(*q, nullptr, nullptr, message, wParam, lParam, ERROR_INVALID_THREAD_ID);
 }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  const std::shared_ptr<Window> w = plat::ui::detail::LookupWindow(hwnd);
-  if (!w) {
-    plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
-  const std::shared_ptr<ThreadQueue> self = CurrentQueue();
-  if (w->queue == self) return plat::ui::detail::CallProcedure(w, message, wParam, lParam);
-
-  PendingSend send;
-  send.hwnd = hwnd;
-  send.message = message;
-  send.wParam = wParam;
-  send.lParam = lParam;
-  send.sender = self;
-  {
-    ThreadQueue& target = *w->queue;
-    std::lock_guard lk(target.lock);
-    if (!target.alive || w->state == Window::kDead) {
-      plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
+    const std::shared_ptr<Window> w = plat::ui::detail::LookupWindow(hwnd);
+    if (!w) {
+        plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
     }
-    target.sends.push_back(&send);
-  }
-  w->queue->wake.Set();
-  // Wait for the answer, meanwhile handling what is sent to this thread.
-  while (send.state.load(std::memory_order_acquire) == PendingSend::kWaiting) {
-    ServeSends(*self);
-    if (send.state.load(std::memory_order_acquire) != PendingSend::kWaiting) break;
-    self->wake.Wait(INFINITE);
-  }
-  if (send.state.load(std::memory_order_acquire) == PendingSend::kFailed) {
-    plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
-  return send.result;
+    const std::shared_ptr<ThreadQueue> self = CurrentQueue();
+    if (w->queue == self) return plat::ui::detail::CallProcedure(w, message, wParam, lParam);
+
+    PendingSend send;
+    send.hwnd = hwnd;
+    send.message = message;
+    send.wParam = wParam;
+    send.lParam = lParam;
+    send.sender = self;
+    {
+        ThreadQueue& target = *w->queue;
+        std::lock_guard lk(target.lock);
+        if (!target.alive || w->state == Window::kDead) {
+            plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+        target.sends.push_back(&send);
+    }
+    w->queue->wake.Set();
+    // Wait for the answer, meanwhile handling what is sent to this thread.
+    while (send.state.load(std::memory_order_acquire) == PendingSend::kWaiting) {
+        ServeSends(*self);
+        if (send.state.load(std::memory_order_acquire) != PendingSend::kWaiting) break;
+        self->wake.Wait(INFINITE);
+    }
+    if (send.state.load(std::memory_order_acquire) == PendingSend::kFailed) {
+        plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return send.result;
 }
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max) {
-  if (!msg) {
-    plat::SetLastError(ERROR_INVALID_PARAMETER);
-    return -1;
-  }
-  if (!CheckFilter(hwnd)) return -1;
-  const std::shared_ptr<ThreadQueue> q = CurrentQueue();
-  for (;;) {
-    ServeSends(*q);
-    DWORD wait;
-    {
-      std::lock_guard lk(q->lock);
-      if (!q->sends.empty()) continue;
-      if (RetrieveLocked(*q, msg, hwnd, min, max, true, true)) return msg->message == WM_QUIT ? 0 : 1;
-      wait = InRange(min, max, WM_TIMER) ? plat::ui::detail::TimerWaitLocked(*q, hwnd) : INFINITE;
+    if (!msg) {
+        plat::SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
     }
-    q->wake.Wait(wait);
-  }
+    if (!CheckFilter(hwnd)) return -1;
+    const std::shared_ptr<ThreadQueue> q = CurrentQueue();
+    for (;;) {
+        ServeSends(*q);
+        DWORD wait;
+        {
+            std::lock_guard lk(q->lock);
+            if (!q->sends.empty()) continue;
+            if (RetrieveLocked(*q, msg, hwnd, min, max, true, true))
+                return msg->message == WM_QUIT ? 0 : 1;
+            wait = InRange(min, max, WM_TIMER) ? plat::ui::detail::TimerWaitLocked(*q, hwnd)
+                                               : INFINITE;
+        }
+        q->wake.Wait(wait);
+    }
 }
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags) {
-  if (!msg) {
-    plat::SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  if (!CheckFilter(hwnd)) return FALSE;
-  const std::shared_ptr<ThreadQueue> q = CurrentQueue();
-  ServeSends(*q);
-  std::lock_guard lk(q->lock);
-  return RetrieveLocked(*q, msg, hwnd, min, max, (removeFlags & PM_REMOVE) != 0, false) ? TRUE : FALSE;
+    if (!msg) {
+        plat::SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!CheckFilter(hwnd)) return FALSE;
+    const std::shared_ptr<ThreadQueue> q = CurrentQueue();
+    ServeSends(*q);
+    std::lock_guard lk(q->lock);
+    return RetrieveLocked(*q, msg, hwnd, min, max, (removeFlags & PM_REMOVE) != 0, false) ? TRUE
+                                                                                          : FALSE;
 }
 
 LRESULT DispatchMessage(const MSG* msg) {
-  if (!msg) return 0;
-  if (msg->message == WM_TIMER && msg->lParam) {
-    const auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
-    if (plat::ui::detail::IsTimerProc(msg->hwnd, msg->wParam, proc)) proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
-    return 0;
-  }
-  if (!msg->hwnd) return 0;
-  const std::shared_ptr<Window> w = plat::ui::detail::LookupWindow(msg->hwnd);
-  if (!w) {
-    plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
-  if (w->threadId != plat::ui::detail::CurrentThreadId()) {
-    plat::SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
-    return 0;
-  }
-  return plat::ui::detail::CallProcedure(w, msg->message, msg->wParam, msg->lParam);
+    if (!msg) return 0;
+    if (msg->message == WM_TIMER && msg->lParam) {
+        const auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        if (plat::ui::detail::IsTimerProc(msg->hwnd, msg->wParam, proc))
+            proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+        return 0;
+    }
+    if (!msg->hwnd) return 0;
+    const std::shared_ptr<Window> w = plat::ui::detail::LookupWindow(msg->hwnd);
+    if (!w) {
+        plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    if (w->threadId != plat::ui::detail::CurrentThreadId()) {
+        plat::SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
+        return 0;
+    }
+    return plat::ui::detail::CallProcedure(w, msg->message, msg->wParam, msg->lParam);
 }
 
 BOOL TranslateMessage(const MSG* /*msg*/) { return FALSE; }
 
 void PostQuitMessage(int exitCode) {
-  const std::shared_ptr<ThreadQueue> q = CurrentQueue();
-  std::lock_guard lk(q->lock);
-  q->quitPending = true;
-  q->quitCode = exitCode;
+    const std::shared_ptr<ThreadQueue> q = CurrentQueue();
+    std::lock_guard lk(q->lock);
+    q->quitPending = true;
+    q->quitCode = exitCode;
 }

@@ -12,32 +12,33 @@ constexpr UINT kFirst = 0xC000;
 constexpr UINT kLast = 0xFFFF;
 
 struct MessageNames {
-  std::mutex lock;  // guards names and next
-  std::map<std::string, UINT, plat::LessNoCase> names;
-  UINT next = kFirst;
+    std::mutex lock;  // guards names and next
+    std::map<std::string, UINT, plat::LessNoCase> names;
+    UINT next = kFirst;
 };
 
 MessageNames& Names() {
-  static MessageNames* names = new MessageNames;  // never destroyed: registered at static init, used until exit
-  return *names;
+    static MessageNames* names =
+        new MessageNames;  // never destroyed: registered at static init, used until exit
+    return *names;
 }
 
 }  // namespace
 
 UINT RegisterWindowMessage(const char* name) {
-  if (!name || !*name) {
-    plat::SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  MessageNames& n = Names();
-  std::lock_guard lk(n.lock);
-  auto it = n.names.find(std::string_view(name));
-  if (it != n.names.end()) return it->second;
-  if (n.next > kLast) {
-    plat::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
-  const UINT id = n.next++;
-  n.names.emplace(name, id);
-  return id;
+    if (!name || !*name) {
+        plat::SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    MessageNames& n = Names();
+    std::lock_guard lk(n.lock);
+    auto it = n.names.find(std::string_view(name));
+    if (it != n.names.end()) return it->second;
+    if (n.next > kLast) {
+        plat::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    const UINT id = n.next++;
+    n.names.emplace(name, id);
+    return id;
 }

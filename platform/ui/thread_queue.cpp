@@ -11,50 +11,51 @@ namespace plat::ui::detail {
 namespace {
 
 struct QueueRegistry {
-  std::mutex lock;  // guards queues
-  std::map<DWORD, std::shared_ptr<ThreadQueue>> queues;
+    std::mutex lock;  // guards queues
+    std::map<DWORD, std::shared_ptr<ThreadQueue>> queues;
 };
 
 QueueRegistry& Registry() {
-  static QueueRegistry* registry = new QueueRegistry;  // never destroyed: threads end after static destruction
-  return *registry;
+    static QueueRegistry* registry =
+        new QueueRegistry;  // never destroyed: threads end after static destruction
+    return *registry;
 }
 
 // Ends a queue when its thread ends: later posts and sends to it fail, senders
 // still waiting are released, and the thread's windows are gone.
 void ShutDown(const std::shared_ptr<ThreadQueue>& q) {
-  std::deque<PendingSend*> sends;
-  {
-    std::lock_guard lk(q->lock);
-    q->alive = false;
-    sends.swap(q->sends);
-    q->posted.clear();
-    q->timers.clear();
-  }
-  for (PendingSend* s : sends) CompleteSend(s, 0, false);
-  {
-    QueueRegistry& r = Registry();
-    std::lock_guard lk(r.lock);
-    auto it = r.queues.find(q->threadId);
-    if (it != r.queues.end() && it->second == q) r.queues.erase(it);
-  }
-  // The thread is ending, so its window procedures are not called any more;
-  // the windows just become invalid.
-  for (const std::shared_ptr<Window>& w : WindowsOfThread(q->threadId)) {
-    if (w->queue != q) continue;
+    std::deque<PendingSend*> sends;
     {
-      std::lock_guard lk(q->lock);
-      w->state = Window::kDead;
+        std::lock_guard lk(q->lock);
+        q->alive = false;
+        sends.swap(q->sends);
+        q->posted.clear();
+        q->timers.clear();
     }
-    RemoveWindow(w->hwnd);
-  }
+    for (PendingSend* s : sends) CompleteSend(s, 0, false);
+    {
+        QueueRegistry& r = Registry();
+        std::lock_guard lk(r.lock);
+        auto it = r.queues.find(q->threadId);
+        if (it != r.queues.end() && it->second == q) r.queues.erase(it);
+    }
+    // The thread is ending, so its window procedures are not called any more;
+    // the windows just become invalid.
+    for (const std::shared_ptr<Window>& w : WindowsOfThread(q->threadId)) {
+        if (w->queue != q) continue;
+        {
+            std::lock_guard lk(q->lock);
+            w->state = Window::kDead;
+        }
+        RemoveWindow(w->hwnd);
+    }
 }
 
 struct QueueOwner {
-  std::shared_ptr<ThreadQueue> queue;
-  ~QueueOwner() {
-    if (queue) ShutDown(queue);
-  }
+    std::shared_ptr<ThreadQueue> queue;
+    ~QueueOwner() {
+        if (queue) ShutDown(queue);
+    }
 };
 
 thread_local QueueOwner t_owner;
@@ -62,39 +63,40 @@ thread_local QueueOwner t_owner;
 }  // namespace
 
 DWORD CurrentThreadId() {
-  thread_local const DWORD id = static_cast<DWORD>(gettid());
-  return id;
+    thread_local const DWORD id = static_cast<DWORD>(gettid());
+    return id;
 }
 
 std::shared_ptr<ThreadQueue> CurrentQueue() {
-  if (!t_owner.queue) {
-    auto q = std::make_shared<ThreadQueue>(CurrentThreadId());
-    QueueRegistry& r = Registry();
-    std::lock_guard lk(r.lock);
-    r.queues[q->threadId] = q;  // replaces the queue of an ended thread whose id came round again
-    t_owner.queue = std::move(q);
-  }
-  return t_owner.queue;
+    if (!t_owner.queue) {
+        auto q = std::make_shared<ThreadQueue>(CurrentThreadId());
+        QueueRegistry& r = Registry();
+        std::lock_guard lk(r.lock);
+        r.queues[q->threadId] =
+            q;  // replaces the queue of an ended thread whose id came round again
+        t_owner.queue = std::move(q);
+    }
+    return t_owner.queue;
 }
 
 std::shared_ptr<ThreadQueue> FindQueue(DWORD threadId) {
-  QueueRegistry& r = Registry();
-  std::lock_guard lk(r.lock);
-  auto it = r.queues.find(threadId);
-  return it == r.queues.end() ? nullptr : it->second;
+    QueueRegistry& r = Registry();
+    std::lock_guard lk(r.lock);
+    auto it = r.queues.find(threadId);
+    return it == r.queues.end() ? nullptr : it->second;
 }
 
 void WakeAllQueues() {
-  QueueRegistry& r = Registry();
-  std::lock_guard lk(r.lock);
-  for (auto& [id, q] : r.queues) q->wake.Set();
+    QueueRegistry& r = Registry();
+    std::lock_guard lk(r.lock);
+    for (auto& [id, q] : r.queues) q->wake.Set();
 }
 
 void CompleteSend(PendingSend* send, LRESULT result, bool ok) {
-  const std::shared_ptr<ThreadQueue> sender = send->sender;
-  send->result = result;
-  send->state.store(ok ? PendingSend::kDone : PendingSend::kFailed, std::memory_order_release);
-  if (sender) sender->wake.Set();
+    const std::shared_ptr<ThreadQueue> sender = send->sender;
+    send->result = result;
+    send->state.store(ok ? PendingSend::kDone : PendingSend::kFailed, std::memory_order_release);
+    if (sender) sender->wake.Set();
 }
 
 }  // namespace plat::ui::detail

@@ -18,43 +18,43 @@ class ThreadQueue;
 // A message sent from another thread, waiting to be handled by the window's
 // thread. It lives on the sender's stack until the sender sees it completed.
 struct PendingSend {
-  enum State { kWaiting, kDone, kFailed };
+    enum State { kWaiting, kDone, kFailed };
 
-  HWND hwnd = nullptr;
-  UINT message = 0;
-  WPARAM wParam = 0;
-  LPARAM lParam = 0;
-  LRESULT result = 0;
-  std::atomic<int> state{kWaiting};
-  std::shared_ptr<ThreadQueue> sender;  // woken when the send completes
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    LRESULT result = 0;
+    std::atomic<int> state{kWaiting};
+    std::shared_ptr<ThreadQueue> sender;  // woken when the send completes
 };
 
 // A window timer (hwnd set) or a thread timer (hwnd null).
 struct Timer {
-  HWND hwnd;
-  uintptr_t id;
-  DWORD period;    // milliseconds
-  DWORD lastTick;  // when it was set or last delivered
-  TIMERPROC proc;
+    HWND hwnd;
+    uintptr_t id;
+    DWORD period;    // milliseconds
+    DWORD lastTick;  // when it was set or last delivered
+    TIMERPROC proc;
 };
 
 class ThreadQueue {
- public:
-  explicit ThreadQueue(DWORD threadId) : threadId(threadId) {}
+public:
+    explicit ThreadQueue(DWORD threadId) : threadId(threadId) {}
 
-  const DWORD threadId;
-  // Set whenever something arrives for the owning thread; only that thread
-  // waits on it, and always re-reads the state below after waking.
-  plat::Event wake{false, false};
+    const DWORD threadId;
+    // Set whenever something arrives for the owning thread; only that thread
+    // waits on it, and always re-reads the state below after waking.
+    plat::Event wake{false, false};
 
-  std::mutex lock;  // guards every member below
-  bool alive = true;  // false once the owning thread has ended
-  std::deque<MSG> posted;
-  std::deque<PendingSend*> sends;
-  std::vector<Timer> timers;
-  bool quitPending = false;
-  int quitCode = 0;
-  uintptr_t nextThreadTimerId = 1;
+    std::mutex lock;    // guards every member below
+    bool alive = true;  // false once the owning thread has ended
+    std::deque<MSG> posted;
+    std::deque<PendingSend*> sends;
+    std::vector<Timer> timers;
+    bool quitPending = false;
+    int quitCode = 0;
+    uintptr_t nextThreadTimerId = 1;
 };
 
 // The calling thread's id (the kernel's thread id).

@@ -25,33 +25,33 @@ using WNDPROC = LRESULT (*)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 using TIMERPROC = void (*)(HWND hwnd, UINT message, uintptr_t timerId, DWORD time);
 
 struct POINT {
-  LONG x;
-  LONG y;
+    LONG x;
+    LONG y;
 };
 
 struct MSG {
-  HWND hwnd;     // null for a message to the thread itself
-  UINT message;
-  WPARAM wParam;
-  LPARAM lParam;
-  DWORD time;    // tick count when posted (for WM_TIMER: when generated)
-  POINT pt;      // cursor position in screen coordinates (0, 0 without a screen)
+    HWND hwnd;  // null for a message to the thread itself
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;  // tick count when posted (for WM_TIMER: when generated)
+    POINT pt;    // cursor position in screen coordinates (0, 0 without a screen)
 };
 
 // Handed with WM_NCCREATE and WM_CREATE (lParam points to it).
 struct CREATESTRUCTA {
-  void* lpCreateParams;
-  HINSTANCE hInstance;
-  HMENU hMenu;
-  HWND hwndParent;
-  int cy;
-  int cx;
-  int y;
-  int x;
-  LONG style;
-  const char* lpszName;
-  const char* lpszClass;
-  DWORD dwExStyle;
+    void* lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    const char* lpszName;
+    const char* lpszClass;
+    DWORD dwExStyle;
 };
 using CREATESTRUCT = CREATESTRUCTA;
 

@@ -46,8 +46,9 @@ HWND CreateMessageWindow(WindowProcFn proc, const char* windowName = "");
 // with ERROR_NOT_SUPPORTED). Position and size are kept but mean nothing.
 // WM_NCCREATE answering FALSE or WM_CREATE answering -1 destroys the window
 // again and returns null.
-HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
-                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
+HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
+                    int x, int y, int width, int height, HWND parent, HMENU menu,
+                    HINSTANCE instance, void* param);
 
 // Sends WM_DESTROY and WM_NCDESTROY, drops the window's pending posted
 // messages and timers, and makes the handle invalid. Only the owning thread

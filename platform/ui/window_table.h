@@ -13,24 +13,24 @@
 namespace plat::ui::detail {
 
 struct Window {
-  enum State { kAlive, kDestroying, kDead };
+    enum State { kAlive, kDestroying, kDead };
 
-  HWND hwnd = nullptr;
-  DWORD threadId = 0;
-  std::shared_ptr<ThreadQueue> queue;  // the owning thread's
-  std::string className;
-  std::string text;
-  std::atomic<DWORD> style{0};
-  std::atomic<DWORD> exStyle{0};
-  HWND parent = nullptr;
-  // The procedure: `fn` when set, else `proc`. Read and changed only on the
-  // owning thread.
-  WNDPROC proc = nullptr;
-  std::shared_ptr<const WindowProcFn> fn;
-  std::atomic<intptr_t> userData{0};
-  // Moves to kDead under queue->lock, so that a post checked under that lock
-  // never lands after the window's messages were dropped.
-  std::atomic<int> state{kAlive};
+    HWND hwnd = nullptr;
+    DWORD threadId = 0;
+    std::shared_ptr<ThreadQueue> queue;  // the owning thread's
+    std::string className;
+    std::string text;
+    std::atomic<DWORD> style{0};
+    std::atomic<DWORD> exStyle{0};
+    HWND parent = nullptr;
+    // The procedure: `fn` when set, else `proc`. Read and changed only on the
+    // owning thread.
+    WNDPROC proc = nullptr;
+    std::shared_ptr<const WindowProcFn> fn;
+    std::atomic<intptr_t> userData{0};
+    // Moves to kDead under queue->lock, so that a post checked under that lock
+    // never lands after the window's messages were dropped.
+    std::atomic<int> state{kAlive};
 };
 
 // Gives `w` a fresh handle and enters it; null when the table is full.

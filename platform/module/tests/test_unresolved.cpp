@@ -3,5 +3,5 @@
 extern "C" int VidcraftFunctionThatDoesNotExist(int);
 
 extern "C" __attribute__((visibility("default"))) int CallsMissing(int x) {
-  return VidcraftFunctionThatDoesNotExist(x);
+    return VidcraftFunctionThatDoesNotExist(x);
 }
