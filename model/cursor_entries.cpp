@@ -71,7 +71,12 @@ const char* GetCursorKindName(int32_t kind) { return IsKind(kind) ? kKinds[kind]
 const char* GetCursorKindDefaultName(int32_t kind) { return IsKind(kind) ? kKinds[kind].defaultName : ""; }
 
 void StoreCursorName(char* field, const char* name) {
-    const std::string_view text = name != nullptr ? std::string_view(name) : std::string_view();
+    // No name (a null text) stores an empty one.
+    if (name == nullptr) {
+        field[0] = '\0';
+        return;
+    }
+    const std::string_view text(name);
     const size_t n = plat::Utf8CutPoint(text, kMarkerNameMaxLength);
     std::memcpy(field, text.data(), n);
     field[n] = '\0';

@@ -8,14 +8,19 @@
 #include <string>
 
 #include "core/path_helpers.h"
+#include "core/text_helpers.h"
 #include "model/add_file.h"
+#include "model/collage_template.h"
+#include "model/effect_transfer.h"
 #include "model/file_kinds.h"
 #include "model/insert_mode.h"
 #include "model/load_file_as_object.h"
 #include "model/multitrack_import.h"
+#include "model/object_media_info.h"
 #include "model/projekt_host.h"
 #include "model/projekt_info.h"
 #include "model/target_track.h"
+#include "model/template_fill.h"
 #include "model/undo_history.h"
 #include "platform/base/wintypes.h"
 
@@ -25,6 +30,7 @@ IOpenFileServices g_defaultServices;
 IOpenFileServices* g_services = &g_defaultServices;
 
 constexpr uint32_t kOpenObjectFlags = 0x20001000;
+constexpr long kStringUnknown = 3613;  // "unknown"
 constexpr const char* kBackgroundNeedsSelection =
     "The background cannot be inserted as an object has not yet been selected. Please select a picture or "
     "video object in your movie and drag the background onto it.";
@@ -49,6 +55,21 @@ bool HandToInsertMode(const std::string& path) {
 }
 
 }  // namespace
+
+void IOpenFileServices::ApplyCollageTemplate(ProjektInfo* /*pi*/, const char* path) {
+    // -1, -1: the first selected object of the current project is the anchor.
+    ::ApplyCollageTemplate(path, -1, -1);
+}
+
+bool IOpenFileServices::ApplyEffectFileToSelection(ProjektInfo* /*pi*/, const char* path) {
+    return ::ApplyEffectFileToSelection(path, true);
+}
+
+bool IOpenFileServices::AddFilesToTemplate(ProjektInfo* pi, const char* path) {
+    const std::string paths[] = {path};
+    // No undo step here: opening the file records one for whatever it placed.
+    return ::AddFilesToTemplate(pi, paths, 0) == 1;
+}
 
 void SetOpenFileServices(IOpenFileServices* services) {
     g_services = services ? services : &g_defaultServices;
@@ -109,6 +130,12 @@ void OpenFileByType(const char* pathIn, int32_t track, uint32_t flags) {
         placed = g_services->AddFilesToTemplate(pi, path.c_str());
     PlayListEntry* object = nullptr;
     if (!placed) object = LoadFileAsObject(path.c_str(), path.c_str(), target, position, pi, 2, 1, 0, flags, -1);
+
+    // The new object's album, artist and title from the file's tags.
+    if (object != nullptr) {
+        const std::string unknown = LoadStringTemp(kStringUnknown);
+        SetObjectMediaInfo(object, path.c_str(), unknown.c_str(), unknown.c_str(), nullptr);
+    }
 
     // A file that made nothing leaves the movie as it was: no undo step.
     if (object != nullptr || placed) {

@@ -20,8 +20,9 @@ void OpenFileByType(const char* path, int32_t track, uint32_t flags);
 uint32_t GetRenderedEffectLoadFlags(const char* path);
 
 // What opening a file asks of the parts around the model. The defaults
-// answer as a program without them: nothing opens, nothing is selected, no
-// key is down.
+// answer as a program without them (nothing opens, nothing is selected, no
+// key is down), except the collage, effect-file and template steps, which
+// go to the model's own code.
 class IOpenFileServices {
 public:
     virtual ~IOpenFileServices() = default;
@@ -34,17 +35,19 @@ public:
     virtual void StopAllPreviews() {}
     // A transition file (slide folder, or a "Plugins" folder with ".vfx" files).
     virtual bool IsTransitionFile(const char* /*path*/) { return false; }
-    // Applies a collage template to the first selected object.
-    virtual void ApplyCollageTemplate(ProjektInfo* /*pi*/, const char* /*path*/) {}
+    // Applies a collage template to the first selected object of the current project.
+    virtual void ApplyCollageTemplate(ProjektInfo* pi, const char* path);
     virtual bool IsBackgroundPicturePath(const char* /*path*/) { return false; }
     // Background of the selected picture and video objects; false when none is selected.
     virtual bool ApplyBackgroundPicture(ProjektInfo* /*pi*/, const char* /*path*/) { return false; }
     virtual void ShowMessage(int /*id*/, const char* /*text*/) {}
-    // True when the selection took the effect file.
-    virtual bool ApplyEffectFileToSelection(ProjektInfo* /*pi*/, const char* /*path*/) { return false; }
+    // True when the selection of the current project took the effect file
+    // (asking first when several objects fit).
+    virtual bool ApplyEffectFileToSelection(ProjektInfo* pi, const char* path);
     virtual int32_t GetPlayCursorPosition(ProjektInfo* /*pi*/) { return 0; }
-    // True when the selected template place holder took the picture or video.
-    virtual bool AddFilesToTemplate(ProjektInfo* /*pi*/, const char* /*path*/) { return false; }
+    // True when the selected template place holder took the picture or video
+    // (no undo step of its own: the caller records one).
+    virtual bool AddFilesToTemplate(ProjektInfo* pi, const char* path);
     virtual bool IsProgramCfxFile(const char* /*path*/) { return false; }
     virtual bool HasCompanionFile(const char* /*path*/) { return false; }
     virtual void DrawInvalidatedTracks(ProjektInfo* /*pi*/) {}

@@ -10,6 +10,7 @@
 #include "core/program_listener.h"
 #include "core/sample_conversion_settings.h"
 #include "core/tracked_alloc.h"
+#include "model/effect_transfer.h"
 #include "model/loading_hint.h"
 #include "model/ntsc_country.h"
 #include "model/program_event_model.h"
@@ -162,6 +163,9 @@ void ReleaseSampleBase() {
         TraceLevel(5, "ReleaseSampleBase: %d wave and %d virtual projects still loaded\n", root->sb_ProjektCount,
                    root->sb_PLProjektCount);
     }
+    // A copied effect set belongs to this root: it goes first, while the
+    // root's effect hosts still exist, so no set outlives its root.
+    ClearVideoEffectClipboard();
     SetVideoCacheEntriesSource(nullptr);
     g_SampleBase.store(nullptr, std::memory_order_release);
 

@@ -15,7 +15,9 @@
 #include "model/collage_services.h"
 #include "model/collage_template.h"
 #include "model/cursor_entries.h"
+#include "model/insert_mode.h"
 #include "model/object_effects.h"
+#include "model/open_file_by_type.h"
 #include "model/place_holder_info.h"
 #include "model/template_placeholders.h"
 #include "model/tests/object_queries_test_support.h"
@@ -367,6 +369,27 @@ TEST_F(CollageTest, DropPositionChoosesTheAnchor) {
     EXPECT_EQ(FindTrackIndexOfObject(movie_, collage), 2);
     EXPECT_EQ(collage->ple_StartZeit, 20000);
     EXPECT_EQ(FindTrackOfObjectIn(movie_, dropped), nullptr);  // filled its slot and left
+}
+
+// Opening a collage file in the append mode applies it at the first
+// selected object; it is never opened as the movie.
+TEST_F(CollageTest, OpeningTheFileAppliesItToTheSelection) {
+    Named(Add(0, 0, 12000, SI_FLAG_TITLE, 0, templ_), kCollageObjectName);
+    Placeholder(1, 0, 12000, "A");
+    PlayListEntry* anchor = Select(Add(1, 3000, 8000, SI_FLAG_PICTURE));
+    ResetInsertModeForTests();
+    host_.current = movie_;
+    const int32_t undoBefore = movie_->pi_UndoCount;
+    OpenFileByType(file_.c_str(), -1, 0);
+    host_.current = nullptr;
+    EXPECT_EQ(fake_.loadedPath, file_);
+    EXPECT_EQ(fake_.closed, std::vector<ProjektInfo*>{templ_});
+    PlayListEntry* collage = FindObjectByNameIn(movie_, kCollageObjectName);
+    ASSERT_NE(collage, nullptr);
+    EXPECT_EQ(FindTrackIndexOfObject(movie_, collage), 1);
+    EXPECT_EQ(collage->ple_StartZeit, 3000);
+    EXPECT_EQ(FindTrackOfObjectIn(movie_, anchor), nullptr);  // it filled slot "A"
+    EXPECT_EQ(movie_->pi_UndoCount, undoBefore + 1);            // the collage's step only
 }
 
 TEST_F(CollageTest, FailuresLeaveTheArrangementAndCloseTheTemplate) {

@@ -75,6 +75,14 @@ TEST_F(CursorEntriesTest, NewEntriesTakeTheKindsNameOrTheCallersCutTo29) {
     // 28 bytes and a two-byte character: the character is not split.
     EXPECT_STREQ(Add(MARKER_GENERAL, 0, "0123456789012345678901234567\xC3\xA9")->mle_Name,
                  "0123456789012345678901234567");
+    // No name at all, also over a named template: an empty name.
+    EXPECT_STREQ(Add(MARKER_GENERAL, 0, nullptr)->mle_Name, "");
+    MarkerListEntry* named = Add(MARKER_GENERAL, 0, "named");
+    CursorDescription unnamed{5, 5, 0x7FFF, -0x8000, nullptr};
+    MarkerListEntry* copy = NewCursorEntry(movie_, MARKER_GENERAL, &unnamed, named);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy->mle_Name, "");
+    EXPECT_STREQ(NewCursorEntry(movie_, MARKER_GENERAL, nullptr, nullptr)->mle_Name, "");
     EXPECT_STREQ(GetCursorKindName(MARKER_BPM_QUARTER), "BPM QUARTER");
     EXPECT_STREQ(GetCursorKindName(99), "(unknown)");
 }

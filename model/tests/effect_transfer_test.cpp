@@ -16,7 +16,10 @@
 #include "model/effect_transfer_set.h"
 #include "model/insert_commands_menu.h"
 #include "model/insert_commands_services.h"
+#include "model/insert_mode.h"
 #include "model/media_loader_services.h"
+#include "model/open_file_by_type.h"
+#include "model/sample_base.h"
 #include "model/tests/app_main_frame_test_support.h"
 #include "model/tests/file_kinds_test_support.h"
 #include "model/tests/ripple_test_support.h"
@@ -324,6 +327,41 @@ TEST_F(EffectTransferTest, DropOnOneOfSeveralSelectedVideosAsksOnce) {
     EXPECT_TRUE(ApplyEffectFileToSelection(cfx.c_str(), true));
     EXPECT_EQ(requesters_.Shown().size(), 2u);
     EXPECT_EQ(loader_.targets, (std::vector<PlayListEntry*>{a, b, a, b}));
+}
+
+// Opening an effect file in the append mode takes the same way as the drop:
+// several fitting selected objects are asked about once and each gets it.
+TEST_F(EffectTransferTest, OpeningAnEffectFileAppliesItToTheSelection) {
+    const std::string cfx = File("Style.CFX", Ktrv("SIFX"));
+    PlayListEntry* a = Add(1, 0, 4000, SI_FLAG_VIDEO, 1, true);
+    PlayListEntry* b = Add(2, 0, 4000, SI_FLAG_VIDEO, 2, true);
+    ResetInsertModeForTests();
+    const int32_t objects = static_cast<int32_t>(Take(~0u).size());
+    requesters_.Script(RequesterAction::Press(1));
+    OpenFileByType(cfx.c_str(), -1, 0);
+    EXPECT_EQ(requesters_.Shown().size(), 1u);
+    EXPECT_EQ(loader_.targets, (std::vector<PlayListEntry*>{a, b}));
+    EXPECT_EQ(static_cast<int32_t>(Take(~0u).size()), objects);  // no object of the file itself
+}
+
+// The copied set goes with the root record that it was copied under.
+TEST_F(EffectTransferTest, ReleasingTheRootEmptiesTheClipboard) {
+    EXPECT_TRUE(CopyVideoEffects(Add(1, 0, 1000, SI_FLAG_VIDEO, 7)));
+    ASSERT_EQ(services_.frees, 0);
+    movie_->pi_View = nullptr;
+    host_.current = nullptr;
+    SampleBase* root = GetSampleBase();
+    while (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList)) DeleteProjekt(pi);
+    while (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_ProjektList)) DeleteProjekt(pi);
+    const int freesBefore = services_.frees;
+    ReleaseSampleBase();
+    EXPECT_EQ(services_.frees, freesBefore + 1);  // the clipboard's set, freed with the root
+    // A new root (at whatever address) finds the clipboard empty.
+    ASSERT_TRUE(CreateSampleBase());
+    EXPECT_EQ(GetCopiedVideoEffects(), nullptr);
+    movie_ = CreateMovie("Movie");
+    ASSERT_NE(movie_, nullptr);
+    host_.current = movie_;
 }
 
 TEST_F(EffectTransferTest, CommandModelNamesTheEffectCommands) {

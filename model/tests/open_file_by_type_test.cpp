@@ -3,16 +3,20 @@
 // loader, bad files change nothing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "model/add_file.h"
 #include "model/multitrack_import.h"
+#include "model/object_media_info.h"
 #include "model/open_file_by_type.h"
 #include "model/target_track.h"
 #include "platform/base/hresult.h"
 #include "model/tests/load_file_test_support.h"
+#include "model/tests/template_test_support.h"
 
 namespace {
 
@@ -165,6 +169,90 @@ TEST_F(OpenFileByTypeTest, RenderedEffectFlags) {
     EXPECT_EQ(32u, GetRenderedEffectLoadFlags("/media/a.wav"));
     EXPECT_EQ(32u, GetRenderedEffectLoadFlags(nullptr));
     EXPECT_FALSE(ImportMultiTrackDescription("/media/a.wav", 0));
+}
+
+// Tags as a reader found them, per file name.
+class FakeTags : public IMediaTagServices {
+public:
+    bool HasId3v2Tag(const char* path) override { return v2.contains(template_test::BaseName(path)); }
+    bool ReadId3v2Tags(const char* path, MediaTags* tags) override {
+        *tags = v2.at(template_test::BaseName(path));
+        return true;
+    }
+    std::map<std::string, MediaTags> v2;
+};
+
+TEST_F(OpenFileByTypeTest, NewObjectsTakeTheirMediaTextsFromTheTags) {
+    FakeTags tags;
+    tags.v2["band.wav"] = MediaTags{.album = "", .title = "", .artist = "Band"};
+    tags.v2["full.wav"] = MediaTags{.album = "Live", .title = "C:\\rec\\Song", .artist = ""};
+    SetMediaTagServices(&tags);
+    struct Case {
+        const char* name;
+        const char* album;
+        const char* artist;
+        const char* title;
+    } cases[] = {
+        {"plain.wav", nullptr, nullptr, nullptr},  // no tags: no texts, not the defaults
+        {"band.wav", "unknown", "Band", "band.wav"},
+        {"full.wav", "Live", "unknown", "Song"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string wav = Wav(c.name);
+        const int32_t before = ObjectCount(movie_);
+        OpenFileByType(wav.c_str(), -1, 0);
+        ASSERT_EQ(before + 1, ObjectCount(movie_));
+        PlayListEntry* made = nullptr;
+        for (int32_t t = 0; t < movie_->pi_SampleInfoCount; ++t)
+            for (PlayListEntry* o : Objects(movie_, t))
+                if (template_test::BaseName(o->ple_SourceFileName) == c.name) made = o;
+        ASSERT_NE(made, nullptr);
+        ObjectMediaTexts texts;
+        ASSERT_TRUE(GetObjectMediaInfo(made, &texts));
+        auto same = [](const char* got, const char* want) {
+            return want == nullptr ? got == nullptr : got != nullptr && std::string(got) == want;
+        };
+        EXPECT_TRUE(same(texts.album, c.album)) << (texts.album ? texts.album : "(null)");
+        EXPECT_TRUE(same(texts.artist, c.artist)) << (texts.artist ? texts.artist : "(null)");
+        EXPECT_TRUE(same(texts.title, c.title)) << (texts.title ? texts.title : "(null)");
+    }
+    SetMediaTagServices(nullptr);
+}
+
+// Without fakes for the model's own steps: a picture opened into a template
+// project fills its selected placeholder, in one undo step.
+class OpenIntoTemplateTest : public template_test::TemplateFixture {
+protected:
+    void SetUp() override {
+        TemplateFixture::SetUp();
+        waveImport_.loadOther = [this](const char* path) -> ProjektInfo* {
+            const std::string folder = TempFolder();
+            ProjektParams p = WaveParams("Holiday.jpg", folder.c_str(), SI_FLAG_RAM | SI_FLAG_PICTURE, 1, 4000);
+            ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+            if (pi != nullptr) std::snprintf(pi->pi_SourceFileName, sizeof pi->pi_SourceFileName, "%s", path);
+            return pi;
+        };
+    }
+};
+
+TEST_F(OpenIntoTemplateTest, PictureFillsTheSelectedPlaceholder) {
+    ASSERT_NE(Placeholder(0, 0, 4000, 1, PLACE_HOLDER_MATERIAL_TO_PLACE_HOLDER), nullptr);
+    PlayListEntry* second = Placeholder(0, 10000, 4000, 2, PLACE_HOLDER_MATERIAL_TO_PLACE_HOLDER);
+    ASSERT_NE(second, nullptr);
+    second->ple_Flags |= PLE_SELECTED;
+    const std::string picture = TempPath("Holiday.jpg");
+    WriteBytes(picture, "\xFF\xD8\xFF\xE0 not really a picture");
+    const int32_t undo = movie_->pi_UndoCount;
+    OpenFileByType(picture.c_str(), -1, 0);
+    const auto shapes = Shapes(0);
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(shapes[0].file, "ph1_0.wav");
+    EXPECT_EQ(shapes[1].start, 10000);
+    EXPECT_EQ(shapes[1].id, 2);
+    EXPECT_TRUE(shapes[1].filled);
+    EXPECT_EQ(shapes[1].file, "Holiday.jpg");
+    EXPECT_EQ(movie_->pi_UndoCount, undo + 1);
 }
 
 }  // namespace
