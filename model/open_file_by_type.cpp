@@ -13,6 +13,7 @@
 #include "model/collage_template.h"
 #include "model/effect_transfer.h"
 #include "model/file_kinds.h"
+#include "model/file_traits.h"
 #include "model/insert_mode.h"
 #include "model/load_file_as_object.h"
 #include "model/multitrack_import.h"
@@ -131,10 +132,12 @@ void OpenFileByType(const char* pathIn, int32_t track, uint32_t flags) {
     PlayListEntry* object = nullptr;
     if (!placed) object = LoadFileAsObject(path.c_str(), path.c_str(), target, position, pi, 2, 1, 0, flags, -1);
 
-    // The new object's album, artist and title from the file's tags.
+    // The new object's album, artist and title from the file's tags, its
+    // key mode and sound pool mark from the file's name.
     if (object != nullptr) {
         const std::string unknown = LoadStringTemp(kStringUnknown);
         SetObjectMediaInfo(object, path.c_str(), unknown.c_str(), unknown.c_str(), nullptr);
+        ApplyFileTraitsToObject(object);
     }
 
     // A file that made nothing leaves the movie as it was: no undo step.

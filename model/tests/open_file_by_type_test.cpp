@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "model/add_file.h"
+#include "model/file_traits_services.h"
 #include "model/multitrack_import.h"
+#include "model/object_kinds.h"
 #include "model/object_media_info.h"
 #include "model/open_file_by_type.h"
 #include "model/target_track.h"
@@ -218,6 +220,27 @@ TEST_F(OpenFileByTypeTest, NewObjectsTakeTheirMediaTextsFromTheTags) {
         EXPECT_TRUE(same(texts.title, c.title)) << (texts.title ? texts.title : "(null)");
     }
     SetMediaTagServices(nullptr);
+}
+
+class RecordingKeyMode : public IFileTraitsServices {
+public:
+    bool SetObjectKeyMode(PlayListEntry* ple, uint32_t keyMode) override {
+        keyed.emplace_back(ple, keyMode);
+        return true;
+    }
+    std::vector<std::pair<PlayListEntry*, uint32_t>> keyed;
+};
+
+TEST_F(OpenFileByTypeTest, NewObjectsTakeTheKeyModeTheirNameAsksFor) {
+    RecordingKeyMode traits;
+    SetFileTraitsServices(&traits);
+    OpenFileByType(Wav("plain.wav").c_str(), -1, 0);
+    OpenFileByType(Wav("Studio_blue.wav").c_str(), -1, 0);
+    SetFileTraitsServices(nullptr);
+    ASSERT_EQ(2, ObjectCount(movie_));
+    ASSERT_EQ(traits.keyed.size(), 1u);
+    EXPECT_EQ(template_test::BaseName(traits.keyed[0].first->ple_SourceFileName), "Studio_blue.wav");
+    EXPECT_EQ(traits.keyed[0].second, kKeyModeBlueBox);
 }
 
 // Without fakes for the model's own steps: a picture opened into a template
