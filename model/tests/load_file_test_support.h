@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -160,11 +162,23 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
-// Open file descriptors of the process (every file the code opened and not closed).
+// Open file descriptors of the process (every file the code opened and not
+// closed). The logger's writer thread opens its file for each batch of lines
+// at moments of its own, so a descriptor on a ".log" file is not counted.
 inline int CountOpenDescriptors() {
     int count = 0;
     if (DIR* dir = opendir("/proc/self/fd")) {
-        while (readdir(dir) != nullptr) ++count;
+        while (const dirent* e = readdir(dir)) {
+            char link[64];
+            char target[4096];
+            std::snprintf(link, sizeof link, "/proc/self/fd/%s", e->d_name);
+            const ssize_t n = readlink(link, target, sizeof target - 1);
+            if (n > 0) {
+                const std::string t(target, static_cast<size_t>(n));
+                if (t.ends_with(".log")) continue;
+            }
+            ++count;
+        }
         closedir(dir);
     }
     return count;
