@@ -146,6 +146,10 @@ void EnableProgramBroadcasts(bool enabled) {
 
 void BroadcastObjectEvent(ProjektInfo* pi, PlayListEntry* ple, int event) {
     if (pi == nullptr && ple != nullptr) pi = ProgramEventModel().FindVirtualProjektOfObject(ple);
+    BroadcastObjectEventHeldBy(pi, ple, event);
+}
+
+void BroadcastObjectEventHeldBy(ProjektInfo* pi, PlayListEntry* ple, int event) {
     CallObjectListeners(pi, ple, event);
 
     IProgramEventFollowUps& fu = ProgramEventFollowUps();

@@ -40,6 +40,10 @@ void EnableProgramBroadcasts(bool enabled);
 
 // Object family; a null project is looked up from the object.
 void BroadcastObjectEvent(ProjektInfo* pi, PlayListEntry* ple, int event);
+// The same for a caller that already knows which virtual project holds the
+// object: null means none does (an unlinked object) and is passed on as is,
+// without a walk over every object.
+void BroadcastObjectEventHeldBy(ProjektInfo* holder, PlayListEntry* ple, int event);
 // Events 30..35 with a value; no follow-ups.
 void BroadcastObjectParameterEvent(ProjektInfo* pi, PlayListEntry* ple, int event, int value);
 // Event 10 for every selected object of every track of the project.

@@ -37,6 +37,19 @@ std::atomic<IArrangerServices*> g_installed{nullptr};
 std::mutex g_chapterCounterLock;  // guards g_chapterCounter
 int32_t g_chapterCounter = 1;
 
+// No live object or cursor entry has a chapter id at or above this bound, so
+// a counter at or above it is free without a walk: creating N objects one by
+// one stays linear. Guarded by the list lock (g_ListAccessLock), which every
+// walk of the projects' lists holds. It only grows (ids kept in undo
+// snapshots were below it when taken); ids from anywhere but the two searches
+// below must be announced with NoteChapterIdInUse. After the counter wraps it
+// stays above the counter, and every id is searched for again.
+int64_t g_chapterIdsFreeFrom = 1;
+
+void RaiseChapterIdBound(int64_t id) {
+    if (id >= g_chapterIdsFreeFrom) g_chapterIdsFreeFrom = id + 1;
+}
+
 template <class Visit>
 void ForEachVirtualObject(Visit visit) {
     SampleBase* root = GetSampleBase();
@@ -52,16 +65,23 @@ void ForEachVirtualObject(Visit visit) {
     }
 }
 
+// Whether anything uses `id`; the walk also raises the bound to what it saw.
 bool ChapterIdInUse(int32_t id) {
     bool used = false;
-    ForEachVirtualObject([&](const PlayListEntry& o) { used = used || o.ple_ChapterId == id; });
+    int32_t highest = 0;
+    ForEachVirtualObject([&](const PlayListEntry& o) {
+        used = used || o.ple_ChapterId == id;
+        highest = std::max(highest, o.ple_ChapterId);
+    });
     if (SampleBase* root = GetSampleBase()) {
-        for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr && !used; pi = ListNextAs(pi)) {
+        for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi)) {
             for (auto* m = ListFirstAs<MarkerListEntry>(&pi->pi_CursorList); m != nullptr; m = ListNextAs(m)) {
-                if (m->mle_ChapterId == id) used = true;
+                used = used || m->mle_ChapterId == id;
+                highest = std::max(highest, m->mle_ChapterId);
             }
         }
     }
+    RaiseChapterIdBound(highest);
     return used;
 }
 
@@ -89,10 +109,14 @@ int32_t NextCandidate(int32_t id) { return id >= INT_MAX - 1 ? 1 : id + 1; }
 // the sorted list of every id in use.
 int32_t FirstFreeChapterIdFrom(int32_t from) {
     CListAccess hold;
-    if (!ChapterIdInUse(from)) return from;
+    if (!ChapterIdInUse(from)) {
+        RaiseChapterIdBound(from);
+        return from;
+    }
     const std::vector<int32_t> used = UsedChapterIds();
     int32_t id = NextCandidate(from);
     while (std::binary_search(used.begin(), used.end(), id)) id = NextCandidate(id);
+    RaiseChapterIdBound(id);
     return id;
 }
 
@@ -127,9 +151,25 @@ int32_t NextFreeChapterId() {
     CListAccess lists;
     std::lock_guard<std::mutex> hold(g_chapterCounterLock);
     if (g_chapterCounter >= INT_MAX || g_chapterCounter < 1) g_chapterCounter = 1;
-    const int32_t id = FirstFreeChapterIdFrom(g_chapterCounter);
+    int32_t id = g_chapterCounter;
+    if (id < g_chapterIdsFreeFrom) {
+        id = FirstFreeChapterIdFrom(id);
+    } else {
+        RaiseChapterIdBound(id);
+    }
     g_chapterCounter = id + 1;
     return id;
+}
+
+void NoteChapterIdInUse(int32_t id) {
+    CListAccess lists;
+    RaiseChapterIdBound(id);
+}
+
+void SetChapterIdCounterForTesting(int32_t next) {
+    CListAccess lists;
+    std::lock_guard<std::mutex> hold(g_chapterCounterLock);
+    g_chapterCounter = next;
 }
 
 void InsertObjectSorted(PlayListEntry* ple, SampleInfo* track, bool fromEnd) {
@@ -154,7 +194,7 @@ void InsertObjectSorted(PlayListEntry* ple, SampleInfo* track, bool fromEnd) {
 void DeleteTrackObject(SampleInfo* track, PlayListEntry* ple) {
     if (track == nullptr || ple == nullptr) return;
     ListRemove(&ple->ple_Node, &track->si_PlayListEntryCount, kListLockGlobal);
-    DeletePlayListEntry(ple);
+    DeleteUnlinkedPlayListEntry(ple);
 }
 
 bool CopyTrackObjectsInRange(SampleInfo* source, SampleInfo* target, int32_t from, int32_t to, uint32_t options) {

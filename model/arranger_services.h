@@ -120,7 +120,14 @@ int32_t GetFreeGroupNumber();
 int32_t GetFreeChapterId();
 // The same search starting at a program-wide counter (1 at program start,
 // back to 1 when it reaches INT_MAX); the counter then holds the value after the result.
+// Costs no walk while the counter is above every id in use.
 int32_t NextFreeChapterId();
+// Announces a chapter id put into an object or cursor entry by other means
+// than the two searches above (a project loader restoring stored ids, a
+// command setting one): later searches then never hand it out again.
+void NoteChapterIdInUse(int32_t id);
+// Tests only: puts the program-wide counter where a long session would have it.
+void SetChapterIdCounterForTesting(int32_t next);
 
 // Links the object into the track's object list by ple_StartZeit: searching
 // from the end it goes behind the last object whose start is not greater;

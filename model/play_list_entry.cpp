@@ -10,6 +10,7 @@
 
 #include "core/entry_pool.h"
 #include "core/internal_error.h"
+#include "core/program_events.h"
 #include "core/tracked_alloc.h"
 #include "model/arranger_services.h"
 #include "model/model_entry_pool.h"
@@ -156,6 +157,10 @@ PlayListEntry* CreatePlayListEntry(const char* file, int line, bool bare) {
 }
 
 void FreePlayListEntry(PlayListEntry* ple) {
+    FreePlayListEntryHeldBy(ple, ple != nullptr ? FindVirtualProjektOfObject(ple) : nullptr);
+}
+
+void FreePlayListEntryHeldBy(PlayListEntry* ple, ProjektInfo* holder) {
     if (ple == nullptr) {
         InternalError("No PLE in FreePlayListEntry", "Intern_PLE", 485);
         return;
@@ -202,7 +207,7 @@ void FreePlayListEntry(PlayListEntry* ple) {
     FreeObjectRangeRecords(ple);
     ReleaseSoundtrackRecord(ple);
 
-    BroadcastObjectEvent(FindVirtualProjektOfObject(ple), ple, 1);
+    BroadcastObjectEventHeldBy(holder, ple, 1);
     ple->~PlayListEntry();
     FreeElement(ModelEntryPool(), ple, kPlayListEntryPoolClass);
 }
@@ -212,6 +217,12 @@ int DeletePlayListEntry(PlayListEntry* ple) {
     UnLockSample(ple->ple_SampleInfo);
     FreePlayListEntry(ple);
     return 1;
+}
+
+void DeleteUnlinkedPlayListEntry(PlayListEntry* ple) {
+    if (ple == nullptr) return;
+    UnLockSample(ple->ple_SampleInfo);
+    FreePlayListEntryHeldBy(ple, nullptr);
 }
 
 void CopyPlayListEntry(PlayListEntry* target, const PlayListEntry* source, uint32_t flags) {

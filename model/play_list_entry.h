@@ -209,8 +209,15 @@ PlayListEntry* CreatePlayListEntry(const char* file, int line, bool bare);
 // Frees everything the object owns and returns it to the pool. Does not
 // unlink it and does not drop its use of the sample info (DeletePlayListEntry does).
 void FreePlayListEntry(PlayListEntry* ple);
+// The same when the caller knows which loaded virtual project holds the object
+// (null: none, e.g. it was just unlinked): the removal is announced with that
+// project instead of one found by a walk over every object of every project.
+void FreePlayListEntryHeldBy(PlayListEntry* ple, ProjektInfo* holder);
 // UnLockSample of the object's sample info, then FreePlayListEntry. 0 for null, else 1.
 int DeletePlayListEntry(PlayListEntry* ple);
+// DeletePlayListEntry of an object the caller has just unlinked (or never
+// linked): no project holds it, so none is looked up.
+void DeleteUnlinkedPlayListEntry(PlayListEntry* ple);
 // Copies the whole record (the target keeps its ple_ID unless PLE_COPY_TAKE_ID*),
 // then gives the target its own copies of what the source owns. The list
 // links are copied too: the caller relinks the target.

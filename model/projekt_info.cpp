@@ -373,7 +373,7 @@ void DeleteProjekt(ProjektInfo* pi) {
     FreeDspMarkerList(&pi->pi_DspMarkerList, &pi->pi_DspMarkerCount);
     ClearTemplatePlaceholderList(pi);
     while (ListNode* n = ListRemoveHead(&pi->pi_CopiedEntryList, &pi->pi_CopiedEntryCount, kListLockGlobal))
-        FreePlayListEntry(reinterpret_cast<PlayListEntry*>(n));
+        FreePlayListEntryHeldBy(reinterpret_cast<PlayListEntry*>(n), nullptr);
     FreeUndoHistory(pi);
 
     // A project is in its root list only while loaded (a wave project made

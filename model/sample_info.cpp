@@ -11,8 +11,9 @@
 #include "model/sample_memory.h"
 #include "model/wave_data_file.h"
 
-// Frees an object with everything it owns (the object code).
-void FreePlayListEntry(PlayListEntry* ple);
+// Frees an object with everything it owns (the object code); the holder is
+// the virtual project that still lists it (null: none).
+void FreePlayListEntryHeldBy(PlayListEntry* ple, ProjektInfo* holder);
 
 namespace {
 
@@ -51,7 +52,7 @@ void FreeTrackObjects(SampleInfo* si) {
     while (ListNode* node = ListRemoveHead(&si->si_PlayListEntryList, &si->si_PlayListEntryCount, kListLockGlobal)) {
         auto* ple = reinterpret_cast<PlayListEntry*>(node);
         UnLockSample(ple->ple_SampleInfo);
-        FreePlayListEntry(ple);
+        FreePlayListEntryHeldBy(ple, nullptr);  // unlinked: no project holds it
     }
 }
 

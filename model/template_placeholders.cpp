@@ -148,5 +148,5 @@ void ClearTemplatePlaceholderList(ProjektInfo* pi) {
     if (pi == nullptr) return;
     // The copies hold one use of their media each, given back here.
     while (ListNode* n = ListRemoveHead(&pi->pi_TemplateList, &pi->pi_TemplateCount, kListLockGlobal))
-        DeletePlayListEntry(reinterpret_cast<PlayListEntry*>(n));
+        DeleteUnlinkedPlayListEntry(reinterpret_cast<PlayListEntry*>(n));
 }

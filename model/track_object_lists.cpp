@@ -9,9 +9,7 @@
 void FreeObjectList(NodeList* list, int32_t* count) {
     if (list == nullptr) return;
     while (ListNode* node = ListRemoveHead(list, count, kListLockGlobal)) {
-        auto* ple = reinterpret_cast<PlayListEntry*>(node);
-        UnLockSample(ple->ple_SampleInfo);
-        FreePlayListEntry(ple);
+        DeleteUnlinkedPlayListEntry(reinterpret_cast<PlayListEntry*>(node));
     }
 }
 

@@ -279,6 +279,11 @@ TEST_F(ProgramEventsTest, ObjectEvents) {
     BroadcastObjectEvent(nullptr, Object(0), kObjectEventRemoved);
     EXPECT_EQ(log_, (Log{"a:removed(p0)", "CloseDynamicFxDialogFor(p0)", "NotifyRecorderOfObject",
                          "FrameCacheDropObject(0)", "FrameCacheDropObject(1)"}));
+    // A caller that knows no project holds the object: null is passed on as is.
+    log_.clear();
+    BroadcastObjectEventHeldBy(nullptr, Object(0), kObjectEventRemoved);
+    EXPECT_EQ(log_, (Log{"a:removed(?)", "CloseDynamicFxDialogFor(?)", "NotifyRecorderOfObject",
+                         "FrameCacheDropObject(0)", "FrameCacheDropObject(1)"}));
     // Disabled: no listener, the follow-ups still run.
     log_.clear();
     EnableProgramBroadcasts(false);
