@@ -8,8 +8,11 @@
 // User-interface thread only.
 
 #include <cstdint>
+#include <string>
 
+struct PlayListEntry;
 struct ProjektInfo;
+struct SampleInfo;
 
 // Load flag of OpenFileByType: no usage count for disc and movie projects.
 inline constexpr uint32_t kOpenNoUsageCount = 0x80000;
@@ -18,6 +21,21 @@ inline constexpr uint32_t kOpenNoUsageCount = 0x80000;
 void OpenFileByType(const char* path, int32_t track, uint32_t flags);
 // 160 for a program effect clip or an effect file with a companion, else 32.
 uint32_t GetRenderedEffectLoadFlags(const char* path);
+
+// The sound pool the media explorer shows: instruments whose parts are
+// files of one set, one part chosen for each stretch of the movie.
+class IExplorerSoundPool {
+public:
+    virtual ~IExplorerSoundPool() = default;
+    // The file belongs to one of the pool's part sets.
+    virtual bool ClaimsPath(const char* path) = 0;
+    // The part for a position of the movie; -1 when none.
+    virtual int32_t ChoosePart(int32_t position) = 0;
+    // The part chosen in the explorer: its set and number (0: none chosen).
+    virtual void GetChoice(std::string* partSet, int32_t* part) = 0;
+    // The path of a part's file, folder and name as the pool composes them.
+    virtual std::string PartPath(const std::string& partSet, int32_t part) = 0;
+};
 
 // What opening a file asks of the parts around the model. The defaults
 // answer as a program without them (nothing opens, nothing is selected, no
@@ -52,6 +70,29 @@ public:
     virtual bool HasCompanionFile(const char* /*path*/) { return false; }
     virtual void DrawInvalidatedTracks(ProjektInfo* /*pi*/) {}
     virtual void RefreshExplorerUsedMarks() {}
+
+    // The media explorer's sound pool (null: none) and whether it is shown.
+    virtual IExplorerSoundPool* GetExplorerSoundPool() { return nullptr; }
+    virtual bool IsExplorerSoundPoolShown() { return false; }
+    // Length in samples of the movie and number of tracks a sound pool
+    // file's material spans (0: the file is not known).
+    virtual int32_t GetSoundFileLength(const char* /*path*/) { return 0; }
+    virtual int32_t GetSoundFileTrackCount(const char* /*path*/, bool /*trace*/) { return 0; }
+
+    // Smart pre-listening: whether it can take files now, the explorer's
+    // preview value it is given, and inserting a file through it (null: nothing made).
+    virtual bool IsSmartPreviewAvailable() { return false; }
+    virtual int32_t GetExplorerPreviewValue() { return 0; }
+    virtual PlayListEntry* SmartPreviewInsertFile(const char* /*path*/, int32_t /*previewValue*/) {
+        return nullptr;
+    }
+
+    // The track header's label drawn again.
+    virtual void DrawTrackHeaderName(SampleInfo* /*track*/) {}
+    // Start of the object's own part (behind a transition into it).
+    virtual int32_t GetObjectInnerStart(PlayListEntry* ple);
+    // The movie's frame at a position drawn into the preview.
+    virtual void DrawRealTimeBMPandAvi(ProjektInfo* /*pi*/, int32_t /*position*/) {}
 };
 
 // Null restores the defaults.

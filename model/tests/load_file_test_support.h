@@ -169,7 +169,7 @@ inline int CountOpenDescriptors() {
     int count = 0;
     if (DIR* dir = opendir("/proc/self/fd")) {
         while (const dirent* e = readdir(dir)) {
-            char link[64];
+            char link[320];
             char target[4096];
             std::snprintf(link, sizeof link, "/proc/self/fd/%s", e->d_name);
             const ssize_t n = readlink(link, target, sizeof target - 1);
