@@ -2,6 +2,7 @@
 
 #include <pwd.h>
 #include <shadow.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -23,6 +24,8 @@ namespace {
 
 constexpr const char* kLoginDefs = "/etc/login.defs";
 constexpr const char* kShells = "/etc/shells";
+// The system's code for an account name that names no account.
+constexpr unsigned kErrorNoneMapped = 1332;
 constexpr const char* kAccountsService = "/var/lib/AccountsService/users";
 
 struct Account {
@@ -37,8 +40,7 @@ struct UidRange {
     long max = 60000;
 };
 
-UidRange ReadUidRange(const std::string& file)
-{
+UidRange ReadUidRange(const std::string& file) {
     UidRange range;
     std::ifstream in(file);
     std::string line;
@@ -58,10 +60,21 @@ UidRange ReadUidRange(const std::string& file)
     return range;
 }
 
-std::set<std::string> ReadShells(const std::string& file)
-{
-    std::set<std::string> shells;
+// The login shells; nothing when the list exists but cannot be read. A
+// missing list means the C library's defaults.
+std::optional<std::set<std::string>> ReadShells(const std::string& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        if (errno == ENOENT) {
+            return std::set<std::string>{"/bin/sh", "/bin/csh"};
+        }
+        return std::nullopt;
+    }
     std::ifstream in(file);
+    if (!S_ISREG(st.st_mode) || !in) {
+        return std::nullopt;
+    }
+    std::set<std::string> shells;
     std::string line;
     while (std::getline(in, line)) {
         const size_t start = line.find_first_not_of(" \t");
@@ -74,8 +87,7 @@ std::set<std::string> ReadShells(const std::string& file)
     return shells;
 }
 
-bool IsLoginShell(const std::string& shell, const std::set<std::string>& shells)
-{
+bool IsLoginShell(const std::string& shell, const std::set<std::string>& shells) {
     // An empty shell means /bin/sh to login(1).
     const std::string s = shell.empty() ? "/bin/sh" : shell;
     const size_t slash = s.rfind('/');
@@ -86,8 +98,7 @@ bool IsLoginShell(const std::string& shell, const std::set<std::string>& shells)
     return shells.count(s) != 0;
 }
 
-Account FromPasswd(const passwd& pw)
-{
+Account FromPasswd(const passwd& pw) {
     Account a;
     a.name = pw.pw_name != nullptr ? pw.pw_name : "";
     a.uid = static_cast<long>(pw.pw_uid);
@@ -99,10 +110,10 @@ Account FromPasswd(const passwd& pw)
 // The password database enumeration is not reentrant: one census at a time.
 std::mutex g_enumerationLock;
 
-std::vector<Account> ReadAccounts(const std::string& passwdFile)
-{
+std::vector<Account> ReadAccounts(const std::string& passwdFile) {
     std::vector<Account> accounts;
     if (!passwdFile.empty()) {
+        std::lock_guard<std::mutex> hold(g_enumerationLock);
         FILE* f = std::fopen(passwdFile.c_str(), "re");
         if (f == nullptr) {
             TraceLine("A system error has occurred: %d\r\n", errno);
@@ -123,63 +134,159 @@ std::vector<Account> ReadAccounts(const std::string& passwdFile)
     return accounts;
 }
 
-// Account expiry dates (days since 1970) by name, from the shadow database;
-// empty when it cannot be read.
-std::map<std::string, long> ReadExpiry(const std::string& shadowFile)
-{
-    std::map<std::string, long> expiry;
+// What the shadow database says of an account.
+struct ShadowEntry {
+    long expire = -1;     // days since 1970, -1 when the account never expires
+    bool locked = false;  // password locked ("!..."): no password login at all
+};
+
+ShadowEntry FromShadow(const spwd& sp) {
+    ShadowEntry e;
+    e.expire = sp.sp_expire;
+    e.locked = sp.sp_pwdp != nullptr && sp.sp_pwdp[0] == '!';
+    return e;
+}
+
+// Shadow entries by name; empty when the database cannot be read.
+std::map<std::string, ShadowEntry> ReadShadow(const std::string& shadowFile) {
+    std::map<std::string, ShadowEntry> entries;
     std::lock_guard<std::mutex> hold(g_enumerationLock);
     if (!shadowFile.empty()) {
         FILE* f = std::fopen(shadowFile.c_str(), "re");
         if (f == nullptr) {
-            return expiry;
+            return entries;
         }
         while (const spwd* sp = ::fgetspent(f)) {
-            expiry[sp->sp_namp] = sp->sp_expire;
+            entries[sp->sp_namp] = FromShadow(*sp);
         }
         std::fclose(f);
-        return expiry;
+        return entries;
     }
     ::setspent();
     while (const spwd* sp = ::getspent()) {
-        expiry[sp->sp_namp] = sp->sp_expire;
+        entries[sp->sp_namp] = FromShadow(*sp);
     }
     ::endspent();
-    return expiry;
+    return entries;
 }
 
 // The account service's word on an account: 0 hidden (system account),
 // 1 shown, nothing when it has no entry.
-std::optional<int> SpecialAccountSetting(const std::string& folder, const std::string& name)
-{
+std::optional<int> SpecialAccountSetting(const std::string& folder, const std::string& name) {
     if (name.empty() || name.find('/') != std::string::npos || name[0] == '.') {
         return std::nullopt;
     }
-    const std::string value = plat::ProfileGetString(folder + "/" + name, "User", "SystemAccount", "");
+    const std::string value =
+        plat::ProfileGetString(folder + "/" + name, "User", "SystemAccount", "");
     if (value.empty()) {
         return std::nullopt;
     }
     return plat::EqualsNoCase(value, "true") ? 0 : 1;
 }
 
-long Today()
-{
-    return static_cast<long>(std::time(nullptr) / 86400);
+long Today() { return static_cast<long>(std::time(nullptr) / 86400); }
+
+// Looks one account up in the account source (the system's, or a file).
+std::optional<Account> FindAccount(const std::string& passwdFile, const std::string& name) {
+    if (!passwdFile.empty()) {
+        for (const Account& a : ReadAccounts(passwdFile)) {
+            if (a.name == name) {
+                return a;
+            }
+        }
+        return std::nullopt;
+    }
+    std::vector<char> buffer(16384);
+    passwd pw{};
+    passwd* result = nullptr;
+    if (::getpwnam_r(name.c_str(), &pw, buffer.data(), buffer.size(), &result) != 0 ||
+        result == nullptr) {
+        return std::nullopt;
+    }
+    return FromPasswd(pw);
 }
+
+std::mutex g_sourcesLock;  // guards g_testSources
+std::optional<LogonCensusSources> g_testSources;
 
 }  // namespace
 
-int CountVisibleLogonUsers() { return CountVisibleLogonUsers(LogonCensusSources{}); }
+// The login policy as an open holder sees it.
+struct LoginPolicy {
+    std::set<std::string> shells;
+    std::string passwdFile;  // empty: the system's accounts
+};
 
-int CountVisibleLogonUsers(const LogonCensusSources& sources)
-{
-    const UidRange range = ReadUidRange(sources.loginDefsFile.empty() ? kLoginDefs : sources.loginDefsFile);
-    const std::set<std::string> shells = ReadShells(sources.shellsFile.empty() ? kShells : sources.shellsFile);
+bool OpenLsaPolicy(CLsaPolicyHolder& holder, const LogonCensusSources& sources) {
+    holder.Close();
+    std::optional<std::set<std::string>> shells =
+        ReadShells(sources.shellsFile.empty() ? kShells : sources.shellsFile);
+    if (!shells) {
+        return false;
+    }
+    auto policy = std::make_shared<LoginPolicy>();
+    policy->shells = std::move(*shells);
+    policy->passwdFile = sources.passwdFile;
+    holder.policy_ = std::move(policy);
+    return true;
+}
+
+bool CheckUserForRight(const CLsaPolicyHolder& holder, const char* account, const char* right,
+                       bool* held) {
+    if (held != nullptr) {
+        *held = false;
+    }
+    if (!holder.policy_) {
+        TraceLine("CConfigurationManager::CheckUserForRight no Policy Handle!\n");
+        return false;
+    }
+    const std::optional<Account> found = account != nullptr && *account != '\0'
+                                             ? FindAccount(holder.policy_->passwdFile, account)
+                                             : std::nullopt;
+    if (!found) {
+        TraceLine("LookupAccountName failed! Last error : %u", kErrorNoneMapped);
+        return false;
+    }
+    const bool loginShell = IsLoginShell(found->shell, holder.policy_->shells);
+    const std::string name = right != nullptr ? right : "";
+    if (held != nullptr) {
+        *held = (name == kDenyInteractiveLogonRight && !loginShell) ||
+                (name == kInteractiveLogonRight && loginShell);
+    }
+    return true;
+}
+
+void SetLogonCensusSourcesForTests(const LogonCensusSources* sources) {
+    std::lock_guard<std::mutex> hold(g_sourcesLock);
+    if (sources != nullptr) {
+        g_testSources = *sources;
+    } else {
+        g_testSources.reset();
+    }
+}
+
+int CountVisibleLogonUsers() {
+    LogonCensusSources sources;
+    {
+        std::lock_guard<std::mutex> hold(g_sourcesLock);
+        if (g_testSources) {
+            sources = *g_testSources;
+        }
+    }
+    return CountVisibleLogonUsers(sources);
+}
+
+int CountVisibleLogonUsers(const LogonCensusSources& sources) {
+    const UidRange range =
+        ReadUidRange(sources.loginDefsFile.empty() ? kLoginDefs : sources.loginDefsFile);
     const std::string accountsFolder =
         sources.accountsServiceFolder.empty() ? kAccountsService : sources.accountsServiceFolder;
     const std::vector<Account> accounts = ReadAccounts(sources.passwdFile);
-    const std::map<std::string, long> expiry = ReadExpiry(sources.shadowFile);
+    const std::map<std::string, ShadowEntry> shadow = ReadShadow(sources.shadowFile);
     const long today = sources.today >= 0 ? sources.today : Today();
+    // Without the policy each account counts by the other rules alone.
+    CLsaPolicyHolder policy;
+    OpenLsaPolicy(policy, sources);
 
     int seen = 0;
     int visible = 0;
@@ -189,27 +296,36 @@ int CountVisibleLogonUsers(const LogonCensusSources& sources)
         const std::optional<int> special = SpecialAccountSetting(accountsFolder, a.name);
         bool hidden = false;
         if (a.uid < range.min || a.uid > range.max) {
-            TraceLine("\tAccount is a system account (user id outside %li..%li)\r\n", range.min, range.max);
+            TraceLine("\tAccount is a system account (user id outside %li..%li)\r\n", range.min,
+                      range.max);
             hidden = true;
         }
-        if (!IsLoginShell(a.shell, shells)) {
-            TraceLine("\tAccount has no login shell\r\n");
-            hidden = true;
-        }
-        if (const auto it = expiry.find(a.name); it != expiry.end() && it->second >= 0 && it->second <= today) {
-            TraceLine("\tAccount has expired\r\n");
-            hidden = true;
+        if (const auto it = shadow.find(a.name); it != shadow.end()) {
+            if (it->second.locked) {
+                TraceLine("\tAccount has the UF_ACCOUNTDISABLE-flag\r\n");
+                hidden = true;
+            }
+            if (it->second.expire >= 0 && it->second.expire <= today) {
+                TraceLine("\tAccount has expired\r\n");
+                hidden = true;
+            }
         }
         if (plat::EqualsNoCase(a.name, "Administrator") && special.value_or(0) == 0) {
-            TraceLine("\tAccount is named \"Administrator\" and not explicitly included in the special "
-                      "SpecialAccounts-list.\r\n");
+            TraceLine(
+                "\tAccount is named \"Administrator\" and not explicitly included in the special "
+                "SpecialAccounts-list.\r\n");
             hidden = true;
         }
         if (special && *special == 0) {
             TraceLine("\tAccount was found excluded in the SpecialAccounts-list.\r\n");
             hidden = true;
         }
-        if (hidden) {
+        bool denied = false;
+        if (CheckUserForRight(policy, a.name.c_str(), kDenyInteractiveLogonRight, &denied) &&
+            denied) {
+            TraceLine("\tAccount has the privilege \"SeDenyInteractiveLogonRight\"\r\n");
+            TraceLine("Account is not visible on Logon\r\n");
+        } else if (hidden) {
             TraceLine("Account is not visible on Logon\r\n");
         } else {
             TraceLine("Account is visible on Logon\r\n");
