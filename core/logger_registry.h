@@ -56,6 +56,9 @@ public:
         for (CLoggerRegistryItem* item : items_) fn(*item);
     }
     size_t Count();
+    // Opens the logging console over the registered categories (see
+    // ShowLoggerControlDialog in core/logging_console.h): 0 after OK, -2 after Cancel.
+    int ShowControlDialog();
 
 private:
     std::mutex lock_;   // guards items_

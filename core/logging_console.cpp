@@ -83,6 +83,12 @@ void CLoggerControlDialog::FillList(ILoggerConsoleWindow& window) {
     }
     if (window.GetListCount() > 0) {
         window.SetListSelection(0);
+        // The level edit was left empty while nothing was selected: show the
+        // field first, so taking the values does not find an empty edit and
+        // greet the user with a data error.
+        if (window.HasControl(kModuleLevelEditId)) {
+            window.SetItemText(kModuleLevelEditId, std::to_string(m_moduleLevel));
+        }
         OnSelChangeModuleList(window);
     }
 }
@@ -100,7 +106,8 @@ void CLoggerControlDialog::OnSelChangeModuleList(ILoggerConsoleWindow& window) {
     LoggerCategoryEntry* entry = SelectedEntry(window);
     if (entry == nullptr) return;
     m_moduleLevel = entry->level;
-    if (window.HasControl(kModuleLevelEditId)) window.SetItemText(kModuleLevelEditId, std::to_string(m_moduleLevel));
+    if (window.HasControl(kModuleLevelEditId))
+        window.SetItemText(kModuleLevelEditId, std::to_string(m_moduleLevel));
 }
 
 void CLoggerControlDialog::OnChangeModuleLevel(ILoggerConsoleWindow& window) {
@@ -108,7 +115,8 @@ void CLoggerControlDialog::OnChangeModuleLevel(ILoggerConsoleWindow& window) {
     const int32_t clamped = ClampLogLevel(m_moduleLevel);
     if (clamped != m_moduleLevel) {
         m_moduleLevel = clamped;
-        if (window.HasControl(kModuleLevelEditId)) window.SetItemText(kModuleLevelEditId, std::to_string(clamped));
+        if (window.HasControl(kModuleLevelEditId))
+            window.SetItemText(kModuleLevelEditId, std::to_string(clamped));
     }
     if (LoggerCategoryEntry* entry = SelectedEntry(window)) entry->level = m_moduleLevel;
 }
@@ -116,11 +124,13 @@ void CLoggerControlDialog::OnChangeModuleLevel(ILoggerConsoleWindow& window) {
 bool CLoggerControlDialog::DoDataExchange(ILoggerConsoleWindow& window, bool save) {
     // The module level belongs to the selected category: without one there is
     // nothing to show or take (an empty list must not block OK).
-    const bool moduleLevel = window.HasControl(kModuleLevelEditId) && SelectedEntry(window) != nullptr;
+    const bool moduleLevel =
+        window.HasControl(kModuleLevelEditId) && SelectedEntry(window) != nullptr;
     if (!save) {
         if (moduleLevel) window.SetItemText(kModuleLevelEditId, std::to_string(m_moduleLevel));
         if (window.HasControl(kLogFileEditId)) window.SetItemText(kLogFileEditId, m_fileText);
-        if (window.HasControl(kLoggerLevelEditId)) window.SetItemText(kLoggerLevelEditId, std::to_string(m_globalLevel));
+        if (window.HasControl(kLoggerLevelEditId))
+            window.SetItemText(kLoggerLevelEditId, std::to_string(m_globalLevel));
         return true;
     }
     if (moduleLevel && !TakeLevel(window, kModuleLevelEditId, m_moduleLevel)) return false;
@@ -128,7 +138,9 @@ bool CLoggerControlDialog::DoDataExchange(ILoggerConsoleWindow& window, bool sav
         m_fileText = window.GetItemText(kLogFileEditId);
         m_fileText.resize(plat::Utf8CutPoint(m_fileText, kLogConsoleFileSize));
     }
-    if (window.HasControl(kLoggerLevelEditId) && !TakeLevel(window, kLoggerLevelEditId, m_globalLevel)) return false;
+    if (window.HasControl(kLoggerLevelEditId) &&
+        !TakeLevel(window, kLoggerLevelEditId, m_globalLevel))
+        return false;
     return true;
 }
 
@@ -159,13 +171,18 @@ int ShowLoggerControlDialog() {
     if (dialog.EditSettings(settings) != IDOK) return -2;
 
     // Set and store under the registry's lock, so a category cannot be
-    // unregistered (and destroyed) between the check and the call.
-    std::map<CLoggerRegistryItem*, int32_t> levels;
-    for (const LoggerCategoryEntry& entry : settings.categories) levels[entry.category] = entry.level;
+    // unregistered (and destroyed) between the check and the call. The name
+    // must match too: a category made while the console was open may live at
+    // the address of one that went.
+    std::map<CLoggerRegistryItem*, const LoggerCategoryEntry*> levels;
+    for (const LoggerCategoryEntry& entry : settings.categories) levels[entry.category] = &entry;
     GetLoggerRegistry().ForEach([&](CLoggerRegistryItem& item) {
         const auto found = levels.find(&item);
         if (found == levels.end()) return;
-        item.SetLevel(found->second);
+        char name[kLogConsoleNameSize];
+        item.GetName(name, kLogConsoleNameSize);
+        if (std::strcmp(name, found->second->name) != 0) return;
+        item.SetLevel(found->second->level);
         item.SaveLevel();
     });
     SetLoggerLevel(settings.level);
@@ -174,6 +191,8 @@ int ShowLoggerControlDialog() {
     SaveLoggerLevel();
     return 0;
 }
+
+int CLoggerRegistryImpl::ShowControlDialog() { return ShowLoggerControlDialog(); }
 
 void ResetLoggerSettings() {
     DeleteLoggerCategoriesKey();

@@ -1,3 +1,5 @@
+#include "core/logging_console.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -6,7 +8,6 @@
 
 #include "core/logger.h"
 #include "core/logger_registry.h"
-#include "core/logging_console.h"
 #include "core/logging_console_ui.h"
 #include "core/message_box.h"
 #include "core/tests/logger_test_support.h"
@@ -41,7 +42,9 @@ protected:
         SetLogSizeLimit(size_);
         plat::SetRegistryRootForTests(logger_test::EnvironmentFolder());
     }
-    static void Script(LoggingConsoleAction action) { HeadlessLoggingConsoleUi().Script(std::move(action)); }
+    static void Script(LoggingConsoleAction action) {
+        HeadlessLoggingConsoleUi().Script(std::move(action));
+    }
     static ShownLoggingConsole LastShown() {
         const auto shown = HeadlessLoggingConsoleUi().Shown();
         return shown.empty() ? ShownLoggingConsole{} : shown.back();
@@ -123,13 +126,51 @@ TEST_F(LoggingConsole, CancelChangesNothing) {
     EXPECT_EQ(ShowLoggerControlDialog(), -2);
 }
 
+TEST_F(LoggingConsole, OpenedFromTheRegistrySkipsCategoriesThatWentMeanwhile) {
+    auto going = std::make_unique<CLoggerRegistryItem>("Console test: going", 1);
+    CLoggerRegistryItem staying("Console test: staying", 1);
+    Script(LoggingConsoleAction::Select("Console test: going"));
+    Script(LoggingConsoleAction::TypeModuleLevel("4"));
+    Script(LoggingConsoleAction::Select("Console test: staying"));
+    Script(LoggingConsoleAction::TypeModuleLevel("2"));
+    Script(LoggingConsoleAction::Ok());
+    // The console runs the script; the category goes while it is open.
+    struct GoingWhileOpen final : ILoggingConsoleUi {
+        std::unique_ptr<CLoggerRegistryItem>* going;
+        int RunLoggerControlDialog(CLoggerControlDialog& dialog) override {
+            const int result = HeadlessLoggingConsoleUi().RunLoggerControlDialog(dialog);
+            going->reset();
+            return result;
+        }
+    } ui;
+    ui.going = &going;
+    SetLoggingConsoleUi(&ui);
+    const int result = GetLoggerRegistry().ShowControlDialog();
+    SetLoggingConsoleUi(nullptr);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(staying.GetLevel(), 2);
+    EXPECT_EQ(StoredCategoryLevel("Console test: going"), std::nullopt);
+}
+
+TEST_F(LoggingConsole, OpeningWithCategoriesShowsNoDataError) {
+    CLoggerRegistryItem category("Console test: opening", 3);
+    Script(LoggingConsoleAction::Cancel());
+    EXPECT_EQ(ShowLoggerControlDialog(), -2);
+    const ShownLoggingConsole shown = LastShown();
+    EXPECT_TRUE(shown.dataErrors.empty());
+    EXPECT_FALSE(shown.listItems.empty());
+    EXPECT_GE(shown.selection, 0);
+}
+
 TEST_F(LoggingConsole, LoggerLevelOutOfRangeKeepsTheConsoleOpen) {
+    // A category is listed and selected, as in a running program.
+    CLoggerRegistryItem category("Console test: out of range", 2);
     const int loggerLevel = GetLoggerLevel();
     Script(LoggingConsoleAction::TypeLoggerLevel("7"));
     Script(LoggingConsoleAction::Ok());
     Script(LoggingConsoleAction::TypeLoggerLevel("x"));
     Script(LoggingConsoleAction::Ok());
-    EXPECT_EQ(ShowLoggerControlDialog(), -2);   // the script then ends: cancelled
+    EXPECT_EQ(ShowLoggerControlDialog(), -2);  // the script then ends: cancelled
     const ShownLoggingConsole shown = LastShown();
     ASSERT_EQ(shown.dataErrors.size(), 2u);
     EXPECT_EQ(shown.dataErrors[0], "Please enter an integer between 0 and 5.");
@@ -143,7 +184,7 @@ TEST_F(LoggingConsole, WithoutCategoriesOkStillAppliesTheLoggerLevel) {
     settings.queueLimit = 1234;
     settings.fileSizeLimit = 5678;
     std::snprintf(settings.logFile, sizeof settings.logFile, "%s", "/var/log/x.log");
-    Script(LoggingConsoleAction::TypeModuleLevel("3"));   // no category selected: taken nowhere
+    Script(LoggingConsoleAction::TypeModuleLevel("3"));  // no category selected: taken nowhere
     Script(LoggingConsoleAction::TypeLoggerLevel("4"));
     Script(LoggingConsoleAction::Ok());
     CLoggerControlDialog dialog;
@@ -204,8 +245,10 @@ TEST_F(LoggingConsole, ResetDeletesTheStoredSettings) {
     SaveLoggerLevel();
     ASSERT_TRUE(StoredCategoryLevel("Console test: reset").has_value());
     ResetLoggerSettings();
-    EXPECT_FALSE(plat::RegistryKey::Open(plat::Hive::CurrentUser, GetLoggerCategoriesKey(), false).has_value());
-    EXPECT_FALSE(plat::RegistryKey::Open(plat::Hive::CurrentUser, GetLoggerRegistryKey(), false).has_value());
+    EXPECT_FALSE(plat::RegistryKey::Open(plat::Hive::CurrentUser, GetLoggerCategoriesKey(), false)
+                     .has_value());
+    EXPECT_FALSE(plat::RegistryKey::Open(plat::Hive::CurrentUser, GetLoggerRegistryKey(), false)
+                     .has_value());
 }
 
 }  // namespace
