@@ -138,12 +138,20 @@ std::vector<Account> ReadAccounts(const std::string& passwdFile) {
 struct ShadowEntry {
     long expire = -1;     // days since 1970, -1 when the account never expires
     bool locked = false;  // password locked ("!..."): no password login at all
+    // The day from which the password has expired for good: past its
+    // maximum age and the grace period after it; -1 when it never does.
+    long passwordDead = -1;
 };
 
 ShadowEntry FromShadow(const spwd& sp) {
     ShadowEntry e;
     e.expire = sp.sp_expire;
     e.locked = sp.sp_pwdp != nullptr && sp.sp_pwdp[0] == '!';
+    // A last change of 0 asks for a new password at the next logon: the
+    // account is still offered.
+    if (sp.sp_lstchg > 0 && sp.sp_max >= 0 && sp.sp_inact >= 0) {
+        e.passwordDead = sp.sp_lstchg + sp.sp_max + sp.sp_inact + 1;
+    }
     return e;
 }
 
@@ -307,6 +315,12 @@ int CountVisibleLogonUsers(const LogonCensusSources& sources) {
             }
             if (it->second.expire >= 0 && it->second.expire <= today) {
                 TraceLine("\tAccount has expired\r\n");
+                hidden = true;
+            }
+            if (it->second.passwordDead >= 0 && it->second.passwordDead <= today) {
+                TraceLine(
+                    "\tAccount has NOT the UF_DONT_EXPIRE_PASSWD-flag and usri3_password_expired "
+                    "set.\r\n");
                 hidden = true;
             }
         }

@@ -91,6 +91,15 @@ TEST_F(LogonCensus, LockedAccountsAreDisabled) {
                                    "bert:!$6$salt$hash:19000:0:99999:7:::\n"
                                    "carl:!*:19000:0:99999:7:::\n");
     EXPECT_EQ(Count(passwd), 1);
+
+    // Passwords past their maximum age (90 days) and the grace period (7
+    // days) after it: bert's (changed on day 19900) ended on day 19997, carl
+    // is still in his grace period, and anna must only choose a new one.
+    sources.shadowFile = dir.Write("shadow",
+                                   "anna:$6$h:0:0:90:7:7::\n"
+                                   "bert:$6$h:19900:0:90:7:7::\n"
+                                   "carl:$6$h:19905:0:90:7:7::\n");
+    EXPECT_EQ(Count(passwd), 2);
     // Without a readable shadow database nothing is known to be locked.
     sources.shadowFile = dir.Path("no-shadow");
     EXPECT_EQ(Count(passwd), 3);
