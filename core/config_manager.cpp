@@ -645,7 +645,7 @@ bool CConfigurationManager::DeleteUserDirectories(bool deleteFolders)
     for (const auto& [user, folder] : shared->GetSectionEntries(kUserDirectories)) {
         bool cleared = !deleteFolders || folder.empty();
         if (!cleared) {
-            if (IsAcceptedSettingsFolder(folder)) {
+            if (IsAcceptedSettingsFolder(folder, false)) {
                 cleared = DeleteFolderTree(folder);
             } else {
                 TraceLine("UserDirectories: folder %s of %s is outside the configuration folders and is not "
@@ -669,7 +669,7 @@ bool CConfigurationManager::DeleteAllConfiguration()
     const std::string shared = GetSharedDataFolder();
     Reset();
     bool removed = false;
-    if (IsAcceptedSettingsFolder(shared)) {
+    if (IsAcceptedSettingsFolder(shared, false)) {
         removed = DeleteFolderTree(shared);
     } else {
         // A portable installation keeps its configuration in the program

@@ -127,7 +127,10 @@ public:
     // Copies the program folder's file of that name to path unless path exists.
     bool CopyDefaultFile(const std::string& path, const char* name, const CSecurityAttributes* access);
     // Whether a folder named by a settings file may be used (see above).
-    static bool IsAcceptedSettingsFolder(const std::string& folder);
+    // Without documents, only the program's own configuration and data
+    // roots count: what is deleted as configuration never lies among the
+    // user's documents, whatever a settings file says.
+    static bool IsAcceptedSettingsFolder(const std::string& folder, bool withDocuments = true);
 
 private:
     std::string ReadInstallText(const char* section, const char* key);

@@ -130,7 +130,7 @@ uint64_t SizeOfTree(const std::string& folder)
 
 }  // namespace
 
-bool CConfigurationManager::IsAcceptedSettingsFolder(const std::string& text)
+bool CConfigurationManager::IsAcceptedSettingsFolder(const std::string& text, bool withDocuments)
 {
     std::string folder = text;
     for (char& c : folder) {
@@ -154,7 +154,7 @@ bool CConfigurationManager::IsAcceptedSettingsFolder(const std::string& text)
     std::vector<std::string> roots = {WithoutSlash(plat::ConfigHome()) + "/Tovek",
                                       WithoutSlash(plat::DataHome()) + "/Tovek"};
     const std::string documents = WithoutSlash(plat::UserDir(plat::UserDirKind::Documents));
-    if (documents != WithoutSlash(plat::HomeFolder())) {
+    if (withDocuments && documents != WithoutSlash(plat::HomeFolder())) {
         roots.push_back(documents);
     }
     for (const std::string& root : roots) {

@@ -2,12 +2,11 @@
 // configuration folders; hostile values are refused and nothing outside is
 // created, copied or deleted.
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "core/config_manager.h"
 #include "core/tests/config_manager_test_support.h"
@@ -20,18 +19,18 @@ using ini_test::ModeOf;
 class ConfigSettings : public config_test::ConfigEnvironment {
 protected:
     std::string SharedIni() const { return ConfigHome() + "/Tovek/vidcraft/" + Title() + ".ini"; }
-    std::string UserIni() const { return ConfigHome() + "/Tovek/vidcraft/UserData/" + Title() + ".ini"; }
+    std::string UserIni() const {
+        return ConfigHome() + "/Tovek/vidcraft/UserData/" + Title() + ".ini";
+    }
     // A folder with a file in it, outside every configuration folder.
-    std::string Victim() const
-    {
+    std::string Victim() const {
         dir.Folder("victim");
         dir.Write("victim/precious.txt", "keep me");
         return dir.Path("victim");
     }
 };
 
-TEST_F(ConfigSettings, UserDataPathNoneOrOutsideIsIgnored)
-{
+TEST_F(ConfigSettings, UserDataPathNoneOrOutsideIsIgnored) {
     const std::string fallback = DataHome() + "/Tovek/vidcraft/";
     const std::string inside = DataHome() + "/Tovek/Chosen";
     struct Case {
@@ -42,9 +41,9 @@ TEST_F(ConfigSettings, UserDataPathNoneOrOutsideIsIgnored)
         {"none", fallback},
         {"NONE", fallback},
         {inside, inside + "/"},
-        {dir.Path("victim/sub"), fallback},                          // outside the roots
-        {DataHome() + "/Tovek/../../../victim", fallback},           // climbs out
-        {DataHome() + "/Tovek", fallback},                           // the root itself
+        {dir.Path("victim/sub"), fallback},                 // outside the roots
+        {DataHome() + "/Tovek/../../../victim", fallback},  // climbs out
+        {DataHome() + "/Tovek", fallback},                  // the root itself
         {"relative/folder", fallback},
     };
     for (const Case& c : cases) {
@@ -55,23 +54,23 @@ TEST_F(ConfigSettings, UserDataPathNoneOrOutsideIsIgnored)
     EXPECT_FALSE(Exists(dir.Path("victim")));
 }
 
-TEST_F(ConfigSettings, UserDataPathOfAnotherInstallerIsNotTakenWithProfiles)
-{
+TEST_F(ConfigSettings, UserDataPathOfAnotherInstallerIsNotTakenWithProfiles) {
     const std::string inside = DataHome() + "/Tovek/Installer";
     std::string sid;
     ASSERT_TRUE(CConfigurationManager::GetUserSidString(sid));
-    WriteInstallCfg("[install]\nUserShareConfigAndData=1\nUserInstallID=" + sid + "1\nUserDataPath=" + inside + "\n");
+    WriteInstallCfg("[install]\nUserShareConfigAndData=1\nUserInstallID=" + sid +
+                    "1\nUserDataPath=" + inside + "\n");
     {
         CConfigurationManager m;
         EXPECT_EQ(m.GetUserDataFolder(), Documents() + "/vidcraft/");
     }
-    WriteInstallCfg("[install]\nUserShareConfigAndData=1\nUserInstallID=" + sid + "\nUserDataPath=" + inside + "\n");
+    WriteInstallCfg("[install]\nUserShareConfigAndData=1\nUserInstallID=" + sid +
+                    "\nUserDataPath=" + inside + "\n");
     CConfigurationManager m;
     EXPECT_EQ(m.GetUserDataFolder(), inside + "/");
 }
 
-TEST_F(ConfigSettings, UserDirectoriesPointingElsewhereAreReplaced)
-{
+TEST_F(ConfigSettings, UserDirectoriesPointingElsewhereAreReplaced) {
     WriteInstallCfg("[install]\nUserShareConfigAndData=1\n");
     const std::string user = CConfigurationManager::GetUserName();
     const std::string victim = Victim();
@@ -79,20 +78,21 @@ TEST_F(ConfigSettings, UserDirectoriesPointingElsewhereAreReplaced)
     dir.Folder("home/.config/Tovek");
     ::chmod((ConfigHome() + "/Tovek").c_str(), 0700);
     ASSERT_EQ(::symlink(victim.c_str(), (ConfigHome() + "/Tovek/link").c_str()), 0);
-    for (const std::string& hostile : {victim, ConfigHome() + "/Tovek/link/inner", ConfigHome() + "/Tovek/../x"}) {
+    for (const std::string& hostile :
+         {victim, ConfigHome() + "/Tovek/link/inner", ConfigHome() + "/Tovek/../x"}) {
         dir.Folder("home/.config/Tovek/vidcraft");
         ASSERT_TRUE(plat::ProfileWriteString(SharedIni(), "UserDirectories", user, hostile));
         CConfigurationManager m;
         const std::string folder = m.GetUserConfigFolder();
         EXPECT_EQ(folder, ConfigHome() + "/Tovek/" + user + "/vidcraft/") << hostile;
         m.Reset();
-        EXPECT_EQ(plat::ProfileGetString(SharedIni(), "UserDirectories", user, ""), folder) << hostile;
+        EXPECT_EQ(plat::ProfileGetString(SharedIni(), "UserDirectories", user, ""), folder)
+            << hostile;
     }
     EXPECT_FALSE(Exists(victim + "/inner"));
 }
 
-TEST_F(ConfigSettings, FolderWritableByOthersOnTheWayIsRefused)
-{
+TEST_F(ConfigSettings, FolderWritableByOthersOnTheWayIsRefused) {
     const std::string open = ConfigHome() + "/Tovek/open";
     dir.Folder("home/.config");
     dir.Folder("home/.config/Tovek");
@@ -109,8 +109,7 @@ TEST_F(ConfigSettings, FolderWritableByOthersOnTheWayIsRefused)
     EXPECT_FALSE(CConfigurationManager::IsAcceptedSettingsFolder(""));
 }
 
-TEST_F(ConfigSettings, DeleteAndSizeOnlyTouchFoldersInsideTheConfiguration)
-{
+TEST_F(ConfigSettings, DeleteAndSizeOnlyTouchFoldersInsideTheConfiguration) {
     const std::string victim = Victim();
     {
         CConfigurationManager m;
@@ -133,6 +132,23 @@ TEST_F(ConfigSettings, DeleteAndSizeOnlyTouchFoldersInsideTheConfiguration)
     }
     EXPECT_EQ(ini_test::ReadAll(victim + "/precious.txt"), "keep me");
 
+    // A folder among the documents may hold the user's data, but it is never
+    // deleted as somebody's configuration.
+    {
+        dir.Folder("home/Documents/Letters");
+        dir.Write("home/Documents/Letters/letter.txt", "dear");
+        CConfigurationManager m;
+        CQZIniFilePtr shared = m.GetSharedIni();
+        ASSERT_TRUE(shared->SetString("UserDirectories", "attacker", ""));
+        ASSERT_TRUE(
+            shared->SetString("UserDirectories", "someone", (Documents() + "/Letters").c_str()));
+        EXPECT_TRUE(CConfigurationManager::IsAcceptedSettingsFolder(Documents() + "/Letters"));
+        EXPECT_FALSE(m.DeleteUserDirectories(true));
+        EXPECT_EQ(ini_test::ReadAll(Documents() + "/Letters/letter.txt"), "dear");
+        ASSERT_TRUE(shared->SetString("UserDirectories", "someone", ""));
+        ASSERT_TRUE(shared->SetString("UserDirectories", "attacker", victim.c_str()));
+    }
+
     CConfigurationManager m;
     const std::string shared = m.GetSharedDataFolder();
     EXPECT_FALSE(m.DeleteAllConfiguration());  // the attacker's entry is still refused
@@ -140,8 +156,7 @@ TEST_F(ConfigSettings, DeleteAndSizeOnlyTouchFoldersInsideTheConfiguration)
     EXPECT_EQ(ini_test::ReadAll(victim + "/precious.txt"), "keep me");
 }
 
-TEST_F(ConfigSettings, ProfileCopyRunsOnceAtTheNextStartInsideTheConfigurationOnly)
-{
+TEST_F(ConfigSettings, ProfileCopyRunsOnceAtTheNextStartInsideTheConfigurationOnly) {
     const std::string from = ConfigHome() + "/Tovek/vidcraft/UserData";
     const std::string to = ConfigHome() + "/Tovek/copy/vidcraft";
     {
@@ -153,7 +168,8 @@ TEST_F(ConfigSettings, ProfileCopyRunsOnceAtTheNextStartInsideTheConfigurationOn
     {
         CConfigurationManager m;
         m.GetSharedDataFolder();
-        EXPECT_EQ(plat::ProfileGetString(to + "/" + Title() + ".ini", "Settings", "Value", ""), "42");
+        EXPECT_EQ(plat::ProfileGetString(to + "/" + Title() + ".ini", "Settings", "Value", ""),
+                  "42");
         EXPECT_EQ(ModeOf(to), 0700u);
         EXPECT_EQ(ModeOf(to + "/" + Title() + ".ini"), 0600u);
         EXPECT_EQ(m.GetUserIni()->GetStringText("UserProfiles", "CopyProfilesSrc", "?"), "");
