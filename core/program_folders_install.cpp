@@ -38,18 +38,27 @@ bool IsClassicArea(uint32_t area)
     return area == 0x03 || area == 0x07 || area == 0x08 || area == 0x09 || area == 0x0A || area == 0x60;
 }
 
-// The entry of a settings file, or the default; the program's own file is
-// read through its in-memory copy.
+// The in-memory copy a settings file is read and written through: the
+// program's own file always, any other file while some part of the program
+// holds a copy of it (reading the disk past a copy would miss its changes).
+CQZIniFilePtr CopyOf(const std::string& file, bool programIni)
+{
+    if (programIni) {
+        return GetConfigurationManager()->GetUserIni();
+    }
+    return FindSharedIniFile(file.c_str());
+}
+
+// The entry of a settings file, or the default.
 std::string ReadEntry(const std::string& file, bool programIni, const char* section, const char* key,
                       const std::string& def)
 {
     std::string value = def;
-    if (programIni) {
-        CQZIniFilePtr ini = GetConfigurationManager()->GetUserIni();
-        if (!ini || !ini->FindValue(section, key, value)) {
+    if (CQZIniFilePtr ini = CopyOf(file, programIni)) {
+        if (!ini->FindValue(section, key, value)) {
             value = def;
         }
-    } else {
+    } else if (!programIni) {
         value = plat::ProfileGetString(file, section, key, def);
     }
     if (value.size() > kMaxSettingText) {
@@ -160,6 +169,10 @@ bool WriteInstallSetting(uint32_t kind, const char* section, const char* key, co
     if (UsesProgramIni(kind)) {
         CQZIniFilePtr ini = GetConfigurationManager()->GetUserIni();
         return ini && ini->SetString(section, key, text);
+    }
+    // Through a live copy, and on disk at once like a direct write.
+    if (CQZIniFilePtr ini = CopyOf(installation, false)) {
+        return ini->SetString(section, key, text) && (!ini->IsModified() || ini->Save());
     }
     return WritePrivateProfileStringA(section, key, text, installation.c_str()) != FALSE;
 }

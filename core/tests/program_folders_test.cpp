@@ -213,6 +213,26 @@ TEST_F(ProgramFolders, InstallationSettingsLayerOverTheDefaults)
     EXPECT_EQ(std::memcmp(back, data, 4), 0);
 }
 
+TEST_F(ProgramFolders, InstallationSettingsGoThroughALiveCopyOfTheFile)
+{
+    constexpr uint32_t kKind = (0x03u << 16) | 3;
+    const std::string installation = GetInstallationIniPath(kKind);
+    CQZIniFilePtr held = GetSharedIniFile(installation.c_str());
+    ASSERT_TRUE(held);
+    // A change in the copy, not yet on disk, is what the setting reads.
+    ASSERT_TRUE(held->SetString("Tuner", "channel", "7"));
+    EXPECT_EQ(ReadInstallSetting(kKind, "Tuner", "channel", ""), "7");
+    // A written setting is in the copy at once and on disk.
+    EXPECT_TRUE(WriteInstallSetting(kKind, "Tuner", "band", "UHF"));
+    EXPECT_EQ(held->GetStringText("Tuner", "band", ""), "UHF");
+    EXPECT_EQ(plat::ProfileGetString(installation, "Tuner", "band", ""), "UHF");
+    EXPECT_EQ(plat::ProfileGetString(installation, "Tuner", "channel", ""), "7");
+    // The copy going later writes back nothing that undoes the setting.
+    held.reset();
+    ClearSharedIniFiles();
+    EXPECT_EQ(plat::ProfileGetString(installation, "Tuner", "band", ""), "UHF");
+}
+
 TEST_F(ProgramFolders, InstallationSettingsInTheProgramsOwnFileAndByArea)
 {
     constexpr uint32_t kOwn = 4 | 2;
