@@ -1,18 +1,19 @@
 // Marking the objects behind a position and rippling them.
 
 #include "model/ripple.h"
-#include "model/ripple_internal.h"
 
 #include <set>
 #include <vector>
 
 #include "core/node_list.h"
-#include "model/object_moves_engine.h"
 #include "model/object_moves.h"
+#include "model/object_moves_engine.h"
 #include "model/object_queries.h"
+#include "model/object_stretch_services.h"
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"
 #include "model/projekt_info.h"
+#include "model/ripple_internal.h"
 #include "model/sample_info.h"
 #include "platform/base/hresult.h"
 
@@ -36,7 +37,8 @@ void Combine(HRESULT& total, HRESULT part) {
 template <class F>
 void ForObjectsFromPosition(SampleInfo* track, int32_t position, F&& f) {
     const std::vector<PlayListEntry*> list = ObjectsOf(track);
-    for (auto it = list.rbegin(); it != list.rend() && (*it)->ple_StartZeit >= position; ++it) f(*it);
+    for (auto it = list.rbegin(); it != list.rend() && (*it)->ple_StartZeit >= position; ++it)
+        f(*it);
 }
 
 void MarkTrackFrom(SampleInfo* track, int32_t position, uint32_t bits) {
@@ -48,20 +50,25 @@ void MarkTrackFrom(SampleInfo* track, int32_t position, uint32_t bits) {
 PlayListEntry* FindLastObjectFromPosition(SampleInfo* track, int32_t position) {
     if (track == nullptr) return nullptr;
     PlayListEntry* last = nullptr;
-    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) last = o;
+    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr;
+         o = ListNextAs(o))
+        last = o;
     return last != nullptr && last->ple_StartZeit >= position ? last : nullptr;
 }
 
-PlayListEntry* FindFirstTrackWithObjectFromPosition(ProjektInfo* pi, int32_t position, int32_t first, int32_t last) {
+PlayListEntry* FindFirstTrackWithObjectFromPosition(ProjektInfo* pi, int32_t position,
+                                                    int32_t first, int32_t last) {
     if (pi == nullptr || !ClampRange(pi, &first, &last)) return nullptr;
     const std::vector<SampleInfo*> tracks = TracksOf(pi);
     for (int32_t i = first; i <= last && i < static_cast<int32_t>(tracks.size()); ++i) {
-        if (PlayListEntry* o = FindLastObjectFromPosition(tracks[static_cast<size_t>(i)], position)) return o;
+        if (PlayListEntry* o = FindLastObjectFromPosition(tracks[static_cast<size_t>(i)], position))
+            return o;
     }
     return nullptr;
 }
 
-HRESULT MarkObjectsFromPosition(SampleInfo* track, int32_t position, uint32_t bits, bool withGroupPartners) {
+HRESULT MarkObjectsFromPosition(SampleInfo* track, int32_t position, uint32_t bits,
+                                bool withGroupPartners) {
     if (track == nullptr) return E_INVALIDARG;
     ProjektInfo* pi = withGroupPartners ? FindVirtualProjektOfTrack(track) : nullptr;
     std::vector<SampleInfo*> others;
@@ -87,7 +94,8 @@ HRESULT MarkObjectsFromPosition(SampleInfo* track, int32_t position, uint32_t bi
     return marked ? S_OK : S_FALSE;
 }
 
-HRESULT MarkObjectGroupFromPosition(ProjektInfo* pi, PlayListEntry* ple, int32_t position, uint32_t bits) {
+HRESULT MarkObjectGroupFromPosition(ProjektInfo* pi, PlayListEntry* ple, int32_t position,
+                                    uint32_t bits) {
     if (pi == nullptr || ple == nullptr || bits == 0) return E_INVALIDARG;
     if (ple->ple_GroupNumber == 0) {
         if (ple->ple_StartZeit >= position) ple->ple_Flags |= bits;
@@ -110,14 +118,16 @@ HRESULT MarkObjectsFromPositionAllTracks(ProjektInfo* pi, int32_t position, uint
     return total;
 }
 
-HRESULT MarkObjectsFromPositionInTracks(ProjektInfo* pi, int32_t position, uint32_t bits, int32_t first,
-                                        int32_t last) {
+HRESULT MarkObjectsFromPositionInTracks(ProjektInfo* pi, int32_t position, uint32_t bits,
+                                        int32_t first, int32_t last) {
     if (pi == nullptr || !ClampRange(pi, &first, &last)) return E_INVALIDARG;
     HRESULT total = S_FALSE;
-    if (first == 0 && last == pi->pi_SampleInfoCount - 1) Combine(total, MarkObjectsFromPositionAllTracks(pi, position, bits));
+    if (first == 0 && last == pi->pi_SampleInfoCount - 1)
+        Combine(total, MarkObjectsFromPositionAllTracks(pi, position, bits));
     const std::vector<SampleInfo*> tracks = TracksOf(pi);
     for (int32_t i = first; i <= last && i < static_cast<int32_t>(tracks.size()); ++i)
-        Combine(total, MarkObjectsFromPosition(tracks[static_cast<size_t>(i)], position, bits, true));
+        Combine(total,
+                MarkObjectsFromPosition(tracks[static_cast<size_t>(i)], position, bits, true));
     return total;
 }
 
@@ -129,13 +139,15 @@ bool Overlaps(const PlayListEntry* a, const PlayListEntry* b) {
 
 // Marks the objects of the tracks next to the object's track that overlap
 // it, and their neighbours in turn.
-void SpreadRipplePartners(const std::vector<SampleInfo*>& tracks, PlayListEntry* ple, size_t trackIndex) {
+void SpreadRipplePartners(const std::vector<SampleInfo*>& tracks, PlayListEntry* ple,
+                          size_t trackIndex) {
     ple->ple_Flags3 |= PLE3_RIPPLE_PARTNER;
     for (int step : {-1, 1}) {
         if ((step < 0 && trackIndex == 0) || trackIndex + step >= tracks.size()) continue;
         const size_t next = trackIndex + step;
         for (PlayListEntry* o : ObjectsOf(tracks[next])) {
-            if ((o->ple_Flags3 & PLE3_RIPPLE_PARTNER) == 0 && Overlaps(o, ple)) SpreadRipplePartners(tracks, o, next);
+            if ((o->ple_Flags3 & PLE3_RIPPLE_PARTNER) == 0 && Overlaps(o, ple))
+                SpreadRipplePartners(tracks, o, next);
         }
     }
 }
@@ -166,7 +178,8 @@ void SelectRipplePartnersFromPosition(ProjektInfo* pi, int32_t position, int32_t
         for (PlayListEntry* o : ObjectsOf(tracks[i])) {
             o->ple_Flags3 &= ~PLE3_RIPPLE_PARTNER;
             if ((o->ple_Flags & PLE_SELECTED) != 0) o->ple_Flags3 |= PLE3_RIPPLE_SAVED_SELECTION;
-            if (seed == nullptr && tracks[i]->si_TrackNumber == trackNumber && o->ple_StartZeit >= position) {
+            if (seed == nullptr && tracks[i]->si_TrackNumber == trackNumber &&
+                o->ple_StartZeit >= position) {
                 seed = o;
                 seedTrack = i;
             }
@@ -182,12 +195,13 @@ void SelectRipplePartnersFromPosition(ProjektInfo* pi, int32_t position, int32_t
         }
     }
     for (SampleInfo* t : tracks) {
-        if (FindSelectedObjectOnTrack(t) != nullptr) MarkObjectsFromPosition(t, position, PLE_SELECTED, false);
+        if (FindSelectedObjectOnTrack(t) != nullptr)
+            MarkObjectsFromPosition(t, position, PLE_SELECTED, false);
     }
 }
 
-HRESULT RippleObjectsFromPosition(ProjektInfo* pi, int32_t position, int32_t delta, bool withNeighbours,
-                                  int32_t first, int32_t last) {
+HRESULT RippleObjectsFromPosition(ProjektInfo* pi, int32_t position, int32_t delta,
+                                  bool withNeighbours, int32_t first, int32_t last) {
     if (pi == nullptr) return E_INVALIDARG;
     if (delta == 0) return S_FALSE;
     if (!ClampRange(pi, &first, &last)) return E_INVALIDARG;
@@ -210,6 +224,8 @@ HRESULT RippleObjectsFromPosition(ProjektInfo* pi, int32_t position, int32_t del
         result = E_FAIL;
     } else {
         MoveSelectedObjects(pi, pi, &granted, &tracksDelta, leading, nullptr, kMoveSelectedReal);
+        // Transitions between moved and unmoved objects are rebuilt from the new places.
+        ObjectStretchServices().UpdateProjectTransitions(pi, 0);
         MarkSelectedForRedraw(pi);
     }
     if (withNeighbours) ClearRipplePartners(pi);

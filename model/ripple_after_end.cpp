@@ -20,6 +20,10 @@ using ripple_detail::TracksOf;
 // The ripple snaps upwards with the arranger's snap mode 6.
 constexpr double kSnapUp = 1.0;
 constexpr int kRippleSnapMode = 6;
+// Moving the END entry behind the rippled material: no view follow (margin
+// -1); extend the project, set the range block bit, no preview redraw.
+constexpr int32_t kEndFollowMargin = -1;
+constexpr uint32_t kEndFollowOptions = MCE_EXTEND_PROJECT | MCE_RANGE_BLOCK | MCE_NO_PREVIEW;
 
 int32_t SnappedEnd(ProjektInfo* pi, const PlayListEntry* o) {
     return ArrangerServices().SnapToGridInActiveView(pi, o->ple_EndZeit, kSnapUp, kRippleSnapMode);
@@ -27,7 +31,8 @@ int32_t SnappedEnd(ProjektInfo* pi, const PlayListEntry* o) {
 
 }  // namespace
 
-HRESULT MarkObjectGroupEndingAt(ProjektInfo* pi, PlayListEntry* ple, int32_t snappedPosition, uint32_t bits) {
+HRESULT MarkObjectGroupEndingAt(ProjektInfo* pi, PlayListEntry* ple, int32_t snappedPosition,
+                                uint32_t bits) {
     if (pi == nullptr || ple == nullptr || bits == 0) return E_INVALIDARG;
     if (ple->ple_GroupNumber == 0) {
         if (SnappedEnd(pi, ple) == snappedPosition) ple->ple_Flags |= bits;
@@ -35,32 +40,38 @@ HRESULT MarkObjectGroupEndingAt(ProjektInfo* pi, PlayListEntry* ple, int32_t sna
     }
     for (SampleInfo* t : TracksOf(pi)) {
         for (PlayListEntry* o : ObjectsOf(t)) {
-            if (o->ple_GroupNumber == ple->ple_GroupNumber && SnappedEnd(pi, o) == snappedPosition) o->ple_Flags |= bits;
+            if (o->ple_GroupNumber == ple->ple_GroupNumber && SnappedEnd(pi, o) == snappedPosition)
+                o->ple_Flags |= bits;
         }
     }
     return S_OK;
 }
 
-HRESULT MarkTrackObjectsEndingAt(SampleInfo* track, int32_t position, uint32_t bits, bool withGroup) {
+HRESULT MarkTrackObjectsEndingAt(SampleInfo* track, int32_t position, uint32_t bits,
+                                 bool withGroup) {
     if (track == nullptr) return E_INVALIDARG;
     ProjektInfo* pi = FindVirtualProjektOfTrack(track);
-    const int32_t snapped = ArrangerServices().SnapToGridInActiveView(pi, position, kSnapUp, kRippleSnapMode);
+    const int32_t snapped =
+        ArrangerServices().SnapToGridInActiveView(pi, position, kSnapUp, kRippleSnapMode);
     bool matched = false;
     for (PlayListEntry* o : ObjectsOf(track)) {
         if (SnappedEnd(pi, o) != snapped) continue;
         matched = true;
-        if (withGroup && pi != nullptr && (o->ple_Flags & bits) != bits) MarkObjectGroupEndingAt(pi, o, snapped, bits);
+        if (withGroup && pi != nullptr && (o->ple_Flags & bits) != bits)
+            MarkObjectGroupEndingAt(pi, o, snapped, bits);
         o->ple_Flags |= bits;
     }
     return matched ? S_OK : S_FALSE;
 }
 
-HRESULT MarkObjectsEndingAtInTracks(ProjektInfo* pi, int32_t position, uint32_t bits, int32_t first, int32_t last) {
+HRESULT MarkObjectsEndingAtInTracks(ProjektInfo* pi, int32_t position, uint32_t bits, int32_t first,
+                                    int32_t last) {
     if (pi == nullptr || !ClampRange(pi, &first, &last)) return E_INVALIDARG;
     const std::vector<SampleInfo*> tracks = TracksOf(pi);
     HRESULT total = S_FALSE;
     for (int32_t i = first; i <= last; ++i) {
-        const HRESULT hr = MarkTrackObjectsEndingAt(tracks[static_cast<size_t>(i)], position, bits, true);
+        const HRESULT hr =
+            MarkTrackObjectsEndingAt(tracks[static_cast<size_t>(i)], position, bits, true);
         if (FAILED(hr)) {
             total = hr;
         } else if (!FAILED(total) && hr == S_OK) {
@@ -70,8 +81,9 @@ HRESULT MarkObjectsEndingAtInTracks(ProjektInfo* pi, int32_t position, uint32_t 
     return total;
 }
 
-HRESULT RippleAfterObjectEnd(ProjektInfo* pi, int32_t position, int32_t delta, bool withGroupPartners,
-                             SampleInfo* track, int32_t anchor, SampleInfo* nextTrack, int32_t first, int32_t last) {
+HRESULT RippleAfterObjectEnd(ProjektInfo* pi, int32_t position, int32_t delta,
+                             bool withGroupPartners, SampleInfo* track, int32_t anchor,
+                             SampleInfo* nextTrack, int32_t first, int32_t last) {
     if (pi == nullptr) return E_INVALIDARG;
     if (delta == 0) return S_FALSE;
     SaveObjectSelection(pi);
@@ -108,21 +120,26 @@ HRESULT RippleAfterObjectEnd(ProjektInfo* pi, int32_t position, int32_t delta, b
                         }
                     }
                 }
-                for (PlayListEntry* o : behind) MarkObjectGroupFromPosition(pi, o, o->ple_StartZeit, PLE_SELECTED);
+                for (PlayListEntry* o : behind)
+                    MarkObjectGroupFromPosition(pi, o, o->ple_StartZeit, PLE_SELECTED);
                 if (track != nullptr && anchor > 0) {
                     MarkObjectsFromPosition(track, anchor, PLE_SELECTED, true);
-                    if (nextTrack != nullptr) MarkObjectsFromPosition(nextTrack, anchor, PLE_SELECTED, true);
+                    if (nextTrack != nullptr)
+                        MarkObjectsFromPosition(nextTrack, anchor, PLE_SELECTED, true);
                 }
                 if (FindFirstSelectedObject(pi, &leadingTrack) != nullptr) {
                     ResetMoveState();
                     int32_t again = delta;
-                    MoveSelectedObjects(pi, pi, &again, &tracks, nullptr, nullptr, kMoveSelectedReal);
+                    MoveSelectedObjects(pi, pi, &again, &tracks, nullptr, nullptr,
+                                        kMoveSelectedReal);
                     MarkSelectedForRedraw(pi);
                 }
             }
             const int32_t newEnd = GetEndOfLastObject(pi, 0);
             if (endAtLast) {
-                MoveCursorEntry(pi, end, newEnd, 0, MCE_EXTEND_PROJECT, nullptr);
+                // The END entry follows the material without scrolling the
+                // view, keeps the range block and leaves the preview alone.
+                MoveCursorEntry(pi, end, newEnd, kEndFollowMargin, kEndFollowOptions, nullptr);
             } else if (newEnd > pi->pi_Size) {
                 pi->pi_Size = newEnd;
             }

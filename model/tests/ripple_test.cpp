@@ -1,12 +1,15 @@
 // Ripple and marking from a position: what moves, what stays, and that the
 // selection and refused ripples leave the arrangement as it was.
 
+#include "model/ripple.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 #include "model/object_moves_engine.h"
-#include "model/ripple.h"
+#include "model/object_stretch_services.h"
 #include "model/tests/ripple_test_support.h"
 #include "platform/base/hresult.h"
 
@@ -58,18 +61,34 @@ TEST_F(RippleTest, GroupedAudioOutsideTheRangeMovesWithItsVideo) {
     EXPECT_EQ(v1_->ple_Flags & PLE_NEEDS_REDRAW, 0u);
 }
 
+// Counts the transition rebuilds a ripple asks for.
+class TransitionCounter : public IObjectStretchServices {
+public:
+    void UpdateProjectTransitions(ProjektInfo* pi, int) override { rebuilt.push_back(pi); }
+    std::vector<ProjektInfo*> rebuilt;
+};
+
 TEST_F(RippleTest, AllTracksMoveEverythingFromThePositionOn) {
     Arrange();
+    TransitionCounter transitions;
+    SetObjectStretchServices(&transitions);
     EXPECT_EQ(RippleObjectsFromPosition(movie_, 1000, 250, false, 0, -1), S_OK);
+    // Nothing behind the last object and a refused ripple rebuild nothing.
+    EXPECT_EQ(RippleObjectsFromPosition(movie_, 9000, 250, false, 0, -1), S_OK);
+    EXPECT_EQ(RippleObjectsFromPosition(movie_, 0, -10, false, 0, -1), E_FAIL);
+    SetObjectStretchServices(nullptr);
     const Snapshot expected = {
         {1, 0, 1000, 0}, {1, 1250, 3250, 0}, {4, 1250, 3250, 0}, {5, 2250, 4250, 0}};
     EXPECT_EQ(Take(), expected);
+    // The transitions are rebuilt once, after the move.
+    EXPECT_EQ(transitions.rebuilt, std::vector<ProjektInfo*>{movie_});
 }
 
 TEST_F(RippleTest, NeighboursOverlappingTheFirstMovedObjectMoveAlong) {
     Arrange();
-    PlayListEntry* title = Add(2, 1200, 1800, SI_FLAG_TITLE);   // overlaps v2_ on the next track
-    PlayListEntry* far = Add(3, 1200, 1800, SI_FLAG_PICTURE);   // overlaps the title (and the audio part)
+    PlayListEntry* title = Add(2, 1200, 1800, SI_FLAG_TITLE);  // overlaps v2_ on the next track
+    PlayListEntry* far =
+        Add(3, 1200, 1800, SI_FLAG_PICTURE);  // overlaps the title (and the audio part)
     ASSERT_NE(far, nullptr);
     Select(title);
     EXPECT_EQ(RippleObjectsFromPosition(movie_, 1000, 100, true, 1, 1), S_OK);
@@ -148,7 +167,8 @@ TEST_F(RippleTest, MoveEngineTrialGrantsWhatKeepsStartsAtZero) {
     EXPECT_EQ(ListFirstAs<PlayListEntry>(&Track(1)->si_PlayListEntryList), v1_);
     EXPECT_EQ(v2_->ple_StartZeit, 0);
     EXPECT_EQ(a2_->ple_EndZeit, 2000);
-    EXPECT_FALSE(MoveSelectedObjects(nullptr, nullptr, &dt, &dtr, nullptr, nullptr, kMoveSelectedReal));
+    EXPECT_FALSE(
+        MoveSelectedObjects(nullptr, nullptr, &dt, &dtr, nullptr, nullptr, kMoveSelectedReal));
 }
 
 }  // namespace
