@@ -41,9 +41,8 @@ constexpr double kMaxTempo = 480.0;
 
 }  // namespace
 
-STANDIN bool ReplaceTitleWith3DFile(ProjektInfo*, PlayListEntry*, const char*) { return false; }
-
-STANDIN void SetObjectVolumeDb(PlayListEntry* ple, double decibels, int /*unused*/, int /*redraw*/) {
+STANDIN void SetObjectVolumeDb(PlayListEntry* ple, double decibels, int /*unused*/,
+                               int /*redraw*/) {
     if (ple == nullptr || !std::isfinite(decibels)) return;
     ple->ple_Volume = RoundToInt(std::pow(10.0, decibels * 0.05) * 0xFFFF, 0.5);
 }
@@ -53,14 +52,16 @@ STANDIN int32_t ScalePositionToFileTempo(ProjektInfo* pi, const char* tempoPath,
     const double projectTempo = pi->pi_BPM;
     const double fileTempo = LoadFileServices().GetSoundFileTempo(tempoPath);
     if (!(projectTempo >= kMinTempo && projectTempo <= kMaxTempo)) return position;
-    if (!(fileTempo >= kMinTempo && fileTempo <= kMaxTempo) || fileTempo == projectTempo) return position;
+    if (!(fileTempo >= kMinTempo && fileTempo <= kMaxTempo) || fileTempo == projectTempo)
+        return position;
     if (CountAudibleObjects(pi) != 0) return position;
     const double scaled = position * projectTempo / fileTempo;
     if (!(scaled >= 0.0 && scaled < INT_MAX)) return position;
     return RoundToInt(scaled, 0.5);
 }
 
-STANDIN bool SetObjectLength(ProjektInfo* pi, PlayListEntry* ple, int32_t length, int /*redraw*/, int force) {
+STANDIN bool SetObjectLength(ProjektInfo* pi, PlayListEntry* ple, int32_t length, int /*redraw*/,
+                             int force) {
     if (pi == nullptr || ple == nullptr || length <= 0) return false;
     if ((ObjectMaterial(ple) & kMaterialVideoFile) != 0 && force == 0) return false;
     if (static_cast<int64_t>(GetEndOfLastObject(pi, 0)) + length >= INT_MAX) return false;
@@ -70,8 +71,9 @@ STANDIN bool SetObjectLength(ProjektInfo* pi, PlayListEntry* ple, int32_t length
     return true;
 }
 
-STANDIN bool InsertIntoStoryboardSlot(PlayListEntry* main, PlayListEntry* partner, SampleInfo* partnerTrack,
-                                      ProjektInfo* pi, SampleInfo* sequence, int32_t slot, uint32_t /*flags*/) {
+STANDIN bool InsertIntoStoryboardSlot(PlayListEntry* main, PlayListEntry* partner,
+                                      SampleInfo* partnerTrack, ProjektInfo* pi,
+                                      SampleInfo* sequence, int32_t slot, uint32_t /*flags*/) {
     if (main == nullptr || pi == nullptr || sequence == nullptr) return false;
     auto* at = reinterpret_cast<PlayListEntry*>(
         ListNth(&sequence->si_PlayListEntryList, sequence->si_PlayListEntryCount, slot));
@@ -79,19 +81,26 @@ STANDIN bool InsertIntoStoryboardSlot(PlayListEntry* main, PlayListEntry* partne
     if (at != nullptr) {
         start = at->ple_StartZeit;
     } else {
-        for (auto* o = ListFirstAs<PlayListEntry>(&sequence->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+        for (auto* o = ListFirstAs<PlayListEntry>(&sequence->si_PlayListEntryList); o != nullptr;
+             o = ListNextAs(o))
             start = std::max(start, o->ple_EndZeit);
     }
     const int32_t length = main->ple_EndZeit - main->ple_StartZeit;
     if (length < 0 || static_cast<int64_t>(start) + length > INT_MAX) return false;
     // Nothing moves unless everything can.
-    for (auto* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); track != nullptr; track = ListNextAs(track)) {
-        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
-            if (o->ple_StartZeit >= start && static_cast<int64_t>(o->ple_EndZeit) + length > INT_MAX) return false;
+    for (auto* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); track != nullptr;
+         track = ListNextAs(track)) {
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr;
+             o = ListNextAs(o)) {
+            if (o->ple_StartZeit >= start &&
+                static_cast<int64_t>(o->ple_EndZeit) + length > INT_MAX)
+                return false;
         }
     }
-    for (auto* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); track != nullptr; track = ListNextAs(track)) {
-        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+    for (auto* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); track != nullptr;
+         track = ListNextAs(track)) {
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr;
+             o = ListNextAs(o)) {
             if (o->ple_StartZeit < start) continue;
             o->ple_StartZeit += length;
             o->ple_EndZeit += length;

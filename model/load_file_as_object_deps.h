@@ -1,17 +1,11 @@
 #pragma once
-// STAND-INS: functions of neighbouring parts (creating the object of a
-// loaded media project, the arranger's volume,
-// tempo, length, storyboard slot and grouping operations, the 3D title
-// replacement) that loading a file as an object calls and that are not in
-// the tree yet. Their definitions in load_file_as_object_deps.cpp are weak:
-// the real definitions replace them at link time. Remove each one as its
-// real counterpart arrives.
-//
-// Each does the smallest real thing the media path needs: a loaded wave
-// project becomes one object per channel sample on consecutive tracks at
-// the free place (or in a slot of the sequence), with the -6 dB of new
-// audio objects; everything that belongs to video, pictures, titles, 3D
-// and synthesizer material is left to the real definitions.
+// Functions of neighbouring parts that loading a file as an object calls.
+// Creating the object of a loaded media project (import_project_object.cpp)
+// and the 3D title replacement (title_3d_replace.cpp) are real; the rest are
+// STAND-INS (the arranger's volume, tempo, length, storyboard slot and
+// grouping operations) not in the tree yet. Their definitions in
+// load_file_as_object_deps.cpp are weak: the real definitions replace them
+// at link time. Remove each one as its real counterpart arrives.
 
 #include <cstdint>
 
@@ -32,8 +26,9 @@ inline constexpr uint32_t kCreateObjectNoVolumeDrop = 0x400000;  // bit 22
 // inserts it as objects of the project (null: the current project) on the
 // track at the position (INT_MAX: the free place behind the content). The
 // last object made, or null.
-PlayListEntry* CreateObjectFromLoadedProject(ProjektInfo* wave, int32_t track, int32_t position, ProjektInfo* pi,
-                                             uint32_t insertOptions, uint32_t objectFlags2, uint32_t options);
+PlayListEntry* CreateObjectFromLoadedProject(ProjektInfo* wave, int32_t track, int32_t position,
+                                             ProjektInfo* pi, uint32_t insertOptions,
+                                             uint32_t objectFlags2, uint32_t options);
 // Replaces a title object by a 3D title file at the same place; true when replaced.
 bool ReplaceTitleWith3DFile(ProjektInfo* pi, PlayListEntry* title, const char* path);
 
@@ -51,7 +46,8 @@ bool SetObjectLength(ProjektInfo* pi, PlayListEntry* ple, int32_t length, int re
 // track: they take the slot's start and everything from there on moves
 // behind them. False when the object, project or track is missing.
 bool InsertIntoStoryboardSlot(PlayListEntry* main, PlayListEntry* partner, SampleInfo* partnerTrack,
-                              ProjektInfo* pi, SampleInfo* sequenceTrack, int32_t slot, uint32_t flags);
+                              ProjektInfo* pi, SampleInfo* sequenceTrack, int32_t slot,
+                              uint32_t flags);
 // Gives both objects one fresh group number.
 void GroupObjectPair(PlayListEntry* a, PlayListEntry* b);
 // The media project's information text names the program's maker.

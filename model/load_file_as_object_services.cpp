@@ -6,12 +6,14 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "core/path_helpers.h"
 #include "core/program_events.h"
+#include "model/projekt_info.h"
 #include "platform/text/nocase.h"
 
 namespace {
@@ -22,6 +24,12 @@ ILoadFileServices& DefaultServices() {
     static ILoadFileServices services;
     return services;
 }
+
+// Tempos a media file may hand to a movie, and the one every file without
+// a tempo of its own reports.
+constexpr double kMinMediaTempo = 2.0;
+constexpr double kMaxMediaTempo = 480.0;
+constexpr double kPlainTempo = 120.0;
 
 // ".S3D" files are small text files; a longer line is no key line of ours.
 constexpr size_t kS3DLineLimit = 4096;
@@ -42,7 +50,8 @@ int32_t ReadS3DValue(const char* path, const char* key, int32_t fallback) {
         char* end = nullptr;
         errno = 0;
         const long value = std::strtol(digits, &end, 10);
-        if (end == digits || errno == ERANGE || value < INT32_MIN || value > INT32_MAX) return fallback;
+        if (end == digits || errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
+            return fallback;
         return static_cast<int32_t>(value);
     }
     return fallback;
@@ -54,12 +63,24 @@ void ILoadFileServices::BroadcastObjectEvent(ProjektInfo* pi, PlayListEntry* ple
     ::BroadcastObjectEvent(pi, ple, event);
 }
 
+bool ILoadFileServices::AdoptMediaTempo(ProjektInfo* pi, ProjektInfo* media,
+                                        bool /*musicalRaster*/) {
+    if (pi == nullptr || media == nullptr) return false;
+    const double tempo = media->pi_BPM;
+    if (!(tempo >= kMinMediaTempo && tempo <= kMaxMediaTempo) ||
+        std::fabs(tempo - kPlainTempo) < 1e-9)
+        return false;
+    return SetProjektTempo(pi, tempo, false, false);
+}
+
 ILoadFileServices& LoadFileServices() {
     ILoadFileServices* installed = g_installed.load(std::memory_order_acquire);
     return installed != nullptr ? *installed : DefaultServices();
 }
 
-void SetLoadFileServices(ILoadFileServices* services) { g_installed.store(services, std::memory_order_release); }
+void SetLoadFileServices(ILoadFileServices* services) {
+    g_installed.store(services, std::memory_order_release);
+}
 
 bool IsS3DFile(const char* path, std::string* baseName) {
     if (path == nullptr || !HasExtension(path, ".S3D")) return false;

@@ -32,7 +32,9 @@ public:
     // Sound pool: a file's length (-1 when the pool does not know it), that
     // length adapted to a project, and the file's tempo (0 when unknown).
     virtual int32_t GetSoundFileLength(const char* /*path*/) { return -1; }
-    virtual int32_t GetAdaptedSoundFileLength(ProjektInfo* /*pi*/, const char* /*path*/) { return -1; }
+    virtual int32_t GetAdaptedSoundFileLength(ProjektInfo* /*pi*/, const char* /*path*/) {
+        return -1;
+    }
     virtual double GetSoundFileTempo(const char* /*path*/) { return 0.0; }
 
     // A rendered effect file with companion data (the video cleaning part).
@@ -50,22 +52,27 @@ public:
     virtual int32_t GetTransitionLength(PlayListEntry* /*ple*/) { return 0; }
     // Gives the object the transition of the file (type 9) with the old
     // length; the new transition length.
-    virtual int32_t ApplyTransitionType(PlayListEntry* /*left*/, const char* /*path*/, int32_t oldLength) {
+    virtual int32_t ApplyTransitionType(PlayListEntry* /*left*/, const char* /*path*/,
+                                        int32_t oldLength) {
         return oldLength;
     }
     // The 3D transition of a base name between the object and the next one;
     // non-zero when it was set.
-    virtual int Set3DTransition(PlayListEntry* /*left*/, const char* /*baseName*/, int32_t /*defaultLength*/,
-                                int32_t /*staticLength*/) {
+    virtual int Set3DTransition(PlayListEntry* /*left*/, const char* /*baseName*/,
+                                int32_t /*defaultLength*/, int32_t /*staticLength*/) {
         return 0;
     }
 
     // Titles. ApplyTitleFile: 1 applied, 2 the file becomes a new object,
     // 0 the file is no title (it goes on as media).
-    virtual int ApplyTitleFile(PlayListEntry* /*target*/, const char* /*path*/, uint32_t /*flags*/) { return 0; }
+    virtual int ApplyTitleFile(PlayListEntry* /*target*/, const char* /*path*/,
+                               uint32_t /*flags*/) {
+        return 0;
+    }
     virtual std::string Get3DTitleText(PlayListEntry* /*ple*/) { return std::string(); }
     // A title object made from a title file at the position, or null.
-    virtual PlayListEntry* AddTitleObject(ProjektInfo* /*pi*/, int32_t /*position*/, const char* /*nameAndExtension*/) {
+    virtual PlayListEntry* AddTitleObject(ProjektInfo* /*pi*/, int32_t /*position*/,
+                                          const char* /*nameAndExtension*/) {
         return nullptr;
     }
     // Replaces the title text of the object through the hidden rich-edit
@@ -92,6 +99,66 @@ public:
     virtual void DrawPreviewFrame(ProjektInfo* /*pi*/, int32_t /*position*/) {}
     // An audio CD track: the recording selection command goes to the project's view.
     virtual void StartRecordingSelection(ProjektInfo* /*pi*/) {}
+
+    // Making an object from the import project.
+    // The wait cursor while the object is made (on, then off).
+    virtual void ShowWaitCursor(bool /*on*/) {}
+    // Media on a CD drive: the disc's volume name is stored in the media project.
+    virtual void StoreSourceVolumeName(ProjektInfo* /*media*/) {}
+    // The position fitted to the beat grid of the media's own tempo.
+    virtual int32_t AlignPositionToMediaTempo(ProjektInfo* /*pi*/, ProjektInfo* /*media*/,
+                                              int32_t position) {
+        return position;
+    }
+    // The first sound of a movie gives it its tempo: a musical-raster
+    // project (pi_GridMode 6) adjusts its bars and raster as well. The
+    // default takes the media's tempo when it is valid (2 to 480) and not
+    // the 120 BPM every file without a tempo of its own reports. True when
+    // the movie took the tempo.
+    virtual bool AdoptMediaTempo(ProjektInfo* pi, ProjektInfo* media, bool musicalRaster);
+    // A picture's side file (framing kept beside the picture), when the option asks for it.
+    virtual void ApplyPictureSideFile(PlayListEntry* /*ple*/) {}
+    // Storyboard draw modes that show the whole project fit their views to its length.
+    virtual void FitViewsToProjectLength(ProjektInfo* /*pi*/, bool /*redraw*/) {}
+    // Starts the synthesizer of a new synthesizer object (after the short
+    // wait the engine needs between insertion and start).
+    virtual void InitObjectSynth(PlayListEntry* /*ple*/) {}
+    // Brings the music features of the movie up to date after an insertion.
+    virtual void RefreshMusicFeatures(ProjektInfo* /*pi*/) {}
+
+    // Inserting a media project as objects.
+    // The media is an animated GIF: it loops like media without a length of its own.
+    virtual bool IsAnimatedGifProjekt(ProjektInfo* /*media*/) { return false; }
+    // Synthesizer objects: the first object of an insert gets new synthesizer
+    // data (previous null), each later one shares the data of the previous one.
+    virtual void AttachSynthData(PlayListEntry* /*ple*/, PlayListEntry* /*previous*/) {}
+    // The synthesizer engine's sample rate; 0 without an engine.
+    virtual int32_t GetSynthEngineSampleRate() { return 0; }
+    // The sound pool records the object's file; true when it did.
+    virtual bool RegisterSoundPoolObject(PlayListEntry* /*ple*/) { return false; }
+    // A 3D title gets its 3D record, any other 3D or effect object its effect data.
+    virtual void SetUpEffectObjectData(PlayListEntry* /*ple*/) {}
+    // The object's effects re-applied for its new place.
+    virtual void RefreshObjectEffects(ProjektInfo* /*pi*/, PlayListEntry* /*ple*/) {}
+    // A video of mixed ".QZM" media gets its mixing record.
+    virtual void CreateVideoMixingRecord(PlayListEntry* /*ple*/) {}
+    // A title object gets its title data when it has none.
+    virtual void EnsureTitleData(PlayListEntry* /*ple*/) {}
+    // The frame window of the picture or title media has its first state bit set.
+    virtual bool IsPictureWindowStateSet(ProjektInfo* /*media*/) { return false; }
+    // A visual object without a frame size takes the size of its media.
+    virtual void StoreObjectFrameSize(PlayListEntry* /*ple*/) {}
+
+    // Replacing a title by a 3D title file.
+    // The text of the title as the open title editor shows it; false when
+    // the editor is not open (the title is then not replaced).
+    virtual bool GetOpenTitleEditorText(PlayListEntry* /*title*/, std::string* /*text*/) {
+        return false;
+    }
+    // Gives a 3D title object its text.
+    virtual void Set3DTitleText(PlayListEntry* /*ple*/, const std::string& /*text*/) {}
+    // Opens the 3D editor for a 3D title object.
+    virtual void EditX3dObject(ProjektInfo* /*pi*/, PlayListEntry* /*ple*/) {}
 
     // The program-wide object broadcast (a seam so that the events this code
     // sends can be followed; the default is the real broadcast).

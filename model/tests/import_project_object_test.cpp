@@ -1,13 +1,16 @@
 // A loaded wave project becomes an audio object of the movie; media that
 // needs a video reader is refused without changing the arrangement.
 
+#include "model/import_project_object.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 
-#include "model/import_project_object.h"
+#include "model/cursor_entries.h"
 #include "model/object_queries.h"
+#include "model/program_settings.h"
 #include "model/tests/load_file_test_support.h"
 #include "model/wave_file_open.h"
 
@@ -28,7 +31,8 @@ TEST_F(ImportProjectObjectTest, WaveProjectBecomesAnAudioObjectAtTheSnappedPosit
     ProjektInfo* wave = OpenWave("Take.wav", WavSpec{.frames = 2500});
     ASSERT_NE(wave, nullptr);
 
-    PlayListEntry* ple = CreateObjectFromLoadedProject(wave, 1, 4321, movie_, 0, 0, kCreateObjectKeepTrack);
+    PlayListEntry* ple =
+        CreateObjectFromLoadedProject(wave, 1, 4321, movie_, 0, 0, kCreateObjectKeepTrack);
 
     ASSERT_NE(ple, nullptr);
     EXPECT_EQ(GetSampleBase()->sb_CurrentWaveProjekt, wave);
@@ -46,7 +50,8 @@ TEST_F(ImportProjectObjectTest, VideoMaterialAndBadTargetsLeaveTheMovieAlone) {
     const auto before = Observe(movie_);
 
     EXPECT_EQ(CreateObjectFromLoadedProject(nullptr, 1, 0, movie_, 0, 0, 0), nullptr);
-    EXPECT_EQ(CreateObjectFromLoadedProject(wave, 1, 0, wave, 0, 0, 0), nullptr);  // not a virtual project
+    EXPECT_EQ(CreateObjectFromLoadedProject(wave, 1, 0, wave, 0, 0, 0),
+              nullptr);  // not a virtual project
     auto* first = ListFirstAs<SampleInfo>(&wave->pi_SampleInfoList);
     ASSERT_NE(first, nullptr);
     const uint32_t saved = first->si_Flags;
@@ -60,6 +65,130 @@ TEST_F(ImportProjectObjectTest, VideoMaterialAndBadTargetsLeaveTheMovieAlone) {
     EXPECT_FALSE(MediaCanBecomeObject(kMaterialVideoFile));
     EXPECT_TRUE(MediaCanBecomeObject(kMaterialPicture));
     EXPECT_TRUE(MediaCanBecomeObject(kMaterialAudio));
+}
+
+TEST_F(ImportProjectObjectTest, TheRootsImportProjectBecomesTheObject) {
+    ProjektInfo* wave = OpenWave("Import.wav", WavSpec{.frames = 3000});
+    ASSERT_NE(wave, nullptr);
+    GetSampleBase()->sb_CurrentWaveProjekt = nullptr;
+    const auto before = Observe(movie_);
+    EXPECT_EQ(CreateObjectFromImportProject(1, 0, movie_, 0, 0, kCreateObjectKeepTrack), nullptr);
+    EXPECT_EQ(Observe(movie_), before);
+
+    GetSampleBase()->sb_CurrentWaveProjekt = wave;
+    PlayListEntry* ple =
+        CreateObjectFromImportProject(2, 2000, movie_, 0, 0, kCreateObjectKeepTrack);
+    ASSERT_NE(ple, nullptr);
+    EXPECT_EQ(ple->ple_Projekt, wave);
+    EXPECT_EQ(Objects(movie_, 2).size(), 1u);
+    EXPECT_EQ(ple->ple_StartZeit, 2000);
+}
+
+// The first sound of a movie brings the tempo and metre of its own; a file
+// without a tempo of its own (120 BPM) or a later sound leaves the tempo.
+TEST_F(ImportProjectObjectTest, FirstSoundGivesTheMovieItsTempo) {
+    movie_->pi_RasterOn = 0;
+    ProjektInfo* plain = OpenWave("Plain.wav", WavSpec{.frames = 1000});
+    ASSERT_NE(plain, nullptr);
+    const int32_t metre[2] = {movie_->pi_BarMeasures[0], movie_->pi_BarMeasures[1]};
+    plain->pi_BarMeasures[0] = 7;
+    ASSERT_NE(CreateObjectFromLoadedProject(plain, 1, 0, movie_, 0, 0, kCreateObjectKeepTrack),
+              nullptr);
+    EXPECT_DOUBLE_EQ(movie_->pi_BPM, 120.0);
+    EXPECT_EQ(movie_->pi_BarMeasures[0], metre[0]);
+    EXPECT_EQ(movie_->pi_RasterOn, 1);
+    EXPECT_EQ(movie_->pi_RasterUnit, 2);
+    for (int32_t t = 0; t < kTrackCount; ++t)
+        for (PlayListEntry* o : Objects(movie_, t)) DeleteTrackObject(Track(movie_, t), o);
+
+    ProjektInfo* loop = OpenWave("Loop128.wav", WavSpec{.frames = 1000});
+    ASSERT_NE(loop, nullptr);
+    loop->pi_BPM = 128.0;
+    loop->pi_BarMeasures[0] = 3;
+    loop->pi_BarMeasures[1] = 4;
+    ASSERT_NE(CreateObjectFromLoadedProject(loop, 1, 0, movie_, 0, 0, kCreateObjectKeepTrack),
+              nullptr);
+    EXPECT_DOUBLE_EQ(movie_->pi_BPM, 128.0);
+    EXPECT_EQ(movie_->pi_BarMeasures[0], 3);
+    EXPECT_EQ(movie_->pi_BarMeasures[1], 4);
+
+    ProjektInfo* later = OpenWave("Loop100.wav", WavSpec{.frames = 1000});
+    ASSERT_NE(later, nullptr);
+    later->pi_BPM = 100.0;
+    ASSERT_NE(CreateObjectFromLoadedProject(later, 2, 0, movie_, 0, 0, kCreateObjectKeepTrack),
+              nullptr);
+    EXPECT_DOUBLE_EQ(movie_->pi_BPM, 128.0);
+}
+
+// Code running inside the call (editors, nested loads) may change other
+// bits of the program-wide flag word; only the bits the call set go back.
+class FlagFlippingServices : public load_test::RecordingLoadServices {
+public:
+    void ShowWaitCursor(bool on) override { cursor.push_back(on); }
+    void RefreshMusicFeatures(ProjektInfo*) override {
+        ProgramSettingsAccess settings;
+        settings->Flags = static_cast<int32_t>(static_cast<uint32_t>(settings->Flags) | kOtherBit);
+    }
+    static constexpr uint32_t kOtherBit = 1u << 27;
+    std::vector<bool> cursor;
+};
+
+TEST_F(ImportProjectObjectTest, FlagWordKeepsChangesMadeMeanwhile) {
+    FlagFlippingServices services;
+    SetLoadFileServices(&services);
+    const int32_t saved = ProgramSettingsSnapshot().Flags;
+    {
+        ProgramSettingsAccess settings;
+        settings->Flags = 0x8000;  // one of the call's own bits already set
+    }
+    ProjektInfo* wave = OpenWave("Flags.wav", WavSpec{.frames = 1000});
+    ASSERT_NE(wave, nullptr);
+
+    ASSERT_NE(CreateObjectFromLoadedProject(wave, 1, 0, movie_, 0, 0, kCreateObjectKeepTrack),
+              nullptr);
+
+    const uint32_t flags = static_cast<uint32_t>(ProgramSettingsSnapshot().Flags);
+    EXPECT_EQ(flags & kCreatingObjectFlags, 0x8000u);
+    EXPECT_NE(flags & FlagFlippingServices::kOtherBit, 0u);
+    EXPECT_EQ(services.cursor, (std::vector<bool>{true, false}));
+    SetLoadFileServices(&loadServices_);
+    ProgramSettingsAccess settings;
+    settings->Flags = saved;
+}
+
+// In a storyboard the new object goes into the slot at the drop place; an
+// END marker at the content end stays at the content end.
+TEST_F(ImportProjectObjectTest, StoryboardSlotTakesTheObjectAndTheEndMarkerFollows) {
+    constexpr uint32_t kPlace = kCreateObjectKeepTrack | kCreateObjectKeepPosition;
+    ProjektInfo* first = OpenWave("SlotA.wav", WavSpec{.frames = 1000});
+    ASSERT_NE(CreateObjectFromLoadedProject(first, 0, 20000, movie_, 0, 0, kPlace), nullptr);
+    ProjektInfo* second = OpenWave("SlotB.wav", WavSpec{.frames = 2000});
+    ASSERT_NE(CreateObjectFromLoadedProject(second, 0, 21000, movie_, 0, 0, kPlace), nullptr);
+    MarkerListEntry* end = FindCursorEntry(movie_, MARKER_END, nullptr);
+    ASSERT_NE(end, nullptr);
+    MoveCursorEntry(movie_, end, 23000, 0, 0, nullptr);
+    ASSERT_EQ(GetEndCursorPos(movie_), 23000);
+    int32_t table[2];
+    {
+        ProgramSettingsAccess settings;
+        table[0] = settings->DrawModeTable[0];
+        table[1] = settings->DrawModeTable[1];
+        settings->DrawModeTable[0] = 0x4;
+        settings->DrawModeTable[1] = 0x100;
+    }
+    movie_->pi_DrawMode = 1;
+
+    ProjektInfo* inserted = OpenWave("SlotNew.wav", WavSpec{.frames = 500});
+    PlayListEntry* ple = CreateObjectFromLoadedProject(inserted, 0, 1, movie_, 0, 0, 0);
+
+    ASSERT_NE(ple, nullptr);
+    EXPECT_EQ(Spans(movie_, 0), (std::vector<std::pair<int32_t, int32_t>>{
+                                    {20000, 21000}, {21000, 21500}, {21500, 23500}}));
+    EXPECT_EQ(GetEndCursorPos(movie_), 23500);
+    movie_->pi_DrawMode = 0;
+    ProgramSettingsAccess settings;
+    settings->DrawModeTable[0] = table[0];
+    settings->DrawModeTable[1] = table[1];
 }
 
 }  // namespace
