@@ -4,22 +4,24 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "core/message_box.h"
 #include "core/node_list.h"
+#include "core/path_helpers.h"
 #include "core/requester_questions.h"
 #include "model/arranger_services.h"
 #include "model/free_length_projekt.h"
+#include "model/load_file_as_object_services.h"
 #include "model/object_colours.h"
 #include "model/object_effects.h"
 #include "model/object_kinds.h"
 #include "model/object_moves_services.h"
-#include "model/object_queries_services.h"
 #include "model/object_queries.h"
+#include "model/object_queries_services.h"
 #include "model/object_stretch.h"
 #include "model/play_list_entry.h"
 #include "model/program_settings.h"
@@ -51,6 +53,14 @@ constexpr int32_t kEffectPicture = 77;
 constexpr int32_t kEffectMovieOption = 84;
 // ple_Flags4 of a video that is no video effect clip.
 constexpr uint32_t kFlags4PlainVideo = 0x80000000u;
+// ple_Flags2 of an object whose file the sound pool knows.
+constexpr uint32_t kFlags2SoundPool = 1u << 11;
+// ple_KeyingFlags of a title object, and of a picture whose media's frame
+// window has its first state bit set.
+constexpr uint32_t kKeyingTitle = 1u << 31;
+constexpr uint32_t kKeyingPictureWindow = 1u << 28;
+// Picture or title media.
+constexpr uint32_t kMaterialPictureOrTitle = 0x12000;
 
 void CopyCut(char* target, size_t size, const char* text, size_t keep) {
     const size_t length = std::min(std::strlen(text), std::min(keep, size - 1));
@@ -69,10 +79,28 @@ bool InsertsFromFront(const PlayListEntry* ple, const ProjektInfo* media) {
     return (folder + "/").find("/borders/") != std::string::npos;
 }
 
+// The side data the neighbouring subsystems keep for a new object in its place.
+void SetUpObjectSideData(ProjektInfo* pi, ProjektInfo* media, PlayListEntry* ple,
+                         uint32_t material) {
+    ILoadFileServices& services = LoadFileServices();
+    if ((material & kMaterial3DEffect) != 0) services.SetUpEffectObjectData(ple);
+    services.RefreshObjectEffects(pi, ple);
+    if ((material & kMaterialVideoFile) != 0 && HasExtension(media->pi_SourceFileName, ".QZM"))
+        services.CreateVideoMixingRecord(ple);
+    if ((material & kMaterialTitle) != 0) {
+        services.EnsureTitleData(ple);
+        ple->ple_KeyingFlags |= kKeyingTitle;
+    }
+}
+
 // The effects the last object of a picture or video starts with.
-void FinishVisualObject(const ProjektInfo* pi, PlayListEntry* ple, const char* sourceName) {
+void FinishVisualObject(const ProjektInfo* pi, ProjektInfo* media, PlayListEntry* ple,
+                        const char* sourceName) {
     const uint32_t visual = ObjectMaterial(ple) & kMaterialVisual;
     if (visual == kMaterialPicture) {
+        if ((GetProjektSampleFlags(media) & kMaterialPictureOrTitle) != 0 &&
+            LoadFileServices().IsPictureWindowStateSet(media))
+            ple->ple_KeyingFlags |= kKeyingPictureWindow;
         if ((pi->pi_VideoFlags & PI_VIDEO_NEW_OPTION1) != 0) SFXSetActive(ple, kEffectMovieOption);
         SFXSetActive(ple, kEffectPicture);
     } else if (visual == kMaterialVideoFile) {
@@ -85,8 +113,8 @@ void FinishVisualObject(const ProjektInfo* pi, PlayListEntry* ple, const char* s
 }  // namespace
 
 PlayListEntry* InsertVideoSoundtrack(ProjektInfo* pi, int32_t x, int32_t track, uint32_t background,
-                                     uint32_t foreground, uint32_t stateFlags, uint32_t flags2, const char* name,
-                                     const char* sourceName, uint32_t options) {
+                                     uint32_t foreground, uint32_t stateFlags, uint32_t flags2,
+                                     const char* name, const char* sourceName, uint32_t options) {
     if (pi == nullptr) return nullptr;
     if (track >= pi->pi_SampleInfoCount) {
         ShowMessageID(kStringNoSpaceForSoundtrack, MB_OK);
@@ -117,7 +145,11 @@ PlayListEntry* InsertVideoSoundtrack(ProjektInfo* pi, int32_t x, int32_t track, 
     const int32_t endSample = std::max(left, right);
     if (static_cast<int64_t>(x) + (endSample - startSample) > INT_MAX || x < 0) return nullptr;
 
+    ILoadFileServices& services = LoadFileServices();
     const bool freeLength = IsFreeLengthProjekt(media);
+    const bool loops = freeLength || services.IsAnimatedGifProjekt(media);
+    const int32_t synthRate = services.GetSynthEngineSampleRate();
+    PlayListEntry* previousSynth = nullptr;
     const int32_t sizeBefore = pi->pi_Size;
     // The tracks to redraw: the first and the last one used, or the whole
     // arrangement once an object reaches beyond the old project length.
@@ -132,7 +164,8 @@ PlayListEntry* InsertVideoSoundtrack(ProjektInfo* pi, int32_t x, int32_t track, 
     auto* source = ListFirstAs<SampleInfo>(&media->pi_SampleInfoList);
     for (int32_t i = first; i < last && source != nullptr; ++i, source = ListNextAs(source)) {
         SampleInfo* target = GetTrack(pi, i);
-        PlayListEntry* ple = target != nullptr ? CreatePlayListEntry(__FILE__, __LINE__, false) : nullptr;
+        PlayListEntry* ple =
+            target != nullptr ? CreatePlayListEntry(__FILE__, __LINE__, false) : nullptr;
         if (ple == nullptr) {
             failed = true;
             break;
@@ -149,7 +182,7 @@ PlayListEntry* InsertVideoSoundtrack(ProjektInfo* pi, int32_t x, int32_t track, 
         ple->ple_SampleInfo = LockSample(source);
         ple->ple_Projekt = media;
         uint32_t state = stateFlags;
-        if (freeLength) state |= kObjectLoops;
+        if (loops) state |= kObjectLoops;
         ple->ple_Flags |= state;
         ple->ple_Flags2 |= flags2;
         ple->ple_Loop = 0;
@@ -159,17 +192,26 @@ PlayListEntry* InsertVideoSoundtrack(ProjektInfo* pi, int32_t x, int32_t track, 
         }
         ple->ple_StartZeit = x;
         ple->ple_EndZeit = x + (ple->ple_EndSample - ple->ple_StartSample);
-        if ((source->si_Flags & kMaterialAudio) != 0 && media->pi_Periods != pi->pi_Periods && adaptRate &&
-            media->pi_Periods > 0 && pi->pi_Periods > 0) {
+        if ((source->si_Flags & kMaterialSynth) != 0) {
+            services.AttachSynthData(ple, previousSynth);
+            previousSynth = ple;
+        }
+        if ((source->si_Flags & kMaterialAudio) != 0 && media->pi_Periods != pi->pi_Periods &&
+            adaptRate && media->pi_Periods > 0 && pi->pi_Periods > 0) {
             // Audio of another sample rate plays at the project's rate.
-            SetPlayListEntryTSPSResParams(ple, static_cast<double>(media->pi_Periods) / pi->pi_Periods, 0.0,
-                                          kRateAdaptionFlags, pi);
+            SetPlayListEntryTSPSResParams(ple,
+                                          static_cast<double>(media->pi_Periods) / pi->pi_Periods,
+                                          0.0, kRateAdaptionFlags, pi);
             ApplyObjectStretch(pi, ple, 0);
         }
+        if ((source->si_Flags & kMaterialSynth) != 0 && synthRate > 0 &&
+            synthRate != pi->pi_Periods)
+            ApplyObjectStretch(pi, ple, 0);
         if ((source->si_Flags & (kMaterialAudio | kMaterialMidi | kMaterialSynth)) != 0)
             AdaptObjectToProjektTempo(pi, ple, true);
         if ((source->si_Flags & kMaterialVideoFile) != 0 && folderTempo &&
-            std::fabs(GetPlayListEntryTempoFactor(ple, TSPS_RES_FLAG_TOTAL_FACTORS, pi) - 1.0) <= 1e-6) {
+            std::fabs(GetPlayListEntryTempoFactor(ple, TSPS_RES_FLAG_TOTAL_FACTORS, pi) - 1.0) <=
+                1e-6) {
             // Video material cut to a tempo named by its folder follows the project's tempo.
             float tempo = TempoFromFolderName(media, static_cast<float>(media->pi_BPM));
             if (tempo < kFolderTempoMin || tempo > kFolderTempoMax) tempo = kFolderTempoDefault;
@@ -180,8 +222,10 @@ PlayListEntry* InsertVideoSoundtrack(ProjektInfo* pi, int32_t x, int32_t track, 
         ple->ple_GroupNumber = group;
         ple->ple_SavedGroupNumber = 0;
         SetObjectSourceFileName(ple, sourceName != nullptr ? sourceName : media->pi_SourceFileName);
+        if (services.RegisterSoundPoolObject(ple)) ple->ple_Flags2 |= kFlags2SoundPool;
         InsertObjectSorted(ple, target, !InsertsFromFront(ple, media));
         ObjectMoveServices().InvalidateTrackView(target, -1);
+        SetUpObjectSideData(pi, media, ple, source->si_Flags);
         if (ple->ple_EndZeit <= sizeBefore) {
             if (firstDrawn < 0) firstDrawn = i;
             lastDrawn = i;
@@ -192,7 +236,8 @@ PlayListEntry* InsertVideoSoundtrack(ProjektInfo* pi, int32_t x, int32_t track, 
         if ((options & kInsertMediaUpdateSize) != 0) UpdateProjektSize(pi, false, true, true);
     }
     if (made == nullptr) return nullptr;
-    FinishVisualObject(pi, made, sourceName != nullptr ? sourceName : media->pi_SourceFileName);
+    FinishVisualObject(pi, media, made,
+                       sourceName != nullptr ? sourceName : media->pi_SourceFileName);
     // Objects already inserted stay; the project did change, so say so (and
     // show them) even when a later object could not be made.
     if ((options & kInsertMediaRedraw) != 0 && pi->pi_View != nullptr) {
@@ -200,11 +245,13 @@ PlayListEntry* InsertVideoSoundtrack(ProjektInfo* pi, int32_t x, int32_t track, 
             ArrangerServices().RedrawArrangement(pi, 0);
         } else {
             for (int32_t index : {firstDrawn, lastDrawn})
-                if (SampleInfo* track = GetTrack(pi, index)) ObjectMoveServices().InvalidateTrackView(track, -1);
+                if (SampleInfo* track = GetTrack(pi, index))
+                    ObjectMoveServices().InvalidateTrackView(track, -1);
             ObjectQueryServices().DrawInvalidatedTracks(pi);
         }
     }
     MarkProjektChanged(pi);
+    if ((ObjectMaterial(made) & kMaterialVisual) != 0) services.StoreObjectFrameSize(made);
     return failed ? nullptr : made;
 }
 
@@ -213,7 +260,8 @@ bool IsTrackSpanFree(ProjektInfo* pi, int32_t track, int32_t position, int32_t l
     SampleInfo* t = GetTrack(pi, std::clamp(track, 0, pi->pi_SampleInfoCount - 1));
     if (t == nullptr) return true;
     const int64_t end = static_cast<int64_t>(position) + length;
-    for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+    for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr;
+         o = ListNextAs(o))
         if (o->ple_StartZeit < end && o->ple_EndZeit > position) return false;
     return true;
 }
@@ -221,19 +269,21 @@ bool IsTrackSpanFree(ProjektInfo* pi, int32_t track, int32_t position, int32_t l
 float TempoFromFolderName(const ProjektInfo* pi, float fallback) {
     if (pi == nullptr) return fallback;
     std::string folder = pi->pi_DirName;
-    if (folder.size() >= 2 && std::isalpha(static_cast<unsigned char>(folder[0])) && folder[1] == ':')
+    if (folder.size() >= 2 && std::isalpha(static_cast<unsigned char>(folder[0])) &&
+        folder[1] == ':')
         folder.erase(0, 2);
     float tempo = fallback;
     auto digit = [&](size_t i) { return std::isdigit(static_cast<unsigned char>(folder[i])) != 0; };
     for (size_t i = 0; i + 2 < folder.size(); ++i) {
         if (digit(i) && digit(i + 1) && digit(i + 2))
-            tempo = static_cast<float>((folder[i] - '0') * 100 + (folder[i + 1] - '0') * 10 + (folder[i + 2] - '0'));
+            tempo = static_cast<float>((folder[i] - '0') * 100 + (folder[i + 1] - '0') * 10 +
+                                       (folder[i + 2] - '0'));
     }
     return tempo;
 }
 
-PlayListEntry* InsertObjectCopy(ProjektInfo* pi, SampleInfo* track, int32_t x, PlayListEntry* source,
-                                uint32_t flags) {
+PlayListEntry* InsertObjectCopy(ProjektInfo* pi, SampleInfo* track, int32_t x,
+                                PlayListEntry* source, uint32_t flags) {
     constexpr uint32_t kSelectionBits = 0x1 | 0x10;
     constexpr uint32_t kSelectedChanged = 0x801;
     if (pi == nullptr || track == nullptr || source == nullptr) return nullptr;
@@ -245,7 +295,8 @@ PlayListEntry* InsertObjectCopy(ProjektInfo* pi, SampleInfo* track, int32_t x, P
     if (x == INT_MAX) {
         // The end of the track's content, before the copy joins it.
         x = 0;
-        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr;
+             o = ListNextAs(o))
             x = std::max(x, o->ple_EndZeit);
     }
     if (x >= 0) {

@@ -2,13 +2,17 @@
 // channel pair project track, ranges, names, loops, and refusals that leave
 // the arrangement as it was.
 
+#include "model/media_project_insert.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "model/media_project_insert.h"
+#include "model/object_queries.h"
 #include "model/tests/load_file_test_support.h"
 #include "model/wave_file_open.h"
 
@@ -25,9 +29,10 @@ protected:
         if (wave != nullptr) GetSampleBase()->sb_CurrentWaveProjekt = wave;
         return wave;
     }
-    PlayListEntry* Insert(int32_t x, int32_t track, const char* name = nullptr, uint32_t state = 0) {
-        return InsertVideoSoundtrack(movie_, x, track, kInsertMediaDefaultBackground, kInsertMediaDefaultForeground,
-                                     state, 0, name, nullptr, 0);
+    PlayListEntry* Insert(int32_t x, int32_t track, const char* name = nullptr,
+                          uint32_t state = 0) {
+        return InsertVideoSoundtrack(movie_, x, track, kInsertMediaDefaultBackground,
+                                     kInsertMediaDefaultForeground, state, 0, name, nullptr, 0);
     }
 };
 
@@ -86,7 +91,8 @@ TEST_F(MediaProjectInsertTest, RefusalsShowTheirMessageAndChangeNothing) {
 
     EXPECT_EQ(Insert(0, kTrackCount), nullptr);  // no track left
     ProjektInfo* wave = GetSampleBase()->sb_CurrentWaveProjekt;
-    EXPECT_EQ(InsertVideoSoundtrack(wave, 0, 0, 0, 0, 0, 0, nullptr, nullptr, 0), nullptr);  // not virtual
+    EXPECT_EQ(InsertVideoSoundtrack(wave, 0, 0, 0, 0, 0, 0, nullptr, nullptr, 0),
+              nullptr);  // not virtual
     GetSampleBase()->sb_CurrentWaveProjekt = nullptr;
     EXPECT_EQ(Insert(0, 0), nullptr);  // no import project
     EXPECT_EQ(InsertVideoSoundtrack(nullptr, 0, 0, 0, 0, 0, 0, nullptr, nullptr, 0), nullptr);
@@ -113,8 +119,12 @@ TEST(TempoFromFolderName, LastGroupOfThreeDigitsWins) {
         const char* folder;
         float tempo;
     } cases[] = {
-        {"/media/clips/128bpm/", 128.0f}, {"C:\\beats\\120\\", 120.0f}, {"/a/90/b/", 99.0f},
-        {"/x/1234/", 234.0f},             {"/old/101/new/250/", 250.0f}, {"", 99.0f},
+        {"/media/clips/128bpm/", 128.0f},
+        {"C:\\beats\\120\\", 120.0f},
+        {"/a/90/b/", 99.0f},
+        {"/x/1234/", 234.0f},
+        {"/old/101/new/250/", 250.0f},
+        {"", 99.0f},
     };
     for (const Case& c : cases) {
         std::strncpy(pi.pi_DirName, c.folder, sizeof pi.pi_DirName - 1);
@@ -187,6 +197,70 @@ TEST_F(MediaProjectInsertTest, MediaTracksAreGroupedAndStopAtTheLastTrack) {
     EXPECT_NE(first->ple_GroupNumber, 0);
     EXPECT_EQ(first->ple_GroupNumber, last->ple_GroupNumber);
     EXPECT_NE(first->ple_SampleInfo, last->ple_SampleInfo);
+}
+
+// What the neighbouring subsystems are asked for each new object: the
+// synthesizer data shared along the insert, the sound pool's mark, the side
+// data of titles and 3D objects, the frame size of visual material.
+class SideDataServices : public load_test::RecordingLoadServices {
+public:
+    bool IsAnimatedGifProjekt(ProjektInfo*) override { return gif; }
+    void AttachSynthData(PlayListEntry* ple, PlayListEntry* previous) override {
+        synth.emplace_back(ple, previous);
+    }
+    bool RegisterSoundPoolObject(PlayListEntry*) override { return true; }
+    void SetUpEffectObjectData(PlayListEntry* ple) override { effectData.push_back(ple); }
+    void RefreshObjectEffects(ProjektInfo*, PlayListEntry* ple) override {
+        refreshed.push_back(ple);
+    }
+    void EnsureTitleData(PlayListEntry* ple) override { titleData.push_back(ple); }
+    void StoreObjectFrameSize(PlayListEntry* ple) override { frameSize.push_back(ple); }
+
+    bool gif = false;
+    std::vector<std::pair<PlayListEntry*, PlayListEntry*>> synth;
+    std::vector<PlayListEntry*> effectData, refreshed, titleData, frameSize;
+};
+
+TEST_F(MediaProjectInsertTest, NeighboursSetUpTheSideDataOfEachNewObject) {
+    SideDataServices services;
+    SetLoadFileServices(&services);
+    const std::string folder = TempPath("");
+    ProjektParams p = WaveParams("Synth.wav", folder.c_str(), 0, 3, 1000);
+    ProjektInfo* media = CreateProjekt(&p, 0);
+    ASSERT_NE(media, nullptr);
+    media->pi_Size = 1000;
+    GetSampleBase()->sb_CurrentWaveProjekt = media;
+    for (auto* si = ListFirstAs<SampleInfo>(&media->pi_SampleInfoList); si != nullptr;
+         si = ListNextAs(si))
+        si->si_Flags = kMaterialSynth;
+
+    PlayListEntry* last = Insert(0, 0);
+
+    ASSERT_NE(last, nullptr);
+    const std::vector<PlayListEntry*> made = {Objects(movie_, 0)[0], Objects(movie_, 1)[0], last};
+    ASSERT_EQ(services.synth.size(), 3u);
+    EXPECT_EQ(services.synth[0], std::make_pair(made[0], static_cast<PlayListEntry*>(nullptr)));
+    EXPECT_EQ(services.synth[1], std::make_pair(made[1], made[0]));
+    EXPECT_EQ(services.synth[2], std::make_pair(made[2], made[1]));
+    EXPECT_EQ(services.refreshed, made);
+    for (PlayListEntry* o : made)
+        EXPECT_NE(o->ple_Flags2 & (1u << 11), 0u);  // the sound pool knows the file
+    EXPECT_TRUE(services.effectData.empty());
+    EXPECT_TRUE(services.frameSize.empty());  // no visual material
+
+    // A title: its title data and keying mark; an animated GIF loops.
+    for (auto* si = ListFirstAs<SampleInfo>(&media->pi_SampleInfoList); si != nullptr;
+         si = ListNextAs(si))
+        si->si_Flags = kMaterialTitle | kMaterial3DEffect;
+    services.gif = true;
+    PlayListEntry* title = Insert(5000, 3);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(services.titleData, std::vector<PlayListEntry*>{title});
+    EXPECT_EQ(services.effectData, std::vector<PlayListEntry*>{title});
+    EXPECT_NE(title->ple_KeyingFlags & (1u << 31), 0u);
+    EXPECT_NE(title->ple_Flags & 0x40u, 0u);
+    EXPECT_EQ(services.frameSize, std::vector<PlayListEntry*>{title});
+    SetLoadFileServices(&loadServices_);
 }
 
 }  // namespace
