@@ -11,6 +11,7 @@
 #include "core/ini_file_binary.h"
 #include "core/program_folders.h"
 #include "platform/config/profile.h"
+#include "platform/text/utf8.h"
 
 namespace {
 
@@ -193,7 +194,8 @@ DWORD ReadInstallSettingBuf(char* buffer, DWORD length, uint32_t kind, const cha
         return 0;
     }
     const std::string text = ReadInstallSetting(kind, section, key, def);
-    const size_t n = std::min<size_t>(text.size(), length - 1);
+    // Cut at a character boundary: half a character is no text at all.
+    const size_t n = plat::Utf8CutPoint(text, length - 1);
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
     return static_cast<DWORD>(n);

@@ -204,6 +204,9 @@ TEST_F(ProgramFolders, InstallationSettingsLayerOverTheDefaults)
     EXPECT_EQ(ReadInstallSettingBuf(buffer, sizeof buffer, kArea | 3, "Tuner", "both", ""), 5u);
     EXPECT_STREQ(buffer, "from-");
     EXPECT_EQ(ReadInstallSettingBuf(nullptr, 6, kArea | 3, "Tuner", "both", ""), 0u);
+    // "\xC3\x84\xC3\x96\xC3\x9C" is three two-byte characters: the third does not fit.
+    EXPECT_EQ(ReadInstallSettingBuf(buffer, sizeof buffer, kArea | 3, "Tuner", "none", "\xC3\x84\xC3\x96\xC3\x9C"), 4u);
+    EXPECT_STREQ(buffer, "\xC3\x84\xC3\x96");
 
     const uint8_t data[] = {1, 2, 3, 4};
     ASSERT_EQ(WriteInstallSettingBinary(kArea | 3, "Tuner", "bin", data, 4), S_OK);
