@@ -2,6 +2,8 @@
 // tempo scaling of the range and the view, media name comparisons and the
 // root record's scratch list.
 
+#include "model/projekt_utilities.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,9 +14,10 @@
 #include "core/tracked_alloc.h"
 #include "model/cursor_entries.h"
 #include "model/marker_list_entry.h"
+#include "model/object_stretch_length_edits.h"
+#include "model/play_list_entry.h"
 #include "model/project_length_view_records.h"
 #include "model/projekt_info.h"
-#include "model/projekt_utilities.h"
 #include "model/sample_base.h"
 #include "model/sample_info.h"
 #include "model/tests/projekt_save_test_support.h"
@@ -93,14 +96,15 @@ TEST_F(ProjektUtilitiesTest, TempoScalingMovesTheRangeAndSnapsNearGridLines) {
 
     // Factors 1 and 0 change nothing.
     place(88200, 441000);
-    for (double f : {1.0, 1.0 + 1e-7, 0.0, -1e-7}) EXPECT_EQ(ScaleStartEndMarkersByTempo(movie_, f), 0);
+    for (double f : {1.0, 1.0 + 1e-7, 0.0, -1e-7})
+        EXPECT_EQ(ScaleStartEndMarkersByTempo(movie_, f), 0);
     EXPECT_EQ(GetStartCursorPos(movie_), 88200);
     EXPECT_EQ(grid.snaps, 0);
 
     // START 88200 / 2 = 44100 lies 5 samples from the grid line 44105.
     ScaleStartEndMarkersByTempo(movie_, 2.0);
     EXPECT_EQ(GetStartCursorPos(movie_), 44105);
-    EXPECT_EQ(GetEndCursorPos(movie_), 220500);   // 15 samples from 220525: not caught
+    EXPECT_EQ(GetEndCursorPos(movie_), 220500);  // 15 samples from 220525: not caught
 
     // Slower: 22050 * 2 = 44100 would snap, but the range to the old END
     // would not stay longer than 4410 samples.
@@ -137,8 +141,9 @@ TEST_F(ProjektUtilitiesTest, ViewRangeIsDividedAndSpreadOverTheTracks) {
     EXPECT_EQ(record->svr_Values[kViewVisibleStart], 1001);
 
     EXPECT_EQ(ScaleViewRangeByTempo(pi, 2.0), 1);
-    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
-        EXPECT_EQ(si->si_ViewRecords[0].svr_Values[kViewVisibleStart], 500);   // truncated
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr;
+         si = ListNextAs(si)) {
+        EXPECT_EQ(si->si_ViewRecords[0].svr_Values[kViewVisibleStart], 500);  // truncated
         EXPECT_EQ(si->si_ViewRecords[0].svr_Values[kViewVisibleEnd], 4500);
         EXPECT_NE(si->si_ViewRecords[0].svr_Values[kViewRecordFlags] & kViewRedrawBit, 0);
     }
@@ -164,12 +169,15 @@ TEST_F(ProjektUtilitiesTest, MovieListsFilterAndSort) {
 
     list = {gamma};
     EXPECT_EQ(CollectVirtualProjekte(&list, 2, 0), 1);
-    EXPECT_EQ(list, (std::vector<ProjektInfo*>{gamma, movie_, alpha, gamma}));   // appended in list order
+    EXPECT_EQ(list,
+              (std::vector<ProjektInfo*>{gamma, movie_, alpha, gamma}));  // appended in list order
 
     list = {media_};
     EXPECT_EQ(CollectShownProjekte(nullptr, &list), 2);
     EXPECT_EQ(list, (std::vector<ProjektInfo*>{alpha, gamma}));
-    EXPECT_EQ(CollectShownProjekte([](ProjektInfo* pi) { return pi->pi_FileName[0] == 'g' ? 1 : 0; }, &list), 1);
+    EXPECT_EQ(CollectShownProjekte(
+                  [](ProjektInfo* pi) { return pi->pi_FileName[0] == 'g' ? 1 : 0; }, &list),
+              1);
     EXPECT_EQ(list, std::vector<ProjektInfo*>{gamma});
     EXPECT_EQ(CollectShownProjekte(nullptr, nullptr), 2);
     alpha->pi_View = nullptr;
@@ -200,21 +208,49 @@ TEST_F(ProjektUtilitiesTest, ParentSoundAndSiblingFiles) {
     std::strcpy(media_->pi_SourceFileName, "/videos/Clip.avi");
     std::strcpy(media_->pi_ParentVideoFilePath, "/videos/Clip.mpg");
     const Case cases[] = {
-        {"/videos/Clip.wav", true},    {"/other/Clip.WAV", true},  {"/videos/Clip.AVI", false},
-        {"/videos/Clip.avi", false},   {"/videos/Clip.mpg", false}, {"/videos/clip.wav", false},
+        {"/videos/Clip.wav", true},   {"/other/Clip.WAV", true},   {"/videos/Clip.AVI", false},
+        {"/videos/Clip.avi", false},  {"/videos/Clip.mpg", false}, {"/videos/clip.wav", false},
         {"/videos/Other.wav", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(IsSiblingOfSourceFile(c.path, media_), c.sibling) << c.path;
+    for (const Case& c : cases)
+        EXPECT_EQ(IsSiblingOfSourceFile(c.path, media_), c.sibling) << c.path;
     media_->pi_SourceFileName[0] = '\0';
     EXPECT_FALSE(IsSiblingOfSourceFile("/videos/Clip.wav", media_));
     EXPECT_FALSE(IsSiblingOfSourceFile("/videos/Clip.wav", nullptr));
+}
+
+TEST_F(ProjektUtilitiesTest, ObjectOffsetsScaleByTheFactorRoundedToNearest) {
+    PlayListEntry* ple = AddObject(0, 500, 0);
+    ASSERT_NE(ple, nullptr);
+    struct Case {
+        double factor;
+        int32_t start, end;  // before
+        int32_t startAfter, endAfter;
+    };
+    const Case cases[] = {
+        {2.0, 100, 250, 200, 500},
+        {1.5, 3, 5, 5, 8},          // 4.5 and 7.5: halves away from zero
+        {0.5, 0, 7, 0, 4},          // an offset of 0 stays 0
+        {1.0, 100, 250, 100, 250},  // a factor of 1 changes nothing
+        {1.0000005, 1000001, 3, 1000001, 3},
+        {3.0, -40, 0, -40, 0},  // only offsets above 0 are scaled
+    };
+    for (const Case& c : cases) {
+        ple->ple_StartOffset = c.start;
+        ple->ple_EndOffset = c.end;
+        EXPECT_EQ(ScaleObjectOffsets(ple, c.factor), c.endAfter) << c.factor;
+        EXPECT_EQ(ple->ple_StartOffset, c.startAfter) << c.factor;
+        EXPECT_EQ(ple->ple_EndOffset, c.endAfter) << c.factor;
+    }
+    EXPECT_EQ(ScaleObjectOffsets(nullptr, 2.0), 0);
 }
 
 TEST_F(ProjektUtilitiesTest, ScratchListEntriesAreFreed) {
     SampleBase* root = GetSampleBase();
     const int64_t before = MemTypeBytes[kRootScratchMemType].load();
     for (int i = 0; i < 3; ++i) {
-        auto* entry = static_cast<RootScratchEntry*>(TrackedAlloc(sizeof(RootScratchEntry), kRootScratchMemType));
+        auto* entry = static_cast<RootScratchEntry*>(
+            TrackedAlloc(sizeof(RootScratchEntry), kRootScratchMemType));
         ASSERT_NE(entry, nullptr);
         std::strcpy(entry->rse_Name, "remembered.wav");
         ListAddTail(&root->sb_EntryList, &entry->rse_Node, &root->sb_EntryCount, kListLockGlobal);
