@@ -13,6 +13,7 @@
 #include "core/remembered_questions.h"
 #include "core/text_helpers.h"
 #include "core/tracked_alloc.h"
+#include "model/object_colours.h"
 #include "model/play_list_entry.h"
 #include "model/program_settings.h"
 #include "model/project_displays.h"
@@ -368,6 +369,8 @@ void DeleteProjekt(ProjektInfo* pi) {
     }
     FreeRangeList(&pi->pi_RangeList, &pi->pi_RangeCount);
     pi->pi_RangeInfo.ri_Range = nullptr;
+    // The colour word kept beside the record must not pass to a project made later at the same address.
+    ForgetProjektObjectColor(pi);
     FreeCursorList(&pi->pi_CursorList, &pi->pi_CursorCount);
     pi->pi_FocusCursor = nullptr;
     FreeDspMarkerList(&pi->pi_DspMarkerList, &pi->pi_DspMarkerCount);

@@ -2,13 +2,14 @@
 // modes from name suffixes; video effect media; source file names; the
 // interlace word from the media description; material without a length.
 
+#include "model/object_colours.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
 #include "model/legacy_skin.h"
-#include "model/object_colours.h"
 #include "model/object_colours_services.h"
 #include "model/object_kinds.h"
 #include "model/play_list_entry.h"
@@ -62,8 +63,10 @@ TEST_F(ObjectColoursTest, ColourFromFileName) {
     // Case does not matter; 12 characters weigh 2, a thirteenth makes it 1.
     const uint32_t holiday = ColorFromFileName("Holiday 2008.mpg");
     EXPECT_EQ(holiday, ColorFromFileName("HOLIDAY 2008.mpg"));
-    // H=7 i0, o=14 i1, l=11 i2, i=8 i3, d=3 i4, a=0 i5, y=24 i6, ' '=32 i7, 2=29 i8, 0=27 i9, 0=27 i10, 8=35 i11
-    EXPECT_EQ(holiday, Rgb(50 + 2 * (7 + 8 + 24 + 27), 50 + 2 * (14 + 3 + 32 + 27), 50 + 2 * (11 + 0 + 29 + 35)));
+    // H=7 i0, o=14 i1, l=11 i2, i=8 i3, d=3 i4, a=0 i5, y=24 i6, ' '=32 i7, 2=29 i8, 0=27 i9, 0=27
+    // i10, 8=35 i11
+    EXPECT_EQ(holiday, Rgb(50 + 2 * (7 + 8 + 24 + 27), 50 + 2 * (14 + 3 + 32 + 27),
+                           50 + 2 * (11 + 0 + 29 + 35)));
     EXPECT_NE(ColorFromFileName("Holiday 20081.mpg") & 0xFF, holiday & 0xFF);
     // Sums above 255 stop at 255 without carrying into the next channel.
     EXPECT_EQ(ColorFromFileName("zzz.avi"), Rgb(250, 250, 250));
@@ -76,7 +79,8 @@ TEST_F(ObjectColoursTest, SkinTablesWithSkinNumberOverride) {
     const std::string ini = TempPath("skin.ini");
     {
         std::ofstream f(ini);
-        f << "[ARRANGEMENT_OBJECT]\nOBJECT_FOREGROUND_COLOR_1=1,2,3\nOBJECT_FOREGROUND_COLOR_19=300,0,7\n"
+        f << "[ARRANGEMENT_OBJECT]\nOBJECT_FOREGROUND_COLOR_1=1,2,3\nOBJECT_FOREGROUND_COLOR_19="
+             "300,0,7\n"
              "OBJECT_BACKGROUND_COLOR_1=10,20,30\nOBJECT_BACKGROUND_COLOR_1_SKIN02=40,50,60\n"
              "OBJECT_FOREGROUND_COLOR_2=5\n";
     }
@@ -84,9 +88,9 @@ TEST_F(ObjectColoursTest, SkinTablesWithSkinNumberOverride) {
     SetSkinNumber(2);
     LoadObjectSkinColors();
     EXPECT_EQ(GetObjectForegroundColor(0), Rgb(1, 2, 3));
-    EXPECT_EQ(GetObjectForegroundColor(18), Rgb(300 & 0xFF, 0, 7));      // masked to 8 bits
-    EXPECT_EQ(GetObjectBackgroundColor(0), Rgb(40, 50, 60));              // the skin's own key wins
-    EXPECT_EQ(GetObjectForegroundColor(1), kObjectDefaultForeground);     // incomplete key: kept
+    EXPECT_EQ(GetObjectForegroundColor(18), Rgb(300 & 0xFF, 0, 7));    // masked to 8 bits
+    EXPECT_EQ(GetObjectBackgroundColor(0), Rgb(40, 50, 60));           // the skin's own key wins
+    EXPECT_EQ(GetObjectForegroundColor(1), kObjectDefaultForeground);  // incomplete key: kept
     EXPECT_EQ(GetObjectForegroundColor(31), kObjectDefaultForeground);
     EXPECT_EQ(GetObjectForegroundColor(32), 0u);
 
@@ -129,17 +133,37 @@ TEST_F(ObjectColoursTest, NewColoursNeedAnImportProject) {
     EXPECT_EQ(GetProjektObjectColorWord(import), 0);
 }
 
+TEST_F(ObjectColoursTest, DeletedProjectLeavesNoColourWordBehind) {
+    ProjektInfo* movie = CreateMovie("Colours");
+    ASSERT_NE(movie, nullptr);
+    SetProjektObjectColorWord(movie, -1);
+    ASSERT_EQ(GetProjektObjectColorWord(movie), -1);
+    const ProjektInfo* gone = movie;
+    DeleteProjekt(movie);
+    // Only the address is asked for: a project made there later starts without a word.
+    EXPECT_EQ(GetProjektObjectColorWord(gone), 0);
+}
+
 TEST_F(ObjectColoursTest, KeyModesFromNameSuffixes) {
     struct Case {
         const char* path;
         uint32_t mode;
     };
     const Case cases[] = {
-        {"logo_Green.png", 0},          {"intro_gb.avi", kKeyModeGreenBox}, {"skyalpha.avi", kKeyModeAlpha},
-        {"/clips/x_green.avi", kKeyModeGreenBox}, {"a_blue.png", kKeyModeBlueBox}, {"a_bb", kKeyModeBlueBox},
-        {"night_black.jpg", kKeyModeBlackBox},    {"snow_white.jpg", kKeyModeWhiteBox},
-        {"music.vis", kKeyModeBlackBox},          {"MUSIC.VIS", kKeyModeBlackBox},
-        {"alpha_blue.avi", kKeyModeBlueBox},      {"x.alpha", 0}, {"plain.avi", 0}, {"", 0},
+        {"logo_Green.png", 0},
+        {"intro_gb.avi", kKeyModeGreenBox},
+        {"skyalpha.avi", kKeyModeAlpha},
+        {"/clips/x_green.avi", kKeyModeGreenBox},
+        {"a_blue.png", kKeyModeBlueBox},
+        {"a_bb", kKeyModeBlueBox},
+        {"night_black.jpg", kKeyModeBlackBox},
+        {"snow_white.jpg", kKeyModeWhiteBox},
+        {"music.vis", kKeyModeBlackBox},
+        {"MUSIC.VIS", kKeyModeBlackBox},
+        {"alpha_blue.avi", kKeyModeBlueBox},
+        {"x.alpha", 0},
+        {"plain.avi", 0},
+        {"", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(KeyModeFromFileName(c.path), c.mode) << c.path;
     EXPECT_EQ(KeyModeFromFileName(nullptr), 0u);
@@ -186,7 +210,8 @@ TEST_F(ObjectColoursTest, StringTailCountsCharacters) {
     EXPECT_STREQ(StringTail("abcdef", 3), "def");
     EXPECT_STREQ(StringTail("abc", 5), "abc");
     EXPECT_STREQ(StringTail("abc", 0), "");
-    EXPECT_STREQ(StringTail("x\xC3\xA4\xC3\xB6", 2), "\xC3\xA4\xC3\xB6");  // two characters, four bytes
+    EXPECT_STREQ(StringTail("x\xC3\xA4\xC3\xB6", 2),
+                 "\xC3\xA4\xC3\xB6");  // two characters, four bytes
     EXPECT_EQ(StringTail(nullptr, 2), nullptr);
 }
 
