@@ -5,14 +5,13 @@
 // of the services around the loader (snapping to a grid of 1000 samples,
 // the object broadcasts, the media import).
 
-#include <gtest/gtest.h>
-
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <climits>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -29,13 +28,13 @@
 #include "model/load_file_as_object.h"
 #include "model/load_file_as_object_services.h"
 #include "model/media_loader.h"
-#include "model/wave_file_open_services.h"
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"
 #include "model/sample_info.h"
 #include "model/tests/projekt_test_support.h"
+#include "model/wave_file_open_services.h"
 
 namespace load_test {
 
@@ -57,7 +56,8 @@ public:
 
 class GridInsertServices : public IInsertPositionServices {
 public:
-    int32_t SnapPositionInView(ProjektInfo*, SampleViewRecord*, int32_t position, double rounding, uint32_t) override {
+    int32_t SnapPositionInView(ProjektInfo*, SampleViewRecord*, int32_t position, double rounding,
+                               uint32_t) override {
         return SnapUp(position, rounding);
     }
 };
@@ -70,7 +70,8 @@ public:
         events.emplace_back(event, ple);
         ILoadFileServices::BroadcastObjectEvent(pi, ple, event);
     }
-    bool FindTransitionPair(ProjektInfo*, int32_t, int32_t, PlayListEntry** left, PlayListEntry** right) override {
+    bool FindTransitionPair(ProjektInfo*, int32_t, int32_t, PlayListEntry** left,
+                            PlayListEntry** right) override {
         *left = pairLeft;
         *right = pairRight;
         return pairLeft != nullptr;
@@ -89,12 +90,14 @@ public:
 // when a test says how, and the tempo fit as a test wants it.
 class FakeWaveImport : public IWaveImportServices {
 public:
-    ProjektInfo* ImportFileNameOldStyle(const std::string& path, ProjektInfo* target, double tempo) override {
+    ProjektInfo* ImportFileNameOldStyle(const std::string& path, ProjektInfo* target,
+                                        double tempo) override {
         otherMedia.push_back(path);
         if (loadOther) return loadOther(path.c_str());
         return IWaveImportServices::ImportFileNameOldStyle(path, target, tempo);
     }
-    ProjektInfo* AdaptWaveProjektToTempo(ProjektInfo* target, ProjektInfo* wave, float tempo) override {
+    ProjektInfo* AdaptWaveProjektToTempo(ProjektInfo* target, ProjektInfo* wave,
+                                         float tempo) override {
         if (adapt) adapt(wave);
         return IWaveImportServices::AdaptWaveProjektToTempo(target, wave, tempo);
     }
@@ -155,7 +158,9 @@ inline std::string WavBytes(const WavSpec& w) {
 }
 
 // A file of the program's own "KTRV" form with one chunk.
-inline std::string KtrvBytes(const char* chunkId) { return RiffForm("KTRV", Chunk(chunkId, std::string(16, '\1'))); }
+inline std::string KtrvBytes(const char* chunkId) {
+    return RiffForm("KTRV", Chunk(chunkId, std::string(16, '\1')));
+}
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -202,7 +207,8 @@ protected:
     }
     void TearDown() override {
         if (SampleBase* root = GetSampleBase()) {
-            for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi))
+            for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr;
+                 pi = ListNextAs(pi))
                 pi->pi_View = nullptr;
         }
         ProjektFixture::TearDown();
@@ -236,19 +242,22 @@ protected:
     std::vector<PlayListEntry*> Objects(ProjektInfo* pi, int32_t track) {
         std::vector<PlayListEntry*> list;
         SampleInfo* t = GetTrack(pi, track);
-        for (auto* o = t != nullptr ? ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList) : nullptr; o != nullptr;
-             o = ListNextAs(o))
+        for (auto* o = t != nullptr ? ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList)
+                                    : nullptr;
+             o != nullptr; o = ListNextAs(o))
             list.push_back(o);
         return list;
     }
     std::vector<std::pair<int32_t, int32_t>> Spans(ProjektInfo* pi, int32_t track) {
         std::vector<std::pair<int32_t, int32_t>> spans;
-        for (PlayListEntry* o : Objects(pi, track)) spans.emplace_back(o->ple_StartZeit, o->ple_EndZeit);
+        for (PlayListEntry* o : Objects(pi, track))
+            spans.emplace_back(o->ple_StartZeit, o->ple_EndZeit);
         return spans;
     }
     int32_t ObjectCount(ProjektInfo* pi) {
         int32_t n = 0;
-        for (int32_t t = 0; t < pi->pi_SampleInfoCount; ++t) n += static_cast<int32_t>(Objects(pi, t).size());
+        for (int32_t t = 0; t < pi->pi_SampleInfoCount; ++t)
+            n += static_cast<int32_t>(Objects(pi, t).size());
         return n;
     }
     // Texts of every message box and requester shown so far.
@@ -271,8 +280,25 @@ protected:
     };
     Unchanged Observe(ProjektInfo* pi) {
         SampleBase* root = GetSampleBase();
-        return {ObjectCount(pi),          GetChangeCount(pi),       pi->pi_UndoCount,        root->sb_ProjektCount,
-                root->sb_PLProjektCount,  OpenFileCount.load(),     CountOpenDescriptors()};
+        return {ObjectCount(pi),       GetChangeCount(pi),      pi->pi_UndoCount,
+                root->sb_ProjektCount, root->sb_PLProjektCount, OpenFileCount.load(),
+                CountOpenDescriptors()};
+    }
+
+    // The media import gives every other file as a one-sample picture
+    // project of its own; files that `refuse` names cannot be read.
+    void ImportOtherMediaAsPictures(std::function<bool(const std::string&)> refuse = {}) {
+        waveImport_.loadOther = [this, refuse](const char* path) -> ProjektInfo* {
+            if (refuse && refuse(path)) return nullptr;
+            const std::string name = "Picture" + std::to_string(++pictures_) + ".jpg";
+            const std::string folder = TempFolder();
+            ProjektParams p =
+                WaveParams(name.c_str(), folder.c_str(), SI_FLAG_RAM | SI_FLAG_PICTURE, 1, 100);
+            ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+            if (pi != nullptr)
+                std::snprintf(pi->pi_SourceFileName, sizeof pi->pi_SourceFileName, "%s", path);
+            return pi;
+        };
     }
 
     GridArranger arranger_;
@@ -281,6 +307,7 @@ protected:
     FakeWaveImport waveImport_;
     ProjektInfo* movie_ = nullptr;
     int viewToken_ = 0;
+    int pictures_ = 0;
 };
 
 // The add-file tests: the program-wide insert mode starts afresh, and wave
@@ -295,9 +322,11 @@ protected:
         ResetInsertModeForTests();
         LoadFileFixture::TearDown();
     }
-    PlayListEntry* Place(ProjektInfo* pi, const std::string& name, int32_t track, int32_t position, int32_t frames) {
+    PlayListEntry* Place(ProjektInfo* pi, const std::string& name, int32_t track, int32_t position,
+                         int32_t frames) {
         const std::string wav = Wav(name, WavSpec{.frames = frames});
-        return LoadFileAsObject(wav.c_str(), wav.c_str(), track, position, pi, 2, 1, 0, kLoadKeepVolume, -1);
+        return LoadFileAsObject(wav.c_str(), wav.c_str(), track, position, pi, 2, 1, 0,
+                                kLoadKeepVolume, -1);
     }
 };
 

@@ -43,19 +43,9 @@ protected:
     void SetUp() override {
         LoadFileFixture::SetUp();
         SetLoadFileServices(&services_);
-        // The media import gives pictures and 3D files as picture projects;
-        // files named "Broken" cannot be read.
-        waveImport_.loadOther = [this](const char* path) -> ProjektInfo* {
-            if (std::string(path).find("Broken") != std::string::npos) return nullptr;
-            const std::string folder = TempFolder();
-            const std::string name = "Media" + std::to_string(++made_) + ".jpg";
-            ProjektParams p =
-                WaveParams(name.c_str(), folder.c_str(), SI_FLAG_RAM | SI_FLAG_PICTURE, 1, 100);
-            ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
-            if (pi != nullptr)
-                std::snprintf(pi->pi_SourceFileName, sizeof pi->pi_SourceFileName, "%s", path);
-            return pi;
-        };
+        // Files named "Broken" cannot be read.
+        ImportOtherMediaAsPictures(
+            [](const std::string& path) { return path.find("Broken") != std::string::npos; });
     }
     void TearDown() override {
         SetLoadFileServices(&loadServices_);
@@ -80,7 +70,6 @@ protected:
     }
 
     TitleServices services_;
-    int made_ = 0;
 };
 
 TEST_F(Title3DReplaceTest, ThreeDTitleIsReplacedInPlaceWithItsTextAndEnd) {
