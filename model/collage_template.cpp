@@ -19,6 +19,7 @@
 #include "model/projekt_info.h"
 #include "model/projekt_info_deps.h"
 #include "model/sample_info.h"
+#include "model/undo_history.h"
 #include "model/upright_format.h"
 #include "model/virtual_clip.h"
 
@@ -57,7 +58,8 @@ public:
 PlayListEntry* NextSlotObject(PlayListEntry* ple) {
     PlayListEntry* next = NextObjectSkipLinked(ple);
     if (next == nullptr) return nullptr;
-    if (!ObjectMatches(next, kMaterialVisual) && (next->ple_Flags2 & kFlags2SpecialBits) == 0) return nullptr;
+    if (!ObjectMatches(next, kMaterialVisual) && (next->ple_Flags2 & kFlags2SpecialBits) == 0)
+        return nullptr;
     return next;
 }
 
@@ -68,7 +70,8 @@ void PrepareSlotObject(ProjektInfo* pi, PlayListEntry* ple) {
     services.DeleteLinkedGroupCopies(pi, ple);
     services.ResetObjectBackground(pi, ple);
     services.ResetAllObjectCurves(ple);
-    for (int32_t id : {kFxCrop, kFxIdWidth, kFxIdHeight, kFxIdXPos, kFxIdYPos, kFxZPosition}) SFXSetPassive(ple, id);
+    for (int32_t id : {kFxCrop, kFxIdWidth, kFxIdHeight, kFxIdXPos, kFxIdYPos, kFxZPosition})
+        SFXSetPassive(ple, id);
     services.SetPreviewGraphicsMode(0);
     services.ResetEffects6To10(ple);
 }
@@ -84,6 +87,24 @@ void LoopToLength(PlayListEntry* ple, int32_t length) {
     ple->ple_OrigLoopEnd = ple->ple_OrigEndSample;
 }
 
+// A collage that could not be merged after its slots were filled: the
+// objects stay where they are, no longer slot members, but the preparation
+// changed them (effects, loops, linked copies). The project says so and
+// keeps an undo step, so the user sees the change and can take it back.
+void KeepPreparedSlotObjects(CollageJob& job) {
+    if (job.cj_Slots.empty() || job.cj_Target == nullptr) return;
+    for (CollageSlot& slot : job.cj_Slots) {
+        PlayListEntry* target = slot.cs_Target;
+        if (target == nullptr || FindTrackOfObjectIn(job.cj_Target, target) == nullptr) continue;
+        target->ple_Flags2 &= ~PLE2_COLLAGE_SLOT;
+        target->ple_CollageSlot = 0;
+        target->ple_Flags |= PLE_NEEDS_REDRAW;
+    }
+    MarkProjektChanged(job.cj_Target);
+    CreateUndoSnapshot(job.cj_Target);
+    CollageServices().RedrawArrangement(job.cj_Target);
+}
+
 }  // namespace
 
 int32_t BuildCollageSlots(CollageJob& job) {
@@ -93,35 +114,41 @@ int32_t BuildCollageSlots(CollageJob& job) {
     // The template's empty placeholders, by name (a new one goes before the
     // first with a greater name, so equal names keep their order).
     std::vector<PlayListEntry*> placeholders;
-    for (auto* track = ListFirstAs<SampleInfo>(&job.cj_Template->pi_SampleInfoList); track != nullptr;
-         track = ListNextAs(track)) {
-        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+    for (auto* track = ListFirstAs<SampleInfo>(&job.cj_Template->pi_SampleInfoList);
+         track != nullptr; track = ListNextAs(track)) {
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr;
+             o = ListNextAs(o)) {
             PlaceHolderInfo* phi = o->ple_PlaceHolder;
             if (phi == nullptr || (phi->phi_Flags & PLACE_HOLDER_FILLED) != 0) continue;
-            if (job.cj_Target != nullptr) RatioFromDouble(phi->phi_AspectRatio, job.cj_Target->pi_AspectRatio);
-            auto at = std::find_if(placeholders.begin(), placeholders.end(), [o](const PlayListEntry* p) {
-                return strcasecmp(p->ple_Name, o->ple_Name) > 0;
-            });
+            if (job.cj_Target != nullptr)
+                RatioFromDouble(phi->phi_AspectRatio, job.cj_Target->pi_AspectRatio);
+            auto at = std::find_if(
+                placeholders.begin(), placeholders.end(),
+                [o](const PlayListEntry* p) { return strcasecmp(p->ple_Name, o->ple_Name) > 0; });
             placeholders.insert(at, o);
         }
     }
     size_t names = 0;
     for (size_t i = 0; i < placeholders.size(); ++i) {
-        if (i == 0 || strcasecmp(placeholders[i - 1]->ple_Name, placeholders[i]->ple_Name) != 0) ++names;
+        if (i == 0 || strcasecmp(placeholders[i - 1]->ple_Name, placeholders[i]->ple_Name) != 0)
+            ++names;
     }
 
     size_t next = 0;  // first placeholder not yet given to a slot
-    for (PlayListEntry* o = job.cj_Anchor; o != nullptr && job.cj_Slots.size() < names && next < placeholders.size();) {
+    for (PlayListEntry* o = job.cj_Anchor;
+         o != nullptr && job.cj_Slots.size() < names && next < placeholders.size();) {
         CollageSlot slot;
         slot.cs_Target = o;
         PlayListEntry* following = NextSlotObject(o);
         if (following == nullptr) {
             // The last object takes every placeholder left.
-            slot.cs_Placeholders.assign(placeholders.begin() + static_cast<std::ptrdiff_t>(next), placeholders.end());
+            slot.cs_Placeholders.assign(placeholders.begin() + static_cast<std::ptrdiff_t>(next),
+                                        placeholders.end());
             next = placeholders.size();
         } else {
             const char* name = placeholders[next]->ple_Name;
-            while (next < placeholders.size() && strcasecmp(placeholders[next]->ple_Name, name) == 0)
+            while (next < placeholders.size() &&
+                   strcasecmp(placeholders[next]->ple_Name, name) == 0)
                 slot.cs_Placeholders.push_back(placeholders[next++]);
         }
         job.cj_Slots.push_back(std::move(slot));
@@ -149,11 +176,13 @@ bool FillCollageSlots(CollageJob& job) {
             target->ple_CollageSlot = n;
             LoopToLength(target, length);
             CVirtClip clip(job.cj_Template);
-            if (FAILED(clip.AppendObjectPart(target, target->ple_StartZeit, target->ple_StartZeit + length))) {
+            if (FAILED(clip.AppendObjectPart(target, target->ple_StartZeit,
+                                             target->ple_StartZeit + length))) {
                 clip.Close();
                 continue;
             }
-            if (services.ReplacePlaceholder(clip, placeholder, track, job.cj_Template, kFillNoLengthCheck) == S_OK)
+            if (services.ReplacePlaceholder(clip, placeholder, track, job.cj_Template,
+                                            kFillNoLengthCheck) == S_OK)
                 slot.cs_Filled = true;
             clip.Close();
         }
@@ -190,15 +219,20 @@ int ApplyCollageTemplate(const char* file, int32_t track, int32_t position) {
                         ? FindFirstSelectedObject(job.cj_Target, nullptr)
                         : FindDropTargetObject(job.cj_Target, position, track, nullptr, 0);
     if (job.cj_Anchor == nullptr || file == nullptr) return 0;
-    if (!IsRegularFile(file) || !EndsWithNoCase(file, ".CTF") || !services.IsProjectShown(job.cj_Target)) return 0;
+    if (!IsRegularFile(file) || !EndsWithNoCase(file, ".CTF") ||
+        !services.IsProjectShown(job.cj_Target))
+        return 0;
     job.cj_Template = services.LoadProjectDefault(file, kTemplateLoadLow, kTemplateLoadHigh);
     if (job.cj_Template == nullptr) return 0;
 
     int result = 0;
-    {
+    // A template without its collage object can never be merged: it is
+    // refused before the user's objects are prepared for the slots.
+    if (FindObjectByNameIn(job.cj_Template, kCollageObjectName) != nullptr) {
         CollageWaitCursor wait;
         BuildCollageSlots(job);
         if (FillCollageSlots(job)) result = MergeCollage(job);
+        if (result == 0) KeepPreparedSlotObjects(job);
     }
     if (result != 0) services.RecordFeatureUse("SESSION", "CollagenTemplateUsed");
     FreeCollageJob(job);

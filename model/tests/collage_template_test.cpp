@@ -1,6 +1,8 @@
 // Collage templates: slots from the placeholders, filling them with the
 // user's objects, merging the filled template into the arrangement, aligning
 // the members and dissolving a collage again.
+#include "model/collage_template.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,7 +15,6 @@
 
 #include "model/collage_members.h"
 #include "model/collage_services.h"
-#include "model/collage_template.h"
 #include "model/cursor_entries.h"
 #include "model/insert_mode.h"
 #include "model/object_effects.h"
@@ -30,7 +31,9 @@ namespace {
 class FakeCollageServices : public ICollageServices {
 public:
     ProjektInfo* GetCurrentProject() override { return current; }
-    bool IsProjectShown(const ProjektInfo* pi) override { return pi != nullptr && pi == current && shown; }
+    bool IsProjectShown(const ProjektInfo* pi) override {
+        return pi != nullptr && pi == current && shown;
+    }
     ProjektInfo* LoadProjectDefault(const char* path, uint32_t low, uint32_t high) override {
         loadedPath = path;
         options = {low, high};
@@ -40,14 +43,17 @@ public:
         closed.push_back(pi);
         ICollageServices::CloseProject(pi);
     }
-    HRESULT ReplacePlaceholder(CVirtClip& clip, PlayListEntry* ple, SampleInfo* track, ProjektInfo* pi,
-                               uint32_t flags) override {
+    HRESULT ReplacePlaceholder(CVirtClip& clip, PlayListEntry* ple, SampleInfo* track,
+                               ProjektInfo* pi, uint32_t flags) override {
         fillFlags = flags;
         if (realFill) return ICollageServices::ReplacePlaceholder(clip, ple, track, pi, flags);
         if (!fill || refuse == ple->ple_Name) return E_FAIL;
         ProjektInfo* clipPi = clip.ClipProjectIfMade();
-        SampleInfo* clipTrack = clipPi != nullptr ? ListFirstAs<SampleInfo>(&clipPi->pi_SampleInfoList) : nullptr;
-        auto* material = clipTrack != nullptr ? ListFirstAs<PlayListEntry>(&clipTrack->si_PlayListEntryList) : nullptr;
+        SampleInfo* clipTrack =
+            clipPi != nullptr ? ListFirstAs<SampleInfo>(&clipPi->pi_SampleInfoList) : nullptr;
+        auto* material = clipTrack != nullptr
+                             ? ListFirstAs<PlayListEntry>(&clipTrack->si_PlayListEntryList)
+                             : nullptr;
         if (material == nullptr) return E_FAIL;
         clipLengths.push_back(material->ple_EndZeit - material->ple_StartZeit);
         clipLooped.push_back((material->ple_Flags & PLE_LOOP_ON) != 0);
@@ -70,7 +76,9 @@ public:
         return allowTracks;
     }
     void ShowWaitCursor(bool on) override { waitCursor.push_back(on); }
-    void OpenStatusProgress(int64_t range, long caption) override { progress.push_back({range, caption}); }
+    void OpenStatusProgress(int64_t range, long caption) override {
+        progress.push_back({range, caption});
+    }
     void CloseStatusProgress() override { ++progressClosed; }
     void RecordFeatureUse(const char* section, const char* key) override {
         features.push_back(std::string(section) + "/" + key);
@@ -139,7 +147,8 @@ protected:
         return names;
     }
     bool TemplateLoaded() const {
-        for (auto* pi = ListFirstAs<ProjektInfo>(&GetSampleBase()->sb_PLProjektList); pi; pi = ListNextAs(pi))
+        for (auto* pi = ListFirstAs<ProjektInfo>(&GetSampleBase()->sb_PLProjektList); pi;
+             pi = ListNextAs(pi))
             if (pi == templ_) return true;
         return false;
     }
@@ -242,7 +251,7 @@ TEST_F(CollageTest, AppliedTemplateReplacesTheSlotObjects) {
 
     PlayListEntry* anchor = Select(Add(1, 0, 5000, SI_FLAG_PICTURE));
     Add(1, 5000, 9000, SI_FLAG_VIDEO, 7);
-    Add(2, 5000, 9000, SI_FLAG_RAM, 7);                          // grouped sound of the second object
+    Add(2, 5000, 9000, SI_FLAG_RAM, 7);  // grouped sound of the second object
     PlayListEntry* later = Add(1, 30000, 35000, SI_FLAG_TITLE);  // the third slot's object
     SFXSetActive(anchor, kFxAntiCropping);
     CursorDescription start{1000, 1000, 0x7FFF, -0x8000, nullptr};
@@ -283,7 +292,8 @@ TEST_F(CollageTest, AppliedTemplateReplacesTheSlotObjects) {
     // third object, which no slot took; it closed up to the collage.
     int slots = 0;
     for (int32_t t = 0; t < kTrackCount; ++t) {
-        for (auto* o = ListFirstAs<PlayListEntry>(&Track(t)->si_PlayListEntryList); o; o = ListNextAs(o)) {
+        for (auto* o = ListFirstAs<PlayListEntry>(&Track(t)->si_PlayListEntryList); o;
+             o = ListNextAs(o)) {
             if (o == later) continue;
             EXPECT_EQ(o->ple_GroupNumber, group) << "track " << t << " at " << o->ple_StartZeit;
             EXPECT_TRUE(o->ple_Flags & PLE_SELECTED);
@@ -306,9 +316,17 @@ TEST_F(CollageTest, TemplateWithoutRoomForTheAnchorTrackFails) {
     PlayListEntry* ph = Named(Add(0, 12000, 14000, SI_FLAG_PICTURE, 0, small), "A");
     ph->ple_PlaceHolder = NewPlaceHolderInfo(nextId_++, "A", 1);
     PlayListEntry* anchor = Select(Add(3, 0, 5000, SI_FLAG_PICTURE));
+    const int32_t undoBefore = movie_->pi_UndoCount;
+    const int32_t changesBefore = movie_->pi_ChangeCount;
     EXPECT_EQ(ApplyCollageTemplate(file_.c_str(), -1, -1), 0);
     EXPECT_EQ(fake_.insertedTracks, kTrackCount - 1);
     EXPECT_EQ(FindTrackIndexOfObject(movie_, anchor), 3);  // still there
+    // Prepared for a slot that never became a collage: no slot member, and
+    // the change it went through is marked and can be undone.
+    EXPECT_EQ(anchor->ple_Flags2 & PLE2_COLLAGE_SLOT, 0u);
+    EXPECT_EQ(anchor->ple_CollageSlot, 0);
+    EXPECT_GT(movie_->pi_ChangeCount, changesBefore);
+    EXPECT_EQ(movie_->pi_UndoCount, undoBefore + 1);
     EXPECT_EQ(FindObjectByNameIn(movie_, kCollageObjectName), nullptr);
     EXPECT_EQ(fake_.closed, std::vector<ProjektInfo*>{small});
 }
@@ -389,7 +407,7 @@ TEST_F(CollageTest, OpeningTheFileAppliesItToTheSelection) {
     EXPECT_EQ(FindTrackIndexOfObject(movie_, collage), 1);
     EXPECT_EQ(collage->ple_StartZeit, 3000);
     EXPECT_EQ(FindTrackOfObjectIn(movie_, anchor), nullptr);  // it filled slot "A"
-    EXPECT_EQ(movie_->pi_UndoCount, undoBefore + 1);            // the collage's step only
+    EXPECT_EQ(movie_->pi_UndoCount, undoBefore + 1);          // the collage's step only
 }
 
 TEST_F(CollageTest, FailuresLeaveTheArrangementAndCloseTheTemplate) {
@@ -409,13 +427,22 @@ TEST_F(CollageTest, FailuresLeaveTheArrangementAndCloseTheTemplate) {
     EXPECT_TRUE(fake_.loadedPath.empty());
     EXPECT_TRUE(fake_.closed.empty());
 
-    // Loaded, but the template has no "COLLAGE" object: closed all the same.
+    // Loaded, but the template has no "COLLAGE" object: closed all the same,
+    // and the anchor is not touched (its effects stay, it fills no slot).
     Select(anchor);
+    SFXSetActive(anchor, kFxCrop);
+    const int32_t undoBefore = movie_->pi_UndoCount;
+    const int32_t changesBefore = movie_->pi_ChangeCount;
     EXPECT_EQ(ApplyCollageTemplate(file_.c_str(), -1, -1), 0);
     EXPECT_EQ(fake_.closed, std::vector<ProjektInfo*>{templ_});
     EXPECT_FALSE(TemplateLoaded());
     EXPECT_TRUE(fake_.features.empty());
     ASSERT_EQ(FindTrackOfObjectIn(movie_, anchor), Track(0));
+    EXPECT_TRUE(SFXIsActive(anchor, kFxCrop));
+    EXPECT_EQ(anchor->ple_Flags2 & PLE2_COLLAGE_SLOT, 0u);
+    EXPECT_TRUE(fake_.clipLengths.empty());
+    EXPECT_EQ(movie_->pi_UndoCount, undoBefore);
+    EXPECT_EQ(movie_->pi_ChangeCount, changesBefore);
 
     // Without a project loader nothing loads.
     SetCollageServices(nullptr);
@@ -430,11 +457,13 @@ TEST_F(CollageTest, AlignGivesMembersTheCollagePartsWithinReason) {
     collage->ple_EndOffset = 2000;
     PlayListEntry* whole = Add(1, 0, 10 * second, SI_FLAG_PICTURE, 5);
     whole->ple_Flags2 |= PLE2_COLLAGE_SLOT;
-    PlayListEntry* shortOne = Add(2, 0, second + 1500, SI_FLAG_PICTURE, 5);  // room for 1500 beside one second
+    PlayListEntry* shortOne =
+        Add(2, 0, second + 1500, SI_FLAG_PICTURE, 5);  // room for 1500 beside one second
     shortOne->ple_Flags2 |= PLE2_COLLAGE_DECORATION;
     PlayListEntry* inside = Add(3, 500, 10 * second, SI_FLAG_PICTURE, 5);
     inside->ple_Flags2 |= PLE2_COLLAGE_SLOT;
-    PlayListEntry* plain = Add(4, 0, 10 * second, SI_FLAG_PICTURE, 5);  // in the group, no member bit
+    PlayListEntry* plain =
+        Add(4, 0, 10 * second, SI_FLAG_PICTURE, 5);  // in the group, no member bit
 
     EXPECT_EQ(AlignCollageMembers(movie_, collage), 3);
     EXPECT_EQ(whole->ple_StartOffset, 1000);
@@ -477,14 +506,17 @@ TEST_F(CollageTest, DissolveSpreadsSlotMembersInSlotOrder) {
     unnumbered->ple_Flags2 |= PLE2_COLLAGE_SLOT;
     unnumbered->ple_CollageSlot = INT32_MAX;  // damaged: counts as no number
     std::strcpy(unnumbered->ple_SourceFileName, "/media/x.avi");
-    PlayListEntry* away = Add(5, 50000, 51000, SI_FLAG_PICTURE, 9);  // in the group, not over the collage
+    PlayListEntry* away =
+        Add(5, 50000, 51000, SI_FLAG_PICTURE, 9);  // in the group, not over the collage
     away->ple_Flags2 |= PLE2_COLLAGE_SLOT;
     PlayListEntry* behind = Add(0, 21000, 22000, SI_FLAG_PICTURE);
 
     ASSERT_TRUE(DissolveCollage(movie_, collage));
     // Collage object and border are gone; the members follow one another on track 0.
     std::vector<PlayListEntry*> track0;
-    for (auto* o = ListFirstAs<PlayListEntry>(&Track(0)->si_PlayListEntryList); o; o = ListNextAs(o)) track0.push_back(o);
+    for (auto* o = ListFirstAs<PlayListEntry>(&Track(0)->si_PlayListEntryList); o;
+         o = ListNextAs(o))
+        track0.push_back(o);
     ASSERT_EQ(track0, (std::vector<PlayListEntry*>{video, picture, unnumbered, behind}));
     EXPECT_EQ(ListFirst(&Track(1)->si_PlayListEntryList), nullptr);
     EXPECT_EQ(video->ple_StartZeit, 10000);
