@@ -39,9 +39,12 @@ struct ChannelKey {
     uint32_t mask;
 };
 constexpr ChannelKey kChannels[] = {
-    {"Left", 2},       {"Center", 8},    {"Right", 4},         {"LeftSurround", 16},   {"RightSurround", 32},
-    {"Subwoofer", 64}, {"LeftRight", 6}, {"SurroundLeftRight", 48}, {"CenterLFE", 72}, {"stereo", 0},
+    {"Left", 2},           {"Center", 8},     {"Right", 4},     {"LeftSurround", 16},
+    {"RightSurround", 32}, {"Subwoofer", 64}, {"LeftRight", 6}, {"SurroundLeftRight", 48},
+    {"CenterLFE", 72},     {"stereo", 0},
 };
+// The only channel that goes onto the last track of the block.
+constexpr size_t kSubwooferChannel = 5;
 
 constexpr long kStringNotEnoughTracks = 4331;
 constexpr long kStringUnknown = 3613;
@@ -66,7 +69,8 @@ constexpr int kLogLevel = 4;
 std::string ReplaceExtension(const std::string& path, const char* extension) {
     const size_t slash = path.find_last_of("/\\");
     const size_t dot = path.rfind('.');
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
     return (hasExtension ? path.substr(0, dot) : path) + extension;
 }
 
@@ -89,8 +93,8 @@ std::string FindDescription(const char* path) {
 // that fits the path fields; it is only ever opened as media.
 bool ReadChannelPath(const char* key, const std::string& description, std::string* path) {
     std::vector<char> buffer(kRawPathBuffer, '\0');
-    const DWORD n = GetPrivateProfileStringA("Files", key, "", buffer.data(), static_cast<DWORD>(buffer.size()),
-                                             description.c_str());
+    const DWORD n = GetPrivateProfileStringA(
+        "Files", key, "", buffer.data(), static_cast<DWORD>(buffer.size()), description.c_str());
     path->assign(buffer.data(), n);
     if (path->empty()) return false;
     std::replace(path->begin(), path->end(), '\\', '/');
@@ -107,7 +111,9 @@ bool ReadChannelPath(const char* key, const std::string& description, std::strin
 }
 
 // A rate from the description; anything outside the plausible range counts as not given.
-int32_t UsableRate(int32_t rate) { return rate >= kMinDescriptionRate && rate <= kMaxDescriptionRate ? rate : 0; }
+int32_t UsableRate(int32_t rate) {
+    return rate >= kMinDescriptionRate && rate <= kMaxDescriptionRate ? rate : 0;
+}
 
 // The stereo file's own track; one in the surround block would mix the
 // file into a surround channel and lose that track's assignment, so the
@@ -123,7 +129,8 @@ ProjektInfo* TargetProject(int newProject) {
     IMultiTrackImportServices& services = MultiTrackImportServices();
     ProjektInfo* current = ProjektHost().GetCurrentPI();
     if (current != nullptr && newProject == 0) return current;
-    if (services.GetOpenMovieForDisc(1) == nullptr) return services.CreateNewProject(nullptr, kNewProjectMode, nullptr);
+    if (services.GetOpenMovieForDisc(1) == nullptr)
+        return services.CreateNewProject(nullptr, kNewProjectMode, nullptr);
     if (current == nullptr) return nullptr;
     if (!services.CanCloseFrame(current)) return current;
     SetChangeCount(current, 0);
@@ -132,7 +139,8 @@ ProjektInfo* TargetProject(int newProject) {
 }
 
 // Chapter markers from the entries "Track1" .. "Track<entries>".
-void AddChapters(ProjektInfo* pi, const std::string& description, int32_t entries, int32_t fileRate) {
+void AddChapters(ProjektInfo* pi, const std::string& description, int32_t entries,
+                 int32_t fileRate) {
     const int32_t projectRate = pi->pi_Periods;
     if (fileRate <= 0 || projectRate <= 0) return;
     const std::string unknown = LoadStringTemp(kStringUnknown);
@@ -161,14 +169,23 @@ bool ImportMultiTrackDescription(const char* path, int newProject) {
     ProjektInfo* pi = TargetProject(newProject);
     // Only a movie (an arrangement) can take the channels.
     if (pi == nullptr || !IsVirtualProjekt(pi)) return false;
-    if (!MakeRoomForSurroundTracks(pi)) {
-        ShowMessageRemembered(LoadStringTemp(kStringNotEnoughTracks).c_str(), kStringOK, false, nullptr, nullptr,
-                              kIconStyleExclamation);
+    std::string channelPaths[std::size(kChannels)];
+    for (size_t i = 0; i < std::size(kChannels); ++i)
+        if (!ReadChannelPath(kChannels[i].key, description, &channelPaths[i]))
+            channelPaths[i].clear();
+    // The subwoofer's track, the last of the block, has to be free only when
+    // the subwoofer channel goes there; other material may stay on it.
+    const int32_t blockTracks =
+        channelPaths[kSubwooferChannel].empty() ? kSurroundChannelTracks : kSurroundBlockTracks;
+    if (!MakeRoomForSurroundTracks(pi, blockTracks)) {
+        ShowMessageRemembered(LoadStringTemp(kStringNotEnoughTracks).c_str(), kStringOK, false,
+                              nullptr, nullptr, kIconStyleExclamation);
         return true;
     }
 
     const char* file = description.c_str();
-    const int32_t entries = std::clamp(ReadDescriptionInt("CD", "Tracks", "0", file), 0, kMaxDescriptionTracks);
+    const int32_t entries =
+        std::clamp(ReadDescriptionInt("CD", "Tracks", "0", file), 0, kMaxDescriptionTracks);
     int32_t fileRate = UsableRate(ReadDescriptionInt("Files", "SampleRate", "0", file));
     const bool wasEmpty = GetFirstObject(pi, nullptr) == nullptr;
     IMultiTrackImportServices& services = MultiTrackImportServices();
@@ -176,24 +193,26 @@ bool ImportMultiTrackDescription(const char* path, int newProject) {
 
     const int32_t firstSurround = GetFirstSurroundTrack(pi);
     uint32_t loadFlags = kObjectLoadFlags;
-    if ((LoadFileServices().ProgramOptionWord() & kOptionObjectFileReader) != 0) loadFlags |= kObjectFileReaderFlag;
+    if ((LoadFileServices().ProgramOptionWord() & kOptionObjectFileReader) != 0)
+        loadFlags |= kObjectFileReaderFlag;
     bool chaptersMade = false;
     for (size_t i = 0; i < std::size(kChannels); ++i) {
         const ChannelKey& channel = kChannels[i];
-        std::string channelPath;
-        if (!ReadChannelPath(channel.key, description, &channelPath)) continue;
-        ProjektInfo* wave = LoadProject(channelPath.c_str(), kLoadModeWave, pi, kLoadOptions, 0, kNoFrameRange,
-                                        kDefaultTempo, nullptr);
+        const std::string& channelPath = channelPaths[i];
+        if (channelPath.empty()) continue;
+        ProjektInfo* wave = LoadProject(channelPath.c_str(), kLoadModeWave, pi, kLoadOptions, 0,
+                                        kNoFrameRange, kDefaultTempo, nullptr);
         if (wave == nullptr) continue;
         if (fileRate == 0) fileRate = UsableRate(wave->pi_Periods);
         if (wasEmpty && fileRate != 0) pi->pi_Periods = fileRate;
 
-        const int32_t trackIndex = channel.mask != 0
-                                       ? firstSurround + static_cast<int32_t>(i % kSurroundBlockTracks)
-                                       : StereoTrack(pi, channelPath.c_str(), firstSurround);
+        const int32_t trackIndex =
+            channel.mask != 0 ? firstSurround + static_cast<int32_t>(i % kSurroundBlockTracks)
+                              : StereoTrack(pi, channelPath.c_str(), firstSurround);
         SampleInfo* track = GetTrack(pi, trackIndex);
         if (track == nullptr) continue;
-        if (CreateObjectFromLoadedProject(wave, trackIndex, INT_MAX, pi, kCreationMode, 0, loadFlags) == nullptr)
+        if (CreateObjectFromLoadedProject(wave, trackIndex, INT_MAX, pi, kCreationMode, 0,
+                                          loadFlags) == nullptr)
             continue;
         SetTrackSurroundChannel(pi, track, channel.mask);
         if (!chaptersMade) {

@@ -26,6 +26,8 @@ inline constexpr int32_t kMinDescriptionRate = 1000;
 inline constexpr int32_t kMaxDescriptionRate = 768000;
 // The surround block: six tracks (five channels and the subwoofer).
 inline constexpr int32_t kSurroundBlockTracks = 6;
+// The tracks of the block without the subwoofer's.
+inline constexpr int32_t kSurroundChannelTracks = 5;
 // Longest text ReadProfileText hands back (before line breaks are expanded).
 inline constexpr size_t kProfileTextMax = 2047;
 
@@ -45,10 +47,16 @@ int32_t GetSurroundTrackEnd(const ProjektInfo* pi);
 // False for a null project or one with too few tracks. The object
 // selection is cleared when material was moved.
 bool MakeRoomForSurroundTracks(ProjektInfo* pi);
+// The same for the first blockTracks tracks of the block (5 when no channel
+// goes onto the subwoofer's track, else 6): material lying in them moves
+// down by first + blockTracks - (its first track) when that many tracks at
+// the end of the project are free. A project needs at least six tracks.
+bool MakeRoomForSurroundTracks(ProjektInfo* pi, int32_t blockTracks);
 
 // The profile text of at most kProfileTextMax characters, with each "\n"
 // escape turned into CR LF.
-std::string ReadProfileText(const char* section, const char* key, const char* def, const char* file);
+std::string ReadProfileText(const char* section, const char* key, const char* def,
+                            const char* file);
 // The profile text read as a plain decimal number: optional sign, digits up
 // to the first other character, 0 when there are none.
 int32_t ReadDescriptionInt(const char* section, const char* key, const char* def, const char* file);
@@ -62,4 +70,5 @@ int64_t ScalePosition64(int64_t position, int32_t divisor, int32_t multiplier);
 // otherwise the smallest free id. Records an undo step, marks the project
 // changed and redraws its markers. Null for a null project, a position
 // outside 0..INT_MAX or when no entry could be made.
-MarkerListEntry* CreateChapterMarker(ProjektInfo* pi, int64_t position, bool takeFirstObjectId, bool check);
+MarkerListEntry* CreateChapterMarker(ProjektInfo* pi, int64_t position, bool takeFirstObjectId,
+                                     bool check);

@@ -2,11 +2,10 @@
 // track 5) that take the five channels and the subwoofer. Material lying in
 // the block is moved down when enough tracks below it are free.
 
-#include "model/multitrack_import.h"
-
 #include <algorithm>
 
 #include "model/arranger_services.h"
+#include "model/multitrack_import.h"
 #include "model/object_queries.h"
 #include "model/project_lookup.h"
 #include "model/projekt_info.h"
@@ -35,13 +34,18 @@ int32_t GetSurroundTrackEnd(const ProjektInfo* pi) {
 }
 
 bool MakeRoomForSurroundTracks(ProjektInfo* pi) {
+    return MakeRoomForSurroundTracks(pi, kSurroundBlockTracks);
+}
+
+bool MakeRoomForSurroundTracks(ProjektInfo* pi, int32_t blockTracks) {
     if (pi == nullptr) return false;
+    blockTracks = std::clamp(blockTracks, kSurroundChannelTracks, kSurroundBlockTracks);
     const int32_t first = GetFirstSurroundTrack(pi);
-    const int32_t last = GetSurroundTrackEnd(pi);
     const int32_t count = pi->pi_SampleInfoCount;
-    if (last >= count) return false;
-    // The whole block, subwoofer track included, must be free: a channel put
-    // on a track that holds other material would play that material too.
+    if (GetSurroundTrackEnd(pi) >= count) return false;
+    const int32_t last = first + blockTracks - 1;
+    // Every track a channel may go on must be free: a channel put on a track
+    // that holds other material would play that material too.
     int32_t occupied = -1;
     for (int32_t t = first; t <= last && occupied < 0; ++t)
         if (TrackHoldsObjects(pi, t)) occupied = t;

@@ -3,10 +3,12 @@
 // chapters from the track list, the target movie, and descriptions that are
 // truncated, hostile or name files that cannot be loaded.
 
-#include <gtest/gtest.h>
+#include "model/multitrack_import.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -20,7 +22,6 @@
 #include "core/text_helpers.h"
 #include "model/cursor_entries.h"
 #include "model/media_project_insert.h"
-#include "model/multitrack_import.h"
 #include "model/multitrack_import_services.h"
 #include "model/object_queries.h"
 #include "model/surround_objects.h"
@@ -87,7 +88,8 @@ public:
     bool WriteIniInt(const std::string& s, const std::string& k, int v, const int* old) override {
         return InMemoryAppServices().WriteIniInt(s, k, v, old);
     }
-    std::string GetIniText(const std::string& s, const std::string& k, const std::string& def) override {
+    std::string GetIniText(const std::string& s, const std::string& k,
+                           const std::string& def) override {
         return InMemoryAppServices().GetIniText(s, k, def);
     }
     bool WriteIniText(const std::string& s, const std::string& k, const std::string& t,
@@ -125,12 +127,13 @@ protected:
     }
     // An object of a short wave file on the track at x.
     PlayListEntry* Occupy(ProjektInfo* pi, int32_t track, int32_t x = 0) {
-        std::string path = Wav("filler" + std::to_string(fillers_++) + ".wav", WavSpec{.frames = 500});
+        std::string path =
+            Wav("filler" + std::to_string(fillers_++) + ".wav", WavSpec{.frames = 500});
         ProjektInfo* wave = OpenMediaFileAsWaveProject(path, 0, pi, false, 0, 0);
         if (wave == nullptr) return nullptr;
         GetSampleBase()->sb_CurrentWaveProjekt = wave;
-        return InsertVideoSoundtrack(pi, x, track, kInsertMediaDefaultBackground, kInsertMediaDefaultForeground, 0, 0,
-                                     nullptr, nullptr, 0);
+        return InsertVideoSoundtrack(pi, x, track, kInsertMediaDefaultBackground,
+                                     kInsertMediaDefaultForeground, 0, 0, nullptr, nullptr, 0);
     }
     // The file the outside program "opened" and its description beside it.
     std::string Describe(const std::string& text, const std::string& base = "handover.wav") {
@@ -143,7 +146,8 @@ protected:
     }
     std::vector<MarkerListEntry*> Chapters(ProjektInfo* pi) {
         std::vector<MarkerListEntry*> list;
-        for (auto* m = ListFirstAs<MarkerListEntry>(&pi->pi_CursorList); m != nullptr; m = ListNextAs(m))
+        for (auto* m = ListFirstAs<MarkerListEntry>(&pi->pi_CursorList); m != nullptr;
+             m = ListNextAs(m))
             if (m->mle_Kind == MARKER_CHAPTER) list.push_back(m);
         return list;
     }
@@ -237,7 +241,8 @@ TEST_F(MultiTrackImportTest, ChannelsGoOnTheirSurroundTracks) {
     ProjektInfo* pi = Movie(8);
     std::string text = "[Files]\n";
     const char* keys[] = {"Left", "Center", "Right", "LeftSurround", "RightSurround", "Subwoofer"};
-    for (const char* key : keys) text += std::string(key) + "=" + Channel(std::string(key) + ".wav") + "\n";
+    for (const char* key : keys)
+        text += std::string(key) + "=" + Channel(std::string(key) + ".wav") + "\n";
     services_.mainActive = false;
     EXPECT_TRUE(ImportMultiTrackDescription(Describe(text).c_str(), 0));
 
@@ -261,8 +266,9 @@ TEST_F(MultiTrackImportTest, PairChannelsAndStereo) {
     // "stereo" goes to the file's own track without a channel assignment,
     // never into the block, whose assignments stay.
     ProjektInfo* pi = Movie(12);
-    const std::string text = "[Files]\nSurroundLeftRight=" + Channel("rear.wav") + "\nCenterLFE=" +
-                             Channel("centre.wav") + "\nstereo=" + Channel("music.wav") + "\n";
+    const std::string text = "[Files]\nSurroundLeftRight=" + Channel("rear.wav") +
+                             "\nCenterLFE=" + Channel("centre.wav") +
+                             "\nstereo=" + Channel("music.wav") + "\n";
     EXPECT_TRUE(ImportMultiTrackDescription(Describe(text).c_str(), 0));
     EXPECT_EQ(Objects(pi, 6).size(), 1u);
     EXPECT_EQ(GetTrackSurroundChannel(GetTrack(pi, 6)), 8u);
@@ -282,8 +288,10 @@ TEST_F(MultiTrackImportTest, PairChannelsAndStereo) {
 TEST_F(MultiTrackImportTest, NotEnoughTracksShowsTheMessageAndImportsNothing) {
     ProjektInfo* pi = Movie(8);
     ASSERT_NE(Occupy(pi, 7), nullptr);
-    const std::string text = "[CD]\nTracks=1\n[Track1]\nStartSample=0\nEndSample=100\n[Files]\nLeft=" +
-                              Channel("l.wav") + "\n";
+    // The subwoofer channel needs track 7, the last of the block.
+    const std::string text =
+        "[CD]\nTracks=1\n[Track1]\nStartSample=0\nEndSample=100\n[Files]\nLeft=" +
+        Channel("l.wav") + "\nSubwoofer=" + Channel("lfe.wav") + "\n";
     const auto before = Observe(pi);
     EXPECT_TRUE(ImportMultiTrackDescription(Describe(text).c_str(), 0));
     EXPECT_EQ(Observe(pi), before);
@@ -293,6 +301,58 @@ TEST_F(MultiTrackImportTest, NotEnoughTracksShowsTheMessageAndImportsNothing) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, LoadStringTemp(4331));
     EXPECT_EQ(shown[0].buttons, std::vector<std::string>{"OK"});
+}
+
+// Without a subwoofer channel only the five channel tracks of the block must
+// be free: material in them moves down to end at the subwoofer's track, and
+// material already there stays.
+TEST_F(MultiTrackImportTest, WithoutSubwooferTheFiveChannelTracksAreMadeFree) {
+    struct Case {
+        std::vector<int32_t> occupied;  // tracks of an eight-track movie (block 2..7)
+        bool imported;
+        std::vector<std::pair<int32_t, int32_t>> moved;  // from, to
+    } cases[] = {
+        {{2}, true, {{2, 7}}},  // tracks 3 to 7 empty: down five tracks
+        {{4}, true, {{4, 7}}},  // tracks 5 to 7 empty: down three tracks
+        {{7}, true, {{7, 7}}},  // only the subwoofer's track: nothing moves
+        {{1, 6}, true, {{1, 1}, {6, 7}}},
+        {{4, 7}, false, {{4, 4}, {7, 7}}},  // track 7 taken: message 4331
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        requesters_.Reset();
+        ProjektInfo* pi = Movie(8);
+        std::vector<PlayListEntry*> objects;
+        for (int32_t t : c.occupied) objects.push_back(Occupy(pi, t));
+        for (PlayListEntry* o : objects) ASSERT_NE(o, nullptr);
+        const std::string text =
+            "[Files]\nLeft=" + Channel("l.wav") + "\nRightSurround=" + Channel("rs.wav") + "\n";
+        EXPECT_TRUE(ImportMultiTrackDescription(
+            Describe(text, "five" + std::to_string(n++) + ".wav").c_str(), 0));
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const std::vector<PlayListEntry*> on = Objects(pi, c.moved[i].second);
+            EXPECT_NE(std::find(on.begin(), on.end(), objects[i]), on.end()) << c.moved[i].second;
+        }
+        if (c.imported) {
+            EXPECT_TRUE(requesters_.Shown().empty());
+            EXPECT_EQ(Objects(pi, 2).size(), 1u);  // Left
+            EXPECT_EQ(Objects(pi, 6).size(), 1u);  // RightSurround
+            EXPECT_EQ(GetTrackSurroundChannel(GetTrack(pi, 6)), 2048u);
+            EXPECT_EQ(GetTrackSurroundChannel(GetTrack(pi, 7)), 0u);
+        } else {
+            ASSERT_EQ(requesters_.Shown().size(), 1u);
+            EXPECT_EQ(requesters_.Shown()[0].text, LoadStringTemp(4331));
+            EXPECT_EQ(ObjectCount(pi), 2);
+        }
+    }
+    // A movie of five tracks cannot take the import either way.
+    requesters_.Reset();
+    ProjektInfo* five = Movie(5);
+    EXPECT_TRUE(ImportMultiTrackDescription(
+        Describe("[Files]\nLeft=" + Channel("l.wav") + "\n", "small.wav").c_str(), 0));
+    EXPECT_EQ(ObjectCount(five), 0);
+    EXPECT_EQ(requesters_.Shown().size(), 1u);
 }
 
 // Chapters come from the track list once, at the first channel that made an
@@ -305,10 +365,11 @@ TEST_F(MultiTrackImportTest, TrackListBecomesChapters) {
     const std::string text =
         "[CD]\nTracks=4\n"
         "[Track1]\nStartSample=0\nEndSample=44100\nTitle=Intro\nAlbum=\nArtist=Someone\n"
-        "[Track2]\nStartSample=44100\n"                      // no end: no chapter
-        "[Track3]\nStartSample=88200\nEndSample=132300\n"    // no title: "unknown"
-        "[Track4]\nStartSample=132300\nEndSample=132300\n"   // empty: no chapter
-        "[Files]\nLeft=" + Channel("l.wav") + "\nRight=" + Channel("r.wav") + "\n";
+        "[Track2]\nStartSample=44100\n"                     // no end: no chapter
+        "[Track3]\nStartSample=88200\nEndSample=132300\n"   // no title: "unknown"
+        "[Track4]\nStartSample=132300\nEndSample=132300\n"  // empty: no chapter
+        "[Files]\nLeft=" +
+        Channel("l.wav") + "\nRight=" + Channel("r.wav") + "\n";
     EXPECT_TRUE(ImportMultiTrackDescription(Describe(text).c_str(), 0));
     const std::vector<MarkerListEntry*> chapters = Chapters(pi);
     ASSERT_EQ(chapters.size(), 2u);
@@ -323,8 +384,10 @@ TEST_F(MultiTrackImportTest, TrackListBecomesChapters) {
 
 TEST_F(MultiTrackImportTest, EmptyMovieTakesTheDescriptionRate) {
     ProjektInfo* pi = Movie(6);
-    const std::string text = "[CD]\nTracks=1\n[Track1]\nStartSample=22050\nEndSample=44100\nTitle=A\\nB\n"
-                             "[Files]\nSampleRate=22050\nCenter=" + Channel("c.wav") + "\n";
+    const std::string text =
+        "[CD]\nTracks=1\n[Track1]\nStartSample=22050\nEndSample=44100\nTitle=A\\nB\n"
+        "[Files]\nSampleRate=22050\nCenter=" +
+        Channel("c.wav") + "\n";
     EXPECT_TRUE(ImportMultiTrackDescription(Describe(text).c_str(), 0));
     EXPECT_EQ(pi->pi_Periods, 22050);
     EXPECT_EQ(Objects(pi, 1).size(), 1u);
@@ -339,10 +402,12 @@ TEST_F(MultiTrackImportTest, EmptyMovieTakesTheDescriptionRate) {
 TEST_F(MultiTrackImportTest, HostileCountsAndRates) {
     ProjektInfo* pi = Movie(8);
     ASSERT_NE(Occupy(pi, 0), nullptr);
-    std::string text = "[CD]\nTracks=4000000000000\n[Files]\nSampleRate=-44100\nLeft=" + Channel("l.wav") + "\n";
+    std::string text =
+        "[CD]\nTracks=4000000000000\n[Files]\nSampleRate=-44100\nLeft=" + Channel("l.wav") + "\n";
     for (int n = 1; n <= 120; ++n)
         text += "[Track" + std::to_string(n) + "]\nStartSample=" + std::to_string(n * 441) +
-                "\nEndSample=" + std::to_string(n * 441 + 10) + "\nTitle=" + std::string(40, 'x') + "\n";
+                "\nEndSample=" + std::to_string(n * 441 + 10) + "\nTitle=" + std::string(40, 'x') +
+                "\n";
     EXPECT_TRUE(ImportMultiTrackDescription(Describe(text).c_str(), 0));
     // The huge count reads as -1: no entries.
     EXPECT_TRUE(Chapters(pi).empty());
@@ -354,11 +419,12 @@ TEST_F(MultiTrackImportTest, HostileCountsAndRates) {
     const std::vector<MarkerListEntry*> chapters = Chapters(second);
     ASSERT_EQ(static_cast<int32_t>(chapters.size()), kMaxDescriptionTracks);
     // The negative rate was ignored: positions scale from the file's 44100 Hz.
-    EXPECT_EQ(chapters[0]->mle_StartSample, 0);  // 480 snapped to the grid
+    EXPECT_EQ(chapters[0]->mle_StartSample, 0);     // 480 snapped to the grid
     EXPECT_EQ(chapters[9]->mle_StartSample, 5000);  // 4800
     EXPECT_EQ(std::strlen(chapters[0]->mle_Name), 29u);
     // A name is cut before a character that does not fit whole.
-    text.replace(text.find("Title=" + std::string(40, 'x')), 46, "Title=" + std::string(28, 'x') + "\xC3\xA9");
+    text.replace(text.find("Title=" + std::string(40, 'x')), 46,
+                 "Title=" + std::string(28, 'x') + "\xC3\xA9");
     ProjektInfo* third = Movie(8);
     ASSERT_NE(Occupy(third, 0), nullptr);
     EXPECT_TRUE(ImportMultiTrackDescription(Describe(text, "third.wav").c_str(), 0));
@@ -372,7 +438,8 @@ TEST_F(MultiTrackImportTest, HostileCountsAndRates) {
     for (const Case& c : rates) {
         SCOPED_TRACE(c.rate);
         ProjektInfo* empty = Movie(6);
-        const std::string t = std::string("[Files]\nSampleRate=") + c.rate + "\nLeft=" + Channel("e.wav") + "\n";
+        const std::string t =
+            std::string("[Files]\nSampleRate=") + c.rate + "\nLeft=" + Channel("e.wav") + "\n";
         EXPECT_TRUE(ImportMultiTrackDescription(Describe(t, "rate.wav").c_str(), 0));
         EXPECT_EQ(empty->pi_Periods, c.expected);
     }
@@ -388,20 +455,34 @@ TEST_F(MultiTrackImportTest, UnusableChannelPathsAreSkipped) {
     const std::string hostile = Channel("$(touch pwned);`touch pwned2`.wav");
     std::filesystem::create_directory(TempPath("dir.wav"));
     const std::string longName = "/" + std::string(300, 'a') + ".wav";
-    const std::string text = "[Files]\n"
-                             "Left=" + TempPath("missing.wav") + "\n"
-                             "Center=good.wav\n"               // relative
-                             "Right=" + fifo + "\n"             // would block a reader
-                             "LeftSurround=" + TempPath("dir.wav") + "\n"
-                             "RightSurround=" + longName + "\n"
-                             "Subwoofer=" + windows + "\n"
-                             "LeftRight=" + hostile + "\n"
-                             "CenterLFE=" + TempPath("cut") + "\n";             // no such file
+    const std::string text =
+        "[Files]\n"
+        "Left=" +
+        TempPath("missing.wav") +
+        "\n"
+        "Center=good.wav\n"  // relative
+        "Right=" +
+        fifo +
+        "\n"  // would block a reader
+        "LeftSurround=" +
+        TempPath("dir.wav") +
+        "\n"
+        "RightSurround=" +
+        longName +
+        "\n"
+        "Subwoofer=" +
+        windows +
+        "\n"
+        "LeftRight=" +
+        hostile +
+        "\n"
+        "CenterLFE=" +
+        TempPath("cut") + "\n";  // no such file
     EXPECT_TRUE(ImportMultiTrackDescription(Describe(text).c_str(), 0));
     for (int32_t t : {3, 4, 5, 6}) EXPECT_TRUE(Objects(pi, t).empty()) << t;
-    EXPECT_EQ(Objects(pi, 7).size(), 1u);                      // Subwoofer, "\" read as "/"
+    EXPECT_EQ(Objects(pi, 7).size(), 1u);  // Subwoofer, "\" read as "/"
     EXPECT_EQ(GetTrackSurroundChannel(GetTrack(pi, 7)), 8192u);
-    EXPECT_EQ(Objects(pi, 2).size(), 1u);                      // LeftRight: a name is only data
+    EXPECT_EQ(Objects(pi, 2).size(), 1u);  // LeftRight: a name is only data
     EXPECT_EQ(GetTrackSurroundChannel(GetTrack(pi, 2)), 4u);
     EXPECT_EQ(GetTrackSurroundChannel(GetTrack(pi, 3)), 0u);
     EXPECT_FALSE(std::filesystem::exists("pwned"));
@@ -411,17 +492,20 @@ TEST_F(MultiTrackImportTest, UnusableChannelPathsAreSkipped) {
 
 TEST_F(MultiTrackImportTest, TruncatedAndGarbledDescriptions) {
     const std::string left = Channel("l.wav");
-    const std::string full = "[CD]\nTracks=1\n[Track1]\nStartSample=0\nEndSample=4410\nTitle=T\n[Files]\nLeft=" + left;
+    const std::string full =
+        "[CD]\nTracks=1\n[Track1]\nStartSample=0\nEndSample=4410\nTitle=T\n[Files]\nLeft=" + left;
     for (size_t cut : {size_t{3}, size_t{20}, size_t{40}, full.size() - 4}) {
         SCOPED_TRACE(cut);
         ProjektInfo* pi = Movie(6);
-        EXPECT_TRUE(ImportMultiTrackDescription(Describe(full.substr(0, cut), "cut.wav").c_str(), 0));
+        EXPECT_TRUE(
+            ImportMultiTrackDescription(Describe(full.substr(0, cut), "cut.wav").c_str(), 0));
         EXPECT_TRUE(Objects(pi, 0).empty());
         EXPECT_TRUE(Chapters(pi).empty());
     }
     ProjektInfo* pi = Movie(6);
     std::string garbage(2000, '\0');
-    for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 131 + 7) & 0xFF);
+    for (size_t i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<char>((i * 131 + 7) & 0xFF);
     EXPECT_TRUE(ImportMultiTrackDescription(Describe(garbage, "garbage.wav").c_str(), 0));
     EXPECT_EQ(ObjectCount(pi), 0);
     // The whole description works.
@@ -487,8 +571,10 @@ TEST_F(MultiTrackImportTest, ClosingTheOpenMovieForANewOne) {
 
 TEST_F(MultiTrackImportTest, DescriptionReading) {
     const std::string file = TempPath("read.WX");
-    WriteBytes(file, "[S]\nplain=12abc\nneg=-7\nplus=+5\nnone=abc\nbig=99999999999\nbreak=a\\nb\\n\nlong=" +
-                         std::string(3000, 'y') + "\n");
+    WriteBytes(
+        file,
+        "[S]\nplain=12abc\nneg=-7\nplus=+5\nnone=abc\nbig=99999999999\nbreak=a\\nb\\n\nlong=" +
+            std::string(3000, 'y') + "\n");
     const char* f = file.c_str();
     struct Case {
         const char* key;
