@@ -10,6 +10,7 @@
 
 #include "core/node_list.h"
 #include "model/arranger_services.h"
+#include "model/file_access.h"
 #include "model/object_effects.h"
 #include "model/object_queries.h"
 #include "model/play_list_entry.h"
@@ -58,33 +59,42 @@ public:
 template <class Take>
 std::vector<PlayListEntry*> CollectObjects(ProjektInfo* pi, Take take) {
     std::vector<PlayListEntry*> objects;
-    for (auto* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); track != nullptr; track = ListNextAs(track)) {
-        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+    for (auto* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); track != nullptr;
+         track = ListNextAs(track)) {
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr;
+             o = ListNextAs(o)) {
             if (take(o)) objects.push_back(o);
         }
     }
     return objects;
 }
 
-bool StillInProject(ProjektInfo* pi, PlayListEntry* ple) { return FindTrackOfObjectIn(pi, ple) != nullptr; }
+bool StillInProject(ProjektInfo* pi, PlayListEntry* ple) {
+    return FindTrackOfObjectIn(pi, ple) != nullptr;
+}
 
 }  // namespace
 
-IUprightFormatServices& UprightFormatServices() { return *g_services.load(std::memory_order_acquire); }
-
-void SetUprightFormatServices(IUprightFormatServices* services) {
-    g_services.store(services != nullptr ? services : &g_defaultServices, std::memory_order_release);
+IUprightFormatServices& UprightFormatServices() {
+    return *g_services.load(std::memory_order_acquire);
 }
 
-bool IUprightFormatServices::GetObjectDestSize(ProjektInfo* pi, const PlayListEntry* ple, uint32_t geometryFlags,
-                                               int32_t* width, int32_t* height) {
+void SetUprightFormatServices(IUprightFormatServices* services) {
+    g_services.store(services != nullptr ? services : &g_defaultServices,
+                     std::memory_order_release);
+}
+
+bool IUprightFormatServices::GetObjectDestSize(ProjektInfo* pi, const PlayListEntry* ple,
+                                               uint32_t geometryFlags, int32_t* width,
+                                               int32_t* height) {
     int32_t w = 0;
     int32_t h = 0;
     if (!GetObjectMediaSize(ple, &w, &h) || w <= 0 || h <= 0) return false;
     if ((geometryFlags & 0x1) != 0) std::swap(w, h);  // a quarter or three-quarter turn
     // Fitted into the frame with its aspect kept: the larger side touches the frame.
     if (pi != nullptr && pi->pi_Res[0] > 0 && pi->pi_Res[1] > 0) {
-        const double scale = std::min(static_cast<double>(pi->pi_Res[0]) / w, static_cast<double>(pi->pi_Res[1]) / h);
+        const double scale = std::min(static_cast<double>(pi->pi_Res[0]) / w,
+                                      static_cast<double>(pi->pi_Res[1]) / h);
         w = std::max<int32_t>(1, static_cast<int32_t>(w * scale + 0.5));
         h = std::max<int32_t>(1, static_cast<int32_t>(h * scale + 0.5));
     }
@@ -121,7 +131,8 @@ bool IsUprightObject(ProjektInfo* pi, const PlayListEntry* ple) {
     return w < h;
 }
 
-void BuildPortraitEffectMenu(MenuModelItem& menu, int32_t menuId, ProjektInfo* pi, const PlayListEntry* ple) {
+void BuildPortraitEffectMenu(MenuModelItem& menu, int32_t menuId, ProjektInfo* pi,
+                             const PlayListEntry* ple) {
     if (menuId != kPictureObjectMenuId || ple == nullptr) return;
     CPortraitEffectFilesList files;
     files.Fill();
@@ -134,7 +145,8 @@ void BuildPortraitEffectMenu(MenuModelItem& menu, int32_t menuId, ProjektInfo* p
     }
     RemoveMenuItem(*sub, kPortraitMenuPlaceholder);
 
-    const std::string current = hasEffect ? Normalized(UprightFormatServices().PortraitEffectPathOf(ple)) : "";
+    const std::string current =
+        hasEffect ? Normalized(UprightFormatServices().PortraitEffectPathOf(ple)) : "";
     int32_t command = kPortraitEffectFirstCommand;
     const int32_t endCommand = kPortraitEffectFirstCommand + kPortraitEffectMaxItems;
     auto item = [&](const FilesListEntry& e) {
@@ -146,9 +158,11 @@ void BuildPortraitEffectMenu(MenuModelItem& menu, int32_t menuId, ProjektInfo* p
     // First pass: one popup per named group, in front of the fixed items.
     size_t position = 0;
     std::string group;
-    for (bool more = files.FirstGroup(group); more && command < endCommand; more = files.NextGroup(group)) {
+    for (bool more = files.FirstGroup(group); more && command < endCommand;
+         more = files.NextGroup(group)) {
         if (group.empty()) continue;
-        MenuModelItem popup = MenuModelItem::Popup(files.GroupDisplayName(group), {}, MENU_ITEM_OWNER_DRAWN);
+        MenuModelItem popup =
+            MenuModelItem::Popup(files.GroupDisplayName(group), {}, MENU_ITEM_OWNER_DRAWN);
         for (const FilesListEntry& e : files.Entries()) {
             if (command >= endCommand) break;
             if (e.fle_GroupPath == group) popup.mmi_Items.push_back(item(e));
@@ -174,6 +188,10 @@ bool RemovePortraitEffect(PlayListEntry* ple) {
 int ApplyPortraitEffect(ProjektInfo* pi, PlayListEntry* ple, const char* path) {
     if (pi == nullptr || ple == nullptr || path == nullptr || path[0] == '\0') return 0;
     if (!IsUprightObject(pi, ple)) return 0;
+    // The old effect (and a ".CFX" effect's linked objects) goes only when the
+    // new file is there to take its place: a file removed from the folder
+    // since the menu was built leaves the picture as it was.
+    if (!FileExists(path)) return 0;
     RemovePortraitEffect(ple);
     if (UprightFormatServices().LoadEffectFileOntoObject(pi, ple, path, 1) == 0) return 0;
     UprightFormatServices().RecordFeatureUse("MODULES", "UsePortraitEffect");
@@ -188,8 +206,9 @@ int OnPortraitEffectCommand(ProjektInfo* pi, int32_t n) {
     if (static_cast<size_t>(n) >= files.Entries().size()) return 0;
     const std::string path = files.Entries()[static_cast<size_t>(n)].fle_Path;
     int applied = 0;
-    const auto targets =
-        CollectObjects(pi, [](PlayListEntry* o) { return IsSelectedObject(o) && ObjectMatches(o, kMaterialPicture); });
+    const auto targets = CollectObjects(pi, [](PlayListEntry* o) {
+        return IsSelectedObject(o) && ObjectMatches(o, kMaterialPicture);
+    });
     for (PlayListEntry* o : targets) {
         if (StillInProject(pi, o)) applied += ApplyPortraitEffect(pi, o, path.c_str());
     }
@@ -207,7 +226,8 @@ int ApplyPortraitEffectToTrack(ProjektInfo* pi) {
     {
         WaitCursor wait;
         std::vector<PlayListEntry*> targets;
-        for (PlayListEntry* o = FirstObjectSkipLinked(track); o != nullptr; o = NextObjectSkipLinked(o)) {
+        for (PlayListEntry* o = FirstObjectSkipLinked(track); o != nullptr;
+             o = NextObjectSkipLinked(o)) {
             if (o != current && ObjectMatches(o, kMaterialPicture)) targets.push_back(o);
         }
         for (PlayListEntry* o : targets) {
@@ -221,7 +241,8 @@ int ApplyPortraitEffectToTrack(ProjektInfo* pi) {
 int ResetSelectedPortraitEffects(ProjektInfo* pi) {
     if (pi == nullptr) return 0;
     int removed = 0;
-    const auto targets = CollectObjects(pi, [](PlayListEntry* o) { return IsSelectedObject(o) && HasPortraitEffect(o); });
+    const auto targets = CollectObjects(
+        pi, [](PlayListEntry* o) { return IsSelectedObject(o) && HasPortraitEffect(o); });
     for (PlayListEntry* o : targets) {
         if (StillInProject(pi, o) && RemovePortraitEffect(o)) ++removed;
     }

@@ -1,5 +1,7 @@
 // Upright-format effects: the effect file list, the context sub-menu and the
 // commands that apply, spread and reset an effect.
+#include "model/upright_format.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,12 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "model/tests/object_queries_test_support.h"
 #include "model/undo_history.h"
-#include "model/upright_format.h"
 #include "model/upright_format_files.h"
 #include "model/upright_format_menu.h"
 #include "model/upright_format_services.h"
-#include "model/tests/object_queries_test_support.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ public:
         auto it = effects.find(ple);
         return it == effects.end() ? std::string() : it->second;
     }
-    int LoadEffectFileOntoObject(ProjektInfo*, PlayListEntry* ple, const char* path, uint32_t flags) override {
+    int LoadEffectFileOntoObject(ProjektInfo*, PlayListEntry* ple, const char* path,
+                                 uint32_t flags) override {
         loads.push_back(path);
         loadFlags = flags;
         Attach(ple, path);
@@ -96,9 +98,10 @@ protected:
     // The picture context menu with the sub-menu of the effects.
     static MenuModelItem ContextMenu() {
         MenuModelItem sub = MenuModelItem::Popup(
-            "Upright-format effects", {MenuModelItem::Command(kPortraitMenuPlaceholder, "Dummy"),
-                                       MenuModelItem::Command(kPortraitApplyToAll, "Apply to all upright pictures"),
-                                       MenuModelItem::Command(kPortraitReset, "Reset")});
+            "Upright-format effects",
+            {MenuModelItem::Command(kPortraitMenuPlaceholder, "Dummy"),
+             MenuModelItem::Command(kPortraitApplyToAll, "Apply to all upright pictures"),
+             MenuModelItem::Command(kPortraitReset, "Reset")});
         return MenuModelItem::Popup("", {MenuModelItem::Command(100, "Cut"), std::move(sub)});
     }
     static const MenuModelItem& SubMenu(const MenuModelItem& menu) { return menu.mmi_Items[1]; }
@@ -117,12 +120,15 @@ TEST_F(UprightFormatTest, FileListKeepsEffectFilesGroupedAndSorted) {
     CPortraitEffectFilesList list;
     list.Fill();
     std::vector<std::string> seen;
-    for (const FilesListEntry& e : list.Entries()) seen.push_back(e.fle_GroupName + ":" + e.fle_DisplayName);
-    EXPECT_EQ(seen, (std::vector<std::string>{"Blur:soft", "frames:gold", "frames:Zigzag", ":A", ":b"}));
+    for (const FilesListEntry& e : list.Entries())
+        seen.push_back(e.fle_GroupName + ":" + e.fle_DisplayName);
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"Blur:soft", "frames:gold", "frames:Zigzag", ":A", ":b"}));
 
     std::string group;
     std::vector<std::string> groups;
-    for (bool more = list.FirstGroup(group); more; more = list.NextGroup(group)) groups.push_back(group);
+    for (bool more = list.FirstGroup(group); more; more = list.NextGroup(group))
+        groups.push_back(group);
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_EQ(groups[2], "");
     std::string path;
@@ -194,7 +200,8 @@ TEST_F(UprightFormatTest, UprightPictureGetsGroupsSeparatorAndFiles) {
 }
 
 TEST_F(UprightFormatTest, MenuOffersAtMostOneHundredFiles) {
-    for (int i = 0; i < 120; ++i) Effect("fx" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i) + ".IFX");
+    for (int i = 0; i < 120; ++i)
+        Effect("fx" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i) + ".IFX");
     PlayListEntry* tall = Picture(0, 0, 600, 800);
     MenuModelItem menu = ContextMenu();
     BuildPortraitEffectMenu(menu, kPictureObjectMenuId, movie_, tall);
@@ -235,7 +242,8 @@ TEST_F(UprightFormatTest, ApplyOnlyToUprightPictures) {
     EXPECT_TRUE(HasPortraitEffect(tall));
     EXPECT_EQ(fake_.loadFlags, 1u);
     EXPECT_EQ(ApplyPortraitEffect(movie_, turned, fx.c_str()), 1);
-    EXPECT_EQ(fake_.features, (std::vector<std::string>{"MODULES/UsePortraitEffect", "MODULES/UsePortraitEffect"}));
+    EXPECT_EQ(fake_.features,
+              (std::vector<std::string>{"MODULES/UsePortraitEffect", "MODULES/UsePortraitEffect"}));
 }
 
 TEST_F(UprightFormatTest, ApplyingReplacesTheOldEffect) {
@@ -247,6 +255,13 @@ TEST_F(UprightFormatTest, ApplyingReplacesTheOldEffect) {
     EXPECT_EQ(fake_.removeModes, std::vector<int>{3});
     EXPECT_EQ(fake_.linkedDeletes, std::vector<PlayListEntry*>{tall});
     EXPECT_EQ(fake_.effects[tall], ifx);
+
+    // A file gone from the folder since the menu was built: the current effect stays.
+    const std::string gone = Effect("gone.IFX");
+    std::filesystem::remove(gone);
+    EXPECT_EQ(ApplyPortraitEffect(movie_, tall, gone.c_str()), 0);
+    EXPECT_EQ(fake_.effects[tall], ifx);
+    EXPECT_EQ(fake_.removeModes.size(), 1u);
 }
 
 TEST_F(UprightFormatTest, CommandAppliesMenuEntryToSelectedPictures) {
