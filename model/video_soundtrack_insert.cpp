@@ -29,6 +29,7 @@
 #include "model/track_speaker_mask.h"
 #include "model/video_soundtrack_services.h"
 #include "model/wave_file_open.h"
+#include "model/wave_file_open_services.h"
 
 namespace {
 
@@ -74,23 +75,27 @@ int32_t MakeRoomBelow(ProjektInfo* pi, PlayListEntry* video, int32_t tracks, int
 PlayListEntry* InsertAt(ProjektInfo* pi, PlayListEntry* video, ProjektInfo* sound, int32_t track,
                         uint32_t insertOptions, uint32_t objectFlags2, bool wholeRange) {
     MakeImportProject(sound, wholeRange);
-    return InsertVideoSoundtrack(pi, video->ple_StartZeit, track, kInsertDefaultBackground, kInsertDefaultForeground,
-                                 video->ple_Flags & PLE_LOOP_ON, objectFlags2, nullptr, video->ple_SourceFileName,
-                                 insertOptions);
+    return InsertVideoSoundtrack(pi, video->ple_StartZeit, track, kInsertDefaultBackground,
+                                 kInsertDefaultForeground, video->ple_Flags & PLE_LOOP_ON,
+                                 objectFlags2, nullptr, video->ple_SourceFileName, insertOptions);
 }
 
 // One sound project below the video, grouped with it and trimmed to it.
 PlayListEntry* InsertSingleSoundtrack(ProjektInfo* pi, PlayListEntry* video, ProjektInfo* sound,
-                                      uint32_t insertOptions, uint32_t objectFlags2, bool wholeRange) {
+                                      uint32_t insertOptions, uint32_t objectFlags2,
+                                      bool wholeRange) {
     const int32_t below = MakeRoomBelow(pi, video, sound->pi_SampleInfoCount, sound->pi_Size);
     if (below < 0) return nullptr;
-    PlayListEntry* audio = InsertAt(pi, video, sound, below, insertOptions, objectFlags2, wholeRange);
+    ScrollTrackIntoView(pi, below);
+    PlayListEntry* audio =
+        InsertAt(pi, video, sound, below, insertOptions, objectFlags2, wholeRange);
     if (audio == nullptr) return nullptr;
     const int32_t group = GetFreeGroupNumber();
     audio->ple_SavedGroupNumber = audio->ple_GroupNumber;
     audio->ple_GroupNumber = video->ple_GroupNumber = group;
     video->ple_Flags |= PLE_NEEDS_REDRAW;
-    audio->ple_Flags = (audio->ple_Flags & ~PLE_SELECTED) | (video->ple_Flags & PLE_SELECTED) | PLE_NEEDS_REDRAW;
+    audio->ple_Flags =
+        (audio->ple_Flags & ~PLE_SELECTED) | (video->ple_Flags & PLE_SELECTED) | PLE_NEEDS_REDRAW;
     int32_t end = 0;
     PlayListEntry* videos[1] = {video};
     AttachSoundtrackToVideoObjects(pi, videos, 1, audio, &end, true);
@@ -99,8 +104,10 @@ PlayListEntry* InsertSingleSoundtrack(ProjektInfo* pi, PlayListEntry* video, Pro
 
 // The surround streams, one per track below the video, each on the speakers
 // of its sample.
-PlayListEntry* InsertSurroundStreams(ProjektInfo* pi, PlayListEntry* video, const std::vector<ProjektInfo*>& streams,
-                                     uint32_t insertOptions, uint32_t objectFlags2, uint32_t options) {
+PlayListEntry* InsertSurroundStreams(ProjektInfo* pi, PlayListEntry* video,
+                                     const std::vector<ProjektInfo*>& streams,
+                                     uint32_t insertOptions, uint32_t objectFlags2,
+                                     uint32_t options) {
     int32_t length = 0;
     for (ProjektInfo* s : streams) length = std::max(length, s->pi_Size);
     const int32_t below = MakeRoomBelow(pi, video, static_cast<int32_t>(streams.size()), length);
@@ -115,13 +122,15 @@ PlayListEntry* InsertSurroundStreams(ProjektInfo* pi, PlayListEntry* video, cons
     PlayListEntry* last = nullptr;
     for (size_t i = 0; i < streams.size(); ++i) {
         const int32_t track = below + static_cast<int32_t>(i);
-        PlayListEntry* audio = InsertAt(pi, video, streams[i], track, insertOptions, objectFlags2, true);
+        PlayListEntry* audio =
+            InsertAt(pi, video, streams[i], track, insertOptions, objectFlags2, true);
         if (audio == nullptr) continue;
         audio->ple_GroupNumber = group;
         SetTrackSpeakerMask(GetTrack(pi, track), GetTrackSpeakerMask(audio->ple_SampleInfo));
         if (i < 3) SurroundServices().SetObjectSurroundPlacement(pi, audio, kSurroundPlacements[i]);
         if ((options & kCreateObjectNoVolumeDrop) == 0)
-            SetObjectVolumeDb(audio, kNewAudioVolumeDb, 0, (options & kCreateObjectNoRedraw) == 0 ? 1 : 0);
+            SetObjectVolumeDb(audio, kNewAudioVolumeDb, 0,
+                              (options & kCreateObjectNoRedraw) == 0 ? 1 : 0);
         last = audio;
     }
     SurroundServices().UpdateMixerFromProject(pi);
@@ -131,7 +140,8 @@ PlayListEntry* InsertSurroundStreams(ProjektInfo* pi, PlayListEntry* video, cons
 
 // The sound file recorded for the video's media, with the recorded range.
 ProjektInfo* FindRecordedSoundtrack(ProjektInfo* pi, ProjektInfo* media) {
-    if ((media->pi_Flags & kProjektFlagRecordedAudio) == 0 || media->pi_RecordedAudioFilePath[0] == '\0')
+    if ((media->pi_Flags & kProjektFlagRecordedAudio) == 0 ||
+        media->pi_RecordedAudioFilePath[0] == '\0')
         return nullptr;
     std::string path = media->pi_RecordedAudioFilePath;
     ProjektInfo* sound = OpenMediaFileAsWaveProject(path, 0, pi, true, 0, 0);
@@ -154,13 +164,15 @@ ProjektInfo* FindRecordedSoundtrack(ProjektInfo* pi, ProjektInfo* media) {
 
 }  // namespace
 
-PlayListEntry* InsertSoundtrackOfVideo(ProjektInfo* pi, PlayListEntry* video, uint32_t insertOptions,
-                                       uint32_t objectFlags2, uint32_t options) {
+PlayListEntry* InsertSoundtrackOfVideo(ProjektInfo* pi, PlayListEntry* video,
+                                       uint32_t insertOptions, uint32_t objectFlags2,
+                                       uint32_t options) {
     if (pi == nullptr || video == nullptr || video->ple_Projekt == nullptr) return nullptr;
     ProjektInfo* media = video->ple_Projekt;
     IVideoSoundtrackServices& services = VideoSoundtrackServices();
     const std::string path = MakePathStr(media->pi_DirName, media->pi_FileName);
-    uint32_t loaderFlags = (options & kCreateObjectLoaderFlags576) != 0 ? kLoaderFlagsAlt : kLoaderFlagsDefault;
+    uint32_t loaderFlags =
+        (options & kCreateObjectLoaderFlags576) != 0 ? kLoaderFlagsAlt : kLoaderFlagsDefault;
     if ((options & kCreateObjectLoaderChosen) != 0) loaderFlags |= kLoaderChosenStream;
 
     bool chosen = false;
@@ -181,10 +193,15 @@ PlayListEntry* InsertSoundtrackOfVideo(ProjektInfo* pi, PlayListEntry* video, ui
     }
     const bool surround = stream == kStreamSurround;
     if (sound != nullptr && !surround) {
+        // Overview data of the project's own rate are drawn as they are.
+        if (sound->pi_Periods == pi->pi_Periods)
+            WaveImportServices().BuildSubSampleDataForProjekt(sound, 0, sound->pi_Size, false);
         SetProjectSavedFlag(sound, 1);
         sound->pi_Flags |= kSoundtrackProjektFlags;
-        PlayListEntry* audio = InsertSingleSoundtrack(pi, video, sound, insertOptions, objectFlags2, true);
-        if (audio != nullptr && stream == kStreamOneOfSeveral) audio->ple_Flags2 |= kSurroundCollapsed;
+        PlayListEntry* audio =
+            InsertSingleSoundtrack(pi, video, sound, insertOptions, objectFlags2, true);
+        if (audio != nullptr && stream == kStreamOneOfSeveral)
+            audio->ple_Flags2 |= kSurroundCollapsed;
         return audio;
     }
 

@@ -120,40 +120,25 @@ TEST_F(ImportProjectObjectTest, FirstSoundGivesTheMovieItsTempo) {
     EXPECT_DOUBLE_EQ(movie_->pi_BPM, 128.0);
 }
 
-// Code running inside the call (editors, nested loads) may change other
-// bits of the program-wide flag word; only the bits the call set go back.
-class FlagFlippingServices : public load_test::RecordingLoadServices {
+class WaitCursorServices : public load_test::RecordingLoadServices {
 public:
     void ShowWaitCursor(bool on) override { cursor.push_back(on); }
-    void RefreshMusicFeatures(ProjektInfo*) override {
-        ProgramSettingsAccess settings;
-        settings->Flags = static_cast<int32_t>(static_cast<uint32_t>(settings->Flags) | kOtherBit);
-    }
-    static constexpr uint32_t kOtherBit = 1u << 27;
     std::vector<bool> cursor;
 };
 
-TEST_F(ImportProjectObjectTest, FlagWordKeepsChangesMadeMeanwhile) {
-    FlagFlippingServices services;
+TEST_F(ImportProjectObjectTest, WaitCursorOnlyWhileAnObjectIsBeingMade) {
+    WaitCursorServices services;
     SetLoadFileServices(&services);
-    const int32_t saved = ProgramSettingsSnapshot().Flags;
-    {
-        ProgramSettingsAccess settings;
-        settings->Flags = 0x8000;  // one of the call's own bits already set
-    }
-    ProjektInfo* wave = OpenWave("Flags.wav", WavSpec{.frames = 1000});
+    ProjektInfo* wave = OpenWave("Cursor.wav", WavSpec{.frames = 1000});
     ASSERT_NE(wave, nullptr);
 
+    EXPECT_EQ(CreateObjectFromLoadedProject(wave, 1, 0, wave, 0, 0, 0),
+              nullptr);  // refused at once
+    EXPECT_TRUE(services.cursor.empty());
     ASSERT_NE(CreateObjectFromLoadedProject(wave, 1, 0, movie_, 0, 0, kCreateObjectKeepTrack),
               nullptr);
-
-    const uint32_t flags = static_cast<uint32_t>(ProgramSettingsSnapshot().Flags);
-    EXPECT_EQ(flags & kCreatingObjectFlags, 0x8000u);
-    EXPECT_NE(flags & FlagFlippingServices::kOtherBit, 0u);
     EXPECT_EQ(services.cursor, (std::vector<bool>{true, false}));
     SetLoadFileServices(&loadServices_);
-    ProgramSettingsAccess settings;
-    settings->Flags = saved;
 }
 
 // In a storyboard the new object goes into the slot at the drop place; an

@@ -101,9 +101,15 @@ public:
         if (adapt) adapt(wave);
         return IWaveImportServices::AdaptWaveProjektToTempo(target, wave, tempo);
     }
+    int BuildSubSampleDataForProjekt(ProjektInfo* pi, int64_t first, int64_t count,
+                                     bool progress) override {
+        overviews.push_back(pi);
+        return IWaveImportServices::BuildSubSampleDataForProjekt(pi, first, count, progress);
+    }
     std::function<ProjektInfo*(const char*)> loadOther;
     std::function<void(ProjektInfo*)> adapt;
     std::vector<std::string> otherMedia;
+    std::vector<ProjektInfo*> overviews;
 };
 
 // A wave file: header fields and sample data that tests may bend.

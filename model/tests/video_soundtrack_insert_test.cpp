@@ -23,8 +23,8 @@
 #include "model/surround_mixing.h"
 #include "model/surround_objects.h"
 #include "model/tests/app_main_frame_test_support.h"
-#include "model/track_speaker_mask.h"
 #include "model/tests/load_file_test_support.h"
+#include "model/track_speaker_mask.h"
 #include "model/video_soundtrack_services.h"
 #include "model/wave_file_open.h"
 
@@ -40,7 +40,8 @@ public:
         *chosen = userChose;
         return stream;
     }
-    ProjektInfo* LoadSoundtrackProject(const std::string& path, uint32_t flags, double tempo) override {
+    ProjektInfo* LoadSoundtrackProject(const std::string& path, uint32_t flags,
+                                       double tempo) override {
         loads.push_back({path, flags, tempo});
         if (whileLoading) whileLoading();
         if (soundtrackFile.empty()) return nullptr;
@@ -69,7 +70,9 @@ public:
 
 class AudioTempFolder : public IProjectLookupServices {
 public:
-    std::string GetFolderByType(int kind, ProjektInfo*) override { return kind == 6 ? folder : std::string(); }
+    std::string GetFolderByType(int kind, ProjektInfo*) override {
+        return kind == 6 ? folder : std::string();
+    }
     std::string folder;
 };
 
@@ -95,8 +98,9 @@ protected:
         LoadFileFixture::TearDown();
     }
     PlayListEntry* MakeVideo(int32_t track, int32_t x, uint32_t options = 0) {
-        return CreateObjectFromLoadedProject(video_, track, x, movie_, 0, 0,
-                                             kCreateObjectKeepTrack | kCreateObjectKeepPosition | options);
+        return CreateObjectFromLoadedProject(
+            video_, track, x, movie_, 0, 0,
+            kCreateObjectKeepTrack | kCreateObjectKeepPosition | options);
     }
 
     // Empties the movie (the first video then is the first again).
@@ -135,6 +139,21 @@ TEST_F(VideoSoundtrackTest, SoundtrackIsGroupedBelowTheVideoAndTrimmedToIt) {
     EXPECT_EQ(video->ple_KeyingFlags & (1u << 10), 1u << 10);
 }
 
+// A soundtrack at the movie's own rate gets its overview data for drawing;
+// one at another rate does not.
+TEST_F(VideoSoundtrackTest, OverviewDataOnlyForASoundtrackAtTheMoviesRate) {
+    const int other = movie_->pi_Periods == 44100 ? 48000 : 44100;
+    reader_.soundtrackFile = Wav("other_rate.wav", WavSpec{.rate = other, .frames = 5000});
+    ASSERT_NE(MakeVideo(0, 0), nullptr);
+    EXPECT_TRUE(waveImport_.overviews.empty());
+
+    reader_.soundtrackFile =
+        Wav("same_rate.wav", WavSpec{.rate = movie_->pi_Periods, .frames = 5000});
+    ASSERT_NE(MakeVideo(2, 100000), nullptr);
+    ASSERT_EQ(Objects(movie_, 3).size(), 1u);
+    EXPECT_EQ(waveImport_.overviews, std::vector<ProjektInfo*>{Objects(movie_, 3)[0]->ple_Projekt});
+}
+
 TEST_F(VideoSoundtrackTest, OneOfSeveralStreamsCanBeShownAsSurroundChannels) {
     reader_.stream = kStreamOneOfSeveral;
     reader_.soundtrackFile = Wav("clip_51.wav", WavSpec{.channels = 6, .frames = 5000});
@@ -164,9 +183,9 @@ TEST_F(VideoSoundtrackTest, TakenPlaceBelowTheVideoGetsNewTracks) {
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(reader_.loads.empty());
     // Something else on the track below, where the soundtrack would go.
-    PlayListEntry* other = CreateObjectFromLoadedProject(video_, 1, 100000, movie_, 0, 0,
-                                                         kCreateObjectKeepTrack | kCreateObjectKeepPosition |
-                                                             kCreateObjectNoSoundtrack);
+    PlayListEntry* other = CreateObjectFromLoadedProject(
+        video_, 1, 100000, movie_, 0, 0,
+        kCreateObjectKeepTrack | kCreateObjectKeepPosition | kCreateObjectNoSoundtrack);
     ASSERT_NE(other, nullptr);
 
     PlayListEntry* video = MakeVideo(0, 100000);
@@ -256,7 +275,8 @@ TEST_F(VideoSoundtrackTest, SurroundStreamsGoOnePerTrackOnTheirSpeakers) {
     reader_.stream = kStreamSurround;
     std::string scene = Wav("scene.wav", WavSpec{.channels = 6, .frames = 4000});
     ASSERT_NE(OpenMediaFileAsWaveProject(scene, 0, movie_, false, 0, 0), nullptr);
-    for (auto* pi = ListFirstAs<ProjektInfo>(&GetSampleBase()->sb_ProjektList); pi != nullptr; pi = ListNextAs(pi))
+    for (auto* pi = ListFirstAs<ProjektInfo>(&GetSampleBase()->sb_ProjektList); pi != nullptr;
+         pi = ListNextAs(pi))
         if (std::string(pi->pi_FileName).rfind("scene_0", 0) == 0) reader_.streams.push_back(pi);
     ASSERT_EQ(reader_.streams.size(), 3u);
 
