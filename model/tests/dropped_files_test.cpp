@@ -1,16 +1,17 @@
 // Dropped file lists: counting, the mixing rules, removal by kind, folder
 // expansion with real files, and the project opening through a fake.
-#include <gtest/gtest.h>
+#include "model/dropped_files.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
-#include "model/dropped_files.h"
 #include "model/file_kinds.h"
 #include "model/tests/file_kinds_test_support.h"
 #include "platform/base/hresult.h"
@@ -38,7 +39,8 @@ DroppedFileCounts Counted(const List& l) {
 }
 
 TEST(DroppedFiles, CountsEveryKind) {
-    const List l = Make({{"a.vip", 100}, {"b.jpg", 51}, {"c.dip", 127}, {"d.mvp", 208}, {"e.wav", 40}, {"f", 0}});
+    const List l = Make(
+        {{"a.vip", 100}, {"b.jpg", 51}, {"c.dip", 127}, {"d.mvp", 208}, {"e.wav", 40}, {"f", 0}});
     DroppedFileCounts c;
     c.fromFolder = 1;
     ASSERT_EQ(S_OK, CountDroppedFileKinds(&c, &l.paths, &l.kinds));
@@ -109,25 +111,39 @@ struct MixCase {
 TEST(DroppedFiles, MixingRules) {
     const MixCase cases[] = {
         {"vip and two pictures: the vip goes",
-         Make({{"a.vip", 100}, {"b.jpg", 51}, {"c.jpg", 51}}), S_OK, {"b.jpg", "c.jpg"}},
+         Make({{"a.vip", 100}, {"b.jpg", 51}, {"c.jpg", 51}}),
+         S_OK,
+         {"b.jpg", "c.jpg"}},
         {"two movie projects only: the first stays",
-         Make({{"a.mvp", 208}, {"b.mvp", 208}}), S_OK, {"a.mvp"}},
+         Make({{"a.mvp", 208}, {"b.mvp", 208}}),
+         S_OK,
+         {"a.mvp"}},
         {"two movie projects and a picture: both go",
-         Make({{"a.mvp", 208}, {"b.jpg", 51}, {"c.mvp", 208}}), S_OK, {"b.jpg"}},
+         Make({{"a.mvp", 208}, {"b.jpg", 51}, {"c.mvp", 208}}),
+         S_OK,
+         {"b.jpg"}},
         {"one movie project and a disc file: the disc file goes",
-         Make({{"a.dip", 127}, {"b.mvp", 208}}), S_OK, {"b.mvp"}},
+         Make({{"a.dip", 127}, {"b.mvp", 208}}),
+         S_OK,
+         {"b.mvp"}},
         {"media with an unknown file and a vip: the vip stays",
-         Make({{"a.wav", 40}, {"b.xyz", 0}, {"c.jpg", 51}, {"d.vip", 100}}), S_OK, {"a.wav", "c.jpg", "d.vip"}},
+         Make({{"a.wav", 40}, {"b.xyz", 0}, {"c.jpg", 51}, {"d.vip", 100}}),
+         S_OK,
+         {"a.wav", "c.jpg", "d.vip"}},
         {"two disc files only: the first stays",
-         Make({{"a.dip", 127}, {"b.dip", 127}}), S_OK, {"a.dip"}},
+         Make({{"a.dip", 127}, {"b.dip", 127}}),
+         S_OK,
+         {"a.dip"}},
         {"disc file and a picture: the disc file goes",
-         Make({{"a.dip", 127}, {"b.jpg", 51}}), S_OK, {"b.jpg"}},
+         Make({{"a.dip", 127}, {"b.jpg", 51}}),
+         S_OK,
+         {"b.jpg"}},
         {"arrangements alone stay",
-         Make({{"a.vip", 100}, {"b.vip", 100}}), S_OK, {"a.vip", "b.vip"}},
-        {"one unknown file alone: nothing applies",
-         Make({{"a.xyz", 0}}), S_OK, {"a.xyz"}},
-        {"two unknown files only: all removed",
-         Make({{"a.xyz", 0}, {"b.xyz", 0}}), S_OK, {}},
+         Make({{"a.vip", 100}, {"b.vip", 100}}),
+         S_OK,
+         {"a.vip", "b.vip"}},
+        {"one unknown file alone: nothing applies", Make({{"a.xyz", 0}}), S_OK, {"a.xyz"}},
+        {"two unknown files only: all removed", Make({{"a.xyz", 0}, {"b.xyz", 0}}), S_OK, {}},
     };
     for (const MixCase& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -159,8 +175,13 @@ TEST(DroppedFiles, FilterForModeRemovesProjectsThenTheModesKinds) {
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.mode);
-        List l = Make({{"a.vip", 100}, {"b.jpg", 51}, {"c.wav", 40}, {"d.avi", 45}, {"e.dip", 127},
-                       {"f.mvp", 208}, {"g.xyz", 0}});
+        List l = Make({{"a.vip", 100},
+                       {"b.jpg", 51},
+                       {"c.wav", 40},
+                       {"d.avi", 45},
+                       {"e.dip", 127},
+                       {"f.mvp", 208},
+                       {"g.xyz", 0}});
         DroppedFileCounts c = Counted(l);
         EXPECT_EQ(S_OK, FilterDroppedFilesForMode(&c, &l.paths, &l.kinds, tc.mode));
         EXPECT_EQ(tc.left, l.paths);
@@ -173,8 +194,9 @@ TEST(DroppedFiles, FilterForModeRemovesProjectsThenTheModesKinds) {
 }
 
 TEST(DroppedFiles, InsertListLosesFilesThatCannotBeObjects) {
-    DroppedPaths paths = {"/m/a.EDL", "/m/b.wav", "/m/c.mvm", "/m/d.ed_", "/m/e.Dip", "/m/f.jpg", "/m/g.lms",
-                          "/m/h.alb", "/m/i.plr", "/m/j.ctf", "/m/k.CFX", "/m/l.mid", "/m/m.vip", "/m/n.zu_"};
+    DroppedPaths paths = {"/m/a.EDL", "/m/b.wav", "/m/c.mvm", "/m/d.ed_", "/m/e.Dip",
+                          "/m/f.jpg", "/m/g.lms", "/m/h.alb", "/m/i.plr", "/m/j.ctf",
+                          "/m/k.CFX", "/m/l.mid", "/m/m.vip", "/m/n.zu_"};
     EXPECT_EQ(S_OK, RemoveUnsupportedFromInsertList(&paths));
     EXPECT_EQ((DroppedPaths{"/m/b.wav", "/m/f.jpg", "/m/m.vip"}), paths);
     EXPECT_EQ(E_POINTER, RemoveUnsupportedFromInsertList(nullptr));
@@ -216,8 +238,9 @@ TEST(DroppedFiles, FolderFilesInCaseInsensitiveOrderWithoutEmptyFilesOrSubfolder
     DroppedKinds kinds;
     DroppedFileCounts counts;
     ASSERT_EQ(S_OK, CollectFilesFromPaths(&paths, &kinds, &counts, &in, nullptr));
-    const DroppedPaths expected = {t.path + "/A.png", t.path + "/b.jpg", t.path + "/c.JPG",
-                                   t.path + "/x$(rm -rf ~);.jpg", t.path + "/notes.txt", t.path + "/missing.wav"};
+    const DroppedPaths expected = {t.path + "/A.png",     t.path + "/b.jpg",
+                                   t.path + "/c.JPG",     t.path + "/x$(rm -rf ~);.jpg",
+                                   t.path + "/notes.txt", t.path + "/missing.wav"};
     EXPECT_EQ(expected, paths);
     ASSERT_EQ(6u, kinds.size());
     EXPECT_EQ(51, kinds[0]);
@@ -237,6 +260,22 @@ TEST(DroppedFiles, FolderFilesInCaseInsensitiveOrderWithoutEmptyFilesOrSubfolder
     CollectFolderFiles(&media, &mediaKinds, IsMediaKind, t.path + "/nowhere", 0, &deepest);
     CollectFolderFiles(&media, &mediaKinds, nullptr, t.path, 0, &deepest);
     EXPECT_EQ(5u, media.size());
+}
+
+TEST(DroppedFiles, FileOfExactlyFourGibibytesIsNotTakenForAnEmptyOne) {
+    TempFolder t;
+    ASSERT_FALSE(t.path.empty());
+    t.Write("big.jpg", "\xFF\xD8\xFF-picture");
+    // Sparse: the low 32 bits of the size are 0, the file is not empty.
+    std::error_code ec;
+    std::filesystem::resize_file(t.path + "/big.jpg", std::uintmax_t{1} << 32, ec);
+    if (ec) GTEST_SKIP() << "no sparse 4 GiB file here: " << ec.message();
+    DroppedPaths paths;
+    DroppedKinds kinds;
+    int32_t deepest = 0;
+    CollectFolderFiles(&paths, &kinds, IsPictureKind, t.path, 0, &deepest);
+    EXPECT_EQ(paths, DroppedPaths{t.path + "/big.jpg"});
+    std::filesystem::remove(t.path + "/big.jpg", ec);
 }
 
 TEST(DroppedFiles, CollectingOnlyDirectFilesLeavesFromFolderAtZero) {
@@ -286,10 +325,16 @@ struct ServicesScope {
 TEST(DroppedFiles, OpensProjectFilesOfTheList) {
     FakeDropServices fake;
     ServicesScope scope(&fake);
-    const List l = Make({{"a.edl", 109}, {"b.vip", 100}, {"c.ctf", 100}, {"d.dip", 127}, {"e.mvp", 208},
-                         {"f.vip", 126}, {"g.jpg", 51}});
+    const List l = Make({{"a.edl", 109},
+                         {"b.vip", 100},
+                         {"c.ctf", 100},
+                         {"d.dip", 127},
+                         {"e.mvp", 208},
+                         {"f.vip", 126},
+                         {"g.jpg", 51}});
     EXPECT_EQ(S_OK, OpenProjectFilesOfList(&l.paths, &l.kinds));
-    const std::vector<std::pair<std::string, int>> movies = {{"a.edl", 0}, {"b.vip", 0}, {"f.vip", 0}};
+    const std::vector<std::pair<std::string, int>> movies = {
+        {"a.edl", 0}, {"b.vip", 0}, {"f.vip", 0}};
     EXPECT_EQ(movies, fake.movies);
     ASSERT_EQ(1u, fake.loaded.size());
     EXPECT_EQ("d.dip", fake.loaded[0].first);
