@@ -102,6 +102,30 @@ TEST_F(StructureViewTest, OneViewAtATimeAndNoneWithoutAWindow) {
     EXPECT_EQ(window_.destroyed, 1);
 }
 
+// Without a current project the view keeps what it shows, but never a
+// project that was closed since: its record is freed.
+TEST_F(StructureViewTest, AClosedProjectIsNotShownAgain) {
+    ProjektInfo* other = CreateMovie("Other");
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(Add(0, 0, 100, SI_FLAG_RAM, 0, other), nullptr);
+    host_.current = other;
+    CVIPObjectsListDialog& view = View();
+    EXPECT_EQ(view.Project(), other);
+    EXPECT_EQ(view.ListRows().size(), 1u);
+
+    host_.current = nullptr;
+    DeleteProjekt(other);
+    RefreshProjectStructureView();
+    EXPECT_EQ(view.Project(), nullptr);
+    EXPECT_TRUE(view.ListRows().empty());
+
+    host_.current = movie_;
+    RefreshProjectStructureView();
+    host_.current = nullptr;
+    RefreshProjectStructureView();
+    EXPECT_EQ(view.Project(), movie_);
+}
+
 TEST_F(StructureViewTest, ListRowsAndProjectLines) {
     PlayListEntry* a = Add(1, 100, 4900);
     ASSERT_NE(a, nullptr);
