@@ -80,7 +80,8 @@ HRESULT CheckClipLength(CVirtClip& clip, int32_t chainLength) {
     PlayListEntry* first = GetFirstObject(clipPi, nullptr);
     if (first == nullptr || (ObjectMaterial(first) & kMaterialVideoFile) == 0) return S_OK;
     if (first->ple_EndZeit - first->ple_StartZeit <= chainLength) return S_OK;
-    if (AskTwoButtonsByIDs(kStringFilmTooLong, kStringOK, kStringContinue) == 1) return kTemplateUserInsertsParts;
+    if (AskTwoButtonsByIDs(kStringFilmTooLong, kStringOK, kStringContinue) == 1)
+        return kTemplateUserInsertsParts;
     return S_OK;
 }
 
@@ -90,15 +91,16 @@ void CutClipAt(ProjektInfo* clipPi, int32_t position) {
 }
 
 PlayListEntry* LastWithIdOnTrack(SampleInfo* track, int32_t id) {
-    for (auto* o = reinterpret_cast<PlayListEntry*>(ListLast(&track->si_PlayListEntryList)); o != nullptr;
-         o = PrevOnTrack(o))
+    for (auto* o = reinterpret_cast<PlayListEntry*>(ListLast(&track->si_PlayListEntryList));
+         o != nullptr; o = PrevOnTrack(o))
         if (HasId(o, id)) return o;
     return nullptr;
 }
 
 // Puts a kept linked part back beside `neighbour` (before or behind it),
 // keeping its distance to the edge it was joined to.
-void RelinkBeside(SampleInfo* track, PlayListEntry* part, PlayListEntry* neighbour, bool before, int64_t delta) {
+void RelinkBeside(SampleInfo* track, PlayListEntry* part, PlayListEntry* neighbour, bool before,
+                  int64_t delta) {
     ShiftTimes(part, delta);
     if (before)
         ListInsertBefore(&track->si_PlayListEntryList, &part->ple_Node, &neighbour->ple_Node,
@@ -111,13 +113,14 @@ void RelinkBeside(SampleInfo* track, PlayListEntry* part, PlayListEntry* neighbo
 // The empty rest of a placeholder goes back behind the material that now
 // carries the id (or the object before the chain), up to the new end; when
 // there is no room it is deleted. True when it is on the track again.
-bool ReinsertRestPlaceholder(SampleInfo* track, PlayListEntry* rest, PlayListEntry* before, int32_t id,
-                             int64_t newEnd) {
+bool ReinsertRestPlaceholder(SampleInfo* track, PlayListEntry* rest, PlayListEntry* before,
+                             int32_t id, int64_t newEnd) {
     PlayListEntry* anchor = LastWithIdOnTrack(track, id);
     if (anchor == nullptr) anchor = before;
     const int32_t start = anchor != nullptr ? anchor->ple_EndZeit : rest->ple_StartZeit;
-    PlayListEntry* behind =
-        anchor != nullptr ? ListNextAs(anchor) : ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList);
+    PlayListEntry* behind = anchor != nullptr
+                                ? ListNextAs(anchor)
+                                : ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList);
     if (start >= newEnd || (behind != nullptr && behind->ple_StartZeit < start)) {
         DeletePlayListEntry(rest);
         return false;
@@ -129,21 +132,23 @@ bool ReinsertRestPlaceholder(SampleInfo* track, PlayListEntry* rest, PlayListEnt
     // The placeholder shows as much more or less of its media.
     rest->ple_EndSample += newLength - oldLength;
     rest->ple_OrigEndSample += newLength - oldLength;
-    ListInsertAfter(&track->si_PlayListEntryList, &rest->ple_Node, anchor != nullptr ? &anchor->ple_Node : nullptr,
-                    &track->si_PlayListEntryCount);
+    ListInsertAfter(&track->si_PlayListEntryList, &rest->ple_Node,
+                    anchor != nullptr ? &anchor->ple_Node : nullptr, &track->si_PlayListEntryCount);
     return true;
 }
 
 }  // namespace
 
-HRESULT ReplacePlaceholder(CVirtClip& clip, PlayListEntry* ple, SampleInfo* track, ProjektInfo* pi, uint32_t flags) {
+HRESULT ReplacePlaceholder(CVirtClip& clip, PlayListEntry* ple, SampleInfo* track, ProjektInfo* pi,
+                           uint32_t flags) {
     if (ple == nullptr || ple->ple_PlaceHolder == nullptr) return kTemplateNotAPlaceholder;
     if (track == nullptr || pi == nullptr) return E_INVALIDARG;
     const PlaceHolderHold record(ple->ple_PlaceHolder);
     const int32_t id = record.get()->phi_Id;
 
     std::vector<PlayListEntry*> chain;
-    for (PlayListEntry* o = FirstOfPlaceholderChain(ple); o != nullptr; o = NextSamePlaceholder(o)) chain.push_back(o);
+    for (PlayListEntry* o = FirstOfPlaceholderChain(ple); o != nullptr; o = NextSamePlaceholder(o))
+        chain.push_back(o);
     PlayListEntry* const first = chain.front();
     PlayListEntry* const last = chain.back();
     PlayListEntry* const before = PrevObjectSkipLinked(first);
@@ -197,8 +202,8 @@ HRESULT ReplacePlaceholder(CVirtClip& clip, PlayListEntry* ple, SampleInfo* trac
     const int32_t clipBase = GetStartOfFirstObject(clipPi);
     const bool chosenEndsChain = NextSamePlaceholder(chosen) == nullptr;
     int64_t newEnd = static_cast<int64_t>(insertAt) + clipLength;
-    if (IsPlainOrFilled(last) && !behindChain && material && chosenEndsChain && IsSelectedObject(chosen) &&
-        (flags & kTemplateKeepObject) != 0)
+    if (IsPlainOrFilled(last) && !behindChain && material && chosenEndsChain &&
+        IsSelectedObject(chosen) && (flags & kTemplateKeepObject) != 0)
         newEnd -= templ->ple_EndOffset;
     if (!material && chosenEndsChain && chain.size() > 1) newEnd = InnerStart(chosen);
 
@@ -226,7 +231,8 @@ HRESULT ReplacePlaceholder(CVirtClip& clip, PlayListEntry* ple, SampleInfo* trac
 
     // Material put behind the chain takes nobody's place.
     if ((flags & kTemplateKeepObject) == 0 && !behindChain) {
-        for (PlayListEntry* o = chosen; o != nullptr && gone.count(o) == 0 && IsSelectedObject(o);) {
+        for (PlayListEntry* o = chosen;
+             o != nullptr && gone.count(o) == 0 && IsSelectedObject(o);) {
             PlayListEntry* next = NextSamePlaceholder(o);
             gone.insert(o);
             DeleteObjectWithAudioPartner(track, o);
@@ -239,13 +245,16 @@ HRESULT ReplacePlaceholder(CVirtClip& clip, PlayListEntry* ple, SampleInfo* trac
     if (!behindChain) {
         std::vector<PlayListEntry*> left;
         for (PlayListEntry* o : chain)
-            if (gone.count(o) == 0 && IsFilledPlaceHolder(o->ple_PlaceHolder) && o->ple_StartZeit >= insertAt)
+            if (gone.count(o) == 0 && IsFilledPlaceHolder(o->ple_PlaceHolder) &&
+                o->ple_StartZeit >= insertAt)
                 left.push_back(o);
         if (!left.empty()) {
             const int64_t landing = clipBase + (newEnd - insertAt);
             const int64_t shift = left.front()->ple_StartZeit - landing;
-            const int64_t grown = static_cast<int64_t>(left.back()->ple_EndZeit) - left.front()->ple_StartZeit;
-            for (PlayListEntry* o : left) MoveObjectWithAudioPartner(clipTrack, static_cast<int32_t>(shift), track, o);
+            const int64_t grown =
+                static_cast<int64_t>(left.back()->ple_EndZeit) - left.front()->ple_StartZeit;
+            for (PlayListEntry* o : left)
+                MoveObjectWithAudioPartner(clipTrack, static_cast<int32_t>(shift), track, o);
             newEnd += grown;
         }
     }
@@ -269,9 +278,11 @@ HRESULT ReplacePlaceholder(CVirtClip& clip, PlayListEntry* ple, SampleInfo* trac
         if (record.get()->phi_AudioName != nullptr && record.get()->phi_AudioName[0] != '\0')
             audio = FindObjectByNameIn(pi, record.get()->phi_AudioName);
         const int64_t growth = newEnd - chainEnd;
-        if (growth != 0 &&
-            FAILED(ExtendWithRipple(pi, audio, chainEnd, nextStart, static_cast<int32_t>(growth)))) {
-            INSERT_MODE_LOG("%s(%ld) ReplacePlaceholder:  WARNING arrangement could not follow the material, cut\n");
+        if (growth != 0 && FAILED(ExtendWithRipple(pi, audio, chainEnd, nextStart,
+                                                   static_cast<int32_t>(growth)))) {
+            INSERT_MODE_LOG(
+                "%s(%ld) ReplacePlaceholder:  WARNING arrangement could not follow the material, "
+                "cut\n");
             cut = true;
         }
     }
@@ -282,14 +293,17 @@ HRESULT ReplacePlaceholder(CVirtClip& clip, PlayListEntry* ple, SampleInfo* trac
 
     const int32_t trackIndex = FindTrackIndex(pi, track);
     auto* landingObject = ListFirstAs<PlayListEntry>(&clipTrack->si_PlayListEntryList);
-    const int32_t landing = insertAt + ((landingObject != nullptr ? landingObject->ple_StartZeit : 0) - clipBase);
+    const int32_t landing =
+        insertAt + ((landingObject != nullptr ? landingObject->ple_StartZeit : 0) - clipBase);
     clip.MoveIntoTracks(pi, landing, trackIndex);
 
-    const bool restBack = rest != nullptr && ReinsertRestPlaceholder(track, rest, before, id, newEnd);
+    const bool restBack =
+        rest != nullptr && ReinsertRestPlaceholder(track, rest, before, id, newEnd);
 
     PlayListEntry* firstFilled = nullptr;
     PlayListEntry* lastFilled = nullptr;
-    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr;
+         o = ListNextAs(o)) {
         if (!HasId(o, id) || !IsFilledPlaceHolder(o->ple_PlaceHolder)) continue;
         if (firstFilled == nullptr) firstFilled = o;
         lastFilled = o;
@@ -313,13 +327,15 @@ HRESULT ReplacePlaceholder(CVirtClip& clip, PlayListEntry* ple, SampleInfo* trac
     // Linked parts with nothing to join stay with the rest placeholder, or go with it.
     if (restLinkBefore != nullptr) {
         if (restBack)
-            RelinkBeside(track, restLinkBefore, rest, true, static_cast<int64_t>(rest->ple_StartZeit) - restOldStart);
+            RelinkBeside(track, restLinkBefore, rest, true,
+                         static_cast<int64_t>(rest->ple_StartZeit) - restOldStart);
         else
             DeletePlayListEntry(restLinkBefore);
     }
     if (restLinkAfter != nullptr) {
         if (restBack)
-            RelinkBeside(track, restLinkAfter, rest, false, static_cast<int64_t>(rest->ple_EndZeit) - restOldEnd);
+            RelinkBeside(track, restLinkAfter, rest, false,
+                         static_cast<int64_t>(rest->ple_EndZeit) - restOldEnd);
         else
             DeletePlayListEntry(restLinkAfter);
     }
@@ -328,13 +344,18 @@ HRESULT ReplacePlaceholder(CVirtClip& clip, PlayListEntry* ple, SampleInfo* trac
     return S_OK;
 }
 
-HRESULT ReplacePlaceholderAt(CVirtClip& clip, ProjektInfo* pi, int32_t position, int32_t trackIndex, uint32_t flags) {
-    if (pi == nullptr || trackIndex < 0 || trackIndex >= pi->pi_SampleInfoCount) return E_INVALIDARG;
+HRESULT ReplacePlaceholderAt(CVirtClip& clip, ProjektInfo* pi, int32_t position, int32_t trackIndex,
+                             uint32_t flags) {
+    if (pi == nullptr || trackIndex < 0 || trackIndex >= pi->pi_SampleInfoCount)
+        return E_INVALIDARG;
     PlayListEntry* ple = nullptr;
     SampleInfo* track = nullptr;
-    const HRESULT found = FindObjectToReplace(clip, &ple, &track, pi, position, trackIndex, kAddAtPosition);
+    // By time the object whose start is nearest; a storyboard drop names its slot.
+    const HRESULT found = FindObjectToReplace(clip, &ple, &track, pi, position, trackIndex,
+                                              (flags & kAddStoryboard) | kAddAtPosition);
     if (FAILED(found)) {
-        INSERT_MODE_LOG("%s(%ld) CAddFileToTemplateArrangement::Add:  ERROR finding PLE to replace\n");
+        INSERT_MODE_LOG(
+            "%s(%ld) CAddFileToTemplateArrangement::Add:  ERROR finding PLE to replace\n");
         return found;
     }
     if (ple != nullptr && ple->ple_PlaceHolder == nullptr) {
@@ -387,7 +408,8 @@ HRESULT RemoveMaterialFromObjectOf(PlayListEntry* ple) {
 
 void StripPlaceholders(ProjektInfo* pi) {
     if (pi == nullptr) return;
-    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr;
+         si = ListNextAs(si)) {
         for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr;) {
             PlayListEntry* next = ListNextAs(o);
             if (IsFilledPlaceHolder(o->ple_PlaceHolder)) {
@@ -407,7 +429,8 @@ int AddFilesToTemplate(ProjektInfo* pi, std::span<const std::string> paths, int 
     if (placeholder == nullptr) placeholder = FindLastPlaceholderOfTrack(pi, 0);
     if (placeholder == nullptr) return 0;
     IAddFileToArrangement* adder = nullptr;
-    if (FAILED(CreateAddFileToArrangement(CLSID_AddFileTemplate, &adder)) || adder == nullptr) return 0;
+    if (FAILED(CreateAddFileToArrangement(CLSID_AddFileTemplate, &adder)) || adder == nullptr)
+        return 0;
     IArrangerServices& keys = ArrangerServices();
     uint32_t flags = kTemplateBySelection | kTemplateFromOpen;
     if (keys.IsShiftDown()) flags |= kAddShift;

@@ -2,6 +2,8 @@
 // insert mode, the two fitting kinds, the rest of a placeholder, removing
 // material again and turning a template into an ordinary arrangement.
 
+#include "model/template_fill.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +13,6 @@
 #include "core/string_table.h"
 #include "model/add_file.h"
 #include "model/object_queries.h"
-#include "model/template_fill.h"
 #include "model/tests/template_test_support.h"
 #include "model/virtual_clip.h"
 
@@ -56,7 +57,8 @@ TEST_F(TemplateFillTest, LongerFilmIsCutToItsPlaceholder) {
     const int32_t undo = movie_->pi_UndoCount;
 
     ASSERT_EQ(Drop("film.wav", 8000, 10000, 0), S_OK);
-    EXPECT_EQ(Shapes(0), (Layout{{10000, 14410, 1, true, "film.wav"}, {20000, 24410, -1, false, "after.wav"}}));
+    EXPECT_EQ(Shapes(0), (Layout{{10000, 14410, 1, true, "film.wav"},
+                                 {20000, 24410, -1, false, "after.wav"}}));
     EXPECT_EQ(Shapes(1), (Layout{{30000, 31000, -1, false, "below.wav"}}));
     PlayListEntry* film = ObjectAt(0, 0);
     ASSERT_NE(film, nullptr);
@@ -76,7 +78,8 @@ TEST_F(TemplateFillTest, ShorterFilmsFillThePlaceholderPieceByPiece) {
     const Shape after{20000, 21000, -1, false, "after.wav"};
 
     ASSERT_EQ(Drop("short.wav", 3000, 10000, 0), S_OK);
-    EXPECT_EQ(Shapes(0), (Layout{{10000, 13000, 1, true, "short.wav"}, {13000, 18000, 1, false, "ph1_10000.wav"},
+    EXPECT_EQ(Shapes(0), (Layout{{10000, 13000, 1, true, "short.wav"},
+                                 {13000, 18000, 1, false, "ph1_10000.wav"},
                                  after}));
     // The next film goes into the empty rest, behind the first.
     ASSERT_EQ(Drop("more.wav", 2000, 13000, 0), S_OK);
@@ -101,21 +104,26 @@ TEST_F(TemplateFillTest, FollowingPlaceholderMovesTheArrangementByTheFilmsLength
     ASSERT_NE(Plain(1, 5000, 1000, "early.wav"), nullptr);
 
     ASSERT_EQ(Drop("film.wav", 8000, 10000, 0), S_OK);
-    EXPECT_EQ(Shapes(0), (Layout{{10000, 18000, 2, true, "film.wav"}, {23590, 24590, -1, false, "after.wav"}}));
-    EXPECT_EQ(Shapes(1), (Layout{{5000, 6000, -1, false, "early.wav"}, {33590, 34590, -1, false, "below.wav"}}));
+    EXPECT_EQ(Shapes(0), (Layout{{10000, 18000, 2, true, "film.wav"},
+                                 {23590, 24590, -1, false, "after.wav"}}));
+    EXPECT_EQ(Shapes(1), (Layout{{5000, 6000, -1, false, "early.wav"},
+                                 {33590, 34590, -1, false, "below.wav"}}));
 
     // Taking the film out again brings the placeholder back and the rest of
     // the arrangement back to its places.
     ASSERT_EQ(RemoveMaterialFromObjectOf(ObjectAt(0, 0)), S_OK);
-    EXPECT_EQ(Shapes(0), (Layout{{10000, 14410, 2, false, "ph2_10000.wav"}, {20000, 21000, -1, false, "after.wav"}}));
-    EXPECT_EQ(Shapes(1), (Layout{{5000, 6000, -1, false, "early.wav"}, {30000, 31000, -1, false, "below.wav"}}));
+    EXPECT_EQ(Shapes(0), (Layout{{10000, 14410, 2, false, "ph2_10000.wav"},
+                                 {20000, 21000, -1, false, "after.wav"}}));
+    EXPECT_EQ(Shapes(1), (Layout{{5000, 6000, -1, false, "early.wav"},
+                                 {30000, 31000, -1, false, "below.wav"}}));
 }
 
 TEST_F(TemplateFillTest, FollowingPlaceholderPullsTheArrangementInForAShortFilm) {
     ASSERT_NE(Placeholder(0, 10000, 4410, 2, kFollow), nullptr);
     ASSERT_NE(Plain(0, 20000, 1000, "after.wav"), nullptr);
     ASSERT_EQ(Drop("film.wav", 2000, 10000, 0), S_OK);
-    EXPECT_EQ(Shapes(0), (Layout{{10000, 12000, 2, true, "film.wav"}, {17590, 18590, -1, false, "after.wav"}}));
+    EXPECT_EQ(Shapes(0), (Layout{{10000, 12000, 2, true, "film.wav"},
+                                 {17590, 18590, -1, false, "after.wav"}}));
 }
 
 TEST_F(TemplateFillTest, DeletingMaterialBringsThePlaceholderBack) {
@@ -127,7 +135,8 @@ TEST_F(TemplateFillTest, DeletingMaterialBringsThePlaceholderBack) {
     PlayListEntry* film = ObjectAt(0, 0);
     film->ple_Flags &= ~PLE_SELECTED;  // deleting works on the object given, selected or not
     ASSERT_EQ(RemoveMaterialFromObjectOf(film), S_OK);
-    EXPECT_EQ(Shapes(0), (Layout{{10000, 18000, 1, false, "ph1_10000.wav"}, {20000, 21000, -1, false, "after.wav"}}));
+    EXPECT_EQ(Shapes(0), (Layout{{10000, 18000, 1, false, "ph1_10000.wav"},
+                                 {20000, 21000, -1, false, "after.wav"}}));
 
     // An empty placeholder or a plain object is simply deleted.
     ASSERT_EQ(RemoveMaterialFromObjectOf(ObjectAt(0, 1)), S_OK);
@@ -146,6 +155,15 @@ TEST_F(TemplateFillTest, DropOnAPlainObjectFillsTheNearerPlaceholder) {
     EXPECT_EQ(Shapes(0), (Layout{{0, 4000, 1, false, "ph1_0.wav"},
                                  {6000, 7000, -1, false, "x.wav"},
                                  {8000, 12000, 2, true, "a.wav"}}));
+}
+
+TEST_F(TemplateFillTest, StoryboardDropFillsThePlaceholderOfItsSlot) {
+    ASSERT_NE(Placeholder(0, 0, 4000, 1, kFit), nullptr);
+    ASSERT_NE(Placeholder(0, 4000, 4000, 2, kFit), nullptr);
+    // Slot 1 is the second placeholder, although time 1 lies nearest the first.
+    ASSERT_EQ(Drop("a.wav", 4000, 1, 0, kAddStoryboard), S_OK);
+    EXPECT_EQ(Shapes(0),
+              (Layout{{0, 4000, 1, false, "ph1_0.wav"}, {4000, 8000, 2, true, "a.wav"}}));
 }
 
 TEST_F(TemplateFillTest, DropWithEqualGapsGoesBehindTheChainBefore) {
@@ -208,7 +226,8 @@ TEST_F(TemplateFillTest, TooLongFilmAsksWhetherTheUserPicksParts) {
     material->ple_SampleInfo->si_Flags |= kMaterialVideoFile;
 
     requesters_.Script(RequesterAction::Press(1));  // "OK": the user picks parts himself
-    EXPECT_EQ(ReplacePlaceholder(clip, ObjectAt(0, 0), track, movie_, 0), kTemplateUserInsertsParts);
+    EXPECT_EQ(ReplacePlaceholder(clip, ObjectAt(0, 0), track, movie_, 0),
+              kTemplateUserInsertsParts);
     ASSERT_EQ(requesters_.Shown().size(), 1u);
     EXPECT_EQ(requesters_.Shown()[0].text, FindProgramString(kStringFilmTooLong));
     EXPECT_EQ(requesters_.Shown()[0].buttons, (std::vector<std::string>{"OK", "Continue"}));
@@ -227,7 +246,9 @@ TEST_F(TemplateFillTest, NoLengthQuestionWhenTheCallerSaysSo) {
     PlayListEntry* material = FilmInClip(clip, 6000);
     ASSERT_NE(material, nullptr);
     material->ple_SampleInfo->si_Flags |= kMaterialVideoFile;
-    EXPECT_EQ(ReplacePlaceholder(clip, ObjectAt(0, 0), Track(movie_, 0), movie_, kTemplateNoLengthCheck), S_OK);
+    EXPECT_EQ(
+        ReplacePlaceholder(clip, ObjectAt(0, 0), Track(movie_, 0), movie_, kTemplateNoLengthCheck),
+        S_OK);
     EXPECT_TRUE(requesters_.Shown().empty());
     EXPECT_EQ(Shapes(0), (Layout{{10000, 14000, 1, true, "film.wav"}}));
 }
@@ -291,7 +312,8 @@ TEST_F(TemplateFillTest, MaterialTakesTheTemplatesTransitionsAndLinkedPart) {
     templ->ple_EndOffset = 700;
 
     ASSERT_EQ(Drop("film.wav", 8000, 10000, 0), S_OK);
-    EXPECT_EQ(Shapes(0), (Layout{{10000, 14000, 1, true, "film.wav"}, {14000, 15000, -1, false, "link.wav"}}));
+    EXPECT_EQ(Shapes(0),
+              (Layout{{10000, 14000, 1, true, "film.wav"}, {14000, 15000, -1, false, "link.wav"}}));
     PlayListEntry* film = ObjectAt(0, 0);
     EXPECT_EQ(film->ple_StartOffset, 500);  // the template's transition in
     EXPECT_EQ(film->ple_EndOffset, 0);      // the linked part continues it instead
@@ -310,7 +332,8 @@ TEST_F(TemplateFillTest, FileForTheCurrentProjectFillsTheSelectedPlaceholder) {
     second->ple_Flags |= PLE_SELECTED;
     EXPECT_EQ(adder->Add(file, 0), S_OK);
     adder->Release();
-    EXPECT_EQ(Shapes(0), (Layout{{0, 4000, 1, false, "ph1_0.wav"}, {10000, 14000, 2, true, "film.wav"}}));
+    EXPECT_EQ(Shapes(0),
+              (Layout{{0, 4000, 1, false, "ph1_0.wav"}, {10000, 14000, 2, true, "film.wav"}}));
 }
 
 }  // namespace
