@@ -135,8 +135,13 @@ PlayListEntry* InsertVideoSoundtrack(ProjektInfo* pi, int32_t x, int32_t track, 
 
     // Single objects are not grouped; take the number only when it is used.
     const int32_t group = media->pi_SampleInfoCount > 1 ? GetFreeGroupNumber() : 0;
-    const int32_t first = track < 0 ? 0 : track;
-    const int32_t last = std::min(first + media->pi_SampleInfoCount, pi->pi_SampleInfoCount);
+    // A negative track index asks for the first master track, which takes
+    // the first track of the media alone.
+    const bool onMaster = track < 0;
+    const int32_t first = onMaster ? 0 : track;
+    const int32_t last = onMaster
+                             ? std::min(1, media->pi_SampleInfoCount)
+                             : std::min(first + media->pi_SampleInfoCount, pi->pi_SampleInfoCount);
 
     int32_t left = media->pi_RangeInfo.ri_Left;
     int32_t right = media->pi_RangeInfo.ri_Right;
@@ -163,7 +168,7 @@ PlayListEntry* InsertVideoSoundtrack(ProjektInfo* pi, int32_t x, int32_t track, 
     bool failed = false;
     auto* source = ListFirstAs<SampleInfo>(&media->pi_SampleInfoList);
     for (int32_t i = first; i < last && source != nullptr; ++i, source = ListNextAs(source)) {
-        SampleInfo* target = GetTrack(pi, i);
+        SampleInfo* target = onMaster ? GetMasterTrack(pi) : GetTrack(pi, i);
         PlayListEntry* ple =
             target != nullptr ? CreatePlayListEntry(__FILE__, __LINE__, false) : nullptr;
         if (ple == nullptr) {
@@ -226,11 +231,11 @@ PlayListEntry* InsertVideoSoundtrack(ProjektInfo* pi, int32_t x, int32_t track, 
         InsertObjectSorted(ple, target, !InsertsFromFront(ple, media));
         ObjectMoveServices().InvalidateTrackView(target, -1);
         SetUpObjectSideData(pi, media, ple, source->si_Flags);
-        if (ple->ple_EndZeit <= sizeBefore) {
+        if (ple->ple_EndZeit > sizeBefore) {
+            beyondEnd = true;
+        } else if (!onMaster) {  // the master track is drawn with the invalidated tracks
             if (firstDrawn < 0) firstDrawn = i;
             lastDrawn = i;
-        } else {
-            beyondEnd = true;
         }
         made = ple;
         if ((options & kInsertMediaUpdateSize) != 0) UpdateProjektSize(pi, false, true, true);

@@ -29,6 +29,16 @@ protected:
         if (wave != nullptr) GetSampleBase()->sb_CurrentWaveProjekt = wave;
         return wave;
     }
+    // A media project of 1000 samples on `tracks` tracks, made the import project.
+    ProjektInfo* MultiTrackMedia(const char* name, int32_t tracks) {
+        const std::string folder = TempPath("");
+        ProjektParams p = WaveParams(name, folder.c_str(), 0, tracks, 1000);
+        ProjektInfo* media = CreateProjekt(&p, 0);
+        if (media == nullptr) return nullptr;
+        media->pi_Size = 1000;
+        GetSampleBase()->sb_CurrentWaveProjekt = media;
+        return media;
+    }
     PlayListEntry* Insert(int32_t x, int32_t track, const char* name = nullptr,
                           uint32_t state = 0) {
         return InsertVideoSoundtrack(movie_, x, track, kInsertMediaDefaultBackground,
@@ -179,13 +189,9 @@ TEST_F(ObjectCopyTest, MissingArgumentsCopyNothing) {
 namespace {
 
 TEST_F(MediaProjectInsertTest, MediaTracksAreGroupedAndStopAtTheLastTrack) {
-    const std::string folder = TempPath("");
-    ProjektParams p = WaveParams("Three.wav", folder.c_str(), 0, 3, 1000);
-    ProjektInfo* media = CreateProjekt(&p, 0);
+    ProjektInfo* media = MultiTrackMedia("Three.wav", 3);
     ASSERT_NE(media, nullptr);
     ASSERT_EQ(media->pi_SampleInfoCount, 3);
-    media->pi_Size = 1000;
-    GetSampleBase()->sb_CurrentWaveProjekt = media;
 
     PlayListEntry* last = Insert(0, kTrackCount - 2);
 
@@ -197,6 +203,21 @@ TEST_F(MediaProjectInsertTest, MediaTracksAreGroupedAndStopAtTheLastTrack) {
     EXPECT_NE(first->ple_GroupNumber, 0);
     EXPECT_EQ(first->ple_GroupNumber, last->ple_GroupNumber);
     EXPECT_NE(first->ple_SampleInfo, last->ple_SampleInfo);
+}
+
+TEST_F(MediaProjectInsertTest, NegativeTrackIndexPutsTheFirstMediaTrackOnTheMasterTrack) {
+    ProjektInfo* media = MultiTrackMedia("Master.wav", 2);
+    ASSERT_NE(media, nullptr);
+    SampleInfo* master = GetMasterTrack(movie_);
+    ASSERT_NE(master, nullptr);
+
+    PlayListEntry* ple = Insert(0, -1);
+
+    ASSERT_NE(ple, nullptr);
+    EXPECT_EQ(ObjectCount(movie_), 0);  // nothing on the ordinary tracks
+    ASSERT_EQ(master->si_PlayListEntryCount, 1);
+    EXPECT_EQ(ListFirstAs<PlayListEntry>(&master->si_PlayListEntryList), ple);
+    EXPECT_EQ(ple->ple_SampleInfo, ListFirstAs<SampleInfo>(&media->pi_SampleInfoList));
 }
 
 // What the neighbouring subsystems are asked for each new object: the
@@ -224,12 +245,8 @@ public:
 TEST_F(MediaProjectInsertTest, NeighboursSetUpTheSideDataOfEachNewObject) {
     SideDataServices services;
     SetLoadFileServices(&services);
-    const std::string folder = TempPath("");
-    ProjektParams p = WaveParams("Synth.wav", folder.c_str(), 0, 3, 1000);
-    ProjektInfo* media = CreateProjekt(&p, 0);
+    ProjektInfo* media = MultiTrackMedia("Synth.wav", 3);
     ASSERT_NE(media, nullptr);
-    media->pi_Size = 1000;
-    GetSampleBase()->sb_CurrentWaveProjekt = media;
     for (auto* si = ListFirstAs<SampleInfo>(&media->pi_SampleInfoList); si != nullptr;
          si = ListNextAs(si))
         si->si_Flags = kMaterialSynth;
