@@ -29,15 +29,15 @@ constexpr uint32_t kVideoProjectFolderFeature = 0x1000;
 // A chosen file split into what the project's fields take.
 struct SaveTarget {
     std::string path;
-    std::string folder;   // ends with '/'
+    std::string folder;  // ends with '/'
     std::string name;
 };
 
 // The chosen path with the extension (null: as chosen); a path without folder
 // lies in the offered folder. False when it names no file or a part does not
 // fit the project's 260-character fields (a name is never cut).
-bool MakeSaveTarget(const std::string& chosen, const std::string& offeredFolder, const char* extension,
-                    SaveTarget& target) {
+bool MakeSaveTarget(const std::string& chosen, const std::string& offeredFolder,
+                    const char* extension, SaveTarget& target) {
     std::string path = ToForwardSlashes(chosen);
     if (GetFolderOfPath(path.c_str()).empty() && !offeredFolder.empty())
         path = JoinPathStr(offeredFolder.c_str(), path.c_str());
@@ -58,16 +58,20 @@ bool MakeSaveTarget(const std::string& chosen, const std::string& offeredFolder,
 bool IsOtherOpenMovie(const ProjektInfo* pi, const SaveTarget& target) {
     SampleBase* root = GetSampleBase();
     if (root == nullptr) return false;
-    for (auto* p = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); p != nullptr; p = ListNextAs(p)) {
+    for (auto* p = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); p != nullptr;
+         p = ListNextAs(p)) {
         if (p == pi || IsDiscMakerProjekt(p) != 0) continue;
-        if (ComparePaths(p->pi_FileName, p->pi_DirName, target.name.c_str(), target.folder.c_str()) == 0) return true;
+        if (ComparePaths(p->pi_FileName, p->pi_DirName, target.name.c_str(),
+                         target.folder.c_str()) == 0)
+            return true;
     }
     return false;
 }
 
 // "New name" (true) or "Cancel".
 bool AskForOtherMovieName(const SaveTarget& target) {
-    const std::string text = FormatRuntimeArgs(LoadMessageText(kStringMovieAlreadyOpen).c_str(), target.name);
+    const std::string text =
+        FormatRuntimeArgs(LoadMessageText(kStringMovieAlreadyOpen).c_str(), target.name);
     return AskTwoButtons(text.c_str(), kStringNewName, kStringCancel, MB_ICONEXCLAMATION) == 1;
 }
 
@@ -106,8 +110,8 @@ int SaveProjektAs(ProjektInfo* pi, int32_t option, const char* name, bool* cance
     SaveTarget target;
     for (;;) {
         std::string chosen;
-        const int answer =
-            services.ShowFileDialogById(chosen, kStringSaveMovieAs, offeredFolder, offeredName, filter, kFileDialogSave);
+        const int answer = services.ShowFileDialogById(chosen, kStringSaveMovieAs, offeredFolder,
+                                                       offeredName, filter, kFileDialogSave);
         if (answer != 1) {
             if (cancelled != nullptr) *cancelled = true;
             return 0;
@@ -131,6 +135,11 @@ int SaveProjektAs(ProjektInfo* pi, int32_t option, const char* name, bool* cance
         SetProjectSavedFlag(pi, 1);
         return services.SaveDiskProjektAs(pi, target.path, data);
     }
+    // Put back when the write fails: the project must not take the name of a
+    // file that was never written and claim to have been saved there.
+    const std::string oldName = pi->pi_FileName;
+    const std::string oldFolder = pi->pi_DirName;
+    const int32_t oldWritten = pi->pi_Saved;
     if (movie) {
         if (!IsProjectSaved(pi) && (pi->pi_VideoFlags & kVideoProjectFolderFeature) != 0)
             ProgramEventFollowUps().RecordFeatureUse("MODULES", "ProjektOrdner", 1, 1, 6);
@@ -143,17 +152,29 @@ int SaveProjektAs(ProjektInfo* pi, int32_t option, const char* name, bool* cance
     StoreField(pi->pi_DirName, target.folder);
 
     bool saved = false;
-    if (movie && services.GetMainScreenMode() == 1 && (pi->pi_VideoFlags & PI_VIDEO_KEEP_CHANGE_COUNT) == 0) {
+    if (movie && services.GetMainScreenMode() == 1 &&
+        (pi->pi_VideoFlags & PI_VIDEO_KEEP_CHANGE_COUNT) == 0) {
         services.DiscMakerBeforeSave(pi);
         saved = SaveProjekt(pi, option);
         services.DiscMakerAfterSave(pi);
     } else {
         saved = SaveProjekt(pi, option);
     }
+    if (!saved) {
+        SetProjektFileName(pi, oldName.c_str());
+        StoreField(pi->pi_DirName, oldFolder);
+        SetProjectSavedFlag(pi, oldWritten);
+        if (movie) {
+            services.RenameDocument(pi, oldName);
+            ArrangerServices().RedrawArrangement(pi, 0);
+        }
+        services.UpdateProjectCaption(pi);
+        return 0;
+    }
     services.RedrawProjektsUsingSource(pi, true);
     services.UpdateProjectCaption(pi);
     services.NotifyTransferOfRename(target.folder, target.name);
-    return saved ? 1 : 0;
+    return 1;
 }
 
 void SaveProjektCopyAs(ProjektInfo* pi) {
@@ -164,8 +185,8 @@ void SaveProjektCopyAs(ProjektInfo* pi) {
     const int32_t changes = pi->pi_ChangeCount;
     const int32_t written = pi->pi_Saved;
     std::string chosen;
-    if (services.ShowFileDialogById(chosen, kStringExportMovieFile, pi->pi_DirName, pi->pi_FileName, kStringMovieFilter,
-                                    kFileDialogSave) != 1)
+    if (services.ShowFileDialogById(chosen, kStringExportMovieFile, pi->pi_DirName, pi->pi_FileName,
+                                    kStringMovieFilter, kFileDialogSave) != 1)
         return;
     SaveTarget target;
     if (!MakeSaveTarget(chosen, pi->pi_DirName, ".ZUZ", target)) return;

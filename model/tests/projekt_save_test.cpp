@@ -2,6 +2,8 @@
 // file types and the guard against overwriting another open movie, the
 // exported copy and renaming.
 
+#include "model/projekt_save.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +12,6 @@
 #include "core/requester_ui.h"
 #include "core/small_dialogs_ui.h"
 #include "model/projekt_info.h"
-#include "model/projekt_save.h"
 #include "model/tests/projekt_save_test_support.h"
 
 namespace {
@@ -98,6 +99,50 @@ TEST_F(ProjektSaveTest, SaveAsGivesTheMovieTheChosenNameAndFolder) {
     EXPECT_TRUE(save_.discEvents.empty());
 }
 
+// A write that fails leaves the project with the name, folder and written
+// mark it had: it never claims a file that was not written.
+TEST_F(ProjektSaveTest, FailedSaveAsKeepsTheOldNameAndFolder) {
+    struct Case {
+        const char* what;
+        bool movie;
+        int32_t written;
+    };
+    const Case cases[] = {{"movie never saved", true, 0},
+                          {"movie saved before", true, 1},
+                          {"RAM wave project", false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjektInfo* pi = c.movie ? movie_ : media_;
+        const std::string name = pi->pi_FileName;
+        const std::string folder = pi->pi_DirName;
+        SetProjectSavedFlag(pi, c.written);
+        SetChangeCount(pi, 3);
+        save_.writeResult = false;
+        save_.documentNames.clear();
+        save_.transfers.clear();
+        save_.answers.push_back(Folder() + "Elsewhere");
+        bool cancelled = true;
+        EXPECT_EQ(SaveProjektAs(pi, 0, nullptr, &cancelled, nullptr), 0);
+        EXPECT_FALSE(cancelled);
+        EXPECT_EQ(std::string(pi->pi_FileName), name);
+        EXPECT_EQ(std::string(pi->pi_DirName), folder);
+        EXPECT_EQ(pi->pi_Saved, c.written);
+        EXPECT_EQ(GetChangeCount(pi), 3);
+        EXPECT_TRUE(save_.transfers.empty());
+        if (c.movie) {
+            // The document took the new name for the write and has its own back.
+            ASSERT_EQ(save_.documentNames.size(), 2u);
+            EXPECT_EQ(save_.documentNames[0], "Elsewhere.ZUZ");
+            EXPECT_EQ(save_.documentNames[1], name);
+        }
+    }
+    // The same target written successfully renames the project.
+    save_.writeResult = true;
+    save_.answers.push_back(Folder() + "Elsewhere");
+    EXPECT_EQ(SaveProjektAs(movie_, 0, nullptr, nullptr, nullptr), 1);
+    EXPECT_STREQ(movie_->pi_FileName, "Elsewhere.ZUZ");
+}
+
 TEST_F(ProjektSaveTest, CancelledOrUnusableTargetsChangeNothing) {
     std::strcpy(movie_->pi_FileName, "Movie.ZUZ");
     bool cancelled = false;
@@ -161,7 +206,7 @@ TEST_F(ProjektSaveTest, WaveProjectsUseTheWriterAndFilterOfTheirKind) {
         uint32_t createFlags;
         long filter;
         int result;
-        const char* path;   // what the writer got
+        const char* path;  // what the writer got
     };
     const Case cases[] = {
         {"disk project", PI_CREATE_DISK, kStringHdProjectFilter, 5, "Song.HDP"},
@@ -209,7 +254,7 @@ TEST_F(ProjektSaveTest, WaveProjectIfChangedWritesOnlyDiskProjects) {
     EXPECT_FALSE(SaveWaveProjektIfChanged(movie_));
     EXPECT_FALSE(SaveWaveProjektIfChanged(nullptr));
     SetChangeCount(media_, 2);
-    EXPECT_TRUE(SaveWaveProjektIfChanged(media_));   // RAM project: nothing to write
+    EXPECT_TRUE(SaveWaveProjektIfChanged(media_));  // RAM project: nothing to write
     EXPECT_TRUE(save_.waveWrites.empty());
     EXPECT_EQ(GetChangeCount(media_), 2);
 
@@ -260,8 +305,9 @@ TEST_F(ProjektSaveTest, RenameTakesANewNameThatNoOtherMovieHas) {
     HeadlessSmallDialogs& dialogs = HeadlessSmallDialogBoxes();
 
     // Unchanged (ignoring case), empty, a path, or Cancel: nothing happens.
-    for (SmallDialogAnswer answer : {SmallDialogAnswer::Ok("MOVIE"), SmallDialogAnswer::Ok(""),
-                                     SmallDialogAnswer::Ok("../Elsewhere"), SmallDialogAnswer::Cancel()}) {
+    for (SmallDialogAnswer answer :
+         {SmallDialogAnswer::Ok("MOVIE"), SmallDialogAnswer::Ok(""),
+          SmallDialogAnswer::Ok("../Elsewhere"), SmallDialogAnswer::Cancel()}) {
         dialogs.Script(answer);
         RenameProjekt(movie_);
     }
