@@ -30,6 +30,7 @@
 #include "model/projekt_info.h"
 #include "model/sample_base.h"
 #include "model/sample_info.h"
+#include "model/wave_file_open_services.h"
 
 namespace {
 
@@ -297,6 +298,10 @@ PlayListEntry* InsertObjectCopy(ProjektInfo* pi, SampleInfo* track, int32_t x,
     copy->ple_Flags |= kSelectedChanged;
     copy->ple_GroupNumber = 0;
     copy->ple_SavedGroupNumber = 0;
+    // A copy from a movie of another sample rate takes this one's rate.
+    if (ProjektInfo* from = FindVirtualProjektOfObject(source);
+        from != nullptr && from != pi && from->pi_Periods != pi->pi_Periods)
+        WaveImportServices().ConvertObjectToProjectRate(pi, from, copy->ple_Projekt, copy);
     if (x == INT_MAX) {
         // The end of the track's content, before the copy joins it.
         x = 0;

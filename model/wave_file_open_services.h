@@ -12,6 +12,7 @@
 #include <string>
 
 struct ProjektInfo;
+struct PlayListEntry;
 
 class IWaveImportServices {
 public:
@@ -25,7 +26,8 @@ public:
 
     // Overview data of frames [first, first + count) of every channel of a
     // wave project. The default hands each channel to the sample info host.
-    virtual int BuildSubSampleDataForProjekt(ProjektInfo* pi, int64_t first, int64_t count, bool progress);
+    virtual int BuildSubSampleDataForProjekt(ProjektInfo* pi, int64_t first, int64_t count,
+                                             bool progress);
     // Saves a wave project when it has unsaved changes; true on success.
     // The default saves nothing: the data files are complete once written.
     virtual bool SaveWaveProjektIfChanged(ProjektInfo* /*pi*/) { return true; }
@@ -33,16 +35,25 @@ public:
     // Opens a media file as a wave project (type 32) with the open flags
     // 0x20, 0x80 and 0x01 and the caller's project flags; null on failure.
     // The default opens wave files (OpenWaveFileAsProjekt) and nothing else.
-    virtual ProjektInfo* OpenProjectFile(const std::string& path, int32_t mode, int32_t type, uint32_t openFlags,
-                                         uint32_t projectFlags);
+    virtual ProjektInfo* OpenProjectFile(const std::string& path, int32_t mode, int32_t type,
+                                         uint32_t openFlags, uint32_t projectFlags);
     // Imports a media file into a new project by the older import path. The
     // default imports wave files only: a copy in the audio temporary folder,
     // opened as a wave project.
-    virtual ProjektInfo* ImportFileNameOldStyle(const std::string& path, ProjektInfo* target, double tempo);
+    virtual ProjektInfo* ImportFileNameOldStyle(const std::string& path, ProjektInfo* target,
+                                                double tempo);
     // Fits a freshly opened wave project to the target's tempo; the project
     // to use from then on (the given one or a time-stretched copy).
-    virtual ProjektInfo* AdaptWaveProjektToTempo(ProjektInfo* /*target*/, ProjektInfo* wave, float /*tempo*/) {
+    virtual ProjektInfo* AdaptWaveProjektToTempo(ProjektInfo* /*target*/, ProjektInfo* wave,
+                                                 float /*tempo*/) {
         return wave;
+    }
+
+    // A copy of an object taken from a project of another sample rate (the
+    // source) into the target: its sample positions are converted to the
+    // target's rate. The default leaves the copy as it is (no converter).
+    virtual void ConvertObjectToProjectRate(ProjektInfo* /*target*/, ProjektInfo* /*source*/,
+                                            ProjektInfo* /*copyProject*/, PlayListEntry* /*copy*/) {
     }
 
     // Forgets the preview's source project.
@@ -60,7 +71,8 @@ public:
     // Copies a whole file with progress and a free-space test (mode 2);
     // false on failure. The default copies through a temporary name, so a
     // failed copy leaves no partial file.
-    virtual bool CopyFileRangeWithProgress(const std::string& source, const std::string& destination, int mode);
+    virtual bool CopyFileRangeWithProgress(const std::string& source,
+                                           const std::string& destination, int mode);
 };
 
 // The installed services, or the process-wide defaults.

@@ -171,6 +171,42 @@ TEST_F(ObjectCopyTest, CopyAtTheEndGoesBehindTheTrackContent) {
     EXPECT_EQ(copy->ple_SampleInfo, a->ple_SampleInfo);
 }
 
+class RateConverter : public load_test::FakeWaveImport {
+public:
+    void ConvertObjectToProjectRate(ProjektInfo* target, ProjektInfo* source, ProjektInfo*,
+                                    PlayListEntry* copy) override {
+        converted.push_back({target, source, copy});
+    }
+    struct Call {
+        ProjektInfo* target;
+        ProjektInfo* source;
+        PlayListEntry* copy;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> converted;
+};
+
+TEST_F(ObjectCopyTest, CopyFromAMovieOfAnotherRateIsConverted) {
+    RateConverter converter;
+    SetWaveImportServices(&converter);
+    ASSERT_NE(OpenWave("Rate.wav", WavSpec{.frames = 1000}), nullptr);
+    PlayListEntry* a = Insert(0, 1);
+    ASSERT_NE(a, nullptr);
+    ProjektInfo* other = MakeMovie("Other.VIP", 2);
+    ASSERT_NE(other, nullptr);
+
+    // Same movie, then another movie of the same rate: nothing to convert.
+    ASSERT_NE(InsertObjectCopy(movie_, Track(movie_, 2), 0, a, 0), nullptr);
+    ASSERT_NE(InsertObjectCopy(other, Track(other, 0), 0, a, 0), nullptr);
+    EXPECT_TRUE(converter.converted.empty());
+
+    other->pi_Periods = movie_->pi_Periods * 2;
+    PlayListEntry* copy = InsertObjectCopy(other, Track(other, 1), 0, a, 0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(converter.converted, (std::vector<RateConverter::Call>{{other, movie_, copy}}));
+    SetWaveImportServices(&waveImport_);
+}
+
 TEST_F(ObjectCopyTest, MissingArgumentsCopyNothing) {
     ASSERT_NE(OpenWave("NoCopy.wav", WavSpec{.frames = 1000}), nullptr);
     PlayListEntry* a = Insert(0, 1);
