@@ -286,10 +286,10 @@ PlayListEntry* CreateObjectFromImportProject(int32_t track, int32_t position, Pr
     if (length <= 0 || static_cast<int64_t>(x) + length > INT_MAX) return nullptr;
     // Video readers do not exist yet: visual media other than pictures
     // cannot become objects, and nothing is changed.
-    const bool readableVideo = (material & (kMaterial3DEffect | kMaterialTitle)) == 0 &&
-                               (material & kMaterialVideoFile) != 0 &&
-                               VideoSoundtrackServices().CanReadVideo();
-    if (!MediaCanBecomeObject(material) && !readableVideo) {
+    // Visual media other than pictures (video files, 3D objects, titles)
+    // become objects only when a video reader is installed; else nothing
+    // is changed.
+    if (!MediaCanBecomeObject(material) && !VideoSoundtrackServices().CanReadVideo()) {
         ShowMessage(kTextNoVideoReader);
         return nullptr;
     }
@@ -308,6 +308,8 @@ PlayListEntry* CreateObjectFromImportProject(int32_t track, int32_t position, Pr
     if (slot) PutIntoSlot(pi, made, objects, t, requested, options);
     PrepareNewObjects(pi, wave, objects, material, options);
     const bool redraw = (options & kCreateObjectNoRedraw) == 0;
+    if ((material & kMaterial3DEffect) != 0 && (options & kCreateObjectNo3DEditor) == 0)
+        services.EditX3dObject(pi, made);
     if ((options & kCreateObjectNoScrollToObject) == 0) {
         if (SampleInfo* own = FindTrackOfObjectIn(pi, made))
             ShowNewObject(pi, own, view, made, requested);
@@ -320,6 +322,13 @@ PlayListEntry* CreateObjectFromImportProject(int32_t track, int32_t position, Pr
             services.DrawPreviewFrame(pi, left);
     }
     if ((material & kMaterialSynth) != 0) services.InitObjectSynth(made);
+    if ((material & kMaterialTitle) != 0 && !services.EditNewTitle(pi, made)) {
+        // The editing removed the title: what else this call made is finished as it is.
+        for (PlayListEntry* ple : objects)
+            if (ple != made && FindTrackOfObjectIn(pi, ple) != nullptr)
+                ple->ple_Flags &= ~kStateNewObject;
+        return nullptr;
+    }
     if ((material & kMaterialVisual) == kMaterialVideoFile &&
         (options & kCreateObjectNoSoundtrack) == 0)
         InsertSoundtrackOfVideo(pi, made, insertOptions, objectFlags2, options);

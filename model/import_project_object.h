@@ -9,6 +9,7 @@
 #include "model/load_file_as_object_deps.h"
 
 // Further option bits of CreateObjectFromLoadedProject.
+inline constexpr uint32_t kCreateObjectNo3DEditor = 0x100;            // bit 8
 inline constexpr uint32_t kCreateObjectHideKeyMode = 0x2000;          // bit 13
 inline constexpr uint32_t kCreateObjectNoSoundtrack = 0x8200;         // bits 9 and 15
 inline constexpr uint32_t kCreateObjectNoScrollToObject = 0x800000;   // bit 23
@@ -25,7 +26,9 @@ inline constexpr uint32_t kCreatingObjectFlags = 0x78000;
 // a storyboard): the track follows the media kind (unless option 20), the
 // position is snapped, the first sound gives an empty movie its tempo, the
 // movie may adapt its format, pictures are fitted, a video gets its
-// soundtrack, audio is lowered by 6 dB (unless option 22). insertOptions go
+// soundtrack, a 3D title opens the 3D editor (unless option 8), a title the
+// title editor (null when the editing removed it), audio is lowered by 6 dB
+// (unless option 22). insertOptions go
 // to InsertVideoSoundtrack. The program-wide flag word's bits 0x78000 are
 // set meanwhile and put back. The last object made, or null.
 PlayListEntry* CreateObjectFromImportProject(int32_t track, int32_t position, ProjektInfo* pi,
@@ -33,7 +36,7 @@ PlayListEntry* CreateObjectFromImportProject(int32_t track, int32_t position, Pr
                                              uint32_t options);
 
 // False for media that needs a video reader (video files, 3D objects,
-// titles); video files become objects when a video reader is installed.
+// titles); such media becomes objects when a video reader is installed.
 bool MediaCanBecomeObject(uint32_t material);
 
 // Loads the soundtrack of the newly inserted video object and inserts it as

@@ -12,6 +12,7 @@
 #include "model/object_queries.h"
 #include "model/program_settings.h"
 #include "model/tests/load_file_test_support.h"
+#include "model/video_soundtrack_services.h"
 #include "model/wave_file_open.h"
 
 namespace {
@@ -139,6 +140,60 @@ TEST_F(ImportProjectObjectTest, WaitCursorOnlyWhileAnObjectIsBeingMade) {
               nullptr);
     EXPECT_EQ(services.cursor, (std::vector<bool>{true, false}));
     SetLoadFileServices(&loadServices_);
+}
+
+class ReaderInstalled : public IVideoSoundtrackServices {
+public:
+    bool CanReadVideo() override { return true; }
+};
+
+class EditorServices : public load_test::RecordingLoadServices {
+public:
+    bool EditNewTitle(ProjektInfo* pi, PlayListEntry* ple) override {
+        titles.push_back(ple);
+        if (!removeTitle) return true;
+        DeleteTrackObject(FindTrackOfObjectIn(pi, ple), ple);
+        return false;
+    }
+    void EditX3dObject(ProjektInfo*, PlayListEntry* ple) override { x3d.push_back(ple); }
+    bool removeTitle = false;
+    std::vector<PlayListEntry*> titles, x3d;
+};
+
+// With a reader installed, titles and 3D objects become objects and open
+// their editors; a title the editing removed gives null.
+TEST_F(ImportProjectObjectTest, TitlesAndThreeDObjectsOpenTheirEditors) {
+    constexpr uint32_t kPlace = kCreateObjectKeepTrack | kCreateObjectKeepPosition;
+    ReaderInstalled reader;
+    EditorServices editors;
+    SetVideoSoundtrackServices(&reader);
+    SetLoadFileServices(&editors);
+    ProjektInfo* wave = OpenWave("Title.wav", WavSpec{.frames = 1000});
+    ASSERT_NE(wave, nullptr);
+    SampleInfo* first = ListFirstAs<SampleInfo>(&wave->pi_SampleInfoList);
+    const uint32_t saved = first->si_Flags;
+    first->si_Flags = kMaterialTitle;
+
+    PlayListEntry* title = CreateObjectFromLoadedProject(wave, 2, 0, movie_, 0, 0, kPlace);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(editors.titles, std::vector<PlayListEntry*>{title});
+    editors.removeTitle = true;
+    const int32_t objects = ObjectCount(movie_);
+    EXPECT_EQ(CreateObjectFromLoadedProject(wave, 3, 0, movie_, 0, 0, kPlace), nullptr);
+    EXPECT_EQ(ObjectCount(movie_), objects);
+
+    first->si_Flags = kMaterial3DEffect;
+    PlayListEntry* x3d = CreateObjectFromLoadedProject(wave, 1, 0, movie_, 0, 0, kPlace);
+    ASSERT_NE(x3d, nullptr);
+    ASSERT_NE(CreateObjectFromLoadedProject(wave, 1, 50000, movie_, 0, 0,
+                                            kPlace | kCreateObjectNo3DEditor),
+              nullptr);
+    EXPECT_EQ(editors.x3d, std::vector<PlayListEntry*>{x3d});
+    EXPECT_EQ(editors.titles.size(), 2u);  // 3D objects are no titles
+
+    first->si_Flags = saved;
+    SetLoadFileServices(&loadServices_);
+    SetVideoSoundtrackServices(nullptr);
 }
 
 // In a storyboard the new object goes into the slot at the drop place; an
