@@ -16,6 +16,8 @@
 #include "model/arranger_services.h"
 #include "model/import_project_object.h"
 #include "model/load_file_as_object.h"
+#include "model/media_loader_services.h"
+#include "model/play_list_entry.h"
 #include "model/program_settings.h"
 #include "model/tests/load_file_test_support.h"
 
@@ -152,6 +154,58 @@ TEST_F(StoryboardDropTest, TitleOnA3DTitleReplacesItKeepingTextNameAndEnd) {
     ASSERT_EQ(drops_.texts.size(), 1u);
     EXPECT_EQ(drops_.texts[0].first, made);
     EXPECT_EQ(drops_.texts[0].second, "Spinning letters");
+}
+
+// The project files' reader of object files: a picture on the track asked
+// for and its sound on the track below, both of 1000 samples.
+class PictureWithSoundReader : public IMediaLoaderServices {
+public:
+    PlayListEntry* ReadObjectFile(const char*, HMMIO, ProjektInfo* pi, int32_t track,
+                                  int32_t position, int32_t, uint32_t) override {
+        const int32_t start = position == INT_MAX ? 0 : position;
+        sound = Place(pi, track + 1, start, soundMedia);
+        return Place(pi, track, start, pictureMedia);
+    }
+    PlayListEntry* Place(ProjektInfo* pi, int32_t track, int32_t start, ProjektInfo* media) {
+        PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
+        ple->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&media->pi_SampleInfoList));
+        ple->ple_Projekt = media;
+        ple->ple_StartZeit = start;
+        ple->ple_EndZeit = ple->ple_TempEndZeit = start + 1000;
+        ple->ple_EndSample = ple->ple_OrigEndSample = 1000;
+        InsertObjectSorted(ple, GetTrack(pi, track), true);
+        return ple;
+    }
+    ProjektInfo* pictureMedia = nullptr;
+    ProjektInfo* soundMedia = nullptr;
+    PlayListEntry* sound = nullptr;
+};
+
+TEST_F(StoryboardDropTest, ObjectFileGoesIntoItsSlotWithItsSound) {
+    ThreeSlots();
+    UseSlotMode();
+    const std::string folder = TempFolder();
+    PictureWithSoundReader reader;
+    ProjektParams picture =
+        WaveParams("Still.jpg", folder.c_str(), SI_FLAG_RAM | SI_FLAG_PICTURE, 1, 1000);
+    ProjektParams sound = WaveParams("Still.wav", folder.c_str(), SI_FLAG_RAM, 1, 1000);
+    reader.pictureMedia = CreateProjekt(&picture, CPO_NO_OVERVIEWS);
+    reader.soundMedia = CreateProjekt(&sound, CPO_NO_OVERVIEWS);
+    ASSERT_NE(reader.pictureMedia, nullptr);
+    ASSERT_NE(reader.soundMedia, nullptr);
+    SetMediaLoaderServices(&reader);
+    const std::string path = File("Still.obj", load_test::KtrvBytes("SOBJ"));
+
+    PlayListEntry* ple = LoadFileAsObject(path.c_str(), path.c_str(), 0, 2, movie_, 2, 1, 0, 0, -1);
+    SetMediaLoaderServices(nullptr);
+
+    ASSERT_NE(ple, nullptr);
+    using SpanList = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(Spans(movie_, 0),
+              (SpanList{{200000, 300000}, {300000, 320000}, {320000, 321000}, {321000, 351000}}));
+    EXPECT_EQ(Objects(movie_, 0)[2], ple);
+    EXPECT_EQ(Objects(movie_, 1), std::vector<PlayListEntry*>{reader.sound});
+    EXPECT_EQ(reader.sound->ple_StartZeit, 320000);
 }
 
 }  // namespace
