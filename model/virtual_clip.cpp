@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/node_list.h"
+#include "core/round_to_int.h"
 #include "model/add_file_log.h"
 #include "model/arranger_services.h"
 #include "model/load_file_as_object.h"
@@ -20,6 +21,7 @@
 #include "model/projekt_info.h"
 #include "model/sample_base.h"
 #include "model/sample_info.h"
+#include "model/soundtrack_attach.h"
 #include "model/virtual_clip_deps.h"
 #include "platform/base/guid.h"
 
@@ -36,8 +38,10 @@ std::atomic<uint32_t> g_clipCounter{0};
 // The media projects the clip's objects play.
 std::set<ProjektInfo*> MediaOf(ProjektInfo* clip) {
     std::set<ProjektInfo*> media;
-    for (auto* t = ListFirstAs<SampleInfo>(&clip->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
-        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+    for (auto* t = ListFirstAs<SampleInfo>(&clip->pi_SampleInfoList); t != nullptr;
+         t = ListNextAs(t)) {
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr;
+             o = ListNextAs(o)) {
             if (o->ple_Projekt != nullptr) media.insert(o->ple_Projekt);
         }
     }
@@ -48,12 +52,15 @@ std::set<ProjektInfo*> MediaOf(ProjektInfo* clip) {
 // closed with it, so that a failed insert leaves no file open.
 void CloseMediaNoLongerUsed(const std::set<ProjektInfo*>& media) {
     for (ProjektInfo* pi : media) {
-        if (!IsWaveProjekt(pi) || pi->pi_View != nullptr || FindVirtualProjektUsing(pi) != nullptr) continue;
+        if (!IsWaveProjekt(pi) || pi->pi_View != nullptr || FindVirtualProjektUsing(pi) != nullptr)
+            continue;
         bool used = false;
-        for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+        for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr;
+             si = ListNextAs(si))
             used = used || si->si_Users > 0;
         if (used) continue;
-        if (SampleBase* root = GetSampleBase(); root != nullptr && root->sb_CurrentWaveProjekt == pi)
+        if (SampleBase* root = GetSampleBase();
+            root != nullptr && root->sb_CurrentWaveProjekt == pi)
             root->sb_CurrentWaveProjekt = nullptr;
         ForgetLoaderState(pi);
         CloseProjekt(pi);
@@ -67,11 +74,13 @@ std::string MakeClipProjectName() {
     const GUID guid = plat::NewGuid();
     char name[128];
     if (guid == GUID_NULL) {
-        std::snprintf(name, sizeof name, "vi\xC3\xB1t_cl\xC3\xB6p_{34192519-BBC7-4aec-AEAD-76BA5ED783C1}_#%08lx.prv",
+        std::snprintf(name, sizeof name,
+                      "vi\xC3\xB1t_cl\xC3\xB6p_{34192519-BBC7-4aec-AEAD-76BA5ED783C1}_#%08lx.prv",
                       static_cast<unsigned long>(number));
     } else {
         std::string text = plat::GuidToString(guid);
-        if (text.size() >= 2 && text.front() == '{' && text.back() == '}') text = text.substr(1, text.size() - 2);
+        if (text.size() >= 2 && text.front() == '{' && text.back() == '}')
+            text = text.substr(1, text.size() - 2);
         std::snprintf(name, sizeof name, "vi\xC3\xB1t_cl\xC3\xB6p_{%s}_#%08lX.prv", text.c_str(),
                       static_cast<unsigned long>(number));
     }
@@ -119,12 +128,12 @@ int32_t CVirtClip::GetTrackSpan() {
     return last - first + 1;
 }
 
-PlayListEntry* CVirtClip::LoadFile(const char* path, int32_t position, int32_t track, uint32_t loadFlags,
-                                   uint32_t fileLoadFlags) {
+PlayListEntry* CVirtClip::LoadFile(const char* path, int32_t position, int32_t track,
+                                   uint32_t loadFlags, uint32_t fileLoadFlags) {
     ProjektInfo* clip = GetClipProject();
     if (clip == nullptr) return nullptr;
-    PlayListEntry* ple = LoadFileAsObject(path, path, track, position, clip, kClipCreationMode, 1, 0,
-                                          loadFlags | fileLoadFlags | kClipLoadFlags, -1);
+    PlayListEntry* ple = LoadFileAsObject(path, path, track, position, clip, kClipCreationMode, 1,
+                                          0, loadFlags | fileLoadFlags | kClipLoadFlags, -1);
     if (ple != nullptr) AddRef();
     return ple;
 }
@@ -156,7 +165,8 @@ void CutToMaterial(PlayListEntry* ple, int32_t start, int32_t end) {
 
 }  // namespace
 
-HRESULT CVirtClip::AddFile(const FileToAdd& file, int32_t position, int32_t track, uint32_t loadFlags) {
+HRESULT CVirtClip::AddFile(const FileToAdd& file, int32_t position, int32_t track,
+                           uint32_t loadFlags) {
     if (file.start != -1 && file.end != -1 && file.end <= file.start) return E_INVALIDARG;
     PlayListEntry* ple = LoadFile(file.path.c_str(), position, track, loadFlags, file.loadFlags);
     if (ple == nullptr) return E_FAIL;
@@ -169,7 +179,8 @@ HRESULT CVirtClip::AddFiles(std::span<const std::string> paths) {
     ProjektInfo* clip = GetClipProject();
     if (clip == nullptr) return E_FAIL;
     AddRef();
-    if (CountEnabledObjects(clip) > 0) INSERT_MODE_LOG("%s(%ld) CVirtClip::AddFiles:  WARNING clipboard VIP is not empty\n");
+    if (CountEnabledObjects(clip) > 0)
+        INSERT_MODE_LOG("%s(%ld) CVirtClip::AddFiles:  WARNING clipboard VIP is not empty\n");
     int loaded = 0;
     int failed = 0;
     for (const std::string& path : paths) {
@@ -178,9 +189,10 @@ HRESULT CVirtClip::AddFiles(std::span<const std::string> paths) {
             ++failed;
             continue;
         }
-        INSERT_MODE_LOG("%s(%ld) CVirtClip::AddFiles:  INFO added file %s to clip at pos %ld on track %ld\n",
-                        path.c_str(), static_cast<long>(ple->ple_StartZeit),
-                        static_cast<long>(FindTrackIndexOfObject(clip, ple)));
+        INSERT_MODE_LOG(
+            "%s(%ld) CVirtClip::AddFiles:  INFO added file %s to clip at pos %ld on track %ld\n",
+            path.c_str(), static_cast<long>(ple->ple_StartZeit),
+            static_cast<long>(FindTrackIndexOfObject(clip, ple)));
         Release();
         ++loaded;
     }
@@ -194,14 +206,16 @@ HRESULT CVirtClip::AddFilesToClip(const SourceRange& range) {
     if (clip == nullptr) return E_FAIL;
     AddRef();
     if (CountEnabledObjects(clip) > 0)
-        INSERT_MODE_LOG("%s(%ld) CInsertFileIntoArrangementAsRange::AddFilesToClip:  WARNING clipboard VIP is not empty\n");
-    PlayListEntry* first =
-        CreateObjectFromLoadedProject(range.project, 0, INT_MAX, clip, kClipCreationMode, 0, kRangeObjectOptions);
+        INSERT_MODE_LOG(
+            "%s(%ld) CInsertFileIntoArrangementAsRange::AddFilesToClip:  WARNING clipboard VIP is "
+            "not empty\n");
+    PlayListEntry* first = CreateObjectFromLoadedProject(range.project, 0, INT_MAX, clip,
+                                                         kClipCreationMode, 0, kRangeObjectOptions);
     if (first == nullptr) return E_FAIL;
     PlayListEntry* second = nullptr;
     if (range.second != nullptr) {
-        second = CreateObjectFromLoadedProject(range.second, 1, first->ple_StartZeit, clip, kClipCreationMode, 0,
-                                               kRangeObjectOptions);
+        second = CreateObjectFromLoadedProject(range.second, 1, first->ple_StartZeit, clip,
+                                               kClipCreationMode, 0, kRangeObjectOptions);
         if (second != nullptr) {
             const int32_t group = GetFreeGroupNumber();
             for (PlayListEntry* ple : {first, second}) {
@@ -211,6 +225,18 @@ HRESULT CVirtClip::AddFilesToClip(const SourceRange& range) {
         }
     }
     CutToMaterial(first, range.start, range.end);
+    if (second != nullptr) {
+        // The sound starts with the same moment of the source as the picture
+        // (at its own rate), and is then trimmed to the picture as its soundtrack.
+        const ProjektInfo* picture = first->ple_Projekt;
+        const double ratio =
+            picture != nullptr && picture->pi_Periods > 0
+                ? static_cast<double>(range.second->pi_Periods) / picture->pi_Periods
+                : 1.0;
+        if (range.start > 0) CutToMaterial(second, RoundToInt(range.start * ratio, 0.5), -1);
+        PlayListEntry* videos[1] = {first};
+        AttachSoundtrackToVideoObjects(clip, videos, 1, second, nullptr, true);
+    }
     return range.second == nullptr || second != nullptr ? S_OK : E_FAIL;
 }
 
@@ -229,14 +255,20 @@ HRESULT CVirtClip::AddProjects(std::span<ProjektInfo* const> projects) {
             to = GetEndOfLastObject(source, 0);
         }
         // The range's material goes behind what the clip holds already.
-        const int64_t shift = static_cast<int64_t>(CountEnabledObjects(clip) > 0 ? GetEndOfLastObject(clip, 0) : 0) - from;
+        const int64_t shift =
+            static_cast<int64_t>(CountEnabledObjects(clip) > 0 ? GetEndOfLastObject(clip, 0) : 0) -
+            from;
         bool any = false;
         auto* target = ListFirstAs<SampleInfo>(&clip->pi_SampleInfoList);
-        for (auto* track = ListFirstAs<SampleInfo>(&source->pi_SampleInfoList); track != nullptr && target != nullptr;
+        for (auto* track = ListFirstAs<SampleInfo>(&source->pi_SampleInfoList);
+             track != nullptr && target != nullptr;
              track = ListNextAs(track), target = ListNextAs(target)) {
-            for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+            for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr;
+                 o = ListNextAs(o)) {
                 if (o->ple_EndZeit <= from || o->ple_StartZeit >= to) continue;
-                if (static_cast<int64_t>(o->ple_EndZeit) + shift > INT_MAX || o->ple_StartZeit + shift < 0) continue;
+                if (static_cast<int64_t>(o->ple_EndZeit) + shift > INT_MAX ||
+                    o->ple_StartZeit + shift < 0)
+                    continue;
                 PlayListEntry* copy = DuplicatePlayListEntry(o);
                 if (copy == nullptr) continue;
                 // Only the part inside the range is copied.
@@ -246,7 +278,8 @@ HRESULT CVirtClip::AddProjects(std::span<ProjektInfo* const> projects) {
                     copy->ple_OrigStartSample += cut;
                     copy->ple_StartZeit = from;
                 }
-                if (copy->ple_EndZeit > to) CutObjectEnd(copy, copy->ple_EndSample - (copy->ple_EndZeit - to));
+                if (copy->ple_EndZeit > to)
+                    CutObjectEnd(copy, copy->ple_EndSample - (copy->ple_EndZeit - to));
                 copy->ple_StartZeit = static_cast<int32_t>(copy->ple_StartZeit + shift);
                 copy->ple_EndZeit = static_cast<int32_t>(copy->ple_EndZeit + shift);
                 copy->ple_TempEndZeit = static_cast<int32_t>(copy->ple_TempEndZeit + shift);

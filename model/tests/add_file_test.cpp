@@ -1,6 +1,8 @@
 // The add-file operations: the insert modes and their identifiers, the
 // current insert mode from the settings, APPEND and the plain insert.
 
+#include "model/add_file.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "core/app_services.h"
-#include "model/add_file.h"
 #include "model/insert_mode.h"
 #include "model/media_loader.h"
 #include "model/target_track.h"
@@ -46,14 +47,16 @@ TEST_F(AddFileTest, InsertModeComesFromTheSettingsAndFallsBackToAppend) {
         const char* stored;  // null: no value
         int32_t mode;
     };
-    for (const Case c : {Case{nullptr, 1}, Case{"0", 1}, Case{"2", 2}, Case{"4", 4}, Case{"6", 6}, Case{"9", 1},
-                         Case{"-1", 1}, Case{"5", 5}, Case{"7", 7}}) {
+    for (const Case c : {Case{nullptr, 1}, Case{"0", 1}, Case{"2", 2}, Case{"4", 4}, Case{"6", 6},
+                         Case{"9", 1}, Case{"-1", 1}, Case{"5", 5}, Case{"7", 7}}) {
         SCOPED_TRACE(c.stored != nullptr ? c.stored : "missing");
         ResetInsertModeForTests();
-        if (c.stored != nullptr) AppServices().WriteIniText("Project", "InsertMode", c.stored, nullptr);
+        if (c.stored != nullptr)
+            AppServices().WriteIniText("Project", "InsertMode", c.stored, nullptr);
         EXPECT_EQ(GetInsertMode(), c.mode);
         // The value is read, never written back.
-        EXPECT_EQ(AppServices().GetIniText("Project", "InsertMode", "<none>"), c.stored != nullptr ? c.stored : "<none>");
+        EXPECT_EQ(AppServices().GetIniText("Project", "InsertMode", "<none>"),
+                  c.stored != nullptr ? c.stored : "<none>");
         AppServices().WriteIniText("Project", "InsertMode", "0", nullptr);
     }
 }
@@ -108,8 +111,8 @@ TEST_F(AddFileTest, FactoryHandsOutOneCountedReference) {
 
     const LONG live = CBaseObject::ObjectsActive();
     for (const CLSID* id : {&CLSID_AddFileAppend, &CLSID_AddFileInsert, &CLSID_AddFileInsertTrack,
-                            &CLSID_AddFileInsertRange, &CLSID_AddFileReplace, &CLSID_AddFileOverwrite,
-                            &CLSID_AddFileTemplate}) {
+                            &CLSID_AddFileInsertRange, &CLSID_AddFileReplace,
+                            &CLSID_AddFileOverwrite, &CLSID_AddFileTemplate}) {
         IAddFileToArrangement* made = Make(*id);
         ASSERT_NE(made, nullptr);
         int32_t mode = 0;
@@ -137,10 +140,12 @@ TEST_F(AddFileTest, AppendPutsTheFileBehindTheTrackContent) {
     const int32_t undo = movie_->pi_UndoCount;
     const int32_t changes = GetChangeCount(movie_);
 
-    EXPECT_EQ(append->Add(File(Wav("Next.wav", WavSpec{.frames = 5000})), movie_, INT_MAX, 1, 0), S_OK);
+    EXPECT_EQ(append->Add(File(Wav("Next.wav", WavSpec{.frames = 5000})), movie_, INT_MAX, 1, 0),
+              S_OK);
     append->Release();
 
-    EXPECT_EQ(Spans(movie_, 1), (std::vector<std::pair<int32_t, int32_t>>{{0, 100000}, {100000, 105000}}));
+    EXPECT_EQ(Spans(movie_, 1),
+              (std::vector<std::pair<int32_t, int32_t>>{{0, 100000}, {100000, 105000}}));
     EXPECT_EQ(movie_->pi_UndoCount, undo + 1);
     EXPECT_GT(GetChangeCount(movie_), changes);
     // The clip is gone again; the media stays for the pasted object.
@@ -152,7 +157,8 @@ TEST_F(AddFileTest, AppendPutsTheFileBehindTheTrackContent) {
 TEST_F(AddFileTest, AppendAtAnOccupiedPlaceMovesTheBlockDown) {
     ASSERT_NE(Place("Base.wav", 1, 0, 100000), nullptr);
     IAddFileToArrangement* append = Make(CLSID_AddFileAppend);
-    EXPECT_EQ(append->Add(File(Wav("Over.wav")), movie_, 50000, 1, kAddNoUndo | kAddNoRedraw), S_OK);
+    EXPECT_EQ(append->Add(File(Wav("Over.wav")), movie_, 50000, 1, kAddNoUndo | kAddNoRedraw),
+              S_OK);
     append->Release();
     EXPECT_EQ(Spans(movie_, 1).size(), 1u);
     EXPECT_EQ(Spans(movie_, 2), (std::vector<std::pair<int32_t, int32_t>>{{50000, 54410}}));
@@ -198,10 +204,11 @@ TEST_F(AddFileTest, PlainInsertSplitsAndPushesTheRestBehindTheNewObject) {
     IAddFileToArrangement* insert = Make(CLSID_InsertFileIntoArrangement);
     const int32_t undo = movie_->pi_UndoCount;
 
-    EXPECT_EQ(insert->Add(File(Wav("Short.wav", WavSpec{.frames = 3000})), movie_, 10000, 2, 0), S_OK);
+    EXPECT_EQ(insert->Add(File(Wav("Short.wav", WavSpec{.frames = 3000})), movie_, 10000, 2, 0),
+              S_OK);
 
-    EXPECT_EQ(Spans(movie_, 2),
-              (std::vector<std::pair<int32_t, int32_t>>{{0, 10000}, {10000, 13000}, {13000, 23000}}));
+    EXPECT_EQ(Spans(movie_, 2), (std::vector<std::pair<int32_t, int32_t>>{
+                                    {0, 10000}, {10000, 13000}, {13000, 23000}}));
     // The single-file insert leaves undo, length and redraw to its caller.
     EXPECT_EQ(movie_->pi_UndoCount, undo);
     insert->Release();
@@ -230,7 +237,8 @@ TEST_F(AddFileTest, CurrentProjectInsertUsesThePlayCursorAndTheFilesTrack) {
     const int32_t track = TrackIndexForFile(movie_, wav.c_str());
     ASSERT_NE(Place("First.wav", track, 0, 5000), nullptr);
     EXPECT_EQ(insert->Add(File(wav), 0), S_OK);
-    EXPECT_EQ(Spans(movie_, track), (std::vector<std::pair<int32_t, int32_t>>{{0, 5000}, {5000, 6000}}));
+    EXPECT_EQ(Spans(movie_, track),
+              (std::vector<std::pair<int32_t, int32_t>>{{0, 5000}, {5000, 6000}}));
     host_.current = nullptr;
     EXPECT_EQ(insert->Add(File(wav), 0), E_FAIL);
     insert->Release();
@@ -259,6 +267,40 @@ TEST_F(AddFileTest, SourceRangeIsAppendedCutToTheRange) {
     EXPECT_EQ(objects[0]->ple_EndZeit - objects[0]->ple_StartZeit, 15000);
 }
 
+// A range with a second source (the sound of the first): the sound starts
+// with the same moment as the picture, ends with it, and is grouped with it.
+TEST_F(AddFileTest, SourceRangeWithItsSoundKeepsBothInStep) {
+    const std::string picture = Wav("Scene.wav", WavSpec{.frames = 40000});
+    const std::string sound = Wav("SceneSound.wav", WavSpec{.channels = 1, .frames = 40000});
+    SourceRange range;
+    range.start = 10000;
+    range.end = 25000;
+    range.project = LoadProject(picture.c_str(), 1, nullptr, 0, 0, -1, 120.0f, nullptr);
+    range.second = LoadProject(sound.c_str(), 1, nullptr, 0, 0, -1, 120.0f, nullptr);
+    ASSERT_NE(range.project, nullptr);
+    ASSERT_NE(range.second, nullptr);
+    IAddFileToArrangement* append = Make(CLSID_AddFileAppend);
+    EXPECT_EQ(append->Add(range, 0), S_OK);
+    append->Release();
+
+    PlayListEntry* first = nullptr;
+    PlayListEntry* second = nullptr;
+    for (int32_t t = 0; t < kTrackCount; ++t) {
+        for (PlayListEntry* o : Objects(movie_, t)) {
+            if (o->ple_Projekt == range.project) first = o;
+            if (o->ple_Projekt == range.second) second = o;
+        }
+    }
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->ple_StartSample, 10000);
+    EXPECT_EQ(second->ple_StartSample, 10000);
+    EXPECT_EQ(second->ple_StartZeit, first->ple_StartZeit);
+    EXPECT_EQ(second->ple_EndZeit, first->ple_EndZeit);
+    EXPECT_NE(first->ple_GroupNumber, 0);
+    EXPECT_EQ(second->ple_GroupNumber, first->ple_GroupNumber);
+}
+
 TEST_F(AddFileTest, ProjectsAreAppendedAsOneBlock) {
     ProjektInfo* other = MakeMovie("Other.VIP", 2);
     ASSERT_NE(other, nullptr);
@@ -272,11 +314,13 @@ TEST_F(AddFileTest, ProjectsAreAppendedAsOneBlock) {
     const std::vector<ProjektInfo*> projects{other};
     EXPECT_EQ(append->Add(std::span<ProjektInfo* const>(projects), movie_, INT_MAX, 0, 0), S_OK);
     const std::vector<ProjektInfo*> empty;
-    EXPECT_EQ(append->Add(std::span<ProjektInfo* const>(empty), movie_, INT_MAX, 0, 0), E_INVALIDARG);
+    EXPECT_EQ(append->Add(std::span<ProjektInfo* const>(empty), movie_, INT_MAX, 0, 0),
+              E_INVALIDARG);
     append->Release();
 
     // Behind the content of the two tracks the block spans, keeping its shape.
-    EXPECT_EQ(Spans(movie_, 0), (std::vector<std::pair<int32_t, int32_t>>{{0, 10000}, {13000, 15000}}));
+    EXPECT_EQ(Spans(movie_, 0),
+              (std::vector<std::pair<int32_t, int32_t>>{{0, 10000}, {13000, 15000}}));
     EXPECT_EQ(Spans(movie_, 1), (std::vector<std::pair<int32_t, int32_t>>{{14000, 17000}}));
     // The source keeps its objects.
     EXPECT_EQ(ObjectCount(other), 2);
