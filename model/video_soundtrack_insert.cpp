@@ -17,6 +17,7 @@
 #include "model/media_project_insert.h"
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"
+#include "model/project_lookup_services.h"
 #include "model/projekt_info.h"
 #include "model/projekt_save.h"
 #include "model/sample_base.h"
@@ -49,6 +50,8 @@ constexpr uint32_t kInsertDefaultForeground = 0;
 constexpr int32_t kSurroundPlacements[3] = {kSurroundPlacementFront, kSurroundPlacementCenterLfe,
                                             kSurroundPlacementRear};
 constexpr double kNewAudioVolumeDb = -6.0;
+// Folder kind of the audio temporary folder.
+constexpr int kAudioTempFolder = 6;
 
 // The sound project becomes the import project, with its whole range
 // unless its range was set for it.
@@ -162,6 +165,26 @@ ProjektInfo* FindRecordedSoundtrack(ProjektInfo* pi, ProjektInfo* media) {
     return sound;
 }
 
+// The sound extracted from the video before: the audio project of the
+// video's name in the audio temporary folder, when it is loaded and names
+// this video as its source (another video of the same name has its own);
+// else the video's audio is extracted now.
+ProjektInfo* FindExtractedSoundtrack(ProjektInfo* pi, ProjektInfo* media,
+                                     const std::string& videoPath) {
+    const std::string folder = ProjectLookupServices().GetFolderByType(kAudioTempFolder, pi);
+    if (folder.empty()) return nullptr;
+    const std::string name = SplitPathParts(videoPath).title + ".HDP";
+    ProjektInfo* found = FindLoadedProjektByName(name.c_str(), kLookupWaveProjekte);
+    const std::string video = ToForwardSlashes(videoPath);
+    if (found != nullptr &&
+        ToForwardSlashes(MakePathStr(found->pi_DirName, found->pi_FileName)) ==
+            ToForwardSlashes(folder + name) &&
+        (ToForwardSlashes(found->pi_OriginalFileNameForHDP) == video ||
+         ToForwardSlashes(found->pi_SourceFileName) == video))
+        return found;
+    return VideoSoundtrackServices().ExtractSoundtrackProject(media, folder + name);
+}
+
 }  // namespace
 
 PlayListEntry* InsertSoundtrackOfVideo(ProjektInfo* pi, PlayListEntry* video,
@@ -212,6 +235,11 @@ PlayListEntry* InsertSoundtrackOfVideo(ProjektInfo* pi, PlayListEntry* video,
     } else if (surround) {
         for (ProjektInfo* s : services.LoadSurroundStreams(media))
             if (s != nullptr && s->pi_SampleInfoCount > 0) found.push_back(s);
+    } else if (ProjektInfo* extracted = FindExtractedSoundtrack(pi, media, path);
+               extracted != nullptr && extracted->pi_SampleInfoCount > 0) {
+        found.push_back(extracted);
+        if (HasExtension(path.c_str(), ".VOB"))
+            ProjectLookupServices().SaveVideoDescriptionFile(media);
     }
     if (found.empty()) {
         TraceLevel(3, "InsertSoundtrackOfVideo: no soundtrack found for %s\n", path.c_str());

@@ -13,9 +13,9 @@
 struct ProjektInfo;
 
 // Results of ChooseAudioStream.
-inline constexpr int kStreamNone = -1;      // no soundtrack
+inline constexpr int kStreamNone = -1;  // no soundtrack
 inline constexpr int kStreamOneOfSeveral = 2;
-inline constexpr int kStreamSurround = 6;   // the surround streams
+inline constexpr int kStreamSurround = 6;  // the surround streams
 
 class IVideoSoundtrackServices {
 public:
@@ -32,13 +32,19 @@ public:
     }
     // Loads the soundtrack of the media file as a wave project with the
     // loader flags and tempo; null when it cannot be loaded.
-    virtual ProjektInfo* LoadSoundtrackProject(const std::string& /*path*/, uint32_t /*loaderFlags*/,
-                                               double /*tempo*/) {
+    virtual ProjektInfo* LoadSoundtrackProject(const std::string& /*path*/,
+                                               uint32_t /*loaderFlags*/, double /*tempo*/) {
         return nullptr;
     }
     // The surround streams of the video, read from its multi-stream
     // description, each loaded as a wave project (in channel order).
     virtual std::vector<ProjektInfo*> LoadSurroundStreams(ProjektInfo* /*video*/) { return {}; }
+    // The video's audio extracted into an audio project (".HDP") at the
+    // given path and loaded; null when it cannot be made.
+    virtual ProjektInfo* ExtractSoundtrackProject(ProjektInfo* /*video*/,
+                                                  const std::string& /*hdpPath*/) {
+        return nullptr;
+    }
 };
 
 // The installed services, or the process-wide defaults.

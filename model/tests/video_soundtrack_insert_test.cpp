@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/path_helpers.h"
 #include "model/arranger_services.h"
 #include "model/import_project_object.h"
 #include "model/movie_format_services.h"
@@ -53,6 +55,11 @@ public:
         return loaded;
     }
     std::vector<ProjektInfo*> LoadSurroundStreams(ProjektInfo*) override { return streams; }
+    ProjektInfo* ExtractSoundtrackProject(ProjektInfo*, const std::string& hdpPath) override {
+        extracted.push_back(hdpPath);
+        return nullptr;
+    }
+    std::vector<std::string> extracted;
     std::vector<ProjektInfo*> streams;
     struct Load {
         std::string path;
@@ -152,6 +159,33 @@ TEST_F(VideoSoundtrackTest, OverviewDataOnlyForASoundtrackAtTheMoviesRate) {
     ASSERT_NE(MakeVideo(2, 100000), nullptr);
     ASSERT_EQ(Objects(movie_, 3).size(), 1u);
     EXPECT_EQ(waveImport_.overviews, std::vector<ProjektInfo*>{Objects(movie_, 3)[0]->ple_Projekt});
+}
+
+// Without a soundtrack from the reader, the audio project extracted from
+// this video before is taken; one of another video of the same name is not.
+TEST_F(VideoSoundtrackTest, SoundExtractedFromThisVideoBeforeIsTaken) {
+    reader_.soundtrackFile.clear();
+    ProjektParams p = WaveParams("clip.HDP", lookups_.folder.c_str(), SI_FLAG_RAM, 1, 3000);
+    ProjektInfo* hdp = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+    ASSERT_NE(hdp, nullptr);
+    const std::string videoPath = MakePathStr(video_->pi_DirName, video_->pi_FileName);
+    std::snprintf(hdp->pi_OriginalFileNameForHDP, sizeof hdp->pi_OriginalFileNameForHDP, "%s",
+                  "/elsewhere/clip.avi");
+
+    ASSERT_NE(MakeVideo(0, 0), nullptr);
+    EXPECT_TRUE(Objects(movie_, 1).empty());
+    EXPECT_EQ(reader_.extracted, std::vector<std::string>{lookups_.folder + "clip.HDP"});
+
+    std::snprintf(hdp->pi_OriginalFileNameForHDP, sizeof hdp->pi_OriginalFileNameForHDP, "%s",
+                  videoPath.c_str());
+    PlayListEntry* video = MakeVideo(2, 100000);
+    ASSERT_NE(video, nullptr);
+    ASSERT_EQ(Objects(movie_, 3).size(), 1u);
+    PlayListEntry* audio = Objects(movie_, 3)[0];
+    EXPECT_EQ(audio->ple_Projekt, hdp);
+    EXPECT_EQ(audio->ple_GroupNumber, video->ple_GroupNumber);
+    EXPECT_EQ(hdp->pi_Flags & ((1u << 25) | (1u << 14)), (1u << 25) | (1u << 14));
+    EXPECT_EQ(reader_.extracted.size(), 1u);
 }
 
 TEST_F(VideoSoundtrackTest, OneOfSeveralStreamsCanBeShownAsSurroundChannels) {
