@@ -16,6 +16,7 @@
 #include "model/cursor_entries.h"
 #include "model/insert_position.h"
 #include "model/insert_position_services.h"
+#include "model/load_file_as_object_internal.h"
 #include "model/load_file_as_object_services.h"
 #include "model/marker_list_entry.h"
 #include "model/media_project_insert.h"
@@ -144,6 +145,15 @@ std::vector<PlayListEntry*> NewObjects(ProjektInfo* pi, ProjektInfo* media, int3
     return objects;
 }
 
+// Video effect clips: media of the program's video effect folder, or of a
+// "Plugins" folder that holds ".vfx" files.
+bool IsVideoEffectClip(ProjektInfo* media) {
+    if (IsInVideoEffectFolder(media)) return true;
+    const char* path = media->pi_SourceFileName;
+    return (ContainsNoCase(path, "/Plugins") || ContainsNoCase(path, "\\Plugins")) &&
+           LoadFileServices().HasVfxFilesInPluginsFolder(path);
+}
+
 // Tempo, keying mode and picture fit of each new visual object.
 void PrepareNewObjects(ProjektInfo* pi, ProjektInfo* media,
                        const std::vector<PlayListEntry*>& objects, uint32_t material,
@@ -155,7 +165,7 @@ void PrepareNewObjects(ProjektInfo* pi, ProjektInfo* media,
         ple->ple_BPM = static_cast<float>(pi->pi_BPM);
         if (visual == kMaterialPicture || visual == kMaterialVideoFile) {
             ple->ple_KeyingFlags &= ~kKeyingModeBits;
-            if (visual == kMaterialVideoFile && IsInVideoEffectFolder(media)) {
+            if (visual == kMaterialVideoFile && IsVideoEffectClip(media)) {
                 ple->ple_KeyingFlags |= kKeyingVideoEffect;
                 ple->ple_Flags |= kObjectVideoEffect;
             } else {

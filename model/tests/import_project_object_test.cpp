@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/cursor_entries.h"
 #include "model/object_queries.h"
@@ -22,10 +25,26 @@ using load_test::WavSpec;
 
 class ImportProjectObjectTest : public LoadFileFixture {
 protected:
+    void TearDown() override {
+        for (auto& [track, flags] : materials_) track->si_Flags = flags;
+        SetVideoSoundtrackServices(nullptr);
+        LoadFileFixture::TearDown();
+    }
     ProjektInfo* OpenWave(const std::string& name, const WavSpec& spec) {
         std::string path = Wav(name, spec);
         return OpenMediaFileAsWaveProject(path, 0, movie_, false, 0, 0);
     }
+    // The first track of a wave project of 1000 samples, given another
+    // material for the test (its own comes back at the end).
+    SampleInfo* OpenAs(const std::string& name, uint32_t material, ProjektInfo** wave) {
+        *wave = OpenWave(name, WavSpec{.frames = 1000});
+        if (*wave == nullptr) return nullptr;
+        SampleInfo* first = ListFirstAs<SampleInfo>(&(*wave)->pi_SampleInfoList);
+        materials_.emplace_back(first, first->si_Flags);
+        first->si_Flags = material;
+        return first;
+    }
+    std::vector<std::pair<SampleInfo*, uint32_t>> materials_;
 };
 
 TEST_F(ImportProjectObjectTest, WaveProjectBecomesAnAudioObjectAtTheSnappedPosition) {
@@ -168,11 +187,9 @@ TEST_F(ImportProjectObjectTest, TitlesAndThreeDObjectsOpenTheirEditors) {
     EditorServices editors;
     SetVideoSoundtrackServices(&reader);
     SetLoadFileServices(&editors);
-    ProjektInfo* wave = OpenWave("Title.wav", WavSpec{.frames = 1000});
-    ASSERT_NE(wave, nullptr);
-    SampleInfo* first = ListFirstAs<SampleInfo>(&wave->pi_SampleInfoList);
-    const uint32_t saved = first->si_Flags;
-    first->si_Flags = kMaterialTitle;
+    ProjektInfo* wave = nullptr;
+    SampleInfo* first = OpenAs("Title.wav", kMaterialTitle, &wave);
+    ASSERT_NE(first, nullptr);
 
     PlayListEntry* title = CreateObjectFromLoadedProject(wave, 2, 0, movie_, 0, 0, kPlace);
     ASSERT_NE(title, nullptr);
@@ -190,10 +207,38 @@ TEST_F(ImportProjectObjectTest, TitlesAndThreeDObjectsOpenTheirEditors) {
               nullptr);
     EXPECT_EQ(editors.x3d, std::vector<PlayListEntry*>{x3d});
     EXPECT_EQ(editors.titles.size(), 2u);  // 3D objects are no titles
-
-    first->si_Flags = saved;
     SetLoadFileServices(&loadServices_);
-    SetVideoSoundtrackServices(nullptr);
+}
+
+class PluginFolderServices : public load_test::RecordingLoadServices {
+public:
+    bool HasVfxFilesInPluginsFolder(const char*) override { return true; }
+};
+
+// Video from a plug-in folder with ".vfx" files is a video effect clip;
+// other video keeps the plain keying mode.
+TEST_F(ImportProjectObjectTest, VideoFromAPluginFolderIsAVideoEffectClip) {
+    constexpr uint32_t kPlace = kCreateObjectKeepTrack | kCreateObjectKeepPosition |
+                                kCreateObjectNoSoundtrack | kCreateObjectNoFormatQuestion;
+    ReaderInstalled reader;
+    PluginFolderServices plugins;
+    SetVideoSoundtrackServices(&reader);
+    SetLoadFileServices(&plugins);
+    ProjektInfo* wave = nullptr;
+    ASSERT_NE(OpenAs("Sparks.wav", kMaterialVideoFile, &wave), nullptr);
+
+    PlayListEntry* plain = CreateObjectFromLoadedProject(wave, 0, 0, movie_, 0, 0, kPlace);
+    std::snprintf(wave->pi_SourceFileName, sizeof wave->pi_SourceFileName, "%s",
+                  TempPath("Plugins/Sparks.vfx").c_str());
+    PlayListEntry* effect = CreateObjectFromLoadedProject(wave, 1, 0, movie_, 0, 0, kPlace);
+
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(plain->ple_KeyingFlags & ((1u << 10) | (1u << 30)), 1u << 10);
+    EXPECT_EQ(plain->ple_Flags & (1u << 24), 0u);
+    EXPECT_EQ(effect->ple_KeyingFlags & ((1u << 10) | (1u << 30)), 1u << 30);
+    EXPECT_NE(effect->ple_Flags & (1u << 24), 0u);
+    SetLoadFileServices(&loadServices_);
 }
 
 // In a storyboard the new object goes into the slot at the drop place; an
