@@ -179,9 +179,6 @@ void PrepareNewObjects(ProjektInfo* pi, ProjektInfo* media,
     }
 }
 
-// The object goes into the slot sequence at the drop place; with option 14
-// the slot is the object lying at the requested position. An END marker at
-// the content end stays at the content end.
 // The end of the content before this call's objects came.
 int32_t ContentEndWithout(ProjektInfo* pi, const std::vector<PlayListEntry*>& made) {
     int32_t end = 0;
@@ -195,6 +192,9 @@ int32_t ContentEndWithout(ProjektInfo* pi, const std::vector<PlayListEntry*>& ma
     return end;
 }
 
+// The object goes into the slot sequence at the drop place; with option 14
+// the slot is the object lying at the requested position. An END marker at
+// the content end stays at the content end.
 void PutIntoSlot(ProjektInfo* pi, PlayListEntry* ple, const std::vector<PlayListEntry*>& made,
                  int32_t t, int32_t requested, uint32_t options) {
     SampleInfo* own = FindTrackOfObjectIn(pi, ple);
@@ -247,11 +247,18 @@ PlayListEntry* CreateObjectFromImportProject(int32_t track, int32_t position, Pr
         ShowMessageID(kStringNoActiveFilm, MB_OK);
         return nullptr;
     }
+    const uint32_t material = MediaMaterial(wave);
+    // Visual media other than pictures (video files, 3D objects, titles)
+    // become objects only when a video reader is installed; else nothing
+    // is changed.
+    if (!MediaCanBecomeObject(material) && !VideoSoundtrackServices().CanReadVideo()) {
+        ShowMessage(kTextNoVideoReader);
+        return nullptr;
+    }
     const WaitCursorScope waiting;
     const CreatingObjectFlagsGuard creating;
     ILoadFileServices& services = LoadFileServices();
     const int32_t count = pi->pi_SampleInfoCount;
-    const uint32_t material = MediaMaterial(wave);
     int32_t t = ChooseTrack(pi, wave, track, material, options);
     SampleViewRecord* view = GetCurrentViewTrackRecord(pi);
 
@@ -294,15 +301,6 @@ PlayListEntry* CreateObjectFromImportProject(int32_t track, int32_t position, Pr
 
     const int32_t length = wave->pi_RangeInfo.ri_Right - wave->pi_RangeInfo.ri_Left;
     if (length <= 0 || static_cast<int64_t>(x) + length > INT_MAX) return nullptr;
-    // Video readers do not exist yet: visual media other than pictures
-    // cannot become objects, and nothing is changed.
-    // Visual media other than pictures (video files, 3D objects, titles)
-    // become objects only when a video reader is installed; else nothing
-    // is changed.
-    if (!MediaCanBecomeObject(material) && !VideoSoundtrackServices().CanReadVideo()) {
-        ShowMessage(kTextNoVideoReader);
-        return nullptr;
-    }
     ScrollTrackIntoView(pi, t);
     const uint32_t state = kStateNewObject | (UsesMediaLoop(wave) ? kStateLoops : 0u);
     if ((material & kMaterialVideoFile) != 0)
