@@ -276,7 +276,11 @@ PlayListEntry* CreateObjectFromImportProject(int32_t track, int32_t position, Pr
             flags &= ~kSnapVideoFrames;
         x = InsertPositionServices().SnapPositionInView(pi, view, x, 1.0, flags);
     }
-    if ((material & kMaterialAudio) != 0 && CountAudibleObjects(pi) == 0)
+    // Only a movie the user sees takes the tempo: a hidden work project (a
+    // virtual clip made like the movie) keeps the movie's tempo, so that its
+    // objects are fitted to the movie they are pasted into.
+    if ((material & kMaterialAudio) != 0 && CountAudibleObjects(pi) == 0 &&
+        (IsShownProjekt(pi) || IsBinProjekt(pi)))
         TakeTempoOfFirstSound(pi, wave);
     wave->pi_RangeInfo.ri_Left = 0;
     wave->pi_RangeInfo.ri_Right = wave->pi_Size;

@@ -132,6 +132,15 @@ TEST_F(ImportProjectObjectTest, FirstSoundGivesTheMovieItsTempo) {
     EXPECT_EQ(movie_->pi_BarMeasures[0], 3);
     EXPECT_EQ(movie_->pi_BarMeasures[1], 4);
 
+    // A hidden work project (a virtual clip made like the movie) keeps its tempo.
+    ProjektInfo* hidden = MakeMovie("Work.VIP", 2);
+    ASSERT_NE(hidden, nullptr);
+    hidden->pi_View = nullptr;
+    const double hiddenTempo = hidden->pi_BPM;
+    ASSERT_NE(CreateObjectFromLoadedProject(loop, 1, 0, hidden, 0, 0, kCreateObjectKeepTrack),
+              nullptr);
+    EXPECT_DOUBLE_EQ(hidden->pi_BPM, hiddenTempo);
+
     ProjektInfo* later = OpenWave("Loop100.wav", WavSpec{.frames = 1000});
     ASSERT_NE(later, nullptr);
     later->pi_BPM = 100.0;
