@@ -12,16 +12,17 @@
 struct ProjektInfo;
 
 // String-table texts.
-inline constexpr long kStringHdProjectFilter = 1515;     // "HD projects (*.hdp)|..."
-inline constexpr long kStringRamProjectFilter = 1516;    // "RAM-Projects (*.rap)|..."
-inline constexpr long kStringMovieFilter = 1517;         // "Movies (*.zuz)|..."
-inline constexpr long kStringSaveMovieAs = 1538;         // "Save movie as..."
-inline constexpr long kStringMidiProjectFilter = 440;    // filter of MIDI wave projects
-inline constexpr long kStringMovieAlreadyOpen = 7740;    // the movie "%s" is already open ...
-inline constexpr long kStringNewName = 2597;             // "New name"
-inline constexpr long kStringExportMovieFile = 8378;     // "Export movie file..."
-inline constexpr long kStringRenameMovie = 8426;         // "Rename movie"
-inline constexpr long kStringMovieNameTaken = 8428;      // "Please give the movie a different name; ..."
+inline constexpr long kStringHdProjectFilter = 1515;   // "HD projects (*.hdp)|..."
+inline constexpr long kStringRamProjectFilter = 1516;  // "RAM-Projects (*.rap)|..."
+inline constexpr long kStringMovieFilter = 1517;       // "Movies (*.zuz)|..."
+inline constexpr long kStringSaveMovieAs = 1538;       // "Save movie as..."
+inline constexpr long kStringMidiProjectFilter = 440;  // filter of MIDI wave projects
+inline constexpr long kStringMovieAlreadyOpen = 7740;  // the movie "%s" is already open ...
+inline constexpr long kStringNewName = 2597;           // "New name"
+inline constexpr long kStringExportMovieFile = 8378;   // "Export movie file..."
+inline constexpr long kStringRenameMovie = 8426;       // "Rename movie"
+// "Please give the movie a different name; ..."
+inline constexpr long kStringMovieNameTaken = 8428;
 
 // The project's written-to-a-file mark.
 void SetProjectSavedFlag(ProjektInfo* pi, int32_t value);
@@ -49,7 +50,8 @@ int SaveProjektAs(ProjektInfo* pi, int32_t option, const char* name, bool* cance
 bool SaveWaveProjektIfChanged(ProjektInfo* pi);
 // "Export movie file...": saves the shown project under a chosen name while
 // the project keeps its own name, folder, change counter and written mark.
-// Nothing in multicam mode (message 8994).
+// Nothing in multicam mode (message 8994). Like "save as", the copy never
+// replaces the file of another open movie (7740 asks for a new name).
 void SaveProjektCopyAs(ProjektInfo* pi);
 // "Rename movie": asks for a new name (without extension); an unchanged or
 // empty answer, or Cancel, changes nothing; a name another movie has shows

@@ -75,6 +75,39 @@ bool AskForOtherMovieName(const SaveTarget& target) {
     return AskTwoButtons(text.c_str(), kStringNewName, kStringCancel, MB_ICONEXCLAMATION) == 1;
 }
 
+// How the choice of a file to write ended.
+enum class TargetChoice { kChosen, kCancelled, kRefused };
+
+// Shows the file dialog (title and filter by string id, starting in the folder
+// with the name) until a usable file is chosen. When the file is a movie's
+// (guardOpenMovies), an existing file of another open movie is never the
+// target: writing over it would lose whichever is saved last, so the user
+// picks another name ("New name" shows the dialog again in the refused file's
+// folder) or gives up. Last, a CD/DVD target or an existing file the user does
+// not overwrite is refused.
+TargetChoice ChooseSaveTarget(const ProjektInfo* pi, long titleId, std::string folder,
+                              std::string name, long filterId, const char* extension,
+                              bool guardOpenMovies, SaveTarget& target) {
+    IProjektSaveServices& services = ProjektSaveServices();
+    for (;;) {
+        std::string chosen;
+        const int answer =
+            services.ShowFileDialogById(chosen, titleId, folder, name, filterId, kFileDialogSave);
+        if (answer != 1) return TargetChoice::kCancelled;
+        if (!MakeSaveTarget(chosen, folder, extension, target)) return TargetChoice::kRefused;
+        if (guardOpenMovies && ProjektFileExists(target.path.c_str()) &&
+            IsOtherOpenMovie(pi, target)) {
+            if (!AskForOtherMovieName(target)) return TargetChoice::kRefused;
+            folder = target.folder;
+            name = target.name;
+            continue;
+        }
+        break;
+    }
+    if (CheckWriteTarget(target.path.c_str())) return TargetChoice::kRefused;
+    return TargetChoice::kChosen;
+}
+
 void StoreField(char (&field)[kProjektPathSize], const std::string& text) {
     std::memcpy(field, text.c_str(), text.size() + 1);
 }
@@ -108,27 +141,12 @@ int SaveProjektAs(ProjektInfo* pi, int32_t option, const char* name, bool* cance
     }
 
     SaveTarget target;
-    for (;;) {
-        std::string chosen;
-        const int answer = services.ShowFileDialogById(chosen, kStringSaveMovieAs, offeredFolder,
-                                                       offeredName, filter, kFileDialogSave);
-        if (answer != 1) {
-            if (cancelled != nullptr) *cancelled = true;
-            return 0;
-        }
-        if (!MakeSaveTarget(chosen, offeredFolder, extension, target)) return 0;
-        // Writing over the file of another open movie would lose whichever
-        // is saved last: the user picks another name or gives up.
-        if (movie && ProjektFileExists(target.path.c_str()) && IsOtherOpenMovie(pi, target)) {
-            if (!AskForOtherMovieName(target)) return 0;
-            offeredFolder = target.folder;
-            offeredName = target.name;
-            continue;
-        }
-        break;
+    const TargetChoice choice = ChooseSaveTarget(pi, kStringSaveMovieAs, offeredFolder, offeredName,
+                                                 filter, extension, movie, target);
+    if (choice != TargetChoice::kChosen) {
+        if (cancelled != nullptr) *cancelled = choice == TargetChoice::kCancelled;
+        return 0;
     }
-    // A CD/DVD target, or an existing file the user does not overwrite.
-    if (CheckWriteTarget(target.path.c_str())) return 0;
 
     if (midi) return services.SaveMidiWaveProjekt(target.path, pi, pi->pi_BPM, 1);
     if (disk) {
@@ -184,13 +202,12 @@ void SaveProjektCopyAs(ProjektInfo* pi) {
 
     const int32_t changes = pi->pi_ChangeCount;
     const int32_t written = pi->pi_Saved;
-    std::string chosen;
-    if (services.ShowFileDialogById(chosen, kStringExportMovieFile, pi->pi_DirName, pi->pi_FileName,
-                                    kStringMovieFilter, kFileDialogSave) != 1)
-        return;
+    // The copy is a movie file: it must not replace another open movie's file
+    // any more than "save as" may.
     SaveTarget target;
-    if (!MakeSaveTarget(chosen, pi->pi_DirName, ".ZUZ", target)) return;
-    if (CheckWriteTarget(target.path.c_str())) return;
+    if (ChooseSaveTarget(pi, kStringExportMovieFile, pi->pi_DirName, pi->pi_FileName,
+                         kStringMovieFilter, ".ZUZ", true, target) != TargetChoice::kChosen)
+        return;
 
     // The copy is written under the chosen name; the project keeps its own.
     char oldName[kProjektPathSize];

@@ -299,6 +299,37 @@ TEST_F(ProjektSaveTest, ExportedCopyLeavesTheProjectAsItWas) {
     EXPECT_EQ(save_.dialogs.size(), 1u);
 }
 
+TEST_F(ProjektSaveTest, ExportedCopyNeverReplacesAnotherOpenMoviesFile) {
+    int view = 0;
+    movie_->pi_View = &view;
+    std::strcpy(movie_->pi_FileName, "Mine.ZUZ");
+    ProjektInfo* other = AddMovie("Other.ZUZ", Folder());
+    ASSERT_NE(other, nullptr);
+    Touch(Folder() + "Other.ZUZ", "other movie");
+
+    // Cancel: nothing is written, not even after the overwrite question.
+    save_.answers.push_back(Folder() + "Other");
+    requesters_.Script(RequesterAction::Press(2));
+    SaveProjektCopyAs(movie_);
+    ASSERT_EQ(RequesterTexts().size(), 1u);
+    EXPECT_NE(RequesterTexts()[0].find("\"Other.ZUZ\" is already open"), std::string::npos);
+    EXPECT_TRUE(save_.writes.empty());
+
+    // "New name": the export dialog comes again in the refused file's folder.
+    save_.answers.push_back(Folder() + "Other.ZUZ");
+    save_.answers.push_back(Folder() + "Copy");
+    requesters_.Script(RequesterAction::Press(1));
+    SaveProjektCopyAs(movie_);
+    ASSERT_EQ(save_.dialogs.size(), 3u);
+    EXPECT_EQ(save_.dialogs[2].title, kStringExportMovieFile);
+    EXPECT_EQ(save_.dialogs[2].folder, Folder());
+    EXPECT_EQ(save_.dialogs[2].name, "Other.ZUZ");
+    ASSERT_EQ(save_.writes.size(), 1u);
+    EXPECT_EQ(save_.writes[0].name, "Copy.ZUZ");
+    EXPECT_STREQ(movie_->pi_FileName, "Mine.ZUZ");
+    EXPECT_STREQ(other->pi_FileName, "Other.ZUZ");
+}
+
 TEST_F(ProjektSaveTest, RenameTakesANewNameThatNoOtherMovieHas) {
     std::strcpy(movie_->pi_FileName, "Movie.ZUZ");
     ASSERT_NE(AddMovie("Other.ZUZ", Folder()), nullptr);
