@@ -104,7 +104,8 @@ bool IsSoundPoolPartFile(const PlayListEntry* ple) {
 
     std::lock_guard<std::mutex> hold(g_cache.lock);
     const std::string folder = GetFolderOfPath(path.c_str());
-    if (!g_cache.patternsRead || !plat::EqualsNoCase(folder, g_cache.patternFolder)) {
+    // Folders are told apart exactly: "Bass/" and "bass/" are two folders here.
+    if (!g_cache.patternsRead || folder != g_cache.patternFolder) {
         g_cache.patterns = services.ReadInstrumentsWithoutHarmonies(path.c_str());
         g_cache.patternFolder = folder;
         g_cache.patternsRead = true;

@@ -148,6 +148,18 @@ TEST_F(FileTraitsTest, InstrumentsWithoutHarmoniesAreNeverParts) {
     EXPECT_EQ(services_.listReads, listReads);
 }
 
+TEST_F(FileTraitsTest, AFolderDifferingOnlyInCaseHasPatternsOfItsOwn) {
+    PoolFolder("Strings", "Viola1.wav", {"Viola1.wav", "Viola2.wav", "Viola3.wav"});
+    services_.patterns = {"*"};
+    EXPECT_FALSE(IsSoundPoolPartFile(object_));
+    // "strings/" is another folder than "Strings/": its own (empty) list of patterns is read.
+    PoolFolder("strings", "Viola1.wav", {"Viola1.wav", "Viola2.wav", "Viola3.wav"});
+    services_.patterns.clear();
+    const int patternReads = services_.patternReads;
+    EXPECT_TRUE(IsSoundPoolPartFile(object_));
+    EXPECT_EQ(services_.patternReads, patternReads + 1);
+}
+
 TEST_F(FileTraitsTest, SoundPoolPartsGoToThePoolAndAreMarked) {
     PoolFolder("mark", "keys1.wav", {"keys1.wav", "keys2.wav", "keys3.wav"});
     ASSERT_TRUE(SetObjectSourceFileName(object_, "/media/keys1_black.wav"));
