@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,21 @@ std::optional<DWORD> StoredCategoryLevel(const std::string& name) {
 
 // A registry store of its own in a fresh folder, the logger's settings put
 // back afterwards, and a clean console script.
+// The headless console running its script; `meanwhile` is what happens in
+// the program while the console is open.
+class WhileOpen final : public ILoggingConsoleUi {
+public:
+    explicit WhileOpen(std::function<void()> meanwhile) : meanwhile_(std::move(meanwhile)) {}
+    int RunLoggerControlDialog(CLoggerControlDialog& dialog) override {
+        const int result = HeadlessLoggingConsoleUi().RunLoggerControlDialog(dialog);
+        meanwhile_();
+        return result;
+    }
+
+private:
+    std::function<void()> meanwhile_;
+};
+
 class LoggingConsole : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -135,21 +151,39 @@ TEST_F(LoggingConsole, OpenedFromTheRegistrySkipsCategoriesThatWentMeanwhile) {
     Script(LoggingConsoleAction::TypeModuleLevel("2"));
     Script(LoggingConsoleAction::Ok());
     // The console runs the script; the category goes while it is open.
-    struct GoingWhileOpen final : ILoggingConsoleUi {
-        std::unique_ptr<CLoggerRegistryItem>* going;
-        int RunLoggerControlDialog(CLoggerControlDialog& dialog) override {
-            const int result = HeadlessLoggingConsoleUi().RunLoggerControlDialog(dialog);
-            going->reset();
-            return result;
-        }
-    } ui;
-    ui.going = &going;
+    WhileOpen ui([&] { going.reset(); });
     SetLoggingConsoleUi(&ui);
     const int result = GetLoggerRegistry().ShowControlDialog();
     SetLoggingConsoleUi(nullptr);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(staying.GetLevel(), 2);
     EXPECT_EQ(StoredCategoryLevel("Console test: going"), std::nullopt);
+}
+
+// A category made while the console is open may take the place (the
+// address) of one that went: it keeps its own level, and nothing is stored
+// under its name.
+TEST_F(LoggingConsole, ACategoryMadeWhereOneWentKeepsItsLevel) {
+    std::optional<CLoggerRegistryItem> slot;
+    slot.emplace("Console test: went", 1);
+    Script(LoggingConsoleAction::Select("Console test: went"));
+    Script(LoggingConsoleAction::TypeModuleLevel("4"));
+    Script(LoggingConsoleAction::Ok());
+    int levelAtStart = -1;
+    WhileOpen ui([&] {
+        slot.reset();
+        slot.emplace("Console test: newcomer", 1);
+        levelAtStart = slot->GetLevel();
+    });
+    const CLoggerRegistryItem* before = &*slot;
+    SetLoggingConsoleUi(&ui);
+    const int result = ShowLoggerControlDialog();
+    SetLoggingConsoleUi(nullptr);
+    ASSERT_EQ(&*slot, before);  // the newcomer lives where the old category did
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(slot->GetLevel(), levelAtStart);
+    EXPECT_EQ(StoredCategoryLevel("Console test: newcomer"), std::nullopt);
+    EXPECT_EQ(StoredCategoryLevel("Console test: went"), std::nullopt);
 }
 
 TEST_F(LoggingConsole, OpeningWithCategoriesShowsNoDataError) {
