@@ -9,11 +9,8 @@
 #include "model/rubber_list_entry.h"
 #include "model/sample_info_host.h"
 #include "model/sample_memory.h"
+#include "model/track_object_lists.h"
 #include "model/wave_data_file.h"
-
-// Frees an object with everything it owns (the object code); the holder is
-// the virtual project that still lists it (null: none).
-void FreePlayListEntryHeldBy(PlayListEntry* ple, ProjektInfo* holder);
 
 namespace {
 
@@ -44,15 +41,6 @@ void FreeTrackCurvePoints(SampleInfo* si) {
             FreeElement(CommonEntryPool(), node, kRubberEntryPoolClass);
         }
         curve.tec_PointCount = 0;
-    }
-}
-
-// Every object of the track lets go of its media, then is freed.
-void FreeTrackObjects(SampleInfo* si) {
-    while (ListNode* node = ListRemoveHead(&si->si_PlayListEntryList, &si->si_PlayListEntryCount, kListLockGlobal)) {
-        auto* ple = reinterpret_cast<PlayListEntry*>(node);
-        UnLockSample(ple->ple_SampleInfo);
-        FreePlayListEntryHeldBy(ple, nullptr);  // unlinked: no project holds it
     }
 }
 
@@ -145,7 +133,8 @@ void DeleteSample(ProjektInfo* pi, SampleInfo* si) {
         if ((si->si_TrackFlags & SI_TRACK_EXTERNAL_READER) == 0) WriteAllPagesForSI(pi, si);
         FreeAllPagesForSI(pi, si);
     }
-    FreeTrackObjects(si);
+    // Every object of the track lets go of its media, then is freed.
+    FreeObjectList(&si->si_PlayListEntryList, &si->si_PlayListEntryCount);
     FreeTrackCurvePoints(si);
     ISampleInfoHost& host = SampleInfoHost();
     host.DeleteTrackDrawings(si);
