@@ -9,12 +9,14 @@
 #include "platform/config/ascii_text.h"
 #include "platform/config/document_cache.h"
 #include "platform/config/ini_document.h"
+#include "platform/config/profile_text.h"
 #include "platform/fs/special_folders.h"
 
 namespace plat {
 namespace {
 
 namespace sf = stored_file;
+using profile_text::Unquote;
 
 // In-memory copies of the INI files read by this process. Bounded, so that
 // a program reading many small files (presets, shortcuts) does not keep them
@@ -31,25 +33,6 @@ std::shared_ptr<const IniDocument> Load(const std::string& path) {
     auto doc = Cache().Get(path, err);
     if (!doc) SetLastError(Win32ErrorFromErrno(err));
     return doc;
-}
-
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
-
-bool ValidSection(std::string_view s) {
-    return !config_text::TrimBlanks(s).empty() && !HasLineBreak(s) &&
-           s.find_first_of("[]") == std::string_view::npos;
-}
-
-bool ValidKey(std::string_view k) {
-    const std::string_view t = config_text::TrimBlanks(k);
-    return !t.empty() && !HasLineBreak(k) && k.find('=') == std::string_view::npos && t[0] != '[' &&
-           t[0] != ';';
-}
-
-// A line of WritePrivateProfileSection: anything that stays an entry line.
-bool ValidSectionLine(std::string_view line) {
-    const std::string_view t = config_text::TrimBlanks(line);
-    return !t.empty() && !HasLineBreak(line) && t[0] != '[' && t[0] != ';' && t[0] != '=';
 }
 
 // Applies one edit to the file under the cross-process writer protocol and
@@ -74,51 +57,6 @@ BOOL Change(const char* file, const std::function<bool(IniDocument&)>& edit) {
     }
     SetLastError(ERROR_SUCCESS);
     return TRUE;
-}
-
-DWORD CopyValue(std::string_view value, char* out, DWORD size) {
-    const size_t n = std::min<size_t>(value.size(), size - 1);
-    std::memcpy(out, value.data(), n);
-    out[n] = '\0';
-    return static_cast<DWORD>(n);
-}
-
-// Terminated strings one after the other, the list ended by one more
-// terminator. When it does not fit, as much as fits in size-2 characters
-// followed by two terminators, and the result is size-2.
-DWORD CopyList(const std::vector<std::string>& items, char* out, DWORD size) {
-    size_t total = 0;
-    for (const std::string& s : items) total += s.size() + 1;
-    if (total + 1 <= size) {
-        char* p = out;
-        for (const std::string& s : items) {
-            std::memcpy(p, s.c_str(), s.size() + 1);
-            p += s.size() + 1;
-        }
-        *p = '\0';
-        if (total == 0 && size >= 2) out[1] = '\0';
-        return static_cast<DWORD>(total);
-    }
-    if (size < 2) {
-        out[0] = '\0';
-        return 0;
-    }
-    size_t room = size - 2, p = 0;
-    for (const std::string& s : items) {
-        if (p >= room) break;
-        const size_t n = std::min(s.size() + 1, room - p);
-        std::memcpy(out + p, s.c_str(), n);
-        p += n;
-    }
-    out[size - 2] = '\0';
-    out[size - 1] = '\0';
-    return size - 2;
-}
-
-std::string_view Unquote(std::string_view v) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-        return v.substr(1, v.size() - 2);
-    return v;
 }
 
 // Value of the key with the Windows read rules (quotes removed), or the
@@ -201,18 +139,16 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
         else
             SetLastError(ERROR_FILE_NOT_FOUND);
         if (doc) SetLastError(ERROR_SUCCESS);
-        if (!doc) return plat::CopyList({}, out, size);
-        return plat::CopyList(
+        if (!doc) return plat::profile_text::CopyList({}, out, size);
+        return plat::profile_text::CopyList(
             section ? doc->KeyNames(plat::config_text::TrimBlanks(section)) : doc->SectionNames(),
             out, size);
     }
     std::string value;
     if (!plat::ReadValue(section, key, file, value)) {
-        std::string_view d = def ? def : "";
-        while (!d.empty() && plat::config_text::IsBlank(d.back())) d.remove_suffix(1);
-        return plat::CopyValue(d, out, size);
+        return plat::profile_text::CopyValue(plat::profile_text::DefaultText(def), out, size);
     }
-    return plat::CopyValue(value, out, size);
+    return plat::profile_text::CopyValue(value, out, size);
 }
 
 UINT GetPrivateProfileIntA(const char* section, const char* key, INT def, const char* file) {
@@ -230,8 +166,8 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
         SetLastError(flush ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER);
         return flush ? TRUE : FALSE;
     }
-    if (!plat::ValidSection(section) || (key && !plat::ValidKey(key)) ||
-        (key && value && plat::HasLineBreak(value))) {
+    if (!plat::profile_text::ValidSection(section) || (key && !plat::profile_text::ValidKey(key)) ||
+        (key && value && plat::profile_text::HasLineBreak(value))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -246,7 +182,7 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
 
 DWORD GetPrivateProfileSectionA(const char* section, char* out, DWORD size, const char* file) {
     if (!out || size == 0 || !section) {
-        if (out && size) plat::CopyList({}, out, size);
+        if (out && size) plat::profile_text::CopyList({}, out, size);
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -255,9 +191,10 @@ DWORD GetPrivateProfileSectionA(const char* section, char* out, DWORD size, cons
         doc = plat::Load(plat::ProfilePath(file));
     else
         SetLastError(ERROR_FILE_NOT_FOUND);
-    if (!doc) return plat::CopyList({}, out, size);
+    if (!doc) return plat::profile_text::CopyList({}, out, size);
     SetLastError(ERROR_SUCCESS);
-    return plat::CopyList(doc->SectionLines(plat::config_text::TrimBlanks(section)), out, size);
+    return plat::profile_text::CopyList(doc->SectionLines(plat::config_text::TrimBlanks(section)),
+                                        out, size);
 }
 
 DWORD GetPrivateProfileSectionNamesA(char* out, DWORD size, const char* file) {
@@ -265,13 +202,13 @@ DWORD GetPrivateProfileSectionNamesA(char* out, DWORD size, const char* file) {
 }
 
 BOOL WritePrivateProfileSectionA(const char* section, const char* data, const char* file) {
-    if (!section || !data || !plat::ValidSection(section)) {
+    if (!section || !data || !plat::profile_text::ValidSection(section)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     std::vector<std::string> lines;
     for (const char* p = data; *p; p += std::strlen(p) + 1) {
-        if (!plat::ValidSectionLine(p)) {
+        if (!plat::profile_text::ValidSectionLine(p)) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
