@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -174,20 +175,21 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 // Open file descriptors of the process (every file the code opened and not
-// closed). The logger's writer thread opens its file for each batch of lines
-// at moments of its own, so a descriptor on a ".log" file is not counted.
+// closed). The logger's writer thread opens and closes its file for each
+// batch of lines at moments of its own, so a descriptor on a ".log" file is
+// not counted, nor one that is gone by the time it is looked at (a file left
+// open stays open).
 inline int CountOpenDescriptors() {
     int count = 0;
     if (DIR* dir = opendir("/proc/self/fd")) {
         while (const dirent* e = readdir(dir)) {
+            if (e->d_name[0] == '.') continue;
             char link[320];
             char target[4096];
             std::snprintf(link, sizeof link, "/proc/self/fd/%s", e->d_name);
             const ssize_t n = readlink(link, target, sizeof target - 1);
-            if (n > 0) {
-                const std::string t(target, static_cast<size_t>(n));
-                if (t.ends_with(".log")) continue;
-            }
+            if (n <= 0) continue;
+            if (std::string_view(target, static_cast<size_t>(n)).ends_with(".log")) continue;
             ++count;
         }
         closedir(dir);
