@@ -221,6 +221,18 @@ bool CopySharedDataPath(const char* name, char* buffer, size_t size, int mode)
     return true;
 }
 
+std::string ReadFolderSetting(IAppServices& app, const char* section, const char* key, const std::string& def)
+{
+    const std::string value = app.GetIniText(section, key, def);
+    // An empty entry names no folder (files would land in the working folder),
+    // and one that does not fit a path field would be cut into another one.
+    if (value.empty()) {
+        return def;
+    }
+    const std::string folder = WithSlash(value);
+    return folder.size() <= kMaxPathText ? folder : def;
+}
+
 namespace {
 
 bool InitFolderSetting(CConfigurationManager* manager, IAppServices* app, std::string& folder,
@@ -232,12 +244,8 @@ bool InitFolderSetting(CConfigurationManager* manager, IAppServices* app, std::s
     const std::string path =
         WithSlash(user ? manager->GetUserDataFile(defaultName, kConfigPrepareNothing)
                        : manager->GetContentFile(defaultName, kConfigPrepareNothing));
-    std::string value = path;
-    if (section != nullptr && *section != '\0' && key != nullptr && *key != '\0') {
-        value = app->GetIniText(section, key, path);
-    }
-    // A folder that does not fit a path field would be cut into another one.
-    folder = value.size() <= kMaxPathText ? value : path;
+    const bool named = section != nullptr && *section != '\0' && key != nullptr && *key != '\0';
+    folder = named ? ReadFolderSetting(*app, section, key, path) : path;
     if (prepare) {
         if (user) {
             manager->PrepareUserFolder(folder.c_str());

@@ -86,11 +86,13 @@ std::string GetSharedDataPath(const char* name, int mode);
 bool CopyUserConfigPath(const char* name, char* buffer, size_t size, int mode);
 bool CopySharedDataPath(const char* name, char* buffer, size_t size, int mode);
 
-// A folder setting: the profile text of section/key when both are given
-// (with the default folder as its default), else the default folder: the
-// content folder (or user data folder) + the default name + '/'. Texts longer
-// than a path field holds are not taken. With prepare the folder is made.
-// False unless manager and application are given.
+// The folder of a profile entry with its closing '/'; the default for an
+// entry that is missing, empty or longer than a path field holds.
+std::string ReadFolderSetting(IAppServices& app, const char* section, const char* key, const std::string& def);
+// A folder setting: the profile folder of section/key when both are given
+// (ReadFolderSetting with the default folder), else the default folder: the
+// content folder (or user data folder) + the default name + '/'. With
+// prepare the folder is made. False unless manager and application are given.
 bool InitContentFolderSetting(CConfigurationManager* manager, IAppServices* app, std::string& folder,
                               const char* defaultName, const char* section, const char* key, bool prepare);
 bool InitUserFolderSetting(CConfigurationManager* manager, IAppServices* app, std::string& folder,

@@ -131,15 +131,19 @@ TEST_F(ProgramFolders, ProjectFolderSettings)
     EXPECT_EQ(hd, data + "AudioTemp/");
     EXPECT_TRUE(Exists(data + "AudioTemp"));
 
-    const std::string chosen = dir.Path("projects/");
+    const std::string chosen = dir.Path("projects");
     ASSERT_TRUE(AppServices().WriteIniText("Paths", "VipDirectory", chosen, nullptr));
     ASSERT_TRUE(AppServices().WriteIniText("Paths", "HDDirectory", std::string(300, 'x'), nullptr));
     ASSERT_EQ(InitProjectFolderSettings(project, hd), 1);
-    EXPECT_EQ(project, chosen);
+    EXPECT_EQ(project, chosen + "/");  // a folder ends with '/'
     EXPECT_TRUE(Exists(chosen));
     EXPECT_EQ(hd, data + "AudioTemp/");  // a text too long for a path field is not taken
+    // An empty entry names no folder: the default again.
     AppServices().WriteIniText("Paths", "VipDirectory", "", nullptr);
     AppServices().WriteIniText("Paths", "HDDirectory", "", nullptr);
+    ASSERT_EQ(InitProjectFolderSettings(project, hd), 1);
+    EXPECT_EQ(project, data);
+    EXPECT_EQ(hd, data + "AudioTemp/");
 
     std::string folder;
     EXPECT_FALSE(InitContentFolderSetting(nullptr, &AppServices(), folder, "x", nullptr, nullptr, false));
