@@ -76,7 +76,8 @@ struct ProgramSettings {
 
     // Folders (end with '/'). The project folder ("Paths"/"VipDirectory") and
     // the audio temp folder ("Paths"/"HDDirectory") come from the profile when
-    // it has them, else from the program's data folder.
+    // it has them, else the user data folder and its "AudioTemp/"
+    // (InitProjectFolderSettings, when the root record is created).
     std::string ssb_PlayListDirectory;
     std::string ssb_HDDirectory;
     std::string ssb_ExportDirectory;

@@ -7,6 +7,7 @@
 #include "core/app_services.h"
 #include "core/dither_noise.h"
 #include "core/logger.h"
+#include "core/program_folders.h"
 #include "core/program_listener.h"
 #include "core/sample_conversion_settings.h"
 #include "core/tracked_alloc.h"
@@ -34,11 +35,6 @@ void CopyToField(char* field, size_t size, const std::string& text) {
     const size_t n = plat::Utf8CutPoint(text, size - 1);
     std::memcpy(field, text.data(), n);
     field[n] = '\0';
-}
-
-std::string WithSlash(std::string folder) {
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
 }
 
 void InitLists(SampleBase* root) {
@@ -70,27 +66,20 @@ int32_t VideoCacheEntries() {
     return root != nullptr ? root->sb_OutCacheCount : 0;
 }
 
-// The project and audio temp folders: from the profile ("Paths"/"VipDirectory"
-// and "HDDirectory") when it has them, else below the program's data folder.
-void InitFolders(ProgramSettings& s) {
-    IAppServices& app = AppServices();
-    const std::string vip = app.GetIniText("Paths", "VipDirectory", "");
-    if (!vip.empty()) {
-        s.ssb_PlayListDirectory = WithSlash(vip);
-        const std::string hd = app.GetIniText("Paths", "HDDirectory", "");
-        s.ssb_HDDirectory = hd.empty() ? s.ssb_PlayListDirectory + "AudioTemp/" : WithSlash(hd);
-    } else {
-        s.ssb_PlayListDirectory = ProgramDataDirectory() + "My Audio Video/";
-        s.ssb_HDDirectory = s.ssb_PlayListDirectory + "AudioTemp/";
-    }
-    s.ssb_ExportDirectory = s.ssb_PlayListDirectory;
-    s.ssb_TakeDirectory = s.ssb_PlayListDirectory;
-    s.ssb_CaptureDirectory = s.ssb_PlayListDirectory;
-    s.ssb_CustomImportDirectory0 = s.ssb_PlayListDirectory;
-    s.ssb_CustomImportDirectory1 = s.ssb_PlayListDirectory;
-    s.ssb_CustomImportDirectory2 = s.ssb_PlayListDirectory;
-    s.ssb_ImportDirectory0 = s.ssb_HDDirectory;
-    s.ProjectPath = s.ssb_PlayListDirectory;
+// The working folders of a new root: the export, take, capture and user import
+// folders start as the project folder, the first import folder as the audio
+// temp folder.
+void InitFolders(ProgramSettings& s, const std::string& project, const std::string& audioTemp) {
+    s.ssb_PlayListDirectory = project;
+    s.ssb_HDDirectory = audioTemp;
+    s.ssb_ExportDirectory = project;
+    s.ssb_TakeDirectory = project;
+    s.ssb_CaptureDirectory = project;
+    s.ssb_CustomImportDirectory0 = project;
+    s.ssb_CustomImportDirectory1 = project;
+    s.ssb_CustomImportDirectory2 = project;
+    s.ssb_ImportDirectory0 = audioTemp;
+    s.ProjectPath = project;
 }
 
 }  // namespace
@@ -131,9 +120,18 @@ bool CreateSampleBase() {
     SetVideoCacheEntriesSource(VideoCacheEntries);
 
     const std::string projectName = AppServices().GetDefaultProjectName();
+    // The project and audio temp folders from the profile ("Paths"/"VipDirectory",
+    // "HDDirectory"), made by the core folder settings; the program's data folder
+    // only when there is no configuration manager. Read outside the settings lock.
+    std::string project;
+    std::string audioTemp;
+    if (InitProjectFolderSettings(project, audioTemp) == 0) {
+        project = ProgramDataDirectory() + "My Audio Video/";
+        audioTemp = project + "AudioTemp/";
+    }
     {
         ProgramSettingsAccess settings;
-        InitFolders(*settings);
+        InitFolders(*settings, project, audioTemp);
     }
 
     bool result = true;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "core/app_services_memory.h"
+#include "core/config_manager.h"
 #include "core/dither_noise.h"
 #include "core/program_listener.h"
 #include "core/tracked_alloc.h"
@@ -91,10 +93,12 @@ TEST_F(SampleBaseTest, FreeingAPageWithoutMemoryOrNoPageIsReported) {
     EXPECT_EQ(MemTypeBytes[kPageMemoryMemType].load(), pages - PAGE_SIZE);
 }
 
-TEST_F(SampleBaseTest, WithoutPathSettingsTheFoldersLieInTheDataFolder) {
+TEST_F(SampleBaseTest, WithoutPathSettingsTheFoldersLieInTheUserDataFolder) {
     ASSERT_TRUE(CreateSampleBase());
     const ProgramSettings s = ProgramSettingsSnapshot();
-    const std::string project = plat::DataHome() + "/Tovek/vidcraft/My Audio Video/";
+    const std::string project = GetConfigurationManager()->GetUserDataFolder();
+    ASSERT_EQ(project.rfind(plat::DataHome() + "/", 0), 0u) << project;
+    EXPECT_TRUE(std::filesystem::is_directory(project + "AudioTemp"));
     EXPECT_EQ(s.ssb_PlayListDirectory, project);
     EXPECT_EQ(s.ssb_HDDirectory, project + "AudioTemp/");
     for (const std::string* f : {&s.ssb_ExportDirectory, &s.ssb_TakeDirectory, &s.ssb_CaptureDirectory,
@@ -107,15 +111,19 @@ TEST_F(SampleBaseTest, WithoutPathSettingsTheFoldersLieInTheDataFolder) {
     EXPECT_EQ(s.ssb_PlayListDirectory.find('\\'), std::string::npos);
 }
 
-TEST_F(SampleBaseTest, PathSettingsOfTheProfileAreTaken) {
-    AppServices().WriteIniText("Paths", "VipDirectory", "/media/films", nullptr);
-    AppServices().WriteIniText("Paths", "HDDirectory", "/scratch/audio/", nullptr);
+TEST_F(SampleBaseTest, PathSettingsOfTheProfileAreTakenAndMade) {
+    const std::string films = plat::DataHome() + "/media/films";
+    const std::string audio = plat::DataHome() + "/scratch/audio/";
+    AppServices().WriteIniText("Paths", "VipDirectory", films, nullptr);
+    AppServices().WriteIniText("Paths", "HDDirectory", audio, nullptr);
     ASSERT_TRUE(CreateSampleBase());
     const ProgramSettings s = ProgramSettingsSnapshot();
-    EXPECT_EQ(s.ssb_PlayListDirectory, "/media/films/");
-    EXPECT_EQ(s.ssb_HDDirectory, "/scratch/audio/");
-    EXPECT_EQ(s.ssb_ExportDirectory, "/media/films/");
-    EXPECT_EQ(s.ssb_ImportDirectory0, "/scratch/audio/");
+    EXPECT_EQ(s.ssb_PlayListDirectory, films + "/");
+    EXPECT_EQ(s.ssb_HDDirectory, audio);
+    EXPECT_EQ(s.ssb_ExportDirectory, films + "/");
+    EXPECT_EQ(s.ssb_ImportDirectory0, audio);
+    EXPECT_TRUE(std::filesystem::is_directory(films));
+    EXPECT_TRUE(std::filesystem::is_directory(audio));
 }
 
 TEST_F(SampleBaseTest, VideoDefaultsFollowTheCountry) {
