@@ -9,9 +9,6 @@
 
 namespace {
 
-// Settings texts are at most this long, as the application's reader gives them.
-constexpr size_t kMaxIniText = 2048;
-
 std::atomic<IAppServices*> g_installed{nullptr};
 
 // Leading decimal number as the profile functions read it: optional sign,
@@ -68,7 +65,7 @@ std::string CInMemoryAppServices::GetIniText(const std::string& section, const s
     auto k = s->second.find(key);
     if (k == s->second.end()) return def;
     const std::string& text = k->second;
-    return text.substr(0, plat::Utf8CutPoint(text, kMaxIniText));
+    return text.substr(0, plat::Utf8CutPoint(text, kMaxSettingsText));
 }
 
 bool CInMemoryAppServices::WriteIniText(const std::string& section, const std::string& key,

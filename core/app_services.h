@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+// Settings texts are read at most this long, as the application's reader gives them.
+inline constexpr size_t kMaxSettingsText = 2048;
 
 // What core and the model ask of the application object before (and after) it exists.
 // The application installs its implementation at start-up; until then, and in tests,
