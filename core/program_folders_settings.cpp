@@ -5,7 +5,9 @@
 #include <mutex>
 
 #include "core/app_services.h"
+#include "core/config_manager.h"
 #include "core/program_folders.h"
+#include "core/text_helpers.h"
 #include "platform/base/wintypes.h"
 
 namespace {
@@ -14,8 +16,9 @@ constexpr size_t kMaxPathText = MAX_PATH - 1;
 constexpr size_t kSettingCount = static_cast<size_t>(FolderSetting::FolderC) + 1;
 
 struct FolderSettings {
-    std::mutex lock;  // guards values
+    std::mutex lock;  // guards values and loaded
     std::array<std::string, kSettingCount> values;
+    std::array<std::string, kSettingCount> loaded;  // as the last load left them
 };
 
 FolderSettings& Settings()
@@ -26,7 +29,133 @@ FolderSettings& Settings()
 
 std::string& Slot(FolderSettings& s, FolderSetting which) { return s.values[static_cast<size_t>(which)]; }
 
+// Where each setting is kept in the program's settings. The effect preset
+// folder and the further folders A to C have no entry: they hold what their
+// owners set while the program runs.
+struct FolderKey {
+    FolderSetting which;
+    const char* section;
+    const char* key;
+};
+constexpr FolderKey kFolderKeys[] = {
+    {FolderSetting::MyVideo, "ContentPath", "VideoPath"},
+    {FolderSetting::MyAudio, "ContentPath", "AudioPath"},
+    {FolderSetting::MyPicture, "ContentPath", "PicturePath"},
+    {FolderSetting::ImageFX, "Paths", "IFXDirectory"},
+    {FolderSetting::Border, "Paths", "BorderDirectory"},
+    {FolderSetting::Title, "Paths", "TitleDirectory"},
+    {FolderSetting::Synth, "Paths", "SynthDirectory"},
+    {FolderSetting::AlternateHD, "Paths", "AltHDDirectory"},
+    {FolderSetting::AlternateImport, "Paths", "AlternateImportDirectory"},
+    {FolderSetting::Visuals, "Paths", "VisualsDirectory"},
+    {FolderSetting::Slide, "Paths", "SlideDirectory"},
+    {FolderSetting::Downloads, "Paths", "DownloadDirectory"},
+    {FolderSetting::OnlineDownload, "OCL", "LastDownloadDirectory"},
+};
+
+// The content folders of the program, made when missing like the program's
+// other data folders.
+const char* ContentSubfolder(FolderSetting which)
+{
+    switch (which) {
+    case FolderSetting::ImageFX:
+        return "VideoEffects";
+    case FolderSetting::Border:
+        return "Borders";
+    case FolderSetting::Title:
+        return "Titles";
+    case FolderSetting::Synth:
+        return "Synth";
+    case FolderSetting::Slide:
+        return "Plugins";
+    default:
+        return nullptr;
+    }
+}
+
+std::string SystemFolder(int kind)
+{
+    char buffer[MAX_PATH] = "";
+    GetSpecialWindowsFolder(buffer, sizeof buffer, kind);
+    return buffer;
+}
+
+// The folder a setting has while the user has chosen none: the user's own
+// media folders for the media, below the documents folder for the program's
+// downloads, the user's download folder for the online services. A missing
+// media or download folder is not made here.
+std::string DefaultFolder(FolderSetting which, const std::string& audioTemp)
+{
+    switch (which) {
+    case FolderSetting::MyVideo:
+        return SystemFolder(kFolderVideos);
+    case FolderSetting::MyAudio:
+        return SystemFolder(kFolderMusic);
+    case FolderSetting::MyPicture:
+        return SystemFolder(kFolderPictures);
+    case FolderSetting::AlternateHD:
+        return audioTemp;
+    case FolderSetting::AlternateImport:
+        return ReadFolderSetting(AppServices(), "Paths", "ImportDirectory1", audioTemp);
+    case FolderSetting::Visuals:
+        return GetProgramFolder() + "Visuals/";
+    case FolderSetting::Downloads:
+        return SystemFolder(kFolderDocuments) + LoadStringTemp(6358) + "/";
+    case FolderSetting::OnlineDownload:
+        return GetDownloadDirectory();
+    default:
+        return {};
+    }
+}
+
+// The setting's folder from the program's settings; empty when it cannot be had.
+std::string LoadedFolder(const FolderKey& entry, const std::string& audioTemp)
+{
+    if (const char* sub = ContentSubfolder(entry.which)) {
+        std::string folder;
+        InitContentFolderSetting(GetConfigurationManager(), &AppServices(), folder, sub, entry.section, entry.key,
+                                 true);
+        return folder;
+    }
+    return ReadFolderSetting(AppServices(), entry.section, entry.key, DefaultFolder(entry.which, audioTemp));
+}
+
 }  // namespace
+
+void LoadFolderSettings(const std::string& audioTempFolder)
+{
+    for (const FolderKey& entry : kFolderKeys) {
+        std::string folder = LoadedFolder(entry, audioTempFolder);
+        if (folder.size() > kMaxPathText) {
+            folder.clear();  // a default too long for its field names no folder
+        }
+        FolderSettings& s = Settings();
+        std::lock_guard<std::mutex> hold(s.lock);
+        Slot(s, entry.which) = folder;
+        s.loaded[static_cast<size_t>(entry.which)] = folder;
+    }
+}
+
+bool SaveFolderSettings()
+{
+    bool saved = true;
+    for (const FolderKey& entry : kFolderKeys) {
+        std::string folder;
+        std::string loaded;
+        {
+            FolderSettings& s = Settings();
+            std::lock_guard<std::mutex> hold(s.lock);
+            folder = Slot(s, entry.which);
+            loaded = s.loaded[static_cast<size_t>(entry.which)];
+        }
+        // What the user did not change stays unwritten, so a default keeps
+        // following the system (a new videos folder, a moved documents folder).
+        if (!AppServices().WriteIniText(entry.section, entry.key, folder, &loaded)) {
+            saved = false;
+        }
+    }
+    return saved;
+}
 
 std::string GetFolderSetting(FolderSetting which)
 {

@@ -2,7 +2,8 @@
 // The folder settings of the program: path fields of at most 259 characters
 // that the settings reader fills and the media and export code read. A text
 // that does not fit a field is refused, never cut (a cut path names another
-// folder). One lock guards them all; getters give copies.
+// folder). One lock guards them all; getters give copies. The application
+// loads them at start-up and saves them at shut-down.
 
 #include <cstddef>
 #include <string>
@@ -26,6 +27,19 @@ enum class FolderSetting {
     FolderB,          // used by the media explorer configuration
     FolderC,          // used when a registered module cannot be found
 };
+
+// Start-up: every setting kept in the program's settings is read from its
+// entry ("ContentPath"/"VideoPath", "Paths"/"IFXDirectory", ...). A missing,
+// empty or too long entry gives the default: the user's XDG folders for
+// videos, music and pictures, "Tovek downloads/" in the documents folder, the
+// download folder for the online services, the content folder's sub-folders
+// (made when missing) for effects, borders, titles, synthesizer and
+// transitions, the given audio temp folder for the alternate audio and
+// import folders. Settings without an entry are left alone.
+void LoadFolderSettings(const std::string& audioTempFolder);
+// Shut-down: writes the entry of every setting that changed since it was
+// loaded. False when an entry could not be written.
+bool SaveFolderSettings();
 
 std::string GetFolderSetting(FolderSetting which);
 // The bytes stored with the terminator; 0 (and nothing changed) for a null

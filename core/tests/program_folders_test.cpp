@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app_services.h"
+#include "core/app_services_memory.h"
 #include "core/program_folders_settings.h"
 #include "core/tests/config_manager_test_support.h"
 
@@ -181,6 +182,106 @@ TEST_F(ProgramFolders, FolderSettingsRefuseTextsThatDoNotFit)
     EXPECT_FALSE(SetExportDirectoryDirectWrap(std::string(260, 'e').c_str()));
     EXPECT_FALSE(SetExportDirectoryDirect(nullptr));
     EXPECT_EQ(GetExportDirectoryDirect(), "/export/");
+}
+
+// Loading and saving the folder settings through the program's settings.
+class FolderSettingsStore : public ProgramFolders {
+protected:
+    FolderSettingsStore() { InMemoryAppServices().Reset(); }
+    ~FolderSettingsStore() override { InMemoryAppServices().Reset(); }
+
+    static std::string Entry(const char* section, const char* key)
+    {
+        return InMemoryAppServices().HasIniKey(section, key) ? AppServices().GetIniText(section, key, "")
+                                                              : "<none>";
+    }
+};
+
+TEST_F(FolderSettingsStore, UnsetEntriesGiveTheUsersFoldersAndTheProgramsContentFolders)
+{
+    dir.Folder("home/.config");
+    dir.Write("home/.config/user-dirs.dirs", "XDG_VIDEOS_DIR=\"$HOME/Filme\"\n");
+    dir.Folder("home/Music");
+    dir.Folder("home/Downloads");
+    const std::string audioTemp = dir.Path("audio-temp/");
+    LoadFolderSettings(audioTemp);
+
+    EXPECT_EQ(GetMyVideoDirectory(), Home() + "/Filme/");
+    EXPECT_EQ(GetFolderSetting(FolderSetting::MyAudio), Home() + "/Music/");
+    // No pictures folder: one named in the documents folder, not made.
+    EXPECT_EQ(GetFolderSetting(FolderSetting::MyPicture), Documents() + "/My pictures/");
+    EXPECT_FALSE(Exists(Documents() + "/My pictures"));
+    EXPECT_EQ(GetDownloadsFolder(), Documents() + "/Tovek downloads/");
+    EXPECT_EQ(GetOnlineDownloadFolder(), Home() + "/Downloads/");
+    EXPECT_EQ(GetAlternateHDDirectory(), audioTemp);
+    EXPECT_EQ(GetAlternateImportDirectory(), audioTemp);
+    EXPECT_EQ(GetVisualsDirectory(), ProgramFolder() + "Visuals/");
+
+    // The program's own content folders are made.
+    const std::string content = Manager().GetContentFolder();
+    EXPECT_EQ(GetTitleDirectory(), content + "Titles/");
+    EXPECT_EQ(GetSlideDirectory(), content + "Plugins/");
+    EXPECT_EQ(GetSynthDirectory(), content + "Synth/");
+    EXPECT_TRUE(Exists(content + "Titles"));
+    EXPECT_TRUE(Exists(content + "VideoEffects"));
+    EXPECT_TRUE(Exists(content + "Borders"));
+
+    // Saving what nobody changed writes nothing: the defaults keep following the system.
+    EXPECT_TRUE(SaveFolderSettings());
+    EXPECT_EQ(Entry("ContentPath", "VideoPath"), "<none>");
+    EXPECT_EQ(Entry("Paths", "TitleDirectory"), "<none>");
+}
+
+TEST_F(FolderSettingsStore, EntriesAreReadAndChangedSettingsSaved)
+{
+    struct Case {
+        const char* section;
+        const char* key;
+        std::string stored;
+        FolderSetting which;
+        std::string loaded;
+    };
+    const std::string longText(300, 'x');
+    const std::string pictures = SpecialFolder(kFolderPictures);
+    const Case cases[] = {
+        {"ContentPath", "VideoPath", "/films", FolderSetting::MyVideo, "/films/"},
+        {"ContentPath", "AudioPath", "/music/", FolderSetting::MyAudio, "/music/"},
+        {"ContentPath", "PicturePath", longText, FolderSetting::MyPicture, pictures},  // too long: default
+        {"Paths", "IFXDirectory", dir.Path("fx"), FolderSetting::ImageFX, dir.Path("fx") + "/"},
+        {"Paths", "BorderDirectory", "", FolderSetting::Border, Manager().GetContentFolder() + "Borders/"},
+        {"Paths", "AltHDDirectory", "/alt-hd/", FolderSetting::AlternateHD, "/alt-hd/"},
+        {"Paths", "DownloadDirectory", "/dl/", FolderSetting::Downloads, "/dl/"},
+        {"OCL", "LastDownloadDirectory", "/ocl", FolderSetting::OnlineDownload, "/ocl/"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(AppServices().WriteIniText(c.section, c.key, c.stored, nullptr));
+    }
+    // The alternate import folder starts as the first import folder when it has none.
+    ASSERT_TRUE(AppServices().WriteIniText("Paths", "ImportDirectory1", "/import/", nullptr));
+    LoadFolderSettings("/audio-temp/");
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetFolderSetting(c.which), c.loaded) << c.key;
+    }
+    EXPECT_TRUE(Exists(dir.Path("fx")));
+    EXPECT_EQ(GetAlternateImportDirectory(), "/import/");
+
+    // Settings changed while the program runs are written; the others keep their entries.
+    EXPECT_GT(SetMyAudioDirectory("/other music/"), 0);
+    EXPECT_GT(SetAlternateImportDirectory("/alt-import/"), 0);
+    EXPECT_GT(SetVisualsDirectory("/visuals/"), 0);
+    EXPECT_TRUE(SaveFolderSettings());
+    EXPECT_EQ(Entry("ContentPath", "AudioPath"), "/other music/");
+    EXPECT_EQ(Entry("Paths", "AlternateImportDirectory"), "/alt-import/");
+    EXPECT_EQ(Entry("Paths", "VisualsDirectory"), "/visuals/");
+    EXPECT_EQ(Entry("ContentPath", "VideoPath"), "/films");
+    EXPECT_EQ(Entry("ContentPath", "PicturePath"), longText);
+    EXPECT_EQ(Entry("Paths", "BorderDirectory"), "");
+
+    // The next load reads what was saved.
+    SetMyAudioDirectory("/stale/");
+    LoadFolderSettings("/audio-temp/");
+    EXPECT_EQ(GetFolderSetting(FolderSetting::MyAudio), "/other music/");
+    EXPECT_EQ(GetVisualsDirectory(), "/visuals/");
 }
 
 TEST_F(ProgramFolders, InstallationSettingsLayerOverTheDefaults)
