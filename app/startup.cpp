@@ -3,8 +3,13 @@
 #include <ostream>
 #include <string_view>
 
+#include "core/app_services.h"
+#include "core/app_services_ini.h"
+#include "core/config_manager.h"
 #include "core/logger.h"
+#include "core/program_folders_settings.h"
 #include "model/insert_mode.h"
+#include "model/program_settings.h"
 #include "model/sample_base.h"
 
 namespace vidcraft {
@@ -16,6 +21,19 @@ constexpr std::string_view kUsage =
     "  --version   print the program version and exit\n"
     "  --help      print this text and exit\n"
     "  --headless  start without a display and shut down again\n";
+
+// The application's settings store: the program's own settings file.
+CProgramIniAppServices& ProgramSettingsFile() {
+    static CProgramIniAppServices services;
+    return services;
+}
+
+// Writes the settings file back and lets go of it and of the folders computed
+// for it, so a later start reads everything afresh.
+void ReleaseSettingsFile() {
+    SetAppServices(nullptr);
+    if (CConfigurationManager* manager = GetConfigurationManager()) manager->Reset();
+}
 
 }  // namespace
 
@@ -34,19 +52,32 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         err << "vidcraft: unknown option '" << arg << "'\n" << kUsage;
         return 2;
     }
-    // Start-up: the model's root record with the built-in settings defaults. The main
-    // window does not exist yet, so the program shuts down again at once.
+    // The main window does not exist yet, so the program shuts down again at once.
+    if (!StartProgram(err)) return 1;
+    out << "vidcraft " VIDCRAFT_VERSION ": started head-less, shutting down\n";
+    ShutDownProgram();
+    return 0;
+}
+
+bool StartProgram(std::ostream& err) {
+    SetAppServices(&ProgramSettingsFile());
     if (!CreateSampleBase()) {
         err << "vidcraft: the program's model could not be created\n";
         ReleaseSampleBase();
+        ReleaseSettingsFile();
         ShutdownLogger();
-        return 1;
+        return false;
     }
-    out << "vidcraft " VIDCRAFT_VERSION ": started head-less, shutting down\n";
+    LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
+    return true;
+}
+
+void ShutDownProgram() {
+    if (!SaveFolderSettings()) TraceLevel(5, "ShutDownProgram: the folder settings could not be saved\n");
     ReleaseCurrentInsertMode();
     ReleaseSampleBase();
+    ReleaseSettingsFile();
     ShutdownLogger();
-    return 0;
 }
 
 }  // namespace vidcraft

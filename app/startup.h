@@ -8,4 +8,13 @@ namespace vidcraft {
 // shut-down, and returns the process exit code.
 int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
+// The two halves RunProgram runs around the program's life. Start-up installs
+// the program's settings file as the settings store, creates the model's root
+// (which takes the project folders from it) and loads the folder settings; false
+// (with a message on err and everything released again) when the model cannot be
+// created. Shut-down saves the folder settings, releases the model and writes the
+// settings file back.
+bool StartProgram(std::ostream& err);
+void ShutDownProgram();
+
 }  // namespace vidcraft

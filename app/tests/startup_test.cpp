@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/startup.h"
+#include "core/config_manager.h"
+#include "core/program_folders_settings.h"
+#include "model/program_settings.h"
+#include "platform/config/profile.h"
 
 namespace {
 
@@ -19,8 +26,9 @@ public:
         const char* made = ::mkdtemp(pattern);
         ASSERT_NE(made, nullptr);
         root_ = made;
-        for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+        for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
             ::setenv(var, (root_ + "/" + var).c_str(), 1);
+        ::mkdir((root_ + "/HOME").c_str(), 0700);
     }
     void TearDown() override {
         std::error_code ec;
@@ -50,6 +58,53 @@ TEST(Startup, PlainStartBuildsTheModelAndShutsDownCleanly) {
     EXPECT_TRUE(r.err.empty());
     // A second start in the same process works: shut-down released the root record.
     EXPECT_EQ(Start({"--headless"}).code, 0);
+}
+
+// The program's settings file, where the user's settings outlive the program.
+std::string SettingsFile() { return GetConfigurationManager()->GetUserIniPath(); }
+
+TEST(Startup, FolderSettingsAreLoadedAtStartAndSavedAtShutDown) {
+    std::ostringstream err;
+    // First start: nothing stored, so the user's folders as the system names them.
+    const std::string home = std::getenv("HOME");
+    const std::string config = std::getenv("XDG_CONFIG_HOME");
+    std::filesystem::create_directories(config);
+    std::ofstream(config + "/user-dirs.dirs") << "XDG_VIDEOS_DIR=\"$HOME/Filme\"\nXDG_MUSIC_DIR=\"$HOME/Musik\"\n";
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    EXPECT_EQ(GetMyVideoDirectory(), home + "/Filme/");
+    const std::string userData = GetConfigurationManager()->GetUserDataFolder();
+    EXPECT_EQ(ProgramSettingsSnapshot().ssb_PlayListDirectory, userData);
+    EXPECT_EQ(ProgramSettingsSnapshot().ssb_HDDirectory, userData + "AudioTemp/");
+    EXPECT_TRUE(std::filesystem::is_directory(userData + "AudioTemp"));
+
+    // The user changes folders while the program runs; shut-down keeps them.
+    ASSERT_GT(SetMyVideoDirectory("/media/videos/"), 0);
+    ASSERT_GT(SetDownloadsFolder("/media/downloads/"), 0);
+    ASSERT_GT(SetOnlineDownloadFolder("/media/album"), 0);
+    vidcraft::ShutDownProgram();
+    const std::string file = SettingsFile();
+    EXPECT_EQ(plat::ProfileGetString(file, "ContentPath", "VideoPath", ""), "/media/videos/");
+    EXPECT_EQ(plat::ProfileGetString(file, "ContentPath", "AudioPath", "<none>"), "<none>");  // unchanged
+
+    // Outside the program the project folders are set in the file.
+    const std::string projects = home + "/Projekte/";
+    ASSERT_TRUE(plat::ProfileWriteString(file, "Paths", "VipDirectory", projects));
+    ASSERT_TRUE(plat::ProfileWriteString(file, "Paths", "HDDirectory", home + "/AudioTemp"));
+    SetMyVideoDirectory("/stale/");
+    SetDownloadsFolder("/stale/");
+
+    // Second start reads it all back from the file.
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    EXPECT_EQ(GetMyVideoDirectory(), "/media/videos/");
+    EXPECT_EQ(GetFolderSetting(FolderSetting::MyAudio), home + "/Musik/");
+    EXPECT_EQ(GetDownloadsFolder(), "/media/downloads/");
+    EXPECT_EQ(GetOnlineDownloadFolder(), "/media/album/");
+    EXPECT_EQ(ProgramSettingsSnapshot().ssb_PlayListDirectory, projects);
+    EXPECT_EQ(ProgramSettingsSnapshot().ssb_HDDirectory, home + "/AudioTemp/");
+    EXPECT_EQ(GetAlternateHDDirectory(), home + "/AudioTemp/");
+    EXPECT_TRUE(std::filesystem::is_directory(projects));
+    vidcraft::ShutDownProgram();
+    EXPECT_EQ(plat::ProfileGetString(file, "Paths", "VipDirectory", ""), projects);
 }
 
 TEST(Startup, VersionAndHelpPrintAndExit) {
