@@ -60,14 +60,12 @@ TEST(Startup, PlainStartBuildsTheModelAndShutsDownCleanly) {
     EXPECT_EQ(Start({"--headless"}).code, 0);
 }
 
-// The program's settings file, where the user's settings outlive the program.
-std::string SettingsFile() { return GetConfigurationManager()->GetUserIniPath(); }
-
 TEST(Startup, FolderSettingsAreLoadedAtStartAndSavedAtShutDown) {
     std::ostringstream err;
     // First start: nothing stored, so the user's folders as the system names them.
     const std::string home = std::getenv("HOME");
     const std::string config = std::getenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(config);  // no settings file of an earlier run
     std::filesystem::create_directories(config);
     std::ofstream(config + "/user-dirs.dirs") << "XDG_VIDEOS_DIR=\"$HOME/Filme\"\nXDG_MUSIC_DIR=\"$HOME/Musik\"\n";
     ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
@@ -76,13 +74,15 @@ TEST(Startup, FolderSettingsAreLoadedAtStartAndSavedAtShutDown) {
     EXPECT_EQ(ProgramSettingsSnapshot().ssb_PlayListDirectory, userData);
     EXPECT_EQ(ProgramSettingsSnapshot().ssb_HDDirectory, userData + "AudioTemp/");
     EXPECT_TRUE(std::filesystem::is_directory(userData + "AudioTemp"));
+    // Where the user's settings outlive the program (asked while it runs: after
+    // shut-down the configuration manager keeps no folders).
+    const std::string file = GetConfigurationManager()->GetUserIniPath();
 
     // The user changes folders while the program runs; shut-down keeps them.
     ASSERT_GT(SetMyVideoDirectory("/media/videos/"), 0);
     ASSERT_GT(SetDownloadsFolder("/media/downloads/"), 0);
     ASSERT_GT(SetOnlineDownloadFolder("/media/album"), 0);
     vidcraft::ShutDownProgram();
-    const std::string file = SettingsFile();
     EXPECT_EQ(plat::ProfileGetString(file, "ContentPath", "VideoPath", ""), "/media/videos/");
     EXPECT_EQ(plat::ProfileGetString(file, "ContentPath", "AudioPath", "<none>"), "<none>");  // unchanged
 
