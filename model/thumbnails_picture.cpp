@@ -52,14 +52,11 @@ void* BmpToPackedDib(const uint8_t* data, size_t length, int64_t* size) {
         if (at + 12 > length) return nullptr;
         std::memcpy(masks, data + at, 12);
     }
-    const int32_t height = h.biHeight;
-    const int64_t rows = height < 0 ? -static_cast<int64_t>(height) : height;
-    const int64_t row = DibRowBytes(h.biWidth, h.biBitCount);
-    if (row <= 0 || rows <= 0) return nullptr;
-    h.biSizeImage = static_cast<uint32_t>(row * rows);
+    // The sizes come from the file: checked in 64 bits, and against the
+    // file's length, before any memory is taken for the picture.
+    int64_t total = 0;
+    if (!SizePackedDib(h, &total)) return nullptr;
     const int64_t tableBytes = DibColourTableBytes(h);
-    const int64_t total = PackedDibSize(h);
-    if (total > (int64_t{1} << 30)) return nullptr;
     if (pixelOffset > length || h.biSizeImage > length - pixelOffset) return nullptr;
     if (h.biCompression != kBiBitfields && tableStart + tableBytes > length) return nullptr;
 
@@ -122,8 +119,11 @@ bool DecodeJpeg(const uint8_t* data, size_t length, bool quick, void** out, int6
         info.do_fancy_upsampling = FALSE;
     }
     jpeg_calc_output_dimensions(&info);
-    if (info.output_width == 0 || info.output_height == 0 || info.output_width > 65535 ||
-        info.output_height > 65535) {
+    // The frame size is the file's word: a picture too large to hold is
+    // refused here or by CreatePackedDIB, before memory is taken for it.
+    if (info.output_width == 0 || info.output_height == 0 || info.output_width > kMaxDibSide ||
+        info.output_height > kMaxDibSide) {
+        TraceLine("Image size %u x %u refused\n", info.output_width, info.output_height);
         jpeg_destroy_decompress(&info);
         return false;
     }

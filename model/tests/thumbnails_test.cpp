@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -122,6 +123,66 @@ std::vector<uint8_t> JpegFile(int w, int h, int orientation) {
     jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
     return jpeg;
 }
+
+// The stream with the width and height of its baseline frame header (SOF0)
+// replaced, as a damaged or hostile file may state them.
+std::vector<uint8_t> WithJpegFrameSize(std::vector<uint8_t> jpeg, uint16_t width,
+                                       uint16_t height) {
+    size_t at = 2;
+    while (at + 9 <= jpeg.size() && jpeg[at] == 0xFF) {
+        if (jpeg[at + 1] == 0xC0) {
+            jpeg[at + 5] = static_cast<uint8_t>(height >> 8);
+            jpeg[at + 6] = static_cast<uint8_t>(height);
+            jpeg[at + 7] = static_cast<uint8_t>(width >> 8);
+            jpeg[at + 8] = static_cast<uint8_t>(width);
+            return jpeg;
+        }
+        at += 2 + static_cast<size_t>(jpeg[at + 2] << 8 | jpeg[at + 3]);
+    }
+    ADD_FAILURE() << "no baseline frame header";
+    return jpeg;
+}
+
+// A BMP file whose header states another width and height than its pixels have.
+std::vector<uint8_t> WithBmpFrameSize(std::vector<uint8_t> bmp, int32_t width, int32_t height) {
+    Put<int32_t>(bmp, 18, width);
+    Put<int32_t>(bmp, 22, height);
+    return bmp;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*onMalloc)(const volatile void*, size_t), void (*onFree)(const volatile void*));
+#endif
+
+std::atomic<bool> g_watchingHeap{false};
+std::atomic<size_t> g_largestBlock{0};
+
+void NoteBlock(const volatile void*, size_t size) {
+    if (!g_watchingHeap.load(std::memory_order_relaxed)) return;
+    size_t seen = g_largestBlock.load(std::memory_order_relaxed);
+    while (size > seen && !g_largestBlock.compare_exchange_weak(seen, size)) {
+    }
+}
+void IgnoreFree(const volatile void*) {}
+
+// The largest block the heap handed out while fn ran, to show that a refused
+// picture was refused before memory was taken for it; -1 where the heap
+// cannot be watched (builds without AddressSanitizer).
+template <typename F>
+int64_t LargestBlockDuring(F fn) {
+#if defined(__SANITIZE_ADDRESS__)
+    static const bool watched = __sanitizer_install_malloc_and_free_hooks(NoteBlock, IgnoreFree) != 0;
+#else
+    constexpr bool watched = false;
+#endif
+    g_largestBlock = 0;
+    g_watchingHeap = true;
+    fn();
+    g_watchingHeap = false;
+    return watched ? static_cast<int64_t>(g_largestBlock.load()) : -1;
+}
+constexpr int64_t kSmallBlock = 1 << 20;
 
 class FakeReader : public IThumbnailVideoReader {
 public:
@@ -289,6 +350,60 @@ TEST(PackedDib, DamagedHeadersAreRefused) {
     }
 }
 
+TEST(PackedDib, SizesAreComputedIn64BitsAndCappedBeforeAllocating) {
+    struct Case {
+        const char* what;
+        int32_t width, height;
+        int bits;
+        int64_t total;  // -1: refused
+    } cases[] = {
+        {"one pixel", 1, 1, 24, 44},
+        {"top-down rows", 5, -3, 24, 40 + 16 * 3},
+        {"just under the cap", 9074, 39440, 24, 40 + int64_t{27224} * 39440},
+        {"at the cap", 9074, 39441, 24, kMaxPackedDibBytes},
+        {"one row over the cap", 9074, 39442, 24, -1},
+        {"palette picture at the cap", 20389, 52655, 8, kMaxPackedDibBytes},
+        {"palette picture one row over", 20389, 52656, 8, -1},
+        {"4.7 GB that wrap to 382 MB in 32 bits", 65472, 23811, 24, -1},
+        {"4 GB that wrap to 64 bytes in 32 bits", 22189, 64520, 24, -1},
+        {"the largest sides", 65535, 65535, 32, -1},
+        {"wider than a side may be", 65536, 1, 24, -1},
+        {"no width", 0, 5, 24, -1},
+        {"no height", 5, 0, 24, -1},
+        {"the most negative height", 5, INT32_MIN, 24, -1},
+    };
+    for (const Case& c : cases) {
+        BitmapInfoHeader h{};
+        h.biWidth = c.width;
+        h.biHeight = c.height;
+        h.biBitCount = static_cast<uint16_t>(c.bits);
+        int64_t total = -1;
+        const bool sized = SizePackedDib(h, &total);
+        EXPECT_EQ(sized ? total : -1, c.total) << c.what;
+        if (sized) {
+            EXPECT_EQ(PackedDibSize(h), c.total) << c.what;
+            continue;
+        }
+        EXPECT_EQ(h.biSizeImage, 0u) << c.what;
+        int64_t size = 7;
+        void* block = nullptr;
+        const int64_t largest = LargestBlockDuring(
+            [&] { block = CreatePackedDIB(c.width, c.height, c.bits, kThumbnailMemType, &size); });
+        EXPECT_EQ(block, nullptr) << c.what;
+        EXPECT_EQ(size, 0) << c.what;
+        if (largest >= 0) {
+            EXPECT_LT(largest, kSmallBlock) << c.what;
+        }
+        FreePackedDIB(block, size);
+    }
+    // A bit count that is 24 only once cut to the header's 16 bits is none.
+    int64_t size = 7;
+    EXPECT_EQ(CreatePackedDIB(4, 4, 65536 + 24, kThumbnailMemType, &size), nullptr);
+    EXPECT_EQ(DibRowBytes(INT64_MAX / 8, 32), -1);
+    EXPECT_EQ(DibImageBytes(60000, INT64_MAX / 1000, 32), -1);
+    EXPECT_EQ(DibImageBytes(5, 3, 24), 48);
+}
+
 TEST(PackedDib, StretchAveragesAndReadsPalettes) {
     Dib src(4, 2);
     Paint(src);
@@ -365,6 +480,61 @@ TEST_F(ThumbnailsTest, PicturesLoadFromBmpAndJpegAndDamagedOnesDoNot) {
     WriteFile(Path("cut.jpg"), std::vector<uint8_t>(jpeg.begin(), jpeg.end() - 20));
     dib = LoadPictureAsDIB(Path("cut.jpg").c_str(), 0, &size);
     FreeThumbnail(dib, size);
+}
+
+TEST_F(ThumbnailsTest, PicturesStatingHostileSizesAreRefusedBeforeMemoryIsTaken) {
+    services_.settings.enabled = false;
+    const std::vector<uint8_t> jpeg = JpegFile(5, 3, 0), bmp = BmpFile(5, 3);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int32_t width, height;  // of the loaded picture; 0, 0: refused
+    } cases[] = {
+        {"jpeg of 4.7 GB", WithJpegFrameSize(jpeg, 65472, 23811), 0, 0},
+        {"jpeg without height", WithJpegFrameSize(jpeg, 5, 0), 0, 0},
+        {"jpeg stating a larger frame that fits", WithJpegFrameSize(jpeg, 64, 48), 64, 48},
+        {"bmp of 4.7 GB", WithBmpFrameSize(bmp, 65472, 23811), 0, 0},
+        {"bmp of 4 GB that wrap to 64 bytes", WithBmpFrameSize(BmpFile(8, 8), 22189, 64520), 0, 0},
+        {"bmp with the most negative height", WithBmpFrameSize(bmp, 5, INT32_MIN), 0, 0},
+        {"bmp a row beyond the tallest top-down", WithBmpFrameSize(bmp, 5, -65536), 0, 0},
+        {"bmp without width", WithBmpFrameSize(bmp, 0, 3), 0, 0},
+        {"bmp without height", WithBmpFrameSize(bmp, 5, 0), 0, 0},
+        {"top-down bmp", BmpFile(5, 3, true), 5, -3},
+    };
+    for (const Case& c : cases) {
+        WriteFile(Path("p"), c.bytes);
+        int64_t size = 7;
+        void* dib = nullptr;
+        const int64_t largest = LargestBlockDuring(
+            [&] { dib = LoadPictureAsDIB(Path("p").c_str(), kPictureReaderFullQuality, &size); });
+        if (c.width == 0) {
+            EXPECT_EQ(dib, nullptr) << c.what;
+            EXPECT_EQ(size, 0) << c.what;
+            if (largest >= 0) {
+                EXPECT_LT(largest, kSmallBlock) << c.what;
+            }
+            FreeThumbnail(dib, size);
+            continue;
+        }
+        ASSERT_NE(dib, nullptr) << c.what;
+        const auto* h = static_cast<const BitmapInfoHeader*>(dib);
+        EXPECT_EQ(h->biWidth, c.width) << c.what;
+        EXPECT_EQ(h->biHeight, c.height) << c.what;
+        EXPECT_NE(CheckPackedDib(dib, size), nullptr) << c.what;
+        FreeThumbnail(dib, size);
+    }
+    // Top-down rows stay in their order: the first one is the picture's top line.
+    WriteFile(Path("top.bmp"), BmpFile(5, 3, true));
+    int64_t size = 0;
+    void* dib = LoadPictureAsDIB(Path("top.bmp").c_str(), 0, &size);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(DibPixels(dib)[3 * 4], 4);
+    EXPECT_EQ(DibPixels(dib)[3 * 4 + 1], 0);
+    FreeThumbnail(dib, size);
+    // Where the user meets it: the thumbnail of such a file.
+    WriteFile(Path("huge.jpg"), WithJpegFrameSize(jpeg, 65472, 23811));
+    EXPECT_EQ(GetPictureThumbnail(Path("huge.jpg").c_str(), &size, true), nullptr);
+    EXPECT_EQ(size, 0);
 }
 
 TEST_F(ThumbnailsTest, PicturesAreTurnedUprightByTheirOrientation) {
