@@ -201,9 +201,12 @@ public:
         Paint(d);
         const auto* bytes = static_cast<const uint8_t*>(d.block);
         frame.assign(bytes, bytes + std::min(static_cast<size_t>(d.size), frameBytes_));
-        if (frame.size() >= 40)
-            reinterpret_cast<BitmapInfoHeader*>(frame.data())->biBitCount =
-                static_cast<uint16_t>(bits_);
+        if (frame.size() >= 40) {
+            auto* header = reinterpret_cast<BitmapInfoHeader*>(frame.data());
+            header->biBitCount = static_cast<uint16_t>(bits_);
+            if (statedWidth != 0) header->biWidth = statedWidth;
+            if (statedHeight != 0) header->biHeight = statedHeight;
+        }
         return true;
     }
     bool GetAspectRatio(double& aspect) override {
@@ -211,6 +214,8 @@ public:
         return aspect_ > 0;
     }
     void Stop() override {}
+
+    int32_t statedWidth = 0, statedHeight = 0;  // the frame header's size when not 0
 
 private:
     int64_t duration_;
@@ -226,6 +231,7 @@ public:
     bool hasReader = true;
     size_t frameBytes = SIZE_MAX;  // frames cut after this many bytes
     int frameBits = 24;
+    int32_t frameWidth = 0, frameHeight = 0;  // stated in the frame header when not 0
     int64_t duration = 5000;
     double aspect = 0;
     int readersOpened = 0;
@@ -237,7 +243,10 @@ public:
                                                            const VideoReaderArguments&) override {
         if (!hasReader) return nullptr;
         ++readersOpened;
-        return std::make_unique<FakeReader>(duration, &asked, aspect, frameBytes, frameBits);
+        auto reader = std::make_unique<FakeReader>(duration, &asked, aspect, frameBytes, frameBits);
+        reader->statedWidth = frameWidth;
+        reader->statedHeight = frameHeight;
+        return reader;
     }
     ThumbnailBitmap CreateBitmapFromDIB(ThumbnailWindow, const void* dib, int64_t size, int w,
                                         int h, COLORREF, const DrawingRect& dest) override {
@@ -786,6 +795,30 @@ TEST_F(ThumbnailsTest, ShortOrOddFramesNeverReadPastTheFrame) {
             GetVideoThumbnail(Path("odd.avi").c_str(), &size, VideoReaderArguments{}, nullptr),
             nullptr);
         EXPECT_EQ(size, 0);
+    }
+}
+
+TEST_F(ThumbnailsTest, FramesStatingHostileSizesGiveNoThumbnail) {
+    WriteFile(Path("odd.avi"), {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '});
+    services_.settings.enabled = false;
+    for (const auto& [width, height] : {std::pair<int32_t, int32_t>{320, INT32_MIN},
+                                        {65472, 23811},
+                                        {65472, -23811},
+                                        {65536, 1}}) {
+        services_.frameWidth = width;
+        services_.frameHeight = height;
+        int64_t size = 7;
+        void* dib = nullptr;
+        const int64_t largest = LargestBlockDuring([&] {
+            dib = GetVideoThumbnail(Path("odd.avi").c_str(), &size, VideoReaderArguments{},
+                                    nullptr);
+        });
+        EXPECT_EQ(dib, nullptr) << width << " x " << height;
+        EXPECT_EQ(size, 0);
+        if (largest >= 0) {
+            EXPECT_LT(largest, kSmallBlock) << width << " x " << height;
+        }
+        FreeThumbnail(dib, size);
     }
 }
 
