@@ -92,7 +92,8 @@ void JpegFail(j_common_ptr info) {
 void JpegSilence(j_common_ptr, int) {}
 
 // Kept free of C++ objects with destructors: libjpeg leaves by longjmp.
-bool DecodeJpeg(const uint8_t* data, size_t length, bool quick, void** out, int64_t* outSize) {
+bool DecodeJpeg(const uint8_t* data, size_t length, bool quick, int32_t maxSide, void** out,
+                int64_t* outSize) {
     jpeg_decompress_struct info;
     JpegError err;
     info.err = jpeg_std_error(&err.mgr);
@@ -121,8 +122,9 @@ bool DecodeJpeg(const uint8_t* data, size_t length, bool quick, void** out, int6
     jpeg_calc_output_dimensions(&info);
     // The frame size is the file's word: a picture too large to hold is
     // refused here or by CreatePackedDIB, before memory is taken for it.
-    if (info.output_width == 0 || info.output_height == 0 || info.output_width > kMaxDibSide ||
-        info.output_height > kMaxDibSide) {
+    const auto side = static_cast<JDIMENSION>(maxSide);
+    if (info.output_width == 0 || info.output_height == 0 || info.output_width > side ||
+        info.output_height > side) {
         TraceLine("Image size %u x %u refused\n", info.output_width, info.output_height);
         jpeg_destroy_decompress(&info);
         return false;
@@ -187,12 +189,14 @@ bool EncodeJpeg(const void* dib, const BitmapInfoHeader& h, int quality, unsigne
 }
 }  // namespace
 
-void* JpegToPackedDib(const uint8_t* data, size_t length, bool quick, int64_t* size) {
+void* JpegToPackedDib(const uint8_t* data, size_t length, bool quick, int64_t* size,
+                      int32_t maxSide) {
     if (size != nullptr) *size = 0;
-    if (data == nullptr || length < 4 || size == nullptr) return nullptr;
+    if (data == nullptr || length < 4 || size == nullptr || maxSide <= 0) return nullptr;
     void* block = nullptr;
     int64_t total = 0;
-    if (!DecodeJpeg(data, length, quick, &block, &total)) return nullptr;
+    if (!DecodeJpeg(data, length, quick, std::min(maxSide, kMaxDibSide), &block, &total))
+        return nullptr;
     *size = total;
     return block;
 }

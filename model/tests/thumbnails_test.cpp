@@ -1114,8 +1114,16 @@ TEST_F(ThumbnailsTest, DamagedThumbnailObjectsGiveNoThumbnail) {
     std::vector<uint8_t> lyingObject(4 + 40 + 100);
     std::memcpy(lyingObject.data(), &raw, 4);
     std::memcpy(lyingObject.data() + 4, &lying, 40);
-    for (const auto& object :
-         {cases[0].object, cases[1].object, cases[2].object, cases[3].object, lyingObject}) {
+    // Larger than any thumbnail of the cache's size: not read into memory.
+    std::vector<uint8_t> hugeObject(4 + 40 + 2 * kSmallBlock);
+    std::memcpy(hugeObject.data(), &raw, 4);
+    std::memcpy(hugeObject.data() + 4, &lying, 40);
+    // A compressed thumbnail whose frame header states 4.7 GB.
+    std::vector<uint8_t> hugeJpeg = {2, 0, 0, 0};
+    const std::vector<uint8_t> stream = WithJpegFrameSize(JpegFile(160, 120, 0), 65472, 23811);
+    hugeJpeg.insert(hugeJpeg.end(), stream.begin(), stream.end());
+    for (const auto& object : {cases[0].object, cases[1].object, cases[2].object, cases[3].object,
+                               lyingObject, hugeObject, hugeJpeg}) {
         ASSERT_EQ(cache.WriteObject(1, object.data(), static_cast<int32_t>(object.size()), 0,
                                     static_cast<int32_t>(object.size())),
                   1);
@@ -1124,8 +1132,14 @@ TEST_F(ThumbnailsTest, DamagedThumbnailObjectsGiveNoThumbnail) {
         CQzStretchedExtendedThumbnailInfoObject reader(&cache, s);
         ASSERT_EQ(reader.SetFile(Path("t.bmp").c_str()), 1);
         int64_t size = 7;
-        EXPECT_EQ(reader.ReadCachedThumbnail(&size), nullptr);
+        void* dib = nullptr;
+        const int64_t largest = LargestBlockDuring([&] { dib = reader.ReadCachedThumbnail(&size); });
+        EXPECT_EQ(dib, nullptr);
         EXPECT_EQ(size, 0);
+        if (largest >= 0) {
+            EXPECT_LT(largest, kSmallBlock) << object.size();
+        }
+        FreeThumbnail(dib, size);
     }
     // A damaged stamp makes the thumbnail invalid.
     ASSERT_EQ(cache.WriteObject(2, "short", 5, 0, 5), 1);
