@@ -962,6 +962,30 @@ TEST_F(ThumbnailsTest, CacheEntriesRelinkWhenRemovedAndDeadSpaceIsReclaimed) {
     EXPECT_EQ(Words(ReadFile(CacheFile()), 12, 1)[0], -1);
 }
 
+TEST_F(ThumbnailsTest, ADamagedDeadByteCountNeitherWrapsNorStopsReclaiming) {
+    CFileRelatedCacheObject cache;
+    ASSERT_EQ(cache.SetFile(Path("m.bmp").c_str()), 1);
+    ASSERT_EQ(cache.WriteObject(1, "hello", 5, 0, 5), 1);
+    auto spoil = [&] {
+        std::vector<uint8_t> file = ReadFile(CacheFile());
+        Put<int32_t>(file, 8, INT32_MAX - 2);
+        WriteFile(CacheFile(), file);
+    };
+    // A growing object leaves its old place behind as dead bytes.
+    spoil();
+    ASSERT_EQ(cache.WriteObject(1, "hello again", 11, 0, 11), 1);
+    char buffer[12] = {};
+    ASSERT_EQ(cache.ReadObject(1, buffer, 11, 0), 1);
+    EXPECT_STREQ(buffer, "hello again");
+    // The count said more than the file holds: the file was compacted.
+    EXPECT_EQ(cache.DeadBytes(), 0);
+    // So does a removed entry.
+    spoil();
+    ASSERT_EQ(cache.DeleteEntry(Path("m.bmp").c_str()), 1);
+    EXPECT_EQ(cache.DeadBytes(), 0);
+    EXPECT_EQ(cache.GetObjectSize(1), 0);
+}
+
 TEST_F(ThumbnailsTest, DiscMediaKeepTheirCacheInTheCdCacheFolder) {
     const char* old = std::getenv("XDG_CACHE_HOME");
     const std::string saved = old != nullptr ? old : "";
