@@ -150,10 +150,12 @@ std::vector<uint8_t> WithBmpFrameSize(std::vector<uint8_t> bmp, int32_t width, i
     return bmp;
 }
 
+// The largest block the heap handed out while fn ran, to show that a refused
+// picture was refused before memory was taken for it; -1 where the heap
+// cannot be watched (builds without AddressSanitizer).
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" int __sanitizer_install_malloc_and_free_hooks(
     void (*onMalloc)(const volatile void*, size_t), void (*onFree)(const volatile void*));
-#endif
 
 std::atomic<bool> g_watchingHeap{false};
 std::atomic<size_t> g_largestBlock{0};
@@ -166,22 +168,23 @@ void NoteBlock(const volatile void*, size_t size) {
 }
 void IgnoreFree(const volatile void*) {}
 
-// The largest block the heap handed out while fn ran, to show that a refused
-// picture was refused before memory was taken for it; -1 where the heap
-// cannot be watched (builds without AddressSanitizer).
 template <typename F>
 int64_t LargestBlockDuring(F fn) {
-#if defined(__SANITIZE_ADDRESS__)
-    static const bool watched = __sanitizer_install_malloc_and_free_hooks(NoteBlock, IgnoreFree) != 0;
-#else
-    constexpr bool watched = false;
-#endif
+    static const bool watched =
+        __sanitizer_install_malloc_and_free_hooks(NoteBlock, IgnoreFree) != 0;
     g_largestBlock = 0;
     g_watchingHeap = true;
     fn();
     g_watchingHeap = false;
     return watched ? static_cast<int64_t>(g_largestBlock.load()) : -1;
 }
+#else
+template <typename F>
+int64_t LargestBlockDuring(F fn) {
+    fn();
+    return -1;
+}
+#endif
 constexpr int64_t kSmallBlock = 1 << 20;
 
 class FakeReader : public IThumbnailVideoReader {
