@@ -82,8 +82,13 @@ void* FrameToPackedDib(const std::vector<uint8_t>& frame, int64_t* size) {
     if (frame.size() < sizeof(BitmapInfoHeader)) return nullptr;
     BitmapInfoHeader h;
     std::memcpy(&h, frame.data(), sizeof h);
-    const int32_t rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-    if (h.biWidth <= 0 || rows <= 0 || (h.biBitCount != 24 && h.biBitCount != 32)) return nullptr;
+    // The reader's header describes the file's frame: its height may be any
+    // 32-bit value, the most negative one included.
+    const int64_t tall = h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight;
+    if (h.biWidth <= 0 || tall <= 0 || tall > kMaxDibSide ||
+        (h.biBitCount != 24 && h.biBitCount != 32))
+        return nullptr;
+    const auto rows = static_cast<int32_t>(tall);
     int64_t total = 0;
     void* dib = CreatePackedDIB(h.biWidth, rows, h.biBitCount, kThumbnailMemType, &total);
     if (dib == nullptr) return nullptr;

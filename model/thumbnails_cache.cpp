@@ -110,6 +110,10 @@ void* CQzExtendedThumbnailInfoObject::ReadCachedThumbnail(int64_t* size) {
         return nullptr;
     const int32_t dataSize = objectSize - 4;
     if (format == kThumbnailFormatRaw) {
+        // No thumbnail of the cache's size needs more: a larger object is
+        // damaged and is not read into memory at all.
+        const int64_t largest = 40 + 12 + DibImageBytes(settings_.size, settings_.size, 32);
+        if (dataSize > largest) return nullptr;
         auto* block = static_cast<uint8_t*>(TrackedAlloc(dataSize, kThumbnailMemType));
         if (block == nullptr) return nullptr;
         const BitmapInfoHeader* h = nullptr;
@@ -128,7 +132,7 @@ void* CQzExtendedThumbnailInfoObject::ReadCachedThumbnail(int64_t* size) {
         std::vector<uint8_t> jpeg(static_cast<size_t>(dataSize));
         if (!cache_->ReadObject(kThumbnailObjectId, jpeg.data(), dataSize, 4)) return nullptr;
         int64_t total = 0;
-        void* block = JpegToPackedDib(jpeg.data(), jpeg.size(), false, &total);
+        void* block = JpegToPackedDib(jpeg.data(), jpeg.size(), false, &total, settings_.size);
         if (block == nullptr) return nullptr;
         const auto* h = static_cast<const BitmapInfoHeader*>(block);
         if (!AcceptedSize(h->biWidth, h->biHeight, settings_.size)) {

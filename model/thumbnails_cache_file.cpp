@@ -132,6 +132,12 @@ int32_t CFileRelatedCacheObject::ReadHeaderWord(int64_t at) {
 
 void CFileRelatedCacheObject::WriteHeaderWord(int64_t at, int32_t value) { WriteAt(at, &value, 4); }
 
+void CFileRelatedCacheObject::AddDeadBytes(int64_t bytes) {
+    // The stored count may be any word a damaged file holds.
+    const int64_t dead = int64_t{ReadHeaderWord(8)} + bytes;
+    WriteHeaderWord(8, static_cast<int32_t>(std::clamp<int64_t>(dead, 0, INT32_MAX)));
+}
+
 bool CFileRelatedCacheObject::StampChanged() {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return true;
@@ -337,7 +343,7 @@ void CFileRelatedCacheObject::RemoveEntry(const std::string& key, const ChainInf
         it->second.previous = chain.previous;
     }
     index_.erase(key);
-    WriteHeaderWord(8, static_cast<int32_t>(ReadHeaderWord(8) + dead));
+    AddDeadBytes(dead);
 }
 
 // --- Objects ---------------------------------------------------------------------
@@ -396,7 +402,7 @@ void CFileRelatedCacheObject::AllocateObject(const std::string& key, int32_t siz
         old.resize(static_cast<size_t>(object.header.size));
         ReadAt(object.offset + kCacheObjectHeaderBytes, old.data(), object.header.size);
         predecessor = object.previous;
-        WriteHeaderWord(8, ReadHeaderWord(8) + object.header.size + kCacheObjectHeaderBytes);
+        AddDeadBytes(int64_t{object.header.size} + kCacheObjectHeaderBytes);
         if (object.header.next != -1) {
             const int64_t next = object.offset + kCacheObjectHeaderBytes + object.header.next;
             object.header.next = static_cast<int32_t>(next - newOffset - kCacheObjectHeaderBytes);

@@ -114,6 +114,7 @@ private:
     void CompactIfWasteful();
     int32_t ReadHeaderWord(int64_t at);
     void WriteHeaderWord(int64_t at, int32_t value);
+    void AddDeadBytes(int64_t bytes);
     void ReadAt(int64_t at, void* buffer, int64_t n);
     void WriteAt(int64_t at, const void* buffer, int64_t n);
     int64_t Length();

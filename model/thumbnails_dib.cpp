@@ -7,10 +7,6 @@
 #include "core/tracked_alloc.h"
 
 namespace {
-// A thumbnail's source picture may be large, but not beyond this.
-constexpr int64_t kMaxPackedDibBytes = int64_t{1} << 30;
-constexpr int32_t kMaxDibSide = 65535;
-
 bool SupportedBitCount(int bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
@@ -20,15 +16,23 @@ int64_t Abs64(int32_t v) { return v < 0 ? -static_cast<int64_t>(v) : v; }
 
 int64_t DibRowBytes(int64_t width, int bitCount) {
     if (width < 0 || bitCount <= 0) return -1;
-    const int64_t bytes = (width * bitCount + 31) / 32 * 4;
+    int64_t bits = 0;
+    if (__builtin_mul_overflow(width, int64_t{bitCount}, &bits) || bits > INT64_MAX - 31) return -1;
+    const int64_t bytes = (bits + 31) / 32 * 4;
     return bytes > INT32_MAX ? -1 : bytes;
+}
+
+int64_t DibImageBytes(int64_t width, int64_t height, int bitCount) {
+    const int64_t row = DibRowBytes(width, bitCount);
+    int64_t bytes = 0;
+    if (row < 0 || height < 0 || __builtin_mul_overflow(row, height, &bytes)) return -1;
+    return bytes;
 }
 
 int64_t GetDibImageSize(const BitmapInfoHeader& h) {
     if (h.biSizeImage != 0) return h.biSizeImage;
-    const int64_t row = DibRowBytes(h.biWidth, h.biBitCount);
-    if (row < 0) return 0;
-    return row * Abs64(h.biHeight);
+    const int64_t bytes = DibImageBytes(h.biWidth, Abs64(h.biHeight), h.biBitCount);
+    return bytes < 0 ? 0 : bytes;
 }
 
 int64_t DibColourCount(const BitmapInfoHeader& h) {
@@ -48,22 +52,39 @@ int64_t PackedDibSize(const BitmapInfoHeader& h) {
     return header + DibColourTableBytes(h) + GetDibImageSize(h);
 }
 
+bool DibHeaderUsable(const BitmapInfoHeader& h) {
+    if (h.biSize != 0 && h.biSize != 40) return false;
+    if (h.biWidth <= 0 || h.biHeight == 0 || h.biWidth > kMaxDibSide ||
+        Abs64(h.biHeight) > kMaxDibSide)
+        return false;
+    if (!SupportedBitCount(h.biBitCount)) return false;
+    if (h.biCompression != kBiRgb &&
+        !(h.biCompression == kBiBitfields && (h.biBitCount == 16 || h.biBitCount == 32)))
+        return false;
+    if (h.biBitCount <= 8 && h.biClrUsed > (1u << h.biBitCount)) return false;
+    return h.biClrUsed <= 256;
+}
+
+bool SizePackedDib(BitmapInfoHeader& h, int64_t* total) {
+    if (!DibHeaderUsable(h)) return false;
+    // Sides of at most 65535 pixels keep every term far from overflowing 64
+    // bits; the cap is checked before anything narrows to the 32-bit field.
+    const int64_t image = DibImageBytes(h.biWidth, Abs64(h.biHeight), h.biBitCount);
+    const int64_t bytes = 40 + DibColourTableBytes(h) + image;
+    if (image <= 0 || bytes > kMaxPackedDibBytes) return false;
+    h.biSize = 40;
+    h.biSizeImage = static_cast<uint32_t>(image);
+    if (total != nullptr) *total = bytes;
+    return true;
+}
+
 const BitmapInfoHeader* CheckPackedDib(const void* block, int64_t blockSize) {
     if (block == nullptr || blockSize < static_cast<int64_t>(sizeof(BitmapInfoHeader)))
         return nullptr;
     const auto* h = static_cast<const BitmapInfoHeader*>(block);
-    if (h->biSize != 0 && h->biSize != 40) return nullptr;
-    if (h->biWidth <= 0 || h->biHeight == 0 || h->biWidth > kMaxDibSide ||
-        Abs64(h->biHeight) > kMaxDibSide)
-        return nullptr;
-    if (!SupportedBitCount(h->biBitCount)) return nullptr;
-    if (h->biCompression != kBiRgb &&
-        !(h->biCompression == kBiBitfields && (h->biBitCount == 16 || h->biBitCount == 32)))
-        return nullptr;
-    if (h->biBitCount <= 8 && h->biClrUsed > (1u << h->biBitCount)) return nullptr;
-    if (h->biClrUsed > 256) return nullptr;
+    if (!DibHeaderUsable(*h)) return nullptr;
     // The pixels must hold every row, whatever the stored image size says.
-    const int64_t needed = DibRowBytes(h->biWidth, h->biBitCount) * Abs64(h->biHeight);
+    const int64_t needed = DibImageBytes(h->biWidth, Abs64(h->biHeight), h->biBitCount);
     if (GetDibImageSize(*h) < needed) return nullptr;
     if (PackedDibSize(*h) > blockSize) return nullptr;
     return h;
@@ -71,18 +92,15 @@ const BitmapInfoHeader* CheckPackedDib(const void* block, int64_t blockSize) {
 
 void* CreatePackedDIB(int32_t width, int32_t height, int bitCount, int32_t memType, int64_t* size) {
     if (size != nullptr) *size = 0;
-    if (width <= 0 || height <= 0 || width > kMaxDibSide || height > kMaxDibSide ||
-        !SupportedBitCount(bitCount))
-        return nullptr;
+    if (height < 0) return nullptr;
     BitmapInfoHeader h{};
     h.biSize = 40;
     h.biWidth = width;
     h.biHeight = height;
     h.biPlanes = 1;
     h.biBitCount = static_cast<uint16_t>(bitCount);
-    h.biSizeImage = static_cast<uint32_t>(DibRowBytes(width, bitCount) * height);
-    const int64_t total = PackedDibSize(h);
-    if (total > kMaxPackedDibBytes) return nullptr;
+    int64_t total = 0;
+    if (bitCount != h.biBitCount || !SizePackedDib(h, &total)) return nullptr;
     auto* block = static_cast<uint8_t*>(TrackedAlloc(total, memType));
     if (block == nullptr) return nullptr;
     std::memset(block, 0, static_cast<size_t>(total));

@@ -52,14 +52,11 @@ void* BmpToPackedDib(const uint8_t* data, size_t length, int64_t* size) {
         if (at + 12 > length) return nullptr;
         std::memcpy(masks, data + at, 12);
     }
-    const int32_t height = h.biHeight;
-    const int64_t rows = height < 0 ? -static_cast<int64_t>(height) : height;
-    const int64_t row = DibRowBytes(h.biWidth, h.biBitCount);
-    if (row <= 0 || rows <= 0) return nullptr;
-    h.biSizeImage = static_cast<uint32_t>(row * rows);
+    // The sizes come from the file: checked in 64 bits, and against the
+    // file's length, before any memory is taken for the picture.
+    int64_t total = 0;
+    if (!SizePackedDib(h, &total)) return nullptr;
     const int64_t tableBytes = DibColourTableBytes(h);
-    const int64_t total = PackedDibSize(h);
-    if (total > (int64_t{1} << 30)) return nullptr;
     if (pixelOffset > length || h.biSizeImage > length - pixelOffset) return nullptr;
     if (h.biCompression != kBiBitfields && tableStart + tableBytes > length) return nullptr;
 
@@ -95,7 +92,8 @@ void JpegFail(j_common_ptr info) {
 void JpegSilence(j_common_ptr, int) {}
 
 // Kept free of C++ objects with destructors: libjpeg leaves by longjmp.
-bool DecodeJpeg(const uint8_t* data, size_t length, bool quick, void** out, int64_t* outSize) {
+bool DecodeJpeg(const uint8_t* data, size_t length, bool quick, int32_t maxSide, void** out,
+                int64_t* outSize) {
     jpeg_decompress_struct info;
     JpegError err;
     info.err = jpeg_std_error(&err.mgr);
@@ -122,8 +120,12 @@ bool DecodeJpeg(const uint8_t* data, size_t length, bool quick, void** out, int6
         info.do_fancy_upsampling = FALSE;
     }
     jpeg_calc_output_dimensions(&info);
-    if (info.output_width == 0 || info.output_height == 0 || info.output_width > 65535 ||
-        info.output_height > 65535) {
+    // The frame size is the file's word: a picture too large to hold is
+    // refused here or by CreatePackedDIB, before memory is taken for it.
+    const auto side = static_cast<JDIMENSION>(maxSide);
+    if (info.output_width == 0 || info.output_height == 0 || info.output_width > side ||
+        info.output_height > side) {
+        TraceLine("Image size %u x %u refused\n", info.output_width, info.output_height);
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -187,12 +189,14 @@ bool EncodeJpeg(const void* dib, const BitmapInfoHeader& h, int quality, unsigne
 }
 }  // namespace
 
-void* JpegToPackedDib(const uint8_t* data, size_t length, bool quick, int64_t* size) {
+void* JpegToPackedDib(const uint8_t* data, size_t length, bool quick, int64_t* size,
+                      int32_t maxSide) {
     if (size != nullptr) *size = 0;
-    if (data == nullptr || length < 4 || size == nullptr) return nullptr;
+    if (data == nullptr || length < 4 || size == nullptr || maxSide <= 0) return nullptr;
     void* block = nullptr;
     int64_t total = 0;
-    if (!DecodeJpeg(data, length, quick, &block, &total)) return nullptr;
+    if (!DecodeJpeg(data, length, quick, std::min(maxSide, kMaxDibSide), &block, &total))
+        return nullptr;
     *size = total;
     return block;
 }

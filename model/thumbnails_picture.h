@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "model/thumbnails_dib.h"
+
 // Reader option: load at full quality (without it a quicker decode may be used).
 inline constexpr uint32_t kPictureReaderFullQuality = 4;
 
@@ -18,8 +20,11 @@ void* LoadPictureAsDIB(const char* path, uint32_t options, int64_t* size);
 // The same from bytes in memory.
 void* DecodePictureAsDIB(const uint8_t* data, size_t length, uint32_t options, int64_t* size);
 
-// A JPEG stream as a 24-bit packed bitmap; null on failure (logged).
-void* JpegToPackedDib(const uint8_t* data, size_t length, bool quick, int64_t* size);
+// A JPEG stream as a 24-bit packed bitmap; null on failure (logged) and for
+// a picture wider or higher than maxSide, which is refused from its header
+// before it is decoded.
+void* JpegToPackedDib(const uint8_t* data, size_t length, bool quick, int64_t* size,
+                      int32_t maxSide = kMaxDibSide);
 // Codes a checked 24-bit packed bitmap as JPEG of the quality (1..100); false
 // (out emptied, logged) on failure.
 bool PackedDibToJpeg(const void* dib, int64_t dibSize, int quality, std::vector<uint8_t>& out);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -123,6 +124,69 @@ std::vector<uint8_t> JpegFile(int w, int h, int orientation) {
     return jpeg;
 }
 
+// The stream with the width and height of its baseline frame header (SOF0)
+// replaced, as a damaged or hostile file may state them.
+std::vector<uint8_t> WithJpegFrameSize(std::vector<uint8_t> jpeg, uint16_t width,
+                                       uint16_t height) {
+    size_t at = 2;
+    while (at + 9 <= jpeg.size() && jpeg[at] == 0xFF) {
+        if (jpeg[at + 1] == 0xC0) {
+            jpeg[at + 5] = static_cast<uint8_t>(height >> 8);
+            jpeg[at + 6] = static_cast<uint8_t>(height);
+            jpeg[at + 7] = static_cast<uint8_t>(width >> 8);
+            jpeg[at + 8] = static_cast<uint8_t>(width);
+            return jpeg;
+        }
+        at += 2 + static_cast<size_t>(jpeg[at + 2] << 8 | jpeg[at + 3]);
+    }
+    ADD_FAILURE() << "no baseline frame header";
+    return jpeg;
+}
+
+// A BMP file whose header states another width and height than its pixels have.
+std::vector<uint8_t> WithBmpFrameSize(std::vector<uint8_t> bmp, int32_t width, int32_t height) {
+    Put<int32_t>(bmp, 18, width);
+    Put<int32_t>(bmp, 22, height);
+    return bmp;
+}
+
+// The largest block the heap handed out while fn ran, to show that a refused
+// picture was refused before memory was taken for it; -1 where the heap
+// cannot be watched (builds without AddressSanitizer).
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*onMalloc)(const volatile void*, size_t), void (*onFree)(const volatile void*));
+
+std::atomic<bool> g_watchingHeap{false};
+std::atomic<size_t> g_largestBlock{0};
+
+void NoteBlock(const volatile void*, size_t size) {
+    if (!g_watchingHeap.load(std::memory_order_relaxed)) return;
+    size_t seen = g_largestBlock.load(std::memory_order_relaxed);
+    while (size > seen && !g_largestBlock.compare_exchange_weak(seen, size)) {
+    }
+}
+void IgnoreFree(const volatile void*) {}
+
+template <typename F>
+int64_t LargestBlockDuring(F fn) {
+    static const bool watched =
+        __sanitizer_install_malloc_and_free_hooks(NoteBlock, IgnoreFree) != 0;
+    g_largestBlock = 0;
+    g_watchingHeap = true;
+    fn();
+    g_watchingHeap = false;
+    return watched ? static_cast<int64_t>(g_largestBlock.load()) : -1;
+}
+#else
+template <typename F>
+int64_t LargestBlockDuring(F fn) {
+    fn();
+    return -1;
+}
+#endif
+constexpr int64_t kSmallBlock = 1 << 20;
+
 class FakeReader : public IThumbnailVideoReader {
 public:
     FakeReader(int64_t duration, std::vector<int64_t>* asked, double aspect, size_t frameBytes,
@@ -140,9 +204,12 @@ public:
         Paint(d);
         const auto* bytes = static_cast<const uint8_t*>(d.block);
         frame.assign(bytes, bytes + std::min(static_cast<size_t>(d.size), frameBytes_));
-        if (frame.size() >= 40)
-            reinterpret_cast<BitmapInfoHeader*>(frame.data())->biBitCount =
-                static_cast<uint16_t>(bits_);
+        if (frame.size() >= 40) {
+            auto* header = reinterpret_cast<BitmapInfoHeader*>(frame.data());
+            header->biBitCount = static_cast<uint16_t>(bits_);
+            if (statedWidth != 0) header->biWidth = statedWidth;
+            if (statedHeight != 0) header->biHeight = statedHeight;
+        }
         return true;
     }
     bool GetAspectRatio(double& aspect) override {
@@ -150,6 +217,8 @@ public:
         return aspect_ > 0;
     }
     void Stop() override {}
+
+    int32_t statedWidth = 0, statedHeight = 0;  // the frame header's size when not 0
 
 private:
     int64_t duration_;
@@ -165,6 +234,7 @@ public:
     bool hasReader = true;
     size_t frameBytes = SIZE_MAX;  // frames cut after this many bytes
     int frameBits = 24;
+    int32_t frameWidth = 0, frameHeight = 0;  // stated in the frame header when not 0
     int64_t duration = 5000;
     double aspect = 0;
     int readersOpened = 0;
@@ -176,7 +246,10 @@ public:
                                                            const VideoReaderArguments&) override {
         if (!hasReader) return nullptr;
         ++readersOpened;
-        return std::make_unique<FakeReader>(duration, &asked, aspect, frameBytes, frameBits);
+        auto reader = std::make_unique<FakeReader>(duration, &asked, aspect, frameBytes, frameBits);
+        reader->statedWidth = frameWidth;
+        reader->statedHeight = frameHeight;
+        return reader;
     }
     ThumbnailBitmap CreateBitmapFromDIB(ThumbnailWindow, const void* dib, int64_t size, int w,
                                         int h, COLORREF, const DrawingRect& dest) override {
@@ -289,6 +362,60 @@ TEST(PackedDib, DamagedHeadersAreRefused) {
     }
 }
 
+TEST(PackedDib, SizesAreComputedIn64BitsAndCappedBeforeAllocating) {
+    struct Case {
+        const char* what;
+        int32_t width, height;
+        int bits;
+        int64_t total;  // -1: refused
+    } cases[] = {
+        {"one pixel", 1, 1, 24, 44},
+        {"top-down rows", 5, -3, 24, 40 + 16 * 3},
+        {"just under the cap", 9074, 39440, 24, 40 + int64_t{27224} * 39440},
+        {"at the cap", 9074, 39441, 24, kMaxPackedDibBytes},
+        {"one row over the cap", 9074, 39442, 24, -1},
+        {"palette picture at the cap", 20389, 52655, 8, kMaxPackedDibBytes},
+        {"palette picture one row over", 20389, 52656, 8, -1},
+        {"4.7 GB that wrap to 382 MB in 32 bits", 65472, 23811, 24, -1},
+        {"4 GB that wrap to 64 bytes in 32 bits", 22189, 64520, 24, -1},
+        {"the largest sides", 65535, 65535, 32, -1},
+        {"wider than a side may be", 65536, 1, 24, -1},
+        {"no width", 0, 5, 24, -1},
+        {"no height", 5, 0, 24, -1},
+        {"the most negative height", 5, INT32_MIN, 24, -1},
+    };
+    for (const Case& c : cases) {
+        BitmapInfoHeader h{};
+        h.biWidth = c.width;
+        h.biHeight = c.height;
+        h.biBitCount = static_cast<uint16_t>(c.bits);
+        int64_t total = -1;
+        const bool sized = SizePackedDib(h, &total);
+        EXPECT_EQ(sized ? total : -1, c.total) << c.what;
+        if (sized) {
+            EXPECT_EQ(PackedDibSize(h), c.total) << c.what;
+            continue;
+        }
+        EXPECT_EQ(h.biSizeImage, 0u) << c.what;
+        int64_t size = 7;
+        void* block = nullptr;
+        const int64_t largest = LargestBlockDuring(
+            [&] { block = CreatePackedDIB(c.width, c.height, c.bits, kThumbnailMemType, &size); });
+        EXPECT_EQ(block, nullptr) << c.what;
+        EXPECT_EQ(size, 0) << c.what;
+        if (largest >= 0) {
+            EXPECT_LT(largest, kSmallBlock) << c.what;
+        }
+        FreePackedDIB(block, size);
+    }
+    // A bit count that is 24 only once cut to the header's 16 bits is none.
+    int64_t size = 7;
+    EXPECT_EQ(CreatePackedDIB(4, 4, 65536 + 24, kThumbnailMemType, &size), nullptr);
+    EXPECT_EQ(DibRowBytes(INT64_MAX / 8, 32), -1);
+    EXPECT_EQ(DibImageBytes(60000, INT64_MAX / 1000, 32), -1);
+    EXPECT_EQ(DibImageBytes(5, 3, 24), 48);
+}
+
 TEST(PackedDib, StretchAveragesAndReadsPalettes) {
     Dib src(4, 2);
     Paint(src);
@@ -365,6 +492,61 @@ TEST_F(ThumbnailsTest, PicturesLoadFromBmpAndJpegAndDamagedOnesDoNot) {
     WriteFile(Path("cut.jpg"), std::vector<uint8_t>(jpeg.begin(), jpeg.end() - 20));
     dib = LoadPictureAsDIB(Path("cut.jpg").c_str(), 0, &size);
     FreeThumbnail(dib, size);
+}
+
+TEST_F(ThumbnailsTest, PicturesStatingHostileSizesAreRefusedBeforeMemoryIsTaken) {
+    services_.settings.enabled = false;
+    const std::vector<uint8_t> jpeg = JpegFile(5, 3, 0), bmp = BmpFile(5, 3);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int32_t width, height;  // of the loaded picture; 0, 0: refused
+    } cases[] = {
+        {"jpeg of 4.7 GB", WithJpegFrameSize(jpeg, 65472, 23811), 0, 0},
+        {"jpeg without height", WithJpegFrameSize(jpeg, 5, 0), 0, 0},
+        {"jpeg stating a larger frame that fits", WithJpegFrameSize(jpeg, 64, 48), 64, 48},
+        {"bmp of 4.7 GB", WithBmpFrameSize(bmp, 65472, 23811), 0, 0},
+        {"bmp of 4 GB that wrap to 64 bytes", WithBmpFrameSize(BmpFile(8, 8), 22189, 64520), 0, 0},
+        {"bmp with the most negative height", WithBmpFrameSize(bmp, 5, INT32_MIN), 0, 0},
+        {"bmp a row beyond the tallest top-down", WithBmpFrameSize(bmp, 5, -65536), 0, 0},
+        {"bmp without width", WithBmpFrameSize(bmp, 0, 3), 0, 0},
+        {"bmp without height", WithBmpFrameSize(bmp, 5, 0), 0, 0},
+        {"top-down bmp", BmpFile(5, 3, true), 5, -3},
+    };
+    for (const Case& c : cases) {
+        WriteFile(Path("p"), c.bytes);
+        int64_t size = 7;
+        void* dib = nullptr;
+        const int64_t largest = LargestBlockDuring(
+            [&] { dib = LoadPictureAsDIB(Path("p").c_str(), kPictureReaderFullQuality, &size); });
+        if (c.width == 0) {
+            EXPECT_EQ(dib, nullptr) << c.what;
+            EXPECT_EQ(size, 0) << c.what;
+            if (largest >= 0) {
+                EXPECT_LT(largest, kSmallBlock) << c.what;
+            }
+            FreeThumbnail(dib, size);
+            continue;
+        }
+        ASSERT_NE(dib, nullptr) << c.what;
+        const auto* h = static_cast<const BitmapInfoHeader*>(dib);
+        EXPECT_EQ(h->biWidth, c.width) << c.what;
+        EXPECT_EQ(h->biHeight, c.height) << c.what;
+        EXPECT_NE(CheckPackedDib(dib, size), nullptr) << c.what;
+        FreeThumbnail(dib, size);
+    }
+    // Top-down rows stay in their order: the first one is the picture's top line.
+    WriteFile(Path("top.bmp"), BmpFile(5, 3, true));
+    int64_t size = 0;
+    void* dib = LoadPictureAsDIB(Path("top.bmp").c_str(), 0, &size);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(DibPixels(dib)[3 * 4], 4);
+    EXPECT_EQ(DibPixels(dib)[3 * 4 + 1], 0);
+    FreeThumbnail(dib, size);
+    // Where the user meets it: the thumbnail of such a file.
+    WriteFile(Path("huge.jpg"), WithJpegFrameSize(jpeg, 65472, 23811));
+    EXPECT_EQ(GetPictureThumbnail(Path("huge.jpg").c_str(), &size, true), nullptr);
+    EXPECT_EQ(size, 0);
 }
 
 TEST_F(ThumbnailsTest, PicturesAreTurnedUprightByTheirOrientation) {
@@ -619,6 +801,30 @@ TEST_F(ThumbnailsTest, ShortOrOddFramesNeverReadPastTheFrame) {
     }
 }
 
+TEST_F(ThumbnailsTest, FramesStatingHostileSizesGiveNoThumbnail) {
+    WriteFile(Path("odd.avi"), {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '});
+    services_.settings.enabled = false;
+    for (const auto& [width, height] : {std::pair<int32_t, int32_t>{320, INT32_MIN},
+                                        {65472, 23811},
+                                        {65472, -23811},
+                                        {65536, 1}}) {
+        services_.frameWidth = width;
+        services_.frameHeight = height;
+        int64_t size = 7;
+        void* dib = nullptr;
+        const int64_t largest = LargestBlockDuring([&] {
+            dib = GetVideoThumbnail(Path("odd.avi").c_str(), &size, VideoReaderArguments{},
+                                    nullptr);
+        });
+        EXPECT_EQ(dib, nullptr) << width << " x " << height;
+        EXPECT_EQ(size, 0);
+        if (largest >= 0) {
+            EXPECT_LT(largest, kSmallBlock) << width << " x " << height;
+        }
+        FreeThumbnail(dib, size);
+    }
+}
+
 TEST_F(ThumbnailsTest, VideoAspectRatioShapesTheStoredCopyAndTheBitmap) {
     WriteFile(Path("wide.avi"), {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '});
     services_.aspect = 16.0 / 9.0;
@@ -757,6 +963,30 @@ TEST_F(ThumbnailsTest, CacheEntriesRelinkWhenRemovedAndDeadSpaceIsReclaimed) {
     // Removing every entry empties the chain.
     for (const char* name : {"a", "b", "d"}) EXPECT_EQ(cache.DeleteEntry(Path(name).c_str()), 1);
     EXPECT_EQ(Words(ReadFile(CacheFile()), 12, 1)[0], -1);
+}
+
+TEST_F(ThumbnailsTest, ADamagedDeadByteCountNeitherWrapsNorStopsReclaiming) {
+    CFileRelatedCacheObject cache;
+    ASSERT_EQ(cache.SetFile(Path("m.bmp").c_str()), 1);
+    ASSERT_EQ(cache.WriteObject(1, "hello", 5, 0, 5), 1);
+    auto spoil = [&] {
+        std::vector<uint8_t> file = ReadFile(CacheFile());
+        Put<int32_t>(file, 8, INT32_MAX - 2);
+        WriteFile(CacheFile(), file);
+    };
+    // A growing object leaves its old place behind as dead bytes.
+    spoil();
+    ASSERT_EQ(cache.WriteObject(1, "hello again", 11, 0, 11), 1);
+    char buffer[12] = {};
+    ASSERT_EQ(cache.ReadObject(1, buffer, 11, 0), 1);
+    EXPECT_STREQ(buffer, "hello again");
+    // The count said more than the file holds: the file was compacted.
+    EXPECT_EQ(cache.DeadBytes(), 0);
+    // So does a removed entry.
+    spoil();
+    ASSERT_EQ(cache.DeleteEntry(Path("m.bmp").c_str()), 1);
+    EXPECT_EQ(cache.DeadBytes(), 0);
+    EXPECT_EQ(cache.GetObjectSize(1), 0);
 }
 
 TEST_F(ThumbnailsTest, DiscMediaKeepTheirCacheInTheCdCacheFolder) {
@@ -911,8 +1141,16 @@ TEST_F(ThumbnailsTest, DamagedThumbnailObjectsGiveNoThumbnail) {
     std::vector<uint8_t> lyingObject(4 + 40 + 100);
     std::memcpy(lyingObject.data(), &raw, 4);
     std::memcpy(lyingObject.data() + 4, &lying, 40);
-    for (const auto& object :
-         {cases[0].object, cases[1].object, cases[2].object, cases[3].object, lyingObject}) {
+    // Larger than any thumbnail of the cache's size: not read into memory.
+    std::vector<uint8_t> hugeObject(4 + 40 + 2 * kSmallBlock);
+    std::memcpy(hugeObject.data(), &raw, 4);
+    std::memcpy(hugeObject.data() + 4, &lying, 40);
+    // A compressed thumbnail whose frame header states 4.7 GB.
+    std::vector<uint8_t> hugeJpeg = {2, 0, 0, 0};
+    const std::vector<uint8_t> stream = WithJpegFrameSize(JpegFile(160, 120, 0), 65472, 23811);
+    hugeJpeg.insert(hugeJpeg.end(), stream.begin(), stream.end());
+    for (const auto& object : {cases[0].object, cases[1].object, cases[2].object, cases[3].object,
+                               lyingObject, hugeObject, hugeJpeg}) {
         ASSERT_EQ(cache.WriteObject(1, object.data(), static_cast<int32_t>(object.size()), 0,
                                     static_cast<int32_t>(object.size())),
                   1);
@@ -921,8 +1159,14 @@ TEST_F(ThumbnailsTest, DamagedThumbnailObjectsGiveNoThumbnail) {
         CQzStretchedExtendedThumbnailInfoObject reader(&cache, s);
         ASSERT_EQ(reader.SetFile(Path("t.bmp").c_str()), 1);
         int64_t size = 7;
-        EXPECT_EQ(reader.ReadCachedThumbnail(&size), nullptr);
+        void* dib = nullptr;
+        const int64_t largest = LargestBlockDuring([&] { dib = reader.ReadCachedThumbnail(&size); });
+        EXPECT_EQ(dib, nullptr);
         EXPECT_EQ(size, 0);
+        if (largest >= 0) {
+            EXPECT_LT(largest, kSmallBlock) << object.size();
+        }
+        FreeThumbnail(dib, size);
     }
     // A damaged stamp makes the thumbnail invalid.
     ASSERT_EQ(cache.WriteObject(2, "short", 5, 0, 5), 1);
