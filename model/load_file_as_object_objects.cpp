@@ -66,7 +66,7 @@ PlayListEntry* InsertIntoSlot(const LoadRequest& r, PlayListEntry* ple) {
                 auto* holder = reinterpret_cast<PlayListEntry*>(
                     ListNth(&own->si_PlayListEntryList, own->si_PlayListEntryCount, r.position));
                 if (holder != nullptr && holder != ple)
-                    ShiftObjectWithNextLinkEx(r.pi, holder->ple_StartZeit - ple->ple_StartZeit, ple, nullptr, 0);
+                    MoveObjectEx(r.pi, holder->ple_StartZeit - ple->ple_StartZeit, 0, ple, nullptr, 0);
             }
             return ple;
         }

@@ -48,16 +48,9 @@ void SelectOptionPartners(SampleInfo* track, PlayListEntry* ple) {
         next->ple_Flags |= PLE_SELECTED;
 }
 
-// A media move keeps the object in place and shifts its media against the
-// delta; the first media sample never goes below 0.
-int32_t ShiftMedia(PlayListEntry* ple, int32_t delta) {
-    int64_t d = delta;
-    d = std::min<int64_t>(d, ple->ple_StartSample);
-    d = std::max<int64_t>(d, static_cast<int64_t>(ple->ple_EndSample) - INT_MAX);
-    ple->ple_StartSample -= static_cast<int32_t>(d);
-    ple->ple_EndSample -= static_cast<int32_t>(d);
-    return static_cast<int32_t>(d);
-}
+// Set only for MoveObjectWithNextLinkedPart: the following linked part is
+// taken along by a whole move instead of an end trim.
+bool g_wholeMoveWithNextLink = false;
 
 int32_t MoveWithOption(int word, ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions,
                        uint32_t flags) {
@@ -71,6 +64,7 @@ int32_t MoveWithOption(int word, ProjektInfo* pi, int32_t delta, PlayListEntry* 
 
 void ResetMoveState() {
     for (std::atomic<int32_t>& word : g_moveOptions) word.store(0);
+    g_wholeMoveWithNextLink = false;
 }
 
 int32_t GetMoveOptionWord(int index) {
@@ -91,7 +85,9 @@ int32_t MoveObjectCore(ProjektInfo* pi, int32_t* timeDelta, int32_t* trackDelta,
 
     int32_t applied = 0;
     if (g_moveOptions[kMoveMediaStart].load() != 0 || g_moveOptions[kMoveMediaEnd].load() != 0) {
-        applied = ShiftMedia(ple, *timeDelta);
+        applied = DragSelectedMedia(pi, *timeDelta);
+    } else if (g_moveOptions[kMoveWithNextLink].load() != 0 && !g_wholeMoveWithNextLink) {
+        applied = TrimSelectedEnds(pi, ple, *timeDelta);
     } else {
         PrepareMove(pi);
         applied = *timeDelta;
@@ -138,6 +134,16 @@ int32_t ShiftObjectWithPrevLinkEx(ProjektInfo* pi, int32_t delta, PlayListEntry*
 int32_t ShiftObjectWithNextLinkEx(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions,
                                   uint32_t flags) {
     return MoveWithOption(kMoveWithNextLink, pi, delta, ple, transitions, flags);
+}
+int32_t MoveObjectWithNextLinkedPart(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions,
+                                     uint32_t flags) {
+    ResetMoveState();
+    g_moveOptions[kMoveWithNextLink].store(1);
+    g_wholeMoveWithNextLink = true;
+    int32_t trackDelta = 0;
+    const int32_t applied = MoveObjectCore(pi, &delta, &trackDelta, ple, transitions, flags);
+    g_wholeMoveWithNextLink = false;
+    return applied;
 }
 int32_t MoveObjectStartEdge(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions, uint32_t flags) {
     return MoveWithOption(kMoveStartEdge, pi, delta, ple, transitions, flags);

@@ -4,13 +4,18 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 #include "core/node_list.h"
 #include "model/arranger_services.h"
+#include "model/object_kinds.h"
+#include "model/object_queries.h"
+#include "model/object_stretch_length_edits.h"
 #include "model/object_transition_bounds.h"
 #include "model/play_list_entry.h"
 #include "model/projekt_info.h"
+#include "model/ripple.h"
 #include "model/sample_info.h"
 
 namespace {
@@ -41,7 +46,89 @@ int32_t PossibleDelta(const std::vector<Selected>& selection, int32_t delta) {
     return static_cast<int32_t>(d);
 }
 
+// Objects whose end lies within this many samples of the reference end are trimmed with it.
+constexpr int64_t kEdgeTolerance = 1;
+
+bool EndsAt(const PlayListEntry* ple, int32_t anchor) {
+    return std::llabs(static_cast<int64_t>(ple->ple_EndZeit) - anchor) <= kEdgeTolerance;
+}
+
+bool StartsAt(const PlayListEntry* ple, int32_t anchor) {
+    return std::llabs(static_cast<int64_t>(ple->ple_StartZeit) - anchor) <= kEdgeTolerance;
+}
+
+// The part of delta that keeps a whole move of the object between 0 and INT_MAX.
+int64_t LimitWholeMove(const PlayListEntry* ple, int64_t d) {
+    d = std::max<int64_t>(d, -static_cast<int64_t>(ple->ple_StartZeit));
+    return std::min<int64_t>(d, static_cast<int64_t>(INT_MAX) - std::max(ple->ple_EndZeit, ple->ple_TempEndZeit));
+}
+
+void UpdateTouchedTracks(ProjektInfo* pi, const std::vector<Selected>& touched) {
+    std::vector<SampleInfo*> tracks;
+    for (const Selected& s : touched) {
+        if (std::find(tracks.begin(), tracks.end(), s.track) == tracks.end()) tracks.push_back(s.track);
+    }
+    for (SampleInfo* t : tracks) UpdateObjectTransitionBounds(pi, t);
+}
+
 }  // namespace
+
+int32_t TrimSelectedEnds(ProjektInfo* pi, PlayListEntry* reference, int32_t delta) {
+    if (pi == nullptr || reference == nullptr || delta == 0) return 0;
+    const int32_t anchor = reference->ple_EndZeit;
+    std::vector<Selected> trimmed;
+    std::vector<Selected> along;
+    for (const Selected& s : CollectSelection(pi)) {
+        if (IsLinkedPartObject(s.ple)) {
+            if (StartsAt(s.ple, anchor)) along.push_back(s);
+        } else if (EndsAt(s.ple, anchor)) {
+            trimmed.push_back(s);
+        }
+    }
+    int64_t d = delta;
+    for (const Selected& s : trimmed) {
+        int32_t limited = static_cast<int32_t>(d);
+        ClampObjectEndDelta(s.ple, &limited);
+        // Every object takes the same delta: a limit in the other direction means none.
+        d = (delta > 0) ? std::min<int64_t>(d, std::max(limited, 0)) : std::max<int64_t>(d, std::min(limited, 0));
+    }
+    for (const Selected& s : along) d = LimitWholeMove(s.ple, d);
+    const auto applied = static_cast<int32_t>(d);
+    if (applied == 0) return 0;
+    for (const Selected& s : trimmed) ShiftObjectEnd(s.ple, applied, pi);
+    for (const Selected& s : along) {
+        // Moved whole it stays joined to the new end; its track stays sorted.
+        MoveObjectToTrack(s.track, s.track, s.ple, -applied);
+        s.ple->ple_Flags |= PLE_NEEDS_REDRAW;
+    }
+    trimmed.insert(trimmed.end(), along.begin(), along.end());
+    UpdateTouchedTracks(pi, trimmed);
+    return applied;
+}
+
+int32_t DragSelectedMedia(ProjektInfo* pi, int32_t delta) {
+    if (pi == nullptr || delta == 0) return 0;
+    std::vector<Selected> targets;
+    for (const Selected& s : CollectSelection(pi)) {
+        if (!IsFreeLengthObject(s.ple)) targets.push_back(s);
+    }
+    int64_t d = delta;
+    for (const Selected& s : targets) {
+        d = std::min<int64_t>(d, s.ple->ple_StartSample);
+        d = std::max<int64_t>(d, static_cast<int64_t>(s.ple->ple_EndSample) - INT_MAX);
+    }
+    const auto applied = static_cast<int32_t>(d);
+    if (applied == 0) return 0;
+    for (const Selected& s : targets) {
+        s.ple->ple_StartSample -= applied;
+        s.ple->ple_EndSample -= applied;
+        // The media positions in the material's own time follow the stretched ones.
+        CorrectStartAndEndSample(pi, s.ple);
+        s.ple->ple_Flags |= PLE_NEEDS_REDRAW;
+    }
+    UpdateTouchedTracks(pi, targets);
+    return applied;
+}
 
 void MarkSelectedForRedraw(ProjektInfo* pi) {
     if (pi == nullptr) return;
@@ -77,7 +164,6 @@ bool MoveSelectedObjects(ProjektInfo* pi, ProjektInfo* /*target*/, int32_t* time
     }
     // Re-link the moved objects in the order they are met so that objects of
     // equal start keep their order.
-    std::vector<SampleInfo*> touched;
     for (const Selected& s : selection) {
         ListRemove(&s.ple->ple_Node, &s.track->si_PlayListEntryCount, kListLockGlobal);
     }
@@ -86,9 +172,6 @@ bool MoveSelectedObjects(ProjektInfo* pi, ProjektInfo* /*target*/, int32_t* time
     } else {
         for (const Selected& s : selection) InsertObjectSorted(s.ple, s.track, true);
     }
-    for (const Selected& s : selection) {
-        if (std::find(touched.begin(), touched.end(), s.track) == touched.end()) touched.push_back(s.track);
-    }
-    for (SampleInfo* t : touched) UpdateObjectTransitionBounds(pi, t);
+    UpdateTouchedTracks(pi, selection);
     return true;
 }

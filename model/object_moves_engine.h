@@ -2,8 +2,10 @@
 // The small move engine the model's edits run on: the selected objects of a
 // project move together by a time delta. A trial asks how much of the delta
 // is possible (no start before 0, no end past INT_MAX); the real move
-// applies it and keeps every track sorted. Trimming and rippling of
-// neighbours and moves between tracks belong to the arranger, not here.
+// applies it and keeps every track sorted. Besides whole moves it trims the
+// end edges of the selection and drags the media inside it. Trimming and
+// rippling of neighbours and moves between tracks belong to the arranger,
+// not here.
 //
 // User-interface thread only.
 
@@ -35,3 +37,16 @@ void MarkSelectedForRedraw(ProjektInfo* pi);
 // Returns false for a null project or delta pointer.
 bool MoveSelectedObjects(ProjektInfo* pi, ProjektInfo* target, int32_t* timeDelta, int32_t* trackDelta,
                          PlayListEntry* leading, void* transitions, uint32_t flags);
+
+// Trims the end edge of every selected object that ends within one sample of
+// the reference object's end by delta (a time delta: a stretched object's
+// media follows at its own rate); selected linked parts that start there
+// move along whole. The delta is first limited so that every trimmed object
+// keeps its material and at least one sample. Returns the applied delta.
+int32_t TrimSelectedEnds(ProjektInfo* pi, PlayListEntry* reference, int32_t delta);
+
+// Drags the media inside every selected fixed-length object: both media
+// edges move by -delta while positions and lengths stay (an object whose
+// media runs out is shortened). The delta is limited so that no media starts
+// before its first sample. Returns the applied delta.
+int32_t DragSelectedMedia(ProjektInfo* pi, int32_t delta);

@@ -67,7 +67,7 @@ void OffsetObjectMedia(ProjektInfo* pi, int32_t d, PlayListEntry* ple) {
     }
     if (JoinedNextLinkedPart(ple) != nullptr) {
         const int32_t delta = GridDelta(pi, ple->ple_EndZeit, d, kRoundDown, -kGridRetryOffset);
-        ShiftObjectWithNextLinkEx(pi, delta, ple, nullptr, kOffsetMoveFlags);
+        MoveObjectWithNextLinkedPart(pi, delta, ple, nullptr, kOffsetMoveFlags);
         return;
     }
     // The media slides by -d under the object; a reversed object plays its

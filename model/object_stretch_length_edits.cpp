@@ -6,6 +6,7 @@
 
 #include "core/round_to_int.h"
 #include "model/object_effects.h"
+#include "model/object_kinds.h"
 #include "model/object_stretch.h"
 #include "model/play_list_entry.h"
 
@@ -17,8 +18,10 @@ double TotalFactor(const PlayListEntry* ple, ProjektInfo* pi) {
     return GetPlayListEntryTempoFactor(ple, TSPS_RES_FLAG_TOTAL_FACTORS, pi);
 }
 
-// The media's length in stretched samples; INT_MAX without media.
+// The media's length in stretched samples; INT_MAX without media and for
+// material without a length of its own (pictures, titles): it never runs out.
 int64_t StretchedMediaLength(const PlayListEntry* ple, ProjektInfo* pi) {
+    if (IsFreeLengthObject(ple)) return INT_MAX;
     const int32_t media = GetStretchMediaLength(ple);
     return media == INT_MAX ? INT_MAX : ScaleByStretchFactor(media, TotalFactor(ple, pi));
 }
@@ -37,7 +40,8 @@ void ClampObjectEndDelta(const PlayListEntry* ple, int32_t* delta) {
     if (ple == nullptr || delta == nullptr) return;
     const int64_t minDelta = static_cast<int64_t>(ple->ple_StartZeit) + 1 - ple->ple_EndZeit;
     int64_t maxDelta = static_cast<int64_t>(INT_MAX - 1) - ple->ple_EndZeit;
-    const bool mediaBound = (ple->ple_Flags & (PLE_LOOP_ON | PLE_FOLLOWS_STRETCH)) == 0 && ple->ple_SampleInfo != nullptr;
+    const bool mediaBound = (ple->ple_Flags & (PLE_LOOP_ON | PLE_FOLLOWS_STRETCH)) == 0 &&
+                            ple->ple_SampleInfo != nullptr && !IsFreeLengthObject(ple);
     if (mediaBound) {
         if (SFXIsActive(ple, kFxIdReverse)) {
             maxDelta = std::min<int64_t>(maxDelta, ple->ple_StartSample);

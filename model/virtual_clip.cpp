@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/node_list.h"
-#include "core/round_to_int.h"
 #include "model/add_file_log.h"
 #include "model/arranger_services.h"
 #include "model/load_file_as_object.h"
 #include "model/load_file_as_object_deps.h"
 #include "model/media_loader.h"
+#include "model/object_moves.h"
 #include "model/object_queries.h"
 #include "model/play_list_entry.h"
 #include "model/program_settings.h"
@@ -22,6 +22,7 @@
 #include "model/sample_base.h"
 #include "model/sample_info.h"
 #include "model/soundtrack_attach.h"
+#include "model/track_object_copy.h"
 #include "model/virtual_clip_deps.h"
 #include "platform/base/guid.h"
 
@@ -140,27 +141,52 @@ PlayListEntry* CVirtClip::LoadFile(const char* path, int32_t position, int32_t t
 
 namespace {
 
-// The object ends where the material sample `end` is.
-void CutObjectEnd(PlayListEntry* ple, int32_t end) {
-    const int32_t delta = end - ple->ple_EndSample;
-    ple->ple_EndSample += delta;
-    ple->ple_OrigEndSample += delta;
-    ple->ple_EndZeit += delta;
-    ple->ple_TempEndZeit += delta;
+// Tracks with this flag are locked: range copies leave them out.
+constexpr uint32_t kTrackLocked = 0x40;
+// Moves of objects in the clip take their group along.
+constexpr uint32_t kClipMoveFlags = kMoveObjectMode;
+
+// Cuts the object to the material [start, end) of its media positions; a
+// start of -1 or outside the material keeps the material start, an end of -1
+// or outside it the material end. The cuts go through the move engine, so
+// the objects grouped with it (a video's soundtrack) are cut with it and a
+// stretched object's media follows at its own rate.
+void CutToMaterial(ProjektInfo* clip, PlayListEntry* ple, int32_t start, int32_t end) {
+    const int32_t last = end > 0 && end < ple->ple_EndSample ? end : ple->ple_EndSample;
+    const int32_t first = start > ple->ple_StartSample && start < last ? start : ple->ple_StartSample;
+    // Dragging the media keeps the length: the end leaves the length of
+    // [first, last) first, so that the media never runs past the material.
+    const int64_t endDelta = (static_cast<int64_t>(last) - first) - (static_cast<int64_t>(ple->ple_EndSample) -
+                                                                      ple->ple_StartSample);
+    if (endDelta != 0) ShiftObjectWithNextLink(clip, static_cast<int32_t>(endDelta), ple, kClipMoveFlags);
+    if (first != ple->ple_StartSample)
+        MoveMediaStartEx(clip, ple->ple_StartSample - first, ple, nullptr, kClipMoveFlags);
 }
 
-// The object begins with the material sample `start`, its start staying in place.
-void CutObjectMediaStart(PlayListEntry* ple, int32_t start) {
-    const int32_t delta = start - ple->ple_StartSample;
-    ple->ple_StartSample += delta;
-    ple->ple_OrigStartSample += delta;
-    ple->ple_EndZeit -= delta;
-    ple->ple_TempEndZeit -= delta;
-}
-
-void CutToMaterial(PlayListEntry* ple, int32_t start, int32_t end) {
-    if (end > 0 && end < ple->ple_EndSample && end > ple->ple_StartSample) CutObjectEnd(ple, end);
-    if (start > ple->ple_StartSample && start < ple->ple_EndSample) CutObjectMediaStart(ple, start);
+// Copies the objects of the source's unlocked tracks that overlap [from, to)
+// into the clip's tracks of the same rank, clipped to the range, placed at
+// the offset and deselected. True when something was copied.
+bool CopyRangeIntoClip(ProjektInfo* source, ProjektInfo* clip, int32_t from, int32_t to, int32_t offset) {
+    bool any = false;
+    auto* target = ListFirstAs<SampleInfo>(&clip->pi_SampleInfoList);
+    for (auto* track = ListFirstAs<SampleInfo>(&source->pi_SampleInfoList); track != nullptr && target != nullptr;
+         track = ListNextAs(track), target = ListNextAs(target)) {
+        if ((track->si_TrackFlags & kTrackLocked) != 0) continue;
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+            if (o->ple_EndZeit <= from || o->ple_StartZeit >= to) continue;
+            auto* after = reinterpret_cast<PlayListEntry*>(ListLast(&target->si_PlayListEntryList));
+            PlayListEntry* copy = CopyObjectClipped(track, target, o, after, from, to, PLE_COPY_NEW_OBJECT);
+            if (copy == nullptr) continue;
+            // The clipped copy starts at 0 or later; it moves whole behind
+            // the clip's content, its material untouched.
+            copy->ple_StartZeit += offset;
+            copy->ple_EndZeit += offset;
+            copy->ple_TempEndZeit += offset;
+            copy->ple_Flags &= ~PLE_SELECTED;
+            any = true;
+        }
+    }
+    return any;
 }
 
 }  // namespace
@@ -170,7 +196,7 @@ HRESULT CVirtClip::AddFile(const FileToAdd& file, int32_t position, int32_t trac
     if (file.start != -1 && file.end != -1 && file.end <= file.start) return E_INVALIDARG;
     PlayListEntry* ple = LoadFile(file.path.c_str(), position, track, loadFlags, file.loadFlags);
     if (ple == nullptr) return E_FAIL;
-    CutToMaterial(ple, file.start, file.end);
+    CutToMaterial(GetClipProject(), ple, file.start, file.end);
     return S_OK;
 }
 
@@ -224,16 +250,11 @@ HRESULT CVirtClip::AddFilesToClip(const SourceRange& range) {
             }
         }
     }
-    CutToMaterial(first, range.start, range.end);
+    // Grouped with the picture, the sound is cut with it and keeps starting
+    // with the same moment of the source; then it is trimmed to the picture
+    // as its soundtrack.
+    CutToMaterial(clip, first, range.start, range.end);
     if (second != nullptr) {
-        // The sound starts with the same moment of the source as the picture
-        // (at its own rate), and is then trimmed to the picture as its soundtrack.
-        const ProjektInfo* picture = first->ple_Projekt;
-        const double ratio =
-            picture != nullptr && picture->pi_Periods > 0
-                ? static_cast<double>(range.second->pi_Periods) / picture->pi_Periods
-                : 1.0;
-        if (range.start > 0) CutToMaterial(second, RoundToInt(range.start * ratio, 0.5), -1);
         PlayListEntry* videos[1] = {first};
         AttachSoundtrackToVideoObjects(clip, videos, 1, second, nullptr, true);
     }
@@ -255,40 +276,9 @@ HRESULT CVirtClip::AddProjects(std::span<ProjektInfo* const> projects) {
             to = GetEndOfLastObject(source, 0);
         }
         // The range's material goes behind what the clip holds already.
-        const int64_t shift =
-            static_cast<int64_t>(CountEnabledObjects(clip) > 0 ? GetEndOfLastObject(clip, 0) : 0) -
-            from;
-        bool any = false;
-        auto* target = ListFirstAs<SampleInfo>(&clip->pi_SampleInfoList);
-        for (auto* track = ListFirstAs<SampleInfo>(&source->pi_SampleInfoList);
-             track != nullptr && target != nullptr;
-             track = ListNextAs(track), target = ListNextAs(target)) {
-            for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr;
-                 o = ListNextAs(o)) {
-                if (o->ple_EndZeit <= from || o->ple_StartZeit >= to) continue;
-                if (static_cast<int64_t>(o->ple_EndZeit) + shift > INT_MAX ||
-                    o->ple_StartZeit + shift < 0)
-                    continue;
-                PlayListEntry* copy = DuplicatePlayListEntry(o);
-                if (copy == nullptr) continue;
-                // Only the part inside the range is copied.
-                if (copy->ple_StartZeit < from) {
-                    const int32_t cut = from - copy->ple_StartZeit;
-                    copy->ple_StartSample += cut;
-                    copy->ple_OrigStartSample += cut;
-                    copy->ple_StartZeit = from;
-                }
-                if (copy->ple_EndZeit > to)
-                    CutObjectEnd(copy, copy->ple_EndSample - (copy->ple_EndZeit - to));
-                copy->ple_StartZeit = static_cast<int32_t>(copy->ple_StartZeit + shift);
-                copy->ple_EndZeit = static_cast<int32_t>(copy->ple_EndZeit + shift);
-                copy->ple_TempEndZeit = static_cast<int32_t>(copy->ple_TempEndZeit + shift);
-                copy->ple_Flags &= ~PLE_SELECTED;
-                InsertObjectSorted(copy, target, true);
-                any = true;
-            }
-        }
-        if (any) ++pasted;
+        const int32_t offset = CountEnabledObjects(clip) > 0 ? GetEndOfLastObject(clip, 0) : 0;
+        if (to <= from || static_cast<int64_t>(offset) + (static_cast<int64_t>(to) - from) > INT_MAX) continue;
+        if (CopyRangeIntoClip(source, clip, from, to, offset)) ++pasted;
     }
     return pasted > 0 ? S_OK : E_FAIL;
 }

@@ -48,7 +48,8 @@ public:
     // Loads a file into the clip; a made object holds one reference.
     PlayListEntry* LoadFile(const char* path, int32_t position, int32_t track, uint32_t loadFlags,
                             uint32_t fileLoadFlags);
-    // LoadFile for a FileToAdd, with its start and end cut into the object.
+    // LoadFile for a FileToAdd, the object (with its group) cut to the
+    // material from its start to its end.
     HRESULT AddFile(const FileToAdd& file, int32_t position, int32_t track, uint32_t loadFlags);
     // Every path at the automatic place of track 0; one reference for the
     // caller. E_FAIL when none loaded, 1 when some failed, 0.
@@ -56,8 +57,10 @@ public:
     // The source range as an object on track 0 (and its second project on
     // track 1, grouped with it); one reference for the caller.
     HRESULT AddFilesToClip(const SourceRange& range);
-    // Copies of the ranges of loaded virtual projects, one after another;
-    // one reference for the caller. 0 when at least one was copied.
+    // Copies of the ranges of loaded virtual projects (a project without a
+    // range: all of it), one after another, objects cut at the range's edges,
+    // locked tracks left out; one reference for the caller. 0 when at least
+    // one was copied.
     HRESULT AddProjects(std::span<ProjektInfo* const> projects);
 
     // Placements into a target project.
@@ -67,7 +70,8 @@ public:
     HRESULT InsertTracks(ProjektInfo* target, int32_t position, int32_t track, bool withNeighbours);
     HRESULT Overwrite(ProjektInfo* target, int32_t position, int32_t track);
     // Moves (not copies) the clip's objects into the target's tracks from
-    // the index on, the first object of the first clip track landing at the position.
+    // the index on, the first object of the first clip track landing at the
+    // position; the clip moves as one block and no object lands before 0.
     void MoveIntoTracks(ProjektInfo* target, int32_t position, int32_t track);
     // Appends a copy of [from, to) of the object's material to the clip's first track.
     HRESULT AppendObjectPart(PlayListEntry* source, int32_t from, int32_t to);

@@ -10,12 +10,15 @@
 #include "model/add_file_log.h"
 #include "model/arranger_services.h"
 #include "model/object_kinds.h"
+#include "model/object_moves.h"
 #include "model/insert_position.h"
 #include "model/object_queries.h"
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"
 #include "model/projekt_info.h"
+#include "model/ripple.h"
 #include "model/sample_info.h"
+#include "model/track_object_copy.h"
 #include "model/virtual_clip.h"
 #include "model/virtual_clip_deps.h"
 
@@ -24,7 +27,24 @@ namespace {
 constexpr uint32_t kTrackTakesNoMove = 0x40;
 constexpr int kProjectEventPasted = 22;
 
+// A part appended to the clip moves alone, without the source's group.
+constexpr uint32_t kPartMoveFlags = kMoveObjectMode | kMoveNoGroupSelect;
+
 bool TrackIndexInside(ProjektInfo* pi, int32_t track) { return track >= 0 && track < pi->pi_SampleInfoCount; }
+
+int64_t LengthOf(const PlayListEntry* ple) { return static_cast<int64_t>(ple->ple_EndZeit) - ple->ple_StartZeit; }
+
+// The clip moves as one block: the shift is limited so that no object of it
+// lands before the start or ends past INT_MAX.
+int32_t BlockShift(ProjektInfo* clip, int64_t shift) {
+    for (auto* t = ListFirstAs<SampleInfo>(&clip->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+            shift = std::min<int64_t>(shift, o->ple_StartZeit);
+            shift = std::max<int64_t>(shift, static_cast<int64_t>(std::max(o->ple_EndZeit, o->ple_TempEndZeit)) - INT_MAX);
+        }
+    }
+    return static_cast<int32_t>(shift);
+}
 
 // The target range of the clip's used tracks from the track index, fitted
 // into the target; 1 for an empty clip, E_FAIL without a clip project.
@@ -130,18 +150,13 @@ void CVirtClip::MoveIntoTracks(ProjektInfo* target, int32_t position, int32_t tr
     if (IsVirtualProjekt(m_clip)) RenewGroupNumbers(m_clip);
     auto* clipTrack = ListFirstAs<SampleInfo>(&m_clip->pi_SampleInfoList);
     auto* firstObject = clipTrack != nullptr ? ListFirstAs<PlayListEntry>(&clipTrack->si_PlayListEntryList) : nullptr;
-    const int64_t shift = static_cast<int64_t>(firstObject != nullptr ? firstObject->ple_StartZeit : 0) - position;
+    const int32_t shift =
+        BlockShift(m_clip, static_cast<int64_t>(firstObject != nullptr ? firstObject->ple_StartZeit : 0) - position);
     const bool virtualTarget = IsVirtualProjekt(target);
     for (SampleInfo* to = GetTrack(target, track); to != nullptr && clipTrack != nullptr;
          to = ListNextAs(to), clipTrack = ListNextAs(clipTrack)) {
         if (!virtualTarget || (to->si_TrackFlags & kTrackTakesNoMove) != 0) continue;
-        while (auto* o = ListFirstAs<PlayListEntry>(&clipTrack->si_PlayListEntryList)) {
-            ListRemove(&o->ple_Node, &clipTrack->si_PlayListEntryCount, kListLockGlobal);
-            o->ple_StartZeit = static_cast<int32_t>(std::clamp<int64_t>(o->ple_StartZeit - shift, 0, INT_MAX));
-            o->ple_EndZeit = static_cast<int32_t>(std::clamp<int64_t>(o->ple_EndZeit - shift, 0, INT_MAX));
-            o->ple_TempEndZeit = static_cast<int32_t>(std::clamp<int64_t>(o->ple_TempEndZeit - shift, 0, INT_MAX));
-            InsertObjectSorted(o, to, true);
-        }
+        MoveTrackObjects(clipTrack, to, shift);
     }
     target->pi_Size = keptSize;
     BroadcastProjectEvent(target, nullptr, kProjectEventPasted, 0);
@@ -156,24 +171,24 @@ HRESULT CVirtClip::AppendObjectPart(PlayListEntry* source, int32_t from, int32_t
     if (first == nullptr) return E_FAIL;
     auto* last = reinterpret_cast<PlayListEntry*>(ListLast(&first->si_PlayListEntryList));
     const int32_t startAt = last != nullptr ? last->ple_EndZeit : 0;
-    PlayListEntry* copy = DuplicatePlayListEntry(source);
+    PlayListEntry* copy = CopyObjectIntoTrack(first, source, last, startAt - source->ple_StartZeit);
     if (copy == nullptr) return E_FAIL;
-    const int32_t frame = std::max(GetFrameLengthSamples(clip), 1);
+    const int64_t frame = std::max(GetFrameLengthSamples(clip), 1);
     const bool freeLength = IsFreeLengthObject(copy);
-    const int32_t length = copy->ple_EndZeit - copy->ple_StartZeit;
-    copy->ple_StartZeit = startAt;
-    copy->ple_EndZeit = copy->ple_TempEndZeit = startAt + length;
-    ListAddTail(&first->si_PlayListEntryList, &copy->ple_Node, &first->si_PlayListEntryCount, kListLockGlobal);
+    const int64_t wanted = std::min<int64_t>((static_cast<int64_t>(to) - from + frame - 1) / frame * frame,
+                                             static_cast<int64_t>(INT_MAX) - startAt);
     if (!freeLength) {
         // The copy begins with the material found at `from` (a frame boundary).
-        const int32_t snapped = from / frame * frame;
-        const int32_t offset = snapped - source->ple_StartZeit;
-        copy->ple_StartSample += offset;
-        copy->ple_OrigStartSample += offset;
-        copy->ple_EndSample += offset;
-        copy->ple_OrigEndSample += offset;
+        const int64_t offset = from / frame * frame - static_cast<int64_t>(source->ple_StartZeit);
+        // Dragging the media keeps the length: the copy first keeps no more
+        // than the material behind that point.
+        if (offset > 0) {
+            const int64_t keep = std::max<int64_t>(std::min(wanted, LengthOf(copy) - offset), 1);
+            ShiftObjectWithNextLink(clip, static_cast<int32_t>(keep - LengthOf(copy)), copy, kPartMoveFlags);
+        }
+        MoveMediaStart(clip, static_cast<int32_t>(-offset), copy, kPartMoveFlags);
     }
-    const int64_t wanted = (static_cast<int64_t>(to - from) + frame - 1) / frame * frame;
+    const int64_t length = LengthOf(copy);
     if (wanted > length && !freeLength && (copy->ple_Flags & PLE_LOOP_ON) == 0) {
         copy->ple_LoopStart = copy->ple_StartSample;
         copy->ple_LoopEnd = copy->ple_EndSample;
@@ -181,10 +196,6 @@ HRESULT CVirtClip::AppendObjectPart(PlayListEntry* source, int32_t from, int32_t
         copy->ple_OrigLoopEnd = copy->ple_OrigEndSample;
         copy->ple_Flags |= PLE_LOOP_ON;
     }
-    const int32_t delta = static_cast<int32_t>(std::min<int64_t>(wanted, INT_MAX - startAt)) - length;
-    copy->ple_EndZeit += delta;
-    copy->ple_TempEndZeit += delta;
-    copy->ple_EndSample += delta;
-    copy->ple_OrigEndSample += delta;
+    ShiftObjectWithNextLink(clip, static_cast<int32_t>(wanted - length), copy, kPartMoveFlags);
     return S_OK;
 }

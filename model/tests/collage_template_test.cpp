@@ -141,6 +141,19 @@ protected:
         ple->ple_PlaceHolder = NewPlaceHolderInfo(nextId_++, name, 1);
         return ple;
     }
+    // A video object of the movie whose media holds all of its material (the
+    // shared video media is shorter than a collage slot).
+    PlayListEntry* AddLongVideo(int32_t track, int32_t start, int32_t end) {
+        const std::string folder = TempFolder();
+        ProjektParams w = WaveParams("long video", folder.c_str(), SI_FLAG_VIDEO, 1, end - start);
+        ProjektInfo* media = CreateProjekt(&w, CPO_NO_OVERVIEWS);
+        PlayListEntry* ple = Add(track, start, end, SI_FLAG_VIDEO);
+        if (media == nullptr || ple == nullptr) return nullptr;
+        UnLockSample(ple->ple_SampleInfo);
+        ple->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&media->pi_SampleInfoList));
+        ple->ple_Projekt = media;
+        return ple;
+    }
     static std::vector<std::string> Names(const CollageSlot& slot) {
         std::vector<std::string> names;
         for (const PlayListEntry* p : slot.cs_Placeholders) names.emplace_back(p->ple_Name);
@@ -352,7 +365,8 @@ TEST_F(CollageTest, TheModelsTemplateFillingFillsTheSlots) {
         ASSERT_EQ(AddTemplatePlaceholder(templ_, ph), S_OK);
     }
     PlayListEntry* anchor = Select(Add(0, 0, 100 * frame_, SI_FLAG_PICTURE));
-    PlayListEntry* second = Add(0, 100 * frame_, 400 * frame_, SI_FLAG_VIDEO);
+    PlayListEntry* second = AddLongVideo(0, 100 * frame_, 400 * frame_);
+    ASSERT_NE(second, nullptr);
     const ProjektInfo* pictureMedia = anchor->ple_Projekt;
     const ProjektInfo* videoMedia = second->ple_Projekt;
 

@@ -155,7 +155,8 @@ TEST_F(TargetTrackTest, GroupToleratesFiveSamplesAtEitherEndAndPullsAnEndOutOfTh
     PlayListEntry* kick = AddFile(1, 1000, 4003, "/music/Drums/kick1.wav");
     PlayListEntry* late = AddFile(1, 7996, 9000, "/music/Drums/kick2.wav");
     EXPECT_EQ(FindTrackByGroup(movie_, "Drums", 4000, 8000, nullptr), Track(1));
-    EXPECT_EQ(Spans(1), (SpanList{{997, 4000}, {7996, 9000}}));
+    // The object reaching into the span is trimmed to end where it starts.
+    EXPECT_EQ(Spans(1), (SpanList{{1000, 4000}, {7996, 9000}}));
     EXPECT_EQ(GetMoveOptionWord(kMoveWithNextLink), 1);
     (void)kick;
     // Six samples into the span is too much at either end.
@@ -240,37 +241,40 @@ TEST(TrackByKind, MediaKindsAndKindCodes) {
 }
 
 // ---------------------------------------------------------------------------
-// The shift with the following linked part.
+// The shift with the following linked part: the end edge moves, the part along.
 
-TEST_F(TargetTrackTest, ShiftMovesTheLinkedPartAlongAndKeepsTheTrackSorted) {
+TEST_F(TargetTrackTest, ShiftTrimsTheEndMovesTheLinkedPartAlongAndKeepsTheTrackSorted) {
     PlayListEntry* a = Add(0, 1000, 3000);
     PlayListEntry* part = Add(0, 3000, 3500);
     part->ple_Flags2 |= PLE2_LINKED_PART;
-    PlayListEntry* other = Add(0, 5000, 6000);
+    Add(0, 5000, 6000);
     EXPECT_EQ(ShiftObjectWithNextLinkEx(movie_, 1000, a, nullptr, 5), 1000);
-    EXPECT_EQ(Spans(0), (SpanList{{2000, 4000}, {4000, 4500}, {5000, 6000}}));
+    EXPECT_EQ(Spans(0), (SpanList{{1000, 4000}, {4000, 4500}, {5000, 6000}}));
+    EXPECT_EQ(a->ple_EndSample - a->ple_StartSample, 3000);
     EXPECT_NE(a->ple_Flags & PLE_NEEDS_REDRAW, 0u);
-    // Never before position 0: the whole shift stops there.
-    EXPECT_EQ(ShiftObjectWithNextLinkEx(movie_, -10000, a, nullptr, 5), -2000);
-    EXPECT_EQ(Spans(0), (SpanList{{0, 2000}, {2000, 2500}, {5000, 6000}}));
-    // Without a linked part behind it only the object moves; the track stays sorted by start.
-    EXPECT_EQ(ShiftObjectWithNextLinkEx(movie_, -4900, other, nullptr, 5), -4900);
-    EXPECT_EQ(Spans(0), (SpanList{{0, 2000}, {100, 1100}, {2000, 2500}}));
+    // The object keeps one sample: the shortening stops there.
+    EXPECT_EQ(ShiftObjectWithNextLinkEx(movie_, -10000, a, nullptr, 5), -2999);
+    EXPECT_EQ(Spans(0), (SpanList{{1000, 1001}, {1001, 1501}, {5000, 6000}}));
+    // The part moved past the next object goes behind it.
+    EXPECT_EQ(ShiftObjectWithNextLinkEx(movie_, 5000, a, nullptr, 5), 5000);
+    EXPECT_EQ(Spans(0), (SpanList{{1000, 6001}, {5000, 6000}, {6001, 6501}}));
     EXPECT_EQ(Track(0)->si_PlayListEntryCount, 3);
     // Objects that are not on the project's tracks, and null.
     ProjektParams p = VirtualParams("Other");
     ProjektInfo* elsewhere = CreateProjekt(&p, 0);
     EXPECT_EQ(ShiftObjectWithNextLinkEx(elsewhere, 100, a, nullptr, 5), 0);
     EXPECT_EQ(ShiftObjectWithNextLinkEx(movie_, 100, nullptr, nullptr, 5), 0);
-    EXPECT_EQ(Spans(0), (SpanList{{0, 2000}, {100, 1100}, {2000, 2500}}));
+    EXPECT_EQ(Spans(0), (SpanList{{1000, 6001}, {5000, 6000}, {6001, 6501}}));
 }
 
 TEST_F(TargetTrackTest, ShiftWithLengthUpdateGrowsTheProject) {
     PlayListEntry* a = Add(0, 1000, 3000);
     movie_->pi_Size = 3000;
     ResetMoveState();
-    ShiftObjectWithNextLinkEx(movie_, 500000, a, nullptr, kMoveUpdateLength);
-    EXPECT_GE(movie_->pi_Size, 503000);
+    // The end grows until the media (100000 samples) runs out.
+    EXPECT_EQ(ShiftObjectWithNextLinkEx(movie_, 500000, a, nullptr, kMoveUpdateLength), 98000);
+    EXPECT_EQ(a->ple_EndZeit, 101000);
+    EXPECT_GE(movie_->pi_Size, 101000);
     EXPECT_EQ(GetMoveOptionWord(kMoveWithNextLink), 1);
     ResetMoveState();
     EXPECT_EQ(GetMoveOptionWord(kMoveWithNextLink), 0);

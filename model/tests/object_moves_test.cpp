@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
-
+#include "model/object_effects.h"
 #include "model/object_moves.h"
+#include "model/object_stretch.h"
 #include "model/tests/ripple_test_support.h"
 
 namespace {
@@ -50,14 +51,20 @@ TEST_F(ObjectMovesTest, LinkedPartsMoveByTheirOptionWord) {
     head->ple_Flags2 |= PLE2_LINKED_PART;
     PlayListEntry* tail = Add(0, 3000, 3500);
     tail->ple_Flags2 |= PLE2_LINKED_PART;
+    // The following part: the end edge moves and the part with it.
     EXPECT_EQ(ShiftObjectWithNextLink(movie_, 100, a, 20), 100);
     EXPECT_EQ(GetMoveOptionWord(kMoveWithNextLink), 1);
     EXPECT_EQ(head->ple_StartZeit, 1000);
+    EXPECT_EQ(a->ple_StartZeit, 2000);
+    EXPECT_EQ(a->ple_EndZeit, 3100);
     EXPECT_EQ(tail->ple_StartZeit, 3100);
+    EXPECT_EQ(tail->ple_EndZeit, 3600);
+    // The preceding part: the object moves whole and the part with it.
     EXPECT_EQ(ShiftObjectWithPrevLink(movie_, 100, a, 20), 100);
     EXPECT_EQ(GetMoveOptionWord(kMoveWithNextLink), 0);
     EXPECT_EQ(head->ple_StartZeit, 1100);
-    EXPECT_EQ(a->ple_StartZeit, 2200);
+    EXPECT_EQ(a->ple_StartZeit, 2100);
+    EXPECT_EQ(a->ple_EndZeit, 3200);
     EXPECT_EQ(tail->ple_StartZeit, 3100);
 }
 
@@ -75,6 +82,42 @@ TEST_F(ObjectMovesTest, MediaMovesAgainstThePosition) {
     EXPECT_EQ(MoveMediaStart(movie_, 1000, a, 16), 300);
     EXPECT_EQ(a->ple_StartSample, 0);
     EXPECT_EQ(a->ple_EndSample, 1000);
+}
+
+// A video with its sound grouped below, the sound playing at twice its
+// speed: trimming the video's end trims the sound with it, and dragging the
+// video's media drags the sound's, each at its own rate.
+TEST_F(ObjectMovesTest, EndTrimAndMediaDragTakeTheGroupAtItsOwnRate) {
+    PlayListEntry* video = Add(1, 1000, 5000, SI_FLAG_VIDEO, 7);
+    PlayListEntry* audio = Add(4, 1000, 5000, SI_FLAG_RAM, 7);
+    PlayListEntry* later = Add(4, 6000, 7000, SI_FLAG_RAM, 7);
+    SetPlayListEntryTSPSResParams(audio, 2.0, 0.0, TSPS_RES_FLAG_USER_DEFINED_EFFECT, movie_);
+    audio->ple_OrigStartSample = 0;
+    audio->ple_OrigEndSample = 8000;
+    ApplyObjectStretch(movie_, audio, 0);
+    ASSERT_EQ(audio->ple_EndSample, 4000);
+    ASSERT_EQ(audio->ple_EndZeit, 5000);
+
+    EXPECT_EQ(ShiftObjectWithNextLink(movie_, -1000, video, 16), -1000);
+    EXPECT_EQ(video->ple_EndZeit, 4000);
+    EXPECT_EQ(video->ple_EndSample, 3000);
+    EXPECT_EQ(audio->ple_EndZeit, 4000);
+    EXPECT_EQ(audio->ple_EndSample, 3000);
+    EXPECT_NEAR(audio->ple_OrigEndSample, 6000, 1);
+    // A member of the group that does not end there keeps its end.
+    EXPECT_EQ(later->ple_EndZeit, 7000);
+
+    EXPECT_EQ(MoveMediaStartEx(movie_, -500, video, nullptr, 16), -500);
+    for (PlayListEntry* o : {video, audio}) {
+        EXPECT_EQ(o->ple_StartZeit, 1000);
+        EXPECT_EQ(o->ple_EndZeit, 4000);
+        EXPECT_EQ(o->ple_StartSample, 500);
+        EXPECT_EQ(o->ple_EndSample, 3500);
+    }
+    EXPECT_NEAR(audio->ple_OrigStartSample, 1000, 1);
+    EXPECT_NEAR(audio->ple_OrigEndSample, 7000, 1);
+    EXPECT_TRUE(CheckObjectStretchConsistency(audio, 2.0, __FILE__, __LINE__, "test"));
+    EXPECT_TRUE(CheckObjectStretchConsistency(video, 1.0, __FILE__, __LINE__, "test"));
 }
 
 TEST_F(ObjectMovesTest, OverlapTests) {

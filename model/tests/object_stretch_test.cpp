@@ -484,6 +484,25 @@ TEST_F(StretchObjectTest, EndDeltaIsLimitedByLengthMediaAndDirection) {
     EXPECT_EQ(ple->ple_EndZeit, 5300);
 }
 
+// A picture has no length of its own: its end moves freely past its media.
+TEST_F(StretchObjectTest, PictureEndIsNotLimitedByItsMedia) {
+    const std::string folder = TempFolder();
+    ProjektParams w = WaveParams("picture", folder.c_str(), SI_FLAG_RAM | SI_FLAG_PICTURE, 1, 100);
+    ProjektInfo* picture = CreateProjekt(&w, CPO_NO_OVERVIEWS);
+    ASSERT_NE(picture, nullptr);
+    PlayListEntry* ple = AddObject(1000, 0, 100);
+    ASSERT_NE(ple, nullptr);
+    UnLockSample(ple->ple_SampleInfo);
+    ple->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&picture->pi_SampleInfoList));
+    ple->ple_Projekt = picture;
+    int32_t delta = 50000;
+    ClampObjectEndDelta(ple, &delta);
+    EXPECT_EQ(delta, 50000);
+    ShiftObjectEnd(ple, delta, movie_);
+    EXPECT_EQ(ple->ple_EndZeit, 51100);
+    EXPECT_EQ(ple->ple_EndSample, 50100);
+}
+
 TEST_F(StretchObjectTest, TempoOfAudioObjectsFollowsTheSourceProject) {
     PlayListEntry* ple = AddObject(0, 0, 4000);
     ASSERT_NE(ple, nullptr);

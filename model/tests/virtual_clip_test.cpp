@@ -9,14 +9,40 @@
 #include <vector>
 
 #include "model/add_file.h"
+#include "model/arranger_services.h"
 #include "model/insert_mode.h"
+#include "model/object_effects.h"
+#include "model/object_stretch.h"
 #include "model/tests/load_file_test_support.h"
+#include "model/video_soundtrack_services.h"
 #include "model/virtual_clip.h"
+#include "model/wave_file_open.h"
 
 namespace {
 
 using load_test::WavSpec;
 using SpanList = std::vector<std::pair<int32_t, int32_t>>;
+
+// Every video read has the sound of one WAV file as its soundtrack.
+class SoundtrackReader : public IVideoSoundtrackServices {
+public:
+    bool CanReadVideo() override { return true; }
+    ProjektInfo* LoadSoundtrackProject(const std::string&, uint32_t, double) override {
+        std::string path = file;
+        return OpenMediaFileAsWaveProject(path, 0, nullptr, false, 0, 0);
+    }
+    std::string file;
+};
+
+// The object plays its material at this speed: factor 2 plays it in half the time.
+void Stretch(PlayListEntry* ple, double factor, ProjektInfo* pi) {
+    SetPlayListEntryTSPSResParams(ple, factor, 0.0, TSPS_RES_FLAG_USER_DEFINED_EFFECT, pi);
+    ApplyObjectStretch(pi, ple, 0);
+}
+
+bool Consistent(const PlayListEntry* ple, double factor) {
+    return CheckObjectStretchConsistency(ple, factor, __FILE__, __LINE__, "virtual clip test");
+}
 
 class VirtualClipTest : public load_test::AddFileFixture {
 protected:
@@ -304,6 +330,143 @@ TEST_F(VirtualClipTest, AppendedObjectPartLoopsWhenItMustGrow) {
     EXPECT_NE(parts[1]->ple_Flags & PLE_LOOP_ON, 0u);
     EXPECT_GE(parts[1]->ple_EndZeit - parts[1]->ple_StartZeit, 25000);
     EXPECT_EQ(clip.AppendObjectPart(nullptr, 0, 1), E_INVALIDARG);
+}
+
+// A part of an object that plays its material at twice the speed: the copy
+// begins with the material found at `from` in the material's own time too.
+TEST_F(VirtualClipTest, AppendedPartOfAStretchedObjectStartsWithItsMaterial) {
+    PlayListEntry* source = Place(movie_, "Fast.wav", 1, 0, 40000);
+    ASSERT_NE(source, nullptr);
+    Stretch(source, 2.0, movie_);
+    ASSERT_EQ(source->ple_EndZeit, 20000);
+    ASSERT_TRUE(Consistent(source, 2.0));
+    CVirtClip clip;
+    const int32_t frame = GetFrameLengthSamples(clip.GetClipProject());
+    ASSERT_EQ(clip.AppendObjectPart(source, 4 * frame, 8 * frame), S_OK);
+    ASSERT_EQ(clip.AppendObjectPart(source, 0, 30000), S_OK);
+    const std::vector<PlayListEntry*> parts = Objects(clip.ClipProjectIfMade(), 0);
+    ASSERT_EQ(parts.size(), 2u);
+    PlayListEntry* part = parts[0];
+    EXPECT_EQ(part->ple_StartSample, 4 * frame);
+    EXPECT_EQ(part->ple_EndZeit - part->ple_StartZeit, 4 * frame);
+    EXPECT_EQ(part->ple_EndSample, 8 * frame);
+    EXPECT_NEAR(part->ple_OrigStartSample, 8 * frame, 1);
+    EXPECT_NEAR(part->ple_OrigEndSample, 16 * frame, 1);
+    EXPECT_TRUE(Consistent(part, 2.0));
+    // Longer than the object: it loops over the whole of it.
+    PlayListEntry* looped = parts[1];
+    EXPECT_NE(looped->ple_Flags & PLE_LOOP_ON, 0u);
+    EXPECT_EQ(looped->ple_LoopStart, 0);
+    EXPECT_EQ(looped->ple_LoopEnd, 20000);
+    EXPECT_EQ(looped->ple_OrigLoopEnd, 40000);
+    EXPECT_GE(looped->ple_EndZeit - looped->ple_StartZeit, 30000);
+    EXPECT_TRUE(Consistent(looped, 2.0));
+    // The source is untouched.
+    EXPECT_EQ(source->ple_StartSample, 0);
+    EXPECT_EQ(source->ple_EndZeit, 20000);
+}
+
+// A clip whose second track begins before its first: moved in as one block,
+// nothing lands before the arrangement's start and nothing changes length.
+TEST_F(VirtualClipTest, MoveIntoTracksKeepsTheBlockWhole) {
+    const std::string wav = Wav("Block.wav", WavSpec{.frames = 3000});
+    CVirtClip clip;
+    ASSERT_NE(clip.LoadFile(wav.c_str(), 2000, 0, 0, 0), nullptr);
+    ASSERT_NE(clip.LoadFile(wav.c_str(), 0, 1, 0, 0), nullptr);
+    ASSERT_EQ(Spans(clip.ClipProjectIfMade(), 0), (SpanList{{2000, 5000}}));
+    ASSERT_EQ(Spans(clip.ClipProjectIfMade(), 1), (SpanList{{0, 3000}}));
+
+    clip.MoveIntoTracks(movie_, 1000, 2);
+
+    EXPECT_EQ(Spans(movie_, 2), (SpanList{{2000, 5000}}));
+    EXPECT_EQ(Spans(movie_, 3), (SpanList{{0, 3000}}));
+    for (int32_t track : {2, 3}) EXPECT_EQ(Objects(movie_, track).at(0)->ple_EndSample, 3000);
+    clip.Release();
+    clip.Release();
+}
+
+// Projects copied into the clip: only their range, one behind the other; an
+// object cut at the range's edges loses that much of its material, in its
+// own time at its own speed.
+TEST_F(VirtualClipTest, ProjectRangesAreCopiedWithTheirMaterialCut) {
+    ProjektInfo* first = MakeMovie("First.VIP", 2);
+    ProjektInfo* second = MakeMovie("Second.VIP", 2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    PlayListEntry* fast = Place(first, "Fast.wav", 0, 0, 40000);
+    PlayListEntry* sound = Place(first, "Sound.wav", 1, 0, 20000);
+    ASSERT_NE(fast, nullptr);
+    ASSERT_NE(sound, nullptr);
+    Stretch(fast, 2.0, first);
+    ASSERT_EQ(fast->ple_EndZeit, 20000);
+    SetRangeCursors(first, 4000, 12000);
+    ASSERT_NE(Place(second, "Other.wav", 1, 0, 5000), nullptr);
+    // Without a range: the whole project.
+    second->pi_RangeInfo.ri_Left = second->pi_RangeInfo.ri_Right = 0;
+
+    CVirtClip clip;
+    ProjektInfo* projects[] = {first, second};
+    ASSERT_EQ(clip.AddProjects(projects), S_OK);
+    ProjektInfo* pi = clip.ClipProjectIfMade();
+    ASSERT_NE(pi, nullptr);
+    EXPECT_EQ(Spans(pi, 0), (SpanList{{0, 8000}}));
+    EXPECT_EQ(Spans(pi, 1), (SpanList{{0, 8000}, {8000, 13000}}));
+    PlayListEntry* cut = Objects(pi, 0).at(0);
+    EXPECT_EQ(cut->ple_StartSample, 4000);
+    EXPECT_EQ(cut->ple_EndSample, 12000);
+    EXPECT_NEAR(cut->ple_OrigStartSample, 8000, 1);
+    EXPECT_NEAR(cut->ple_OrigEndSample, 24000, 1);
+    EXPECT_TRUE(Consistent(cut, 2.0));
+    EXPECT_EQ(Objects(pi, 1).at(0)->ple_StartSample, 4000);
+    EXPECT_EQ(cut->ple_Flags & PLE_SELECTED, 0u);
+    // The sources keep their objects as they were.
+    EXPECT_EQ(fast->ple_StartSample, 0);
+    EXPECT_EQ(fast->ple_EndZeit, 20000);
+    clip.Close();
+
+    EXPECT_EQ(clip.AddProjects(std::span<ProjektInfo* const>()), E_INVALIDARG);
+    ProjektInfo* none[] = {nullptr};
+    EXPECT_EQ(clip.AddProjects(none), E_FAIL);
+}
+
+// A video with its soundtrack grouped below, loaded with a range of its
+// material: the soundtrack is cut with the picture and keeps in step.
+TEST_F(VirtualClipTest, FileToAddCutsAVideoWithItsSoundtrack) {
+    SoundtrackReader reader;
+    reader.file = Wav("Film_sound.wav", WavSpec{.frames = 20000});
+    SetVideoSoundtrackServices(&reader);
+    waveImport_.loadOther = [this](const char* path) -> ProjektInfo* {
+        const std::string folder = TempFolder();
+        ProjektParams p = WaveParams("Film.avi", folder.c_str(), SI_FLAG_VIDEO, 1, 20000);
+        ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+        if (pi == nullptr) return nullptr;
+        pi->pi_Periods = movie_->pi_Periods;
+        std::snprintf(pi->pi_SourceFileName, sizeof pi->pi_SourceFileName, "%s", path);
+        return pi;
+    };
+    CVirtClip clip;
+    FileToAdd file;
+    file.path = AviFile("Film.avi");
+    file.start = 3000;
+    file.end = 11000;
+    const HRESULT added = clip.AddFile(file, 0, 0, 0);
+    SetVideoSoundtrackServices(nullptr);
+    ASSERT_EQ(added, S_OK);
+    ProjektInfo* pi = clip.ClipProjectIfMade();
+    ASSERT_EQ(Objects(pi, 0).size(), 1u);
+    ASSERT_EQ(Objects(pi, 1).size(), 1u);
+    PlayListEntry* video = Objects(pi, 0)[0];
+    PlayListEntry* sound = Objects(pi, 1)[0];
+    ASSERT_NE(video->ple_GroupNumber, 0);
+    ASSERT_EQ(sound->ple_GroupNumber, video->ple_GroupNumber);
+    for (PlayListEntry* o : {video, sound}) {
+        EXPECT_EQ(o->ple_StartSample, 3000);
+        EXPECT_EQ(o->ple_EndSample, 11000);
+        EXPECT_EQ(o->ple_EndZeit - o->ple_StartZeit, 8000);
+        EXPECT_TRUE(Consistent(o, 1.0));
+    }
+    EXPECT_EQ(sound->ple_StartZeit, video->ple_StartZeit);
+    clip.Release();
 }
 
 }  // namespace
