@@ -130,6 +130,7 @@ TEST_F(WaveSplitTest, SixChannelFileGivesFrontCentreAndRearPairs) {
     const Split s = RunSplit(Source("scene.wav"));
     ASSERT_NE(s.first, nullptr);
     ASSERT_EQ(s.count, 3);
+    EXPECT_TRUE(requesters_.Shown().empty()) << "the real volume has room for the pairs";
     const std::vector<ProjektInfo*> projects = WaveProjects();
     ASSERT_EQ(projects.size(), 3u);
     EXPECT_EQ(projects[0], s.first);
@@ -294,6 +295,36 @@ TEST_F(WaveSplitTest, ExistingTargetsAreEachAskedAboutBeforeAnythingIsWritten) {
     ASSERT_EQ(s.count, 3);
     ExpectPairFiles(spec, {"scene_01.WAV", "scene_02.WAV", "scene_03.WAV"});
     EXPECT_EQ(OpenFileCount.load(), openFiles_);
+}
+
+TEST_F(WaveSplitTest, AFullDiskStopsTheSplitBeforeAnyFileIsWritten) {
+    WavSpec spec;
+    spec.bits = 24;
+    spec.frames = 1000;
+    WriteFile(Source("scene.wav"), BuildWav(spec));
+    // Three stereo pairs of 1000 frames in the file's 24 bits: 18,000 bytes.
+    projekt_test::FakeFreeSpace disk(17999);
+    for (const bool scripted : {false, true}) {
+        requesters_.Reset();
+        if (scripted) requesters_.Script(RequesterAction::Press(2));
+        const Split s = RunSplit(Source("scene.wav"));
+        ExpectNothingLeft(s);
+        const std::vector<ShownRequester> shown = requesters_.Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].text.find("17.999 bytes, but this project requires\n18.000 bytes!"), std::string::npos)
+            << shown[0].text;
+        EXPECT_EQ(shown[0].buttons, (std::vector<std::string>{"Continue", "Cancel"}));
+    }
+    ASSERT_FALSE(disk.asked.empty());
+    EXPECT_EQ(disk.asked[0], target_ + "/");
+
+    // Room for all pairs: the split runs without a question.
+    requesters_.Reset();
+    disk.free = 18000;
+    const Split s = RunSplit(Source("scene.wav"));
+    ASSERT_EQ(s.count, 3);
+    EXPECT_TRUE(requesters_.Shown().empty());
+    ExpectPairFiles(spec, {"scene_01.WAV", "scene_02.WAV", "scene_03.WAV"});
 }
 
 TEST_F(WaveSplitTest, LoadedTargetStopsTheSplitBeforeAnyQuestionOrFile) {
