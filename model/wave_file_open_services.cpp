@@ -14,6 +14,7 @@
 #include "model/file_kinds.h"
 #include "model/project_lookup_services.h"
 #include "model/projekt_info.h"
+#include "model/projekt_save.h"
 #include "model/sample_info_host.h"
 #include "model/wave_file_open.h"
 #include "platform/fs/file_info.h"
@@ -45,6 +46,8 @@ int IWaveImportServices::BuildSubSampleDataForProjekt(ProjektInfo* pi, int64_t f
         result = SampleInfoHost().BuildSubSampleData(si, first * si->si_Channels, count * si->si_Channels, progress);
     return result;
 }
+
+bool IWaveImportServices::SaveWaveProjektIfChanged(ProjektInfo* pi) { return ::SaveWaveProjektIfChanged(pi); }
 
 ProjektInfo* IWaveImportServices::OpenProjectFile(const std::string& path, int32_t /*mode*/, int32_t type,
                                                   uint32_t /*openFlags*/, uint32_t /*projectFlags*/) {

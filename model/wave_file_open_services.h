@@ -29,8 +29,8 @@ public:
     virtual int BuildSubSampleDataForProjekt(ProjektInfo* pi, int64_t first, int64_t count,
                                              bool progress);
     // Saves a wave project when it has unsaved changes; true on success.
-    // The default saves nothing: the data files are complete once written.
-    virtual bool SaveWaveProjektIfChanged(ProjektInfo* /*pi*/) { return true; }
+    // The default is the model's SaveWaveProjektIfChanged (projekt_save.h).
+    virtual bool SaveWaveProjektIfChanged(ProjektInfo* pi);
 
     // Opens a media file as a wave project (type 32) with the open flags
     // 0x20, 0x80 and 0x01 and the caller's project flags; null on failure.

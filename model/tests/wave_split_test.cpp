@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/file_access.h"
+#include "model/projekt_save_services.h"
 #include "model/sample_base.h"
 #include "model/tests/projekt_test_support.h"
 #include "model/tests/wave_split_test_support.h"
@@ -43,11 +44,22 @@ public:
     int closes = 0;
 };
 
+// The wave project writer: records the projects it was asked to write.
+class RecordingWaveWriter : public IProjektSaveServices {
+public:
+    bool SaveWaveProjekt(ProjektInfo* pi) override {
+        written.push_back(pi->pi_FileName);
+        return true;
+    }
+    std::vector<std::string> written;
+};
+
 class WaveSplitTest : public projekt_test::ProjektFixture {
 protected:
     void SetUp() override {
         ProjektFixture::SetUp();
         SetWaveImportServices(&progress_);
+        SetProjektSaveServices(&writer_);
         openFiles_ = OpenFileCount.load();
         source_ = TempFolder() + "/in";
         target_ = TempFolder() + "/F";
@@ -55,6 +67,7 @@ protected:
         fs::create_directory(target_);
     }
     void TearDown() override {
+        SetProjektSaveServices(nullptr);
         SetWaveImportServices(nullptr);
         ProjektFixture::TearDown();
     }
@@ -115,6 +128,7 @@ protected:
     }
 
     RecordingProgress progress_;
+    RecordingWaveWriter writer_;
     int32_t openFiles_ = 0;
     std::string source_;
     std::string target_;
@@ -155,6 +169,9 @@ TEST_F(WaveSplitTest, SixChannelFileGivesFrontCentreAndRearPairs) {
     EXPECT_EQ(progress_.captions, std::vector<long>{1548});
     EXPECT_EQ(progress_.positions.back(), spec.frames);
     EXPECT_EQ(progress_.closes, 1);
+    // Each pair project went to the wave project writer and counts as saved.
+    EXPECT_EQ(writer_.written, (std::vector<std::string>{names[0], names[1], names[2]}));
+    for (ProjektInfo* pi : projects) EXPECT_EQ(GetChangeCount(pi), 0);
 
     ExpectPairFiles(spec, {names[0], names[1], names[2]});
     // The source was only read; every handle is closed again.
