@@ -49,8 +49,10 @@ public:
     virtual void ResetAllObjectCurves(PlayListEntry* ple);
     virtual void ResetEffects6To10(PlayListEntry* ple);
     virtual void SetPreviewGraphicsMode(int32_t /*mode*/) {}
-    // The object's media aspect ratio (0.1 to 10).
-    virtual HRESULT SetObjectAspectRatio(PlayListEntry* /*ple*/, double /*ratio*/) { return S_OK; }
+    // The object's media aspect ratio (0.1 to 10): 0 changed, 1 unchanged,
+    // E_INVALIDARG out of range. The video engine owns the media's aspect;
+    // without it the default answers E_NOTIMPL.
+    virtual HRESULT SetObjectAspectRatio(PlayListEntry* /*ple*/, double /*ratio*/) { return E_NOTIMPL; }
 
     // Arranger and views.
     virtual void SetArrangerViewMode(ProjektInfo* /*pi*/) {}
