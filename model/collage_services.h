@@ -60,7 +60,9 @@ public:
     virtual bool InsertTracks(ProjektInfo* pi, int32_t count);
     // Copies the source's range [from, to] into the target, tracks paired
     // from the first, the range's start landing at the position; the pasted
-    // objects keep their group numbers. False when nothing was pasted.
+    // objects keep their group numbers. False, with nothing pasted, when the
+    // range is empty, an object in it lies on a track the target lacks, or a
+    // copy fails.
     virtual bool PasteRangeInto(ProjektInfo* source, int32_t from, int32_t to, ProjektInfo* target,
                                 int32_t position);
     virtual void ScrollViewTo(ProjektInfo* /*pi*/, int32_t /*position*/) {}

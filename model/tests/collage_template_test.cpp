@@ -371,6 +371,28 @@ TEST_F(CollageTest, ADecorationWhoseAspectCannotBeSetIsLogged) {
     EXPECT_NE(FindObjectByNameIn(movie_, "Border"), nullptr);
 }
 
+TEST_F(CollageTest, PastingARangeNeedsATargetTrackForEveryObjectInIt) {
+    ICollageServices model;  // the model's own paste
+    ProjektInfo* wide = CreateMovie("Wide.CTF", kTrackCount + 1);
+    ASSERT_NE(wide, nullptr);
+    ASSERT_NE(Add(0, 0, 1000, SI_FLAG_PICTURE, 0, wide), nullptr);
+    PlayListEntry* beyond = Add(kTrackCount, 500, 1500, SI_FLAG_PICTURE, 0, wide);  // a track the movie lacks
+    ASSERT_NE(beyond, nullptr);
+    const auto objectsInMovie = [&] {
+        int count = 0;
+        for (int32_t t = 0; t < kTrackCount; ++t) count += Track(t)->si_PlayListEntryCount;
+        return count;
+    };
+
+    EXPECT_FALSE(model.PasteRangeInto(wide, 0, 1000, movie_, 5000));
+    EXPECT_EQ(objectsInMovie(), 0);
+    // Outside the range the extra track is no obstacle.
+    EXPECT_TRUE(model.PasteRangeInto(wide, 0, 400, movie_, 5000));
+    ASSERT_EQ(Track(0)->si_PlayListEntryCount, 1);
+    EXPECT_EQ(ListFirstAs<PlayListEntry>(&Track(0)->si_PlayListEntryList)->ple_StartZeit, 5000);
+    EXPECT_EQ(objectsInMovie(), 1);
+}
+
 TEST_F(CollageTest, TheModelsTemplateFillingFillsTheSlots) {
     fake_.realFill = true;
     const int32_t slot = 250 * frame_;
