@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -34,24 +35,18 @@ constexpr long kStringFileExistsOverwrite = 1642;
 constexpr long kStringOverwrite = 1643;
 constexpr long kStringPathOnCdrom = 1645;
 
-// Two buttons whose default, and the answer to closing, is the second
-// ("Cancel"): a run without a user never overwrites a file or loops on a
-// full disk.
-constexpr uint32_t kStyleTwoButtonsCancelDefault = (kReqDefaultButton1 << 1) | (kReqCancelAnswersButton1 << 1);
 constexpr int32_t kIconStyleExclamation = 0x30;
 
 constexpr int64_t kMaxFileSizeUnknownFileSystem = 2139095040;
 constexpr int64_t kMegaByte = 1048576;
 
-// True for button 1 of a two-button question.
+// True for button 1 of a two-button question whose default is button 2.
 bool AskFirstOfTwo(const std::string& text, long button1Id, long button2Id)
 {
-    const std::string b1 = LoadStringLogged(button1Id);
-    const std::string b2 = LoadStringLogged(button2Id);
-    const int result = RunRequester(kStyleTwoButtonsCancelDefault, text.c_str(), b1.c_str(), b2.c_str(), nullptr,
-                                    nullptr, kIconStyleExclamation, nullptr);
-    return result > 0 && (result & kReqResultButtonMask) == 1;
+    return AskTwoButtonsSecondDefault(text.c_str(), button1Id, button2Id, kIconStyleExclamation) == 1;
 }
+
+std::atomic<IFreeSpaceSource*> g_freeSpaceSource{nullptr};
 
 plat::VolumeKind KindOfPath(const char* path)
 {
@@ -94,13 +89,30 @@ std::vector<std::string> GetDriveRoots()
     return roots;
 }
 
+bool IFreeSpaceSource::GetFreeSpace(const std::string& path, plat::FreeSpace& out)
+{
+    return plat::GetFreeSpace(path, out);
+}
+
+IFreeSpaceSource& FreeSpaceSource()
+{
+    static IFreeSpaceSource fileSystem;
+    IFreeSpaceSource* installed = g_freeSpaceSource.load(std::memory_order_acquire);
+    return installed != nullptr ? *installed : fileSystem;
+}
+
+void SetFreeSpaceSource(IFreeSpaceSource* source)
+{
+    g_freeSpaceSource.store(source, std::memory_order_release);
+}
+
 int64_t GetFreeDiskSpaceOfPath(const char* path)
 {
     if (path == nullptr || path[0] == '\0') {
         return 0;
     }
     plat::FreeSpace space;
-    if (!plat::GetFreeSpace(path, space)) {
+    if (!FreeSpaceSource().GetFreeSpace(path, space)) {
         return 0;
     }
     return static_cast<int64_t>(std::min<uint64_t>(space.availableToUser, INT64_MAX));
@@ -116,7 +128,7 @@ int64_t GetFreeDiskSpace(const char* path)
         folder.assign(1, '.');  // a bare name lies in the current folder
     }
     plat::FreeSpace space;
-    if (!plat::GetFreeSpace(folder, space)) {
+    if (!FreeSpaceSource().GetFreeSpace(folder, space)) {
         return -1;
     }
     return static_cast<int64_t>(std::min<uint64_t>(space.totalFree, INT64_MAX));

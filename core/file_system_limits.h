@@ -12,10 +12,28 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs/volume.h"
+
 // The mount points the program offers as drives: the root first, then every
 // volume of a block device (disks, sticks, optical drives) and every network
 // volume, in mount order, each once.
 std::vector<std::string> GetDriveRoots();
+
+// Where the program learns how much room a volume has: the file system
+// (statvfs) by default; tests install a source that reports a full disk or a
+// volume that cannot be asked. Every free-space question below goes through it.
+class IFreeSpaceSource {
+public:
+    virtual ~IFreeSpaceSource() = default;
+    // The free space of the volume of the path (or of its nearest existing
+    // parent); false when the volume cannot be asked.
+    virtual bool GetFreeSpace(const std::string& path, plat::FreeSpace& out);
+};
+// The installed source, or the file system's.
+IFreeSpaceSource& FreeSpaceSource();
+// Installs a source (null restores the file system's). The caller keeps
+// ownership and uninstalls it before destroying it.
+void SetFreeSpaceSource(IFreeSpaceSource* source);
 
 // Bytes the calling user may still write on the volume of the path (or of its
 // nearest existing parent); 0 for a null or empty path or on failure.

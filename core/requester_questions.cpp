@@ -14,6 +14,7 @@ namespace {
 // Styles of the question functions.
 constexpr uint32_t kStyleTwoButtons = 0x2400;          // default 1, closing answers 2
 constexpr uint32_t kStyleThreeButtons = 0x2800;        // default 1, closing answers 3
+constexpr uint32_t kStyleTwoButtonsSecondDefault = (kReqDefaultButton1 << 1) | (kReqCancelAnswersButton1 << 1);
 constexpr uint32_t kStyleFlexTwoButtons = 0x402500;    // the same, keep blanks, by the main window
 constexpr uint32_t kStyleFlexOneButton = 0x402100;
 constexpr int32_t kIconStyleExclamation = 0x30;
@@ -47,6 +48,15 @@ int RunVariant(uint32_t style, const std::string& text, const std::string& check
     CReq requester(style, text, checkText, texts, topics, iconStyle, variant, parent);
     requester.SetCaption(caption);
     return requester.DoModal();
+}
+
+// 1 for button 1 of a two-button question, else 0.
+int AskTwoButtonsStyled(uint32_t style, const char* text, long button1Id, long button2Id, int32_t iconStyle)
+{
+    const std::string b1 = LoadStringLogged(button1Id);
+    const std::string b2 = LoadStringLogged(button2Id);
+    const int result = RunRequester(style, text, b1.c_str(), b2.c_str(), nullptr, nullptr, iconStyle, nullptr);
+    return (result > 0 && (result & kReqResultButtonMask) == 1) ? 1 : 0;
 }
 
 std::array<ReqButtonSpec, 4> ButtonsOf(const char* b1, const char* b2, const char* b3, const char* b4)
@@ -182,11 +192,12 @@ int AskTwoButtonsByIDs(long textId, long button1Id, long button2Id)
 
 int AskTwoButtons(const char* text, long button1Id, long button2Id, int32_t iconStyle)
 {
-    const std::string b1 = LoadStringLogged(button1Id);
-    const std::string b2 = LoadStringLogged(button2Id);
-    const int result = RunRequester(kStyleTwoButtons, text, b1.c_str(), b2.c_str(), nullptr, nullptr,
-                                    iconStyle, nullptr);
-    return (result > 0 && (result & kReqResultButtonMask) == 1) ? 1 : 0;
+    return AskTwoButtonsStyled(kStyleTwoButtons, text, button1Id, button2Id, iconStyle);
+}
+
+int AskTwoButtonsSecondDefault(const char* text, long button1Id, long button2Id, int32_t iconStyle)
+{
+    return AskTwoButtonsStyled(kStyleTwoButtonsSecondDefault, text, button1Id, button2Id, iconStyle);
 }
 
 int AskThreeButtons(const char* text, long firstId, long cancelId, long secondId, int32_t iconStyle)

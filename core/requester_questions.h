@@ -48,6 +48,9 @@ int ShowMessageText(const char* text, uint32_t type);
 // Two buttons: 1 for button 1, else 0.
 int AskTwoButtonsByIDs(long textId, long button1Id, long button2Id);
 int AskTwoButtons(const char* text, long button1Id, long button2Id, int32_t iconStyle);
+// The same with button 2 as the default and the answer to closing: a run
+// without a user takes it (never overwrite, never write on a full disk).
+int AskTwoButtonsSecondDefault(const char* text, long button1Id, long button2Id, int32_t iconStyle);
 // Three buttons shown as first, second, cancel: 1 first, 5 second, 2 cancel or closed.
 int AskThreeButtons(const char* text, long firstId, long cancelId, long secondId, int32_t iconStyle);
 int AskThreeButtonsByIDs(long textId, long firstId, long cancelId, long secondId,

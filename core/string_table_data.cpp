@@ -159,7 +159,7 @@ const ProgramString kProgramStrings[] = {
     {1600, "This function is only available for virtual projects!"},
     {1601, "WAVE file has no data chunk!"},
     {1602, "Failed to read format chunk!"},
-    {1611, "Warning!\nThe free disk space on drive '%c:' is\n%s bytes, but this project requires\n%s bytes!"},
+    {1611, "Warning!\nThe free disk space on drive '%s' is\n%s bytes, but this project requires\n%s bytes!"},
     {1613, "Cannot change length of file\n %s\n\n Requested: %ld Return: %ld\n"},
     {1619, "New film"},
     {1625, "Cannot create directory\n%s!\n"},

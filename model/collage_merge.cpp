@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/logger.h"
 #include "core/node_list.h"
 #include "model/arranger_services.h"
 #include "model/collage_members.h"
@@ -43,7 +44,10 @@ bool GroupTemplate(CollageJob& job, PlayListEntry* collage) {
             o->ple_Flags2 |= PLE2_COLLAGE;
         } else if ((o->ple_Flags2 & PLE2_COLLAGE_SLOT) == 0) {
             o->ple_Flags2 |= PLE2_COLLAGE_DECORATION;
-            CollageServices().SetObjectAspectRatio(o, job.cj_Target->pi_AspectRatio);
+            const HRESULT hr = CollageServices().SetObjectAspectRatio(o, job.cj_Target->pi_AspectRatio);
+            if (FAILED(hr))
+                TraceLevel(4, "GroupTemplate: aspect ratio of \"%s\" not set to the movie's (0x%08X)\n", o->ple_Name,
+                           static_cast<unsigned>(hr));
         }
         if (ObjectMatches(o, kMaterialVisualCore)) {
             if (antiCrop) {

@@ -1,6 +1,7 @@
 #include "model/collage_services.h"
 
 #include <atomic>
+#include <utility>
 #include <vector>
 
 #include "core/list_access.h"
@@ -83,27 +84,35 @@ bool ICollageServices::PasteRangeInto(ProjektInfo* source, int32_t from, int32_t
                                       int32_t position) {
     if (source == nullptr || target == nullptr || source == target || to <= from) return false;
     const int32_t shift = position - from;
-    bool pasted = false;
     CListAccess lists;
+    // Every copy is made before one is placed: an object whose track has no
+    // target track, or a copy that fails, leaves the target as it was.
+    std::vector<std::pair<PlayListEntry*, SampleInfo*>> copies;
+    bool complete = true;
     auto* targetTrack = ListFirstAs<SampleInfo>(&target->pi_SampleInfoList);
-    for (auto* track = ListFirstAs<SampleInfo>(&source->pi_SampleInfoList); track != nullptr && targetTrack != nullptr;
-         track = ListNextAs(track), targetTrack = ListNextAs(targetTrack)) {
+    for (auto* track = ListFirstAs<SampleInfo>(&source->pi_SampleInfoList); track != nullptr && complete;
+         track = ListNextAs(track), targetTrack = targetTrack != nullptr ? ListNextAs(targetTrack) : nullptr) {
         for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
             if (o->ple_EndZeit <= from || o->ple_StartZeit >= to) continue;
-            PlayListEntry* copy = DuplicatePlayListEntry(o);
-            if (copy == nullptr) return pasted;
+            PlayListEntry* copy = targetTrack != nullptr ? DuplicatePlayListEntry(o) : nullptr;
+            if (copy == nullptr) {
+                complete = false;
+                break;
+            }
             copy->ple_StartZeit += shift;
             copy->ple_EndZeit += shift;
             copy->ple_TempEndZeit += shift;
-            InsertObjectSorted(copy, targetTrack, true);
-            pasted = true;
+            copies.emplace_back(copy, targetTrack);
         }
     }
-    if (pasted) {
-        UpdateProjektSize(target, false, false, false);  // the length grows with the pasted material
-        MarkProjektChanged(target);
+    if (!complete || copies.empty()) {
+        for (auto& copy : copies) DeletePlayListEntry(copy.first);
+        return false;
     }
-    return pasted;
+    for (auto& [copy, into] : copies) InsertObjectSorted(copy, into, true);
+    UpdateProjektSize(target, false, false, false);  // the length grows with the pasted material
+    MarkProjektChanged(target);
+    return true;
 }
 
 void ICollageServices::RedrawArrangement(ProjektInfo* pi) { ArrangerServices().RedrawArrangement(pi, 0); }

@@ -49,8 +49,10 @@ public:
     virtual void ResetAllObjectCurves(PlayListEntry* ple);
     virtual void ResetEffects6To10(PlayListEntry* ple);
     virtual void SetPreviewGraphicsMode(int32_t /*mode*/) {}
-    // The object's media aspect ratio (0.1 to 10).
-    virtual HRESULT SetObjectAspectRatio(PlayListEntry* /*ple*/, double /*ratio*/) { return S_OK; }
+    // The object's media aspect ratio (0.1 to 10): 0 changed, 1 unchanged,
+    // E_INVALIDARG out of range. The video engine owns the media's aspect;
+    // without it the default answers E_NOTIMPL.
+    virtual HRESULT SetObjectAspectRatio(PlayListEntry* /*ple*/, double /*ratio*/) { return E_NOTIMPL; }
 
     // Arranger and views.
     virtual void SetArrangerViewMode(ProjektInfo* /*pi*/) {}
@@ -58,7 +60,9 @@ public:
     virtual bool InsertTracks(ProjektInfo* pi, int32_t count);
     // Copies the source's range [from, to] into the target, tracks paired
     // from the first, the range's start landing at the position; the pasted
-    // objects keep their group numbers. False when nothing was pasted.
+    // objects keep their group numbers. False, with nothing pasted, when the
+    // range is empty, an object in it lies on a track the target lacks, or a
+    // copy fails.
     virtual bool PasteRangeInto(ProjektInfo* source, int32_t from, int32_t to, ProjektInfo* target,
                                 int32_t position);
     virtual void ScrollViewTo(ProjektInfo* /*pi*/, int32_t /*position*/) {}

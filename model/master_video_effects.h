@@ -45,6 +45,7 @@ bool ObjectHasMasterEffects(const PlayListEntry* ple);
 // ObjectHasMasterEffects of the movie's first master object; false without one.
 bool ProjectHasMasterEffects(ProjektInfo* movie);
 // 0 when the movie has no master object with master effects; else the
-// effect code's result of applying the master object's render effects to the frame.
+// effect code's result (an HRESULT) of applying the master object's render
+// effects to the frame.
 int32_t ApplyMasterEffects(ProjektInfo* movie, void* frame, void* frameBits, const void* frameFormat,
                            const int32_t rect[4], uint32_t flags);

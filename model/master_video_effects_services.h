@@ -5,9 +5,11 @@
 // start-up; until then, and in tests, the defaults answer as a program
 // without those parts would: pictures go through the project loader (which
 // has no picture reader yet), nothing is copied, no movie is being
-// restored, and no effect is rendered.
+// restored, and no effect is rendered (E_NOTIMPL).
 
 #include <cstdint>
+
+#include "platform/base/hresult.h"
 
 struct ProjektInfo;
 struct PlayListEntry;
@@ -23,10 +25,11 @@ public:
     // The movie is being restored from a backup or loaded from its file
     // (its length is then not updated while the master object is inserted).
     virtual bool IsMovieBeingRestored(const ProjektInfo* /*movie*/) { return false; }
-    // The effect code applies the object's render effects to the frame; its result.
+    // The effect code applies the object's render effects to the frame; its
+    // HRESULT. Without the effect code the frame is left as it is: E_NOTIMPL.
     virtual int32_t ApplyRenderEffects(PlayListEntry* /*ple*/, void* /*frame*/, void* /*frameBits*/,
                                        const void* /*frameFormat*/, const int32_t* /*rect*/, uint32_t /*flags*/) {
-        return 0;
+        return E_NOTIMPL;
     }
 };
 

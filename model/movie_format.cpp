@@ -223,7 +223,10 @@ void ApplyDefaultMovieFormat(ProjektInfo* pi) {
 
 void RememberPictureAdaptionOption(ProjektInfo* pi) {
     if (pi == nullptr) return;
-    MovieFormatServices().SetRememberedPictureAdaption((pi->pi_VideoFlags & PI_VIDEO_SPECIAL_PICTURE_ADAPTION) != 0);
+    if (MovieFormatServices().GetRememberedPictureAdaption())
+        pi->pi_VideoFlags |= PI_VIDEO_SPECIAL_PICTURE_ADAPTION;
+    else
+        pi->pi_VideoFlags &= ~PI_VIDEO_SPECIAL_PICTURE_ADAPTION;
 }
 
 bool SetProjektFolder(ProjektInfo* pi, const char* folder, bool onRequest) {

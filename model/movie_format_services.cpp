@@ -77,11 +77,6 @@ bool IMovieFormatServices::GetRememberedPictureAdaption() {
     return ProgramSettingsSnapshot().SpecialPictureAdaption != 0;
 }
 
-void IMovieFormatServices::SetRememberedPictureAdaption(bool on) {
-    ProgramSettingsAccess settings;
-    settings->SpecialPictureAdaption = on ? 1 : 0;
-}
-
 IMovieFormatServices& MovieFormatServices() {
     IMovieFormatServices* installed = g_installed.load(std::memory_order_acquire);
     return installed != nullptr ? *installed : DefaultServices();

@@ -74,7 +74,6 @@ public:
     // (by default from the program settings).
     virtual DefaultMovieFormat GetDefaultMovieFormat();
     virtual bool GetRememberedPictureAdaption();
-    virtual void SetRememberedPictureAdaption(bool on);
     // Takes the new-project dialog's video settings block into the project.
     virtual void StoreVideoSettingsBlock(ProjektInfo* /*pi*/, const uint8_t* /*block*/) {}
 };

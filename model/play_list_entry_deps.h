@@ -1,9 +1,9 @@
 #pragma once
-// STAND-INS: functions of neighbouring model and core parts (broadcasts,
-// undo, stretching) that the object and cursor entry code calls and that
-// were not in the tree when it was written. Their definitions in
-// play_list_entry_deps.cpp are weak: the real definitions replace them at
-// link time. Remove each one as its real counterpart arrives.
+// Functions of neighbouring model and core parts (broadcasts, undo,
+// stretching) that the object and cursor entry code calls, gathered for its
+// sources. Each is defined by its own part: the broadcasts in
+// core/program_events.cpp, the undo snapshot in undo_history.cpp, the
+// stretching in object_stretch.cpp and object_stretch_repair.cpp.
 
 #include <cstdint>
 

@@ -21,6 +21,7 @@
 #include "model/project_mixer.h"
 #include "model/projekt_files.h"
 #include "model/projekt_host.h"
+#include "model/projekt_disk_space.h"
 #include "model/projekt_info_deps.h"
 #include "model/projekt_options.h"
 #include "model/projekt_paths.h"

@@ -23,8 +23,6 @@
 
 int LoadVideoDescriptionFile(ProjektInfo*, void*, void*) { return 0; }
 
-bool CheckDiskSpaceForProjekt(void*, const ProjektParams*, int, int) { return true; }
-
 void InitMarkerSubRecord(ProjektInfo* pi) {
     if (pi == nullptr) return;
     MarkerSubRecord& r = pi->pi_MarkerSub;

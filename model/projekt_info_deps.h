@@ -45,7 +45,6 @@ int LoadVideoDescriptionFile(ProjektInfo* pi, void* a, void* b);
 void BroadcastProjectEvent(ProjektInfo* pi, ProjektInfo* other, int event, int value);
 
 // The arranger's per-project state.
-bool CheckDiskSpaceForProjekt(void* window, const ProjektParams* params, int a, int b);
 void InitMarkerSubRecord(ProjektInfo* pi);
 void FreeMarkerSubRecord(ProjektInfo* pi);
 void ResetProjectViews(ProjektInfo* pi);

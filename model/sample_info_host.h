@@ -3,7 +3,8 @@
 // (external readers), the project files (overview data), the arranger
 // (cached track drawings, its separate block) and the video effect host. The
 // application installs its implementation at start-up; until then, and in
-// tests, the defaults below answer: nothing to build, nothing to release.
+// tests, the defaults below answer: no overview data is built (0), and
+// there is nothing to release.
 
 #include <cstdint>
 
@@ -15,12 +16,15 @@ public:
 
     // Releases the external audio reader held by the sample's file extension.
     virtual void CloseSampleReader(SampleInfo* /*si*/) {}
-    // Recomputes the overview data of a range into the sample's overview samples.
+    // Recomputes the overview data of a range into the sample's overview
+    // samples; 1 when done. Without the project files' overview builder
+    // nothing is computed: 0.
     virtual int BuildSubSampleData(SampleInfo* /*si*/, int64_t /*first*/, int64_t /*count*/, bool /*progress*/) {
-        return 1;
+        return 0;
     }
-    // Recomputes the overview data from the old end to the new end.
-    virtual int UpdateSubSampleDataFrom(SampleInfo* /*si*/, int64_t /*oldSize*/) { return 1; }
+    // Recomputes the overview data from the old end to the new end; 1 when
+    // done, 0 without the builder.
+    virtual int UpdateSubSampleDataFrom(SampleInfo* /*si*/, int64_t /*oldSize*/) { return 0; }
     // The track's device context and three cached bitmaps.
     virtual void DeleteTrackDrawings(SampleInfo* /*si*/) {}
     // The track's video plug-in instance.

@@ -121,18 +121,24 @@ STANDIN bool PasteProjectIntoTracks(ProjektInfo* target, int32_t position, int32
     const int64_t shift = static_cast<int64_t>(position) - GetStartOfFirstObject(source);
     const std::vector<SampleInfo*> targets = TracksOf(target);
     const std::vector<SampleInfo*> sources = TracksOf(source);
-    for (size_t i = 0; i < sources.size() && firstTrack + i < targets.size(); ++i) {
+    for (size_t i = 0; i < sources.size(); ++i) {
+        // A source track with objects that has no target track would be lost.
+        if (firstTrack + i >= targets.size() && sources[i]->si_PlayListEntryCount > 0) return false;
         for (PlayListEntry* o : ObjectsOf(sources[i])) {
             if (o->ple_StartZeit + shift < 0 || o->ple_EndZeit + shift > INT_MAX) return false;
         }
     }
     RenewGroupNumbers(source);
+    bool complete = true;
     for (size_t i = 0; i < sources.size() && firstTrack + i < targets.size(); ++i) {
         SampleInfo* track = targets[firstTrack + i];
         if ((track->si_TrackFlags & kTrackTakesNoPaste) != 0) continue;
         for (PlayListEntry* o : ObjectsOf(sources[i])) {
             PlayListEntry* copy = DuplicatePlayListEntry(o);
-            if (copy == nullptr) continue;
+            if (copy == nullptr) {
+                complete = false;
+                continue;
+            }
             copy->ple_StartZeit = static_cast<int32_t>(copy->ple_StartZeit + shift);
             copy->ple_EndZeit = static_cast<int32_t>(copy->ple_EndZeit + shift);
             copy->ple_TempEndZeit = static_cast<int32_t>(copy->ple_TempEndZeit + shift);
@@ -142,5 +148,5 @@ STANDIN bool PasteProjectIntoTracks(ProjektInfo* target, int32_t position, int32
     UpdateProjektSize(target, false, true, true);
     MarkProjektChanged(target);
     BroadcastProjectEvent(target, source, kProjectEventPasted, 0);
-    return true;
+    return complete;
 }

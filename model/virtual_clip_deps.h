@@ -19,8 +19,10 @@ struct SampleInfo;
 // Copies the objects of the source's tracks (from its first) into the
 // target's tracks from the index on, the source's content start landing at
 // the position; renews the source's group numbers first; then the target's
-// length, change mark and project event 22. False when nothing could be
-// pasted (no virtual target, index outside, positions past INT_MAX).
+// length, change mark and project event 22. False, with nothing pasted, for
+// no virtual target, an index outside, a source track with objects beyond
+// the target's last track, or positions past INT_MAX; false as well when an
+// object could not be copied (the others are pasted).
 bool PasteProjectIntoTracks(ProjektInfo* target, int32_t position, int32_t firstTrack, ProjektInfo* source);
 // Every group of the project that an object of another loaded virtual
 // project uses gets a new number (both group fields).

@@ -14,6 +14,7 @@
 #include "model/file_kinds.h"
 #include "model/project_lookup_services.h"
 #include "model/projekt_info.h"
+#include "model/projekt_save.h"
 #include "model/sample_info_host.h"
 #include "model/wave_file_open.h"
 #include "platform/fs/file_info.h"
@@ -42,9 +43,12 @@ int IWaveImportServices::BuildSubSampleDataForProjekt(ProjektInfo* pi, int64_t f
     if (pi == nullptr || first < 0 || count <= 0) return 0;
     int result = 1;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
-        result = SampleInfoHost().BuildSubSampleData(si, first * si->si_Channels, count * si->si_Channels, progress);
+        if (SampleInfoHost().BuildSubSampleData(si, first * si->si_Channels, count * si->si_Channels, progress) == 0)
+            result = 0;
     return result;
 }
+
+bool IWaveImportServices::SaveWaveProjektIfChanged(ProjektInfo* pi) { return ::SaveWaveProjektIfChanged(pi); }
 
 ProjektInfo* IWaveImportServices::OpenProjectFile(const std::string& path, int32_t /*mode*/, int32_t type,
                                                   uint32_t /*openFlags*/, uint32_t /*projectFlags*/) {

@@ -25,12 +25,13 @@ public:
     virtual void CloseStatusProgress() {}
 
     // Overview data of frames [first, first + count) of every channel of a
-    // wave project. The default hands each channel to the sample info host.
+    // wave project; 0 when a channel's was not built. The default hands each
+    // channel to the sample info host.
     virtual int BuildSubSampleDataForProjekt(ProjektInfo* pi, int64_t first, int64_t count,
                                              bool progress);
     // Saves a wave project when it has unsaved changes; true on success.
-    // The default saves nothing: the data files are complete once written.
-    virtual bool SaveWaveProjektIfChanged(ProjektInfo* /*pi*/) { return true; }
+    // The default is the model's SaveWaveProjektIfChanged (projekt_save.h).
+    virtual bool SaveWaveProjektIfChanged(ProjektInfo* pi);
 
     // Opens a media file as a wave project (type 32) with the open flags
     // 0x20, 0x80 and 0x01 and the caller's project flags; null on failure.

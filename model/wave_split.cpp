@@ -117,7 +117,7 @@ void FinishPairProject(ProjektInfo* pi, int32_t pair, const char* source) {
     IWaveImportServices& services = WaveImportServices();
     WriteAllPagesForPI(pi);
     services.BuildSubSampleDataForProjekt(pi, 0, pi->pi_Size, true);
-    services.SaveWaveProjektIfChanged(pi);
+    if (!services.SaveWaveProjektIfChanged(pi)) TraceLevel(4, "SplitMultichannelWav: %s not saved\n", pi->pi_FileName);
     pi->pi_Flags |= PI_FLAG_KEEP_FILES;
 }
 

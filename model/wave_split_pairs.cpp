@@ -13,6 +13,7 @@
 #include "core/text_format.h"
 #include "core/path_helpers.h"
 #include "model/projekt_info.h"
+#include "model/projekt_disk_space.h"
 #include "model/projekt_info_deps.h"
 #include "model/wave_split.h"
 #include "platform/text/nocase.h"

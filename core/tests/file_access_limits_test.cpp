@@ -84,6 +84,44 @@ TEST(FreeSpace, OfPathsAndDrives)
     EXPECT_FALSE(IsCdromDrive(static_cast<int>(roots.size())));
 }
 
+// A volume whose free space the test sets.
+class FixedFreeSpace : public IFreeSpaceSource {
+public:
+    FixedFreeSpace() { SetFreeSpaceSource(this); }
+    ~FixedFreeSpace() override { SetFreeSpaceSource(nullptr); }
+    bool GetFreeSpace(const std::string& path, plat::FreeSpace& out) override
+    {
+        asked.push_back(path);
+        out.availableToUser = forUser;
+        out.totalFree = total;
+        return answers;
+    }
+    uint64_t forUser = 1000;
+    uint64_t total = 5000;  // reserved blocks included
+    bool answers = true;
+    std::vector<std::string> asked;
+};
+
+TEST(FreeSpace, EveryQuestionGoesToTheInstalledSource)
+{
+    RequesterFixture fixture;
+    TempTree tree;
+    FixedFreeSpace disk;
+    EXPECT_EQ(GetFreeDiskSpaceOfPath(tree.Root().c_str()), 1000);
+    EXPECT_EQ(GetFreeDiskSpace(tree.Path("clip.avi").c_str()), 5000);
+    EXPECT_EQ(GetFreeDiskSpaceOfDrive(1), 5000);
+    EXPECT_EQ(CheckFreeDiskSpace(tree.Root().c_str(), 1000), 1);
+    EXPECT_TRUE(fixture.ui().Shown().empty());
+    // What the user may write counts, not the reserved blocks.
+    EXPECT_EQ(CheckFreeDiskSpace(tree.Root().c_str(), 1001), 0);
+    EXPECT_EQ(fixture.ui().Shown().size(), 1u);
+    EXPECT_EQ(disk.asked.front(), tree.Root());
+
+    disk.answers = false;
+    EXPECT_EQ(GetFreeDiskSpaceOfPath(tree.Root().c_str()), 0);
+    EXPECT_EQ(GetFreeDiskSpace(tree.Path("clip.avi").c_str()), -1);
+}
+
 TEST(DriveKinds, RootsAndOrdinaryFolders)
 {
     TempTree tree;

@@ -13,6 +13,8 @@
 #include <tuple>
 #include <vector>
 
+#include "core/logger.h"
+#include "core/tests/logger_test_support.h"
 #include "model/collage_members.h"
 #include "model/collage_services.h"
 #include "model/cursor_entries.h"
@@ -84,6 +86,10 @@ public:
         features.push_back(std::string(section) + "/" + key);
     }
     int32_t DefaultPictureLength(ProjektInfo*) override { return 7000; }
+    HRESULT SetObjectAspectRatio(PlayListEntry* ple, double ratio) override {
+        aspects.emplace_back(ple->ple_Name, ratio);
+        return ICollageServices::SetObjectAspectRatio(ple, ratio);
+    }
     bool DrawArrangementFrame(void*, const int32_t*, ProjektInfo*, int32_t position,
                               const std::vector<int32_t>& tracks) override {
         drawnAt = position;
@@ -111,6 +117,7 @@ public:
     std::vector<std::string> features;
     int32_t drawnAt = -1;
     std::vector<int32_t> drawnTracks;
+    std::vector<std::pair<std::string, double>> aspects;
 };
 
 class CollageTest : public query_test::QueryFixture {
@@ -354,6 +361,49 @@ TEST_F(CollageTest, FollowingMaterialClosesUpToTheCollage) {
     ASSERT_NE(ApplyCollageTemplate(file_.c_str(), -1, -1), 0);
     EXPECT_EQ(behind->ple_StartZeit, 12000);
     EXPECT_EQ(behind->ple_EndZeit, 17000);
+}
+
+TEST_F(CollageTest, ADecorationWhoseAspectCannotBeSetIsLogged) {
+    Named(Add(0, 0, 12000, SI_FLAG_TITLE, 0, templ_), kCollageObjectName);
+    Named(Add(2, 0, 12000, SI_FLAG_PICTURE, 0, templ_), "Border");
+    Placeholder(1, 0, 12000, "A");
+    Select(Add(0, 0, 5000, SI_FLAG_PICTURE));
+    logger_test::TempFolder logs;
+    const std::string logBefore = GetLogFile();
+    const int levelBefore = GetLoggerLevel();
+    ASSERT_EQ(SetLogFile(logs.File("collage.log").c_str()), 0);
+    SetLoggerLevel(1);
+    // No video engine: the decoration keeps its aspect, the merge goes on.
+    ASSERT_NE(ApplyCollageTemplate(file_.c_str(), -1, -1), 0);
+    ASSERT_TRUE(WaitUntilLogWritten(60000));
+    const std::string log = logger_test::ReadText(logs.File("collage.log"));
+    SetLoggerLevel(levelBefore);
+    SetLogFile(logBefore.c_str());
+    EXPECT_EQ(fake_.aspects, (std::vector<std::pair<std::string, double>>{{"Border", 16.0 / 9.0}}));
+    EXPECT_NE(log.find("aspect ratio of \"Border\" not set to the movie's (0x80004001)"), std::string::npos) << log;
+    EXPECT_NE(FindObjectByNameIn(movie_, "Border"), nullptr);
+}
+
+TEST_F(CollageTest, PastingARangeNeedsATargetTrackForEveryObjectInIt) {
+    ICollageServices model;  // the model's own paste
+    ProjektInfo* wide = CreateMovie("Wide.CTF", kTrackCount + 1);
+    ASSERT_NE(wide, nullptr);
+    ASSERT_NE(Add(0, 0, 1000, SI_FLAG_PICTURE, 0, wide), nullptr);
+    PlayListEntry* beyond = Add(kTrackCount, 500, 1500, SI_FLAG_PICTURE, 0, wide);  // a track the movie lacks
+    ASSERT_NE(beyond, nullptr);
+    const auto objectsInMovie = [&] {
+        int count = 0;
+        for (int32_t t = 0; t < kTrackCount; ++t) count += Track(t)->si_PlayListEntryCount;
+        return count;
+    };
+
+    EXPECT_FALSE(model.PasteRangeInto(wide, 0, 1000, movie_, 5000));
+    EXPECT_EQ(objectsInMovie(), 0);
+    // Outside the range the extra track is no obstacle.
+    EXPECT_TRUE(model.PasteRangeInto(wide, 0, 400, movie_, 5000));
+    ASSERT_EQ(Track(0)->si_PlayListEntryCount, 1);
+    EXPECT_EQ(ListFirstAs<PlayListEntry>(&Track(0)->si_PlayListEntryList)->ple_StartZeit, 5000);
+    EXPECT_EQ(objectsInMovie(), 1);
 }
 
 TEST_F(CollageTest, TheModelsTemplateFillingFillsTheSlots) {

@@ -14,6 +14,7 @@
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"
 #include "model/tests/load_file_test_support.h"
+#include "platform/base/hresult.h"
 
 namespace {
 
@@ -223,10 +224,10 @@ TEST_F(MasterVideoEffectsTest, VideoEngineAppliesOnlyMasterEffects) {
     EXPECT_EQ(Apply(movie_), 0);
     EXPECT_EQ(services_.applied.size(), 1u);
 
-    // Without the effect code the frame is left as it is.
+    // Without the effect code the frame is left as it is, and the answer says so.
     ple->ple_ActiveFXFlags = GetMasterEffectSet();
     SetMasterEffectServices(nullptr);
-    EXPECT_EQ(Apply(movie_), 0);
+    EXPECT_EQ(Apply(movie_), E_NOTIMPL);
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ class MovieFormatTest : public query_test::QueryFixture {
 protected:
     void SetUp() override {
         QueryFixture::SetUp();
+        savedSettings_ = ProgramSettingsSnapshot();
         SetAppServices(&app_);
         SetMovieFormatServices(&movieServices_);
         SetPictureAdaptionAnswer(0);
@@ -96,6 +97,7 @@ protected:
         SetPictureAdaptionAnswer(0);
         SetMovieFormatServices(nullptr);
         SetAppServices(nullptr);
+        *ProgramSettingsAccess() = savedSettings_;  // the tests change the program's defaults
         QueryFixture::TearDown();
     }
 
@@ -104,6 +106,7 @@ protected:
     }
     size_t Questions() const { return requesters_.Shown().size(); }
 
+    ProgramSettings savedSettings_;
     app_test::AppWithMainFrame app_;
     FakeMovieServices movieServices_;
     int view_ = 0;
@@ -317,9 +320,19 @@ TEST_F(MovieFormatTest, NewMoviesTakeTheDefaultFormatNameAndOption) {
     EXPECT_FALSE(host_.titles.empty());
     EXPECT_NE(movie_->pi_VideoFlags & PI_VIDEO_SPECIAL_PICTURE_ADAPTION, 0u);
 
-    movie_->pi_VideoFlags &= ~PI_VIDEO_SPECIAL_PICTURE_ADAPTION;
-    RememberPictureAdaptionOption(movie_);
-    EXPECT_EQ(ProgramSettingsSnapshot().SpecialPictureAdaption, 0);
+}
+
+TEST_F(MovieFormatTest, TheRememberedPictureAdaptionBecomesTheProjectsBit) {
+    // The program's option is the source: the project's bit follows it both
+    // ways and the option itself is left as it is.
+    for (const int option : {1, 0}) {
+        ProgramSettingsAccess()->SpecialPictureAdaption = option;
+        movie_->pi_VideoFlags = option != 0 ? 0u : PI_VIDEO_SPECIAL_PICTURE_ADAPTION | 0x1000u;
+        RememberPictureAdaptionOption(movie_);
+        EXPECT_EQ((movie_->pi_VideoFlags & PI_VIDEO_SPECIAL_PICTURE_ADAPTION) != 0, option != 0) << option;
+        EXPECT_EQ(movie_->pi_VideoFlags & 0x1000u, option != 0 ? 0u : 0x1000u) << "other bits kept";
+        EXPECT_EQ(ProgramSettingsSnapshot().SpecialPictureAdaption, option);
+    }
 }
 
 TEST_F(MovieFormatTest, NewProjectSettingsSetTheFolderOfBothProjects) {

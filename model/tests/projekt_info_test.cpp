@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/play_list_entry.h"
+#include "model/projekt_disk_space.h"
 #include "model/projekt_info.h"
 #include "model/program_settings.h"
 #include "model/projekt_options.h"
@@ -212,6 +213,94 @@ TEST_F(ProjektInfoTest, UnknownTypeOrOverlongNameIsRefused) {
     EXPECT_EQ(TakeMemorySnapshot(), before_);
 }
 
+TEST_F(ProjektInfoTest, DiskBytesCountTracksFramesChannelsAndFileBytes) {
+    struct Case {
+        int32_t tracks, frames;
+        uint32_t flags;
+        int32_t bits;
+        int64_t bytes;
+    } cases[] = {
+        {2, 100, SI_FLAG_DISK, 16, 400},
+        {1, 100, SI_FLAG_DISK | SI_FLAG_STEREO, 24, 600},  // 24-bit samples take 3 bytes in the file
+        {3, 1000, SI_FLAG_DISK, 32, 12000},
+        {1, 10, SI_FLAG_DISK, 8, 10},
+        {0, 100, SI_FLAG_DISK, 16, 0},
+        {2, 0, SI_FLAG_DISK, 16, 0},
+        {INT32_MAX, INT32_MAX, SI_FLAG_DISK, 8, int64_t{INT32_MAX} * INT32_MAX},
+        {INT32_MAX, INT32_MAX, SI_FLAG_DISK | SI_FLAG_STEREO, 32, INT64_MAX},  // beyond 64 bits
+    };
+    for (const Case& c : cases) {
+        ProjektParams p = WaveParams("Take.wav", "", c.flags, c.tracks, c.frames);
+        p.sp_Bits = c.bits;
+        EXPECT_EQ(DiskBytesForProjekt(p), c.bytes) << c.tracks << " x " << c.frames << " x " << c.bits;
+    }
+}
+
+TEST_F(ProjektInfoTest, ANewDiskProjectThatDoesNotFitIsAskedAboutBeforeAnyFileIsWritten) {
+    const std::string folder = TempFolder();
+    ProjektParams p = WaveParams("Take.wav", folder.c_str(), SI_FLAG_DISK, 2, 100);  // 400 bytes
+    projekt_test::FakeFreeSpace disk(399);
+
+    // No answer (a run without a user) and "Cancel" both refuse the project.
+    for (const bool scripted : {false, true}) {
+        requesters_.Reset();
+        if (scripted) requesters_.Script(RequesterAction::Press(2));
+        EXPECT_EQ(CreateProjekt(&p, CPO_NO_OVERVIEWS), nullptr);
+        const std::vector<ShownRequester> shown = requesters_.Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].text.find("The free disk space on drive"), std::string::npos) << shown[0].text;
+        EXPECT_NE(shown[0].text.find("399 bytes, but this project requires\n400 bytes!"), std::string::npos)
+            << shown[0].text;
+        EXPECT_EQ(shown[0].buttons, (std::vector<std::string>{"Continue", "Cancel"}));
+        EXPECT_TRUE(FilesInTempFolder().empty());
+        EXPECT_EQ(GetSampleBase()->sb_ProjektCount, 0);
+        EXPECT_EQ(TakeMemorySnapshot(), before_);
+    }
+    ASSERT_FALSE(disk.asked.empty());
+    EXPECT_EQ(disk.asked[0], folder);
+
+    // "Continue" goes on although the space is short.
+    requesters_.Reset();
+    requesters_.Script(RequesterAction::Press(1));
+    ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+    ASSERT_NE(pi, nullptr);
+    EXPECT_EQ(FilesInTempFolder().size(), 2u);
+    DeleteProjekt(pi);
+
+    // Exactly enough room: nothing is asked.
+    requesters_.Reset();
+    disk.free = 400;
+    pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+    ASSERT_NE(pi, nullptr);
+    EXPECT_TRUE(requesters_.Shown().empty());
+}
+
+TEST_F(ProjektInfoTest, ADiskProjectOnAVolumeThatCannotBeAskedIsRefused) {
+    const std::string folder = TempFolder();
+    projekt_test::FakeFreeSpace disk(0, false);
+    ProjektParams p = WaveParams("Take.wav", folder.c_str(), SI_FLAG_DISK, 1, 100);
+    EXPECT_EQ(CreateProjekt(&p, CPO_NO_OVERVIEWS), nullptr);
+    EXPECT_EQ(boxes_.texts, std::vector<std::string>{folder + ": Path not found !"});
+    EXPECT_TRUE(requesters_.Shown().empty());
+    EXPECT_TRUE(FilesInTempFolder().empty());
+    EXPECT_EQ(TakeMemorySnapshot(), before_);
+}
+
+TEST_F(ProjektInfoTest, OnlyNewDiskProjectsNeedRoom) {
+    const std::string folder = TempFolder();
+    {
+        std::ofstream(TempPath("Song.WAV"), std::ios::binary) << MonoWave16(100);
+    }
+    projekt_test::FakeFreeSpace disk(0);
+    ProjektParams ram = WaveParams("ram.wav", "", SI_FLAG_RAM, 1, 100);
+    ProjektParams existing =
+        WaveParams("Song.WAV", folder.c_str(), SI_FLAG_DISK | SI_FLAG_EXISTING | SI_FLAG_WAVFILE, 1, 100);
+    ProjektParams movie = VirtualParams("Movie.VIP");
+    for (ProjektParams* p : {&ram, &existing, &movie}) EXPECT_NE(CreateProjekt(p, CPO_NO_OVERVIEWS), nullptr);
+    EXPECT_TRUE(disk.asked.empty());
+    EXPECT_TRUE(requesters_.Shown().empty());
+}
+
 TEST_F(ProjektInfoTest, DiskProjectOpenedTwiceUnderAnyCaseIsRefusedWith1495) {
     const std::string folder = TempFolder();
     ProjektParams p = WaveParams("Take.wav", folder.c_str(), SI_FLAG_DISK, 1, 100);
@@ -264,6 +353,7 @@ TEST_F(ProjektInfoTest, DeletingANewDiskProjectRemovesOnlyItsOwnFiles) {
     ProjektParams p = WaveParams("Take.wav", folder.c_str(), SI_FLAG_DISK, 2, 100);
     ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
     ASSERT_NE(pi, nullptr);
+    EXPECT_TRUE(requesters_.Shown().empty()) << "the real volume has room for 400 bytes";
     EXPECT_EQ(FilesInTempFolder().size(), 3u);
     DeleteProjekt(pi);
     EXPECT_EQ(FilesInTempFolder(), std::vector<std::string>{"Other.wav"});

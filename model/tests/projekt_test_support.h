@@ -16,6 +16,7 @@
 
 #include "core/app_services_memory.h"
 #include "core/entry_pool.h"
+#include "core/file_system_limits.h"
 #include "core/message_box.h"
 #include "core/requester_ui.h"
 #include "core/tracked_alloc.h"
@@ -62,6 +63,26 @@ public:
         return IDOK;
     }
     std::vector<std::string> texts;
+};
+
+// A volume with a given amount of free space (or one that cannot be asked),
+// installed for the lifetime of the object.
+class FakeFreeSpace : public IFreeSpaceSource {
+public:
+    explicit FakeFreeSpace(int64_t bytes, bool answers = true) : free(bytes), answers(answers) {
+        SetFreeSpaceSource(this);
+    }
+    ~FakeFreeSpace() override { SetFreeSpaceSource(nullptr); }
+    bool GetFreeSpace(const std::string& path, plat::FreeSpace& out) override {
+        asked.push_back(path);
+        if (!answers) return false;
+        out.availableToUser = out.totalFree = static_cast<uint64_t>(free);
+        out.totalSize = out.totalFree * 2;
+        return true;
+    }
+    int64_t free;
+    bool answers;
+    std::vector<std::string> asked;
 };
 
 // Counted memory and pool elements that projects use.

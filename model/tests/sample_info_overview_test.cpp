@@ -18,6 +18,7 @@
 #include "model/sample_pages.h"
 #include "model/tests/sample_info_test_support.h"
 #include "model/wave_data_file.h"
+#include "model/wave_file_open_services.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ public:
     };
     int BuildSubSampleData(SampleInfo* si, int64_t first, int64_t count, bool progress) override {
         builds.push_back({si, first, count, progress});
-        return 1;
+        return si == failing ? 0 : 1;
     }
     int UpdateSubSampleDataFrom(SampleInfo* si, int64_t oldSize) override {
         updates.emplace_back(si, oldSize);
@@ -40,6 +41,7 @@ public:
     }
     std::vector<Build> builds;
     std::vector<std::pair<SampleInfo*, int64_t>> updates;
+    SampleInfo* failing = nullptr;  // the channel whose build fails
 };
 
 class OverviewTest : public SampleTest {
@@ -69,6 +71,23 @@ protected:
     RecordingSampleHost host;
     std::unique_ptr<ProjektInfo> pi;
 };
+
+TEST_F(OverviewTest, AProjectsOverviewsCountAsBuiltOnlyWhenEveryChannelsWere) {
+    SampleInfo* first = AddChannel(Params(1000, 16, SI_FLAG_RAM), "");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(AddChannel(Params(1000, 16, SI_FLAG_RAM), ""), nullptr);
+    IWaveImportServices import;  // the model's own
+    EXPECT_EQ(import.BuildSubSampleDataForProjekt(pi.get(), 0, 100, false), 1);
+    EXPECT_EQ(host.builds.size(), 2u);
+    // The first channel fails, the last succeeds: not built.
+    host.failing = first;
+    EXPECT_EQ(import.BuildSubSampleDataForProjekt(pi.get(), 0, 100, false), 0);
+    // Without an overview builder nothing is built, and nothing says it was.
+    SetSampleInfoHost(nullptr);
+    EXPECT_EQ(import.BuildSubSampleDataForProjekt(pi.get(), 0, 100, false), 0);
+    EXPECT_EQ(SampleInfoHost().UpdateSubSampleDataFrom(first, 0), 0);
+    SetSampleInfoHost(&host);
+}
 
 TEST_F(OverviewTest, RamOverviewsHoldOneValuePer128AndFollowTheSize) {
     SampleParams p = Params(40000, 16, SI_FLAG_RAM | SI_FLAG_STEREO);

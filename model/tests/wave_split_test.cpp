@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/file_access.h"
+#include "model/projekt_save_services.h"
 #include "model/sample_base.h"
 #include "model/tests/projekt_test_support.h"
 #include "model/tests/wave_split_test_support.h"
@@ -43,11 +44,22 @@ public:
     int closes = 0;
 };
 
+// The wave project writer: records the projects it was asked to write.
+class RecordingWaveWriter : public IProjektSaveServices {
+public:
+    bool SaveWaveProjekt(ProjektInfo* pi) override {
+        written.push_back(pi->pi_FileName);
+        return true;
+    }
+    std::vector<std::string> written;
+};
+
 class WaveSplitTest : public projekt_test::ProjektFixture {
 protected:
     void SetUp() override {
         ProjektFixture::SetUp();
         SetWaveImportServices(&progress_);
+        SetProjektSaveServices(&writer_);
         openFiles_ = OpenFileCount.load();
         source_ = TempFolder() + "/in";
         target_ = TempFolder() + "/F";
@@ -55,6 +67,7 @@ protected:
         fs::create_directory(target_);
     }
     void TearDown() override {
+        SetProjektSaveServices(nullptr);
         SetWaveImportServices(nullptr);
         ProjektFixture::TearDown();
     }
@@ -115,6 +128,7 @@ protected:
     }
 
     RecordingProgress progress_;
+    RecordingWaveWriter writer_;
     int32_t openFiles_ = 0;
     std::string source_;
     std::string target_;
@@ -130,6 +144,7 @@ TEST_F(WaveSplitTest, SixChannelFileGivesFrontCentreAndRearPairs) {
     const Split s = RunSplit(Source("scene.wav"));
     ASSERT_NE(s.first, nullptr);
     ASSERT_EQ(s.count, 3);
+    EXPECT_TRUE(requesters_.Shown().empty()) << "the real volume has room for the pairs";
     const std::vector<ProjektInfo*> projects = WaveProjects();
     ASSERT_EQ(projects.size(), 3u);
     EXPECT_EQ(projects[0], s.first);
@@ -154,6 +169,9 @@ TEST_F(WaveSplitTest, SixChannelFileGivesFrontCentreAndRearPairs) {
     EXPECT_EQ(progress_.captions, std::vector<long>{1548});
     EXPECT_EQ(progress_.positions.back(), spec.frames);
     EXPECT_EQ(progress_.closes, 1);
+    // Each pair project went to the wave project writer and counts as saved.
+    EXPECT_EQ(writer_.written, (std::vector<std::string>{names[0], names[1], names[2]}));
+    for (ProjektInfo* pi : projects) EXPECT_EQ(GetChangeCount(pi), 0);
 
     ExpectPairFiles(spec, {names[0], names[1], names[2]});
     // The source was only read; every handle is closed again.
@@ -294,6 +312,36 @@ TEST_F(WaveSplitTest, ExistingTargetsAreEachAskedAboutBeforeAnythingIsWritten) {
     ASSERT_EQ(s.count, 3);
     ExpectPairFiles(spec, {"scene_01.WAV", "scene_02.WAV", "scene_03.WAV"});
     EXPECT_EQ(OpenFileCount.load(), openFiles_);
+}
+
+TEST_F(WaveSplitTest, AFullDiskStopsTheSplitBeforeAnyFileIsWritten) {
+    WavSpec spec;
+    spec.bits = 24;
+    spec.frames = 1000;
+    WriteFile(Source("scene.wav"), BuildWav(spec));
+    // Three stereo pairs of 1000 frames in the file's 24 bits: 18,000 bytes.
+    projekt_test::FakeFreeSpace disk(17999);
+    for (const bool scripted : {false, true}) {
+        requesters_.Reset();
+        if (scripted) requesters_.Script(RequesterAction::Press(2));
+        const Split s = RunSplit(Source("scene.wav"));
+        ExpectNothingLeft(s);
+        const std::vector<ShownRequester> shown = requesters_.Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].text.find("17.999 bytes, but this project requires\n18.000 bytes!"), std::string::npos)
+            << shown[0].text;
+        EXPECT_EQ(shown[0].buttons, (std::vector<std::string>{"Continue", "Cancel"}));
+    }
+    ASSERT_FALSE(disk.asked.empty());
+    EXPECT_EQ(disk.asked[0], target_ + "/");
+
+    // Room for all pairs: the split runs without a question.
+    requesters_.Reset();
+    disk.free = 18000;
+    const Split s = RunSplit(Source("scene.wav"));
+    ASSERT_EQ(s.count, 3);
+    EXPECT_TRUE(requesters_.Shown().empty());
+    ExpectPairFiles(spec, {"scene_01.WAV", "scene_02.WAV", "scene_03.WAV"});
 }
 
 TEST_F(WaveSplitTest, LoadedTargetStopsTheSplitBeforeAnyQuestionOrFile) {
