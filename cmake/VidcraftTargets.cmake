@@ -32,4 +32,11 @@ function(vidcraft_tests label)
   gtest_discover_tests(${exe}
     PROPERTIES LABELS "${label}" TIMEOUT 300
     DISCOVERY_TIMEOUT 60)
+  # The whole binary in one process and in random order, for the second pass
+  # of scripts/test: what one test leaves behind (in a table, or at the
+  # address of a record it freed) reaches the tests after it, as it would in
+  # the program. Only `ctest -C Shuffled` runs it; plain ctest runs each test
+  # alone. GTEST_RANDOM_SEED repeats an order that failed.
+  add_test(NAME ${exe}_shuffled COMMAND ${exe} --gtest_shuffle CONFIGURATIONS Shuffled)
+  set_tests_properties(${exe}_shuffled PROPERTIES LABELS "${label};shuffled" TIMEOUT 900)
 endfunction()

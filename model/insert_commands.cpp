@@ -21,6 +21,7 @@
 #include "model/project_lookup.h"
 #include "model/projekt_host.h"
 #include "model/projekt_info.h"
+#include "model/projekt_release_hooks.h"
 #include "model/sample_info.h"
 
 namespace {
@@ -36,6 +37,14 @@ constexpr const char* kModeNames[] = {"APPEND",       "INSERT",  "INSERT_TRACK",
 std::atomic<int> g_currentClass{kFocusNone};
 std::atomic<int> g_previousClass{kFocusNone};
 std::atomic<ProjektInfo*> g_previewProject{nullptr};
+
+// A project loaded later at the address of the one the preview showed is not
+// what the preview shows.
+void ForgetPreviewProject(const ProjektInfo* pi) {
+    ProjektInfo* shown = const_cast<ProjektInfo*>(pi);
+    g_previewProject.compare_exchange_strong(shown, nullptr);
+}
+[[maybe_unused]] const bool g_previewProjectReleased = AddProjektReleaseHook(ForgetPreviewProject);
 
 int FocusClassOf(const LayoutWindowInfo& info) {
     switch (info.kind) {

@@ -16,6 +16,7 @@
 #include "model/file_kinds.h"
 #include "model/project_lookup.h"
 #include "model/projekt_info.h"
+#include "model/projekt_release_hooks.h"
 #include "model/sample_info.h"
 #include "model/wave_file_open.h"
 
@@ -31,6 +32,8 @@ struct LoaderState {
 
 std::mutex g_stateLock;  // guards g_states
 std::map<const ProjektInfo*, LoaderState> g_states;
+
+[[maybe_unused]] const bool g_statesReleased = AddProjektReleaseHook(ForgetLoaderState);
 
 // A wave project that plays the file itself.
 bool PlaysFileInPlace(ProjektInfo* pi, const std::string& path) {

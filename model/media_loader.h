@@ -23,9 +23,10 @@ ProjektInfo* LoadProject(const char* path, int mode, ProjektInfo* parent, uint32
 // What the tempo fitting of the loader leaves in a freshly loaded media
 // project for the object made from it: a tempo factor and a pitch shift in
 // semitones (1.0 and 0 when nothing was fitted), and the transpose value of
-// the media (semitones, 0 by default). The record goes with the project's
-// address: whoever uses the tempo and pitch resets them, and whoever closes
-// a media project it loaded forgets the record.
+// the media (semitones, 0 by default). The record is kept beside the project
+// and dropped when the project record is freed (projekt_release_hooks.h):
+// whoever uses the tempo and pitch resets them, and whoever closes a media
+// project it loaded forgets the record at once.
 void SetLoaderTempoPitch(ProjektInfo* pi, double tempoFactor, double pitch);
 void GetLoaderTempoPitch(const ProjektInfo* pi, double* tempoFactor, double* pitch);
 void SetMediaTranspose(ProjektInfo* pi, int32_t semitones);

@@ -9,6 +9,7 @@
 #include "model/legacy_skin.h"
 #include "model/object_colours_services.h"
 #include "model/projekt_info.h"
+#include "model/projekt_release_hooks.h"
 #include "model/sample_base.h"
 #include "model/sample_info.h"
 
@@ -24,6 +25,8 @@ uint32_t g_background[kObjectColorTableSize];
 bool g_tablesSet = false;
 uint32_t g_currentFileColor = 0;
 std::map<const ProjektInfo*, int32_t> g_projektColorWords;
+
+[[maybe_unused]] const bool g_colorWordReleased = AddProjektReleaseHook(ForgetProjektObjectColor);
 
 // Without skin keys every object gets the colours of a new object.
 void SetBuiltInTables() {

@@ -13,6 +13,7 @@
 #include "model/project_length_view_records.h"
 #include "model/program_settings.h"
 #include "model/projekt_info.h"
+#include "model/projekt_release_hooks.h"
 #include "model/sample_base.h"
 
 namespace {
@@ -20,12 +21,17 @@ namespace {
 constexpr int32_t kOverviewView = 1;
 
 // The projects whose overview bit is set. The project record has no field
-// for it yet; a bit is believed only while its project shows two or more
-// views (switching the layer on makes at least two; a new project starts
-// with one), so a record that reuses a deleted project's address does not
-// inherit it.
+// for it yet; an entry goes when its record is freed, and a bit is believed
+// only while its project shows two or more views (switching the layer on
+// makes at least two).
 std::mutex g_overviewLock;  // guards g_overviewOn
 std::unordered_set<const ProjektInfo*> g_overviewOn;
+
+void ForgetOverviewBit(const ProjektInfo* pi) {
+    std::lock_guard<std::mutex> hold(g_overviewLock);
+    g_overviewOn.erase(pi);
+}
+[[maybe_unused]] const bool g_overviewBitsReleased = AddProjektReleaseHook(ForgetOverviewBit);
 
 void StoreOverviewBit(const ProjektInfo* pi, bool on) {
     std::lock_guard<std::mutex> hold(g_overviewLock);
@@ -54,7 +60,7 @@ bool IsProjektOverviewLayerOn(const ProjektInfo* pi) {
     std::lock_guard<std::mutex> hold(g_overviewLock);
     if (g_overviewOn.count(pi) == 0) return false;
     if (pi->pi_ViewCount >= 2) return true;
-    g_overviewOn.erase(pi);  // left over from a project that is gone
+    g_overviewOn.erase(pi);  // the view it needs is gone
     return false;
 }
 

@@ -13,7 +13,6 @@
 #include "core/remembered_questions.h"
 #include "core/text_helpers.h"
 #include "core/tracked_alloc.h"
-#include "model/object_colours.h"
 #include "model/play_list_entry.h"
 #include "model/program_settings.h"
 #include "model/project_displays.h"
@@ -24,6 +23,7 @@
 #include "model/projekt_disk_space.h"
 #include "model/projekt_info_deps.h"
 #include "model/projekt_options.h"
+#include "model/projekt_release_hooks.h"
 #include "model/projekt_paths.h"
 #include "model/sample_base.h"
 #include "model/sample_pages.h"
@@ -370,8 +370,6 @@ void DeleteProjekt(ProjektInfo* pi) {
     }
     FreeRangeList(&pi->pi_RangeList, &pi->pi_RangeCount);
     pi->pi_RangeInfo.ri_Range = nullptr;
-    // The colour word kept beside the record must not pass to a project made later at the same address.
-    ForgetProjektObjectColor(pi);
     FreeCursorList(&pi->pi_CursorList, &pi->pi_CursorCount);
     pi->pi_FocusCursor = nullptr;
     FreeDspMarkerList(&pi->pi_DspMarkerList, &pi->pi_DspMarkerCount);
@@ -408,6 +406,10 @@ void DeleteProjekt(ProjektInfo* pi) {
     }
 
     for (ProjektNameSlot& slot : pi->pi_NameSlots) slot.pns_Name[0] = '\0';
+    // Nothing may name the record once it is freed: a project made later at
+    // the same address would pass for it.
+    if (root != nullptr && root->sb_CurrentWaveProjekt == pi) root->sb_CurrentWaveProjekt = nullptr;
+    RunProjektReleaseHooks(pi);
     TrackedFree(pi, sizeof(ProjektInfo), kProjektInfoMemType);
 
     // With no project left, the page cache shrinks back to its two pages.

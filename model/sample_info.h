@@ -127,6 +127,11 @@ struct SampleInfo {
     uint32_t si_DisplayFlags;      // bits 0x20 and 0x40 follow undo
     void* si_ExtraBlock;           // separately allocated, freed with the sample
     int32_t si_ProjectValue;       // -1 after creation in a project
+    // Surround settings of the track. They live in the record, so that they
+    // go with it: a track made later at the same address starts without them.
+    uint32_t si_SpeakerMask;       // loudspeakers the track feeds (6, 72, 48); 0 none
+    uint32_t si_SoundtrackFlags;   // bit 4: the soundtrack is surround (sample_surround_marks.h)
+    uint32_t si_ChannelAssignment; // surround mixer channel (256 left ... 8192 subwoofer); 0 none
 };
 
 // Creation parameters of a sample.

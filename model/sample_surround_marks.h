@@ -3,11 +3,7 @@
 // surround (5.1) soundtrack, or a video's soundtrack is shown as surround
 // channels. Both live in the sample's soundtrack flag word (bit 4), never in
 // its material flags: the material flags say what the media is, and bit 4
-// there is the video bit itself.
-//
-// The sample info record has no field for the word yet, so it is kept
-// beside the records under one lock, bound to the sample info and to its
-// data file like the track speaker masks.
+// there is the video bit itself. The word is the sample's si_SoundtrackFlags.
 
 #include <cstdint>
 

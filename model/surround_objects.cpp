@@ -2,8 +2,6 @@
 
 #include "model/surround_objects.h"
 
-#include <map>
-#include <mutex>
 #include <set>
 #include <vector>
 
@@ -17,14 +15,6 @@
 #include "model/sample_surround_marks.h"
 
 namespace {
-
-// The track record has no field for the assignment yet, so it is kept
-// beside the records; the table is only touched under its lock.
-std::mutex channelLock;
-std::map<const SampleInfo*, uint32_t>& ChannelTable() {
-    static std::map<const SampleInfo*, uint32_t> table;
-    return table;
-}
 
 bool TrackOf(ProjektInfo* pi, const SampleInfo* track) {
     for (int32_t i = 0; i < pi->pi_SampleInfoCount; ++i)
@@ -57,21 +47,11 @@ uint32_t SurroundChannelForMask(uint32_t mask) {
 
 bool SetTrackSurroundChannel(ProjektInfo* pi, SampleInfo* track, uint32_t mask) {
     if (pi == nullptr || track == nullptr || !TrackOf(pi, track)) return false;
-    const uint32_t channel = SurroundChannelForMask(mask);
-    std::lock_guard<std::mutex> guard(channelLock);
-    if (channel == 0) {
-        ChannelTable().erase(track);
-    } else {
-        ChannelTable()[track] = channel;
-    }
+    track->si_ChannelAssignment = SurroundChannelForMask(mask);
     return true;
 }
 
-uint32_t GetTrackSurroundChannel(const SampleInfo* track) {
-    std::lock_guard<std::mutex> guard(channelLock);
-    auto it = ChannelTable().find(track);
-    return it != ChannelTable().end() ? it->second : 0;
-}
+uint32_t GetTrackSurroundChannel(const SampleInfo* track) { return track != nullptr ? track->si_ChannelAssignment : 0; }
 
 bool IsSurroundSoundtrackObject(const PlayListEntry* ple) {
     if (ple == nullptr) return false;

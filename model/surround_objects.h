@@ -24,7 +24,8 @@ inline constexpr uint32_t kSurroundTripleMarks = kSurroundFirst | kSurroundSecon
 // 72 -> 2); other masks give 0.
 uint32_t SurroundChannelForMask(uint32_t mask);
 // False for a null project or track; otherwise the track takes the channel
-// assignment of the mask. The track must belong to the project.
+// assignment of the mask (si_ChannelAssignment). The track must belong to
+// the project.
 bool SetTrackSurroundChannel(ProjektInfo* pi, SampleInfo* track, uint32_t mask);
 // 0 when none was assigned.
 uint32_t GetTrackSurroundChannel(const SampleInfo* track);

@@ -3,12 +3,7 @@
 // front left and right, 72 centre and low frequency, 48 rear left and right).
 // Channel-pair projects of a split surround file get theirs when they are
 // made; the surround soundtrack code hands them on to the arrangement's
-// tracks.
-//
-// The sample info record has no field for it yet, so the masks are kept
-// beside the records, each under one lock. A mask is bound to the sample
-// info and to its data file: a record that is freed and whose address is
-// reused by another sample does not inherit the old mask.
+// tracks. The mask is the track's si_SpeakerMask.
 
 #include <cstdint>
 

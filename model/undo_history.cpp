@@ -16,6 +16,7 @@
 #include "model/projekt_host.h"
 #include "model/projekt_info.h"
 #include "model/projekt_info_deps.h"
+#include "model/projekt_release_hooks.h"
 #include "model/sample_info.h"
 #include "model/undo_history_internal.h"
 
@@ -237,6 +238,7 @@ void DeleteUndoProjekt(ProjektInfo* snapshot, ProjektInfo* pi) {
     FreeCursorList(&snapshot->pi_CursorList, &snapshot->pi_CursorCount);
     FreeDspMarkerList(&snapshot->pi_DspMarkerList, &snapshot->pi_DspMarkerCount);
     ListRemove(&snapshot->pi_Node, &pi->pi_UndoCount, kListLockGlobal);
+    RunProjektReleaseHooks(snapshot);
     TrackedFree(snapshot, sizeof(ProjektInfo), kProjektInfoMemType);
 }
 

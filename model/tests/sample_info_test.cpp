@@ -9,6 +9,7 @@
 
 #include "core/entry_pool.h"
 #include "model/play_list_entry.h"
+#include "model/rubber_list_entry.h"
 #include "model/sample_info.h"
 #include "model/sample_memory.h"
 #include "model/tests/sample_info_test_support.h"
@@ -255,7 +256,10 @@ TEST_F(SampleTest, DeletingATrackFreesItsObjectsAndCurvesAndReleasesTheirMedia) 
         ListAddTail(&track->si_PlayListEntryList, reinterpret_cast<ListNode*>(ple), &track->si_PlayListEntryCount,
                     kListLockGlobal);
     }
-    auto* point = static_cast<ListNode*>(AllocElement(CommonEntryPool(), 27, 64, __FILE__, __LINE__));
+    // The pool fixes a class's element size at its first use: a smaller one
+    // here would leave later envelope points without room.
+    auto* point = static_cast<ListNode*>(
+        AllocElement(CommonEntryPool(), kRubberEntryPoolClass, sizeof(RubberListEntry), __FILE__, __LINE__));
     ASSERT_NE(point, nullptr);
     ListAddTail(&track->si_TrackCurves[7].tec_Points, point, &track->si_TrackCurves[7].tec_PointCount,
                 kListLockGlobal);
