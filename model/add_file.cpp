@@ -12,6 +12,7 @@
 #include "model/add_file_template.h"
 #include "model/arranger_services.h"
 #include "model/insert_position_services.h"
+#include "model/play_cursor.h"
 #include "model/play_list_entry.h"
 #include "model/project_length.h"
 #include "model/project_lookup.h"

@@ -6,7 +6,7 @@
 #include "core/path_helpers.h"
 #include "model/add_file_classes.h"
 #include "model/add_file_log.h"
-#include "model/arranger_services.h"
+#include "model/play_cursor.h"
 #include "model/projekt_host.h"
 #include "model/projekt_info.h"
 #include "model/replace_objects.h"

@@ -1,6 +1,6 @@
 // The installed arranger services and the arranger's small model-level
 // operations: free group numbers and chapter ids, sorted linking, copying
-// and deleting track objects, hot points and the play cursor position.
+// and deleting track objects and hot points.
 
 #include "model/arranger_services.h"
 
@@ -13,7 +13,7 @@
 
 #include "core/list_access.h"
 #include "core/round_to_int.h"
-#include "model/cursor_entries.h"
+#include "model/marker_list_entry.h"
 #include "model/object_effects.h"
 #include "model/play_list_entry.h"
 #include "model/play_list_entry_deps.h"
@@ -220,22 +220,6 @@ int32_t GetObjectMediaLength(const PlayListEntry* ple) {
     const SampleInfo* si = ple->ple_SampleInfo;
     const int64_t frames = si->si_Size / std::max(1, si->si_Channels);
     return static_cast<int32_t>(std::min<int64_t>(frames, INT_MAX));
-}
-
-int32_t GetPlayCursorPosition(ProjektInfo* pi) {
-    if (pi == nullptr) return 0;
-    if (UsesSeparatePlayCursor()) return GetPlayCursorPos(pi);
-    return pi->pi_RangeInfo.ri_Left;
-}
-
-int32_t SetPlayCursorPosition(ProjektInfo* pi, int32_t position, int32_t margin, uint32_t options) {
-    MarkerListEntry* cursor = GetPlayStartCursor(pi);
-    if (cursor == nullptr) return 0;
-    return MoveCursorEntry(pi, cursor, position, margin, options, nullptr);
-}
-
-int32_t MovePlayCursorBy(ProjektInfo* pi, int32_t steps, double stepLength, int32_t margin, uint32_t options) {
-    return MoveCursorEntryBy(pi, GetPlayStartCursor(pi), steps, stepLength, margin, options);
 }
 
 int32_t GetFrameLengthSamples(const ProjektInfo* pi) {

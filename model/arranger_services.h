@@ -4,8 +4,9 @@
 //
 // - Small model-level operations of the arranger that need nothing but the
 //   model's lists (free group and chapter numbers, sorted linking of objects
-//   into a track, copying and deleting track objects, the play cursor
-//   position, the hot point of an object).
+//   into a track, copying and deleting track objects, the hot point of an
+//   object). The play cursor position lives with the cursor entries
+//   (play_cursor.h).
 // - IArrangerServices: drawing, views, rulers, keyboard and playback state.
 //   The arranger installs its implementation at start-up; until then, and in
 //   tests, the defaults answer as a program without windows would: nothing is
@@ -144,12 +145,6 @@ bool CopyTrackObjectsInRange(SampleInfo* source, SampleInfo* target, int32_t fro
 // start + (hot offset - original start sample) / tempo factor.
 int32_t GetObjectHotPointPosition(const PlayListEntry* ple);
 
-// The play cursor: the PLAY entry in separate play cursor mode, else the
-// left end of the range. Moving it moves that entry (the START entry without
-// the separate mode) with the marker move options.
-int32_t GetPlayCursorPosition(ProjektInfo* pi);
-int32_t SetPlayCursorPosition(ProjektInfo* pi, int32_t position, int32_t margin, uint32_t options);
-int32_t MovePlayCursorBy(ProjektInfo* pi, int32_t steps, double stepLength, int32_t margin, uint32_t options);
 // The object's media length in samples (0 without media).
 int32_t GetObjectMediaLength(const PlayListEntry* ple);
 // Length of one video frame of the project in samples (at least 1).

@@ -13,6 +13,7 @@
 #include "model/object_effects.h"
 #include "model/object_moves.h"
 #include "model/object_queries.h"
+#include "model/play_cursor.h"
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"
 #include "model/projekt_info.h"

@@ -15,6 +15,7 @@
 #include "model/cursor_entries_internal.h"
 #include "model/model_entry_pool.h"
 #include "model/model_text.h"
+#include "model/play_cursor.h"
 #include "model/play_list_entry_deps.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"

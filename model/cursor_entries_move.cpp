@@ -12,6 +12,7 @@
 #include "model/cursor_entries.h"
 #include "model/cursor_entries_internal.h"
 #include "model/object_queries.h"
+#include "model/play_cursor.h"
 #include "model/play_list_entry_deps.h"
 #include "model/projekt_info.h"
 

@@ -8,6 +8,7 @@
 #include "model/arranger_services.h"
 #include "model/model_entry_pool.h"
 #include "model/object_queries.h"
+#include "model/play_cursor.h"
 #include "model/play_list_entry.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"

@@ -14,6 +14,7 @@
 #include "model/free_length_projekt.h"
 #include "model/insert_position_services.h"
 #include "model/object_queries.h"
+#include "model/play_cursor.h"
 #include "model/play_list_entry.h"
 #include "model/program_settings.h"
 #include "model/project_lookup.h"

@@ -19,6 +19,7 @@
 #include "model/media_loader_services.h"
 #include "model/object_queries.h"
 #include "model/partner_objects.h"
+#include "model/play_cursor.h"
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"
 #include "model/projekt_info.h"

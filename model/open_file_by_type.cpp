@@ -23,6 +23,7 @@
 #include "model/object_kinds.h"
 #include "model/object_media_info.h"
 #include "model/object_queries.h"
+#include "model/play_cursor.h"
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"
 #include "model/projekt_host.h"

@@ -7,6 +7,7 @@
 
 #include "core/list_access.h"
 #include "model/arranger_services.h"
+#include "model/play_cursor.h"
 #include "model/project_length.h"
 #include "model/object_queries.h"
 #include "model/project_length_services.h"

@@ -11,6 +11,7 @@
 #include "model/load_file_as_object_internal.h"
 #include "model/load_file_as_object_services.h"
 #include "model/object_queries.h"
+#include "model/play_cursor.h"
 #include "model/play_list_entry.h"
 #include "model/program_settings.h"
 #include "model/project_lookup.h"

@@ -14,6 +14,7 @@
 #include "model/legacy_skin.h"
 #include "model/model_entry_pool.h"
 #include "model/model_text.h"
+#include "model/play_cursor.h"
 #include "model/sample_base.h"
 #include "model/tests/play_list_entry_test_support.h"
 

@@ -9,6 +9,7 @@
 
 #include "model/cursor_entries.h"
 #include "model/object_effects.h"
+#include "model/play_cursor.h"
 #include "model/project_length_view_records.h"
 #include "model/tests/insert_position_test_support.h"
 
