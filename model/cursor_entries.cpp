@@ -17,6 +17,7 @@
 #include "model/model_text.h"
 #include "model/play_cursor.h"
 #include "model/play_list_entry_deps.h"
+#include "model/project_teardown.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"
 #include "platform/text/utf8.h"
@@ -131,6 +132,13 @@ void FreeCursorList(NodeList* list, int32_t* count) {
         FreeCursorEntry(mle);
     }
 }
+
+namespace {
+// A deleted project's cursor entries go with it.
+void FreeProjectCursors(ProjektInfo* pi) { FreeCursorList(&pi->pi_CursorList, &pi->pi_CursorCount); }
+[[maybe_unused]] const bool g_cursorsReleased =
+    (SetProjectReleaser(ProjectPart::kCursors, FreeProjectCursors), true);
+}  // namespace
 
 void CopyCursorEntry(MarkerListEntry* destination, const MarkerListEntry* source) {
     if (destination == nullptr || source == nullptr || destination == source) return;

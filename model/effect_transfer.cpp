@@ -24,6 +24,7 @@
 #include "model/object_queries.h"
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"
+#include "model/project_teardown.h"
 #include "model/projekt_host.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"
@@ -185,6 +186,12 @@ bool ApplyVideoEffectsToFollowing(ProjektInfo* pi) { return ApplyCurrentObjectEf
 const CVideoEffects* GetCopiedVideoEffects() { return CurrentClipboard(); }
 
 void ClearVideoEffectClipboard() { ExchangeClipboard(nullptr); }
+
+namespace {
+// A copied effect set goes before the root's effect hosts.
+[[maybe_unused]] const bool g_clipboardReleased =
+    (SetRootReleaser(RootPart::kVideoEffectClipboard, ClearVideoEffectClipboard), true);
+}  // namespace
 
 bool ApplyEffectFileToSelection(const char* path, bool ask) {
     if (path == nullptr || !FileExists(path)) return false;

@@ -8,6 +8,7 @@
 #include "core/path_helpers.h"
 #include "model/legacy_skin.h"
 #include "model/object_colours_services.h"
+#include "model/project_teardown.h"
 #include "model/projekt_info.h"
 #include "model/projekt_release_hooks.h"
 #include "model/sample_base.h"
@@ -169,3 +170,10 @@ void ForgetProjektObjectColor(const ProjektInfo* pi) {
     std::lock_guard<std::mutex> hold(g_colorsLock);
     g_projektColorWords.erase(pi);
 }
+
+namespace {
+// The colour word kept beside the record must not pass to a project made later at the same address.
+void ForgetColourOfDeleted(ProjektInfo* pi) { ForgetProjektObjectColor(pi); }
+[[maybe_unused]] const bool g_colourReleased =
+    (SetProjectReleaser(ProjectPart::kObjectColour, ForgetColourOfDeleted), true);
+}  // namespace

@@ -18,6 +18,7 @@
 #include "model/project_displays.h"
 #include "model/project_effect_chains.h"
 #include "model/project_mixer.h"
+#include "model/project_teardown.h"
 #include "model/projekt_files.h"
 #include "model/projekt_host.h"
 #include "model/projekt_disk_space.h"
@@ -27,7 +28,6 @@
 #include "model/projekt_paths.h"
 #include "model/sample_base.h"
 #include "model/sample_pages.h"
-#include "model/template_placeholders.h"
 #include "platform/text/nocase.h"
 
 namespace {
@@ -368,15 +368,14 @@ void DeleteProjekt(ProjektInfo* pi) {
         TrackedFree(pi->pi_WorkBuffer, kProjektWorkBufferBytes, kProjektInfoMemType);
         pi->pi_WorkBuffer = nullptr;
     }
-    FreeRangeList(&pi->pi_RangeList, &pi->pi_RangeCount);
-    pi->pi_RangeInfo.ri_Range = nullptr;
-    FreeCursorList(&pi->pi_CursorList, &pi->pi_CursorCount);
-    pi->pi_FocusCursor = nullptr;
     FreeDspMarkerList(&pi->pi_DspMarkerList, &pi->pi_DspMarkerCount);
-    ClearTemplatePlaceholderList(pi);
     while (ListNode* n = ListRemoveHead(&pi->pi_CopiedEntryList, &pi->pi_CopiedEntryCount, kListLockGlobal))
         FreePlayListEntryHeldBy(reinterpret_cast<PlayListEntry*>(n), nullptr);
-    FreeUndoHistory(pi);
+    // Ranges, the colour word, cursor entries, template placeholders and undo
+    // snapshots are given back by the parts that keep them.
+    ReleaseProjectParts(pi);
+    pi->pi_RangeInfo.ri_Range = nullptr;
+    pi->pi_FocusCursor = nullptr;
 
     // A project is in its root list only while loaded (a wave project made
     // with the list flag 0x10 and a sub-project are in none).

@@ -11,6 +11,7 @@
 #include "model/cursor_entries.h"
 #include "model/legacy_skin.h"
 #include "model/model_entry_pool.h"
+#include "model/project_teardown.h"
 #include "model/projekt_info.h"
 #include "model/undo_history.h"
 
@@ -114,6 +115,12 @@ void FreeRangeList(NodeList* list, int32_t* count) {
     if (list == nullptr) return;
     while (ListNode* n = ListRemoveHead(list, count, kListLockGlobal)) FreeRangeEntry(reinterpret_cast<RangeListEntry*>(n));
 }
+
+namespace {
+// A deleted project's ranges go with it.
+void FreeProjectRanges(ProjektInfo* pi) { FreeRangeList(&pi->pi_RangeList, &pi->pi_RangeCount); }
+[[maybe_unused]] const bool g_rangesReleased = (SetProjectReleaser(ProjectPart::kRanges, FreeProjectRanges), true);
+}  // namespace
 
 int32_t FindRangeShortNameIndex(const char* shortName) {
     if (shortName == nullptr) return -1;

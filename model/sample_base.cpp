@@ -11,11 +11,11 @@
 #include "core/program_listener.h"
 #include "core/sample_conversion_settings.h"
 #include "core/tracked_alloc.h"
-#include "model/effect_transfer.h"
 #include "model/loading_hint.h"
 #include "model/ntsc_country.h"
 #include "model/program_event_model.h"
 #include "model/program_settings.h"
+#include "model/project_teardown.h"
 #include "model/root_objects.h"
 #include "model/sample_pages.h"
 #include "platform/fs/special_folders.h"
@@ -161,9 +161,9 @@ void ReleaseSampleBase() {
         TraceLevel(5, "ReleaseSampleBase: %d wave and %d virtual projects still loaded\n", root->sb_ProjektCount,
                    root->sb_PLProjektCount);
     }
-    // A copied effect set belongs to this root: it goes first, while the
-    // root's effect hosts still exist, so no set outlives its root.
-    ClearVideoEffectClipboard();
+    // What parts keep for this root (a copied effect set) goes first, while
+    // the root's effect hosts still exist, so nothing outlives its root.
+    ReleaseRootParts();
     SetVideoCacheEntriesSource(nullptr);
     g_SampleBase.store(nullptr, std::memory_order_release);
 

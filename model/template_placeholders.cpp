@@ -7,6 +7,7 @@
 #include "model/place_holder_info.h"
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"
+#include "model/project_teardown.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"
 #include "model/sample_info.h"
@@ -150,3 +151,8 @@ void ClearTemplatePlaceholderList(ProjektInfo* pi) {
     while (ListNode* n = ListRemoveHead(&pi->pi_TemplateList, &pi->pi_TemplateCount, kListLockGlobal))
         DeleteUnlinkedPlayListEntry(reinterpret_cast<PlayListEntry*>(n));
 }
+
+namespace {
+[[maybe_unused]] const bool g_placeholdersReleased =
+    (SetProjectReleaser(ProjectPart::kTemplatePlaceholders, ClearTemplatePlaceholderList), true);
+}  // namespace

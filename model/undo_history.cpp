@@ -13,6 +13,7 @@
 #include "model/cursor_entries.h"
 #include "model/dsp_marker_list.h"
 #include "model/program_settings.h"
+#include "model/project_teardown.h"
 #include "model/projekt_host.h"
 #include "model/projekt_info.h"
 #include "model/projekt_info_deps.h"
@@ -253,3 +254,8 @@ void FreeUndoHistory(ProjektInfo* pi) {
     while (ProjektInfo* head = FirstSnapshot(pi)) DeleteUndoProjekt(head, pi);
     pi->pi_UndoPos = 0;
 }
+
+namespace {
+[[maybe_unused]] const bool g_historyReleased =
+    (SetProjectReleaser(ProjectPart::kUndoHistory, FreeUndoHistory), true);
+}  // namespace
