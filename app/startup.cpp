@@ -9,6 +9,7 @@
 #include "core/logger.h"
 #include "core/program_folders_settings.h"
 #include "model/insert_mode.h"
+#include "model/program_event_model.h"
 #include "model/program_settings.h"
 #include "model/sample_base.h"
 
@@ -68,6 +69,7 @@ bool StartProgram(std::ostream& err) {
         ShutdownLogger();
         return false;
     }
+    InstallProgramEventModel();  // broadcasts see the root's listeners and loaded projects
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
     return true;
 }

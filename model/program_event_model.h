@@ -5,6 +5,7 @@
 // work on model records.
 
 // Installs the model's implementation; called again it changes nothing. A
-// program that links this file has it installed during static set-up; start-up
-// calls it with the root record's creation so that every program links it.
+// program that links this file has it installed during static set-up; the
+// program's start-up calls it after creating the root record so that every
+// program links it.
 void InstallProgramEventModel();

@@ -13,7 +13,6 @@
 #include "core/tracked_alloc.h"
 #include "model/loading_hint.h"
 #include "model/ntsc_country.h"
-#include "model/program_event_model.h"
 #include "model/program_settings.h"
 #include "model/project_teardown.h"
 #include "model/root_objects.h"
@@ -116,7 +115,6 @@ bool CreateSampleBase() {
     root->sb_VfxPluginHost = new CVFXPluginHost;
     root->sb_EffectPageCenter = new EffectPageMessagingCenter;
     g_SampleBase.store(root, std::memory_order_release);
-    InstallProgramEventModel();  // broadcasts see the root's listeners and loaded projects
     SetVideoCacheEntriesSource(VideoCacheEntries);
 
     const std::string projectName = AppServices().GetDefaultProjectName();
