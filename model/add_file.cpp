@@ -1,26 +1,17 @@
-// The add-file family: class identifiers and modes, the factory, the common
-// end of an add, and the adds for the current project at its play cursor.
+// The add-file family: class identifiers and modes, the factory, and the adds
+// for the current project at its play cursor.
 
 #include "model/add_file.h"
 
 #include <new>
 
-#include "core/node_list.h"
 #include "model/add_file_classes.h"
 #include "model/add_file_replace.h"
 #include "model/add_file_log.h"
 #include "model/add_file_template.h"
-#include "model/arranger_services.h"
-#include "model/insert_position_services.h"
 #include "model/play_cursor.h"
-#include "model/play_list_entry.h"
-#include "model/project_length.h"
-#include "model/project_lookup.h"
 #include "model/projekt_host.h"
-#include "model/projekt_info.h"
-#include "model/sample_info.h"
 #include "model/target_track.h"
-#include "model/undo_history.h"
 
 // {1ED0414F-C23F-4522-9D3E-E37E7C85AB62}
 const CLSID CLSID_AddFileAppend = {0x1ED0414F, 0xC23F, 0x4522, {0x9D, 0x3E, 0xE3, 0x7E, 0x7C, 0x85, 0xAB, 0x62}};
@@ -105,37 +96,6 @@ HRESULT CAddFileToArrangementBase::NonDelegatingQueryInterface(REFIID iid, void*
     if (out == nullptr) return E_POINTER;
     if (iid == IID_IAddFileToArrangement) return GetInterface(static_cast<IAddFileToArrangement*>(this), out);
     return CUnknown::NonDelegatingQueryInterface(iid, out);
-}
-
-void FinishAdd(ProjektInfo* pi, uint32_t flags) {
-    if (pi == nullptr) return;
-    if ((flags & kAddNoLengthUpdate) == 0) UpdateProjektSize(pi, true, true, true);
-    if ((flags & kAddNoUndo) == 0) CreateUndoSnapshot(pi);
-    if ((flags & kAddNoRedraw) == 0) {
-        InsertPositionServices().RefreshProjectViews(pi);
-        ArrangerServices().RedrawArrangement(pi, 0);
-    }
-    MarkProjektChanged(pi);
-}
-
-int32_t TrackContentEnd(ProjektInfo* pi, int32_t track) {
-    SampleInfo* si = GetTrack(pi, track);
-    if (si == nullptr) return 0;
-    auto* last = reinterpret_cast<PlayListEntry*>(ListLast(&si->si_PlayListEntryList));
-    if (last != nullptr && (last->ple_Flags & PLE_DISABLED) != 0)
-        last = reinterpret_cast<PlayListEntry*>(ListPrev(&last->ple_Node));
-    return last != nullptr ? last->ple_EndZeit : 0;
-}
-
-void ResolveStoryboardPosition(ProjektInfo* pi, int32_t* position, int32_t track, uint32_t flags) {
-    if ((flags & kAddStoryboard) == 0 || position == nullptr) return;
-    SampleInfo* si = GetTrack(pi, track);
-    if (si == nullptr) {
-        *position = 0;
-        return;
-    }
-    auto* slot = reinterpret_cast<PlayListEntry*>(ListNth(&si->si_PlayListEntryList, si->si_PlayListEntryCount, *position));
-    *position = slot != nullptr ? slot->ple_StartZeit : TrackContentEnd(pi, track);
 }
 
 HRESULT CAddFileToArrangementAtStartMarkerBase::Add(const FileToAdd& file, uint32_t flags) {

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "model/add_file.h"
+#include "model/file_to_add.h"
 #include "platform/base/wintypes.h"
 
 class CVirtClip;

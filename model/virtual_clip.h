@@ -15,7 +15,7 @@
 #include <span>
 #include <string>
 
-#include "model/add_file.h"
+#include "model/file_to_add.h"
 
 struct ProjektInfo;
 struct PlayListEntry;
