@@ -1,12 +1,15 @@
 // The template insert mode: the material goes into the clip, then into the
-// placeholder at the place or the selected one.
+// placeholder at the place or the selected one; files opened into a template.
 
 #include "model/add_file_template.h"
 
 #include "model/add_file_log.h"
+#include "model/arranger_services.h"
+#include "model/play_list_entry.h"
 #include "model/projekt_host.h"
 #include "model/projekt_info.h"
 #include "model/template_fill.h"
+#include "model/template_placeholders.h"
 
 namespace {
 
@@ -94,4 +97,22 @@ HRESULT CAddFileToTemplateArrangement::Add(std::span<ProjektInfo* const> project
     ProjektInfo* pi = ProjektHost().GetCurrentPI();
     if (pi == nullptr) return E_FAIL;
     return Add(projects, pi, TrackContentEnd(pi, 0), 0, flags);
+}
+
+int AddFilesToTemplate(ProjektInfo* pi, std::span<const std::string> paths, int withUndo) {
+    if (!IsTemplateProjekt(pi) || paths.empty()) return 0;
+    PlayListEntry* placeholder = FindFirstSelectedPlaceholder(pi);
+    if (placeholder == nullptr) placeholder = FindLastPlaceholderOfTrack(pi, 0);
+    if (placeholder == nullptr) return 0;
+    IAddFileToArrangement* adder = nullptr;
+    if (FAILED(CreateAddFileToArrangement(CLSID_AddFileTemplate, &adder)) || adder == nullptr)
+        return 0;
+    IArrangerServices& keys = ArrangerServices();
+    uint32_t flags = kTemplateBySelection | kTemplateFromOpen;
+    if (keys.IsShiftDown()) flags |= kAddShift;
+    if (keys.IsCtrlDown()) flags |= kAddCtrl;
+    if (withUndo == 0) flags |= kAddNoUndo;
+    const HRESULT added = adder->Add(paths, pi, placeholder->ple_StartZeit, 0, flags);
+    adder->Release();
+    return added == S_OK ? 1 : 0;
 }

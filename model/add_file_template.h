@@ -27,3 +27,8 @@ private:
 
     CVirtClip m_clip;
 };
+
+// Files opened into a template project fill its selected placeholder (else
+// the last of track 0) through the template insert mode. 1 when they were
+// taken, else 0.
+int AddFilesToTemplate(ProjektInfo* pi, std::span<const std::string> paths, int withUndo);

@@ -11,6 +11,7 @@
 #include "core/path_helpers.h"
 #include "core/text_helpers.h"
 #include "model/add_file.h"
+#include "model/add_file_template.h"
 #include "model/collage_template.h"
 #include "model/effect_transfer.h"
 #include "model/file_kinds.h"
@@ -30,7 +31,6 @@
 #include "model/projekt_info.h"
 #include "model/sample_base.h"
 #include "model/target_track.h"
-#include "model/template_fill.h"
 #include "model/undo_history.h"
 #include "platform/base/wintypes.h"
 

@@ -11,7 +11,7 @@
 
 #include "core/node_list.h"
 #include "core/requester_questions.h"
-#include "model/add_file.h"
+#include "model/file_to_add.h"
 #include "model/add_file_log.h"
 #include "model/arranger_services.h"
 #include "model/object_queries.h"
@@ -421,22 +421,4 @@ void StripPlaceholders(ProjektInfo* pi) {
             o = next;
         }
     }
-}
-
-int AddFilesToTemplate(ProjektInfo* pi, std::span<const std::string> paths, int withUndo) {
-    if (!IsTemplateProjekt(pi) || paths.empty()) return 0;
-    PlayListEntry* placeholder = FindFirstSelectedPlaceholder(pi);
-    if (placeholder == nullptr) placeholder = FindLastPlaceholderOfTrack(pi, 0);
-    if (placeholder == nullptr) return 0;
-    IAddFileToArrangement* adder = nullptr;
-    if (FAILED(CreateAddFileToArrangement(CLSID_AddFileTemplate, &adder)) || adder == nullptr)
-        return 0;
-    IArrangerServices& keys = ArrangerServices();
-    uint32_t flags = kTemplateBySelection | kTemplateFromOpen;
-    if (keys.IsShiftDown()) flags |= kAddShift;
-    if (keys.IsCtrlDown()) flags |= kAddCtrl;
-    if (withUndo == 0) flags |= kAddNoUndo;
-    const HRESULT added = adder->Add(paths, pi, placeholder->ple_StartZeit, 0, flags);
-    adder->Release();
-    return added == S_OK ? 1 : 0;
 }

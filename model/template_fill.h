@@ -10,8 +10,6 @@
 // User-interface thread only. Logs go to "Arranger Insert Mode".
 
 #include <cstdint>
-#include <span>
-#include <string>
 
 #include "platform/base/hresult.h"
 #include "platform/base/wintypes.h"
@@ -25,7 +23,7 @@ struct SampleInfo;
 inline constexpr HRESULT kTemplateNotAPlaceholder = static_cast<HRESULT>(0x80041000);
 inline constexpr HRESULT kTemplateUserInsertsParts = static_cast<HRESULT>(0x80042000);
 
-// Flags of the fill (besides the add flags of add_file.h).
+// Flags of the fill (besides the add flags of file_to_add.h).
 inline constexpr uint32_t kTemplateNoLengthCheck = 0x40;
 inline constexpr uint32_t kTemplateBySelection = 0x200;
 inline constexpr uint32_t kTemplateFromOpen = 0x400;
@@ -74,7 +72,3 @@ HRESULT RemoveMaterialFromObjectOf(PlayListEntry* ple);
 // The template becomes an ordinary arrangement: empty placeholders go,
 // filled material forgets its placeholder.
 void StripPlaceholders(ProjektInfo* pi);
-
-// Files opened into a template project fill its selected placeholder (else
-// the last of track 0). 1 when they were taken, else 0.
-int AddFilesToTemplate(ProjektInfo* pi, std::span<const std::string> paths, int withUndo);

@@ -2,6 +2,7 @@
 // insert mode, the two fitting kinds, the rest of a placeholder, removing
 // material again and turning a template into an ordinary arrangement.
 
+#include "model/add_file_template.h"
 #include "model/template_fill.h"
 
 #include <gtest/gtest.h>
