@@ -91,8 +91,6 @@ PlayListEntry* FindGroupObjectOfKind(ProjektInfo* pi, int32_t linkNumber, uint32
 // ---------------------------------------------------------------------------
 // Views.
 
-// The number of tracks whose track flags have neither bit 0x2 nor 0x4.
-int32_t CountPlainTracks(const ProjektInfo* pi);
 // Scrolls the first view's tracks so that the track is shown, keeping the
 // number of visible tracks.
 void ScrollTrackIntoView(ProjektInfo* pi, int32_t track);

@@ -9,27 +9,17 @@
 #include "model/play_list_entry.h"
 #include "model/project_length_services.h"
 #include "model/project_length_view_records.h"
+#include "model/project_lookup.h"
 #include "model/projekt_info.h"
 #include "model/sample_info.h"
 #include "model/target_track.h"
 
 namespace {
 
-// Track flags of tracks that are not plain tracks.
-constexpr uint32_t kNotPlainTrack = 0x2 | 0x4;
 // The widest view range a new object asks for.
 constexpr int64_t kMaxViewLength = int64_t{1} << 30;
 
 }  // namespace
-
-int32_t CountPlainTracks(const ProjektInfo* pi) {
-    if (pi == nullptr) return 0;
-    int32_t count = 0;
-    auto* list = const_cast<NodeList*>(&pi->pi_SampleInfoList);
-    for (auto* t = ListFirstAs<SampleInfo>(list); t != nullptr; t = ListNextAs(t))
-        if ((t->si_TrackFlags & kNotPlainTrack) == 0) ++count;
-    return count;
-}
 
 void ScrollTrackIntoView(ProjektInfo* pi, int32_t track) {
     if (pi == nullptr || track < pi->pi_ViewEndTrack[0]) return;

@@ -180,6 +180,15 @@ int32_t FindTrackIndexOfObjectInAllProjects(PlayListEntry* ple) {
     return -1;
 }
 
+int32_t CountPlainTracks(const ProjektInfo* pi) {
+    if (pi == nullptr) return 0;
+    int32_t count = 0;
+    auto* list = const_cast<NodeList*>(&pi->pi_SampleInfoList);
+    for (auto* t = ListFirstAs<SampleInfo>(list); t != nullptr; t = ListNextAs(t))
+        if ((t->si_TrackFlags & kNotPlainTrack) == 0) ++count;
+    return count;
+}
+
 SampleInfo* GetViewTrack(ProjektInfo* pi, int view) {
     if (pi == nullptr || !IsViewNumber(view)) return nullptr;
     return GetTrack(pi, pi->pi_ViewFirstTrack[view]);

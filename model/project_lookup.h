@@ -62,6 +62,10 @@ int32_t FindTrackIndexOfObject(ProjektInfo* pi, PlayListEntry* ple);
 int32_t FindShownTrackIndex(ProjektInfo* pi, SampleInfo* track, int view);
 // FindTrackIndexOfObject over the loaded virtual projects in list order.
 int32_t FindTrackIndexOfObjectInAllProjects(PlayListEntry* ple);
+// Track flags of tracks that are not plain tracks.
+inline constexpr uint32_t kNotPlainTrack = 0x2 | 0x4;
+// The number of tracks whose track flags have neither bit 0x2 nor 0x4.
+int32_t CountPlainTracks(const ProjektInfo* pi);
 
 // ---------------------------------------------------------------------------
 // Per-view track access (the arranger shows up to three views of a project).

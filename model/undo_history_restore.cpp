@@ -14,6 +14,7 @@
 #include "model/envelope_points.h"
 #include "model/play_list_entry.h"
 #include "model/playback_lock.h"
+#include "model/project_lookup.h"
 #include "model/project_mixer.h"
 #include "model/projekt_host.h"
 #include "model/projekt_info.h"
@@ -21,7 +22,6 @@
 #include "model/range_list_entry.h"
 #include "model/sample_info.h"
 #include "model/undo_history.h"
-#include "model/insert_position.h"
 #include "model/undo_history_internal.h"
 
 using namespace undo_detail;
