@@ -149,3 +149,10 @@ int32_t GetObjectHotPointPosition(const PlayListEntry* ple);
 int32_t GetObjectMediaLength(const PlayListEntry* ple);
 // Length of one video frame of the project in samples (at least 1).
 int32_t GetFrameLengthSamples(const ProjektInfo* pi);
+
+// The arranger's clear of a track range: splits the objects straddling from
+// or to, removes the objects starting in [from, to) and, with closeGap,
+// moves the later ones left by the gap. STAND-IN until the arranger's own
+// arrives (weak, in play_list_entry_deps.cpp): it works on the track's list
+// alone, rippling no neighbours and drawing nothing.
+void ClearTrackRange(SampleInfo* track, int32_t from, int32_t to, int closeGap);

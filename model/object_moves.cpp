@@ -9,13 +9,13 @@
 
 #include "core/node_list.h"
 #include "model/arranger_services.h"
-#include "model/insert_position_services.h"
 #include "model/object_moves_engine.h"
 #include "model/object_queries.h"
 #include "model/object_transition_bounds.h"
 #include "model/play_list_entry.h"
 #include "model/project_length.h"
 #include "model/project_lookup.h"
+#include "model/projekt_host.h"
 #include "model/projekt_info.h"
 #include "model/sample_info.h"
 
@@ -110,7 +110,7 @@ int32_t MoveObjectCore(ProjektInfo* pi, int32_t* timeDelta, int32_t* trackDelta,
         UpdateProjektSize(pi, false, true, true);
         // Moved later, the project may have grown: show all of it.
         if (applied > 0)
-            InsertPositionServices().ZoomViewToProject(pi, true);
+            ProjektHost().ZoomViewToProject(pi, true);
         else
             ArrangerServices().RedrawArrangement(pi, 0);
     }

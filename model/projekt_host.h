@@ -26,6 +26,8 @@ public:
     // The disc authoring part's own project, or null.
     virtual ProjektInfo* GetDiscProject() { return nullptr; }
     virtual void RedrawArrangement(ProjektInfo* /*pi*/, int /*option*/) {}
+    // Zooms the project's current view out to the whole project.
+    virtual void ZoomViewToProject(ProjektInfo* /*pi*/, bool /*redraw*/) {}
     // Displays that depend on the grid unit.
     virtual void RefreshGridDisplays(ProjektInfo* /*pi*/) {}
     virtual void ResetProjectViews(ProjektInfo* /*pi*/) {}

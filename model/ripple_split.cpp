@@ -13,7 +13,6 @@
 #include "model/ripple.h"
 #include "model/ripple_internal.h"
 #include "model/sample_info.h"
-#include "model/virtual_clip_deps.h"
 #include "platform/base/hresult.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// STAND-INS for the ripple, paste, clear and close operations (see
+// STAND-INS for the ripple, paste and close operations (see
 // virtual_clip_deps.h). All are weak so that the real definitions win at
 // link time.
 
@@ -43,10 +43,6 @@ std::vector<SampleInfo*> TracksOf(ProjektInfo* pi) {
     return tracks;
 }
 
-bool Straddles(const PlayListEntry* o, int32_t position) {
-    return o->ple_StartZeit < position && o->ple_EndZeit > position;
-}
-
 // Renumbers groups consistently: every object given to Apply whose group
 // (or saved group) is one of the shared numbers gets that number's new one.
 class GroupRenumbering {
@@ -78,26 +74,6 @@ void NoteGroups(const PlayListEntry* o, std::set<int32_t>& groups) {
 }
 
 }  // namespace
-
-STANDIN void ClearTrackRange(SampleInfo* track, int32_t from, int32_t to, int closeGap) {
-    if (track == nullptr || to <= from) return;
-    for (int32_t cut : {from, to}) {
-        for (PlayListEntry* o : ObjectsOf(track)) {
-            if (Straddles(o, cut)) SplitPlayListEntry(track, o, cut);
-        }
-    }
-    for (PlayListEntry* o : ObjectsOf(track)) {
-        if (o->ple_StartZeit >= from && o->ple_StartZeit < to) DeleteTrackObject(track, o);
-    }
-    if (closeGap == 0) return;
-    const int32_t gap = to - from;
-    for (PlayListEntry* o : ObjectsOf(track)) {
-        if (o->ple_StartZeit < to) continue;
-        o->ple_StartZeit -= gap;
-        o->ple_EndZeit -= gap;
-        o->ple_TempEndZeit -= gap;
-    }
-}
 
 STANDIN void RenewGroupNumbers(ProjektInfo* pi) {
     SampleBase* root = GetSampleBase();

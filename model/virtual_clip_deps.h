@@ -1,5 +1,5 @@
 #pragma once
-// STAND-INS: the arranger's paste and clear operations that the virtual
+// STAND-INS: the arranger's paste operations that the virtual
 // clip and the insert modes call and that are not in the tree yet. Their definitions in
 // virtual_clip_deps.cpp are weak: the real definitions replace them at link
 // time. Remove each one as its real counterpart arrives.
@@ -27,6 +27,3 @@ bool PasteProjectIntoTracks(ProjektInfo* target, int32_t position, int32_t first
 // Every group of the project that an object of another loaded virtual
 // project uses gets a new number (both group fields).
 void RenewGroupNumbers(ProjektInfo* pi);
-// Splits the objects straddling from or to, removes the objects starting in
-// [from, to) and, with closeGap, moves the later ones left by the gap.
-void ClearTrackRange(SampleInfo* track, int32_t from, int32_t to, int closeGap);
