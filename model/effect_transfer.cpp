@@ -15,9 +15,9 @@
 #include "core/string_table.h"
 #include "core/text_format.h"
 #include "model/arranger_services.h"
+#include "model/effect_transfer_services.h"
 #include "model/effect_transfer_set.h"
 #include "model/file_access.h"
-#include "model/insert_commands_services.h"
 #include "model/insert_position.h"
 #include "model/load_file_as_object.h"
 #include "model/movie_format_services.h"
@@ -227,7 +227,7 @@ bool ApplyEffectFileToSelection(const char* path, bool ask) {
     for (const EffectDrop& d : drops)
         LoadFileAsObject(path, path, d.track, d.position, pi, 2, 1, 0, kEffectDropLoadFlags, -1);
     NotifyObjectChanged(nullptr, pi);
-    InsertCommandServices().RefreshExplorerUsedMarks();
+    EffectTransferServices().RefreshExplorerUsedMarks();
     return true;
 }
 
@@ -247,7 +247,7 @@ void NotifyObjectChanged(PlayListEntry* ple, ProjektInfo* pi) {
     if (pi == nullptr) return;
     if (ple != nullptr) ple->ple_Flags |= PLE_NEEDS_REDRAW;
     ArrangerServices().RedrawArrangement(pi, 0);
-    InsertCommandServices().RedrawVideoPreview(pi);
+    EffectTransferServices().RedrawVideoPreview(pi);
     CreateUndoSnapshot(pi);
     MarkProjektChanged(pi);
     BroadcastObjectEvent(pi, ple != nullptr ? ple : GetCurrentObject(pi), kObjectEventChanged);

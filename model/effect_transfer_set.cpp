@@ -6,7 +6,7 @@
 #include <iterator>
 #include <new>
 
-#include "model/insert_commands_services.h"
+#include "model/effect_transfer_services.h"
 #include "model/play_list_entry.h"
 
 void CVideoEffects::ReadFromObject(const PlayListEntry* ple, int /*selection*/) {
@@ -18,7 +18,7 @@ void CVideoEffects::ReadFromObject(const PlayListEntry* ple, int /*selection*/) 
     m_volume = ple->ple_Volume;
     m_StartOffset = ple->ple_StartOffset;
     m_EndOffset = ple->ple_EndOffset;
-    m_extras = InsertCommandServices().ReadEffectExtras(ple);
+    m_extras = EffectTransferServices().ReadEffectExtras(ple);
     m_filled = true;
 }
 
@@ -33,11 +33,11 @@ void CVideoEffects::CopyConstruct(const CVideoEffects& other) {
     m_StartOffset = other.m_StartOffset;
     m_EndOffset = other.m_EndOffset;
     if (other.m_extras != nullptr)
-        m_extras = InsertCommandServices().CopyEffectExtras(other.m_extras);
+        m_extras = EffectTransferServices().CopyEffectExtras(other.m_extras);
 }
 
 void CVideoEffects::Clear() {
-    if (m_extras != nullptr) InsertCommandServices().FreeEffectExtras(m_extras);
+    if (m_extras != nullptr) EffectTransferServices().FreeEffectExtras(m_extras);
     m_extras = nullptr;
     m_filled = false;
     m_activeFlags = CEffFlags();
@@ -56,7 +56,7 @@ void CVideoEffects::AddToPLEVideoEffects(PlayListEntry* ple) const {
     ple->ple_Volume = m_volume;
     if (m_StartOffset != -1) ple->ple_StartOffset = m_StartOffset;
     if (m_EndOffset != -1) ple->ple_EndOffset = m_EndOffset;
-    if (m_extras != nullptr) InsertCommandServices().ApplyEffectExtras(m_extras, ple);
+    if (m_extras != nullptr) EffectTransferServices().ApplyEffectExtras(m_extras, ple);
 }
 
 CVideoEffects* CopyObjectVideoEffects(const PlayListEntry* ple) {

@@ -1,16 +1,14 @@
 #pragma once
-// What the insert commands and the effect transfer ask of the windows and
-// subsystems around the model: which layout window has the focus, the
-// previews and the smart preview's source, the media explorer's and the
-// project bin's selections, the keyboard, the usage statistics, the move
-// engine's moves-along mark, the program settings dialog, and the effect
-// subsystems' own parts of an object's video effect set (key-frame curves,
-// plug-in chain, title and 3D data).
+// What the insert commands ask of the windows and subsystems around the
+// model: which layout window has the focus, the previews and the smart
+// preview's source, the media explorer's and the project bin's selections,
+// the keyboard, the usage statistics, the move engine's moves-along mark and
+// the program settings dialog. (What the effect transfer asks is in
+// effect_transfer_services.h.)
 // The owners install their implementation at start-up; until then, and in
 // tests, the defaults answer as a program without those parts would: no
-// window has the focus, nothing is selected, no key is down, no preview
-// shows a project, and a video effect set carries only what the object
-// record itself holds.
+// window has the focus, nothing is selected, no key is down and no preview
+// shows a project.
 
 #include <cstdint>
 #include <string>
@@ -47,8 +45,6 @@ public:
     virtual std::string GetSmartPreviewSource() { return std::string(); }
     virtual bool InsertSourceIntoTemplate(const FileToAdd& /*file*/) { return false; }
     virtual void EndSmartPreviewInsert() {}
-    // Redraws the video preview after an object changed.
-    virtual void RedrawVideoPreview(ProjektInfo* /*pi*/) {}
 
     // Media explorer and project bin.
     virtual std::vector<std::string> GetExplorerSelectedFiles() { return {}; }
@@ -64,14 +60,6 @@ public:
     // Settings dialog: while it is open it holds the program settings block;
     // false when it is not open.
     virtual bool GetSettingsDialogBlock(ProgramSettings* /*out*/) { return false; }
-
-    // The effect subsystems' own parts of an object's video effect set, as
-    // one record they own: read from an object, copied, freed and applied to
-    // another object. Null means "nothing of theirs".
-    virtual void* ReadEffectExtras(const PlayListEntry* /*ple*/) { return nullptr; }
-    virtual void* CopyEffectExtras(const void* /*extras*/) { return nullptr; }
-    virtual void FreeEffectExtras(void* /*extras*/) {}
-    virtual void ApplyEffectExtras(const void* /*extras*/, PlayListEntry* /*ple*/) {}
 };
 
 // The installed services, or the process-wide defaults.

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "core/program_listener.h"
+#include "model/effect_transfer_services.h"
 #include "model/effect_transfer_set.h"
 #include "model/insert_commands_menu.h"
-#include "model/insert_commands_services.h"
 #include "model/insert_mode.h"
 #include "model/media_loader_services.h"
 #include "model/open_file_by_type.h"
@@ -33,7 +33,7 @@ std::string Ktrv(const char* chunk) { return Riff("KTRV", Chunk(chunk, std::stri
 
 // The effect subsystems' own parts: a counted heap record per set, so that
 // ASan sees every copy freed exactly once.
-class FakeEffectServices : public IInsertCommandServices {
+class FakeEffectServices : public IEffectTransferServices {
 public:
     void* ReadEffectExtras(const PlayListEntry* ple) override {
         ++reads;
@@ -82,7 +82,7 @@ protected:
     void SetUp() override {
         RippleFixture::SetUp();
         SetAppServices(&app_);
-        SetInsertCommandServices(&services_);
+        SetEffectTransferServices(&services_);
         SetMediaLoaderServices(&loader_);
         ASSERT_TRUE(GetSampleBase()->sb_ListenerAccu->AddObjectListener(&events_));
         movie_->pi_View = &view_;  // shown
@@ -92,7 +92,7 @@ protected:
         movie_->pi_View = nullptr;
         ClearVideoEffectClipboard();
         SetMediaLoaderServices(nullptr);
-        SetInsertCommandServices(nullptr);
+        SetEffectTransferServices(nullptr);
         SetAppServices(nullptr);
         RippleFixture::TearDown();
         EXPECT_EQ(services_.frees, services_.reads + services_.copies);
