@@ -16,7 +16,6 @@
 #include "model/marker_list_entry.h"
 #include "model/object_effects.h"
 #include "model/play_list_entry.h"
-#include "model/play_list_entry_deps.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"
 #include "model/sample_info.h"

@@ -17,7 +17,6 @@
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"
 #include "model/projekt_info.h"
-#include "model/projekt_info_deps.h"
 #include "model/sample_info.h"
 #include "model/undo_history.h"
 #include "model/upright_format.h"

@@ -7,13 +7,13 @@
 #include <cstring>
 
 #include "core/logger.h"
+#include "core/program_events.h"
 #include "core/round_to_int.h"
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/cursor_entries_internal.h"
 #include "model/object_queries.h"
 #include "model/play_cursor.h"
-#include "model/play_list_entry_deps.h"
 #include "model/projekt_info.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/program_events.h"
 #include "core/round_to_int.h"
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"
@@ -15,7 +16,6 @@
 #include "model/legacy_skin.h"
 #include "model/object_queries.h"
 #include "model/play_cursor.h"
-#include "model/play_list_entry_deps.h"
 #include "model/project_lookup.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"

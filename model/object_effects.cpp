@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "core/eff_flags.h"
+#include "core/round_to_int.h"
 #include "model/effect_count.h"
 #include "model/play_list_entry.h"
 
@@ -111,6 +112,11 @@ float GetPlayListEntryTempoFactor(const PlayListEntry* ple, uint32_t flags, Proj
     if (flags & TSPS_RES_FLAG_USER_DEFINED_EFFECT) return static_cast<float>(p.userTempo);
     if (flags & TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION) return static_cast<float>(p.rateAdaption);
     return 1.0f;
+}
+
+int32_t ScaleByStretchFactor(int32_t value, double factor) {
+    if (std::fabs(factor - 1.0) <= 1e-6 || !(factor > 0.0 && std::isfinite(factor))) return value;
+    return RoundToInt(value / factor, kRoundNearest);
 }
 
 void CopyPlayListEntryTSPSResParams(PlayListEntry* target, const PlayListEntry* source) {

@@ -43,6 +43,9 @@ void SetPlayListEntryTSPSResParams(PlayListEntry* ple, double tempoFactor, doubl
 void GetPlayListEntryTSPSResParams(const PlayListEntry* ple, double* tempoFactor, double* pitch);
 // The part of the tempo factor the flags choose (256: the whole factor); 1.0 without one.
 float GetPlayListEntryTempoFactor(const PlayListEntry* ple, uint32_t flags, ProjektInfo* pi);
+// value / factor rounded to nearest, halves away from zero; the value itself
+// when the factor is within 1e-6 of 1.0 or is not a positive number.
+int32_t ScaleByStretchFactor(int32_t value, double factor);
 // The copy gets the source's tempo and pitch parameters.
 void CopyPlayListEntryTSPSResParams(PlayListEntry* target, const PlayListEntry* source);
 // Frees the object's audio effect chain and its tempo and pitch parameters.

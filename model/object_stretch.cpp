@@ -23,11 +23,6 @@ int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v,
 
 }  // namespace
 
-int32_t ScaleByStretchFactor(int32_t value, double factor) {
-    if (IsUnitFactor(factor) || !IsUsableFactor(factor)) return value;
-    return RoundToInt(value / factor, kRoundNearest);
-}
-
 void GetUnstretchedRange(int32_t stretched, double factor, int32_t* low, int32_t* high) {
     int32_t lo = stretched;
     int32_t hi = stretched;

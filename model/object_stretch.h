@@ -23,9 +23,8 @@ struct ProjektInfo;
 // ---------------------------------------------------------------------------
 // Arithmetic.
 
-// value / factor rounded to nearest, halves away from zero; the value itself
-// when the factor is within 1e-6 of 1.0 or is not a positive number.
-int32_t ScaleByStretchFactor(int32_t value, double factor);
+// (ScaleByStretchFactor, value / factor rounded, is with the tempo factors
+// in object_effects.h.)
 // The smallest and largest unstretched values whose ScaleByStretchFactor is
 // the stretched value. A stretched value of 0 or a factor of 1 give value..value.
 void GetUnstretchedRange(int32_t stretched, double factor, int32_t* low, int32_t* high);

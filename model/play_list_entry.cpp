@@ -18,7 +18,6 @@
 #include "model/object_effects.h"
 #include "model/object_range_records.h"
 #include "model/place_holder_info.h"
-#include "model/play_list_entry_deps.h"
 #include "model/project_lookup.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"

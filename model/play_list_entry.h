@@ -233,6 +233,10 @@ PlayListEntry* DuplicatePlayListEntryWithFlags(const PlayListEntry* ple, uint32_
 PlayListEntry* SplitPlayListEntry(SampleInfo* track, PlayListEntry* ple, int32_t p);
 // SplitPlayListEntry on the track that holds the object; null when none does.
 PlayListEntry* SplitObjectAt(PlayListEntry* ple, int32_t p);
+// The stretch code's repair of the object's positions before stretching
+// (object_stretch.h), which a split asks for both parts; defined by the
+// stretch code.
+bool RepairObjectOriginalPositions(ProjektInfo* pi, PlayListEntry* ple, double factor);
 // The first object of any track of the project with that id.
 PlayListEntry* FindObjectById(ProjektInfo* pi, uint32_t idLow, uint32_t idHigh);
 void CopyObjectId(PlayListEntry* target, const PlayListEntry* source);

@@ -10,7 +10,6 @@
 #include "model/model_text.h"
 #include "model/object_effects.h"
 #include "model/play_list_entry.h"
-#include "model/play_list_entry_deps.h"
 #include "model/projekt_info.h"
 #include "platform/fs/special_folders.h"
 

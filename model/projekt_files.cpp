@@ -4,7 +4,7 @@
 
 #include "core/logger.h"
 #include "model/projekt_info.h"
-#include "model/projekt_info_deps.h"
+#include "model/sample_info.h"
 #include "platform/fs/file_info.h"
 #include "platform/fs/folders.h"
 #include "platform/text/nocase.h"

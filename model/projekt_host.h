@@ -28,6 +28,9 @@ public:
     virtual void RedrawArrangement(ProjektInfo* /*pi*/, int /*option*/) {}
     // Zooms the project's current view out to the whole project.
     virtual void ZoomViewToProject(ProjektInfo* /*pi*/, bool /*redraw*/) {}
+    // Saves the project under its own name (the projects part's SaveProjekt);
+    // false when nothing was written.
+    virtual bool SaveProjekt(ProjektInfo* /*pi*/) { return false; }
     // Displays that depend on the grid unit.
     virtual void RefreshGridDisplays(ProjektInfo* /*pi*/) {}
     virtual void ResetProjectViews(ProjektInfo* /*pi*/) {}

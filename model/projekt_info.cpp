@@ -10,9 +10,12 @@
 
 #include "core/internal_error.h"
 #include "core/logger.h"
+#include "core/program_events.h"
 #include "core/remembered_questions.h"
 #include "core/text_helpers.h"
 #include "core/tracked_alloc.h"
+#include "model/arranger_services.h"
+#include "model/dsp_marker_list.h"
 #include "model/play_list_entry.h"
 #include "model/program_settings.h"
 #include "model/project_displays.h"
@@ -22,11 +25,11 @@
 #include "model/projekt_files.h"
 #include "model/projekt_host.h"
 #include "model/projekt_disk_space.h"
-#include "model/projekt_info_deps.h"
 #include "model/projekt_options.h"
 #include "model/projekt_release_hooks.h"
 #include "model/projekt_paths.h"
 #include "model/sample_base.h"
+#include "model/sample_info.h"
 #include "model/sample_pages.h"
 #include "platform/text/nocase.h"
 
@@ -120,6 +123,12 @@ ProjektInfo* FindWaveProjektByParams(const ProjektParams* params) {
     }
     return nullptr;
 }
+
+void SetProjectSavedFlag(ProjektInfo* pi, int32_t value) {
+    if (pi != nullptr) pi->pi_Saved = value;
+}
+
+bool IsProjectSaved(const ProjektInfo* pi) { return pi != nullptr && pi->pi_Saved != 0; }
 
 ProjektInfo* CreateProjekt(ProjektParams* params, uint32_t options) {
     SampleBase* root = GetSampleBase();
@@ -257,7 +266,7 @@ ProjektInfo* CreateProjekt(ProjektParams* params, uint32_t options) {
 
     if (flags == PI_CREATE_DISK) {
         ResetProjectViews(pi);
-        SaveProjekt(pi);
+        ProjektHost().SaveProjekt(pi);
     }
 
     if (!wave) {
@@ -340,7 +349,7 @@ void DeleteProjekt(ProjektInfo* pi) {
     const bool subProjekt = (pi->pi_VideoFlags & PI_VIDEO_SUB_PROJEKT) != 0;
     host.CloseDynamicFxDialogFor(pi, nullptr);
 
-    if (diskWave && pi->pi_SampleInfoCount > 0) SaveProjekt(pi);
+    if (diskWave && pi->pi_SampleInfoCount > 0) host.SaveProjekt(pi);
 
     CloseSurroundPanners(pi, 1);
     FreeMixerObject(pi);

@@ -250,6 +250,14 @@ ProjektInfo* CreateProjektLike(const char* name, ProjektInfo* templ);
 void DeleteProjekt(ProjektInfo* pi);
 ProjektInfo* FindWaveProjektByParams(const ProjektParams* params);
 void SetTrackNumber(SampleInfo* si, int32_t number);
+// Reads the video description file of a wave project made with
+// PI_CREATE_VIDEO_DESCRIPTION. STAND-IN in projekt_info_deps.cpp until the
+// video description part exists: reads nothing and answers 0.
+int LoadVideoDescriptionFile(ProjektInfo* pi, void* a, void* b);
+
+// The project's written-to-a-file mark.
+void SetProjectSavedFlag(ProjektInfo* pi, int32_t value);
+bool IsProjectSaved(const ProjektInfo* pi);
 
 // Names and the change counter.
 void SetProjektFileName(ProjektInfo* pi, const char* name);
@@ -258,6 +266,9 @@ int32_t GetChangeCount(const ProjektInfo* pi);
 void SetChangeCount(ProjektInfo* pi, int32_t value);
 void MarkProjektChanged(ProjektInfo* pi);
 void UnmarkProjektChanged(ProjektInfo* pi);
+// Records the project's current state as an undo step (the undo history's,
+// undo_history.h, for the parts below it); defined by the undo history.
+ProjektInfo* CreateUndoSnapshot(ProjektInfo* pi);
 
 // Small tests and accessors.
 bool IsShownProjekt(const ProjektInfo* pi);

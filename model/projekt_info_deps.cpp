@@ -1,9 +1,8 @@
 // Smallest forms of neighbouring services that projects need before their own
 // subsystems exist (saving, disc checks, marker sub-records, view state). They are
 // ordinary definitions: whoever builds the real one deletes it here, and a second
-// definition is a link error rather than a silent choice.
-
-#include "model/projekt_info_deps.h"
+// definition is a link error rather than a silent choice. They are declared
+// with the arranger services and the project record.
 
 #include <cstdio>
 #include <cstring>

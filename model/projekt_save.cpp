@@ -1,15 +1,9 @@
-// Saving a project under its own name, and the written-to-a-file mark.
+// Saving a project under its own name.
 
 #include "model/projekt_save.h"
 
 #include "model/projekt_info.h"
 #include "model/projekt_save_services.h"
-
-void SetProjectSavedFlag(ProjektInfo* pi, int32_t value) {
-    if (pi != nullptr) pi->pi_Saved = value;
-}
-
-bool IsProjectSaved(const ProjektInfo* pi) { return pi != nullptr && pi->pi_Saved != 0; }
 
 bool SaveProjekt(ProjektInfo* pi, int32_t option) {
     if (pi == nullptr) return false;

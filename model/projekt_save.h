@@ -24,9 +24,8 @@ inline constexpr long kStringRenameMovie = 8426;       // "Rename movie"
 // "Please give the movie a different name; ..."
 inline constexpr long kStringMovieNameTaken = 8428;
 
-// The project's written-to-a-file mark.
-void SetProjectSavedFlag(ProjektInfo* pi, int32_t value);
-bool IsProjectSaved(const ProjektInfo* pi);
+// (The project's written-to-a-file mark, SetProjectSavedFlag and
+// IsProjectSaved, is kept with the project record in projekt_info.h.)
 
 // Writes the project under its own name: a wave project through the wave
 // project writer, a virtual project through the project file writer with the

@@ -1,9 +1,10 @@
 // Tempo and snap grid of a project.
 
+#include "core/program_events.h"
+#include "model/arranger_services.h"
 #include "model/object_queries.h"
 #include "model/projekt_host.h"
 #include "model/projekt_info.h"
-#include "model/projekt_info_deps.h"
 
 namespace {
 

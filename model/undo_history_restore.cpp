@@ -18,7 +18,7 @@
 #include "model/project_mixer.h"
 #include "model/projekt_host.h"
 #include "model/projekt_info.h"
-#include "model/projekt_info_deps.h"
+#include "model/range_list.h"
 #include "model/range_list_entry.h"
 #include "model/sample_info.h"
 #include "model/undo_history.h"

@@ -12,9 +12,9 @@
 #include "core/string_table.h"
 #include "core/text_format.h"
 #include "core/path_helpers.h"
+#include "model/arranger_services.h"
 #include "model/projekt_info.h"
 #include "model/projekt_disk_space.h"
-#include "model/projekt_info_deps.h"
 #include "model/wave_split.h"
 #include "platform/text/nocase.h"
 
