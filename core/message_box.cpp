@@ -2,7 +2,9 @@
 
 #include <atomic>
 
+#include "core/app_services.h"
 #include "core/logger.h"
+#include "core/string_table.h"
 
 namespace {
 
@@ -48,5 +50,29 @@ int ShowPlainMessageBox(const char* text, const char* caption, unsigned type) {
     const int answer = DefaultMessageBoxAnswer(type);
     TraceAtLoggerLevel("Message box \"%s\" (type 0x%x, answered %d): %s", caption ? caption : "", type, answer,
                        shown);
+    return answer;
+}
+
+namespace {
+// Shown in the hint line when a message box could not be shown at all.
+constexpr const char* kNoMemoryHint = "Katastrophe: Kein Speicher";
+}  // namespace
+
+void ShowMessageID(long id, uint32_t type) {
+    AppServices().FocusMainFrame();
+    // The box's own answer, before MessageBoxByID maps a failure to a button:
+    // 0 means it could not be shown, and the hint line says so.
+    int answer = 0;
+    if (!HasProgramString(id))
+        answer = ShowMessageBox(LoadMessageText(id).c_str(), MB_OK, 0);
+    else
+        answer = ShowMessageBox(LoadMessageText(id).c_str(), type, static_cast<unsigned>(-1));
+    if (answer == 0) AppServices().SetMainFrameHintText(kNoMemoryHint);
+}
+
+int ShowMessageText(const char* text, uint32_t type) {
+    AppServices().FocusMainFrame();
+    const int answer = ShowMessageBox(text != nullptr ? text : "", type, 0);
+    if (answer == 0) AppServices().SetMainFrameHintText(kNoMemoryHint);
     return answer;
 }

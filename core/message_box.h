@@ -5,6 +5,7 @@
 // batch runs, no display) the text is logged and the box's default button is
 // the answer, so no thread ever waits for a user who is not there.
 
+#include <cstdint>
 #include <string>
 
 // Type bits: bits 0..3 the button set, 4..7 the icon, 8..11 the default button.
@@ -65,3 +66,10 @@ int ShowMessage(const char* text);
 int ShowMessageBoxWrap(const char* text, unsigned type, unsigned flags);
 // The framework's plain box; used by InternalError.
 int ShowPlainMessageBox(const char* text, const char* caption, unsigned type);
+
+// The program's message by string identifier (a text the program lacks shows
+// with one OK button) or a finished text, after the main window took the
+// focus. A box that could not be shown at all leaves a note in the main
+// window's hint line.
+void ShowMessageID(long id, uint32_t type);
+int ShowMessageText(const char* text, uint32_t type);

@@ -18,8 +18,6 @@ constexpr uint32_t kStyleTwoButtonsSecondDefault = (kReqDefaultButton1 << 1) | (
 constexpr uint32_t kStyleFlexTwoButtons = 0x402500;    // the same, keep blanks, by the main window
 constexpr uint32_t kStyleFlexOneButton = 0x402100;
 constexpr int32_t kIconStyleExclamation = 0x30;
-// Shown in the hint line when a message box could not be shown at all.
-constexpr const char* kNoMemoryHint = "Katastrophe: Kein Speicher";
 
 std::string TextOrEmpty(const char* text)
 {
@@ -156,32 +154,6 @@ int RunCheckRequester(const char* text, const char* checkText, const char* butto
 int MessageBoxByID(long id, uint32_t type, int32_t flags)
 {
     return ShowReqMessageBoxByID(id, type, flags);
-}
-
-void ShowMessageID(long id, uint32_t type)
-{
-    AppServices().FocusMainFrame();
-    // The box's own answer, before MessageBoxByID maps a failure to a button:
-    // 0 means it could not be shown, and the hint line says so.
-    int answer = 0;
-    if (!HasProgramString(id)) {
-        answer = ShowMessageBox(LoadMessageText(id).c_str(), MB_OK, 0);
-    } else {
-        answer = ShowMessageBox(LoadMessageText(id).c_str(), type, static_cast<unsigned>(-1));
-    }
-    if (answer == 0) {
-        AppServices().SetMainFrameHintText(kNoMemoryHint);
-    }
-}
-
-int ShowMessageText(const char* text, uint32_t type)
-{
-    AppServices().FocusMainFrame();
-    const int answer = ShowMessageBox(text != nullptr ? text : "", type, 0);
-    if (answer == 0) {
-        AppServices().SetMainFrameHintText(kNoMemoryHint);
-    }
-    return answer;
 }
 
 int AskTwoButtonsByIDs(long textId, long button1Id, long button2Id)

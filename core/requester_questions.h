@@ -40,10 +40,9 @@ int RunCheckRequester(const char* text, const char* checkText, const char* butto
                       const char* button2, const char* button3, const char* button4,
                       int32_t iconStyle);
 
-// Message boxes by identifier or text (answers IDOK..IDNO).
+// Message boxes by identifier (answers IDOK..IDNO). (ShowMessageID and
+// ShowMessageText are with the message boxes in message_box.h.)
 int MessageBoxByID(long id, uint32_t type, int32_t flags);
-void ShowMessageID(long id, uint32_t type);
-int ShowMessageText(const char* text, uint32_t type);
 
 // Two buttons: 1 for button 1, else 0.
 int AskTwoButtonsByIDs(long textId, long button1Id, long button2Id);

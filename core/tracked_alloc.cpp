@@ -11,7 +11,7 @@
 
 #include "core/logger.h"
 #include "core/memory_copy.h"
-#include "core/requester_questions.h"
+#include "core/message_box.h"
 #include "core/text_helpers.h"
 
 std::atomic<int32_t> LastAllocationError{0};
