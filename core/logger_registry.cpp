@@ -1,9 +1,11 @@
 #include "core/logger_registry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <optional>
 
+#include "core/logger.h"
 #include "core/version_info.h"
 #include "platform/config/registry.h"
 
@@ -26,6 +28,9 @@ bool CopyKey(const std::string& key, char* buffer, int length) {
     std::memcpy(buffer, key.c_str(), key.size() + 1);
     return true;
 }
+
+// Constant-initialised, so the console may install its opener during static set-up.
+std::atomic<LoggerControlDialogOpener> g_controlDialogOpener{nullptr};
 
 }  // namespace
 
@@ -118,6 +123,17 @@ size_t CLoggerRegistryImpl::Count() {
     std::lock_guard<std::mutex> hold(lock_);
     return items_.size();
 }
+
+int CLoggerRegistryImpl::ShowControlDialog() {
+    const LoggerControlDialogOpener open = g_controlDialogOpener.load();
+    if (open == nullptr) {
+        TraceLevel(4, "Logging console: not available\n");
+        return -1;
+    }
+    return open();
+}
+
+void SetLoggerControlDialogOpener(LoggerControlDialogOpener opener) { g_controlDialogOpener.store(opener); }
 
 CLoggerRegistryImpl& GetLoggerRegistry() {
     // Never destroyed: categories of other files unregister during static

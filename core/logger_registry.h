@@ -56,8 +56,10 @@ public:
         for (CLoggerRegistryItem* item : items_) fn(*item);
     }
     size_t Count();
-    // Opens the logging console over the registered categories (see
-    // ShowLoggerControlDialog in core/logging_console.h): 0 after OK, -2 after Cancel.
+    // Opens the logging console over the registered categories through the
+    // opener the console installed (ShowLoggerControlDialog in
+    // core/logging_console.h): 0 after OK, -2 after Cancel, -1 when no console
+    // is installed (not available).
     int ShowControlDialog();
 
 private:
@@ -67,6 +69,11 @@ private:
 
 // Created on first use and kept until process exit.
 CLoggerRegistryImpl& GetLoggerRegistry();
+
+// The logging console installs its opener here (null removes it); the
+// registry's ShowControlDialog calls it.
+using LoggerControlDialogOpener = int (*)();
+void SetLoggerControlDialogOpener(LoggerControlDialogOpener opener);
 
 // "Software\<CompanyName>\<InternalName>\Logging"; empty when a version text is
 // empty. The buffer form is false when there is no key or it does not fit.

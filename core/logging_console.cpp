@@ -192,7 +192,11 @@ int ShowLoggerControlDialog() {
     return 0;
 }
 
-int CLoggerRegistryImpl::ShowControlDialog() { return ShowLoggerControlDialog(); }
+namespace {
+// The registry opens the console through this; a program that links the
+// console has it from the start.
+[[maybe_unused]] const bool g_openerInstalled = (SetLoggerControlDialogOpener(ShowLoggerControlDialog), true);
+}  // namespace
 
 void ResetLoggerSettings() {
     DeleteLoggerCategoriesKey();

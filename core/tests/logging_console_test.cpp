@@ -160,6 +160,17 @@ TEST_F(LoggingConsole, OpenedFromTheRegistrySkipsCategoriesThatWentMeanwhile) {
     EXPECT_EQ(StoredCategoryLevel("Console test: going"), std::nullopt);
 }
 
+// Without a console in the program the registry says so instead of
+// answering as if the user had closed one.
+TEST_F(LoggingConsole, RegistryWithoutInstalledConsoleAnswersNotAvailable) {
+    Script(LoggingConsoleAction::Ok());
+    SetLoggerControlDialogOpener(nullptr);
+    const int result = GetLoggerRegistry().ShowControlDialog();
+    SetLoggerControlDialogOpener(ShowLoggerControlDialog);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(GetLoggerRegistry().ShowControlDialog(), 0);
+}
+
 // A category made while the console is open may take the place (the
 // address) of one that went: it keeps its own level, and nothing is stored
 // under its name.
