@@ -21,7 +21,7 @@
 #include "model/project_lookup.h"
 #include "model/projekt_host.h"
 #include "model/projekt_info.h"
-#include "model/projekt_release_hooks.h"
+#include "model/project_teardown.h"
 #include "model/sample_info.h"
 
 namespace {

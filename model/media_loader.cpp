@@ -16,7 +16,7 @@
 #include "model/file_kinds.h"
 #include "model/project_lookup.h"
 #include "model/projekt_info.h"
-#include "model/projekt_release_hooks.h"
+#include "model/project_teardown.h"
 #include "model/sample_info.h"
 #include "model/wave_file_open.h"
 

@@ -10,7 +10,6 @@
 #include "model/object_colours_services.h"
 #include "model/project_teardown.h"
 #include "model/projekt_info.h"
-#include "model/projekt_release_hooks.h"
 #include "model/sample_base.h"
 #include "model/sample_info.h"
 
@@ -171,9 +170,3 @@ void ForgetProjektObjectColor(const ProjektInfo* pi) {
     g_projektColorWords.erase(pi);
 }
 
-namespace {
-// The colour word kept beside the record must not pass to a project made later at the same address.
-void ForgetColourOfDeleted(ProjektInfo* pi) { ForgetProjektObjectColor(pi); }
-[[maybe_unused]] const bool g_colourReleased =
-    (SetProjectReleaser(ProjectPart::kObjectColour, ForgetColourOfDeleted), true);
-}  // namespace

@@ -14,7 +14,7 @@
 #include "model/project_length_view_records.h"
 #include "model/program_settings.h"
 #include "model/projekt_info.h"
-#include "model/projekt_release_hooks.h"
+#include "model/project_teardown.h"
 #include "model/sample_base.h"
 
 namespace {

@@ -13,7 +13,6 @@ struct ProjektInfo;
 // The per-project parts in the order they are released.
 enum class ProjectPart : size_t {
     kRanges,                // the range list (and the current range pointer)
-    kObjectColour,          // the colour word kept beside the record
     kCursors,               // the cursor entries (and the focus entry)
     kTemplatePlaceholders,  // the copies of the template's placeholders
     kUndoHistory,           // the undo snapshots
@@ -36,3 +35,16 @@ void SetRootReleaser(RootPart part, RootReleaser release);
 // Runs the registered releasers of every part, in order.
 void ReleaseProjectParts(ProjektInfo* pi);
 void ReleaseRootParts();
+
+// Tables kept beside the project records, keyed by a record's address, drop
+// their entry when the record (a project or an undo snapshot) is freed: a
+// project made later at the same address must not inherit it. Each table adds
+// its hook once, while its file's statics are set up; the code that frees
+// project records runs the hooks just before the record goes.
+using ProjektReleaseHook = void (*)(const ProjektInfo* pi);
+
+// Adds the hook; the same hook a second time is ignored. True, so that a
+// table can add it in the initialiser of a static.
+bool AddProjektReleaseHook(ProjektReleaseHook hook);
+// Runs every hook for a record that is about to be freed. Nothing for null.
+void RunProjektReleaseHooks(const ProjektInfo* pi);

@@ -26,7 +26,6 @@
 #include "model/projekt_host.h"
 #include "model/projekt_disk_space.h"
 #include "model/projekt_options.h"
-#include "model/projekt_release_hooks.h"
 #include "model/projekt_paths.h"
 #include "model/sample_base.h"
 #include "model/sample_info.h"

@@ -16,7 +16,6 @@
 #include "model/project_teardown.h"
 #include "model/projekt_host.h"
 #include "model/projekt_info.h"
-#include "model/projekt_release_hooks.h"
 #include "model/range_list.h"
 #include "model/sample_info.h"
 #include "model/undo_history_internal.h"
