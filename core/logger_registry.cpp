@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "core/logger.h"
-#include "core/version_info.h"
+#include "core/system/version_info.h"
 #include "platform/config/registry.h"
 
 int ClampLogLevel(int level) { return std::clamp(level, 0, 5); }

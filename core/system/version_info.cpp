@@ -1,4 +1,4 @@
-#include "core/version_info.h"
+#include "core/system/version_info.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "core/profile_timer.h"
+#include "core/system/profile_timer.h"
 
 #include "platform/base/clock.h"
 

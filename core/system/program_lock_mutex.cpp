@@ -1,4 +1,4 @@
-#include "core/program_lock_mutex.h"
+#include "core/system/program_lock_mutex.h"
 
 #include "platform/ui/message_queue.h"
 

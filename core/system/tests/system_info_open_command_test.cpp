@@ -1,4 +1,4 @@
-#include "core/system_info_open_command.h"
+#include "core/system/system_info_open_command.h"
 
 #include <sys/stat.h>
 

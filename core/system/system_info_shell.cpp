@@ -1,4 +1,4 @@
-#include "core/system_info_shell.h"
+#include "core/system/system_info_shell.h"
 
 #include <cstring>
 #include <string>

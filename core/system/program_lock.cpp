@@ -1,4 +1,4 @@
-#include "core/program_lock.h"
+#include "core/system/program_lock.h"
 
 #include <atomic>
 

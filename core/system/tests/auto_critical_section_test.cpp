@@ -1,4 +1,4 @@
-#include "core/auto_critical_section.h"
+#include "core/system/auto_critical_section.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/system_info_registry.h"
+#include "core/system/system_info_registry.h"
 
 #include <cstring>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/system_info.h"
+#include "core/system/system_info.h"
 
 #include <atomic>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "core/system_info_memory.h"
+#include "core/system/system_info_memory.h"
 
 #include <sys/resource.h>
 

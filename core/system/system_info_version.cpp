@@ -1,11 +1,11 @@
-#include "core/system_info_version.h"
+#include "core/system/system_info_version.h"
 
 #include <cctype>
 #include <climits>
 #include <filesystem>
 #include <system_error>
 
-#include "core/version_info.h"
+#include "core/system/version_info.h"
 
 namespace {
 

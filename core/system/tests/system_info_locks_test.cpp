@@ -1,5 +1,5 @@
-#include "core/program_lock.h"
-#include "core/program_lock_mutex.h"
+#include "core/system/program_lock.h"
+#include "core/system/program_lock_mutex.h"
 
 #include <atomic>
 #include <future>

@@ -1,8 +1,8 @@
-#include "core/system_info.h"
-#include "core/system_info_memory.h"
-#include "core/system_info_registry.h"
-#include "core/system_info_shell.h"
-#include "core/system_info_version.h"
+#include "core/system/system_info.h"
+#include "core/system/system_info_memory.h"
+#include "core/system/system_info_registry.h"
+#include "core/system/system_info_shell.h"
+#include "core/system/system_info_version.h"
 
 #include <cstring>
 #include <filesystem>
@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/version_info.h"
+#include "core/system/version_info.h"
 #include "platform/config/registry.h"
 #include "system_info_test_support.h"
 

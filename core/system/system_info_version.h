@@ -1,7 +1,7 @@
 #pragma once
 // Version texts of program files and the program's language. Linux files
 // carry no version resource: the program's own file answers with the texts
-// compiled into it (core/version_info.h), any other file with "".
+// compiled into it (core/system/version_info.h), any other file with "".
 
 #include <string>
 
