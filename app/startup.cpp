@@ -6,7 +6,7 @@
 #include "core/app_services.h"
 #include "core/app_services_ini.h"
 #include "core/config_manager.h"
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/program_folders_settings.h"
 #include "model/insert_mode.h"
 #include "model/program_event_model.h"

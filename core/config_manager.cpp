@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/config_manager_paths.h"
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/logon_census.h"
 #include "platform/config/profile.h"
 #include "platform/base/hresult.h"

@@ -12,7 +12,7 @@
 
 #include "core/config_manager.h"
 #include "core/config_manager_paths.h"
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "platform/base/hresult.h"
 #include "platform/config/stored_file.h"
 #include "platform/fs/file_copy.h"

@@ -1,6 +1,6 @@
 #include "core/eff_flags.h"
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 
 namespace {
 

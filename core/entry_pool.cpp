@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/internal_error.h"
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/tracked_alloc.h"
 
 #if defined(__SANITIZE_ADDRESS__)

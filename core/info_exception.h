@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "platform/base/wintypes.h"
 
 class CInfoException {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/app_services.h"
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/message_box.h"
 #include "platform/base/clock.h"
 

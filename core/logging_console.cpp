@@ -6,8 +6,8 @@
 #include <cstring>
 #include <map>
 
-#include "core/logger.h"
-#include "core/logger_registry.h"
+#include "core/log/logger.h"
+#include "core/log/logger_registry.h"
 #include "core/logging_console_ui.h"
 #include "core/message_box.h"
 #include "platform/text/utf8.h"

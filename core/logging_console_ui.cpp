@@ -4,7 +4,7 @@
 #include <map>
 #include <utility>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/message_box.h"
 #include "platform/text/nocase.h"
 

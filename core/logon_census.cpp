@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "platform/config/profile.h"
 #include "platform/text/nocase.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/processor_features.h"
 #include "core/tracked_alloc.h"
 

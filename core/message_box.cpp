@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "core/app_services.h"
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/string_table.h"
 
 namespace {

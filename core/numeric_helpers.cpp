@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "platform/base/hresult.h"
 
 double CubicRoots::GetRoot(int index) const

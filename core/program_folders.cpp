@@ -10,7 +10,7 @@
 #include "core/config_manager.h"
 #include "core/config_manager_paths.h"
 #include "core/file_access_folders.h"
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/path_helpers.h"
 #include "core/text_helpers.h"
 #include "platform/fs/folders.h"

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/requester_flex.h"
 
 namespace {

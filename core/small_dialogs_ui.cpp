@@ -3,7 +3,7 @@
 #include <atomic>
 #include <map>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/message_box.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"

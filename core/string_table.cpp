@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/text_format.h"
 
 // The entries live in string_table_data.cpp, sorted by identifier.

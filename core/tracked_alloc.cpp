@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/memory_copy.h"
 #include "core/message_box.h"
 #include "core/text_helpers.h"

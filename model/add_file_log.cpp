@@ -2,7 +2,7 @@
 
 #include "model/add_file_log.h"
 
-#include "core/logger_registry.h"
+#include "core/log/logger_registry.h"
 
 int InsertModeLogLevel() {
     // Never destroyed: inserts may log during static destruction.

@@ -3,7 +3,7 @@
 // the source name "intern" and the line number, as "%s(%ld) ...": the words
 // INFO, WARNING and ERROR are part of the texts.
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 
 // The category's level (read from the registry store on first use; 1 by default).
 int InsertModeLogLevel();

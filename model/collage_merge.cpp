@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/node_list.h"
 #include "model/arranger_services.h"
 #include "model/collage_members.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/program_events.h"
 #include "core/round_to_int.h"
 #include "model/arranger_services.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/path_helpers.h"
 #include "model/file_kinds.h"
 #include "platform/base/hresult.h"

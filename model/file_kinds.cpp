@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/path_helpers.h"
 #include "model/file_kinds_services.h"
 

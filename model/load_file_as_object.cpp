@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/node_list.h"
 #include "core/path_helpers.h"
 #include "model/file_kinds.h"

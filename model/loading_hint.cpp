@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 
 namespace {
 std::atomic<LoadingHintSink> g_sink{nullptr};

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/message_box.h"
 #include "core/node_list.h"
 #include "core/path_helpers.h"

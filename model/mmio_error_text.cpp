@@ -1,6 +1,6 @@
 #include "model/mmio_error_text.h"
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "platform/riff/mmio_error.h"
 
 int MmioErrorText(UINT code) {

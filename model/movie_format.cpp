@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/app_services.h"
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/path_helpers.h"
 #include "core/path_helpers_names.h"
 #include "core/requester_questions.h"

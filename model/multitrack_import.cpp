@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/program_events_seams.h"
 #include "core/requester_questions.h"
 #include "core/text_helpers.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/node_list.h"
 #include "model/object_queries.h"
 #include "model/object_queries_services.h"

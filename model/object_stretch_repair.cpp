@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "model/object_effects.h"
 #include "model/object_stretch.h"
 #include "model/object_stretch_frame_snap.h"

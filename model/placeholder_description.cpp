@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/list_access.h"
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/node_list.h"
 #include "core/text_helpers.h"
 #include "model/model_text.h"

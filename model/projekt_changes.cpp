@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "model/projekt_host.h"
 #include "model/projekt_info.h"
 

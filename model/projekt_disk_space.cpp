@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/file_system_limits.h"
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/message_box.h"
 #include "core/requester_questions.h"
 #include "core/string_table.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "model/projekt_info.h"
 #include "model/sample_info.h"
 #include "platform/fs/file_info.h"

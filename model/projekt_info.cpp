@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/internal_error.h"
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/program_events.h"
 #include "core/remembered_questions.h"
 #include "core/text_helpers.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/file_system_limits.h"
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/message_box.h"
 #include "core/path_helpers.h"
 #include "core/path_helpers_names.h"

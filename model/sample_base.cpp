@@ -6,7 +6,7 @@
 
 #include "core/app_services.h"
 #include "core/dither_noise.h"
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/program_folders.h"
 #include "core/program_listener.h"
 #include "core/sample_conversion_settings.h"

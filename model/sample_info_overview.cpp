@@ -3,7 +3,7 @@
 // reading the whole sample. Level 1 of a disk sample lives in its own file
 // (the ".H<n>" channel file), level 2 always in memory.
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "model/file_access.h"
 #include "model/play_list_entry.h"
 #include "model/projekt_info.h"

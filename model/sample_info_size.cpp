@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/internal_error.h"
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/tracked_alloc.h"
 #include "model/file_access.h"
 #include "model/projekt_info.h"

@@ -5,7 +5,7 @@
 
 #include "core/entry_pool.h"
 #include "core/internal_error.h"
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/tracked_alloc.h"
 #include "model/mmio_error_text.h"
 #include "model/sample_pages.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "model/file_access.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"

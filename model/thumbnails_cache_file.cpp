@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "platform/config/registry.h"
 #include "platform/fs/named_mutex.h"
 #include "platform/fs/special_folders.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/tracked_alloc.h"
 #include "model/thumbnails_dib.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/internal_error.h"
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/tracked_alloc.h"
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/node_list.h"
 #include "core/path_helpers.h"
 #include "model/arranger_services.h"

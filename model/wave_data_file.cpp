@@ -7,7 +7,7 @@
 #include <new>
 
 #include "core/internal_error.h"
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/message_box.h"
 #include "core/requester_questions.h"
 #include "core/tracked_alloc.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/file_system_limits.h"
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/path_helpers.h"
 #include "model/file_kinds.h"
 #include "model/project_lookup.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/path_helpers.h"
 #include "core/message_box.h"
 #include "core/requester_questions.h"

@@ -6,7 +6,7 @@
 
 #include "core/file_access_copy.h"
 #include "core/file_system_limits.h"
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/message_box.h"
 #include "core/string_table.h"
 #include "core/text_format.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/message_box.h"
 #include "core/path_helpers.h"
 #include "core/requester_questions.h"

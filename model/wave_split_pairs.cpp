@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "core/file_system_limits.h"
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/message_box.h"
 #include "core/string_table.h"
 #include "core/text_format.h"

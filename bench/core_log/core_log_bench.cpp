@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "core/config_manager.h"
 #include "core/ini_file.h"
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/tests/ini_file_test_support.h"
 #include "platform/config/profile.h"
 #include "platform/config/registry.h"

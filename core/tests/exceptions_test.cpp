@@ -6,10 +6,10 @@
 
 #include "core/framework_exception.h"
 #include "core/info_exception.h"
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/message_box.h"
 #include "core/string_table.h"
-#include "core/tests/logger_test_support.h"
+#include "core/log/tests/logger_test_support.h"
 #include "core/tests/message_box_test_support.h"
 #include "core/winapi_exception.h"
 #include "platform/base/hresult.h"

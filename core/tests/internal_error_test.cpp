@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/app_services.h"
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/message_box.h"
-#include "core/tests/logger_test_support.h"
+#include "core/log/tests/logger_test_support.h"
 #include "core/tests/message_box_test_support.h"
 
 namespace {

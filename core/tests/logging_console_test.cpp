@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "core/logger.h"
-#include "core/logger_registry.h"
+#include "core/log/logger.h"
+#include "core/log/logger_registry.h"
 #include "core/logging_console_ui.h"
 #include "core/message_box.h"
-#include "core/tests/logger_test_support.h"
+#include "core/log/tests/logger_test_support.h"
 #include "platform/config/registry.h"
 
 namespace {

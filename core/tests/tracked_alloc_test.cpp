@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/message_box.h"
-#include "core/tests/logger_test_support.h"
+#include "core/log/tests/logger_test_support.h"
 #include "core/tracked_alloc.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <tuple>
 #include <vector>
 
-#include "core/logger.h"
-#include "core/tests/logger_test_support.h"
+#include "core/log/logger.h"
+#include "core/log/tests/logger_test_support.h"
 #include "model/collage_members.h"
 #include "model/collage_services.h"
 #include "model/cursor_entries.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/logger.h"
-#include "core/tests/logger_test_support.h"
+#include "core/log/logger.h"
+#include "core/log/tests/logger_test_support.h"
 
 namespace {
 

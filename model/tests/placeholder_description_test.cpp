@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "core/logger.h"
-#include "core/tests/logger_test_support.h"
+#include "core/log/logger.h"
+#include "core/log/tests/logger_test_support.h"
 #include "model/place_holder_info.h"
 #include "model/placeholder_description.h"
 #include "model/tests/object_queries_test_support.h"

@@ -19,7 +19,7 @@
 
 #include "core/entry_pool.h"
 #include "core/message_box.h"
-#include "core/tests/logger_test_support.h"
+#include "core/log/tests/logger_test_support.h"
 #include "core/tracked_alloc.h"
 #include "model/file_access.h"
 #include "model/sample_info.h"

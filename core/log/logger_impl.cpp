@@ -1,4 +1,4 @@
-#include "core/logger_impl.h"
+#include "core/log/logger_impl.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -15,7 +15,7 @@
 #include <set>
 #include <system_error>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "platform/base/clock.h"
 #include "platform/config/registry.h"
 

@@ -1,4 +1,4 @@
-#include "core/logger.h"
+#include "core/log/logger.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/tests/logger_test_support.h"
+#include "core/log/tests/logger_test_support.h"
 #include "platform/config/registry.h"
 
 using logger_test::ReadText;

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "platform/base/clock.h"
 
 namespace logger_test {

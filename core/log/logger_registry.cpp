@@ -1,11 +1,11 @@
-#include "core/logger_registry.h"
+#include "core/log/logger_registry.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <optional>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "core/system/version_info.h"
 #include "platform/config/registry.h"
 

@@ -3,8 +3,8 @@
 // made before the first test and removed after the last.
 #include <gtest/gtest.h>
 
-#include "core/logger.h"
-#include "core/tests/logger_test_support.h"
+#include "core/log/logger.h"
+#include "core/log/tests/logger_test_support.h"
 #include "platform/config/registry.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "core/logger.h"
+#include "core/log/logger.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "core/logger_impl.h"
+#include "core/log/logger_impl.h"
 
 CLogger::CLogger() {
     try {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "core/logger_registry.h"
+#include "core/log/logger_registry.h"
 
 #define VIDCRAFT_PRINTF(fmtIndex, firstArg) __attribute__((format(printf, fmtIndex, firstArg)))
 // Always inlined at the call site, so that the number of arguments the caller

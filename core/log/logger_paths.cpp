@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/logger.h"
+#include "core/log/logger.h"
 #include "platform/fs/special_folders.h"
 
 namespace {
