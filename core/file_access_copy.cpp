@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/message_box.h"
-#include "core/string_table.h"
-#include "core/text_format.h"
+#include "core/text/string_table.h"
+#include "core/text/text_format.h"
 #include "platform/base/hresult.h"
 #include "platform/fs/file_copy.h"
 #include "platform/fs/folders.h"

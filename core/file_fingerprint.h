@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "core/md5.h"
+#include "core/text/md5.h"
 #include "platform/base/hresult.h"
 #include "platform/fs/file.h"
 

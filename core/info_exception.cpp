@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <new>
 
-#include "core/string_table.h"
+#include "core/text/string_table.h"
 #include "platform/base/hresult.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/base64.h"
+#include "core/text/base64.h"
 #include "core/config_manager.h"
 #include "core/ini_file.h"
 #include "platform/config/profile.h"

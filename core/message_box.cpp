@@ -4,7 +4,7 @@
 
 #include "core/app_services.h"
 #include "core/log/logger.h"
-#include "core/string_table.h"
+#include "core/text/string_table.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/file_access_folders.h"
 #include "core/log/logger.h"
 #include "core/path_helpers.h"
-#include "core/text_helpers.h"
+#include "core/text/text_helpers.h"
 #include "platform/fs/folders.h"
 #include "platform/fs/special_folders.h"
 #include "platform/text/nocase.h"

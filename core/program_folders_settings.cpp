@@ -7,7 +7,7 @@
 #include "core/app_services.h"
 #include "core/config_manager.h"
 #include "core/program_folders.h"
-#include "core/text_helpers.h"
+#include "core/text/text_helpers.h"
 #include "platform/base/wintypes.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include "core/remembered_questions.h"
 
 #include "core/app_services.h"
-#include "core/md5.h"
+#include "core/text/md5.h"
 #include "core/message_box.h"
 #include "core/requester_flex.h"
 #include "core/requester_questions.h"
-#include "core/string_table.h"
-#include "core/text_format.h"
+#include "core/text/string_table.h"
+#include "core/text/text_format.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/app_services.h"
 #include "core/requester_questions.h"
 #include "core/requester_ui.h"
-#include "core/string_table.h"
+#include "core/text/string_table.h"
 #include "platform/text/utf8.h"
 
 CFlexReq::CFlexReq(ReqParentWindow parent, int32_t buttonCount)

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "core/requester_dialog.h"
-#include "core/text_format.h"
+#include "core/text/text_format.h"
 
 inline constexpr const char* kHiddenDialogsSection = "Hidden Dialogs";
 // The value that marks a remembered answer as absent.

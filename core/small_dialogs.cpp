@@ -6,11 +6,11 @@
 #include <cstdlib>
 
 #include "core/message_box.h"
-#include "core/numeric_helpers.h"
-#include "core/round_to_int.h"
+#include "core/text/numeric_helpers.h"
+#include "core/text/round_to_int.h"
 #include "core/small_dialogs_ui.h"
-#include "core/text_format.h"
-#include "core/text_helpers.h"
+#include "core/text/text_format.h"
+#include "core/text/text_helpers.h"
 #include "platform/text/utf8.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "core/message_box.h"
 #include "core/small_dialogs.h"
 #include "core/small_dialogs_ui.h"
-#include "core/text_format.h"
-#include "core/text_helpers.h"
+#include "core/text/text_format.h"
+#include "core/text/text_helpers.h"
 #include "platform/base/clock.h"
 
 CCountDownTimerDlg::CCountDownTimerDlg(int seconds, SmallDialogParent parent) : m_parent(parent), m_seconds(seconds) {}

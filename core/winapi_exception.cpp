@@ -4,7 +4,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "core/string_table.h"
+#include "core/text/string_table.h"
 #include "platform/base/hresult.h"
 #include "platform/text/utf8.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/list_access.h"
-#include "core/round_to_int.h"
+#include "core/text/round_to_int.h"
 #include "model/marker_list_entry.h"
 #include "model/object_effects.h"
 #include "model/play_list_entry.h"

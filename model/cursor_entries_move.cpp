@@ -8,7 +8,7 @@
 
 #include "core/log/logger.h"
 #include "core/program_events.h"
-#include "core/round_to_int.h"
+#include "core/text/round_to_int.h"
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/cursor_entries_internal.h"

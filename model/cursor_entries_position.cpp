@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/program_events.h"
-#include "core/round_to_int.h"
+#include "core/text/round_to_int.h"
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/cursor_entries_internal.h"

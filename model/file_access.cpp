@@ -7,8 +7,8 @@
 #include "core/file_access_info.h"
 #include "core/internal_error.h"
 #include "core/message_box.h"
-#include "core/string_table.h"
-#include "core/text_format.h"
+#include "core/text/string_table.h"
+#include "core/text/text_format.h"
 #include "platform/fs/file.h"
 
 std::atomic<int32_t> OpenFileCount{0};

@@ -14,7 +14,7 @@
 #include "core/message_box.h"
 #include "core/node_list.h"
 #include "core/requester_questions.h"
-#include "core/round_to_int.h"
+#include "core/text/round_to_int.h"
 #include "model/arranger_services.h"
 #include "model/insert_position.h"
 #include "model/insert_position_services.h"

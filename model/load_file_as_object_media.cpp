@@ -8,9 +8,9 @@
 
 #include "core/message_box.h"
 #include "core/node_list.h"
-#include "core/numeric_helpers.h"
+#include "core/text/numeric_helpers.h"
 #include "core/path_helpers_names.h"
-#include "core/string_table.h"
+#include "core/text/string_table.h"
 #include "model/file_access.h"
 #include "model/load_file_as_object.h"
 #include "model/load_file_as_object_deps.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/text_helpers.h"
+#include "core/text/text_helpers.h"
 
 namespace {
 

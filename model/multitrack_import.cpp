@@ -12,7 +12,7 @@
 #include "core/log/logger.h"
 #include "core/program_events_seams.h"
 #include "core/requester_questions.h"
-#include "core/text_helpers.h"
+#include "core/text/text_helpers.h"
 #include "model/cursor_entries.h"
 #include "model/cursor_entries_internal.h"
 #include "model/load_file_as_object_deps.h"

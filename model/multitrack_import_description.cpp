@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "core/text_helpers.h"
+#include "core/text/text_helpers.h"
 #include "platform/config/profile.h"
 
 std::string ReadProfileText(const char* section, const char* key, const char* def, const char* file) {

@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "core/eff_flags.h"
-#include "core/round_to_int.h"
+#include "core/text/round_to_int.h"
 #include "model/effect_count.h"
 #include "model/play_list_entry.h"
 

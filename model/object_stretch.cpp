@@ -6,7 +6,7 @@
 #include <climits>
 #include <cmath>
 
-#include "core/round_to_int.h"
+#include "core/text/round_to_int.h"
 #include "model/object_effects.h"
 #include "model/object_stretch_frame_snap.h"
 #include "model/object_stretch_services.h"

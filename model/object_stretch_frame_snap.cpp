@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "core/round_to_int.h"
+#include "core/text/round_to_int.h"
 #include "model/program_settings.h"
 #include "model/projekt_info.h"
 

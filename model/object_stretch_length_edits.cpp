@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "core/round_to_int.h"
+#include "core/text/round_to_int.h"
 #include "model/object_effects.h"
 #include "model/object_kinds.h"
 #include "model/object_stretch.h"

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "core/app_services.h"
-#include "core/numeric_helpers.h"
+#include "core/text/numeric_helpers.h"
 #include "core/program_events.h"
-#include "core/round_to_int.h"
+#include "core/text/round_to_int.h"
 #include "model/object_effects.h"
 #include "model/object_stretch.h"
 #include "model/object_stretch_length_edits.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/path_helpers.h"
-#include "core/text_helpers.h"
+#include "core/text/text_helpers.h"
 #include "model/add_file.h"
 #include "model/add_file_template.h"
 #include "model/collage_template.h"

@@ -9,7 +9,7 @@
 #include "core/list_access.h"
 #include "core/log/logger.h"
 #include "core/node_list.h"
-#include "core/text_helpers.h"
+#include "core/text/text_helpers.h"
 #include "model/model_text.h"
 #include "model/place_holder_info.h"
 #include "model/play_list_entry.h"

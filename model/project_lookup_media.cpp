@@ -11,7 +11,7 @@
 
 #include "core/node_list.h"
 #include "core/path_helpers.h"
-#include "core/text_helpers.h"
+#include "core/text/text_helpers.h"
 #include "model/project_lookup.h"
 #include "model/project_lookup_services.h"
 #include "model/projekt_host.h"

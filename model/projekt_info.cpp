@@ -12,7 +12,7 @@
 #include "core/log/logger.h"
 #include "core/program_events.h"
 #include "core/remembered_questions.h"
-#include "core/text_helpers.h"
+#include "core/text/text_helpers.h"
 #include "core/tracked_alloc.h"
 #include "model/arranger_services.h"
 #include "model/dsp_marker_list.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/path_helpers.h"
-#include "core/round_to_int.h"
+#include "core/text/round_to_int.h"
 #include "core/tracked_alloc.h"
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"

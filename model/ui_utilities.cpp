@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "core/requester_layout.h"
-#include "core/string_table.h"
+#include "core/text/string_table.h"
 #include "model/ui_utilities_services.h"
 #include "platform/fs/mount_table.h"
 #include "platform/text/utf8.h"

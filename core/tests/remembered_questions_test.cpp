@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/md5.h"
+#include "core/text/md5.h"
 #include "core/requester_questions.h"
 #include "requester_test_support.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/md5.h"
+#include "core/text/md5.h"
 #include "core/requester_flex.h"
 #include "requester_test_support.h"
 

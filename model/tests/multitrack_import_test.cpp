@@ -19,7 +19,7 @@
 #include "core/app_services.h"
 #include "core/app_services_memory.h"
 #include "core/program_events_seams.h"
-#include "core/text_helpers.h"
+#include "core/text/text_helpers.h"
 #include "model/cursor_entries.h"
 #include "model/media_project_insert.h"
 #include "model/multitrack_import_services.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/app_services_memory.h"
-#include "core/round_to_int.h"
+#include "core/text/round_to_int.h"
 #include "model/arranger_services.h"
 #include "model/object_effects.h"
 #include "model/object_stretch.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/requester_questions.h"
-#include "core/string_table.h"
+#include "core/text/string_table.h"
 #include "model/add_file.h"
 #include "model/object_queries.h"
 #include "model/tests/template_test_support.h"

@@ -12,7 +12,7 @@
 
 #include "core/program_events_seams.h"
 #include "core/program_listener.h"
-#include "core/string_table.h"
+#include "core/text/string_table.h"
 #include "model/cursor_entries.h"
 #include "model/playback_lock.h"
 #include "model/program_event_model.h"

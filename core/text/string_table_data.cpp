@@ -2,7 +2,7 @@
 // searches by halves). Texts are UTF-8; "%" places are filled only when a
 // caller passes arguments.
 
-#include "core/string_table.h"
+#include "core/text/string_table.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "core/numeric_helpers.h"
+#include "core/text/numeric_helpers.h"
 
 #include <algorithm>
 #include <cmath>

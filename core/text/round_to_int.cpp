@@ -1,4 +1,4 @@
-#include "core/round_to_int.h"
+#include "core/text/round_to_int.h"
 
 #include <cmath>
 #include <limits>

@@ -1,9 +1,9 @@
-#include "core/string_table.h"
+#include "core/text/string_table.h"
 
 #include <algorithm>
 
 #include "core/log/logger.h"
-#include "core/text_format.h"
+#include "core/text/text_format.h"
 
 // The entries live in string_table_data.cpp, sorted by identifier.
 extern const ProgramString kProgramStrings[];

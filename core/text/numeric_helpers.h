@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/round_to_int.h"
+#include "core/text/round_to_int.h"
 #include "platform/base/wintypes.h"
 
 // Stands for a missing root or result.

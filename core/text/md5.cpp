@@ -1,4 +1,4 @@
-#include "core/md5.h"
+#include "core/text/md5.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "core/string_table.h"
+#include "core/text/string_table.h"
 
 #include <gtest/gtest.h>
 
-#include "core/text_format.h"
+#include "core/text/text_format.h"
 
 namespace {
 

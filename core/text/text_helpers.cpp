@@ -1,4 +1,4 @@
-#include "core/text_helpers.h"
+#include "core/text/text_helpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include <locale.h>
 #include <stdlib.h>
 
-#include "core/numeric_helpers.h"
-#include "core/string_table.h"
-#include "core/text_format.h"
+#include "core/text/numeric_helpers.h"
+#include "core/text/string_table.h"
+#include "core/text/text_format.h"
 #include "platform/text/nocase.h"
 #include "platform/text/utf16.h"
 #include "platform/text/utf8.h"
