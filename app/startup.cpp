@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "core/app_services.h"
+#include "core/messages/app_services.h"
 #include "core/app_services_ini.h"
 #include "core/config_manager.h"
 #include "core/log/logger.h"

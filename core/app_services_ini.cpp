@@ -1,6 +1,6 @@
 #include "core/app_services_ini.h"
 
-#include "core/app_services_memory.h"
+#include "core/messages/app_services_memory.h"
 #include "core/config_manager.h"
 #include "core/ini_file.h"
 #include "platform/text/utf8.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/app_services.h"
+#include "core/messages/app_services.h"
 
 class CProgramIniAppServices final : public IAppServices {
 public:

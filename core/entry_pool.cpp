@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/internal_error.h"
+#include "core/messages/internal_error.h"
 #include "core/log/logger.h"
 #include "core/tracked_alloc.h"
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <string>
 
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
 #include "platform/base/hresult.h"

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/app_services.h"
+#include "core/messages/app_services.h"
 #include "core/file_access_info.h"
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "core/path_helpers.h"
 #include "core/requester_dialog.h"
 #include "core/requester_questions.h"

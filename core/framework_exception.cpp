@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 
 // "No error message is available."
 inline constexpr long kStringNoErrorMessage = 61472;

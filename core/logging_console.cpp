@@ -9,7 +9,7 @@
 #include "core/log/logger.h"
 #include "core/log/logger_registry.h"
 #include "core/logging_console_ui.h"
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "platform/text/utf8.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/log/logger.h"
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "platform/text/nocase.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/app_services.h"
+#include "core/messages/app_services.h"
 #include "core/config_manager.h"
 #include "core/config_manager_paths.h"
 #include "core/file_access_folders.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "core/app_services.h"
+#include "core/messages/app_services.h"
 #include "core/config_manager.h"
 #include "core/program_folders.h"
 #include "core/text/text_helpers.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/app_services.h"
+#include "core/messages/app_services.h"
 #include "core/requester_ui.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "core/app_services.h"
+#include "core/messages/app_services.h"
 #include "core/requester_questions.h"
 #include "core/requester_ui.h"
 #include "core/text/string_table.h"

@@ -1,8 +1,8 @@
 #include "core/requester_questions.h"
 
-#include "core/app_services.h"
+#include "core/messages/app_services.h"
 #include "core/text/md5.h"
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "core/remembered_questions.h"
 #include "core/requester_flex.h"
 #include "core/text/string_table.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "core/text/numeric_helpers.h"
 #include "core/text/round_to_int.h"
 #include "core/small_dialogs_ui.h"

@@ -1,4 +1,4 @@
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "core/small_dialogs.h"
 #include "core/small_dialogs_ui.h"
 #include "core/text/text_format.h"

@@ -11,7 +11,7 @@
 
 #include "core/log/logger.h"
 #include "core/memory_copy.h"
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "core/text/text_helpers.h"
 
 std::atomic<int32_t> LastAllocationError{0};

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/entry_pool.h"
-#include "core/internal_error.h"
+#include "core/messages/internal_error.h"
 #include "core/node_list.h"
 #include "core/program_events.h"
 #include "core/program_listener.h"

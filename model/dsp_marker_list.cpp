@@ -1,7 +1,7 @@
 #include "model/dsp_marker_list.h"
 
 #include "core/entry_pool.h"
-#include "core/internal_error.h"
+#include "core/messages/internal_error.h"
 #include "core/list_access.h"
 #include "model/model_entry_pool.h"
 #include "model/projekt_info.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/entry_pool.h"
-#include "core/internal_error.h"
+#include "core/messages/internal_error.h"
 #include "core/node_list.h"
 #include "model/model_entry_pool.h"
 #include "model/sample_info.h"

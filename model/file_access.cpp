@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/file_access_info.h"
-#include "core/internal_error.h"
-#include "core/message_box.h"
+#include "core/messages/internal_error.h"
+#include "core/messages/message_box.h"
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
 #include "platform/fs/file.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/file_system_limits.h"
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "core/node_list.h"
 #include "core/requester_questions.h"
 #include "model/arranger_services.h"

@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "core/app_services.h"
+#include "core/messages/app_services.h"
 #include "model/add_file.h"
 #include "model/add_file_log.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "core/path_helpers.h"
 #include "core/requester_flex.h"
 #include "core/requester_questions.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "core/node_list.h"
 #include "core/requester_questions.h"
 #include "core/text/round_to_int.h"

@@ -6,7 +6,7 @@
 #include <climits>
 #include <string>
 
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "core/node_list.h"
 #include "core/text/numeric_helpers.h"
 #include "core/path_helpers_names.h"

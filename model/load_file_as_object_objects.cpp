@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "core/app_services.h"
+#include "core/messages/app_services.h"
 #include "core/node_list.h"
 #include "core/path_helpers.h"
 #include "model/arranger_services.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/log/logger.h"
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "core/node_list.h"
 #include "core/path_helpers.h"
 #include "core/requester_questions.h"

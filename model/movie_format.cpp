@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/app_services.h"
+#include "core/messages/app_services.h"
 #include "core/log/logger.h"
 #include "core/path_helpers.h"
 #include "core/path_helpers_names.h"

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cmath>
 
-#include "core/app_services.h"
+#include "core/messages/app_services.h"
 #include "core/text/numeric_helpers.h"
 #include "core/program_events.h"
 #include "core/text/round_to_int.h"

@@ -1,7 +1,7 @@
 #include "model/peak_position_list.h"
 
 #include "core/entry_pool.h"
-#include "core/internal_error.h"
+#include "core/messages/internal_error.h"
 #include "model/model_entry_pool.h"
 
 PeakPositionListEntry* CreatePeakPositionListEntry(const char* file, int line) {

@@ -9,7 +9,7 @@
 #include <new>
 
 #include "core/entry_pool.h"
-#include "core/internal_error.h"
+#include "core/messages/internal_error.h"
 #include "core/program_events.h"
 #include "core/tracked_alloc.h"
 #include "model/arranger_services.h"

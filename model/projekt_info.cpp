@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/internal_error.h"
+#include "core/messages/internal_error.h"
 #include "core/log/logger.h"
 #include "core/program_events.h"
 #include "core/remembered_questions.h"

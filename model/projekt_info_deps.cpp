@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/entry_pool.h"
-#include "core/internal_error.h"
+#include "core/messages/internal_error.h"
 #include "core/program_listener.h"
 #include "core/tracked_alloc.h"
 #include "model/arranger_services.h"

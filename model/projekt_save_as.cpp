@@ -7,7 +7,7 @@
 
 #include "core/file_system_limits.h"
 #include "core/log/logger.h"
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "core/path_helpers.h"
 #include "core/path_helpers_names.h"
 #include "core/program_events_seams.h"

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "core/path_helpers.h"
 #include "core/requester_questions.h"
 #include "model/projekt_info.h"

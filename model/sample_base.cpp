@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "core/app_services.h"
+#include "core/messages/app_services.h"
 #include "core/dither_noise.h"
 #include "core/log/logger.h"
 #include "core/program_folders.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/entry_pool.h"
-#include "core/internal_error.h"
+#include "core/messages/internal_error.h"
 #include "core/tracked_alloc.h"
 #include "model/play_list_entry.h"
 #include "model/rubber_list_entry.h"

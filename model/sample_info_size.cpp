@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/internal_error.h"
+#include "core/messages/internal_error.h"
 #include "core/log/logger.h"
 #include "core/tracked_alloc.h"
 #include "model/file_access.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/entry_pool.h"
-#include "core/internal_error.h"
+#include "core/messages/internal_error.h"
 #include "core/log/logger.h"
 #include "core/tracked_alloc.h"
 #include "model/mmio_error_text.h"

@@ -1,6 +1,6 @@
 #include "model/sample_pages.h"
 
-#include "core/internal_error.h"
+#include "core/messages/internal_error.h"
 #include "core/tracked_alloc.h"
 #include "model/sample_base.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/internal_error.h"
+#include "core/messages/internal_error.h"
 #include "core/log/logger.h"
 #include "core/tracked_alloc.h"
 #include "model/arranger_services.h"

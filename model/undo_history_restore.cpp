@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "core/program_events.h"
 #include "core/requester_questions.h"
 #include "model/arranger_services.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <new>
 
-#include "core/internal_error.h"
+#include "core/messages/internal_error.h"
 #include "core/log/logger.h"
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "core/requester_questions.h"
 #include "core/tracked_alloc.h"
 #include "model/file_access.h"

@@ -4,7 +4,7 @@
 
 #include "core/log/logger.h"
 #include "core/path_helpers.h"
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "core/requester_questions.h"
 #include "model/project_lookup_services.h"
 #include "model/projekt_info.h"

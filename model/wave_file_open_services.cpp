@@ -7,7 +7,7 @@
 #include "core/file_access_copy.h"
 #include "core/file_system_limits.h"
 #include "core/log/logger.h"
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
 #include "core/path_helpers.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/log/logger.h"
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "core/path_helpers.h"
 #include "core/requester_questions.h"
 #include "model/file_access.h"

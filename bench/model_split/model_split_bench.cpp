@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app_services_memory.h"
+#include "core/messages/app_services_memory.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"
 #include "model/wave_split.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app_services.h"
+#include "core/messages/app_services.h"
 #include "core/tests/config_manager_test_support.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include "core/framework_exception.h"
 #include "core/info_exception.h"
 #include "core/log/logger.h"
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "core/text/string_table.h"
 #include "core/log/tests/logger_test_support.h"
-#include "core/tests/message_box_test_support.h"
+#include "core/messages/tests/message_box_test_support.h"
 #include "core/winapi_exception.h"
 #include "platform/base/hresult.h"
 

@@ -10,7 +10,7 @@
 #include "core/log/logger.h"
 #include "core/log/logger_registry.h"
 #include "core/logging_console_ui.h"
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "core/log/tests/logger_test_support.h"
 #include "platform/config/registry.h"
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app_services.h"
-#include "core/app_services_memory.h"
+#include "core/messages/app_services.h"
+#include "core/messages/app_services_memory.h"
 #include "core/program_folders_settings.h"
 #include "core/tests/config_manager_test_support.h"
 

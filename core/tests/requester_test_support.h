@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/app_services.h"
-#include "core/message_box.h"
+#include "core/messages/app_services.h"
+#include "core/messages/message_box.h"
 #include "core/requester_layout.h"
 #include "core/requester_ui.h"
 #include "platform/text/utf8.h"

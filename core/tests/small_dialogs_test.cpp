@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "core/small_dialogs.h"
 #include "core/small_dialogs_ui.h"
 #include "core/tests/requester_test_support.h"

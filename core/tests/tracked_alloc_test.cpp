@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/log/logger.h"
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "core/log/tests/logger_test_support.h"
 #include "core/tracked_alloc.h"
 

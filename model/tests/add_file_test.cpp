@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app_services.h"
+#include "core/messages/app_services.h"
 #include "model/insert_mode.h"
 #include "model/media_loader.h"
 #include "model/target_track.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "core/app_services.h"
-#include "core/app_services_memory.h"
+#include "core/messages/app_services.h"
+#include "core/messages/app_services_memory.h"
 
 namespace app_test {
 

@@ -17,8 +17,8 @@
 #include "model/tests/load_file_test_support.h"
 #include "model/undo_history.h"
 #include "model/arranger_services.h"
-#include "core/app_services.h"
-#include "core/app_services_memory.h"
+#include "core/messages/app_services.h"
+#include "core/messages/app_services_memory.h"
 
 namespace {
 

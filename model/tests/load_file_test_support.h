@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/app_services.h"
+#include "core/messages/app_services.h"
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/file_access.h"

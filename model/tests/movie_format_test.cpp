@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app_services_memory.h"
+#include "core/messages/app_services_memory.h"
 #include "model/movie_format.h"
 #include "model/movie_format_aspect.h"
 #include "model/program_settings.h"

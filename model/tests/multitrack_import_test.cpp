@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app_services.h"
-#include "core/app_services_memory.h"
+#include "core/messages/app_services.h"
+#include "core/messages/app_services_memory.h"
 #include "core/program_events_seams.h"
 #include "core/text/text_helpers.h"
 #include "model/cursor_entries.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/app_services_memory.h"
+#include "core/messages/app_services_memory.h"
 #include "core/text/round_to_int.h"
 #include "model/arranger_services.h"
 #include "model/object_effects.h"

@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <system_error>
 
-#include "core/app_services_memory.h"
+#include "core/messages/app_services_memory.h"
 #include "core/entry_pool.h"
 #include "core/file_system_limits.h"
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "core/requester_ui.h"
 #include "core/tracked_alloc.h"
 #include "model/projekt_host.h"

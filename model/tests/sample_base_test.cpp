@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/app_services_memory.h"
+#include "core/messages/app_services_memory.h"
 #include "core/config_manager.h"
 #include "core/dither_noise.h"
 #include "core/program_listener.h"

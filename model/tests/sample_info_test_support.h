@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/entry_pool.h"
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "core/log/tests/logger_test_support.h"
 #include "core/tracked_alloc.h"
 #include "model/file_access.h"

@@ -1,15 +1,15 @@
-#include "core/internal_error.h"
+#include "core/messages/internal_error.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/app_services.h"
+#include "core/messages/app_services.h"
 #include "core/log/logger.h"
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "core/log/tests/logger_test_support.h"
-#include "core/tests/message_box_test_support.h"
+#include "core/messages/tests/message_box_test_support.h"
 
 namespace {
 

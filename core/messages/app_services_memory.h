@@ -10,7 +10,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/app_services.h"
+#include "core/messages/app_services.h"
 #include "platform/text/nocase.h"
 
 class CInMemoryAppServices final : public IAppServices {

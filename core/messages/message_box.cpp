@@ -1,8 +1,8 @@
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 
 #include <atomic>
 
-#include "core/app_services.h"
+#include "core/messages/app_services.h"
 #include "core/log/logger.h"
 #include "core/text/string_table.h"
 

@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/app_services.h"
-#include "core/app_services_memory.h"
+#include "core/messages/app_services.h"
+#include "core/messages/app_services_memory.h"
 
 namespace {
 

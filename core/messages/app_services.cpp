@@ -1,10 +1,10 @@
-#include "core/app_services.h"
+#include "core/messages/app_services.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
-#include "core/app_services_memory.h"
+#include "core/messages/app_services_memory.h"
 #include "platform/text/utf8.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 
 namespace message_box_test {
 

@@ -1,12 +1,12 @@
-#include "core/internal_error.h"
+#include "core/messages/internal_error.h"
 
 #include <cstdio>
 #include <ctime>
 #include <vector>
 
-#include "core/app_services.h"
+#include "core/messages/app_services.h"
 #include "core/log/logger.h"
-#include "core/message_box.h"
+#include "core/messages/message_box.h"
 #include "platform/base/clock.h"
 
 namespace {
