@@ -11,7 +11,7 @@
 #include "core/file_system_limits.h"
 #include "core/messages/message_box.h"
 #include "core/node_list.h"
-#include "core/requester_questions.h"
+#include "core/dialogs/requester_questions.h"
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/insert_position.h"

@@ -7,8 +7,8 @@
 
 #include "core/messages/message_box.h"
 #include "core/path_helpers.h"
-#include "core/requester_flex.h"
-#include "core/requester_questions.h"
+#include "core/dialogs/requester_flex.h"
+#include "core/dialogs/requester_questions.h"
 #include "model/arranger_services.h"
 #include "model/file_access.h"
 #include "model/media_loader_file.h"

@@ -13,7 +13,7 @@
 
 #include "core/messages/message_box.h"
 #include "core/node_list.h"
-#include "core/requester_questions.h"
+#include "core/dialogs/requester_questions.h"
 #include "core/text/round_to_int.h"
 #include "model/arranger_services.h"
 #include "model/insert_position.h"

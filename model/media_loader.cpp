@@ -12,7 +12,7 @@
 #include "core/messages/message_box.h"
 #include "core/node_list.h"
 #include "core/path_helpers.h"
-#include "core/requester_questions.h"
+#include "core/dialogs/requester_questions.h"
 #include "model/file_kinds.h"
 #include "model/project_lookup.h"
 #include "model/projekt_info.h"

@@ -12,7 +12,7 @@
 #include "core/messages/message_box.h"
 #include "core/node_list.h"
 #include "core/path_helpers.h"
-#include "core/requester_questions.h"
+#include "core/dialogs/requester_questions.h"
 #include "model/arranger_services.h"
 #include "model/free_length_projekt.h"
 #include "model/load_file_as_object_services.h"

@@ -12,7 +12,7 @@
 #include "core/log/logger.h"
 #include "core/path_helpers.h"
 #include "core/path_helpers_names.h"
-#include "core/requester_questions.h"
+#include "core/dialogs/requester_questions.h"
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
 #include "model/movie_format_aspect.h"

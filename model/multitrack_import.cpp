@@ -11,7 +11,7 @@
 
 #include "core/log/logger.h"
 #include "core/program_events_seams.h"
-#include "core/requester_questions.h"
+#include "core/dialogs/requester_questions.h"
 #include "core/text/text_helpers.h"
 #include "model/cursor_entries.h"
 #include "model/cursor_entries_internal.h"

@@ -7,7 +7,7 @@
 #include "core/file_system_limits.h"
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
-#include "core/requester_questions.h"
+#include "core/dialogs/requester_questions.h"
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
 #include "core/text/text_helpers.h"

@@ -11,7 +11,7 @@
 #include "core/messages/internal_error.h"
 #include "core/log/logger.h"
 #include "core/program_events.h"
-#include "core/remembered_questions.h"
+#include "core/dialogs/remembered_questions.h"
 #include "core/text/text_helpers.h"
 #include "core/tracked_alloc.h"
 #include "model/arranger_services.h"

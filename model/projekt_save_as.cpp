@@ -11,7 +11,7 @@
 #include "core/path_helpers.h"
 #include "core/path_helpers_names.h"
 #include "core/program_events_seams.h"
-#include "core/requester_questions.h"
+#include "core/dialogs/requester_questions.h"
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
 #include "model/arranger_services.h"

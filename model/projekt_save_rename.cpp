@@ -4,8 +4,8 @@
 
 #include "core/messages/message_box.h"
 #include "core/path_helpers.h"
-#include "core/requester_questions.h"
-#include "core/small_dialogs.h"
+#include "core/dialogs/requester_questions.h"
+#include "core/dialogs/small_dialogs.h"
 #include "model/projekt_info.h"
 #include "model/projekt_save.h"
 #include "model/projekt_save_services.h"

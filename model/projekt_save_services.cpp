@@ -4,7 +4,7 @@
 
 #include "core/messages/message_box.h"
 #include "core/path_helpers.h"
-#include "core/requester_questions.h"
+#include "core/dialogs/requester_questions.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"
 #include "platform/text/nocase.h"

@@ -8,7 +8,7 @@
 #include "core/program_events.h"
 #include "core/program_events_seams.h"
 #include "core/path_helpers.h"
-#include "core/requester_questions.h"
+#include "core/dialogs/requester_questions.h"
 #include "model/arranger_services.h"
 #include "model/object_queries.h"
 #include "model/partner_objects.h"

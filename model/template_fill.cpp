@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/node_list.h"
-#include "core/requester_questions.h"
+#include "core/dialogs/requester_questions.h"
 #include "model/file_to_add.h"
 #include "model/add_file_log.h"
 #include "model/arranger_services.h"

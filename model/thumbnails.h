@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "core/drawing_helpers.h"
+#include "core/dialogs/drawing_helpers.h"
 #include "model/thumbnails_services.h"
 
 class CQzStretchedExtendedThumbnailInfoObject;

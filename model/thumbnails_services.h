@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/drawing_helpers.h"
+#include "core/dialogs/drawing_helpers.h"
 #include "model/thumbnails_cache.h"
 
 // The caller's reader arguments, handed on to the reader factory as they are.

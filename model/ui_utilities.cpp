@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "core/requester_layout.h"
+#include "core/dialogs/requester_layout.h"
 #include "core/text/string_table.h"
 #include "model/ui_utilities_services.h"
 #include "platform/fs/mount_table.h"

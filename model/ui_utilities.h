@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/drawing_helpers.h"
+#include "core/dialogs/drawing_helpers.h"
 #include "platform/base/guid.h"
 #include "platform/ui/ui_types.h"
 

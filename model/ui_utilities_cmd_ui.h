@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/drawing_helpers.h"
+#include "core/dialogs/drawing_helpers.h"
 
 // The kinds of control the command update treats specially.
 enum class CmdUIControlKind {

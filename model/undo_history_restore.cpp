@@ -7,7 +7,7 @@
 
 #include "core/messages/message_box.h"
 #include "core/program_events.h"
-#include "core/requester_questions.h"
+#include "core/dialogs/requester_questions.h"
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/dsp_marker_list.h"

@@ -9,7 +9,7 @@
 #include "core/messages/internal_error.h"
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
-#include "core/requester_questions.h"
+#include "core/dialogs/requester_questions.h"
 #include "core/tracked_alloc.h"
 #include "model/file_access.h"
 #include "model/mmio_error_text.h"

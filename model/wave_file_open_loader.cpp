@@ -5,7 +5,7 @@
 #include "core/log/logger.h"
 #include "core/path_helpers.h"
 #include "core/messages/message_box.h"
-#include "core/requester_questions.h"
+#include "core/dialogs/requester_questions.h"
 #include "model/project_lookup_services.h"
 #include "model/projekt_info.h"
 #include "model/projekt_options.h"

@@ -10,7 +10,7 @@
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
 #include "core/path_helpers.h"
-#include "core/requester_questions.h"
+#include "core/dialogs/requester_questions.h"
 #include "model/file_access.h"
 #include "model/projekt_info.h"
 #include "model/sample_info.h"

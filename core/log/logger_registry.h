@@ -58,7 +58,7 @@ public:
     size_t Count();
     // Opens the logging console over the registered categories through the
     // opener the console installed (ShowLoggerControlDialog in
-    // core/logging_console.h): 0 after OK, -2 after Cancel, -1 when no console
+    // core/dialogs/logging_console.h): 0 after OK, -2 after Cancel, -1 when no console
     // is installed (not available).
     int ShowControlDialog();
 

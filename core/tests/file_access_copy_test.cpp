@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/tests/file_access_test_support.h"
-#include "core/tests/requester_test_support.h"
+#include "core/dialogs/tests/requester_test_support.h"
 #include "platform/base/hresult.h"
 #include "platform/fs/file_info.h"
 

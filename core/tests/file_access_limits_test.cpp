@@ -11,7 +11,7 @@
 #include "core/file_access_copy.h"
 #include "core/file_access_info.h"
 #include "core/tests/file_access_test_support.h"
-#include "core/tests/requester_test_support.h"
+#include "core/dialogs/tests/requester_test_support.h"
 #include "platform/base/hresult.h"
 #include "platform/fs/volume.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "core/tests/file_access_test_support.h"
-#include "core/tests/requester_test_support.h"
+#include "core/dialogs/tests/requester_test_support.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/requester_ui.h"
-#include "core/small_dialogs_ui.h"
+#include "core/dialogs/requester_ui.h"
+#include "core/dialogs/small_dialogs_ui.h"
 #include "model/projekt_info.h"
 #include "model/tests/projekt_save_test_support.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/small_dialogs_ui.h"
+#include "core/dialogs/small_dialogs_ui.h"
 #include "model/project_lookup_services.h"
 #include "model/projekt_close_services.h"
 #include "model/projekt_info.h"

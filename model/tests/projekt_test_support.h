@@ -18,7 +18,7 @@
 #include "core/entry_pool.h"
 #include "core/file_system_limits.h"
 #include "core/messages/message_box.h"
-#include "core/requester_ui.h"
+#include "core/dialogs/requester_ui.h"
 #include "core/tracked_alloc.h"
 #include "model/projekt_host.h"
 #include "model/ntsc_country.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/requester_questions.h"
+#include "core/dialogs/requester_questions.h"
 #include "core/text/string_table.h"
 #include "model/add_file.h"
 #include "model/object_queries.h"

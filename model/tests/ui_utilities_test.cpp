@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/requester_layout.h"
+#include "core/dialogs/requester_layout.h"
 #include "model/mmio_error_text.h"
 #include "model/ui_utilities_cmd_ui.h"
 #include "model/ui_utilities_services.h"
