@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "core/memory_copy.h"
+#include "core/memory/memory_copy.h"
 
 // Narrowing works front to back, reading each group of input samples before
 // it writes the output that covers them; the output is smaller, so it may be

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/memory_copy.h"
+#include "core/memory/memory_copy.h"
 
 namespace {
 

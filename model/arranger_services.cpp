@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "core/list_access.h"
+#include "core/memory/list_access.h"
 #include "core/text/round_to_int.h"
 #include "model/marker_list_entry.h"
 #include "model/object_effects.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/arranger_services.h"
 #include "model/collage_services.h"
 #include "model/collage_template.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/log/logger.h"
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/arranger_services.h"
 #include "model/collage_members.h"
 #include "model/collage_services.h"

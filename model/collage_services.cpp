@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/list_access.h"
-#include "core/node_list.h"
+#include "core/memory/list_access.h"
+#include "core/memory/node_list.h"
 #include "model/arranger_services.h"
 #include "model/object_effects.h"
 #include "model/place_holder_info.h"

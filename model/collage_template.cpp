@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/collage_services.h"
 #include "model/insert_position.h"
 #include "model/object_effects.h"

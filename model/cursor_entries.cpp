@@ -7,9 +7,9 @@
 #include <new>
 #include <string_view>
 
-#include "core/entry_pool.h"
+#include "core/memory/entry_pool.h"
 #include "core/messages/internal_error.h"
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "core/program_events.h"
 #include "core/program_listener.h"
 #include "model/arranger_services.h"

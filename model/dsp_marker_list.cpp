@@ -1,8 +1,8 @@
 #include "model/dsp_marker_list.h"
 
-#include "core/entry_pool.h"
+#include "core/memory/entry_pool.h"
 #include "core/messages/internal_error.h"
-#include "core/list_access.h"
+#include "core/memory/list_access.h"
 #include "model/model_entry_pool.h"
 #include "model/projekt_info.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 
 struct ProjektInfo;
 

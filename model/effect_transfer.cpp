@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "core/path_helpers.h"
 #include "core/program_events.h"
 #include "core/dialogs/requester_questions.h"

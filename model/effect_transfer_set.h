@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "core/eff_flags.h"
+#include "core/memory/eff_flags.h"
 #include "model/effect_count.h"
 
 struct PlayListEntry;

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "core/entry_pool.h"
+#include "core/memory/entry_pool.h"
 #include "core/messages/internal_error.h"
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/model_entry_pool.h"
 #include "model/sample_info.h"
 

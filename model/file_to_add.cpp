@@ -3,7 +3,7 @@
 
 #include "model/file_to_add.h"
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/arranger_services.h"
 #include "model/insert_position_services.h"
 #include "model/play_list_entry.h"

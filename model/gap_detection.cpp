@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <map>
 
-#include "core/entry_pool.h"
+#include "core/memory/entry_pool.h"
 #include "model/arranger_services.h"
 #include "model/model_entry_pool.h"
 #include "model/object_queries.h"

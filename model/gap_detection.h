@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 
 struct ProjektInfo;
 struct SampleInfo;

@@ -10,7 +10,7 @@
 
 #include "core/file_system_limits.h"
 #include "core/messages/message_box.h"
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "core/dialogs/requester_questions.h"
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/add_file.h"
 #include "model/cursor_entries.h"
 #include "model/dropped_files.h"

@@ -7,7 +7,7 @@
 #include <climits>
 #include <string>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "core/path_helpers.h"
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"

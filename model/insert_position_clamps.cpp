@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/insert_position.h"
 #include "model/object_effects.h"
 #include "model/object_stretch.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/insert_position.h"
 #include "model/object_link_numbers.h"
 #include "model/object_queries.h"

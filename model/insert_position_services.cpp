@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/play_list_entry.h"
 #include "model/program_settings.h"
 #include "model/project_lookup.h"

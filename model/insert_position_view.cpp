@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/insert_position.h"
 #include "model/insert_position_services.h"
 #include "model/play_list_entry.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/log/logger.h"
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "core/path_helpers.h"
 #include "model/file_kinds.h"
 #include "model/insert_position.h"

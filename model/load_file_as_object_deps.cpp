@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/messages/message_box.h"
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "core/dialogs/requester_questions.h"
 #include "core/text/round_to_int.h"
 #include "model/arranger_services.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/messages/message_box.h"
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "core/text/numeric_helpers.h"
 #include "core/path_helpers_names.h"
 #include "core/text/string_table.h"

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "core/messages/app_services.h"
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "core/path_helpers.h"
 #include "model/arranger_services.h"
 #include "model/file_access.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 
 inline constexpr int32_t kCursorEntryPoolClass = 51;
 inline constexpr int32_t kMarkerNameSize = 36;           // at most 29 characters are used

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "core/eff_flags.h"
+#include "core/memory/eff_flags.h"
 
 struct ProjektInfo;
 struct PlayListEntry;

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "core/entry_pool.h"
+#include "core/memory/entry_pool.h"
 
 namespace {
 std::atomic<EntryPool*> g_installedPool{nullptr};

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 
 char* DuplicateModelText(const char* text) {
     if (text == nullptr) return nullptr;

@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/object_queries.h"

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "core/eff_flags.h"
+#include "core/memory/eff_flags.h"
 #include "core/text/round_to_int.h"
 #include "model/effect_count.h"
 #include "model/play_list_entry.h"

@@ -1,6 +1,6 @@
 #include "model/object_link_numbers.h"
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/play_list_entry.h"
 #include "model/projekt_info.h"
 #include "model/sample_info.h"

@@ -7,7 +7,7 @@
 #include <climits>
 #include <vector>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/arranger_services.h"
 #include "model/object_moves_engine.h"
 #include "model/object_queries.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/arranger_services.h"
 #include "model/object_kinds.h"
 #include "model/object_queries.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/object_link_numbers.h"
 #include "model/object_moves.h"
 #include "model/object_moves_services.h"

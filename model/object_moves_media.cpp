@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/arranger_services.h"
 #include "model/object_effects.h"
 #include "model/object_moves.h"

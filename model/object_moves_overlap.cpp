@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/object_moves.h"
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"

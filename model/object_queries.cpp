@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/object_transition_bounds.h"
 #include "model/partner_objects.h"
 #include "model/project_lookup.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "core/path_helpers.h"
 #include "model/object_queries.h"
 #include "model/object_queries_services.h"

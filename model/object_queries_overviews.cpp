@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/object_queries.h"
 #include "model/object_queries_services.h"
 #include "model/projekt_info.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/log/logger.h"
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/object_queries.h"
 #include "model/object_queries_services.h"
 #include "model/partner_objects.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 #include "model/play_list_entry.h"
 
 ObjectRangeRecord* AppendRangeRecord(PlayListEntry* ple, const int32_t values[kObjectRangeRecordValues]) {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 
 struct PlayListEntry;
 

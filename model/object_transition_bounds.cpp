@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/play_list_entry.h"
 #include "model/sample_info.h"
 

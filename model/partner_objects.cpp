@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/arranger_services.h"
 #include "model/object_queries.h"
 #include "model/object_queries_services.h"

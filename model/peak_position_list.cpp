@@ -1,6 +1,6 @@
 #include "model/peak_position_list.h"
 
-#include "core/entry_pool.h"
+#include "core/memory/entry_pool.h"
 #include "core/messages/internal_error.h"
 #include "model/model_entry_pool.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 
 inline constexpr int32_t kPeakPositionPoolClass = 35;
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 #include "model/model_text.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <numeric>
 #include <string>
 
-#include "core/list_access.h"
+#include "core/memory/list_access.h"
 #include "core/log/logger.h"
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "core/text/text_helpers.h"
 #include "model/model_text.h"
 #include "model/place_holder_info.h"

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <new>
 
-#include "core/entry_pool.h"
+#include "core/memory/entry_pool.h"
 #include "core/messages/internal_error.h"
 #include "core/program_events.h"
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 #include "model/arranger_services.h"
 #include "model/model_entry_pool.h"
 #include "model/model_text.h"

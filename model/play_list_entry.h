@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "core/eff_flags.h"
-#include "core/node_list.h"
+#include "core/memory/eff_flags.h"
+#include "core/memory/node_list.h"
 #include "model/effect_count.h"
 
 struct SampleInfo;

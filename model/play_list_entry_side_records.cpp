@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 #include "model/arranger_services.h"
 #include "model/model_text.h"
 #include "model/object_effects.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/list_access.h"
+#include "core/memory/list_access.h"
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/cursor_entries_internal.h"

@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/list_access.h"
+#include "core/memory/list_access.h"
 #include "model/arranger_services.h"
 #include "model/play_cursor.h"
 #include "model/project_length.h"

@@ -1,6 +1,6 @@
 #include "model/project_length_view_records.h"
 
-#include "core/list_access.h"
+#include "core/memory/list_access.h"
 #include "model/projekt_info.h"
 
 namespace {

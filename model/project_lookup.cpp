@@ -3,7 +3,7 @@
 
 #include "model/project_lookup.h"
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/play_list_entry.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "core/path_helpers.h"
 #include "core/text/text_helpers.h"
 #include "model/project_lookup.h"

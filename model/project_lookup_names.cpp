@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "core/path_helpers.h"
 #include "model/project_lookup.h"
 #include "model/project_lookup_services.h"

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 #include "model/projekt_info.h"
 
 namespace {

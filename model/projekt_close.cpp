@@ -5,7 +5,7 @@
 #include <atomic>
 #include <vector>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/projekt_close_services.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"

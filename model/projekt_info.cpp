@@ -13,7 +13,7 @@
 #include "core/program_events.h"
 #include "core/dialogs/remembered_questions.h"
 #include "core/text/text_helpers.h"
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 #include "model/arranger_services.h"
 #include "model/dsp_marker_list.h"
 #include "model/play_list_entry.h"

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/mixer_settings.h"
 #include "model/sample_info.h"
 

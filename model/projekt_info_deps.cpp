@@ -10,10 +10,10 @@
 #include <mutex>
 #include <vector>
 
-#include "core/entry_pool.h"
+#include "core/memory/entry_pool.h"
 #include "core/messages/internal_error.h"
 #include "core/program_listener.h"
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 #include "model/arranger_services.h"
 #include "model/marker_list_entry.h"
 #include "model/play_list_entry.h"

@@ -8,7 +8,7 @@
 
 #include "core/path_helpers.h"
 #include "core/text/round_to_int.h"
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/marker_list_entry.h"

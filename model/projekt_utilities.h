@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/project_lookup.h"
 
 struct ProjektInfo;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "core/entry_pool.h"
-#include "core/node_list.h"
+#include "core/memory/entry_pool.h"
+#include "core/memory/node_list.h"
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/legacy_skin.h"

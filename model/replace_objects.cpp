@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/add_file_log.h"
 #include "model/arranger_services.h"
 #include "model/object_kinds.h"

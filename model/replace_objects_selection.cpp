@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "core/path_helpers.h"
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"

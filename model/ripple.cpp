@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/object_moves.h"
 #include "model/object_moves_engine.h"
 #include "model/object_queries.h"

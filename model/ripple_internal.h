@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/play_list_entry.h"
 #include "model/projekt_info.h"
 #include "model/sample_info.h"

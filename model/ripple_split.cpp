@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/arranger_services.h"
 #include "model/play_list_entry.h"
 #include "model/projekt_info.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 
 inline constexpr int32_t kRubberEntryPoolClass = 27;
 

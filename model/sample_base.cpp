@@ -10,7 +10,7 @@
 #include "core/program_folders.h"
 #include "core/program_listener.h"
 #include "core/sample_conversion_settings.h"
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 #include "model/loading_hint.h"
 #include "model/ntsc_country.h"
 #include "model/program_settings.h"

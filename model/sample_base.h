@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 
 struct ProjektInfo;
 class CGeneralProgramListenerAccu;

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "core/entry_pool.h"
+#include "core/memory/entry_pool.h"
 #include "core/messages/internal_error.h"
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 #include "model/play_list_entry.h"
 #include "model/rubber_list_entry.h"
 #include "model/sample_info_host.h"

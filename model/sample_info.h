@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/eff_flags.h"
-#include "core/node_list.h"
+#include "core/memory/eff_flags.h"
+#include "core/memory/node_list.h"
 #include "model/effect_count.h"
 
 struct FileSampleExtension;  // the wave file behind a disk sample

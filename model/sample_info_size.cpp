@@ -6,7 +6,7 @@
 
 #include "core/messages/internal_error.h"
 #include "core/log/logger.h"
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 #include "model/file_access.h"
 #include "model/projekt_info.h"
 #include "model/sample_info.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/entry_pool.h"
+#include "core/memory/entry_pool.h"
 #include "core/messages/internal_error.h"
 #include "core/log/logger.h"
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 #include "model/mmio_error_text.h"
 #include "model/sample_pages.h"
 #include "model/wave_data_file.h"

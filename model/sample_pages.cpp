@@ -1,7 +1,7 @@
 #include "model/sample_pages.h"
 
 #include "core/messages/internal_error.h"
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 #include "model/sample_base.h"
 
 PageEntry* NewPageEntry(int force) {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 
 struct SampleInfo;
 struct BlockEntry;

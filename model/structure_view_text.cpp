@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/cursor_entries.h"
 #include "model/dsp_marker_list.h"
 #include "model/marker_list_entry.h"

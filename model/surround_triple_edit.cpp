@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "core/program_events.h"
 #include "core/program_events_seams.h"
 #include "core/path_helpers.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "core/path_helpers.h"
 #include "model/file_kinds.h"
 #include "model/file_kinds_names.h"

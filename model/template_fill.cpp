@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "core/dialogs/requester_questions.h"
 #include "model/file_to_add.h"
 #include "model/add_file_log.h"

@@ -2,7 +2,7 @@
 
 #include "model/template_placeholders.h"
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/object_queries.h"
 #include "model/place_holder_info.h"
 #include "model/play_list_entry.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 #include "model/thumbnails_cache_file.h"
 #include "model/thumbnails_dib.h"
 #include "model/thumbnails_picture.h"

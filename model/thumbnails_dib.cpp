@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 
 namespace {
 bool SupportedBitCount(int bits) {

@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "core/log/logger.h"
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 #include "model/thumbnails_dib.h"
 
 namespace {

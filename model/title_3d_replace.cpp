@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "core/path_helpers.h"
 #include "model/arranger_services.h"
 #include "model/load_file_as_object.h"

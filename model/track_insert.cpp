@@ -1,6 +1,6 @@
 #include "model/track_insert.h"
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/project_lookup.h"
 #include "model/project_mixer.h"
 #include "model/projekt_info.h"

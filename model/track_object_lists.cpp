@@ -1,7 +1,7 @@
 #include "model/track_object_lists.h"
 
-#include "core/list_access.h"
-#include "core/node_list.h"
+#include "core/memory/list_access.h"
+#include "core/memory/node_list.h"
 #include "model/play_list_entry.h"
 #include "model/projekt_info.h"
 #include "model/sample_info.h"

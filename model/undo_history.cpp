@@ -8,7 +8,7 @@
 
 #include "core/messages/internal_error.h"
 #include "core/log/logger.h"
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/dsp_marker_list.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/entry_pool.h"
+#include "core/memory/entry_pool.h"
 #include "model/play_list_entry.h"
 #include "model/projekt_info.h"
 #include "model/range_list_entry.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/arranger_services.h"
 #include "model/file_access.h"
 #include "model/object_effects.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/log/logger.h"
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "core/path_helpers.h"
 #include "model/arranger_services.h"
 #include "model/import_project_object.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/add_file_log.h"
 #include "model/arranger_services.h"
 #include "model/load_file_as_object.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "core/program_events.h"
 #include "model/arranger_services.h"
 #include "model/object_queries.h"

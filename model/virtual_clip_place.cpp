@@ -5,7 +5,7 @@
 #include <climits>
 #include <vector>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "core/program_events.h"
 #include "model/add_file_log.h"
 #include "model/arranger_services.h"

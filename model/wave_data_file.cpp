@@ -10,7 +10,7 @@
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
 #include "core/dialogs/requester_questions.h"
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 #include "model/file_access.h"
 #include "model/mmio_error_text.h"
 #include "model/projekt_info.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 
 namespace {
 

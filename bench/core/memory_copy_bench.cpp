@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/memory_copy.h"
+#include "core/memory/memory_copy.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <vector>
 
-#include "core/list_access.h"
-#include "core/node_list.h"
+#include "core/memory/list_access.h"
+#include "core/memory/node_list.h"
 
 namespace {
 

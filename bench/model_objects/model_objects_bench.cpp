@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/arranger_services.h"
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"

@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "core/list_access.h"
+#include "core/memory/list_access.h"
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/play_list_entry.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/entry_pool.h"
+#include "core/memory/entry_pool.h"
 #include "core/program_listener.h"
 #include "model/cursor_entries.h"
 #include "model/legacy_skin.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/entry_pool.h"
+#include "core/memory/entry_pool.h"
 #include "model/dsp_marker_list.h"
 #include "model/envelope_points.h"
 #include "model/model_entry_pool.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/entry_pool.h"
+#include "core/memory/entry_pool.h"
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/gap_detection.h"

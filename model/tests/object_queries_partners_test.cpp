@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/object_queries.h"
 #include "model/partner_objects.h"
 #include "model/tests/object_queries_test_support.h"

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/object_transition_bounds.h"
 #include "model/projekt_options.h"
 #include "model/tests/object_queries_test_support.h"

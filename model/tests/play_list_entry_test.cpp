@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/entry_pool.h"
+#include "core/memory/entry_pool.h"
 #include "core/program_listener.h"
 #include "model/cursor_entries.h"
 #include "model/model_entry_pool.h"

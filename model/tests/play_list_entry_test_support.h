@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/entry_pool.h"
-#include "core/tracked_alloc.h"
+#include "core/memory/entry_pool.h"
+#include "core/memory/tracked_alloc.h"
 #include "model/arranger_services.h"
 #include "model/play_list_entry.h"
 #include "model/projekt_info.h"

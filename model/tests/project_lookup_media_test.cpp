@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 #include "model/project_lookup.h"
 #include "model/project_lookup_services.h"
 #include "model/tests/object_queries_test_support.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "core/entry_pool.h"
+#include "core/memory/entry_pool.h"
 #include "model/play_list_entry.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"

@@ -15,11 +15,11 @@
 #include <system_error>
 
 #include "core/messages/app_services_memory.h"
-#include "core/entry_pool.h"
+#include "core/memory/entry_pool.h"
 #include "core/file_system_limits.h"
 #include "core/messages/message_box.h"
 #include "core/dialogs/requester_ui.h"
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 #include "model/projekt_host.h"
 #include "model/ntsc_country.h"
 #include "model/projekt_info.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 #include "model/cursor_entries.h"
 #include "model/marker_list_entry.h"
 #include "model/object_stretch_length_edits.h"

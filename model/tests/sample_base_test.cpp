@@ -8,7 +8,7 @@
 #include "core/config_manager.h"
 #include "core/dither_noise.h"
 #include "core/program_listener.h"
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 #include "model/ntsc_country.h"
 #include "model/program_settings.h"
 #include "model/sample_base.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/entry_pool.h"
+#include "core/memory/entry_pool.h"
 #include "model/play_list_entry.h"
 #include "model/rubber_list_entry.h"
 #include "model/sample_info.h"

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "core/entry_pool.h"
+#include "core/memory/entry_pool.h"
 #include "core/messages/message_box.h"
 #include "core/log/tests/logger_test_support.h"
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 #include "model/file_access.h"
 #include "model/sample_info.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 #include "model/place_holder_info.h"
 #include "model/template_placeholders.h"
 #include "model/tests/template_test_support.h"

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 #include "model/thumbnails_cache.h"
 #include "model/thumbnails_cache_file.h"
 #include "model/thumbnails_dib.h"

@@ -1,4 +1,4 @@
-#include "core/eff_flags.h"
+#include "core/memory/eff_flags.h"
 
 #include "core/log/logger.h"
 

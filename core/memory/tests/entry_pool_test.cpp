@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/entry_pool.h"
-#include "core/tracked_alloc.h"
+#include "core/memory/entry_pool.h"
+#include "core/memory/tracked_alloc.h"
 
 namespace {
 

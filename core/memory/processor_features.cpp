@@ -1,4 +1,4 @@
-#include "core/processor_features.h"
+#include "core/memory/processor_features.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "core/list_access.h"
+#include "core/memory/list_access.h"
 
 #include <type_traits>
 

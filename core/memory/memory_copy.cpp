@@ -1,12 +1,12 @@
-#include "core/memory_copy.h"
+#include "core/memory/memory_copy.h"
 
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 
 #include "core/log/logger.h"
-#include "core/processor_features.h"
-#include "core/tracked_alloc.h"
+#include "core/memory/processor_features.h"
+#include "core/memory/tracked_alloc.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <emmintrin.h>

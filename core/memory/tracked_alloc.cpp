@@ -1,4 +1,4 @@
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 
 #include <execinfo.h>
 #include <malloc.h>
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/log/logger.h"
-#include "core/memory_copy.h"
+#include "core/memory/memory_copy.h"
 #include "core/messages/message_box.h"
 #include "core/text/text_helpers.h"
 

@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/list_access.h"
-#include "core/node_list.h"
+#include "core/memory/list_access.h"
+#include "core/memory/node_list.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "core/entry_pool.h"
+#include "core/memory/entry_pool.h"
 
 #include <cstring>
 
 #include "core/messages/internal_error.h"
 #include "core/log/logger.h"
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>

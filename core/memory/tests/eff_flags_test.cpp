@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/eff_flags.h"
+#include "core/memory/eff_flags.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/memory_copy.h"
-#include "core/processor_features.h"
+#include "core/memory/memory_copy.h"
+#include "core/memory/processor_features.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "core/node_list.h"
+#include "core/memory/node_list.h"
 
 #include <atomic>
 #include <mutex>
 
-#include "core/list_access.h"
+#include "core/memory/list_access.h"
 
 using node_list_detail::AsNode;
 using node_list_detail::Pred;

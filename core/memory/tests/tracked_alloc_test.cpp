@@ -9,7 +9,7 @@
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
 #include "core/log/tests/logger_test_support.h"
-#include "core/tracked_alloc.h"
+#include "core/memory/tracked_alloc.h"
 
 namespace {
 
