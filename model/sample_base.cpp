@@ -5,11 +5,11 @@
 #include <string>
 
 #include "core/messages/app_services.h"
-#include "core/dither_noise.h"
+#include "core/audio/dither_noise.h"
 #include "core/log/logger.h"
 #include "core/program_folders.h"
 #include "core/program_listener.h"
-#include "core/sample_conversion_settings.h"
+#include "core/audio/sample_conversion_settings.h"
 #include "core/memory/tracked_alloc.h"
 #include "model/loading_hint.h"
 #include "model/ntsc_country.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/dither_noise.h"
-#include "core/sample_conversion.h"
+#include "core/audio/dither_noise.h"
+#include "core/audio/sample_conversion.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "core/messages/app_services_memory.h"
 #include "core/config_manager.h"
-#include "core/dither_noise.h"
+#include "core/audio/dither_noise.h"
 #include "core/program_listener.h"
 #include "core/memory/tracked_alloc.h"
 #include "model/ntsc_country.h"

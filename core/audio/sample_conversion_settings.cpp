@@ -1,4 +1,4 @@
-#include "core/sample_conversion_settings.h"
+#include "core/audio/sample_conversion_settings.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "core/sample_conversion_integer.h"
+#include "core/audio/sample_conversion_integer.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "core/dither_noise.h"
+#include "core/audio/dither_noise.h"
 
 #include <cmath>
 #include <mutex>

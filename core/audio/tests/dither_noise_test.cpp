@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/dither_noise.h"
+#include "core/audio/dither_noise.h"
 
 namespace {
 

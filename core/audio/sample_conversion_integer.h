@@ -1,6 +1,6 @@
 #pragma once
 // Integer sample conversions and the splitting and interleaving of stereo
-// channels (formats as in core/sample_conversion.h). None allocates or locks;
+// channels (formats as in core/audio/sample_conversion.h). None allocates or locks;
 // conversions to a wider format work from the end so they may run in place.
 
 #include <cstdint>

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/dither_noise.h"
+#include "core/audio/dither_noise.h"
 
 // Internal sample formats of the audio engine.
 inline constexpr int kInternalFormat16Bit = 1;
@@ -28,7 +28,7 @@ struct ConversionDither {
     const float* noise;
 };
 
-// Takes the current dither mode and noise table (core/dither_noise.h) for the
+// Takes the current dither mode and noise table (core/audio/dither_noise.h) for the
 // conversions. Call it after every SetDitherSettings + InitDitherNoise; until
 // it is first called, the first conversion publishes once by itself.
 void PublishConversionDither();

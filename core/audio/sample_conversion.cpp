@@ -1,4 +1,4 @@
-#include "core/sample_conversion.h"
+#include "core/audio/sample_conversion.h"
 
 #include <algorithm>
 #include <cmath>

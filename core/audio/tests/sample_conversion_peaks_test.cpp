@@ -1,4 +1,4 @@
-#include "core/sample_conversion_peaks.h"
+#include "core/audio/sample_conversion_peaks.h"
 
 #include <cstring>
 #include <limits>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/sample_conversion_settings.h"
+#include "core/audio/sample_conversion_settings.h"
 
 namespace {
 

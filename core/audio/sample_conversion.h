@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "core/sample_conversion_settings.h"
+#include "core/audio/sample_conversion_settings.h"
 
 inline constexpr int kDitherChunkSamples = 40000;
 

@@ -1,8 +1,8 @@
-#include "core/sample_conversion_peaks.h"
+#include "core/audio/sample_conversion_peaks.h"
 
 #include <cstring>
 
-#include "core/sample_conversion_settings.h"
+#include "core/audio/sample_conversion_settings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/sample_conversion.h"
+#include "core/audio/sample_conversion.h"
 
 #include <cmath>
 #include <cstring>
@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/dither_noise.h"
-#include "core/sample_conversion_settings.h"
+#include "core/audio/dither_noise.h"
+#include "core/audio/sample_conversion_settings.h"
 
 namespace {
 
