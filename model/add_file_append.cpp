@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "model/add_file_classes.h"
 #include "model/add_file_log.h"
 #include "model/insert_position.h"

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "core/log/logger.h"
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "model/file_kinds.h"
 #include "platform/base/hresult.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "core/program_events.h"
 #include "core/dialogs/requester_questions.h"
 #include "core/text/string_table.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/file_access_info.h"
+#include "core/files/file_access_info.h"
 #include "core/messages/internal_error.h"
 #include "core/messages/message_box.h"
 #include "core/text/string_table.h"

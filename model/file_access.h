@@ -7,8 +7,8 @@
 //
 // The queries that need no open handle (attributes, sizes, folders, free
 // space, drive kinds, size limits, renaming and copying) are core's:
-// core/file_access_info.h, core/file_access_folders.h,
-// core/file_access_copy.h and core/file_system_limits.h.
+// core/files/file_access_info.h, core/files/file_access_folders.h,
+// core/files/file_access_copy.h and core/files/file_system_limits.h.
 
 #include <atomic>
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/log/logger.h"
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "model/file_kinds_services.h"
 
 namespace {

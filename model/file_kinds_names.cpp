@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "model/file_kinds_services.h"
 #include "model/project_lookup_services.h"
 #include "platform/riff/mmio_file.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "model/file_kinds.h"
 #include "model/file_kinds_services.h"
 #include "platform/fs/file.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "model/file_traits_services.h"
 #include "model/object_kinds.h"
 #include "model/object_queries.h"

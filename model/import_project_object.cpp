@@ -8,7 +8,7 @@
 #include <climits>
 #include <vector>
 
-#include "core/file_system_limits.h"
+#include "core/files/file_system_limits.h"
 #include "core/messages/message_box.h"
 #include "core/memory/node_list.h"
 #include "core/dialogs/requester_questions.h"

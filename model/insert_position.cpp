@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/memory/node_list.h"
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/free_length_projekt.h"

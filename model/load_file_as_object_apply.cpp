@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/messages/message_box.h"
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "core/dialogs/requester_flex.h"
 #include "core/dialogs/requester_questions.h"
 #include "model/arranger_services.h"

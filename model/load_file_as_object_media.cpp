@@ -9,7 +9,7 @@
 #include "core/messages/message_box.h"
 #include "core/memory/node_list.h"
 #include "core/text/numeric_helpers.h"
-#include "core/path_helpers_names.h"
+#include "core/files/path_helpers_names.h"
 #include "core/text/string_table.h"
 #include "model/file_access.h"
 #include "model/load_file_as_object.h"

@@ -6,7 +6,7 @@
 
 #include "core/messages/app_services.h"
 #include "core/memory/node_list.h"
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "model/arranger_services.h"
 #include "model/file_access.h"
 #include "model/insert_position.h"

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "core/program_events.h"
 #include "model/projekt_info.h"
 #include "platform/text/nocase.h"

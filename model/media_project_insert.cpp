@@ -11,7 +11,7 @@
 
 #include "core/messages/message_box.h"
 #include "core/memory/node_list.h"
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "core/dialogs/requester_questions.h"
 #include "model/arranger_services.h"
 #include "model/free_length_projekt.h"

@@ -10,8 +10,8 @@
 
 #include "core/messages/app_services.h"
 #include "core/log/logger.h"
-#include "core/path_helpers.h"
-#include "core/path_helpers_names.h"
+#include "core/files/path_helpers.h"
+#include "core/files/path_helpers_names.h"
 #include "core/dialogs/requester_questions.h"
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "model/legacy_skin.h"
 #include "model/object_colours_services.h"
 #include "model/project_teardown.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "model/object_colours_services.h"
 #include "model/play_list_entry.h"
 #include "model/projekt_info.h"

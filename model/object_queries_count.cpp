@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/memory/node_list.h"
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "model/object_queries.h"
 #include "model/object_queries_services.h"
 #include "model/projekt_info.h"

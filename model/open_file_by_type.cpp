@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "core/text/text_helpers.h"
 #include "model/add_file.h"
 #include "model/add_file_template.h"

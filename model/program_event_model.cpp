@@ -1,6 +1,6 @@
 #include "model/program_event_model.h"
 
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "core/program_events.h"
 #include "core/program_events_seams.h"
 #include "model/marker_list_entry.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "core/text/text_helpers.h"
 #include "model/project_lookup.h"
 #include "model/project_lookup_services.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/memory/node_list.h"
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "model/project_lookup.h"
 #include "model/project_lookup_services.h"
 #include "model/projekt_info.h"

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "model/program_settings.h"
 #include "model/projekt_info.h"
 #include "platform/fs/volume.h"

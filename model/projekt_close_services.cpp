@@ -3,7 +3,7 @@
 #include <atomic>
 #include <string>
 
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "model/project_lookup_services.h"
 #include "platform/fs/file_info.h"
 #include "platform/fs/folders.h"

@@ -4,7 +4,7 @@
 #include <climits>
 #include <string>
 
-#include "core/file_system_limits.h"
+#include "core/files/file_system_limits.h"
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
 #include "core/dialogs/requester_questions.h"

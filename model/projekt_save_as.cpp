@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/file_system_limits.h"
+#include "core/files/file_system_limits.h"
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
-#include "core/path_helpers.h"
-#include "core/path_helpers_names.h"
+#include "core/files/path_helpers.h"
+#include "core/files/path_helpers_names.h"
 #include "core/program_events_seams.h"
 #include "core/dialogs/requester_questions.h"
 #include "core/text/string_table.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/messages/message_box.h"
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "core/dialogs/requester_questions.h"
 #include "core/dialogs/small_dialogs.h"
 #include "model/projekt_info.h"

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "core/messages/message_box.h"
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "core/dialogs/requester_questions.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "core/text/round_to_int.h"
 #include "core/memory/tracked_alloc.h"
 #include "model/arranger_services.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "model/arranger_services.h"
 #include "model/object_stretch.h"
 #include "model/play_list_entry.h"

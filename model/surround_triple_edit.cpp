@@ -7,7 +7,7 @@
 #include "core/memory/node_list.h"
 #include "core/program_events.h"
 #include "core/program_events_seams.h"
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "core/dialogs/requester_questions.h"
 #include "model/arranger_services.h"
 #include "model/object_queries.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/memory/node_list.h"
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "model/file_kinds.h"
 #include "model/file_kinds_names.h"
 #include "model/insert_position_services.h"

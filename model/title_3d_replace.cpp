@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/memory/node_list.h"
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "model/arranger_services.h"
 #include "model/load_file_as_object.h"
 #include "model/load_file_as_object_deps.h"

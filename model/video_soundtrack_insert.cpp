@@ -10,7 +10,7 @@
 
 #include "core/log/logger.h"
 #include "core/memory/node_list.h"
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "model/arranger_services.h"
 #include "model/import_project_object.h"
 #include "model/insert_position.h"

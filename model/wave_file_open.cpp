@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "core/file_system_limits.h"
+#include "core/files/file_system_limits.h"
 #include "core/log/logger.h"
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "model/file_kinds.h"
 #include "model/project_lookup.h"
 #include "model/project_lookup_services.h"

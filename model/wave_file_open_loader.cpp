@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/log/logger.h"
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "core/messages/message_box.h"
 #include "core/dialogs/requester_questions.h"
 #include "model/project_lookup_services.h"

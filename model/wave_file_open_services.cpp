@@ -4,13 +4,13 @@
 
 #include <atomic>
 
-#include "core/file_access_copy.h"
-#include "core/file_system_limits.h"
+#include "core/files/file_access_copy.h"
+#include "core/files/file_system_limits.h"
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "model/file_kinds.h"
 #include "model/project_lookup_services.h"
 #include "model/projekt_info.h"

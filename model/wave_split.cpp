@@ -9,7 +9,7 @@
 
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "core/dialogs/requester_questions.h"
 #include "model/file_access.h"
 #include "model/projekt_info.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <system_error>
 
-#include "core/file_system_limits.h"
+#include "core/files/file_system_limits.h"
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "model/arranger_services.h"
 #include "model/projekt_info.h"
 #include "model/projekt_disk_space.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "core/tests/file_access_test_support.h"
+#include "core/files/tests/file_access_test_support.h"
 
 namespace ini_test {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/program_folders.h"
-#include "core/tests/file_access_test_support.h"
+#include "core/files/tests/file_access_test_support.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "core/tests/file_access_test_support.h"
+#include "core/files/tests/file_access_test_support.h"
 #include "core/dialogs/tests/requester_test_support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/tests/file_access_test_support.h"
+#include "core/files/tests/file_access_test_support.h"
 #include "model/file_kinds_names.h"
 #include "model/file_kinds_services.h"
 #include "model/tests/file_kinds_test_support.h"

@@ -16,7 +16,7 @@
 
 #include "core/messages/app_services_memory.h"
 #include "core/memory/entry_pool.h"
-#include "core/file_system_limits.h"
+#include "core/files/file_system_limits.h"
 #include "core/messages/message_box.h"
 #include "core/dialogs/requester_ui.h"
 #include "core/memory/tracked_alloc.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "model/arranger_services.h"
 #include "model/import_project_object.h"
 #include "model/movie_format_services.h"

@@ -1,4 +1,4 @@
-#include "core/file_access_folders.h"
+#include "core/files/file_access_folders.h"
 
 #include <climits>
 #include <cstdlib>
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/file_access_info.h"
-#include "core/path_helpers.h"
+#include "core/files/file_access_info.h"
+#include "core/files/path_helpers.h"
 #include "platform/fs/folders.h"
 
 bool IsFolderEmpty(const char* folder)

@@ -1,4 +1,4 @@
-#include "core/path_helpers_string_path.h"
+#include "core/files/path_helpers_string_path.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/file_fingerprint.h"
+#include "core/files/file_fingerprint.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "core/path_helpers_names.h"
+#include "core/files/path_helpers_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "core/file_system_limits.h"
+#include "core/files/file_system_limits.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <set>
 
-#include "core/file_access_copy.h"
-#include "core/file_access_info.h"
-#include "core/tests/file_access_test_support.h"
+#include "core/files/file_access_copy.h"
+#include "core/files/file_access_info.h"
+#include "core/files/tests/file_access_test_support.h"
 #include "core/dialogs/tests/requester_test_support.h"
 #include "platform/base/hresult.h"
 #include "platform/fs/volume.h"

@@ -1,8 +1,8 @@
-#include "core/file_access_info.h"
+#include "core/files/file_access_info.h"
 
 #include <string>
 
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 
 int GetFileAttribs(const char* name, DWORD* attributes)
 {

@@ -1,4 +1,4 @@
-#include "core/file_access_folders.h"
+#include "core/files/file_access_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "core/file_access_info.h"
-#include "core/tests/file_access_test_support.h"
+#include "core/files/file_access_info.h"
+#include "core/files/tests/file_access_test_support.h"
 #include "platform/base/wintypes.h"
 #include "platform/fs/file_info.h"
 

@@ -1,10 +1,10 @@
-#include "core/file_access_copy.h"
+#include "core/files/file_access_copy.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "core/tests/file_access_test_support.h"
+#include "core/files/tests/file_access_test_support.h"
 #include "core/dialogs/tests/requester_test_support.h"
 #include "platform/base/hresult.h"
 #include "platform/fs/file_info.h"

@@ -1,4 +1,4 @@
-#include "core/file_system_limits.h"
+#include "core/files/file_system_limits.h"
 
 #include <sys/stat.h>
 
@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "core/messages/app_services.h"
-#include "core/file_access_info.h"
+#include "core/files/file_access_info.h"
 #include "core/messages/message_box.h"
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "core/dialogs/requester_dialog.h"
 #include "core/dialogs/requester_questions.h"
 #include "core/text/string_table.h"

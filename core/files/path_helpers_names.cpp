@@ -1,10 +1,10 @@
-#include "core/path_helpers_names.h"
+#include "core/files/path_helpers_names.h"
 
 #include <cstring>
 #include <string_view>
 #include <vector>
 
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 #include "platform/text/utf8.h"
 
 namespace {

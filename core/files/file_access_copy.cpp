@@ -1,4 +1,4 @@
-#include "core/file_access_copy.h"
+#include "core/files/file_access_copy.h"
 
 #include <cerrno>
 #include <string>

@@ -1,8 +1,8 @@
-#include "core/path_helpers_string_path.h"
+#include "core/files/path_helpers_string_path.h"
 
 #include <cstring>
 
-#include "core/path_helpers.h"
+#include "core/files/path_helpers.h"
 
 namespace {
 

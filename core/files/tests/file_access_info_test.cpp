@@ -1,11 +1,11 @@
-#include "core/file_access_info.h"
+#include "core/files/file_access_info.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/tests/file_access_test_support.h"
+#include "core/files/tests/file_access_test_support.h"
 
 namespace {
 
