@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "core/messages/app_services.h"
-#include "core/app_services_ini.h"
-#include "core/config_manager.h"
+#include "core/config/app_services_ini.h"
+#include "core/config/config_manager.h"
 #include "core/log/logger.h"
-#include "core/program_folders_settings.h"
+#include "core/config/program_folders_settings.h"
 #include "model/insert_mode.h"
 #include "model/program_event_model.h"
 #include "model/program_settings.h"

@@ -6,7 +6,7 @@
 
 #include <climits>
 
-#include "core/program_folders.h"
+#include "core/config/program_folders.h"
 #include "model/master_video_effects_services.h"
 #include "model/media_project_insert.h"
 #include "model/play_list_entry.h"

@@ -7,7 +7,7 @@
 #include "core/messages/app_services.h"
 #include "core/audio/dither_noise.h"
 #include "core/log/logger.h"
-#include "core/program_folders.h"
+#include "core/config/program_folders.h"
 #include "core/program_listener.h"
 #include "core/audio/sample_conversion_settings.h"
 #include "core/memory/tracked_alloc.h"

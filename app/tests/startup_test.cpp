@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "core/config_manager.h"
-#include "core/program_folders_settings.h"
+#include "core/config/config_manager.h"
+#include "core/config/program_folders_settings.h"
 #include "model/program_settings.h"
 #include "platform/config/profile.h"
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/ini_file.h"
+#include "core/config/ini_file.h"
 #include "platform/config/profile.h"
 #include "platform/fs/folders.h"
 #include "platform/fs/special_folders.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/messages/app_services_memory.h"
-#include "core/config_manager.h"
+#include "core/config/config_manager.h"
 #include "core/audio/dither_noise.h"
 #include "core/program_listener.h"
 #include "core/memory/tracked_alloc.h"

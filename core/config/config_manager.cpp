@@ -1,4 +1,4 @@
-#include "core/config_manager.h"
+#include "core/config/config_manager.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "core/config_manager_paths.h"
+#include "core/config/config_manager_paths.h"
 #include "core/log/logger.h"
-#include "core/logon_census.h"
+#include "core/config/logon_census.h"
 #include "platform/config/profile.h"
 #include "platform/base/hresult.h"
 #include "platform/config/registry.h"

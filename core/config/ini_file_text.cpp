@@ -1,4 +1,4 @@
-#include "core/ini_file_text.h"
+#include "core/config/ini_file_text.h"
 
 #include "platform/config/profile.h"
 

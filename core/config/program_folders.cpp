@@ -1,4 +1,4 @@
-#include "core/program_folders.h"
+#include "core/config/program_folders.h"
 
 #include <unistd.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/messages/app_services.h"
-#include "core/config_manager.h"
-#include "core/config_manager_paths.h"
+#include "core/config/config_manager.h"
+#include "core/config/config_manager_paths.h"
 #include "core/files/file_access_folders.h"
 #include "core/log/logger.h"
 #include "core/files/path_helpers.h"

@@ -1,4 +1,4 @@
-#include "core/logon_census.h"
+#include "core/config/logon_census.h"
 
 #include <pwd.h>
 #include <shadow.h>

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/logon_census.h"
-#include "core/tests/config_manager_test_support.h"
-#include "core/tests/ini_file_test_support.h"
+#include "core/config/logon_census.h"
+#include "core/config/tests/config_manager_test_support.h"
+#include "core/config/tests/ini_file_test_support.h"
 
 namespace {
 

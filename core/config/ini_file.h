@@ -28,8 +28,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/ini_file_reader.h"
-#include "core/security_attributes.h"
+#include "core/config/ini_file_reader.h"
+#include "core/config/security_attributes.h"
 #include "platform/base/wintypes.h"
 
 class CQZIniFile : public CQZIniFileReader {

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "core/config_manager.h"
-#include "core/config_manager_paths.h"
-#include "core/ini_file_binary.h"
-#include "core/program_folders.h"
+#include "core/config/config_manager.h"
+#include "core/config/config_manager_paths.h"
+#include "core/config/ini_file_binary.h"
+#include "core/config/program_folders.h"
 #include "platform/config/profile.h"
 #include "platform/text/utf8.h"
 

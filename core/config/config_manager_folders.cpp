@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/config_manager.h"
-#include "core/config_manager_paths.h"
+#include "core/config/config_manager.h"
+#include "core/config/config_manager_paths.h"
 #include "core/log/logger.h"
 #include "platform/base/hresult.h"
 #include "platform/config/stored_file.h"

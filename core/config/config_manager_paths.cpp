@@ -1,4 +1,4 @@
-#include "core/config_manager_paths.h"
+#include "core/config/config_manager_paths.h"
 
 #include <sys/stat.h>
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "core/ini_file.h"
+#include "core/config/ini_file.h"
 #include "platform/config/profile.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "core/ini_file_binary.h"
+#include "core/config/ini_file_binary.h"
 
 #include <cstdint>
 #include <string>
 
 #include "core/text/base64.h"
-#include "core/config_manager.h"
-#include "core/ini_file.h"
+#include "core/config/config_manager.h"
+#include "core/config/ini_file.h"
 #include "platform/config/profile.h"
 #include "platform/config/stored_file.h"
 

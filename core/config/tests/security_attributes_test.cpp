@@ -1,7 +1,7 @@
 // Access rights of the configuration code's folders and files, and the
 // program file's own path.
 
-#include "core/security_attributes.h"
+#include "core/config/security_attributes.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "core/program_folders.h"
+#include "core/config/program_folders.h"
 #include "core/files/tests/file_access_test_support.h"
 
 namespace {

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/config_manager.h"
-#include "core/ini_file.h"
+#include "core/config/config_manager.h"
+#include "core/config/ini_file.h"
 #include "core/log/logger.h"
-#include "core/tests/ini_file_test_support.h"
+#include "core/config/tests/ini_file_test_support.h"
 #include "platform/config/profile.h"
 #include "platform/config/registry.h"
 

@@ -42,8 +42,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/ini_file.h"
-#include "core/security_attributes.h"
+#include "core/config/ini_file.h"
+#include "core/config/security_attributes.h"
 #include "platform/base/lock.h"
 #include "platform/base/wintypes.h"
 

@@ -1,4 +1,4 @@
-#include "core/program_folders.h"
+#include "core/config/program_folders.h"
 
 #include <cstring>
 #include <string>
@@ -7,8 +7,8 @@
 
 #include "core/messages/app_services.h"
 #include "core/messages/app_services_memory.h"
-#include "core/program_folders_settings.h"
-#include "core/tests/config_manager_test_support.h"
+#include "core/config/program_folders_settings.h"
+#include "core/config/tests/config_manager_test_support.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "core/ini_file_reader.h"
+#include "core/config/ini_file_reader.h"
 
 #include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "core/tests/ini_file_test_support.h"
+#include "core/config/tests/ini_file_test_support.h"
 #include "platform/config/profile.h"
 
 namespace {

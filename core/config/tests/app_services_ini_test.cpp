@@ -1,11 +1,11 @@
-#include "core/app_services_ini.h"
+#include "core/config/app_services_ini.h"
 
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "core/messages/app_services.h"
-#include "core/tests/config_manager_test_support.h"
+#include "core/config/tests/config_manager_test_support.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "core/config_manager.h"
-#include "core/tests/config_manager_test_support.h"
+#include "core/config/config_manager.h"
+#include "core/config/tests/config_manager_test_support.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "core/ini_file_reader.h"
+#include "core/config/ini_file_reader.h"
 
 #include <cstring>
 
-#include "core/ini_file_text.h"
+#include "core/config/ini_file_text.h"
 #include "platform/config/ascii_text.h"
 #include "platform/config/stored_file.h"
 

@@ -1,4 +1,4 @@
-#include "core/ini_file.h"
+#include "core/config/ini_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/tests/ini_file_test_support.h"
+#include "core/config/tests/ini_file_test_support.h"
 #include "platform/config/profile.h"
 
 namespace {

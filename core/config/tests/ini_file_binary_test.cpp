@@ -1,4 +1,4 @@
-#include "core/ini_file_binary.h"
+#include "core/config/ini_file_binary.h"
 
 #include <cstdint>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/tests/config_manager_test_support.h"
+#include "core/config/tests/config_manager_test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/security_attributes.h"
+#include "core/config/security_attributes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

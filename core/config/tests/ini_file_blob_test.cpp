@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ini_file.h"
-#include "core/tests/ini_file_test_support.h"
+#include "core/config/ini_file.h"
+#include "core/config/tests/ini_file_test_support.h"
 #include "platform/config/profile.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "core/program_folders_settings.h"
+#include "core/config/program_folders_settings.h"
 
 #include <array>
 #include <cstring>
 #include <mutex>
 
 #include "core/messages/app_services.h"
-#include "core/config_manager.h"
-#include "core/program_folders.h"
+#include "core/config/config_manager.h"
+#include "core/config/program_folders.h"
 #include "core/text/text_helpers.h"
 #include "platform/base/wintypes.h"
 

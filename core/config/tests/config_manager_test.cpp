@@ -1,4 +1,4 @@
-#include "core/config_manager.h"
+#include "core/config/config_manager.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/tests/config_manager_test_support.h"
+#include "core/config/tests/config_manager_test_support.h"
 #include "platform/fs/folders.h"
 
 namespace {
