@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/program_events.h"
+#include "core/events/program_events.h"
 #include "core/text/round_to_int.h"
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"

@@ -10,7 +10,7 @@
 
 #include "core/memory/node_list.h"
 #include "core/files/path_helpers.h"
-#include "core/program_events.h"
+#include "core/events/program_events.h"
 #include "core/dialogs/requester_questions.h"
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "core/files/path_helpers.h"
-#include "core/program_events.h"
+#include "core/events/program_events.h"
 #include "model/projekt_info.h"
 #include "platform/text/nocase.h"
 

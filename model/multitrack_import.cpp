@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/log/logger.h"
-#include "core/program_events_seams.h"
+#include "core/events/program_event_services.h"
 #include "core/dialogs/requester_questions.h"
 #include "core/text/text_helpers.h"
 #include "model/cursor_entries.h"

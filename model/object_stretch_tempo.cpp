@@ -7,7 +7,7 @@
 
 #include "core/messages/app_services.h"
 #include "core/text/numeric_helpers.h"
-#include "core/program_events.h"
+#include "core/events/program_events.h"
 #include "core/text/round_to_int.h"
 #include "model/object_effects.h"
 #include "model/object_stretch.h"

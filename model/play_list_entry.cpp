@@ -10,7 +10,7 @@
 
 #include "core/memory/entry_pool.h"
 #include "core/messages/internal_error.h"
-#include "core/program_events.h"
+#include "core/events/program_events.h"
 #include "core/memory/tracked_alloc.h"
 #include "model/arranger_services.h"
 #include "model/model_entry_pool.h"

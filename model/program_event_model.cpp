@@ -1,8 +1,8 @@
 #include "model/program_event_model.h"
 
 #include "core/files/path_helpers.h"
-#include "core/program_events.h"
-#include "core/program_events_seams.h"
+#include "core/events/program_events.h"
+#include "core/events/program_event_services.h"
 #include "model/marker_list_entry.h"
 #include "model/partner_objects.h"
 #include "model/play_list_entry.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The model's answers to the program-wide broadcasts (IProgramEventModel of
-// core/program_events_seams.h): the root record's listener set, which
+// core/events/program_event_services.h): the root record's listener set, which
 // projects are loaded, the objects of a project, and the follow-up steps that
 // work on model records.
 

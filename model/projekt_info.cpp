@@ -10,7 +10,7 @@
 
 #include "core/messages/internal_error.h"
 #include "core/log/logger.h"
-#include "core/program_events.h"
+#include "core/events/program_events.h"
 #include "core/dialogs/remembered_questions.h"
 #include "core/text/text_helpers.h"
 #include "core/memory/tracked_alloc.h"

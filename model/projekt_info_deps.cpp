@@ -12,7 +12,7 @@
 
 #include "core/memory/entry_pool.h"
 #include "core/messages/internal_error.h"
-#include "core/program_listener.h"
+#include "core/events/program_listener.h"
 #include "core/memory/tracked_alloc.h"
 #include "model/arranger_services.h"
 #include "model/marker_list_entry.h"

@@ -10,7 +10,7 @@
 #include "core/messages/message_box.h"
 #include "core/files/path_helpers.h"
 #include "core/files/path_helpers_names.h"
-#include "core/program_events_seams.h"
+#include "core/events/program_event_services.h"
 #include "core/dialogs/requester_questions.h"
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"

@@ -1,6 +1,6 @@
 // Tempo and snap grid of a project.
 
-#include "core/program_events.h"
+#include "core/events/program_events.h"
 #include "model/arranger_services.h"
 #include "model/object_queries.h"
 #include "model/projekt_host.h"

@@ -8,7 +8,7 @@
 #include "core/audio/dither_noise.h"
 #include "core/log/logger.h"
 #include "core/config/program_folders.h"
-#include "core/program_listener.h"
+#include "core/events/program_listener.h"
 #include "core/audio/sample_conversion_settings.h"
 #include "core/memory/tracked_alloc.h"
 #include "model/loading_hint.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
-#include "core/program_events.h"
-#include "core/program_events_seams.h"
+#include "core/events/program_events.h"
+#include "core/events/program_event_services.h"
 #include "core/files/path_helpers.h"
 #include "core/dialogs/requester_questions.h"
 #include "model/arranger_services.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "core/messages/message_box.h"
-#include "core/program_events.h"
+#include "core/events/program_events.h"
 #include "core/dialogs/requester_questions.h"
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
-#include "core/program_events.h"
+#include "core/events/program_events.h"
 #include "model/arranger_services.h"
 #include "model/object_queries.h"
 #include "model/play_list_entry.h"

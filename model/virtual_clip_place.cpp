@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
-#include "core/program_events.h"
+#include "core/events/program_events.h"
 #include "model/add_file_log.h"
 #include "model/arranger_services.h"
 #include "model/object_kinds.h"

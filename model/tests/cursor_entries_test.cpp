@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/memory/entry_pool.h"
-#include "core/program_listener.h"
+#include "core/events/program_listener.h"
 #include "model/cursor_entries.h"
 #include "model/legacy_skin.h"
 #include "model/model_entry_pool.h"

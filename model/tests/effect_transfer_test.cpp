@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program_listener.h"
+#include "core/events/program_listener.h"
 #include "model/effect_transfer_services.h"
 #include "model/effect_transfer_set.h"
 #include "model/insert_commands_menu.h"

@@ -18,7 +18,7 @@
 
 #include "core/messages/app_services.h"
 #include "core/messages/app_services_memory.h"
-#include "core/program_events_seams.h"
+#include "core/events/program_event_services.h"
 #include "core/text/text_helpers.h"
 #include "model/cursor_entries.h"
 #include "model/media_project_insert.h"

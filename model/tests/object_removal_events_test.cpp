@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "core/program_listener.h"
+#include "core/events/program_listener.h"
 #include "model/arranger_services.h"
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"

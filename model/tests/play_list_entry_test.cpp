@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/memory/entry_pool.h"
-#include "core/program_listener.h"
+#include "core/events/program_listener.h"
 #include "model/cursor_entries.h"
 #include "model/model_entry_pool.h"
 #include "model/model_text.h"

@@ -7,7 +7,7 @@
 #include "core/messages/app_services_memory.h"
 #include "core/config/config_manager.h"
 #include "core/audio/dither_noise.h"
-#include "core/program_listener.h"
+#include "core/events/program_listener.h"
 #include "core/memory/tracked_alloc.h"
 #include "model/ntsc_country.h"
 #include "model/program_settings.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/program_events_seams.h"
+#include "core/events/program_event_services.h"
 #include "model/arranger_services.h"
 #include "model/media_project_insert.h"
 #include "model/object_queries.h"

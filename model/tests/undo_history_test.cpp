@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/program_events_seams.h"
-#include "core/program_listener.h"
+#include "core/events/program_event_services.h"
+#include "core/events/program_listener.h"
 #include "core/text/string_table.h"
 #include "model/cursor_entries.h"
 #include "model/playback_lock.h"

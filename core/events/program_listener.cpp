@@ -1,4 +1,4 @@
-#include "core/program_listener.h"
+#include "core/events/program_listener.h"
 
 template <class T>
 bool CGeneralProgramListenerAccu::Add(std::set<T*>& set, T* l) {

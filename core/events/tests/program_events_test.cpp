@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/program_events.h"
-#include "core/program_events_seams.h"
-#include "core/program_listener.h"
+#include "core/events/program_events.h"
+#include "core/events/program_event_services.h"
+#include "core/events/program_listener.h"
 
 namespace {
 

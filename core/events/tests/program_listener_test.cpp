@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/program_listener.h"
+#include "core/events/program_listener.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "core/program_events.h"
+#include "core/events/program_events.h"
 
 #include <atomic>
 
-#include "core/program_events_seams.h"
-#include "core/program_listener.h"
+#include "core/events/program_event_services.h"
+#include "core/events/program_listener.h"
 
 // The seams live with the broadcasts: whoever installs one links the real
 // broadcast functions into the program.
