@@ -10,7 +10,7 @@
 #include "core/config/program_folders_settings.h"
 #include "model/insert_mode.h"
 #include "model/program_event_model.h"
-#include "model/program_settings.h"
+#include "model/records/program_settings.h"
 #include "model/sample_base.h"
 
 namespace vidcraft {

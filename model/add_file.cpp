@@ -10,7 +10,7 @@
 #include "model/add_file_log.h"
 #include "model/add_file_template.h"
 #include "model/play_cursor.h"
-#include "model/projekt_host.h"
+#include "model/records/project_services.h"
 #include "model/target_track.h"
 
 // {1ED0414F-C23F-4522-9D3E-E37E7C85AB62}

@@ -8,7 +8,7 @@
 #include "model/add_file_log.h"
 #include "model/insert_position.h"
 #include "model/project_lookup.h"
-#include "model/projekt_host.h"
+#include "model/records/project_services.h"
 #include "model/projekt_info.h"
 #include "model/target_track.h"
 #include "model/undo_history.h"

@@ -12,7 +12,7 @@
 #include "model/object_queries.h"
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"
-#include "model/projekt_host.h"
+#include "model/records/project_services.h"
 #include "model/projekt_info.h"
 #include "model/replace_objects.h"
 

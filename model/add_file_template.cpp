@@ -6,7 +6,7 @@
 #include "model/add_file_log.h"
 #include "model/arranger_services.h"
 #include "model/play_list_entry.h"
-#include "model/projekt_host.h"
+#include "model/records/project_services.h"
 #include "model/projekt_info.h"
 #include "model/template_fill.h"
 #include "model/template_placeholders.h"

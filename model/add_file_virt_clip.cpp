@@ -7,7 +7,7 @@
 #include "model/add_file_classes.h"
 #include "model/add_file_log.h"
 #include "model/play_cursor.h"
-#include "model/projekt_host.h"
+#include "model/records/project_services.h"
 #include "model/projekt_info.h"
 #include "model/replace_objects.h"
 #include "model/target_track.h"

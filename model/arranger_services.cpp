@@ -13,7 +13,7 @@
 
 #include "core/memory/list_access.h"
 #include "core/text/round_to_int.h"
-#include "model/marker_list_entry.h"
+#include "model/records/marker_list_entry.h"
 #include "model/object_effects.h"
 #include "model/play_list_entry.h"
 #include "model/projekt_info.h"

@@ -12,7 +12,7 @@
 #include "model/insert_position.h"
 #include "model/object_effects.h"
 #include "model/object_queries.h"
-#include "model/place_holder_info.h"
+#include "model/records/placeholder_info.h"
 #include "model/placeholder_description.h"
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "model/marker_list_entry.h"
+#include "model/records/marker_list_entry.h"
 
 struct ProjektInfo;
 struct NodeList;

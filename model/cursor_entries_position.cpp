@@ -13,7 +13,7 @@
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/cursor_entries_internal.h"
-#include "model/legacy_skin.h"
+#include "model/records/legacy_skin.h"
 #include "model/object_queries.h"
 #include "model/play_cursor.h"
 #include "model/project_lookup.h"

@@ -3,7 +3,7 @@
 #include "core/memory/entry_pool.h"
 #include "core/messages/internal_error.h"
 #include "core/memory/list_access.h"
-#include "model/model_entry_pool.h"
+#include "model/records/model_entry_pool.h"
 #include "model/projekt_info.h"
 
 DspMarkerEntry* CreateDspMarkerEntry(const char* file, int line) {

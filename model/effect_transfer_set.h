@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "core/memory/eff_flags.h"
-#include "model/effect_count.h"
+#include "model/records/effect_count.h"
 
 struct PlayListEntry;
 

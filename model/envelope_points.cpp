@@ -5,7 +5,7 @@
 #include "core/memory/entry_pool.h"
 #include "core/messages/internal_error.h"
 #include "core/memory/node_list.h"
-#include "model/model_entry_pool.h"
+#include "model/records/model_entry_pool.h"
 #include "model/sample_info.h"
 
 namespace {

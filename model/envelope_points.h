@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "model/rubber_list_entry.h"
+#include "model/records/rubber_list_entry.h"
 
 struct NodeList;
 struct SampleInfo;

@@ -6,7 +6,7 @@
 
 #include "core/memory/entry_pool.h"
 #include "model/arranger_services.h"
-#include "model/model_entry_pool.h"
+#include "model/records/model_entry_pool.h"
 #include "model/object_queries.h"
 #include "model/play_cursor.h"
 #include "model/play_list_entry.h"

@@ -7,7 +7,7 @@
 
 #include "core/memory/node_list.h"
 #include "model/play_list_entry.h"
-#include "model/program_settings.h"
+#include "model/records/program_settings.h"
 #include "model/project_lookup.h"
 #include "model/sample_info.h"
 

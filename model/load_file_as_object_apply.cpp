@@ -10,7 +10,7 @@
 #include "core/dialogs/requester_flex.h"
 #include "core/dialogs/requester_questions.h"
 #include "model/arranger_services.h"
-#include "model/file_access.h"
+#include "model/records/file_access.h"
 #include "model/media_loader_file.h"
 #include "model/insert_position.h"
 #include "model/load_file_as_object.h"

@@ -11,7 +11,7 @@
 #include "core/text/numeric_helpers.h"
 #include "core/files/path_helpers_names.h"
 #include "core/text/string_table.h"
-#include "model/file_access.h"
+#include "model/records/file_access.h"
 #include "model/load_file_as_object.h"
 #include "model/load_file_as_object_deps.h"
 #include "model/load_file_as_object_internal.h"

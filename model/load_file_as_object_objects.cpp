@@ -8,7 +8,7 @@
 #include "core/memory/node_list.h"
 #include "core/files/path_helpers.h"
 #include "model/arranger_services.h"
-#include "model/file_access.h"
+#include "model/records/file_access.h"
 #include "model/insert_position.h"
 #include "model/load_file_as_object.h"
 #include "model/load_file_as_object_deps.h"

@@ -2,7 +2,7 @@
 // A file opened through the model's file layer that is closed again on
 // every path out of the scope that opened it.
 
-#include "model/file_access.h"
+#include "model/records/file_access.h"
 
 class ScopedFileHandle {
 public:

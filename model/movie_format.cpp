@@ -18,7 +18,7 @@
 #include "model/movie_format_aspect.h"
 #include "model/object_queries.h"
 #include "model/play_list_entry.h"
-#include "model/projekt_host.h"
+#include "model/records/project_services.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "model/play_list_entry.h"
-#include "model/program_settings.h"
+#include "model/records/program_settings.h"
 #include "model/projekt_info.h"
 
 namespace {

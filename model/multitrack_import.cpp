@@ -21,7 +21,7 @@
 #include "model/multitrack_import_services.h"
 #include "model/object_queries.h"
 #include "model/project_lookup.h"
-#include "model/projekt_host.h"
+#include "model/records/project_services.h"
 #include "model/projekt_info.h"
 #include "model/surround_objects.h"
 #include "model/target_track.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/files/path_helpers.h"
-#include "model/legacy_skin.h"
+#include "model/records/legacy_skin.h"
 #include "model/object_colours_services.h"
 #include "model/project_teardown.h"
 #include "model/projekt_info.h"

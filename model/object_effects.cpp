@@ -9,7 +9,7 @@
 
 #include "core/memory/eff_flags.h"
 #include "core/text/round_to_int.h"
-#include "model/effect_count.h"
+#include "model/records/effect_count.h"
 #include "model/play_list_entry.h"
 
 int32_t EffectIdToFlagNumber(int32_t effectId) {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "model/free_length_projekt.h"
+#include "model/records/free_length_project.h"
 
 struct PlayListEntry;
 

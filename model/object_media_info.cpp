@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "model/file_kinds.h"
-#include "model/model_text.h"
+#include "model/records/model_text.h"
 #include "model/play_list_entry.h"
 
 namespace {

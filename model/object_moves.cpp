@@ -15,7 +15,7 @@
 #include "model/play_list_entry.h"
 #include "model/project_length.h"
 #include "model/project_lookup.h"
-#include "model/projekt_host.h"
+#include "model/records/project_services.h"
 #include "model/projekt_info.h"
 #include "model/sample_info.h"
 

@@ -7,7 +7,7 @@
 #include "model/object_queries.h"
 #include "model/object_queries_services.h"
 #include "model/projekt_info.h"
-#include "model/projekt_options.h"
+#include "model/records/project_options.h"
 #include "model/sample_info.h"
 
 namespace {

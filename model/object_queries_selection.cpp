@@ -8,7 +8,7 @@
 #include "model/object_queries_services.h"
 #include "model/partner_objects.h"
 #include "model/project_lookup.h"
-#include "model/projekt_host.h"
+#include "model/records/project_services.h"
 #include "model/projekt_info.h"
 #include "model/sample_info.h"
 #include "platform/text/nocase.h"

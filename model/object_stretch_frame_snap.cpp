@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/text/round_to_int.h"
-#include "model/program_settings.h"
+#include "model/records/program_settings.h"
 #include "model/projekt_info.h"
 
 namespace {

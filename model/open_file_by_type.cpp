@@ -27,7 +27,7 @@
 #include "model/play_cursor.h"
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"
-#include "model/projekt_host.h"
+#include "model/records/project_services.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"
 #include "model/target_track.h"

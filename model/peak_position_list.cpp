@@ -2,7 +2,7 @@
 
 #include "core/memory/entry_pool.h"
 #include "core/messages/internal_error.h"
-#include "model/model_entry_pool.h"
+#include "model/records/model_entry_pool.h"
 
 PeakPositionListEntry* CreatePeakPositionListEntry(const char* file, int line) {
     void* memory =

@@ -8,7 +8,7 @@
 
 #include "core/memory/eff_flags.h"
 #include "core/memory/node_list.h"
-#include "model/effect_count.h"
+#include "model/records/effect_count.h"
 
 struct SampleInfo;
 struct ProjektInfo;

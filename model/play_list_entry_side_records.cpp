@@ -7,7 +7,7 @@
 
 #include "core/memory/tracked_alloc.h"
 #include "model/arranger_services.h"
-#include "model/model_text.h"
+#include "model/records/model_text.h"
 #include "model/object_effects.h"
 #include "model/play_list_entry.h"
 #include "model/projekt_info.h"

@@ -1,6 +1,6 @@
 #include "model/project_displays.h"
 
-#include "model/projekt_host.h"
+#include "model/records/project_services.h"
 #include "model/projekt_info.h"
 
 void SetTimeDisplayFormat(ProjektInfo* pi, int32_t format) {

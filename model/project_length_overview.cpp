@@ -12,7 +12,7 @@
 #include "model/object_queries.h"
 #include "model/project_length_services.h"
 #include "model/project_length_view_records.h"
-#include "model/program_settings.h"
+#include "model/records/program_settings.h"
 #include "model/projekt_info.h"
 #include "model/project_teardown.h"
 #include "model/sample_base.h"

@@ -14,7 +14,7 @@
 #include "core/text/text_helpers.h"
 #include "model/project_lookup.h"
 #include "model/project_lookup_services.h"
-#include "model/projekt_host.h"
+#include "model/records/project_services.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"
 #include "platform/text/nocase.h"

@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "core/files/path_helpers.h"
-#include "model/program_settings.h"
+#include "model/records/program_settings.h"
 #include "model/projekt_info.h"
 #include "platform/fs/volume.h"
 #include "platform/text/nocase.h"

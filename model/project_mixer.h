@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "model/mixer_settings.h"
+#include "model/records/mixer_settings.h"
 
 struct ProjektInfo;
 struct SampleInfo;

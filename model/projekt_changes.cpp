@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/log/logger.h"
-#include "model/projekt_host.h"
+#include "model/records/project_services.h"
 #include "model/projekt_info.h"
 
 namespace {

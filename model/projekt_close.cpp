@@ -9,7 +9,7 @@
 #include "model/projekt_close_services.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"
-#include "model/sample_memory_playback.h"
+#include "model/records/sample_memory_playback.h"
 #include "model/track_object_lists.h"
 
 namespace {

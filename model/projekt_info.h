@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "core/memory/node_list.h"
-#include "model/mixer_settings.h"
+#include "model/records/mixer_settings.h"
 #include "model/sample_info.h"
 
 struct MarkerListEntry;

@@ -15,10 +15,10 @@
 #include "core/events/program_listener.h"
 #include "core/memory/tracked_alloc.h"
 #include "model/arranger_services.h"
-#include "model/marker_list_entry.h"
+#include "model/records/marker_list_entry.h"
 #include "model/play_list_entry.h"
 #include "model/projekt_info.h"
-#include "model/range_list_entry.h"
+#include "model/records/range_list_entry.h"
 #include "model/sample_base.h"
 #include "platform/fs/file.h"
 

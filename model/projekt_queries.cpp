@@ -5,7 +5,7 @@
 
 #include "model/play_list_entry.h"
 #include "model/projekt_info.h"
-#include "model/projekt_paths.h"
+#include "model/records/project_paths.h"
 #include "model/sample_base.h"
 #include "model/sample_info.h"
 #include "platform/text/nocase.h"

@@ -3,7 +3,7 @@
 #include "core/events/program_events.h"
 #include "model/arranger_services.h"
 #include "model/object_queries.h"
-#include "model/projekt_host.h"
+#include "model/records/project_services.h"
 #include "model/projekt_info.h"
 
 namespace {

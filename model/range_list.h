@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "model/range_list_entry.h"
+#include "model/records/range_list_entry.h"
 
 struct ProjektInfo;
 struct NodeList;

@@ -2,7 +2,7 @@
 
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"
-#include "model/marker_list_entry.h"
+#include "model/records/marker_list_entry.h"
 #include "model/object_moves.h"
 #include "model/object_moves_engine.h"
 #include "model/object_queries.h"

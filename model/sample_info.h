@@ -12,7 +12,7 @@
 
 #include "core/memory/eff_flags.h"
 #include "core/memory/node_list.h"
-#include "model/effect_count.h"
+#include "model/records/effect_count.h"
 
 struct FileSampleExtension;  // the wave file behind a disk sample
 

@@ -4,12 +4,12 @@
 // (the ".H<n>" channel file), level 2 always in memory.
 
 #include "core/log/logger.h"
-#include "model/file_access.h"
+#include "model/records/file_access.h"
 #include "model/play_list_entry.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"
 #include "model/sample_info.h"
-#include "model/sample_info_host.h"
+#include "model/records/sample_info_services.h"
 
 namespace {
 

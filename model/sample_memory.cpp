@@ -7,7 +7,7 @@
 #include "core/messages/internal_error.h"
 #include "core/log/logger.h"
 #include "core/memory/tracked_alloc.h"
-#include "model/mmio_error_text.h"
+#include "model/records/mmio_error_text.h"
 #include "model/sample_pages.h"
 #include "model/wave_data_file.h"
 

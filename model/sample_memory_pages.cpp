@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/log/logger.h"
-#include "model/file_access.h"
+#include "model/records/file_access.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"
 #include "model/sample_memory.h"

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <memory>
 
-#include "model/marker_list_entry.h"
+#include "model/records/marker_list_entry.h"
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"
-#include "model/projekt_host.h"
+#include "model/records/project_services.h"
 #include "model/projekt_info.h"
 #include "model/structure_view_services.h"
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "model/effect_count.h"
+#include "model/records/effect_count.h"
 #include "model/play_list_entry.h"
 #include "model/projekt_info.h"
 

@@ -8,7 +8,7 @@
 #include "model/arranger_services.h"
 #include "model/object_moves.h"
 #include "model/partner_objects.h"
-#include "model/place_holder_info.h"
+#include "model/records/placeholder_info.h"
 #include "model/play_list_entry.h"
 #include "model/projekt_info.h"
 #include "model/ripple.h"

@@ -15,7 +15,7 @@
 #include "model/add_file_log.h"
 #include "model/arranger_services.h"
 #include "model/object_queries.h"
-#include "model/place_holder_info.h"
+#include "model/records/placeholder_info.h"
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"
 #include "model/projekt_info.h"

@@ -4,7 +4,7 @@
 
 #include "core/memory/node_list.h"
 #include "model/object_queries.h"
-#include "model/place_holder_info.h"
+#include "model/records/placeholder_info.h"
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"
 #include "model/project_teardown.h"

@@ -7,7 +7,7 @@
 #include "core/memory/entry_pool.h"
 #include "model/play_list_entry.h"
 #include "model/projekt_info.h"
-#include "model/range_list_entry.h"
+#include "model/records/range_list_entry.h"
 #include "model/sample_info.h"
 
 namespace undo_detail {

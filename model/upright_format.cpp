@@ -10,7 +10,7 @@
 
 #include "core/memory/node_list.h"
 #include "model/arranger_services.h"
-#include "model/file_access.h"
+#include "model/records/file_access.h"
 #include "model/object_effects.h"
 #include "model/object_queries.h"
 #include "model/play_list_entry.h"

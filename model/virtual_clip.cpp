@@ -16,7 +16,7 @@
 #include "model/object_moves.h"
 #include "model/object_queries.h"
 #include "model/play_list_entry.h"
-#include "model/program_settings.h"
+#include "model/records/program_settings.h"
 #include "model/project_lookup.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"

@@ -11,10 +11,10 @@
 #include "core/messages/message_box.h"
 #include "core/dialogs/requester_questions.h"
 #include "core/memory/tracked_alloc.h"
-#include "model/file_access.h"
-#include "model/mmio_error_text.h"
+#include "model/records/file_access.h"
+#include "model/records/mmio_error_text.h"
 #include "model/projekt_info.h"
-#include "model/sample_info_host.h"
+#include "model/records/sample_info_services.h"
 #include "model/sample_memory.h"
 #include "platform/fs/file_info.h"
 

@@ -5,8 +5,8 @@
 #include <climits>
 #include <vector>
 
-#include "model/marker_list_entry.h"
-#include "model/mmio_error_text.h"
+#include "model/records/marker_list_entry.h"
+#include "model/records/mmio_error_text.h"
 #include "model/projekt_info.h"
 #include "model/wave_data_file.h"
 

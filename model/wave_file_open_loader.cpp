@@ -8,7 +8,7 @@
 #include "core/dialogs/requester_questions.h"
 #include "model/project_lookup_services.h"
 #include "model/projekt_info.h"
-#include "model/projekt_options.h"
+#include "model/records/project_options.h"
 #include "model/sample_info.h"
 #include "model/wave_file_open.h"
 #include "model/wave_split.h"

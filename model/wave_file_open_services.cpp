@@ -15,7 +15,7 @@
 #include "model/project_lookup_services.h"
 #include "model/projekt_info.h"
 #include "model/projekt_save.h"
-#include "model/sample_info_host.h"
+#include "model/records/sample_info_services.h"
 #include "model/wave_file_open.h"
 #include "platform/fs/file_info.h"
 #include "platform/fs/volume.h"

@@ -11,7 +11,7 @@
 #include "core/messages/message_box.h"
 #include "core/files/path_helpers.h"
 #include "core/dialogs/requester_questions.h"
-#include "model/file_access.h"
+#include "model/records/file_access.h"
 #include "model/projekt_info.h"
 #include "model/sample_info.h"
 #include "model/sample_memory.h"

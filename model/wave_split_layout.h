@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "model/file_access.h"
+#include "model/records/file_access.h"
 #include "platform/riff/mmio.h"
 
 struct WaveFileLayout {

@@ -12,7 +12,7 @@
 #include "app/startup.h"
 #include "core/config/config_manager.h"
 #include "core/config/program_folders_settings.h"
-#include "model/program_settings.h"
+#include "model/records/program_settings.h"
 #include "platform/config/profile.h"
 
 namespace {

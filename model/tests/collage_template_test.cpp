@@ -21,7 +21,7 @@
 #include "model/insert_mode.h"
 #include "model/object_effects.h"
 #include "model/open_file_by_type.h"
-#include "model/place_holder_info.h"
+#include "model/records/placeholder_info.h"
 #include "model/play_cursor.h"
 #include "model/template_placeholders.h"
 #include "model/tests/object_queries_test_support.h"

@@ -9,7 +9,7 @@
 #include "core/memory/entry_pool.h"
 #include "model/dsp_marker_list.h"
 #include "model/envelope_points.h"
-#include "model/model_entry_pool.h"
+#include "model/records/model_entry_pool.h"
 #include "model/peak_position_list.h"
 #include "model/play_list_entry.h"
 #include "model/projekt_info.h"

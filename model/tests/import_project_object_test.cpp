@@ -13,7 +13,7 @@
 
 #include "model/cursor_entries.h"
 #include "model/object_queries.h"
-#include "model/program_settings.h"
+#include "model/records/program_settings.h"
 #include "model/tests/load_file_test_support.h"
 #include "model/video_soundtrack_services.h"
 #include "model/wave_file_open.h"

@@ -17,7 +17,7 @@
 #include "model/insert_position.h"
 #include "model/insert_position_services.h"
 #include "model/play_list_entry.h"
-#include "model/program_settings.h"
+#include "model/records/program_settings.h"
 #include "model/project_lookup.h"
 #include "model/projekt_info.h"
 #include "model/sample_info.h"

@@ -19,7 +19,7 @@
 #include "model/media_loader_services.h"
 #include "model/play_cursor.h"
 #include "model/play_list_entry.h"
-#include "model/program_settings.h"
+#include "model/records/program_settings.h"
 #include "model/tests/load_file_test_support.h"
 
 namespace {

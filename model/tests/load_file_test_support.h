@@ -23,7 +23,7 @@
 #include "core/messages/app_services.h"
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"
-#include "model/file_access.h"
+#include "model/records/file_access.h"
 #include "model/insert_mode.h"
 #include "model/insert_position_services.h"
 #include "model/load_file_as_object.h"

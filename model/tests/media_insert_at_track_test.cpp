@@ -12,7 +12,7 @@
 #include "model/object_effects.h"
 #include "model/object_moves_services.h"
 #include "model/object_queries_services.h"
-#include "model/program_settings.h"
+#include "model/records/program_settings.h"
 #include "model/tests/load_file_test_support.h"
 #include "model/track_insert.h"
 #include "model/wave_file_open.h"

@@ -15,7 +15,7 @@
 #include "core/messages/app_services_memory.h"
 #include "model/movie_format.h"
 #include "model/movie_format_aspect.h"
-#include "model/program_settings.h"
+#include "model/records/program_settings.h"
 #include "model/tests/app_main_frame_test_support.h"
 #include "model/tests/object_queries_test_support.h"
 

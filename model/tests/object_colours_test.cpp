@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "model/legacy_skin.h"
+#include "model/records/legacy_skin.h"
 #include "model/object_colours_services.h"
 #include "model/object_kinds.h"
 #include "model/play_list_entry.h"

@@ -10,7 +10,7 @@
 #include "model/object_effects.h"
 #include "model/object_moves.h"
 #include "model/object_moves_services.h"
-#include "model/projekt_host.h"
+#include "model/records/project_services.h"
 #include "model/tests/ripple_test_support.h"
 
 namespace {

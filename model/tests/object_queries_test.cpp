@@ -9,7 +9,7 @@
 
 #include "core/memory/node_list.h"
 #include "model/object_transition_bounds.h"
-#include "model/projekt_options.h"
+#include "model/records/project_options.h"
 #include "model/tests/object_queries_test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/log/logger.h"
 #include "core/log/tests/logger_test_support.h"
-#include "model/place_holder_info.h"
+#include "model/records/placeholder_info.h"
 #include "model/placeholder_description.h"
 #include "model/tests/object_queries_test_support.h"
 

@@ -10,7 +10,7 @@
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/play_list_entry.h"
-#include "model/program_settings.h"
+#include "model/records/program_settings.h"
 #include "model/project_length.h"
 #include "model/project_length_services.h"
 #include "model/project_length_view_records.h"

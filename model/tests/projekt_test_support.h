@@ -20,8 +20,8 @@
 #include "core/messages/message_box.h"
 #include "core/dialogs/requester_ui.h"
 #include "core/memory/tracked_alloc.h"
-#include "model/projekt_host.h"
-#include "model/ntsc_country.h"
+#include "model/records/project_services.h"
+#include "model/records/ntsc_country.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"
 

@@ -13,7 +13,7 @@
 
 #include "core/memory/tracked_alloc.h"
 #include "model/cursor_entries.h"
-#include "model/marker_list_entry.h"
+#include "model/records/marker_list_entry.h"
 #include "model/object_stretch_length_edits.h"
 #include "model/play_list_entry.h"
 #include "model/project_length_view_records.h"

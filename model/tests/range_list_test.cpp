@@ -11,7 +11,7 @@
 
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"
-#include "model/legacy_skin.h"
+#include "model/records/legacy_skin.h"
 #include "model/range_list.h"
 #include "model/tests/projekt_test_support.h"
 

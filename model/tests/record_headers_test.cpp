@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "model/marker_list_entry.h"
+#include "model/records/marker_list_entry.h"
 #include "model/play_list_entry.h"
 #include "model/projekt_info.h"
-#include "model/range_list_entry.h"
-#include "model/rubber_list_entry.h"
+#include "model/records/range_list_entry.h"
+#include "model/records/rubber_list_entry.h"
 #include "model/sample_info.h"
 
 TEST(RecordHeaders, EveryRecordStartsWithItsListNode) {

@@ -4,7 +4,7 @@
 
 #include "model/arranger_services.h"
 #include "model/cursor_entries.h"
-#include "model/marker_list_entry.h"
+#include "model/records/marker_list_entry.h"
 #include "model/ripple.h"
 #include "model/tests/ripple_test_support.h"
 #include "platform/base/hresult.h"

@@ -13,7 +13,7 @@
 #include "model/projekt_info.h"
 #include "model/sample_base.h"
 #include "model/sample_info.h"
-#include "model/sample_info_host.h"
+#include "model/records/sample_info_services.h"
 #include "model/sample_memory.h"
 #include "model/sample_pages.h"
 #include "model/tests/sample_info_test_support.h"

@@ -9,7 +9,7 @@
 
 #include "core/memory/entry_pool.h"
 #include "model/play_list_entry.h"
-#include "model/rubber_list_entry.h"
+#include "model/records/rubber_list_entry.h"
 #include "model/sample_info.h"
 #include "model/sample_memory.h"
 #include "model/tests/sample_info_test_support.h"

@@ -21,7 +21,7 @@
 #include "core/messages/message_box.h"
 #include "core/log/tests/logger_test_support.h"
 #include "core/memory/tracked_alloc.h"
-#include "model/file_access.h"
+#include "model/records/file_access.h"
 #include "model/sample_info.h"
 
 namespace sample_test {

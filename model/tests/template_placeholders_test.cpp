@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/memory/tracked_alloc.h"
-#include "model/place_holder_info.h"
+#include "model/records/placeholder_info.h"
 #include "model/template_placeholders.h"
 #include "model/tests/template_test_support.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "model/add_file.h"
-#include "model/model_text.h"
-#include "model/place_holder_info.h"
+#include "model/records/model_text.h"
+#include "model/records/placeholder_info.h"
 #include "model/template_placeholders.h"
 #include "model/template_services.h"
 #include "model/tests/load_file_test_support.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/dialogs/requester_layout.h"
-#include "model/mmio_error_text.h"
+#include "model/records/mmio_error_text.h"
 #include "model/ui_utilities_cmd_ui.h"
 #include "model/ui_utilities_services.h"
 

@@ -14,9 +14,9 @@
 #include "core/events/program_listener.h"
 #include "core/text/string_table.h"
 #include "model/cursor_entries.h"
-#include "model/playback_lock.h"
+#include "model/records/playback_lock.h"
 #include "model/program_event_model.h"
-#include "model/range_list_entry.h"
+#include "model/records/range_list_entry.h"
 #include "model/undo_history.h"
 #include "model/tests/play_list_entry_test_support.h"
 

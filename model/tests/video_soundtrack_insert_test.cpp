@@ -18,7 +18,7 @@
 #include "model/import_project_object.h"
 #include "model/movie_format_services.h"
 #include "model/object_queries.h"
-#include "model/program_settings.h"
+#include "model/records/program_settings.h"
 #include "model/project_lookup_services.h"
 #include "model/sample_surround_marks.h"
 #include "model/soundtrack_attach.h"

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "model/file_access.h"
-#include "model/marker_list_entry.h"
+#include "model/records/file_access.h"
+#include "model/records/marker_list_entry.h"
 #include "model/projekt_info.h"
 #include "model/sample_info.h"
 #include "model/sample_memory.h"

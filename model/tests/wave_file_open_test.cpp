@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "model/file_access.h"
-#include "model/program_settings.h"
+#include "model/records/file_access.h"
+#include "model/records/program_settings.h"
 #include "model/project_lookup_services.h"
 #include "model/sample_base.h"
 #include "model/tests/projekt_test_support.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/file_access.h"
+#include "model/records/file_access.h"
 #include "model/projekt_save_services.h"
 #include "model/sample_base.h"
 #include "model/tests/projekt_test_support.h"

@@ -1,4 +1,4 @@
-#include "model/loading_hint.h"
+#include "model/records/loading_hint.h"
 
 #include <atomic>
 

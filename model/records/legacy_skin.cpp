@@ -1,4 +1,4 @@
-#include "model/legacy_skin.h"
+#include "model/records/legacy_skin.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "model/projekt_host.h"
+#include "model/records/project_services.h"
 
 #include <atomic>
 

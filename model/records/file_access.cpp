@@ -1,4 +1,4 @@
-#include "model/file_access.h"
+#include "model/records/file_access.h"
 
 #include <algorithm>
 #include <cstdio>

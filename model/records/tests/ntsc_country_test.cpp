@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/ntsc_country.h"
+#include "model/records/ntsc_country.h"
 
 namespace {
 

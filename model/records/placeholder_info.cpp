@@ -1,10 +1,10 @@
-#include "model/place_holder_info.h"
+#include "model/records/placeholder_info.h"
 
 #include <cstring>
 #include <new>
 
 #include "core/memory/tracked_alloc.h"
-#include "model/model_text.h"
+#include "model/records/model_text.h"
 
 namespace {
 constexpr int32_t kPlaceHolderMemType = 1;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/program_settings.h"
+#include "model/records/program_settings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "model/sample_memory_playback.h"
+#include "model/records/sample_memory_playback.h"
 
 ProjektInfo* GetPlayingProject() { return nullptr; }
 

@@ -1,4 +1,4 @@
-#include "model/program_settings.h"
+#include "model/records/program_settings.h"
 
 #include <climits>
 

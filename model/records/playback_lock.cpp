@@ -1,4 +1,4 @@
-#include "model/playback_lock.h"
+#include "model/records/playback_lock.h"
 
 plat::RecursiveLock& PlaybackLock() {
     // Made on first use and never destroyed: the audio thread may still take it during exit.

@@ -1,4 +1,4 @@
-#include "model/projekt_paths.h"
+#include "model/records/project_paths.h"
 
 std::string JoinProjektPath(const char* folder, const char* name) {
     std::string path = folder != nullptr ? folder : "";

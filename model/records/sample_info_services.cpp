@@ -1,4 +1,4 @@
-#include "model/sample_info_host.h"
+#include "model/records/sample_info_services.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 // Opening files through the program's file layer where the file system says
 // no: read-only files, read-only volumes and a full disk, on real files.
-#include "model/file_access.h"
+#include "model/records/file_access.h"
 
 #include <gtest/gtest.h>
 

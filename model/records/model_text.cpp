@@ -1,4 +1,4 @@
-#include "model/model_text.h"
+#include "model/records/model_text.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "model/ntsc_country.h"
+#include "model/records/ntsc_country.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "model/projekt_options.h"
+#include "model/records/project_options.h"
 
 #include <atomic>
 

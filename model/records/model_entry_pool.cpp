@@ -1,4 +1,4 @@
-#include "model/model_entry_pool.h"
+#include "model/records/model_entry_pool.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "model/mmio_error_text.h"
+#include "model/records/mmio_error_text.h"
 
 #include "core/log/logger.h"
 #include "platform/riff/mmio_error.h"
