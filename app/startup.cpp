@@ -11,7 +11,7 @@
 #include "model/insert_mode.h"
 #include "model/program_event_model.h"
 #include "model/records/program_settings.h"
-#include "model/sample_base.h"
+#include "model/arrangement/sample_base.h"
 
 namespace vidcraft {
 

@@ -7,9 +7,9 @@
 #include "model/add_file_classes.h"
 #include "model/add_file_log.h"
 #include "model/insert_position.h"
-#include "model/project_lookup.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/records/project_services.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/project_info.h"
 #include "model/target_track.h"
 #include "model/undo_history.h"
 

@@ -7,8 +7,8 @@
 #include "model/add_file_classes.h"
 #include "model/add_file_log.h"
 #include "model/load_file_as_object.h"
-#include "model/project_lookup.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_info.h"
 #include "model/undo_history.h"
 #include "model/virtual_clip_deps.h"
 

@@ -10,10 +10,10 @@
 
 #include "model/add_file_log.h"
 #include "model/object_queries.h"
-#include "model/play_list_entry.h"
-#include "model/project_lookup.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/records/project_services.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/project_info.h"
 #include "model/replace_objects.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include "model/add_file_template.h"
 
 #include "model/add_file_log.h"
-#include "model/arranger_services.h"
-#include "model/play_list_entry.h"
+#include "model/arrangement/arranger_services.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/records/project_services.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/project_info.h"
 #include "model/template_fill.h"
 #include "model/template_placeholders.h"
 

@@ -8,7 +8,7 @@
 #include "model/add_file_log.h"
 #include "model/play_cursor.h"
 #include "model/records/project_services.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/project_info.h"
 #include "model/replace_objects.h"
 #include "model/target_track.h"
 

@@ -12,14 +12,14 @@
 #include "core/memory/node_list.h"
 #include "core/events/program_events.h"
 #include "core/events/program_listener.h"
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/cursor_entries_internal.h"
 #include "model/records/model_entry_pool.h"
 #include "model/records/model_text.h"
 #include "model/play_cursor.h"
-#include "model/project_teardown.h"
-#include "model/projekt_info.h"
-#include "model/sample_base.h"
+#include "model/arrangement/project_teardown.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
 #include "platform/text/utf8.h"
 
 namespace {

@@ -10,15 +10,15 @@
 
 #include "core/events/program_events.h"
 #include "core/text/round_to_int.h"
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/cursor_entries_internal.h"
 #include "model/records/legacy_skin.h"
 #include "model/object_queries.h"
 #include "model/play_cursor.h"
-#include "model/project_lookup.h"
-#include "model/projekt_info.h"
-#include "model/sample_base.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "model/effect_transfer_services.h"
-#include "model/play_list_entry.h"
+#include "model/arrangement/play_list_entry.h"
 
 void CVideoEffects::ReadFromObject(const PlayListEntry* ple, int /*selection*/) {
     if (ple == nullptr) return;

@@ -6,7 +6,7 @@
 #include "core/messages/internal_error.h"
 #include "core/memory/node_list.h"
 #include "model/records/model_entry_pool.h"
-#include "model/sample_info.h"
+#include "model/arrangement/sample_info.h"
 
 namespace {
 

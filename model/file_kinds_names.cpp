@@ -11,7 +11,7 @@
 
 #include "core/files/path_helpers.h"
 #include "model/file_kinds_services.h"
-#include "model/project_lookup_services.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "platform/riff/mmio_file.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include "model/file_to_add.h"
 
 #include "core/memory/node_list.h"
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/insert_position_services.h"
-#include "model/play_list_entry.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/project_length.h"
-#include "model/project_lookup.h"
-#include "model/projekt_info.h"
-#include "model/sample_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 #include "model/undo_history.h"
 
 void FinishAdd(ProjektInfo* pi, uint32_t flags) {

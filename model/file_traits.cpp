@@ -12,7 +12,7 @@
 #include "model/file_traits_services.h"
 #include "model/object_kinds.h"
 #include "model/object_queries.h"
-#include "model/play_list_entry.h"
+#include "model/arrangement/play_list_entry.h"
 #include "platform/text/nocase.h"
 
 namespace {

@@ -5,14 +5,14 @@
 #include <map>
 
 #include "core/memory/entry_pool.h"
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/records/model_entry_pool.h"
 #include "model/object_queries.h"
 #include "model/play_cursor.h"
-#include "model/play_list_entry.h"
-#include "model/projekt_info.h"
-#include "model/sample_base.h"
-#include "model/sample_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include "model/movie_format.h"
 #include "model/records/ntsc_country.h"
 #include "model/object_queries.h"
-#include "model/play_list_entry.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/records/program_settings.h"
-#include "model/project_lookup.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/records/project_services.h"
-#include "model/projekt_info.h"
-#include "model/project_teardown.h"
-#include "model/sample_info.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_teardown.h"
+#include "model/arrangement/sample_info.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "model/insert_commands.h"
 #include "model/insert_mode.h"
 #include "model/object_queries.h"
-#include "model/project_lookup.h"
+#include "model/arrangement/project_lookup.h"
 
 std::vector<CommandItem> InsertMenuItems() {
     return {{34559, "Automatically insert"},

@@ -9,17 +9,17 @@
 
 #include "core/memory/node_list.h"
 #include "core/files/path_helpers.h"
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/records/free_length_project.h"
 #include "model/insert_position_services.h"
 #include "model/object_queries.h"
 #include "model/play_cursor.h"
-#include "model/play_list_entry.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/records/program_settings.h"
-#include "model/project_lookup.h"
-#include "model/projekt_info.h"
-#include "model/sample_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 #include "model/target_track.h"
 
 namespace {

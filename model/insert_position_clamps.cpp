@@ -6,10 +6,10 @@
 
 #include "core/memory/node_list.h"
 #include "model/insert_position.h"
-#include "model/object_effects.h"
+#include "model/arrangement/object_effects.h"
 #include "model/object_stretch.h"
 #include "model/object_stretch_length_edits.h"
-#include "model/play_list_entry.h"
+#include "model/arrangement/play_list_entry.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "core/memory/node_list.h"
 #include "model/insert_position.h"
 #include "model/insert_position_services.h"
-#include "model/play_list_entry.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/project_length_services.h"
 #include "model/project_length_view_records.h"
-#include "model/project_lookup.h"
-#include "model/projekt_info.h"
-#include "model/sample_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 #include "model/target_track.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include "model/load_file_as_object_deps.h"
 #include "model/load_file_as_object_internal.h"
 #include "model/load_file_as_object_services.h"
-#include "model/play_list_entry.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/records/project_services.h"
-#include "model/projekt_info.h"
-#include "model/sample_info.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 #include "model/target_track.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "core/files/path_helpers.h"
 #include "core/dialogs/requester_flex.h"
 #include "core/dialogs/requester_questions.h"
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/records/file_access.h"
 #include "model/media_loader_file.h"
 #include "model/insert_position.h"
@@ -20,10 +20,10 @@
 #include "model/object_queries.h"
 #include "model/partner_objects.h"
 #include "model/play_cursor.h"
-#include "model/play_list_entry.h"
-#include "model/project_lookup.h"
-#include "model/projekt_info.h"
-#include "model/sample_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 #include "model/target_track.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "core/files/path_helpers.h"
 #include "core/events/program_events.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/project_info.h"
 #include "platform/text/nocase.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include "core/config/program_folders.h"
 #include "model/master_video_effects_services.h"
 #include "model/media_project_insert.h"
-#include "model/play_list_entry.h"
-#include "model/project_lookup.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_info.h"
 #include "model/ripple.h"
-#include "model/sample_base.h"
-#include "model/sample_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "model/media_project_insert.h"
-#include "model/projekt_info.h"
-#include "model/sample_base.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
 #include "model/track_insert.h"
 
 namespace {

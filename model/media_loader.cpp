@@ -14,10 +14,10 @@
 #include "core/files/path_helpers.h"
 #include "core/dialogs/requester_questions.h"
 #include "model/file_kinds.h"
-#include "model/project_lookup.h"
-#include "model/projekt_info.h"
-#include "model/project_teardown.h"
-#include "model/sample_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_teardown.h"
+#include "model/arrangement/sample_info.h"
 #include "model/wave_file_open.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "core/text/text_format.h"
 #include "model/movie_format_aspect.h"
 #include "model/object_queries.h"
-#include "model/play_list_entry.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/records/project_services.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "model/movie_format_services.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/project_info.h"
 
 struct PlayListEntry;
 

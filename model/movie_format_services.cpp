@@ -4,9 +4,9 @@
 
 #include <atomic>
 
-#include "model/play_list_entry.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/records/program_settings.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/project_info.h"
 
 namespace {
 

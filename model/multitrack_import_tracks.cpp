@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/multitrack_import.h"
 #include "model/object_queries.h"
-#include "model/project_lookup.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_info.h"
 #include "model/ripple.h"
-#include "model/sample_info.h"
+#include "model/arrangement/sample_info.h"
 
 namespace {
 

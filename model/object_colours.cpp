@@ -8,10 +8,10 @@
 #include "core/files/path_helpers.h"
 #include "model/records/legacy_skin.h"
 #include "model/object_colours_services.h"
-#include "model/project_teardown.h"
-#include "model/projekt_info.h"
-#include "model/sample_base.h"
-#include "model/sample_info.h"
+#include "model/arrangement/project_teardown.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "core/files/path_helpers.h"
 #include "model/object_colours_services.h"
-#include "model/play_list_entry.h"
-#include "model/projekt_info.h"
-#include "model/sample_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 #include "platform/text/nocase.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "model/object_link_numbers.h"
 
 #include "core/memory/node_list.h"
-#include "model/play_list_entry.h"
-#include "model/projekt_info.h"
-#include "model/sample_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 
 std::vector<PlayListEntry*> CollectObjectsWithLinkNumber(ProjektInfo* pi, int32_t linkNumber) {
     std::vector<PlayListEntry*> found;

@@ -7,7 +7,7 @@
 
 #include "model/file_kinds.h"
 #include "model/records/model_text.h"
-#include "model/play_list_entry.h"
+#include "model/arrangement/play_list_entry.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/object_kinds.h"
 #include "model/object_queries.h"
 #include "model/object_stretch_length_edits.h"
 #include "model/object_transition_bounds.h"
-#include "model/play_list_entry.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
 #include "model/ripple.h"
-#include "model/sample_info.h"
+#include "model/arrangement/sample_info.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "model/object_moves_services.h"
 #include "model/object_queries.h"
 #include "model/partner_objects.h"
-#include "model/play_list_entry.h"
-#include "model/project_lookup.h"
-#include "model/projekt_info.h"
-#include "model/sample_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 
 namespace {
 

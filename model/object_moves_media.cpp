@@ -3,11 +3,11 @@
 #include <cstdlib>
 
 #include "core/memory/node_list.h"
-#include "model/arranger_services.h"
-#include "model/object_effects.h"
+#include "model/arrangement/arranger_services.h"
+#include "model/arrangement/object_effects.h"
 #include "model/object_moves.h"
 #include "model/object_queries.h"
-#include "model/play_list_entry.h"
+#include "model/arrangement/play_list_entry.h"
 
 namespace {
 

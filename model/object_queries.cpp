@@ -11,10 +11,10 @@
 #include "core/memory/node_list.h"
 #include "model/object_transition_bounds.h"
 #include "model/partner_objects.h"
-#include "model/project_lookup.h"
-#include "model/projekt_info.h"
-#include "model/sample_base.h"
-#include "model/sample_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
 #include "platform/text/nocase.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/play_list_entry.h"
+#include "model/arrangement/play_list_entry.h"
 
 struct ProjektInfo;
 struct SampleInfo;

@@ -6,8 +6,8 @@
 #include "core/files/path_helpers.h"
 #include "model/object_queries.h"
 #include "model/object_queries_services.h"
-#include "model/projekt_info.h"
-#include "model/sample_info.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 #include "platform/text/nocase.h"
 
 namespace {

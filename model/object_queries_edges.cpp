@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "core/memory/node_list.h"
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/object_queries.h"
-#include "model/projekt_info.h"
-#include "model/sample_info.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 
 namespace {
 

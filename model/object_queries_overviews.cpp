@@ -6,9 +6,9 @@
 #include "core/memory/node_list.h"
 #include "model/object_queries.h"
 #include "model/object_queries_services.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/project_info.h"
 #include "model/records/project_options.h"
-#include "model/sample_info.h"
+#include "model/arrangement/sample_info.h"
 
 namespace {
 

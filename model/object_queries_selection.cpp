@@ -7,10 +7,10 @@
 #include "model/object_queries.h"
 #include "model/object_queries_services.h"
 #include "model/partner_objects.h"
-#include "model/project_lookup.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/records/project_services.h"
-#include "model/projekt_info.h"
-#include "model/sample_info.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 #include "platform/text/nocase.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <cmath>
 
 #include "core/text/round_to_int.h"
-#include "model/object_effects.h"
+#include "model/arrangement/object_effects.h"
 #include "model/object_stretch_frame_snap.h"
 #include "model/object_stretch_services.h"
-#include "model/play_list_entry.h"
-#include "model/projekt_info.h"
-#include "model/sample_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "core/text/round_to_int.h"
 #include "model/records/program_settings.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/project_info.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "core/text/round_to_int.h"
-#include "model/object_effects.h"
+#include "model/arrangement/object_effects.h"
 #include "model/object_kinds.h"
 #include "model/object_stretch.h"
-#include "model/play_list_entry.h"
+#include "model/arrangement/play_list_entry.h"
 
 namespace {
 

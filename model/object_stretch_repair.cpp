@@ -8,12 +8,12 @@
 #include <cstdlib>
 
 #include "core/log/logger.h"
-#include "model/object_effects.h"
+#include "model/arrangement/object_effects.h"
 #include "model/object_stretch.h"
 #include "model/object_stretch_frame_snap.h"
 #include "model/object_stretch_length_edits.h"
-#include "model/play_list_entry.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
 
 namespace {
 

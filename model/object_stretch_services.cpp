@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cmath>
 
-#include "model/play_list_entry.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
 
 namespace {
 

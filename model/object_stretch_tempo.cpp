@@ -9,14 +9,14 @@
 #include "core/text/numeric_helpers.h"
 #include "core/events/program_events.h"
 #include "core/text/round_to_int.h"
-#include "model/object_effects.h"
+#include "model/arrangement/object_effects.h"
 #include "model/object_stretch.h"
 #include "model/object_stretch_length_edits.h"
 #include "model/object_stretch_services.h"
-#include "model/play_list_entry.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/project_length.h"
-#include "model/projekt_info.h"
-#include "model/sample_info.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 
 namespace {
 

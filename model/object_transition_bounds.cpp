@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "core/memory/node_list.h"
-#include "model/play_list_entry.h"
-#include "model/sample_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/sample_info.h"
 
 namespace {
 

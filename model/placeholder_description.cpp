@@ -12,10 +12,10 @@
 #include "core/text/text_helpers.h"
 #include "model/records/model_text.h"
 #include "model/records/placeholder_info.h"
-#include "model/play_list_entry.h"
-#include "model/projekt_info.h"
-#include "model/sample_base.h"
-#include "model/sample_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
 #include "platform/config/profile.h"
 
 namespace {

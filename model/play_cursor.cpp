@@ -3,7 +3,7 @@
 #include "model/play_cursor.h"
 
 #include "model/cursor_entries.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/project_info.h"
 
 int32_t GetPlayCursorPosition(ProjektInfo* pi) {
     if (pi == nullptr) return 0;

@@ -5,12 +5,12 @@
 #include "core/events/program_event_services.h"
 #include "model/records/marker_list_entry.h"
 #include "model/partner_objects.h"
-#include "model/play_list_entry.h"
-#include "model/project_lookup.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/records/project_services.h"
-#include "model/projekt_info.h"
-#include "model/sample_base.h"
-#include "model/sample_info.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
 #include "model/undo_history.h"
 
 namespace {

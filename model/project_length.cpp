@@ -7,14 +7,14 @@
 #include <cmath>
 
 #include "core/memory/list_access.h"
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/cursor_entries_internal.h"
 #include "model/object_queries.h"
 #include "model/project_length_services.h"
-#include "model/projekt_info.h"
-#include "model/sample_base.h"
-#include "model/sample_pages.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_pages.h"
 
 namespace {
 

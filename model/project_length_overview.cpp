@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "core/memory/list_access.h"
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/play_cursor.h"
 #include "model/project_length.h"
 #include "model/object_queries.h"
 #include "model/project_length_services.h"
 #include "model/project_length_view_records.h"
 #include "model/records/program_settings.h"
-#include "model/projekt_info.h"
-#include "model/project_teardown.h"
-#include "model/sample_base.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_teardown.h"
+#include "model/arrangement/sample_base.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "model/project_length_view_records.h"
 
 #include "core/memory/list_access.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/project_info.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "model/sample_info.h"
+#include "model/arrangement/sample_info.h"
 
 struct ProjektInfo;
 

@@ -5,7 +5,7 @@
 
 #include "core/log/logger.h"
 #include "model/records/project_services.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/project_info.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "core/memory/node_list.h"
 #include "model/projekt_close_services.h"
-#include "model/projekt_info.h"
-#include "model/sample_base.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
 #include "model/records/sample_memory_playback.h"
-#include "model/track_object_lists.h"
+#include "model/arrangement/track_object_lists.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/files/path_helpers.h"
-#include "model/project_lookup_services.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "platform/fs/file_info.h"
 #include "platform/fs/folders.h"
 

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "model/play_list_entry.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
 #include "model/records/project_paths.h"
-#include "model/sample_base.h"
-#include "model/sample_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
 #include "platform/text/nocase.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "model/projekt_save.h"
 
-#include "model/projekt_info.h"
+#include "model/arrangement/project_info.h"
 #include "model/projekt_save_services.h"
 
 bool SaveProjekt(ProjektInfo* pi, int32_t option) {

@@ -14,12 +14,12 @@
 #include "core/dialogs/requester_questions.h"
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
-#include "model/arranger_services.h"
-#include "model/projekt_files.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/arranger_services.h"
+#include "model/arrangement/project_files.h"
+#include "model/arrangement/project_info.h"
 #include "model/projekt_save.h"
 #include "model/projekt_save_services.h"
-#include "model/sample_base.h"
+#include "model/arrangement/sample_base.h"
 
 namespace {
 

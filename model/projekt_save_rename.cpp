@@ -6,7 +6,7 @@
 #include "core/files/path_helpers.h"
 #include "core/dialogs/requester_questions.h"
 #include "core/dialogs/small_dialogs.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/project_info.h"
 #include "model/projekt_save.h"
 #include "model/projekt_save_services.h"
 #include "platform/text/nocase.h"

@@ -5,8 +5,8 @@
 #include "core/messages/message_box.h"
 #include "core/files/path_helpers.h"
 #include "core/dialogs/requester_questions.h"
-#include "model/projekt_info.h"
-#include "model/sample_base.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
 #include "platform/text/nocase.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Tempo and snap grid of a project.
 
 #include "core/events/program_events.h"
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/object_queries.h"
 #include "model/records/project_services.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/project_info.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
-#include "model/project_lookup.h"
+#include "model/arrangement/project_lookup.h"
 
 struct ProjektInfo;
 

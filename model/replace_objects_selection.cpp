@@ -6,11 +6,11 @@
 
 #include "core/memory/node_list.h"
 #include "core/files/path_helpers.h"
-#include "model/play_list_entry.h"
-#include "model/project_lookup.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_info.h"
 #include "model/replace_objects.h"
-#include "model/sample_info.h"
+#include "model/arrangement/sample_info.h"
 #include "model/virtual_clip.h"
 #include "platform/text/nocase.h"
 

@@ -10,11 +10,11 @@
 #include "model/object_moves_engine.h"
 #include "model/object_queries.h"
 #include "model/object_stretch_services.h"
-#include "model/play_list_entry.h"
-#include "model/project_lookup.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_info.h"
 #include "model/ripple_internal.h"
-#include "model/sample_info.h"
+#include "model/arrangement/sample_info.h"
 #include "platform/base/hresult.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // Marking objects by their snapped end and the ripple behind a replaced object.
 
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/records/marker_list_entry.h"
 #include "model/object_moves.h"
 #include "model/object_moves_engine.h"
 #include "model/object_queries.h"
-#include "model/project_lookup.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/ripple.h"
 #include "model/ripple_internal.h"
 #include "platform/base/hresult.h"

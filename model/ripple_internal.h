@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
-#include "model/play_list_entry.h"
-#include "model/projekt_info.h"
-#include "model/sample_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 
 namespace ripple_detail {
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
-#include "model/arranger_services.h"
-#include "model/play_list_entry.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/arranger_services.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
 #include "model/ripple.h"
 #include "model/ripple_internal.h"
-#include "model/sample_info.h"
+#include "model/arrangement/sample_info.h"
 #include "platform/base/hresult.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "model/sample_surround_marks.h"
 
-#include "model/sample_info.h"
+#include "model/arrangement/sample_info.h"
 
 uint32_t GetSampleSoundtrackFlags(const SampleInfo* si) { return si != nullptr ? si->si_SoundtrackFlags : 0; }
 

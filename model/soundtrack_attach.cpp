@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/files/path_helpers.h"
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/object_stretch.h"
-#include "model/play_list_entry.h"
-#include "model/project_lookup.h"
-#include "model/project_lookup_services.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_lookup_services.h"
+#include "model/arrangement/project_info.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "model/records/marker_list_entry.h"
-#include "model/play_list_entry.h"
-#include "model/project_lookup.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/records/project_services.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/project_info.h"
 #include "model/structure_view_services.h"
 
 // --- The tree ----------------------------------------------------------------------

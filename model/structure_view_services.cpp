@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "model/records/effect_count.h"
-#include "model/play_list_entry.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
 
 std::string IStructureViewServices::FormatPositionText(const ProjektInfo* pi, int64_t position) {
     const int64_t rate = pi != nullptr && pi->pi_Periods > 0 ? pi->pi_Periods : 48000;

@@ -9,20 +9,20 @@
 
 #include "core/memory/node_list.h"
 #include "model/cursor_entries.h"
-#include "model/dsp_marker_list.h"
+#include "model/arrangement/dsp_marker_list.h"
 #include "model/records/marker_list_entry.h"
-#include "model/object_effects.h"
+#include "model/arrangement/object_effects.h"
 #include "model/object_queries.h"
-#include "model/play_list_entry.h"
-#include "model/project_lookup.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/records/project_services.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/project_info.h"
 #include "model/records/range_list_entry.h"
-#include "model/sample_base.h"
-#include "model/sample_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
 #include "model/structure_view.h"
 #include "model/structure_view_services.h"
-#include "model/wave_data_file.h"
+#include "model/arrangement/wave_data_file.h"
 
 namespace {
 constexpr uint32_t kEffectPagePreviewState = 0x2000000;

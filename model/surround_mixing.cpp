@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "model/projekt_info.h"
+#include "model/arrangement/project_info.h"
 
 namespace {
 ISurroundServices g_defaults;

@@ -12,11 +12,11 @@
 #include "model/file_kinds_names.h"
 #include "model/insert_position_services.h"
 #include "model/object_moves_min.h"
-#include "model/play_list_entry.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/records/program_settings.h"
-#include "model/project_lookup.h"
-#include "model/projekt_info.h"
-#include "model/sample_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 #include "platform/text/nocase.h"
 
 namespace {

@@ -5,14 +5,14 @@
 #include <cstdint>
 
 #include "core/memory/node_list.h"
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/object_moves.h"
 #include "model/partner_objects.h"
 #include "model/records/placeholder_info.h"
-#include "model/play_list_entry.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
 #include "model/ripple.h"
-#include "model/sample_info.h"
+#include "model/arrangement/sample_info.h"
 #include "model/template_fill.h"
 #include "model/template_services.h"
 #include "model/virtual_clip.h"

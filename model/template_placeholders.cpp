@@ -5,12 +5,12 @@
 #include "core/memory/node_list.h"
 #include "model/object_queries.h"
 #include "model/records/placeholder_info.h"
-#include "model/play_list_entry.h"
-#include "model/project_lookup.h"
-#include "model/project_teardown.h"
-#include "model/projekt_info.h"
-#include "model/sample_base.h"
-#include "model/sample_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_teardown.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
 #include "model/template_services.h"
 
 namespace {

@@ -5,18 +5,18 @@
 
 #include "core/memory/node_list.h"
 #include "core/files/path_helpers.h"
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/load_file_as_object.h"
 #include "model/load_file_as_object_deps.h"
 #include "model/load_file_as_object_internal.h"
 #include "model/load_file_as_object_services.h"
 #include "model/object_queries.h"
 #include "model/play_cursor.h"
-#include "model/play_list_entry.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/records/program_settings.h"
-#include "model/project_lookup.h"
-#include "model/projekt_info.h"
-#include "model/sample_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 #include "model/undo_history.h"
 
 namespace {

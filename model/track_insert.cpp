@@ -1,10 +1,10 @@
 #include "model/track_insert.h"
 
 #include "core/memory/node_list.h"
-#include "model/project_lookup.h"
-#include "model/project_mixer.h"
-#include "model/projekt_info.h"
-#include "model/sample_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_mixer.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 
 namespace {
 

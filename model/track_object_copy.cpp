@@ -4,11 +4,11 @@
 #include <climits>
 
 #include "core/memory/node_list.h"
-#include "model/object_effects.h"
+#include "model/arrangement/object_effects.h"
 #include "model/object_stretch.h"
-#include "model/play_list_entry.h"
-#include "model/project_lookup.h"
-#include "model/sample_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "model/track_speaker_mask.h"
 
-#include "model/sample_info.h"
+#include "model/arrangement/sample_info.h"
 
 void SetTrackSpeakerMask(SampleInfo* si, uint32_t mask) {
     if (si != nullptr) si->si_SpeakerMask = mask;

@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "core/memory/entry_pool.h"
-#include "model/play_list_entry.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
 #include "model/records/range_list_entry.h"
-#include "model/sample_info.h"
+#include "model/arrangement/sample_info.h"
 
 namespace undo_detail {
 

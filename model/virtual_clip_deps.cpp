@@ -13,14 +13,14 @@
 
 #include "core/memory/node_list.h"
 #include "core/events/program_events.h"
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/object_queries.h"
-#include "model/play_list_entry.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/project_length.h"
-#include "model/project_lookup.h"
-#include "model/projekt_info.h"
-#include "model/sample_base.h"
-#include "model/sample_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
 #include "platform/base/hresult.h"
 
 #define STANDIN __attribute__((weak))

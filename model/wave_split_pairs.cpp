@@ -12,9 +12,9 @@
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
 #include "core/files/path_helpers.h"
-#include "model/arranger_services.h"
-#include "model/projekt_info.h"
-#include "model/projekt_disk_space.h"
+#include "model/arrangement/arranger_services.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_disk_space.h"
 #include "model/wave_split.h"
 #include "platform/text/nocase.h"
 

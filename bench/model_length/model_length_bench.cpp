@@ -7,13 +7,13 @@
 
 #include <cstdint>
 
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/cursor_entries.h"
-#include "model/play_list_entry.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/project_length.h"
-#include "model/projekt_info.h"
-#include "model/sample_base.h"
-#include "model/track_object_lists.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/track_object_lists.h"
 
 namespace {
 

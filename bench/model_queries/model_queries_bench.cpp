@@ -10,14 +10,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/object_queries.h"
 #include "model/object_transition_bounds.h"
 #include "model/partner_objects.h"
-#include "model/play_list_entry.h"
-#include "model/project_lookup.h"
-#include "model/projekt_info.h"
-#include "model/sample_base.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
 
 namespace {
 

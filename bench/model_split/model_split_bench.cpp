@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "core/messages/app_services_memory.h"
-#include "model/projekt_info.h"
-#include "model/sample_base.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
 #include "model/wave_split.h"
 
 extern char** environ;

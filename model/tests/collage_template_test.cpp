@@ -19,7 +19,7 @@
 #include "model/collage_services.h"
 #include "model/cursor_entries.h"
 #include "model/insert_mode.h"
-#include "model/object_effects.h"
+#include "model/arrangement/object_effects.h"
 #include "model/open_file_by_type.h"
 #include "model/records/placeholder_info.h"
 #include "model/play_cursor.h"

@@ -15,8 +15,8 @@
 #include "model/records/model_entry_pool.h"
 #include "model/records/model_text.h"
 #include "model/play_cursor.h"
-#include "model/sample_base.h"
-#include "model/tests/play_list_entry_test_support.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/tests/play_list_entry_test_support.h"
 
 namespace {
 

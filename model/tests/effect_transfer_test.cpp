@@ -19,7 +19,7 @@
 #include "model/insert_mode.h"
 #include "model/media_loader_services.h"
 #include "model/open_file_by_type.h"
-#include "model/sample_base.h"
+#include "model/arrangement/sample_base.h"
 #include "model/tests/app_main_frame_test_support.h"
 #include "model/tests/file_kinds_test_support.h"
 #include "model/tests/ripple_test_support.h"

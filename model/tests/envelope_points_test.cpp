@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "core/memory/entry_pool.h"
-#include "model/dsp_marker_list.h"
+#include "model/arrangement/dsp_marker_list.h"
 #include "model/envelope_points.h"
 #include "model/records/model_entry_pool.h"
 #include "model/peak_position_list.h"
-#include "model/play_list_entry.h"
-#include "model/projekt_info.h"
-#include "model/sample_info.h"
-#include "model/tests/projekt_test_support.h"
-#include "model/track_object_lists.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
+#include "model/arrangement/tests/project_test_support.h"
+#include "model/arrangement/track_object_lists.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "model/file_kinds_names.h"
 #include "model/file_kinds_services.h"
 #include "model/tests/file_kinds_test_support.h"
-#include "model/project_lookup_services.h"
+#include "model/arrangement/project_lookup_services.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "model/file_traits_services.h"
 #include "model/object_kinds.h"
-#include "model/sample_info.h"
-#include "model/tests/play_list_entry_test_support.h"
+#include "model/arrangement/sample_info.h"
+#include "model/arrangement/tests/play_list_entry_test_support.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include "model/media_loader.h"
 #include "model/object_colours.h"
 #include "model/project_length.h"
-#include "model/projekt_info.h"
-#include "model/sample_base.h"
-#include "model/sample_info.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
 #include "model/sample_surround_marks.h"
 #include "model/surround_objects.h"
-#include "model/tests/projekt_test_support.h"
+#include "model/arrangement/tests/project_test_support.h"
 #include "model/track_speaker_mask.h"
 
 #ifdef __SANITIZE_ADDRESS__

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/memory/entry_pool.h"
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/gap_detection.h"
 #include "model/tests/object_queries_test_support.h"

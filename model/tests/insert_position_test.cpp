@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/cursor_entries.h"
-#include "model/object_effects.h"
+#include "model/arrangement/object_effects.h"
 #include "model/play_cursor.h"
 #include "model/project_length_view_records.h"
 #include "model/tests/insert_position_test_support.h"

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/insert_position.h"
 #include "model/insert_position_services.h"
-#include "model/play_list_entry.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/records/program_settings.h"
-#include "model/project_lookup.h"
-#include "model/projekt_info.h"
-#include "model/sample_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 #include "model/tests/object_queries_test_support.h"
 
 namespace insert_test {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "core/messages/app_services.h"
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/records/file_access.h"
 #include "model/insert_mode.h"
@@ -29,12 +29,12 @@
 #include "model/load_file_as_object.h"
 #include "model/load_file_as_object_services.h"
 #include "model/media_loader.h"
-#include "model/play_list_entry.h"
-#include "model/project_lookup.h"
-#include "model/projekt_info.h"
-#include "model/sample_base.h"
-#include "model/sample_info.h"
-#include "model/tests/projekt_test_support.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
+#include "model/arrangement/tests/project_test_support.h"
 #include "model/wave_file_open_services.h"
 
 namespace load_test {

@@ -11,8 +11,8 @@
 
 #include "model/master_video_effects.h"
 #include "model/master_video_effects_services.h"
-#include "model/play_list_entry.h"
-#include "model/project_lookup.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/tests/load_file_test_support.h"
 #include "platform/base/hresult.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/media_project_insert.h"
-#include "model/object_effects.h"
+#include "model/arrangement/object_effects.h"
 #include "model/object_moves_services.h"
 #include "model/object_queries_services.h"
 #include "model/records/program_settings.h"

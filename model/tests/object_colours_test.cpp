@@ -12,7 +12,7 @@
 #include "model/records/legacy_skin.h"
 #include "model/object_colours_services.h"
 #include "model/object_kinds.h"
-#include "model/play_list_entry.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/tests/object_queries_test_support.h"
 
 namespace {

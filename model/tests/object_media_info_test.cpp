@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "model/play_list_entry.h"
-#include "model/tests/projekt_test_support.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/tests/project_test_support.h"
 
 namespace {
 

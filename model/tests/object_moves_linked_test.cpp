@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "model/arranger_services.h"
-#include "model/object_effects.h"
+#include "model/arrangement/arranger_services.h"
+#include "model/arrangement/object_effects.h"
 #include "model/object_moves.h"
 #include "model/object_moves_services.h"
 #include "model/records/project_services.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/object_effects.h"
+#include "model/arrangement/object_effects.h"
 #include "model/object_moves.h"
 #include "model/object_stretch.h"
 #include "model/tests/ripple_test_support.h"

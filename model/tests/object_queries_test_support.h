@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/object_queries.h"
 #include "model/object_queries_services.h"
-#include "model/play_list_entry.h"
-#include "model/project_lookup.h"
-#include "model/project_lookup_services.h"
-#include "model/projekt_info.h"
-#include "model/sample_info.h"
-#include "model/tests/projekt_test_support.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_lookup_services.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
+#include "model/arrangement/tests/project_test_support.h"
 
 namespace query_test {
 

@@ -11,12 +11,12 @@
 #include "model/cursor_entries.h"
 #include "model/records/model_entry_pool.h"
 #include "model/records/model_text.h"
-#include "model/object_effects.h"
-#include "model/object_range_records.h"
+#include "model/arrangement/object_effects.h"
+#include "model/arrangement/object_range_records.h"
 #include "model/records/placeholder_info.h"
-#include "model/play_list_entry.h"
-#include "model/sample_base.h"
-#include "model/tests/play_list_entry_test_support.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "platform/com/unknown.h"
 
 namespace {

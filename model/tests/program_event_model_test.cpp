@@ -11,7 +11,7 @@
 #include "core/events/program_listener.h"
 #include "model/program_event_model.h"
 #include "model/undo_history.h"
-#include "model/tests/play_list_entry_test_support.h"
+#include "model/arrangement/tests/play_list_entry_test_support.h"
 
 namespace {
 

@@ -7,17 +7,17 @@
 
 #include <vector>
 
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/cursor_entries.h"
-#include "model/play_list_entry.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/records/program_settings.h"
 #include "model/project_length.h"
 #include "model/project_length_services.h"
 #include "model/project_length_view_records.h"
-#include "model/projekt_info.h"
-#include "model/sample_base.h"
-#include "model/sample_pages.h"
-#include "model/tests/projekt_test_support.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_pages.h"
+#include "model/arrangement/tests/project_test_support.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
-#include "model/project_lookup.h"
-#include "model/project_lookup_services.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "model/tests/object_queries_test_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Loaded-project tests, upward lookups, track numbers, per-view access,
 // projects by name and the shown-project walk.
 
-#include "model/project_lookup.h"
+#include "model/arrangement/project_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
-#include "model/project_lookup_services.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "model/tests/object_queries_test_support.h"
 
 namespace {

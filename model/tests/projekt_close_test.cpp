@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "model/project_lookup.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/projekt_close.h"
-#include "model/projekt_info.h"
-#include "model/sample_base.h"
-#include "model/sample_info.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
 #include "model/tests/projekt_save_test_support.h"
 
 namespace {

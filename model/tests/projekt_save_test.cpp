@@ -11,7 +11,7 @@
 
 #include "core/dialogs/requester_ui.h"
 #include "core/dialogs/small_dialogs_ui.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/project_info.h"
 #include "model/tests/projekt_save_test_support.h"
 
 namespace {

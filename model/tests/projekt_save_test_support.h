@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "core/dialogs/small_dialogs_ui.h"
-#include "model/project_lookup_services.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "model/projekt_close_services.h"
-#include "model/projekt_info.h"
+#include "model/arrangement/project_info.h"
 #include "model/projekt_save_services.h"
-#include "model/tests/play_list_entry_test_support.h"
+#include "model/arrangement/tests/play_list_entry_test_support.h"
 
 namespace save_test {
 

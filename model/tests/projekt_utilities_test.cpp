@@ -15,11 +15,11 @@
 #include "model/cursor_entries.h"
 #include "model/records/marker_list_entry.h"
 #include "model/object_stretch_length_edits.h"
-#include "model/play_list_entry.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/project_length_view_records.h"
-#include "model/projekt_info.h"
-#include "model/sample_base.h"
-#include "model/sample_info.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
 #include "model/tests/projekt_save_test_support.h"
 
 namespace {

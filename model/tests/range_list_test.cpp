@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/records/legacy_skin.h"
 #include "model/range_list.h"
-#include "model/tests/projekt_test_support.h"
+#include "model/arrangement/tests/project_test_support.h"
 
 namespace {
 

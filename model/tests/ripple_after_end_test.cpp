@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/records/marker_list_entry.h"
 #include "model/ripple.h"

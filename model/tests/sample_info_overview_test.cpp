@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "core/memory/entry_pool.h"
-#include "model/play_list_entry.h"
-#include "model/projekt_info.h"
-#include "model/sample_base.h"
-#include "model/sample_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
 #include "model/records/sample_info_services.h"
-#include "model/sample_memory.h"
-#include "model/sample_pages.h"
-#include "model/tests/sample_info_test_support.h"
-#include "model/wave_data_file.h"
+#include "model/arrangement/sample_memory.h"
+#include "model/arrangement/sample_pages.h"
+#include "model/arrangement/tests/sample_info_test_support.h"
+#include "model/arrangement/wave_data_file.h"
 #include "model/wave_file_open_services.h"
 
 namespace {

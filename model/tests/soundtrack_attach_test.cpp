@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/media_project_insert.h"
-#include "model/project_lookup_services.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "model/soundtrack_attach.h"
 #include "model/tests/load_file_test_support.h"
 #include "model/wave_file_open.h"

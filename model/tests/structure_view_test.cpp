@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "model/cursor_entries.h"
-#include "model/dsp_marker_list.h"
+#include "model/arrangement/dsp_marker_list.h"
 #include "model/range_list.h"
 #include "model/structure_view_services.h"
 #include "model/tests/object_queries_test_support.h"

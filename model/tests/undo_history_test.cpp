@@ -18,7 +18,7 @@
 #include "model/program_event_model.h"
 #include "model/records/range_list_entry.h"
 #include "model/undo_history.h"
-#include "model/tests/play_list_entry_test_support.h"
+#include "model/arrangement/tests/play_list_entry_test_support.h"
 
 namespace {
 

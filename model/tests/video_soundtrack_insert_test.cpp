@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "core/files/path_helpers.h"
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/import_project_object.h"
 #include "model/movie_format_services.h"
 #include "model/object_queries.h"
 #include "model/records/program_settings.h"
-#include "model/project_lookup_services.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "model/sample_surround_marks.h"
 #include "model/soundtrack_attach.h"
 #include "model/surround_mixing.h"

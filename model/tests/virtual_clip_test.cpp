@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "model/add_file.h"
-#include "model/arranger_services.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/insert_mode.h"
-#include "model/object_effects.h"
+#include "model/arrangement/object_effects.h"
 #include "model/object_stretch.h"
 #include "model/tests/load_file_test_support.h"
 #include "model/video_soundtrack_services.h"

@@ -13,9 +13,9 @@
 
 #include "model/records/file_access.h"
 #include "model/records/program_settings.h"
-#include "model/project_lookup_services.h"
-#include "model/sample_base.h"
-#include "model/tests/projekt_test_support.h"
+#include "model/arrangement/project_lookup_services.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/tests/project_test_support.h"
 #include "model/tests/wave_split_test_support.h"
 #include "model/wave_file_open.h"
 #include "model/wave_file_open_services.h"

@@ -12,8 +12,8 @@
 
 #include "model/records/file_access.h"
 #include "model/projekt_save_services.h"
-#include "model/sample_base.h"
-#include "model/tests/projekt_test_support.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/tests/project_test_support.h"
 #include "model/tests/wave_split_test_support.h"
 #include "model/track_speaker_mask.h"
 #include "model/wave_file_open_services.h"

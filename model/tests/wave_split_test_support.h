@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "model/projekt_info.h"
-#include "model/sample_base.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
 
 namespace wave_test {
 

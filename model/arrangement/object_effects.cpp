@@ -1,0 +1,130 @@
+// The real part of the effect services: effect flags and values of an
+// object, and its tempo and pitch parameters.
+
+#include "model/arrangement/object_effects.h"
+
+#include <cmath>
+#include <mutex>
+#include <unordered_map>
+
+#include "core/memory/eff_flags.h"
+#include "core/text/round_to_int.h"
+#include "model/records/effect_count.h"
+#include "model/arrangement/play_list_entry.h"
+
+int32_t EffectIdToFlagNumber(int32_t effectId) {
+    switch (effectId) {
+    case 75: return 76;
+    case 78: return 79;
+    case 86:
+    case 87:
+    case 88:
+    case 89: return 86;
+    case 94: return 93;
+    default: return effectId;
+    }
+}
+
+namespace {
+bool IsEffectId(int32_t effectId) { return effectId >= 0 && effectId < kEffectIdCount; }
+}  // namespace
+
+int32_t SFXGetDefaultValue(int32_t /*effectId*/) { return 0; }
+
+void SFXSetValue(PlayListEntry* ple, int32_t effectId, int32_t value, int switchOn) {
+    if (ple == nullptr || !IsEffectId(effectId)) return;
+    ple->ple_FXValues[effectId] = value;
+    if (switchOn != 0) SFXSetActive(ple, effectId);
+}
+
+bool SFXIsActive(const PlayListEntry* ple, int32_t effectId) {
+    if (ple == nullptr || !IsEffectId(effectId)) return false;
+    return ple->ple_ActiveFXFlags.Intersects(CEffFlags::FromFlagNumber(EffectIdToFlagNumber(effectId)));
+}
+
+void SFXSetActive(PlayListEntry* ple, int32_t effectId) {
+    if (ple == nullptr || !IsEffectId(effectId)) return;
+    ple->ple_ActiveFXFlags.Include(CEffFlags::FromFlagNumber(EffectIdToFlagNumber(effectId)));
+}
+
+void SFXSetPassive(PlayListEntry* ple, int32_t effectId) {
+    if (ple == nullptr || !IsEffectId(effectId)) return;
+    ple->ple_ActiveFXFlags.Exclude(CEffFlags::FromFlagNumber(EffectIdToFlagNumber(effectId)));
+}
+
+// Tempo and pitch parameters. Until the audio effect framework keeps them in
+// the object's effect chain they live in one table keyed by the object; an
+// object without an entry has the defaults.
+namespace {
+
+struct TspsParams {
+    double userTempo = 1.0;
+    double rateAdaption = 1.0;
+    double pitch = 0.0;
+};
+
+std::mutex g_tspsLock;  // guards g_tsps
+std::unordered_map<const PlayListEntry*, TspsParams> g_tsps;
+
+bool IsDefault(const TspsParams& p) { return p.userTempo == 1.0 && p.rateAdaption == 1.0 && p.pitch == 0.0; }
+
+TspsParams Lookup(const PlayListEntry* ple) {
+    std::lock_guard<std::mutex> hold(g_tspsLock);
+    auto it = g_tsps.find(ple);
+    return it == g_tsps.end() ? TspsParams{} : it->second;
+}
+
+void Store(const PlayListEntry* ple, const TspsParams& p) {
+    std::lock_guard<std::mutex> hold(g_tspsLock);
+    if (IsDefault(p)) {
+        g_tsps.erase(ple);
+    } else {
+        g_tsps[ple] = p;
+    }
+}
+
+}  // namespace
+
+void SetPlayListEntryTSPSResParams(PlayListEntry* ple, double tempoFactor, double pitch, uint32_t flags,
+                                   ProjektInfo* /*pi*/) {
+    if (ple == nullptr || !(tempoFactor > 0.0) || !std::isfinite(tempoFactor) || !std::isfinite(pitch)) return;
+    TspsParams p = Lookup(ple);
+    if (flags & TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION) {
+        p.rateAdaption = tempoFactor;
+    } else {
+        p.userTempo = tempoFactor;
+    }
+    p.pitch = pitch;
+    Store(ple, p);
+    ple->ple_TempoFactor = static_cast<float>(p.userTempo * p.rateAdaption);
+}
+
+void GetPlayListEntryTSPSResParams(const PlayListEntry* ple, double* tempoFactor, double* pitch) {
+    const TspsParams p = ple == nullptr ? TspsParams{} : Lookup(ple);
+    if (tempoFactor != nullptr) *tempoFactor = p.userTempo * p.rateAdaption;
+    if (pitch != nullptr) *pitch = p.pitch;
+}
+
+float GetPlayListEntryTempoFactor(const PlayListEntry* ple, uint32_t flags, ProjektInfo* /*pi*/) {
+    if (ple == nullptr) return 1.0f;
+    const TspsParams p = Lookup(ple);
+    if (flags & TSPS_RES_FLAG_TOTAL_FACTORS) return static_cast<float>(p.userTempo * p.rateAdaption);
+    if (flags & TSPS_RES_FLAG_USER_DEFINED_EFFECT) return static_cast<float>(p.userTempo);
+    if (flags & TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION) return static_cast<float>(p.rateAdaption);
+    return 1.0f;
+}
+
+int32_t ScaleByStretchFactor(int32_t value, double factor) {
+    if (std::fabs(factor - 1.0) <= 1e-6 || !(factor > 0.0 && std::isfinite(factor))) return value;
+    return RoundToInt(value / factor, kRoundNearest);
+}
+
+void CopyPlayListEntryTSPSResParams(PlayListEntry* target, const PlayListEntry* source) {
+    if (target == nullptr || target == source) return;
+    Store(target, source == nullptr ? TspsParams{} : Lookup(source));
+}
+
+void FreeObjectAudioFX(PlayListEntry* ple) {
+    if (ple == nullptr) return;
+    Store(ple, TspsParams{});
+}

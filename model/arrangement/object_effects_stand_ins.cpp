@@ -1,0 +1,50 @@
+// The side records of other subsystems that an object may carry. None of
+// them is made anywhere in this build yet: duplicates are null, so that a
+// copy never shares its source's record, and frees take null. The owning
+// subsystems replace these bodies.
+
+#include "model/arrangement/object_effects.h"
+
+#include "model/arrangement/play_list_entry.h"
+
+void* DuplicateBeatMarkers(const void* /*markers*/, int32_t /*count*/, uint32_t /*copyFlags*/) { return nullptr; }
+void FreeBeatMarkers(void* /*markers*/, int32_t /*count*/) {}
+
+void* DuplicateVfxEffectData(const void* /*effectData*/) { return nullptr; }
+void FreeVfxObjectData(PlayListEntry* ple) {
+    if (ple == nullptr) return;
+    ple->ple_pEffectData = nullptr;
+    ple->ple_VfxPluginInstance = nullptr;
+}
+void* CVFXPluginInstanceCopy(PlayListEntry* /*target*/, const void* /*sourceInstance*/) { return nullptr; }
+void BindVfxInstanceToHost(void* /*instance*/, ProjektInfo* /*mediaProjekt*/) {}
+void* CopyVfxState(const void* /*state*/) { return nullptr; }
+void FreeVfxState(void* /*state*/) {}
+void DuplicateVideoPluginChain(const PlayListEntry* /*source*/, PlayListEntry* /*target*/) {}
+void ReleaseObjectVideoPlugins(PlayListEntry* /*ple*/, int /*flag*/) {}
+void DuplicatePluginCurveKeys(const PlayListEntry* /*source*/, PlayListEntry* target) {
+    if (target != nullptr) target->ple_PluginCurveKeys = nullptr;
+}
+void FreePluginCurveKeys(void** keys) {
+    if (keys != nullptr) *keys = nullptr;
+}
+
+void DuplicateTitleData(PlayListEntry* /*target*/, const PlayListEntry* /*source*/) {}
+ProjektInfo* DuplicateTTLProject(ProjektInfo* /*titleProjekt*/) { return nullptr; }
+void FreeTitleData(PlayListEntry* /*ple*/) {}
+
+void* ORFXFindCurveLike(PlayListEntry* /*ple*/, const void* /*likeCurve*/) { return nullptr; }
+bool ORFXCopyCurve(void* /*target*/, const void* /*source*/) { return false; }
+void ORFXFreeAllCurves(PlayListEntry* /*ple*/) {}
+
+void* DuplicateDirectXPluginData(const void* /*data*/) { return nullptr; }
+void FreeDirectXPluginData(void* /*data*/) {}
+
+void* DuplicateSynthData(const void* /*data*/, int /*mode*/) { return nullptr; }
+void FreeSynthData(void* /*data*/) {}
+void RetimeMidiData(ProjektInfo* /*midiProjekt*/, double /*oldTempo*/, double /*newTempo*/) {}
+
+void* DuplicateObjectAttachment(const void* /*attachment*/, int /*index*/) { return nullptr; }
+void FreeObjectAttachment(void* /*attachment*/, int /*index*/) {}
+
+void RegisterPictureObjectCopy(PlayListEntry* /*ple*/) {}

@@ -1,0 +1,12 @@
+#include "model/arrangement/project_displays.h"
+
+#include "model/records/project_services.h"
+#include "model/arrangement/project_info.h"
+
+void SetTimeDisplayFormat(ProjektInfo* pi, int32_t format) {
+    if (pi != nullptr) pi->pi_TimeDisplayFormat = format;
+}
+
+int32_t GetTimeDisplayFormat(const ProjektInfo* pi) { return pi != nullptr ? pi->pi_TimeDisplayFormat : 0; }
+
+void RefreshProjectBinWindows() { ProjektHost().RefreshProjectBinWindows(); }

@@ -1,0 +1,83 @@
+// Smallest forms of neighbouring services that projects need before their own
+// subsystems exist (saving, disc checks, marker sub-records, view state). They are
+// ordinary definitions: whoever builds the real one deletes it here, and a second
+// definition is a link error rather than a silent choice. They are declared
+// with the arranger services and the project record.
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "core/memory/entry_pool.h"
+#include "core/messages/internal_error.h"
+#include "core/events/program_listener.h"
+#include "core/memory/tracked_alloc.h"
+#include "model/arrangement/arranger_services.h"
+#include "model/records/marker_list_entry.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/records/range_list_entry.h"
+#include "model/arrangement/sample_base.h"
+#include "platform/fs/file.h"
+
+int LoadVideoDescriptionFile(ProjektInfo*, void*, void*) { return 0; }
+
+void InitMarkerSubRecord(ProjektInfo* pi) {
+    if (pi == nullptr) return;
+    MarkerSubRecord& r = pi->pi_MarkerSub;
+    r.msr_Values[0] = 1;
+    r.msr_Values[1] = 1;
+    r.msr_Default = 0;
+    ListInit(&r.msr_List1, &r.msr_Count1);
+    ListInit(&r.msr_List2, &r.msr_Count2);
+}
+
+void FreeMarkerSubRecord(ProjektInfo* pi) {
+    if (pi == nullptr) return;
+    std::memset(&pi->pi_MarkerSub, 0, sizeof pi->pi_MarkerSub);
+}
+
+void ResetProjectViews(ProjektInfo* pi) {
+    if (pi == nullptr) return;
+    pi->pi_RangeInfo.ri_Left = 0;
+    pi->pi_RangeInfo.ri_Right = 0;
+    pi->pi_RangeInfo.ri_Range = nullptr;
+}
+
+double GetBeatLengthSamples(const ProjektInfo* pi, int32_t /*which*/) {
+    if (pi == nullptr || pi->pi_BPM <= 0.0) return 0.0;
+    const int32_t division = pi->pi_GridDivision > 0 ? pi->pi_GridDivision : 4;
+    const int32_t numerator = pi->pi_BarMeasures[0] > 0 ? pi->pi_BarMeasures[0] : 4;
+    const int32_t denominator = pi->pi_BarMeasures[1] > 0 ? pi->pi_BarMeasures[1] : 4;
+    const double beat = pi->pi_Periods * 60.0 / pi->pi_BPM;
+    return beat * numerator * 4.0 / denominator / division;
+}
+
+// The arranger's clear of a track range (declared with the arranger services).
+__attribute__((weak)) void ClearTrackRange(SampleInfo* track, int32_t from, int32_t to, int closeGap) {
+    if (track == nullptr || to <= from) return;
+    const auto objects = [track] {
+        std::vector<PlayListEntry*> list;
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            list.push_back(o);
+        return list;
+    };
+    for (int32_t cut : {from, to}) {
+        for (PlayListEntry* o : objects()) {
+            if (o->ple_StartZeit < cut && o->ple_EndZeit > cut) SplitPlayListEntry(track, o, cut);
+        }
+    }
+    for (PlayListEntry* o : objects()) {
+        if (o->ple_StartZeit >= from && o->ple_StartZeit < to) DeleteTrackObject(track, o);
+    }
+    if (closeGap == 0) return;
+    const int32_t gap = to - from;
+    for (PlayListEntry* o : objects()) {
+        if (o->ple_StartZeit < to) continue;
+        o->ple_StartZeit -= gap;
+        o->ple_EndZeit -= gap;
+        o->ple_TempEndZeit -= gap;
+    }
+}

@@ -1,0 +1,183 @@
+#pragma once
+// Shared fixture of the project tests: a fresh root record, a recording host
+// in place of the user interface, headless requesters and message boxes that
+// record what they were asked to show, and a temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <algorithm>
+#include <system_error>
+
+#include "core/messages/app_services_memory.h"
+#include "core/memory/entry_pool.h"
+#include "core/files/file_system_limits.h"
+#include "core/messages/message_box.h"
+#include "core/dialogs/requester_ui.h"
+#include "core/memory/tracked_alloc.h"
+#include "model/records/project_services.h"
+#include "model/records/ntsc_country.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+
+namespace projekt_test {
+
+class RecordingHost : public IProjektHost {
+public:
+    ProjektInfo* GetCurrentPI() override { return current; }
+    void SetProjektWindowTitles(ProjektInfo*, const std::string& title) override { titles.push_back(title); }
+    void UpdateMainFrameTitle() override { ++captionUpdates; }
+    void SetMainFrameRefreshBit(int bit) override { refreshBits.push_back(bit); }
+    void AddToRecentFileList(const std::string& path) override { recentFiles.push_back(path); }
+    ProjektInfo* GetDiscProject() override { return disc; }
+    void RedrawArrangement(ProjektInfo*, int) override { ++redraws; }
+    void RefreshGridDisplays(ProjektInfo*) override { ++gridRefreshes; }
+    void RefreshProjectBinWindows() override { ++binRefreshes; }
+    void LeaveMulticamMode(ProjektInfo*) override { ++multicamLeaves; }
+
+    ProjektInfo* current = nullptr;
+    ProjektInfo* disc = nullptr;
+    std::vector<std::string> titles;
+    std::vector<int> refreshBits;
+    std::vector<std::string> recentFiles;
+    int captionUpdates = 0;
+    int redraws = 0;
+    int gridRefreshes = 0;
+    int binRefreshes = 0;
+    int multicamLeaves = 0;
+};
+
+class RecordingBoxes : public IMessageBoxUi {
+public:
+    int ShowPlainMessageBox(const std::string& text, const std::string&, unsigned) override {
+        texts.push_back(text);
+        return IDOK;
+    }
+    int ShowSkinnedMessageBox(const std::string& text, unsigned, unsigned) override {
+        texts.push_back(text);
+        return IDOK;
+    }
+    std::vector<std::string> texts;
+};
+
+// A volume with a given amount of free space (or one that cannot be asked),
+// installed for the lifetime of the object.
+class FakeFreeSpace : public IFreeSpaceSource {
+public:
+    explicit FakeFreeSpace(int64_t bytes, bool answers = true) : free(bytes), answers(answers) {
+        SetFreeSpaceSource(this);
+    }
+    ~FakeFreeSpace() override { SetFreeSpaceSource(nullptr); }
+    bool GetFreeSpace(const std::string& path, plat::FreeSpace& out) override {
+        asked.push_back(path);
+        if (!answers) return false;
+        out.availableToUser = out.totalFree = static_cast<uint64_t>(free);
+        out.totalSize = out.totalFree * 2;
+        return true;
+    }
+    int64_t free;
+    bool answers;
+    std::vector<std::string> asked;
+};
+
+// Counted memory and pool elements that projects use.
+struct MemorySnapshot {
+    int64_t types[5];
+    int32_t pools[6];
+    bool operator==(const MemorySnapshot&) const = default;
+};
+
+inline MemorySnapshot TakeMemorySnapshot() {
+    static constexpr int32_t kTypes[5] = {7, 8, 9, 11, 43};
+    static constexpr int32_t kPools[6] = {1, 3, 27, 46, 51, 54};
+    MemorySnapshot s{};
+    for (int i = 0; i < 5; ++i) s.types[i] = MemTypeBytes[kTypes[i]].load();
+    for (int i = 0; i < 6; ++i) s.pools[i] = CommonEntryPool()->Stats(kPools[i]).elementsInUse;
+    return s;
+}
+
+class ProjektFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Default parameters for a virtual project named `name`.
+    static ProjektParams VirtualParams(const char* name);
+    // A wave project: flags as given, `channels` tracks, `frames` long.
+    static ProjektParams WaveParams(const char* name, const char* folder, uint32_t flags, int32_t channels,
+                                    int32_t frames);
+    std::string TempPath(const std::string& name) const { return (folder_ / name).string(); }
+    std::string TempFolder() const { return folder_.string(); }
+    std::vector<std::string> FilesInTempFolder() const;
+
+    RecordingHost host_;
+    RecordingBoxes boxes_;
+    HeadlessRequesterUi requesters_;
+    MemorySnapshot before_{};
+
+private:
+    std::filesystem::path folder_;
+};
+
+inline void ProjektFixture::SetUp() {
+    InMemoryAppServices().Reset();
+    SetLocaleTerritoryOverride("DE");
+    ASSERT_TRUE(CreateSampleBase());
+    SetProjektHost(&host_);
+    SetMessageBoxUi(&boxes_);
+    SetRequesterUi(&requesters_);
+    std::string templ = (std::filesystem::temp_directory_path() / "projekt-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    folder_ = templ;
+    before_ = TakeMemorySnapshot();
+}
+
+inline void ProjektFixture::TearDown() {
+    if (SampleBase* root = GetSampleBase()) {
+        // Arrangements first: their objects hold the wave projects' samples.
+        while (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList)) DeleteProjekt(pi);
+        while (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_ProjektList)) DeleteProjekt(pi);
+    }
+    ReleaseSampleBase();
+    SetRequesterUi(nullptr);
+    SetMessageBoxUi(nullptr);
+    SetProjektHost(nullptr);
+    SetLocaleTerritoryOverride(std::nullopt);
+    InMemoryAppServices().Reset();
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+}
+
+inline ProjektParams ProjektFixture::VirtualParams(const char* name) {
+    ProjektParams p;
+    p.Init();
+    p.pp_FileName = name;
+    return p;
+}
+
+inline ProjektParams ProjektFixture::WaveParams(const char* name, const char* folder, uint32_t flags, int32_t channels,
+                                         int32_t frames) {
+    ProjektParams p;
+    p.Init();
+    p.pp_Type = PI_TYPE_WAVE;
+    p.pp_FileName = name;
+    p.pp_DirName = folder;
+    p.pp_TrackCount = channels;
+    p.sp_Flags = flags;
+    p.sp_Size = frames;
+    return p;
+}
+
+inline std::vector<std::string> ProjektFixture::FilesInTempFolder() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace projekt_test
