@@ -9,7 +9,7 @@
 #include <string>
 
 #include "model/add_file_log.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/records/project_services.h"

@@ -11,7 +11,7 @@
 #include "model/collage_services.h"
 #include "model/collage_template.h"
 #include "model/object_moves.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/project_length.h"
 #include "model/arrangement/project_lookup.h"

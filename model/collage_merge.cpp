@@ -12,7 +12,7 @@
 #include "model/cursor_entries.h"
 #include "model/arrangement/object_effects.h"
 #include "model/object_moves.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/play_cursor.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"

@@ -16,7 +16,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/template_fill.h"
-#include "model/track_insert.h"
+#include "model/objects/track_insert.h"
 
 namespace {
 

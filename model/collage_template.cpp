@@ -11,7 +11,7 @@
 #include "model/collage_services.h"
 #include "model/insert_position.h"
 #include "model/arrangement/object_effects.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/records/placeholder_info.h"
 #include "model/placeholder_description.h"
 #include "model/arrangement/play_list_entry.h"

@@ -12,7 +12,7 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/cursor_entries_internal.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/play_cursor.h"
 #include "model/arrangement/project_info.h"
 

@@ -14,7 +14,7 @@
 #include "model/cursor_entries.h"
 #include "model/cursor_entries_internal.h"
 #include "model/records/legacy_skin.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/play_cursor.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"

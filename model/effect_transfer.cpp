@@ -21,7 +21,7 @@
 #include "model/insert_position.h"
 #include "model/load_file_as_object.h"
 #include "model/movie_format_services.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_teardown.h"

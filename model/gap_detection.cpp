@@ -7,7 +7,7 @@
 #include "core/memory/entry_pool.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/records/model_entry_pool.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/play_cursor.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"

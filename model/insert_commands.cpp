@@ -15,7 +15,7 @@
 #include "model/load_file_as_object_services.h"
 #include "model/movie_format.h"
 #include "model/records/ntsc_country.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/program_settings.h"
 #include "model/arrangement/project_lookup.h"

@@ -5,7 +5,7 @@
 #include "model/effect_transfer.h"
 #include "model/insert_commands.h"
 #include "model/insert_mode.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/arrangement/project_lookup.h"
 
 std::vector<CommandItem> InsertMenuItems() {

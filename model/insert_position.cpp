@@ -13,7 +13,7 @@
 #include "model/cursor_entries.h"
 #include "model/records/free_length_project.h"
 #include "model/insert_position_services.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/play_cursor.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/program_settings.h"

@@ -6,7 +6,7 @@
 #include "model/media_project_insert.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
-#include "model/track_insert.h"
+#include "model/objects/track_insert.h"
 
 namespace {
 // Every insert option but bit 4.

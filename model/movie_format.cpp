@@ -16,7 +16,7 @@
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
 #include "model/movie_format_aspect.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/project_services.h"
 

@@ -19,7 +19,7 @@
 #include "model/load_file_as_object_services.h"
 #include "model/media_loader.h"
 #include "model/multitrack_import_services.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"

@@ -8,7 +8,7 @@
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/cursor_entries.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"

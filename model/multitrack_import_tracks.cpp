@@ -6,7 +6,7 @@
 
 #include "model/arrangement/arranger_services.h"
 #include "model/multitrack_import.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
 #include "model/ripple.h"

@@ -9,10 +9,10 @@
 
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/object_kinds.h"
-#include "model/object_queries.h"
+#include "model/objects/object_kinds.h"
+#include "model/objects/object_queries.h"
 #include "model/object_stretch_length_edits.h"
-#include "model/object_transition_bounds.h"
+#include "model/objects/object_transition_bounds.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/ripple.h"

@@ -6,7 +6,7 @@
 
 #include "core/text/round_to_int.h"
 #include "model/arrangement/object_effects.h"
-#include "model/object_kinds.h"
+#include "model/objects/object_kinds.h"
 #include "model/object_stretch.h"
 #include "model/arrangement/play_list_entry.h"
 

@@ -4,7 +4,7 @@
 #include "core/events/program_events.h"
 #include "core/events/program_event_services.h"
 #include "model/records/marker_list_entry.h"
-#include "model/partner_objects.h"
+#include "model/objects/partner_objects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/records/project_services.h"

@@ -9,7 +9,7 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/play_cursor.h"
 #include "model/project_length.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/project_length_services.h"
 #include "model/project_length_view_records.h"
 #include "model/records/program_settings.h"

@@ -8,7 +8,7 @@
 #include "core/memory/node_list.h"
 #include "model/object_moves.h"
 #include "model/object_moves_engine.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/object_stretch_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"

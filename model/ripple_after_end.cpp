@@ -5,7 +5,7 @@
 #include "model/records/marker_list_entry.h"
 #include "model/object_moves.h"
 #include "model/object_moves_engine.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/ripple.h"
 #include "model/ripple_internal.h"

@@ -12,7 +12,7 @@
 #include "model/arrangement/dsp_marker_list.h"
 #include "model/records/marker_list_entry.h"
 #include "model/arrangement/object_effects.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/records/project_services.h"

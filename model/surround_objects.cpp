@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
-#include "model/object_queries.h"
-#include "model/partner_objects.h"
+#include "model/objects/object_queries.h"
+#include "model/objects/partner_objects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"

@@ -7,7 +7,7 @@
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/object_moves.h"
-#include "model/partner_objects.h"
+#include "model/objects/partner_objects.h"
 #include "model/records/placeholder_info.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"

@@ -14,7 +14,7 @@
 #include "model/file_to_add.h"
 #include "model/add_file_log.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/records/placeholder_info.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"

@@ -3,7 +3,7 @@
 #include "model/template_placeholders.h"
 
 #include "core/memory/node_list.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/records/placeholder_info.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"

@@ -12,7 +12,7 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/records/file_access.h"
 #include "model/arrangement/object_effects.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"

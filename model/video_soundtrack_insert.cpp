@@ -26,7 +26,7 @@
 #include "model/soundtrack_attach.h"
 #include "model/surround_mixing.h"
 #include "model/surround_objects.h"
-#include "model/track_insert.h"
+#include "model/objects/track_insert.h"
 #include "model/track_speaker_mask.h"
 #include "model/video_soundtrack_services.h"
 #include "model/wave_file_open.h"

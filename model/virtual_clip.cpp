@@ -14,7 +14,7 @@
 #include "model/load_file_as_object_deps.h"
 #include "model/media_loader.h"
 #include "model/object_moves.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/program_settings.h"
 #include "model/arrangement/project_lookup.h"

@@ -14,7 +14,7 @@
 #include "core/memory/node_list.h"
 #include "core/events/program_events.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/project_length.h"
 #include "model/arrangement/project_lookup.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "model/arrangement/arranger_services.h"
-#include "model/object_queries.h"
-#include "model/object_transition_bounds.h"
-#include "model/partner_objects.h"
+#include "model/objects/object_queries.h"
+#include "model/objects/object_transition_bounds.h"
+#include "model/objects/partner_objects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"

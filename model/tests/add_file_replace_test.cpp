@@ -11,7 +11,7 @@
 #include "model/add_file.h"
 #include "model/add_file_classes.h"
 #include "model/insert_mode.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/tests/load_file_test_support.h"
 #include "model/virtual_clip.h"
 

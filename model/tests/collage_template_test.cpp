@@ -24,7 +24,7 @@
 #include "model/records/placeholder_info.h"
 #include "model/play_cursor.h"
 #include "model/template_placeholders.h"
-#include "model/tests/object_queries_test_support.h"
+#include "model/objects/tests/object_queries_test_support.h"
 #include "model/virtual_clip.h"
 
 namespace {

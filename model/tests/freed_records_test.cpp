@@ -11,7 +11,7 @@
 #include "model/insert_commands.h"
 #include "model/insert_commands_services.h"
 #include "model/media_loader.h"
-#include "model/object_colours.h"
+#include "model/objects/object_colours.h"
 #include "model/project_length.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"

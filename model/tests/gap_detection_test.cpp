@@ -11,7 +11,7 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/cursor_entries.h"
 #include "model/gap_detection.h"
-#include "model/tests/object_queries_test_support.h"
+#include "model/objects/tests/object_queries_test_support.h"
 
 namespace {
 

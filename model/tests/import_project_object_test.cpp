@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "model/cursor_entries.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/records/program_settings.h"
 #include "model/tests/load_file_test_support.h"
 #include "model/video_soundtrack_services.h"

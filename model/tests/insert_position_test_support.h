@@ -21,7 +21,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
-#include "model/tests/object_queries_test_support.h"
+#include "model/objects/tests/object_queries_test_support.h"
 
 namespace insert_test {
 

@@ -12,7 +12,7 @@
 #include "model/media_loader.h"
 #include "model/media_loader_services.h"
 #include "model/arrangement/object_effects.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/play_cursor.h"
 #include "model/tests/load_file_test_support.h"
 #include "model/undo_history.h"

@@ -11,10 +11,10 @@
 #include "model/media_project_insert.h"
 #include "model/arrangement/object_effects.h"
 #include "model/object_moves_services.h"
-#include "model/object_queries_services.h"
+#include "model/objects/object_queries_services.h"
 #include "model/records/program_settings.h"
 #include "model/tests/load_file_test_support.h"
-#include "model/track_insert.h"
+#include "model/objects/track_insert.h"
 #include "model/wave_file_open.h"
 
 namespace {

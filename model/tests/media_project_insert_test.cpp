@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/tests/load_file_test_support.h"
 #include "model/wave_file_open.h"
 

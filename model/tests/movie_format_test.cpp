@@ -17,7 +17,7 @@
 #include "model/movie_format_aspect.h"
 #include "model/records/program_settings.h"
 #include "model/tests/app_main_frame_test_support.h"
-#include "model/tests/object_queries_test_support.h"
+#include "model/objects/tests/object_queries_test_support.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "model/cursor_entries.h"
 #include "model/media_project_insert.h"
 #include "model/multitrack_import_services.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/surround_objects.h"
 #include "model/target_track.h"
 #include "model/tests/load_file_test_support.h"

@@ -15,10 +15,10 @@
 
 #include "model/add_file.h"
 #include "model/file_kinds.h"
-#include "model/file_traits_services.h"
+#include "model/objects/file_traits_services.h"
 #include "model/media_loader_services.h"
 #include "model/multitrack_import.h"
-#include "model/object_kinds.h"
+#include "model/objects/object_kinds.h"
 #include "model/object_media_info.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"

@@ -9,7 +9,7 @@
 #include "core/log/tests/logger_test_support.h"
 #include "model/records/placeholder_info.h"
 #include "model/placeholder_description.h"
-#include "model/tests/object_queries_test_support.h"
+#include "model/objects/tests/object_queries_test_support.h"
 
 namespace {
 

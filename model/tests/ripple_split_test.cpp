@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "model/ripple.h"
-#include "model/tests/object_queries_test_support.h"
+#include "model/objects/tests/object_queries_test_support.h"
 #include "platform/base/hresult.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "model/tests/object_queries_test_support.h"
+#include "model/objects/tests/object_queries_test_support.h"
 
 namespace ripple_test {
 

@@ -15,7 +15,7 @@
 #include "model/arrangement/dsp_marker_list.h"
 #include "model/range_list.h"
 #include "model/structure_view_services.h"
-#include "model/tests/object_queries_test_support.h"
+#include "model/objects/tests/object_queries_test_support.h"
 #include "model/undo_history.h"
 
 namespace {

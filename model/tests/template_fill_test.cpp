@@ -13,7 +13,7 @@
 #include "core/dialogs/requester_questions.h"
 #include "core/text/string_table.h"
 #include "model/add_file.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/tests/template_test_support.h"
 #include "model/virtual_clip.h"
 

@@ -10,7 +10,7 @@
 
 #include "model/load_file_as_object.h"
 #include "model/load_file_as_object_deps.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/tests/load_file_test_support.h"
 
 namespace {

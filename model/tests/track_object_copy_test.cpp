@@ -6,7 +6,7 @@
 #include <climits>
 
 #include "model/arrangement/object_effects.h"
-#include "model/tests/object_queries_test_support.h"
+#include "model/objects/tests/object_queries_test_support.h"
 #include "model/track_object_copy.h"
 
 namespace {

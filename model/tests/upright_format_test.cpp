@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/tests/object_queries_test_support.h"
+#include "model/objects/tests/object_queries_test_support.h"
 #include "model/undo_history.h"
 #include "model/upright_format_files.h"
 #include "model/upright_format_menu.h"

@@ -17,7 +17,7 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/import_project_object.h"
 #include "model/movie_format_services.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/records/program_settings.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/sample_surround_marks.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/tests/object_queries_test_support.h"
+#include "model/objects/tests/object_queries_test_support.h"
 #include "model/virtual_clip_deps.h"
 
 namespace {

@@ -1,16 +1,16 @@
 // Object queries: walks past linked parts, the project's extent, objects by
 // position, kind and name, references to a wave project, counting and edges.
 
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "core/memory/node_list.h"
-#include "model/object_transition_bounds.h"
+#include "model/objects/object_transition_bounds.h"
 #include "model/records/project_options.h"
-#include "model/tests/object_queries_test_support.h"
+#include "model/objects/tests/object_queries_test_support.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/memory/node_list.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_lookup_services.h"
-#include "model/tests/object_queries_test_support.h"
+#include "model/objects/tests/object_queries_test_support.h"
 
 namespace {
 

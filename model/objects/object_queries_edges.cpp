@@ -6,7 +6,7 @@
 
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "model/object_transition_bounds.h"
-#include "model/tests/object_queries_test_support.h"
+#include "model/objects/object_transition_bounds.h"
+#include "model/objects/tests/object_queries_test_support.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "model/object_kinds.h"
+#include "model/objects/object_kinds.h"
 
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "core/files/path_helpers.h"
-#include "model/object_colours_services.h"
+#include "model/objects/object_colours_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"

@@ -1,7 +1,7 @@
 // Material tests, walks past linked parts, the project's extent and the
 // position and kind queries.
 
-#include "model/object_queries.h"
+#include "model/objects/object_queries.h"
 
 #include <algorithm>
 #include <climits>
@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "core/memory/node_list.h"
-#include "model/object_transition_bounds.h"
-#include "model/partner_objects.h"
+#include "model/objects/object_transition_bounds.h"
+#include "model/objects/partner_objects.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"

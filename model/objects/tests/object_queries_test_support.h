@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "model/arrangement/arranger_services.h"
-#include "model/object_queries.h"
-#include "model/object_queries_services.h"
+#include "model/objects/object_queries.h"
+#include "model/objects/object_queries_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_lookup_services.h"

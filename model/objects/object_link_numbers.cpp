@@ -1,4 +1,4 @@
-#include "model/object_link_numbers.h"
+#include "model/objects/object_link_numbers.h"
 
 #include "core/memory/node_list.h"
 #include "model/arrangement/play_list_entry.h"

@@ -2,7 +2,7 @@
 // modes from name suffixes; video effect media; source file names; the
 // interlace word from the media description; material without a length.
 
-#include "model/object_colours.h"
+#include "model/objects/object_colours.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <string>
 
 #include "model/records/legacy_skin.h"
-#include "model/object_colours_services.h"
-#include "model/object_kinds.h"
+#include "model/objects/object_colours_services.h"
+#include "model/objects/object_kinds.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/tests/object_queries_test_support.h"
+#include "model/objects/tests/object_queries_test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "model/track_insert.h"
+#include "model/objects/track_insert.h"
 
 #include "core/memory/node_list.h"
 #include "model/arrangement/project_lookup.h"

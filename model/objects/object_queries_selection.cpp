@@ -4,9 +4,9 @@
 
 #include "core/log/logger.h"
 #include "core/memory/node_list.h"
-#include "model/object_queries.h"
-#include "model/object_queries_services.h"
-#include "model/partner_objects.h"
+#include "model/objects/object_queries.h"
+#include "model/objects/object_queries_services.h"
+#include "model/objects/partner_objects.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"

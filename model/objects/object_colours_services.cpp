@@ -1,4 +1,4 @@
-#include "model/object_colours_services.h"
+#include "model/objects/object_colours_services.h"
 
 #include <atomic>
 

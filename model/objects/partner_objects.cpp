@@ -1,7 +1,7 @@
 // Partner rules between video and audio objects, partner sets, and the
 // objects a visual object covers on the tracks below it.
 
-#include "model/partner_objects.h"
+#include "model/objects/partner_objects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,8 @@
 
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/object_queries.h"
-#include "model/object_queries_services.h"
+#include "model/objects/object_queries.h"
+#include "model/objects/object_queries_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
-#include "model/object_queries.h"
-#include "model/partner_objects.h"
-#include "model/tests/object_queries_test_support.h"
+#include "model/objects/object_queries.h"
+#include "model/objects/partner_objects.h"
+#include "model/objects/tests/object_queries_test_support.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Traits from a file's name: the key mode an object gets and the sound pool
 // part test over the explorer's listing.
-#include "model/file_traits.h"
+#include "model/objects/file_traits.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "model/file_traits_services.h"
-#include "model/object_kinds.h"
+#include "model/objects/file_traits_services.h"
+#include "model/objects/object_kinds.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 

@@ -1,6 +1,6 @@
 // Installed object query services, or the defaults.
 
-#include "model/object_queries_services.h"
+#include "model/objects/object_queries_services.h"
 
 #include <atomic>
 

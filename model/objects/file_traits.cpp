@@ -1,5 +1,5 @@
 // Key mode and sound pool marks from a file's name.
-#include "model/file_traits.h"
+#include "model/objects/file_traits.h"
 
 #include <fnmatch.h>
 
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/files/path_helpers.h"
-#include "model/file_traits_services.h"
-#include "model/object_kinds.h"
-#include "model/object_queries.h"
+#include "model/objects/file_traits_services.h"
+#include "model/objects/object_kinds.h"
+#include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"
 #include "platform/text/nocase.h"
 

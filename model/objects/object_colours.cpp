@@ -1,4 +1,4 @@
-#include "model/object_colours.h"
+#include "model/objects/object_colours.h"
 
 #include <cstdio>
 #include <map>
@@ -7,7 +7,7 @@
 
 #include "core/files/path_helpers.h"
 #include "model/records/legacy_skin.h"
-#include "model/object_colours_services.h"
+#include "model/objects/object_colours_services.h"
 #include "model/arrangement/project_teardown.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"

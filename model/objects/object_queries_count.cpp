@@ -4,8 +4,8 @@
 
 #include "core/memory/node_list.h"
 #include "core/files/path_helpers.h"
-#include "model/object_queries.h"
-#include "model/object_queries_services.h"
+#include "model/objects/object_queries.h"
+#include "model/objects/object_queries_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "platform/text/nocase.h"

@@ -1,6 +1,6 @@
 // Working bounds of the objects of one track under transitions.
 
-#include "model/object_transition_bounds.h"
+#include "model/objects/object_transition_bounds.h"
 
 #include <algorithm>
 #include <cstdint>
