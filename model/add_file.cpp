@@ -9,7 +9,7 @@
 #include "model/add_file_replace.h"
 #include "model/add_file_log.h"
 #include "model/add_file_template.h"
-#include "model/play_cursor.h"
+#include "model/markers/play_cursor.h"
 #include "model/records/project_services.h"
 #include "model/target_track.h"
 

@@ -6,7 +6,7 @@
 #include "core/files/path_helpers.h"
 #include "model/add_file_classes.h"
 #include "model/add_file_log.h"
-#include "model/play_cursor.h"
+#include "model/markers/play_cursor.h"
 #include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/replace_objects.h"

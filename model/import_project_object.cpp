@@ -13,7 +13,7 @@
 #include "core/memory/node_list.h"
 #include "core/dialogs/requester_questions.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/cursor_entries.h"
+#include "model/markers/cursor_entries.h"
 #include "model/insert_position.h"
 #include "model/insert_position_services.h"
 #include "model/load_file_as_object_internal.h"

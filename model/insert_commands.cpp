@@ -8,7 +8,7 @@
 
 #include "core/memory/node_list.h"
 #include "model/add_file.h"
-#include "model/cursor_entries.h"
+#include "model/markers/cursor_entries.h"
 #include "model/dropped_files.h"
 #include "model/insert_commands_services.h"
 #include "model/insert_mode.h"

@@ -19,7 +19,7 @@
 #include "model/media_loader_services.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/partner_objects.h"
-#include "model/play_cursor.h"
+#include "model/markers/play_cursor.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"

@@ -24,7 +24,7 @@
 #include "model/objects/object_kinds.h"
 #include "model/object_media_info.h"
 #include "model/objects/object_queries.h"
-#include "model/play_cursor.h"
+#include "model/markers/play_cursor.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/records/project_services.h"

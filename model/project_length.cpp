@@ -8,8 +8,8 @@
 
 #include "core/memory/list_access.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/cursor_entries.h"
-#include "model/cursor_entries_internal.h"
+#include "model/markers/cursor_entries.h"
+#include "model/markers/cursor_entries_internal.h"
 #include "model/objects/object_queries.h"
 #include "model/project_length_services.h"
 #include "model/arrangement/project_info.h"

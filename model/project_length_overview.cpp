@@ -7,7 +7,7 @@
 
 #include "core/memory/list_access.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/play_cursor.h"
+#include "model/markers/play_cursor.h"
 #include "model/project_length.h"
 #include "model/objects/object_queries.h"
 #include "model/project_length_services.h"

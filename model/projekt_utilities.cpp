@@ -10,7 +10,7 @@
 #include "core/text/round_to_int.h"
 #include "core/memory/tracked_alloc.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/cursor_entries.h"
+#include "model/markers/cursor_entries.h"
 #include "model/records/marker_list_entry.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/project_length_view_records.h"

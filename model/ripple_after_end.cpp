@@ -1,7 +1,7 @@
 // Marking objects by their snapped end and the ripple behind a replaced object.
 
 #include "model/arrangement/arranger_services.h"
-#include "model/cursor_entries.h"
+#include "model/markers/cursor_entries.h"
 #include "model/records/marker_list_entry.h"
 #include "model/object_moves.h"
 #include "model/object_moves_engine.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "core/memory/node_list.h"
-#include "model/cursor_entries.h"
+#include "model/markers/cursor_entries.h"
 #include "model/arrangement/dsp_marker_list.h"
 #include "model/records/marker_list_entry.h"
 #include "model/arrangement/object_effects.h"

@@ -11,7 +11,7 @@
 #include "model/load_file_as_object_internal.h"
 #include "model/load_file_as_object_services.h"
 #include "model/objects/object_queries.h"
-#include "model/play_cursor.h"
+#include "model/markers/play_cursor.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/program_settings.h"
 #include "model/arrangement/project_lookup.h"

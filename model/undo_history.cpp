@@ -10,7 +10,7 @@
 #include "core/log/logger.h"
 #include "core/memory/tracked_alloc.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/cursor_entries.h"
+#include "model/markers/cursor_entries.h"
 #include "model/arrangement/dsp_marker_list.h"
 #include "model/records/program_settings.h"
 #include "model/arrangement/project_teardown.h"

@@ -9,7 +9,7 @@
 
 #include "core/memory/entry_pool.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/cursor_entries.h"
+#include "model/markers/cursor_entries.h"
 #include "model/gap_detection.h"
 #include "model/objects/tests/object_queries_test_support.h"
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/cursor_entries.h"
+#include "model/markers/cursor_entries.h"
 #include "model/objects/object_queries.h"
 #include "model/records/program_settings.h"
 #include "model/tests/load_file_test_support.h"

@@ -7,9 +7,9 @@
 #include <climits>
 #include <vector>
 
-#include "model/cursor_entries.h"
+#include "model/markers/cursor_entries.h"
 #include "model/arrangement/object_effects.h"
-#include "model/play_cursor.h"
+#include "model/markers/play_cursor.h"
 #include "model/project_length_view_records.h"
 #include "model/tests/insert_position_test_support.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/arrangement/arranger_services.h"
-#include "model/cursor_entries.h"
+#include "model/markers/cursor_entries.h"
 #include "model/insert_position.h"
 #include "model/insert_position_services.h"
 #include "model/arrangement/play_list_entry.h"

@@ -17,7 +17,7 @@
 #include "model/import_project_object.h"
 #include "model/load_file_as_object.h"
 #include "model/media_loader_services.h"
-#include "model/play_cursor.h"
+#include "model/markers/play_cursor.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/program_settings.h"
 #include "model/tests/load_file_test_support.h"

@@ -13,7 +13,7 @@
 #include "model/media_loader_services.h"
 #include "model/arrangement/object_effects.h"
 #include "model/objects/object_queries.h"
-#include "model/play_cursor.h"
+#include "model/markers/play_cursor.h"
 #include "model/tests/load_file_test_support.h"
 #include "model/undo_history.h"
 #include "model/arrangement/arranger_services.h"

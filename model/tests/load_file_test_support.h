@@ -22,7 +22,7 @@
 
 #include "core/messages/app_services.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/cursor_entries.h"
+#include "model/markers/cursor_entries.h"
 #include "model/records/file_access.h"
 #include "model/insert_mode.h"
 #include "model/insert_position_services.h"

@@ -20,7 +20,7 @@
 #include "core/messages/app_services_memory.h"
 #include "core/events/program_event_services.h"
 #include "core/text/text_helpers.h"
-#include "model/cursor_entries.h"
+#include "model/markers/cursor_entries.h"
 #include "model/media_project_insert.h"
 #include "model/multitrack_import_services.h"
 #include "model/objects/object_queries.h"

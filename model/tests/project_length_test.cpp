@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/arrangement/arranger_services.h"
-#include "model/cursor_entries.h"
+#include "model/markers/cursor_entries.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/program_settings.h"
 #include "model/project_length.h"

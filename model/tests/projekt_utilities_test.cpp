@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/memory/tracked_alloc.h"
-#include "model/cursor_entries.h"
+#include "model/markers/cursor_entries.h"
 #include "model/records/marker_list_entry.h"
 #include "model/object_stretch_length_edits.h"
 #include "model/arrangement/play_list_entry.h"

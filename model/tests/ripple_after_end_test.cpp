@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/arrangement/arranger_services.h"
-#include "model/cursor_entries.h"
+#include "model/markers/cursor_entries.h"
 #include "model/records/marker_list_entry.h"
 #include "model/ripple.h"
 #include "model/tests/ripple_test_support.h"

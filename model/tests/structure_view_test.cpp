@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "model/cursor_entries.h"
+#include "model/markers/cursor_entries.h"
 #include "model/arrangement/dsp_marker_list.h"
 #include "model/range_list.h"
 #include "model/structure_view_services.h"

@@ -13,7 +13,7 @@
 #include "core/events/program_event_services.h"
 #include "core/events/program_listener.h"
 #include "core/text/string_table.h"
-#include "model/cursor_entries.h"
+#include "model/markers/cursor_entries.h"
 #include "model/records/playback_lock.h"
 #include "model/program_event_model.h"
 #include "model/records/range_list_entry.h"

@@ -10,11 +10,11 @@
 
 #include "core/memory/entry_pool.h"
 #include "core/events/program_listener.h"
-#include "model/cursor_entries.h"
+#include "model/markers/cursor_entries.h"
 #include "model/records/legacy_skin.h"
 #include "model/records/model_entry_pool.h"
 #include "model/records/model_text.h"
-#include "model/play_cursor.h"
+#include "model/markers/play_cursor.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 

@@ -10,10 +10,10 @@
 #include "core/events/program_events.h"
 #include "core/text/round_to_int.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/cursor_entries.h"
-#include "model/cursor_entries_internal.h"
+#include "model/markers/cursor_entries.h"
+#include "model/markers/cursor_entries_internal.h"
 #include "model/objects/object_queries.h"
-#include "model/play_cursor.h"
+#include "model/markers/play_cursor.h"
 #include "model/arrangement/project_info.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "core/memory/list_access.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/cursor_entries.h"
+#include "model/markers/cursor_entries.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"

@@ -1,8 +1,8 @@
 // The play cursor position over the cursor entries.
 
-#include "model/play_cursor.h"
+#include "model/markers/play_cursor.h"
 
-#include "model/cursor_entries.h"
+#include "model/markers/cursor_entries.h"
 #include "model/arrangement/project_info.h"
 
 int32_t GetPlayCursorPosition(ProjektInfo* pi) {

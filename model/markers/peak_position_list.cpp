@@ -1,4 +1,4 @@
-#include "model/peak_position_list.h"
+#include "model/markers/peak_position_list.h"
 
 #include "core/memory/entry_pool.h"
 #include "core/messages/internal_error.h"

@@ -1,7 +1,7 @@
 // Cursor entries: the kinds, creation, copying, deletion, sorted insertion
 // and the look-ups.
 
-#include "model/cursor_entries.h"
+#include "model/markers/cursor_entries.h"
 
 #include <cstring>
 #include <new>
@@ -13,10 +13,10 @@
 #include "core/events/program_events.h"
 #include "core/events/program_listener.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/cursor_entries_internal.h"
+#include "model/markers/cursor_entries_internal.h"
 #include "model/records/model_entry_pool.h"
 #include "model/records/model_text.h"
-#include "model/play_cursor.h"
+#include "model/markers/play_cursor.h"
 #include "model/arrangement/project_teardown.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"

@@ -8,7 +8,7 @@
 
 #include "core/memory/entry_pool.h"
 #include "core/events/program_listener.h"
-#include "model/cursor_entries.h"
+#include "model/markers/cursor_entries.h"
 #include "model/records/model_entry_pool.h"
 #include "model/records/model_text.h"
 #include "model/arrangement/object_effects.h"

@@ -1,4 +1,4 @@
-#include "model/envelope_points.h"
+#include "model/markers/envelope_points.h"
 
 #include <cstring>
 
