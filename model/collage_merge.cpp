@@ -11,7 +11,7 @@
 #include "model/collage_template.h"
 #include "model/markers/cursor_entries.h"
 #include "model/arrangement/object_effects.h"
-#include "model/object_moves.h"
+#include "model/editing/object_moves.h"
 #include "model/objects/object_queries.h"
 #include "model/markers/play_cursor.h"
 #include "model/arrangement/play_list_entry.h"

@@ -10,7 +10,7 @@
 #include "model/arrangement/object_effects.h"
 #include "model/records/placeholder_info.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/project_length.h"
+#include "model/editing/project_length.h"
 #include "model/projekt_close.h"
 #include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"

@@ -7,7 +7,7 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/insert_position_services.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/project_length.h"
+#include "model/editing/project_length.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"

@@ -22,7 +22,7 @@
 #include "model/media_project_insert.h"
 #include "model/movie_format.h"
 #include "model/objects/object_queries.h"
-#include "model/object_stretch_services.h"
+#include "model/editing/object_stretch_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/program_settings.h"
 #include "model/arrangement/project_lookup.h"

@@ -7,8 +7,8 @@
 #include "core/memory/node_list.h"
 #include "model/insert_position.h"
 #include "model/arrangement/object_effects.h"
-#include "model/object_stretch.h"
-#include "model/object_stretch_length_edits.h"
+#include "model/editing/object_stretch.h"
+#include "model/editing/object_stretch_length_edits.h"
 #include "model/arrangement/play_list_entry.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
-#include "model/ripple.h"
+#include "model/editing/ripple.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 

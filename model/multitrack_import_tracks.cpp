@@ -9,7 +9,7 @@
 #include "model/objects/object_queries.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
-#include "model/ripple.h"
+#include "model/editing/ripple.h"
 #include "model/arrangement/sample_info.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "model/markers/cursor_entries.h"
 #include "model/records/marker_list_entry.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/project_length_view_records.h"
+#include "model/editing/project_length_view_records.h"
 #include "model/projekt_close_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/project_paths.h"

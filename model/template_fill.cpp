@@ -20,7 +20,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
 #include "model/replace_objects.h"
-#include "model/ripple.h"
+#include "model/editing/ripple.h"
 #include "model/arrangement/sample_info.h"
 #include "model/template_placeholders.h"
 #include "model/template_services.h"

@@ -13,7 +13,7 @@
 #include "model/load_file_as_object.h"
 #include "model/load_file_as_object_deps.h"
 #include "model/media_loader.h"
-#include "model/object_moves.h"
+#include "model/editing/object_moves.h"
 #include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/program_settings.h"
@@ -22,7 +22,7 @@
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/soundtrack_attach.h"
-#include "model/track_object_copy.h"
+#include "model/editing/track_object_copy.h"
 #include "model/virtual_clip_deps.h"
 #include "platform/base/guid.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "model/projekt_close.h"
-#include "model/ripple.h"
+#include "model/editing/ripple.h"
 #include "platform/base/wintypes.h"
 
 struct ProjektInfo;

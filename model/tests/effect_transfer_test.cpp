@@ -22,7 +22,7 @@
 #include "model/arrangement/sample_base.h"
 #include "model/tests/app_main_frame_test_support.h"
 #include "model/tests/file_kinds_test_support.h"
-#include "model/tests/ripple_test_support.h"
+#include "model/editing/tests/ripple_test_support.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "model/insert_commands_services.h"
 #include "model/media_loader.h"
 #include "model/objects/object_colours.h"
-#include "model/project_length.h"
+#include "model/editing/project_length.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"

@@ -10,7 +10,7 @@
 #include "model/markers/cursor_entries.h"
 #include "model/arrangement/object_effects.h"
 #include "model/markers/play_cursor.h"
-#include "model/project_length_view_records.h"
+#include "model/editing/project_length_view_records.h"
 #include "model/tests/insert_position_test_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "model/media_project_insert.h"
 #include "model/arrangement/object_effects.h"
-#include "model/object_moves_services.h"
+#include "model/editing/object_moves_services.h"
 #include "model/objects/object_queries_services.h"
 #include "model/records/program_settings.h"
 #include "model/tests/load_file_test_support.h"

@@ -12,7 +12,7 @@
 
 #include "model/add_file.h"
 #include "model/replace_objects.h"
-#include "model/tests/ripple_test_support.h"
+#include "model/editing/tests/ripple_test_support.h"
 #include "model/virtual_clip.h"
 
 namespace {

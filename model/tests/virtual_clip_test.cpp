@@ -12,7 +12,7 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/insert_mode.h"
 #include "model/arrangement/object_effects.h"
-#include "model/object_stretch.h"
+#include "model/editing/object_stretch.h"
 #include "model/tests/load_file_test_support.h"
 #include "model/video_soundtrack_services.h"
 #include "model/virtual_clip.h"

@@ -3,12 +3,12 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/marker_list_entry.h"
-#include "model/object_moves.h"
-#include "model/object_moves_engine.h"
+#include "model/editing/object_moves.h"
+#include "model/editing/object_moves_engine.h"
 #include "model/objects/object_queries.h"
 #include "model/arrangement/project_lookup.h"
-#include "model/ripple.h"
-#include "model/ripple_internal.h"
+#include "model/editing/ripple.h"
+#include "model/editing/ripple_internal.h"
 #include "platform/base/hresult.h"
 
 namespace {

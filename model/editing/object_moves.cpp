@@ -1,6 +1,6 @@
 // The move option block, the core object move and its variants.
 
-#include "model/object_moves.h"
+#include "model/editing/object_moves.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,11 +9,11 @@
 
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/object_moves_engine.h"
+#include "model/editing/object_moves_engine.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/object_transition_bounds.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/project_length.h"
+#include "model/editing/project_length.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "model/arrangement/object_effects.h"
-#include "model/object_moves.h"
-#include "model/object_stretch.h"
-#include "model/tests/ripple_test_support.h"
+#include "model/editing/object_moves.h"
+#include "model/editing/object_stretch.h"
+#include "model/editing/tests/ripple_test_support.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The move engine for the selection: trial and real moves by a time delta.
 
-#include "model/object_moves_engine.h"
+#include "model/editing/object_moves_engine.h"
 
 #include <algorithm>
 #include <climits>
@@ -11,11 +11,11 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/objects/object_kinds.h"
 #include "model/objects/object_queries.h"
-#include "model/object_stretch_length_edits.h"
+#include "model/editing/object_stretch_length_edits.h"
 #include "model/objects/object_transition_bounds.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
-#include "model/ripple.h"
+#include "model/editing/ripple.h"
 #include "model/arrangement/sample_info.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "model/object_moves_services.h"
+#include "model/editing/object_moves_services.h"
 
 #include <atomic>
 

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "model/ripple.h"
+#include "model/editing/ripple.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "platform/base/hresult.h"
 

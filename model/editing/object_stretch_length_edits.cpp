@@ -1,4 +1,4 @@
-#include "model/object_stretch_length_edits.h"
+#include "model/editing/object_stretch_length_edits.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,7 +7,7 @@
 #include "core/text/round_to_int.h"
 #include "model/arrangement/object_effects.h"
 #include "model/objects/object_kinds.h"
-#include "model/object_stretch.h"
+#include "model/editing/object_stretch.h"
 #include "model/arrangement/play_list_entry.h"
 
 namespace {

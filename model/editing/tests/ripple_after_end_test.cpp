@@ -5,8 +5,8 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/marker_list_entry.h"
-#include "model/ripple.h"
-#include "model/tests/ripple_test_support.h"
+#include "model/editing/ripple.h"
+#include "model/editing/tests/ripple_test_support.h"
 #include "platform/base/hresult.h"
 
 namespace {

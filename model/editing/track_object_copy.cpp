@@ -1,11 +1,11 @@
-#include "model/track_object_copy.h"
+#include "model/editing/track_object_copy.h"
 
 #include <algorithm>
 #include <climits>
 
 #include "core/memory/node_list.h"
 #include "model/arrangement/object_effects.h"
-#include "model/object_stretch.h"
+#include "model/editing/object_stretch.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"

@@ -1,4 +1,4 @@
-#include "model/project_length_services.h"
+#include "model/editing/project_length_services.h"
 
 #include <atomic>
 

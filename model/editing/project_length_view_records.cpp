@@ -1,4 +1,4 @@
-#include "model/project_length_view_records.h"
+#include "model/editing/project_length_view_records.h"
 
 #include "core/memory/list_access.h"
 #include "model/arrangement/project_info.h"

@@ -6,8 +6,8 @@
 
 #include "core/memory/node_list.h"
 #include "model/objects/object_link_numbers.h"
-#include "model/object_moves.h"
-#include "model/object_moves_services.h"
+#include "model/editing/object_moves.h"
+#include "model/editing/object_moves_services.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/partner_objects.h"
 #include "model/arrangement/play_list_entry.h"

@@ -7,7 +7,7 @@
 
 #include "model/arrangement/object_effects.h"
 #include "model/objects/tests/object_queries_test_support.h"
-#include "model/track_object_copy.h"
+#include "model/editing/track_object_copy.h"
 
 namespace {
 

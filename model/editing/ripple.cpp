@@ -1,19 +1,19 @@
 // Marking the objects behind a position and rippling them.
 
-#include "model/ripple.h"
+#include "model/editing/ripple.h"
 
 #include <set>
 #include <vector>
 
 #include "core/memory/node_list.h"
-#include "model/object_moves.h"
-#include "model/object_moves_engine.h"
+#include "model/editing/object_moves.h"
+#include "model/editing/object_moves_engine.h"
 #include "model/objects/object_queries.h"
-#include "model/object_stretch_services.h"
+#include "model/editing/object_stretch_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
-#include "model/ripple_internal.h"
+#include "model/editing/ripple_internal.h"
 #include "model/arrangement/sample_info.h"
 #include "platform/base/hresult.h"
 

@@ -1,4 +1,4 @@
-#include "model/object_stretch_services.h"
+#include "model/editing/object_stretch_services.h"
 
 #include <atomic>
 #include <cmath>

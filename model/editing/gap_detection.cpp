@@ -1,4 +1,4 @@
-#include "model/gap_detection.h"
+#include "model/editing/gap_detection.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The project length: pi_Size follows the end of the content, and the
 // automatic START and END markers follow the ends.
 
-#include "model/project_length.h"
+#include "model/editing/project_length.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "model/markers/cursor_entries.h"
 #include "model/markers/cursor_entries_internal.h"
 #include "model/objects/object_queries.h"
-#include "model/project_length_services.h"
+#include "model/editing/project_length_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_pages.h"

@@ -8,10 +8,10 @@
 
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_effects.h"
-#include "model/object_moves.h"
-#include "model/object_moves_services.h"
+#include "model/editing/object_moves.h"
+#include "model/editing/object_moves_services.h"
 #include "model/records/project_services.h"
-#include "model/tests/ripple_test_support.h"
+#include "model/editing/tests/ripple_test_support.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // Ripple and marking from a position: what moves, what stays, and that the
 // selection and refused ripples leave the arrangement as it was.
 
-#include "model/ripple.h"
+#include "model/editing/ripple.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <vector>
 
-#include "model/object_moves_engine.h"
-#include "model/object_stretch_services.h"
-#include "model/tests/ripple_test_support.h"
+#include "model/editing/object_moves_engine.h"
+#include "model/editing/object_stretch_services.h"
+#include "model/editing/tests/ripple_test_support.h"
 #include "platform/base/hresult.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_effects.h"
-#include "model/object_moves.h"
+#include "model/editing/object_moves.h"
 #include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"
 

@@ -1,4 +1,4 @@
-#include "model/object_stretch_frame_snap.h"
+#include "model/editing/object_stretch_frame_snap.h"
 
 #include <climits>
 #include <cmath>
