@@ -9,7 +9,7 @@
 #include "core/log/logger.h"
 #include "core/config/program_folders_settings.h"
 #include "model/insert_mode.h"
-#include "model/program_event_model.h"
+#include "model/undo/program_event_model.h"
 #include "model/records/program_settings.h"
 #include "model/arrangement/sample_base.h"
 

@@ -11,7 +11,7 @@
 #include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/target_track.h"
-#include "model/undo_history.h"
+#include "model/undo/undo_history.h"
 
 namespace {
 

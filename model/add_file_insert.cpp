@@ -9,7 +9,7 @@
 #include "model/load_file_as_object.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
-#include "model/undo_history.h"
+#include "model/undo/undo_history.h"
 #include "model/virtual_clip_deps.h"
 
 namespace {

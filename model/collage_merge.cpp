@@ -18,7 +18,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
-#include "model/undo_history.h"
+#include "model/undo/undo_history.h"
 
 namespace {
 

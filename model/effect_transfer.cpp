@@ -29,7 +29,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
-#include "model/undo_history.h"
+#include "model/undo/undo_history.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
-#include "model/undo_history.h"
+#include "model/undo/undo_history.h"
 
 void FinishAdd(ProjektInfo* pi, uint32_t flags) {
     if (pi == nullptr) return;

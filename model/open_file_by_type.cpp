@@ -31,7 +31,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/target_track.h"
-#include "model/undo_history.h"
+#include "model/undo/undo_history.h"
 #include "platform/base/wintypes.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "model/surround_mixing.h"
 #include "model/surround_objects.h"
 #include "model/track_speaker_mask.h"
-#include "model/undo_history.h"
+#include "model/undo/undo_history.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/project_info.h"
-#include "model/undo_history.h"
+#include "model/undo/undo_history.h"
 #include "model/wave_file_open_services.h"
 #include "platform/fs/file_info.h"
 #include "platform/text/nocase.h"

@@ -15,7 +15,7 @@
 #include "model/objects/object_queries.h"
 #include "model/markers/play_cursor.h"
 #include "model/tests/load_file_test_support.h"
-#include "model/undo_history.h"
+#include "model/undo/undo_history.h"
 #include "model/arrangement/arranger_services.h"
 #include "core/messages/app_services.h"
 #include "core/messages/app_services_memory.h"

@@ -27,7 +27,7 @@
 #include "model/surround_objects.h"
 #include "model/target_track.h"
 #include "model/tests/load_file_test_support.h"
-#include "model/undo_history.h"
+#include "model/undo/undo_history.h"
 #include "model/wave_file_open.h"
 
 namespace {

@@ -13,10 +13,10 @@
 
 #include "model/markers/cursor_entries.h"
 #include "model/arrangement/dsp_marker_list.h"
-#include "model/range_list.h"
+#include "model/undo/range_list.h"
 #include "model/structure_view_services.h"
 #include "model/objects/tests/object_queries_test_support.h"
-#include "model/undo_history.h"
+#include "model/undo/undo_history.h"
 
 namespace {
 

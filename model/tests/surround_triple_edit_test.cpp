@@ -19,7 +19,7 @@
 #include "model/surround_objects.h"
 #include "model/tests/load_file_test_support.h"
 #include "model/track_speaker_mask.h"
-#include "model/undo_history.h"
+#include "model/undo/undo_history.h"
 #include "model/wave_file_open.h"
 
 namespace {

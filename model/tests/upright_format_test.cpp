@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "model/objects/tests/object_queries_test_support.h"
-#include "model/undo_history.h"
+#include "model/undo/undo_history.h"
 #include "model/upright_format_files.h"
 #include "model/upright_format_menu.h"
 #include "model/upright_format_services.h"

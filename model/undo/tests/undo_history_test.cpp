@@ -15,9 +15,9 @@
 #include "core/text/string_table.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/playback_lock.h"
-#include "model/program_event_model.h"
+#include "model/undo/program_event_model.h"
 #include "model/records/range_list_entry.h"
-#include "model/undo_history.h"
+#include "model/undo/undo_history.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 
 namespace {

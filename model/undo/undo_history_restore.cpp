@@ -18,11 +18,11 @@
 #include "model/arrangement/project_mixer.h"
 #include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
-#include "model/range_list.h"
+#include "model/undo/range_list.h"
 #include "model/records/range_list_entry.h"
 #include "model/arrangement/sample_info.h"
-#include "model/undo_history.h"
-#include "model/undo_history_internal.h"
+#include "model/undo/undo_history.h"
+#include "model/undo/undo_history_internal.h"
 
 using namespace undo_detail;
 

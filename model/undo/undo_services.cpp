@@ -1,6 +1,6 @@
 #include <atomic>
 
-#include "model/undo_history.h"
+#include "model/undo/undo_history.h"
 
 namespace {
 IUndoHost g_defaultHost;

@@ -1,4 +1,4 @@
-#include "model/range_list.h"
+#include "model/undo/range_list.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -13,7 +13,7 @@
 #include "model/records/model_entry_pool.h"
 #include "model/arrangement/project_teardown.h"
 #include "model/arrangement/project_info.h"
-#include "model/undo_history.h"
+#include "model/undo/undo_history.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Small helpers of the undo history: range copies, content ends, plain tracks.
 
-#include "model/undo_history_internal.h"
+#include "model/undo/undo_history_internal.h"
 
 #include <algorithm>
 

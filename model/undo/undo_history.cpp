@@ -1,7 +1,7 @@
 // Recording snapshots and keeping the history: creation, the full-history
 // rule, redo steps, jumps and deletion.
 
-#include "model/undo_history.h"
+#include "model/undo/undo_history.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,9 +16,9 @@
 #include "model/arrangement/project_teardown.h"
 #include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
-#include "model/range_list.h"
+#include "model/undo/range_list.h"
 #include "model/arrangement/sample_info.h"
-#include "model/undo_history_internal.h"
+#include "model/undo/undo_history_internal.h"
 
 using namespace undo_detail;
 

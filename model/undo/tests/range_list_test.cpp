@@ -12,7 +12,7 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/legacy_skin.h"
-#include "model/range_list.h"
+#include "model/undo/range_list.h"
 #include "model/arrangement/tests/project_test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "model/program_event_model.h"
+#include "model/undo/program_event_model.h"
 
 #include "core/files/path_helpers.h"
 #include "core/events/program_events.h"
@@ -11,7 +11,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
-#include "model/undo_history.h"
+#include "model/undo/undo_history.h"
 
 namespace {
 
