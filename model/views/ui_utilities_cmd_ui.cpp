@@ -1,6 +1,6 @@
-#include "model/ui_utilities_cmd_ui.h"
+#include "model/views/ui_utilities_cmd_ui.h"
 
-#include "model/ui_utilities_services.h"
+#include "model/views/ui_utilities_services.h"
 
 void CWem4CmdUI::Enable(bool on) {
     ICmdUIControl* w = m_pOther;

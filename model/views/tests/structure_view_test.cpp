@@ -3,7 +3,7 @@
 // ranges, undo snapshots, DSP markers) and selecting lines by the address
 // read back from their text.
 
-#include "model/structure_view.h"
+#include "model/views/structure_view.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "model/markers/cursor_entries.h"
 #include "model/arrangement/dsp_marker_list.h"
 #include "model/undo/range_list.h"
-#include "model/structure_view_services.h"
+#include "model/views/structure_view_services.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/undo/undo_history.h"
 

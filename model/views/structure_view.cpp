@@ -1,4 +1,4 @@
-#include "model/structure_view.h"
+#include "model/views/structure_view.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
-#include "model/structure_view_services.h"
+#include "model/views/structure_view_services.h"
 
 // --- The tree ----------------------------------------------------------------------
 

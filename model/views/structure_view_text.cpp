@@ -20,8 +20,8 @@
 #include "model/records/range_list_entry.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
-#include "model/structure_view.h"
-#include "model/structure_view_services.h"
+#include "model/views/structure_view.h"
+#include "model/views/structure_view_services.h"
 #include "model/arrangement/wave_data_file.h"
 
 namespace {

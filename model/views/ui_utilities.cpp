@@ -1,4 +1,4 @@
-#include "model/ui_utilities.h"
+#include "model/views/ui_utilities.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>
@@ -15,7 +15,7 @@
 
 #include "core/dialogs/requester_layout.h"
 #include "core/text/string_table.h"
-#include "model/ui_utilities_services.h"
+#include "model/views/ui_utilities_services.h"
 #include "platform/fs/mount_table.h"
 #include "platform/text/utf8.h"
 

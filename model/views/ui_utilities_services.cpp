@@ -1,4 +1,4 @@
-#include "model/ui_utilities_services.h"
+#include "model/views/ui_utilities_services.h"
 
 #include <atomic>
 

@@ -2,7 +2,7 @@
 // explorer help pictures, drive roots, tool window order, GUID text and the
 // command update of skinned controls.
 
-#include "model/ui_utilities.h"
+#include "model/views/ui_utilities.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 
 #include "core/dialogs/requester_layout.h"
 #include "model/records/mmio_error_text.h"
-#include "model/ui_utilities_cmd_ui.h"
-#include "model/ui_utilities_services.h"
+#include "model/views/ui_utilities_cmd_ui.h"
+#include "model/views/ui_utilities_services.h"
 
 namespace {
 

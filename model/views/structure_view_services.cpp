@@ -1,4 +1,4 @@
-#include "model/structure_view_services.h"
+#include "model/views/structure_view_services.h"
 
 #include <atomic>
 #include <cstdio>
