@@ -10,7 +10,7 @@
 
 #include "core/log/logger.h"
 #include "core/files/path_helpers.h"
-#include "model/file_kinds.h"
+#include "model/media/file_kinds.h"
 #include "platform/base/hresult.h"
 
 namespace {

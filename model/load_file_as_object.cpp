@@ -10,7 +10,7 @@
 #include "core/log/logger.h"
 #include "core/memory/node_list.h"
 #include "core/files/path_helpers.h"
-#include "model/file_kinds.h"
+#include "model/media/file_kinds.h"
 #include "model/insert_position.h"
 #include "model/load_file_as_object_deps.h"
 #include "model/load_file_as_object_internal.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "model/file_kinds.h"
+#include "model/media/file_kinds.h"
 
 struct ProjektInfo;
 struct PlayListEntry;

@@ -14,7 +14,7 @@
 #include "model/load_file_as_object_deps.h"
 #include "model/load_file_as_object_internal.h"
 #include "model/load_file_as_object_services.h"
-#include "model/media_loader_services.h"
+#include "model/media/media_loader_services.h"
 #include "model/arrangement/object_effects.h"
 #include "model/object_moves_min.h"
 #include "model/objects/object_queries.h"

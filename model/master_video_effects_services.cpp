@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "model/media_loader.h"
+#include "model/media/media_loader.h"
 
 namespace {
 

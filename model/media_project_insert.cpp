@@ -30,7 +30,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
-#include "model/wave_file_open_services.h"
+#include "model/media/wave_import_services.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "model/markers/cursor_entries_internal.h"
 #include "model/load_file_as_object_deps.h"
 #include "model/load_file_as_object_services.h"
-#include "model/media_loader.h"
+#include "model/media/media_loader.h"
 #include "model/multitrack_import_services.h"
 #include "model/objects/object_queries.h"
 #include "model/arrangement/project_lookup.h"

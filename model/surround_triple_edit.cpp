@@ -19,7 +19,7 @@
 #include "model/sample_surround_marks.h"
 #include "model/surround_mixing.h"
 #include "model/surround_objects.h"
-#include "model/track_speaker_mask.h"
+#include "model/media/track_speaker_mask.h"
 #include "model/undo/undo_history.h"
 
 namespace {

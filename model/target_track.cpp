@@ -8,8 +8,8 @@
 
 #include "core/memory/node_list.h"
 #include "core/files/path_helpers.h"
-#include "model/file_kinds.h"
-#include "model/file_kinds_names.h"
+#include "model/media/file_kinds.h"
+#include "model/media/file_kinds_names.h"
 #include "model/insert_position_services.h"
 #include "model/object_moves_min.h"
 #include "model/arrangement/play_list_entry.h"

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "model/file_kinds.h"
+#include "model/media/file_kinds.h"
 #include "model/thumbnails_cache.h"
 #include "model/thumbnails_cache_file.h"
 #include "model/thumbnails_dib.h"

@@ -27,10 +27,10 @@
 #include "model/surround_mixing.h"
 #include "model/surround_objects.h"
 #include "model/objects/track_insert.h"
-#include "model/track_speaker_mask.h"
+#include "model/media/track_speaker_mask.h"
 #include "model/video_soundtrack_services.h"
-#include "model/wave_file_open.h"
-#include "model/wave_file_open_services.h"
+#include "model/media/wave_file_open.h"
+#include "model/media/wave_import_services.h"
 
 namespace {
 

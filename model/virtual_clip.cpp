@@ -12,7 +12,7 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/load_file_as_object.h"
 #include "model/load_file_as_object_deps.h"
-#include "model/media_loader.h"
+#include "model/media/media_loader.h"
 #include "model/editing/object_moves.h"
 #include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"

@@ -19,7 +19,7 @@
 #include "core/messages/app_services_memory.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
-#include "model/wave_split.h"
+#include "model/media/wave_split.h"
 
 extern char** environ;
 

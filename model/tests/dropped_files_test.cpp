@@ -12,8 +12,8 @@
 #include <system_error>
 #include <vector>
 
-#include "model/file_kinds.h"
-#include "model/tests/file_kinds_test_support.h"
+#include "model/media/file_kinds.h"
+#include "model/media/tests/file_kinds_test_support.h"
 #include "platform/base/hresult.h"
 
 namespace {

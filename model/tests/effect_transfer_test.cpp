@@ -17,11 +17,11 @@
 #include "model/effect_transfer_set.h"
 #include "model/insert_commands_menu.h"
 #include "model/insert_mode.h"
-#include "model/media_loader_services.h"
+#include "model/media/media_loader_services.h"
 #include "model/open_file_by_type.h"
 #include "model/arrangement/sample_base.h"
 #include "model/tests/app_main_frame_test_support.h"
-#include "model/tests/file_kinds_test_support.h"
+#include "model/media/tests/file_kinds_test_support.h"
 #include "model/editing/tests/ripple_test_support.h"
 
 namespace {

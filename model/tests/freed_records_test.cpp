@@ -10,7 +10,7 @@
 
 #include "model/insert_commands.h"
 #include "model/insert_commands_services.h"
-#include "model/media_loader.h"
+#include "model/media/media_loader.h"
 #include "model/objects/object_colours.h"
 #include "model/editing/project_length.h"
 #include "model/arrangement/project_info.h"
@@ -19,7 +19,7 @@
 #include "model/sample_surround_marks.h"
 #include "model/surround_objects.h"
 #include "model/arrangement/tests/project_test_support.h"
-#include "model/track_speaker_mask.h"
+#include "model/media/track_speaker_mask.h"
 
 #ifdef __SANITIZE_ADDRESS__
 extern "C" void __sanitizer_purge_allocator();

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "model/file_kinds.h"
-#include "model/file_kinds_services.h"
+#include "model/media/file_kinds.h"
+#include "model/media/file_kinds_services.h"
 #include "model/object_moves_min.h"
-#include "model/tests/file_kinds_test_support.h"
+#include "model/media/tests/file_kinds_test_support.h"
 #include "model/tests/insert_position_test_support.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/import_project_object.h"
 #include "model/load_file_as_object.h"
-#include "model/media_loader_services.h"
+#include "model/media/media_loader_services.h"
 #include "model/markers/play_cursor.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/program_settings.h"

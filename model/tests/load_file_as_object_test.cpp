@@ -7,10 +7,10 @@
 #include <cmath>
 #include <string>
 
-#include "model/file_kinds.h"
+#include "model/media/file_kinds.h"
 #include "model/load_file_as_object.h"
-#include "model/media_loader.h"
-#include "model/media_loader_services.h"
+#include "model/media/media_loader.h"
+#include "model/media/media_loader_services.h"
 #include "model/arrangement/object_effects.h"
 #include "model/objects/object_queries.h"
 #include "model/markers/play_cursor.h"

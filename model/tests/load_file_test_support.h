@@ -28,14 +28,14 @@
 #include "model/insert_position_services.h"
 #include "model/load_file_as_object.h"
 #include "model/load_file_as_object_services.h"
-#include "model/media_loader.h"
+#include "model/media/media_loader.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
-#include "model/wave_file_open_services.h"
+#include "model/media/wave_import_services.h"
 
 namespace load_test {
 

@@ -15,7 +15,7 @@
 #include "model/records/program_settings.h"
 #include "model/tests/load_file_test_support.h"
 #include "model/objects/track_insert.h"
-#include "model/wave_file_open.h"
+#include "model/media/wave_file_open.h"
 
 namespace {
 

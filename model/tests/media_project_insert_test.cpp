@@ -14,7 +14,7 @@
 
 #include "model/objects/object_queries.h"
 #include "model/tests/load_file_test_support.h"
-#include "model/wave_file_open.h"
+#include "model/media/wave_file_open.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "model/target_track.h"
 #include "model/tests/load_file_test_support.h"
 #include "model/undo/undo_history.h"
-#include "model/wave_file_open.h"
+#include "model/media/wave_file_open.h"
 
 namespace {
 

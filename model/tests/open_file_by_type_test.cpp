@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "model/add_file.h"
-#include "model/file_kinds.h"
+#include "model/media/file_kinds.h"
 #include "model/objects/file_traits_services.h"
-#include "model/media_loader_services.h"
+#include "model/media/media_loader_services.h"
 #include "model/multitrack_import.h"
 #include "model/objects/object_kinds.h"
-#include "model/object_media_info.h"
+#include "model/media/object_media_info.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/target_track.h"

@@ -12,7 +12,7 @@
 #include "model/arrangement/project_lookup_services.h"
 #include "model/soundtrack_attach.h"
 #include "model/tests/load_file_test_support.h"
-#include "model/wave_file_open.h"
+#include "model/media/wave_file_open.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "model/media_project_insert.h"
 #include "model/surround_objects.h"
 #include "model/tests/load_file_test_support.h"
-#include "model/wave_file_open.h"
+#include "model/media/wave_file_open.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "model/surround_mixing.h"
 #include "model/surround_objects.h"
 #include "model/tests/load_file_test_support.h"
-#include "model/track_speaker_mask.h"
+#include "model/media/track_speaker_mask.h"
 #include "model/undo/undo_history.h"
-#include "model/wave_file_open.h"
+#include "model/media/wave_file_open.h"
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include "model/surround_objects.h"
 #include "model/tests/app_main_frame_test_support.h"
 #include "model/tests/load_file_test_support.h"
-#include "model/track_speaker_mask.h"
+#include "model/media/track_speaker_mask.h"
 #include "model/video_soundtrack_services.h"
-#include "model/wave_file_open.h"
+#include "model/media/wave_file_open.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "model/tests/load_file_test_support.h"
 #include "model/video_soundtrack_services.h"
 #include "model/virtual_clip.h"
-#include "model/wave_file_open.h"
+#include "model/media/wave_file_open.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "model/arrangement/project_info.h"
 #include "model/records/project_options.h"
 #include "model/arrangement/sample_info.h"
-#include "model/wave_file_open.h"
-#include "model/wave_split.h"
-#include "model/wave_split_layout.h"
+#include "model/media/wave_file_open.h"
+#include "model/media/wave_split.h"
+#include "model/media/wave_split_layout.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Media information texts of objects from their files' tags.
 
-#include "model/object_media_info.h"
+#include "model/media/object_media_info.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "core/files/path_helpers.h"
-#include "model/file_kinds.h"
-#include "model/file_kinds_services.h"
+#include "model/media/file_kinds.h"
+#include "model/media/file_kinds_services.h"
 #include "platform/fs/file.h"
 #include "platform/riff/mmio_file.h"
 #include "platform/text/nocase.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "model/wave_split.h"
+#include "model/media/wave_split.h"
 
 namespace {
 

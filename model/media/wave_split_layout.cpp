@@ -1,10 +1,10 @@
 // Reading the layout of a wave file from its headers.
 
-#include "model/wave_split_layout.h"
+#include "model/media/wave_split_layout.h"
 
 #include <cstring>
 
-#include "model/wave_split.h"
+#include "model/media/wave_split.h"
 
 namespace {
 

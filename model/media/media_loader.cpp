@@ -2,7 +2,7 @@
 // of media as wave projects (wave files in place, other kinds through the
 // media import).
 
-#include "model/media_loader.h"
+#include "model/media/media_loader.h"
 
 #include <map>
 #include <mutex>
@@ -13,12 +13,12 @@
 #include "core/memory/node_list.h"
 #include "core/files/path_helpers.h"
 #include "core/dialogs/requester_questions.h"
-#include "model/file_kinds.h"
+#include "model/media/file_kinds.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_teardown.h"
 #include "model/arrangement/sample_info.h"
-#include "model/wave_file_open.h"
+#include "model/media/wave_file_open.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/tests/project_test_support.h"
-#include "model/tests/wave_split_test_support.h"
-#include "model/wave_file_open.h"
-#include "model/wave_file_open_services.h"
+#include "model/media/tests/wave_split_test_support.h"
+#include "model/media/wave_file_open.h"
+#include "model/media/wave_import_services.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "model/track_speaker_mask.h"
+#include "model/media/track_speaker_mask.h"
 
 #include "model/arrangement/sample_info.h"
 

@@ -1,11 +1,11 @@
 // Media information texts of objects from their files' tags.
 
-#include "model/object_media_info.h"
+#include "model/media/object_media_info.h"
 
 #include <atomic>
 #include <cstring>
 
-#include "model/file_kinds.h"
+#include "model/media/file_kinds.h"
 #include "model/records/model_text.h"
 #include "model/arrangement/play_list_entry.h"
 

@@ -1,6 +1,6 @@
 // Small name and content tests of media paths.
 
-#include "model/file_kinds_names.h"
+#include "model/media/file_kinds_names.h"
 
 #include <sys/stat.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/files/path_helpers.h"
-#include "model/file_kinds_services.h"
+#include "model/media/file_kinds_services.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "platform/riff/mmio_file.h"
 

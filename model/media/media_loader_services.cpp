@@ -1,7 +1,7 @@
 // Default answers of the project loader's services, and the readers under
 // their own names.
 
-#include "model/media_loader_services.h"
+#include "model/media/media_loader_services.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 // The file kind cache and CFileType.
 
-#include "model/file_kinds.h"
+#include "model/media/file_kinds.h"
 
 #include <sys/stat.h>
 
@@ -9,7 +9,7 @@
 
 #include "core/log/logger.h"
 #include "core/files/path_helpers.h"
-#include "model/file_kinds_services.h"
+#include "model/media/file_kinds_services.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "model/arrangement/sample_pages.h"
 #include "model/arrangement/tests/sample_info_test_support.h"
 #include "model/arrangement/wave_data_file.h"
-#include "model/wave_file_open_services.h"
+#include "model/media/wave_import_services.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "model/projekt_save_services.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/tests/project_test_support.h"
-#include "model/tests/wave_split_test_support.h"
-#include "model/track_speaker_mask.h"
-#include "model/wave_file_open_services.h"
-#include "model/wave_split.h"
+#include "model/media/tests/wave_split_test_support.h"
+#include "model/media/track_speaker_mask.h"
+#include "model/media/wave_import_services.h"
+#include "model/media/wave_split.h"
 
 namespace {
 

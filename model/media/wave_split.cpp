@@ -1,6 +1,6 @@
 // Splitting a multichannel wave file into stereo pair projects.
 
-#include "model/wave_split.h"
+#include "model/media/wave_split.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,9 +15,9 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_memory.h"
-#include "model/track_speaker_mask.h"
-#include "model/wave_file_open_services.h"
-#include "model/wave_split_layout.h"
+#include "model/media/track_speaker_mask.h"
+#include "model/media/wave_import_services.h"
+#include "model/media/wave_split_layout.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_disk_space.h"
-#include "model/wave_split.h"
+#include "model/media/wave_split.h"
 #include "platform/text/nocase.h"
 
 namespace {

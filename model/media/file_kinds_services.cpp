@@ -1,10 +1,10 @@
 // Default answers of the file kind services: the built-in recognition.
 
-#include "model/file_kinds_services.h"
+#include "model/media/file_kinds_services.h"
 
 #include <atomic>
 
-#include "model/file_kinds.h"
+#include "model/media/file_kinds.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Opening a media file as a wave project.
 
-#include "model/wave_file_open.h"
+#include "model/media/wave_file_open.h"
 
 #include <cstdio>
 #include <string>
@@ -8,12 +8,12 @@
 #include "core/files/file_system_limits.h"
 #include "core/log/logger.h"
 #include "core/files/path_helpers.h"
-#include "model/file_kinds.h"
+#include "model/media/file_kinds.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/undo/undo_history.h"
-#include "model/wave_file_open_services.h"
+#include "model/media/wave_import_services.h"
 #include "platform/fs/file_info.h"
 #include "platform/text/nocase.h"
 

@@ -1,7 +1,7 @@
 // File kinds on real files in a temporary folder: names in any case, RIFF
 // forms and project chunks, truncated and hostile headers, the kind cache and
 // the small name tests.
-#include "model/file_kinds.h"
+#include "model/media/file_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/files/tests/file_access_test_support.h"
-#include "model/file_kinds_names.h"
-#include "model/file_kinds_services.h"
-#include "model/tests/file_kinds_test_support.h"
+#include "model/media/file_kinds_names.h"
+#include "model/media/file_kinds_services.h"
+#include "model/media/tests/file_kinds_test_support.h"
 #include "model/arrangement/project_lookup_services.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Default answers of the services that opening and splitting wave files use.
 
-#include "model/wave_file_open_services.h"
+#include "model/media/wave_import_services.h"
 
 #include <atomic>
 
@@ -11,12 +11,12 @@
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
 #include "core/files/path_helpers.h"
-#include "model/file_kinds.h"
+#include "model/media/file_kinds.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/projekt_save.h"
 #include "model/records/sample_info_services.h"
-#include "model/wave_file_open.h"
+#include "model/media/wave_file_open.h"
 #include "platform/fs/file_info.h"
 #include "platform/fs/volume.h"
 
