@@ -11,7 +11,7 @@
 #include "model/records/placeholder_info.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/editing/project_length.h"
-#include "model/projekt_close.h"
+#include "model/projects/project_close.h"
 #include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"

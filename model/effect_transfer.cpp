@@ -20,7 +20,7 @@
 #include "model/records/file_access.h"
 #include "model/insert_position.h"
 #include "model/load_file_as_object.h"
-#include "model/movie_format_services.h"
+#include "model/projects/movie_format_services.h"
 #include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"

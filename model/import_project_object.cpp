@@ -20,7 +20,7 @@
 #include "model/load_file_as_object_services.h"
 #include "model/records/marker_list_entry.h"
 #include "model/media_project_insert.h"
-#include "model/movie_format.h"
+#include "model/projects/movie_format.h"
 #include "model/objects/object_queries.h"
 #include "model/editing/object_stretch_services.h"
 #include "model/arrangement/play_list_entry.h"

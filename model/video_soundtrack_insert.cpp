@@ -19,7 +19,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/project_info.h"
-#include "model/projekt_save.h"
+#include "model/projects/project_save.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/sample_surround_marks.h"

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "model/projekt_close.h"
+#include "model/projects/project_close.h"
 #include "model/editing/ripple.h"
 #include "platform/base/wintypes.h"
 

@@ -14,7 +14,7 @@
 #include "model/media/file_kinds.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/project_info.h"
-#include "model/projekt_save.h"
+#include "model/projects/project_save.h"
 #include "model/records/sample_info_services.h"
 #include "model/media/wave_file_open.h"
 #include "platform/fs/file_info.h"

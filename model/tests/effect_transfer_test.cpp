@@ -20,7 +20,7 @@
 #include "model/media/media_loader_services.h"
 #include "model/open_file_by_type.h"
 #include "model/arrangement/sample_base.h"
-#include "model/tests/app_main_frame_test_support.h"
+#include "model/projects/tests/app_main_frame_test_support.h"
 #include "model/media/tests/file_kinds_test_support.h"
 #include "model/editing/tests/ripple_test_support.h"
 

@@ -16,11 +16,11 @@
 #include "model/insert_commands_menu.h"
 #include "model/insert_commands_services.h"
 #include "model/insert_mode.h"
-#include "model/movie_format_services.h"
+#include "model/projects/movie_format_services.h"
 #include "model/records/ntsc_country.h"
 #include "model/objects/object_queries.h"
 #include "model/records/program_settings.h"
-#include "model/tests/app_main_frame_test_support.h"
+#include "model/projects/tests/app_main_frame_test_support.h"
 #include "model/tests/load_file_test_support.h"
 
 namespace {

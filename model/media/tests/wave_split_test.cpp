@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "model/records/file_access.h"
-#include "model/projekt_save_services.h"
+#include "model/projects/project_save_services.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/media/tests/wave_split_test_support.h"

@@ -2,7 +2,7 @@
 // tempo scaling of the range and the view, media name comparisons and the
 // root record's scratch list.
 
-#include "model/projekt_utilities.h"
+#include "model/projects/project_utilities.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
-#include "model/tests/projekt_save_test_support.h"
+#include "model/projects/tests/project_save_test_support.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/project_files.h"
 #include "model/arrangement/project_info.h"
-#include "model/projekt_save.h"
-#include "model/projekt_save_services.h"
+#include "model/projects/project_save.h"
+#include "model/projects/project_save_services.h"
 #include "model/arrangement/sample_base.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Saving a project under its own name.
 
-#include "model/projekt_save.h"
+#include "model/projects/project_save.h"
 
 #include "model/arrangement/project_info.h"
-#include "model/projekt_save_services.h"
+#include "model/projects/project_save_services.h"
 
 bool SaveProjekt(ProjektInfo* pi, int32_t option) {
     if (pi == nullptr) return false;

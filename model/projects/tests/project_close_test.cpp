@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "model/arrangement/project_lookup.h"
-#include "model/projekt_close.h"
+#include "model/projects/project_close.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
-#include "model/tests/projekt_save_test_support.h"
+#include "model/projects/tests/project_save_test_support.h"
 
 namespace {
 

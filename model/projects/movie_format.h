@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "model/movie_format_services.h"
+#include "model/projects/movie_format_services.h"
 #include "model/arrangement/project_info.h"
 
 struct PlayListEntry;

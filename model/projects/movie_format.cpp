@@ -1,6 +1,6 @@
 // Adapting a movie's format to new video and pictures.
 
-#include "model/movie_format.h"
+#include "model/projects/movie_format.h"
 
 #include <atomic>
 #include <cmath>
@@ -15,7 +15,7 @@
 #include "core/dialogs/requester_questions.h"
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
-#include "model/movie_format_aspect.h"
+#include "model/projects/movie_format_aspect.h"
 #include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/project_services.h"

@@ -13,9 +13,9 @@
 
 #include "core/dialogs/small_dialogs_ui.h"
 #include "model/arrangement/project_lookup_services.h"
-#include "model/projekt_close_services.h"
+#include "model/projects/project_close_services.h"
 #include "model/arrangement/project_info.h"
-#include "model/projekt_save_services.h"
+#include "model/projects/project_save_services.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 
 namespace save_test {

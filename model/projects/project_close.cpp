@@ -1,12 +1,12 @@
 // Closing projects one by one and all together.
 
-#include "model/projekt_close.h"
+#include "model/projects/project_close.h"
 
 #include <atomic>
 #include <vector>
 
 #include "core/memory/node_list.h"
-#include "model/projekt_close_services.h"
+#include "model/projects/project_close_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/records/sample_memory_playback.h"

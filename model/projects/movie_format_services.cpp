@@ -1,6 +1,6 @@
 // Default answers of the services that the movie format adaptation uses.
 
-#include "model/movie_format_services.h"
+#include "model/projects/movie_format_services.h"
 
 #include <atomic>
 

@@ -2,7 +2,7 @@
 // file types and the guard against overwriting another open movie, the
 // exported copy and renaming.
 
-#include "model/projekt_save.h"
+#include "model/projects/project_save.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "core/dialogs/requester_ui.h"
 #include "core/dialogs/small_dialogs_ui.h"
 #include "model/arrangement/project_info.h"
-#include "model/tests/projekt_save_test_support.h"
+#include "model/projects/tests/project_save_test_support.h"
 
 namespace {
 

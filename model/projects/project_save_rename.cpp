@@ -7,8 +7,8 @@
 #include "core/dialogs/requester_questions.h"
 #include "core/dialogs/small_dialogs.h"
 #include "model/arrangement/project_info.h"
-#include "model/projekt_save.h"
-#include "model/projekt_save_services.h"
+#include "model/projects/project_save.h"
+#include "model/projects/project_save_services.h"
 #include "platform/text/nocase.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Project and object utilities shared by several parts of the program.
 
-#include "model/projekt_utilities.h"
+#include "model/projects/project_utilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +14,10 @@
 #include "model/records/marker_list_entry.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/editing/project_length_view_records.h"
-#include "model/projekt_close_services.h"
+#include "model/projects/project_close_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/project_paths.h"
-#include "model/projekt_save_services.h"
+#include "model/projects/project_save_services.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "platform/fs/file.h"

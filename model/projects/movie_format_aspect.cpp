@@ -1,4 +1,4 @@
-#include "model/movie_format_aspect.h"
+#include "model/projects/movie_format_aspect.h"
 
 #include <cmath>
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "core/messages/app_services_memory.h"
-#include "model/movie_format.h"
-#include "model/movie_format_aspect.h"
+#include "model/projects/movie_format.h"
+#include "model/projects/movie_format_aspect.h"
 #include "model/records/program_settings.h"
-#include "model/tests/app_main_frame_test_support.h"
+#include "model/projects/tests/app_main_frame_test_support.h"
 #include "model/objects/tests/object_queries_test_support.h"
 
 namespace {

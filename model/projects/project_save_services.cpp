@@ -1,4 +1,4 @@
-#include "model/projekt_save_services.h"
+#include "model/projects/project_save_services.h"
 
 #include <atomic>
 

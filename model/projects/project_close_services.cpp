@@ -1,4 +1,4 @@
-#include "model/projekt_close_services.h"
+#include "model/projects/project_close_services.h"
 
 #include <atomic>
 #include <string>
