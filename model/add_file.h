@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "model/file_to_add.h"
+#include "model/placement/file_to_add.h"
 #include "platform/base/guid.h"
 
 struct ProjektInfo;

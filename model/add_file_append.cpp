@@ -5,12 +5,12 @@
 
 #include "core/files/path_helpers.h"
 #include "model/add_file_classes.h"
-#include "model/add_file_log.h"
-#include "model/insert_position.h"
+#include "model/placement/add_file_log.h"
+#include "model/placement/insert_position.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
-#include "model/target_track.h"
+#include "model/placement/target_track.h"
 #include "model/undo/undo_history.h"
 
 namespace {

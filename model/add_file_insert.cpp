@@ -5,7 +5,7 @@
 #include <string>
 
 #include "model/add_file_classes.h"
-#include "model/add_file_log.h"
+#include "model/placement/add_file_log.h"
 #include "model/load_file_as_object.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "model/add_file_log.h"
+#include "model/placement/add_file_log.h"
 #include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"

@@ -3,7 +3,7 @@
 
 #include "model/add_file_template.h"
 
-#include "model/add_file_log.h"
+#include "model/placement/add_file_log.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/project_services.h"

@@ -5,12 +5,12 @@
 
 #include "core/files/path_helpers.h"
 #include "model/add_file_classes.h"
-#include "model/add_file_log.h"
+#include "model/placement/add_file_log.h"
 #include "model/markers/play_cursor.h"
 #include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/replace_objects.h"
-#include "model/target_track.h"
+#include "model/placement/target_track.h"
 
 CAddFileToArrangementVirtClip::CAddFileToArrangementVirtClip(REFCLSID classId, HRESULT* result)
     : CAddFileToArrangementAtStartMarkerBase("CAddFileToArrangementVirtClip") {

@@ -9,7 +9,7 @@
 
 #include "core/memory/node_list.h"
 #include "model/collage_services.h"
-#include "model/insert_position.h"
+#include "model/placement/insert_position.h"
 #include "model/arrangement/object_effects.h"
 #include "model/objects/object_queries.h"
 #include "model/records/placeholder_info.h"

@@ -18,7 +18,7 @@
 #include "model/effect_transfer_services.h"
 #include "model/effect_transfer_set.h"
 #include "model/records/file_access.h"
-#include "model/insert_position.h"
+#include "model/placement/insert_position.h"
 #include "model/load_file_as_object.h"
 #include "model/projects/movie_format_services.h"
 #include "model/objects/object_queries.h"

@@ -14,8 +14,8 @@
 #include "core/dialogs/requester_questions.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/markers/cursor_entries.h"
-#include "model/insert_position.h"
-#include "model/insert_position_services.h"
+#include "model/placement/insert_position.h"
+#include "model/placement/insert_position_services.h"
 #include "model/load_file_as_object_internal.h"
 #include "model/load_file_as_object_services.h"
 #include "model/records/marker_list_entry.h"
@@ -30,7 +30,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
-#include "model/target_track.h"
+#include "model/placement/target_track.h"
 #include "model/video_soundtrack_services.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "core/messages/app_services.h"
 #include "model/add_file.h"
-#include "model/add_file_log.h"
+#include "model/placement/add_file_log.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/memory/node_list.h"
 #include "core/files/path_helpers.h"
 #include "model/media/file_kinds.h"
-#include "model/insert_position.h"
+#include "model/placement/insert_position.h"
 #include "model/load_file_as_object_deps.h"
 #include "model/load_file_as_object_internal.h"
 #include "model/load_file_as_object_services.h"
@@ -19,7 +19,7 @@
 #include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
-#include "model/target_track.h"
+#include "model/placement/target_track.h"
 
 namespace {
 

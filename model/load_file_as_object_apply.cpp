@@ -12,7 +12,7 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/records/file_access.h"
 #include "model/media/media_loader_file.h"
-#include "model/insert_position.h"
+#include "model/placement/insert_position.h"
 #include "model/load_file_as_object.h"
 #include "model/load_file_as_object_internal.h"
 #include "model/load_file_as_object_services.h"
@@ -24,7 +24,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
-#include "model/target_track.h"
+#include "model/placement/target_track.h"
 
 namespace {
 

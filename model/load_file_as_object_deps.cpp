@@ -16,8 +16,8 @@
 #include "core/dialogs/requester_questions.h"
 #include "core/text/round_to_int.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/insert_position.h"
-#include "model/insert_position_services.h"
+#include "model/placement/insert_position.h"
+#include "model/placement/insert_position_services.h"
 #include "model/load_file_as_object_services.h"
 #include "model/objects/object_colours.h"
 #include "model/objects/object_kinds.h"
@@ -28,7 +28,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
-#include "model/target_track.h"
+#include "model/placement/target_track.h"
 
 #define STANDIN __attribute__((weak))
 

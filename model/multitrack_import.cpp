@@ -24,7 +24,7 @@
 #include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/surround_objects.h"
-#include "model/target_track.h"
+#include "model/placement/target_track.h"
 #include "model/virtual_clip_deps.h"
 #include "platform/config/profile.h"
 #include "platform/fs/file_info.h"

@@ -17,7 +17,7 @@
 #include "model/media/file_kinds.h"
 #include "model/objects/file_traits.h"
 #include "model/insert_mode.h"
-#include "model/insert_position.h"
+#include "model/placement/insert_position.h"
 #include "model/load_file_as_object.h"
 #include "model/load_file_as_object_services.h"
 #include "model/multitrack_import.h"
@@ -30,7 +30,7 @@
 #include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
-#include "model/target_track.h"
+#include "model/placement/target_track.h"
 #include "model/undo/undo_history.h"
 #include "platform/base/wintypes.h"
 

@@ -7,7 +7,7 @@
 #include <climits>
 
 #include "core/memory/node_list.h"
-#include "model/add_file_log.h"
+#include "model/placement/add_file_log.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/objects/object_kinds.h"
 #include "model/objects/object_queries.h"

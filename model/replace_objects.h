@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "model/file_to_add.h"
+#include "model/placement/file_to_add.h"
 #include "platform/base/wintypes.h"
 
 class CVirtClip;

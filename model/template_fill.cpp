@@ -11,8 +11,8 @@
 
 #include "core/memory/node_list.h"
 #include "core/dialogs/requester_questions.h"
-#include "model/file_to_add.h"
-#include "model/add_file_log.h"
+#include "model/placement/file_to_add.h"
+#include "model/placement/add_file_log.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/objects/object_queries.h"
 #include "model/records/placeholder_info.h"

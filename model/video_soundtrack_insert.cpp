@@ -13,7 +13,7 @@
 #include "core/files/path_helpers.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/import_project_object.h"
-#include "model/insert_position.h"
+#include "model/placement/insert_position.h"
 #include "model/media_project_insert.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
-#include "model/add_file_log.h"
+#include "model/placement/add_file_log.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/load_file_as_object.h"
 #include "model/load_file_as_object_deps.h"

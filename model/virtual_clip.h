@@ -15,7 +15,7 @@
 #include <span>
 #include <string>
 
-#include "model/file_to_add.h"
+#include "model/placement/file_to_add.h"
 
 struct ProjektInfo;
 struct PlayListEntry;

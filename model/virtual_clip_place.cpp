@@ -7,11 +7,11 @@
 
 #include "core/memory/node_list.h"
 #include "core/events/program_events.h"
-#include "model/add_file_log.h"
+#include "model/placement/add_file_log.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/objects/object_kinds.h"
 #include "model/editing/object_moves.h"
-#include "model/insert_position.h"
+#include "model/placement/insert_position.h"
 #include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"

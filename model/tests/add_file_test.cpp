@@ -12,7 +12,7 @@
 #include "core/messages/app_services.h"
 #include "model/insert_mode.h"
 #include "model/media/media_loader.h"
-#include "model/target_track.h"
+#include "model/placement/target_track.h"
 #include "model/tests/load_file_test_support.h"
 #include "platform/com/cunknown.h"
 

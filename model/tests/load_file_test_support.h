@@ -25,7 +25,7 @@
 #include "model/markers/cursor_entries.h"
 #include "model/records/file_access.h"
 #include "model/insert_mode.h"
-#include "model/insert_position_services.h"
+#include "model/placement/insert_position_services.h"
 #include "model/load_file_as_object.h"
 #include "model/load_file_as_object_services.h"
 #include "model/media/media_loader.h"

@@ -25,7 +25,7 @@
 #include "model/multitrack_import_services.h"
 #include "model/objects/object_queries.h"
 #include "model/surround_objects.h"
-#include "model/target_track.h"
+#include "model/placement/target_track.h"
 #include "model/tests/load_file_test_support.h"
 #include "model/undo/undo_history.h"
 #include "model/media/wave_file_open.h"

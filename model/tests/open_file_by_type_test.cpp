@@ -22,7 +22,7 @@
 #include "model/media/object_media_info.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
-#include "model/target_track.h"
+#include "model/placement/target_track.h"
 #include "model/tests/load_file_test_support.h"
 #include "model/tests/template_test_support.h"
 #include "platform/base/hresult.h"

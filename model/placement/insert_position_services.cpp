@@ -1,6 +1,6 @@
 // Default answers of the insert place services.
 
-#include "model/insert_position_services.h"
+#include "model/placement/insert_position_services.h"
 
 #include <algorithm>
 #include <atomic>

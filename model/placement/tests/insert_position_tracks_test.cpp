@@ -1,7 +1,7 @@
 // The track new material goes to: by file kind (real files in a temporary
 // folder), by group on small arrangements, by media kind, and the shift of an
 // object with its linked part that the group search uses.
-#include "model/target_track.h"
+#include "model/placement/target_track.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "model/media/file_kinds_services.h"
 #include "model/object_moves_min.h"
 #include "model/media/tests/file_kinds_test_support.h"
-#include "model/tests/insert_position_test_support.h"
+#include "model/placement/tests/insert_position_test_support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "core/memory/node_list.h"
-#include "model/insert_position.h"
+#include "model/placement/insert_position.h"
 #include "model/arrangement/object_effects.h"
 #include "model/editing/object_stretch.h"
 #include "model/editing/object_stretch_length_edits.h"

@@ -1,6 +1,6 @@
 // Insert places on small arrangements: free spans, free places for blocks,
 // the automatic position, drop targets, views and the transition clamps.
-#include "model/insert_position.h"
+#include "model/placement/insert_position.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "model/arrangement/object_effects.h"
 #include "model/markers/play_cursor.h"
 #include "model/editing/project_length_view_records.h"
-#include "model/tests/insert_position_test_support.h"
+#include "model/placement/tests/insert_position_test_support.h"
 
 namespace {
 

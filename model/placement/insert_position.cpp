@@ -1,7 +1,7 @@
 // Free spans, free places for blocks of material and the automatic insert
 // position.
 
-#include "model/insert_position.h"
+#include "model/placement/insert_position.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,7 +12,7 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/free_length_project.h"
-#include "model/insert_position_services.h"
+#include "model/placement/insert_position_services.h"
 #include "model/objects/object_queries.h"
 #include "model/markers/play_cursor.h"
 #include "model/arrangement/play_list_entry.h"
@@ -20,7 +20,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
-#include "model/target_track.h"
+#include "model/placement/target_track.h"
 
 namespace {
 

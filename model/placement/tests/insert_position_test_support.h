@@ -14,8 +14,8 @@
 
 #include "model/arrangement/arranger_services.h"
 #include "model/markers/cursor_entries.h"
-#include "model/insert_position.h"
-#include "model/insert_position_services.h"
+#include "model/placement/insert_position.h"
+#include "model/placement/insert_position_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/program_settings.h"
 #include "model/arrangement/project_lookup.h"

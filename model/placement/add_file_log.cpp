@@ -1,6 +1,6 @@
 // The log category of the insert modes.
 
-#include "model/add_file_log.h"
+#include "model/placement/add_file_log.h"
 
 #include "core/log/logger_registry.h"
 

@@ -1,6 +1,6 @@
 // Choosing the track for new material.
 
-#include "model/target_track.h"
+#include "model/placement/target_track.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include "core/files/path_helpers.h"
 #include "model/media/file_kinds.h"
 #include "model/media/file_kinds_names.h"
-#include "model/insert_position_services.h"
+#include "model/placement/insert_position_services.h"
 #include "model/object_moves_min.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/program_settings.h"

@@ -1,11 +1,11 @@
 // The placing steps that the insert modes share with the other parts that
 // put objects into a track.
 
-#include "model/file_to_add.h"
+#include "model/placement/file_to_add.h"
 
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/insert_position_services.h"
+#include "model/placement/insert_position_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/editing/project_length.h"
 #include "model/arrangement/project_lookup.h"
