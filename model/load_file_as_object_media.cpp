@@ -25,7 +25,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
-#include "model/surround_objects.h"
+#include "model/soundtracks/surround_objects.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
-#include "model/surround_objects.h"
+#include "model/soundtracks/surround_objects.h"
 #include "model/placement/target_track.h"
 #include "model/virtual_clip_deps.h"
 #include "platform/config/profile.h"

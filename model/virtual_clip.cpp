@@ -21,7 +21,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
-#include "model/soundtrack_attach.h"
+#include "model/soundtracks/soundtrack_attach.h"
 #include "model/editing/track_object_copy.h"
 #include "model/virtual_clip_deps.h"
 #include "platform/base/guid.h"

@@ -16,8 +16,8 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
-#include "model/sample_surround_marks.h"
-#include "model/surround_objects.h"
+#include "model/soundtracks/sample_surround_marks.h"
+#include "model/soundtracks/surround_objects.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/media/track_speaker_mask.h"
 

@@ -24,7 +24,7 @@
 #include "model/media_project_insert.h"
 #include "model/multitrack_import_services.h"
 #include "model/objects/object_queries.h"
-#include "model/surround_objects.h"
+#include "model/soundtracks/surround_objects.h"
 #include "model/placement/target_track.h"
 #include "model/tests/load_file_test_support.h"
 #include "model/undo/undo_history.h"

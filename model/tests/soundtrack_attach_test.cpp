@@ -10,7 +10,7 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/media_project_insert.h"
 #include "model/arrangement/project_lookup_services.h"
-#include "model/soundtrack_attach.h"
+#include "model/soundtracks/soundtrack_attach.h"
 #include "model/tests/load_file_test_support.h"
 #include "model/media/wave_file_open.h"
 

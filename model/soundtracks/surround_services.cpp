@@ -1,4 +1,4 @@
-#include "model/surround_mixing.h"
+#include "model/soundtracks/surround_services.h"
 
 #include <atomic>
 

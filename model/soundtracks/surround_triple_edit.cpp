@@ -16,9 +16,9 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
-#include "model/sample_surround_marks.h"
-#include "model/surround_mixing.h"
-#include "model/surround_objects.h"
+#include "model/soundtracks/sample_surround_marks.h"
+#include "model/soundtracks/surround_services.h"
+#include "model/soundtracks/surround_objects.h"
 #include "model/media/track_speaker_mask.h"
 #include "model/undo/undo_history.h"
 

@@ -1,4 +1,4 @@
-#include "model/sample_surround_marks.h"
+#include "model/soundtracks/sample_surround_marks.h"
 
 #include "model/arrangement/sample_info.h"
 

@@ -1,6 +1,6 @@
 // Attaching an audio object to the video objects it is the soundtrack of.
 
-#include "model/soundtrack_attach.h"
+#include "model/soundtracks/soundtrack_attach.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Surround soundtrack triples and track channel assignments.
 
-#include "model/surround_objects.h"
+#include "model/soundtracks/surround_objects.h"
 
 #include <set>
 #include <vector>
@@ -12,7 +12,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
-#include "model/sample_surround_marks.h"
+#include "model/soundtracks/sample_surround_marks.h"
 
 namespace {
 
