@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "model/thumbnails.h"
-#include "model/thumbnails_cache.h"
-#include "model/thumbnails_cache_file.h"
-#include "model/thumbnails_dib.h"
-#include "model/thumbnails_picture.h"
+#include "model/thumbnails/thumbnails.h"
+#include "model/thumbnails/thumbnails_cache.h"
+#include "model/thumbnails/thumbnails_cache_file.h"
+#include "model/thumbnails/thumbnails_dib.h"
+#include "model/thumbnails/thumbnails_picture.h"
 
 namespace {
 

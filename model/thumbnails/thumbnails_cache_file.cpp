@@ -1,4 +1,4 @@
-#include "model/thumbnails_cache_file.h"
+#include "model/thumbnails/thumbnails_cache_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

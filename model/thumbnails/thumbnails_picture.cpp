@@ -1,4 +1,4 @@
-#include "model/thumbnails_picture.h"
+#include "model/thumbnails/thumbnails_picture.h"
 
 #include <jpeglib.h>
 
@@ -11,7 +11,7 @@
 
 #include "core/log/logger.h"
 #include "core/memory/tracked_alloc.h"
-#include "model/thumbnails_dib.h"
+#include "model/thumbnails/thumbnails_dib.h"
 
 namespace {
 // Picture files beyond this are not thumbnail material.

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "core/dialogs/drawing_helpers.h"
-#include "model/thumbnails_services.h"
+#include "model/thumbnails/thumbnails_services.h"
 
 class CQzStretchedExtendedThumbnailInfoObject;
 class CFileRelatedCacheObject;

@@ -1,4 +1,4 @@
-#include "model/thumbnails.h"
+#include "model/thumbnails/thumbnails.h"
 
 #include <algorithm>
 #include <climits>
@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "model/media/file_kinds.h"
-#include "model/thumbnails_cache.h"
-#include "model/thumbnails_cache_file.h"
-#include "model/thumbnails_dib.h"
-#include "model/thumbnails_picture.h"
+#include "model/thumbnails/thumbnails_cache.h"
+#include "model/thumbnails/thumbnails_cache_file.h"
+#include "model/thumbnails/thumbnails_dib.h"
+#include "model/thumbnails/thumbnails_picture.h"
 
 namespace {
 // The thumbnail lock: every operation holds it for its whole run. Re-entrant

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/dialogs/drawing_helpers.h"
-#include "model/thumbnails_cache.h"
+#include "model/thumbnails/thumbnails_cache.h"
 
 // The caller's reader arguments, handed on to the reader factory as they are.
 struct VideoReaderArguments {

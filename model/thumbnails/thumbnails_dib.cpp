@@ -1,4 +1,4 @@
-#include "model/thumbnails_dib.h"
+#include "model/thumbnails/thumbnails_dib.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // defence against damaged files, the stored thumbnail's size and validity,
 // the frame position of video thumbnails and the device bitmap placement.
 
-#include "model/thumbnails.h"
+#include "model/thumbnails/thumbnails.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "core/memory/tracked_alloc.h"
-#include "model/thumbnails_cache.h"
-#include "model/thumbnails_cache_file.h"
-#include "model/thumbnails_dib.h"
-#include "model/thumbnails_picture.h"
+#include "model/thumbnails/thumbnails_cache.h"
+#include "model/thumbnails/thumbnails_cache_file.h"
+#include "model/thumbnails/thumbnails_dib.h"
+#include "model/thumbnails/thumbnails_picture.h"
 
 namespace {
 

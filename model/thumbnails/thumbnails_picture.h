@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/thumbnails_dib.h"
+#include "model/thumbnails/thumbnails_dib.h"
 
 // Reader option: load at full quality (without it a quicker decode may be used).
 inline constexpr uint32_t kPictureReaderFullQuality = 4;

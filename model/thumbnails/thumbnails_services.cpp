@@ -1,4 +1,4 @@
-#include "model/thumbnails_services.h"
+#include "model/thumbnails/thumbnails_services.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "model/thumbnails_cache.h"
+#include "model/thumbnails/thumbnails_cache.h"
 
 #include <sys/stat.h>
 
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/memory/tracked_alloc.h"
-#include "model/thumbnails_cache_file.h"
-#include "model/thumbnails_dib.h"
-#include "model/thumbnails_picture.h"
+#include "model/thumbnails/thumbnails_cache_file.h"
+#include "model/thumbnails/thumbnails_dib.h"
+#include "model/thumbnails/thumbnails_picture.h"
 #include "platform/config/registry.h"
 
 ThumbnailCacheSettings ReadThumbnailCacheSettings() {
