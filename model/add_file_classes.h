@@ -5,7 +5,7 @@
 // forward to its owner.
 
 #include "model/add_file.h"
-#include "model/virtual_clip.h"
+#include "model/import/virtual_clip.h"
 #include "platform/com/cunknown.h"
 
 class CAddFileToArrangementBase : public CUnknown, public IAddFileToArrangement {

@@ -14,7 +14,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
-#include "model/replace_objects.h"
+#include "model/import/replace_objects.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "model/add_file_classes.h"
-#include "model/virtual_clip.h"
+#include "model/import/virtual_clip.h"
 
 class CAddFileToArrangementReplace final : public CAddFileToArrangementBase {
 public:

@@ -5,7 +5,7 @@
 // the current insert mode.
 
 #include "model/add_file_classes.h"
-#include "model/virtual_clip.h"
+#include "model/import/virtual_clip.h"
 
 class CAddFileToTemplateArrangement final : public CAddFileToArrangementBase {
 public:

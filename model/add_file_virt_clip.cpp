@@ -9,7 +9,7 @@
 #include "model/markers/play_cursor.h"
 #include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
-#include "model/replace_objects.h"
+#include "model/import/replace_objects.h"
 #include "model/placement/target_track.h"
 
 CAddFileToArrangementVirtClip::CAddFileToArrangementVirtClip(REFCLSID classId, HRESULT* result)

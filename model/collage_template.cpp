@@ -20,7 +20,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/undo/undo_history.h"
 #include "model/upright_format.h"
-#include "model/virtual_clip.h"
+#include "model/import/virtual_clip.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "model/effect_transfer_set.h"
 #include "model/records/file_access.h"
 #include "model/placement/insert_position.h"
-#include "model/load_file_as_object.h"
+#include "model/import/load_file_as_object.h"
 #include "model/projects/movie_format_services.h"
 #include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"

@@ -12,7 +12,7 @@
 #include "model/dropped_files.h"
 #include "model/insert_commands_services.h"
 #include "model/insert_mode.h"
-#include "model/load_file_as_object_services.h"
+#include "model/import/load_file_as_object_services.h"
 #include "model/projects/movie_format.h"
 #include "model/records/ntsc_country.h"
 #include "model/objects/object_queries.h"

@@ -8,7 +8,7 @@
 
 #include "core/config/program_folders.h"
 #include "model/master_video_effects_services.h"
-#include "model/media_project_insert.h"
+#include "model/import/media_project_insert.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"

@@ -15,7 +15,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/template_fill.h"
 #include "model/template_services.h"
-#include "model/virtual_clip.h"
+#include "model/import/virtual_clip.h"
 
 namespace {
 

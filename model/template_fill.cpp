@@ -19,12 +19,12 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
-#include "model/replace_objects.h"
+#include "model/import/replace_objects.h"
 #include "model/editing/ripple.h"
 #include "model/arrangement/sample_info.h"
 #include "model/template_placeholders.h"
 #include "model/template_services.h"
-#include "model/virtual_clip.h"
+#include "model/import/virtual_clip.h"
 
 namespace {
 

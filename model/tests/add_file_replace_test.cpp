@@ -13,7 +13,7 @@
 #include "model/insert_mode.h"
 #include "model/objects/object_queries.h"
 #include "model/tests/load_file_test_support.h"
-#include "model/virtual_clip.h"
+#include "model/import/virtual_clip.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "model/markers/play_cursor.h"
 #include "model/template_placeholders.h"
 #include "model/objects/tests/object_queries_test_support.h"
-#include "model/virtual_clip.h"
+#include "model/import/virtual_clip.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A loaded wave project becomes an audio object of the movie; media that
 // needs a video reader is refused without changing the arrangement.
 
-#include "model/import_project_object.h"
+#include "model/import/import_project_object.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "model/objects/object_queries.h"
 #include "model/records/program_settings.h"
 #include "model/tests/load_file_test_support.h"
-#include "model/video_soundtrack_services.h"
+#include "model/import/video_soundtrack_services.h"
 #include "model/media/wave_file_open.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "model/arrangement/arranger_services.h"
-#include "model/import_project_object.h"
-#include "model/load_file_as_object.h"
+#include "model/import/import_project_object.h"
+#include "model/import/load_file_as_object.h"
 #include "model/media/media_loader_services.h"
 #include "model/markers/play_cursor.h"
 #include "model/arrangement/play_list_entry.h"

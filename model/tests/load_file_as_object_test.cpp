@@ -8,7 +8,7 @@
 #include <string>
 
 #include "model/media/file_kinds.h"
-#include "model/load_file_as_object.h"
+#include "model/import/load_file_as_object.h"
 #include "model/media/media_loader.h"
 #include "model/media/media_loader_services.h"
 #include "model/arrangement/object_effects.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/media_project_insert.h"
+#include "model/import/media_project_insert.h"
 #include "model/arrangement/object_effects.h"
 #include "model/editing/object_moves_services.h"
 #include "model/objects/object_queries_services.h"

@@ -2,7 +2,7 @@
 // channel pair project track, ranges, names, loops, and refusals that leave
 // the arrangement as it was.
 
-#include "model/media_project_insert.h"
+#include "model/import/media_project_insert.h"
 
 #include <gtest/gtest.h>
 

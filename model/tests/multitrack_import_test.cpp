@@ -3,7 +3,7 @@
 // chapters from the track list, the target movie, and descriptions that are
 // truncated, hostile or name files that cannot be loaded.
 
-#include "model/multitrack_import.h"
+#include "model/import/multitrack_import.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,8 +21,8 @@
 #include "core/events/program_event_services.h"
 #include "core/text/text_helpers.h"
 #include "model/markers/cursor_entries.h"
-#include "model/media_project_insert.h"
-#include "model/multitrack_import_services.h"
+#include "model/import/media_project_insert.h"
+#include "model/import/multitrack_import_services.h"
 #include "model/objects/object_queries.h"
 #include "model/soundtracks/surround_objects.h"
 #include "model/placement/target_track.h"

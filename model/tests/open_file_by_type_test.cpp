@@ -17,7 +17,7 @@
 #include "model/media/file_kinds.h"
 #include "model/objects/file_traits_services.h"
 #include "model/media/media_loader_services.h"
-#include "model/multitrack_import.h"
+#include "model/import/multitrack_import.h"
 #include "model/objects/object_kinds.h"
 #include "model/media/object_media_info.h"
 #include "model/arrangement/play_list_entry.h"

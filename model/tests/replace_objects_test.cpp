@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "model/add_file.h"
-#include "model/replace_objects.h"
+#include "model/import/replace_objects.h"
 #include "model/editing/tests/ripple_test_support.h"
-#include "model/virtual_clip.h"
+#include "model/import/virtual_clip.h"
 
 namespace {
 

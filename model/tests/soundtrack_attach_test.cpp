@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/arrangement/arranger_services.h"
-#include "model/media_project_insert.h"
+#include "model/import/media_project_insert.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/soundtracks/soundtrack_attach.h"
 #include "model/tests/load_file_test_support.h"

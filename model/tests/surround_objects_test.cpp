@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "model/media_project_insert.h"
+#include "model/import/media_project_insert.h"
 #include "model/soundtracks/surround_objects.h"
 #include "model/tests/load_file_test_support.h"
 #include "model/media/wave_file_open.h"

@@ -11,7 +11,7 @@
 
 #include "core/events/program_event_services.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/media_project_insert.h"
+#include "model/import/media_project_insert.h"
 #include "model/objects/object_queries.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/soundtracks/sample_surround_marks.h"

@@ -15,7 +15,7 @@
 #include "model/add_file.h"
 #include "model/objects/object_queries.h"
 #include "model/tests/template_test_support.h"
-#include "model/virtual_clip.h"
+#include "model/import/virtual_clip.h"
 
 namespace {
 

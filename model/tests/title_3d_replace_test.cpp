@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "model/load_file_as_object.h"
-#include "model/load_file_as_object_deps.h"
+#include "model/import/load_file_as_object.h"
+#include "model/import/load_file_as_object_stand_ins.h"
 #include "model/objects/object_queries.h"
 #include "model/tests/load_file_test_support.h"
 

@@ -15,7 +15,7 @@
 
 #include "core/files/path_helpers.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/import_project_object.h"
+#include "model/import/import_project_object.h"
 #include "model/projects/movie_format_services.h"
 #include "model/objects/object_queries.h"
 #include "model/records/program_settings.h"
@@ -27,7 +27,7 @@
 #include "model/projects/tests/app_main_frame_test_support.h"
 #include "model/tests/load_file_test_support.h"
 #include "model/media/track_speaker_mask.h"
-#include "model/video_soundtrack_services.h"
+#include "model/import/video_soundtrack_services.h"
 #include "model/media/wave_file_open.h"
 
 namespace {

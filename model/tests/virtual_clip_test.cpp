@@ -14,8 +14,8 @@
 #include "model/arrangement/object_effects.h"
 #include "model/editing/object_stretch.h"
 #include "model/tests/load_file_test_support.h"
-#include "model/video_soundtrack_services.h"
-#include "model/virtual_clip.h"
+#include "model/import/video_soundtrack_services.h"
+#include "model/import/virtual_clip.h"
 #include "model/media/wave_file_open.h"
 
 namespace {

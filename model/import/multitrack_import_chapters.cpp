@@ -1,7 +1,7 @@
 // Chapter markers made for the disc code: a CHAPTER cursor entry at a
 // snapped position with its chapter id, as one undoable change.
 
-#include "model/multitrack_import.h"
+#include "model/import/multitrack_import.h"
 
 #include <climits>
 

@@ -1,7 +1,7 @@
 // Default answers of the services around loading a file as an object, and
 // the readers of the ".S3D" 3D transition description files.
 
-#include "model/load_file_as_object_services.h"
+#include "model/import/load_file_as_object_services.h"
 
 #include <atomic>
 #include <cerrno>

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "model/arrangement/arranger_services.h"
-#include "model/multitrack_import.h"
+#include "model/import/multitrack_import.h"
 #include "model/objects/object_queries.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"

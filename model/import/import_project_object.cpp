@@ -2,7 +2,7 @@
 // and position are chosen, the media's tracks become grouped objects, audio
 // is lowered by 6 dB, storyboard slots take the object.
 
-#include "model/import_project_object.h"
+#include "model/import/import_project_object.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,10 +16,10 @@
 #include "model/markers/cursor_entries.h"
 #include "model/placement/insert_position.h"
 #include "model/placement/insert_position_services.h"
-#include "model/load_file_as_object_internal.h"
-#include "model/load_file_as_object_services.h"
+#include "model/import/load_file_as_object_internal.h"
+#include "model/import/load_file_as_object_services.h"
 #include "model/records/marker_list_entry.h"
-#include "model/media_project_insert.h"
+#include "model/import/media_project_insert.h"
 #include "model/projects/movie_format.h"
 #include "model/objects/object_queries.h"
 #include "model/editing/object_stretch_services.h"
@@ -31,7 +31,7 @@
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/placement/target_track.h"
-#include "model/video_soundtrack_services.h"
+#include "model/import/video_soundtrack_services.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // LoadFileAsObject: the start position, the file's kind and the branch it takes.
 
-#include "model/load_file_as_object.h"
+#include "model/import/load_file_as_object.h"
 
 #include <cctype>
 #include <climits>
@@ -12,9 +12,9 @@
 #include "core/files/path_helpers.h"
 #include "model/media/file_kinds.h"
 #include "model/placement/insert_position.h"
-#include "model/load_file_as_object_deps.h"
-#include "model/load_file_as_object_internal.h"
-#include "model/load_file_as_object_services.h"
+#include "model/import/load_file_as_object_stand_ins.h"
+#include "model/import/load_file_as_object_internal.h"
+#include "model/import/load_file_as_object_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"

@@ -9,9 +9,9 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
-#include "model/replace_objects.h"
+#include "model/import/replace_objects.h"
 #include "model/arrangement/sample_info.h"
-#include "model/virtual_clip.h"
+#include "model/import/virtual_clip.h"
 #include "platform/text/nocase.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Reading the description file: profile texts with "\n" escapes, plain
 // decimal numbers, and the 64-bit position scaling of its sample counts.
 
-#include "model/multitrack_import.h"
+#include "model/import/multitrack_import.h"
 
 #include <limits>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "model/multitrack_import_services.h"
+#include "model/import/multitrack_import_services.h"
 
 #include <atomic>
 

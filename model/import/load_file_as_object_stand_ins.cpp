@@ -1,7 +1,7 @@
 // STAND-INS for neighbouring parts (see load_file_as_object_deps.h). All are
 // weak so that the real definitions win at link time.
 
-#include "model/load_file_as_object_deps.h"
+#include "model/import/load_file_as_object_stand_ins.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,7 +18,7 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/placement/insert_position.h"
 #include "model/placement/insert_position_services.h"
-#include "model/load_file_as_object_services.h"
+#include "model/import/load_file_as_object_services.h"
 #include "model/objects/object_colours.h"
 #include "model/objects/object_kinds.h"
 #include "model/objects/object_queries.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "model/load_file_as_object_deps.h"
+#include "model/import/load_file_as_object_stand_ins.h"
 
 // Further option bits of CreateObjectFromLoadedProject.
 inline constexpr uint32_t kCreateObjectNo3DEditor = 0x100;            // bit 8

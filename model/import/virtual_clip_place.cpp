@@ -19,8 +19,8 @@
 #include "model/editing/ripple.h"
 #include "model/arrangement/sample_info.h"
 #include "model/editing/track_object_copy.h"
-#include "model/virtual_clip.h"
-#include "model/virtual_clip_deps.h"
+#include "model/import/virtual_clip.h"
+#include "model/import/virtual_clip_stand_ins.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // virtual_clip_deps.h). All are weak so that the real definitions win at
 // link time.
 
-#include "model/virtual_clip_deps.h"
+#include "model/import/virtual_clip_stand_ins.h"
 
 #include <algorithm>
 #include <climits>

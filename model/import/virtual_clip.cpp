@@ -1,6 +1,6 @@
 // The virtual clip: its project, its references, and loading material into it.
 
-#include "model/virtual_clip.h"
+#include "model/import/virtual_clip.h"
 
 #include <climits>
 #include <cstdio>
@@ -10,8 +10,8 @@
 #include "core/memory/node_list.h"
 #include "model/placement/add_file_log.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/load_file_as_object.h"
-#include "model/load_file_as_object_deps.h"
+#include "model/import/load_file_as_object.h"
+#include "model/import/load_file_as_object_stand_ins.h"
 #include "model/media/media_loader.h"
 #include "model/editing/object_moves.h"
 #include "model/objects/object_queries.h"
@@ -23,7 +23,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/soundtracks/soundtrack_attach.h"
 #include "model/editing/track_object_copy.h"
-#include "model/virtual_clip_deps.h"
+#include "model/import/virtual_clip_stand_ins.h"
 #include "platform/base/guid.h"
 
 namespace {

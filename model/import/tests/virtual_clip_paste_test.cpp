@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/objects/tests/object_queries_test_support.h"
-#include "model/virtual_clip_deps.h"
+#include "model/import/virtual_clip_stand_ins.h"
 
 namespace {
 

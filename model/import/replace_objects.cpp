@@ -1,7 +1,7 @@
 // Replacing objects: the clip's first object (and its sound) takes the place
 // of an object of the arrangement, fitted to the old span.
 
-#include "model/replace_objects.h"
+#include "model/import/replace_objects.h"
 
 #include <algorithm>
 #include <climits>
@@ -19,8 +19,8 @@
 #include "model/arrangement/project_info.h"
 #include "model/editing/ripple.h"
 #include "model/arrangement/sample_info.h"
-#include "model/virtual_clip.h"
-#include "model/virtual_clip_deps.h"
+#include "model/import/virtual_clip.h"
+#include "model/import/virtual_clip_stand_ins.h"
 
 namespace {
 

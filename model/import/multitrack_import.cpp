@@ -2,7 +2,7 @@
 // movie, room on the surround block, one object per channel file on its
 // track with the track's channel assignment, chapters from the track list.
 
-#include "model/multitrack_import.h"
+#include "model/import/multitrack_import.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,17 +15,17 @@
 #include "core/text/text_helpers.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/cursor_entries_internal.h"
-#include "model/load_file_as_object_deps.h"
-#include "model/load_file_as_object_services.h"
+#include "model/import/load_file_as_object_stand_ins.h"
+#include "model/import/load_file_as_object_services.h"
 #include "model/media/media_loader.h"
-#include "model/multitrack_import_services.h"
+#include "model/import/multitrack_import_services.h"
 #include "model/objects/object_queries.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/soundtracks/surround_objects.h"
 #include "model/placement/target_track.h"
-#include "model/virtual_clip_deps.h"
+#include "model/import/virtual_clip_stand_ins.h"
 #include "platform/config/profile.h"
 #include "platform/fs/file_info.h"
 

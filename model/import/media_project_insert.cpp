@@ -1,6 +1,6 @@
 // Turning the current import project into objects of an arrangement.
 
-#include "model/media_project_insert.h"
+#include "model/import/media_project_insert.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,7 +15,7 @@
 #include "core/dialogs/requester_questions.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/records/free_length_project.h"
-#include "model/load_file_as_object_services.h"
+#include "model/import/load_file_as_object_services.h"
 #include "model/objects/object_colours.h"
 #include "model/arrangement/object_effects.h"
 #include "model/objects/object_kinds.h"

@@ -1,4 +1,4 @@
-#include "model/video_soundtrack_services.h"
+#include "model/import/video_soundtrack_services.h"
 
 #include <atomic>
 
