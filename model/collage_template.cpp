@@ -19,7 +19,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/undo/undo_history.h"
-#include "model/upright_format.h"
+#include "model/effects/upright_format.h"
 #include "model/import/virtual_clip.h"
 
 namespace {

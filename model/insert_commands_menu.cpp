@@ -2,7 +2,7 @@
 
 #include "model/insert_commands_menu.h"
 
-#include "model/effect_transfer.h"
+#include "model/effects/effect_transfer.h"
 #include "model/insert_commands.h"
 #include "model/insert_mode.h"
 #include "model/objects/object_queries.h"

@@ -13,7 +13,7 @@
 #include "model/add_file.h"
 #include "model/add_file_template.h"
 #include "model/collage_template.h"
-#include "model/effect_transfer.h"
+#include "model/effects/effect_transfer.h"
 #include "model/media/file_kinds.h"
 #include "model/objects/file_traits.h"
 #include "model/insert_mode.h"

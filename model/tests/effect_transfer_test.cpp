@@ -2,7 +2,7 @@
 // applying the current object's set to all or the following objects, and
 // effect files dropped onto several selected objects.
 
-#include "model/effect_transfer.h"
+#include "model/effects/effect_transfer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/events/program_listener.h"
-#include "model/effect_transfer_services.h"
-#include "model/effect_transfer_set.h"
+#include "model/effects/effect_transfer_services.h"
+#include "model/effects/effect_transfer_set.h"
 #include "model/insert_commands_menu.h"
 #include "model/insert_mode.h"
 #include "model/media/media_loader_services.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "model/master_video_effects.h"
-#include "model/master_video_effects_services.h"
+#include "model/effects/master_video_effects.h"
+#include "model/effects/master_video_effects_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/tests/load_file_test_support.h"

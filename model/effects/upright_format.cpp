@@ -1,4 +1,4 @@
-#include "model/upright_format.h"
+#include "model/effects/upright_format.h"
 
 #include <strings.h>
 
@@ -18,9 +18,9 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/undo/undo_history.h"
-#include "model/upright_format_files.h"
-#include "model/upright_format_menu.h"
-#include "model/upright_format_services.h"
+#include "model/effects/upright_format_files.h"
+#include "model/effects/upright_format_menu.h"
+#include "model/effects/upright_format_services.h"
 
 namespace {
 

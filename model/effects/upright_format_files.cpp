@@ -1,4 +1,4 @@
-#include "model/upright_format_files.h"
+#include "model/effects/upright_format_files.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 
 #include <strings.h>
 #include <cctype>
-#include "model/upright_format_services.h"
+#include "model/effects/upright_format_services.h"
 
 namespace {
 

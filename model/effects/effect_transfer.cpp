@@ -1,6 +1,6 @@
 // Effect transfer between objects and effect files dropped on a selection.
 
-#include "model/effect_transfer.h"
+#include "model/effects/effect_transfer.h"
 
 #include <algorithm>
 #include <memory>
@@ -15,8 +15,8 @@
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/effect_transfer_services.h"
-#include "model/effect_transfer_set.h"
+#include "model/effects/effect_transfer_services.h"
+#include "model/effects/effect_transfer_set.h"
 #include "model/records/file_access.h"
 #include "model/placement/insert_position.h"
 #include "model/import/load_file_as_object.h"

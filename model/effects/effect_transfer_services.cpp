@@ -1,4 +1,4 @@
-#include "model/effect_transfer_services.h"
+#include "model/effects/effect_transfer_services.h"
 
 #include <atomic>
 

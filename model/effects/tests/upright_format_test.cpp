@@ -1,6 +1,6 @@
 // Upright-format effects: the effect file list, the context sub-menu and the
 // commands that apply, spread and reset an effect.
-#include "model/upright_format.h"
+#include "model/effects/upright_format.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/undo/undo_history.h"
-#include "model/upright_format_files.h"
-#include "model/upright_format_menu.h"
-#include "model/upright_format_services.h"
+#include "model/effects/upright_format_files.h"
+#include "model/effects/upright_format_menu.h"
+#include "model/effects/upright_format_services.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "model/upright_format_menu.h"
+#include "model/effects/upright_format_menu.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "model/master_video_effects_services.h"
+#include "model/effects/master_video_effects_services.h"
 
 #include <atomic>
 

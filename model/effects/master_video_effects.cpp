@@ -1,13 +1,13 @@
 // The master object of a movie and the master effect set it carries.
 
-#include "model/master_video_effects.h"
+#include "model/effects/master_video_effects.h"
 
 #include <strings.h>
 
 #include <climits>
 
 #include "core/config/program_folders.h"
-#include "model/master_video_effects_services.h"
+#include "model/effects/master_video_effects_services.h"
 #include "model/import/media_project_insert.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"

@@ -1,12 +1,12 @@
 // The video effect set of an object.
 
-#include "model/effect_transfer_set.h"
+#include "model/effects/effect_transfer_set.h"
 
 #include <algorithm>
 #include <iterator>
 #include <new>
 
-#include "model/effect_transfer_services.h"
+#include "model/effects/effect_transfer_services.h"
 #include "model/arrangement/play_list_entry.h"
 
 void CVideoEffects::ReadFromObject(const PlayListEntry* ple, int /*selection*/) {
