@@ -8,8 +8,8 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
-#include "model/template_fill.h"
-#include "model/template_placeholders.h"
+#include "model/templates/template_fill.h"
+#include "model/templates/template_placeholders.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/text/text_helpers.h"
 #include "model/add_file.h"
 #include "model/add_file_template.h"
-#include "model/collage_template.h"
+#include "model/templates/collage_template.h"
 #include "model/effects/effect_transfer.h"
 #include "model/media/file_kinds.h"
 #include "model/objects/file_traits.h"

@@ -1,7 +1,7 @@
 // Collage templates: slots from the placeholders, filling them with the
 // user's objects, merging the filled template into the arrangement, aligning
 // the members and dissolving a collage again.
-#include "model/collage_template.h"
+#include "model/templates/collage_template.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +15,15 @@
 
 #include "core/log/logger.h"
 #include "core/log/tests/logger_test_support.h"
-#include "model/collage_members.h"
-#include "model/collage_services.h"
+#include "model/templates/collage_members.h"
+#include "model/templates/collage_services.h"
 #include "model/markers/cursor_entries.h"
 #include "model/insert_mode.h"
 #include "model/arrangement/object_effects.h"
 #include "model/open_file_by_type.h"
 #include "model/records/placeholder_info.h"
 #include "model/markers/play_cursor.h"
-#include "model/template_placeholders.h"
+#include "model/templates/template_placeholders.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/import/virtual_clip.h"
 

@@ -3,7 +3,7 @@
 // material again and turning a template into an ordinary arrangement.
 
 #include "model/add_file_template.h"
-#include "model/template_fill.h"
+#include "model/templates/template_fill.h"
 
 #include <gtest/gtest.h>
 

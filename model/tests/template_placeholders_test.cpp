@@ -7,7 +7,7 @@
 
 #include "core/memory/tracked_alloc.h"
 #include "model/records/placeholder_info.h"
-#include "model/template_placeholders.h"
+#include "model/templates/template_placeholders.h"
 #include "model/tests/template_test_support.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "model/add_file.h"
 #include "model/records/model_text.h"
 #include "model/records/placeholder_info.h"
-#include "model/template_placeholders.h"
-#include "model/template_services.h"
+#include "model/templates/template_placeholders.h"
+#include "model/templates/template_services.h"
 #include "model/tests/load_file_test_support.h"
 
 namespace template_test {

@@ -1,6 +1,6 @@
 // Placeholder look-ups and the template list of a template project.
 
-#include "model/template_placeholders.h"
+#include "model/templates/template_placeholders.h"
 
 #include "core/memory/node_list.h"
 #include "model/objects/object_queries.h"
@@ -11,7 +11,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
-#include "model/template_services.h"
+#include "model/templates/template_services.h"
 
 namespace {
 

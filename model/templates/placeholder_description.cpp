@@ -1,4 +1,4 @@
-#include "model/placeholder_description.h"
+#include "model/templates/placeholder_description.h"
 
 #include <cmath>
 #include <cstring>

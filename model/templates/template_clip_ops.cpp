@@ -13,8 +13,8 @@
 #include "model/arrangement/project_info.h"
 #include "model/editing/ripple.h"
 #include "model/arrangement/sample_info.h"
-#include "model/template_fill.h"
-#include "model/template_services.h"
+#include "model/templates/template_fill.h"
+#include "model/templates/template_services.h"
 #include "model/import/virtual_clip.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "model/collage_services.h"
+#include "model/templates/collage_services.h"
 
 #include <atomic>
 #include <utility>
@@ -15,7 +15,7 @@
 #include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
-#include "model/template_fill.h"
+#include "model/templates/template_fill.h"
 #include "model/objects/track_insert.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "model/collage_template.h"
+#include "model/templates/collage_template.h"
 
 #include <strings.h>
 
@@ -8,12 +8,12 @@
 #include <system_error>
 
 #include "core/memory/node_list.h"
-#include "model/collage_services.h"
+#include "model/templates/collage_services.h"
 #include "model/placement/insert_position.h"
 #include "model/arrangement/object_effects.h"
 #include "model/objects/object_queries.h"
 #include "model/records/placeholder_info.h"
-#include "model/placeholder_description.h"
+#include "model/templates/placeholder_description.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"

@@ -1,4 +1,4 @@
-#include "model/template_services.h"
+#include "model/templates/template_services.h"
 
 #include <atomic>
 

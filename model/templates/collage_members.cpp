@@ -1,4 +1,4 @@
-#include "model/collage_members.h"
+#include "model/templates/collage_members.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,8 +8,8 @@
 
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/collage_services.h"
-#include "model/collage_template.h"
+#include "model/templates/collage_services.h"
+#include "model/templates/collage_template.h"
 #include "model/editing/object_moves.h"
 #include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"

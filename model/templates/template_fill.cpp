@@ -1,7 +1,7 @@
 // Filling a placeholder chain with the material of a clip, taking material
 // out of a template again, and turning a template into a plain arrangement.
 
-#include "model/template_fill.h"
+#include "model/templates/template_fill.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,8 +22,8 @@
 #include "model/import/replace_objects.h"
 #include "model/editing/ripple.h"
 #include "model/arrangement/sample_info.h"
-#include "model/template_placeholders.h"
-#include "model/template_services.h"
+#include "model/templates/template_placeholders.h"
+#include "model/templates/template_services.h"
 #include "model/import/virtual_clip.h"
 
 namespace {
