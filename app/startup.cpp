@@ -8,7 +8,7 @@
 #include "core/config/config_manager.h"
 #include "core/log/logger.h"
 #include "core/config/program_folders_settings.h"
-#include "model/insert_mode.h"
+#include "model/insert/insert_mode.h"
 #include "model/undo/program_event_model.h"
 #include "model/records/program_settings.h"
 #include "model/arrangement/sample_base.h"
