@@ -16,7 +16,7 @@
 #include "model/import/load_file_as_object_services.h"
 #include "model/media/media_loader_services.h"
 #include "model/arrangement/object_effects.h"
-#include "model/object_moves_min.h"
+#include "model/editing/object_moves.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/partner_objects.h"
 #include "model/arrangement/play_list_entry.h"

@@ -11,7 +11,7 @@
 #include "model/media/file_kinds.h"
 #include "model/media/file_kinds_names.h"
 #include "model/placement/insert_position_services.h"
-#include "model/object_moves_min.h"
+#include "model/editing/object_moves.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/program_settings.h"
 #include "model/arrangement/project_lookup.h"

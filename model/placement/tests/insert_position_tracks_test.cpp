@@ -13,7 +13,7 @@
 
 #include "model/media/file_kinds.h"
 #include "model/media/file_kinds_services.h"
-#include "model/object_moves_min.h"
+#include "model/editing/object_moves.h"
 #include "model/media/tests/file_kinds_test_support.h"
 #include "model/placement/tests/insert_position_test_support.h"
 
