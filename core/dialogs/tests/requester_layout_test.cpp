@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "requester_test_support.h"
+#include "core/dialogs/tests/requester_test_support.h"
 
 namespace {
 

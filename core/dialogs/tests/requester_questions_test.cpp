@@ -9,7 +9,7 @@
 
 #include "core/text/md5.h"
 #include "core/dialogs/requester_flex.h"
-#include "requester_test_support.h"
+#include "core/dialogs/tests/requester_test_support.h"
 
 namespace {
 

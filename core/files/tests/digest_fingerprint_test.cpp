@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "system_info_test_support.h"
+#include "core/system/tests/system_info_test_support.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "core/system/version_info.h"
 #include "platform/config/registry.h"
-#include "system_info_test_support.h"
+#include "core/system/tests/system_info_test_support.h"
 
 namespace {
 
