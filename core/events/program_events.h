@@ -3,7 +3,7 @@
 // play state and the application state. Each broadcast first calls the
 // registered listeners of its family (the root record's
 // CGeneralProgramListenerAccu) and then runs the fixed follow-up reactions of
-// other subsystems in their order (see program_events_seams.h). Everything
+// other subsystems in their order (see program_event_services.h). Everything
 // here runs on the user-interface thread.
 
 #include <cstdint>

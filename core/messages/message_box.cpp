@@ -4,6 +4,7 @@
 
 #include "core/messages/app_services.h"
 #include "core/log/logger.h"
+#include "core/messages/message_box_ui.h"
 #include "core/text/string_table.h"
 
 namespace {

@@ -151,7 +151,7 @@ int32_t GetObjectMediaLength(const PlayListEntry* ple);
 // Length of one video frame of the project in samples (at least 1).
 int32_t GetFrameLengthSamples(const ProjektInfo* pi);
 
-// The arranger's per-project state. STAND-INS in projekt_info_deps.cpp until
+// The arranger's per-project state. STAND-INS in project_stand_ins.cpp until
 // the arranger exists: the marker sub-record starts with its two values at 1
 // and empty lists, resetting the views puts the range to 0..0, and a beat
 // lasts one grid division of the project's tempo and bar measure.
@@ -163,6 +163,6 @@ double GetBeatLengthSamples(const ProjektInfo* pi, int32_t which);
 // The arranger's clear of a track range: splits the objects straddling from
 // or to, removes the objects starting in [from, to) and, with closeGap,
 // moves the later ones left by the gap. STAND-IN until the arranger's own
-// arrives (weak, in projekt_info_deps.cpp): it works on the track's list
+// arrives (weak, in project_stand_ins.cpp): it works on the track's list
 // alone, rippling no neighbours and drawing nothing.
 void ClearTrackRange(SampleInfo* track, int32_t from, int32_t to, int closeGap);

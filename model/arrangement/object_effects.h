@@ -12,7 +12,7 @@
 // chains) are not made anywhere in this build yet: their duplicate functions
 // give null (so a copy never shares the source's record) and their free
 // functions accept null and clear the pointer. The owning subsystems replace
-// object_effects_stub.cpp.
+// object_effects_stand_ins.cpp.
 
 #include <cstdint>
 

@@ -9,4 +9,4 @@ void SetTimeDisplayFormat(ProjektInfo* pi, int32_t format) {
 
 int32_t GetTimeDisplayFormat(const ProjektInfo* pi) { return pi != nullptr ? pi->pi_TimeDisplayFormat : 0; }
 
-void RefreshProjectBinWindows() { ProjektHost().RefreshProjectBinWindows(); }
+void RefreshProjectBinWindows() { ProjectServices().RefreshProjectBinWindows(); }

@@ -209,7 +209,7 @@ ProjektInfo* CreateProjekt(ProjektParams* params, uint32_t options) {
         pi->pi_RasterOn = 1;
         ListAddTail(&root->sb_PLProjektList, &pi->pi_Node, &root->sb_PLProjektCount, kListLockGlobal);
         pi->pi_StyleIndex = static_cast<int32_t>(p.pp_StyleIndex);
-        pi->pi_Style = ProjektHost().GetStyleTableEntry(p.pp_StyleIndex);
+        pi->pi_Style = ProjectServices().GetStyleTableEntry(p.pp_StyleIndex);
         keptSize = p.sp_Size;
         p.sp_Size = 10;  // every track starts with 10 samples
     }
@@ -218,7 +218,7 @@ ProjektInfo* CreateProjekt(ProjektParams* params, uint32_t options) {
     CopyName(pi->pi_OrigFileName, sizeof pi->pi_OrigFileName, fileName);
     CopyName(pi->pi_DirName, sizeof pi->pi_DirName, dirName);
     if (!wave && (EndsWithName(fileName, ".PRV") || EndsWithName(fileName, ".TAK") || EndsWithName(fileName, ".AFX"))) {
-        if (ProjektInfo* current = ProjektHost().GetCurrentPI()) pi->pi_ShiftBits = current->pi_ShiftBits;
+        if (ProjektInfo* current = ProjectServices().GetCurrentPI()) pi->pi_ShiftBits = current->pi_ShiftBits;
     }
 
     for (int32_t i = 0; i < trackCount; ++i) {
@@ -265,7 +265,7 @@ ProjektInfo* CreateProjekt(ProjektParams* params, uint32_t options) {
 
     if (flags == PI_CREATE_DISK) {
         ResetProjectViews(pi);
-        ProjektHost().SaveProjekt(pi);
+        ProjectServices().SaveProjekt(pi);
     }
 
     if (!wave) {
@@ -299,7 +299,7 @@ ProjektInfo* CreateProjekt(ProjektParams* params, uint32_t options) {
 }
 
 ProjektInfo* CreateProjektLike(const char* name, ProjektInfo* templ) {
-    if (templ == nullptr) templ = ProjektHost().GetCurrentPI();
+    if (templ == nullptr) templ = ProjectServices().GetCurrentPI();
     const char* projectName = name != nullptr ? name : "";
     if (std::strlen(projectName) >= kProjektPathSize) return nullptr;
     const ProgramSettings settings = ProgramSettingsSnapshot();
@@ -338,7 +338,7 @@ void DeleteProjekt(ProjektInfo* pi) {
         return;
     }
     SampleBase* root = GetSampleBase();
-    IProjektHost& host = ProjektHost();
+    IProjectServices& host = ProjectServices();
     const bool wave = pi->pi_Type == PI_TYPE_WAVE;
     const bool virt = pi->pi_Type == PI_TYPE_VIRTUAL;
     const bool diskWave = wave && (pi->pi_CreateFlags & PI_CREATE_DISK) != 0;

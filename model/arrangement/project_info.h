@@ -251,7 +251,7 @@ void DeleteProjekt(ProjektInfo* pi);
 ProjektInfo* FindWaveProjektByParams(const ProjektParams* params);
 void SetTrackNumber(SampleInfo* si, int32_t number);
 // Reads the video description file of a wave project made with
-// PI_CREATE_VIDEO_DESCRIPTION. STAND-IN in projekt_info_deps.cpp until the
+// PI_CREATE_VIDEO_DESCRIPTION. STAND-IN in project_stand_ins.cpp until the
 // video description part exists: reads nothing and answers 0.
 int LoadVideoDescriptionFile(ProjektInfo* pi, void* a, void* b);
 

@@ -48,7 +48,7 @@ bool FileExists(const std::string& path) {
 bool Accepts(ProjektFilter filter, ProjektInfo* pi) { return filter == nullptr || filter(pi) != 0; }
 
 std::string AudioTempFolder() {
-    return FolderWithSlash(ProjectLookupServices().GetFolderByType(6, ProjektHost().GetCurrentPI()));
+    return FolderWithSlash(ProjectLookupServices().GetFolderByType(6, ProjectServices().GetCurrentPI()));
 }
 
 // Copies into the caller's buffer; a text that does not fit leaves it empty.

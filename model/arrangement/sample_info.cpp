@@ -136,7 +136,7 @@ void DeleteSample(ProjektInfo* pi, SampleInfo* si) {
     // Every object of the track lets go of its media, then is freed.
     FreeObjectList(&si->si_PlayListEntryList, &si->si_PlayListEntryCount);
     FreeTrackCurvePoints(si);
-    ISampleInfoHost& host = SampleInfoHost();
+    ISampleInfoServices& host = SampleInfoServices();
     host.DeleteTrackDrawings(si);
     host.FreeTrackVideoPlugin(si);
     host.FreeTrackExtraBlock(si);

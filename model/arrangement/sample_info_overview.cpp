@@ -121,7 +121,7 @@ int AttachOverviewSamples(ProjektInfo* pi, SampleInfo* si, SampleParams* params,
     level1->si_Overview = level2;
     si->si_Overview = level1;
     if (rebuild1 || rebuild2) {
-        SampleInfoHost().BuildSubSampleData(si, 0, si->si_Size, (options & AOS_NO_PROGRESS) == 0);
+        SampleInfoServices().BuildSubSampleData(si, 0, si->si_Size, (options & AOS_NO_PROGRESS) == 0);
     }
     return 1;
 }

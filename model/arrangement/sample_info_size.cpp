@@ -150,6 +150,6 @@ void SetProjektSampleSize(ProjektInfo* pi, int32_t frames) {
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
         const int64_t oldSize = si->si_Size;
         SetSampleSize(pi, si, static_cast<int64_t>(si->si_Channels) * frames);
-        SampleInfoHost().UpdateSubSampleDataFrom(si, oldSize);
+        SampleInfoServices().UpdateSubSampleDataFrom(si, oldSize);
     }
 }

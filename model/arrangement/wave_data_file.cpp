@@ -349,7 +349,7 @@ void ReleaseFileSampleExtension(SampleInfo* si) {
         if (const UINT err = FileClose(ext->fsi_File)) MmioErrorText(err);
         ext->fsi_File = nullptr;
     }
-    if (ext->fsi_Reader != nullptr) SampleInfoHost().CloseSampleReader(si);
+    if (ext->fsi_Reader != nullptr) SampleInfoServices().CloseSampleReader(si);
     ext->~FileSampleExtension();
     TrackedFree(ext, sizeof(FileSampleExtension), kFileSampleExtensionMemType);
     si->si_Extension = nullptr;

@@ -110,7 +110,7 @@ int32_t MoveObjectCore(ProjektInfo* pi, int32_t* timeDelta, int32_t* trackDelta,
         UpdateProjektSize(pi, false, true, true);
         // Moved later, the project may have grown: show all of it.
         if (applied > 0)
-            ProjektHost().ZoomViewToProject(pi, true);
+            ProjectServices().ZoomViewToProject(pi, true);
         else
             ArrangerServices().RedrawArrangement(pi, 0);
     }

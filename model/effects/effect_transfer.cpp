@@ -197,7 +197,7 @@ bool ApplyEffectFileToSelection(const char* path, bool ask) {
     if (path == nullptr || !FileExists(path)) return false;
     const EffectFileClass kind = ClassOfEffectFile(path);
     if (kind == EffectFileClass::None) return false;
-    ProjektInfo* pi = ProjektHost().GetCurrentPI();
+    ProjektInfo* pi = ProjectServices().GetCurrentPI();
     if (pi == nullptr) return false;
 
     // Places are taken before anything is loaded: a loaded effect file may
@@ -235,7 +235,7 @@ bool CanApplyEffectFileAt(const char* path, int32_t position, int32_t track) {
     if (path == nullptr || !FileExists(path)) return false;
     const EffectFileClass kind = ClassOfEffectFile(path);
     if (kind == EffectFileClass::None) return false;
-    ProjektInfo* pi = ProjektHost().GetCurrentPI();
+    ProjektInfo* pi = ProjectServices().GetCurrentPI();
     if (pi == nullptr) return false;
     PlayListEntry* target = FindDropTargetObject(pi, position, track, nullptr, 0);
     if (target == nullptr || !IsSelectedObject(target) || !FitsEffectFile(target, kind))

@@ -237,7 +237,7 @@ PlayListEntry* CreateObjectFromImportProject(int32_t track, int32_t position, Pr
     SampleBase* root = GetSampleBase();
     ProjektInfo* wave = root != nullptr ? root->sb_CurrentWaveProjekt : nullptr;
     if (wave == nullptr) return nullptr;
-    if (pi == nullptr) pi = ProjektHost().GetCurrentPI();
+    if (pi == nullptr) pi = ProjectServices().GetCurrentPI();
     if (pi == nullptr) return nullptr;
     if (!IsVirtualProjekt(pi)) {
         ShowMessageID(kStringOnlyVirtualProjects, MB_OK);

@@ -2,7 +2,7 @@
 // Creating objects from the import project, the root record's current
 // import media project (CreateObjectFromLoadedProject, which makes a loaded
 // project the import project first, is declared with the loader's other
-// entry points in load_file_as_object_deps.h).
+// entry points in load_file_as_object_stand_ins.h).
 
 #include <cstdint>
 

@@ -87,7 +87,7 @@ void SetObjectEndZeit(PlayListEntry* ple, int32_t end) {
 PlayListEntry* LoadFileAsObject(const char* path, const char* tempoPath, int32_t track, int32_t position,
                                 ProjektInfo* pi, int32_t creationMode, int loaderDefaults, uint32_t objectFlags,
                                 uint32_t flags, int32_t frameRange) {
-    if (pi == nullptr) pi = ProjektHost().GetCurrentPI();
+    if (pi == nullptr) pi = ProjectServices().GetCurrentPI();
     if (pi == nullptr || path == nullptr || path[0] == '\0') return nullptr;
     // Every path here goes into fields of 260 characters: a longer one would
     // be cut into the name of another file.

@@ -1,4 +1,4 @@
-// STAND-INS for neighbouring parts (see load_file_as_object_deps.h). All are
+// STAND-INS for neighbouring parts (see load_file_as_object_stand_ins.h). All are
 // weak so that the real definitions win at link time.
 
 #include "model/import/load_file_as_object_stand_ins.h"

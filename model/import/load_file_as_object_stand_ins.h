@@ -4,7 +4,7 @@
 // and the 3D title replacement (title_3d_replace.cpp) are real; the rest are
 // STAND-INS (the arranger's volume, tempo, length, storyboard slot and
 // grouping operations) not in the tree yet. Their definitions in
-// load_file_as_object_deps.cpp are weak: the real definitions replace them
+// load_file_as_object_stand_ins.cpp are weak: the real definitions replace them
 // at link time. Remove each one as its real counterpart arrives.
 
 #include <cstdint>

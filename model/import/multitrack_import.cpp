@@ -127,7 +127,7 @@ int32_t StereoTrack(ProjektInfo* pi, const char* path, int32_t firstSurround) {
 // The movie the channels go into, or null.
 ProjektInfo* TargetProject(int newProject) {
     IMultiTrackImportServices& services = MultiTrackImportServices();
-    ProjektInfo* current = ProjektHost().GetCurrentPI();
+    ProjektInfo* current = ProjectServices().GetCurrentPI();
     if (current != nullptr && newProject == 0) return current;
     if (services.GetOpenMovieForDisc(1) == nullptr)
         return services.CreateNewProject(nullptr, kNewProjectMode, nullptr);

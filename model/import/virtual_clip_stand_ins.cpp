@@ -1,5 +1,5 @@
 // STAND-INS for the ripple, paste and close operations (see
-// virtual_clip_deps.h). All are weak so that the real definitions win at
+// virtual_clip_stand_ins.h). All are weak so that the real definitions win at
 // link time.
 
 #include "model/import/virtual_clip_stand_ins.h"

@@ -1,7 +1,7 @@
 #pragma once
 // STAND-INS: the arranger's paste operations that the virtual
 // clip and the insert modes call and that are not in the tree yet. Their definitions in
-// virtual_clip_deps.cpp are weak: the real definitions replace them at link
+// virtual_clip_stand_ins.cpp are weak: the real definitions replace them at link
 // time. Remove each one as its real counterpart arrives.
 //
 // Each works on the model's lists alone: no neighbours on adjacent tracks

@@ -99,14 +99,14 @@ HRESULT CAddFileToArrangementBase::NonDelegatingQueryInterface(REFIID iid, void*
 }
 
 HRESULT CAddFileToArrangementAtStartMarkerBase::Add(const FileToAdd& file, uint32_t flags) {
-    ProjektInfo* pi = ProjektHost().GetCurrentPI();
+    ProjektInfo* pi = ProjectServices().GetCurrentPI();
     if (pi == nullptr) return E_FAIL;
     return Add(file, pi, GetPlayCursorPosition(pi), TrackIndexForFile(pi, file.path.c_str()), flags);
 }
 
 HRESULT CAddFileToArrangementAtStartMarkerBase::Add(std::span<const std::string> paths, uint32_t flags) {
     if (paths.empty()) return S_FALSE;
-    ProjektInfo* pi = ProjektHost().GetCurrentPI();
+    ProjektInfo* pi = ProjectServices().GetCurrentPI();
     if (pi == nullptr) return E_FAIL;
     return Add(paths, pi, GetPlayCursorPosition(pi), TrackIndexForFile(pi, paths.front().c_str()), flags);
 }

@@ -40,7 +40,7 @@ HRESULT CAppendFileToArrangement::Add(const FileToAdd& file, ProjektInfo* target
 
 HRESULT CAppendFileToArrangement::Add(const FileToAdd& file, uint32_t flags) {
     INSERT_MODE_LOG("%s(%ld) CAddFileToArrangement::Add:  INFO received file %s to append\n", file.path.c_str());
-    ProjektInfo* pi = ProjektHost().GetCurrentPI();
+    ProjektInfo* pi = ProjectServices().GetCurrentPI();
     if (pi == nullptr) return E_FAIL;
     const int32_t track = TrackIndexForFile(pi, file.path.c_str());
     const int32_t position = TrackContentEnd(pi, track);
@@ -71,7 +71,7 @@ HRESULT CAppendFileToArrangement::Add(std::span<const std::string> paths, uint32
     // Nothing appended from a non-empty list: no undo step either.
     if (!paths.empty() && succeeded == 0) return firstFailure;
     if ((flags & kAddNoUndo) == 0) {
-        if (ProjektInfo* pi = ProjektHost().GetCurrentPI()) CreateUndoSnapshot(pi);
+        if (ProjektInfo* pi = ProjectServices().GetCurrentPI()) CreateUndoSnapshot(pi);
     }
     return FAILED(firstFailure) ? S_FALSE : S_OK;
 }
@@ -84,7 +84,7 @@ HRESULT CAppendFileToArrangement::Add(std::span<const std::string> /*paths*/, Pr
 
 HRESULT CAppendFileToArrangement::Add(const SourceRange& range, uint32_t flags) {
     if (range.project == nullptr) return E_INVALIDARG;
-    ProjektInfo* pi = ProjektHost().GetCurrentPI();
+    ProjektInfo* pi = ProjectServices().GetCurrentPI();
     if (pi == nullptr) return E_FAIL;
     const int32_t track = TrackIndexForFile(pi, ProjectPath(range.project).c_str());
     const int32_t position = TrackContentEnd(pi, track);
@@ -108,7 +108,7 @@ HRESULT CAppendFileToArrangement::Add(std::span<ProjektInfo* const> projects, Pr
 }
 
 HRESULT CAppendFileToArrangement::Add(std::span<ProjektInfo* const> projects, uint32_t flags) {
-    ProjektInfo* pi = ProjektHost().GetCurrentPI();
+    ProjektInfo* pi = ProjectServices().GetCurrentPI();
     if (pi == nullptr) return E_FAIL;
     return Add(projects, pi, TrackContentEnd(pi, 0), 0, flags);
 }

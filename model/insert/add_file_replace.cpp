@@ -126,7 +126,7 @@ HRESULT CAddFileToArrangementReplace::ReplaceSelectionWith(ProjektInfo* pi, uint
 }
 
 HRESULT CAddFileToArrangementReplace::Add(const FileToAdd& file, uint32_t flags) {
-    return ReplaceSelectionWith(ProjektHost().GetCurrentPI(), flags, [&](PlayListEntry* selected) {
+    return ReplaceSelectionWith(ProjectServices().GetCurrentPI(), flags, [&](PlayListEntry* selected) {
         return m_clip.AddFile(file, selected->ple_StartZeit, 0, 0);
     });
 }
@@ -134,7 +134,7 @@ HRESULT CAddFileToArrangementReplace::Add(const FileToAdd& file, uint32_t flags)
 HRESULT CAddFileToArrangementReplace::Add(std::span<const std::string> paths, uint32_t flags) {
     if (paths.empty()) return S_FALSE;
     if (paths.size() == 1) return Add(WholeFile(paths.front()), flags);
-    ProjektInfo* pi = ProjektHost().GetCurrentPI();
+    ProjektInfo* pi = ProjectServices().GetCurrentPI();
     if (pi == nullptr) return E_FAIL;
     size_t succeeded = 0;
     HRESULT firstFailure = S_OK;
@@ -159,7 +159,7 @@ HRESULT CAddFileToArrangementReplace::Add(std::span<const std::string> paths, ui
 }
 
 HRESULT CAddFileToArrangementReplace::Add(const SourceRange& range, uint32_t flags) {
-    return ReplaceSelectionWith(ProjektHost().GetCurrentPI(), flags,
+    return ReplaceSelectionWith(ProjectServices().GetCurrentPI(), flags,
                                 [&](PlayListEntry*) { return m_clip.AddFilesToClip(range); });
 }
 
@@ -170,7 +170,7 @@ HRESULT CAddFileToArrangementReplace::Add(std::span<ProjektInfo* const> projects
 }
 
 HRESULT CAddFileToArrangementReplace::Add(std::span<ProjektInfo* const> projects, uint32_t flags) {
-    ProjektInfo* pi = ProjektHost().GetCurrentPI();
+    ProjektInfo* pi = ProjectServices().GetCurrentPI();
     if (pi == nullptr) return E_FAIL;
     return Add(projects, pi, TrackContentEnd(pi, 0), 0, flags);
 }

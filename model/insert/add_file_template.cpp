@@ -56,7 +56,7 @@ HRESULT CAddFileToTemplateArrangement::FillSelected(ProjektInfo* pi, uint32_t fl
 }
 
 HRESULT CAddFileToTemplateArrangement::Add(const FileToAdd& file, uint32_t flags) {
-    ProjektInfo* pi = ProjektHost().GetCurrentPI();
+    ProjektInfo* pi = ProjectServices().GetCurrentPI();
     if (pi == nullptr) return E_FAIL;
     CVirtClipUse use(m_clip);
     if (FAILED(m_clip.AddFile(file, 0, 0, 0))) return E_FAIL;
@@ -70,7 +70,7 @@ HRESULT CAddFileToTemplateArrangement::Add(std::span<const std::string> paths, u
         file.path = paths.front();
         return Add(file, flags);
     }
-    ProjektInfo* pi = ProjektHost().GetCurrentPI();
+    ProjektInfo* pi = ProjectServices().GetCurrentPI();
     if (pi == nullptr) return E_FAIL;
     CVirtClipUse use(m_clip);
     if (FAILED(m_clip.AddFiles(paths))) return E_FAIL;
@@ -78,7 +78,7 @@ HRESULT CAddFileToTemplateArrangement::Add(std::span<const std::string> paths, u
 }
 
 HRESULT CAddFileToTemplateArrangement::Add(const SourceRange& range, uint32_t flags) {
-    ProjektInfo* pi = ProjektHost().GetCurrentPI();
+    ProjektInfo* pi = ProjectServices().GetCurrentPI();
     if (pi == nullptr) return E_FAIL;
     CVirtClipUse use(m_clip);
     if (FAILED(m_clip.AddFilesToClip(range))) return E_FAIL;
@@ -94,7 +94,7 @@ HRESULT CAddFileToTemplateArrangement::Add(std::span<ProjektInfo* const> project
 }
 
 HRESULT CAddFileToTemplateArrangement::Add(std::span<ProjektInfo* const> projects, uint32_t flags) {
-    ProjektInfo* pi = ProjektHost().GetCurrentPI();
+    ProjektInfo* pi = ProjectServices().GetCurrentPI();
     if (pi == nullptr) return E_FAIL;
     return Add(projects, pi, TrackContentEnd(pi, 0), 0, flags);
 }

@@ -75,7 +75,7 @@ HRESULT CAddFileToArrangementVirtClip::Add(std::span<const std::string> paths, P
 HRESULT CAddFileToArrangementVirtClip::Add(const SourceRange& range, uint32_t flags) {
     if (range.project == nullptr) return E_INVALIDARG;
     if (m_placement == Placement::None) return E_POINTER;
-    ProjektInfo* pi = ProjektHost().GetCurrentPI();
+    ProjektInfo* pi = ProjectServices().GetCurrentPI();
     if (pi == nullptr) return E_FAIL;
     const std::string path = JoinPathStr(range.project->pi_DirName, range.project->pi_FileName);
     const int32_t track = TrackIndexForFile(pi, path.c_str());
@@ -101,7 +101,7 @@ HRESULT CAddFileToArrangementVirtClip::Add(std::span<ProjektInfo* const> project
 }
 
 HRESULT CAddFileToArrangementVirtClip::Add(std::span<ProjektInfo* const> projects, uint32_t flags) {
-    ProjektInfo* pi = ProjektHost().GetCurrentPI();
+    ProjektInfo* pi = ProjectServices().GetCurrentPI();
     if (pi == nullptr) return E_FAIL;
     return Add(projects, pi, GetPlayCursorPosition(pi), 0, flags);
 }

@@ -188,7 +188,7 @@ bool InsertFocusedSelection() {
 bool InsertProjects(std::span<ProjektInfo* const> projects, ProjektInfo* target, int32_t position,
                     int32_t track, uint32_t flags) {
     if (projects.empty()) return false;
-    ProjektInfo* into = target != nullptr ? target : ProjektHost().GetCurrentPI();
+    ProjektInfo* into = target != nullptr ? target : ProjectServices().GetCurrentPI();
     if (into == nullptr) return false;
     // A movie without video yet may take over the format of the first video inserted.
     if (FindFirstVideoFileObject(into) == nullptr) {

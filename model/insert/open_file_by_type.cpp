@@ -149,7 +149,7 @@ void OpenFileByType(const char* pathIn, int32_t track, uint32_t flags) {
     }
     if (kind == kFileKindDiscProject || kind == kFileKindMovieProject) {
         if (g_services->LoadProjectDefault(path.c_str(), 5)) {
-            g_services->BroadcastProjectEvent(ProjektHost().GetCurrentPI(), 24);
+            g_services->BroadcastProjectEvent(ProjectServices().GetCurrentPI(), 24);
             if ((flags & kOpenNoUsageCount) == 0)
                 g_services->CountFeatureUse("DIP_ACTIONS", "ExplorerDoubleClick");
         }
@@ -159,7 +159,7 @@ void OpenFileByType(const char* pathIn, int32_t track, uint32_t flags) {
         kind == kFileKindPluginDescription)
         return;
 
-    ProjektInfo* pi = ProjektHost().GetCurrentPI();
+    ProjektInfo* pi = ProjectServices().GetCurrentPI();
     if (pi == nullptr) return;
     g_services->StopAllPreviews();
     if (HandToInsertMode(path)) return;

@@ -24,7 +24,7 @@ ProjektInfo* LoadProject(const char* path, int mode, ProjektInfo* parent, uint32
 // project for the object made from it: a tempo factor and a pitch shift in
 // semitones (1.0 and 0 when nothing was fitted), and the transpose value of
 // the media (semitones, 0 by default). The record is kept beside the project
-// and dropped when the project record is freed (projekt_release_hooks.h):
+// and dropped when the project record is freed (project_release_hooks.h):
 // whoever uses the tempo and pitch resets them, and whoever closes a media
 // project it loaded forgets the record at once.
 void SetLoaderTempoPitch(ProjektInfo* pi, double tempoFactor, double pitch);

@@ -14,6 +14,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/undo/undo_history.h"
 #include "model/media/wave_import_services.h"
+#include "model/undo/undo_services.h"
 #include "platform/fs/file_info.h"
 #include "platform/text/nocase.h"
 
@@ -106,7 +107,7 @@ ProjektInfo* OpenMediaFileAsWaveProject(std::string& path, int32_t value, Projek
     const int32_t kind = GetFileKind(path.c_str(), __FILE__, __LINE__);
     if (kind == kFileKindImportModule && copy) {
         services.StopMusicBackgroundWork();
-        UndoHost().CloseUnusedWaveProjekte();
+        UndoServices().CloseUnusedWaveProjekte();
     }
     if ((options & kWaveOpenLookupByKind) != 0) lookup = NeedsProjectLookup(kind);
     if (lookup) {

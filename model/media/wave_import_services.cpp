@@ -43,7 +43,7 @@ int IWaveImportServices::BuildSubSampleDataForProjekt(ProjektInfo* pi, int64_t f
     if (pi == nullptr || first < 0 || count <= 0) return 0;
     int result = 1;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
-        if (SampleInfoHost().BuildSubSampleData(si, first * si->si_Channels, count * si->si_Channels, progress) == 0)
+        if (SampleInfoServices().BuildSubSampleData(si, first * si->si_Channels, count * si->si_Channels, progress) == 0)
             result = 0;
     return result;
 }

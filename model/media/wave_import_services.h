@@ -30,7 +30,7 @@ public:
     virtual int BuildSubSampleDataForProjekt(ProjektInfo* pi, int64_t first, int64_t count,
                                              bool progress);
     // Saves a wave project when it has unsaved changes; true on success.
-    // The default is the model's SaveWaveProjektIfChanged (projekt_save.h).
+    // The default is the model's SaveWaveProjektIfChanged (project_save.h).
     virtual bool SaveWaveProjektIfChanged(ProjektInfo* pi);
 
     // Opens a media file as a wave project (type 32) with the open flags

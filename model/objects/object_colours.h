@@ -39,7 +39,7 @@ bool MakeNewObjectColors(uint32_t* foreground, uint32_t* background);
 // The project's own object colour word (-1: none of its own; 0 when never set).
 // The project record has no field for it yet, so it is kept beside it;
 // ForgetProjektObjectColor drops the entry, and freeing the record does so
-// too (projekt_release_hooks.h).
+// too (project_release_hooks.h).
 int32_t GetProjektObjectColorWord(const ProjektInfo* pi);
 void SetProjektObjectColorWord(const ProjektInfo* pi, int32_t value);
 void ForgetProjektObjectColor(const ProjektInfo* pi);

@@ -56,7 +56,7 @@ PlayListEntry* FindFirstSelectedObject(ProjektInfo* pi, SampleInfo** track) {
 }
 
 PlayListEntry* FindFirstSelectedObjectOfCurrentProject() {
-    return FindFirstSelectedObject(ProjektHost().GetCurrentPI(), nullptr);
+    return FindFirstSelectedObject(ProjectServices().GetCurrentPI(), nullptr);
 }
 
 PlayListEntry* GetCurrentObject(ProjektInfo* pi) {

@@ -201,7 +201,7 @@ void ApplyNewProjectSettings(ProjektInfo* pi, const NewProjectSettings& settings
     if (pi == nullptr) return;
     MovieFormatServices().StoreVideoSettingsBlock(pi, settings.videoBlock);
     if (!settings.useFolder) return;
-    if (ProjektInfo* current = ProjektHost().GetCurrentPI(); current != nullptr && current != pi)
+    if (ProjektInfo* current = ProjectServices().GetCurrentPI(); current != nullptr && current != pi)
         SetProjektFolder(current, settings.folder, settings.folderOnRequest);
     SetProjektFolder(pi, settings.folder, settings.folderOnRequest);
 }

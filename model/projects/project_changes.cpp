@@ -19,7 +19,7 @@ std::string TitleOfName(const char* name) {
 }
 
 void RefreshProjektTitles(ProjektInfo* pi) {
-    IProjektHost& host = ProjektHost();
+    IProjectServices& host = ProjectServices();
     host.SetProjektWindowTitles(pi, TitleOfName(pi->pi_FileName));
     host.UpdateMainFrameTitle();
 }
@@ -37,7 +37,7 @@ void SetProjektFileName(ProjektInfo* pi, const char* name) {
     std::memmove(pi->pi_FileName, text, length + 1);
     RefreshProjektTitles(pi);
     // The disc project refers to projects by file name.
-    if (ProjektInfo* disc = ProjektHost().GetDiscProject()) SetChangeCount(disc, 1);
+    if (ProjektInfo* disc = ProjectServices().GetDiscProject()) SetChangeCount(disc, 1);
 }
 
 const char* GetProjektName(const ProjektInfo* pi) { return pi != nullptr ? pi->pi_FileName : "No VIP"; }
@@ -47,7 +47,7 @@ int32_t GetChangeCount(const ProjektInfo* pi) { return pi != nullptr ? pi->pi_Ch
 void SetChangeCount(ProjektInfo* pi, int32_t value) {
     if (pi == nullptr) return;
     pi->pi_ChangeCount = value;
-    ProjektHost().SetMainFrameRefreshBit(2);
+    ProjectServices().SetMainFrameRefreshBit(2);
     RefreshProjektTitles(pi);
     pi->pi_State |= PI_STATE_CHANGED;
 }
@@ -60,6 +60,6 @@ void MarkProjektChanged(ProjektInfo* pi) {
 void UnmarkProjektChanged(ProjektInfo* pi) {
     if (pi == nullptr) return;
     pi->pi_ChangeCount -= 1;
-    ProjektHost().SetMainFrameRefreshBit(2);
+    ProjectServices().SetMainFrameRefreshBit(2);
     RefreshProjektTitles(pi);
 }

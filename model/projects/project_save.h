@@ -25,7 +25,7 @@ inline constexpr long kStringRenameMovie = 8426;       // "Rename movie"
 inline constexpr long kStringMovieNameTaken = 8428;
 
 // (The project's written-to-a-file mark, SetProjectSavedFlag and
-// IsProjectSaved, is kept with the project record in projekt_info.h.)
+// IsProjectSaved, is kept with the project record in project_info.h.)
 
 // Writes the project under its own name: a wave project through the wave
 // project writer, a virtual project through the project file writer with the

@@ -29,7 +29,7 @@ bool SetProjektTempo(ProjektInfo* pi, double tempo, bool onlyWhenEmpty, bool red
     if (pi->pi_GridDivision == 0) pi->pi_GridDivision = 4;
     pi->pi_SamplesPerUnit = GetBeatLengthSamples(pi, -1);
     RefreshGridUnit(pi);
-    if (redraw) ProjektHost().RedrawArrangement(pi, 0);
+    if (redraw) ProjectServices().RedrawArrangement(pi, 0);
     return true;
 }
 
@@ -53,6 +53,6 @@ int32_t GetGridUnitCode(const ProjektInfo* pi) {
 
 void RefreshGridUnit(ProjektInfo* pi) {
     if (pi == nullptr) return;
-    ProjektHost().RefreshGridDisplays(pi);
+    ProjectServices().RefreshGridDisplays(pi);
     BroadcastProjectEvent(pi, nullptr, 36, 0);
 }

@@ -3,13 +3,13 @@
 #include <atomic>
 
 namespace {
-IProjektHost g_defaultHost;
-std::atomic<IProjektHost*> g_host{nullptr};
+IProjectServices g_defaultHost;
+std::atomic<IProjectServices*> g_host{nullptr};
 }  // namespace
 
-IProjektHost& ProjektHost() {
-    IProjektHost* host = g_host.load(std::memory_order_acquire);
+IProjectServices& ProjectServices() {
+    IProjectServices* host = g_host.load(std::memory_order_acquire);
     return host != nullptr ? *host : g_defaultHost;
 }
 
-void SetProjektHost(IProjektHost* host) { g_host.store(host, std::memory_order_release); }
+void SetProjectServices(IProjectServices* host) { g_host.store(host, std::memory_order_release); }

@@ -10,9 +10,9 @@
 struct ProjektInfo;
 struct PlayListEntry;
 
-class IProjektHost {
+class IProjectServices {
 public:
-    virtual ~IProjektHost() = default;
+    virtual ~IProjectServices() = default;
 
     // Main frame and views.
     virtual ProjektInfo* GetCurrentPI() { return nullptr; }
@@ -46,6 +46,6 @@ public:
 };
 
 // The installed host, or the process-wide default.
-IProjektHost& ProjektHost();
+IProjectServices& ProjectServices();
 // Installs a host (null restores the default). The caller keeps ownership.
-void SetProjektHost(IProjektHost* host);
+void SetProjectServices(IProjectServices* host);

@@ -10,9 +10,9 @@
 
 struct SampleInfo;
 
-class ISampleInfoHost {
+class ISampleInfoServices {
 public:
-    virtual ~ISampleInfoHost() = default;
+    virtual ~ISampleInfoServices() = default;
 
     // Releases the external audio reader held by the sample's file extension.
     virtual void CloseSampleReader(SampleInfo* /*si*/) {}
@@ -34,6 +34,6 @@ public:
 };
 
 // The installed host, or the process-wide default.
-ISampleInfoHost& SampleInfoHost();
+ISampleInfoServices& SampleInfoServices();
 // Installs a host (null restores the default). The caller keeps ownership.
-void SetSampleInfoHost(ISampleInfoHost* host);
+void SetSampleInfoServices(ISampleInfoServices* host);

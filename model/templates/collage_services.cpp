@@ -38,7 +38,7 @@ ICollageServices& CollageServices() {
 
 void SetCollageServices(ICollageServices* services) { g_installed.store(services, std::memory_order_release); }
 
-ProjektInfo* ICollageServices::GetCurrentProject() { return ProjektHost().GetCurrentPI(); }
+ProjektInfo* ICollageServices::GetCurrentProject() { return ProjectServices().GetCurrentPI(); }
 
 bool ICollageServices::IsProjectShown(const ProjektInfo* pi) { return IsShownProjekt(pi); }
 

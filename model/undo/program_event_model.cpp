@@ -52,13 +52,13 @@ public:
 
     void MarkDiscProjectChanged(ProjektInfo* pi) override {
         if (pi == nullptr || !(IsShownProjekt(pi) || IsBinProjekt(pi))) return;
-        if (ProjektInfo* disc = ProjektHost().GetDiscProject()) SetChangeCount(disc, 1);
+        if (ProjektInfo* disc = ProjectServices().GetDiscProject()) SetChangeCount(disc, 1);
     }
 
     void TakePrivateMidiCopy(PlayListEntry* ple) override {
         if (ple == nullptr || ple->ple_SampleInfo == nullptr || (ple->ple_SampleInfo->si_Flags & SI_FLAG_MIDI) == 0)
             return;
-        ProjektInfo* current = ProjektHost().GetCurrentPI();
+        ProjektInfo* current = ProjectServices().GetCurrentPI();
         ProjektInfo* copy = ProgramEventFollowUps().DuplicateMidiProject(current, ple->ple_Projekt, 65535, 65535, 1);
         if (copy != nullptr) {
             // The object now plays the copy: its use moves from the old media to the new.

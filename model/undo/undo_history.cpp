@@ -19,6 +19,7 @@
 #include "model/undo/range_list.h"
 #include "model/arrangement/sample_info.h"
 #include "model/undo/undo_history_internal.h"
+#include "model/undo/undo_services.h"
 
 using namespace undo_detail;
 
@@ -154,13 +155,13 @@ ProjektInfo* CreateUndoSnapshot(ProjektInfo* pi) {
     }
     if (!CopyRangeEntries(pi, snap, 0, pi->pi_Size)) return FailSnapshot(snap, pi);
     CopyCursorEntriesInRange(pi, snap, 0, pi->pi_Size);
-    UndoHost().CopyRangeViewTrackData(pi, snap, 0, pi->pi_Size, pi->pi_SampleInfoCount);
+    UndoServices().CopyRangeViewTrackData(pi, snap, 0, pi->pi_Size, pi->pi_SampleInfoCount);
 
     pi->pi_UndoPos = 0;
-    UndoHost().CloseUnusedWaveProjekte();
-    const ProjektInfo* current = ProjektHost().GetCurrentPI();
+    UndoServices().CloseUnusedWaveProjekte();
+    const ProjektInfo* current = ProjectServices().GetCurrentPI();
     const bool multicam = current != nullptr && (current->pi_VideoFlags & PI_VIDEO_MULTICAM) != 0;
-    if (!multicam || UndoHost().IsVideoCacheFlushForced()) UndoHost().FlushVideoFileCache();
+    if (!multicam || UndoServices().IsVideoCacheFlushForced()) UndoServices().FlushVideoFileCache();
     ListInit(&snap->pi_MidiProjects, &snap->pi_MidiProjectCount);
     return snap;
 }
@@ -189,9 +190,9 @@ int SelectUndoSnapshot(ProjektInfo* pi, ProjektInfo* snapshot, bool record) {
         if (!record) {
             result = RestoreUndoProjekt(pi, snapshot);
             if (result != 0) {
-                UndoHost().RefreshProjectViews(pi);
+                UndoServices().RefreshProjectViews(pi);
             } else {
-                ProjektHost().RedrawArrangement(pi, 0);
+                ProjectServices().RedrawArrangement(pi, 0);
             }
         }
         pi->pi_UndoPos = index;
@@ -219,7 +220,7 @@ void DiscardRedoSnapshots(ProjektInfo* pi) {
         --pi->pi_UndoPos;
     }
     pi->pi_UndoPos = 0;
-    UndoHost().PruneUnusedSubProjekte(pi);
+    UndoServices().PruneUnusedSubProjekte(pi);
 }
 
 void DeleteUndoProjekt(ProjektInfo* snapshot, ProjektInfo* pi) {

@@ -23,6 +23,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/undo/undo_history.h"
 #include "model/undo/undo_history_internal.h"
+#include "model/undo/undo_services.h"
 
 using namespace undo_detail;
 
@@ -189,7 +190,7 @@ SampleInfo* NewTrackLike(ProjektInfo* pi, const SampleInfo* model) {
 // True when the number changed.
 bool AdjustTrackCount(ProjektInfo* pi, const ProjektInfo* snap) {
     if (pi->pi_SampleInfoCount == snap->pi_SampleInfoCount) return false;
-    UndoHost().MixerBeforeTrackChange(pi);
+    UndoServices().MixerBeforeTrackChange(pi);
     while (pi->pi_SampleInfoCount > snap->pi_SampleInfoCount) {
         auto* t = reinterpret_cast<SampleInfo*>(ListRemoveHead(&pi->pi_SampleInfoList, &pi->pi_SampleInfoCount,
                                                               kListLockGlobal));
@@ -206,7 +207,7 @@ bool AdjustTrackCount(ProjektInfo* pi, const ProjektInfo* snap) {
     // Track numbers are positions in the list.
     int32_t n = 0;
     for (SampleInfo* t = FirstTrack(pi); t != nullptr; t = ListNextAs(t)) SetTrackNumber(t, n++);
-    UndoHost().MixerAfterTrackChange(pi);
+    UndoServices().MixerAfterTrackChange(pi);
     return true;
 }
 
@@ -264,10 +265,10 @@ int RestoreLocked(ProjektInfo* pi, ProjektInfo* snap) {
     // Multicam mode follows the snapshot.
     const bool snapMulticam = (snap->pi_VideoFlags & PI_VIDEO_MULTICAM) != 0;
     const bool projectMulticam = (pi->pi_VideoFlags & PI_VIDEO_MULTICAM) != 0;
-    if (!snapMulticam && projectMulticam) ProjektHost().LeaveMulticamMode(pi);
-    if (snapMulticam && !projectMulticam) UndoHost().EnterMulticamMode(pi);
+    if (!snapMulticam && projectMulticam) ProjectServices().LeaveMulticamMode(pi);
+    if (snapMulticam && !projectMulticam) UndoServices().EnterMulticamMode(pi);
 
-    IUndoHost& host = UndoHost();
+    IUndoServices& host = UndoServices();
     host.RefreshKeyFrameDialog(pi);
     host.RefreshEffectDialog(pi);
     host.CopyRangeViewTrackData(snap, pi, 0, snap->pi_Size, pi->pi_SampleInfoCount);

@@ -142,7 +142,7 @@ StructureItem CVIPObjectsListDialog::SelectObject(PlayListEntry* ple) {
 
 StructureItem CVIPObjectsListDialog::SelectCursor(MarkerListEntry* mle) {
     if (mle == nullptr) return 0;
-    return SelectPath("sb_PLProjektList", ProjektHost().GetCurrentPI(), "pi_CursorList",
+    return SelectPath("sb_PLProjektList", ProjectServices().GetCurrentPI(), "pi_CursorList",
                       {{"Cursor", mle}});
 }
 
@@ -156,7 +156,7 @@ std::unique_ptr<CVIPObjectsListDialog> g_structureView;
 void OpenProjectStructureView(ProjektInfo* project) {
     if (g_structureView) return;
     auto view = std::make_unique<CVIPObjectsListDialog>(
-        project != nullptr ? project : ProjektHost().GetCurrentPI());
+        project != nullptr ? project : ProjectServices().GetCurrentPI());
     if (!StructureViewServices().CreateStructureViewWindow(*view)) return;
     g_structureView = std::move(view);
     g_structureView->Refresh();

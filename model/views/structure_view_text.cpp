@@ -362,7 +362,7 @@ void StructureTreeBuilder::DspMarkers(StructureItem parent, ProjektInfo* pi) {
 void CVIPObjectsListDialog::Refresh() {
     // The view follows the current project; without one it keeps what it
     // shows, unless that project was closed meanwhile (its record is gone).
-    if (ProjektInfo* current = ProjektHost().GetCurrentPI()) {
+    if (ProjektInfo* current = ProjectServices().GetCurrentPI()) {
         project_ = current;
     } else if (!IsLoadedProjekt(project_)) {
         project_ = nullptr;

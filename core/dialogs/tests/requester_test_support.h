@@ -13,6 +13,7 @@
 #include "core/messages/message_box.h"
 #include "core/dialogs/requester_layout.h"
 #include "core/dialogs/requester_ui.h"
+#include "core/messages/message_box_ui.h"
 #include "platform/text/utf8.h"
 
 class FakeAppServices final : public IAppServices {

@@ -9,6 +9,7 @@
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
 #include "core/log/tests/logger_test_support.h"
+#include "core/messages/message_box_ui.h"
 #include "core/messages/tests/message_box_test_support.h"
 
 namespace {

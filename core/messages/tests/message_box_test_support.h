@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/messages/message_box.h"
+#include "core/messages/message_box_ui.h"
 
 namespace message_box_test {
 

@@ -20,6 +20,7 @@
 #include "core/messages/message_box.h"
 #include "core/dialogs/requester_ui.h"
 #include "core/memory/tracked_alloc.h"
+#include "core/messages/message_box_ui.h"
 #include "model/records/project_services.h"
 #include "model/records/ntsc_country.h"
 #include "model/arrangement/project_info.h"
@@ -27,7 +28,7 @@
 
 namespace projekt_test {
 
-class RecordingHost : public IProjektHost {
+class RecordingHost : public IProjectServices {
 public:
     ProjektInfo* GetCurrentPI() override { return current; }
     void SetProjektWindowTitles(ProjektInfo*, const std::string& title) override { titles.push_back(title); }
@@ -128,7 +129,7 @@ inline void ProjektFixture::SetUp() {
     InMemoryAppServices().Reset();
     SetLocaleTerritoryOverride("DE");
     ASSERT_TRUE(CreateSampleBase());
-    SetProjektHost(&host_);
+    SetProjectServices(&host_);
     SetMessageBoxUi(&boxes_);
     SetRequesterUi(&requesters_);
     std::string templ = (std::filesystem::temp_directory_path() / "projekt-test-XXXXXX").string();
@@ -146,7 +147,7 @@ inline void ProjektFixture::TearDown() {
     ReleaseSampleBase();
     SetRequesterUi(nullptr);
     SetMessageBoxUi(nullptr);
-    SetProjektHost(nullptr);
+    SetProjectServices(nullptr);
     SetLocaleTerritoryOverride(std::nullopt);
     InMemoryAppServices().Reset();
     std::error_code ec;

@@ -21,6 +21,7 @@
 #include "core/messages/message_box.h"
 #include "core/log/tests/logger_test_support.h"
 #include "core/memory/tracked_alloc.h"
+#include "core/messages/message_box_ui.h"
 #include "model/records/file_access.h"
 #include "model/arrangement/sample_info.h"
 

@@ -39,7 +39,7 @@ public:
     }
 };
 
-class RecordingViews : public IProjektHost {
+class RecordingViews : public IProjectServices {
 public:
     void ZoomViewToProject(ProjektInfo*, bool) override { ++zooms; }
     int zooms = 0;
@@ -58,7 +58,7 @@ protected:
         SetObjectMoveServices(&moves_);
     }
     void TearDown() override {
-        SetProjektHost(nullptr);
+        SetProjectServices(nullptr);
         SetArrangerServices(nullptr);
         SetObjectMoveServices(nullptr);
         RippleFixture::TearDown();
@@ -162,7 +162,7 @@ TEST_F(LinkedObjectsTest, ChangedTracksAreRedrawnOnceAndCleared) {
 TEST_F(LinkedObjectsTest, LengthUpdateZoomsOutAfterAMoveLaterElseRedraws) {
     RecordingViews views;
     RecordingRedraws redraws;
-    SetProjektHost(&views);
+    SetProjectServices(&views);
     SetArrangerServices(&redraws);
     PlayListEntry* ple = Add(2, 1000, 2000);
     EXPECT_EQ(MoveObject(movie_, 500, 0, ple, 16 | kMoveUpdateLength), 500);
@@ -171,7 +171,7 @@ TEST_F(LinkedObjectsTest, LengthUpdateZoomsOutAfterAMoveLaterElseRedraws) {
     EXPECT_EQ(MoveObject(movie_, -200, 0, ple, 16 | kMoveUpdateLength), -200);
     EXPECT_EQ(views.zooms, 1);
     EXPECT_EQ(redraws.redraws, 1);
-    SetProjektHost(nullptr);
+    SetProjectServices(nullptr);
     SetArrangerServices(nullptr);
 }
 

@@ -24,7 +24,7 @@ namespace {
 
 using namespace sample_test;
 
-class RecordingSampleHost : public ISampleInfoHost {
+class RecordingSampleHost : public ISampleInfoServices {
 public:
     struct Build {
         SampleInfo* si;
@@ -48,7 +48,7 @@ class OverviewTest : public SampleTest {
 protected:
     void SetUp() override {
         SampleTest::SetUp();
-        SetSampleInfoHost(&host);
+        SetSampleInfoServices(&host);
         pi = std::make_unique<ProjektInfo>();
         ListInit(&pi->pi_SampleInfoList, &pi->pi_SampleInfoCount);
         ListInit(&pi->pi_CursorList, &pi->pi_CursorCount);
@@ -59,7 +59,7 @@ protected:
                    ListRemoveHead(&pi->pi_SampleInfoList, &pi->pi_SampleInfoCount, kListLockGlobal))) {
             DeleteOneSample(pi.get(), si);
         }
-        SetSampleInfoHost(nullptr);
+        SetSampleInfoServices(nullptr);
         SampleTest::TearDown();
     }
     SampleInfo* AddChannel(SampleParams p, const std::string& name) {
@@ -83,10 +83,10 @@ TEST_F(OverviewTest, AProjectsOverviewsCountAsBuiltOnlyWhenEveryChannelsWere) {
     host.failing = first;
     EXPECT_EQ(import.BuildSubSampleDataForProjekt(pi.get(), 0, 100, false), 0);
     // Without an overview builder nothing is built, and nothing says it was.
-    SetSampleInfoHost(nullptr);
+    SetSampleInfoServices(nullptr);
     EXPECT_EQ(import.BuildSubSampleDataForProjekt(pi.get(), 0, 100, false), 0);
-    EXPECT_EQ(SampleInfoHost().UpdateSubSampleDataFrom(first, 0), 0);
-    SetSampleInfoHost(&host);
+    EXPECT_EQ(SampleInfoServices().UpdateSubSampleDataFrom(first, 0), 0);
+    SetSampleInfoServices(&host);
 }
 
 TEST_F(OverviewTest, RamOverviewsHoldOneValuePer128AndFollowTheSize) {

@@ -19,10 +19,11 @@
 #include "model/records/range_list_entry.h"
 #include "model/undo/undo_history.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
+#include "model/undo/undo_services.h"
 
 namespace {
 
-class RecordingUndoHost : public IUndoHost {
+class RecordingUndoServices : public IUndoServices {
 public:
     void MixerBeforeTrackChange(ProjektInfo*) override { calls.push_back("MixerBefore"); }
     void MixerAfterTrackChange(ProjektInfo*) override { calls.push_back("MixerAfter"); }
@@ -52,12 +53,12 @@ protected:
     void SetUp() override {
         ObjectFixture::SetUp();
         InstallProgramEventModel();
-        SetUndoHost(&undoHost_);
+        SetUndoServices(&undoHost_);
         GetSampleBase()->sb_ListenerAccu->AddProjectListener(&listener_);
         movie_->pi_Size = 100000;
     }
     void TearDown() override {
-        SetUndoHost(nullptr);
+        SetUndoServices(nullptr);
         ObjectFixture::TearDown();
     }
 
@@ -88,7 +89,7 @@ protected:
         return false;
     }
 
-    RecordingUndoHost undoHost_;
+    RecordingUndoServices undoHost_;
     RestoreListener listener_;
 };
 
