@@ -3,15 +3,15 @@
 #include <ostream>
 #include <string_view>
 
-#include "core/messages/app_services.h"
 #include "core/config/app_services_ini.h"
 #include "core/config/config_manager.h"
-#include "core/log/logger.h"
 #include "core/config/program_folders_settings.h"
-#include "model/insert/insert_mode.h"
-#include "model/undo/program_event_model.h"
-#include "model/records/program_settings.h"
+#include "core/log/logger.h"
+#include "core/core_services.h"
 #include "model/arrangement/sample_base.h"
+#include "model/insert/insert_mode.h"
+#include "model/records/program_settings.h"
+#include "model/model_services.h"
 
 namespace vidcraft {
 
@@ -61,15 +61,20 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
 }
 
 bool StartProgram(std::ostream& err) {
-    SetAppServices(&ProgramSettingsFile());
+    // Every library's seams in one place: the settings file is the only answer above
+    // core and model so far; the rest keep their head-less defaults.
+    CoreServices core;
+    core.appServices = &ProgramSettingsFile();
+    InstallCoreServices(core);
     if (!CreateSampleBase()) {
         err << "vidcraft: the program's model could not be created\n";
         ReleaseSampleBase();
+        InstallCoreServices({});
         ReleaseSettingsFile();
         ShutdownLogger();
         return false;
     }
-    InstallProgramEventModel();  // broadcasts see the root's listeners and loaded projects
+    InstallModelServices({});  // after the root record: broadcasts see its listeners and projects
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
     return true;
 }
@@ -78,6 +83,8 @@ void ShutDownProgram() {
     if (!SaveFolderSettings()) TraceLevel(5, "ShutDownProgram: the folder settings could not be saved\n");
     ReleaseCurrentInsertMode();
     ReleaseSampleBase();
+    InstallModelServices({});
+    InstallCoreServices({});
     ReleaseSettingsFile();
     ShutdownLogger();
 }

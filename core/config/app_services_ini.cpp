@@ -1,8 +1,8 @@
 #include "core/config/app_services_ini.h"
 
-#include "core/messages/app_services_memory.h"
 #include "core/config/config_manager.h"
 #include "core/config/ini_file.h"
+#include "core/messages/app_services_memory.h"
 #include "platform/text/utf8.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "core/config/config_manager_paths.h"
-#include "core/log/logger.h"
 #include "core/config/logon_census.h"
-#include "platform/config/profile.h"
+#include "core/log/logger.h"
 #include "platform/base/hresult.h"
+#include "platform/config/profile.h"
 #include "platform/config/registry.h"
 #include "platform/fs/special_folders.h"
 #include "platform/text/nocase.h"

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/text/base64.h"
 #include "core/config/config_manager.h"
 #include "core/config/ini_file.h"
+#include "core/text/base64.h"
 #include "platform/config/profile.h"
 #include "platform/config/stored_file.h"
 

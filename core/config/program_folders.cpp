@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "core/messages/app_services.h"
 #include "core/config/config_manager.h"
 #include "core/config/config_manager_paths.h"
 #include "core/files/file_access_folders.h"
-#include "core/log/logger.h"
 #include "core/files/path_helpers.h"
+#include "core/log/logger.h"
+#include "core/messages/app_services.h"
 #include "core/text/text_helpers.h"
 #include "platform/fs/folders.h"
 #include "platform/fs/special_folders.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "core/messages/app_services.h"
 #include "core/config/config_manager.h"
 #include "core/config/program_folders.h"
+#include "core/messages/app_services.h"
 #include "core/text/text_helpers.h"
 #include "platform/base/wintypes.h"
 

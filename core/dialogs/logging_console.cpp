@@ -6,9 +6,9 @@
 #include <cstring>
 #include <map>
 
+#include "core/dialogs/logging_console_ui.h"
 #include "core/log/logger.h"
 #include "core/log/logger_registry.h"
-#include "core/dialogs/logging_console_ui.h"
 #include "core/messages/message_box.h"
 #include "platform/text/utf8.h"
 

@@ -1,10 +1,10 @@
 #include "core/dialogs/remembered_questions.h"
 
-#include "core/messages/app_services.h"
-#include "core/text/md5.h"
-#include "core/messages/message_box.h"
 #include "core/dialogs/requester_flex.h"
 #include "core/dialogs/requester_questions.h"
+#include "core/messages/app_services.h"
+#include "core/messages/message_box.h"
+#include "core/text/md5.h"
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
 

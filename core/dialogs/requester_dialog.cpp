@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "core/messages/app_services.h"
 #include "core/dialogs/requester_ui.h"
+#include "core/messages/app_services.h"
 
 namespace {
 

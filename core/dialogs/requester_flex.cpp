@@ -3,9 +3,9 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "core/messages/app_services.h"
 #include "core/dialogs/requester_questions.h"
 #include "core/dialogs/requester_ui.h"
+#include "core/messages/app_services.h"
 #include "core/text/string_table.h"
 #include "platform/text/utf8.h"
 

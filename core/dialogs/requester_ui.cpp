@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "core/log/logger.h"
 #include "core/dialogs/requester_flex.h"
+#include "core/log/logger.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/dialogs/small_dialogs_ui.h"
 #include "core/messages/message_box.h"
 #include "core/text/numeric_helpers.h"
 #include "core/text/round_to_int.h"
-#include "core/dialogs/small_dialogs_ui.h"
 #include "core/text/text_format.h"
 #include "core/text/text_helpers.h"
 #include "platform/text/utf8.h"

@@ -1,6 +1,6 @@
-#include "core/messages/message_box.h"
 #include "core/dialogs/small_dialogs.h"
 #include "core/dialogs/small_dialogs_ui.h"
+#include "core/messages/message_box.h"
 #include "core/text/text_format.h"
 #include "core/text/text_helpers.h"
 #include "platform/base/clock.h"

@@ -9,12 +9,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/messages/app_services.h"
-#include "core/files/file_access_info.h"
-#include "core/messages/message_box.h"
-#include "core/files/path_helpers.h"
 #include "core/dialogs/requester_dialog.h"
 #include "core/dialogs/requester_questions.h"
+#include "core/files/file_access_info.h"
+#include "core/files/path_helpers.h"
+#include "core/messages/app_services.h"
+#include "core/messages/message_box.h"
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
 #include "core/text/text_helpers.h"

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "core/messages/internal_error.h"
 #include "core/log/logger.h"
 #include "core/memory/tracked_alloc.h"
+#include "core/messages/internal_error.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>

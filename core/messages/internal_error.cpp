@@ -4,8 +4,8 @@
 #include <ctime>
 #include <vector>
 
-#include "core/messages/app_services.h"
 #include "core/log/logger.h"
+#include "core/messages/app_services.h"
 #include "core/messages/message_box.h"
 #include "platform/base/clock.h"
 

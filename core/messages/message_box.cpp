@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "core/messages/app_services.h"
 #include "core/log/logger.h"
+#include "core/messages/app_services.h"
 #include "core/messages/message_box_ui.h"
 #include "core/text/string_table.h"
 

@@ -13,12 +13,12 @@
 
 #include "core/memory/list_access.h"
 #include "core/text/round_to_int.h"
-#include "model/records/marker_list_entry.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/records/marker_list_entry.h"
 
 namespace {
 

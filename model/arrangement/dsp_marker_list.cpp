@@ -1,10 +1,10 @@
 #include "model/arrangement/dsp_marker_list.h"
 
 #include "core/memory/entry_pool.h"
-#include "core/messages/internal_error.h"
 #include "core/memory/list_access.h"
-#include "model/records/model_entry_pool.h"
+#include "core/messages/internal_error.h"
 #include "model/arrangement/project_info.h"
+#include "model/records/model_entry_pool.h"
 
 DspMarkerEntry* CreateDspMarkerEntry(const char* file, int line) {
     void* memory = AllocElement(ModelEntryPool(), kDspMarkerPoolClass, sizeof(DspMarkerEntry), file, line);

@@ -9,8 +9,8 @@
 
 #include "core/memory/eff_flags.h"
 #include "core/text/round_to_int.h"
-#include "model/records/effect_count.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/records/effect_count.h"
 
 int32_t EffectIdToFlagNumber(int32_t effectId) {
     switch (effectId) {

@@ -8,20 +8,20 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory/entry_pool.h"
-#include "core/messages/internal_error.h"
 #include "core/events/program_events.h"
+#include "core/memory/entry_pool.h"
 #include "core/memory/tracked_alloc.h"
+#include "core/messages/internal_error.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/records/model_entry_pool.h"
-#include "model/records/model_text.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_range_records.h"
-#include "model/records/placeholder_info.h"
-#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/records/model_entry_pool.h"
+#include "model/records/model_text.h"
+#include "model/records/placeholder_info.h"
 #include "platform/com/unknown.h"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include "core/memory/tracked_alloc.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/records/model_text.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/records/model_text.h"
 #include "platform/fs/special_folders.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <climits>
 #include <string>
 
+#include "core/dialogs/requester_questions.h"
 #include "core/files/file_system_limits.h"
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
-#include "core/dialogs/requester_questions.h"
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
 #include "core/text/text_helpers.h"

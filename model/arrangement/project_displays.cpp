@@ -1,7 +1,7 @@
 #include "model/arrangement/project_displays.h"
 
-#include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
+#include "model/records/project_services.h"
 
 void SetTimeDisplayFormat(ProjektInfo* pi, int32_t format) {
     if (pi != nullptr) pi->pi_TimeDisplayFormat = format;

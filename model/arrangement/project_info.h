@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "core/memory/node_list.h"
-#include "model/records/mixer_settings.h"
 #include "model/arrangement/sample_info.h"
+#include "model/records/mixer_settings.h"
 
 struct MarkerListEntry;
 struct RangeListEntry;

@@ -9,14 +9,14 @@
 #include <system_error>
 #include <vector>
 
-#include "core/memory/node_list.h"
 #include "core/files/path_helpers.h"
+#include "core/memory/node_list.h"
 #include "core/text/text_helpers.h"
+#include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_lookup_services.h"
-#include "model/records/project_services.h"
-#include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
+#include "model/records/project_services.h"
 #include "platform/text/nocase.h"
 
 namespace {

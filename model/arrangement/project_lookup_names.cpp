@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/memory/node_list.h"
 #include "core/files/path_helpers.h"
+#include "core/memory/node_list.h"
+#include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_lookup_services.h"
-#include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <atomic>
 
 #include "core/files/path_helpers.h"
-#include "model/records/program_settings.h"
 #include "model/arrangement/project_info.h"
+#include "model/records/program_settings.h"
 #include "platform/fs/volume.h"
 #include "platform/text/nocase.h"
 

@@ -10,16 +10,16 @@
 #include <mutex>
 #include <vector>
 
-#include "core/memory/entry_pool.h"
-#include "core/messages/internal_error.h"
 #include "core/events/program_listener.h"
+#include "core/memory/entry_pool.h"
 #include "core/memory/tracked_alloc.h"
+#include "core/messages/internal_error.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/records/marker_list_entry.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
-#include "model/records/range_list_entry.h"
 #include "model/arrangement/sample_base.h"
+#include "model/records/marker_list_entry.h"
+#include "model/records/range_list_entry.h"
 #include "platform/fs/file.h"
 
 int LoadVideoDescriptionFile(ProjektInfo*, void*, void*) { return 0; }

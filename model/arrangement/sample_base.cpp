@@ -4,19 +4,19 @@
 #include <new>
 #include <string>
 
-#include "core/messages/app_services.h"
 #include "core/audio/dither_noise.h"
-#include "core/log/logger.h"
+#include "core/audio/sample_conversion_settings.h"
 #include "core/config/program_folders.h"
 #include "core/events/program_listener.h"
-#include "core/audio/sample_conversion_settings.h"
+#include "core/log/logger.h"
 #include "core/memory/tracked_alloc.h"
+#include "core/messages/app_services.h"
+#include "model/arrangement/project_teardown.h"
+#include "model/arrangement/sample_pages.h"
 #include "model/records/loading_hint.h"
 #include "model/records/ntsc_country.h"
 #include "model/records/program_settings.h"
-#include "model/arrangement/project_teardown.h"
 #include "model/records/root_objects.h"
-#include "model/arrangement/sample_pages.h"
 #include "platform/fs/special_folders.h"
 #include "platform/text/utf8.h"
 

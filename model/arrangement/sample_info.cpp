@@ -3,14 +3,14 @@
 #include <cstring>
 
 #include "core/memory/entry_pool.h"
-#include "core/messages/internal_error.h"
 #include "core/memory/tracked_alloc.h"
+#include "core/messages/internal_error.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/records/rubber_list_entry.h"
-#include "model/records/sample_info_services.h"
 #include "model/arrangement/sample_memory.h"
 #include "model/arrangement/track_object_lists.h"
 #include "model/arrangement/wave_data_file.h"
+#include "model/records/rubber_list_entry.h"
+#include "model/records/sample_info_services.h"
 
 namespace {
 

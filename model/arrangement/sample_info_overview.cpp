@@ -4,11 +4,11 @@
 // (the ".H<n>" channel file), level 2 always in memory.
 
 #include "core/log/logger.h"
-#include "model/records/file_access.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/records/file_access.h"
 #include "model/records/sample_info_services.h"
 
 namespace {

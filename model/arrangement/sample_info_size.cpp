@@ -4,16 +4,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/messages/internal_error.h"
 #include "core/log/logger.h"
 #include "core/memory/tracked_alloc.h"
-#include "model/records/file_access.h"
+#include "core/messages/internal_error.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
-#include "model/records/sample_info_services.h"
 #include "model/arrangement/sample_memory.h"
 #include "model/arrangement/sample_pages.h"
 #include "model/arrangement/wave_data_file.h"
+#include "model/records/file_access.h"
+#include "model/records/sample_info_services.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/memory/entry_pool.h"
-#include "core/messages/internal_error.h"
 #include "core/log/logger.h"
+#include "core/memory/entry_pool.h"
 #include "core/memory/tracked_alloc.h"
-#include "model/records/mmio_error_text.h"
+#include "core/messages/internal_error.h"
 #include "model/arrangement/sample_pages.h"
 #include "model/arrangement/wave_data_file.h"
+#include "model/records/mmio_error_text.h"
 
 namespace {
 

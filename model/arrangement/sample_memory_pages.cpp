@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "core/log/logger.h"
-#include "model/records/file_access.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_memory.h"
 #include "model/arrangement/sample_pages.h"
 #include "model/arrangement/wave_data_file.h"
+#include "model/records/file_access.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "model/arrangement/sample_pages.h"
 
-#include "core/messages/internal_error.h"
 #include "core/memory/tracked_alloc.h"
+#include "core/messages/internal_error.h"
 #include "model/arrangement/sample_base.h"
 
 PageEntry* NewPageEntry(int force) {

@@ -6,16 +6,16 @@
 #include <cstring>
 #include <new>
 
-#include "core/messages/internal_error.h"
-#include "core/log/logger.h"
-#include "core/messages/message_box.h"
 #include "core/dialogs/requester_questions.h"
+#include "core/log/logger.h"
 #include "core/memory/tracked_alloc.h"
+#include "core/messages/internal_error.h"
+#include "core/messages/message_box.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_memory.h"
 #include "model/records/file_access.h"
 #include "model/records/mmio_error_text.h"
-#include "model/arrangement/project_info.h"
 #include "model/records/sample_info_services.h"
-#include "model/arrangement/sample_memory.h"
 #include "platform/fs/file_info.h"
 
 namespace {

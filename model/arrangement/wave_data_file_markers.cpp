@@ -5,10 +5,10 @@
 #include <climits>
 #include <vector>
 
-#include "model/records/marker_list_entry.h"
-#include "model/records/mmio_error_text.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/wave_data_file.h"
+#include "model/records/marker_list_entry.h"
+#include "model/records/mmio_error_text.h"
 
 namespace {
 

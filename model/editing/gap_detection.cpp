@@ -6,13 +6,13 @@
 
 #include "core/memory/entry_pool.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/records/model_entry_pool.h"
-#include "model/objects/object_queries.h"
-#include "model/markers/play_cursor.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/markers/play_cursor.h"
+#include "model/objects/object_queries.h"
+#include "model/records/model_entry_pool.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
 #include "model/editing/object_moves_engine.h"
+#include "model/editing/project_length.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/object_transition_bounds.h"
-#include "model/arrangement/play_list_entry.h"
-#include "model/editing/project_length.h"
-#include "model/arrangement/project_lookup.h"
 #include "model/records/project_services.h"
-#include "model/arrangement/project_info.h"
-#include "model/arrangement/sample_info.h"
 
 namespace {
 

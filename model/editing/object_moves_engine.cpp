@@ -9,14 +9,14 @@
 
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/objects/object_kinds.h"
-#include "model/objects/object_queries.h"
-#include "model/editing/object_stretch_length_edits.h"
-#include "model/objects/object_transition_bounds.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
-#include "model/editing/ripple.h"
 #include "model/arrangement/sample_info.h"
+#include "model/editing/object_stretch_length_edits.h"
+#include "model/editing/ripple.h"
+#include "model/objects/object_kinds.h"
+#include "model/objects/object_queries.h"
+#include "model/objects/object_transition_bounds.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
-#include "model/objects/object_link_numbers.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
 #include "model/editing/object_moves.h"
 #include "model/editing/object_moves_services.h"
+#include "model/objects/object_link_numbers.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/partner_objects.h"
-#include "model/arrangement/play_list_entry.h"
-#include "model/arrangement/project_lookup.h"
-#include "model/arrangement/project_info.h"
-#include "model/arrangement/sample_info.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_effects.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/editing/object_moves.h"
 #include "model/objects/object_queries.h"
-#include "model/arrangement/play_list_entry.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "core/memory/node_list.h"
-#include "model/editing/object_moves.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/editing/object_moves.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "core/text/round_to_int.h"
 #include "model/arrangement/object_effects.h"
-#include "model/editing/object_stretch_frame_snap.h"
-#include "model/editing/object_stretch_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/editing/object_stretch_frame_snap.h"
+#include "model/editing/object_stretch_services.h"
 
 namespace {
 

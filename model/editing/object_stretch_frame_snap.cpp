@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/text/round_to_int.h"
-#include "model/records/program_settings.h"
 #include "model/arrangement/project_info.h"
+#include "model/records/program_settings.h"
 
 namespace {
 

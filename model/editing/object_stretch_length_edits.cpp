@@ -6,9 +6,9 @@
 
 #include "core/text/round_to_int.h"
 #include "model/arrangement/object_effects.h"
-#include "model/objects/object_kinds.h"
-#include "model/editing/object_stretch.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/editing/object_stretch.h"
+#include "model/objects/object_kinds.h"
 
 namespace {
 

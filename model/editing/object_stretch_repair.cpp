@@ -9,11 +9,11 @@
 
 #include "core/log/logger.h"
 #include "model/arrangement/object_effects.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
 #include "model/editing/object_stretch.h"
 #include "model/editing/object_stretch_frame_snap.h"
 #include "model/editing/object_stretch_length_edits.h"
-#include "model/arrangement/play_list_entry.h"
-#include "model/arrangement/project_info.h"
 
 namespace {
 

@@ -5,18 +5,18 @@
 #include <climits>
 #include <cmath>
 
+#include "core/events/program_events.h"
 #include "core/messages/app_services.h"
 #include "core/text/numeric_helpers.h"
-#include "core/events/program_events.h"
 #include "core/text/round_to_int.h"
 #include "model/arrangement/object_effects.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 #include "model/editing/object_stretch.h"
 #include "model/editing/object_stretch_length_edits.h"
 #include "model/editing/object_stretch_services.h"
-#include "model/arrangement/play_list_entry.h"
 #include "model/editing/project_length.h"
-#include "model/arrangement/project_info.h"
-#include "model/arrangement/sample_info.h"
 
 namespace {
 

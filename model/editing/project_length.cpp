@@ -8,13 +8,13 @@
 
 #include "core/memory/list_access.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/markers/cursor_entries.h"
-#include "model/markers/cursor_entries_internal.h"
-#include "model/objects/object_queries.h"
-#include "model/editing/project_length_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_pages.h"
+#include "model/editing/project_length_services.h"
+#include "model/markers/cursor_entries.h"
+#include "model/markers/cursor_entries_internal.h"
+#include "model/objects/object_queries.h"
 
 namespace {
 

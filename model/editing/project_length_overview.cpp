@@ -7,15 +7,15 @@
 
 #include "core/memory/list_access.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/markers/play_cursor.h"
-#include "model/editing/project_length.h"
-#include "model/objects/object_queries.h"
-#include "model/editing/project_length_services.h"
-#include "model/editing/project_length_view_records.h"
-#include "model/records/program_settings.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_teardown.h"
 #include "model/arrangement/sample_base.h"
+#include "model/editing/project_length.h"
+#include "model/editing/project_length_services.h"
+#include "model/editing/project_length_view_records.h"
+#include "model/markers/play_cursor.h"
+#include "model/objects/object_queries.h"
+#include "model/records/program_settings.h"
 
 namespace {
 

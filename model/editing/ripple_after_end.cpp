@@ -1,14 +1,14 @@
 // Marking objects by their snapped end and the ripple behind a replaced object.
 
 #include "model/arrangement/arranger_services.h"
-#include "model/markers/cursor_entries.h"
-#include "model/records/marker_list_entry.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/editing/object_moves.h"
 #include "model/editing/object_moves_engine.h"
-#include "model/objects/object_queries.h"
-#include "model/arrangement/project_lookup.h"
 #include "model/editing/ripple.h"
 #include "model/editing/ripple_internal.h"
+#include "model/markers/cursor_entries.h"
+#include "model/objects/object_queries.h"
+#include "model/records/marker_list_entry.h"
 #include "platform/base/hresult.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 #include "model/editing/ripple.h"
 #include "model/editing/ripple_internal.h"
-#include "model/arrangement/sample_info.h"
 #include "platform/base/hresult.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include "core/memory/node_list.h"
 #include "model/arrangement/object_effects.h"
-#include "model/editing/object_stretch.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/editing/object_stretch.h"
 
 namespace {
 

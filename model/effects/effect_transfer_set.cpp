@@ -6,8 +6,8 @@
 #include <iterator>
 #include <new>
 
-#include "model/effects/effect_transfer_services.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/effects/effect_transfer_services.h"
 
 void CVideoEffects::ReadFromObject(const PlayListEntry* ple, int /*selection*/) {
     if (ple == nullptr) return;

@@ -7,14 +7,14 @@
 #include <climits>
 
 #include "core/config/program_folders.h"
-#include "model/effects/master_video_effects_services.h"
-#include "model/import/media_project_insert.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
-#include "model/editing/ripple.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/editing/ripple.h"
+#include "model/effects/master_video_effects_services.h"
+#include "model/import/media_project_insert.h"
 
 namespace {
 

@@ -10,17 +10,17 @@
 
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/records/file_access.h"
 #include "model/arrangement/object_effects.h"
-#include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
-#include "model/undo/undo_history.h"
 #include "model/effects/upright_format_files.h"
 #include "model/effects/upright_format_menu.h"
 #include "model/effects/upright_format_services.h"
+#include "model/objects/object_queries.h"
+#include "model/records/file_access.h"
+#include "model/undo/undo_history.h"
 
 namespace {
 

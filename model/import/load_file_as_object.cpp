@@ -7,19 +7,19 @@
 #include <cstring>
 #include <string>
 
+#include "core/files/path_helpers.h"
 #include "core/log/logger.h"
 #include "core/memory/node_list.h"
-#include "core/files/path_helpers.h"
-#include "model/media/file_kinds.h"
-#include "model/placement/insert_position.h"
-#include "model/import/load_file_as_object_stand_ins.h"
-#include "model/import/load_file_as_object_internal.h"
-#include "model/import/load_file_as_object_services.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/import/load_file_as_object_internal.h"
+#include "model/import/load_file_as_object_services.h"
+#include "model/import/load_file_as_object_stand_ins.h"
+#include "model/media/file_kinds.h"
+#include "model/placement/insert_position.h"
 #include "model/placement/target_track.h"
+#include "model/records/project_services.h"
 
 namespace {
 

@@ -5,26 +5,26 @@
 #include <cstring>
 #include <string>
 
-#include "core/messages/message_box.h"
-#include "core/files/path_helpers.h"
 #include "core/dialogs/requester_flex.h"
 #include "core/dialogs/requester_questions.h"
+#include "core/files/path_helpers.h"
+#include "core/messages/message_box.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/records/file_access.h"
-#include "model/media/media_loader_file.h"
-#include "model/placement/insert_position.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
 #include "model/import/load_file_as_object.h"
 #include "model/import/load_file_as_object_internal.h"
 #include "model/import/load_file_as_object_services.h"
+#include "model/markers/play_cursor.h"
+#include "model/media/media_loader_file.h"
 #include "model/media/media_loader_services.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/partner_objects.h"
-#include "model/markers/play_cursor.h"
-#include "model/arrangement/play_list_entry.h"
-#include "model/arrangement/project_lookup.h"
-#include "model/arrangement/project_info.h"
-#include "model/arrangement/sample_info.h"
+#include "model/placement/insert_position.h"
 #include "model/placement/target_track.h"
+#include "model/records/file_access.h"
 
 namespace {
 

@@ -4,26 +4,26 @@
 
 #include <climits>
 
-#include "core/messages/app_services.h"
-#include "core/memory/node_list.h"
 #include "core/files/path_helpers.h"
+#include "core/memory/node_list.h"
+#include "core/messages/app_services.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/records/file_access.h"
-#include "model/placement/insert_position.h"
+#include "model/arrangement/object_effects.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
+#include "model/editing/object_moves.h"
 #include "model/import/load_file_as_object.h"
-#include "model/import/load_file_as_object_stand_ins.h"
 #include "model/import/load_file_as_object_internal.h"
 #include "model/import/load_file_as_object_services.h"
+#include "model/import/load_file_as_object_stand_ins.h"
 #include "model/media/media_loader_services.h"
-#include "model/arrangement/object_effects.h"
-#include "model/editing/object_moves.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/partner_objects.h"
-#include "model/arrangement/play_list_entry.h"
-#include "model/arrangement/project_lookup.h"
-#include "model/arrangement/project_info.h"
-#include "model/arrangement/sample_info.h"
+#include "model/placement/insert_position.h"
 #include "model/placement/target_track.h"
+#include "model/records/file_access.h"
 
 namespace {
 

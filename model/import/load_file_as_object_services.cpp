@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "core/files/path_helpers.h"
 #include "core/events/program_events.h"
+#include "core/files/path_helpers.h"
 #include "model/arrangement/project_info.h"
 #include "platform/text/nocase.h"
 

@@ -11,24 +11,24 @@
 #include <string>
 #include <vector>
 
-#include "core/messages/message_box.h"
-#include "core/memory/node_list.h"
 #include "core/dialogs/requester_questions.h"
+#include "core/memory/node_list.h"
+#include "core/messages/message_box.h"
 #include "core/text/round_to_int.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/placement/insert_position.h"
-#include "model/placement/insert_position_services.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
 #include "model/import/load_file_as_object_services.h"
 #include "model/objects/object_colours.h"
 #include "model/objects/object_kinds.h"
 #include "model/objects/object_queries.h"
-#include "model/arrangement/play_list_entry.h"
-#include "model/arrangement/project_lookup.h"
-#include "model/records/project_services.h"
-#include "model/arrangement/project_info.h"
-#include "model/arrangement/sample_base.h"
-#include "model/arrangement/sample_info.h"
+#include "model/placement/insert_position.h"
+#include "model/placement/insert_position_services.h"
 #include "model/placement/target_track.h"
+#include "model/records/project_services.h"
 
 #define STANDIN __attribute__((weak))
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "model/import/media_project_insert.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
+#include "model/import/media_project_insert.h"
 #include "model/objects/track_insert.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
+#include "model/editing/ripple.h"
 #include "model/import/multitrack_import.h"
 #include "model/objects/object_queries.h"
-#include "model/arrangement/project_lookup.h"
-#include "model/arrangement/project_info.h"
-#include "model/editing/ripple.h"
-#include "model/arrangement/sample_info.h"
 
 namespace {
 

@@ -7,20 +7,20 @@
 #include <climits>
 
 #include "core/memory/node_list.h"
-#include "model/placement/add_file_log.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/objects/object_kinds.h"
-#include "model/objects/object_queries.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
 #include "model/editing/object_stretch_length_edits.h"
 #include "model/editing/object_stretch_services.h"
-#include "model/objects/partner_objects.h"
-#include "model/arrangement/play_list_entry.h"
-#include "model/arrangement/project_lookup.h"
-#include "model/arrangement/project_info.h"
 #include "model/editing/ripple.h"
-#include "model/arrangement/sample_info.h"
 #include "model/import/virtual_clip.h"
 #include "model/import/virtual_clip_stand_ins.h"
+#include "model/objects/object_kinds.h"
+#include "model/objects/object_queries.h"
+#include "model/objects/partner_objects.h"
+#include "model/placement/add_file_log.h"
 
 namespace {
 

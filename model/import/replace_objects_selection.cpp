@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "core/memory/node_list.h"
 #include "core/files/path_helpers.h"
+#include "core/memory/node_list.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
-#include "model/import/replace_objects.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/import/replace_objects.h"
 #include "model/import/virtual_clip.h"
 #include "platform/text/nocase.h"
 

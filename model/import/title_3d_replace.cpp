@@ -3,20 +3,20 @@
 
 #include <string>
 
-#include "core/memory/node_list.h"
 #include "core/files/path_helpers.h"
+#include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
 #include "model/import/load_file_as_object.h"
-#include "model/import/load_file_as_object_stand_ins.h"
 #include "model/import/load_file_as_object_internal.h"
 #include "model/import/load_file_as_object_services.h"
-#include "model/objects/object_queries.h"
+#include "model/import/load_file_as_object_stand_ins.h"
 #include "model/markers/play_cursor.h"
-#include "model/arrangement/play_list_entry.h"
+#include "model/objects/object_queries.h"
 #include "model/records/program_settings.h"
-#include "model/arrangement/project_lookup.h"
-#include "model/arrangement/project_info.h"
-#include "model/arrangement/sample_info.h"
 #include "model/undo/undo_history.h"
 
 namespace {

@@ -5,22 +5,22 @@
 #include <climits>
 #include <vector>
 
-#include "core/memory/node_list.h"
 #include "core/events/program_events.h"
-#include "model/placement/add_file_log.h"
+#include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/objects/object_kinds.h"
-#include "model/editing/object_moves.h"
-#include "model/placement/insert_position.h"
-#include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
-#include "model/editing/ripple.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/editing/object_moves.h"
+#include "model/editing/ripple.h"
 #include "model/editing/track_object_copy.h"
 #include "model/import/virtual_clip.h"
 #include "model/import/virtual_clip_stand_ins.h"
+#include "model/objects/object_kinds.h"
+#include "model/objects/object_queries.h"
+#include "model/placement/add_file_log.h"
+#include "model/placement/insert_position.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include <utility>
 #include <vector>
 
-#include "core/memory/node_list.h"
 #include "core/events/program_events.h"
+#include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/editing/project_length.h"
-#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/editing/project_length.h"
+#include "model/objects/object_queries.h"
 #include "platform/base/hresult.h"
 
 #define STANDIN __attribute__((weak))

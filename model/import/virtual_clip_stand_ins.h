@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "model/projects/project_close.h"
 #include "model/editing/ripple.h"
+#include "model/projects/project_close.h"
 #include "platform/base/wintypes.h"
 
 struct ProjektInfo;

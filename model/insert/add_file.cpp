@@ -7,11 +7,11 @@
 
 #include "model/insert/add_file_classes.h"
 #include "model/insert/add_file_replace.h"
-#include "model/placement/add_file_log.h"
 #include "model/insert/add_file_template.h"
 #include "model/markers/play_cursor.h"
-#include "model/records/project_services.h"
+#include "model/placement/add_file_log.h"
 #include "model/placement/target_track.h"
+#include "model/records/project_services.h"
 
 // {1ED0414F-C23F-4522-9D3E-E37E7C85AB62}
 const CLSID CLSID_AddFileAppend = {0x1ED0414F, 0xC23F, 0x4522, {0x9D, 0x3E, 0xE3, 0x7E, 0x7C, 0x85, 0xAB, 0x62}};

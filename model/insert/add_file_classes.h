@@ -4,8 +4,8 @@
 // that brings it to 0 destroys it) whose interface's IUnknown operations
 // forward to its owner.
 
-#include "model/insert/add_file.h"
 #include "model/import/virtual_clip.h"
+#include "model/insert/add_file.h"
 #include "platform/com/cunknown.h"
 
 class CAddFileToArrangementBase : public CUnknown, public IAddFileToArrangement {

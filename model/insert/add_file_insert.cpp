@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/import/load_file_as_object.h"
+#include "model/import/virtual_clip_stand_ins.h"
 #include "model/insert/add_file_classes.h"
 #include "model/placement/add_file_log.h"
-#include "model/import/load_file_as_object.h"
-#include "model/arrangement/project_lookup.h"
-#include "model/arrangement/project_info.h"
 #include "model/undo/undo_history.h"
-#include "model/import/virtual_clip_stand_ins.h"
 
 namespace {
 

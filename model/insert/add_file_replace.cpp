@@ -8,13 +8,13 @@
 #include <functional>
 #include <string>
 
-#include "model/placement/add_file_log.h"
-#include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/arrangement/project_lookup.h"
-#include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/import/replace_objects.h"
+#include "model/objects/object_queries.h"
+#include "model/placement/add_file_log.h"
+#include "model/records/project_services.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "model/insert/add_file_classes.h"
 #include "model/import/virtual_clip.h"
+#include "model/insert/add_file_classes.h"
 
 class CAddFileToArrangementReplace final : public CAddFileToArrangementBase {
 public:

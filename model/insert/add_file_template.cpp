@@ -3,11 +3,11 @@
 
 #include "model/insert/add_file_template.h"
 
-#include "model/placement/add_file_log.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
+#include "model/placement/add_file_log.h"
+#include "model/records/project_services.h"
 #include "model/templates/template_fill.h"
 #include "model/templates/template_placeholders.h"
 

@@ -4,8 +4,8 @@
 // placeholder answers kTemplateNotAPlaceholder, and the caller falls back to
 // the current insert mode.
 
-#include "model/insert/add_file_classes.h"
 #include "model/import/virtual_clip.h"
+#include "model/insert/add_file_classes.h"
 
 class CAddFileToTemplateArrangement final : public CAddFileToArrangementBase {
 public:

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "core/files/path_helpers.h"
-#include "model/insert/add_file_classes.h"
-#include "model/placement/add_file_log.h"
-#include "model/markers/play_cursor.h"
-#include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/import/replace_objects.h"
+#include "model/insert/add_file_classes.h"
+#include "model/markers/play_cursor.h"
+#include "model/placement/add_file_log.h"
 #include "model/placement/target_track.h"
+#include "model/records/project_services.h"
 
 CAddFileToArrangementVirtClip::CAddFileToArrangementVirtClip(REFCLSID classId, HRESULT* result)
     : CAddFileToArrangementAtStartMarkerBase("CAddFileToArrangementVirtClip") {

@@ -8,8 +8,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/log/logger.h"
 #include "core/files/path_helpers.h"
+#include "core/log/logger.h"
+#include "model/insert/dropped_file_services.h"
 #include "model/media/file_kinds.h"
 #include "platform/base/hresult.h"
 

@@ -7,22 +7,22 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_teardown.h"
+#include "model/arrangement/sample_info.h"
+#include "model/import/load_file_as_object_services.h"
 #include "model/insert/add_file.h"
-#include "model/markers/cursor_entries.h"
 #include "model/insert/dropped_files.h"
 #include "model/insert/insert_commands_services.h"
 #include "model/insert/insert_mode.h"
-#include "model/import/load_file_as_object_services.h"
+#include "model/markers/cursor_entries.h"
+#include "model/objects/object_queries.h"
 #include "model/projects/movie_format.h"
 #include "model/records/ntsc_country.h"
-#include "model/objects/object_queries.h"
-#include "model/arrangement/play_list_entry.h"
 #include "model/records/program_settings.h"
-#include "model/arrangement/project_lookup.h"
 #include "model/records/project_services.h"
-#include "model/arrangement/project_info.h"
-#include "model/arrangement/project_teardown.h"
-#include "model/arrangement/sample_info.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include "model/insert/insert_commands_menu.h"
 
+#include "model/arrangement/project_lookup.h"
 #include "model/effects/effect_transfer.h"
 #include "model/insert/insert_commands.h"
 #include "model/insert/insert_mode.h"
 #include "model/objects/object_queries.h"
-#include "model/arrangement/project_lookup.h"
 
 std::vector<CommandItem> InsertMenuItems() {
     return {{34559, "Automatically insert"},

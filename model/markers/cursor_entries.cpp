@@ -7,19 +7,19 @@
 #include <new>
 #include <string_view>
 
-#include "core/memory/entry_pool.h"
-#include "core/messages/internal_error.h"
-#include "core/memory/node_list.h"
 #include "core/events/program_events.h"
 #include "core/events/program_listener.h"
+#include "core/memory/entry_pool.h"
+#include "core/memory/node_list.h"
+#include "core/messages/internal_error.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_teardown.h"
+#include "model/arrangement/sample_base.h"
 #include "model/markers/cursor_entries_internal.h"
+#include "model/markers/play_cursor.h"
 #include "model/records/model_entry_pool.h"
 #include "model/records/model_text.h"
-#include "model/markers/play_cursor.h"
-#include "model/arrangement/project_teardown.h"
-#include "model/arrangement/project_info.h"
-#include "model/arrangement/sample_base.h"
 #include "platform/text/utf8.h"
 
 namespace {

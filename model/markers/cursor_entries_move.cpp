@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/log/logger.h"
 #include "core/events/program_events.h"
+#include "core/log/logger.h"
 #include "core/text/round_to_int.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/project_info.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/cursor_entries_internal.h"
-#include "model/objects/object_queries.h"
 #include "model/markers/play_cursor.h"
-#include "model/arrangement/project_info.h"
+#include "model/objects/object_queries.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include "core/events/program_events.h"
 #include "core/text/round_to_int.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_base.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/cursor_entries_internal.h"
-#include "model/records/legacy_skin.h"
-#include "model/objects/object_queries.h"
 #include "model/markers/play_cursor.h"
-#include "model/arrangement/project_lookup.h"
-#include "model/arrangement/project_info.h"
-#include "model/arrangement/sample_base.h"
+#include "model/objects/object_queries.h"
+#include "model/records/legacy_skin.h"
 
 namespace {
 

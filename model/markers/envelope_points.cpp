@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "core/memory/entry_pool.h"
-#include "core/messages/internal_error.h"
 #include "core/memory/node_list.h"
-#include "model/records/model_entry_pool.h"
+#include "core/messages/internal_error.h"
 #include "model/arrangement/sample_info.h"
+#include "model/records/model_entry_pool.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "model/markers/play_cursor.h"
 
-#include "model/markers/cursor_entries.h"
 #include "model/arrangement/project_info.h"
+#include "model/markers/cursor_entries.h"
 
 int32_t GetPlayCursorPosition(ProjektInfo* pi) {
     if (pi == nullptr) return 0;

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <string>
 
-#include "core/log/logger.h"
 #include "core/files/path_helpers.h"
+#include "core/log/logger.h"
 #include "model/media/file_kinds_services.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "core/files/path_helpers.h"
-#include "model/media/file_kinds_services.h"
 #include "model/arrangement/project_lookup_services.h"
+#include "model/media/file_kinds_services.h"
 #include "platform/riff/mmio_file.h"
 
 namespace {

@@ -8,16 +8,16 @@
 #include <mutex>
 #include <string>
 
-#include "core/log/logger.h"
-#include "core/messages/message_box.h"
-#include "core/memory/node_list.h"
-#include "core/files/path_helpers.h"
 #include "core/dialogs/requester_questions.h"
-#include "model/media/file_kinds.h"
-#include "model/arrangement/project_lookup.h"
+#include "core/files/path_helpers.h"
+#include "core/log/logger.h"
+#include "core/memory/node_list.h"
+#include "core/messages/message_box.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_teardown.h"
 #include "model/arrangement/sample_info.h"
+#include "model/media/file_kinds.h"
 #include "model/media/wave_file_open.h"
 
 namespace {

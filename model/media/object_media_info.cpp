@@ -5,9 +5,10 @@
 #include <atomic>
 #include <cstring>
 
-#include "model/media/file_kinds.h"
-#include "model/records/model_text.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/media/file_kinds.h"
+#include "model/media/media_tag_services.h"
+#include "model/records/model_text.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "core/files/file_system_limits.h"
-#include "core/log/logger.h"
 #include "core/files/path_helpers.h"
-#include "model/media/file_kinds.h"
+#include "core/log/logger.h"
+#include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_lookup_services.h"
-#include "model/arrangement/project_info.h"
-#include "model/undo/undo_history.h"
+#include "model/media/file_kinds.h"
 #include "model/media/wave_import_services.h"
+#include "model/undo/undo_history.h"
 #include "model/undo/undo_services.h"
 #include "platform/fs/file_info.h"
 #include "platform/text/nocase.h"

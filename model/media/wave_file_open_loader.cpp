@@ -2,17 +2,17 @@
 
 #include <string>
 
-#include "core/log/logger.h"
-#include "core/files/path_helpers.h"
-#include "core/messages/message_box.h"
 #include "core/dialogs/requester_questions.h"
-#include "model/arrangement/project_lookup_services.h"
+#include "core/files/path_helpers.h"
+#include "core/log/logger.h"
+#include "core/messages/message_box.h"
 #include "model/arrangement/project_info.h"
-#include "model/records/project_options.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/sample_info.h"
 #include "model/media/wave_file_open.h"
 #include "model/media/wave_split.h"
 #include "model/media/wave_split_layout.h"
+#include "model/records/project_options.h"
 
 namespace {
 

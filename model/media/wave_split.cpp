@@ -7,17 +7,17 @@
 #include <cstring>
 #include <string>
 
+#include "core/dialogs/requester_questions.h"
+#include "core/files/path_helpers.h"
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
-#include "core/files/path_helpers.h"
-#include "core/dialogs/requester_questions.h"
-#include "model/records/file_access.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_memory.h"
 #include "model/media/track_speaker_mask.h"
 #include "model/media/wave_import_services.h"
 #include "model/media/wave_split_layout.h"
+#include "model/records/file_access.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <system_error>
 
 #include "core/files/file_system_limits.h"
+#include "core/files/path_helpers.h"
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
-#include "core/files/path_helpers.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/arrangement/project_info.h"
 #include "model/arrangement/project_disk_space.h"
+#include "model/arrangement/project_info.h"
 #include "model/media/wave_split.h"
 #include "platform/text/nocase.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/files/path_helpers.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/objects/file_traits_services.h"
 #include "model/objects/object_kinds.h"
 #include "model/objects/object_queries.h"
-#include "model/arrangement/play_list_entry.h"
 #include "platform/text/nocase.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "core/files/path_helpers.h"
-#include "model/records/legacy_skin.h"
-#include "model/objects/object_colours_services.h"
-#include "model/arrangement/project_teardown.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_teardown.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/objects/object_colours_services.h"
+#include "model/records/legacy_skin.h"
 
 namespace {
 

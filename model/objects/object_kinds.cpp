@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "core/files/path_helpers.h"
-#include "model/objects/object_colours_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/objects/object_colours_services.h"
 #include "platform/text/nocase.h"
 
 namespace {

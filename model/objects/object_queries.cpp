@@ -9,12 +9,12 @@
 #include <cstdlib>
 
 #include "core/memory/node_list.h"
-#include "model/objects/object_transition_bounds.h"
-#include "model/objects/partner_objects.h"
-#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/objects/object_transition_bounds.h"
+#include "model/objects/partner_objects.h"
 #include "platform/text/nocase.h"
 
 namespace {

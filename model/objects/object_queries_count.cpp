@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "core/memory/node_list.h"
 #include "core/files/path_helpers.h"
-#include "model/objects/object_queries.h"
-#include "model/objects/object_queries_services.h"
+#include "core/memory/node_list.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/objects/object_queries.h"
+#include "model/objects/object_queries_services.h"
 #include "platform/text/nocase.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/objects/object_queries.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/objects/object_queries.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/object_queries_services.h"
-#include "model/arrangement/project_info.h"
 #include "model/records/project_options.h"
-#include "model/arrangement/sample_info.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include "core/log/logger.h"
 #include "core/memory/node_list.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/object_queries_services.h"
 #include "model/objects/partner_objects.h"
-#include "model/arrangement/project_lookup.h"
 #include "model/records/project_services.h"
-#include "model/arrangement/project_info.h"
-#include "model/arrangement/sample_info.h"
 #include "platform/text/nocase.h"
 
 namespace {

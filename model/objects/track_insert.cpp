@@ -1,9 +1,9 @@
 #include "model/objects/track_insert.h"
 
 #include "core/memory/node_list.h"
+#include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_mixer.h"
-#include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 
 namespace {

@@ -5,12 +5,12 @@
 
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/placement/insert_position_services.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/editing/project_length.h"
-#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/editing/project_length.h"
+#include "model/placement/insert_position_services.h"
 #include "model/undo/undo_history.h"
 
 void FinishAdd(ProjektInfo* pi, uint32_t flags) {

@@ -7,20 +7,20 @@
 #include <climits>
 #include <string>
 
-#include "core/memory/node_list.h"
 #include "core/files/path_helpers.h"
+#include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/markers/cursor_entries.h"
-#include "model/records/free_length_project.h"
-#include "model/placement/insert_position_services.h"
-#include "model/objects/object_queries.h"
-#include "model/markers/play_cursor.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/records/program_settings.h"
-#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/markers/cursor_entries.h"
+#include "model/markers/play_cursor.h"
+#include "model/objects/object_queries.h"
+#include "model/placement/insert_position_services.h"
 #include "model/placement/target_track.h"
+#include "model/records/free_length_project.h"
+#include "model/records/program_settings.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <climits>
 
 #include "core/memory/node_list.h"
-#include "model/placement/insert_position.h"
 #include "model/arrangement/object_effects.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/editing/object_stretch.h"
 #include "model/editing/object_stretch_length_edits.h"
-#include "model/arrangement/play_list_entry.h"
+#include "model/placement/insert_position.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
-#include "model/placement/insert_position.h"
-#include "model/objects/object_link_numbers.h"
-#include "model/objects/object_queries.h"
-#include "model/objects/partner_objects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/objects/object_link_numbers.h"
+#include "model/objects/object_queries.h"
+#include "model/objects/partner_objects.h"
+#include "model/placement/insert_position.h"
 #include "model/placement/target_track.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "core/memory/node_list.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/records/program_settings.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/records/program_settings.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <climits>
 
 #include "core/memory/node_list.h"
-#include "model/placement/insert_position.h"
-#include "model/placement/insert_position_services.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
 #include "model/editing/project_length_services.h"
 #include "model/editing/project_length_view_records.h"
-#include "model/arrangement/project_lookup.h"
-#include "model/arrangement/project_info.h"
-#include "model/arrangement/sample_info.h"
+#include "model/placement/insert_position.h"
+#include "model/placement/insert_position_services.h"
 #include "model/placement/target_track.h"
 
 namespace {

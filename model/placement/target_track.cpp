@@ -6,17 +6,17 @@
 #include <cstring>
 #include <string>
 
-#include "core/memory/node_list.h"
 #include "core/files/path_helpers.h"
+#include "core/memory/node_list.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
+#include "model/editing/object_moves.h"
 #include "model/media/file_kinds.h"
 #include "model/media/file_kinds_names.h"
 #include "model/placement/insert_position_services.h"
-#include "model/editing/object_moves.h"
-#include "model/arrangement/play_list_entry.h"
 #include "model/records/program_settings.h"
-#include "model/arrangement/project_lookup.h"
-#include "model/arrangement/project_info.h"
-#include "model/arrangement/sample_info.h"
 #include "platform/text/nocase.h"
 
 namespace {

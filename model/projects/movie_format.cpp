@@ -8,16 +8,16 @@
 #include <cstring>
 #include <string>
 
-#include "core/messages/app_services.h"
-#include "core/log/logger.h"
+#include "core/dialogs/requester_questions.h"
 #include "core/files/path_helpers.h"
 #include "core/files/path_helpers_names.h"
-#include "core/dialogs/requester_questions.h"
+#include "core/log/logger.h"
+#include "core/messages/app_services.h"
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
-#include "model/projects/movie_format_aspect.h"
-#include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/objects/object_queries.h"
+#include "model/projects/movie_format_aspect.h"
 #include "model/records/project_services.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "model/projects/movie_format_services.h"
 #include "model/arrangement/project_info.h"
+#include "model/projects/movie_format_services.h"
 
 struct PlayListEntry;
 

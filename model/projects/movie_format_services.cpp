@@ -5,8 +5,8 @@
 #include <atomic>
 
 #include "model/arrangement/play_list_entry.h"
-#include "model/records/program_settings.h"
 #include "model/arrangement/project_info.h"
+#include "model/records/program_settings.h"
 
 namespace {
 

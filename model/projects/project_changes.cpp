@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/log/logger.h"
-#include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
+#include "model/records/project_services.h"
 
 namespace {
 

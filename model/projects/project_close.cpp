@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
-#include "model/projects/project_close_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
-#include "model/records/sample_memory_playback.h"
 #include "model/arrangement/track_object_lists.h"
+#include "model/projects/project_close_services.h"
+#include "model/records/sample_memory_playback.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
-#include "model/records/project_paths.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/records/project_paths.h"
 #include "platform/text/nocase.h"
 
 namespace {

@@ -5,21 +5,21 @@
 #include <cstring>
 #include <string>
 
+#include "core/dialogs/requester_questions.h"
+#include "core/events/program_event_services.h"
 #include "core/files/file_system_limits.h"
-#include "core/log/logger.h"
-#include "core/messages/message_box.h"
 #include "core/files/path_helpers.h"
 #include "core/files/path_helpers_names.h"
-#include "core/events/program_event_services.h"
-#include "core/dialogs/requester_questions.h"
+#include "core/log/logger.h"
+#include "core/messages/message_box.h"
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/project_files.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
 #include "model/projects/project_save.h"
 #include "model/projects/project_save_services.h"
-#include "model/arrangement/sample_base.h"
 
 namespace {
 

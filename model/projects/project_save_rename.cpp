@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/messages/message_box.h"
-#include "core/files/path_helpers.h"
 #include "core/dialogs/requester_questions.h"
 #include "core/dialogs/small_dialogs.h"
+#include "core/files/path_helpers.h"
+#include "core/messages/message_box.h"
 #include "model/arrangement/project_info.h"
 #include "model/projects/project_save.h"
 #include "model/projects/project_save_services.h"

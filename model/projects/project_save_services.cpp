@@ -2,9 +2,9 @@
 
 #include <atomic>
 
-#include "core/messages/message_box.h"
-#include "core/files/path_helpers.h"
 #include "core/dialogs/requester_questions.h"
+#include "core/files/path_helpers.h"
+#include "core/messages/message_box.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "platform/text/nocase.h"

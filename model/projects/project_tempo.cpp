@@ -2,9 +2,9 @@
 
 #include "core/events/program_events.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/project_info.h"
 #include "model/objects/object_queries.h"
 #include "model/records/project_services.h"
-#include "model/arrangement/project_info.h"
 
 namespace {
 

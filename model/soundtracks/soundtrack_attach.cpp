@@ -9,11 +9,11 @@
 
 #include "core/files/path_helpers.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/editing/object_stretch.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_lookup_services.h"
-#include "model/arrangement/project_info.h"
+#include "model/editing/object_stretch.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/partner_objects.h"
-#include "model/arrangement/play_list_entry.h"
-#include "model/arrangement/project_lookup.h"
-#include "model/arrangement/project_info.h"
-#include "model/arrangement/sample_info.h"
 #include "model/soundtracks/sample_surround_marks.h"
 
 namespace {

@@ -4,22 +4,22 @@
 
 #include <vector>
 
-#include "core/memory/node_list.h"
-#include "core/events/program_events.h"
-#include "core/events/program_event_services.h"
-#include "core/files/path_helpers.h"
 #include "core/dialogs/requester_questions.h"
+#include "core/events/program_event_services.h"
+#include "core/events/program_events.h"
+#include "core/files/path_helpers.h"
+#include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
+#include "model/media/track_speaker_mask.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/partner_objects.h"
-#include "model/arrangement/play_list_entry.h"
-#include "model/arrangement/project_lookup.h"
-#include "model/arrangement/project_info.h"
-#include "model/arrangement/sample_info.h"
 #include "model/soundtracks/sample_surround_marks.h"
-#include "model/soundtracks/surround_services.h"
 #include "model/soundtracks/surround_objects.h"
-#include "model/media/track_speaker_mask.h"
+#include "model/soundtracks/surround_services.h"
 #include "model/undo/undo_history.h"
 
 namespace {

@@ -8,15 +8,15 @@
 
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
+#include "model/editing/object_moves.h"
+#include "model/editing/project_length.h"
+#include "model/objects/object_queries.h"
 #include "model/templates/collage_services.h"
 #include "model/templates/collage_template.h"
-#include "model/editing/object_moves.h"
-#include "model/objects/object_queries.h"
-#include "model/arrangement/play_list_entry.h"
-#include "model/editing/project_length.h"
-#include "model/arrangement/project_lookup.h"
-#include "model/arrangement/project_info.h"
-#include "model/arrangement/sample_info.h"
 
 namespace {
 

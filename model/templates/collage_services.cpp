@@ -8,15 +8,15 @@
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_effects.h"
-#include "model/records/placeholder_info.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/editing/project_length.h"
-#include "model/projects/project_close.h"
-#include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
-#include "model/templates/template_fill.h"
+#include "model/editing/project_length.h"
 #include "model/objects/track_insert.h"
+#include "model/projects/project_close.h"
+#include "model/records/placeholder_info.h"
+#include "model/records/project_services.h"
+#include "model/templates/template_fill.h"
 
 namespace {
 

@@ -8,19 +8,19 @@
 #include <system_error>
 
 #include "core/memory/node_list.h"
-#include "model/templates/collage_services.h"
-#include "model/placement/insert_position.h"
 #include "model/arrangement/object_effects.h"
-#include "model/objects/object_queries.h"
-#include "model/records/placeholder_info.h"
-#include "model/templates/placeholder_description.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
-#include "model/undo/undo_history.h"
 #include "model/effects/upright_format.h"
 #include "model/import/virtual_clip.h"
+#include "model/objects/object_queries.h"
+#include "model/placement/insert_position.h"
+#include "model/records/placeholder_info.h"
+#include "model/templates/collage_services.h"
+#include "model/templates/placeholder_description.h"
+#include "model/undo/undo_history.h"
 
 namespace {
 

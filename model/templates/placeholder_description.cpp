@@ -6,16 +6,16 @@
 #include <numeric>
 #include <string>
 
-#include "core/memory/list_access.h"
 #include "core/log/logger.h"
+#include "core/memory/list_access.h"
 #include "core/memory/node_list.h"
 #include "core/text/text_helpers.h"
-#include "model/records/model_text.h"
-#include "model/records/placeholder_info.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/records/model_text.h"
+#include "model/records/placeholder_info.h"
 #include "platform/config/profile.h"
 
 namespace {

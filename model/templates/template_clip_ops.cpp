@@ -6,16 +6,16 @@
 
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/editing/object_moves.h"
-#include "model/objects/partner_objects.h"
-#include "model/records/placeholder_info.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
-#include "model/editing/ripple.h"
 #include "model/arrangement/sample_info.h"
+#include "model/editing/object_moves.h"
+#include "model/editing/ripple.h"
+#include "model/import/virtual_clip.h"
+#include "model/objects/partner_objects.h"
+#include "model/records/placeholder_info.h"
 #include "model/templates/template_fill.h"
 #include "model/templates/template_services.h"
-#include "model/import/virtual_clip.h"
 
 namespace {
 

@@ -9,22 +9,22 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/memory/node_list.h"
 #include "core/dialogs/requester_questions.h"
-#include "model/placement/file_to_add.h"
-#include "model/placement/add_file_log.h"
+#include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/objects/object_queries.h"
-#include "model/records/placeholder_info.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
-#include "model/import/replace_objects.h"
-#include "model/editing/ripple.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/editing/ripple.h"
+#include "model/import/replace_objects.h"
+#include "model/import/virtual_clip.h"
+#include "model/objects/object_queries.h"
+#include "model/placement/add_file_log.h"
+#include "model/placement/file_to_add.h"
+#include "model/records/placeholder_info.h"
 #include "model/templates/template_placeholders.h"
 #include "model/templates/template_services.h"
-#include "model/import/virtual_clip.h"
 
 namespace {
 

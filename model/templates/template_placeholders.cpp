@@ -3,14 +3,14 @@
 #include "model/templates/template_placeholders.h"
 
 #include "core/memory/node_list.h"
-#include "model/objects/object_queries.h"
-#include "model/records/placeholder_info.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_teardown.h"
-#include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/objects/object_queries.h"
+#include "model/records/placeholder_info.h"
 #include "model/templates/template_services.h"
 
 namespace {

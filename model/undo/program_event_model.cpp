@@ -1,16 +1,16 @@
 #include "model/undo/program_event_model.h"
 
-#include "core/files/path_helpers.h"
-#include "core/events/program_events.h"
 #include "core/events/program_event_services.h"
-#include "model/records/marker_list_entry.h"
-#include "model/objects/partner_objects.h"
+#include "core/events/program_events.h"
+#include "core/files/path_helpers.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/arrangement/project_lookup.h"
-#include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/objects/partner_objects.h"
+#include "model/records/marker_list_entry.h"
+#include "model/records/project_services.h"
 #include "model/undo/undo_history.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include "core/memory/entry_pool.h"
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_teardown.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/legacy_skin.h"
 #include "model/records/model_entry_pool.h"
-#include "model/arrangement/project_teardown.h"
-#include "model/arrangement/project_info.h"
 #include "model/undo/undo_history.h"
 
 namespace {

@@ -6,18 +6,18 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/messages/internal_error.h"
 #include "core/log/logger.h"
 #include "core/memory/tracked_alloc.h"
+#include "core/messages/internal_error.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/markers/cursor_entries.h"
 #include "model/arrangement/dsp_marker_list.h"
-#include "model/records/program_settings.h"
-#include "model/arrangement/project_teardown.h"
-#include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
-#include "model/undo/range_list.h"
+#include "model/arrangement/project_teardown.h"
 #include "model/arrangement/sample_info.h"
+#include "model/markers/cursor_entries.h"
+#include "model/records/program_settings.h"
+#include "model/records/project_services.h"
+#include "model/undo/range_list.h"
 #include "model/undo/undo_history_internal.h"
 #include "model/undo/undo_services.h"
 

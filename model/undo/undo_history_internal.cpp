@@ -7,8 +7,8 @@
 #include "core/memory/entry_pool.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
-#include "model/records/range_list_entry.h"
 #include "model/arrangement/sample_info.h"
+#include "model/records/range_list_entry.h"
 
 namespace undo_detail {
 

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <memory>
 
-#include "model/records/marker_list_entry.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/arrangement/project_lookup.h"
-#include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/records/marker_list_entry.h"
+#include "model/records/project_services.h"
 #include "model/views/structure_view_services.h"
 
 // --- The tree ----------------------------------------------------------------------

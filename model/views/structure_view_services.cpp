@@ -3,9 +3,9 @@
 #include <atomic>
 #include <cstdio>
 
-#include "model/records/effect_count.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/records/effect_count.h"
 
 std::string IStructureViewServices::FormatPositionText(const ProjektInfo* pi, int64_t position) {
     const int64_t rate = pi != nullptr && pi->pi_Periods > 0 ? pi->pi_Periods : 48000;

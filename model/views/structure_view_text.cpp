@@ -8,21 +8,21 @@
 #include <cstring>
 
 #include "core/memory/node_list.h"
-#include "model/markers/cursor_entries.h"
 #include "model/arrangement/dsp_marker_list.h"
-#include "model/records/marker_list_entry.h"
 #include "model/arrangement/object_effects.h"
-#include "model/objects/object_queries.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/arrangement/project_lookup.h"
-#include "model/records/project_services.h"
 #include "model/arrangement/project_info.h"
-#include "model/records/range_list_entry.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/wave_data_file.h"
+#include "model/markers/cursor_entries.h"
+#include "model/objects/object_queries.h"
+#include "model/records/marker_list_entry.h"
+#include "model/records/project_services.h"
+#include "model/records/range_list_entry.h"
 #include "model/views/structure_view.h"
 #include "model/views/structure_view_services.h"
-#include "model/arrangement/wave_data_file.h"
 
 namespace {
 constexpr uint32_t kEffectPagePreviewState = 0x2000000;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/messages/app_services.h"
 #include "core/config/tests/config_manager_test_support.h"
+#include "core/messages/app_services.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "core/config/config_manager.h"
 #include "core/config/ini_file.h"
-#include "core/log/logger.h"
 #include "core/config/tests/ini_file_test_support.h"
+#include "core/log/logger.h"
 #include "platform/config/profile.h"
 #include "platform/config/registry.h"
 

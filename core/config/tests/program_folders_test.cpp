@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/messages/app_services.h"
-#include "core/messages/app_services_memory.h"
 #include "core/config/program_folders_settings.h"
 #include "core/config/tests/config_manager_test_support.h"
+#include "core/messages/app_services.h"
+#include "core/messages/app_services_memory.h"
 
 namespace {
 

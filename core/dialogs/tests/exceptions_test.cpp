@@ -6,12 +6,12 @@
 
 #include "core/dialogs/framework_exception.h"
 #include "core/dialogs/info_exception.h"
-#include "core/log/logger.h"
-#include "core/messages/message_box.h"
-#include "core/text/string_table.h"
-#include "core/log/tests/logger_test_support.h"
-#include "core/messages/tests/message_box_test_support.h"
 #include "core/dialogs/winapi_exception.h"
+#include "core/log/logger.h"
+#include "core/log/tests/logger_test_support.h"
+#include "core/messages/message_box.h"
+#include "core/messages/tests/message_box_test_support.h"
+#include "core/text/string_table.h"
 #include "platform/base/hresult.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "core/dialogs/logging_console_ui.h"
 #include "core/log/logger.h"
 #include "core/log/logger_registry.h"
-#include "core/dialogs/logging_console_ui.h"
-#include "core/messages/message_box.h"
 #include "core/log/tests/logger_test_support.h"
+#include "core/messages/message_box.h"
 #include "platform/config/registry.h"
 
 namespace {

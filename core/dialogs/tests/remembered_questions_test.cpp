@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/messages/message_box_ui.h"
-#include "core/text/md5.h"
 #include "core/dialogs/requester_questions.h"
 #include "core/dialogs/tests/requester_test_support.h"
+#include "core/messages/message_box_ui.h"
+#include "core/text/md5.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/text/md5.h"
 #include "core/dialogs/requester_flex.h"
 #include "core/dialogs/tests/requester_test_support.h"
+#include "core/text/md5.h"
 
 namespace {
 

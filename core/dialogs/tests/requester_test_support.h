@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/messages/app_services.h"
-#include "core/messages/message_box.h"
 #include "core/dialogs/requester_layout.h"
 #include "core/dialogs/requester_ui.h"
+#include "core/messages/app_services.h"
+#include "core/messages/message_box.h"
 #include "core/messages/message_box_ui.h"
 #include "platform/text/utf8.h"
 

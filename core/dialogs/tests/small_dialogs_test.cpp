@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/messages/message_box.h"
 #include "core/dialogs/small_dialogs.h"
 #include "core/dialogs/small_dialogs_ui.h"
 #include "core/dialogs/tests/requester_test_support.h"
+#include "core/messages/message_box.h"
 #include "core/messages/message_box_ui.h"
 #include "platform/base/clock.h"
 #include "platform/ui/message_queue.h"

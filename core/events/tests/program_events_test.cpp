@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/events/program_events.h"
 #include "core/events/program_event_services.h"
+#include "core/events/program_events.h"
 #include "core/events/program_listener.h"
 
 namespace {

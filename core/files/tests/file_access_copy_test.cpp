@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "core/files/tests/file_access_test_support.h"
 #include "core/dialogs/tests/requester_test_support.h"
+#include "core/files/tests/file_access_test_support.h"
 #include "platform/base/hresult.h"
 #include "platform/fs/file_info.h"
 

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <set>
 
+#include "core/dialogs/tests/requester_test_support.h"
 #include "core/files/file_access_copy.h"
 #include "core/files/file_access_info.h"
 #include "core/files/tests/file_access_test_support.h"
-#include "core/dialogs/tests/requester_test_support.h"
 #include "platform/base/hresult.h"
 #include "platform/fs/volume.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/log/logger.h"
-#include "core/messages/message_box.h"
 #include "core/log/tests/logger_test_support.h"
 #include "core/memory/tracked_alloc.h"
+#include "core/messages/message_box.h"
 #include "core/messages/message_box_ui.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/messages/app_services.h"
 #include "core/log/logger.h"
-#include "core/messages/message_box.h"
 #include "core/log/tests/logger_test_support.h"
+#include "core/messages/app_services.h"
+#include "core/messages/message_box.h"
 #include "core/messages/message_box_ui.h"
 #include "core/messages/tests/message_box_test_support.h"
 

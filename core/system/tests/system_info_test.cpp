@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/system/tests/system_info_test_support.h"
 #include "core/system/version_info.h"
 #include "platform/config/registry.h"
-#include "core/system/tests/system_info_test_support.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_disk_space.h"
 #include "model/arrangement/project_info.h"
-#include "model/records/program_settings.h"
-#include "model/records/project_options.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_pages.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "model/records/program_settings.h"
+#include "model/records/project_options.h"
 
 namespace {
 

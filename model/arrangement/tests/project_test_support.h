@@ -14,17 +14,17 @@
 #include <algorithm>
 #include <system_error>
 
-#include "core/messages/app_services_memory.h"
-#include "core/memory/entry_pool.h"
-#include "core/files/file_system_limits.h"
-#include "core/messages/message_box.h"
 #include "core/dialogs/requester_ui.h"
+#include "core/files/file_system_limits.h"
+#include "core/memory/entry_pool.h"
 #include "core/memory/tracked_alloc.h"
+#include "core/messages/app_services_memory.h"
+#include "core/messages/message_box.h"
 #include "core/messages/message_box_ui.h"
-#include "model/records/project_services.h"
-#include "model/records/ntsc_country.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
+#include "model/records/ntsc_country.h"
+#include "model/records/project_services.h"
 
 namespace projekt_test {
 

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "model/records/marker_list_entry.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
+#include "model/records/marker_list_entry.h"
 #include "model/records/range_list_entry.h"
 #include "model/records/rubber_list_entry.h"
-#include "model/arrangement/sample_info.h"
 
 TEST(RecordHeaders, EveryRecordStartsWithItsListNode) {
     EXPECT_EQ(offsetof(ProjektInfo, pi_Node), 0u);

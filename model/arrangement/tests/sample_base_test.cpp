@@ -4,15 +4,15 @@
 #include <filesystem>
 #include <string>
 
-#include "core/messages/app_services_memory.h"
-#include "core/config/config_manager.h"
 #include "core/audio/dither_noise.h"
+#include "core/config/config_manager.h"
 #include "core/events/program_listener.h"
 #include "core/memory/tracked_alloc.h"
-#include "model/records/ntsc_country.h"
-#include "model/records/program_settings.h"
+#include "core/messages/app_services_memory.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_pages.h"
+#include "model/records/ntsc_country.h"
+#include "model/records/program_settings.h"
 #include "platform/fs/special_folders.h"
 
 namespace {

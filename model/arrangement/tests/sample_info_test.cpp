@@ -9,10 +9,10 @@
 
 #include "core/memory/entry_pool.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/records/rubber_list_entry.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_memory.h"
 #include "model/arrangement/tests/sample_info_test_support.h"
+#include "model/records/rubber_list_entry.h"
 
 namespace {
 

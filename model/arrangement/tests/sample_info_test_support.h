@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "core/memory/entry_pool.h"
-#include "core/messages/message_box.h"
 #include "core/log/tests/logger_test_support.h"
+#include "core/memory/entry_pool.h"
 #include "core/memory/tracked_alloc.h"
+#include "core/messages/message_box.h"
 #include "core/messages/message_box_ui.h"
-#include "model/records/file_access.h"
 #include "model/arrangement/sample_info.h"
+#include "model/records/file_access.h"
 
 namespace sample_test {
 

@@ -11,13 +11,13 @@
 #include <memory>
 #include <vector>
 
-#include "model/records/file_access.h"
-#include "model/records/marker_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_memory.h"
 #include "model/arrangement/tests/sample_info_test_support.h"
 #include "model/arrangement/wave_data_file.h"
+#include "model/records/file_access.h"
+#include "model/records/marker_list_entry.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "core/memory/entry_pool.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/markers/cursor_entries.h"
 #include "model/editing/gap_detection.h"
+#include "model/markers/cursor_entries.h"
 #include "model/objects/tests/object_queries_test_support.h"
 
 namespace {

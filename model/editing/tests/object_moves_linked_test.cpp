@@ -10,8 +10,8 @@
 #include "model/arrangement/object_effects.h"
 #include "model/editing/object_moves.h"
 #include "model/editing/object_moves_services.h"
-#include "model/records/project_services.h"
 #include "model/editing/tests/ripple_test_support.h"
+#include "model/records/project_services.h"
 
 namespace {
 

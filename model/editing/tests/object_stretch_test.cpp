@@ -16,14 +16,14 @@
 #include "core/text/round_to_int.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_effects.h"
-#include "model/editing/object_stretch.h"
-#include "model/editing/object_stretch_frame_snap.h"
-#include "model/editing/object_stretch_length_edits.h"
-#include "model/editing/object_stretch_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "model/editing/object_stretch.h"
+#include "model/editing/object_stretch_frame_snap.h"
+#include "model/editing/object_stretch_length_edits.h"
+#include "model/editing/object_stretch_services.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "model/arrangement/arranger_services.h"
-#include "model/markers/cursor_entries.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/records/program_settings.h"
-#include "model/editing/project_length.h"
-#include "model/editing/project_length_services.h"
-#include "model/editing/project_length_view_records.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_pages.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "model/editing/project_length.h"
+#include "model/editing/project_length_services.h"
+#include "model/editing/project_length_view_records.h"
+#include "model/markers/cursor_entries.h"
+#include "model/records/program_settings.h"
 
 namespace {
 

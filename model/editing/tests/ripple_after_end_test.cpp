@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "model/arrangement/arranger_services.h"
-#include "model/markers/cursor_entries.h"
-#include "model/records/marker_list_entry.h"
 #include "model/editing/ripple.h"
 #include "model/editing/tests/ripple_test_support.h"
+#include "model/markers/cursor_entries.h"
+#include "model/records/marker_list_entry.h"
 #include "platform/base/hresult.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <climits>
 
 #include "model/arrangement/object_effects.h"
-#include "model/objects/tests/object_queries_test_support.h"
 #include "model/editing/track_object_copy.h"
+#include "model/objects/tests/object_queries_test_support.h"
 
 namespace {
 

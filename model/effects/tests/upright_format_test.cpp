@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "model/objects/tests/object_queries_test_support.h"
-#include "model/undo/undo_history.h"
 #include "model/effects/upright_format_files.h"
 #include "model/effects/upright_format_menu.h"
 #include "model/effects/upright_format_services.h"
+#include "model/objects/tests/object_queries_test_support.h"
+#include "model/undo/undo_history.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "model/objects/tests/object_queries_test_support.h"
 #include "model/import/virtual_clip_stand_ins.h"
+#include "model/objects/tests/object_queries_test_support.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "model/import/virtual_clip.h"
 #include "model/insert/add_file.h"
 #include "model/insert/add_file_classes.h"
 #include "model/insert/insert_mode.h"
-#include "model/objects/object_queries.h"
 #include "model/insert/tests/load_file_test_support.h"
-#include "model/import/virtual_clip.h"
+#include "model/objects/object_queries.h"
 
 namespace {
 

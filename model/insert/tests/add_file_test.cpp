@@ -11,9 +11,9 @@
 
 #include "core/messages/app_services.h"
 #include "model/insert/insert_mode.h"
+#include "model/insert/tests/load_file_test_support.h"
 #include "model/media/media_loader.h"
 #include "model/placement/target_track.h"
-#include "model/insert/tests/load_file_test_support.h"
 #include "platform/com/cunknown.h"
 
 namespace {

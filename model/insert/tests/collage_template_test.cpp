@@ -15,17 +15,17 @@
 
 #include "core/log/logger.h"
 #include "core/log/tests/logger_test_support.h"
+#include "model/arrangement/object_effects.h"
+#include "model/import/virtual_clip.h"
+#include "model/insert/insert_mode.h"
+#include "model/insert/open_file_by_type.h"
+#include "model/markers/cursor_entries.h"
+#include "model/markers/play_cursor.h"
+#include "model/objects/tests/object_queries_test_support.h"
+#include "model/records/placeholder_info.h"
 #include "model/templates/collage_members.h"
 #include "model/templates/collage_services.h"
-#include "model/markers/cursor_entries.h"
-#include "model/insert/insert_mode.h"
-#include "model/arrangement/object_effects.h"
-#include "model/insert/open_file_by_type.h"
-#include "model/records/placeholder_info.h"
-#include "model/markers/play_cursor.h"
 #include "model/templates/template_placeholders.h"
-#include "model/objects/tests/object_queries_test_support.h"
-#include "model/import/virtual_clip.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "model/insert/dropped_file_services.h"
 #include "model/media/file_kinds.h"
 #include "model/media/tests/file_kinds_test_support.h"
 #include "platform/base/hresult.h"

@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "core/events/program_listener.h"
+#include "model/arrangement/sample_base.h"
+#include "model/editing/tests/ripple_test_support.h"
 #include "model/effects/effect_transfer_services.h"
 #include "model/effects/effect_transfer_set.h"
 #include "model/insert/insert_commands_menu.h"
 #include "model/insert/insert_mode.h"
-#include "model/media/media_loader_services.h"
 #include "model/insert/open_file_by_type.h"
-#include "model/arrangement/sample_base.h"
-#include "model/projects/tests/app_main_frame_test_support.h"
+#include "model/media/media_loader_services.h"
 #include "model/media/tests/file_kinds_test_support.h"
-#include "model/editing/tests/ripple_test_support.h"
+#include "model/projects/tests/app_main_frame_test_support.h"
 
 namespace {
 

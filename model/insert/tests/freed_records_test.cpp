@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "model/insert/insert_commands.h"
-#include "model/insert/insert_commands_services.h"
-#include "model/media/media_loader.h"
-#include "model/objects/object_colours.h"
-#include "model/editing/project_length.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/tests/project_test_support.h"
+#include "model/editing/project_length.h"
+#include "model/insert/insert_commands.h"
+#include "model/insert/insert_commands_services.h"
+#include "model/media/media_loader.h"
+#include "model/media/track_speaker_mask.h"
+#include "model/objects/object_colours.h"
 #include "model/soundtracks/sample_surround_marks.h"
 #include "model/soundtracks/surround_objects.h"
-#include "model/arrangement/tests/project_test_support.h"
-#include "model/media/track_speaker_mask.h"
 
 #ifdef __SANITIZE_ADDRESS__
 extern "C" void __sanitizer_purge_allocator();

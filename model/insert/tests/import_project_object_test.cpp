@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "model/import/video_soundtrack_services.h"
+#include "model/insert/tests/load_file_test_support.h"
 #include "model/markers/cursor_entries.h"
+#include "model/media/wave_file_open.h"
 #include "model/objects/object_queries.h"
 #include "model/records/program_settings.h"
-#include "model/insert/tests/load_file_test_support.h"
-#include "model/import/video_soundtrack_services.h"
-#include "model/media/wave_file_open.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/import/import_project_object.h"
 #include "model/import/load_file_as_object.h"
-#include "model/media/media_loader_services.h"
-#include "model/markers/play_cursor.h"
-#include "model/arrangement/play_list_entry.h"
-#include "model/records/program_settings.h"
 #include "model/insert/tests/load_file_test_support.h"
+#include "model/markers/play_cursor.h"
+#include "model/media/media_loader_services.h"
+#include "model/records/program_settings.h"
 
 namespace {
 

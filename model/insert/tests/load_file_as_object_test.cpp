@@ -7,18 +7,18 @@
 #include <cmath>
 #include <string>
 
-#include "model/media/file_kinds.h"
-#include "model/import/load_file_as_object.h"
-#include "model/media/media_loader.h"
-#include "model/media/media_loader_services.h"
-#include "model/arrangement/object_effects.h"
-#include "model/objects/object_queries.h"
-#include "model/markers/play_cursor.h"
-#include "model/insert/tests/load_file_test_support.h"
-#include "model/undo/undo_history.h"
-#include "model/arrangement/arranger_services.h"
 #include "core/messages/app_services.h"
 #include "core/messages/app_services_memory.h"
+#include "model/arrangement/arranger_services.h"
+#include "model/arrangement/object_effects.h"
+#include "model/import/load_file_as_object.h"
+#include "model/insert/tests/load_file_test_support.h"
+#include "model/markers/play_cursor.h"
+#include "model/media/file_kinds.h"
+#include "model/media/media_loader.h"
+#include "model/media/media_loader_services.h"
+#include "model/objects/object_queries.h"
+#include "model/undo/undo_history.h"
 
 namespace {
 

@@ -22,20 +22,20 @@
 
 #include "core/messages/app_services.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/markers/cursor_entries.h"
-#include "model/records/file_access.h"
-#include "model/insert/insert_mode.h"
-#include "model/placement/insert_position_services.h"
-#include "model/import/load_file_as_object.h"
-#include "model/import/load_file_as_object_services.h"
-#include "model/media/media_loader.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "model/import/load_file_as_object.h"
+#include "model/import/load_file_as_object_services.h"
+#include "model/insert/insert_mode.h"
+#include "model/markers/cursor_entries.h"
+#include "model/media/media_loader.h"
 #include "model/media/wave_import_services.h"
+#include "model/placement/insert_position_services.h"
+#include "model/records/file_access.h"
 
 namespace load_test {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "model/effects/master_video_effects.h"
-#include "model/effects/master_video_effects_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
+#include "model/effects/master_video_effects.h"
+#include "model/effects/master_video_effects_services.h"
 #include "model/insert/tests/load_file_test_support.h"
 #include "platform/base/hresult.h"
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "model/import/media_project_insert.h"
 #include "model/arrangement/object_effects.h"
 #include "model/editing/object_moves_services.h"
-#include "model/objects/object_queries_services.h"
-#include "model/records/program_settings.h"
+#include "model/import/media_project_insert.h"
 #include "model/insert/tests/load_file_test_support.h"
-#include "model/objects/track_insert.h"
 #include "model/media/wave_file_open.h"
+#include "model/objects/object_queries_services.h"
+#include "model/objects/track_insert.h"
+#include "model/records/program_settings.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "model/objects/object_queries.h"
 #include "model/insert/tests/load_file_test_support.h"
 #include "model/media/wave_file_open.h"
+#include "model/objects/object_queries.h"
 
 namespace {
 

@@ -16,19 +16,19 @@
 #include <string>
 #include <vector>
 
+#include "core/events/program_event_services.h"
 #include "core/messages/app_services.h"
 #include "core/messages/app_services_memory.h"
-#include "core/events/program_event_services.h"
 #include "core/text/text_helpers.h"
-#include "model/markers/cursor_entries.h"
 #include "model/import/media_project_insert.h"
 #include "model/import/multitrack_import_services.h"
-#include "model/objects/object_queries.h"
-#include "model/soundtracks/surround_objects.h"
-#include "model/placement/target_track.h"
 #include "model/insert/tests/load_file_test_support.h"
-#include "model/undo/undo_history.h"
+#include "model/markers/cursor_entries.h"
 #include "model/media/wave_file_open.h"
+#include "model/objects/object_queries.h"
+#include "model/placement/target_track.h"
+#include "model/soundtracks/surround_objects.h"
+#include "model/undo/undo_history.h"
 
 namespace {
 

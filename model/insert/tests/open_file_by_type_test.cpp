@@ -13,18 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "model/insert/add_file.h"
-#include "model/media/file_kinds.h"
-#include "model/objects/file_traits_services.h"
-#include "model/media/media_loader_services.h"
-#include "model/import/multitrack_import.h"
-#include "model/objects/object_kinds.h"
-#include "model/media/object_media_info.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
-#include "model/placement/target_track.h"
+#include "model/import/multitrack_import.h"
+#include "model/insert/add_file.h"
+#include "model/insert/open_file_services.h"
 #include "model/insert/tests/load_file_test_support.h"
 #include "model/insert/tests/template_test_support.h"
+#include "model/media/file_kinds.h"
+#include "model/media/media_loader_services.h"
+#include "model/media/media_tag_services.h"
+#include "model/media/object_media_info.h"
+#include "model/objects/file_traits_services.h"
+#include "model/objects/object_kinds.h"
+#include "model/placement/target_track.h"
 #include "platform/base/hresult.h"
 
 namespace {

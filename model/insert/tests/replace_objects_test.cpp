@@ -10,10 +10,10 @@
 #include <tuple>
 #include <vector>
 
-#include "model/insert/add_file.h"
-#include "model/import/replace_objects.h"
 #include "model/editing/tests/ripple_test_support.h"
+#include "model/import/replace_objects.h"
 #include "model/import/virtual_clip.h"
+#include "model/insert/add_file.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "model/import/media_project_insert.h"
-#include "model/soundtracks/surround_objects.h"
 #include "model/insert/tests/load_file_test_support.h"
 #include "model/media/wave_file_open.h"
+#include "model/soundtracks/surround_objects.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 
 #include "core/events/program_event_services.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/import/media_project_insert.h"
-#include "model/objects/object_queries.h"
 #include "model/arrangement/project_lookup_services.h"
-#include "model/soundtracks/sample_surround_marks.h"
-#include "model/soundtracks/surround_services.h"
-#include "model/soundtracks/surround_objects.h"
+#include "model/import/media_project_insert.h"
 #include "model/insert/tests/load_file_test_support.h"
 #include "model/media/track_speaker_mask.h"
-#include "model/undo/undo_history.h"
 #include "model/media/wave_file_open.h"
+#include "model/objects/object_queries.h"
+#include "model/soundtracks/sample_surround_marks.h"
+#include "model/soundtracks/surround_objects.h"
+#include "model/soundtracks/surround_services.h"
+#include "model/undo/undo_history.h"
 
 namespace {
 

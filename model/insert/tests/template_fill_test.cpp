@@ -12,10 +12,10 @@
 
 #include "core/dialogs/requester_questions.h"
 #include "core/text/string_table.h"
-#include "model/insert/add_file.h"
-#include "model/objects/object_queries.h"
-#include "model/insert/tests/template_test_support.h"
 #include "model/import/virtual_clip.h"
+#include "model/insert/add_file.h"
+#include "model/insert/tests/template_test_support.h"
+#include "model/objects/object_queries.h"
 
 namespace {
 

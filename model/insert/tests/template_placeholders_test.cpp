@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "core/memory/tracked_alloc.h"
+#include "model/insert/tests/template_test_support.h"
 #include "model/records/placeholder_info.h"
 #include "model/templates/template_placeholders.h"
-#include "model/insert/tests/template_test_support.h"
 
 namespace {
 

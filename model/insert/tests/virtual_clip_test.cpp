@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "model/insert/add_file.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/insert/insert_mode.h"
 #include "model/arrangement/object_effects.h"
 #include "model/editing/object_stretch.h"
-#include "model/insert/tests/load_file_test_support.h"
 #include "model/import/video_soundtrack_services.h"
 #include "model/import/virtual_clip.h"
+#include "model/insert/add_file.h"
+#include "model/insert/insert_mode.h"
+#include "model/insert/tests/load_file_test_support.h"
 #include "model/media/wave_file_open.h"
 
 namespace {

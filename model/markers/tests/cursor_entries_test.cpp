@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "core/memory/entry_pool.h"
 #include "core/events/program_listener.h"
+#include "core/memory/entry_pool.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/markers/cursor_entries.h"
+#include "model/markers/play_cursor.h"
 #include "model/records/legacy_skin.h"
 #include "model/records/model_entry_pool.h"
 #include "model/records/model_text.h"
-#include "model/markers/play_cursor.h"
-#include "model/arrangement/sample_base.h"
-#include "model/arrangement/tests/play_list_entry_test_support.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 
 #include "core/memory/entry_pool.h"
 #include "model/arrangement/dsp_marker_list.h"
-#include "model/markers/envelope_points.h"
-#include "model/records/model_entry_pool.h"
-#include "model/markers/peak_position_list.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/arrangement/track_object_lists.h"
+#include "model/markers/envelope_points.h"
+#include "model/markers/peak_position_list.h"
+#include "model/records/model_entry_pool.h"
 
 namespace {
 

@@ -6,17 +6,17 @@
 #include <cstring>
 #include <string>
 
-#include "core/memory/entry_pool.h"
 #include "core/events/program_listener.h"
-#include "model/markers/cursor_entries.h"
-#include "model/records/model_entry_pool.h"
-#include "model/records/model_text.h"
+#include "core/memory/entry_pool.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_range_records.h"
-#include "model/records/placeholder_info.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
+#include "model/markers/cursor_entries.h"
+#include "model/records/model_entry_pool.h"
+#include "model/records/model_text.h"
+#include "model/records/placeholder_info.h"
 #include "platform/com/unknown.h"
 
 namespace {

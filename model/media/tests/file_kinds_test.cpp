@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "core/files/tests/file_access_test_support.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "model/media/file_kinds_names.h"
 #include "model/media/file_kinds_services.h"
 #include "model/media/tests/file_kinds_test_support.h"
-#include "model/arrangement/project_lookup_services.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "model/media/media_tag_services.h"
 
 namespace {
 

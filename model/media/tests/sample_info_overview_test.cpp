@@ -13,12 +13,12 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
-#include "model/records/sample_info_services.h"
 #include "model/arrangement/sample_memory.h"
 #include "model/arrangement/sample_pages.h"
 #include "model/arrangement/tests/sample_info_test_support.h"
 #include "model/arrangement/wave_data_file.h"
 #include "model/media/wave_import_services.h"
+#include "model/records/sample_info_services.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "model/records/file_access.h"
-#include "model/records/program_settings.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/media/tests/wave_split_test_support.h"
 #include "model/media/wave_file_open.h"
 #include "model/media/wave_import_services.h"
+#include "model/records/file_access.h"
+#include "model/records/program_settings.h"
 
 namespace {
 

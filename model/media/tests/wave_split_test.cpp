@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "model/records/file_access.h"
-#include "model/projects/project_save_services.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/media/tests/wave_split_test_support.h"
 #include "model/media/track_speaker_mask.h"
 #include "model/media/wave_import_services.h"
 #include "model/media/wave_split.h"
+#include "model/projects/project_save_services.h"
+#include "model/records/file_access.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "model/objects/file_traits_services.h"
-#include "model/objects/object_kinds.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
+#include "model/objects/file_traits_services.h"
+#include "model/objects/object_kinds.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <string>
 
-#include "model/records/legacy_skin.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/objects/object_colours_services.h"
 #include "model/objects/object_kinds.h"
-#include "model/arrangement/play_list_entry.h"
 #include "model/objects/tests/object_queries_test_support.h"
+#include "model/records/legacy_skin.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "core/memory/node_list.h"
 #include "model/objects/object_transition_bounds.h"
-#include "model/records/project_options.h"
 #include "model/objects/tests/object_queries_test_support.h"
+#include "model/records/project_options.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "model/arrangement/arranger_services.h"
-#include "model/objects/object_queries.h"
-#include "model/objects/object_queries_services.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_lookup_services.h"
-#include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "model/objects/object_queries.h"
+#include "model/objects/object_queries_services.h"
 
 namespace query_test {
 

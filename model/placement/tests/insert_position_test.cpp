@@ -7,10 +7,10 @@
 #include <climits>
 #include <vector>
 
-#include "model/markers/cursor_entries.h"
 #include "model/arrangement/object_effects.h"
-#include "model/markers/play_cursor.h"
 #include "model/editing/project_length_view_records.h"
+#include "model/markers/cursor_entries.h"
+#include "model/markers/play_cursor.h"
 #include "model/placement/tests/insert_position_test_support.h"
 
 namespace {

@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
 #include "model/markers/cursor_entries.h"
+#include "model/objects/tests/object_queries_test_support.h"
 #include "model/placement/insert_position.h"
 #include "model/placement/insert_position_services.h"
-#include "model/arrangement/play_list_entry.h"
 #include "model/records/program_settings.h"
-#include "model/arrangement/project_lookup.h"
-#include "model/arrangement/project_info.h"
-#include "model/arrangement/sample_info.h"
-#include "model/objects/tests/object_queries_test_support.h"
 
 namespace insert_test {
 

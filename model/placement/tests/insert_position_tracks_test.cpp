@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "model/editing/object_moves.h"
 #include "model/media/file_kinds.h"
 #include "model/media/file_kinds_services.h"
-#include "model/editing/object_moves.h"
 #include "model/media/tests/file_kinds_test_support.h"
 #include "model/placement/tests/insert_position_test_support.h"
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "core/messages/app_services_memory.h"
+#include "model/objects/tests/object_queries_test_support.h"
 #include "model/projects/movie_format.h"
 #include "model/projects/movie_format_aspect.h"
-#include "model/records/program_settings.h"
 #include "model/projects/tests/app_main_frame_test_support.h"
-#include "model/objects/tests/object_queries_test_support.h"
+#include "model/records/program_settings.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "model/arrangement/project_lookup.h"
-#include "model/projects/project_close.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/projects/project_close.h"
 #include "model/projects/tests/project_save_test_support.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "core/dialogs/small_dialogs_ui.h"
-#include "model/arrangement/project_lookup_services.h"
-#include "model/projects/project_close_services.h"
 #include "model/arrangement/project_info.h"
-#include "model/projects/project_save_services.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
+#include "model/projects/project_close_services.h"
+#include "model/projects/project_save_services.h"
 
 namespace save_test {
 

@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "core/memory/tracked_alloc.h"
-#include "model/markers/cursor_entries.h"
-#include "model/records/marker_list_entry.h"
-#include "model/editing/object_stretch_length_edits.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/editing/project_length_view_records.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/editing/object_stretch_length_edits.h"
+#include "model/editing/project_length_view_records.h"
+#include "model/markers/cursor_entries.h"
 #include "model/projects/tests/project_save_test_support.h"
+#include "model/records/marker_list_entry.h"
 
 namespace {
 

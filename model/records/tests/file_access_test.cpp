@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "core/files/tests/file_access_test_support.h"
 #include "core/dialogs/tests/requester_test_support.h"
+#include "core/files/tests/file_access_test_support.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "core/log/logger.h"
 #include "core/log/tests/logger_test_support.h"
+#include "model/objects/tests/object_queries_test_support.h"
 #include "model/records/placeholder_info.h"
 #include "model/templates/placeholder_description.h"
-#include "model/objects/tests/object_queries_test_support.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "core/events/program_events.h"
 #include "core/events/program_event_services.h"
+#include "core/events/program_events.h"
 #include "core/events/program_listener.h"
+#include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/undo/program_event_model.h"
 #include "model/undo/undo_history.h"
-#include "model/arrangement/tests/play_list_entry_test_support.h"
 
 namespace {
 

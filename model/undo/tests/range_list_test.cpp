@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/tests/project_test_support.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/legacy_skin.h"
 #include "model/undo/range_list.h"
-#include "model/arrangement/tests/project_test_support.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include "core/events/program_event_services.h"
 #include "core/events/program_listener.h"
 #include "core/text/string_table.h"
+#include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/playback_lock.h"
-#include "model/undo/program_event_model.h"
 #include "model/records/range_list_entry.h"
+#include "model/undo/program_event_model.h"
 #include "model/undo/undo_history.h"
-#include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/undo/undo_services.h"
 
 namespace {

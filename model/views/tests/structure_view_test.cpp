@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "model/markers/cursor_entries.h"
 #include "model/arrangement/dsp_marker_list.h"
-#include "model/undo/range_list.h"
-#include "model/views/structure_view_services.h"
+#include "model/markers/cursor_entries.h"
 #include "model/objects/tests/object_queries_test_support.h"
+#include "model/undo/range_list.h"
 #include "model/undo/undo_history.h"
+#include "model/views/structure_view_services.h"
 
 namespace {
 

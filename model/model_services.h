@@ -1,0 +1,76 @@
+#pragma once
+// The index of the model library's seams: what the arrangement model asks of the
+// engines, the windows and the program around it. The program's start-up installs
+// them all through InstallModelServices.
+
+class IArrangerServices;
+class ICollageServices;
+class IEffectTransferServices;
+class IFileKindServices;
+class IFileTraitsServices;
+class IInsertCommandServices;
+class IInsertPositionServices;
+class ILoadFileServices;
+class IMasterEffectServices;
+class IMediaLoaderServices;
+class IMovieFormatServices;
+class IMultiTrackImportServices;
+class IObjectColourServices;
+class IObjectMoveServices;
+class IObjectQueryServices;
+class IObjectStretchServices;
+class IProjectLengthServices;
+class IProjectLookupServices;
+class IProjectServices;
+class IProjektCloseServices;
+class IProjektSaveServices;
+class ISampleInfoServices;
+class IStructureViewServices;
+class ISurroundServices;
+class ITemplateServices;
+class IThumbnailServices;
+class IUiUtilityServices;
+class IUndoServices;
+class IUprightFormatServices;
+class IVideoSoundtrackServices;
+class IWaveImportServices;
+
+// One member per seam of the model library; null leaves the head-less default.
+struct ModelServices {
+    IArrangerServices* arrangerServices = nullptr;  // model/arrangement/arranger_services.h
+    IProjectLookupServices* projectLookupServices = nullptr;  // model/arrangement/project_lookup_services.h
+    IObjectMoveServices* objectMoveServices = nullptr;  // model/editing/object_moves_services.h
+    IObjectStretchServices* objectStretchServices = nullptr;  // model/editing/object_stretch_services.h
+    IProjectLengthServices* projectLengthServices = nullptr;  // model/editing/project_length_services.h
+    IEffectTransferServices* effectTransferServices = nullptr;  // model/effects/effect_transfer_services.h
+    IMasterEffectServices* masterEffectServices = nullptr;  // model/effects/master_video_effects_services.h
+    IUprightFormatServices* uprightFormatServices = nullptr;  // model/effects/upright_format_services.h
+    ILoadFileServices* loadFileServices = nullptr;  // model/import/load_file_as_object_services.h
+    IMultiTrackImportServices* multiTrackImportServices = nullptr;  // model/import/multitrack_import_services.h
+    IVideoSoundtrackServices* videoSoundtrackServices = nullptr;  // model/import/video_soundtrack_services.h
+    IInsertCommandServices* insertCommandServices = nullptr;  // model/insert/insert_commands_services.h
+    IFileKindServices* fileKindServices = nullptr;  // model/media/file_kinds_services.h
+    IMediaLoaderServices* mediaLoaderServices = nullptr;  // model/media/media_loader_services.h
+    IWaveImportServices* waveImportServices = nullptr;  // model/media/wave_import_services.h
+    IFileTraitsServices* fileTraitsServices = nullptr;  // model/objects/file_traits_services.h
+    IObjectColourServices* objectColourServices = nullptr;  // model/objects/object_colours_services.h
+    IObjectQueryServices* objectQueryServices = nullptr;  // model/objects/object_queries_services.h
+    IInsertPositionServices* insertPositionServices = nullptr;  // model/placement/insert_position_services.h
+    IMovieFormatServices* movieFormatServices = nullptr;  // model/projects/movie_format_services.h
+    IProjektCloseServices* projektCloseServices = nullptr;  // model/projects/project_close_services.h
+    IProjektSaveServices* projektSaveServices = nullptr;  // model/projects/project_save_services.h
+    IProjectServices* projectServices = nullptr;  // model/records/project_services.h
+    ISampleInfoServices* sampleInfoServices = nullptr;  // model/records/sample_info_services.h
+    ISurroundServices* surroundServices = nullptr;  // model/soundtracks/surround_services.h
+    ICollageServices* collageServices = nullptr;  // model/templates/collage_services.h
+    ITemplateServices* templateServices = nullptr;  // model/templates/template_services.h
+    IThumbnailServices* thumbnailServices = nullptr;  // model/thumbnails/thumbnails_services.h
+    IUndoServices* undoServices = nullptr;  // model/undo/undo_services.h
+    IStructureViewServices* structureViewServices = nullptr;  // model/views/structure_view_services.h
+    IUiUtilityServices* uiUtilityServices = nullptr;  // model/views/ui_utilities_services.h
+};
+
+// Installs every seam of the model library at once: the given answers, and the
+// head-less defaults for the null members. The caller keeps ownership and installs
+// an empty record again before destroying them.
+void InstallModelServices(const ModelServices& services);
