@@ -31,6 +31,7 @@
 #include "model/media_loader.h"
 #include "model/play_list_entry.h"
 #include "model/project_lookup.h"
+#include "model/project_lookup_services.h"
 #include "model/projekt_info.h"
 #include "model/sample_base.h"
 #include "model/sample_info.h"
@@ -336,6 +337,13 @@ protected:
         return LoadFileAsObject(wav.c_str(), wav.c_str(), track, position, pi, 2, 1, 0,
                                 kLoadKeepVolume, -1);
     }
+};
+
+// Answers the temporary audio folder (folder kind 6) with `folder`, nothing else.
+class AudioTempFolder : public IProjectLookupServices {
+public:
+    std::string GetFolderByType(int kind, ProjektInfo*) override { return kind == 6 ? folder : std::string(); }
+    std::string folder;
 };
 
 }  // namespace load_test

@@ -19,9 +19,8 @@
 #include "model/tests/sample_info_test_support.h"
 #include "model/wave_data_file.h"
 
+namespace sample_test {
 namespace {
-
-using namespace sample_test;
 
 class RecordingSampleHost : public ISampleInfoHost {
 public:
@@ -342,3 +341,4 @@ TEST_F(PageTest, DeletingADiskSampleWritesAndLetsGoOfItsPages) {
 }
 
 }  // namespace
+}  // namespace sample_test

@@ -19,9 +19,8 @@
 #include "model/tests/sample_info_test_support.h"
 #include "model/wave_data_file.h"
 
+namespace sample_test {
 namespace {
-
-using namespace sample_test;
 
 constexpr uint32_t kNewWav = SI_FLAG_DISK | SI_FLAG_WAVFILE;
 constexpr uint32_t kExistingWav = SI_FLAG_DISK | SI_FLAG_EXISTING | SI_FLAG_WAVFILE;
@@ -413,3 +412,4 @@ TEST_F(WaveFileTest, FileAccessEdges) {
 }
 
 }  // namespace
+}  // namespace sample_test

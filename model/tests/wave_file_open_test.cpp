@@ -20,9 +20,9 @@
 #include "model/wave_file_open.h"
 #include "model/wave_file_open_services.h"
 
+namespace wave_test {
 namespace {
 
-using namespace wave_test;
 namespace fs = std::filesystem;
 
 // Records what the opener is asked; the real defaults do the work.
@@ -339,3 +339,4 @@ TEST_F(WaveFileOpenTest, UnreadableFilesAreRefusedWithTheirMessage) {
 }
 
 }  // namespace
+}  // namespace wave_test

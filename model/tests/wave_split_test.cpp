@@ -18,9 +18,9 @@
 #include "model/wave_file_open_services.h"
 #include "model/wave_split.h"
 
+namespace wave_test {
 namespace {
 
-using namespace wave_test;
 namespace fs = std::filesystem;
 
 // Status-bar progress that can cancel after a number of steps.
@@ -458,3 +458,4 @@ TEST_F(WaveSplitTest, ChunkSearchStopsAtDataAndLeavesThePositionAtTheChunk) {
 }
 
 }  // namespace
+}  // namespace wave_test
