@@ -49,6 +49,7 @@ function(vidcraft_batches target out)
   endwhile()
 
   set(used "")
+  set(relatives "")
   foreach(source IN LISTS sources)
     get_filename_component(path ${source} ABSOLUTE)
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
@@ -56,6 +57,7 @@ function(vidcraft_batches target out)
     string(SUBSTRING ${hash} 0 7 hash)
     math(EXPR batch "0x${hash} % ${batches}")
     list(APPEND members_${batch} ${relative})
+    list(APPEND relatives ${relative})
     list(APPEND paths_${batch} ${path})
     list(APPEND used ${batch})
   endforeach()
@@ -63,7 +65,7 @@ function(vidcraft_batches target out)
 
   set(compiled "")
   set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches)
-  file(GLOB stale ${folder}/batch_*.cpp)
+  file(GLOB stale ${folder}/batch_*.cpp ${folder}/all.cpp)
   foreach(batch IN LISTS used)
     list(LENGTH members_${batch} size)
     if(size EQUAL 1)
@@ -85,8 +87,44 @@ function(vidcraft_batches target out)
   if(stale)
     file(REMOVE ${stale})
   endif()
+
+  # All of the files in one unit, for vidcraft_batch_check.
+  if(batches GREATER 1)
+    set(text "// Generated: every test file of the target, checked as one unit.\n")
+    list(SORT relatives)
+    foreach(member IN LISTS relatives)
+      string(APPEND text "#include \"${member}\"\n")
+    endforeach()
+    file(CONFIGURE OUTPUT ${folder}/all.cpp CONTENT "${text}" @ONLY)
+  endif()
   # The test files stay listed (editors, dependency scans) but build through their batch.
   set(${out} ${compiled} ${sources} PARENT_SCOPE)
+endfunction()
+
+# vidcraft_batch_check(<target>)
+# Which files share a batch changes as files come and go, so a file-local name
+# that two test files both define would break some later build of someone
+# else. Checking (not compiling) all of the target's test files as one unit
+# shows such a clash in the build that brings it in; it costs about a tenth of
+# compiling them.
+function(vidcraft_batch_check target)
+  set(all ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches/all.cpp)
+  if(NOT EXISTS ${all})
+    return()
+  endif()
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches/all.checked)
+  set(includes "$<REMOVE_DUPLICATES:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>>")
+  set(defines "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_CXX_COMPILER} "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>"
+            "$<$<BOOL:${defines}>:-D$<JOIN:${defines},;-D>>" ${CMAKE_CXX20_STANDARD_COMPILE_OPTION}
+            -fsyntax-only -MD -MT ${stamp} -MF ${stamp}.d ${all}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPFILE ${stamp}.d
+    COMMENT "Checking that the test files of ${target} can share any batch"
+    COMMAND_EXPAND_LISTS VERBATIM)
+  add_custom_target(${target}_batch_check DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_batch_check)
 endfunction()
 
 # vidcraft_tests(<label> SOURCES ... DEPS ...)
@@ -105,6 +143,7 @@ function(vidcraft_tests label)
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   vidcraft_warnings(${exe})
+  vidcraft_batch_check(${exe})
   target_compile_options(${exe} PRIVATE "$<$<CONFIG:Debug>:-O0;-g>")
   # A test fixture in an anonymous namespace is fine in a test file; GCC only
   # warns because in a batch the file is no longer the main file.
