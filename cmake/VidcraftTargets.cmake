@@ -1,5 +1,13 @@
 # Helpers shared by every folder of the tree.
 
+# Test files per compiled batch (on average; up to twice as many). A batch
+# compiles the GoogleTest and standard headers, and the inline code they bring,
+# once for several test files; that is where most of a test file's build time
+# goes. 0 or 1 compiles each file alone (for tools that want one compile
+# command per file); a very large number puts all of a folder's tests into one
+# batch, which checks that any of them can share a batch.
+set(VIDCRAFT_BATCH_FILES 6 CACHE STRING "Test files compiled together in one batch (0: each alone)")
+
 # Warnings for our own code only.
 function(vidcraft_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -16,19 +24,148 @@ function(vidcraft_library name)
   vidcraft_warnings(${name})
 endfunction()
 
+# vidcraft_batches(<target> <out-var> <sources>...)
+# Puts the sources into batch files that #include them by their path from the
+# tree top (so a batch file reads the same in every checkout and the compiler
+# cache can share it). A file's batch follows from a hash of its path and the
+# number of batches, a power of two: adding or removing a file leaves every
+# other batch as it was until the count doubles or halves. Files of a batch are
+# one translation unit, so their file-local names must differ (README, Build
+# budget). A batch of one compiles its file directly.
+function(vidcraft_batches target out)
+  set(sources ${ARGN})
+  list(LENGTH sources count)
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches)
+  if(VIDCRAFT_BATCH_FILES LESS_EQUAL 1 OR count LESS 2)
+    file(REMOVE_RECURSE ${folder})
+    set(${out} ${sources} PARENT_SCOPE)
+    return()
+  endif()
+  # The most batches, a power of two, that still hold VIDCRAFT_BATCH_FILES files
+  # on average (so between that and twice as many).
+  set(batches 1)
+  math(EXPR next "${batches} * 2 * ${VIDCRAFT_BATCH_FILES}")
+  while(next LESS_EQUAL count)
+    math(EXPR batches "${batches} * 2")
+    math(EXPR next "${batches} * 2 * ${VIDCRAFT_BATCH_FILES}")
+  endwhile()
+
+  set(used "")
+  set(relatives "")
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+    string(MD5 hash "${relative}")
+    string(SUBSTRING ${hash} 0 7 hash)
+    math(EXPR batch "0x${hash} % ${batches}")
+    list(APPEND members_${batch} ${relative})
+    list(APPEND relatives ${relative})
+    list(APPEND paths_${batch} ${path})
+    list(APPEND used ${batch})
+  endforeach()
+  list(REMOVE_DUPLICATES used)
+
+  set(compiled "")
+  file(GLOB stale ${folder}/batch_*.cpp ${folder}/all.cpp)
+  foreach(batch IN LISTS used)
+    list(LENGTH members_${batch} size)
+    if(size EQUAL 1)
+      list(APPEND compiled ${paths_${batch}})
+      continue()
+    endif()
+    list(SORT members_${batch})
+    set(text "// Generated: test files compiled as one batch.\n")
+    foreach(member IN LISTS members_${batch})
+      string(APPEND text "#include \"${member}\"\n")
+    endforeach()
+    # Written only when it changes, so a new configure rebuilds nothing.
+    set(file ${folder}/batch_${batch}.cpp)
+    file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)
+    list(APPEND compiled ${file})
+    list(REMOVE_ITEM stale ${file})
+    set_source_files_properties(${paths_${batch}} PROPERTIES HEADER_FILE_ONLY ON)
+  endforeach()
+  if(batches GREATER 1)
+    list(REMOVE_ITEM stale ${folder}/all.cpp)
+  endif()
+  if(stale)
+    file(REMOVE ${stale})
+  endif()
+
+  # All of the files in one unit, for vidcraft_batch_check.
+  if(batches GREATER 1)
+    set(text "// Generated: every test file of the target, checked as one unit.\n")
+    list(SORT relatives)
+    foreach(member IN LISTS relatives)
+      string(APPEND text "#include \"${member}\"\n")
+    endforeach()
+    file(CONFIGURE OUTPUT ${folder}/all.cpp CONTENT "${text}" @ONLY)
+  endif()
+  # The test files stay listed (editors, dependency scans) but build through their batch.
+  set(${out} ${compiled} ${sources} PARENT_SCOPE)
+endfunction()
+
+# vidcraft_batch_check(<target>)
+# Which files share a batch changes as files come and go, so a file-local name
+# that two test files both define would break some later build of someone
+# else. Checking (not compiling) all of the target's test files as one unit
+# shows such a clash in the build that brings it in; it costs about a tenth of
+# compiling them.
+function(vidcraft_batch_check target)
+  set(all ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches/all.cpp)
+  if(NOT EXISTS ${all})
+    return()
+  endif()
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches/all.checked)
+  set(includes "$<REMOVE_DUPLICATES:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>>")
+  set(defines "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_CXX_COMPILER} "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>"
+            "$<$<BOOL:${defines}>:-D$<JOIN:${defines},;-D>>" ${CMAKE_CXX20_STANDARD_COMPILE_OPTION}
+            -fsyntax-only -MD -MT ${stamp} -MF ${stamp}.d ${all}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPFILE ${stamp}.d
+    COMMENT "Checking that the test files of ${target} can share any batch"
+    COMMAND_EXPAND_LISTS VERBATIM)
+  add_custom_target(${target}_batch_check DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_batch_check)
+endfunction()
+
 # vidcraft_tests(<label> SOURCES ... DEPS ...)
 # One test executable per folder, discovered by CTest and labelled with the folder.
+# Test code builds at -O0 (the libraries under test keep the configured
+# optimisation): instrumented GoogleTest macros cost the optimiser far more
+# than they gain at run time. The first test executable owns the precompiled
+# GoogleTest and standard headers; the others reuse it.
 function(vidcraft_tests label)
   if(NOT VIDCRAFT_TESTS)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   string(REPLACE "/" "_" exe "${label}_tests")
-  add_executable(${exe} ${ARG_SOURCES})
+  vidcraft_batches(${exe} sources ${ARG_SOURCES})
+  add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${exe} PRIVATE
-    VIDCRAFT_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   vidcraft_warnings(${exe})
+  vidcraft_batch_check(${exe})
+  target_compile_options(${exe} PRIVATE "$<$<CONFIG:Debug>:-O0;-g>")
+  # A test fixture in an anonymous namespace is fine in a test file; GCC only
+  # warns because in a batch the file is no longer the main file.
+  target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
+  if(VIDCRAFT_TEST_LINKER)
+    target_link_options(${exe} PRIVATE -fuse-ld=${VIDCRAFT_TEST_LINKER})
+  endif()
+
+  get_property(pch_owner GLOBAL PROPERTY VIDCRAFT_TEST_PCH_OWNER)
+  if(pch_owner)
+    target_precompile_headers(${exe} REUSE_FROM ${pch_owner})
+  else()
+    target_precompile_headers(${exe} PRIVATE
+      <gtest/gtest.h> <algorithm> <atomic> <cstdint> <cstring> <filesystem> <fstream>
+      <functional> <map> <memory> <string> <thread> <vector>)
+    set_property(GLOBAL PROPERTY VIDCRAFT_TEST_PCH_OWNER ${exe})
+  endif()
+
   gtest_discover_tests(${exe}
     PROPERTIES LABELS "${label}" TIMEOUT 300
     DISCOVERY_TIMEOUT 60)

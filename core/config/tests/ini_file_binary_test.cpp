@@ -21,7 +21,7 @@ protected:
     } factory;
 };
 
-std::vector<uint8_t> Bytes(size_t n)
+std::vector<uint8_t> PatternBytes(size_t n)
 {
     std::vector<uint8_t> v(n);
     for (size_t i = 0; i < n; ++i) {
@@ -34,8 +34,8 @@ TEST_F(IniBinary, ValuesReadBackExactlyWhatWasWrittenLast)
 {
     const std::string file = dir.Path("export.ini");
     for (size_t n : {size_t{1}, size_t{2}, size_t{3}, size_t{100}, size_t{4000}}) {
-        const std::vector<uint8_t> first = Bytes(n + 7);
-        const std::vector<uint8_t> data = Bytes(n);
+        const std::vector<uint8_t> first = PatternBytes(n + 7);
+        const std::vector<uint8_t> data = PatternBytes(n);
         ASSERT_EQ(WriteIniBinary(file.c_str(), "Export", "Settings", first.data(), static_cast<int>(first.size())),
                   S_OK);
         ASSERT_EQ(WriteIniBinary(file.c_str(), "Export", "Settings", data.data(), static_cast<int>(n)), S_OK);
@@ -54,7 +54,7 @@ TEST_F(IniBinary, TheProgramsOwnFileGoesThroughItsCopy)
 {
     CQZIniFilePtr own = factory.manager.GetUserIni();
     const std::string path = factory.manager.GetUserIniPath();
-    const std::vector<uint8_t> data = Bytes(10);
+    const std::vector<uint8_t> data = PatternBytes(10);
     ASSERT_EQ(WriteIniBinary(path.c_str(), "Export", "Last", data.data(), 10), S_OK);
     EXPECT_EQ(own->GetStringText("Export", "Last", ""), "//z59vPw7ern5A==");
     std::vector<uint8_t> back(10);

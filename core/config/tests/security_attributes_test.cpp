@@ -16,7 +16,7 @@ namespace {
 
 using file_access_test::TempTree;
 
-mode_t ModeOf(const std::string& path) {
+mode_t PermissionsOf(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return static_cast<mode_t>(-1);
     return st.st_mode & 07777;
@@ -58,17 +58,17 @@ TEST(CSecurityAttributes, ApplyingTakesRightsFromGroupAndOthersOnly) {
     const std::string file = tree.Write("Default.ini", "[A]\nb=1\n");
     ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
     EXPECT_TRUE(access.ApplyToObject(file.c_str()));
-    EXPECT_EQ(ModeOf(file), 0600u);
+    EXPECT_EQ(PermissionsOf(file), 0600u);
 
     // The owner's own rights are never widened: a read-only copy stays read-only.
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
     EXPECT_TRUE(access.ApplyToObject(file.c_str()));
-    EXPECT_EQ(ModeOf(file), 0400u);
+    EXPECT_EQ(PermissionsOf(file), 0400u);
 
     const std::string folder = tree.Folder("Shared");
     ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
     EXPECT_TRUE(access.ApplyToObject(folder.c_str()));
-    EXPECT_EQ(ModeOf(folder), 0700u);
+    EXPECT_EQ(PermissionsOf(folder), 0700u);
 }
 
 TEST(CSecurityAttributes, ApplyingRefusesMissingNamesAndLinks) {
@@ -85,7 +85,7 @@ TEST(CSecurityAttributes, ApplyingRefusesMissingNamesAndLinks) {
     const std::string link = tree.Path("link.ini");
     ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
     EXPECT_FALSE(access.ApplyToObject(link.c_str()));
-    EXPECT_EQ(ModeOf(target), 0644u);
+    EXPECT_EQ(PermissionsOf(target), 0644u);
 }
 
 TEST(GetModuleLongPath, NamesTheRunningProgramFile) {

@@ -14,7 +14,6 @@
 #include "platform/config/registry.h"
 
 using logger_test::ReadText;
-using logger_test::TempFolder;
 using logger_test::WaitUntil;
 using logger_test::WriteText;
 
@@ -39,7 +38,7 @@ protected:
     }
 
     logger_test::VirtualTime time_{2024, 3, 5, 7, 8, 9};
-    TempFolder folder_;
+    logger_test::TempFolder folder_;
     std::string path_;
     CLogger logger_;
 };
@@ -301,7 +300,7 @@ TEST_F(LoggerTest, ForkedChildLogsWithAWriterOfItsOwn) {
 }
 
 TEST(LoggerDefaultPath, StateFolderFromTheEnvironmentMadePrivateOnFirstWrite) {
-    TempFolder folder;
+    logger_test::TempFolder folder;
     logger_test::ScopedLogFolder defaultFolder("");
     const char* old = std::getenv("XDG_STATE_HOME");
     const std::string saved = old ? old : "";
@@ -347,7 +346,7 @@ protected:
         return k->GetDword(name);
     }
 
-    TempFolder folder_;
+    logger_test::TempFolder folder_;
 };
 
 TEST_F(LoggerRegistryTest, KeyPathsComeFromTheVersionTexts) {
@@ -407,7 +406,7 @@ TEST_F(LoggerRegistryTest, CategoriesRegisterWhileTheyLive) {
 }
 
 TEST_F(LoggerRegistryTest, LoggerLevelLoadsFromTheDefaultValueOfItsKey) {
-    TempFolder logs;
+    logger_test::TempFolder logs;
     CLogger logger;
     logger.SetLogFile(logs.File("x.log").c_str());
     const std::string key = GetLoggerRegistryKey();
@@ -441,7 +440,7 @@ CLoggerRegistryItem* FindCategory(const std::string& name) {
 }
 
 TEST(GlobalLogger, TraceLineIsWrittenOnlyWhenItsCategoryReachesTheLoggerLevel) {
-    TempFolder folder;
+    logger_test::TempFolder folder;
     const std::string path = folder.File("global.log");
     ASSERT_EQ(SetLogFile(path.c_str()), 0);
     const int oldLevel = GetLoggerLevel();
@@ -475,7 +474,7 @@ TEST(GlobalLogger, TraceLineIsWrittenOnlyWhenItsCategoryReachesTheLoggerLevel) {
 }
 
 TEST(GlobalLogger, FlagTwoAlsoQueuesTheFinishedLineAsTraceLine) {
-    TempFolder folder;
+    logger_test::TempFolder folder;
     const std::string global = folder.File("global.log");
     ASSERT_EQ(SetLogFile(global.c_str()), 0);
     const int oldLevel = GetLoggerLevel();

@@ -19,9 +19,8 @@
 #include "model/records/file_access.h"
 #include "model/records/marker_list_entry.h"
 
+namespace sample_test {
 namespace {
-
-using namespace sample_test;
 
 constexpr uint32_t kNewWav = SI_FLAG_DISK | SI_FLAG_WAVFILE;
 constexpr uint32_t kExistingWav = SI_FLAG_DISK | SI_FLAG_EXISTING | SI_FLAG_WAVFILE;
@@ -413,3 +412,4 @@ TEST_F(WaveFileTest, FileAccessEdges) {
 }
 
 }  // namespace
+}  // namespace sample_test

@@ -25,6 +25,7 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
@@ -336,6 +337,13 @@ protected:
         return LoadFileAsObject(wav.c_str(), wav.c_str(), track, position, pi, 2, 1, 0,
                                 kLoadKeepVolume, -1);
     }
+};
+
+// Answers the temporary audio folder (folder kind 6) with `folder`, nothing else.
+class AudioTempFolder : public IProjectLookupServices {
+public:
+    std::string GetFolderByType(int kind, ProjektInfo*) override { return kind == 6 ? folder : std::string(); }
+    std::string folder;
 };
 
 }  // namespace load_test

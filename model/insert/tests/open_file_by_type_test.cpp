@@ -183,7 +183,7 @@ TEST_F(OpenFileByTypeTest, RenderedEffectFlags) {
 }
 
 // Tags as a reader found them, per file name.
-class FakeTags : public IMediaTagServices {
+class TagsByName : public IMediaTagServices {
 public:
     bool HasId3v2Tag(const char* path) override {
         return v2.contains(template_test::BaseName(path));
@@ -196,7 +196,7 @@ public:
 };
 
 TEST_F(OpenFileByTypeTest, NewObjectsTakeTheirMediaTextsFromTheTags) {
-    FakeTags tags;
+    TagsByName tags;
     tags.v2["band.wav"] = MediaTags{.album = "", .title = "", .artist = "Band"};
     tags.v2["full.wav"] = MediaTags{.album = "Live", .title = "C:\\rec\\Song", .artist = ""};
     SetMediaTagServices(&tags);

@@ -51,11 +51,7 @@ public:
     std::vector<std::pair<SampleInfo*, std::string>> reopened;
 };
 
-class AudioTempFolder : public IProjectLookupServices {
-public:
-    std::string GetFolderByType(int kind, ProjektInfo*) override { return kind == 6 ? folder : std::string(); }
-    std::string folder;
-};
+using load_test::AudioTempFolder;
 
 class SurroundTripleTest : public LoadFileFixture {
 protected:

@@ -75,13 +75,7 @@ public:
     std::string loadedFile;
 };
 
-class AudioTempFolder : public IProjectLookupServices {
-public:
-    std::string GetFolderByType(int kind, ProjektInfo*) override {
-        return kind == 6 ? folder : std::string();
-    }
-    std::string folder;
-};
+using load_test::AudioTempFolder;
 
 class VideoSoundtrackTest : public LoadFileFixture {
 protected:

@@ -15,11 +15,11 @@
 #include "model/media/file_kinds_services.h"
 #include "model/media/tests/file_kinds_test_support.h"
 
+namespace file_kinds_test {
 namespace {
 
 using file_access_test::TempTree;
 using namespace std::string_literals;
-using namespace file_kinds_test;
 
 class FileKindTest : public ::testing::Test {
 protected:
@@ -305,3 +305,4 @@ TEST_F(FileKindTest, CompanionFilesAndProgramEffectClips) {
 }
 
 }  // namespace
+}  // namespace file_kinds_test

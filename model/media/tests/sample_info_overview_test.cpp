@@ -20,9 +20,8 @@
 #include "model/media/wave_import_services.h"
 #include "model/records/sample_info_services.h"
 
+namespace sample_test {
 namespace {
-
-using namespace sample_test;
 
 class RecordingSampleHost : public ISampleInfoServices {
 public:
@@ -361,3 +360,4 @@ TEST_F(PageTest, DeletingADiskSampleWritesAndLetsGoOfItsPages) {
 }
 
 }  // namespace
+}  // namespace sample_test

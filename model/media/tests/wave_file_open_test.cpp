@@ -20,9 +20,9 @@
 #include "model/records/file_access.h"
 #include "model/records/program_settings.h"
 
+namespace wave_test {
 namespace {
 
-using namespace wave_test;
 namespace fs = std::filesystem;
 
 // Records what the opener is asked; the real defaults do the work.
@@ -339,3 +339,4 @@ TEST_F(WaveFileOpenTest, UnreadableFilesAreRefusedWithTheirMessage) {
 }
 
 }  // namespace
+}  // namespace wave_test

@@ -19,9 +19,9 @@
 #include "model/projects/project_save_services.h"
 #include "model/records/file_access.h"
 
+namespace wave_test {
 namespace {
 
-using namespace wave_test;
 namespace fs = std::filesystem;
 
 // Status-bar progress that can cancel after a number of steps.
@@ -506,3 +506,4 @@ TEST_F(WaveSplitTest, ChunkSearchStopsAtDataAndLeavesThePositionAtTheChunk) {
 }
 
 }  // namespace
+}  // namespace wave_test

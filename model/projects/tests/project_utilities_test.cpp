@@ -29,7 +29,7 @@ using save_test::SaveFixture;
 class ProjektUtilitiesTest : public SaveFixture {};
 
 // Grid lines every `step` samples, snapping to the nearest.
-class GridArranger : public ple_test::RecordingArranger {
+class CountingGridArranger : public ple_test::RecordingArranger {
 public:
     int32_t SnapToGridInActiveView(ProjektInfo*, int32_t position, double, int) override {
         ++snaps;
@@ -82,7 +82,7 @@ TEST_F(ProjektUtilitiesTest, HoverLinkIsAskedOnlyOfFilesThatOpen) {
 }
 
 TEST_F(ProjektUtilitiesTest, TempoScalingMovesTheRangeAndSnapsNearGridLines) {
-    GridArranger grid;
+    CountingGridArranger grid;
     SetArrangerServices(&grid);
     FreeCursorList(&movie_->pi_CursorList, &movie_->pi_CursorCount);
     movie_->pi_Size = 1000000;

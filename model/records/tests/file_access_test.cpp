@@ -14,9 +14,8 @@
 #include "core/dialogs/tests/requester_test_support.h"
 #include "core/files/tests/file_access_test_support.h"
 
+namespace file_access_test {
 namespace {
-
-using namespace file_access_test;
 
 // In a child: give up root (when we are root) for the user "nobody", who
 // then owns the tree, so that file permissions apply as to any user.
@@ -154,3 +153,4 @@ TEST(FileWriteData, FullDiskIsAWriteErrorWithItsMessage)
 }
 
 }  // namespace
+}  // namespace file_access_test

@@ -32,7 +32,7 @@ namespace {
 
 // --- Fixtures --------------------------------------------------------------------
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
+std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
                                 std::istreambuf_iterator<char>());
@@ -879,13 +879,13 @@ TEST_F(ThumbnailsTest, CacheFileLayoutOfEntriesAndObjects) {
     ASSERT_EQ(cache.SetFile(Path("one.jpg").c_str()), 1);
     EXPECT_EQ(cache.CacheFilePath(), CacheFile());
     EXPECT_TRUE(cache.IsNewEntry());
-    std::vector<uint8_t> file = ReadFile(CacheFile());
+    std::vector<uint8_t> file = ReadBytes(CacheFile());
     ASSERT_EQ(file.size(), 16u);
     EXPECT_EQ(Words(file, 0, 4), (std::vector<int32_t>{16, 1, 0, -1}));
 
     const char data[10] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
     ASSERT_EQ(cache.WriteObject(1, data, 10, 0, 10), 1);
-    file = ReadFile(CacheFile());
+    file = ReadBytes(CacheFile());
     ASSERT_EQ(file.size(), 16u + 268 + 12 + 10);
     EXPECT_EQ(Words(file, 12, 1)[0], 16);
     EXPECT_EQ(Words(file, 16, 2), (std::vector<int32_t>{-1, 0}));
@@ -915,9 +915,9 @@ TEST_F(ThumbnailsTest, CacheFileLayoutOfEntriesAndObjects) {
     ASSERT_EQ(cache.ReadObject(2, two, 2, 0), 1);
     EXPECT_EQ(std::string(two, 2), "zz");
     // Shrinking stays in place.
-    const size_t length = ReadFile(CacheFile()).size();
+    const size_t length = ReadBytes(CacheFile()).size();
     ASSERT_EQ(cache.WriteObject(1, "s", 1, 0, 4), 1);
-    EXPECT_EQ(ReadFile(CacheFile()).size(), length);
+    EXPECT_EQ(ReadBytes(CacheFile()).size(), length);
     EXPECT_EQ(cache.GetObjectSize(1), 4);
 
     // A second cache object (as another process would) sees the same entries.
@@ -955,14 +955,14 @@ TEST_F(ThumbnailsTest, CacheEntriesRelinkWhenRemovedAndDeadSpaceIsReclaimed) {
         ASSERT_EQ(cache.SetFile(Path(name).c_str()), 1);
         ASSERT_EQ(cache.WriteObject(1, name, 1, 0, 400), 1);
     }
-    EXPECT_LT(cache.DeadBytes(), static_cast<int32_t>(ReadFile(CacheFile()).size()) / 4);
+    EXPECT_LT(cache.DeadBytes(), static_cast<int32_t>(ReadBytes(CacheFile()).size()) / 4);
     for (const char* name : {"a", "b", "d"}) {
         ASSERT_EQ(reader.SetFile(Path(name).c_str()), 1);
         EXPECT_EQ(reader.GetObjectSize(1), 400) << name;
     }
     // Removing every entry empties the chain.
     for (const char* name : {"a", "b", "d"}) EXPECT_EQ(cache.DeleteEntry(Path(name).c_str()), 1);
-    EXPECT_EQ(Words(ReadFile(CacheFile()), 12, 1)[0], -1);
+    EXPECT_EQ(Words(ReadBytes(CacheFile()), 12, 1)[0], -1);
 }
 
 TEST_F(ThumbnailsTest, ADamagedDeadByteCountNeitherWrapsNorStopsReclaiming) {
@@ -970,7 +970,7 @@ TEST_F(ThumbnailsTest, ADamagedDeadByteCountNeitherWrapsNorStopsReclaiming) {
     ASSERT_EQ(cache.SetFile(Path("m.bmp").c_str()), 1);
     ASSERT_EQ(cache.WriteObject(1, "hello", 5, 0, 5), 1);
     auto spoil = [&] {
-        std::vector<uint8_t> file = ReadFile(CacheFile());
+        std::vector<uint8_t> file = ReadBytes(CacheFile());
         Put<int32_t>(file, 8, INT32_MAX - 2);
         WriteFile(CacheFile(), file);
     };
@@ -1060,7 +1060,7 @@ TEST_F(ThumbnailsTest, DamagedCacheFilesAreEmptiedNotFollowed) {
         CFileRelatedCacheObject cache;
         ASSERT_EQ(cache.SetFile(Path("m.bmp").c_str()), 1);
         ASSERT_EQ(cache.WriteObject(1, "hello", 5, 0, 5), 1);
-        good = ReadFile(CacheFile());
+        good = ReadBytes(CacheFile());
     }
     struct Case {
         const char* what;
@@ -1110,7 +1110,7 @@ TEST_F(ThumbnailsTest, CacheFilesAreNeverReachedThroughLinks) {
     ASSERT_EQ(symlink(Path("precious").c_str(), CacheFile().c_str()), 0);
     CFileRelatedCacheObject cache;
     EXPECT_EQ(cache.SetFile(Path("a.bmp").c_str()), 0);
-    EXPECT_EQ(ReadFile(Path("precious")), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(ReadBytes(Path("precious")), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
     std::filesystem::remove(CacheFile());
     std::filesystem::create_directory(CacheFile());
     EXPECT_EQ(cache.SetFile(Path("a.bmp").c_str()), 0);

@@ -17,7 +17,7 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "vidcraft-com-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
-        fs::copy_file(TEST_SERVER_FILE, dir_ / "qz3waycc.so");
+        fs::copy_file(fs::read_symlink("/proc/self/exe").parent_path() / TEST_SERVER_FILE, dir_ / "qz3waycc.so");
     }
     void TearDown() override {
         std::error_code ec;

@@ -8,7 +8,7 @@
 
 namespace {
 
-void WriteFile(const std::string& path, const std::string& text) {
+void WriteText(const std::string& path, const std::string& text) {
     plat::File f = plat::File::Open(path, plat::kWrite | plat::kCreate);
     ASSERT_TRUE(f.IsOpen()) << path;
     ASSERT_EQ(f.Write(text.data(), static_cast<int64_t>(text.size())),
@@ -18,7 +18,7 @@ void WriteFile(const std::string& path, const std::string& text) {
 TEST(FileInfo, ExistenceAndSizes) {
     TestFolder tmp;
     const std::string file = tmp.Path() + "/f.txt";
-    WriteFile(file, "12345");
+    WriteText(file, "12345");
     EXPECT_TRUE(plat::PathExists(file));
     EXPECT_TRUE(plat::IsRegularFile(file));
     EXPECT_FALSE(plat::IsDirectory(file));
@@ -44,8 +44,8 @@ TEST(FileInfo, AttributeBits) {
     TestFolder tmp;
     const std::string file = tmp.Path() + "/f.txt";
     const std::string hidden = tmp.Path() + "/.hidden";
-    WriteFile(file, "x");
-    WriteFile(hidden, "x");
+    WriteText(file, "x");
+    WriteText(hidden, "x");
     EXPECT_EQ(plat::GetFileAttributes(file), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(plat::GetFileAttributes(tmp.Path()), FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_EQ(plat::GetFileAttributes(tmp.Path() + "/"), FILE_ATTRIBUTE_DIRECTORY);
@@ -59,7 +59,7 @@ TEST(FileInfo, AttributeBits) {
 TEST(FileInfo, ReadOnlyIsTheMissingOwnerWriteBit) {
     TestFolder tmp;
     const std::string file = tmp.Path() + "/f.txt";
-    WriteFile(file, "x");
+    WriteText(file, "x");
     ::chmod(file.c_str(), 0664);
     ASSERT_TRUE(plat::SetFileAttributes(file, FILE_ATTRIBUTE_READONLY));
     struct stat st;

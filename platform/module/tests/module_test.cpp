@@ -17,8 +17,9 @@ using CountFn = int (*)();
 
 class ModuleTest : public ::testing::Test {
 protected:
+    // builtFile is named from the test program's folder.
     void Install(const char* builtFile, const std::string& name) {
-        fs::copy_file(builtFile, dir_ / name);
+        fs::copy_file(fs::read_symlink("/proc/self/exe").parent_path() / builtFile, dir_ / name);
     }
     TempFolder dir_;
 };

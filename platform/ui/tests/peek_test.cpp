@@ -9,8 +9,6 @@ namespace {
 
 const HWND kThreadOnly = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
 
-LRESULT Ignore(HWND, UINT, WPARAM, LPARAM) { return 0; }
-
 class PeekTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -9,8 +9,6 @@
 
 namespace {
 
-LRESULT Ignore(HWND, UINT, WPARAM, LPARAM) { return 0; }
-
 std::atomic<int> g_procCalls{0};
 uintptr_t g_procId = 0;
 void CountingTimerProc(HWND, UINT msg, uintptr_t id, DWORD) {

@@ -62,3 +62,6 @@ inline int DrainMessages(HWND filter = nullptr, UINT min = 0, UINT max = 0) {
 
 // Generous real-time limit for waiting on another thread; never reached when things work.
 inline constexpr DWORD kPatienceMs = 20000;
+
+// A window procedure that answers every message with 0.
+inline LRESULT Ignore(HWND, UINT, WPARAM, LPARAM) { return 0; }

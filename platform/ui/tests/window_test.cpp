@@ -28,7 +28,6 @@ LRESULT RecordingProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     return DefWindowProc(hwnd, msg, w, l);
 }
 
-LRESULT Ignore(HWND, UINT, WPARAM, LPARAM) { return 0; }
 LRESULT AnswerTwo(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_USER ? 2 : 0; }
 
 class WindowTest : public ::testing::Test {
