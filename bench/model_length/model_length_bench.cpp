@@ -8,12 +8,12 @@
 #include <cstdint>
 
 #include "model/arrangement/arranger_services.h"
-#include "model/markers/cursor_entries.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/editing/project_length.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/track_object_lists.h"
+#include "model/editing/project_length.h"
+#include "model/markers/cursor_entries.h"
 
 namespace {
 
