@@ -22,6 +22,11 @@ function(vidcraft_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_DEPS})
   vidcraft_warnings(${name})
+  # The standard headers most of our sources include, parsed once per library:
+  # they are about two thirds of a typical source's compile time. Only standard
+  # headers, so a source still fails to build when it forgets one of ours.
+  target_precompile_headers(${name} PRIVATE
+    <algorithm> <atomic> <cstdint> <cstring> <map> <memory> <mutex> <string> <vector>)
 endfunction()
 
 # vidcraft_batches(<target> <out-var> <sources>...)

@@ -157,11 +157,13 @@ std::vector<uint8_t> WithBmpFrameSize(std::vector<uint8_t> bmp, int32_t width, i
 extern "C" int __sanitizer_install_malloc_and_free_hooks(
     void (*onMalloc)(const volatile void*, size_t), void (*onFree)(const volatile void*));
 
-std::atomic<bool> g_watchingHeap{false};
+// Only blocks of the watching thread count: the logger's writer thread and
+// others allocate at any moment.
+thread_local bool t_watchingHeap = false;
 std::atomic<size_t> g_largestBlock{0};
 
 void NoteBlock(const volatile void*, size_t size) {
-    if (!g_watchingHeap.load(std::memory_order_relaxed)) return;
+    if (!t_watchingHeap) return;
     size_t seen = g_largestBlock.load(std::memory_order_relaxed);
     while (size > seen && !g_largestBlock.compare_exchange_weak(seen, size)) {
     }
@@ -173,9 +175,9 @@ int64_t LargestBlockDuring(F fn) {
     static const bool watched =
         __sanitizer_install_malloc_and_free_hooks(NoteBlock, IgnoreFree) != 0;
     g_largestBlock = 0;
-    g_watchingHeap = true;
+    t_watchingHeap = true;
     fn();
-    g_watchingHeap = false;
+    t_watchingHeap = false;
     return watched ? static_cast<int64_t>(g_largestBlock.load()) : -1;
 }
 #else
