@@ -1,0 +1,205 @@
+#include "platform/audio/wave_out.h"
+
+#include <chrono>
+
+namespace plat::audio {
+
+WaveOut::WaveOut(std::unique_ptr<PcmSink> sink) : sink_(std::move(sink)) {}
+
+WaveOut::~WaveOut() {
+    if (!IsOpen()) return;
+    Reset();
+    Close(0);
+}
+
+MMRESULT WaveOut::QueryFormat(PcmSink& sink, const WaveFormat& format, const SinkSettings& settings) {
+    if (!CheckFormat(format).empty()) return kBadFormat;
+    const MMRESULT r = sink.Open(format, settings);
+    if (r == kOk) sink.Close();
+    return r;
+}
+
+MMRESULT WaveOut::Open(const WaveFormat& format, const SinkSettings& settings, DoneCallback done,
+                       ErrorCallback error) {
+    std::lock_guard lock(mutex_);
+    if (open_) return kAllocated;
+    if (!sink_) return kNoDriver;
+    if (!CheckFormat(format).empty()) return kBadFormat;
+    if (const MMRESULT r = sink_->Open(format, settings); r != kOk) return r;
+    format_ = format;
+    done_ = std::move(done);
+    error_ = std::move(error);
+    queue_.clear();
+    givenBack_.clear();
+    frontOffset_ = 0;
+    written_ = lastPosition_ = 0;
+    paused_ = stopping_ = false;
+    failure_ = kOk;
+    open_ = true;
+    thread_ = std::thread([this] { PlayLoop(); });
+    return kOk;
+}
+
+MMRESULT WaveOut::Prepare(WaveHeader* h) {
+    if (!h || !h->data) return kInvalidParam;
+    h->flags |= kHeaderPrepared;
+    return kOk;
+}
+
+MMRESULT WaveOut::Unprepare(WaveHeader* h) {
+    if (!h) return kInvalidParam;
+    std::lock_guard lock(mutex_);
+    if (h->flags & kHeaderInQueue) return kStillPlaying;
+    h->flags &= ~kHeaderPrepared;
+    return kOk;
+}
+
+MMRESULT WaveOut::Write(WaveHeader* h) {
+    if (!h) return kInvalidParam;
+    std::lock_guard lock(mutex_);
+    if (!open_) return kInvalidHandle;
+    if (failure_ != kOk) return failure_;
+    if (!(h->flags & kHeaderPrepared)) return kUnprepared;
+    if (h->flags & kHeaderInQueue) return kStillPlaying;
+    if (h->bytes % format_.BlockAlign() != 0) return kInvalidParam;
+    h->flags = (h->flags & ~kHeaderDone) | kHeaderInQueue;
+    queue_.push_back(h);
+    wake_.notify_all();
+    return kOk;
+}
+
+MMRESULT WaveOut::Pause() {
+    std::lock_guard lock(mutex_);
+    if (!open_) return kInvalidHandle;
+    paused_ = true;
+    sink_->Pause(true);
+    return kOk;
+}
+
+MMRESULT WaveOut::Restart() {
+    std::lock_guard lock(mutex_);
+    if (!open_) return kInvalidHandle;
+    paused_ = false;
+    sink_->Pause(false);
+    wake_.notify_all();
+    return kOk;
+}
+
+void WaveOut::GiveBackAll() {
+    for (WaveHeader* h : queue_) givenBack_.push_back(h);
+    queue_.clear();
+    frontOffset_ = 0;
+    wake_.notify_all();
+}
+
+MMRESULT WaveOut::Reset() {
+    std::unique_lock lock(mutex_);
+    if (!open_) return kInvalidHandle;
+    sink_->Drop();
+    GiveBackAll();
+    written_ = lastPosition_ = 0;
+    paused_ = false;
+    sink_->Pause(false);
+    // Every buffer is reported done before Reset returns, except when Reset is
+    // called from a done callback (the play thread reports them right after).
+    if (std::this_thread::get_id() != thread_.get_id())
+        idle_.wait(lock, [this] { return givenBack_.empty() && !callbackRunning_; });
+    return kOk;
+}
+
+MMRESULT WaveOut::GetPosition(uint64_t& frames) {
+    std::lock_guard lock(mutex_);
+    if (!open_) return kInvalidHandle;
+    const uint64_t delay = failure_ == kOk ? sink_->Delay() : 0;
+    const uint64_t heard = written_ > delay ? written_ - delay : 0;
+    if (heard > lastPosition_) lastPosition_ = heard;
+    frames = lastPosition_;
+    return failure_;
+}
+
+MMRESULT WaveOut::Close(DWORD waitMs) {
+    std::unique_lock lock(mutex_);
+    if (!open_) return kInvalidHandle;
+    if (std::this_thread::get_id() == thread_.get_id()) return kStillPlaying;  // not from a callback
+    idle_.wait_for(lock, std::chrono::milliseconds(waitMs),
+                   [this] { return queue_.empty() && givenBack_.empty() && !callbackRunning_; });
+    if (!queue_.empty() || !givenBack_.empty() || callbackRunning_) return kStillPlaying;
+    stopping_ = true;
+    wake_.notify_all();
+    lock.unlock();
+    thread_.join();
+    lock.lock();
+    if (failure_ == kOk) sink_->Close();
+    open_ = false;
+    return kOk;
+}
+
+bool WaveOut::IsOpen() const {
+    std::lock_guard lock(mutex_);
+    return open_;
+}
+
+uint32_t WaveOut::UnderRuns() const {
+    std::lock_guard lock(mutex_);
+    return sink_ ? sink_->UnderRuns() : 0;
+}
+
+SinkSettings WaveOut::Actual() const {
+    std::lock_guard lock(mutex_);
+    return sink_->Actual();
+}
+
+void WaveOut::PlayLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (!givenBack_.empty()) {
+            WaveHeader* h = givenBack_.front();
+            givenBack_.pop_front();
+            h->flags = (h->flags & ~kHeaderInQueue) | kHeaderDone;
+            callbackRunning_ = true;
+            lock.unlock();
+            if (done_) done_(h);
+            lock.lock();
+            callbackRunning_ = false;
+            idle_.notify_all();
+            continue;
+        }
+        if (stopping_) return;
+        if (queue_.empty() || paused_ || failure_ != kOk) {
+            idle_.notify_all();
+            wake_.wait(lock);
+            continue;
+        }
+        WaveHeader* h = queue_.front();
+        const DWORD align = format_.BlockAlign();
+        const uint32_t frames = (h->bytes - frontOffset_) / align;
+        const int64_t n = frames ? sink_->Write(static_cast<const char*>(h->data) + frontOffset_, frames) : 0;
+        if (n < 0) {
+            failure_ = static_cast<MMRESULT>(-n);
+            GiveBackAll();
+            if (error_) {
+                callbackRunning_ = true;
+                lock.unlock();
+                error_(failure_);
+                lock.lock();
+                callbackRunning_ = false;
+            }
+            continue;
+        }
+        written_ += static_cast<uint64_t>(n);
+        frontOffset_ += static_cast<DWORD>(n) * align;
+        if (frontOffset_ >= h->bytes) {
+            queue_.pop_front();
+            frontOffset_ = 0;
+            givenBack_.push_back(h);
+            continue;
+        }
+        // The device is full: wait for room outside the lock so the position
+        // can be read meanwhile.
+        lock.unlock();
+        sink_->WaitForRoom(5);
+        lock.lock();
+    }
+}
+
+}  // namespace plat::audio
