@@ -2,6 +2,8 @@
 
 #include <alsa/asoundlib.h>
 
+#include <atomic>
+
 namespace plat::audio {
 
 namespace {
@@ -83,6 +85,23 @@ std::unique_ptr<PcmSink> MakeSinkFor(const GUID& guid) {
     const std::optional<std::string> name = FindOutputDevice(guid);
     if (!name) return nullptr;
     return MakeAlsaSink(*name);
+}
+
+OutputChoice ChooseOutput(const GUID& wanted) {
+    static std::atomic<bool> told{false};
+    OutputChoice c;
+    const GUID guid = wanted == GUID_NULL ? DeviceGuid("default") : wanted;
+    c.sink = MakeSinkFor(guid);
+    if (c.sink) {
+        c.isNull = guid == NullDeviceGuid();
+        return c;
+    }
+    c.sink = MakeNullSink();
+    c.isNull = true;
+    if (!told.exchange(true))
+        c.notice = wanted == GUID_NULL ? "No sound device was found; playback continues without sound."
+                                       : "The chosen sound device is not present; playback continues without sound.";
+    return c;
 }
 
 }  // namespace plat::audio

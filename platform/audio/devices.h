@@ -37,4 +37,15 @@ GUID NullDeviceGuid();
 // nullptr when the device is absent.
 std::unique_ptr<PcmSink> MakeSinkFor(const GUID& guid);
 
+// The device to play on: the one wanted (GUID_NULL: the default device) when
+// it is present, otherwise the null device. `notice` says why the null device
+// is used, the first time only in the life of the program, so the user hears
+// of a missing sound device once, when asking for playback.
+struct OutputChoice {
+    std::unique_ptr<PcmSink> sink;
+    bool isNull = false;
+    std::string notice;
+};
+OutputChoice ChooseOutput(const GUID& wanted);
+
 }  // namespace plat::audio

@@ -32,3 +32,21 @@ TEST(AudioDevices, ListedDevicesAreFoundByTheirGuidAndAbsentOnesAreNot) {
     EXPECT_EQ(MakeSinkFor(unplugged), nullptr);
     EXPECT_NE(MakeSinkFor(NullDeviceGuid()), nullptr);
 }
+
+TEST(AudioDevices, AnAbsentDeviceFallsBackToTheNullDeviceAndSaysSoOnce) {
+    const GUID unplugged = DeviceGuid("hw:CARD=GoneToo,DEV=3");
+    OutputChoice first = ChooseOutput(unplugged);
+    ASSERT_NE(first.sink, nullptr);
+    EXPECT_TRUE(first.isNull);
+    OutputChoice second = ChooseOutput(unplugged);
+    ASSERT_NE(second.sink, nullptr);
+    EXPECT_TRUE(second.notice.empty());
+    // Once per program; this test is the only caller in this test program.
+    EXPECT_NE(first.notice.find("not present"), std::string::npos);
+    EXPECT_EQ(first.sink->Open(MakeFormat(44100, 2, 16), {}), kOk);
+    first.sink->Close();
+
+    OutputChoice chosenNull = ChooseOutput(NullDeviceGuid());
+    EXPECT_TRUE(chosenNull.isNull);
+    EXPECT_TRUE(chosenNull.notice.empty());
+}
