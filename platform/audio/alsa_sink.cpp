@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/audio/alsa_quiet.h"
 #include "platform/audio/pcm_sink.h"
 
 namespace plat::audio {
@@ -148,6 +149,23 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PcmSink> MakeAlsaSink(const std::string& pcmName) { return std::make_unique<AlsaSink>(pcmName); }
+namespace {
+
+void Silent(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
+void QuietAlsaErrors() {
+    static const bool once = [] {
+        snd_lib_error_set_handler(Silent);
+        return true;
+    }();
+    (void)once;
+}
+
+std::unique_ptr<PcmSink> MakeAlsaSink(const std::string& pcmName) {
+    QuietAlsaErrors();
+    return std::make_unique<AlsaSink>(pcmName);
+}
 
 }  // namespace plat::audio

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "platform/audio/alsa_quiet.h"
+
 namespace plat::audio {
 
 namespace {
@@ -42,6 +44,7 @@ GUID DeviceGuid(const std::string& alsaName) {
 GUID NullDeviceGuid() { return DeviceGuid("vidcraft:null"); }
 
 std::vector<OutputDevice> EnumerateOutputDevices() {
+    QuietAlsaErrors();
     std::vector<OutputDevice> out;
     if (CanOpen("default")) out.push_back({DeviceGuid("default"), "default", "Default output"});
     int card = -1;
