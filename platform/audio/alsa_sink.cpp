@@ -1,30 +1,14 @@
 // An ALSA PCM opened non-blocking, so the play thread can be stopped while the
 // device is full; under-runs and suspends are recovered here, a vanished
 // device is reported as kNoDriver.
-#include <alsa/asoundlib.h>
-
 #include <cerrno>
 
-#include "platform/audio/alsa_quiet.h"
+#include "platform/audio/alsa_pcm.h"
 #include "platform/audio/pcm_sink.h"
 
 namespace plat::audio {
 
 namespace {
-
-bool AlsaFormat(const WaveFormat& f, snd_pcm_format_t& out) {
-    if (f.IsFloat()) {
-        out = SND_PCM_FORMAT_FLOAT_LE;
-        return f.bitsPerSample == 32;
-    }
-    switch (f.bitsPerSample) {
-        case 8: out = SND_PCM_FORMAT_U8; return true;
-        case 16: out = SND_PCM_FORMAT_S16_LE; return true;
-        case 24: out = SND_PCM_FORMAT_S24_3LE; return true;
-        case 32: out = SND_PCM_FORMAT_S32_LE; return true;
-        default: return false;
-    }
-}
 
 class AlsaSink final : public PcmSink {
 public:
@@ -32,15 +16,14 @@ public:
     ~AlsaSink() override { Release(); }
 
     MMRESULT Open(const WaveFormat& format, const SinkSettings& settings) override {
-        snd_pcm_format_t alsaFormat;
-        if (!CheckFormat(format).empty() || !AlsaFormat(format, alsaFormat)) return kBadFormat;
+        if (!CheckFormat(format).empty()) return kBadFormat;
         if (settings.periodFrames == 0 || settings.bufferFrames < settings.periodFrames) return kInvalidParam;
         if (pcm_) return kAllocated;
         if (snd_pcm_open(&pcm_, name_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
             pcm_ = nullptr;
             return kNoDriver;
         }
-        const MMRESULT r = Configure(format, alsaFormat, settings);
+        const MMRESULT r = ConfigureAlsaPcm(pcm_, format, settings, &actual_, &canPause_);
         if (r != kOk) Release();
         return r;
     }
@@ -103,37 +86,6 @@ public:
     SinkSettings Actual() const override { return actual_; }
 
 private:
-    MMRESULT Configure(const WaveFormat& format, snd_pcm_format_t alsaFormat, const SinkSettings& settings) {
-        snd_pcm_hw_params_t* hw;
-        snd_pcm_hw_params_alloca(&hw);
-        if (snd_pcm_hw_params_any(pcm_, hw) < 0) return kNoDriver;
-        unsigned rate = format.samplesPerSec;
-        if (snd_pcm_hw_params_set_access(pcm_, hw, SND_PCM_ACCESS_RW_INTERLEAVED) < 0 ||
-            snd_pcm_hw_params_set_format(pcm_, hw, alsaFormat) < 0 ||
-            snd_pcm_hw_params_set_channels(pcm_, hw, format.channels) < 0 ||
-            snd_pcm_hw_params_set_rate(pcm_, hw, rate, 0) < 0)
-            return kBadFormat;
-        snd_pcm_uframes_t period = settings.periodFrames;
-        snd_pcm_uframes_t buffer = settings.bufferFrames;
-        int dir = 0;
-        if (snd_pcm_hw_params_set_period_size_near(pcm_, hw, &period, &dir) < 0 ||
-            snd_pcm_hw_params_set_buffer_size_near(pcm_, hw, &buffer) < 0 || snd_pcm_hw_params(pcm_, hw) < 0)
-            return kBadFormat;
-        canPause_ = snd_pcm_hw_params_can_pause(hw) != 0;
-        snd_pcm_hw_params_get_period_size(hw, &period, &dir);
-        snd_pcm_hw_params_get_buffer_size(hw, &buffer);
-        actual_.periodFrames = static_cast<uint32_t>(period);
-        actual_.bufferFrames = static_cast<uint32_t>(buffer);
-
-        snd_pcm_sw_params_t* sw;
-        snd_pcm_sw_params_alloca(&sw);
-        if (snd_pcm_sw_params_current(pcm_, sw) < 0 ||
-            snd_pcm_sw_params_set_start_threshold(pcm_, sw, period) < 0 ||
-            snd_pcm_sw_params_set_avail_min(pcm_, sw, period) < 0 || snd_pcm_sw_params(pcm_, sw) < 0)
-            return kNoDriver;
-        return kOk;
-    }
-
     void Release() {
         if (pcm_) snd_pcm_close(pcm_);
         pcm_ = nullptr;
@@ -148,20 +100,6 @@ private:
 };
 
 }  // namespace
-
-namespace {
-
-void Silent(const char*, int, const char*, int, const char*, ...) {}
-
-}  // namespace
-
-void QuietAlsaErrors() {
-    static const bool once = [] {
-        snd_lib_error_set_handler(Silent);
-        return true;
-    }();
-    (void)once;
-}
 
 std::unique_ptr<PcmSink> MakeAlsaSink(const std::string& pcmName) {
     QuietAlsaErrors();

@@ -2,9 +2,7 @@
 
 #include <alsa/asoundlib.h>
 
-#include <atomic>
-
-#include "platform/audio/alsa_quiet.h"
+#include "platform/audio/alsa_pcm.h"
 
 namespace plat::audio {
 
@@ -90,8 +88,7 @@ std::unique_ptr<PcmSink> MakeSinkFor(const GUID& guid) {
     return MakeAlsaSink(*name);
 }
 
-OutputChoice ChooseOutput(const GUID& wanted) {
-    static std::atomic<bool> told{false};
+OutputChoice OutputChooser::Choose(const GUID& wanted) {
     OutputChoice c;
     const GUID guid = wanted == GUID_NULL ? DeviceGuid("default") : wanted;
     c.sink = MakeSinkFor(guid);
@@ -101,7 +98,7 @@ OutputChoice ChooseOutput(const GUID& wanted) {
     }
     c.sink = MakeNullSink();
     c.isNull = true;
-    if (!told.exchange(true))
+    if (!told_.exchange(true))
         c.notice = wanted == GUID_NULL ? "No sound device was found; playback continues without sound."
                                        : "The chosen sound device is not present; playback continues without sound.";
     return c;

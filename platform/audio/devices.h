@@ -4,6 +4,7 @@
 // when other cards come and go.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,15 +38,21 @@ GUID NullDeviceGuid();
 // nullptr when the device is absent.
 std::unique_ptr<PcmSink> MakeSinkFor(const GUID& guid);
 
-// The device to play on: the one wanted (GUID_NULL: the default device) when
-// it is present, otherwise the null device. `notice` says why the null device
-// is used, the first time only in the life of the program, so the user hears
-// of a missing sound device once, when asking for playback.
 struct OutputChoice {
     std::unique_ptr<PcmSink> sink;
     bool isNull = false;
-    std::string notice;
+    std::string notice;  // why the null device is used; empty when told before
 };
-OutputChoice ChooseOutput(const GUID& wanted);
+
+// The device to play on: the one wanted (GUID_NULL: the default device) when
+// it is present, otherwise the null device. The program keeps one chooser, so
+// the user hears of a missing sound device once, when asking for playback.
+class OutputChooser {
+public:
+    OutputChoice Choose(const GUID& wanted);
+
+private:
+    std::atomic<bool> told_{false};
+};
 
 }  // namespace plat::audio

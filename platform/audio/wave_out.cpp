@@ -1,7 +1,5 @@
 #include "platform/audio/wave_out.h"
 
-#include <chrono>
-
 namespace plat::audio {
 
 WaveOut::WaveOut(std::unique_ptr<PcmSink> sink) : sink_(std::move(sink)) {}
@@ -27,10 +25,8 @@ MMRESULT WaveOut::Open(const WaveFormat& format, const SinkSettings& settings, D
     if (!CheckFormat(format).empty()) return kBadFormat;
     if (const MMRESULT r = sink_->Open(format, settings); r != kOk) return r;
     format_ = format;
-    done_ = std::move(done);
-    error_ = std::move(error);
+    reports_.SetCallbacks(std::move(done), std::move(error));
     queue_.clear();
-    givenBack_.clear();
     frontOffset_ = 0;
     written_ = lastPosition_ = 0;
     paused_ = stopping_ = false;
@@ -59,10 +55,9 @@ MMRESULT WaveOut::Write(WaveHeader* h) {
     std::lock_guard lock(mutex_);
     if (!open_) return kInvalidHandle;
     if (failure_ != kOk) return failure_;
-    if (!(h->flags & kHeaderPrepared)) return kUnprepared;
-    if (h->flags & kHeaderInQueue) return kStillPlaying;
+    if (const MMRESULT r = CheckQueueable(h); r != kOk) return r;
     if (h->bytes % format_.BlockAlign() != 0) return kInvalidParam;
-    h->flags = (h->flags & ~kHeaderDone) | kHeaderInQueue;
+    MarkQueued(h);
     queue_.push_back(h);
     wake_.notify_all();
     return kOk;
@@ -86,7 +81,7 @@ MMRESULT WaveOut::Restart() {
 }
 
 void WaveOut::GiveBackAll() {
-    for (WaveHeader* h : queue_) givenBack_.push_back(h);
+    for (WaveHeader* h : queue_) reports_.GiveBack(h);
     queue_.clear();
     frontOffset_ = 0;
     wake_.notify_all();
@@ -102,8 +97,7 @@ MMRESULT WaveOut::Reset() {
     sink_->Pause(false);
     // Every buffer is reported done before Reset returns, except when Reset is
     // called from a done callback (the play thread reports them right after).
-    if (std::this_thread::get_id() != thread_.get_id())
-        idle_.wait(lock, [this] { return givenBack_.empty() && !callbackRunning_; });
+    reports_.WaitUntilReported(lock, thread_.get_id());
     return kOk;
 }
 
@@ -121,9 +115,7 @@ MMRESULT WaveOut::Close(DWORD waitMs) {
     std::unique_lock lock(mutex_);
     if (!open_) return kInvalidHandle;
     if (std::this_thread::get_id() == thread_.get_id()) return kStillPlaying;  // not from a callback
-    idle_.wait_for(lock, std::chrono::milliseconds(waitMs),
-                   [this] { return queue_.empty() && givenBack_.empty() && !callbackRunning_; });
-    if (!queue_.empty() || !givenBack_.empty() || callbackRunning_) return kStillPlaying;
+    if (!reports_.WaitDrained(lock, waitMs, [this] { return queue_.empty(); })) return kStillPlaying;
     stopping_ = true;
     wake_.notify_all();
     lock.unlock();
@@ -152,21 +144,10 @@ SinkSettings WaveOut::Actual() const {
 void WaveOut::PlayLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        if (!givenBack_.empty()) {
-            WaveHeader* h = givenBack_.front();
-            givenBack_.pop_front();
-            h->flags = (h->flags & ~kHeaderInQueue) | kHeaderDone;
-            callbackRunning_ = true;
-            lock.unlock();
-            if (done_) done_(h);
-            lock.lock();
-            callbackRunning_ = false;
-            idle_.notify_all();
-            continue;
-        }
+        if (reports_.ReportNext(lock)) continue;
         if (stopping_) return;
         if (queue_.empty() || paused_ || failure_ != kOk) {
-            idle_.notify_all();
+            reports_.NotifyIdle();
             wake_.wait(lock);
             continue;
         }
@@ -177,13 +158,7 @@ void WaveOut::PlayLoop() {
         if (n < 0) {
             failure_ = static_cast<MMRESULT>(-n);
             GiveBackAll();
-            if (error_) {
-                callbackRunning_ = true;
-                lock.unlock();
-                error_(failure_);
-                lock.lock();
-                callbackRunning_ = false;
-            }
+            reports_.ReportError(lock, failure_);
             continue;
         }
         written_ += static_cast<uint64_t>(n);
@@ -191,7 +166,7 @@ void WaveOut::PlayLoop() {
         if (frontOffset_ >= h->bytes) {
             queue_.pop_front();
             frontOffset_ = 0;
-            givenBack_.push_back(h);
+            reports_.GiveBack(h);
             continue;
         }
         // The device is full: wait for room outside the lock so the position

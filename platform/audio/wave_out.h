@@ -8,35 +8,21 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "platform/audio/pcm_sink.h"
+#include "platform/audio/wave_header.h"
 
 namespace plat::audio {
 
-inline constexpr DWORD kHeaderDone = 0x1;
-inline constexpr DWORD kHeaderPrepared = 0x2;
-inline constexpr DWORD kHeaderInQueue = 0x10;
-
-struct WaveHeader {
-    const void* data = nullptr;
-    DWORD bytes = 0;   // a whole number of frames
-    DWORD flags = 0;
-    uintptr_t user = 0;
-};
-
 class WaveOut {
 public:
-    // Called on the play thread, never under the play lock, so it may write
-    // the next buffer. Buffers given back by Reset or a failure are reported
-    // the same way, still in order.
-    using DoneCallback = std::function<void(WaveHeader*)>;
-    // Called once on the play thread when the device fails while playing
-    // (kNoDriver: it was removed); every queued buffer is then given back.
-    using ErrorCallback = std::function<void(MMRESULT)>;
+    // Done reports come on the play thread, in the order written; buffers
+    // given back by Reset or a failure are reported the same way.
+    using DoneCallback = plat::audio::DoneCallback;
+    using ErrorCallback = plat::audio::ErrorCallback;
 
     explicit WaveOut(std::unique_ptr<PcmSink> sink);
     ~WaveOut();
@@ -75,14 +61,10 @@ private:
 
     std::unique_ptr<PcmSink> sink_;
     WaveFormat format_;
-    DoneCallback done_;
-    ErrorCallback error_;
-
     mutable std::mutex mutex_;  // the play lock: queue, state and every sink call
     std::condition_variable wake_;
-    std::condition_variable idle_;
     std::deque<WaveHeader*> queue_;
-    std::deque<WaveHeader*> givenBack_;  // to report done without playing
+    DoneReports reports_;
     DWORD frontOffset_ = 0;              // bytes of queue_.front() already taken
     uint64_t written_ = 0;               // frames the device took since Open/Reset
     uint64_t lastPosition_ = 0;
@@ -90,7 +72,6 @@ private:
     bool paused_ = false;
     bool stopping_ = false;
     MMRESULT failure_ = kOk;
-    bool callbackRunning_ = false;
     std::thread thread_;
 };
 

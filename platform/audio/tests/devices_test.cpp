@@ -35,18 +35,18 @@ TEST(AudioDevices, ListedDevicesAreFoundByTheirGuidAndAbsentOnesAreNot) {
 
 TEST(AudioDevices, AnAbsentDeviceFallsBackToTheNullDeviceAndSaysSoOnce) {
     const GUID unplugged = DeviceGuid("hw:CARD=GoneToo,DEV=3");
-    OutputChoice first = ChooseOutput(unplugged);
+    OutputChooser chooser;
+    OutputChoice first = chooser.Choose(unplugged);
     ASSERT_NE(first.sink, nullptr);
     EXPECT_TRUE(first.isNull);
-    OutputChoice second = ChooseOutput(unplugged);
+    OutputChoice second = chooser.Choose(unplugged);
     ASSERT_NE(second.sink, nullptr);
     EXPECT_TRUE(second.notice.empty());
-    // Once per program; this test is the only caller in this test program.
     EXPECT_NE(first.notice.find("not present"), std::string::npos);
     EXPECT_EQ(first.sink->Open(MakeFormat(44100, 2, 16), {}), kOk);
     first.sink->Close();
 
-    OutputChoice chosenNull = ChooseOutput(NullDeviceGuid());
+    OutputChoice chosenNull = OutputChooser().Choose(NullDeviceGuid());
     EXPECT_TRUE(chosenNull.isNull);
     EXPECT_TRUE(chosenNull.notice.empty());
 }
