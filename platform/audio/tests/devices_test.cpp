@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/audio/devices.h"
+#include "platform/audio/screen_saver.h"
 
 using namespace plat::audio;
 
@@ -49,4 +50,12 @@ TEST(AudioDevices, AnAbsentDeviceFallsBackToTheNullDeviceAndSaysSoOnce) {
     OutputChoice chosenNull = OutputChooser().Choose(NullDeviceGuid());
     EXPECT_TRUE(chosenNull.isNull);
     EXPECT_TRUE(chosenNull.notice.empty());
+}
+
+TEST(ScreenSaver, AnInhibitThatIsNotAvailableSaysSoAndHoldsNothing) {
+    ScreenSaverInhibit inhibit;
+    EXPECT_FALSE(inhibit.Request("Playing"));
+    EXPECT_FALSE(inhibit.Active());
+    EXPECT_NE(inhibit.WhyNot(), "");
+    inhibit.Release();
 }
