@@ -66,4 +66,38 @@ void Describe(AVFormatContext* f, MediaInfo& info);
 MediaError OpenDecoder(const Input& in, int index, int threads,
                        std::unique_ptr<AVCodecContext, CodecCloser>& out);
 
+// One stream of an opened file and its decoder: the packet loop shared by
+// the video and audio decoders.
+class StreamDecoder {
+public:
+    // Opens `path`, picks stream `index` (-1: the best of `kind`) and its
+    // decoder; every other stream is skipped by the demuxer.
+    MediaError Open(const std::string& path, const OpenOptions& options, AVMediaType kind, int index,
+                    int threads, int maxPacketsWithoutFrame);
+
+    // The next decoded frame. OutOfRange at the end of the stream, NoProgress
+    // when the stream gave many packets and no frame, Damaged when reading fails.
+    // Packets the decoder rejects count as packets without a frame.
+    MediaError Receive(AVFrame* frame);
+    // Moves the demuxer to the last key point at or before `ts` (stream time
+    // base; INT64_MIN: the start) and empties the decoder.
+    MediaError SeekBefore(int64_t ts);
+
+    AVStream* Stream() const { return stream_; }
+    AVCodecContext* Codec() const { return codec_.get(); }
+    const MediaInfo& Info() const { return info_; }
+    const StreamInfo& Facts() const { return info_.streams[stream_->index]; }
+    const std::string& Path() const { return input_.Path(); }
+
+private:
+    Input input_;
+    MediaInfo info_;
+    AVStream* stream_ = nullptr;
+    std::unique_ptr<AVCodecContext, CodecCloser> codec_;
+    std::unique_ptr<AVPacket, PacketFree> packet_;
+    int maxPackets_ = 0;
+    int packetsWithoutFrame_ = 0;
+    bool draining_ = false;
+};
+
 }  // namespace plat::media::detail
