@@ -9,6 +9,7 @@
 #include <random>
 
 #include "platform/fs/tests/test_folder.h"
+#include "platform/media/audio_decoder.h"
 #include "platform/media/media_probe.h"
 #include "platform/media/tests/clip_writer.h"
 #include "platform/media/video_decoder.h"
@@ -49,6 +50,21 @@ MediaErrc ProbeAndDecode(const std::string& path) {
         EXPECT_FALSE(last.text.empty());
         d.SeekToFrame(3);
         d.NextFrame(f);
+    }
+    if (info.bestAudio >= 0) {
+        AudioDecoder d;
+        AudioOptions o;
+        o.sampleRate = 48000;
+        o.channels = 2;
+        if (MediaError oe = d.Open(path, o)) {
+            EXPECT_FALSE(oe.text.empty());
+            return e.code;
+        }
+        std::vector<float> buf(2 * 4096);
+        int reads = 0, got = 0;
+        while (reads < 2000 && !d.Read(buf.data(), 4096, got)) ++reads;
+        EXPECT_LT(reads, 2000);
+        d.SeekToSample(1000);
     }
     return e.code;
 }
