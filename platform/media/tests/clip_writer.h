@@ -103,6 +103,7 @@ inline void FillAudio(AVFrame* f, int64_t first) {
         const float fv = v / 32768.0f;
         for (int c = 0; c < ch; ++c) {
             switch (f->format) {
+                case AV_SAMPLE_FMT_U8: f->data[0][i * ch + c] = static_cast<uint8_t>((v >> 8) + 128); break;
                 case AV_SAMPLE_FMT_S16: reinterpret_cast<int16_t*>(f->data[0])[i * ch + c] = v; break;
                 case AV_SAMPLE_FMT_S16P: reinterpret_cast<int16_t*>(f->data[c])[i] = v; break;
                 case AV_SAMPLE_FMT_FLT: reinterpret_cast<float*>(f->data[0])[i * ch + c] = fv; break;
@@ -117,7 +118,7 @@ inline void FillAudio(AVFrame* f, int64_t first) {
 inline AVSampleFormat PickSampleFormat(const AVCodec* codec) {
     if (!codec->sample_fmts) return AV_SAMPLE_FMT_S16;
     for (const AVSampleFormat* p = codec->sample_fmts; *p != AV_SAMPLE_FMT_NONE; ++p) {
-        if (*p == AV_SAMPLE_FMT_S16 || *p == AV_SAMPLE_FMT_S16P || *p == AV_SAMPLE_FMT_FLT ||
+        if (*p == AV_SAMPLE_FMT_U8 || *p == AV_SAMPLE_FMT_S16 || *p == AV_SAMPLE_FMT_S16P || *p == AV_SAMPLE_FMT_FLT ||
             *p == AV_SAMPLE_FMT_FLTP || *p == AV_SAMPLE_FMT_S32P) {
             return *p;
         }
