@@ -1,0 +1,163 @@
+// Decoding a generated 1080p H.264 clip to BGRA through the media layer, next
+// to the ffmpeg program doing the same with the same thread count; random
+// frame-exact seeks next to decoding one GOP; sound decoded and resampled to
+// 48 kHz stereo float next to ffmpeg.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/media/audio_decoder.h"
+#include "platform/media/tests/clip_writer.h"
+#include "platform/media/video_decoder.h"
+
+namespace {
+
+using namespace plat::media;
+
+constexpr int kFrames = 240;
+constexpr int kGop = 24;
+
+const std::string& Folder() {
+    static const std::string* folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vidcraft-media-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        auto* path = new std::string(pattern);
+        std::atexit([] { std::filesystem::remove_all(Folder()); });
+        return path;
+    }();
+    return *folder;
+}
+
+const std::string& VideoClip() {
+    static const std::string path = [] {
+        mediatest::ClipSpec s;
+        s.container = "mp4";
+        s.videoCodec = "libx264";
+        s.width = 1920;
+        s.height = 1080;
+        s.frames = kFrames;
+        s.gop = kGop;
+        s.bFrames = 2;
+        const std::string p = Folder() + "/clip1080.mp4";
+        if (!mediatest::WriteClip(p, s)) std::abort();
+        return p;
+    }();
+    return path;
+}
+
+const std::string& AudioClip() {
+    static const std::string path = [] {
+        mediatest::ClipSpec s;
+        s.container = "mp4";
+        s.audioCodec = "aac";
+        s.sampleRate = 44100;
+        s.channels = 2;
+        s.samples = 44100 * 120;  // two minutes
+        const std::string p = Folder() + "/sound.m4a";
+        if (!mediatest::WriteClip(p, s)) std::abort();
+        return p;
+    }();
+    return path;
+}
+
+void BM_DecodeBgra(benchmark::State& state) {
+    const std::string& clip = VideoClip();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        VideoDecoder d;
+        VideoOptions o;
+        o.threads = static_cast<int>(state.range(0));
+        if (d.Open(clip, o)) state.SkipWithError("open failed");
+        VideoFrame f;
+        while (!d.NextFrame(f)) {
+            benchmark::DoNotOptimize(f.Plane(0)[0]);
+            ++frames;
+        }
+    }
+    state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DecodeBgra)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+void BM_FfmpegProgramBgra(benchmark::State& state) {
+    const std::string cmd = "ffmpeg -nostdin -hide_banner -loglevel error -threads " +
+                            std::to_string(state.range(0)) + " -i '" + VideoClip() +
+                            "' -pix_fmt bgra -f null - 2>/dev/null";
+    int64_t frames = 0;
+    for (auto _ : state) {
+        if (std::system(cmd.c_str()) != 0) state.SkipWithError("ffmpeg failed");
+        frames += kFrames;
+    }
+    state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FfmpegProgramBgra)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+void BM_RandomSeeks(benchmark::State& state) {
+    VideoDecoder d;
+    VideoOptions o;
+    o.threads = 4;
+    if (d.Open(VideoClip(), o)) state.SkipWithError("open failed");
+    std::mt19937 rng(100);
+    int64_t seeks = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) {
+            VideoFrame f;
+            if (d.SeekToFrame(rng() % kFrames) || d.NextFrame(f)) state.SkipWithError("seek failed");
+            ++seeks;
+        }
+    }
+    state.counters["per_seek_ms"] =
+        benchmark::Counter(double(seeks) / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RandomSeeks)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// What a seek is measured against: one GOP decoded from its key frame.
+void BM_DecodeOneGop(benchmark::State& state) {
+    VideoDecoder d;
+    VideoOptions o;
+    o.threads = 4;
+    if (d.Open(VideoClip(), o)) state.SkipWithError("open failed");
+    for (auto _ : state) {
+        if (d.SeekToFrame(kGop * 3)) state.SkipWithError("seek failed");
+        VideoFrame f;
+        for (int i = 0; i < kGop; ++i) {
+            if (d.NextFrame(f)) state.SkipWithError("decode failed");
+        }
+    }
+}
+BENCHMARK(BM_DecodeOneGop)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+void BM_AudioTo48kFloat(benchmark::State& state) {
+    const std::string& clip = AudioClip();  // written before the clock runs
+    std::vector<float> buf(2 * 8192);
+    int64_t samples = 0;
+    for (auto _ : state) {
+        AudioDecoder d;
+        AudioOptions o;
+        o.sampleRate = 48000;
+        o.channels = 2;
+        if (d.Open(clip, o)) state.SkipWithError("open failed");
+        int got = 0;
+        while (!d.Read(buf.data(), 8192, got)) samples += got;
+    }
+    state.counters["samples_per_s"] = benchmark::Counter(double(samples), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_AudioTo48kFloat)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+void BM_FfmpegProgramAudio(benchmark::State& state) {
+    const std::string cmd = "ffmpeg -nostdin -hide_banner -loglevel error -i '" + AudioClip() +
+                            "' -ar 48000 -ac 2 -c:a pcm_f32le -f null - 2>/dev/null";
+    int64_t samples = 0;
+    for (auto _ : state) {
+        if (std::system(cmd.c_str()) != 0) state.SkipWithError("ffmpeg failed");
+        samples += 48000 * 120;
+    }
+    state.counters["samples_per_s"] = benchmark::Counter(double(samples), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FfmpegProgramAudio)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+}  // namespace

@@ -1,0 +1,221 @@
+#include "platform/media/audio_decoder.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/media/demux.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+
+namespace plat::media {
+
+struct AudioDecoder::Impl {
+    detail::StreamDecoder dec;
+    AudioOptions options;
+    std::unique_ptr<AVFrame, detail::FrameFree> frame{av_frame_alloc()};
+    SwrContext* swr = nullptr;
+    AVChannelLayout outLayout{};
+    AVSampleFormat outFormat = AV_SAMPLE_FMT_FLT;
+    int outRate = 0;
+    int bytesPerFrame = 0;
+    // Converted samples not yet read: buffer[offset, offset + count).
+    std::vector<uint8_t> buffer;
+    int offset = 0;
+    int count = 0;
+    int64_t position = 0;  // sample number of buffer[offset]
+    bool flushed = false;
+    // Input the resampler was set up for.
+    int inRate = 0;
+    int inFormat = -1;
+    AVChannelLayout inLayout{};
+
+    ~Impl() {
+        swr_free(&swr);
+        av_channel_layout_uninit(&outLayout);
+        av_channel_layout_uninit(&inLayout);
+    }
+
+    MediaError Resampler(const AVFrame* f) {
+        AVChannelLayout layout{};
+        if (f->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || f->ch_layout.nb_channels == 0) {
+            av_channel_layout_default(&layout, std::max(f->ch_layout.nb_channels, dec.Codec()->ch_layout.nb_channels));
+        } else {
+            av_channel_layout_copy(&layout, &f->ch_layout);
+        }
+        if (swr && f->sample_rate == inRate && f->format == inFormat && !av_channel_layout_compare(&layout, &inLayout)) {
+            av_channel_layout_uninit(&layout);
+            return {};
+        }
+        swr_free(&swr);
+        av_channel_layout_uninit(&inLayout);
+        inLayout = layout;
+        inRate = f->sample_rate;
+        inFormat = f->format;
+        if (inRate <= 0 || inLayout.nb_channels <= 0) {
+            return MakeMediaError(MediaErrc::Damaged, dec.Path(), "sound without rate or channels");
+        }
+        if (swr_alloc_set_opts2(&swr, &outLayout, outFormat, outRate, &inLayout, static_cast<AVSampleFormat>(inFormat),
+                                inRate, 0, nullptr) < 0) {
+            return MakeMediaError(MediaErrc::Damaged, dec.Path(), "cannot convert this sound");
+        }
+        // Mono sound plays at full level on every speaker, as a mono file
+        // sounds in any player, not 3 dB lower as a mixed-down centre.
+        if (inLayout.nb_channels == 1) {
+            const double ones[64] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                     1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                     1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+            swr_set_matrix(swr, ones, 1);
+        }
+        if (swr_init(swr) < 0) {
+            swr_free(&swr);
+            return MakeMediaError(MediaErrc::Damaged, dec.Path(), "cannot convert this sound");
+        }
+        return {};
+    }
+
+    // Decodes and converts the next frame into the buffer (which must be empty).
+    // The first frame after a seek sets `position` from its time.
+    MediaError Fill(bool afterSeek) {
+        offset = count = 0;
+        MediaError e = flushed ? MakeMediaError(MediaErrc::OutOfRange, dec.Path(), "end of stream")
+                               : dec.Receive(frame.get());
+        const bool end = e.code == MediaErrc::OutOfRange;
+        if (e && !end) return e;
+        if (end) {
+            // What the resampler still holds.
+            flushed = true;
+            if (!swr) return e;
+            const int room = swr_get_out_samples(swr, 0);
+            if (room <= 0) return e;
+            Reserve(room);
+            uint8_t* out = buffer.data();
+            const int n = swr_convert(swr, &out, room, nullptr, 0);
+            if (n <= 0) return e;
+            count = n;
+            return {};
+        }
+        if (MediaError re = Resampler(frame.get())) return re;
+        if (afterSeek) {
+            const AVStream* st = dec.Stream();
+            const int64_t ts = frame->best_effort_timestamp;
+            const int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+            position = ts == AV_NOPTS_VALUE ? 0 : av_rescale_q_rnd(ts - start, st->time_base, {1, outRate}, AV_ROUND_NEAR_INF);
+        }
+        const int room = swr_get_out_samples(swr, frame->nb_samples);
+        Reserve(room);
+        uint8_t* out = buffer.data();
+        const int n = swr_convert(swr, &out, room, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+        av_frame_unref(frame.get());
+        if (n < 0) return MakeMediaError(MediaErrc::Damaged, dec.Path(), "conversion failed");
+        count = n;
+        return {};
+    }
+
+    void Reserve(int frames) {
+        const size_t need = size_t(std::max(frames, 0)) * bytesPerFrame;
+        if (buffer.size() < need) buffer.resize(need);
+    }
+};
+
+AudioDecoder::AudioDecoder() = default;
+AudioDecoder::~AudioDecoder() = default;
+
+MediaError AudioDecoder::Open(const std::string& path, const AudioOptions& options) {
+    impl_.reset();
+    auto m = std::make_unique<Impl>();
+    if (!m->frame) return MakeMediaError(MediaErrc::CannotRead, path, "out of memory");
+    m->options = options;
+    if (MediaError e = m->dec.Open(path, options.open, AVMEDIA_TYPE_AUDIO, options.stream, 1,
+                                   options.maxPacketsWithoutFrame)) {
+        return e;
+    }
+    const StreamInfo& s = m->dec.Facts();
+    m->outRate = options.sampleRate > 0 ? options.sampleRate : s.sampleRate;
+    const int channels = options.channels > 0 ? options.channels : s.channels;
+    if (m->outRate <= 0 || m->outRate > 1'000'000 || channels <= 0 || channels > 64) {
+        return MakeMediaError(MediaErrc::Damaged, path, "sound without a usable rate or channel count");
+    }
+    av_channel_layout_default(&m->outLayout, channels);
+    m->outFormat = options.layout == SampleLayout::Float ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16;
+    m->bytesPerFrame = channels * av_get_bytes_per_sample(m->outFormat);
+    impl_ = std::move(m);
+    // Numbers count from the stream's start even when its first packet is later.
+    return SeekToSample(0);
+}
+
+const StreamInfo& AudioDecoder::Stream() const { return impl_->dec.Facts(); }
+int AudioDecoder::SampleRate() const { return impl_->outRate; }
+int AudioDecoder::Channels() const { return impl_->outLayout.nb_channels; }
+int AudioDecoder::BytesPerFrame() const { return impl_->bytesPerFrame; }
+int64_t AudioDecoder::Position() const { return impl_->position; }
+
+MediaError AudioDecoder::SeekToSample(int64_t n) {
+    if (!impl_) return MakeMediaError(MediaErrc::InvalidArgument, "", "no file open");
+    if (n < 0) return MakeMediaError(MediaErrc::OutOfRange, impl_->dec.Path(), "sample " + std::to_string(n));
+    Impl& m = *impl_;
+    const AVStream* st = m.dec.Stream();
+    const int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+    const int64_t target = start + av_rescale_q(n, {1, m.outRate}, st->time_base);
+    // Decoders of compressed sound need a little before the point (and
+    // some demuxers find only coarse points): start early, then further back.
+    const double backSeconds[] = {0.2, 2, 20, -1};
+    for (double back : backSeconds) {
+        const int64_t ts = back < 0 ? INT64_MIN : target - av_rescale_q(int64_t(back * 1000), {1, 1000}, st->time_base);
+        if (MediaError e = m.dec.SeekBefore(ts <= start ? INT64_MIN : ts)) {
+            if (back >= 0) continue;
+            return e;
+        }
+        // A fresh resampler, so no sound from before the seek comes out.
+        swr_free(&m.swr);
+        m.flushed = false;
+        MediaError e = m.Fill(true);
+        if (e.code == MediaErrc::OutOfRange && back >= 0 && ts > start) continue;
+        if (e) return e;
+        if (m.position > n && back >= 0 && ts > start) continue;  // landed too late
+        // A stream whose first sound comes later than n starts there
+        // (Position tells); there is nothing before it to give.
+        if (m.position > n) return {};
+        // Skip to n.
+        while (m.position + m.count <= n) {
+            m.position += m.count;
+            if (MediaError fe = m.Fill(false)) {
+                if (fe.code == MediaErrc::OutOfRange) fe.text += ", sample " + std::to_string(n);
+                return fe;
+            }
+        }
+        const int skip = static_cast<int>(n - m.position);
+        m.offset = skip;
+        m.count -= skip;
+        m.position = n;
+        return {};
+    }
+    return MakeMediaError(MediaErrc::Damaged, m.dec.Path(), "cannot reach sample " + std::to_string(n));
+}
+
+MediaError AudioDecoder::Read(void* out, int frames, int& got) {
+    got = 0;
+    if (!impl_) return MakeMediaError(MediaErrc::InvalidArgument, "", "no file open");
+    Impl& m = *impl_;
+    auto* dst = static_cast<uint8_t*>(out);
+    while (got < frames) {
+        if (m.count == 0) {
+            MediaError e = m.Fill(false);
+            if (e.code == MediaErrc::OutOfRange && got > 0) break;
+            if (e) return e;
+            continue;
+        }
+        const int take = std::min(frames - got, m.count);
+        std::memcpy(dst + size_t(got) * m.bytesPerFrame, m.buffer.data() + size_t(m.offset) * m.bytesPerFrame,
+                    size_t(take) * m.bytesPerFrame);
+        got += take;
+        m.offset += take;
+        m.count -= take;
+        m.position += take;
+    }
+    return {};
+}
+
+}  // namespace plat::media

@@ -1,0 +1,103 @@
+#pragma once
+// Opening a file for demuxing, shared by the prober and the decoders. Not
+// part of the folder's interface: it brings in FFmpeg's headers.
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include "platform/media/media_error.h"
+#include "platform/media/media_probe.h"
+
+namespace plat::media::detail {
+
+// Wall-clock bound for blocking reads, checked by FFmpeg's interrupt callback.
+struct Deadline {
+    std::chrono::steady_clock::time_point until;
+    void Arm(int ms) { until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms); }
+};
+
+struct FormatCloser {
+    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+};
+struct CodecCloser {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct PacketFree {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct FrameFree {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+
+class Input {
+public:
+    Input() = default;
+    Input(const Input&) = delete;  // FFmpeg keeps a pointer to the deadline
+    Input& operator=(const Input&) = delete;
+
+    // Opens `path` as a plain file (never through another protocol) and reads
+    // the stream facts within the bounds of `options`.
+    MediaError Open(const std::string& path, const OpenOptions& options);
+
+    AVFormatContext* Format() const { return format_.get(); }
+    const std::string& Path() const { return path_; }
+    // Restarts the per-read wall-clock bound.
+    void Rearm() { deadline_.Arm(timeoutMs_); }
+
+private:
+    Deadline deadline_;
+    int timeoutMs_ = 0;
+    std::string path_;
+    std::unique_ptr<AVFormatContext, FormatCloser> format_;
+};
+
+std::string AvErrorText(int err);
+
+// Fills `info` from an opened input.
+void Describe(AVFormatContext* f, MediaInfo& info);
+
+// A decoder for stream `index`, with `threads` threads (0: FFmpeg's choice).
+MediaError OpenDecoder(const Input& in, int index, int threads,
+                       std::unique_ptr<AVCodecContext, CodecCloser>& out);
+
+// One stream of an opened file and its decoder: the packet loop shared by
+// the video and audio decoders.
+class StreamDecoder {
+public:
+    // Opens `path`, picks stream `index` (-1: the best of `kind`) and its
+    // decoder; every other stream is skipped by the demuxer.
+    MediaError Open(const std::string& path, const OpenOptions& options, AVMediaType kind, int index,
+                    int threads, int maxPacketsWithoutFrame);
+
+    // The next decoded frame. OutOfRange at the end of the stream, NoProgress
+    // when the stream gave many packets and no frame, Damaged when reading fails.
+    // Packets the decoder rejects count as packets without a frame.
+    MediaError Receive(AVFrame* frame);
+    // Moves the demuxer to the last key point at or before `ts` (stream time
+    // base; INT64_MIN: the start) and empties the decoder.
+    MediaError SeekBefore(int64_t ts);
+
+    AVStream* Stream() const { return stream_; }
+    AVCodecContext* Codec() const { return codec_.get(); }
+    const MediaInfo& Info() const { return info_; }
+    const StreamInfo& Facts() const { return info_.streams[stream_->index]; }
+    const std::string& Path() const { return input_.Path(); }
+
+private:
+    Input input_;
+    MediaInfo info_;
+    AVStream* stream_ = nullptr;
+    std::unique_ptr<AVCodecContext, CodecCloser> codec_;
+    std::unique_ptr<AVPacket, PacketFree> packet_;
+    int maxPackets_ = 0;
+    int packetsWithoutFrame_ = 0;
+    bool draining_ = false;
+};
+
+}  // namespace plat::media::detail

@@ -1,0 +1,176 @@
+// Damaged and hostile files: cut, flipped, absurd sizes, mutated headers.
+// Every one ends in a clear error or a clean decode of what is there, never
+// a crash, a hang or unbounded memory (the sanitizers watch the loop).
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "platform/fs/tests/test_folder.h"
+#include "platform/media/audio_decoder.h"
+#include "platform/media/media_probe.h"
+#include "platform/media/tests/clip_writer.h"
+#include "platform/media/video_decoder.h"
+
+namespace {
+
+using namespace plat::media;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Probes and decodes a file as a reader would; returns the probe's code.
+MediaErrc ProbeAndDecode(const std::string& path) {
+    MediaInfo info;
+    MediaError e = Probe(path, info);
+    EXPECT_EQ(!e.text.empty(), bool(e));
+    if (e) return e.code;
+    if (info.bestVideo >= 0) {
+        VideoDecoder d;
+        VideoOptions o;
+        o.threads = 2;
+        o.open.timeoutMs = 5000;
+        if (MediaError oe = d.Open(path, o)) {
+            EXPECT_FALSE(oe.text.empty());
+            return e.code;
+        }
+        VideoFrame f;
+        int frames = 0;
+        MediaError last;
+        while (frames < 400 && !(last = d.NextFrame(f))) ++frames;
+        EXPECT_LT(frames, 400);
+        EXPECT_FALSE(last.text.empty());
+        d.SeekToFrame(3);
+        d.NextFrame(f);
+    }
+    if (info.bestAudio >= 0) {
+        AudioDecoder d;
+        AudioOptions o;
+        o.sampleRate = 48000;
+        o.channels = 2;
+        if (MediaError oe = d.Open(path, o)) {
+            EXPECT_FALSE(oe.text.empty());
+            return e.code;
+        }
+        std::vector<float> buf(2 * 4096);
+        int reads = 0, got = 0;
+        while (reads < 2000 && !d.Read(buf.data(), 4096, got)) ++reads;
+        EXPECT_LT(reads, 2000);
+        d.SeekToSample(1000);
+    }
+    return e.code;
+}
+
+struct Source {
+    const char* name;
+    const char* mux;
+    const char* video;
+    const char* audio;
+};
+
+const Source kSources[] = {
+    {"h264.mp4", "mp4", "libx264", "aac"},
+    {"mpeg2.mpg", "vob", "mpeg2video", "mp2"},
+    {"mpeg4.avi", "avi", "mpeg4", "pcm_s16le"},
+    {"h264.mkv", "matroska", "libx264", ""},
+    {"pcm.wav", "wav", "", "pcm_s16le"},
+};
+
+std::string WriteSource(const TestFolder& dir, const Source& s) {
+    mediatest::ClipSpec spec;
+    spec.container = s.mux;
+    spec.videoCodec = s.video;
+    spec.audioCodec = s.audio;
+    spec.frames = 12;
+    spec.bFrames = *s.video && std::string(s.video) != "mpeg4" ? 2 : 0;
+    const std::string path = dir.Path() + "/" + s.name;
+    std::string why;
+    EXPECT_TRUE(mediatest::WriteClip(path, spec, &why)) << why;
+    return path;
+}
+
+TEST(MediaHostile, CutFlippedAndAbsurdFilesEndCleanly) {
+    TestFolder dir;
+    for (const Source& s : kSources) {
+        const std::string good = ReadAll(WriteSource(dir, s));
+        ASSERT_GT(good.size(), 1000u);
+        const std::string bad = dir.Path() + "/bad_" + s.name;
+        struct Damage {
+            std::string what;
+            std::string bytes;
+        };
+        std::vector<Damage> damages;
+        for (double cut : {0.002, 0.05, 0.3, 0.6, 0.95}) {
+            damages.push_back({"cut at " + std::to_string(cut), good.substr(0, size_t(good.size() * cut))});
+        }
+        std::string flipped = good;
+        for (size_t i = 8; i < flipped.size(); i += 97) flipped[i] = static_cast<char>(~flipped[i]);
+        damages.push_back({"every 97th byte flipped", flipped});
+        std::string garbage = good.substr(0, 600) + std::string(20000, '\xA5');
+        damages.push_back({"garbage after the header", garbage});
+        // Every 32-bit field of the header that could be a size set to a huge value.
+        for (size_t at : {4u, 16u, 40u, 64u, 128u}) {
+            std::string huge = good;
+            if (at + 4 > huge.size()) continue;
+            huge[at] = huge[at + 1] = huge[at + 2] = '\xFF';
+            huge[at + 3] = '\x7F';
+            damages.push_back({"huge size at " + std::to_string(at), huge});
+        }
+        for (const Damage& d : damages) {
+            SCOPED_TRACE(std::string(s.name) + ": " + d.what);
+            WriteAll(bad, d.bytes);
+            ProbeAndDecode(bad);
+        }
+        // The tiniest cut can only be "not media" (or, for a container that
+        // is recognised by its first bytes, damaged).
+        WriteAll(bad, good.substr(0, 8));
+        MediaInfo info;
+        const MediaErrc code = Probe(bad, info).code;
+        EXPECT_TRUE(code == MediaErrc::NotMedia || code == MediaErrc::Damaged || code == MediaErrc::NoStream)
+            << s.name << ": " << MediaErrcName(code);
+    }
+}
+
+TEST(MediaHostile, MutatedHeadersNeverCrash) {
+    TestFolder dir;
+    std::mt19937 rng(18);
+    for (const Source& s : kSources) {
+        const std::string good = ReadAll(WriteSource(dir, s));
+        const std::string bad = dir.Path() + "/mut_" + s.name;
+        for (int round = 0; round < 40; ++round) {
+            SCOPED_TRACE(std::string(s.name) + " round " + std::to_string(round));
+            std::string m = good;
+            const size_t span = std::min<size_t>(m.size(), 1024);
+            const int edits = 1 + static_cast<int>(rng() % 8);
+            for (int i = 0; i < edits; ++i) m[rng() % span] = static_cast<char>(rng());
+            WriteAll(bad, m);
+            ProbeAndDecode(bad);
+        }
+    }
+}
+
+TEST(MediaHostile, StreamWithoutFramesStopsAfterTheBound) {
+    TestFolder dir;
+    const std::string path = WriteSource(dir, kSources[0]);
+    VideoDecoder d;
+    VideoOptions o;
+    // Frame threads hold back a frame per thread: with a bound below that
+    // no frame can come out before the bound is reached.
+    o.threads = 6;
+    o.maxPacketsWithoutFrame = 2;
+    ASSERT_FALSE(d.Open(path, o));
+    VideoFrame f;
+    MediaError e = d.NextFrame(f);
+    EXPECT_EQ(e.code, MediaErrc::NoProgress) << e.text;
+    EXPECT_NE(e.text.find("packets without a frame"), std::string::npos) << e.text;
+}
+
+}  // namespace

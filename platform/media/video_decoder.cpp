@@ -1,0 +1,244 @@
+#include "platform/media/video_decoder.h"
+
+#include <atomic>
+#include <vector>
+
+#include "platform/media/demux.h"
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+namespace plat::media {
+namespace detail {
+
+// Fixed picture buffers, allocated once; a slot is taken by a VideoFrame
+// and given back when the frame is dropped (possibly on another thread).
+struct FramePool {
+    struct Slot {
+        std::unique_ptr<uint8_t, void (*)(void*)> memory{nullptr, av_free};
+        uint8_t* planes[3] = {};
+        int strides[3] = {};
+        std::atomic<bool> used{false};
+    };
+    std::vector<Slot> slots;
+
+    FramePool(int count, int width, int height, PixelLayout layout) : slots(std::max(count, 1)) {
+        auto align = [](int n) { return (n + 63) & ~63; };
+        int strides[3] = {};
+        int heights[3] = {};
+        if (layout == PixelLayout::Bgra) {
+            strides[0] = align(width * 4);
+            heights[0] = height;
+        } else {
+            strides[0] = align(width);
+            strides[1] = strides[2] = align((width + 1) / 2);
+            heights[0] = height;
+            heights[1] = heights[2] = (height + 1) / 2;
+        }
+        size_t total = 0;
+        for (int i = 0; i < 3; ++i) total += size_t(strides[i]) * heights[i];
+        for (Slot& s : slots) {
+            // Room for the scaler's vector writes past the last row.
+            s.memory.reset(static_cast<uint8_t*>(av_mallocz(total + 64)));
+            uint8_t* p = s.memory.get();
+            for (int i = 0; i < 3; ++i) {
+                s.planes[i] = strides[i] ? p : nullptr;
+                s.strides[i] = strides[i];
+                p += size_t(strides[i]) * heights[i];
+            }
+        }
+    }
+    bool Valid() const {
+        for (const Slot& s : slots) {
+            if (!s.memory) return false;
+        }
+        return true;
+    }
+    int Take() {
+        for (size_t i = 0; i < slots.size(); ++i) {
+            bool expected = false;
+            if (slots[i].used.compare_exchange_strong(expected, true)) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    void Give(int i) { slots[i].used.store(false); }
+};
+
+}  // namespace detail
+
+VideoFrame::VideoFrame(VideoFrame&& other) noexcept { *this = std::move(other); }
+
+VideoFrame& VideoFrame::operator=(VideoFrame&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        pool_ = std::move(other.pool_);
+        slot_ = other.slot_;
+        number_ = other.number_;
+        pts_ = other.pts_;
+        width_ = other.width_;
+        height_ = other.height_;
+        layout_ = other.layout_;
+        for (int i = 0; i < 3; ++i) {
+            planes_[i] = other.planes_[i];
+            strides_[i] = other.strides_[i];
+        }
+        other.slot_ = -1;
+    }
+    return *this;
+}
+
+void VideoFrame::Reset() {
+    if (pool_) pool_->Give(slot_);
+    pool_.reset();
+    slot_ = -1;
+}
+
+struct VideoDecoder::Impl {
+    detail::StreamDecoder dec;
+    VideoOptions options;
+    std::shared_ptr<detail::FramePool> pool;
+    std::unique_ptr<AVFrame, detail::FrameFree> frame{av_frame_alloc()};
+    SwsContext* sws = nullptr;
+    bool pending = false;      // `frame` holds the next frame to deliver
+    int64_t lastNumber = -1;
+    AVRational frameDuration{1, 25};  // one frame in the stream's time base units
+    int64_t start = 0;
+    bool chunkTimes = false;  // the container has decode times only
+
+    ~Impl() { sws_freeContext(sws); }
+
+    int64_t NumberOf(const AVFrame* f) {
+        // A frame's own time where it has one: FFmpeg's guess prefers
+        // decode times for a while after a seek.
+        const int64_t ts = f->pts != AV_NOPTS_VALUE ? f->pts : f->best_effort_timestamp;
+        if (ts == AV_NOPTS_VALUE) return lastNumber + 1;
+        // AVI times its chunks, not pictures: with B-frames every picture's
+        // time is as many frames late as the decoder holds back for reordering.
+        if (chunkTimes) return Number(ts) - dec.Codec()->has_b_frames;
+        return Number(ts);
+    }
+    int64_t Number(int64_t ts) const {
+        return av_rescale_q_rnd(ts - start, dec.Stream()->time_base, frameDuration, AV_ROUND_NEAR_INF);
+    }
+
+    // Decodes the next frame into `frame` and numbers it (once: a frame
+    // without a time is numbered from the one before).
+    MediaError Decode() {
+        if (MediaError e = dec.Receive(frame.get())) return e;
+        pending = true;
+        lastNumber = NumberOf(frame.get());
+        return {};
+    }
+};
+
+VideoDecoder::VideoDecoder() = default;
+VideoDecoder::~VideoDecoder() = default;
+
+MediaError VideoDecoder::Open(const std::string& path, const VideoOptions& options) {
+    impl_.reset();
+    auto impl = std::make_unique<Impl>();
+    if (!impl->frame) return MakeMediaError(MediaErrc::CannotRead, path, "out of memory");
+    impl->options = options;
+    if (MediaError e = impl->dec.Open(path, options.open, AVMEDIA_TYPE_VIDEO, options.stream, options.threads,
+                                      options.maxPacketsWithoutFrame)) {
+        return e;
+    }
+    const StreamInfo& s = impl->dec.Facts();
+    if (s.width <= 0 || s.height <= 0 || s.width > 16384 || s.height > 16384) {
+        return MakeMediaError(MediaErrc::Damaged, path,
+                              "picture size " + std::to_string(s.width) + "x" + std::to_string(s.height));
+    }
+    const Rational rate = s.frameRate.Valid() ? s.frameRate : Rational{25, 1};
+    impl->frameDuration = {rate.den, rate.num};
+    impl->start = s.startTime;
+    impl->chunkTimes = impl->dec.Info().format == "avi";
+    impl->pool = std::make_shared<detail::FramePool>(options.poolFrames, s.width, s.height, options.layout);
+    if (!impl->pool->Valid()) return MakeMediaError(MediaErrc::CannotRead, path, "out of memory");
+    impl_ = std::move(impl);
+    return {};
+}
+
+const StreamInfo& VideoDecoder::Stream() const { return impl_->dec.Facts(); }
+const MediaInfo& VideoDecoder::Info() const { return impl_->dec.Info(); }
+
+MediaError VideoDecoder::SeekToFrame(int64_t n) {
+    if (!impl_) return MakeMediaError(MediaErrc::InvalidArgument, "", "no file open");
+    if (n < 0) return MakeMediaError(MediaErrc::OutOfRange, impl_->dec.Path(), "frame " + std::to_string(n));
+    Impl& m = *impl_;
+    const AVRational tb = m.dec.Stream()->time_base;
+    const int64_t target = m.start + av_rescale_q(n, m.frameDuration, tb);
+    // A key point found by time may still be too late (B-frames shown before
+    // it, open GOPs, coarse indexes): then start further back.
+    const int64_t backSeconds[] = {0, 1, 5, 30, -1};
+    for (int64_t back : backSeconds) {
+        const int64_t ts = back < 0 ? INT64_MIN : target - av_rescale_q(back, {1, 1}, tb);
+        if (MediaError e = m.dec.SeekBefore(ts)) {
+            if (back >= 0) continue;
+            return e;
+        }
+        m.pending = false;
+        bool first = true;
+        for (;;) {
+            MediaError e = m.Decode();
+            // No frame at all after the key point: it may have been too late
+            // for a frame to be rebuilt (a coarse index), so start further back.
+            if (e.code == MediaErrc::OutOfRange && first && back >= 0) break;
+            if (e) {
+                if (e.code == MediaErrc::OutOfRange) e.text += ", frame " + std::to_string(n);
+                return e;
+            }
+            const int64_t number = m.lastNumber;
+            if (first && number > n && back >= 0) break;  // landed too late
+            first = false;
+            if (number >= n) return {};
+            av_frame_unref(m.frame.get());
+            m.pending = false;
+        }
+    }
+    return MakeMediaError(MediaErrc::Damaged, m.dec.Path(), "cannot reach frame " + std::to_string(n));
+}
+
+MediaError VideoDecoder::NextFrame(VideoFrame& out) {
+    out.Reset();
+    if (!impl_) return MakeMediaError(MediaErrc::InvalidArgument, "", "no file open");
+    Impl& m = *impl_;
+    const int slot = m.pool->Take();
+    if (slot < 0) return MakeMediaError(MediaErrc::PoolExhausted, m.dec.Path());
+    if (!m.pending) {
+        if (MediaError e = m.Decode()) {
+            m.pool->Give(slot);
+            return e;
+        }
+    }
+    AVFrame* f = m.frame.get();
+    const StreamInfo& s = m.dec.Facts();
+    const AVPixelFormat dst = m.options.layout == PixelLayout::Bgra ? AV_PIX_FMT_BGRA : AV_PIX_FMT_YUV420P;
+    m.sws = sws_getCachedContext(m.sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), s.width,
+                                 s.height, dst, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (!m.sws) {
+        m.pool->Give(slot);
+        av_frame_unref(f);
+        m.pending = false;
+        return MakeMediaError(MediaErrc::Damaged, m.dec.Path(), "unsupported picture format");
+    }
+    detail::FramePool::Slot& sl = m.pool->slots[slot];
+    sws_scale(m.sws, f->data, f->linesize, 0, f->height, sl.planes, sl.strides);
+
+    out.pool_ = m.pool;
+    out.slot_ = slot;
+    out.number_ = m.lastNumber;
+    out.pts_ = f->pts != AV_NOPTS_VALUE ? f->pts : f->best_effort_timestamp;
+    out.width_ = s.width;
+    out.height_ = s.height;
+    out.layout_ = m.options.layout;
+    for (int i = 0; i < 3; ++i) {
+        out.planes_[i] = sl.planes[i];
+        out.strides_[i] = sl.strides[i];
+    }
+    av_frame_unref(f);
+    m.pending = false;
+    return {};
+}
+
+}  // namespace plat::media

@@ -1,0 +1,97 @@
+#pragma once
+// Decoded pictures of one video stream, by frame number, as 32-bit BGRA or
+// planar YUV 4:2:0. Frames come from a pool of fixed size that is allocated
+// when the stream is opened; a frame goes back to the pool when its handle
+// is dropped. Decoding blocks: call it from a worker that holds no model lock.
+//
+// Frame numbers follow from the presentation time: frame n is the frame
+// whose time, from the stream's start, rounds to n at the stream's frame
+// rate. In a variable-rate file a seek to n gives the first frame at or
+// after time n / rate; later frames are numbered by their own times, so
+// numbers may skip or repeat there.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/media/media_error.h"
+#include "platform/media/media_probe.h"
+
+namespace plat::media {
+
+enum class PixelLayout {
+    Bgra,    // one plane, 4 bytes a pixel: blue, green, red, 255
+    Yuv420,  // three planes: Y full size, U and V half width and height
+};
+
+struct VideoOptions {
+    OpenOptions open;
+    int stream = -1;                  // stream index; -1: the best video stream
+    int threads = 0;                  // decoder threads; 0: one per core
+    PixelLayout layout = PixelLayout::Bgra;
+    int poolFrames = 4;               // frames a caller can hold at once
+    int maxPacketsWithoutFrame = 600; // a stream that gives nothing for longer is broken
+};
+
+namespace detail {
+struct FramePool;
+}
+
+// A decoded picture lent from the decoder's pool; movable, not copyable.
+class VideoFrame {
+public:
+    VideoFrame() = default;
+    VideoFrame(VideoFrame&& other) noexcept;
+    VideoFrame& operator=(VideoFrame&& other) noexcept;
+    VideoFrame(const VideoFrame&) = delete;
+    VideoFrame& operator=(const VideoFrame&) = delete;
+    ~VideoFrame() { Reset(); }
+
+    bool Empty() const { return !pool_; }
+    void Reset();  // gives the frame back to the pool
+
+    int64_t Number() const { return number_; }
+    int64_t Pts() const { return pts_; }  // in the stream's time base
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    PixelLayout Layout() const { return layout_; }
+    const uint8_t* Plane(int i) const { return planes_[i]; }
+    int Stride(int i) const { return strides_[i]; }
+
+private:
+    friend class VideoDecoder;
+    std::shared_ptr<detail::FramePool> pool_;
+    int slot_ = -1;
+    int64_t number_ = 0;
+    int64_t pts_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    PixelLayout layout_ = PixelLayout::Bgra;
+    const uint8_t* planes_[3] = {};
+    int strides_[3] = {};
+};
+
+class VideoDecoder {
+public:
+    VideoDecoder();
+    ~VideoDecoder();
+    VideoDecoder(const VideoDecoder&) = delete;
+    VideoDecoder& operator=(const VideoDecoder&) = delete;
+
+    MediaError Open(const std::string& path, const VideoOptions& options = {});
+    const StreamInfo& Stream() const;
+    const MediaInfo& Info() const;
+
+    // Positions so that the next frame delivered is frame `n` (the first one
+    // after it in a variable-rate file). OutOfRange when the stream ends first.
+    MediaError SeekToFrame(int64_t n);
+    // The next frame in presentation order; OutOfRange after the last one,
+    // PoolExhausted while every pool frame is still held.
+    MediaError NextFrame(VideoFrame& out);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace plat::media
