@@ -5,6 +5,9 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -176,6 +179,133 @@ Status EncodeJpeg(const Picture& picture, const JpegSaveOptions& options, std::v
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(picture.Row(static_cast<int>(cinfo.next_scanline)));
     jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  out.assign(buffer, buffer + size);
+  std::free(buffer);
+  return Status::Ok;
+}
+
+namespace {
+
+// Row pointers for one band of raw data: `rows` rows of `width` bytes each.
+struct Band {
+  std::vector<uint8_t> bytes;
+  std::vector<JSAMPROW> rows;
+  size_t width = 0;
+  void Make(size_t w, int count) {
+    width = w;
+    bytes.assign(w * static_cast<size_t>(count), 0);
+    rows.resize(static_cast<size_t>(count));
+    for (int r = 0; r < count; ++r) rows[r] = bytes.data() + w * static_cast<size_t>(r);
+  }
+};
+
+}  // namespace
+
+Status DecodeJpegYuv420(std::span<const uint8_t> jpeg, const LoadOptions& options, JpegYuv420& out) {
+  JpegInfo info;
+  Status s = ReadJpegInfo(jpeg, info);
+  if (s != Status::Ok) return s;
+  if (!info.ycbcr || info.components != 3 || info.luma_h != 2 || info.luma_v != 2) return Status::Unsupported;
+  if (static_cast<uint64_t>(info.width) * static_cast<uint64_t>(info.height) > options.max_pixels)
+    return Status::TooLarge;
+  JpegYuv420 planes;
+  planes.width = info.width;
+  planes.height = info.height;
+  const size_t cw = static_cast<size_t>(info.width + 1) / 2, ch = static_cast<size_t>(info.height + 1) / 2;
+  // Band buffers live outside the jump's reach (allocated before setjmp).
+  Band bands[3];
+  try {
+    planes.y.assign(static_cast<size_t>(info.width) * static_cast<size_t>(info.height), 0);
+    planes.cb.assign(cw * ch, 0);
+    planes.cr.assign(cw * ch, 0);
+    const size_t luma_blocks = (static_cast<size_t>(info.width) + 15) / 16 * 16;
+    bands[0].Make(luma_blocks, 16);
+    bands[1].Make(luma_blocks / 2, 8);
+    bands[2].Make(luma_blocks / 2, 8);
+  } catch (const std::bad_alloc&) {
+    return Status::NoMemory;
+  }
+  jpeg_decompress_struct cinfo;
+  ErrorManager err;
+  InstallErrors(err, reinterpret_cast<jpeg_common_struct*>(&cinfo));
+  jpeg_create_decompress(&cinfo);
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    return err.ran_out ? Status::Truncated : Status::Corrupt;
+  }
+  jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  // The header was checked above; the same bytes give the same answer.
+  cinfo.raw_data_out = TRUE;
+  jpeg_start_decompress(&cinfo);
+  JSAMPARRAY arrays[3] = {bands[0].rows.data(), bands[1].rows.data(), bands[2].rows.data()};
+  for (int top = 0; top < info.height && !err.ran_out; top += 16) {
+    if (jpeg_read_raw_data(&cinfo, arrays, 16) != 16) break;
+    for (int r = 0; r < 16 && top + r < info.height; ++r)
+      std::memcpy(planes.y.data() + static_cast<size_t>(top + r) * info.width, bands[0].rows[r], static_cast<size_t>(info.width));
+    for (int r = 0; r < 8 && static_cast<size_t>(top / 2 + r) < ch; ++r) {
+      std::memcpy(planes.cb.data() + (top / 2 + r) * cw, bands[1].rows[r], cw);
+      std::memcpy(planes.cr.data() + (top / 2 + r) * cw, bands[2].rows[r], cw);
+    }
+  }
+  const bool complete = cinfo.output_scanline >= cinfo.output_height && !err.ran_out;
+  if (complete) jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  if (!complete || err.ran_out) return Status::Truncated;
+  out = std::move(planes);
+  return Status::Ok;
+}
+
+Status EncodeJpegYuv420(const JpegYuv420& p, int quality, std::vector<uint8_t>& out) {
+  const size_t cw = static_cast<size_t>(p.width + 1) / 2, ch = static_cast<size_t>(p.height + 1) / 2;
+  if (p.width <= 0 || p.height <= 0 || p.y.size() < static_cast<size_t>(p.width) * static_cast<size_t>(p.height) ||
+      p.cb.size() < cw * ch || p.cr.size() < cw * ch)
+    return Status::Corrupt;
+  const size_t luma_blocks = (static_cast<size_t>(p.width) + 15) / 16 * 16;
+  Band bands[3];
+  bands[0].Make(luma_blocks, 16);
+  bands[1].Make(luma_blocks / 2, 8);
+  bands[2].Make(luma_blocks / 2, 8);
+  jpeg_compress_struct cinfo;
+  ErrorManager err;
+  InstallErrors(err, reinterpret_cast<jpeg_common_struct*>(&cinfo));
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_create_compress(&cinfo);
+  if (setjmp(err.jump)) {
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return Status::WriteFailed;
+  }
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(p.width);
+  cinfo.image_height = static_cast<JDIMENSION>(p.height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_YCbCr;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality > 0 ? std::min(quality, 100) : 75, TRUE);
+  cinfo.raw_data_in = TRUE;
+  cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 2;
+  for (int c = 1; c < 3; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+  jpeg_start_compress(&cinfo, TRUE);
+  // Rows and columns beyond the picture repeat its last ones.
+  auto fill = [](Band& band, const uint8_t* plane, size_t w, size_t h, size_t top, int count) {
+    for (int r = 0; r < count; ++r) {
+      const uint8_t* src = plane + std::min(top + static_cast<size_t>(r), h - 1) * w;
+      uint8_t* dst = band.rows[static_cast<size_t>(r)];
+      std::memcpy(dst, src, w);
+      std::memset(dst + w, src[w - 1], band.width - w);
+    }
+  };
+  JSAMPARRAY arrays[3] = {bands[0].rows.data(), bands[1].rows.data(), bands[2].rows.data()};
+  for (size_t top = 0; top < static_cast<size_t>(p.height); top += 16) {
+    fill(bands[0], p.y.data(), static_cast<size_t>(p.width), static_cast<size_t>(p.height), top, 16);
+    fill(bands[1], p.cb.data(), cw, ch, top / 2, 8);
+    fill(bands[2], p.cr.data(), cw, ch, top / 2, 8);
+    jpeg_write_raw_data(&cinfo, arrays, 16);
   }
   jpeg_finish_compress(&cinfo);
   jpeg_destroy_compress(&cinfo);

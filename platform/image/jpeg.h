@@ -40,4 +40,18 @@ struct JpegSaveOptions {
 
 Status EncodeJpeg(const Picture& picture, const JpegSaveOptions& options, std::vector<uint8_t>& out);
 
+// Planar 4:2:0 (Y, then Cb, then Cr planes, top row first, rows unpadded;
+// chroma planes of (width + 1) / 2 × (height + 1) / 2), as a JPEG holds it.
+struct JpegYuv420 {
+  int width = 0, height = 0;
+  std::vector<uint8_t> y, cb, cr;
+};
+
+// Decodes without colour conversion; only three-component YCbCr pictures with
+// 2 × 2 luma and 1 × 1 chroma sampling qualify, others are Status::Unsupported.
+Status DecodeJpegYuv420(std::span<const uint8_t> jpeg, const LoadOptions& options, JpegYuv420& out);
+
+// Encodes the planes as they are (2 × 2 luma sampling), baseline tables forced.
+Status EncodeJpegYuv420(const JpegYuv420& planes, int quality, std::vector<uint8_t>& out);
+
 }  // namespace vidcraft::image

@@ -106,6 +106,44 @@ TEST(JpegCodec, SamplingAndQualityAsPassed) {
   EXPECT_EQ(q75, fallback);  // no quality given: 75
 }
 
+TEST(JpegCodec, PlanarYuv420InAndOutWithoutColourConversion) {
+  JpegYuv420 planes;
+  planes.width = 33;  // odd: chroma planes of 17 × 9, partial blocks both ways
+  planes.height = 17;
+  for (int y = 0; y < 17; ++y)
+    for (int x = 0; x < 33; ++x) planes.y.push_back(static_cast<uint8_t>(40 + x * 3 + y * 2));
+  for (int i = 0; i < 17 * 9; ++i) {
+    planes.cb.push_back(static_cast<uint8_t>(100 + i % 17));
+    planes.cr.push_back(static_cast<uint8_t>(150 - i % 9));
+  }
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(Status::Ok, EncodeJpegYuv420(planes, 95, bytes));
+  JpegYuv420 back;
+  ASSERT_EQ(Status::Ok, DecodeJpegYuv420(bytes, LoadOptions{}, back));
+  ASSERT_EQ(33, back.width);
+  ASSERT_EQ(planes.y.size(), back.y.size());
+  ASSERT_EQ(planes.cb.size(), back.cb.size());
+  int worst = 0;
+  for (size_t i = 0; i < planes.y.size(); ++i) worst = std::max(worst, std::abs(planes.y[i] - back.y[i]));
+  for (size_t i = 0; i < planes.cb.size(); ++i) {
+    worst = std::max(worst, std::abs(planes.cb[i] - back.cb[i]));
+    worst = std::max(worst, std::abs(planes.cr[i] - back.cr[i]));
+  }
+  EXPECT_LE(worst, 4);
+
+  // Only 4:2:0 pictures come out as planes.
+  std::vector<uint8_t> s422;
+  EncodeJpeg(fixtures::Gradient(16, 16), JpegSaveOptions{80, ChromaSampling::S422, true}, s422);
+  EXPECT_EQ(Status::Unsupported, DecodeJpegYuv420(s422, LoadOptions{}, back));
+  LoadOptions tiny;
+  tiny.max_pixels = 100;
+  EXPECT_EQ(Status::TooLarge, DecodeJpegYuv420(bytes, tiny, back));
+  for (size_t n = 0; n < bytes.size(); n += 7) {
+    const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    EXPECT_NE(Status::Ok, DecodeJpegYuv420(cut, LoadOptions{}, back)) << n;
+  }
+}
+
 TEST(TiffCodec, ReadsRgbAndRgbaExactly) {
   for (bool alpha : {false, true})
     for (uint16_t compression : {uint16_t{COMPRESSION_NONE}, uint16_t{COMPRESSION_LZW}}) {
