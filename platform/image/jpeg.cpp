@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -55,6 +56,45 @@ J_COLOR_SPACE SpaceFor(Layout layout) {
     case Layout::Bgra32Premul: return JCS_EXT_BGRA;
   }
   return JCS_EXT_BGR;
+}
+
+// Runs one compression into memory: `setup` describes the input after the
+// defaults are set, `write` hands over the rows. Library errors jump back here.
+Status Compress(int width, int height, int components, J_COLOR_SPACE space, int quality, bool baseline,
+                const std::function<void(jpeg_compress_struct&)>& setup,
+                const std::function<void(jpeg_compress_struct&)>& write, std::vector<uint8_t>& out) {
+  jpeg_compress_struct cinfo;
+  ErrorManager err;
+  InstallErrors(err, reinterpret_cast<jpeg_common_struct*>(&cinfo));
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_create_compress(&cinfo);
+  if (setjmp(err.jump)) {
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return Status::WriteFailed;
+  }
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = components;
+  cinfo.in_color_space = space;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality > 0 ? std::min(quality, 100) : 75, baseline ? TRUE : FALSE);
+  setup(cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  write(cinfo);
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  out.assign(buffer, buffer + size);
+  std::free(buffer);
+  return Status::Ok;
+}
+
+void SetSampling(jpeg_compress_struct& cinfo, int h, int v) {
+  cinfo.comp_info[0].h_samp_factor = h;
+  cinfo.comp_info[0].v_samp_factor = v;
+  for (int c = 1; c < 3; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
 }
 
 // The decoder keeps no pointer into a C++ object with a destructor across the
@@ -149,42 +189,21 @@ Status EncodeJpeg(const Picture& picture, const JpegSaveOptions& options, std::v
   if (picture.width <= 0 || picture.height <= 0 || picture.pixels.empty()) return Status::Corrupt;
   // Premultiplied colour is written as it would be shown over black.
   const bool grey = picture.layout == Layout::Grey8;
-  jpeg_compress_struct cinfo;
-  ErrorManager err;
-  InstallErrors(err, reinterpret_cast<jpeg_common_struct*>(&cinfo));
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_create_compress(&cinfo);
-  if (setjmp(err.jump)) {
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return Status::WriteFailed;
-  }
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(picture.width);
-  cinfo.image_height = static_cast<JDIMENSION>(picture.height);
-  cinfo.input_components = picture.BytesPerPixel();
-  cinfo.in_color_space = grey ? JCS_GRAYSCALE : picture.layout == Layout::Bgr24 ? JCS_EXT_BGR : JCS_EXT_BGRX;
-  jpeg_set_defaults(&cinfo);
-  const int quality = options.quality > 0 ? std::min(options.quality, 100) : 75;
-  jpeg_set_quality(&cinfo, quality, options.force_baseline ? TRUE : FALSE);
-  if (!grey) {
-    const int h = options.sampling == ChromaSampling::S444 ? 1 : 2;
-    const int v = options.sampling == ChromaSampling::S420 ? 2 : 1;
-    cinfo.comp_info[0].h_samp_factor = h;
-    cinfo.comp_info[0].v_samp_factor = v;
-    for (int c = 1; c < 3; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
-  }
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(picture.Row(static_cast<int>(cinfo.next_scanline)));
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  out.assign(buffer, buffer + size);
-  std::free(buffer);
-  return Status::Ok;
+  const J_COLOR_SPACE space = grey ? JCS_GRAYSCALE : picture.layout == Layout::Bgr24 ? JCS_EXT_BGR : JCS_EXT_BGRX;
+  return Compress(
+      picture.width, picture.height, picture.BytesPerPixel(), space, options.quality, options.force_baseline,
+      [&](jpeg_compress_struct& cinfo) {
+        if (!grey)
+          SetSampling(cinfo, options.sampling == ChromaSampling::S444 ? 1 : 2,
+                      options.sampling == ChromaSampling::S420 ? 2 : 1);
+      },
+      [&](jpeg_compress_struct& cinfo) {
+        while (cinfo.next_scanline < cinfo.image_height) {
+          JSAMPROW row = const_cast<JSAMPROW>(picture.Row(static_cast<int>(cinfo.next_scanline)));
+          jpeg_write_scanlines(&cinfo, &row, 1);
+        }
+      },
+      out);
 }
 
 namespace {
@@ -269,28 +288,6 @@ Status EncodeJpegYuv420(const JpegYuv420& p, int quality, std::vector<uint8_t>& 
   bands[0].Make(luma_blocks, 16);
   bands[1].Make(luma_blocks / 2, 8);
   bands[2].Make(luma_blocks / 2, 8);
-  jpeg_compress_struct cinfo;
-  ErrorManager err;
-  InstallErrors(err, reinterpret_cast<jpeg_common_struct*>(&cinfo));
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_create_compress(&cinfo);
-  if (setjmp(err.jump)) {
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return Status::WriteFailed;
-  }
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(p.width);
-  cinfo.image_height = static_cast<JDIMENSION>(p.height);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_YCbCr;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, quality > 0 ? std::min(quality, 100) : 75, TRUE);
-  cinfo.raw_data_in = TRUE;
-  cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 2;
-  for (int c = 1; c < 3; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
-  jpeg_start_compress(&cinfo, TRUE);
   // Rows and columns beyond the picture repeat its last ones.
   auto fill = [](Band& band, const uint8_t* plane, size_t w, size_t h, size_t top, int count) {
     for (int r = 0; r < count; ++r) {
@@ -300,18 +297,22 @@ Status EncodeJpegYuv420(const JpegYuv420& p, int quality, std::vector<uint8_t>& 
       std::memset(dst + w, src[w - 1], band.width - w);
     }
   };
-  JSAMPARRAY arrays[3] = {bands[0].rows.data(), bands[1].rows.data(), bands[2].rows.data()};
-  for (size_t top = 0; top < static_cast<size_t>(p.height); top += 16) {
-    fill(bands[0], p.y.data(), static_cast<size_t>(p.width), static_cast<size_t>(p.height), top, 16);
-    fill(bands[1], p.cb.data(), cw, ch, top / 2, 8);
-    fill(bands[2], p.cr.data(), cw, ch, top / 2, 8);
-    jpeg_write_raw_data(&cinfo, arrays, 16);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  out.assign(buffer, buffer + size);
-  std::free(buffer);
-  return Status::Ok;
+  return Compress(
+      p.width, p.height, 3, JCS_YCbCr, quality, true,
+      [](jpeg_compress_struct& cinfo) {
+        cinfo.raw_data_in = TRUE;
+        SetSampling(cinfo, 2, 2);
+      },
+      [&](jpeg_compress_struct& cinfo) {
+        JSAMPARRAY arrays[3] = {bands[0].rows.data(), bands[1].rows.data(), bands[2].rows.data()};
+        for (size_t top = 0; top < static_cast<size_t>(p.height); top += 16) {
+          fill(bands[0], p.y.data(), static_cast<size_t>(p.width), static_cast<size_t>(p.height), top, 16);
+          fill(bands[1], p.cb.data(), cw, ch, top / 2, 8);
+          fill(bands[2], p.cr.data(), cw, ch, top / 2, 8);
+          jpeg_write_raw_data(&cinfo, arrays, 16);
+        }
+      },
+      out);
 }
 
 }  // namespace vidcraft::image
