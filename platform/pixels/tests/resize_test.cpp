@@ -94,3 +94,25 @@ TEST(Resize, VectorPathMatchesTheScalarReference) {
 
 }  // namespace
 }  // namespace vidcraft::pixels
+
+namespace vidcraft::pixels {
+namespace {
+
+TEST(ProcessorSwitch, AutoFollowsThePreferredPath) {
+  const std::vector<uint8_t> source = Smooth(64, 48, 4);
+  const ConstView s{source.data(), 64, 48, 256, 4};
+  auto run = [&](KernelPath path) {
+    std::vector<uint8_t> out(40 * 30 * 4);
+    Resize(s, View{out.data(), 40, 30, 160, 4}, Interpolation::Linear, path);
+    return out;
+  };
+  const std::vector<uint8_t> scalar = run(KernelPath::Scalar), vector = run(KernelPath::Vector);
+  ASSERT_NE(scalar, vector);  // otherwise this test shows nothing
+  SetPreferredPath(KernelPath::Scalar);
+  EXPECT_EQ(scalar, run(KernelPath::Auto));
+  SetPreferredPath(KernelPath::Vector);
+  EXPECT_EQ(vector, run(KernelPath::Auto));
+}
+
+}  // namespace
+}  // namespace vidcraft::pixels
