@@ -155,6 +155,23 @@ Picture ConvertLayout(const Picture& in, Layout layout) {
   return out;
 }
 
+bool SplitAlphaPlane(const Picture& bgra, Picture& colour, Picture& alpha) {
+  const Picture straight = bgra.layout == Layout::Bgra32Premul ? ConvertLayout(bgra, Layout::Bgra32) : bgra;
+  colour = ConvertLayout(straight, Layout::Bgr24);
+  alpha = Picture{};
+  if (straight.layout != Layout::Bgra32 || !straight.has_alpha) return false;
+  bool any = false;
+  for (int y = 0; y < straight.height && !any; ++y)
+    for (int x = 0; x < straight.width && !any; ++x) any = straight.Row(y)[4 * x + 3] != 0;
+  if (!any || AllocatePicture(alpha, straight.width, straight.height, Layout::Grey8, UINT64_MAX) != Status::Ok) {
+    alpha = Picture{};
+    return false;
+  }
+  for (int y = 0; y < straight.height; ++y)
+    for (int x = 0; x < straight.width; ++x) alpha.Row(y)[x] = straight.Row(y)[4 * x + 3];
+  return true;
+}
+
 Picture Orient(const Picture& in, int orientation) {
   if (orientation < 2 || orientation > 8) return in;
   const bool swap = orientation >= 5;

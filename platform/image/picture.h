@@ -86,6 +86,11 @@ Picture ConvertLayout(const Picture& in, Layout layout);
 // Stores one straight blue-green-red-alpha pixel in `layout`.
 void StoreBgra(Layout layout, const uint8_t* bgra, uint8_t* out);
 
+// Splits a straight BGRA picture into 24-bit colour and an 8-bit alpha plane
+// (both bottom-up, rows padded). The plane is left empty, and the result
+// false, when the picture has no alpha or its alpha is 0 everywhere.
+bool SplitAlphaPlane(const Picture& bgra, Picture& colour, Picture& alpha);
+
 // Applies an Exif orientation (1 to 8); other values leave the picture as it is.
 Picture Orient(const Picture& in, int orientation);
 

@@ -60,6 +60,37 @@ TEST(PngCodec, BgrKeepsTheStoredColourBgraKeepsTheAlpha) {
   EXPECT_EQ(0, std::memcmp(px, bgra.Row(0), 8));
 }
 
+TEST(PngCodec, AlphaPlaneOnlyWhereTheAlphaSaysSomething) {
+  Picture p = fixtures::Pattern(3, 2, Layout::Bgra32);
+  struct Case {
+    const char* what;
+    int alpha;  // -1: keep the pattern's alpha
+    bool plane;
+  };
+  for (Case c : {Case{"real transparency", -1, true}, Case{"alpha zero everywhere", 0, false}}) {
+    if (c.alpha >= 0)
+      for (size_t i = 3; i < p.pixels.size(); i += 4) p.pixels[i] = static_cast<uint8_t>(c.alpha);
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(Status::Ok, EncodePng(p, bytes));
+    LoadOptions options;
+    options.layout = Layout::Bgra32;
+    Picture decoded, colour, alpha;
+    ASSERT_EQ(Status::Ok, DecodePng(bytes, options, decoded));
+    EXPECT_EQ(c.plane, SplitAlphaPlane(decoded, colour, alpha)) << c.what;
+    EXPECT_EQ(Layout::Bgr24, colour.layout);
+    EXPECT_EQ(0, std::memcmp(colour.Row(1), p.Row(1), 3)) << c.what;
+    EXPECT_EQ(c.plane, !alpha.pixels.empty()) << c.what;
+    if (c.plane) {
+      EXPECT_EQ(4u, alpha.stride);  // one byte a pixel, rows padded to 4
+      EXPECT_EQ(p.Row(1)[4 * 2 + 3], alpha.Row(1)[2]);
+    }
+  }
+  // A picture without alpha at all gives colour only.
+  Picture colour, alpha;
+  EXPECT_FALSE(SplitAlphaPlane(fixtures::Pattern(2, 2, Layout::Bgr24), colour, alpha));
+  EXPECT_EQ(2, colour.width);
+}
+
 TEST(JpegCodec, DecodesIntoEveryLayoutWithinTolerance) {
   const Picture original = fixtures::Gradient(33, 17);  // odd sizes: padding and partial blocks
   std::vector<uint8_t> bytes;
