@@ -101,6 +101,50 @@ bool AffineFromCorners(int w, int h, const double (&tl)[2], const double (&tr)[2
   return std::fabs(c[0][0] * c[1][1] - c[0][1] * c[1][0]) >= 1e-12;
 }
 
+Status WarpPerspective(const ConstView& s, const View& d, const double (&c)[3][3], Sampling sampling) {
+  if (!s.Valid() || !d.Valid()) return Status::BadArgument;
+  if (s.channels != d.channels) return Status::SizeMismatch;
+  // The adjugate serves as the inverse: the scale cancels in the division.
+  double inv[3][3];
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) {
+      const int r1 = (k + 1) % 3, r2 = (k + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+      inv[r][k] = c[r1][c1] * c[r2][c2] - c[r1][c2] * c[r2][c1];
+    }
+  const double det = c[0][0] * inv[0][0] + c[0][1] * inv[1][0] + c[0][2] * inv[2][0];
+  if (std::fabs(det) < 1e-12) return Status::BadArgument;
+  for (int y = 0; y < d.height; ++y) {
+    uint8_t* out = d.Row(y);
+    for (int x = 0; x < d.width; ++x) {
+      const double w = inv[2][0] * x + inv[2][1] * y + inv[2][2];
+      if (std::fabs(w) < 1e-12) continue;
+      Sample(s, (inv[0][0] * x + inv[0][1] * y + inv[0][2]) / w, (inv[1][0] * x + inv[1][1] * y + inv[1][2]) / w,
+             sampling, out + x * d.channels);
+    }
+  }
+  return Status::Ok;
+}
+
+bool PerspectiveFromQuad(int w, int h, const double (&q)[4][2], double (&c)[3][3]) {
+  if (w < 2 || h < 2) return false;
+  // The unit square to the quad (Heckbert), then the source region to the unit square.
+  const double x0 = q[0][0], y0 = q[0][1], x1 = q[1][0], y1 = q[1][1];
+  const double x2 = q[2][0], y2 = q[2][1], x3 = q[3][0], y3 = q[3][1];
+  const double sx = x0 - x1 + x2 - x3, sy = y0 - y1 + y2 - y3;
+  const double dx1 = x1 - x2, dx2 = x3 - x2, dy1 = y1 - y2, dy2 = y3 - y2;
+  const double den = dx1 * dy2 - dx2 * dy1;
+  if (std::fabs(den) < 1e-12) return false;
+  const double g = (sx * dy2 - dx2 * sy) / den, hh = (dx1 * sy - sx * dy1) / den;
+  const double a = x1 - x0 + g * x1, b = x3 - x0 + hh * x3, d = y1 - y0 + g * y1, e = y3 - y0 + hh * y3;
+  const double su = 1.0 / (w - 1), sv = 1.0 / (h - 1);
+  const double m[3][3] = {{a * su, b * sv, x0}, {d * su, e * sv, y0}, {g * su, hh * sv, 1}};
+  std::memcpy(c, m, sizeof m);
+  const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                     m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+  return std::fabs(det) >= 1e-12;
+}
+
 Status Dilate(const View& pixels, int iterations) { return Morphology(pixels, iterations, true); }
 Status Erode(const View& pixels, int iterations) { return Morphology(pixels, iterations, false); }
 

@@ -33,6 +33,16 @@ Status WarpAffine(const ConstView& source, const View& target, const double (&c)
 bool AffineFromCorners(int source_width, int source_height, const double (&top_left)[2],
                        const double (&top_right)[2], const double (&bottom_left)[2], double (&c)[2][3]);
 
+// Forward homogeneous coefficients: a source position lands at
+// ((c00 x + c01 y + c02) / w, (c10 x + c11 y + c12) / w) with
+// w = c20 x + c21 y + c22. Target pixels are sampled at the inverse position.
+Status WarpPerspective(const ConstView& source, const View& target, const double (&c)[3][3], Sampling sampling);
+
+// The coefficients that take the source region's corners (0, 0), (w - 1, 0),
+// (w - 1, h - 1) and (0, h - 1) to the four quad points, in that order; false
+// for a quad with three points on one line.
+bool PerspectiveFromQuad(int source_width, int source_height, const double (&quad)[4][2], double (&c)[3][3]);
+
 // 3 × 3 maximum (dilate) or minimum (erode) per channel, `iterations` times;
 // pixels beyond the region's edge repeat the edge.
 Status Dilate(const View& pixels, int iterations);

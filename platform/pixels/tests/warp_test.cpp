@@ -45,6 +45,33 @@ TEST(WarpAffine, FromCornersTurnsAndMirrors) {
                                             Sampling::Linear));
 }
 
+TEST(WarpPerspective, QuadCornersLandExactlyAndARectangleIsAffine) {
+  const double quad[4][2] = {{2, 1}, {9, 0}, {8, 7}, {1, 5}};
+  double c[3][3];
+  ASSERT_TRUE(PerspectiveFromQuad(5, 4, quad, c));
+  const double corners[4][2] = {{0, 0}, {4, 0}, {4, 3}, {0, 3}};
+  for (int i = 0; i < 4; ++i) {
+    const double x = corners[i][0], y = corners[i][1];
+    const double w = c[2][0] * x + c[2][1] * y + c[2][2];
+    EXPECT_NEAR(quad[i][0], (c[0][0] * x + c[0][1] * y + c[0][2]) / w, 1e-9) << i;
+    EXPECT_NEAR(quad[i][1], (c[1][0] * x + c[1][1] * y + c[1][2]) / w, 1e-9) << i;
+  }
+  // A quad that is a scaled rectangle warps like the same affine transform.
+  std::vector<uint8_t> source(5 * 4);
+  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 12);
+  const double rect[4][2] = {{0, 0}, {8, 0}, {8, 6}, {0, 6}};
+  ASSERT_TRUE(PerspectiveFromQuad(5, 4, rect, c));
+  const double a[2][3] = {{2, 0, 0}, {0, 2, 0}};
+  std::vector<uint8_t> viaPerspective(9 * 7, 1), viaAffine(9 * 7, 1);
+  const ConstView s{source.data(), 5, 4, 5, 1};
+  ASSERT_EQ(Status::Ok, WarpPerspective(s, View{viaPerspective.data(), 9, 7, 9, 1}, c, Sampling::Linear));
+  ASSERT_EQ(Status::Ok, WarpAffine(s, View{viaAffine.data(), 9, 7, 9, 1}, a, Sampling::Linear));
+  EXPECT_EQ(viaAffine, viaPerspective);
+  // Three corners on one line make no transform.
+  const double line[4][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
+  EXPECT_FALSE(PerspectiveFromQuad(5, 4, line, c));
+}
+
 TEST(Morphology, DilateAndErodeIterateWithEdgesRepeated) {
   // One bright pixel in a 5 × 1 row grows by one pixel per iteration.
   std::vector<uint8_t> row = {0, 0, 9, 0, 0};
