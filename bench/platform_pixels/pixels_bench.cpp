@@ -1,0 +1,127 @@
+// The hot pixel primitives on full-HD frames next to FFmpeg's swscale doing
+// the same job with the same filter, and a plain copy of the output bytes.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include "platform/pixels/convert.h"
+#include "platform/pixels/resize.h"
+
+namespace {
+
+using namespace vidcraft::pixels;
+
+constexpr int kW = 1920, kH = 1080, kOutW = 1280, kOutH = 720;
+
+const std::vector<uint8_t>& Frame() {
+  static const std::vector<uint8_t> frame = [] {
+    std::vector<uint8_t> f(static_cast<size_t>(kW) * kH * 4);
+    for (size_t i = 0; i < f.size(); ++i) f[i] = static_cast<uint8_t>(i * 7 + i / 4096);
+    return f;
+  }();
+  return frame;
+}
+
+void Ours(benchmark::State& state, Interpolation mode, KernelPath path) {
+  std::vector<uint8_t> out(static_cast<size_t>(kOutW) * kOutH * 4);
+  const ConstView source{Frame().data(), kW, kH, kW * 4, 4};
+  const View target{out.data(), kOutW, kOutH, kOutW * 4, 4};
+  for (auto _ : state) {
+    Resize(source, target, mode, path);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void Swscale(benchmark::State& state, int flags) {
+  std::vector<uint8_t> out(static_cast<size_t>(kOutW) * kOutH * 4);
+  SwsContext* context = sws_getContext(kW, kH, AV_PIX_FMT_BGRA, kOutW, kOutH, AV_PIX_FMT_BGRA, flags,
+                                       nullptr, nullptr, nullptr);
+  const uint8_t* in[1] = {Frame().data()};
+  const int in_stride[1] = {kW * 4};
+  uint8_t* dst[1] = {out.data()};
+  const int dst_stride[1] = {kOutW * 4};
+  for (auto _ : state) {
+    sws_scale(context, in, in_stride, 0, kH, dst, dst_stride);
+    benchmark::DoNotOptimize(out.data());
+  }
+  sws_freeContext(context);
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ScaleBilinear_Vector(benchmark::State& s) { Ours(s, Interpolation::Linear, KernelPath::Vector); }
+void BM_ScaleBilinear_Scalar(benchmark::State& s) { Ours(s, Interpolation::Linear, KernelPath::Scalar); }
+void BM_ScaleBilinear_Swscale(benchmark::State& s) { Swscale(s, SWS_BILINEAR); }
+void BM_ScaleArea_Vector(benchmark::State& s) { Ours(s, Interpolation::Super, KernelPath::Vector); }
+void BM_ScaleArea_Scalar(benchmark::State& s) { Ours(s, Interpolation::Super, KernelPath::Scalar); }
+void BM_ScaleArea_Swscale(benchmark::State& s) { Swscale(s, SWS_AREA); }
+BENCHMARK(BM_ScaleBilinear_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaleBilinear_Scalar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaleBilinear_Swscale)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaleArea_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaleArea_Scalar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaleArea_Swscale)->Unit(benchmark::kMillisecond);
+
+struct I420 {
+  std::vector<uint8_t> y, u, v;
+  I420() : y(static_cast<size_t>(kW) * kH), u(static_cast<size_t>(kW / 2) * (kH / 2)), v(u.size()) {
+    for (size_t i = 0; i < y.size(); ++i) y[i] = static_cast<uint8_t>(16 + i % 219);
+    for (size_t i = 0; i < u.size(); ++i) u[i] = static_cast<uint8_t>(16 + i * 3 % 224), v[i] = static_cast<uint8_t>(240 - i % 224);
+  }
+};
+
+const I420& Yuv() {
+  static const I420 yuv;
+  return yuv;
+}
+
+void YuvOurs(benchmark::State& state, KernelPath path) {
+  std::vector<uint8_t> out(static_cast<size_t>(kW) * kH * 4);
+  const Yuv420 source{Yuv().y.data(), Yuv().u.data(), Yuv().v.data(), kW, kW / 2, kW / 2, kW, kH};
+  for (auto _ : state) {
+    Yuv420ToBgra(source, View{out.data(), kW, kH, kW * 4, 4}, YuvMatrix::Bt601, YuvRange::Limited, path);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size()));
+}
+void BM_Yuv420ToBgra_Vector(benchmark::State& s) { YuvOurs(s, KernelPath::Vector); }
+void BM_Yuv420ToBgra_Scalar(benchmark::State& s) { YuvOurs(s, KernelPath::Scalar); }
+
+void BM_Yuv420ToBgra_Swscale(benchmark::State& state) {
+  std::vector<uint8_t> out(static_cast<size_t>(kW) * kH * 4);
+  SwsContext* context = sws_getContext(kW, kH, AV_PIX_FMT_YUV420P, kW, kH, AV_PIX_FMT_BGRA, SWS_POINT,
+                                       nullptr, nullptr, nullptr);
+  const uint8_t* in[3] = {Yuv().y.data(), Yuv().u.data(), Yuv().v.data()};
+  const int in_stride[3] = {kW, kW / 2, kW / 2};
+  uint8_t* dst[1] = {out.data()};
+  const int dst_stride[1] = {kW * 4};
+  for (auto _ : state) {
+    sws_scale(context, in, in_stride, 0, kH, dst, dst_stride);
+    benchmark::DoNotOptimize(out.data());
+  }
+  sws_freeContext(context);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size()));
+}
+
+// The floor: writing the same number of output bytes.
+void BM_Yuv420ToBgra_MemcpyOfOutput(benchmark::State& state) {
+  std::vector<uint8_t> out(static_cast<size_t>(kW) * kH * 4);
+  for (auto _ : state) {
+    std::memcpy(out.data(), Frame().data(), out.size());
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size()));
+}
+
+BENCHMARK(BM_Yuv420ToBgra_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Yuv420ToBgra_Scalar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Yuv420ToBgra_Swscale)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Yuv420ToBgra_MemcpyOfOutput)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include "platform/image/gif.h"
+#include "platform/image/jpeg.h"
+#include "platform/image/picture_file.h"
+#include "platform/image/png.h"
+#include "platform/image/tests/image_fixtures.h"
+#include "platform/image/tiff.h"
+
+namespace vidcraft::image {
+namespace {
+
+TEST(PictureFormat, IdentifiedByContentNotName) {
+  struct Case {
+    std::vector<uint8_t> bytes;
+    Format want;
+  };
+  const Case cases[] = {
+      {fixtures::BuildBmp(fixtures::BmpSpec{}), Format::Bmp},
+      {fixtures::JpegBytes(8, 8), Format::Jpeg},
+      {fixtures::PngBytes(3, 3, Layout::Bgr24), Format::Png},
+      {fixtures::TiffBytes(3, 3, false), Format::Tiff},
+      {fixtures::GifBytes(), Format::Gif},
+      {{'R', 'I', 'F', 'F', 0, 0, 0, 0}, Format::None},
+      {{0xFF, 0xD8}, Format::None},
+      {{}, Format::None},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.want, DetectFormat(c.bytes)) << FormatName(c.want);
+}
+
+TEST(PngCodec, RoundTripsEveryLayoutExactly) {
+  for (Layout layout : {Layout::Bgr24, Layout::Bgra32, Layout::Bgra32Premul, Layout::Grey8}) {
+    const Picture original = fixtures::Pattern(9, 4, layout);
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(Status::Ok, EncodePng(original, bytes));
+    Picture back;
+    LoadOptions options;
+    options.layout = layout;
+    ASSERT_EQ(Status::Ok, DecodePicture(bytes, options, back));
+    EXPECT_EQ(0, fixtures::MaxDifference(original, back)) << static_cast<int>(layout);
+  }
+}
+
+TEST(PngCodec, BgrKeepsTheStoredColourBgraKeepsTheAlpha) {
+  Picture half;
+  AllocatePicture(half, 2, 1, Layout::Bgra32, kDefaultMaxPixels);
+  const uint8_t px[8] = {200, 100, 50, 128, 10, 20, 30, 0};
+  std::memcpy(half.Row(0), px, 8);
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(Status::Ok, EncodePng(half, bytes));
+  Picture bgr, bgra;
+  ASSERT_EQ(Status::Ok, DecodePng(bytes, LoadOptions{}, bgr));
+  EXPECT_EQ(0, std::memcmp(px, bgr.Row(0), 3));
+  EXPECT_EQ(0, std::memcmp(px + 4, bgr.Row(0) + 3, 3));
+  EXPECT_FALSE(bgr.has_alpha);
+  LoadOptions options;
+  options.layout = Layout::Bgra32;
+  ASSERT_EQ(Status::Ok, DecodePng(bytes, options, bgra));
+  EXPECT_TRUE(bgra.has_alpha);
+  EXPECT_EQ(0, std::memcmp(px, bgra.Row(0), 8));
+}
+
+TEST(PngCodec, AlphaPlaneOnlyWhereTheAlphaSaysSomething) {
+  Picture p = fixtures::Pattern(3, 2, Layout::Bgra32);
+  struct Case {
+    const char* what;
+    int alpha;  // -1: keep the pattern's alpha
+    bool plane;
+  };
+  for (Case c : {Case{"real transparency", -1, true}, Case{"alpha zero everywhere", 0, false}}) {
+    if (c.alpha >= 0)
+      for (size_t i = 3; i < p.pixels.size(); i += 4) p.pixels[i] = static_cast<uint8_t>(c.alpha);
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(Status::Ok, EncodePng(p, bytes));
+    LoadOptions options;
+    options.layout = Layout::Bgra32;
+    Picture decoded, colour, alpha;
+    ASSERT_EQ(Status::Ok, DecodePng(bytes, options, decoded));
+    EXPECT_EQ(c.plane, SplitAlphaPlane(decoded, colour, alpha)) << c.what;
+    EXPECT_EQ(Layout::Bgr24, colour.layout);
+    EXPECT_EQ(0, std::memcmp(colour.Row(1), p.Row(1), 3)) << c.what;
+    EXPECT_EQ(c.plane, !alpha.pixels.empty()) << c.what;
+    if (c.plane) {
+      EXPECT_EQ(4u, alpha.stride);  // one byte a pixel, rows padded to 4
+      EXPECT_EQ(p.Row(1)[4 * 2 + 3], alpha.Row(1)[2]);
+    }
+  }
+  // A picture without alpha at all gives colour only.
+  Picture colour, alpha;
+  EXPECT_FALSE(SplitAlphaPlane(fixtures::Pattern(2, 2, Layout::Bgr24), colour, alpha));
+  EXPECT_EQ(2, colour.width);
+}
+
+TEST(JpegCodec, DecodesIntoEveryLayoutWithinTolerance) {
+  const Picture original = fixtures::Gradient(33, 17);  // odd sizes: padding and partial blocks
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(Status::Ok, EncodeJpeg(original, JpegSaveOptions{95, ChromaSampling::S444, true}, bytes));
+  Picture bgr;
+  ASSERT_EQ(Status::Ok, DecodeJpeg(bytes, LoadOptions{}, bgr));
+  EXPECT_EQ(100u, bgr.stride);  // 33 × 3 = 99 bytes padded to 4
+  EXPECT_LE(fixtures::MaxDifference(original, bgr), 6);
+  // The same pixels, whatever layout was asked for.
+  LoadOptions options;
+  options.layout = Layout::Bgra32;
+  Picture bgra;
+  ASSERT_EQ(Status::Ok, DecodeJpeg(bytes, options, bgra));
+  EXPECT_EQ(0, fixtures::MaxDifference(ConvertLayout(bgr, Layout::Bgra32), bgra));
+  options.layout = Layout::Grey8;
+  Picture grey;
+  ASSERT_EQ(Status::Ok, DecodeJpeg(bytes, options, grey));
+  EXPECT_LE(fixtures::MaxDifference(ConvertLayout(bgr, Layout::Grey8), grey), 3);
+}
+
+TEST(JpegCodec, SamplingAndQualityAsPassed) {
+  const Picture original = fixtures::Gradient(64, 48);
+  struct Case {
+    ChromaSampling sampling;
+    int h, v;
+  };
+  for (Case c : {Case{ChromaSampling::S420, 2, 2}, Case{ChromaSampling::S422, 2, 1}, Case{ChromaSampling::S444, 1, 1}}) {
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(Status::Ok, EncodeJpeg(original, JpegSaveOptions{80, c.sampling, true}, bytes));
+    JpegInfo info;
+    ASSERT_EQ(Status::Ok, ReadJpegInfo(bytes, info));
+    EXPECT_EQ(64, info.width);
+    EXPECT_EQ(48, info.height);
+    EXPECT_TRUE(info.ycbcr);
+    EXPECT_EQ(c.h, info.luma_h);
+    EXPECT_EQ(c.v, info.luma_v);
+  }
+  std::vector<uint8_t> low, high, fallback, q75;
+  EncodeJpeg(original, JpegSaveOptions{10}, low);
+  EncodeJpeg(original, JpegSaveOptions{95}, high);
+  EncodeJpeg(original, JpegSaveOptions{0}, fallback);
+  EncodeJpeg(original, JpegSaveOptions{75}, q75);
+  EXPECT_LT(low.size(), high.size());
+  EXPECT_EQ(q75, fallback);  // no quality given: 75
+}
+
+TEST(JpegCodec, PlanarYuv420InAndOutWithoutColourConversion) {
+  JpegYuv420 planes;
+  planes.width = 33;  // odd: chroma planes of 17 × 9, partial blocks both ways
+  planes.height = 17;
+  for (int y = 0; y < 17; ++y)
+    for (int x = 0; x < 33; ++x) planes.y.push_back(static_cast<uint8_t>(40 + x * 3 + y * 2));
+  for (int i = 0; i < 17 * 9; ++i) {
+    planes.cb.push_back(static_cast<uint8_t>(100 + i % 17));
+    planes.cr.push_back(static_cast<uint8_t>(150 - i % 9));
+  }
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(Status::Ok, EncodeJpegYuv420(planes, 95, bytes));
+  JpegYuv420 back;
+  ASSERT_EQ(Status::Ok, DecodeJpegYuv420(bytes, LoadOptions{}, back));
+  ASSERT_EQ(33, back.width);
+  ASSERT_EQ(planes.y.size(), back.y.size());
+  ASSERT_EQ(planes.cb.size(), back.cb.size());
+  int worst = 0;
+  for (size_t i = 0; i < planes.y.size(); ++i) worst = std::max(worst, std::abs(planes.y[i] - back.y[i]));
+  for (size_t i = 0; i < planes.cb.size(); ++i) {
+    worst = std::max(worst, std::abs(planes.cb[i] - back.cb[i]));
+    worst = std::max(worst, std::abs(planes.cr[i] - back.cr[i]));
+  }
+  EXPECT_LE(worst, 4);
+
+  // Only 4:2:0 pictures come out as planes.
+  std::vector<uint8_t> s422;
+  EncodeJpeg(fixtures::Gradient(16, 16), JpegSaveOptions{80, ChromaSampling::S422, true}, s422);
+  EXPECT_EQ(Status::Unsupported, DecodeJpegYuv420(s422, LoadOptions{}, back));
+  LoadOptions tiny;
+  tiny.max_pixels = 100;
+  EXPECT_EQ(Status::TooLarge, DecodeJpegYuv420(bytes, tiny, back));
+  for (size_t n = 0; n < bytes.size(); n += 7) {
+    const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    EXPECT_NE(Status::Ok, DecodeJpegYuv420(cut, LoadOptions{}, back)) << n;
+  }
+}
+
+TEST(TiffCodec, ReadsRgbAndRgbaExactly) {
+  for (bool alpha : {false, true})
+    for (uint16_t compression : {uint16_t{COMPRESSION_NONE}, uint16_t{COMPRESSION_LZW}}) {
+      LoadOptions options;
+      options.layout = Layout::Bgra32;
+      Picture p;
+      ASSERT_EQ(Status::Ok, DecodeTiff(fixtures::TiffBytes(6, 5, alpha, compression), options, p));
+      Picture want = fixtures::Pattern(6, 5, Layout::Bgra32);
+      if (!alpha)
+        for (size_t i = 3; i < want.pixels.size(); i += 4) want.pixels[i] = 255;
+      EXPECT_EQ(0, fixtures::MaxDifference(want, p)) << alpha << compression;
+      EXPECT_EQ(alpha, p.has_alpha);
+    }
+}
+
+TEST(GifCodec, FramesTimingTransparencyAndLoopCount) {
+  for (bool interlace : {false, true}) {
+    GifAnimation a;
+    ASSERT_EQ(Status::Ok, DecodeGif(fixtures::GifBytes(3, interlace), LoadOptions{}, a));
+    EXPECT_EQ(6, a.screen_width);
+    EXPECT_EQ(4, a.screen_height);
+    EXPECT_EQ(3, a.loop_count);
+    ASSERT_EQ(2u, a.frames.size());
+    const GifFrame& f0 = a.frames[0];
+    EXPECT_EQ(120, f0.delay_ms);
+    EXPECT_FALSE(f0.transparent);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 6; ++x) ASSERT_EQ((x + y) % 4, f0.indices[y * 6 + x]) << interlace;
+    EXPECT_EQ(255, f0.palette[4 * 1 + 2]);  // entry 1 is red
+    const GifFrame& f1 = a.frames[1];
+    EXPECT_EQ(3, f1.left);
+    EXPECT_EQ(1, f1.top);
+    EXPECT_EQ(2, f1.width);
+    EXPECT_EQ(50, f1.delay_ms);
+    EXPECT_EQ(2, f1.disposal);
+    EXPECT_TRUE(f1.transparent);
+    EXPECT_EQ(3, f1.transparent_index);
+    EXPECT_EQ((std::vector<uint8_t>{1, 3, 2, 1}), f1.indices);
+  }
+  GifAnimation forever;
+  ASSERT_EQ(Status::Ok, DecodeGif(fixtures::GifBytes(0), LoadOptions{}, forever));
+  EXPECT_EQ(0, forever.loop_count);
+}
+
+TEST(PictureOrientation, EveryExifOrientation) {
+  // 3 × 2 picture, grey values 0..5 in reading order.
+  Picture p;
+  AllocatePicture(p, 3, 2, Layout::Grey8, kDefaultMaxPixels);
+  for (int i = 0; i < 6; ++i) p.Row(i / 3)[i % 3] = static_cast<uint8_t>(i);
+  struct Case {
+    int orientation, w, h;
+    std::vector<int> values;
+  };
+  const Case cases[] = {
+      {1, 3, 2, {0, 1, 2, 3, 4, 5}}, {2, 3, 2, {2, 1, 0, 5, 4, 3}}, {3, 3, 2, {5, 4, 3, 2, 1, 0}},
+      {4, 3, 2, {3, 4, 5, 0, 1, 2}}, {5, 2, 3, {0, 3, 1, 4, 2, 5}}, {6, 2, 3, {3, 0, 4, 1, 5, 2}},
+      {7, 2, 3, {5, 2, 4, 1, 3, 0}}, {8, 2, 3, {2, 5, 1, 4, 0, 3}}, {9, 3, 2, {0, 1, 2, 3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    const Picture o = Orient(p, c.orientation);
+    ASSERT_EQ(c.w, o.width) << c.orientation;
+    ASSERT_EQ(c.h, o.height) << c.orientation;
+    std::vector<int> got;
+    for (int y = 0; y < o.height; ++y)
+      for (int x = 0; x < o.width; ++x) got.push_back(o.Row(y)[x]);
+    EXPECT_EQ(c.values, got) << c.orientation;
+  }
+}
+
+TEST(PictureFiles, SaveAndLoadThroughTheFileSystem) {
+  const std::string dir = ::testing::TempDir();
+  const Picture original = fixtures::Pattern(5, 3, Layout::Bgr24);
+  ASSERT_EQ(Status::Ok, SaveBmpFile(dir + "saved.bmp", original));
+  ASSERT_EQ(Status::Ok, SavePngFile(dir + "saved.png", original));
+  ASSERT_EQ(Status::Ok, SaveJpegFile(dir + "saved.jpg", original, JpegSaveOptions{}));
+  for (const char* name : {"saved.bmp", "saved.png"}) {
+    Picture back;
+    ASSERT_EQ(Status::Ok, LoadPictureFile(dir + name, LoadOptions{}, back)) << name;
+    EXPECT_EQ(0, fixtures::MaxDifference(original, back)) << name;
+  }
+  Picture jpeg;
+  EXPECT_EQ(Status::Ok, LoadPictureFile(dir + "saved.jpg", LoadOptions{}, jpeg));
+  EXPECT_EQ(Status::CannotOpen, LoadPictureFile(dir + "missing.png", LoadOptions{}, jpeg));
+  EXPECT_EQ(Status::WriteFailed, SaveBmpFile(dir + "no/such/folder.bmp", original));
+  for (const char* name : {"saved.bmp", "saved.png", "saved.jpg"}) std::filesystem::remove(dir + name);
+}
+
+}  // namespace
+}  // namespace vidcraft::image

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/image/gif.h"
+#include "platform/image/picture_file.h"
+#include "platform/image/tests/image_fixtures.h"
+
+namespace vidcraft::image {
+namespace {
+
+struct Sample {
+  const char* name;
+  std::vector<uint8_t> bytes;
+};
+
+std::vector<Sample> Samples() {
+  fixtures::BmpSpec rle;
+  rle.bits = 8;
+  return {
+      {"bmp24", fixtures::BuildBmp(fixtures::BmpSpec{})},
+      {"bmp4", fixtures::BuildBmp(fixtures::BmpSpec{5, 3, 4})},
+      {"jpeg", fixtures::JpegBytes(16, 16)},
+      {"png", fixtures::PngBytes(5, 4, Layout::Bgra32)},
+      {"tiff", fixtures::TiffBytes(4, 3, true, COMPRESSION_LZW)},
+      {"gif", fixtures::GifBytes()},
+  };
+}
+
+TEST(HostilePictures, TruncatedAtEveryByteFailsCleanly) {
+  for (const Sample& s : Samples()) {
+    for (size_t n = 0; n < s.bytes.size(); ++n) {
+      // A copy of exactly n bytes, so that the sanitizer sees any read past it.
+      const std::vector<uint8_t> cut(s.bytes.begin(), s.bytes.begin() + static_cast<std::ptrdiff_t>(n));
+      Picture p;
+      const Status status = DecodePicture(cut, LoadOptions{}, p);
+      // libtiff may not need the last bytes of a file it wrote, and a PNG
+      // cut inside its closing 12-byte IEND chunk holds the whole picture;
+      // everything else must notice the missing data.
+      const std::string name = s.name;
+      if (status == Status::Ok && (name == "tiff" || (name == "png" && n + 12 >= s.bytes.size()))) continue;
+      EXPECT_NE(Status::Ok, status) << s.name << " cut at " << n;
+      EXPECT_TRUE(p.pixels.empty()) << s.name << " cut at " << n;
+    }
+  }
+}
+
+TEST(HostilePictures, MutatedFilesNeverCrash) {
+  std::mt19937 random(20261217);
+  for (const Sample& s : Samples()) {
+    int decoded = 0;
+    for (int round = 0; round < 400; ++round) {
+      std::vector<uint8_t> bytes = s.bytes;
+      const int changes = 1 + static_cast<int>(random() % 4);
+      for (int k = 0; k < changes; ++k) {
+        const size_t at = random() % bytes.size();
+        switch (random() % 3) {
+          case 0: bytes[at] = static_cast<uint8_t>(random()); break;
+          case 1: bytes[at] ^= static_cast<uint8_t>(1u << (random() % 8)); break;
+          case 2: bytes[at] = random() % 2 ? 0xFF : 0x00; break;
+        }
+      }
+      for (Layout layout : {Layout::Bgr24, Layout::Bgra32}) {
+        LoadOptions options;
+        options.layout = layout;
+        options.max_pixels = 1 << 20;
+        Picture p;
+        if (DecodePicture(bytes, options, p) == Status::Ok) {
+          ++decoded;
+          ASSERT_GE(p.pixels.size(), p.stride * static_cast<size_t>(p.height - 1)) << s.name;
+        }
+      }
+      GifAnimation a;
+      DecodeGif(bytes, LoadOptions{}, a);
+    }
+    RecordProperty(s.name, decoded);
+  }
+}
+
+TEST(HostilePictures, PixelLimitRefusesEveryFormat) {
+  LoadOptions tiny;
+  tiny.max_pixels = 10;
+  for (const Sample& s : Samples()) {
+    Picture p;
+    EXPECT_EQ(Status::TooLarge, DecodePicture(s.bytes, tiny, p)) << s.name;
+    EXPECT_TRUE(p.pixels.empty());
+  }
+}
+
+TEST(HostilePictures, AbsurdDeclaredDimensions) {
+  // JPEG: the frame header claims 65500 × 65500.
+  std::vector<uint8_t> jpeg = fixtures::JpegBytes(16, 16);
+  for (size_t i = 0; i + 8 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+      jpeg[i + 5] = jpeg[i + 7] = 0xFF;
+      jpeg[i + 6] = jpeg[i + 8] = 0xDC;
+      break;
+    }
+  // GIF: a 65535 × 65535 frame.
+  std::vector<uint8_t> gif = fixtures::GifBytes();
+  for (size_t i = 13; i + 9 < gif.size(); ++i)
+    if (gif[i] == 0x2C) {
+      gif[i + 5] = gif[i + 6] = gif[i + 7] = gif[i + 8] = 0xFF;
+      break;
+    }
+  for (const auto& [name, bytes] : {std::pair{"jpeg", jpeg}, std::pair{"gif", gif}}) {
+    Picture p;
+    EXPECT_EQ(Status::TooLarge, DecodePicture(bytes, LoadOptions{}, p)) << name;
+  }
+}
+
+TEST(HostilePictures, GifIndicesBeyondThePaletteReadAsBlack) {
+  // A frame always comes with 256 entries, whatever the file declared, so a
+  // caller may look up any index a damaged file holds.
+  GifAnimation a;
+  ASSERT_EQ(Status::Ok, DecodeGif(fixtures::GifBytes(), LoadOptions{}, a));
+  EXPECT_EQ(4, a.frames[0].palette_size);
+  EXPECT_EQ(256u * 4, a.frames[0].palette.size());
+  EXPECT_EQ(0, a.frames[0].palette[4 * 200 + 2]);
+}
+
+}  // namespace
+}  // namespace vidcraft::image

@@ -1,0 +1,117 @@
+#include "platform/image/tiff.h"
+
+#include <cstring>
+#include <mutex>
+
+#include <tiffio.h>
+
+namespace vidcraft::image {
+
+namespace {
+
+struct Source {
+  std::span<const uint8_t> bytes;
+  uint64_t at = 0;
+};
+
+tmsize_t ReadProc(thandle_t h, void* buffer, tmsize_t n) {
+  auto* s = static_cast<Source*>(h);
+  if (n < 0 || s->at > s->bytes.size()) return 0;
+  const uint64_t count = std::min<uint64_t>(static_cast<uint64_t>(n), s->bytes.size() - s->at);
+  std::memcpy(buffer, s->bytes.data() + s->at, count);
+  s->at += count;
+  return static_cast<tmsize_t>(count);
+}
+tmsize_t WriteProc(thandle_t, void*, tmsize_t) { return 0; }
+toff_t SeekProc(thandle_t h, toff_t offset, int whence) {
+  auto* s = static_cast<Source*>(h);
+  uint64_t base = whence == SEEK_CUR ? s->at : whence == SEEK_END ? s->bytes.size() : 0;
+  s->at = base + offset;
+  return s->at;
+}
+int CloseProc(thandle_t) { return 0; }
+toff_t SizeProc(thandle_t h) { return static_cast<Source*>(h)->bytes.size(); }
+int MapProc(thandle_t, void**, toff_t*) { return 0; }
+void UnmapProc(thandle_t, void*, toff_t) {}
+
+void Silent(const char*, const char*, va_list) {}
+
+}  // namespace
+
+// 8-bit RGB and RGBA in strips: read as stored, so that unassociated alpha
+// is not premultiplied on the way (libtiff's RGBA interface would).
+static Status ReadContiguousRgb(TIFF* tif, int channels, Picture& rgba) {
+  std::vector<uint8_t> line(static_cast<size_t>(TIFFScanlineSize64(tif)));
+  if (line.size() < static_cast<size_t>(rgba.width) * channels) return Status::Corrupt;
+  for (int y = 0; y < rgba.height; ++y) {
+    if (TIFFReadScanline(tif, line.data(), static_cast<uint32_t>(y), 0) < 0) return Status::Truncated;
+    uint8_t* d = rgba.Row(y);
+    for (int x = 0; x < rgba.width; ++x, d += 4) {
+      const uint8_t* s = line.data() + x * channels;
+      d[0] = s[2]; d[1] = s[1]; d[2] = s[0];
+      d[3] = channels == 4 ? s[3] : 255;
+    }
+  }
+  return Status::Ok;
+}
+
+static Status DecodeTiffInto(std::span<const uint8_t> bytes, const LoadOptions& options, Picture& out) {
+  static std::once_flag quiet;
+  std::call_once(quiet, [] {
+    TIFFSetErrorHandler(Silent);
+    TIFFSetWarningHandler(Silent);
+  });
+  if (bytes.size() < 8) return Status::Truncated;
+  Source source{bytes, 0};
+  TIFF* tif = TIFFClientOpen("memory", "rm", &source, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
+                             MapProc, UnmapProc);
+  if (!tif) return source.at >= bytes.size() ? Status::Truncated : Status::Corrupt;
+  uint32_t w = 0, h = 0;
+  uint16_t extra = 0, bits = 0, samples = 0, photometric = 0, planar = PLANARCONFIG_CONTIG;
+  uint16_t* kinds = nullptr;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+  TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extra, &kinds);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+  TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+  Picture rgba;
+  Status s = AllocatePicture(rgba, w, h, Layout::Bgra32, options.max_pixels);
+  if (s != Status::Ok) {
+    TIFFClose(tif);
+    return s;
+  }
+  rgba.has_alpha = extra > 0;
+  const bool associated = extra > 0 && kinds && kinds[0] == EXTRASAMPLE_ASSOCALPHA;
+  if (photometric == PHOTOMETRIC_RGB && bits == 8 && (samples == 3 || samples == 4) &&
+      planar == PLANARCONFIG_CONTIG && !TIFFIsTiled(tif)) {
+    s = ReadContiguousRgb(tif, samples, rgba);
+    if (associated) rgba.layout = Layout::Bgra32Premul;
+  } else {
+    char message[1024] = "";
+    if (!TIFFRGBAImageOK(tif, message)) {
+      TIFFClose(tif);
+      return Status::Unsupported;
+    }
+    // 0xAABBGGRR words, colour premultiplied whenever there is alpha.
+    auto* raster = reinterpret_cast<uint32_t*>(rgba.pixels.data());
+    if (TIFFReadRGBAImageOriented(tif, w, h, raster, ORIENTATION_TOPLEFT, 1)) {
+      for (size_t i = 0; i < rgba.pixels.size(); i += 4) std::swap(rgba.pixels[i], rgba.pixels[i + 2]);
+      if (extra > 0) rgba.layout = Layout::Bgra32Premul;
+    } else {
+      s = source.at >= bytes.size() ? Status::Truncated : Status::Corrupt;
+    }
+  }
+  TIFFClose(tif);
+  if (s != Status::Ok) return s;
+  out = ConvertLayout(rgba, options.layout);
+  return out.pixels.empty() ? Status::NoMemory : Status::Ok;
+}
+
+Status DecodeTiff(std::span<const uint8_t> bytes, const LoadOptions& options, Picture& out) {
+  Picture decoded;
+  return Deliver(DecodeTiffInto(bytes, options, decoded), decoded, out);
+}
+
+}  // namespace vidcraft::image

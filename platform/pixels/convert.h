@@ -1,0 +1,31 @@
+#pragma once
+// Colour conversions: planar 4:2:0 YUV to BGRA (BT.601 and BT.709, limited or
+// full range), and premultiplying alpha and back. The scalar kernels compute
+// the exact formula rounded; the vector path is libyuv's (except BT.709
+// limited range, where libyuv's coefficients fall short, see the .cpp).
+
+#include <cstdint>
+
+#include "platform/pixels/pixel_view.h"
+
+namespace vidcraft::pixels {
+
+enum class YuvMatrix : uint8_t { Bt601, Bt709 };
+enum class YuvRange : uint8_t { Limited, Full };
+
+struct Yuv420 {
+  const uint8_t* y = nullptr;
+  const uint8_t* u = nullptr;
+  const uint8_t* v = nullptr;
+  int y_stride = 0, u_stride = 0, v_stride = 0;
+  int width = 0, height = 0;
+};
+
+Status Yuv420ToBgra(const Yuv420& source, const View& target, YuvMatrix matrix, YuvRange range,
+                    KernelPath path = KernelPath::Auto);
+
+// 4-channel views only: colour × alpha / 255, and back (colour 0 where alpha is 0).
+Status Premultiply(const View& pixels, KernelPath path = KernelPath::Auto);
+Status Unpremultiply(const View& pixels);
+
+}  // namespace vidcraft::pixels

@@ -1,0 +1,37 @@
+#include "platform/pixels/filter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vidcraft::pixels {
+
+Status Convolve(const ConstView& s, const View& d, const IntKernel& k) {
+  if (!s.Valid() || !d.Valid() || k.width <= 0 || k.height <= 0 || k.shift < 0 || k.shift > 30 ||
+      k.values.size() != static_cast<size_t>(k.width) * static_cast<size_t>(k.height) || k.anchor_x < 0 ||
+      k.anchor_y < 0 || k.anchor_x >= k.width || k.anchor_y >= k.height)
+    return Status::BadArgument;
+  if (s.channels != d.channels || s.width != d.width || s.height != d.height) return Status::SizeMismatch;
+  const int c = s.channels;
+  const size_t row = static_cast<size_t>(s.width) * c;
+  // A copy of the source, so that filtering in place reads unfiltered pixels.
+  std::vector<uint8_t> copy(row * static_cast<size_t>(s.height));
+  for (int y = 0; y < s.height; ++y) std::memcpy(copy.data() + row * y, s.Row(y), row);
+  for (int y = 0; y < d.height; ++y) {
+    uint8_t* out = d.Row(y);
+    for (int x = 0; x < d.width; ++x)
+      for (int ch = 0; ch < c; ++ch) {
+        int64_t sum = 0;
+        for (int j = 0; j < k.height; ++j) {
+          const int yy = std::clamp(y + j - k.anchor_y, 0, s.height - 1);
+          for (int i = 0; i < k.width; ++i) {
+            const int xx = std::clamp(x + i - k.anchor_x, 0, s.width - 1);
+            sum += int64_t{k.values[static_cast<size_t>(j * k.width + i)]} * copy[row * yy + static_cast<size_t>(xx) * c + ch];
+          }
+        }
+        out[x * c + ch] = static_cast<uint8_t>(std::clamp<int64_t>(sum >> k.shift, 0, 255));
+      }
+  }
+  return Status::Ok;
+}
+
+}  // namespace vidcraft::pixels

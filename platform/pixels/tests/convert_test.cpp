@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/pixels/convert.h"
+
+namespace vidcraft::pixels {
+namespace {
+
+struct Planes {
+  std::vector<uint8_t> y, u, v;
+  Yuv420 Describe(int w, int h) const {
+    return {y.data(), u.data(), v.data(), w, (w + 1) / 2, (w + 1) / 2, w, h};
+  }
+};
+
+Planes Flat(int w, int h, uint8_t y, uint8_t u, uint8_t v) {
+  const size_t chroma = static_cast<size_t>((w + 1) / 2 * ((h + 1) / 2));
+  return {std::vector<uint8_t>(static_cast<size_t>(w * h), y), std::vector<uint8_t>(chroma, u),
+          std::vector<uint8_t>(chroma, v)};
+}
+
+TEST(YuvToBgra, KnownColoursPerMatrixAndRange) {
+  struct Case {
+    const char* what;
+    YuvMatrix matrix;
+    YuvRange range;
+    uint8_t y, u, v;
+    int b, g, r;
+  };
+  const Case cases[] = {
+      {"601 limited black", YuvMatrix::Bt601, YuvRange::Limited, 16, 128, 128, 0, 0, 0},
+      {"601 limited white", YuvMatrix::Bt601, YuvRange::Limited, 235, 128, 128, 255, 255, 255},
+      {"601 limited red", YuvMatrix::Bt601, YuvRange::Limited, 81, 90, 240, 0, 0, 255},
+      {"709 limited red", YuvMatrix::Bt709, YuvRange::Limited, 63, 102, 240, 0, 0, 255},
+      {"709 limited blue", YuvMatrix::Bt709, YuvRange::Limited, 32, 240, 118, 255, 0, 0},
+      {"601 full white", YuvMatrix::Bt601, YuvRange::Full, 255, 128, 128, 255, 255, 255},
+      {"601 full red", YuvMatrix::Bt601, YuvRange::Full, 76, 85, 255, 0, 0, 255},
+      {"709 full green", YuvMatrix::Bt709, YuvRange::Full, 182, 30, 12, 0, 255, 0},
+  };
+  for (const Case& c : cases)
+    for (KernelPath path : {KernelPath::Scalar, KernelPath::Vector}) {
+      const Planes p = Flat(4, 2, c.y, c.u, c.v);
+      std::vector<uint8_t> out(32);
+      ASSERT_EQ(Status::Ok, Yuv420ToBgra(p.Describe(4, 2), View{out.data(), 4, 2, 16, 4}, c.matrix, c.range, path));
+      const int slack = path == KernelPath::Scalar ? 1 : 3;
+      EXPECT_NEAR(c.b, out[0], slack) << c.what;
+      EXPECT_NEAR(c.g, out[1], slack) << c.what;
+      EXPECT_NEAR(c.r, out[2], slack) << c.what;
+      EXPECT_EQ(255, out[3]);
+    }
+}
+
+TEST(YuvToBgra, VectorPathMatchesTheScalarReference) {
+  const int w = 34, h = 6;
+  Planes p = Flat(w, h, 0, 0, 0);
+  for (size_t i = 0; i < p.y.size(); ++i) p.y[i] = static_cast<uint8_t>(16 + i * 7 % 220);
+  for (size_t i = 0; i < p.u.size(); ++i) {
+    p.u[i] = static_cast<uint8_t>(40 + i * 11 % 180);
+    p.v[i] = static_cast<uint8_t>(200 - i * 5 % 160);
+  }
+  for (YuvMatrix m : {YuvMatrix::Bt601, YuvMatrix::Bt709})
+    for (YuvRange r : {YuvRange::Limited, YuvRange::Full}) {
+      std::vector<uint8_t> scalar(static_cast<size_t>(w * h * 4)), vector(scalar.size());
+      Yuv420ToBgra(p.Describe(w, h), View{scalar.data(), w, h, w * 4, 4}, m, r, KernelPath::Scalar);
+      Yuv420ToBgra(p.Describe(w, h), View{vector.data(), w, h, w * 4, 4}, m, r, KernelPath::Vector);
+      int worst = 0;
+      for (size_t i = 0; i < scalar.size(); ++i) worst = std::max(worst, std::abs(scalar[i] - vector[i]));
+      // libyuv works with 6-bit coefficient fractions (BT.709 limited runs
+      // the reference on both paths, see Yuv420ToBgra).
+      EXPECT_LE(worst, 3) << static_cast<int>(m) << static_cast<int>(r);
+    }
+  std::vector<uint8_t> small(16);
+  EXPECT_EQ(Status::SizeMismatch, Yuv420ToBgra(p.Describe(w, h), View{small.data(), 2, 2, 8, 4}, YuvMatrix::Bt601,
+                                               YuvRange::Limited));
+}
+
+TEST(Premultiplied, BothPathsAndBack) {
+  std::vector<uint8_t> pixels;
+  for (int a = 0; a < 256; a += 15)
+    for (int c = 0; c < 256; c += 51) pixels.insert(pixels.end(), {static_cast<uint8_t>(c), 255, 0, static_cast<uint8_t>(a)});
+  const int n = static_cast<int>(pixels.size() / 4);
+  std::vector<uint8_t> scalar = pixels, vector = pixels;
+  ASSERT_EQ(Status::Ok, Premultiply(View{scalar.data(), n, 1, n * 4, 4}, KernelPath::Scalar));
+  ASSERT_EQ(Status::Ok, Premultiply(View{vector.data(), n, 1, n * 4, 4}, KernelPath::Vector));
+  for (int i = 0; i < n; ++i) {
+    const int a = pixels[4 * i + 3];
+    EXPECT_EQ((pixels[4 * i] * a + 127) / 255, scalar[4 * i]);
+    EXPECT_EQ(a, scalar[4 * i + 3]);
+    EXPECT_NEAR(scalar[4 * i], vector[4 * i], 1) << "alpha " << a;
+    EXPECT_NEAR(scalar[4 * i + 1], vector[4 * i + 1], 1) << "alpha " << a;
+  }
+  // Opaque pixels come back unchanged; transparent ones black.
+  ASSERT_EQ(Status::Ok, Unpremultiply(View{scalar.data(), n, 1, n * 4, 4}));
+  for (int i = 0; i < n; ++i) {
+    const int a = pixels[4 * i + 3];
+    if (a == 255) {
+      EXPECT_EQ(pixels[4 * i], scalar[4 * i]);
+    }
+    if (a == 0) {
+      EXPECT_EQ(0, scalar[4 * i]);
+    }
+    if (a >= 128) {
+      EXPECT_NEAR(pixels[4 * i], scalar[4 * i], 1);
+    }
+  }
+  EXPECT_EQ(Status::BadArgument, Premultiply(View{scalar.data(), n, 1, n * 3, 3}));
+}
+
+}  // namespace
+}  // namespace vidcraft::pixels

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/pixels/resize.h"
+
+namespace vidcraft::pixels {
+namespace {
+
+ConstView GreyRow(const std::vector<uint8_t>& v, int w, int h) {
+  return {v.data(), w, h, w, 1};
+}
+
+TEST(Resize, EachInterpolationOnKnownPixels) {
+  struct Case {
+    const char* what;
+    Interpolation mode;
+    std::vector<uint8_t> source;
+    int sw, sh, dw, dh;
+    std::vector<uint8_t> want;
+  };
+  const Case cases[] = {
+      {"nearest halves", Interpolation::Nearest, {10, 20, 30, 40}, 4, 1, 2, 1, {20, 40}},
+      {"nearest doubles", Interpolation::Nearest, {10, 20}, 2, 1, 4, 1, {10, 10, 20, 20}},
+      {"linear doubles, edges repeated", Interpolation::Linear, {0, 255}, 2, 1, 4, 1, {0, 64, 191, 255}},
+      {"linear both ways", Interpolation::Linear, {0, 100, 200, 255}, 2, 2, 1, 1, {139}},
+      {"super halves", Interpolation::Super, {10, 20, 30, 40}, 4, 1, 2, 1, {15, 35}},
+      {"super by 1.5: partial pixels weighted", Interpolation::Super, {0, 90, 180}, 3, 1, 2, 1, {30, 150}},
+      {"super 2 x 2 to one", Interpolation::Super, {0, 1, 2, 5}, 2, 2, 1, 1, {2}},
+      {"super enlarging is linear", Interpolation::Super, {0, 255}, 2, 1, 4, 1, {0, 64, 191, 255}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> out(static_cast<size_t>(c.dw * c.dh), 7);
+    ASSERT_EQ(Status::Ok, Resize(GreyRow(c.source, c.sw, c.sh), View{out.data(), c.dw, c.dh, c.dw, 1}, c.mode,
+                                 KernelPath::Scalar));
+    EXPECT_EQ(c.want, out) << c.what;
+  }
+}
+
+TEST(Resize, RegionOfInterestOnlyAndBottomUpRows) {
+  // A 6 × 4 grey picture; its centre 4 × 2 region goes into the right half
+  // of a 4 × 2 target, rows addressed bottom-up (negative stride).
+  std::vector<uint8_t> source(24);
+  for (int i = 0; i < 24; ++i) source[i] = static_cast<uint8_t>(i * 10);
+  std::vector<uint8_t> target(8, 1);
+  const View whole{target.data() + 4, 4, 2, -4, 1};  // top row is the last in memory
+  const ConstView region = ConstView{source.data(), 6, 4, 6, 1}.Roi(1, 1, 4, 2);
+  ASSERT_EQ(Status::Ok, Resize(region, whole.Roi(2, 0, 2, 2), Interpolation::Super, KernelPath::Scalar));
+  // Top target row = source row 1 columns 1-4 halved: (70+80)/2, (90+100)/2.
+  EXPECT_EQ((std::vector<uint8_t>{1, 1, 135, 155, 1, 1, 75, 95}), target);
+}
+
+TEST(Resize, BadArguments) {
+  std::vector<uint8_t> a(16);
+  const ConstView four{a.data(), 2, 2, 8, 4};
+  EXPECT_EQ(Status::BadArgument, Resize(four, View{}, Interpolation::Linear));
+  EXPECT_EQ(Status::BadArgument, Resize(ConstView{a.data(), 2, 2, 4, 4}, View{a.data(), 1, 1, 4, 4}, Interpolation::Linear));
+  EXPECT_EQ(Status::SizeMismatch, Resize(four, View{a.data(), 1, 1, 4, 1}, Interpolation::Linear));
+  EXPECT_FALSE(four.Roi(1, 1, 2, 2).data);
+}
+
+// Smooth pictures, where the two paths' rounding is all that differs.
+std::vector<uint8_t> Smooth(int w, int h, int c) {
+  std::vector<uint8_t> p(static_cast<size_t>(w * h * c));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int k = 0; k < c; ++k) p[(y * w + x) * c + k] = static_cast<uint8_t>(20 + x * 2 + y + k * 20);
+  return p;
+}
+
+TEST(Resize, VectorPathMatchesTheScalarReference) {
+  struct Case {
+    Interpolation mode;
+    int tolerance;
+  };
+  // libyuv steps through the source in 16.16 positions and rounds its filter
+  // weights to 7 or 8 bits, where the reference computes each centre exactly:
+  // a sample may land one source pixel over at an exact boundary. On this
+  // gradient one pixel over is a step of at most 3 (2 across, 1 down).
+  for (Case c : {Case{Interpolation::Nearest, 3}, Case{Interpolation::Linear, 4}, Case{Interpolation::Super, 3}})
+    for (int channels : {1, 3, 4})
+      for (auto [dw, dh] : {std::pair{40, 30}, std::pair{32, 24}, std::pair{101, 77}}) {
+        if (c.mode == Interpolation::Super && dw > 64) continue;
+        const std::vector<uint8_t> source = Smooth(64, 48, channels);
+        const ConstView s{source.data(), 64, 48, 64 * channels, channels};
+        std::vector<uint8_t> scalar(static_cast<size_t>(dw * dh * channels)), vector(scalar.size());
+        ASSERT_EQ(Status::Ok, Resize(s, View{scalar.data(), dw, dh, dw * channels, channels}, c.mode, KernelPath::Scalar));
+        ASSERT_EQ(Status::Ok, Resize(s, View{vector.data(), dw, dh, dw * channels, channels}, c.mode, KernelPath::Vector));
+        int worst = 0;
+        for (size_t i = 0; i < scalar.size(); ++i) worst = std::max(worst, std::abs(scalar[i] - vector[i]));
+        EXPECT_LE(worst, c.tolerance) << "mode " << static_cast<int>(c.mode) << " channels " << channels << " to " << dw;
+      }
+}
+
+}  // namespace
+}  // namespace vidcraft::pixels
+
+namespace vidcraft::pixels {
+namespace {
+
+TEST(ProcessorSwitch, AutoFollowsThePreferredPath) {
+  const std::vector<uint8_t> source = Smooth(64, 48, 4);
+  const ConstView s{source.data(), 64, 48, 256, 4};
+  auto run = [&](KernelPath path) {
+    std::vector<uint8_t> out(40 * 30 * 4);
+    Resize(s, View{out.data(), 40, 30, 160, 4}, Interpolation::Linear, path);
+    return out;
+  };
+  const std::vector<uint8_t> scalar = run(KernelPath::Scalar), vector = run(KernelPath::Vector);
+  ASSERT_NE(scalar, vector);  // otherwise this test shows nothing
+  SetPreferredPath(KernelPath::Scalar);
+  EXPECT_EQ(scalar, run(KernelPath::Auto));
+  SetPreferredPath(KernelPath::Vector);
+  EXPECT_EQ(vector, run(KernelPath::Auto));
+}
+
+}  // namespace
+}  // namespace vidcraft::pixels

@@ -1,0 +1,151 @@
+#include "platform/pixels/warp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace vidcraft::pixels {
+
+namespace {
+
+// Writes the source sample at (sx, sy) to `out`; false when it lies outside.
+bool Sample(const ConstView& s, double sx, double sy, Sampling sampling, uint8_t* out) {
+  const int c = s.channels;
+  if (!(sx >= -0.5 && sy >= -0.5 && sx <= s.width - 0.5 && sy <= s.height - 0.5)) return false;
+  if (sampling == Sampling::Nearest) {
+    const int x = std::clamp(static_cast<int>(std::lround(sx)), 0, s.width - 1);
+    const int y = std::clamp(static_cast<int>(std::lround(sy)), 0, s.height - 1);
+    std::memcpy(out, s.Row(y) + x * c, static_cast<size_t>(c));
+    return true;
+  }
+  if (sx < 0 || sy < 0 || sx > s.width - 1 || sy > s.height - 1) return false;
+  const int x0 = static_cast<int>(sx), y0 = static_cast<int>(sy);
+  const int x1 = std::min(x0 + 1, s.width - 1), y1 = std::min(y0 + 1, s.height - 1);
+  const double fx = sx - x0, fy = sy - y0;
+  const uint8_t* r0 = s.Row(y0);
+  const uint8_t* r1 = s.Row(y1);
+  for (int k = 0; k < c; ++k) {
+    const double top = r0[x0 * c + k] + (r0[x1 * c + k] - r0[x0 * c + k]) * fx;
+    const double bottom = r1[x0 * c + k] + (r1[x1 * c + k] - r1[x0 * c + k]) * fx;
+    out[k] = static_cast<uint8_t>(std::lround(top + (bottom - top) * fy));
+  }
+  return true;
+}
+
+Status Morphology(const View& p, int iterations, bool dilate) {
+  if (!p.Valid() || iterations < 0) return Status::BadArgument;
+  const int c = p.channels;
+  const size_t row = static_cast<size_t>(p.width) * c;
+  std::vector<uint8_t> copy(row * static_cast<size_t>(p.height));
+  for (int it = 0; it < iterations; ++it) {
+    for (int y = 0; y < p.height; ++y) std::memcpy(copy.data() + row * y, p.Row(y), row);
+    for (int y = 0; y < p.height; ++y) {
+      uint8_t* out = p.Row(y);
+      for (int x = 0; x < p.width; ++x)
+        for (int k = 0; k < c; ++k) {
+          uint8_t v = copy[row * y + static_cast<size_t>(x) * c + k];
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+              const int yy = std::clamp(y + dy, 0, p.height - 1), xx = std::clamp(x + dx, 0, p.width - 1);
+              const uint8_t n = copy[row * yy + static_cast<size_t>(xx) * c + k];
+              v = dilate ? std::max(v, n) : std::min(v, n);
+            }
+          out[x * c + k] = v;
+        }
+    }
+  }
+  return Status::Ok;
+}
+
+}  // namespace
+
+Status Remap(const ConstView& s, const CoordinateMap& xmap, const CoordinateMap& ymap, const View& d,
+             Sampling sampling) {
+  if (!s.Valid() || !d.Valid() || !xmap.values || !ymap.values) return Status::BadArgument;
+  if (s.channels != d.channels) return Status::SizeMismatch;
+  for (int y = 0; y < d.height; ++y) {
+    const float* mx = xmap.values + y * xmap.stride;
+    const float* my = ymap.values + y * ymap.stride;
+    uint8_t* out = d.Row(y);
+    for (int x = 0; x < d.width; ++x) Sample(s, mx[x], my[x], sampling, out + x * d.channels);
+  }
+  return Status::Ok;
+}
+
+Status WarpAffine(const ConstView& s, const View& d, const double (&c)[2][3], Sampling sampling) {
+  if (!s.Valid() || !d.Valid()) return Status::BadArgument;
+  if (s.channels != d.channels) return Status::SizeMismatch;
+  const double det = c[0][0] * c[1][1] - c[0][1] * c[1][0];
+  if (std::fabs(det) < 1e-12) return Status::BadArgument;
+  // The inverse of the 2 × 2 part.
+  const double i00 = c[1][1] / det, i01 = -c[0][1] / det, i10 = -c[1][0] / det, i11 = c[0][0] / det;
+  for (int y = 0; y < d.height; ++y) {
+    uint8_t* out = d.Row(y);
+    for (int x = 0; x < d.width; ++x) {
+      const double tx = x - c[0][2], ty = y - c[1][2];
+      Sample(s, i00 * tx + i01 * ty, i10 * tx + i11 * ty, sampling, out + x * d.channels);
+    }
+  }
+  return Status::Ok;
+}
+
+bool AffineFromCorners(int w, int h, const double (&tl)[2], const double (&tr)[2], const double (&bl)[2],
+                       double (&c)[2][3]) {
+  if (w < 2 || h < 2) return false;
+  for (int k = 0; k < 2; ++k) {
+    c[k][0] = (tr[k] - tl[k]) / (w - 1);
+    c[k][1] = (bl[k] - tl[k]) / (h - 1);
+    c[k][2] = tl[k];
+  }
+  return std::fabs(c[0][0] * c[1][1] - c[0][1] * c[1][0]) >= 1e-12;
+}
+
+Status WarpPerspective(const ConstView& s, const View& d, const double (&c)[3][3], Sampling sampling) {
+  if (!s.Valid() || !d.Valid()) return Status::BadArgument;
+  if (s.channels != d.channels) return Status::SizeMismatch;
+  // The adjugate serves as the inverse: the scale cancels in the division.
+  double inv[3][3];
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) {
+      const int r1 = (k + 1) % 3, r2 = (k + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+      inv[r][k] = c[r1][c1] * c[r2][c2] - c[r1][c2] * c[r2][c1];
+    }
+  const double det = c[0][0] * inv[0][0] + c[0][1] * inv[1][0] + c[0][2] * inv[2][0];
+  if (std::fabs(det) < 1e-12) return Status::BadArgument;
+  for (int y = 0; y < d.height; ++y) {
+    uint8_t* out = d.Row(y);
+    for (int x = 0; x < d.width; ++x) {
+      const double w = inv[2][0] * x + inv[2][1] * y + inv[2][2];
+      if (std::fabs(w) < 1e-12) continue;
+      Sample(s, (inv[0][0] * x + inv[0][1] * y + inv[0][2]) / w, (inv[1][0] * x + inv[1][1] * y + inv[1][2]) / w,
+             sampling, out + x * d.channels);
+    }
+  }
+  return Status::Ok;
+}
+
+bool PerspectiveFromQuad(int w, int h, const double (&q)[4][2], double (&c)[3][3]) {
+  if (w < 2 || h < 2) return false;
+  // The unit square to the quad (Heckbert), then the source region to the unit square.
+  const double x0 = q[0][0], y0 = q[0][1], x1 = q[1][0], y1 = q[1][1];
+  const double x2 = q[2][0], y2 = q[2][1], x3 = q[3][0], y3 = q[3][1];
+  const double sx = x0 - x1 + x2 - x3, sy = y0 - y1 + y2 - y3;
+  const double dx1 = x1 - x2, dx2 = x3 - x2, dy1 = y1 - y2, dy2 = y3 - y2;
+  const double den = dx1 * dy2 - dx2 * dy1;
+  if (std::fabs(den) < 1e-12) return false;
+  const double g = (sx * dy2 - dx2 * sy) / den, hh = (dx1 * sy - sx * dy1) / den;
+  const double a = x1 - x0 + g * x1, b = x3 - x0 + hh * x3, d = y1 - y0 + g * y1, e = y3 - y0 + hh * y3;
+  const double su = 1.0 / (w - 1), sv = 1.0 / (h - 1);
+  const double m[3][3] = {{a * su, b * sv, x0}, {d * su, e * sv, y0}, {g * su, hh * sv, 1}};
+  std::memcpy(c, m, sizeof m);
+  const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                     m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+  return std::fabs(det) >= 1e-12;
+}
+
+Status Dilate(const View& pixels, int iterations) { return Morphology(pixels, iterations, true); }
+Status Erode(const View& pixels, int iterations) { return Morphology(pixels, iterations, false); }
+
+}  // namespace vidcraft::pixels

@@ -1,0 +1,51 @@
+#pragma once
+// Geometric warps and morphology on 8-bit 1-, 3- and 4-channel regions,
+// scalar code only.
+//
+// Coordinates are pixel positions of the source region (pixel (0, 0) at
+// 0.0, 0.0). A target pixel whose source position falls outside the source
+// region keeps what it held: callers clear the target first when they want
+// black there.
+
+#include "platform/pixels/pixel_view.h"
+
+namespace vidcraft::pixels {
+
+enum class Sampling : uint8_t { Nearest, Linear };
+
+// One 32-bit float per target pixel, the same width and height as the target.
+struct CoordinateMap {
+  const float* values = nullptr;
+  ptrdiff_t stride = 0;  // in floats
+};
+
+// target(x, y) = source(xmap(x, y), ymap(x, y)).
+Status Remap(const ConstView& source, const CoordinateMap& xmap, const CoordinateMap& ymap, const View& target,
+             Sampling sampling);
+
+// Forward coefficients: a source position (x, y) lands at
+// (c[0][0] x + c[0][1] y + c[0][2], c[1][0] x + c[1][1] y + c[1][2]) of the
+// target. Each target pixel is sampled at the inverse position.
+Status WarpAffine(const ConstView& source, const View& target, const double (&c)[2][3], Sampling sampling);
+
+// The coefficients that take the source region's corners (0, 0), (w - 1, 0)
+// and (0, h - 1) to the three given target points.
+bool AffineFromCorners(int source_width, int source_height, const double (&top_left)[2],
+                       const double (&top_right)[2], const double (&bottom_left)[2], double (&c)[2][3]);
+
+// Forward homogeneous coefficients: a source position lands at
+// ((c00 x + c01 y + c02) / w, (c10 x + c11 y + c12) / w) with
+// w = c20 x + c21 y + c22. Target pixels are sampled at the inverse position.
+Status WarpPerspective(const ConstView& source, const View& target, const double (&c)[3][3], Sampling sampling);
+
+// The coefficients that take the source region's corners (0, 0), (w - 1, 0),
+// (w - 1, h - 1) and (0, h - 1) to the four quad points, in that order; false
+// for a quad with three points on one line.
+bool PerspectiveFromQuad(int source_width, int source_height, const double (&quad)[4][2], double (&c)[3][3]);
+
+// 3 × 3 maximum (dilate) or minimum (erode) per channel, `iterations` times;
+// pixels beyond the region's edge repeat the edge.
+Status Dilate(const View& pixels, int iterations);
+Status Erode(const View& pixels, int iterations);
+
+}  // namespace vidcraft::pixels
