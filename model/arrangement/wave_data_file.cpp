@@ -91,21 +91,60 @@ UINT WriteWaveHeader(const ProjektInfo* pi, SampleInfo* si, FileSampleExtension*
     return MMSYSERR_NOERROR;
 }
 
+constexpr uint32_t kStreamedDataSize = 0xFFFFFFFF;
+
+uint32_t ReadLe(const uint8_t* p, int width) {
+    uint32_t value = 0;
+    for (int i = 0; i < width; ++i) value |= static_cast<uint32_t>(p[i]) << (8 * i);
+    return value;
+}
+
+// Reads the format at the "fmt " chunk's data: an extensible one as its
+// plain sub-format, its valid bits and mask noted. False when it cannot be read.
+bool ReadFormatChunk(HMMIO file, const MMCKINFO& fmt, FileSampleExtension* ext, WaveFormatRecord& format) {
+    uint8_t bytes[kWaveExtensibleFormatBytes] = {};
+    if (mmioRead(file, bytes, kWaveFormatBytes) != kWaveFormatBytes) return false;
+    format = DecodeWaveFormat(bytes);
+    if (format.wf_FormatTag != WAVE_FORMAT_EXTENSIBLE || fmt.cksize < static_cast<DWORD>(kWaveExtensibleFormatBytes))
+        return true;
+    constexpr LONG kRest = kWaveExtensibleFormatBytes - kWaveFormatBytes;
+    if (mmioRead(file, bytes + kWaveFormatBytes, kRest) != kRest) return false;
+    if (std::memcmp(bytes + 26, kWaveSubFormatTail, sizeof kWaveSubFormatTail) != 0) return true;  // tag stays 0xFFFE
+    format.wf_FormatTag = static_cast<int16_t>(ReadLe(bytes + 24, 2));
+    ext->fsi_Extensible = 1;
+    ext->fsi_ValidBits = static_cast<int32_t>(ReadLe(bytes + 18, 2));
+    ext->fsi_ChannelMask = ReadLe(bytes + 20, 4);
+    return true;
+}
+
+// The "data" chunk's size as its header states it (the descend functions
+// cut it to the file).
+bool ReadStatedSize(HMMIO file, const MMCKINFO& chunk, uint32_t& size) {
+    uint8_t field[4];
+    const int64_t at = static_cast<int64_t>(chunk.dwDataOffset) - 4;
+    const int64_t back = mmioSeek(file, 0, SEEK_CUR);
+    const bool read = mmioSeek(file, at, SEEK_SET) == at && mmioRead(file, field, 4) == 4;
+    mmioSeek(file, back, SEEK_SET);
+    size = ReadLe(field, 4);
+    return read;
+}
+
 // Checks an existing wave file and notes its chunks; 0, or the string id of
-// the message that tells what is wrong.
+// the message that tells what is wrong. The chunks are looked for up to the
+// end of the file, whatever the RIFF size says.
 long CheckWaveFile(SampleInfo* si, FileSampleExtension* ext, int64_t values) {
     HMMIO file = ext->fsi_File;
     if (mmioSeek(file, 0, SEEK_SET) != 0) return kStringWaveCorrupt;
     MMCKINFO riff{};
     riff.fccType = kWave;
     if (mmioDescend(file, &riff, nullptr, MMIO_FINDRIFF) != MMSYSERR_NOERROR) return kStringWaveCorrupt;
+    const int64_t chunksStart = static_cast<int64_t>(riff.dwDataOffset) + 4;
     MMCKINFO fmt{};
     fmt.ckid = kFmt;
-    if (mmioDescend(file, &fmt, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR || fmt.cksize < kWaveFormatBytes)
+    if (mmioDescend(file, &fmt, nullptr, MMIO_FINDCHUNK) != MMSYSERR_NOERROR || fmt.cksize < kWaveFormatBytes)
         return kStringFormatUnreadable;
-    uint8_t bytes[kWaveFormatBytes];
-    if (mmioRead(file, bytes, kWaveFormatBytes) != kWaveFormatBytes) return kStringFormatUnreadable;
-    const WaveFormatRecord format = DecodeWaveFormat(bytes);
+    WaveFormatRecord format{};
+    if (!ReadFormatChunk(file, fmt, ext, format)) return kStringFormatUnreadable;
     if (format.wf_FormatTag != WAVE_FORMAT_PCM && format.wf_FormatTag != WAVE_FORMAT_IEEE_FLOAT) return kStringNotPcm;
     // A format that describes no sample frame (or one the sample does not
     // have) would make every size derived from it wrong.
@@ -116,11 +155,24 @@ long CheckWaveFile(SampleInfo* si, FileSampleExtension* ext, int64_t values) {
     if (format.wf_BlockAlign != channels * bytesPerSample || channels != si->si_Channels ||
         bytesPerSample != si->si_FileBytesPerSample)
         return kStringWaveCorrupt;
-    if (mmioSeek(file, static_cast<int64_t>(riff.dwDataOffset) + 4, SEEK_SET) < 0) return kStringWaveCorrupt;
+    if (mmioSeek(file, chunksStart, SEEK_SET) != chunksStart) return kStringWaveCorrupt;
     MMCKINFO data{};
     data.ckid = kData;
-    if (mmioDescend(file, &data, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR) return kStringNoDataChunk;
-    const int64_t dataBytes = file->ChunkSize64(data);
+    if (mmioDescend(file, &data, nullptr, MMIO_FINDCHUNK) != MMSYSERR_NOERROR) return kStringNoDataChunk;
+    int64_t dataBytes = file->ChunkSize64(data);
+    uint32_t stated = 0;
+    if (!ReadStatedSize(file, data, stated)) return kStringWaveCorrupt;
+    if (stated == kStreamedDataSize && !file->IsRf64()) {
+        // A stream never came back to write its sizes: its whole frames up
+        // to the end of the file are its data.
+        dataBytes -= dataBytes % format.wf_BlockAlign;
+        ext->fsi_ReadOnly = 1;
+        TraceLevel(5, "%s: data size never written, %lld bytes to the end of the file taken\n", ext->fsi_Name,
+                   static_cast<long long>(dataBytes));
+    } else if (stated != kStreamedDataSize && static_cast<int64_t>(stated) > dataBytes) {
+        // A cut file: its data chunk promises more than the file holds.
+        return kStringWaveCorrupt;
+    }
     if (dataBytes == 0) return kStringNoSampleData;
     // A truncated file holds fewer bytes than the sample is to have.
     if (dataBytes < values * si->si_FileBytesPerSample) return kStringWaveCorrupt;
@@ -291,6 +343,12 @@ int OpenFileSample(SampleInfo* si, int64_t values, int32_t bits, const char* nam
         ShowMessageID(message, MB_OK);
         return FailDiskSample(si, false);
     }
+    if (ext->fsi_ReadOnly != 0) {
+        // Never written in place: the same file again, for reading only.
+        FileClose(ext->fsi_File);
+        ext->fsi_File = FileOpen(name, MMIO_READ | MMIO_DENYNONE, openOption);
+        if (ext->fsi_File == nullptr) return FailDiskSample(si, false);
+    }
     return 1;
 }
 
@@ -298,13 +356,16 @@ int CloseWaveFile(ProjektInfo* pi, SampleInfo* si, int64_t end) {
     if (si == nullptr) return 1;
     if (pi != nullptr && (pi->pi_State & PI_STATE_NO_FIXUP) != 0) return 1;
     FileSampleExtension* ext = si->si_Extension;
-    if ((si->si_Flags & SI_FLAG_WAVFILE) == 0 || ext == nullptr || HasExternalReader(si) || ext->fsi_File == nullptr)
+    if ((si->si_Flags & SI_FLAG_WAVFILE) == 0 || ext == nullptr || HasExternalReader(si) || ext->fsi_File == nullptr ||
+        ext->fsi_ReadOnly != 0)
         return 1;
     HMMIO file = ext->fsi_File;
     int64_t dataBytes = si->si_Size * si->si_FileBytesPerSample;
     if (end >= 0) dataBytes = std::min(dataBytes, end);
-    // Appending behind the data would overwrite the chunks the file has there.
-    if (ext->fsi_ChunksBehindData != 0 && dataBytes == ext->fsi_OpenedDataBytes) return 1;
+    // Appending behind the data would overwrite the chunks the file has
+    // there, and a plain format would replace an extensible one.
+    if ((ext->fsi_ChunksBehindData != 0 || ext->fsi_Extensible != 0) && dataBytes == ext->fsi_OpenedDataBytes)
+        return 1;
     const int64_t position = ext->fsi_DataOffset + dataBytes;
     // Sizes written from a wrong position would make a corrupt file look
     // finished: stop instead.

@@ -16,6 +16,13 @@ inline constexpr int32_t kFileSampleExtensionMemType = 9;
 inline constexpr int16_t WAVE_FORMAT_PCM = 1;
 inline constexpr int16_t WAVE_FORMAT_IEEE_FLOAT = 3;
 inline constexpr int32_t kWaveFormatBytes = 16;
+inline constexpr int16_t WAVE_FORMAT_EXTENSIBLE = static_cast<int16_t>(0xFFFE);
+inline constexpr int32_t kWaveExtensibleFormatBytes = 40;
+// The sub-format GUID of the extensible format behind its first two bytes
+// (which hold the plain format tag): {xxxx0000-0000-0010-8000-00AA00389B71},
+// at byte 26 of the format.
+inline constexpr uint8_t kWaveSubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                                   0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 // The 16 bytes of a "fmt " chunk.
 struct WaveFormatRecord {
@@ -46,6 +53,15 @@ struct FileSampleExtension {
     // size it was opened with: closing then leaves the file as it was.
     int32_t fsi_ChunksBehindData;
     int64_t fsi_OpenedDataBytes;     // data bytes when opened; -1 for a file made here
+    // An existing file in the extensible format: fsi_Format holds its plain
+    // tag; its valid bits and speaker mask as stored. Closing leaves its
+    // header as it is while the sample keeps its opened size.
+    int32_t fsi_Extensible;
+    int32_t fsi_ValidBits;
+    uint32_t fsi_ChannelMask;
+    // A stream whose sizes were never written, opened for reading only:
+    // closing never writes into it.
+    int32_t fsi_ReadOnly;
 };
 
 // A new disk sample of `values` sample values: creates (or, with 0x10000000
@@ -54,7 +70,10 @@ struct FileSampleExtension {
 int FileSampleInfo(ProjektInfo* pi, SampleInfo* si, int64_t values, int32_t bits, const char* name, uint32_t flags,
                    const SampleParams* params);
 // A disk sample over an existing data file. A wave file is checked (messages
-// 1493, 1602, 1552, 1601, 1553); a failed check closes it untouched. 1 or 0.
+// 1493, 1602, 1552, 1601, 1553); a failed check closes it untouched. The
+// extensible format counts as its PCM or float sub-format; a "data" size of
+// 0xFFFFFFFF in a file without "ds64" means the whole frames up to the end,
+// and such a file is kept open for reading only. 1 or 0.
 int OpenFileSample(SampleInfo* si, int64_t values, int32_t bits, const char* name, uint32_t flags, int openOption,
                    const SampleParams* params);
 // Fixes up a wave file (data size, "smpl" and "cue ", extra bytes, RIFF size,

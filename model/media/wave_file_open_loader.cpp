@@ -18,7 +18,6 @@ namespace {
 
 constexpr int32_t kFormatPcm = 1;
 constexpr int32_t kFormatFloat = 3;
-constexpr long kStringNotPcm = 1552;
 
 // Gives up a half-built project; the user's file stays as it is.
 ProjektInfo* Abandon(ProjektInfo* pi) {
@@ -63,13 +62,16 @@ ProjektInfo* OpenInPlace(const std::string& path, const WaveFileLayout& layout) 
     }
     si->si_ProjectValue = -1;
     for (int32_t v = 0; v < kProjektViewCount; ++v) pi->pi_ViewEndTrack[v] = 1;
-    // Closing writes 32-bit sizes; an RF64 file is left as it is instead.
-    if (layout.rf64) pi->pi_State |= PI_STATE_NO_FIXUP;
+    // Closing writes 32-bit sizes and a plain format; an RF64 file, an
+    // extensible one and a stream whose sizes were never written are left
+    // as they are instead.
+    if (layout.rf64 || layout.streamed || layout.formatTag != layout.plainTag) pi->pi_State |= PI_STATE_NO_FIXUP;
     return pi;
 }
 
-// Pair projects in the audio temporary folder; the first of them.
-ProjektInfo* OpenAsPairs(const std::string& path) {
+// Projects in the audio temporary folder: the pairs of a multichannel file
+// or one float copy of a file of 32-bit integers; the first of them.
+ProjektInfo* OpenAsCopies(const std::string& path, const WaveFileLayout& layout) {
     const std::string folder = ProjectLookupServices().GetFolderByType(6, nullptr);
     if (folder.empty()) {
         TraceLevel(4, "OpenWaveFileAsProjekt: no audio temporary folder for %s\n", path.c_str());
@@ -77,7 +79,10 @@ ProjektInfo* OpenAsPairs(const std::string& path) {
     }
     ProjektInfo* first = nullptr;
     int32_t count = 0;
-    SplitMultichannelWav(&first, &count, 0, path.c_str(), folder.c_str());
+    if (layout.channels <= 2)
+        CopyWaveFileAsFloat(&first, path.c_str(), folder.c_str());
+    else
+        SplitMultichannelWav(&first, &count, 0, path.c_str(), folder.c_str());
     return first;
 }
 
@@ -99,13 +104,9 @@ ProjektInfo* OpenWaveFileAsProjekt(const std::string& pathIn) {
             return nullptr;
         }
     }
-    const bool plain = layout.formatTag == kFormatPcm || layout.formatTag == kFormatFloat;
-    if (plain && layout.channels <= 2) return OpenInPlace(path, layout);
-    if (layout.channels == 1) {
-        // One channel makes no pair, and the sample code reads only the plain formats.
-        ShowMessageID(kStringNotPcm, MB_OK);
-        return nullptr;
-    }
-    // More channels, or a format the sample code does not read in place.
-    return OpenAsPairs(path);
+    // The sample code reads integers of up to 24 bits and float where they lie.
+    const bool readable = (layout.plainTag == kFormatPcm || layout.plainTag == kFormatFloat) && !HoldsInt32Samples(layout);
+    if (readable && layout.channels <= 2) return OpenInPlace(path, layout);
+    // More channels, or 32-bit integers.
+    return OpenAsCopies(path, layout);
 }

@@ -66,19 +66,35 @@ void GatherPairsOf(int32_t sampleBytes, const uint8_t* frames, int32_t frameByte
     }
 }
 
-// Fills the pair projects from the source's data; false after a read or
-// write error (shown) or when the user cancelled.
+// 32-bit integers as float, each the integer / 2^31 (exact but for the
+// rounding to float's 24 bits), in place.
+void Int32ToFloatInPlace(uint8_t* bytes, int64_t count) {
+    constexpr float kScale = 1.0f / 2147483648.0f;
+    for (int64_t i = 0; i < count; ++i) {
+        int32_t value;
+        std::memcpy(&value, bytes + i * 4, 4);
+        const float converted = static_cast<float>(value) * kScale;
+        std::memcpy(bytes + i * 4, &converted, 4);
+    }
+}
+
+// Fills the target projects from the source's data: with `whole` one
+// project holding every channel, else one project per pair. 32-bit integers
+// become float. False after a read or write error (shown) or when the user
+// cancelled.
 bool CopyPairs(HMMIO file, const char* source, const WaveFileLayout& layout, ProjektInfo** projects, int32_t pairs,
-               std::vector<uint8_t>* buffers) {
+               bool whole, std::vector<uint8_t>* buffers) {
     const int32_t sampleBytes = BytesPerSampleExact(layout.bits);
-    const int64_t blockFrames = kChannelPairBufferBytes / (2 * sampleBytes);
+    const int32_t targetFrameBytes = whole ? layout.frameBytes : 2 * sampleBytes;
+    const int64_t blockFrames = kChannelPairBufferBytes / targetFrameBytes;
+    const bool toFloat = HoldsInt32Samples(layout);
     // The read buffer holds a block of whole frames of every channel.
     std::vector<uint8_t> frames(static_cast<size_t>(blockFrames * layout.frameBytes));
     SampleInfo* targets[kMaxPairs];
     uint8_t* outs[kMaxPairs];
     for (int32_t i = 0; i < pairs; ++i) {
         targets[i] = ListFirstAs<SampleInfo>(&projects[i]->pi_SampleInfoList);
-        outs[i] = buffers[i].data();
+        outs[i] = whole ? frames.data() : buffers[i].data();
     }
     if (mmioSeek(file, layout.dataOffset, SEEK_SET) != layout.dataOffset) return false;
 
@@ -94,10 +110,11 @@ bool CopyPairs(HMMIO file, const char* source, const WaveFileLayout& layout, Pro
             ok = false;
             break;
         }
-        const int64_t pairBytes = count * 2 * sampleBytes;
-        GatherPairsOf(sampleBytes, frames.data(), layout.frameBytes, pairs, count, outs);
+        const int64_t pairBytes = count * targetFrameBytes;
+        if (!whole) GatherPairsOf(sampleBytes, frames.data(), layout.frameBytes, pairs, count, outs);
+        for (int32_t i = 0; toFloat && i < pairs; ++i) Int32ToFloatInPlace(outs[i], pairBytes / 4);
         for (int32_t i = 0; ok && i < pairs; ++i)
-            ok = WriteSampleFileData(targets[i], outs[i], done * 2 * sampleBytes, pairBytes, 1) == pairBytes;
+            ok = WriteSampleFileData(targets[i], outs[i], done * targetFrameBytes, pairBytes, 1) == pairBytes;
         done += count;
         if (ok && services.SetStatusProgress(done)) {
             TraceLevel(4, "SplitMultichannelWav: cancelled, %s not split\n", source);
@@ -108,12 +125,12 @@ bool CopyPairs(HMMIO file, const char* source, const WaveFileLayout& layout, Pro
     return ok;
 }
 
-// Makes a filled pair project complete: source, speaker mask, pages,
+// Makes a filled project complete: source, a pair's speaker mask, pages,
 // overview data, saved; its files stay when it is closed.
-void FinishPairProject(ProjektInfo* pi, int32_t pair, const char* source) {
+void FinishPairProject(ProjektInfo* pi, int32_t pair, bool whole, const char* source) {
     std::snprintf(pi->pi_SourceFileName, sizeof pi->pi_SourceFileName, "%s", source);
     SampleInfo* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
-    if (pair < 3) SetTrackSpeakerMask(track, kPairSpeakerMasks[pair]);
+    if (!whole && pair < 3) SetTrackSpeakerMask(track, kPairSpeakerMasks[pair]);
     IWaveImportServices& services = WaveImportServices();
     WriteAllPagesForPI(pi);
     services.BuildSubSampleDataForProjekt(pi, 0, pi->pi_Size, true);
@@ -121,12 +138,10 @@ void FinishPairProject(ProjektInfo* pi, int32_t pair, const char* source) {
     pi->pi_Flags |= PI_FLAG_KEEP_FILES;
 }
 
-}  // namespace
-
-int SplitMultichannelWav(ProjektInfo** first, int32_t* count, int32_t /*ignored*/, const char* source,
-                         const char* folder) {
+// The projects made from the source: its pairs, or with `whole` one
+// project of all its (one or two) channels. The number made, 0 when none.
+int32_t CopyIntoProjects(ProjektInfo** first, const char* source, const char* folder, bool whole) {
     if (first != nullptr) *first = nullptr;
-    if (count != nullptr) *count = 0;
     if (source == nullptr || source[0] == '\0' || folder == nullptr || folder[0] == '\0') return 0;
     // The source's name is kept in fields of 260 characters.
     if (std::strlen(source) >= static_cast<size_t>(kProjektPathSize)) {
@@ -140,25 +155,40 @@ int SplitMultichannelWav(ProjektInfo** first, int32_t* count, int32_t /*ignored*
         ShowMessageID(message, MB_OK);
         return 0;
     }
-    const int32_t pairs = layout.channels / 2;
+    if (whole && layout.channels > 2) return 0;
+    const int32_t pairs = whole ? 1 : layout.channels / 2;
     if (pairs == 0) {
         TraceLevel(5, "SplitMultichannelWav: %s has one channel, no pair\n", source);
         return 0;
     }
+    // 32-bit integers are kept as float.
+    const int32_t kind = whole && layout.channels == 1 ? kChannelPairKindMono : kChannelPairKindStereo;
 
     ProjektInfo* projects[kMaxPairs] = {};
     std::vector<uint8_t> buffers[kMaxPairs];
     const std::string base = SplitPathParts(ToForwardSlashes(source)).title;
     if (!CreateChannelPairProjects(pairs, folder, source, projects, base.c_str(), layout.frames, buffers, layout.bits,
-                                   layout.rate, layout.bits, kChannelPairKindStereo))
+                                   layout.rate, layout.bits, kind))
         return 0;
-    if (!CopyPairs(file.get(), source, layout, projects, pairs, buffers)) {
+    if (!CopyPairs(file.get(), source, layout, projects, pairs, whole, buffers)) {
         // Deleting a project made here removes its files.
         for (int32_t i = 0; i < pairs; ++i) DeleteProjekt(projects[i]);
         return 0;
     }
-    for (int32_t i = 0; i < pairs; ++i) FinishPairProject(projects[i], i, source);
+    for (int32_t i = 0; i < pairs; ++i) FinishPairProject(projects[i], i, whole, source);
     if (first != nullptr) *first = projects[0];
-    if (count != nullptr) *count = pairs;
+    return pairs;
+}
+
+}  // namespace
+
+int SplitMultichannelWav(ProjektInfo** first, int32_t* count, int32_t /*ignored*/, const char* source,
+                         const char* folder) {
+    const int32_t made = CopyIntoProjects(first, source, folder, false);
+    if (count != nullptr) *count = made;
     return 0;
+}
+
+bool CopyWaveFileAsFloat(ProjektInfo** first, const char* source, const char* folder) {
+    return CopyIntoProjects(first, source, folder, true) == 1;
 }

@@ -47,3 +47,9 @@ bool CreateChannelPairProjects(int32_t pairCount, const char* folder, const char
 // cannot be split: the reason is shown, and no project or file is left
 // behind). Always 0.
 int SplitMultichannelWav(ProjektInfo** first, int32_t* count, int32_t ignored, const char* source, const char* folder);
+
+// A mono or stereo source of 32-bit integers as one wave project of 32-bit
+// float in the folder ("<folder>/<base>.WAV", named as a single pair), each
+// sample the integer / 2^31; the source is only read. True with *first the
+// project; false (the reason shown, nothing left behind) otherwise.
+bool CopyWaveFileAsFloat(ProjektInfo** first, const char* source, const char* folder);

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "core/log/logger.h"
+#include "model/arrangement/wave_data_file.h"
 #include "model/media/wave_split.h"
 
 namespace {
@@ -22,11 +24,8 @@ constexpr int32_t kFormatPcm = 1;
 constexpr int32_t kFormatFloat = 3;
 constexpr int32_t kFormatExtensible = 0xFFFE;
 constexpr int32_t kMaxChannels = 99;
-constexpr int32_t kExtensibleFormatBytes = 40;
-// The sub-format GUID of the extensible format behind its first two bytes
-// (which hold the plain format tag): {xxxx0000-0000-0010-8000-00AA00389B71}.
-constexpr uint8_t kSubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                        0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+constexpr int32_t kExtensibleFormatBytes = kWaveExtensibleFormatBytes;
+constexpr int64_t kStreamedDataSize = 0xFFFFFFFF;
 
 uint32_t Le16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8; }
 uint32_t Le32(const uint8_t* p) { return Le16(p) | Le16(p + 2) << 16; }
@@ -35,7 +34,7 @@ uint32_t Le32(const uint8_t* p) { return Le16(p) | Le16(p + 2) << 16; }
 // that cannot be read.
 int32_t PlainFormatTag(int32_t tag, const uint8_t* format, int64_t formatBytes) {
     if (tag != kFormatExtensible) return tag;
-    if (formatBytes < kExtensibleFormatBytes || std::memcmp(format + 26, kSubFormatTail, sizeof kSubFormatTail) != 0)
+    if (formatBytes < kExtensibleFormatBytes || std::memcmp(format + 26, kWaveSubFormatTail, sizeof kWaveSubFormatTail) != 0)
         return 0;
     return static_cast<int32_t>(Le16(format + 24));
 }
@@ -63,10 +62,9 @@ long ReadWaveFileLayout(HMMIO file, WaveFileLayout& out) {
     const uint32_t rate = Le32(format + 4);
     const int32_t blockAlign = static_cast<int32_t>(Le16(format + 12));
     const int32_t bits = static_cast<int32_t>(Le16(format + 14));
-    // Integer samples of 8, 16 or 24 bits, or 32-bit float: the sample code
-    // takes every 32-bit sample as float, so 32-bit integers would be misread.
+    // Integer samples of 8, 16, 24 or 32 bits, or 32-bit float.
     const int32_t plain = PlainFormatTag(tag, format, formatBytes);
-    const bool integers = plain == kFormatPcm && (bits == 8 || bits == 16 || bits == 24);
+    const bool integers = plain == kFormatPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
     const bool floats = plain == kFormatFloat && bits == 32;
     if (!integers && !floats) return kStringNotPcm;
     if (channels < 1 || channels > kMaxChannels || rate == 0 || rate > INT32_MAX) return kStringWaveCorrupt;
@@ -79,6 +77,14 @@ long ReadWaveFileLayout(HMMIO file, WaveFileLayout& out) {
     if (!FindRiffChunk(file, kData, &dataBytes, false)) return kStringNoDataChunk;
     if (dataBytes < 0) return kStringWaveCorrupt;
     const int64_t dataOffset = mmioSeek(file, 0, SEEK_CUR);
+    // A stream (a pipe, a recorder that stopped) never came back to write
+    // its sizes: every whole frame up to the end of the file is its data.
+    const bool streamed = form != FOURCC_RF64 && dataBytes == kStreamedDataSize;
+    if (streamed && dataOffset >= 0) {
+        dataBytes = file->Size() - dataOffset;
+        TraceLevel(5, "ReadWaveFileLayout: data size never written, %lld bytes to the end of the file taken\n",
+                   static_cast<long long>(dataBytes));
+    }
     const int64_t frames = dataBytes / frameBytes;
     if (frames == 0) return kStringNoSampleData;
     // A truncated file: its data chunk promises more than the file holds.
@@ -93,5 +99,10 @@ long ReadWaveFileLayout(HMMIO file, WaveFileLayout& out) {
     out.frameBytes = frameBytes;
     out.dataOffset = dataOffset;
     out.frames = frames;
+    out.streamed = streamed;
+    if (tag == kFormatExtensible && formatBytes >= kExtensibleFormatBytes) {
+        out.validBits = static_cast<int32_t>(Le16(format + 18));
+        out.channelMask = Le32(format + 20);
+    }
     return 0;
 }

@@ -263,6 +263,79 @@ TEST_F(WaveFileTest, HostileFilesAreRefusedWithTheirMessageAndLeftUntouched) {
     }
 }
 
+// The extensible form with a sub-format (1 PCM, 3 float, others unknown),
+// 20 valid bits and a front-centre speaker mask.
+std::vector<uint8_t> ExtensibleFile(uint16_t subFormat, uint16_t bits, size_t dataBytes) {
+    WavFixture f;
+    f.tag = 0xFFFE;
+    f.bits = bits;
+    f.fmtSize = f.fmtBytesPresent = 40;
+    f.data.assign(dataBytes, 0x5A);
+    std::vector<uint8_t> bytes = f.Build();
+    const uint8_t extension[24] = {22, 0, 20, 0, 4, 0, 0, 0, static_cast<uint8_t>(subFormat), 0,
+                                   0,  0, 0,  0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+    std::memcpy(bytes.data() + 36, extension, sizeof extension);
+    return bytes;
+}
+
+TEST_F(WaveFileTest, ExtensibleAndStreamedFilesOpenAndAreNeverRewritten) {
+    const std::string path = Path("today.wav");
+    SampleParams p = Params(1000, 24, kExistingWav | SI_FLAG_MONO_WAV);
+    // Extensible 24-bit PCM: read as tag 1, its valid bits and mask kept, and
+    // closing leaves the header as it is.
+    std::vector<uint8_t> bytes = ExtensibleFile(1, 24, 3000);
+    WriteBytes(path, bytes);
+    SampleInfo* si = CreateSample(pi.get(), &p, path.c_str(), 0);
+    ASSERT_NE(si, nullptr);
+    EXPECT_EQ(si->si_Extension->fsi_Format.wf_FormatTag, WAVE_FORMAT_PCM);
+    EXPECT_EQ(si->si_Extension->fsi_Extensible, 1);
+    EXPECT_EQ(si->si_Extension->fsi_ValidBits, 20);
+    EXPECT_EQ(si->si_Extension->fsi_ChannelMask, 4u);
+    EXPECT_EQ(si->si_Extension->fsi_DataOffset, 68);
+    si->si_Rate = 44100;
+    DeleteSample(pi.get(), si);
+    EXPECT_EQ(ReadBytes(path), bytes);
+
+    // A stream: "data" and RIFF sizes never written, the last frame cut.
+    WavFixture stream;
+    stream.bits = 24;
+    stream.data.assign(3002, 0x66);
+    stream.dataSizeField = 0xFFFFFFFF;
+    bytes = stream.Build();
+    std::memset(bytes.data() + 4, 0xFF, 4);
+    WriteBytes(path, bytes);
+    si = CreateSample(pi.get(), &p, path.c_str(), 0);
+    ASSERT_NE(si, nullptr);
+    EXPECT_EQ(si->si_Extension->fsi_ReadOnly, 1);
+    si->si_Rate = 44100;
+    DeleteSample(pi.get(), si);
+    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_TRUE(boxes.texts.empty());
+
+    // An unknown sub-format, and a stream shorter than the sample.
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    };
+    std::vector<uint8_t> shortStream = bytes;
+    shortStream.resize(44 + 2000);
+    const Case cases[] = {
+        {"sub-format 2", ExtensibleFile(2, 24, 3000), "Not a PCM wave file!"},
+        {"stream shorter than the sample", shortStream, "Wave file corrupt!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.texts.clear();
+        WriteBytes(path, c.bytes);
+        EXPECT_EQ(CreateSample(pi.get(), &p, path.c_str(), 0), nullptr);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], c.message);
+        EXPECT_EQ(ReadBytes(path), c.bytes);
+    }
+    EXPECT_EQ(TakeMemorySnapshot(), start);
+}
+
 TEST_F(WaveFileTest, ChunksBehindTheDataSurviveAnUnchangedSample) {
     WavFixture f;
     f.fmtAfterData = true;

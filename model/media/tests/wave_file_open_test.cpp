@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/sample_base.h"
+#include "model/arrangement/wave_data_file.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/media/tests/wave_split_test_support.h"
 #include "model/media/wave_file_open.h"
@@ -104,6 +106,39 @@ protected:
         return OpenMediaFileAsWaveProject(path, 0, target, lookup, 0, options);
     }
 
+    // The sample bytes of the project's track as its data file gives them.
+    static std::string TrackBytes(ProjektInfo* pi) {
+        SampleInfo* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
+        FileSampleExtension* ext = si->si_Extension;
+        std::string bytes(static_cast<size_t>(si->si_Size) * static_cast<size_t>(si->si_FileBytesPerSample), '\0');
+        if (ext == nullptr || mmioSeek(ext->fsi_File, ext->fsi_DataOffset, SEEK_SET) != ext->fsi_DataOffset) return {};
+        const auto count = static_cast<int64_t>(bytes.size());
+        if (FileReadData(ext->fsi_File, bytes.data(), count, ext->fsi_Name, 0) != count) return {};
+        return bytes;
+    }
+
+    // Opens the file and checks what the project holds; closes it and checks
+    // that the file is as it was. samples: the sample bytes expected.
+    void ExpectOpened(const std::string& path, int rate, int channels, int bits, const std::string& samples) {
+        const std::string before = ReadFile(path);
+        ProjektInfo* pi = OpenWaveFileAsProjekt(path);
+        ASSERT_NE(pi, nullptr) << (boxes_.texts.empty() ? "" : boxes_.texts.back());
+        EXPECT_EQ(pi->pi_Periods, rate);
+        ASSERT_EQ(pi->pi_SampleInfoCount, 1);
+        SampleInfo* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
+        EXPECT_EQ(track->si_Channels, channels);
+        EXPECT_EQ(track->si_Bits, bits);
+        EXPECT_EQ(pi->pi_Size * channels, track->si_Size);
+        const std::string read = TrackBytes(pi);
+        EXPECT_EQ(read.size(), samples.size());
+        EXPECT_TRUE(read == samples);
+        for (ProjektInfo* p : WaveProjects()) DeleteProjekt(p);
+        EXPECT_TRUE(ReadFile(path) == before);
+        EXPECT_EQ(OpenFileCount.load(), openFiles_);
+        EXPECT_TRUE(boxes_.texts.empty());
+        for (const auto& entry : fs::directory_iterator(audio_)) fs::remove(entry.path());
+    }
+
     RecordingImport import_;
     DiscLookups lookups_;
     std::string media_;
@@ -161,7 +196,7 @@ TEST_F(WaveFileOpenTest, EveryPlainFormatIsOpenedWhereItLies) {
     EXPECT_TRUE(boxes_.texts.empty());
 }
 
-TEST_F(WaveFileOpenTest, MoreChannelsOrTheExtensibleFormatBecomePairProjects) {
+TEST_F(WaveFileOpenTest, MoreChannelsBecomePairProjects) {
     WavSpec six;
     six.channels = 6;
     six.frames = 2000;
@@ -170,23 +205,167 @@ TEST_F(WaveFileOpenTest, MoreChannelsOrTheExtensibleFormatBecomePairProjects) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(WaveProjects().size(), 3u);
     EXPECT_EQ(SampleDataFileName(ListFirstAs<SampleInfo>(&first->pi_SampleInfoList)), audio_ + "scene_01.WAV");
+}
 
-    WavSpec stereo;
-    stereo.channels = 2;
-    stereo.tag = 0xFFFE;
-    stereo.frames = 2000;
-    WriteFile(Media("ext.wav"), BuildWav(stereo));
-    ProjektInfo* converted = OpenWaveFileAsProjekt(Media("ext.wav"));
-    ASSERT_NE(converted, nullptr);
-    EXPECT_STREQ(converted->pi_FileName, "ext.WAV");
-    EXPECT_EQ(SampleDataFileName(ListFirstAs<SampleInfo>(&converted->pi_SampleInfoList)), audio_ + "ext.WAV");
+// What recorders and converters write today: mono in the extensible form
+// (read where it lies, its header kept), 32-bit integers (taken in as a
+// float copy in the audio folder) and streams whose sizes were never
+// written (read up to the last whole frame).
+TEST_F(WaveFileOpenTest, TodaysFormsOpenWithTheirSamples) {
+    struct Case {
+        const char* name;
+        int channels;
+        int bits;
+        int tag;
+        int subTag;
+        uint32_t rate;
+        int stream;  // 0 sizes written; 1 streamed; 2 streamed, RIFF size 0 and a cut frame
+    };
+    const Case cases[] = {
+        {"ext16.wav", 1, 16, 0xFFFE, 1, 44100, 0},   {"ext16hi.wav", 1, 16, 0xFFFE, 1, 96000, 0},
+        {"ext24.wav", 1, 24, 0xFFFE, 1, 44100, 0},   {"ext24hi.wav", 1, 24, 0xFFFE, 1, 96000, 0},
+        {"extf.wav", 1, 32, 0xFFFE, 3, 44100, 0},    {"extfhi.wav", 1, 32, 0xFFFE, 3, 96000, 0},
+        {"ext24st.wav", 2, 24, 0xFFFE, 1, 96000, 0}, {"int32.wav", 2, 32, 1, 1, 48000, 0},
+        {"int32m.wav", 1, 32, 1, 1, 22050, 0},       {"extint32.wav", 2, 32, 0xFFFE, 1, 96000, 0},
+        {"pipe16.wav", 2, 16, 1, 1, 44100, 1},       {"pipef.wav", 1, 32, 0xFFFE, 3, 48000, 1},
+        {"crash24.wav", 2, 24, 1, 1, 48000, 2},      {"pipe32.wav", 2, 32, 1, 1, 44100, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WavSpec spec;
+        spec.channels = c.channels;
+        spec.bits = c.bits;
+        spec.tag = c.tag;
+        spec.subTag = c.subTag;
+        spec.rate = c.rate;
+        spec.frames = 4001;
+        spec.chunkBehindData = c.stream == 0;
+        const std::string path = Media(c.name);
+        WriteFile(path, c.stream == 0 ? BuildWav(spec) : Streamed(spec, c.stream == 1 ? 0xFFFFFFFFu : 0, c.stream));
+        const bool integers32 = c.bits == 32 && c.subTag == 1;
+        const std::string samples = SampleData(spec);
+        ExpectOpened(path, static_cast<int>(c.rate), c.channels, c.bits, integers32 ? Int32AsFloat(samples) : samples);
+    }
+}
 
-    // A mono file in the extensible format is neither read in place nor paired.
-    WavSpec mono = stereo;
-    mono.channels = 1;
-    WriteFile(Media("mono.wav"), BuildWav(mono));
-    EXPECT_EQ(OpenWaveFileAsProjekt(Media("mono.wav")), nullptr);
-    EXPECT_TRUE(Shown("Not a PCM wave file!"));
+TEST_F(WaveFileOpenTest, ExtensibleFileKeepsItsHeaderAndItsValidBitsAndMask) {
+    WavSpec spec;
+    spec.channels = 1;
+    spec.bits = 24;
+    spec.tag = 0xFFFE;
+    spec.frames = 500;
+    const std::string bytes = BuildWav(spec);
+    WriteFile(Media("ext.wav"), bytes);
+    ProjektInfo* pi = OpenWaveFileAsProjekt(Media("ext.wav"));
+    ASSERT_NE(pi, nullptr);
+    EXPECT_EQ(pi->pi_FileName, std::string("ext.wav"));
+    const FileSampleExtension* ext = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList)->si_Extension;
+    EXPECT_EQ(ext->fsi_Extensible, 1);
+    EXPECT_EQ(ext->fsi_Format.wf_FormatTag, WAVE_FORMAT_PCM);
+    EXPECT_EQ(ext->fsi_ValidBits, 24);
+    EXPECT_EQ(ext->fsi_ChannelMask, 0x3Fu);
+    EXPECT_EQ(ext->fsi_ReadOnly, 0);
+    DeleteProjekt(pi);
+    EXPECT_EQ(ReadFile(Media("ext.wav")), bytes);
+}
+
+// The same forms as sox and ffmpeg write them, against what each decodes.
+TEST_F(WaveFileOpenTest, FilesWrittenBySoxAndFfmpegHoldWhatTheyDecode) {
+    const bool sox = std::system("command -v sox >/dev/null 2>&1") == 0;
+    const bool ffmpeg = std::system("command -v ffmpeg >/dev/null 2>&1") == 0;
+    if (!sox || !ffmpeg) GTEST_SKIP() << "sox and ffmpeg are needed";
+    const std::string two = "aevalsrc='0.8*sin(440*2*PI*t)|0.5*sin(660*2*PI*t)'";
+    const std::string one = "aevalsrc='0.8*sin(440*2*PI*t)'";
+    auto byFfmpeg = [](const std::string& source, const char* rate, const char* codec, const char* to) {
+        return std::string("ffmpeg -v error -nostdin -f lavfi -i ") + source + ":s=" + rate + ":d=0.3 -c:a " + codec +
+               " -f wav " + to;
+    };
+    auto bySox = [](int channels, const char* rate, const char* encoding) {
+        return std::string("sox -n -r ") + rate + " -c " + std::to_string(channels) + " " + encoding + " '%s' synth 0.3 sine 440" +
+               (channels == 2 ? " sine 660" : "");
+    };
+    struct Case {
+        const char* name;
+        std::string make;    // "%s": the file
+        std::string decode;  // "%s": the file; writes raw samples to stdout
+        int rate;
+        int channels;
+        int bits;
+        bool integers32 = false;  // decoded as 32-bit integers, taken in as float
+    };
+    const std::string ffDecode = "ffmpeg -v error -nostdin -i '%s' -f ";
+    const std::string soxDecode = "sox '%s' -t raw ";
+    const Case cases[] = {
+        {"ff16hi.wav", byFfmpeg(one, "96000", "pcm_s16le", "'%s'"), ffDecode + "s16le -", 96000, 1, 16},
+        {"ff24.wav", byFfmpeg(one, "44100", "pcm_s24le", "'%s'"), ffDecode + "s24le -", 44100, 1, 24},
+        {"fff.wav", byFfmpeg(one, "96000", "pcm_f32le", "'%s'"), ffDecode + "f32le -", 96000, 1, 32},
+        {"ff32.wav", byFfmpeg(two, "48000", "pcm_s32le", "'%s'"), ffDecode + "f32le -", 48000, 2, 32},
+        {"ffpipe.wav", byFfmpeg(one, "44100", "pcm_f32le", "- > '%s'"), ffDecode + "f32le -", 44100, 1, 32},
+        {"ffpipe16.wav", byFfmpeg(two, "22050", "pcm_s16le", "- > '%s'"), ffDecode + "s16le -", 22050, 2, 16},
+        {"sox24.wav", bySox(1, "96000", "-b 24 -e signed-integer"), soxDecode + "-e signed-integer -b 24 -", 96000, 1, 24},
+        {"sox32.wav", bySox(2, "48000", "-b 32 -e signed-integer"), soxDecode + "-e signed-integer -b 32 -", 48000, 2, 32,
+         true},
+        {"sox32ff.wav", bySox(2, "44100", "-b 32 -e signed-integer"), ffDecode + "f32le -", 44100, 2, 32},
+        {"sox24st.wav", bySox(2, "96000", "-b 24 -e signed-integer"), soxDecode + "-e signed-integer -b 24 -", 96000, 2,
+         24},
+    };
+    auto run = [](const std::string& format, const std::string& path) {
+        std::string command = format;
+        for (size_t at = command.find("%s"); at != std::string::npos; at = command.find("%s", at + path.size()))
+            command.replace(at, 2, path);
+        return std::system(command.c_str()) == 0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Media(c.name);
+        ASSERT_TRUE(run(c.make, path));
+        ASSERT_TRUE(run(c.decode + " > '" + path + ".raw'", path));
+        const std::string decoded = ReadFile(path + ".raw");
+        ExpectOpened(path, c.rate, c.channels, c.bits, c.integers32 ? Int32AsFloat(decoded) : decoded);
+    }
+}
+
+// Broken files still fail with their message, whichever form they take.
+TEST_F(WaveFileOpenTest, BrokenFilesOfEveryFormStillFail) {
+    auto spec = [](auto change) {
+        WavSpec s;
+        s.channels = 1;
+        s.tag = 0xFFFE;
+        s.frames = 300;
+        change(s);
+        return s;
+    };
+    // "fmt " of 14 bytes: the chunk says so, the rest follows as data.
+    std::string shortFormat = BuildWav(spec([](WavSpec& s) { s.tag = 1; }));
+    shortFormat.replace(16, 4, std::string("\x0E\0\0\0", 4));
+    shortFormat.replace(34, 2, "");  // the bits gone; the chunk ends at 34
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"format of 14 bytes", shortFormat, "Failed to read format chunk!"},
+        {"frame size 0", BuildWav(spec([](WavSpec& s) { s.blockAlign = 0; })), "Wave file corrupt!"},
+        {"no channels", BuildWav(spec([](WavSpec& s) { s.channels = 0; })), "Wave file corrupt!"},
+        {"100 channels", BuildWav(spec([](WavSpec& s) { s.channels = 100; })), "Wave file corrupt!"},
+        {"no data chunk", BuildWav(spec([](WavSpec& s) { s.noData = true; })), "WAVE file has no data chunk!"},
+        {"unknown sub-format", BuildWav(spec([](WavSpec& s) { s.subTag = 2; })), "Not a PCM wave file!"},
+        {"data past the end", BuildWav(spec([](WavSpec& s) { s.statedFrames = 301; })), "Wave file corrupt!"},
+        {"streamed, no whole frame", Streamed(spec([](WavSpec& s) { s.frames = 0; s.bits = 24; }), 0xFFFFFFFFu, 2),
+         "This file has no sample data!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes_.texts.clear();
+        WriteFile(Media("broken.wav"), c.bytes);
+        EXPECT_EQ(OpenWaveFileAsProjekt(Media("broken.wav")), nullptr);
+        EXPECT_TRUE(Shown(c.message)) << (boxes_.texts.empty() ? "" : boxes_.texts.back());
+        EXPECT_EQ(ReadFile(Media("broken.wav")), c.bytes);
+    }
+    EXPECT_TRUE(WaveProjects().empty());
+    EXPECT_TRUE(fs::is_empty(audio_));
+    EXPECT_EQ(OpenFileCount.load(), openFiles_);
 }
 
 TEST_F(WaveFileOpenTest, OpenedFileIsKeptNamedAndFittedToTheTarget) {

@@ -273,6 +273,50 @@ TEST_F(WaveSplitTest, Rf64DataSizeComesFromDs64) {
     ExpectPairFiles(spec, {"big_01.WAV", "big_02.WAV", "big_03.WAV"});
 }
 
+TEST_F(WaveSplitTest, IntegersOf32BitsBecomeFloatPairsAndStreamsRunToTheEnd) {
+    struct Case {
+        const char* what;
+        int bits;
+        int tag;
+        bool streamed;
+    };
+    const Case cases[] = {
+        {"32-bit integers", 32, 1, false},
+        {"extensible 32-bit integers, streamed", 32, 0xFFFE, true},
+        {"16-bit, streamed", 16, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WavSpec spec;
+        spec.channels = 6;
+        spec.bits = c.bits;
+        spec.tag = c.tag;
+        spec.frames = 30001;
+        // A stream ends wherever the writer stopped, here inside a frame.
+        const std::string bytes = c.streamed ? Streamed(spec, 0xFFFFFFFFu, 5) : BuildWav(spec);
+        WriteFile(Source("six.wav"), bytes);
+        const Split s = RunSplit(Source("six.wav"));
+        ASSERT_EQ(s.count, 3);
+        EXPECT_EQ(s.first->pi_Size, spec.frames);
+        CloseAll();
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = "six_0" + std::to_string(i + 1) + ".WAV";
+            SCOPED_TRACE(name);
+            const ParsedWav w = ParseWav(ReadFile(Target(name)));
+            ASSERT_TRUE(w.ok);
+            EXPECT_EQ(w.tag, c.bits == 32 ? 3u : 1u);
+            EXPECT_EQ(w.bits, static_cast<uint32_t>(c.bits));
+            const std::string pair = PairData(spec, 2 * i);
+            EXPECT_TRUE(w.data == (c.bits == 32 ? Int32AsFloat(pair) : pair));
+            fs::remove(Target(name));
+            fs::remove(Target("six_0" + std::to_string(i + 1) + ".H0"));
+        }
+        EXPECT_EQ(ReadFile(Source("six.wav")), bytes);
+    }
+    EXPECT_TRUE(boxes_.texts.empty());
+    EXPECT_EQ(OpenFileCount.load(), openFiles_);
+}
+
 TEST_F(WaveSplitTest, ExistingTargetsAreEachAskedAboutBeforeAnythingIsWritten) {
     WavSpec spec;
     spec.frames = 2000;
@@ -396,11 +440,18 @@ TEST_F(WaveSplitTest, DamagedAndHostileFilesGiveTheirMessageAndLeaveNothing) {
     Put32(hugeChunk, 0xFFFFFFF0u);
     hugeChunk += BuildWav(spec([](WavSpec&) {})).substr(12);
 
+    // A streamed size means "to the end" in a RIFF file only: an RF64 file
+    // must say its size in "ds64".
+    std::string rf64WithoutDs64 = BuildWav(spec([](WavSpec& s) { s.dataSizeField = 0xFFFFFFFFu; }));
+    rf64WithoutDs64.replace(0, 4, "RF64");
+    // The extensible tag on a format of 16 bytes: no sub-format to read.
+    std::string shortExtensible = BuildWav(spec([](WavSpec&) {}));
+    shortExtensible.replace(20, 2, "\xFE\xFF");
+
     const Case cases[] = {
         {"not a RIFF file", {}, "just some text, not a wave file", "Wave file corrupt!"},
         {"no format chunk", spec([](WavSpec& s) { s.noFormat = true; }), "", "Failed to read format chunk!"},
         {"ADPCM", spec([](WavSpec& s) { s.tag = 2; }), "", "Not a PCM wave file!"},
-        {"32-bit integers", spec([](WavSpec& s) { s.bits = 32; }), "", "Not a PCM wave file!"},
         {"12 bits", spec([](WavSpec& s) { s.bits = 12; }), "", "Not a PCM wave file!"},
         {"extensible of unknown sub-format",
          spec([](WavSpec& s) {
@@ -413,8 +464,8 @@ TEST_F(WaveSplitTest, DamagedAndHostileFilesGiveTheirMessageAndLeaveNothing) {
         {"block align of padded samples", spec([](WavSpec& s) { s.blockAlign = 24; }), "", "Wave file corrupt!"},
         {"no data chunk", spec([](WavSpec& s) { s.noData = true; }), "", "WAVE file has no data chunk!"},
         {"empty data", spec([](WavSpec& s) { s.frames = 0; }), "", "This file has no sample data!"},
-        {"data size 0xFFFFFFFF without ds64", spec([](WavSpec& s) { s.dataSizeField = 0xFFFFFFFFu; }), "",
-         "Wave file corrupt!"},
+        {"RF64 data size 0xFFFFFFFF without ds64", {}, rf64WithoutDs64, "Wave file corrupt!"},
+        {"extensible format of 16 bytes", {}, shortExtensible, "Not a PCM wave file!"},
         {"ds64 size beyond any file",
          spec([](WavSpec& s) {
              s.rf64 = true;

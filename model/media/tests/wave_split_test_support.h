@@ -189,4 +189,30 @@ inline std::string PairData(const WavSpec& s, int c) {
     return data;
 }
 
+// Little-endian 32-bit integers as the float samples they are taken in as
+// (each the integer / 2^31).
+inline std::string Int32AsFloat(const std::string& ints) {
+    std::string floats(ints.size() / 4 * 4, '\0');
+    for (size_t at = 0; at < floats.size(); at += 4) {
+        const auto value = static_cast<int32_t>(Get32(ints, at));
+        const float converted = static_cast<float>(value) * (1.0f / 2147483648.0f);
+        std::memcpy(floats.data() + at, &converted, 4);
+    }
+    return floats;
+}
+
+// The file as a stream leaves it whose sizes were never written: RIFF and
+// "data" sizes 0xFFFFFFFF (or the RIFF size riffSize), then `tail` bytes of
+// a frame that was not finished.
+inline std::string Streamed(const WavSpec& spec, uint32_t riffSize = 0xFFFFFFFFu, size_t tail = 0) {
+    WavSpec s = spec;
+    s.dataSizeField = 0xFFFFFFFFu;
+    std::string bytes = BuildWav(s);
+    std::string size;
+    Put32(size, riffSize);
+    bytes.replace(4, 4, size);
+    bytes.append(tail, '\x55');
+    return bytes;
+}
+
 }  // namespace wave_test
