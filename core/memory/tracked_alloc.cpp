@@ -301,6 +301,12 @@ void TrackedFree(void* block, int64_t size, int32_t memType) {
     TrackedFreeSlow(block, size, memType);
 }
 
+void MoveTrackedBytes(int64_t bytes, int32_t fromType, int32_t toType) {
+    if (bytes <= 0 || fromType == toType) return;
+    if (IsValidType(fromType)) Count(fromType, -bytes, 0);
+    if (IsValidType(toType)) Count(toType, bytes, 0);
+}
+
 void GetMemTypeName(int32_t memType, char* buffer, int32_t bufferLength) {
     if (buffer == nullptr || bufferLength < 64) return;
     const char* name = "name n.a.";

@@ -51,6 +51,9 @@ void* TrackedAlloc(int64_t size, int32_t memType);
 // block or bad type is reported.
 void TrackedFree(void* block, int64_t size, int32_t memType);
 
+// Books bytes of live blocks under another type (a frame handed from the
+// video pool to a cache); each side only when its type is in 0..55.
+void MoveTrackedBytes(int64_t bytes, int32_t fromType, int32_t toType);
 // The type's name, or "name n.a."; nothing when buffer is null or shorter than 64 bytes.
 void GetMemTypeName(int32_t memType, char* buffer, int32_t bufferLength);
 // Flags: bit 0 labels, bit 1 values (the program passes 3). length: in the

@@ -89,3 +89,100 @@ struct DibRect {
 // rectangle is empty or outside its bitmap.
 bool StretchCopyDIBRect(const void* source, int64_t sourceSize, const DibRect& sourceRect,
                         void* target, int64_t targetSize, const DibRect& targetRect);
+
+// ---- Every pixel format: sizes, fills, copies --------------------------------
+// The functions below take the header and the pixels separately, so a header
+// may describe pixels that lie elsewhere (a frame's outside buffer). Sides
+// beyond kMaxDibSide and images beyond kMaxPackedDibBytes are refused before
+// any address is computed; all sizes are computed in 64 bits.
+
+// Four-character pixel format codes, stored little-endian in biCompression.
+inline constexpr uint32_t kFourccI420 = 0x30323449;
+inline constexpr uint32_t kFourccY411 = 0x31313459;
+inline constexpr uint32_t kFourccYV12 = 0x32315659;
+inline constexpr uint32_t kFourccV422 = 0x32323456;
+inline constexpr uint32_t kFourccYUY2 = 0x32595559;
+inline constexpr uint32_t kFourccRGBA = 0x41424752;
+inline constexpr uint32_t kFourccYUNV = 0x564E5559;
+inline constexpr uint32_t kFourccIYUV = 0x56555949;
+inline constexpr uint32_t kFourccYUYV = 0x56595559;
+
+// One of the eleven codes whose image size is known.
+bool IsKnownDibCode(uint32_t compression);
+// One of the seven codes whose rows can be addressed (RGB, bit fields, RGBA, packed 4:2:2).
+bool IsRowAddressableDibCode(uint32_t compression);
+// One of the four packed 4:2:2 codes (pixel pairs as Y0 U Y1 V).
+bool IsPacked422DibCode(uint32_t compression);
+
+// The image size of any of the eleven codes, stored into biSizeImage when it
+// was 0; a stored size is believed. 0 for an unknown code, a side beyond
+// kMaxDibSide or an image beyond kMaxPackedDibBytes.
+int64_t GetDIBImageSize(BitmapInfoHeader* header);
+// Whole block: header + colour table + image; 0 for a null header.
+int64_t GetPackedDIBSize(BitmapInfoHeader* header);
+
+// Fills the header: size 40, planes 1, the image size from width, |height|
+// and bits, compression 0, the colour count given; with `grey` also the grey
+// ramp. False for a null header, width <= 0, height 0 or an oversized image.
+bool InitDIBHeader(BitmapInfoHeader* header, int32_t width, int32_t height, int bitCount,
+                   uint32_t colours, bool grey);
+// Entry i of the colour table becomes the grey i * 255 / (count - 1); a
+// table of one entry gets black. False for a null header.
+bool SetGreyColorTable(BitmapInfoHeader* header);
+
+// A packed bitmap of any of the eleven codes: width x |height| (the sign of
+// height kept: negative is top-down), zeroed pixels, a grey palette for 8
+// bits and fewer. Null for an unknown code, a zero side, a side beyond
+// kMaxDibSide or a block beyond kMaxPackedDibBytes (refused before
+// allocating). The block's size in *size, for FreePackedDIB.
+void* CreatePackedDIBOfFormat(int32_t width, int32_t height, int bitCount, uint32_t compression,
+                              int32_t memType, int64_t* size = nullptr);
+// CreatePackedDIBOfFormat (compression 0) filled with a COLORREF (0x00BBGGRR)
+// where FillDIBRectWithColor applies; the block is returned either way.
+void* CreateFilledPackedDIB(int32_t width, int32_t height, int bitCount, int32_t memType,
+                            uint32_t colorref, int64_t* size = nullptr);
+// A new block of the source's size, format and colour table with its pixels
+// copied. Null for a null header or pixels, a header this code cannot size,
+// or no memory. The new block's size in *size.
+void* ClonePackedDIB(const BitmapInfoHeader* header, const void* pixels, int32_t memType,
+                     int64_t* size = nullptr);
+
+// 24-bit pixel access by memory row; outside the block the read gives white
+// (0x00FFFFFF) and the write does nothing.
+uint32_t GetRGB24Pixel(const BitmapInfoHeader* header, const uint8_t* pixels, int32_t rowBytes,
+                       int32_t x, int32_t y);
+void SetRGB24Pixel(const BitmapInfoHeader* header, uint8_t* pixels, int32_t rowBytes, int32_t x,
+                   int32_t y, uint32_t colorref);
+
+// Rectangle fills (null rectangle: the whole image). False, with nothing
+// written, for a null header or pixels, an empty or outside rectangle or a
+// format the fill does not take.
+bool ClearDIBRect(const BitmapInfoHeader* header, uint8_t* pixels, const DibRect* rect);
+bool FillDIBRectWithByte(const BitmapInfoHeader* header, uint8_t* pixels, uint8_t value,
+                         const DibRect* rect);
+// 24-bit RGB only; rgb is 0x00RRGGBB. A rectangle of zero width or height means the whole image.
+bool FillDIBRectWithRGB(const BitmapInfoHeader* header, uint8_t* pixels, uint32_t rgb,
+                        const DibRect* rect);
+// colorref is 0x00BBGGRR; equal bytes go through the byte fill (any row format).
+bool FillDIBRectWithColor(const BitmapInfoHeader* header, uint8_t* pixels, uint32_t colorref,
+                          const DibRect* rect);
+// Packed 4:2:2 only; an odd last pixel of a row is left as it was.
+bool FillDIBRectWithYUV(const BitmapInfoHeader* header, uint8_t* pixels, uint8_t y, uint8_t u,
+                        uint8_t v, const DibRect* rect);
+
+bool RectContainsRect(const DibRect& outer, const DibRect& inner);
+// Clips both rectangles into their bitmaps with equal sizes; false when nothing is left.
+bool ClipCopyRects(const BitmapInfoHeader* destination, DibRect* destinationRect,
+                   const BitmapInfoHeader* source, DibRect* sourceRect);
+// Copies the source rectangle to (x, y) of the destination, clipped to both;
+// equal whole-byte bit counts and row formats only.
+bool CopyDIBRect(const BitmapInfoHeader* destination, uint8_t* destinationPixels, int32_t x,
+                 int32_t y, const BitmapInfoHeader* source, const uint8_t* sourcePixels,
+                 const DibRect& sourceRect);
+// Copies through the program-wide copy routine (FastestCopyRoutine).
+bool FastCopy(void* destination, const void* source, int64_t bytes);
+// Header, colour table and pixels, when both blocks have equal non-zero sizes of each.
+bool CopyPackedDIB(BitmapInfoHeader* destination, uint8_t* destinationPixels,
+                   BitmapInfoHeader* source, const uint8_t* sourcePixels);
+void CopyRows(uint8_t* destination, int64_t destinationStride, const uint8_t* source,
+              int64_t sourceStride, int64_t rowBytes, int64_t rows);
