@@ -1,0 +1,124 @@
+#pragma once
+// The file import controller: the one ordered table of import modules that
+// says, for any file, which module takes it and what kind code results, and
+// hands out a module's object. Internal modules decide by extension lists and
+// a content check of their own; reader modules come from factories (none
+// exist yet, so their rows are absent). The table is built on the
+// user-interface thread and only read afterwards.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/com/unknown.h"
+
+// Kind bits of ImportModuleInfo.
+inline constexpr uint32_t IMK_INCLUDE = 1;    // `extensions` admits files
+inline constexpr uint32_t IMK_EXCLUDE = 2;    // `excludeExtensions` keeps files out
+inline constexpr uint32_t IMK_PROBE = 4;      // the module's own content check decides
+inline constexpr uint32_t IMK_AUDIO = 8;
+inline constexpr uint32_t IMK_NOFILTER = 16;
+inline constexpr uint32_t IMK_CDAUDIO = 32;
+
+// Filled by a module; the strings ("|"-separated upper-case extensions
+// without dots) come from CoTaskMemAlloc and the receiver frees them.
+struct ImportModuleInfo {
+    uint32_t cbSize;  // sizeof(ImportModuleInfo)
+    GUID moduleId;
+    uint32_t kind;
+    char* excludeExtensions;
+    char* extensions;
+    char* displayName;
+};
+
+// {ABE74954-06A8-4516-B27F-2C942A0DCE1E}
+inline constexpr IID IID_IQZVideoImportPlugIn = {
+    0xABE74954, 0x06A8, 0x4516, {0xB2, 0x7F, 0x2C, 0x94, 0x2A, 0x0D, 0xCE, 0x1E}};
+// {C128C7C3-FFD2-4E82-9837-5E8E6C4F67C2}
+inline constexpr IID IID_IQZVideoStream = {
+    0xC128C7C3, 0xFFD2, 0x4E82, {0x98, 0x37, 0x5E, 0x8E, 0x6C, 0x4F, 0x67, 0xC2}};
+
+struct IQZVideoImportPlugIn : IUnknown {
+    virtual HRESULT GetModuleInfo(ImportModuleInfo* info) = 0;
+
+protected:
+    ~IQZVideoImportPlugIn() = default;
+};
+
+// The probing face of a reader; only the probe is declared so far (the
+// reading operations come with the reader wrapper).
+struct IQZVideoStream : IUnknown {
+    // S_OK when the module takes the file, with its kind code (0: 45).
+    virtual HRESULT ProbeFile(const char* path, int32_t* reserved, int32_t* kind) = 0;
+
+protected:
+    ~IQZVideoStream() = default;
+};
+
+// QueryInterface of a module object with both faces: IUnknown and the
+// plug-in face answer the primary pointer, the stream face the second.
+template <class Module>
+HRESULT QueryImportModuleInterface(Module* module, REFIID iid, void** out) {
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    if (iid == IID_IUnknown || iid == IID_IQZVideoImportPlugIn)
+        *out = static_cast<IQZVideoImportPlugIn*>(module);
+    else if (iid == IID_IQZVideoStream)
+        *out = static_cast<IQZVideoStream*>(module);
+    else
+        return E_NOINTERFACE;
+    module->AddRef();
+    return S_OK;
+}
+
+// Creates one reader object of a reader module (null: the module is absent).
+using ReaderModuleFactory = IUnknown* (*)();
+// The reader rows of the table (9, 10, 11, 12, 13, 18, 19, 21, 23, 24, 25 and
+// 28) take their object from these factories when Init runs. None is set by
+// default: the program's own readers and the outside reader modules are not
+// built yet, so those rows are absent. Tests set fakes; null clears.
+void SetReaderModuleFactory(int row, ReaderModuleFactory factory);
+
+class FileImportController {
+public:
+    FileImportController() = default;
+    ~FileImportController() { ReleaseModules(); }
+    FileImportController(const FileImportController&) = delete;
+    FileImportController& operator=(const FileImportController&) = delete;
+
+    // Builds the table in its fixed order; rows whose module cannot be made are left out.
+    HRESULT Init();
+    // The kind code of the module that takes the file (> 0), 0 when none does,
+    // -3 for a missing file, -2 for an empty one. Mode bit 0: extension lists
+    // only (no content check for modules without IMK_PROBE); mode 4: start
+    // after the row of *moduleId. *moduleId receives the accepting row's id.
+    int32_t FindImportModule(const std::string& path, GUID* moduleId, uint32_t mode) const;
+    HRESULT GetModuleCount(int32_t* count) const;
+    // Flags 0: the row's module object itself (not AddRef'd). Flag 2 (a reader
+    // wrapper) is not available yet: E_NOTIMPL. E_FAIL for an unknown id.
+    HRESULT CreateReader(const GUID& moduleId, IUnknown** reader, uint32_t flags) const;
+    HRESULT GetModule(int32_t index, IUnknown** module) const;
+    HRESULT GetModuleFlags(const GUID& moduleId, int32_t* flags, int32_t* kind) const;
+    HRESULT SetModuleFlags(const GUID& moduleId, int32_t flags);
+    void ReleaseModules();
+    // The extension of the path (whole "|"-separated items, any case) is
+    // listed by a row whose kind shares a bit with includeKinds (0: any) and
+    // none with excludeKinds (0: none).
+    bool IsExtensionOfImportModule(const std::string& path, uint32_t includeKinds,
+                                   uint32_t excludeKinds) const;
+
+private:
+    struct Row {
+        int32_t flags = 0;
+        ImportModuleInfo info{};
+        ReaderModuleFactory createReader = nullptr;
+        IUnknown* module = nullptr;
+    };
+    bool AddRow(IUnknown* module, ReaderModuleFactory factory);
+    const Row* FindRow(const GUID& moduleId) const;
+
+    std::vector<Row> rows_;
+};
+
+// Only reader modules count (IMK_PROBE rows are left out).
+bool IsReaderModuleExtension(const FileImportController& controller, const std::string& path);

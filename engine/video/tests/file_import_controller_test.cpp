@@ -1,0 +1,181 @@
+// The import module table: which module takes a file, with real files made here.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/video/file_import_controller.h"
+#include "platform/com/com_runtime.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+// {56D398DF-F37D-4D6D-94CC-8B3EA36C3A39}
+constexpr GUID kFakeReaderId = {0x56D398DF, 0xF37D, 0x4D6D, {0x94, 0xCC, 0x8B, 0x3E, 0xA3, 0x6C, 0x3A, 0x39}};
+int g_fakeProbes = 0;
+
+// A reader module that takes ".mpg" files whose content starts with 00 00 01 BA.
+class FakeReaderModule final : public IQZVideoImportPlugIn, public IQZVideoStream {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        return QueryImportModuleInterface(this, iid, out);
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override {
+        const ULONG left = --refs;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT GetModuleInfo(ImportModuleInfo* info) override {
+        auto copy = [](const char* s) {
+            auto* p = static_cast<char*>(CoTaskMemAlloc(std::strlen(s) + 1));
+            std::strcpy(p, s);
+            return p;
+        };
+        *info = ImportModuleInfo{sizeof(ImportModuleInfo), kFakeReaderId, IMK_INCLUDE, nullptr,
+                                 copy("MPG|MPEG"), copy("Fake MPEG Reader")};
+        return S_OK;
+    }
+    HRESULT ProbeFile(const char* path, int32_t* reserved, int32_t* kind) override {
+        ++g_fakeProbes;
+        *reserved = 0;
+        std::ifstream in(path, std::ios::binary);
+        char head[4] = {};
+        in.read(head, 4);
+        *kind = 0;
+        return std::memcmp(head, "\0\0\1\xBA", 4) == 0 ? S_OK : S_FALSE;
+    }
+    ULONG refs = 1;
+};
+
+IUnknown* MakeFakeReader() { return static_cast<IQZVideoImportPlugIn*>(new FakeReaderModule); }
+
+class ImportTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("vidcraft-import-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        SetReaderModuleFactory(9, MakeFakeReader);
+        ASSERT_EQ(controller_.Init(), S_OK);
+        g_fakeProbes = 0;
+    }
+    void TearDown() override {
+        controller_.ReleaseModules();
+        SetReaderModuleFactory(9, nullptr);
+        fs::remove_all(dir_);
+    }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const std::string path = (dir_ / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    static std::string Riff(const char* form, const std::string& body, uint32_t size) {
+        std::string s = "RIFF";
+        for (int i = 0; i < 4; ++i) s += static_cast<char>(size >> (8 * i));
+        return s + form + body;
+    }
+    static std::string WaveBytes() {
+        std::string fmt("fmt \x10\0\0\0\x01\0\x01\0\x44\xAC\0\0\x88\x58\x01\0\x02\0\x10\0", 24);
+        std::string data("data\x04\0\0\0\0\0\0\0", 12);
+        return Riff("WAVE", fmt + data, 4 + 24 + 12);
+    }
+    fs::path dir_;
+    FileImportController controller_;
+};
+}  // namespace
+
+TEST_F(ImportTable, KindsOfRealFiles) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int32_t kind;
+    } cases[] = {
+        {"a.wav", WaveBytes(), 40},
+        {"song.mid", std::string("MThd\0\0\0\x06", 8), 48},
+        {"track01.cda", Riff("CDDA", std::string("fmt \x18\0\0\0", 8), 36), 117},
+        {"b.jpg", std::string("\xFF\xD8\xFF\xE0", 4), 51},
+        {"c.png", std::string("\x89PNG\r\n\x1a\n", 8), 51},
+        {"d.tif", std::string("II*\0", 4), 51},
+        {"e.t3d", "x", 207},
+        {"title.TTL", "x", 111},
+        {"g.ogg", "OggS", 124},
+        {"h.aiff", "FORM", 105},
+        {"noext", "plain text", 0},
+        {"c.avi", std::string("BM", 2), 0},  // AVI is never a Bitmap candidate
+        {"fx.vxx", "\x7F" "ELF", 0},         // plug-ins are never loaded to find out
+        {"x.syn", "\x7F" "ELF", 0},
+        {"empty.wav", "", -2},
+    };
+    for (const Case& c : cases) {
+        GUID id = GUID_NULL;
+        EXPECT_EQ(controller_.FindImportModule(Write(c.name, c.bytes), &id, 0), c.kind) << c.name;
+        EXPECT_EQ(id == GUID_NULL, c.kind <= 0) << c.name;
+    }
+    EXPECT_EQ(controller_.FindImportModule((dir_ / "missing.wav").string(), nullptr, 0), -3);
+    EXPECT_EQ(controller_.FindImportModule(dir_.string(), nullptr, 0), 0);  // a folder
+    const std::string fifo = (dir_ / "pipe.wav").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(controller_.FindImportModule(fifo, nullptr, 0), 0);  // never blocks on it
+}
+
+TEST_F(ImportTable, ReaderModuleDecidesAfterTheInternalRows) {
+    GUID id = GUID_NULL;
+    const std::string mpg = Write("a.mpg", std::string("\0\0\1\xBA", 4));
+    EXPECT_EQ(controller_.FindImportModule(mpg, &id, 0), 45);
+    EXPECT_EQ(id, kFakeReaderId);
+    EXPECT_EQ(g_fakeProbes, 1);
+    // Mode 4 continues after the given module; an unknown id gives 0.
+    EXPECT_EQ(controller_.FindImportModule(mpg, &id, 4), 0);
+    GUID unknown = GUID_NULL;
+    EXPECT_EQ(controller_.FindImportModule(mpg, &unknown, 4), 0);
+    // A disabled row is passed over.
+    ASSERT_EQ(controller_.SetModuleFlags(kFakeReaderId, 1), S_OK);
+    EXPECT_EQ(controller_.FindImportModule(mpg, nullptr, 0), 0);
+    int32_t flags = 0, kind = 0;
+    EXPECT_EQ(controller_.GetModuleFlags(kFakeReaderId, &flags, &kind), S_OK);
+    EXPECT_EQ(flags, 1);
+    EXPECT_EQ(kind, static_cast<int32_t>(IMK_INCLUDE));
+    EXPECT_EQ(controller_.SetModuleFlags(GUID_NULL, 1), E_FAIL);
+}
+
+TEST_F(ImportTable, ModulesExtensionsAndReaders) {
+    int32_t count = 0;
+    ASSERT_EQ(controller_.GetModuleCount(&count), S_OK);
+    EXPECT_EQ(count, 17);  // sixteen internal rows and the fake reader
+    EXPECT_EQ(controller_.GetModuleCount(nullptr), E_POINTER);
+    IUnknown* module = nullptr;
+    EXPECT_EQ(controller_.GetModule(count, &module), E_FAIL);
+    EXPECT_EQ(controller_.GetModule(0, nullptr), E_POINTER);
+
+    EXPECT_TRUE(controller_.IsExtensionOfImportModule("x.MIDI", 0, 0));
+    EXPECT_FALSE(controller_.IsExtensionOfImportModule("x.PG", 0, 0));  // whole items only
+    EXPECT_FALSE(controller_.IsExtensionOfImportModule("noext", 0, 0));
+    EXPECT_FALSE(IsReaderModuleExtension(controller_, "x.mid"));
+    EXPECT_TRUE(IsReaderModuleExtension(controller_, "x.mpeg"));
+
+    IUnknown* reader = nullptr;
+    ASSERT_EQ(controller_.CreateReader(kFakeReaderId, &reader, 0), S_OK);
+    auto* fake = static_cast<FakeReaderModule*>(static_cast<IQZVideoImportPlugIn*>(reader));
+    EXPECT_EQ(fake->refs, 1u);  // the shared module, not AddRef'd
+    EXPECT_EQ(controller_.CreateReader(kFakeReaderId, &reader, 2), E_NOTIMPL);
+    EXPECT_EQ(controller_.CreateReader(GUID_NULL, &reader, 0), E_FAIL);
+    EXPECT_EQ(controller_.CreateReader(kFakeReaderId, nullptr, 0), E_POINTER);
+}
+
+TEST_F(ImportTable, DamagedFilesGiveAKindOrNothing) {
+    const std::string wave = WaveBytes();
+    for (size_t cut = 1; cut < 64 && cut < wave.size(); ++cut) {
+        const int32_t kind = controller_.FindImportModule(Write("cut.wav", wave.substr(0, cut)), nullptr, 0);
+        EXPECT_TRUE(kind == 0 || kind == 40) << cut;
+    }
+    for (uint32_t size : {0u, 0xFFFFFFFFu}) {
+        const int32_t kind =
+            controller_.FindImportModule(Write("sized.wav", Riff("WAVE", "", size)), nullptr, 0);
+        EXPECT_TRUE(kind == 0 || kind == 40) << size;
+        EXPECT_EQ(controller_.FindImportModule(Write("t.cda", Riff("CDDA", "", size)), nullptr, 0), 0);
+    }
+}
