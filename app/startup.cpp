@@ -8,6 +8,7 @@
 #include "core/config/program_folders_settings.h"
 #include "core/log/logger.h"
 #include "core/core_services.h"
+#include "engine/video/file_import_controller.h"
 #include "model/arrangement/sample_base.h"
 #include "model/insert/insert_mode.h"
 #include "model/records/program_settings.h"
@@ -74,7 +75,11 @@ bool StartProgram(std::ostream& err) {
         ShutdownLogger();
         return false;
     }
-    InstallModelServices({});  // after the root record: broadcasts see its listeners and projects
+    // The import module table answers the model's file kind queries.
+    CreateFileImportController();
+    ModelServices model;
+    model.fileKindServices = &ImportControllerFileKinds();
+    InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
     return true;
 }
@@ -84,6 +89,7 @@ void ShutDownProgram() {
     ReleaseCurrentInsertMode();
     ReleaseSampleBase();
     InstallModelServices({});
+    ReleaseFileImportController();
     InstallCoreServices({});
     ReleaseSettingsFile();
     ShutdownLogger();

@@ -358,3 +358,40 @@ bool FileImportController::IsExtensionOfImportModule(const std::string& path, ui
 bool IsReaderModuleExtension(const FileImportController& controller, const std::string& path) {
     return controller.IsExtensionOfImportModule(path, 0, IMK_PROBE);
 }
+
+namespace {
+FileImportController* g_controller = nullptr;
+
+class ControllerFileKinds final : public IFileKindServices {
+public:
+    int32_t QueryFileKind(const std::string& path, GUID* moduleId, uint32_t flags) override {
+        const FileImportController* controller = g_controller;
+        if (controller == nullptr) return IFileKindServices::QueryFileKind(path, moduleId, flags);
+        GUID accepted = GUID_NULL;
+        const int32_t kind = controller->FindImportModule(path, &accepted, 0);
+        if (kind == 0) return IFileKindServices::QueryFileKind(path, moduleId, flags);
+        if (moduleId != nullptr) *moduleId = kind > 0 ? accepted : GUID_NULL;
+        return kind;
+    }
+};
+}  // namespace
+
+FileImportController* CreateFileImportController() {
+    if (g_controller == nullptr) {
+        g_controller = new FileImportController;
+        g_controller->Init();
+    }
+    return g_controller;
+}
+
+void ReleaseFileImportController() {
+    delete g_controller;
+    g_controller = nullptr;
+}
+
+FileImportController* GetFileImportController() { return g_controller; }
+
+IFileKindServices& ImportControllerFileKinds() {
+    static ControllerFileKinds services;
+    return services;
+}

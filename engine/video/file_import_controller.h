@@ -122,3 +122,16 @@ private:
 
 // Only reader modules count (IMK_PROBE rows are left out).
 bool IsReaderModuleExtension(const FileImportController& controller, const std::string& path);
+
+// The program's one controller: made and filled at start-up, released at
+// exit (both on the user-interface thread); null before and after.
+FileImportController* CreateFileImportController();
+void ReleaseFileImportController();
+FileImportController* GetFileImportController();
+
+class IFileKindServices;
+// The model's file kind queries answered through the controller. While no
+// reader module rows exist, a file no module takes is still recognised by
+// the model's own rules (video files among them), so no file that opened
+// before stops opening; without a controller those rules answer alone.
+IFileKindServices& ImportControllerFileKinds();

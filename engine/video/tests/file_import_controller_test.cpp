@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/video/file_import_controller.h"
+#include "model/media/file_kinds_services.h"
 #include "platform/com/com_runtime.h"
 
 namespace {
@@ -178,4 +179,21 @@ TEST_F(ImportTable, DamagedFilesGiveAKindOrNothing) {
         EXPECT_TRUE(kind == 0 || kind == 40) << size;
         EXPECT_EQ(controller_.FindImportModule(Write("t.cda", Riff("CDDA", "", size)), nullptr, 0), 0);
     }
+}
+
+TEST_F(ImportTable, ModelFileKindQueriesAskTheProgramsController) {
+    const std::string jpg = Write("p.jpg", std::string("\xFF\xD8\xFF\xE0", 4));
+    const std::string midi = Write("m.mid", std::string("MThd\0\0\0\x06", 8));
+    GUID id = GUID_NULL;
+    // Without a controller the model's own recognition answers, with no module id.
+    ASSERT_EQ(GetFileImportController(), nullptr);
+    EXPECT_EQ(ImportControllerFileKinds().QueryFileKind(jpg, &id, 0), 51);
+    EXPECT_EQ(id, GUID_NULL);
+    ASSERT_NE(CreateFileImportController(), nullptr);
+    EXPECT_EQ(ImportControllerFileKinds().QueryFileKind(midi, &id, 0), 48);
+    int32_t flags = 0;
+    EXPECT_EQ(GetFileImportController()->GetModuleFlags(id, &flags, nullptr), S_OK);  // the MIDI row
+    EXPECT_EQ(ImportControllerFileKinds().QueryFileKind((dir_ / "gone.jpg").string(), &id, 0), -3);
+    ReleaseFileImportController();
+    EXPECT_EQ(GetFileImportController(), nullptr);
 }
