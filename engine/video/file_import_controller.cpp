@@ -42,14 +42,39 @@ bool ListHasExtension(const char* list, const std::string& ext) {
 }
 
 // Up to 64 bytes of the start of a regular file; -1 when it cannot be read.
-// A FIFO or a folder is never opened for reading.
+// A FIFO or a folder is never opened for reading. One search asks several
+// checks about the same file, so the last head read on this thread is kept
+// while the file's identity, size and time are unchanged.
 int ReadHead(const char* path, uint8_t* head) {
     struct stat st {};
     if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    thread_local struct {
+        std::string path;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        off_t size = -1;
+        timespec mtime{};
+        uint8_t bytes[64];
+        int count = -1;
+    } last;
+    if (last.count >= 0 && last.path == path && last.dev == st.st_dev && last.ino == st.st_ino &&
+        last.size == st.st_size && last.mtime.tv_sec == st.st_mtim.tv_sec &&
+        last.mtime.tv_nsec == st.st_mtim.tv_nsec) {
+        std::memcpy(head, last.bytes, static_cast<size_t>(last.count));
+        return last.count;
+    }
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;
     const ssize_t n = ::read(fd, head, 64);
     ::close(fd);
+    if (n < 0) return -1;
+    last.path = path;
+    last.dev = st.st_dev;
+    last.ino = st.st_ino;
+    last.size = st.st_size;
+    last.mtime = st.st_mtim;
+    last.count = static_cast<int>(n);
+    std::memcpy(last.bytes, head, static_cast<size_t>(n));
     return static_cast<int>(n);
 }
 

@@ -59,13 +59,32 @@ bool ClipToBitmap(const BitmapInfoHeader* h, const DibRect& rect, DibRect* out) 
 // Writes `pattern` (one pixel or pixel pair of patternBytes) over each row of
 // the rectangle, `units` times per row starting at byte `offset`.
 void FillRows(const RowLayout& l, uint8_t* pixels, const DibRect& r, int64_t offset, int64_t units,
-              const uint8_t* pattern, int64_t patternBytes) {
+              const uint8_t* pattern, int64_t patternBytes, bool fullWidth) {
     if (units <= 0) return;
     const int64_t rowBytes = units * patternBytes;
-    uint8_t* first = RowAddress(l, pixels, r.top) + offset;
+    const int64_t rows = r.bottom - r.top;
+    // The rectangle's rows in memory order: the lowest address first.
+    uint8_t* first = RowAddress(l, pixels, l.bottomUp ? r.bottom - 1 : r.top) + offset;
     for (int64_t i = 0; i < units; ++i) std::memcpy(first + i * patternBytes, pattern, patternBytes);
-    for (int64_t y = r.top + 1; y < r.bottom; ++y)
-        std::memcpy(RowAddress(l, pixels, y) + offset, first, static_cast<size_t>(rowBytes));
+    if (fullWidth) {
+        // Whole rows lie back to back: double the filled block (padding
+        // included) while it stays cache-sized, then repeat that block.
+        int64_t done = 1;
+        while (done < rows && done * l.stride < 32768) {
+            const int64_t next = std::min(done, rows - done);
+            std::memcpy(first + done * l.stride, first, static_cast<size_t>(next * l.stride));
+            done += next;
+        }
+        const int64_t block = done;
+        while (done < rows) {
+            const int64_t next = std::min(block, rows - done);
+            std::memcpy(first + done * l.stride, first, static_cast<size_t>(next * l.stride));
+            done += next;
+        }
+        return;
+    }
+    for (int64_t i = 1; i < rows; ++i)
+        std::memcpy(first + i * l.stride, first, static_cast<size_t>(rowBytes));
 }
 }  // namespace
 
@@ -232,7 +251,8 @@ bool FillDIBRectWithRGB(const BitmapInfoHeader* h, uint8_t* pixels, uint32_t rgb
     DibRect r{0, 0, h->biWidth, static_cast<int32_t>(l.height)};
     if (useRect && !ClipToBitmap(h, *rect, &r)) return false;
     const uint8_t pixel[3] = {b, g, r8};
-    FillRows(l, pixels, r, int64_t{r.left} * 3, r.right - r.left, pixel, 3);
+    FillRows(l, pixels, r, int64_t{r.left} * 3, r.right - r.left, pixel, 3,
+             r.left == 0 && r.right == h->biWidth);
     return true;
 }
 
@@ -256,7 +276,8 @@ bool FillDIBRectWithYUV(const BitmapInfoHeader* h, uint8_t* pixels, uint8_t y, u
                             !ClipToBitmap(h, *rect, &r)))
         return false;
     const uint8_t pair[4] = {y, u, y, v};
-    FillRows(l, pixels, r, int64_t{r.left} * 2, (r.right - r.left) / 2, pair, 4);
+    FillRows(l, pixels, r, int64_t{r.left} * 2, (r.right - r.left) / 2, pair, 4,
+             r.left == 0 && r.right == h->biWidth && h->biWidth % 2 == 0);
     return true;
 }
 

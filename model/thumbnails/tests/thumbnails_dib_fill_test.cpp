@@ -193,3 +193,24 @@ TEST(PackedDibCopies, CloneCarriesColourTableAndCopyChecksSizes) {
     EXPECT_FALSE(CopyPackedDIB(c.header(), c.bits(), a.header(), a.bits()));
     EXPECT_FALSE(CopyPackedDIB(b.header(), nullptr, a.header(), a.bits()));
 }
+
+TEST(PackedDibFills, FullWidthBandsFillExactlyTheirRows) {
+    // Full-width bands are filled as one run of rows: only the band's rows change.
+    for (int32_t height : {40, -40}) {
+        OwnedDib rgb(7, height, 24);
+        const DibRect band{0, 3, 7, 33};
+        ASSERT_TRUE(FillDIBRectWithRGB(rgb.header(), rgb.bits(), 0x00AABBCC, &band));
+        for (int32_t y = 0; y < 40; ++y) {
+            const int32_t memoryRow = height > 0 ? 39 - y : y;
+            const bool inside = y >= 3 && y < 33;
+            for (int32_t x = 0; x < 7; ++x)
+                ASSERT_EQ(GetRGB24Pixel(rgb.header(), rgb.bits(), 24, x, memoryRow),
+                          inside ? 0x00CCBBAAu : 0u)
+                    << height << " " << x << "," << y;
+        }
+    }
+    OwnedDib yuv(4, 3, 16, kFourccYUYV);
+    ASSERT_TRUE(FillDIBRectWithYUV(yuv.header(), yuv.bits(), 1, 2, 3, nullptr));
+    const uint8_t row[8] = {1, 2, 1, 3, 1, 2, 1, 3};
+    for (int y = 0; y < 3; ++y) EXPECT_EQ(std::memcmp(yuv.bits() + 8 * y, row, 8), 0);
+}
