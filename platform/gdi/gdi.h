@@ -1,0 +1,253 @@
+// Device contexts drawing into 32-bit pixel surfaces: bitmaps and DIB
+// sections, blits with raster operations, alpha and colour-key blits, pens,
+// brushes, lines, rectangles and regions. Every surface a device context draws
+// into is 32-bit BGRX (blue in the lowest byte) or 1-bit monochrome; the screen
+// is a memory surface like any other. Objects live in one handle table; a
+// stale or foreign handle is refused, never followed. Calls answer 0 (FALSE,
+// null) for bad arguments and never touch memory outside a surface.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/wintypes.h"
+#include "platform/ui/ui_types.h"
+
+// 0x00BBGGRR.
+using COLORREF = uint32_t;
+inline constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b) {
+    return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
+}
+inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
+
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;  // exclusive
+    LONG bottom; // exclusive
+};
+
+struct HDC__;
+using HDC = HDC__*;
+struct HBITMAP__;
+using HBITMAP = HBITMAP__*;
+struct HBRUSH__;
+using HBRUSH = HBRUSH__*;
+struct HPEN__;
+using HPEN = HPEN__*;
+struct HRGN__;
+using HRGN = HRGN__*;
+struct HFONT__;
+using HFONT = HFONT__*;
+using HGDIOBJ = void*;
+using HANDLE = void*;
+
+// Raster operations: the code byte (bits 16-23) is the truth table over
+// pattern, source and destination; the low word is ignored.
+inline constexpr DWORD SRCCOPY = 0x00CC0020;
+inline constexpr DWORD SRCPAINT = 0x00EE0086;
+inline constexpr DWORD SRCAND = 0x008800C6;
+inline constexpr DWORD SRCINVERT = 0x00660046;
+inline constexpr DWORD SRCERASE = 0x00440328;
+inline constexpr DWORD NOTSRCCOPY = 0x00330008;
+inline constexpr DWORD NOTSRCERASE = 0x001100A6;
+inline constexpr DWORD MERGECOPY = 0x00C000CA;
+inline constexpr DWORD MERGEPAINT = 0x00BB0226;
+inline constexpr DWORD PATCOPY = 0x00F00021;
+inline constexpr DWORD PATPAINT = 0x00FB0A09;
+inline constexpr DWORD PATINVERT = 0x005A0049;
+inline constexpr DWORD DSTINVERT = 0x00550009;
+inline constexpr DWORD BLACKNESS = 0x00000042;
+inline constexpr DWORD WHITENESS = 0x00FF0062;
+
+// Stretch modes. HALFTONE averages the covered source area when shrinking
+// and interpolates bilinearly when growing; the others pick the nearest pixel.
+inline constexpr int BLACKONWHITE = 1;
+inline constexpr int WHITEONBLACK = 2;
+inline constexpr int COLORONCOLOR = 3;
+inline constexpr int HALFTONE = 4;
+
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+
+// GetDeviceCaps indexes.
+inline constexpr int HORZRES = 8;
+inline constexpr int VERTRES = 10;
+inline constexpr int BITSPIXEL = 12;
+inline constexpr int PLANES = 14;
+inline constexpr int LOGPIXELSX = 88;
+inline constexpr int LOGPIXELSY = 90;
+
+// Stock objects.
+inline constexpr int WHITE_BRUSH = 0;
+inline constexpr int LTGRAY_BRUSH = 1;
+inline constexpr int GRAY_BRUSH = 2;
+inline constexpr int DKGRAY_BRUSH = 3;
+inline constexpr int BLACK_BRUSH = 4;
+inline constexpr int NULL_BRUSH = 5;
+inline constexpr int HOLLOW_BRUSH = NULL_BRUSH;
+inline constexpr int WHITE_PEN = 6;
+inline constexpr int BLACK_PEN = 7;
+inline constexpr int NULL_PEN = 8;
+
+inline constexpr int PS_SOLID = 0;
+inline constexpr int PS_NULL = 5;
+
+inline constexpr int MM_TEXT = 1;
+
+// Alpha blending.
+struct BLENDFUNCTION {
+    BYTE BlendOp;
+    BYTE BlendFlags;
+    BYTE SourceConstantAlpha;
+    BYTE AlphaFormat;
+};
+inline constexpr BYTE AC_SRC_OVER = 0x00;
+inline constexpr BYTE AC_SRC_ALPHA = 0x01;
+
+// Bitmap descriptions.
+struct BITMAP {
+    LONG bmType;
+    LONG bmWidth;
+    LONG bmHeight;
+    LONG bmWidthBytes;
+    WORD bmPlanes;
+    WORD bmBitsPixel;
+    void* bmBits;  // the pixels of a DIB section, null otherwise
+};
+
+#pragma pack(push, 2)
+struct BITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;  // negative: rows top-down
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
+#pragma pack(pop)
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+
+struct RGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+};
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];  // palette, or three DWORD masks for BI_BITFIELDS
+};
+inline constexpr DWORD BI_RGB = 0;
+inline constexpr DWORD BI_BITFIELDS = 3;
+inline constexpr UINT DIB_RGB_COLORS = 0;
+
+// Regions.
+inline constexpr int ERROR = 0;
+inline constexpr int NULLREGION = 1;
+inline constexpr int SIMPLEREGION = 2;
+inline constexpr int COMPLEXREGION = 3;
+inline constexpr int RGN_AND = 1;
+inline constexpr int RGN_OR = 2;
+inline constexpr int RGN_XOR = 3;
+inline constexpr int RGN_DIFF = 4;
+inline constexpr int RGN_COPY = 5;
+inline constexpr int ALTERNATE = 1;
+inline constexpr int WINDING = 2;
+
+// Device contexts. The screen context is a memory surface of the configured
+// screen size (1024 × 768 until set) that lives as long as the program.
+HDC CreateCompatibleDC(HDC hdc);
+BOOL DeleteDC(HDC hdc);
+HDC GetScreenDC();
+void SetScreenSize(int width, int height);
+int GetDeviceCaps(HDC hdc, int index);
+// Selecting a bitmap, brush, pen, font or region answers the previous object
+// of that kind (a region is copied into the clip and answers the region type).
+// A bitmap can be selected into one context at a time; a monochrome or 32-bit
+// bitmap can be selected into any memory context.
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
+// Fails for an object selected into a context; stock objects stay.
+BOOL DeleteObject(HGDIOBJ object);
+HGDIOBJ GetStockObject(int index);
+int GetObject(HGDIOBJ object, int size, void* out);
+int SetMapMode(HDC hdc, int mode);  // MM_TEXT only
+int GetMapMode(HDC hdc);
+
+// Bitmaps. Compatible bitmaps are 32-bit BGRX, zero-filled; CreateBitmap
+// makes 1-bit (rows padded to 16 bits) or 32-bit bitmaps.
+HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+// 32-bit BI_RGB sections only; negative height gives top-down rows. The pixels
+// are zero-filled and handed out through `bits`.
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD offset);
+LONG GetBitmapBits(HBITMAP bitmap, LONG size, void* bits);
+LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits);
+
+// Context state.
+COLORREF SetBkColor(HDC hdc, COLORREF color);
+COLORREF GetBkColor(HDC hdc);
+COLORREF SetTextColor(HDC hdc, COLORREF color);
+COLORREF GetTextColor(HDC hdc);
+int SetBkMode(HDC hdc, int mode);
+int GetBkMode(HDC hdc);
+int SetStretchBltMode(HDC hdc, int mode);
+int GetStretchBltMode(HDC hdc);
+BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* previous);
+
+// Brushes and pens (solid colours; pens draw one pixel wide or `width` wide squares).
+HBRUSH CreateSolidBrush(COLORREF color);
+HPEN CreatePen(int style, int width, COLORREF color);
+
+// Pixels, fills and shapes, all clipped to the surface and the clip region.
+COLORREF GetPixel(HDC hdc, int x, int y);  // CLR_INVALID outside the clip
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
+BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color);
+int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
+BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
+BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous);
+BOOL LineTo(HDC hdc, int x, int y);  // the end point is not drawn
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
+
+// Blits. BitBlt leaves destination pixels alone where the source rectangle
+// leaves the source surface; StretchBlt, AlphaBlend and TransparentBlt refuse a
+// source rectangle outside the source surface. Negative widths or heights of
+// StretchBlt mirror: the extent then runs backwards from its start pixel. A
+// colour source drawn into a monochrome surface gives 1 where it equals the
+// source context's background colour; a monochrome source drawn into colour
+// gives the destination's text colour for 0 and background colour for 1.
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
+                int srcWidth, int srcHeight, DWORD rop);
+// Premultiplied source-over per channel (alpha included):
+// d = s·ca/255 + d·(255 − sa·ca/255)/255, with sa = 255 without AC_SRC_ALPHA.
+BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
+                int srcWidth, int srcHeight, BLENDFUNCTION blend);
+// Copies the source except pixels whose colour equals `key` exactly.
+BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
+                    int srcWidth, int srcHeight, UINT key);
+
+// Regions: y-x banded rectangles, right and bottom edges exclusive.
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+HRGN CreateRectRgnIndirect(const RECT* rect);
+int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode);
+int OffsetRgn(HRGN region, int dx, int dy);
+int GetRgnBox(HRGN region, RECT* box);
+BOOL PtInRegion(HRGN region, int x, int y);
+BOOL EqualRgn(HRGN a, HRGN b);
+BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush);
+// Null clears the clip; the region is copied.
+int SelectClipRgn(HDC hdc, HRGN region);
+int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
+int GetClipBox(HDC hdc, RECT* box);
+
+namespace plat::gdi {
+// Number of live objects in the handle table (stock objects and the screen excluded).
+size_t LiveObjectCount();
+}  // namespace plat::gdi

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/tests/surface.h"
+
+namespace plat::gdi {
+namespace {
+
+// The region as rows of '#' and '.', over a w × h area from (0, 0).
+std::string Mask(HRGN region, int w, int h) {
+    std::string out;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) out += PtInRegion(region, x, y) ? '#' : '.';
+        out += '\n';
+    }
+    return out;
+}
+
+TEST(GdiRegion, UnionOfPixelRunsMergesIntoBands) {
+    HRGN all = CreateRectRgn(0, 0, 0, 0);
+    // A 3 × 1 row built pixel by pixel, and a second row below it.
+    for (int x = 0; x < 3; ++x) {
+        HRGN px = CreateRectRgn(x, 0, x + 1, 1);
+        EXPECT_NE(CombineRgn(all, all, px, RGN_OR), ERROR);
+        DeleteObject(px);
+    }
+    RECT box{};
+    EXPECT_EQ(GetRgnBox(all, &box), SIMPLEREGION);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.right, 3);
+    HRGN row = CreateRectRgn(0, 1, 3, 2);
+    EXPECT_EQ(CombineRgn(all, all, row, RGN_OR), SIMPLEREGION);  // bands with equal runs join
+    HRGN expect = CreateRectRgn(0, 0, 3, 2);
+    EXPECT_EQ(EqualRgn(all, expect), TRUE);
+    DeleteObject(row);
+    DeleteObject(expect);
+    DeleteObject(all);
+}
+
+TEST(GdiRegion, CombineModesOffsetAndHitTests) {
+    HRGN a = CreateRectRgn(0, 0, 4, 4);
+    HRGN b = CreateRectRgn(2, 2, 6, 6);
+    HRGN r = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(CombineRgn(r, a, b, RGN_AND), SIMPLEREGION);
+    EXPECT_EQ(Mask(r, 6, 6), "......\n......\n..##..\n..##..\n......\n......\n");
+    EXPECT_EQ(CombineRgn(r, a, b, RGN_XOR), COMPLEXREGION);
+    EXPECT_EQ(Mask(r, 6, 6), "####..\n####..\n##..##\n##..##\n..####\n..####\n");
+    EXPECT_EQ(CombineRgn(r, a, b, RGN_DIFF), COMPLEXREGION);
+    EXPECT_EQ(Mask(r, 6, 6), "####..\n####..\n##....\n##....\n......\n......\n");
+    EXPECT_EQ(CombineRgn(r, a, a, RGN_DIFF), NULLREGION);
+    EXPECT_EQ(CombineRgn(r, a, nullptr, RGN_COPY), SIMPLEREGION);
+    EXPECT_EQ(OffsetRgn(r, 1, 2), SIMPLEREGION);
+    // Right and bottom edges are outside.
+    EXPECT_EQ(PtInRegion(r, 1, 2), TRUE);
+    EXPECT_EQ(PtInRegion(r, 4, 5), TRUE);
+    EXPECT_EQ(PtInRegion(r, 5, 5), FALSE);
+    EXPECT_EQ(PtInRegion(r, 4, 6), FALSE);
+    EXPECT_EQ(CombineRgn(r, a, b, 9), ERROR);
+    EXPECT_EQ(CombineRgn(r, a, reinterpret_cast<HRGN>(0x4), RGN_OR), ERROR);
+    DeleteObject(a);
+    DeleteObject(b);
+    DeleteObject(r);
+}
+
+TEST(GdiRegion, ClipRegionsLimitEveryDrawing) {
+    testing::Surface d(4, 3);
+    d.Fill(0);
+    HRGN clip = CreateRectRgn(1, 0, 4, 3);
+    EXPECT_EQ(SelectClipRgn(d.dc(), clip), SIMPLEREGION);
+    DeleteObject(clip);  // the context keeps its own copy
+    EXPECT_EQ(ExcludeClipRect(d.dc(), 2, 1, 3, 2), COMPLEXREGION);
+    RECT box{};
+    EXPECT_EQ(GetClipBox(d.dc(), &box), COMPLEXREGION);
+    EXPECT_EQ(box.left, 1);
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 1));
+    const RECT all{0, 0, 4, 3};
+    FillRect(d.dc(), &all, brush);
+    const uint32_t B = 0x00000001;  // blue in the low byte
+    EXPECT_EQ(d.Pixels(), (std::vector<uint32_t>{0, B, B, B, 0, B, 0, B, 0, B, B, B}));
+    EXPECT_EQ(GetPixel(d.dc(), 2, 1), CLR_INVALID);
+    EXPECT_EQ(SelectClipRgn(d.dc(), nullptr), SIMPLEREGION);
+    EXPECT_EQ(GetPixel(d.dc(), 2, 1), 0u);
+    DeleteObject(brush);
+}
+
+}  // namespace
+}  // namespace plat::gdi
