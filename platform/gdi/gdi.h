@@ -232,6 +232,23 @@ BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX
 BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
                     int srcWidth, int srcHeight, UINT key);
 
+// DIBs in 1, 4 and 8 bits with palettes, 16 bits (5-5-5 or bit fields), 24
+// and 32 bits (BI_RGB or bit fields), RLE4 and RLE8, rows bottom-up or
+// top-down, drawn with the blits' clipping. Source coordinates count from the
+// picture's top row. StretchDIBits answers the number of rows, the others the
+// number of scan lines used (bottom-up scan lines count from the bottom row).
+int StretchDIBits(HDC hdc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
+                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int srcX, int srcY, UINT startScan,
+                      UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
+// Replaces scan lines of a 32-bit bitmap of the DIB's size.
+int SetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
+              UINT usage);
+// With null `bits` fills in the header (32-bit BI_RGB, or 1-bit for a
+// monochrome bitmap) and answers the height; otherwise copies scan lines of a
+// 32-bit bitmap out as 32- or 24-bit BI_RGB rows in the header's row order.
+int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
+
 // Regions: y-x banded rectangles, right and bottom edges exclusive.
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* rect);

@@ -80,6 +80,9 @@ T* Find(const void* handle) {
     return o != nullptr ? std::get_if<T>(o) : nullptr;
 }
 inline Dc* FindDc(HDC hdc) { return Find<Dc>(hdc); }
+// Converts `rows` rows of a DIB into a top-down 32-bit bitmap; false for a
+// header or format not drawn from.
+bool DecodeDib(const BITMAPINFO* info, const void* bits, int rows, Bitmap& out);
 // The bitmap a context draws into, or null when it has none.
 Bitmap* Surface(Dc* dc);
 bool IsStock(const void* handle);
