@@ -88,6 +88,8 @@ inline constexpr int HOLLOW_BRUSH = NULL_BRUSH;
 inline constexpr int WHITE_PEN = 6;
 inline constexpr int BLACK_PEN = 7;
 inline constexpr int NULL_PEN = 8;
+inline constexpr int SYSTEM_FONT = 13;
+inline constexpr int DEFAULT_GUI_FONT = 17;
 
 inline constexpr int PS_SOLID = 0;
 inline constexpr int PS_NULL = 5;
@@ -263,6 +265,89 @@ int SelectClipRgn(HDC hdc, HRGN region);
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 int GetClipBox(HDC hdc, RECT* box);
+
+// Fonts. A face name resolves through fontconfig to an installed free face:
+// "Arial" to Liberation Sans, "Tahoma", "MS Sans Serif" and an empty name to
+// DejaVu Sans, other names as fontconfig matches them. A negative height is the
+// character (em) height, a positive one the cell height; lfQuality 3 renders
+// monochrome, everything else grey-scale.
+struct LOGFONT {
+    LONG lfHeight;
+    LONG lfWidth;
+    LONG lfEscapement;
+    LONG lfOrientation;
+    LONG lfWeight;
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    char lfFaceName[32];
+};
+inline constexpr BYTE NONANTIALIASED_QUALITY = 3;
+inline constexpr BYTE ANTIALIASED_QUALITY = 4;
+inline constexpr BYTE CLEARTYPE_QUALITY = 5;
+inline constexpr LONG FW_NORMAL = 400;
+inline constexpr LONG FW_BOLD = 700;
+
+struct SIZE {
+    LONG cx;
+    LONG cy;
+};
+struct TEXTMETRIC {
+    LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+};
+
+// Null when no face can be found or the font library is missing.
+HFONT CreateFontIndirect(const LOGFONT* font);
+// The file of the face a font resolved to ("" for a bad handle).
+const char* GetFontFile(HFONT font);
+// Strings are UTF-8; `count` is in bytes, -1 for a terminated string.
+BOOL GetTextExtentPoint32(HDC hdc, const char* text, int count, SIZE* size);
+BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics);
+// Draws at the top left of the text cell in the text colour; in OPAQUE mode
+// the cell is filled with the background colour first.
+BOOL TextOut(HDC hdc, int x, int y, const char* text, int count);
+
+inline constexpr UINT ETO_OPAQUE = 0x0002;
+inline constexpr UINT ETO_CLIPPED = 0x0004;
+// ETO_OPAQUE fills `rect` with the background colour; ETO_CLIPPED clips the text to it.
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, int count,
+                const int* dx);
+
+inline constexpr UINT DT_TOP = 0x0000;
+inline constexpr UINT DT_LEFT = 0x0000;
+inline constexpr UINT DT_CENTER = 0x0001;
+inline constexpr UINT DT_RIGHT = 0x0002;
+inline constexpr UINT DT_VCENTER = 0x0004;
+inline constexpr UINT DT_BOTTOM = 0x0008;
+inline constexpr UINT DT_WORDBREAK = 0x0010;
+inline constexpr UINT DT_SINGLELINE = 0x0020;
+inline constexpr UINT DT_EXPANDTABS = 0x0040;
+inline constexpr UINT DT_NOCLIP = 0x0100;
+inline constexpr UINT DT_CALCRECT = 0x0400;
+inline constexpr UINT DT_NOPREFIX = 0x0800;
+inline constexpr UINT DT_PATH_ELLIPSIS = 0x4000;
+inline constexpr UINT DT_END_ELLIPSIS = 0x8000;
+// Lays text out in `rect` and answers its height (for DT_VCENTER and
+// DT_BOTTOM the distance from the rectangle's top to the text's bottom), 0 on
+// failure. "&x" underlines x and "&&" shows "&" unless DT_NOPREFIX; the
+// ellipsis flags shorten single lines that do not fit; DT_CALCRECT only
+// measures, setting the rectangle's right and bottom.
+int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format);
 
 namespace plat::gdi {
 // Number of live objects in the handle table (stock objects and the screen excluded).

@@ -2,6 +2,7 @@
 // the sources of this folder include it.
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <variant>
 #include <vector>
@@ -52,6 +53,13 @@ struct Pen {
     COLORREF color = 0;
 };
 
+struct FontFace;  // the resolved, sized face; text.cpp owns it
+
+struct Font {
+    LOGFONT logFont{};
+    std::shared_ptr<FontFace> face;
+};
+
 struct Dc {
     HBITMAP bitmap = nullptr;
     HBRUSH brush = nullptr;
@@ -68,7 +76,7 @@ struct Dc {
     bool screen = false;
 };
 
-using Object = std::variant<Bitmap, Brush, Pen, Region, Dc>;
+using Object = std::variant<Bitmap, Brush, Pen, Region, Dc, Font>;
 
 // One lock guards the whole table; every call takes it once.
 std::unique_lock<std::mutex> LockTable();

@@ -14,7 +14,7 @@ struct Table {
     std::mutex mutex;
     std::unordered_map<uintptr_t, Object> objects;
     uintptr_t next = 0x1000;
-    uintptr_t stock[NULL_PEN + 1] = {};
+    uintptr_t stock[DEFAULT_GUI_FONT + 1] = {};
     uintptr_t screen = 0;
     int screenWidth = 1024;
     int screenHeight = 768;
@@ -36,6 +36,13 @@ Table& TheTable() {
         t->stock[WHITE_PEN] = add(Pen{PS_SOLID, 1, RGB(255, 255, 255)});
         t->stock[BLACK_PEN] = add(Pen{PS_SOLID, 1, 0});
         t->stock[NULL_PEN] = add(Pen{PS_NULL, 1, 0});
+        // The dialog font; its face is looked up on first use.
+        Font gui;
+        gui.logFont.lfHeight = -11;
+        gui.logFont.lfWeight = FW_NORMAL;
+        std::strcpy(gui.logFont.lfFaceName, "MS Sans Serif");
+        t->stock[SYSTEM_FONT] = add(gui);
+        t->stock[DEFAULT_GUI_FONT] = add(gui);
         return t;
     }();
     return *table;
@@ -63,6 +70,7 @@ Dc NewDc() {
     Dc dc;
     dc.brush = reinterpret_cast<HBRUSH>(t.stock[WHITE_BRUSH]);
     dc.pen = reinterpret_cast<HPEN>(t.stock[BLACK_PEN]);
+    dc.font = reinterpret_cast<HFONT>(t.stock[SYSTEM_FONT]);
     return dc;
 }
 
@@ -105,7 +113,7 @@ Object* FindObject(const void* handle) {
 bool IsStock(const void* handle) {
     const Table& t = TheTable();
     const auto h = reinterpret_cast<uintptr_t>(handle);
-    return std::find(std::begin(t.stock), std::end(t.stock), h) != std::end(t.stock) || h == t.screen;
+    return h != 0 && (std::find(std::begin(t.stock), std::end(t.stock), h) != std::end(t.stock) || h == t.screen);
 }
 
 Bitmap* Surface(Dc* dc) { return dc != nullptr ? Find<Bitmap>(dc->bitmap) : nullptr; }
@@ -133,7 +141,8 @@ std::vector<RECT> VisibleRects(Dc* dc, Bitmap* surface, RECT area) {
 size_t LiveObjectCount() {
     auto lock = LockTable();
     Table& t = TheTable();
-    return t.objects.size() - std::size(t.stock) - (t.screen != 0 ? 2 : 0);
+    const auto stock = static_cast<size_t>(std::count_if(std::begin(t.stock), std::end(t.stock), [](uintptr_t h) { return h != 0; }));
+    return t.objects.size() - stock - (t.screen != 0 ? 2 : 0);
 }
 
 }  // namespace plat::gdi
@@ -219,6 +228,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     }
     if (std::holds_alternative<Brush>(*o)) return std::exchange(dc->brush, static_cast<HBRUSH>(object));
     if (std::holds_alternative<Pen>(*o)) return std::exchange(dc->pen, static_cast<HPEN>(object));
+    if (std::holds_alternative<Font>(*o)) return std::exchange(dc->font, static_cast<HFONT>(object));
     if (auto* r = std::get_if<Region>(o)) {
         dc->hasClip = true;
         dc->clip = *r;
@@ -243,7 +253,7 @@ BOOL DeleteObject(HGDIOBJ object) {
 }
 
 HGDIOBJ GetStockObject(int index) {
-    if (index < 0 || index > NULL_PEN) return nullptr;
+    if (index < 0 || index > DEFAULT_GUI_FONT) return nullptr;
     auto lock = LockTable();
     return reinterpret_cast<HGDIOBJ>(TheTable().stock[index]);
 }
