@@ -254,6 +254,13 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, void* bits, B
 // Regions: y-x banded rectangles, right and bottom edges exclusive.
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* rect);
+// Corners are quarter ellipses of the given width and height.
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height);
+// Pixels whose centres lie inside the polygon (ALTERNATE or WINDING).
+HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode);
+// A union adding rectangles in scan order (top to bottom, left to right) costs
+// a constant per rectangle, so building the region of a skin bitmap run by run
+// stays linear.
 int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode);
 int OffsetRgn(HRGN region, int dx, int dy);
 int GetRgnBox(HRGN region, RECT* box);

@@ -24,6 +24,9 @@ struct Region {
 };
 
 Region Combine(const Region& a, const Region& b, int mode);
+// Adds a rectangle lying below the region or right of the runs of its last
+// band, keeping the banded form; false (region unchanged) for any other rectangle.
+bool AppendInScanOrder(Region& a, const RECT& b);
 struct Bitmap {
     int width = 0;
     int height = 0;

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 
 #include "platform/gdi/gdi_objects.h"
 
@@ -103,9 +105,108 @@ Region Combine(const Region& a, const Region& b, int mode) {
     return out;
 }
 
+namespace {
+
+// Joins the last band to the band above it when they touch and hold the same runs.
+void MergeLastBand(Region& a) {
+    std::vector<RECT>& r = a.rects;
+    const size_t n = r.size();
+    size_t s = n - 1;
+    while (s > 0 && r[s - 1].top == r[n - 1].top) --s;
+    if (s == 0 || r[s - 1].bottom != r[s].top) return;
+    size_t p = s - 1;
+    while (p > 0 && r[p - 1].top == r[s - 1].top) --p;
+    if (s - p != n - s) return;
+    for (size_t k = 0; k < s - p; ++k)
+        if (r[p + k].left != r[s + k].left || r[p + k].right != r[s + k].right) return;
+    for (size_t k = p; k < s; ++k) r[k].bottom = r[n - 1].bottom;
+    r.resize(s);
+}
+
+}  // namespace
+
+bool AppendInScanOrder(Region& a, const RECT& b) {
+    if (b.left >= b.right || b.top >= b.bottom) return true;
+    if (a.rects.empty()) {
+        a.rects.push_back(b);
+        return true;
+    }
+    RECT& last = a.rects.back();
+    if (b.top >= last.bottom) {
+        a.rects.push_back(b);
+    } else if (b.top == last.top && b.bottom == last.bottom && b.left >= last.right) {
+        if (b.left == last.right)
+            last.right = b.right;
+        else
+            a.rects.push_back(b);
+    } else {
+        return false;
+    }
+    MergeLastBand(a);
+    return true;
+}
+
 }  // namespace plat::gdi
 
 using namespace plat::gdi;
+
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height) {
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    const double rx = std::clamp(std::abs(width), 0, right - left) / 2.0;
+    const double ry = std::clamp(std::abs(height), 0, bottom - top) / 2.0;
+    Region region;
+    for (int y = top; y < bottom; ++y) {
+        // Distance of the row's centre into the corner zone.
+        const double cy = y + 0.5;
+        double dy = 0;
+        if (cy < top + ry) dy = top + ry - cy;
+        else if (cy > bottom - ry) dy = cy - (bottom - ry);
+        double inset = 0;
+        if (dy > 0 && ry > 0) inset = rx - rx * std::sqrt(std::max(0.0, 1.0 - (dy / ry) * (dy / ry)));
+        const int l = left + static_cast<int>(std::lround(inset));
+        const int r = right - static_cast<int>(std::lround(inset));
+        AppendInScanOrder(region, RECT{l, y, r, y + 1});
+    }
+    auto lock = LockTable();
+    return static_cast<HRGN>(AddObject(std::move(region)));
+}
+
+HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
+    if (points == nullptr || count < 3 || count > 100000 || (fillMode != ALTERNATE && fillMode != WINDING))
+        return nullptr;
+    LONG top = points[0].y;
+    LONG bottom = points[0].y;
+    for (int i = 1; i < count; ++i) top = std::min(top, points[i].y), bottom = std::max(bottom, points[i].y);
+    Region region;
+    std::vector<std::pair<double, int>> crossings;  // x and winding direction
+    for (LONG y = top; y < bottom; ++y) {
+        const double cy = y + 0.5;
+        crossings.clear();
+        for (int i = 0; i < count; ++i) {
+            const POINT& a = points[i];
+            const POINT& b = points[(i + 1) % count];
+            if ((a.y <= cy) == (b.y <= cy)) continue;
+            const double x = a.x + (cy - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y);
+            crossings.emplace_back(x, b.y > a.y ? 1 : -1);
+        }
+        std::sort(crossings.begin(), crossings.end());
+        int winding = 0;
+        for (size_t i = 0; i + 1 < crossings.size(); ++i) {
+            winding += fillMode == WINDING ? crossings[i].second : 1;
+            const bool inside = fillMode == WINDING ? winding != 0 : (winding & 1) != 0;
+            if (!inside) continue;
+            // Pixels whose centres lie inside the span.
+            const int l = static_cast<int>(std::ceil(crossings[i].first - 0.5));
+            const int r = static_cast<int>(std::ceil(crossings[i + 1].first - 0.5));
+            if (l >= r) continue;
+            if (!AppendInScanOrder(region, RECT{l, y, r, y + 1}))
+                region = Combine(region, Region::FromRect(l, y, r, y + 1), RGN_OR);
+        }
+    }
+    auto lock = LockTable();
+    return static_cast<HRGN>(AddObject(std::move(region)));
+}
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
     auto lock = LockTable();
@@ -124,6 +225,9 @@ int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
     Region* rb = Find<Region>(b);
     if (d == nullptr || ra == nullptr || mode < RGN_AND || mode > RGN_COPY) return ERROR;
     if (mode != RGN_COPY && rb == nullptr) return ERROR;
+    // A union built in scan order (the runs of a colour-keyed bitmap) appends.
+    if (mode == RGN_OR && d == ra && rb->rects.size() == 1 && AppendInScanOrder(*d, rb->rects.front()))
+        return d->Kind();
     *d = mode == RGN_COPY ? *ra : Combine(*ra, *rb, mode);
     return d->Kind();
 }

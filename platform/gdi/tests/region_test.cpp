@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/tests/surface.h"
@@ -83,6 +85,76 @@ TEST(GdiRegion, ClipRegionsLimitEveryDrawing) {
     EXPECT_EQ(SelectClipRgn(d.dc(), nullptr), SIMPLEREGION);
     EXPECT_EQ(GetPixel(d.dc(), 2, 1), 0u);
     DeleteObject(brush);
+}
+
+}  // namespace
+}  // namespace plat::gdi
+
+namespace plat::gdi {
+namespace {
+
+// The region of the non-'.' cells of a picture drawn as text rows.
+HRGN FromRows(const std::vector<std::string>& rows, bool scanOrder) {
+    HRGN all = CreateRectRgn(0, 0, 0, 0);
+    std::vector<RECT> runs;
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
+        for (int x = 0; x < static_cast<int>(rows[y].size());) {
+            if (rows[y][x] == '.') {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < static_cast<int>(rows[y].size()) && rows[y][end] != '.') ++end;
+            runs.push_back(RECT{x, y, end, y + 1});
+            x = end;
+        }
+    }
+    if (!scanOrder) std::reverse(runs.begin(), runs.end());
+    for (const RECT& r : runs) {
+        HRGN run = CreateRectRgnIndirect(&r);
+        CombineRgn(all, all, run, RGN_OR);
+        DeleteObject(run);
+    }
+    return all;
+}
+
+TEST(GdiRegion, ScanOrderUnionEqualsTheGeneralUnion) {
+    const std::vector<std::string> rows = {"..####..", ".######.", "########", "########", "###..###",
+                                           "###..###", "#......#", "........", "##.##.##"};
+    HRGN fast = FromRows(rows, true);
+    HRGN general = FromRows(rows, false);
+    EXPECT_EQ(EqualRgn(fast, general), TRUE);
+    std::string expect;
+    for (const std::string& r : rows) expect += r + "\n";
+    EXPECT_EQ(Mask(fast, 8, 9), expect);
+    DeleteObject(fast);
+    DeleteObject(general);
+}
+
+TEST(GdiRegion, RoundRectanglesAndPolygons) {
+    HRGN round = CreateRoundRectRgn(0, 0, 8, 6, 4, 4);
+    EXPECT_EQ(Mask(round, 8, 6),
+              ".######.\n"
+              "########\n"
+              "########\n"
+              "########\n"
+              "########\n"
+              ".######.\n");
+    HRGN square = CreateRoundRectRgn(0, 0, 3, 2, 0, 0);
+    EXPECT_EQ(Mask(square, 3, 2), "###\n###\n");
+    const POINT triangle[] = {{0, 0}, {6, 0}, {0, 6}};
+    HRGN tri = CreatePolygonRgn(triangle, 3, ALTERNATE);
+    // Row 0's centre meets the slanted edge at x = 5.5: five pixel centres lie left of it.
+    EXPECT_EQ(Mask(tri, 6, 6), "#####.\n####..\n###...\n##....\n#.....\n......\n");
+    // A self-overlapping outline: the overlap is a hole under ALTERNATE only.
+    const POINT twice[] = {{0, 0}, {4, 0}, {4, 2}, {0, 2}, {0, 0}, {4, 0}, {4, 2}, {0, 2}};
+    HRGN alt = CreatePolygonRgn(twice, 8, ALTERNATE);
+    HRGN wind = CreatePolygonRgn(twice, 8, WINDING);
+    EXPECT_EQ(Mask(alt, 4, 2), "....\n....\n");
+    EXPECT_EQ(Mask(wind, 4, 2), "####\n####\n");
+    EXPECT_EQ(CreatePolygonRgn(triangle, 2, ALTERNATE), nullptr);
+    EXPECT_EQ(CreatePolygonRgn(triangle, 3, 7), nullptr);
+    for (HRGN r : {round, square, tri, alt, wind}) DeleteObject(r);
 }
 
 }  // namespace
