@@ -188,6 +188,15 @@ uint8_t Div255(uint32_t v) { return static_cast<uint8_t>((v + 127) / 255); }
 
 uint32_t Blend(uint32_t s, uint32_t d, uint32_t constantAlpha, bool sourceAlpha) {
     const uint32_t sa = sourceAlpha ? (s >> 24) : 255u;
+    if (constantAlpha == 255) {
+        // The common per-pixel case: s·255/255 is s itself.
+        if (sa == 255) return s;
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            out |= std::min<uint32_t>(((s >> shift) & 0xFF) + Div255(((d >> shift) & 0xFF) * (255 - sa)), 255)
+                   << shift;
+        return out;
+    }
     const uint32_t a = Div255(sa * constantAlpha);
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
@@ -434,12 +443,20 @@ BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     SourceSnapshot snapshot;
     Bitmap* source = snapshot.Use(p.src, p.dest);
     const bool sourceAlpha = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
+    // Source columns once per call; rows through pointers.
+    std::vector<int> columns(static_cast<size_t>(width));
+    for (int i = 0; i < width; ++i) columns[static_cast<size_t>(i)] = ax.Nearest(i);
     for (const RECT& r : VisibleRects(p.destDc, p.dest, Rect(x, y, width, height))) {
         for (int dy = r.top; dy < r.bottom; ++dy) {
-            const int sy = ay.Nearest(dy - y);
+            const uint8_t* srcRow = source->Row(ay.Nearest(dy - y));
+            uint8_t* destRow = p.dest->Row(dy);
             for (int dx = r.left; dx < r.right; ++dx) {
-                const uint32_t s = source->Get(ax.Nearest(dx - x), sy);
-                p.dest->Put(dx, dy, Blend(s, p.dest->Get(dx, dy), blend.SourceConstantAlpha, sourceAlpha));
+                uint32_t s;
+                uint32_t d;
+                std::memcpy(&s, srcRow + columns[static_cast<size_t>(dx - x)] * 4, 4);
+                std::memcpy(&d, destRow + dx * 4, 4);
+                d = Blend(s, d, blend.SourceConstantAlpha, sourceAlpha);
+                std::memcpy(destRow + dx * 4, &d, 4);
             }
         }
     }
