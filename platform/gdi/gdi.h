@@ -7,6 +7,7 @@
 // null) for bad arguments and never touch memory outside a surface.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/base/wintypes.h"

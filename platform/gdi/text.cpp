@@ -117,8 +117,14 @@ std::shared_ptr<FontFace> Open(const LOGFONT& lf) {
     if (FT_Set_Pixel_Sizes(f->face, lf.lfWidth > 0 ? static_cast<FT_UInt>(lf.lfWidth) * 2 : 0,
                            static_cast<FT_UInt>(pixels)) != 0)
         return nullptr;
-    f->ascent = static_cast<int>(std::ceil(asc * pixels / units));
-    f->descent = static_cast<int>(std::ceil(desc * pixels / units));
+    if (h > 0) {
+        // A cell height is met exactly.
+        f->ascent = static_cast<int>(std::lround(h * asc / (asc + desc)));
+        f->descent = h - f->ascent;
+    } else {
+        f->ascent = static_cast<int>(std::ceil(asc * pixels / units));
+        f->descent = static_cast<int>(std::ceil(desc * pixels / units));
+    }
     f->internalLeading = std::max(0, f->ascent + f->descent - pixels);
     f->mono = lf.lfQuality == NONANTIALIASED_QUALITY;
     f->emboldenSynthetic = lf.lfWeight >= 600 && weight < FC_WEIGHT_DEMIBOLD;

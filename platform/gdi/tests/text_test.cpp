@@ -86,7 +86,7 @@ TEST(GdiText, MetricsHeightsAndExtents) {
     // A positive height is the cell height.
     TextSurface cell(Font("DejaVu Sans", 20));
     ASSERT_EQ(GetTextMetrics(cell.dc(), &tm), TRUE);
-    EXPECT_NEAR(tm.tmHeight, 20, 1);
+    EXPECT_EQ(tm.tmHeight, 20);
 }
 
 TEST(GdiText, DrawTextAlignsAndAnswersTheHeight) {
