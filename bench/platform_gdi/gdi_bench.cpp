@@ -1,0 +1,122 @@
+// Drawing on full-HD surfaces next to the plain loops they compete with: a
+// SRCCOPY blit against memcpy of the same rows, AlphaBlend against a scalar
+// premultiplied source-over loop, the region of a colour-keyed skin built run
+// by run, and DrawText of many short lines.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+
+namespace {
+
+constexpr int kW = 1920, kH = 1080;
+
+struct Dib {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    uint32_t* bits = nullptr;
+    Dib(int w, int h) {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* p = nullptr;
+        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
+        bits = static_cast<uint32_t*>(p);
+        dc = CreateCompatibleDC(nullptr);
+        SelectObject(dc, bitmap);
+        for (int i = 0; i < w * h; ++i) bits[i] = static_cast<uint32_t>(i * 2654435761u);
+    }
+};
+
+void BM_BitBltSrcCopy(benchmark::State& state) {
+    static Dib src(kW, kH), dst(kW, kH);
+    for (auto _ : state) BitBlt(dst.dc, 0, 0, kW, kH, src.dc, 0, 0, SRCCOPY);
+    state.SetBytesProcessed(state.iterations() * kW * kH * 4);
+}
+BENCHMARK(BM_BitBltSrcCopy);
+
+void BM_MemcpyRows(benchmark::State& state) {
+    static Dib src(kW, kH), dst(kW, kH);
+    for (auto _ : state) {
+        for (int y = 0; y < kH; ++y) std::memcpy(dst.bits + y * kW, src.bits + y * kW, kW * 4);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kW * kH * 4);
+}
+BENCHMARK(BM_MemcpyRows);
+
+void BM_AlphaBlend(benchmark::State& state) {
+    static Dib src(kW, kH), dst(kW, kH);
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    for (auto _ : state) AlphaBlend(dst.dc, 0, 0, kW, kH, src.dc, 0, 0, kW, kH, blend);
+    state.SetItemsProcessed(state.iterations() * kW * kH);
+}
+BENCHMARK(BM_AlphaBlend);
+
+void BM_ScalarOver(benchmark::State& state) {
+    static Dib src(kW, kH), dst(kW, kH);
+    for (auto _ : state) {
+        for (int i = 0; i < kW * kH; ++i) {
+            const uint32_t s = src.bits[i], d = dst.bits[i], ia = 255 - (s >> 24);
+            uint32_t out = 0;
+            for (int sh = 0; sh < 32; sh += 8)
+                out |= (((s >> sh) & 0xFF) + (((d >> sh) & 0xFF) * ia + 127) / 255) << sh;
+            dst.bits[i] = out;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kW * kH);
+}
+BENCHMARK(BM_ScalarOver);
+
+// A 1024 × 768 skin whose key colour leaves holes of varying width.
+void BM_SkinRegion(benchmark::State& state) {
+    constexpr int w = 1024, h = 768;
+    std::vector<uint8_t> keyed(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) keyed[y * w + x] = ((x / 7 + y / 5) % 3) == 0;
+    size_t runs = 0;
+    for (auto _ : state) {
+        HRGN all = CreateRectRgn(0, 0, 0, 0);
+        runs = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w;) {
+                if (keyed[y * w + x]) {
+                    ++x;
+                    continue;
+                }
+                int end = x;
+                while (end < w && !keyed[y * w + end]) ++end;
+                HRGN run = CreateRectRgn(x, y, end, y + 1);
+                CombineRgn(all, all, run, RGN_OR);
+                DeleteObject(run);
+                ++runs;
+                x = end;
+            }
+        }
+        DeleteObject(all);
+    }
+    state.counters["runs"] = static_cast<double>(runs);
+}
+BENCHMARK(BM_SkinRegion)->Unit(benchmark::kMillisecond);
+
+void BM_DrawText1000Lines(benchmark::State& state) {
+    static Dib dst(400, 40);
+    LOGFONT lf{};
+    lf.lfHeight = -11;
+    lf.lfQuality = ANTIALIASED_QUALITY;
+    std::strcpy(lf.lfFaceName, "Tahoma");
+    HFONT font = CreateFontIndirect(&lf);
+    HGDIOBJ old = SelectObject(dst.dc, font);
+    SetBkMode(dst.dc, TRANSPARENT);
+    RECT r{0, 0, 400, 40};
+    for (auto _ : state)
+        for (int i = 0; i < 1000; ++i) DrawText(dst.dc, "Clip 12 - Holiday", -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS);
+    SelectObject(dst.dc, old);
+    DeleteObject(font);
+}
+BENCHMARK(BM_DrawText1000Lines)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,224 @@
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "platform/gdi/gdi_objects.h"
+#include "platform/image/bmp.h"
+#include "platform/image/picture.h"
+
+namespace plat::gdi {
+namespace {
+
+constexpr int kMaxSide = 1 << 15;
+
+struct DibShape {
+    int width = 0;
+    int height = 0;  // rows present
+    bool topDown = false;
+    uint32_t stride = 0;
+    size_t bytes = 0;  // pixel bytes the rows (or the runs) take
+};
+
+// Checks a header for the formats drawn from: 1, 4, 8, 16, 24 and 32 bits,
+// uncompressed or bit fields, RLE4 and RLE8 (sized by biSizeImage).
+bool Shape(const BITMAPINFOHEADER& h, int rows, DibShape& s) {
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > 124 || h.biPlanes != 1) return false;
+    if (h.biWidth <= 0 || h.biWidth > kMaxSide || rows <= 0 || rows > kMaxSide) return false;
+    const WORD bpp = h.biBitCount;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+    const bool rle = (h.biCompression == 1 && bpp == 8) || (h.biCompression == 2 && bpp == 4);
+    if (!rle && h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && (bpp == 16 || bpp == 32)))
+        return false;
+    if (h.biClrUsed > 256) return false;
+    s.width = h.biWidth;
+    s.height = rows;
+    s.topDown = h.biHeight < 0;
+    if (rle && s.topDown) return false;
+    s.stride = static_cast<uint32_t>((static_cast<uint64_t>(h.biWidth) * bpp + 31) / 32 * 4);
+    s.bytes = rle ? h.biSizeImage : static_cast<size_t>(s.stride) * static_cast<size_t>(rows);
+    return s.bytes > 0;
+}
+
+size_t ColourTableBytes(const BITMAPINFOHEADER& h) {
+    if (h.biCompression == BI_BITFIELDS && h.biSize == sizeof(BITMAPINFOHEADER)) return 12;
+    if (h.biBitCount > 8) return static_cast<size_t>(h.biClrUsed) * 4;
+    return static_cast<size_t>(h.biClrUsed != 0 ? h.biClrUsed : (1u << h.biBitCount)) * 4;
+}
+
+uint32_t DibRow(const DibShape& s, int y) { return static_cast<uint32_t>(s.topDown ? y : s.height - 1 - y); }
+
+}  // namespace
+
+// Converts `rows` rows of DIB pixels into a top-down 32-bit bitmap. Colour
+// from palettes, 16 and 24 bits gets a zero fourth byte; 32-bit BI_RGB keeps
+// its bytes exactly.
+bool DecodeDib(const BITMAPINFO* info, const void* bits, int rows, Bitmap& out) {
+    if (info == nullptr || bits == nullptr) return false;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    DibShape s;
+    if (!Shape(h, rows, s)) return false;
+    out = Bitmap{};
+    out.width = s.width;
+    out.height = s.height;
+    out.stride = s.width * 4;
+    out.store.assign(static_cast<size_t>(out.stride) * static_cast<size_t>(s.height), 0);
+    const auto* in = static_cast<const uint8_t*>(bits);
+    if (h.biBitCount == 32 && h.biCompression == BI_RGB) {
+        for (int y = 0; y < s.height; ++y)
+            std::memcpy(out.Row(y), in + static_cast<size_t>(DibRow(s, y)) * s.stride, static_cast<size_t>(out.stride));
+        return true;
+    }
+    // Everything else through the one BMP reader, as a file in memory.
+    const size_t table = ColourTableBytes(h);
+    const size_t offset = 14 + h.biSize + table;
+    std::vector<uint8_t> file(offset + s.bytes, 0);
+    file[0] = 'B';
+    file[1] = 'M';
+    const uint32_t fileSize = static_cast<uint32_t>(file.size());
+    const uint32_t at = static_cast<uint32_t>(offset);
+    std::memcpy(file.data() + 2, &fileSize, 4);
+    std::memcpy(file.data() + 10, &at, 4);
+    std::memcpy(file.data() + 14, &h, sizeof h);
+    const LONG height = s.topDown ? -rows : rows;
+    std::memcpy(file.data() + 14 + 8, &height, 4);
+    std::memcpy(file.data() + 14 + h.biSize, info->bmiColors, table);
+    std::memcpy(file.data() + offset, in, s.bytes);
+    vidcraft::image::BmpOptions options;
+    options.load.layout = vidcraft::image::Layout::Bgra32;
+    vidcraft::image::Picture picture;
+    if (vidcraft::image::DecodeBmp(file, options, picture) != vidcraft::image::Status::Ok) return false;
+    if (picture.width != s.width || picture.height != s.height) return false;
+    for (int y = 0; y < s.height; ++y) {
+        const uint8_t* src = picture.Row(y);
+        uint8_t* dst = out.Row(y);
+        for (int x = 0; x < s.width; ++x) {
+            uint32_t v;
+            std::memcpy(&v, src + x * 4, 4);
+            v &= 0x00FFFFFFu;
+            std::memcpy(dst + x * 4, &v, 4);
+        }
+    }
+    return true;
+}
+
+}  // namespace plat::gdi
+
+using namespace plat::gdi;
+
+namespace {
+
+// Draws a decoded DIB through a temporary context, so that the DIB calls
+// share the blits' clipping and raster operations.
+int DrawDecoded(HDC hdc, Bitmap&& decoded, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
+                int srcHeight, DWORD rop, bool stretch) {
+    HDC temp = CreateCompatibleDC(nullptr);
+    HBITMAP bm;
+    {
+        auto lock = LockTable();
+        bm = static_cast<HBITMAP>(AddObject(std::move(decoded)));
+    }
+    HGDIOBJ old = SelectObject(temp, bm);
+    const BOOL ok = stretch ? StretchBlt(hdc, x, y, width, height, temp, srcX, srcY, srcWidth, srcHeight, rop)
+                            : BitBlt(hdc, x, y, width, height, temp, srcX, srcY, rop);
+    SelectObject(temp, old);
+    DeleteDC(temp);
+    DeleteObject(bm);
+    return ok;
+}
+
+int Rows(const BITMAPINFO* info) {
+    if (info == nullptr) return 0;
+    const LONG h = info->bmiHeader.biHeight;
+    if (h == std::numeric_limits<LONG>::min()) return 0;
+    return h < 0 ? -h : h;
+}
+
+}  // namespace
+
+int StretchDIBits(HDC hdc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
+                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+    Bitmap decoded;
+    if (usage != DIB_RGB_COLORS || !DecodeDib(info, bits, Rows(info), decoded)) return 0;
+    const int rows = decoded.height;
+    return DrawDecoded(hdc, std::move(decoded), x, y, width, height, srcX, srcY, srcWidth, srcHeight, rop, true)
+               ? rows
+               : 0;
+}
+
+int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int srcX, int srcY, UINT startScan,
+                      UINT lines, const void* bits, const BITMAPINFO* info, UINT usage) {
+    const int total = Rows(info);
+    if (usage != DIB_RGB_COLORS || total == 0 || lines == 0 || startScan >= static_cast<UINT>(total) ||
+        lines > static_cast<UINT>(total) - startScan || width > static_cast<DWORD>(kMaxSide) ||
+        height > static_cast<DWORD>(kMaxSide))
+        return 0;
+    Bitmap band;
+    if (!DecodeDib(info, bits, static_cast<int>(lines), band)) return 0;
+    // The band's top row in picture coordinates: bottom-up scan lines count
+    // from the bottom row.
+    const bool topDown = info->bmiHeader.biHeight < 0;
+    const int bandTop = topDown ? static_cast<int>(startScan) : total - static_cast<int>(startScan + lines);
+    return DrawDecoded(hdc, std::move(band), x, y, static_cast<int>(width), static_cast<int>(height), srcX,
+                       srcY - bandTop, 0, 0, SRCCOPY, false)
+               ? static_cast<int>(lines)
+               : 0;
+}
+
+int SetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
+              UINT usage) {
+    (void)hdc;
+    const int total = Rows(info);
+    if (usage != DIB_RGB_COLORS || total == 0 || lines == 0 || startScan >= static_cast<UINT>(total) ||
+        lines > static_cast<UINT>(total) - startScan)
+        return 0;
+    Bitmap band;
+    if (!DecodeDib(info, bits, static_cast<int>(lines), band)) return 0;
+    auto lock = LockTable();
+    Bitmap* b = Find<Bitmap>(bitmap);
+    if (b == nullptr || b->bpp != 32 || info->bmiHeader.biWidth != b->width || total != b->height) return 0;
+    const bool topDown = info->bmiHeader.biHeight < 0;
+    const int bandTop = topDown ? static_cast<int>(startScan) : total - static_cast<int>(startScan + lines);
+    for (int row = 0; row < band.height; ++row)
+        std::memcpy(b->Row(bandTop + row), band.Row(row), static_cast<size_t>(band.stride));
+    return static_cast<int>(lines);
+}
+
+int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, void* bits, BITMAPINFO* info, UINT usage) {
+    auto lock = LockTable();
+    Bitmap* b = Find<Bitmap>(bitmap);
+    if (FindDc(hdc) == nullptr || b == nullptr || info == nullptr || usage != DIB_RGB_COLORS ||
+        info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER))
+        return 0;
+    BITMAPINFOHEADER& h = info->bmiHeader;
+    if (bits == nullptr) {
+        // Format query: every bitmap reports itself as 32-bit BI_RGB.
+        h.biWidth = b->width;
+        h.biHeight = b->height;
+        h.biPlanes = 1;
+        h.biBitCount = static_cast<WORD>(b->bpp == 1 ? 1 : 32);
+        h.biCompression = BI_RGB;
+        h.biSizeImage = static_cast<DWORD>((static_cast<uint64_t>(b->width) * h.biBitCount + 31) / 32 * 4 * b->height);
+        return b->height;
+    }
+    if (b->bpp != 32 || (h.biBitCount != 32 && h.biBitCount != 24) || h.biCompression != BI_RGB ||
+        h.biWidth != b->width || (h.biHeight != b->height && h.biHeight != -b->height))
+        return 0;
+    if (startScan >= static_cast<UINT>(b->height)) return 0;
+    lines = std::min<UINT>(lines, static_cast<UINT>(b->height) - startScan);
+    const bool topDown = h.biHeight < 0;
+    const size_t stride = (static_cast<size_t>(b->width) * h.biBitCount + 31) / 32 * 4;
+    auto* out = static_cast<uint8_t*>(bits);
+    for (UINT i = 0; i < lines; ++i) {
+        // Scan line startScan + i of the caller's order, written at row i.
+        const UINT scan = startScan + i;
+        const int y = topDown ? static_cast<int>(scan) : b->height - 1 - static_cast<int>(scan);
+        const uint8_t* src = b->Row(y);
+        uint8_t* dst = out + i * stride;
+        if (h.biBitCount == 32) {
+            std::memcpy(dst, src, static_cast<size_t>(b->width) * 4);
+        } else {
+            for (int x = 0; x < b->width; ++x) std::memcpy(dst + x * 3, src + x * 4, 3);
+        }
+    }
+    return static_cast<int>(lines);
+}

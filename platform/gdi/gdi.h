@@ -1,0 +1,363 @@
+// Device contexts drawing into 32-bit pixel surfaces: bitmaps and DIB
+// sections, blits with raster operations, alpha and colour-key blits, pens,
+// brushes, lines, rectangles and regions. Every surface a device context draws
+// into is 32-bit BGRX (blue in the lowest byte) or 1-bit monochrome; the screen
+// is a memory surface like any other. Objects live in one handle table; a
+// stale or foreign handle is refused, never followed. Calls answer 0 (FALSE,
+// null) for bad arguments and never touch memory outside a surface.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/base/wintypes.h"
+#include "platform/ui/ui_types.h"
+
+// 0x00BBGGRR.
+using COLORREF = uint32_t;
+inline constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b) {
+    return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
+}
+inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
+
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;  // exclusive
+    LONG bottom; // exclusive
+};
+
+struct HDC__;
+using HDC = HDC__*;
+struct HBITMAP__;
+using HBITMAP = HBITMAP__*;
+struct HBRUSH__;
+using HBRUSH = HBRUSH__*;
+struct HPEN__;
+using HPEN = HPEN__*;
+struct HRGN__;
+using HRGN = HRGN__*;
+struct HFONT__;
+using HFONT = HFONT__*;
+using HGDIOBJ = void*;
+using HANDLE = void*;
+
+// Raster operations: the code byte (bits 16-23) is the truth table over
+// pattern, source and destination; the low word is ignored.
+inline constexpr DWORD SRCCOPY = 0x00CC0020;
+inline constexpr DWORD SRCPAINT = 0x00EE0086;
+inline constexpr DWORD SRCAND = 0x008800C6;
+inline constexpr DWORD SRCINVERT = 0x00660046;
+inline constexpr DWORD SRCERASE = 0x00440328;
+inline constexpr DWORD NOTSRCCOPY = 0x00330008;
+inline constexpr DWORD NOTSRCERASE = 0x001100A6;
+inline constexpr DWORD MERGECOPY = 0x00C000CA;
+inline constexpr DWORD MERGEPAINT = 0x00BB0226;
+inline constexpr DWORD PATCOPY = 0x00F00021;
+inline constexpr DWORD PATPAINT = 0x00FB0A09;
+inline constexpr DWORD PATINVERT = 0x005A0049;
+inline constexpr DWORD DSTINVERT = 0x00550009;
+inline constexpr DWORD BLACKNESS = 0x00000042;
+inline constexpr DWORD WHITENESS = 0x00FF0062;
+
+// Stretch modes. HALFTONE averages the covered source area when shrinking
+// and interpolates bilinearly when growing; the others pick the nearest pixel.
+inline constexpr int BLACKONWHITE = 1;
+inline constexpr int WHITEONBLACK = 2;
+inline constexpr int COLORONCOLOR = 3;
+inline constexpr int HALFTONE = 4;
+
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+
+// GetDeviceCaps indexes.
+inline constexpr int HORZRES = 8;
+inline constexpr int VERTRES = 10;
+inline constexpr int BITSPIXEL = 12;
+inline constexpr int PLANES = 14;
+inline constexpr int LOGPIXELSX = 88;
+inline constexpr int LOGPIXELSY = 90;
+
+// Stock objects.
+inline constexpr int WHITE_BRUSH = 0;
+inline constexpr int LTGRAY_BRUSH = 1;
+inline constexpr int GRAY_BRUSH = 2;
+inline constexpr int DKGRAY_BRUSH = 3;
+inline constexpr int BLACK_BRUSH = 4;
+inline constexpr int NULL_BRUSH = 5;
+inline constexpr int HOLLOW_BRUSH = NULL_BRUSH;
+inline constexpr int WHITE_PEN = 6;
+inline constexpr int BLACK_PEN = 7;
+inline constexpr int NULL_PEN = 8;
+inline constexpr int SYSTEM_FONT = 13;
+inline constexpr int DEFAULT_GUI_FONT = 17;
+
+inline constexpr int PS_SOLID = 0;
+inline constexpr int PS_NULL = 5;
+
+inline constexpr int MM_TEXT = 1;
+
+// Alpha blending.
+struct BLENDFUNCTION {
+    BYTE BlendOp;
+    BYTE BlendFlags;
+    BYTE SourceConstantAlpha;
+    BYTE AlphaFormat;
+};
+inline constexpr BYTE AC_SRC_OVER = 0x00;
+inline constexpr BYTE AC_SRC_ALPHA = 0x01;
+
+// Bitmap descriptions.
+struct BITMAP {
+    LONG bmType;
+    LONG bmWidth;
+    LONG bmHeight;
+    LONG bmWidthBytes;
+    WORD bmPlanes;
+    WORD bmBitsPixel;
+    void* bmBits;  // the pixels of a DIB section, null otherwise
+};
+
+#pragma pack(push, 2)
+struct BITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;  // negative: rows top-down
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
+#pragma pack(pop)
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+
+struct RGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+};
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];  // palette, or three DWORD masks for BI_BITFIELDS
+};
+inline constexpr DWORD BI_RGB = 0;
+inline constexpr DWORD BI_BITFIELDS = 3;
+inline constexpr UINT DIB_RGB_COLORS = 0;
+
+// Regions.
+inline constexpr int ERROR = 0;
+inline constexpr int NULLREGION = 1;
+inline constexpr int SIMPLEREGION = 2;
+inline constexpr int COMPLEXREGION = 3;
+inline constexpr int RGN_AND = 1;
+inline constexpr int RGN_OR = 2;
+inline constexpr int RGN_XOR = 3;
+inline constexpr int RGN_DIFF = 4;
+inline constexpr int RGN_COPY = 5;
+inline constexpr int ALTERNATE = 1;
+inline constexpr int WINDING = 2;
+
+// Device contexts. The screen context is a memory surface of the configured
+// screen size (1024 × 768 until set) that lives as long as the program.
+HDC CreateCompatibleDC(HDC hdc);
+BOOL DeleteDC(HDC hdc);
+HDC GetScreenDC();
+void SetScreenSize(int width, int height);
+int GetDeviceCaps(HDC hdc, int index);
+// Selecting a bitmap, brush, pen, font or region answers the previous object
+// of that kind (a region is copied into the clip and answers the region type).
+// A bitmap can be selected into one context at a time; a monochrome or 32-bit
+// bitmap can be selected into any memory context.
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
+// Fails for an object selected into a context; stock objects stay.
+BOOL DeleteObject(HGDIOBJ object);
+HGDIOBJ GetStockObject(int index);
+int GetObject(HGDIOBJ object, int size, void* out);
+int SetMapMode(HDC hdc, int mode);  // MM_TEXT only
+int GetMapMode(HDC hdc);
+
+// Bitmaps. Compatible bitmaps are 32-bit BGRX, zero-filled; CreateBitmap
+// makes 1-bit (rows padded to 16 bits) or 32-bit bitmaps.
+HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+// 32-bit BI_RGB sections only; negative height gives top-down rows. The pixels
+// are zero-filled and handed out through `bits`.
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD offset);
+LONG GetBitmapBits(HBITMAP bitmap, LONG size, void* bits);
+LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits);
+
+// Context state.
+COLORREF SetBkColor(HDC hdc, COLORREF color);
+COLORREF GetBkColor(HDC hdc);
+COLORREF SetTextColor(HDC hdc, COLORREF color);
+COLORREF GetTextColor(HDC hdc);
+int SetBkMode(HDC hdc, int mode);
+int GetBkMode(HDC hdc);
+int SetStretchBltMode(HDC hdc, int mode);
+int GetStretchBltMode(HDC hdc);
+BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* previous);
+
+// Brushes and pens (solid colours; pens draw one pixel wide or `width` wide squares).
+HBRUSH CreateSolidBrush(COLORREF color);
+HPEN CreatePen(int style, int width, COLORREF color);
+
+// Pixels, fills and shapes, all clipped to the surface and the clip region.
+COLORREF GetPixel(HDC hdc, int x, int y);  // CLR_INVALID outside the clip
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
+BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color);
+int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
+BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
+BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous);
+BOOL LineTo(HDC hdc, int x, int y);  // the end point is not drawn
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
+
+// Blits. BitBlt leaves destination pixels alone where the source rectangle
+// leaves the source surface; StretchBlt, AlphaBlend and TransparentBlt refuse a
+// source rectangle outside the source surface. Negative widths or heights of
+// StretchBlt mirror: the extent then runs backwards from its start pixel. A
+// colour source drawn into a monochrome surface gives 1 where it equals the
+// source context's background colour; a monochrome source drawn into colour
+// gives the destination's text colour for 0 and background colour for 1.
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
+                int srcWidth, int srcHeight, DWORD rop);
+// Premultiplied source-over per channel (alpha included):
+// d = s·ca/255 + d·(255 − sa·ca/255)/255, with sa = 255 without AC_SRC_ALPHA.
+BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
+                int srcWidth, int srcHeight, BLENDFUNCTION blend);
+// Copies the source except pixels whose colour equals `key` exactly.
+BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
+                    int srcWidth, int srcHeight, UINT key);
+
+// DIBs in 1, 4 and 8 bits with palettes, 16 bits (5-5-5 or bit fields), 24
+// and 32 bits (BI_RGB or bit fields), RLE4 and RLE8, rows bottom-up or
+// top-down, drawn with the blits' clipping. Source coordinates count from the
+// picture's top row. StretchDIBits answers the number of rows, the others the
+// number of scan lines used (bottom-up scan lines count from the bottom row).
+int StretchDIBits(HDC hdc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
+                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int srcX, int srcY, UINT startScan,
+                      UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
+// Replaces scan lines of a 32-bit bitmap of the DIB's size.
+int SetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
+              UINT usage);
+// With null `bits` fills in the header (32-bit BI_RGB, or 1-bit for a
+// monochrome bitmap) and answers the height; otherwise copies scan lines of a
+// 32-bit bitmap out as 32- or 24-bit BI_RGB rows in the header's row order.
+int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
+
+// Regions: y-x banded rectangles, right and bottom edges exclusive.
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+HRGN CreateRectRgnIndirect(const RECT* rect);
+// Corners are quarter ellipses of the given width and height.
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height);
+// Pixels whose centres lie inside the polygon (ALTERNATE or WINDING).
+HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode);
+// A union adding rectangles in scan order (top to bottom, left to right) costs
+// a constant per rectangle, so building the region of a skin bitmap run by run
+// stays linear.
+int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode);
+int OffsetRgn(HRGN region, int dx, int dy);
+int GetRgnBox(HRGN region, RECT* box);
+BOOL PtInRegion(HRGN region, int x, int y);
+BOOL EqualRgn(HRGN a, HRGN b);
+BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush);
+// Null clears the clip; the region is copied.
+int SelectClipRgn(HDC hdc, HRGN region);
+int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
+int GetClipBox(HDC hdc, RECT* box);
+
+// Fonts. A face name resolves through fontconfig to an installed free face:
+// "Arial" to Liberation Sans, "Tahoma", "MS Sans Serif" and an empty name to
+// DejaVu Sans, other names as fontconfig matches them. A negative height is the
+// character (em) height, a positive one the cell height; lfQuality 3 renders
+// monochrome, everything else grey-scale.
+struct LOGFONT {
+    LONG lfHeight;
+    LONG lfWidth;
+    LONG lfEscapement;
+    LONG lfOrientation;
+    LONG lfWeight;
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    char lfFaceName[32];
+};
+inline constexpr BYTE NONANTIALIASED_QUALITY = 3;
+inline constexpr BYTE ANTIALIASED_QUALITY = 4;
+inline constexpr BYTE CLEARTYPE_QUALITY = 5;
+inline constexpr LONG FW_NORMAL = 400;
+inline constexpr LONG FW_BOLD = 700;
+
+struct SIZE {
+    LONG cx;
+    LONG cy;
+};
+struct TEXTMETRIC {
+    LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+};
+
+// Null when no face can be found or the font library is missing.
+HFONT CreateFontIndirect(const LOGFONT* font);
+// The file of the face a font resolved to ("" for a bad handle).
+const char* GetFontFile(HFONT font);
+// Strings are UTF-8; `count` is in bytes, -1 for a terminated string.
+BOOL GetTextExtentPoint32(HDC hdc, const char* text, int count, SIZE* size);
+BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics);
+// Draws at the top left of the text cell in the text colour; in OPAQUE mode
+// the cell is filled with the background colour first.
+BOOL TextOut(HDC hdc, int x, int y, const char* text, int count);
+
+inline constexpr UINT ETO_OPAQUE = 0x0002;
+inline constexpr UINT ETO_CLIPPED = 0x0004;
+// ETO_OPAQUE fills `rect` with the background colour; ETO_CLIPPED clips the text to it.
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, int count,
+                const int* dx);
+
+inline constexpr UINT DT_TOP = 0x0000;
+inline constexpr UINT DT_LEFT = 0x0000;
+inline constexpr UINT DT_CENTER = 0x0001;
+inline constexpr UINT DT_RIGHT = 0x0002;
+inline constexpr UINT DT_VCENTER = 0x0004;
+inline constexpr UINT DT_BOTTOM = 0x0008;
+inline constexpr UINT DT_WORDBREAK = 0x0010;
+inline constexpr UINT DT_SINGLELINE = 0x0020;
+inline constexpr UINT DT_EXPANDTABS = 0x0040;
+inline constexpr UINT DT_NOCLIP = 0x0100;
+inline constexpr UINT DT_CALCRECT = 0x0400;
+inline constexpr UINT DT_NOPREFIX = 0x0800;
+inline constexpr UINT DT_PATH_ELLIPSIS = 0x4000;
+inline constexpr UINT DT_END_ELLIPSIS = 0x8000;
+// Lays text out in `rect` and answers its height (for DT_VCENTER and
+// DT_BOTTOM the distance from the rectangle's top to the text's bottom), 0 on
+// failure. "&x" underlines x and "&&" shows "&" unless DT_NOPREFIX; the
+// ellipsis flags shorten single lines that do not fit; DT_CALCRECT only
+// measures, setting the rectangle's right and bottom.
+int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format);
+
+namespace plat::gdi {
+// Number of live objects in the handle table (stock objects and the screen excluded).
+size_t LiveObjectCount();
+}  // namespace plat::gdi

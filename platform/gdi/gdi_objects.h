@@ -1,0 +1,113 @@
+// The handle table behind the drawing calls and the objects it holds. Only
+// the sources of this folder include it.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <variant>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+
+namespace plat::gdi {
+
+// A region in y-x banded form: rectangles sorted by top then left, each band
+// (rectangles of equal top and bottom) holding disjoint, non-touching runs,
+// and two adjacent bands never holding the same runs.
+struct Region {
+    std::vector<RECT> rects;
+
+    bool Empty() const { return rects.empty(); }
+    RECT Box() const;
+    int Kind() const;
+    static Region FromRect(int left, int top, int right, int bottom);
+};
+
+Region Combine(const Region& a, const Region& b, int mode);
+// Adds a rectangle lying below the region or right of the runs of its last
+// band, keeping the banded form; false (region unchanged) for any other rectangle.
+bool AppendInScanOrder(Region& a, const RECT& b);
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    int bpp = 32;       // 32 or 1
+    int stride = 0;     // bytes per row in `bits`
+    bool topDown = true;
+    bool dibSection = false;
+    std::vector<uint8_t> store;
+    HDC selectedIn = nullptr;
+
+    uint8_t* Row(int y) {
+        const int row = topDown ? y : height - 1 - y;
+        return store.data() + static_cast<size_t>(row) * static_cast<size_t>(stride);
+    }
+    uint32_t Get(int x, int y);        // 32-bit BGRX, or 0 / 1 for monochrome
+    void Put(int x, int y, uint32_t v);
+};
+
+struct Brush {
+    bool hollow = false;
+    COLORREF color = 0;
+};
+
+struct Pen {
+    int style = PS_SOLID;
+    int width = 1;
+    COLORREF color = 0;
+};
+
+struct FontFace;  // the resolved, sized face; text.cpp owns it
+
+struct Font {
+    LOGFONT logFont{};
+    std::shared_ptr<FontFace> face;
+};
+
+struct Dc {
+    HBITMAP bitmap = nullptr;
+    HBRUSH brush = nullptr;
+    HPEN pen = nullptr;
+    HFONT font = nullptr;
+    bool hasClip = false;
+    Region clip;
+    COLORREF bkColor = RGB(255, 255, 255);
+    COLORREF textColor = 0;
+    int bkMode = OPAQUE;
+    int stretchMode = BLACKONWHITE;
+    POINT brushOrg{0, 0};
+    POINT pos{0, 0};
+    bool screen = false;
+};
+
+using Object = std::variant<Bitmap, Brush, Pen, Region, Dc, Font>;
+
+// One lock guards the whole table; every call takes it once.
+std::unique_lock<std::mutex> LockTable();
+void* AddObject(Object object);
+Object* FindObject(const void* handle);
+template <class T>
+T* Find(const void* handle) {
+    Object* o = FindObject(handle);
+    return o != nullptr ? std::get_if<T>(o) : nullptr;
+}
+inline Dc* FindDc(HDC hdc) { return Find<Dc>(hdc); }
+// Converts `rows` rows of a DIB into a top-down 32-bit bitmap; false for a
+// header or format not drawn from.
+bool DecodeDib(const BITMAPINFO* info, const void* bits, int rows, Bitmap& out);
+// The bitmap a context draws into, or null when it has none.
+Bitmap* Surface(Dc* dc);
+bool IsStock(const void* handle);
+
+// 0x00BBGGRR to the pixel value 0x00RRGGBB and back.
+inline uint32_t ToPixel(COLORREF c) {
+    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+inline COLORREF ToColor(uint32_t p) {
+    return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+}
+
+// The rectangles of `area` a context may draw in: the surface bounds, cut by
+// the clip region.
+std::vector<RECT> VisibleRects(Dc* dc, Bitmap* surface, RECT area);
+
+}  // namespace plat::gdi

@@ -1,0 +1,392 @@
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/gdi/gdi_objects.h"
+
+namespace plat::gdi {
+namespace {
+
+// Handles are never reused, so a stale handle finds nothing.
+struct Table {
+    std::mutex mutex;
+    std::unordered_map<uintptr_t, Object> objects;
+    uintptr_t next = 0x1000;
+    uintptr_t stock[DEFAULT_GUI_FONT + 1] = {};
+    uintptr_t screen = 0;
+    int screenWidth = 1024;
+    int screenHeight = 768;
+};
+
+Table& TheTable() {
+    static Table* table = [] {
+        auto* t = new Table;
+        const COLORREF greys[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
+                                  RGB(64, 64, 64), RGB(0, 0, 0)};
+        auto add = [t](Object o) {
+            const uintptr_t h = t->next;
+            t->next += 4;
+            t->objects.emplace(h, std::move(o));
+            return h;
+        };
+        for (int i = WHITE_BRUSH; i <= BLACK_BRUSH; ++i) t->stock[i] = add(Brush{false, greys[i]});
+        t->stock[NULL_BRUSH] = add(Brush{true, 0});
+        t->stock[WHITE_PEN] = add(Pen{PS_SOLID, 1, RGB(255, 255, 255)});
+        t->stock[BLACK_PEN] = add(Pen{PS_SOLID, 1, 0});
+        t->stock[NULL_PEN] = add(Pen{PS_NULL, 1, 0});
+        // The dialog font; its face is looked up on first use.
+        Font gui;
+        gui.logFont.lfHeight = -11;
+        gui.logFont.lfWeight = FW_NORMAL;
+        std::strcpy(gui.logFont.lfFaceName, "MS Sans Serif");
+        t->stock[SYSTEM_FONT] = add(gui);
+        t->stock[DEFAULT_GUI_FONT] = add(gui);
+        return t;
+    }();
+    return *table;
+}
+
+constexpr int kMaxSide = 1 << 15;
+
+bool SizeOk(int width, int height) {
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
+}
+
+Bitmap MakeBitmap(int width, int height, int bpp, bool topDown) {
+    Bitmap b;
+    b.width = width;
+    b.height = height;
+    b.bpp = bpp;
+    b.topDown = topDown;
+    b.stride = bpp == 32 ? width * 4 : (width + 15) / 16 * 2;
+    b.store.assign(static_cast<size_t>(b.stride) * static_cast<size_t>(height), 0);
+    return b;
+}
+
+Dc NewDc() {
+    Table& t = TheTable();
+    Dc dc;
+    dc.brush = reinterpret_cast<HBRUSH>(t.stock[WHITE_BRUSH]);
+    dc.pen = reinterpret_cast<HPEN>(t.stock[BLACK_PEN]);
+    dc.font = reinterpret_cast<HFONT>(t.stock[SYSTEM_FONT]);
+    return dc;
+}
+
+}  // namespace
+
+uint32_t Bitmap::Get(int x, int y) {
+    const uint8_t* row = Row(y);
+    if (bpp == 1) return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+    uint32_t v;
+    std::memcpy(&v, row + x * 4, 4);
+    return v;
+}
+
+void Bitmap::Put(int x, int y, uint32_t v) {
+    uint8_t* row = Row(y);
+    if (bpp == 1) {
+        const uint8_t bit = static_cast<uint8_t>(0x80u >> (x & 7));
+        row[x >> 3] = static_cast<uint8_t>((v & 1u) ? (row[x >> 3] | bit) : (row[x >> 3] & ~bit));
+        return;
+    }
+    std::memcpy(row + x * 4, &v, 4);
+}
+
+std::unique_lock<std::mutex> LockTable() { return std::unique_lock<std::mutex>(TheTable().mutex); }
+
+void* AddObject(Object object) {
+    Table& t = TheTable();
+    const uintptr_t h = t.next;
+    t.next += 4;
+    t.objects.emplace(h, std::move(object));
+    return reinterpret_cast<void*>(h);
+}
+
+Object* FindObject(const void* handle) {
+    Table& t = TheTable();
+    auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
+    return it == t.objects.end() ? nullptr : &it->second;
+}
+
+bool IsStock(const void* handle) {
+    const Table& t = TheTable();
+    const auto h = reinterpret_cast<uintptr_t>(handle);
+    return h != 0 && (std::find(std::begin(t.stock), std::end(t.stock), h) != std::end(t.stock) || h == t.screen);
+}
+
+Bitmap* Surface(Dc* dc) { return dc != nullptr ? Find<Bitmap>(dc->bitmap) : nullptr; }
+
+std::vector<RECT> VisibleRects(Dc* dc, Bitmap* surface, RECT area) {
+    std::vector<RECT> out;
+    if (surface == nullptr) return out;
+    area.left = std::max<LONG>(area.left, 0);
+    area.top = std::max<LONG>(area.top, 0);
+    area.right = std::min<LONG>(area.right, surface->width);
+    area.bottom = std::min<LONG>(area.bottom, surface->height);
+    if (area.left >= area.right || area.top >= area.bottom) return out;
+    if (!dc->hasClip) {
+        out.push_back(area);
+        return out;
+    }
+    for (const RECT& r : dc->clip.rects) {
+        const RECT c{std::max(r.left, area.left), std::max(r.top, area.top), std::min(r.right, area.right),
+                     std::min(r.bottom, area.bottom)};
+        if (c.left < c.right && c.top < c.bottom) out.push_back(c);
+    }
+    return out;
+}
+
+size_t LiveObjectCount() {
+    auto lock = LockTable();
+    Table& t = TheTable();
+    const auto stock = static_cast<size_t>(std::count_if(std::begin(t.stock), std::end(t.stock), [](uintptr_t h) { return h != 0; }));
+    return t.objects.size() - stock - (t.screen != 0 ? 2 : 0);
+}
+
+}  // namespace plat::gdi
+
+using namespace plat::gdi;
+
+HDC CreateCompatibleDC(HDC hdc) {
+    auto lock = LockTable();
+    if (hdc != nullptr && FindDc(hdc) == nullptr) return nullptr;
+    return static_cast<HDC>(AddObject(NewDc()));
+}
+
+BOOL DeleteDC(HDC hdc) {
+    auto lock = LockTable();
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr || IsStock(hdc)) return FALSE;
+    if (Bitmap* b = Surface(dc)) b->selectedIn = nullptr;
+    TheTable().objects.erase(reinterpret_cast<uintptr_t>(hdc));
+    return TRUE;
+}
+
+void SetScreenSize(int width, int height) {
+    if (!SizeOk(width, height)) return;
+    auto lock = LockTable();
+    Table& t = TheTable();
+    t.screenWidth = width;
+    t.screenHeight = height;
+    if (Dc* dc = FindDc(reinterpret_cast<HDC>(t.screen))) {
+        if (Bitmap* b = Surface(dc)) {
+            *b = MakeBitmap(width, height, 32, true);
+            b->selectedIn = reinterpret_cast<HDC>(t.screen);
+        }
+    }
+}
+
+HDC GetScreenDC() {
+    auto lock = LockTable();
+    Table& t = TheTable();
+    if (t.screen == 0) {
+        Bitmap b = MakeBitmap(t.screenWidth, t.screenHeight, 32, true);
+        auto* bitmap = static_cast<HBITMAP>(AddObject(std::move(b)));
+        Dc dc = NewDc();
+        dc.bitmap = bitmap;
+        dc.screen = true;
+        t.screen = reinterpret_cast<uintptr_t>(AddObject(std::move(dc)));
+        Find<Bitmap>(bitmap)->selectedIn = reinterpret_cast<HDC>(t.screen);
+    }
+    return reinterpret_cast<HDC>(t.screen);
+}
+
+int GetDeviceCaps(HDC hdc, int index) {
+    auto lock = LockTable();
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr) return 0;
+    Bitmap* s = Surface(dc);
+    switch (index) {
+        case BITSPIXEL: return s != nullptr ? s->bpp : 32;
+        case PLANES: return 1;
+        case LOGPIXELSX:
+        case LOGPIXELSY: return 96;
+        case HORZRES: return s != nullptr ? s->width : TheTable().screenWidth;
+        case VERTRES: return s != nullptr ? s->height : TheTable().screenHeight;
+        default: return 0;
+    }
+}
+
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
+    auto lock = LockTable();
+    Dc* dc = FindDc(hdc);
+    Object* o = FindObject(object);
+    if (dc == nullptr || o == nullptr) return nullptr;
+    if (auto* b = std::get_if<Bitmap>(o)) {
+        if (dc->screen) return nullptr;
+        if (b->selectedIn != nullptr && b->selectedIn != hdc) return nullptr;
+        HBITMAP previous = dc->bitmap;
+        if (Bitmap* old = Surface(dc)) old->selectedIn = nullptr;
+        b->selectedIn = hdc;
+        dc->bitmap = static_cast<HBITMAP>(object);
+        // The clip of a memory context follows its surface.
+        dc->hasClip = false;
+        dc->clip = Region{};
+        return previous;
+    }
+    if (std::holds_alternative<Brush>(*o)) return std::exchange(dc->brush, static_cast<HBRUSH>(object));
+    if (std::holds_alternative<Pen>(*o)) return std::exchange(dc->pen, static_cast<HPEN>(object));
+    if (std::holds_alternative<Font>(*o)) return std::exchange(dc->font, static_cast<HFONT>(object));
+    if (auto* r = std::get_if<Region>(o)) {
+        dc->hasClip = true;
+        dc->clip = *r;
+        return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(r->Kind()));
+    }
+    return nullptr;
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+    auto lock = LockTable();
+    Object* o = FindObject(object);
+    if (o == nullptr || std::holds_alternative<Dc>(*o)) return FALSE;
+    if (IsStock(object)) return TRUE;
+    if (auto* b = std::get_if<Bitmap>(o); b != nullptr && b->selectedIn != nullptr) return FALSE;
+    for (auto& [h, other] : TheTable().objects) {
+        if (auto* dc = std::get_if<Dc>(&other)) {
+            if (dc->brush == object || dc->pen == object || dc->font == object) return FALSE;
+        }
+    }
+    TheTable().objects.erase(reinterpret_cast<uintptr_t>(object));
+    return TRUE;
+}
+
+HGDIOBJ GetStockObject(int index) {
+    if (index < 0 || index > DEFAULT_GUI_FONT) return nullptr;
+    auto lock = LockTable();
+    return reinterpret_cast<HGDIOBJ>(TheTable().stock[index]);
+}
+
+int GetObject(HGDIOBJ object, int size, void* out) {
+    auto lock = LockTable();
+    Bitmap* b = Find<Bitmap>(object);
+    if (b == nullptr) return 0;
+    if (out == nullptr) return sizeof(BITMAP);
+    if (size < static_cast<int>(sizeof(BITMAP))) return 0;
+    BITMAP bm{0, b->width, b->height, b->stride, 1, static_cast<WORD>(b->bpp),
+              b->dibSection ? b->store.data() : nullptr};
+    std::memcpy(out, &bm, sizeof bm);
+    return sizeof(BITMAP);
+}
+
+int SetMapMode(HDC hdc, int mode) {
+    auto lock = LockTable();
+    return FindDc(hdc) != nullptr && mode == MM_TEXT ? MM_TEXT : 0;
+}
+
+int GetMapMode(HDC hdc) {
+    auto lock = LockTable();
+    return FindDc(hdc) != nullptr ? MM_TEXT : 0;
+}
+
+HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
+    auto lock = LockTable();
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr || !SizeOk(width, height)) return nullptr;
+    // Everything is 32-bit except bitmaps made for a monochrome surface.
+    const Bitmap* s = Surface(dc);
+    const int bpp = s != nullptr && s->bpp == 1 ? 1 : 32;
+    return static_cast<HBITMAP>(AddObject(MakeBitmap(width, height, bpp, true)));
+}
+
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+    if (!SizeOk(width, height) || planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 32)) return nullptr;
+    Bitmap b = MakeBitmap(width, height, static_cast<int>(bitsPerPixel), true);
+    if (bits != nullptr) std::memcpy(b.store.data(), bits, b.store.size());
+    auto lock = LockTable();
+    return static_cast<HBITMAP>(AddObject(std::move(b)));
+}
+
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD offset) {
+    if (bits != nullptr) *bits = nullptr;
+    if (info == nullptr || usage != DIB_RGB_COLORS || section != nullptr || offset != 0) return nullptr;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biBitCount != 32 ||
+        h.biCompression != BI_RGB || h.biHeight == std::numeric_limits<LONG>::min())
+        return nullptr;
+    const int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    if (!SizeOk(h.biWidth, height)) return nullptr;
+    auto lock = LockTable();
+    if (hdc != nullptr && FindDc(hdc) == nullptr) return nullptr;
+    Bitmap b = MakeBitmap(h.biWidth, height, 32, h.biHeight < 0);
+    b.dibSection = true;
+    auto* handle = static_cast<HBITMAP>(AddObject(std::move(b)));
+    if (bits != nullptr) *bits = Find<Bitmap>(handle)->store.data();
+    return handle;
+}
+
+LONG GetBitmapBits(HBITMAP bitmap, LONG size, void* bits) {
+    auto lock = LockTable();
+    Bitmap* b = Find<Bitmap>(bitmap);
+    if (b == nullptr || size < 0 || bits == nullptr) return 0;
+    // Rows top-down whatever the storage order.
+    LONG copied = 0;
+    for (int y = 0; y < b->height && copied + b->stride <= size; ++y, copied += b->stride)
+        std::memcpy(static_cast<uint8_t*>(bits) + copied, b->Row(y), static_cast<size_t>(b->stride));
+    return copied;
+}
+
+LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits) {
+    auto lock = LockTable();
+    Bitmap* b = Find<Bitmap>(bitmap);
+    if (b == nullptr || bits == nullptr) return 0;
+    LONG copied = 0;
+    for (int y = 0; y < b->height && static_cast<DWORD>(copied + b->stride) <= size; ++y, copied += b->stride)
+        std::memcpy(b->Row(y), static_cast<const uint8_t*>(bits) + copied, static_cast<size_t>(b->stride));
+    return copied;
+}
+
+namespace {
+
+template <class T>
+T Exchange(HDC hdc, T Dc::*field, T value, T fail) {
+    auto lock = LockTable();
+    Dc* dc = FindDc(hdc);
+    return dc != nullptr ? std::exchange(dc->*field, value) : fail;
+}
+
+template <class T>
+T Read(HDC hdc, T Dc::*field, T fail) {
+    auto lock = LockTable();
+    Dc* dc = FindDc(hdc);
+    return dc != nullptr ? dc->*field : fail;
+}
+
+}  // namespace
+
+COLORREF SetBkColor(HDC hdc, COLORREF color) { return Exchange(hdc, &Dc::bkColor, color & 0xFFFFFFu, CLR_INVALID); }
+COLORREF GetBkColor(HDC hdc) { return Read(hdc, &Dc::bkColor, CLR_INVALID); }
+COLORREF SetTextColor(HDC hdc, COLORREF color) { return Exchange(hdc, &Dc::textColor, color & 0xFFFFFFu, CLR_INVALID); }
+COLORREF GetTextColor(HDC hdc) { return Read(hdc, &Dc::textColor, CLR_INVALID); }
+int SetBkMode(HDC hdc, int mode) {
+    if (mode != TRANSPARENT && mode != OPAQUE) return 0;
+    return Exchange(hdc, &Dc::bkMode, mode, 0);
+}
+int GetBkMode(HDC hdc) { return Read(hdc, &Dc::bkMode, 0); }
+int SetStretchBltMode(HDC hdc, int mode) {
+    if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
+    return Exchange(hdc, &Dc::stretchMode, mode, 0);
+}
+int GetStretchBltMode(HDC hdc) { return Read(hdc, &Dc::stretchMode, 0); }
+
+BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* previous) {
+    auto lock = LockTable();
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr) return FALSE;
+    if (previous != nullptr) *previous = dc->brushOrg;
+    dc->brushOrg = POINT{x, y};
+    return TRUE;
+}
+
+HBRUSH CreateSolidBrush(COLORREF color) {
+    auto lock = LockTable();
+    return static_cast<HBRUSH>(AddObject(Brush{false, color & 0xFFFFFFu}));
+}
+
+HPEN CreatePen(int style, int width, COLORREF color) {
+    if ((style != PS_SOLID && style != PS_NULL) || width < 0 || width > 1000) return nullptr;
+    auto lock = LockTable();
+    return static_cast<HPEN>(AddObject(Pen{style, std::max(width, 1), color & 0xFFFFFFu}));
+}

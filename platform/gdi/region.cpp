@@ -1,0 +1,329 @@
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/gdi/gdi_objects.h"
+
+namespace plat::gdi {
+
+RECT Region::Box() const {
+    if (rects.empty()) return RECT{0, 0, 0, 0};
+    RECT box{INT_MAX, rects.front().top, INT_MIN, rects.back().bottom};
+    for (const RECT& r : rects) {
+        box.left = std::min(box.left, r.left);
+        box.right = std::max(box.right, r.right);
+    }
+    return box;
+}
+
+int Region::Kind() const {
+    if (rects.empty()) return NULLREGION;
+    return rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+Region Region::FromRect(int left, int top, int right, int bottom) {
+    Region r;
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    if (left < right && top < bottom) r.rects.push_back(RECT{left, top, right, bottom});
+    return r;
+}
+
+namespace {
+
+using Runs = std::vector<std::pair<int, int>>;
+
+// The runs of `region` in the band starting at `y`.
+Runs BandRuns(const Region& region, int y) {
+    Runs runs;
+    for (const RECT& r : region.rects) {
+        if (r.top > y) break;
+        if (r.bottom > y) runs.emplace_back(r.left, r.right);
+    }
+    return runs;
+}
+
+bool Inside(const Runs& runs, int x) {
+    for (const auto& [l, r] : runs)
+        if (x >= l && x < r) return true;
+    return false;
+}
+
+bool Keep(bool a, bool b, int mode) {
+    switch (mode) {
+        case RGN_AND: return a && b;
+        case RGN_OR: return a || b;
+        case RGN_XOR: return a != b;
+        case RGN_DIFF: return a && !b;
+        default: return a;
+    }
+}
+
+Runs CombineRuns(const Runs& a, const Runs& b, int mode) {
+    std::vector<int> xs;
+    for (const auto& [l, r] : a) xs.insert(xs.end(), {l, r});
+    for (const auto& [l, r] : b) xs.insert(xs.end(), {l, r});
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    Runs out;
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+        if (!Keep(Inside(a, xs[i]), Inside(b, xs[i]), mode)) continue;
+        if (!out.empty() && out.back().second == xs[i])
+            out.back().second = xs[i + 1];
+        else
+            out.emplace_back(xs[i], xs[i + 1]);
+    }
+    return out;
+}
+
+}  // namespace
+
+Region Combine(const Region& a, const Region& b, int mode) {
+    if (mode == RGN_COPY) return a;
+    std::vector<int> ys;
+    for (const RECT& r : a.rects) ys.insert(ys.end(), {static_cast<int>(r.top), static_cast<int>(r.bottom)});
+    for (const RECT& r : b.rects) ys.insert(ys.end(), {static_cast<int>(r.top), static_cast<int>(r.bottom)});
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    Region out;
+    Runs previous;
+    int previousBottom = INT_MIN;
+    size_t bandStart = 0;
+    for (size_t i = 0; i + 1 < ys.size(); ++i) {
+        const Runs runs = CombineRuns(BandRuns(a, ys[i]), BandRuns(b, ys[i]), mode);
+        if (runs.empty()) continue;
+        if (runs == previous && previousBottom == ys[i]) {
+            for (size_t k = bandStart; k < out.rects.size(); ++k) out.rects[k].bottom = ys[i + 1];
+        } else {
+            bandStart = out.rects.size();
+            for (const auto& [l, r] : runs) out.rects.push_back(RECT{l, ys[i], r, ys[i + 1]});
+        }
+        previous = runs;
+        previousBottom = ys[i + 1];
+    }
+    return out;
+}
+
+namespace {
+
+// Joins the last band to the band above it when they touch and hold the same runs.
+void MergeLastBand(Region& a) {
+    std::vector<RECT>& r = a.rects;
+    const size_t n = r.size();
+    size_t s = n - 1;
+    while (s > 0 && r[s - 1].top == r[n - 1].top) --s;
+    if (s == 0 || r[s - 1].bottom != r[s].top) return;
+    size_t p = s - 1;
+    while (p > 0 && r[p - 1].top == r[s - 1].top) --p;
+    if (s - p != n - s) return;
+    for (size_t k = 0; k < s - p; ++k)
+        if (r[p + k].left != r[s + k].left || r[p + k].right != r[s + k].right) return;
+    for (size_t k = p; k < s; ++k) r[k].bottom = r[n - 1].bottom;
+    r.resize(s);
+}
+
+}  // namespace
+
+bool AppendInScanOrder(Region& a, const RECT& b) {
+    if (b.left >= b.right || b.top >= b.bottom) return true;
+    if (a.rects.empty()) {
+        a.rects.push_back(b);
+        return true;
+    }
+    RECT& last = a.rects.back();
+    if (b.top >= last.bottom) {
+        a.rects.push_back(b);
+    } else if (b.top == last.top && b.bottom == last.bottom && b.left >= last.right) {
+        if (b.left == last.right)
+            last.right = b.right;
+        else
+            a.rects.push_back(b);
+    } else {
+        return false;
+    }
+    MergeLastBand(a);
+    return true;
+}
+
+}  // namespace plat::gdi
+
+using namespace plat::gdi;
+
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height) {
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    const double rx = std::clamp(std::abs(width), 0, right - left) / 2.0;
+    const double ry = std::clamp(std::abs(height), 0, bottom - top) / 2.0;
+    Region region;
+    for (int y = top; y < bottom; ++y) {
+        // Distance of the row's centre into the corner zone.
+        const double cy = y + 0.5;
+        double dy = 0;
+        if (cy < top + ry) dy = top + ry - cy;
+        else if (cy > bottom - ry) dy = cy - (bottom - ry);
+        double inset = 0;
+        if (dy > 0 && ry > 0) inset = rx - rx * std::sqrt(std::max(0.0, 1.0 - (dy / ry) * (dy / ry)));
+        const int l = left + static_cast<int>(std::lround(inset));
+        const int r = right - static_cast<int>(std::lround(inset));
+        AppendInScanOrder(region, RECT{l, y, r, y + 1});
+    }
+    auto lock = LockTable();
+    return static_cast<HRGN>(AddObject(std::move(region)));
+}
+
+HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
+    if (points == nullptr || count < 3 || count > 100000 || (fillMode != ALTERNATE && fillMode != WINDING))
+        return nullptr;
+    LONG top = points[0].y;
+    LONG bottom = points[0].y;
+    for (int i = 1; i < count; ++i) top = std::min(top, points[i].y), bottom = std::max(bottom, points[i].y);
+    Region region;
+    std::vector<std::pair<double, int>> crossings;  // x and winding direction
+    for (LONG y = top; y < bottom; ++y) {
+        const double cy = y + 0.5;
+        crossings.clear();
+        for (int i = 0; i < count; ++i) {
+            const POINT& a = points[i];
+            const POINT& b = points[(i + 1) % count];
+            if ((a.y <= cy) == (b.y <= cy)) continue;
+            const double x = a.x + (cy - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y);
+            crossings.emplace_back(x, b.y > a.y ? 1 : -1);
+        }
+        std::sort(crossings.begin(), crossings.end());
+        int winding = 0;
+        for (size_t i = 0; i + 1 < crossings.size(); ++i) {
+            winding += fillMode == WINDING ? crossings[i].second : 1;
+            const bool inside = fillMode == WINDING ? winding != 0 : (winding & 1) != 0;
+            if (!inside) continue;
+            // Pixels whose centres lie inside the span.
+            const int l = static_cast<int>(std::ceil(crossings[i].first - 0.5));
+            const int r = static_cast<int>(std::ceil(crossings[i + 1].first - 0.5));
+            if (l >= r) continue;
+            if (!AppendInScanOrder(region, RECT{l, y, r, y + 1}))
+                region = Combine(region, Region::FromRect(l, y, r, y + 1), RGN_OR);
+        }
+    }
+    auto lock = LockTable();
+    return static_cast<HRGN>(AddObject(std::move(region)));
+}
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+    auto lock = LockTable();
+    return static_cast<HRGN>(AddObject(Region::FromRect(left, top, right, bottom)));
+}
+
+HRGN CreateRectRgnIndirect(const RECT* rect) {
+    if (rect == nullptr) return nullptr;
+    return CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom);
+}
+
+int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
+    auto lock = LockTable();
+    Region* d = Find<Region>(dest);
+    Region* ra = Find<Region>(a);
+    Region* rb = Find<Region>(b);
+    if (d == nullptr || ra == nullptr || mode < RGN_AND || mode > RGN_COPY) return ERROR;
+    if (mode != RGN_COPY && rb == nullptr) return ERROR;
+    // A union built in scan order (the runs of a colour-keyed bitmap) appends.
+    if (mode == RGN_OR && d == ra && rb->rects.size() == 1 && AppendInScanOrder(*d, rb->rects.front()))
+        return d->Kind();
+    *d = mode == RGN_COPY ? *ra : Combine(*ra, *rb, mode);
+    return d->Kind();
+}
+
+int OffsetRgn(HRGN region, int dx, int dy) {
+    auto lock = LockTable();
+    Region* r = Find<Region>(region);
+    if (r == nullptr) return ERROR;
+    for (RECT& rc : r->rects) rc = RECT{rc.left + dx, rc.top + dy, rc.right + dx, rc.bottom + dy};
+    return r->Kind();
+}
+
+int GetRgnBox(HRGN region, RECT* box) {
+    auto lock = LockTable();
+    Region* r = Find<Region>(region);
+    if (r == nullptr || box == nullptr) return ERROR;
+    *box = r->Box();
+    return r->Kind();
+}
+
+BOOL PtInRegion(HRGN region, int x, int y) {
+    auto lock = LockTable();
+    Region* r = Find<Region>(region);
+    if (r == nullptr) return FALSE;
+    for (const RECT& rc : r->rects) {
+        if (rc.top > y) break;
+        if (y < rc.bottom && x >= rc.left && x < rc.right) return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL EqualRgn(HRGN a, HRGN b) {
+    auto lock = LockTable();
+    Region* ra = Find<Region>(a);
+    Region* rb = Find<Region>(b);
+    if (ra == nullptr || rb == nullptr) return FALSE;
+    if (ra->rects.size() != rb->rects.size()) return FALSE;
+    for (size_t i = 0; i < ra->rects.size(); ++i) {
+        const RECT& p = ra->rects[i];
+        const RECT& q = rb->rects[i];
+        if (p.left != q.left || p.top != q.top || p.right != q.right || p.bottom != q.bottom) return FALSE;
+    }
+    return TRUE;
+}
+
+namespace {
+
+int SetClip(HDC hdc, const Region* region, int mode) {
+    auto lock = LockTable();
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr) return ERROR;
+    if (region == nullptr && mode == RGN_COPY) {
+        dc->hasClip = false;
+        dc->clip = Region{};
+        return SIMPLEREGION;
+    }
+    if (!dc->hasClip) {
+        Bitmap* s = Surface(dc);
+        dc->clip = s != nullptr ? Region::FromRect(0, 0, s->width, s->height) : Region{};
+        dc->hasClip = true;
+    }
+    dc->clip = mode == RGN_COPY ? *region : Combine(dc->clip, *region, mode);
+    return dc->clip.Kind();
+}
+
+}  // namespace
+
+int SelectClipRgn(HDC hdc, HRGN region) {
+    if (region == nullptr) return SetClip(hdc, nullptr, RGN_COPY);
+    Region copy;
+    {
+        auto lock = LockTable();
+        Region* r = Find<Region>(region);
+        if (r == nullptr) return ERROR;
+        copy = *r;
+    }
+    return SetClip(hdc, &copy, RGN_COPY);
+}
+
+int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
+    const Region r = Region::FromRect(left, top, right, bottom);
+    return SetClip(hdc, &r, RGN_DIFF);
+}
+
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
+    const Region r = Region::FromRect(left, top, right, bottom);
+    return SetClip(hdc, &r, RGN_AND);
+}
+
+int GetClipBox(HDC hdc, RECT* box) {
+    auto lock = LockTable();
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr || box == nullptr) return ERROR;
+    Bitmap* s = Surface(dc);
+    const Region bounds = s != nullptr ? Region::FromRect(0, 0, s->width, s->height) : Region{};
+    const Region visible = dc->hasClip ? Combine(bounds, dc->clip, RGN_AND) : bounds;
+    *box = visible.Box();
+    return visible.Kind();
+}

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/tests/surface.h"
+
+namespace plat::gdi {
+namespace {
+
+using testing::Surface;
+using V = std::vector<uint32_t>;
+
+TEST(GdiRop, TruthTablesOnTwoByTwo) {
+    struct Case {
+        const char* name;
+        DWORD rop;
+        std::function<uint32_t(uint32_t, uint32_t)> f;
+    };
+    const Case cases[] = {
+        {"SRCCOPY", SRCCOPY, [](uint32_t s, uint32_t) { return s; }},
+        {"SRCAND", SRCAND, [](uint32_t s, uint32_t d) { return s & d; }},
+        {"SRCPAINT", SRCPAINT, [](uint32_t s, uint32_t d) { return s | d; }},
+        {"SRCINVERT", SRCINVERT, [](uint32_t s, uint32_t d) { return s ^ d; }},
+        {"NOTSRCCOPY", NOTSRCCOPY, [](uint32_t s, uint32_t) { return ~s; }},
+        {"SRCERASE", SRCERASE, [](uint32_t s, uint32_t d) { return s & ~d; }},
+        {"NOTSRCERASE", NOTSRCERASE, [](uint32_t s, uint32_t d) { return ~(s | d); }},
+        {"MERGEPAINT", MERGEPAINT, [](uint32_t s, uint32_t d) { return ~s | d; }},
+        {"DSTINVERT", DSTINVERT, [](uint32_t, uint32_t d) { return ~d; }},
+        {"BLACKNESS", BLACKNESS, [](uint32_t, uint32_t) { return 0u; }},
+        {"WHITENESS", WHITENESS, [](uint32_t, uint32_t) { return ~0u; }},
+    };
+    const V src = {0x00000000, 0x00000000, 0xFFFFFFFF, 0x12F0A55A};
+    const V dst = {0x00000000, 0xFFFFFFFF, 0x00000000, 0x0F0FC3C3};
+    for (const Case& c : cases) {
+        Surface s(2, 2);
+        Surface d(2, 2);
+        s.Set({src[0], src[1], src[2], src[3]});
+        d.Set({dst[0], dst[1], dst[2], dst[3]});
+        ASSERT_EQ(BitBlt(d.dc(), 0, 0, 2, 2, s.dc(), 0, 0, c.rop), TRUE) << c.name;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(d.Pixels()[i], c.f(src[i], dst[i])) << c.name << " pixel " << i;
+    }
+}
+
+TEST(GdiRop, PatternOperationsUseTheSelectedBrush) {
+    Surface d(2, 1);
+    d.Set({0x00000000, 0x00FFFFFF});
+    HBRUSH brush = CreateSolidBrush(RGB(0x11, 0x22, 0x33));
+    HGDIOBJ old = SelectObject(d.dc(), brush);
+    ASSERT_EQ(PatBlt(d.dc(), 0, 0, 2, 1, PATINVERT), TRUE);
+    EXPECT_EQ(d.Pixels(), (V{0x00112233, 0x00112233 ^ 0x00FFFFFF}));
+    ASSERT_EQ(PatBlt(d.dc(), 0, 0, 2, 1, PATCOPY), TRUE);
+    EXPECT_EQ(d.Pixels(), (V{0x00112233, 0x00112233}));
+    EXPECT_EQ(PatBlt(d.dc(), 0, 0, 2, 1, SRCCOPY), FALSE);  // needs a source
+    SelectObject(d.dc(), old);
+    EXPECT_EQ(DeleteObject(brush), TRUE);
+}
+
+TEST(GdiBlit, ClipsAtEveryEdgeAndLeavesTheRestAlone) {
+    Surface s(3, 3);
+    s.Fill(0x00AAAAAA);
+    Surface d(4, 4);
+    d.Fill(0);
+    // Partly off the destination at the top left and the bottom right.
+    ASSERT_EQ(BitBlt(d.dc(), -1, -1, 3, 3, s.dc(), 0, 0, SRCCOPY), TRUE);
+    ASSERT_EQ(BitBlt(d.dc(), 3, 3, 3, 3, s.dc(), 0, 0, SRCCOPY), TRUE);
+    EXPECT_EQ(d.Pixels(), (V{0xAAAAAA, 0xAAAAAA, 0, 0, 0xAAAAAA, 0xAAAAAA, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xAAAAAA}));
+    // A source rectangle partly off the source copies only the part on it.
+    d.Fill(0);
+    ASSERT_EQ(BitBlt(d.dc(), 0, 0, 4, 4, s.dc(), 1, 1, SRCCOPY), TRUE);
+    EXPECT_EQ(d.Pixels(), (V{0xAAAAAA, 0xAAAAAA, 0, 0, 0xAAAAAA, 0xAAAAAA, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    // Entirely off: nothing happens, still success.
+    d.Fill(0);
+    EXPECT_EQ(BitBlt(d.dc(), 100, -100, 3, 3, s.dc(), 0, 0, SRCCOPY), TRUE);
+    EXPECT_EQ(d.Pixels(), V(16, 0));
+}
+
+TEST(GdiBlit, OverlappingCopyWithinOneSurfaceReadsTheOriginal) {
+    Surface d(4, 1);
+    d.Set({1, 2, 3, 4});
+    ASSERT_EQ(BitBlt(d.dc(), 1, 0, 3, 1, d.dc(), 0, 0, SRCCOPY), TRUE);
+    EXPECT_EQ(d.Pixels(), (V{1, 1, 2, 3}));
+    ASSERT_EQ(BitBlt(d.dc(), 0, 0, 3, 1, d.dc(), 1, 0, NOTSRCCOPY), TRUE);
+    EXPECT_EQ(d.Pixels(), (V{~1u, ~2u, ~3u, 3}));
+}
+
+TEST(GdiBlit, BottomUpAndTopDownSectionsAgreeOnCoordinates) {
+    Surface up(2, 2, false);
+    Surface down(2, 2, true);
+    up.Set({1, 2, 3, 4});
+    ASSERT_EQ(BitBlt(down.dc(), 0, 0, 2, 2, up.dc(), 0, 0, SRCCOPY), TRUE);
+    EXPECT_EQ(down.Pixels(), (V{1, 2, 3, 4}));
+    EXPECT_EQ(GetPixel(up.dc(), 0, 1), RGB(0, 0, 3));  // pixel 3 is blue 3
+}
+
+TEST(GdiBlit, StretchNearestMirrorAndHalftone) {
+    Surface s(2, 2);
+    s.Set({1, 2, 3, 4});
+    Surface d(4, 4);
+    ASSERT_EQ(StretchBlt(d.dc(), 0, 0, 4, 4, s.dc(), 0, 0, 2, 2, SRCCOPY), TRUE);
+    EXPECT_EQ(d.Pixels(), (V{1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4, 3, 3, 4, 4}));
+
+    Surface m(2, 2);
+    ASSERT_EQ(StretchBlt(m.dc(), 1, 0, -2, 2, s.dc(), 0, 0, 2, 2, SRCCOPY), TRUE);  // mirrored horizontally
+    EXPECT_EQ(m.Pixels(), (V{2, 1, 4, 3}));
+    ASSERT_EQ(StretchBlt(m.dc(), 0, 0, 2, 2, s.dc(), 0, 1, 2, -2, SRCCOPY), TRUE);  // mirrored vertically
+    EXPECT_EQ(m.Pixels(), (V{3, 4, 1, 2}));
+
+    Surface g(2, 2);
+    g.Set({0x00000000, 0x00FFFFFF, 0x00FFFFFF, 0x00000000});
+    Surface one(1, 1);
+    SetStretchBltMode(one.dc(), HALFTONE);
+    ASSERT_EQ(StretchBlt(one.dc(), 0, 0, 1, 1, g.dc(), 0, 0, 2, 2, SRCCOPY), TRUE);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(static_cast<int>((one.at(0, 0) >> (8 * c)) & 0xFF), 128, 1);
+}
+
+TEST(GdiBlit, BadArgumentsAnswerFailureAndDrawNothing) {
+    Surface s(2, 2);
+    s.Fill(7);
+    Surface d(2, 2);
+    d.Fill(0);
+    const BLENDFUNCTION over{AC_SRC_OVER, 0, 255, 0};
+    EXPECT_EQ(BitBlt(d.dc(), 0, 0, -1, 2, s.dc(), 0, 0, SRCCOPY), FALSE);
+    EXPECT_EQ(StretchBlt(d.dc(), 0, 0, 2, 2, s.dc(), 1, 0, 2, 2, SRCCOPY), FALSE);
+    EXPECT_EQ(StretchBlt(d.dc(), 0, 0, 0, 2, s.dc(), 0, 0, 2, 2, SRCCOPY), FALSE);
+    EXPECT_EQ(StretchBlt(d.dc(), 0, 0, 2, 2, s.dc(), -1, 0, 2, 2, SRCCOPY), FALSE);
+    EXPECT_EQ(AlphaBlend(d.dc(), 0, 0, 2, 2, s.dc(), 0, 1, 2, 2, over), FALSE);
+    EXPECT_EQ(AlphaBlend(d.dc(), 0, 0, 2, 2, s.dc(), 0, 0, 2, 2, BLENDFUNCTION{1, 0, 255, 0}), FALSE);
+    EXPECT_EQ(TransparentBlt(d.dc(), 0, 0, 2, 2, s.dc(), 0, 0, 3, 2, 0), FALSE);
+    EXPECT_EQ(TransparentBlt(d.dc(), 0, 0, 2, -2, s.dc(), 0, 0, 2, 2, 0), FALSE);
+    EXPECT_EQ(BitBlt(d.dc(), 0, 0, 2, 2, nullptr, 0, 0, SRCCOPY), FALSE);
+    EXPECT_EQ(BitBlt(reinterpret_cast<HDC>(0x12345), 0, 0, 2, 2, s.dc(), 0, 0, SRCCOPY), FALSE);
+    EXPECT_EQ(d.Pixels(), V(4, 0));
+
+    EXPECT_EQ(CreateCompatibleBitmap(d.dc(), 0, 4), nullptr);
+    EXPECT_EQ(CreateCompatibleBitmap(d.dc(), 4, -1), nullptr);
+    EXPECT_EQ(CreateCompatibleBitmap(d.dc(), 1 << 20, 1 << 20), nullptr);
+    EXPECT_EQ(CreateBitmap(4, 4, 1, 24, nullptr), nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, 4, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = &info;
+    EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+    EXPECT_EQ(bits, nullptr);
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biHeight = INT32_MIN;
+    EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+    info.bmiHeader.biHeight = 4;
+    info.bmiHeader.biSize = 12;
+    EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+}
+
+TEST(GdiBlend, SourceOverFormulaTable) {
+    struct Case {
+        uint32_t src, dst;
+        BYTE constant, format;
+        uint32_t expect;
+    };
+    const Case cases[] = {
+        {0x80402010, 0xFF0000FF, 255, AC_SRC_ALPHA, 0xFF40208F},  // premultiplied half alpha
+        {0x00000000, 0x12345678, 255, AC_SRC_ALPHA, 0x12345678},  // fully transparent source
+        {0xFF102030, 0x12345678, 255, AC_SRC_ALPHA, 0xFF102030},  // opaque source
+        {0xFF102030, 0x12345678, 0, AC_SRC_ALPHA, 0x12345678},    // constant alpha 0
+        {0x00FF0000, 0x000000FF, 128, 0, 0x0080007F},             // constant only, alpha ignored
+        {0xFFFFFFFF, 0x00000000, 64, AC_SRC_ALPHA, 0x40404040},
+    };
+    for (const Case& c : cases) {
+        Surface s(1, 1);
+        Surface d(1, 1);
+        s.at(0, 0) = c.src;
+        d.at(0, 0) = c.dst;
+        ASSERT_EQ(AlphaBlend(d.dc(), 0, 0, 1, 1, s.dc(), 0, 0, 1, 1, BLENDFUNCTION{AC_SRC_OVER, 0, c.constant, c.format}),
+                  TRUE);
+        for (int ch = 0; ch < 4; ++ch) {
+            const int got = static_cast<int>((d.at(0, 0) >> (8 * ch)) & 0xFF);
+            const int want = static_cast<int>((c.expect >> (8 * ch)) & 0xFF);
+            EXPECT_NEAR(got, want, 1) << std::hex << c.src << " over " << c.dst << " channel " << ch;
+        }
+    }
+}
+
+TEST(GdiBlend, ColourKeyEqualsTheMonochromeMaskMethod) {
+    const uint32_t key = 0x00FF00FF;  // magenta
+    Surface s(3, 2);
+    s.Set({key, 0x00102030, key, 0x00405060, key, 0x00708090});
+    Surface a(3, 2);
+    Surface b(3, 2);
+    a.Set({1, 2, 3, 4, 5, 6});
+    b.Set({1, 2, 3, 4, 5, 6});
+    ASSERT_EQ(TransparentBlt(a.dc(), 0, 0, 3, 2, s.dc(), 0, 0, 3, 2, RGB(255, 0, 255)), TRUE);
+    EXPECT_EQ(a.Pixels(), (V{1, 0x00102030, 3, 0x00405060, 5, 0x00708090}));
+
+    // The mask: 1 where the source shows the key (the source's background colour).
+    HDC maskDc = CreateCompatibleDC(nullptr);
+    HBITMAP mask = CreateBitmap(3, 2, 1, 1, nullptr);
+    HGDIOBJ old = SelectObject(maskDc, mask);
+    SetBkColor(s.dc(), RGB(255, 0, 255));
+    ASSERT_EQ(BitBlt(maskDc, 0, 0, 3, 2, s.dc(), 0, 0, SRCCOPY), TRUE);
+    EXPECT_EQ(GetPixel(maskDc, 0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(maskDc, 1, 0), 0u);
+    // Mask into colour: 1 → background (white, keeps), 0 → text colour (black, clears).
+    SetBkColor(b.dc(), RGB(255, 255, 255));
+    SetTextColor(b.dc(), 0);
+    ASSERT_EQ(BitBlt(b.dc(), 0, 0, 3, 2, s.dc(), 0, 0, SRCINVERT), TRUE);
+    ASSERT_EQ(BitBlt(b.dc(), 0, 0, 3, 2, maskDc, 0, 0, SRCAND), TRUE);
+    ASSERT_EQ(BitBlt(b.dc(), 0, 0, 3, 2, s.dc(), 0, 0, SRCINVERT), TRUE);
+    EXPECT_EQ(b.Pixels(), a.Pixels());
+    SelectObject(maskDc, old);
+    DeleteObject(mask);
+    DeleteDC(maskDc);
+}
+
+TEST(GdiObjects, SelectionRulesAndLifetime) {
+    const size_t before = LiveObjectCount();
+    {
+        HDC dc = CreateCompatibleDC(nullptr);
+        EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 32);
+        HBITMAP bm = CreateCompatibleBitmap(dc, 3, 3);
+        BITMAP info{};
+        ASSERT_EQ(GetObject(bm, sizeof info, &info), static_cast<int>(sizeof info));
+        EXPECT_EQ(info.bmBitsPixel, 32);
+        EXPECT_EQ(info.bmWidthBytes, 12);
+        // Nothing to draw into yet.
+        EXPECT_EQ(GetPixel(dc, 0, 0), CLR_INVALID);
+        EXPECT_EQ(SetPixel(dc, 0, 0, 0), CLR_INVALID);
+        HGDIOBJ oldBitmap = SelectObject(dc, bm);
+        EXPECT_EQ(oldBitmap, nullptr);
+        HDC other = CreateCompatibleDC(dc);
+        EXPECT_EQ(SelectObject(other, bm), nullptr);  // one context at a time
+        EXPECT_EQ(DeleteObject(bm), FALSE);           // still selected
+        HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+        HGDIOBJ oldPen = SelectObject(dc, pen);
+        EXPECT_EQ(oldPen, GetStockObject(BLACK_PEN));
+        EXPECT_EQ(DeleteObject(pen), FALSE);
+        EXPECT_EQ(SelectObject(dc, oldPen), pen);
+        EXPECT_EQ(DeleteObject(pen), TRUE);
+        EXPECT_EQ(DeleteObject(pen), FALSE);  // stale
+        EXPECT_EQ(SelectObject(dc, nullptr), nullptr);
+        EXPECT_EQ(SetBkColor(dc, RGB(9, 9, 9)), RGB(255, 255, 255));
+        EXPECT_EQ(SetBkMode(dc, TRANSPARENT), OPAQUE);
+        EXPECT_EQ(SetTextColor(dc, RGB(1, 1, 1)), 0u);
+        EXPECT_EQ(SetBkMode(dc, 7), 0);
+        DeleteDC(other);
+        DeleteDC(dc);  // releases the bitmap
+        EXPECT_EQ(DeleteObject(bm), TRUE);
+        EXPECT_EQ(DeleteDC(dc), FALSE);
+        EXPECT_EQ(DeleteObject(GetStockObject(WHITE_BRUSH)), TRUE);  // stock objects stay
+        EXPECT_NE(GetStockObject(WHITE_BRUSH), nullptr);
+    }
+    EXPECT_EQ(LiveObjectCount(), before);
+}
+
+TEST(GdiDraw, PixelsFillsLinesAndRectangles) {
+    Surface d(5, 4);
+    d.Fill(0);
+    EXPECT_EQ(SetPixel(d.dc(), 1, 1, RGB(0x10, 0x20, 0x30)), RGB(0x10, 0x20, 0x30));
+    EXPECT_EQ(d.at(1, 1), 0x00102030u);
+    EXPECT_EQ(GetPixel(d.dc(), 1, 1), RGB(0x10, 0x20, 0x30));
+    EXPECT_EQ(GetPixel(d.dc(), 5, 0), CLR_INVALID);
+    EXPECT_EQ(SetPixelV(d.dc(), -1, 0, 0), FALSE);
+
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    const RECT r{3, 2, 9, 9};  // clipped at the surface
+    EXPECT_EQ(FillRect(d.dc(), &r, red), 1);
+    EXPECT_EQ(d.at(4, 3), 0x00FF0000u);
+    EXPECT_EQ(d.at(2, 3), 0u);
+
+    d.Fill(0);
+    HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    HGDIOBJ oldPen = SelectObject(d.dc(), white);
+    HGDIOBJ oldBrush = SelectObject(d.dc(), red);
+    ASSERT_EQ(Rectangle(d.dc(), 0, 0, 4, 4), TRUE);
+    const uint32_t W = 0x00FFFFFF, R = 0x00FF0000;
+    EXPECT_EQ(d.Pixels(), (V{W, W, W, W, 0, W, R, R, W, 0, W, R, R, W, 0, W, W, W, W, 0}));
+
+    d.Fill(0);
+    MoveToEx(d.dc(), 0, 3, nullptr);
+    ASSERT_EQ(LineTo(d.dc(), 3, 0), TRUE);  // end point left out
+    EXPECT_EQ(d.Pixels(), (V{0, 0, 0, 0, 0, 0, 0, W, 0, 0, 0, W, 0, 0, 0, W, 0, 0, 0, 0}));
+    POINT at{};
+    MoveToEx(d.dc(), 0, 0, &at);
+    EXPECT_EQ(at.x, 3);
+    EXPECT_EQ(at.y, 0);
+
+    SelectObject(d.dc(), oldPen);
+    SelectObject(d.dc(), oldBrush);
+    DeleteObject(white);
+    DeleteObject(red);
+}
+
+TEST(GdiDraw, BitmapBitsRoundTripTopDown) {
+    Surface d(2, 2, false);
+    const uint32_t in[4] = {1, 2, 3, 4};
+    ASSERT_EQ(SetBitmapBits(d.bitmap(), sizeof in, in), 16);
+    EXPECT_EQ(d.Pixels(), (V{1, 2, 3, 4}));
+    uint32_t out[4] = {};
+    EXPECT_EQ(GetBitmapBits(d.bitmap(), 8, out), 8);  // whole rows only
+    EXPECT_EQ(GetBitmapBits(d.bitmap(), sizeof out, out), 16);
+    EXPECT_EQ(out[3], 4u);
+}
+
+}  // namespace
+}  // namespace plat::gdi

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/tests/surface.h"
+
+namespace plat::gdi {
+namespace {
+
+using testing::Surface;
+
+// DejaVu Sans is the face the tests measure with (fonts-dejavu-core).
+HFONT Font(const char* face, LONG height, LONG weight = FW_NORMAL, BYTE quality = ANTIALIASED_QUALITY) {
+    LOGFONT lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    lf.lfQuality = quality;
+    std::strncpy(lf.lfFaceName, face, sizeof lf.lfFaceName - 1);
+    return CreateFontIndirect(&lf);
+}
+
+struct TextSurface : Surface {
+    HFONT font;
+    HGDIOBJ old;
+    explicit TextSurface(HFONT f, int w = 200, int h = 40) : Surface(w, h), font(f) {
+        old = SelectObject(dc(), font);
+        SetBkMode(dc(), TRANSPARENT);
+        SetTextColor(dc(), RGB(255, 255, 255));
+        Fill(0);
+    }
+    ~TextSurface() {
+        SelectObject(dc(), old);
+        DeleteObject(font);
+    }
+    int Width(const char* s) {
+        SIZE size{};
+        GetTextExtentPoint32(dc(), s, -1, &size);
+        return size.cx;
+    }
+    // Columns holding any ink.
+    std::pair<int, int> InkColumns(int w, int h) {
+        int first = -1, last = -1;
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < h; ++y)
+                if ((at(x, y) & 0xFFFFFF) != 0) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+        return {first, last};
+    }
+};
+
+TEST(GdiText, FacesResolveToTheFreeFaces) {
+    HFONT tahoma = Font("Tahoma", -11);
+    ASSERT_NE(tahoma, nullptr);
+    EXPECT_NE(std::string(GetFontFile(tahoma)).find("DejaVuSans"), std::string::npos) << GetFontFile(tahoma);
+    HFONT sans = Font("MS Sans Serif", 13);
+    ASSERT_NE(sans, nullptr);
+    EXPECT_NE(std::string(GetFontFile(sans)).find("DejaVuSans"), std::string::npos);
+    HFONT bold = Font("Tahoma", -11, FW_BOLD);
+    EXPECT_NE(std::string(GetFontFile(bold)).find("Bold"), std::string::npos) << GetFontFile(bold);
+    EXPECT_EQ(CreateFontIndirect(nullptr), nullptr);
+    DeleteObject(tahoma);
+    DeleteObject(sans);
+    DeleteObject(bold);
+}
+
+TEST(GdiText, MetricsHeightsAndExtents) {
+    TextSurface s(Font("DejaVu Sans", -13));
+    TEXTMETRIC tm{};
+    ASSERT_EQ(GetTextMetrics(s.dc(), &tm), TRUE);
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+    EXPECT_NEAR(tm.tmHeight - tm.tmInternalLeading, 13, 1);  // negative height is the character height
+    EXPECT_GT(tm.tmAveCharWidth, 4);
+    EXPECT_LT(tm.tmAveCharWidth, 10);
+    const int one = s.Width("abc");
+    EXPECT_EQ(s.Width("abcabc"), 2 * one);
+    EXPECT_EQ(s.Width(""), 0);
+    SIZE size{};
+    EXPECT_EQ(GetTextExtentPoint32(s.dc(), "abc", 2, &size), TRUE);  // byte count
+    EXPECT_LT(size.cx, one);
+    EXPECT_EQ(size.cy, tm.tmHeight);
+
+    // A positive height is the cell height.
+    TextSurface cell(Font("DejaVu Sans", 20));
+    ASSERT_EQ(GetTextMetrics(cell.dc(), &tm), TRUE);
+    EXPECT_EQ(tm.tmHeight, 20);
+}
+
+TEST(GdiText, DrawTextAlignsAndAnswersTheHeight) {
+    TextSurface s(Font("DejaVu Sans", -12), 200, 60);
+    TEXTMETRIC tm{};
+    GetTextMetrics(s.dc(), &tm);
+    const int w = s.Width("Hello");
+    RECT r{0, 0, 200, 60};
+    EXPECT_EQ(DrawText(s.dc(), "Hello", -1, &r, DT_LEFT | DT_TOP), tm.tmHeight);
+    auto [first, last] = s.InkColumns(200, 60);
+    EXPECT_GE(first, 0);
+    EXPECT_LE(last, w + 1);
+
+    s.Fill(0);
+    EXPECT_EQ(DrawText(s.dc(), "Hello", -1, &r, DT_RIGHT | DT_SINGLELINE), tm.tmHeight);
+    std::tie(first, last) = s.InkColumns(200, 60);
+    EXPECT_GE(first, 200 - w - 1);
+    EXPECT_LE(last, 199);
+
+    s.Fill(0);
+    EXPECT_EQ(DrawText(s.dc(), "Hello", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE),
+              (60 - tm.tmHeight) / 2 + tm.tmHeight);
+    std::tie(first, last) = s.InkColumns(200, 60);
+    EXPECT_NEAR((first + last) / 2, 100, 3);
+
+    // Lines and word breaks multiply the height; CALCRECT only measures.
+    RECT narrow{0, 0, s.Width("Hello") + 2, 60};
+    EXPECT_EQ(DrawText(s.dc(), "Hello Hello Hello", -1, &narrow, DT_WORDBREAK | DT_CALCRECT), 3 * tm.tmHeight);
+    EXPECT_EQ(narrow.bottom, 3 * tm.tmHeight);
+    RECT two{0, 0, 200, 60};
+    EXPECT_EQ(DrawText(s.dc(), "a\r\nb", -1, &two, DT_CALCRECT), 2 * tm.tmHeight);
+    EXPECT_EQ(DrawText(s.dc(), "a\r\nb", -1, &two, DT_CALCRECT | DT_SINGLELINE), tm.tmHeight);
+}
+
+TEST(GdiText, PrefixesTabsAndEllipses) {
+    TextSurface s(Font("DejaVu Sans", -12), 300, 40);
+    RECT calc{0, 0, 300, 40};
+    DrawText(s.dc(), "&Save", -1, &calc, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(calc.right, s.Width("Save"));
+    calc = RECT{0, 0, 300, 40};
+    DrawText(s.dc(), "&Save", -1, &calc, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    EXPECT_EQ(calc.right, s.Width("&Save"));
+    calc = RECT{0, 0, 300, 40};
+    DrawText(s.dc(), "a&&b", -1, &calc, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(calc.right, s.Width("a&b"));
+    calc = RECT{0, 0, 300, 40};
+    DrawText(s.dc(), "a\tb", -1, &calc, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+    EXPECT_GT(calc.right, s.Width("a b"));
+
+    // End ellipsis: the drawn text fits the width and ends in dots.
+    const char* longText = "A rather long title that cannot fit";
+    const int width = s.Width("A rather long");
+    s.Fill(0);
+    RECT r{0, 0, width, 40};
+    DrawText(s.dc(), longText, -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS);
+    auto [first, last] = s.InkColumns(300, 40);
+    EXPECT_LT(last, width);
+    EXPECT_GT(last, width - s.Width("M...") - 2);
+
+    // Path ellipsis keeps the file name.
+    const char* path = "C:\\Projects\\Holiday\\Clips\\beach.avi";
+    const int pathWidth = s.Width("C:\\Pro...\\beach.avi");
+    s.Fill(0);
+    RECT p{0, 0, pathWidth, 40};
+    DrawText(s.dc(), path, -1, &p, DT_SINGLELINE | DT_PATH_ELLIPSIS);
+    std::tie(first, last) = s.InkColumns(300, 40);
+    EXPECT_LT(last, pathWidth);
+    EXPECT_GT(last, pathWidth - s.Width("i") - 4);  // the name's end reaches the right side
+}
+
+TEST(GdiText, CoverageBecomesBrightnessAndClipsToTheRectangle) {
+    TextSurface s(Font("DejaVu Sans", -20), 100, 30);
+    RECT r{0, 0, 12, 30};
+    DrawText(s.dc(), "WWWW", -1, &r, DT_SINGLELINE);
+    bool grey = false;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const uint32_t v = s.at(x, y) & 0xFF;
+            if (x >= 12) EXPECT_EQ(v, 0u) << x << "," << y;
+            if (v > 0 && v < 255) grey = true;
+        }
+    EXPECT_TRUE(grey);
+
+    // Monochrome quality draws full pixels only.
+    TextSurface mono(Font("DejaVu Sans", -20, FW_NORMAL, NONANTIALIASED_QUALITY), 100, 30);
+    RECT m{0, 0, 100, 30};
+    DrawText(mono.dc(), "WWWW", -1, &m, DT_SINGLELINE);
+    for (uint32_t v : mono.Pixels()) EXPECT_TRUE((v & 0xFF) == 0 || (v & 0xFF) == 255);
+
+    // Opaque mode fills the cell with the background colour.
+    TextSurface opaque(Font("DejaVu Sans", -12), 60, 20);
+    SetBkMode(opaque.dc(), OPAQUE);
+    SetBkColor(opaque.dc(), RGB(0, 0, 255));
+    EXPECT_EQ(TextOut(opaque.dc(), 0, 0, "ab", -1), TRUE);
+    EXPECT_EQ(opaque.at(0, 0), 0x000000FFu);
+    EXPECT_EQ(opaque.at(59, 19), 0u);
+    EXPECT_EQ(DeleteObject(opaque.font), FALSE);  // still selected
+}
+
+}  // namespace
+}  // namespace plat::gdi

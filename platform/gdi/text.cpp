@@ -1,0 +1,455 @@
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/gdi/gdi_objects.h"
+#include "platform/text/nocase.h"
+#include "platform/text/utf8.h"
+
+namespace plat::gdi {
+
+// A face opened at the size a LOGFONT asks for, with the cell metrics the
+// layout uses. Glyphs load on demand; the table lock serialises all use.
+struct FontFace {
+    FT_Face face = nullptr;
+    std::string file;
+    int ascent = 0;
+    int descent = 0;
+    int internalLeading = 0;
+    int aveCharWidth = 0;
+    int maxCharWidth = 0;
+    bool mono = false;
+    bool emboldenSynthetic = false;
+    bool obliqueSynthetic = false;
+    ~FontFace() {
+        if (face != nullptr) FT_Done_Face(face);
+    }
+};
+
+namespace {
+
+FT_Library Library() {
+    static FT_Library library = [] {
+        FT_Library l = nullptr;
+        return FT_Init_FreeType(&l) == 0 ? l : nullptr;
+    }();
+    return library;
+}
+
+// The names the program's dialogs and skins ask for, mapped to free faces of
+// similar metrics.
+const char* Alias(const char* face) {
+    struct Entry {
+        const char* name;
+        const char* family;
+    };
+    static const Entry kAliases[] = {{"Arial", "Liberation Sans"},     {"Helvetica", "Liberation Sans"},
+                                     {"Tahoma", "DejaVu Sans"},        {"MS Sans Serif", "DejaVu Sans"},
+                                     {"MS Shell Dlg", "DejaVu Sans"},  {"MS Shell Dlg 2", "DejaVu Sans"},
+                                     {"Verdana", "DejaVu Sans"},       {"Times New Roman", "Liberation Serif"},
+                                     {"Courier New", "Liberation Mono"}, {"", "DejaVu Sans"}};
+    for (const Entry& e : kAliases)
+        if (plat::EqualsNoCase(face, e.name)) return e.family;
+    return face;
+}
+
+std::string Resolve(const LOGFONT& lf, int& weight, int& slant) {
+    std::string file;
+    // Fontconfig's caches go at exit, so that leak checks see only our own objects.
+    static const bool ready = [] {
+        if (FcInit() == FcFalse) return false;
+        std::atexit([] { FcFini(); });
+        return true;
+    }();
+    if (!ready) return file;
+    std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Alias(face.c_str())));
+    FcPatternAddInteger(pattern, FC_WEIGHT, lf.lfWeight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* path = nullptr;
+    if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+        file = reinterpret_cast<const char*>(path);
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+    }
+    if (match != nullptr) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return file;
+}
+
+std::shared_ptr<FontFace> Open(const LOGFONT& lf) {
+    if (Library() == nullptr) return nullptr;
+    int weight = FC_WEIGHT_REGULAR;
+    int slant = FC_SLANT_ROMAN;
+    const std::string file = Resolve(lf, weight, slant);
+    if (file.empty()) return nullptr;
+    auto f = std::make_shared<FontFace>();
+    f->file = file;
+    if (FT_New_Face(Library(), file.c_str(), 0, &f->face) != 0 || !FT_IS_SCALABLE(f->face)) return nullptr;
+    // Cell metrics from the Windows ascent and descent where the face has them.
+    double asc = f->face->ascender;
+    double desc = -f->face->descender;
+    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f->face, FT_SFNT_OS2));
+        os2 != nullptr && os2->usWinAscent + os2->usWinDescent > 0) {
+        asc = os2->usWinAscent;
+        desc = os2->usWinDescent;
+    }
+    const double units = f->face->units_per_EM;
+    const LONG h = lf.lfHeight;
+    double em = h < 0 ? -h : h > 0 ? h * units / (asc + desc) : 16.0 * units / (asc + desc);
+    em = std::clamp(em, 1.0, 2000.0);
+    const int pixels = std::max(1, static_cast<int>(std::lround(em)));
+    if (FT_Set_Pixel_Sizes(f->face, lf.lfWidth > 0 ? static_cast<FT_UInt>(lf.lfWidth) * 2 : 0,
+                           static_cast<FT_UInt>(pixels)) != 0)
+        return nullptr;
+    if (h > 0) {
+        // A cell height is met exactly.
+        f->ascent = static_cast<int>(std::lround(h * asc / (asc + desc)));
+        f->descent = h - f->ascent;
+    } else {
+        f->ascent = static_cast<int>(std::ceil(asc * pixels / units));
+        f->descent = static_cast<int>(std::ceil(desc * pixels / units));
+    }
+    f->internalLeading = std::max(0, f->ascent + f->descent - pixels);
+    f->mono = lf.lfQuality == NONANTIALIASED_QUALITY;
+    f->emboldenSynthetic = lf.lfWeight >= 600 && weight < FC_WEIGHT_DEMIBOLD;
+    f->obliqueSynthetic = lf.lfItalic && slant == FC_SLANT_ROMAN;
+    f->maxCharWidth = static_cast<int>(std::lround(f->face->max_advance_width * double(pixels) / units));
+    return f;
+}
+
+FT_Int32 LoadFlags(const FontFace& f) { return f.mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL; }
+
+// Horizontal advance of one character in whole pixels (hinted).
+int Advance(FontFace& f, char32_t c) {
+    if (FT_Load_Char(f.face, c, FT_LOAD_DEFAULT | LoadFlags(f)) != 0) return 0;
+    if (f.emboldenSynthetic) FT_GlyphSlot_Embolden(f.face->glyph);
+    return static_cast<int>((f.face->glyph->advance.x + 32) >> 6);
+}
+
+FontFace* FaceOf(Dc* dc) {
+    Font* font = Find<Font>(dc->font);
+    if (font == nullptr) return nullptr;
+    if (font->face == nullptr) font->face = Open(font->logFont);
+    FontFace* f = font->face.get();
+    if (f != nullptr && f->aveCharWidth == 0) {
+        // The average width of the lower-case alphabet, as dialog units use it.
+        const char* letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        int sum = 0;
+        for (const char* p = letters; *p; ++p) sum += Advance(*f, static_cast<char32_t>(*p));
+        f->aveCharWidth = (sum / 26 + 1) / 2;
+    }
+    return f;
+}
+
+std::u32string Decode(const char* text, int count) {
+    std::u32string out;
+    if (text == nullptr) return out;
+    const std::string_view s(text, count < 0 ? std::strlen(text) : static_cast<size_t>(count));
+    for (size_t pos = 0; pos < s.size();) {
+        char32_t cp = 0;
+        pos += plat::DecodeUtf8Char(s, pos, cp);
+        out.push_back(cp);
+    }
+    return out;
+}
+
+int Width(FontFace& f, std::u32string_view s) {
+    int w = 0;
+    for (char32_t c : s) w += Advance(f, c);
+    return w;
+}
+
+// Draws `s` with its cell's top left at (x, y), blending glyph coverage in
+// the text colour; `limit` clips in addition to the context's clip.
+void DrawLine(Dc* dc, Bitmap* surface, FontFace& f, int x, int y, std::u32string_view s, const RECT* limit,
+              int underlineIndex) {
+    RECT area{x, y, x + Width(f, s) + f.maxCharWidth, y + f.ascent + f.descent};
+    if (limit != nullptr) {
+        area.left = std::max(area.left, limit->left);
+        area.top = std::max(area.top, limit->top);
+        area.right = std::min(area.right, limit->right);
+        area.bottom = std::min(area.bottom, limit->bottom);
+    }
+    const std::vector<RECT> visible = VisibleRects(dc, surface, area);
+    if (visible.empty()) return;
+    auto inside = [&](int px, int py) {
+        for (const RECT& r : visible)
+            if (px >= r.left && px < r.right && py >= r.top && py < r.bottom) return true;
+        return false;
+    };
+    const uint32_t ink = ToPixel(dc->textColor);
+    auto plot = [&](int px, int py, uint32_t coverage) {
+        if (coverage == 0 || !inside(px, py)) return;
+        if (surface->bpp == 1) {
+            if (coverage >= 128) surface->Put(px, py, (dc->textColor & 0xFFFFFF) == 0xFFFFFF ? 1 : 0);
+            return;
+        }
+        const uint32_t d = surface->Get(px, py);
+        uint32_t out = d & 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const uint32_t dc8 = (d >> shift) & 0xFF;
+            const uint32_t ic = (ink >> shift) & 0xFF;
+            out |= ((dc8 * (255 - coverage) + ic * coverage + 127) / 255) << shift;
+        }
+        surface->Put(px, py, out);
+    };
+    const int baseline = y + f.ascent;
+    int penX = x;
+    const LOGFONT* lf = nullptr;
+    if (Font* font = Find<Font>(dc->font)) lf = &font->logFont;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (FT_Load_Char(f.face, s[i], FT_LOAD_DEFAULT | LoadFlags(f)) != 0) continue;
+        FT_GlyphSlot g = f.face->glyph;
+        if (f.emboldenSynthetic) FT_GlyphSlot_Embolden(g);
+        if (f.obliqueSynthetic) FT_GlyphSlot_Oblique(g);
+        if (FT_Render_Glyph(g, f.mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) continue;
+        const FT_Bitmap& bm = g->bitmap;
+        for (unsigned row = 0; row < bm.rows; ++row) {
+            const uint8_t* line = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
+            for (unsigned col = 0; col < bm.width; ++col) {
+                const uint32_t c = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (((line[col >> 3] >> (7 - (col & 7))) & 1) ? 255u : 0u)
+                                                                       : line[col];
+                plot(penX + g->bitmap_left + static_cast<int>(col), baseline - g->bitmap_top + static_cast<int>(row), c);
+            }
+        }
+        const int advance = static_cast<int>((g->advance.x + 32) >> 6);
+        const bool underline = (lf != nullptr && lf->lfUnderline) || static_cast<int>(i) == underlineIndex;
+        if (underline)
+            for (int px = penX; px < penX + advance; ++px) plot(px, baseline + 1, 255);
+        if (lf != nullptr && lf->lfStrikeOut)
+            for (int px = penX; px < penX + advance; ++px) plot(px, baseline - f.ascent / 3, 255);
+        penX += advance;
+    }
+}
+
+struct TextTarget {
+    Dc* dc = nullptr;
+    Bitmap* surface = nullptr;
+    FontFace* face = nullptr;
+};
+
+bool Target(HDC hdc, TextTarget& t) {
+    t.dc = FindDc(hdc);
+    if (t.dc == nullptr) return false;
+    t.surface = Surface(t.dc);
+    t.face = FaceOf(t.dc);
+    return t.face != nullptr;
+}
+
+void FillBackground(TextTarget& t, RECT r) {
+    if (t.surface == nullptr) return;
+    const uint32_t v = t.surface->bpp == 32 ? ToPixel(t.dc->bkColor) : ((t.dc->bkColor & 0xFFFFFF) == 0xFFFFFF ? 1 : 0);
+    for (const RECT& c : VisibleRects(t.dc, t.surface, r))
+        for (int y = c.top; y < c.bottom; ++y)
+            for (int x = c.left; x < c.right; ++x) t.surface->Put(x, y, v);
+}
+
+// Expands tabs to stops every eight average character widths.
+std::u32string ExpandTabs(FontFace& f, const std::u32string& s) {
+    std::u32string out;
+    const int stop = std::max(1, 8 * f.aveCharWidth);
+    const int space = std::max(1, Advance(f, U' '));
+    int w = 0;
+    for (char32_t c : s) {
+        if (c != U'\t') {
+            out.push_back(c);
+            w += Advance(f, c);
+            continue;
+        }
+        const int target = (w / stop + 1) * stop;
+        while (w < target) out.push_back(U' '), w += space;
+    }
+    return out;
+}
+
+std::u32string Shorten(FontFace& f, std::u32string s, int width, bool path) {
+    if (Width(f, s) <= width) return s;
+    const std::u32string dots = U"...";
+    size_t slash = path ? s.find_last_of(U"\\/") : std::u32string::npos;
+    if (slash == std::u32string::npos || slash == 0) {
+        while (!s.empty() && Width(f, s + dots) > width) s.pop_back();
+        return s + dots;
+    }
+    // Keep the last path component; drop characters before it.
+    std::u32string head = s.substr(0, slash);
+    const std::u32string tail = s.substr(slash);
+    while (!head.empty() && Width(f, head + dots + tail) > width) head.pop_back();
+    return head + dots + tail;
+}
+
+}  // namespace
+}  // namespace plat::gdi
+
+using namespace plat::gdi;
+
+HFONT CreateFontIndirect(const LOGFONT* font) {
+    if (font == nullptr) return nullptr;
+    auto lock = LockTable();
+    Font f;
+    f.logFont = *font;
+    f.logFont.lfFaceName[sizeof f.logFont.lfFaceName - 1] = '\0';
+    f.face = Open(f.logFont);
+    if (f.face == nullptr) return nullptr;
+    return static_cast<HFONT>(AddObject(std::move(f)));
+}
+
+const char* GetFontFile(HFONT font) {
+    auto lock = LockTable();
+    Font* f = Find<Font>(font);
+    if (f == nullptr) return "";
+    if (f->face == nullptr) f->face = Open(f->logFont);
+    return f->face != nullptr ? f->face->file.c_str() : "";
+}
+
+BOOL GetTextExtentPoint32(HDC hdc, const char* text, int count, SIZE* size) {
+    auto lock = LockTable();
+    TextTarget t;
+    if (size == nullptr || text == nullptr || !Target(hdc, t)) return FALSE;
+    *size = SIZE{Width(*t.face, Decode(text, count)), t.face->ascent + t.face->descent};
+    return TRUE;
+}
+
+BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics) {
+    auto lock = LockTable();
+    TextTarget t;
+    if (metrics == nullptr || !Target(hdc, t)) return FALSE;
+    const LOGFONT& lf = Find<Font>(t.dc->font)->logFont;
+    const FontFace& f = *t.face;
+    *metrics = TEXTMETRIC{f.ascent + f.descent, f.ascent, f.descent, f.internalLeading, 0, f.aveCharWidth,
+                          f.maxCharWidth, lf.lfWeight, lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut};
+    return TRUE;
+}
+
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, int count, const int*) {
+    auto lock = LockTable();
+    TextTarget t;
+    if (!Target(hdc, t)) return FALSE;
+    const std::u32string s = Decode(text, count);
+    if ((options & ETO_OPAQUE) != 0 && rect != nullptr) FillBackground(t, *rect);
+    if (t.surface == nullptr || s.empty()) return TRUE;
+    if (t.dc->bkMode == OPAQUE && (options & ETO_OPAQUE) == 0)
+        FillBackground(t, RECT{x, y, x + Width(*t.face, s), y + t.face->ascent + t.face->descent});
+    DrawLine(t.dc, t.surface, *t.face, x, y, s, (options & ETO_CLIPPED) != 0 ? rect : nullptr, -1);
+    return TRUE;
+}
+
+BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
+    return ExtTextOut(hdc, x, y, 0, nullptr, text, count, nullptr);
+}
+
+int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
+    auto lock = LockTable();
+    TextTarget t;
+    if (rect == nullptr || text == nullptr || !Target(hdc, t)) return 0;
+    FontFace& f = *t.face;
+    const std::u32string all = Decode(text, count);
+    const int lineHeight = f.ascent + f.descent;
+    const int width = rect->right - rect->left;
+
+    // Lines with the index of the character to underline (prefix "&").
+    struct Line {
+        std::u32string text;
+        int underline = -1;
+    };
+    std::vector<Line> lines(1);
+    for (size_t i = 0; i < all.size(); ++i) {
+        const char32_t c = all[i];
+        if ((format & DT_NOPREFIX) == 0 && c == U'&' && i + 1 < all.size()) {
+            ++i;
+            if (all[i] != U'&') lines.back().underline = static_cast<int>(lines.back().text.size());
+            lines.back().text.push_back(all[i]);
+            continue;
+        }
+        if (c == U'\r') continue;
+        if (c == U'\n') {
+            if ((format & DT_SINGLELINE) == 0) lines.emplace_back();
+            continue;
+        }
+        lines.back().text.push_back(c);
+    }
+    if ((format & DT_EXPANDTABS) != 0)
+        for (Line& l : lines) l.text = ExpandTabs(f, l.text);
+    if ((format & DT_WORDBREAK) != 0 && (format & DT_SINGLELINE) == 0) {
+        std::vector<Line> wrapped;
+        for (const Line& l : lines) {
+            std::u32string rest = l.text;
+            int underline = l.underline;
+            while (Width(f, rest) > width) {
+                // The last space at which the head still fits; a word longer
+                // than the width stays whole.
+                size_t cut = std::u32string::npos;
+                for (size_t sp = rest.find(U' '); sp != std::u32string::npos; sp = rest.find(U' ', sp + 1)) {
+                    if (Width(f, std::u32string_view(rest).substr(0, sp)) > width) break;
+                    cut = sp;
+                }
+                if (cut == std::u32string::npos) {
+                    cut = rest.find(U' ');
+                    if (cut == std::u32string::npos) break;
+                }
+                wrapped.push_back(Line{rest.substr(0, cut), underline < static_cast<int>(cut) ? underline : -1});
+                underline = underline > static_cast<int>(cut) ? underline - static_cast<int>(cut) - 1 : -1;
+                rest.erase(0, cut + 1);
+            }
+            wrapped.push_back(Line{rest, underline});
+        }
+        lines = std::move(wrapped);
+    }
+    if ((format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) != 0) {
+        for (Line& l : lines) {
+            const std::u32string shortened = Shorten(f, l.text, width, (format & DT_PATH_ELLIPSIS) != 0);
+            if (shortened != l.text) l = Line{shortened, -1};
+        }
+    }
+
+    int widest = 0;
+    for (const Line& l : lines) widest = std::max(widest, Width(f, l.text));
+    const int height = lineHeight * static_cast<int>(lines.size());
+    int top = rect->top;
+    if ((format & DT_SINGLELINE) != 0) {
+        if ((format & DT_VCENTER) != 0) top = rect->top + (rect->bottom - rect->top - height) / 2;
+        else if ((format & DT_BOTTOM) != 0) top = rect->bottom - height;
+    }
+    if ((format & DT_CALCRECT) != 0) {
+        rect->right = rect->left + widest;
+        rect->bottom = rect->top + height;
+        return height;
+    }
+    const RECT* limit = (format & DT_NOCLIP) != 0 ? nullptr : rect;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int w = Width(f, lines[i].text);
+        int x = rect->left;
+        if ((format & DT_CENTER) != 0) x = rect->left + (width - w) / 2;
+        else if ((format & DT_RIGHT) != 0) x = rect->right - w;
+        const int y = top + static_cast<int>(i) * lineHeight;
+        if (t.surface == nullptr) continue;
+        if (t.dc->bkMode == OPAQUE) {
+            RECT cell{x, y, x + w, y + lineHeight};
+            if (limit != nullptr) {
+                cell.left = std::max(cell.left, limit->left);
+                cell.right = std::min(cell.right, limit->right);
+                cell.top = std::max(cell.top, limit->top);
+                cell.bottom = std::min(cell.bottom, limit->bottom);
+            }
+            FillBackground(t, cell);
+        }
+        DrawLine(t.dc, t.surface, f, x, y, lines[i].text, limit, lines[i].underline);
+    }
+    return (format & DT_SINGLELINE) != 0 && (format & (DT_VCENTER | DT_BOTTOM)) != 0 ? top - rect->top + height
+                                                                                         : height;
+}
