@@ -1,13 +1,13 @@
 #include "model/records/file_project_header.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
-#include "platform/text/cp1252.h"
-#include "platform/text/utf8.h"
+#include "model/records/file_fields.h"
 
 namespace {
+
+using namespace file_fields;
 
 // Field offsets in the file.
 constexpr size_t kOffSize = 0, kOffTracks = 8, kOffPreset = 12, kOffPeriods = 16,
@@ -17,41 +17,6 @@ constexpr size_t kOffSize = 0, kOffTracks = 8, kOffPreset = 12, kOffPeriods = 16
                  kOffChoice2 = 124, kOffTemplateName = 128, kOffTemplateValue = 256,
                  kOffFileName = 1292, kOffDirName = 1548;
 constexpr size_t kTemplateNameBytes = 128, kPathBytes = 256;
-
-void PutU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void PutU64(uint8_t* p, uint64_t v) {
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t GetU32(const uint8_t* p) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-uint64_t GetU64(const uint8_t* p) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-void PutI32(uint8_t* p, int32_t v) { PutU32(p, static_cast<uint32_t>(v)); }
-int32_t GetI32(const uint8_t* p) { return static_cast<int32_t>(GetU32(p)); }
-void PutF64(uint8_t* p, double v) { PutU64(p, std::bit_cast<uint64_t>(v)); }
-double GetF64(const uint8_t* p) { return std::bit_cast<double>(GetU64(p)); }
-void PutF32(uint8_t* p, float v) { PutU32(p, std::bit_cast<uint32_t>(v)); }
-float GetF32(const uint8_t* p) { return std::bit_cast<float>(GetU32(p)); }
-
-// A zero-terminated text field; false when the text does not fit whole.
-bool PutText(uint8_t* p, size_t field, std::string_view text) {
-    const size_t n = plat::Utf8CutPoint(text, field - 1);
-    std::memcpy(p, text.data(), n);
-    return n == text.size();
-}
-std::string GetText(const uint8_t* p, size_t field) {
-    const void* end = std::memchr(p, 0, field);
-    const size_t n = end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - p) : field;
-    return plat::TextFromLegacyBytes(std::string_view(reinterpret_cast<const char*>(p), n));
-}
 
 // Lays the record out over zeroed bytes; false when a path did not fit (it is cut then).
 bool FillBytes(const FileProjectHeader& h, uint8_t* p) {
@@ -162,28 +127,14 @@ std::string TooManyTracksMessage() { return "A maximum of 99 tracks are supporte
 bool ReadFileProjectHeaderChunk(plat::MmioFile& file, const MMCKINFO& chunk,
                                 FileProjectHeader& header) {
     std::array<uint8_t, kFileProjectHeaderSize> bytes{};
-    // The chunk record holds the size cut to the bytes present; the size the
-    // file claims tells a truncated file, whose load must fail.
-    const int64_t here = file.Tell();
-    uint8_t claimed[4] = {};
-    if (here < 0 || chunk.dwDataOffset < 4 ||
-        file.Seek(static_cast<int64_t>(chunk.dwDataOffset) - 4, SEEK_SET) < 0 ||
-        file.Read(claimed, 4) != 4 || file.Seek(here, SEEK_SET) != here)
-        return false;
-    const int64_t size = std::max<int64_t>(file.ChunkSize64(chunk), GetU32(claimed));
-    const int64_t want = std::min<int64_t>(size, kFileProjectHeaderSize);
-    if (file.Read(bytes.data(), want) != want) return false;
-    DecodeFileProjectHeader(bytes.data(), static_cast<uint64_t>(want), header);
+    int64_t got = 0;
+    if (!ReadChunkRecord(file, chunk, bytes.data(), kFileProjectHeaderSize, got)) return false;
+    DecodeFileProjectHeader(bytes.data(), static_cast<uint64_t>(got), header);
     return true;
 }
 
 bool WriteFileProjectHeaderChunk(plat::MmioFile& file, FOURCC id, const FileProjectHeader& header) {
     std::array<uint8_t, kFileProjectHeaderSize> bytes;
     if (!EncodeFileProjectHeader(header, bytes)) return false;
-    MMCKINFO chunk{};
-    chunk.ckid = id;
-    chunk.cksize = kFileProjectHeaderSize;
-    if (file.CreateChunk(&chunk, 0) != MMSYSERR_NOERROR) return false;
-    if (file.Write(bytes.data(), kFileProjectHeaderSize) != kFileProjectHeaderSize) return false;
-    return file.Ascend(&chunk, 0) == MMSYSERR_NOERROR;
+    return WriteRecordChunk(file, id, bytes.data(), bytes.size());
 }
