@@ -4,8 +4,8 @@
 
 namespace file_fields {
 
-bool ReadChunkRecord(plat::MmioFile& file, const MMCKINFO& chunk, uint8_t* buffer,
-                     int64_t capacity, int64_t& got) {
+bool ReadChunkRecord(plat::MmioFile& file, const MMCKINFO& chunk, uint8_t* buffer, int64_t capacity,
+                     int64_t& got) {
     got = 0;
     const int64_t here = file.Tell();
     uint8_t claimed[4] = {};

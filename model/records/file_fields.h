@@ -61,8 +61,8 @@ inline std::string GetText(const uint8_t* p, size_t field) {
 // into; `got` receives the count. The chunk record holds the size cut to the
 // bytes present, so the size the file claims is read as well: a truncated
 // file is a short read and fails.
-bool ReadChunkRecord(plat::MmioFile& file, const MMCKINFO& chunk, uint8_t* buffer,
-                     int64_t capacity, int64_t& got);
+bool ReadChunkRecord(plat::MmioFile& file, const MMCKINFO& chunk, uint8_t* buffer, int64_t capacity,
+                     int64_t& got);
 
 // Writes one chunk of fixed size holding `size` bytes.
 bool WriteRecordChunk(plat::MmioFile& file, FOURCC id, const uint8_t* bytes, size_t size);

@@ -55,15 +55,15 @@ FileProjectHeader DefaultFileProjectHeader(bool sixtyHertzTv) {
 std::array<uint8_t, kProgramVersionBlockSize> OwnProgramVersionBlock() {
     std::array<uint8_t, kProgramVersionBlockSize> block{};
     uint8_t* p = block.data();
-    PutU32(p + 0, 0xFEEF04BDu);            // signature
-    PutU32(p + 4, 0x00010000u);            // record version 1.0
-    PutU32(p + 8, (4u << 16) | 5u);        // file version 4.5
-    PutU32(p + 12, 0);                     //   .0.0
-    PutU32(p + 16, (4u << 16) | 5u);       // product version 4.5
-    PutU32(p + 20, 0);                     //   .0.0
-    PutU32(p + 24, 0x3Fu);                 // flags mask
-    PutU32(p + 32, 0x00040004u);           // 32-bit NT
-    PutU32(p + 36, 1u);                    // an application
+    PutU32(p + 0, 0xFEEF04BDu);       // signature
+    PutU32(p + 4, 0x00010000u);       // record version 1.0
+    PutU32(p + 8, (4u << 16) | 5u);   // file version 4.5
+    PutU32(p + 12, 0);                //   .0.0
+    PutU32(p + 16, (4u << 16) | 5u);  // product version 4.5
+    PutU32(p + 20, 0);                //   .0.0
+    PutU32(p + 24, 0x3Fu);            // flags mask
+    PutU32(p + 32, 0x00040004u);      // 32-bit NT
+    PutU32(p + 36, 1u);               // an application
     return block;
 }
 

@@ -56,3 +56,33 @@ bool ReadDescriptionChunk(plat::MmioFile& file, const MMCKINFO& chunk, std::stri
     text = GetText(bytes, static_cast<size_t>(got));
     return true;
 }
+
+bool WriteTitleAreaChunk(plat::MmioFile& file, const TitleArea& area) {
+    uint8_t bytes[kTitleAreaSize];
+    const int32_t words[] = {area.left, area.top, area.right, area.bottom, area.on};
+    for (size_t i = 0; i < 5; ++i) PutI32(bytes + 4 * i, words[i]);
+    return WriteRecordChunk(file, mmioFOURCC('a', 't', 'c', 'r'), bytes, sizeof bytes);
+}
+
+bool ReadTitleAreaChunk(plat::MmioFile& file, const MMCKINFO& chunk, TitleArea& area) {
+    uint8_t bytes[kTitleAreaSize] = {};
+    int64_t got = 0;
+    if (!ReadChunkRecord(file, chunk, bytes, kTitleAreaSize, got)) return false;
+    area = {GetI32(bytes), GetI32(bytes + 4), GetI32(bytes + 8), GetI32(bytes + 12),
+            GetI32(bytes + 16)};
+    return true;
+}
+
+bool WriteBackupStateChunk(plat::MmioFile& file, int32_t state) {
+    uint8_t bytes[4];
+    PutI32(bytes, state);
+    return WriteRecordChunk(file, mmioFOURCC('b', 'a', 'u', 'p'), bytes, sizeof bytes);
+}
+
+bool ReadBackupStateChunk(plat::MmioFile& file, const MMCKINFO& chunk, int32_t& state) {
+    uint8_t bytes[4] = {};
+    int64_t got = 0;
+    if (!ReadChunkRecord(file, chunk, bytes, sizeof bytes, got)) return false;
+    state = GetI32(bytes);
+    return true;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Small settings chunks of a virtual project: "maud", one of the eight audio
-// streams of a disc ("DvdAudioTrackSlot"), and "dcrt", the description text.
+// streams of a disc ("DvdAudioTrackSlot"), "dcrt", the description text,
+// "atcr", the title area, and "baup", the backup-state word.
 
 #include <array>
 #include <cstdint>
@@ -39,3 +40,23 @@ bool WriteDescriptionChunk(plat::MmioFile& file, const std::string& text);
 // Reads "dcrt": a chunk over 2,000 bytes or a short read fails. Text up to the
 // first zero; old non-UTF-8 text is taken as CP1252.
 bool ReadDescriptionChunk(plat::MmioFile& file, const MMCKINFO& chunk, std::string& text);
+
+// The title area: margins in percent of the frame and whether it is on.
+struct TitleArea {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    int32_t on = 0;
+    bool operator==(const TitleArea&) const = default;
+};
+
+inline constexpr uint32_t kTitleAreaSize = 20;
+
+bool WriteTitleAreaChunk(plat::MmioFile& file, const TitleArea& area);
+// Up to 20 bytes over a zeroed record; a short read fails.
+bool ReadTitleAreaChunk(plat::MmioFile& file, const MMCKINFO& chunk, TitleArea& area);
+
+bool WriteBackupStateChunk(plat::MmioFile& file, int32_t state);
+// Up to 4 bytes over 0; a short read fails.
+bool ReadBackupStateChunk(plat::MmioFile& file, const MMCKINFO& chunk, int32_t& state);

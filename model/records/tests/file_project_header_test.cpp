@@ -80,9 +80,8 @@ TEST(FileProjectHeader, ShortAndLongChunksKeepLaterDefaults) {
         bool programKindRead, usedTracksRead, dirNameRead;
     };
     const Case cases[] = {
-        {0, false, false, false},    {1, false, false, false},
-        {20, false, false, false},   {116, true, true, false},
-        {1548, true, true, false},   {1804, true, true, true},
+        {0, false, false, false},     {1, false, false, false},  {20, false, false, false},
+        {116, true, true, false},     {1548, true, true, false}, {1804, true, true, true},
         {1804 + 7, true, true, true},
     };
     std::string longer = full + std::string(7, '\x55');
@@ -195,7 +194,7 @@ TEST_F(FileProjectHeaderFile, TruncatedAndLyingChunksFailCleanly) {
         bool loads;
     };
     const Case cases[] = {
-        {1804, -1, true}, {20, -1, true},      {1000, 1804, false},
+        {1804, -1, true}, {20, -1, true},           {1000, 1804, false},
         {0, 1804, false}, {100, 0xFFFFFFF0, false},
     };
     for (const Case& c : cases) {

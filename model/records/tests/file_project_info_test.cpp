@@ -32,7 +32,8 @@ FileProjectInfo Filled() {
     f.fpi_FrameRate = 50.0;
     f.fpi_BPMInitial = 90.0;
     f.fpi_Flags2 = 0x800001u;
-    for (size_t i = 0; i < f.fpi_MidiSync.size(); ++i) f.fpi_MidiSync[i] = static_cast<uint8_t>(i + 1);
+    for (size_t i = 0; i < f.fpi_MidiSync.size(); ++i)
+        f.fpi_MidiSync[i] = static_cast<uint8_t>(i + 1);
     f.fpi_MidiSyncWord = 0x12345678;
     f.fpi_SurroundOn = 1;
     f.fpi_BarNumerator = 3;
@@ -49,8 +50,8 @@ TEST(FileProjectInfo, LayoutRoundTripsWithFixedReservedValues) {
     EXPECT_EQ(GetF32(b.data() + 512), 90.0f);
     EXPECT_EQ(GetF32(b.data() + 532), -100.0f);
     EXPECT_EQ(GetI64(b.data() + 88 + 32 + 8), -5);
-    EXPECT_EQ(b[744], 1);                 // the synchronisation block starts at 744 ...
-    EXPECT_EQ(b[827], 84);                // ... and fills 84 bytes
+    EXPECT_EQ(b[744], 1);                           // the synchronisation block starts at 744 ...
+    EXPECT_EQ(b[827], 84);                          // ... and fills 84 bytes
     EXPECT_EQ(GetI32(b.data() + 828), 0x12345678);  // the word after it
     EXPECT_EQ(GetI32(b.data() + 840), 8);
 
@@ -97,10 +98,10 @@ TEST(FileProjectInfo, Corrections) {
         int32_t wantFirst, wantEnd;
     };
     const Case cases[] = {
-        {14, 5, 2.0f, 0, 4, 3, 2.0f, 0, 4},     // 12..16 -> 3; a shift outside 0..3 is dropped
-        {11, 2, 2.0f, -1, 9, 11, 0.5f, 0, 8},   // a shift of 2 quarters; ranges clamped
-        {17, 1, 2.0f, 8, 3, 17, 1.0f, 0, 3},    // first not below the count -> 0
-        {12, 3, 8.0f, 5, 5, 3, 1.0f, 5, 8},     // end not above first -> the count
+        {14, 5, 2.0f, 0, 4, 3, 2.0f, 0, 4},    // 12..16 -> 3; a shift outside 0..3 is dropped
+        {11, 2, 2.0f, -1, 9, 11, 0.5f, 0, 8},  // a shift of 2 quarters; ranges clamped
+        {17, 1, 2.0f, 8, 3, 17, 1.0f, 0, 3},   // first not below the count -> 0
+        {12, 3, 8.0f, 5, 5, 3, 1.0f, 5, 8},    // end not above first -> the count
     };
     for (const Case& c : cases) {
         FileProjectInfo f = DefaultFileProjectInfo(8);

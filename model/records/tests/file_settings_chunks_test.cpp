@@ -62,9 +62,8 @@ TEST_F(SettingsChunkFile, EightAudioSlotsRoundTripWithZeroPointerWords) {
         for (const auto& s : written) ASSERT_TRUE(WriteDvdAudioSlotChunk(f, s));
     });
     std::array<DvdAudioTrackSlot, kDvdAudioSlotCount> read{};
-    ASSERT_TRUE(ReadAll([&](plat::MmioFile& f, const MMCKINFO& c) {
-        return ReadDvdAudioSlotChunk(f, c, read);
-    }));
+    ASSERT_TRUE(ReadAll(
+        [&](plat::MmioFile& f, const MMCKINFO& c) { return ReadDvdAudioSlotChunk(f, c, read); }));
     written[7].name.resize(35);  // the field holds 35 bytes and the zero
     EXPECT_EQ(read, written);
     // Slot 3's pointer word (header bytes 44..47) is 0 in the file.
@@ -89,7 +88,8 @@ TEST_F(SettingsChunkFile, HostileAudioSlots) {
         {riff_fixture::Chunk("maud", Maud(-1, 0, "")), false, 0},
         {riff_fixture::Chunk("maud", Maud(7, 0, "").substr(0, 47)), false, 0},
         {riff_fixture::Chunk("maud", Maud(7, 0xFFFFFFFF, "ab")), true, 0},  // lying length
-        {riff_fixture::Chunk("maud", Maud(7, 0, "").substr(0, 40), 4000), false, 0},  // file ends in the header
+        {riff_fixture::Chunk("maud", Maud(7, 0, "").substr(0, 40), 4000), false,
+         0},  // file ends in the header
         {riff_fixture::Chunk("maud", Maud(7, 100, "abcd"), 148), true, 0},  // ... in the data
     };
     for (const Case& c : cases) {
@@ -105,11 +105,12 @@ TEST_F(SettingsChunkFile, HostileAudioSlots) {
 }
 
 TEST_F(SettingsChunkFile, DescriptionSizes) {
-    WriteForm([&](plat::MmioFile& f) { ASSERT_TRUE(WriteDescriptionChunk(f, "Sommer \xC3\xA9t\xC3\xA9")); });
+    WriteForm([&](plat::MmioFile& f) {
+        ASSERT_TRUE(WriteDescriptionChunk(f, "Sommer \xC3\xA9t\xC3\xA9"));
+    });
     std::string text;
-    ASSERT_TRUE(ReadAll([&](plat::MmioFile& f, const MMCKINFO& c) {
-        return ReadDescriptionChunk(f, c, text);
-    }));
+    ASSERT_TRUE(ReadAll(
+        [&](plat::MmioFile& f, const MMCKINFO& c) { return ReadDescriptionChunk(f, c, text); }));
     EXPECT_EQ(text, "Sommer \xC3\xA9t\xC3\xA9");
 
     struct Case {
@@ -132,6 +133,39 @@ TEST_F(SettingsChunkFile, DescriptionSizes) {
                   c.loads);
     }
     EXPECT_EQ(text, "Caf\xC3\xA9");
+}
+
+TEST_F(SettingsChunkFile, TitleAreaAndBackupState) {
+    const TitleArea area{5, 6, 7, 8, 1};
+    WriteForm([&](plat::MmioFile& f) {
+        ASSERT_TRUE(WriteTitleAreaChunk(f, area));
+        ASSERT_TRUE(WriteBackupStateChunk(f, -3));
+    });
+    TitleArea readArea;
+    int32_t state = 0;
+    ASSERT_TRUE(ReadAll([&](plat::MmioFile& f, const MMCKINFO& c) {
+        if (c.ckid == mmioFOURCC('a', 't', 'c', 'r')) return ReadTitleAreaChunk(f, c, readArea);
+        return ReadBackupStateChunk(f, c, state);
+    }));
+    EXPECT_EQ(readArea, area);
+    EXPECT_EQ(state, -3);
+
+    // A shorter chunk leaves the later words zero; one cut by the file's end fails.
+    std::string words;
+    for (uint32_t w : {1u, 2u, 3u}) riff_fixture::AppendLe32(words, w);
+    ASSERT_TRUE(riff_fixture::WriteBytes(
+        path_, riff_fixture::Form("KTRV", riff_fixture::Chunk("atcr", words))));
+    EXPECT_TRUE(ReadAll(
+        [&](plat::MmioFile& f, const MMCKINFO& c) { return ReadTitleAreaChunk(f, c, readArea); }));
+    EXPECT_EQ(readArea, (TitleArea{1, 2, 3, 0, 0}));
+    ASSERT_TRUE(riff_fixture::WriteBytes(
+        path_, riff_fixture::Form("KTRV", riff_fixture::Chunk("atcr", words, 20))));
+    EXPECT_FALSE(ReadAll(
+        [&](plat::MmioFile& f, const MMCKINFO& c) { return ReadTitleAreaChunk(f, c, readArea); }));
+    ASSERT_TRUE(riff_fixture::WriteBytes(
+        path_, riff_fixture::Form("KTRV", riff_fixture::Chunk("baup", "ab", 4))));
+    EXPECT_FALSE(ReadAll(
+        [&](plat::MmioFile& f, const MMCKINFO& c) { return ReadBackupStateChunk(f, c, state); }));
 }
 
 }  // namespace file_settings_chunks_test

@@ -148,8 +148,8 @@ TEST(AtomicFileWriter, NextSaveRemovesOnlyLeftoversOfGoneProcesses) {
     TestFolder dir;
     const std::string dead = ".a.vpj.vcsave-" + std::to_string(DeadPid()) + "-7";
     const std::string live = ".a.vpj.vcsave-" + std::to_string(::getppid()) + "-7";
-    for (const std::string& name : {dead, live, std::string(".a.vpj.tmp12"),
-                                    std::string(".b.vcsave-x-1")})
+    for (const std::string& name :
+         {dead, live, std::string(".a.vpj.tmp12"), std::string(".b.vcsave-x-1")})
         Put(dir.Path() + "/" + name, "left");
     EXPECT_TRUE(plat::IsAtomicWriteTempName(dead));
     EXPECT_FALSE(plat::IsAtomicWriteTempName(".b.vcsave-x-1"));

@@ -15,8 +15,7 @@ inline void AppendLe32(std::string& out, uint32_t v) {
 
 // One chunk: id, size (the data's own unless `claimedSize` says otherwise),
 // data, pad byte 0 for an odd size.
-inline std::string Chunk(std::string_view id, std::string_view data,
-                         int64_t claimedSize = -1) {
+inline std::string Chunk(std::string_view id, std::string_view data, int64_t claimedSize = -1) {
     std::string out(id.substr(0, 4));
     AppendLe32(out, claimedSize < 0 ? static_cast<uint32_t>(data.size())
                                     : static_cast<uint32_t>(claimedSize));
