@@ -26,6 +26,11 @@ struct RecognizedFile {
 // the file holds.
 RecognizedFile RecognizeFileKind(const std::string& path);
 
+// The id of the first header chunk ("SVIP", "SOBJ", "SRAP", "SHDP", the effect
+// headers "S3FX", "MAFX", "SAFX", "SCFX", "SIFX", "STFX", or "trns") of a
+// "KTRV" file; 0 when the file cannot be opened or has none.
+uint32_t GetProjectFileChunk(const std::string& path);
+
 class IFileKindServices {
 public:
     virtual ~IFileKindServices() = default;

@@ -88,15 +88,22 @@ int32_t KindOfSignature(const unsigned char* head, int64_t n) {
 
 uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
-// A RIFF form "KTRV": the first known chunk among its children.
-int32_t WalkProjectForm(plat::MmioFile& file, const MMCKINFO& form) {
+// The id of the first child of a form that `known` accepts, or 0.
+template <class Known>
+FOURCC FirstKnownChunk(plat::MmioFile& file, const MMCKINFO& form, Known known) {
     MMCKINFO child;
     for (int i = 0; i < kMaxChunksWalked; ++i) {
         if (file.Descend(&child, &form, 0) != MMSYSERR_NOERROR) break;
-        if (const int32_t kind = KindOfProjectChunk(child.ckid)) return kind;
+        if (known(child.ckid)) return child.ckid;
         if (file.Ascend(&child, 0) != MMSYSERR_NOERROR) break;
     }
     return 0;
+}
+
+// A RIFF form "KTRV": the first known chunk among its children.
+int32_t WalkProjectForm(plat::MmioFile& file, const MMCKINFO& form) {
+    return KindOfProjectChunk(
+        FirstKnownChunk(file, form, [](FOURCC id) { return KindOfProjectChunk(id) != 0; }));
 }
 
 // A RIFF form "WAVE": a wave file unless its format needs a codec. Damaged
@@ -166,4 +173,23 @@ RecognizedFile RecognizeFileKind(const std::string& path) {
     }
     if (const int32_t kind = KindOfExtension(path)) return {kind, 0};
     return {KindOfSignature(head, n), 0};
+}
+
+uint32_t GetProjectFileChunk(const std::string& path) {
+    static constexpr FOURCC kHeaderChunks[] = {
+        Id("SOBJ"), Id("SRAP"), Id("SHDP"), Id("SVIP"), Id("S3FX"), Id("MAFX"),
+        Id("SAFX"), Id("SCFX"), Id("SIFX"), Id("STFX"), Id("trns"),
+    };
+    UINT error = 0;
+    std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READ, &error);
+    if (!file) return 0;
+    MMCKINFO form;
+    if (file->Descend(&form, nullptr, 0) != MMSYSERR_NOERROR || form.ckid != FOURCC_RIFF ||
+        form.fccType != Id("KTRV"))
+        return 0;
+    return FirstKnownChunk(*file, form, [](FOURCC id) {
+        for (FOURCC known : kHeaderChunks)
+            if (known == id) return true;
+        return false;
+    });
 }

@@ -4,13 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/fs/atomic_file.h"
 #include "platform/fs/named_mutex.h"
 
 namespace plat::stored_file {
@@ -19,8 +19,6 @@ namespace {
 // One writer per process at a time; the named mutex then orders the
 // processes. Lock order: this lock, then the file's named mutex.
 std::mutex gWriterLock;
-
-std::atomic<uint64_t> gTempCounter{0};
 
 Stamp StampOf(const struct stat& st) {
     Stamp s;
@@ -34,79 +32,6 @@ Stamp StampOf(const struct stat& st) {
 
 bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Writes text to a fresh file beside target and renames it over target.
-bool ReplaceAtomically(const std::string& target, const std::string& text, mode_t forcedMode,
-                       int& err) {
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    const std::string folder = FolderOf(target);
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder + "/." + NameOf(target) + ".tmp" + std::to_string(::getpid()) + "." +
-               std::to_string(gTempCounter.fetch_add(1));
-        // 0666 lets the umask decide for new files, as for any file the user makes.
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                    forcedMode ? forcedMode : 0666);
-        if (fd < 0 && errno != EEXIST && errno != EINTR) break;
-    }
-    if (fd < 0) {
-        err = errno;
-        return false;
-    }
-    bool ok = true;
-    if (forcedMode)
-        ok = ::fchmod(fd, forcedMode) == 0;
-    else if (exists)
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ok && WriteAll(fd, text) && ::fdatasync(fd) == 0;
-    if (!ok) err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // Make the rename itself durable; a failure here loses nothing already written.
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
 }
 
 }  // namespace
@@ -171,20 +96,7 @@ bool ReadFile(const std::string& path, std::string& text, Stamp& stamp, int& err
     return ok;
 }
 
-std::string CanonicalPath(const std::string& path) {
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved)) return resolved;
-    // The file does not exist yet: resolve its folder.
-    const std::string folder = FolderOf(path);
-    if (::realpath(folder.c_str(), resolved)) {
-        std::string out = resolved;
-        if (out != "/") out += '/';
-        return out + NameOf(path);
-    }
-    if (!path.empty() && path[0] == '/') return path;
-    if (::getcwd(resolved, sizeof resolved)) return std::string(resolved) + "/" + path;
-    return path;
-}
+std::string CanonicalPath(const std::string& path) { return ResolveWriteTarget(path); }
 
 std::string MutexNameFor(const char* prefix, const std::string& canonicalPath) {
     // 64-bit FNV-1a: the lock file name must be short and the same in every process.
@@ -236,7 +148,7 @@ bool Rewrite(const std::string& path, const RewriteOptions& options,
         ok = false;
         err = EINVAL;
     } else if (result == Edit::Changed) {
-        ok = ReplaceAtomically(target, next, options.forcedMode, err);
+        ok = WriteFileAtomically(target, next, AtomicWriteOptions{options.forcedMode, true}, &err);
     }
     if (ok && !StatFile(target, stamp, err)) {
         // Unchanged and still missing: there is no identity to give.

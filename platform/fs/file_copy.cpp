@@ -7,24 +7,13 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/fs/folders.h"
-#include "platform/fs/temp_file.h"
+#include "platform/fs/atomic_file.h"
+#include "platform/fs/file.h"
 
 namespace plat {
 namespace {
 
 constexpr int64_t kPiece = 1 << 20;
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool Fail(int* err, int e) {
     if (err) *err = e;
@@ -76,44 +65,31 @@ bool CopyFile(const std::string& from, const std::string& to, const CopyFileOpti
         if (S_ISDIR(dstStat.st_mode)) return Fail(err, EISDIR);
     }
 
-    std::string tempPath;
-    // The temporary name only has to be unique and recognisable: keep it
-    // within the file-name limit however long the target's name is.
-    std::string prefix = ".";
-    prefix.append(NameOf(to), 0, 200);
-    prefix += ".part-";
-    File target = CreateTempFile(FolderOf(to), prefix, "", &tempPath, &e);
-    if (!target.IsOpen()) return Fail(err, e);
-    // From here on every failure removes the temporary file.
-    auto abandon = [&](int code) {
-        target.Close();
-        ::unlink(tempPath.c_str());
-        return Fail(err, code);
-    };
-
+    AtomicFileWriter target;
+    if (!target.Open(to, AtomicWriteOptions{static_cast<mode_t>(srcStat.st_mode & 0777),
+                                            !options.failIfExists},
+                     &e))
+        return Fail(err, e);
+    // From here on every failure removes the temporary file (the writer's
+    // destructor abandons it).
     const int64_t total = srcStat.st_size;
     int64_t copied = 0;
     std::vector<char> buffer;
     bool useCopyRange = true;
     bool report = static_cast<bool>(options.progress);
-    if (report && !options.progress(total, 0)) return abandon(ECANCELED);
+    if (report && !options.progress(total, 0)) return Fail(err, ECANCELED);
     for (;;) {
-        if (options.cancel && options.cancel->load()) return abandon(ECANCELED);
+        if (options.cancel && options.cancel->load()) return Fail(err, ECANCELED);
         const int64_t n = CopyPiece(source.Fd(), target.Fd(), kPiece, buffer, useCopyRange);
-        if (n < 0) return abandon(errno);
+        if (n < 0) return Fail(err, errno);
         if (n == 0) break;
         copied += n;
-        if (report && !options.progress(total, copied)) return abandon(ECANCELED);
+        if (report && !options.progress(total, copied)) return Fail(err, ECANCELED);
     }
 
-    if (::fchmod(target.Fd(), srcStat.st_mode & 0777) != 0) return abandon(errno);
     const struct timespec times[2] = {srcStat.st_atim, srcStat.st_mtim};
     ::futimens(target.Fd(), times);  // a time that cannot be kept is no reason to fail
-    target.Close();
-    if (!RenamePath(tempPath, to, !options.failIfExists, &e)) {
-        ::unlink(tempPath.c_str());
-        return Fail(err, e);
-    }
+    if (!target.Commit(&e)) return Fail(err, e);
     if (err) *err = 0;
     return true;
 }

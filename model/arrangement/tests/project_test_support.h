@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -132,9 +133,18 @@ inline void ProjektFixture::SetUp() {
     SetProjectServices(&host_);
     SetMessageBoxUi(&boxes_);
     SetRequesterUi(&requesters_);
-    std::string templ = (std::filesystem::temp_directory_path() / "projekt-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    folder_ = templ;
+    // Media insertion reads a tempo from any run of three digits in a folder's path:
+    // the fixture's own folder has none, so only the names a test chooses carry one.
+    for (;;) {
+        std::string templ = (std::filesystem::temp_directory_path() / "projekt-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
+        const bool threeDigits = std::regex_search(templ, std::regex("[0-9]{3}"));
+        if (!threeDigits) {
+            folder_ = templ;
+            break;
+        }
+        std::filesystem::remove(templ);
+    }
     before_ = TakeMemorySnapshot();
 }
 

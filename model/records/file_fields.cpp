@@ -1,0 +1,32 @@
+#include "model/records/file_fields.h"
+
+#include <algorithm>
+
+namespace file_fields {
+
+bool ReadChunkRecord(plat::MmioFile& file, const MMCKINFO& chunk, uint8_t* buffer, int64_t capacity,
+                     int64_t& got) {
+    got = 0;
+    const int64_t here = file.Tell();
+    uint8_t claimed[4] = {};
+    if (here < 0 || chunk.dwDataOffset < 4 ||
+        file.Seek(static_cast<int64_t>(chunk.dwDataOffset) - 4, SEEK_SET) < 0 ||
+        file.Read(claimed, 4) != 4 || file.Seek(here, SEEK_SET) != here)
+        return false;
+    const int64_t size = std::max<int64_t>(file.ChunkSize64(chunk), GetU32(claimed));
+    const int64_t want = std::min(size, capacity);
+    if (file.Read(buffer, want) != want) return false;
+    got = want;
+    return true;
+}
+
+bool WriteRecordChunk(plat::MmioFile& file, FOURCC id, const uint8_t* bytes, size_t size) {
+    MMCKINFO chunk{};
+    chunk.ckid = id;
+    chunk.cksize = static_cast<DWORD>(size);
+    if (file.CreateChunk(&chunk, 0) != MMSYSERR_NOERROR) return false;
+    if (file.Write(bytes, static_cast<int64_t>(size)) != static_cast<int64_t>(size)) return false;
+    return file.Ascend(&chunk, 0) == MMSYSERR_NOERROR;
+}
+
+}  // namespace file_fields

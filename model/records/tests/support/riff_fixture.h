@@ -1,0 +1,43 @@
+#pragma once
+// Project-family RIFF files built byte by byte for tests and fuzz seeds:
+// valid files, and hostile ones whose sizes lie.
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace riff_fixture {
+
+inline void AppendLe32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+}
+
+// One chunk: id, size (the data's own unless `claimedSize` says otherwise),
+// data, pad byte 0 for an odd size.
+inline std::string Chunk(std::string_view id, std::string_view data, int64_t claimedSize = -1) {
+    std::string out(id.substr(0, 4));
+    AppendLe32(out, claimedSize < 0 ? static_cast<uint32_t>(data.size())
+                                    : static_cast<uint32_t>(claimedSize));
+    out.append(data);
+    if (data.size() % 2) out.push_back('\0');
+    return out;
+}
+
+inline std::string List(std::string_view type, std::string_view children) {
+    return Chunk("LIST", std::string(type.substr(0, 4)) + std::string(children));
+}
+
+inline std::string Form(std::string_view type, std::string_view children,
+                        int64_t claimedSize = -1) {
+    const std::string body = std::string(type.substr(0, 4)) + std::string(children);
+    return Chunk("RIFF", body, claimedSize);
+}
+
+inline bool WriteBytes(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+}  // namespace riff_fixture
