@@ -504,6 +504,8 @@ TEST_F(ThumbnailsTest, PicturesStatingHostileSizesAreRefusedBeforeMemoryIsTaken)
     } cases[] = {
         {"jpeg of 4.7 GB", WithJpegFrameSize(jpeg, 65472, 23811), 0, 0},
         {"jpeg without height", WithJpegFrameSize(jpeg, 5, 0), 0, 0},
+        // Within the largest picture (1 GB), but far more blocks than the data has bits.
+        {"jpeg of 1 GB from a few hundred bytes", WithJpegFrameSize(jpeg, 15107, 23304), 0, 0},
         {"jpeg stating a larger frame that fits", WithJpegFrameSize(jpeg, 64, 48), 64, 48},
         {"bmp of 4.7 GB", WithBmpFrameSize(bmp, 65472, 23811), 0, 0},
         {"bmp of 4 GB that wrap to 64 bytes", WithBmpFrameSize(BmpFile(8, 8), 22189, 64520), 0, 0},
