@@ -27,6 +27,7 @@
 #include "model/thumbnails/thumbnails_cache_file.h"
 #include "model/thumbnails/thumbnails_dib.h"
 #include "model/thumbnails/thumbnails_picture.h"
+#include "platform/base/sanitizers.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ std::vector<uint8_t> WithBmpFrameSize(std::vector<uint8_t> bmp, int32_t width, i
 // The largest block the heap handed out while fn ran, to show that a refused
 // picture was refused before memory was taken for it; -1 where the heap
 // cannot be watched (builds without AddressSanitizer).
-#if defined(__SANITIZE_ADDRESS__)
+#if VIDCRAFT_ASAN
 extern "C" int __sanitizer_install_malloc_and_free_hooks(
     void (*onMalloc)(const volatile void*, size_t), void (*onFree)(const volatile void*));
 
