@@ -3,6 +3,7 @@
 // search by id and by form), with the sizes checked against parent and file.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "fuzz/fuzz_target.h"
@@ -12,8 +13,10 @@ VIDCRAFT_FUZZ_TARGET(riff)
 
 namespace {
 
-void Check(bool ok) {
-    if (!ok) std::abort();
+void Check(bool ok, int line = __builtin_LINE()) {
+    if (ok) return;
+    std::fprintf(stderr, "riff.cpp:%d: a chunk reached past its parent or the file\n", line);
+    std::abort();
 }
 
 void Walk(plat::MmioFile& f, const MMCKINFO* parent, int depth, int64_t fileSize) {
@@ -27,8 +30,11 @@ void Walk(plat::MmioFile& f, const MMCKINFO* parent, int depth, int64_t fileSize
         if ((ck.ckid == FOURCC_RIFF || ck.ckid == FOURCC_RF64 || ck.ckid == FOURCC_LIST) && depth < 32) {
             Walk(f, &ck, depth + 1, fileSize);
         } else {
+            // The data left behind the position (a form deeper than the walk
+            // goes has its type read already).
             char record[64];
-            const int64_t want = std::min<int64_t>(size, sizeof record);
+            const int64_t left = size - (f.Tell() - static_cast<int64_t>(ck.dwDataOffset));
+            const int64_t want = std::min<int64_t>(left, sizeof record);
             Check(f.Read(record, want) == want);
         }
         if (f.Ascend(&ck, 0) != 0) return;
