@@ -73,7 +73,9 @@ UINT MmioFile::Descend(MMCKINFO* ck, const MMCKINFO* parent, UINT flags) {
         const FOURCC id = Le32(header);
         const int64_t dataOffset = at + 8;
         FOURCC type = 0;
-        const bool form = IsForm(id, at);
+        // A form whose size leaves no room for its type has none: its type
+        // would be read from behind the chunk, and the position put there.
+        const bool form = IsForm(id, at) && Le32(header + 4) >= 4;
         if (form) {
             if (end - dataOffset < 4 || !ReadAtLocked(dataOffset, header + 8, 4)) break;
             type = Le32(header + 8);
