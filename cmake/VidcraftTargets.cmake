@@ -156,7 +156,10 @@ function(vidcraft_tests label)
   target_compile_options(${exe} PRIVATE "$<$<CONFIG:Debug>:-O0;-g>")
   # A test fixture in an anonymous namespace is fine in a test file; GCC only
   # warns because in a batch the file is no longer the main file.
-  target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
+  # (A GCC warning: clang knows no such option.)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(VIDCRAFT_TEST_LINKER)
     target_link_options(${exe} PRIVATE -fuse-ld=${VIDCRAFT_TEST_LINKER})
   endif()

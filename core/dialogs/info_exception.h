@@ -35,10 +35,19 @@ public:
     // One log line at the level: "<context>: Result=0x........; Info="<text>"".
     // The context is the format filled in with its arguments; given without
     // arguments it is used as it is; without a format it is "CInfoException::".
+#if VIDCRAFT_VA_ARG_PACK
     VIDCRAFT_LOG_DISPATCH VIDCRAFT_PRINTF(3, 4) void Log(int level, const char* contextFormat, ...) {
         if (__builtin_va_arg_pack_len() == 0) return LogContext(level, contextFormat);
         return LogFormatted(level, contextFormat, __builtin_va_arg_pack());
     }
+#else
+    void Log(int level, const char* context) { LogContext(level, context); }
+    template <typename... Args>
+        requires(sizeof...(Args) > 0)
+    void Log(int level, const char* contextFormat, Args... args) {
+        LogFormatted(level, contextFormat, args...);
+    }
+#endif
     void LogPlain(int level) { LogContext(level, nullptr); }
     // The text Log writes for a finished context (null: no context given).
     std::string LogText(const char* context) const;

@@ -16,10 +16,17 @@
 #include "core/log/logger_registry.h"
 
 #define VIDCRAFT_PRINTF(fmtIndex, firstArg) __attribute__((format(printf, fmtIndex, firstArg)))
-// Always inlined at the call site, so that the number of arguments the caller
-// passed is known (__builtin_va_arg_pack_len) and a bare text goes to the
-// literal entry point.
+// g++: always inlined at the call site, so that the number of arguments the
+// caller passed is known (__builtin_va_arg_pack_len), a bare text goes to the
+// literal entry point and the format is checked against the arguments. Other
+// compilers: a literal overload for the bare text and a variadic template for
+// the rest (the format is then checked by the g++ build only).
+#if defined(__GNUC__) && !defined(__clang__)
+#define VIDCRAFT_VA_ARG_PACK 1
 #define VIDCRAFT_LOG_DISPATCH inline __attribute__((always_inline, artificial))
+#else
+#define VIDCRAFT_VA_ARG_PACK 0
+#endif
 
 // Line flags (the `flags` argument of the write operations).
 inline constexpr int kLogNoTimeStamp = 0x01;   // no "YYYY/MM/DD hh:mm:ss: " stamp
@@ -74,6 +81,7 @@ public:
 
     // Formatted texts (at most 4095 characters; longer results are cut). Called
     // without arguments they log the text literally.
+#if VIDCRAFT_VA_ARG_PACK
     VIDCRAFT_LOG_DISPATCH VIDCRAFT_PRINTF(2, 3) int Printf(const char* format, ...) {
         if (__builtin_va_arg_pack_len() == 0) return WriteText(format);
         return FormatLine(GetLevel(), 0, format, __builtin_va_arg_pack());
@@ -86,6 +94,26 @@ public:
         if (__builtin_va_arg_pack_len() == 0) return WriteTextWithFlags(level, flags, format);
         return FormatLine(level, flags, format, __builtin_va_arg_pack());
     }
+#else
+    int Printf(const char* text) { return WriteText(text); }
+    int PrintfAtLevel(int level, const char* text) { return WriteTextAtLevel(level, text); }
+    int PrintfWithFlags(int level, int flags, const char* text) { return WriteTextWithFlags(level, flags, text); }
+    template <typename... Args>
+        requires(sizeof...(Args) > 0)
+    int Printf(const char* format, Args... args) {
+        return FormatLine(GetLevel(), 0, format, args...);
+    }
+    template <typename... Args>
+        requires(sizeof...(Args) > 0)
+    int PrintfAtLevel(int level, const char* format, Args... args) {
+        return FormatLine(level, 0, format, args...);
+    }
+    template <typename... Args>
+        requires(sizeof...(Args) > 0)
+    int PrintfWithFlags(int level, int flags, const char* format, Args... args) {
+        return FormatLine(level, flags, format, args...);
+    }
+#endif
     // An argument list always counts as arguments: the format is filled in.
     int VPrintf(int level, int flags, const char* format, va_list args) VIDCRAFT_PRINTF(4, 0);
     // The out-of-line formatted write behind the Printf family.
@@ -136,6 +164,7 @@ int TraceLevelFlagsFormatted(int level, int flags, const char* format, ...) VIDC
 // The level of the category "Trace logging", which TraceLine writes at.
 int GetTraceLineLevel();
 
+#if VIDCRAFT_VA_ARG_PACK
 // One line at the given level with line flags.
 VIDCRAFT_LOG_DISPATCH VIDCRAFT_PRINTF(3, 4) int TraceLevelFlags(int level, int flags, const char* format, ...) {
     if (__builtin_va_arg_pack_len() == 0) return TraceLevelFlagsText(level, flags, format);
@@ -156,6 +185,32 @@ VIDCRAFT_LOG_DISPATCH VIDCRAFT_PRINTF(1, 2) int TraceLine(const char* format, ..
     if (__builtin_va_arg_pack_len() == 0) return TraceLineText(format);
     return TraceLevelFlagsFormatted(GetTraceLineLevel(), 0, format, __builtin_va_arg_pack());
 }
+#else
+inline int TraceLevelFlags(int level, int flags, const char* text) { return TraceLevelFlagsText(level, flags, text); }
+inline int TraceLevel(int level, const char* text) { return TraceLevelText(level, text); }
+inline int TraceAtLoggerLevel(const char* text) { return TraceAtLoggerLevelText(text); }
+inline int TraceLine(const char* text) { return TraceLineText(text); }
+template <typename... Args>
+    requires(sizeof...(Args) > 0)
+int TraceLevelFlags(int level, int flags, const char* format, Args... args) {
+    return TraceLevelFlagsFormatted(level, flags, format, args...);
+}
+template <typename... Args>
+    requires(sizeof...(Args) > 0)
+int TraceLevel(int level, const char* format, Args... args) {
+    return TraceLevelFlagsFormatted(level, 0, format, args...);
+}
+template <typename... Args>
+    requires(sizeof...(Args) > 0)
+int TraceAtLoggerLevel(const char* format, Args... args) {
+    return TraceLevelFlagsFormatted(GetLoggerLevel(), 0, format, args...);
+}
+template <typename... Args>
+    requires(sizeof...(Args) > 0)
+int TraceLine(const char* format, Args... args) {
+    return TraceLevelFlagsFormatted(GetTraceLineLevel(), 0, format, args...);
+}
+#endif
 
 // The global logger's level key ("Software\<CompanyName>\<InternalName>\Logging\GlobalLogger").
 void DeleteLoggerRegistryKey();

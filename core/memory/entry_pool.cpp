@@ -5,8 +5,9 @@
 #include "core/log/logger.h"
 #include "core/memory/tracked_alloc.h"
 #include "core/messages/internal_error.h"
+#include "platform/base/sanitizers.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if VIDCRAFT_ASAN
 #include <sanitizer/asan_interface.h>
 #define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
 #define POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))

@@ -114,6 +114,21 @@ bool DecodeJpeg(const uint8_t* data, size_t length, bool quick, int32_t maxSide,
         jpeg_destroy_decompress(&info);
         return false;
     }
+    // Every MCU of a Huffman-coded scan costs at least one bit, so the data
+    // cannot fill a frame of more MCUs than it has bits: a few hundred bytes
+    // stating a picture of gigabytes are refused before memory is taken (a
+    // truncated file would otherwise decode to grey). Arithmetic coding can
+    // spend less than a bit on an MCU and gets a wider margin.
+    const int64_t mcuPixels = int64_t{64} * std::max(info.max_h_samp_factor, 1) *
+                              std::max(info.max_v_samp_factor, 1);
+    const int64_t mcus = static_cast<int64_t>(info.image_width) * info.image_height / mcuPixels;
+    const int64_t bits = static_cast<int64_t>(length) * 8 * (info.arith_code ? 64 : 1);
+    if (mcus > bits) {
+        TraceLine("Image size %u x %u refused for %zu bytes of data\n", info.image_width,
+                  info.image_height, length);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     info.out_color_space = JCS_EXT_BGR;
     if (quick) {
         info.dct_method = JDCT_IFAST;

@@ -73,7 +73,12 @@ UINT MmioFile::Descend(MMCKINFO* ck, const MMCKINFO* parent, UINT flags) {
         const FOURCC id = Le32(header);
         const int64_t dataOffset = at + 8;
         FOURCC type = 0;
-        const bool form = IsForm(id, at);
+        // A form whose size leaves no room for its type has none: its type
+        // would be read from behind the chunk, and the position put there.
+        // The file's own form at offset 0 keeps its type: a recorder that
+        // stopped before writing the sizes leaves 0 there, and the readers
+        // take such a file's size from the file itself.
+        const bool form = IsForm(id, at) && (Le32(header + 4) >= 4 || at == 0);
         if (form) {
             if (end - dataOffset < 4 || !ReadAtLocked(dataOffset, header + 8, 4)) break;
             type = Le32(header + 8);

@@ -7,6 +7,7 @@
 
 #include "core/memory/entry_pool.h"
 #include "core/memory/tracked_alloc.h"
+#include "platform/base/sanitizers.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ TEST(EntryPool, CommonPoolIsOneObject) {
     FreeElement(CommonEntryPool(), e, 54);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if VIDCRAFT_ASAN
 // A record used after it went back to the pool is caught like a use after free.
 TEST(EntryPoolDeathTest, UseAfterFreeElementIsCaught) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

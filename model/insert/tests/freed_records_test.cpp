@@ -20,8 +20,9 @@
 #include "model/objects/object_colours.h"
 #include "model/soundtracks/sample_surround_marks.h"
 #include "model/soundtracks/surround_objects.h"
+#include "platform/base/sanitizers.h"
 
-#ifdef __SANITIZE_ADDRESS__
+#if VIDCRAFT_ASAN
 extern "C" void __sanitizer_purge_allocator();
 #endif
 
@@ -35,7 +36,7 @@ constexpr int kRounds = 40;
 // their addresses out again; emptying its quarantine lets the next record
 // take a freed one's address, as the plain heap does at once.
 void ReuseFreedAddresses() {
-#ifdef __SANITIZE_ADDRESS__
+#if VIDCRAFT_ASAN
     __sanitizer_purge_allocator();
 #endif
 }

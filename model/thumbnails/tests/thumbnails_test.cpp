@@ -27,6 +27,7 @@
 #include "model/thumbnails/thumbnails_cache_file.h"
 #include "model/thumbnails/thumbnails_dib.h"
 #include "model/thumbnails/thumbnails_picture.h"
+#include "platform/base/sanitizers.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ std::vector<uint8_t> WithBmpFrameSize(std::vector<uint8_t> bmp, int32_t width, i
 // The largest block the heap handed out while fn ran, to show that a refused
 // picture was refused before memory was taken for it; -1 where the heap
 // cannot be watched (builds without AddressSanitizer).
-#if defined(__SANITIZE_ADDRESS__)
+#if VIDCRAFT_ASAN
 extern "C" int __sanitizer_install_malloc_and_free_hooks(
     void (*onMalloc)(const volatile void*, size_t), void (*onFree)(const volatile void*));
 
@@ -506,6 +507,8 @@ TEST_F(ThumbnailsTest, PicturesStatingHostileSizesAreRefusedBeforeMemoryIsTaken)
     } cases[] = {
         {"jpeg of 4.7 GB", WithJpegFrameSize(jpeg, 65472, 23811), 0, 0},
         {"jpeg without height", WithJpegFrameSize(jpeg, 5, 0), 0, 0},
+        // Within the largest picture (1 GB), but far more blocks than the data has bits.
+        {"jpeg of 1 GB from a few hundred bytes", WithJpegFrameSize(jpeg, 15107, 23304), 0, 0},
         {"jpeg stating a larger frame that fits", WithJpegFrameSize(jpeg, 64, 48), 64, 48},
         {"bmp of 4.7 GB", WithBmpFrameSize(bmp, 65472, 23811), 0, 0},
         {"bmp of 4 GB that wrap to 64 bytes", WithBmpFrameSize(BmpFile(8, 8), 22189, 64520), 0, 0},

@@ -31,7 +31,8 @@ TEST(ComPtr, OwnsExactlyTheReferencesItTook) {
         EXPECT_EQ(probe.refs, 2);
         c.Reset();
         EXPECT_EQ(probe.refs, 1);
-        a = a;  // NOLINT: self-assignment must not drop the last reference
+        auto& self = a;
+        a = self;  // NOLINT: self-assignment must not drop the last reference
         EXPECT_EQ(probe.refs, 1);
     }
     EXPECT_EQ(probe.refs, 0);

@@ -120,6 +120,33 @@ TEST(RiffHostile, SizesBeyondTheFileOrTheParentAreCut) {
     EXPECT_EQ(f->Descend(&none, &riff, MMIO_FINDCHUNK), MMIOERR_CHUNKNOTFOUND);
 }
 
+TEST(RiffHostile, AListTooShortForItsTypeIsReadAsAPlainChunk) {
+    TestFolder tmp;
+    const std::string path = tmp.Path() + "/short.riff";
+    // LISTs of 0 and 2 bytes: their "type" would lie behind them, in the next chunk.
+    Bytes b;
+    b.Id("RIFF").U32(4 + 8 + 10 + 11).Id("KTRV");
+    b.Id("LIST").U32(0).Id("LIST").U32(2).Fill(2, 'l').Chunk("next", 3, 'n');
+    b.bytes.push_back(0);  // pad byte
+    rifftest::WriteAll(path, b.bytes);
+    auto f = plat::MmioFile::Open(path, MMIO_READ);
+    ASSERT_TRUE(f);
+    MMCKINFO riff, empty, two, next;
+    ASSERT_EQ(f->Descend(&riff, nullptr, 0), 0u);
+    ASSERT_EQ(f->Descend(&empty, &riff, 0), 0u);
+    EXPECT_EQ(empty.ckid, FOURCC_LIST);
+    EXPECT_EQ(empty.fccType, 0u);
+    EXPECT_EQ(f->Tell(), empty.dwDataOffset);
+    ASSERT_EQ(f->Ascend(&empty, 0), 0u);
+    ASSERT_EQ(f->Descend(&two, &riff, 0), 0u);
+    EXPECT_EQ(two.fccType, 0u);
+    EXPECT_EQ(two.cksize, 2u);
+    ASSERT_EQ(f->Ascend(&two, 0), 0u);
+    ASSERT_EQ(f->Descend(&next, &riff, 0), 0u);
+    EXPECT_EQ(next.ckid, mmioFOURCC('n', 'e', 'x', 't'));
+    EXPECT_EQ(next.cksize, 3u);
+}
+
 TEST(RiffHostile, TenThousandTinyChunks) {
     TestFolder tmp;
     const std::string path = tmp.Path() + "/many.riff";

@@ -1,0 +1,88 @@
+#include "fuzz/fuzz_target.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fuzz {
+
+std::vector<Target>& Targets() {
+    static std::vector<Target> targets;
+    return targets;
+}
+
+void WriteSeedsIfAsked(const char* name, Seeds seeds) {
+    const char* folder = std::getenv("VIDCRAFT_FUZZ_SEEDS");
+    if (folder == nullptr || folder[0] == '\0') return;
+    std::filesystem::create_directories(folder);
+    int n = 0;
+    for (const std::string& seed : seeds()) {
+        std::ofstream out(std::string(folder) + "/" + name + "-" + std::to_string(++n),
+                          std::ios::binary | std::ios::trunc);
+        out << seed;
+    }
+    std::exit(0);
+}
+
+namespace {
+void RemoveTempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(TempFolder(), ec);
+}
+}  // namespace
+
+const std::string& TempFolder() {
+    // Never destroyed: the exit handler that removes the folder needs it.
+    static const std::string* folder = [] {
+        std::string templ =
+            (std::filesystem::temp_directory_path() / "vidcraft-fuzz-XXXXXX").string();
+        if (mkdtemp(templ.data()) == nullptr) std::abort();
+        auto* made = new std::string(templ);
+        std::atexit(RemoveTempFolder);
+        return made;
+    }();
+    return *folder;
+}
+
+std::string WriteTempFile(const std::string& name, std::string_view bytes) {
+    const std::string path = TempFolder() + "/" + name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+std::string WriteTempFile(const std::string& name, const uint8_t* data, size_t size) {
+    return WriteTempFile(name, std::string_view(reinterpret_cast<const char*>(data), size));
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void PutU16(std::string& out, uint32_t value) {
+    out.push_back(static_cast<char>(value & 0xFF));
+    out.push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+
+void PutU32(std::string& out, uint32_t value) {
+    PutU16(out, value & 0xFFFF);
+    PutU16(out, value >> 16);
+}
+
+std::string PcmFormat(uint32_t channels, uint32_t rate, uint32_t bits) {
+    const uint32_t block = channels * ((bits + 7) / 8);
+    std::string out;
+    PutU16(out, 1);
+    PutU16(out, channels);
+    PutU32(out, rate);
+    PutU32(out, rate * block);
+    PutU16(out, block);
+    PutU16(out, bits);
+    return out;
+}
+
+}  // namespace fuzz

@@ -1,0 +1,123 @@
+// RIFF and RF64 chunk reading: the walk every reader of the program's RIFF
+// files makes (descend into every RIFF and LIST, read each chunk's data,
+// search by id and by form), with the sizes checked against parent and file.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "fuzz/fuzz_target.h"
+#include "platform/riff/mmio_file.h"
+
+VIDCRAFT_FUZZ_TARGET(riff)
+
+namespace {
+
+void Check(bool ok, int line = __builtin_LINE()) {
+    if (ok) return;
+    std::fprintf(stderr, "riff.cpp:%d: a chunk reached past its parent or the file\n", line);
+    std::abort();
+}
+
+void Walk(plat::MmioFile& f, const MMCKINFO* parent, int depth, int64_t fileSize) {
+    MMCKINFO ck;
+    while (f.Descend(&ck, parent, 0) == 0) {
+        const int64_t size = f.ChunkSize64(ck);
+        // No size reaches past the file or the parent.
+        Check(size >= 0 && static_cast<int64_t>(ck.dwDataOffset) + size <= fileSize);
+        if (parent != nullptr)
+            Check(ck.dwDataOffset + size <= parent->dwDataOffset + f.ChunkSize64(*parent));
+        if ((ck.ckid == FOURCC_RIFF || ck.ckid == FOURCC_RF64 || ck.ckid == FOURCC_LIST) && depth < 32) {
+            Walk(f, &ck, depth + 1, fileSize);
+        } else {
+            // The data left behind the position (a form deeper than the walk
+            // goes has its type read already).
+            char record[64];
+            const int64_t left = size - (f.Tell() - static_cast<int64_t>(ck.dwDataOffset));
+            const int64_t want = std::min<int64_t>(left, sizeof record);
+            Check(f.Read(record, want) == want);
+        }
+        if (f.Ascend(&ck, 0) != 0) return;
+    }
+}
+
+}  // namespace
+
+static int FuzzOne(const uint8_t* data, size_t size) {
+    const std::string path = fuzz::WriteTempFile("input.riff", data, size);
+    if (auto f = plat::MmioFile::Open(path, MMIO_READ)) {
+        Walk(*f, nullptr, 0, f->Size());
+        // The searches a wave reader makes: the form, then "fmt " and "data".
+        f->Seek(0, SEEK_SET);
+        MMCKINFO riff;
+        riff.fccType = mmioFOURCC('W', 'A', 'V', 'E');
+        if (f->Descend(&riff, nullptr, MMIO_FINDRIFF) == 0) {
+            (void)f->IsRf64();
+            MMCKINFO ck;
+            ck.ckid = mmioFOURCC('f', 'm', 't', ' ');
+            if (f->Descend(&ck, &riff, MMIO_FINDCHUNK) == 0) f->Ascend(&ck, 0);
+            ck.ckid = mmioFOURCC('d', 'a', 't', 'a');
+            if (f->Descend(&ck, &riff, MMIO_FINDCHUNK) == 0) (void)f->ChunkSize64(ck);
+            MMCKINFO list;
+            list.fccType = mmioFOURCC('I', 'N', 'F', 'O');
+            f->Seek(riff.dwDataOffset + 4, SEEK_SET);
+            if (f->Descend(&list, &riff, MMIO_FINDLIST) == 0) Walk(*f, &list, 1, f->Size());
+        }
+    }
+    return 0;
+}
+
+// Files written by the chunk writer: a wave form with a LIST, and an RF64 form.
+static std::vector<std::string> FuzzSeeds() {
+    std::vector<std::string> seeds;
+    for (int form = 0; form < 2; ++form) {
+        const std::string path = fuzz::TempFolder() + "/seed.riff";
+        {
+            auto f = plat::MmioFile::Open(path, MMIO_CREATE | MMIO_WRITE);
+            if (!f) continue;
+            MMCKINFO riff;
+            riff.fccType = form == 0 ? mmioFOURCC('W', 'A', 'V', 'E') : mmioFOURCC('K', 'T', 'R', 'V');
+            f->CreateChunk(&riff, MMIO_CREATERIFF);
+            MMCKINFO ck;
+            ck.ckid = mmioFOURCC('f', 'm', 't', ' ');
+            f->CreateChunk(&ck, 0);
+            f->Write("0123456789abcdef", 16);
+            f->Ascend(&ck, 0);
+            MMCKINFO list;
+            list.fccType = mmioFOURCC('I', 'N', 'F', 'O');
+            f->CreateChunk(&list, MMIO_CREATELIST);
+            ck.ckid = mmioFOURCC('I', 'N', 'A', 'M');
+            f->CreateChunk(&ck, 0);
+            f->Write("odd", 3);
+            f->Ascend(&ck, 0);
+            f->Ascend(&list, 0);
+            ck.ckid = mmioFOURCC('d', 'a', 't', 'a');
+            f->CreateChunk(&ck, 0);
+            f->Write("\1\2\3\4\5\6\7\10", 8);
+            f->Ascend(&ck, 0);
+            f->Ascend(&riff, 0);
+            f->Close();
+        }
+        seeds.push_back(fuzz::ReadWholeFile(path));
+    }
+    // The same wave form as RF64: sizes 0xFFFFFFFF with their "ds64" record.
+    std::string rf64 = seeds[0];
+    if (rf64.size() >= 12) {
+        std::string out = "RF64";
+        fuzz::PutU32(out, 0xFFFFFFFF);
+        out += "WAVEds64";
+        fuzz::PutU32(out, 28);
+        fuzz::PutU32(out, static_cast<uint32_t>(rf64.size() + 36 - 8));
+        fuzz::PutU32(out, 0);
+        fuzz::PutU32(out, 8);
+        fuzz::PutU32(out, 0);
+        fuzz::PutU32(out, 0);
+        fuzz::PutU32(out, 0);
+        fuzz::PutU32(out, 0);  // table entries (read as 0)
+        out += rf64.substr(12);
+        const size_t data = out.rfind("data");
+        if (data != std::string::npos) out.replace(data + 4, 4, std::string(4, '\xFF'));
+        seeds.push_back(out);
+    }
+    return seeds;
+}

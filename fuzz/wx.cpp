@@ -1,0 +1,86 @@
+// Multi-track (".WX") descriptions: the channel files, the track list with
+// its chapters and the rates, imported into a movie of eight tracks. The
+// text "@/" of an input stands for the fuzz folder, which holds a small
+// stereo wave file "ch.wav" that channels can name.
+
+#include <unistd.h>
+
+#include "fuzz/fuzz_target.h"
+#include "fuzz/model_setup.h"
+#include "model/arrangement/project_info.h"
+#include "model/import/multitrack_import.h"
+#include "model/records/project_services.h"
+#include "platform/config/profile.h"
+
+VIDCRAFT_FUZZ_TARGET(wx)
+
+namespace {
+
+class CurrentMovie : public IProjectServices {
+public:
+    ProjektInfo* GetCurrentPI() override { return current; }
+    ProjektInfo* current = nullptr;
+};
+
+std::string ChannelWave() {
+    const std::string fmt = fuzz::PcmFormat(2, 48000, 16);
+    const std::string samples(4 * 480, '\x11');
+    std::string out = "RIFF";
+    fuzz::PutU32(out, static_cast<uint32_t>(4 + 8 + fmt.size() + 8 + samples.size()));
+    out += "WAVEfmt ";
+    fuzz::PutU32(out, static_cast<uint32_t>(fmt.size()));
+    out += fmt + "data";
+    fuzz::PutU32(out, static_cast<uint32_t>(samples.size()));
+    return out + samples;
+}
+
+}  // namespace
+
+static int FuzzOne(const uint8_t* data, size_t size) {
+    fuzz::EnsureModel();
+    static CurrentMovie services;
+    static const std::string channel = fuzz::WriteTempFile("ch.wav", ChannelWave());
+    (void)channel;
+    std::string text(reinterpret_cast<const char*>(data), size);
+    for (size_t at = 0; (at = text.find("@/", at)) != std::string::npos;) {
+        text.replace(at, 2, fuzz::TempFolder() + "/");
+        at += fuzz::TempFolder().size() + 1;
+    }
+    static unsigned counter = 0;
+    const std::string name = "take-" + std::to_string(++counter % 4096);
+    const std::string description = fuzz::WriteTempFile(name + ".WX", text);
+
+    ProjektParams params;
+    params.Init();
+    params.pp_FileName = "Fuzz.VIP";
+    params.pp_TrackCount = 8;
+    services.current = CreateProjekt(&params, 0);
+    SetProjectServices(&services);
+    (void)ImportMultiTrackDescription((fuzz::TempFolder() + "/" + name + ".wav").c_str(), 0);
+    SetProjectServices(nullptr);
+    services.current = nullptr;
+    fuzz::DeleteAllProjects();
+    unlink(description.c_str());
+    return 0;
+}
+
+static std::vector<std::string> FuzzSeeds() {
+    const std::string path = fuzz::TempFolder() + "/seed.WX";
+    unlink(path.c_str());
+    auto put = [&](const char* section, const char* key, const char* value) {
+        WritePrivateProfileStringA(section, key, value, path.c_str());
+    };
+    put("Files", "LeftRight", "@/ch.wav");
+    put("Files", "Center", "@/ch.wav");
+    put("Files", "Subwoofer", "@/missing.wav");
+    put("Files", "SampleRate", "48000");
+    put("CD", "Tracks", "2");
+    put("Track1", "StartSample", "0");
+    put("Track1", "EndSample", "240");
+    put("Track1", "Title", "Opening\\nscene");
+    put("Track2", "StartSample", "240");
+    put("Track2", "EndSample", "480");
+    std::string seed = fuzz::ReadWholeFile(path);
+    unlink(path.c_str());
+    return {seed};
+}
