@@ -92,7 +92,11 @@ inline constexpr int NULL_PEN = 8;
 inline constexpr int SYSTEM_FONT = 13;
 inline constexpr int DEFAULT_GUI_FONT = 17;
 
+// Dashed (18 on, 6 off) and dotted (3 on, 3 off) pens draw one pixel wide;
+// the gaps take the background colour in OPAQUE mode.
 inline constexpr int PS_SOLID = 0;
+inline constexpr int PS_DASH = 1;
+inline constexpr int PS_DOT = 2;
 inline constexpr int PS_NULL = 5;
 
 inline constexpr int MM_TEXT = 1;
@@ -216,6 +220,17 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous);
 BOOL LineTo(HDC hdc, int x, int y);  // the end point is not drawn
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
+// Shapes filled with the brush and outlined with the pen inside their
+// rectangle; without a pen they are one pixel smaller on the right and bottom.
+// Coordinates beyond ±2^27 are refused.
+BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
+// Corners are quarter ellipses `width` × `height`.
+BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height);
+// Fills the pixels whose centres lie inside (alternate rule) and outlines the
+// closed figure; at least two points.
+BOOL Polygon(HDC hdc, const POINT* points, int count);
+// Joins the points with the pen, leaving out the last point; at least two points.
+BOOL Polyline(HDC hdc, const POINT* points, int count);
 
 // Blits. BitBlt leaves destination pixels alone where the source rectangle
 // leaves the source surface; StretchBlt, AlphaBlend and TransparentBlt refuse a

@@ -27,6 +27,23 @@ Region Combine(const Region& a, const Region& b, int mode);
 // Adds a rectangle lying below the region or right of the runs of its last
 // band, keeping the banded form; false (region unchanged) for any other rectangle.
 bool AppendInScanOrder(Region& a, const RECT& b);
+// Corners are quarter ellipses of the given width and height; the full size
+// gives an ellipse. Only rows firstRow to endRow (exclusive) are built.
+Region RoundRectRegion(int left, int top, int right, int bottom, int width, int height, LONG firstRow = -(1 << 28),
+                       LONG endRow = 1 << 28);
+// Pixels whose centres lie inside the polygon, rows firstRow to endRow
+// (exclusive) only; the points must be valid.
+Region PolygonRegion(const POINT* points, int count, int fillMode, LONG firstRow = -(1 << 28),
+                     LONG endRow = 1 << 28);
+// A point list the shape calls take: at least `minimum` points, a sane count,
+// and coordinates small enough that the scan conversion cannot overflow.
+inline bool ValidPolygon(const POINT* points, int count, int minimum) {
+    if (points == nullptr || count < minimum || count > 100000) return false;
+    for (int i = 0; i < count; ++i)
+        if (points[i].x < -(1 << 27) || points[i].x > (1 << 27) || points[i].y < -(1 << 27) || points[i].y > (1 << 27))
+            return false;
+    return true;
+}
 struct Bitmap {
     int width = 0;
     int height = 0;

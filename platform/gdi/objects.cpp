@@ -386,7 +386,9 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 }
 
 HPEN CreatePen(int style, int width, COLORREF color) {
-    if ((style != PS_SOLID && style != PS_NULL) || width < 0 || width > 1000) return nullptr;
+    if (style < PS_SOLID || (style > PS_DOT && style != PS_NULL) || width < 0 || width > 1000) return nullptr;
+    // Styled pens wider than a pixel draw solid.
+    if ((style == PS_DASH || style == PS_DOT) && width > 1) style = PS_SOLID;
     auto lock = LockTable();
     return static_cast<HPEN>(AddObject(Pen{style, std::max(width, 1), color & 0xFFFFFFu}));
 }

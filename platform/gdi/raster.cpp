@@ -213,6 +213,129 @@ bool InsideVisible(const std::vector<RECT>& rects, int x, int y) {
     return false;
 }
 
+
+// Steps of a styled pen, alternately drawn and left out (or drawn in the
+// background colour in OPAQUE mode), starting with a drawn step.
+const std::vector<int>& PenSteps(int style) {
+    static const std::vector<int> dash{18, 6};
+    static const std::vector<int> dot{3, 3};
+    static const std::vector<int> none;
+    return style == PS_DASH ? dash : style == PS_DOT ? dot : none;
+}
+
+// Draws the current pen from `from` to `to`, leaving out the end point.
+// `phase` counts the pixels of a styled pen already stepped, so a dash pattern
+// runs on across the segments of one figure.
+void DrawLine(Dc* dc, POINT from, POINT to, int& phase) {
+    Bitmap* s = Surface(dc);
+    const Pen* pen = Find<Pen>(dc->pen);
+    if (s == nullptr || pen == nullptr || pen->style == PS_NULL) return;
+    const int half = pen->width / 2;
+    const RECT box{std::min(from.x, to.x) - half, std::min(from.y, to.y) - half, std::max(from.x, to.x) + half + 1,
+                   std::max(from.y, to.y) + half + 1};
+    const std::vector<RECT> visible = VisibleRects(dc, s, box);
+    const uint32_t value = ColorValue(s, pen->color);
+    const uint32_t gap = ColorValue(s, dc->bkColor);
+    const std::vector<int>& steps = PenSteps(pen->style);
+    int period = 0;
+    for (int n : steps) period += n;
+    // Bresenham.
+    long long cx = from.x;
+    long long cy = from.y;
+    const long long dx = std::llabs(static_cast<long long>(to.x) - cx);
+    const long long dy = -std::llabs(static_cast<long long>(to.y) - cy);
+    const int sx = cx < to.x ? 1 : -1;
+    const int sy = cy < to.y ? 1 : -1;
+    long long err = dx + dy;
+    while (cx != to.x || cy != to.y) {
+        bool drawn = true;
+        if (period > 0) {
+            int at = phase % period;
+            size_t i = 0;
+            while (at >= steps[i]) at -= steps[i], ++i;
+            drawn = i % 2 == 0;
+            phase = (phase + 1) % period;
+        }
+        if (drawn || dc->bkMode == OPAQUE) {
+            for (long long py = cy - half; py < cy - half + pen->width; ++py) {
+                for (long long px = cx - half; px < cx - half + pen->width; ++px) {
+                    if (InsideVisible(visible, static_cast<int>(px), static_cast<int>(py)))
+                        WriteValue(s, static_cast<int>(px), static_cast<int>(py), drawn ? value : gap);
+                }
+            }
+        }
+        const long long e2 = 2 * err;
+        if (e2 >= dy) err += dy, cx += sx;
+        if (e2 <= dx) err += dx, cy += sy;
+    }
+}
+
+// What a shape call draws with; the surface is null for a context without a bitmap.
+struct ShapeTarget {
+    Dc* dc = nullptr;
+    Bitmap* surface = nullptr;
+    const Pen* pen = nullptr;
+    const Brush* brush = nullptr;
+};
+// Also orders the shape's rectangle.
+bool FindShapeTarget(HDC hdc, int& left, int& top, int& right, int& bottom, ShapeTarget& t) {
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    t.dc = FindDc(hdc);
+    if (t.dc == nullptr) return false;
+    t.surface = Surface(t.dc);
+    t.pen = Find<Pen>(t.dc->pen);
+    t.brush = Find<Brush>(t.dc->brush);
+    return true;
+}
+
+void FillRegion(Dc* dc, Bitmap* s, const Region& region, uint32_t value) {
+    for (const RECT& r : region.rects) FillArea(dc, s, r, value);
+}
+
+// Rows a shape on `s` can reach, so far-off coordinates build no rows.
+struct Rows {
+    LONG first;
+    LONG end;
+};
+Rows SurfaceRows(const Bitmap* s) { return Rows{0, s->height}; }
+
+// A rounded rectangle (an ellipse at full corner size): the brush fills the
+// inside and the pen draws an outline `width` pixels wide inside the shape.
+// Without a pen the shape is one pixel smaller on the right and bottom.
+BOOL DrawRounded(HDC hdc, int left, int top, int right, int bottom, int cornerWidth, int cornerHeight,
+                 bool ellipse) {
+    if (std::max({std::abs(static_cast<long long>(left)), std::abs(static_cast<long long>(top)),
+                  std::abs(static_cast<long long>(right)), std::abs(static_cast<long long>(bottom))}) > (1 << 27))
+        return FALSE;
+    auto lock = LockTable();
+    ShapeTarget t;
+    if (!FindShapeTarget(hdc, left, top, right, bottom, t)) return FALSE;
+    if (t.surface == nullptr) return TRUE;
+    auto [dc, s, pen, brush] = t;
+    const bool hasPen = pen != nullptr && pen->style != PS_NULL;
+    if (!hasPen) --right, --bottom;
+    const auto shape = [&](int inset) {
+        const int w = ellipse ? right - left - 2 * inset : cornerWidth - 2 * inset;
+        const int h = ellipse ? bottom - top - 2 * inset : cornerHeight - 2 * inset;
+        const Rows rows = SurfaceRows(s);
+        return RoundRectRegion(left + inset, top + inset, std::max(left + inset, right - inset),
+                               std::max(top + inset, bottom - inset), std::max(w, 0), std::max(h, 0), rows.first,
+                               rows.end);
+    };
+    const int w = hasPen ? std::min({pen->width, (right - left + 1) / 2, (bottom - top + 1) / 2}) : 0;
+    const Region inside = shape(w);
+    if (brush != nullptr && !brush->hollow) FillRegion(dc, s, inside, ColorValue(s, brush->color));
+    if (hasPen) FillRegion(dc, s, Combine(shape(0), inside, RGN_DIFF), ColorValue(s, pen->color));
+    return TRUE;
+}
+
+// Draws the pen along the points, closing the figure when asked.
+void DrawPolyline(Dc* dc, const POINT* points, int count, bool closed) {
+    int phase = 0;
+    for (int i = 0; i + 1 < count; ++i) DrawLine(dc, points[i], points[i + 1], phase);
+    if (closed) DrawLine(dc, points[count - 1], points[0], phase);
+}
 }  // namespace
 }  // namespace plat::gdi
 
@@ -289,46 +412,17 @@ BOOL LineTo(HDC hdc, int x, int y) {
     if (dc == nullptr) return FALSE;
     const POINT from = dc->pos;
     dc->pos = POINT{x, y};
-    Bitmap* s = Surface(dc);
-    const Pen* pen = Find<Pen>(dc->pen);
-    if (s == nullptr || pen == nullptr || pen->style == PS_NULL) return TRUE;
-    const int half = pen->width / 2;
-    const RECT box{std::min(from.x, x) - half, std::min(from.y, y) - half, std::max(from.x, x) + half + 1,
-                   std::max(from.y, y) + half + 1};
-    const std::vector<RECT> visible = VisibleRects(dc, s, box);
-    const uint32_t value = ColorValue(s, pen->color);
-    // Bresenham, leaving out the end point.
-    long long cx = from.x;
-    long long cy = from.y;
-    const long long dx = std::llabs(static_cast<long long>(x) - cx);
-    const long long dy = -std::llabs(static_cast<long long>(y) - cy);
-    const int sx = cx < x ? 1 : -1;
-    const int sy = cy < y ? 1 : -1;
-    long long err = dx + dy;
-    while (cx != x || cy != y) {
-        for (long long py = cy - half; py < cy - half + pen->width; ++py) {
-            for (long long px = cx - half; px < cx - half + pen->width; ++px) {
-                if (InsideVisible(visible, static_cast<int>(px), static_cast<int>(py)))
-                    WriteValue(s, static_cast<int>(px), static_cast<int>(py), value);
-            }
-        }
-        const long long e2 = 2 * err;
-        if (e2 >= dy) err += dy, cx += sx;
-        if (e2 <= dx) err += dx, cy += sy;
-    }
+    int phase = 0;
+    DrawLine(dc, from, POINT{x, y}, phase);
     return TRUE;
 }
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     auto lock = LockTable();
-    Dc* dc = FindDc(hdc);
-    if (dc == nullptr) return FALSE;
-    Bitmap* s = Surface(dc);
-    if (s == nullptr) return TRUE;
-    if (left > right) std::swap(left, right);
-    if (top > bottom) std::swap(top, bottom);
-    const Pen* pen = Find<Pen>(dc->pen);
-    const Brush* brush = Find<Brush>(dc->brush);
+    ShapeTarget t;
+    if (!FindShapeTarget(hdc, left, top, right, bottom, t)) return FALSE;
+    if (t.surface == nullptr) return TRUE;
+    auto [dc, s, pen, brush] = t;
     if (pen == nullptr || pen->style == PS_NULL) {
         // Without a pen the interior is one pixel smaller on the right and bottom.
         if (brush != nullptr && !brush->hollow)
@@ -482,5 +576,38 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int 
             }
         }
     }
+    return TRUE;
+}
+
+BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+    return DrawRounded(hdc, left, top, right, bottom, 0, 0, true);
+}
+
+BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
+    return DrawRounded(hdc, left, top, right, bottom, width, height, false);
+}
+
+BOOL Polygon(HDC hdc, const POINT* points, int count) {
+    if (!ValidPolygon(points, count, 2)) return FALSE;
+    auto lock = LockTable();
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr) return FALSE;
+    Bitmap* s = Surface(dc);
+    if (s == nullptr) return TRUE;
+    const Brush* brush = Find<Brush>(dc->brush);
+    if (brush != nullptr && !brush->hollow && count >= 3) {
+        const Rows rows = SurfaceRows(s);
+        FillRegion(dc, s, PolygonRegion(points, count, ALTERNATE, rows.first, rows.end), ColorValue(s, brush->color));
+    }
+    DrawPolyline(dc, points, count, true);
+    return TRUE;
+}
+
+BOOL Polyline(HDC hdc, const POINT* points, int count) {
+    if (!ValidPolygon(points, count, 2)) return FALSE;
+    auto lock = LockTable();
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr) return FALSE;
+    DrawPolyline(dc, points, count, false);
     return TRUE;
 }

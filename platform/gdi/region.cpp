@@ -150,13 +150,16 @@ bool AppendInScanOrder(Region& a, const RECT& b) {
 
 using namespace plat::gdi;
 
-HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height) {
+namespace plat::gdi {
+
+Region RoundRectRegion(int left, int top, int right, int bottom, int width, int height, LONG firstRow,
+                       LONG endRow) {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
     const double rx = std::clamp(std::abs(width), 0, right - left) / 2.0;
     const double ry = std::clamp(std::abs(height), 0, bottom - top) / 2.0;
     Region region;
-    for (int y = top; y < bottom; ++y) {
+    for (LONG y = std::max<LONG>(top, firstRow); y < std::min<LONG>(bottom, endRow); ++y) {
         // Distance of the row's centre into the corner zone.
         const double cy = y + 0.5;
         double dy = 0;
@@ -168,16 +171,15 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int
         const int r = right - static_cast<int>(std::lround(inset));
         AppendInScanOrder(region, RECT{l, y, r, y + 1});
     }
-    auto lock = LockTable();
-    return static_cast<HRGN>(AddObject(std::move(region)));
+    return region;
 }
 
-HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
-    if (points == nullptr || count < 3 || count > 100000 || (fillMode != ALTERNATE && fillMode != WINDING))
-        return nullptr;
+Region PolygonRegion(const POINT* points, int count, int fillMode, LONG firstRow, LONG endRow) {
     LONG top = points[0].y;
     LONG bottom = points[0].y;
     for (int i = 1; i < count; ++i) top = std::min(top, points[i].y), bottom = std::max(bottom, points[i].y);
+    top = std::max(top, firstRow);
+    bottom = std::min(bottom, endRow);
     Region region;
     std::vector<std::pair<double, int>> crossings;  // x and winding direction
     for (LONG y = top; y < bottom; ++y) {
@@ -204,6 +206,20 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
                 region = Combine(region, Region::FromRect(l, y, r, y + 1), RGN_OR);
         }
     }
+    return region;
+}
+
+}  // namespace plat::gdi
+
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height) {
+    Region region = RoundRectRegion(left, top, right, bottom, width, height);
+    auto lock = LockTable();
+    return static_cast<HRGN>(AddObject(std::move(region)));
+}
+
+HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
+    if (!ValidPolygon(points, count, 3) || (fillMode != ALTERNATE && fillMode != WINDING)) return nullptr;
+    Region region = PolygonRegion(points, count, fillMode);
     auto lock = LockTable();
     return static_cast<HRGN>(AddObject(std::move(region)));
 }
