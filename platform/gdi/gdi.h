@@ -207,9 +207,13 @@ int SetStretchBltMode(HDC hdc, int mode);
 int GetStretchBltMode(HDC hdc);
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* previous);
 
-// Brushes and pens (solid colours; pens draw one pixel wide or `width` wide squares).
+// Brushes and pens (pens draw one pixel wide or `width` wide squares).
 HBRUSH CreateSolidBrush(COLORREF color);
 HPEN CreatePen(int style, int width, COLORREF color);
+// Tiles a copy of the bitmap (32-bit or monochrome) from the context's brush
+// origin; the bitmap may be deleted afterwards. A monochrome pattern draws 0
+// bits in the text colour and 1 bits in the background colour.
+HBRUSH CreatePatternBrush(HBITMAP bitmap);
 
 // Pixels, fills and shapes, all clipped to the surface and the clip region.
 COLORREF GetPixel(HDC hdc, int x, int y);  // CLR_INVALID outside the clip

@@ -65,6 +65,8 @@ struct Bitmap {
 struct Brush {
     bool hollow = false;
     COLORREF color = 0;
+    // A pattern brush's own copy of its bitmap, tiled from the brush origin.
+    std::shared_ptr<Bitmap> pattern;
 };
 
 struct Pen {

@@ -31,8 +31,8 @@ Table& TheTable() {
             t->objects.emplace(h, std::move(o));
             return h;
         };
-        for (int i = WHITE_BRUSH; i <= BLACK_BRUSH; ++i) t->stock[i] = add(Brush{false, greys[i]});
-        t->stock[NULL_BRUSH] = add(Brush{true, 0});
+        for (int i = WHITE_BRUSH; i <= BLACK_BRUSH; ++i) t->stock[i] = add(Brush{false, greys[i], nullptr});
+        t->stock[NULL_BRUSH] = add(Brush{true, 0, nullptr});
         t->stock[WHITE_PEN] = add(Pen{PS_SOLID, 1, RGB(255, 255, 255)});
         t->stock[BLACK_PEN] = add(Pen{PS_SOLID, 1, 0});
         t->stock[NULL_PEN] = add(Pen{PS_NULL, 1, 0});
@@ -382,7 +382,19 @@ BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* previous) {
 
 HBRUSH CreateSolidBrush(COLORREF color) {
     auto lock = LockTable();
-    return static_cast<HBRUSH>(AddObject(Brush{false, color & 0xFFFFFFu}));
+    return static_cast<HBRUSH>(AddObject(Brush{false, color & 0xFFFFFFu, nullptr}));
+}
+
+HBRUSH CreatePatternBrush(HBITMAP bitmap) {
+    auto lock = LockTable();
+    const Bitmap* b = Find<Bitmap>(bitmap);
+    if (b == nullptr || b->width <= 0 || b->height <= 0) return nullptr;
+    auto copy = std::make_shared<Bitmap>(*b);
+    copy->selectedIn = nullptr;
+    copy->dibSection = false;
+    Brush brush;
+    brush.pattern = std::move(copy);
+    return static_cast<HBRUSH>(AddObject(std::move(brush)));
 }
 
 HPEN CreatePen(int style, int width, COLORREF color) {

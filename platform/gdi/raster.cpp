@@ -72,24 +72,58 @@ struct SourceReader {
     }
 };
 
-uint32_t PatternValue(Dc* dc, Bitmap* surface) {
-    const Brush* b = Find<Brush>(dc->brush);
-    return b == nullptr || b->hollow ? 0u : ColorValue(surface, b->color);
+// The pattern of a brush in a surface's value domain: one value, or a bitmap
+// tiled from the context's brush origin (monochrome patterns draw 0 in the
+// text colour and 1 in the background colour).
+struct Paint {
+    uint32_t solid = 0;
+    Bitmap* bits = nullptr;
+    POINT origin{0, 0};
+    uint32_t zero = 0;
+    uint32_t one = 0;
+    const Bitmap* dest = nullptr;
+
+    Paint(uint32_t value) : solid(value) {}  // NOLINT: a plain value paints solid
+
+    uint32_t At(int x, int y) const {
+        if (bits == nullptr) return solid;
+        const int px = static_cast<int>(((static_cast<long long>(x) - origin.x) % bits->width + bits->width) %
+                                        bits->width);
+        const int py = static_cast<int>(((static_cast<long long>(y) - origin.y) % bits->height + bits->height) %
+                                        bits->height);
+        const uint32_t v = bits->Get(px, py);
+        if (bits->bpp == 1) return v != 0 ? one : zero;
+        return ColorValue(dest, ToColor(v & 0xFFFFFFu));
+    }
+};
+
+Paint BrushPaint(Dc* dc, Bitmap* surface, const Brush* b) {
+    if (b == nullptr || b->hollow) return Paint(0u);
+    if (b->pattern == nullptr) return Paint(ColorValue(surface, b->color));
+    Paint p(0u);
+    p.bits = b->pattern.get();
+    p.origin = dc->brushOrg;
+    p.zero = ColorValue(surface, dc->textColor);
+    p.one = ColorValue(surface, dc->bkColor);
+    p.dest = surface;
+    return p;
 }
+
+Paint PatternValue(Dc* dc, Bitmap* surface) { return BrushPaint(dc, surface, Find<Brush>(dc->brush)); }
 
 // Applies `code` to every visible pixel of `area`; `source(x, y)` answers the
 // source value for a destination pixel.
 template <class Source>
-void Apply(Dc* dc, Bitmap* dest, RECT area, uint8_t code, uint32_t pattern, Source&& source) {
+void Apply(Dc* dc, Bitmap* dest, RECT area, uint8_t code, const Paint& pattern, Source&& source) {
     for (const RECT& r : VisibleRects(dc, dest, area)) {
         for (int y = r.top; y < r.bottom; ++y) {
             for (int x = r.left; x < r.right; ++x)
-                WriteValue(dest, x, y, Rop3(code, pattern, source(x, y), ReadValue(dest, x, y)));
+                WriteValue(dest, x, y, Rop3(code, pattern.At(x, y), source(x, y), ReadValue(dest, x, y)));
         }
     }
 }
 
-void FillArea(Dc* dc, Bitmap* dest, RECT area, uint32_t value) {
+void FillArea(Dc* dc, Bitmap* dest, RECT area, const Paint& value) {
     Apply(dc, dest, area, 0xF0, value, [](int, int) { return 0u; });
 }
 
@@ -289,7 +323,7 @@ bool FindShapeTarget(HDC hdc, int& left, int& top, int& right, int& bottom, Shap
     return true;
 }
 
-void FillRegion(Dc* dc, Bitmap* s, const Region& region, uint32_t value) {
+void FillRegion(Dc* dc, Bitmap* s, const Region& region, const Paint& value) {
     for (const RECT& r : region.rects) FillArea(dc, s, r, value);
 }
 
@@ -325,7 +359,7 @@ BOOL DrawRounded(HDC hdc, int left, int top, int right, int bottom, int cornerWi
     };
     const int w = hasPen ? std::min({pen->width, (right - left + 1) / 2, (bottom - top + 1) / 2}) : 0;
     const Region inside = shape(w);
-    if (brush != nullptr && !brush->hollow) FillRegion(dc, s, inside, ColorValue(s, brush->color));
+    if (brush != nullptr && !brush->hollow) FillRegion(dc, s, inside, BrushPaint(dc, s, brush));
     if (hasPen) FillRegion(dc, s, Combine(shape(0), inside, RGN_DIFF), ColorValue(s, pen->color));
     return TRUE;
 }
@@ -368,7 +402,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     Dc* dc = FindDc(hdc);
     const Brush* b = Find<Brush>(brush);
     if (dc == nullptr || rect == nullptr || b == nullptr) return 0;
-    if (Bitmap* s = Surface(dc); s != nullptr && !b->hollow) FillArea(dc, s, *rect, ColorValue(s, b->color));
+    if (Bitmap* s = Surface(dc); s != nullptr && !b->hollow) FillArea(dc, s, *rect, BrushPaint(dc, s, b));
     return 1;
 }
 
@@ -379,7 +413,7 @@ BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush) {
     const Region* r = Find<Region>(region);
     if (dc == nullptr || b == nullptr || r == nullptr) return FALSE;
     if (Bitmap* s = Surface(dc); s != nullptr && !b->hollow) {
-        for (const RECT& rc : r->rects) FillArea(dc, s, rc, ColorValue(s, b->color));
+        for (const RECT& rc : r->rects) FillArea(dc, s, rc, BrushPaint(dc, s, b));
     }
     return TRUE;
 }
@@ -426,12 +460,12 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     if (pen == nullptr || pen->style == PS_NULL) {
         // Without a pen the interior is one pixel smaller on the right and bottom.
         if (brush != nullptr && !brush->hollow)
-            FillArea(dc, s, RECT{left, top, right - 1, bottom - 1}, ColorValue(s, brush->color));
+            FillArea(dc, s, RECT{left, top, right - 1, bottom - 1}, BrushPaint(dc, s, brush));
         return TRUE;
     }
     const int w = std::min({pen->width, (right - left + 1) / 2, (bottom - top + 1) / 2});
     if (brush != nullptr && !brush->hollow)
-        FillArea(dc, s, RECT{left + w, top + w, right - w, bottom - w}, ColorValue(s, brush->color));
+        FillArea(dc, s, RECT{left + w, top + w, right - w, bottom - w}, BrushPaint(dc, s, brush));
     const uint32_t v = ColorValue(s, pen->color);
     FillArea(dc, s, RECT{left, top, right, top + w}, v);
     FillArea(dc, s, RECT{left, bottom - w, right, bottom}, v);
@@ -487,7 +521,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     SourceSnapshot snapshot;
     Bitmap* source = snapshot.Use(p.src, p.dest);
     const SourceReader read(source, p.srcDc, p.destDc, p.dest);
-    const uint32_t pattern = PatternValue(p.destDc, p.dest);
+    const Paint pattern = PatternValue(p.destDc, p.dest);
     const RECT area = Rect(x, y, width, height);
     if (p.destDc->stretchMode != HALFTONE || source->bpp != 32 || p.dest->bpp != 32) {
         Apply(p.destDc, p.dest, area, code, pattern,
@@ -597,7 +631,7 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
     const Brush* brush = Find<Brush>(dc->brush);
     if (brush != nullptr && !brush->hollow && count >= 3) {
         const Rows rows = SurfaceRows(s);
-        FillRegion(dc, s, PolygonRegion(points, count, ALTERNATE, rows.first, rows.end), ColorValue(s, brush->color));
+        FillRegion(dc, s, PolygonRegion(points, count, ALTERNATE, rows.first, rows.end), BrushPaint(dc, s, brush));
     }
     DrawPolyline(dc, points, count, true);
     return TRUE;

@@ -159,3 +159,87 @@ TEST(GdiShapes, BadArgumentsAnswerFailureAndDrawNothing) {
     SelectObject(s.dc(), oldPen);
     DeleteObject(brush);
 }
+
+namespace {
+
+// A 2 × 2 colour pattern: 1 2 / 3 4.
+HBITMAP ColourPattern() {
+    const uint32_t bits[] = {1, 2, 3, 4};
+    return CreateBitmap(2, 2, 1, 32, bits);
+}
+
+struct PatternCase {
+    const char* name;
+    bool monochrome;
+    POINT origin;
+    std::function<BOOL(HDC, HBRUSH)> draw;
+    std::vector<uint32_t> expected;  // 4 × 3 surface, starting all 9
+};
+
+}  // namespace
+
+TEST(GdiBrushes, PatternsTileFromTheBrushOrigin) {
+    const POINT square[] = {{1, 0}, {3, 0}, {3, 3}, {1, 3}};
+    const RECT all{0, 0, 4, 3};
+    const PatternCase cases[] = {
+        {"fill from the origin", false, {0, 0}, [&](HDC dc, HBRUSH b) { return FillRect(dc, &all, b) != 0; },
+         {1, 2, 1, 2, 3, 4, 3, 4, 1, 2, 1, 2}},
+        {"origin shifts the tiles", false, {1, 1}, [&](HDC dc, HBRUSH b) { return FillRect(dc, &all, b) != 0; },
+         {4, 3, 4, 3, 2, 1, 2, 1, 4, 3, 4, 3}},
+        {"negative origin", false, {-1, 0}, [&](HDC dc, HBRUSH b) { return FillRect(dc, &all, b) != 0; },
+         {2, 1, 2, 1, 4, 3, 4, 3, 2, 1, 2, 1}},
+        {"monochrome: 0 text colour, 1 background", true, {0, 0},
+         [&](HDC dc, HBRUSH b) { return FillRect(dc, &all, b) != 0; },
+         {kBack, kPen, kBack, kPen, kPen, kBack, kPen, kBack, kBack, kPen, kBack, kPen}},
+        {"PATINVERT through the selected brush", false, {0, 0},
+         [](HDC dc, HBRUSH b) {
+             SelectObject(dc, b);
+             return PatBlt(dc, 0, 0, 2, 1, PATINVERT);
+         },
+         {1 ^ 9, 2 ^ 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}},
+        {"polygon filled with the pattern", false, {0, 0},
+         [&](HDC dc, HBRUSH b) {
+             SelectObject(dc, b);
+             SelectObject(dc, GetStockObject(NULL_PEN));
+             return Polygon(dc, square, 4);
+         },
+         {9, 2, 1, 9, 9, 4, 3, 9, 9, 2, 1, 9}},
+    };
+    for (const PatternCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Surface s(4, 3);
+        s.Fill(9);
+        HBITMAP bitmap = nullptr;
+        if (c.monochrome) {
+            const uint8_t bits[] = {0x80, 0, 0x40, 0};  // 1 0 / 0 1, rows padded to 16 bits
+            bitmap = CreateBitmap(2, 2, 1, 1, bits);
+        } else {
+            bitmap = ColourPattern();
+        }
+        HBRUSH brush = CreatePatternBrush(bitmap);
+        ASSERT_NE(brush, nullptr);
+        ASSERT_EQ(DeleteObject(bitmap), TRUE);  // the brush keeps its own copy
+        SetTextColor(s.dc(), RGB(255, 0, 0));
+        SetBkColor(s.dc(), RGB(0, 255, 0));
+        SetBrushOrgEx(s.dc(), c.origin.x, c.origin.y, nullptr);
+        HGDIOBJ oldBrush = SelectObject(s.dc(), GetStockObject(WHITE_BRUSH));
+        HGDIOBJ oldPen = SelectObject(s.dc(), GetStockObject(BLACK_PEN));
+        ASSERT_EQ(c.draw(s.dc(), brush), TRUE);
+        EXPECT_EQ(s.Pixels(), c.expected);
+        SelectObject(s.dc(), oldBrush);
+        SelectObject(s.dc(), oldPen);
+        EXPECT_EQ(DeleteObject(brush), TRUE);
+    }
+}
+
+TEST(GdiBrushes, PatternBrushRefusesWhatIsNoBitmap) {
+    const size_t before = plat::gdi::LiveObjectCount();
+    EXPECT_EQ(CreatePatternBrush(nullptr), nullptr);
+    HPEN pen = CreatePen(PS_SOLID, 1, 0);
+    EXPECT_EQ(CreatePatternBrush(reinterpret_cast<HBITMAP>(pen)), nullptr);
+    DeleteObject(pen);
+    HBITMAP bitmap = ColourPattern();
+    DeleteObject(bitmap);
+    EXPECT_EQ(CreatePatternBrush(bitmap), nullptr);  // a deleted handle
+    EXPECT_EQ(plat::gdi::LiveObjectCount(), before);
+}
