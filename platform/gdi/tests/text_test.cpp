@@ -165,7 +165,9 @@ TEST(GdiText, CoverageBecomesBrightnessAndClipsToTheRectangle) {
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 100; ++x) {
             const uint32_t v = s.at(x, y) & 0xFF;
-            if (x >= 12) EXPECT_EQ(v, 0u) << x << "," << y;
+            if (x >= 12) {
+                EXPECT_EQ(v, 0u) << x << "," << y;
+            }
             if (v > 0 && v < 255) grey = true;
         }
     EXPECT_TRUE(grey);
