@@ -84,7 +84,9 @@ TEST(FileProjectInfo, ShortChunkGetsDefaultsAndReaderCorrections) {
             EXPECT_EQ(f.fpi_FirstTrack, 2);
             EXPECT_EQ(f.fpi_EndTrack, 6);
         }
-        if (size >= 848) EXPECT_EQ(f.fpi_BarDenominator, 8);
+        if (size >= 848) {
+            EXPECT_EQ(f.fpi_BarDenominator, 8);
+        }
     }
 }
 
