@@ -41,6 +41,15 @@ struct AudioWriteCase {
     const char* codec;
     int rate = 44100;
     int channels = 2;
+
+    AudioWriteOptions Options() const {
+        AudioWriteOptions o;
+        o.container = container;
+        o.codec = codec;
+        o.sampleRate = rate;
+        o.channels = channels;
+        return o;
+    }
 };
 
 TEST(AudioWrite, LosslessFormatsGiveEverySampleBack) {
@@ -51,11 +60,7 @@ TEST(AudioWrite, LosslessFormatsGiveEverySampleBack) {
         SCOPED_TRACE(c.name);
         if (!HasEncoder(c.codec)) continue;
         const std::string path = dir.Path() + "/" + c.name;
-        AudioWriteOptions o;
-        o.container = c.container;
-        o.codec = c.codec;
-        o.sampleRate = c.rate;
-        o.channels = c.channels;
+        AudioWriteOptions o = c.Options();
         o.input = SampleLayout::Int16;
         const int64_t total = 30011;
         ASSERT_FALSE(WriteRamp(path, o, total));
@@ -88,11 +93,7 @@ TEST(AudioWrite, LossyFormatsKeepTheToneAndLength) {
         SCOPED_TRACE(c.name);
         if (!HasEncoder(c.codec)) continue;
         const std::string path = dir.Path() + "/" + c.name;
-        AudioWriteOptions o;
-        o.container = c.container;
-        o.codec = c.codec;
-        o.sampleRate = c.rate;
-        o.channels = c.channels;
+        AudioWriteOptions o = c.Options();
         o.bitRate = 128000;
         const int total = 44100;
         std::vector<float> tone(size_t(total) * 2);
@@ -126,34 +127,26 @@ TEST(AudioWrite, RefusedSettingsAndUnwritablePlacesLeaveNoFile) {
     TestFolder dir;
     const std::string path = dir.Path() + "/out.wav";
     struct Case {
-        const char* what;
-        const char* container;
-        const char* codec;
-        int rate;
-        int channels;
+        AudioWriteCase set;  // name: what is wrong
         int64_t bitRate;
         MediaErrc code;
     };
     const Case cases[] = {
-        {"unknown encoder", "wav", "no_such_codec", 44100, 2, 0, MediaErrc::NoEncoder},
-        {"video encoder", "wav", "mjpeg", 44100, 2, 0, MediaErrc::NoEncoder},
-        {"unknown container", "no_such_muxer", "pcm_s16le", 44100, 2, 0, MediaErrc::InvalidArgument},
-        {"container cannot hold codec", "flac", "pcm_s16le", 44100, 2, 0, MediaErrc::InvalidArgument},
-        {"zero rate", "wav", "pcm_s16le", 0, 2, 0, MediaErrc::InvalidArgument},
-        {"zero channels", "wav", "pcm_s16le", 44100, 0, 0, MediaErrc::InvalidArgument},
-        {"too many channels", "wav", "pcm_s16le", 44100, 9, 0, MediaErrc::InvalidArgument},
-        {"negative bit rate", "wav", "pcm_s16le", 44100, 2, -1, MediaErrc::InvalidArgument},
-        {"rate the encoder lacks", "mp3", "libmp3lame", 12345, 2, 0, MediaErrc::InvalidArgument},
+        {{"unknown encoder", "wav", "no_such_codec", 44100, 2}, 0, MediaErrc::NoEncoder},
+        {{"video encoder", "wav", "mjpeg", 44100, 2}, 0, MediaErrc::NoEncoder},
+        {{"unknown container", "no_such_muxer", "pcm_s16le", 44100, 2}, 0, MediaErrc::InvalidArgument},
+        {{"container cannot hold codec", "flac", "pcm_s16le", 44100, 2}, 0, MediaErrc::InvalidArgument},
+        {{"zero rate", "wav", "pcm_s16le", 0, 2}, 0, MediaErrc::InvalidArgument},
+        {{"zero channels", "wav", "pcm_s16le", 44100, 0}, 0, MediaErrc::InvalidArgument},
+        {{"too many channels", "wav", "pcm_s16le", 44100, 9}, 0, MediaErrc::InvalidArgument},
+        {{"negative bit rate", "wav", "pcm_s16le", 44100, 2}, -1, MediaErrc::InvalidArgument},
+        {{"rate the encoder lacks", "mp3", "libmp3lame", 12345, 2}, 0, MediaErrc::InvalidArgument},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.code != MediaErrc::NoEncoder && !HasEncoder(c.codec)) continue;
+        SCOPED_TRACE(c.set.name);
+        if (c.code != MediaErrc::NoEncoder && !HasEncoder(c.set.codec)) continue;
         AudioWriter w;
-        AudioWriteOptions o;
-        o.container = c.container;
-        o.codec = c.codec;
-        o.sampleRate = c.rate;
-        o.channels = c.channels;
+        AudioWriteOptions o = c.set.Options();
         o.bitRate = c.bitRate;
         const MediaError e = w.Open(path, o);
         EXPECT_EQ(e.code, c.code) << e.text;
