@@ -16,6 +16,8 @@ const char* MediaErrcName(MediaErrc code) {
         case MediaErrc::PoolExhausted: return "all frames are in use";
         case MediaErrc::InvalidArgument: return "invalid argument";
         case MediaErrc::NotAvailable: return "not available";
+        case MediaErrc::NoEncoder: return "no encoder for the format";
+        case MediaErrc::CannotWrite: return "file cannot be written";
     }
     return "unknown media error";
 }

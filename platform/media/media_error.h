@@ -19,6 +19,8 @@ enum class MediaErrc {
     PoolExhausted,    // every frame of the pool is still held by the caller
     InvalidArgument,
     NotAvailable,     // the function is not provided on this system
+    NoEncoder,        // the installed FFmpeg has no such encoder
+    CannotWrite,      // the output file cannot be created or written
 };
 
 struct MediaError {

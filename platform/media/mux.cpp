@@ -1,0 +1,192 @@
+#include "platform/media/mux.h"
+
+#include <cstdio>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
+
+namespace plat::media::detail {
+
+namespace {
+
+bool Contains(const int* list, int value) {
+    if (!list) return true;
+    for (; *list; ++list)
+        if (*list == value) return true;
+    return false;
+}
+
+}  // namespace
+
+void OutputCloser::operator()(AVFormatContext* f) const {
+    if (f->pb) avio_closep(&f->pb);
+    avformat_free_context(f);
+}
+
+MediaError Output::Choose(const std::string& path, const std::string& container) {
+    path_ = path;
+    temp_ = path + ".part";
+    if (path.empty()) return MakeMediaError(MediaErrc::InvalidArgument, path, "no file name");
+    muxer_ = av_guess_format(container.empty() ? nullptr : container.c_str(),
+                             container.empty() ? path.c_str() : nullptr, nullptr);
+    if (!muxer_) return MakeMediaError(MediaErrc::InvalidArgument, path, "unknown container \"" + container + "\"");
+    AVFormatContext* f = nullptr;
+    if (avformat_alloc_output_context2(&f, muxer_, nullptr, nullptr) < 0 || !f)
+        return MakeMediaError(MediaErrc::InvalidArgument, path, "container");
+    format_.reset(f);
+    return {};
+}
+
+MediaError Output::CheckFits(const AVCodec* encoder) const {
+    // A muxer that cannot tell takes only its own default codecs.
+    const int fits = avformat_query_codec(muxer_, encoder->id, FF_COMPLIANCE_NORMAL);
+    if (fits == 0 || (fits < 0 && encoder->id != muxer_->audio_codec && encoder->id != muxer_->video_codec))
+        return MakeMediaError(MediaErrc::InvalidArgument, path_,
+                              std::string("container ") + muxer_->name + " cannot hold " + encoder->name);
+    return {};
+}
+
+AVStream* Output::AddStream(AVCodecContext* codec) {
+    AVStream* s = avformat_new_stream(format_.get(), nullptr);
+    if (!s) return nullptr;
+    s->time_base = codec->time_base;
+    if (codec->codec_type == AVMEDIA_TYPE_VIDEO) s->avg_frame_rate = av_inv_q(codec->time_base);
+    avcodec_parameters_from_context(s->codecpar, codec);
+    return s;
+}
+
+MediaError Output::Begin() {
+    // A plain file only: the name is never read as another protocol.
+    if (int err = avio_open(&format_->pb, ("file:" + temp_).c_str(), AVIO_FLAG_WRITE); err < 0) {
+        format_.reset();  // nothing was created
+        return MakeMediaError(MediaErrc::CannotWrite, path_, AvErrorText(err));
+    }
+    if (int err = avformat_write_header(format_.get(), nullptr); err < 0)
+        return Fail(MediaErrc::CannotWrite, "container header: " + AvErrorText(err));
+    open_ = true;
+    return {};
+}
+
+MediaError Output::Encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame) {
+    int err = avcodec_send_frame(codec, frame);
+    if (err < 0) return Fail(MediaErrc::CannotWrite, "encoder: " + AvErrorText(err));
+    while ((err = avcodec_receive_packet(codec, packet_.get())) == 0) {
+        av_packet_rescale_ts(packet_.get(), codec->time_base, stream->time_base);
+        packet_->stream_index = stream->index;
+        err = av_interleaved_write_frame(format_.get(), packet_.get());
+        if (err < 0) return Fail(MediaErrc::CannotWrite, AvErrorText(err));
+    }
+    if (err != AVERROR(EAGAIN) && err != AVERROR_EOF) return Fail(MediaErrc::CannotWrite, "encoder: " + AvErrorText(err));
+    return {};
+}
+
+MediaError Output::End() {
+    if (int err = av_write_trailer(format_.get()); err < 0) return Fail(MediaErrc::CannotWrite, AvErrorText(err));
+    if (int err = avio_closep(&format_->pb); err < 0) return Fail(MediaErrc::CannotWrite, AvErrorText(err));
+    if (std::rename(temp_.c_str(), path_.c_str()) != 0) return Fail(MediaErrc::CannotWrite, "cannot rename");
+    format_.reset();
+    open_ = false;
+    return {};
+}
+
+MediaError Output::Fail(MediaErrc code, const std::string& detail) {
+    Abandon();
+    return MakeMediaError(code, path_, detail);
+}
+
+void Output::Abandon() {
+    if (format_) {
+        const bool created = format_->pb != nullptr;
+        format_.reset();
+        if (created) std::remove(temp_.c_str());
+    }
+    open_ = false;
+}
+
+MediaError AudioEncoderStream::Open(Output& out, const AudioWriteOptions& o) {
+    const std::string& path = out.Path();
+    auto refuse = [&](const std::string& why) { return MakeMediaError(MediaErrc::InvalidArgument, path, why); };
+    if (o.sampleRate <= 0 || o.sampleRate > 768000) return refuse("sample rate " + std::to_string(o.sampleRate));
+    if (o.channels <= 0 || o.channels > 8) return refuse(std::to_string(o.channels) + " channels");
+    if (o.bitRate < 0) return refuse("negative bit rate");
+    const AVCodec* enc = avcodec_find_encoder_by_name(o.codec.c_str());
+    if (!enc || enc->type != AVMEDIA_TYPE_AUDIO)
+        return MakeMediaError(MediaErrc::NoEncoder, path, "audio encoder \"" + o.codec + "\"");
+    if (MediaError e = out.CheckFits(enc)) return e;
+    if (!Contains(enc->supported_samplerates, o.sampleRate))
+        return refuse(std::string(enc->name) + " does not take " + std::to_string(o.sampleRate) + " Hz");
+
+    const AVSampleFormat inFormat = o.input == SampleLayout::Float ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16;
+    AVSampleFormat encFormat = enc->sample_fmts ? enc->sample_fmts[0] : inFormat;
+    for (const AVSampleFormat* f = enc->sample_fmts; f && *f != AV_SAMPLE_FMT_NONE; ++f)
+        if (*f == inFormat || *f == av_get_planar_sample_fmt(inFormat)) encFormat = *f;
+
+    codec_.reset(avcodec_alloc_context3(enc));
+    AVCodecContext* c = codec_.get();
+    c->sample_rate = o.sampleRate;
+    c->sample_fmt = encFormat;
+    c->bit_rate = o.bitRate;
+    c->time_base = {1, o.sampleRate};
+    av_channel_layout_default(&c->ch_layout, o.channels);
+    if (out.Muxer()->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (int err = avcodec_open2(c, enc, nullptr); err < 0)
+        return refuse(std::string(enc->name) + " refuses the settings: " + AvErrorText(err));
+    chunk_ = (enc->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || c->frame_size <= 0 ? 4096 : c->frame_size;
+
+    SwrContext* swr = nullptr;
+    if (swr_alloc_set_opts2(&swr, &c->ch_layout, encFormat, o.sampleRate, &c->ch_layout, inFormat, o.sampleRate, 0,
+                            nullptr) < 0 ||
+        swr_init(swr) < 0) {
+        swr_free(&swr);
+        return refuse("no sample conversion to " + std::string(av_get_sample_fmt_name(encFormat)));
+    }
+    swr_.reset(swr);
+    fifo_.reset(av_audio_fifo_alloc(encFormat, o.channels, chunk_));
+    stream_ = out.AddStream(c);
+    if (!fifo_ || !stream_) return out.Fail(MediaErrc::CannotWrite, "out of memory");
+    return {};
+}
+
+MediaError AudioEncoderStream::Write(Output& out, const void* samples, int frames) {
+    if (frames < 0 || (frames > 0 && !samples)) return MakeMediaError(MediaErrc::InvalidArgument, out.Path(), "no samples");
+    if (frames == 0) return {};
+    AVFrame* conv = converted_.get();
+    if (conv->nb_samples < frames) {
+        av_frame_unref(conv);
+        conv->nb_samples = frames;
+        conv->format = codec_->sample_fmt;
+        av_channel_layout_copy(&conv->ch_layout, &codec_->ch_layout);
+        if (av_frame_get_buffer(conv, 0) < 0) return out.Fail(MediaErrc::CannotWrite, "out of memory");
+    }
+    const uint8_t* in = static_cast<const uint8_t*>(samples);
+    const int got = swr_convert(swr_.get(), conv->data, frames, &in, frames);
+    if (got < 0 || av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(conv->data), got) < got)
+        return out.Fail(MediaErrc::CannotWrite, "sample conversion");
+    return Drain(out, false);
+}
+
+MediaError AudioEncoderStream::Flush(Output& out) {
+    if (MediaError e = Drain(out, true)) return e;
+    return out.Encode(codec_.get(), stream_, nullptr);
+}
+
+MediaError AudioEncoderStream::Drain(Output& out, bool all) {
+    while (av_audio_fifo_size(fifo_.get()) >= chunk_ || (all && av_audio_fifo_size(fifo_.get()) > 0)) {
+        const int n = std::min(chunk_, av_audio_fifo_size(fifo_.get()));
+        AVFrame* f = frame_.get();
+        av_frame_unref(f);
+        f->nb_samples = n;
+        f->format = codec_->sample_fmt;
+        f->sample_rate = codec_->sample_rate;
+        av_channel_layout_copy(&f->ch_layout, &codec_->ch_layout);
+        if (av_frame_get_buffer(f, 0) < 0) return out.Fail(MediaErrc::CannotWrite, "out of memory");
+        av_audio_fifo_read(fifo_.get(), reinterpret_cast<void**>(f->data), n);
+        f->pts = pts_;
+        pts_ += n;
+        if (MediaError e = out.Encode(codec_.get(), stream_, f)) return e;
+    }
+    return {};
+}
+
+}  // namespace plat::media::detail
