@@ -55,7 +55,9 @@ static Status ReadContiguousRgb(TIFF* tif, int channels, Picture& rgba) {
   return Status::Ok;
 }
 
-static Status DecodeTiffInto(std::span<const uint8_t> bytes, const LoadOptions& options, Picture& out) {
+// Rows come out as stored; `orientation` receives the file's tag (1 when absent).
+static Status DecodeTiffInto(std::span<const uint8_t> bytes, const LoadOptions& options, Picture& out,
+                             int& orientation) {
   static std::once_flag quiet;
   std::call_once(quiet, [] {
     TIFFSetErrorHandler(Silent);
@@ -76,6 +78,9 @@ static Status DecodeTiffInto(std::span<const uint8_t> bytes, const LoadOptions& 
   TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
   TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
   TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+  uint16_t stored_orientation = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &stored_orientation);
+  orientation = stored_orientation;
   Picture rgba;
   Status s = AllocatePicture(rgba, w, h, Layout::Bgra32, options.max_pixels);
   if (s != Status::Ok) {
@@ -94,9 +99,11 @@ static Status DecodeTiffInto(std::span<const uint8_t> bytes, const LoadOptions& 
       TIFFClose(tif);
       return Status::Unsupported;
     }
-    // 0xAABBGGRR words, colour premultiplied whenever there is alpha.
+    // 0xAABBGGRR words, colour premultiplied whenever there is alpha. Asking
+    // for the file's own orientation keeps libtiff from flipping (it cannot
+    // transpose anyway); Orient turns the rows when the caller asks for it.
     auto* raster = reinterpret_cast<uint32_t*>(rgba.pixels.data());
-    if (TIFFReadRGBAImageOriented(tif, w, h, raster, ORIENTATION_TOPLEFT, 1)) {
+    if (TIFFReadRGBAImageOriented(tif, w, h, raster, stored_orientation, 1)) {
       for (size_t i = 0; i < rgba.pixels.size(); i += 4) std::swap(rgba.pixels[i], rgba.pixels[i + 2]);
       if (extra > 0) rgba.layout = Layout::Bgra32Premul;
     } else {
@@ -111,7 +118,10 @@ static Status DecodeTiffInto(std::span<const uint8_t> bytes, const LoadOptions& 
 
 Status DecodeTiff(std::span<const uint8_t> bytes, const LoadOptions& options, Picture& out) {
   Picture decoded;
-  return Deliver(DecodeTiffInto(bytes, options, decoded), decoded, out);
+  int orientation = 1;
+  const Status s = DecodeTiffInto(bytes, options, decoded, orientation);
+  if (s == Status::Ok && options.apply_orientation) decoded = Orient(decoded, orientation);
+  return Deliver(s, decoded, out);
 }
 
 }  // namespace vidcraft::image

@@ -190,6 +190,22 @@ TEST(TiffCodec, ReadsRgbAndRgbaExactly) {
     }
 }
 
+TEST(TiffCodec, OrientationTagTurnsThePictureOnlyWhenAsked) {
+  const Picture stored = fixtures::Pattern(6, 5, Layout::Bgra32);
+  for (uint16_t orientation = 1; orientation <= 8; ++orientation)
+    for (bool apply : {false, true}) {
+      LoadOptions options;
+      options.layout = Layout::Bgra32;
+      options.apply_orientation = apply;
+      Picture p;
+      ASSERT_EQ(Status::Ok, DecodeTiff(fixtures::TiffBytes(6, 5, true, COMPRESSION_NONE, orientation), options, p));
+      const Picture want = apply ? Orient(stored, orientation) : stored;
+      ASSERT_EQ(want.width, p.width) << orientation << apply;
+      ASSERT_EQ(want.height, p.height) << orientation << apply;
+      EXPECT_EQ(0, fixtures::MaxDifference(want, p)) << orientation << apply;
+    }
+}
+
 TEST(GifCodec, FramesTimingTransparencyAndLoopCount) {
   for (bool interlace : {false, true}) {
     GifAnimation a;
