@@ -190,6 +190,35 @@ TEST(TiffCodec, ReadsRgbAndRgbaExactly) {
     }
 }
 
+TEST(TiffCodec, RoundTripsEveryLayoutExactly) {
+  // 300 × 40 spans several strips; 9 × 4 has padded bottom-up rows.
+  for (auto [w, h] : {std::pair{9, 4}, std::pair{300, 40}})
+    for (Layout layout : {Layout::Bgr24, Layout::Bgra32, Layout::Bgra32Premul, Layout::Grey8}) {
+      const Picture original = fixtures::Pattern(w, h, layout);
+      std::vector<uint8_t> bytes;
+      ASSERT_EQ(Status::Ok, EncodeTiff(original, bytes));
+      EXPECT_EQ(Format::Tiff, DetectFormat(bytes));
+      Picture back;
+      LoadOptions options;
+      options.layout = layout;
+      ASSERT_EQ(Status::Ok, DecodePicture(bytes, options, back));
+      EXPECT_EQ(0, fixtures::MaxDifference(original, back)) << w << " " << static_cast<int>(layout);
+      EXPECT_EQ(layout == Layout::Bgra32 || layout == Layout::Bgra32Premul, back.has_alpha);
+    }
+}
+
+TEST(TiffCodec, RefusesPicturesWithoutPixels) {
+  std::vector<uint8_t> bytes = {1, 2, 3};
+  EXPECT_EQ(Status::Corrupt, EncodeTiff(Picture{}, bytes));
+  EXPECT_TRUE(bytes.empty());
+  Picture short_rows = fixtures::Pattern(5, 5, Layout::Bgr24);
+  short_rows.pixels.resize(short_rows.pixels.size() - 1);
+  EXPECT_EQ(Status::Corrupt, EncodeTiff(short_rows, bytes));
+  Picture narrow = fixtures::Pattern(5, 5, Layout::Bgra32);
+  narrow.stride = 4;
+  EXPECT_EQ(Status::Corrupt, EncodeTiff(narrow, bytes));
+}
+
 TEST(TiffCodec, OrientationTagTurnsThePictureOnlyWhenAsked) {
   const Picture stored = fixtures::Pattern(6, 5, Layout::Bgra32);
   for (uint16_t orientation = 1; orientation <= 8; ++orientation)
