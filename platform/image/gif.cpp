@@ -1,6 +1,8 @@
 #include "platform/image/gif.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 
 #include <gif_lib.h>
 
@@ -153,6 +155,146 @@ static Status ComposeFirstFrame(std::span<const uint8_t> gif, const LoadOptions&
 Status DecodeGifPicture(std::span<const uint8_t> gif, const LoadOptions& options, Picture& out) {
   Picture decoded;
   return Deliver(ComposeFirstFrame(gif, options, decoded), decoded, out);
+}
+
+namespace {
+
+int WriteProc(GifFileType* gif, const GifByteType* buffer, int n) {
+  auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+  if (n > 0) out->insert(out->end(), buffer, buffer + n);
+  return n;
+}
+
+bool FrameIsWritable(const GifAnimation& a, const GifFrame& f) {
+  return f.left >= 0 && f.top >= 0 && f.width > 0 && f.height > 0 && f.left + f.width <= a.screen_width &&
+         f.top + f.height <= a.screen_height &&
+         f.indices.size() == static_cast<size_t>(f.width) * static_cast<size_t>(f.height) &&
+         f.palette_size >= 1 && f.palette_size <= 256 && f.delay_ms >= 0 && f.delay_ms <= 655350 &&
+         f.disposal >= 0 && f.disposal <= 3 && (!f.transparent || f.transparent_index < f.palette_size) &&
+         f.transparent_index >= 0 &&
+         std::all_of(f.indices.begin(), f.indices.end(), [&](uint8_t i) { return i < f.palette_size; });
+}
+
+// Writes one frame with its own colour table and a control block.
+bool PutFrame(GifFileType* gif, const GifFrame& f) {
+  GraphicsControlBlock control{};
+  control.DisposalMode = f.disposal;
+  control.DelayTime = f.delay_ms / 10;
+  control.TransparentColor = f.transparent ? f.transparent_index : NO_TRANSPARENT_COLOR;
+  GifByteType block[4];
+  const size_t n = EGifGCBToExtension(&control, block);
+  if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), block) == GIF_ERROR) return false;
+  // Colour tables hold a power of two entries; the extra ones stay black.
+  std::array<GifColorType, 256> colours{};
+  for (int i = 0; i < f.palette_size; ++i)
+    colours[i] = GifColorType{f.palette[4 * i + 2], f.palette[4 * i + 1], f.palette[4 * i]};
+  ColorMapObject* map = GifMakeMapObject(1 << GifBitSize(f.palette_size), colours.data());
+  if (!map) return false;
+  bool ok = EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, false, map) != GIF_ERROR;
+  GifFreeMapObject(map);
+  std::vector<GifPixelType> line(static_cast<size_t>(f.width));
+  for (int y = 0; y < f.height && ok; ++y) {
+    std::copy_n(f.indices.begin() + static_cast<std::ptrdiff_t>(y) * f.width, f.width, line.begin());
+    ok = EGifPutLine(gif, line.data(), f.width) != GIF_ERROR;
+  }
+  return ok;
+}
+
+}  // namespace
+
+Status EncodeGif(const GifAnimation& animation, std::vector<uint8_t>& out) {
+  out.clear();
+  const GifAnimation& a = animation;
+  if (a.frames.empty() || a.screen_width <= 0 || a.screen_height <= 0 || a.screen_width > 65535 ||
+      a.screen_height > 65535 || a.loop_count < -1 || a.loop_count > 65535)
+    return Status::Corrupt;
+  for (const GifFrame& f : a.frames)
+    if (!FrameIsWritable(a, f)) return Status::Corrupt;
+  std::vector<uint8_t> bytes;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&bytes, WriteProc, &error);
+  if (!gif) return Status::WriteFailed;
+  EGifSetGifVersion(gif, true);
+  bool ok = EGifPutScreenDesc(gif, a.screen_width, a.screen_height, 8, a.frames.front().background_index & 0xFF,
+                              nullptr) != GIF_ERROR;
+  if (ok && a.loop_count >= 0) {
+    const GifByteType loop[3] = {1, static_cast<GifByteType>(a.loop_count & 0xFF),
+                                 static_cast<GifByteType>(a.loop_count >> 8)};
+    ok = EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR &&
+         EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") != GIF_ERROR &&
+         EGifPutExtensionBlock(gif, 3, loop) != GIF_ERROR && EGifPutExtensionTrailer(gif) != GIF_ERROR;
+  }
+  for (const GifFrame& f : a.frames)
+    if (ok) ok = PutFrame(gif, f);
+  ok = EGifCloseFile(gif, &error) != GIF_ERROR && ok;
+  if (!ok) return Status::WriteFailed;
+  out = std::move(bytes);
+  return Status::Ok;
+}
+
+Status EncodeGifPicture(const Picture& picture, std::vector<uint8_t>& out) {
+  out.clear();
+  const int bpp = picture.pixels.empty() ? 0 : picture.BytesPerPixel();
+  if (picture.width <= 0 || picture.height <= 0 || picture.width > 65535 || picture.height > 65535 || !bpp ||
+      picture.stride < static_cast<size_t>(picture.width) * bpp ||
+      picture.pixels.size() < picture.stride * static_cast<size_t>(picture.height))
+    return Status::Corrupt;
+  const Picture straight = picture.layout == Layout::Bgra32Premul ? ConvertLayout(picture, Layout::Bgra32) : picture;
+  const bool alpha_layout = straight.layout == Layout::Bgra32;
+  // Opaque colours as 0xRRGGBB, transparent pixels as -1.
+  std::vector<int32_t> colours(static_cast<size_t>(picture.width) * picture.height);
+  std::map<int32_t, uint8_t> exact;
+  bool transparent = false;
+  for (int y = 0; y < straight.height; ++y) {
+    const uint8_t* s = straight.Row(y);
+    for (int x = 0; x < straight.width; ++x, s += bpp) {
+      int32_t c = bpp == 1 ? s[0] * 0x010101 : s[2] << 16 | s[1] << 8 | s[0];
+      if (alpha_layout && s[3] < 128) {
+        c = -1;
+        transparent = true;
+      } else if (exact.size() <= 256) {
+        exact.emplace(c, 0);
+      }
+      colours[static_cast<size_t>(y) * straight.width + x] = c;
+    }
+  }
+  GifAnimation a;
+  a.screen_width = straight.width;
+  a.screen_height = straight.height;
+  GifFrame f;
+  f.width = straight.width;
+  f.height = straight.height;
+  f.indices.resize(colours.size());
+  const int room = transparent ? 255 : 256;
+  auto put = [&](int index, int32_t c) {
+    f.palette[4 * index] = c & 0xFF;
+    f.palette[4 * index + 1] = c >> 8 & 0xFF;
+    f.palette[4 * index + 2] = c >> 16 & 0xFF;
+  };
+  const bool cube = static_cast<int>(exact.size()) > room;
+  if (!cube) {
+    for (auto& [c, index] : exact) {
+      index = static_cast<uint8_t>(f.palette_size);
+      put(f.palette_size++, c);
+    }
+  } else {
+    for (int r = 0; r < 6; ++r)
+      for (int g = 0; g < 6; ++g)
+        for (int b = 0; b < 6; ++b) put(f.palette_size++, r * 51 << 16 | g * 51 << 8 | b * 51);
+  }
+  auto level = [](int v) { return (v + 25) / 51; };
+  if (transparent) {
+    f.transparent = true;
+    f.transparent_index = f.palette_size++;
+  }
+  for (size_t i = 0; i < colours.size(); ++i) {
+    const int32_t c = colours[i];
+    if (c < 0) f.indices[i] = static_cast<uint8_t>(f.transparent_index);
+    else if (!cube) f.indices[i] = exact[c];
+    else f.indices[i] = static_cast<uint8_t>(level(c >> 16 & 0xFF) * 36 + level(c >> 8 & 0xFF) * 6 + level(c & 0xFF));
+  }
+  a.frames.push_back(std::move(f));
+  return EncodeGif(a, out);
 }
 
 }  // namespace vidcraft::image

@@ -40,4 +40,17 @@ Status DecodeGif(std::span<const uint8_t> gif, const LoadOptions& options, GifAn
 // background colour, or are transparent in the Bgra layouts).
 Status DecodeGifPicture(std::span<const uint8_t> gif, const LoadOptions& options, Picture& out);
 
+// Writes the frames as given, each with its own colour table (rounded up to a
+// power of two entries) and a control block; a NETSCAPE2.0 block when
+// loop_count is 0 or more. Frames outside the screen, indices beyond their
+// palette, delays over 655.35 s and other values GIF cannot hold are
+// Status::Corrupt with nothing written. Delays keep hundredths of a second.
+Status EncodeGif(const GifAnimation& animation, std::vector<uint8_t>& out);
+
+// One picture as a one-frame GIF. Pixels with alpha under 128 (Bgra layouts)
+// become the transparent index. A picture of at most 256 colours (255 with
+// transparency) keeps them exactly; more colours are quantised to the fixed
+// 6 × 6 × 6 cube (each channel to the nearest multiple of 51), no dithering.
+Status EncodeGifPicture(const Picture& picture, std::vector<uint8_t>& out);
+
 }  // namespace vidcraft::image

@@ -46,6 +46,18 @@ Status SavePngFile(const std::string& path, const Picture& picture) {
   return s == Status::Ok ? WriteWholeFile(path, bytes) : s;
 }
 
+Status SaveTiffFile(const std::string& path, const Picture& picture) {
+  std::vector<uint8_t> bytes;
+  Status s = EncodeTiff(picture, bytes);
+  return s == Status::Ok ? WriteWholeFile(path, bytes) : s;
+}
+
+Status SaveGifFile(const std::string& path, const Picture& picture) {
+  std::vector<uint8_t> bytes;
+  Status s = EncodeGifPicture(picture, bytes);
+  return s == Status::Ok ? WriteWholeFile(path, bytes) : s;
+}
+
 Status SaveJpegFile(const std::string& path, const Picture& picture, const JpegSaveOptions& options) {
   std::vector<uint8_t> bytes;
   Status s = EncodeJpeg(picture, options, bytes);

@@ -23,6 +23,8 @@ Status WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes);
 
 Status SaveBmpFile(const std::string& path, const Picture& picture);
 Status SavePngFile(const std::string& path, const Picture& picture);
+Status SaveTiffFile(const std::string& path, const Picture& picture);
+Status SaveGifFile(const std::string& path, const Picture& picture);  // see EncodeGifPicture
 Status SaveJpegFile(const std::string& path, const Picture& picture, const JpegSaveOptions& options);
 
 }  // namespace vidcraft::image

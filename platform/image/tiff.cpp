@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include <tiffio.h>
 
@@ -36,6 +37,46 @@ void UnmapProc(thandle_t, void*, toff_t) {}
 
 void Silent(const char*, const char*, va_list) {}
 
+void QuietLibtiff() {
+  static std::once_flag quiet;
+  std::call_once(quiet, [] {
+    TIFFSetErrorHandler(Silent);
+    TIFFSetWarningHandler(Silent);
+  });
+}
+
+// A growing file in memory for libtiff's writer, which seeks back to patch
+// directory offsets.
+struct Sink {
+  std::vector<uint8_t>* bytes;
+  uint64_t at = 0;
+};
+
+tmsize_t SinkRead(thandle_t h, void* buffer, tmsize_t n) {
+  auto* s = static_cast<Sink*>(h);
+  if (n < 0 || s->at > s->bytes->size()) return 0;
+  const uint64_t count = std::min<uint64_t>(static_cast<uint64_t>(n), s->bytes->size() - s->at);
+  std::memcpy(buffer, s->bytes->data() + s->at, count);
+  s->at += count;
+  return static_cast<tmsize_t>(count);
+}
+tmsize_t SinkWrite(thandle_t h, void* buffer, tmsize_t n) {
+  auto* s = static_cast<Sink*>(h);
+  if (n < 0) return 0;
+  const uint64_t end = s->at + static_cast<uint64_t>(n);
+  if (end > s->bytes->size()) s->bytes->resize(end);
+  std::memcpy(s->bytes->data() + s->at, buffer, static_cast<size_t>(n));
+  s->at = end;
+  return n;
+}
+toff_t SinkSeek(thandle_t h, toff_t offset, int whence) {
+  auto* s = static_cast<Sink*>(h);
+  uint64_t base = whence == SEEK_CUR ? s->at : whence == SEEK_END ? s->bytes->size() : 0;
+  s->at = base + offset;
+  return s->at;
+}
+toff_t SinkSize(thandle_t h) { return static_cast<Sink*>(h)->bytes->size(); }
+
 }  // namespace
 
 // 8-bit RGB and RGBA in strips: read as stored, so that unassociated alpha
@@ -55,12 +96,10 @@ static Status ReadContiguousRgb(TIFF* tif, int channels, Picture& rgba) {
   return Status::Ok;
 }
 
-static Status DecodeTiffInto(std::span<const uint8_t> bytes, const LoadOptions& options, Picture& out) {
-  static std::once_flag quiet;
-  std::call_once(quiet, [] {
-    TIFFSetErrorHandler(Silent);
-    TIFFSetWarningHandler(Silent);
-  });
+// Rows come out as stored; `orientation` receives the file's tag (1 when absent).
+static Status DecodeTiffInto(std::span<const uint8_t> bytes, const LoadOptions& options, Picture& out,
+                             int& orientation) {
+  QuietLibtiff();
   if (bytes.size() < 8) return Status::Truncated;
   Source source{bytes, 0};
   TIFF* tif = TIFFClientOpen("memory", "rm", &source, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
@@ -76,6 +115,9 @@ static Status DecodeTiffInto(std::span<const uint8_t> bytes, const LoadOptions& 
   TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
   TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
   TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+  uint16_t stored_orientation = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &stored_orientation);
+  orientation = stored_orientation;
   Picture rgba;
   Status s = AllocatePicture(rgba, w, h, Layout::Bgra32, options.max_pixels);
   if (s != Status::Ok) {
@@ -94,9 +136,11 @@ static Status DecodeTiffInto(std::span<const uint8_t> bytes, const LoadOptions& 
       TIFFClose(tif);
       return Status::Unsupported;
     }
-    // 0xAABBGGRR words, colour premultiplied whenever there is alpha.
+    // 0xAABBGGRR words, colour premultiplied whenever there is alpha. Asking
+    // for the file's own orientation keeps libtiff from flipping (it cannot
+    // transpose anyway); Orient turns the rows when the caller asks for it.
     auto* raster = reinterpret_cast<uint32_t*>(rgba.pixels.data());
-    if (TIFFReadRGBAImageOriented(tif, w, h, raster, ORIENTATION_TOPLEFT, 1)) {
+    if (TIFFReadRGBAImageOriented(tif, w, h, raster, stored_orientation, 1)) {
       for (size_t i = 0; i < rgba.pixels.size(); i += 4) std::swap(rgba.pixels[i], rgba.pixels[i + 2]);
       if (extra > 0) rgba.layout = Layout::Bgra32Premul;
     } else {
@@ -111,7 +155,61 @@ static Status DecodeTiffInto(std::span<const uint8_t> bytes, const LoadOptions& 
 
 Status DecodeTiff(std::span<const uint8_t> bytes, const LoadOptions& options, Picture& out) {
   Picture decoded;
-  return Deliver(DecodeTiffInto(bytes, options, decoded), decoded, out);
+  int orientation = 1;
+  const Status s = DecodeTiffInto(bytes, options, decoded, orientation);
+  if (s == Status::Ok && options.apply_orientation) decoded = Orient(decoded, orientation);
+  return Deliver(s, decoded, out);
+}
+
+Status EncodeTiff(const Picture& picture, std::vector<uint8_t>& out) {
+  out.clear();
+  if (picture.width <= 0 || picture.height <= 0 || picture.pixels.empty()) return Status::Corrupt;
+  const int channels = picture.BytesPerPixel();
+  if (picture.stride < static_cast<size_t>(picture.width) * channels ||
+      picture.pixels.size() < picture.stride * static_cast<size_t>(picture.height))
+    return Status::Corrupt;
+  QuietLibtiff();
+  std::vector<uint8_t> bytes;
+  Sink sink{&bytes, 0};
+  TIFF* tif = TIFFClientOpen("memory", "w", &sink, SinkRead, SinkWrite, SinkSeek, CloseProc, SinkSize, MapProc,
+                             UnmapProc);
+  if (!tif) return Status::WriteFailed;
+  const bool grey = picture.layout == Layout::Grey8;
+  const bool alpha = channels == 4;
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(picture.width));
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(picture.height));
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(channels));
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+  if (alpha) {
+    uint16_t kind = picture.layout == Layout::Bgra32Premul ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
+    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &kind);
+  }
+  std::vector<uint8_t> line(static_cast<size_t>(picture.width) * channels);
+  bool ok = true;
+  for (int y = 0; y < picture.height && ok; ++y) {
+    const uint8_t* s = picture.Row(y);
+    for (int x = 0; x < picture.width; ++x) {
+      const uint8_t* p = s + x * channels;
+      uint8_t* d = line.data() + x * channels;
+      if (grey) {
+        d[0] = p[0];
+        continue;
+      }
+      d[0] = p[2]; d[1] = p[1]; d[2] = p[0];
+      if (alpha) d[3] = p[3];
+    }
+    ok = TIFFWriteScanline(tif, line.data(), static_cast<uint32_t>(y), 0) >= 0;
+  }
+  ok = TIFFWriteDirectory(tif) && ok;
+  TIFFClose(tif);
+  if (!ok) return Status::WriteFailed;
+  out = std::move(bytes);
+  return Status::Ok;
 }
 
 }  // namespace vidcraft::image

@@ -90,6 +90,42 @@ Status WarpAffine(const ConstView& s, const View& d, const double (&c)[2][3], Sa
   return Status::Ok;
 }
 
+namespace {
+
+// Cosine and sine of an angle in degrees, exact at the quarter turns.
+void CosSin(double degrees, double& cos_a, double& sin_a) {
+  double turn = std::fmod(degrees, 360.0);
+  if (turn < 0) turn += 360.0;
+  if (turn == 0 || turn == 90 || turn == 180 || turn == 270) {
+    static constexpr double kCos[4] = {1, 0, -1, 0}, kSin[4] = {0, 1, 0, -1};
+    const int q = static_cast<int>(turn) / 90;
+    cos_a = kCos[q];
+    sin_a = kSin[q];
+    return;
+  }
+  const double radians = turn * (3.14159265358979323846 / 180.0);
+  cos_a = std::cos(radians);
+  sin_a = std::sin(radians);
+}
+
+}  // namespace
+
+Status Rotate(const ConstView& source, const View& target, double degrees, double x_shift, double y_shift,
+              Sampling sampling) {
+  if (!std::isfinite(degrees) || !std::isfinite(x_shift) || !std::isfinite(y_shift)) return Status::BadArgument;
+  double cos_a = 1, sin_a = 0;
+  CosSin(degrees, cos_a, sin_a);
+  const double c[2][3] = {{cos_a, -sin_a, x_shift}, {sin_a, cos_a, y_shift}};
+  return WarpAffine(source, target, c, sampling);
+}
+
+void RotationShift(double x_center, double y_center, double degrees, double& x_shift, double& y_shift) {
+  double cos_a = 1, sin_a = 0;
+  CosSin(degrees, cos_a, sin_a);
+  x_shift = x_center - (x_center * cos_a - y_center * sin_a);
+  y_shift = y_center - (x_center * sin_a + y_center * cos_a);
+}
+
 bool AffineFromCorners(int w, int h, const double (&tl)[2], const double (&tr)[2], const double (&bl)[2],
                        double (&c)[2][3]) {
   if (w < 2 || h < 2) return false;

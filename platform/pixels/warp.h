@@ -33,6 +33,20 @@ Status WarpAffine(const ConstView& source, const View& target, const double (&c)
 bool AffineFromCorners(int source_width, int source_height, const double (&top_left)[2],
                        const double (&top_right)[2], const double (&bottom_left)[2], double (&c)[2][3]);
 
+// Rotation as the imaging library's rotate call does it: a source position
+// (x, y) lands at (x cos a - y sin a + x_shift, x sin a + y cos a + y_shift),
+// a in degrees, sampled like WarpAffine (uncovered target pixels keep what
+// they held). With row 0 of the views the bottom row (a bottom-up DIB in
+// memory order, y pointing up) a positive angle turns counterclockwise.
+// Multiples of 90 degrees use exact sines, so 360 is a plain copy. A
+// non-finite angle or shift: Status::BadArgument.
+Status Rotate(const ConstView& source, const View& target, double degrees, double x_shift, double y_shift,
+              Sampling sampling = Sampling::Linear);
+
+// The shifts that make Rotate turn about (x_center, y_center) of the source,
+// which then lands at the same position of the target.
+void RotationShift(double x_center, double y_center, double degrees, double& x_shift, double& y_shift);
+
 // Forward homogeneous coefficients: a source position lands at
 // ((c00 x + c01 y + c02) / w, (c10 x + c11 y + c12) / w) with
 // w = c20 x + c21 y + c22. Target pixels are sampled at the inverse position.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "platform/image/gif.h"
 #include "platform/image/jpeg.h"
 #include "platform/image/picture_file.h"
@@ -188,6 +190,143 @@ TEST(TiffCodec, ReadsRgbAndRgbaExactly) {
       EXPECT_EQ(0, fixtures::MaxDifference(want, p)) << alpha << compression;
       EXPECT_EQ(alpha, p.has_alpha);
     }
+}
+
+TEST(TiffCodec, RoundTripsEveryLayoutExactly) {
+  // 300 × 40 spans several strips; 9 × 4 has padded bottom-up rows.
+  for (auto [w, h] : {std::pair{9, 4}, std::pair{300, 40}})
+    for (Layout layout : {Layout::Bgr24, Layout::Bgra32, Layout::Bgra32Premul, Layout::Grey8}) {
+      const Picture original = fixtures::Pattern(w, h, layout);
+      std::vector<uint8_t> bytes;
+      ASSERT_EQ(Status::Ok, EncodeTiff(original, bytes));
+      EXPECT_EQ(Format::Tiff, DetectFormat(bytes));
+      Picture back;
+      LoadOptions options;
+      options.layout = layout;
+      ASSERT_EQ(Status::Ok, DecodePicture(bytes, options, back));
+      EXPECT_EQ(0, fixtures::MaxDifference(original, back)) << w << " " << static_cast<int>(layout);
+      EXPECT_EQ(layout == Layout::Bgra32 || layout == Layout::Bgra32Premul, back.has_alpha);
+    }
+}
+
+TEST(TiffCodec, RefusesPicturesWithoutPixels) {
+  std::vector<uint8_t> bytes = {1, 2, 3};
+  EXPECT_EQ(Status::Corrupt, EncodeTiff(Picture{}, bytes));
+  EXPECT_TRUE(bytes.empty());
+  Picture short_rows = fixtures::Pattern(5, 5, Layout::Bgr24);
+  short_rows.pixels.resize(short_rows.pixels.size() - 1);
+  EXPECT_EQ(Status::Corrupt, EncodeTiff(short_rows, bytes));
+  Picture narrow = fixtures::Pattern(5, 5, Layout::Bgra32);
+  narrow.stride = 4;
+  EXPECT_EQ(Status::Corrupt, EncodeTiff(narrow, bytes));
+}
+
+TEST(TiffCodec, OrientationTagTurnsThePictureOnlyWhenAsked) {
+  const Picture stored = fixtures::Pattern(6, 5, Layout::Bgra32);
+  for (uint16_t orientation = 1; orientation <= 8; ++orientation)
+    for (bool apply : {false, true}) {
+      LoadOptions options;
+      options.layout = Layout::Bgra32;
+      options.apply_orientation = apply;
+      Picture p;
+      ASSERT_EQ(Status::Ok, DecodeTiff(fixtures::TiffBytes(6, 5, true, COMPRESSION_NONE, orientation), options, p));
+      const Picture want = apply ? Orient(stored, orientation) : stored;
+      ASSERT_EQ(want.width, p.width) << orientation << apply;
+      ASSERT_EQ(want.height, p.height) << orientation << apply;
+      EXPECT_EQ(0, fixtures::MaxDifference(want, p)) << orientation << apply;
+    }
+}
+
+TEST(GifCodec, WrittenAnimationsReadBackAsGiven) {
+  GifAnimation original;
+  ASSERT_EQ(Status::Ok, DecodeGif(fixtures::GifBytes(3, true), LoadOptions{}, original));
+  for (int loops : {-1, 0, 3, 65535}) {
+    original.loop_count = loops;
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(Status::Ok, EncodeGif(original, bytes));
+    EXPECT_EQ(Format::Gif, DetectFormat(bytes));
+    GifAnimation back;
+    ASSERT_EQ(Status::Ok, DecodeGif(bytes, LoadOptions{}, back));
+    EXPECT_EQ(loops, back.loop_count);
+    EXPECT_EQ(original.screen_width, back.screen_width);
+    EXPECT_EQ(original.screen_height, back.screen_height);
+    ASSERT_EQ(original.frames.size(), back.frames.size());
+    for (size_t i = 0; i < back.frames.size(); ++i) {
+      const GifFrame &a = original.frames[i], &b = back.frames[i];
+      EXPECT_EQ(std::tie(a.left, a.top, a.width, a.height, a.delay_ms, a.disposal, a.transparent, a.transparent_index,
+                         a.background_index, a.palette_size),
+                std::tie(b.left, b.top, b.width, b.height, b.delay_ms, b.disposal, b.transparent, b.transparent_index,
+                         b.background_index, b.palette_size)) << i;
+      EXPECT_EQ(a.indices, b.indices) << i;
+      EXPECT_EQ(a.palette, b.palette) << i;
+    }
+  }
+}
+
+TEST(GifCodec, RefusesWhatGifCannotHold) {
+  GifAnimation good;
+  ASSERT_EQ(Status::Ok, DecodeGif(fixtures::GifBytes(3, false), LoadOptions{}, good));
+  const std::vector<std::pair<const char*, void (*)(GifAnimation&)>> cases = {
+      {"no frames", [](GifAnimation& a) { a.frames.clear(); }},
+      {"screen too wide", [](GifAnimation& a) { a.screen_width = 70000; }},
+      {"loop count", [](GifAnimation& a) { a.loop_count = 65536; }},
+      {"frame outside", [](GifAnimation& a) { a.frames[0].left = a.screen_width; }},
+      {"index beyond palette", [](GifAnimation& a) { a.frames[0].indices[0] = 200; }},
+      {"indices short", [](GifAnimation& a) { a.frames[0].indices.pop_back(); }},
+      {"delay", [](GifAnimation& a) { a.frames[1].delay_ms = 700000; }},
+      {"disposal", [](GifAnimation& a) { a.frames[0].disposal = 4; }},
+      {"transparent index", [](GifAnimation& a) {
+         a.frames[0].transparent = true;
+         a.frames[0].transparent_index = a.frames[0].palette_size;
+       }},
+  };
+  for (const auto& [name, spoil] : cases) {
+    GifAnimation bad = good;
+    spoil(bad);
+    std::vector<uint8_t> bytes = {1};
+    EXPECT_EQ(Status::Corrupt, EncodeGif(bad, bytes)) << name;
+    EXPECT_TRUE(bytes.empty()) << name;
+  }
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(Status::Corrupt, EncodeGifPicture(Picture{}, bytes));
+  Picture short_rows = fixtures::Pattern(5, 5, Layout::Bgr24);
+  short_rows.pixels.resize(short_rows.pixels.size() - 1);
+  EXPECT_EQ(Status::Corrupt, EncodeGifPicture(short_rows, bytes));
+}
+
+TEST(GifCodec, PictureOfFewColoursKeepsThemExactly) {
+  for (Layout layout : {Layout::Bgr24, Layout::Grey8, Layout::Bgra32}) {
+    Picture original = fixtures::Pattern(9, 4, layout);
+    if (layout == Layout::Bgra32)  // alpha either way: under 128 is transparent
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 9; ++x) {
+          uint8_t* p = original.Row(y) + 4 * x;
+          p[3] = (x + y) % 3 ? 255 : 100;
+          if (p[3] != 255) p[0] = p[1] = p[2] = p[3] = 0;
+        }
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(Status::Ok, EncodeGifPicture(original, bytes));
+    LoadOptions options;
+    options.layout = layout;
+    Picture back;
+    ASSERT_EQ(Status::Ok, DecodePicture(bytes, options, back));
+    EXPECT_EQ(0, fixtures::MaxDifference(original, back)) << static_cast<int>(layout);
+    EXPECT_EQ(layout == Layout::Bgra32, back.has_alpha);
+  }
+}
+
+TEST(GifCodec, ManyColoursFallToTheNearestCubeColour) {
+  const Picture original = fixtures::Pattern(300, 40, Layout::Bgr24);
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(Status::Ok, EncodeGifPicture(original, bytes));
+  Picture back;
+  ASSERT_EQ(Status::Ok, DecodePicture(bytes, LoadOptions{}, back));
+  EXPECT_LE(fixtures::MaxDifference(original, back), 25);
+  EXPECT_GT(fixtures::MaxDifference(original, back), 0);
+  GifAnimation a;
+  ASSERT_EQ(Status::Ok, DecodeGif(bytes, LoadOptions{}, a));
+  EXPECT_EQ(256, a.frames[0].palette_size);
+  for (uint8_t i : a.frames[0].indices) EXPECT_LT(i, 216);
 }
 
 TEST(GifCodec, FramesTimingTransparencyAndLoopCount) {

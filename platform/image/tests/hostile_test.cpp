@@ -5,6 +5,7 @@
 #include "platform/image/gif.h"
 #include "platform/image/picture_file.h"
 #include "platform/image/tests/image_fixtures.h"
+#include "platform/image/tiff.h"
 
 namespace vidcraft::image {
 namespace {
@@ -14,10 +15,19 @@ struct Sample {
   std::vector<uint8_t> bytes;
 };
 
+std::vector<uint8_t> WrittenSample(Status (*encode)(const Picture&, std::vector<uint8_t>&), Layout layout) {
+  std::vector<uint8_t> bytes;
+  encode(fixtures::Pattern(5, 4, layout), bytes);
+  return bytes;
+}
+
 std::vector<Sample> Samples() {
   fixtures::BmpSpec rle;
   rle.bits = 8;
   return {
+      {"tiff-turned", fixtures::TiffBytes(4, 3, false, COMPRESSION_NONE, 6)},
+      {"tiff-grey-written", WrittenSample(EncodeTiff, Layout::Grey8)},
+      {"gif-written", WrittenSample(EncodeGifPicture, Layout::Bgra32)},
       {"bmp24", fixtures::BuildBmp(fixtures::BmpSpec{})},
       {"bmp4", fixtures::BuildBmp(fixtures::BmpSpec{5, 3, 4})},
       {"jpeg", fixtures::JpegBytes(16, 16)},
@@ -38,7 +48,7 @@ TEST(HostilePictures, TruncatedAtEveryByteFailsCleanly) {
       // cut inside its closing 12-byte IEND chunk holds the whole picture;
       // everything else must notice the missing data.
       const std::string name = s.name;
-      if (status == Status::Ok && (name == "tiff" || (name == "png" && n + 12 >= s.bytes.size()))) continue;
+      if (status == Status::Ok && (name.starts_with("tiff") || (name == "png" && n + 12 >= s.bytes.size()))) continue;
       EXPECT_NE(Status::Ok, status) << s.name << " cut at " << n;
       EXPECT_TRUE(p.pixels.empty()) << s.name << " cut at " << n;
     }
@@ -64,6 +74,7 @@ TEST(HostilePictures, MutatedFilesNeverCrash) {
         LoadOptions options;
         options.layout = layout;
         options.max_pixels = 1 << 20;
+        options.apply_orientation = layout == Layout::Bgra32;
         Picture p;
         if (DecodePicture(bytes, options, p) == Status::Ok) {
           ++decoded;

@@ -79,9 +79,10 @@ inline std::vector<uint8_t> FileBytes(const std::string& path) {
 }
 
 // An 8-bit RGB(A) TIFF of Pattern, one strip per row, written through libtiff.
-inline std::vector<uint8_t> TiffBytes(int w, int h, bool alpha, uint16_t compression = COMPRESSION_NONE) {
+inline std::vector<uint8_t> TiffBytes(int w, int h, bool alpha, uint16_t compression = COMPRESSION_NONE,
+                                      uint16_t orientation = 0) {
   const std::string path = ::testing::TempDir() + "fixture_" + std::to_string(w) + (alpha ? "a" : "") +
-                           std::to_string(compression) + ".tif";
+                           std::to_string(compression) + "_" + std::to_string(orientation) + ".tif";
   TIFF* tif = TIFFOpen(path.c_str(), "w");
   const int channels = alpha ? 4 : 3;
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
@@ -92,6 +93,7 @@ inline std::vector<uint8_t> TiffBytes(int w, int h, bool alpha, uint16_t compres
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1);
   TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
+  if (orientation) TIFFSetField(tif, TIFFTAG_ORIENTATION, orientation);
   if (alpha) {
     uint16_t kind = EXTRASAMPLE_UNASSALPHA;
     TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &kind);

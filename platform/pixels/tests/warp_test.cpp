@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/pixels/warp.h"
@@ -43,6 +44,68 @@ TEST(WarpAffine, FromCornersTurnsAndMirrors) {
   const double flat[2][3] = {{1, 2, 0}, {2, 4, 0}};
   EXPECT_EQ(Status::BadArgument, WarpAffine(ConstView{row.data(), 3, 1, 3, 1}, View{out.data(), 3, 1, 3, 1}, flat,
                                             Sampling::Linear));
+}
+
+TEST(Rotate, QuarterTurnsAboutTheCentreAreExactCopies) {
+  // 5 × 5, three channels, every byte different; turning about (2, 2).
+  std::vector<uint8_t> source(75);
+  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 3 + 1);
+  const ConstView s{source.data(), 5, 5, 15, 3};
+  // Where source (x, y) lands for each angle (y pointing up: counterclockwise).
+  struct Case {
+    double degrees;
+    int (*x)(int, int);
+    int (*y)(int, int);
+  };
+  const Case cases[] = {
+      {0, [](int x, int) { return x; }, [](int, int y) { return y; }},
+      {360, [](int x, int) { return x; }, [](int, int y) { return y; }},
+      {-720, [](int x, int) { return x; }, [](int, int y) { return y; }},
+      {90, [](int, int y) { return 4 - y; }, [](int x, int) { return x; }},
+      {-270, [](int, int y) { return 4 - y; }, [](int x, int) { return x; }},
+      {180, [](int x, int) { return 4 - x; }, [](int, int y) { return 4 - y; }},
+      {270, [](int, int y) { return y; }, [](int x, int) { return 4 - x; }},
+  };
+  for (const Case& c : cases)
+    for (Sampling sampling : {Sampling::Linear, Sampling::Nearest}) {
+      double xs = 0, ys = 0;
+      RotationShift(2, 2, c.degrees, xs, ys);
+      std::vector<uint8_t> target(75, 0);
+      ASSERT_EQ(Status::Ok, Rotate(s, View{target.data(), 5, 5, 15, 3}, c.degrees, xs, ys, sampling));
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+          for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(source[y * 15 + x * 3 + k], target[c.y(x, y) * 15 + c.x(x, y) * 3 + k])
+                << c.degrees << " at " << x << "," << y;
+    }
+}
+
+TEST(Rotate, AnyAngleKeepsTheCentreAndLeavesUncoveredPixels) {
+  // A flat 7 × 7 grey square turned by 45 degrees about its centre into a
+  // larger target: the centre and the square's inside take its value, the
+  // target's corners (no source position) keep theirs.
+  std::vector<uint8_t> source(49, 200);
+  source[3 * 7 + 3] = 77;
+  std::vector<uint8_t> target(11 * 11, 5);
+  double xs = 0, ys = 0;
+  RotationShift(3, 3, 45, xs, ys);
+  ASSERT_EQ(Status::Ok, Rotate(ConstView{source.data(), 7, 7, 7, 1}, View{target.data(), 11, 11, 11, 1}, 45, xs + 2,
+                               ys + 2));
+  EXPECT_EQ(77, target[5 * 11 + 5]);
+  EXPECT_EQ(200, target[5 * 11 + 8]);  // three pixels right of the centre: inside the turned square
+  EXPECT_EQ(5, target[0]);
+  EXPECT_EQ(5, target[10 * 11 + 10]);
+}
+
+TEST(Rotate, RefusesNonFiniteAnglesAndBadViews) {
+  std::vector<uint8_t> a(16, 1), b(16, 2);
+  const ConstView s{a.data(), 4, 4, 4, 1};
+  const View d{b.data(), 4, 4, 4, 1};
+  EXPECT_EQ(Status::BadArgument, Rotate(s, d, std::nan(""), 0, 0));
+  EXPECT_EQ(Status::BadArgument, Rotate(s, d, 10, INFINITY, 0));
+  EXPECT_EQ(Status::BadArgument, Rotate(ConstView{}, d, 10, 0, 0));
+  EXPECT_EQ(Status::SizeMismatch, Rotate(s, View{b.data(), 1, 4, 4, 4}, 10, 0, 0));
+  EXPECT_EQ(std::vector<uint8_t>(16, 2), b);
 }
 
 TEST(WarpPerspective, QuadCornersLandExactlyAndARectangleIsAffine) {
