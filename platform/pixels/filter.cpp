@@ -34,4 +34,19 @@ Status Convolve(const ConstView& s, const View& d, const IntKernel& k) {
   return Status::Ok;
 }
 
+Status ApplyFixedFilter(const ConstView& source, const View& target, int code) {
+  switch (static_cast<FixedFilter>(code)) {
+    case FixedFilter::SobelVertical:
+      return Convolve(source, target, {3, 3, 1, 1, 0, {-1, 0, 1, -2, 0, 2, -1, 0, 1}});
+    case FixedFilter::SobelHorizontal:
+      return Convolve(source, target, {3, 3, 1, 1, 0, {1, 2, 1, 0, 0, 0, -1, -2, -1}});
+    case FixedFilter::Laplacian3x3:
+      return Convolve(source, target, {3, 3, 1, 1, 0, {-1, -1, -1, -1, 8, -1, -1, -1, -1}});
+    case FixedFilter::Laplacian5x5:
+      return Convolve(source, target, {5, 5, 2, 2, 0, {-1, -3, -4, -3, -1, -3, 0, 6, 0, -3, -4, 6, 20, 6, -4,
+                                                       -3, 0, 6, 0, -3, -1, -3, -4, -3, -1}});
+  }
+  return Status::BadArgument;
+}
+
 }  // namespace vidcraft::pixels

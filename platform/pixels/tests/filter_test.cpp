@@ -30,5 +30,49 @@ TEST(Convolve, SharpenBlurShiftClampAndEdges) {
   EXPECT_EQ(Status::BadArgument, Convolve(ConstView{row.data(), 3, 1, 9, 3}, View{row.data(), 3, 1, 9, 3}, bad));
 }
 
+TEST(FixedFilter, EdgeAndSpotResponsesPerCode) {
+  // A vertical step (0 | 100) in a 5 × 3 grey region.
+  std::vector<uint8_t> step(15), out(15);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 3; x < 5; ++x) step[static_cast<size_t>(y * 5 + x)] = 100;
+  const ConstView step_view{step.data(), 5, 3, 5, 1};
+  const View out_view{out.data(), 5, 3, 5, 1};
+  ASSERT_EQ(Status::Ok, ApplyFixedFilter(step_view, out_view, 2));
+  EXPECT_EQ((std::vector<uint8_t>{0, 0, 255, 255, 0}), std::vector<uint8_t>(out.begin() + 5, out.begin() + 10));
+  ASSERT_EQ(Status::Ok, ApplyFixedFilter(step_view, out_view, 3));  // no horizontal edge
+  EXPECT_EQ(std::vector<uint8_t>(15, 0), out);
+
+  // A horizontal step, bright below: the horizontal Sobel's upper row is positive, so it clamps to 0,
+  // while the flipped step answers 4 × 30.
+  std::vector<uint8_t> rows = {0, 0, 0, 30, 30, 30, 30, 30, 30}, flipped = {30, 30, 30, 30, 30, 30, 0, 0, 0}, o(9);
+  ASSERT_EQ(Status::Ok, ApplyFixedFilter(ConstView{rows.data(), 3, 3, 3, 1}, View{o.data(), 3, 3, 3, 1}, 3));
+  EXPECT_EQ(0, o[4]);
+  ASSERT_EQ(Status::Ok, ApplyFixedFilter(ConstView{flipped.data(), 3, 3, 3, 1}, View{o.data(), 3, 3, 3, 1}, 3));
+  EXPECT_EQ(120, o[4]);
+
+  // A spot of 10 in a 7 × 7 grey region under both Laplacians.
+  std::vector<uint8_t> spot(49), lap(49);
+  spot[24] = 10;
+  const ConstView spot_view{spot.data(), 7, 7, 7, 1};
+  const View lap_view{lap.data(), 7, 7, 7, 1};
+  ASSERT_EQ(Status::Ok, ApplyFixedFilter(spot_view, lap_view, 4));
+  EXPECT_EQ(80, lap[24]);
+  EXPECT_EQ(0, lap[25]);  // -10 clamped
+  ASSERT_EQ(Status::Ok, ApplyFixedFilter(spot_view, lap_view, 5));
+  EXPECT_EQ(200, lap[24]);
+  EXPECT_EQ(60, lap[25]);   // one to the right
+  EXPECT_EQ(0, lap[32]);    // diagonal weight 0
+  EXPECT_EQ(0, lap[26]);    // -40 clamped
+
+  // Flat colour answers 0 everywhere for every filter; other codes are refused.
+  std::vector<uint8_t> flat(4 * 4 * 4, 90), flat_out(flat.size(), 1);
+  for (int code : {2, 3, 4, 5}) {
+    ASSERT_EQ(Status::Ok, ApplyFixedFilter(ConstView{flat.data(), 4, 4, 16, 4}, View{flat_out.data(), 4, 4, 16, 4}, code));
+    EXPECT_EQ(std::vector<uint8_t>(flat.size(), 0), flat_out) << code;
+  }
+  for (int code : {0, 1, 6, -1})
+    EXPECT_EQ(Status::BadArgument, ApplyFixedFilter(spot_view, lap_view, code)) << code;
+}
+
 }  // namespace
 }  // namespace vidcraft::pixels
