@@ -90,4 +90,70 @@ Status Unpremultiply(const View& p) {
   return Status::Ok;
 }
 
+namespace {
+
+Status CheckColourPair(const ConstView& s, const View& d) {
+  if (!s.Valid() || !d.Valid() || s.channels < 3 || d.channels < 3) return Status::BadArgument;
+  if (s.channels != d.channels || s.width != d.width || s.height != d.height) return Status::SizeMismatch;
+  return Status::Ok;
+}
+
+// b, g, r in, h (0..179), l, s out; a pixel at a time so in-place is safe.
+void ToHls(const uint8_t* in, uint8_t* out) {
+  const int b = in[0], g = in[1], r = in[2];
+  const int hi = std::max({r, g, b}), lo = std::min({r, g, b}), sum = hi + lo, delta = hi - lo;
+  int h = 0, s = 0;
+  if (delta != 0) {
+    const int denominator = sum <= 255 ? sum : 510 - sum;
+    s = static_cast<int>(std::lround(255.0 * delta / denominator));
+    double degrees = hi == r ? 60.0 * (g - b) / delta : hi == g ? 120.0 + 60.0 * (b - r) / delta : 240.0 + 60.0 * (r - g) / delta;
+    if (degrees < 0) degrees += 360.0;
+    h = static_cast<int>(std::lround(degrees / 2)) % 180;
+  }
+  out[0] = static_cast<uint8_t>(h);
+  out[1] = static_cast<uint8_t>((sum + 1) / 2);
+  out[2] = static_cast<uint8_t>(s);
+}
+
+double HueComponent(double p, double q, double t) {
+  if (t < 0) t += 360;
+  if (t >= 360) t -= 360;
+  if (t < 60) return p + (q - p) * t / 60;
+  if (t < 180) return q;
+  if (t < 240) return p + (q - p) * (240 - t) / 60;
+  return p;
+}
+
+void FromHls(const uint8_t* in, uint8_t* out) {
+  const double h = (in[0] % 180) * 2.0, l = in[1] / 255.0, s = in[2] / 255.0;
+  if (in[2] == 0) {
+    const uint8_t grey = in[1];
+    out[0] = out[1] = out[2] = grey;
+    return;
+  }
+  const double q = l < 0.5 ? l * (1 + s) : l + s - l * s, p = 2 * l - q;
+  out[2] = Clamp(255 * HueComponent(p, q, h + 120));
+  out[1] = Clamp(255 * HueComponent(p, q, h));
+  out[0] = Clamp(255 * HueComponent(p, q, h - 120));
+}
+
+Status ConvertColours(const ConstView& s, const View& d, void (*convert)(const uint8_t*, uint8_t*)) {
+  if (const Status status = CheckColourPair(s, d); status != Status::Ok) return status;
+  const int c = s.channels;
+  for (int y = 0; y < s.height; ++y) {
+    const uint8_t* in = s.Row(y);
+    uint8_t* out = d.Row(y);
+    for (int x = 0; x < s.width; ++x, in += c, out += c) {
+      convert(in, out);
+      if (c == 4) out[3] = in[3];
+    }
+  }
+  return Status::Ok;
+}
+
+}  // namespace
+
+Status RgbToHls(const ConstView& source, const View& target) { return ConvertColours(source, target, ToHls); }
+Status HlsToRgb(const ConstView& source, const View& target) { return ConvertColours(source, target, FromHls); }
+
 }  // namespace vidcraft::pixels

@@ -28,4 +28,13 @@ Status Yuv420ToBgra(const Yuv420& source, const View& target, YuvMatrix matrix, 
 Status Premultiply(const View& pixels, KernelPath path = KernelPath::Auto);
 Status Unpremultiply(const View& pixels);
 
+// HLS as the imaging library's 8-bit conversion holds it: the standard
+// hexcone model with hue in 2-degree steps 0..179 (180 wraps to 0), lightness
+// (max + min) / 2 and saturation scaled to 0..255, each rounded to nearest.
+// RGB pixels are B, G, R (the DIB order); HLS pixels are H, L, S in channels
+// 0, 1, 2. A fourth channel is copied. 3- or 4-channel views of one size;
+// source and target may be the same region.
+Status RgbToHls(const ConstView& source, const View& target);
+Status HlsToRgb(const ConstView& source, const View& target);
+
 }  // namespace vidcraft::pixels

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/pixels/convert.h"
@@ -105,6 +107,55 @@ TEST(Premultiplied, BothPathsAndBack) {
     }
   }
   EXPECT_EQ(Status::BadArgument, Premultiply(View{scalar.data(), n, 1, n * 3, 3}));
+}
+
+TEST(Hls, KnownColoursAndRoundTrip) {
+  struct Case {
+    const char* what;
+    uint8_t b, g, r, h, l, s;
+  };
+  const Case cases[] = {
+      {"black", 0, 0, 0, 0, 0, 0},          {"white", 255, 255, 255, 0, 255, 0},
+      {"grey", 128, 128, 128, 0, 128, 0},   {"red", 0, 0, 255, 0, 128, 255},
+      {"yellow", 0, 255, 255, 30, 128, 255}, {"green", 0, 255, 0, 60, 128, 255},
+      {"cyan", 255, 255, 0, 90, 128, 255},   {"blue", 255, 0, 0, 120, 128, 255},
+      {"magenta", 255, 0, 255, 150, 128, 255}, {"orange-brown", 50, 100, 200, 10, 125, 153},
+      {"pink (hue below red wraps)", 100, 50, 200, 170, 125, 153}, {"light", 240, 200, 220, 135, 220, 146},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> px = {c.b, c.g, c.r, 7};
+    ASSERT_EQ(Status::Ok, RgbToHls(ConstView{px.data(), 1, 1, 4, 4}, View{px.data(), 1, 1, 4, 4})) << c.what;
+    EXPECT_EQ((std::vector<uint8_t>{c.h, c.l, c.s, 7}), px) << c.what;
+    ASSERT_EQ(Status::Ok, HlsToRgb(ConstView{px.data(), 1, 1, 4, 4}, View{px.data(), 1, 1, 4, 4})) << c.what;
+    EXPECT_NEAR(c.b, px[0], 2) << c.what;
+    EXPECT_NEAR(c.g, px[1], 2) << c.what;
+    EXPECT_NEAR(c.r, px[2], 2) << c.what;
+  }
+
+  // Every 15th level of each channel, through HLS and back: hue is held in
+  // 2-degree steps, so a fully saturated colour may move by 255 / 60 levels
+  // plus the rounding of lightness and saturation.
+  std::vector<uint8_t> rgb, hls, back;
+  for (int b = 0; b < 256; b += 15)
+    for (int g = 0; g < 256; g += 15)
+      for (int r = 0; r < 256; r += 15) rgb.insert(rgb.end(), {uint8_t(b), uint8_t(g), uint8_t(r)});
+  const int n = static_cast<int>(rgb.size() / 3);
+  hls.resize(rgb.size());
+  back.resize(rgb.size());
+  ASSERT_EQ(Status::Ok, RgbToHls(ConstView{rgb.data(), n, 1, n * 3, 3}, View{hls.data(), n, 1, n * 3, 3}));
+  ASSERT_EQ(Status::Ok, HlsToRgb(ConstView{hls.data(), n, 1, n * 3, 3}, View{back.data(), n, 1, n * 3, 3}));
+  int worst = 0;
+  for (size_t i = 0; i < rgb.size(); ++i) worst = std::max(worst, std::abs(rgb[i] - back[i]));
+  EXPECT_LE(worst, 5);
+  for (size_t i = 0; i < rgb.size(); i += 3) {
+    if (rgb[i] == rgb[i + 1] && rgb[i] == rgb[i + 2]) {
+      EXPECT_EQ(rgb[i], back[i]);  // greys exact
+    }
+  }
+
+  std::vector<uint8_t> grey(4);
+  EXPECT_EQ(Status::BadArgument, RgbToHls(ConstView{grey.data(), 4, 1, 4, 1}, View{grey.data(), 4, 1, 4, 1}));
+  EXPECT_EQ(Status::SizeMismatch, HlsToRgb(ConstView{rgb.data(), 1, 1, 3, 3}, View{grey.data(), 1, 1, 4, 4}));
 }
 
 }  // namespace
