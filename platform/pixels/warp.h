@@ -11,7 +11,12 @@
 
 namespace vidcraft::pixels {
 
-enum class Sampling : uint8_t { Nearest, Linear };
+// The imaging library's interpolation codes. LinearSmoothEdges is bilinear
+// over the source surrounded by a one-pixel ring of the target's own
+// pixels: inside it equals Linear, and a target pixel up to one source pixel
+// beyond the edge mixes the edge with what it held, so a turned picture's
+// border is anti-aliased instead of stepped.
+enum class Sampling : uint8_t { Nearest = 0, Linear = 1, LinearSmoothEdges = 17 };
 
 // One 32-bit float per target pixel, the same width and height as the target.
 struct CoordinateMap {

@@ -46,6 +46,40 @@ TEST(WarpAffine, FromCornersTurnsAndMirrors) {
                                             Sampling::Linear));
 }
 
+TEST(WarpAffine, SmoothedEdgesMixTheBorderWithWhatTheTargetHeld) {
+  // A 3-pixel row moved right by 2.5 into a row holding 50: the half pixels at
+  // either end mix with 50, where plain linear leaves them untouched.
+  const std::vector<uint8_t> row = {0, 100, 200};
+  const double shift[2][3] = {{1, 0, 2.5}, {0, 1, 0}};
+  for (Sampling sampling : {Sampling::Linear, Sampling::LinearSmoothEdges}) {
+    std::vector<uint8_t> out(7, 50);
+    ASSERT_EQ(Status::Ok, WarpAffine(ConstView{row.data(), 3, 1, 3, 1}, View{out.data(), 7, 1, 7, 1}, shift, sampling));
+    const std::vector<uint8_t> want = sampling == Sampling::Linear ? std::vector<uint8_t>{50, 50, 50, 50, 150, 50, 50}
+                                                                   : std::vector<uint8_t>{50, 50, 25, 50, 150, 125, 50};
+    EXPECT_EQ(want, out) << static_cast<int>(sampling);
+  }
+
+  // Turned by 30 degrees: every pixel that plain linear writes comes out the
+  // same, and only pixels it leaves alone along the border change.
+  std::vector<uint8_t> source(12 * 10 * 3);
+  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 37 + 11);
+  const ConstView s{source.data(), 12, 10, 36, 3};
+  double xs = 0, ys = 0;
+  RotationShift(5.5, 4.5, 30, xs, ys);
+  std::vector<uint8_t> linear(16 * 16 * 3, 7), smooth(linear);
+  const double dx = 2, dy = 3;  // the target is larger: move the picture into it
+  ASSERT_EQ(Status::Ok, Rotate(s, View{linear.data(), 16, 16, 48, 3}, 30, xs + dx, ys + dy, Sampling::Linear));
+  ASSERT_EQ(Status::Ok,
+            Rotate(s, View{smooth.data(), 16, 16, 48, 3}, 30, xs + dx, ys + dy, Sampling::LinearSmoothEdges));
+  int border = 0;
+  for (size_t i = 0; i < linear.size(); i += 3) {
+    if (linear[i] == smooth[i] && linear[i + 1] == smooth[i + 1] && linear[i + 2] == smooth[i + 2]) continue;
+    ++border;
+    EXPECT_TRUE(linear[i] == 7 && linear[i + 1] == 7 && linear[i + 2] == 7) << "pixel " << i / 3;
+  }
+  EXPECT_GT(border, 20);
+}
+
 TEST(Rotate, QuarterTurnsAboutTheCentreAreExactCopies) {
   // 5 × 5, three channels, every byte different; turning about (2, 2).
   std::vector<uint8_t> source(75);
