@@ -10,7 +10,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <libyuv/planar_functions.h>
+
 #include "platform/pixels/convert.h"
+#include "platform/pixels/filter.h"
 #include "platform/pixels/resize.h"
 
 namespace {
@@ -123,5 +126,61 @@ BENCHMARK(BM_Yuv420ToBgra_Vector)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Yuv420ToBgra_Scalar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Yuv420ToBgra_Swscale)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Yuv420ToBgra_MemcpyOfOutput)->Unit(benchmark::kMillisecond);
+
+// Un-premultiplying a 1080p BGRA frame (half-transparent pixels of every
+// level); libyuv's kernel is the peer (it rounds through a reciprocal table,
+// so its bytes differ slightly from ours).
+const std::vector<uint8_t>& Premultiplied() {
+  static const std::vector<uint8_t> frame = [] {
+    std::vector<uint8_t> f = Frame();
+    Premultiply(View{f.data(), kW, kH, kW * 4, 4}, KernelPath::Scalar);
+    return f;
+  }();
+  return frame;
+}
+
+void UnpremultiplyOurs(benchmark::State& state, KernelPath path) {
+  std::vector<uint8_t> work(Premultiplied().size());
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::memcpy(work.data(), Premultiplied().data(), work.size());
+    state.ResumeTiming();
+    Unpremultiply(View{work.data(), kW, kH, kW * 4, 4}, path);
+    benchmark::DoNotOptimize(work.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(work.size()));
+}
+void BM_Unpremultiply_Vector(benchmark::State& s) { UnpremultiplyOurs(s, KernelPath::Vector); }
+void BM_Unpremultiply_Scalar(benchmark::State& s) { UnpremultiplyOurs(s, KernelPath::Scalar); }
+void BM_Unpremultiply_Libyuv(benchmark::State& state) {
+  std::vector<uint8_t> work(Premultiplied().size());
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::memcpy(work.data(), Premultiplied().data(), work.size());
+    state.ResumeTiming();
+    libyuv::ARGBUnattenuate(work.data(), kW * 4, work.data(), kW * 4, kW, kH);
+    benchmark::DoNotOptimize(work.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(work.size()));
+}
+BENCHMARK(BM_Unpremultiply_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Unpremultiply_Scalar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Unpremultiply_Libyuv)->Unit(benchmark::kMillisecond);
+
+// The 5 × 5 Laplacian (fixed filter 5) on a 1080p BGR frame, as the colour
+// effects run it per frame; no installed library offers the same filter.
+void FixedFilterOurs(benchmark::State& state, KernelPath path) {
+  std::vector<uint8_t> out(static_cast<size_t>(kW) * kH * 3);
+  const ConstView source{Frame().data(), kW, kH, kW * 3, 3};
+  for (auto _ : state) {
+    ApplyFixedFilter(source, View{out.data(), kW, kH, kW * 3, 3}, 5, path);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size()));
+}
+void BM_Laplacian5x5_Vector(benchmark::State& s) { FixedFilterOurs(s, KernelPath::Vector); }
+void BM_Laplacian5x5_Scalar(benchmark::State& s) { FixedFilterOurs(s, KernelPath::Scalar); }
+BENCHMARK(BM_Laplacian5x5_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Laplacian5x5_Scalar)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <libyuv/convert_argb.h>
 #include <libyuv/planar_functions.h>
 
+#include "platform/pixels/vector_kernels.h"
+
 namespace vidcraft::pixels {
 
 namespace {
@@ -78,8 +80,12 @@ Status Premultiply(const View& p, KernelPath path) {
   return Status::Ok;
 }
 
-Status Unpremultiply(const View& p) {
+Status Unpremultiply(const View& p, KernelPath path) {
   if (!p.Valid() || p.channels != 4) return Status::BadArgument;
+  if (ResolvePath(path) == KernelPath::Vector) {
+    for (int y = 0; y < p.height; ++y) vector::UnpremultiplyRow(p.Row(y), static_cast<size_t>(p.width));
+    return Status::Ok;
+  }
   for (int y = 0; y < p.height; ++y) {
     uint8_t* q = p.Row(y);
     for (int x = 0; x < p.width; ++x, q += 4) {

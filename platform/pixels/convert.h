@@ -24,9 +24,10 @@ struct Yuv420 {
 Status Yuv420ToBgra(const Yuv420& source, const View& target, YuvMatrix matrix, YuvRange range,
                     KernelPath path = KernelPath::Auto);
 
-// 4-channel views only: colour × alpha / 255, and back (colour 0 where alpha is 0).
+// 4-channel views only: colour × alpha / 255, and back (colour 0 where alpha
+// is 0). Premultiplying runs libyuv's kernel, the way back our own vector one.
 Status Premultiply(const View& pixels, KernelPath path = KernelPath::Auto);
-Status Unpremultiply(const View& pixels);
+Status Unpremultiply(const View& pixels, KernelPath path = KernelPath::Auto);
 
 // HLS as the imaging library's 8-bit conversion holds it: the standard
 // hexcone model with hue in 2-degree steps 0..179 (180 wraps to 0), lightness

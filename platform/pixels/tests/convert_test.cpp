@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/pixels/convert.h"
+#include "platform/pixels/vector_kernels.h"
 
 namespace vidcraft::pixels {
 namespace {
@@ -93,7 +94,7 @@ TEST(Premultiplied, BothPathsAndBack) {
     EXPECT_NEAR(scalar[4 * i + 1], vector[4 * i + 1], 1) << "alpha " << a;
   }
   // Opaque pixels come back unchanged; transparent ones black.
-  ASSERT_EQ(Status::Ok, Unpremultiply(View{scalar.data(), n, 1, n * 4, 4}));
+  ASSERT_EQ(Status::Ok, Unpremultiply(View{scalar.data(), n, 1, n * 4, 4}, KernelPath::Scalar));
   for (int i = 0; i < n; ++i) {
     const int a = pixels[4 * i + 3];
     if (a == 255) {
@@ -107,6 +108,30 @@ TEST(Premultiplied, BothPathsAndBack) {
     }
   }
   EXPECT_EQ(Status::BadArgument, Premultiply(View{scalar.data(), n, 1, n * 3, 3}));
+}
+
+TEST(Premultiplied, VectorUnpremultiplyEqualsTheReferenceOnEveryPair) {
+  // Every (colour, alpha) pair, one byte past an aligned start, as a
+  // 256-pixel-wide region and as a 7-pixel-wide one (partial vectors).
+  std::vector<uint8_t> pixels(1 + 65536 * 4);
+  for (int a = 0; a < 256; ++a)
+    for (int c = 0; c < 256; ++c) {
+      uint8_t* p = pixels.data() + 1 + (a * 256 + c) * 4;
+      p[0] = static_cast<uint8_t>(c), p[1] = static_cast<uint8_t>(255 - c), p[2] = static_cast<uint8_t>(c / 2), p[3] = static_cast<uint8_t>(a);
+    }
+  std::vector<uint8_t> scalar = pixels;
+  ASSERT_EQ(Status::Ok, Unpremultiply(View{scalar.data() + 1, 256, 256, 1024, 4}, KernelPath::Scalar));
+  vector::ForEachInstructionSet([&](const char* name) {
+    std::vector<uint8_t> wide = pixels, narrow = pixels;
+    ASSERT_EQ(Status::Ok, Unpremultiply(View{wide.data() + 1, 256, 256, 1024, 4}, KernelPath::Vector));
+    EXPECT_TRUE(wide == scalar) << name;
+    ASSERT_EQ(Status::Ok, Unpremultiply(View{narrow.data() + 1, 7, 9, 1024, 4}, KernelPath::Vector));
+    for (int y = 0; y < 9; ++y)
+      EXPECT_TRUE(std::equal(narrow.begin() + 1 + y * 1024, narrow.begin() + 1 + y * 1024 + 28,
+                             scalar.begin() + 1 + y * 1024))
+          << name << " row " << y;
+    EXPECT_TRUE(std::equal(narrow.begin() + 29, narrow.begin() + 1025, pixels.begin() + 29)) << name;  // past the region
+  });
 }
 
 TEST(Hls, KnownColoursAndRoundTrip) {

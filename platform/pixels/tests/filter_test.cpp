@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/pixels/filter.h"
+#include "platform/pixels/vector_kernels.h"
 
 namespace vidcraft::pixels {
 namespace {
@@ -72,6 +74,40 @@ TEST(FixedFilter, EdgeAndSpotResponsesPerCode) {
   }
   for (int code : {0, 1, 6, -1})
     EXPECT_EQ(Status::BadArgument, ApplyFixedFilter(spot_view, lap_view, code)) << code;
+}
+
+TEST(Convolve, VectorPathEqualsTheReference) {
+  std::vector<uint8_t> source(37 * 4 * 11 + 3);
+  uint32_t seed = 12345;
+  for (uint8_t& b : source) b = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 23);
+  const IntKernel kernels[] = {
+      {3, 5, 0, 4, 3, {5, -2, 7, 1, 0, -9, 3, 3, 3, -1, 12, 4, 2, -6, 1}},  // off-centre anchor, a shift, mixed signs
+      {1, 1, 0, 0, 0, {1}},
+  };
+  vector::ForEachInstructionSet([&](const char* name) {
+    for (int channels : {1, 3, 4}) {
+      const int width = 37, height = 11;
+      const ptrdiff_t stride = 37 * 4;
+      const ConstView s{source.data() + 3, width, height, stride, channels};
+      std::vector<uint8_t> scalar(source.size()), vec(source.size());
+      const View ds{scalar.data() + 3, width, height, stride, channels}, dv{vec.data() + 3, width, height, stride, channels};
+      for (const IntKernel& k : kernels) {
+        ASSERT_EQ(Status::Ok, Convolve(s, ds, k, KernelPath::Scalar));
+        ASSERT_EQ(Status::Ok, Convolve(s, dv, k, KernelPath::Vector));
+        EXPECT_TRUE(scalar == vec) << name << " channels " << channels << " kernel " << k.width << "x" << k.height;
+      }
+      for (int code = 2; code <= 5; ++code) {
+        ASSERT_EQ(Status::Ok, ApplyFixedFilter(s, ds, code, KernelPath::Scalar));
+        ASSERT_EQ(Status::Ok, ApplyFixedFilter(s, dv, code, KernelPath::Vector));
+        EXPECT_TRUE(scalar == vec) << name << " channels " << channels << " code " << code;
+      }
+      // In place on the vector path reads unfiltered pixels too.
+      std::vector<uint8_t> in_place = source;
+      const View di{in_place.data() + 3, width, height, stride, channels};
+      ASSERT_EQ(Status::Ok, ApplyFixedFilter(AsConst(di), di, 5, KernelPath::Vector));
+      EXPECT_TRUE(std::equal(in_place.begin() + 3, in_place.begin() + 3 + width * channels, scalar.begin() + 3)) << name;
+    }
+  });
 }
 
 }  // namespace
