@@ -6,6 +6,7 @@
 #include <libyuv/convert_argb.h>
 #include <libyuv/planar_functions.h>
 
+#include "platform/pixels/hls_model.h"
 #include "platform/pixels/vector_kernels.h"
 
 namespace vidcraft::pixels {
@@ -121,15 +122,6 @@ void ToHls(const uint8_t* in, uint8_t* out) {
   out[2] = static_cast<uint8_t>(s);
 }
 
-double HueComponent(double p, double q, double t) {
-  if (t < 0) t += 360;
-  if (t >= 360) t -= 360;
-  if (t < 60) return p + (q - p) * t / 60;
-  if (t < 180) return q;
-  if (t < 240) return p + (q - p) * (240 - t) / 60;
-  return p;
-}
-
 void FromHls(const uint8_t* in, uint8_t* out) {
   const double h = (in[0] % 180) * 2.0, l = in[1] / 255.0, s = in[2] / 255.0;
   if (in[2] == 0) {
@@ -138,9 +130,9 @@ void FromHls(const uint8_t* in, uint8_t* out) {
     return;
   }
   const double q = l < 0.5 ? l * (1 + s) : l + s - l * s, p = 2 * l - q;
-  out[2] = Clamp(255 * HueComponent(p, q, h + 120));
-  out[1] = Clamp(255 * HueComponent(p, q, h));
-  out[0] = Clamp(255 * HueComponent(p, q, h - 120));
+  out[2] = Clamp(255 * detail::HlsChannel(p, q, h + 120));
+  out[1] = Clamp(255 * detail::HlsChannel(p, q, h));
+  out[0] = Clamp(255 * detail::HlsChannel(p, q, h - 120));
 }
 
 Status ConvertColours(const ConstView& s, const View& d, void (*convert)(const uint8_t*, uint8_t*)) {
