@@ -12,6 +12,8 @@
 #include "core/log/logger.h"
 #include "core/memory/tracked_alloc.h"
 #include "model/thumbnails/thumbnails_dib.h"
+#include "platform/image/exif.h"
+#include "platform/image/jpeg.h"
 
 namespace {
 // Picture files beyond this are not thumbnail material.
@@ -31,7 +33,6 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& data) {
 uint32_t Le32(const uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 // --- BMP -------------------------------------------------------------------
 
@@ -170,38 +171,6 @@ bool DecodeJpeg(const uint8_t* data, size_t length, bool quick, int32_t maxSide,
     return true;
 }
 
-bool EncodeJpeg(const void* dib, const BitmapInfoHeader& h, int quality, unsigned char** buffer,
-                unsigned long* length) {
-    jpeg_compress_struct info;
-    JpegError err;
-    info.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = JpegFail;
-    err.mgr.emit_message = JpegSilence;
-    if (setjmp(err.jump) != 0) {
-        jpeg_destroy_compress(&info);
-        return false;
-    }
-    jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, buffer, length);
-    info.image_width = static_cast<JDIMENSION>(h.biWidth);
-    const int64_t rows = h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight;
-    info.image_height = static_cast<JDIMENSION>(rows);
-    info.input_components = 3;
-    info.in_color_space = JCS_EXT_BGR;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    const int64_t row = DibRowBytes(h.biWidth, 24);
-    const uint8_t* pixels = DibPixels(dib);
-    while (info.next_scanline < info.image_height) {
-        const int64_t line = h.biHeight > 0 ? rows - 1 - info.next_scanline : info.next_scanline;
-        JSAMPROW p = const_cast<uint8_t*>(pixels + line * row);
-        jpeg_write_scanlines(&info, &p, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    return true;
-}
 }  // namespace
 
 void* JpegToPackedDib(const uint8_t* data, size_t length, bool quick, int64_t* size,
@@ -220,16 +189,20 @@ bool PackedDibToJpeg(const void* dib, int64_t dibSize, int quality, std::vector<
     out.clear();
     const BitmapInfoHeader* h = CheckPackedDib(dib, dibSize);
     if (h == nullptr || h->biBitCount != 24 || h->biCompression != kBiRgb) return false;
-    unsigned char* buffer = nullptr;
-    unsigned long length = 0;
-    const bool ok = EncodeJpeg(dib, *h,
-                               quality < 1     ? 1
-                               : quality > 100 ? 100
-                                               : quality,
-                               &buffer, &length);
-    if (ok && buffer != nullptr) out.assign(buffer, buffer + length);
-    std::free(buffer);
-    if (!ok || out.empty()) {
+    // The picture code's encoder takes its own picture: the rows are copied
+    // over top row first, whichever way the bitmap holds them.
+    namespace image = vidcraft::image;
+    const int32_t rows = h->biHeight < 0 ? -h->biHeight : h->biHeight;
+    image::Picture picture;
+    bool ok = image::AllocatePicture(picture, h->biWidth, rows, image::Layout::Bgr24, image::kDefaultMaxPixels) ==
+              image::Status::Ok;
+    const int64_t row = DibRowBytes(h->biWidth, 24);
+    for (int32_t y = 0; ok && y < rows; ++y) {
+        const int64_t line = h->biHeight > 0 ? rows - 1 - y : y;
+        std::memcpy(picture.Row(y), DibPixels(dib) + line * row, static_cast<size_t>(h->biWidth) * 3);
+    }
+    const image::JpegSaveOptions options{std::clamp(quality, 1, 100), image::ChromaSampling::S420, true};
+    if (!ok || image::EncodeJpeg(picture, options, out) != image::Status::Ok || out.empty()) {
         TraceLine("Cannot write to Jpg Buffer\n");
         out.clear();
         return false;
@@ -256,43 +229,9 @@ void* LoadPictureAsDIB(const char* path, uint32_t options, int64_t* size) {
 // --- Orientation -------------------------------------------------------------
 
 int PictureOrientationFromBytes(const uint8_t* data, size_t length) {
-    if (data == nullptr || length < 4 || data[0] != 0xFF || data[1] != 0xD8) return 0;
-    size_t pos = 2;
-    while (pos + 4 <= length && data[pos] == 0xFF) {
-        const uint8_t marker = data[pos + 1];
-        if (marker == 0xDA || marker == 0xD9) break;  // image data: no more headers
-        const size_t segment = static_cast<size_t>(data[pos + 2] << 8 | data[pos + 3]);
-        if (segment < 2 || pos + 2 + segment > length) break;
-        const uint8_t* s = data + pos + 4;
-        const size_t n = segment - 2;
-        if (marker == 0xE1 && n >= 14 && std::memcmp(s, "Exif\0\0", 6) == 0) {
-            const uint8_t* tiff = s + 6;
-            const size_t tn = n - 6;
-            const bool little = tiff[0] == 'I' && tiff[1] == 'I';
-            if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) return 0;
-            auto u16 = [&](size_t at) -> uint32_t {
-                return little ? Le16(tiff + at)
-                              : static_cast<uint32_t>(tiff[at] << 8 | tiff[at + 1]);
-            };
-            auto u32 = [&](size_t at) -> uint32_t {
-                return little ? Le32(tiff + at) : (u16(at) << 16 | u16(at + 2));
-            };
-            const uint32_t ifd = u32(4);
-            if (ifd > tn || tn - ifd < 2) return 0;
-            const uint32_t count = u16(ifd);
-            for (uint32_t i = 0; i < count; ++i) {
-                const size_t entry = ifd + 2 + static_cast<size_t>(i) * 12;
-                if (entry + 12 > tn) return 0;
-                if (u16(entry) == 0x0112) {
-                    const uint32_t value = u16(entry + 8);
-                    return value >= 1 && value <= 8 ? static_cast<int>(value) : 0;
-                }
-            }
-            return 0;
-        }
-        pos += 2 + segment;
-    }
-    return 0;
+    if (data == nullptr) return 0;
+    const int orientation = vidcraft::image::ReadExif({data, length}).orientation;
+    return orientation >= 1 && orientation <= 8 ? orientation : 0;
 }
 
 int GetPictureOrientation(const char* path) {
