@@ -1,13 +1,9 @@
 #include "model/thumbnails/thumbnails_picture.h"
 
-#include <jpeglib.h>
-
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <span>
 
 #include "core/log/logger.h"
 #include "core/memory/tracked_alloc.h"
@@ -80,39 +76,13 @@ void* BmpToPackedDib(const uint8_t* data, size_t length, int64_t* size) {
 
 // --- JPEG ------------------------------------------------------------------
 
-struct JpegError {
-    jpeg_error_mgr mgr;
-    jmp_buf jump;
-};
-
-void JpegFail(j_common_ptr info) {
-    auto* err = reinterpret_cast<JpegError*>(info->err);
-    longjmp(err->jump, 1);
-}
-
-void JpegSilence(j_common_ptr, int) {}
-
-// Kept free of C++ objects with destructors: libjpeg leaves by longjmp.
 bool DecodeJpeg(const uint8_t* data, size_t length, bool quick, int32_t maxSide, void** out,
                 int64_t* outSize) {
-    jpeg_decompress_struct info;
-    JpegError err;
-    info.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = JpegFail;
-    err.mgr.emit_message = JpegSilence;
-    uint8_t* volatile block = nullptr;
-    volatile int64_t total = 0;
-    if (setjmp(err.jump) != 0) {
-        TraceLine("Cannot read image data from %s file\n", "");
-        jpeg_destroy_decompress(&info);
-        if (block != nullptr) TrackedFree(block, total, kThumbnailMemType);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, data, static_cast<unsigned long>(length));
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+    namespace image = vidcraft::image;
+    const std::span<const uint8_t> bytes(data, length);
+    image::JpegInfo info;
+    if (image::ReadJpegInfo(bytes, info) != image::Status::Ok) {
         TraceLine("Cannot read JPEG header!\n");
-        jpeg_destroy_decompress(&info);
         return false;
     }
     // Every MCU of a Huffman-coded scan costs at least one bit, so the data
@@ -120,57 +90,45 @@ bool DecodeJpeg(const uint8_t* data, size_t length, bool quick, int32_t maxSide,
     // stating a picture of gigabytes are refused before memory is taken (a
     // truncated file would otherwise decode to grey). Arithmetic coding can
     // spend less than a bit on an MCU and gets a wider margin.
-    const int64_t mcuPixels = int64_t{64} * std::max(info.max_h_samp_factor, 1) *
-                              std::max(info.max_v_samp_factor, 1);
-    const int64_t mcus = static_cast<int64_t>(info.image_width) * info.image_height / mcuPixels;
-    const int64_t bits = static_cast<int64_t>(length) * 8 * (info.arith_code ? 64 : 1);
+    const int64_t mcuPixels = int64_t{64} * std::max(info.max_h, 1) * std::max(info.max_v, 1);
+    const int64_t mcus = static_cast<int64_t>(info.width) * info.height / mcuPixels;
+    const int64_t bits = static_cast<int64_t>(length) * 8 * (info.arithmetic ? 64 : 1);
     if (mcus > bits) {
-        TraceLine("Image size %u x %u refused for %zu bytes of data\n", info.image_width,
-                  info.image_height, length);
-        jpeg_destroy_decompress(&info);
+        TraceLine("Image size %d x %d refused for %zu bytes of data\n", info.width, info.height, length);
         return false;
     }
-    info.out_color_space = JCS_EXT_BGR;
-    if (quick) {
-        info.dct_method = JDCT_IFAST;
-        info.do_fancy_upsampling = FALSE;
-    }
-    jpeg_calc_output_dimensions(&info);
     // The frame size is the file's word: a picture too large to hold is
-    // refused here or by CreatePackedDIB, before memory is taken for it.
-    const auto side = static_cast<JDIMENSION>(maxSide);
-    if (info.output_width == 0 || info.output_height == 0 || info.output_width > side ||
-        info.output_height > side) {
-        TraceLine("Image size %u x %u refused\n", info.output_width, info.output_height);
-        jpeg_destroy_decompress(&info);
+    // refused here, before memory is taken for it.
+    if (info.width <= 0 || info.height <= 0 || info.width > maxSide || info.height > maxSide) {
+        TraceLine("Image size %d x %d refused\n", info.width, info.height);
+        return false;
+    }
+    // A stream cut short still gives its picture, the rest filled in by the decoder.
+    image::LoadOptions options;
+    options.layout = image::Layout::Bgr24;
+    options.quick = quick;
+    options.fill_truncated = true;
+    image::Picture picture;
+    if (image::DecodeJpeg(bytes, options, picture) != image::Status::Ok) {
+        TraceLine("Cannot read image data from %s file\n", "");
         return false;
     }
     int64_t size = 0;
-    block = static_cast<uint8_t*>(CreatePackedDIB(static_cast<int32_t>(info.output_width),
-                                                  static_cast<int32_t>(info.output_height), 24,
-                                                  kThumbnailMemType, &size));
-    total = size;
+    auto* block = static_cast<uint8_t*>(
+        CreatePackedDIB(picture.width, picture.height, 24, kThumbnailMemType, &size));
     if (block == nullptr) {
         TraceLine("Cannot allocate memory for image\n");
-        jpeg_destroy_decompress(&info);
         return false;
     }
-    jpeg_start_decompress(&info);
-    const int64_t row = DibRowBytes(info.output_width, 24);
-    uint8_t* pixels = DibPixels(block);
-    while (info.output_scanline < info.output_height) {
-        // Bottom-up rows: the first scan line is the last row of the block.
-        JSAMPROW line =
-            pixels + (static_cast<int64_t>(info.output_height) - 1 - info.output_scanline) * row;
-        jpeg_read_scanlines(&info, &line, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
+    // Both hold bottom-up rows padded to four bytes.
+    const int64_t row = DibRowBytes(picture.width, 24);
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(DibPixels(block) + (picture.height - 1 - y) * row, picture.Row(y),
+                    static_cast<size_t>(picture.width) * 3);
     *out = block;
-    *outSize = total;
+    *outSize = size;
     return true;
 }
-
 }  // namespace
 
 void* JpegToPackedDib(const uint8_t* data, size_t length, bool quick, int64_t* size,

@@ -494,6 +494,7 @@ TEST_F(ThumbnailsTest, PicturesLoadFromBmpAndJpegAndDamagedOnesDoNot) {
     // A cut JPEG stream still decodes what it has: libjpeg fills the rest.
     WriteFile(Path("cut.jpg"), std::vector<uint8_t>(jpeg.begin(), jpeg.end() - 20));
     dib = LoadPictureAsDIB(Path("cut.jpg").c_str(), 0, &size);
+    EXPECT_NE(dib, nullptr);
     FreeThumbnail(dib, size);
 }
 

@@ -115,6 +115,32 @@ TEST(JpegCodec, DecodesIntoEveryLayoutWithinTolerance) {
   EXPECT_LE(fixtures::MaxDifference(ConvertLayout(bgr, Layout::Grey8), grey), 3);
 }
 
+TEST(JpegCodec, QuickDecodeAndFillingACutStreamWhenAsked) {
+  const Picture original = fixtures::Gradient(64, 256);
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(Status::Ok, EncodeJpeg(original, JpegSaveOptions{90, ChromaSampling::S420, true}, bytes));
+  LoadOptions options;
+  options.quick = true;
+  Picture quick;
+  ASSERT_EQ(Status::Ok, DecodeJpeg(bytes, options, quick));
+  EXPECT_LE(fixtures::MaxDifference(original, quick), 12);
+
+  // Cut in the scan: refused by default, the top kept and the rest filled when asked.
+  const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() * 4 / 5));
+  Picture out;
+  EXPECT_EQ(Status::Truncated, DecodeJpeg(cut, LoadOptions{}, out));
+  EXPECT_TRUE(out.pixels.empty());
+  options = LoadOptions{};
+  options.fill_truncated = true;
+  ASSERT_EQ(Status::Ok, DecodeJpeg(cut, options, out));
+  ASSERT_EQ(64, out.width);
+  ASSERT_EQ(256, out.height);
+  for (int x = 0; x < 64; ++x) EXPECT_NEAR(original.Row(0)[3 * x], out.Row(0)[3 * x], 8) << x;
+  // Cut in the header it stays refused.
+  const std::vector<uint8_t> header(bytes.begin(), bytes.begin() + 40);
+  EXPECT_EQ(Status::Truncated, DecodeJpeg(header, options, out));
+}
+
 TEST(JpegCodec, SamplingAndQualityAsPassed) {
   const Picture original = fixtures::Gradient(64, 48);
   struct Case {
