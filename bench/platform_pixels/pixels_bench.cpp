@@ -127,6 +127,37 @@ BENCHMARK(BM_Yuv420ToBgra_Scalar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Yuv420ToBgra_Swscale)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Yuv420ToBgra_MemcpyOfOutput)->Unit(benchmark::kMillisecond);
 
+// BGRA 1080p to 4:2:0 (BT.601 limited range), as a video writer feeds its encoder.
+void ToYuvOurs(benchmark::State& state, KernelPath path) {
+  I420 out;
+  const Yuv420Target target{out.y.data(), out.u.data(), out.v.data(), kW, kW / 2, kW / 2};
+  for (auto _ : state) {
+    BgraToYuv420(ConstView{Frame().data(), kW, kH, kW * 4, 4}, target, YuvMatrix::Bt601, YuvRange::Limited, path);
+    benchmark::DoNotOptimize(out.y.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Frame().size()));
+}
+void BM_BgraToYuv420_Vector(benchmark::State& s) { ToYuvOurs(s, KernelPath::Vector); }
+void BM_BgraToYuv420_Scalar(benchmark::State& s) { ToYuvOurs(s, KernelPath::Scalar); }
+void BM_BgraToYuv420_Swscale(benchmark::State& state) {
+  I420 out;
+  SwsContext* context = sws_getContext(kW, kH, AV_PIX_FMT_BGRA, kW, kH, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr,
+                                       nullptr, nullptr);
+  const uint8_t* in[1] = {Frame().data()};
+  const int in_stride[1] = {kW * 4};
+  uint8_t* dst[3] = {out.y.data(), out.u.data(), out.v.data()};
+  const int dst_stride[3] = {kW, kW / 2, kW / 2};
+  for (auto _ : state) {
+    sws_scale(context, in, in_stride, 0, kH, dst, dst_stride);
+    benchmark::DoNotOptimize(out.y.data());
+  }
+  sws_freeContext(context);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Frame().size()));
+}
+BENCHMARK(BM_BgraToYuv420_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BgraToYuv420_Scalar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BgraToYuv420_Swscale)->Unit(benchmark::kMillisecond);
+
 // Un-premultiplying a 1080p BGRA frame (half-transparent pixels of every
 // level); libyuv's kernel is the peer (it rounds through a reciprocal table,
 // so its bytes differ slightly from ours).

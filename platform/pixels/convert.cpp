@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <libyuv/convert_argb.h>
+#include <libyuv/convert_from_argb.h>
 #include <libyuv/planar_functions.h>
 
 #include "platform/pixels/hls_model.h"
@@ -63,6 +64,39 @@ Status Yuv420ToBgra(const Yuv420& s, const View& d, YuvMatrix matrix, YuvRange r
       out[3] = 255;
     }
   }
+  return Status::Ok;
+}
+
+Status BgraToYuv420(const ConstView& s, const Yuv420Target& d, YuvMatrix matrix, YuvRange range, KernelPath path) {
+  if (!s.Valid() || s.channels != 4 || !d.y || !d.u || !d.v || d.y_stride < s.width ||
+      d.u_stride < (s.width + 1) / 2 || d.v_stride < (s.width + 1) / 2)
+    return Status::BadArgument;
+  if (ResolvePath(path) == KernelPath::Vector && matrix == YuvMatrix::Bt601) {
+    const auto convert = range == YuvRange::Full ? libyuv::ARGBToJ420 : libyuv::ARGBToI420;
+    convert(s.data, static_cast<int>(s.stride), d.y, d.y_stride, d.u, d.u_stride, d.v, d.v_stride, s.width, s.height);
+    return Status::Ok;
+  }
+  const double kr = matrix == YuvMatrix::Bt601 ? 0.299 : 0.2126;
+  const double kb = matrix == YuvMatrix::Bt601 ? 0.114 : 0.0722;
+  const double kg = 1 - kr - kb;
+  const bool limited = range == YuvRange::Limited;
+  const double ys = limited ? 219.0 / 255 : 1, cs = limited ? 224.0 / 255 : 1, y0 = limited ? 16 : 0;
+  for (int y = 0; y < s.height; ++y) {
+    const uint8_t* in = s.Row(y);
+    uint8_t* out = d.y + static_cast<ptrdiff_t>(y) * d.y_stride;
+    for (int x = 0; x < s.width; ++x, in += 4) out[x] = Clamp(y0 + ys * (kr * in[2] + kg * in[1] + kb * in[0]));
+  }
+  for (int by = 0; by < (s.height + 1) / 2; ++by)
+    for (int bx = 0; bx < (s.width + 1) / 2; ++bx) {
+      double sum[3] = {};
+      int n = 0;
+      for (int y = 2 * by; y < std::min(2 * by + 2, s.height); ++y)
+        for (int x = 2 * bx; x < std::min(2 * bx + 2, s.width); ++x, ++n)
+          for (int k = 0; k < 3; ++k) sum[k] += s.Row(y)[x * 4 + k];
+      const double b = sum[0] / n, g = sum[1] / n, r = sum[2] / n, luma = kr * r + kg * g + kb * b;
+      d.u[static_cast<ptrdiff_t>(by) * d.u_stride + bx] = Clamp(128 + cs * (b - luma) / (2 * (1 - kb)));
+      d.v[static_cast<ptrdiff_t>(by) * d.v_stride + bx] = Clamp(128 + cs * (r - luma) / (2 * (1 - kr)));
+    }
   return Status::Ok;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/pixels/convert.h"
@@ -76,6 +77,77 @@ TEST(YuvToBgra, VectorPathMatchesTheScalarReference) {
   std::vector<uint8_t> small(16);
   EXPECT_EQ(Status::SizeMismatch, Yuv420ToBgra(p.Describe(w, h), View{small.data(), 2, 2, 8, 4}, YuvMatrix::Bt601,
                                                YuvRange::Limited));
+}
+
+// Planes for a w × h picture, filled with 1 so that unwritten bytes show.
+struct PlanesOut {
+  int w, h;
+  std::vector<uint8_t> y, u, v;
+  PlanesOut(int width, int height)
+      : w(width), h(height), y(static_cast<size_t>(w * h), 1), u(static_cast<size_t>((w + 1) / 2 * ((h + 1) / 2)), 1),
+        v(u.size(), 1) {}
+  Yuv420Target Target() { return {y.data(), u.data(), v.data(), w, (w + 1) / 2, (w + 1) / 2}; }
+  Yuv420 Source() const { return {y.data(), u.data(), v.data(), w, (w + 1) / 2, (w + 1) / 2, w, h}; }
+};
+
+TEST(BgraToYuv, KnownColoursRoundTripAndTheVectorPath) {
+  struct Case {
+    const char* what;
+    YuvMatrix matrix;
+    YuvRange range;
+    uint8_t b, g, r;
+    int y, u, v;
+  };
+  const Case cases[] = {
+      {"601 limited red", YuvMatrix::Bt601, YuvRange::Limited, 0, 0, 255, 81, 90, 240},
+      {"709 limited red", YuvMatrix::Bt709, YuvRange::Limited, 0, 0, 255, 63, 102, 240},
+      {"601 limited black", YuvMatrix::Bt601, YuvRange::Limited, 0, 0, 0, 16, 128, 128},
+      {"601 full white", YuvMatrix::Bt601, YuvRange::Full, 255, 255, 255, 255, 128, 128},
+      {"709 full green", YuvMatrix::Bt709, YuvRange::Full, 0, 255, 0, 182, 30, 12},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> px = {c.b, c.g, c.r, 0, c.b, c.g, c.r, 0, c.b, c.g, c.r, 0};  // 3 × 1: an odd edge
+    PlanesOut out(3, 1);
+    ASSERT_EQ(Status::Ok, BgraToYuv420(ConstView{px.data(), 3, 1, 12, 4}, out.Target(), c.matrix, c.range,
+                                       KernelPath::Scalar));
+    EXPECT_EQ(std::vector<uint8_t>(3, static_cast<uint8_t>(c.y)), out.y) << c.what;
+    EXPECT_EQ(std::vector<uint8_t>(2, static_cast<uint8_t>(c.u)), out.u) << c.what;
+    EXPECT_EQ(std::vector<uint8_t>(2, static_cast<uint8_t>(c.v)), out.v) << c.what;
+  }
+
+  // A 7 × 5 picture of 2 × 2 blocks of one colour each (so subsampling loses
+  // nothing) there and back through every matrix and range.
+  const int w = 7, h = 5;
+  std::vector<uint8_t> picture(static_cast<size_t>(w * h * 4));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int k = 0; k < 4; ++k)
+        picture[static_cast<size_t>((y * w + x) * 4 + k)] = static_cast<uint8_t>((x / 2 * 71 + y / 2 * 113 + k * 57) % 256);
+  const ConstView view{picture.data(), w, h, w * 4, 4};
+  for (YuvMatrix matrix : {YuvMatrix::Bt601, YuvMatrix::Bt709})
+    for (YuvRange range : {YuvRange::Limited, YuvRange::Full}) {
+      PlanesOut planes(w, h);
+      ASSERT_EQ(Status::Ok, BgraToYuv420(view, planes.Target(), matrix, range, KernelPath::Scalar));
+      std::vector<uint8_t> back(picture.size());
+      ASSERT_EQ(Status::Ok, Yuv420ToBgra(planes.Source(), View{back.data(), w, h, w * 4, 4}, matrix, range,
+                                         KernelPath::Scalar));
+      int worst = 0;
+      for (size_t i = 0; i < back.size(); ++i)
+        if (i % 4 != 3) worst = std::max(worst, std::abs(back[i] - picture[i]));
+      // Saturated colours may leave the YUV cube's RGB corner a little.
+      EXPECT_LE(worst, 4) << static_cast<int>(matrix) << static_cast<int>(range);
+
+      PlanesOut vec(w, h);
+      ASSERT_EQ(Status::Ok, BgraToYuv420(view, vec.Target(), matrix, range, KernelPath::Vector));
+      for (auto [a, b] : {std::pair{&planes.y, &vec.y}, std::pair{&planes.u, &vec.u}, std::pair{&planes.v, &vec.v}})
+        for (size_t i = 0; i < a->size(); ++i)
+          EXPECT_NEAR((*a)[i], (*b)[i], 2) << static_cast<int>(matrix) << static_cast<int>(range) << " at " << i;
+    }
+  PlanesOut small(2, 2);
+  EXPECT_EQ(Status::BadArgument, BgraToYuv420(ConstView{picture.data(), w, h, w * 4, 4}, small.Target(),
+                                              YuvMatrix::Bt601, YuvRange::Full));
+  EXPECT_EQ(Status::BadArgument, BgraToYuv420(ConstView{picture.data(), 2, 2, 6, 3}, small.Target(), YuvMatrix::Bt601,
+                                              YuvRange::Full));
 }
 
 TEST(Premultiplied, BothPathsAndBack) {
