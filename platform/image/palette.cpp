@@ -120,17 +120,38 @@ std::vector<uint8_t> MapToPalette(const PackedColours& pixels, int width, const 
                                   bool dither, uint8_t transparent_index) {
   std::vector<uint8_t> out(pixels.size(), transparent_index);
   if (palette.empty() || width <= 0) return out;
+  // Entries in order of green: the search walks out from the pixel's green
+  // both ways and stops where green alone is farther than the best so far.
+  std::vector<int> order(palette.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    return Channel(palette[a], 1) != Channel(palette[b], 1) ? Channel(palette[a], 1) < Channel(palette[b], 1) : a < b;
+  });
+  std::vector<int> greens(order.size());
+  for (size_t i = 0; i < order.size(); ++i) greens[i] = Channel(palette[order[i]], 1);
   std::unordered_map<int32_t, uint8_t> cache;
   auto nearest = [&](int32_t c) {
     if (const auto it = cache.find(c); it != cache.end()) return it->second;
+    const int green = Channel(c, 1);
     int best = 0, best_distance = 1 << 30;
-    for (size_t i = 0; i < palette.size(); ++i) {
+    auto consider = [&](int i) {
       int d = 0;
       for (int k = 0; k < 3; ++k) {
         const int diff = Channel(c, k) - Channel(palette[i], k);
         d += diff * diff;
       }
-      if (d < best_distance) best_distance = d, best = static_cast<int>(i);
+      if (d < best_distance || (d == best_distance && i < best)) best_distance = d, best = i;
+    };
+    const auto start = std::lower_bound(greens.begin(), greens.end(), green) - greens.begin();
+    for (auto up = start; up < static_cast<std::ptrdiff_t>(order.size()); ++up) {
+      const int dg = greens[up] - green;
+      if (dg * dg > best_distance) break;
+      consider(order[up]);
+    }
+    for (auto down = start - 1; down >= 0; --down) {
+      const int dg = green - greens[down];
+      if (dg * dg > best_distance) break;
+      consider(order[down]);
     }
     return cache[c] = static_cast<uint8_t>(best);
   };

@@ -103,6 +103,26 @@ TEST(MedianCut, DitheringKeepsLocalAveragesOfARamp) {
   EXPECT_LE(Measure(ramp, dithered, greys).worst, 85);  // never beyond the neighbouring grey
 }
 
+TEST(MedianCut, NearestEntryMatchesAFullSearchTiesToTheLowerIndex) {
+  uint32_t seed = 99;
+  auto next = [&] { return static_cast<int>((seed = seed * 1664525 + 1013904223) >> 8 & 0xFFFFFF); };
+  std::vector<int32_t> palette;
+  for (int i = 0; i < 200; ++i) palette.push_back(next());
+  for (int i = 0; i < 56; ++i) palette.push_back(palette[static_cast<size_t>(i * 3)]);  // duplicates: ties
+  PackedColours pixels;
+  for (int i = 0; i < 5000; ++i) pixels.push_back(next());
+  const std::vector<uint8_t> got = MapToPalette(pixels, 100, palette, false, 0);
+  for (size_t p = 0; p < pixels.size(); ++p) {
+    int best = 0, best_distance = 1 << 30;
+    for (size_t i = 0; i < palette.size(); ++i) {
+      int d = 0;
+      for (int k = 0; k < 3; ++k) d += (Part(pixels[p], k) - Part(palette[i], k)) * (Part(pixels[p], k) - Part(palette[i], k));
+      if (d < best_distance) best_distance = d, best = static_cast<int>(i);
+    }
+    ASSERT_EQ(best, got[p]) << p;
+  }
+}
+
 TEST(MedianCut, TransparentPixelsNeitherTakeNorPassError) {
   // Mid grey between a black and a white entry: dithering alternates, and a
   // transparent pixel in the row keeps its index and holds no error.
