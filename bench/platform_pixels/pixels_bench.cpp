@@ -15,6 +15,7 @@ extern "C" {
 #include "platform/pixels/convert.h"
 #include "platform/pixels/filter.h"
 #include "platform/pixels/resize.h"
+#include "platform/pixels/warp.h"
 
 namespace {
 
@@ -213,5 +214,22 @@ void BM_Laplacian5x5_Vector(benchmark::State& s) { FixedFilterOurs(s, KernelPath
 void BM_Laplacian5x5_Scalar(benchmark::State& s) { FixedFilterOurs(s, KernelPath::Scalar); }
 BENCHMARK(BM_Laplacian5x5_Vector)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Laplacian5x5_Scalar)->Unit(benchmark::kMillisecond);
+
+// Dilating a 1080p BGR frame 7 times (the dilate effect at its middle value).
+void DilateOurs(benchmark::State& state, KernelPath path) {
+  std::vector<uint8_t> work(static_cast<size_t>(kW) * kH * 3);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::memcpy(work.data(), Frame().data(), work.size());
+    state.ResumeTiming();
+    Dilate(View{work.data(), kW, kH, kW * 3, 3}, 7, path);
+    benchmark::DoNotOptimize(work.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(work.size()) * 7);
+}
+void BM_Dilate7_Vector(benchmark::State& s) { DilateOurs(s, KernelPath::Vector); }
+void BM_Dilate7_Scalar(benchmark::State& s) { DilateOurs(s, KernelPath::Scalar); }
+BENCHMARK(BM_Dilate7_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dilate7_Scalar)->Unit(benchmark::kMillisecond);
 
 }  // namespace

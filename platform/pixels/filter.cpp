@@ -4,30 +4,24 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/pixels/padded_rows.h"
 #include "platform/pixels/vector_kernels.h"
 
 namespace vidcraft::pixels {
 
 namespace {
 
-// Each source row widened by the kernel's reach, edges repeated, so a tap at
-// column offset i of every output byte is a plain shifted read.
+// Source rows widened by the kernel's reach, so a tap at column offset i of
+// every output byte is a plain shifted read.
 void ConvolveVector(const ConstView& s, const View& d, const IntKernel& k) {
   const int c = s.channels;
-  const size_t row = static_cast<size_t>(s.width + k.width - 1) * c;
-  std::vector<uint8_t> padded(row * static_cast<size_t>(s.height));
-  for (int y = 0; y < s.height; ++y) {
-    uint8_t* p = padded.data() + row * y;
-    const uint8_t* in = s.Row(y);
-    for (int x = 0; x < s.width + k.width - 1; ++x)
-      std::memcpy(p + static_cast<size_t>(x) * c, in + std::clamp(x - k.anchor_x, 0, s.width - 1) * c,
-                  static_cast<size_t>(c));
-  }
+  detail::PaddedRows padded;
+  detail::PadRows(s, k.anchor_x, k.width - 1 - k.anchor_x, padded);
   std::vector<const uint8_t*> taps(k.values.size());
   std::vector<int32_t> weights(k.values.begin(), k.values.end());
   for (int y = 0; y < d.height; ++y) {
     for (int j = 0; j < k.height; ++j) {
-      const uint8_t* line = padded.data() + row * static_cast<size_t>(std::clamp(y + j - k.anchor_y, 0, s.height - 1));
+      const uint8_t* line = padded.Row(y + j - k.anchor_y, s.height);
       for (int i = 0; i < k.width; ++i) taps[static_cast<size_t>(j * k.width + i)] = line + static_cast<size_t>(i) * c;
     }
     vector::ConvolveRow(taps.data(), weights.data(), taps.size(), k.shift, d.Row(y),

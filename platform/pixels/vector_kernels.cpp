@@ -96,6 +96,25 @@ void ConvolveRowImpl(const uint8_t* const* rows, const int32_t* weights, size_t 
   }
 }
 
+void ExtremeRowImpl(const uint8_t* const* taps, size_t count_taps, bool largest, uint8_t* out, size_t count) {
+  const hn::ScalableTag<uint8_t> d8;
+  const size_t lanes = hn::Lanes(d8);
+  size_t i = 0;
+  for (; i + lanes <= count; i += lanes) {
+    auto v = hn::LoadU(d8, taps[0] + i);
+    for (size_t t = 1; t < count_taps; ++t) {
+      const auto next = hn::LoadU(d8, taps[t] + i);
+      v = largest ? hn::Max(v, next) : hn::Min(v, next);
+    }
+    hn::StoreU(v, d8, out + i);
+  }
+  for (; i < count; ++i) {
+    uint8_t v = taps[0][i];
+    for (size_t t = 1; t < count_taps; ++t) v = largest ? std::max(v, taps[t][i]) : std::min(v, taps[t][i]);
+    out[i] = v;
+  }
+}
+
 }  // namespace vidcraft::pixels::vector::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -104,12 +123,17 @@ namespace vidcraft::pixels::vector {
 
 HWY_EXPORT(UnpremultiplyRowImpl);
 HWY_EXPORT(ConvolveRowImpl);
+HWY_EXPORT(ExtremeRowImpl);
 
 void UnpremultiplyRow(uint8_t* pixels, size_t count) { HWY_DYNAMIC_DISPATCH(UnpremultiplyRowImpl)(pixels, count); }
 
 void ConvolveRow(const uint8_t* const* rows, const int32_t* weights, size_t taps, int shift, uint8_t* out,
                  size_t count) {
   HWY_DYNAMIC_DISPATCH(ConvolveRowImpl)(rows, weights, taps, shift, out, count);
+}
+
+void ExtremeRow(const uint8_t* const* taps, size_t count_taps, bool largest, uint8_t* out, size_t count) {
+  HWY_DYNAMIC_DISPATCH(ExtremeRowImpl)(taps, count_taps, largest, out, count);
 }
 
 void ForEachInstructionSet(const std::function<void(const char* name)>& body) {

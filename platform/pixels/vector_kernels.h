@@ -18,6 +18,9 @@ void UnpremultiplyRow(uint8_t* pixels, size_t count);
 void ConvolveRow(const uint8_t* const* rows, const int32_t* weights, size_t taps, int shift, uint8_t* out,
                  size_t count);
 
+// out[i] = the largest (or smallest) of taps[t][i] over the taps, i < count.
+void ExtremeRow(const uint8_t* const* taps, size_t count_taps, bool largest, uint8_t* out, size_t count);
+
 // Runs `body` once for each instruction set compiled in and offered by this
 // processor, with the kernels above pinned to it; then lifts the pin. For
 // tests that hold every variant against the scalar reference.

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/pixels/padded_rows.h"
+#include "platform/pixels/vector_kernels.h"
+
 namespace vidcraft::pixels {
 
 namespace {
@@ -54,8 +57,28 @@ bool Sample(const ConstView& s, double sx, double sy, Sampling sampling, uint8_t
   return true;
 }
 
-Status Morphology(const View& p, int iterations, bool dilate) {
+// Each pass over a copy widened by one pixel each side: the nine neighbours
+// of every output byte are shifted reads of three padded rows.
+void MorphologyVector(const View& p, int iterations, bool dilate) {
+  const int c = p.channels;
+  detail::PaddedRows padded;
+  const uint8_t* taps[9];
+  for (int it = 0; it < iterations; ++it) {
+    detail::PadRows(AsConst(p), 1, 1, padded);
+    for (int y = 0; y < p.height; ++y) {
+      for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) taps[j * 3 + i] = padded.Row(y + j - 1, p.height) + static_cast<size_t>(i) * c;
+      vector::ExtremeRow(taps, 9, dilate, p.Row(y), static_cast<size_t>(p.width) * c);
+    }
+  }
+}
+
+Status Morphology(const View& p, int iterations, bool dilate, KernelPath path) {
   if (!p.Valid() || iterations < 0) return Status::BadArgument;
+  if (ResolvePath(path) == KernelPath::Vector) {
+    MorphologyVector(p, iterations, dilate);
+    return Status::Ok;
+  }
   const int c = p.channels;
   const size_t row = static_cast<size_t>(p.width) * c;
   std::vector<uint8_t> copy(row * static_cast<size_t>(p.height));
@@ -202,7 +225,7 @@ bool PerspectiveFromQuad(int w, int h, const double (&q)[4][2], double (&c)[3][3
   return std::fabs(det) >= 1e-12;
 }
 
-Status Dilate(const View& pixels, int iterations) { return Morphology(pixels, iterations, true); }
-Status Erode(const View& pixels, int iterations) { return Morphology(pixels, iterations, false); }
+Status Dilate(const View& pixels, int iterations, KernelPath path) { return Morphology(pixels, iterations, true, path); }
+Status Erode(const View& pixels, int iterations, KernelPath path) { return Morphology(pixels, iterations, false, path); }
 
 }  // namespace vidcraft::pixels

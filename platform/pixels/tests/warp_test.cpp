@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/pixels/vector_kernels.h"
 #include "platform/pixels/warp.h"
 
 namespace vidcraft::pixels {
@@ -170,20 +171,42 @@ TEST(WarpPerspective, QuadCornersLandExactlyAndARectangleIsAffine) {
 }
 
 TEST(Morphology, DilateAndErodeIterateWithEdgesRepeated) {
-  // One bright pixel in a 5 × 1 row grows by one pixel per iteration.
-  std::vector<uint8_t> row = {0, 0, 9, 0, 0};
-  ASSERT_EQ(Status::Ok, Dilate(View{row.data(), 5, 1, 5, 1}, 1));
-  EXPECT_EQ((std::vector<uint8_t>{0, 9, 9, 9, 0}), row);
-  ASSERT_EQ(Status::Ok, Dilate(View{row.data(), 5, 1, 5, 1}, 1));
-  EXPECT_EQ((std::vector<uint8_t>{9, 9, 9, 9, 9}), row);
-  row = {5, 9, 9, 9, 7};
-  ASSERT_EQ(Status::Ok, Erode(View{row.data(), 5, 1, 5, 1}, 2));
-  EXPECT_EQ((std::vector<uint8_t>{5, 5, 5, 7, 7}), row);
-  // Channels stay apart.
-  std::vector<uint8_t> bgr = {10, 0, 0, 0, 20, 0};
-  ASSERT_EQ(Status::Ok, Dilate(View{bgr.data(), 2, 1, 6, 3}, 1));
-  EXPECT_EQ((std::vector<uint8_t>{10, 20, 0, 10, 20, 0}), bgr);
-  EXPECT_EQ(Status::BadArgument, Erode(View{bgr.data(), 2, 1, 6, 3}, -1));
+  for (KernelPath path : {KernelPath::Scalar, KernelPath::Vector}) {
+    // One bright pixel in a 5 × 1 row grows by one pixel per iteration.
+    std::vector<uint8_t> row = {0, 0, 9, 0, 0};
+    ASSERT_EQ(Status::Ok, Dilate(View{row.data(), 5, 1, 5, 1}, 1, path));
+    EXPECT_EQ((std::vector<uint8_t>{0, 9, 9, 9, 0}), row);
+    ASSERT_EQ(Status::Ok, Dilate(View{row.data(), 5, 1, 5, 1}, 1, path));
+    EXPECT_EQ((std::vector<uint8_t>{9, 9, 9, 9, 9}), row);
+    row = {5, 9, 9, 9, 7};
+    ASSERT_EQ(Status::Ok, Erode(View{row.data(), 5, 1, 5, 1}, 2, path));
+    EXPECT_EQ((std::vector<uint8_t>{5, 5, 5, 7, 7}), row);
+    // Channels stay apart.
+    std::vector<uint8_t> bgr = {10, 0, 0, 0, 20, 0};
+    ASSERT_EQ(Status::Ok, Dilate(View{bgr.data(), 2, 1, 6, 3}, 1, path));
+    EXPECT_EQ((std::vector<uint8_t>{10, 20, 0, 10, 20, 0}), bgr);
+    EXPECT_EQ(Status::BadArgument, Erode(View{bgr.data(), 2, 1, 6, 3}, -1, path));
+  }
+}
+
+TEST(Morphology, VectorPathEqualsTheReferenceInARegion) {
+  // A 41 × 13 region inside a wider picture, every channel count, several
+  // iterations; bytes outside the region stay as they were.
+  std::vector<uint8_t> picture(50 * 4 * 16);
+  uint32_t seed = 7;
+  for (uint8_t& b : picture) b = static_cast<uint8_t>((seed = seed * 22695477 + 1) >> 24);
+  vector::ForEachInstructionSet([&](const char* name) {
+    for (int channels : {1, 3, 4})
+      for (bool dilate : {true, false}) {
+        std::vector<uint8_t> scalar = picture, vec = picture;
+        const View s = View{scalar.data(), 50, 16, 200, channels}.Roi(3, 2, 41, 13);
+        const View v = View{vec.data(), 50, 16, 200, channels}.Roi(3, 2, 41, 13);
+        ASSERT_EQ(Status::Ok, dilate ? Dilate(s, 3, KernelPath::Scalar) : Erode(s, 3, KernelPath::Scalar));
+        ASSERT_EQ(Status::Ok, dilate ? Dilate(v, 3, KernelPath::Vector) : Erode(v, 3, KernelPath::Vector));
+        EXPECT_TRUE(scalar == vec) << name << " channels " << channels << (dilate ? " dilate" : " erode");
+        EXPECT_FALSE(scalar == picture);
+      }
+  });
 }
 
 }  // namespace
