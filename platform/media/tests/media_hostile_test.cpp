@@ -11,6 +11,7 @@
 #include "platform/fs/tests/test_folder.h"
 #include "platform/media/audio_decoder.h"
 #include "platform/media/media_probe.h"
+#include "platform/media/sample_source.h"
 #include "platform/media/stream_index.h"
 #include "platform/media/tests/clip_writer.h"
 #include "platform/media/video_decoder.h"
@@ -51,14 +52,38 @@ void IndexAndQuery(const std::string& path, StreamKind kind) {
     EXPECT_EQ(ix.TimeToSample(-1), -1);
 }
 
-// Probes, indexes and decodes a file as a reader would; returns the probe's code.
+// Takes samples as a graph reader would: an error with its text, or samples
+// that end within a bounded count.
+void TakeSamples(const std::string& path, StreamKind kind) {
+    SampleSource src;
+    if (MediaError e = src.Open(path, kind, kind == StreamKind::Video ? SampleSubtype::Rgb24 : SampleSubtype::Pcm16)) {
+        EXPECT_FALSE(e.text.empty());
+        return;
+    }
+    MediaSample s;
+    int samples = 0;
+    MediaError last;
+    while (samples < 2000 && !(last = src.NextSample(s))) {
+        EXPECT_LE(s.size, src.Format().sampleSize);
+        ++samples;
+    }
+    EXPECT_LT(samples, 2000);
+    EXPECT_FALSE(last.text.empty());
+    if (!src.Seek(src.Duration() / 2)) src.NextSample(s);
+}
+
+// Probes, indexes, takes samples and decodes a file as a reader would;
+// returns the probe's code.
 MediaErrc ProbeAndDecode(const std::string& path) {
     MediaInfo info;
     MediaError e = Probe(path, info);
     EXPECT_EQ(!e.text.empty(), bool(e));
     if (e) return e.code;
-    if (info.bestVideo >= 0) IndexAndQuery(path, StreamKind::Video);
-    if (info.bestAudio >= 0) IndexAndQuery(path, StreamKind::Audio);
+    for (StreamKind kind : {StreamKind::Video, StreamKind::Audio}) {
+        if ((kind == StreamKind::Video ? info.bestVideo : info.bestAudio) < 0) continue;
+        IndexAndQuery(path, kind);
+        TakeSamples(path, kind);
+    }
     if (info.bestVideo >= 0) {
         VideoDecoder d;
         VideoOptions o;
