@@ -53,6 +53,7 @@ AVCodecID EncoderFor(uint16_t tag) {
         case kWaveFormatMuLaw: return AV_CODEC_ID_PCM_MULAW;
         case kWaveFormatImaAdpcm: return AV_CODEC_ID_ADPCM_IMA_WAV;
         case kWaveFormatGsm610: return AV_CODEC_ID_GSM_MS;
+        case kWaveFormatMpegLayer3: return AV_CODEC_ID_MP3;
         default: return AV_CODEC_ID_NONE;
     }
 }
@@ -65,6 +66,15 @@ bool ValidShape(const WaveFormat& f) {
 // (MS ADPCM's coefficients), else the samples per block (IMA ADPCM, GSM).
 std::vector<uint8_t> ExtraFor(const AVCodecContext* c) {
     if (c->extradata_size > 0) return {c->extradata, c->extradata + c->extradata_size};
+    if (c->codec_id == AV_CODEC_ID_MP3) {
+        // The MPEG layer-3 record: ID 1 (MPEG), padding as the standard has
+        // it, the mean frame size, one frame a block, the usual coder delay.
+        const int64_t frameBytes = (c->sample_rate >= 32000 ? 144 : 72) * c->bit_rate / c->sample_rate;
+        std::vector<uint8_t> b;
+        for (auto [v, n] : {std::pair<uint32_t, int>{1, 2}, {0, 4}, {uint32_t(frameBytes), 2}, {1, 2}, {1393, 2}})
+            for (int i = 0; i < n; ++i) b.push_back(uint8_t(v >> (8 * i)));
+        return b;
+    }
     if (c->codec_id == AV_CODEC_ID_ADPCM_IMA_WAV || c->codec_id == AV_CODEC_ID_GSM_MS)
         return {uint8_t(c->frame_size), uint8_t(c->frame_size >> 8)};
     return {};
@@ -89,6 +99,11 @@ MediaError OpenEncoder(const WaveFormat& dst, std::unique_ptr<AVCodecContext, de
     c->thread_count = 1;
     const bool adpcm = id == AV_CODEC_ID_ADPCM_MS || id == AV_CODEC_ID_ADPCM_IMA_WAV;
     if (adpcm && dst.blockAlign) av_opt_set_int(c->priv_data, "block_size", dst.blockAlign, 0);
+    if (id == AV_CODEC_ID_MP3) {
+        // MP3 in WAV is a byte stream (block size 1) at the declared byte rate.
+        if (dst.blockAlign > 1) return MakeMediaError(MediaErrc::InvalidArgument, "", "MPEG Layer-3 blocks are single bytes");
+        c->bit_rate = dst.avgBytesPerSec ? int64_t(dst.avgBytesPerSec) * 8 : dst.channels > 1 ? 128000 : 64000;
+    }
     if (int err = avcodec_open2(c, enc, nullptr); err < 0) {
         return MakeMediaError(MediaErrc::InvalidArgument, "", std::string(WaveFormatTagName(dst.formatTag)) + " at " +
                                                                   std::to_string(dst.samplesPerSec) + " Hz, " +
@@ -101,7 +116,7 @@ MediaError OpenEncoder(const WaveFormat& dst, std::unique_ptr<AVCodecContext, de
                                                                   std::to_string(dst.blockAlign) + " bytes");
     }
     // The extra bytes describe the blocks (samples per block, coefficients).
-    if (!dst.extra.empty() && dst.extra != ExtraFor(c)) {
+    if (!dst.extra.empty() && id != AV_CODEC_ID_MP3 && dst.extra != ExtraFor(c)) {
         return MakeMediaError(MediaErrc::InvalidArgument, "", std::string(WaveFormatTagName(dst.formatTag)) +
                                                                   ": extra format bytes do not match the blocks");
     }
@@ -142,10 +157,12 @@ MediaError SuggestWaveFormat(const WaveFormat& src, uint16_t tag, WaveFormat& ou
     std::unique_ptr<AVCodecContext, detail::CodecCloser> c;
     if (MediaError e = OpenEncoder(f, c)) return e;
     const bool blocks = c->frame_size > 1 && !(c->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
-    f.blockAlign = uint16_t(c->block_align > 0 ? c->block_align : f.channels);
-    f.bitsPerSample = uint16_t(c->bits_per_coded_sample);
-    f.avgBytesPerSec = blocks ? uint32_t(uint64_t(f.samplesPerSec) * f.blockAlign / c->frame_size)
-                              : f.samplesPerSec * f.blockAlign;
+    const bool mp3 = tag == kWaveFormatMpegLayer3;
+    f.blockAlign = uint16_t(mp3 ? 1 : c->block_align > 0 ? c->block_align : f.channels);
+    f.bitsPerSample = uint16_t(mp3 ? 0 : c->bits_per_coded_sample);
+    f.avgBytesPerSec = mp3      ? uint32_t(c->bit_rate / 8)
+                       : blocks ? uint32_t(uint64_t(f.samplesPerSec) * f.blockAlign / c->frame_size)
+                                : f.samplesPerSec * f.blockAlign;
     f.extra = ExtraFor(c.get());
     out = std::move(f);
     return {};
@@ -405,8 +422,12 @@ size_t AcmStream::OutputSizeFor(size_t srcBytes) const {
         // the block that is still being filled and what waits to be handed over.
         const double frames = double(srcBytes / s.blockAlign) * d.samplesPerSec / s.samplesPerSec + 64;
         const int per = std::max(impl_->blockSamples, 1);
-        const size_t blocks = size_t(frames / per) + 2 + size_t(av_audio_fifo_size(impl_->fifo) / per);
-        return blocks * d.blockAlign + impl_->overflow.size() - impl_->overflowAt;
+        // A byte stream of frames (MP3): the byte rate's share of a frame, one
+        // byte of padding, and the frames the coder holds back.
+        const bool stream = d.blockAlign <= 1 && per > 1;
+        const size_t blockBytes = stream ? size_t(int64_t(per) * d.avgBytesPerSec / d.samplesPerSec) + 2 : d.blockAlign;
+        const size_t blocks = size_t(frames / per) + (stream ? 4 : 2) + size_t(av_audio_fifo_size(impl_->fifo) / per);
+        return blocks * blockBytes + impl_->overflow.size() - impl_->overflowAt;
     }
     // Seconds of sound in the input, from its byte rate (for compressed
     // formats the rate the file declares), rounded up, plus a block's slack.

@@ -3,7 +3,7 @@
 // compression streams the readers and writers drive: open with a source and a
 // destination format, ask for the output size, convert buffer by buffer.
 // Compressed formats (MS/IMA ADPCM, A-law, u-law, GSM 6.10, MP3) decode to
-// PCM; PCM encodes to all of them but MP3 (NotAvailable).
+// PCM, and PCM encodes to all of them (MP3 where FFmpeg has LAME).
 
 #include <cstddef>
 #include <cstdint>
@@ -47,9 +47,9 @@ const char* WaveFormatTagName(uint16_t tag);
 // The whole destination format for encoding PCM `src` to `tag` (block size,
 // byte rate, bits and extra bytes as the encoder writes them), at the
 // source's rate and channels where the format takes them (GSM 6.10: 8 kHz
-// mono). `blockAlign` asks for ADPCM blocks of that many bytes (a power of
-// two, 32 to 8192; 0: the encoder's). NotAvailable for a format this system
-// cannot encode.
+// mono; MP3: 128 kbit/s stereo, 64 mono). `blockAlign` asks for ADPCM
+// blocks of that many bytes (a power of two, 32 to 8192; 0: the encoder's).
+// NotAvailable for a format this system cannot encode.
 MediaError SuggestWaveFormat(const WaveFormat& src, uint16_t tag, WaveFormat& out, uint16_t blockAlign = 0);
 
 class AcmStream {

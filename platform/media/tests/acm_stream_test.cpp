@@ -183,6 +183,7 @@ TEST(AcmStream, PcmEncodesToTheWavFormatsAndBack) {
         {"alaw.wav", kWaveFormatALaw, 2, 8000, 16, 8000, 0, 34},
         {"ulaw.wav", kWaveFormatMuLaw, 1, 11025, 16, 11025, 0, 34},
         {"gsm.wav", kWaveFormatGsm610, 1, 8000, 16, 8000, 0, 0},
+        {"mp3.wav", kWaveFormatMpegLayer3, 2, 44100, 16, 44100, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,7 +227,7 @@ TEST(AcmStream, PcmEncodesToTheWavFormatsAndBack) {
         const std::vector<int16_t> out = ConvertAll(dec, packed, 1000, 4096);
         const size_t outFrames = out.size() / c.channels;
         EXPECT_GE(outFrames + 2, size_t(c.rate));
-        EXPECT_LE(outFrames, size_t(c.rate) + 2048);  // the last block filled up
+        EXPECT_LE(outFrames, size_t(c.rate) + 4096);  // the last block filled up, a coder's delay
 
         const std::string path = dir.Path() + "/" + c.name;
         WriteWav(path, coded, packed, c.rate);
@@ -264,11 +265,14 @@ TEST(AcmStream, UnsupportedAndBadFormatsAreRefused) {
     WaveFormat ms = pcm;
     ms.formatTag = kWaveFormatMsAdpcm;
     AcmStream s;
-    WaveFormat mp3 = pcm;
-    mp3.formatTag = kWaveFormatMpegLayer3;
-    EXPECT_EQ(s.Open(pcm, mp3).code, MediaErrc::NotAvailable);  // no MP3 encoding
+    WaveFormat unknown = pcm;
+    unknown.formatTag = 0x1234;
+    EXPECT_EQ(s.Open(pcm, unknown).code, MediaErrc::NotAvailable);  // no such encoder
     WaveFormat suggested;
-    EXPECT_EQ(SuggestWaveFormat(pcm, kWaveFormatMpegLayer3, suggested).code, MediaErrc::NotAvailable);
+    EXPECT_EQ(SuggestWaveFormat(pcm, 0x1234, suggested).code, MediaErrc::NotAvailable);
+    WaveFormat mp3Blocks = pcm;
+    mp3Blocks.formatTag = kWaveFormatMpegLayer3;  // block size 4 copied from PCM
+    if (HasEncoder("libmp3lame")) EXPECT_EQ(s.Open(pcm, mp3Blocks).code, MediaErrc::InvalidArgument);
     EXPECT_EQ(s.Open(pcm, ms).code, MediaErrc::InvalidArgument);  // a 4-byte ADPCM block holds no sound
     WaveFormat ima = pcm;
     ima.formatTag = kWaveFormatImaAdpcm;
@@ -287,8 +291,6 @@ TEST(AcmStream, UnsupportedAndBadFormatsAreRefused) {
     ASSERT_FALSE(SuggestWaveFormat(pcm, kWaveFormatALaw, suggested));
     EXPECT_EQ(s.Open(odd, suggested).code, MediaErrc::InvalidArgument);  // 12-bit source
     EXPECT_EQ(s.Open(suggested, suggested).code, MediaErrc::InvalidArgument);  // compressed to compressed
-    WaveFormat unknown = pcm;
-    unknown.formatTag = 0x1234;
     EXPECT_EQ(s.Open(unknown, pcm).code, MediaErrc::NoDecoder);
     WaveFormat noBlock = ms;
     noBlock.blockAlign = 0;
