@@ -82,9 +82,9 @@ struct VideoWriter::Impl {
         if (MediaError e = out.CheckFits(enc)) return e;
         const bool crf = HasPrivateOption(enc, "crf");
         if (o.quality != -1) {
-            if (crf ? (o.quality < 0 || o.quality > 51) : !HasQuantiserScale(enc->id) || o.quality < 1 || o.quality > 31)
-                return refuse(std::string(enc->name) + (crf || HasQuantiserScale(enc->id) ? " quality " + std::to_string(o.quality)
-                                                                                         : " has no quality setting"));
+            if (!crf && !HasQuantiserScale(enc->id)) return refuse(std::string(enc->name) + " has no quality setting");
+            const bool inRange = crf ? o.quality >= 0 && o.quality <= 51 : o.quality >= 1 && o.quality <= 31;
+            if (!inRange) return refuse(std::string(enc->name) + " quality " + std::to_string(o.quality));
         }
         if (!o.preset.empty()) {
             if (!HasPrivateOption(enc, "preset")) return refuse(std::string(enc->name) + " has no presets");
