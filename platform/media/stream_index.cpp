@@ -48,6 +48,13 @@ MediaError StreamIndex::Open(const std::string& path, StreamKind kind, int index
     if (m->audio && m->stream->codecpar->sample_rate <= 0)
         return MakeMediaError(MediaErrc::Damaged, path, "audio stream without a sample rate");
 
+    const StreamInfo& facts = m->info.streams[index];
+    const Rational rate = facts.frameRate.Valid() ? facts.frameRate : Rational{25, 1};
+    const int64_t frameTicks = std::max<int64_t>(av_rescale_q(1, {rate.den, rate.num}, tb), 1);
+    auto tooMany = [&] {
+        return MakeMediaError(MediaErrc::OutOfRange, path, "more than " + std::to_string(maxSamples) + " packets");
+    };
+
     // Every packet of the stream once: its time, its length and its key flag.
     struct Entry {
         int64_t time, dts, duration;
@@ -55,16 +62,33 @@ MediaError StreamIndex::Open(const std::string& path, StreamKind kind, int index
     };
     std::vector<Entry> entries;
     const bool chunkOrder = !m->audio && m->info.format == "avi";  // AVI counts chunks, its times are chunk numbers
+    // The demuxer's own index where it lists every picture in presentation
+    // order (AVI's chunk index; an MP4 sample table without reordering)
+    // spares reading the whole file.
+    const int indexed = avformat_index_get_entries_count(m->stream);
+    const bool mp4 = m->info.format.starts_with("mov,");
+    if (!m->audio && indexed > 0 && (chunkOrder || (mp4 && m->stream->codecpar->video_delay == 0))) {
+        if (indexed > maxSamples) return tooMany();
+        for (int i = 0; i < indexed; ++i) {
+            const AVIndexEntry* e = avformat_index_get_entry(m->stream, i);
+            if (!e || (e->flags & AVINDEX_DISCARD_FRAME)) {
+                entries.clear();  // not a plain list of pictures: read the packets
+                break;
+            }
+            entries.push_back({chunkOrder ? i * frameTicks : e->timestamp, e->timestamp, 0,
+                               (e->flags & AVINDEX_KEYFRAME) != 0});
+        }
+    }
+    const bool fromIndex = !entries.empty();
     std::unique_ptr<AVPacket, detail::PacketFree> pkt(av_packet_alloc());
     if (!pkt) return MakeMediaError(MediaErrc::CannotRead, path, "out of memory");
-    for (;;) {
+    while (!fromIndex) {
         m->input.Rearm();
         const int err = av_read_frame(f, pkt.get());
         if (err == AVERROR_EOF || err == AVERROR(EIO) || err == AVERROR_INVALIDDATA) break;  // a cut file ends here
         if (err < 0) return MakeMediaError(MediaErrc::Damaged, path, detail::AvErrorText(err));
         if (pkt->stream_index == index) {
-            if (int64_t(entries.size()) >= maxSamples)
-                return MakeMediaError(MediaErrc::OutOfRange, path, "more than " + std::to_string(maxSamples) + " packets");
+            if (int64_t(entries.size()) >= maxSamples) return tooMany();
             int64_t t = pkt->pts;
             if (chunkOrder) t = entries.empty() ? 0 : entries.back().time + std::max<int64_t>(entries.back().duration, 1);
             entries.push_back({t, pkt->dts, pkt->duration, (pkt->flags & AV_PKT_FLAG_KEY) != 0});
@@ -72,9 +96,6 @@ MediaError StreamIndex::Open(const std::string& path, StreamKind kind, int index
         av_packet_unref(pkt.get());
     }
     if (entries.empty()) return MakeMediaError(MediaErrc::Damaged, path, "the stream holds no packets");
-    const StreamInfo& facts = m->info.streams[index];
-    const Rational rate = facts.frameRate.Valid() ? facts.frameRate : Rational{25, 1};
-    const int64_t frameTicks = std::max<int64_t>(av_rescale_q(1, {rate.den, rate.num}, tb), 1);
     const bool missing = std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return e.time == AV_NOPTS_VALUE; });
     if (missing) {
         // Program streams time only some pictures (the reordered reference

@@ -1,10 +1,11 @@
 #pragma once
 // The sample view of one stream that AVI-style callers use: how many samples
 // it has (video frames, or audio sample frames), when each one shows, and
-// where the key frames are, read from the container's packets without
-// decoding. Opening reads every packet of the stream once (bounded in count
-// and by the open options' per-read time), so it blocks: call it from a
-// worker that holds no model lock.
+// where the key frames are, without decoding: from the demuxer's index where
+// it lists every picture in order (AVI, MP4 without reordered pictures), else
+// from every packet of the stream read once (bounded in count and by the
+// open options' per-read time). Opening blocks: call it from a worker that
+// holds no model lock.
 //
 // Video sample n is the n-th picture in presentation order (in AVI, the n-th
 // chunk, as AVI counts). For constant-rate files that is the decoder's frame

@@ -32,6 +32,7 @@ TEST(StreamIndex, VideoFramesTimesAndKeyFramesInEveryContainer) {
         {"h264.mkv", "matroska", "libx264", {30000, 1001}, 10, 2},
         {"mpeg2.mpg", "vob", "mpeg2video", {25, 1}, 12, 2},
         {"mpeg4.avi", "avi", "mpeg4", {25, 1}, 12, 0},
+        {"mpeg4.mp4", "mp4", "mpeg4", {30000, 1001}, 10, 0},
         {"mjpeg.avi", "avi", "mjpeg", {30000, 1001}, 1, 0},
     };
     const int frames = 40;
