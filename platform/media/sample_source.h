@@ -39,7 +39,7 @@ struct SampleFormat {
     int width = 0;
     int height = 0;
     int64_t avgTimePerFrame = 0;  // 100-ns units (10,000,000 / frame rate); 0: unknown
-    int aspectX = 0;              // picture aspect, 0:0 when the file gives none
+    int aspectX = 0;              // picture aspect (from the size when the file gives none)
     int aspectY = 0;
     // -1 unknown, else bit 0 interlaced, bit 2 the first field is field 1 (the top field)
     int interlaceFlags = -1;
