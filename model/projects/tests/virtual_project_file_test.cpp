@@ -373,6 +373,23 @@ TEST_F(VirtualProjectFileTest, SizeMutationsEndInAFailureOrDefaults) {
     }
 }
 
+TEST_F(VirtualProjectFileTest, WaveProjectsCarryTheirOriginalFileName) {
+    const std::string folder = TempFolder();
+    ProjektParams w = WaveParams("take", folder.c_str(), SI_FLAG_RAM, 1, 1000);
+    ProjektInfo* wave = CreateProjekt(&w, CPO_NO_OVERVIEWS);
+    ASSERT_NE(wave, nullptr);
+    std::strcpy(wave->pi_OrigFileName, "/media/in/Aufnahme 1.wav");
+    wave->pi_DrawMode = 3;  // written as 0: not a virtual project
+    const std::string bytes = ReadAll(Save(wave, "wave.vpj"));
+    const std::vector<std::string> ids = ChildIds(bytes);
+    ASSERT_GE(ids.size(), 3u);
+    EXPECT_EQ(ids[2], "ofnm");
+    ProjektInfo* fresh = CreateProjekt(&w, CPO_NO_OVERVIEWS);
+    ASSERT_TRUE(ReadVirtualProjectFile(fresh, TempPath("wave.vpj"), 0));
+    EXPECT_STREQ(fresh->pi_OrigFileName, "/media/in/Aufnahme 1.wav");
+    EXPECT_EQ(fresh->pi_DrawMode, 0);
+}
+
 TEST_F(VirtualProjectFileTest, AFailedSaveKeepsTheOldFile) {
     ProjektInfo* pi = KitchenSink();
     const std::string path = Save(pi, "keep.vpj");
