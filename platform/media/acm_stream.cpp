@@ -25,6 +25,10 @@ AVCodecID CodecFor(const WaveFormat& f) {
             if (f.bitsPerSample == 24) return AV_CODEC_ID_PCM_S24LE;
             if (f.bitsPerSample == 32) return AV_CODEC_ID_PCM_S32LE;
             return AV_CODEC_ID_NONE;
+        case kWaveFormatIeeeFloat:
+            if (f.bitsPerSample == 32) return AV_CODEC_ID_PCM_F32LE;
+            if (f.bitsPerSample == 64) return AV_CODEC_ID_PCM_F64LE;
+            return AV_CODEC_ID_NONE;
         case kWaveFormatMsAdpcm: return AV_CODEC_ID_ADPCM_MS;
         case kWaveFormatALaw: return AV_CODEC_ID_PCM_ALAW;
         case kWaveFormatMuLaw: return AV_CODEC_ID_PCM_MULAW;
@@ -57,6 +61,7 @@ bool ParseWaveFormat(const uint8_t* data, size_t size, WaveFormat& out) {
 const char* WaveFormatTagName(uint16_t tag) {
     switch (tag) {
         case kWaveFormatPcm: return "PCM";
+        case kWaveFormatIeeeFloat: return "IEEE Float";
         case kWaveFormatMsAdpcm: return "Microsoft ADPCM";
         case kWaveFormatALaw: return "CCITT A-Law";
         case kWaveFormatMuLaw: return "CCITT u-Law";
