@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/video/reader_wrapper.h"
 #include "model/media/file_kinds.h"
 #include "model/media/file_kinds_services.h"
 #include "platform/com/com_runtime.h"
@@ -329,9 +330,14 @@ HRESULT FileImportController::CreateReader(const GUID& id, IUnknown** reader, ui
     if (reader == nullptr) return E_POINTER;
     const Row* row = FindRow(id);
     if (row == nullptr) return E_FAIL;
-    if ((flags & 2) != 0) return E_NOTIMPL;  // reader wrappers are not built yet
-    *reader = row->module;
-    return S_OK;
+    if ((flags & 2) == 0) {
+        *reader = row->module;
+        return S_OK;
+    }
+    // A wrapper owning a fresh reader of the module. The reader pool does not
+    // exist yet, so the pooled modules get a wrapper of their own too.
+    *reader = CreateReaderWrapper(row->createReader, id, flags);
+    return *reader != nullptr ? S_OK : E_FAIL;
 }
 
 HRESULT FileImportController::GetModule(int32_t index, IUnknown** module) const {

@@ -94,8 +94,11 @@ public:
     // after the row of *moduleId. *moduleId receives the accepting row's id.
     int32_t FindImportModule(const std::string& path, GUID* moduleId, uint32_t mode) const;
     HRESULT GetModuleCount(int32_t* count) const;
-    // Flags 0: the row's module object itself (not AddRef'd). Flag 2 (a reader
-    // wrapper) is not available yet: E_NOTIMPL. E_FAIL for an unknown id.
+    // Flags 0: the row's module object itself (not AddRef'd). Flag 2: a new
+    // reader wrapper over a fresh reader of the row (one reference for the
+    // caller; flag 4 records the wish for a hardware reader); E_FAIL and null
+    // for a row without reader factory (every internal row) or when the
+    // factory makes none. E_FAIL for an unknown id.
     HRESULT CreateReader(const GUID& moduleId, IUnknown** reader, uint32_t flags) const;
     HRESULT GetModule(int32_t index, IUnknown** module) const;
     HRESULT GetModuleFlags(const GUID& moduleId, int32_t* flags, int32_t* kind) const;

@@ -15,6 +15,7 @@
 #include "engine/video/acm_reader.h"
 #include "engine/video/mp3_reader.h"
 #include "engine/video/ogg_reader.h"
+#include "engine/video/reader_wrapper.h"
 #include "platform/media/audio_decoder.h"
 #include "platform/media/audio_writer.h"
 
@@ -532,4 +533,26 @@ TEST_F(AudioReaders, ChosenForRealFilesByTheReadingMode) {
     ASSERT_EQ(reader->Open(path, nullptr, 0, nullptr), S_OK);
     EXPECT_EQ(Info(*reader).format.channels, 2);
     ReadingModeWord = 0;
+}
+
+namespace {
+IUnknown* MakeOggReaderObject() { return CreateOGGReader(); }
+}  // namespace
+
+// A module's reader reached through a reader wrapper reads as the reader
+// does; the wrapper's last release takes the open reader with it (the leak
+// check sees what stays).
+TEST_F(AudioReaders, ReaderWrapperForwardsTheAudioReader) {
+    const std::string path = Encode("w.ogg", "libvorbis", 22050, 1, 22050);
+    IUnknown* wrapper = CreateReaderWrapper(MakeOggReaderObject, GUID_NULL, 2);
+    ASSERT_NE(wrapper, nullptr);
+    IQZBasicAudioReader* audio = nullptr;
+    ASSERT_EQ(wrapper->QueryInterface(IID_IQZBasicAudioReader, reinterpret_cast<void**>(&audio)), S_OK);
+    void* plugIn = nullptr;
+    EXPECT_EQ(wrapper->QueryInterface(IID_IQZVideoImportPlugIn, &plugIn), E_NOINTERFACE);
+    ASSERT_EQ(audio->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
+    EXPECT_EQ(Info(*audio).readerKind, 5u);
+    EXPECT_EQ(ReadAt(*audio, 100, 100, 1).size(), 100u);
+    audio->Release();
+    wrapper->Release();
 }
