@@ -176,14 +176,6 @@ const InternalRow kInternalRows[] = {
      "MP3|WMA|WMV|ASF|MPG|MPA|M2A|M1A|WAV|AVI|QMP|MP2|AAC|M4A|AC3", nullptr, "Internal DirectShow Import", NotTaken},
 };
 
-char* TaskString(const char* text) {
-    if (text == nullptr) return nullptr;
-    const size_t n = std::strlen(text) + 1;
-    auto* copy = static_cast<char*>(CoTaskMemAlloc(n));
-    if (copy != nullptr) std::memcpy(copy, text, n);
-    return copy;
-}
-
 // The object behind every internal row: its description and its content check.
 class CImportModule final : public IQZVideoImportPlugIn, public IQZVideoStream {
 public:
@@ -200,8 +192,8 @@ public:
     }
     HRESULT GetModuleInfo(ImportModuleInfo* info) override {
         if (info == nullptr) return E_POINTER;
-        *info = ImportModuleInfo{sizeof(ImportModuleInfo), row_.id, row_.kind, TaskString(row_.exclude),
-                                 TaskString(row_.extensions), TaskString(row_.name)};
+        *info = ImportModuleInfo{sizeof(ImportModuleInfo), row_.id, row_.kind, CopyToTaskMemory(row_.exclude),
+                                 CopyToTaskMemory(row_.extensions), CopyToTaskMemory(row_.name)};
         return S_OK;
     }
     HRESULT ProbeFile(const char* path, int32_t* reserved, int32_t* kind) override {
@@ -225,6 +217,14 @@ void FreeInfoStrings(ImportModuleInfo& info) {
     info.excludeExtensions = info.extensions = info.displayName = nullptr;
 }
 }  // namespace
+
+char* CopyToTaskMemory(const char* text) {
+    if (text == nullptr) return nullptr;
+    const size_t n = std::strlen(text) + 1;
+    auto* copy = static_cast<char*>(CoTaskMemAlloc(n));
+    if (copy != nullptr) std::memcpy(copy, text, n);
+    return copy;
+}
 
 void SetReaderModuleFactory(int row, ReaderModuleFactory factory) {
     if (row >= 1 && row <= kTableRows) g_readerFactories[static_cast<size_t>(row)] = factory;

@@ -31,6 +31,10 @@ struct ImportModuleInfo {
     char* displayName;
 };
 
+// A copy of the text from CoTaskMemAlloc (null for null), as module
+// information records hand their strings over.
+char* CopyToTaskMemory(const char* text);
+
 // {ABE74954-06A8-4516-B27F-2C942A0DCE1E}
 inline constexpr IID IID_IQZVideoImportPlugIn = {
     0xABE74954, 0x06A8, 0x4516, {0xB2, 0x7F, 0x2C, 0x94, 0x2A, 0x0D, 0xCE, 0x1E}};

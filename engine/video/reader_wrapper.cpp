@@ -13,14 +13,6 @@ namespace {
 // {5F6B0A52-3C1E-4C4B-9D8A-2E6F7A1B9C30}: answered only by wrappers, to find one.
 constexpr IID IID_ReaderWrapperSelf = {0x5F6B0A52, 0x3C1E, 0x4C4B, {0x9D, 0x8A, 0x2E, 0x6F, 0x7A, 0x1B, 0x9C, 0x30}};
 
-char* CopyTaskString(const char* text) {
-    if (text == nullptr) return nullptr;
-    const size_t n = std::strlen(text) + 1;
-    auto* copy = static_cast<char*>(CoTaskMemAlloc(n));
-    if (copy != nullptr) std::memcpy(copy, text, n);
-    return copy;
-}
-
 class ReaderWrapper final : public IQZVideoStream, public IQZBasicAudioReader, public IQZVideoImportPlugIn {
 public:
     ReaderWrapper(IUnknown* reader, const GUID& moduleId, uint32_t flags)
@@ -68,9 +60,9 @@ public:
             haveInfo_ = true;
         }
         *info = info_;
-        info->excludeExtensions = CopyTaskString(info_.excludeExtensions);
-        info->extensions = CopyTaskString(info_.extensions);
-        info->displayName = CopyTaskString(info_.displayName);
+        info->excludeExtensions = CopyToTaskMemory(info_.excludeExtensions);
+        info->extensions = CopyToTaskMemory(info_.extensions);
+        info->displayName = CopyToTaskMemory(info_.displayName);
         return S_OK;
     }
 
