@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/video/reader_modules.h"
 #include "engine/video/reader_wrapper.h"
 #include "model/media/file_kinds.h"
 #include "model/media/file_kinds_services.h"
@@ -17,7 +18,13 @@
 
 namespace {
 constexpr int kTableRows = 28;
-std::array<ReaderModuleFactory, kTableRows + 1> g_readerFactories{};
+
+std::array<ReaderModuleFactory, kTableRows + 1> DefaultReaderFactories() {
+    std::array<ReaderModuleFactory, kTableRows + 1> factories{};
+    for (int row = 1; row <= kTableRows; ++row) factories[static_cast<size_t>(row)] = OutsideReaderModuleFactory(row);
+    return factories;
+}
+std::array<ReaderModuleFactory, kTableRows + 1> g_readerFactories = DefaultReaderFactories();
 
 // The extension without its dot, upper case; "TTT" when the name has none.
 std::string UpperExtension(const std::string& path) {
@@ -229,6 +236,8 @@ char* CopyToTaskMemory(const char* text) {
 void SetReaderModuleFactory(int row, ReaderModuleFactory factory) {
     if (row >= 1 && row <= kTableRows) g_readerFactories[static_cast<size_t>(row)] = factory;
 }
+
+ReaderModuleFactory DefaultReaderModuleFactory(int row) { return OutsideReaderModuleFactory(row); }
 
 bool FileImportController::AddRow(IUnknown* module, ReaderModuleFactory factory) {
     if (module == nullptr) return false;

@@ -78,10 +78,13 @@ HRESULT QueryImportModuleInterface(Module* module, REFIID iid, void** out) {
 // Creates one reader object of a reader module (null: the module is absent).
 using ReaderModuleFactory = IUnknown* (*)();
 // The reader rows of the table (9, 10, 11, 12, 13, 18, 19, 21, 23, 24, 25 and
-// 28) take their object from these factories when Init runs. None is set by
-// default: the program's own readers and the outside reader modules are not
-// built yet, so those rows are absent. Tests set fakes; null clears.
+// 28) take their object from these factories when Init runs. By default the
+// rows of outside reader modules (9, 10, 18, 23, 25, 28) load their module
+// from the "RegModule" folder (reader_modules.h); the program's own reader
+// classes (rows 11, 12, 13, 19, 21, 24) are not built, so those rows are
+// absent. Tests set fakes; null clears; DefaultReaderModuleFactory restores.
 void SetReaderModuleFactory(int row, ReaderModuleFactory factory);
+ReaderModuleFactory DefaultReaderModuleFactory(int row);
 
 class FileImportController {
 public:

@@ -71,7 +71,7 @@ protected:
     }
     void TearDown() override {
         controller_.ReleaseModules();
-        SetReaderModuleFactory(9, nullptr);
+        SetReaderModuleFactory(9, DefaultReaderModuleFactory(9));
         fs::remove_all(dir_);
     }
     std::string Write(const std::string& name, const std::string& bytes) {
