@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "engine/video/acm_reader.h"
+#include "engine/video/file_import_controller.h"
 #include "engine/video/mp3_reader.h"
 #include "engine/video/ogg_reader.h"
 #include "engine/video/reader_wrapper.h"
 #include "platform/media/audio_decoder.h"
 #include "platform/media/audio_writer.h"
+#include "platform/media/video_writer.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -555,4 +557,45 @@ TEST_F(AudioReaders, ReaderWrapperForwardsTheAudioReader) {
     EXPECT_EQ(ReadAt(*audio, 100, 100, 1).size(), 100u);
     audio->Release();
     wrapper->Release();
+}
+
+// The multi-audio row takes what an audio reader reads; the media probe row
+// takes sound files that FFmpeg recognises, but no video.
+TEST_F(AudioReaders, ImportTableRowsForSoundFiles) {
+    const std::string mp3 = Encode("song.mp3", "libmp3lame", 22050, 1, 22050);
+    const std::string video = (dir_ / "clip.avi").string();
+    {
+        plat::media::VideoWriter writer;
+        plat::media::VideoWriteOptions options;
+        options.codec = "mpeg4";
+        options.width = 32;
+        options.height = 32;
+        options.withAudio = true;
+        options.audio.codec = "pcm_s16le";
+        ASSERT_FALSE(writer.Open(video, options));
+        std::vector<uint8_t> picture(32 * 32 * 4, 0x80);
+        for (int i = 0; i < 3; ++i) ASSERT_FALSE(writer.WriteFrame(picture.data(), 32 * 4));
+        std::vector<float> sound(2 * 4410, 0.1f);
+        ASSERT_FALSE(writer.WriteAudio(sound.data(), 4410));
+        ASSERT_FALSE(writer.Finish());
+    }
+    FileImportController controller;
+    ASSERT_EQ(controller.Init(), S_OK);
+    // The multi-audio row has extensions but no kind bit that lets them admit
+    // a file, so the search never asks it; asked directly, it answers.
+    IUnknown* module = nullptr;
+    ASSERT_EQ(controller.GetModule(7, &module), S_OK);
+    IQZVideoStream* multiAudio = nullptr;
+    ASSERT_EQ(module->QueryInterface(IID_IQZVideoStream, reinterpret_cast<void**>(&multiAudio)), S_OK);
+    int32_t reserved = 0, kind = 0;
+    ReadingModeWord = 8;
+    EXPECT_EQ(multiAudio->ProbeFile(mp3.c_str(), &reserved, &kind), S_OK);
+    EXPECT_EQ(kind, 53);
+    EXPECT_EQ(controller.FindImportModule(mp3, nullptr, 0), 105);
+    ReadingModeWord = 0;
+    EXPECT_EQ(multiAudio->ProbeFile(mp3.c_str(), &reserved, &kind), S_FALSE);  // no reader chosen
+    multiAudio->Release();
+    EXPECT_EQ(controller.FindImportModule(mp3, nullptr, 0), 105);
+    EXPECT_EQ(controller.FindImportModule(video, nullptr, 0), 0);  // left to the model's rules
+    EXPECT_EQ(controller.FindImportModule(Write("noise.mp3", std::string(3000, 'x')), nullptr, 0), 0);
 }

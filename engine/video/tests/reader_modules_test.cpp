@@ -72,7 +72,7 @@ TEST_F(RegModuleFolder, AModuleOfTheFolderBecomesARow) {
 }
 
 TEST_F(RegModuleFolder, BrokenModulesArePassedOver) {
-    Install(TEST_NO_ENTRY_MODULE, "qzwmsync.so");           // loads, serves nothing
+    Install(TEST_PLUGIN_MODULE, "qzwmsync.so");             // loads, serves nothing
     std::ofstream(dir_ / "qzmpeg2.so") << "not a shared object";  // does not load
     Install(TEST_READER_MODULE, "libqzqtm.so");             // serves another class only
     ASSERT_EQ(controller_.Init(), S_OK);
@@ -84,4 +84,29 @@ TEST_F(RegModuleFolder, BrokenModulesArePassedOver) {
     EXPECT_TRUE(Skipped("qzqtm.dll: "));
     // A media file is never loaded to find out what it is.
     EXPECT_EQ(CreateReaderModuleObject("../clip.dll", GUID_NULL, IID_IUnknown), nullptr);
+}
+
+// Plug-ins and synthesizers are known by their exports, read from the file
+// (never loaded); damaged copies are simply not taken.
+TEST_F(RegModuleFolder, PlugInsAreKnownWithoutLoadingThem) {
+    ASSERT_EQ(controller_.Init(), S_OK);
+    const fs::path built = fs::read_symlink("/proc/self/exe").parent_path() / TEST_PLUGIN_MODULE;
+    fs::copy_file(built, dir_ / "fx.vxx");
+    fs::copy_file(built, dir_ / "tone.syn");
+    fs::copy_file(fs::read_symlink("/proc/self/exe").parent_path() / TEST_READER_MODULE, dir_ / "other.syn");
+    EXPECT_EQ(controller_.FindImportModule((dir_ / "fx.vxx").string(), nullptr, 0), 104);
+    EXPECT_EQ(controller_.FindImportModule((dir_ / "tone.syn").string(), nullptr, 0), 107);
+    EXPECT_EQ(controller_.FindImportModule((dir_ / "other.syn").string(), nullptr, 0), 0);  // no such export
+    std::string bytes;
+    {
+        std::ifstream in(built, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    for (size_t cut : {size_t(4), size_t(63), size_t(64), bytes.size() / 2, bytes.size() - 1}) {
+        EXPECT_EQ(controller_.FindImportModule(Write("cut.syn", bytes.substr(0, cut)), nullptr, 0), 0) << cut;
+    }
+    // Section headers pointing far past the end.
+    std::string wild = bytes;
+    for (size_t at : {size_t(0x28), size_t(0x3C)}) wild[at + 1] = '\x7F';
+    EXPECT_EQ(controller_.FindImportModule(Write("wild.syn", wild), nullptr, 0), 0);
 }
