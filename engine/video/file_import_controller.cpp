@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cctype>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <unordered_map>
 
 #include "engine/video/audio_reader.h"
 #include "engine/video/elf_exports.h"
@@ -166,7 +168,21 @@ int32_t CheckMultiAudio(const char* path) {
 // A file FFmpeg's demuxers recognise with a sound stream. Files with a
 // picture stream stay with the model's own rules until video readers have
 // rows of their own, so a video never turns into its sound alone.
-int32_t CheckMediaProbe(const char* path) {
+// The demuxers are costly to start, and the same files are asked about again
+// and again (the project loader, the file dialogs): answers are kept per file
+// while its identity, size and time are unchanged.
+struct ProbeAnswer {
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    timespec mtime;
+    int32_t kind;
+};
+std::mutex g_probeLock;  // guards g_probeAnswers
+std::unordered_map<std::string, ProbeAnswer> g_probeAnswers;
+constexpr size_t kMaxProbeAnswers = 4096;
+
+int32_t ProbeMediaFile(const char* path) {
     plat::media::OpenOptions bounds;
     bounds.probeBytes = 1 << 20;
     bounds.analyzeMicros = 1'000'000;
@@ -174,6 +190,26 @@ int32_t CheckMediaProbe(const char* path) {
     plat::media::MediaInfo info;
     if (plat::media::Probe(path, info, bounds) || info.bestAudio < 0 || info.bestVideo >= 0) return 0;
     return kFileKindMpegAudio;
+}
+
+int32_t CheckMediaProbe(const char* path) {
+    struct stat st {};
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    {
+        std::lock_guard<std::mutex> hold(g_probeLock);
+        const auto known = g_probeAnswers.find(path);
+        if (known != g_probeAnswers.end()) {
+            const ProbeAnswer& a = known->second;
+            if (a.dev == st.st_dev && a.ino == st.st_ino && a.size == st.st_size &&
+                a.mtime.tv_sec == st.st_mtim.tv_sec && a.mtime.tv_nsec == st.st_mtim.tv_nsec)
+                return a.kind;
+        }
+    }
+    const int32_t kind = ProbeMediaFile(path);
+    std::lock_guard<std::mutex> hold(g_probeLock);
+    if (g_probeAnswers.size() >= kMaxProbeAnswers) g_probeAnswers.clear();
+    g_probeAnswers[path] = ProbeAnswer{st.st_dev, st.st_ino, st.st_size, st.st_mtim, kind};
+    return kind;
 }
 // Album and play-list files have no reader yet.
 int32_t NotTaken(const char*) { return 0; }
