@@ -79,6 +79,7 @@ struct AcmStream::Impl {
     std::unique_ptr<AVFrame, detail::FrameFree> frame{av_frame_alloc()};
     AVCodecParserContext* parser = nullptr;  // MP3 only: frames have no fixed size
     SwrContext* swr = nullptr;
+    int inChannels = 0, inRate = 0, inFormat = -1;  // what swr was made for
     AVChannelLayout outLayout{};
     AVSampleFormat outFormat = AV_SAMPLE_FMT_S16;
     int outBytesPerFrame = 0;
@@ -95,7 +96,14 @@ struct AcmStream::Impl {
 
     MediaError Emit(uint8_t*& dst, size_t& room, size_t& produced) {
         const AVFrame* f = frame.get();
+        // A damaged stream can change its layout mid-way (an MP3 header that
+        // says mono after stereo ones): the resampler is made anew for it.
+        if (swr && (f->ch_layout.nb_channels != inChannels || f->sample_rate != inRate || f->format != inFormat))
+            swr_free(&swr);
         if (!swr) {
+            inChannels = f->ch_layout.nb_channels;
+            inRate = f->sample_rate;
+            inFormat = f->format;
             AVChannelLayout in{};
             av_channel_layout_default(&in, f->ch_layout.nb_channels);
             const int err = swr_alloc_set_opts2(&swr, &outLayout, outFormat, int(this->dst.samplesPerSec), &in,
