@@ -145,9 +145,10 @@ bool DecodeJpeg(const uint8_t* data, size_t length, bool quick, int32_t maxSide,
         return false;
     }
     int64_t size = 0;
-    block = static_cast<uint8_t*>(CreatePackedDIB(static_cast<int32_t>(info.output_width),
-                                                  static_cast<int32_t>(info.output_height), 24,
-                                                  kThumbnailMemType, &size));
+    // Black where a cut file leaves rows undecoded.
+    block = static_cast<uint8_t*>(CreateFilledPackedDIB(static_cast<int32_t>(info.output_width),
+                                                        static_cast<int32_t>(info.output_height), 24,
+                                                        kThumbnailMemType, 0, &size));
     total = size;
     if (block == nullptr) {
         TraceLine("Cannot allocate memory for image\n");
@@ -318,7 +319,7 @@ void* RotateBitmapToOrientation(const void* dib, int64_t dibSize, int orientatio
     const int32_t nw = swap ? hh : w, nh = swap ? w : hh;
     int64_t total = 0;
     auto* out =
-        static_cast<uint8_t*>(CreatePackedDIB(nw, nh, h->biBitCount, kThumbnailMemType, &total));
+        static_cast<uint8_t*>(CreateFilledPackedDIB(nw, nh, h->biBitCount, kThumbnailMemType, 0, &total));
     if (out == nullptr) return nullptr;
     const int bpp = h->biBitCount / 8;
     if (bpp == 1) {
