@@ -156,9 +156,19 @@ plat::media::WaveFormat Pcm16Destination(const FrameHeader& h) {
 
 class Mp3Reader final : public AudioReaderObject {
 public:
+    // An open reader keeps what it reads; only a closed one takes the probe's facts.
     HRESULT Probe(const char* path) override {
-        probed_ = ScanMp3Header(path, &estimate_, &format_, &kbit_);
-        return probed_ ? S_OK : S_FALSE;
+        int64_t estimate = 0;
+        AudioWaveFormat format{};
+        uint32_t kbit = 0;
+        const bool found = ScanMp3Header(path, &estimate, &format, &kbit);
+        if (!open_) probed_ = found;
+        if (found && !open_) {
+            estimate_ = estimate;
+            format_ = format;
+            kbit_ = kbit;
+        }
+        return found ? S_OK : S_FALSE;
     }
 
     HRESULT Open(const char* path, const AudioOpenParams* params, int32_t, IUnknown*) override {
