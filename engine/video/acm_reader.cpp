@@ -278,9 +278,24 @@ private:
         if (source_.size() < kSourceBlock) source_.resize(kSourceBlock);
         std::vector<uint8_t> discard;
         int idle = 0;
+        // Source bytes for what is still wanted, by the two byte rates, with a
+        // margin of a block: decoding far ahead of a read is wasted after a jump.
+        const WaveFormat& from = layout_.decodable;
+        const int64_t align = std::max<int64_t>(from.blockAlign, 1);
+        const int64_t margin = std::max<int64_t>(256, align);
+        const int64_t perBlock = FramesPerBlock(from);
         while (room > 0 && idle < 3) {
             const int64_t left = std::max<int64_t>(layout_.dataSize - slot.source, 0);
-            size_t n = static_cast<size_t>(std::min<int64_t>(left, kSourceBlock));
+            int64_t want = kSourceBlock;
+            const int64_t output = static_cast<int64_t>(room + skip);
+            if (perBlock > 0 && from.samplesPerSec == destination_.samplesPerSec) {
+                const int64_t frames = output / destination_.blockAlign + 1;
+                want = (frames + perBlock - 1) / perBlock * align + margin;
+            } else if (from.avgBytesPerSec != 0 && destination_.avgBytesPerSec != 0) {
+                want = output * from.avgBytesPerSec / destination_.avgBytesPerSec + margin;
+            }
+            want = std::min<int64_t>((want + align - 1) / align * align, kSourceBlock);
+            size_t n = static_cast<size_t>(std::min<int64_t>(left, want));
             if (n > 0 && !ReadAt(fd_, layout_.dataOffset + slot.source, source_.data(), n)) {
                 const ssize_t got = ::pread(fd_, source_.data(), n, layout_.dataOffset + slot.source);
                 n = got > 0 ? static_cast<size_t>(got) : 0;
