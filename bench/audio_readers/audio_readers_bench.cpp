@@ -58,15 +58,20 @@ IQZBasicAudioReader* Make(int which) {
 }
 const char* kNames[] = {"pcm.wav", "ima.wav", "tone.ogg", "tone.mp3"};
 
-void BM_SequentialReads(benchmark::State& state) {
-    const int which = static_cast<int>(state.range(0));
+// The reader of file `which`, open; null (and the benchmark skipped) when it does not open.
+IQZBasicAudioReader* OpenReader(benchmark::State& state, int which) {
     IQZBasicAudioReader* reader = Make(which);
     const std::string path = TheFiles().folder + "/" + kNames[which];
-    if (reader->Open(path.c_str(), nullptr, 0, nullptr) != S_OK) {
-        state.SkipWithError("open failed");
-        reader->Release();
-        return;
-    }
+    if (reader->Open(path.c_str(), nullptr, 0, nullptr) == S_OK) return reader;
+    state.SkipWithError("open failed");
+    reader->Release();
+    return nullptr;
+}
+
+void BM_SequentialReads(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    IQZBasicAudioReader* reader = OpenReader(state, which);
+    if (reader == nullptr) return;
     std::vector<uint8_t> buffer(4096);
     int64_t position = 0;
     for (auto _ : state) {
@@ -81,13 +86,8 @@ void BM_SequentialReads(benchmark::State& state) {
 
 void BM_RandomReads(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
-    IQZBasicAudioReader* reader = Make(which);
-    const std::string path = TheFiles().folder + "/" + kNames[which];
-    if (reader->Open(path.c_str(), nullptr, 0, nullptr) != S_OK) {
-        state.SkipWithError("open failed");
-        reader->Release();
-        return;
-    }
+    IQZBasicAudioReader* reader = OpenReader(state, which);
+    if (reader == nullptr) return;
     std::vector<uint8_t> buffer(4096);
     std::mt19937 random(7);
     std::uniform_int_distribution<int64_t> place(0, int64_t(kRate) * kSeconds - 2048);
