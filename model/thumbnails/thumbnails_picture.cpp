@@ -114,8 +114,9 @@ bool DecodeJpeg(const uint8_t* data, size_t length, bool quick, int32_t maxSide,
         return false;
     }
     int64_t size = 0;
-    auto* block = static_cast<uint8_t*>(
-        CreatePackedDIB(picture.width, picture.height, 24, kThumbnailMemType, &size));
+    // Filled so the row padding is defined too.
+    auto* block = static_cast<uint8_t*>(CreateFilledPackedDIB(
+        picture.width, picture.height, 24, kThumbnailMemType, 0, &size));
     if (block == nullptr) {
         TraceLine("Cannot allocate memory for image\n");
         return false;
@@ -215,7 +216,7 @@ void* RotateBitmapToOrientation(const void* dib, int64_t dibSize, int orientatio
     const int32_t nw = swap ? hh : w, nh = swap ? w : hh;
     int64_t total = 0;
     auto* out =
-        static_cast<uint8_t*>(CreatePackedDIB(nw, nh, h->biBitCount, kThumbnailMemType, &total));
+        static_cast<uint8_t*>(CreateFilledPackedDIB(nw, nh, h->biBitCount, kThumbnailMemType, 0, &total));
     if (out == nullptr) return nullptr;
     const int bpp = h->biBitCount / 8;
     if (bpp == 1) {

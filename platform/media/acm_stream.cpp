@@ -27,6 +27,10 @@ AVCodecID CodecFor(const WaveFormat& f) {
             if (f.bitsPerSample == 24) return AV_CODEC_ID_PCM_S24LE;
             if (f.bitsPerSample == 32) return AV_CODEC_ID_PCM_S32LE;
             return AV_CODEC_ID_NONE;
+        case kWaveFormatIeeeFloat:
+            if (f.bitsPerSample == 32) return AV_CODEC_ID_PCM_F32LE;
+            if (f.bitsPerSample == 64) return AV_CODEC_ID_PCM_F64LE;
+            return AV_CODEC_ID_NONE;
         case kWaveFormatMsAdpcm: return AV_CODEC_ID_ADPCM_MS;
         case kWaveFormatALaw: return AV_CODEC_ID_PCM_ALAW;
         case kWaveFormatMuLaw: return AV_CODEC_ID_PCM_MULAW;
@@ -188,6 +192,7 @@ bool ParseWaveFormat(const uint8_t* data, size_t size, WaveFormat& out) {
 const char* WaveFormatTagName(uint16_t tag) {
     switch (tag) {
         case kWaveFormatPcm: return "PCM";
+        case kWaveFormatIeeeFloat: return "IEEE Float";
         case kWaveFormatMsAdpcm: return "Microsoft ADPCM";
         case kWaveFormatALaw: return "CCITT A-Law";
         case kWaveFormatMuLaw: return "CCITT u-Law";
@@ -205,6 +210,7 @@ struct AcmStream::Impl {
     std::unique_ptr<AVFrame, detail::FrameFree> frame{av_frame_alloc()};
     AVCodecParserContext* parser = nullptr;  // MP3 only: frames have no fixed size
     SwrContext* swr = nullptr;
+    int inChannels = 0, inRate = 0, inFormat = -1;  // what swr was made for
     AVChannelLayout outLayout{};
     AVSampleFormat outFormat = AV_SAMPLE_FMT_S16;
     int outBytesPerFrame = 0;
@@ -294,7 +300,14 @@ struct AcmStream::Impl {
 
     MediaError Emit(uint8_t*& dst, size_t& room, size_t& produced) {
         const AVFrame* f = frame.get();
+        // A damaged stream can change its layout mid-way (an MP3 header that
+        // says mono after stereo ones): the resampler is made anew for it.
+        if (swr && (f->ch_layout.nb_channels != inChannels || f->sample_rate != inRate || f->format != inFormat))
+            swr_free(&swr);
         if (!swr) {
+            inChannels = f->ch_layout.nb_channels;
+            inRate = f->sample_rate;
+            inFormat = f->format;
             AVChannelLayout in{};
             av_channel_layout_default(&in, f->ch_layout.nb_channels);
             const int err = swr_alloc_set_opts2(&swr, &outLayout, outFormat, int(this->dst.samplesPerSec), &in,

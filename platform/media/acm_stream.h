@@ -16,6 +16,7 @@ namespace plat::media {
 
 inline constexpr uint16_t kWaveFormatPcm = 0x0001;
 inline constexpr uint16_t kWaveFormatMsAdpcm = 0x0002;
+inline constexpr uint16_t kWaveFormatIeeeFloat = 0x0003;
 inline constexpr uint16_t kWaveFormatALaw = 0x0006;
 inline constexpr uint16_t kWaveFormatMuLaw = 0x0007;
 inline constexpr uint16_t kWaveFormatImaAdpcm = 0x0011;

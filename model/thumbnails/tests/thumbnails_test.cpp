@@ -57,7 +57,7 @@ struct Dib {
     int64_t size = 0;
     Dib() = default;
     Dib(int w, int h, int bits = 24) {
-        block = CreatePackedDIB(w, h, bits, kThumbnailMemType, &size);
+        block = CreateFilledPackedDIB(w, h, bits, kThumbnailMemType, 0, &size);
     }
     ~Dib() { FreePackedDIB(block, size); }
     Dib(const Dib&) = delete;
