@@ -85,7 +85,10 @@ int CAEDataBuffer::GetReadCount() const {
     return r.upperRead + r.lowerRead;
 }
 
-int CAEDataBuffer::Kept() const { return std::max(0, GetUnreadCount() + GetReadCount()); }
+int CAEDataBuffer::Kept() const {
+    const Regions r = Sizes();
+    return std::max(0, r.upperUnread + r.lowerUnread + r.upperRead + r.lowerRead);
+}
 
 char* CAEDataBuffer::RequestBuffer(int size, int preferredSize) {
     if (size <= 0) return nullptr;
