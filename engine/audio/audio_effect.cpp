@@ -1,5 +1,6 @@
 #include "engine/audio/audio_effect.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -392,7 +393,7 @@ int32_t CAudioEffect::GetEffectInfo(AudioEffectInfo* out) {
     return 0;
 }
 
-bool CAudioEffect::IsPlayModeSupported(uint32_t mode, bool ignoreOwn) const {
+bool CAudioEffect::IsPlayModeSupported(uint32_t mode, bool ignoreOwn) {
     uint32_t m = mode & 0xF0;
     if (!ignoreOwn) m &= initData_.playModes;
     return m == kPlayModeAsynchron || m == kPlayModeSynchron || m == kPlayModeLatency || m == kPlayModeOffset;
@@ -423,7 +424,7 @@ void CAudioEffect::SetHost(CAudioHost* host) {
 
 const char* CAudioEffect::GetName() { return GetAudioEffectTypeName(effectType_, false); }
 
-int32_t CAudioEffect::GetEffectGroup() const {
+int32_t CAudioEffect::GetEffectGroup() {
     const int32_t t = effectType_;
     if ((t >= 22 && t <= 38) || (t >= 41 && t <= 58) || t == 237 || t == 400 || t == 401) return 5;
     if ((t >= 61 && t <= 78) || (t >= 81 && t <= 98) || (t >= 121 && t <= 138) || (t >= 101 && t <= 118) ||
@@ -484,4 +485,57 @@ int32_t CAudioEffect::SaveNamedSettings(const char* file, int32_t group, void* /
 
 int32_t CAudioEffect::ApplyExtraSnapshotData(const void* data, int32_t bytes, int32_t /*flag*/) {
     return data == nullptr || bytes == 0 ? -3 : 0;
+}
+
+int32_t CAudioEffect::ApplySettingsOnce(int32_t arg) {
+    AddCapabilities(AFX_HAS_PROPERTY_PAGE);
+    const int32_t result = UserSettingsHook(arg);
+    if (result == 1 || result == 2) AddSwitches(0x400, false);
+    return result;
+}
+
+int32_t CAudioEffect::FirstByteOf(const char* text) {
+    return text == nullptr ? 0 : static_cast<unsigned char>(text[0]);
+}
+
+intptr_t CAudioEffect::QueryMisc(int32_t code) {
+    switch (code) {
+        case 8: return UserQueryE(0);
+        case 10: return UserQueryF(0);
+        default: return 0;  // 11, 12: no backup record exists yet
+    }
+}
+
+// Effect type families are matched by the chains, which are not built yet:
+// the filter matches this effect's own type and 4 (any effect).
+IAudioEffect* CAudioEffect::FindFirstEff(int32_t filter, uint32_t flags) {
+    if (filter != 4 && filter != effectType_) return nullptr;
+    if ((flags & 8) != 0 && TestCapabilities(AFX_PROP_INVISIBLE)) return nullptr;
+    return this;
+}
+
+namespace {
+int32_t FrameBytes(int32_t format) {
+    switch (format) {
+        case kFormatMono16: return 2;
+        case kFormatMonoFloat: return 4;
+        case kFormatStereo16: return 4;
+        case kFormatStereoFloat: return 8;
+        default: return 0;
+    }
+}
+}  // namespace
+
+int32_t CAudioEffect::GetPreferredBlockSize() {
+    int32_t format = (initData_.formatBytes >> 24) & 0xFF;
+    if (format != 0) {
+        const bool mono = TestSwitches(0x2000) && (initData_.ownerValue == 3 || (initData_.monoRequest & 0xFF) != 0);
+        if (mono) format &= ~2;
+    } else {
+        format = processFormat_;
+    }
+    const int32_t frame = FrameBytes(format);
+    const int32_t frames = frame > 0 && initData_.maxBlockBytes >= 1 ? initData_.maxBlockBytes / frame : 0;
+    if (frames > 0) return frames;
+    return std::max(0, host_ != nullptr ? host_->GetPlayBufferBytes() : 0);
 }

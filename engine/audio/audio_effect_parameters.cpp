@@ -98,14 +98,16 @@ int32_t CAudioEffect::GetParameterId(int32_t index) {
 
 int32_t CAudioEffect::GetParameterIdByIndex(int32_t index) { return GetParameterId(index); }
 
-std::string CAudioEffect::GetParameterName(int32_t id) {
+const char* CAudioEffect::GetParameterName(int32_t id) {
     ParamLock hold(this, kLockParameters);
+    if (parameters_.empty()) return nullptr;
     AudioEffectParameter* e = EntryById(id);
     return e != nullptr ? e->GetName() : "";
 }
 
-std::string CAudioEffect::GetParameterNameByIndex(int32_t index) {
+const char* CAudioEffect::GetParameterNameByIndex(int32_t index) {
     ParamLock hold(this, kLockParameters);
+    if (parameters_.empty()) return nullptr;
     AudioEffectParameter* e = EntryByIndex(index);
     return e != nullptr ? e->GetName() : "";
 }
@@ -492,5 +494,87 @@ int32_t CAudioEffect::LoadEffectSpecFromDWORDBuf(const uint32_t* words, int32_t 
     if (extraBytes != 0) {
         ApplyExtraSnapshotData(words + 2 * n + 6, static_cast<int32_t>(std::min<uint32_t>(extraBytes, 0x7FFFFFFF)), 0);
     }
+    return 0;
+}
+
+// --- Aux values (the base keeps none)
+
+const int32_t* CAudioEffect::SetAuxValue(int32_t, float) {
+    auxMarker_[0] = -1;
+    return auxMarker_;
+}
+
+float CAudioEffect::GetAuxValue(int32_t index) { return index == 0 || index == 1 ? auxValues_[index] : -1.0f; }
+
+int32_t CAudioEffect::GetAuxValueRange(int32_t, float* min, float* max, float* def) {
+    if (min != nullptr) *min = 0.0f;
+    if (max != nullptr) *max = 240.0f;
+    if (def != nullptr) *def = 120.0f;
+    return 1;
+}
+
+// --- Parameter buffer 48 (the display data) and copies between effects
+
+CAudioParameterBuffer* CAudioEffect::LockParameterBuffer48(bool exclusive) {
+    if (displayBufferUsers_.fetch_add(1) > 0 && exclusive) {
+        displayBufferUsers_.fetch_sub(1);
+        return nullptr;
+    }
+    CAudioParameterBuffer* b = FindParameterBuffer(48);
+    if (b == nullptr || b->Data(false) == nullptr) {
+        if (b != nullptr) b->DecrementUseCount();
+        displayBufferUsers_.fetch_sub(1);
+        return nullptr;
+    }
+    return b;
+}
+
+void CAudioEffect::UnlockParameterBuffer48(CAudioParameterBuffer* data) {
+    if (data == nullptr) return;
+    data->DecrementUseCount();
+    displayBufferUsers_.fetch_sub(1);
+}
+
+bool CAudioEffect::ClearParameterBuffer48() {
+    ParamLock hold(this, kLockParameters);
+    return WithBuffer(
+        this, 48,
+        [](CAudioParameterBuffer* b) {
+            b->ResetToInitData();
+            return true;
+        },
+        false);
+}
+
+int32_t CAudioEffect::CopyParameterBuffersFrom(IAudioEffect* source, int32_t key, int32_t /*reserved*/) {
+    auto* from = dynamic_cast<CAudioEffect*>(source);
+    if (from == nullptr) return -2;
+    if (from->parameterBuffers_ == nullptr) return 0;
+    ParamLock hold(this, kLockParameters);
+    from->LockParameterBuffers();
+    LockParameterBuffers();
+    for (CAudioParameterBuffer* b = from->parameterBuffers_->FindFirst(true); b != nullptr;
+         b = from->parameterBuffers_->FindNext(true)) {
+        if (key >= 0 && b->GetId() != key) continue;
+        const int32_t bytes = b->BufferSize(false);
+        const int32_t own = GetParameterBufferBytes(b->GetId());
+        if (own < 0 || bytes <= 0) continue;
+        if (own != bytes) ResizeParameterBuffer(b->GetId(), bytes);
+        SetParameterBufferData(b->GetId(), b->Data(false), bytes, false);
+    }
+    UnlockParameterBuffers();
+    from->UnlockParameterBuffers();
+    return 0;
+}
+
+int32_t CAudioEffect::ExportParameterBuffers(IAudioEffect* target) {
+    if (target == nullptr) return -2;
+    if (parameterBuffers_ == nullptr) return 0;
+    ParamLock hold(this, kLockParameters);
+    LockParameterBuffers();
+    for (CAudioParameterBuffer* b = parameterBuffers_->FindFirst(true); b != nullptr; b = parameterBuffers_->FindNext(true)) {
+        if (b->BufferSize(false) > 0) target->SetParameterBufferData(b->GetId(), b->Data(false), b->BufferSize(false), false);
+    }
+    UnlockParameterBuffers();
     return 0;
 }

@@ -248,43 +248,60 @@ int32_t CAudioEffect::FindMatchingPresetAmong(const int32_t* ids, int32_t count,
     return FindMatching(this, PresetList(list, false), presetTolerance_, Compare::Among, ids, count, &found);
 }
 
-std::string CAudioEffect::GetPresetName(int32_t index, int32_t list) {
+const char* CAudioEffect::GetPresetName(int32_t index, int32_t list) {
     AudioEffectPreset* p = GetPreset(index, list);
-    return p != nullptr ? p->name : "";
+    return p != nullptr ? p->name.c_str() : "";
 }
 
-std::string CAudioEffect::GetFirstPresetName(bool* dashMark, int32_t list) {
-    CMRList<AudioEffectPreset>* l = PresetList(list, false);
-    AudioEffectPreset* p = l != nullptr ? l->FindFirst() : nullptr;
-    if (dashMark != nullptr) *dashMark = p != nullptr && p->dashMark != 0;
-    return p != nullptr ? p->name : "";
+const char* CAudioEffect::GetMatchingPresetName(int32_t* outIndex, int32_t list) {
+    AudioEffectPreset* p = FindMatchingPreset(outIndex, list);
+    return p != nullptr ? p->name.c_str() : "";
 }
 
-std::string CAudioEffect::GetNextPresetName(bool* underscoreMark, bool* dashMark, int32_t list) {
-    CMRList<AudioEffectPreset>* l = PresetList(list, false);
-    AudioEffectPreset* p = l != nullptr ? l->FindNext() : nullptr;
+const char* CAudioEffect::GetMatchingPresetDisplayName(int32_t* outIndex, int32_t list) {
+    int32_t index = -1;
+    AudioEffectPreset* p = FindMatchingPreset(&index, list);
+    if (outIndex != nullptr) *outIndex = index;
+    return p != nullptr ? TranslatePresetName(index, p->name.c_str(), nullptr, 0) : "";
+}
+
+namespace {
+// The preset of a name walk, with its marks.
+AudioEffectPreset* Marked(AudioEffectPreset* p, bool* underscoreMark, bool* dashMark) {
     if (underscoreMark != nullptr) *underscoreMark = p != nullptr && p->underscoreMark != 0;
     if (dashMark != nullptr) *dashMark = p != nullptr && p->dashMark != 0;
-    return p != nullptr ? p->name : "";
+    return p;
+}
+}  // namespace
+
+const char* CAudioEffect::GetFirstPresetName(bool* dashMark, int32_t list) {
+    CMRList<AudioEffectPreset>* l = PresetList(list, false);
+    AudioEffectPreset* p = Marked(l != nullptr ? l->FindFirst() : nullptr, nullptr, dashMark);
+    return p != nullptr ? p->name.c_str() : "";
 }
 
-std::string CAudioEffect::GetPresetDisplayName(int32_t index, int32_t list) {
+const char* CAudioEffect::GetNextPresetName(bool* underscoreMark, bool* dashMark, int32_t list) {
+    CMRList<AudioEffectPreset>* l = PresetList(list, false);
+    AudioEffectPreset* p = Marked(l != nullptr ? l->FindNext() : nullptr, underscoreMark, dashMark);
+    return p != nullptr ? p->name.c_str() : "";
+}
+
+const char* CAudioEffect::GetPresetDisplayName(int32_t index, int32_t list) {
     AudioEffectPreset* p = GetPreset(index, list);
     return p != nullptr ? TranslatePresetName(index, p->name.c_str(), nullptr, 0) : "";
 }
 
-std::string CAudioEffect::GetFirstPresetDisplayName(bool* dashMark, int32_t list) {
+const char* CAudioEffect::GetFirstPresetDisplayName(bool* dashMark, int32_t list) {
     if (list == 0 || list == 1) currentPreset_[list] = 0;
-    const std::string name = GetFirstPresetName(dashMark, list);
-    return name.empty() && GetPresetCount(list) == 0 ? "" : TranslatePresetName(0, name.c_str(), nullptr, 0);
+    CMRList<AudioEffectPreset>* l = PresetList(list, false);
+    AudioEffectPreset* p = Marked(l != nullptr ? l->FindFirst() : nullptr, nullptr, dashMark);
+    return p != nullptr ? TranslatePresetName(0, p->name.c_str(), nullptr, 0) : "";
 }
 
-std::string CAudioEffect::GetNextPresetDisplayName(bool* underscoreMark, bool* dashMark, int32_t list) {
+const char* CAudioEffect::GetNextPresetDisplayName(bool* underscoreMark, bool* dashMark, int32_t list) {
     if (list != 0 && list != 1) return "";
     CMRList<AudioEffectPreset>* l = PresetList(list, false);
-    AudioEffectPreset* p = l != nullptr ? l->FindNext() : nullptr;
-    if (underscoreMark != nullptr) *underscoreMark = p != nullptr && p->underscoreMark != 0;
-    if (dashMark != nullptr) *dashMark = p != nullptr && p->dashMark != 0;
+    AudioEffectPreset* p = Marked(l != nullptr ? l->FindNext() : nullptr, underscoreMark, dashMark);
     if (p == nullptr) return "";
     ++currentPreset_[list];
     return TranslatePresetName(currentPreset_[list], p->name.c_str(), nullptr, 0);
@@ -299,7 +316,7 @@ int32_t CAudioEffect::GetPresetTranslationFromResourceStringID(int32_t effectTyp
     return result;
 }
 
-std::string CAudioEffect::TranslatePresetName(int32_t presetIndex, const char* name, bool* flagOut, int32_t slot) {
+const char* CAudioEffect::TranslatePresetName(int32_t presetIndex, const char* name, bool* flagOut, int32_t slot) {
     if (flagOut != nullptr) *flagOut = false;
     if (slot != 0 && slot != 1) return "";
     char target[64];
@@ -311,5 +328,5 @@ std::string CAudioEffect::TranslatePresetName(int32_t presetIndex, const char* n
         CopyName(target, file);
     }
     presetNames_[slot] = target;
-    return presetNames_[slot];
+    return presetNames_[slot].c_str();
 }

@@ -267,8 +267,11 @@ TEST(AudioEffect, ParameterRegistrationRules) {
     EXPECT_EQ(e->RemoveParameter(16385), -17);
     EXPECT_EQ(e->GetParameterId(0), 1);
     EXPECT_EQ(e->GetParameterId(99), -1);
-    EXPECT_EQ(e->GetParameterName(2), "Pan");
-    EXPECT_EQ(e->GetParameterName(999), "");
+    EXPECT_STREQ(e->GetParameterName(2), "Pan");
+    EXPECT_STREQ(e->GetParameterName(999), "");
+    EffectRef bare(new CAudioEffect(0, 0, nullptr));
+    EXPECT_EQ(bare->GetParameterName(1), nullptr);  // no parameters at all
+    EXPECT_EQ(bare->GetParameterId(0), 0);
     float min = 0, max = 0, def = 0;
     EXPECT_EQ(e->GetParameterRange(1, &min, &max, &def), 1);
     EXPECT_EQ(max, 2.0f);
@@ -337,13 +340,13 @@ TEST(AudioEffect, PresetsKeepTheirMarksAndMatchWithinTheTolerance) {
     EXPECT_EQ(bright->name, "Bright");
     EXPECT_EQ(bright->dashMark, 1);
     EXPECT_EQ(bright->underscoreMark, 1);
-    EXPECT_EQ(e->GetPresetName(1, 0), "Second");
+    EXPECT_STREQ(e->GetPresetName(1, 0), "Second");
     EXPECT_EQ(e->GetPresetName(2, 0), std::string(61, 'n') + "...");
-    EXPECT_EQ(e->GetPresetName(3, 0), "Last");
+    EXPECT_STREQ(e->GetPresetName(3, 0), "Last");
     bool dash = false, underscore = false;
-    EXPECT_EQ(e->GetFirstPresetName(&dash, 0), "Bright");
+    EXPECT_STREQ(e->GetFirstPresetName(&dash, 0), "Bright");
     EXPECT_TRUE(dash);
-    EXPECT_EQ(e->GetNextPresetName(&underscore, &dash, 0), "Second");
+    EXPECT_STREQ(e->GetNextPresetName(&underscore, &dash, 0), "Second");
     EXPECT_FALSE(dash);
 
     e->SetParameterValue(1, 0.5000004f, false, false);
@@ -382,8 +385,8 @@ TEST(AudioEffect, PresetNamesTranslateOrKeepTheGivenName) {
     TranslatePresetFileName("Warm", file, 3, false, false);
     EXPECT_STREQ(file, "Wa");
     EffectRef e(new FakeAudioEffect());
-    EXPECT_EQ(e->TranslatePresetName(0, "Soft", nullptr, 0), "Soft");
-    EXPECT_EQ(e->TranslatePresetName(0, "Soft", nullptr, 2), "");
+    EXPECT_STREQ(e->TranslatePresetName(0, "Soft", nullptr, 0), "Soft");
+    EXPECT_STREQ(e->TranslatePresetName(0, "Soft", nullptr, 2), "");
 }
 
 TEST(AudioEffect, SnapshotRoundTripAndRefusals) {
@@ -555,4 +558,69 @@ TEST(AudioEffect, TypeNamesAndTheHost) {
     EXPECT_EQ(e->LoadNamedSettings("x.ini", -1, nullptr), 0);  // settings files are not read yet
     EXPECT_EQ(e->WriteRiffSettings(nullptr), -1);
     EXPECT_EQ(e->GetStateFlags() & EFFECT_LOADING_SETTINGS, 0u);
+}
+
+// Through the interface: what a plain effect answers for chains, the parts not
+// built yet, buffer 48 and copies of parameter buffers.
+TEST(AudioEffect, InterfaceAnswersOfAPlainEffect) {
+    EffectRef e(new FakeAudioEffect());
+    IAudioEffect* i = e.e;
+    EXPECT_EQ(i->AddEffect(nullptr), -21);
+    EXPECT_EQ(i->RemoveAllEffects(true), -21);
+    EXPECT_EQ(i->GetEffectCount(), 0);
+    EXPECT_EQ(i->FindFirstEff(81, 0), i);
+    EXPECT_EQ(i->FindFirstEff(4, 0), i);
+    EXPECT_EQ(i->FindFirstEff(82, 0), nullptr);
+    i->AddCapabilities(AFX_PROP_INVISIBLE);
+    EXPECT_EQ(i->FindFirstEff(81, 8), nullptr);
+    EXPECT_TRUE(i->LockChain());
+    EXPECT_FALSE(i->UnlockChain());
+    EXPECT_EQ(i->GetInterfaceVersion(), 8001);
+    EXPECT_EQ(i->FirstByteOf("Q"), 'Q');
+    int32_t a = 0, b = 0;
+    i->GetDrawRange(&a, &b);
+    EXPECT_EQ(static_cast<uint32_t>(a), 0x80000000u);
+    EXPECT_EQ(i->GetAuxValue(2), -1.0f);
+    EXPECT_EQ(i->SetAuxValue(0, 1.0f)[0], -1);
+    // Not built yet: nothing is reported as done.
+    EXPECT_EQ(i->GlobalPlayStart(nullptr), -1);
+    EXPECT_EQ(i->DoEffect(nullptr, 4, 1, nullptr, nullptr, 0), -1);
+    EXPECT_EQ(i->GetLatency(false, false), -4);
+    EXPECT_EQ(i->DiscardBackup(), -2);
+    EXPECT_EQ(i->CopyEffectSettings(i), -1);
+    void* found = &a;
+    EXPECT_EQ(i->QueryEffectInterface(1, &found), -1);
+    EXPECT_EQ(found, nullptr);
+    EXPECT_EQ(i->WaitWhileCalculating(), 1000);
+    EXPECT_EQ(i->GetPreferredBlockSize(), 0);  // no block size and no audio engine yet
+
+    EXPECT_EQ(i->LockParameterBuffer48(false), nullptr);  // no buffer 48
+    ASSERT_EQ(e->AddFloatParameterBuffer(48, "Display", 8, nullptr, 0, 0), 0);
+    CAudioParameterBuffer* display = i->LockParameterBuffer48(true);
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(i->LockParameterBuffer48(true), nullptr);  // exclusive while another user holds it
+    i->UnlockParameterBuffer48(display);
+    EXPECT_TRUE(i->ClearParameterBuffer48());
+
+    EffectRef other(new FakeAudioEffect());
+    ASSERT_EQ(other->AddFloatParameterBuffer(48, "Display", 2, nullptr, 0, 0), 0);
+    const float values[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    i->SetParameterBufferData(48, values, sizeof values, false);
+    EXPECT_EQ(other->CopyParameterBuffersFrom(i, -10, 0), 0);
+    EXPECT_EQ(other->GetParameterBufferBytes(48), 32);  // resized to the source
+    EXPECT_EQ(other->CopyParameterBuffersFrom(nullptr, -10, 0), -2);
+    EXPECT_EQ(i->ExportParameterBuffers(nullptr), -2);
+    EXPECT_EQ(i->ExportParameterBuffers(other.e), 0);
+
+    const float preset[] = {1.0f};
+    const int32_t ids[] = {1};
+    e->AddPreset("First", preset, ids, 1, 1);
+    e->AddPreset("Second", preset, ids, 1, 1);
+    bool dash = true, underscore = true;
+    EXPECT_STREQ(i->GetFirstPresetDisplayName(&dash, 1), "First");
+    EXPECT_STREQ(i->GetNextPresetDisplayName(&underscore, &dash, 1), "Second");
+    EXPECT_STREQ(i->GetNextPresetDisplayName(&underscore, &dash, 1), "");
+    int32_t index = -1;
+    EXPECT_STREQ(i->GetMatchingPresetName(&index, 1), "First");
+    EXPECT_EQ(index, 0);
 }
