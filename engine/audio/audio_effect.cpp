@@ -157,6 +157,12 @@ int32_t CAudioEffect::Release(bool force) {
             ClearStateFlags(EFFECT_RELEASING);
             return -1;
         }
+        // A party that requested an interface still uses the effect: the
+        // last reference stays.
+        if (GetRequestCount() > 0) {
+            ClearStateFlags(EFFECT_RELEASING);
+            return refCount_.load();
+        }
         SetState(EFFECT_CLOSED);
         if (kept && !force) {
             refCount_.store(0);
@@ -538,4 +544,25 @@ int32_t CAudioEffect::GetPreferredBlockSize() {
     const int32_t frames = frame > 0 && initData_.maxBlockBytes >= 1 ? initData_.maxBlockBytes / frame : 0;
     if (frames > 0) return frames;
     return std::max(0, host_ != nullptr ? host_->GetPlayBufferBytes() : 0);
+}
+
+// --- Interfaces and graphic contexts
+
+int32_t CAudioEffect::QueryEffectInterface(int32_t id, void** out) {
+    if (out == nullptr) return -3;
+    CAFXInterface* found = nullptr;
+    const int32_t result = RequestInterface(this, id, &found);
+    *out = found == nullptr ? nullptr : (IsInterfaceOwner() ? static_cast<void*>(this) : static_cast<void*>(found));
+    return result;
+}
+
+int32_t CAudioEffect::ReleaseEffectInterface(void*) { return ReleaseInterface(); }
+
+int32_t CAudioEffect::ForwardInterfaceCall(int32_t) { return ActivateGraphicContexts(); }
+
+int32_t CAudioEffect::CallInterfaceWithRecord(int32_t contextId, void* deviceContext, int32_t left, int32_t top,
+                                              int32_t right, int32_t bottom, int32_t extra) {
+    if (deviceContext == nullptr) return -21;
+    const AfxRect rect{left, top, right, bottom};
+    return DrawGraphicContext(contextId, deviceContext, &rect, extra);
 }

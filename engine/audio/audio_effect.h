@@ -8,8 +8,9 @@
 //
 // It implements every operation of IAudioEffect. Not built yet (later steps;
 // their operations answer "not done" in audio_effect_stand_ins.cpp): the play
-// cycle (DoEffect and its starts and stops), chains, backups, latency,
-// settings files, the interface registry and the graphic contexts.
+// cycle (DoEffect and its starts and stops), chains, backups, latency and
+// settings files. Its second base holds the effect's interfaces and graphic
+// contexts; an effect with outstanding interface requests outlives its release.
 //
 // Locking: one re-entrant lock per effect (Lock/Unlock, the lock id marks the
 // caller for diagnostics only). Entries of the parameter array are added and
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "engine/audio/ae_data_buffer.h"
+#include "engine/audio/afx_interface.h"
 #include "engine/audio/audio_effect_defs.h"
 #include "engine/audio/audio_effect_interface.h"
 #include "engine/audio/audio_parameter_buffer.h"
@@ -60,7 +62,7 @@ struct AudioEffectInfo {
     uint8_t dataBuffers;
 };
 
-class CAudioEffect : public IAudioEffect {
+class CAudioEffect : public IAudioEffect, public CAFXGraphicContextInterface {
 public:
     CAudioEffect(uint32_t switches, uint32_t capabilities, const AudioEffectInitData* initData);
     ~CAudioEffect() override;
@@ -268,8 +270,16 @@ public:
     int32_t LoadNamedSettings(const char* file, int32_t group, void* project) override;
     int32_t SaveNamedSettings(const char* file, int32_t group, void* project) override;
 
+    // --- Interfaces and graphic contexts (the second base)
+    int32_t QueryEffectInterface(int32_t id, void** out) override;
+    int32_t ReleaseEffectInterface(void* effectInterface) override;
+    int32_t ForwardInterfaceCall(int32_t arg) override;
+    // -21 without a device context.
+    int32_t CallInterfaceWithRecord(int32_t contextId, void* deviceContext, int32_t left, int32_t top, int32_t right,
+                                    int32_t bottom, int32_t extra) override;
+
     // --- Not built yet (audio_effect_stand_ins.cpp): the play cycle, chains,
-    // backups, latency, the interface registry and graphic contexts.
+    // backups and latency.
     int64_t GetPosition(int32_t kind) override;
     bool IsLatencyTouched() override { return false; }
     void* GetFillContext() override { return nullptr; }
@@ -341,11 +351,6 @@ public:
     int32_t UserSettingsChanged(uint32_t, uint32_t) override { return 0; }
     int32_t PrepareRelease(int32_t) override { return 0; }
     void GetDrawRange(int32_t* first, int32_t* second) override;
-    int32_t QueryEffectInterface(int32_t id, void** out) override;
-    int32_t ReleaseEffectInterface(void* effectInterface) override;
-    int32_t ForwardInterfaceCall(int32_t arg) override;
-    int32_t CallInterfaceWithRecord(int32_t contextId, void* deviceContext, int32_t left, int32_t top, int32_t right,
-                                    int32_t bottom, int32_t extra) override;
 
     // Unused slots: constants, no work.
     int32_t Reserved007() override { return 0x20; }

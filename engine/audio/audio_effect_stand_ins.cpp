@@ -1,6 +1,5 @@
 // Operations of the effect base whose parts are not built yet: the play
-// cycle, backups, settings copies, latency and the interface registry with
-// its graphic contexts. Each answers that nothing was done ("refused or not
+// cycle, backups, settings copies and latency. Each answers that nothing was done ("refused or not
 // supported", -1; latency "not known", -4; "not found", -2) and changes nothing.
 #include "engine/audio/audio_effect.h"
 
@@ -41,11 +40,3 @@ void CAudioEffect::GetDrawRange(int32_t* first, int32_t* second) {
     if (second != nullptr) *second = static_cast<int32_t>(0x80000000u);
 }
 
-int32_t CAudioEffect::QueryEffectInterface(int32_t, void** out) {
-    if (out == nullptr) return -3;
-    *out = nullptr;
-    return -1;
-}
-int32_t CAudioEffect::ReleaseEffectInterface(void*) { return -2; }
-int32_t CAudioEffect::ForwardInterfaceCall(int32_t) { return -1; }
-int32_t CAudioEffect::CallInterfaceWithRecord(int32_t, void*, int32_t, int32_t, int32_t, int32_t, int32_t) { return -2; }

@@ -588,9 +588,6 @@ TEST(AudioEffect, InterfaceAnswersOfAPlainEffect) {
     EXPECT_EQ(i->GetLatency(false, false), -4);
     EXPECT_EQ(i->DiscardBackup(), -2);
     EXPECT_EQ(i->CopyEffectSettings(i), -1);
-    void* found = &a;
-    EXPECT_EQ(i->QueryEffectInterface(1, &found), -1);
-    EXPECT_EQ(found, nullptr);
     EXPECT_EQ(i->WaitWhileCalculating(), 1000);
     EXPECT_EQ(i->GetPreferredBlockSize(), 0);  // no block size and no audio engine yet
 
@@ -623,4 +620,66 @@ TEST(AudioEffect, InterfaceAnswersOfAPlainEffect) {
     int32_t index = -1;
     EXPECT_STREQ(i->GetMatchingPresetName(&index, 1), "First");
     EXPECT_EQ(index, 0);
+}
+
+TEST(AudioEffect, InterfaceRequestsKeepTheEffectAlive) {
+    audio_test::TraceLines trace;
+    const int alive = FakeAudioEffect::Alive().load();
+    auto* e = new FakeAudioEffect();
+    EXPECT_EQ(e->ReleaseEffectInterface(nullptr), -2);  // never requested
+    EXPECT_TRUE(trace.Has("CAFXInterface::ReleaseInterface error: unknown interface instance"));
+    EXPECT_EQ(e->QueryEffectInterface(1, nullptr), -3);
+    void* found = nullptr;
+    EXPECT_EQ(e->QueryEffectInterface(6, &found), 0);  // types 6 count as 4
+    EXPECT_EQ(found, static_cast<CAFXInterface*>(e));
+    EXPECT_EQ(e->GetRequestedTypes(), 4);
+    EXPECT_EQ(e->QueryEffectInterface(8, &found), 0);  // no known bit: every bit
+    EXPECT_EQ(e->GetRequestedTypes(), -1);
+    EXPECT_EQ(e->ReleaseEffectInterface(found), 0);
+    EXPECT_TRUE(CAFXInterface::IsRegistered(e));
+    EXPECT_EQ(e->Release(false), 1);  // still requested: the release is refused
+    EXPECT_TRUE(e->ReleaseRefused());
+    EXPECT_EQ(FakeAudioEffect::Alive().load(), alive + 1);
+    EXPECT_EQ(e->ReleaseEffectInterface(found), 0);
+    EXPECT_FALSE(CAFXInterface::IsRegistered(e));
+    EXPECT_EQ(e->Release(false), 0);
+    EXPECT_EQ(FakeAudioEffect::Alive().load(), alive);
+}
+
+TEST(AudioEffect, GraphicContextsMapOntoQueueEntries) {
+    EffectRef e(new FakeAudioEffect());
+    ASSERT_EQ(e->CreateGraphicContext(0, 3, 64), 0);
+    ASSERT_EQ(e->CreateGraphicContext(0, 1, 32), 0);  // re-made: its old entry goes
+    EXPECT_EQ(e->GetQueueEntryCount(), 1);
+    ASSERT_EQ(e->CreateGraphicContext(1, 1, 0), 0);
+    EXPECT_EQ(e->GetGraphicContextData(1, 0, nullptr), nullptr);  // no entry
+    EXPECT_EQ(e->GetGraphicContextData(0, 0, nullptr), nullptr);  // nobody asked yet
+    EXPECT_EQ(e->ForwardInterfaceCall(0), 0);
+    EXPECT_FALSE(e->IsGraphicContextActive(0));
+    void* found = nullptr;
+    e->QueryEffectInterface(1, &found);  // a type the graphic contexts do not serve
+    EXPECT_EQ(e->ActivateQueueEntry(0), -2);
+    EXPECT_FALSE(e->IsGraphicContextActive(0));
+    e->QueryEffectInterface(4, &found);
+    e->ForwardInterfaceCall(0);
+    EXPECT_TRUE(e->IsGraphicContextActive(0));
+    int32_t size = 0;
+    EXPECT_EQ(e->DrawGraphicContext(0, &size, nullptr, 0), -2);  // no data yet
+    char* data = static_cast<char*>(e->GetGraphicContextData(0, 0, &size));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(size, 32);
+    std::memset(data, 1, static_cast<size_t>(size));
+    int dc = 0;
+    EXPECT_EQ(e->CallInterfaceWithRecord(0, nullptr, 0, 0, 10, 10, 0), -21);
+    EXPECT_EQ(e->CallInterfaceWithRecord(0, &dc, 0, 0, 10, 10, 0), -1);  // the base draws nothing
+    EXPECT_EQ(e->CallInterfaceWithRecord(7, &dc, 0, 0, 10, 10, 0), -2);
+    e->DeactivateGraphicContexts();
+    EXPECT_FALSE(e->IsGraphicContextActive(0));
+    EXPECT_EQ(e->RemoveQueueEntry(5), -2);
+    e->DestroyGraphicContext(0);
+    e->DestroyGraphicContext(42);
+    EXPECT_EQ(e->GetQueueEntryCount(), 0);
+    e->ReleaseEffectInterface(found);
+    e->ReleaseEffectInterface(found);
+    EXPECT_FALSE(CAFXInterface::IsRegistered(e.e));
 }
