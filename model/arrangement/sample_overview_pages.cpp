@@ -1,6 +1,7 @@
 #include "model/arrangement/sample_overview_pages.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/messages/internal_error.h"
 #include "model/arrangement/sample_info.h"
@@ -9,23 +10,39 @@
 
 namespace {
 
+// Minimum and maximum (both from 0) of `count` consecutive elements holding
+// `stride` interleaved channels (1 or 2), per channel, in one pass. Whole
+// 16-byte vectors are taken at a time; a lane always sees the same channel
+// (even lanes channel 0, odd lanes channel 1).
 template <class T>
-void MinMax(const T* data, int64_t n, int64_t stride, T& lo, T& hi) {
-    T mn = 0, mx = 0;
-    if (stride == 1) {
-        for (int64_t i = 0; i < n; ++i) {
-            mn = std::min(mn, data[i]);
-            mx = std::max(mx, data[i]);
-        }
-    } else {
-        for (int64_t i = 0; i < n; ++i) {
-            mn = std::min(mn, data[i * stride]);
-            mx = std::max(mx, data[i * stride]);
-        }
+void GroupMinMax(const T* data, int64_t count, int64_t stride, T lo[2], T hi[2]) {
+    constexpr int kLanes = 16 / sizeof(T);
+    typedef T Vector __attribute__((vector_size(16)));
+    Vector vmin = {}, vmax = {};
+    int64_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        Vector v;
+        std::memcpy(&v, data + i, sizeof v);
+        vmin = v < vmin ? v : vmin;
+        vmax = v > vmax ? v : vmax;
     }
-    lo = mn;
-    hi = mx;
+    lo[0] = lo[1] = hi[0] = hi[1] = 0;
+    for (int k = 0; k < kLanes; ++k) {
+        const int c = stride == 2 ? (k & 1) : 0;
+        lo[c] = std::min(lo[c], vmin[k]);
+        hi[c] = std::max(hi[c], vmax[k]);
+    }
+    for (; i < count; ++i) {
+        const int64_t c = stride == 2 ? (i & 1) : 0;
+        lo[c] = std::min(lo[c], data[i]);
+        hi[c] = std::max(hi[c], data[i]);
+    }
 }
+
+// The peak of one channel from its minimum and maximum.
+int32_t BytePeak(int8_t lo, int8_t hi) { return std::max<int32_t>(hi, std::min<int32_t>(-lo, 127)); }
+int32_t ShortPeak(int16_t lo, int16_t hi) { return std::max<int32_t>(hi, std::min<int32_t>(-lo, 32767)); }
+float FloatPeak(float lo, float hi, float limit) { return std::max(hi, limit >= 0 ? std::min(-lo, limit) : -lo); }
 
 // Writes one overview value through the overview pointer and steps on, never
 // past the overview's end.
@@ -48,33 +65,43 @@ void BuildPeaks(VPointer* ov, int64_t position, int64_t size, const T* data, int
     while (count > 0) {
         const int64_t group = std::min<int64_t>(kOverviewReduction, count / stride);
         if (group <= 0) break;
+        T lo[2], hi[2];
+        GroupMinMax(data, group * stride, stride, lo, hi);
         for (int64_t c = 0; c < stride; ++c) {
-            if (!Put<T>(ov, position, size, peak(data + c, group, stride))) return;
+            if (!Put<T>(ov, position, size, peak(lo[c], hi[c]))) return;
         }
         data += group * stride;
         count -= group * stride;
     }
 }
 
+// Minimum and maximum of n elements `stride` apart.
+template <class T>
+void StridedMinMax(const T* data, int64_t n, int64_t stride, T& lo, T& hi) {
+    T l[2], h[2];
+    GroupMinMax(data, n > 0 ? (n - 1) * stride + 1 : 0, stride, l, h);
+    lo = l[0];
+    hi = h[0];
+}
+
 }  // namespace
 
 int32_t PeakOfBytes(const int8_t* data, int64_t n, int64_t stride) {
     int8_t lo, hi;
-    MinMax(data, n, stride, lo, hi);
-    return std::max<int32_t>(hi, std::min<int32_t>(-lo, 127));
+    StridedMinMax(data, n, stride, lo, hi);
+    return BytePeak(lo, hi);
 }
 
 int32_t PeakOfShorts(const int16_t* data, int64_t n, int64_t stride) {
     int16_t lo, hi;
-    MinMax(data, n, stride, lo, hi);
-    return std::max<int32_t>(hi, std::min<int32_t>(-lo, 32767));
+    StridedMinMax(data, n, stride, lo, hi);
+    return ShortPeak(lo, hi);
 }
 
 float PeakOfFloats(const float* data, int64_t n, int64_t stride, float limit) {
     float lo, hi;
-    MinMax(data, n, stride, lo, hi);
-    const float negated = limit >= 0 ? std::min(-lo, limit) : -lo;
-    return std::max(hi, negated);
+    StridedMinMax(data, n, stride, lo, hi);
+    return FloatPeak(lo, hi, limit);
 }
 
 bool BuildSubSampleForPage(VPointer* vp) {
@@ -118,16 +145,16 @@ bool BuildSubSampleForPage(VPointer* vp) {
     switch (width) {
     case 1:
         BuildPeaks(ov, position, size, reinterpret_cast<const int8_t*>(memory), count, channels,
-                   [](const int8_t* d, int64_t n, int64_t s) { return static_cast<int8_t>(PeakOfBytes(d, n, s)); });
+                   [](int8_t lo, int8_t hi) { return static_cast<int8_t>(BytePeak(lo, hi)); });
         break;
     case 2:
         BuildPeaks(ov, position, size, reinterpret_cast<const int16_t*>(memory), count, channels,
-                   [](const int16_t* d, int64_t n, int64_t s) { return static_cast<int16_t>(PeakOfShorts(d, n, s)); });
+                   [](int16_t lo, int16_t hi) { return static_cast<int16_t>(ShortPeak(lo, hi)); });
         break;
     case 4: {
         const float limit = channels == 2 ? static_cast<float>(si->si_MaxValue) : -1.0f;
         BuildPeaks(ov, position, size, reinterpret_cast<const float*>(memory), count, channels,
-                   [limit](const float* d, int64_t n, int64_t s) { return PeakOfFloats(d, n, s, limit); });
+                   [limit](float lo, float hi) { return FloatPeak(lo, hi, limit); });
         break;
     }
     default: break;

@@ -85,6 +85,10 @@ int64_t VPointerPosition(const VPointer* vp);
 // caller's place. False for null.
 bool FreeVPointer(VPointer* vp, std::source_location where = std::source_location::current());
 
+// The elements from vp_Cur to the window's end. Long walks take the window
+// as a whole in a tight loop, set vp_Cur to vp_End and call NextPage.
+inline int64_t VPointerWindowElements(const VPointer* vp) { return (vp->vp_End - vp->vp_Cur) / vp->vp_ElemSize; }
+
 // Element access: the current element, then one step forward (NextPage at the
 // window's end).
 inline bool AdvanceVPointer(VPointer* vp) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 
 #include "core/messages/message_box.h"
@@ -14,6 +15,8 @@
 #include "model/arrangement/sample_memory.h"
 #include "model/arrangement/wave_data_file.h"
 #include "model/records/file_access.h"
+
+static_assert(std::endian::native == std::endian::little, "24-bit values are stored as the low bytes of an integer");
 
 namespace {
 
@@ -49,7 +52,9 @@ bool IsDiskSample(const SampleInfo* si) { return (si->si_Flags & SI_FLAG_RAM) ==
 // Scratch for the file side of converted transfers: a page of 24-bit data
 // fits at once; larger transfers go in steps.
 constexpr int64_t kScratchBytes = PAGE_SIZE;
-thread_local uint8_t t_scratch[kScratchBytes];
+// One byte more: a 24-bit value is stored as four bytes, the fourth
+// overwritten by the next value.
+thread_local uint8_t t_scratch[kScratchBytes + 1];
 
 inline float Int24ToFloat(const uint8_t* p) {
     const int32_t v = static_cast<int32_t>((static_cast<uint32_t>(p[0]) << 8) | (static_cast<uint32_t>(p[1]) << 16) |
@@ -57,15 +62,49 @@ inline float Int24ToFloat(const uint8_t* p) {
     return static_cast<float>(v) / kInt24Scale;
 }
 
-inline void FloatToInt24(float f, uint8_t* p) {
-    // Clamped to the 24-bit range, rounded to the nearest step.
-    float scaled = f * 8388607.0f;
-    scaled = std::clamp(scaled, -8388608.0f, 8388607.0f);
-    const int32_t v = static_cast<int32_t>(scaled + (scaled >= 0 ? 0.5f : -0.5f));
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
+// Narrows a float (full scale 1.0) to a 24-bit value: clamped, rounded half
+// away from zero; NaN counts as the lowest value.
+inline int32_t FloatToInt24(float f) {
+    float x = f * 8388607.0f;
+    x = x >= -8388608.0f ? x : -8388608.0f;
+    x = x > 8388607.0f ? 8388607.0f : x;
+    return static_cast<int32_t>(x + (x < 0.0f ? -0.5f : 0.5f));
 }
+
+// FloatToInt24 over n values, four at a time in vectors (the compiler does
+// not turn the plain loop into vectors while float conversions may trap).
+void FloatsToInt24(const float* in, int32_t* out, int64_t n) {
+    typedef float Floats __attribute__((vector_size(16)));
+    typedef int32_t Ints __attribute__((vector_size(16)));
+    const Floats scale = {8388607.0f, 8388607.0f, 8388607.0f, 8388607.0f};
+    const Floats low = {-8388608.0f, -8388608.0f, -8388608.0f, -8388608.0f};
+    const Floats high = {8388607.0f, 8388607.0f, 8388607.0f, 8388607.0f};
+    const Floats zero = {};
+    const Floats up = {0.5f, 0.5f, 0.5f, 0.5f};
+    int64_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Floats x;
+        std::memcpy(&x, in + i, sizeof x);
+        x *= scale;
+        x = x >= low ? x : low;
+        x = x > high ? high : x;
+        x += x < zero ? -up : up;
+        const Ints v = __builtin_convertvector(x, Ints);
+        std::memcpy(out + i, &v, sizeof v);
+    }
+    for (; i < n; ++i) out[i] = FloatToInt24(in[i]);
+}
+
+// Stores 24-bit values as three little-endian bytes each: four bytes per
+// value, the fourth overwritten by the next value (see t_scratch).
+void PackInt24(const int32_t* in, uint8_t* out, int64_t n) {
+    for (int64_t i = 0; i < n; ++i) {
+        const auto bytes = static_cast<uint32_t>(in[i]);
+        std::memcpy(out + 3 * i, &bytes, 4);
+    }
+}
+
+thread_local int32_t t_narrowed[kScratchBytes / 3];
 
 }  // namespace
 
@@ -156,9 +195,9 @@ bool WriteSampleBytes(SampleInfo* si, const void* buffer, int64_t byteCount, int
         int64_t fileBytes = memBytes;
         int64_t fileAt = position + done;
         if (narrow) {
-            const auto* in = reinterpret_cast<const float*>(bytes + done);
             const int64_t values = memBytes / 4;
-            for (int64_t i = 0; i < values; ++i) FloatToInt24(in[i], t_scratch + 3 * i);
+            FloatsToInt24(reinterpret_cast<const float*>(bytes + done), t_narrowed, values);
+            PackInt24(t_narrowed, t_scratch, values);
             fileBytes = values * 3;
             fileAt = (position + done) / 4 * 3;
         } else {

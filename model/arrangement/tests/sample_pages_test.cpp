@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -448,6 +449,20 @@ TEST_F(PagedSampleTest, UnreadBlocksPageInAsSilenceAndAreWrittenLater) {
     EXPECT_EQ(file[32767], static_cast<uint8_t>(Pattern(8, 32767) + 128));
 }
 
+TEST_F(PagedSampleTest, TwentyFourBitValuesAreClampedAndRoundedOnTheWayToTheFile) {
+    SampleInfo* si = OpenSample(24, std::vector<int32_t>(7), "narrow.raw");
+    ASSERT_NE(si, nullptr);
+    VPointer* vp = CreateFloatVPointer(si, 0, VP_WRITE);
+    ASSERT_NE(vp, nullptr);
+    const float step = 1.0f / 8388607.0f;
+    // Vector lanes first, then the values after the last full vector.
+    const float in[] = {1.5f, -2.0f, std::nanf(""), 2.5f * step, -2.5f * step, 1.0f, -1.0f};
+    for (float f : in) WriteSampleFromFloat(vp, f);
+    FreeVPointer(vp);
+    ASSERT_TRUE(WriteAllPagesForSI(pi.get(), si));
+    EXPECT_EQ(FileValues(si, 24), (std::vector<int32_t>{8388607, -8388608, -8388608, 3, -3, 8388607, -8388607}));
+}
+
 TEST_F(PagedSampleTest, ReadsPastTheDataAreZeroFilledAndCut) {
     SampleInfo* si = OpenSample(16, PatternValues(16, 1000), "short.raw");
     ASSERT_NE(si, nullptr);
@@ -470,6 +485,26 @@ TEST(SampleOverviewPeaks, GroupPeaksFollowTheMagnitudeRule) {
     const float floats[] = {-0.5f, 0.25f, -3.0f};
     EXPECT_EQ(PeakOfFloats(floats, 3, 1, -1.0f), 3.0f);
     EXPECT_EQ(PeakOfFloats(floats, 3, 1, 1.0f), 1.0f);  // the negated minimum stops at the limit
+
+    // Against a plain loop, for every length around the vector widths, both
+    // strides and both channel offsets.
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int32_t> value(-32768, 32767);
+    std::vector<int16_t> data(700);
+    for (int16_t& v : data) v = static_cast<int16_t>(value(random));
+    for (int64_t stride : {1, 2}) {
+        for (int64_t offset = 0; offset < stride; ++offset) {
+            for (int64_t n = 1; n <= 300; ++n) {
+                int32_t lo = 0, hi = 0;
+                for (int64_t i = 0; i < n; ++i) {
+                    lo = std::min<int32_t>(lo, data[static_cast<size_t>(offset + i * stride)]);
+                    hi = std::max<int32_t>(hi, data[static_cast<size_t>(offset + i * stride)]);
+                }
+                ASSERT_EQ(PeakOfShorts(data.data() + offset, n, stride), std::max(hi, std::min(-lo, 32767)))
+                    << n << " " << stride << " " << offset;
+            }
+        }
+    }
 }
 
 class OverviewPageTest : public PagedSampleTest {
