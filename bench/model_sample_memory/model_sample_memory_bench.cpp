@@ -115,60 +115,42 @@ int64_t FileBytes(int bits) { return kElements * (bits == 16 ? 2 : 3); }
 
 // --- Reading -------------------------------------------------------------
 
-void BM_PointerRead16(benchmark::State& state) {
-    SampleInfo* si = TheScratch().Sample(16);
+// A read walk over the whole sample summing its elements (T: int16_t for
+// 16-bit, float for 24-bit), element by element with the bounds check per
+// element, or a window at a time: the loop over a window has no check per
+// element and vectorises like the pread loop.
+template <class T, class Sum>
+void PointerRead(benchmark::State& state, int bits, bool windows) {
+    SampleInfo* si = TheScratch().Sample(bits);
     for (auto _ : state) {
-        int64_t sum = 0;
-        VPointer* vp = CreateShortVPointer(si, 0, VP_READ);
-        for (;;) {
-            sum += *reinterpret_cast<const int16_t*>(vp->vp_Cur);
-            vp->vp_Cur += 2;
-            if (vp->vp_Cur >= vp->vp_End && !NextPage(vp)) break;
+        Sum sum = 0;
+        VPointer* vp = CreateVPointer(si, 0, VP_READ, sizeof(T));
+        if (windows) {
+            do {
+                const auto* p = reinterpret_cast<const T*>(vp->vp_Cur);
+                const int64_t n = VPointerWindowElements(vp);
+                for (int64_t i = 0; i < n; ++i) sum += p[i];
+                vp->vp_Cur = vp->vp_End;
+            } while (NextPage(vp));
+        } else {
+            for (;;) {
+                sum += *reinterpret_cast<const T*>(vp->vp_Cur);
+                vp->vp_Cur += sizeof(T);
+                if (vp->vp_Cur >= vp->vp_End && !NextPage(vp)) break;
+            }
         }
         FreeVPointer(vp);
         benchmark::DoNotOptimize(sum);
     }
-    state.SetBytesProcessed(state.iterations() * FileBytes(16));
+    state.SetBytesProcessed(state.iterations() * FileBytes(bits));
 }
-BENCHMARK(BM_PointerRead16)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// The same walk a window at a time: the loop over a window has no bounds
-// check per element and vectorises like the pread loop.
-void BM_PointerReadWindows16(benchmark::State& state) {
-    SampleInfo* si = TheScratch().Sample(16);
-    for (auto _ : state) {
-        int64_t sum = 0;
-        VPointer* vp = CreateShortVPointer(si, 0, VP_READ);
-        do {
-            const auto* p = reinterpret_cast<const int16_t*>(vp->vp_Cur);
-            const int64_t n = VPointerWindowElements(vp);
-            for (int64_t i = 0; i < n; ++i) sum += p[i];
-            vp->vp_Cur = vp->vp_End;
-        } while (NextPage(vp));
-        FreeVPointer(vp);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetBytesProcessed(state.iterations() * FileBytes(16));
-}
-BENCHMARK(BM_PointerReadWindows16)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+// Element by element (arg 0) or a window at a time (arg 1).
+void BM_PointerRead16(benchmark::State& state) { PointerRead<int16_t, int64_t>(state, 16, state.range(0) != 0); }
+BENCHMARK(BM_PointerRead16)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-void BM_PointerReadWindows24(benchmark::State& state) {
-    SampleInfo* si = TheScratch().Sample(24);
-    for (auto _ : state) {
-        double sum = 0;
-        VPointer* vp = CreateFloatVPointer(si, 0, VP_READ);
-        do {
-            const auto* p = reinterpret_cast<const float*>(vp->vp_Cur);
-            const int64_t n = VPointerWindowElements(vp);
-            for (int64_t i = 0; i < n; ++i) sum += p[i];
-            vp->vp_Cur = vp->vp_End;
-        } while (NextPage(vp));
-        FreeVPointer(vp);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetBytesProcessed(state.iterations() * FileBytes(24));
-}
-BENCHMARK(BM_PointerReadWindows24)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+void BM_PointerRead24(benchmark::State& state) { PointerRead<float, double>(state, 24, state.range(0) != 0); }
+BENCHMARK(BM_PointerRead24)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // The same walk through the element functions (a switch on the width per element).
 void BM_PointerReadAsShort16(benchmark::State& state) {
@@ -199,23 +181,6 @@ void BM_PreadRead16(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * FileBytes(16));
 }
 BENCHMARK(BM_PreadRead16)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-
-void BM_PointerRead24(benchmark::State& state) {
-    SampleInfo* si = TheScratch().Sample(24);
-    for (auto _ : state) {
-        double sum = 0;
-        VPointer* vp = CreateFloatVPointer(si, 0, VP_READ);
-        for (;;) {
-            sum += *reinterpret_cast<const float*>(vp->vp_Cur);
-            vp->vp_Cur += 4;
-            if (vp->vp_Cur >= vp->vp_End && !NextPage(vp)) break;
-        }
-        FreeVPointer(vp);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetBytesProcessed(state.iterations() * FileBytes(24));
-}
-BENCHMARK(BM_PointerRead24)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // pread of the three-byte values, each widened to a float as the pointer shows it.
 void BM_PreadRead24(benchmark::State& state) {
