@@ -463,6 +463,30 @@ TEST_F(PagedSampleTest, TwentyFourBitValuesAreClampedAndRoundedOnTheWayToTheFile
     EXPECT_EQ(FileValues(si, 24), (std::vector<int32_t>{8388607, -8388608, -8388608, 3, -3, 8388607, -8388607}));
 }
 
+TEST_F(PagedSampleTest, ProjectLevelCallsCoverEveryChannelUnlessWriteBackIsOff) {
+    // A stereo channel: frames count twice in its blocks.
+    SampleInfo* si = OpenSample(16, PatternValues(16, 16384 * 4), "pi.raw", SI_FLAG_STEREO);
+    ASSERT_NE(si, nullptr);
+    ListAddTail(&pi->pi_SampleInfoList, &si->si_Node, &pi->pi_SampleInfoCount, kListLockGlobal);
+    MarkRangeUnreadForAllSamples(pi.get(), 8192, 16384);  // frames: elements 16384 .. 32767
+    EXPECT_EQ(FindBlockEntry(si, 0)->be_Flags & BE_FLAG_UNREAD, 0u);
+    EXPECT_NE(FindBlockEntry(si, 16384)->be_Flags & BE_FLAG_UNREAD, 0u);
+    EXPECT_EQ(FindBlockEntry(si, 32768)->be_Flags & BE_FLAG_UNREAD, 0u);
+
+    Dirty(si, 0, 99);
+    pi->pi_State |= PI_STATE_NO_FIXUP;
+    EXPECT_TRUE(WriteAllPagesForPI(pi.get()));
+    EXPECT_TRUE(FreeAllPagesForPI(pi.get()));
+    EXPECT_EQ(FileValues(si, 16)[0], Pattern(16, 0));  // left alone
+    pi->pi_State &= ~PI_STATE_NO_FIXUP;
+    EXPECT_FALSE(FreeAllPagesForPI(pi.get()));  // still dirty
+    EXPECT_TRUE(WriteAllPagesForPI(pi.get()));
+    EXPECT_TRUE(FreeAllPagesForPI(pi.get()));
+    EXPECT_EQ(FileValues(si, 16)[0], 99);
+    EXPECT_EQ(OwnedPages(si), 0);
+    ListRemove(&si->si_Node, &pi->pi_SampleInfoCount, kListLockGlobal);
+}
+
 TEST_F(PagedSampleTest, ReadsPastTheDataAreZeroFilledAndCut) {
     SampleInfo* si = OpenSample(16, PatternValues(16, 1000), "short.raw");
     ASSERT_NE(si, nullptr);
