@@ -220,10 +220,11 @@ void PointerWrite(benchmark::State& state, SampleInfo* si, int32_t mode, bool fr
                 const int64_t n = VPointerWindowElements(vp);
                 if (width == 2) {
                     auto* p = reinterpret_cast<int16_t*>(vp->vp_Cur);
-                    for (int64_t i = 0; i < n; ++i) p[i] = static_cast<int16_t>(value + i);
+                    for (int32_t i = 0; i < static_cast<int32_t>(n); ++i) p[i] = static_cast<int16_t>(value + i);
                 } else {
                     auto* p = reinterpret_cast<float*>(vp->vp_Cur);
-                    for (int64_t i = 0; i < n; ++i) p[i] = static_cast<float>((value + i) & 0xFFFF) / 65536.0f;
+                    for (int32_t i = 0; i < static_cast<int32_t>(n); ++i)
+                        p[i] = static_cast<float>((value + i) & 0xFFFF) / 65536.0f;
                 }
                 value += static_cast<int32_t>(n);
                 vp->vp_Cur = vp->vp_End;
