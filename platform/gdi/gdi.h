@@ -293,10 +293,16 @@ int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 int GetClipBox(HDC hdc, RECT* box);
 
-// Fonts. A face name resolves through fontconfig to an installed free face:
-// "Arial" to Liberation Sans, "Tahoma", "MS Sans Serif" and an empty name to
-// DejaVu Sans, other names as fontconfig matches them. A negative height is the
-// character (em) height, a positive one the cell height; lfQuality 3 renders
+// Fonts. A face name resolves through fontconfig, with the program's alias
+// file (fonts/vidcraft-fonts.conf in the data folder) on top, to an installed
+// free face: "Arial", "Tahoma", "MS Sans Serif" and an empty name to
+// Liberation Sans, "Times New Roman" to Liberation Serif, "Courier New" to
+// Liberation Mono, "Verdana" to DejaVu Sans, other names as fontconfig
+// matches them.
+// Characters the face lacks (CJK, other scripts) come from a face fontconfig
+// finds for them, preferring the user's language. Text is shaped with
+// HarfBuzz (kerning, ligatures, marks). A negative height is the character
+// (em) height, a positive one the cell height; lfQuality 3 renders
 // monochrome, everything else grey-scale.
 struct LOGFONT {
     LONG lfHeight;
@@ -342,6 +348,11 @@ struct TEXTMETRIC {
 HFONT CreateFontIndirect(const LOGFONT* font);
 // The file of the face a font resolved to ("" for a bad handle).
 const char* GetFontFile(HFONT font);
+// The average width of the letters a-z and A-Z of the selected font, rounded,
+// as dialog units count it; `height` gets the cell height. 0 on failure.
+LONG GdiGetCharDimensions(HDC hdc, TEXTMETRIC* metrics, LONG* height);
+// The dialog font's base units: width in the low word, height in the high word.
+LONG GetDialogBaseUnits();
 // Strings are UTF-8; `count` is in bytes, -1 for a terminated string.
 BOOL GetTextExtentPoint32(HDC hdc, const char* text, int count, SIZE* size);
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics);
@@ -379,4 +390,6 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format);
 namespace plat::gdi {
 // Number of live objects in the handle table (stock objects and the screen excluded).
 size_t LiveObjectCount();
+// The face alias file fontconfig loaded, "" when none was found.
+const char* FontAliasFile();
 }  // namespace plat::gdi

@@ -3,36 +3,56 @@
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 #include <fontconfig/fontconfig.h>
+#include <hb-ft.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
+#include "platform/fs/special_folders.h"
 #include "platform/gdi/gdi_objects.h"
-#include "platform/text/nocase.h"
 #include "platform/text/utf8.h"
 
 namespace plat::gdi {
 
-// A face opened at the size a LOGFONT asks for, with the cell metrics the
-// layout uses. Glyphs load on demand; the table lock serialises all use.
-struct FontFace {
-    FT_Face face = nullptr;
+// One font file opened at a pixel size, with its shaper.
+struct SizedFace {
+    FT_Face ft = nullptr;
+    hb_font_t* hb = nullptr;
     std::string file;
+    ~SizedFace() {
+        if (hb != nullptr) hb_font_destroy(hb);
+        if (ft != nullptr) FT_Done_Face(ft);
+    }
+};
+
+// A face opened at the size a LOGFONT asks for, with the cell metrics the
+// layout uses, and the faces that stand in for characters it lacks (CJK and
+// other scripts). Glyphs load on demand; the table lock serialises all use.
+struct FontFace {
+    std::vector<std::unique_ptr<SizedFace>> faces;  // [0] is the face the LOGFONT resolved to
+    std::unordered_map<char32_t, int> standIn;       // character -> index into faces
+    std::string file;
+    int pixels = 0;
+    int widthPixels = 0;
+    int requestWeight = FC_WEIGHT_REGULAR;
+    int requestSlant = FC_SLANT_ROMAN;
     int ascent = 0;
     int descent = 0;
     int internalLeading = 0;
     int aveCharWidth = 0;
     int maxCharWidth = 0;
+    int emboldenExtra = 0;  // 26.6 advance a synthetic bold glyph gains
     bool mono = false;
     bool emboldenSynthetic = false;
     bool obliqueSynthetic = false;
-    ~FontFace() {
-        if (face != nullptr) FT_Done_Face(face);
-    }
+    FT_Face Primary() const { return faces.front()->ft; }
 };
 
 namespace {
@@ -45,101 +65,250 @@ FT_Library Library() {
     return library;
 }
 
-// The names the program's dialogs and skins ask for, mapped to free faces of
-// similar metrics.
-const char* Alias(const char* face) {
-    struct Entry {
-        const char* name;
-        const char* family;
-    };
-    static const Entry kAliases[] = {{"Arial", "Liberation Sans"},     {"Helvetica", "Liberation Sans"},
-                                     {"Tahoma", "DejaVu Sans"},        {"MS Sans Serif", "DejaVu Sans"},
-                                     {"MS Shell Dlg", "DejaVu Sans"},  {"MS Shell Dlg 2", "DejaVu Sans"},
-                                     {"Verdana", "DejaVu Sans"},       {"Times New Roman", "Liberation Serif"},
-                                     {"Courier New", "Liberation Mono"}, {"", "DejaVu Sans"}};
-    for (const Entry& e : kAliases)
-        if (plat::EqualsNoCase(face, e.name)) return e.family;
-    return face;
+// The program's face aliases: installed in the program's data folder, or in
+// the source tree for a build run where it was made.
+std::string AliasFile() {
+    std::error_code ec;
+    const std::string installed = plat::ProgramDataFolder() + "/fonts/vidcraft-fonts.conf";
+    if (std::filesystem::is_regular_file(installed, ec)) return installed;
+#ifdef VIDCRAFT_FONT_ALIASES
+    if (std::filesystem::is_regular_file(VIDCRAFT_FONT_ALIASES, ec)) return VIDCRAFT_FONT_ALIASES;
+#endif
+    return {};
 }
 
-std::string Resolve(const LOGFONT& lf, int& weight, int& slant) {
-    std::string file;
-    // Fontconfig's caches go at exit, so that leak checks see only our own objects.
-    static const bool ready = [] {
-        if (FcInit() == FcFalse) return false;
-        std::atexit([] { FcFini(); });
-        return true;
+struct FontConfig {
+    FcConfig* config = nullptr;
+    std::string aliases;  // the alias file loaded, "" when none was found
+};
+
+// The system's fontconfig setup with the program's aliases on top. It goes
+// at exit, so that leak checks see only our own objects.
+const FontConfig& Config() {
+    static const FontConfig* state = [] {
+        auto* s = new FontConfig;
+        if (FcInit() == FcFalse) return s;
+        s->config = FcInitLoadConfigAndFonts();
+        const std::string file = AliasFile();
+        if (s->config != nullptr && !file.empty() &&
+            FcConfigParseAndLoad(s->config, reinterpret_cast<const FcChar8*>(file.c_str()), FcFalse) == FcTrue)
+            s->aliases = file;
+        std::atexit([] {
+            if (state->config != nullptr) FcConfigDestroy(state->config);
+            FcFini();
+        });
+        return s;
     }();
-    if (!ready) return file;
-    std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Alias(face.c_str())));
-    FcPatternAddInteger(pattern, FC_WEIGHT, lf.lfWeight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    return *state;
+}
+
+// The user's language for fontconfig ("zh-tw" from LANG=zh_TW.UTF-8), so a
+// stand-in face for Han characters suits the reader; "" when unset.
+std::string UserLanguage() {
+    const char* lang = std::getenv("LC_ALL");
+    if (lang == nullptr || *lang == '\0') lang = std::getenv("LANG");
+    if (lang == nullptr) return {};
+    std::string out;
+    for (const char* p = lang; *p != '\0' && *p != '.' && *p != '@'; ++p)
+        out.push_back(*p == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(*p))));
+    return out == "c" || out == "posix" ? std::string() : out;
+}
+
+// Matches a pattern; the file of the best face, "" for none. With `need` the
+// face must hold that character.
+std::string Match(FcPattern* pattern, int* weight, int* slant, char32_t need = 0) {
+    const FontConfig& fc = Config();
+    std::string file;
+    if (fc.config == nullptr) return file;
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(fc.config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(fc.config, pattern, &result);
     FcChar8* path = nullptr;
-    if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+    FcCharSet* chars = nullptr;
+    const bool holds = need == 0 || (match != nullptr && FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch &&
+                                     FcCharSetHasChar(chars, need));
+    if (match != nullptr && holds && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
         file = reinterpret_cast<const char*>(path);
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-        FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+        if (weight != nullptr) FcPatternGetInteger(match, FC_WEIGHT, 0, weight);
+        if (slant != nullptr) FcPatternGetInteger(match, FC_SLANT, 0, slant);
     }
     if (match != nullptr) FcPatternDestroy(match);
     FcPatternDestroy(pattern);
     return file;
 }
 
+std::string Resolve(const LOGFONT& lf, int& weight, int& slant) {
+    std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
+    // No name asks for the dialog face.
+    if (face.empty()) face = "MS Shell Dlg";
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, lf.lfWeight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    return Match(pattern, &weight, &slant);
+}
+
+// The face that best shows `c`, of the same weight and slant, "" for none.
+std::string StandInFile(const FontFace& f, char32_t c) {
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* chars = FcCharSetCreate();
+    FcCharSetAddChar(chars, c);
+    FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+    FcCharSetDestroy(chars);
+    const std::string lang = UserLanguage();
+    if (!lang.empty()) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, f.requestWeight);
+    FcPatternAddInteger(pattern, FC_SLANT, f.requestSlant);
+    return Match(pattern, nullptr, nullptr, c);
+}
+
+FT_Int32 LoadFlags(const FontFace& f) { return FT_LOAD_DEFAULT | (f.mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL); }
+
+std::unique_ptr<SizedFace> OpenSized(const std::string& file, const FontFace& f) {
+    auto s = std::make_unique<SizedFace>();
+    s->file = file;
+    if (FT_New_Face(Library(), file.c_str(), 0, &s->ft) != 0 || !FT_IS_SCALABLE(s->ft)) return nullptr;
+    if (FT_Set_Pixel_Sizes(s->ft, static_cast<FT_UInt>(f.widthPixels), static_cast<FT_UInt>(f.pixels)) != 0)
+        return nullptr;
+    s->hb = hb_ft_font_create_referenced(s->ft);
+    if (s->hb == nullptr) return nullptr;
+    hb_ft_font_set_load_flags(s->hb, LoadFlags(f));
+    return s;
+}
+
 std::shared_ptr<FontFace> Open(const LOGFONT& lf) {
     if (Library() == nullptr) return nullptr;
+    auto f = std::make_shared<FontFace>();
+    f->requestWeight = lf.lfWeight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
+    f->requestSlant = lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN;
     int weight = FC_WEIGHT_REGULAR;
     int slant = FC_SLANT_ROMAN;
     const std::string file = Resolve(lf, weight, slant);
     if (file.empty()) return nullptr;
-    auto f = std::make_shared<FontFace>();
     f->file = file;
-    if (FT_New_Face(Library(), file.c_str(), 0, &f->face) != 0 || !FT_IS_SCALABLE(f->face)) return nullptr;
+    FT_Face probe = nullptr;
+    if (FT_New_Face(Library(), file.c_str(), 0, &probe) != 0) return nullptr;
     // Cell metrics from the Windows ascent and descent where the face has them.
-    double asc = f->face->ascender;
-    double desc = -f->face->descender;
-    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f->face, FT_SFNT_OS2));
+    double asc = probe->ascender;
+    double desc = -probe->descender;
+    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(probe, FT_SFNT_OS2));
         os2 != nullptr && os2->usWinAscent + os2->usWinDescent > 0) {
         asc = os2->usWinAscent;
         desc = os2->usWinDescent;
     }
-    const double units = f->face->units_per_EM;
+    const double units = probe->units_per_EM;
+    const double maxAdvance = probe->max_advance_width;
+    FT_Done_Face(probe);
+    if (units <= 0 || asc + desc <= 0) return nullptr;
     const LONG h = lf.lfHeight;
-    double em = h < 0 ? -h : h > 0 ? h * units / (asc + desc) : 16.0 * units / (asc + desc);
+    double em = h < 0 ? -static_cast<double>(h) : h > 0 ? h * units / (asc + desc) : 16.0 * units / (asc + desc);
     em = std::clamp(em, 1.0, 2000.0);
-    const int pixels = std::max(1, static_cast<int>(std::lround(em)));
-    if (FT_Set_Pixel_Sizes(f->face, lf.lfWidth > 0 ? static_cast<FT_UInt>(lf.lfWidth) * 2 : 0,
-                           static_cast<FT_UInt>(pixels)) != 0)
-        return nullptr;
+    f->pixels = std::max(1, static_cast<int>(std::lround(em)));
+    f->widthPixels = lf.lfWidth > 0 ? static_cast<int>(std::min<LONG>(lf.lfWidth, 1000)) * 2 : 0;
+    f->mono = lf.lfQuality == NONANTIALIASED_QUALITY;
+    auto primary = OpenSized(file, *f);
+    if (primary == nullptr) return nullptr;
+    f->faces.push_back(std::move(primary));
     if (h > 0) {
         // A cell height is met exactly.
         f->ascent = static_cast<int>(std::lround(h * asc / (asc + desc)));
         f->descent = h - f->ascent;
     } else {
-        f->ascent = static_cast<int>(std::ceil(asc * pixels / units));
-        f->descent = static_cast<int>(std::ceil(desc * pixels / units));
+        f->ascent = static_cast<int>(std::ceil(asc * f->pixels / units));
+        f->descent = static_cast<int>(std::ceil(desc * f->pixels / units));
     }
-    f->internalLeading = std::max(0, f->ascent + f->descent - pixels);
-    f->mono = lf.lfQuality == NONANTIALIASED_QUALITY;
+    f->internalLeading = std::max(0, f->ascent + f->descent - f->pixels);
     f->emboldenSynthetic = lf.lfWeight >= 600 && weight < FC_WEIGHT_DEMIBOLD;
     f->obliqueSynthetic = lf.lfItalic && slant == FC_SLANT_ROMAN;
-    f->maxCharWidth = static_cast<int>(std::lround(f->face->max_advance_width * double(pixels) / units));
+    if (f->emboldenSynthetic) {
+        // What FT_GlyphSlot_Embolden adds to each advance.
+        const FT_Face p = f->Primary();
+        f->emboldenExtra = static_cast<int>(FT_MulFix(p->units_per_EM, p->size->metrics.y_scale) / 24);
+    }
+    f->maxCharWidth = static_cast<int>(std::lround(maxAdvance * double(f->pixels) / units));
     return f;
 }
 
-FT_Int32 LoadFlags(const FontFace& f) { return f.mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL; }
-
-// Horizontal advance of one character in whole pixels (hinted).
+// Horizontal advance of one character of the primary face in whole pixels (hinted).
 int Advance(FontFace& f, char32_t c) {
-    if (FT_Load_Char(f.face, c, FT_LOAD_DEFAULT | LoadFlags(f)) != 0) return 0;
-    if (f.emboldenSynthetic) FT_GlyphSlot_Embolden(f.face->glyph);
-    return static_cast<int>((f.face->glyph->advance.x + 32) >> 6);
+    if (FT_Load_Char(f.Primary(), c, LoadFlags(f)) != 0) return 0;
+    return static_cast<int>((f.Primary()->glyph->advance.x + f.emboldenExtra + 32) >> 6);
+}
+
+// The face that draws `c`: the primary one when it has the character, else a
+// stand-in found through fontconfig (once per character), else the primary
+// face's missing-glyph box.
+int FaceFor(FontFace& f, char32_t c) {
+    if (c < 0x20 || FT_Get_Char_Index(f.Primary(), c) != 0) return 0;
+    if (auto it = f.standIn.find(c); it != f.standIn.end()) return it->second;
+    int index = 0;
+    const std::string file = StandInFile(f, c);
+    if (!file.empty() && file != f.file) {
+        for (size_t i = 1; i < f.faces.size(); ++i)
+            if (f.faces[i]->file == file) index = static_cast<int>(i);
+        if (index == 0) {
+            if (auto s = OpenSized(file, f)) {
+                f.faces.push_back(std::move(s));
+                index = static_cast<int>(f.faces.size() - 1);
+            }
+        }
+    }
+    f.standIn.emplace(c, index);
+    return index;
+}
+
+// A shaped line: glyphs in visual order, positions in whole pixels from the
+// line's start.
+struct Glyph {
+    int face = 0;
+    unsigned id = 0;
+    int x = 0;
+    int y = 0;        // upward offset from the baseline
+    int advance = 0;  // pixels to the next glyph's pen position
+    size_t cluster = 0;  // index of the first character it shows
+};
+struct Shaped {
+    std::vector<Glyph> glyphs;
+    int width = 0;
+};
+
+// Shapes runs of one face each with HarfBuzz (kerning, ligatures, marks,
+// complex scripts); positions add up in 26.6 and round once per glyph.
+Shaped Shape(FontFace& f, std::u32string_view s) {
+    Shaped out;
+    long pen = 0;
+    hb_buffer_t* buffer = hb_buffer_create();
+    for (size_t i = 0; i < s.size();) {
+        const int face = FaceFor(f, s[i]);
+        size_t j = i + 1;
+        while (j < s.size() && FaceFor(f, s[j]) == face) ++j;
+        hb_buffer_clear_contents(buffer);
+        hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(s.data()), static_cast<int>(s.size()),
+                            static_cast<unsigned>(i), static_cast<int>(j - i));
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(f.faces[static_cast<size_t>(face)]->hb, buffer, nullptr, 0);
+        unsigned n = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &n);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &n);
+        for (unsigned k = 0; k < n; ++k) {
+            Glyph g;
+            g.face = face;
+            g.id = info[k].codepoint;
+            g.cluster = info[k].cluster;
+            g.x = static_cast<int>((pen + pos[k].x_offset + 32) >> 6);
+            g.y = static_cast<int>((pos[k].y_offset + 32) >> 6);
+            const long advance = pos[k].x_advance + (pos[k].x_advance != 0 ? f.emboldenExtra : 0);
+            g.advance = static_cast<int>((pen + advance + 32) >> 6) - static_cast<int>((pen + 32) >> 6);
+            pen += advance;
+            out.glyphs.push_back(g);
+        }
+        i = j;
+    }
+    hb_buffer_destroy(buffer);
+    out.width = static_cast<int>((pen + 32) >> 6);
+    return out;
 }
 
 FontFace* FaceOf(Dc* dc) {
@@ -169,17 +338,14 @@ std::u32string Decode(const char* text, int count) {
     return out;
 }
 
-int Width(FontFace& f, std::u32string_view s) {
-    int w = 0;
-    for (char32_t c : s) w += Advance(f, c);
-    return w;
-}
+int Width(FontFace& f, std::u32string_view s) { return Shape(f, s).width; }
 
 // Draws `s` with its cell's top left at (x, y), blending glyph coverage in
 // the text colour; `limit` clips in addition to the context's clip.
 void DrawLine(Dc* dc, Bitmap* surface, FontFace& f, int x, int y, std::u32string_view s, const RECT* limit,
               int underlineIndex) {
-    RECT area{x, y, x + Width(f, s) + f.maxCharWidth, y + f.ascent + f.descent};
+    const Shaped shaped = Shape(f, s);
+    RECT area{x - f.maxCharWidth, y, x + shaped.width + f.maxCharWidth, y + f.ascent + f.descent};
     if (limit != nullptr) {
         area.left = std::max(area.left, limit->left);
         area.top = std::max(area.top, limit->top);
@@ -210,31 +376,31 @@ void DrawLine(Dc* dc, Bitmap* surface, FontFace& f, int x, int y, std::u32string
         surface->Put(px, py, out);
     };
     const int baseline = y + f.ascent;
-    int penX = x;
     const LOGFONT* lf = nullptr;
     if (Font* font = Find<Font>(dc->font)) lf = &font->logFont;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (FT_Load_Char(f.face, s[i], FT_LOAD_DEFAULT | LoadFlags(f)) != 0) continue;
-        FT_GlyphSlot g = f.face->glyph;
+    for (const Glyph& glyph : shaped.glyphs) {
+        FT_Face face = f.faces[static_cast<size_t>(glyph.face)]->ft;
+        const int penX = x + glyph.x;
+        const bool underline = (lf != nullptr && lf->lfUnderline) || static_cast<int>(glyph.cluster) == underlineIndex;
+        if (underline)
+            for (int px = penX; px < penX + glyph.advance; ++px) plot(px, baseline + 1, 255);
+        if (lf != nullptr && lf->lfStrikeOut)
+            for (int px = penX; px < penX + glyph.advance; ++px) plot(px, baseline - f.ascent / 3, 255);
+        if (FT_Load_Glyph(face, glyph.id, LoadFlags(f)) != 0) continue;
+        FT_GlyphSlot g = face->glyph;
         if (f.emboldenSynthetic) FT_GlyphSlot_Embolden(g);
         if (f.obliqueSynthetic) FT_GlyphSlot_Oblique(g);
         if (FT_Render_Glyph(g, f.mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) continue;
         const FT_Bitmap& bm = g->bitmap;
+        const int top = baseline - glyph.y - g->bitmap_top;
         for (unsigned row = 0; row < bm.rows; ++row) {
             const uint8_t* line = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
             for (unsigned col = 0; col < bm.width; ++col) {
                 const uint32_t c = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (((line[col >> 3] >> (7 - (col & 7))) & 1) ? 255u : 0u)
                                                                        : line[col];
-                plot(penX + g->bitmap_left + static_cast<int>(col), baseline - g->bitmap_top + static_cast<int>(row), c);
+                plot(penX + g->bitmap_left + static_cast<int>(col), top + static_cast<int>(row), c);
             }
         }
-        const int advance = static_cast<int>((g->advance.x + 32) >> 6);
-        const bool underline = (lf != nullptr && lf->lfUnderline) || static_cast<int>(i) == underlineIndex;
-        if (underline)
-            for (int px = penX; px < penX + advance; ++px) plot(px, baseline + 1, 255);
-        if (lf != nullptr && lf->lfStrikeOut)
-            for (int px = penX; px < penX + advance; ++px) plot(px, baseline - f.ascent / 3, 255);
-        penX += advance;
     }
 }
 
@@ -348,6 +514,28 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
     DrawLine(t.dc, t.surface, *t.face, x, y, s, (options & ETO_CLIPPED) != 0 ? rect : nullptr, -1);
     return TRUE;
 }
+
+LONG GdiGetCharDimensions(HDC hdc, TEXTMETRIC* metrics, LONG* height) {
+    if (metrics != nullptr && GetTextMetrics(hdc, metrics) == FALSE) return 0;
+    auto lock = LockTable();
+    TextTarget t;
+    if (!Target(hdc, t)) return 0;
+    if (height != nullptr) *height = t.face->ascent + t.face->descent;
+    return t.face->aveCharWidth;
+}
+
+LONG GetDialogBaseUnits() {
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    LONG height = 0;
+    const LONG width = GdiGetCharDimensions(dc, nullptr, &height);
+    DeleteDC(dc);
+    return static_cast<LONG>((static_cast<uint32_t>(height) << 16) | (static_cast<uint32_t>(width) & 0xFFFFu));
+}
+
+namespace plat::gdi {
+const char* FontAliasFile() { return Config().aliases.c_str(); }
+}  // namespace plat::gdi
 
 BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
     return ExtTextOut(hdc, x, y, 0, nullptr, text, count, nullptr);

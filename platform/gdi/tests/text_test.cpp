@@ -52,19 +52,62 @@ struct TextSurface : Surface {
     }
 };
 
-TEST(GdiText, FacesResolveToTheFreeFaces) {
-    HFONT tahoma = Font("Tahoma", -11);
-    ASSERT_NE(tahoma, nullptr);
-    EXPECT_NE(std::string(GetFontFile(tahoma)).find("DejaVuSans"), std::string::npos) << GetFontFile(tahoma);
-    HFONT sans = Font("MS Sans Serif", 13);
-    ASSERT_NE(sans, nullptr);
-    EXPECT_NE(std::string(GetFontFile(sans)).find("DejaVuSans"), std::string::npos);
-    HFONT bold = Font("Tahoma", -11, FW_BOLD);
-    EXPECT_NE(std::string(GetFontFile(bold)).find("Bold"), std::string::npos) << GetFontFile(bold);
+TEST(GdiText, FacesResolveThroughTheProgramsAliases) {
+    EXPECT_NE(std::string(FontAliasFile()), "");
+    struct Case {
+        const char* face;
+        LONG weight;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"Arial", FW_NORMAL, "LiberationSans-Regular"},   {"arial", FW_BOLD, "LiberationSans-Bold"},
+        {"Tahoma", FW_NORMAL, "LiberationSans-Regular"},  {"MS Sans Serif", FW_NORMAL, "LiberationSans-Regular"},
+        {"", FW_NORMAL, "LiberationSans-Regular"},        {"Times New Roman", FW_NORMAL, "LiberationSerif-Regular"},
+        {"Courier New", FW_NORMAL, "LiberationMono-Regular"}, {"Verdana", FW_NORMAL, "DejaVuSans.ttf"},
+        {"DejaVu Sans", FW_BOLD, "DejaVuSans-Bold"},
+    };
+    for (const Case& c : cases) {
+        HFONT font = Font(c.face, -11, c.weight);
+        ASSERT_NE(font, nullptr) << c.face;
+        EXPECT_NE(std::string(GetFontFile(font)).find(c.file), std::string::npos) << c.face << ": " << GetFontFile(font);
+        DeleteObject(font);
+    }
     EXPECT_EQ(CreateFontIndirect(nullptr), nullptr);
-    DeleteObject(tahoma);
-    DeleteObject(sans);
-    DeleteObject(bold);
+}
+
+// The dialog layouts are made for base units of 6 x 13 at the dialog font.
+TEST(GdiText, DialogBaseUnitsMeetTheReference) {
+    const LONG units = GetDialogBaseUnits();
+    EXPECT_EQ(units & 0xFFFF, 6);
+    EXPECT_EQ(units >> 16, 13);
+    TextSurface s(Font("MS Sans Serif", -11));
+    TEXTMETRIC tm{};
+    LONG height = 0;
+    EXPECT_EQ(GdiGetCharDimensions(s.dc(), &tm, &height), 6);
+    EXPECT_EQ(height, 13);
+    EXPECT_EQ(tm.tmAveCharWidth, 6);
+    EXPECT_EQ(GdiGetCharDimensions(nullptr, &tm, &height), 0);
+}
+
+TEST(GdiText, ShapingKernsAndFallsBackForMissingCharacters) {
+    TextSurface s(Font("Arial", -16), 200, 30);
+    EXPECT_LT(s.Width("AV"), s.Width("A") + s.Width("V"));  // the face's kerning pair
+    // A combining accent adds no width.
+    EXPECT_EQ(s.Width("e\xCC\x81"), s.Width("e"));
+
+    // Han characters come from a face that has them, each one em wide.
+    const int han = s.Width("\xE4\xB8\xAD\xE6\x96\x87");
+    EXPECT_NEAR(han, 32, 2);
+    EXPECT_EQ(s.Width("a\xE4\xB8\xAD"), s.Width("a") + han / 2);
+    TextOut(s.dc(), 0, 0, "\xE4\xB8\xAD", -1);
+    auto [first, last] = s.InkColumns(200, 30);
+    EXPECT_GE(first, 0);
+    EXPECT_LE(last, 17);
+    EXPECT_GT(last - first, 8);
+
+    // Broken UTF-8 measures and draws as replacement characters.
+    EXPECT_GT(s.Width("\xFF\xFE"), 0);
+    EXPECT_EQ(TextOut(s.dc(), 0, 0, "\xC3", -1), TRUE);
 }
 
 TEST(GdiText, MetricsHeightsAndExtents) {
