@@ -93,11 +93,42 @@ inline constexpr int SYSTEM_FONT = 13;
 inline constexpr int DEFAULT_GUI_FONT = 17;
 
 // Dashed (18 on, 6 off) and dotted (3 on, 3 off) pens draw one pixel wide;
-// the gaps take the background colour in OPAQUE mode.
+// the gaps take the background colour in OPAQUE mode. Pens wider than a
+// pixel draw solid, centred on the line, with round ends and joins unless
+// the style asks for square or flat ends and bevel or mitre joins.
 inline constexpr int PS_SOLID = 0;
 inline constexpr int PS_DASH = 1;
 inline constexpr int PS_DOT = 2;
 inline constexpr int PS_NULL = 5;
+inline constexpr int PS_STYLE_MASK = 0x0000000F;
+inline constexpr int PS_ENDCAP_ROUND = 0x00000000;
+inline constexpr int PS_ENDCAP_SQUARE = 0x00000100;
+inline constexpr int PS_ENDCAP_FLAT = 0x00000200;
+inline constexpr int PS_ENDCAP_MASK = 0x00000F00;
+inline constexpr int PS_JOIN_ROUND = 0x00000000;
+inline constexpr int PS_JOIN_BEVEL = 0x00001000;
+inline constexpr int PS_JOIN_MITER = 0x00002000;
+inline constexpr int PS_JOIN_MASK = 0x0000F000;
+inline constexpr int PS_COSMETIC = 0x00000000;
+inline constexpr int PS_GEOMETRIC = 0x00010000;
+inline constexpr int PS_TYPE_MASK = 0x000F0000;
+
+// Hatch brushes: one-pixel lines every eight pixels from the brush origin, in
+// the brush colour; the gaps take the background colour in OPAQUE mode and
+// are left alone in TRANSPARENT mode.
+inline constexpr int HS_HORIZONTAL = 0;  // -----
+inline constexpr int HS_VERTICAL = 1;    // |||||
+inline constexpr int HS_FDIAGONAL = 2;   // \\\ (down to the right)
+inline constexpr int HS_BDIAGONAL = 3;   // ///// (up to the right)
+inline constexpr int HS_CROSS = 4;       // +++++
+inline constexpr int HS_DIAGCROSS = 5;   // xxxxx
+inline constexpr UINT BS_SOLID = 0;
+inline constexpr UINT BS_HATCHED = 2;
+struct LOGBRUSH {
+    UINT lbStyle;
+    COLORREF lbColor;
+    uintptr_t lbHatch;
+};
 
 inline constexpr int MM_TEXT = 1;
 
@@ -207,9 +238,17 @@ int SetStretchBltMode(HDC hdc, int mode);
 int GetStretchBltMode(HDC hdc);
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* previous);
 
-// Brushes and pens (pens draw one pixel wide or `width` wide squares).
+// Brushes and pens.
 HBRUSH CreateSolidBrush(COLORREF color);
+HBRUSH CreateHatchBrush(int hatch, COLORREF color);
+// `style` is a PS_ line style, optionally with end cap and join bits.
 HPEN CreatePen(int style, int width, COLORREF color);
+// A geometric pen (PS_GEOMETRIC) of a solid brush with the style's caps and
+// joins, or a cosmetic one a pixel wide; user styles are not supported.
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles);
+// The rule Polygon fills with: ALTERNATE (the default) or WINDING.
+int SetPolyFillMode(HDC hdc, int mode);
+int GetPolyFillMode(HDC hdc);
 // Tiles a copy of the bitmap (32-bit or monochrome) from the context's brush
 // origin; the bitmap may be deleted afterwards. A monochrome pattern draws 0
 // bits in the text colour and 1 bits in the background colour.
@@ -230,11 +269,16 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
 // Corners are quarter ellipses `width` × `height`.
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height);
-// Fills the pixels whose centres lie inside (alternate rule) and outlines the
-// closed figure; at least two points.
+// Fills the pixels whose centres lie inside (by the context's fill mode) and
+// outlines the closed figure; at least two points.
 BOOL Polygon(HDC hdc, const POINT* points, int count);
 // Joins the points with the pen, leaving out the last point; at least two points.
 BOOL Polyline(HDC hdc, const POINT* points, int count);
+// Cubic Bézier curves: a start point, then three points (two control points
+// and an end point) per curve. PolyBezierTo starts at the current position
+// and moves it to the last end point.
+BOOL PolyBezier(HDC hdc, const POINT* points, DWORD count);
+BOOL PolyBezierTo(HDC hdc, const POINT* points, DWORD count);
 
 // Blits. BitBlt leaves destination pixels alone where the source rectangle
 // leaves the source surface; StretchBlt, AlphaBlend and TransparentBlt refuse a

@@ -35,6 +35,16 @@ Region RoundRectRegion(int left, int top, int right, int bottom, int width, int 
 // (exclusive) only; the points must be valid.
 Region PolygonRegion(const POINT* points, int count, int fillMode, LONG firstRow = -(1 << 28),
                      LONG endRow = 1 << 28);
+// Closed figures in pixel coordinates (a pixel's centre is at +0.5), filled
+// together: the pixels whose centres lie inside, rows firstRow to endRow
+// (exclusive) only.
+struct PointF {
+    double x;
+    double y;
+};
+using Figure = std::vector<PointF>;
+Region FiguresRegion(const std::vector<Figure>& figures, int fillMode, LONG firstRow = -(1 << 28),
+                     LONG endRow = 1 << 28);
 // A point list the shape calls take: at least `minimum` points, a sane count,
 // and coordinates small enough that the scan conversion cannot overflow.
 inline bool ValidPolygon(const POINT* points, int count, int minimum) {
@@ -67,12 +77,15 @@ struct Brush {
     COLORREF color = 0;
     // A pattern brush's own copy of its bitmap, tiled from the brush origin.
     std::shared_ptr<Bitmap> pattern;
+    int hatch = -1;  // HS_ style of a hatch brush
 };
 
 struct Pen {
     int style = PS_SOLID;
     int width = 1;
     COLORREF color = 0;
+    int endCap = PS_ENDCAP_ROUND;  // of pens wider than a pixel
+    int join = PS_JOIN_ROUND;
 };
 
 struct FontFace;  // the resolved, sized face; text.cpp owns it
@@ -93,6 +106,7 @@ struct Dc {
     COLORREF textColor = 0;
     int bkMode = OPAQUE;
     int stretchMode = BLACKONWHITE;
+    int polyFillMode = ALTERNATE;
     POINT brushOrg{0, 0};
     POINT pos{0, 0};
     bool screen = false;

@@ -397,10 +397,48 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
     return static_cast<HBRUSH>(AddObject(std::move(brush)));
 }
 
-HPEN CreatePen(int style, int width, COLORREF color) {
-    if (style < PS_SOLID || (style > PS_DOT && style != PS_NULL) || width < 0 || width > 1000) return nullptr;
+namespace {
+
+HPEN MakePen(int style, int width, COLORREF color) {
+    const int line = style & PS_STYLE_MASK;
+    const int cap = style & PS_ENDCAP_MASK;
+    const int join = style & PS_JOIN_MASK;
+    if ((line > PS_DOT && line != PS_NULL) || width < 0 || width > 1000 || cap > PS_ENDCAP_FLAT ||
+        join > PS_JOIN_MITER || (style & ~(PS_STYLE_MASK | PS_ENDCAP_MASK | PS_JOIN_MASK | PS_TYPE_MASK)) != 0)
+        return nullptr;
     // Styled pens wider than a pixel draw solid.
-    if ((style == PS_DASH || style == PS_DOT) && width > 1) style = PS_SOLID;
+    if ((line == PS_DASH || line == PS_DOT) && width > 1) style = PS_SOLID;
     auto lock = LockTable();
-    return static_cast<HPEN>(AddObject(Pen{style, std::max(width, 1), color & 0xFFFFFFu}));
+    return static_cast<HPEN>(AddObject(Pen{style & PS_STYLE_MASK, std::max(width, 1), color & 0xFFFFFFu, cap, join}));
 }
+
+}  // namespace
+
+HPEN CreatePen(int style, int width, COLORREF color) {
+    if ((style & PS_TYPE_MASK) != 0) return nullptr;
+    return MakePen(style, width, color);
+}
+
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles) {
+    if (brush == nullptr || brush->lbStyle != BS_SOLID || styleCount != 0 || styles != nullptr || width > 1000)
+        return nullptr;
+    const DWORD type = style & PS_TYPE_MASK;
+    if (type != PS_COSMETIC && type != PS_GEOMETRIC) return nullptr;
+    // A cosmetic pen is always a pixel wide.
+    return MakePen(static_cast<int>(style), type == PS_COSMETIC ? 1 : static_cast<int>(width), brush->lbColor);
+}
+
+HBRUSH CreateHatchBrush(int hatch, COLORREF color) {
+    if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS) return nullptr;
+    Brush brush;
+    brush.color = color & 0xFFFFFFu;
+    brush.hatch = hatch;
+    auto lock = LockTable();
+    return static_cast<HBRUSH>(AddObject(std::move(brush)));
+}
+
+int SetPolyFillMode(HDC hdc, int mode) {
+    if (mode != ALTERNATE && mode != WINDING) return 0;
+    return Exchange(hdc, &Dc::polyFillMode, mode, 0);
+}
+int GetPolyFillMode(HDC hdc) { return Read(hdc, &Dc::polyFillMode, 0); }
