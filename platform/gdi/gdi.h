@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "platform/base/wintypes.h"
 #include "platform/ui/ui_types.h"
@@ -203,6 +205,16 @@ HDC CreateCompatibleDC(HDC hdc);
 BOOL DeleteDC(HDC hdc);
 HDC GetScreenDC();
 void SetScreenSize(int width, int height);
+// GetDC(null) is the screen context; ReleaseDC gives it back (1). Windows of
+// this build are message-only and have no pixels, so the context of a window
+// is refused (null, and 0 from ReleaseDC).
+HDC GetDC(HWND hwnd);
+HDC GetWindowDC(HWND hwnd);
+int ReleaseDC(HWND hwnd, HDC hdc);
+// An information context of the display ("DISPLAY"): it answers device
+// capabilities and text metrics like the screen, holds no bitmap and draws
+// nothing. Other drivers are refused.
+HDC CreateIC(const char* driver, const char* device, const char* output, const void* mode);
 int GetDeviceCaps(HDC hdc, int index);
 // Selecting a bitmap, brush, pen, font or region answers the previous object
 // of that kind (a region is copied into the clip and answers the region type).
@@ -220,8 +232,12 @@ int GetMapMode(HDC hdc);
 // makes 1-bit (rows padded to 16 bits) or 32-bit bitmaps.
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
-// 32-bit BI_RGB sections only; negative height gives top-down rows. The pixels
-// are zero-filled and handed out through `bits`.
+// 1-, 4- and 8-bit sections with the header's palette, 16-bit (5-5-5, or bit
+// fields of up to 8 bits each), 24-bit and 32-bit sections; negative height
+// gives top-down rows. The pixels are zero-filled and handed out through
+// `bits`. Drawing into a palette section picks the nearest palette colour; a
+// 1-bit section is monochrome (0 the first colour, 1 the second).
+
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD offset);
 LONG GetBitmapBits(HBITMAP bitmap, LONG size, void* bits);
@@ -307,12 +323,12 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int srcX, int sr
                   const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int srcX, int srcY, UINT startScan,
                       UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
-// Replaces scan lines of a 32-bit bitmap of the DIB's size.
+// Replaces scan lines of a colour bitmap of the DIB's size.
 int SetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
               UINT usage);
 // With null `bits` fills in the header (32-bit BI_RGB, or 1-bit for a
 // monochrome bitmap) and answers the height; otherwise copies scan lines of a
-// 32-bit bitmap out as 32- or 24-bit BI_RGB rows in the header's row order.
+// colour bitmap out as 32- or 24-bit BI_RGB rows in the header's row order.
 int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
 
 // Regions: y-x banded rectangles, right and bottom edges exclusive.
@@ -431,7 +447,19 @@ inline constexpr UINT DT_END_ELLIPSIS = 0x8000;
 // measures, setting the rectangle's right and bottom.
 int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format);
 
+#ifndef MAKEINTRESOURCE
+#define MAKEINTRESOURCE(id) (reinterpret_cast<const char*>(static_cast<uintptr_t>(static_cast<WORD>(id))))
+#endif
+// A bitmap resource of the program as a 32-bit compatible bitmap; null when
+// no resource finder is installed or the resource is missing or malformed.
+HBITMAP LoadBitmap(HINSTANCE instance, const char* name);
+
 namespace plat::gdi {
+// Finds a bitmap resource (a name or a MAKEINTRESOURCE number) as a packed
+// DIB: the header, its colours or masks, then the rows. The resource layer
+// installs one; an empty finder makes LoadBitmap fail.
+using BitmapResourceFinder = std::function<bool(HINSTANCE instance, const char* name, std::vector<uint8_t>& dib)>;
+void SetBitmapResourceFinder(BitmapResourceFinder finder);
 // Number of live objects in the handle table (stock objects and the screen excluded).
 size_t LiveObjectCount();
 // The face alias file fontconfig loaded, "" when none was found.

@@ -54,15 +54,22 @@ inline bool ValidPolygon(const POINT* points, int count, int minimum) {
             return false;
     return true;
 }
+// Pixels of a bitmap are read and written as 32-bit BGRX values whatever
+// the storage: palette colours (4 and 8 bits), 16-bit fields, 24-bit BGR.
+// Monochrome (1-bit) bitmaps hold the values 0 and 1.
 struct Bitmap {
     int width = 0;
     int height = 0;
-    int bpp = 32;       // 32 or 1
+    int bpp = 32;       // 32, or 1, 4, 8, 16, 24 for DIB sections (and 1 for masks)
     int stride = 0;     // bytes per row in `bits`
     bool topDown = true;
     bool dibSection = false;
     std::vector<uint8_t> store;
     HDC selectedIn = nullptr;
+    std::vector<uint32_t> palette;                  // BGRX colours of 1-, 4- and 8-bit pixels
+    uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};   // red, green and blue of 16-bit pixels
+
+    bool Colour() const { return bpp != 1; }
 
     uint8_t* Row(int y) {
         const int row = topDown ? y : height - 1 - y;
@@ -110,6 +117,7 @@ struct Dc {
     POINT brushOrg{0, 0};
     POINT pos{0, 0};
     bool screen = false;
+    bool information = false;  // CreateIC: answers questions, holds no bitmap
 };
 
 using Object = std::variant<Bitmap, Brush, Pen, Region, Dc, Font>;

@@ -76,22 +76,93 @@ Dc NewDc() {
 
 }  // namespace
 
+namespace {
+
+int Shift(uint32_t mask) { return mask == 0 ? 0 : __builtin_ctz(mask); }
+
+uint32_t Unpack16(const uint32_t masks[3], uint32_t v) {
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c) {
+        const uint32_t top = masks[c] >> Shift(masks[c]);
+        const uint32_t field = top == 0 ? 0 : ((v & masks[c]) >> Shift(masks[c]));
+        out |= (top == 0 ? 0 : (field * 255 + top / 2) / top) << (16 - 8 * c);
+    }
+    return out;
+}
+
+uint32_t Pack16(const uint32_t masks[3], uint32_t pixel) {
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c) {
+        const uint32_t top = masks[c] >> Shift(masks[c]);
+        const uint32_t channel = (pixel >> (16 - 8 * c)) & 0xFF;
+        out |= ((channel * top + 127) / 255) << Shift(masks[c]);
+    }
+    return out;
+}
+
+// The palette entry nearest to a colour (squared distance; the first of equals).
+uint32_t NearestIndex(const std::vector<uint32_t>& palette, uint32_t pixel) {
+    uint32_t best = 0;
+    long bestDistance = -1;
+    for (size_t i = 0; i < palette.size(); ++i) {
+        long distance = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const long d = static_cast<long>((palette[i] >> shift) & 0xFF) - static_cast<long>((pixel >> shift) & 0xFF);
+            distance += d * d;
+        }
+        if (bestDistance < 0 || distance < bestDistance) best = static_cast<uint32_t>(i), bestDistance = distance;
+        if (distance == 0) break;
+    }
+    return best;
+}
+
+}  // namespace
+
 uint32_t Bitmap::Get(int x, int y) {
     const uint8_t* row = Row(y);
-    if (bpp == 1) return (row[x >> 3] >> (7 - (x & 7))) & 1u;
-    uint32_t v;
-    std::memcpy(&v, row + x * 4, 4);
-    return v;
+    auto colour = [this](uint32_t index) { return index < palette.size() ? palette[index] : 0u; };
+    switch (bpp) {
+        case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+        case 4: return colour((row[x >> 1] >> ((x & 1) != 0 ? 0 : 4)) & 0xFu);
+        case 8: return colour(row[x]);
+        case 16: return Unpack16(masks, static_cast<uint32_t>(row[2 * x] | (row[2 * x + 1] << 8)));
+        case 24: return static_cast<uint32_t>(row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16));
+        default: {
+            uint32_t v;
+            std::memcpy(&v, row + x * 4, 4);
+            return v;
+        }
+    }
 }
 
 void Bitmap::Put(int x, int y, uint32_t v) {
     uint8_t* row = Row(y);
-    if (bpp == 1) {
-        const uint8_t bit = static_cast<uint8_t>(0x80u >> (x & 7));
-        row[x >> 3] = static_cast<uint8_t>((v & 1u) ? (row[x >> 3] | bit) : (row[x >> 3] & ~bit));
-        return;
+    switch (bpp) {
+        case 1: {
+            const uint8_t bit = static_cast<uint8_t>(0x80u >> (x & 7));
+            row[x >> 3] = static_cast<uint8_t>((v & 1u) ? (row[x >> 3] | bit) : (row[x >> 3] & ~bit));
+            return;
+        }
+        case 4: {
+            const uint32_t index = NearestIndex(palette, v);
+            uint8_t& b = row[x >> 1];
+            b = static_cast<uint8_t>((x & 1) != 0 ? ((b & 0xF0) | index) : ((b & 0x0F) | (index << 4)));
+            return;
+        }
+        case 8: row[x] = static_cast<uint8_t>(NearestIndex(palette, v)); return;
+        case 16: {
+            const uint32_t p = Pack16(masks, v);
+            row[2 * x] = static_cast<uint8_t>(p);
+            row[2 * x + 1] = static_cast<uint8_t>(p >> 8);
+            return;
+        }
+        case 24:
+            row[3 * x] = static_cast<uint8_t>(v);
+            row[3 * x + 1] = static_cast<uint8_t>(v >> 8);
+            row[3 * x + 2] = static_cast<uint8_t>(v >> 16);
+            return;
+        default: std::memcpy(row + x * 4, &v, 4);
     }
-    std::memcpy(row + x * 4, &v, 4);
 }
 
 std::unique_lock<std::mutex> LockTable() { return std::unique_lock<std::mutex>(TheTable().mutex); }
@@ -193,6 +264,27 @@ HDC GetScreenDC() {
     return reinterpret_cast<HDC>(t.screen);
 }
 
+HDC GetDC(HWND hwnd) { return hwnd == nullptr ? GetScreenDC() : nullptr; }
+HDC GetWindowDC(HWND hwnd) { return GetDC(hwnd); }
+
+int ReleaseDC(HWND hwnd, HDC hdc) {
+    if (hwnd != nullptr) return 0;
+    auto lock = LockTable();
+    return hdc != nullptr && reinterpret_cast<uintptr_t>(hdc) == TheTable().screen ? 1 : 0;
+}
+
+HDC CreateIC(const char* driver, const char* device, const char* output, const void* mode) {
+    (void)device;
+    (void)output;
+    (void)mode;
+    if (driver == nullptr || !(std::strcmp(driver, "DISPLAY") == 0 || std::strcmp(driver, "display") == 0))
+        return nullptr;
+    auto lock = LockTable();
+    Dc dc = NewDc();
+    dc.information = true;
+    return static_cast<HDC>(AddObject(std::move(dc)));
+}
+
 int GetDeviceCaps(HDC hdc, int index) {
     auto lock = LockTable();
     Dc* dc = FindDc(hdc);
@@ -215,7 +307,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     Object* o = FindObject(object);
     if (dc == nullptr || o == nullptr) return nullptr;
     if (auto* b = std::get_if<Bitmap>(o)) {
-        if (dc->screen) return nullptr;
+        if (dc->screen || dc->information) return nullptr;
         if (b->selectedIn != nullptr && b->selectedIn != hdc) return nullptr;
         HBITMAP previous = dc->bitmap;
         if (Bitmap* old = Surface(dc)) old->selectedIn = nullptr;
@@ -303,15 +395,43 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
     if (bits != nullptr) *bits = nullptr;
     if (info == nullptr || usage != DIB_RGB_COLORS || section != nullptr || offset != 0) return nullptr;
     const BITMAPINFOHEADER& h = info->bmiHeader;
-    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biBitCount != 32 ||
-        h.biCompression != BI_RGB || h.biHeight == std::numeric_limits<LONG>::min())
+    const int bpp = h.biBitCount;
+    const bool fields = h.biCompression == BI_BITFIELDS && (bpp == 16 || bpp == 32);
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 ||
+        (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) ||
+        (h.biCompression != BI_RGB && !fields) || h.biHeight == std::numeric_limits<LONG>::min())
         return nullptr;
     const int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     if (!SizeOk(h.biWidth, height)) return nullptr;
+    Bitmap b = MakeBitmap(h.biWidth, height, bpp == 1 ? 1 : 32, h.biHeight < 0);
+    b.bpp = bpp;
+    b.dibSection = true;
+    // DIB rows end on a 4-byte boundary.
+    b.stride = static_cast<int>((static_cast<int64_t>(h.biWidth) * bpp + 31) / 32 * 4);
+    b.store.assign(static_cast<size_t>(b.stride) * static_cast<size_t>(height), 0);
+    const auto* colours = reinterpret_cast<const uint8_t*>(info) + h.biSize;
+    if (bpp <= 8) {
+        const DWORD most = 1u << bpp;
+        if (h.biClrUsed > most) return nullptr;
+        const DWORD count = h.biClrUsed != 0 ? h.biClrUsed : most;
+        for (DWORD i = 0; i < count; ++i) {
+            uint32_t q;
+            std::memcpy(&q, colours + 4 * i, 4);
+            b.palette.push_back(q & 0xFFFFFFu);
+        }
+    } else if (fields) {
+        uint32_t m[3];
+        std::memcpy(m, colours, sizeof m);
+        // 16-bit fields of up to 8 bits each; 32-bit pixels only in the BGRX layout.
+        if (bpp == 32 && (m[0] != 0xFF0000u || m[1] != 0xFF00u || m[2] != 0xFFu)) return nullptr;
+        for (uint32_t mask : m)
+            if (mask == 0 || (bpp == 16 && mask > 0xFFFFu) || __builtin_popcount(mask) > 8 ||
+                ((mask >> __builtin_ctz(mask)) & ((mask >> __builtin_ctz(mask)) + 1)) != 0)
+                return nullptr;
+        std::memcpy(b.masks, m, sizeof m);
+    }
     auto lock = LockTable();
     if (hdc != nullptr && FindDc(hdc) == nullptr) return nullptr;
-    Bitmap b = MakeBitmap(h.biWidth, height, 32, h.biHeight < 0);
-    b.dibSection = true;
     auto* handle = static_cast<HBITMAP>(AddObject(std::move(b)));
     if (bits != nullptr) *bits = Find<Bitmap>(handle)->store.data();
     return handle;

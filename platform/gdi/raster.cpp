@@ -38,17 +38,17 @@ bool UsesSource(uint8_t code) { return ((code >> 2) & 0x33) != (code & 0x33); }
 // Colours in the value domain of a surface: BGRX for 32-bit, all ones or
 // all zeros for monochrome (light colours are white).
 uint32_t ColorValue(const Bitmap* surface, COLORREF c) {
-    if (surface->bpp == 32) return ToPixel(c);
+    if (surface->Colour()) return ToPixel(c);
     const int sum = static_cast<int>(c & 0xFF) + static_cast<int>((c >> 8) & 0xFF) + static_cast<int>((c >> 16) & 0xFF);
     return sum >= 3 * 128 ? ~0u : 0u;
 }
 
 uint32_t ReadValue(Bitmap* b, int x, int y) {
     const uint32_t v = b->Get(x, y);
-    return b->bpp == 32 ? v : (v != 0 ? ~0u : 0u);
+    return b->Colour() ? v : (v != 0 ? ~0u : 0u);
 }
 
-void WriteValue(Bitmap* b, int x, int y, uint32_t v) { b->Put(x, y, b->bpp == 32 ? v : (v & 1u)); }
+void WriteValue(Bitmap* b, int x, int y, uint32_t v) { b->Put(x, y, b->Colour() ? v : (v & 1u)); }
 
 // Reads source pixels into the destination's value domain.
 struct SourceReader {
@@ -273,6 +273,11 @@ uint32_t Blend(uint32_t s, uint32_t d, uint32_t constantAlpha, bool sourceAlpha)
         out |= std::min<uint32_t>(sc + dc, 255) << shift;
     }
     return out;
+}
+
+// Blends a row of source pixels over a row of destination pixels.
+void BlendRow(const uint32_t* s, uint32_t* d, size_t n, uint32_t constantAlpha, bool sourceAlpha) {
+    for (size_t i = 0; i < n; ++i) d[i] = Blend(s[i], d[i], constantAlpha, sourceAlpha);
 }
 
 bool InsideVisible(const std::vector<RECT>& rects, int x, int y) {
@@ -621,8 +626,9 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     Bitmap* s = Surface(dc);
     if (s == nullptr || VisibleRects(dc, s, Rect(x, y, 1, 1)).empty()) return CLR_INVALID;
     WriteValue(s, x, y, ColorValue(s, color));
+    // The colour the surface could take.
     if (s->bpp == 1) return s->Get(x, y) != 0 ? RGB(255, 255, 255) : 0;
-    return color & 0xFFFFFFu;
+    return ToColor(s->Get(x, y) & 0xFFFFFFu);
 }
 
 BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) { return SetPixel(hdc, x, y, color) != CLR_INVALID; }
@@ -759,7 +765,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     const SourceReader read(source, p.srcDc, p.destDc, p.dest);
     const Paint pattern = PatternValue(p.destDc, p.dest);
     const RECT area = Rect(x, y, width, height);
-    if (p.destDc->stretchMode != HALFTONE || source->bpp != 32 || p.dest->bpp != 32) {
+    if (p.destDc->stretchMode != HALFTONE || !source->Colour() || !p.dest->Colour()) {
         Apply(p.destDc, p.dest, area, code, pattern,
               [&](int dx, int dy) { return read(ax.Nearest(dx - x), ay.Nearest(dy - y)); });
         return TRUE;
@@ -791,7 +797,7 @@ bool ResolveBlend(HDC dest, int width, int height, HDC src, int srcX, int srcY, 
     int y = 0;
     MakeAxis(x, width, srcX, srcWidth, ax);
     MakeAxis(y, height, srcY, srcHeight, ay);
-    return Resolve(dest, src, true, p) && p.src->bpp == 32 && p.dest->bpp == 32 && SourceInside(p.src, ax, ay);
+    return Resolve(dest, src, true, p) && p.src->Colour() && p.dest->Colour() && SourceInside(p.src, ax, ay);
 }
 
 }  // namespace
@@ -807,21 +813,35 @@ BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     SourceSnapshot snapshot;
     Bitmap* source = snapshot.Use(p.src, p.dest);
     const bool sourceAlpha = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
-    // Source columns once per call; rows through pointers.
+    // Source columns once per call; rows of 32-bit surfaces through pointers,
+    // other rows through a buffer.
     std::vector<int> columns(static_cast<size_t>(width));
     for (int i = 0; i < width; ++i) columns[static_cast<size_t>(i)] = ax.Nearest(i);
+    const bool direct = srcWidth == width && source->bpp == 32;
+    std::vector<uint32_t> sourceRow;
+    std::vector<uint32_t> destRow;
     for (const RECT& r : VisibleRects(p.destDc, p.dest, Rect(x, y, width, height))) {
+        const size_t n = static_cast<size_t>(r.right - r.left);
         for (int dy = r.top; dy < r.bottom; ++dy) {
-            const uint8_t* srcRow = source->Row(ay.Nearest(dy - y));
-            uint8_t* destRow = p.dest->Row(dy);
-            for (int dx = r.left; dx < r.right; ++dx) {
-                uint32_t s;
-                uint32_t d;
-                std::memcpy(&s, srcRow + columns[static_cast<size_t>(dx - x)] * 4, 4);
-                std::memcpy(&d, destRow + dx * 4, 4);
-                d = Blend(s, d, blend.SourceConstantAlpha, sourceAlpha);
-                std::memcpy(destRow + dx * 4, &d, 4);
+            const int sy = ay.Nearest(dy - y);
+            const uint32_t* s;
+            if (direct) {
+                s = reinterpret_cast<const uint32_t*>(source->Row(sy)) + columns[static_cast<size_t>(r.left - x)];
+            } else {
+                sourceRow.resize(n);
+                for (size_t i = 0; i < n; ++i)
+                    sourceRow[i] = source->Get(columns[static_cast<size_t>(r.left - x) + i], sy);
+                s = sourceRow.data();
             }
+            if (p.dest->bpp == 32) {
+                BlendRow(s, reinterpret_cast<uint32_t*>(p.dest->Row(dy)) + r.left, n, blend.SourceConstantAlpha,
+                         sourceAlpha);
+                continue;
+            }
+            destRow.resize(n);
+            for (size_t i = 0; i < n; ++i) destRow[i] = p.dest->Get(r.left + static_cast<int>(i), dy);
+            BlendRow(s, destRow.data(), n, blend.SourceConstantAlpha, sourceAlpha);
+            for (size_t i = 0; i < n; ++i) p.dest->Put(r.left + static_cast<int>(i), dy, destRow[i]);
         }
     }
     return TRUE;

@@ -420,7 +420,7 @@ bool Target(HDC hdc, TextTarget& t) {
 
 void FillBackground(TextTarget& t, RECT r) {
     if (t.surface == nullptr) return;
-    const uint32_t v = t.surface->bpp == 32 ? ToPixel(t.dc->bkColor) : ((t.dc->bkColor & 0xFFFFFF) == 0xFFFFFF ? 1 : 0);
+    const uint32_t v = t.surface->Colour() ? ToPixel(t.dc->bkColor) : ((t.dc->bkColor & 0xFFFFFF) == 0xFFFFFF ? 1 : 0);
     for (const RECT& c : VisibleRects(t.dc, t.surface, r))
         for (int y = c.top; y < c.bottom; ++y)
             for (int x = c.left; x < c.right; ++x) t.surface->Put(x, y, v);

@@ -138,7 +138,7 @@ TEST(GdiBlit, BadArgumentsAnswerFailureAndDrawNothing) {
     EXPECT_EQ(CreateCompatibleBitmap(d.dc(), 1 << 20, 1 << 20), nullptr);
     EXPECT_EQ(CreateBitmap(4, 4, 1, 24, nullptr), nullptr);
     BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, 4, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, 4, 1, 12, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = &info;
     EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
     EXPECT_EQ(bits, nullptr);
