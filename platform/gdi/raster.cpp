@@ -1,4 +1,10 @@
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -275,9 +281,100 @@ uint32_t Blend(uint32_t s, uint32_t d, uint32_t constantAlpha, bool sourceAlpha)
     return out;
 }
 
-// Blends a row of source pixels over a row of destination pixels.
+#if defined(__SSE2__)
+// round(v / 255) in each 16-bit lane, for v up to 255 · 255.
+__m128i Div255x8(__m128i v) {
+    const __m128i t = _mm_add_epi16(v, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// The blend of Blend() on two pixels widened to 16-bit lanes.
+__m128i Blendx2(__m128i s, __m128i d, __m128i constantAlpha, bool scale, bool sourceAlpha) {
+    if (scale) s = Div255x8(_mm_mullo_epi16(s, constantAlpha));
+    const __m128i a = sourceAlpha ? _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF) : constantAlpha;
+    return _mm_add_epi16(s, Div255x8(_mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), a))));
+}
+#endif
+
+#if defined(__x86_64__)
+#define VIDCRAFT_AVX2 __attribute__((target("avx2")))
+VIDCRAFT_AVX2 __m256i Div255x16(__m256i v) {
+    const __m256i t = _mm256_add_epi16(v, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+VIDCRAFT_AVX2 __m256i Blendx4(__m256i s, __m256i d, __m256i constantAlpha, bool scale, bool sourceAlpha) {
+    if (scale) s = Div255x16(_mm256_mullo_epi16(s, constantAlpha));
+    const __m256i a = sourceAlpha ? _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF) : constantAlpha;
+    return _mm256_add_epi16(s, Div255x16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
+}
+
+// Eight pixels at a time; answers how many it blended.
+VIDCRAFT_AVX2 size_t BlendRowAvx2(const uint32_t* s, uint32_t* d, size_t n, uint32_t constantAlpha,
+                                  bool sourceAlpha) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i ca = _mm256_set1_epi16(static_cast<short>(constantAlpha));
+    const bool scale = constantAlpha != 255;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        if (!scale) {
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(sv, alphaBits), alphaBits)) == -1) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sv);
+                continue;
+            }
+            if (_mm256_testz_si256(sv, sv)) continue;
+        }
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i lo =
+            Blendx4(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero), ca, scale, sourceAlpha);
+        const __m256i hi =
+            Blendx4(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero), ca, scale, sourceAlpha);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
+bool HasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
+
+// Blends a row of source pixels over a row of destination pixels, eight or
+// four at a time where the processor can, with the same results as Blend().
 void BlendRow(const uint32_t* s, uint32_t* d, size_t n, uint32_t constantAlpha, bool sourceAlpha) {
-    for (size_t i = 0; i < n; ++i) d[i] = Blend(s[i], d[i], constantAlpha, sourceAlpha);
+    size_t i = 0;
+#if defined(__x86_64__)
+    if (HasAvx2() && (constantAlpha != 255 || sourceAlpha)) i = BlendRowAvx2(s, d, n, constantAlpha, sourceAlpha);
+#endif
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i ca = _mm_set1_epi16(static_cast<short>(constantAlpha));
+    const bool scale = constantAlpha != 255;
+    if (!scale && !sourceAlpha) {
+        std::memcpy(d, s, n * 4);
+        return;
+    }
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (!scale) {
+            // Runs of opaque or empty pixels, common in overlays, skip the arithmetic.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, alphaBits), alphaBits)) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sv);
+                continue;
+            }
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(sv, zero)) == 0xFFFF) continue;
+        }
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i lo = Blendx2(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), ca, scale, sourceAlpha);
+        const __m128i hi = Blendx2(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), ca, scale, sourceAlpha);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) d[i] = Blend(s[i], d[i], constantAlpha, sourceAlpha);
 }
 
 bool InsideVisible(const std::vector<RECT>& rects, int x, int y) {

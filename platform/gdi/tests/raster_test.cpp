@@ -179,6 +179,53 @@ TEST(GdiBlend, SourceOverFormulaTable) {
     }
 }
 
+// The formula written out per channel, as the reference for whole rows (the
+// vector path takes four pixels at a time, the rest one by one).
+uint32_t ReferenceBlend(uint32_t s, uint32_t d, uint32_t constant, bool sourceAlpha) {
+    const uint32_t sa = sourceAlpha ? s >> 24 : 255;
+    const uint32_t a = (sa * constant + 127) / 255;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t sc = (((s >> shift) & 0xFF) * constant + 127) / 255;
+        const uint32_t dc = (((d >> shift) & 0xFF) * (255 - a) + 127) / 255;
+        out |= std::min<uint32_t>(sc + dc, 255) << shift;
+    }
+    return out;
+}
+
+TEST(GdiBlend, RowsMatchTheFormulaExactly) {
+    constexpr int w = 37;  // not a multiple of the vector width
+    constexpr int h = 3;
+    Surface src(w, h);
+    std::vector<uint32_t> dest(w * h);
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint32_t v = next();
+            if (x % 9 == 0) v |= 0xFF000000u;  // opaque and empty pixels, and runs of them
+            if (y == 1 && x < 8) v = 0;
+            if (y == 2 && x < 8) v |= 0xFF000000u;
+            src.at(x, y) = v;  // not always premultiplied: sums saturate
+            dest[static_cast<size_t>(y * w + x)] = next();
+        }
+    }
+    for (const BYTE constant : {BYTE{255}, BYTE{200}, BYTE{1}, BYTE{0}}) {
+        for (const BYTE format : {BYTE{0}, AC_SRC_ALPHA}) {
+            Surface d(w, h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) d.at(x, y) = dest[static_cast<size_t>(y * w + x)];
+            ASSERT_EQ(AlphaBlend(d.dc(), 0, 0, w, h, src.dc(), 0, 0, w, h, BLENDFUNCTION{AC_SRC_OVER, 0, constant, format}),
+                      TRUE);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(d.at(x, y),
+                              ReferenceBlend(src.at(x, y), dest[static_cast<size_t>(y * w + x)], constant, format != 0))
+                        << "constant " << int(constant) << " format " << int(format) << " at " << x << "," << y;
+        }
+    }
+}
+
 TEST(GdiBlend, ColourKeyEqualsTheMonochromeMaskMethod) {
     const uint32_t key = 0x00FF00FF;  // magenta
     Surface s(3, 2);
