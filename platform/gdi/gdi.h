@@ -422,7 +422,9 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count);
 
 inline constexpr UINT ETO_OPAQUE = 0x0002;
 inline constexpr UINT ETO_CLIPPED = 0x0004;
-// ETO_OPAQUE fills `rect` with the background colour; ETO_CLIPPED clips the text to it.
+// ETO_OPAQUE fills `rect` with the background colour; ETO_CLIPPED clips the
+// text to it. `dx`, when given, holds one advance per character (not byte)
+// and places the characters in place of the font's advances.
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, int count,
                 const int* dx);
 

@@ -35,8 +35,18 @@ struct SizedFace {
 // A face opened at the size a LOGFONT asks for, with the cell metrics the
 // layout uses, and the faces that stand in for characters it lacks (CJK and
 // other scripts). Glyphs load on demand; the table lock serialises all use.
+// A rendered glyph: coverage 0-255, placed from the pen position on the baseline.
+struct GlyphImage {
+    int left = 0;
+    int top = 0;  // rows above the baseline
+    int width = 0;
+    int rows = 0;
+    std::vector<uint8_t> coverage;
+};
+
 struct FontFace {
     std::vector<std::unique_ptr<SizedFace>> faces;  // [0] is the face the LOGFONT resolved to
+    std::unordered_map<uint64_t, GlyphImage> glyphs;  // by face index and glyph id
     std::unordered_map<char32_t, int> standIn;       // character -> index into faces
     std::string file;
     int pixels = 0;
@@ -340,11 +350,39 @@ std::u32string Decode(const char* text, int count) {
 
 int Width(FontFace& f, std::u32string_view s) { return Shape(f, s).width; }
 
+// A glyph rendered once per font and kept; null when the face cannot render it.
+const GlyphImage* Render(FontFace& f, int face, unsigned id) {
+    const uint64_t key = (static_cast<uint64_t>(face) << 32) | id;
+    if (auto it = f.glyphs.find(key); it != f.glyphs.end()) return &it->second;
+    // A bound on what one font keeps (a page of many CJK characters stays well below it).
+    if (f.glyphs.size() >= 8192) f.glyphs.clear();
+    FT_Face ft = f.faces[static_cast<size_t>(face)]->ft;
+    if (FT_Load_Glyph(ft, id, LoadFlags(f)) != 0) return nullptr;
+    FT_GlyphSlot g = ft->glyph;
+    if (f.emboldenSynthetic) FT_GlyphSlot_Embolden(g);
+    if (f.obliqueSynthetic) FT_GlyphSlot_Oblique(g);
+    if (FT_Render_Glyph(g, f.mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) return nullptr;
+    const FT_Bitmap& bm = g->bitmap;
+    GlyphImage image;
+    image.left = g->bitmap_left;
+    image.top = g->bitmap_top;
+    image.width = static_cast<int>(bm.width);
+    image.rows = static_cast<int>(bm.rows);
+    image.coverage.resize(static_cast<size_t>(bm.width) * bm.rows);
+    for (unsigned row = 0; row < bm.rows; ++row) {
+        const uint8_t* line = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
+        for (unsigned col = 0; col < bm.width; ++col)
+            image.coverage[static_cast<size_t>(row) * bm.width + col] =
+                bm.pixel_mode == FT_PIXEL_MODE_MONO ? (((line[col >> 3] >> (7 - (col & 7))) & 1) ? 255 : 0)
+                                                    : line[col];
+    }
+    return &f.glyphs.emplace(key, std::move(image)).first->second;
+}
+
 // Draws `s` with its cell's top left at (x, y), blending glyph coverage in
 // the text colour; `limit` clips in addition to the context's clip.
-void DrawLine(Dc* dc, Bitmap* surface, FontFace& f, int x, int y, std::u32string_view s, const RECT* limit,
+void DrawLine(Dc* dc, Bitmap* surface, FontFace& f, int x, int y, const Shaped& shaped, const RECT* limit,
               int underlineIndex) {
-    const Shaped shaped = Shape(f, s);
     RECT area{x - f.maxCharWidth, y, x + shaped.width + f.maxCharWidth, y + f.ascent + f.descent};
     if (limit != nullptr) {
         area.left = std::max(area.left, limit->left);
@@ -379,28 +417,19 @@ void DrawLine(Dc* dc, Bitmap* surface, FontFace& f, int x, int y, std::u32string
     const LOGFONT* lf = nullptr;
     if (Font* font = Find<Font>(dc->font)) lf = &font->logFont;
     for (const Glyph& glyph : shaped.glyphs) {
-        FT_Face face = f.faces[static_cast<size_t>(glyph.face)]->ft;
         const int penX = x + glyph.x;
         const bool underline = (lf != nullptr && lf->lfUnderline) || static_cast<int>(glyph.cluster) == underlineIndex;
         if (underline)
             for (int px = penX; px < penX + glyph.advance; ++px) plot(px, baseline + 1, 255);
         if (lf != nullptr && lf->lfStrikeOut)
             for (int px = penX; px < penX + glyph.advance; ++px) plot(px, baseline - f.ascent / 3, 255);
-        if (FT_Load_Glyph(face, glyph.id, LoadFlags(f)) != 0) continue;
-        FT_GlyphSlot g = face->glyph;
-        if (f.emboldenSynthetic) FT_GlyphSlot_Embolden(g);
-        if (f.obliqueSynthetic) FT_GlyphSlot_Oblique(g);
-        if (FT_Render_Glyph(g, f.mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) continue;
-        const FT_Bitmap& bm = g->bitmap;
-        const int top = baseline - glyph.y - g->bitmap_top;
-        for (unsigned row = 0; row < bm.rows; ++row) {
-            const uint8_t* line = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
-            for (unsigned col = 0; col < bm.width; ++col) {
-                const uint32_t c = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (((line[col >> 3] >> (7 - (col & 7))) & 1) ? 255u : 0u)
-                                                                       : line[col];
-                plot(penX + g->bitmap_left + static_cast<int>(col), top + static_cast<int>(row), c);
-            }
-        }
+        const GlyphImage* image = Render(f, glyph.face, glyph.id);
+        if (image == nullptr) continue;
+        const int top = baseline - glyph.y - image->top;
+        for (int row = 0; row < image->rows; ++row)
+            for (int col = 0; col < image->width; ++col)
+                plot(penX + image->left + col, top + row,
+                     image->coverage[static_cast<size_t>(row) * static_cast<size_t>(image->width) + static_cast<size_t>(col)]);
     }
 }
 
@@ -502,16 +531,28 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics) {
     return TRUE;
 }
 
-BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, int count, const int*) {
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, int count, const int* dx) {
     auto lock = LockTable();
     TextTarget t;
     if (!Target(hdc, t)) return FALSE;
     const std::u32string s = Decode(text, count);
     if ((options & ETO_OPAQUE) != 0 && rect != nullptr) FillBackground(t, *rect);
     if (t.surface == nullptr || s.empty()) return TRUE;
+    Shaped shaped = Shape(*t.face, s);
+    if (dx != nullptr) {
+        // The caller's advances place each character; a glyph keeps its
+        // offset from the first glyph of its character.
+        std::vector<int> start(s.size() + 1, 0);
+        for (size_t i = 0; i < s.size(); ++i) start[i + 1] = start[i] + dx[i];
+        std::vector<int> shapedStart(s.size(), INT32_MIN);
+        for (const Glyph& g : shaped.glyphs)
+            if (shapedStart[g.cluster] == INT32_MIN) shapedStart[g.cluster] = g.x;
+        for (Glyph& g : shaped.glyphs) g.x = start[g.cluster] + g.x - shapedStart[g.cluster];
+        shaped.width = start.back();
+    }
     if (t.dc->bkMode == OPAQUE && (options & ETO_OPAQUE) == 0)
-        FillBackground(t, RECT{x, y, x + Width(*t.face, s), y + t.face->ascent + t.face->descent});
-    DrawLine(t.dc, t.surface, *t.face, x, y, s, (options & ETO_CLIPPED) != 0 ? rect : nullptr, -1);
+        FillBackground(t, RECT{x, y, x + shaped.width, y + t.face->ascent + t.face->descent});
+    DrawLine(t.dc, t.surface, *t.face, x, y, shaped, (options & ETO_CLIPPED) != 0 ? rect : nullptr, -1);
     return TRUE;
 }
 
@@ -605,8 +646,12 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
         }
     }
 
+    std::vector<Shaped> shaped;
     int widest = 0;
-    for (const Line& l : lines) widest = std::max(widest, Width(f, l.text));
+    for (const Line& l : lines) {
+        shaped.push_back(Shape(f, l.text));
+        widest = std::max(widest, shaped.back().width);
+    }
     const int height = lineHeight * static_cast<int>(lines.size());
     int top = rect->top;
     if ((format & DT_SINGLELINE) != 0) {
@@ -620,7 +665,7 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
     }
     const RECT* limit = (format & DT_NOCLIP) != 0 ? nullptr : rect;
     for (size_t i = 0; i < lines.size(); ++i) {
-        const int w = Width(f, lines[i].text);
+        const int w = shaped[i].width;
         int x = rect->left;
         if ((format & DT_CENTER) != 0) x = rect->left + (width - w) / 2;
         else if ((format & DT_RIGHT) != 0) x = rect->right - w;
@@ -636,7 +681,7 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
             }
             FillBackground(t, cell);
         }
-        DrawLine(t.dc, t.surface, f, x, y, lines[i].text, limit, lines[i].underline);
+        DrawLine(t.dc, t.surface, f, x, y, shaped[i], limit, lines[i].underline);
     }
     return (format & DT_SINGLELINE) != 0 && (format & (DT_VCENTER | DT_BOTTOM)) != 0 ? top - rect->top + height
                                                                                          : height;

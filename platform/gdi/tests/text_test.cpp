@@ -105,6 +105,21 @@ TEST(GdiText, ShapingKernsAndFallsBackForMissingCharacters) {
     EXPECT_LE(last, 17);
     EXPECT_GT(last - first, 8);
 
+    // Advances given per character place the glyphs; the opaque cell follows them.
+    s.Fill(0);
+    const int dx[] = {40, 40};  // "l" and the Han character, whose three bytes count as one
+    SetBkMode(s.dc(), OPAQUE);
+    SetBkColor(s.dc(), RGB(0, 0, 1));
+    EXPECT_EQ(ExtTextOut(s.dc(), 0, 0, 0, nullptr, "l\xE4\xB8\xAD", -1, dx), TRUE);
+    EXPECT_EQ(s.at(79, 0), 1u);  // the cell spans both advances
+    EXPECT_EQ(s.at(80, 0), 0u);
+    int secondInk = -1;
+    for (int x = 10; x < 80 && secondInk < 0; ++x)
+        for (int y = 0; y < 30; ++y)
+            if ((s.at(x, y) & 0xFFFFFF) > 1) secondInk = x;
+    EXPECT_NEAR(secondInk, 40, 2);
+    SetBkMode(s.dc(), TRANSPARENT);
+
     // Broken UTF-8 measures and draws as replacement characters.
     EXPECT_GT(s.Width("\xFF\xFE"), 0);
     EXPECT_EQ(TextOut(s.dc(), 0, 0, "\xC3", -1), TRUE);
