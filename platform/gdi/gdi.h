@@ -21,6 +21,7 @@ inline constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b) {
     return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
 }
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
+inline constexpr UINT GDI_ERROR = 0xFFFFFFFFu;
 
 struct RECT {
     LONG left;
@@ -41,6 +42,8 @@ struct HRGN__;
 using HRGN = HRGN__*;
 struct HFONT__;
 using HFONT = HFONT__*;
+struct HPALETTE__;
+using HPALETTE = HPALETTE__*;
 using HGDIOBJ = void*;
 using HANDLE = void*;
 
@@ -92,6 +95,7 @@ inline constexpr int WHITE_PEN = 6;
 inline constexpr int BLACK_PEN = 7;
 inline constexpr int NULL_PEN = 8;
 inline constexpr int SYSTEM_FONT = 13;
+inline constexpr int DEFAULT_PALETTE = 15;
 inline constexpr int DEFAULT_GUI_FONT = 17;
 
 // Dashed (18 on, 6 off) and dotted (3 on, 3 off) pens draw one pixel wide;
@@ -270,11 +274,37 @@ int GetPolyFillMode(HDC hdc);
 // bits in the text colour and 1 bits in the background colour.
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
 
+// Logical palettes. Every surface here is true-colour, so a palette only
+// holds its entries: selecting answers the previous one and realizing maps
+// no entries (0).
+struct PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
+struct LOGPALETTE {
+    WORD palVersion;  // 0x300
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[1];
+};
+HPALETTE CreatePalette(const LOGPALETTE* palette);  // 1 to 256 entries
+HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL forceBackground);
+UINT RealizePalette(HDC hdc);
+UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
+// Drawing is never queued here, so there is nothing to flush.
+BOOL GdiFlush();
+
 // Pixels, fills and shapes, all clipped to the surface and the clip region.
 COLORREF GetPixel(HDC hdc, int x, int y);  // CLR_INVALID outside the clip
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
 BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color);
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
+// A border one pixel wide inside the rectangle, in the brush.
+int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush);
+// Inverts every other pixel of the rectangle's border, so a second call
+// takes the frame away again.
+BOOL DrawFocusRect(HDC hdc, const RECT* rect);
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous);
 BOOL LineTo(HDC hdc, int x, int y);  // the end point is not drawn

@@ -95,6 +95,11 @@ struct Pen {
     int join = PS_JOIN_ROUND;
 };
 
+// A logical palette; on the 32-bit surfaces it only holds its entries.
+struct Palette {
+    std::vector<PALETTEENTRY> entries;
+};
+
 struct FontFace;  // the resolved, sized face; text.cpp owns it
 
 struct Font {
@@ -107,6 +112,7 @@ struct Dc {
     HBRUSH brush = nullptr;
     HPEN pen = nullptr;
     HFONT font = nullptr;
+    HPALETTE palette = nullptr;
     bool hasClip = false;
     Region clip;
     COLORREF bkColor = RGB(255, 255, 255);
@@ -120,7 +126,7 @@ struct Dc {
     bool information = false;  // CreateIC: answers questions, holds no bitmap
 };
 
-using Object = std::variant<Bitmap, Brush, Pen, Region, Dc, Font>;
+using Object = std::variant<Bitmap, Brush, Pen, Region, Dc, Font, Palette>;
 
 // One lock guards the whole table; every call takes it once.
 std::unique_lock<std::mutex> LockTable();

@@ -43,6 +43,14 @@ Table& TheTable() {
         std::strcpy(gui.logFont.lfFaceName, "MS Sans Serif");
         t->stock[SYSTEM_FONT] = add(gui);
         t->stock[DEFAULT_GUI_FONT] = add(gui);
+        // The sixteen basic colours.
+        Palette basic;
+        for (const uint32_t c : {0x000000u, 0x800000u, 0x008000u, 0x808000u, 0x000080u, 0x800080u, 0x008080u,
+                                 0xC0C0C0u, 0x808080u, 0xFF0000u, 0x00FF00u, 0xFFFF00u, 0x0000FFu, 0xFF00FFu,
+                                 0x00FFFFu, 0xFFFFFFu})
+            basic.entries.push_back(PALETTEENTRY{static_cast<BYTE>(c >> 16), static_cast<BYTE>(c >> 8),
+                                                 static_cast<BYTE>(c), 0});
+        t->stock[DEFAULT_PALETTE] = add(basic);
         return t;
     }();
     return *table;
@@ -71,6 +79,7 @@ Dc NewDc() {
     dc.brush = reinterpret_cast<HBRUSH>(t.stock[WHITE_BRUSH]);
     dc.pen = reinterpret_cast<HPEN>(t.stock[BLACK_PEN]);
     dc.font = reinterpret_cast<HFONT>(t.stock[SYSTEM_FONT]);
+    dc.palette = reinterpret_cast<HPALETTE>(t.stock[DEFAULT_PALETTE]);
     return dc;
 }
 
@@ -337,7 +346,8 @@ BOOL DeleteObject(HGDIOBJ object) {
     if (auto* b = std::get_if<Bitmap>(o); b != nullptr && b->selectedIn != nullptr) return FALSE;
     for (auto& [h, other] : TheTable().objects) {
         if (auto* dc = std::get_if<Dc>(&other)) {
-            if (dc->brush == object || dc->pen == object || dc->font == object) return FALSE;
+            if (dc->brush == object || dc->pen == object || dc->font == object || dc->palette == object)
+                return FALSE;
         }
     }
     TheTable().objects.erase(reinterpret_cast<uintptr_t>(object));
@@ -562,3 +572,38 @@ int SetPolyFillMode(HDC hdc, int mode) {
     return Exchange(hdc, &Dc::polyFillMode, mode, 0);
 }
 int GetPolyFillMode(HDC hdc) { return Read(hdc, &Dc::polyFillMode, 0); }
+
+HPALETTE CreatePalette(const LOGPALETTE* palette) {
+    if (palette == nullptr || palette->palVersion != 0x300 || palette->palNumEntries == 0 ||
+        palette->palNumEntries > 256)
+        return nullptr;
+    Palette p;
+    p.entries.assign(palette->palPalEntry, palette->palPalEntry + palette->palNumEntries);
+    auto lock = LockTable();
+    return static_cast<HPALETTE>(AddObject(std::move(p)));
+}
+
+HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL) {
+    auto lock = LockTable();
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr || Find<Palette>(palette) == nullptr) return nullptr;
+    return std::exchange(dc->palette, palette);
+}
+
+UINT RealizePalette(HDC hdc) {
+    auto lock = LockTable();
+    return FindDc(hdc) != nullptr ? 0 : GDI_ERROR;
+}
+
+UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries) {
+    auto lock = LockTable();
+    const Palette* p = Find<Palette>(palette);
+    if (p == nullptr) return 0;
+    if (entries == nullptr) return static_cast<UINT>(p->entries.size());
+    if (start >= p->entries.size()) return 0;
+    const UINT n = std::min<UINT>(count, static_cast<UINT>(p->entries.size()) - start);
+    std::copy_n(p->entries.begin() + start, n, entries);
+    return n;
+}
+
+BOOL GdiFlush() { return TRUE; }

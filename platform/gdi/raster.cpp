@@ -739,6 +739,49 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     return 1;
 }
 
+int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+    auto lock = LockTable();
+    Dc* dc = FindDc(hdc);
+    const Brush* b = Find<Brush>(brush);
+    if (dc == nullptr || rect == nullptr || b == nullptr) return 0;
+    Bitmap* s = Surface(dc);
+    const RECT r = *rect;
+    if (s == nullptr || b->hollow || r.left >= r.right || r.top >= r.bottom) return 1;
+    const Paint paint = BrushPaint(dc, s, b);
+    FillArea(dc, s, RECT{r.left, r.top, r.right, r.top + 1}, paint);
+    FillArea(dc, s, RECT{r.left, r.bottom - 1, r.right, r.bottom}, paint);
+    FillArea(dc, s, RECT{r.left, r.top + 1, r.left + 1, r.bottom - 1}, paint);
+    FillArea(dc, s, RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1}, paint);
+    return 1;
+}
+
+BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
+    auto lock = LockTable();
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr || rect == nullptr) return FALSE;
+    Bitmap* s = Surface(dc);
+    const RECT r = *rect;
+    if (s == nullptr || r.left >= r.right || r.top >= r.bottom) return TRUE;
+    const std::vector<RECT> visible = VisibleRects(dc, s, r);
+    auto invert = [&](int x, int y) {
+        if (((x + y) & 1) == 0 && InsideVisible(visible, x, y)) WriteValue(s, x, y, ~ReadValue(s, x, y));
+    };
+    // Only the visible stretch of each side is walked.
+    const int left = std::max<LONG>(r.left, 0);
+    const int right = std::min<LONG>(r.right, s->width);
+    const int top = std::max<LONG>(r.top, 0);
+    const int bottom = std::min<LONG>(r.bottom, s->height);
+    for (int x = left; x < right; ++x) {
+        invert(x, r.top);
+        if (r.bottom - 1 != r.top) invert(x, r.bottom - 1);
+    }
+    for (int y = std::max<LONG>(top, r.top + 1); y < std::min<LONG>(bottom, r.bottom - 1); ++y) {
+        invert(r.left, y);
+        if (r.right - 1 != r.left) invert(r.right - 1, y);
+    }
+    return TRUE;
+}
+
 BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush) {
     auto lock = LockTable();
     Dc* dc = FindDc(hdc);

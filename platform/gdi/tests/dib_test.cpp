@@ -363,3 +363,37 @@ TEST(GdiDib, ScreenWindowAndInformationContexts) {
 
 }  // namespace
 }  // namespace plat::gdi
+
+namespace plat::gdi {
+namespace {
+
+TEST(GdiPalette, LogicalPalettesHoldTheirEntries) {
+    struct {
+        LOGPALETTE head;
+        PALETTEENTRY more[2];
+    } three{{0x300, 3, {{255, 0, 0, 0}}}, {{0, 255, 0, 0}, {0, 0, 255, 0}}};
+    HPALETTE palette = CreatePalette(&three.head);
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(GetPaletteEntries(palette, 0, 0, nullptr), 3u);
+    PALETTEENTRY got[3]{};
+    EXPECT_EQ(GetPaletteEntries(palette, 1, 5, got), 2u);
+    EXPECT_EQ(got[0].peGreen, 255);
+    EXPECT_EQ(got[1].peBlue, 255);
+    Surface s(1, 1);
+    HPALETTE old = SelectPalette(s.dc(), palette, FALSE);
+    EXPECT_EQ(old, GetStockObject(DEFAULT_PALETTE));
+    EXPECT_EQ(RealizePalette(s.dc()), 0u);  // true colour: nothing to map
+    EXPECT_EQ(DeleteObject(palette), FALSE);  // selected
+    EXPECT_EQ(SelectPalette(s.dc(), old, FALSE), palette);
+    EXPECT_EQ(DeleteObject(palette), TRUE);
+    EXPECT_EQ(RealizePalette(nullptr), GDI_ERROR);
+    three.head.palNumEntries = 0;
+    EXPECT_EQ(CreatePalette(&three.head), nullptr);
+    three.head.palNumEntries = 3;
+    three.head.palVersion = 0x200;
+    EXPECT_EQ(CreatePalette(&three.head), nullptr);
+    EXPECT_EQ(GdiFlush(), TRUE);
+}
+
+}  // namespace
+}  // namespace plat::gdi

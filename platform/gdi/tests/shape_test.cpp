@@ -469,3 +469,27 @@ TEST(GdiShapes, BezierAndPenCallsCheckTheirArguments) {
     EXPECT_EQ(GetPolyFillMode(s.dc()), WINDING);
     EXPECT_EQ(GetPolyFillMode(nullptr), 0);
 }
+
+TEST(GdiShapes, FramesAndFocusRectangles) {
+    Surface s(5, 4);
+    s.Fill(0);
+    HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+    const RECT r{0, 0, 5, 4};
+    EXPECT_EQ(FrameRect(s.dc(), &r, brush), 1);
+    EXPECT_EQ(ShapeMask(s, 5, 4), "PPPPP\nP...P\nP...P\nPPPPP\n");
+    EXPECT_EQ(FrameRect(s.dc(), nullptr, brush), 0);
+    DeleteObject(brush);
+
+    // Every other border pixel inverted; a second call restores them.
+    s.Fill(0);
+    ASSERT_EQ(DrawFocusRect(s.dc(), &r), TRUE);
+    std::string inverted;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 5; ++x) inverted += s.at(x, y) == 0xFFFFFFFFu ? '#' : '.';
+        inverted += '\n';
+    }
+    EXPECT_EQ(inverted, "#.#.#\n.....\n#...#\n.#.#.\n");
+    ASSERT_EQ(DrawFocusRect(s.dc(), &r), TRUE);
+    EXPECT_EQ(s.Pixels(), std::vector<uint32_t>(20, 0));
+    EXPECT_EQ(DrawFocusRect(nullptr, &r), FALSE);
+}
