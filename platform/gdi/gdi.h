@@ -410,6 +410,11 @@ struct LOGFONT {
     BYTE lfPitchAndFamily;
     char lfFaceName[32];
 };
+// Character sets that choose the language of faces standing in for CJK text.
+inline constexpr BYTE SHIFTJIS_CHARSET = 128;
+inline constexpr BYTE HANGUL_CHARSET = 129;
+inline constexpr BYTE GB2312_CHARSET = 134;
+inline constexpr BYTE CHINESEBIG5_CHARSET = 136;
 inline constexpr BYTE NONANTIALIASED_QUALITY = 3;
 inline constexpr BYTE ANTIALIASED_QUALITY = 4;
 inline constexpr BYTE CLEARTYPE_QUALITY = 5;
@@ -446,9 +451,24 @@ LONG GetDialogBaseUnits();
 // Strings are UTF-8; `count` is in bytes, -1 for a terminated string.
 BOOL GetTextExtentPoint32(HDC hdc, const char* text, int count, SIZE* size);
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics);
-// Draws at the top left of the text cell in the text colour; in OPAQUE mode
-// the cell is filled with the background colour first.
+// Draws the text cell at (x, y) by the context's text alignment (top left
+// unless set) in the text colour; in OPAQUE mode the cell is filled with the
+// background colour first.
 BOOL TextOut(HDC hdc, int x, int y, const char* text, int count);
+
+// Text alignment: the point (x, y) of TextOut and ExtTextOut is the text's
+// left, right or centre and its top, bottom or baseline; TA_UPDATECP draws at
+// the current position and moves it past the text.
+inline constexpr UINT TA_NOUPDATECP = 0;
+inline constexpr UINT TA_UPDATECP = 1;
+inline constexpr UINT TA_LEFT = 0;
+inline constexpr UINT TA_RIGHT = 2;
+inline constexpr UINT TA_CENTER = 6;
+inline constexpr UINT TA_TOP = 0;
+inline constexpr UINT TA_BOTTOM = 8;
+inline constexpr UINT TA_BASELINE = 24;
+UINT SetTextAlign(HDC hdc, UINT align);  // the previous alignment, GDI_ERROR for a bad context
+UINT GetTextAlign(HDC hdc);
 
 inline constexpr UINT ETO_OPAQUE = 0x0002;
 inline constexpr UINT ETO_CLIPPED = 0x0004;
@@ -470,14 +490,20 @@ inline constexpr UINT DT_EXPANDTABS = 0x0040;
 inline constexpr UINT DT_NOCLIP = 0x0100;
 inline constexpr UINT DT_CALCRECT = 0x0400;
 inline constexpr UINT DT_NOPREFIX = 0x0800;
+inline constexpr UINT DT_EDITCONTROL = 0x2000;
 inline constexpr UINT DT_PATH_ELLIPSIS = 0x4000;
 inline constexpr UINT DT_END_ELLIPSIS = 0x8000;
+inline constexpr UINT DT_MODIFYSTRING = 0x10000;
 // Lays text out in `rect` and answers its height (for DT_VCENTER and
 // DT_BOTTOM the distance from the rectangle's top to the text's bottom), 0 on
 // failure. "&x" underlines x and "&&" shows "&" unless DT_NOPREFIX; the
 // ellipsis flags shorten single lines that do not fit; DT_CALCRECT only
-// measures, setting the rectangle's right and bottom.
+// measures, setting the rectangle's right and bottom; DT_EDITCONTROL breaks a
+// word wider than the rectangle between characters.
 int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format);
+// The same; with DT_MODIFYSTRING a text the ellipsis flags shortened is
+// written back as drawn (the buffer must hold the text and four more bytes).
+int DrawText(HDC hdc, char* text, int count, RECT* rect, UINT format);
 
 #ifndef MAKEINTRESOURCE
 #define MAKEINTRESOURCE(id) (reinterpret_cast<const char*>(static_cast<uintptr_t>(static_cast<WORD>(id))))
@@ -496,4 +522,10 @@ void SetBitmapResourceFinder(BitmapResourceFinder finder);
 size_t LiveObjectCount();
 // The face alias file fontconfig loaded, "" when none was found.
 const char* FontAliasFile();
+// The blending functions bound by name from the system's image library
+// ("Msimg32.dll", any case, with or without ".dll"): "AlphaBlend" and
+// "TransparentBlt"; null for other names. Tests unbind both to take the
+// callers' own fallback paths.
+void* BoundBlendFunction(const char* library, const char* name);
+void SetBlendFunctionsBound(bool bound);
 }  // namespace plat::gdi

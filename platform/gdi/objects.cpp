@@ -573,6 +573,11 @@ int SetPolyFillMode(HDC hdc, int mode) {
 }
 int GetPolyFillMode(HDC hdc) { return Read(hdc, &Dc::polyFillMode, 0); }
 
+UINT SetTextAlign(HDC hdc, UINT align) {
+    return Exchange(hdc, &Dc::textAlign, align & (TA_UPDATECP | TA_CENTER | TA_BASELINE), GDI_ERROR);
+}
+UINT GetTextAlign(HDC hdc) { return Read(hdc, &Dc::textAlign, GDI_ERROR); }
+
 HPALETTE CreatePalette(const LOGPALETTE* palette) {
     if (palette == nullptr || palette->palVersion != 0x300 || palette->palNumEntries == 0 ||
         palette->palNumEntries > 256)

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi_objects.h"
+#include "platform/text/nocase.h"
 
 namespace plat::gdi {
 namespace {
@@ -1067,3 +1069,20 @@ BOOL PolyBezierTo(HDC hdc, const POINT* points, DWORD count) {
     DrawPath(dc, path.data(), static_cast<int>(path.size()), false, phase);
     return TRUE;
 }
+
+namespace plat::gdi {
+namespace {
+std::atomic<bool> blendFunctionsBound{true};
+}  // namespace
+
+void* BoundBlendFunction(const char* library, const char* name) {
+    if (library == nullptr || name == nullptr || !blendFunctionsBound.load()) return nullptr;
+    if (!plat::EqualsNoCase(library, "msimg32.dll") && !plat::EqualsNoCase(library, "msimg32")) return nullptr;
+    if (std::strcmp(name, "AlphaBlend") == 0) return reinterpret_cast<void*>(&::AlphaBlend);
+    if (std::strcmp(name, "TransparentBlt") == 0) return reinterpret_cast<void*>(&::TransparentBlt);
+    return nullptr;
+}
+
+void SetBlendFunctionsBound(bool bound) { blendFunctionsBound.store(bound); }
+
+}  // namespace plat::gdi

@@ -51,6 +51,7 @@ struct FontFace {
     std::string file;
     int pixels = 0;
     int widthPixels = 0;
+    std::string language;  // fontconfig language stand-in faces are chosen for
     int requestWeight = FC_WEIGHT_REGULAR;
     int requestSlant = FC_SLANT_ROMAN;
     int ascent = 0;
@@ -124,6 +125,18 @@ std::string UserLanguage() {
     return out == "c" || out == "posix" ? std::string() : out;
 }
 
+// The language a LOGFONT's character set names, as a hint for the faces that
+// stand in for characters the face lacks; "" for the others.
+std::string CharSetLanguage(BYTE charSet) {
+    switch (charSet) {
+        case SHIFTJIS_CHARSET: return "ja";
+        case HANGUL_CHARSET: return "ko";
+        case GB2312_CHARSET: return "zh-cn";
+        case CHINESEBIG5_CHARSET: return "zh-tw";
+        default: return {};
+    }
+}
+
 // Matches a pattern; the file of the best face, "" for none. With `need` the
 // face must hold that character.
 std::string Match(FcPattern* pattern, int* weight, int* slant, char32_t need = 0) {
@@ -167,8 +180,8 @@ std::string StandInFile(const FontFace& f, char32_t c) {
     FcCharSetAddChar(chars, c);
     FcPatternAddCharSet(pattern, FC_CHARSET, chars);
     FcCharSetDestroy(chars);
-    const std::string lang = UserLanguage();
-    if (!lang.empty()) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang.c_str()));
+    if (!f.language.empty())
+        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(f.language.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, f.requestWeight);
     FcPatternAddInteger(pattern, FC_SLANT, f.requestSlant);
     return Match(pattern, nullptr, nullptr, c);
@@ -191,6 +204,8 @@ std::unique_ptr<SizedFace> OpenSized(const std::string& file, const FontFace& f)
 std::shared_ptr<FontFace> Open(const LOGFONT& lf) {
     if (Library() == nullptr) return nullptr;
     auto f = std::make_shared<FontFace>();
+    f->language = CharSetLanguage(lf.lfCharSet);
+    if (f->language.empty()) f->language = UserLanguage();
     f->requestWeight = lf.lfWeight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
     f->requestSlant = lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN;
     int weight = FC_WEIGHT_REGULAR;
@@ -550,6 +565,22 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
         for (Glyph& g : shaped.glyphs) g.x = start[g.cluster] + g.x - shapedStart[g.cluster];
         shaped.width = start.back();
     }
+    // The alignment point to the cell's top left.
+    const UINT align = t.dc->textAlign;
+    if ((align & TA_UPDATECP) != 0) {
+        x = t.dc->pos.x;
+        y = t.dc->pos.y;
+    }
+    const int start = x;
+    if ((align & TA_CENTER) == TA_CENTER) x -= shaped.width / 2;
+    else if ((align & TA_CENTER) == TA_RIGHT) x -= shaped.width;
+    if ((align & TA_BASELINE) == TA_BASELINE) y -= t.face->ascent;
+    else if ((align & TA_BASELINE) == TA_BOTTOM) y -= t.face->ascent + t.face->descent;
+    if ((align & TA_UPDATECP) != 0) {
+        // The current position moves past the text, away from the alignment side.
+        t.dc->pos.x = (align & TA_CENTER) == TA_RIGHT ? start - shaped.width
+                      : (align & TA_CENTER) == TA_CENTER ? start : start + shaped.width;
+    }
     if (t.dc->bkMode == OPAQUE && (options & ETO_OPAQUE) == 0)
         FillBackground(t, RECT{x, y, x + shaped.width, y + t.face->ascent + t.face->descent});
     DrawLine(t.dc, t.surface, *t.face, x, y, shaped, (options & ETO_CLIPPED) != 0 ? rect : nullptr, -1);
@@ -582,7 +613,10 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
     return ExtTextOut(hdc, x, y, 0, nullptr, text, count, nullptr);
 }
 
-int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
+namespace {
+
+// DrawText's work; `shortened` gets the text as drawn when ellipses cut it.
+int LayOutText(HDC hdc, const char* text, int count, RECT* rect, UINT format, std::string* shortened) {
     auto lock = LockTable();
     TextTarget t;
     if (rect == nullptr || text == nullptr || !Target(hdc, t)) return 0;
@@ -627,6 +661,16 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
                     if (Width(f, std::u32string_view(rest).substr(0, sp)) > width) break;
                     cut = sp;
                 }
+                if (cut == std::u32string::npos && (format & DT_EDITCONTROL) != 0) {
+                    // As an edit control does, a word wider than the line breaks between characters.
+                    size_t n = 1;
+                    while (n < rest.size() && Width(f, std::u32string_view(rest).substr(0, n + 1)) <= width) ++n;
+                    const int cutAt = static_cast<int>(n);
+                    wrapped.push_back(Line{rest.substr(0, n), underline < cutAt ? underline : -1});
+                    underline = underline >= cutAt ? underline - cutAt : -1;
+                    rest.erase(0, n);
+                    continue;
+                }
                 if (cut == std::u32string::npos) {
                     cut = rest.find(U' ');
                     if (cut == std::u32string::npos) break;
@@ -641,8 +685,13 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
     }
     if ((format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) != 0) {
         for (Line& l : lines) {
-            const std::u32string shortened = Shorten(f, l.text, width, (format & DT_PATH_ELLIPSIS) != 0);
-            if (shortened != l.text) l = Line{shortened, -1};
+            const std::u32string cut = Shorten(f, l.text, width, (format & DT_PATH_ELLIPSIS) != 0);
+            if (cut == l.text) continue;
+            l = Line{cut, -1};
+            if (shortened != nullptr) {
+                shortened->clear();
+                for (char32_t c : cut) plat::AppendUtf8(*shortened, c);
+            }
         }
     }
 
@@ -685,4 +734,21 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
     }
     return (format & DT_SINGLELINE) != 0 && (format & (DT_VCENTER | DT_BOTTOM)) != 0 ? top - rect->top + height
                                                                                          : height;
+}
+
+}  // namespace
+
+int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
+    return LayOutText(hdc, text, count, rect, format, nullptr);
+}
+
+int DrawText(HDC hdc, char* text, int count, RECT* rect, UINT format) {
+    if ((format & DT_MODIFYSTRING) == 0 || text == nullptr) return LayOutText(hdc, text, count, rect, format, nullptr);
+    std::string shortened;
+    const size_t length = count < 0 ? std::strlen(text) : static_cast<size_t>(count);
+    const int height = LayOutText(hdc, text, count, rect, format, &shortened);
+    // The caller's buffer holds the text and four more bytes.
+    if (height != 0 && !shortened.empty() && shortened.size() + 1 <= length + 4)
+        std::memcpy(text, shortened.c_str(), shortened.size() + 1);
+    return height;
 }

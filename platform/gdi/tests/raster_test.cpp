@@ -226,6 +226,24 @@ TEST(GdiBlend, RowsMatchTheFormulaExactly) {
     }
 }
 
+TEST(GdiBlend, BoundByNameUnlessUnbound) {
+    using AlphaBlendFn = BOOL (*)(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION);
+    auto alpha = reinterpret_cast<AlphaBlendFn>(plat::gdi::BoundBlendFunction("Msimg32.dll", "AlphaBlend"));
+    ASSERT_NE(alpha, nullptr);
+    Surface s(1, 1);
+    Surface d(1, 1);
+    s.at(0, 0) = 0xFF112233;
+    EXPECT_EQ(alpha(d.dc(), 0, 0, 1, 1, s.dc(), 0, 0, 1, 1, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA}), TRUE);
+    EXPECT_EQ(d.at(0, 0), 0xFF112233u);
+    EXPECT_NE(plat::gdi::BoundBlendFunction("MSIMG32", "TransparentBlt"), nullptr);
+    EXPECT_EQ(plat::gdi::BoundBlendFunction("Msimg32.dll", "GradientFill"), nullptr);
+    EXPECT_EQ(plat::gdi::BoundBlendFunction("user32.dll", "AlphaBlend"), nullptr);
+    plat::gdi::SetBlendFunctionsBound(false);
+    EXPECT_EQ(plat::gdi::BoundBlendFunction("Msimg32.dll", "AlphaBlend"), nullptr);
+    EXPECT_EQ(plat::gdi::BoundBlendFunction("Msimg32.dll", "TransparentBlt"), nullptr);
+    plat::gdi::SetBlendFunctionsBound(true);
+}
+
 TEST(GdiBlend, ColourKeyEqualsTheMonochromeMaskMethod) {
     const uint32_t key = 0x00FF00FF;  // magenta
     Surface s(3, 2);

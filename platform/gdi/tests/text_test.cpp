@@ -246,5 +246,72 @@ TEST(GdiText, CoverageBecomesBrightnessAndClipsToTheRectangle) {
     EXPECT_EQ(DeleteObject(opaque.font), FALSE);  // still selected
 }
 
+TEST(GdiText, AlignmentPointsAndTheCurrentPosition) {
+    TextSurface s(Font("DejaVu Sans", -12), 200, 40);
+    TEXTMETRIC tm{};
+    GetTextMetrics(s.dc(), &tm);
+    const int w = s.Width("Hello");
+    struct Case {
+        UINT align;
+        int left;  // where the cell starts for the point (100, 30)
+        int top;
+    };
+    const Case cases[] = {{TA_LEFT | TA_TOP, 100, 30},
+                          {TA_RIGHT | TA_TOP, 100 - w, 30},
+                          {TA_CENTER | TA_BASELINE, 100 - w / 2, 30 - tm.tmAscent},
+                          {TA_LEFT | TA_BOTTOM, 100, 30 - tm.tmHeight}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.align);
+        s.Fill(0);
+        EXPECT_EQ(SetTextAlign(s.dc(), c.align) != GDI_ERROR, true);
+        EXPECT_EQ(GetTextAlign(s.dc()), c.align);
+        SetBkMode(s.dc(), OPAQUE);
+        SetBkColor(s.dc(), RGB(0, 0, 1));
+        ASSERT_EQ(TextOut(s.dc(), 100, 30, "Hello", -1), TRUE);
+        // The opaque cell shows exactly where the text went.
+        int misplaced = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const bool inCell = x >= c.left && x < c.left + w && y >= c.top && y < c.top + tm.tmHeight;
+                misplaced += (s.at(x, y) != 0) != inCell;
+            }
+        EXPECT_EQ(misplaced, 0);
+    }
+    SetBkMode(s.dc(), TRANSPARENT);
+    SetTextAlign(s.dc(), TA_UPDATECP);
+    MoveToEx(s.dc(), 5, 0, nullptr);
+    TextOut(s.dc(), 0, 0, "Hello", -1);
+    POINT at{};
+    MoveToEx(s.dc(), 0, 0, &at);
+    EXPECT_EQ(at.x, 5 + w);
+    EXPECT_EQ(SetTextAlign(nullptr, TA_LEFT), GDI_ERROR);
+}
+
+TEST(GdiText, EditControlBreaksAndModifiedStrings) {
+    TextSurface s(Font("DejaVu Sans", -12), 300, 60);
+    TEXTMETRIC tm{};
+    GetTextMetrics(s.dc(), &tm);
+    // A word wider than the rectangle: kept whole, or broken between characters.
+    RECT r{0, 0, s.Width("abcd"), 200};
+    EXPECT_EQ(DrawText(s.dc(), "abcdefgh", -1, &r, DT_WORDBREAK | DT_CALCRECT), tm.tmHeight);
+    r = RECT{0, 0, s.Width("abcd"), 200};
+    EXPECT_EQ(DrawText(s.dc(), "abcdefgh", -1, &r, DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT), 2 * tm.tmHeight);
+    EXPECT_LE(r.right, s.Width("abcd"));
+
+    // The shortened text comes back when asked for, as drawn.
+    char buffer[260] = "* A rather long project title";
+    const int width = s.Width("* A rather...");
+    RECT title{0, 0, width, 20};
+    EXPECT_EQ(DrawText(s.dc(), buffer, -1, &title, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING | DT_CALCRECT),
+              tm.tmHeight);
+    EXPECT_EQ(std::string(buffer).substr(std::string(buffer).size() - 3), "...");
+    EXPECT_LE(s.Width(buffer), width);
+    EXPECT_EQ(std::string(buffer).rfind("* A rather", 0), 0u);
+    char fits[32] = "short";
+    RECT wide{0, 0, 300, 20};
+    DrawText(s.dc(), fits, -1, &wide, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+    EXPECT_STREQ(fits, "short");
+}
+
 }  // namespace
 }  // namespace plat::gdi
