@@ -266,6 +266,27 @@ HPEN CreatePen(int style, int width, COLORREF color);
 // A geometric pen (PS_GEOMETRIC) of a solid brush with the style's caps and
 // joins, or a cosmetic one a pixel wide; user styles are not supported.
 HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles);
+// How pens and the fills of shapes (not FillRect or the blits) mix with the
+// pixels beneath: R2_COPYPEN by default; R2_NOT inverts, so drawing twice
+// restores the picture.
+inline constexpr int R2_BLACK = 1;
+inline constexpr int R2_NOTMERGEPEN = 2;
+inline constexpr int R2_MASKNOTPEN = 3;
+inline constexpr int R2_NOTCOPYPEN = 4;
+inline constexpr int R2_MASKPENNOT = 5;
+inline constexpr int R2_NOT = 6;
+inline constexpr int R2_XORPEN = 7;
+inline constexpr int R2_NOTMASKPEN = 8;
+inline constexpr int R2_MASKPEN = 9;
+inline constexpr int R2_NOTXORPEN = 10;
+inline constexpr int R2_NOP = 11;
+inline constexpr int R2_MERGENOTPEN = 12;
+inline constexpr int R2_COPYPEN = 13;
+inline constexpr int R2_MERGEPENNOT = 14;
+inline constexpr int R2_MERGEPEN = 15;
+inline constexpr int R2_WHITE = 16;
+int SetROP2(HDC hdc, int mode);  // the previous mode, 0 for a bad mode or context
+int GetROP2(HDC hdc);
 // The rule Polygon fills with: ALTERNATE (the default) or WINDING.
 int SetPolyFillMode(HDC hdc, int mode);
 int GetPolyFillMode(HDC hdc);

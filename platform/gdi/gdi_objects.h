@@ -120,6 +120,7 @@ struct Dc {
     int bkMode = OPAQUE;
     int stretchMode = BLACKONWHITE;
     int polyFillMode = ALTERNATE;
+    int mixMode = R2_COPYPEN;
     UINT textAlign = TA_LEFT | TA_TOP;
     POINT brushOrg{0, 0};
     POINT pos{0, 0};

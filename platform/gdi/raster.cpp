@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -167,6 +168,25 @@ void Apply(Dc* dc, Bitmap* dest, RECT area, uint8_t code, const Paint& pattern, 
 
 void FillArea(Dc* dc, Bitmap* dest, RECT area, const Paint& value) {
     Apply(dc, dest, area, 0xF0, value, [](int, int) { return 0u; });
+}
+
+// The context's mix mode for pens and shape fills as a raster operation code:
+// bit (2·P + D) of (mode − 1) is the result for pen bit P and destination bit D.
+uint8_t MixCode(const Dc* dc) {
+    const int table = dc->mixMode - 1;
+    uint8_t code = 0;
+    for (int i = 0; i < 8; ++i)
+        if ((table >> (((i >> 2) << 1) | (i & 1))) & 1) code = static_cast<uint8_t>(code | (1u << i));
+    return code;
+}
+
+// Shapes and lines draw through the mix mode.
+void ShapeArea(Dc* dc, Bitmap* dest, RECT area, const Paint& value) {
+    Apply(dc, dest, area, MixCode(dc), value, [](int, int) { return 0u; });
+}
+
+void Plot(Dc* dc, Bitmap* s, int x, int y, uint32_t value) {
+    WriteValue(s, x, y, dc->mixMode == R2_COPYPEN ? value : Rop3(MixCode(dc), value, 0, ReadValue(s, x, y)));
 }
 
 RECT Rect(int x, int y, int width, int height) { return RECT{x, y, x + width, y + height}; }
@@ -482,7 +502,7 @@ void DrawThinLine(Dc* dc, Bitmap* s, const Pen* pen, POINT from, POINT to, int& 
         long long x, y;
         point(i, x, y);
         if (InsideVisible(visible, static_cast<int>(x), static_cast<int>(y)))
-            WriteValue(s, static_cast<int>(x), static_cast<int>(y), drawn ? value : gap);
+            Plot(dc, s, static_cast<int>(x), static_cast<int>(y), drawn ? value : gap);
     }
 }
 
@@ -584,7 +604,7 @@ void DrawPath(Dc* dc, const POINT* points, int count, bool closed, int& phase) {
         for (const RECT& r : area.rects) {
             for (const RECT& v : VisibleRects(dc, s, r))
                 for (int y = v.top; y < v.bottom; ++y)
-                    for (int x = v.left; x < v.right; ++x) WriteValue(s, x, y, value);
+                    for (int x = v.left; x < v.right; ++x) Plot(dc, s, x, y, value);
         }
         return;
     }
@@ -638,7 +658,7 @@ bool FindShapeTarget(HDC hdc, int& left, int& top, int& right, int& bottom, Shap
 }
 
 void FillRegion(Dc* dc, Bitmap* s, const Region& region, const Paint& value) {
-    for (const RECT& r : region.rects) FillArea(dc, s, r, value);
+    for (const RECT& r : region.rects) ShapeArea(dc, s, r, value);
 }
 
 // Rows a shape on `s` can reach, so far-off coordinates build no rows.
@@ -699,7 +719,7 @@ BOOL DrawRounded(HDC hdc, int left, int top, int right, int bottom, int cornerWi
         const bool drawn = DrawnStep(steps, period, static_cast<long long>(i));
         const POINT q = pixels[i].second;
         if ((drawn || dc->bkMode == OPAQUE) && InsideVisible(visible, q.x, q.y))
-            WriteValue(s, q.x, q.y, ColorValue(s, drawn ? pen->color : dc->bkColor));
+            Plot(dc, s, q.x, q.y, ColorValue(s, drawn ? pen->color : dc->bkColor));
     }
     return TRUE;
 }
@@ -809,6 +829,19 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     return TRUE;
 }
 
+int SetROP2(HDC hdc, int mode) {
+    if (mode < R2_BLACK || mode > R2_WHITE) return 0;
+    auto lock = LockTable();
+    Dc* dc = FindDc(hdc);
+    return dc != nullptr ? std::exchange(dc->mixMode, mode) : 0;
+}
+
+int GetROP2(HDC hdc) {
+    auto lock = LockTable();
+    Dc* dc = FindDc(hdc);
+    return dc != nullptr ? dc->mixMode : 0;
+}
+
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous) {
     auto lock = LockTable();
     Dc* dc = FindDc(hdc);
@@ -838,12 +871,12 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     if (pen == nullptr || pen->style == PS_NULL) {
         // Without a pen the interior is one pixel smaller on the right and bottom.
         if (brush != nullptr && !brush->hollow)
-            FillArea(dc, s, RECT{left, top, right - 1, bottom - 1}, BrushPaint(dc, s, brush));
+            ShapeArea(dc, s, RECT{left, top, right - 1, bottom - 1}, BrushPaint(dc, s, brush));
         return TRUE;
     }
     const int w = std::min({pen->width, (right - left + 1) / 2, (bottom - top + 1) / 2});
     if (brush != nullptr && !brush->hollow)
-        FillArea(dc, s, RECT{left + w, top + w, right - w, bottom - w}, BrushPaint(dc, s, brush));
+        ShapeArea(dc, s, RECT{left + w, top + w, right - w, bottom - w}, BrushPaint(dc, s, brush));
     if (!PenSteps(pen->style).empty()) {
         const POINT frame[] = {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}};
         int phase = 0;
@@ -851,10 +884,10 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
         return TRUE;
     }
     const uint32_t v = ColorValue(s, pen->color);
-    FillArea(dc, s, RECT{left, top, right, top + w}, v);
-    FillArea(dc, s, RECT{left, bottom - w, right, bottom}, v);
-    FillArea(dc, s, RECT{left, top + w, left + w, bottom - w}, v);
-    FillArea(dc, s, RECT{right - w, top + w, right, bottom - w}, v);
+    ShapeArea(dc, s, RECT{left, top, right, top + w}, v);
+    ShapeArea(dc, s, RECT{left, bottom - w, right, bottom}, v);
+    ShapeArea(dc, s, RECT{left, top + w, left + w, bottom - w}, v);
+    ShapeArea(dc, s, RECT{right - w, top + w, right, bottom - w}, v);
     return TRUE;
 }
 

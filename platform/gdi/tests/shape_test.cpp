@@ -493,3 +493,48 @@ TEST(GdiShapes, FramesAndFocusRectangles) {
     EXPECT_EQ(s.Pixels(), std::vector<uint32_t>(20, 0));
     EXPECT_EQ(DrawFocusRect(nullptr, &r), FALSE);
 }
+
+TEST(GdiShapes, MixModesCombinePenAndPicture) {
+    constexpr uint32_t P = 0x00C030A0u;  // the pen's pixel
+    constexpr uint32_t D = 0x0055AA0Fu;  // the picture's pixel
+    const struct {
+        int mode;
+        uint32_t expect;
+    } cases[] = {
+        {R2_BLACK, 0},          {R2_NOTMERGEPEN, ~(P | D)}, {R2_MASKNOTPEN, ~P & D}, {R2_NOTCOPYPEN, ~P},
+        {R2_MASKPENNOT, P & ~D}, {R2_NOT, ~D},             {R2_XORPEN, P ^ D},      {R2_NOTMASKPEN, ~(P & D)},
+        {R2_MASKPEN, P & D},    {R2_NOTXORPEN, ~(P ^ D)},  {R2_NOP, D},             {R2_MERGENOTPEN, ~P | D},
+        {R2_COPYPEN, P},        {R2_MERGEPENNOT, P | ~D},  {R2_MERGEPEN, P | D},    {R2_WHITE, ~0u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Surface s(3, 3);
+        s.Fill(D);
+        HPEN pen = CreatePen(PS_SOLID, 1, RGB(0xC0, 0x30, 0xA0));
+        HGDIOBJ old = SelectObject(s.dc(), pen);
+        EXPECT_EQ(SetROP2(s.dc(), c.mode), R2_COPYPEN);
+        MoveToEx(s.dc(), 0, 1, nullptr);
+        LineTo(s.dc(), 2, 1);
+        EXPECT_EQ(s.at(0, 1) & 0xFFFFFF, c.expect & 0xFFFFFF);
+        EXPECT_EQ(s.at(2, 1), D);  // the end point is left out
+        SelectObject(s.dc(), old);
+        DeleteObject(pen);
+    }
+
+    // Inverting shapes twice gives the picture back.
+    Surface s(12, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x) s.at(x, y) = static_cast<uint32_t>(x * 20 + y);
+    const std::vector<uint32_t> before = s.Pixels();
+    SetROP2(s.dc(), R2_NOT);
+    const POINT curve[] = {{0, 7}, {2, 0}, {9, 0}, {11, 7}};
+    for (int pass = 0; pass < 2; ++pass) {
+        Rectangle(s.dc(), 1, 1, 6, 5);
+        Ellipse(s.dc(), 4, 2, 12, 8);
+        PolyBezier(s.dc(), curve, 4);
+    }
+    EXPECT_EQ(s.Pixels(), before);
+    EXPECT_EQ(SetROP2(s.dc(), 0), 0);
+    EXPECT_EQ(SetROP2(s.dc(), 17), 0);
+    EXPECT_EQ(GetROP2(s.dc()), R2_NOT);
+}
