@@ -201,6 +201,23 @@ int SetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, const void* b
     return static_cast<int>(lines);
 }
 
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
+                       UINT usage) {
+    if (header == nullptr || (init & ~CBM_INIT) != 0) return nullptr;
+    const int rows = header->biHeight == std::numeric_limits<LONG>::min() ? 0 : std::abs(header->biHeight);
+    if ((init & CBM_INIT) == 0) {
+        if (header->biWidth <= 0 || header->biWidth > kMaxSide || rows <= 0 || rows > kMaxSide) return nullptr;
+        return CreateCompatibleBitmap(hdc != nullptr ? hdc : GetScreenDC(), header->biWidth, rows);
+    }
+    Bitmap decoded;
+    if (usage != DIB_RGB_COLORS || info == nullptr || info->bmiHeader.biWidth != header->biWidth ||
+        std::abs(info->bmiHeader.biHeight) != rows || !DecodeDib(info, bits, rows, decoded))
+        return nullptr;
+    auto lock = LockTable();
+    if (hdc != nullptr && FindDc(hdc) == nullptr) return nullptr;
+    return static_cast<HBITMAP>(AddObject(std::move(decoded)));
+}
+
 HBITMAP LoadBitmap(HINSTANCE instance, const char* name) {
     if (name == nullptr) return nullptr;
     BitmapResourceFinder finder;

@@ -374,6 +374,11 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int srcX, int sr
                   const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int srcX, int srcY, UINT startScan,
                       UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
+// A 32-bit compatible bitmap of the header's size, with CBM_INIT holding the
+// DIB's picture (`info` must describe the same size).
+inline constexpr DWORD CBM_INIT = 0x04;
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
+                       UINT usage);
 // Replaces scan lines of a colour bitmap of the DIB's size.
 int SetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
               UINT usage);

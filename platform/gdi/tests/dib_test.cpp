@@ -308,6 +308,28 @@ TEST(GdiDib, SectionHeadersOutsideTheFormatsAreRefused) {
     EXPECT_EQ(LiveObjectCount(), before);
 }
 
+TEST(GdiDib, DeviceBitmapsFromDibs) {
+    const Dib dib = Make(8, BI_RGB, false);
+    HDC screen = GetScreenDC();
+    HBITMAP b = CreateDIBitmap(screen, &dib.info()->bmiHeader, CBM_INIT, dib.bits.data(), dib.info(), DIB_RGB_COLORS);
+    ASSERT_NE(b, nullptr);
+    BITMAP bm{};
+    GetObject(b, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmBitsPixel, 32);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(dc, b);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) EXPECT_EQ(GetPixel(dc, x, y), ToColor(kPicture[y][x])) << x << "," << y;
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(b);
+    HBITMAP blank = CreateDIBitmap(screen, &dib.info()->bmiHeader, 0, nullptr, nullptr, DIB_RGB_COLORS);
+    EXPECT_NE(blank, nullptr);
+    DeleteObject(blank);
+    EXPECT_EQ(CreateDIBitmap(screen, &dib.info()->bmiHeader, CBM_INIT, nullptr, dib.info(), DIB_RGB_COLORS), nullptr);
+    EXPECT_EQ(CreateDIBitmap(screen, nullptr, 0, nullptr, nullptr, DIB_RGB_COLORS), nullptr);
+}
+
 TEST(GdiDib, LoadBitmapAsksTheResourceFinder) {
     EXPECT_EQ(LoadBitmap(nullptr, MAKEINTRESOURCE(101)), nullptr);  // no finder: no resources
     const Dib dib = Make(4, BI_RGB, false);
