@@ -108,6 +108,24 @@ void BM_ScalarOver(benchmark::State& state) {
 }
 BENCHMARK(BM_ScalarOver);
 
+// A PAL frame stretched to full HD for the preview, as the video drawing
+// library does it (area averaging down, bilinear up).
+void BM_HalftoneStretchPalToFullHd(benchmark::State& state) {
+    static Dib src(720, 576), dst(kW, kH);
+    SetStretchBltMode(dst.dc, HALFTONE);
+    for (auto _ : state) StretchBlt(dst.dc, 0, 0, kW, kH, src.dc, 0, 0, 720, 576, SRCCOPY);
+    state.SetItemsProcessed(state.iterations() * kW * kH);
+}
+BENCHMARK(BM_HalftoneStretchPalToFullHd)->Unit(benchmark::kMillisecond);
+
+void BM_HalftoneShrinkFullHdToThumbnail(benchmark::State& state) {
+    static Dib src(kW, kH), dst(160, 90);
+    SetStretchBltMode(dst.dc, HALFTONE);
+    for (auto _ : state) StretchBlt(dst.dc, 0, 0, 160, 90, src.dc, 0, 0, kW, kH, SRCCOPY);
+    state.SetItemsProcessed(state.iterations() * kW * kH);
+}
+BENCHMARK(BM_HalftoneShrinkFullHdToThumbnail)->Unit(benchmark::kMillisecond);
+
 // A 1024 × 768 skin whose key colour leaves holes of varying width.
 void BM_SkinRegion(benchmark::State& state) {
     constexpr int w = 1024, h = 768;

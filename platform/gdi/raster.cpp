@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <unordered_map>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -225,6 +226,20 @@ struct Axis {
     }
 };
 
+// Tap lists of a run of destination offsets, flattened: offset i's taps are
+// taps[start[i]] to taps[start[i + 1]].
+struct TapTable {
+    std::vector<std::pair<int, float>> taps;
+    std::vector<size_t> start;
+    TapTable(const Axis& axis, int from, int to) {
+        for (int i = from; i < to; ++i) {
+            start.push_back(taps.size());
+            for (const auto& tap : axis.Taps(i)) taps.push_back(tap);
+        }
+        start.push_back(taps.size());
+    }
+};
+
 // Normalises a destination and source extent; false for a zero extent. A
 // negative extent runs backwards from its start pixel, which it includes.
 bool MakeAxis(int& dest, int& destLength, int src, int srcLength, Axis& axis) {
@@ -261,6 +276,63 @@ struct SourceSnapshot {
         return &copy;
     }
 };
+
+// HALFTONE stretching of colour surfaces, separably: each source row the
+// destination needs is filtered across once into floats, and every
+// destination row sums the filtered rows of its taps.
+void HalftoneStretch(Dc* destDc, Bitmap* dest, Bitmap* source, RECT area, const Axis& ax, const Axis& ay,
+                     uint8_t code, const Paint& pattern) {
+    const std::vector<RECT> visible = VisibleRects(destDc, dest, area);
+    if (visible.empty()) return;
+    RECT box = visible.front();
+    for (const RECT& r : visible)
+        box = RECT{std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+                   std::max(box.bottom, r.bottom)};
+    const TapTable columns(ax, box.left - area.left, box.right - area.left);
+    const size_t n = static_cast<size_t>(box.right - box.left);
+    std::unordered_map<int, std::vector<float>> filtered;  // by source row
+    std::vector<float> sum(n * 4);
+    for (int dy = box.top; dy < box.bottom; ++dy) {
+        const auto rowTaps = ay.Taps(dy - area.top);
+        // Rows no tap of this destination row uses are not needed again:
+        // the taps move one way down the source.
+        for (auto it = filtered.begin(); it != filtered.end();) {
+            const int sy = it->first;
+            const bool used = std::any_of(rowTaps.begin(), rowTaps.end(), [sy](const auto& t) { return t.first == sy; });
+            it = used ? std::next(it) : filtered.erase(it);
+        }
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        for (const auto& [sy, wy] : rowTaps) {
+            auto [it, added] = filtered.try_emplace(sy);
+            std::vector<float>& row = it->second;
+            if (added) {
+                row.assign(n * 4, 0.0f);
+                const uint8_t* bits = source->bpp == 32 ? source->Row(sy) : nullptr;
+                for (size_t i = 0; i < n; ++i) {
+                    for (size_t k = columns.start[i]; k < columns.start[i + 1]; ++k) {
+                        const auto [sx, wx] = columns.taps[k];
+                        uint32_t v;
+                        if (bits != nullptr) std::memcpy(&v, bits + static_cast<size_t>(sx) * 4, 4);
+                        else v = source->Get(sx, sy);
+                        for (int c = 0; c < 4; ++c) row[i * 4 + c] += wx * static_cast<float>((v >> (8 * c)) & 0xFF);
+                    }
+                }
+            }
+            for (size_t i = 0; i < n * 4; ++i) sum[i] += wy * row[i];
+        }
+        for (const RECT& r : visible) {
+            if (dy < r.top || dy >= r.bottom) continue;
+            for (int dx = r.left; dx < r.right; ++dx) {
+                const float* px = &sum[static_cast<size_t>(dx - box.left) * 4];
+                uint32_t out = 0;
+                for (int c = 0; c < 4; ++c)
+                    out |= static_cast<uint32_t>(std::clamp(px[c] + 0.5f, 0.0f, 255.0f)) << (8 * c);
+                if (code == 0xCC) dest->Put(dx, dy, out);
+                else WriteValue(dest, dx, dy, Rop3(code, pattern.At(dx, dy), out, ReadValue(dest, dx, dy)));
+            }
+        }
+    }
+}
 
 struct Pair {
     Dc* destDc = nullptr;
@@ -945,19 +1017,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
               [&](int dx, int dy) { return read(ax.Nearest(dx - x), ay.Nearest(dy - y)); });
         return TRUE;
     }
-    Apply(p.destDc, p.dest, area, code, pattern, [&](int dx, int dy) {
-        float sum[4] = {0, 0, 0, 0};
-        for (const auto& [sy, wy] : ay.Taps(dy - y)) {
-            for (const auto& [sx, wx] : ax.Taps(dx - x)) {
-                const uint32_t v = source->Get(sx, sy);
-                for (int c = 0; c < 4; ++c) sum[c] += wx * wy * static_cast<float>((v >> (8 * c)) & 0xFF);
-            }
-        }
-        uint32_t out = 0;
-        for (int c = 0; c < 4; ++c)
-            out |= static_cast<uint32_t>(std::clamp(sum[c] + 0.5f, 0.0f, 255.0f)) << (8 * c);
-        return out;
-    });
+    HalftoneStretch(p.destDc, p.dest, source, area, ax, ay, code, pattern);
     return TRUE;
 }
 

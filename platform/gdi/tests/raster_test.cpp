@@ -115,6 +115,38 @@ TEST(GdiBlit, StretchNearestMirrorAndHalftone) {
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(static_cast<int>((one.at(0, 0) >> (8 * c)) & 0xFF), 128, 1);
 }
 
+TEST(GdiBlit, HalftoneGrowsBilinearlyAndShrinksByAreaUnderClipAndRops) {
+    Surface ramp(2, 1);
+    ramp.Set({0x00000000, 0x00FFFFFF});
+    auto stretch = [&](Surface& d, int x, int w, DWORD rop) {
+        SetStretchBltMode(d.dc(), HALFTONE);
+        return StretchBlt(d.dc(), x, 0, w, 1, ramp.dc(), 0, 0, 2, 1, rop);
+    };
+    Surface grown(4, 1);
+    ASSERT_EQ(stretch(grown, 0, 4, SRCCOPY), TRUE);
+    EXPECT_EQ(grown.Pixels(), (V{0x00000000, 0x00404040, 0x00BFBFBF, 0x00FFFFFF}));
+    Surface mirrored(4, 1);
+    ASSERT_EQ(stretch(mirrored, 3, -4, SRCCOPY), TRUE);
+    EXPECT_EQ(mirrored.Pixels(), (V{0x00FFFFFF, 0x00BFBFBF, 0x00404040, 0x00000000}));
+    Surface clipped(4, 1);
+    clipped.Fill(7);
+    IntersectClipRect(clipped.dc(), 2, 0, 3, 1);
+    ASSERT_EQ(stretch(clipped, 0, 4, SRCCOPY), TRUE);
+    EXPECT_EQ(clipped.Pixels(), (V{7, 7, 0x00BFBFBF, 7}));
+    Surface inverted(4, 1);
+    inverted.Fill(0x00FFFFFF);
+    ASSERT_EQ(stretch(inverted, 0, 4, SRCINVERT), TRUE);
+    EXPECT_EQ(inverted.Pixels(), (V{0x00FFFFFF, 0x00BFBFBF, 0x00404040, 0x00000000}));
+
+    // Shrinking averages the covered blocks.
+    Surface big(4, 2);
+    big.Set({0, 4, 100, 200, 8, 12, 0, 100});
+    Surface small(2, 1);
+    SetStretchBltMode(small.dc(), HALFTONE);
+    ASSERT_EQ(StretchBlt(small.dc(), 0, 0, 2, 1, big.dc(), 0, 0, 4, 2, SRCCOPY), TRUE);
+    EXPECT_EQ(small.Pixels(), (V{6, 100}));
+}
+
 TEST(GdiBlit, BadArgumentsAnswerFailureAndDrawNothing) {
     Surface s(2, 2);
     s.Fill(7);
