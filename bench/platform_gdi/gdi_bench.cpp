@@ -118,6 +118,13 @@ void BM_HalftoneStretchPalToFullHd(benchmark::State& state) {
 }
 BENCHMARK(BM_HalftoneStretchPalToFullHd)->Unit(benchmark::kMillisecond);
 
+void BM_NearestStretchPalToFullHd(benchmark::State& state) {
+    static Dib src(720, 576), dst(kW, kH);
+    for (auto _ : state) StretchBlt(dst.dc, 0, 0, kW, kH, src.dc, 0, 0, 720, 576, SRCCOPY);
+    state.SetItemsProcessed(state.iterations() * kW * kH);
+}
+BENCHMARK(BM_NearestStretchPalToFullHd)->Unit(benchmark::kMillisecond);
+
 void BM_HalftoneShrinkFullHdToThumbnail(benchmark::State& state) {
     static Dib src(kW, kH), dst(160, 90);
     SetStretchBltMode(dst.dc, HALFTONE);

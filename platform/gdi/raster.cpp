@@ -1013,6 +1013,20 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     const Paint pattern = PatternValue(p.destDc, p.dest);
     const RECT area = Rect(x, y, width, height);
     if (p.destDc->stretchMode != HALFTONE || !source->Colour() || !p.dest->Colour()) {
+        if (code == 0xCC && source->bpp == 32 && p.dest->bpp == 32) {
+            // Plain copies pick their source columns once per rectangle.
+            std::vector<int> columns;
+            for (const RECT& r : VisibleRects(p.destDc, p.dest, area)) {
+                columns.resize(static_cast<size_t>(r.right - r.left));
+                for (size_t i = 0; i < columns.size(); ++i) columns[i] = ax.Nearest(r.left + static_cast<int>(i) - x);
+                for (int dy = r.top; dy < r.bottom; ++dy) {
+                    const auto* from = reinterpret_cast<const uint32_t*>(source->Row(ay.Nearest(dy - y)));
+                    uint32_t* to = reinterpret_cast<uint32_t*>(p.dest->Row(dy)) + r.left;
+                    for (size_t i = 0; i < columns.size(); ++i) to[i] = from[columns[i]];
+                }
+            }
+            return TRUE;
+        }
         Apply(p.destDc, p.dest, area, code, pattern,
               [&](int dx, int dy) { return read(ax.Nearest(dx - x), ay.Nearest(dy - y)); });
         return TRUE;
