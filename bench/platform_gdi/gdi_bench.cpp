@@ -38,6 +38,14 @@ void BM_BitBltSrcCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_BitBltSrcCopy);
 
+// The mask method of colour-keyed drawing: SRCAND of the mask, then SRCPAINT of the picture.
+void BM_BitBltSrcAnd(benchmark::State& state) {
+    static Dib src(kW, kH), dst(kW, kH);
+    for (auto _ : state) BitBlt(dst.dc, 0, 0, kW, kH, src.dc, 0, 0, SRCAND);
+    state.SetBytesProcessed(state.iterations() * kW * kH * 4);
+}
+BENCHMARK(BM_BitBltSrcAnd);
+
 void BM_MemcpyRows(benchmark::State& state) {
     static Dib src(kW, kH), dst(kW, kH);
     for (auto _ : state) {

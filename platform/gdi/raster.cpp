@@ -226,6 +226,18 @@ struct Axis {
     }
 };
 
+// d = op(s, d) over the rectangles of 32-bit surfaces, the source offset by (ox, oy).
+template <class Op>
+void CombineRows(const std::vector<RECT>& rects, Bitmap* source, Bitmap* dest, int ox, int oy, Op op) {
+    for (const RECT& r : rects) {
+        for (int row = r.top; row < r.bottom; ++row) {
+            const auto* s = reinterpret_cast<const uint32_t*>(source->Row(row + oy)) + (r.left + ox);
+            uint32_t* d = reinterpret_cast<uint32_t*>(dest->Row(row)) + r.left;
+            for (int i = 0; i < r.right - r.left; ++i) d[i] = op(s[i], d[i]);
+        }
+    }
+}
+
 // Tap lists of a run of destination offsets, flattened: offset i's taps are
 // taps[start[i]] to taps[start[i + 1]].
 struct TapTable {
@@ -988,6 +1000,19 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
             for (int row = r.top; row < r.bottom; ++row)
                 std::memcpy(p.dest->Row(row) + r.left * 4, source->Row(row + oy) + (r.left + ox) * 4,
                             static_cast<size_t>(r.right - r.left) * 4);
+        }
+        return TRUE;
+    }
+    if (source->bpp == 32 && p.dest->bpp == 32 && ((code >> 4) & 0x0F) == (code & 0x0F)) {
+        // Operations of source and destination alone run along rows, the
+        // mask method's SRCAND, SRCPAINT and SRCINVERT without a table lookup.
+        const std::vector<RECT> rects = VisibleRects(p.destDc, p.dest, area);
+        switch (code) {
+            case 0x88: CombineRows(rects, source, p.dest, ox, oy, [](uint32_t s, uint32_t d) { return s & d; }); break;
+            case 0xEE: CombineRows(rects, source, p.dest, ox, oy, [](uint32_t s, uint32_t d) { return s | d; }); break;
+            case 0x66: CombineRows(rects, source, p.dest, ox, oy, [](uint32_t s, uint32_t d) { return s ^ d; }); break;
+            default:
+                CombineRows(rects, source, p.dest, ox, oy, [code](uint32_t s, uint32_t d) { return Rop3(code, 0, s, d); });
         }
         return TRUE;
     }
