@@ -332,6 +332,7 @@ void HalftoneStretch(Dc* destDc, Bitmap* dest, Bitmap* source, RECT area, const 
             }
             for (size_t i = 0; i < n * 4; ++i) sum[i] += wy * row[i];
         }
+        uint32_t* direct = code == 0xCC && dest->bpp == 32 ? reinterpret_cast<uint32_t*>(dest->Row(dy)) : nullptr;
         for (const RECT& r : visible) {
             if (dy < r.top || dy >= r.bottom) continue;
             for (int dx = r.left; dx < r.right; ++dx) {
@@ -339,7 +340,8 @@ void HalftoneStretch(Dc* destDc, Bitmap* dest, Bitmap* source, RECT area, const 
                 uint32_t out = 0;
                 for (int c = 0; c < 4; ++c)
                     out |= static_cast<uint32_t>(std::clamp(px[c] + 0.5f, 0.0f, 255.0f)) << (8 * c);
-                if (code == 0xCC) dest->Put(dx, dy, out);
+                if (direct != nullptr) direct[dx] = out;
+                else if (code == 0xCC) dest->Put(dx, dy, out);
                 else WriteValue(dest, dx, dy, Rop3(code, pattern.At(dx, dy), out, ReadValue(dest, dx, dy)));
             }
         }
