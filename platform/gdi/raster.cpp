@@ -769,33 +769,36 @@ BOOL DrawRounded(HDC hdc, int left, int top, int right, int bottom, int cornerWi
     auto [dc, s, pen, brush] = t;
     const bool hasPen = pen != nullptr && pen->style != PS_NULL;
     if (!hasPen) --right, --bottom;
-    const auto shape = [&](int inset) {
+    const auto shape = [&](int inset, Rows rows) {
         const int w = ellipse ? right - left - 2 * inset : cornerWidth - 2 * inset;
         const int h = ellipse ? bottom - top - 2 * inset : cornerHeight - 2 * inset;
-        const Rows rows = SurfaceRows(s);
         return RoundRectRegion(left + inset, top + inset, std::max(left + inset, right - inset),
                                std::max(top + inset, bottom - inset), std::max(w, 0), std::max(h, 0), rows.first,
                                rows.end);
     };
     const int w = hasPen ? std::min({pen->width, (right - left + 1) / 2, (bottom - top + 1) / 2}) : 0;
-    const Region inside = shape(w);
+    const Region inside = shape(w, SurfaceRows(s));
     if (brush != nullptr && !brush->hollow) FillRegion(dc, s, inside, BrushPaint(dc, s, brush));
     if (!hasPen) return TRUE;
-    const Region ring = Combine(shape(0), inside, RGN_DIFF);
     const std::vector<int>& steps = PenSteps(pen->style);
     if (steps.empty()) {
-        FillRegion(dc, s, ring, ColorValue(s, pen->color));
+        FillRegion(dc, s, Combine(shape(0, SurfaceRows(s)), inside, RGN_DIFF), ColorValue(s, pen->color));
         return TRUE;
     }
     // A styled outline steps round the shape clockwise from its left end:
     // the shape is convex, so the ring's pixels in order of angle about the
-    // centre follow the outline.
+    // centre follow the outline. The whole outline counts, so the pattern
+    // does not shift with the part on the surface, unless the shape is too
+    // large to walk; then it starts where the shape meets the surface.
+    const bool whole = static_cast<long long>(right) - left <= (1 << 14) && static_cast<long long>(bottom) - top <= (1 << 14);
+    const Rows rows = whole ? Rows{top, bottom} : SurfaceRows(s);
+    const Region ring = Combine(shape(0, rows), shape(1, rows), RGN_DIFF);
     const double cx = (static_cast<double>(left) + right) / 2;
     const double cy = (static_cast<double>(top) + bottom) / 2;
     std::vector<std::pair<double, POINT>> pixels;
     for (const RECT& r : ring.rects)
         for (LONG y = r.top; y < r.bottom; ++y)
-            for (LONG x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, s->width); ++x)
+            for (LONG x = whole ? r.left : std::max<LONG>(r.left, 0); x < (whole ? r.right : std::min<LONG>(r.right, s->width)); ++x)
                 pixels.emplace_back(std::atan2(y + 0.5 - cy, x + 0.5 - cx), POINT{x, y});
     std::sort(pixels.begin(), pixels.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });

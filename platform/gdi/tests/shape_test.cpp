@@ -538,3 +538,22 @@ TEST(GdiShapes, MixModesCombinePenAndPicture) {
     EXPECT_EQ(SetROP2(s.dc(), 17), 0);
     EXPECT_EQ(GetROP2(s.dc()), R2_NOT);
 }
+
+TEST(GdiShapes, StyledOutlinesKeepTheirPatternWhenPartlyOffTheSurface) {
+    Surface whole(16, 9);
+    Surface half(8, 9);
+    whole.Fill(0);
+    half.Fill(0);
+    HPEN pen = CreatePen(PS_DOT, 1, RGB(255, 0, 0));
+    for (Surface* s : {&whole, &half}) {
+        SelectObject(s->dc(), pen);
+        SelectObject(s->dc(), GetStockObject(NULL_BRUSH));
+        SetBkMode(s->dc(), TRANSPARENT);
+    }
+    ASSERT_EQ(Ellipse(whole.dc(), 0, 0, 16, 9), TRUE);
+    ASSERT_EQ(Ellipse(half.dc(), -8, 0, 8, 9), TRUE);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(half.at(x, y), whole.at(x + 8, y)) << x << "," << y;
+    for (Surface* s : {&whole, &half}) SelectObject(s->dc(), GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+}
