@@ -289,6 +289,32 @@ struct SourceSnapshot {
     }
 };
 
+// acc[c] += w · channel c of v, for the four channels.
+void AddWeighted(float* acc, uint32_t v, float w) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(v)), zero), zero);
+    _mm_storeu_ps(acc, _mm_add_ps(_mm_loadu_ps(acc), _mm_mul_ps(_mm_cvtepi32_ps(wide), _mm_set1_ps(w))));
+#else
+    for (int c = 0; c < 4; ++c) acc[c] += w * static_cast<float>((v >> (8 * c)) & 0xFF);
+#endif
+}
+
+// Four channel sums rounded and clamped into a pixel.
+uint32_t ToPixelValue(const float* px) {
+#if defined(__SSE2__)
+    __m128 v = _mm_add_ps(_mm_loadu_ps(px), _mm_set1_ps(0.5f));
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    const __m128i i = _mm_cvttps_epi32(v);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(i, i), _mm_setzero_si128());
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
+#else
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c) out |= static_cast<uint32_t>(std::clamp(px[c] + 0.5f, 0.0f, 255.0f)) << (8 * c);
+    return out;
+#endif
+}
+
 // HALFTONE stretching of colour surfaces, separably: each source row the
 // destination needs is filtered across once into floats, and every
 // destination row sums the filtered rows of its taps.
@@ -326,7 +352,7 @@ void HalftoneStretch(Dc* destDc, Bitmap* dest, Bitmap* source, RECT area, const 
                         uint32_t v;
                         if (bits != nullptr) std::memcpy(&v, bits + static_cast<size_t>(sx) * 4, 4);
                         else v = source->Get(sx, sy);
-                        for (int c = 0; c < 4; ++c) row[i * 4 + c] += wx * static_cast<float>((v >> (8 * c)) & 0xFF);
+                        AddWeighted(&row[i * 4], v, wx);
                     }
                 }
             }
@@ -336,10 +362,7 @@ void HalftoneStretch(Dc* destDc, Bitmap* dest, Bitmap* source, RECT area, const 
         for (const RECT& r : visible) {
             if (dy < r.top || dy >= r.bottom) continue;
             for (int dx = r.left; dx < r.right; ++dx) {
-                const float* px = &sum[static_cast<size_t>(dx - box.left) * 4];
-                uint32_t out = 0;
-                for (int c = 0; c < 4; ++c)
-                    out |= static_cast<uint32_t>(std::clamp(px[c] + 0.5f, 0.0f, 255.0f)) << (8 * c);
+                const uint32_t out = ToPixelValue(&sum[static_cast<size_t>(dx - box.left) * 4]);
                 if (direct != nullptr) direct[dx] = out;
                 else if (code == 0xCC) dest->Put(dx, dy, out);
                 else WriteValue(dest, dx, dy, Rop3(code, pattern.At(dx, dy), out, ReadValue(dest, dx, dy)));
