@@ -129,11 +129,18 @@ inline constexpr int HS_BDIAGONAL = 3;   // ///// (up to the right)
 inline constexpr int HS_CROSS = 4;       // +++++
 inline constexpr int HS_DIAGCROSS = 5;   // xxxxx
 inline constexpr UINT BS_SOLID = 0;
+inline constexpr UINT BS_NULL = 1;
 inline constexpr UINT BS_HATCHED = 2;
+inline constexpr UINT BS_PATTERN = 3;
 struct LOGBRUSH {
     UINT lbStyle;
     COLORREF lbColor;
     uintptr_t lbHatch;
+};
+struct LOGPEN {
+    UINT lopnStyle;
+    POINT lopnWidth;  // x is the width
+    COLORREF lopnColor;
 };
 
 inline constexpr int MM_TEXT = 1;
@@ -215,6 +222,9 @@ void SetScreenSize(int width, int height);
 HDC GetDC(HWND hwnd);
 HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
+// A context of the display ("DISPLAY"): it draws on the screen surface and
+// is deleted with DeleteDC. Other drivers are refused.
+HDC CreateDC(const char* driver, const char* device, const char* output, const void* mode);
 // An information context of the display ("DISPLAY"): it answers device
 // capabilities and text metrics like the screen, holds no bitmap and draws
 // nothing. Other drivers are refused.
@@ -228,6 +238,9 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
 // Fails for an object selected into a context; stock objects stay.
 BOOL DeleteObject(HGDIOBJ object);
 HGDIOBJ GetStockObject(int index);
+// Describes a bitmap (BITMAP), font (LOGFONT), pen (LOGPEN), brush
+// (LOGBRUSH) or palette (its entry count as a WORD); with null `out` answers
+// the size of the description, 0 when `size` is too small.
 int GetObject(HGDIOBJ object, int size, void* out);
 int SetMapMode(HDC hdc, int mode);  // MM_TEXT only
 int GetMapMode(HDC hdc);

@@ -239,7 +239,8 @@ BOOL DeleteDC(HDC hdc) {
     auto lock = LockTable();
     Dc* dc = FindDc(hdc);
     if (dc == nullptr || IsStock(hdc)) return FALSE;
-    if (Bitmap* b = Surface(dc)) b->selectedIn = nullptr;
+    // A display context shares the screen's surface, which stays selected.
+    if (Bitmap* b = Surface(dc); b != nullptr && !dc->screen) b->selectedIn = nullptr;
     TheTable().objects.erase(reinterpret_cast<uintptr_t>(hdc));
     return TRUE;
 }
@@ -258,8 +259,8 @@ void SetScreenSize(int width, int height) {
     }
 }
 
-HDC GetScreenDC() {
-    auto lock = LockTable();
+namespace {
+HDC ScreenDc() {
     Table& t = TheTable();
     if (t.screen == 0) {
         Bitmap b = MakeBitmap(t.screenWidth, t.screenHeight, 32, true);
@@ -271,6 +272,25 @@ HDC GetScreenDC() {
         Find<Bitmap>(bitmap)->selectedIn = reinterpret_cast<HDC>(t.screen);
     }
     return reinterpret_cast<HDC>(t.screen);
+}
+}  // namespace
+
+HDC GetScreenDC() {
+    auto lock = LockTable();
+    return ScreenDc();
+}
+
+HDC CreateDC(const char* driver, const char* device, const char* output, const void* mode) {
+    (void)device;
+    (void)output;
+    (void)mode;
+    if (driver == nullptr || (std::strcmp(driver, "DISPLAY") != 0 && std::strcmp(driver, "display") != 0))
+        return nullptr;
+    auto lock = LockTable();
+    Dc dc = NewDc();
+    dc.bitmap = FindDc(ScreenDc())->bitmap;
+    dc.screen = true;
+    return static_cast<HDC>(AddObject(std::move(dc)));
 }
 
 HDC GetDC(HWND hwnd) { return hwnd == nullptr ? GetScreenDC() : nullptr; }
@@ -362,14 +382,29 @@ HGDIOBJ GetStockObject(int index) {
 
 int GetObject(HGDIOBJ object, int size, void* out) {
     auto lock = LockTable();
-    Bitmap* b = Find<Bitmap>(object);
-    if (b == nullptr) return 0;
-    if (out == nullptr) return sizeof(BITMAP);
-    if (size < static_cast<int>(sizeof(BITMAP))) return 0;
-    BITMAP bm{0, b->width, b->height, b->stride, 1, static_cast<WORD>(b->bpp),
-              b->dibSection ? b->store.data() : nullptr};
-    std::memcpy(out, &bm, sizeof bm);
-    return sizeof(BITMAP);
+    // Answers the description's size, or copies it when `out` has room.
+    auto give = [&](const auto& description) {
+        const int bytes = static_cast<int>(sizeof description);
+        if (out == nullptr) return bytes;
+        if (size < bytes) return 0;
+        std::memcpy(out, &description, sizeof description);
+        return bytes;
+    };
+    if (const Bitmap* b = Find<Bitmap>(object))
+        return give(BITMAP{0, b->width, b->height, b->stride, 1, static_cast<WORD>(b->bpp),
+                           b->dibSection ? const_cast<uint8_t*>(b->store.data()) : nullptr});
+    if (const Font* f = Find<Font>(object)) return give(f->logFont);
+    if (const Pen* p = Find<Pen>(object))
+        return give(LOGPEN{static_cast<UINT>(p->style | p->endCap | p->join), POINT{p->width, 0}, p->color});
+    if (const Brush* b = Find<Brush>(object)) {
+        const UINT style = b->hollow ? BS_NULL : b->hatch >= 0 ? BS_HATCHED : b->pattern != nullptr ? BS_PATTERN : BS_SOLID;
+        return give(LOGBRUSH{style, b->color, static_cast<uintptr_t>(b->hatch >= 0 ? b->hatch : 0)});
+    }
+    if (const Palette* p = Find<Palette>(object)) {
+        const WORD entries = static_cast<WORD>(p->entries.size());
+        return give(entries);
+    }
+    return 0;
 }
 
 int SetMapMode(HDC hdc, int mode) {

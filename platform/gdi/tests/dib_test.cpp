@@ -380,6 +380,15 @@ TEST(GdiDib, ScreenWindowAndInformationContexts) {
     DeleteObject(b);
     EXPECT_EQ(DeleteDC(ic), TRUE);
     EXPECT_EQ(CreateIC("WINSPOOL", "printer", nullptr, nullptr), nullptr);
+
+    // A display context draws on the screen and goes again.
+    HDC display = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(SetPixel(display, 3, 4, RGB(1, 2, 3)), RGB(1, 2, 3));
+    EXPECT_EQ(GetPixel(screen, 3, 4), RGB(1, 2, 3));
+    EXPECT_EQ(DeleteDC(display), TRUE);
+    EXPECT_EQ(SetPixel(screen, 3, 4, RGB(4, 5, 6)), RGB(4, 5, 6));
+    EXPECT_EQ(CreateDC("WINSPOOL", nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(CreateIC(nullptr, nullptr, nullptr, nullptr), nullptr);
 }
 
@@ -415,6 +424,45 @@ TEST(GdiPalette, LogicalPalettesHoldTheirEntries) {
     three.head.palVersion = 0x200;
     EXPECT_EQ(CreatePalette(&three.head), nullptr);
     EXPECT_EQ(GdiFlush(), TRUE);
+}
+
+TEST(GdiObjects, DescriptionsOfEveryKind) {
+    LOGFONT lf{};
+    lf.lfHeight = -13;
+    lf.lfItalic = 1;
+    std::strcpy(lf.lfFaceName, "Arial");
+    HFONT font = CreateFontIndirect(&lf);
+    ASSERT_NE(font, nullptr);
+    LOGFONT back{};
+    EXPECT_EQ(GetObject(font, sizeof back, &back), static_cast<int>(sizeof(LOGFONT)));
+    EXPECT_STREQ(back.lfFaceName, "Arial");
+    EXPECT_EQ(back.lfHeight, -13);
+    EXPECT_EQ(back.lfItalic, 1);
+    EXPECT_EQ(GetObject(font, sizeof back - 1, &back), 0);
+    EXPECT_EQ(GetObject(font, 0, nullptr), static_cast<int>(sizeof(LOGFONT)));
+
+    HPEN pen = CreatePen(PS_DASH, 1, RGB(1, 2, 3));
+    LOGPEN lp{};
+    EXPECT_EQ(GetObject(pen, sizeof lp, &lp), static_cast<int>(sizeof(LOGPEN)));
+    EXPECT_EQ(lp.lopnStyle, static_cast<UINT>(PS_DASH));
+    EXPECT_EQ(lp.lopnWidth.x, 1);
+    EXPECT_EQ(lp.lopnColor, RGB(1, 2, 3));
+
+    HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(9, 8, 7));
+    LOGBRUSH lb{};
+    EXPECT_EQ(GetObject(hatch, sizeof lb, &lb), static_cast<int>(sizeof(LOGBRUSH)));
+    EXPECT_EQ(lb.lbStyle, BS_HATCHED);
+    EXPECT_EQ(lb.lbHatch, static_cast<uintptr_t>(HS_CROSS));
+    EXPECT_EQ(GetObject(GetStockObject(NULL_BRUSH), sizeof lb, &lb), static_cast<int>(sizeof(LOGBRUSH)));
+    EXPECT_EQ(lb.lbStyle, BS_NULL);
+
+    WORD entries = 0;
+    EXPECT_EQ(GetObject(GetStockObject(DEFAULT_PALETTE), sizeof entries, &entries), 2);
+    EXPECT_EQ(entries, 16);
+    EXPECT_EQ(GetObject(nullptr, sizeof lb, &lb), 0);
+    DeleteObject(font);
+    DeleteObject(pen);
+    DeleteObject(hatch);
 }
 
 }  // namespace
