@@ -536,14 +536,21 @@ int SetStretchBltMode(HDC hdc, int mode) {
 }
 int GetStretchBltMode(HDC hdc) { return Read(hdc, &Dc::stretchMode, 0); }
 
-BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* previous) {
+namespace {
+
+BOOL SetPoint(HDC hdc, POINT Dc::*field, int x, int y, POINT* previous) {
     auto lock = LockTable();
     Dc* dc = FindDc(hdc);
     if (dc == nullptr) return FALSE;
-    if (previous != nullptr) *previous = dc->brushOrg;
-    dc->brushOrg = POINT{x, y};
+    if (previous != nullptr) *previous = dc->*field;
+    dc->*field = POINT{x, y};
     return TRUE;
 }
+
+}  // namespace
+
+BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* previous) { return SetPoint(hdc, &Dc::brushOrg, x, y, previous); }
+BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous) { return SetPoint(hdc, &Dc::pos, x, y, previous); }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
     auto lock = LockTable();
