@@ -46,6 +46,14 @@ void BM_BitBltSrcAnd(benchmark::State& state) {
 }
 BENCHMARK(BM_BitBltSrcAnd);
 
+// A full-HD skin drawn with its key colour left out.
+void BM_TransparentBlt(benchmark::State& state) {
+    static Dib src(kW, kH), dst(kW, kH);
+    for (auto _ : state) TransparentBlt(dst.dc, 0, 0, kW, kH, src.dc, 0, 0, kW, kH, RGB(0, 0, 0));
+    state.SetBytesProcessed(state.iterations() * kW * kH * 4);
+}
+BENCHMARK(BM_TransparentBlt);
+
 void BM_MemcpyRows(benchmark::State& state) {
     static Dib src(kW, kH), dst(kW, kH);
     for (auto _ : state) {

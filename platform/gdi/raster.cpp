@@ -580,12 +580,26 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int 
     SourceSnapshot snapshot;
     Bitmap* source = snapshot.Use(p.src, p.dest);
     const uint32_t keyPixel = ToPixel(key & 0xFFFFFFu);
+    // Source columns once per rectangle; rows of 32-bit surfaces through pointers.
+    const bool direct = source->bpp == 32 && p.dest->bpp == 32;
+    std::vector<int> columns;
     for (const RECT& r : VisibleRects(p.destDc, p.dest, Rect(x, y, width, height))) {
+        columns.resize(static_cast<size_t>(r.right - r.left));
+        for (size_t i = 0; i < columns.size(); ++i) columns[i] = ax.Nearest(r.left + static_cast<int>(i) - x);
         for (int dy = r.top; dy < r.bottom; ++dy) {
             const int sy = ay.Nearest(dy - y);
-            for (int dx = r.left; dx < r.right; ++dx) {
-                const uint32_t s = source->Get(ax.Nearest(dx - x), sy);
-                if ((s & 0xFFFFFFu) != keyPixel) p.dest->Put(dx, dy, s);
+            if (direct) {
+                const auto* from = reinterpret_cast<const uint32_t*>(source->Row(sy));
+                uint32_t* to = reinterpret_cast<uint32_t*>(p.dest->Row(dy)) + r.left;
+                for (size_t i = 0; i < columns.size(); ++i) {
+                    const uint32_t s = from[columns[i]];
+                    if ((s & 0xFFFFFFu) != keyPixel) to[i] = s;
+                }
+                continue;
+            }
+            for (size_t i = 0; i < columns.size(); ++i) {
+                const uint32_t s = source->Get(columns[i], sy);
+                if ((s & 0xFFFFFFu) != keyPixel) p.dest->Put(r.left + static_cast<int>(i), dy, s);
             }
         }
     }
