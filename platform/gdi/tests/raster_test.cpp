@@ -305,6 +305,12 @@ TEST(GdiBlend, ColourKeyEqualsTheMonochromeMaskMethod) {
     SelectObject(maskDc, old);
     DeleteObject(mask);
     DeleteDC(maskDc);
+
+    // Stretched and mirrored, the key still leaves out exactly its pixels.
+    Surface wide(6, 1);
+    wide.Fill(9);
+    ASSERT_EQ(TransparentBlt(wide.dc(), 0, 0, 6, 1, s.dc(), 0, 0, 3, 1, RGB(255, 0, 255)), TRUE);
+    EXPECT_EQ(wide.Pixels(), (V{9, 9, 0x00102030, 0x00102030, 9, 9}));
 }
 
 TEST(GdiObjects, SelectionRulesAndLifetime) {
