@@ -306,7 +306,7 @@ TEST(GdiBlend, ColourKeyEqualsTheMonochromeMaskMethod) {
     DeleteObject(mask);
     DeleteDC(maskDc);
 
-    // Stretched and mirrored, the key still leaves out exactly its pixels.
+    // Stretched, the key still leaves out exactly its pixels.
     Surface wide(6, 1);
     wide.Fill(9);
     ASSERT_EQ(TransparentBlt(wide.dc(), 0, 0, 6, 1, s.dc(), 0, 0, 3, 1, RGB(255, 0, 255)), TRUE);
