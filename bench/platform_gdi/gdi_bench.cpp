@@ -31,8 +31,19 @@ struct Dib {
     }
 };
 
+// The copy benchmarks share one pair of surfaces, so that both meet the same memory.
+struct CopySurfaces {
+    Dib src{kW, kH};
+    Dib dst{kW, kH};
+};
+
+CopySurfaces& Copy() {
+    static CopySurfaces surfaces;
+    return surfaces;
+}
+
 void BM_BitBltSrcCopy(benchmark::State& state) {
-    static Dib src(kW, kH), dst(kW, kH);
+    auto& [src, dst] = Copy();
     for (auto _ : state) BitBlt(dst.dc, 0, 0, kW, kH, src.dc, 0, 0, SRCCOPY);
     state.SetBytesProcessed(state.iterations() * kW * kH * 4);
 }
@@ -55,7 +66,7 @@ void BM_TransparentBlt(benchmark::State& state) {
 BENCHMARK(BM_TransparentBlt);
 
 void BM_MemcpyRows(benchmark::State& state) {
-    static Dib src(kW, kH), dst(kW, kH);
+    auto& [src, dst] = Copy();
     for (auto _ : state) {
         for (int y = 0; y < kH; ++y) std::memcpy(dst.bits + y * kW, src.bits + y * kW, kW * 4);
         benchmark::ClobberMemory();
