@@ -1,9 +1,10 @@
-// Drawing on full-HD surfaces next to the plain loops they compete with: a
-// SRCCOPY blit against memcpy of the same rows, AlphaBlend against a scalar
-// premultiplied source-over loop, the region of a colour-keyed skin built run
-// by run, and DrawText of many short lines.
+// Drawing on full-HD surfaces next to the code they compete with: a SRCCOPY
+// blit against memcpy of the same rows, AlphaBlend against pixman's OVER of
+// the same surfaces and a scalar premultiplied source-over loop, the region of
+// a colour-keyed skin built run by run, and DrawText of many short lines.
 
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 
 #include <cstring>
 #include <vector>
@@ -30,15 +31,42 @@ struct Dib {
     }
 };
 
+// The copy benchmarks share one pair of surfaces, so that both meet the same memory.
+struct CopySurfaces {
+    Dib src{kW, kH};
+    Dib dst{kW, kH};
+};
+
+CopySurfaces& Copy() {
+    static CopySurfaces surfaces;
+    return surfaces;
+}
+
 void BM_BitBltSrcCopy(benchmark::State& state) {
-    static Dib src(kW, kH), dst(kW, kH);
+    auto& [src, dst] = Copy();
     for (auto _ : state) BitBlt(dst.dc, 0, 0, kW, kH, src.dc, 0, 0, SRCCOPY);
     state.SetBytesProcessed(state.iterations() * kW * kH * 4);
 }
 BENCHMARK(BM_BitBltSrcCopy);
 
-void BM_MemcpyRows(benchmark::State& state) {
+// The mask method of colour-keyed drawing: SRCAND of the mask, then SRCPAINT of the picture.
+void BM_BitBltSrcAnd(benchmark::State& state) {
     static Dib src(kW, kH), dst(kW, kH);
+    for (auto _ : state) BitBlt(dst.dc, 0, 0, kW, kH, src.dc, 0, 0, SRCAND);
+    state.SetBytesProcessed(state.iterations() * kW * kH * 4);
+}
+BENCHMARK(BM_BitBltSrcAnd);
+
+// A full-HD skin drawn with its key colour left out.
+void BM_TransparentBlt(benchmark::State& state) {
+    static Dib src(kW, kH), dst(kW, kH);
+    for (auto _ : state) TransparentBlt(dst.dc, 0, 0, kW, kH, src.dc, 0, 0, kW, kH, RGB(0, 0, 0));
+    state.SetBytesProcessed(state.iterations() * kW * kH * 4);
+}
+BENCHMARK(BM_TransparentBlt);
+
+void BM_MemcpyRows(benchmark::State& state) {
+    auto& [src, dst] = Copy();
     for (auto _ : state) {
         for (int y = 0; y < kH; ++y) std::memcpy(dst.bits + y * kW, src.bits + y * kW, kW * 4);
         benchmark::ClobberMemory();
@@ -47,16 +75,52 @@ void BM_MemcpyRows(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyRows);
 
+// A premultiplied source of every alpha (as a title or transition overlay
+// holds), over an opaque picture.
+struct BlendSurfaces {
+    Dib src{kW, kH};
+    Dib dst{kW, kH};
+    BlendSurfaces() {
+        for (int i = 0; i < kW * kH; ++i) {
+            const uint32_t h = src.bits[i];
+            const uint32_t a = (h >> 24) & 0xFF;
+            uint32_t p = a << 24;
+            for (int sh = 0; sh < 24; sh += 8) p |= ((((h >> sh) & 0xFF) * a + 127) / 255) << sh;
+            src.bits[i] = p;
+            dst.bits[i] |= 0xFF000000u;
+        }
+    }
+};
+
+BlendSurfaces& Blend() {
+    static BlendSurfaces surfaces;
+    return surfaces;
+}
+
 void BM_AlphaBlend(benchmark::State& state) {
-    static Dib src(kW, kH), dst(kW, kH);
+    auto& [src, dst] = Blend();
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     for (auto _ : state) AlphaBlend(dst.dc, 0, 0, kW, kH, src.dc, 0, 0, kW, kH, blend);
     state.SetItemsProcessed(state.iterations() * kW * kH);
 }
 BENCHMARK(BM_AlphaBlend);
 
+void BM_PixmanOver(benchmark::State& state) {
+    auto& [src, dst] = Blend();
+    pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, src.bits, kW * 4);
+    pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, dst.bits, kW * 4);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, 0, 0, kW, kH);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(s);
+    pixman_image_unref(d);
+    state.SetItemsProcessed(state.iterations() * kW * kH);
+}
+BENCHMARK(BM_PixmanOver);
+
 void BM_ScalarOver(benchmark::State& state) {
-    static Dib src(kW, kH), dst(kW, kH);
+    auto& [src, dst] = Blend();
     for (auto _ : state) {
         for (int i = 0; i < kW * kH; ++i) {
             const uint32_t s = src.bits[i], d = dst.bits[i], ia = 255 - (s >> 24);
@@ -70,6 +134,31 @@ void BM_ScalarOver(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kW * kH);
 }
 BENCHMARK(BM_ScalarOver);
+
+// A PAL frame stretched to full HD for the preview, as the video drawing
+// library does it (area averaging down, bilinear up).
+void BM_HalftoneStretchPalToFullHd(benchmark::State& state) {
+    static Dib src(720, 576), dst(kW, kH);
+    SetStretchBltMode(dst.dc, HALFTONE);
+    for (auto _ : state) StretchBlt(dst.dc, 0, 0, kW, kH, src.dc, 0, 0, 720, 576, SRCCOPY);
+    state.SetItemsProcessed(state.iterations() * kW * kH);
+}
+BENCHMARK(BM_HalftoneStretchPalToFullHd)->Unit(benchmark::kMillisecond);
+
+void BM_NearestStretchPalToFullHd(benchmark::State& state) {
+    static Dib src(720, 576), dst(kW, kH);
+    for (auto _ : state) StretchBlt(dst.dc, 0, 0, kW, kH, src.dc, 0, 0, 720, 576, SRCCOPY);
+    state.SetItemsProcessed(state.iterations() * kW * kH);
+}
+BENCHMARK(BM_NearestStretchPalToFullHd)->Unit(benchmark::kMillisecond);
+
+void BM_HalftoneShrinkFullHdToThumbnail(benchmark::State& state) {
+    static Dib src(kW, kH), dst(160, 90);
+    SetStretchBltMode(dst.dc, HALFTONE);
+    for (auto _ : state) StretchBlt(dst.dc, 0, 0, 160, 90, src.dc, 0, 0, kW, kH, SRCCOPY);
+    state.SetItemsProcessed(state.iterations() * kW * kH);
+}
+BENCHMARK(BM_HalftoneShrinkFullHdToThumbnail)->Unit(benchmark::kMillisecond);
 
 // A 1024 × 768 skin whose key colour leaves holes of varying width.
 void BM_SkinRegion(benchmark::State& state) {

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstring>
+#include <cstdlib>
 #include <limits>
+#include <mutex>
 
 #include "platform/gdi/gdi_objects.h"
 #include "platform/image/bmp.h"
@@ -47,7 +49,18 @@ size_t ColourTableBytes(const BITMAPINFOHEADER& h) {
 
 uint32_t DibRow(const DibShape& s, int y) { return static_cast<uint32_t>(s.topDown ? y : s.height - 1 - y); }
 
+std::mutex finderMutex;
+BitmapResourceFinder& Finder() {
+    static BitmapResourceFinder finder;
+    return finder;
+}
+
 }  // namespace
+
+void SetBitmapResourceFinder(BitmapResourceFinder finder) {
+    std::lock_guard<std::mutex> lock(finderMutex);
+    Finder() = std::move(finder);
+}
 
 // Converts `rows` rows of DIB pixels into a top-down 32-bit bitmap. Colour
 // from palettes, 16 and 24 bits gets a zero fourth byte; 32-bit BI_RGB keeps
@@ -175,12 +188,59 @@ int SetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, const void* b
     if (!DecodeDib(info, bits, static_cast<int>(lines), band)) return 0;
     auto lock = LockTable();
     Bitmap* b = Find<Bitmap>(bitmap);
-    if (b == nullptr || b->bpp != 32 || info->bmiHeader.biWidth != b->width || total != b->height) return 0;
+    if (b == nullptr || !b->Colour() || info->bmiHeader.biWidth != b->width || total != b->height) return 0;
     const bool topDown = info->bmiHeader.biHeight < 0;
     const int bandTop = topDown ? static_cast<int>(startScan) : total - static_cast<int>(startScan + lines);
-    for (int row = 0; row < band.height; ++row)
-        std::memcpy(b->Row(bandTop + row), band.Row(row), static_cast<size_t>(band.stride));
+    for (int row = 0; row < band.height; ++row) {
+        if (b->bpp == 32) {
+            std::memcpy(b->Row(bandTop + row), band.Row(row), static_cast<size_t>(band.stride));
+            continue;
+        }
+        for (int x = 0; x < b->width; ++x) b->Put(x, bandTop + row, band.Get(x, row));
+    }
     return static_cast<int>(lines);
+}
+
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
+                       UINT usage) {
+    if (header == nullptr || (init & ~CBM_INIT) != 0) return nullptr;
+    const int rows = header->biHeight == std::numeric_limits<LONG>::min() ? 0 : std::abs(header->biHeight);
+    if ((init & CBM_INIT) == 0) {
+        if (header->biWidth <= 0 || header->biWidth > kMaxSide || rows <= 0 || rows > kMaxSide) return nullptr;
+        return CreateCompatibleBitmap(hdc != nullptr ? hdc : GetScreenDC(), header->biWidth, rows);
+    }
+    Bitmap decoded;
+    if (usage != DIB_RGB_COLORS || info == nullptr || info->bmiHeader.biWidth != header->biWidth ||
+        std::abs(info->bmiHeader.biHeight) != rows || !DecodeDib(info, bits, rows, decoded))
+        return nullptr;
+    auto lock = LockTable();
+    if (hdc != nullptr && FindDc(hdc) == nullptr) return nullptr;
+    return static_cast<HBITMAP>(AddObject(std::move(decoded)));
+}
+
+HBITMAP LoadBitmap(HINSTANCE instance, const char* name) {
+    if (name == nullptr) return nullptr;
+    BitmapResourceFinder finder;
+    {
+        std::lock_guard<std::mutex> lock(finderMutex);
+        finder = Finder();
+    }
+    std::vector<uint8_t> dib;
+    if (!finder || !finder(instance, name, dib) || dib.size() < sizeof(BITMAPINFOHEADER)) return nullptr;
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, dib.data(), sizeof h);
+    const int rows = h.biHeight == std::numeric_limits<LONG>::min() ? 0 : std::abs(h.biHeight);
+    DibShape shape;
+    if (!Shape(h, rows, shape)) return nullptr;
+    const size_t offset = h.biSize + ColourTableBytes(h);
+    if (offset > dib.size() || dib.size() - offset < shape.bytes) return nullptr;
+    // The header copied into an aligned block with room for a full colour table.
+    std::vector<uint32_t> info((offset + 3) / 4 + 1, 0);
+    std::memcpy(info.data(), dib.data(), offset);
+    Bitmap decoded;
+    if (!DecodeDib(reinterpret_cast<const BITMAPINFO*>(info.data()), dib.data() + offset, rows, decoded)) return nullptr;
+    auto lock = LockTable();
+    return static_cast<HBITMAP>(AddObject(std::move(decoded)));
 }
 
 int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, void* bits, BITMAPINFO* info, UINT usage) {
@@ -191,7 +251,7 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, void* bits, B
         return 0;
     BITMAPINFOHEADER& h = info->bmiHeader;
     if (bits == nullptr) {
-        // Format query: every bitmap reports itself as 32-bit BI_RGB.
+        // Format query: every colour bitmap reports itself as 32-bit BI_RGB.
         h.biWidth = b->width;
         h.biHeight = b->height;
         h.biPlanes = 1;
@@ -200,7 +260,7 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, void* bits, B
         h.biSizeImage = static_cast<DWORD>((static_cast<uint64_t>(b->width) * h.biBitCount + 31) / 32 * 4 * b->height);
         return b->height;
     }
-    if (b->bpp != 32 || (h.biBitCount != 32 && h.biBitCount != 24) || h.biCompression != BI_RGB ||
+    if (!b->Colour() || (h.biBitCount != 32 && h.biBitCount != 24) || h.biCompression != BI_RGB ||
         h.biWidth != b->width || (h.biHeight != b->height && h.biHeight != -b->height))
         return 0;
     if (startScan >= static_cast<UINT>(b->height)) return 0;
@@ -212,12 +272,14 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, void* bits, B
         // Scan line startScan + i of the caller's order, written at row i.
         const UINT scan = startScan + i;
         const int y = topDown ? static_cast<int>(scan) : b->height - 1 - static_cast<int>(scan);
-        const uint8_t* src = b->Row(y);
         uint8_t* dst = out + i * stride;
-        if (h.biBitCount == 32) {
-            std::memcpy(dst, src, static_cast<size_t>(b->width) * 4);
-        } else {
-            for (int x = 0; x < b->width; ++x) std::memcpy(dst + x * 3, src + x * 4, 3);
+        if (h.biBitCount == 32 && b->bpp == 32) {
+            std::memcpy(dst, b->Row(y), static_cast<size_t>(b->width) * 4);
+            continue;
+        }
+        for (int x = 0; x < b->width; ++x) {
+            const uint32_t v = b->Get(x, y);
+            std::memcpy(dst + x * (h.biBitCount / 8), &v, h.biBitCount / 8);
         }
     }
     return static_cast<int>(lines);

@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "platform/base/wintypes.h"
 #include "platform/ui/ui_types.h"
@@ -19,6 +21,7 @@ inline constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b) {
     return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
 }
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
+inline constexpr UINT GDI_ERROR = 0xFFFFFFFFu;
 
 struct RECT {
     LONG left;
@@ -39,6 +42,8 @@ struct HRGN__;
 using HRGN = HRGN__*;
 struct HFONT__;
 using HFONT = HFONT__*;
+struct HPALETTE__;
+using HPALETTE = HPALETTE__*;
 using HGDIOBJ = void*;
 using HANDLE = void*;
 
@@ -90,14 +95,53 @@ inline constexpr int WHITE_PEN = 6;
 inline constexpr int BLACK_PEN = 7;
 inline constexpr int NULL_PEN = 8;
 inline constexpr int SYSTEM_FONT = 13;
+inline constexpr int DEFAULT_PALETTE = 15;
 inline constexpr int DEFAULT_GUI_FONT = 17;
 
 // Dashed (18 on, 6 off) and dotted (3 on, 3 off) pens draw one pixel wide;
-// the gaps take the background colour in OPAQUE mode.
+// the gaps take the background colour in OPAQUE mode. Pens wider than a
+// pixel draw solid, centred on the line, with round ends and joins unless
+// the style asks for square or flat ends and bevel or mitre joins.
 inline constexpr int PS_SOLID = 0;
 inline constexpr int PS_DASH = 1;
 inline constexpr int PS_DOT = 2;
 inline constexpr int PS_NULL = 5;
+inline constexpr int PS_STYLE_MASK = 0x0000000F;
+inline constexpr int PS_ENDCAP_ROUND = 0x00000000;
+inline constexpr int PS_ENDCAP_SQUARE = 0x00000100;
+inline constexpr int PS_ENDCAP_FLAT = 0x00000200;
+inline constexpr int PS_ENDCAP_MASK = 0x00000F00;
+inline constexpr int PS_JOIN_ROUND = 0x00000000;
+inline constexpr int PS_JOIN_BEVEL = 0x00001000;
+inline constexpr int PS_JOIN_MITER = 0x00002000;
+inline constexpr int PS_JOIN_MASK = 0x0000F000;
+inline constexpr int PS_COSMETIC = 0x00000000;
+inline constexpr int PS_GEOMETRIC = 0x00010000;
+inline constexpr int PS_TYPE_MASK = 0x000F0000;
+
+// Hatch brushes: one-pixel lines every eight pixels from the brush origin, in
+// the brush colour; the gaps take the background colour in OPAQUE mode and
+// are left alone in TRANSPARENT mode.
+inline constexpr int HS_HORIZONTAL = 0;  // -----
+inline constexpr int HS_VERTICAL = 1;    // |||||
+inline constexpr int HS_FDIAGONAL = 2;   // \\\ (down to the right)
+inline constexpr int HS_BDIAGONAL = 3;   // ///// (up to the right)
+inline constexpr int HS_CROSS = 4;       // +++++
+inline constexpr int HS_DIAGCROSS = 5;   // xxxxx
+inline constexpr UINT BS_SOLID = 0;
+inline constexpr UINT BS_NULL = 1;
+inline constexpr UINT BS_HATCHED = 2;
+inline constexpr UINT BS_PATTERN = 3;
+struct LOGBRUSH {
+    UINT lbStyle;
+    COLORREF lbColor;
+    uintptr_t lbHatch;
+};
+struct LOGPEN {
+    UINT lopnStyle;
+    POINT lopnWidth;  // x is the width
+    COLORREF lopnColor;
+};
 
 inline constexpr int MM_TEXT = 1;
 
@@ -172,6 +216,19 @@ HDC CreateCompatibleDC(HDC hdc);
 BOOL DeleteDC(HDC hdc);
 HDC GetScreenDC();
 void SetScreenSize(int width, int height);
+// GetDC(null) is the screen context; ReleaseDC gives it back (1). Windows of
+// this build are message-only and have no pixels, so the context of a window
+// is refused (null, and 0 from ReleaseDC).
+HDC GetDC(HWND hwnd);
+HDC GetWindowDC(HWND hwnd);
+int ReleaseDC(HWND hwnd, HDC hdc);
+// A context of the display ("DISPLAY"): it draws on the screen surface and
+// is deleted with DeleteDC. Other drivers are refused.
+HDC CreateDC(const char* driver, const char* device, const char* output, const void* mode);
+// An information context of the display ("DISPLAY"): it answers device
+// capabilities and text metrics like the screen, holds no bitmap and draws
+// nothing. Other drivers are refused.
+HDC CreateIC(const char* driver, const char* device, const char* output, const void* mode);
 int GetDeviceCaps(HDC hdc, int index);
 // Selecting a bitmap, brush, pen, font or region answers the previous object
 // of that kind (a region is copied into the clip and answers the region type).
@@ -181,6 +238,9 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
 // Fails for an object selected into a context; stock objects stay.
 BOOL DeleteObject(HGDIOBJ object);
 HGDIOBJ GetStockObject(int index);
+// Describes a bitmap (BITMAP), font (LOGFONT), pen (LOGPEN), brush
+// (LOGBRUSH) or palette (its entry count as a WORD); with null `out` answers
+// the size of the description, 0 when `size` is too small.
 int GetObject(HGDIOBJ object, int size, void* out);
 int SetMapMode(HDC hdc, int mode);  // MM_TEXT only
 int GetMapMode(HDC hdc);
@@ -189,8 +249,12 @@ int GetMapMode(HDC hdc);
 // makes 1-bit (rows padded to 16 bits) or 32-bit bitmaps.
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
-// 32-bit BI_RGB sections only; negative height gives top-down rows. The pixels
-// are zero-filled and handed out through `bits`.
+// 1-, 4- and 8-bit sections with the header's palette, 16-bit (5-5-5, or bit
+// fields of up to 8 bits each), 24-bit and 32-bit sections; negative height
+// gives top-down rows. The pixels are zero-filled and handed out through
+// `bits`. Drawing into a palette section picks the nearest palette colour; a
+// 1-bit section is monochrome (0 the first colour, 1 the second).
+
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD offset);
 LONG GetBitmapBits(HBITMAP bitmap, LONG size, void* bits);
@@ -207,19 +271,74 @@ int SetStretchBltMode(HDC hdc, int mode);
 int GetStretchBltMode(HDC hdc);
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* previous);
 
-// Brushes and pens (pens draw one pixel wide or `width` wide squares).
+// Brushes and pens.
 HBRUSH CreateSolidBrush(COLORREF color);
+HBRUSH CreateHatchBrush(int hatch, COLORREF color);
+// `style` is a PS_ line style, optionally with end cap and join bits.
 HPEN CreatePen(int style, int width, COLORREF color);
+// A geometric pen (PS_GEOMETRIC) of a solid brush with the style's caps and
+// joins, or a cosmetic one a pixel wide; user styles are not supported.
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles);
+// How pens and the fills of shapes (not FillRect or the blits) mix with the
+// pixels beneath: R2_COPYPEN by default; R2_NOT inverts, so drawing twice
+// restores the picture.
+inline constexpr int R2_BLACK = 1;
+inline constexpr int R2_NOTMERGEPEN = 2;
+inline constexpr int R2_MASKNOTPEN = 3;
+inline constexpr int R2_NOTCOPYPEN = 4;
+inline constexpr int R2_MASKPENNOT = 5;
+inline constexpr int R2_NOT = 6;
+inline constexpr int R2_XORPEN = 7;
+inline constexpr int R2_NOTMASKPEN = 8;
+inline constexpr int R2_MASKPEN = 9;
+inline constexpr int R2_NOTXORPEN = 10;
+inline constexpr int R2_NOP = 11;
+inline constexpr int R2_MERGENOTPEN = 12;
+inline constexpr int R2_COPYPEN = 13;
+inline constexpr int R2_MERGEPENNOT = 14;
+inline constexpr int R2_MERGEPEN = 15;
+inline constexpr int R2_WHITE = 16;
+int SetROP2(HDC hdc, int mode);  // the previous mode, 0 for a bad mode or context
+int GetROP2(HDC hdc);
+// The rule Polygon fills with: ALTERNATE (the default) or WINDING.
+int SetPolyFillMode(HDC hdc, int mode);
+int GetPolyFillMode(HDC hdc);
 // Tiles a copy of the bitmap (32-bit or monochrome) from the context's brush
 // origin; the bitmap may be deleted afterwards. A monochrome pattern draws 0
 // bits in the text colour and 1 bits in the background colour.
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
+
+// Logical palettes. Every surface here is true-colour, so a palette only
+// holds its entries: selecting answers the previous one and realizing maps
+// no entries (0).
+struct PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
+struct LOGPALETTE {
+    WORD palVersion;  // 0x300
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[1];
+};
+HPALETTE CreatePalette(const LOGPALETTE* palette);  // 1 to 256 entries
+HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL forceBackground);
+UINT RealizePalette(HDC hdc);
+UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
+// Drawing is never queued here, so there is nothing to flush.
+BOOL GdiFlush();
 
 // Pixels, fills and shapes, all clipped to the surface and the clip region.
 COLORREF GetPixel(HDC hdc, int x, int y);  // CLR_INVALID outside the clip
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
 BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color);
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
+// A border one pixel wide inside the rectangle, in the brush.
+int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush);
+// Inverts every other pixel of the rectangle's border, so a second call
+// takes the frame away again.
+BOOL DrawFocusRect(HDC hdc, const RECT* rect);
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous);
 BOOL LineTo(HDC hdc, int x, int y);  // the end point is not drawn
@@ -230,11 +349,16 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
 // Corners are quarter ellipses `width` × `height`.
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height);
-// Fills the pixels whose centres lie inside (alternate rule) and outlines the
-// closed figure; at least two points.
+// Fills the pixels whose centres lie inside (by the context's fill mode) and
+// outlines the closed figure; at least two points.
 BOOL Polygon(HDC hdc, const POINT* points, int count);
 // Joins the points with the pen, leaving out the last point; at least two points.
 BOOL Polyline(HDC hdc, const POINT* points, int count);
+// Cubic Bézier curves: a start point, then three points (two control points
+// and an end point) per curve. PolyBezierTo starts at the current position
+// and moves it to the last end point.
+BOOL PolyBezier(HDC hdc, const POINT* points, DWORD count);
+BOOL PolyBezierTo(HDC hdc, const POINT* points, DWORD count);
 
 // Blits. BitBlt leaves destination pixels alone where the source rectangle
 // leaves the source surface; StretchBlt, AlphaBlend and TransparentBlt refuse a
@@ -263,12 +387,17 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int srcX, int sr
                   const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int srcX, int srcY, UINT startScan,
                       UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
-// Replaces scan lines of a 32-bit bitmap of the DIB's size.
+// A 32-bit compatible bitmap of the header's size, with CBM_INIT holding the
+// DIB's picture (`info` must describe the same size).
+inline constexpr DWORD CBM_INIT = 0x04;
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
+                       UINT usage);
+// Replaces scan lines of a colour bitmap of the DIB's size.
 int SetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
               UINT usage);
 // With null `bits` fills in the header (32-bit BI_RGB, or 1-bit for a
 // monochrome bitmap) and answers the height; otherwise copies scan lines of a
-// 32-bit bitmap out as 32- or 24-bit BI_RGB rows in the header's row order.
+// colour bitmap out as 32- or 24-bit BI_RGB rows in the header's row order.
 int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
 
 // Regions: y-x banded rectangles, right and bottom edges exclusive.
@@ -293,10 +422,16 @@ int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 int GetClipBox(HDC hdc, RECT* box);
 
-// Fonts. A face name resolves through fontconfig to an installed free face:
-// "Arial" to Liberation Sans, "Tahoma", "MS Sans Serif" and an empty name to
-// DejaVu Sans, other names as fontconfig matches them. A negative height is the
-// character (em) height, a positive one the cell height; lfQuality 3 renders
+// Fonts. A face name resolves through fontconfig, with the program's alias
+// file (fonts/vidcraft-fonts.conf in the data folder) on top, to an installed
+// free face: "Arial", "Tahoma", "MS Sans Serif" and an empty name to
+// Liberation Sans, "Times New Roman" to Liberation Serif, "Courier New" to
+// Liberation Mono, "Verdana" to DejaVu Sans, other names as fontconfig
+// matches them.
+// Characters the face lacks (CJK, other scripts) come from a face fontconfig
+// finds for them, preferring the user's language. Text is shaped with
+// HarfBuzz (kerning, ligatures, marks). A negative height is the character
+// (em) height, a positive one the cell height; lfQuality 3 renders
 // monochrome, everything else grey-scale.
 struct LOGFONT {
     LONG lfHeight;
@@ -314,6 +449,11 @@ struct LOGFONT {
     BYTE lfPitchAndFamily;
     char lfFaceName[32];
 };
+// Character sets that choose the language of faces standing in for CJK text.
+inline constexpr BYTE SHIFTJIS_CHARSET = 128;
+inline constexpr BYTE HANGUL_CHARSET = 129;
+inline constexpr BYTE GB2312_CHARSET = 134;
+inline constexpr BYTE CHINESEBIG5_CHARSET = 136;
 inline constexpr BYTE NONANTIALIASED_QUALITY = 3;
 inline constexpr BYTE ANTIALIASED_QUALITY = 4;
 inline constexpr BYTE CLEARTYPE_QUALITY = 5;
@@ -342,16 +482,38 @@ struct TEXTMETRIC {
 HFONT CreateFontIndirect(const LOGFONT* font);
 // The file of the face a font resolved to ("" for a bad handle).
 const char* GetFontFile(HFONT font);
+// The average width of the letters a-z and A-Z of the selected font, rounded,
+// as dialog units count it; `height` gets the cell height. 0 on failure.
+LONG GdiGetCharDimensions(HDC hdc, TEXTMETRIC* metrics, LONG* height);
+// The dialog font's base units: width in the low word, height in the high word.
+LONG GetDialogBaseUnits();
 // Strings are UTF-8; `count` is in bytes, -1 for a terminated string.
 BOOL GetTextExtentPoint32(HDC hdc, const char* text, int count, SIZE* size);
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics);
-// Draws at the top left of the text cell in the text colour; in OPAQUE mode
-// the cell is filled with the background colour first.
+// Draws the text cell at (x, y) by the context's text alignment (top left
+// unless set) in the text colour; in OPAQUE mode the cell is filled with the
+// background colour first.
 BOOL TextOut(HDC hdc, int x, int y, const char* text, int count);
+
+// Text alignment: the point (x, y) of TextOut and ExtTextOut is the text's
+// left, right or centre and its top, bottom or baseline; TA_UPDATECP draws at
+// the current position and moves it past the text.
+inline constexpr UINT TA_NOUPDATECP = 0;
+inline constexpr UINT TA_UPDATECP = 1;
+inline constexpr UINT TA_LEFT = 0;
+inline constexpr UINT TA_RIGHT = 2;
+inline constexpr UINT TA_CENTER = 6;
+inline constexpr UINT TA_TOP = 0;
+inline constexpr UINT TA_BOTTOM = 8;
+inline constexpr UINT TA_BASELINE = 24;
+UINT SetTextAlign(HDC hdc, UINT align);  // the previous alignment, GDI_ERROR for a bad context
+UINT GetTextAlign(HDC hdc);
 
 inline constexpr UINT ETO_OPAQUE = 0x0002;
 inline constexpr UINT ETO_CLIPPED = 0x0004;
-// ETO_OPAQUE fills `rect` with the background colour; ETO_CLIPPED clips the text to it.
+// ETO_OPAQUE fills `rect` with the background colour; ETO_CLIPPED clips the
+// text to it. `dx`, when given, holds one advance per character (not byte)
+// and places the characters in place of the font's advances.
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, int count,
                 const int* dx);
 
@@ -367,16 +529,42 @@ inline constexpr UINT DT_EXPANDTABS = 0x0040;
 inline constexpr UINT DT_NOCLIP = 0x0100;
 inline constexpr UINT DT_CALCRECT = 0x0400;
 inline constexpr UINT DT_NOPREFIX = 0x0800;
+inline constexpr UINT DT_EDITCONTROL = 0x2000;
 inline constexpr UINT DT_PATH_ELLIPSIS = 0x4000;
 inline constexpr UINT DT_END_ELLIPSIS = 0x8000;
+inline constexpr UINT DT_MODIFYSTRING = 0x10000;
 // Lays text out in `rect` and answers its height (for DT_VCENTER and
 // DT_BOTTOM the distance from the rectangle's top to the text's bottom), 0 on
 // failure. "&x" underlines x and "&&" shows "&" unless DT_NOPREFIX; the
 // ellipsis flags shorten single lines that do not fit; DT_CALCRECT only
-// measures, setting the rectangle's right and bottom.
+// measures, setting the rectangle's right and bottom; DT_EDITCONTROL breaks a
+// word wider than the rectangle between characters.
 int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format);
+// The same; with DT_MODIFYSTRING a text the ellipsis flags shortened is
+// written back as drawn (the buffer must hold the text and four more bytes).
+int DrawText(HDC hdc, char* text, int count, RECT* rect, UINT format);
+
+#ifndef MAKEINTRESOURCE
+#define MAKEINTRESOURCE(id) (reinterpret_cast<const char*>(static_cast<uintptr_t>(static_cast<WORD>(id))))
+#endif
+// A bitmap resource of the program as a 32-bit compatible bitmap; null when
+// no resource finder is installed or the resource is missing or malformed.
+HBITMAP LoadBitmap(HINSTANCE instance, const char* name);
 
 namespace plat::gdi {
+// Finds a bitmap resource (a name or a MAKEINTRESOURCE number) as a packed
+// DIB: the header, its colours or masks, then the rows. The resource layer
+// installs one; an empty finder makes LoadBitmap fail.
+using BitmapResourceFinder = std::function<bool(HINSTANCE instance, const char* name, std::vector<uint8_t>& dib)>;
+void SetBitmapResourceFinder(BitmapResourceFinder finder);
 // Number of live objects in the handle table (stock objects and the screen excluded).
 size_t LiveObjectCount();
+// The face alias file fontconfig loaded, "" when none was found.
+const char* FontAliasFile();
+// The blending functions bound by name from the system's image library
+// ("Msimg32.dll", any case, with or without ".dll"): "AlphaBlend" and
+// "TransparentBlt"; null for other names. Tests unbind both to take the
+// callers' own fallback paths.
+void* BoundBlendFunction(const char* library, const char* name);
+void SetBlendFunctionsBound(bool bound);
 }  // namespace plat::gdi

@@ -35,6 +35,16 @@ Region RoundRectRegion(int left, int top, int right, int bottom, int width, int 
 // (exclusive) only; the points must be valid.
 Region PolygonRegion(const POINT* points, int count, int fillMode, LONG firstRow = -(1 << 28),
                      LONG endRow = 1 << 28);
+// Closed figures in pixel coordinates (a pixel's centre is at +0.5), filled
+// together: the pixels whose centres lie inside, rows firstRow to endRow
+// (exclusive) only.
+struct PointF {
+    double x;
+    double y;
+};
+using Figure = std::vector<PointF>;
+Region FiguresRegion(const std::vector<Figure>& figures, int fillMode, LONG firstRow = -(1 << 28),
+                     LONG endRow = 1 << 28);
 // A point list the shape calls take: at least `minimum` points, a sane count,
 // and coordinates small enough that the scan conversion cannot overflow.
 inline bool ValidPolygon(const POINT* points, int count, int minimum) {
@@ -44,15 +54,22 @@ inline bool ValidPolygon(const POINT* points, int count, int minimum) {
             return false;
     return true;
 }
+// Pixels of a bitmap are read and written as 32-bit BGRX values whatever
+// the storage: palette colours (4 and 8 bits), 16-bit fields, 24-bit BGR.
+// Monochrome (1-bit) bitmaps hold the values 0 and 1.
 struct Bitmap {
     int width = 0;
     int height = 0;
-    int bpp = 32;       // 32 or 1
+    int bpp = 32;       // 32, or 1, 4, 8, 16, 24 for DIB sections (and 1 for masks)
     int stride = 0;     // bytes per row in `bits`
     bool topDown = true;
     bool dibSection = false;
     std::vector<uint8_t> store;
     HDC selectedIn = nullptr;
+    std::vector<uint32_t> palette;                  // BGRX colours of 1-, 4- and 8-bit pixels
+    uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};   // red, green and blue of 16-bit pixels
+
+    bool Colour() const { return bpp != 1; }
 
     uint8_t* Row(int y) {
         const int row = topDown ? y : height - 1 - y;
@@ -67,12 +84,20 @@ struct Brush {
     COLORREF color = 0;
     // A pattern brush's own copy of its bitmap, tiled from the brush origin.
     std::shared_ptr<Bitmap> pattern;
+    int hatch = -1;  // HS_ style of a hatch brush
 };
 
 struct Pen {
     int style = PS_SOLID;
     int width = 1;
     COLORREF color = 0;
+    int endCap = PS_ENDCAP_ROUND;  // of pens wider than a pixel
+    int join = PS_JOIN_ROUND;
+};
+
+// A logical palette; on the 32-bit surfaces it only holds its entries.
+struct Palette {
+    std::vector<PALETTEENTRY> entries;
 };
 
 struct FontFace;  // the resolved, sized face; text.cpp owns it
@@ -87,18 +112,23 @@ struct Dc {
     HBRUSH brush = nullptr;
     HPEN pen = nullptr;
     HFONT font = nullptr;
+    HPALETTE palette = nullptr;
     bool hasClip = false;
     Region clip;
     COLORREF bkColor = RGB(255, 255, 255);
     COLORREF textColor = 0;
     int bkMode = OPAQUE;
     int stretchMode = BLACKONWHITE;
+    int polyFillMode = ALTERNATE;
+    int mixMode = R2_COPYPEN;
+    UINT textAlign = TA_LEFT | TA_TOP;
     POINT brushOrg{0, 0};
     POINT pos{0, 0};
     bool screen = false;
+    bool information = false;  // CreateIC: answers questions, holds no bitmap
 };
 
-using Object = std::variant<Bitmap, Brush, Pen, Region, Dc, Font>;
+using Object = std::variant<Bitmap, Brush, Pen, Region, Dc, Font, Palette>;
 
 // One lock guards the whole table; every call takes it once.
 std::unique_lock<std::mutex> LockTable();

@@ -43,6 +43,14 @@ Table& TheTable() {
         std::strcpy(gui.logFont.lfFaceName, "MS Sans Serif");
         t->stock[SYSTEM_FONT] = add(gui);
         t->stock[DEFAULT_GUI_FONT] = add(gui);
+        // The sixteen basic colours.
+        Palette basic;
+        for (const uint32_t c : {0x000000u, 0x800000u, 0x008000u, 0x808000u, 0x000080u, 0x800080u, 0x008080u,
+                                 0xC0C0C0u, 0x808080u, 0xFF0000u, 0x00FF00u, 0xFFFF00u, 0x0000FFu, 0xFF00FFu,
+                                 0x00FFFFu, 0xFFFFFFu})
+            basic.entries.push_back(PALETTEENTRY{static_cast<BYTE>(c >> 16), static_cast<BYTE>(c >> 8),
+                                                 static_cast<BYTE>(c), 0});
+        t->stock[DEFAULT_PALETTE] = add(basic);
         return t;
     }();
     return *table;
@@ -71,27 +79,99 @@ Dc NewDc() {
     dc.brush = reinterpret_cast<HBRUSH>(t.stock[WHITE_BRUSH]);
     dc.pen = reinterpret_cast<HPEN>(t.stock[BLACK_PEN]);
     dc.font = reinterpret_cast<HFONT>(t.stock[SYSTEM_FONT]);
+    dc.palette = reinterpret_cast<HPALETTE>(t.stock[DEFAULT_PALETTE]);
     return dc;
+}
+
+}  // namespace
+
+namespace {
+
+int Shift(uint32_t mask) { return mask == 0 ? 0 : __builtin_ctz(mask); }
+
+uint32_t Unpack16(const uint32_t masks[3], uint32_t v) {
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c) {
+        const uint32_t top = masks[c] >> Shift(masks[c]);
+        const uint32_t field = top == 0 ? 0 : ((v & masks[c]) >> Shift(masks[c]));
+        out |= (top == 0 ? 0 : (field * 255 + top / 2) / top) << (16 - 8 * c);
+    }
+    return out;
+}
+
+uint32_t Pack16(const uint32_t masks[3], uint32_t pixel) {
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c) {
+        const uint32_t top = masks[c] >> Shift(masks[c]);
+        const uint32_t channel = (pixel >> (16 - 8 * c)) & 0xFF;
+        out |= ((channel * top + 127) / 255) << Shift(masks[c]);
+    }
+    return out;
+}
+
+// The palette entry nearest to a colour (squared distance; the first of equals).
+uint32_t NearestIndex(const std::vector<uint32_t>& palette, uint32_t pixel) {
+    uint32_t best = 0;
+    long bestDistance = -1;
+    for (size_t i = 0; i < palette.size(); ++i) {
+        long distance = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const long d = static_cast<long>((palette[i] >> shift) & 0xFF) - static_cast<long>((pixel >> shift) & 0xFF);
+            distance += d * d;
+        }
+        if (bestDistance < 0 || distance < bestDistance) best = static_cast<uint32_t>(i), bestDistance = distance;
+        if (distance == 0) break;
+    }
+    return best;
 }
 
 }  // namespace
 
 uint32_t Bitmap::Get(int x, int y) {
     const uint8_t* row = Row(y);
-    if (bpp == 1) return (row[x >> 3] >> (7 - (x & 7))) & 1u;
-    uint32_t v;
-    std::memcpy(&v, row + x * 4, 4);
-    return v;
+    auto colour = [this](uint32_t index) { return index < palette.size() ? palette[index] : 0u; };
+    switch (bpp) {
+        case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+        case 4: return colour((row[x >> 1] >> ((x & 1) != 0 ? 0 : 4)) & 0xFu);
+        case 8: return colour(row[x]);
+        case 16: return Unpack16(masks, static_cast<uint32_t>(row[2 * x] | (row[2 * x + 1] << 8)));
+        case 24: return static_cast<uint32_t>(row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16));
+        default: {
+            uint32_t v;
+            std::memcpy(&v, row + x * 4, 4);
+            return v;
+        }
+    }
 }
 
 void Bitmap::Put(int x, int y, uint32_t v) {
     uint8_t* row = Row(y);
-    if (bpp == 1) {
-        const uint8_t bit = static_cast<uint8_t>(0x80u >> (x & 7));
-        row[x >> 3] = static_cast<uint8_t>((v & 1u) ? (row[x >> 3] | bit) : (row[x >> 3] & ~bit));
-        return;
+    switch (bpp) {
+        case 1: {
+            const uint8_t bit = static_cast<uint8_t>(0x80u >> (x & 7));
+            row[x >> 3] = static_cast<uint8_t>((v & 1u) ? (row[x >> 3] | bit) : (row[x >> 3] & ~bit));
+            return;
+        }
+        case 4: {
+            const uint32_t index = NearestIndex(palette, v);
+            uint8_t& b = row[x >> 1];
+            b = static_cast<uint8_t>((x & 1) != 0 ? ((b & 0xF0) | index) : ((b & 0x0F) | (index << 4)));
+            return;
+        }
+        case 8: row[x] = static_cast<uint8_t>(NearestIndex(palette, v)); return;
+        case 16: {
+            const uint32_t p = Pack16(masks, v);
+            row[2 * x] = static_cast<uint8_t>(p);
+            row[2 * x + 1] = static_cast<uint8_t>(p >> 8);
+            return;
+        }
+        case 24:
+            row[3 * x] = static_cast<uint8_t>(v);
+            row[3 * x + 1] = static_cast<uint8_t>(v >> 8);
+            row[3 * x + 2] = static_cast<uint8_t>(v >> 16);
+            return;
+        default: std::memcpy(row + x * 4, &v, 4);
     }
-    std::memcpy(row + x * 4, &v, 4);
 }
 
 std::unique_lock<std::mutex> LockTable() { return std::unique_lock<std::mutex>(TheTable().mutex); }
@@ -159,7 +239,8 @@ BOOL DeleteDC(HDC hdc) {
     auto lock = LockTable();
     Dc* dc = FindDc(hdc);
     if (dc == nullptr || IsStock(hdc)) return FALSE;
-    if (Bitmap* b = Surface(dc)) b->selectedIn = nullptr;
+    // A display context shares the screen's surface, which stays selected.
+    if (Bitmap* b = Surface(dc); b != nullptr && !dc->screen) b->selectedIn = nullptr;
     TheTable().objects.erase(reinterpret_cast<uintptr_t>(hdc));
     return TRUE;
 }
@@ -178,8 +259,8 @@ void SetScreenSize(int width, int height) {
     }
 }
 
-HDC GetScreenDC() {
-    auto lock = LockTable();
+namespace {
+HDC ScreenDc() {
     Table& t = TheTable();
     if (t.screen == 0) {
         Bitmap b = MakeBitmap(t.screenWidth, t.screenHeight, 32, true);
@@ -191,6 +272,46 @@ HDC GetScreenDC() {
         Find<Bitmap>(bitmap)->selectedIn = reinterpret_cast<HDC>(t.screen);
     }
     return reinterpret_cast<HDC>(t.screen);
+}
+}  // namespace
+
+HDC GetScreenDC() {
+    auto lock = LockTable();
+    return ScreenDc();
+}
+
+HDC CreateDC(const char* driver, const char* device, const char* output, const void* mode) {
+    (void)device;
+    (void)output;
+    (void)mode;
+    if (driver == nullptr || (std::strcmp(driver, "DISPLAY") != 0 && std::strcmp(driver, "display") != 0))
+        return nullptr;
+    auto lock = LockTable();
+    Dc dc = NewDc();
+    dc.bitmap = FindDc(ScreenDc())->bitmap;
+    dc.screen = true;
+    return static_cast<HDC>(AddObject(std::move(dc)));
+}
+
+HDC GetDC(HWND hwnd) { return hwnd == nullptr ? GetScreenDC() : nullptr; }
+HDC GetWindowDC(HWND hwnd) { return GetDC(hwnd); }
+
+int ReleaseDC(HWND hwnd, HDC hdc) {
+    if (hwnd != nullptr) return 0;
+    auto lock = LockTable();
+    return hdc != nullptr && reinterpret_cast<uintptr_t>(hdc) == TheTable().screen ? 1 : 0;
+}
+
+HDC CreateIC(const char* driver, const char* device, const char* output, const void* mode) {
+    (void)device;
+    (void)output;
+    (void)mode;
+    if (driver == nullptr || !(std::strcmp(driver, "DISPLAY") == 0 || std::strcmp(driver, "display") == 0))
+        return nullptr;
+    auto lock = LockTable();
+    Dc dc = NewDc();
+    dc.information = true;
+    return static_cast<HDC>(AddObject(std::move(dc)));
 }
 
 int GetDeviceCaps(HDC hdc, int index) {
@@ -215,7 +336,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     Object* o = FindObject(object);
     if (dc == nullptr || o == nullptr) return nullptr;
     if (auto* b = std::get_if<Bitmap>(o)) {
-        if (dc->screen) return nullptr;
+        if (dc->screen || dc->information) return nullptr;
         if (b->selectedIn != nullptr && b->selectedIn != hdc) return nullptr;
         HBITMAP previous = dc->bitmap;
         if (Bitmap* old = Surface(dc)) old->selectedIn = nullptr;
@@ -245,7 +366,8 @@ BOOL DeleteObject(HGDIOBJ object) {
     if (auto* b = std::get_if<Bitmap>(o); b != nullptr && b->selectedIn != nullptr) return FALSE;
     for (auto& [h, other] : TheTable().objects) {
         if (auto* dc = std::get_if<Dc>(&other)) {
-            if (dc->brush == object || dc->pen == object || dc->font == object) return FALSE;
+            if (dc->brush == object || dc->pen == object || dc->font == object || dc->palette == object)
+                return FALSE;
         }
     }
     TheTable().objects.erase(reinterpret_cast<uintptr_t>(object));
@@ -260,14 +382,29 @@ HGDIOBJ GetStockObject(int index) {
 
 int GetObject(HGDIOBJ object, int size, void* out) {
     auto lock = LockTable();
-    Bitmap* b = Find<Bitmap>(object);
-    if (b == nullptr) return 0;
-    if (out == nullptr) return sizeof(BITMAP);
-    if (size < static_cast<int>(sizeof(BITMAP))) return 0;
-    BITMAP bm{0, b->width, b->height, b->stride, 1, static_cast<WORD>(b->bpp),
-              b->dibSection ? b->store.data() : nullptr};
-    std::memcpy(out, &bm, sizeof bm);
-    return sizeof(BITMAP);
+    // Answers the description's size, or copies it when `out` has room.
+    auto give = [&](const auto& description) {
+        const int bytes = static_cast<int>(sizeof description);
+        if (out == nullptr) return bytes;
+        if (size < bytes) return 0;
+        std::memcpy(out, &description, sizeof description);
+        return bytes;
+    };
+    if (const Bitmap* b = Find<Bitmap>(object))
+        return give(BITMAP{0, b->width, b->height, b->stride, 1, static_cast<WORD>(b->bpp),
+                           b->dibSection ? const_cast<uint8_t*>(b->store.data()) : nullptr});
+    if (const Font* f = Find<Font>(object)) return give(f->logFont);
+    if (const Pen* p = Find<Pen>(object))
+        return give(LOGPEN{static_cast<UINT>(p->style | p->endCap | p->join), POINT{p->width, 0}, p->color});
+    if (const Brush* b = Find<Brush>(object)) {
+        const UINT style = b->hollow ? BS_NULL : b->hatch >= 0 ? BS_HATCHED : b->pattern != nullptr ? BS_PATTERN : BS_SOLID;
+        return give(LOGBRUSH{style, b->color, static_cast<uintptr_t>(b->hatch >= 0 ? b->hatch : 0)});
+    }
+    if (const Palette* p = Find<Palette>(object)) {
+        const WORD entries = static_cast<WORD>(p->entries.size());
+        return give(entries);
+    }
+    return 0;
 }
 
 int SetMapMode(HDC hdc, int mode) {
@@ -303,15 +440,43 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
     if (bits != nullptr) *bits = nullptr;
     if (info == nullptr || usage != DIB_RGB_COLORS || section != nullptr || offset != 0) return nullptr;
     const BITMAPINFOHEADER& h = info->bmiHeader;
-    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biBitCount != 32 ||
-        h.biCompression != BI_RGB || h.biHeight == std::numeric_limits<LONG>::min())
+    const int bpp = h.biBitCount;
+    const bool fields = h.biCompression == BI_BITFIELDS && (bpp == 16 || bpp == 32);
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 ||
+        (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) ||
+        (h.biCompression != BI_RGB && !fields) || h.biHeight == std::numeric_limits<LONG>::min())
         return nullptr;
     const int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     if (!SizeOk(h.biWidth, height)) return nullptr;
+    Bitmap b = MakeBitmap(h.biWidth, height, bpp == 1 ? 1 : 32, h.biHeight < 0);
+    b.bpp = bpp;
+    b.dibSection = true;
+    // DIB rows end on a 4-byte boundary.
+    b.stride = static_cast<int>((static_cast<int64_t>(h.biWidth) * bpp + 31) / 32 * 4);
+    b.store.assign(static_cast<size_t>(b.stride) * static_cast<size_t>(height), 0);
+    const auto* colours = reinterpret_cast<const uint8_t*>(info) + h.biSize;
+    if (bpp <= 8) {
+        const DWORD most = 1u << bpp;
+        if (h.biClrUsed > most) return nullptr;
+        const DWORD count = h.biClrUsed != 0 ? h.biClrUsed : most;
+        for (DWORD i = 0; i < count; ++i) {
+            uint32_t q;
+            std::memcpy(&q, colours + 4 * i, 4);
+            b.palette.push_back(q & 0xFFFFFFu);
+        }
+    } else if (fields) {
+        uint32_t m[3];
+        std::memcpy(m, colours, sizeof m);
+        // 16-bit fields of up to 8 bits each; 32-bit pixels only in the BGRX layout.
+        if (bpp == 32 && (m[0] != 0xFF0000u || m[1] != 0xFF00u || m[2] != 0xFFu)) return nullptr;
+        for (uint32_t mask : m)
+            if (mask == 0 || (bpp == 16 && mask > 0xFFFFu) || __builtin_popcount(mask) > 8 ||
+                ((mask >> __builtin_ctz(mask)) & ((mask >> __builtin_ctz(mask)) + 1)) != 0)
+                return nullptr;
+        std::memcpy(b.masks, m, sizeof m);
+    }
     auto lock = LockTable();
     if (hdc != nullptr && FindDc(hdc) == nullptr) return nullptr;
-    Bitmap b = MakeBitmap(h.biWidth, height, 32, h.biHeight < 0);
-    b.dibSection = true;
     auto* handle = static_cast<HBITMAP>(AddObject(std::move(b)));
     if (bits != nullptr) *bits = Find<Bitmap>(handle)->store.data();
     return handle;
@@ -371,14 +536,21 @@ int SetStretchBltMode(HDC hdc, int mode) {
 }
 int GetStretchBltMode(HDC hdc) { return Read(hdc, &Dc::stretchMode, 0); }
 
-BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* previous) {
+namespace {
+
+BOOL SetPoint(HDC hdc, POINT Dc::*field, int x, int y, POINT* previous) {
     auto lock = LockTable();
     Dc* dc = FindDc(hdc);
     if (dc == nullptr) return FALSE;
-    if (previous != nullptr) *previous = dc->brushOrg;
-    dc->brushOrg = POINT{x, y};
+    if (previous != nullptr) *previous = dc->*field;
+    dc->*field = POINT{x, y};
     return TRUE;
 }
+
+}  // namespace
+
+BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* previous) { return SetPoint(hdc, &Dc::brushOrg, x, y, previous); }
+BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous) { return SetPoint(hdc, &Dc::pos, x, y, previous); }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
     auto lock = LockTable();
@@ -397,10 +569,88 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
     return static_cast<HBRUSH>(AddObject(std::move(brush)));
 }
 
-HPEN CreatePen(int style, int width, COLORREF color) {
-    if (style < PS_SOLID || (style > PS_DOT && style != PS_NULL) || width < 0 || width > 1000) return nullptr;
+namespace {
+
+HPEN MakePen(int style, int width, COLORREF color) {
+    const int line = style & PS_STYLE_MASK;
+    const int cap = style & PS_ENDCAP_MASK;
+    const int join = style & PS_JOIN_MASK;
+    if ((line > PS_DOT && line != PS_NULL) || width < 0 || width > 1000 || cap > PS_ENDCAP_FLAT ||
+        join > PS_JOIN_MITER || (style & ~(PS_STYLE_MASK | PS_ENDCAP_MASK | PS_JOIN_MASK | PS_TYPE_MASK)) != 0)
+        return nullptr;
     // Styled pens wider than a pixel draw solid.
-    if ((style == PS_DASH || style == PS_DOT) && width > 1) style = PS_SOLID;
+    if ((line == PS_DASH || line == PS_DOT) && width > 1) style = PS_SOLID;
     auto lock = LockTable();
-    return static_cast<HPEN>(AddObject(Pen{style, std::max(width, 1), color & 0xFFFFFFu}));
+    return static_cast<HPEN>(AddObject(Pen{style & PS_STYLE_MASK, std::max(width, 1), color & 0xFFFFFFu, cap, join}));
 }
+
+}  // namespace
+
+HPEN CreatePen(int style, int width, COLORREF color) {
+    if ((style & PS_TYPE_MASK) != 0) return nullptr;
+    return MakePen(style, width, color);
+}
+
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles) {
+    if (brush == nullptr || brush->lbStyle != BS_SOLID || styleCount != 0 || styles != nullptr || width > 1000)
+        return nullptr;
+    const DWORD type = style & PS_TYPE_MASK;
+    if (type != PS_COSMETIC && type != PS_GEOMETRIC) return nullptr;
+    // A cosmetic pen is always a pixel wide.
+    return MakePen(static_cast<int>(style), type == PS_COSMETIC ? 1 : static_cast<int>(width), brush->lbColor);
+}
+
+HBRUSH CreateHatchBrush(int hatch, COLORREF color) {
+    if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS) return nullptr;
+    Brush brush;
+    brush.color = color & 0xFFFFFFu;
+    brush.hatch = hatch;
+    auto lock = LockTable();
+    return static_cast<HBRUSH>(AddObject(std::move(brush)));
+}
+
+int SetPolyFillMode(HDC hdc, int mode) {
+    if (mode != ALTERNATE && mode != WINDING) return 0;
+    return Exchange(hdc, &Dc::polyFillMode, mode, 0);
+}
+int GetPolyFillMode(HDC hdc) { return Read(hdc, &Dc::polyFillMode, 0); }
+
+UINT SetTextAlign(HDC hdc, UINT align) {
+    return Exchange(hdc, &Dc::textAlign, align & (TA_UPDATECP | TA_CENTER | TA_BASELINE), GDI_ERROR);
+}
+UINT GetTextAlign(HDC hdc) { return Read(hdc, &Dc::textAlign, GDI_ERROR); }
+
+HPALETTE CreatePalette(const LOGPALETTE* palette) {
+    if (palette == nullptr || palette->palVersion != 0x300 || palette->palNumEntries == 0 ||
+        palette->palNumEntries > 256)
+        return nullptr;
+    Palette p;
+    p.entries.assign(palette->palPalEntry, palette->palPalEntry + palette->palNumEntries);
+    auto lock = LockTable();
+    return static_cast<HPALETTE>(AddObject(std::move(p)));
+}
+
+HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL) {
+    auto lock = LockTable();
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr || Find<Palette>(palette) == nullptr) return nullptr;
+    return std::exchange(dc->palette, palette);
+}
+
+UINT RealizePalette(HDC hdc) {
+    auto lock = LockTable();
+    return FindDc(hdc) != nullptr ? 0 : GDI_ERROR;
+}
+
+UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries) {
+    auto lock = LockTable();
+    const Palette* p = Find<Palette>(palette);
+    if (p == nullptr) return 0;
+    if (entries == nullptr) return static_cast<UINT>(p->entries.size());
+    if (start >= p->entries.size()) return 0;
+    const UINT n = std::min<UINT>(count, static_cast<UINT>(p->entries.size()) - start);
+    std::copy_n(p->entries.begin() + start, n, entries);
+    return n;
+}
+
+BOOL GdiFlush() { return TRUE; }

@@ -1,53 +1,25 @@
+// Pixels, fills and blits: raster operations, stretching (nearest and
+// HALFTONE), alpha blending with vector kernels, colour-key copies.
 #include <algorithm>
+#include <atomic>
+#include <unordered_map>
+#include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/paint.h"
+#include "platform/text/nocase.h"
 
 namespace plat::gdi {
 namespace {
-
-// Evaluates a raster operation's truth table bitwise: bit (P·4 + S·2 + D) of
-// the code byte is the result for pattern bit P, source bit S, destination bit D.
-uint32_t Rop3(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
-    switch (code) {
-        case 0xCC: return s;
-        case 0x88: return s & d;
-        case 0xEE: return s | d;
-        case 0x66: return s ^ d;
-        case 0x33: return ~s;
-        case 0xF0: return p;
-        case 0x00: return 0;
-        case 0xFF: return ~0u;
-        case 0x55: return ~d;
-        case 0x5A: return p ^ d;
-        default: break;
-    }
-    uint32_t r = 0;
-    for (int i = 0; i < 8; ++i) {
-        if (((code >> i) & 1) == 0) continue;
-        r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
-    }
-    return r;
-}
-
-uint8_t RopCode(DWORD rop) { return static_cast<uint8_t>(rop >> 16); }
-bool UsesSource(uint8_t code) { return ((code >> 2) & 0x33) != (code & 0x33); }
-
-// Colours in the value domain of a surface: BGRX for 32-bit, all ones or
-// all zeros for monochrome (light colours are white).
-uint32_t ColorValue(const Bitmap* surface, COLORREF c) {
-    if (surface->bpp == 32) return ToPixel(c);
-    const int sum = static_cast<int>(c & 0xFF) + static_cast<int>((c >> 8) & 0xFF) + static_cast<int>((c >> 16) & 0xFF);
-    return sum >= 3 * 128 ? ~0u : 0u;
-}
-
-uint32_t ReadValue(Bitmap* b, int x, int y) {
-    const uint32_t v = b->Get(x, y);
-    return b->bpp == 32 ? v : (v != 0 ? ~0u : 0u);
-}
-
-void WriteValue(Bitmap* b, int x, int y, uint32_t v) { b->Put(x, y, b->bpp == 32 ? v : (v & 1u)); }
 
 // Reads source pixels into the destination's value domain.
 struct SourceReader {
@@ -71,63 +43,6 @@ struct SourceReader {
         return v;
     }
 };
-
-// The pattern of a brush in a surface's value domain: one value, or a bitmap
-// tiled from the context's brush origin (monochrome patterns draw 0 in the
-// text colour and 1 in the background colour).
-struct Paint {
-    uint32_t solid = 0;
-    Bitmap* bits = nullptr;
-    POINT origin{0, 0};
-    uint32_t zero = 0;
-    uint32_t one = 0;
-    const Bitmap* dest = nullptr;
-
-    Paint(uint32_t value) : solid(value) {}  // NOLINT: a plain value paints solid
-
-    uint32_t At(int x, int y) const {
-        if (bits == nullptr) return solid;
-        const int px = static_cast<int>(((static_cast<long long>(x) - origin.x) % bits->width + bits->width) %
-                                        bits->width);
-        const int py = static_cast<int>(((static_cast<long long>(y) - origin.y) % bits->height + bits->height) %
-                                        bits->height);
-        const uint32_t v = bits->Get(px, py);
-        if (bits->bpp == 1) return v != 0 ? one : zero;
-        return ColorValue(dest, ToColor(v & 0xFFFFFFu));
-    }
-};
-
-Paint BrushPaint(Dc* dc, Bitmap* surface, const Brush* b) {
-    if (b == nullptr || b->hollow) return Paint(0u);
-    if (b->pattern == nullptr) return Paint(ColorValue(surface, b->color));
-    Paint p(0u);
-    p.bits = b->pattern.get();
-    p.origin = dc->brushOrg;
-    p.zero = ColorValue(surface, dc->textColor);
-    p.one = ColorValue(surface, dc->bkColor);
-    p.dest = surface;
-    return p;
-}
-
-Paint PatternValue(Dc* dc, Bitmap* surface) { return BrushPaint(dc, surface, Find<Brush>(dc->brush)); }
-
-// Applies `code` to every visible pixel of `area`; `source(x, y)` answers the
-// source value for a destination pixel.
-template <class Source>
-void Apply(Dc* dc, Bitmap* dest, RECT area, uint8_t code, const Paint& pattern, Source&& source) {
-    for (const RECT& r : VisibleRects(dc, dest, area)) {
-        for (int y = r.top; y < r.bottom; ++y) {
-            for (int x = r.left; x < r.right; ++x)
-                WriteValue(dest, x, y, Rop3(code, pattern.At(x, y), source(x, y), ReadValue(dest, x, y)));
-        }
-    }
-}
-
-void FillArea(Dc* dc, Bitmap* dest, RECT area, const Paint& value) {
-    Apply(dc, dest, area, 0xF0, value, [](int, int) { return 0u; });
-}
-
-RECT Rect(int x, int y, int width, int height) { return RECT{x, y, x + width, y + height}; }
 
 // One axis of a stretch: destination offset i of n maps to source offsets.
 struct Axis {
@@ -160,6 +75,32 @@ struct Axis {
             if (f > 0 && j + 1 < srcLength) taps.emplace_back(at(j + 1), f);
         }
         return taps;
+    }
+};
+
+// d = op(s, d) over the rectangles of 32-bit surfaces, the source offset by (ox, oy).
+template <class Op>
+void CombineRows(const std::vector<RECT>& rects, Bitmap* source, Bitmap* dest, int ox, int oy, Op op) {
+    for (const RECT& r : rects) {
+        for (int row = r.top; row < r.bottom; ++row) {
+            const auto* s = reinterpret_cast<const uint32_t*>(source->Row(row + oy)) + (r.left + ox);
+            uint32_t* d = reinterpret_cast<uint32_t*>(dest->Row(row)) + r.left;
+            for (int i = 0; i < r.right - r.left; ++i) d[i] = op(s[i], d[i]);
+        }
+    }
+}
+
+// Tap lists of a run of destination offsets, flattened: offset i's taps are
+// taps[start[i]] to taps[start[i + 1]].
+struct TapTable {
+    std::vector<std::pair<int, float>> taps;
+    std::vector<size_t> start;
+    TapTable(const Axis& axis, int from, int to) {
+        for (int i = from; i < to; ++i) {
+            start.push_back(taps.size());
+            for (const auto& tap : axis.Taps(i)) taps.push_back(tap);
+        }
+        start.push_back(taps.size());
     }
 };
 
@@ -199,6 +140,88 @@ struct SourceSnapshot {
         return &copy;
     }
 };
+
+// acc[c] += w · channel c of v, for the four channels.
+void AddWeighted(float* acc, uint32_t v, float w) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(v)), zero), zero);
+    _mm_storeu_ps(acc, _mm_add_ps(_mm_loadu_ps(acc), _mm_mul_ps(_mm_cvtepi32_ps(wide), _mm_set1_ps(w))));
+#else
+    for (int c = 0; c < 4; ++c) acc[c] += w * static_cast<float>((v >> (8 * c)) & 0xFF);
+#endif
+}
+
+// Four channel sums rounded and clamped into a pixel.
+uint32_t ToPixelValue(const float* px) {
+#if defined(__SSE2__)
+    __m128 v = _mm_add_ps(_mm_loadu_ps(px), _mm_set1_ps(0.5f));
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    const __m128i i = _mm_cvttps_epi32(v);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(i, i), _mm_setzero_si128());
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
+#else
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c) out |= static_cast<uint32_t>(std::clamp(px[c] + 0.5f, 0.0f, 255.0f)) << (8 * c);
+    return out;
+#endif
+}
+
+// HALFTONE stretching of colour surfaces, separably: each source row the
+// destination needs is filtered across once into floats, and every
+// destination row sums the filtered rows of its taps.
+void HalftoneStretch(Dc* destDc, Bitmap* dest, Bitmap* source, RECT area, const Axis& ax, const Axis& ay,
+                     uint8_t code, const Paint& pattern) {
+    const std::vector<RECT> visible = VisibleRects(destDc, dest, area);
+    if (visible.empty()) return;
+    RECT box = visible.front();
+    for (const RECT& r : visible)
+        box = RECT{std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+                   std::max(box.bottom, r.bottom)};
+    const TapTable columns(ax, box.left - area.left, box.right - area.left);
+    const size_t n = static_cast<size_t>(box.right - box.left);
+    std::unordered_map<int, std::vector<float>> filtered;  // by source row
+    std::vector<float> sum(n * 4);
+    for (int dy = box.top; dy < box.bottom; ++dy) {
+        const auto rowTaps = ay.Taps(dy - area.top);
+        // Rows no tap of this destination row uses are not needed again:
+        // the taps move one way down the source.
+        for (auto it = filtered.begin(); it != filtered.end();) {
+            const int sy = it->first;
+            const bool used = std::any_of(rowTaps.begin(), rowTaps.end(), [sy](const auto& t) { return t.first == sy; });
+            it = used ? std::next(it) : filtered.erase(it);
+        }
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        for (const auto& [sy, wy] : rowTaps) {
+            auto [it, added] = filtered.try_emplace(sy);
+            std::vector<float>& row = it->second;
+            if (added) {
+                row.assign(n * 4, 0.0f);
+                const uint8_t* bits = source->bpp == 32 ? source->Row(sy) : nullptr;
+                for (size_t i = 0; i < n; ++i) {
+                    for (size_t k = columns.start[i]; k < columns.start[i + 1]; ++k) {
+                        const auto [sx, wx] = columns.taps[k];
+                        uint32_t v;
+                        if (bits != nullptr) std::memcpy(&v, bits + static_cast<size_t>(sx) * 4, 4);
+                        else v = source->Get(sx, sy);
+                        AddWeighted(&row[i * 4], v, wx);
+                    }
+                }
+            }
+            for (size_t i = 0; i < n * 4; ++i) sum[i] += wy * row[i];
+        }
+        uint32_t* direct = code == 0xCC && dest->bpp == 32 ? reinterpret_cast<uint32_t*>(dest->Row(dy)) : nullptr;
+        for (const RECT& r : visible) {
+            if (dy < r.top || dy >= r.bottom) continue;
+            for (int dx = r.left; dx < r.right; ++dx) {
+                const uint32_t out = ToPixelValue(&sum[static_cast<size_t>(dx - box.left) * 4]);
+                if (direct != nullptr) direct[dx] = out;
+                else if (code == 0xCC) dest->Put(dx, dy, out);
+                else WriteValue(dest, dx, dy, Rop3(code, pattern.At(dx, dy), out, ReadValue(dest, dx, dy)));
+            }
+        }
+    }
+}
 
 struct Pair {
     Dc* destDc = nullptr;
@@ -241,135 +264,104 @@ uint32_t Blend(uint32_t s, uint32_t d, uint32_t constantAlpha, bool sourceAlpha)
     return out;
 }
 
-bool InsideVisible(const std::vector<RECT>& rects, int x, int y) {
-    for (const RECT& r : rects)
-        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
-    return false;
+#if defined(__SSE2__)
+// round(v / 255) in each 16-bit lane, for v up to 255 · 255.
+__m128i Div255x8(__m128i v) {
+    const __m128i t = _mm_add_epi16(v, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
 }
 
+// The blend of Blend() on two pixels widened to 16-bit lanes.
+__m128i Blendx2(__m128i s, __m128i d, __m128i constantAlpha, bool scale, bool sourceAlpha) {
+    if (scale) s = Div255x8(_mm_mullo_epi16(s, constantAlpha));
+    const __m128i a = sourceAlpha ? _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF) : constantAlpha;
+    return _mm_add_epi16(s, Div255x8(_mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), a))));
+}
+#endif
 
-// Steps of a styled pen, alternately drawn and left out (or drawn in the
-// background colour in OPAQUE mode), starting with a drawn step.
-const std::vector<int>& PenSteps(int style) {
-    static const std::vector<int> dash{18, 6};
-    static const std::vector<int> dot{3, 3};
-    static const std::vector<int> none;
-    return style == PS_DASH ? dash : style == PS_DOT ? dot : none;
+#if defined(__x86_64__)
+#define VIDCRAFT_AVX2 __attribute__((target("avx2")))
+VIDCRAFT_AVX2 __m256i Div255x16(__m256i v) {
+    const __m256i t = _mm256_add_epi16(v, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
 }
 
-// Draws the current pen from `from` to `to`, leaving out the end point.
-// `phase` counts the pixels of a styled pen already stepped, so a dash pattern
-// runs on across the segments of one figure.
-void DrawLine(Dc* dc, POINT from, POINT to, int& phase) {
-    Bitmap* s = Surface(dc);
-    const Pen* pen = Find<Pen>(dc->pen);
-    if (s == nullptr || pen == nullptr || pen->style == PS_NULL) return;
-    const int half = pen->width / 2;
-    const RECT box{std::min(from.x, to.x) - half, std::min(from.y, to.y) - half, std::max(from.x, to.x) + half + 1,
-                   std::max(from.y, to.y) + half + 1};
-    const std::vector<RECT> visible = VisibleRects(dc, s, box);
-    const uint32_t value = ColorValue(s, pen->color);
-    const uint32_t gap = ColorValue(s, dc->bkColor);
-    const std::vector<int>& steps = PenSteps(pen->style);
-    int period = 0;
-    for (int n : steps) period += n;
-    // Bresenham.
-    long long cx = from.x;
-    long long cy = from.y;
-    const long long dx = std::llabs(static_cast<long long>(to.x) - cx);
-    const long long dy = -std::llabs(static_cast<long long>(to.y) - cy);
-    const int sx = cx < to.x ? 1 : -1;
-    const int sy = cy < to.y ? 1 : -1;
-    long long err = dx + dy;
-    while (cx != to.x || cy != to.y) {
-        bool drawn = true;
-        if (period > 0) {
-            int at = phase % period;
-            size_t i = 0;
-            while (at >= steps[i]) at -= steps[i], ++i;
-            drawn = i % 2 == 0;
-            phase = (phase + 1) % period;
-        }
-        if (drawn || dc->bkMode == OPAQUE) {
-            for (long long py = cy - half; py < cy - half + pen->width; ++py) {
-                for (long long px = cx - half; px < cx - half + pen->width; ++px) {
-                    if (InsideVisible(visible, static_cast<int>(px), static_cast<int>(py)))
-                        WriteValue(s, static_cast<int>(px), static_cast<int>(py), drawn ? value : gap);
-                }
+VIDCRAFT_AVX2 __m256i Blendx4(__m256i s, __m256i d, __m256i constantAlpha, bool scale, bool sourceAlpha) {
+    if (scale) s = Div255x16(_mm256_mullo_epi16(s, constantAlpha));
+    const __m256i a = sourceAlpha ? _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF) : constantAlpha;
+    return _mm256_add_epi16(s, Div255x16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
+}
+
+// Eight pixels at a time; answers how many it blended.
+VIDCRAFT_AVX2 size_t BlendRowAvx2(const uint32_t* s, uint32_t* d, size_t n, uint32_t constantAlpha,
+                                  bool sourceAlpha) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i ca = _mm256_set1_epi16(static_cast<short>(constantAlpha));
+    const bool scale = constantAlpha != 255;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        if (!scale) {
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(sv, alphaBits), alphaBits)) == -1) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sv);
+                continue;
             }
+            if (_mm256_testz_si256(sv, sv)) continue;
         }
-        const long long e2 = 2 * err;
-        if (e2 >= dy) err += dy, cx += sx;
-        if (e2 <= dx) err += dx, cy += sy;
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i lo =
+            Blendx4(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero), ca, scale, sourceAlpha);
+        const __m256i hi =
+            Blendx4(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero), ca, scale, sourceAlpha);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
     }
+    return i;
 }
 
-// What a shape call draws with; the surface is null for a context without a bitmap.
-struct ShapeTarget {
-    Dc* dc = nullptr;
-    Bitmap* surface = nullptr;
-    const Pen* pen = nullptr;
-    const Brush* brush = nullptr;
-};
-// Also orders the shape's rectangle.
-bool FindShapeTarget(HDC hdc, int& left, int& top, int& right, int& bottom, ShapeTarget& t) {
-    if (left > right) std::swap(left, right);
-    if (top > bottom) std::swap(top, bottom);
-    t.dc = FindDc(hdc);
-    if (t.dc == nullptr) return false;
-    t.surface = Surface(t.dc);
-    t.pen = Find<Pen>(t.dc->pen);
-    t.brush = Find<Brush>(t.dc->brush);
-    return true;
+bool HasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
+
+// Blends a row of source pixels over a row of destination pixels, eight or
+// four at a time where the processor can, with the same results as Blend().
+void BlendRow(const uint32_t* s, uint32_t* d, size_t n, uint32_t constantAlpha, bool sourceAlpha) {
+    size_t i = 0;
+#if defined(__x86_64__)
+    if (HasAvx2() && (constantAlpha != 255 || sourceAlpha)) i = BlendRowAvx2(s, d, n, constantAlpha, sourceAlpha);
+#endif
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i ca = _mm_set1_epi16(static_cast<short>(constantAlpha));
+    const bool scale = constantAlpha != 255;
+    if (!scale && !sourceAlpha) {
+        std::memcpy(d, s, n * 4);
+        return;
+    }
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (!scale) {
+            // Runs of opaque or empty pixels, common in overlays, skip the arithmetic.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, alphaBits), alphaBits)) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sv);
+                continue;
+            }
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(sv, zero)) == 0xFFFF) continue;
+        }
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i lo = Blendx2(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), ca, scale, sourceAlpha);
+        const __m128i hi = Blendx2(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), ca, scale, sourceAlpha);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) d[i] = Blend(s[i], d[i], constantAlpha, sourceAlpha);
 }
 
-void FillRegion(Dc* dc, Bitmap* s, const Region& region, const Paint& value) {
-    for (const RECT& r : region.rects) FillArea(dc, s, r, value);
-}
 
-// Rows a shape on `s` can reach, so far-off coordinates build no rows.
-struct Rows {
-    LONG first;
-    LONG end;
-};
-Rows SurfaceRows(const Bitmap* s) { return Rows{0, s->height}; }
 
-// A rounded rectangle (an ellipse at full corner size): the brush fills the
-// inside and the pen draws an outline `width` pixels wide inside the shape.
-// Without a pen the shape is one pixel smaller on the right and bottom.
-BOOL DrawRounded(HDC hdc, int left, int top, int right, int bottom, int cornerWidth, int cornerHeight,
-                 bool ellipse) {
-    if (std::max({std::abs(static_cast<long long>(left)), std::abs(static_cast<long long>(top)),
-                  std::abs(static_cast<long long>(right)), std::abs(static_cast<long long>(bottom))}) > (1 << 27))
-        return FALSE;
-    auto lock = LockTable();
-    ShapeTarget t;
-    if (!FindShapeTarget(hdc, left, top, right, bottom, t)) return FALSE;
-    if (t.surface == nullptr) return TRUE;
-    auto [dc, s, pen, brush] = t;
-    const bool hasPen = pen != nullptr && pen->style != PS_NULL;
-    if (!hasPen) --right, --bottom;
-    const auto shape = [&](int inset) {
-        const int w = ellipse ? right - left - 2 * inset : cornerWidth - 2 * inset;
-        const int h = ellipse ? bottom - top - 2 * inset : cornerHeight - 2 * inset;
-        const Rows rows = SurfaceRows(s);
-        return RoundRectRegion(left + inset, top + inset, std::max(left + inset, right - inset),
-                               std::max(top + inset, bottom - inset), std::max(w, 0), std::max(h, 0), rows.first,
-                               rows.end);
-    };
-    const int w = hasPen ? std::min({pen->width, (right - left + 1) / 2, (bottom - top + 1) / 2}) : 0;
-    const Region inside = shape(w);
-    if (brush != nullptr && !brush->hollow) FillRegion(dc, s, inside, BrushPaint(dc, s, brush));
-    if (hasPen) FillRegion(dc, s, Combine(shape(0), inside, RGN_DIFF), ColorValue(s, pen->color));
-    return TRUE;
-}
-
-// Draws the pen along the points, closing the figure when asked.
-void DrawPolyline(Dc* dc, const POINT* points, int count, bool closed) {
-    int phase = 0;
-    for (int i = 0; i + 1 < count; ++i) DrawLine(dc, points[i], points[i + 1], phase);
-    if (closed) DrawLine(dc, points[count - 1], points[0], phase);
-}
 }  // namespace
 }  // namespace plat::gdi
 
@@ -391,8 +383,9 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     Bitmap* s = Surface(dc);
     if (s == nullptr || VisibleRects(dc, s, Rect(x, y, 1, 1)).empty()) return CLR_INVALID;
     WriteValue(s, x, y, ColorValue(s, color));
+    // The colour the surface could take.
     if (s->bpp == 1) return s->Get(x, y) != 0 ? RGB(255, 255, 255) : 0;
-    return color & 0xFFFFFFu;
+    return ToColor(s->Get(x, y) & 0xFFFFFFu);
 }
 
 BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) { return SetPixel(hdc, x, y, color) != CLR_INVALID; }
@@ -431,49 +424,6 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     return TRUE;
 }
 
-BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous) {
-    auto lock = LockTable();
-    Dc* dc = FindDc(hdc);
-    if (dc == nullptr) return FALSE;
-    if (previous != nullptr) *previous = dc->pos;
-    dc->pos = POINT{x, y};
-    return TRUE;
-}
-
-BOOL LineTo(HDC hdc, int x, int y) {
-    auto lock = LockTable();
-    Dc* dc = FindDc(hdc);
-    if (dc == nullptr) return FALSE;
-    const POINT from = dc->pos;
-    dc->pos = POINT{x, y};
-    int phase = 0;
-    DrawLine(dc, from, POINT{x, y}, phase);
-    return TRUE;
-}
-
-BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
-    auto lock = LockTable();
-    ShapeTarget t;
-    if (!FindShapeTarget(hdc, left, top, right, bottom, t)) return FALSE;
-    if (t.surface == nullptr) return TRUE;
-    auto [dc, s, pen, brush] = t;
-    if (pen == nullptr || pen->style == PS_NULL) {
-        // Without a pen the interior is one pixel smaller on the right and bottom.
-        if (brush != nullptr && !brush->hollow)
-            FillArea(dc, s, RECT{left, top, right - 1, bottom - 1}, BrushPaint(dc, s, brush));
-        return TRUE;
-    }
-    const int w = std::min({pen->width, (right - left + 1) / 2, (bottom - top + 1) / 2});
-    if (brush != nullptr && !brush->hollow)
-        FillArea(dc, s, RECT{left + w, top + w, right - w, bottom - w}, BrushPaint(dc, s, brush));
-    const uint32_t v = ColorValue(s, pen->color);
-    FillArea(dc, s, RECT{left, top, right, top + w}, v);
-    FillArea(dc, s, RECT{left, bottom - w, right, bottom}, v);
-    FillArea(dc, s, RECT{left, top + w, left + w, bottom - w}, v);
-    FillArea(dc, s, RECT{right - w, top + w, right, bottom - w}, v);
-    return TRUE;
-}
-
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
     if (width < 0 || height < 0) return FALSE;
     const uint8_t code = RopCode(rop);
@@ -502,6 +452,19 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
         }
         return TRUE;
     }
+    if (source->bpp == 32 && p.dest->bpp == 32 && ((code >> 4) & 0x0F) == (code & 0x0F)) {
+        // Operations of source and destination alone run along rows, the
+        // mask method's SRCAND, SRCPAINT and SRCINVERT without a table lookup.
+        const std::vector<RECT> rects = VisibleRects(p.destDc, p.dest, area);
+        switch (code) {
+            case 0x88: CombineRows(rects, source, p.dest, ox, oy, [](uint32_t s, uint32_t d) { return s & d; }); break;
+            case 0xEE: CombineRows(rects, source, p.dest, ox, oy, [](uint32_t s, uint32_t d) { return s | d; }); break;
+            case 0x66: CombineRows(rects, source, p.dest, ox, oy, [](uint32_t s, uint32_t d) { return s ^ d; }); break;
+            default:
+                CombineRows(rects, source, p.dest, ox, oy, [code](uint32_t s, uint32_t d) { return Rop3(code, 0, s, d); });
+        }
+        return TRUE;
+    }
     const SourceReader read(source, p.srcDc, p.destDc, p.dest);
     Apply(p.destDc, p.dest, area, code, PatternValue(p.destDc, p.dest),
           [&](int dx, int dy) { return read(dx + ox, dy + oy); });
@@ -523,24 +486,26 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     const SourceReader read(source, p.srcDc, p.destDc, p.dest);
     const Paint pattern = PatternValue(p.destDc, p.dest);
     const RECT area = Rect(x, y, width, height);
-    if (p.destDc->stretchMode != HALFTONE || source->bpp != 32 || p.dest->bpp != 32) {
+    if (p.destDc->stretchMode != HALFTONE || !source->Colour() || !p.dest->Colour()) {
+        if (code == 0xCC && source->bpp == 32 && p.dest->bpp == 32) {
+            // Plain copies pick their source columns once per rectangle.
+            std::vector<int> columns;
+            for (const RECT& r : VisibleRects(p.destDc, p.dest, area)) {
+                columns.resize(static_cast<size_t>(r.right - r.left));
+                for (size_t i = 0; i < columns.size(); ++i) columns[i] = ax.Nearest(r.left + static_cast<int>(i) - x);
+                for (int dy = r.top; dy < r.bottom; ++dy) {
+                    const auto* from = reinterpret_cast<const uint32_t*>(source->Row(ay.Nearest(dy - y)));
+                    uint32_t* to = reinterpret_cast<uint32_t*>(p.dest->Row(dy)) + r.left;
+                    for (size_t i = 0; i < columns.size(); ++i) to[i] = from[columns[i]];
+                }
+            }
+            return TRUE;
+        }
         Apply(p.destDc, p.dest, area, code, pattern,
               [&](int dx, int dy) { return read(ax.Nearest(dx - x), ay.Nearest(dy - y)); });
         return TRUE;
     }
-    Apply(p.destDc, p.dest, area, code, pattern, [&](int dx, int dy) {
-        float sum[4] = {0, 0, 0, 0};
-        for (const auto& [sy, wy] : ay.Taps(dy - y)) {
-            for (const auto& [sx, wx] : ax.Taps(dx - x)) {
-                const uint32_t v = source->Get(sx, sy);
-                for (int c = 0; c < 4; ++c) sum[c] += wx * wy * static_cast<float>((v >> (8 * c)) & 0xFF);
-            }
-        }
-        uint32_t out = 0;
-        for (int c = 0; c < 4; ++c)
-            out |= static_cast<uint32_t>(std::clamp(sum[c] + 0.5f, 0.0f, 255.0f)) << (8 * c);
-        return out;
-    });
+    HalftoneStretch(p.destDc, p.dest, source, area, ax, ay, code, pattern);
     return TRUE;
 }
 
@@ -555,7 +520,7 @@ bool ResolveBlend(HDC dest, int width, int height, HDC src, int srcX, int srcY, 
     int y = 0;
     MakeAxis(x, width, srcX, srcWidth, ax);
     MakeAxis(y, height, srcY, srcHeight, ay);
-    return Resolve(dest, src, true, p) && p.src->bpp == 32 && p.dest->bpp == 32 && SourceInside(p.src, ax, ay);
+    return Resolve(dest, src, true, p) && p.src->Colour() && p.dest->Colour() && SourceInside(p.src, ax, ay);
 }
 
 }  // namespace
@@ -571,21 +536,35 @@ BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     SourceSnapshot snapshot;
     Bitmap* source = snapshot.Use(p.src, p.dest);
     const bool sourceAlpha = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
-    // Source columns once per call; rows through pointers.
+    // Source columns once per call; rows of 32-bit surfaces through pointers,
+    // other rows through a buffer.
     std::vector<int> columns(static_cast<size_t>(width));
     for (int i = 0; i < width; ++i) columns[static_cast<size_t>(i)] = ax.Nearest(i);
+    const bool direct = srcWidth == width && source->bpp == 32;
+    std::vector<uint32_t> sourceRow;
+    std::vector<uint32_t> destRow;
     for (const RECT& r : VisibleRects(p.destDc, p.dest, Rect(x, y, width, height))) {
+        const size_t n = static_cast<size_t>(r.right - r.left);
         for (int dy = r.top; dy < r.bottom; ++dy) {
-            const uint8_t* srcRow = source->Row(ay.Nearest(dy - y));
-            uint8_t* destRow = p.dest->Row(dy);
-            for (int dx = r.left; dx < r.right; ++dx) {
-                uint32_t s;
-                uint32_t d;
-                std::memcpy(&s, srcRow + columns[static_cast<size_t>(dx - x)] * 4, 4);
-                std::memcpy(&d, destRow + dx * 4, 4);
-                d = Blend(s, d, blend.SourceConstantAlpha, sourceAlpha);
-                std::memcpy(destRow + dx * 4, &d, 4);
+            const int sy = ay.Nearest(dy - y);
+            const uint32_t* s;
+            if (direct) {
+                s = reinterpret_cast<const uint32_t*>(source->Row(sy)) + columns[static_cast<size_t>(r.left - x)];
+            } else {
+                sourceRow.resize(n);
+                for (size_t i = 0; i < n; ++i)
+                    sourceRow[i] = source->Get(columns[static_cast<size_t>(r.left - x) + i], sy);
+                s = sourceRow.data();
             }
+            if (p.dest->bpp == 32) {
+                BlendRow(s, reinterpret_cast<uint32_t*>(p.dest->Row(dy)) + r.left, n, blend.SourceConstantAlpha,
+                         sourceAlpha);
+                continue;
+            }
+            destRow.resize(n);
+            for (size_t i = 0; i < n; ++i) destRow[i] = p.dest->Get(r.left + static_cast<int>(i), dy);
+            BlendRow(s, destRow.data(), n, blend.SourceConstantAlpha, sourceAlpha);
+            for (size_t i = 0; i < n; ++i) p.dest->Put(r.left + static_cast<int>(i), dy, destRow[i]);
         }
     }
     return TRUE;
@@ -601,47 +580,45 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int 
     SourceSnapshot snapshot;
     Bitmap* source = snapshot.Use(p.src, p.dest);
     const uint32_t keyPixel = ToPixel(key & 0xFFFFFFu);
+    // Source columns once per rectangle; rows of 32-bit surfaces through pointers.
+    const bool direct = source->bpp == 32 && p.dest->bpp == 32;
+    std::vector<int> columns;
     for (const RECT& r : VisibleRects(p.destDc, p.dest, Rect(x, y, width, height))) {
+        columns.resize(static_cast<size_t>(r.right - r.left));
+        for (size_t i = 0; i < columns.size(); ++i) columns[i] = ax.Nearest(r.left + static_cast<int>(i) - x);
         for (int dy = r.top; dy < r.bottom; ++dy) {
             const int sy = ay.Nearest(dy - y);
-            for (int dx = r.left; dx < r.right; ++dx) {
-                const uint32_t s = source->Get(ax.Nearest(dx - x), sy);
-                if ((s & 0xFFFFFFu) != keyPixel) p.dest->Put(dx, dy, s);
+            if (direct) {
+                const auto* from = reinterpret_cast<const uint32_t*>(source->Row(sy));
+                uint32_t* to = reinterpret_cast<uint32_t*>(p.dest->Row(dy)) + r.left;
+                for (size_t i = 0; i < columns.size(); ++i) {
+                    const uint32_t s = from[columns[i]];
+                    if ((s & 0xFFFFFFu) != keyPixel) to[i] = s;
+                }
+                continue;
+            }
+            for (size_t i = 0; i < columns.size(); ++i) {
+                const uint32_t s = source->Get(columns[i], sy);
+                if ((s & 0xFFFFFFu) != keyPixel) p.dest->Put(r.left + static_cast<int>(i), dy, s);
             }
         }
     }
     return TRUE;
 }
 
-BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
-    return DrawRounded(hdc, left, top, right, bottom, 0, 0, true);
+namespace plat::gdi {
+namespace {
+std::atomic<bool> blendFunctionsBound{true};
+}  // namespace
+
+void* BoundBlendFunction(const char* library, const char* name) {
+    if (library == nullptr || name == nullptr || !blendFunctionsBound.load()) return nullptr;
+    if (!plat::EqualsNoCase(library, "msimg32.dll") && !plat::EqualsNoCase(library, "msimg32")) return nullptr;
+    if (std::strcmp(name, "AlphaBlend") == 0) return reinterpret_cast<void*>(&::AlphaBlend);
+    if (std::strcmp(name, "TransparentBlt") == 0) return reinterpret_cast<void*>(&::TransparentBlt);
+    return nullptr;
 }
 
-BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
-    return DrawRounded(hdc, left, top, right, bottom, width, height, false);
-}
+void SetBlendFunctionsBound(bool bound) { blendFunctionsBound.store(bound); }
 
-BOOL Polygon(HDC hdc, const POINT* points, int count) {
-    if (!ValidPolygon(points, count, 2)) return FALSE;
-    auto lock = LockTable();
-    Dc* dc = FindDc(hdc);
-    if (dc == nullptr) return FALSE;
-    Bitmap* s = Surface(dc);
-    if (s == nullptr) return TRUE;
-    const Brush* brush = Find<Brush>(dc->brush);
-    if (brush != nullptr && !brush->hollow && count >= 3) {
-        const Rows rows = SurfaceRows(s);
-        FillRegion(dc, s, PolygonRegion(points, count, ALTERNATE, rows.first, rows.end), BrushPaint(dc, s, brush));
-    }
-    DrawPolyline(dc, points, count, true);
-    return TRUE;
-}
-
-BOOL Polyline(HDC hdc, const POINT* points, int count) {
-    if (!ValidPolygon(points, count, 2)) return FALSE;
-    auto lock = LockTable();
-    Dc* dc = FindDc(hdc);
-    if (dc == nullptr) return FALSE;
-    DrawPolyline(dc, points, count, false);
-    return TRUE;
-}
+}  // namespace plat::gdi

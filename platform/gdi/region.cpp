@@ -174,23 +174,27 @@ Region RoundRectRegion(int left, int top, int right, int bottom, int width, int 
     return region;
 }
 
-Region PolygonRegion(const POINT* points, int count, int fillMode, LONG firstRow, LONG endRow) {
-    LONG top = points[0].y;
-    LONG bottom = points[0].y;
-    for (int i = 1; i < count; ++i) top = std::min(top, points[i].y), bottom = std::max(bottom, points[i].y);
-    top = std::max(top, firstRow);
-    bottom = std::min(bottom, endRow);
+Region FiguresRegion(const std::vector<Figure>& figures, int fillMode, LONG firstRow, LONG endRow) {
+    double top = HUGE_VAL;
+    double bottom = -HUGE_VAL;
+    for (const Figure& f : figures)
+        for (const PointF& p : f) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
     Region region;
+    if (top > bottom) return region;
+    const LONG first = static_cast<LONG>(std::max<double>(std::floor(top - 0.5), firstRow));
+    const LONG end = static_cast<LONG>(std::min<double>(std::ceil(bottom + 0.5), endRow));
     std::vector<std::pair<double, int>> crossings;  // x and winding direction
-    for (LONG y = top; y < bottom; ++y) {
+    for (LONG y = first; y < end; ++y) {
         const double cy = y + 0.5;
         crossings.clear();
-        for (int i = 0; i < count; ++i) {
-            const POINT& a = points[i];
-            const POINT& b = points[(i + 1) % count];
-            if ((a.y <= cy) == (b.y <= cy)) continue;
-            const double x = a.x + (cy - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y);
-            crossings.emplace_back(x, b.y > a.y ? 1 : -1);
+        for (const Figure& f : figures) {
+            for (size_t i = 0; i < f.size(); ++i) {
+                const PointF& a = f[i];
+                const PointF& b = f[(i + 1) % f.size()];
+                if ((a.y <= cy) == (b.y <= cy)) continue;
+                const double x = a.x + (cy - a.y) * (b.x - a.x) / (b.y - a.y);
+                crossings.emplace_back(x, b.y > a.y ? 1 : -1);
+            }
         }
         std::sort(crossings.begin(), crossings.end());
         int winding = 0;
@@ -199,14 +203,23 @@ Region PolygonRegion(const POINT* points, int count, int fillMode, LONG firstRow
             const bool inside = fillMode == WINDING ? winding != 0 : (winding & 1) != 0;
             if (!inside) continue;
             // Pixels whose centres lie inside the span.
-            const int l = static_cast<int>(std::ceil(crossings[i].first - 0.5));
-            const int r = static_cast<int>(std::ceil(crossings[i + 1].first - 0.5));
+            const double lx = std::clamp(std::ceil(crossings[i].first - 0.5), -2e9, 2e9);
+            const double rx = std::clamp(std::ceil(crossings[i + 1].first - 0.5), -2e9, 2e9);
+            const int l = static_cast<int>(lx);
+            const int r = static_cast<int>(rx);
             if (l >= r) continue;
             if (!AppendInScanOrder(region, RECT{l, y, r, y + 1}))
                 region = Combine(region, Region::FromRect(l, y, r, y + 1), RGN_OR);
         }
     }
     return region;
+}
+
+Region PolygonRegion(const POINT* points, int count, int fillMode, LONG firstRow, LONG endRow) {
+    Figure figure;
+    figure.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) figure.push_back(PointF{double(points[i].x), double(points[i].y)});
+    return FiguresRegion({figure}, fillMode, firstRow, endRow);
 }
 
 }  // namespace plat::gdi

@@ -3,36 +3,67 @@
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 #include <fontconfig/fontconfig.h>
+#include <hb-ft.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
+#include "platform/fs/special_folders.h"
 #include "platform/gdi/gdi_objects.h"
-#include "platform/text/nocase.h"
 #include "platform/text/utf8.h"
 
 namespace plat::gdi {
 
-// A face opened at the size a LOGFONT asks for, with the cell metrics the
-// layout uses. Glyphs load on demand; the table lock serialises all use.
-struct FontFace {
-    FT_Face face = nullptr;
+// One font file opened at a pixel size, with its shaper.
+struct SizedFace {
+    FT_Face ft = nullptr;
+    hb_font_t* hb = nullptr;
     std::string file;
+    ~SizedFace() {
+        if (hb != nullptr) hb_font_destroy(hb);
+        if (ft != nullptr) FT_Done_Face(ft);
+    }
+};
+
+// A face opened at the size a LOGFONT asks for, with the cell metrics the
+// layout uses, and the faces that stand in for characters it lacks (CJK and
+// other scripts). Glyphs load on demand; the table lock serialises all use.
+// A rendered glyph: coverage 0-255, placed from the pen position on the baseline.
+struct GlyphImage {
+    int left = 0;
+    int top = 0;  // rows above the baseline
+    int width = 0;
+    int rows = 0;
+    std::vector<uint8_t> coverage;
+};
+
+struct FontFace {
+    std::vector<std::unique_ptr<SizedFace>> faces;  // [0] is the face the LOGFONT resolved to
+    std::unordered_map<uint64_t, GlyphImage> glyphs;  // by face index and glyph id
+    std::unordered_map<char32_t, int> standIn;       // character -> index into faces
+    std::string file;
+    int pixels = 0;
+    int widthPixels = 0;
+    std::string language;  // fontconfig language stand-in faces are chosen for
+    int requestWeight = FC_WEIGHT_REGULAR;
+    int requestSlant = FC_SLANT_ROMAN;
     int ascent = 0;
     int descent = 0;
     int internalLeading = 0;
     int aveCharWidth = 0;
     int maxCharWidth = 0;
+    int emboldenExtra = 0;  // 26.6 advance a synthetic bold glyph gains
     bool mono = false;
     bool emboldenSynthetic = false;
     bool obliqueSynthetic = false;
-    ~FontFace() {
-        if (face != nullptr) FT_Done_Face(face);
-    }
+    FT_Face Primary() const { return faces.front()->ft; }
 };
 
 namespace {
@@ -45,101 +76,264 @@ FT_Library Library() {
     return library;
 }
 
-// The names the program's dialogs and skins ask for, mapped to free faces of
-// similar metrics.
-const char* Alias(const char* face) {
-    struct Entry {
-        const char* name;
-        const char* family;
-    };
-    static const Entry kAliases[] = {{"Arial", "Liberation Sans"},     {"Helvetica", "Liberation Sans"},
-                                     {"Tahoma", "DejaVu Sans"},        {"MS Sans Serif", "DejaVu Sans"},
-                                     {"MS Shell Dlg", "DejaVu Sans"},  {"MS Shell Dlg 2", "DejaVu Sans"},
-                                     {"Verdana", "DejaVu Sans"},       {"Times New Roman", "Liberation Serif"},
-                                     {"Courier New", "Liberation Mono"}, {"", "DejaVu Sans"}};
-    for (const Entry& e : kAliases)
-        if (plat::EqualsNoCase(face, e.name)) return e.family;
-    return face;
+// The program's face aliases: installed in the program's data folder, or in
+// the source tree for a build run where it was made.
+std::string AliasFile() {
+    std::error_code ec;
+    const std::string installed = plat::ProgramDataFolder() + "/fonts/vidcraft-fonts.conf";
+    if (std::filesystem::is_regular_file(installed, ec)) return installed;
+#ifdef VIDCRAFT_FONT_ALIASES
+    if (std::filesystem::is_regular_file(VIDCRAFT_FONT_ALIASES, ec)) return VIDCRAFT_FONT_ALIASES;
+#endif
+    return {};
 }
 
-std::string Resolve(const LOGFONT& lf, int& weight, int& slant) {
-    std::string file;
-    // Fontconfig's caches go at exit, so that leak checks see only our own objects.
-    static const bool ready = [] {
-        if (FcInit() == FcFalse) return false;
-        std::atexit([] { FcFini(); });
-        return true;
+struct FontConfig {
+    FcConfig* config = nullptr;
+    std::string aliases;  // the alias file loaded, "" when none was found
+};
+
+// The system's fontconfig setup with the program's aliases on top. It goes
+// at exit, so that leak checks see only our own objects.
+const FontConfig& Config() {
+    static const FontConfig* state = [] {
+        auto* s = new FontConfig;
+        if (FcInit() == FcFalse) return s;
+        s->config = FcInitLoadConfigAndFonts();
+        const std::string file = AliasFile();
+        if (s->config != nullptr && !file.empty() &&
+            FcConfigParseAndLoad(s->config, reinterpret_cast<const FcChar8*>(file.c_str()), FcFalse) == FcTrue)
+            s->aliases = file;
+        std::atexit([] {
+            if (state->config != nullptr) FcConfigDestroy(state->config);
+            FcFini();
+        });
+        return s;
     }();
-    if (!ready) return file;
-    std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Alias(face.c_str())));
-    FcPatternAddInteger(pattern, FC_WEIGHT, lf.lfWeight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    return *state;
+}
+
+// The user's language for fontconfig ("zh-tw" from LANG=zh_TW.UTF-8), so a
+// stand-in face for Han characters suits the reader; "" when unset.
+std::string UserLanguage() {
+    const char* lang = std::getenv("LC_ALL");
+    if (lang == nullptr || *lang == '\0') lang = std::getenv("LANG");
+    if (lang == nullptr) return {};
+    std::string out;
+    for (const char* p = lang; *p != '\0' && *p != '.' && *p != '@'; ++p)
+        out.push_back(*p == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(*p))));
+    return out == "c" || out == "posix" ? std::string() : out;
+}
+
+// The language a LOGFONT's character set names, as a hint for the faces that
+// stand in for characters the face lacks; "" for the others.
+std::string CharSetLanguage(BYTE charSet) {
+    switch (charSet) {
+        case SHIFTJIS_CHARSET: return "ja";
+        case HANGUL_CHARSET: return "ko";
+        case GB2312_CHARSET: return "zh-cn";
+        case CHINESEBIG5_CHARSET: return "zh-tw";
+        default: return {};
+    }
+}
+
+// Matches a pattern; the file of the best face, "" for none. With `need` the
+// face must hold that character.
+std::string Match(FcPattern* pattern, int* weight, int* slant, char32_t need = 0) {
+    const FontConfig& fc = Config();
+    std::string file;
+    if (fc.config == nullptr) return file;
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(fc.config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(fc.config, pattern, &result);
     FcChar8* path = nullptr;
-    if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+    FcCharSet* chars = nullptr;
+    const bool holds = need == 0 || (match != nullptr && FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch &&
+                                     FcCharSetHasChar(chars, need));
+    if (match != nullptr && holds && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
         file = reinterpret_cast<const char*>(path);
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-        FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+        if (weight != nullptr) FcPatternGetInteger(match, FC_WEIGHT, 0, weight);
+        if (slant != nullptr) FcPatternGetInteger(match, FC_SLANT, 0, slant);
     }
     if (match != nullptr) FcPatternDestroy(match);
     FcPatternDestroy(pattern);
     return file;
 }
 
+std::string Resolve(const LOGFONT& lf, int& weight, int& slant) {
+    std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
+    // No name asks for the dialog face.
+    if (face.empty()) face = "MS Shell Dlg";
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, lf.lfWeight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    return Match(pattern, &weight, &slant);
+}
+
+// The face that best shows `c`, of the same weight and slant, "" for none.
+std::string StandInFile(const FontFace& f, char32_t c) {
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* chars = FcCharSetCreate();
+    FcCharSetAddChar(chars, c);
+    FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+    FcCharSetDestroy(chars);
+    if (!f.language.empty())
+        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(f.language.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, f.requestWeight);
+    FcPatternAddInteger(pattern, FC_SLANT, f.requestSlant);
+    return Match(pattern, nullptr, nullptr, c);
+}
+
+FT_Int32 LoadFlags(const FontFace& f) { return FT_LOAD_DEFAULT | (f.mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL); }
+
+std::unique_ptr<SizedFace> OpenSized(const std::string& file, const FontFace& f) {
+    auto s = std::make_unique<SizedFace>();
+    s->file = file;
+    if (FT_New_Face(Library(), file.c_str(), 0, &s->ft) != 0 || !FT_IS_SCALABLE(s->ft)) return nullptr;
+    if (FT_Set_Pixel_Sizes(s->ft, static_cast<FT_UInt>(f.widthPixels), static_cast<FT_UInt>(f.pixels)) != 0)
+        return nullptr;
+    s->hb = hb_ft_font_create_referenced(s->ft);
+    if (s->hb == nullptr) return nullptr;
+    hb_ft_font_set_load_flags(s->hb, LoadFlags(f));
+    return s;
+}
+
 std::shared_ptr<FontFace> Open(const LOGFONT& lf) {
     if (Library() == nullptr) return nullptr;
+    auto f = std::make_shared<FontFace>();
+    f->language = CharSetLanguage(lf.lfCharSet);
+    if (f->language.empty()) f->language = UserLanguage();
+    f->requestWeight = lf.lfWeight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
+    f->requestSlant = lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN;
     int weight = FC_WEIGHT_REGULAR;
     int slant = FC_SLANT_ROMAN;
     const std::string file = Resolve(lf, weight, slant);
     if (file.empty()) return nullptr;
-    auto f = std::make_shared<FontFace>();
     f->file = file;
-    if (FT_New_Face(Library(), file.c_str(), 0, &f->face) != 0 || !FT_IS_SCALABLE(f->face)) return nullptr;
+    FT_Face probe = nullptr;
+    if (FT_New_Face(Library(), file.c_str(), 0, &probe) != 0) return nullptr;
     // Cell metrics from the Windows ascent and descent where the face has them.
-    double asc = f->face->ascender;
-    double desc = -f->face->descender;
-    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f->face, FT_SFNT_OS2));
+    double asc = probe->ascender;
+    double desc = -probe->descender;
+    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(probe, FT_SFNT_OS2));
         os2 != nullptr && os2->usWinAscent + os2->usWinDescent > 0) {
         asc = os2->usWinAscent;
         desc = os2->usWinDescent;
     }
-    const double units = f->face->units_per_EM;
+    const double units = probe->units_per_EM;
+    const double maxAdvance = probe->max_advance_width;
+    FT_Done_Face(probe);
+    if (units <= 0 || asc + desc <= 0) return nullptr;
     const LONG h = lf.lfHeight;
-    double em = h < 0 ? -h : h > 0 ? h * units / (asc + desc) : 16.0 * units / (asc + desc);
+    double em = h < 0 ? -static_cast<double>(h) : h > 0 ? h * units / (asc + desc) : 16.0 * units / (asc + desc);
     em = std::clamp(em, 1.0, 2000.0);
-    const int pixels = std::max(1, static_cast<int>(std::lround(em)));
-    if (FT_Set_Pixel_Sizes(f->face, lf.lfWidth > 0 ? static_cast<FT_UInt>(lf.lfWidth) * 2 : 0,
-                           static_cast<FT_UInt>(pixels)) != 0)
-        return nullptr;
+    f->pixels = std::max(1, static_cast<int>(std::lround(em)));
+    f->widthPixels = lf.lfWidth > 0 ? static_cast<int>(std::min<LONG>(lf.lfWidth, 1000)) * 2 : 0;
+    f->mono = lf.lfQuality == NONANTIALIASED_QUALITY;
+    auto primary = OpenSized(file, *f);
+    if (primary == nullptr) return nullptr;
+    f->faces.push_back(std::move(primary));
     if (h > 0) {
         // A cell height is met exactly.
         f->ascent = static_cast<int>(std::lround(h * asc / (asc + desc)));
         f->descent = h - f->ascent;
     } else {
-        f->ascent = static_cast<int>(std::ceil(asc * pixels / units));
-        f->descent = static_cast<int>(std::ceil(desc * pixels / units));
+        f->ascent = static_cast<int>(std::ceil(asc * f->pixels / units));
+        f->descent = static_cast<int>(std::ceil(desc * f->pixels / units));
     }
-    f->internalLeading = std::max(0, f->ascent + f->descent - pixels);
-    f->mono = lf.lfQuality == NONANTIALIASED_QUALITY;
+    f->internalLeading = std::max(0, f->ascent + f->descent - f->pixels);
     f->emboldenSynthetic = lf.lfWeight >= 600 && weight < FC_WEIGHT_DEMIBOLD;
     f->obliqueSynthetic = lf.lfItalic && slant == FC_SLANT_ROMAN;
-    f->maxCharWidth = static_cast<int>(std::lround(f->face->max_advance_width * double(pixels) / units));
+    if (f->emboldenSynthetic) {
+        // What FT_GlyphSlot_Embolden adds to each advance.
+        const FT_Face p = f->Primary();
+        f->emboldenExtra = static_cast<int>(FT_MulFix(p->units_per_EM, p->size->metrics.y_scale) / 24);
+    }
+    f->maxCharWidth = static_cast<int>(std::lround(maxAdvance * double(f->pixels) / units));
     return f;
 }
 
-FT_Int32 LoadFlags(const FontFace& f) { return f.mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL; }
-
-// Horizontal advance of one character in whole pixels (hinted).
+// Horizontal advance of one character of the primary face in whole pixels (hinted).
 int Advance(FontFace& f, char32_t c) {
-    if (FT_Load_Char(f.face, c, FT_LOAD_DEFAULT | LoadFlags(f)) != 0) return 0;
-    if (f.emboldenSynthetic) FT_GlyphSlot_Embolden(f.face->glyph);
-    return static_cast<int>((f.face->glyph->advance.x + 32) >> 6);
+    if (FT_Load_Char(f.Primary(), c, LoadFlags(f)) != 0) return 0;
+    return static_cast<int>((f.Primary()->glyph->advance.x + f.emboldenExtra + 32) >> 6);
+}
+
+// The face that draws `c`: the primary one when it has the character, else a
+// stand-in found through fontconfig (once per character), else the primary
+// face's missing-glyph box.
+int FaceFor(FontFace& f, char32_t c) {
+    if (c < 0x20 || FT_Get_Char_Index(f.Primary(), c) != 0) return 0;
+    if (auto it = f.standIn.find(c); it != f.standIn.end()) return it->second;
+    int index = 0;
+    const std::string file = StandInFile(f, c);
+    if (!file.empty() && file != f.file) {
+        for (size_t i = 1; i < f.faces.size(); ++i)
+            if (f.faces[i]->file == file) index = static_cast<int>(i);
+        if (index == 0) {
+            if (auto s = OpenSized(file, f)) {
+                f.faces.push_back(std::move(s));
+                index = static_cast<int>(f.faces.size() - 1);
+            }
+        }
+    }
+    f.standIn.emplace(c, index);
+    return index;
+}
+
+// A shaped line: glyphs in visual order, positions in whole pixels from the
+// line's start.
+struct Glyph {
+    int face = 0;
+    unsigned id = 0;
+    int x = 0;
+    int y = 0;        // upward offset from the baseline
+    int advance = 0;  // pixels to the next glyph's pen position
+    size_t cluster = 0;  // index of the first character it shows
+};
+struct Shaped {
+    std::vector<Glyph> glyphs;
+    int width = 0;
+};
+
+// Shapes runs of one face each with HarfBuzz (kerning, ligatures, marks,
+// complex scripts); positions add up in 26.6 and round once per glyph.
+Shaped Shape(FontFace& f, std::u32string_view s) {
+    Shaped out;
+    long pen = 0;
+    hb_buffer_t* buffer = hb_buffer_create();
+    for (size_t i = 0; i < s.size();) {
+        const int face = FaceFor(f, s[i]);
+        size_t j = i + 1;
+        while (j < s.size() && FaceFor(f, s[j]) == face) ++j;
+        hb_buffer_clear_contents(buffer);
+        hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(s.data()), static_cast<int>(s.size()),
+                            static_cast<unsigned>(i), static_cast<int>(j - i));
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(f.faces[static_cast<size_t>(face)]->hb, buffer, nullptr, 0);
+        unsigned n = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &n);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &n);
+        for (unsigned k = 0; k < n; ++k) {
+            Glyph g;
+            g.face = face;
+            g.id = info[k].codepoint;
+            g.cluster = info[k].cluster;
+            g.x = static_cast<int>((pen + pos[k].x_offset + 32) >> 6);
+            g.y = static_cast<int>((pos[k].y_offset + 32) >> 6);
+            const long advance = pos[k].x_advance + (pos[k].x_advance != 0 ? f.emboldenExtra : 0);
+            g.advance = static_cast<int>((pen + advance + 32) >> 6) - static_cast<int>((pen + 32) >> 6);
+            pen += advance;
+            out.glyphs.push_back(g);
+        }
+        i = j;
+    }
+    hb_buffer_destroy(buffer);
+    out.width = static_cast<int>((pen + 32) >> 6);
+    return out;
 }
 
 FontFace* FaceOf(Dc* dc) {
@@ -169,17 +363,42 @@ std::u32string Decode(const char* text, int count) {
     return out;
 }
 
-int Width(FontFace& f, std::u32string_view s) {
-    int w = 0;
-    for (char32_t c : s) w += Advance(f, c);
-    return w;
+int Width(FontFace& f, std::u32string_view s) { return Shape(f, s).width; }
+
+// A glyph rendered once per font and kept; null when the face cannot render it.
+const GlyphImage* Render(FontFace& f, int face, unsigned id) {
+    const uint64_t key = (static_cast<uint64_t>(face) << 32) | id;
+    if (auto it = f.glyphs.find(key); it != f.glyphs.end()) return &it->second;
+    // A bound on what one font keeps (a page of many CJK characters stays well below it).
+    if (f.glyphs.size() >= 8192) f.glyphs.clear();
+    FT_Face ft = f.faces[static_cast<size_t>(face)]->ft;
+    if (FT_Load_Glyph(ft, id, LoadFlags(f)) != 0) return nullptr;
+    FT_GlyphSlot g = ft->glyph;
+    if (f.emboldenSynthetic) FT_GlyphSlot_Embolden(g);
+    if (f.obliqueSynthetic) FT_GlyphSlot_Oblique(g);
+    if (FT_Render_Glyph(g, f.mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) return nullptr;
+    const FT_Bitmap& bm = g->bitmap;
+    GlyphImage image;
+    image.left = g->bitmap_left;
+    image.top = g->bitmap_top;
+    image.width = static_cast<int>(bm.width);
+    image.rows = static_cast<int>(bm.rows);
+    image.coverage.resize(static_cast<size_t>(bm.width) * bm.rows);
+    for (unsigned row = 0; row < bm.rows; ++row) {
+        const uint8_t* line = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
+        for (unsigned col = 0; col < bm.width; ++col)
+            image.coverage[static_cast<size_t>(row) * bm.width + col] =
+                bm.pixel_mode == FT_PIXEL_MODE_MONO ? (((line[col >> 3] >> (7 - (col & 7))) & 1) ? 255 : 0)
+                                                    : line[col];
+    }
+    return &f.glyphs.emplace(key, std::move(image)).first->second;
 }
 
 // Draws `s` with its cell's top left at (x, y), blending glyph coverage in
 // the text colour; `limit` clips in addition to the context's clip.
-void DrawLine(Dc* dc, Bitmap* surface, FontFace& f, int x, int y, std::u32string_view s, const RECT* limit,
+void DrawLine(Dc* dc, Bitmap* surface, FontFace& f, int x, int y, const Shaped& shaped, const RECT* limit,
               int underlineIndex) {
-    RECT area{x, y, x + Width(f, s) + f.maxCharWidth, y + f.ascent + f.descent};
+    RECT area{x - f.maxCharWidth, y, x + shaped.width + f.maxCharWidth, y + f.ascent + f.descent};
     if (limit != nullptr) {
         area.left = std::max(area.left, limit->left);
         area.top = std::max(area.top, limit->top);
@@ -210,31 +429,22 @@ void DrawLine(Dc* dc, Bitmap* surface, FontFace& f, int x, int y, std::u32string
         surface->Put(px, py, out);
     };
     const int baseline = y + f.ascent;
-    int penX = x;
     const LOGFONT* lf = nullptr;
     if (Font* font = Find<Font>(dc->font)) lf = &font->logFont;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (FT_Load_Char(f.face, s[i], FT_LOAD_DEFAULT | LoadFlags(f)) != 0) continue;
-        FT_GlyphSlot g = f.face->glyph;
-        if (f.emboldenSynthetic) FT_GlyphSlot_Embolden(g);
-        if (f.obliqueSynthetic) FT_GlyphSlot_Oblique(g);
-        if (FT_Render_Glyph(g, f.mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) continue;
-        const FT_Bitmap& bm = g->bitmap;
-        for (unsigned row = 0; row < bm.rows; ++row) {
-            const uint8_t* line = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
-            for (unsigned col = 0; col < bm.width; ++col) {
-                const uint32_t c = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (((line[col >> 3] >> (7 - (col & 7))) & 1) ? 255u : 0u)
-                                                                       : line[col];
-                plot(penX + g->bitmap_left + static_cast<int>(col), baseline - g->bitmap_top + static_cast<int>(row), c);
-            }
-        }
-        const int advance = static_cast<int>((g->advance.x + 32) >> 6);
-        const bool underline = (lf != nullptr && lf->lfUnderline) || static_cast<int>(i) == underlineIndex;
+    for (const Glyph& glyph : shaped.glyphs) {
+        const int penX = x + glyph.x;
+        const bool underline = (lf != nullptr && lf->lfUnderline) || static_cast<int>(glyph.cluster) == underlineIndex;
         if (underline)
-            for (int px = penX; px < penX + advance; ++px) plot(px, baseline + 1, 255);
+            for (int px = penX; px < penX + glyph.advance; ++px) plot(px, baseline + 1, 255);
         if (lf != nullptr && lf->lfStrikeOut)
-            for (int px = penX; px < penX + advance; ++px) plot(px, baseline - f.ascent / 3, 255);
-        penX += advance;
+            for (int px = penX; px < penX + glyph.advance; ++px) plot(px, baseline - f.ascent / 3, 255);
+        const GlyphImage* image = Render(f, glyph.face, glyph.id);
+        if (image == nullptr) continue;
+        const int top = baseline - glyph.y - image->top;
+        for (int row = 0; row < image->rows; ++row)
+            for (int col = 0; col < image->width; ++col)
+                plot(penX + image->left + col, top + row,
+                     image->coverage[static_cast<size_t>(row) * static_cast<size_t>(image->width) + static_cast<size_t>(col)]);
     }
 }
 
@@ -254,7 +464,7 @@ bool Target(HDC hdc, TextTarget& t) {
 
 void FillBackground(TextTarget& t, RECT r) {
     if (t.surface == nullptr) return;
-    const uint32_t v = t.surface->bpp == 32 ? ToPixel(t.dc->bkColor) : ((t.dc->bkColor & 0xFFFFFF) == 0xFFFFFF ? 1 : 0);
+    const uint32_t v = t.surface->Colour() ? ToPixel(t.dc->bkColor) : ((t.dc->bkColor & 0xFFFFFF) == 0xFFFFFF ? 1 : 0);
     for (const RECT& c : VisibleRects(t.dc, t.surface, r))
         for (int y = c.top; y < c.bottom; ++y)
             for (int x = c.left; x < c.right; ++x) t.surface->Put(x, y, v);
@@ -336,24 +546,77 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics) {
     return TRUE;
 }
 
-BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, int count, const int*) {
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, int count, const int* dx) {
     auto lock = LockTable();
     TextTarget t;
     if (!Target(hdc, t)) return FALSE;
     const std::u32string s = Decode(text, count);
     if ((options & ETO_OPAQUE) != 0 && rect != nullptr) FillBackground(t, *rect);
     if (t.surface == nullptr || s.empty()) return TRUE;
+    Shaped shaped = Shape(*t.face, s);
+    if (dx != nullptr) {
+        // The caller's advances place each character; a glyph keeps its
+        // offset from the first glyph of its character.
+        std::vector<int> start(s.size() + 1, 0);
+        for (size_t i = 0; i < s.size(); ++i) start[i + 1] = start[i] + dx[i];
+        std::vector<int> shapedStart(s.size(), INT32_MIN);
+        for (const Glyph& g : shaped.glyphs)
+            if (shapedStart[g.cluster] == INT32_MIN) shapedStart[g.cluster] = g.x;
+        for (Glyph& g : shaped.glyphs) g.x = start[g.cluster] + g.x - shapedStart[g.cluster];
+        shaped.width = start.back();
+    }
+    // The alignment point to the cell's top left.
+    const UINT align = t.dc->textAlign;
+    if ((align & TA_UPDATECP) != 0) {
+        x = t.dc->pos.x;
+        y = t.dc->pos.y;
+    }
+    const int start = x;
+    if ((align & TA_CENTER) == TA_CENTER) x -= shaped.width / 2;
+    else if ((align & TA_CENTER) == TA_RIGHT) x -= shaped.width;
+    if ((align & TA_BASELINE) == TA_BASELINE) y -= t.face->ascent;
+    else if ((align & TA_BASELINE) == TA_BOTTOM) y -= t.face->ascent + t.face->descent;
+    if ((align & TA_UPDATECP) != 0) {
+        // The current position moves past the text, away from the alignment side.
+        t.dc->pos.x = (align & TA_CENTER) == TA_RIGHT ? start - shaped.width
+                      : (align & TA_CENTER) == TA_CENTER ? start : start + shaped.width;
+    }
     if (t.dc->bkMode == OPAQUE && (options & ETO_OPAQUE) == 0)
-        FillBackground(t, RECT{x, y, x + Width(*t.face, s), y + t.face->ascent + t.face->descent});
-    DrawLine(t.dc, t.surface, *t.face, x, y, s, (options & ETO_CLIPPED) != 0 ? rect : nullptr, -1);
+        FillBackground(t, RECT{x, y, x + shaped.width, y + t.face->ascent + t.face->descent});
+    DrawLine(t.dc, t.surface, *t.face, x, y, shaped, (options & ETO_CLIPPED) != 0 ? rect : nullptr, -1);
     return TRUE;
 }
+
+LONG GdiGetCharDimensions(HDC hdc, TEXTMETRIC* metrics, LONG* height) {
+    if (metrics != nullptr && GetTextMetrics(hdc, metrics) == FALSE) return 0;
+    auto lock = LockTable();
+    TextTarget t;
+    if (!Target(hdc, t)) return 0;
+    if (height != nullptr) *height = t.face->ascent + t.face->descent;
+    return t.face->aveCharWidth;
+}
+
+LONG GetDialogBaseUnits() {
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    LONG height = 0;
+    const LONG width = GdiGetCharDimensions(dc, nullptr, &height);
+    DeleteDC(dc);
+    return static_cast<LONG>((static_cast<uint32_t>(height) << 16) | (static_cast<uint32_t>(width) & 0xFFFFu));
+}
+
+namespace plat::gdi {
+const char* FontAliasFile() { return Config().aliases.c_str(); }
+}  // namespace plat::gdi
 
 BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
     return ExtTextOut(hdc, x, y, 0, nullptr, text, count, nullptr);
 }
 
-int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
+namespace {
+
+// DrawText's work; `shortened` gets the text as drawn when ellipses cut it.
+int LayOutText(HDC hdc, const char* text, int count, RECT* rect, UINT format, std::string* shortened) {
     auto lock = LockTable();
     TextTarget t;
     if (rect == nullptr || text == nullptr || !Target(hdc, t)) return 0;
@@ -398,6 +661,16 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
                     if (Width(f, std::u32string_view(rest).substr(0, sp)) > width) break;
                     cut = sp;
                 }
+                if (cut == std::u32string::npos && (format & DT_EDITCONTROL) != 0) {
+                    // As an edit control does, a word wider than the line breaks between characters.
+                    size_t n = 1;
+                    while (n < rest.size() && Width(f, std::u32string_view(rest).substr(0, n + 1)) <= width) ++n;
+                    const int cutAt = static_cast<int>(n);
+                    wrapped.push_back(Line{rest.substr(0, n), underline < cutAt ? underline : -1});
+                    underline = underline >= cutAt ? underline - cutAt : -1;
+                    rest.erase(0, n);
+                    continue;
+                }
                 if (cut == std::u32string::npos) {
                     cut = rest.find(U' ');
                     if (cut == std::u32string::npos) break;
@@ -412,13 +685,22 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
     }
     if ((format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) != 0) {
         for (Line& l : lines) {
-            const std::u32string shortened = Shorten(f, l.text, width, (format & DT_PATH_ELLIPSIS) != 0);
-            if (shortened != l.text) l = Line{shortened, -1};
+            const std::u32string cut = Shorten(f, l.text, width, (format & DT_PATH_ELLIPSIS) != 0);
+            if (cut == l.text) continue;
+            l = Line{cut, -1};
+            if (shortened != nullptr) {
+                shortened->clear();
+                for (char32_t c : cut) plat::AppendUtf8(*shortened, c);
+            }
         }
     }
 
+    std::vector<Shaped> shaped;
     int widest = 0;
-    for (const Line& l : lines) widest = std::max(widest, Width(f, l.text));
+    for (const Line& l : lines) {
+        shaped.push_back(Shape(f, l.text));
+        widest = std::max(widest, shaped.back().width);
+    }
     const int height = lineHeight * static_cast<int>(lines.size());
     int top = rect->top;
     if ((format & DT_SINGLELINE) != 0) {
@@ -432,7 +714,7 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
     }
     const RECT* limit = (format & DT_NOCLIP) != 0 ? nullptr : rect;
     for (size_t i = 0; i < lines.size(); ++i) {
-        const int w = Width(f, lines[i].text);
+        const int w = shaped[i].width;
         int x = rect->left;
         if ((format & DT_CENTER) != 0) x = rect->left + (width - w) / 2;
         else if ((format & DT_RIGHT) != 0) x = rect->right - w;
@@ -448,8 +730,25 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
             }
             FillBackground(t, cell);
         }
-        DrawLine(t.dc, t.surface, f, x, y, lines[i].text, limit, lines[i].underline);
+        DrawLine(t.dc, t.surface, f, x, y, shaped[i], limit, lines[i].underline);
     }
     return (format & DT_SINGLELINE) != 0 && (format & (DT_VCENTER | DT_BOTTOM)) != 0 ? top - rect->top + height
                                                                                          : height;
+}
+
+}  // namespace
+
+int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
+    return LayOutText(hdc, text, count, rect, format, nullptr);
+}
+
+int DrawText(HDC hdc, char* text, int count, RECT* rect, UINT format) {
+    if ((format & DT_MODIFYSTRING) == 0 || text == nullptr) return LayOutText(hdc, text, count, rect, format, nullptr);
+    std::string shortened;
+    const size_t length = count < 0 ? std::strlen(text) : static_cast<size_t>(count);
+    const int height = LayOutText(hdc, text, count, rect, format, &shortened);
+    // The caller's buffer holds the text and four more bytes.
+    if (height != 0 && !shortened.empty() && shortened.size() + 1 <= length + 4)
+        std::memcpy(text, shortened.c_str(), shortened.size() + 1);
+    return height;
 }

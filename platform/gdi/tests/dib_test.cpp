@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/tests/surface.h"
 
 namespace plat::gdi {
@@ -197,6 +198,271 @@ TEST(GdiDib, AbsurdHeadersAreRefused) {
     EXPECT_EQ(StretchDIBits(d.dc(), 0, 0, 2, 2, 2, 0, 2, 2, dib.bits.data(), dib.info(), DIB_RGB_COLORS, SRCCOPY),
               0);  // source off the picture
     EXPECT_EQ(d.Pixels(), std::vector<uint32_t>(4, 5));
+}
+
+
+TEST(GdiDib, SectionsOfEveryDepthDrawAndAreDrawnInto) {
+    struct Format {
+        WORD bpp;
+        DWORD compression;
+    };
+    const Format formats[] = {{1, BI_RGB},  {4, BI_RGB},  {8, BI_RGB},        {16, BI_RGB},
+                              {16, BI_BITFIELDS}, {24, BI_RGB}, {32, BI_BITFIELDS}};
+    for (const Format& f : formats) {
+        for (bool topDown : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << f.bpp << " bits, compression " << f.compression
+                                              << (topDown ? " top-down" : " bottom-up"));
+            const Dib dib = Make(f.bpp, f.compression, topDown);
+            void* bits = nullptr;
+            HBITMAP section = CreateDIBSection(nullptr, dib.info(), DIB_RGB_COLORS, &bits, nullptr, 0);
+            ASSERT_NE(section, nullptr);
+            ASSERT_NE(bits, nullptr);
+            BITMAP bm{};
+            ASSERT_EQ(GetObject(section, sizeof bm, &bm), static_cast<int>(sizeof bm));
+            EXPECT_EQ(bm.bmBitsPixel, f.bpp);
+            EXPECT_EQ(bm.bmBits, bits);
+            EXPECT_EQ(static_cast<size_t>(bm.bmWidthBytes) * kH, dib.bits.size());
+            std::memcpy(bits, dib.bits.data(), dib.bits.size());
+            HDC dc = CreateCompatibleDC(nullptr);
+            HGDIOBJ old = SelectObject(dc, section);
+            EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), f.bpp);
+
+            // Read: the section's pixels blit out as their colours.
+            Surface out(kW, kH);
+            ASSERT_EQ(BitBlt(out.dc(), 0, 0, kW, kH, dc, 0, 0, SRCCOPY), TRUE);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) EXPECT_EQ(out.at(x, y), Expected(kPicture[y][x], f.bpp)) << x << "," << y;
+
+            // Written: blitting the picture in gives the DIB's own bytes.
+            std::memset(bits, 0, dib.bits.size());
+            Surface in(kW, kH);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) in.at(x, y) = Expected(kPicture[y][x], f.bpp);
+            ASSERT_EQ(BitBlt(dc, 0, 0, kW, kH, in.dc(), 0, 0, SRCCOPY), TRUE);
+            EXPECT_EQ(std::memcmp(bits, dib.bits.data(), dib.bits.size()), 0);
+
+            // Rows out through GetDIBits as 32-bit colours.
+            BITMAPINFO query{};
+            query.bmiHeader = {sizeof(BITMAPINFOHEADER), kW, -kH, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+            std::vector<uint32_t> rows(kW * kH);
+            if (f.bpp != 1) {
+                ASSERT_EQ(GetDIBits(dc, section, 0, kH, rows.data(), &query, DIB_RGB_COLORS), kH);
+                EXPECT_EQ(rows[kW], Expected(kPicture[1][0], f.bpp));
+            }
+            SelectObject(dc, old);
+            DeleteDC(dc);
+            EXPECT_EQ(DeleteObject(section), TRUE);
+        }
+    }
+}
+
+TEST(GdiDib, PaletteSectionsTakeTheNearestColourAndBlend) {
+    Dib dib = Make(8, BI_RGB, true);
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, dib.info(), DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(section, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, section);
+    EXPECT_EQ(SetPixel(dc, 0, 0, RGB(200, 30, 20)), RGB(255, 0, 0));  // nearest palette entry: red
+    EXPECT_EQ(static_cast<uint8_t*>(bits)[0], 1);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 0));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(section);
+
+    // A 24-bit section takes an alpha blend.
+    Dib rgb = Make(24, BI_RGB, true);
+    section = CreateDIBSection(nullptr, rgb.info(), DIB_RGB_COLORS, &bits, nullptr, 0);
+    dc = CreateCompatibleDC(nullptr);
+    old = SelectObject(dc, section);
+    Surface white(kW, kH);
+    white.Fill(0xFFFFFFFF);
+    ASSERT_EQ(AlphaBlend(dc, 0, 0, kW, kH, white.dc(), 0, 0, kW, kH, BLENDFUNCTION{AC_SRC_OVER, 0, 128, 0}), TRUE);
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(128, 128, 128));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(section);
+}
+
+TEST(GdiDib, SectionHeadersOutsideTheFormatsAreRefused) {
+    const size_t before = LiveObjectCount();
+    auto make = [](WORD bpp, DWORD compression, auto change) {
+        Dib dib = Make(bpp, compression, false);
+        BITMAPINFOHEADER h;
+        std::memcpy(&h, dib.header.data(), sizeof h);
+        dib.header.resize(sizeof h + 256 * 4);
+        change(h, reinterpret_cast<uint32_t*>(dib.header.data() + sizeof h));
+        std::memcpy(dib.header.data(), &h, sizeof h);
+        void* bits = reinterpret_cast<void*>(1);
+        HBITMAP b = CreateDIBSection(nullptr, dib.info(), DIB_RGB_COLORS, &bits, nullptr, 0);
+        EXPECT_EQ(bits, nullptr);
+        return b;
+    };
+    EXPECT_EQ(make(8, BI_RGB, [](BITMAPINFOHEADER& h, uint32_t*) { h.biClrUsed = 300; }), nullptr);
+    EXPECT_EQ(make(8, BI_RGB, [](BITMAPINFOHEADER& h, uint32_t*) { h.biBitCount = 2; }), nullptr);
+    EXPECT_EQ(make(24, BI_RGB, [](BITMAPINFOHEADER& h, uint32_t*) { h.biCompression = BI_BITFIELDS; }), nullptr);
+    EXPECT_EQ(make(32, BI_BITFIELDS, [](BITMAPINFOHEADER&, uint32_t* m) { m[0] = 0xFF, m[2] = 0xFF0000; }), nullptr);
+    EXPECT_EQ(make(16, BI_BITFIELDS, [](BITMAPINFOHEADER&, uint32_t* m) { m[0] = 0xF0F0; }), nullptr);
+    EXPECT_EQ(make(16, BI_BITFIELDS, [](BITMAPINFOHEADER&, uint32_t* m) { m[1] = 0; }), nullptr);
+    EXPECT_EQ(make(8, BI_RGB, [](BITMAPINFOHEADER& h, uint32_t*) { h.biWidth = -3; }), nullptr);
+    EXPECT_EQ(LiveObjectCount(), before);
+}
+
+TEST(GdiDib, DeviceBitmapsFromDibs) {
+    const Dib dib = Make(8, BI_RGB, false);
+    HDC screen = GetScreenDC();
+    HBITMAP b = CreateDIBitmap(screen, &dib.info()->bmiHeader, CBM_INIT, dib.bits.data(), dib.info(), DIB_RGB_COLORS);
+    ASSERT_NE(b, nullptr);
+    BITMAP bm{};
+    GetObject(b, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmBitsPixel, 32);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(dc, b);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) EXPECT_EQ(GetPixel(dc, x, y), ToColor(kPicture[y][x])) << x << "," << y;
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(b);
+    HBITMAP blank = CreateDIBitmap(screen, &dib.info()->bmiHeader, 0, nullptr, nullptr, DIB_RGB_COLORS);
+    EXPECT_NE(blank, nullptr);
+    DeleteObject(blank);
+    EXPECT_EQ(CreateDIBitmap(screen, &dib.info()->bmiHeader, CBM_INIT, nullptr, dib.info(), DIB_RGB_COLORS), nullptr);
+    EXPECT_EQ(CreateDIBitmap(screen, nullptr, 0, nullptr, nullptr, DIB_RGB_COLORS), nullptr);
+}
+
+TEST(GdiDib, LoadBitmapAsksTheResourceFinder) {
+    EXPECT_EQ(LoadBitmap(nullptr, MAKEINTRESOURCE(101)), nullptr);  // no finder: no resources
+    const Dib dib = Make(4, BI_RGB, false);
+    std::vector<uint8_t> packed(dib.header.begin(), dib.header.begin() + sizeof(BITMAPINFOHEADER) + 5 * 4);
+    packed.insert(packed.end(), dib.bits.begin(), dib.bits.end());
+    SetBitmapResourceFinder([&](HINSTANCE, const char* name, std::vector<uint8_t>& out) {
+        const auto id = reinterpret_cast<uintptr_t>(name);
+        if (id == 101) out = packed;
+        else if (id == 102) out.assign(packed.begin(), packed.end() - 1);  // one byte short
+        else return false;
+        return true;
+    });
+    HBITMAP b = LoadBitmap(nullptr, MAKEINTRESOURCE(101));
+    ASSERT_NE(b, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, b);
+    EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 32);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) EXPECT_EQ(GetPixel(dc, x, y), ToColor(kPicture[y][x])) << x << "," << y;
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(b);
+    EXPECT_EQ(LoadBitmap(nullptr, MAKEINTRESOURCE(102)), nullptr);
+    EXPECT_EQ(LoadBitmap(nullptr, MAKEINTRESOURCE(103)), nullptr);
+    EXPECT_EQ(LoadBitmap(nullptr, nullptr), nullptr);
+    SetBitmapResourceFinder(nullptr);
+}
+
+TEST(GdiDib, ScreenWindowAndInformationContexts) {
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(screen, GetScreenDC());
+    EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
+    auto window = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1234));
+    EXPECT_EQ(GetDC(window), nullptr);  // windows here have no pixels
+    EXPECT_EQ(GetWindowDC(window), nullptr);
+    EXPECT_EQ(ReleaseDC(window, screen), 0);
+
+    HDC ic = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+    ASSERT_NE(ic, nullptr);
+    EXPECT_EQ(GetDeviceCaps(ic, BITSPIXEL), 32);
+    EXPECT_EQ(GetDeviceCaps(ic, HORZRES), GetDeviceCaps(screen, HORZRES));
+    EXPECT_EQ(GetDeviceCaps(ic, LOGPIXELSY), 96);
+    TEXTMETRIC tm{};
+    EXPECT_EQ(GetTextMetrics(ic, &tm), TRUE);
+    HBITMAP b = CreateCompatibleBitmap(ic, 2, 2);
+    EXPECT_EQ(SelectObject(ic, b), nullptr);  // holds no bitmap
+    EXPECT_EQ(SetPixel(ic, 0, 0, 0), CLR_INVALID);
+    DeleteObject(b);
+    EXPECT_EQ(DeleteDC(ic), TRUE);
+    EXPECT_EQ(CreateIC("WINSPOOL", "printer", nullptr, nullptr), nullptr);
+
+    // A display context draws on the screen and goes again.
+    HDC display = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(SetPixel(display, 3, 4, RGB(1, 2, 3)), RGB(1, 2, 3));
+    EXPECT_EQ(GetPixel(screen, 3, 4), RGB(1, 2, 3));
+    EXPECT_EQ(DeleteDC(display), TRUE);
+    EXPECT_EQ(SetPixel(screen, 3, 4, RGB(4, 5, 6)), RGB(4, 5, 6));
+    EXPECT_EQ(CreateDC("WINSPOOL", nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateIC(nullptr, nullptr, nullptr, nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace plat::gdi
+
+namespace plat::gdi {
+namespace {
+
+TEST(GdiPalette, LogicalPalettesHoldTheirEntries) {
+    struct {
+        LOGPALETTE head;
+        PALETTEENTRY more[2];
+    } three{{0x300, 3, {{255, 0, 0, 0}}}, {{0, 255, 0, 0}, {0, 0, 255, 0}}};
+    HPALETTE palette = CreatePalette(&three.head);
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(GetPaletteEntries(palette, 0, 0, nullptr), 3u);
+    PALETTEENTRY got[3]{};
+    EXPECT_EQ(GetPaletteEntries(palette, 1, 5, got), 2u);
+    EXPECT_EQ(got[0].peGreen, 255);
+    EXPECT_EQ(got[1].peBlue, 255);
+    Surface s(1, 1);
+    HPALETTE old = SelectPalette(s.dc(), palette, FALSE);
+    EXPECT_EQ(old, GetStockObject(DEFAULT_PALETTE));
+    EXPECT_EQ(RealizePalette(s.dc()), 0u);  // true colour: nothing to map
+    EXPECT_EQ(DeleteObject(palette), FALSE);  // selected
+    EXPECT_EQ(SelectPalette(s.dc(), old, FALSE), palette);
+    EXPECT_EQ(DeleteObject(palette), TRUE);
+    EXPECT_EQ(RealizePalette(nullptr), GDI_ERROR);
+    three.head.palNumEntries = 0;
+    EXPECT_EQ(CreatePalette(&three.head), nullptr);
+    three.head.palNumEntries = 3;
+    three.head.palVersion = 0x200;
+    EXPECT_EQ(CreatePalette(&three.head), nullptr);
+    EXPECT_EQ(GdiFlush(), TRUE);
+}
+
+TEST(GdiObjects, DescriptionsOfEveryKind) {
+    LOGFONT lf{};
+    lf.lfHeight = -13;
+    lf.lfItalic = 1;
+    std::strcpy(lf.lfFaceName, "Arial");
+    HFONT font = CreateFontIndirect(&lf);
+    ASSERT_NE(font, nullptr);
+    LOGFONT back{};
+    EXPECT_EQ(GetObject(font, sizeof back, &back), static_cast<int>(sizeof(LOGFONT)));
+    EXPECT_STREQ(back.lfFaceName, "Arial");
+    EXPECT_EQ(back.lfHeight, -13);
+    EXPECT_EQ(back.lfItalic, 1);
+    EXPECT_EQ(GetObject(font, sizeof back - 1, &back), 0);
+    EXPECT_EQ(GetObject(font, 0, nullptr), static_cast<int>(sizeof(LOGFONT)));
+
+    HPEN pen = CreatePen(PS_DASH, 1, RGB(1, 2, 3));
+    LOGPEN lp{};
+    EXPECT_EQ(GetObject(pen, sizeof lp, &lp), static_cast<int>(sizeof(LOGPEN)));
+    EXPECT_EQ(lp.lopnStyle, static_cast<UINT>(PS_DASH));
+    EXPECT_EQ(lp.lopnWidth.x, 1);
+    EXPECT_EQ(lp.lopnColor, RGB(1, 2, 3));
+
+    HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(9, 8, 7));
+    LOGBRUSH lb{};
+    EXPECT_EQ(GetObject(hatch, sizeof lb, &lb), static_cast<int>(sizeof(LOGBRUSH)));
+    EXPECT_EQ(lb.lbStyle, BS_HATCHED);
+    EXPECT_EQ(lb.lbHatch, static_cast<uintptr_t>(HS_CROSS));
+    EXPECT_EQ(GetObject(GetStockObject(NULL_BRUSH), sizeof lb, &lb), static_cast<int>(sizeof(LOGBRUSH)));
+    EXPECT_EQ(lb.lbStyle, BS_NULL);
+
+    WORD entries = 0;
+    EXPECT_EQ(GetObject(GetStockObject(DEFAULT_PALETTE), sizeof entries, &entries), 2);
+    EXPECT_EQ(entries, 16);
+    EXPECT_EQ(GetObject(nullptr, sizeof lb, &lb), 0);
+    DeleteObject(font);
+    DeleteObject(pen);
+    DeleteObject(hatch);
 }
 
 }  // namespace

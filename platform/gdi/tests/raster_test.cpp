@@ -115,6 +115,38 @@ TEST(GdiBlit, StretchNearestMirrorAndHalftone) {
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(static_cast<int>((one.at(0, 0) >> (8 * c)) & 0xFF), 128, 1);
 }
 
+TEST(GdiBlit, HalftoneGrowsBilinearlyAndShrinksByAreaUnderClipAndRops) {
+    Surface ramp(2, 1);
+    ramp.Set({0x00000000, 0x00FFFFFF});
+    auto stretch = [&](Surface& d, int x, int w, DWORD rop) {
+        SetStretchBltMode(d.dc(), HALFTONE);
+        return StretchBlt(d.dc(), x, 0, w, 1, ramp.dc(), 0, 0, 2, 1, rop);
+    };
+    Surface grown(4, 1);
+    ASSERT_EQ(stretch(grown, 0, 4, SRCCOPY), TRUE);
+    EXPECT_EQ(grown.Pixels(), (V{0x00000000, 0x00404040, 0x00BFBFBF, 0x00FFFFFF}));
+    Surface mirrored(4, 1);
+    ASSERT_EQ(stretch(mirrored, 3, -4, SRCCOPY), TRUE);
+    EXPECT_EQ(mirrored.Pixels(), (V{0x00FFFFFF, 0x00BFBFBF, 0x00404040, 0x00000000}));
+    Surface clipped(4, 1);
+    clipped.Fill(7);
+    IntersectClipRect(clipped.dc(), 2, 0, 3, 1);
+    ASSERT_EQ(stretch(clipped, 0, 4, SRCCOPY), TRUE);
+    EXPECT_EQ(clipped.Pixels(), (V{7, 7, 0x00BFBFBF, 7}));
+    Surface inverted(4, 1);
+    inverted.Fill(0x00FFFFFF);
+    ASSERT_EQ(stretch(inverted, 0, 4, SRCINVERT), TRUE);
+    EXPECT_EQ(inverted.Pixels(), (V{0x00FFFFFF, 0x00BFBFBF, 0x00404040, 0x00000000}));
+
+    // Shrinking averages the covered blocks.
+    Surface big(4, 2);
+    big.Set({0, 4, 100, 200, 8, 12, 0, 100});
+    Surface small(2, 1);
+    SetStretchBltMode(small.dc(), HALFTONE);
+    ASSERT_EQ(StretchBlt(small.dc(), 0, 0, 2, 1, big.dc(), 0, 0, 4, 2, SRCCOPY), TRUE);
+    EXPECT_EQ(small.Pixels(), (V{6, 100}));
+}
+
 TEST(GdiBlit, BadArgumentsAnswerFailureAndDrawNothing) {
     Surface s(2, 2);
     s.Fill(7);
@@ -138,7 +170,7 @@ TEST(GdiBlit, BadArgumentsAnswerFailureAndDrawNothing) {
     EXPECT_EQ(CreateCompatibleBitmap(d.dc(), 1 << 20, 1 << 20), nullptr);
     EXPECT_EQ(CreateBitmap(4, 4, 1, 24, nullptr), nullptr);
     BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, 4, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, 4, 1, 12, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = &info;
     EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
     EXPECT_EQ(bits, nullptr);
@@ -179,6 +211,71 @@ TEST(GdiBlend, SourceOverFormulaTable) {
     }
 }
 
+// The formula written out per channel, as the reference for whole rows (the
+// vector path takes four pixels at a time, the rest one by one).
+uint32_t ReferenceBlend(uint32_t s, uint32_t d, uint32_t constant, bool sourceAlpha) {
+    const uint32_t sa = sourceAlpha ? s >> 24 : 255;
+    const uint32_t a = (sa * constant + 127) / 255;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t sc = (((s >> shift) & 0xFF) * constant + 127) / 255;
+        const uint32_t dc = (((d >> shift) & 0xFF) * (255 - a) + 127) / 255;
+        out |= std::min<uint32_t>(sc + dc, 255) << shift;
+    }
+    return out;
+}
+
+TEST(GdiBlend, RowsMatchTheFormulaExactly) {
+    constexpr int w = 37;  // not a multiple of the vector width
+    constexpr int h = 3;
+    Surface src(w, h);
+    std::vector<uint32_t> dest(w * h);
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint32_t v = next();
+            if (x % 9 == 0) v |= 0xFF000000u;  // opaque and empty pixels, and runs of them
+            if (y == 1 && x < 8) v = 0;
+            if (y == 2 && x < 8) v |= 0xFF000000u;
+            src.at(x, y) = v;  // not always premultiplied: sums saturate
+            dest[static_cast<size_t>(y * w + x)] = next();
+        }
+    }
+    for (const BYTE constant : {BYTE{255}, BYTE{200}, BYTE{1}, BYTE{0}}) {
+        for (const BYTE format : {BYTE{0}, AC_SRC_ALPHA}) {
+            Surface d(w, h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) d.at(x, y) = dest[static_cast<size_t>(y * w + x)];
+            ASSERT_EQ(AlphaBlend(d.dc(), 0, 0, w, h, src.dc(), 0, 0, w, h, BLENDFUNCTION{AC_SRC_OVER, 0, constant, format}),
+                      TRUE);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(d.at(x, y),
+                              ReferenceBlend(src.at(x, y), dest[static_cast<size_t>(y * w + x)], constant, format != 0))
+                        << "constant " << int(constant) << " format " << int(format) << " at " << x << "," << y;
+        }
+    }
+}
+
+TEST(GdiBlend, BoundByNameUnlessUnbound) {
+    using AlphaBlendFn = BOOL (*)(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION);
+    auto alpha = reinterpret_cast<AlphaBlendFn>(plat::gdi::BoundBlendFunction("Msimg32.dll", "AlphaBlend"));
+    ASSERT_NE(alpha, nullptr);
+    Surface s(1, 1);
+    Surface d(1, 1);
+    s.at(0, 0) = 0xFF112233;
+    EXPECT_EQ(alpha(d.dc(), 0, 0, 1, 1, s.dc(), 0, 0, 1, 1, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA}), TRUE);
+    EXPECT_EQ(d.at(0, 0), 0xFF112233u);
+    EXPECT_NE(plat::gdi::BoundBlendFunction("MSIMG32", "TransparentBlt"), nullptr);
+    EXPECT_EQ(plat::gdi::BoundBlendFunction("Msimg32.dll", "GradientFill"), nullptr);
+    EXPECT_EQ(plat::gdi::BoundBlendFunction("user32.dll", "AlphaBlend"), nullptr);
+    plat::gdi::SetBlendFunctionsBound(false);
+    EXPECT_EQ(plat::gdi::BoundBlendFunction("Msimg32.dll", "AlphaBlend"), nullptr);
+    EXPECT_EQ(plat::gdi::BoundBlendFunction("Msimg32.dll", "TransparentBlt"), nullptr);
+    plat::gdi::SetBlendFunctionsBound(true);
+}
+
 TEST(GdiBlend, ColourKeyEqualsTheMonochromeMaskMethod) {
     const uint32_t key = 0x00FF00FF;  // magenta
     Surface s(3, 2);
@@ -208,6 +305,12 @@ TEST(GdiBlend, ColourKeyEqualsTheMonochromeMaskMethod) {
     SelectObject(maskDc, old);
     DeleteObject(mask);
     DeleteDC(maskDc);
+
+    // Stretched, the key still leaves out exactly its pixels.
+    Surface wide(6, 1);
+    wide.Fill(9);
+    ASSERT_EQ(TransparentBlt(wide.dc(), 0, 0, 6, 1, s.dc(), 0, 0, 3, 1, RGB(255, 0, 255)), TRUE);
+    EXPECT_EQ(wide.Pixels(), (V{9, 9, 0x00102030, 0x00102030, 9, 9}));
 }
 
 TEST(GdiObjects, SelectionRulesAndLifetime) {

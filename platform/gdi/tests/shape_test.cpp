@@ -48,6 +48,11 @@ TEST(GdiShapes, DrawnPixelsMatchTheMasks) {
     const POINT triangle[] = {{0, 0}, {6, 0}, {0, 6}};
     const POINT zigzag[] = {{0, 0}, {3, 3}, {6, 0}};
     const POINT line[] = {{0, 1}, {30, 1}};
+    const POINT bar[] = {{2, 2}, {7, 2}};
+    const POINT corner[] = {{2, 3}, {8, 3}, {8, 11}};
+    const POINT star[] = {{5, 0}, {8, 10}, {0, 3}, {10, 3}, {2, 10}};
+    const POINT straight[] = {{0, 1}, {3, 1}, {6, 1}, {9, 1}};
+    const POINT arch[] = {{0, 5}, {0, 0}, {8, 0}, {8, 5}};
     const ShapeCase cases[] = {
         {"ellipse outlined and filled", 5, 5, PS_SOLID, true, [](HDC dc) { return Ellipse(dc, 0, 0, 5, 5); },
          ".PPP.\n"
@@ -109,6 +114,133 @@ TEST(GdiShapes, DrawnPixelsMatchTheMasks) {
          "PPPPPPPP\n"
          "PPPPPPPP\n",
          3},
+        {"wide pen, flat ends", 10, 5, PS_SOLID | PS_ENDCAP_FLAT, false, [&](HDC dc) { return Polyline(dc, bar, 2); },
+         "..........\n"
+         "..PPPPP...\n"
+         "..PPPPP...\n"
+         "..PPPPP...\n"
+         "..........\n", 3},
+        {"wide pen, square ends", 10, 5, PS_SOLID | PS_ENDCAP_SQUARE, false,
+         [&](HDC dc) { return Polyline(dc, bar, 2); },
+         "..........\n"
+         ".PPPPPPPP.\n"
+         ".PPPPPPPP.\n"
+         ".PPPPPPPP.\n"
+         "..........\n", 3},
+        {"wide pen, round ends", 12, 7, PS_SOLID, false, [&](HDC dc) { return Polyline(dc, bar, 2); },
+         ".PPPPPPPP...\n"
+         "PPPPPPPPPP..\n"
+         "PPPPPPPPPP..\n"
+         "PPPPPPPPPP..\n"
+         ".PPPPPPPP...\n"
+         "............\n"
+         "............\n", 5},
+        {"wide pen, mitre join", 12, 12, PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, false,
+         [&](HDC dc) { return Polyline(dc, corner, 3); },
+         "............\n"
+         "..PPPPPPPPP.\n"
+         "..PPPPPPPPP.\n"
+         "..PPPPPPPPP.\n"
+         "..PPPPPPPPP.\n"
+         "..PPPPPPPPP.\n"
+         "......PPPPP.\n"
+         "......PPPPP.\n"
+         "......PPPPP.\n"
+         "......PPPPP.\n"
+         "......PPPPP.\n"
+         "............\n", 5},
+        {"wide pen, bevel join", 12, 12, PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_BEVEL, false,
+         [&](HDC dc) { return Polyline(dc, corner, 3); },
+         "............\n"
+         "..PPPPPPP...\n"
+         "..PPPPPPPP..\n"
+         "..PPPPPPPPP.\n"
+         "..PPPPPPPPP.\n"
+         "..PPPPPPPPP.\n"
+         "......PPPPP.\n"
+         "......PPPPP.\n"
+         "......PPPPP.\n"
+         "......PPPPP.\n"
+         "......PPPPP.\n"
+         "............\n", 5},
+        {"wide pen, round join", 12, 12, PS_SOLID | PS_ENDCAP_FLAT, false,
+         [&](HDC dc) { return Polyline(dc, corner, 3); },
+         "............\n"
+         "..PPPPPPPP..\n"
+         "..PPPPPPPPP.\n"
+         "..PPPPPPPPP.\n"
+         "..PPPPPPPPP.\n"
+         "..PPPPPPPPP.\n"
+         "......PPPPP.\n"
+         "......PPPPP.\n"
+         "......PPPPP.\n"
+         "......PPPPP.\n"
+         "......PPPPP.\n"
+         "............\n", 5},
+        {"dotted ellipse outline", 16, 9, PS_DOT, true, [](HDC dc) { return Ellipse(dc, 0, 0, 16, 9); },
+         "......PPP.......\n"
+         "..P.BBBBBBBBPP..\n"
+         ".PBBBBBBBBBBBBP.\n"
+         "PBBBBBBBBBBBBBB.\n"
+         ".BBBBBBBBBBBBBB.\n"
+         "PBBBBBBBBBBBBBB.\n"
+         ".PBBBBBBBBBBBBP.\n"
+         "..P.BBBBBBBBPP..\n"
+         "......PPP.......\n"},
+        {"dashed round rectangle outline", 30, 6, PS_DASH, false,
+         [](HDC dc) { return RoundRect(dc, 0, 0, 30, 6, 4, 4); },
+         ".PPPPPPPPPPPPPPPP......PPPPPP.\n"
+         "P............................P\n"
+         "P............................P\n"
+         "P............................P\n"
+         "P............................P\n"
+         ".PPPPPPPPPPPPPP......PPPPPPPP.\n"},
+        {"dotted rectangle outline", 10, 5, PS_DOT, false, [](HDC dc) { return Rectangle(dc, 0, 0, 10, 5); },
+         "PPP...PPP.\n"
+         "P.........\n"
+         "P.........\n"
+         ".........P\n"
+         "..PPP...PP\n"},
+        {"star, alternate fill leaves the middle out", 11, 11, PS_NULL, true,
+         [&](HDC dc) { return Polygon(dc, star, 5); },
+         "...........\n"
+         "...........\n"
+         "....BB.....\n"
+         ".BBB..BBB..\n"
+         "..BB..BB...\n"
+         "...........\n"
+         "...B..B....\n"
+         "...BBBB....\n"
+         "..BB..BB...\n"
+         "..B....B...\n"
+         "...........\n"},
+        {"star, winding fill", 11, 11, PS_NULL, true,
+         [&](HDC dc) {
+             SetPolyFillMode(dc, WINDING);
+             return Polygon(dc, star, 5);
+         },
+         "...........\n"
+         "...........\n"
+         "....BB.....\n"
+         ".BBBBBBBB..\n"
+         "..BBBBBB...\n"
+         "...BBBB....\n"
+         "...BBBB....\n"
+         "...BBBB....\n"
+         "..BB..BB...\n"
+         "..B....B...\n"
+         "...........\n"},
+        {"straight Bezier is the line", 10, 2, PS_SOLID, false,
+         [&](HDC dc) { return PolyBezier(dc, straight, 4); },
+         "..........\n"
+         "PPPPPPPPP.\n"},
+        {"Bezier arch", 9, 6, PS_SOLID, false, [&](HDC dc) { return PolyBezier(dc, arch, 4); },
+         ".........\n"
+         "...PPP...\n"
+         ".PP...PP.\n"
+         ".P......P\n"
+         "P.......P\n"
+         "P........\n"},
     };
     for (const ShapeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,4 +374,186 @@ TEST(GdiBrushes, PatternBrushRefusesWhatIsNoBitmap) {
     DeleteObject(bitmap);
     EXPECT_EQ(CreatePatternBrush(bitmap), nullptr);  // a deleted handle
     EXPECT_EQ(plat::gdi::LiveObjectCount(), before);
+}
+
+TEST(GdiBrushes, HatchesRunFromTheBrushOriginOverTheBackground) {
+    struct Case {
+        int style;
+        POINT origin;
+        bool opaque;
+        const char* mask;  // 'P' hatch, 'g' background, '.' untouched
+    };
+    const Case cases[] = {
+        {HS_HORIZONTAL, {0, 0}, false, "PPPPPPPPPP\n..........\n..........\n..........\n..........\n"
+                                       "..........\n..........\n..........\nPPPPPPPPPP\n..........\n"},
+        {HS_VERTICAL, {3, 0}, true, "gggPgggggg\ngggPgggggg\ngggPgggggg\ngggPgggggg\ngggPgggggg\n"
+                                    "gggPgggggg\ngggPgggggg\ngggPgggggg\ngggPgggggg\ngggPgggggg\n"},
+        {HS_FDIAGONAL, {0, 0}, false, "P.......P.\n.P.......P\n..P.......\n...P......\n....P.....\n"
+                                      ".....P....\n......P...\n.......P..\nP.......P.\n.P.......P\n"},
+        {HS_BDIAGONAL, {0, 0}, false, ".......P..\n......P...\n.....P....\n....P.....\n...P......\n"
+                                      "..P.......\n.P.......P\nP.......P.\n.......P..\n......P...\n"},
+        {HS_CROSS, {0, 0}, false, "PPPPPPPPPP\nP.......P.\nP.......P.\nP.......P.\nP.......P.\n"
+                                  "P.......P.\nP.......P.\nP.......P.\nPPPPPPPPPP\nP.......P.\n"},
+        {HS_DIAGCROSS, {0, 0}, false, "P......PP.\n.P....P..P\n..P..P....\n...PP.....\n...PP.....\n"
+                                      "..P..P....\n.P....P..P\nP......PP.\nP......PP.\n.P....P..P\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        Surface s(10, 10);
+        s.Fill(0);
+        HBRUSH brush = CreateHatchBrush(c.style, RGB(255, 0, 0));
+        ASSERT_NE(brush, nullptr);
+        SetBkMode(s.dc(), c.opaque ? OPAQUE : TRANSPARENT);
+        SetBkColor(s.dc(), RGB(0, 255, 0));
+        SetBrushOrgEx(s.dc(), c.origin.x, c.origin.y, nullptr);
+        const RECT all{0, 0, 10, 10};
+        EXPECT_EQ(FillRect(s.dc(), &all, brush), 1);
+        EXPECT_EQ(ShapeMask(s, 10, 10), c.mask);
+        DeleteObject(brush);
+    }
+    EXPECT_EQ(CreateHatchBrush(6, 0), nullptr);
+    EXPECT_EQ(CreateHatchBrush(-1, 0), nullptr);
+}
+
+TEST(GdiShapes, FarOffLinesDrawOnlyTheirVisibleSteps) {
+    Surface s(32, 32);
+    s.Fill(0);
+    HPEN pen = CreatePen(PS_DASH, 1, RGB(255, 0, 0));
+    HGDIOBJ old = SelectObject(s.dc(), pen);
+    SetBkMode(s.dc(), TRANSPARENT);
+    // A dash pattern counts the steps taken outside the surface too.
+    MoveToEx(s.dc(), -1000000, 1, nullptr);
+    EXPECT_EQ(LineTo(s.dc(), 32, 1), TRUE);
+    for (int x = 0; x < 32; ++x) EXPECT_EQ(s.at(x, 1), (1000000 + x) % 24 < 18 ? kPen : 0u) << x;
+    // Lines from one end of the coordinate range to the other, in black on white.
+    SelectObject(s.dc(), GetStockObject(BLACK_PEN));
+    s.Fill(0x00FFFFFF);
+    MoveToEx(s.dc(), -(1 << 30), -(1 << 30) + 3, nullptr);
+    EXPECT_EQ(LineTo(s.dc(), 1 << 30, (1 << 30) + 3), TRUE);
+    MoveToEx(s.dc(), INT32_MAX, 5, nullptr);
+    EXPECT_EQ(LineTo(s.dc(), INT32_MIN, 5), TRUE);
+    int inked = 0;
+    for (uint32_t v : s.Pixels()) inked += v == 0;
+    EXPECT_EQ(inked, 29 + 32 - 1);  // the diagonal (shifted down 3) and row 5 share one pixel
+    EXPECT_EQ(s.at(0, 3), 0u);
+    EXPECT_EQ(s.at(28, 31), 0u);
+    SelectObject(s.dc(), old);
+    DeleteObject(pen);
+}
+
+TEST(GdiShapes, BezierAndPenCallsCheckTheirArguments) {
+    Surface s(8, 8);
+    s.Fill(0);
+    const POINT three[] = {{0, 0}, {1, 1}, {2, 2}};
+    const POINT five[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}};
+    EXPECT_EQ(PolyBezier(s.dc(), three, 3), FALSE);
+    EXPECT_EQ(PolyBezier(s.dc(), five, 5), FALSE);
+    EXPECT_EQ(PolyBezier(s.dc(), nullptr, 4), FALSE);
+    EXPECT_EQ(PolyBezierTo(s.dc(), five, 2), FALSE);
+    EXPECT_EQ(PolyBezierTo(s.dc(), three, 3), TRUE);
+    POINT at{};
+    MoveToEx(s.dc(), 0, 0, &at);
+    EXPECT_EQ(at.x, 2);  // moved to the last end point
+    EXPECT_EQ(at.y, 2);
+
+    const LOGBRUSH solid{BS_SOLID, RGB(1, 2, 3), 0};
+    const LOGBRUSH hatched{BS_HATCHED, 0, HS_CROSS};
+    EXPECT_NE(ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_MITER, 4, &solid, 0, nullptr), nullptr);
+    EXPECT_EQ(ExtCreatePen(PS_GEOMETRIC, 4, &hatched, 0, nullptr), nullptr);
+    EXPECT_EQ(ExtCreatePen(PS_GEOMETRIC, 4, nullptr, 0, nullptr), nullptr);
+    const DWORD user[] = {2, 2};
+    EXPECT_EQ(ExtCreatePen(PS_GEOMETRIC, 4, &solid, 2, user), nullptr);
+    EXPECT_EQ(CreatePen(PS_SOLID | 0x300, 4, 0), nullptr);
+    EXPECT_EQ(SetPolyFillMode(s.dc(), 3), 0);
+    EXPECT_EQ(SetPolyFillMode(s.dc(), WINDING), ALTERNATE);
+    EXPECT_EQ(GetPolyFillMode(s.dc()), WINDING);
+    EXPECT_EQ(GetPolyFillMode(nullptr), 0);
+}
+
+TEST(GdiShapes, FramesAndFocusRectangles) {
+    Surface s(5, 4);
+    s.Fill(0);
+    HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+    const RECT r{0, 0, 5, 4};
+    EXPECT_EQ(FrameRect(s.dc(), &r, brush), 1);
+    EXPECT_EQ(ShapeMask(s, 5, 4), "PPPPP\nP...P\nP...P\nPPPPP\n");
+    EXPECT_EQ(FrameRect(s.dc(), nullptr, brush), 0);
+    DeleteObject(brush);
+
+    // Every other border pixel inverted; a second call restores them.
+    s.Fill(0);
+    ASSERT_EQ(DrawFocusRect(s.dc(), &r), TRUE);
+    std::string inverted;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 5; ++x) inverted += s.at(x, y) == 0xFFFFFFFFu ? '#' : '.';
+        inverted += '\n';
+    }
+    EXPECT_EQ(inverted, "#.#.#\n.....\n#...#\n.#.#.\n");
+    ASSERT_EQ(DrawFocusRect(s.dc(), &r), TRUE);
+    EXPECT_EQ(s.Pixels(), std::vector<uint32_t>(20, 0));
+    EXPECT_EQ(DrawFocusRect(nullptr, &r), FALSE);
+}
+
+TEST(GdiShapes, MixModesCombinePenAndPicture) {
+    constexpr uint32_t P = 0x00C030A0u;  // the pen's pixel
+    constexpr uint32_t D = 0x0055AA0Fu;  // the picture's pixel
+    const struct {
+        int mode;
+        uint32_t expect;
+    } cases[] = {
+        {R2_BLACK, 0},          {R2_NOTMERGEPEN, ~(P | D)}, {R2_MASKNOTPEN, ~P & D}, {R2_NOTCOPYPEN, ~P},
+        {R2_MASKPENNOT, P & ~D}, {R2_NOT, ~D},             {R2_XORPEN, P ^ D},      {R2_NOTMASKPEN, ~(P & D)},
+        {R2_MASKPEN, P & D},    {R2_NOTXORPEN, ~(P ^ D)},  {R2_NOP, D},             {R2_MERGENOTPEN, ~P | D},
+        {R2_COPYPEN, P},        {R2_MERGEPENNOT, P | ~D},  {R2_MERGEPEN, P | D},    {R2_WHITE, ~0u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Surface s(3, 3);
+        s.Fill(D);
+        HPEN pen = CreatePen(PS_SOLID, 1, RGB(0xC0, 0x30, 0xA0));
+        HGDIOBJ old = SelectObject(s.dc(), pen);
+        EXPECT_EQ(SetROP2(s.dc(), c.mode), R2_COPYPEN);
+        MoveToEx(s.dc(), 0, 1, nullptr);
+        LineTo(s.dc(), 2, 1);
+        EXPECT_EQ(s.at(0, 1) & 0xFFFFFF, c.expect & 0xFFFFFF);
+        EXPECT_EQ(s.at(2, 1), D);  // the end point is left out
+        SelectObject(s.dc(), old);
+        DeleteObject(pen);
+    }
+
+    // Inverting shapes twice gives the picture back.
+    Surface s(12, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x) s.at(x, y) = static_cast<uint32_t>(x * 20 + y);
+    const std::vector<uint32_t> before = s.Pixels();
+    SetROP2(s.dc(), R2_NOT);
+    const POINT curve[] = {{0, 7}, {2, 0}, {9, 0}, {11, 7}};
+    for (int pass = 0; pass < 2; ++pass) {
+        Rectangle(s.dc(), 1, 1, 6, 5);
+        Ellipse(s.dc(), 4, 2, 12, 8);
+        PolyBezier(s.dc(), curve, 4);
+    }
+    EXPECT_EQ(s.Pixels(), before);
+    EXPECT_EQ(SetROP2(s.dc(), 0), 0);
+    EXPECT_EQ(SetROP2(s.dc(), 17), 0);
+    EXPECT_EQ(GetROP2(s.dc()), R2_NOT);
+}
+
+TEST(GdiShapes, StyledOutlinesKeepTheirPatternWhenPartlyOffTheSurface) {
+    Surface whole(16, 9);
+    Surface half(8, 9);
+    whole.Fill(0);
+    half.Fill(0);
+    HPEN pen = CreatePen(PS_DOT, 1, RGB(255, 0, 0));
+    for (Surface* s : {&whole, &half}) {
+        SelectObject(s->dc(), pen);
+        SelectObject(s->dc(), GetStockObject(NULL_BRUSH));
+        SetBkMode(s->dc(), TRANSPARENT);
+    }
+    ASSERT_EQ(Ellipse(whole.dc(), 0, 0, 16, 9), TRUE);
+    ASSERT_EQ(Ellipse(half.dc(), -8, 0, 8, 9), TRUE);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(half.at(x, y), whole.at(x + 8, y)) << x << "," << y;
+    for (Surface* s : {&whole, &half}) SelectObject(s->dc(), GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
 }

@@ -52,19 +52,77 @@ struct TextSurface : Surface {
     }
 };
 
-TEST(GdiText, FacesResolveToTheFreeFaces) {
-    HFONT tahoma = Font("Tahoma", -11);
-    ASSERT_NE(tahoma, nullptr);
-    EXPECT_NE(std::string(GetFontFile(tahoma)).find("DejaVuSans"), std::string::npos) << GetFontFile(tahoma);
-    HFONT sans = Font("MS Sans Serif", 13);
-    ASSERT_NE(sans, nullptr);
-    EXPECT_NE(std::string(GetFontFile(sans)).find("DejaVuSans"), std::string::npos);
-    HFONT bold = Font("Tahoma", -11, FW_BOLD);
-    EXPECT_NE(std::string(GetFontFile(bold)).find("Bold"), std::string::npos) << GetFontFile(bold);
+TEST(GdiText, FacesResolveThroughTheProgramsAliases) {
+    EXPECT_NE(std::string(FontAliasFile()), "");
+    struct Case {
+        const char* face;
+        LONG weight;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"Arial", FW_NORMAL, "LiberationSans-Regular"},   {"arial", FW_BOLD, "LiberationSans-Bold"},
+        {"Tahoma", FW_NORMAL, "LiberationSans-Regular"},  {"MS Sans Serif", FW_NORMAL, "LiberationSans-Regular"},
+        {"", FW_NORMAL, "LiberationSans-Regular"},        {"Times New Roman", FW_NORMAL, "LiberationSerif-Regular"},
+        {"Courier New", FW_NORMAL, "LiberationMono-Regular"}, {"Verdana", FW_NORMAL, "DejaVuSans.ttf"},
+        {"DejaVu Sans", FW_BOLD, "DejaVuSans-Bold"},
+    };
+    for (const Case& c : cases) {
+        HFONT font = Font(c.face, -11, c.weight);
+        ASSERT_NE(font, nullptr) << c.face;
+        EXPECT_NE(std::string(GetFontFile(font)).find(c.file), std::string::npos) << c.face << ": " << GetFontFile(font);
+        DeleteObject(font);
+    }
     EXPECT_EQ(CreateFontIndirect(nullptr), nullptr);
-    DeleteObject(tahoma);
-    DeleteObject(sans);
-    DeleteObject(bold);
+}
+
+// The dialog layouts are made for base units of 6 x 13 at the dialog font.
+TEST(GdiText, DialogBaseUnitsMeetTheReference) {
+    const LONG units = GetDialogBaseUnits();
+    EXPECT_EQ(units & 0xFFFF, 6);
+    EXPECT_EQ(units >> 16, 13);
+    TextSurface s(Font("MS Sans Serif", -11));
+    TEXTMETRIC tm{};
+    LONG height = 0;
+    EXPECT_EQ(GdiGetCharDimensions(s.dc(), &tm, &height), 6);
+    EXPECT_EQ(height, 13);
+    EXPECT_EQ(tm.tmAveCharWidth, 6);
+    EXPECT_EQ(GdiGetCharDimensions(nullptr, &tm, &height), 0);
+}
+
+TEST(GdiText, ShapingKernsAndFallsBackForMissingCharacters) {
+    TextSurface s(Font("Arial", -16), 200, 30);
+    EXPECT_LT(s.Width("AV"), s.Width("A") + s.Width("V"));  // the face's kerning pair
+    // A combining accent adds no width.
+    EXPECT_EQ(s.Width("e\xCC\x81"), s.Width("e"));
+
+    // Han characters come from a face that has them, each one em wide.
+    const int han = s.Width("\xE4\xB8\xAD\xE6\x96\x87");
+    EXPECT_NEAR(han, 32, 2);
+    EXPECT_EQ(s.Width("a\xE4\xB8\xAD"), s.Width("a") + han / 2);
+    TextOut(s.dc(), 0, 0, "\xE4\xB8\xAD", -1);
+    auto [first, last] = s.InkColumns(200, 30);
+    EXPECT_GE(first, 0);
+    EXPECT_LE(last, 17);
+    EXPECT_GT(last - first, 8);
+
+    // Advances given per character place the glyphs; the opaque cell follows them.
+    s.Fill(0);
+    const int dx[] = {40, 40};  // "l" and the Han character, whose three bytes count as one
+    SetBkMode(s.dc(), OPAQUE);
+    SetBkColor(s.dc(), RGB(0, 0, 1));
+    EXPECT_EQ(ExtTextOut(s.dc(), 0, 0, 0, nullptr, "l\xE4\xB8\xAD", -1, dx), TRUE);
+    EXPECT_EQ(s.at(79, 0), 1u);  // the cell spans both advances
+    EXPECT_EQ(s.at(80, 0), 0u);
+    int secondInk = -1;
+    for (int x = 10; x < 80 && secondInk < 0; ++x)
+        for (int y = 0; y < 30; ++y)
+            if ((s.at(x, y) & 0xFFFFFF) > 1) secondInk = x;
+    EXPECT_NEAR(secondInk, 40, 2);
+    SetBkMode(s.dc(), TRANSPARENT);
+
+    // Broken UTF-8 measures and draws as replacement characters.
+    EXPECT_GT(s.Width("\xFF\xFE"), 0);
+    EXPECT_EQ(TextOut(s.dc(), 0, 0, "\xC3", -1), TRUE);
 }
 
 TEST(GdiText, MetricsHeightsAndExtents) {
@@ -186,6 +244,73 @@ TEST(GdiText, CoverageBecomesBrightnessAndClipsToTheRectangle) {
     EXPECT_EQ(opaque.at(0, 0), 0x000000FFu);
     EXPECT_EQ(opaque.at(59, 19), 0u);
     EXPECT_EQ(DeleteObject(opaque.font), FALSE);  // still selected
+}
+
+TEST(GdiText, AlignmentPointsAndTheCurrentPosition) {
+    TextSurface s(Font("DejaVu Sans", -12), 200, 40);
+    TEXTMETRIC tm{};
+    GetTextMetrics(s.dc(), &tm);
+    const int w = s.Width("Hello");
+    struct Case {
+        UINT align;
+        int left;  // where the cell starts for the point (100, 30)
+        int top;
+    };
+    const Case cases[] = {{TA_LEFT | TA_TOP, 100, 30},
+                          {TA_RIGHT | TA_TOP, 100 - w, 30},
+                          {TA_CENTER | TA_BASELINE, 100 - w / 2, 30 - tm.tmAscent},
+                          {TA_LEFT | TA_BOTTOM, 100, 30 - tm.tmHeight}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.align);
+        s.Fill(0);
+        EXPECT_EQ(SetTextAlign(s.dc(), c.align) != GDI_ERROR, true);
+        EXPECT_EQ(GetTextAlign(s.dc()), c.align);
+        SetBkMode(s.dc(), OPAQUE);
+        SetBkColor(s.dc(), RGB(0, 0, 1));
+        ASSERT_EQ(TextOut(s.dc(), 100, 30, "Hello", -1), TRUE);
+        // The opaque cell shows exactly where the text went.
+        int misplaced = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const bool inCell = x >= c.left && x < c.left + w && y >= c.top && y < c.top + tm.tmHeight;
+                misplaced += (s.at(x, y) != 0) != inCell;
+            }
+        EXPECT_EQ(misplaced, 0);
+    }
+    SetBkMode(s.dc(), TRANSPARENT);
+    SetTextAlign(s.dc(), TA_UPDATECP);
+    MoveToEx(s.dc(), 5, 0, nullptr);
+    TextOut(s.dc(), 0, 0, "Hello", -1);
+    POINT at{};
+    MoveToEx(s.dc(), 0, 0, &at);
+    EXPECT_EQ(at.x, 5 + w);
+    EXPECT_EQ(SetTextAlign(nullptr, TA_LEFT), GDI_ERROR);
+}
+
+TEST(GdiText, EditControlBreaksAndModifiedStrings) {
+    TextSurface s(Font("DejaVu Sans", -12), 300, 60);
+    TEXTMETRIC tm{};
+    GetTextMetrics(s.dc(), &tm);
+    // A word wider than the rectangle: kept whole, or broken between characters.
+    RECT r{0, 0, s.Width("abcd"), 200};
+    EXPECT_EQ(DrawText(s.dc(), "abcdefgh", -1, &r, DT_WORDBREAK | DT_CALCRECT), tm.tmHeight);
+    r = RECT{0, 0, s.Width("abcd"), 200};
+    EXPECT_EQ(DrawText(s.dc(), "abcdefgh", -1, &r, DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT), 2 * tm.tmHeight);
+    EXPECT_LE(r.right, s.Width("abcd"));
+
+    // The shortened text comes back when asked for, as drawn.
+    char buffer[260] = "* A rather long project title";
+    const int width = s.Width("* A rather...");
+    RECT title{0, 0, width, 20};
+    EXPECT_EQ(DrawText(s.dc(), buffer, -1, &title, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING | DT_CALCRECT),
+              tm.tmHeight);
+    EXPECT_EQ(std::string(buffer).substr(std::string(buffer).size() - 3), "...");
+    EXPECT_LE(s.Width(buffer), width);
+    EXPECT_EQ(std::string(buffer).rfind("* A rather", 0), 0u);
+    char fits[32] = "short";
+    RECT wide{0, 0, 300, 20};
+    DrawText(s.dc(), fits, -1, &wide, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+    EXPECT_STREQ(fits, "short");
 }
 
 }  // namespace
