@@ -291,10 +291,14 @@ TEST_F(WaveOutFile, ADeviceThatVanishesWhilePlayingReportsOnceAndGivesBuffersBac
                        }),
               kOk);
     Buffers buffers(4, 100 * 4);
+    // Held until all four are queued: on a busy machine the device could
+    // otherwise vanish before the last one is written.
+    ASSERT_EQ(out.Pause(), kOk);
     for (auto& h : buffers.headers) {
         out.Prepare(&h);
         ASSERT_EQ(out.Write(&h), kOk);
     }
+    ASSERT_EQ(out.Restart(), kOk);
     ASSERT_TRUE(done.WaitFor(4));
     EXPECT_EQ(done.Order(), (std::vector<uintptr_t>{0, 1, 2, 3}));
     EXPECT_EQ(errors.load(), 1);

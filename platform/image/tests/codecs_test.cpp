@@ -456,7 +456,8 @@ TEST(PictureOrientation, EveryExifOrientation) {
 }
 
 TEST(PictureFiles, SaveAndLoadThroughTheFileSystem) {
-  const std::string dir = ::testing::TempDir();
+  const std::string dir = ::testing::TempDir() + "pictures_" + std::to_string(getpid()) + "/";
+  std::filesystem::create_directories(dir);
   const Picture original = fixtures::Pattern(5, 3, Layout::Bgr24);
   ASSERT_EQ(Status::Ok, SaveBmpFile(dir + "saved.bmp", original));
   ASSERT_EQ(Status::Ok, SavePngFile(dir + "saved.png", original));
@@ -470,7 +471,7 @@ TEST(PictureFiles, SaveAndLoadThroughTheFileSystem) {
   EXPECT_EQ(Status::Ok, LoadPictureFile(dir + "saved.jpg", LoadOptions{}, jpeg));
   EXPECT_EQ(Status::CannotOpen, LoadPictureFile(dir + "missing.png", LoadOptions{}, jpeg));
   EXPECT_EQ(Status::WriteFailed, SaveBmpFile(dir + "no/such/folder.bmp", original));
-  for (const char* name : {"saved.bmp", "saved.png", "saved.jpg"}) std::filesystem::remove(dir + name);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -81,7 +82,9 @@ inline std::vector<uint8_t> FileBytes(const std::string& path) {
 // An 8-bit RGB(A) TIFF of Pattern, one strip per row, written through libtiff.
 inline std::vector<uint8_t> TiffBytes(int w, int h, bool alpha, uint16_t compression = COMPRESSION_NONE,
                                       uint16_t orientation = 0) {
-  const std::string path = ::testing::TempDir() + "fixture_" + std::to_string(w) + (alpha ? "a" : "") +
+  // The process id keeps test programs running side by side off each other's file.
+  const std::string path = ::testing::TempDir() + "fixture_" + std::to_string(getpid()) + "_" +
+                           std::to_string(w) + (alpha ? "a" : "") +
                            std::to_string(compression) + "_" + std::to_string(orientation) + ".tif";
   TIFF* tif = TIFFOpen(path.c_str(), "w");
   const int channels = alpha ? 4 : 3;
