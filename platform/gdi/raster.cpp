@@ -352,7 +352,7 @@ BOOL DrawRounded(HDC hdc, int left, int top, int right, int bottom, int cornerWi
     const auto shape = [&](int inset) {
         const int w = ellipse ? right - left - 2 * inset : cornerWidth - 2 * inset;
         const int h = ellipse ? bottom - top - 2 * inset : cornerHeight - 2 * inset;
-        const Rows rows = SurfaceRows(s);
+        const Rows rows = SurfaceRows(t.surface);
         return RoundRectRegion(left + inset, top + inset, std::max(left + inset, right - inset),
                                std::max(top + inset, bottom - inset), std::max(w, 0), std::max(h, 0), rows.first,
                                rows.end);
