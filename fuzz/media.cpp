@@ -104,7 +104,8 @@ void Convert(const uint8_t* data, size_t size) {
     if (fmt == nullptr || sound == nullptr || !ParseWaveFormat(fmt, fmtSize, src)) return;
     WaveFormat dst;
     dst.channels = src.channels;
-    dst.samplesPerSec = src.samplesPerSec;
+    // At the source's rate, or converted to another (the input's length picks).
+    dst.samplesPerSec = size % 2 != 0 ? src.samplesPerSec : 22050;
     dst.bitsPerSample = 16;
     dst.blockAlign = static_cast<uint16_t>(2 * dst.channels);
     dst.avgBytesPerSec = dst.samplesPerSec * dst.blockAlign;
