@@ -20,6 +20,7 @@ namespace {
 
 constexpr size_t kArguments = 12;
 constexpr size_t kMaxBits = size_t{8} << 20;
+constexpr uint64_t kMaxPixels = uint64_t{1} << 22;
 constexpr int kSurfaceWidth = 48;
 constexpr int kSurfaceHeight = 32;
 
@@ -65,6 +66,11 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     const size_t bitsAt = std::min(infoBytes, size);
 
     const uint32_t rows = h.biHeight < 0 ? 0u - static_cast<uint32_t>(h.biHeight) : static_cast<uint32_t>(h.biHeight);
+    // A large picture the calls accept takes seconds under the sanitizers
+    // (a few bytes of runs may declare one); pictures past the pixel limit are
+    // refused at once and stay in.
+    const uint64_t pixels = static_cast<uint64_t>(h.biWidth > 0 ? h.biWidth : 0) * rows;
+    if (pixels > kMaxPixels && pixels <= vidcraft::image::kDefaultMaxPixels) return 0;
     const size_t need = BitsBytes(h, rows);
     if (need > kMaxBits) return 0;
     std::vector<uint8_t> bits(std::max<size_t>(need, 1), 0);
