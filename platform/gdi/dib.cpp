@@ -26,6 +26,10 @@ struct DibShape {
 bool Shape(const BITMAPINFOHEADER& h, int rows, DibShape& s) {
     if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > 124 || h.biPlanes != 1) return false;
     if (h.biWidth <= 0 || h.biWidth > kMaxSide || rows <= 0 || rows > kMaxSide) return false;
+    // The picture reader's pixel limit, before any memory is taken: a few
+    // bytes of runs may declare a picture of any size.
+    if (static_cast<uint64_t>(h.biWidth) * static_cast<uint64_t>(rows) > vidcraft::image::kDefaultMaxPixels)
+        return false;
     const WORD bpp = h.biBitCount;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
     const bool rle = (h.biCompression == 1 && bpp == 8) || (h.biCompression == 2 && bpp == 4);

@@ -12,6 +12,11 @@ extern "C" {
 
 namespace plat::media {
 
+namespace {
+// The highest sample rate read or given (well above any real sound's).
+constexpr int kMaxRate = 1'000'000;
+}  // namespace
+
 struct AudioDecoder::Impl {
     detail::StreamDecoder dec;
     AudioOptions options;
@@ -54,8 +59,10 @@ struct AudioDecoder::Impl {
         inLayout = layout;
         inRate = f->sample_rate;
         inFormat = f->format;
-        if (inRate <= 0 || inLayout.nb_channels <= 0) {
-            return MakeMediaError(MediaErrc::Damaged, dec.Path(), "sound without rate or channels");
+        // A converter from an absurd rate takes seconds to build and a lot of
+        // memory: such a rate is a damaged header, as it is for the output.
+        if (inRate <= 0 || inRate > kMaxRate || inLayout.nb_channels <= 0) {
+            return MakeMediaError(MediaErrc::Damaged, dec.Path(), "sound without a usable rate or channels");
         }
         if (swr_alloc_set_opts2(&swr, &outLayout, outFormat, outRate, &inLayout, static_cast<AVSampleFormat>(inFormat),
                                 inRate, 0, nullptr) < 0) {
@@ -135,7 +142,7 @@ MediaError AudioDecoder::Open(const std::string& path, const AudioOptions& optio
     const StreamInfo& s = m->dec.Facts();
     m->outRate = options.sampleRate > 0 ? options.sampleRate : s.sampleRate;
     const int channels = options.channels > 0 ? options.channels : s.channels;
-    if (m->outRate <= 0 || m->outRate > 1'000'000 || channels <= 0 || channels > 64) {
+    if (m->outRate <= 0 || m->outRate > kMaxRate || channels <= 0 || channels > 64) {
         return MakeMediaError(MediaErrc::Damaged, path, "sound without a usable rate or channel count");
     }
     av_channel_layout_default(&m->outLayout, channels);

@@ -5,7 +5,9 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_objects.h"
+#include "platform/base/tests/largest_allocation.h"
 #include "platform/gdi/tests/surface.h"
+
 
 namespace plat::gdi {
 namespace {
@@ -121,6 +123,28 @@ TEST(GdiDib, RunLengthRowsGoThroughTheBmpReader) {
               kH);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) EXPECT_EQ(d.at(x, y), kPicture[y][x]) << x << "," << y;
+}
+
+TEST(GdiDib, RunLengthHeaderOfAHugePictureTakesNoMemory) {
+    if (!testing_alloc::LargestAllocation::Available()) GTEST_SKIP() << "needs the address sanitizer's hooks";
+    // 18 bytes of runs declaring 32768 x 4200 pixels, just past the pixel limit.
+    Dib dib = Make(8, BI_RGB, false);
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, dib.header.data(), sizeof h);
+    h.biCompression = 1;
+    h.biWidth = 32768;
+    h.biHeight = 4200;
+    dib.bits = {4, 1, 0, 0, 4, 2, 0, 0, 4, 3, 0, 0, 4, 4, 0, 0, 0, 1};
+    h.biSizeImage = static_cast<DWORD>(dib.bits.size());
+    std::memcpy(dib.header.data(), &h, sizeof h);
+    Surface d(2, 2);
+    d.Fill(5);
+    testing_alloc::LargestAllocation watch;
+    EXPECT_EQ(StretchDIBits(d.dc(), 0, 0, 2, 2, 0, 0, 2, 2, dib.bits.data(), dib.info(), DIB_RGB_COLORS, SRCCOPY),
+              0);
+    EXPECT_EQ(SetDIBitsToDevice(d.dc(), 0, 0, 2, 2, 0, 0, 0, 4200, dib.bits.data(), dib.info(), DIB_RGB_COLORS), 0);
+    EXPECT_LT(watch.Bytes(), size_t{1} << 20);
+    EXPECT_EQ(d.Pixels(), std::vector<uint32_t>(4, 5));
 }
 
 TEST(GdiDib, GetDIBitsQueryAndRowsAndSetDIBits) {

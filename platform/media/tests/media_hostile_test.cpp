@@ -8,6 +8,7 @@
 #include <iterator>
 #include <random>
 
+#include "platform/base/tests/largest_allocation.h"
 #include "platform/fs/tests/test_folder.h"
 #include "platform/media/audio_decoder.h"
 #include "platform/media/media_probe.h"
@@ -225,3 +226,52 @@ TEST(MediaHostile, StreamWithoutFramesStopsAfterTheBound) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 16-bit PCM wave file: the "fmt " fields as given, then `dataBytes` of data.
+std::string PcmWave(uint16_t channels, uint32_t rate, uint32_t dataBytes) {
+    std::string out = "RIFF";
+    auto put = [&out](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    put(4 + 8 + 16 + 8 + dataBytes, 4);
+    out += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);
+    put(channels, 2);
+    put(rate, 4);
+    put(rate * channels * 2, 4);
+    put(channels * 2u, 2);
+    put(16, 2);
+    out += "data";
+    put(dataBytes, 4);
+    for (uint32_t i = 0; i < dataBytes; ++i) out.push_back(static_cast<char>(i * 7));
+    return out;
+}
+
+}  // namespace
+
+// A header declaring 285 MHz sound: converting it to a usual rate would build
+// a converter of hundreds of megabytes for seconds; it is a damaged file instead.
+TEST(MediaHostile, AbsurdSampleRateIsRefusedBeforeConverting) {
+    TestFolder dir;
+    const std::string path = dir.Path() + "/fast.wav";
+    WriteAll(path, PcmWave(2, 285351744, 4096));
+    AudioDecoder d;
+    AudioOptions o;
+    o.sampleRate = 22050;
+    o.channels = 2;
+    {
+        testing_alloc::LargestAllocation watch;
+        EXPECT_EQ(d.Open(path, o).code, MediaErrc::Damaged);
+        if (testing_alloc::LargestAllocation::Available()) EXPECT_LT(watch.Bytes(), size_t{16} << 20);
+    }
+    // The same file at a real rate reads.
+    WriteAll(path, PcmWave(2, 44100, 4096));
+    ASSERT_FALSE(d.Open(path, o));
+    std::vector<float> buf(2 * 256);
+    int got = 0;
+    EXPECT_FALSE(d.Read(buf.data(), 256, got));
+    EXPECT_GT(got, 0);
+}
