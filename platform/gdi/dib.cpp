@@ -95,10 +95,13 @@ bool DecodeDib(const BITMAPINFO* info, const void* bits, int rows, Bitmap& out) 
     const uint32_t at = static_cast<uint32_t>(offset);
     std::memcpy(file.data() + 2, &fileSize, 4);
     std::memcpy(file.data() + 10, &at, 4);
-    std::memcpy(file.data() + 14, &h, sizeof h);
+    // The whole header (a V4 or V5 header keeps its bit masks past the first
+    // 40 bytes), and the colour table right behind it, wherever it ends.
+    const auto* header = reinterpret_cast<const uint8_t*>(info);
+    std::memcpy(file.data() + 14, header, h.biSize);
     const LONG height = s.topDown ? -rows : rows;
     std::memcpy(file.data() + 14 + 8, &height, 4);
-    std::memcpy(file.data() + 14 + h.biSize, info->bmiColors, table);
+    std::memcpy(file.data() + 14 + h.biSize, header + h.biSize, table);
     std::memcpy(file.data() + offset, in, s.bytes);
     vidcraft::image::BmpOptions options;
     options.load.layout = vidcraft::image::Layout::Bgra32;

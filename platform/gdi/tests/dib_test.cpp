@@ -196,6 +196,47 @@ TEST(GdiDib, OneScanLineToTheDevice) {
     }
 }
 
+TEST(GdiDib, LongerHeadersKeepTheirMasksAndColourTable) {
+    // A 108-byte header holds its bit masks in its own fields; the colour
+    // table of a palette picture starts where the header ends.
+    struct {
+        BITMAPINFOHEADER h;
+        uint32_t masks[4];
+        uint8_t rest[52];
+        uint32_t colours[2];
+    } info{};
+    static_assert(sizeof info == 108 + 8);
+    info.h.biSize = 108;
+    info.h.biWidth = 2;
+    info.h.biHeight = -1;
+    info.h.biPlanes = 1;
+    info.h.biBitCount = 16;
+    info.h.biCompression = BI_BITFIELDS;
+    info.masks[0] = 0xF800;  // 5-6-5
+    info.masks[1] = 0x07E0;
+    info.masks[2] = 0x001F;
+    const uint16_t pixels[2] = {0xF800, 0x07E0};  // red, green
+    Surface d(2, 1);
+    d.Fill(0);
+    ASSERT_EQ(SetDIBitsToDevice(d.dc(), 0, 0, 2, 1, 0, 0, 0, 1, pixels, reinterpret_cast<const BITMAPINFO*>(&info),
+                                DIB_RGB_COLORS),
+              1);
+    EXPECT_EQ(d.at(0, 0), 0x00FF0000u);
+    EXPECT_EQ(d.at(1, 0), 0x0000FF00u);
+
+    info.h.biBitCount = 1;
+    info.h.biCompression = BI_RGB;
+    info.h.biClrUsed = 2;
+    info.colours[0] = 0x000000FF;  // blue
+    info.colours[1] = 0x00FFFFFF;
+    const uint32_t bits = 0x40;  // first pixel 0, second 1
+    ASSERT_EQ(SetDIBitsToDevice(d.dc(), 0, 0, 2, 1, 0, 0, 0, 1, &bits, reinterpret_cast<const BITMAPINFO*>(&info),
+                                DIB_RGB_COLORS),
+              1);
+    EXPECT_EQ(d.at(0, 0), 0x000000FFu);
+    EXPECT_EQ(d.at(1, 0), 0x00FFFFFFu);
+}
+
 TEST(GdiDib, AbsurdHeadersAreRefused) {
     Surface d(2, 2);
     d.Fill(5);
