@@ -51,8 +51,7 @@ void PutLe32(std::string& s, size_t at, uint32_t v) {
 std::string WaveHeaderBytes(int32_t rate, int32_t channels, int32_t bits, int64_t dataBytes) {
     const std::string fmt = plat::audio::FormatChunk(
         plat::audio::MakeFormat(static_cast<DWORD>(rate), static_cast<WORD>(channels), static_cast<WORD>(bits)));
-    std::string h = "RIFF\0\0\0\0WAVEfmt \0\0\0\0";
-    h.resize(20);
+    std::string h("RIFF\0\0\0\0WAVEfmt \0\0\0\0", 20);
     PutLe32(h, 16, static_cast<uint32_t>(fmt.size()));
     h += fmt;
     h += std::string("data\0\0\0\0", 8);

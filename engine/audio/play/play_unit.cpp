@@ -208,6 +208,8 @@ bool PreparePlayUnit(PlayUnit* pu, ProjektInfo* pi, int32_t device, HWND notify)
     pu->pu_Kind = PU_KIND_PROJECT;
     pu->pu_IsMain = pu == &g_units[0];
     pu->pu_MixedSamples = 0;
+    pu->pu_EndStage = 0;
+    pu->pu_Position = pu->pu_StartParam = 0;
     pu->pu_PlayModeAtStart = GetProjectPlayMode(pi);
     pu->pu_Channels = channels;
     pu->pu_FirstTrack = 0;
