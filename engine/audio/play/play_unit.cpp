@@ -12,6 +12,7 @@
 
 #include "core/log/logger.h"
 #include "engine/audio/play/play_range.h"
+#include "engine/audio/play/midi_sync.h"
 #include "engine/audio/play/mixdown.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
@@ -47,6 +48,7 @@ plat::audio::OutputChooser g_chooser;
 std::vector<std::string> g_notices;
 std::map<const ProjektInfo*, uint32_t> g_playModes;
 std::map<int32_t, PreviewFill> g_previewFills;
+std::atomic<plat::midi::MidiOut*> g_midiOut{nullptr};
 
 void Notice(const std::string& line) {
     TraceLine("%s\n", line.c_str());
@@ -266,6 +268,7 @@ bool StartPlayUnit(PlayUnit* pu, bool setPlaying) {
     ResetPlayClock(pu->pu_Rate);
     if (pu->pu_WaveOut && pu->pu_WaveOut->Restart() != plat::audio::kOk) return false;
     pu->pu_State = PU_STATE_PLAYING;
+    if (pu->pu_IsMain) PlayMidiSync().StartOut(g_midiOut.load(), plat::clock::TickCount());
     return true;
 }
 
@@ -273,6 +276,7 @@ void StopPlayUnit(PlayUnit* pu) {
     if (g_playing.load()) {
         g_endOfPlayback = true;
         pu->pu_Cursor = -1;
+        if (pu->pu_IsMain) PlayMidiSync().StopOut();
         if (pu->pu_WaveOut) pu->pu_WaveOut->Reset();
         pu->pu_State = PU_STATE_STOPPED;
     }
@@ -568,7 +572,9 @@ void WomData(WaveInstance* wi) {
     PlayUnit* pu = wi->wi_Unit;
     pu->pu_Queued -= 1;
     if (!g_playing.load() || pu->pu_State != PU_STATE_PLAYING) return;
-    const DWORD refillStart = plat::clock::TickCount();
+    const int64_t refillStart = plat::clock::PerformanceCounter();
+    PlayMidiSync().CheckTimeout(plat::clock::TickCount());
+    PlayMidiSync().Pump(plat::clock::TickCount());
     uint64_t frames = 0;
     if (pu->pu_WaveOut && pu->pu_WaveOut->GetPosition(frames) == plat::audio::kOk)
         AnchorPlayClock(static_cast<int64_t>(frames), pu->pu_Rate, pu->pu_FillSamples);
@@ -586,7 +592,8 @@ void WomData(WaveInstance* wi) {
     }
     SendOneBuffer(pu, wi->wi_Index);
     pu->pu_PumpCount += 1;
-    pu->pu_PumpMsSum += static_cast<double>(plat::clock::TickCount() - refillStart);
+    pu->pu_PumpMsSum += static_cast<double>(plat::clock::PerformanceCounter() - refillStart) * 1000.0 /
+                        static_cast<double>(plat::clock::PerformanceFrequency());
 }
 
 bool OnWaveOutDone(WPARAM generation, LPARAM code) {
@@ -661,6 +668,15 @@ int64_t GetPlayPosition() {
 int64_t BytesToFrames(const PlayUnit* pu, int64_t bytes) {
     const int32_t align = pu->BlockAlign();
     return align > 0 ? bytes / align : 0;
+}
+
+void SetMidiSyncOutput(plat::midi::MidiOut* out) { g_midiOut = out; }
+
+MidiSync& PlayMidiSync() {
+    static MidiSync sync([](unsigned message, int64_t w, int64_t l) {
+        PostToOwner(&g_units[0], message, static_cast<WPARAM>(w), static_cast<LPARAM>(l));
+    });
+    return sync;
 }
 
 // --- The engine as the model sees it ---------------------------------------------

@@ -219,6 +219,13 @@ int64_t GetPlayPosition();
 // Frames of a byte count at the unit's block alignment.
 int64_t BytesToFrames(const PlayUnit* pu, int64_t bytes);
 
+// MIDI clock and time code sent while unit 0 plays (null: none), and the
+// program's sync state; its messages go where the unit's messages go.
+namespace plat::midi { class MidiOut; }
+class MidiSync;
+void SetMidiSyncOutput(plat::midi::MidiOut* out);
+MidiSync& PlayMidiSync();
+
 // The engine as the model's playback seam (app/startup installs it).
 class IPlaybackServices;
 IPlaybackServices& PlaybackEngineServices();

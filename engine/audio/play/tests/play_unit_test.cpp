@@ -4,8 +4,12 @@
 // virtual clock, refused starts and the device fallback.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/audio/play/tests/play_test_support.h"
+#include "engine/audio/play/midi_sync.h"
 #include "platform/audio/devices.h"
+#include "platform/midi/midi_port.h"
 #include "model/records/sample_memory_playback.h"
 
 namespace play_test {
@@ -338,6 +342,43 @@ TEST_F(PlayUnitTest, AlsaNullPcmRunsTheRealOpenAndWritePath) {
         CloseAllWaveOut();
         DeleteProjekt(pi);
     }
+}
+
+TEST_F(PlayUnitTest, PlaysOnTheDefaultSoundCard) {
+    if (!std::filesystem::exists("/dev/snd")) GTEST_SKIP() << "no sound card here (/dev/snd is missing)";
+    ProjektInfo* pi = RamProject(4410, 2);
+    SetProjectPlayMode(pi, PLAY_MODE_ONCE | 5);
+    SetPlayDeviceGuid(GUID{});
+    ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
+    EndWatcher w;
+    EXPECT_TRUE(w.WaitForEnd(5000));
+    EXPECT_GT(GetPlayPosition(), 0);
+}
+
+TEST_F(PlayUnitTest, MidiClockRunsWithThePlayUnit) {
+    std::atomic<int> clocks{0};
+    auto port = plat::midi::MakeLoopback([&](const plat::midi::MidiMessage& m) {
+        if (!m.bytes.empty() && m.bytes[0] == plat::midi::kMidiClock) ++clocks;
+    });
+    ASSERT_EQ(port.in->Start(), plat::audio::kOk);
+    SetMidiSyncOutput(port.out.get());
+    PlayMidiSync().Set(kSyncSendClock, 120, kTimeCode25, 0);
+    ProjektInfo* pi = RamProject(441000, 2);
+    SetProjectPlayMode(pi, 5);
+    plat::clock::UseVirtual(true);
+    SetPlaySinkFactory([] { return plat::audio::MakeNullSink(); });
+    ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
+    EXPECT_TRUE(PlayMidiSync().Flags() & kSyncRunning);
+    for (int i = 0; i < 10; ++i) {
+        plat::clock::Advance(100);
+        PumpWaveOutDone(5);
+    }
+    EXPECT_GE(PlayMidiSync().ClocksSent(), 24u);  // at least a beat in a second of play
+    StopPlaybackNow(0);
+    EXPECT_FALSE(PlayMidiSync().Flags() & kSyncRunning);
+    SetMidiSyncOutput(nullptr);
+    PlayMidiSync().Set(0, 120, kTimeCode25, 0);
+    port.in->Stop();
 }
 
 }  // namespace
