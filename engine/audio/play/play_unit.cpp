@@ -49,6 +49,7 @@ std::vector<std::string> g_notices;
 std::map<const ProjektInfo*, uint32_t> g_playModes;
 std::map<int32_t, PreviewFill> g_previewFills;
 std::atomic<plat::midi::MidiOut*> g_midiOut{nullptr};
+std::atomic<HWND> g_notifyWindow{nullptr};
 
 void Notice(const std::string& line) {
     TraceLine("%s\n", line.c_str());
@@ -157,6 +158,8 @@ int32_t ConfiguredPlayBufferCount() {
 int32_t GetOutputBitDepth() { return g_exportRunning.load() || g_forcedBits.load() == 16 ? 16 : 24; }
 void SetOutputBitDepthFlags(int32_t bits) { g_forcedBits = bits; }
 void SetExportRunning(bool running) { g_exportRunning = running; }
+
+void SetPlayNotifyWindow(HWND window) { g_notifyWindow = window; }
 
 void SetPlayDeviceGuid(const GUID& guid) {
     std::lock_guard lock(g_configMutex);
@@ -330,7 +333,7 @@ int StartPlayback(ProjektInfo* pi, int defer, int64_t startParam) {
         g_clock.endPosition = -1;
     }
     PlayUnit* pu = &g_units[0];
-    if (!PreparePlayUnit(pu, pi, 0, nullptr)) return 0;
+    if (!PreparePlayUnit(pu, pi, 0, g_notifyWindow.load())) return 0;
     if (!OpenMixToFileIfAsked(pu)) {
         CloseWaveOut(pu);
         return 0;
@@ -408,7 +411,7 @@ bool StartPreviewPlaybackNow(const PreviewStart& start, std::string& error) {
     pu->pu_Bits = start.bits;
     pu->pu_BytesPerSample = start.bits / 8;
     pu->pu_Channels = start.channels;
-    pu->pu_NotifyWnd = nullptr;
+    pu->pu_NotifyWnd = g_notifyWindow.load();
     pu->pu_NotifyThread = plat::ui::CurrentThreadId();
     pu->pu_Device = 0;
     pu->pu_BufferCount = ConfiguredPlayBufferCount();

@@ -10,6 +10,7 @@
 #include "engine/audio/play/midi_sync.h"
 #include "platform/audio/devices.h"
 #include "platform/midi/midi_port.h"
+#include "platform/ui/window.h"
 #include "model/records/sample_memory_playback.h"
 
 namespace play_test {
@@ -229,27 +230,127 @@ TEST(PlayClockTest, AnchorsOnTheDevicePositionOnlyPastOneHundredTwentySamples) {
 }
 
 TEST_F(PlayUnitTest, RawPcmPreviewPlaysTheFileBytes) {
-    const std::string pcm = TempPath("preview.raw");
-    const std::string bytes = RampBytes(20000, 2, 17);
-    std::ofstream(pcm, std::ios::binary) << bytes;
-    const std::string out = UseWavFileDevice("preview.wav");
-    PreviewStart start;
-    start.kind = 8;
-    start.channels = 2;
-    start.bits = 16;
-    start.rate = 22050;
-    start.files[0] = ::open(pcm.c_str(), O_RDONLY | O_CLOEXEC);
-    start.fileCount = 1;
-    start.bytes = static_cast<int64_t>(bytes.size());
-    std::string error;
-    ASSERT_TRUE(StartPreviewPlaybackNow(start, error)) << error;
+    struct Case {
+        int32_t channels, bits, fileCount;
+    } cases[] = {{2, 16, 1}, {6, 16, 1}, {2, 24, 1}, {2, 16, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.channels) + " channels, " + std::to_string(c.bits) + " bits, " +
+                     std::to_string(c.fileCount) + " files");
+        const int32_t width = c.bits / 8;
+        const int64_t frames = 20000;
+        // One interleaved file, or left and right files of one channel each.
+        std::string bytes(static_cast<size_t>(frames * c.channels * width), '\0');
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 + i / 7);
+        PreviewStart start;
+        start.kind = 8;
+        start.channels = c.channels;
+        start.bits = c.bits;
+        start.rate = 22050;
+        start.fileCount = c.fileCount;
+        const int64_t perFile = static_cast<int64_t>(bytes.size()) / c.fileCount;
+        for (int f = 0; f < c.fileCount; ++f) {
+            std::string part;
+            if (c.fileCount == 1) {
+                part = bytes;
+            } else {
+                for (int64_t i = 0; i < frames; ++i) part += bytes.substr(static_cast<size_t>((i * 2 + f) * width), width);
+            }
+            const std::string pcm = TempPath("preview" + std::to_string(f) + ".raw");
+            std::ofstream(pcm, std::ios::binary | std::ios::trunc) << part;
+            start.files[f] = ::open(pcm.c_str(), O_RDONLY | O_CLOEXEC);
+        }
+        start.bytes = perFile;
+        const std::string out = UseWavFileDevice("preview.wav");
+        std::string error;
+        ASSERT_TRUE(StartPreviewPlaybackNow(start, error)) << error;
+        // Frames counted by the block alignment, never bytes / 4.
+        EXPECT_EQ(PlayUnits()[0].pu_SentFrames, 4 * 8192);
+        EndWatcher w;
+        ASSERT_TRUE(w.WaitForEnd(5000));
+        AbortPlaybackNow();
+        CloseAllWaveOut();
+        const std::string data = WavData(ReadWholeFile(out));
+        ASSERT_GE(data.size(), bytes.size());
+        EXPECT_TRUE(data.compare(0, bytes.size(), bytes) == 0);
+    }
+}
+
+TEST_F(PlayUnitTest, RefusedDeepFormatAsksToForceSixteenBits) {
+    // A device that takes only 16-bit samples.
+    class SixteenBitOnly : public plat::audio::PcmSink {
+    public:
+        explicit SixteenBitOnly(std::unique_ptr<plat::audio::PcmSink> inner) : inner_(std::move(inner)) {}
+        MMRESULT Open(const plat::audio::WaveFormat& f, const plat::audio::SinkSettings& s) override {
+            return f.bitsPerSample != 16 ? plat::audio::kBadFormat : inner_->Open(f, s);
+        }
+        int64_t Write(const void* d, uint32_t n) override { return inner_->Write(d, n); }
+        void WaitForRoom(uint32_t ms) override { inner_->WaitForRoom(ms); }
+        uint64_t Delay() override { return inner_->Delay(); }
+        void Pause(bool on) override { inner_->Pause(on); }
+        void Drop() override { inner_->Drop(); }
+        void Close() override { inner_->Close(); }
+        uint32_t UnderRuns() const override { return inner_->UnderRuns(); }
+        plat::audio::SinkSettings Actual() const override { return inner_->Actual(); }
+
+    private:
+        std::unique_ptr<plat::audio::PcmSink> inner_;
+    };
+    SetOutputBitDepthFlags(0);
+    const std::string path = TempPath("forced.wav");
+    SetPlaySinkFactory([path] { return std::make_unique<SixteenBitOnly>(plat::audio::MakeWavFileSink(path)); });
+    std::vector<std::string> asked;
+    SetForceSixteenBitQuestion([&](const std::string& text) {
+        asked.push_back(text);
+        return true;
+    });
+    ProjektInfo* pi = RamProject(10000, 2);
+    SetProjectPlayMode(pi, PLAY_MODE_ONCE | 5);
+    EXPECT_EQ(StartPlayback(pi, 0, 0), 0);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find("Cannot open waveform device"), std::string::npos);
+    EXPECT_EQ(GetOutputBitDepth(), 16);
+    ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
+    EXPECT_EQ(PlayUnits()[0].pu_Bits, 16);
+    EXPECT_EQ(asked.size(), 1u);
+    SetForceSixteenBitQuestion({});
+}
+
+TEST_F(PlayUnitTest, CompletionsReachTheNotifyWindow) {
+    int ends = 0;
+    HWND window = plat::ui::CreateMessageWindow([&](HWND, UINT message, WPARAM w, LPARAM l) -> LRESULT {
+        if (message == kMsgWaveOutDone) return OnWaveOutDone(w, l) ? 1 : 0;
+        if (message == kMsgEndOfMaterial) ++ends;
+        return 0;
+    });
+    ASSERT_NE(window, nullptr);
+    SetPlayNotifyWindow(window);
+    ProjektInfo* pi = RamProject(20000, 2);
+    SetProjectPlayMode(pi, PLAY_MODE_ONCE | 5);
+    UseWavFileDevice("window.wav");
+    ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
+    for (int i = 0; i < 1000 && ends == 0; ++i) {
+        MSG msg;
+        while (PeekMessage(&msg, window, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+        plat::clock::Sleep(5);
+    }
+    EXPECT_EQ(ends, 1);
+    SetPlayNotifyWindow(nullptr);
+    CloseAllWaveOut();
+    DestroyWindow(window);
+}
+
+TEST_F(PlayUnitTest, AlsaFilePluginWritesTheWaveWithoutACard) {
+    ProjektInfo* pi = RamProject(20000, 2);
+    SetProjectPlayMode(pi, PLAY_MODE_ONCE | 5);
+    const std::string path = TempPath("alsa-file.wav");
+    SetPlaySinkFactory([path] { return plat::audio::MakeAlsaSink("file:FILE=" + path + ",FORMAT=wav"); });
+    ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
     EndWatcher w;
     ASSERT_TRUE(w.WaitForEnd(5000));
-    AbortPlaybackNow();
     CloseAllWaveOut();
-    const std::string data = WavData(ReadWholeFile(out));
-    ASSERT_GE(data.size(), bytes.size());
-    EXPECT_TRUE(data.compare(0, bytes.size(), bytes) == 0);
+    const std::string data = WavData(ReadWholeFile(path));
+    ASSERT_GE(data.size(), 80000u);
+    EXPECT_TRUE(data.compare(0, 80000, RampBytes(20000, 2)) == 0);
 }
 
 bool g_fillCalls = false;
