@@ -50,6 +50,7 @@ std::map<const ProjektInfo*, uint32_t> g_playModes;
 std::map<int32_t, PreviewFill> g_previewFills;
 std::atomic<plat::midi::MidiOut*> g_midiOut{nullptr};
 std::atomic<HWND> g_notifyWindow{nullptr};
+std::atomic<DWORD> g_uiThread{0};  // the thread that last started a playback
 
 void Notice(const std::string& line) {
     TraceLine("%s\n", line.c_str());
@@ -225,6 +226,7 @@ bool PreparePlayUnit(PlayUnit* pu, ProjektInfo* pi, int32_t device, HWND notify)
     pu->pu_Device = device;
     pu->pu_NotifyWnd = notify;
     pu->pu_NotifyThread = plat::ui::CurrentThreadId();
+    g_uiThread = pu->pu_NotifyThread;
     pu->pu_BufferCount = ConfiguredPlayBufferCount();
     pu->pu_Flags &= ~0x307u;
     pu->pu_FillSamples = pu->pu_BufferSamples = BufferFramesFor(pi);
@@ -676,8 +678,13 @@ int64_t BytesToFrames(const PlayUnit* pu, int64_t bytes) {
 void SetMidiSyncOutput(plat::midi::MidiOut* out) { g_midiOut = out; }
 
 MidiSync& PlayMidiSync() {
+    // Called on the MIDI input thread: only the atomics name the receiver.
     static MidiSync sync([](unsigned message, int64_t w, int64_t l) {
-        PostToOwner(&g_units[0], message, static_cast<WPARAM>(w), static_cast<LPARAM>(l));
+        const auto wp = static_cast<WPARAM>(w);
+        const auto lp = static_cast<LPARAM>(l);
+        HWND window = g_notifyWindow.load();
+        if (window != nullptr && PostMessage(window, message, wp, lp)) return;
+        if (const DWORD thread = g_uiThread.load()) PostThreadMessage(thread, message, wp, lp);
     });
     return sync;
 }
