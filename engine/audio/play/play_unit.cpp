@@ -595,7 +595,13 @@ void WomData(WaveInstance* wi) {
         pu->pu_Cursor = -1;
         return;
     }
-    SendOneBuffer(pu, wi->wi_Index);
+    if (!SendOneBuffer(pu, wi->wi_Index)) {
+        // A failed fill ends the playback now: nothing later would carry the end.
+        ProjektInfo* pi = pu->pu_Project;
+        EndPlayback(pi);
+        PostToOwner(pu, kMsgEndOfMaterial, 0, reinterpret_cast<LPARAM>(pi));
+        return;
+    }
     pu->pu_PumpCount += 1;
     pu->pu_PumpMsSum += static_cast<double>(plat::clock::PerformanceCounter() - refillStart) * 1000.0 /
                         static_cast<double>(plat::clock::PerformanceFrequency());

@@ -385,6 +385,28 @@ TEST_F(PlayUnitTest, PreviewKindsWithoutAFillAreRefusedNeverPlayedAsSilence) {
     SetPlaybackServices(nullptr);
 }
 
+int g_fillsLeft = 0;
+bool FailingFill(PreviewFillRequest& r) {
+    std::memset(r.buffer, 0, r.bytes);
+    return g_fillsLeft-- > 0;
+}
+
+TEST_F(PlayUnitTest, FillFailingWhilePlayingEndsThePlayback) {
+    UseWavFileDevice("failing.wav");
+    SetPreviewFillNow(39, &FailingFill);
+    g_fillsLeft = 6;  // four to prime, two refills
+    PreviewStart start;
+    start.kind = 39;
+    std::string error;
+    ASSERT_TRUE(StartPreviewPlaybackNow(start, error)) << error;
+    EndWatcher w;
+    ASSERT_TRUE(w.WaitForEnd(5000));
+    EXPECT_FALSE(IsPlayingNow(nullptr, 0));
+    const auto notices = PlayEngineNotices();
+    ASSERT_FALSE(notices.empty());
+    EXPECT_NE(notices.back().find("could not be filled"), std::string::npos);
+}
+
 TEST_F(PlayUnitTest, ArrangementWithoutTheMixerFailsTheStartWithALogLine) {
     ProjektParams p = VirtualParams("arr");
     ProjektInfo* arr = CreateProjekt(&p, CPO_NO_OVERVIEWS);
