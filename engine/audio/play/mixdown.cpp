@@ -185,6 +185,17 @@ ProjektInfo* MixToFile(ProjektInfo* pi, const std::string& path, int32_t mode, i
     return mix;
 }
 
+std::string MakeUniqueMixName(const std::string& name, const std::string& folder) {
+    std::string title = std::filesystem::path(name).stem().string();
+    if (title.empty()) title = "MIXDOWN";
+    for (int n = 0; n < 100; ++n) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / (title + std::to_string(n) + ".HDP");
+        std::error_code ec;
+        if (!std::filesystem::exists(candidate, ec)) return candidate.string();
+    }
+    return std::string();
+}
+
 // --- Play-session recording ---------------------------------------------------
 
 void SetSessionDecision(SessionDecision decision) {

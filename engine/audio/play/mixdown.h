@@ -48,6 +48,10 @@ bool WriteMixToWaveFile(ProjektInfo* pi, const std::string& path, int64_t frames
 ProjektInfo* MixToFile(ProjektInfo* pi, const std::string& path, int32_t mode, int64_t start, int64_t end,
                        bool& ok);
 
+// The first of "<title>0.HDP" .. "<title>99.HDP" (title of `name`, "MIXDOWN"
+// when empty) that is not a file in `folder`; empty when all 100 are.
+std::string MakeUniqueMixName(const std::string& name, const std::string& folder);
+
 // --- Play-session recording ----------------------------------------------
 
 // What becomes of a finished recording: 0 delete it, 1 keep it (moved to

@@ -56,6 +56,25 @@ protected:
     AudioFolder folder_;
 };
 
+TEST_F(MixdownTest, MixNamesAreNumberedFromZero) {
+    EXPECT_EQ(MakeUniqueMixName("", TempFolder()), TempPath("MIXDOWN0.HDP"));
+    std::ofstream(TempPath("MIXDOWN0.HDP")) << "x";
+    EXPECT_EQ(MakeUniqueMixName("", TempFolder()), TempPath("MIXDOWN1.HDP"));
+    EXPECT_EQ(MakeUniqueMixName("/x/Holiday.vip", TempFolder()), TempPath("Holiday0.HDP"));
+    for (int n = 0; n < 100; ++n) std::ofstream(TempPath("Full" + std::to_string(n) + ".HDP")) << "x";
+    EXPECT_EQ(MakeUniqueMixName("Full", TempFolder()), "");
+}
+
+TEST_F(MixdownTest, OutputIsSixteenBitsWhileAnExportRuns) {
+    SetOutputBitDepthFlags(0);
+    EXPECT_EQ(GetOutputBitDepth(), 24);
+    SetExportRunning(true);
+    EXPECT_EQ(GetOutputBitDepth(), 16);
+    SetExportRunning(false);
+    SetOutputBitDepthFlags(16);
+    EXPECT_EQ(GetOutputBitDepth(), 16);
+}
+
 TEST_F(MixdownTest, BuffersAreCutToWhatRemains) {
     ProjektInfo* arr = Arrangement(44100);
     ASSERT_NE(arr, nullptr);
