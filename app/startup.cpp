@@ -8,6 +8,7 @@
 #include "core/config/program_folders_settings.h"
 #include "core/log/logger.h"
 #include "core/core_services.h"
+#include "engine/audio/play/play_unit.h"
 #include "engine/video/file_import_controller.h"
 #include "model/arrangement/sample_base.h"
 #include "model/insert/insert_mode.h"
@@ -79,6 +80,7 @@ bool StartProgram(std::ostream& err) {
     CreateFileImportController();
     ModelServices model;
     model.fileKindServices = &ImportControllerFileKinds();
+    model.playbackServices = &PlaybackEngineServices();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
     return true;
@@ -87,6 +89,8 @@ bool StartProgram(std::ostream& err) {
 void ShutDownProgram() {
     if (!SaveFolderSettings()) TraceLevel(5, "ShutDownProgram: the folder settings could not be saved\n");
     ReleaseCurrentInsertMode();
+    AbortPlaybackNow();
+    CloseAllWaveOut();
     ReleaseSampleBase();
     InstallModelServices({});
     ReleaseFileImportController();

@@ -24,6 +24,7 @@
 #include "model/projects/project_save_services.h"
 #include "model/records/project_services.h"
 #include "model/records/sample_info_services.h"
+#include "model/records/sample_memory_playback.h"
 #include "model/records/status_progress_ui.h"
 #include "model/soundtracks/surround_services.h"
 #include "model/templates/collage_services.h"
@@ -59,6 +60,7 @@ void InstallModelServices(const ModelServices& services) {
     SetProjektSaveServices(services.projektSaveServices);
     SetProjectServices(services.projectServices);
     SetSampleInfoServices(services.sampleInfoServices);
+    SetPlaybackServices(services.playbackServices);
     SetStatusProgressUi(services.statusProgressUi);
     SetSurroundServices(services.surroundServices);
     SetCollageServices(services.collageServices);

@@ -19,6 +19,7 @@ class IObjectColourServices;
 class IObjectMoveServices;
 class IObjectQueryServices;
 class IObjectStretchServices;
+class IPlaybackServices;
 class IProjectLengthServices;
 class IProjectLookupServices;
 class IProjectServices;
@@ -60,6 +61,7 @@ struct ModelServices {
     IMovieFormatServices* movieFormatServices = nullptr;  // model/projects/movie_format_services.h
     IProjektCloseServices* projektCloseServices = nullptr;  // model/projects/project_close_services.h
     IProjektSaveServices* projektSaveServices = nullptr;  // model/projects/project_save_services.h
+    IPlaybackServices* playbackServices = nullptr;  // model/records/sample_memory_playback.h
     IProjectServices* projectServices = nullptr;  // model/records/project_services.h
     ISampleInfoServices* sampleInfoServices = nullptr;  // model/records/sample_info_services.h
     IStatusProgressUi* statusProgressUi = nullptr;  // model/records/status_progress_ui.h

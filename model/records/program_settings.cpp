@@ -61,7 +61,7 @@ void SetProgramSettingsDefaults(ProgramSettings& s, bool ntsc) {
     s.StudioBufferDirectSound = 8192;
     s.TestBuffer1 = 4096;
     s.TestBuffer2 = 2048;
-    s.PlayBufferNumber = 2;
+    s.PlayBufferNumber = 4;  // the output queue: four buffers in flight
     s.MaxWaveLen = 2097152;
     s.CDImportDriveIndex = 0;
     s.Flags = 0;
