@@ -61,6 +61,15 @@ void Notice(const std::string& line) {
 
 int32_t UnitIndex(const PlayUnit* pu) { return static_cast<int32_t>(pu - g_units); }
 
+// The starting thread gets the unit's messages. Its queue is made here, before
+// the device runs: a thread's queue exists only once it has asked for messages,
+// and a done message posted before that would be lost.
+DWORD NotifyThreadHere() {
+    MSG msg;
+    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    return plat::ui::CurrentThreadId();
+}
+
 void PostToOwner(const PlayUnit* pu, UINT message, WPARAM w, LPARAM l) {
     if (pu->pu_NotifyWnd != nullptr && PostMessage(pu->pu_NotifyWnd, message, w, l)) return;
     if (pu->pu_NotifyThread != 0) PostThreadMessage(pu->pu_NotifyThread, message, w, l);
@@ -225,7 +234,7 @@ bool PreparePlayUnit(PlayUnit* pu, ProjektInfo* pi, int32_t device, HWND notify)
     pu->pu_Rate = pi->pi_Periods > 0 ? pi->pi_Periods : 44100;
     pu->pu_Device = device;
     pu->pu_NotifyWnd = notify;
-    pu->pu_NotifyThread = plat::ui::CurrentThreadId();
+    pu->pu_NotifyThread = NotifyThreadHere();
     g_uiThread = pu->pu_NotifyThread;
     pu->pu_BufferCount = ConfiguredPlayBufferCount();
     pu->pu_Flags &= ~0x307u;
@@ -414,7 +423,7 @@ bool StartPreviewPlaybackNow(const PreviewStart& start, std::string& error) {
     pu->pu_BytesPerSample = start.bits / 8;
     pu->pu_Channels = start.channels;
     pu->pu_NotifyWnd = g_notifyWindow.load();
-    pu->pu_NotifyThread = plat::ui::CurrentThreadId();
+    pu->pu_NotifyThread = NotifyThreadHere();
     pu->pu_Device = 0;
     pu->pu_BufferCount = ConfiguredPlayBufferCount();
     CloseFiles(pu);
