@@ -7,6 +7,7 @@
 #include "core/system/program_lock.h"
 #include "core/text/text_helpers.h"
 #include "engine/audio/audio_effect_services.h"
+#include "engine/audio/audio_formats.h"
 #include "engine/audio/audio_host.h"
 #include "engine/audio/audio_trace.h"
 #include "engine/audio/effect_type_names.h"
@@ -56,7 +57,8 @@ CAudioEffect::CAudioEffect(uint32_t switches, uint32_t capabilities, const Audio
 }
 
 CAudioEffect::~CAudioEffect() {
-    FreeDataBuffers();
+    RemoveFillFunction();
+    DestroyDataBuffers();
     snapshot_.clear();
     DeletePresets(-1);
     if (parameterBuffers_ != nullptr) {
@@ -149,8 +151,8 @@ int32_t CAudioEffect::Release(bool force) {
     {
         ScopedLock hold(this, kLockRelease);
         SetStateFlags(EFFECT_RELEASING);
-        if (!(kept && !force)) {
-            // The play cycle is not built yet: nothing runs that would need stopping.
+        if (!(kept && !force) && (GetStateFlags() & (EFFECT_LOCAL_PLAYING | EFFECT_GLOBAL_PLAYING)) != 0) {
+            GlobalPlayStop();
             ClearStateFlags(EFFECT_LOCAL_PLAYING | EFFECT_GLOBAL_PLAYING);
         }
         if (!kept && GetState() != EFFECT_OPENED) {
@@ -520,18 +522,6 @@ IAudioEffect* CAudioEffect::FindFirstEff(int32_t filter, uint32_t flags) {
     return this;
 }
 
-namespace {
-int32_t FrameBytes(int32_t format) {
-    switch (format) {
-        case kFormatMono16: return 2;
-        case kFormatMonoFloat: return 4;
-        case kFormatStereo16: return 4;
-        case kFormatStereoFloat: return 8;
-        default: return 0;
-    }
-}
-}  // namespace
-
 int32_t CAudioEffect::GetPreferredBlockSize() {
     int32_t format = (initData_.formatBytes >> 24) & 0xFF;
     if (format != 0) {
@@ -540,7 +530,7 @@ int32_t CAudioEffect::GetPreferredBlockSize() {
     } else {
         format = processFormat_;
     }
-    const int32_t frame = FrameBytes(format);
+    const int32_t frame = FormatFrameBytes(format);
     const int32_t frames = frame > 0 && initData_.maxBlockBytes >= 1 ? initData_.maxBlockBytes / frame : 0;
     if (frames > 0) return frames;
     return std::max(0, host_ != nullptr ? host_->GetPlayBufferBytes() : 0);
