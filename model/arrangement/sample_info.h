@@ -132,6 +132,9 @@ struct SampleInfo {
     uint32_t si_SpeakerMask;       // loudspeakers the track feeds (6, 72, 48); 0 none
     uint32_t si_SoundtrackFlags;   // bit 4: the soundtrack is surround (sample_surround_marks.h)
     uint32_t si_ChannelAssignment; // surround mixer channel (256 left ... 8192 subwoofer); 0 none
+    // The track's audio effect chains, freed through their hooks (object_records.h).
+    void* si_pTrackAudioFXChains;
+    int32_t si_TrackAudioFXChainCount;
 };
 
 // Creation parameters of a sample.
