@@ -20,6 +20,7 @@ constexpr int32_t kLockClone = 3;
 constexpr int32_t kLockSwitches = 25;
 constexpr int32_t kLockOnOff = 26;
 constexpr int32_t kLockBypass = 27;
+constexpr int32_t kLockBuffers = 12;
 
 bool IsFormat(int32_t v) { return v >= kFormatMono16 && v <= kFormatStereoFloat; }
 }  // namespace
@@ -72,6 +73,7 @@ void CAudioEffect::FreeDataBuffers() {
     dataBuffers_->RemoveAll(true);
     delete dataBuffers_;
     dataBuffers_ = nullptr;
+    bufferCacheStale_ = true;
 }
 
 bool CAudioEffect::Lock(int32_t /*lockId*/, bool /*wait*/, const char* file, int line) {
@@ -250,8 +252,17 @@ uint32_t CAudioEffect::SetSwitches(uint32_t bits, bool notify) {
     if ((caps & kCapNoBypass) != 0) bits &= ~kSwitchBypass;
     if ((caps & kCapNoOff) != 0) bits &= ~kSwitchOff;
     const uint32_t old = switches_.exchange(bits);
-    // Starting and stopping the effect's own hooks on an off change belongs to
-    // the play cycle, which is not built yet; nothing has been started.
+    // Switching on or off during play starts or stops the effect's own hooks.
+    if (((old ^ bits) & kSwitchOff) != 0) {
+        const uint32_t flags = GetStateFlags();
+        if ((bits & kSwitchOff) == 0) {
+            if ((flags & EFFECT_GLOBAL_PLAYING) != 0) StartUserGlobal();
+            DetermineLatency(false);
+            if ((flags & EFFECT_LOCAL_PLAYING) != 0 && !IsBypassed() && MayProcess()) StartUserLocal();
+        } else {
+            StopUserLocal();
+        }
+    }
     const uint32_t changed = (old ^ bits) & (kSwitchBypass | kSwitchOff);
     if (changed != 0) PropagateSwitchChange(this, changed);
     if (notify && old != bits) OnParameterChanged(-1);
@@ -360,9 +371,11 @@ int32_t CAudioEffect::SetProperty(int32_t id, int32_t value) {
             return IsFormat(value) ? 0 : -8;
         case 12: {
             if (value < 0) return -3;
+            ScopedLock hold(this, kLockBuffers);
             if (dataBuffers_ == nullptr) dataBuffers_ = new CMRList<CAEDataBuffer>(true);
             while (dataBuffers_->GetCount() < static_cast<uint32_t>(value)) dataBuffers_->AddTail(new CAEDataBuffer(0));
             while (dataBuffers_->GetCount() > static_cast<uint32_t>(value)) delete dataBuffers_->RemoveTail();
+            bufferCacheStale_ = true;
             return 0;
         }
         default:

@@ -452,6 +452,12 @@ protected:
     AudioEffectParameter* EntryByIndex(int32_t index);
 
 public:
+    // The data buffers in channel order (at most one per channel slot).
+    struct BufferArray {
+        CAEDataBuffer* at[kMaxBufferSetChannels];
+        int32_t count = 0;
+    };
+
     // Holds the effect's lock for a scope.
     class ScopedLock {
     public:
@@ -478,6 +484,7 @@ private:
     CMRList<AudioEffectPreset>* PresetList(int32_t list, bool create);
     void FreeDataBuffers();
     // The play cycle's own steps (audio_effect_play.cpp).
+    const BufferArray& DataBuffers();
     int32_t ApplySettingsChanges();
     int32_t Fill(void* data, int32_t bytes, ChannelBufferSet* set);
     int32_t FillFromCallback(void* data, int32_t bytes);
@@ -531,6 +538,8 @@ private:
     AudioOwnerData* ownOwnerData_ = nullptr;  // the copy of a kind-5 record
     bool filledDirectly_ = false;             // the fill function wrote the caller's block this cycle
     CMRList<CAEDataBuffer>* spareBuffers_ = nullptr;
+    BufferArray bufferCache_;
+    std::atomic<bool> bufferCacheStale_{true};  // set by every change of the data buffer list
     int32_t latencySamples_ = -4;
     int32_t latencyBytes_ = -4;
     int32_t latencyWordA_ = -4;

@@ -42,11 +42,7 @@ bool IsMonoFormat(int32_t f) { return f == kFormatMono16 || f == kFormatMonoFloa
 bool IsSynchronMode(uint32_t m) { return m == kPlayModeSynchron || m == kPlayModeLatency || m == kPlayModeOffset; }
 bool IsQueueMode(uint32_t m) { return m == kPlayModeLatency || m == kPlayModeOffset; }
 
-// The data buffers in channel order (at most one per channel slot).
-struct BufferArray {
-    CAEDataBuffer* at[kMaxBufferSetChannels];
-    int32_t count = 0;
-};
+using BufferArray = CAudioEffect::BufferArray;
 
 // Channel count and bytes of a call: from the set, or from one data pointer.
 void CallShape(void* data, int32_t bytes, const ChannelBufferSet* set, int32_t* channels, int32_t* n) {
@@ -62,6 +58,7 @@ void* OutputChannel(void* data, ChannelBufferSet* set, int32_t i) {
 }  // namespace
 
 namespace {
+// The buffers of a list in list order, walked under the list lock.
 BufferArray CollectBuffers(CMRList<CAEDataBuffer>* list) {
     BufferArray a;
     if (list == nullptr) return a;
@@ -74,6 +71,15 @@ BufferArray CollectBuffers(CMRList<CAEDataBuffer>* list) {
     return a;
 }
 }  // namespace
+
+// The data buffers in channel order. The walk is made again only after the
+// list changed, so a block does not pay for it.
+const CAudioEffect::BufferArray& CAudioEffect::DataBuffers() {
+    if (bufferCacheStale_.load(std::memory_order_acquire) && bufferCacheStale_.exchange(false)) {
+        bufferCache_ = CollectBuffers(dataBuffers_);
+    }
+    return bufferCache_;
+}
 
 // --- Starts and stops
 
@@ -189,7 +195,7 @@ int32_t CAudioEffect::StartUserLocal() {
 int32_t CAudioEffect::StopUserLocal() {
     if ((GetStateFlags() & EFFECT_USER_LOCAL_STARTED) == 0) return 0;
     const int32_t result = UserLocalPlayStop();
-    const BufferArray buffers = CollectBuffers(dataBuffers_);
+    const BufferArray& buffers = DataBuffers();
     for (int32_t i = 0; i < buffers.count; ++i) buffers.at[i]->Rewind();
     ClearStateFlags(EFFECT_USER_LOCAL_STARTED);
     return result;
@@ -204,7 +210,7 @@ int32_t CAudioEffect::LocalPlayStop() {
     if (GetEffectType() == 240) ApplySettingsChanges();
     StopUserLocal();
     RemoveFillFunction();
-    const BufferArray buffers = CollectBuffers(dataBuffers_);
+    const BufferArray& buffers = DataBuffers();
     for (int32_t i = 0; i < buffers.count; ++i) buffers.at[i]->Reset();
     const BufferArray spares = CollectBuffers(spareBuffers_);
     for (int32_t i = 0; i < spares.count; ++i) spares.at[i]->Invalidate(-1, nullptr, 0);
@@ -306,8 +312,10 @@ int32_t CAudioEffect::RefreshPreviewOffset() {
 int32_t CAudioEffect::EnsureDataBuffers(int32_t count, int32_t bytes) {
     if (count < 0) return -3;
     if (dataBuffers_ == nullptr) dataBuffers_ = new CMRList<CAEDataBuffer>(true);
+    if (dataBuffers_->GetCount() == static_cast<uint32_t>(count)) return count;
     while (dataBuffers_->GetCount() > static_cast<uint32_t>(count)) delete dataBuffers_->RemoveHead();
     while (dataBuffers_->GetCount() < static_cast<uint32_t>(count)) dataBuffers_->AddTail(new CAEDataBuffer(bytes));
+    bufferCacheStale_ = true;
     return count;
 }
 
@@ -321,7 +329,7 @@ void CAudioEffect::DestroyDataBuffers() {
 }
 
 int32_t CAudioEffect::GetBufferedBytes(int32_t channel) {
-    const BufferArray buffers = CollectBuffers(dataBuffers_);
+    const BufferArray& buffers = DataBuffers();
     if (channel < 0 || channel >= buffers.count) return 0;
     const int32_t unread = buffers.at[channel]->GetUnreadCount();
     return inputFormat_ != processFormat_ ? ConvertFormatBytes(unread, processFormat_, inputFormat_) : unread;
@@ -333,7 +341,7 @@ int32_t CAudioEffect::GetBufferedFrames() {
 }
 
 bool CAudioEffect::DataBuffersDiffer() {
-    const BufferArray buffers = CollectBuffers(dataBuffers_);
+    const BufferArray& buffers = DataBuffers();
     for (int32_t i = 1; i < buffers.count; ++i) {
         if (buffers.at[i]->GetUnreadCount() + buffers.at[i]->GetReadCount() !=
             buffers.at[0]->GetUnreadCount() + buffers.at[0]->GetReadCount()) {
@@ -345,7 +353,7 @@ bool CAudioEffect::DataBuffersDiffer() {
 
 int32_t CAudioEffect::ReturnUnusedInput(char* data, int32_t bytes) {
     if (data == nullptr || bytes <= 0) return -8;
-    const BufferArray buffers = CollectBuffers(dataBuffers_);
+    const BufferArray& buffers = DataBuffers();
     int32_t result = 0;
     for (int32_t i = 0; i < buffers.count; ++i) result = buffers.at[i]->ReturnUnread(data, bytes);
     return result;
@@ -427,7 +435,7 @@ bool CAudioEffect::QueueInput(CAEDataBuffer* buffer, const void* in, int32_t byt
 int32_t CAudioEffect::DoEffectLatency(void* data, int32_t bytes, int32_t /*count*/, int32_t channels,
                                       ChannelBufferSet* set) {
     if (dataBuffers_ == nullptr) return -4;
-    const BufferArray buffers = CollectBuffers(dataBuffers_);
+    const BufferArray& buffers = DataBuffers();
     const int32_t latency = GetLatencyBytes(false, false);
     bool ready = buffers.count >= channels;
     for (int32_t i = 0; i < buffers.count; ++i) {
@@ -442,7 +450,7 @@ int32_t CAudioEffect::DoEffectLatency(void* data, int32_t bytes, int32_t /*count
 int32_t CAudioEffect::DoEffectOffset(void* data, int32_t bytes, int32_t count, int32_t channels,
                                      ChannelBufferSet* set) {
     if (dataBuffers_ == nullptr) return -4;
-    const BufferArray buffers = CollectBuffers(dataBuffers_);
+    const BufferArray& buffers = DataBuffers();
     const int32_t latency = GetLatencyBytes(false, false);
     bool written = buffers.count >= channels;
     for (int32_t i = 0; i < buffers.count; ++i) {
@@ -482,7 +490,7 @@ int32_t CAudioEffect::RefillAfterUnderrun(int32_t latency, int32_t remaining) {
                    "underrun? Please check your UserGetPreviewOffsetInSamples function!\n",
                    GetName());
     }
-    const BufferArray buffers = CollectBuffers(dataBuffers_);
+    const BufferArray& buffers = DataBuffers();
     for (int32_t i = 0; i < buffers.count; ++i) {
         CAEDataBuffer* b = buffers.at[i];
         const int32_t unread = b->GetUnreadCount();
@@ -568,7 +576,7 @@ int32_t CAudioEffect::DoAsynchronEffect(void* data, int32_t bytes, void* ownerDa
         StartUserGlobal();
         StartUserLocal();
         SetState(EFFECT_CALC_ASYNCH);
-        const BufferArray buffers = CollectBuffers(dataBuffers_);
+        const BufferArray& buffers = DataBuffers();
         for (int32_t i = 0; i < buffers.count; ++i) buffers.at[i]->BeginCycle();
         AEStretch info{1.0f, 0};
         filledDirectly_ = false;
@@ -627,7 +635,7 @@ int32_t CAudioEffect::DoAsynchronEffect(void* data, int32_t bytes, void* ownerDa
 // function gives, without computing.
 int32_t CAudioEffect::PassThroughWhileOff(void* data, ChannelBufferSet* set) {
     StopUserLocal();
-    const BufferArray buffers = CollectBuffers(dataBuffers_);
+    const BufferArray& buffers = DataBuffers();
     for (int32_t i = 0; i < buffers.count; ++i) buffers.at[i]->Rewind();
     int32_t channels = 0;
     int32_t n = 0;
@@ -735,7 +743,7 @@ int32_t CAudioEffect::Fill(void* data, int32_t bytes, ChannelBufferSet* set) {
 
 int32_t CAudioEffect::ReadDataBuffers(void* data, int32_t bytes, ChannelBufferSet* set) {
     if (dataBuffers_ == nullptr) return -4;
-    const BufferArray buffers = CollectBuffers(dataBuffers_);
+    const BufferArray& buffers = DataBuffers();
     int32_t result = 0;
     for (int32_t i = 0; i < buffers.count; ++i) {
         const char* run = buffers.at[i]->GetDataPointer(bytes);
@@ -776,7 +784,7 @@ int32_t CAudioEffect::FillFromCallback(void* data, int32_t bytes) {
 
 char* CAudioEffect::ProcessQueuedBuffers(int32_t bytes, bool rewind, ChannelBufferSet* set) {
     if (set != nullptr) ResetChannelSet(set);
-    const BufferArray buffers = CollectBuffers(dataBuffers_);
+    const BufferArray& buffers = DataBuffers();
     const uint32_t mode = initData_.playModes & 0xF0;
     int32_t fillBlock = bytes;
     if (initData_.maxBlockBytes >= 1) {
@@ -968,7 +976,7 @@ int32_t CAudioEffect::ApplySettingsChanges() {
     pendingChangesA_.fetch_and(~a);
     pendingChangesB_.fetch_and(~b);
     if (result == 5 || (a & 0x80) != 0) {
-        const BufferArray buffers = CollectBuffers(dataBuffers_);
+        const BufferArray& buffers = DataBuffers();
         for (int32_t i = 0; i < buffers.count; ++i) buffers.at[i]->Rewind();
         result = buffers.count > 0 ? 0 : -2;
     }

@@ -13,6 +13,8 @@
 #include "engine/audio/fill_context.h"
 #include "engine/audio/tests/audio_test_support.h"
 #include "engine/audio/tests/fake_audio_effect.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/marker_list_entry.h"
 
@@ -240,6 +242,18 @@ TEST(PlayCycle, GlobalPlayStopEndsLocalPlayAndFreesBuffers) {
     EXPECT_EQ(in, 0);  // formats are set again for the next run
 }
 
+TEST(PlayCycle, SwitchingOffAndOnDuringPlayStopsAndStartsTheLocalHooks) {
+    Running r(kPlayModeSynchron);
+    ASSERT_EQ(r.effect->LocalPlayStart(0), 0);
+    EXPECT_EQ(r.effect->localStarts, 1);
+    r.effect->SetOn(false, 0, false);
+    EXPECT_EQ(r.effect->localStops, 1);
+    EXPECT_EQ(r.effect->GetStateFlags() & EFFECT_USER_LOCAL_STARTED, 0u);
+    r.effect->SetOn(true, 0, false);
+    EXPECT_EQ(r.effect->localStarts, 2);
+    EXPECT_NE(r.effect->GetStateFlags() & EFFECT_USER_LOCAL_STARTED, 0u);
+}
+
 TEST(PlayCycle, UserGlobalStartFailureClearsGlobalPlay) {
     FakeAudioEffect e(0, kCalcCaps);
     e.globalStartResult = -7;
@@ -453,6 +467,32 @@ TEST(FillContextMarkers, AddMarkerEntryRulesAndKinds) {
         EXPECT_EQ(MarkerKindOfName(&m), k.kind) << k.name;
     }
     EXPECT_EQ(MarkerKindOfName(nullptr), 0);
+}
+
+TEST(AudioEngineServices, InitDataFillersTakeTheEngineAndProjectWords) {
+    ProjektInfo project{};
+    project.pi_Periods = 44100;
+    SampleInfo sixChannels{};
+    sixChannels.si_Channels = 6;
+    SetEngineBufferSamples(2048);
+    AudioEffectInitData d;
+    FillTrackInitData(&d, &project, &sixChannels, 0);
+    EXPECT_EQ(d.playModes, kPlayModeOffset | 0x800u);
+    EXPECT_EQ(d.reserved, 6);
+    EXPECT_EQ(d.maxBlockBytes, 8192);
+    EXPECT_EQ(d.sampleRate, 44100);
+    SetFloatEngineMode(2);
+    project.pi_Periods = 0;
+    FillMasterInitData(&d, &project);
+    EXPECT_EQ(d.playModes, kPlayModeAsynchron);
+    EXPECT_EQ(d.maxBlockBytes, 16384);
+    EXPECT_EQ(d.sampleRate, GetDefaultSampleRate());
+    FillObjectInitData(&d, nullptr);
+    EXPECT_EQ(d.reserved, 0);
+    SetFloatEngineMode(0);
+    SetEngineBufferSamples(0);
+    FillObjectInitData(&d, &project);
+    EXPECT_EQ(d.maxBlockBytes, -1);  // no engine buffer size yet
 }
 
 TEST(AudioEngineServices, OutputLockNestsAndWordsHoldTheirValues) {
