@@ -46,16 +46,19 @@ void BM_DataBufferCycle4K(benchmark::State& state) {
 }
 BENCHMARK(BM_DataBufferCycle4K);
 
-void BM_Memcpy4K(benchmark::State& state) {
-    std::vector<char> source(kBlock, 7), target(kBlock);
+// A plain copy of a block of state.range(0) bytes: 4 KiB beside the data
+// buffer cycle, 8 KiB (1024 stereo float frames) beside DoEffect.
+void BM_MemcpyBlock(benchmark::State& state) {
+    const auto bytes = static_cast<size_t>(state.range(0));
+    std::vector<char> source(bytes, 7), target(bytes);
     for (auto _ : state) {
-        std::memcpy(target.data(), source.data(), kBlock);
+        std::memcpy(target.data(), source.data(), bytes);
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * kBlock);
+    state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Memcpy4K);
+BENCHMARK(BM_MemcpyBlock)->Arg(4096)->Arg(8192);
 
 struct Item {
     int64_t value;
@@ -163,16 +166,5 @@ void BM_DoEffectLatencyPassThrough1024(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kStereoFloatBlock);
 }
 BENCHMARK(BM_DoEffectLatencyPassThrough1024);
-
-void BM_MemcpyStereoFloat1024(benchmark::State& state) {
-    std::vector<char> source(kStereoFloatBlock, 7), target(kStereoFloatBlock);
-    for (auto _ : state) {
-        std::memcpy(target.data(), source.data(), kStereoFloatBlock);
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * kStereoFloatBlock);
-}
-BENCHMARK(BM_MemcpyStereoFloat1024);
 
 }  // namespace
