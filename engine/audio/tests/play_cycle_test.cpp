@@ -75,6 +75,29 @@ TEST(PlayCycle, BadCallsAnswerTheirCodeAndChangeNothing) {
     EXPECT_EQ(e.globalStarts, 0);
 }
 
+class PlaceholderEffect : public FakeAudioEffect {
+public:
+    PlaceholderEffect() : FakeAudioEffect(0, kCalcCaps) {}
+    int32_t GetEffectKind() override { return kEffectKindPlaceholder; }
+};
+
+TEST(PlayCycle, PlaceholdersHaveNoCalculation) {
+    TraceLines trace;
+    PlaceholderEffect e;
+    const AudioEffectInitData d = RecordFor(kPlayModeLatency);
+    ASSERT_EQ(e.GlobalPlayStart(&d), 0);
+    std::vector<float> block = Ramp(256, 1.0f);
+    const std::vector<float> before = block;
+    AudioOwnerData owner;
+    EXPECT_EQ(e.DoEffect(block.data(), 1024, 1024, &owner, nullptr, 0), -1);
+    EXPECT_EQ(e.DoAsynchronEffect(block.data(), 1024, &owner, nullptr), -1);
+    EXPECT_TRUE(trace.Has("error CAudioEffect::DoEffect (Compressor): virtual effects DO NOT have a calculation "
+                          "routine"));
+    EXPECT_TRUE(trace.Has("error CAudioEffect::DoAsynchronEffect (Compressor): virtual effects DO NOT have"));
+    EXPECT_EQ(block, before);
+    EXPECT_EQ(e.calcCalls.load(), 0);
+}
+
 TEST(PlayCycle, AsynchronEffectRefusesDoEffect) {
     Running r(kPlayModeAsynchron);
     ASSERT_EQ(r.start, 0);
