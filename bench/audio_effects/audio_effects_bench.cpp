@@ -1,5 +1,6 @@
 // The effect data buffer's steady cycle against a plain copy of the same block,
-// and the reference list's walk against std::list under the same lock per step.
+// the reference list's walk against std::list under the same lock per step, and
+// one block through an effect in the play cycle against a copy of the block.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 
 #include "core/system/program_lock.h"
 #include "engine/audio/ae_data_buffer.h"
+#include "engine/audio/audio_effect.h"
 #include "engine/audio/audio_memory.h"
 #include "engine/audio/mr_list.h"
 
@@ -44,16 +46,19 @@ void BM_DataBufferCycle4K(benchmark::State& state) {
 }
 BENCHMARK(BM_DataBufferCycle4K);
 
-void BM_Memcpy4K(benchmark::State& state) {
-    std::vector<char> source(kBlock, 7), target(kBlock);
+// A plain copy of a block of state.range(0) bytes: 4 KiB beside the data
+// buffer cycle, 8 KiB (1024 stereo float frames) beside DoEffect.
+void BM_MemcpyBlock(benchmark::State& state) {
+    const auto bytes = static_cast<size_t>(state.range(0));
+    std::vector<char> source(bytes, 7), target(bytes);
     for (auto _ : state) {
-        std::memcpy(target.data(), source.data(), kBlock);
+        std::memcpy(target.data(), source.data(), bytes);
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * kBlock);
+    state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Memcpy4K);
+BENCHMARK(BM_MemcpyBlock)->Arg(4096)->Arg(8192);
 
 struct Item {
     int64_t value;
@@ -123,5 +128,43 @@ void BM_MRListAddRemoveCurrent(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_MRListAddRemoveCurrent)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// A latency-mode effect whose calculation does nothing: what the cycle itself
+// costs per block (queue the input, take the oldest block, hand it out).
+class PassThroughEffect : public CAudioEffect {
+public:
+    PassThroughEffect()
+        : CAudioEffect(0, AFX_PROPERTY_SUPPORT_SYNCHRON | AFX_PROPERTY_SUPPORT_ASYNCHRON, nullptr) {}
+    int32_t UserCalc(void*, int32_t, ChannelBufferSet*) override { return 0; }
+};
+
+constexpr int kStereoFloatBlock = 1024 * 8;  // 1024 frames of 48 kHz stereo float
+
+void BM_DoEffectLatencyPassThrough1024(benchmark::State& state) {
+    auto* effect = new PassThroughEffect;
+    AudioEffectInitData init;
+    init.playModes = kPlayModeLatency;
+    init.sampleRate = 48000;
+    init.maxBlockBytes = kStereoFloatBlock;
+    effect->GlobalPlayStart(&init);
+    effect->SetProperty(4, kFormatStereoFloat);
+    effect->SetProperty(5, kFormatStereoFloat);
+    AudioOwnerData owner;
+    std::vector<float> block(kStereoFloatBlock / 4, 0.25f);
+    effect->DoEffect(block.data(), kStereoFloatBlock, kStereoFloatBlock, &owner, nullptr, 0);
+    SetAudioMemoryHook(&CountBlock);
+    g_audioBlocks.store(0);
+    for (auto _ : state) {
+        const int32_t result =
+            effect->DoEffect(block.data(), kStereoFloatBlock, kStereoFloatBlock, &owner, nullptr, 0);
+        benchmark::DoNotOptimize(result);
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocs_after_first"] = static_cast<double>(g_audioBlocks.load());
+    SetAudioMemoryHook(nullptr);
+    effect->Release(true);
+    state.SetBytesProcessed(state.iterations() * kStereoFloatBlock);
+}
+BENCHMARK(BM_DoEffectLatencyPassThrough1024);
 
 }  // namespace

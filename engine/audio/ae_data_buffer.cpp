@@ -130,27 +130,10 @@ int CAEDataBuffer::Reorganize(int minSize) {
         FreeAudioMemory(data_, capacity_);
         data_ = block;
         capacity_ = newSize;
-    } else if (lower > upper) {
-        // Only the smaller region goes through a temporary block.
-        char* temp = upper > 0 ? static_cast<char*>(AllocAudioMemory(upper)) : nullptr;
-        if (upper > 0 && temp == nullptr) {
-            FreeMemory();
-            return -2;
-        }
-        if (upper > 0) std::memcpy(temp, oldest, static_cast<size_t>(upper));
-        std::memmove(data_ + upper, data_, static_cast<size_t>(lower));
-        if (upper > 0) std::memcpy(data_, temp, static_cast<size_t>(upper));
-        FreeAudioMemory(temp, upper);
-    } else {
-        char* temp = lower > 0 ? static_cast<char*>(AllocAudioMemory(lower)) : nullptr;
-        if (lower > 0 && temp == nullptr) {
-            FreeMemory();
-            return -2;
-        }
-        if (lower > 0) std::memcpy(temp, data_, static_cast<size_t>(lower));
-        if (upper > 0 && oldest != data_) std::memmove(data_, oldest, static_cast<size_t>(upper));
-        if (lower > 0) std::memcpy(data_ + upper, temp, static_cast<size_t>(lower));
-        FreeAudioMemory(temp, lower);
+    } else if (upper > 0 && oldest != data_) {
+        // [lower][gap][upper] becomes [upper][lower] in place: no temporary
+        // block, so a steady stream never allocates here.
+        std::rotate(data_, oldest, oldest + upper);
     }
     freeGap_ = 0;
     read_ = data_ + readCount;

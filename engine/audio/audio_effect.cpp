@@ -7,6 +7,7 @@
 #include "core/system/program_lock.h"
 #include "core/text/text_helpers.h"
 #include "engine/audio/audio_effect_services.h"
+#include "engine/audio/audio_formats.h"
 #include "engine/audio/audio_host.h"
 #include "engine/audio/audio_trace.h"
 #include "engine/audio/effect_type_names.h"
@@ -19,6 +20,7 @@ constexpr int32_t kLockClone = 3;
 constexpr int32_t kLockSwitches = 25;
 constexpr int32_t kLockOnOff = 26;
 constexpr int32_t kLockBypass = 27;
+constexpr int32_t kLockBuffers = 12;
 
 bool IsFormat(int32_t v) { return v >= kFormatMono16 && v <= kFormatStereoFloat; }
 }  // namespace
@@ -56,7 +58,8 @@ CAudioEffect::CAudioEffect(uint32_t switches, uint32_t capabilities, const Audio
 }
 
 CAudioEffect::~CAudioEffect() {
-    FreeDataBuffers();
+    RemoveFillFunction();
+    DestroyDataBuffers();
     snapshot_.clear();
     DeletePresets(-1);
     if (parameterBuffers_ != nullptr) {
@@ -70,6 +73,7 @@ void CAudioEffect::FreeDataBuffers() {
     dataBuffers_->RemoveAll(true);
     delete dataBuffers_;
     dataBuffers_ = nullptr;
+    bufferCacheStale_ = true;
 }
 
 bool CAudioEffect::Lock(int32_t /*lockId*/, bool /*wait*/, const char* file, int line) {
@@ -149,8 +153,8 @@ int32_t CAudioEffect::Release(bool force) {
     {
         ScopedLock hold(this, kLockRelease);
         SetStateFlags(EFFECT_RELEASING);
-        if (!(kept && !force)) {
-            // The play cycle is not built yet: nothing runs that would need stopping.
+        if (!(kept && !force) && (GetStateFlags() & (EFFECT_LOCAL_PLAYING | EFFECT_GLOBAL_PLAYING)) != 0) {
+            GlobalPlayStop();
             ClearStateFlags(EFFECT_LOCAL_PLAYING | EFFECT_GLOBAL_PLAYING);
         }
         if (!kept && GetState() != EFFECT_OPENED) {
@@ -248,8 +252,17 @@ uint32_t CAudioEffect::SetSwitches(uint32_t bits, bool notify) {
     if ((caps & kCapNoBypass) != 0) bits &= ~kSwitchBypass;
     if ((caps & kCapNoOff) != 0) bits &= ~kSwitchOff;
     const uint32_t old = switches_.exchange(bits);
-    // Starting and stopping the effect's own hooks on an off change belongs to
-    // the play cycle, which is not built yet; nothing has been started.
+    // Switching on or off during play starts or stops the effect's own hooks.
+    if (((old ^ bits) & kSwitchOff) != 0) {
+        const uint32_t flags = GetStateFlags();
+        if ((bits & kSwitchOff) == 0) {
+            if ((flags & EFFECT_GLOBAL_PLAYING) != 0) StartUserGlobal();
+            DetermineLatency(false);
+            if ((flags & EFFECT_LOCAL_PLAYING) != 0 && !IsBypassed() && MayProcess()) StartUserLocal();
+        } else {
+            StopUserLocal();
+        }
+    }
     const uint32_t changed = (old ^ bits) & (kSwitchBypass | kSwitchOff);
     if (changed != 0) PropagateSwitchChange(this, changed);
     if (notify && old != bits) OnParameterChanged(-1);
@@ -358,9 +371,11 @@ int32_t CAudioEffect::SetProperty(int32_t id, int32_t value) {
             return IsFormat(value) ? 0 : -8;
         case 12: {
             if (value < 0) return -3;
+            ScopedLock hold(this, kLockBuffers);
             if (dataBuffers_ == nullptr) dataBuffers_ = new CMRList<CAEDataBuffer>(true);
             while (dataBuffers_->GetCount() < static_cast<uint32_t>(value)) dataBuffers_->AddTail(new CAEDataBuffer(0));
             while (dataBuffers_->GetCount() > static_cast<uint32_t>(value)) delete dataBuffers_->RemoveTail();
+            bufferCacheStale_ = true;
             return 0;
         }
         default:
@@ -520,18 +535,6 @@ IAudioEffect* CAudioEffect::FindFirstEff(int32_t filter, uint32_t flags) {
     return this;
 }
 
-namespace {
-int32_t FrameBytes(int32_t format) {
-    switch (format) {
-        case kFormatMono16: return 2;
-        case kFormatMonoFloat: return 4;
-        case kFormatStereo16: return 4;
-        case kFormatStereoFloat: return 8;
-        default: return 0;
-    }
-}
-}  // namespace
-
 int32_t CAudioEffect::GetPreferredBlockSize() {
     int32_t format = (initData_.formatBytes >> 24) & 0xFF;
     if (format != 0) {
@@ -540,7 +543,7 @@ int32_t CAudioEffect::GetPreferredBlockSize() {
     } else {
         format = processFormat_;
     }
-    const int32_t frame = FrameBytes(format);
+    const int32_t frame = FormatFrameBytes(format);
     const int32_t frames = frame > 0 && initData_.maxBlockBytes >= 1 ? initData_.maxBlockBytes / frame : 0;
     if (frames > 0) return frames;
     return std::max(0, host_ != nullptr ? host_->GetPlayBufferBytes() : 0);

@@ -30,6 +30,9 @@
 #include "engine/audio/audio_effect_defs.h"
 #include "engine/audio/audio_effect_interface.h"
 #include "engine/audio/audio_parameter_buffer.h"
+#include "engine/audio/channel_buffer_set.h"
+#include "engine/audio/fill_context.h"
+#include "engine/audio/owner_data.h"
 #include "engine/audio/effect_parameter.h"
 #include "engine/audio/mr_list.h"
 #include "platform/base/lock.h"
@@ -278,15 +281,16 @@ public:
     int32_t CallInterfaceWithRecord(int32_t contextId, void* deviceContext, int32_t left, int32_t top, int32_t right,
                                     int32_t bottom, int32_t extra) override;
 
-    // --- Not built yet (audio_effect_stand_ins.cpp): the play cycle, chains,
-    // backups and latency.
+    // --- The play cycle (audio_effect_play.cpp)
     int64_t GetPosition(int32_t kind) override;
-    bool IsLatencyTouched() override { return false; }
-    void* GetFillContext() override { return nullptr; }
+    bool IsLatencyTouched() override { return latencyTouched_; }
+    void* GetFillContext() override { return fillContext_; }
     int32_t GetOwnerWordA() override { return 0; }
     int32_t GetOwnerWordB() override { return 0; }
     IAudioEffect* GetCompoundEffect() override { return nullptr; }
-    int32_t OnSubEffectRequest(void*) override { return 0; }
+    // Chains answer for their members; a plain effect has none (-7).
+    int32_t OnSubEffectRequest(void*) override { return -7; }
+    // --- Not built yet (audio_effect_stand_ins.cpp): chains and backups.
     int32_t AddEffect(IAudioEffect*) override { return -21; }
     int32_t AddEffectByType(int32_t, int32_t) override { return -21; }
     int32_t AddEffectAtPosition(IAudioEffect*, int32_t) override { return -21; }
@@ -326,7 +330,7 @@ public:
     int32_t LocalPlayStop() override;
     int32_t SetChainFormats(int32_t, int32_t) override { return -21; }
     int32_t GetDefaultFormat(int32_t property) override;
-    bool DataBuffersDiffer() override { return false; }
+    bool DataBuffersDiffer() override;
     int32_t StartUserGlobal() override;
     int32_t StopUserGlobal() override;
     int32_t StartUserLocal() override;
@@ -343,12 +347,24 @@ public:
                                      int32_t inputFormat, int32_t outputFormat, AudioFillCallback callback) override;
     int32_t CopyMarkers(TAEMarker* markers, int32_t count) override;
     int32_t GetLatency(bool recompute, bool allowNegative) override;
-    int32_t GetLatencyWordA() override { return -4; }
-    int32_t GetLatencyWordB() override { return -4; }
+    int32_t GetLatencyWordA() override { return latencyWordA_; }
+    int32_t GetLatencyWordB() override { return latencyWordB_; }
     int32_t RefreshPreviewOffset() override;
-    void ResetLatency(bool) override {}
+    void ResetLatency(bool force) override;
     int32_t RequestSettingsChange(uint32_t bits) override;
     int32_t UserSettingsChanged(uint32_t, uint32_t) override { return 0; }
+    // Adds bits to the first change word; applied now unless global play runs.
+    int32_t NotifySettingsChange(uint32_t bits);
+    void SetExtraLatency(int32_t bytes) { extraLatency_ = bytes; }
+    int32_t GetExtraLatency() const { return extraLatency_; }
+    void SetBufferLatency(int32_t bytes) { bufferLatency_ = bytes; }
+    int32_t GetPreviewOffset() const { return previewOffset_; }
+    // Data buffers: the list made on demand, surplus removed from the front.
+    int32_t EnsureDataBuffers(int32_t count, int32_t bytes);
+    void DestroyDataBuffers();
+    int32_t GetBufferedFrames();
+    int32_t ReturnUnusedInput(char* data, int32_t bytes);
+    void RemoveFillFunction();
     int32_t PrepareRelease(int32_t) override { return 0; }
     void GetDrawRange(int32_t* first, int32_t* second) override;
 
@@ -405,6 +421,15 @@ public:
 
     // --- Operations CAudioEffect adds: hooks of the effects
     virtual int32_t GetObjectBytes() { return static_cast<int32_t>(sizeof(CAudioEffect)); }
+    // The play cycle's hooks: started and stopped at most once per run;
+    // UserCalc computes in place (0 on success).
+    virtual int32_t UserGlobalPlayStart() { return 0; }
+    virtual int32_t UserGlobalPlayStop() { return 0; }
+    virtual int32_t UserLocalPlayStart() { return 0; }
+    virtual int32_t UserLocalPlayStop() { return 0; }
+    virtual int32_t UserCalc(void* /*data*/, int32_t /*bytes*/, ChannelBufferSet* /*set*/) { return -1; }
+    virtual int32_t UserAsynchronCalc(void* data, int32_t bytes, AEStretch* info, ChannelBufferSet* set);
+    virtual int32_t UserGetPreviewOffsetInSamples() { return 0; }
     virtual int32_t UserQueryA(int32_t) { return 10; }
     virtual int32_t RegisterParameters() { return 0; }
     virtual int32_t UserQueryE(int32_t) { return 10; }
@@ -427,6 +452,12 @@ protected:
     AudioEffectParameter* EntryByIndex(int32_t index);
 
 public:
+    // The data buffers in channel order (at most one per channel slot).
+    struct BufferArray {
+        CAEDataBuffer* at[kMaxBufferSetChannels];
+        int32_t count = 0;
+    };
+
     // Holds the effect's lock for a scope.
     class ScopedLock {
     public:
@@ -452,6 +483,22 @@ private:
     void RecomputeCommonParams();
     CMRList<AudioEffectPreset>* PresetList(int32_t list, bool create);
     void FreeDataBuffers();
+    // The play cycle's own steps (audio_effect_play.cpp).
+    const BufferArray& DataBuffers();
+    int32_t ApplySettingsChanges();
+    int32_t Fill(void* data, int32_t bytes, ChannelBufferSet* set);
+    int32_t FillFromCallback(void* data, int32_t bytes);
+    int32_t ReadDataBuffers(void* data, int32_t bytes, ChannelBufferSet* set);
+    char* ProcessQueuedBuffers(int32_t bytes, bool rewind, ChannelBufferSet* set);
+    void TakeFillMarkers(CAEDataBuffer* buffer, char* block);
+    void FreeFillMarkers();
+    void GiveMarkersToFillContext(CAEDataBuffer* buffer, char* block);
+    bool QueueInput(CAEDataBuffer* buffer, const void* in, int32_t bytes, int32_t latency);
+    int32_t DoEffectLatency(void* data, int32_t bytes, int32_t count, int32_t channels, ChannelBufferSet* set);
+    int32_t DoEffectOffset(void* data, int32_t bytes, int32_t count, int32_t channels, ChannelBufferSet* set);
+    int32_t RefillAfterUnderrun(int32_t latency, int32_t remaining);
+    int32_t PassThroughWhileOff(void* data, ChannelBufferSet* set);
+    void ConvertOutput(void* data, int32_t bytes, ChannelBufferSet* set);
 
     std::atomic<int32_t> refCount_{1};
     std::atomic<uint32_t> stateWord_;
@@ -480,5 +527,28 @@ private:
     CAudioHost* host_;
     std::atomic<int32_t> displayBufferUsers_{0};
     int32_t auxMarker_[1] = {-1};
+    // Play cycle.
+    int64_t inputPosition_ = 0;
+    int64_t outputPosition_ = 0;
+    int64_t fillStartPosition_ = -1;
+    int32_t blockBytes_ = 0;
+    AudioFillCallback fillCallback_ = nullptr;
+    AudioFillContext* fillContext_ = nullptr;
+    AudioOwnerData* ownerData_ = nullptr;
+    AudioOwnerData* ownOwnerData_ = nullptr;  // the copy of a kind-5 record
+    bool filledDirectly_ = false;             // the fill function wrote the caller's block this cycle
+    CMRList<CAEDataBuffer>* spareBuffers_ = nullptr;
+    BufferArray bufferCache_;
+    std::atomic<bool> bufferCacheStale_{true};  // set by every change of the data buffer list
+    int32_t latencySamples_ = -4;
+    int32_t latencyBytes_ = -4;
+    int32_t latencyWordA_ = -4;
+    int32_t latencyWordB_ = -4;
+    int32_t extraLatency_ = -4;
+    int32_t bufferLatency_ = -4;
+    int32_t previewOffset_ = 0;
+    bool latencyTouched_ = false;
+    std::atomic<uint32_t> pendingChangesA_{0};
+    std::atomic<uint32_t> pendingChangesB_{0};
     float auxValues_[2] = {0.0f, 0.0f};
 };

@@ -18,7 +18,7 @@ struct AudioEffectInitData {
     int32_t runWord = 0;
     int32_t ownerValue = -1;
     int32_t monoRequest = 0;
-    int32_t reserved = 0;
+    int32_t reserved = 0;        // kept as given; the engine's channel word (6 for a six-channel track)
     CAudioHost* host = nullptr;  // null: the effect's own host
     int32_t keepWord = 1;
 };

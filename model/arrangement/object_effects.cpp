@@ -9,6 +9,7 @@
 
 #include "core/memory/eff_flags.h"
 #include "core/text/round_to_int.h"
+#include "model/arrangement/object_records.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/effect_count.h"
 
@@ -126,5 +127,23 @@ void CopyPlayListEntryTSPSResParams(PlayListEntry* target, const PlayListEntry* 
 
 void FreeObjectAudioFX(PlayListEntry* ple) {
     if (ple == nullptr) return;
+    FreeObjectRecord(ObjectRecordKind::kObjectAudioFxChains, &ple->ple_pAudioFXChains, ple->ple_AudioFXChainCount);
+    ple->ple_AudioFXChainCount = 0;
     Store(ple, TspsParams{});
+}
+
+void CopyObjectAudioFX(PlayListEntry* target, const PlayListEntry* source, uint32_t copyFlags) {
+    if (target == nullptr || source == nullptr) return;
+    target->ple_pAudioFXChains = CopyObjectRecord(ObjectRecordKind::kObjectAudioFxChains, source->ple_pAudioFXChains,
+                                                  source->ple_AudioFXChainCount, copyFlags);
+    target->ple_AudioFXChainCount = target->ple_pAudioFXChains != nullptr ? source->ple_AudioFXChainCount : 0;
+}
+
+void DuplicateTitleData(PlayListEntry* target, const PlayListEntry* source) {
+    if (target == nullptr || source == nullptr) return;
+    target->ple_pTitleData = CopyObjectRecord(ObjectRecordKind::kTitleData, source->ple_pTitleData, 1, 0);
+}
+
+void FreeTitleData(PlayListEntry* ple) {
+    if (ple != nullptr) FreeObjectRecord(ObjectRecordKind::kTitleData, &ple->ple_pTitleData, 1);
 }

@@ -48,8 +48,11 @@ float GetPlayListEntryTempoFactor(const PlayListEntry* ple, uint32_t flags, Proj
 int32_t ScaleByStretchFactor(int32_t value, double factor);
 // The copy gets the source's tempo and pitch parameters.
 void CopyPlayListEntryTSPSResParams(PlayListEntry* target, const PlayListEntry* source);
-// Frees the object's audio effect chain and its tempo and pitch parameters.
+// Frees the object's audio effect chains (through their hook) and its tempo
+// and pitch parameters.
 void FreeObjectAudioFX(PlayListEntry* ple);
+// The target gets its own copy of the source's chains (null without a hook).
+void CopyObjectAudioFX(PlayListEntry* target, const PlayListEntry* source, uint32_t copyFlags);
 // A copy of an object's beat markers, null on failure.
 void* DuplicateBeatMarkers(const void* markers, int32_t count, uint32_t copyFlags);
 void FreeBeatMarkers(void* markers, int32_t count);
@@ -67,7 +70,8 @@ void ReleaseObjectVideoPlugins(PlayListEntry* ple, int flag);
 void DuplicatePluginCurveKeys(const PlayListEntry* source, PlayListEntry* target);
 void FreePluginCurveKeys(void** keys);
 
-// Titles.
+// Titles: the title data goes through its hooks (object_records.h); a copy
+// without a hook holds none.
 void DuplicateTitleData(PlayListEntry* target, const PlayListEntry* source);
 ProjektInfo* DuplicateTTLProject(ProjektInfo* titleProjekt);
 void FreeTitleData(PlayListEntry* ple);

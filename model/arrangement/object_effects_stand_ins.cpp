@@ -29,9 +29,7 @@ void FreePluginCurveKeys(void** keys) {
     if (keys != nullptr) *keys = nullptr;
 }
 
-void DuplicateTitleData(PlayListEntry* /*target*/, const PlayListEntry* /*source*/) {}
 ProjektInfo* DuplicateTTLProject(ProjektInfo* /*titleProjekt*/) { return nullptr; }
-void FreeTitleData(PlayListEntry* /*ple*/) {}
 
 void* ORFXFindCurveLike(PlayListEntry* /*ple*/, const void* /*likeCurve*/) { return nullptr; }
 bool ORFXCopyCurve(void* /*target*/, const void* /*source*/) { return false; }

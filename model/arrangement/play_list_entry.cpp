@@ -182,7 +182,8 @@ void FreePlayListEntryHeldBy(PlayListEntry* ple, ProjektInfo* holder) {
     FreeBlock(ple->ple_Block48, kPleBlock48Bytes, kPleSideRecordMemType);
     FreeDirectXPluginData(ple->ple_DirectXPluginData);
     ple->ple_DirectXPluginData = nullptr;
-    if (material & SI_FLAG_TITLE) FreeTitleData(ple);
+    // Whatever the material: a record the object holds is never left behind.
+    FreeTitleData(ple);
     if (ple->ple_InterfaceRef != nullptr) {
         static_cast<IUnknown*>(ple->ple_InterfaceRef)->Release();
         ple->ple_InterfaceRef = nullptr;
@@ -269,8 +270,10 @@ void CopyPlayListEntry(PlayListEntry* target, const PlayListEntry* source, uint3
         target->ple_Projekt->pi_BPM = target->ple_BPM;
     }
     if ((material & SI_FLAG_PICTURE) && (flags & PLE_COPY_REGISTER_PICTURE)) RegisterPictureObjectCopy(target);
+    // The records of other subsystems: own copies through their hooks, never the source's.
+    DuplicateTitleData(target, source);
+    CopyObjectAudioFX(target, source, flags);
     if (material & SI_FLAG_TITLE) {
-        DuplicateTitleData(target, source);
         if (ProjektInfo* title = DuplicateTTLProject(source->ple_Projekt)) {
             target->ple_Projekt = title;
             target->ple_SampleInfo = FirstTrackOf(title);

@@ -170,6 +170,10 @@ struct PlayListEntry {
     void* ple_PluginCurveKeys;          // owned key pairs of effect-109 curves
     PleExtraTexts* ple_ExtraTexts;
     int32_t ple_CollageSlot;            // 1-based collage slot; 0 none
+    // Records of other subsystems, copied and freed through their hooks (object_records.h).
+    void* ple_pTitleData;               // a title object's title data
+    void* ple_pAudioFXChains;           // the object's audio effect chains (slot 0 the main chain)
+    int32_t ple_AudioFXChainCount;
 };
 
 // ---------------------------------------------------------------------------

@@ -10,7 +10,7 @@ struct ProjektInfo;
 
 // Creates the master effect chain with the default master effects.
 void InitMasterAudioFX(ProjektInfo* pi);
-// Closes and frees the master effect chain.
+// Frees the master effect chains through their hook (object_records.h).
 void FreeMasterAudioFX(ProjektInfo* pi);
 // Releases the effect resources of the tracks and objects of a virtual project.
 void ReleaseTrackEffectResources(ProjektInfo* pi, int32_t a, int32_t b);

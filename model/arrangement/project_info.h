@@ -196,7 +196,8 @@ struct ProjektInfo {
     void* pi_DrawDib;
     void* pi_VideoEngine;
     void* pi_MediaInfo;
-    void* pi_MasterAudioFX;
+    void* pi_pMasterAudioFXChains;      // the master audio effect chains, freed through their hook (object_records.h)
+    int32_t pi_MasterAudioFXChainCount;
     void* pi_PreviewFrame;
     void* pi_LoadedLibrary;
     void* pi_InstrumentLibrary;

@@ -5,6 +5,7 @@
 #include "core/memory/entry_pool.h"
 #include "core/memory/tracked_alloc.h"
 #include "core/messages/internal_error.h"
+#include "model/arrangement/object_records.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_memory.h"
 #include "model/arrangement/track_object_lists.h"
@@ -45,7 +46,10 @@ void FreeTrackCurvePoints(SampleInfo* si) {
     }
 }
 
-void FreeSampleRecord(SampleInfo* si) { TrackedFree(si, sizeof(SampleInfo), kSampleInfoMemType); }
+void FreeSampleRecord(SampleInfo* si) {
+    FreeObjectRecord(ObjectRecordKind::kTrackAudioFxChains, &si->si_pTrackAudioFXChains, si->si_TrackAudioFXChainCount);
+    TrackedFree(si, sizeof(SampleInfo), kSampleInfoMemType);
+}
 
 }  // namespace
 

@@ -145,6 +145,9 @@ struct SampleInfo {
     NodeList si_PointerList;       // the virtual pointers standing on the sample
     int32_t si_PointerCount;
     uint32_t si_IoErrors;          // SI_IO_SHORT_TRANSFER, SI_IO_QUIET
+    // The track's audio effect chains, freed through their hooks (object_records.h).
+    void* si_pTrackAudioFXChains;
+    int32_t si_TrackAudioFXChainCount;
 };
 
 // Creation parameters of a sample.

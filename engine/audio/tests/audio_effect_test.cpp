@@ -582,10 +582,10 @@ TEST(AudioEffect, InterfaceAnswersOfAPlainEffect) {
     EXPECT_EQ(static_cast<uint32_t>(a), 0x80000000u);
     EXPECT_EQ(i->GetAuxValue(2), -1.0f);
     EXPECT_EQ(i->SetAuxValue(0, 1.0f)[0], -1);
+    EXPECT_EQ(i->GlobalPlayStart(nullptr), -14);                    // no record
+    EXPECT_EQ(i->DoEffect(nullptr, 4, 1, nullptr, nullptr, 0), -3);  // no channel
+    EXPECT_EQ(i->GetLatency(false, true), -4);                       // not determined yet
     // Not built yet: nothing is reported as done.
-    EXPECT_EQ(i->GlobalPlayStart(nullptr), -1);
-    EXPECT_EQ(i->DoEffect(nullptr, 4, 1, nullptr, nullptr, 0), -1);
-    EXPECT_EQ(i->GetLatency(false, false), -4);
     EXPECT_EQ(i->DiscardBackup(), -2);
     EXPECT_EQ(i->CopyEffectSettings(i), -1);
     EXPECT_EQ(i->WaitWhileCalculating(), 1000);

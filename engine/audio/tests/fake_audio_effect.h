@@ -1,13 +1,16 @@
 #pragma once
 // A test effect: registers three parameters (ids 1, 2, 3; 3 removable) in
-// RegisterParameters and counts every hook call. Later tests of the framework
-// (play cycle, chains, backups) drive it too.
+// RegisterParameters and counts every hook call. In the play cycle its
+// calculation multiplies every sample by parameter 1 ("Gain"), in 16-bit or
+// float by its processing format; its preview offset is settable.
 
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "engine/audio/audio_effect.h"
+#include "engine/audio/audio_formats.h"
+#include <cstring>
 
 namespace audio_test {
 
@@ -50,12 +53,72 @@ public:
         return CAudioEffect::ApplyExtraSnapshotData(data, bytes, flag);
     }
 
+    int32_t UserGlobalPlayStart() override {
+        ++globalStarts;
+        return globalStartResult;
+    }
+    int32_t UserGlobalPlayStop() override {
+        ++globalStops;
+        return 0;
+    }
+    int32_t UserLocalPlayStart() override {
+        ++localStarts;
+        return 0;
+    }
+    int32_t UserLocalPlayStop() override {
+        ++localStops;
+        return 0;
+    }
+    int32_t UserGetPreviewOffsetInSamples() override { return previewOffset; }
+    int32_t UserSettingsChanged(uint32_t a, uint32_t b) override {
+        settingsA |= a;
+        settingsB |= b;
+        return 0;
+    }
+    int32_t UserCalc(void* data, int32_t bytes, ChannelBufferSet* set) override {
+        ++calcCalls;
+        const float gain = GetParameterValue(1);
+        int32_t format = 0;
+        GetProperty(11, &format);
+        auto scale = [&](void* block) {
+            auto* p = static_cast<unsigned char*>(block);
+            if (format == kFormatMonoFloat || format == kFormatStereoFloat) {
+                for (int32_t i = 0; i + 4 <= bytes; i += 4) {
+                    float v;
+                    std::memcpy(&v, p + i, 4);
+                    v *= gain;
+                    std::memcpy(p + i, &v, 4);
+                }
+            } else {
+                for (int32_t i = 0; i + 2 <= bytes; i += 2) {
+                    int16_t v;
+                    std::memcpy(&v, p + i, 2);
+                    v = static_cast<int16_t>(v * gain);
+                    std::memcpy(p + i, &v, 2);
+                }
+            }
+        };
+        if (set != nullptr) {
+            for (void* c : set->channels) {
+                if (c != nullptr) scale(c);
+            }
+        } else if (data != nullptr) {
+            scale(data);
+        }
+        return 0;
+    }
+
     static std::atomic<int>& Alive() {
         static std::atomic<int> alive{0};
         return alive;
     }
 
     int registerCalls = 0;
+    int globalStarts = 0, globalStops = 0, localStarts = 0, localStops = 0;
+    std::atomic<int> calcCalls{0};
+    int32_t globalStartResult = 0;
+    int32_t previewOffset = 0;
+    uint32_t settingsA = 0, settingsB = 0;
     int beforeCalls = 0;
     int32_t lastBeforeId = 0;
     int resetCalls = 0;

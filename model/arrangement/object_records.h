@@ -1,0 +1,35 @@
+#pragma once
+// Records that other subsystems hang on the model's objects, tracks and
+// projects (title data, audio effect chains). The model holds them as opaque
+// pointers and copies and frees them through one table of hooks per record
+// kind, which the owning subsystem registers at start-up. Without a hook a
+// copy holds null and a free only clears the pointer, so no record is ever
+// shared between two holders or freed by the wrong code.
+
+#include <cstdint>
+
+enum class ObjectRecordKind : int32_t {
+    kTitleData = 0,        // PlayListEntry::ple_pTitleData
+    kObjectAudioFxChains,  // PlayListEntry::ple_pAudioFXChains, ple_AudioFXChainCount
+    kTrackAudioFxChains,   // SampleInfo::si_pTrackAudioFXChains, si_TrackAudioFXChainCount
+    kMasterAudioFxChains,  // ProjektInfo::pi_pMasterAudioFXChains, pi_MasterAudioFXChainCount
+    kCount
+};
+
+struct ObjectRecordHooks {
+    // A copy for another holder (count: the slots of a chain array, 1 for
+    // single records; flags: the copy options of the object copy); null when
+    // it cannot be copied.
+    void* (*copy)(const void* record, int32_t count, uint32_t flags) = nullptr;
+    void (*free)(void* record, int32_t count) = nullptr;
+};
+
+// Replaces the kind's hooks (empty hooks: none). Call at start-up, before
+// any record of the kind exists.
+void RegisterObjectRecordHooks(ObjectRecordKind kind, const ObjectRecordHooks& hooks);
+ObjectRecordHooks GetObjectRecordHooks(ObjectRecordKind kind);
+
+// The copy hook's copy of a record; null for a null record or without a hook.
+void* CopyObjectRecord(ObjectRecordKind kind, const void* record, int32_t count, uint32_t flags);
+// Frees the record through the free hook (when there is one) and clears the pointer.
+void FreeObjectRecord(ObjectRecordKind kind, void** record, int32_t count);
