@@ -380,6 +380,7 @@ LONG RichEdit::FormatRange(bool render, const FORMATRANGE* range, double scale) 
     box.width = px(range->rc.right - range->rc.left, box.pixelsPerTwipX);
     box.height = px(range->rc.bottom - range->rc.top, box.pixelsPerTwipY);
     box.wrap = !(lineWidth_ == kNoWrapWidth || (target_ == nullptr && lineWidth_ == 1));
+    box.smoothing = smoothing_;
     const LONG first = std::clamp<LONG>(range->chrg.cpMin, 0, doc_.Length());
     const LONG last = range->chrg.cpMax < 0 ? doc_.Length() : std::clamp<LONG>(range->chrg.cpMax, first, doc_.Length());
     const Layout layout = LayOut(doc_, first, last, box, range->hdc, printFonts_);

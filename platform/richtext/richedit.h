@@ -172,6 +172,8 @@ public:
     // and draws it when `render`; answers the first character that did not
     // fit (chrg's end when all did). Null frees what formatting kept.
     LONG FormatRange(bool render, const FORMATRANGE* range, double scale = 1.0);
+    // Grey-scale edges for FormatRange (the default), or monochrome ones.
+    void SetFontSmoothing(bool on) { smoothing_ = on; }
 
     // Lines as the control shows them (at the target device's resolution).
     LONG GetLineCount() const;
@@ -202,6 +204,7 @@ private:
     HDC target_ = nullptr;
     LONG lineWidth_ = 0;
     LONG firstVisible_ = 0;
+    bool smoothing_ = true;
     mutable FontCache screenFonts_;
     mutable std::optional<Layout> lines_;
     FontCache printFonts_;
