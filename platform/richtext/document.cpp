@@ -29,7 +29,12 @@ size_t Hash(const CharFormat& f) {
 CharFormat Clamped(CharFormat f) {
     f.height = Limit(f.height, 1, kMaxFontHeight);
     f.offset = Limit(f.offset, -kMaxDistance, kMaxDistance);
+    // A face name holds no control characters or ';' (font tables end names
+    // with it) and no spaces at its end; it fits a LOGFONT.
+    if (std::any_of(f.face.begin(), f.face.end(), [](char c) { return (c >= 0 && c < 0x20) || c == ';'; }))
+        std::erase_if(f.face, [](char c) { return (c >= 0 && c < 0x20) || c == ';'; });
     if (f.face.size() > kMaxFaceBytes) f.face.resize(Utf8CutPoint(f.face, kMaxFaceBytes));
+    while (!f.face.empty() && f.face.back() == ' ') f.face.pop_back();
     f.color = f.autoColor ? 0 : f.color & 0xFFFFFF;
     f.backColor = f.autoBack ? 0xFFFFFF : f.backColor & 0xFFFFFF;
     // Pitch in the low two bits, family (none, roman, swiss, modern, script,

@@ -80,6 +80,8 @@ void DecodeBytes(int cp, const std::string& bytes, std::u32string& out) {
 
 // ---- reader ----------------------------------------------------------------
 
+inline constexpr char32_t kLineBreakChar = 0x0B;
+
 enum class Dest : uint8_t { Text, FontTable, ColorTable, Skip };
 
 struct FontEntry {
@@ -270,7 +272,7 @@ private:
             return;
         }
         if (c >= 0xDC00 && c <= 0xDFFF) c = 0xFFFD;
-        if (c == 0) return;
+        if (c < 0x20 && c != U'\t' && c != kLineBreakChar) return;  // not text
         if (pendingBreak_) {
             pendingBreak_ = false;
             doc_.SetLastParagraph(pendingPf_);

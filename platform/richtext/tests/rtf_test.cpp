@@ -171,7 +171,7 @@ TEST(Rtf, HostileInputIsReadAsFarAsItIsSound) {
          "y"},                                                        // deep nesting
         {"{\\rtf1 \\fs99999999999999999999 a\\cf99999999 b\\f-2147483648 c}", true, false, "abc"},
         {"{\\rtf1 \\u99999999999? \\u-99999?x}", true, false, "\xEF\xBF\xBD \xEF\xBF\xBDx"},
-        {"{\\rtf1 \\'zz\\'4 \\'}", true, false, "zz\x04 "},
+        {"{\\rtf1 \\'zz\\'4 \\'0d\\'}", true, false, "zz "},
         {"{\\rtf1 \\", true, true, ""},
         {"{\\rtf1 \\averyveryveryveryveryveryveryveryveryverylongcontrolword123 x}", true, false, "x"},
         {"{\\rtf1{\\colortbl;\\red999\\green-5\\blue3;}\\cf1 a\\cf7 b}", true, false, "ab"},
