@@ -416,6 +416,13 @@ LONG RichEdit::LineLength(LONG pos) const {
     return end - l.first;
 }
 
+std::string RichEdit::GetLine(LONG line) const {
+    const auto& lines = Lines().lines;
+    if (line < 0 || line >= static_cast<LONG>(lines.size())) return {};
+    const LayoutLine& l = lines[static_cast<size_t>(line)];
+    return doc_.Text(l.first, l.last);
+}
+
 POINT RichEdit::PosFromChar(LONG pos) const {
     const Layout& layout = Lines();
     if (layout.lines.empty()) return POINT{rect_.left, rect_.top};

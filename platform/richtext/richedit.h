@@ -180,6 +180,9 @@ public:
     LONG LineIndex(LONG line) const;  // -1: the caret's line; -1 answered past the last line
     LONG LineLength(LONG pos) const;  // characters of the line holding pos, without its break
     LONG LineFromChar(LONG pos) const;
+    // The text of a line with its paragraph break ("\r") when it has one; ""
+    // past the last line.
+    std::string GetLine(LONG line) const;
     // Pixels from the formatting rectangle's top left (scrolled). A position
     // past the end is placed after the last character.
     POINT PosFromChar(LONG pos) const;

@@ -105,10 +105,17 @@ TEST(RichTextLayout, ParagraphsAndLineBreaksStartLines) {
     ASSERT_EQ(re.GetLineCount(), 4);
     EXPECT_EQ(re.LineIndex(3), 9);
     EXPECT_EQ(re.LineLength(8), 0);
+    EXPECT_EQ(re.GetLine(1), "two\r");
+    EXPECT_EQ(re.GetLine(3), "four");
+    EXPECT_EQ(re.GetLine(4), "");
     // Positions follow the lines down by the line height.
     const Measured m = MeasureDirect("one", kPx12);
     EXPECT_EQ(re.PosFromChar(4).y - re.PosFromChar(0).y, m.ascent + m.descent);
     EXPECT_NEAR(re.PosFromChar(3).x, m.width, 1);
+    // A line break ("\line") starts a line inside the paragraph.
+    re.SetText("a\x0B" "b");
+    EXPECT_EQ(re.GetLineCount(), 2);
+    EXPECT_EQ(re.LineIndex(1), 2);
     // A text ending in a break has an empty last line.
     re.SetText("end\n");
     EXPECT_EQ(re.GetLineCount(), 2);
