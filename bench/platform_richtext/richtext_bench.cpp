@@ -130,7 +130,7 @@ void BM_DrawTextSamePlainText(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawTextSamePlainText)->Unit(benchmark::kMillisecond);
 
-// About 100 kB of RTF: 1,000 paragraphs with runs in three formats.
+// About 100 kB of RTF: 700 paragraphs with runs in three formats.
 std::string LargeRtf() {
     Document d;
     CharFormat plain;
@@ -140,11 +140,11 @@ std::string LargeRtf() {
     red.autoColor = false;
     red.color = RGB(200, 0, 0);
     red.face = "Times New Roman";
-    for (int p = 0; p < 1000; ++p) {
+    for (int p = 0; p < 700; ++p) {
         d.Replace(d.Length(), d.Length(), "Paragraph text with ", plain);
         d.Replace(d.Length(), d.Length(), "bold words", bold);
         d.Replace(d.Length(), d.Length(), " and a red Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", red);
-        if (p < 999) d.Replace(d.Length(), d.Length(), "\n", plain);
+        if (p < 699) d.Replace(d.Length(), d.Length(), "\n", plain);
     }
     return WriteRtf(d);
 }

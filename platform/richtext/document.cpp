@@ -98,6 +98,13 @@ void Document::SetDefaultFormat(const CharFormat& f) {
 }
 
 uint32_t Document::Intern(const CharFormat& f) {
+    // Runs of one format are the common case: the last format found answers first.
+    if (lastInterned_ < formats_.size() && formats_[lastInterned_] == f) return lastInterned_;
+    lastInterned_ = InternSlow(f);
+    return lastInterned_;
+}
+
+uint32_t Document::InternSlow(const CharFormat& f) {
     const size_t h = Hash(f);
     auto range = byHash_.equal_range(h);
     for (auto it = range.first; it != range.second; ++it)

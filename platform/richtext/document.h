@@ -116,12 +116,14 @@ public:
 private:
     void Clamp(int32_t& first, int32_t& last) const;
     uint32_t Intern(const CharFormat& f);
+    uint32_t InternSlow(const CharFormat& f);
     void Reindex();
 
     std::u32string text_;
     std::vector<uint32_t> index_;       // format of each character
     std::vector<CharFormat> formats_;  // [0] is the default format
     std::unordered_multimap<size_t, uint32_t> byHash_;
+    uint32_t lastInterned_ = 0;
     std::vector<ParaFormat> paras_;
     std::vector<int32_t> starts_;      // first character of each paragraph
 };
