@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/tests/surface.h"
@@ -304,6 +305,41 @@ TEST(RichTextRender, BackgroundsFillTheRunAndScaleEnlargesTheText) {
     const RECT a = small.Ink(), b = large.Ink();
     EXPECT_NEAR(b.right - b.left, 2 * (a.right - a.left), 3);
     EXPECT_NEAR(b.bottom - b.top, 2 * (a.bottom - a.top), 3);
+}
+
+TEST(RichTextRender, UnderlineAndStrikeOutDrawLinesAcrossTheRun) {
+    // Ink rows that run across most of the text: the underline below the
+    // baseline, the strike-out through the middle of the letters.
+    auto fullRows = [](Render& r, int width) {
+        std::vector<int> rows;
+        for (int y = 0; y < r.h(); ++y) {
+            int ink = 0;
+            for (int x = 0; x < r.w(); ++x) ink += (r.surface.at(x, y) & 0xFFFFFF) != 0xFFFFFF;
+            if (ink >= width * 9 / 10) rows.push_back(y);
+        }
+        return rows;
+    };
+    const Measured m = MeasureDirect("oooo", kPx12 * 2);
+    for (DWORD effect : {CFE_UNDERLINE, CFE_STRIKEOUT, DWORD{0}}) {
+        RichEdit re;
+        re.SetText("oooo");
+        CHARFORMAT2 cf{};
+        cf.dwMask = CFM_SIZE | CFM_FACE | CFM_UNDERLINE | CFM_STRIKEOUT;
+        cf.yHeight = kTwips12 * 2;
+        cf.dwEffects = effect;
+        std::strcpy(cf.szFaceName, "Arial");
+        re.SetCharFormat(SCF_ALL, cf);
+        Render r(120, 50);
+        r.Draw(re, RECT{0, 0, 120, 50});
+        const std::vector<int> rows = fullRows(r, m.width);
+        if (effect == 0) {
+            EXPECT_TRUE(rows.empty());
+            continue;
+        }
+        ASSERT_FALSE(rows.empty()) << effect;
+        if (effect == CFE_UNDERLINE) EXPECT_GE(rows.front(), m.ascent);
+        else EXPECT_LT(rows.back(), m.ascent);
+    }
 }
 
 }  // namespace

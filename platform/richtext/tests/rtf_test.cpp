@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/richtext/rtf.h"
 
@@ -192,6 +194,40 @@ TEST(Rtf, HostileInputIsReadAsFarAsItIsSound) {
         }
         EXPECT_LE(d.Paragraph(0).leftIndent, kMaxDistance);
         EXPECT_GE(d.Paragraph(0).leftIndent, -kMaxDistance);
+    }
+}
+
+// Written RTF with bytes changed, cut and repeated: every document read
+// writes back to RTF that reads the same (the fuzz target's rule, here under
+// the test build's sanitizers).
+TEST(Rtf, MutatedRtfStillRoundTrips) {
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&state]() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    const char* const pieces[] = {"{", "}", "\\", "\\par ", "\\u-3", "\\'e9", "\\fs9999 ", "\\cf7 ", "\\f3 ",
+                                  "{\\*\\x ", "\\sl-20\\slmult1 ", ";", "\\uc0 "};
+    const std::vector<Document> docs = RoundTripDocuments();
+    for (int round = 0; round < 3000; ++round) {
+        std::string rtf = WriteRtf(docs[static_cast<size_t>(round) % docs.size()]);
+        for (int edits = 1 + static_cast<int>(next() % 4); edits > 0; --edits) {
+            const size_t at = next() % rtf.size();
+            switch (next() % 4) {
+                case 0: rtf[at] = static_cast<char>(next()); break;
+                case 1: rtf.erase(at, next() % 8); break;
+                case 2: rtf.insert(at, pieces[next() % std::size(pieces)]); break;
+                default: rtf.insert(at, rtf.substr(at, next() % 32)); break;
+            }
+            if (rtf.empty()) rtf = "{";
+        }
+        Document d;
+        if (!ReadRtf(rtf, d).ok) continue;
+        Document back;
+        ASSERT_TRUE(ReadRtf(WriteRtf(d), back).ok);
+        ASSERT_TRUE(back == d) << rtf;
     }
 }
 
