@@ -179,7 +179,13 @@ const FontCache::Font& FontCache::Get(HDC dc, const CharFormat& f, double pixels
     Font font;
     font.font = CreateFontIndirect(&lf);
     if (font.font != nullptr) {
+        // Metrics do not depend on the context; a context that cannot
+        // select fonts leaves the screen's to measure in.
         HGDIOBJ old = SelectObject(dc, font.font);
+        if (old == nullptr) {
+            dc = GetScreenDC();
+            old = SelectObject(dc, font.font);
+        }
         TEXTMETRIC tm{};
         if (GetTextMetrics(dc, &tm)) {
             font.ascent = tm.tmAscent;

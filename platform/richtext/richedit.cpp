@@ -341,9 +341,15 @@ BOOL RichEdit::SetTargetDevice(HDC dc, LONG lineWidth) {
     return TRUE;
 }
 
+// The target device while it lives; a context deleted under the control
+// leaves the screen's.
+HDC RichEdit::MeasureDc() const {
+    return target_ != nullptr && GetDeviceCaps(target_, LOGPIXELSY) > 0 ? target_ : GetScreenDC();
+}
+
 LayoutBox RichEdit::ScreenBox() const {
     LayoutBox box;
-    HDC dc = target_ != nullptr ? target_ : GetScreenDC();
+    HDC dc = MeasureDc();
     box.pixelsPerTwipX = DotsPerTwip(dc, LOGPIXELSX);
     box.pixelsPerTwipY = DotsPerTwip(dc, LOGPIXELSY);
     const int rectWidth = static_cast<int>(rect_.right - rect_.left);
@@ -361,7 +367,7 @@ LayoutBox RichEdit::ScreenBox() const {
 
 const Layout& RichEdit::Lines() const {
     if (!lines_) {
-        HDC dc = target_ != nullptr ? target_ : GetScreenDC();
+        HDC dc = MeasureDc();
         lines_ = LayOut(doc_, 0, -1, ScreenBox(), dc, screenFonts_);
     }
     return *lines_;
@@ -428,7 +434,7 @@ POINT RichEdit::PosFromChar(LONG pos) const {
     if (layout.lines.empty()) return POINT{rect_.left, rect_.top};
     pos = std::clamp<LONG>(pos, 0, doc_.Length());
     const LayoutLine& l = layout.lines[static_cast<size_t>(LineFromChar(pos))];
-    HDC dc = target_ != nullptr ? target_ : GetScreenDC();
+    HDC dc = MeasureDc();
     const int x = XOfChar(doc_, l, pos, ScreenBox(), dc, screenFonts_);
     const int scrolled = layout.lines[static_cast<size_t>(std::min<LONG>(firstVisible_, GetLineCount() - 1))].top;
     return POINT{rect_.left + x, rect_.top + l.top + l.before - scrolled};

@@ -193,6 +193,7 @@ private:
     void Changed();
     const Layout& Lines() const;
     LayoutBox ScreenBox() const;
+    HDC MeasureDc() const;
     CharFormat TypingFormat() const;
     void ApplyLimit();
 

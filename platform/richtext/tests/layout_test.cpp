@@ -86,6 +86,20 @@ TEST(RichTextLayout, WrapsAtTheMeasuredWidthOfWords) {
     EXPECT_EQ(re.GetLineCount(), 1);
 }
 
+TEST(RichTextLayout, IdeographsBreakBetweenAnyTwoAndADeletedTargetFallsBackToTheScreen) {
+    RichEdit re;
+    re.SetText("日本語日本語日本語");
+    Format(re, 0, -1, kTwips12);
+    HDC target = CreateCompatibleDC(nullptr);
+    re.SetTargetDevice(target, Twips(kPx12 * 4));
+    EXPECT_GE(re.GetLineCount(), 3);
+    const LONG lines = re.GetLineCount();
+    DeleteDC(target);
+    re.SetSel(0, 0);
+    re.ReplaceSel("");  // lays out again
+    EXPECT_EQ(re.GetLineCount(), lines);
+}
+
 TEST(RichTextLayout, AWordWiderThanTheLineBreaksBetweenCharacters) {
     RichEdit re;
     re.SetText("abcdefghij");
