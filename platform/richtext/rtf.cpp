@@ -38,19 +38,42 @@ int CodePageOfCharset(int charset) {
     }
 }
 
+// Converters from code pages to UTF-8, opened once per reading.
+class Converters {
+public:
+    Converters() = default;
+    Converters(const Converters&) = delete;
+    Converters& operator=(const Converters&) = delete;
+    ~Converters() {
+        for (auto& [cp, cd] : open_)
+            if (cd != kNone) iconv_close(cd);
+    }
+    // None for CP1252 and for code pages the system cannot convert.
+    iconv_t Get(int cp) {
+        if (cp == 1252 || cp <= 0) return kNone;
+        auto it = open_.find(cp);
+        if (it != open_.end()) return it->second;
+        if (open_.size() >= 64) return kNone;
+        const std::string name = "CP" + std::to_string(cp);
+        return open_[cp] = iconv_open("UTF-8", name.c_str());
+    }
+    static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+
+private:
+    std::map<int, iconv_t> open_;
+};
+
 // Bytes of code page `cp` as code points; a byte the code page cannot
 // decode becomes U+FFFD.
-void DecodeBytes(int cp, const std::string& bytes, std::u32string& out) {
+void DecodeBytes(Converters& converters, int cp, const std::string& bytes, std::u32string& out) {
     if (bytes.empty()) return;
     std::string utf8;
-    if (cp == 1252 || cp == 0) {
-        utf8 = Cp1252ToUtf8(bytes);
-    } else {
-        const std::string name = "CP" + std::to_string(cp);
-        iconv_t cd = iconv_open("UTF-8", name.c_str());
-        if (cd == reinterpret_cast<iconv_t>(-1)) {
+    {
+        iconv_t cd = converters.Get(cp);
+        if (cd == Converters::kNone) {
             utf8 = Cp1252ToUtf8(bytes);
         } else {
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
             std::string in = bytes;
             char* src = in.data();
             size_t left = in.size();
@@ -68,7 +91,6 @@ void DecodeBytes(int cp, const std::string& bytes, std::u32string& out) {
                     iconv(cd, nullptr, nullptr, nullptr, nullptr);
                 }
             }
-            iconv_close(cd);
         }
     }
     for (size_t pos = 0; pos < utf8.size();) {
@@ -194,14 +216,13 @@ private:
             } else {
                 ++pos_;
                 if (extraDepth_ > 0 || stack_.empty()) continue;
-                if (c == '\r' || c == '\n') continue;
-                if (static_cast<unsigned char>(c) >= 0x80) {
-                    bytes_.push_back(c);  // 8-bit text in the code page
-                    continue;
-                }
-                if (static_cast<unsigned char>(c) < 0x20 && c != '\t') continue;
+                if (static_cast<unsigned char>(c) < 0x20 && c != '\t') continue;  // line ends and the like
                 if (skipChars_ > 0) {
                     --skipChars_;
+                    continue;
+                }
+                if (static_cast<unsigned char>(c) >= 0x80) {
+                    bytes_.push_back(c);  // 8-bit text in the code page
                     continue;
                 }
                 Flush();
@@ -233,7 +254,7 @@ private:
         if (bytes_.empty()) return;
         std::u32string chars;
         const int cp = stack_.empty() ? codePage_ : (Top().dest == Dest::FontTable ? fontCodePage_ : CodePage());
-        DecodeBytes(cp, bytes_, chars);
+        DecodeBytes(converters_, cp, bytes_, chars);
         bytes_.clear();
         for (char32_t ch : chars) Char(ch);
     }
@@ -420,6 +441,11 @@ private:
         const bool ignorable = ignorableNext_;
         ignorableNext_ = false;
         // Destinations.
+        if (w == "bin") {
+            // Binary data: its bytes are not RTF.
+            if (hasParam && n > 0) pos_ += std::min<size_t>(static_cast<size_t>(n), in_.size() - pos_);
+            return;
+        }
         if (w == "fonttbl") {
             s.dest = Dest::FontTable;
             return;
@@ -534,6 +560,7 @@ private:
 
     std::string_view in_;
     size_t pos_ = 0;
+    Converters converters_;
     Document doc_;
     std::vector<State> stack_;
     int extraDepth_ = 0;

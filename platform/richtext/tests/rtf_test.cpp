@@ -180,6 +180,8 @@ TEST(Rtf, HostileInputIsReadAsFarAsItIsSound) {
         {"{\\rtf1{\\fonttbl{\\f99999999 Huge;}{\\f1" + std::string(500, 'x') + ";}}\\f99999999 a\\f1 b}", true, false,
          "ab"},
         {"{\\rtf1\\ansicpg99999 \\'e9}", true, false, "é"},
+        {"{\\rtf1 {\\*\\pict\\bin4 }}{{}a}", true, false, "a"},   // binary data holding braces
+        {"{\\rtf1 \\bin99999999 }", true, true, ""},
         {"{\\rtf1\\li-999999999\\sl-2147483648\\sb99999999 a}", true, false, "a"},
     };
     for (const Case& c : cases) {
