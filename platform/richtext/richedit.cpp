@@ -382,9 +382,11 @@ LONG RichEdit::FormatRange(bool render, const FORMATRANGE* range, double scale) 
     LayoutBox box;
     box.pixelsPerTwipX = DotsPerTwip(range->hdc, LOGPIXELSX) * scale;
     box.pixelsPerTwipY = DotsPerTwip(range->hdc, LOGPIXELSY) * scale;
-    auto px = [](LONG twips, double ppt) { return static_cast<int>(static_cast<double>(twips) * ppt + 0.5); };
-    box.width = px(range->rc.right - range->rc.left, box.pixelsPerTwipX);
-    box.height = px(range->rc.bottom - range->rc.top, box.pixelsPerTwipY);
+    auto px = [](int64_t twips, double ppt) {
+        return static_cast<int>(std::clamp(static_cast<double>(twips) * ppt + 0.5, -1e9, 1e9));
+    };
+    box.width = px(int64_t{range->rc.right} - range->rc.left, box.pixelsPerTwipX);
+    box.height = px(int64_t{range->rc.bottom} - range->rc.top, box.pixelsPerTwipY);
     box.wrap = !(lineWidth_ == kNoWrapWidth || (target_ == nullptr && lineWidth_ == 1));
     box.smoothing = smoothing_;
     const LONG first = std::clamp<LONG>(range->chrg.cpMin, 0, doc_.Length());

@@ -253,6 +253,14 @@ TEST(RichTextRender, FormatRangeAnswersTheFirstCharacterThatDidNotFit) {
     EXPECT_EQ(r.Draw(re, RECT{0, 0, 200, line - 1}, 0, -1, false), 0);
     // The next band starts where the last one stopped.
     EXPECT_EQ(r.Draw(re, RECT{0, 0, 200, line}, 9, -1, false), 18);
+    // Absurd rectangles answer without overflowing: nothing fits in a negative one.
+    FORMATRANGE fr{};
+    fr.hdc = r.surface.dc();
+    fr.chrg = CHARRANGE{0, -1};
+    fr.rc = RECT{0, 0, 0x7FFFFFFF, -0x7FFFFFFF};
+    EXPECT_EQ(re.FormatRange(false, &fr, 64.0), 0);
+    fr.rc = RECT{-0x7FFFFFFF, -0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+    EXPECT_EQ(re.FormatRange(false, &fr, 64.0), re.GetTextLength());
     // Measuring draws nothing.
     EXPECT_EQ(r.Ink().right, -1);
 }
