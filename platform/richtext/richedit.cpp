@@ -392,9 +392,27 @@ LONG RichEdit::FormatRange(bool render, const FORMATRANGE* range, double scale) 
     const LONG first = std::clamp<LONG>(range->chrg.cpMin, 0, doc_.Length());
     const LONG last = range->chrg.cpMax < 0 ? doc_.Length() : std::clamp<LONG>(range->chrg.cpMax, first, doc_.Length());
     const Layout layout = LayOut(doc_, first, last, box, range->hdc, printFonts_);
-    if (render)
-        Draw(doc_, layout, box, range->hdc, printFonts_, px(range->rc.left, box.pixelsPerTwipX),
-             px(range->rc.top, box.pixelsPerTwipY), RGB(0, 0, 0));
+    if (render) {
+        const int left = px(range->rc.left, box.pixelsPerTwipX);
+        const int top = px(range->rc.top, box.pixelsPerTwipY);
+        // Drawing stays inside the rectangle; the context's clip is put back
+        // afterwards (a clip of many rectangles is left as it is, unclipped).
+        HDC dc = range->hdc;
+        RECT before{};
+        const int kind = GetClipBox(dc, &before);
+        const bool whole = before.left == 0 && before.top == 0 && before.right == GetDeviceCaps(dc, HORZRES) &&
+                           before.bottom == GetDeviceCaps(dc, VERTRES);
+        const bool clip = kind == SIMPLEREGION;
+        if (clip) IntersectClipRect(dc, left, top, left + box.width, top + box.height);
+        Draw(doc_, layout, box, dc, printFonts_, left, top, RGB(0, 0, 0));
+        if (clip && whole) {
+            SelectClipRgn(dc, nullptr);
+        } else if (clip) {
+            HRGN region = CreateRectRgnIndirect(&before);
+            SelectClipRgn(dc, region);
+            DeleteObject(region);
+        }
+    }
     return layout.next;
 }
 

@@ -300,6 +300,29 @@ TEST(RichTextRender, TextIsDrawnInItsColourInsideTheRectangle) {
     EXPECT_GT(red, 20);
 }
 
+TEST(RichTextRender, DrawingStaysInsideTheRectangleAndLeavesTheClipAsItWas) {
+    RichEdit re;
+    re.SetText("A line far wider than its rectangle");
+    Format(re, 0, -1, kTwips12 * 2);
+    re.SetTargetDevice(nullptr, 1);  // no wrapping
+    Render r(300, 60);
+    r.Draw(re, RECT{10, 5, 60, 55});
+    const RECT ink = r.Ink();
+    ASSERT_GE(ink.right, 0);
+    EXPECT_GE(ink.left, 10);
+    EXPECT_LE(ink.right, 60);
+    EXPECT_LE(ink.bottom, 55);
+    RECT clip{};
+    EXPECT_EQ(GetClipBox(r.surface.dc(), &clip), SIMPLEREGION);
+    EXPECT_EQ(clip.right, 300);
+    // A clip of the caller's own is put back.
+    IntersectClipRect(r.surface.dc(), 0, 0, 200, 50);
+    r.Draw(re, RECT{10, 5, 60, 55});
+    GetClipBox(r.surface.dc(), &clip);
+    EXPECT_EQ(clip.right, 200);
+    EXPECT_EQ(clip.bottom, 50);
+}
+
 TEST(RichTextRender, BackgroundsFillTheRunAndScaleEnlargesTheText) {
     RichEdit re;
     re.SetText("ab");
