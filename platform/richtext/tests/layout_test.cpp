@@ -136,6 +136,27 @@ TEST(RichTextLayout, ParagraphsAndLineBreaksStartLines) {
     EXPECT_EQ(re.GetLineCount(), 2);
 }
 
+// How a title's size is measured: a line feed appended gives the text's
+// height as the top of the line after it; a space put after a line's last
+// character gives its end.
+TEST(RichTextLayout, AppendedBreaksAndSpacesMeasureTheText) {
+    RichEdit re;
+    re.SetText("Title\nsecond line");
+    Format(re, 0, -1, kTwips12);
+    re.SetTargetDevice(GetScreenDC(), Twips(400));
+    const Measured m = MeasureDirect("Title", kPx12);
+    re.SetSel(-1, -1);
+    re.ReplaceSel("\n");
+    EXPECT_EQ(re.PosFromChar(re.GetTextLength()).y, 2 * (m.ascent + m.descent));
+    re.SetSel(re.GetTextLength() - 1, re.GetTextLength());
+    re.ReplaceSel("");
+    EXPECT_EQ(re.GetLineCount(), 2);
+    re.SetSel(5, 5);
+    re.ReplaceSel(" ");
+    EXPECT_NEAR(re.PosFromChar(6).x, MeasureDirect("Title ", kPx12).width, 1);
+    EXPECT_EQ(re.LineFromChar(6), 0);
+}
+
 TEST(RichTextLayout, AlignmentPlacesTheLineInTheBox) {
     RichEdit re;
     re.SetText("left\ncentre\nright");
