@@ -24,6 +24,7 @@
 #include "model/projects/project_save_services.h"
 #include "model/records/project_services.h"
 #include "model/records/sample_info_services.h"
+#include "model/records/status_progress_ui.h"
 #include "model/soundtracks/surround_services.h"
 #include "model/templates/collage_services.h"
 #include "model/templates/template_services.h"
@@ -58,6 +59,7 @@ void InstallModelServices(const ModelServices& services) {
     SetProjektSaveServices(services.projektSaveServices);
     SetProjectServices(services.projectServices);
     SetSampleInfoServices(services.sampleInfoServices);
+    SetStatusProgressUi(services.statusProgressUi);
     SetSurroundServices(services.surroundServices);
     SetCollageServices(services.collageServices);
     SetTemplateServices(services.templateServices);

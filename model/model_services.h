@@ -25,6 +25,7 @@ class IProjectServices;
 class IProjektCloseServices;
 class IProjektSaveServices;
 class ISampleInfoServices;
+class IStatusProgressUi;
 class IStructureViewServices;
 class ISurroundServices;
 class ITemplateServices;
@@ -61,6 +62,7 @@ struct ModelServices {
     IProjektSaveServices* projektSaveServices = nullptr;  // model/projects/project_save_services.h
     IProjectServices* projectServices = nullptr;  // model/records/project_services.h
     ISampleInfoServices* sampleInfoServices = nullptr;  // model/records/sample_info_services.h
+    IStatusProgressUi* statusProgressUi = nullptr;  // model/records/status_progress_ui.h
     ISurroundServices* surroundServices = nullptr;  // model/soundtracks/surround_services.h
     ICollageServices* collageServices = nullptr;  // model/templates/collage_services.h
     ITemplateServices* templateServices = nullptr;  // model/templates/template_services.h

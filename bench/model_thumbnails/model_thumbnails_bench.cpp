@@ -56,7 +56,7 @@ void WriteJpeg(const std::string& path, int w, int h) {
 void BM_StretchIntoThumbnail(benchmark::State& state) {
     int64_t srcSize = 0, dstSize = 0;
     void* src = Picture(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)) * 3 / 4, &srcSize);
-    void* dst = CreatePackedDIB(160, 120, 24, kThumbnailMemType, &dstSize);
+    void* dst = CreateFilledPackedDIB(160, 120, 24, kThumbnailMemType, 0, &dstSize);
     const auto* h = static_cast<const BitmapInfoHeader*>(src);
     for (auto _ : state) {
         benchmark::DoNotOptimize(

@@ -10,8 +10,12 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <libyuv/planar_functions.h>
+
 #include "platform/pixels/convert.h"
+#include "platform/pixels/filter.h"
 #include "platform/pixels/resize.h"
+#include "platform/pixels/warp.h"
 
 namespace {
 
@@ -123,5 +127,109 @@ BENCHMARK(BM_Yuv420ToBgra_Vector)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Yuv420ToBgra_Scalar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Yuv420ToBgra_Swscale)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Yuv420ToBgra_MemcpyOfOutput)->Unit(benchmark::kMillisecond);
+
+// BGRA 1080p to 4:2:0 (BT.601 limited range), as a video writer feeds its encoder.
+void ToYuvOurs(benchmark::State& state, KernelPath path) {
+  I420 out;
+  const Yuv420Target target{out.y.data(), out.u.data(), out.v.data(), kW, kW / 2, kW / 2};
+  for (auto _ : state) {
+    BgraToYuv420(ConstView{Frame().data(), kW, kH, kW * 4, 4}, target, YuvMatrix::Bt601, YuvRange::Limited, path);
+    benchmark::DoNotOptimize(out.y.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Frame().size()));
+}
+void BM_BgraToYuv420_Vector(benchmark::State& s) { ToYuvOurs(s, KernelPath::Vector); }
+void BM_BgraToYuv420_Scalar(benchmark::State& s) { ToYuvOurs(s, KernelPath::Scalar); }
+void BM_BgraToYuv420_Swscale(benchmark::State& state) {
+  I420 out;
+  SwsContext* context = sws_getContext(kW, kH, AV_PIX_FMT_BGRA, kW, kH, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr,
+                                       nullptr, nullptr);
+  const uint8_t* in[1] = {Frame().data()};
+  const int in_stride[1] = {kW * 4};
+  uint8_t* dst[3] = {out.y.data(), out.u.data(), out.v.data()};
+  const int dst_stride[3] = {kW, kW / 2, kW / 2};
+  for (auto _ : state) {
+    sws_scale(context, in, in_stride, 0, kH, dst, dst_stride);
+    benchmark::DoNotOptimize(out.y.data());
+  }
+  sws_freeContext(context);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Frame().size()));
+}
+BENCHMARK(BM_BgraToYuv420_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BgraToYuv420_Scalar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BgraToYuv420_Swscale)->Unit(benchmark::kMillisecond);
+
+// Un-premultiplying a 1080p BGRA frame (half-transparent pixels of every
+// level); libyuv's kernel is the peer (it rounds through a reciprocal table,
+// so its bytes differ slightly from ours).
+const std::vector<uint8_t>& Premultiplied() {
+  static const std::vector<uint8_t> frame = [] {
+    std::vector<uint8_t> f = Frame();
+    Premultiply(View{f.data(), kW, kH, kW * 4, 4}, KernelPath::Scalar);
+    return f;
+  }();
+  return frame;
+}
+
+void UnpremultiplyOurs(benchmark::State& state, KernelPath path) {
+  std::vector<uint8_t> work(Premultiplied().size());
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::memcpy(work.data(), Premultiplied().data(), work.size());
+    state.ResumeTiming();
+    Unpremultiply(View{work.data(), kW, kH, kW * 4, 4}, path);
+    benchmark::DoNotOptimize(work.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(work.size()));
+}
+void BM_Unpremultiply_Vector(benchmark::State& s) { UnpremultiplyOurs(s, KernelPath::Vector); }
+void BM_Unpremultiply_Scalar(benchmark::State& s) { UnpremultiplyOurs(s, KernelPath::Scalar); }
+void BM_Unpremultiply_Libyuv(benchmark::State& state) {
+  std::vector<uint8_t> work(Premultiplied().size());
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::memcpy(work.data(), Premultiplied().data(), work.size());
+    state.ResumeTiming();
+    libyuv::ARGBUnattenuate(work.data(), kW * 4, work.data(), kW * 4, kW, kH);
+    benchmark::DoNotOptimize(work.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(work.size()));
+}
+BENCHMARK(BM_Unpremultiply_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Unpremultiply_Scalar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Unpremultiply_Libyuv)->Unit(benchmark::kMillisecond);
+
+// The 5 × 5 Laplacian (fixed filter 5) on a 1080p BGR frame, as the colour
+// effects run it per frame; no installed library offers the same filter.
+void FixedFilterOurs(benchmark::State& state, KernelPath path) {
+  std::vector<uint8_t> out(static_cast<size_t>(kW) * kH * 3);
+  const ConstView source{Frame().data(), kW, kH, kW * 3, 3};
+  for (auto _ : state) {
+    ApplyFixedFilter(source, View{out.data(), kW, kH, kW * 3, 3}, 5, path);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size()));
+}
+void BM_Laplacian5x5_Vector(benchmark::State& s) { FixedFilterOurs(s, KernelPath::Vector); }
+void BM_Laplacian5x5_Scalar(benchmark::State& s) { FixedFilterOurs(s, KernelPath::Scalar); }
+BENCHMARK(BM_Laplacian5x5_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Laplacian5x5_Scalar)->Unit(benchmark::kMillisecond);
+
+// Dilating a 1080p BGR frame 7 times (the dilate effect at its middle value).
+void DilateOurs(benchmark::State& state, KernelPath path) {
+  std::vector<uint8_t> work(static_cast<size_t>(kW) * kH * 3);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::memcpy(work.data(), Frame().data(), work.size());
+    state.ResumeTiming();
+    Dilate(View{work.data(), kW, kH, kW * 3, 3}, 7, path);
+    benchmark::DoNotOptimize(work.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(work.size()) * 7);
+}
+void BM_Dilate7_Vector(benchmark::State& s) { DilateOurs(s, KernelPath::Vector); }
+void BM_Dilate7_Scalar(benchmark::State& s) { DilateOurs(s, KernelPath::Scalar); }
+BENCHMARK(BM_Dilate7_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dilate7_Scalar)->Unit(benchmark::kMillisecond);
 
 }  // namespace

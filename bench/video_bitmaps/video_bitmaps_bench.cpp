@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -78,6 +79,28 @@ void BM_Memcpy(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * a.image());
 }
 
+// Copies of pictures that are not in the processor's caches: eight pairs
+// (100 MB) taken in turn, as frames of a playing video are.
+void BM_CopyPackedDIBUncached(benchmark::State& state) {
+    std::vector<Picture> a(8), b(8);
+    size_t i = 0;
+    for (auto _ : state) {
+        CopyPackedDIB(b[i].header(), b[i].bits(), a[i].header(), a[i].bits());
+        i = (i + 1) % a.size();
+    }
+    state.SetBytesProcessed(state.iterations() * a[0].image());
+}
+void BM_MemcpyUncached(benchmark::State& state) {
+    std::vector<Picture> a(8), b(8);
+    size_t i = 0;
+    for (auto _ : state) {
+        std::memcpy(b[i].bits(), a[i].bits(), static_cast<size_t>(a[i].image()));
+        benchmark::ClobberMemory();
+        i = (i + 1) % a.size();
+    }
+    state.SetBytesProcessed(state.iterations() * a[0].image());
+}
+
 // 1,000 files of mixed kinds in a temporary folder.
 struct MixedFiles {
     MixedFiles() {
@@ -111,6 +134,23 @@ void BM_FindImportModule(benchmark::State& state) {
             benchmark::DoNotOptimize(controller.FindImportModule(path, nullptr, 0));
     state.SetItemsProcessed(state.iterations() * 1000);
 }
+// The same with every file's time changed before each pass, so that no
+// answer kept from an earlier pass is used.
+void BM_FindImportModuleChangedFiles(benchmark::State& state) {
+    MixedFiles files;
+    FileImportController controller;
+    controller.Init();
+    int64_t second = 1'000'000'000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const timespec times[2] = {{++second, 0}, {second, 0}};
+        for (const std::string& path : files.paths) ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+        state.ResumeTiming();
+        for (const std::string& path : files.paths)
+            benchmark::DoNotOptimize(controller.FindImportModule(path, nullptr, 0));
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
 void BM_OpenRead64Close(benchmark::State& state) {
     MixedFiles files;
     char head[64];
@@ -130,7 +170,10 @@ BENCHMARK(BM_Memset);
 BENCHMARK(BM_CopyDIBRectFullWidth);
 BENCHMARK(BM_CopyPackedDIB);
 BENCHMARK(BM_Memcpy);
+BENCHMARK(BM_CopyPackedDIBUncached);
+BENCHMARK(BM_MemcpyUncached);
 BENCHMARK(BM_CopyDIBRect1000Columns);
 BENCHMARK(BM_MemcpyRows1000Columns);
 BENCHMARK(BM_FindImportModule);
+BENCHMARK(BM_FindImportModuleChangedFiles);
 BENCHMARK(BM_OpenRead64Close);

@@ -38,27 +38,41 @@ void*& NextFree(void* element) { return *static_cast<void**>(element); }
 
 EntryPool::~EntryPool() { Release(); }
 
-bool EntryPool::Grow(ClassPool& pool, int32_t allocClass, int32_t blockCount, const char* file, int line) {
+bool EntryPool::Grow(ClassPool& pool, int32_t allocClass, int32_t blockCount, const char* file, int line,
+                     bool report) {
     const int64_t bytes = int64_t{pool.elementSize} * blockCount;
     auto* block = static_cast<unsigned char*>(TrackedAlloc(bytes, PoolMemType(allocClass)));
     if (block == nullptr) {
-        InternalError("Error in CreateCommonPool", file, line);
+        if (report) InternalError("Error in CreateCommonPool", file, line);
         return false;
     }
     pool.blocks.push_back(block);
     pool.blockBytes.push_back(bytes);
-    // Chain the new elements in address order in front of the free list.
-    for (int32_t i = blockCount - 1; i >= 0; --i) {
+    // The new elements join the free list behind the free ones, in address order.
+    for (int32_t i = 0; i < blockCount; ++i) {
         void* element = block + int64_t{i} * pool.elementSize;
-        NextFree(element) = pool.freeHead;
+        NextFree(element) = nullptr;
         POOL_POISON(element, pool.elementSize);
-        pool.freeHead = element;
+        AppendFree(pool, element);
     }
     pool.freeCount += blockCount;
     return true;
 }
 
-void* EntryPool::Alloc(int32_t allocClass, int32_t elementSize, const char* file, int line, int32_t blockCount) {
+void EntryPool::AppendFree(ClassPool& pool, void* element) {
+    if (pool.freeTail == nullptr) {
+        pool.freeHead = element;
+    } else {
+        // The tail is poisoned while free: open its link word for the write.
+        POOL_UNPOISON(pool.freeTail, sizeof(void*));
+        NextFree(pool.freeTail) = element;
+        POOL_POISON(pool.freeTail, sizeof(void*));
+    }
+    pool.freeTail = element;
+}
+
+void* EntryPool::Alloc(int32_t allocClass, int32_t elementSize, const char* file, int line, int32_t blockCount,
+                       int32_t flags) {
     if (!IsValidClass(allocClass) || elementSize <= 0) {
         InternalError("List error in AllocElement", file, line);
         return nullptr;
@@ -74,17 +88,20 @@ void* EntryPool::Alloc(int32_t allocClass, int32_t elementSize, const char* file
         InternalError("List error in AllocElement", file, line);
         return nullptr;
     }
-    if (pool.freeHead == nullptr && !Grow(pool, allocClass, blockCount, file, line)) return nullptr;
+    const bool report = (flags & kPoolOnlyFirstBlock) == 0 || pool.blocks.empty();
+    if (pool.freeHead == nullptr && !Grow(pool, allocClass, blockCount, file, line, report)) return nullptr;
+    if ((flags & kPoolKeepLastFree) != 0 && pool.freeCount < 2) return nullptr;
     void* element = pool.freeHead;
     POOL_UNPOISON(element, pool.elementSize);
     pool.freeHead = NextFree(element);
+    if (pool.freeHead == nullptr) pool.freeTail = nullptr;
     std::memset(element, 0, static_cast<size_t>(pool.elementSize));
     --pool.freeCount;
     ++pool.inUse;
     return element;
 }
 
-void EntryPool::Free(void* element, int32_t allocClass) {
+void EntryPool::Free(void* element, int32_t allocClass, int32_t flags) {
     if (element == nullptr || !IsValidClass(allocClass)) return;
     std::lock_guard<std::mutex> hold(m_poolLock);
     ClassPool& pool = m_classes[allocClass];
@@ -93,11 +110,29 @@ void EntryPool::Free(void* element, int32_t allocClass) {
         TraceLevel(5, "FreeElement: element %p of class %d freed twice\n", element, allocClass);
         return;
     }
-    NextFree(element) = pool.freeHead;
-    POOL_POISON(element, pool.elementSize);
-    pool.freeHead = element;
+    if ((flags & kPoolKeepLastFree) != 0) {
+        NextFree(element) = nullptr;
+        POOL_POISON(element, pool.elementSize);
+        AppendFree(pool, element);
+    } else {
+        NextFree(element) = pool.freeHead;
+        POOL_POISON(element, pool.elementSize);
+        pool.freeHead = element;
+        if (pool.freeTail == nullptr) pool.freeTail = element;
+    }
     ++pool.freeCount;
     --pool.inUse;
+}
+
+bool EntryPool::CreatePool(int32_t allocClass, int32_t elementSize, int32_t count, int32_t flags) {
+    if (!IsValidClass(allocClass) || elementSize <= 0 || count <= 0) return false;
+    std::lock_guard<std::mutex> hold(m_poolLock);
+    ClassPool& pool = m_classes[allocClass];
+    if ((flags & kPoolOnlyFirstBlock) != 0 && !pool.blocks.empty()) return false;
+    const int32_t rounded = (elementSize + kElementAlign - 1) / kElementAlign * kElementAlign;
+    if (pool.elementSize == 0) pool.elementSize = rounded;
+    if (elementSize > pool.elementSize) return false;
+    return Grow(pool, allocClass, count, __FILE__, __LINE__, false);
 }
 
 EntryPoolStats EntryPool::Stats(int32_t allocClass) const {
@@ -131,15 +166,19 @@ EntryPool* CommonEntryPool() {
 }
 
 void* AllocElement(EntryPool* pool, int32_t allocClass, int32_t elementSize, const char* file, int line,
-                   int32_t blockCount, int32_t /*flags*/) {
+                   int32_t blockCount, int32_t flags) {
     if (pool == nullptr) {
         InternalError("List error in AllocElement", file, line);
         return nullptr;
     }
-    return pool->Alloc(allocClass, elementSize, file, line, blockCount);
+    return pool->Alloc(allocClass, elementSize, file, line, blockCount, flags);
 }
 
-void FreeElement(EntryPool* pool, void* element, int32_t allocClass, int32_t /*flags*/) {
+void FreeElement(EntryPool* pool, void* element, int32_t allocClass, int32_t flags) {
     if (pool == nullptr) return;
-    pool->Free(element, allocClass);
+    pool->Free(element, allocClass, flags);
+}
+
+bool CreateCommonPool(EntryPool* pool, int32_t allocClass, int32_t elementSize, int32_t count, int32_t flags) {
+    return pool != nullptr && pool->CreatePool(allocClass, elementSize, count, flags);
 }

@@ -17,6 +17,15 @@
 inline constexpr int32_t kEntryPoolClasses = 57;        // classes 0..56
 inline constexpr int32_t kEntryPoolBlockElements = 500;
 
+// AllocElement and CreateCommonPool flags.
+// Bit 0: a class that already has a block is not grown again by
+// CreateCommonPool, and a failed growth of such a class is not reported.
+inline constexpr int32_t kPoolOnlyFirstBlock = 0x1;
+// Bit 1: the caller may run beside others without the pool's lock order
+// (a taker never takes the last free element, so AllocElement answers null
+// while fewer than two are free); FreeElement puts the element at the tail.
+inline constexpr int32_t kPoolKeepLastFree = 0x2;
+
 struct EntryPoolStats {
     int32_t elementSize;     // 0 until the class was first used
     int32_t blocks;
@@ -31,8 +40,13 @@ public:
     EntryPool(const EntryPool&) = delete;
     EntryPool& operator=(const EntryPool&) = delete;
 
-    void* Alloc(int32_t allocClass, int32_t elementSize, const char* file, int line, int32_t blockCount);
-    void Free(void* element, int32_t allocClass);
+    void* Alloc(int32_t allocClass, int32_t elementSize, const char* file, int line, int32_t blockCount,
+                int32_t flags = 0);
+    void Free(void* element, int32_t allocClass, int32_t flags = 0);
+    // Adds a block of `count` elements to the class, in address order behind
+    // its free elements. False for a bad class, size or count, with
+    // kPoolOnlyFirstBlock when the class has a block, and without memory.
+    bool CreatePool(int32_t allocClass, int32_t elementSize, int32_t count, int32_t flags);
     EntryPoolStats Stats(int32_t allocClass) const;
     // Returns every block to counted memory. Elements still handed out become
     // invalid; their number is logged. Returns that number.
@@ -44,10 +58,12 @@ private:
         std::vector<void*> blocks;
         std::vector<int64_t> blockBytes;
         void* freeHead = nullptr;
+        void* freeTail = nullptr;
         int32_t inUse = 0;
         int32_t freeCount = 0;
     };
-    bool Grow(ClassPool& pool, int32_t allocClass, int32_t blockCount, const char* file, int line);
+    static void AppendFree(ClassPool& pool, void* element);
+    bool Grow(ClassPool& pool, int32_t allocClass, int32_t blockCount, const char* file, int line, bool report);
 
     mutable std::mutex m_poolLock;  // guards m_classes
     ClassPool m_classes[kEntryPoolClasses];
@@ -62,5 +78,8 @@ EntryPool* CommonEntryPool();
 // above the class's size, or no memory.
 void* AllocElement(EntryPool* pool, int32_t allocClass, int32_t elementSize, const char* file, int line,
                    int32_t blockCount = kEntryPoolBlockElements, int32_t flags = 0);
-// Returns an element for reuse; a null element or a class outside 0..56 is ignored.
+// Returns an element for reuse (at the head of the free list, at its tail
+// with kPoolKeepLastFree); a null element or a class outside 0..56 is ignored.
 void FreeElement(EntryPool* pool, void* element, int32_t allocClass, int32_t flags = 0);
+// Adds a block of `count` elements of `elementSize` to a class (see EntryPool::CreatePool).
+bool CreateCommonPool(EntryPool* pool, int32_t allocClass, int32_t elementSize, int32_t count, int32_t flags = 0);

@@ -8,14 +8,17 @@
 #include <string>
 
 #include "core/files/path_helpers_names.h"
+#include "engine/video/acm_reader.h"
 #include "engine/video/file_import_controller.h"
+#include "engine/video/mp3_reader.h"
+#include "engine/video/ogg_reader.h"
 #include "model/media/file_kinds.h"
 
 std::atomic<uint32_t> ReadingModeWord{0};
 
 namespace {
 std::mutex g_factoryLock;  // guards g_factories
-AudioReaderFactories g_factories;
+AudioReaderFactories g_factories = OwnAudioReaderFactories();
 
 IQZBasicAudioReader* Make(AudioReaderFactory factory) { return factory != nullptr ? factory() : nullptr; }
 
@@ -29,6 +32,8 @@ std::string ExtensionKey(const char* path) {
     return key;
 }
 }  // namespace
+
+AudioReaderFactories OwnAudioReaderFactories() { return {CreateOGGReader, CreateACMReader, CreateMP3Reader}; }
 
 void SetAudioReaderFactories(const AudioReaderFactories& factories) {
     std::lock_guard<std::mutex> hold(g_factoryLock);

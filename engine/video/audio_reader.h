@@ -73,14 +73,16 @@ protected:
 // any of bits 0-3 the Ogg reader. 0 until the playback settings set it.
 extern std::atomic<uint32_t> ReadingModeWord;
 
-// The program's own audio readers (Ogg Vorbis, ACM wave, MP3). None is built
-// yet: every factory answers null until set; tests set fakes.
+// The program's own audio readers (Ogg Vorbis, wave, MP3) by extension. The
+// factories are the program's readers unless set otherwise; tests set fakes
+// and put OwnAudioReaderFactories() back.
 using AudioReaderFactory = IQZBasicAudioReader* (*)();
 struct AudioReaderFactories {
     AudioReaderFactory ogg = nullptr;
     AudioReaderFactory wave = nullptr;
     AudioReaderFactory mp3 = nullptr;
 };
+AudioReaderFactories OwnAudioReaderFactories();
 void SetAudioReaderFactories(const AudioReaderFactories& factories);
 
 // A reader for the file, with one reference, or null. path is a writable

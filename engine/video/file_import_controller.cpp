@@ -8,15 +8,28 @@
 #include <atomic>
 #include <cctype>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <unordered_map>
 
+#include "engine/video/audio_reader.h"
+#include "engine/video/elf_exports.h"
+#include "engine/video/reader_modules.h"
+#include "engine/video/reader_wrapper.h"
 #include "model/media/file_kinds.h"
 #include "model/media/file_kinds_services.h"
 #include "platform/com/com_runtime.h"
+#include "platform/media/media_probe.h"
 
 namespace {
 constexpr int kTableRows = 28;
-std::array<ReaderModuleFactory, kTableRows + 1> g_readerFactories{};
+
+std::array<ReaderModuleFactory, kTableRows + 1> DefaultReaderFactories() {
+    std::array<ReaderModuleFactory, kTableRows + 1> factories{};
+    for (int row = 1; row <= kTableRows; ++row) factories[static_cast<size_t>(row)] = OutsideReaderModuleFactory(row);
+    return factories;
+}
+std::array<ReaderModuleFactory, kTableRows + 1> g_readerFactories = DefaultReaderFactories();
 
 // The extension without its dot, upper case; "TTT" when the name has none.
 std::string UpperExtension(const std::string& path) {
@@ -138,9 +151,67 @@ int32_t CheckPicture(const char* path) {
     return bmp || jpeg || png || gif || tiff ? kFileKindPicture : 0;
 }
 int32_t CheckAiff(const char* path) { return HasExtension(path, {"AIF", "AIFF"}) ? kFileKindMpegAudio : 0; }
-// Checks whose owners are not built: a plug-in or synthesizer file is never
-// loaded to find out (only a library of the module folder is), album files
-// have no reader, no audio reader and no media probe answer yet.
+// Plug-ins and synthesizers are shared objects exporting their entry point;
+// the file is read, never loaded, to find out.
+int32_t CheckVideoEffectPlugIn(const char* path) { return SharedObjectExports(path, "xEffect") ? kFileKindPluginDescription : 0; }
+int32_t CheckSynthesizer(const char* path) { return SharedObjectExports(path, "TuvolinSynthesizer") ? kFileKindSynthObject : 0; }
+// A file an audio reader can read with at least one channel. Choosing the
+// reader asks this table again, so the check does not answer from inside itself.
+int32_t CheckMultiAudio(const char* path) {
+    thread_local bool inside = false;
+    if (inside) return 0;
+    inside = true;
+    const bool readable = CanReadAudioFile(path);
+    inside = false;
+    return readable ? 53 : 0;  // a file of the multi-audio import
+}
+// A file FFmpeg's demuxers recognise with a sound stream. Files with a
+// picture stream stay with the model's own rules until video readers have
+// rows of their own, so a video never turns into its sound alone.
+// The demuxers are costly to start, and the same files are asked about again
+// and again (the project loader, the file dialogs): answers are kept per file
+// while its identity, size and time are unchanged.
+struct ProbeAnswer {
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    timespec mtime;
+    int32_t kind;
+};
+std::mutex g_probeLock;  // guards g_probeAnswers
+std::unordered_map<std::string, ProbeAnswer> g_probeAnswers;
+constexpr size_t kMaxProbeAnswers = 4096;
+
+int32_t ProbeMediaFile(const char* path) {
+    plat::media::OpenOptions bounds;
+    bounds.probeBytes = 1 << 20;
+    bounds.analyzeMicros = 1'000'000;
+    bounds.timeoutMs = 2'000;
+    plat::media::MediaInfo info;
+    if (plat::media::Probe(path, info, bounds) || info.bestAudio < 0 || info.bestVideo >= 0) return 0;
+    return kFileKindMpegAudio;
+}
+
+int32_t CheckMediaProbe(const char* path) {
+    struct stat st {};
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    {
+        std::lock_guard<std::mutex> hold(g_probeLock);
+        const auto known = g_probeAnswers.find(path);
+        if (known != g_probeAnswers.end()) {
+            const ProbeAnswer& a = known->second;
+            if (a.dev == st.st_dev && a.ino == st.st_ino && a.size == st.st_size &&
+                a.mtime.tv_sec == st.st_mtim.tv_sec && a.mtime.tv_nsec == st.st_mtim.tv_nsec)
+                return a.kind;
+        }
+    }
+    const int32_t kind = ProbeMediaFile(path);
+    std::lock_guard<std::mutex> hold(g_probeLock);
+    if (g_probeAnswers.size() >= kMaxProbeAnswers) g_probeAnswers.clear();
+    g_probeAnswers[path] = ProbeAnswer{st.st_dev, st.st_ino, st.st_size, st.st_mtim, kind};
+    return kind;
+}
+// Album and play-list files have no reader yet.
 int32_t NotTaken(const char*) { return 0; }
 
 struct InternalRow {
@@ -158,30 +229,22 @@ const InternalRow kInternalRows[] = {
     {2, {0xA8479259, 0x802B, 0x4F91, {0x83, 0xF1, 0x4B, 0x4D, 0x1A, 0xE4, 0x5C, 0xCD}}, 5, "ALB|PLR", nullptr, "Internal ALB/PLR Import", NotTaken},
     {3, {0xC943F92D, 0x1A2C, 0x4094, {0x8D, 0x6D, 0xAA, 0xB4, 0xC6, 0xAA, 0xB9, 0x2F}}, 14, "WAV", "AVI|BMP", "Internal RIFF Import", CheckWave},
     {4, {0x86E51B68, 0x2078, 0x45B2, {0xB9, 0x43, 0xAC, 0x4E, 0x97, 0x35, 0x96, 0xE0}}, 13, "OGG", nullptr, "Internal OGG Import", CheckOgg},
-    {5, {0xEA85D062, 0x7590, 0x400F, {0xBC, 0x5D, 0x7B, 0x47, 0x86, 0xBE, 0x69, 0xC9}}, 5, "VFX|VXX", nullptr, "Internal VFX Import", NotTaken},
+    {5, {0xEA85D062, 0x7590, 0x400F, {0xBC, 0x5D, 0x7B, 0x47, 0x86, 0xBE, 0x69, 0xC9}}, 5, "VFX|VXX", nullptr, "Internal VFX Import", CheckVideoEffectPlugIn},
     {6, {0x98CA90BE, 0x5C20, 0x417F, {0x94, 0xEE, 0x96, 0x8A, 0xF9, 0x2D, 0x66, 0x6B}}, 4, nullptr, nullptr, "Internal M3D Import", CheckM3D},
     {7, {0xE91599C5, 0x7BE5, 0x4E8E, {0x9C, 0xC0, 0x0D, 0x83, 0xCD, 0xFD, 0x74, 0x53}}, 4, nullptr, nullptr, "Internal T3D Import", CheckT3D},
-    {8, {0xD415EE99, 0x4ED3, 0x47EC, {0x82, 0xAA, 0x43, 0xFF, 0xE3, 0x2F, 0x4A, 0xC4}}, 14, "MP3|MPG|MPA|M1A|M2A|WAV", nullptr, "Internal Multi-Audio Import", NotTaken},
+    {8, {0xD415EE99, 0x4ED3, 0x47EC, {0x82, 0xAA, 0x43, 0xFF, 0xE3, 0x2F, 0x4A, 0xC4}}, 14, "MP3|MPG|MPA|M1A|M2A|WAV", nullptr, "Internal Multi-Audio Import", CheckMultiAudio},
     {14, {0x7E940442, 0x81EE, 0x42F0, {0xA8, 0x19, 0xDD, 0xC5, 0x25, 0xC0, 0x44, 0x50}}, 4, nullptr, nullptr, "Internal TTL Import", CheckTitle},
     {15, {0x61ADFE4C, 0x324C, 0x4C84, {0xB2, 0x55, 0xD4, 0x33, 0x4B, 0x45, 0x01, 0xB2}}, 4, nullptr, nullptr, "Internal TPT Import", CheckTitlePreset},
     {16, {0x27C14538, 0x9325, 0x4418, {0xA9, 0xE3, 0x6D, 0xA9, 0xFD, 0x4C, 0xBE, 0x4A}}, 5, "MID|MIDI", nullptr, "Internal MIDI Import", CheckMidi},
-    {17, {0x357EF2E9, 0x43AC, 0x41E9, {0xAA, 0xA3, 0x45, 0x50, 0xF7, 0x12, 0xED, 0x68}}, 5, "SYN", nullptr, "Internal Synthesizer Import", NotTaken},
+    {17, {0x357EF2E9, 0x43AC, 0x41E9, {0xAA, 0xA3, 0x45, 0x50, 0xF7, 0x12, 0xED, 0x68}}, 5, "SYN", nullptr, "Internal Synthesizer Import", CheckSynthesizer},
     {20, {0x09EE6918, 0x0541, 0x483D, {0xB2, 0xA3, 0xD1, 0xA9, 0x16, 0x15, 0x20, 0xB4}}, 45, "CDA", nullptr, "Internal CDDA Import", CheckCdda},
     {22, {0xCF5CF2A8, 0x340A, 0x400C, {0x9A, 0x25, 0x4F, 0x35, 0x92, 0x1F, 0xBB, 0xC1}}, 7,
      "BMP|GIF|DIB|RLE|JPE|JFIF|JPG|JPEG|QZB|PCX|PNG|PPM|PGM|PSD|RAS|SUN|PDP|TGA|TIF|TIFF|PCD",
      "AVI|WMV|ASF|MOV|MPG|M2V|MPEG|M1V|M1A|M2A|QT|MP3|OGG|VOB|WMA", "Internal Bitmap Import", CheckPicture},
     {26, {0x86432BAF, 0x65BC, 0x469A, {0x82, 0x96, 0xF7, 0xC3, 0x67, 0x62, 0x69, 0xEB}}, 13, "AIFF|AIF|AIFC", nullptr, "Internal Aiff Import", CheckAiff},
     {27, {0x0C67C614, 0xF689, 0x4B80, {0x8E, 0xE4, 0xE9, 0x88, 0x95, 0x88, 0x8E, 0xE4}}, 13,
-     "MP3|WMA|WMV|ASF|MPG|MPA|M2A|M1A|WAV|AVI|QMP|MP2|AAC|M4A|AC3", nullptr, "Internal DirectShow Import", NotTaken},
+     "MP3|WMA|WMV|ASF|MPG|MPA|M2A|M1A|WAV|AVI|QMP|MP2|AAC|M4A|AC3", nullptr, "Internal DirectShow Import", CheckMediaProbe},
 };
-
-char* TaskString(const char* text) {
-    if (text == nullptr) return nullptr;
-    const size_t n = std::strlen(text) + 1;
-    auto* copy = static_cast<char*>(CoTaskMemAlloc(n));
-    if (copy != nullptr) std::memcpy(copy, text, n);
-    return copy;
-}
 
 // The object behind every internal row: its description and its content check.
 class CImportModule final : public IQZVideoImportPlugIn, public IQZVideoStream {
@@ -199,8 +262,8 @@ public:
     }
     HRESULT GetModuleInfo(ImportModuleInfo* info) override {
         if (info == nullptr) return E_POINTER;
-        *info = ImportModuleInfo{sizeof(ImportModuleInfo), row_.id, row_.kind, TaskString(row_.exclude),
-                                 TaskString(row_.extensions), TaskString(row_.name)};
+        *info = ImportModuleInfo{sizeof(ImportModuleInfo), row_.id, row_.kind, CopyToTaskMemory(row_.exclude),
+                                 CopyToTaskMemory(row_.extensions), CopyToTaskMemory(row_.name)};
         return S_OK;
     }
     HRESULT ProbeFile(const char* path, int32_t* reserved, int32_t* kind) override {
@@ -225,9 +288,19 @@ void FreeInfoStrings(ImportModuleInfo& info) {
 }
 }  // namespace
 
+char* CopyToTaskMemory(const char* text) {
+    if (text == nullptr) return nullptr;
+    const size_t n = std::strlen(text) + 1;
+    auto* copy = static_cast<char*>(CoTaskMemAlloc(n));
+    if (copy != nullptr) std::memcpy(copy, text, n);
+    return copy;
+}
+
 void SetReaderModuleFactory(int row, ReaderModuleFactory factory) {
     if (row >= 1 && row <= kTableRows) g_readerFactories[static_cast<size_t>(row)] = factory;
 }
+
+ReaderModuleFactory DefaultReaderModuleFactory(int row) { return OutsideReaderModuleFactory(row); }
 
 bool FileImportController::AddRow(IUnknown* module, ReaderModuleFactory factory) {
     if (module == nullptr) return false;
@@ -329,9 +402,14 @@ HRESULT FileImportController::CreateReader(const GUID& id, IUnknown** reader, ui
     if (reader == nullptr) return E_POINTER;
     const Row* row = FindRow(id);
     if (row == nullptr) return E_FAIL;
-    if ((flags & 2) != 0) return E_NOTIMPL;  // reader wrappers are not built yet
-    *reader = row->module;
-    return S_OK;
+    if ((flags & 2) == 0) {
+        *reader = row->module;
+        return S_OK;
+    }
+    // A wrapper owning a fresh reader of the module. The reader pool does not
+    // exist yet, so the pooled modules get a wrapper of their own too.
+    *reader = CreateReaderWrapper(row->createReader, id, flags);
+    return *reader != nullptr ? S_OK : E_FAIL;
 }
 
 HRESULT FileImportController::GetModule(int32_t index, IUnknown** module) const {

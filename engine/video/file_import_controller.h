@@ -31,6 +31,10 @@ struct ImportModuleInfo {
     char* displayName;
 };
 
+// A copy of the text from CoTaskMemAlloc (null for null), as module
+// information records hand their strings over.
+char* CopyToTaskMemory(const char* text);
+
 // {ABE74954-06A8-4516-B27F-2C942A0DCE1E}
 inline constexpr IID IID_IQZVideoImportPlugIn = {
     0xABE74954, 0x06A8, 0x4516, {0xB2, 0x7F, 0x2C, 0x94, 0x2A, 0x0D, 0xCE, 0x1E}};
@@ -74,10 +78,13 @@ HRESULT QueryImportModuleInterface(Module* module, REFIID iid, void** out) {
 // Creates one reader object of a reader module (null: the module is absent).
 using ReaderModuleFactory = IUnknown* (*)();
 // The reader rows of the table (9, 10, 11, 12, 13, 18, 19, 21, 23, 24, 25 and
-// 28) take their object from these factories when Init runs. None is set by
-// default: the program's own readers and the outside reader modules are not
-// built yet, so those rows are absent. Tests set fakes; null clears.
+// 28) take their object from these factories when Init runs. By default the
+// rows of outside reader modules (9, 10, 18, 23, 25, 28) load their module
+// from the "RegModule" folder (reader_modules.h); the program's own reader
+// classes (rows 11, 12, 13, 19, 21, 24) are not built, so those rows are
+// absent. Tests set fakes; null clears; DefaultReaderModuleFactory restores.
 void SetReaderModuleFactory(int row, ReaderModuleFactory factory);
+ReaderModuleFactory DefaultReaderModuleFactory(int row);
 
 class FileImportController {
 public:
@@ -94,8 +101,11 @@ public:
     // after the row of *moduleId. *moduleId receives the accepting row's id.
     int32_t FindImportModule(const std::string& path, GUID* moduleId, uint32_t mode) const;
     HRESULT GetModuleCount(int32_t* count) const;
-    // Flags 0: the row's module object itself (not AddRef'd). Flag 2 (a reader
-    // wrapper) is not available yet: E_NOTIMPL. E_FAIL for an unknown id.
+    // Flags 0: the row's module object itself (not AddRef'd). Flag 2: a new
+    // reader wrapper over a fresh reader of the row (one reference for the
+    // caller; flag 4 records the wish for a hardware reader); E_FAIL and null
+    // for a row without reader factory (every internal row) or when the
+    // factory makes none. E_FAIL for an unknown id.
     HRESULT CreateReader(const GUID& moduleId, IUnknown** reader, uint32_t flags) const;
     HRESULT GetModule(int32_t index, IUnknown** module) const;
     HRESULT GetModuleFlags(const GUID& moduleId, int32_t* flags, int32_t* kind) const;

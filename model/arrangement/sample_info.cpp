@@ -29,6 +29,7 @@ void InitLists(SampleInfo* si) {
     ListInitLocked(&si->si_PlayListEntryList, &si->si_PlayListEntryCount, kListLockGlobal);
     ListInitLocked(&si->si_TrackEntryList, &si->si_TrackEntryCount, kListLockGlobal);
     ListInitLocked(&si->si_TrackEntryList2, &si->si_TrackEntryCount2, kListLockGlobal);
+    ListInitLocked(&si->si_PointerList, &si->si_PointerCount, kListLockGlobal);
     for (TrackEffectCurve& curve : si->si_TrackCurves) {
         ListInitLocked(&curve.tec_Points, &curve.tec_PointCount, kListLockGlobal);
     }
@@ -131,7 +132,9 @@ void DeleteSample(ProjektInfo* pi, SampleInfo* si) {
     }
     if ((si->si_Flags & SI_FLAG_DISK) != 0) {
         if ((si->si_TrackFlags & SI_TRACK_EXTERNAL_READER) == 0) WriteAllPagesForSI(pi, si);
-        FreeAllPagesForSI(pi, si);
+        // The sample goes: a page that could not be written (already
+        // reported) must not outlive it.
+        DropAllPagesForSI(si);
     }
     // Every object of the track lets go of its media, then is freed.
     FreeObjectList(&si->si_PlayListEntryList, &si->si_PlayListEntryCount);

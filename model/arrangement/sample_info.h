@@ -51,6 +51,15 @@ inline constexpr uint32_t SI_TRACK_EXTERNAL_READER = 0x20000;
 // si_OverviewState
 inline constexpr uint32_t SI_OVERVIEW_MISSING = 0x40;
 
+// be_Flags: the file holds no valid data for the block yet; paging it in
+// gives silence instead of reading the file, and the next write-back clears it.
+inline constexpr uint32_t BE_FLAG_UNREAD = 0x4;
+
+// si_IoErrors: a transfer moved fewer bytes than asked (0x4); while 0x4 or
+// 0x8 is set, further file errors of the sample are not shown again.
+inline constexpr uint32_t SI_IO_SHORT_TRANSFER = 0x4;
+inline constexpr uint32_t SI_IO_QUIET = 0x8;
+
 // One block of block sample memory: at most kSampleBlockBytes bytes.
 struct BlockEntry {
     ListNode be_Node;
@@ -60,6 +69,7 @@ struct BlockEntry {
     int32_t be_EndSample;    // one past the last sample value
     int32_t be_OwnsMemory;   // 1: RAM block owns be_Memory; 0: the page cache supplies it
     int32_t be_Reserved;
+    uint32_t be_Flags;       // BE_FLAG_UNREAD
     int64_t be_FirstByte;    // first sample x memory bytes per sample
     int64_t be_EndByte;      // end sample x memory bytes per sample
 };
@@ -132,6 +142,9 @@ struct SampleInfo {
     uint32_t si_SpeakerMask;       // loudspeakers the track feeds (6, 72, 48); 0 none
     uint32_t si_SoundtrackFlags;   // bit 4: the soundtrack is surround (sample_surround_marks.h)
     uint32_t si_ChannelAssignment; // surround mixer channel (256 left ... 8192 subwoofer); 0 none
+    NodeList si_PointerList;       // the virtual pointers standing on the sample
+    int32_t si_PointerCount;
+    uint32_t si_IoErrors;          // SI_IO_SHORT_TRANSFER, SI_IO_QUIET
 };
 
 // Creation parameters of a sample.

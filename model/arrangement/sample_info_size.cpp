@@ -18,7 +18,6 @@
 namespace {
 
 constexpr const char* kSource = "Intern_SI";
-constexpr int32_t kPageDirty = 0x2;
 
 bool HasDataFile(const SampleInfo* si) {
     return (si->si_Flags & SI_FLAG_DISK) != 0 && si->si_Extension != nullptr &&

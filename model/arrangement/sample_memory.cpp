@@ -150,7 +150,7 @@ void FreeSampleMemory(ProjektInfo* pi, SampleInfo* si) {
         (si->si_TrackFlags & SI_TRACK_EXTERNAL_READER) == 0) {
         WriteAllPagesForSI(pi, si);
     }
-    FreeAllPagesForSI(pi, si);
+    DropAllPagesForSI(si);
     for (auto* be = ListFirstAs<BlockEntry>(&si->si_Blocks); be != nullptr; be = ListNextAs(be)) ReleaseBlockMemory(be);
     if (si->si_Extension != nullptr) {
         if (CloseWaveFile(pi, si, -1) == 0) {

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "platform/base/guid.h"
+#include "platform/base/hresult.h"
+#include "platform/base/wintypes.h"
+#include "platform/riff/mmio_file.h"
 
 // What the built-in recognition found out about a file.
 struct RecognizedFile {
@@ -30,6 +33,25 @@ RecognizedFile RecognizeFileKind(const std::string& path);
 // headers "S3FX", "MAFX", "SAFX", "SCFX", "SIFX", "STFX", or "trns") of a
 // "KTRV" file; 0 when the file cannot be opened or has none.
 uint32_t GetProjectFileChunk(const std::string& path);
+
+// The kind of an open file of the project family by the first known child of
+// its "KTRV" form ("SVIP" 100, "SHDP" 101, "SRAP" 102, "SOBJ" 103, "MAFX" and
+// "SAFX" 200, "SIFX" 201, "S3FX" 203, "trns" 204, "MVPH" 208), leaving the
+// file inside that chunk. Without one the file is put back at its start: a
+// RIFF form "AUFX" is 200, else the name decides (".DIP" 127, ".EDL" 109,
+// without case), else 0.
+int32_t GetProjectFileKind(plat::MmioFile& file, const std::string& name);
+
+// Descends into the RIFF form "WAVE" and then to its "data" chunk (its record
+// in *data when asked): S_OK with the file at the samples, E_FAIL when either
+// is missing.
+HRESULT DescendToWaveData(plat::MmioFile& file, MMCKINFO* data = nullptr);
+
+// The most sample bytes a "data" chunk may hold (4 GiB - 8): with its header
+// the chunk must still be counted by the 32-bit size of the form around it.
+// Writers refuse more.
+inline constexpr uint64_t kMaxRiffDataBytes = 0xFFFFFFF8ull;
+inline bool RiffDataSizeAllowed(uint64_t bytes) { return bytes <= kMaxRiffDataBytes; }
 
 class IFileKindServices {
 public:

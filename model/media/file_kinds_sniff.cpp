@@ -193,3 +193,33 @@ uint32_t GetProjectFileChunk(const std::string& path) {
         return false;
     });
 }
+
+int32_t GetProjectFileKind(plat::MmioFile& file, const std::string& name) {
+    MMCKINFO form;
+    if (file.Seek(0, SEEK_SET) == 0 && file.Descend(&form, nullptr, 0) == MMSYSERR_NOERROR &&
+        form.ckid == FOURCC_RIFF && form.fccType == Id("KTRV")) {
+        MMCKINFO child;
+        for (int i = 0; i < kMaxChunksWalked; ++i) {
+            if (file.Descend(&child, &form, 0) != MMSYSERR_NOERROR) break;
+            if (const int32_t kind = KindOfProjectChunk(child.ckid)) return kind;
+            if (file.Ascend(&child, 0) != MMSYSERR_NOERROR) break;
+        }
+    }
+    file.Seek(0, SEEK_SET);
+    form.fccType = Id("AUFX");
+    if (file.Descend(&form, nullptr, MMIO_FINDRIFF) == MMSYSERR_NOERROR) return kFileKindAudioEffect;
+    file.Seek(0, SEEK_SET);
+    const int32_t byName = KindOfExtension(name);
+    return byName == kFileKindDiscProject || byName == kFileKindEdl ? byName : 0;
+}
+
+HRESULT DescendToWaveData(plat::MmioFile& file, MMCKINFO* data) {
+    MMCKINFO form;
+    form.fccType = Id("WAVE");
+    if (file.Descend(&form, nullptr, MMIO_FINDRIFF) != MMSYSERR_NOERROR) return E_FAIL;
+    MMCKINFO chunk;
+    chunk.ckid = Id("data");
+    if (file.Descend(&chunk, &form, MMIO_FINDCHUNK) != MMSYSERR_NOERROR) return E_FAIL;
+    if (data != nullptr) *data = chunk;
+    return S_OK;
+}

@@ -17,6 +17,7 @@
 #include "model/media/wave_file_open.h"
 #include "model/projects/project_save.h"
 #include "model/records/sample_info_services.h"
+#include "model/records/status_progress.h"
 #include "platform/fs/file_info.h"
 #include "platform/fs/volume.h"
 
@@ -107,3 +108,14 @@ IWaveImportServices& WaveImportServices() {
 }
 
 void SetWaveImportServices(IWaveImportServices* services) { g_installed.store(services, std::memory_order_release); }
+
+void IWaveImportServices::OpenStatusProgress(int64_t range, long captionId) {
+    ::OpenStatusProgress(0, range, captionId, 0, 0, kProgressPlainCaption);
+}
+
+bool IWaveImportServices::SetStatusProgress(int64_t position) {
+    ::SetStatusProgress(position, false);
+    return false;
+}
+
+void IWaveImportServices::CloseStatusProgress() { ::CloseStatusProgress(); }

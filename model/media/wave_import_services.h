@@ -20,9 +20,11 @@ public:
 
     // Status-bar progress: opened over a range with a caption string id,
     // moved to a position (true when the user cancelled), closed.
-    virtual void OpenStatusProgress(int64_t /*range*/, long /*captionId*/) {}
-    virtual bool SetStatusProgress(int64_t /*position*/) { return false; }
-    virtual void CloseStatusProgress() {}
+    // The defaults drive the status-bar progress (model/records/status_progress.h);
+    // it has no cancel button, so SetStatusProgress answers false.
+    virtual void OpenStatusProgress(int64_t range, long captionId);
+    virtual bool SetStatusProgress(int64_t position);
+    virtual void CloseStatusProgress();
 
     // Overview data of frames [first, first + count) of every channel of a
     // wave project; 0 when a channel's was not built. The default hands each

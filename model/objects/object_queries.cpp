@@ -13,6 +13,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/objects/object_queries_services.h"
 #include "model/objects/object_transition_bounds.h"
 #include "model/objects/partner_objects.h"
 #include "platform/text/nocase.h"
@@ -92,6 +93,58 @@ PlayListEntry* PrevObjectSkipLinked(PlayListEntry* ple) {
     PlayListEntry* prev = Prev(ple);
     for (int skipped = 0; prev != nullptr && skipped < 2 && IsLinkedPartObject(prev); ++skipped) prev = Prev(prev);
     return prev;
+}
+
+PlayListEntry* LastObjectSkipLinked(SampleInfo* track) {
+    if (track == nullptr) return nullptr;
+    auto* ple = reinterpret_cast<PlayListEntry*>(ListLast(&track->si_PlayListEntryList));
+    for (int skipped = 0; ple != nullptr && skipped < 2 && IsLinkedPartObject(ple); ++skipped) ple = Prev(ple);
+    return ple;
+}
+
+PlayListEntry* PrevLinkedPart(PlayListEntry* ple) {
+    PlayListEntry* prev = ple != nullptr ? Prev(ple) : nullptr;
+    return prev != nullptr && IsLinkedPartObject(prev) ? prev : nullptr;
+}
+
+PlayListEntry* NextLinkedPart(PlayListEntry* ple) {
+    PlayListEntry* next = ple != nullptr ? ListNextAs(ple) : nullptr;
+    return next != nullptr && IsLinkedPartObject(next) ? next : nullptr;
+}
+
+PlayListEntry* ObjectAtIndexSkipLinked(SampleInfo* track, int32_t* index) {
+    if (track == nullptr || index == nullptr) return nullptr;
+    PlayListEntry* ple = FirstObjectSkipLinked(track);
+    if (ple == nullptr) return nullptr;
+    int32_t i = 0;
+    for (; i < *index; ++i) {
+        PlayListEntry* next = NextObjectSkipLinked(ple);
+        if (next == nullptr) {
+            *index = i;
+            return LastObjectSkipLinked(track);
+        }
+        ple = next;
+    }
+    return ple;
+}
+
+PlayListEntry* FindObjectAtDisplayPosition(ProjektInfo* pi, int32_t position, int32_t* index) {
+    if (pi == nullptr) return nullptr;
+    auto* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
+    if (track == nullptr) return nullptr;
+    PlayListEntry* found = nullptr;
+    int32_t count = 0;
+    for (PlayListEntry* ple = FirstObjectSkipLinked(track); ple != nullptr; ple = NextObjectSkipLinked(ple), ++count) {
+        int32_t start = 0;
+        int32_t end = 0;
+        ObjectQueryServices().GetObjectDisplaySpan(ple, start, end);
+        if (position < start) break;
+        if (position < end) {
+            found = ple;
+            if (index != nullptr) *index = count;
+        }
+    }
+    return found;
 }
 
 int32_t GetStartOfFirstObject(ProjektInfo* pi) {

@@ -52,6 +52,21 @@ inline bool IsSelectedObject(const PlayListEntry* ple) { return (ple->ple_Flags 
 PlayListEntry* FirstObjectSkipLinked(SampleInfo* track);
 PlayListEntry* NextObjectSkipLinked(PlayListEntry* ple);
 PlayListEntry* PrevObjectSkipLinked(PlayListEntry* ple);
+// The last object, stepping back over at most two linked parts; null for no
+// track or no objects.
+PlayListEntry* LastObjectSkipLinked(SampleInfo* track);
+// The neighbour when it is a linked part, else null.
+PlayListEntry* PrevLinkedPart(PlayListEntry* ple);
+PlayListEntry* NextLinkedPart(PlayListEntry* ple);
+// The object at *index counted from 0 with the skipping walk; past the last
+// object the last one, with *index set to its index. Null for no track, no
+// objects or no index.
+PlayListEntry* ObjectAtIndexSkipLinked(SampleInfo* track, int32_t* index);
+// The object of the project's first track whose display span holds the
+// position (walked with the skipping walkers; a position before a span's
+// start ends the walk), with its index in *index when asked. Null when the
+// project has no track, the track no objects, or no span holds the position.
+PlayListEntry* FindObjectAtDisplayPosition(ProjektInfo* pi, int32_t position, int32_t* index = nullptr);
 
 // ---------------------------------------------------------------------------
 // Project extent.

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "model/arrangement/play_list_entry.h"
+
 namespace {
 
 std::atomic<IObjectQueryServices*> g_installed{nullptr};
@@ -21,3 +23,8 @@ IObjectQueryServices& ObjectQueryServices() {
 }
 
 void SetObjectQueryServices(IObjectQueryServices* services) { g_installed.store(services, std::memory_order_release); }
+
+void IObjectQueryServices::GetObjectDisplaySpan(PlayListEntry* ple, int32_t& start, int32_t& end) {
+    start = ple->ple_StartZeit;
+    end = ple->ple_EndZeit;
+}

@@ -26,6 +26,9 @@ public:
     virtual bool SynchronizeLinkedTracks(ProjektInfo* /*pi*/) { return false; }
     // Draws the tracks marked for redrawing in every view.
     virtual void DrawInvalidatedTracks(ProjektInfo* /*pi*/) {}
+    // The span [start, end) the arranger shows the object over; the default
+    // is the object's own start and end (no display extras).
+    virtual void GetObjectDisplaySpan(PlayListEntry* ple, int32_t& start, int32_t& end);
 };
 
 // The installed services, or the process-wide defaults.

@@ -26,6 +26,9 @@ public:
 
     // Project files. The wave project writer (".HDP" or ".RAP" with the
     // channel files) and the project file writer (".ZUZ"); true on success.
+    // The default of WriteProjectFile stays a refusal until the track, range,
+    // marker, physical-file and object chunks are written too: the settings
+    // writer alone (virtual_project_file.h) would leave an incomplete file.
     virtual bool SaveWaveProjekt(ProjektInfo* /*pi*/) { return false; }
     virtual bool WriteProjectFile(ProjektInfo* /*pi*/, int32_t /*option*/) { return false; }
     // Redraws every virtual project that uses the wave project (marking it

@@ -86,3 +86,33 @@ bool ReadBackupStateChunk(plat::MmioFile& file, const MMCKINFO& chunk, int32_t& 
     state = GetI32(bytes);
     return true;
 }
+
+bool WriteOriginalFileNameChunk(plat::MmioFile& file, const std::string& name) {
+    uint8_t bytes[kOriginalFileNameBytes] = {};
+    if (!PutText(bytes, sizeof bytes, name)) return false;
+    return WriteRecordChunk(file, mmioFOURCC('o', 'f', 'n', 'm'), bytes, sizeof bytes);
+}
+
+bool ReadOriginalFileNameChunk(plat::MmioFile& file, const MMCKINFO& chunk, std::string& name) {
+    uint8_t bytes[kOriginalFileNameBytes] = {};
+    int64_t got = 0;
+    if (!ReadChunkRecord(file, chunk, bytes, sizeof bytes, got)) return false;
+    name = GetText(bytes, static_cast<size_t>(got));
+    return true;
+}
+
+bool WriteCarriedRecordChunk(plat::MmioFile& file, const CarriedRecord& record, int32_t slot) {
+    CarriedRecord bytes = record;
+    PutI32(bytes.data() + 4, slot);
+    return WriteRecordChunk(file, mmioFOURCC('m', 'p', 'r', 'i'), bytes.data(), bytes.size());
+}
+
+bool ReadCarriedRecordChunk(plat::MmioFile& file, const MMCKINFO& chunk,
+                            std::array<std::optional<CarriedRecord>, kCarriedRecordSlots>& slots) {
+    CarriedRecord bytes{};
+    int64_t got = 0;
+    if (!ReadChunkRecord(file, chunk, bytes.data(), kCarriedRecordSize, got)) return false;
+    const int32_t slot = GetI32(bytes.data() + 4);
+    if (slot >= 0 && slot < static_cast<int32_t>(kCarriedRecordSlots)) slots[static_cast<size_t>(slot)] = bytes;
+    return true;
+}

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,3 +61,21 @@ bool ReadTitleAreaChunk(plat::MmioFile& file, const MMCKINFO& chunk, TitleArea& 
 bool WriteBackupStateChunk(plat::MmioFile& file, int32_t state);
 // Up to 4 bytes over 0; a short read fails.
 bool ReadBackupStateChunk(plat::MmioFile& file, const MMCKINFO& chunk, int32_t& state);
+
+// "ofnm": a wave project's original file name, 260 bytes zero-padded.
+inline constexpr uint32_t kOriginalFileNameBytes = 260;
+// False (nothing written) for a name that does not fit: a cut path names another file.
+bool WriteOriginalFileNameChunk(plat::MmioFile& file, const std::string& name);
+// Up to 260 bytes; a short read fails.
+bool ReadOriginalFileNameChunk(plat::MmioFile& file, const MMCKINFO& chunk, std::string& name);
+
+// "mpri": six optional 268-byte records the project carries for others; the
+// writer puts the slot number into the word at offset 4.
+inline constexpr uint32_t kCarriedRecordSize = 268;
+inline constexpr size_t kCarriedRecordSlots = 6;
+using CarriedRecord = std::array<uint8_t, kCarriedRecordSize>;
+bool WriteCarriedRecordChunk(plat::MmioFile& file, const CarriedRecord& record, int32_t slot);
+// Reads a record into the slot its word at offset 4 names; a slot outside
+// 0..5 is ignored (true), a short read fails.
+bool ReadCarriedRecordChunk(plat::MmioFile& file, const MMCKINFO& chunk,
+                            std::array<std::optional<CarriedRecord>, kCarriedRecordSlots>& slots);

@@ -16,6 +16,7 @@
 #include "model/projects/project_close.h"
 #include "model/records/placeholder_info.h"
 #include "model/records/project_services.h"
+#include "model/records/status_progress.h"
 #include "model/templates/template_fill.h"
 
 namespace {
@@ -137,3 +138,14 @@ int32_t ICollageServices::DefaultPictureLength(ProjektInfo* pi) {
     const int32_t rate = pi != nullptr && pi->pi_Periods > 0 ? pi->pi_Periods : 48000;
     return rate * kPictureSeconds;
 }
+
+void ICollageServices::OpenStatusProgress(int64_t range, long captionId) {
+    ::OpenStatusProgress(0, range, captionId, 0, 0, kProgressPlainCaption);
+}
+
+bool ICollageServices::SetStatusProgress(int64_t position) {
+    ::SetStatusProgress(position, false);
+    return false;
+}
+
+void ICollageServices::CloseStatusProgress() { ::CloseStatusProgress(); }

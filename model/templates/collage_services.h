@@ -75,9 +75,11 @@ public:
 
     // User feedback.
     virtual void ShowWaitCursor(bool /*on*/) {}
-    virtual void OpenStatusProgress(int64_t /*range*/, long /*captionId*/) {}
-    virtual bool SetStatusProgress(int64_t /*position*/) { return false; }
-    virtual void CloseStatusProgress() {}
+    // The defaults drive the status-bar progress (model/records/status_progress.h);
+    // it has no cancel button, so SetStatusProgress answers false.
+    virtual void OpenStatusProgress(int64_t range, long captionId);
+    virtual bool SetStatusProgress(int64_t position);
+    virtual void CloseStatusProgress();
     virtual void RecordFeatureUse(const char* /*section*/, const char* /*key*/) {}
 
     // Renders the arrangement frame at the position with only the listed

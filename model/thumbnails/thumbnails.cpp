@@ -90,7 +90,7 @@ void* FrameToPackedDib(const std::vector<uint8_t>& frame, int64_t* size) {
         return nullptr;
     const auto rows = static_cast<int32_t>(tall);
     int64_t total = 0;
-    void* dib = CreatePackedDIB(h.biWidth, rows, h.biBitCount, kThumbnailMemType, &total);
+    void* dib = CreateFilledPackedDIB(h.biWidth, rows, h.biBitCount, kThumbnailMemType, 0, &total);
     if (dib == nullptr) return nullptr;
     const int64_t row = DibRowBytes(h.biWidth, h.biBitCount);
     const int64_t available = static_cast<int64_t>(frame.size()) - 40;
@@ -172,7 +172,7 @@ int StoreStretchedThumbnail(CQzStretchedExtendedThumbnailInfoObject& entry, cons
     tw = std::max(tw, 1);
     th = std::max(th, 1);
     int64_t copySize = 0;
-    void* copy = CreatePackedDIB(tw, th, 24, kThumbnailMemType, &copySize);
+    void* copy = CreateFilledPackedDIB(tw, th, 24, kThumbnailMemType, 0, &copySize);
     if (copy == nullptr) return 0;
     int result = 0;
     if (StretchCopyDIBRect(dib, size, DibRect{0, 0, width, height}, copy, copySize,

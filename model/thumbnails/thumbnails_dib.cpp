@@ -92,25 +92,16 @@ const BitmapInfoHeader* CheckPackedDib(const void* block, int64_t blockSize) {
 
 void* CreatePackedDIB(int32_t width, int32_t height, int bitCount, int32_t memType, int64_t* size) {
     if (size != nullptr) *size = 0;
-    if (height < 0) return nullptr;
+    if (bitCount <= 0 || bitCount > 32) return nullptr;
     BitmapInfoHeader h{};
-    h.biSize = 40;
-    h.biWidth = width;
-    h.biHeight = height;
-    h.biPlanes = 1;
-    h.biBitCount = static_cast<uint16_t>(bitCount);
-    int64_t total = 0;
-    if (bitCount != h.biBitCount || !SizePackedDib(h, &total)) return nullptr;
+    if (!InitDIBHeader(&h, width, height, bitCount, 0, false)) return nullptr;
+    const int64_t total = GetPackedDIBSize(&h);
     auto* block = static_cast<uint8_t*>(TrackedAlloc(total, memType));
     if (block == nullptr) return nullptr;
-    std::memset(block, 0, static_cast<size_t>(total));
+    // Pixels are left as the allocation gives them; a palette that the
+    // header counts is made defined (black) so that no reader sees garbage.
     std::memcpy(block, &h, sizeof h);
-    const int64_t colours = DibColourCount(h);
-    for (int64_t i = 0; i < colours; ++i) {
-        const uint8_t grey = static_cast<uint8_t>(colours > 1 ? i * 255 / (colours - 1) : 0);
-        uint8_t* entry = block + 40 + 4 * i;
-        entry[0] = entry[1] = entry[2] = grey;
-    }
+    std::memset(block + sizeof h, 0, static_cast<size_t>(DibColourTableBytes(h)));
     if (size != nullptr) *size = total;
     return block;
 }

@@ -66,10 +66,13 @@ bool SizePackedDib(BitmapInfoHeader& header, int64_t* total);
 // height, an unsupported bit count or compression).
 const BitmapInfoHeader* CheckPackedDib(const void* block, int64_t blockSize);
 
-// A zeroed packed bitmap of the memory type with a 40-byte header, a grey
-// palette for 8 bits and fewer and padded rows; its size in *size. Null for
-// a size of 0 or beyond kMaxDibSide or kMaxPackedDibBytes (refused before
-// allocating), or when memory is short.
+// A packed bitmap of the memory type with a 40-byte header and padded rows,
+// width x |height| (a negative height kept: top-down); its size in *size.
+// The pixels are not cleared (callers that need a defined content use
+// CreateFilledPackedDIB); a palette of 8 bits and fewer is black. Null for a
+// width <= 0, a height or bit count of 0, a side beyond kMaxDibSide or a
+// block beyond kMaxPackedDibBytes (refused before allocating), or when
+// memory is short.
 void* CreatePackedDIB(int32_t width, int32_t height, int bitCount, int32_t memType,
                       int64_t* size = nullptr);
 // Frees a packed bitmap of the memory type with the size it was made with.

@@ -1,17 +1,15 @@
 #include "model/thumbnails/thumbnails_picture.h"
 
-#include <jpeglib.h>
-
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <span>
 
 #include "core/log/logger.h"
 #include "core/memory/tracked_alloc.h"
 #include "model/thumbnails/thumbnails_dib.h"
+#include "platform/image/exif.h"
+#include "platform/image/jpeg.h"
 
 namespace {
 // Picture files beyond this are not thumbnail material.
@@ -31,7 +29,6 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& data) {
 uint32_t Le32(const uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 // --- BMP -------------------------------------------------------------------
 
@@ -79,39 +76,13 @@ void* BmpToPackedDib(const uint8_t* data, size_t length, int64_t* size) {
 
 // --- JPEG ------------------------------------------------------------------
 
-struct JpegError {
-    jpeg_error_mgr mgr;
-    jmp_buf jump;
-};
-
-void JpegFail(j_common_ptr info) {
-    auto* err = reinterpret_cast<JpegError*>(info->err);
-    longjmp(err->jump, 1);
-}
-
-void JpegSilence(j_common_ptr, int) {}
-
-// Kept free of C++ objects with destructors: libjpeg leaves by longjmp.
 bool DecodeJpeg(const uint8_t* data, size_t length, bool quick, int32_t maxSide, void** out,
                 int64_t* outSize) {
-    jpeg_decompress_struct info;
-    JpegError err;
-    info.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = JpegFail;
-    err.mgr.emit_message = JpegSilence;
-    uint8_t* volatile block = nullptr;
-    volatile int64_t total = 0;
-    if (setjmp(err.jump) != 0) {
-        TraceLine("Cannot read image data from %s file\n", "");
-        jpeg_destroy_decompress(&info);
-        if (block != nullptr) TrackedFree(block, total, kThumbnailMemType);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, data, static_cast<unsigned long>(length));
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+    namespace image = vidcraft::image;
+    const std::span<const uint8_t> bytes(data, length);
+    image::JpegInfo info;
+    if (image::ReadJpegInfo(bytes, info) != image::Status::Ok) {
         TraceLine("Cannot read JPEG header!\n");
-        jpeg_destroy_decompress(&info);
         return false;
     }
     // Every MCU of a Huffman-coded scan costs at least one bit, so the data
@@ -119,87 +90,44 @@ bool DecodeJpeg(const uint8_t* data, size_t length, bool quick, int32_t maxSide,
     // stating a picture of gigabytes are refused before memory is taken (a
     // truncated file would otherwise decode to grey). Arithmetic coding can
     // spend less than a bit on an MCU and gets a wider margin.
-    const int64_t mcuPixels = int64_t{64} * std::max(info.max_h_samp_factor, 1) *
-                              std::max(info.max_v_samp_factor, 1);
-    const int64_t mcus = static_cast<int64_t>(info.image_width) * info.image_height / mcuPixels;
-    const int64_t bits = static_cast<int64_t>(length) * 8 * (info.arith_code ? 64 : 1);
+    const int64_t mcuPixels = int64_t{64} * std::max(info.max_h, 1) * std::max(info.max_v, 1);
+    const int64_t mcus = static_cast<int64_t>(info.width) * info.height / mcuPixels;
+    const int64_t bits = static_cast<int64_t>(length) * 8 * (info.arithmetic ? 64 : 1);
     if (mcus > bits) {
-        TraceLine("Image size %u x %u refused for %zu bytes of data\n", info.image_width,
-                  info.image_height, length);
-        jpeg_destroy_decompress(&info);
+        TraceLine("Image size %d x %d refused for %zu bytes of data\n", info.width, info.height, length);
         return false;
     }
-    info.out_color_space = JCS_EXT_BGR;
-    if (quick) {
-        info.dct_method = JDCT_IFAST;
-        info.do_fancy_upsampling = FALSE;
-    }
-    jpeg_calc_output_dimensions(&info);
     // The frame size is the file's word: a picture too large to hold is
-    // refused here or by CreatePackedDIB, before memory is taken for it.
-    const auto side = static_cast<JDIMENSION>(maxSide);
-    if (info.output_width == 0 || info.output_height == 0 || info.output_width > side ||
-        info.output_height > side) {
-        TraceLine("Image size %u x %u refused\n", info.output_width, info.output_height);
-        jpeg_destroy_decompress(&info);
+    // refused here, before memory is taken for it.
+    if (info.width <= 0 || info.height <= 0 || info.width > maxSide || info.height > maxSide) {
+        TraceLine("Image size %d x %d refused\n", info.width, info.height);
+        return false;
+    }
+    // A stream cut short still gives its picture, the rest filled in by the decoder.
+    image::LoadOptions options;
+    options.layout = image::Layout::Bgr24;
+    options.quick = quick;
+    options.fill_truncated = true;
+    image::Picture picture;
+    if (image::DecodeJpeg(bytes, options, picture) != image::Status::Ok) {
+        TraceLine("Cannot read image data from %s file\n", "");
         return false;
     }
     int64_t size = 0;
-    block = static_cast<uint8_t*>(CreatePackedDIB(static_cast<int32_t>(info.output_width),
-                                                  static_cast<int32_t>(info.output_height), 24,
-                                                  kThumbnailMemType, &size));
-    total = size;
+    // Filled so the row padding is defined too.
+    auto* block = static_cast<uint8_t*>(CreateFilledPackedDIB(
+        picture.width, picture.height, 24, kThumbnailMemType, 0, &size));
     if (block == nullptr) {
         TraceLine("Cannot allocate memory for image\n");
-        jpeg_destroy_decompress(&info);
         return false;
     }
-    jpeg_start_decompress(&info);
-    const int64_t row = DibRowBytes(info.output_width, 24);
-    uint8_t* pixels = DibPixels(block);
-    while (info.output_scanline < info.output_height) {
-        // Bottom-up rows: the first scan line is the last row of the block.
-        JSAMPROW line =
-            pixels + (static_cast<int64_t>(info.output_height) - 1 - info.output_scanline) * row;
-        jpeg_read_scanlines(&info, &line, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
+    // Both hold bottom-up rows padded to four bytes.
+    const int64_t row = DibRowBytes(picture.width, 24);
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(DibPixels(block) + (picture.height - 1 - y) * row, picture.Row(y),
+                    static_cast<size_t>(picture.width) * 3);
     *out = block;
-    *outSize = total;
-    return true;
-}
-
-bool EncodeJpeg(const void* dib, const BitmapInfoHeader& h, int quality, unsigned char** buffer,
-                unsigned long* length) {
-    jpeg_compress_struct info;
-    JpegError err;
-    info.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = JpegFail;
-    err.mgr.emit_message = JpegSilence;
-    if (setjmp(err.jump) != 0) {
-        jpeg_destroy_compress(&info);
-        return false;
-    }
-    jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, buffer, length);
-    info.image_width = static_cast<JDIMENSION>(h.biWidth);
-    const int64_t rows = h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight;
-    info.image_height = static_cast<JDIMENSION>(rows);
-    info.input_components = 3;
-    info.in_color_space = JCS_EXT_BGR;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    const int64_t row = DibRowBytes(h.biWidth, 24);
-    const uint8_t* pixels = DibPixels(dib);
-    while (info.next_scanline < info.image_height) {
-        const int64_t line = h.biHeight > 0 ? rows - 1 - info.next_scanline : info.next_scanline;
-        JSAMPROW p = const_cast<uint8_t*>(pixels + line * row);
-        jpeg_write_scanlines(&info, &p, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
+    *outSize = size;
     return true;
 }
 }  // namespace
@@ -220,16 +148,20 @@ bool PackedDibToJpeg(const void* dib, int64_t dibSize, int quality, std::vector<
     out.clear();
     const BitmapInfoHeader* h = CheckPackedDib(dib, dibSize);
     if (h == nullptr || h->biBitCount != 24 || h->biCompression != kBiRgb) return false;
-    unsigned char* buffer = nullptr;
-    unsigned long length = 0;
-    const bool ok = EncodeJpeg(dib, *h,
-                               quality < 1     ? 1
-                               : quality > 100 ? 100
-                                               : quality,
-                               &buffer, &length);
-    if (ok && buffer != nullptr) out.assign(buffer, buffer + length);
-    std::free(buffer);
-    if (!ok || out.empty()) {
+    // The picture code's encoder takes its own picture: the rows are copied
+    // over top row first, whichever way the bitmap holds them.
+    namespace image = vidcraft::image;
+    const int32_t rows = h->biHeight < 0 ? -h->biHeight : h->biHeight;
+    image::Picture picture;
+    bool ok = image::AllocatePicture(picture, h->biWidth, rows, image::Layout::Bgr24, image::kDefaultMaxPixels) ==
+              image::Status::Ok;
+    const int64_t row = DibRowBytes(h->biWidth, 24);
+    for (int32_t y = 0; ok && y < rows; ++y) {
+        const int64_t line = h->biHeight > 0 ? rows - 1 - y : y;
+        std::memcpy(picture.Row(y), DibPixels(dib) + line * row, static_cast<size_t>(h->biWidth) * 3);
+    }
+    const image::JpegSaveOptions options{std::clamp(quality, 1, 100), image::ChromaSampling::S420, true};
+    if (!ok || image::EncodeJpeg(picture, options, out) != image::Status::Ok || out.empty()) {
         TraceLine("Cannot write to Jpg Buffer\n");
         out.clear();
         return false;
@@ -256,43 +188,9 @@ void* LoadPictureAsDIB(const char* path, uint32_t options, int64_t* size) {
 // --- Orientation -------------------------------------------------------------
 
 int PictureOrientationFromBytes(const uint8_t* data, size_t length) {
-    if (data == nullptr || length < 4 || data[0] != 0xFF || data[1] != 0xD8) return 0;
-    size_t pos = 2;
-    while (pos + 4 <= length && data[pos] == 0xFF) {
-        const uint8_t marker = data[pos + 1];
-        if (marker == 0xDA || marker == 0xD9) break;  // image data: no more headers
-        const size_t segment = static_cast<size_t>(data[pos + 2] << 8 | data[pos + 3]);
-        if (segment < 2 || pos + 2 + segment > length) break;
-        const uint8_t* s = data + pos + 4;
-        const size_t n = segment - 2;
-        if (marker == 0xE1 && n >= 14 && std::memcmp(s, "Exif\0\0", 6) == 0) {
-            const uint8_t* tiff = s + 6;
-            const size_t tn = n - 6;
-            const bool little = tiff[0] == 'I' && tiff[1] == 'I';
-            if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) return 0;
-            auto u16 = [&](size_t at) -> uint32_t {
-                return little ? Le16(tiff + at)
-                              : static_cast<uint32_t>(tiff[at] << 8 | tiff[at + 1]);
-            };
-            auto u32 = [&](size_t at) -> uint32_t {
-                return little ? Le32(tiff + at) : (u16(at) << 16 | u16(at + 2));
-            };
-            const uint32_t ifd = u32(4);
-            if (ifd > tn || tn - ifd < 2) return 0;
-            const uint32_t count = u16(ifd);
-            for (uint32_t i = 0; i < count; ++i) {
-                const size_t entry = ifd + 2 + static_cast<size_t>(i) * 12;
-                if (entry + 12 > tn) return 0;
-                if (u16(entry) == 0x0112) {
-                    const uint32_t value = u16(entry + 8);
-                    return value >= 1 && value <= 8 ? static_cast<int>(value) : 0;
-                }
-            }
-            return 0;
-        }
-        pos += 2 + segment;
-    }
-    return 0;
+    if (data == nullptr) return 0;
+    const int orientation = vidcraft::image::ReadExif({data, length}).orientation;
+    return orientation >= 1 && orientation <= 8 ? orientation : 0;
 }
 
 int GetPictureOrientation(const char* path) {
@@ -318,7 +216,7 @@ void* RotateBitmapToOrientation(const void* dib, int64_t dibSize, int orientatio
     const int32_t nw = swap ? hh : w, nh = swap ? w : hh;
     int64_t total = 0;
     auto* out =
-        static_cast<uint8_t*>(CreatePackedDIB(nw, nh, h->biBitCount, kThumbnailMemType, &total));
+        static_cast<uint8_t*>(CreateFilledPackedDIB(nw, nh, h->biBitCount, kThumbnailMemType, 0, &total));
     if (out == nullptr) return nullptr;
     const int bpp = h->biBitCount / 8;
     if (bpp == 1) {

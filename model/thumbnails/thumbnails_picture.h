@@ -1,7 +1,8 @@
 #pragma once
-// Pictures as packed bitmaps: BMP files and JPEG files (libjpeg) are loaded
-// into counted memory of the thumbnail type; JPEG also codes the thumbnails
-// that the side cache keeps compressed. Damaged files give null, never a read
+// Pictures as packed bitmaps: BMP files (copied as they are, keeping their
+// depth and row order) and JPEG files (through the picture code's decoder)
+// are loaded into counted memory of the thumbnail type; JPEG also codes the
+// thumbnails that the side cache keeps compressed. Damaged files give null, never a read
 // past what the file holds.
 
 #include <cstdint>

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 #include <gif_lib.h>
+
+#include "platform/image/palette.h"
 
 namespace vidcraft::image {
 
@@ -232,7 +233,7 @@ Status EncodeGif(const GifAnimation& animation, std::vector<uint8_t>& out) {
   return Status::Ok;
 }
 
-Status EncodeGifPicture(const Picture& picture, std::vector<uint8_t>& out) {
+Status EncodeGifPicture(const Picture& picture, const GifPaletteOptions& options, std::vector<uint8_t>& out) {
   out.clear();
   const int bpp = picture.pixels.empty() ? 0 : picture.BytesPerPixel();
   if (picture.width <= 0 || picture.height <= 0 || picture.width > 65535 || picture.height > 65535 || !bpp ||
@@ -242,8 +243,7 @@ Status EncodeGifPicture(const Picture& picture, std::vector<uint8_t>& out) {
   const Picture straight = picture.layout == Layout::Bgra32Premul ? ConvertLayout(picture, Layout::Bgra32) : picture;
   const bool alpha_layout = straight.layout == Layout::Bgra32;
   // Opaque colours as 0xRRGGBB, transparent pixels as -1.
-  std::vector<int32_t> colours(static_cast<size_t>(picture.width) * picture.height);
-  std::map<int32_t, uint8_t> exact;
+  PackedColours colours(static_cast<size_t>(picture.width) * picture.height);
   bool transparent = false;
   for (int y = 0; y < straight.height; ++y) {
     const uint8_t* s = straight.Row(y);
@@ -252,8 +252,6 @@ Status EncodeGifPicture(const Picture& picture, std::vector<uint8_t>& out) {
       if (alpha_layout && s[3] < 128) {
         c = -1;
         transparent = true;
-      } else if (exact.size() <= 256) {
-        exact.emplace(c, 0);
       }
       colours[static_cast<size_t>(y) * straight.width + x] = c;
     }
@@ -264,37 +262,38 @@ Status EncodeGifPicture(const Picture& picture, std::vector<uint8_t>& out) {
   GifFrame f;
   f.width = straight.width;
   f.height = straight.height;
-  f.indices.resize(colours.size());
   const int room = transparent ? 255 : 256;
-  auto put = [&](int index, int32_t c) {
-    f.palette[4 * index] = c & 0xFF;
-    f.palette[4 * index + 1] = c >> 8 & 0xFF;
-    f.palette[4 * index + 2] = c >> 16 & 0xFF;
-  };
-  const bool cube = static_cast<int>(exact.size()) > room;
-  if (!cube) {
-    for (auto& [c, index] : exact) {
-      index = static_cast<uint8_t>(f.palette_size);
-      put(f.palette_size++, c);
-    }
-  } else {
+  // The fitted palette is exact for a picture of `room` colours or fewer.
+  std::vector<int32_t> palette = MedianCutPalette(colours, room);
+  std::vector<int32_t> sorted = palette;
+  std::sort(sorted.begin(), sorted.end());
+  const bool exact = std::all_of(colours.begin(), colours.end(), [&](int32_t c) {
+    return c < 0 || std::binary_search(sorted.begin(), sorted.end(), c);
+  });
+  if (!exact && !options.adaptive) {
+    palette.clear();
     for (int r = 0; r < 6; ++r)
       for (int g = 0; g < 6; ++g)
-        for (int b = 0; b < 6; ++b) put(f.palette_size++, r * 51 << 16 | g * 51 << 8 | b * 51);
+        for (int b = 0; b < 6; ++b) palette.push_back(r * 51 << 16 | g * 51 << 8 | b * 51);
   }
-  auto level = [](int v) { return (v + 25) / 51; };
+  for (int32_t c : palette) {
+    f.palette[4 * f.palette_size] = c & 0xFF;
+    f.palette[4 * f.palette_size + 1] = c >> 8 & 0xFF;
+    f.palette[4 * f.palette_size + 2] = c >> 16 & 0xFF;
+    ++f.palette_size;
+  }
   if (transparent) {
     f.transparent = true;
     f.transparent_index = f.palette_size++;
   }
-  for (size_t i = 0; i < colours.size(); ++i) {
-    const int32_t c = colours[i];
-    if (c < 0) f.indices[i] = static_cast<uint8_t>(f.transparent_index);
-    else if (!cube) f.indices[i] = exact[c];
-    else f.indices[i] = static_cast<uint8_t>(level(c >> 16 & 0xFF) * 36 + level(c >> 8 & 0xFF) * 6 + level(c & 0xFF));
-  }
+  f.indices = MapToPalette(colours, straight.width, palette, options.dither && !exact,
+                           static_cast<uint8_t>(f.transparent_index));
   a.frames.push_back(std::move(f));
   return EncodeGif(a, out);
+}
+
+Status EncodeGifPicture(const Picture& picture, std::vector<uint8_t>& out) {
+  return EncodeGifPicture(picture, GifPaletteOptions{}, out);
 }
 
 }  // namespace vidcraft::image

@@ -47,10 +47,19 @@ Status DecodeGifPicture(std::span<const uint8_t> gif, const LoadOptions& options
 // Status::Corrupt with nothing written. Delays keep hundredths of a second.
 Status EncodeGif(const GifAnimation& animation, std::vector<uint8_t>& out);
 
+// How a picture of more colours than a GIF holds is reduced.
+struct GifPaletteOptions {
+  // A palette fitted to the picture (median cut, see palette.h), or the fixed
+  // 6 × 6 × 6 cube (each channel to the nearest multiple of 51).
+  bool adaptive = true;
+  bool dither = false;  // Floyd–Steinberg error diffusion onto the palette
+};
+
 // One picture as a one-frame GIF. Pixels with alpha under 128 (Bgra layouts)
 // become the transparent index. A picture of at most 256 colours (255 with
-// transparency) keeps them exactly; more colours are quantised to the fixed
-// 6 × 6 × 6 cube (each channel to the nearest multiple of 51), no dithering.
+// transparency) keeps them exactly; more colours are reduced as the options
+// say (the two-argument form: adaptive palette, no dithering).
+Status EncodeGifPicture(const Picture& picture, const GifPaletteOptions& options, std::vector<uint8_t>& out);
 Status EncodeGifPicture(const Picture& picture, std::vector<uint8_t>& out);
 
 }  // namespace vidcraft::image

@@ -127,6 +127,9 @@ Status DecodeInto(std::span<const uint8_t> jpeg, const LoadOptions& options, Pic
     header_only->ycbcr = cinfo.jpeg_color_space == JCS_YCbCr;
     header_only->luma_h = cinfo.comp_info[0].h_samp_factor;
     header_only->luma_v = cinfo.comp_info[0].v_samp_factor;
+    header_only->max_h = cinfo.max_h_samp_factor;
+    header_only->max_v = cinfo.max_v_samp_factor;
+    header_only->arithmetic = cinfo.arith_code;
     jpeg_destroy_decompress(&cinfo);
     return Status::Ok;
   }
@@ -136,6 +139,10 @@ Status DecodeInto(std::span<const uint8_t> jpeg, const LoadOptions& options, Pic
     return status;
   }
   cinfo.out_color_space = SpaceFor(options.layout);
+  if (options.quick) {
+    cinfo.dct_method = JDCT_IFAST;
+    cinfo.do_fancy_upsampling = FALSE;
+  }
   if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) {
     jpeg_destroy_decompress(&cinfo);
     return Status::Unsupported;
@@ -144,12 +151,12 @@ Status DecodeInto(std::span<const uint8_t> jpeg, const LoadOptions& options, Pic
   while (cinfo.output_scanline < cinfo.output_height) {
     JSAMPROW row = out.Row(static_cast<int>(cinfo.output_scanline));
     jpeg_read_scanlines(&cinfo, &row, 1);
-    if (err.ran_out) break;
+    if (err.ran_out && !options.fill_truncated) break;
   }
-  const bool ran_out = err.ran_out;
+  const bool ran_out = err.ran_out && !options.fill_truncated;
   if (!ran_out) jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
-  if (ran_out || err.ran_out) {
+  if (ran_out) {
     out.pixels.clear();
     return Status::Truncated;
   }

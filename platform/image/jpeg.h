@@ -17,13 +17,15 @@ struct JpegInfo {
   int components = 0;
   bool ycbcr = false;
   int luma_h = 0, luma_v = 0;  // luma sampling factors (2 × 2 is 4:2:0, 2 × 1 is 4:2:2)
+  int max_h = 0, max_v = 0;    // the largest sampling factors of any component (the MCU is 8 × those)
+  bool arithmetic = false;     // arithmetic rather than Huffman coding
 };
 
 // Reads the frame header only.
 Status ReadJpegInfo(std::span<const uint8_t> jpeg, JpegInfo& info);
 
 // Decodes a whole JPEG picture. Data that ends early is Status::Truncated
-// (no partly decoded picture is returned). With options.apply_orientation the
+// (no partly decoded picture is returned) unless options.fill_truncated. With options.apply_orientation the
 // Exif orientation turns the result.
 Status DecodeJpeg(std::span<const uint8_t> jpeg, const LoadOptions& options, Picture& out);
 

@@ -50,6 +50,12 @@ struct LoadOptions {
   Layout layout = Layout::Bgr24;
   uint64_t max_pixels = kDefaultMaxPixels;
   bool apply_orientation = false;  // turn JPEG and TIFF pictures as their Exif tag says
+  // JPEG only: the quicker, slightly less exact decode (fast integer
+  // transform, plain chroma upsampling) that previews may take.
+  bool quick = false;
+  // JPEG only: data that ends early gives the picture with the rest filled in
+  // by the decoder (grey) instead of Status::Truncated.
+  bool fill_truncated = false;
 };
 
 struct Picture {

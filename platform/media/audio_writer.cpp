@@ -16,6 +16,7 @@ MediaError AudioWriter::Open(const std::string& path, const AudioWriteOptions& o
     impl_ = std::make_unique<Impl>();
     if (MediaError e = impl_->out.Choose(path, o.container)) return e;
     if (MediaError e = impl_->audio.Open(impl_->out, o)) return e;
+    impl_->out.SetTags(o.tags);
     return impl_->out.Begin();
 }
 

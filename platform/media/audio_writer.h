@@ -5,6 +5,7 @@
 // it with ".part" appended, and a writer dropped or failed removes that.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,9 @@ struct AudioWriteOptions {
     int channels = 2;        // the usual layout for the count
     int64_t bitRate = 0;     // bits per second; 0: the encoder's default
     SampleLayout input = SampleLayout::Float;  // the layout Write takes
+    int inputRate = 0;       // the rate Write takes, converted to sampleRate; 0: sampleRate
+    int inputChannels = 0;   // the channel count Write takes, mixed to channels; 0: channels
+    std::map<std::string, std::string> tags;  // container tags ("title", "artist", ...); the video writer's own
 };
 
 class AudioWriter {
@@ -33,7 +37,7 @@ public:
     // settings the container or encoder refuses, CannotWrite when the file
     // cannot be created.
     MediaError Open(const std::string& path, const AudioWriteOptions& options);
-    // Appends `frames` sample frames (channels samples each) in the input layout.
+    // Appends `frames` sample frames (inputChannels samples each) in the input layout.
     MediaError Write(const void* samples, int frames);
     // Flushes the encoder, closes the container and gives the file its name.
     MediaError Finish();

@@ -58,6 +58,8 @@ private:
 };
 
 std::string AvErrorText(int err);
+// Keeps FFmpeg's own messages off stderr (once, unless the program chose a level).
+void QuietFfmpegLog();
 
 // Fills `info` from an opened input.
 void Describe(AVFormatContext* f, MediaInfo& info);

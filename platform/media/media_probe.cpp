@@ -23,14 +23,6 @@ int InterruptWhenLate(void* opaque) {
     return std::chrono::steady_clock::now() > d->until ? 1 : 0;
 }
 
-// FFmpeg reports every damaged packet on stderr; the caller gets our errors.
-void QuietFfmpegLog() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (av_log_get_level() == AV_LOG_INFO) av_log_set_level(AV_LOG_FATAL);
-    });
-}
-
 std::map<std::string, std::string> Tags(const AVDictionary* d) {
     std::map<std::string, std::string> out;
     const AVDictionaryEntry* e = nullptr;
@@ -45,6 +37,15 @@ bool Near(AVRational a, AVRational b) {
 }
 
 }  // namespace
+
+// FFmpeg reports every damaged packet and encoder statistics on stderr; the
+// caller gets our errors.
+void QuietFfmpegLog() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (av_log_get_level() == AV_LOG_INFO) av_log_set_level(AV_LOG_FATAL);
+    });
+}
 
 std::string AvErrorText(int err) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};

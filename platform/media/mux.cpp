@@ -25,6 +25,7 @@ void OutputCloser::operator()(AVFormatContext* f) const {
 }
 
 MediaError Output::Choose(const std::string& path, const std::string& container) {
+    QuietFfmpegLog();
     path_ = path;
     temp_ = path + ".part";
     if (path.empty()) return MakeMediaError(MediaErrc::InvalidArgument, path, "no file name");
@@ -45,6 +46,10 @@ MediaError Output::CheckFits(const AVCodec* encoder) const {
         return MakeMediaError(MediaErrc::InvalidArgument, path_,
                               std::string("container ") + muxer_->name + " cannot hold " + encoder->name);
     return {};
+}
+
+void Output::SetTags(const std::map<std::string, std::string>& tags) {
+    for (const auto& [key, value] : tags) av_dict_set(&format_->metadata, key.c_str(), value.c_str(), 0);
 }
 
 AVStream* Output::AddStream(AVCodecContext* codec) {
@@ -72,6 +77,10 @@ MediaError Output::Encode(AVCodecContext* codec, AVStream* stream, AVFrame* fram
     int err = avcodec_send_frame(codec, frame);
     if (err < 0) return Fail(MediaErrc::CannotWrite, "encoder: " + AvErrorText(err));
     while ((err = avcodec_receive_packet(codec, packet_.get())) == 0) {
+        // A picture lasts one frame of the nominal rate unless the encoder says
+        // otherwise: a variable-rate file's last picture needs its length too.
+        if (packet_->duration <= 0 && codec->codec_type == AVMEDIA_TYPE_VIDEO && codec->framerate.num > 0)
+            packet_->duration = av_rescale_q(1, av_inv_q(codec->framerate), codec->time_base);
         av_packet_rescale_ts(packet_.get(), codec->time_base, stream->time_base);
         packet_->stream_index = stream->index;
         err = av_interleaved_write_frame(format_.get(), packet_.get());
@@ -109,6 +118,10 @@ MediaError AudioEncoderStream::Open(Output& out, const AudioWriteOptions& o) {
     auto refuse = [&](const std::string& why) { return MakeMediaError(MediaErrc::InvalidArgument, path, why); };
     if (o.sampleRate <= 0 || o.sampleRate > 768000) return refuse("sample rate " + std::to_string(o.sampleRate));
     if (o.channels <= 0 || o.channels > 8) return refuse(std::to_string(o.channels) + " channels");
+    const int inRate = o.inputRate ? o.inputRate : o.sampleRate;
+    inputChannels_ = o.inputChannels ? o.inputChannels : o.channels;
+    if (inRate <= 0 || inRate > 768000) return refuse("input sample rate " + std::to_string(inRate));
+    if (inputChannels_ <= 0 || inputChannels_ > 8) return refuse(std::to_string(inputChannels_) + " input channels");
     if (o.bitRate < 0) return refuse("negative bit rate");
     const AVCodec* enc = avcodec_find_encoder_by_name(o.codec.c_str());
     if (!enc || enc->type != AVMEDIA_TYPE_AUDIO)
@@ -135,9 +148,12 @@ MediaError AudioEncoderStream::Open(Output& out, const AudioWriteOptions& o) {
     chunk_ = (enc->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || c->frame_size <= 0 ? 4096 : c->frame_size;
 
     SwrContext* swr = nullptr;
-    if (swr_alloc_set_opts2(&swr, &c->ch_layout, encFormat, o.sampleRate, &c->ch_layout, inFormat, o.sampleRate, 0,
-                            nullptr) < 0 ||
-        swr_init(swr) < 0) {
+    AVChannelLayout inLayout{};
+    av_channel_layout_default(&inLayout, inputChannels_);
+    const int set =
+        swr_alloc_set_opts2(&swr, &c->ch_layout, encFormat, o.sampleRate, &inLayout, inFormat, inRate, 0, nullptr);
+    av_channel_layout_uninit(&inLayout);
+    if (set < 0 || swr_init(swr) < 0) {
         swr_free(&swr);
         return refuse("no sample conversion to " + std::string(av_get_sample_fmt_name(encFormat)));
     }
@@ -151,22 +167,32 @@ MediaError AudioEncoderStream::Open(Output& out, const AudioWriteOptions& o) {
 MediaError AudioEncoderStream::Write(Output& out, const void* samples, int frames) {
     if (frames < 0 || (frames > 0 && !samples)) return MakeMediaError(MediaErrc::InvalidArgument, out.Path(), "no samples");
     if (frames == 0) return {};
+    if (MediaError e = Queue(out, static_cast<const uint8_t*>(samples), frames)) return e;
+    return Drain(out, false);
+}
+
+MediaError AudioEncoderStream::Queue(Output& out, const uint8_t* in, int frames) {
+    const int room = swr_get_out_samples(swr_.get(), frames);
+    if (room < 0) return out.Fail(MediaErrc::CannotWrite, "sample conversion");
+    if (room == 0) return {};
     AVFrame* conv = converted_.get();
-    if (conv->nb_samples < frames) {
+    if (conv->nb_samples < room) {
+        // Grows to the largest call and stays: no allocation per call after that.
         av_frame_unref(conv);
-        conv->nb_samples = frames;
+        conv->nb_samples = room;
         conv->format = codec_->sample_fmt;
         av_channel_layout_copy(&conv->ch_layout, &codec_->ch_layout);
         if (av_frame_get_buffer(conv, 0) < 0) return out.Fail(MediaErrc::CannotWrite, "out of memory");
     }
-    const uint8_t* in = static_cast<const uint8_t*>(samples);
-    const int got = swr_convert(swr_.get(), conv->data, frames, &in, frames);
+    const uint8_t** src = in ? &in : nullptr;
+    const int got = swr_convert(swr_.get(), conv->data, room, src, in ? frames : 0);
     if (got < 0 || av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(conv->data), got) < got)
         return out.Fail(MediaErrc::CannotWrite, "sample conversion");
-    return Drain(out, false);
+    return {};
 }
 
 MediaError AudioEncoderStream::Flush(Output& out) {
+    if (MediaError e = Queue(out, nullptr, 0)) return e;  // the resampler's tail
     if (MediaError e = Drain(out, true)) return e;
     return out.Encode(codec_.get(), stream_, nullptr);
 }

@@ -4,6 +4,7 @@
 // written under its name with ".part" appended and renamed when complete;
 // an output dropped before that removes its partial file.
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,8 @@ public:
 
     // InvalidArgument when the container cannot hold `encoder`.
     MediaError CheckFits(const AVCodec* encoder) const;
+    // Container tags, written with the header.
+    void SetTags(const std::map<std::string, std::string>& tags);
     // A new stream for an opened encoder.
     AVStream* AddStream(AVCodecContext* codec);
     // Creates the partial file (as a plain file only) and writes the header.
@@ -64,7 +67,7 @@ private:
 };
 
 // One audio stream of an output: interleaved input samples converted to the
-// encoder's format and cut into the encoder's frame size.
+// encoder's format, rate and channels and cut into the encoder's frame size.
 class AudioEncoderStream {
 public:
     // Checks the settings, opens the encoder and adds its stream to `out`.
@@ -75,6 +78,8 @@ public:
 
 private:
     MediaError Drain(Output& out, bool all);
+    // Converts `frames` input frames (null: what the resampler holds) into the queue.
+    MediaError Queue(Output& out, const uint8_t* in, int frames);
 
     std::unique_ptr<AVCodecContext, CodecCloser> codec_;
     std::unique_ptr<SwrContext, SwrFree> swr_;
@@ -83,6 +88,7 @@ private:
     std::unique_ptr<AVFrame, FrameFree> converted_{av_frame_alloc()};
     AVStream* stream_ = nullptr;
     int chunk_ = 0;  // samples per encoded frame
+    int inputChannels_ = 0;
     int64_t pts_ = 0;
 };
 

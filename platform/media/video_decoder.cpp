@@ -105,6 +105,9 @@ struct VideoDecoder::Impl {
     AVRational frameDuration{1, 25};  // one frame in the stream's time base units
     int64_t start = 0;
     bool chunkTimes = false;  // the container has decode times only
+    // Whether lastNumber is known: after a seek into the stream a frame
+    // without any time cannot be numbered until one with a time has come.
+    bool anchored = true;
 
     ~Impl() { sws_freeContext(sws); }
 
@@ -113,6 +116,7 @@ struct VideoDecoder::Impl {
         // decode times for a while after a seek.
         const int64_t ts = f->pts != AV_NOPTS_VALUE ? f->pts : f->best_effort_timestamp;
         if (ts == AV_NOPTS_VALUE) return lastNumber + 1;
+        anchored = true;
         // AVI times its chunks, not pictures: with B-frames every picture's
         // time is as many frames late as the decoder holds back for reordering.
         if (chunkTimes) return Number(ts) - dec.Codec()->has_b_frames;
@@ -178,15 +182,23 @@ MediaError VideoDecoder::SeekToFrame(int64_t n) {
             return e;
         }
         m.pending = false;
+        m.anchored = back < 0;  // from the start frames count from 0
+        if (back < 0) m.lastNumber = -1;
         bool first = true;
         for (;;) {
             MediaError e = m.Decode();
-            // No frame at all after the key point: it may have been too late
-            // for a frame to be rebuilt (a coarse index), so start further back.
-            if (e.code == MediaErrc::OutOfRange && first && back >= 0) break;
+            // No frame at all after the key point, or none with a time: it
+            // may have been too late for a frame to be rebuilt (a coarse
+            // index), or the stream ended first, so start further back.
+            if (e.code == MediaErrc::OutOfRange && (first || !m.anchored) && back >= 0) break;
             if (e) {
                 if (e.code == MediaErrc::OutOfRange) e.text += ", frame " + std::to_string(n);
                 return e;
+            }
+            if (!m.anchored) {
+                av_frame_unref(m.frame.get());  // shown before a known time: its number is unknown
+                m.pending = false;
+                continue;
             }
             const int64_t number = m.lastNumber;
             if (first && number > n && back >= 0) break;  // landed too late

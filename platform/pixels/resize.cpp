@@ -1,6 +1,7 @@
 #include "platform/pixels/resize.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <libyuv/scale.h>
@@ -54,6 +55,55 @@ void Linear(const ConstView& s, const View& d) {
         const int64_t b = bottom[x0[x] * c + k] * (65536 - fx[x]) + bottom[x1[x] * c + k] * fx[x];
         out[x * c + k] = static_cast<uint8_t>((t * (65536 - fy) + b * fy + (int64_t{1} << 31)) >> 32);
       }
+  }
+}
+
+// Keys' cubic convolution kernel with a = -0.5.
+double CubicWeight(double t) {
+  t = std::fabs(t);
+  if (t <= 1) return (1.5 * t - 2.5) * t * t + 1;
+  if (t < 2) return ((-0.5 * t + 2.5) * t - 4) * t + 2;
+  return 0;
+}
+
+// The four source positions (edges repeated) and weights for each target position.
+struct CubicTaps {
+  int at[4];
+  double weight[4];
+};
+
+std::vector<CubicTaps> CubicAxis(int source, int target) {
+  std::vector<CubicTaps> taps(static_cast<size_t>(target));
+  for (int i = 0; i < target; ++i) {
+    const double centre = std::clamp((i + 0.5) * source / target - 0.5, 0.0, source - 1.0);
+    const int base = static_cast<int>(std::floor(centre));
+    for (int k = 0; k < 4; ++k) {
+      taps[i].at[k] = std::clamp(base - 1 + k, 0, source - 1);
+      taps[i].weight[k] = CubicWeight(centre - (base - 1 + k));
+    }
+  }
+  return taps;
+}
+
+void Cubic(const ConstView& s, const View& d) {
+  const int c = s.channels;
+  const std::vector<CubicTaps> xs = CubicAxis(s.width, d.width), ys = CubicAxis(s.height, d.height);
+  for (int y = 0; y < d.height; ++y) {
+    const CubicTaps& ty = ys[y];
+    uint8_t* out = d.Row(y);
+    for (int x = 0; x < d.width; ++x) {
+      const CubicTaps& tx = xs[x];
+      for (int k = 0; k < c; ++k) {
+        double sum = 0;
+        for (int j = 0; j < 4; ++j) {
+          const uint8_t* row = s.Row(ty.at[j]);
+          double across = 0;
+          for (int i = 0; i < 4; ++i) across += tx.weight[i] * row[tx.at[i] * c + k];
+          sum += ty.weight[j] * across;
+        }
+        out[x * c + k] = static_cast<uint8_t>(std::clamp(std::lround(sum), 0L, 255L));
+      }
+    }
   }
 }
 
@@ -117,18 +167,23 @@ void Vector(const ConstView& s, const View& d, Interpolation mode) {
 
 }  // namespace
 
+Interpolation InterpolationFromCode(int code) {
+  return code >= 0 && code <= 3 ? static_cast<Interpolation>(code) : Interpolation::Linear;
+}
+
 Status Resize(const ConstView& source, const View& target, Interpolation mode, KernelPath path) {
   if (!source.Valid() || !target.Valid()) return Status::BadArgument;
   if (source.channels != target.channels) return Status::SizeMismatch;
   if (mode == Interpolation::Super && (target.width > source.width || target.height > source.height))
     mode = Interpolation::Linear;
-  if (ResolvePath(path) == KernelPath::Vector) {
+  if (ResolvePath(path) == KernelPath::Vector && mode != Interpolation::Cubic) {
     Vector(source, target, mode);
     return Status::Ok;
   }
   switch (mode) {
     case Interpolation::Nearest: Nearest(source, target); break;
     case Interpolation::Linear: Linear(source, target); break;
+    case Interpolation::Cubic: Cubic(source, target); break;
     case Interpolation::Super: Super(source, target); break;
   }
   return Status::Ok;

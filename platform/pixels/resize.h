@@ -3,16 +3,24 @@
 //   Nearest: the source pixel under the target pixel's centre.
 //   Linear:  bilinear between the four source pixels around the target
 //            pixel's centre (edges repeated).
+//   Cubic:   Keys' cubic convolution (a = -0.5, Catmull-Rom) over the 4 × 4
+//            source pixels around the target pixel's centre (edges repeated,
+//            results clamped to 0..255).
 //   Super:   area super-sampling, each target pixel the exact area-weighted
 //            mean of the source pixels it covers (when reducing; enlarging
 //            falls back to Linear).
-// Scalar kernels are the reference; the vector path is libyuv's scaler.
+// Scalar kernels are the reference; the vector path is libyuv's scaler
+// (Cubic has no libyuv twin and always runs the scalar kernel).
 
 #include "platform/pixels/pixel_view.h"
 
 namespace vidcraft::pixels {
 
-enum class Interpolation : uint8_t { Nearest, Linear, Super };
+// Values are the imaging library's interpolation codes.
+enum class Interpolation : uint8_t { Nearest = 0, Linear = 1, Cubic = 2, Super = 3 };
+
+// The mode for an interpolation code: 0 to 3 as above, any other code Linear.
+Interpolation InterpolationFromCode(int code);
 
 Status Resize(const ConstView& source, const View& target, Interpolation mode,
               KernelPath path = KernelPath::Auto);

@@ -5,12 +5,36 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/pixels/padded_rows.h"
+#include "platform/pixels/vector_kernels.h"
+
 namespace vidcraft::pixels {
 
 namespace {
 
+// Bilinear with the four neighbours taken from `out` where they fall outside
+// the source; the same arithmetic as the plain linear sample inside.
+bool SampleSmoothEdges(const ConstView& s, double sx, double sy, uint8_t* out) {
+  if (!(sx > -1 && sy > -1 && sx < s.width && sy < s.height)) return false;
+  const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+  const double fx = sx - x0, fy = sy - y0;
+  const int c = s.channels;
+  const bool in_x0 = x0 >= 0, in_x1 = x0 + 1 < s.width, in_y0 = y0 >= 0, in_y1 = y0 + 1 < s.height;
+  const uint8_t* r0 = in_y0 ? s.Row(y0) : nullptr;
+  const uint8_t* r1 = in_y1 ? s.Row(y0 + 1) : nullptr;
+  for (int k = 0; k < c; ++k) {
+    const double held = out[k];
+    const double v00 = r0 && in_x0 ? r0[x0 * c + k] : held, v01 = r0 && in_x1 ? r0[(x0 + 1) * c + k] : held;
+    const double v10 = r1 && in_x0 ? r1[x0 * c + k] : held, v11 = r1 && in_x1 ? r1[(x0 + 1) * c + k] : held;
+    const double top = v00 + (v01 - v00) * fx, bottom = v10 + (v11 - v10) * fx;
+    out[k] = static_cast<uint8_t>(std::lround(top + (bottom - top) * fy));
+  }
+  return true;
+}
+
 // Writes the source sample at (sx, sy) to `out`; false when it lies outside.
 bool Sample(const ConstView& s, double sx, double sy, Sampling sampling, uint8_t* out) {
+  if (sampling == Sampling::LinearSmoothEdges) return SampleSmoothEdges(s, sx, sy, out);
   const int c = s.channels;
   if (!(sx >= -0.5 && sy >= -0.5 && sx <= s.width - 0.5 && sy <= s.height - 0.5)) return false;
   if (sampling == Sampling::Nearest) {
@@ -33,8 +57,28 @@ bool Sample(const ConstView& s, double sx, double sy, Sampling sampling, uint8_t
   return true;
 }
 
-Status Morphology(const View& p, int iterations, bool dilate) {
+// Each pass over a copy widened by one pixel each side: the nine neighbours
+// of every output byte are shifted reads of three padded rows.
+void MorphologyVector(const View& p, int iterations, bool dilate) {
+  const int c = p.channels;
+  detail::PaddedRows padded;
+  const uint8_t* taps[9];
+  for (int it = 0; it < iterations; ++it) {
+    detail::PadRows(AsConst(p), 1, 1, padded);
+    for (int y = 0; y < p.height; ++y) {
+      for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) taps[j * 3 + i] = padded.Row(y + j - 1, p.height) + static_cast<size_t>(i) * c;
+      vector::ExtremeRow(taps, 9, dilate, p.Row(y), static_cast<size_t>(p.width) * c);
+    }
+  }
+}
+
+Status Morphology(const View& p, int iterations, bool dilate, KernelPath path) {
   if (!p.Valid() || iterations < 0) return Status::BadArgument;
+  if (ResolvePath(path) == KernelPath::Vector) {
+    MorphologyVector(p, iterations, dilate);
+    return Status::Ok;
+  }
   const int c = p.channels;
   const size_t row = static_cast<size_t>(p.width) * c;
   std::vector<uint8_t> copy(row * static_cast<size_t>(p.height));
@@ -181,7 +225,7 @@ bool PerspectiveFromQuad(int w, int h, const double (&q)[4][2], double (&c)[3][3
   return std::fabs(det) >= 1e-12;
 }
 
-Status Dilate(const View& pixels, int iterations) { return Morphology(pixels, iterations, true); }
-Status Erode(const View& pixels, int iterations) { return Morphology(pixels, iterations, false); }
+Status Dilate(const View& pixels, int iterations, KernelPath path) { return Morphology(pixels, iterations, true, path); }
+Status Erode(const View& pixels, int iterations, KernelPath path) { return Morphology(pixels, iterations, false, path); }
 
 }  // namespace vidcraft::pixels

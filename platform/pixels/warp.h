@@ -1,6 +1,6 @@
 #pragma once
-// Geometric warps and morphology on 8-bit 1-, 3- and 4-channel regions,
-// scalar code only.
+// Geometric warps (scalar code only) and morphology on 8-bit 1-, 3- and
+// 4-channel regions.
 //
 // Coordinates are pixel positions of the source region (pixel (0, 0) at
 // 0.0, 0.0). A target pixel whose source position falls outside the source
@@ -11,7 +11,12 @@
 
 namespace vidcraft::pixels {
 
-enum class Sampling : uint8_t { Nearest, Linear };
+// The imaging library's interpolation codes. LinearSmoothEdges is bilinear
+// over the source surrounded by a one-pixel ring of the target's own
+// pixels: inside it equals Linear, and a target pixel up to one source pixel
+// beyond the edge mixes the edge with what it held, so a turned picture's
+// border is anti-aliased instead of stepped.
+enum class Sampling : uint8_t { Nearest = 0, Linear = 1, LinearSmoothEdges = 17 };
 
 // One 32-bit float per target pixel, the same width and height as the target.
 struct CoordinateMap {
@@ -58,8 +63,9 @@ Status WarpPerspective(const ConstView& source, const View& target, const double
 bool PerspectiveFromQuad(int source_width, int source_height, const double (&quad)[4][2], double (&c)[3][3]);
 
 // 3 × 3 maximum (dilate) or minimum (erode) per channel, `iterations` times;
-// pixels beyond the region's edge repeat the edge.
-Status Dilate(const View& pixels, int iterations);
-Status Erode(const View& pixels, int iterations);
+// pixels beyond the region's edge repeat the edge. The vector path gives the
+// same bytes.
+Status Dilate(const View& pixels, int iterations, KernelPath path = KernelPath::Auto);
+Status Erode(const View& pixels, int iterations, KernelPath path = KernelPath::Auto);
 
 }  // namespace vidcraft::pixels

@@ -125,6 +125,45 @@ TEST(EntryPool, ThreadsShareOnePool) {
     EXPECT_EQ(pool.Stats(51).elementsInUse, 0);
 }
 
+TEST(EntryPool, KeepLastFreeNeverTakesTheLastElement) {
+    EntryPool pool;
+    ASSERT_TRUE(CreateCommonPool(&pool, 30, sizeof(Record), 2));
+    void* first = AllocElement(&pool, 30, sizeof(Record), __FILE__, __LINE__, 500, kPoolKeepLastFree);
+    ASSERT_NE(first, nullptr);
+    // Exactly one element left: an interlocked taker gets nothing, a plain one gets it.
+    EXPECT_EQ(AllocElement(&pool, 30, sizeof(Record), __FILE__, __LINE__, 500, kPoolKeepLastFree), nullptr);
+    void* last = AllocElement(&pool, 30, sizeof(Record), __FILE__, __LINE__);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(pool.Stats(30).blocks, 1);
+    // Freed at the tail: the element freed first comes back first.
+    FreeElement(&pool, first, 30, kPoolKeepLastFree);
+    FreeElement(&pool, last, 30, kPoolKeepLastFree);
+    EXPECT_EQ(AllocElement(&pool, 30, sizeof(Record), __FILE__, __LINE__), first);
+    EXPECT_EQ(AllocElement(&pool, 30, sizeof(Record), __FILE__, __LINE__), last);
+    FreeElement(&pool, first, 30);
+    FreeElement(&pool, last, 30);
+}
+
+TEST(EntryPool, CreateCommonPoolRefusesBadRequests) {
+    EntryPool pool;
+    EXPECT_FALSE(CreateCommonPool(&pool, kEntryPoolClasses, sizeof(Record), 10));
+    EXPECT_FALSE(CreateCommonPool(&pool, 31, sizeof(Record), 0));
+    EXPECT_FALSE(CreateCommonPool(&pool, 31, sizeof(Record), -5));
+    EXPECT_FALSE(CreateCommonPool(nullptr, 31, sizeof(Record), 10));
+    ASSERT_TRUE(CreateCommonPool(&pool, 31, sizeof(Record), 3));
+    EXPECT_FALSE(CreateCommonPool(&pool, 31, sizeof(Record), 3, kPoolOnlyFirstBlock));
+    EXPECT_TRUE(CreateCommonPool(&pool, 31, sizeof(Record), 3));
+    EXPECT_EQ(pool.Stats(31).blocks, 2);
+    EXPECT_EQ(pool.Stats(31).elementsFree, 6);
+    // Elements are handed out in address order across the blocks' free list.
+    std::vector<void*> taken;
+    for (int i = 0; i < 6; ++i) taken.push_back(AllocElement(&pool, 31, sizeof(Record), __FILE__, __LINE__));
+    EXPECT_LT(taken[0], taken[1]);
+    EXPECT_LT(taken[1], taken[2]);
+    EXPECT_EQ(pool.Stats(31).blocks, 2);
+    for (void* e : taken) FreeElement(&pool, e, 31);
+}
+
 TEST(EntryPool, CommonPoolIsOneObject) {
     EXPECT_EQ(CommonEntryPool(), CommonEntryPool());
     void* e = AllocElement(CommonEntryPool(), 54, 64, __FILE__, __LINE__);

@@ -55,7 +55,7 @@ protected:
         g_audioReadersMade = 0;
     }
     void TearDown() override {
-        SetAudioReaderFactories({});
+        SetAudioReaderFactories(OwnAudioReaderFactories());
         ReadingModeWord = 0;
     }
     static IQZBasicAudioReader* ReaderFor(const char* name, int32_t* kind, std::string* path = nullptr) {

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <string>
 
+#include "engine/video/audio_reader.h"
 #include "engine/video/file_import_controller.h"
+#include "engine/video/reader_wrapper.h"
 #include "model/media/file_kinds_services.h"
 #include "platform/com/com_runtime.h"
 
@@ -18,10 +20,13 @@ namespace fs = std::filesystem;
 // {56D398DF-F37D-4D6D-94CC-8B3EA36C3A39}
 constexpr GUID kFakeReaderId = {0x56D398DF, 0xF37D, 0x4D6D, {0x94, 0xCC, 0x8B, 0x3E, 0xA3, 0x6C, 0x3A, 0x39}};
 int g_fakeProbes = 0;
+int g_fakeModulesAlive = 0;
 
 // A reader module that takes ".mpg" files whose content starts with 00 00 01 BA.
 class FakeReaderModule final : public IQZVideoImportPlugIn, public IQZVideoStream {
 public:
+    FakeReaderModule() { ++g_fakeModulesAlive; }
+    ~FakeReaderModule() { --g_fakeModulesAlive; }
     HRESULT QueryInterface(REFIID iid, void** out) override {
         return QueryImportModuleInterface(this, iid, out);
     }
@@ -66,7 +71,7 @@ protected:
     }
     void TearDown() override {
         controller_.ReleaseModules();
-        SetReaderModuleFactory(9, nullptr);
+        SetReaderModuleFactory(9, DefaultReaderModuleFactory(9));
         fs::remove_all(dir_);
     }
     std::string Write(const std::string& name, const std::string& bytes) {
@@ -162,7 +167,44 @@ TEST_F(ImportTable, ModulesExtensionsAndReaders) {
     ASSERT_EQ(controller_.CreateReader(kFakeReaderId, &reader, 0), S_OK);
     auto* fake = static_cast<FakeReaderModule*>(static_cast<IQZVideoImportPlugIn*>(reader));
     EXPECT_EQ(fake->refs, 1u);  // the shared module, not AddRef'd
-    EXPECT_EQ(controller_.CreateReader(kFakeReaderId, &reader, 2), E_NOTIMPL);
+    // Flag 2: a wrapper of the caller's own over a fresh reader of the module.
+    const int alive = g_fakeModulesAlive;
+    IUnknown* wrapper = nullptr;
+    ASSERT_EQ(controller_.CreateReader(kFakeReaderId, &wrapper, 6), S_OK);
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_NE(wrapper, reader);
+    EXPECT_EQ(g_fakeModulesAlive, alive + 1);
+    EXPECT_EQ(fake->refs, 1u);
+    GUID wrapped = GUID_NULL;
+    uint32_t wish = 0;
+    ASSERT_TRUE(GetReaderWrapperInfo(wrapper, &wrapped, &wish));
+    EXPECT_EQ(wrapped, kFakeReaderId);
+    EXPECT_EQ(wish, kReaderWrapperHardwareWish);
+    EXPECT_FALSE(GetReaderWrapperInfo(reader, nullptr, nullptr));
+    void* audio = nullptr;
+    EXPECT_EQ(wrapper->QueryInterface(IID_IQZBasicAudioReader, &audio), E_NOINTERFACE);  // the fake reads no sound
+    IQZVideoImportPlugIn* plugIn = nullptr;
+    ASSERT_EQ(wrapper->QueryInterface(IID_IQZVideoImportPlugIn, reinterpret_cast<void**>(&plugIn)), S_OK);
+    ImportModuleInfo info{};
+    ASSERT_EQ(plugIn->GetModuleInfo(&info), S_OK);
+    EXPECT_STREQ(info.displayName, "Fake MPEG Reader");
+    CoTaskMemFree(info.extensions);
+    CoTaskMemFree(info.displayName);
+    plugIn->Release();
+    IQZVideoStream* stream = nullptr;
+    ASSERT_EQ(wrapper->QueryInterface(IID_IQZVideoStream, reinterpret_cast<void**>(&stream)), S_OK);
+    int32_t reserved = 1, kind = 1;
+    EXPECT_EQ(stream->ProbeFile(Write("w.mpg", std::string("\0\0\1\xBA", 4)).c_str(), &reserved, &kind), S_OK);
+    EXPECT_EQ(g_fakeProbes, 1);
+    stream->Release();
+    wrapper->Release();
+    EXPECT_EQ(g_fakeModulesAlive, alive);  // the wrapper's reader went with it
+    // Internal rows have no reader factory: no wrapper.
+    GUID midi = GUID_NULL;
+    ASSERT_EQ(controller_.FindImportModule(Write("m.mid", std::string("MThd\0\0\0\x06", 8)), &midi, 0), 48);
+    wrapper = reinterpret_cast<IUnknown*>(1);
+    EXPECT_EQ(controller_.CreateReader(midi, &wrapper, 2), E_FAIL);
+    EXPECT_EQ(wrapper, nullptr);
     EXPECT_EQ(controller_.CreateReader(GUID_NULL, &reader, 0), E_FAIL);
     EXPECT_EQ(controller_.CreateReader(kFakeReaderId, nullptr, 0), E_POINTER);
 }

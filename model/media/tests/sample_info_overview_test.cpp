@@ -285,13 +285,8 @@ protected:
     }
     // Lets the page show a block, as the audio engine would.
     void ShowBlock(SampleInfo* si, BlockEntry* be, bool dirty) {
-        page->pe_Owner = si;
-        page->pe_Block = be;
-        page->pe_Start = be->be_FirstSample;
-        page->pe_End = be->be_EndSample;
-        page->pe_PhysStart = be->be_FirstByte;
-        page->pe_PhysEnd = be->be_EndByte;
-        page->pe_Flags = dirty ? 0x2 : 0;
+        AssignPage(page, si, be);
+        if (dirty) page->pe_Flags = kPageDirty;
     }
 
     PageEntry* page = nullptr;
@@ -304,8 +299,10 @@ TEST_F(PageTest, DirtyPagesOf24BitSamplesAreWrittenInThreeBytes) {
     ASSERT_EQ(si->si_BlockCount, 2);  // 8192 values of 4 bytes, then the rest
     BlockEntry* first = ListFirstAs<BlockEntry>(&si->si_Blocks);
     ShowBlock(si, first, true);
-    auto* values = reinterpret_cast<int32_t*>(page->pe_Memory);
-    for (int i = 0; i < 8192; ++i) values[i] = (i % 2 == 0 ? 1 : -1) * i * 1000;
+    // 24-bit values are floats in memory (full scale 1.0) and three bytes in the file.
+    auto* values = reinterpret_cast<float*>(page->pe_Memory);
+    auto expected = [](int i) { return (i % 2 == 0 ? 1 : -1) * i * 1000; };
+    for (int i = 0; i < 8192; ++i) values[i] = static_cast<float>(expected(i)) / 8388607.0f;
     EXPECT_EQ(FindthisPage(si, first), page);
     EXPECT_EQ(FindthisPage(si, ListNextAs(first)), nullptr);
     EXPECT_TRUE(WriteAllPagesForSI(pi.get(), si));
@@ -317,7 +314,7 @@ TEST_F(PageTest, DirtyPagesOf24BitSamplesAreWrittenInThreeBytes) {
     for (int i = 0; i < 8192; i += 111) {
         int32_t v = file[i * 3] | (file[i * 3 + 1] << 8) | (file[i * 3 + 2] << 16);
         if (v & 0x800000) v -= 0x1000000;
-        ASSERT_EQ(v, values[i]) << i;
+        ASSERT_EQ(v, expected(i)) << i;
     }
 
     // Cutting inside the block tells the page its new end; cutting the block
@@ -356,7 +353,8 @@ TEST_F(PageTest, DeletingADiskSampleWritesAndLetsGoOfItsPages) {
     ListRemove(&si->si_Node, &pi->pi_SampleInfoCount, kListLockGlobal);
     DeleteSample(pi.get(), si);
     EXPECT_EQ(page->pe_Owner, nullptr);
-    EXPECT_EQ(ReadBytes(path), std::vector<uint8_t>(1000, 0x7E));
+    // 8-bit samples are signed in memory and unsigned in the file.
+    EXPECT_EQ(ReadBytes(path), std::vector<uint8_t>(1000, 0xFE));
 }
 
 }  // namespace

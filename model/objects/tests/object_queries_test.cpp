@@ -52,6 +52,62 @@ TEST_F(ObjectQueriesTest, WalksStepOverAtMostTwoLinkedParts) {
     EXPECT_EQ(NextObjectSkipLinked(l1), b);
 }
 
+TEST_F(ObjectQueriesTest, LastIndexAndNeighbourWalksSkipLinkedParts) {
+    // Track 0: a, two linked parts, b, one linked part at the end.
+    PlayListEntry* a = Add(0, 0, 100);
+    PlayListEntry* l1 = Linked(Add(0, 100, 110));
+    PlayListEntry* l2 = Linked(Add(0, 110, 120));
+    PlayListEntry* b = Add(0, 120, 200);
+    PlayListEntry* tail = Linked(Add(0, 200, 210));
+    EXPECT_EQ(LastObjectSkipLinked(Track(0)), b);
+    EXPECT_EQ(NextLinkedPart(a), l1);
+    EXPECT_EQ(NextLinkedPart(l2), nullptr);
+    EXPECT_EQ(PrevLinkedPart(b), l2);
+    EXPECT_EQ(PrevLinkedPart(a), nullptr);
+    EXPECT_EQ(NextLinkedPart(b), tail);
+    EXPECT_EQ(LastObjectSkipLinked(Track(5)), nullptr);
+    EXPECT_EQ(LastObjectSkipLinked(nullptr), nullptr);
+
+    // A track of only two linked parts has no first object.
+    Linked(Add(1, 0, 10));
+    Linked(Add(1, 10, 20));
+    EXPECT_EQ(FirstObjectSkipLinked(Track(1)), nullptr);
+    // Three linked parts in a row: the third is returned.
+    PlayListEntry* first = Linked(Add(3, 0, 10));
+    Linked(Add(3, 10, 20));
+    PlayListEntry* third = Linked(Add(3, 20, 30));
+    EXPECT_EQ(FirstObjectSkipLinked(Track(3)), third);
+    EXPECT_EQ(LastObjectSkipLinked(Track(3)), first);
+
+    // Indexes past the end give the last object and its index.
+    PlayListEntry* o[3] = {Add(2, 0, 10), Add(2, 10, 20), Add(2, 20, 30)};
+    int32_t index = 1;
+    EXPECT_EQ(ObjectAtIndexSkipLinked(Track(2), &index), o[1]);
+    index = 5;
+    EXPECT_EQ(ObjectAtIndexSkipLinked(Track(2), &index), o[2]);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(ObjectAtIndexSkipLinked(Track(2), nullptr), nullptr);
+    index = 0;
+    EXPECT_EQ(ObjectAtIndexSkipLinked(Track(5), &index), nullptr);
+    index = 1;
+    EXPECT_EQ(ObjectAtIndexSkipLinked(Track(0), &index), b);
+}
+
+TEST_F(ObjectQueriesTest, ObjectAtDisplayPositionOfTheFirstTrack) {
+    PlayListEntry* a = Add(0, 0, 100);
+    Linked(Add(0, 100, 110));
+    PlayListEntry* b = Add(0, 200, 300);
+    int32_t index = -1;
+    EXPECT_EQ(FindObjectAtDisplayPosition(movie_, 50, &index), a);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(FindObjectAtDisplayPosition(movie_, 250, &index), b);
+    EXPECT_EQ(index, 1);  // the linked part is not counted
+    EXPECT_EQ(FindObjectAtDisplayPosition(movie_, 105), nullptr);  // only a linked part is there
+    EXPECT_EQ(FindObjectAtDisplayPosition(movie_, 150), nullptr);
+    EXPECT_EQ(FindObjectAtDisplayPosition(movie_, 300), nullptr);
+    EXPECT_EQ(FindObjectAtDisplayPosition(nullptr, 0), nullptr);
+}
+
 TEST_F(ObjectQueriesTest, ExtentOfVirtualAndWaveProjects) {
     movie_->pi_Size = 4444;
     EXPECT_EQ(GetEndOfLastObject(movie_, 1), 4444);

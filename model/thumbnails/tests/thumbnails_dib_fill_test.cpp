@@ -1,6 +1,7 @@
 // Packed bitmaps of every pixel format: sizes, fills, clipping and copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -213,4 +214,34 @@ TEST(PackedDibFills, FullWidthBandsFillExactlyTheirRows) {
     ASSERT_TRUE(FillDIBRectWithYUV(yuv.header(), yuv.bits(), 1, 2, 3, nullptr));
     const uint8_t row[8] = {1, 2, 1, 3, 1, 2, 1, 3};
     for (int y = 0; y < 3; ++y) EXPECT_EQ(std::memcmp(yuv.bits() + 8 * y, row, 8), 0);
+}
+
+// The plain creation: the sizes and signs of the format, pixels left to the
+// caller, a black palette; refusals as for every format.
+TEST(PackedDibFormats, PlainCreationLeavesPixelsToTheCaller) {
+    int64_t size = 1;
+    EXPECT_EQ(CreatePackedDIB(0, 10, 24, kThumbnailMemType, &size), nullptr);
+    EXPECT_EQ(CreatePackedDIB(10, 0, 24, kThumbnailMemType, &size), nullptr);
+    EXPECT_EQ(CreatePackedDIB(10, 10, 0, kThumbnailMemType, &size), nullptr);
+    EXPECT_EQ(size, 0);
+    void* topDown = CreatePackedDIB(4, -10, 24, kThumbnailMemType, &size);
+    ASSERT_NE(topDown, nullptr);
+    EXPECT_EQ(static_cast<BitmapInfoHeader*>(topDown)->biHeight, -10);
+    EXPECT_EQ(size, 40 + 12 * 10);
+    FreePackedDIB(topDown, size, kThumbnailMemType);
+    void* palette = CreatePackedDIB(3, 2, 8, kThumbnailMemType, &size);
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(size, 40 + 256 * 4 + 4 * 2);
+    const auto* table = static_cast<const uint8_t*>(palette) + 40;
+    EXPECT_EQ(std::count(table, table + 1024, 0), 1024);
+    static_cast<BitmapInfoHeader*>(palette)->biClrUsed = 256;  // a caller that wants grey levels
+    EXPECT_TRUE(SetGreyColorTable(static_cast<BitmapInfoHeader*>(palette)));
+    EXPECT_EQ(table[4 * 128], 128);
+    FreePackedDIB(palette, size, kThumbnailMemType);
+    // Filled creation gives a defined picture.
+    void* black = CreateFilledPackedDIB(5, 3, 24, kThumbnailMemType, 0, &size);
+    ASSERT_NE(black, nullptr);
+    const uint8_t* pixels = DibPixels(black);
+    EXPECT_EQ(std::count(pixels, pixels + 3 * 16, 0), 3 * 16);
+    FreePackedDIB(black, size, kThumbnailMemType);
 }

@@ -57,7 +57,7 @@ struct Dib {
     int64_t size = 0;
     Dib() = default;
     Dib(int w, int h, int bits = 24) {
-        block = CreatePackedDIB(w, h, bits, kThumbnailMemType, &size);
+        block = CreateFilledPackedDIB(w, h, bits, kThumbnailMemType, 0, &size);
     }
     ~Dib() { FreePackedDIB(block, size); }
     Dib(const Dib&) = delete;
@@ -494,6 +494,7 @@ TEST_F(ThumbnailsTest, PicturesLoadFromBmpAndJpegAndDamagedOnesDoNot) {
     // A cut JPEG stream still decodes what it has: libjpeg fills the rest.
     WriteFile(Path("cut.jpg"), std::vector<uint8_t>(jpeg.begin(), jpeg.end() - 20));
     dib = LoadPictureAsDIB(Path("cut.jpg").c_str(), 0, &size);
+    EXPECT_NE(dib, nullptr);
     FreeThumbnail(dib, size);
 }
 

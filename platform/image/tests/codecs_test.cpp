@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <tuple>
 
 #include "platform/image/gif.h"
@@ -111,6 +113,32 @@ TEST(JpegCodec, DecodesIntoEveryLayoutWithinTolerance) {
   Picture grey;
   ASSERT_EQ(Status::Ok, DecodeJpeg(bytes, options, grey));
   EXPECT_LE(fixtures::MaxDifference(ConvertLayout(bgr, Layout::Grey8), grey), 3);
+}
+
+TEST(JpegCodec, QuickDecodeAndFillingACutStreamWhenAsked) {
+  const Picture original = fixtures::Gradient(64, 256);
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(Status::Ok, EncodeJpeg(original, JpegSaveOptions{90, ChromaSampling::S420, true}, bytes));
+  LoadOptions options;
+  options.quick = true;
+  Picture quick;
+  ASSERT_EQ(Status::Ok, DecodeJpeg(bytes, options, quick));
+  EXPECT_LE(fixtures::MaxDifference(original, quick), 12);
+
+  // Cut in the scan: refused by default, the top kept and the rest filled when asked.
+  const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() * 4 / 5));
+  Picture out;
+  EXPECT_EQ(Status::Truncated, DecodeJpeg(cut, LoadOptions{}, out));
+  EXPECT_TRUE(out.pixels.empty());
+  options = LoadOptions{};
+  options.fill_truncated = true;
+  ASSERT_EQ(Status::Ok, DecodeJpeg(cut, options, out));
+  ASSERT_EQ(64, out.width);
+  ASSERT_EQ(256, out.height);
+  for (int x = 0; x < 64; ++x) EXPECT_NEAR(original.Row(0)[3 * x], out.Row(0)[3 * x], 8) << x;
+  // Cut in the header it stays refused.
+  const std::vector<uint8_t> header(bytes.begin(), bytes.begin() + 40);
+  EXPECT_EQ(Status::Truncated, DecodeJpeg(header, options, out));
 }
 
 TEST(JpegCodec, SamplingAndQualityAsPassed) {
@@ -315,10 +343,10 @@ TEST(GifCodec, PictureOfFewColoursKeepsThemExactly) {
   }
 }
 
-TEST(GifCodec, ManyColoursFallToTheNearestCubeColour) {
+TEST(GifCodec, ManyColoursFallToTheNearestCubeColourWhenAsked) {
   const Picture original = fixtures::Pattern(300, 40, Layout::Bgr24);
   std::vector<uint8_t> bytes;
-  ASSERT_EQ(Status::Ok, EncodeGifPicture(original, bytes));
+  ASSERT_EQ(Status::Ok, EncodeGifPicture(original, GifPaletteOptions{false, false}, bytes));
   Picture back;
   ASSERT_EQ(Status::Ok, DecodePicture(bytes, LoadOptions{}, back));
   EXPECT_LE(fixtures::MaxDifference(original, back), 25);
@@ -327,6 +355,50 @@ TEST(GifCodec, ManyColoursFallToTheNearestCubeColour) {
   ASSERT_EQ(Status::Ok, DecodeGif(bytes, LoadOptions{}, a));
   EXPECT_EQ(256, a.frames[0].palette_size);
   for (uint8_t i : a.frames[0].indices) EXPECT_LT(i, 216);
+}
+
+TEST(GifCodec, ManyColoursGetAFittedPaletteDitheredOrNot) {
+  // The pattern's colours scatter over the whole cube (about 12000 of them).
+  Picture original = fixtures::Pattern(300, 40, Layout::Bgra32);
+  for (int y = 0; y < 40; ++y)  // with a transparent stripe
+    for (int x = 0; x < 300; ++x) original.Row(y)[4 * x + 3] = x % 50 < 5 ? 0 : 255;
+  // The mean difference per channel over the opaque pixels, and the worst.
+  auto errors = [&](const GifPaletteOptions& options, double& mean, int& worst) {
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(Status::Ok, EncodeGifPicture(original, options, bytes));
+    GifAnimation a;
+    ASSERT_EQ(Status::Ok, DecodeGif(bytes, LoadOptions{}, a));
+    const GifFrame& f = a.frames[0];
+    ASSERT_TRUE(f.transparent);
+    long total = 0, count = 0;
+    worst = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 300; ++x) {
+        const uint8_t index = f.indices[static_cast<size_t>(y) * 300 + x];
+        const uint8_t* px = original.Row(y) + 4 * x;
+        if (px[3] == 0) {
+          ASSERT_EQ(f.transparent_index, index);
+          continue;
+        }
+        ASSERT_NE(f.transparent_index, index);
+        for (int k = 0; k < 3; ++k) {
+          const int d = std::abs(px[k] - f.palette[4 * index + k]);
+          worst = std::max(worst, d);
+          total += d, ++count;
+        }
+      }
+    mean = static_cast<double>(total) / count;
+  };
+  double cube_mean = 0, fitted_mean = 0, dithered_mean = 0;
+  int cube_worst = 0, fitted_worst = 0, dithered_worst = 0;
+  errors(GifPaletteOptions{false, false}, cube_mean, cube_worst);
+  errors(GifPaletteOptions{true, false}, fitted_mean, fitted_worst);
+  errors(GifPaletteOptions{true, true}, dithered_mean, dithered_worst);
+  EXPECT_LT(fitted_mean, cube_mean);
+  EXPECT_LE(fitted_worst, 48);
+  // Dithering spends per-pixel error on local averages; still below the cube's mean here.
+  EXPECT_LT(dithered_mean, cube_mean);
+  EXPECT_LE(dithered_worst, 80);
 }
 
 TEST(GifCodec, FramesTimingTransparencyAndLoopCount) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -120,6 +122,70 @@ TEST(AudioWrite, LossyFormatsKeepTheToneAndLength) {
         // Encoder delay and padding may add a few frames; the tone's level stays.
         EXPECT_NEAR(double(n), double(total), 0.05 * total);
         EXPECT_NEAR(std::sqrt(energy / (double(n) * d.Channels())), 0.5 / std::sqrt(2.0), 0.05);
+    }
+}
+
+TEST(AudioWrite, ConvertsTheCallersRateAndChannelsAndWritesTags) {
+    TestFolder dir;
+    const std::string path = dir.Path() + "/converted.flac";
+    AudioWriteOptions o;
+    o.codec = "flac";
+    o.sampleRate = 48000;
+    o.channels = 2;
+    o.inputRate = 22050;
+    o.inputChannels = 1;
+    o.tags = {{"title", "Harbour at dusk"}, {"artist", "Tovek"}};
+    const int total = 22050 * 3 / 2;
+    std::vector<float> tone(total);
+    for (int i = 0; i < total; ++i) tone[i] = 0.5f * float(std::sin(2 * M_PI * 1000.0 * i / 22050.0));
+    {
+        AudioWriter w;
+        ASSERT_FALSE(w.Open(path, o));
+        for (int at = 0; at < total; at += 1001) ASSERT_FALSE(w.Write(&tone[at], std::min(1001, total - at)));
+        ASSERT_FALSE(w.Finish());
+    }
+    MediaInfo info;
+    ASSERT_FALSE(Probe(path, info));
+    auto tag = [&](const char* key) {
+        for (const auto& [k, v] : info.tags)
+            if (strcasecmp(k.c_str(), key) == 0) return v;
+        return std::string();
+    };
+    EXPECT_EQ(tag("title"), "Harbour at dusk");
+    EXPECT_EQ(tag("artist"), "Tovek");
+
+    AudioDecoder d;
+    ASSERT_FALSE(d.Open(path));
+    ASSERT_EQ(d.SampleRate(), 48000);
+    ASSERT_EQ(d.Channels(), 2);
+    std::vector<float> buf(4096 * 2);
+    int64_t n = 0, crossings = 0;
+    double energy = 0;
+    float last = 0;
+    int got = 0;
+    while (!d.Read(buf.data(), 4096, got)) {
+        for (int i = 0; i < got; ++i) {
+            const float l = buf[size_t(i) * 2], r = buf[size_t(i) * 2 + 1];
+            ASSERT_EQ(l, r) << n + i;
+            energy += double(l) * l;
+            if ((l >= 0) != (last >= 0)) ++crossings;
+            last = l;
+        }
+        n += got;
+    }
+    // The same second and a half at the new rate, the same 1 kHz tone, one
+    // channel spread to both (at most 3 dB down).
+    EXPECT_NEAR(double(n), 72000.0, 64.0);
+    EXPECT_NEAR(double(crossings), 3000.0, 10.0);
+    const double rms = std::sqrt(energy / double(n));
+    EXPECT_GT(rms, 0.5 / std::sqrt(2.0) * 0.69);
+    EXPECT_LT(rms, 0.5 / std::sqrt(2.0) * 1.02);
+
+    for (auto change : {+[](AudioWriteOptions& x) { x.inputRate = -1; }, +[](AudioWriteOptions& x) { x.inputChannels = 9; }}) {
+        AudioWriteOptions bad = o;
+        change(bad);
+        AudioWriter w;
+        EXPECT_EQ(w.Open(dir.Path() + "/bad.flac", bad).code, MediaErrc::InvalidArgument);
     }
 }
 

@@ -172,9 +172,11 @@ inline bool WriteClip(const std::string& path, const ClipSpec& spec, std::string
         if (spec.videoCodec == "libx264") {
             av_opt_set(video.c->priv_data, "preset", "veryfast", 0);
             av_opt_set(video.c->priv_data, "crf", "18", 0);
+            av_opt_set(video.c->priv_data, "x264-params", "scenecut=0", 0);  // key frames exactly every gop frames
         } else if (spec.videoCodec != "dvvideo") {
             video.c->qmin = 2;
             video.c->qmax = 4;
+            av_opt_set_int(video.c, "sc_threshold", 1000000000, AV_OPT_SEARCH_CHILDREN);  // no extra key frames
         }
         if (oc->oformat->flags & AVFMT_GLOBALHEADER) video.c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (avcodec_open2(video.c, codec, nullptr) < 0) return fail("cannot open " + spec.videoCodec);

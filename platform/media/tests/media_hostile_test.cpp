@@ -11,6 +11,8 @@
 #include "platform/fs/tests/test_folder.h"
 #include "platform/media/audio_decoder.h"
 #include "platform/media/media_probe.h"
+#include "platform/media/sample_source.h"
+#include "platform/media/stream_index.h"
 #include "platform/media/tests/clip_writer.h"
 #include "platform/media/video_decoder.h"
 
@@ -27,12 +29,61 @@ void WriteAll(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// Probes and decodes a file as a reader would; returns the probe's code.
+// Indexes one stream as an AVI-style caller would: an error with its text,
+// or answers that stay inside the stream.
+void IndexAndQuery(const std::string& path, StreamKind kind) {
+    StreamIndex ix;
+    if (MediaError e = ix.Open(path, kind)) {
+        EXPECT_FALSE(e.text.empty());
+        return;
+    }
+    const int64_t length = ix.Length();
+    EXPECT_GT(length, 0);
+    int64_t before = -1;
+    for (int64_t n : {int64_t(0), length / 2, length - 1, length}) {
+        const int64_t ms = ix.SampleToTime(n);
+        EXPECT_GE(ms, before);
+        before = ms;
+        for (KeySearch how : {KeySearch::Previous, KeySearch::Next, KeySearch::Nearest}) {
+            const int64_t key = ix.KeyFrame(n, how);
+            EXPECT_TRUE(key == -1 || (key >= 0 && key < length && ix.IsKeyFrame(key))) << key;
+        }
+    }
+    EXPECT_EQ(ix.TimeToSample(-1), -1);
+}
+
+// Takes samples as a graph reader would: an error with its text, or samples
+// that end within a bounded count.
+void TakeSamples(const std::string& path, StreamKind kind) {
+    SampleSource src;
+    if (MediaError e = src.Open(path, kind, kind == StreamKind::Video ? SampleSubtype::Rgb24 : SampleSubtype::Pcm16)) {
+        EXPECT_FALSE(e.text.empty());
+        return;
+    }
+    MediaSample s;
+    int samples = 0;
+    MediaError last;
+    while (samples < 2000 && !(last = src.NextSample(s))) {
+        EXPECT_LE(s.size, src.Format().sampleSize);
+        ++samples;
+    }
+    EXPECT_LT(samples, 2000);
+    EXPECT_FALSE(last.text.empty());
+    if (!src.Seek(src.Duration() / 2)) src.NextSample(s);
+}
+
+// Probes, indexes, takes samples and decodes a file as a reader would;
+// returns the probe's code.
 MediaErrc ProbeAndDecode(const std::string& path) {
     MediaInfo info;
     MediaError e = Probe(path, info);
     EXPECT_EQ(!e.text.empty(), bool(e));
     if (e) return e.code;
+    for (StreamKind kind : {StreamKind::Video, StreamKind::Audio}) {
+        if ((kind == StreamKind::Video ? info.bestVideo : info.bestAudio) < 0) continue;
+        IndexAndQuery(path, kind);
+        TakeSamples(path, kind);
+    }
     if (info.bestVideo >= 0) {
         VideoDecoder d;
         VideoOptions o;

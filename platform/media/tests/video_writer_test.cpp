@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "platform/fs/tests/test_folder.h"
@@ -21,22 +25,93 @@ using namespace plat::media;
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-// Frame n: its number in eight stripes on a gradient background.
+// Frame n: its number in eight stripes on a textured gradient background
+// (texture, so that the coarseness of a coder shows).
 void DrawNumbered(std::vector<uint8_t>& px, int n) {
     px.resize(size_t(kWidth) * kHeight * 4);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
             const bool lit = (n >> (x * 8 / kWidth)) & 1;
+            const uint32_t h = uint32_t(x * 73856093u ^ y * 19349663u ^ n * 83492791u) >> 7;
             uint8_t* p = &px[(size_t(y) * kWidth + x) * 4];
-            p[0] = lit ? 230 : static_cast<uint8_t>(x / 8);
-            p[1] = lit ? 220 : static_cast<uint8_t>(y / 8);
-            p[2] = lit ? 210 : 20;
+            p[0] = lit ? 230 : static_cast<uint8_t>(x / 8 + h % 64);
+            p[1] = lit ? 220 : static_cast<uint8_t>(y / 8 + h % 32);
+            p[2] = lit ? 210 : static_cast<uint8_t>(20 + (h >> 6) % 64);
             p[3] = 255;
         }
 }
 
 int StripesOf(const VideoFrame& f) {
+    if (f.Layout() == PixelLayout::Yuv420)
+        return mediatest::ReadStripes(f.Width(), f.Height(), [&](int x, int y) { return f.Plane(0)[y * f.Stride(0) + x]; });
     return mediatest::ReadStripes(f.Width(), f.Height(), [&](int x, int y) { return f.Plane(0)[y * f.Stride(0) + x * 4 + 1]; });
+}
+
+// Frame n as planar 4:2:0: its number in eight bright stripes of Y.
+struct YuvPicture {
+    std::vector<uint8_t> y, u, v;
+    VideoWriter::Picture Draw(int n) {
+        y.resize(size_t(kWidth) * kHeight);
+        u.assign(size_t(kWidth / 2) * (kHeight / 2), 100);
+        v.assign(u.size(), 150);
+        for (int row = 0; row < kHeight; ++row)
+            for (int x = 0; x < kWidth; ++x) y[size_t(row) * kWidth + x] = (n >> (x * 8 / kWidth)) & 1 ? 230 : 20 + row / 8;
+        VideoWriter::Picture p;
+        p.planes[0] = y.data();
+        p.planes[1] = u.data();
+        p.planes[2] = v.data();
+        p.strides[0] = kWidth;
+        p.strides[1] = p.strides[2] = kWidth / 2;
+        return p;
+    }
+};
+
+std::string TagOf(const std::map<std::string, std::string>& tags, const std::string& key) {
+    for (const auto& [k, v] : tags)
+        if (strcasecmp(k.c_str(), key.c_str()) == 0) return v;
+    return {};
+}
+
+VideoWriteOptions SmallPictures(const char* container, const char* codec) {
+    VideoWriteOptions o;
+    o.container = container;
+    o.codec = codec;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.keyFrameInterval = 12;
+    return o;
+}
+
+// Writes `frames` numbered BGRA pictures.
+MediaError WriteNumbered(const std::string& path, const VideoWriteOptions& o, int frames) {
+    VideoWriter w;
+    if (MediaError e = w.Open(path, o)) return e;
+    std::vector<uint8_t> px;
+    for (int n = 0; n < frames; ++n) {
+        DrawNumbered(px, n);
+        if (MediaError e = w.WriteFrame(px.data(), kWidth * 4)) return e;
+    }
+    return w.Finish();
+}
+
+// Every frame read back in order carries its number; returns the mean
+// difference of the green channel from what was drawn.
+double CheckNumberedAndMeasure(const std::string& path, int frames) {
+    VideoDecoder d;
+    EXPECT_FALSE(d.Open(path));
+    VideoFrame f;
+    std::vector<uint8_t> px;
+    double diff = 0;
+    int n = 0;
+    for (; !d.NextFrame(f); ++n) {
+        EXPECT_EQ(StripesOf(f), n);
+        DrawNumbered(px, n);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                diff += std::abs(int(f.Plane(0)[y * f.Stride(0) + x * 4 + 1]) - int(px[(size_t(y) * kWidth + x) * 4 + 1]));
+    }
+    EXPECT_EQ(n, frames);
+    return diff / (double(kWidth) * kHeight * std::max(n, 1));
 }
 
 TEST(VideoWrite, FramesKeepTheirNumbersAndTheRateStaysExact) {
@@ -131,6 +206,141 @@ TEST(VideoWrite, FramesKeepTheirNumbersAndTheRateStaysExact) {
     }
 }
 
+TEST(VideoWrite, QualityAndPresetChooseTheEncodersOwnScale) {
+    TestFolder dir;
+    struct Case {
+        const char* container;
+        const char* codec;
+        int best, worst;
+        const char* preset;
+    };
+    const Case cases[] = {
+        {"mp4", "libx264", 10, 45, "ultrafast"},
+        {"avi", "mpeg4", 2, 31, ""},
+        {"avi", "mjpeg", 2, 31, ""},
+    };
+    const int frames = 12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codec);
+        if (!HasEncoder(c.codec)) continue;
+        VideoWriteOptions o = SmallPictures(c.container, c.codec);
+        o.preset = c.preset;
+        const std::string fine = dir.Path() + "/fine." + c.container, coarse = dir.Path() + "/coarse." + c.container;
+        o.quality = c.best;
+        ASSERT_FALSE(WriteNumbered(fine, o, frames));
+        o.quality = c.worst;
+        ASSERT_FALSE(WriteNumbered(coarse, o, frames));
+        EXPECT_GT(std::filesystem::file_size(fine), 2 * std::filesystem::file_size(coarse));
+        const double fineDiff = CheckNumberedAndMeasure(fine, frames);
+        const double coarseDiff = CheckNumberedAndMeasure(coarse, frames);
+        EXPECT_LT(fineDiff, coarseDiff);
+        EXPECT_LT(fineDiff, 4.0);
+    }
+}
+
+TEST(VideoWrite, YuvInputFieldOrderAndTagsComeBack) {
+    TestFolder dir;
+    struct Case {
+        const char* name;
+        const char* container;
+        const char* codec;
+        FieldOrder order;
+    };
+    const Case cases[] = {
+        {"tff.mkv", "matroska", "libx264", FieldOrder::TopFirst},
+        {"bff.mkv", "matroska", "mpeg4", FieldOrder::BottomFirst},
+        {"tff.mp4", "mp4", "libx264", FieldOrder::TopFirst},
+        {"progressive.mkv", "matroska", "ffv1", FieldOrder::Progressive},
+    };
+    const int frames = 16;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!HasEncoder(c.codec)) continue;
+        const std::string path = dir.Path() + "/" + c.name;
+        VideoWriteOptions o = SmallPictures(c.container, c.codec);
+        o.input = PixelLayout::Yuv420;
+        o.fieldOrder = c.order;
+        o.tags = {{"title", "Harbour at dusk"}, {"comment", "second take"}};
+        {
+            VideoWriter w;
+            ASSERT_FALSE(w.Open(path, o));
+            std::vector<uint8_t> bgra(size_t(kWidth) * kHeight * 4);
+            EXPECT_EQ(w.WriteFrame(bgra.data(), kWidth * 4).code, MediaErrc::InvalidArgument);  // wrong layout
+            YuvPicture pic;
+            for (int n = 0; n < frames; ++n) ASSERT_FALSE(w.WritePicture(pic.Draw(n)));
+            ASSERT_FALSE(w.Finish());
+        }
+        MediaInfo info;
+        ASSERT_FALSE(Probe(path, info));
+        EXPECT_EQ(TagOf(info.tags, "title"), "Harbour at dusk");
+        EXPECT_EQ(TagOf(info.tags, "comment"), "second take");
+        EXPECT_EQ(info.streams.at(info.bestVideo).fieldOrder, c.order);
+
+        VideoDecoder d;
+        VideoOptions vo;
+        vo.layout = PixelLayout::Yuv420;
+        ASSERT_FALSE(d.Open(path, vo));
+        VideoFrame f;
+        int n = 0;
+        for (; !d.NextFrame(f); ++n) {
+            ASSERT_EQ(StripesOf(f), n);
+            if (c.order == FieldOrder::Progressive) {
+                YuvPicture pic;
+                pic.Draw(n);
+                for (int y = 0; y < kHeight; ++y)
+                    ASSERT_EQ(0, std::memcmp(f.Plane(0) + y * f.Stride(0), &pic.y[size_t(y) * kWidth], kWidth)) << y;
+            }
+        }
+        EXPECT_EQ(n, frames);
+    }
+}
+
+TEST(VideoWrite, VariableRatePicturesKeepTheirOwnTimes) {
+    TestFolder dir;
+    const int64_t times[] = {0, 40000, 80000, 200000, 240000, 1000000, 1033000, 1066000};
+    const int frames = int(std::size(times));
+    for (const char* container : {"matroska", "mp4"}) {
+        SCOPED_TRACE(container);
+        if (!HasEncoder("libx264")) GTEST_SKIP();
+        const std::string path = dir.Path() + "/vfr." + container;
+        VideoWriteOptions o = SmallPictures(container, "libx264");
+        o.frameRate = {25, 1};
+        o.variableRate = true;
+        o.input = PixelLayout::Yuv420;
+        {
+            VideoWriter w;
+            ASSERT_FALSE(w.Open(path, o));
+            YuvPicture pic;
+            for (int n = 0; n < frames; ++n) {
+                VideoWriter::Picture p = pic.Draw(n);
+                p.timeMicros = times[n];
+                ASSERT_FALSE(w.WritePicture(p));
+                p.timeMicros = times[n] - 1;  // not after the one written: refused, the file goes on
+                EXPECT_EQ(w.WritePicture(p).code, MediaErrc::InvalidArgument);
+            }
+            ASSERT_FALSE(w.Finish());
+        }
+        VideoDecoder d;
+        ASSERT_FALSE(d.Open(path));
+        const Rational tb = d.Stream().timeBase;
+        VideoFrame f;
+        int n = 0;
+        for (; !d.NextFrame(f); ++n) {
+            ASSERT_LT(n, frames);
+            EXPECT_EQ(StripesOf(f), n);
+            const int64_t micros = (f.Pts() - d.Stream().startTime) * 1000000 * tb.num / tb.den;
+            EXPECT_NEAR(double(micros), double(times[n]), 1000.0) << n;
+        }
+        EXPECT_EQ(n, frames);
+        // A seek by number lands on the first picture at or after n / rate
+        // (the rate the file is probed with).
+        const int64_t n08 = std::llround(0.8 * d.Stream().frameRate.Value());
+        ASSERT_FALSE(d.SeekToFrame(n08));
+        ASSERT_FALSE(d.NextFrame(f));
+        EXPECT_EQ(StripesOf(f), 5);
+    }
+}
+
 TEST(VideoWrite, RefusedSettingsAndUnwritablePlacesLeaveNoFile) {
     TestFolder dir;
     const std::string path = dir.Path() + "/out.avi";
@@ -159,6 +369,17 @@ TEST(VideoWrite, RefusedSettingsAndUnwritablePlacesLeaveNoFile) {
          MediaErrc::InvalidArgument},
         {"container cannot hold codec", [](VideoWriteOptions& o) { o.container = "mp3"; }, MediaErrc::InvalidArgument},
         {"bad sound", [](VideoWriteOptions& o) { o.withAudio = true; o.audio.codec = "pcm_s16le"; o.audio.channels = 0; },
+         MediaErrc::InvalidArgument},
+        {"quantiser 0", [](VideoWriteOptions& o) { o.quality = 0; }, MediaErrc::InvalidArgument},
+        {"quantiser 32", [](VideoWriteOptions& o) { o.quality = 32; }, MediaErrc::InvalidArgument},
+        {"quality without a scale", [](VideoWriteOptions& o) { o.codec = "ffv1"; o.quality = 5; }, MediaErrc::InvalidArgument},
+        {"CRF 52", [](VideoWriteOptions& o) { o.container = "mp4"; o.codec = "libx264"; o.quality = 52; },
+         MediaErrc::InvalidArgument},
+        {"unknown preset", [](VideoWriteOptions& o) { o.container = "mp4"; o.codec = "libx264"; o.preset = "fastest"; },
+         MediaErrc::InvalidArgument},
+        {"preset without presets", [](VideoWriteOptions& o) { o.preset = "fast"; }, MediaErrc::InvalidArgument},
+        {"own times in AVI", [](VideoWriteOptions& o) { o.variableRate = true; }, MediaErrc::InvalidArgument},
+        {"interlaced Motion JPEG", [](VideoWriteOptions& o) { o.codec = "mjpeg"; o.fieldOrder = FieldOrder::TopFirst; },
          MediaErrc::InvalidArgument},
     };
     if (!HasEncoder("mpeg4")) GTEST_SKIP();

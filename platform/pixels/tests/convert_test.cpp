@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/pixels/convert.h"
+#include "platform/pixels/vector_kernels.h"
 
 namespace vidcraft::pixels {
 namespace {
@@ -75,6 +79,77 @@ TEST(YuvToBgra, VectorPathMatchesTheScalarReference) {
                                                YuvRange::Limited));
 }
 
+// Planes for a w × h picture, filled with 1 so that unwritten bytes show.
+struct PlanesOut {
+  int w, h;
+  std::vector<uint8_t> y, u, v;
+  PlanesOut(int width, int height)
+      : w(width), h(height), y(static_cast<size_t>(w * h), 1), u(static_cast<size_t>((w + 1) / 2 * ((h + 1) / 2)), 1),
+        v(u.size(), 1) {}
+  Yuv420Target Target() { return {y.data(), u.data(), v.data(), w, (w + 1) / 2, (w + 1) / 2}; }
+  Yuv420 Source() const { return {y.data(), u.data(), v.data(), w, (w + 1) / 2, (w + 1) / 2, w, h}; }
+};
+
+TEST(BgraToYuv, KnownColoursRoundTripAndTheVectorPath) {
+  struct Case {
+    const char* what;
+    YuvMatrix matrix;
+    YuvRange range;
+    uint8_t b, g, r;
+    int y, u, v;
+  };
+  const Case cases[] = {
+      {"601 limited red", YuvMatrix::Bt601, YuvRange::Limited, 0, 0, 255, 81, 90, 240},
+      {"709 limited red", YuvMatrix::Bt709, YuvRange::Limited, 0, 0, 255, 63, 102, 240},
+      {"601 limited black", YuvMatrix::Bt601, YuvRange::Limited, 0, 0, 0, 16, 128, 128},
+      {"601 full white", YuvMatrix::Bt601, YuvRange::Full, 255, 255, 255, 255, 128, 128},
+      {"709 full green", YuvMatrix::Bt709, YuvRange::Full, 0, 255, 0, 182, 30, 12},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> px = {c.b, c.g, c.r, 0, c.b, c.g, c.r, 0, c.b, c.g, c.r, 0};  // 3 × 1: an odd edge
+    PlanesOut out(3, 1);
+    ASSERT_EQ(Status::Ok, BgraToYuv420(ConstView{px.data(), 3, 1, 12, 4}, out.Target(), c.matrix, c.range,
+                                       KernelPath::Scalar));
+    EXPECT_EQ(std::vector<uint8_t>(3, static_cast<uint8_t>(c.y)), out.y) << c.what;
+    EXPECT_EQ(std::vector<uint8_t>(2, static_cast<uint8_t>(c.u)), out.u) << c.what;
+    EXPECT_EQ(std::vector<uint8_t>(2, static_cast<uint8_t>(c.v)), out.v) << c.what;
+  }
+
+  // A 7 × 5 picture of 2 × 2 blocks of one colour each (so subsampling loses
+  // nothing) there and back through every matrix and range.
+  const int w = 7, h = 5;
+  std::vector<uint8_t> picture(static_cast<size_t>(w * h * 4));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int k = 0; k < 4; ++k)
+        picture[static_cast<size_t>((y * w + x) * 4 + k)] = static_cast<uint8_t>((x / 2 * 71 + y / 2 * 113 + k * 57) % 256);
+  const ConstView view{picture.data(), w, h, w * 4, 4};
+  for (YuvMatrix matrix : {YuvMatrix::Bt601, YuvMatrix::Bt709})
+    for (YuvRange range : {YuvRange::Limited, YuvRange::Full}) {
+      PlanesOut planes(w, h);
+      ASSERT_EQ(Status::Ok, BgraToYuv420(view, planes.Target(), matrix, range, KernelPath::Scalar));
+      std::vector<uint8_t> back(picture.size());
+      ASSERT_EQ(Status::Ok, Yuv420ToBgra(planes.Source(), View{back.data(), w, h, w * 4, 4}, matrix, range,
+                                         KernelPath::Scalar));
+      int worst = 0;
+      for (size_t i = 0; i < back.size(); ++i)
+        if (i % 4 != 3) worst = std::max(worst, std::abs(back[i] - picture[i]));
+      // Saturated colours may leave the YUV cube's RGB corner a little.
+      EXPECT_LE(worst, 4) << static_cast<int>(matrix) << static_cast<int>(range);
+
+      PlanesOut vec(w, h);
+      ASSERT_EQ(Status::Ok, BgraToYuv420(view, vec.Target(), matrix, range, KernelPath::Vector));
+      for (auto [a, b] : {std::pair{&planes.y, &vec.y}, std::pair{&planes.u, &vec.u}, std::pair{&planes.v, &vec.v}})
+        for (size_t i = 0; i < a->size(); ++i)
+          EXPECT_NEAR((*a)[i], (*b)[i], 2) << static_cast<int>(matrix) << static_cast<int>(range) << " at " << i;
+    }
+  PlanesOut small(2, 2);
+  EXPECT_EQ(Status::BadArgument, BgraToYuv420(ConstView{picture.data(), w, h, w * 4, 4}, small.Target(),
+                                              YuvMatrix::Bt601, YuvRange::Full));
+  EXPECT_EQ(Status::BadArgument, BgraToYuv420(ConstView{picture.data(), 2, 2, 6, 3}, small.Target(), YuvMatrix::Bt601,
+                                              YuvRange::Full));
+}
+
 TEST(Premultiplied, BothPathsAndBack) {
   std::vector<uint8_t> pixels;
   for (int a = 0; a < 256; a += 15)
@@ -91,7 +166,7 @@ TEST(Premultiplied, BothPathsAndBack) {
     EXPECT_NEAR(scalar[4 * i + 1], vector[4 * i + 1], 1) << "alpha " << a;
   }
   // Opaque pixels come back unchanged; transparent ones black.
-  ASSERT_EQ(Status::Ok, Unpremultiply(View{scalar.data(), n, 1, n * 4, 4}));
+  ASSERT_EQ(Status::Ok, Unpremultiply(View{scalar.data(), n, 1, n * 4, 4}, KernelPath::Scalar));
   for (int i = 0; i < n; ++i) {
     const int a = pixels[4 * i + 3];
     if (a == 255) {
@@ -105,6 +180,79 @@ TEST(Premultiplied, BothPathsAndBack) {
     }
   }
   EXPECT_EQ(Status::BadArgument, Premultiply(View{scalar.data(), n, 1, n * 3, 3}));
+}
+
+TEST(Premultiplied, VectorUnpremultiplyEqualsTheReferenceOnEveryPair) {
+  // Every (colour, alpha) pair, one byte past an aligned start, as a
+  // 256-pixel-wide region and as a 7-pixel-wide one (partial vectors).
+  std::vector<uint8_t> pixels(1 + 65536 * 4);
+  for (int a = 0; a < 256; ++a)
+    for (int c = 0; c < 256; ++c) {
+      uint8_t* p = pixels.data() + 1 + (a * 256 + c) * 4;
+      p[0] = static_cast<uint8_t>(c), p[1] = static_cast<uint8_t>(255 - c), p[2] = static_cast<uint8_t>(c / 2), p[3] = static_cast<uint8_t>(a);
+    }
+  std::vector<uint8_t> scalar = pixels;
+  ASSERT_EQ(Status::Ok, Unpremultiply(View{scalar.data() + 1, 256, 256, 1024, 4}, KernelPath::Scalar));
+  vector::ForEachInstructionSet([&](const char* name) {
+    std::vector<uint8_t> wide = pixels, narrow = pixels;
+    ASSERT_EQ(Status::Ok, Unpremultiply(View{wide.data() + 1, 256, 256, 1024, 4}, KernelPath::Vector));
+    EXPECT_TRUE(wide == scalar) << name;
+    ASSERT_EQ(Status::Ok, Unpremultiply(View{narrow.data() + 1, 7, 9, 1024, 4}, KernelPath::Vector));
+    for (int y = 0; y < 9; ++y)
+      EXPECT_TRUE(std::equal(narrow.begin() + 1 + y * 1024, narrow.begin() + 1 + y * 1024 + 28,
+                             scalar.begin() + 1 + y * 1024))
+          << name << " row " << y;
+    EXPECT_TRUE(std::equal(narrow.begin() + 29, narrow.begin() + 1025, pixels.begin() + 29)) << name;  // past the region
+  });
+}
+
+TEST(Hls, KnownColoursAndRoundTrip) {
+  struct Case {
+    const char* what;
+    uint8_t b, g, r, h, l, s;
+  };
+  const Case cases[] = {
+      {"black", 0, 0, 0, 0, 0, 0},          {"white", 255, 255, 255, 0, 255, 0},
+      {"grey", 128, 128, 128, 0, 128, 0},   {"red", 0, 0, 255, 0, 128, 255},
+      {"yellow", 0, 255, 255, 30, 128, 255}, {"green", 0, 255, 0, 60, 128, 255},
+      {"cyan", 255, 255, 0, 90, 128, 255},   {"blue", 255, 0, 0, 120, 128, 255},
+      {"magenta", 255, 0, 255, 150, 128, 255}, {"orange-brown", 50, 100, 200, 10, 125, 153},
+      {"pink (hue below red wraps)", 100, 50, 200, 170, 125, 153}, {"light", 240, 200, 220, 135, 220, 146},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> px = {c.b, c.g, c.r, 7};
+    ASSERT_EQ(Status::Ok, RgbToHls(ConstView{px.data(), 1, 1, 4, 4}, View{px.data(), 1, 1, 4, 4})) << c.what;
+    EXPECT_EQ((std::vector<uint8_t>{c.h, c.l, c.s, 7}), px) << c.what;
+    ASSERT_EQ(Status::Ok, HlsToRgb(ConstView{px.data(), 1, 1, 4, 4}, View{px.data(), 1, 1, 4, 4})) << c.what;
+    EXPECT_NEAR(c.b, px[0], 2) << c.what;
+    EXPECT_NEAR(c.g, px[1], 2) << c.what;
+    EXPECT_NEAR(c.r, px[2], 2) << c.what;
+  }
+
+  // Every 15th level of each channel, through HLS and back: hue is held in
+  // 2-degree steps, so a fully saturated colour may move by 255 / 60 levels
+  // plus the rounding of lightness and saturation.
+  std::vector<uint8_t> rgb, hls, back;
+  for (int b = 0; b < 256; b += 15)
+    for (int g = 0; g < 256; g += 15)
+      for (int r = 0; r < 256; r += 15) rgb.insert(rgb.end(), {uint8_t(b), uint8_t(g), uint8_t(r)});
+  const int n = static_cast<int>(rgb.size() / 3);
+  hls.resize(rgb.size());
+  back.resize(rgb.size());
+  ASSERT_EQ(Status::Ok, RgbToHls(ConstView{rgb.data(), n, 1, n * 3, 3}, View{hls.data(), n, 1, n * 3, 3}));
+  ASSERT_EQ(Status::Ok, HlsToRgb(ConstView{hls.data(), n, 1, n * 3, 3}, View{back.data(), n, 1, n * 3, 3}));
+  int worst = 0;
+  for (size_t i = 0; i < rgb.size(); ++i) worst = std::max(worst, std::abs(rgb[i] - back[i]));
+  EXPECT_LE(worst, 5);
+  for (size_t i = 0; i < rgb.size(); i += 3) {
+    if (rgb[i] == rgb[i + 1] && rgb[i] == rgb[i + 2]) {
+      EXPECT_EQ(rgb[i], back[i]);  // greys exact
+    }
+  }
+
+  std::vector<uint8_t> grey(4);
+  EXPECT_EQ(Status::BadArgument, RgbToHls(ConstView{grey.data(), 4, 1, 4, 1}, View{grey.data(), 4, 1, 4, 1}));
+  EXPECT_EQ(Status::SizeMismatch, HlsToRgb(ConstView{rgb.data(), 1, 1, 3, 3}, View{grey.data(), 1, 1, 4, 4}));
 }
 
 }  // namespace

@@ -24,6 +24,9 @@ TEST(Resize, EachInterpolationOnKnownPixels) {
       {"nearest doubles", Interpolation::Nearest, {10, 20}, 2, 1, 4, 1, {10, 10, 20, 20}},
       {"linear doubles, edges repeated", Interpolation::Linear, {0, 255}, 2, 1, 4, 1, {0, 64, 191, 255}},
       {"linear both ways", Interpolation::Linear, {0, 100, 200, 255}, 2, 2, 1, 1, {139}},
+      {"cubic doubles, edges repeated", Interpolation::Cubic, {0, 255}, 2, 1, 4, 1, {0, 52, 203, 255}},
+      {"cubic both ways", Interpolation::Cubic, {0, 100, 200, 255}, 2, 2, 1, 1, {139}},
+      {"cubic rings past a step, clamped", Interpolation::Cubic, {0, 0, 250, 250}, 4, 1, 8, 1, {0, 0, 0, 51, 199, 255, 255, 250}},
       {"super halves", Interpolation::Super, {10, 20, 30, 40}, 4, 1, 2, 1, {15, 35}},
       {"super by 1.5: partial pixels weighted", Interpolation::Super, {0, 90, 180}, 3, 1, 2, 1, {30, 150}},
       {"super 2 x 2 to one", Interpolation::Super, {0, 1, 2, 5}, 2, 2, 1, 1, {2}},
@@ -35,6 +38,17 @@ TEST(Resize, EachInterpolationOnKnownPixels) {
                                  KernelPath::Scalar));
     EXPECT_EQ(c.want, out) << c.what;
   }
+}
+
+TEST(Resize, CodesPickTheModeAndCubicIgnoresTheVectorSwitch) {
+  EXPECT_EQ(Interpolation::Nearest, InterpolationFromCode(0));
+  EXPECT_EQ(Interpolation::Cubic, InterpolationFromCode(2));
+  EXPECT_EQ(Interpolation::Super, InterpolationFromCode(3));
+  for (int other : {-1, 4, 17}) EXPECT_EQ(Interpolation::Linear, InterpolationFromCode(other)) << other;
+  const std::vector<uint8_t> source = {0, 255};
+  std::vector<uint8_t> out(4);
+  ASSERT_EQ(Status::Ok, Resize(GreyRow(source, 2, 1), View{out.data(), 4, 1, 4, 1}, Interpolation::Cubic, KernelPath::Vector));
+  EXPECT_EQ((std::vector<uint8_t>{0, 52, 203, 255}), out);
 }
 
 TEST(Resize, RegionOfInterestOnlyAndBottomUpRows) {

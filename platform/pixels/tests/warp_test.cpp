@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/pixels/vector_kernels.h"
 #include "platform/pixels/warp.h"
 
 namespace vidcraft::pixels {
@@ -44,6 +45,40 @@ TEST(WarpAffine, FromCornersTurnsAndMirrors) {
   const double flat[2][3] = {{1, 2, 0}, {2, 4, 0}};
   EXPECT_EQ(Status::BadArgument, WarpAffine(ConstView{row.data(), 3, 1, 3, 1}, View{out.data(), 3, 1, 3, 1}, flat,
                                             Sampling::Linear));
+}
+
+TEST(WarpAffine, SmoothedEdgesMixTheBorderWithWhatTheTargetHeld) {
+  // A 3-pixel row moved right by 2.5 into a row holding 50: the half pixels at
+  // either end mix with 50, where plain linear leaves them untouched.
+  const std::vector<uint8_t> row = {0, 100, 200};
+  const double shift[2][3] = {{1, 0, 2.5}, {0, 1, 0}};
+  for (Sampling sampling : {Sampling::Linear, Sampling::LinearSmoothEdges}) {
+    std::vector<uint8_t> out(7, 50);
+    ASSERT_EQ(Status::Ok, WarpAffine(ConstView{row.data(), 3, 1, 3, 1}, View{out.data(), 7, 1, 7, 1}, shift, sampling));
+    const std::vector<uint8_t> want = sampling == Sampling::Linear ? std::vector<uint8_t>{50, 50, 50, 50, 150, 50, 50}
+                                                                   : std::vector<uint8_t>{50, 50, 25, 50, 150, 125, 50};
+    EXPECT_EQ(want, out) << static_cast<int>(sampling);
+  }
+
+  // Turned by 30 degrees: every pixel that plain linear writes comes out the
+  // same, and only pixels it leaves alone along the border change.
+  std::vector<uint8_t> source(12 * 10 * 3);
+  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 37 + 11);
+  const ConstView s{source.data(), 12, 10, 36, 3};
+  double xs = 0, ys = 0;
+  RotationShift(5.5, 4.5, 30, xs, ys);
+  std::vector<uint8_t> linear(16 * 16 * 3, 7), smooth(linear);
+  const double dx = 2, dy = 3;  // the target is larger: move the picture into it
+  ASSERT_EQ(Status::Ok, Rotate(s, View{linear.data(), 16, 16, 48, 3}, 30, xs + dx, ys + dy, Sampling::Linear));
+  ASSERT_EQ(Status::Ok,
+            Rotate(s, View{smooth.data(), 16, 16, 48, 3}, 30, xs + dx, ys + dy, Sampling::LinearSmoothEdges));
+  int border = 0;
+  for (size_t i = 0; i < linear.size(); i += 3) {
+    if (linear[i] == smooth[i] && linear[i + 1] == smooth[i + 1] && linear[i + 2] == smooth[i + 2]) continue;
+    ++border;
+    EXPECT_TRUE(linear[i] == 7 && linear[i + 1] == 7 && linear[i + 2] == 7) << "pixel " << i / 3;
+  }
+  EXPECT_GT(border, 20);
 }
 
 TEST(Rotate, QuarterTurnsAboutTheCentreAreExactCopies) {
@@ -136,20 +171,42 @@ TEST(WarpPerspective, QuadCornersLandExactlyAndARectangleIsAffine) {
 }
 
 TEST(Morphology, DilateAndErodeIterateWithEdgesRepeated) {
-  // One bright pixel in a 5 × 1 row grows by one pixel per iteration.
-  std::vector<uint8_t> row = {0, 0, 9, 0, 0};
-  ASSERT_EQ(Status::Ok, Dilate(View{row.data(), 5, 1, 5, 1}, 1));
-  EXPECT_EQ((std::vector<uint8_t>{0, 9, 9, 9, 0}), row);
-  ASSERT_EQ(Status::Ok, Dilate(View{row.data(), 5, 1, 5, 1}, 1));
-  EXPECT_EQ((std::vector<uint8_t>{9, 9, 9, 9, 9}), row);
-  row = {5, 9, 9, 9, 7};
-  ASSERT_EQ(Status::Ok, Erode(View{row.data(), 5, 1, 5, 1}, 2));
-  EXPECT_EQ((std::vector<uint8_t>{5, 5, 5, 7, 7}), row);
-  // Channels stay apart.
-  std::vector<uint8_t> bgr = {10, 0, 0, 0, 20, 0};
-  ASSERT_EQ(Status::Ok, Dilate(View{bgr.data(), 2, 1, 6, 3}, 1));
-  EXPECT_EQ((std::vector<uint8_t>{10, 20, 0, 10, 20, 0}), bgr);
-  EXPECT_EQ(Status::BadArgument, Erode(View{bgr.data(), 2, 1, 6, 3}, -1));
+  for (KernelPath path : {KernelPath::Scalar, KernelPath::Vector}) {
+    // One bright pixel in a 5 × 1 row grows by one pixel per iteration.
+    std::vector<uint8_t> row = {0, 0, 9, 0, 0};
+    ASSERT_EQ(Status::Ok, Dilate(View{row.data(), 5, 1, 5, 1}, 1, path));
+    EXPECT_EQ((std::vector<uint8_t>{0, 9, 9, 9, 0}), row);
+    ASSERT_EQ(Status::Ok, Dilate(View{row.data(), 5, 1, 5, 1}, 1, path));
+    EXPECT_EQ((std::vector<uint8_t>{9, 9, 9, 9, 9}), row);
+    row = {5, 9, 9, 9, 7};
+    ASSERT_EQ(Status::Ok, Erode(View{row.data(), 5, 1, 5, 1}, 2, path));
+    EXPECT_EQ((std::vector<uint8_t>{5, 5, 5, 7, 7}), row);
+    // Channels stay apart.
+    std::vector<uint8_t> bgr = {10, 0, 0, 0, 20, 0};
+    ASSERT_EQ(Status::Ok, Dilate(View{bgr.data(), 2, 1, 6, 3}, 1, path));
+    EXPECT_EQ((std::vector<uint8_t>{10, 20, 0, 10, 20, 0}), bgr);
+    EXPECT_EQ(Status::BadArgument, Erode(View{bgr.data(), 2, 1, 6, 3}, -1, path));
+  }
+}
+
+TEST(Morphology, VectorPathEqualsTheReferenceInARegion) {
+  // A 41 × 13 region inside a wider picture, every channel count, several
+  // iterations; bytes outside the region stay as they were.
+  std::vector<uint8_t> picture(50 * 4 * 16);
+  uint32_t seed = 7;
+  for (uint8_t& b : picture) b = static_cast<uint8_t>((seed = seed * 22695477 + 1) >> 24);
+  vector::ForEachInstructionSet([&](const char* name) {
+    for (int channels : {1, 3, 4})
+      for (bool dilate : {true, false}) {
+        std::vector<uint8_t> scalar = picture, vec = picture;
+        const View s = View{scalar.data(), 50, 16, 200, channels}.Roi(3, 2, 41, 13);
+        const View v = View{vec.data(), 50, 16, 200, channels}.Roi(3, 2, 41, 13);
+        ASSERT_EQ(Status::Ok, dilate ? Dilate(s, 3, KernelPath::Scalar) : Erode(s, 3, KernelPath::Scalar));
+        ASSERT_EQ(Status::Ok, dilate ? Dilate(v, 3, KernelPath::Vector) : Erode(v, 3, KernelPath::Vector));
+        EXPECT_TRUE(scalar == vec) << name << " channels " << channels << (dilate ? " dilate" : " erode");
+        EXPECT_FALSE(scalar == picture);
+      }
+  });
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+#pragma once
+// `CMRList`: the reference list of the audio effect framework. It keeps
+// pointers to objects (it does not own them) in a doubly linked ring with one
+// sentinel, carries its own re-entrant lock and walks through cursors that
+// live inside the list: a main cursor (the head's data word) and a second
+// cursor, plus a stack of saved main cursors for nested walks.
+//
+// Every operation but GetCount, PushCursor and PopCursor takes the list lock
+// for itself. A whole walk is exclusive only between PushCursor and PopCursor
+// of a list built with lockOnPush (or under a lock of the owner).
+//
+// A cursor never refers to a deleted node: when a removal deletes the node a
+// cursor rests on, the main cursor goes to the head (RemoveCurrent: to the node
+// before, as its walk needs), the second cursor to null, and a saved cursor of
+// the stack naming the node is dropped (its PopCursor leaves the cursor where
+// the inner walk ended).
+//
+// Lock order of the audio effect framework (kept by every part of it):
+//   audio engine output lock -> chain effect lock -> member effect lock -> list lock.
+
+#include <cstdint>
+
+#include "platform/base/lock.h"
+
+class CMRListElem {
+public:
+    // A sentinel: previous, next and data point to the node itself.
+    CMRListElem();
+    // A data node linked directly after `after` (a node of a ring, never null).
+    CMRListElem(CMRListElem* after, void* data);
+    // Unlinks the node from its neighbours.
+    virtual ~CMRListElem();
+    CMRListElem(const CMRListElem&) = delete;
+    CMRListElem& operator=(const CMRListElem&) = delete;
+
+    // The neighbour, or null when it is the node itself (an empty ring's sentinel).
+    CMRListElem* GetNext() const { return next_ == this ? nullptr : next_; }
+    CMRListElem* GetPrev() const { return prev_ == this ? nullptr : prev_; }
+    void* GetData() const { return data_; }
+    // Stores p and returns the previous data pointer.
+    void* SetData(void* p) {
+        void* old = data_;
+        data_ = p;
+        return old;
+    }
+
+private:
+    friend class CMRListBase;
+    CMRListElem* prev_;
+    CMRListElem* next_;
+    void* data_;
+};
+
+// The untyped list; CMRList<T> adds the element type.
+class CMRListBase {
+public:
+    explicit CMRListBase(bool lockOnPush);
+    // Unlinks the sentinels; the owner has emptied the list before.
+    virtual ~CMRListBase();
+    CMRListBase(const CMRListBase&) = delete;
+    CMRListBase& operator=(const CMRListBase&) = delete;
+
+    uint32_t GetCount() const { return count_; }
+    void PushCursor();
+    void PopCursor();
+    // The owner's word; never read by the list.
+    void* GetUserWord() const { return user_; }
+    void SetUserWord(void* p) { user_ = p; }
+    uint32_t GetStackDepth() const { return depth_; }
+    plat::RecursiveLock* Lock() { return &lock_; }
+
+protected:
+    void AddHeadData(void* p);
+    void AddTailData(void* p);
+    void InsertAfterCurrentData(void* p);
+    void* FindFirstData(bool second);
+    void* FindNextData(bool second);
+    void* FindLastData();
+    void* FindPrevData();
+    void* GetCurrentData();
+    void* ReplaceCurrentData(void* p);
+    void* RemoveHeadData();
+    void* RemoveTailData();
+    void* RemoveCurrentData();
+    // Removes every node; with deleteObject set calls it for every object first,
+    // all under one hold of the lock.
+    void RemoveAllData(void (*deleteObject)(void*));
+
+private:
+    CMRListElem* Cursor() const { return static_cast<CMRListElem*>(head_.data_); }
+    void SetCursor(CMRListElem* node) { head_.data_ = node; }
+    // Deletes a data node after moving every cursor off it.
+    void* DeleteNode(CMRListElem* node);
+
+    CMRListElem head_;          // data word = main cursor
+    uint32_t count_ = 0;
+    bool lockOnPush_;
+    CMRListElem stack_;         // saved main cursors, newest last
+    uint32_t depth_ = 0;
+    CMRListElem* second_ = nullptr;
+    plat::RecursiveLock lock_;
+    void* user_ = nullptr;
+};
+
+template <typename T>
+class CMRList : public CMRListBase {
+public:
+    explicit CMRList(bool lockOnPush = false) : CMRListBase(lockOnPush) {}
+
+    void AddHead(T* p) { AddHeadData(p); }
+    void AddTail(T* p) { AddTailData(p); }
+    void InsertAfterCurrent(T* p) { InsertAfterCurrentData(p); }
+    T* FindFirst(bool second = false) { return static_cast<T*>(FindFirstData(second)); }
+    T* FindNext(bool second = false) { return static_cast<T*>(FindNextData(second)); }
+    T* FindLast() { return static_cast<T*>(FindLastData()); }
+    T* FindPrev() { return static_cast<T*>(FindPrevData()); }
+    T* GetCurrent() { return static_cast<T*>(GetCurrentData()); }
+    T* ReplaceCurrent(T* p) { return static_cast<T*>(ReplaceCurrentData(p)); }
+    T* RemoveHead() { return static_cast<T*>(RemoveHeadData()); }
+    T* RemoveTail() { return static_cast<T*>(RemoveTailData()); }
+    T* RemoveCurrent() { return static_cast<T*>(RemoveCurrentData()); }
+    // With deleteObjects set every object is freed with a plain delete of T.
+    void RemoveAll(bool deleteObjects) {
+        RemoveAllData(deleteObjects ? &DeleteObject : nullptr);
+    }
+
+private:
+    static void DeleteObject(void* p) { delete static_cast<T*>(p); }
+};

@@ -1,0 +1,181 @@
+// Reference lists: the ring, the two cursors, nested walks and removals under
+// a cursor (run under AddressSanitizer: a cursor left on a deleted node shows).
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "engine/audio/mr_list.h"
+
+namespace {
+struct MrItem {
+    int value;
+};
+
+struct MrFixture {
+    std::vector<MrItem> items{{1}, {2}, {3}, {4}, {5}};
+    CMRList<MrItem> list{true};
+    explicit MrFixture(int count = 5) {
+        for (int i = 0; i < count; ++i) list.AddTail(&items[static_cast<size_t>(i)]);
+    }
+    ~MrFixture() { list.RemoveAll(false); }
+    std::vector<int> Walk() {
+        std::vector<int> out;
+        for (MrItem* p = list.FindFirst(); p != nullptr; p = list.FindNext()) out.push_back(p->value);
+        return out;
+    }
+};
+}  // namespace
+
+TEST(MRList, NewListCursorsAndInsertAtTheHead) {
+    CMRList<MrItem> list;
+    MrItem a{1}, b{2}, c{0};
+    EXPECT_EQ(list.FindFirst(), nullptr);
+    EXPECT_EQ(list.FindLast(), nullptr);
+    list.AddTail(&a);
+    list.AddTail(&b);
+    EXPECT_EQ(list.GetCurrent(), nullptr);
+    EXPECT_EQ(list.FindNext(true), nullptr);  // second cursor not placed yet
+    EXPECT_EQ(list.FindNext(), &a);           // main cursor starts on the head
+    list.FindFirst(true);
+    EXPECT_EQ(list.FindNext(true), &b);
+    EXPECT_EQ(list.FindNext(true), nullptr);
+    EXPECT_EQ(list.FindNext(), &b);
+    EXPECT_EQ(list.FindNext(), nullptr);  // stays on the last node
+    EXPECT_EQ(list.FindNext(), nullptr);
+    EXPECT_EQ(list.FindPrev(), &a);
+    EXPECT_EQ(list.FindPrev(), nullptr);
+    EXPECT_EQ(list.GetCurrent(), &a);
+    list.RemoveAll(false);
+    EXPECT_EQ(list.GetCount(), 0u);
+    EXPECT_EQ(list.ReplaceCurrent(&c), nullptr);  // cursor on the head: nothing stored
+    list.InsertAfterCurrent(&b);
+    list.InsertAfterCurrent(&a);  // cursor on the head inserts at the front
+    EXPECT_EQ(list.FindFirst(), &a);
+    EXPECT_EQ(list.ReplaceCurrent(&c), &a);
+    EXPECT_EQ(list.FindFirst(), &c);
+    EXPECT_EQ(list.GetCount(), 2u);
+    list.RemoveAll(false);
+    EXPECT_EQ(a.value, 1);  // objects live on
+}
+
+TEST(MRList, RemoveCurrentKeepsAWalkGoing) {
+    MrFixture f;
+    EXPECT_EQ(f.list.RemoveCurrent(), nullptr);  // on the head: nothing
+    EXPECT_EQ(f.list.GetCount(), 5u);
+    EXPECT_EQ(f.list.FindFirst()->value, 1);
+    EXPECT_EQ(f.list.RemoveCurrent()->value, 1);
+    EXPECT_EQ(f.list.GetCurrent()->value, 2);  // the new first
+    EXPECT_EQ(f.list.FindNext()->value, 3);
+    EXPECT_EQ(f.list.RemoveCurrent()->value, 3);
+    EXPECT_EQ(f.list.FindNext()->value, 4);
+    // Removing the first object moves the cursor onto the new first, so the
+    // next FindNext passes over it: {2, 4, 5} keeps 4.
+    std::vector<int> seen;
+    for (MrItem* p = f.list.FindFirst(); p != nullptr; p = f.list.FindNext()) {
+        seen.push_back(p->value);
+        if (p->value % 2 == 0) f.list.RemoveCurrent();
+    }
+    EXPECT_EQ(seen, (std::vector<int>{2, 5}));
+    EXPECT_EQ(f.Walk(), (std::vector<int>{4, 5}));
+    EXPECT_EQ(f.list.RemoveCurrent()->value, 5);
+    EXPECT_EQ(f.list.GetCurrent()->value, 4);
+    EXPECT_EQ(f.list.RemoveCurrent()->value, 4);
+    EXPECT_EQ(f.list.GetCurrent(), nullptr);  // empty: back on the head
+    EXPECT_EQ(f.list.GetCount(), 0u);
+}
+
+TEST(MRList, NestedPushCursorRestoresOnlyInnerLevels) {
+    MrFixture f;
+    f.list.PushCursor();  // outermost: the cursor stays where the walk ends
+    f.list.FindFirst();
+    f.list.FindNext();  // on 2
+    f.list.PushCursor();
+    EXPECT_EQ(f.Walk().size(), 5u);
+    f.list.PopCursor();  // inner: back on 2
+    EXPECT_EQ(f.list.GetCurrent()->value, 2);
+    f.list.FindLast();
+    f.list.PopCursor();
+    EXPECT_EQ(f.list.GetCurrent()->value, 5);
+    EXPECT_EQ(f.list.GetStackDepth(), 0u);
+    EXPECT_FALSE(f.list.Lock()->IsHeldByCurrentThread());
+    // An unmatched PopCursor leaves the cursor and still leaves the lock once.
+    f.list.Lock()->Enter(__FILE__, __LINE__);
+    f.list.PopCursor();
+    EXPECT_FALSE(f.list.Lock()->IsHeldByCurrentThread());
+    EXPECT_EQ(f.list.GetCurrent()->value, 5);
+}
+
+// A removal that deletes the node a cursor rests on, inside a nested walk: the
+// main cursor goes to the head (RemoveCurrent: back one node), the second
+// cursor to null, and the saved cursor naming the node is dropped.
+TEST(MRList, RemovalUnderACursorNeverLeavesItOnADeletedNode) {
+    struct Case {
+        const char* name;
+        int cursorOn;  // 1-based node of both cursors and the saved cursor
+        void (*remove)(CMRList<MrItem>&);
+        std::vector<int> after;
+    };
+    const Case cases[] = {
+        {"RemoveHead", 1, [](CMRList<MrItem>& l) { l.RemoveHead(); }, {2, 3, 4, 5}},
+        {"RemoveTail", 5, [](CMRList<MrItem>& l) { l.RemoveTail(); }, {1, 2, 3, 4}},
+        {"RemoveAll", 3, [](CMRList<MrItem>& l) { l.RemoveAll(false); }, {}},
+        {"RemoveCurrent", 3, [](CMRList<MrItem>& l) { l.RemoveCurrent(); }, {1, 2, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MrFixture f;
+        f.list.FindFirst(true);
+        f.list.FindFirst();
+        for (int i = 1; i < c.cursorOn; ++i) {
+            f.list.FindNext();
+            f.list.FindNext(true);
+        }
+        f.list.PushCursor();
+        f.list.PushCursor();  // saves the cursor's node
+        c.remove(f.list);
+        // The cursors are safe to use right away.
+        f.list.GetCurrent();
+        f.list.FindNext();
+        f.list.FindNext(true);
+        f.list.FindPrev();
+        f.list.PopCursor();  // the saved node is gone: the cursor is not put back
+        f.list.GetCurrent();
+        f.list.FindNext();
+        f.list.PopCursor();
+        EXPECT_EQ(f.Walk(), c.after);
+        EXPECT_EQ(f.list.GetCount(), c.after.size());
+    }
+}
+
+TEST(MRList, RemoveTailLeavesACursorOnTheHeadOnTheNewLast) {
+    MrFixture f(3);
+    EXPECT_EQ(f.list.RemoveTail()->value, 3);
+    EXPECT_EQ(f.list.GetCurrent()->value, 2);
+}
+
+TEST(MRList, RemoveAllDeletesTheObjectsWhenAsked) {
+    CMRList<std::vector<int>> list;
+    list.AddTail(new std::vector<int>(100));
+    list.AddHead(new std::vector<int>(10));
+    list.RemoveAll(true);  // LeakSanitizer checks they went
+    EXPECT_EQ(list.GetCount(), 0u);
+}
+
+TEST(MRList, BracketedWalksOfTwoThreadsDoNotInterleave) {
+    std::vector<MrItem> items(200);
+    CMRList<MrItem> list(true);
+    for (auto& item : items) list.AddTail(&item);
+    auto walker = [&](int mark) {
+        for (int round = 0; round < 50; ++round) {
+            list.PushCursor();
+            for (MrItem* p = list.FindFirst(); p != nullptr; p = list.FindNext()) p->value = mark;
+            for (MrItem* p = list.FindFirst(); p != nullptr; p = list.FindNext()) EXPECT_EQ(p->value, mark);
+            list.PopCursor();
+        }
+    };
+    std::thread a(walker, 1), b(walker, 2);
+    a.join();
+    b.join();
+    list.RemoveAll(false);
+}

@@ -1,0 +1,326 @@
+#include "engine/video/mp3_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/video/audio_reader_object.h"
+#include "platform/media/acm_stream.h"
+
+namespace {
+
+constexpr size_t kScanBytes = 102400;  // bytes searched for the first header
+constexpr int64_t kPreRollFrames = 6;  // decoding starts this many frames early
+constexpr int64_t kTailFrames = 10;
+
+struct FrameHeader {
+    bool mpeg1 = false;
+    int layer = 0;  // 1, 2 or 3
+    uint32_t kbit = 0;
+    uint32_t rate = 0;
+    uint16_t channels = 0;
+    uint32_t bytes = 0;    // the whole frame with its header
+    uint32_t samples = 0;  // sample frames it decodes to
+};
+
+// MPEG-1 and MPEG-2 layer I, II and III headers with a listed bit rate (not
+// free format) and rate.
+bool ParseFrameHeader(const uint8_t* p, FrameHeader& h) {
+    if (p[0] != 0xFF || p[1] < 0xF0 || (p[1] & 0x06) == 0) return false;
+    const int bitIndex = p[2] >> 4;
+    const int rateIndex = (p[2] >> 2) & 3;
+    if (bitIndex == 0 || bitIndex == 15 || rateIndex == 3) return false;
+    static constexpr uint16_t kKbit[6][14] = {
+        {32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},  // MPEG-1 layer I
+        {32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},     // MPEG-1 layer II
+        {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},      // MPEG-1 layer III
+        {32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},     // MPEG-2 layer I
+        {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},          // MPEG-2 layer II
+        {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},          // MPEG-2 layer III
+    };
+    static constexpr uint32_t kRate[2][3] = {{22050, 24000, 16000}, {44100, 48000, 32000}};
+    h.mpeg1 = (p[1] & 0x08) != 0;
+    h.layer = 4 - ((p[1] >> 1) & 3);
+    h.kbit = kKbit[(h.mpeg1 ? 0 : 3) + h.layer - 1][bitIndex - 1];
+    h.rate = kRate[h.mpeg1 ? 1 : 0][rateIndex];
+    h.channels = (p[3] & 0xC0) == 0xC0 ? 1 : 2;
+    const uint32_t pad = (p[2] >> 1) & 1;
+    if (h.layer == 1) {
+        h.bytes = (12000 * h.kbit / h.rate + pad) * 4;
+        h.samples = 384;
+    } else if (h.layer == 2 || h.mpeg1) {
+        h.bytes = 144000 * h.kbit / h.rate + pad;
+        h.samples = 1152;
+    } else {
+        h.bytes = 72000 * h.kbit / h.rate + pad;
+        h.samples = 576;
+    }
+    return true;
+}
+
+bool SameStream(const FrameHeader& a, const FrameHeader& b) {
+    return a.mpeg1 == b.mpeg1 && a.layer == b.layer && a.rate == b.rate;
+}
+
+// The whole size of a leading ID3v2 tag, 0 when there is none.
+int64_t Id3v2Size(const uint8_t* p, size_t n) {
+    if (n < 10 || std::memcmp(p, "ID3", 3) != 0 || p[3] == 0xFF || p[4] == 0xFF) return 0;
+    if ((p[6] | p[7] | p[8] | p[9]) & 0x80) return 0;
+    const int64_t size = int64_t(p[6]) << 21 | int64_t(p[7]) << 14 | int64_t(p[8]) << 7 | p[9];
+    return 10 + size + ((p[5] & 0x10) != 0 ? 10 : 0);
+}
+
+// A read-only file with a window of its bytes.
+class FileWindow {
+public:
+    ~FileWindow() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool Open(const char* path) {
+        fd_ = path != nullptr ? ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
+        struct stat st {};
+        if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+        size_ = st.st_size;
+        return true;
+    }
+    int64_t Size() const { return size_; }
+    // `n` bytes at `offset`, or null past the end.
+    const uint8_t* At(int64_t offset, size_t n) {
+        if (offset < 0 || offset + int64_t(n) > size_) return nullptr;
+        if (offset < start_ || offset + int64_t(n) > start_ + int64_t(bytes_.size())) {
+            bytes_.resize(std::max<size_t>(n, 65536));
+            const ssize_t got = ::pread(fd_, bytes_.data(), bytes_.size(), offset);
+            if (got < static_cast<ssize_t>(n)) {
+                bytes_.clear();
+                return nullptr;
+            }
+            bytes_.resize(static_cast<size_t>(got));
+            start_ = offset;
+        }
+        return bytes_.data() + (offset - start_);
+    }
+    bool Read(int64_t offset, uint8_t* out, size_t n) const {
+        return ::pread(fd_, out, n, offset) == static_cast<ssize_t>(n);
+    }
+
+private:
+    int fd_ = -1;
+    int64_t size_ = 0;
+    int64_t start_ = 0;
+    std::vector<uint8_t> bytes_;
+};
+
+// The first header after the tag: its offset in the file, or -1.
+int64_t FindFirstHeader(FileWindow& file, FrameHeader& header, int64_t& blockPosition) {
+    const uint8_t* head = file.At(0, static_cast<size_t>(std::min<int64_t>(file.Size(), 10)));
+    const int64_t tag = head != nullptr ? Id3v2Size(head, 10) : 0;
+    const size_t n = static_cast<size_t>(std::clamp<int64_t>(file.Size() - tag, 0, kScanBytes));
+    const uint8_t* block = n >= 4 ? file.At(tag, n) : nullptr;
+    if (block == nullptr) return -1;
+    for (size_t i = 0; i + 4 <= n; ++i) {
+        if (ParseFrameHeader(block + i, header)) {
+            blockPosition = static_cast<int64_t>(i);
+            return tag + static_cast<int64_t>(i);
+        }
+    }
+    return -1;
+}
+
+AudioWaveFormat FormatOf(const FrameHeader& h) { return Pcm16Format(h.rate, h.channels); }
+
+plat::media::WaveFormat MpegSource(const FrameHeader& h) {
+    plat::media::WaveFormat f;
+    f.formatTag = plat::media::kWaveFormatMpegLayer3;
+    f.channels = h.channels;
+    f.samplesPerSec = h.rate;
+    f.avgBytesPerSec = h.kbit * 125;
+    f.blockAlign = 1;
+    return f;
+}
+
+plat::media::WaveFormat Pcm16Destination(const FrameHeader& h) {
+    plat::media::WaveFormat f;
+    f.channels = h.channels;
+    f.samplesPerSec = h.rate;
+    f.bitsPerSample = 16;
+    f.blockAlign = static_cast<uint16_t>(h.channels * 2);
+    f.avgBytesPerSec = h.rate * f.blockAlign;
+    return f;
+}
+
+class Mp3Reader final : public AudioReaderObject {
+public:
+    // An open reader keeps what it reads; only a closed one takes the probe's facts.
+    HRESULT Probe(const char* path) override {
+        int64_t estimate = 0;
+        AudioWaveFormat format{};
+        uint32_t kbit = 0;
+        const bool found = ScanMp3Header(path, &estimate, &format, &kbit);
+        if (!open_) probed_ = found;
+        if (found && !open_) {
+            estimate_ = estimate;
+            format_ = format;
+            kbit_ = kbit;
+        }
+        return found ? S_OK : S_FALSE;
+    }
+
+    HRESULT Open(const char* path, const AudioOpenParams* params, int32_t, IUnknown*) override {
+        if (open_) return E_FAIL;
+        Close();
+        auto file = std::make_unique<FileWindow>();
+        int64_t blockPosition = 0;
+        if (!file->Open(path) || file->Size() >= (int64_t(1) << 32) ||
+            FindFirstHeader(*file, first_, blockPosition) < 0)
+            return E_FAIL;
+        file_ = std::move(file);
+        if (params == nullptr || params->kind != 1 || !AdoptTable(*params)) BuildTable();
+        if (table_.size() <= 2) {
+            Close();
+            return E_FAIL;
+        }
+        format_ = FormatOf(first_);
+        kbit_ = first_.kbit;
+        bytesPerFrame_ = first_.samples * format_.blockAlign;
+        open_ = true;
+        return S_OK;
+    }
+
+    HRESULT Close() override {
+        file_.reset();
+        table_.clear();
+        table_.shrink_to_fit();
+        open_ = false;
+        probed_ = false;
+        return S_OK;
+    }
+
+    HRESULT GetInfo(AudioInfoRecord* info, uint32_t) override {
+        if (info == nullptr || (!open_ && !probed_)) return E_FAIL;
+        *info = AudioInfoRecord{};
+        info->cbSize = sizeof(AudioInfoRecord);
+        info->readerKind = 1;
+        info->format = format_;
+        info->bitRateKbit = kbit_;
+        if (open_) {
+            info->validMask = 0xFB;
+            info->lengthFrames = int64_t(bytesPerFrame_) * int64_t(table_.size()) / format_.blockAlign;
+            info->hasExtraData = 1;
+            info->extraDataBytes = static_cast<uint32_t>(table_.size() * sizeof(uint32_t));
+            info->extraData = table_.data();
+        } else {
+            info->validMask = 0xB3;
+            info->lengthFrames = estimate_;
+        }
+        FormatStreamDescription(info->description, format_, kbit_);
+        return S_OK;
+    }
+
+    HRESULT Read(uint32_t low, uint32_t high, void* buffer, uint32_t bytes, int32_t) override {
+        if (!open_ || buffer == nullptr || bytes == 0) return E_FAIL;
+        const int64_t position = static_cast<int64_t>(uint64_t(high) << 32 | low);
+        if (position < 0) return E_FAIL;
+        std::memset(buffer, 0, bytes);
+        const int64_t entries = static_cast<int64_t>(table_.size());
+        const int64_t frameOfPosition = position * format_.blockAlign / bytesPerFrame_;
+        const int64_t first = std::max<int64_t>(frameOfPosition - kPreRollFrames, 0);
+        if (first >= entries) return S_OK;
+        const int64_t count = std::min<int64_t>(bytes / bytesPerFrame_ + kTailFrames, entries - first);
+        const int64_t from = table_[static_cast<size_t>(first)];
+        const int64_t to = first + count < entries ? table_[static_cast<size_t>(first + count)] : file_->Size();
+        if (to <= from) return S_OK;
+        input_.resize(static_cast<size_t>(to - from));
+        if (!file_->Read(from, input_.data(), input_.size())) return E_FAIL;
+
+        plat::media::AcmStream decoder;
+        if (decoder.Open(MpegSource(first_), Pcm16Destination(first_))) return E_FAIL;
+        output_.resize(static_cast<size_t>(count) * bytesPerFrame_ * 2);
+        size_t used = 0, produced = 0;
+        if (decoder.Convert(input_.data(), input_.size(), output_.data(), output_.size(), true, used, produced))
+            return E_FAIL;
+        const int64_t skip = position * format_.blockAlign - first * bytesPerFrame_;
+        const int64_t available = static_cast<int64_t>(produced) - skip;
+        if (available > 0)
+            std::memcpy(buffer, output_.data() + skip, static_cast<size_t>(std::min<int64_t>(available, bytes)));
+        return S_OK;
+    }
+
+private:
+    // A stored table is used when it still fits the file: rising offsets
+    // inside it, the first and the last at a frame header.
+    bool AdoptTable(const AudioOpenParams& params) {
+        const size_t entries = params.bytes / sizeof(uint32_t);
+        if (params.data == nullptr || entries <= 2) return false;
+        std::vector<uint32_t> table(entries);
+        std::memcpy(table.data(), params.data, entries * sizeof(uint32_t));
+        for (size_t i = 1; i < entries; ++i)
+            if (table[i] <= table[i - 1]) return false;
+        FrameHeader h;
+        for (uint32_t offset : {table.front(), table.back()}) {
+            const uint8_t* p = file_->At(offset, 4);
+            if (p == nullptr || !ParseFrameHeader(p, h) || !SameStream(h, first_)) return false;
+        }
+        table_ = std::move(table);
+        return true;
+    }
+
+    // Every frame from the first header on; after damage the next header of
+    // the same stream is searched byte by byte.
+    void BuildTable() {
+        table_.clear();
+        int64_t blockPosition = 0;
+        FrameHeader h;
+        int64_t offset = FindFirstHeader(*file_, h, blockPosition);
+        while (offset >= 0 && offset + 4 <= file_->Size()) {
+            const uint8_t* p = file_->At(offset, 4);
+            if (p != nullptr && ParseFrameHeader(p, h) && SameStream(h, first_)) {
+                table_.push_back(static_cast<uint32_t>(offset));
+                offset += h.bytes;
+            } else {
+                ++offset;
+            }
+        }
+    }
+
+    std::unique_ptr<FileWindow> file_;
+    FrameHeader first_;
+    std::vector<uint32_t> table_;
+    std::vector<uint8_t> input_, output_;
+    AudioWaveFormat format_ = Pcm16Format(44100, 2);
+    uint32_t kbit_ = 0;
+    uint32_t bytesPerFrame_ = 0;
+    int64_t estimate_ = 0;
+    bool open_ = false;
+    bool probed_ = false;
+};
+
+}  // namespace
+
+bool ScanMp3Header(const char* path, int64_t* lengthFrames, AudioWaveFormat* format, uint32_t* bitRateKbit) {
+    FileWindow file;
+    FrameHeader h;
+    int64_t blockPosition = 0;
+    if (!file.Open(path) || FindFirstHeader(file, h, blockPosition) < 0) return false;
+    if (format != nullptr) *format = FormatOf(h);
+    if (bitRateKbit != nullptr) *bitRateKbit = h.kbit;
+    // The bytes from the header on at the header's bit rate.
+    if (lengthFrames != nullptr)
+        *lengthFrames = (file.Size() - blockPosition) * 8 * int64_t(h.rate) / (int64_t(h.kbit) * 1000);
+    return true;
+}
+
+int64_t GetMp3SampleCount(const char* path, uint32_t* sampleRate) {
+    int64_t length = 0;
+    AudioWaveFormat format{};
+    if (!ScanMp3Header(path, &length, &format, nullptr)) return 0;
+    if (sampleRate != nullptr) *sampleRate = format.samplesPerSecond;
+    return length;
+}
+
+IQZBasicAudioReader* CreateMP3Reader() { return new (std::nothrow) Mp3Reader; }

@@ -1,0 +1,19 @@
+#pragma once
+// The MP3 reader: MPEG audio files decoded frame by frame into 16-bit PCM. On
+// Open the whole file is walked once for the offset of every frame (the frame
+// table, which a project may store and hand back); a read decodes only the
+// frames that cover it, from six frames before.
+
+#include <cstdint>
+
+#include "engine/video/audio_reader.h"
+
+// A new reader with one reference (null only when memory runs out).
+IQZBasicAudioReader* CreateMP3Reader();
+
+// The first valid MPEG audio frame header after a leading ID3v2 tag: the
+// delivered PCM format, the bit rate in kbit/s and the length estimated from
+// the file size and bit rate. False when the file has none.
+bool ScanMp3Header(const char* path, int64_t* lengthFrames, AudioWaveFormat* format, uint32_t* bitRateKbit);
+// The estimated length in frames (0 when no header was found).
+int64_t GetMp3SampleCount(const char* path, uint32_t* sampleRate);

@@ -1,0 +1,601 @@
+// The program's own audio readers on real files written here: WAV in several
+// codings (exact where the coding is), Ogg Vorbis and MP3 (within tolerance of
+// what was encoded), and damaged files.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/video/acm_reader.h"
+#include "engine/video/file_import_controller.h"
+#include "engine/video/mp3_reader.h"
+#include "engine/video/ogg_reader.h"
+#include "engine/video/reader_wrapper.h"
+#include "platform/media/audio_decoder.h"
+#include "platform/media/audio_writer.h"
+#include "platform/media/video_writer.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct ReaderRelease {
+    void operator()(IQZBasicAudioReader* r) const {
+        if (r != nullptr) r->Release();
+    }
+};
+using ReaderPtr = std::unique_ptr<IQZBasicAudioReader, ReaderRelease>;
+
+void PutLe(std::string& s, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>(v >> (8 * i)));
+}
+
+// A WAV file with the given "fmt " body, optional "fact" and the data.
+std::string WaveBytes(const std::string& fmt, const std::string& data, int64_t fact = -1) {
+    std::string body = "WAVE";
+    body += "fmt ";
+    PutLe(body, static_cast<uint32_t>(fmt.size()), 4);
+    body += fmt;
+    if (fact >= 0) {
+        body += "fact";
+        PutLe(body, 4, 4);
+        PutLe(body, static_cast<uint32_t>(fact), 4);
+    }
+    body += "data";
+    PutLe(body, static_cast<uint32_t>(data.size()), 4);
+    body += data;
+    if (data.size() & 1) body.push_back('\0');
+    std::string file = "RIFF";
+    PutLe(file, static_cast<uint32_t>(body.size()), 4);
+    return file + body;
+}
+
+std::string FormatBody(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, uint16_t blockAlign,
+                       const std::string& extra = {}) {
+    std::string f;
+    PutLe(f, tag, 2);
+    PutLe(f, channels, 2);
+    PutLe(f, rate, 4);
+    PutLe(f, rate * blockAlign, 4);
+    PutLe(f, blockAlign, 2);
+    PutLe(f, bits, 2);
+    PutLe(f, static_cast<uint32_t>(extra.size()), 2);
+    return f + extra;
+}
+
+// A sine at `hz` of peak `level` (0..1), interleaved, every channel alike.
+std::vector<float> Sine(int frames, int channels, int rate, double hz, double level) {
+    std::vector<float> out(static_cast<size_t>(frames) * channels);
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            out[size_t(i) * channels + c] = static_cast<float>(level * std::sin(2 * M_PI * hz * i / rate));
+    return out;
+}
+
+class AudioReaders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "vidcraft-readers-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const std::string path = (dir_ / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    // Encodes `seconds` of a 440 Hz sine with one of FFmpeg's encoders.
+    std::string Encode(const std::string& name, const std::string& codec, int rate, int channels, int frames) {
+        const std::string path = (dir_ / name).string();
+        plat::media::AudioWriter writer;
+        plat::media::AudioWriteOptions options;
+        options.codec = codec;
+        options.sampleRate = rate;
+        options.channels = channels;
+        if (plat::media::MediaError e = writer.Open(path, options)) {
+            ADD_FAILURE() << e.text;
+            return path;
+        }
+        const std::vector<float> samples = Sine(frames, channels, rate, 440, 0.5);
+        EXPECT_FALSE(writer.Write(samples.data(), frames));
+        EXPECT_FALSE(writer.Finish());
+        return path;
+    }
+    static std::vector<int16_t> ReadAt(IQZBasicAudioReader& reader, int64_t position, size_t frames, int channels,
+                                       int16_t fill = 0) {
+        std::vector<int16_t> out(frames * channels, fill);
+        EXPECT_EQ(reader.Read(static_cast<uint32_t>(position), static_cast<uint32_t>(position >> 32), out.data(),
+                              static_cast<uint32_t>(out.size() * 2), 0),
+                  S_OK);
+        return out;
+    }
+    // The whole file as FFmpeg's own decoder gives it, 16-bit.
+    static std::vector<int16_t> DecodeAll(const std::string& path) {
+        plat::media::AudioDecoder decoder;
+        plat::media::AudioOptions options;
+        options.layout = plat::media::SampleLayout::Int16;
+        std::vector<int16_t> all;
+        if (decoder.Open(path, options)) return all;
+        std::vector<int16_t> block(4096 * size_t(decoder.Channels()));
+        int got = 0;
+        while (!decoder.Read(block.data(), 4096, got) && got > 0)
+            all.insert(all.end(), block.begin(), block.begin() + got * decoder.Channels());
+        return all;
+    }
+    static AudioInfoRecord Info(IQZBasicAudioReader& reader) {
+        AudioInfoRecord info{};
+        info.cbSize = sizeof info;
+        EXPECT_EQ(reader.GetInfo(&info, 0), S_OK);
+        return info;
+    }
+    fs::path dir_;
+};
+
+}  // namespace
+
+// PCM in every plain sample size, read sample-exact wherever a read starts.
+TEST_F(AudioReaders, PcmWaveReadsExactlyAtAnyPosition) {
+    struct Case {
+        const char* name;
+        uint16_t tag, bits, channels;
+        int tolerance;  // in 16-bit steps, for sizes that are rounded
+    } cases[] = {
+        {"s16 stereo", 1, 16, 2, 0}, {"u8 mono", 1, 8, 1, 0}, {"s24 stereo", 1, 24, 2, 1},
+        {"float mono", 3, 32, 1, 1}, {"extensible s16", 0xFFFE, 16, 2, 0},
+    };
+    const int frames = 30000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint16_t align = static_cast<uint16_t>(c.channels * c.bits / 8);
+        std::string data;
+        std::vector<int16_t> expected;
+        for (int i = 0; i < frames; ++i) {
+            for (int ch = 0; ch < c.channels; ++ch) {
+                const int16_t v = static_cast<int16_t>((i * 37 + ch * 1000) % 65536 - 32768) & (c.bits == 8 ? ~0xFF : ~0);
+                expected.push_back(v);
+                if (c.bits == 8) PutLe(data, uint32_t((v >> 8) + 128), 1);
+                if (c.bits == 16) PutLe(data, uint16_t(v), 2);
+                if (c.bits == 24) PutLe(data, uint32_t(int32_t(v) * 256 + 0x55), 3);
+                if (c.bits == 32) {
+                    const float f = v / 32768.0f;
+                    uint32_t u;
+                    std::memcpy(&u, &f, 4);
+                    PutLe(data, u, 4);
+                }
+            }
+        }
+        std::string extra;
+        if (c.tag == 0xFFFE) {
+            PutLe(extra, c.bits, 2);
+            PutLe(extra, 3, 4);
+            extra += std::string("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 16);
+        }
+        const std::string path = Write("pcm.wav", WaveBytes(FormatBody(c.tag, c.channels, 44100, c.bits, align, extra), data));
+        ReaderPtr reader(CreateACMReader());
+        ASSERT_EQ(reader->Probe(path.c_str()), S_OK);
+        ASSERT_EQ(reader->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
+        const AudioInfoRecord info = Info(*reader);
+        EXPECT_EQ(info.validMask, 0x3Fu);
+        EXPECT_EQ(info.readerKind, 3u);
+        EXPECT_EQ(info.lengthFrames, frames);
+        EXPECT_EQ(info.format.channels, c.channels);
+        EXPECT_EQ(info.format.bitsPerSample, 16);
+        EXPECT_EQ(info.format.blockAlign, c.channels * 2);
+        // Sequential reads, then jumps back and forth.
+        for (int64_t at : {int64_t(0), int64_t(1000), int64_t(2000), int64_t(17), int64_t(29000), int64_t(5)}) {
+            const std::vector<int16_t> got = ReadAt(*reader, at, 1000, c.channels);
+            for (size_t k = 0; k < got.size(); ++k) {
+                ASSERT_NEAR(got[k], expected[size_t(at) * c.channels + k], c.tolerance) << "at " << at << " + " << k;
+            }
+        }
+        // Past the end: silence.
+        const std::vector<int16_t> tail = ReadAt(*reader, frames - 10, 100, c.channels, 0x1234);
+        for (size_t k = 10 * c.channels; k < tail.size(); ++k) ASSERT_EQ(tail[k], 0);
+        reader->Close();
+    }
+}
+
+TEST_F(AudioReaders, WaveInfoAndFileInfo) {
+    std::string data(4000, '\0');
+    const std::string path = Write("a.wav", WaveBytes(FormatBody(1, 2, 44100, 16, 4), data));
+    ReaderPtr reader(CreateACMReader());
+    AudioInfoRecord info{};
+    EXPECT_EQ(reader->GetInfo(nullptr, 0), E_POINTER);
+    EXPECT_EQ(reader->GetInfo(&info, 0), E_FAIL);  // nothing parsed yet
+    WaveFileInfoRecord file{};
+    file.cbSize = sizeof file;
+    EXPECT_EQ(reader->GetFileInfo(&file), E_FAIL);
+    ASSERT_EQ(reader->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
+    info = Info(*reader);
+    EXPECT_STREQ(info.description, "PCM  1411kbs");
+    EXPECT_EQ(reader->GetFileInfo(nullptr), E_INVALIDARG);
+    uint32_t zero = 0;
+    EXPECT_EQ(reader->GetFileInfo(&zero), E_INVALIDARG);
+    ASSERT_EQ(reader->GetFileInfo(&file), S_OK);
+    EXPECT_EQ(file.totalFrames, 1000);
+    EXPECT_EQ(file.dataEnd, 46 + 4000);
+    EXPECT_STREQ(file.container, "Microsoft Wave");
+    EXPECT_STREQ(file.formatName, "PCM");
+    EXPECT_EQ(file.format[0], 1);
+    // A short record takes only its own bytes.
+    uint8_t small[12];
+    std::memset(small, 0xEE, sizeof small);
+    small[0] = 8;
+    small[1] = small[2] = small[3] = 0;
+    ASSERT_EQ(reader->GetFileInfo(small), S_OK);
+    EXPECT_EQ(small[8], 0xEE);
+    uint8_t buffer[16];
+    EXPECT_EQ(reader->Read(0, 0, nullptr, 16, 0), E_FAIL);
+    EXPECT_EQ(reader->Read(0, 0, buffer, 0, 0), E_FAIL);
+    reader->Close();
+    EXPECT_EQ(reader->Read(0, 0, buffer, 16, 0), E_FAIL);
+}
+
+// IMA ADPCM as FFmpeg's encoder writes it: every read, sequential or after a
+// jump into the middle of a block, gives what a decode of the whole file gives.
+TEST_F(AudioReaders, AdpcmWaveMatchesAWholeDecode) {
+    const std::string path = Encode("ima.wav", "adpcm_ima_wav", 22050, 2, 22050);
+    const std::vector<int16_t> whole = DecodeAll(path);
+    ASSERT_GT(whole.size(), 40000u);
+    ReaderPtr reader(CreateACMReader());
+    ASSERT_EQ(reader->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
+    const AudioInfoRecord info = Info(*reader);
+    EXPECT_EQ(info.format.channels, 2);
+    EXPECT_EQ(info.format.samplesPerSecond, 22050u);
+    EXPECT_NE(std::string(info.description).find("IMA ADPCM"), std::string::npos);
+    const int64_t frames = static_cast<int64_t>(whole.size() / 2);
+    EXPECT_GE(info.lengthFrames, 22050);
+    EXPECT_LE(info.lengthFrames, frames);
+    // Ten sequential reads equal one read of the same span.
+    const std::vector<int16_t> once = ReadAt(*reader, 3000, 10240, 2);
+    for (int i = 0; i < 10; ++i) {
+        const std::vector<int16_t> part = ReadAt(*reader, 3000 + i * 1024, 1024, 2);
+        ASSERT_TRUE(std::equal(part.begin(), part.end(), once.begin() + i * 2048)) << "read " << i;
+    }
+    for (int64_t at : {int64_t(0), int64_t(777), int64_t(12345), int64_t(20000), int64_t(3)}) {
+        const std::vector<int16_t> got = ReadAt(*reader, at, 500, 2);
+        ASSERT_TRUE(std::equal(got.begin(), got.end(), whole.begin() + at * 2)) << "at " << at;
+    }
+}
+
+// Without a "fact" chunk the length comes from the byte rate.
+TEST_F(AudioReaders, WaveWithoutFactTakesItsLengthFromTheByteRate) {
+    std::string bytes;
+    {
+        std::ifstream in(Encode("ima.wav", "adpcm_ima_wav", 22050, 1, 10000), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t fact = bytes.find("fact");
+    ASSERT_NE(fact, std::string::npos);
+    bytes.replace(fact, 4, "junk");
+    // FFmpeg's muxer leaves the byte rate 0 for this coding; give it the true one.
+    const uint32_t trueRate = 11100;
+    std::memcpy(bytes.data() + bytes.find("fmt ") + 16, &trueRate, 4);
+    const std::string path = Write("nofact.wav", bytes);
+    ReaderPtr reader(CreateACMReader());
+    ASSERT_EQ(reader->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
+    WaveFileInfoRecord file{};
+    file.cbSize = sizeof file;
+    ASSERT_EQ(reader->GetFileInfo(&file), S_OK);
+    const size_t data = bytes.find("data");
+    uint32_t dataSize = 0, avg = 0;
+    std::memcpy(&dataSize, bytes.data() + data + 4, 4);
+    std::memcpy(&avg, bytes.data() + bytes.find("fmt ") + 16, 4);
+    EXPECT_EQ(file.totalFrames, static_cast<int64_t>(double(dataSize) * 22050 / avg));
+}
+
+// Damaged and hostile wave files: refused or read as far as they go, never
+// read past their end (the sanitizer watches), never a crash.
+TEST_F(AudioReaders, DamagedWaveFiles) {
+    std::string pcm;
+    for (int i = 0; i < 2000; ++i) PutLe(pcm, uint32_t(i * 13), 2);
+    const std::string good = WaveBytes(FormatBody(1, 1, 8000, 16, 2), pcm);
+    ReaderPtr reader(CreateACMReader());
+    for (size_t cut = 0; cut < 64; ++cut) {
+        // From byte 48 on the data holds a whole frame, read as far as it goes.
+        const std::string path = Write("cut.wav", good.substr(0, cut));
+        EXPECT_EQ(reader->Probe(path.c_str()) == S_OK, cut >= 48) << cut;
+        EXPECT_EQ(reader->Open(path.c_str(), nullptr, 0, nullptr), cut >= 48 ? S_OK : E_FAIL) << cut;
+        if (cut >= 48) {
+            EXPECT_EQ(Info(*reader).lengthFrames, int64_t(cut - 46) / 2);
+        }
+    }
+    // The data size a recorder never wrote: read to the end of the file.
+    for (uint32_t size : {0u, 0xFFFFFFFFu}) {
+        std::string bytes = good;
+        const uint32_t riff = size;
+        std::memcpy(bytes.data() + 4, &riff, 4);
+        std::memcpy(bytes.data() + bytes.find("data") + 4, &size, 4);
+        const std::string path = Write("open.wav", bytes);
+        if (size == 0) {
+            EXPECT_EQ(reader->Open(path.c_str(), nullptr, 0, nullptr), E_FAIL);  // no frames
+            continue;
+        }
+        ASSERT_EQ(reader->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
+        EXPECT_EQ(Info(*reader).lengthFrames, 2000);
+        const std::vector<int16_t> got = ReadAt(*reader, 1990, 20, 1, 7);
+        EXPECT_EQ(got[9], int16_t(1999 * 13));
+        EXPECT_EQ(got[10], 0);
+    }
+    struct Bad {
+        const char* what;
+        std::string bytes;
+    } bad[] = {
+        {"zero byte rate", WaveBytes(FormatBody(1, 1, 0, 16, 2), pcm)},
+        {"no channels", WaveBytes(FormatBody(1, 0, 8000, 16, 2), pcm)},
+        {"unknown coding", WaveBytes(FormatBody(0x1234, 1, 8000, 16, 2), pcm)},
+        {"huge format", WaveBytes(FormatBody(1, 1, 8000, 16, 2, std::string(5000, 'x')), pcm)},
+        {"format past the end", good.substr(0, 30)},
+        {"not a wave", "RIFF\x10\0\0\0AVI LIST\0\0\0\0"},
+    };
+    for (const Bad& b : bad) {
+        const std::string path = Write("bad.wav", b.bytes);
+        EXPECT_NE(reader->Probe(path.c_str()), S_OK) << b.what;
+        EXPECT_NE(reader->Open(path.c_str(), nullptr, 0, nullptr), S_OK) << b.what;
+    }
+    fs::create_directory(dir_ / "folder.wav");
+    EXPECT_EQ(reader->Open((dir_ / "folder.wav").c_str(), nullptr, 0, nullptr), E_FAIL);
+    ASSERT_EQ(mkfifo((dir_ / "fifo.wav").c_str(), 0600), 0);
+    EXPECT_EQ(reader->Open((dir_ / "fifo.wav").c_str(), nullptr, 0, nullptr), E_FAIL);
+    EXPECT_EQ(reader->Open((dir_ / "missing.wav").c_str(), nullptr, 0, nullptr), E_FAIL);
+}
+
+TEST_F(AudioReaders, OggVorbisDecodesWithoutSeekingWhenSequential) {
+    const std::string path = Encode("tone.ogg", "libvorbis", 44100, 1, 44100);
+    ReaderPtr reader(CreateOGGReader());
+    ASSERT_EQ(reader->Probe(path.c_str()), S_OK);
+    ASSERT_EQ(reader->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
+    AudioInfoRecord info = Info(*reader);
+    EXPECT_EQ(info.validMask, 0xF3u);  // length given but not flagged
+    EXPECT_EQ(info.readerKind, 5u);
+    EXPECT_EQ(info.lengthFrames, 44100);
+    EXPECT_EQ(info.format.channels, 1);
+    EXPECT_EQ(info.format.samplesPerSecond, 44100u);
+    EXPECT_EQ(info.extraDataBytes, 18u);
+    EXPECT_GT(info.bitRateKbit, 0u);
+    EXPECT_EQ(std::string(info.description), "44100 Hz, Mono, " + std::to_string(info.bitRateKbit) + " kBit/s");
+    EXPECT_EQ(reader->GetInfo(nullptr, 0), E_POINTER);
+
+    // The whole stream in one read, then pieces of it: sequential reads and
+    // jumps give the same samples, within the encoder's tolerance of the sine.
+    const std::vector<int16_t> whole = ReadAt(*reader, 0, 44100, 1);
+    const std::vector<int16_t> a = ReadAt(*reader, 0, 2048, 1);
+    const std::vector<int16_t> b = ReadAt(*reader, 2048, 2048, 1);
+    const std::vector<int16_t> c = ReadAt(*reader, 30000, 1000, 1);
+    const std::vector<int16_t> d = ReadAt(*reader, 123, 1000, 1);
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), whole.begin()));
+    EXPECT_TRUE(std::equal(b.begin(), b.end(), whole.begin() + 2048));
+    EXPECT_TRUE(std::equal(c.begin(), c.end(), whole.begin() + 30000));
+    EXPECT_TRUE(std::equal(d.begin(), d.end(), whole.begin() + 123));
+    const std::vector<float> sine = Sine(44100, 1, 44100, 440, 0.5);
+    double error = 0;
+    for (int i = 0; i < 44100; ++i) error += std::pow(whole[size_t(i)] / 32768.0 - sine[size_t(i)], 2);
+    EXPECT_LT(std::sqrt(error / 44100), 0.01);
+    // Past the end nothing is delivered and the destination stays as it was.
+    const std::vector<int16_t> past = ReadAt(*reader, 50000, 100, 1, 0x1234);
+    EXPECT_EQ(past.front(), 0x1234);
+    EXPECT_EQ(past.back(), 0x1234);
+    reader->Close();
+    EXPECT_EQ(reader->Read(0, 0, const_cast<int16_t*>(past.data()), 100, 0), E_FAIL);
+
+    // Not an Ogg file, whatever its name.
+    const std::string wav = Write("fake.ogg", WaveBytes(FormatBody(1, 1, 8000, 16, 2), std::string(200, '\0')));
+    EXPECT_NE(reader->Probe(wav.c_str()), S_OK);
+    EXPECT_EQ(reader->Open(wav.c_str(), nullptr, 0, nullptr), E_FAIL);
+    EXPECT_EQ(reader->Open(Write("cut.ogg", "OggS\0\x02").c_str(), nullptr, 0, nullptr), E_FAIL);
+}
+
+TEST_F(AudioReaders, Mp3ProbeOpenAndRead) {
+    const std::string path = Encode("tone.mp3", "libmp3lame", 44100, 2, 44100);
+    ReaderPtr reader(CreateMP3Reader());
+    AudioInfoRecord info{};
+    info.cbSize = sizeof info;
+    EXPECT_EQ(reader->GetInfo(&info, 0), E_FAIL);
+    EXPECT_EQ(reader->GetInfo(nullptr, 0), E_FAIL);
+    ASSERT_EQ(reader->Probe(path.c_str()), S_OK);
+    info = Info(*reader);
+    EXPECT_EQ(info.validMask, 0xB3u);
+    EXPECT_EQ(info.readerKind, 1u);
+    EXPECT_EQ(info.format.channels, 2);
+    EXPECT_EQ(info.format.samplesPerSecond, 44100u);
+    // An estimate from the first header's bit rate (the encoder's information frame).
+    EXPECT_GT(info.lengthFrames, 44100 / 3);
+    EXPECT_LT(info.lengthFrames, 44100 * 3);
+    EXPECT_EQ(std::string(info.description), "44100 Hz, Stereo, " + std::to_string(info.bitRateKbit) + " kBit/s");
+
+    ASSERT_EQ(reader->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
+    EXPECT_EQ(reader->Open(path.c_str(), nullptr, 0, nullptr), E_FAIL);  // already open
+    info = Info(*reader);
+    EXPECT_EQ(info.validMask, 0xFBu);
+    const uint32_t entries = info.extraDataBytes / 4;
+    EXPECT_GE(entries, 39u);  // one second of 1152-sample frames, plus the encoder's own
+    EXPECT_EQ(info.lengthFrames, int64_t(entries) * 1152);
+    const std::vector<uint32_t> table(static_cast<const uint32_t*>(info.extraData),
+                                      static_cast<const uint32_t*>(info.extraData) + entries);
+
+    // One long read, the same span in pieces, and jumps give the same samples.
+    const size_t frames = static_cast<size_t>(info.lengthFrames);
+    const std::vector<int16_t> all = ReadAt(*reader, 0, frames, 2);
+    for (int64_t at : {int64_t(4096), int64_t(4096 + 1024), int64_t(20000), int64_t(777), int64_t(40000)}) {
+        const std::vector<int16_t> part = ReadAt(*reader, at, 1024, 2);
+        ASSERT_TRUE(std::equal(part.begin(), part.end(), all.begin() + at * 2)) << "at " << at;
+    }
+    // The sine that went in, at the encoder's delay.
+    const std::vector<float> sine = Sine(44100, 2, 44100, 440, 0.5);
+    double best = 1e9;
+    for (int delay = 0; delay < 4000; ++delay) {
+        double error = 0;
+        for (int i = 0; i < 2000; i += 2) {
+            const double d = all[size_t(20000 + delay + i) * 2] / 32768.0 - sine[size_t(20000 + i) * 2];
+            error += d * d;
+        }
+        best = std::min(best, std::sqrt(error / 1000));
+    }
+    EXPECT_LT(best, 0.02);
+    reader->Close();
+
+    // A stored table opens without a scan; one that no longer fits the file is rebuilt.
+    std::vector<uint32_t> stored = table;
+    AudioOpenParams params{1, static_cast<uint32_t>(stored.size() * 4), stored.data()};
+    ASSERT_EQ(reader->Open(path.c_str(), &params, 0, nullptr), S_OK);
+    EXPECT_EQ(Info(*reader).extraDataBytes, entries * 4);
+    reader->Close();
+    stored.back() = 0x7FFFFFFF;
+    ASSERT_EQ(reader->Open(path.c_str(), &params, 0, nullptr), S_OK);
+    info = Info(*reader);
+    EXPECT_EQ(std::vector<uint32_t>(static_cast<const uint32_t*>(info.extraData),
+                                    static_cast<const uint32_t*>(info.extraData) + entries),
+              table);
+    reader->Close();
+
+    // An ID3v2 tag in front: scanned from its end, the same frames behind it.
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string tag = std::string("ID3\x03\x00\x00", 6) + std::string("\x00\x00\x27\x70", 4);  // 5,104 bytes
+    tag += std::string(5104, '\xFF');  // sync-like bytes the scan must not take for a header
+    const std::string tagged = Write("tagged.mp3", tag + bytes);
+    ASSERT_EQ(reader->Open(tagged.c_str(), nullptr, 0, nullptr), S_OK);
+    EXPECT_EQ(Info(*reader).extraDataBytes, entries * 4);
+    EXPECT_EQ(static_cast<const uint32_t*>(Info(*reader).extraData)[0], table[0] + 5114);
+    reader->Close();
+    uint32_t rate = 0;
+    EXPECT_GT(GetMp3SampleCount(tagged.c_str(), &rate), 0);
+    EXPECT_EQ(rate, 44100u);
+}
+
+TEST_F(AudioReaders, DamagedMp3Files) {
+    const std::string path = Encode("tone.mp3", "libmp3lame", 22050, 1, 22050);
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ReaderPtr reader(CreateMP3Reader());
+    struct Bad {
+        const char* what;
+        std::string bytes;
+    } bad[] = {
+        {"empty", ""},
+        {"free format", std::string("\xFF\xFB\x00\x00", 4) + std::string(3000, '\0')},
+        {"no header", std::string(200000, 'a')},
+        {"two frames only", bytes.substr(0, 200)},
+        {"tag larger than the file", std::string("ID3\x03\x00\x00\x7F\x7F\x7F\x7F", 10)},
+    };
+    for (const Bad& b : bad) {
+        const std::string p = Write("bad.mp3", b.bytes);
+        EXPECT_EQ(reader->Open(p.c_str(), nullptr, 0, nullptr), E_FAIL) << b.what;
+        reader->Close();
+    }
+    // Cut in the middle and with garbage inside: the frames that remain are read.
+    std::string damaged = bytes.substr(0, bytes.size() / 2);
+    damaged.replace(damaged.size() / 2, 300, std::string(300, 'x'));
+    const std::string p = Write("damaged.mp3", damaged);
+    ASSERT_EQ(reader->Open(p.c_str(), nullptr, 0, nullptr), S_OK);
+    const AudioInfoRecord info = Info(*reader);
+    std::vector<int16_t> out(4096);
+    for (int64_t at = 0; at < info.lengthFrames + 5000; at += 3000)
+        EXPECT_EQ(reader->Read(static_cast<uint32_t>(at), 0, out.data(), 8192, 0), S_OK);
+}
+
+// The reading mode picks the program's readers for real files.
+TEST_F(AudioReaders, ChosenForRealFilesByTheReadingMode) {
+    const std::string wav = Write("a.wav", WaveBytes(FormatBody(1, 1, 8000, 16, 2), std::string(800, '\0')));
+    const std::string mp3 = Encode("b.mp3", "libmp3lame", 22050, 1, 22050);
+    Encode("c.OGG", "libvorbis", 22050, 2, 22050);
+    const std::string beside = (dir_ / "c.mp3").string();  // only its Ogg companion exists
+    struct Case {
+        uint32_t mode;
+        std::string path;
+        bool readable;
+    } cases[] = {{0, wav, false}, {2, wav, true}, {8, wav, false}, {8, mp3, true},
+                 {2, mp3, true},  {4, mp3, false}, {1, beside, true}, {0, beside, false}};
+    for (const Case& c : cases) {
+        ReadingModeWord = c.mode;
+        EXPECT_EQ(CanReadAudioFile(c.path.c_str()), c.readable) << c.path << " mode " << c.mode;
+    }
+    ReadingModeWord = 1;
+    char path[260];
+    std::snprintf(path, sizeof path, "%s", beside.c_str());
+    int32_t kind = -1;
+    ReaderPtr reader(CreateAudioReaderForFile(path, sizeof path, &kind));
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(kind, 6);
+    ASSERT_EQ(reader->Open(path, nullptr, 0, nullptr), S_OK);
+    EXPECT_EQ(Info(*reader).format.channels, 2);
+    ReadingModeWord = 0;
+}
+
+namespace {
+IUnknown* MakeOggReaderObject() { return CreateOGGReader(); }
+}  // namespace
+
+// A module's reader reached through a reader wrapper reads as the reader
+// does; the wrapper's last release takes the open reader with it (the leak
+// check sees what stays).
+TEST_F(AudioReaders, ReaderWrapperForwardsTheAudioReader) {
+    const std::string path = Encode("w.ogg", "libvorbis", 22050, 1, 22050);
+    IUnknown* wrapper = CreateReaderWrapper(MakeOggReaderObject, GUID_NULL, 2);
+    ASSERT_NE(wrapper, nullptr);
+    IQZBasicAudioReader* audio = nullptr;
+    ASSERT_EQ(wrapper->QueryInterface(IID_IQZBasicAudioReader, reinterpret_cast<void**>(&audio)), S_OK);
+    void* plugIn = nullptr;
+    EXPECT_EQ(wrapper->QueryInterface(IID_IQZVideoImportPlugIn, &plugIn), E_NOINTERFACE);
+    ASSERT_EQ(audio->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
+    EXPECT_EQ(Info(*audio).readerKind, 5u);
+    EXPECT_EQ(ReadAt(*audio, 100, 100, 1).size(), 100u);
+    audio->Release();
+    wrapper->Release();
+}
+
+// The multi-audio row takes what an audio reader reads; the media probe row
+// takes sound files that FFmpeg recognises, but no video.
+TEST_F(AudioReaders, ImportTableRowsForSoundFiles) {
+    const std::string mp3 = Encode("song.mp3", "libmp3lame", 22050, 1, 22050);
+    const std::string video = (dir_ / "clip.avi").string();
+    {
+        plat::media::VideoWriter writer;
+        plat::media::VideoWriteOptions options;
+        options.codec = "mpeg4";
+        options.width = 32;
+        options.height = 32;
+        options.withAudio = true;
+        options.audio.codec = "pcm_s16le";
+        ASSERT_FALSE(writer.Open(video, options));
+        std::vector<uint8_t> picture(32 * 32 * 4, 0x80);
+        for (int i = 0; i < 3; ++i) ASSERT_FALSE(writer.WriteFrame(picture.data(), 32 * 4));
+        std::vector<float> sound(2 * 4410, 0.1f);
+        ASSERT_FALSE(writer.WriteAudio(sound.data(), 4410));
+        ASSERT_FALSE(writer.Finish());
+    }
+    FileImportController controller;
+    ASSERT_EQ(controller.Init(), S_OK);
+    // The multi-audio row has extensions but no kind bit that lets them admit
+    // a file, so the search never asks it; asked directly, it answers.
+    IUnknown* module = nullptr;
+    ASSERT_EQ(controller.GetModule(7, &module), S_OK);
+    IQZVideoStream* multiAudio = nullptr;
+    ASSERT_EQ(module->QueryInterface(IID_IQZVideoStream, reinterpret_cast<void**>(&multiAudio)), S_OK);
+    int32_t reserved = 0, kind = 0;
+    ReadingModeWord = 8;
+    EXPECT_EQ(multiAudio->ProbeFile(mp3.c_str(), &reserved, &kind), S_OK);
+    EXPECT_EQ(kind, 53);
+    EXPECT_EQ(controller.FindImportModule(mp3, nullptr, 0), 105);
+    ReadingModeWord = 0;
+    EXPECT_EQ(multiAudio->ProbeFile(mp3.c_str(), &reserved, &kind), S_FALSE);  // no reader chosen
+    multiAudio->Release();
+    EXPECT_EQ(controller.FindImportModule(mp3, nullptr, 0), 105);
+    EXPECT_EQ(controller.FindImportModule(video, nullptr, 0), 0);  // left to the model's rules
+    EXPECT_EQ(controller.FindImportModule(Write("noise.mp3", std::string(3000, 'x')), nullptr, 0), 0);
+}

@@ -1,0 +1,80 @@
+// The program's own audio readers on a file of any bytes: the wave reader
+// (every coding it decodes), the Ogg Vorbis reader and the MP3 reader with
+// its frame walk and a stored frame table taken from the bytes.
+
+#include <cmath>
+#include <vector>
+
+#include "engine/video/acm_reader.h"
+#include "engine/video/mp3_reader.h"
+#include "engine/video/ogg_reader.h"
+#include "fuzz/fuzz_target.h"
+#include "platform/media/audio_writer.h"
+
+VIDCRAFT_FUZZ_TARGET(audio_readers)
+
+namespace {
+
+void Exercise(IQZBasicAudioReader* reader, const std::string& path, const AudioOpenParams* params) {
+    if (reader == nullptr) return;
+    (void)reader->Probe(path.c_str());
+    AudioInfoRecord info{};
+    info.cbSize = sizeof info;
+    (void)reader->GetInfo(&info, 0);
+    if (reader->Open(path.c_str(), params, 0, nullptr) == S_OK) {
+        (void)reader->GetInfo(&info, 0);
+        WaveFileInfoRecord file{};
+        file.cbSize = sizeof file;
+        (void)reader->GetFileInfo(&file);
+        std::vector<uint8_t> buffer(8192);
+        for (int64_t at : {int64_t(0), int64_t(1000), int64_t(3000), info.lengthFrames - 10, int64_t(1) << 33}) {
+            if (at < 0) continue;
+            (void)reader->Read(static_cast<uint32_t>(at), static_cast<uint32_t>(at >> 32), buffer.data(),
+                               static_cast<uint32_t>(buffer.size()), 0);
+        }
+    }
+    reader->Close();
+    reader->Release();
+}
+
+}  // namespace
+
+static int FuzzOne(const uint8_t* data, size_t size) {
+    const std::string wav = fuzz::WriteTempFile("audio.wav", data, size);
+    Exercise(CreateACMReader(), wav, nullptr);
+    const std::string ogg = fuzz::WriteTempFile("audio.ogg", data, size);
+    Exercise(CreateOGGReader(), ogg, nullptr);
+    const std::string mp3 = fuzz::WriteTempFile("audio.mp3", data, size);
+    Exercise(CreateMP3Reader(), mp3, nullptr);
+    // The first bytes as a stored frame table of the same file.
+    const AudioOpenParams stored{1, static_cast<uint32_t>(std::min<size_t>(size, 256)), data};
+    Exercise(CreateMP3Reader(), mp3, &stored);
+    return 0;
+}
+
+static std::vector<std::string> FuzzSeeds() {
+    std::vector<std::string> seeds;
+    struct Coding {
+        const char* name;
+        const char* codec;
+        int rate;
+        int channels;
+    } codings[] = {
+        {"pcm.wav", "pcm_s16le", 8000, 1},       {"ima.wav", "adpcm_ima_wav", 8000, 2},
+        {"ms.wav", "adpcm_ms", 8000, 1},         {"alaw.wav", "pcm_alaw", 8000, 1},
+        {"tone.ogg", "libvorbis", 22050, 1},     {"tone.mp3", "libmp3lame", 22050, 1},
+    };
+    std::vector<float> samples(2 * 4000);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.4f * static_cast<float>(std::sin(0.05 * double(i / 2)));
+    for (const Coding& c : codings) {
+        const std::string path = fuzz::TempFolder() + "/seed-" + c.name;
+        plat::media::AudioWriter writer;
+        plat::media::AudioWriteOptions options;
+        options.codec = c.codec;
+        options.sampleRate = c.rate;
+        options.channels = c.channels;
+        if (writer.Open(path, options) || writer.Write(samples.data(), 4000) || writer.Finish()) continue;
+        seeds.push_back(fuzz::ReadWholeFile(path));
+    }
+    return seeds;
+}

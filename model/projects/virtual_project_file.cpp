@@ -1,0 +1,359 @@
+#include "model/projects/virtual_project_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_teardown.h"
+#include "model/arrangement/sample_info.h"
+#include "model/records/file_fields.h"
+#include "model/records/ntsc_country.h"
+#include "model/records/project_clock.h"
+#include "platform/fs/atomic_file.h"
+
+namespace {
+
+using file_fields::ReadChunkRecord;
+using file_fields::WriteRecordChunk;
+
+constexpr FOURCC Id(const char (&s)[5]) { return mmioFOURCC(s[0], s[1], s[2], s[3]); }
+
+constexpr FOURCC kKtrv = Id("KTRV");
+constexpr FOURCC kSvip = Id("SVIP");
+constexpr FOURCC kAufx = Id("AUFX");
+constexpr FOURCC kSimpleEqIds[] = {Id("teq1"), Id("teq2"), Id("teq3"), Id("teq4"), Id("teq5")};
+constexpr FOURCC kParametricEqIds[] = {Id("tpq1"), Id("tpq2"), Id("tpq3"), Id("tpq4"), Id("tpq5")};
+// Track flags of tracks that do not count as used.
+constexpr uint32_t kUnusedTrackFlags = 0x806;
+// No file of the family has more children than this in one list.
+constexpr int kMaxChunksWalked = 100000;
+
+std::mutex g_settingsLock;  // guards g_settings
+std::map<const ProjektInfo*, std::unique_ptr<ProjectFileSettings>> g_settings;
+
+void ForgetProjectFileSettings(const ProjektInfo* pi) {
+    std::lock_guard<std::mutex> lock(g_settingsLock);
+    g_settings.erase(pi);
+}
+
+[[maybe_unused]] const bool g_settingsReleased = AddProjektReleaseHook(ForgetProjectFileSettings);
+
+std::string Text(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+void Fail(std::string* error, std::string text) {
+    if (error != nullptr) *error = std::move(text);
+}
+
+std::string WriteError(const std::string& fileName) { return "Write error in file \n" + fileName + "\n"; }
+std::string ReadError(const std::string& fileName) { return "Read error in file \n" + fileName + "\n"; }
+
+bool IsThumbnailChunk(FOURCC id) { return id == Id("tmpd") || id == Id("tmbi") || id == Id("tmbd"); }
+
+int32_t IndexOf(const FOURCC (&ids)[kMasterEqualiserCount], FOURCC id);
+
+bool IsSettingsChunk(const MMCKINFO& chunk) {
+    static constexpr FOURCC kIds[] = {Id("PROI"), Id("ofnm"), Id("mpri"), Id("atcr"), Id("baup"), Id("comp"),
+                                      Id("surr"), Id("mdrx"), kAufx, Id("dcrt"), Id("maud")};
+    const FOURCC id = chunk.ckid;
+    if (id == FOURCC_LIST) return true;  // the project's lists
+    return std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds) || IsThumbnailChunk(id) ||
+           IndexOf(kSimpleEqIds, id) >= 0 || IndexOf(kParametricEqIds, id) >= 0;
+}
+
+int32_t IndexOf(const FOURCC (&ids)[kMasterEqualiserCount], FOURCC id) {
+    for (size_t i = 0; i < kMasterEqualiserCount; ++i)
+        if (ids[i] == id) return static_cast<int32_t>(i);
+    return -1;
+}
+
+template <size_t N>
+bool ReadFixed(plat::MmioFile& file, const MMCKINFO& chunk, std::array<uint8_t, N>& record) {
+    int64_t got = 0;
+    return ReadChunkRecord(file, chunk, record.data(), N, got);
+}
+
+// Everything a read found, applied to the project only once the read is whole.
+struct LoadedFile {
+    bool haveHeader = false;
+    bool haveInfo = false;
+    FileProjectHeader header;
+    FileProjectInfo info;
+    std::string originalFileName;
+    bool haveOriginalFileName = false;
+    TitleArea titleArea;
+    bool haveTitleArea = false;
+    std::optional<SurroundRecord> surround;
+    ProjectFileSettings settings;
+};
+
+// One child of the form; false fails the load.
+bool ReadChild(plat::MmioFile& file, const MMCKINFO& chunk, LoadedFile& loaded, int32_t trackCount) {
+    const FOURCC id = chunk.ckid;
+    ProjectFileSettings& s = loaded.settings;
+    if (id == kSvip) {
+        if (loaded.haveHeader) return true;  // the first header counts
+        loaded.haveHeader = ReadFileProjectHeaderChunk(file, chunk, loaded.header);
+        return loaded.haveHeader;
+    }
+    // Settings before the header belong to no project: such a file is damaged.
+    if (!loaded.haveHeader) return !IsSettingsChunk(chunk);
+    if (id == Id("PROI")) {
+        loaded.info = DefaultFileProjectInfo(trackCount);
+        loaded.haveInfo = ReadFileProjectInfoChunk(file, chunk, loaded.info);
+        return loaded.haveInfo;
+    }
+    if (id == Id("ofnm")) return loaded.haveOriginalFileName = ReadOriginalFileNameChunk(file, chunk, loaded.originalFileName);
+    if (id == Id("mpri")) return ReadCarriedRecordChunk(file, chunk, s.carried);
+    if (id == Id("atcr")) return loaded.haveTitleArea = ReadTitleAreaChunk(file, chunk, loaded.titleArea);
+    if (id == Id("baup")) return ReadBackupStateChunk(file, chunk, s.backupState);
+    if (const int32_t i = IndexOf(kSimpleEqIds, id); i >= 0) return ReadFixed(file, chunk, s.simpleEq[static_cast<size_t>(i)]);
+    if (const int32_t i = IndexOf(kParametricEqIds, id); i >= 0)
+        return ReadFixed(file, chunk, s.parametricEq[static_cast<size_t>(i)]);
+    if (id == Id("comp")) return ReadFixed(file, chunk, s.compressor);
+    if (id == Id("surr")) {
+        SurroundRecord record;
+        if (!ReadSurroundChunk(file, chunk, record)) return false;
+        loaded.surround = record;
+        return true;
+    }
+    if (id == Id("mdrx")) {
+        OpaqueChunk chain;
+        if (!ReadOpaqueChunk(file, chunk, chain)) return false;
+        s.pluginChain = std::move(chain);
+        return true;
+    }
+    if (id == kAufx || (id == FOURCC_LIST && chunk.fccType == kAufx) || IsThumbnailChunk(id)) {
+        OpaqueChunk bytes;
+        if (!ReadOpaqueChunk(file, chunk, bytes)) return false;
+        (IsThumbnailChunk(id) ? s.thumbnail : s.masterEffects).push_back(std::move(bytes));
+        return true;
+    }
+    if (id == Id("dcrt")) return ReadDescriptionChunk(file, chunk, s.description);
+    if (id == Id("maud")) return ReadDvdAudioSlotChunk(file, chunk, s.audioSlots);
+    return true;  // lists of other parts and unknown chunks
+}
+
+int32_t TrackCount(const ProjektInfo* pi) { return pi->pi_SampleInfoCount; }
+
+void ApplyLoadedFile(ProjektInfo* pi, LoadedFile& loaded) {
+    const FileProjectHeader& h = loaded.header;
+    pi->pi_Size = static_cast<int32_t>(std::clamp<int64_t>(h.fph_Size, 0, INT32_MAX));
+    pi->pi_Periods = h.fph_Periods;
+    pi->pi_FrameRate = h.fph_FrameRate;
+    pi->pi_BPM = h.fph_BPM;
+    pi->pi_Res[0] = h.fph_Width;
+    pi->pi_Res[1] = h.fph_Height;
+    pi->pi_AspectRatio = h.fph_AspectRatio;
+    if (loaded.haveInfo) {
+        FileProjectInfo& info = loaded.info;
+        CorrectFileProjectInfo(info, TrackCount(pi));
+        pi->pi_DrawMode = info.fpi_DrawMode;
+        pi->pi_Periods = info.fpi_Periods;
+        pi->pi_BPM = info.fpi_BPM;
+        pi->pi_RasterOn = info.fpi_RasterOn;
+        pi->pi_Flags = info.fpi_Flags;
+        pi->pi_BPMRaster = static_cast<float>(info.fpi_BPMRaster);
+        pi->pi_ShiftBits = 0;
+        if (pi->pi_Type == PI_TYPE_VIRTUAL && info.fpi_FrameRate > 0.0 && info.fpi_FrameRate < 500.0)
+            pi->pi_FrameRate = info.fpi_FrameRate;
+        pi->pi_BPMInitial = info.fpi_BPMInitial;
+        pi->pi_BarMeasures[0] = info.fpi_BarNumerator;
+        pi->pi_BarMeasures[1] = info.fpi_BarDenominator;
+        pi->pi_ViewFirstTrack[0] = info.fpi_FirstTrack;
+        pi->pi_ViewEndTrack[0] = info.fpi_EndTrack;
+        loaded.settings.info = info;
+    }
+    if (loaded.haveOriginalFileName) {
+        const size_t n = std::min(loaded.originalFileName.size(), sizeof pi->pi_OrigFileName - 1);
+        std::memcpy(pi->pi_OrigFileName, loaded.originalFileName.data(), n);
+        pi->pi_OrigFileName[n] = '\0';
+    }
+    if (loaded.haveTitleArea) {
+        const TitleArea& a = loaded.titleArea;
+        pi->pi_AntiCrop[0] = a.left;
+        pi->pi_AntiCrop[1] = a.top;
+        pi->pi_AntiCrop[2] = a.right;
+        pi->pi_AntiCrop[3] = a.bottom;
+        pi->pi_AntiCropOn = a.on;
+    }
+    ProjectFileSettings& target = GetProjectFileSettings(pi);
+    // Only the two pan arrays of a stored surround record are taken over.
+    std::optional<SurroundRecord> surround = target.surround;
+    if (loaded.surround) {
+        if (!surround) surround = SurroundRecord{};
+        surround->panA = loaded.surround->panA;
+        surround->panB = loaded.surround->panB;
+    }
+    loaded.settings.header = h;
+    loaded.settings.surround = std::move(surround);
+    target = std::move(loaded.settings);
+}
+
+}  // namespace
+
+ProjectFileSettings::ProjectFileSettings() : header(DefaultFileProjectHeader(IsNtscCountry())) {
+    for (size_t i = 0; i < kDvdAudioSlotCount; ++i) audioSlots[i].slot = static_cast<int32_t>(i);
+}
+
+ProjectFileSettings& GetProjectFileSettings(const ProjektInfo* pi) {
+    std::lock_guard<std::mutex> lock(g_settingsLock);
+    std::unique_ptr<ProjectFileSettings>& entry = g_settings[pi];
+    if (!entry) {
+        entry = std::make_unique<ProjectFileSettings>();
+        if (pi != nullptr) {
+            // A new project's words as a reader would leave them.
+            entry->info = DefaultFileProjectInfo(pi->pi_SampleInfoCount);
+            CorrectFileProjectInfo(entry->info, pi->pi_SampleInfoCount);
+        }
+    }
+    return *entry;
+}
+
+FileProjectHeader BuildFileProjectHeader(const ProjektInfo* pi) {
+    FileProjectHeader h = GetProjectFileSettings(pi).header;
+    h.fph_Size = pi->pi_Size;
+    h.fph_Tracks = pi->pi_SampleInfoCount;
+    h.fph_Periods = pi->pi_Periods;
+    h.fph_ProgramKind = kOwnProgramKind;
+    h.fph_FrameRate = pi->pi_FrameRate;
+    h.fph_BPM = static_cast<float>(pi->pi_BPM);
+    h.fph_ProgramVersion = OwnProgramVersionBlock();
+    h.fph_SaveDate = LocalDateNumber(ProjectSaveTime());
+    h.fph_Width = pi->pi_Res[0];
+    h.fph_Height = pi->pi_Res[1];
+    h.fph_AspectRatio = pi->pi_AspectRatio;
+    int32_t used = 0;
+    for (auto* si = ListFirstAs<SampleInfo>(&const_cast<ProjektInfo*>(pi)->pi_SampleInfoList); si != nullptr;
+         si = ListNextAs(si))
+        if ((si->si_TrackFlags & kUnusedTrackFlags) == 0) ++used;
+    h.fph_UsedTracks = used;
+    h.fph_FileName = Text(pi->pi_FileName, sizeof pi->pi_FileName);
+    h.fph_DirName = IsBinProjekt(pi) ? Text(pi->pi_DirName, sizeof pi->pi_DirName) : std::string();
+    return h;
+}
+
+FileProjectInfo BuildFileProjectInfo(const ProjektInfo* pi) {
+    FileProjectInfo info = GetProjectFileSettings(pi).info;
+    info.fpi_DrawMode = pi->pi_Type != PI_TYPE_VIRTUAL && pi->pi_DrawMode > 1 ? 0 : pi->pi_DrawMode;
+    info.fpi_Periods = pi->pi_Periods;
+    info.fpi_BPM = static_cast<float>(pi->pi_BPM);
+    info.fpi_RasterOn = static_cast<int16_t>(pi->pi_RasterOn);
+    info.fpi_Flags = pi->pi_Flags;
+    info.fpi_BPMRaster = static_cast<int32_t>(pi->pi_BPMRaster);
+    info.fpi_SaveTime = FileTimeWord(ProjectSaveTime());
+    info.fpi_ShiftBits = pi->pi_ShiftBits;
+    info.fpi_FirstTrack = pi->pi_ViewFirstTrack[0];
+    info.fpi_EndTrack = pi->pi_ViewEndTrack[0];
+    info.fpi_FrameRate = pi->pi_FrameRate;
+    info.fpi_BPMInitial = pi->pi_BPMInitial;
+    info.fpi_BarNumerator = pi->pi_BarMeasures[0];
+    info.fpi_BarDenominator = pi->pi_BarMeasures[1];
+    return info;
+}
+
+int SaveVIPInFile(ProjektInfo* pi, const std::string& fileName, plat::MmioFile& file, uint32_t /*saveFlags*/,
+                  std::string* error) {
+    const ProjectFileSettings& s = GetProjectFileSettings(pi);
+    auto failed = [&] {
+        Fail(error, WriteError(fileName));
+        return 0;
+    };
+    if (!WriteFileProjectHeaderChunk(file, kSvip, BuildFileProjectHeader(pi))) return failed();
+    // The physical files, MIDI sub-projects, tracks, ranges, markers and loose
+    // objects go here once their writers exist.
+    if (!WriteFileProjectInfoChunk(file, BuildFileProjectInfo(pi))) return failed();
+    if (pi->pi_Type == PI_TYPE_WAVE &&
+        !WriteOriginalFileNameChunk(file, Text(pi->pi_OrigFileName, sizeof pi->pi_OrigFileName)))
+        return failed();
+    for (size_t slot = 0; slot < kCarriedRecordSlots; ++slot)
+        if (s.carried[slot] && !WriteCarriedRecordChunk(file, *s.carried[slot], static_cast<int32_t>(slot)))
+            return failed();
+    const TitleArea area{pi->pi_AntiCrop[0], pi->pi_AntiCrop[1], pi->pi_AntiCrop[2], pi->pi_AntiCrop[3],
+                         pi->pi_AntiCropOn};
+    if (!WriteTitleAreaChunk(file, area) || !WriteBackupStateChunk(file, s.backupState)) return failed();
+    if (!IsBinProjekt(pi)) {
+        for (size_t i = 0; i < kMasterEqualiserCount; ++i)
+            if (!WriteRecordChunk(file, kSimpleEqIds[i], s.simpleEq[i].data(), kSimpleEqualiserSize)) return failed();
+        for (size_t i = 0; i < kMasterEqualiserCount; ++i)
+            if (!WriteRecordChunk(file, kParametricEqIds[i], s.parametricEq[i].data(), kParametricEqualiserSize))
+                return failed();
+        if (!WriteRecordChunk(file, Id("comp"), s.compressor.data(), kCompressorSize)) return failed();
+        if (s.pluginChain && !WriteOpaqueChunk(file, *s.pluginChain)) return failed();
+        if (s.surround && !WriteSurroundChunk(file, *s.surround)) return failed();
+        for (const OpaqueChunk& chunk : s.masterEffects)
+            if (!WriteOpaqueChunk(file, chunk)) return failed();
+    }
+    for (const OpaqueChunk& chunk : s.thumbnail)
+        if (!WriteOpaqueChunk(file, chunk)) return failed();
+    if (!s.description.empty() && !WriteDescriptionChunk(file, s.description)) return failed();
+    for (size_t slot = 0; slot < kDvdAudioSlotCount; ++slot) {
+        DvdAudioTrackSlot record = s.audioSlots[slot];
+        record.slot = static_cast<int32_t>(slot);
+        if (!WriteDvdAudioSlotChunk(file, record)) return failed();
+    }
+    return 1;
+}
+
+bool SaveVirtualProjectRiff(ProjektInfo* pi, const std::string& path, uint32_t saveFlags, std::string* error) {
+    plat::AtomicFileWriter writer;
+    int err = 0;
+    if (!writer.Open(path, {}, &err)) {
+        Fail(error, "Cannot open file\n" + path + "\n");
+        return false;
+    }
+    bool ok = false;
+    {
+        std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(writer.TempPath(), MMIO_READWRITE);
+        MMCKINFO form{};
+        form.fccType = kKtrv;
+        ok = file != nullptr && file->CreateChunk(&form, MMIO_CREATERIFF) == MMSYSERR_NOERROR &&
+             SaveVIPInFile(pi, path, *file, saveFlags, error) == 1 && file->Ascend(&form, 0) == MMSYSERR_NOERROR;
+        if (file != nullptr && file->Close() != MMSYSERR_NOERROR) ok = false;
+    }
+    if (!ok || !writer.Commit(&err)) {
+        writer.Abandon();
+        if (error != nullptr && error->empty()) *error = WriteError(path);
+        return false;
+    }
+    return true;
+}
+
+bool ReadVirtualProjectFile(ProjektInfo* pi, const std::string& path, uint32_t loadFlags, std::string* error) {
+    std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READ);
+    if (pi == nullptr || file == nullptr) {
+        Fail(error, "Cannot open file\n" + path + "\n");
+        return false;
+    }
+    MMCKINFO form{};
+    if (file->Descend(&form, nullptr, 0) != MMSYSERR_NOERROR || form.ckid != FOURCC_RIFF || form.fccType != kKtrv) {
+        Fail(error, "Not a project file:\n" + path + "\n");
+        return false;
+    }
+    LoadedFile loaded;
+    loaded.header = DefaultFileProjectHeader(IsNtscCountry());
+    MMCKINFO child{};
+    for (int walked = 0; walked < kMaxChunksWalked && file->Descend(&child, &form, 0) == MMSYSERR_NOERROR;
+         ++walked) {
+        if (!ReadChild(*file, child, loaded, TrackCount(pi))) {
+            Fail(error, ReadError(path));
+            return false;
+        }
+        if (file->Ascend(&child, 0) != MMSYSERR_NOERROR) {
+            Fail(error, ReadError(path));
+            return false;
+        }
+    }
+    if (!loaded.haveHeader) {
+        Fail(error, "Not a project file:\n" + path + "\n");
+        return false;
+    }
+    if (!CheckUsedTrackLimit(loaded.header, loadFlags)) {
+        Fail(error, TooManyTracksMessage());
+        return false;
+    }
+    ApplyLoadedFile(pi, loaded);
+    return true;
+}

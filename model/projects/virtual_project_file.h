@@ -1,0 +1,93 @@
+#pragma once
+// The header, settings and master-section chunks of a virtual project file
+// ("KTRV" form): writing them in their fixed order, and reading them back
+// into a project. The track, range, marker, physical-file and object lists
+// that sit between the header and "PROI" are written and read by their own
+// parts; until those exist these functions leave them out, so a file written
+// here alone is not a whole project (IProjektSaveServices::WriteProjectFile
+// stays unfilled for that reason).
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/records/file_project_header.h"
+#include "model/records/file_project_info.h"
+#include "model/records/file_settings_chunks.h"
+#include "model/records/opaque_chunk.h"
+#include "model/records/surround_record.h"
+#include "platform/riff/mmio_file.h"
+
+struct ProjektInfo;
+
+inline constexpr size_t kMasterEqualiserCount = 5;
+inline constexpr uint32_t kSimpleEqualiserSize = 16;
+inline constexpr uint32_t kParametricEqualiserSize = 60;
+inline constexpr uint32_t kCompressorSize = 116;
+
+// SaveVIPInFile's save flags.
+inline constexpr uint32_t kSaveWithoutPhysicalFiles = 0x4;
+
+// What a project keeps for its file beside its record: the words and records
+// the project record has no field for, and the chunks of parts that read and
+// write them themselves (kept as bytes until those parts take them over).
+struct ProjectFileSettings {
+    // Preset number, option word, second flag word and disc template of the
+    // header; the other header fields come from the project.
+    FileProjectHeader header;
+    // The view and setting words of "PROI"; the fields the project record
+    // holds (tempo, rate, bar, flags ...) come from the project.
+    FileProjectInfo info;
+    std::array<std::optional<CarriedRecord>, kCarriedRecordSlots> carried;
+    int32_t backupState = 0;
+    // The master section: equalisers and compressor as the mixer holds them.
+    std::array<std::array<uint8_t, kSimpleEqualiserSize>, kMasterEqualiserCount> simpleEq{};
+    std::array<std::array<uint8_t, kParametricEqualiserSize>, kMasterEqualiserCount> parametricEq{};
+    std::array<uint8_t, kCompressorSize> compressor{};
+    std::optional<OpaqueChunk> pluginChain;   // "mdrx"
+    std::optional<SurroundRecord> surround;   // "surr"
+    std::vector<OpaqueChunk> masterEffects;   // the master "AUFX" chunk(s)
+    std::vector<OpaqueChunk> thumbnail;       // "tmpd", "tmbi", "tmbd"
+    std::string description;                  // "dcrt", UTF-8
+    std::array<DvdAudioTrackSlot, kDvdAudioSlotCount> audioSlots;
+
+    ProjectFileSettings();
+    bool operator==(const ProjectFileSettings&) const = default;
+};
+
+// The project's file settings, made with the defaults on first use and
+// released with the project.
+ProjectFileSettings& GetProjectFileSettings(const ProjektInfo* pi);
+
+// The project's header record: the defaults, then every field from the
+// project (length, tracks, rate, frame rate, tempo, frame size, used tracks,
+// names), the program kind 16, this program's version block and today's
+// date from the project clock.
+FileProjectHeader BuildFileProjectHeader(const ProjektInfo* pi);
+// The project's "PROI" record, its save time from the project clock.
+FileProjectInfo BuildFileProjectInfo(const ProjektInfo* pi);
+
+// Writes the project's chunks into the open file at its position (inside a
+// "KTRV" form or a movie file's list): "SVIP", "PROI", "ofnm" (wave
+// projects), "mpri", "atcr", "baup", the master section (not for the project
+// bin's own project), the thumbnail chunks, "dcrt" and the eight "maud".
+// 1 on success, 0 at the first failure (its text in *error).
+int SaveVIPInFile(ProjektInfo* pi, const std::string& fileName, plat::MmioFile& file,
+                  uint32_t saveFlags, std::string* error = nullptr);
+
+// Writes a "KTRV" file holding SaveVIPInFile's chunks through the crash-safe
+// writer: the old file stays until the new one is complete.
+bool SaveVirtualProjectRiff(ProjektInfo* pi, const std::string& path, uint32_t saveFlags,
+                            std::string* error = nullptr);
+
+// Reads the header, settings and master chunks of a "KTRV" file into the
+// project: header and "PROI" corrected as a reader does, the rest into the
+// project's file settings. Chunks of the lists are passed over. Nothing of
+// the project changes unless the whole read succeeds; a short read, an
+// oversized "dcrt", a "maud" slot outside 0..7, a file without "SVIP" or a
+// settings chunk before it, and too many used tracks (load flag 0x200 skips
+// that check) fail with their text in *error.
+bool ReadVirtualProjectFile(ProjektInfo* pi, const std::string& path, uint32_t loadFlags,
+                            std::string* error = nullptr);

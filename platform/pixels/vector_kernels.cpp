@@ -1,0 +1,148 @@
+#include "platform/pixels/vector_kernels.h"
+
+#include <algorithm>
+#include <cstring>
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "platform/pixels/vector_kernels.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace vidcraft::pixels::vector::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// A vector of BGRA pixels as 32-bit words from bytes of any alignment.
+template <class D>
+hn::VFromD<D> LoadPixels(D du, const uint8_t* p) {
+#if HWY_TARGET == HWY_SCALAR
+  uint32_t word;
+  std::memcpy(&word, p, 4);
+  return hn::Set(du, word);
+#else
+  return hn::BitCast(du, hn::LoadU(hn::Repartition<uint8_t, D>(), p));
+#endif
+}
+
+template <class D>
+void StorePixels(D du, hn::VFromD<D> v, uint8_t* p) {
+#if HWY_TARGET == HWY_SCALAR
+  const uint32_t word = hn::GetLane(v);
+  std::memcpy(p, &word, 4);
+  (void)du;
+#else
+  const hn::Repartition<uint8_t, D> d8;
+  hn::StoreU(hn::BitCast(d8, v), d8, p);
+#endif
+}
+
+// Colour c of alpha a back to q = (c × 255 + a / 2) / a, at most 255. The
+// quotient comes from the processor's approximate reciprocal (at least 12
+// bits), which is within one of q while q ≤ 256; one step each way against
+// the exact products then gives the integer quotient.
+void UnpremultiplyRowImpl(uint8_t* pixels, size_t count) {
+  const hn::ScalableTag<uint32_t> du;
+  const hn::ScalableTag<int32_t> di;
+  const hn::ScalableTag<float> df;
+  const size_t lanes = hn::Lanes(du);
+  const auto byte = hn::Set(du, 0xFF);
+  const auto limit = hn::Set(di, 255), cap = hn::Set(di, 256), one = hn::Set(di, 1);
+  auto convert = [&](const auto px) {
+    const auto alpha_u = hn::ShiftRight<24>(px);
+    const auto alpha = hn::BitCast(di, alpha_u);
+    const auto reciprocal = hn::ApproximateReciprocal(hn::ConvertTo(df, alpha));
+    const auto half = hn::ShiftRight<1>(alpha);
+    auto result = hn::And(px, hn::Set(du, 0xFF000000u));
+    for (int shift = 0; shift < 24; shift += 8) {
+      const auto colour = hn::BitCast(di, hn::And(hn::ShiftRightSame(px, shift), byte));
+      const auto numerator = hn::Add(hn::Mul(colour, limit), half);
+      auto q = hn::Min(hn::ConvertTo(di, hn::Mul(hn::ConvertTo(df, numerator), reciprocal)), cap);
+      q = hn::IfThenElse(hn::Gt(hn::Mul(q, alpha), numerator), hn::Sub(q, one), q);
+      q = hn::IfThenElse(hn::Gt(hn::Add(numerator, one), hn::Mul(hn::Add(q, one), alpha)), hn::Add(q, one), q);
+      result = hn::Or(result, hn::ShiftLeftSame(hn::BitCast(du, hn::Min(q, limit)), shift));
+    }
+    return hn::IfThenZeroElse(hn::Eq(alpha_u, hn::Zero(du)), result);
+  };
+  // Whole vectors are read as bytes (pixels need not be aligned to four);
+  // the last partial one goes through a zeroed buffer of words.
+  size_t i = 0;
+  for (; i + lanes <= count; i += lanes) StorePixels(du, convert(LoadPixels(du, pixels + i * 4)), pixels + i * 4);
+  if (i < count) {
+    HWY_ALIGN uint32_t rest[hn::MaxLanes(du)] = {};
+    std::memcpy(rest, pixels + i * 4, (count - i) * 4);
+    hn::Store(convert(hn::Load(du, rest)), du, rest);
+    std::memcpy(pixels + i * 4, rest, (count - i) * 4);
+  }
+}
+
+void ConvolveRowImpl(const uint8_t* const* rows, const int32_t* weights, size_t taps, int shift, uint8_t* out,
+                     size_t count) {
+  const hn::ScalableTag<int32_t> di;
+  const hn::Rebind<uint8_t, decltype(di)> d8;
+  const size_t lanes = hn::Lanes(di);
+  const auto lo = hn::Zero(di), hi = hn::Set(di, 255);
+  size_t i = 0;
+  for (; i + lanes <= count; i += lanes) {
+    auto sum = hn::Zero(di);
+    for (size_t t = 0; t < taps; ++t)
+      sum = hn::Add(sum, hn::Mul(hn::Set(di, weights[t]), hn::PromoteTo(di, hn::LoadU(d8, rows[t] + i))));
+    const auto value = hn::Min(hn::Max(hn::ShiftRightSame(sum, shift), lo), hi);
+    hn::StoreU(hn::DemoteTo(d8, value), d8, out + i);
+  }
+  for (; i < count; ++i) {
+    int32_t sum = 0;
+    for (size_t t = 0; t < taps; ++t) sum += weights[t] * rows[t][i];
+    out[i] = static_cast<uint8_t>(std::clamp(sum >> shift, 0, 255));
+  }
+}
+
+void ExtremeRowImpl(const uint8_t* const* taps, size_t count_taps, bool largest, uint8_t* out, size_t count) {
+  const hn::ScalableTag<uint8_t> d8;
+  const size_t lanes = hn::Lanes(d8);
+  size_t i = 0;
+  for (; i + lanes <= count; i += lanes) {
+    auto v = hn::LoadU(d8, taps[0] + i);
+    for (size_t t = 1; t < count_taps; ++t) {
+      const auto next = hn::LoadU(d8, taps[t] + i);
+      v = largest ? hn::Max(v, next) : hn::Min(v, next);
+    }
+    hn::StoreU(v, d8, out + i);
+  }
+  for (; i < count; ++i) {
+    uint8_t v = taps[0][i];
+    for (size_t t = 1; t < count_taps; ++t) v = largest ? std::max(v, taps[t][i]) : std::min(v, taps[t][i]);
+    out[i] = v;
+  }
+}
+
+}  // namespace vidcraft::pixels::vector::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace vidcraft::pixels::vector {
+
+HWY_EXPORT(UnpremultiplyRowImpl);
+HWY_EXPORT(ConvolveRowImpl);
+HWY_EXPORT(ExtremeRowImpl);
+
+void UnpremultiplyRow(uint8_t* pixels, size_t count) { HWY_DYNAMIC_DISPATCH(UnpremultiplyRowImpl)(pixels, count); }
+
+void ConvolveRow(const uint8_t* const* rows, const int32_t* weights, size_t taps, int shift, uint8_t* out,
+                 size_t count) {
+  HWY_DYNAMIC_DISPATCH(ConvolveRowImpl)(rows, weights, taps, shift, out, count);
+}
+
+void ExtremeRow(const uint8_t* const* taps, size_t count_taps, bool largest, uint8_t* out, size_t count) {
+  HWY_DYNAMIC_DISPATCH(ExtremeRowImpl)(taps, count_taps, largest, out, count);
+}
+
+void ForEachInstructionSet(const std::function<void(const char* name)>& body) {
+  for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
+    hwy::SetSupportedTargetsForTest(target);
+    body(hwy::TargetName(target));
+  }
+  hwy::SetSupportedTargetsForTest(0);
+}
+
+}  // namespace vidcraft::pixels::vector
+#endif

@@ -1,0 +1,29 @@
+#pragma once
+// Row kernels written once with Highway and compiled for every instruction
+// set the processor may offer (SSE2 up to AVX-512); the best one is chosen at
+// run time. Each computes exactly what its scalar reference does.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace vidcraft::pixels::vector {
+
+// `count` BGRA pixels: colour × 255 / alpha rounded, at most 255; 0 where alpha is 0.
+void UnpremultiplyRow(uint8_t* pixels, size_t count);
+
+// out[i] = clamp((sum over taps t of weights[t] × rows[t][i]) >> shift, 0, 255)
+// for i < count; each tap's row pointer is already offset by its column. The
+// caller makes sure 255 × the sum of |weights| fits in 31 bits.
+void ConvolveRow(const uint8_t* const* rows, const int32_t* weights, size_t taps, int shift, uint8_t* out,
+                 size_t count);
+
+// out[i] = the largest (or smallest) of taps[t][i] over the taps, i < count.
+void ExtremeRow(const uint8_t* const* taps, size_t count_taps, bool largest, uint8_t* out, size_t count);
+
+// Runs `body` once for each instruction set compiled in and offered by this
+// processor, with the kernels above pinned to it; then lifts the pin. For
+// tests that hold every variant against the scalar reference.
+void ForEachInstructionSet(const std::function<void(const char* name)>& body);
+
+}  // namespace vidcraft::pixels::vector
