@@ -406,8 +406,8 @@ HRESULT FileImportController::CreateReader(const GUID& id, IUnknown** reader, ui
         *reader = row->module;
         return S_OK;
     }
-    // A wrapper owning a fresh reader of the module. The reader pool does not
-    // exist yet, so the pooled modules get a wrapper of their own too.
+    // A wrapper: the four pooled modules' wrappers borrow readers from the
+    // reader pool, the others own a fresh reader of the module.
     *reader = CreateReaderWrapper(row->createReader, id, flags);
     return *reader != nullptr ? S_OK : E_FAIL;
 }

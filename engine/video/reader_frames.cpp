@@ -1,0 +1,217 @@
+#include "engine/video/reader_frames.h"
+
+#include <cstring>
+
+#include "engine/video/media_info.h"
+#include "engine/video/reader_pool.h"
+#include "engine/video/reader_wrapper.h"
+#include "model/arrangement/project_info.h"
+
+namespace {
+
+int64_t RowBytes(int64_t width, int bits) { return ((width * bits + 31) / 8) & ~int64_t{3}; }
+int64_t AbsHeight(int32_t h) { return h < 0 ? -int64_t{h} : h; }
+
+// A bare reader's picture inside a frame that does not own it.
+HRESULT ReadBare(IUnknown* reader, int32_t stream, int64_t* position, int64_t* second, IQZVideoFrame** frame,
+                 int32_t value, uint32_t flags, const GUID& subtype, int32_t rowLength) {
+    if (auto* format = QueryFace<IQZColorFormatSupport>(reader, IID_IQZColorFormatSupport)) {
+        format->SetColorFormat(subtype, rowLength, 0, rowLength <= 0 ? 1 : 9);
+        format->Release();
+    }
+    auto* video = QueryFace<IQZVideoStream>(reader, IID_IQZVideoStream);
+    if (video == nullptr) return E_NOINTERFACE;
+    BitmapInfoHeader* bitmap = nullptr;
+    HRESULT hr = video->ReadFrame(stream, position, second, &bitmap, value, flags);
+    if (SUCCEEDED(hr)) {
+        StreamInfo info{};
+        info.cbSize = sizeof info;
+        const double aspect = SUCCEEDED(video->GetStreamInfo(&info)) && info.aspectRatio > 0 ? info.aspectRatio : -1;
+        *frame = bitmap != nullptr ? CreateVideoFrameFromDIB(bitmap, nullptr, aspect, 0, false, kVideoMemType) : nullptr;
+        if (bitmap != nullptr && *frame == nullptr) hr = E_FAIL;
+        ReaderTrace("%s(%d): WARNING VideoReader_GetFrame cannot get a threadsafe video frame\n", __FILE__, __LINE__);
+    }
+    video->Release();
+    return hr;
+}
+
+}  // namespace
+
+bool IsValidVideoSubtype(const GUID& subtype) {
+    return subtype == MEDIASUBTYPE_RGB24 || subtype == MEDIASUBTYPE_RGB32 || subtype == MEDIASUBTYPE_RGB8 ||
+           subtype == FourccSubtype(0x32595559) /* YUY2 */ || subtype == FourccSubtype(0x32315659) /* YV12 */;
+}
+
+IQZVideoFrame* AllocVideoFrame(const VideoFrameFormat& format, uint32_t createFlags, const char* site) {
+    if (!IsValidVideoSubtype(format.subtype)) return nullptr;
+    return CreateVideoFrame(&format, createFlags, kVideoMemType, site, 0);
+}
+
+IQZVideoFrame* CopyFrameToAllocator(IQZVideoFrame* frame, double aspect, const char* /*site*/) {
+    IQZVideoFrame* copy = CopyVideoFrame(frame, kVideoMemType, true, false);
+    if (copy == nullptr) return nullptr;
+    if (aspect != -1) {
+        VideoFrameFormat format;
+        if (SUCCEEDED(copy->GetFormat(&format))) {
+            format.SetAspectRatio(aspect);
+            static_cast<CQZVideoFrame*>(copy)->ReplaceFormat(format);
+        }
+    }
+    return copy;
+}
+
+bool SplitRGBA32(const BitmapInfoHeader* source, const uint8_t* pixels, uint8_t* colour, uint8_t* alpha) {
+    if (source == nullptr || pixels == nullptr || colour == nullptr || alpha == nullptr || source->biBitCount != 32 ||
+        source->biWidth <= 0)
+        return false;
+    const int64_t width = source->biWidth;
+    const int64_t rows = AbsHeight(source->biHeight);
+    const int64_t colourRow = RowBytes(width, 24);
+    const int64_t alphaRow = RowBytes(width, 8);
+    for (int64_t y = 0; y < rows; ++y) {
+        const uint8_t* s = pixels + y * width * 4;
+        uint8_t* c = colour + y * colourRow;
+        uint8_t* a = alpha + y * alphaRow;
+        for (int64_t x = 0; x < width; ++x, s += 4, c += 3) {
+            c[0] = s[0];
+            c[1] = s[1];
+            c[2] = s[2];
+            a[x] = s[3];
+        }
+    }
+    return true;
+}
+
+bool JoinRGBA32(const BitmapInfoHeader* target, uint8_t* pixels, const uint8_t* colour, const uint8_t* alpha) {
+    if (target == nullptr || pixels == nullptr || colour == nullptr || target->biBitCount != 32 ||
+        target->biWidth <= 0)
+        return false;
+    const int64_t width = target->biWidth;
+    const int64_t rows = AbsHeight(target->biHeight);
+    const int64_t colourRow = RowBytes(width, 24);
+    const int64_t alphaRow = RowBytes(width, 8);
+    for (int64_t y = 0; y < rows; ++y) {
+        uint8_t* d = pixels + y * width * 4;
+        const uint8_t* c = colour + y * colourRow;
+        for (int64_t x = 0; x < width; ++x, d += 4, c += 3) {
+            d[0] = c[0];
+            d[1] = c[1];
+            d[2] = c[2];
+            d[3] = alpha != nullptr ? alpha[y * alphaRow + x] : 255;
+        }
+    }
+    return true;
+}
+
+HRESULT VideoReader_GetFrame_internal(IUnknown* reader, int32_t stream, int64_t* position, int64_t* second,
+                                      IQZVideoFrame** frame, int32_t value, uint32_t flags, const GUID* subtype,
+                                      int32_t rowLength, const char* /*file*/, int /*line*/) {
+    if (reader == nullptr || position == nullptr || frame == nullptr) return E_POINTER;
+    *frame = nullptr;
+    const GUID wanted = subtype != nullptr ? *subtype : MEDIASUBTYPE_RGB24;
+    const bool keep32 = (flags & kGetFrameKeep32) != 0;
+    flags &= ~kGetFrameKeep32;
+
+    if ((flags & kGetFrameHardware) != 0) {
+        if (auto* getter = QueryFace<IQZVideoStreamFrameGetter>(reader, IID_IQZVideoStreamFrameGetter)) {
+            const HRESULT hr = getter->GetFrame(stream, position, second, frame, value, flags);
+            getter->Release();
+            return hr;  // the hardware reader's answer, unchanged
+        }
+        flags &= ~kGetFrameHardware;
+    }
+
+    HRESULT hr = E_FAIL;
+    if (auto* safe = QueryFace<IQZVideoStreamWrapperSafeBuffer>(reader, IID_IQZVideoStreamWrapperSafeBuffer)) {
+        hr = safe->GetVideoFrame(stream, position, second, frame, value, &wanted, rowLength, flags);
+        safe->Release();
+    } else {
+        hr = ReadBare(reader, stream, position, second, frame, value, flags, wanted, rowLength);
+    }
+    if (FAILED(hr)) return hr;
+    BitmapInfoHeader* h = *frame != nullptr ? (*frame)->GetBitmapInfoHeader() : nullptr;
+    if (h == nullptr || h->biWidth < 1 || h->biHeight == 0) {
+        if (*frame != nullptr) (*frame)->Release();
+        *frame = nullptr;
+        return E_UNEXPECTED;
+    }
+
+    if (keep32) return hr;
+    VideoFrameFormat format;
+    format.Clear();
+    (*frame)->GetFormat(&format);
+    if (format.subtype == GUID_NULL)
+        ReaderTrace("%s(%d): got an unknown color subtype from reader\n", __FILE__, __LINE__);
+    if (format.subtype != MEDIASUBTYPE_RGB32 && h->biBitCount != 32) return hr;
+
+    // One pass over the pixels into a colour plane and an alpha plane of the caller's own.
+    VideoFrameFormat split;
+    split.Set(MEDIASUBTYPE_RGB24, h->biWidth, static_cast<int32_t>(AbsHeight(h->biHeight)), -1);
+    IQZVideoFrame* separate = AllocVideoFrame(split, VIDEOFRAME_CREATE_ALPHA, "ImportInterfaces");
+    const bool ok = separate != nullptr && separate->GetBits() != nullptr && separate->GetAlphaBits() != nullptr &&
+                    SplitRGBA32(h, (*frame)->GetBits(), separate->GetBits(), separate->GetAlphaBits());
+    if (ok && h->biHeight < 0) {
+        // Top-down source rows: the new bitmaps are bottom-up, so their rows turn round.
+        separate->GetBitmapInfoHeader()->biHeight = -separate->GetBitmapInfoHeader()->biHeight;
+        separate->GetAlphaBitmapInfoHeader()->biHeight = -separate->GetAlphaBitmapInfoHeader()->biHeight;
+    }
+    (*frame)->Release();
+    *frame = nullptr;
+    if (!ok) {
+        if (separate != nullptr) separate->Release();
+        return E_FAIL;
+    }
+    *frame = separate;
+    return hr;
+}
+
+HRESULT VideoReader_GetFrame(IUnknown* reader, int32_t stream, int64_t* position, int64_t* second,
+                             IQZVideoFrame** frame, int32_t value, uint32_t flags, const GUID* subtype,
+                             int32_t rowLength, const char* file, int line, double aspect) {
+    if (reader == nullptr || position == nullptr || frame == nullptr) return E_POINTER;
+    const int64_t asked = *position;
+    HRESULT hr =
+        VideoReader_GetFrame_internal(reader, stream, position, second, frame, value, flags, subtype, rowLength, file, line);
+    if (FAILED(hr)) {
+        if (*frame != nullptr) (*frame)->Release();
+        *frame = nullptr;
+        ReaderTrace("%s(%d): ERROR: VideoReader_GetFrame_internal failed (hr=0x%08X), pos %lld \n",
+                    file != nullptr ? file : "?", line, static_cast<unsigned>(hr), static_cast<long long>(asked));
+        return hr;
+    }
+    // Always a copy of the caller's own: the frame may still be the reader's
+    // picture (and hold its wrapper's lock) until released.
+    (*frame)->SetFlags(FRAME_FLAG_CACHED | FRAME_FLAG_READER);
+    IQZVideoFrame* copy = CopyFrameToAllocator(*frame, aspect, "ImportInterfaces");
+    (*frame)->Release();
+    *frame = copy;
+    if (copy == nullptr) {
+        ReaderTrace("%s(%d): ERROR: no memory for the copy of the frame, pos %lld \n", file != nullptr ? file : "?",
+                    line, static_cast<long long>(asked));
+        return E_OUTOFMEMORY;
+    }
+    return hr;
+}
+
+HRESULT VideoReader_GetFrameEx(IUnknown* reader, int32_t stream, int64_t* position, int64_t* second,
+                               IQZVideoFrame** frame, int32_t value, uint32_t flags, const GUID* subtype,
+                               int32_t rowLength, const char* file, int line) {
+    return VideoReader_GetFrame(reader, stream, position, second, frame, value, flags, subtype, rowLength, file, line,
+                                -1);
+}
+
+HRESULT VideoReader_GetFrameRGB24(IUnknown* reader, int64_t* position, IQZVideoFrame** frame, uint32_t flags,
+                                  const char* file, int line) {
+    if (reader == nullptr) return E_POINTER;
+    int64_t second = 0;
+    return VideoReader_GetFrameEx(reader, 2, position, &second, frame, 0, flags, &MEDIASUBTYPE_RGB24, 0, file, line);
+}
+
+HRESULT GetProjektVideoFrameRGB24(ProjektInfo* project, int64_t* position, IQZVideoFrame** frame, uint32_t flags,
+                                  const char* file, int line) {
+    if (project == nullptr) return E_POINTER;
+    if (frame != nullptr) *frame = nullptr;
+    IUnknown* reader = GetProjektReader(project);
+    if (reader == nullptr) return E_INVALIDARG;
+    return VideoReader_GetFrameRGB24(reader, position, frame, flags, file, line);
+}

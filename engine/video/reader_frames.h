@@ -1,0 +1,48 @@
+#pragma once
+// Frames from any reader: a reader wrapper, a hardware reader with its own
+// frame getter, or a bare reader. What comes back is always a frame of the
+// caller's own, safe to keep and to release on any thread; 32-bit pictures
+// are split into a 24-bit colour plane and an alpha plane. Failures are
+// traced once with the caller's source file, line and the position.
+
+#include <cstdint>
+
+#include "engine/video/video_frame.h"
+#include "platform/com/unknown.h"
+
+struct ProjektInfo;
+
+// Flags of the family: ask a hardware reader's frame getter first; leave
+// 32-bit frames as they are. The other bits go to the reader.
+inline constexpr uint32_t kGetFrameHardware = 16;
+inline constexpr uint32_t kGetFrameKeep32 = 32;
+
+// The program's default frame allocator ("Default"): frames of its own
+// memory type for any format the frame code makes.
+IQZVideoFrame* AllocVideoFrame(const VideoFrameFormat& format, uint32_t createFlags, const char* site);
+// A copy of the frame (alpha plane included) with the aspect ratio (-1: the
+// frame's own); null when there is no memory.
+IQZVideoFrame* CopyFrameToAllocator(IQZVideoFrame* frame, double aspect, const char* site);
+// Subtypes the allocator makes frames of.
+bool IsValidVideoSubtype(const GUID& subtype);
+
+// Step by step, without the copy: the frame may still be the reader's.
+HRESULT VideoReader_GetFrame_internal(IUnknown* reader, int32_t stream, int64_t* position, int64_t* second,
+                                      IQZVideoFrame** frame, int32_t value, uint32_t flags, const GUID* subtype,
+                                      int32_t rowLength, const char* file, int line);
+HRESULT VideoReader_GetFrame(IUnknown* reader, int32_t stream, int64_t* position, int64_t* second,
+                             IQZVideoFrame** frame, int32_t value, uint32_t flags, const GUID* subtype,
+                             int32_t rowLength, const char* file, int line, double aspect);
+HRESULT VideoReader_GetFrameEx(IUnknown* reader, int32_t stream, int64_t* position, int64_t* second,
+                               IQZVideoFrame** frame, int32_t value, uint32_t flags, const GUID* subtype,
+                               int32_t rowLength, const char* file, int line);
+HRESULT VideoReader_GetFrameRGB24(IUnknown* reader, int64_t* position, IQZVideoFrame** frame, uint32_t flags,
+                                  const char* file, int line);
+// The frame of a media project's reader (its media info record); E_INVALIDARG without one.
+HRESULT GetProjektVideoFrameRGB24(ProjektInfo* project, int64_t* position, IQZVideoFrame** frame, uint32_t flags,
+                                  const char* file, int line);
+
+// A 32-bit packed bitmap's pixels split into a 24-bit colour bitmap and an
+// 8-bit plane of the fourth bytes (rows of both padded to 4 bytes), and back.
+bool SplitRGBA32(const BitmapInfoHeader* source, const uint8_t* pixels, uint8_t* colour, uint8_t* alpha);
+bool JoinRGBA32(const BitmapInfoHeader* target, uint8_t* pixels, const uint8_t* colour, const uint8_t* alpha);
