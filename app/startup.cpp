@@ -9,6 +9,8 @@
 #include "core/log/logger.h"
 #include "core/core_services.h"
 #include "engine/video/file_import_controller.h"
+#include "engine/video/reader_pool.h"
+#include "engine/video/reader_services.h"
 #include "model/arrangement/sample_base.h"
 #include "model/insert/insert_mode.h"
 #include "model/records/program_settings.h"
@@ -79,6 +81,9 @@ bool StartProgram(std::ostream& err) {
     CreateFileImportController();
     ModelServices model;
     model.fileKindServices = &ImportControllerFileKinds();
+    // Video thumbnails and the video question go through the reader rows.
+    model.thumbnailServices = &ReaderThumbnailServices();
+    model.videoSoundtrackServices = &ReaderVideoSoundtrackServices();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
     return true;
@@ -89,6 +94,7 @@ void ShutDownProgram() {
     ReleaseCurrentInsertMode();
     ReleaseSampleBase();
     InstallModelServices({});
+    ReleaseAllReaders();  // the pool's readers go before the table that made them
     ReleaseFileImportController();
     InstallCoreServices({});
     ReleaseSettingsFile();

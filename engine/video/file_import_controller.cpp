@@ -412,6 +412,12 @@ HRESULT FileImportController::CreateReader(const GUID& id, IUnknown** reader, ui
     return *reader != nullptr ? S_OK : E_FAIL;
 }
 
+bool FileImportController::HasVideoReaderRow() const {
+    for (const Row& row : rows_)
+        if (row.createReader != nullptr && row.module != nullptr && (row.info.kind & IMK_AUDIO) == 0) return true;
+    return false;
+}
+
 HRESULT FileImportController::GetModule(int32_t index, IUnknown** module) const {
     if (module == nullptr) return E_POINTER;
     if (index < 0 || static_cast<size_t>(index) >= rows_.size()) return E_FAIL;

@@ -140,6 +140,8 @@ public:
     HRESULT GetModuleFlags(const GUID& moduleId, int32_t* flags, int32_t* kind) const;
     HRESULT SetModuleFlags(const GUID& moduleId, int32_t flags);
     void ReleaseModules();
+    // A row made by a reader factory whose module reads more than sound.
+    bool HasVideoReaderRow() const;
     // The extension of the path (whole "|"-separated items, any case) is
     // listed by a row whose kind shares a bit with includeKinds (0: any) and
     // none with excludeKinds (0: none).

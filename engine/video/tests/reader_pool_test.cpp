@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,8 +18,12 @@
 #include "engine/video/media_info.h"
 #include "engine/video/reader_frames.h"
 #include "engine/video/reader_pool.h"
+#include "engine/video/reader_services.h"
 #include "engine/video/reader_wrapper.h"
 #include "model/arrangement/project_info.h"
+#include "model/import/video_soundtrack_services.h"
+#include "model/thumbnails/thumbnails_services.h"
+#include "platform/media/video_writer.h"
 #include "platform/com/com_runtime.h"
 
 namespace {
@@ -102,10 +108,11 @@ public:
                                  CopyToTaskMemory("Pool Test Reader")};
         return S_OK;
     }
-    HRESULT ProbeFile(const char*, int32_t* reserved, int32_t* kind) override {
+    HRESULT ProbeFile(const char* path, int32_t* reserved, int32_t* kind) override {
         *reserved = 0;
         *kind = 0;
-        return S_FALSE;
+        const std::string name = path;
+        return name.size() > 4 && name.compare(name.size() - 4, 4, ".tst") == 0 ? S_OK : S_FALSE;
     }
     HRESULT OpenStream(const char* path, GUID, uint32_t flags) override {
         if (open_) return E_UNEXPECTED;  // a second open without a close is a fault of the caller
@@ -610,6 +617,85 @@ TEST_F(ReaderPool, MediaInfoRecordRules) {
         EXPECT_EQ(r->frameStructure, c.structure) << c.mediaType << " " << c.lines;
         DeleteMediaInfoRecord(&r);
     }
+}
+
+// The model's seams through the import table: a video reader row gives
+// thumbnails (frame, duration, aspect) and makes video readable.
+TEST_F(ReaderPool, ThumbnailsAndVideoQuestionGoThroughTheReaderRow) {
+    constexpr int kAviRow = 25;
+    ReleaseFileImportController();
+    CreateFileImportController();
+    EXPECT_FALSE(ReaderVideoSoundtrackServices().CanReadVideo());
+    EXPECT_EQ(ReaderThumbnailServices().OpenVideoReader("/nonexistent.tst", {}), nullptr);
+    ReleaseFileImportController();
+
+    SetReaderModuleFactory(kAviRow, MakeAviTestReader);
+    CreateFileImportController();
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "vidcraft-pool-clip.tst";
+    std::ofstream(file) << "clip";
+    EXPECT_TRUE(ReaderVideoSoundtrackServices().CanReadVideo());
+    std::unique_ptr<IThumbnailVideoReader> reader = ReaderThumbnailServices().OpenVideoReader(file.string(), {});
+    ASSERT_NE(reader, nullptr);
+    ASSERT_TRUE(reader->Start());
+    EXPECT_EQ(reader->Duration(), 10000);
+    double aspect = 0;
+    ASSERT_TRUE(reader->GetAspectRatio(aspect));
+    EXPECT_DOUBLE_EQ(aspect, 16.0 / 9.0);
+    std::vector<uint8_t> frame;
+    ASSERT_TRUE(reader->GetFrameRGB24(1000, frame));
+    ASSERT_EQ(frame.size(), sizeof(BitmapInfoHeader) + 2 * 12u);
+    const auto* head = reinterpret_cast<const BitmapInfoHeader*>(frame.data());
+    EXPECT_EQ(head->biBitCount, 24);
+    EXPECT_EQ(frame[sizeof(BitmapInfoHeader)], 25);  // frame 25 at one second
+    reader->Stop();
+    reader.reset();
+    std::filesystem::remove(file);
+    ReleaseAllReaders();
+    ReleaseFileImportController();
+    SetReaderModuleFactory(kAviRow, DefaultReaderModuleFactory(kAviRow));
+}
+
+// A generated MP4 through the first FFmpeg-backed video reader row to a
+// thumbnail frame of its colour.
+TEST_F(ReaderPool, GeneratedMp4GivesAThumbnailFrame) {
+    CreateFileImportController();
+    const bool readable = ReaderVideoSoundtrackServices().CanReadVideo();
+    ReleaseFileImportController();
+    if (!readable)
+        GTEST_SKIP() << "no FFmpeg-backed video reader row is registered in the import table yet "
+                        "(the program's own AVI/MPEG reader rows)";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "vidcraft-pool-red.mp4";
+    {
+        plat::media::VideoWriter writer;
+        plat::media::VideoWriteOptions options;
+        options.codec = "mpeg4";
+        options.width = 64;
+        options.height = 48;
+        ASSERT_FALSE(writer.Open(file.string(), options));
+        std::vector<uint8_t> red(64 * 48 * 4);
+        for (size_t i = 0; i < red.size(); i += 4) {
+            red[i] = 0;
+            red[i + 1] = 0;
+            red[i + 2] = 255;
+            red[i + 3] = 255;
+        }
+        for (int i = 0; i < 50; ++i) ASSERT_FALSE(writer.WriteFrame(red.data(), 64 * 4));
+        ASSERT_FALSE(writer.Finish());
+    }
+    CreateFileImportController();
+    std::unique_ptr<IThumbnailVideoReader> reader = ReaderThumbnailServices().OpenVideoReader(file.string(), {});
+    ASSERT_NE(reader, nullptr);
+    ASSERT_TRUE(reader->Start());
+    std::vector<uint8_t> frame;
+    ASSERT_TRUE(reader->GetFrameRGB24(1000, frame));
+    const uint8_t* centre = frame.data() + sizeof(BitmapInfoHeader) + 24 * (((64 * 24 + 31) / 32) * 4) + 32 * 3;
+    EXPECT_LT(centre[0], 40);
+    EXPECT_LT(centre[1], 40);
+    EXPECT_GT(centre[2], 200);
+    reader.reset();
+    std::filesystem::remove(file);
+    ReleaseAllReaders();
+    ReleaseFileImportController();
 }
 
 }  // namespace
