@@ -37,29 +37,6 @@ HRESULT ReadBare(IUnknown* reader, int32_t stream, int64_t* position, int64_t* s
 
 }  // namespace
 
-bool IsValidVideoSubtype(const GUID& subtype) {
-    return subtype == MEDIASUBTYPE_RGB24 || subtype == MEDIASUBTYPE_RGB32 || subtype == MEDIASUBTYPE_RGB8 ||
-           subtype == FourccSubtype(0x32595559) /* YUY2 */ || subtype == FourccSubtype(0x32315659) /* YV12 */;
-}
-
-IQZVideoFrame* AllocVideoFrame(const VideoFrameFormat& format, uint32_t createFlags, const char* site) {
-    if (!IsValidVideoSubtype(format.subtype)) return nullptr;
-    return CreateVideoFrame(&format, createFlags, kVideoMemType, site, 0);
-}
-
-IQZVideoFrame* CopyFrameToAllocator(IQZVideoFrame* frame, double aspect, const char* /*site*/) {
-    IQZVideoFrame* copy = CopyVideoFrame(frame, kVideoMemType, true, false);
-    if (copy == nullptr) return nullptr;
-    if (aspect != -1) {
-        VideoFrameFormat format;
-        if (SUCCEEDED(copy->GetFormat(&format))) {
-            format.SetAspectRatio(aspect);
-            static_cast<CQZVideoFrame*>(copy)->ReplaceFormat(format);
-        }
-    }
-    return copy;
-}
-
 bool SplitRGBA32(const BitmapInfoHeader* source, const uint8_t* pixels, uint8_t* colour, uint8_t* alpha) {
     if (source == nullptr || pixels == nullptr || colour == nullptr || alpha == nullptr || source->biBitCount != 32 ||
         source->biWidth <= 0)
@@ -103,9 +80,11 @@ bool JoinRGBA32(const BitmapInfoHeader* target, uint8_t* pixels, const uint8_t* 
     return true;
 }
 
-HRESULT VideoReader_GetFrame_internal(IUnknown* reader, int32_t stream, int64_t* position, int64_t* second,
-                                      IQZVideoFrame** frame, int32_t value, uint32_t flags, const GUID* subtype,
-                                      int32_t rowLength, const char* /*file*/, int /*line*/) {
+namespace {
+// *own: the frame is already the caller's own (made by the 32-bit split).
+HRESULT GetFrameSteps(IUnknown* reader, int32_t stream, int64_t* position, int64_t* second, IQZVideoFrame** frame,
+                      int32_t value, uint32_t flags, const GUID* subtype, int32_t rowLength, bool* own) {
+    *own = false;
     if (reader == nullptr || position == nullptr || frame == nullptr) return E_POINTER;
     *frame = nullptr;
     const GUID wanted = subtype != nullptr ? *subtype : MEDIASUBTYPE_RGB24;
@@ -162,7 +141,16 @@ HRESULT VideoReader_GetFrame_internal(IUnknown* reader, int32_t stream, int64_t*
         return E_FAIL;
     }
     *frame = separate;
+    *own = true;
     return hr;
+}
+}  // namespace
+
+HRESULT VideoReader_GetFrame_internal(IUnknown* reader, int32_t stream, int64_t* position, int64_t* second,
+                                      IQZVideoFrame** frame, int32_t value, uint32_t flags, const GUID* subtype,
+                                      int32_t rowLength, const char* /*file*/, int /*line*/) {
+    bool own = false;
+    return GetFrameSteps(reader, stream, position, second, frame, value, flags, subtype, rowLength, &own);
 }
 
 HRESULT VideoReader_GetFrame(IUnknown* reader, int32_t stream, int64_t* position, int64_t* second,
@@ -170,8 +158,8 @@ HRESULT VideoReader_GetFrame(IUnknown* reader, int32_t stream, int64_t* position
                              int32_t rowLength, const char* file, int line, double aspect) {
     if (reader == nullptr || position == nullptr || frame == nullptr) return E_POINTER;
     const int64_t asked = *position;
-    HRESULT hr =
-        VideoReader_GetFrame_internal(reader, stream, position, second, frame, value, flags, subtype, rowLength, file, line);
+    bool own = false;
+    HRESULT hr = GetFrameSteps(reader, stream, position, second, frame, value, flags, subtype, rowLength, &own);
     if (FAILED(hr)) {
         if (*frame != nullptr) (*frame)->Release();
         *frame = nullptr;
@@ -179,9 +167,13 @@ HRESULT VideoReader_GetFrame(IUnknown* reader, int32_t stream, int64_t* position
                     file != nullptr ? file : "?", line, static_cast<unsigned>(hr), static_cast<long long>(asked));
         return hr;
     }
-    // Always a copy of the caller's own: the frame may still be the reader's
-    // picture (and hold its wrapper's lock) until released.
+    // A copy of the caller's own unless the split made one already: the frame
+    // may still be the reader's picture (and hold its wrapper's lock).
     (*frame)->SetFlags(FRAME_FLAG_CACHED | FRAME_FLAG_READER);
+    if (own) {
+        SetAllocatorFrameAspect(*frame, aspect);
+        return hr;
+    }
     IQZVideoFrame* copy = CopyFrameToAllocator(*frame, aspect, "ImportInterfaces");
     (*frame)->Release();
     *frame = copy;

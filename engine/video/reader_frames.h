@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/video/frame_allocator.h"
 #include "engine/video/video_frame.h"
 #include "platform/com/unknown.h"
 
@@ -16,15 +17,6 @@ struct ProjektInfo;
 // 32-bit frames as they are. The other bits go to the reader.
 inline constexpr uint32_t kGetFrameHardware = 16;
 inline constexpr uint32_t kGetFrameKeep32 = 32;
-
-// The program's default frame allocator ("Default"): frames of its own
-// memory type for any format the frame code makes.
-IQZVideoFrame* AllocVideoFrame(const VideoFrameFormat& format, uint32_t createFlags, const char* site);
-// A copy of the frame (alpha plane included) with the aspect ratio (-1: the
-// frame's own); null when there is no memory.
-IQZVideoFrame* CopyFrameToAllocator(IQZVideoFrame* frame, double aspect, const char* site);
-// Subtypes the allocator makes frames of.
-bool IsValidVideoSubtype(const GUID& subtype);
 
 // Step by step, without the copy: the frame may still be the reader's.
 HRESULT VideoReader_GetFrame_internal(IUnknown* reader, int32_t stream, int64_t* position, int64_t* second,

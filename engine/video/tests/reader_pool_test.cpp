@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/video/frame_allocator.h"
 #include "engine/video/media_info.h"
 #include "engine/video/reader_frames.h"
 #include "engine/video/reader_pool.h"
@@ -247,6 +248,7 @@ protected:
         ResetReaderLimits();
         NotifyRenderPass(false);
         SetReaderTraceSink(nullptr);
+        TrimFrameAllocator();
         EXPECT_EQ(g_pool.alive.load(), 0);
     }
     std::unique_ptr<Wrapped> Open(ReaderModuleFactory factory, const GUID& module, const char* file) {
@@ -485,6 +487,45 @@ TEST_F(ReaderPool, FramesAreSplitCopiedAndSafeOnAnyThread) {
     frame->Release();
     DeleteMediaInfoRecord(&record);
     project->pi_MediaInfo = nullptr;
+}
+
+// The "Default" allocator hands released frames out again, cleared as new.
+TEST_F(ReaderPool, DefaultAllocatorRecyclesFramesOfOneShape) {
+    VideoFrameFormat format;
+    format.Set(MEDIASUBTYPE_RGB24, 6, 3, 4.0 / 3.0);
+    IQZVideoFrame* first = AllocVideoFrame(format, VIDEOFRAME_CREATE_ALPHA, "test");
+    ASSERT_NE(first, nullptr);
+    first->GetAlphaBits()[0] = 77;
+    first->SetFlags(FRAME_FLAG_READER);
+    first->Release();
+    IQZVideoFrame* again = AllocVideoFrame(format, VIDEOFRAME_CREATE_ALPHA, "test");
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again->GetFlags(), 0u);
+    EXPECT_EQ(again->GetAlphaBits()[0], 0);
+    IQZVideoFrame* other = AllocVideoFrame(format, 0, "test");  // no alpha plane: another shape
+    EXPECT_NE(other, first);
+    EXPECT_EQ(other->GetAlphaBitmapInfoHeader(), nullptr);
+    VideoFrameFormat unknown = format;
+    unknown.subtype = GUID_NULL;
+    EXPECT_EQ(AllocVideoFrame(unknown, 0, "test"), nullptr);
+
+    // Copies keep pixels, alpha and row order, also of top-down bitmaps.
+    again->GetBits()[0] = 9;
+    again->GetAlphaBits()[1] = 5;
+    IQZVideoFrame* copy = CopyFrameToAllocator(again, 16.0 / 9.0, "test");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetBits()[0], 9);
+    EXPECT_EQ(copy->GetAlphaBits()[1], 5);
+    EXPECT_NEAR(copy->GetAspectRatio(), 16.0 / 9.0, 1e-9);
+    std::vector<uint8_t> topDown(sizeof(BitmapInfoHeader) + 3 * 20, 0);
+    *reinterpret_cast<BitmapInfoHeader*>(topDown.data()) = BitmapInfoHeader{40, 6, -3, 1, 24, 0, 0, 0, 0, 0, 0};
+    topDown[sizeof(BitmapInfoHeader)] = 42;  // the top row
+    IQZVideoFrame* wrapped = CreateVideoFrameFromDIB(topDown.data(), nullptr, -1, 0, false, kVideoMemType);
+    IQZVideoFrame* flat = CopyFrameToAllocator(wrapped, -1, "test");
+    ASSERT_NE(flat, nullptr);
+    EXPECT_EQ(flat->GetBitmapInfoHeader()->biHeight, -3);
+    EXPECT_EQ(flat->GetBits()[0], 42);
+    for (IQZVideoFrame* f : {again, other, copy, wrapped, flat}) f->Release();
 }
 
 // Four threads, one wrapper each, one reader for all: every frame is the
