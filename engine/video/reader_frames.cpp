@@ -6,6 +6,7 @@
 #include "engine/video/reader_pool.h"
 #include "engine/video/reader_wrapper.h"
 #include "model/arrangement/project_info.h"
+#include "platform/pixels/vector_kernels.h"
 
 namespace {
 
@@ -46,15 +47,8 @@ bool SplitRGBA32(const BitmapInfoHeader* source, const uint8_t* pixels, uint8_t*
     const int64_t colourRow = RowBytes(width, 24);
     const int64_t alphaRow = RowBytes(width, 8);
     for (int64_t y = 0; y < rows; ++y) {
-        const uint8_t* s = pixels + y * width * 4;
-        uint8_t* c = colour + y * colourRow;
-        uint8_t* a = alpha + y * alphaRow;
-        for (int64_t x = 0; x < width; ++x, s += 4, c += 3) {
-            c[0] = s[0];
-            c[1] = s[1];
-            c[2] = s[2];
-            a[x] = s[3];
-        }
+        vidcraft::pixels::vector::SplitBgraRow(pixels + y * width * 4, colour + y * colourRow, alpha + y * alphaRow,
+                                               static_cast<size_t>(width));
     }
     return true;
 }
