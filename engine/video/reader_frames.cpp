@@ -2,15 +2,14 @@
 
 #include <cstring>
 
+#include "engine/video/bitmap_conversions.h"
 #include "engine/video/media_info.h"
 #include "engine/video/reader_pool.h"
 #include "engine/video/reader_wrapper.h"
 #include "model/arrangement/project_info.h"
-#include "platform/pixels/vector_kernels.h"
 
 namespace {
 
-int64_t RowBytes(int64_t width, int bits) { return ((width * bits + 31) / 8) & ~int64_t{3}; }
 int64_t AbsHeight(int32_t h) { return h < 0 ? -int64_t{h} : h; }
 
 // A bare reader's picture inside a frame that does not own it.
@@ -37,42 +36,6 @@ HRESULT ReadBare(IUnknown* reader, int32_t stream, int64_t* position, int64_t* s
 }
 
 }  // namespace
-
-bool SplitRGBA32(const BitmapInfoHeader* source, const uint8_t* pixels, uint8_t* colour, uint8_t* alpha) {
-    if (source == nullptr || pixels == nullptr || colour == nullptr || alpha == nullptr || source->biBitCount != 32 ||
-        source->biWidth <= 0)
-        return false;
-    const int64_t width = source->biWidth;
-    const int64_t rows = AbsHeight(source->biHeight);
-    const int64_t colourRow = RowBytes(width, 24);
-    const int64_t alphaRow = RowBytes(width, 8);
-    for (int64_t y = 0; y < rows; ++y) {
-        vidcraft::pixels::vector::SplitBgraRow(pixels + y * width * 4, colour + y * colourRow, alpha + y * alphaRow,
-                                               static_cast<size_t>(width));
-    }
-    return true;
-}
-
-bool JoinRGBA32(const BitmapInfoHeader* target, uint8_t* pixels, const uint8_t* colour, const uint8_t* alpha) {
-    if (target == nullptr || pixels == nullptr || colour == nullptr || target->biBitCount != 32 ||
-        target->biWidth <= 0)
-        return false;
-    const int64_t width = target->biWidth;
-    const int64_t rows = AbsHeight(target->biHeight);
-    const int64_t colourRow = RowBytes(width, 24);
-    const int64_t alphaRow = RowBytes(width, 8);
-    for (int64_t y = 0; y < rows; ++y) {
-        uint8_t* d = pixels + y * width * 4;
-        const uint8_t* c = colour + y * colourRow;
-        for (int64_t x = 0; x < width; ++x, d += 4, c += 3) {
-            d[0] = c[0];
-            d[1] = c[1];
-            d[2] = c[2];
-            d[3] = alpha != nullptr ? alpha[y * alphaRow + x] : 255;
-        }
-    }
-    return true;
-}
 
 namespace {
 // *own: the frame is already the caller's own (made by the 32-bit split).

@@ -33,8 +33,3 @@ HRESULT VideoReader_GetFrameRGB24(IUnknown* reader, int64_t* position, IQZVideoF
 // The frame of a media project's reader (its media info record); E_INVALIDARG without one.
 HRESULT GetProjektVideoFrameRGB24(ProjektInfo* project, int64_t* position, IQZVideoFrame** frame, uint32_t flags,
                                   const char* file, int line);
-
-// A 32-bit packed bitmap's pixels split into a 24-bit colour bitmap and an
-// 8-bit plane of the fourth bytes (rows of both padded to 4 bytes), and back.
-bool SplitRGBA32(const BitmapInfoHeader* source, const uint8_t* pixels, uint8_t* colour, uint8_t* alpha);
-bool JoinRGBA32(const BitmapInfoHeader* target, uint8_t* pixels, const uint8_t* colour, const uint8_t* alpha);
