@@ -100,17 +100,37 @@ void DeleteMediaInfoRecord(MediaInfoRecord** holder) {
     *holder = nullptr;
 }
 
-HRESULT ApplyProjectToReader(IUnknown* reader, ProjektInfo* /*project*/, const MediaInfoRecord* record) {
+static IUnknown* g_readerHost = nullptr;  // set once at start-up
+
+HRESULT ApplyProjectToReader(IUnknown* reader, ProjektInfo* project, const MediaInfoRecord* record) {
     auto* status = QueryFace<IQZStatus>(reader, IID_IQZStatus);
     if (status == nullptr) return E_FAIL;
     HRESULT hr = S_OK;
-    if (record != nullptr && record->statusBlob != nullptr && record->statusSize != 0)
+    if (record != nullptr && record->statusBlob != nullptr && record->statusSize != 0) {
         hr = status->SetStatus(record->statusBlob, static_cast<int64_t>(record->statusSize));
-    // The project's parameter block (resolution, tempo, host object) has no
-    // reader of ours that takes it: no reader here answers SetNotify.
+        if (FAILED(hr)) {
+            status->Release();
+            return hr;
+        }
+    }
+    if (project != nullptr) {
+        uint32_t resolution[10] = {};
+        resolution[1] = static_cast<uint32_t>(project->pi_Res[0]);
+        resolution[2] = static_cast<uint32_t>(project->pi_Res[1]);
+        ReaderParameterBlock block{};
+        block.kind = 7;
+        block.resolution = resolution;
+        block.tempo = static_cast<int32_t>(project->pi_BPM);
+        block.host = GetReaderHostObject();
+        hr = status->SetNotify(&block);
+    }
     status->Release();
     return hr;
 }
+
+void SetReaderHostObject(IUnknown* host) { g_readerHost = host; }
+
+IUnknown* GetReaderHostObject() { return g_readerHost; }
 
 bool IsStillMediaReader(IUnknown* reader, bool* still) {
     if (still != nullptr) *still = false;

@@ -34,8 +34,13 @@ void DeleteMediaInfoRecord(MediaInfoRecord** holder);
 void ClearMediaInfoBlob(MediaInfoRecord* record);
 void SetMediaInfoInterlaced(MediaInfoRecord* record);
 void SetMediaInfoProgressive(MediaInfoRecord* record);
-// The record's blob onto the reader (E_FAIL without IQZStatus).
+// The record's blob and the project's parameters onto the reader (E_FAIL
+// without IQZStatus); the last result.
 HRESULT ApplyProjectToReader(IUnknown* reader, ProjektInfo* project, const MediaInfoRecord* record);
+// The object readers receive for calls back into the program (null: none
+// set; this build has no call-backs of readers yet).
+void SetReaderHostObject(IUnknown* host);
+IUnknown* GetReaderHostObject();
 // Still pictures (media types 4, 0x2000, 0xA000000) in *still; true for the
 // media types the program handles (1, 4, 8, 32, 0x2000, 0xA000000).
 bool IsStillMediaReader(IUnknown* reader, bool* still);

@@ -3,9 +3,11 @@
 #include <cstring>
 #include <new>
 
+#include "engine/video/media_info.h"
 #include "engine/video/reader_pool.h"
 #include "engine/video/reader_pool_internal.h"
 #include "engine/video/reader_wrapper_object.h"
+#include "model/records/project_services.h"
 #include "platform/com/com_runtime.h"
 
 namespace {
@@ -299,6 +301,9 @@ HRESULT CQZVideoReaderWrapper::ReplayState(IUnknown* reader) {
             FAILED(status_->SetStatus(s.statusBlob.data(), static_cast<int64_t>(s.statusBlob.size()))))
             return E_FAIL;
     }
+    if ((s.stateFlags & kStateProjectGiven) != 0 &&
+        FAILED(ApplyProjectToReader(reader, ProjectServices().GetCurrentPI(), nullptr)))
+        return E_FAIL;
     if ((s.stateFlags & kStateStreamOpen) != 0 &&
         FAILED(stream_->OpenStream(s.fileName.c_str(), s.openSubtype, s.openFlags)))
         return E_FAIL;
@@ -464,6 +469,16 @@ HRESULT CQZVideoReaderWrapper::SetStatus(const void* block, int64_t size) {
         state_.statusHeld = true;
         state_.stateFlags |= kStateStatusSet;
     }
+    return hr;
+}
+
+HRESULT CQZVideoReaderWrapper::SetNotify(const void* block) {
+    std::lock_guard<std::recursive_mutex> reader(GetReaderLock());
+    const HRESULT check = CheckReaderInstance();
+    if (FAILED(check)) return check;
+    if (status_ == nullptr) return E_NOTIMPL;
+    const HRESULT hr = status_->SetNotify(block);
+    if (SUCCEEDED(hr)) state_.stateFlags |= kStateProjectGiven;  // replayed from the project current then
     return hr;
 }
 

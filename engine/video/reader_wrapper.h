@@ -39,9 +39,24 @@ struct IQZStatus : IUnknown {
     // With a null block only *size is set; else the block of *size bytes is filled.
     virtual HRESULT GetStatus(void* block, int64_t* size) = 0;
     virtual HRESULT SetStatus(const void* block, int64_t size) = 0;
+    // The project's parameters for the reader (a ReaderParameterBlock); readers
+    // that take none keep "not implemented".
+    virtual HRESULT SetNotify(const void* /*block*/) { return E_NOTIMPL; }
 
 protected:
     ~IQZStatus() = default;
+};
+
+// What SetNotify hands a reader: kind 7, the project's resolution (width and
+// height as the second and third values of a 40-byte block), its tempo and
+// the reader host object. Pointers are this build's own size.
+struct ReaderParameterBlock {
+    uint32_t kind;  // 7
+    uint32_t reserved[7];
+    const uint32_t* resolution;
+    int32_t tempo;
+    uint32_t reserved2;
+    IUnknown* host;
 };
 
 // Mode 4 asks whether the format is possible; other modes set it (1: the

@@ -35,6 +35,7 @@ inline constexpr uint32_t kStateStreamOpen = 1;
 inline constexpr uint32_t kStateAudioOpen = 2;
 inline constexpr uint32_t kStateAudioPrepared = 4;
 inline constexpr uint32_t kStateStatusSet = 8;
+inline constexpr uint32_t kStateProjectGiven = 16;
 inline constexpr uint32_t kStateStreamPrepared = 32;
 inline constexpr uint32_t kStateColorFormat = 128;
 
@@ -108,6 +109,7 @@ public:
     // IQZStatus
     HRESULT GetStatus(void* block, int64_t* size) override;
     HRESULT SetStatus(const void* block, int64_t size) override;
+    HRESULT SetNotify(const void* block) override;
     // IQZVideoImportPlugIn
     HRESULT GetModuleInfo(ImportModuleInfo* info) override;
     // IQZColorFormatSupport

@@ -23,6 +23,7 @@
 #include "engine/video/reader_wrapper.h"
 #include "model/arrangement/project_info.h"
 #include "model/import/video_soundtrack_services.h"
+#include "model/records/project_services.h"
 #include "model/thumbnails/thumbnails_services.h"
 #include "platform/media/video_writer.h"
 #include "platform/com/com_runtime.h"
@@ -177,6 +178,12 @@ public:
         g_pool.Add(instance_, "SetStatus(" + std::to_string(size) + ")");
         return S_OK;
     }
+    HRESULT SetNotify(const void* block) override {
+        const auto* p = static_cast<const ReaderParameterBlock*>(block);
+        g_pool.Add(instance_, "SetNotify(" + std::to_string(p->kind) + "," + std::to_string(p->resolution[1]) + "x" +
+                                  std::to_string(p->resolution[2]) + "," + std::to_string(p->tempo) + ")");
+        return S_OK;
+    }
     HRESULT SetColorFormat(GUID, int32_t rowLength, int32_t, uint32_t mode) override {
         if (mode == kColorFormatAsk) {
             ++g_pool.formatAsks;
@@ -273,6 +280,18 @@ TEST_F(ReaderPool, StolenReaderIsReplayedInOrder) {
     ASSERT_EQ(a->object->QueryInterface(IID_IQZStatus, reinterpret_cast<void**>(&status)), S_OK);
     const uint8_t blob[3] = {1, 2, 3};
     ASSERT_EQ(status->SetStatus(blob, 3), S_OK);
+    // The project's parameters, replayed from whichever project is current then.
+    auto project = std::make_unique<ProjektInfo>();
+    project->pi_Res[0] = 720;
+    project->pi_Res[1] = 576;
+    project->pi_BPM = 120.7;
+    struct CurrentProject final : IProjectServices {
+        ProjektInfo* GetCurrentPI() override { return current; }
+        ProjektInfo* current = nullptr;
+    } services;
+    services.current = project.get();
+    SetProjectServices(&services);
+    ASSERT_EQ(ApplyProjectToReader(a->object, project.get(), nullptr), S_OK);
     status->Release();
     IQZColorFormatSupport* format = nullptr;
     ASSERT_EQ(a->object->QueryInterface(IID_IQZColorFormatSupport, reinterpret_cast<void**>(&format)), S_OK);
@@ -297,9 +316,10 @@ TEST_F(ReaderPool, StolenReaderIsReplayedInOrder) {
     EXPECT_EQ(frame->GetBits()[1], 'a');
     frame->Release();
     EXPECT_EQ(g_pool.TakeCallsOfOneReader(),
-              (std::vector<std::string>{"CloseStream", "SetStatus(3)", "OpenStream(a,5)", "SetColorFormat(640,9)",
-                                        "SetColorFormat(0,1)"}));
+              (std::vector<std::string>{"CloseStream", "SetStatus(3)", "SetNotify(7,720x576,120)", "OpenStream(a,5)",
+                                        "SetColorFormat(640,9)", "SetColorFormat(0,1)"}));
     EXPECT_EQ(GetPoolReaderCount(), 1);
+    SetProjectServices(nullptr);
 }
 
 TEST_F(ReaderPool, RenderPassDemandGivesReadersAndNearPositionsKeepThem) {
