@@ -159,6 +159,29 @@ bool IsHardwareReaderPossible(int32_t width, int32_t height) {
     return size < free;
 }
 
+int64_t GetVideoMemorySize() {
+    std::lock_guard<std::mutex> hold(g_hardwareLock);
+    return g_effect3D != nullptr ? g_effect3D->videoMemoryTotal : 0;
+}
+
+bool QueryMpegProps(const char* path, int32_t* width, int32_t* height, bool* isH264) {
+    if (width != nullptr) *width = 0;
+    if (height != nullptr) *height = 0;
+    if (isH264 != nullptr) *isH264 = false;
+    // No GetMpegProps to bind: the outside MPEG engine is not part of this build.
+    (void)path;
+    return false;
+}
+
+bool IsHdMpegFile(const char* path, bool* hardwarePossible) {
+    int32_t width = 0, height = 0;
+    bool h264 = false;
+    if (hardwarePossible != nullptr) *hardwarePossible = false;
+    if (!QueryMpegProps(path, &width, &height, &h264)) return false;
+    if (hardwarePossible != nullptr) *hardwarePossible = IsHardwareReaderPossible(width, height);
+    return height >= 720;
+}
+
 void SetReaderPoolOwnerThread() {
     std::lock_guard<std::recursive_mutex> lock(GetReaderLock());
     ThePool().owner = std::this_thread::get_id();

@@ -61,6 +61,15 @@ void SetEffect3DManagerTable(const Effect3DManagerTable* table);
 // One more hardware reader for a picture of that size fits in video memory.
 bool IsHardwareReaderPossible(int32_t width, int32_t height);
 
+// Total video memory the 3D manager reports (0 without one).
+int64_t GetVideoMemorySize();
+// Picture size of an MPEG file from the outside MPEG engine. That engine is
+// absent here, so the answer is always false (and kept per path).
+bool QueryMpegProps(const char* path, int32_t* width, int32_t* height, bool* isH264);
+// True for 720 lines and more; *hardwarePossible from the size test. False
+// (and no hardware) when the props are not known.
+bool IsHdMpegFile(const char* path, bool* hardwarePossible);
+
 // Trace lines of the readers go to the log, and to this sink when set (tests).
 void SetReaderTraceSink(std::function<void(const std::string&)> sink);
 void ReaderTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));

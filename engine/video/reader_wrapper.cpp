@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <thread>
 
 #include "engine/video/media_info.h"
 #include "engine/video/reader_pool.h"
@@ -597,12 +598,20 @@ HRESULT CQZVideoStreamWrapperVideoFrame::QueryInterface(REFIID iid, void** out) 
 
 ULONG CQZVideoStreamWrapperVideoFrame::AddRef() {
     owner_.lock_.lock();
+    if (refs_ == 0) holder_ = std::this_thread::get_id();
     return static_cast<ULONG>(++refs_);
 }
 
 ULONG CQZVideoStreamWrapperVideoFrame::Release() {
+    // The frame holds its wrapper's lock, which only the holding thread can
+    // leave: a release from elsewhere is refused (the wrapper stays held).
+    if (refs_ == 0 || std::this_thread::get_id() != holder_) {
+        ReaderTrace("%s(%d): ERROR! A reader's video frame was released on a thread that does not hold it\n",
+                    __FILE__, __LINE__);
+        return static_cast<ULONG>(refs_.load());
+    }
     const int32_t left = --refs_;
-    owner_.lock_.unlock();  // a recursive mutex: only the thread that holds the frame may do this
+    owner_.lock_.unlock();
     return static_cast<ULONG>(left);
 }
 

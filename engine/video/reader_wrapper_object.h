@@ -4,6 +4,7 @@
 #include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -77,6 +78,7 @@ private:
     friend class CQZVideoReaderWrapper;
     CQZVideoReaderWrapper& owner_;
     std::atomic<int32_t> refs_{0};
+    std::atomic<std::thread::id> holder_{};  // the thread that holds the frame (and the wrapper's lock)
     BitmapInfoHeader* bitmap_ = nullptr;
     double aspect_ = -1;
     int32_t width_ = 0;

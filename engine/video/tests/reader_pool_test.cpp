@@ -443,7 +443,18 @@ TEST_F(ReaderPool, HardwareReaderCounterUsesTheManagersMemory) {
         SetEffect3DManagerTable(&table);
         EXPECT_EQ(IsHardwareReaderPossible(1440, 1080), c.possible) << c.adapter << " " << c.used;
     }
+    Effect3DManagerTable table{"ATI Radeon", 64 << 20, 0, true};
+    SetEffect3DManagerTable(&table);
+    EXPECT_EQ(GetVideoMemorySize(), 64 << 20);
     SetEffect3DManagerTable(nullptr);
+    EXPECT_EQ(GetVideoMemorySize(), 0);
+    // No outside MPEG engine: no picture sizes, no HD answer.
+    int32_t width = 1, height = 1;
+    bool h264 = true, hardware = true;
+    EXPECT_FALSE(QueryMpegProps("/any.mpg", &width, &height, &h264));
+    EXPECT_EQ(width, 0);
+    EXPECT_FALSE(IsHdMpegFile("/any.mpg", &hardware));
+    EXPECT_FALSE(hardware);
 }
 
 // Guide check: frames are split, checked, copied and traced.
@@ -491,6 +502,8 @@ TEST_F(ReaderPool, FramesAreSplitCopiedAndSafeOnAnyThread) {
     EXPECT_TRUE(Traced("GetVideoFrame called recursivly"));
     EXPECT_EQ(first->GetFlags(), 3u);
     EXPECT_EQ(first->SetFlags(1), E_INVALIDARG);
+    std::thread([first] { EXPECT_EQ(first->Release(), 2u); }).join();  // refused elsewhere
+    EXPECT_TRUE(Traced("released on a thread that does not hold it"));
     second->Release();
     first->Release();
     safe->Release();
