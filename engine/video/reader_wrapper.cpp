@@ -179,10 +179,8 @@ HRESULT CQZVideoReaderWrapper::QueryInterface(REFIID iid, void** out) {
         *out = static_cast<IQZVideoStreamWrapperSafeBuffer*>(this);
     } else {
         // Which faces there are depends on the reader: a wrapper without one gets one first.
-        if (!everAttached_) {
-            std::lock_guard<std::recursive_mutex> reader(GetReaderLock());
-            CheckReaderInstance();
-        }
+        std::lock_guard<std::recursive_mutex> reader(GetReaderLock());
+        if (!everAttached_) CheckReaderInstance();
         if (iid == IID_IQZBasicAudioReader && audioFaceAvailable_)
             *out = static_cast<IQZBasicAudioReader*>(audioFace_);
         else if (iid == IID_IQZStatus && status_ != nullptr)
@@ -706,18 +704,20 @@ bool GetReaderWrapperInfo(IUnknown* object, GUID* moduleId, uint32_t* flags) {
 
 bool IsWrapperReady(IUnknown* object) {
     CQZVideoReaderWrapper* wrapper = ReaderWrapperOf(object);
+    std::lock_guard<std::recursive_mutex> reader(GetReaderLock());
     return wrapper != nullptr && (wrapper->ReaderFlags() & kWrapperNeedsReader) == 0;
 }
 
 bool IsWrapperGpuWanted(IUnknown* object) {
     CQZVideoReaderWrapper* wrapper = ReaderWrapperOf(object);
+    std::lock_guard<std::recursive_mutex> reader(GetReaderLock());
     return wrapper != nullptr && (wrapper->ReaderFlags() & kWrapperGpuWish) != 0;
 }
 
 bool SetWrapperGpuWanted(IUnknown* object) {
     CQZVideoReaderWrapper* wrapper = ReaderWrapperOf(object);
     if (wrapper == nullptr) return false;
-    std::lock_guard<std::recursive_mutex> hold(wrapper->Lock());
+    std::lock_guard<std::recursive_mutex> reader(GetReaderLock());
     const bool old = (wrapper->ReaderFlags() & kWrapperGpuWish) != 0;
     wrapper->ReaderFlags() |= kWrapperGpuWish;
     return old;
@@ -733,5 +733,6 @@ bool DropWrapperReader(IUnknown* object) {
 
 uint32_t GetWrapperOpenFlags(IUnknown* object) {
     CQZVideoReaderWrapper* wrapper = ReaderWrapperOf(object);
+    std::lock_guard<std::recursive_mutex> reader(GetReaderLock());
     return wrapper != nullptr ? wrapper->State().openFlags : 0;
 }
