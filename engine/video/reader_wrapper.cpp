@@ -265,8 +265,9 @@ void CQZVideoReaderWrapper::DropReader() {
 }
 
 HRESULT CQZVideoReaderWrapper::CheckReaderInstance() {
+    // The reader lock alone while the pool works: a steal takes the other
+    // wrapper's lock, and two wrapper locks are never held at once.
     std::lock_guard<std::recursive_mutex> reader(GetReaderLock());
-    std::lock_guard<std::recursive_mutex> hold(lock_);
     if ((readerFlags_ & kWrapperNeedsReader) == 0) return S_OK;
     if (!pooled_) {
         // A plain wrapper whose reader was dropped makes a new one of its own.
@@ -280,6 +281,7 @@ HRESULT CQZVideoReaderWrapper::CheckReaderInstance() {
     const HRESULT hr = AcquireReader(this, &lent);
     if (FAILED(hr) || lent == nullptr) return FAILED(hr) ? hr : E_FAIL;
     HRESULT result = S_OK;
+    std::lock_guard<std::recursive_mutex> hold(lock_);
     if ((readerFlags_ & kWrapperNoReplay) != 0) {
         AttachReader(lent);
         readerFlags_ = (readerFlags_ & ~kWrapperNeedsReader) | kWrapperReplayed;
@@ -336,7 +338,6 @@ void CQZVideoReaderWrapper::RecordPosition(int64_t position) {
     if (!pooled_) return;
     if (CountWrapperReaders(static_cast<IQZVideoStream*>(this)) < requestCount_) {
         // More readers were asked for in this pass than the wrapper holds: one more.
-        std::lock_guard<std::recursive_mutex> hold(lock_);
         readerFlags_ = (readerFlags_ | kWrapperNeedsReader) & ~kWrapperStreamOpenOnReader;
         CheckReaderInstance();
         return;
@@ -537,23 +538,40 @@ HRESULT CQZVideoReaderWrapper::GetVideoFrame(int32_t stream, int64_t* position, 
                                              int32_t rowLength, uint32_t flags) {
     if (frame == nullptr || position == nullptr) return E_POINTER;
     *frame = nullptr;
+    if (frame_.References() > 0 && frame_.holder_.load() == std::this_thread::get_id()) {
+        // This thread holds the frame, and with it the wrapper lock: no reader
+        // can be taken from it now, and waiting for the reader lock here could
+        // wait for a steal that waits for this thread. Read on the same reader.
+        frame_.AddRef();
+        ReaderTrace("%s(%d): WARNING! GetVideoFrame called recursivly without releasing the previously given video "
+                    "frame!\n",
+                    __FILE__, __LINE__);
+        return FillFrame(stream, position, second, frame, value, subtype, rowLength, flags, nullptr);
+    }
     std::lock_guard<std::recursive_mutex> reader(GetReaderLock());
     HRESULT hr = CheckReaderInstance();
     if (FAILED(hr)) return hr;
     CountDemand();
     RecordPosition(*position);
     if (stream_ == nullptr) return E_UNEXPECTED;
+    // Asked before the frame is taken: whoever holds the frame (and so the
+    // wrapper lock) must not then wait for the reader lock.
+    StreamInfo info{};
+    info.cbSize = sizeof info;
+    const bool haveInfo = SUCCEEDED(GetStreamInfo(&info));
     frame_.AddRef();  // enters the wrapper lock until the caller's Release
-    if (frame_.References() > 1)
-        ReaderTrace("%s(%d): WARNING! GetVideoFrame called recursivly without releasing the previously given video "
-                    "frame!\n",
-                    __FILE__, __LINE__);
+    return FillFrame(stream, position, second, frame, value, subtype, rowLength, flags, haveInfo ? &info : nullptr);
+}
+
+HRESULT CQZVideoReaderWrapper::FillFrame(int32_t stream, int64_t* position, int64_t* second, IQZVideoFrame** frame,
+                                         int32_t value, const GUID* subtype, int32_t rowLength, uint32_t flags,
+                                         const StreamInfo* info) {
     GUID wanted = subtype != nullptr ? *subtype : MEDIASUBTYPE_RGB24;
     if (wanted == MEDIASUBTYPE_RGB24) rowLength = 0;
     // Asked of the reader directly: the caller's own format setting stays the one replayed.
     if (colorFormat_ != nullptr) colorFormat_->SetColorFormat(wanted, rowLength, 0, rowLength <= 0 ? 1 : 9);
     BitmapInfoHeader* bitmap = nullptr;
-    hr = stream_->ReadFrame(stream, position, second, &bitmap, value, flags);
+    HRESULT hr = stream_ != nullptr ? stream_->ReadFrame(stream, position, second, &bitmap, value, flags) : E_UNEXPECTED;
     if (SUCCEEDED(hr) && colorFormat_ != nullptr && bitmap != nullptr && rowLength > 0 &&
         bitmap->biWidth != rowLength) {
         ReaderTrace("%s(%d): ERROR! The videoframe given by reader has a wrong pitch (should be: %d, but is: %d) "
@@ -571,13 +589,11 @@ HRESULT CQZVideoReaderWrapper::GetVideoFrame(int32_t stream, int64_t* position, 
     frame_.aspect_ = -1;
     frame_.width_ = bitmap != nullptr ? bitmap->biWidth : 0;
     frame_.validSet_ = false;
-    StreamInfo info{};
-    info.cbSize = sizeof info;
-    if (SUCCEEDED(GetStreamInfo(&info))) {
-        if (info.aspectRatio > 0) frame_.aspect_ = info.aspectRatio;
-        if ((info.flags & kStreamInfoValidRect) != 0) {
-            if (rowLength > 0) frame_.width_ = info.validRect.right - info.validRect.left;
-            frame_.valid_ = info.validRect;
+    if (info != nullptr) {
+        if (info->aspectRatio > 0) frame_.aspect_ = info->aspectRatio;
+        if ((info->flags & kStreamInfoValidRect) != 0) {
+            if (rowLength > 0) frame_.width_ = info->validRect.right - info->validRect.left;
+            frame_.valid_ = info->validRect;
             frame_.validSet_ = true;
         }
     }

@@ -147,6 +147,9 @@ private:
     void ReleaseInterfaces();
     void CountDemand();
     void RecordPosition(int64_t position);
+    // Reads into the frame, which the caller has taken (AddRef); releases it on failure.
+    HRESULT FillFrame(int32_t stream, int64_t* position, int64_t* second, IQZVideoFrame** frame, int32_t value,
+                      const GUID* subtype, int32_t rowLength, uint32_t flags, const StreamInfo* info);
     void ForgetAudio();
 
     std::atomic<int32_t> refs_{1};
