@@ -77,10 +77,11 @@ int FrameAt(int64_t ms) { return static_cast<int>(ms / 40); }
 class PoolTestReader final : public IQZVideoImportPlugIn,
                              public IQZVideoStream,
                              public IQZStatus,
-                             public IQZColorFormatSupport {
+                             public IQZColorFormatSupport,
+                             public IQZVideoStreamFrameGetter {
 public:
-    PoolTestReader(const GUID& module, bool withStatus)
-        : module_(module), withStatus_(withStatus), instance_(++g_pool.made) {
+    PoolTestReader(const GUID& module, bool withStatus, bool gpu = false)
+        : module_(module), withStatus_(withStatus), gpu_(gpu), instance_(++g_pool.made) {
         ++g_pool.alive;
     }
 
@@ -94,6 +95,8 @@ public:
             *out = static_cast<IQZStatus*>(this);
         else if (iid == IID_IQZColorFormatSupport)
             *out = static_cast<IQZColorFormatSupport*>(this);
+        else if (iid == IID_IQZVideoStreamFrameGetter && gpu_)
+            *out = static_cast<IQZVideoStreamFrameGetter*>(this);
         else
             return E_NOINTERFACE;
         AddRef();
@@ -193,12 +196,17 @@ public:
         return S_OK;
     }
 
-    int Instance() const { return instance_; }
+    // The hardware reader's own frames: this one always fails, so that its answer is seen unchanged.
+    HRESULT GetFrame(int32_t, int64_t*, int64_t*, IQZVideoFrame** frame, int32_t, uint32_t) override {
+        *frame = nullptr;
+        return E_ABORT;
+    }
 
 private:
     ~PoolTestReader() { --g_pool.alive; }
     GUID module_;
     bool withStatus_;
+    bool gpu_;
     int instance_;
     std::atomic<int> refs_{1};
     bool open_ = false;
@@ -209,6 +217,9 @@ private:
 
 IUnknown* MakeAviTestReader() {
     return static_cast<IQZVideoImportPlugIn*>(new PoolTestReader(kPoolAviModule, true));
+}
+IUnknown* MakeGpuTestReader() {
+    return static_cast<IQZVideoImportPlugIn*>(new PoolTestReader(kPoolAviModule, true, true));
 }
 IUnknown* MakeWmTestReader() {
     return static_cast<IQZVideoImportPlugIn*>(new PoolTestReader(kPoolWmModule, false));
@@ -421,6 +432,32 @@ TEST_F(ReaderPool, DumpSwitchAndRelease) {
     ASSERT_EQ(gpu.stream->OpenStream("g", MEDIASUBTYPE_RGB24, 0), S_OK);
     EXPECT_EQ(CountModuleReaders(GUID_NULL, 1), 0);
     EXPECT_TRUE(RemoveWrapperFromPool(gpu.object));
+}
+
+// With an injected 3D manager that allows them, a wrapper that wishes for a
+// hardware reader gets one; switching to CPU reading drops it; the frame
+// getter's answer comes back unchanged.
+TEST_F(ReaderPool, HardwareReadersWithAnInjectedManager) {
+    Effect3DManagerTable table{"ATI Radeon", 256 << 20, 0, true};
+    SetEffect3DManagerTable(&table);
+    Wrapped gpu(CreateReaderWrapper(MakeGpuTestReader, kPoolAviModule, 2 | kReaderWrapperHardwareWish));
+    ASSERT_EQ(gpu.stream->OpenStream("g", MEDIASUBTYPE_RGB24, 0), S_OK);
+    EXPECT_EQ(CountModuleReaders(GUID_NULL, 1), 1);
+    EXPECT_EQ(CountModuleReaders(kPoolAviModule, 2), 0);
+    std::string text;
+    ASSERT_TRUE(GetPoolEntryDescription(0, &text, nullptr));
+    EXPECT_EQ(text, "g [GPU]");
+    IQZVideoFrame* frame = nullptr;
+    int64_t at = 0;
+    IUnknown* bare = MakeGpuTestReader();
+    EXPECT_EQ(VideoReader_GetFrame_internal(bare, 2, &at, nullptr, &frame, 0, kGetFrameHardware, nullptr, 0,
+                                            __FILE__, __LINE__),
+              E_ABORT);
+    bare->Release();
+    SwitchReaders(false, false);
+    EXPECT_EQ(GetPoolReaderCount(), 0);
+    EXPECT_FALSE(IsWrapperReady(gpu.object));
+    SetEffect3DManagerTable(nullptr);
 }
 
 // Guide check: hardware readers by the injected 3D manager's adapter and memory.
