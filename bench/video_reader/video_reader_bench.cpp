@@ -161,6 +161,10 @@ BENCHMARK(BM_StealWithReplay)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
+// Counting replacements of the global allocation functions; the compiler
+// sees free() of what its own operator new would have returned and warns.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size != 0 ? size : 1)) return p;
@@ -168,3 +172,4 @@ void* operator new(size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
