@@ -728,6 +728,19 @@ TEST_F(ReaderPool, MediaInfoRecordRules) {
         EXPECT_EQ(r->frameStructure, c.structure) << c.mediaType << " " << c.lines;
         DeleteMediaInfoRecord(&r);
     }
+    // Media types: still pictures, and the ones the program handles.
+    struct TypeCase {
+        uint32_t mediaType;
+        bool handled, still;
+    } types[] = {{4, true, true}, {0x2000, true, true}, {0xA000000, true, true}, {1, true, false},
+                 {32, true, false}, {1024, false, false}, {2, false, false}};
+    for (const TypeCase& c : types) {
+        InfoReader reader;
+        reader.stream.mediaType = c.mediaType;
+        bool still = !c.still;
+        EXPECT_EQ(IsStillMediaReader(&reader, &still), c.handled) << c.mediaType;
+        EXPECT_EQ(still, c.still) << c.mediaType;
+    }
 }
 
 // The model's seams through the import table: a video reader row gives
