@@ -10,6 +10,8 @@
 #include "core/core_services.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/file_import_controller.h"
+#include "engine/video/reader_pool.h"
+#include "engine/video/reader_services.h"
 #include "model/arrangement/sample_base.h"
 #include "model/insert/insert_mode.h"
 #include "model/records/program_settings.h"
@@ -81,6 +83,9 @@ bool StartProgram(std::ostream& err) {
     ModelServices model;
     model.fileKindServices = &ImportControllerFileKinds();
     model.playbackServices = &PlaybackEngineServices();
+    // Video thumbnails and the video question go through the reader rows.
+    model.thumbnailServices = &ReaderThumbnailServices();
+    model.videoSoundtrackServices = &ReaderVideoSoundtrackServices();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
     return true;
@@ -93,6 +98,7 @@ void ShutDownProgram() {
     CloseAllWaveOut();
     ReleaseSampleBase();
     InstallModelServices({});
+    ReleaseAllReaders();  // the pool's readers go before the table that made them
     ReleaseFileImportController();
     InstallCoreServices({});
     ReleaseSettingsFile();

@@ -406,10 +406,16 @@ HRESULT FileImportController::CreateReader(const GUID& id, IUnknown** reader, ui
         *reader = row->module;
         return S_OK;
     }
-    // A wrapper owning a fresh reader of the module. The reader pool does not
-    // exist yet, so the pooled modules get a wrapper of their own too.
+    // A wrapper: the four pooled modules' wrappers borrow readers from the
+    // reader pool, the others own a fresh reader of the module.
     *reader = CreateReaderWrapper(row->createReader, id, flags);
     return *reader != nullptr ? S_OK : E_FAIL;
+}
+
+bool FileImportController::HasVideoReaderRow() const {
+    for (const Row& row : rows_)
+        if (row.createReader != nullptr && row.module != nullptr && (row.info.kind & IMK_AUDIO) == 0) return true;
+    return false;
 }
 
 HRESULT FileImportController::GetModule(int32_t index, IUnknown** module) const {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/thumbnails/thumbnails_dib.h"
 #include "platform/com/unknown.h"
 
 // Kind bits of ImportModuleInfo.
@@ -49,11 +50,39 @@ protected:
     ~IQZVideoImportPlugIn() = default;
 };
 
-// The probing face of a reader; only the probe is declared so far (the
-// reading operations come with the reader wrapper).
+// What GetStreamInfo tells of an open stream: 608 bytes, cbSize set by the caller.
+struct StreamInfo {
+    uint32_t cbSize;     // 608
+    uint32_t flags;      // kStreamInfoValidRect, kStreamInfoFieldOrder
+    uint32_t mediaType;  // 4, 0x2000, 0xA000000: still pictures
+    DibRect validRect;
+    int32_t fieldOrder;  // 1 or 2: which field comes first
+    int32_t width;
+    int32_t height;
+    int64_t durationMs;
+    double aspectRatio;  // display aspect; 0 or less: unknown
+    uint8_t reserved[552];
+};
+static_assert(sizeof(StreamInfo) == 608, "readers fill 608 bytes");
+inline constexpr uint32_t kStreamInfoValidRect = 4;
+inline constexpr uint32_t kStreamInfoFieldOrder = 16;
+
+// A reader's stream face. Modules that only take part in the probe (the
+// internal rows) keep the reading slots' answer "not implemented".
 struct IQZVideoStream : IUnknown {
     // S_OK when the module takes the file, with its kind code (0: 45).
     virtual HRESULT ProbeFile(const char* path, int32_t* reserved, int32_t* kind) = 0;
+    virtual HRESULT OpenStream(const char* /*path*/, GUID /*subtype*/, uint32_t /*flags*/) { return E_NOTIMPL; }
+    virtual HRESULT CloseStream() { return E_NOTIMPL; }
+    virtual HRESULT GetStreamInfo(StreamInfo* /*info*/) { return E_NOTIMPL; }
+    virtual HRESULT PrepareReading(int32_t /*a*/, int32_t /*b*/, int32_t /*c*/) { return E_NOTIMPL; }
+    virtual HRESULT EndReading() { return E_NOTIMPL; }
+    // The frame at *position (milliseconds) as a packed bitmap that stays the
+    // reader's and is valid until its next read.
+    virtual HRESULT ReadFrame(int32_t /*stream*/, int64_t* /*position*/, int64_t* /*second*/,
+                              BitmapInfoHeader** /*bitmap*/, int32_t /*value*/, uint32_t /*flags*/) {
+        return E_NOTIMPL;
+    }
 
 protected:
     ~IQZVideoStream() = default;
@@ -111,6 +140,8 @@ public:
     HRESULT GetModuleFlags(const GUID& moduleId, int32_t* flags, int32_t* kind) const;
     HRESULT SetModuleFlags(const GUID& moduleId, int32_t flags);
     void ReleaseModules();
+    // A row made by a reader factory whose module reads more than sound.
+    bool HasVideoReaderRow() const;
     // The extension of the path (whole "|"-separated items, any case) is
     // listed by a row whose kind shares a bit with includeKinds (0: any) and
     // none with excludeKinds (0: none).

@@ -1,20 +1,116 @@
 #pragma once
-// The reader wrapper: what CreateReader hands out with flag 2. It owns one
-// reader made by the module's factory and answers for it: the probe, the
-// module's description (kept after the first answer) and, when the reader
-// reads sound, the basic audio reader. A basic audio reader that was opened
-// through the wrapper is closed with it.
+// The reader wrapper: what CreateReader hands out with flag 2. To its users
+// it is a reader; behind it the real reader can be exchanged. A wrapper of a
+// pooled module borrows its readers from the reader pool (reader_pool.h) and
+// keeps a record of everything set on it (open file, status blob, colour
+// format, audio reader state); when the pool takes its reader away for
+// another wrapper, the next call obtains a reader again and replays the
+// record onto it before the call goes on. A plain wrapper owns one reader.
+//
+// Locks: the program-wide reader lock (GetReaderLock), then the wrapper's
+// own lock, never the other way round. The wrapper's frame (GetVideoFrame)
+// holds the wrapper lock from its AddRef to its Release, so a thread that
+// holds such a frame must release it on the same thread and must not wait
+// for the reader lock meanwhile.
 
 #include <cstdint>
+#include <mutex>
 
 #include "engine/video/file_import_controller.h"
+#include "engine/video/video_frame.h"
 
 // Flag of the wrapper: the creator wished for a hardware-decoding reader.
 inline constexpr uint32_t kReaderWrapperHardwareWish = 4;
 
-// A wrapper with one reference over a fresh reader of `factory`, or null
-// when the factory makes none. `flags` are CreateReader's.
+// {8D69F388-7DC9-4DAA-9A35-A5CC3E309887}
+inline constexpr IID IID_IQZStatus = {0x8D69F388, 0x7DC9, 0x4DAA, {0x9A, 0x35, 0xA5, 0xCC, 0x3E, 0x30, 0x98, 0x87}};
+// {2BD138D9-090E-47EE-9BB7-77FE63150E3B}
+inline constexpr IID IID_IQZColorFormatSupport = {
+    0x2BD138D9, 0x090E, 0x47EE, {0x9B, 0xB7, 0x77, 0xFE, 0x63, 0x15, 0x0E, 0x3B}};
+// {2A680792-AA4C-4141-926F-F0325135A62A}
+inline constexpr IID IID_IQZVideoStreamWrapperSafeBuffer = {
+    0x2A680792, 0xAA4C, 0x4141, {0x92, 0x6F, 0xF0, 0x32, 0x51, 0x35, 0xA6, 0x2A}};
+// {9CCA5823-A5C4-4BBF-AAA3-9870F7E4B0AA}
+inline constexpr IID IID_IQZVideoStreamFrameGetter = {
+    0x9CCA5823, 0xA5C4, 0x4BBF, {0xAA, 0xA3, 0x98, 0x70, 0xF7, 0xE4, 0xB0, 0xAA}};
+
+// A reader's state as one opaque block (the reader's choice of content).
+struct IQZStatus : IUnknown {
+    // With a null block only *size is set; else the block of *size bytes is filled.
+    virtual HRESULT GetStatus(void* block, int64_t* size) = 0;
+    virtual HRESULT SetStatus(const void* block, int64_t size) = 0;
+    // The project's parameters for the reader (a ReaderParameterBlock); readers
+    // that take none keep "not implemented".
+    virtual HRESULT SetNotify(const void* /*block*/) { return E_NOTIMPL; }
+
+protected:
+    ~IQZStatus() = default;
+};
+
+// What SetNotify hands a reader: kind 7, the project's resolution (width and
+// height as the second and third values of a 40-byte block), its tempo and
+// the reader host object. Pointers are this build's own size.
+struct ReaderParameterBlock {
+    uint32_t kind;  // 7
+    uint32_t reserved[7];
+    const uint32_t* resolution;
+    int32_t tempo;
+    uint32_t reserved2;
+    IUnknown* host;
+};
+
+// Mode 4 asks whether the format is possible; other modes set it (1: the
+// reader's own row length, 9: the given one).
+inline constexpr uint32_t kColorFormatAsk = 4;
+struct IQZColorFormatSupport : IUnknown {
+    virtual HRESULT SetColorFormat(GUID subtype, int32_t rowLength, int32_t reserved, uint32_t mode) = 0;
+
+protected:
+    ~IQZColorFormatSupport() = default;
+};
+
+// A frame that is the reader's own picture, valid until its Release.
+struct IQZVideoStreamWrapperSafeBuffer : IUnknown {
+    virtual HRESULT GetVideoFrame(int32_t stream, int64_t* position, int64_t* second, IQZVideoFrame** frame,
+                                  int32_t value, const GUID* subtype, int32_t rowLength, uint32_t flags) = 0;
+
+protected:
+    ~IQZVideoStreamWrapperSafeBuffer() = default;
+};
+
+// The frame getter of a hardware (GPU) reader; none exists on this system.
+struct IQZVideoStreamFrameGetter : IUnknown {
+    virtual HRESULT GetFrame(int32_t stream, int64_t* position, int64_t* second, IQZVideoFrame** frame,
+                             int32_t value, uint32_t flags) = 0;
+
+protected:
+    ~IQZVideoStreamFrameGetter() = default;
+};
+
+// The object's face for the interface (one reference), or null.
+template <class T>
+T* QueryFace(IUnknown* object, const IID& iid) {
+    void* out = nullptr;
+    if (object == nullptr || FAILED(object->QueryInterface(iid, &out))) return nullptr;
+    return static_cast<T*>(out);
+}
+
+// A wrapper with one reference: pooled (no reader until first use) for the
+// four pooled modules, else plain over a fresh reader of `factory`. Null
+// when the factory is missing or a plain wrapper's factory makes no reader.
+// `flags` are CreateReader's (4: a hardware reader is wished for).
 IUnknown* CreateReaderWrapper(ReaderModuleFactory factory, const GUID& moduleId, uint32_t flags);
+IUnknown* CreatePlainReaderWrapper(ReaderModuleFactory factory, const GUID& moduleId, uint32_t flags);
+IUnknown* CreatePooledReaderWrapper(ReaderModuleFactory factory, const GUID& moduleId, uint32_t flags);
 
 // The wrapper's module id and flags (false when `object` is not a wrapper).
 bool GetReaderWrapperInfo(IUnknown* object, GUID* moduleId, uint32_t* flags);
+// Queries of other parts; false or 0 for an object that is no wrapper.
+bool IsWrapperReady(IUnknown* object);       // it holds a reader now
+bool IsWrapperGpuWanted(IUnknown* object);
+bool SetWrapperGpuWanted(IUnknown* object);  // the old wish
+bool DropWrapperReader(IUnknown* object);
+uint32_t GetWrapperOpenFlags(IUnknown* object);
+
+// The program-wide reader lock (re-entrant, never destroyed).
+std::recursive_mutex& GetReaderLock();

@@ -53,7 +53,12 @@ ULONG CQZVideoFrame::AddRef() { return static_cast<ULONG>(refs_.fetch_add(1) + 1
 
 ULONG CQZVideoFrame::Release() {
     const int32_t left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0) delete this;
+    if (left == 0) {
+        if (recycler_ != nullptr)
+            recycler_(this);
+        else
+            delete this;
+    }
     return static_cast<ULONG>(left);
 }
 

@@ -87,6 +87,13 @@ public:
     // Moves the frame's bytes from its memory type's counter to the new type's.
     void ChangeMemoryType(int32_t memType);
     int32_t MemoryType() const { return memType_; }
+    // A frame whose last Release hands it to the recycler instead of freeing
+    // it (a frame allocator's pool); Revive gives it one reference again and
+    // Destroy frees it for good.
+    using Recycler = void (*)(CQZVideoFrame* frame);
+    void SetRecycler(Recycler recycler) { recycler_ = recycler; }
+    void Revive() { refs_.store(1, std::memory_order_release); }
+    void Destroy() { delete this; }
 
 private:
     ~CQZVideoFrame();
@@ -97,6 +104,7 @@ private:
     bool owns_;
     int32_t memType_;
     std::atomic<int32_t> refs_{1};
+    Recycler recycler_ = nullptr;
 };
 
 // A frame for the format with one reference; flags VIDEOFRAME_CREATE_*. Null

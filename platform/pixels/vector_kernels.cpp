@@ -115,6 +115,23 @@ void ExtremeRowImpl(const uint8_t* const* taps, size_t count_taps, bool largest,
   }
 }
 
+// BGRA pixels into BGR triples and the fourth bytes, a vector of pixels at a time.
+void SplitBgraRowImpl(const uint8_t* bgra, uint8_t* bgr, uint8_t* alpha, size_t count) {
+  const hn::ScalableTag<uint8_t> d8;
+  const size_t lanes = hn::Lanes(d8);
+  size_t i = 0;
+  for (; i + lanes <= count; i += lanes) {
+    hn::VFromD<decltype(d8)> b, g, r, a;
+    hn::LoadInterleaved4(d8, bgra + 4 * i, b, g, r, a);
+    hn::StoreInterleaved3(b, g, r, d8, bgr + 3 * i);
+    hn::StoreU(a, d8, alpha + i);
+  }
+  for (; i < count; ++i) {
+    std::memcpy(bgr + 3 * i, bgra + 4 * i, 3);
+    alpha[i] = bgra[4 * i + 3];
+  }
+}
+
 }  // namespace vidcraft::pixels::vector::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -124,6 +141,7 @@ namespace vidcraft::pixels::vector {
 HWY_EXPORT(UnpremultiplyRowImpl);
 HWY_EXPORT(ConvolveRowImpl);
 HWY_EXPORT(ExtremeRowImpl);
+HWY_EXPORT(SplitBgraRowImpl);
 
 void UnpremultiplyRow(uint8_t* pixels, size_t count) { HWY_DYNAMIC_DISPATCH(UnpremultiplyRowImpl)(pixels, count); }
 
@@ -134,6 +152,10 @@ void ConvolveRow(const uint8_t* const* rows, const int32_t* weights, size_t taps
 
 void ExtremeRow(const uint8_t* const* taps, size_t count_taps, bool largest, uint8_t* out, size_t count) {
   HWY_DYNAMIC_DISPATCH(ExtremeRowImpl)(taps, count_taps, largest, out, count);
+}
+
+void SplitBgraRow(const uint8_t* bgra, uint8_t* bgr, uint8_t* alpha, size_t count) {
+  HWY_DYNAMIC_DISPATCH(SplitBgraRowImpl)(bgra, bgr, alpha, count);
 }
 
 void ForEachInstructionSet(const std::function<void(const char* name)>& body) {

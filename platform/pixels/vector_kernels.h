@@ -21,6 +21,9 @@ void ConvolveRow(const uint8_t* const* rows, const int32_t* weights, size_t taps
 // out[i] = the largest (or smallest) of taps[t][i] over the taps, i < count.
 void ExtremeRow(const uint8_t* const* taps, size_t count_taps, bool largest, uint8_t* out, size_t count);
 
+// `count` BGRA pixels into `count` BGR triples and `count` alpha bytes.
+void SplitBgraRow(const uint8_t* bgra, uint8_t* bgr, uint8_t* alpha, size_t count);
+
 // Runs `body` once for each instruction set compiled in and offered by this
 // processor, with the kernels above pinned to it; then lifts the pin. For
 // tests that hold every variant against the scalar reference.

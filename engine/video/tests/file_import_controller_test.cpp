@@ -10,6 +10,7 @@
 
 #include "engine/video/audio_reader.h"
 #include "engine/video/file_import_controller.h"
+#include "engine/video/reader_pool.h"
 #include "engine/video/reader_wrapper.h"
 #include "model/media/file_kinds_services.h"
 #include "platform/com/com_runtime.h"
@@ -167,13 +168,15 @@ TEST_F(ImportTable, ModulesExtensionsAndReaders) {
     ASSERT_EQ(controller_.CreateReader(kFakeReaderId, &reader, 0), S_OK);
     auto* fake = static_cast<FakeReaderModule*>(static_cast<IQZVideoImportPlugIn*>(reader));
     EXPECT_EQ(fake->refs, 1u);  // the shared module, not AddRef'd
-    // Flag 2: a wrapper of the caller's own over a fresh reader of the module.
+    // Flag 2: a wrapper of the caller's own. The fake has the id of the pooled
+    // MPEG module, so its reader comes from the reader pool at the first use.
     const int alive = g_fakeModulesAlive;
     IUnknown* wrapper = nullptr;
     ASSERT_EQ(controller_.CreateReader(kFakeReaderId, &wrapper, 6), S_OK);
     ASSERT_NE(wrapper, nullptr);
     EXPECT_NE(wrapper, reader);
-    EXPECT_EQ(g_fakeModulesAlive, alive + 1);
+    EXPECT_EQ(g_fakeModulesAlive, alive);
+    EXPECT_FALSE(IsWrapperReady(wrapper));
     EXPECT_EQ(fake->refs, 1u);
     GUID wrapped = GUID_NULL;
     uint32_t wish = 0;
@@ -198,7 +201,9 @@ TEST_F(ImportTable, ModulesExtensionsAndReaders) {
     EXPECT_EQ(g_fakeProbes, 1);
     stream->Release();
     wrapper->Release();
-    EXPECT_EQ(g_fakeModulesAlive, alive);  // the wrapper's reader went with it
+    EXPECT_EQ(g_fakeModulesAlive, alive + 1);  // the reader stays in the pool for the next wrapper
+    ReleaseAllReaders();
+    EXPECT_EQ(g_fakeModulesAlive, alive);
     // Internal rows have no reader factory: no wrapper.
     GUID midi = GUID_NULL;
     ASSERT_EQ(controller_.FindImportModule(Write("m.mid", std::string("MThd\0\0\0\x06", 8)), &midi, 0), 48);

@@ -206,6 +206,25 @@ TEST(Premultiplied, VectorUnpremultiplyEqualsTheReferenceOnEveryPair) {
   });
 }
 
+TEST(SplitBgra, EveryInstructionSetSplitsColourAndAlpha) {
+  // Widths below, at and past a vector, from a start one byte past alignment.
+  for (size_t count : {1u, 7u, 16u, 67u, 200u}) {
+    std::vector<uint8_t> bgra(1 + count * 4);
+    for (size_t i = 0; i < bgra.size(); ++i) bgra[i] = static_cast<uint8_t>(i * 7 + 3);
+    vector::ForEachInstructionSet([&](const char* name) {
+      std::vector<uint8_t> bgr(count * 3 + 1, 0xEE), alpha(count + 1, 0xEE);
+      vector::SplitBgraRow(bgra.data() + 1, bgr.data(), alpha.data(), count);
+      for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = bgra.data() + 1 + i * 4;
+        ASSERT_TRUE(std::equal(p, p + 3, bgr.begin() + static_cast<long>(i * 3))) << name << " pixel " << i;
+        ASSERT_EQ(alpha[i], p[3]) << name << " pixel " << i;
+      }
+      EXPECT_EQ(bgr[count * 3], 0xEE) << name;  // nothing past the row
+      EXPECT_EQ(alpha[count], 0xEE) << name;
+    });
+  }
+}
+
 TEST(Hls, KnownColoursAndRoundTrip) {
   struct Case {
     const char* what;

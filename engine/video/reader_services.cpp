@@ -1,0 +1,103 @@
+#include "engine/video/reader_services.h"
+
+#include <cstring>
+#include <memory>
+
+#include "engine/video/file_import_controller.h"
+#include "engine/video/reader_frames.h"
+#include "engine/video/reader_wrapper.h"
+#include "model/import/video_soundtrack_services.h"
+#include "model/thumbnails/thumbnails_services.h"
+
+namespace {
+
+// One video through a reader wrapper of the module that takes it.
+class WrapperThumbnailReader final : public IThumbnailVideoReader {
+public:
+    WrapperThumbnailReader(IUnknown* wrapper, std::string path) : wrapper_(wrapper), path_(std::move(path)) {
+        stream_ = QueryFace<IQZVideoStream>(wrapper_, IID_IQZVideoStream);
+    }
+    ~WrapperThumbnailReader() override {
+        Stop();
+        if (stream_ != nullptr) stream_->Release();
+        wrapper_->Release();
+    }
+    bool Start() override {
+        if (stream_ == nullptr) return false;
+        open_ = SUCCEEDED(stream_->OpenStream(path_.c_str(), MEDIASUBTYPE_RGB24, 0));
+        if (!open_) return false;
+        info_.cbSize = sizeof info_;
+        haveInfo_ = SUCCEEDED(stream_->GetStreamInfo(&info_));
+        return true;
+    }
+    int64_t Duration() override { return haveInfo_ ? info_.durationMs : 0; }
+    bool GetFrameRGB24(int64_t positionMs, std::vector<uint8_t>& frame) override {
+        if (!open_) return false;
+        IQZVideoFrame* picture = nullptr;
+        int64_t at = positionMs;
+        if (FAILED(VideoReader_GetFrameRGB24(wrapper_, &at, &picture, 0, __FILE__, __LINE__))) return false;
+        const BitmapInfoHeader* h = picture->GetBitmapInfoHeader();
+        const int64_t rows = h->biHeight < 0 ? -int64_t{h->biHeight} : h->biHeight;
+        const int64_t bytes = (((int64_t{h->biWidth} * h->biBitCount + 31) / 8) & ~int64_t{3}) * rows;
+        frame.resize(sizeof(BitmapInfoHeader) + static_cast<size_t>(bytes));
+        BitmapInfoHeader head = *h;
+        head.biSize = sizeof head;
+        head.biClrUsed = 0;
+        head.biSizeImage = static_cast<uint32_t>(bytes);
+        std::memcpy(frame.data(), &head, sizeof head);
+        std::memcpy(frame.data() + sizeof head, picture->GetBits(), static_cast<size_t>(bytes));
+        picture->Release();
+        return true;
+    }
+    bool GetAspectRatio(double& aspect) override {
+        if (!haveInfo_ || info_.aspectRatio <= 0) return false;
+        aspect = info_.aspectRatio;
+        return true;
+    }
+    void Stop() override {
+        if (open_ && stream_ != nullptr) stream_->CloseStream();
+        open_ = false;
+    }
+
+private:
+    IUnknown* wrapper_;
+    std::string path_;
+    IQZVideoStream* stream_ = nullptr;
+    bool open_ = false;
+    StreamInfo info_{};
+    bool haveInfo_ = false;
+};
+
+class ReaderThumbnails final : public IThumbnailServices {
+public:
+    std::unique_ptr<IThumbnailVideoReader> OpenVideoReader(const std::string& path,
+                                                           const VideoReaderArguments&) override {
+        const FileImportController* controller = GetFileImportController();
+        if (controller == nullptr) return nullptr;
+        GUID module = GUID_NULL;
+        if (controller->FindImportModule(path, &module, 0) <= 0) return nullptr;
+        IUnknown* wrapper = nullptr;
+        if (FAILED(controller->CreateReader(module, &wrapper, 2)) || wrapper == nullptr) return nullptr;
+        return std::make_unique<WrapperThumbnailReader>(wrapper, path);
+    }
+};
+
+class ReaderSoundtracks final : public IVideoSoundtrackServices {
+public:
+    bool CanReadVideo() override {
+        const FileImportController* controller = GetFileImportController();
+        return controller != nullptr && controller->HasVideoReaderRow();
+    }
+};
+
+}  // namespace
+
+IThumbnailServices& ReaderThumbnailServices() {
+    static ReaderThumbnails services;
+    return services;
+}
+
+IVideoSoundtrackServices& ReaderVideoSoundtrackServices() {
+    static ReaderSoundtracks services;
+    return services;
+}
