@@ -11,6 +11,7 @@
 #include "core/text/round_to_int.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/effect_count.h"
+#include "model/records/effect_parameter_table.h"
 
 int32_t EffectIdToFlagNumber(int32_t effectId) {
     switch (effectId) {
@@ -29,7 +30,7 @@ namespace {
 bool IsEffectId(int32_t effectId) { return effectId >= 0 && effectId < kEffectIdCount; }
 }  // namespace
 
-int32_t SFXGetDefaultValue(int32_t /*effectId*/) { return 0; }
+int32_t SFXGetDefaultValue(int32_t effectId) { return SFXGetDefaultValue(effectId, 0); }
 
 void SFXSetValue(PlayListEntry* ple, int32_t effectId, int32_t value, int switchOn) {
     if (ple == nullptr || !IsEffectId(effectId)) return;

@@ -33,10 +33,6 @@ void DuplicateTitleData(PlayListEntry* /*target*/, const PlayListEntry* /*source
 ProjektInfo* DuplicateTTLProject(ProjektInfo* /*titleProjekt*/) { return nullptr; }
 void FreeTitleData(PlayListEntry* /*ple*/) {}
 
-void* ORFXFindCurveLike(PlayListEntry* /*ple*/, const void* /*likeCurve*/) { return nullptr; }
-bool ORFXCopyCurve(void* /*target*/, const void* /*source*/) { return false; }
-void ORFXFreeAllCurves(PlayListEntry* /*ple*/) {}
-
 void* DuplicateDirectXPluginData(const void* /*data*/) { return nullptr; }
 void FreeDirectXPluginData(void* /*data*/) {}
 
