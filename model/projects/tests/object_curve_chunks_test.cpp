@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/records/effect_parameter_table.h"
@@ -16,11 +13,6 @@
 #include "model/records/tests/support/riff_fixture.h"
 
 namespace curve_file_test {
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string Le32(int32_t v) {
     std::string s;
@@ -67,8 +59,8 @@ TEST_F(CurveFileTest, CurveFileRoundTripsEqualAndRewritesTheSameBytes) {
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(SameCurve(*curve, *back));
     ASSERT_TRUE(SaveCurveFile(back.get(), b));
-    EXPECT_EQ(Slurp(a), Slurp(b));
-    const std::string bytes = Slurp(a);
+    EXPECT_EQ(riff_fixture::ReadBytes(a), riff_fixture::ReadBytes(b));
+    const std::string bytes = riff_fixture::ReadBytes(a);
     EXPECT_EQ(bytes.substr(8, 4), "SMOK");
     EXPECT_EQ(bytes.size(), 12u + 8 + kCurveHeaderSize + 3 * (8 + kCurvePointRecordSize));
     // The fit flag asked for on loading replaces the stored one.
@@ -84,7 +76,7 @@ TEST_F(CurveFileTest, AFailedSaveKeepsTheOldFile) {
     EXPECT_FALSE(SaveCurveFile(nullptr, path, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(SaveCurveFile(curve.get(), TempPath("no/such/folder/x.MOK"), &error));
-    EXPECT_EQ(Slurp(path), "old");
+    EXPECT_EQ(riff_fixture::ReadBytes(path), "old");
 }
 
 TEST_F(CurveFileTest, MissingPlacesAreComputedFromThePositions) {
