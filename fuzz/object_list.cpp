@@ -13,6 +13,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/projects/object_file.h"
+#include "model/records/file_version.h"
 #include "model/records/model_text.h"
 #include "platform/riff/mmio_file.h"
 
@@ -56,7 +57,9 @@ static int FuzzOne(const uint8_t* data, size_t size) {
         const PhysicalProjectTable sources = {s.media};
         ObjectLoadContext context;
         context.sources = &sources;
-        context.programKind = (size & 1) != 0 ? 11 : 16;
+        FileVersionRecord older;
+        older.fvr_ProgramKind = 11;
+        if ((size & 1) != 0) context.version = &older;
         if (std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READ)) {
             MMCKINFO form{};
             if (file->Descend(&form, nullptr, 0) == MMSYSERR_NOERROR) {

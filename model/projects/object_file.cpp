@@ -18,6 +18,8 @@
 #include "model/projects/object_curve_chunks.h"
 #include "model/records/effect_parameter_table.h"
 #include "model/records/file_fields.h"
+#include "model/records/file_project_header.h"
+#include "model/records/file_version.h"
 #include "model/records/model_text.h"
 
 using namespace file_fields;
@@ -283,11 +285,29 @@ bool ReadWhole(plat::MmioFile& file, const MMCKINFO& chunk, std::string& out) {
 
 std::string TextOf(const std::string& bytes) { return std::string(bytes.c_str()); }
 
+// Values of older files: a gamma brightness kept in the brightness value
+// moves to its own effect; programs of kinds 1, 2, 4, 8 and 9 kept sizes on a
+// tenfold scale.
+void ApplyOlderEffectValues(PlayListEntry* ple, int32_t programKind) {
+    int32_t* v = ple->ple_FXValues;
+    if ((v[FX_GAMMA_TYPE] & 2) != 0 && !SFXIsActive(ple, FX_BRIGHT_GAMMA)) {
+        v[FX_BRIGHT_GAMMA] = v[RFX_BRIGHTNESS];
+        v[RFX_BRIGHTNESS] = 0;
+        SFXSetActive(ple, FX_BRIGHT_GAMMA);
+        SFXSetPassive(ple, RFX_BRIGHTNESS);
+    }
+    if (programKind == 1 || programKind == 2 || programKind == 4 || programKind == 8 || programKind == 9) {
+        for (int32_t id : {RFX_WIDTH, RFX_HEIGHT, RFX_Z_POSITION})
+            v[id] = static_cast<int32_t>((static_cast<int64_t>(v[id]) + 32768) / 10 - 32768);
+    }
+}
+
 class ObjectReader {
 public:
     ObjectReader(const std::string& fileName, plat::MmioFile& file, ProjektInfo* vip, int32_t position,
                  const ObjectLoadContext& context)
-        : fileName_(fileName), file_(file), vip_(vip), position_(position), context_(context) {}
+        : fileName_(fileName), file_(file), vip_(vip), position_(position), context_(context),
+          programKind_(context.version != nullptr ? context.version->fvr_ProgramKind : kOwnProgramKind) {}
     ~ObjectReader() {
         if (ple_ != nullptr) DeleteUnlinkedPlayListEntry(ple_);
     }
@@ -300,6 +320,7 @@ public:
         return p;
     }
     bool HasObject() const { return ple_ != nullptr; }
+    int32_t EffectVersion() const { return effectVersion_; }
     bool Skipping() const { return skip_; }
     int32_t TrackNumber() const { return trackNumber_; }
     int32_t droppedPoints = 0;
@@ -327,6 +348,8 @@ private:
     ProjektInfo* vip_;
     int32_t position_;
     const ObjectLoadContext& context_;
+    const int32_t programKind_;
+    int32_t effectVersion_ = kEffectRecordVersion;  // of the older effect record, when there is one
     PlayListEntry* ple_ = nullptr;
     ObjectCurve* lastCurve_ = nullptr;  // the curve the following "orup" chunks belong to
     bool skip_ = false;                 // no media found: the rest is passed over
@@ -398,7 +421,7 @@ bool ObjectReader::ReadObjc(const MMCKINFO& ck) {
     ple->ple_OrigLoopEnd = origLoopEnd == -1 ? ple->ple_LoopEnd : origLoopEnd;
     ple->ple_ExtFlags = GetU32(r + 208);
     // Files of the programs that numbered curves differently take the default set.
-    if (!IsOldCurveNumbering(context_.programKind)) {
+    if (!IsOldCurveNumbering(programKind_)) {
         ple->ple_CurveFXFlags = CEffFlags(GetU32(r + 212), GetU32(r + 216), GetU32(r + 220), GetU32(r + 224));
     }
     trackNumber_ = GetI32(r + 232);
@@ -471,7 +494,13 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
             return Keep(ck);
         return true;
     }
-    if (id == Id("oeff") || id == Id("vfx ") || id == Id("phoi") || id == Id("synt") || id == Id("exta") ||
+    if (id == Id("oeff")) {
+        if (!Keep(ck)) return false;
+        const std::vector<uint8_t>& data = ple_->ple_FileChunks->chunks.back().data;
+        if (data.size() >= 224) effectVersion_ = GetI32(data.data() + 220);
+        return true;
+    }
+    if (id == Id("vfx ") || id == Id("phoi") || id == Id("synt") || id == Id("exta") ||
         id == Id("titl") || id == Id("ttxt") || id == Id("AUFX") || id == Id("nodx") || id == Id("obdx") ||
         id == Id("omid"))
         return Keep(ck);
@@ -480,6 +509,7 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
         for (int32_t i = 0; i < kEffectIdCount; ++i) PutI32(values + 4 * i, ple_->ple_FXValues[i]);
         if (!Record(ck, values, sizeof values)) return false;
         for (int32_t i = 0; i < kEffectIdCount; ++i) ple_->ple_FXValues[i] = GetI32(values + 4 * i);
+        ApplyOlderEffectValues(ple_, programKind_);
         ple_->ple_Flags |= PLE_NEEDS_REDRAW;
         return true;
     }
@@ -502,11 +532,11 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
     }
     if (id == kCurveHeaderId) {
         CurveHeaderRecord header;
-        if (!ReadCurveHeader(file_, ck, context_.programKind, header)) return false;
+        if (!ReadCurveHeader(file_, ck, programKind_, header)) return false;
         lastCurve_ = CreateCurveFromHeader(header);
         if (lastCurve_ != nullptr) {
             ORFXInsertCurve(ple_, lastCurve_);
-            if (IsOldCurveNumbering(context_.programKind) && header.EffectId >= FX_3D_XPOSITION &&
+            if (IsOldCurveNumbering(programKind_) && header.EffectId >= FX_3D_XPOSITION &&
                 header.EffectId <= FX_3D_ZPOSITION)
                 ORFXSetActive(ple_, header.EffectId, true);
         }
@@ -514,7 +544,7 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
     }
     if (id == kCurvePointId) {
         CurvePointRecord rec;
-        if (!ReadCurvePointRecord(file_, ck, context_.programKind, rec)) return false;
+        if (!ReadCurvePointRecord(file_, ck, programKind_, rec)) return false;
         ObjectCurve* curve = lastCurve_ != nullptr && lastCurve_->oc_EffectId == rec.EffectId
                                  ? lastCurve_
                                  : ORFXFindCurve(ple_, rec.EffectId);
@@ -604,6 +634,37 @@ PlayListEntry* LoadObjectFromFile(const std::string& fileName, plat::MmioFile& f
                    fileName.c_str());
     if (!reader.HasObject()) return nullptr;
     PlayListEntry* ple = reader.Take();
+    ConvertLoadedObject(ple, reader.EffectVersion(), context.version);
     if (track != nullptr) InsertObjectSorted(ple, track, true);
     return ple;
+}
+
+void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVersionRecord* version) {
+    if (ple == nullptr) return;
+    if (effectVersion < 6) {
+        for (int32_t id : {36, 37, 38, 39, 40, 41, 60, 61, 63, 72, 73, 91}) {
+            SFXSetPassive(ple, id);
+            ple->ple_FXValues[id] = SFXGetDefaultValue(id, 0);
+            ORFXSetActive(ple, id, false);
+            ORFXDeleteCurve(ple, ORFXFindCurve(ple, id));
+        }
+        if (Material(ple) & kVisualMaterial) {
+            const bool on = SFXIsActive(ple, RFX_PANORAMA);
+            ple->ple_FXValues[FX_DIGITIZE1] = ple->ple_FXValues[RFX_PANORAMA];
+            if (on) SFXSetActive(ple, FX_DIGITIZE1);
+            SFXSetPassive(ple, RFX_PANORAMA);
+            ple->ple_FXValues[RFX_PANORAMA] = SFXGetDefaultValue(RFX_PANORAMA, 0);
+            ORFXSetActive(ple, FX_DIGITIZE1, ORFXIsActive(ple, RFX_PANORAMA));
+            ORFXSetActive(ple, RFX_PANORAMA, false);
+            if (ObjectCurve* old = ORFXFindCurve(ple, RFX_PANORAMA)) {
+                ObjectCurve* moved = ORFXFindOrCreateCurve(ple, FX_DIGITIZE1, nullptr, nullptr);
+                if (moved != nullptr) moved->oc_Points = old->oc_Points;
+                ORFXDeleteCurve(ple, old);
+            }
+        }
+    }
+    if (version != nullptr && CompareFileVersion(version, 14, 2, 0, 0, 0) <= 0 && (ple->ple_Flags & PLE_LOOP_ON) == 0) {
+        ple->ple_OrigLoopStart = ple->ple_OrigLoopEnd = 0;
+        ple->ple_LoopStart = ple->ple_LoopEnd = 0;
+    }
 }

@@ -18,6 +18,7 @@
 
 #include "platform/riff/mmio_file.h"
 
+struct FileVersionRecord;
 struct PlayListEntry;
 struct ProjektInfo;
 struct SampleInfo;
@@ -50,7 +51,8 @@ using PhysicalProjectTable = std::vector<ProjektInfo*>;
 // What a read needs to know of the file it reads from.
 struct ObjectLoadContext {
     const PhysicalProjectTable* sources = nullptr;
-    int32_t programKind = 16;         // of the file's version record; 16 = this program
+    // The program that wrote the file; null: none given (taken as this program).
+    const FileVersionRecord* version = nullptr;
     FOURCC fileKind = 0;              // "SVIP", "SOBJ" ...
     bool refit = false;               // the object plays its whole media from 0
     bool readValues8And9 = false;     // the program option that takes fo_Value8/9
@@ -67,7 +69,16 @@ int SaveObjectInFile(ProjektInfo* vip, SampleInfo* track, PlayListEntry* ple, co
 // aside and, with a track, inserted into it by start only when every chunk
 // was read; on any failure it is freed and null returned, the track as it
 // was. A list without "objc", or whose media is not found, gives null.
-// position >= 0 moves the object to start there.
+// position >= 0 moves the object to start there. Objects of older files are
+// converted (ConvertLoadedObject); files of this program are taken as they are.
 PlayListEntry* LoadObjectFromFile(const std::string& fileName, plat::MmioFile& file, const MMCKINFO& list,
                                   SampleInfo* track, ProjektInfo* vip, int32_t position,
                                   const ObjectLoadContext& context, std::string* error = nullptr);
+
+// What the reader does to an object of an older file once its list is read:
+// `effectVersion` is the version of its older effect record (9 without one).
+// Runs: the older effect ids 36..41, 60, 61, 63, 72, 73 and 91 cleared and the
+// panorama value moved to its digitise effect (versions below 6), and the
+// loop cleared for files older than kind 14 version 2.0 (also for a record
+// without a program kind) unless the object plays its whole media.
+void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVersionRecord* version);

@@ -14,6 +14,7 @@
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/records/effect_parameter_table.h"
 #include "model/records/file_fields.h"
+#include "model/records/file_version.h"
 #include "model/records/model_text.h"
 #include "model/records/tests/support/riff_fixture.h"
 
@@ -83,6 +84,7 @@ protected:
         p->ple_CurveFXFlags = CEffFlags(0x1000, 0x2, 0, 0x4);
         p->ple_ActiveFXFlags = CEffFlags(0x5000, 0x8, 0x10, 0x400000);
         for (int32_t id = 0; id < kEffectIdCount; ++id) p->ple_FXValues[id] = 7000 + id;
+        p->ple_FXValues[FX_GAMMA_TYPE] = 7073;  // bit 1 would move the brightness on every read
         SetObjectTranspose(p, -5);
         ObjectCurve* c = ORFXFindOrCreateCurve(p, RFX_BRIGHTNESS, nullptr, nullptr);
         c->oc_Flags = CURVE_SMOOTH;
@@ -348,8 +350,10 @@ TEST_F(ObjectFileTest, CurvePointsOfAnotherEffectAreDropped) {
     EXPECT_EQ(c->oc_Points[1].Param, 0.0);  // a 24-byte point keeps 0.0
 
     // Older programs numbered the 3D position curves 2, 3, 4.
+    FileVersionRecord kind11;
+    kind11.fvr_ProgramKind = 11;
     ObjectLoadContext old = Context();
-    old.programKind = 11;
+    old.version = &kind11;
     ASSERT_TRUE(riff_fixture::WriteBytes(
         path, Bytes(List("objs", Chunk("objc", FileObject()) + header(3) + point(1, 3) + header(12) + point(1, 12)))));
     back = Read(path, backTrack_, old);
@@ -375,6 +379,92 @@ TEST_F(ObjectFileTest, AFailedWriteFailsTheObject) {
     error.clear();
     EXPECT_EQ(SaveObjectInFile(movie_, track_, sink, path, *out, 0, none, &error), 0);
     EXPECT_EQ(error, "Trouble with PI and SI number in SaveObject!");
+}
+
+}  // namespace object_file_test
+
+namespace object_file_test {
+
+// What files of older programs bring, one row per program kind: the size
+// effects on their tenfold scale, the old 3D curve numbers, loops of files
+// older than kind 14 version 2.0.
+TEST_F(ObjectFileTest, OlderProgramsConvertAsTheirKindSays) {
+    std::string oefa;
+    for (int32_t id = 0; id < kEffectIdCount; ++id)
+        riff_fixture::AppendLe32(oefa, static_cast<uint32_t>(id == RFX_WIDTH ? 32767 : id == RFX_HEIGHT ? -32768 : 0));
+    std::string objc = FileObject();
+    file_fields::PutI32(reinterpret_cast<uint8_t*>(objc.data()) + 96, 20);   // loop start
+    file_fields::PutI32(reinterpret_cast<uint8_t*>(objc.data()) + 100, 80);  // loop end
+    uint8_t header[48] = {};
+    file_fields::PutI32(header, 2);
+    uint8_t point[32] = {};
+    file_fields::PutI32(point + 16, 2);
+    const std::string body = List("objs", Chunk("objc", objc) + Chunk("oefa", oefa) +
+                                              Chunk("orul", std::string(reinterpret_cast<char*>(header), 48)) +
+                                              Chunk("orup", std::string(reinterpret_cast<char*>(point), 32)));
+    const std::string path = TempPath("old.vip");
+    ASSERT_TRUE(riff_fixture::WriteBytes(path, Bytes(body)));
+    struct Row {
+        int32_t kind;
+        uint32_t major, minor;
+        int32_t width, height;
+        int32_t curveId;  // the curve's id after reading
+        bool loopKept;
+    };
+    const Row rows[] = {
+        {1, 1, 0, -26215, -32768, 2, false},  {2, 1, 0, -26215, -32768, 69, false},
+        {3, 1, 0, 32767, -32768, 69, false},   {9, 1, 0, -26215, -32768, 2, false},
+        {11, 1, 0, 32767, -32768, 69, false},  {12, 1, 0, 32767, -32768, 2, false},
+        {14, 1, 5, 32767, -32768, 2, false},   {14, 2, 0, 32767, -32768, 2, false},
+        {14, 2, 1, 32767, -32768, 2, true},    {15, 2, 5, 32767, -32768, 2, true},
+        {16, 4, 5, 32767, -32768, 2, true},    {0, 0, 0, 32767, -32768, 2, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.kind);
+        FileVersionRecord v;
+        v.fvr_ProgramKind = r.kind;
+        v.fvr_FileVersion[0] = v.fvr_ProductVersion[0] = (r.major << 16) | r.minor;
+        ObjectLoadContext context = Context();
+        context.version = &v;
+        std::vector<PlayListEntry*> back = Read(path, backTrack_, context);
+        ASSERT_EQ(back.size(), 1u);
+        ASSERT_NE(back[0], nullptr);
+        EXPECT_EQ(back[0]->ple_FXValues[RFX_WIDTH], r.width);
+        EXPECT_EQ(back[0]->ple_FXValues[RFX_HEIGHT], r.height);
+        EXPECT_NE(ORFXFindCurve(back[0], r.curveId), nullptr);
+        EXPECT_EQ(back[0]->ple_LoopEnd, r.loopKept ? 80 : 0);
+        ListRemove(&back[0]->ple_Node, &backTrack_->si_PlayListEntryCount, kListLockGlobal);
+        DeleteUnlinkedPlayListEntry(back[0]);
+    }
+    // Without a version record the loop stays.
+    std::vector<PlayListEntry*> back = Read(path, backTrack_, Context());
+    EXPECT_EQ(back[0]->ple_LoopEnd, 80);
+}
+
+TEST_F(ObjectFileTest, OlderEffectRecordsLoseTheRetiredEffects) {
+    std::string oeff(236, '\0');
+    file_fields::PutI32(reinterpret_cast<uint8_t*>(oeff.data()) + 220, 5);
+    std::string oefa;
+    for (int32_t id = 0; id < kEffectIdCount; ++id) riff_fixture::AppendLe32(oefa, static_cast<uint32_t>(1000 + id));
+    std::string oefc(20, '\0');
+    file_fields::PutU32(reinterpret_cast<uint8_t*>(oefc.data()), 1u << RFX_PANORAMA);
+    file_fields::PutU32(reinterpret_cast<uint8_t*>(oefc.data()) + 8, 1u << (91 - 64));
+    file_fields::PutI32(reinterpret_cast<uint8_t*>(oefc.data()) + 16, 9);
+    const std::string path = TempPath("e5.vip");
+    ASSERT_TRUE(riff_fixture::WriteBytes(
+        path, Bytes(List("objs", Chunk("objc", FileObject()) + Chunk("oeff", oeff) + Chunk("oefa", oefa) +
+                                     Chunk("oefc", oefc)))));
+    std::vector<PlayListEntry*> back = Read(path, backTrack_, Context());
+    ASSERT_NE(back[0], nullptr);
+    PlayListEntry* p = back[0];
+    EXPECT_EQ(p->ple_FXValues[FX_DIGITIZE1], 1000 + RFX_PANORAMA);
+    EXPECT_TRUE(SFXIsActive(p, FX_DIGITIZE1));
+    EXPECT_FALSE(SFXIsActive(p, RFX_PANORAMA));
+    EXPECT_EQ(p->ple_FXValues[RFX_PANORAMA], SFXGetDefaultValue(RFX_PANORAMA, 0));
+    EXPECT_FALSE(SFXIsActive(p, 91));
+    EXPECT_EQ(p->ple_FXValues[91], SFXGetDefaultValue(91, 0));
+    EXPECT_EQ(p->ple_FXValues[37], SFXGetDefaultValue(37, 0));
+    EXPECT_EQ(p->ple_FXValues[13], 1013);  // untouched
 }
 
 }  // namespace object_file_test
