@@ -283,7 +283,8 @@ bool ReadWhole(plat::MmioFile& file, const MMCKINFO& chunk, std::string& out) {
     return true;
 }
 
-std::string TextOf(const std::string& bytes) { return std::string(bytes.c_str()); }
+// A text chunk's text up to its terminator; bytes that are not UTF-8 are CP1252.
+std::string TextOf(const std::string& bytes) { return plat::TextFromLegacyBytes(std::string_view(bytes.c_str())); }
 
 // Values of older files: a gamma brightness kept in the brightness value
 // moves to its own effect; programs of kinds 1, 2, 4, 8 and 9 kept sizes on a

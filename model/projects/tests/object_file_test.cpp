@@ -468,3 +468,15 @@ TEST_F(ObjectFileTest, OlderEffectRecordsLoseTheRetiredEffects) {
 }
 
 }  // namespace object_file_test
+
+namespace object_file_test {
+
+TEST_F(ObjectFileTest, NewObjectsStartFromTheTableDefaults) {
+    PlayListEntry* o = AddObject(0, 100, 0);
+    EXPECT_EQ(o->ple_FXValues[RFX_VOLUME], 32767);
+    EXPECT_EQ(o->ple_FXValues[18], -32769);  // lens
+    EXPECT_EQ(o->ple_FXValues[RFX_WIDTH], 0);
+    EXPECT_EQ(o->ple_AudioStream, -1);
+}
+
+}  // namespace object_file_test

@@ -7,7 +7,6 @@
 
 #include <cstring>
 
-#include "model/arrangement/object_effects.h"
 
 TEST(EffectParameterTable, RowsCarryTheirDefaultsRangesAndClasses) {
     struct Row {
@@ -33,7 +32,6 @@ TEST(EffectParameterTable, RowsCarryTheirDefaultsRangesAndClasses) {
         SCOPED_TRACE(r.id);
         EXPECT_STREQ(SFXGetNameKey(r.id), r.key);
         EXPECT_EQ(SFXGetDefaultValue(r.id, 0x7777), r.def);
-        EXPECT_EQ(SFXGetDefaultValue(r.id), r.def);  // what new objects start with
         EXPECT_EQ(SFXGetMinValue(r.id), r.lo);
         EXPECT_EQ(SFXGetMaxValue(r.id), r.hi);
         EXPECT_EQ(SFXHasValueCurve(r.id), r.curve);
@@ -51,7 +49,6 @@ TEST(EffectParameterTable, IdsOutsideTheTableGiveTheFallbacks) {
         SCOPED_TRACE(id);
         EXPECT_EQ(GetEffectParameterRow(id), nullptr);
         EXPECT_EQ(SFXGetDefaultValue(id, static_cast<int32_t>(0x80000000)), static_cast<int32_t>(0x80000000));
-        EXPECT_EQ(SFXGetDefaultValue(id), 0);
         EXPECT_EQ(SFXGetMinValue(id), -32768);
         EXPECT_EQ(SFXGetMaxValue(id), 32767);
         EXPECT_FALSE(SFXHasValueCurve(id));
