@@ -40,7 +40,4 @@ void* DuplicateSynthData(const void* /*data*/, int /*mode*/) { return nullptr; }
 void FreeSynthData(void* /*data*/) {}
 void RetimeMidiData(ProjektInfo* /*midiProjekt*/, double /*oldTempo*/, double /*newTempo*/) {}
 
-void* DuplicateObjectAttachment(const void* /*attachment*/, int /*index*/) { return nullptr; }
-void FreeObjectAttachment(void* /*attachment*/, int /*index*/) {}
-
 void RegisterPictureObjectCopy(PlayListEntry* /*ple*/) {}
