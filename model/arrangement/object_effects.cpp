@@ -12,6 +12,7 @@
 #include "model/arrangement/object_records.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/effect_count.h"
+#include "model/records/effect_parameter_table.h"
 
 int32_t EffectIdToFlagNumber(int32_t effectId) {
     switch (effectId) {
@@ -30,7 +31,7 @@ namespace {
 bool IsEffectId(int32_t effectId) { return effectId >= 0 && effectId < kEffectIdCount; }
 }  // namespace
 
-int32_t SFXGetDefaultValue(int32_t /*effectId*/) { return 0; }
+int32_t SFXGetDefaultValue(int32_t effectId) { return SFXGetDefaultValue(effectId, 0); }
 
 void SFXSetValue(PlayListEntry* ple, int32_t effectId, int32_t value, int switchOn) {
     if (ple == nullptr || !IsEffectId(effectId)) return;

@@ -7,14 +7,15 @@
 // Real here: the mapping of effect ids to flags, switching effects on and off
 // in an object's active set, the value store, and the per-object tempo and
 // pitch parameters. The side records that those subsystems own (3D/VFX data,
-// plug-in instances and state, title data, synthesizer data, key-frame
-// curves, attachments, beat markers, DirectX plug-in data, video plug-in
-// chains) are not made anywhere in this build yet: their duplicate functions
+// plug-in instances and state, title data, synthesizer data, attachments,
+// beat markers, DirectX plug-in data, video plug-in chains) are not made anywhere in this build yet: their duplicate functions
 // give null (so a copy never shares the source's record) and their free
 // functions accept null and clear the pointer. The owning subsystems replace
 // object_effects_stand_ins.cpp.
 
 #include <cstdint>
+
+#include "model/arrangement/object_curves.h"
 
 struct PlayListEntry;
 struct ProjektInfo;
@@ -23,7 +24,7 @@ struct ProjektInfo;
 // The flag number of an effect id in an object's active effect set: 75 -> 76,
 // 78 -> 79, 86..89 -> 86, 94 -> 93, every other id itself.
 int32_t EffectIdToFlagNumber(int32_t effectId);
-// Default value of effect id 0..118 (0 until the effect parameter tables exist).
+// Default value of effect id 0..118 from the effect parameter table; 0 for other ids.
 int32_t SFXGetDefaultValue(int32_t effectId);
 // Stores the value; a non-zero last argument also switches the effect on.
 void SFXSetValue(PlayListEntry* ple, int32_t effectId, int32_t value, int switchOn);
@@ -76,11 +77,7 @@ void DuplicateTitleData(PlayListEntry* target, const PlayListEntry* source);
 ProjektInfo* DuplicateTTLProject(ProjektInfo* titleProjekt);
 void FreeTitleData(PlayListEntry* ple);
 
-// Key-frame curves of an object. A curve is found or made in the target by
-// the effect id and key pair of a curve of another object.
-void* ORFXFindCurveLike(PlayListEntry* ple, const void* likeCurve);
-bool ORFXCopyCurve(void* target, const void* source);
-void ORFXFreeAllCurves(PlayListEntry* ple);
+// Key-frame curves of an object (ORFX*): model/arrangement/object_curves.h.
 
 // DirectX audio plug-in data.
 void* DuplicateDirectXPluginData(const void* data);
@@ -92,7 +89,8 @@ void* DuplicateSynthData(const void* data, int mode);
 void FreeSynthData(void* data);
 void RetimeMidiData(ProjektInfo* midiProjekt, double oldTempo, double newTempo);
 
-// Project files: the object's attached records 0..2.
+// Project files: the object's attached records 0..2, its effect preset slots
+// (model/effects/preset_slots.h), copied deeply.
 void* DuplicateObjectAttachment(const void* attachment, int index);
 void FreeObjectAttachment(void* attachment, int index);
 

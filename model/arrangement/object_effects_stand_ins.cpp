@@ -31,18 +31,11 @@ void FreePluginCurveKeys(void** keys) {
 
 ProjektInfo* DuplicateTTLProject(ProjektInfo* /*titleProjekt*/) { return nullptr; }
 
-void* ORFXFindCurveLike(PlayListEntry* /*ple*/, const void* /*likeCurve*/) { return nullptr; }
-bool ORFXCopyCurve(void* /*target*/, const void* /*source*/) { return false; }
-void ORFXFreeAllCurves(PlayListEntry* /*ple*/) {}
-
 void* DuplicateDirectXPluginData(const void* /*data*/) { return nullptr; }
 void FreeDirectXPluginData(void* /*data*/) {}
 
 void* DuplicateSynthData(const void* /*data*/, int /*mode*/) { return nullptr; }
 void FreeSynthData(void* /*data*/) {}
 void RetimeMidiData(ProjektInfo* /*midiProjekt*/, double /*oldTempo*/, double /*newTempo*/) {}
-
-void* DuplicateObjectAttachment(const void* /*attachment*/, int /*index*/) { return nullptr; }
-void FreeObjectAttachment(void* /*attachment*/, int /*index*/) {}
 
 void RegisterPictureObjectCopy(PlayListEntry* /*ple*/) {}

@@ -13,6 +13,7 @@
 #include "core/memory/tracked_alloc.h"
 #include "core/messages/internal_error.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/object_file_chunks.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_range_records.h"
 #include "model/arrangement/project_info.h"
@@ -152,6 +153,7 @@ PlayListEntry* CreatePlayListEntry(const char* file, int line, bool bare) {
     ple->ple_LinkValues[0] = -1;
     ple->ple_LinkValues[1] = -1;
     ple->ple_StoredValue6 = -1;
+    ple->ple_AudioStream = -1;
     return ple;
 }
 
@@ -199,6 +201,7 @@ void FreePlayListEntryHeldBy(PlayListEntry* ple, ProjektInfo* holder) {
     FreeObjectComment(ple);
     FreeObjectExtraTexts(ple);
     FreePluginCurveKeys(&ple->ple_PluginCurveKeys);
+    FreeObjectFileChunks(ple);
     // Owned as well, though not named among the things an object frees:
     // copies make their own, so leaving them would leak them.
     FreeBeatMarkers(ple->ple_BeatMarkers, ple->ple_BeatMarkerCount);
@@ -293,6 +296,7 @@ void CopyPlayListEntry(PlayListEntry* target, const PlayListEntry* source, uint3
     if (withVfx) DuplicateVideoPluginChain(source, target);
     CopyCurves(source, target);
     CopyRangeRecords(source, target);
+    target->ple_FileChunks = DuplicateObjectFileChunks(source->ple_FileChunks);
     for (int i = 0; i < 3; ++i) {
         target->ple_Attachments[i] =
             source->ple_Attachments[i] != nullptr ? DuplicateObjectAttachment(source->ple_Attachments[i], i) : nullptr;

@@ -13,6 +13,7 @@
 struct SampleInfo;
 struct ProjektInfo;
 struct PlaceHolderInfo;
+struct ObjectFileChunks;
 
 inline constexpr int32_t kPlayListEntryPoolClass = 1;
 inline constexpr int32_t kPleNameSize = 32;
@@ -174,6 +175,26 @@ struct PlayListEntry {
     void* ple_pTitleData;               // a title object's title data
     void* ple_pAudioFXChains;           // the object's audio effect chains (slot 0 the main chain)
     int32_t ple_AudioFXChainCount;
+    // Attributes the object files carry for the object model, unchanged.
+    int32_t ple_Value3;
+    int32_t ple_Value4;
+    double ple_Value5;
+    int32_t ple_Value6;
+    int32_t ple_Value7;
+    int32_t ple_Value8;
+    int32_t ple_Value9;
+    int32_t ple_Value10;
+    int32_t ple_Value11;                // -1: the model computes its default
+    int32_t ple_Value12;
+    int8_t ple_ByteValues[2];
+    uint8_t ple_Switch;                 // 0 or 1
+    uint32_t ple_OldValue;
+    uint32_t ple_ExtFlags;
+    int32_t ple_AudioStream;            // -1 at creation: the media's own choice
+    uint32_t ple_InstanceNumber;        // 0 none
+    int32_t ple_LinkMaster;             // 1 on the leading object of a link group
+    int32_t ple_ObjectType;
+    ObjectFileChunks* ple_FileChunks;   // owned: chunks kept for their owners, or null
 };
 
 // ---------------------------------------------------------------------------
@@ -277,6 +298,12 @@ void SetObjectExtraText(PlayListEntry* ple, const char* text);
 void SetObjectExtraText2(PlayListEntry* ple, const char* text);
 void SetObjectExtraText3(PlayListEntry* ple, const char* text);
 void CopyObjectExtraTexts(const PlayListEntry* source, PlayListEntry* target);
+// The log part of the extra texts, made when missing; null when out of memory.
+PleExtraTextsPart2* GetObjectLogRecord(PlayListEntry* ple);
+
+// The 48-byte parameter block (ple_Block48), zero-filled when made.
+uint8_t* AllocObjectSpecialParams(PlayListEntry* ple);
+void FreeObjectSpecialParams(PlayListEntry* ple);
 void FreeObjectExtraTexts(PlayListEntry* ple);
 
 bool IsObjectMuted(const PlayListEntry* ple);

@@ -134,6 +134,23 @@ void SetObjectExtraText(PlayListEntry* ple, const char* text) {
     if (PleExtraTexts* record = EnsureExtraTexts(ple)) record->pet_Text = DuplicateModelText(text);
 }
 
+PleExtraTextsPart2* GetObjectLogRecord(PlayListEntry* ple) { return ple != nullptr ? EnsureExtraTextsPart2(ple) : nullptr; }
+
+uint8_t* AllocObjectSpecialParams(PlayListEntry* ple) {
+    if (ple == nullptr) return nullptr;
+    if (ple->ple_Block48 == nullptr) {
+        ple->ple_Block48 = TrackedAlloc(kPleBlock48Bytes, kPleSideRecordMemType);
+        if (ple->ple_Block48 != nullptr) std::memset(ple->ple_Block48, 0, kPleBlock48Bytes);
+    }
+    return static_cast<uint8_t*>(ple->ple_Block48);
+}
+
+void FreeObjectSpecialParams(PlayListEntry* ple) {
+    if (ple == nullptr || ple->ple_Block48 == nullptr) return;
+    TrackedFree(ple->ple_Block48, kPleBlock48Bytes, kPleSideRecordMemType);
+    ple->ple_Block48 = nullptr;
+}
+
 void SetObjectExtraText2(PlayListEntry* ple, const char* text) {
     if (ple == nullptr) return;
     if (PleExtraTextsPart2* part = EnsureExtraTextsPart2(ple)) ReplaceModelText(part->pet_Text1, text);

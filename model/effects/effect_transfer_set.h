@@ -36,6 +36,8 @@ public:
     void AddToPLEVideoEffects(PlayListEntry* ple) const;
 
     bool IsEmpty() const { return !m_filled; }
+    const int32_t* Values() const { return m_values; }
+    const CEffFlags& ActiveFlags() const { return m_activeFlags; }
 
     // The object's start and end offsets; -1 leaves the target's own.
     int32_t m_StartOffset = -1;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "model/effects/effect_transfer_set.h"
 #include "model/media/media_loader.h"
 
 namespace {
@@ -18,6 +19,13 @@ std::atomic<IMasterEffectServices*> g_installed{nullptr};
 
 ProjektInfo* IMasterEffectServices::LoadMasterPicture(const char* path) {
     return LoadProject(path, kLoadModeProject, nullptr, kPictureLoadOptions, 0, kNoFrameRange, kDefaultTempo, nullptr);
+}
+
+void IMasterEffectServices::CopyVideoEffectsBetweenObjects(PlayListEntry* target, PlayListEntry* source) {
+    if (target == nullptr || source == nullptr || target == source) return;
+    CVideoEffects set;
+    set.ReadFromObject(source, 0);
+    set.AddToPLEVideoEffects(target);
 }
 
 IMasterEffectServices& MasterEffectServices() {

@@ -4,7 +4,7 @@
 // effect code that renders. The owners install their implementation at
 // start-up; until then, and in tests, the defaults answer as a program
 // without those parts would: pictures go through the project loader (which
-// has no picture reader yet), nothing is copied, no movie is being
+// has no picture reader yet), effects are copied through CVideoEffects, no movie is being
 // restored, and no effect is rendered (E_NOTIMPL).
 
 #include <cstdint>
@@ -20,8 +20,8 @@ public:
 
     // The picture file loaded as a wave project through the project loader, or null.
     virtual ProjektInfo* LoadMasterPicture(const char* path);
-    // The project files' copy of an object's complete video effect set.
-    virtual void CopyVideoEffectsBetweenObjects(PlayListEntry* /*target*/, PlayListEntry* /*source*/) {}
+    // The project files' copy of an object's complete video effect set (CVideoEffects).
+    virtual void CopyVideoEffectsBetweenObjects(PlayListEntry* target, PlayListEntry* source);
     // The movie is being restored from a backup or loaded from its file
     // (its length is then not updated while the master object is inserted).
     virtual bool IsMovieBeingRestored(const ProjektInfo* /*movie*/) { return false; }

@@ -7,6 +7,13 @@ namespace file_fields {
 bool ReadChunkRecord(plat::MmioFile& file, const MMCKINFO& chunk, uint8_t* buffer, int64_t capacity,
                      int64_t& got) {
     got = 0;
+    // A chunk that holds the whole record (its size is already cut to what
+    // the file holds) needs no look at the size it claims.
+    if (chunk.cksize != 0xFFFFFFFFu && static_cast<int64_t>(chunk.cksize) >= capacity) {
+        if (file.Read(buffer, capacity) != capacity) return false;
+        got = capacity;
+        return true;
+    }
     const int64_t here = file.Tell();
     uint8_t claimed[4] = {};
     if (here < 0 || chunk.dwDataOffset < 4 ||

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/effects/preset_slots.h"
 #include "model/effects/upright_format_files.h"
 #include "model/effects/upright_format_menu.h"
 #include "model/effects/upright_format_services.h"
@@ -42,7 +43,7 @@ public:
     int RemoveObjectEffectFile(PlayListEntry* ple, int mode) override {
         removeModes.push_back(mode);
         effects.erase(ple);
-        ple->ple_Attachments[2] = nullptr;
+        FreePresetSlot(ple, 0x2);
         return 1;
     }
     void DeleteLinkedObjects(PlayListEntry* ple) override { linkedDeletes.push_back(ple); }
@@ -54,7 +55,7 @@ public:
 
     void Attach(PlayListEntry* ple, const std::string& path) {
         effects[ple] = path;
-        ple->ple_Attachments[2] = &marker;  // stands for the project files' record
+        RecordPresetSlot(ple, CVideoEffects(), path.c_str(), 0x2);
     }
 
     std::string folder;
@@ -67,7 +68,6 @@ public:
     std::vector<bool> waitCursor;
     std::vector<std::string> features;
     int notified = 0;
-    int marker = 0;
 };
 
 class UprightFormatTest : public query_test::QueryFixture {

@@ -1,0 +1,143 @@
+// Key-frame curves of objects.
+
+#include "model/arrangement/object_curves.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "core/memory/eff_flags.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/records/effect_count.h"
+
+namespace {
+
+CurveKey KeyOf(const uint8_t* key) {
+    CurveKey k{};
+    if (key != nullptr) std::memcpy(k.data(), key, k.size());
+    return k;
+}
+
+ObjectCurve* AsCurve(ListNode* n) { return reinterpret_cast<ObjectCurve*>(n); }
+
+}  // namespace
+
+ObjectCurve* ORFXCreateCurve(int32_t effectId, const uint8_t* key1, const uint8_t* key2) {
+    if (effectId < 0 || effectId >= kEffectIdCount) return nullptr;
+    auto* curve = new (std::nothrow) ObjectCurve{};
+    if (curve == nullptr) return nullptr;
+    curve->oc_EffectId = effectId;
+    curve->oc_Key1 = KeyOf(key1);
+    curve->oc_Key2 = KeyOf(key2);
+    return curve;
+}
+
+void ORFXFreeCurve(ObjectCurve* curve) { delete curve; }
+
+ObjectCurve* ORFXDuplicateCurve(const ObjectCurve* curve) {
+    if (curve == nullptr) return nullptr;
+    auto* copy = new (std::nothrow) ObjectCurve{};
+    if (copy == nullptr) return nullptr;
+    copy->oc_EffectId = curve->oc_EffectId;
+    copy->oc_Flags = curve->oc_Flags;
+    copy->oc_Key1 = curve->oc_Key1;
+    copy->oc_Key2 = curve->oc_Key2;
+    copy->oc_Points = curve->oc_Points;
+    return copy;
+}
+
+void AddCurvePoint(ObjectCurve* curve, const CurvePoint& point) {
+    if (curve == nullptr) return;
+    auto at = std::upper_bound(curve->oc_Points.begin(), curve->oc_Points.end(), point.Position,
+                               [](int32_t p, const CurvePoint& q) { return p < q.Position; });
+    curve->oc_Points.insert(at, point);
+}
+
+bool SameCurve(const ObjectCurve& a, const ObjectCurve& b) {
+    return a.oc_EffectId == b.oc_EffectId && a.oc_Flags == b.oc_Flags && a.oc_Key1 == b.oc_Key1 &&
+           a.oc_Key2 == b.oc_Key2 && a.oc_Points == b.oc_Points;
+}
+
+ObjectCurve* ORFXFindCurve(PlayListEntry* ple, int32_t effectId, const uint8_t* key1, const uint8_t* key2) {
+    if (ple == nullptr) return nullptr;
+    const CurveKey k1 = KeyOf(key1);
+    const CurveKey k2 = KeyOf(key2);
+    for (ListNode* n = ListFirst(&ple->ple_CurveList); n != nullptr; n = ListNext(n)) {
+        ObjectCurve* c = AsCurve(n);
+        if (c->oc_EffectId == effectId && c->oc_Key1 == k1 && c->oc_Key2 == k2) return c;
+    }
+    return nullptr;
+}
+
+ObjectCurve* ORFXFindOrCreateCurve(PlayListEntry* ple, int32_t effectId, const uint8_t* key1, const uint8_t* key2) {
+    if (ple == nullptr) return nullptr;
+    if (ObjectCurve* c = ORFXFindCurve(ple, effectId, key1, key2)) return c;
+    ObjectCurve* c = ORFXCreateCurve(effectId, key1, key2);
+    if (c != nullptr) ListAddTail(&ple->ple_CurveList, &c->oc_Node, &ple->ple_CurveCount, kListLockGlobal);
+    return c;
+}
+
+void ORFXInsertCurve(PlayListEntry* ple, ObjectCurve* curve) {
+    if (ple == nullptr || curve == nullptr) return;
+    if (ObjectCurve* old = ORFXFindCurve(ple, curve->oc_EffectId, curve->oc_Key1.data(), curve->oc_Key2.data())) {
+        ORFXDeleteCurve(ple, old);
+    }
+    ListAddTail(&ple->ple_CurveList, &curve->oc_Node, &ple->ple_CurveCount, kListLockGlobal);
+}
+
+void ORFXDeleteCurve(PlayListEntry* ple, ObjectCurve* curve) {
+    if (ple == nullptr || curve == nullptr) return;
+    ListRemove(&curve->oc_Node, &ple->ple_CurveCount, kListLockGlobal);
+    ORFXFreeCurve(curve);
+}
+
+void* ORFXFindCurveLike(PlayListEntry* ple, const void* likeCurve) {
+    const auto* like = static_cast<const ObjectCurve*>(likeCurve);
+    if (like == nullptr) return nullptr;
+    return ORFXFindOrCreateCurve(ple, like->oc_EffectId, like->oc_Key1.data(), like->oc_Key2.data());
+}
+
+bool ORFXCopyCurve(void* target, const void* source) {
+    auto* to = static_cast<ObjectCurve*>(target);
+    const auto* from = static_cast<const ObjectCurve*>(source);
+    if (to == nullptr || from == nullptr) return false;
+    if (to == from) return true;
+    to->oc_Flags = from->oc_Flags;
+    to->oc_Points = from->oc_Points;
+    return true;
+}
+
+void ORFXFreeAllCurves(PlayListEntry* ple) {
+    if (ple == nullptr) return;
+    while (ListNode* n = ListRemoveHead(&ple->ple_CurveList, &ple->ple_CurveCount, kListLockGlobal)) {
+        ORFXFreeCurve(AsCurve(n));
+    }
+}
+
+bool ORFXIsActive(const PlayListEntry* ple, int32_t effectId) {
+    if (ple == nullptr || effectId < 0 || effectId >= kEffectIdCount) return false;
+    return ple->ple_CurveFXFlags.Intersects(CEffFlags::FromFlagNumber(effectId));
+}
+
+void ORFXSetActive(PlayListEntry* ple, int32_t effectId, bool on) {
+    if (ple == nullptr || effectId < 0 || effectId >= kEffectIdCount) return;
+    if (on) {
+        ple->ple_CurveFXFlags.Include(CEffFlags::FromFlagNumber(effectId));
+    } else {
+        ple->ple_CurveFXFlags.Exclude(CEffFlags::FromFlagNumber(effectId));
+    }
+}
+
+void ComputeCurvePointPlaces(ObjectCurve* curve) {
+    if (curve == nullptr || curve->oc_Points.empty()) return;
+    int64_t lo = curve->oc_Points.front().Position;
+    int64_t hi = lo;
+    for (const CurvePoint& p : curve->oc_Points) {
+        lo = std::min<int64_t>(lo, p.Position);
+        hi = std::max<int64_t>(hi, p.Position);
+    }
+    for (CurvePoint& p : curve->oc_Points) {
+        if (p.Param >= 0.0) continue;
+        p.Param = hi > lo ? static_cast<double>(p.Position - lo) / static_cast<double>(hi - lo) : 0.0;
+    }
+}

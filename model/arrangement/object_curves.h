@@ -1,0 +1,70 @@
+#pragma once
+// The key-frame curves of an object (ple_CurveList): one curve per effect id
+// (per key pair for the plug-in parameters of effect 109), each an ordered
+// list of points. The video engine reads them on every frame; the curve
+// editor keeps its user-interface side.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/memory/node_list.h"
+
+struct PlayListEntry;
+
+using CurveKey = std::array<uint8_t, 16>;
+
+// ObjectCurve::oc_Flags
+inline constexpr uint32_t CURVE_FIT_TO_OBJECT = 0x1;  // stretch to the object when loaded from a file
+inline constexpr uint32_t CURVE_SMOOTH = 0x4;
+inline constexpr uint32_t CURVE_OLD_SIZE_SCALE = 0x10;
+
+struct CurvePoint {
+    int32_t Position;  // arrangement sample position
+    int32_t Level;
+    int32_t Second;
+    double Param;      // relative place in the curve; negative: not yet computed
+    bool operator==(const CurvePoint&) const = default;
+};
+
+struct ObjectCurve {
+    ListNode oc_Node;  // in ple_CurveList
+    int32_t oc_EffectId;
+    uint32_t oc_Flags;
+    CurveKey oc_Key1;  // plug-in class id (effect 109), else zero
+    CurveKey oc_Key2;  // parameter id (effect 109), else zero
+    std::vector<CurvePoint> oc_Points;  // ascending by position
+};
+
+// A new curve, not in any list; null for an id outside 0..118. Null keys are zero.
+ObjectCurve* ORFXCreateCurve(int32_t effectId, const uint8_t* key1, const uint8_t* key2);
+// Frees a curve that is in no list.
+void ORFXFreeCurve(ObjectCurve* curve);
+// A deep copy, not in any list.
+ObjectCurve* ORFXDuplicateCurve(const ObjectCurve* curve);
+// Adds a point after the points at or before its position.
+void AddCurvePoint(ObjectCurve* curve, const CurvePoint& point);
+// Curves compare by id, flags, keys and points.
+bool SameCurve(const ObjectCurve& a, const ObjectCurve& b);
+
+// The object's curve of that id and keys (null keys are zero), or null.
+ObjectCurve* ORFXFindCurve(PlayListEntry* ple, int32_t effectId, const uint8_t* key1 = nullptr,
+                           const uint8_t* key2 = nullptr);
+ObjectCurve* ORFXFindOrCreateCurve(PlayListEntry* ple, int32_t effectId, const uint8_t* key1, const uint8_t* key2);
+// Puts the curve into the object's list; a curve of the same id and keys
+// there is freed first.
+void ORFXInsertCurve(PlayListEntry* ple, ObjectCurve* curve);
+// Takes the curve out of the object's list and frees it.
+void ORFXDeleteCurve(PlayListEntry* ple, ObjectCurve* curve);
+// The object's curve of the id and keys of `likeCurve` (an ObjectCurve of
+// another object), made when missing.
+void* ORFXFindCurveLike(PlayListEntry* ple, const void* likeCurve);
+// Copies flags and points of one curve into another.
+bool ORFXCopyCurve(void* target, const void* source);
+void ORFXFreeAllCurves(PlayListEntry* ple);
+// The curve switch of an effect id (ple_CurveFXFlags).
+bool ORFXIsActive(const PlayListEntry* ple, int32_t effectId);
+void ORFXSetActive(PlayListEntry* ple, int32_t effectId, bool on);
+// Every point whose parameter is negative gets its relative place between
+// the curve's first and last position (0.0 when they are equal).
+void ComputeCurvePointPlaces(ObjectCurve* curve);

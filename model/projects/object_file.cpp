@@ -1,0 +1,671 @@
+// The object writer and reader: LIST "objs".
+
+#include "model/projects/object_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "core/log/logger.h"
+#include "model/arrangement/arranger_services.h"
+#include "model/arrangement/object_effects.h"
+#include "model/arrangement/object_file_chunks.h"
+#include "model/arrangement/object_range_records.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
+#include "model/projects/object_curve_chunks.h"
+#include "model/records/effect_parameter_table.h"
+#include "model/records/file_fields.h"
+#include "model/records/file_project_header.h"
+#include "model/records/file_version.h"
+#include "model/records/model_text.h"
+
+using namespace file_fields;
+
+namespace {
+
+constexpr FOURCC Id(const char (&s)[5]) { return mmioFOURCC(s[0], s[1], s[2], s[3]); }
+
+constexpr size_t kEffectArraySize = 4 * kEffectIdCount;  // 476
+constexpr size_t kEffectFlagsSize = 20;
+constexpr int32_t kEffectRecordVersion = 9;
+constexpr size_t kSourceNameMax = 259;
+constexpr uint32_t kVisualMaterial = 0x32010;
+constexpr uint32_t kAudioMaterial = 0x8003;
+
+void Fail(std::string* error, const std::string& text) {
+    if (error != nullptr && error->empty()) *error = text;
+}
+
+uint32_t Material(const PlayListEntry* ple) { return ple->ple_SampleInfo != nullptr ? ple->ple_SampleInfo->si_Flags : 0; }
+
+int32_t PositionInList(NodeList* list, const void* node) {
+    int32_t i = 0;
+    for (ListNode* n = ListFirst(list); n != nullptr; n = ListNext(n), ++i) {
+        if (n == node) return i;
+    }
+    return -1;
+}
+
+double RatioOrZero(double v) { return std::fabs(v) < 1e-6 ? 0.0 : v; }
+
+// --- writing ---------------------------------------------------------------
+
+bool WriteChunk(plat::MmioFile& file, FOURCC id, const void* data, size_t size) {
+    return WriteRecordChunk(file, id, static_cast<const uint8_t*>(data), size);
+}
+
+// A text with its terminator; with `even`, one more zero byte for an odd length.
+bool WriteTextChunk(plat::MmioFile& file, FOURCC id, const char* text, bool even) {
+    std::string data(text);
+    data.push_back('\0');
+    if (even && data.size() % 2 != 0) data.push_back('\0');
+    return WriteChunk(file, id, data.data(), data.size());
+}
+
+bool WriteKept(plat::MmioFile& file, const PlayListEntry* ple, FOURCC id, FOURCC listType = 0) {
+    for (const OpaqueChunk* c : FindObjectFileChunks(ple, id, listType)) {
+        if (!WriteOpaqueChunk(file, *c)) return false;
+    }
+    return true;
+}
+
+void FillFileObject(uint8_t* r, PlayListEntry* ple, int32_t sourceNum, int32_t sampleInfoNum, int32_t trackNum) {
+    ProjektInfo* source = ple->ple_Projekt;
+    PutI32(r + 0, sourceNum);
+    PutI32(r + 4, sampleInfoNum);
+    PutI32(r + 8, ple->ple_StartSample);
+    PutI32(r + 12, ple->ple_EndSample);
+    PutI64(r + 16, ple->ple_StartZeit);
+    PutI64(r + 24, ple->ple_EndZeit);
+    PutU32(r + 36, (Material(ple) & SI_FLAG_DISK) ? 0x80 : 0);
+    PutI64(r + 40, ple->ple_HotOffset);
+    PutU32(r + 48, ple->ple_Flags);  // the disabled bit 0x02000000 is kept
+    PutU32(r + 52, ple->ple_ForeColor);
+    PutU32(r + 56, ple->ple_BackColor);
+    PutI32(r + 60, ple->ple_GroupNumber);
+    PutI32(r + 64, ple->ple_SavedGroupNumber);
+    PutI64(r + 72, ple->ple_StartOffset);
+    PutI64(r + 80, ple->ple_EndOffset);
+    PutI32(r + 88, ple->ple_Volume);
+    PutI32(r + 96, ple->ple_LoopStart);
+    PutI32(r + 100, ple->ple_LoopEnd);
+    PutI32(r + 108, ple->ple_Value3);
+    PutI32(r + 112, ple->ple_ByteValues[0]);
+    PutI32(r + 116, ple->ple_ByteValues[1]);
+    PutText(r + 120, kPleNameSize, std::string_view(ple->ple_Name, strnlen(ple->ple_Name, kPleNameSize)));
+    PutI32(r + 164, ple->ple_Value4);
+    PutF64(r + 168, ple->ple_Value5);
+    PutI32(r + 176, -1);
+    PutI32(r + 180, ple->ple_Value6);
+    PutI32(r + 184, ple->ple_Value7);
+    PutF32(r + 188, GetPlayListEntryTempoFactor(ple, TSPS_RES_FLAG_TOTAL_FACTORS, source));
+    PutI32(r + 192, ple->ple_OrigLoopStart);
+    PutI32(r + 196, ple->ple_OrigLoopEnd);
+    double tempo = 1.0, pitch = 0.0;
+    GetPlayListEntryTSPSResParams(ple, &tempo, &pitch);
+    PutF32(r + 200, static_cast<float>(pitch));
+    PutU32(r + 208, ple->ple_ExtFlags);
+    for (int32_t w = 0; w < 4; ++w) PutU32(r + 212 + 4 * w, ple->ple_CurveFXFlags.GetDWord(w));
+    PutI32(r + 228, -1);
+    PutI32(r + 232, trackNum);
+    PutI32(r + 236, ple->ple_Value8);
+    PutI32(r + 240, ple->ple_Value9);
+    PutI32(r + 244, ple->ple_Value10);
+    PutF64(r + 248, source != nullptr ? source->pi_AspectRatio : 0.0);
+    PutI32(r + 264, ple->ple_Value11);
+    PutU32(r + 268, ple->ple_Switch != 0 ? 1 : 0);
+    double sourceRatio = 0.0;
+    if (Material(ple) & (SI_FLAG_SYNTH | SI_FLAG_MIDI)) {
+        sourceRatio = 1.0;
+    } else if (source != nullptr && source->pi_BPM > 1.0 && source->pi_BPMInitial > 0.0) {
+        sourceRatio = source->pi_BPMInitial / source->pi_BPM;
+    }
+    PutF64(r + 272, RatioOrZero(sourceRatio));
+    PutF64(r + 280, RatioOrZero(source != nullptr ? source->pi_BPMMultipleToVIP : 0.0));
+    PutF64(r + 288, RatioOrZero(GetPlayListEntryTempoFactor(ple, TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION, source)));
+    PutI32(r + 296, ple->ple_AudioStream);
+    PutI32(r + 312, ple->ple_Value12);
+    PutI32(r + 316, ple->ple_OrigStartSample);
+    PutI32(r + 320, ple->ple_OrigEndSample);
+}
+
+bool WriteCommentLog(plat::MmioFile& file, const PleExtraTexts& texts) {
+    MMCKINFO comp{};
+    comp.fccType = Id("comp");
+    if (file.CreateChunk(&comp, MMIO_CREATELIST) != MMSYSERR_NOERROR) return false;
+    if (texts.pet_Text != nullptr && texts.pet_Text[0] != '\0' && !WriteTextChunk(file, Id("comc"), texts.pet_Text, false))
+        return false;
+    if (const PleExtraTextsPart2* log = texts.pet_Part2) {
+        MMCKINFO logp{};
+        logp.fccType = Id("logp");
+        if (file.CreateChunk(&logp, MMIO_CREATELIST) != MMSYSERR_NOERROR) return false;
+        if (log->pet_Text1 != nullptr && log->pet_Text1[0] != '\0' && !WriteTextChunk(file, Id("logs"), log->pet_Text1, false))
+            return false;
+        if (log->pet_Text2 != nullptr && log->pet_Text2[0] != '\0' && !WriteTextChunk(file, Id("logt"), log->pet_Text2, false))
+            return false;
+        uint8_t value[4];
+        PutI32(value, log->pet_Value);
+        if (!WriteChunk(file, Id("logr"), value, 4) || file.Ascend(&logp, 0) != MMSYSERR_NOERROR) return false;
+    }
+    return file.Ascend(&comp, 0) == MMSYSERR_NOERROR;
+}
+
+bool WriteObjectChunks(plat::MmioFile& file, PlayListEntry* ple, uint32_t flags, const uint8_t* fileObject) {
+    const uint32_t material = Material(ple);
+    if (!WriteChunk(file, Id("objc"), fileObject, kFileObjectSize)) return false;
+    if (material & kVisualMaterial) {
+        if (!(flags & SOF_NO_OEFF) && !WriteKept(file, ple, Id("oeff"))) return false;
+        if (!(flags & SOF_NO_OEFA)) {
+            uint8_t values[kEffectArraySize];
+            for (int32_t id = 0; id < kEffectIdCount; ++id) PutI32(values + 4 * id, ple->ple_FXValues[id]);
+            if (!WriteChunk(file, Id("oefa"), values, sizeof values)) return false;
+        }
+        if (!(flags & SOF_NO_OEFC)) {
+            uint8_t set[kEffectFlagsSize];
+            for (int32_t w = 0; w < 4; ++w) PutU32(set + 4 * w, ple->ple_ActiveFXFlags.GetDWord(w));
+            PutI32(set + 16, kEffectRecordVersion);
+            if (!WriteChunk(file, Id("oefc"), set, sizeof set)) return false;
+        }
+        if (!WriteKept(file, ple, FOURCC_LIST, Id("gfxl"))) return false;
+    }
+    if (!(flags & SOF_NO_VFX) && !WriteKept(file, ple, Id("vfx "))) return false;
+    if (!WriteKept(file, ple, FOURCC_LIST, Id("vpli"))) return false;
+    for (FOURCC slot : {Id("cfxu"), Id("ifxu"), Id("pfxu")}) {
+        if (!WriteKept(file, ple, FOURCC_LIST, slot)) return false;
+    }
+    if (!WriteKept(file, ple, Id("phoi"))) return false;
+    if (!(flags & SOF_NO_SYNTH) && !WriteKept(file, ple, Id("synt"))) return false;
+    if (!WriteKept(file, ple, Id("exta"))) return false;
+    if (!(flags & SOF_NO_TITLE) && !WriteKept(file, ple, Id("titl"))) return false;
+    if (!(flags & SOF_NO_TITLE_TEXT) && !WriteKept(file, ple, Id("ttxt"))) return false;
+    if (!(flags & SOF_NO_TEMPO)) {
+        uint8_t trn[8];
+        PutF32(trn, ple->ple_BPM);
+        PutI32(trn + 4, ple->ple_Transpose);
+        if (!WriteChunk(file, Id("otrn"), trn, sizeof trn)) return false;
+    }
+    // A failed audio effect chain fails the object: a file without it would
+    // lose the user's effects silently.
+    if (!(flags & SOF_NO_AUDIO_FX) && (!WriteKept(file, ple, FOURCC_LIST, Id("AUFX")) || !WriteKept(file, ple, Id("AUFX")))) {
+        TraceLevel(2, "SaveObjectInFile: error while writing audio fx chunk\n");
+        return false;
+    }
+    if (!(flags & SOF_NO_DX_PLUGINS) && (!WriteKept(file, ple, Id("nodx")) || !WriteKept(file, ple, Id("obdx"))))
+        return false;
+    if (!WriteKept(file, ple, Id("omid"))) return false;
+    if (!(flags & SOF_NO_CURVES)) {
+        for (ListNode* n = ListFirst(&ple->ple_CurveList); n != nullptr; n = ListNext(n)) {
+            if (!WriteObjectCurve(*reinterpret_cast<ObjectCurve*>(n), file)) return false;
+        }
+    }
+    for (ListNode* n = ListFirst(&ple->ple_RangeRecords); n != nullptr; n = ListNext(n)) {
+        uint8_t rec[32];
+        for (int i = 0; i < kObjectRangeRecordValues; ++i)
+            PutI32(rec + 4 * i, reinterpret_cast<ObjectRangeRecord*>(n)->orr_Values[i]);
+        if (!WriteChunk(file, Id("recs"), rec, sizeof rec)) return false;
+    }
+    if (!(flags & SOF_NO_COLOR_MASK) && (material & 0x2010) && ple->ple_ColorTable != nullptr &&
+        !WriteChunk(file, Id("ocmc"), ple->ple_ColorTable, kPleColorTableBytes))
+        return false;
+    if ((flags & SOF_WITH_SOURCE_NAME) && ple->ple_SourceFileName[0] != '\0') {
+        const std::string_view name(ple->ple_SourceFileName, strnlen(ple->ple_SourceFileName, kPleSourceFileNameSize));
+        const size_t n = plat::Utf8CutPoint(name, kSourceNameMax);
+        if (!WriteChunk(file, Id("sfnm"), name.data(), n)) return false;
+    }
+    if (!(flags & SOF_NO_SPECIAL_PARAMS) && ple->ple_Block48 != nullptr &&
+        !WriteChunk(file, Id("ospi"), ple->ple_Block48, kPleBlock48Bytes))
+        return false;
+    if (!(flags & SOF_NO_INSTANCE) && ple->ple_InstanceNumber != 0) {
+        uint8_t hcin[8] = {};
+        PutU32(hcin, ple->ple_InstanceNumber);
+        if (!WriteChunk(file, Id("hcin"), hcin, sizeof hcin)) return false;
+    }
+    const char* texts[3] = {ple->ple_Album, ple->ple_Artist, ple->ple_Title};
+    const FOURCC textIds[3] = {Id("tnf1"), Id("tnf2"), Id("tnf3")};
+    for (int i = 0; i < 3; ++i) {
+        if (texts[i] != nullptr && !WriteTextChunk(file, textIds[i], texts[i], true)) return false;
+    }
+    uint8_t link[12];
+    PutI32(link, ple->ple_LinkNumber);
+    PutI32(link + 4, ple->ple_LinkMaster);
+    PutI32(link + 8, ple->ple_ObjectType);
+    if (!WriteChunk(file, Id("usgr"), link, sizeof link)) return false;
+    if (ple->ple_Comment != nullptr && !WriteTextChunk(file, Id("ocom"), ple->ple_Comment, false)) return false;
+    if (ple->ple_ExtraTexts != nullptr && !WriteCommentLog(file, *ple->ple_ExtraTexts)) return false;
+    return true;
+}
+
+}  // namespace
+
+int SaveObjectInFile(ProjektInfo* vip, SampleInfo* track, PlayListEntry* ple, const std::string& fileName,
+                     plat::MmioFile& file, uint32_t flags, const PhysicalProjectTable& sources, std::string* error) {
+    if (ple == nullptr) return 0;
+    const auto source = std::find(sources.begin(), sources.end(), ple->ple_Projekt);
+    const int32_t sampleInfoNum =
+        ple->ple_Projekt != nullptr ? PositionInList(&ple->ple_Projekt->pi_SampleInfoList, ple->ple_SampleInfo) : -1;
+    if (source == sources.end() || sampleInfoNum < 0) {
+        Fail(error, "Trouble with PI and SI number in SaveObject!");
+        return 0;
+    }
+    const int32_t trackNum = vip != nullptr && track != nullptr ? PositionInList(&vip->pi_SampleInfoList, track) : -1;
+    uint8_t fileObject[kFileObjectSize] = {};
+    FillFileObject(fileObject, ple, static_cast<int32_t>(source - sources.begin()), sampleInfoNum, trackNum);
+
+    MMCKINFO list{};
+    list.fccType = kObjectListType;
+    if (file.CreateChunk(&list, MMIO_CREATELIST) != MMSYSERR_NOERROR || !WriteObjectChunks(file, ple, flags, fileObject) ||
+        file.Ascend(&list, 0) != MMSYSERR_NOERROR) {
+        Fail(error, "Write error in file \n" + fileName + "\n");
+        return 0;
+    }
+    return 1;
+}
+
+// --- reading ---------------------------------------------------------------
+
+namespace {
+
+void DefaultFileObject(uint8_t* r) {
+    std::memset(r, 0, kFileObjectSize);
+    for (size_t at : {176u, 192u, 196u, 228u, 232u, 264u, 296u, 316u, 320u}) PutI32(r + at, -1);
+    PutF32(r + 188, 1.0f);
+    PutF32(r + 160, 100.0f);
+}
+
+// Reads the whole chunk; false when it claims more than the file holds.
+bool ReadWhole(plat::MmioFile& file, const MMCKINFO& chunk, std::string& out) {
+    OpaqueChunk whole;
+    if (!ReadOpaqueChunk(file, chunk, whole)) return false;
+    out.assign(whole.data.begin(), whole.data.end());
+    return true;
+}
+
+// A text chunk's text up to its terminator; bytes that are not UTF-8 are CP1252.
+std::string TextOf(const std::string& bytes) { return plat::TextFromLegacyBytes(std::string_view(bytes.c_str())); }
+
+// Values of older files: a gamma brightness kept in the brightness value
+// moves to its own effect; programs of kinds 1, 2, 4, 8 and 9 kept sizes on a
+// tenfold scale.
+void ApplyOlderEffectValues(PlayListEntry* ple, int32_t programKind) {
+    int32_t* v = ple->ple_FXValues;
+    if ((v[FX_GAMMA_TYPE] & 2) != 0 && !SFXIsActive(ple, FX_BRIGHT_GAMMA)) {
+        v[FX_BRIGHT_GAMMA] = v[RFX_BRIGHTNESS];
+        v[RFX_BRIGHTNESS] = 0;
+        SFXSetActive(ple, FX_BRIGHT_GAMMA);
+        SFXSetPassive(ple, RFX_BRIGHTNESS);
+    }
+    if (programKind == 1 || programKind == 2 || programKind == 4 || programKind == 8 || programKind == 9) {
+        for (int32_t id : {RFX_WIDTH, RFX_HEIGHT, RFX_Z_POSITION})
+            v[id] = static_cast<int32_t>((static_cast<int64_t>(v[id]) + 32768) / 10 - 32768);
+    }
+}
+
+class ObjectReader {
+public:
+    ObjectReader(const std::string& fileName, plat::MmioFile& file, ProjektInfo* vip, int32_t position,
+                 const ObjectLoadContext& context)
+        : fileName_(fileName), file_(file), vip_(vip), position_(position), context_(context),
+          programKind_(context.version != nullptr ? context.version->fvr_ProgramKind : kOwnProgramKind) {}
+    ~ObjectReader() {
+        if (ple_ != nullptr) DeleteUnlinkedPlayListEntry(ple_);
+    }
+
+    // False ends the reading with failure.
+    bool Chunk(const MMCKINFO& ck);
+    PlayListEntry* Take() {
+        PlayListEntry* p = ple_;
+        ple_ = nullptr;
+        return p;
+    }
+    bool HasObject() const { return ple_ != nullptr; }
+    int32_t EffectVersion() const { return effectVersion_; }
+    bool Skipping() const { return skip_; }
+    int32_t TrackNumber() const { return trackNumber_; }
+    int32_t droppedPoints = 0;
+
+private:
+    bool ReadObjc(const MMCKINFO& ck);
+    bool ReadCommentLog(const MMCKINFO& list);
+    bool Keep(const MMCKINFO& ck) {
+        OpaqueChunk c;
+        if (!ReadOpaqueChunk(file_, ck, c)) return false;
+        ObjectFileChunks* kept = GetObjectFileChunks(ple_, true);
+        if (kept == nullptr) return false;
+        kept->chunks.push_back(std::move(c));
+        return true;
+    }
+    bool Record(const MMCKINFO& ck, uint8_t* buffer, int64_t capacity, int64_t* got = nullptr) {
+        int64_t n = 0;
+        const bool ok = ReadChunkRecord(file_, ck, buffer, capacity, n);
+        if (got != nullptr) *got = n;
+        return ok;
+    }
+
+    const std::string& fileName_;
+    plat::MmioFile& file_;
+    ProjektInfo* vip_;
+    int32_t position_;
+    const ObjectLoadContext& context_;
+    const int32_t programKind_;
+    int32_t effectVersion_ = kEffectRecordVersion;  // of the older effect record, when there is one
+    PlayListEntry* ple_ = nullptr;
+    ObjectCurve* lastCurve_ = nullptr;  // the curve the following "orup" chunks belong to
+    bool skip_ = false;                 // no media found: the rest is passed over
+    int32_t trackNumber_ = -1;
+};
+
+bool ObjectReader::ReadObjc(const MMCKINFO& ck) {
+    uint8_t r[kFileObjectSize];
+    DefaultFileObject(r);
+    if (!Record(ck, r, sizeof r)) return false;
+    const int32_t sourceNum = GetI32(r + 0);
+    ProjektInfo* source = nullptr;
+    if (context_.sources != nullptr && sourceNum >= 0 && static_cast<size_t>(sourceNum) < context_.sources->size())
+        source = (*context_.sources)[static_cast<size_t>(sourceNum)];
+    if (source == nullptr) {
+        skip_ = true;
+        return true;
+    }
+    SampleInfo* si = ListFirstAs<SampleInfo>(&source->pi_SampleInfoList);
+    const int32_t siNum = GetI32(r + 4);
+    if (siNum >= 1 && siNum < source->pi_SampleInfoCount)
+        si = reinterpret_cast<SampleInfo*>(ListNth(&source->pi_SampleInfoList, source->pi_SampleInfoCount, siNum));
+    if (si == nullptr) {
+        skip_ = true;
+        return true;
+    }
+    int64_t startZeit = GetI64(r + 16), endZeit = GetI64(r + 24);
+    const int64_t shift = position_ >= 0 ? startZeit - position_ : 0;
+    startZeit -= shift;
+    endZeit -= shift;
+    const float storedTempo = GetF32(r + 188);
+    const double t = storedTempo > 0.0f ? storedTempo : 1.0;
+
+    PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
+    if (ple == nullptr) return false;
+    ple_ = ple;
+    ple->ple_SampleInfo = LockSample(si);
+    ple->ple_Projekt = source;
+    ple->ple_StartSample = GetI32(r + 8);
+    ple->ple_EndSample = GetI32(r + 12);
+    ple->ple_StartZeit = static_cast<int32_t>(startZeit);
+    ple->ple_EndZeit = static_cast<int32_t>(endZeit);
+    ple->ple_HotOffset = static_cast<int32_t>(GetI64(r + 40));
+    ple->ple_Flags = GetU32(r + 48);
+    ple->ple_ForeColor = GetU32(r + 52);
+    ple->ple_BackColor = GetU32(r + 56);
+    ple->ple_GroupNumber = GetI32(r + 60);
+    ple->ple_SavedGroupNumber = GetI32(r + 64);
+    const int64_t startOffset = GetI64(r + 72), endOffset = GetI64(r + 80);
+    ple->ple_StartOffset =
+        startOffset < 0 || endZeit < startZeit + startOffset ? 0 : static_cast<int32_t>(startOffset);
+    ple->ple_EndOffset = endOffset < 0 || endZeit - endOffset < startZeit ? 0 : static_cast<int32_t>(endOffset);
+    ple->ple_Volume = std::max(GetI32(r + 88), 0);
+    ple->ple_OldValue = GetU32(r + 92);
+    ple->ple_LoopStart = GetI32(r + 96);
+    ple->ple_LoopEnd = GetI32(r + 100);
+    ple->ple_Value3 = GetI32(r + 108);
+    ple->ple_ByteValues[0] = static_cast<int8_t>(GetI32(r + 112));
+    ple->ple_ByteValues[1] = static_cast<int8_t>(GetI32(r + 116));
+    const std::string name = GetText(r + 120, kPleNameSize);
+    std::memset(ple->ple_Name, 0, kPleNameSize);
+    std::memcpy(ple->ple_Name, name.data(), plat::Utf8CutPoint(name, kPleNameSize - 1));
+    ple->ple_Value4 = GetI32(r + 164);
+    ple->ple_Value5 = GetF64(r + 168);
+    ple->ple_Value6 = GetI32(r + 180);
+    ple->ple_Value7 = GetI32(r + 184);
+    const int32_t origLoopStart = GetI32(r + 192), origLoopEnd = GetI32(r + 196);
+    ple->ple_OrigLoopStart = origLoopStart == -1 ? ple->ple_LoopStart : origLoopStart;
+    ple->ple_OrigLoopEnd = origLoopEnd == -1 ? ple->ple_LoopEnd : origLoopEnd;
+    ple->ple_ExtFlags = GetU32(r + 208);
+    // Files of the programs that numbered curves differently take the default set.
+    if (!IsOldCurveNumbering(programKind_)) {
+        ple->ple_CurveFXFlags = CEffFlags(GetU32(r + 212), GetU32(r + 216), GetU32(r + 220), GetU32(r + 224));
+    }
+    trackNumber_ = GetI32(r + 232);
+    if (context_.readValues8And9) {
+        ple->ple_Value8 = GetI32(r + 236);
+        ple->ple_Value9 = GetI32(r + 240);
+    }
+    ple->ple_Value10 = GetI32(r + 244);
+    const double aspect = GetF64(r + 248);
+    if (aspect != 0.0 && !context_.refit) source->pi_AspectRatio = aspect;
+    ple->ple_Value11 = GetI32(r + 264);
+    ple->ple_Switch = GetU32(r + 268) != 0 ? 1 : 0;
+    ple->ple_AudioStream = GetI32(r + 296);
+    ple->ple_Value12 = GetI32(r + 312);
+    int32_t origStart = GetI32(r + 316), origEnd = GetI32(r + 320);
+    // Older files kept no original positions: they follow from the tempo.
+    if (origStart == -1 || origEnd == -1) {
+        origStart = static_cast<int32_t>(ple->ple_StartSample * t);
+        origEnd = static_cast<int32_t>(ple->ple_EndSample * t);
+    }
+    ple->ple_OrigStartSample = origStart;
+    ple->ple_OrigEndSample = origEnd;
+    if (std::fabs(t - 1.0) > 1e-6) SetPlayListEntryTSPSResParams(ple, t, 0.0, TSPS_RES_FLAG_USER_DEFINED_EFFECT, source);
+    return true;
+}
+
+bool ObjectReader::ReadCommentLog(const MMCKINFO& list) {
+    MMCKINFO child{};
+    while (file_.Descend(&child, &list, 0) == MMSYSERR_NOERROR) {
+        std::string bytes;
+        if (child.ckid == FOURCC_LIST && child.fccType == Id("logp")) {
+            if (!ReadCommentLog(child)) return false;
+        } else if (child.ckid == Id("comc")) {
+            if (!ReadWhole(file_, child, bytes)) return false;
+            const std::string text = TextOf(bytes);
+            SetObjectComment(ple_, text.c_str());
+            SetObjectExtraText(ple_, text.c_str());
+        } else if (child.ckid == Id("logs") || child.ckid == Id("logt")) {
+            if (!ReadWhole(file_, child, bytes)) return false;
+            const std::string text = TextOf(bytes);
+            if (child.ckid == Id("logs")) {
+                SetObjectExtraText2(ple_, text.c_str());
+            } else {
+                SetObjectExtraText3(ple_, text.c_str());
+            }
+        } else if (child.ckid == Id("logr")) {
+            uint8_t v[4] = {};
+            if (!Record(child, v, 4)) return false;
+            PleExtraTextsPart2* log = GetObjectLogRecord(ple_);
+            if (log == nullptr) return false;
+            log->pet_Value = GetI32(v);
+        }
+        if (file_.Ascend(&child, 0) != MMSYSERR_NOERROR) return false;
+    }
+    return true;
+}
+
+bool ObjectReader::Chunk(const MMCKINFO& ck) {
+    const FOURCC id = ck.ckid;
+    if (id == Id("objc")) {
+        if (ple_ != nullptr || skip_) return true;  // one object per list
+        return ReadObjc(ck);
+    }
+    if (ple_ == nullptr) return true;  // nothing before "objc" has an effect
+    if (id == FOURCC_LIST) {
+        const FOURCC type = ck.fccType;
+        if (type == Id("comp")) return ReadCommentLog(ck);
+        if (type == Id("gfxl") || type == Id("vpli") || type == Id("cfxu") || type == Id("ifxu") ||
+            type == Id("pfxu") || type == Id("AUFX"))
+            return Keep(ck);
+        return true;
+    }
+    if (id == Id("oeff")) {
+        if (!Keep(ck)) return false;
+        const std::vector<uint8_t>& data = ple_->ple_FileChunks->chunks.back().data;
+        if (data.size() >= 224) effectVersion_ = GetI32(data.data() + 220);
+        return true;
+    }
+    if (id == Id("vfx ") || id == Id("phoi") || id == Id("synt") || id == Id("exta") ||
+        id == Id("titl") || id == Id("ttxt") || id == Id("AUFX") || id == Id("nodx") || id == Id("obdx") ||
+        id == Id("omid"))
+        return Keep(ck);
+    if (id == Id("oefa")) {
+        uint8_t values[kEffectArraySize];
+        for (int32_t i = 0; i < kEffectIdCount; ++i) PutI32(values + 4 * i, ple_->ple_FXValues[i]);
+        if (!Record(ck, values, sizeof values)) return false;
+        for (int32_t i = 0; i < kEffectIdCount; ++i) ple_->ple_FXValues[i] = GetI32(values + 4 * i);
+        ApplyOlderEffectValues(ple_, programKind_);
+        ple_->ple_Flags |= PLE_NEEDS_REDRAW;
+        return true;
+    }
+    if (id == Id("oefc")) {
+        uint8_t set[kEffectFlagsSize];
+        for (int32_t w = 0; w < 4; ++w) PutU32(set + 4 * w, ple_->ple_ActiveFXFlags.GetDWord(w));
+        PutI32(set + 16, kEffectRecordVersion);
+        if (!Record(ck, set, sizeof set)) return false;
+        const uint32_t word3 = GetI32(set + 16) != 0 ? GetU32(set + 12) : 0;
+        ple_->ple_ActiveFXFlags = CEffFlags(GetU32(set), GetU32(set + 4), GetU32(set + 8), word3);
+        ple_->ple_Flags |= PLE_NEEDS_REDRAW;
+        return true;
+    }
+    if (id == Id("otrn")) {
+        uint8_t trn[8] = {};
+        if (!Record(ck, trn, sizeof trn)) return false;
+        ple_->ple_BPM = GetF32(trn);
+        SetObjectTranspose(ple_, GetI32(trn + 4));
+        return true;
+    }
+    if (id == kCurveHeaderId) {
+        CurveHeaderRecord header;
+        if (!ReadCurveHeader(file_, ck, programKind_, header)) return false;
+        lastCurve_ = CreateCurveFromHeader(header);
+        if (lastCurve_ != nullptr) {
+            ORFXInsertCurve(ple_, lastCurve_);
+            if (IsOldCurveNumbering(programKind_) && header.EffectId >= FX_3D_XPOSITION &&
+                header.EffectId <= FX_3D_ZPOSITION)
+                ORFXSetActive(ple_, header.EffectId, true);
+        }
+        return true;
+    }
+    if (id == kCurvePointId) {
+        CurvePointRecord rec;
+        if (!ReadCurvePointRecord(file_, ck, programKind_, rec)) return false;
+        ObjectCurve* curve = lastCurve_ != nullptr && lastCurve_->oc_EffectId == rec.EffectId
+                                 ? lastCurve_
+                                 : ORFXFindCurve(ple_, rec.EffectId);
+        if (curve == nullptr || !AddCurvePointFromRecord(curve, rec)) ++droppedPoints;
+        return true;
+    }
+    if (id == Id("recs")) {
+        uint8_t rec[32] = {};
+        if (!Record(ck, rec, sizeof rec)) return false;
+        int32_t values[kObjectRangeRecordValues];
+        for (int i = 0; i < kObjectRangeRecordValues; ++i) values[i] = GetI32(rec + 4 * i);
+        return AppendRangeRecord(ple_, values) != nullptr;
+    }
+    if (id == Id("ocmc")) {
+        if (ple_->ple_ColorTable == nullptr) AllocObjectColorTable(ple_, true);
+        if (ple_->ple_ColorTable == nullptr) return false;
+        return Record(ck, ple_->ple_ColorTable, kPleColorTableBytes);
+    }
+    if (id == Id("sfnm")) {
+        uint8_t name[kSourceNameMax + 1] = {};
+        if (!Record(ck, name, kSourceNameMax)) return false;
+        std::memset(ple_->ple_SourceFileName, 0, kPleSourceFileNameSize);
+        const std::string text = GetText(name, sizeof name);
+        std::memcpy(ple_->ple_SourceFileName, text.data(), plat::Utf8CutPoint(text, kSourceNameMax));
+        return true;
+    }
+    if (id == Id("ospi")) {
+        uint8_t* block = AllocObjectSpecialParams(ple_);
+        int64_t got = 0;
+        if (block == nullptr || !Record(ck, block, kPleBlock48Bytes, &got) || got == 0) {
+            FreeObjectSpecialParams(ple_);
+            return false;
+        }
+        return true;
+    }
+    if (id == Id("hcin")) {
+        uint8_t hcin[8] = {};
+        if (!Record(ck, hcin, sizeof hcin)) return false;
+        ple_->ple_InstanceNumber = GetU32(hcin);
+        return true;
+    }
+    if (id == Id("tnf1") || id == Id("tnf2") || id == Id("tnf3")) {
+        std::string bytes;
+        if (!ReadWhole(file_, ck, bytes)) return false;
+        if (bytes.size() > 1 && bytes[bytes.size() - 2] == '\0') bytes.pop_back();
+        char*& text = id == Id("tnf1") ? ple_->ple_Album : id == Id("tnf2") ? ple_->ple_Artist : ple_->ple_Title;
+        return ReplaceModelText(text, TextOf(bytes).c_str());
+    }
+    if (id == Id("usgr")) {
+        uint8_t link[12] = {};
+        if (!Record(ck, link, sizeof link)) return false;
+        ple_->ple_LinkNumber = GetI32(link);
+        ple_->ple_LinkMaster = GetI32(link + 4);
+        ple_->ple_ObjectType = GetI32(link + 8);
+        return true;
+    }
+    if (id == Id("ocom")) {
+        std::string bytes;
+        if (!ReadWhole(file_, ck, bytes)) return false;
+        const std::string text = TextOf(bytes);
+        SetObjectComment(ple_, text.c_str());
+        SetObjectExtraText(ple_, text.c_str());
+        return true;
+    }
+    return true;  // unknown chunks are passed over
+}
+
+}  // namespace
+
+PlayListEntry* LoadObjectFromFile(const std::string& fileName, plat::MmioFile& file, const MMCKINFO& list,
+                                  SampleInfo* track, ProjektInfo* vip, int32_t position,
+                                  const ObjectLoadContext& context, std::string* error) {
+    ObjectReader reader(fileName, file, vip, position, context);
+    MMCKINFO child{};
+    while (file.Descend(&child, &list, 0) == MMSYSERR_NOERROR) {
+        if (!reader.Skipping() && !reader.Chunk(child)) {
+            Fail(error, "Read error in file \n" + fileName + "\n");
+            return nullptr;  // the reader frees the half-read object
+        }
+        if (file.Ascend(&child, 0) != MMSYSERR_NOERROR) {
+            Fail(error, "Read error in file \n" + fileName + "\n");
+            return nullptr;
+        }
+    }
+    if (reader.droppedPoints > 0)
+        TraceLevel(4, "LoadObjectFromFile: %d curve points of another effect dropped (%s)\n", reader.droppedPoints,
+                   fileName.c_str());
+    if (!reader.HasObject()) return nullptr;
+    PlayListEntry* ple = reader.Take();
+    ConvertLoadedObject(ple, reader.EffectVersion(), context.version);
+    if (track != nullptr) InsertObjectSorted(ple, track, true);
+    return ple;
+}
+
+void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVersionRecord* version) {
+    if (ple == nullptr) return;
+    if (effectVersion < 6) {
+        for (int32_t id : {36, 37, 38, 39, 40, 41, 60, 61, 63, 72, 73, 91}) {
+            SFXSetPassive(ple, id);
+            ple->ple_FXValues[id] = SFXGetDefaultValue(id, 0);
+            ORFXSetActive(ple, id, false);
+            ORFXDeleteCurve(ple, ORFXFindCurve(ple, id));
+        }
+        if (Material(ple) & kVisualMaterial) {
+            const bool on = SFXIsActive(ple, RFX_PANORAMA);
+            ple->ple_FXValues[FX_DIGITIZE1] = ple->ple_FXValues[RFX_PANORAMA];
+            if (on) SFXSetActive(ple, FX_DIGITIZE1);
+            SFXSetPassive(ple, RFX_PANORAMA);
+            ple->ple_FXValues[RFX_PANORAMA] = SFXGetDefaultValue(RFX_PANORAMA, 0);
+            ORFXSetActive(ple, FX_DIGITIZE1, ORFXIsActive(ple, RFX_PANORAMA));
+            ORFXSetActive(ple, RFX_PANORAMA, false);
+            if (ObjectCurve* old = ORFXFindCurve(ple, RFX_PANORAMA)) {
+                ObjectCurve* moved = ORFXFindOrCreateCurve(ple, FX_DIGITIZE1, nullptr, nullptr);
+                if (moved != nullptr) moved->oc_Points = old->oc_Points;
+                ORFXDeleteCurve(ple, old);
+            }
+        }
+    }
+    if (version != nullptr && CompareFileVersion(version, 14, 2, 0, 0, 0) <= 0 && (ple->ple_Flags & PLE_LOOP_ON) == 0) {
+        ple->ple_OrigLoopStart = ple->ple_OrigLoopEnd = 0;
+        ple->ple_LoopStart = ple->ple_LoopEnd = 0;
+    }
+}

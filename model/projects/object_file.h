@@ -1,0 +1,84 @@
+#pragma once
+// One object of an arrangement in a project-family file: LIST "objs" with
+// "objc" first and the other chunks in the writer's fixed order.
+// SaveObjectInFile writes it; LoadObjectFromFile builds the object again and
+// places it on a track only when the whole list was read.
+//
+// Written and read here: "objc", "oefa", "oefc", "otrn", the key-frame
+// curves ("orul"/"orup"), "recs", "ocmc", "sfnm", "ospi", "hcin", "tnf1".."tnf3",
+// "usgr", "ocom" and LIST "comp". The chunks of parts that read and write
+// them themselves ("oeff", LIST "gfxl", "vfx ", LIST "vpli", the preset slot
+// lists, "phoi", "synt", "exta", "titl", "ttxt", "AUFX", "nodx"/"obdx",
+// "omid") are kept with the object as read and written back unchanged at
+// their place in the order.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/riff/mmio_file.h"
+
+struct FileVersionRecord;
+struct PlayListEntry;
+struct ProjektInfo;
+struct SampleInfo;
+
+inline constexpr FOURCC kObjectListType = mmioFOURCC('o', 'b', 'j', 's');
+inline constexpr size_t kFileObjectSize = 324;
+
+// Writer flags: each set bit leaves one part out.
+inline constexpr uint32_t SOF_NO_VFX = 0x4;
+inline constexpr uint32_t SOF_NO_AUDIO_FX = 0x8;
+inline constexpr uint32_t SOF_NO_CURVES = 0x20;
+inline constexpr uint32_t SOF_NO_OEFF = 0x40;
+inline constexpr uint32_t SOF_NO_OEFA = 0x80;
+inline constexpr uint32_t SOF_NO_OEFC = 0x100;
+inline constexpr uint32_t SOF_NO_SYNTH = 0x200;
+inline constexpr uint32_t SOF_NO_TITLE = 0x400;
+inline constexpr uint32_t SOF_NO_TITLE_TEXT = 0x800;
+inline constexpr uint32_t SOF_NO_TEMPO = 0x1000;
+inline constexpr uint32_t SOF_NO_DX_PLUGINS = 0x4000;
+inline constexpr uint32_t SOF_NO_COLOR_MASK = 0x8000;
+inline constexpr uint32_t SOF_NO_SPECIAL_PARAMS = 0x10000;
+inline constexpr uint32_t SOF_NO_INSTANCE = 0x40000;
+inline constexpr uint32_t SOF_WITH_SOURCE_NAME = 0x80000000;
+
+// The wave projects of a file in the order of its physical file list: an
+// object names its source project by its place here ("fo_ProjectInfoNum").
+// The project writer and reader make it; an object file holds its own.
+using PhysicalProjectTable = std::vector<ProjektInfo*>;
+
+// What a read needs to know of the file it reads from.
+struct ObjectLoadContext {
+    const PhysicalProjectTable* sources = nullptr;
+    // The program that wrote the file; null: none given (taken as this program).
+    const FileVersionRecord* version = nullptr;
+    FOURCC fileKind = 0;              // "SVIP", "SOBJ" ...
+    bool refit = false;               // the object plays its whole media from 0
+    bool readValues8And9 = false;     // the program option that takes fo_Value8/9
+};
+
+// Writes the object as LIST "objs" at the file's position. `track` (may be
+// null) is the track holding it inside `vip`. 1 on success; 0 on a failed
+// write or when the object's media is not in `sources` (*error says which).
+int SaveObjectInFile(ProjektInfo* vip, SampleInfo* track, PlayListEntry* ple, const std::string& fileName,
+                     plat::MmioFile& file, uint32_t flags, const PhysicalProjectTable& sources,
+                     std::string* error = nullptr);
+
+// Reads the LIST "objs" the file is descended into. The object is built
+// aside and, with a track, inserted into it by start only when every chunk
+// was read; on any failure it is freed and null returned, the track as it
+// was. A list without "objc", or whose media is not found, gives null.
+// position >= 0 moves the object to start there. Objects of older files are
+// converted (ConvertLoadedObject); files of this program are taken as they are.
+PlayListEntry* LoadObjectFromFile(const std::string& fileName, plat::MmioFile& file, const MMCKINFO& list,
+                                  SampleInfo* track, ProjektInfo* vip, int32_t position,
+                                  const ObjectLoadContext& context, std::string* error = nullptr);
+
+// What the reader does to an object of an older file once its list is read:
+// `effectVersion` is the version of its older effect record (9 without one).
+// Runs: the older effect ids 36..41, 60, 61, 63, 72, 73 and 91 cleared and the
+// panorama value moved to its digitise effect (versions below 6), and the
+// loop cleared for files older than kind 14 version 2.0 (also for a record
+// without a program kind) unless the object plays its whole media.
+void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVersionRecord* version);

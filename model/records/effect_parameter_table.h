@@ -1,0 +1,64 @@
+#pragma once
+// The fixed description of the effect ids 0..118: name key, default (neutral)
+// value, range of the internal value, range shown to the user, whether a
+// curve can animate it, whether effect lists name it, and the material it
+// belongs to. The effect code (texts, curve colours from the settings) builds
+// on it; the object code and the project files need its defaults and ranges.
+
+#include <cstdint>
+
+#include "model/records/effect_count.h"
+
+inline constexpr uint32_t kMediaClassAudio = 0x802B;
+inline constexpr uint32_t kMediaClassVisual = 0x32010;
+
+struct EffectParameterRow {
+    const char* NameKey;      // "RFX_VOLUME" ...; "UNDEFINED" for spare ids
+    int32_t StringId;         // display text; -1 unused, 0 named elsewhere
+    int32_t CurveColor;       // 0x00BBGGRR; -1 without a curve
+    int32_t DefaultValue;
+    int32_t MinValue;
+    int32_t MaxValue;
+    uint8_t HasValueCurve;    // 1: a continuous value; 0: a switch
+    uint8_t Listed;           // named in texts listing an object's effects
+    double DisplayMin;
+    double DisplayMax;
+    uint32_t MediaClass;      // kMediaClassAudio, kMediaClassVisual or 0
+};
+
+// Ids with fixed meaning used by the project files and their conversions.
+inline constexpr int32_t RFX_VOLUME = 0;
+inline constexpr int32_t RFX_X_POSITION = 6;
+inline constexpr int32_t RFX_Y_POSITION = 7;
+inline constexpr int32_t RFX_Z_POSITION = 8;
+inline constexpr int32_t RFX_WIDTH = 9;
+inline constexpr int32_t RFX_HEIGHT = 10;
+inline constexpr int32_t RFX_ROTATION_Z = 11;
+inline constexpr int32_t RFX_BRIGHTNESS = 12;
+inline constexpr int32_t RFX_PANORAMA = 30;
+inline constexpr int32_t FX_DIGITIZE1 = 36;
+inline constexpr int32_t FX_3D_XPOSITION = 69;
+inline constexpr int32_t FX_3D_YPOSITION = 70;
+inline constexpr int32_t FX_3D_ZPOSITION = 71;
+inline constexpr int32_t FX_GAMMA_TYPE = 75;
+inline constexpr int32_t FX_BRIGHT_GAMMA = 76;
+inline constexpr int32_t FX_CROP = 86;
+inline constexpr int32_t FX_CROP_BOTTOM = 89;
+inline constexpr int32_t FX_GENERAL_VFX_PLUGIN_EFFECT = 109;
+
+// The row of an id, null outside 0..118.
+const EffectParameterRow* GetEffectParameterRow(int32_t effectId);
+
+// Row accessors; an id outside 0..118 gives the fallback named.
+int32_t SFXGetDefaultValue(int32_t effectId, int32_t fallback);  // the caller's fallback
+int32_t SFXGetMinValue(int32_t effectId);                        // -32768
+int32_t SFXGetMaxValue(int32_t effectId);                        // 32767
+bool SFXHasValueCurve(int32_t effectId);                         // false
+bool SFXIsListed(int32_t effectId);                              // false
+uint32_t SFXGetMediaClass(int32_t effectId);                     // 0
+const char* SFXGetNameKey(int32_t effectId);                     // "UNDEFINED"
+// Internal value <-> shown value over the row's two ranges (in doubles, so
+// the full 32-bit ranges convert like the others); the shown value is
+// rounded to nearest, halves away from zero, when converted back.
+double SFXValueToDisplay(int32_t effectId, int32_t value);
+int32_t SFXDisplayToValue(int32_t effectId, double display);
