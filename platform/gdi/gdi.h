@@ -23,13 +23,6 @@ inline constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b) {
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
 inline constexpr UINT GDI_ERROR = 0xFFFFFFFFu;
 
-struct RECT {
-    LONG left;
-    LONG top;
-    LONG right;  // exclusive
-    LONG bottom; // exclusive
-};
-
 struct HDC__;
 using HDC = HDC__*;
 struct HBITMAP__;
