@@ -12,6 +12,7 @@
 #include "platform/text/nocase.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/tree_internal.h"
+#include "platform/ui/update_region.h"
 #include "platform/ui/window_table.h"
 
 using plat::ui::detail::CallProcedure;
@@ -23,6 +24,7 @@ namespace {
 struct WindowClass {
     UINT style;
     WNDPROC proc;
+    intptr_t background;
 };
 
 struct ClassRegistry {
@@ -112,14 +114,14 @@ std::shared_ptr<Window> ValidWindow(HWND hwnd) {
 
 namespace plat::ui {
 
-bool RegisterWindowClass(const char* name, UINT style, WNDPROC proc) {
+bool RegisterWindowClass(const char* name, UINT style, WNDPROC proc, intptr_t background) {
     if (!name || !*name || !proc) {
         plat::SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
     ClassRegistry& r = Classes();
     std::lock_guard lk(r.lock);
-    if (!r.classes.emplace(name, WindowClass{style, proc}).second) {
+    if (!r.classes.emplace(name, WindowClass{style, proc, background}).second) {
         plat::SetLastError(ERROR_CLASS_ALREADY_EXISTS);
         return false;
     }
@@ -196,6 +198,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     w->exStyle = exStyle;
     w->proc = cls.proc;
     w->classStyle = cls.style;
+    w->classBrush = cls.background;
     if (child) {
         w->parent = parent;
         w->id = reinterpret_cast<intptr_t>(menu);
@@ -249,6 +252,7 @@ void FreeWindow(const std::shared_ptr<Window>& w, bool fromSiblings) {
         std::erase_if(q.posted, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
         std::erase_if(q.timers,
                       [hwnd](const plat::ui::detail::Timer& t) { return t.hwnd == hwnd; });
+        std::erase(q.paintPending, hwnd);
     }
     plat::ui::detail::UnlinkWindow(*w, fromSiblings);
     plat::ui::detail::RemoveWindow(hwnd);
@@ -280,6 +284,18 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_NCCREATE: return TRUE;
         case WM_CLOSE: DestroyWindow(hwnd); return 0;
+        case WM_PAINT:
+            if (auto paint = plat::ui::GetPaintHooks().paint)
+                paint(hwnd);
+            else
+                plat::ui::TakeUpdate(hwnd);
+            return 0;
+        case WM_ERASEBKGND:
+            if (auto erase = plat::ui::GetPaintHooks().erase) return erase(hwnd, wParam);
+            return 0;
+        case WM_NCPAINT:
+            if (auto frame = plat::ui::GetPaintHooks().frame) frame(hwnd);
+            return 0;
         case WM_SETTEXT:
             if (std::shared_ptr<Window> w = LookupWindow(hwnd)) {
                 std::lock_guard lk(plat::ui::detail::TreeLock());

@@ -60,7 +60,8 @@ using WindowProcFn = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 // Registers a window class by name (names compare without ASCII case).
 // False with ERROR_CLASS_ALREADY_EXISTS when the name is taken, with
 // ERROR_INVALID_PARAMETER for an empty name or no procedure.
-bool RegisterWindowClass(const char* name, UINT style, WNDPROC proc);
+// `background` is the class brush (an HBRUSH) DefWindowProc erases with.
+bool RegisterWindowClass(const char* name, UINT style, WNDPROC proc, intptr_t background = 0);
 // False with ERROR_CLASS_DOES_NOT_EXIST, or ERROR_CLASS_HAS_WINDOWS while a
 // window of the class exists.
 bool UnregisterWindowClass(const char* name);

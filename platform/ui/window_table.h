@@ -41,6 +41,14 @@ struct Window {
     bool minimized = false;
     intptr_t id = 0;  // a child's control id
     UINT classStyle = 0;
+    intptr_t classBrush = 0;  // the class's background brush (an HBRUSH)
+    // What needs painting: the bounding box of the invalid client area (in
+    // client coordinates, empty when valid), whether it wants erasing first,
+    // and whether the frame needs WM_NCPAINT.
+    RECT update{};
+    bool updateErase = false;
+    bool updateFrame = false;
+    bool internalPaint = false;
     // Moves to kDead under queue->lock, so that a post checked under that lock
     // never lands after the window's messages were dropped.
     std::atomic<int> state{kAlive};

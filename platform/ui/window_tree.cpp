@@ -6,6 +6,7 @@
 #include "platform/base/hresult.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/tree_internal.h"
+#include "platform/ui/update_region.h"
 #include "platform/ui/window_table.h"
 
 using plat::ui::detail::LookupWindow;
@@ -402,7 +403,7 @@ BOOL PositionWindow(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, U
         if (!Alive(w)) return FALSE;
         newClient = p.rgrc[0];
     }
-    bool hidden = false;
+    bool hidden = false, shown = false;
     {
         std::lock_guard lk(TreeLock());
         w->rect = newRect;
@@ -410,13 +411,22 @@ BOOL PositionWindow(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, U
         if (!(flags & SWP_NOZORDER))
             if (std::vector<HWND>* list = SiblingsLocked(*w))
                 PlaceInZOrderLocked(*list, hwnd, wp.hwndInsertAfter);
-        if (flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
+        if ((flags & SWP_SHOWWINDOW) && !(w->style.load() & WS_VISIBLE)) {
+            w->style |= WS_VISIBLE;
+            shown = true;
+        }
         if ((flags & SWP_HIDEWINDOW) && (w->style.load() & WS_VISIBLE)) {
             w->style &= ~WS_VISIBLE;
             hidden = true;
         }
     }
     if (hidden) LeaveTree(hwnd);
+    // A window shown or resized paints itself (and its frame) anew.
+    const bool resized = Width(newClient) != Width(oldClient) || Height(newClient) != Height(oldClient);
+    if (shown)
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    else if ((resized || (flags & SWP_FRAMECHANGED)) && !(flags & SWP_NOREDRAW))
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
     if (!(flags & SWP_NOACTIVATE) && !IsChildWindow(*w)) ActivateWindow(hwnd, WA_ACTIVE);
     if (!Alive(w)) return FALSE;
     wp.x = newRect.left;
