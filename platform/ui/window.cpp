@@ -10,6 +10,7 @@
 
 #include "platform/base/hresult.h"
 #include "platform/text/nocase.h"
+#include "platform/ui/hooks.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/tree_internal.h"
 #include "platform/ui/update_region.h"
@@ -267,6 +268,9 @@ BOOL DestroyWindow(HWND hwnd) {
         plat::SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
         return FALSE;
     }
+    if (w->state == Window::kAlive && w->parent != HWND_MESSAGE &&
+        plat::ui::detail::RunHooks(WH_CBT, HCBT_DESTROYWND, reinterpret_cast<WPARAM>(hwnd), 0))
+        return FALSE;
     int expected = Window::kAlive;
     if (!w->state.compare_exchange_strong(expected, Window::kDestroying))
         return TRUE;  // already on its way

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/base/hresult.h"
+#include "platform/ui/hooks.h"
+#include "platform/ui/input_state.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/tree_internal.h"
 #include "platform/ui/update_region.h"
@@ -125,6 +127,96 @@ bool Activatable(const WindowPtr& w) {
            !(style & WS_DISABLED);
 }
 
+// The answer of the standard frame for a screen point.
+LRESULT StandardHitTest(HWND hwnd, POINT p) {
+    RECT wr{};
+    if (!GetWindowRect(hwnd, &wr)) return HTNOWHERE;
+    if (p.x < wr.left || p.y < wr.top || p.x >= wr.right || p.y >= wr.bottom) return HTNOWHERE;
+    POINT c = p;
+    RECT cr{};
+    ScreenToClient(hwnd, &c);
+    GetClientRect(hwnd, &cr);
+    if (c.x >= 0 && c.y >= 0 && c.x < cr.right && c.y < cr.bottom) return HTCLIENT;
+    WindowPtr w = LookupWindow(hwnd);
+    if (!w) return HTNOWHERE;
+    const DWORD style = w->style.load();
+    const RECT in = plat::ui::detail::FrameInsets(style, w->exStyle.load());
+    const int frame = in.left;
+    const int x = p.x - wr.left, y = p.y - wr.top, width = Width(wr), height = Height(wr);
+    if ((style & WS_THICKFRAME) && !w->maximized) {
+        const bool left = x < frame, right = x >= width - frame, top = y < frame,
+                   bottom = y >= height - frame;
+        if (left || right || top || bottom) {
+            // The corners reach along the edges as far as a caption button.
+            const int grip = GetSystemMetrics(SM_CXSIZE) + frame;
+            const bool nearLeft = x < grip, nearRight = x >= width - grip, nearTop = y < grip,
+                       nearBottom = y >= height - grip;
+            if (nearTop && nearLeft) return HTTOPLEFT;
+            if (nearTop && nearRight) return HTTOPRIGHT;
+            if (nearBottom && nearLeft) return HTBOTTOMLEFT;
+            if (nearBottom && nearRight) return HTBOTTOMRIGHT;
+            return left ? HTLEFT : right ? HTRIGHT : top ? HTTOP : HTBOTTOM;
+        }
+    }
+    if ((style & WS_CAPTION) == WS_CAPTION && y >= frame && y < in.top) {
+        const int button = GetSystemMetrics(SM_CXSIZE);
+        if (style & WS_SYSMENU) {
+            const int fromRight = width - frame - x;
+            if (fromRight <= button) return HTCLOSE;
+            if ((style & WS_MAXIMIZEBOX) && fromRight <= 2 * button) return HTMAXBUTTON;
+            if ((style & WS_MINIMIZEBOX) && fromRight <= 3 * button) return HTMINBUTTON;
+            if (x < frame + button) return HTSYSMENU;
+        }
+        return HTCAPTION;
+    }
+    return HTBORDER;
+}
+
+// The move loop (HTCAPTION) and the size loop (border codes): the window
+// follows the pointer until the button comes up, Escape puts it back.
+void MoveSizeLoop(HWND hwnd, LRESULT hit, POINT start) {
+    RECT origin{};
+    GetWindowRect(hwnd, &origin);
+    if (HWND parent = GetAncestor(hwnd, GA_PARENT)) MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&origin), 2);
+    SetCapture(hwnd);
+    MSG m;
+    for (;;) {
+        if (!IsWindow(hwnd) || GetCapture() != hwnd) break;
+        // Input that came before the capture arrives in non-client form; a
+        // button already up with nothing left to read ends the loop.
+        if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (!(GetKeyState(VK_LBUTTON) & 0x8000) || GetMessage(&m, nullptr, 0, 0) <= 0) break;
+        }
+        if (m.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            break;
+        }
+        const bool up = m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP;
+        if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE || up) {
+            const LONG dx = m.pt.x - start.x, dy = m.pt.y - start.y;
+            RECT r = origin;
+            if (hit == HTCAPTION) {
+                r = RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+            } else {
+                if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT) r.left += dx;
+                if (hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT) r.right += dx;
+                if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) r.top += dy;
+                if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT) r.bottom += dy;
+            }
+            SetWindowPos(hwnd, nullptr, r.left, r.top, Width(r), Height(r),
+                         SWP_NOZORDER | SWP_NOACTIVATE | (hit == HTCAPTION ? SWP_NOSIZE : 0));
+            if (up) break;
+        } else if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) {
+            SetWindowPos(hwnd, nullptr, origin.left, origin.top, Width(origin), Height(origin),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            break;
+        } else {
+            DispatchMessage(&m);
+        }
+    }
+    if (GetCapture() == hwnd) ReleaseCapture();
+}
+
 }  // namespace
 
 namespace plat::ui::detail {
@@ -224,6 +316,11 @@ HWND ActivateWindow(HWND hwnd, WORD how) {
         std::lock_guard lk(TreeLock());
         old = Desk().active;
         if (old == hwnd) return old;
+    }
+    if (hwnd) {
+        CBTACTIVATESTRUCT cbt{how == WA_CLICKACTIVE, old};
+        if (RunHooks(WH_CBT, HCBT_ACTIVATE, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&cbt)))
+            return nullptr;
     }
     if (WindowPtr ow = LookupWindow(old)) {
         SendMessage(old, WM_NCACTIVATE, FALSE, 0);
@@ -330,6 +427,15 @@ bool DefTreeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESU
             }
             return true;
         case WM_NCACTIVATE: *result = TRUE; return true;
+        case WM_NCHITTEST:
+            *result = StandardHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return true;
+        case WM_NCLBUTTONDOWN:
+            if (wParam == HTCAPTION || (wParam >= static_cast<WPARAM>(HTLEFT) &&
+                                        wParam <= static_cast<WPARAM>(HTBOTTOMRIGHT)))
+                MoveSizeLoop(hwnd, static_cast<LRESULT>(wParam),
+                             POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return true;
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0) {
                 case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
@@ -887,6 +993,11 @@ HWND SetActiveWindow(HWND hwnd) {
         hwnd = GetAncestor(hwnd, GA_ROOT);
     }
     return ActivateWindow(hwnd, WA_ACTIVE);
+}
+
+HWND plat::ui::ActivateWindow(HWND hwnd, WORD how) {
+    if (hwnd && !Valid(hwnd)) return nullptr;
+    return detail::ActivateWindow(hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr, how);
 }
 
 HWND GetActiveWindow() {

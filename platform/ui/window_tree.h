@@ -115,6 +115,26 @@ inline constexpr int SM_CXVIRTUALSCREEN = 78;
 inline constexpr int SM_CYVIRTUALSCREEN = 79;
 inline constexpr int SM_CMONITORS = 80;
 
+// WM_NCHITTEST answers.
+inline constexpr LRESULT HTERROR = -2;
+inline constexpr LRESULT HTTRANSPARENT = -1;
+inline constexpr LRESULT HTNOWHERE = 0;
+inline constexpr LRESULT HTCLIENT = 1;
+inline constexpr LRESULT HTCAPTION = 2;
+inline constexpr LRESULT HTSYSMENU = 3;
+inline constexpr LRESULT HTMINBUTTON = 8;
+inline constexpr LRESULT HTMAXBUTTON = 9;
+inline constexpr LRESULT HTLEFT = 10;
+inline constexpr LRESULT HTRIGHT = 11;
+inline constexpr LRESULT HTTOP = 12;
+inline constexpr LRESULT HTTOPLEFT = 13;
+inline constexpr LRESULT HTTOPRIGHT = 14;
+inline constexpr LRESULT HTBOTTOM = 15;
+inline constexpr LRESULT HTBOTTOMLEFT = 16;
+inline constexpr LRESULT HTBOTTOMRIGHT = 17;
+inline constexpr LRESULT HTBORDER = 18;
+inline constexpr LRESULT HTCLOSE = 20;
+
 // SystemParametersInfo actions.
 inline constexpr UINT SPI_GETWORKAREA = 0x0030;
 
@@ -123,6 +143,9 @@ namespace plat::ui {
 // The virtual screen the top-level windows live on (1024 × 768 until set) and
 // its work area (the whole screen unless given): maximised windows fill it.
 void SetVirtualScreen(int width, int height, const RECT* workArea = nullptr);
+// Activates the window's top-level window as SetActiveWindow does, telling it
+// how (WA_ACTIVE, WA_CLICKACTIVE for a click); answers the previously active one.
+HWND ActivateWindow(HWND hwnd, WORD how);
 
 }  // namespace plat::ui
 
