@@ -135,16 +135,23 @@ void DrawStandardFrame(HWND hwnd) {
     HDC dc = GetWindowDC(hwnd);
     if (!dc) return;
     const RECT whole{0, 0, Width(window), Height(window)};
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    const RECT inner{origin.x - window.left, origin.y - window.top, origin.x - window.left + client.right,
+                     origin.y - window.top + client.bottom};
+    // Only the bands around the client area: the client surface covers the rest.
+    const RECT bands[] = {{0, 0, whole.right, inner.top},
+                          {0, inner.bottom, whole.right, whole.bottom},
+                          {0, inner.top, inner.left, inner.bottom},
+                          {inner.right, inner.top, whole.right, inner.bottom}};
     HBRUSH face = CreateSolidBrush(RGB(212, 208, 200));
-    FillRect(dc, &whole, face);
+    for (const RECT& band : bands) FillRect(dc, &band, face);
     DeleteObject(face);
     HBRUSH outline = CreateSolidBrush(RGB(64, 64, 64));
     FrameRect(dc, &whole, outline);
     DeleteObject(outline);
     const auto style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
     if ((style & WS_CAPTION) == WS_CAPTION) {
-        POINT origin{0, 0};
-        ClientToScreen(hwnd, &origin);
         const int border = origin.x - window.left;
         const int captionHeight = GetSystemMetrics(
             (GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);

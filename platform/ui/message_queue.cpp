@@ -131,13 +131,18 @@ bool RetrieveLocked(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, b
     }
     // A window with something to paint; the message stays until it is validated.
     if (InRange(min, max, WM_PAINT)) {
+        std::erase_if(q.paintPending, [](HWND hwnd) {
+            const std::shared_ptr<Window> w = plat::ui::detail::LookupWindow(hwnd);
+            if (w && w->needsPaint) return false;
+            if (w) w->paintListed = false;
+            return true;
+        });
         for (HWND hwnd : q.paintPending) {
             const std::shared_ptr<Window> w = plat::ui::detail::LookupWindow(hwnd);
-            if (!w || !(w->style.load() & WS_VISIBLE) ||
-                !plat::ui::detail::MatchesWindowFilter(filter, hwnd))
-                continue;
-            *out = MSG{hwnd, WM_PAINT, 0, 0, plat::clock::TickCount(), POINT{0, 0}};
-            return true;
+            if (w && (w->style.load() & WS_VISIBLE) && plat::ui::detail::MatchesWindowFilter(filter, hwnd)) {
+                *out = MSG{hwnd, WM_PAINT, 0, 0, plat::clock::TickCount(), POINT{0, 0}};
+                return true;
+            }
         }
     }
     return InRange(min, max, WM_TIMER) &&
@@ -156,7 +161,9 @@ bool HasInputLocked(const ThreadQueue& q, DWORD mask) {
     if ((mask & QS_SENDMESSAGE) && !q.sends.empty()) return true;
     if ((mask & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE)) && (!q.posted.empty() || q.quitPending))
         return true;
-    if ((mask & QS_PAINT) && !q.paintPending.empty()) return true;
+    if (mask & QS_PAINT)
+        for (HWND hwnd : q.paintPending)
+            if (const auto w = plat::ui::detail::LookupWindow(hwnd); w && w->needsPaint) return true;
     return (mask & QS_TIMER) && plat::ui::detail::AnyTimerDueLocked(q);
 }
 

@@ -41,16 +41,15 @@ bool NeedsPaint(const Window& w) {
 // Keeps the thread's list of windows to paint in step with the window; TreeLock held.
 void SyncPendingLocked(Window& w) {
     plat::ui::detail::ThreadQueue& q = *w.queue;
+    const bool needs = NeedsPaint(w);
     bool wake = false;
     {
         std::lock_guard lk(q.lock);
-        const bool listed =
-            std::find(q.paintPending.begin(), q.paintPending.end(), w.hwnd) != q.paintPending.end();
-        if (NeedsPaint(w) && !listed) {
+        w.needsPaint = needs;
+        if (needs && !w.paintListed) {
             q.paintPending.push_back(w.hwnd);
+            w.paintListed = true;
             wake = true;
-        } else if (!NeedsPaint(w) && listed) {
-            std::erase(q.paintPending, w.hwnd);
         }
     }
     if (wake) q.wake.Set();

@@ -253,7 +253,6 @@ void FreeWindow(const std::shared_ptr<Window>& w, bool fromSiblings) {
         std::erase_if(q.posted, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
         std::erase_if(q.timers,
                       [hwnd](const plat::ui::detail::Timer& t) { return t.hwnd == hwnd; });
-        std::erase(q.paintPending, hwnd);
     }
     plat::ui::detail::UnlinkWindow(*w, fromSiblings);
     plat::ui::detail::RemoveWindow(hwnd);

@@ -49,6 +49,11 @@ struct Window {
     bool updateErase = false;
     bool updateFrame = false;
     bool internalPaint = false;
+    // Whether the window needs WM_PAINT, and whether it stands in its
+    // thread's list of windows to paint (guarded by the queue's lock; the
+    // list drops windows that no longer need painting when it is read).
+    std::atomic<bool> needsPaint{false};
+    bool paintListed = false;
     // Moves to kDead under queue->lock, so that a post checked under that lock
     // never lands after the window's messages were dropped.
     std::atomic<int> state{kAlive};

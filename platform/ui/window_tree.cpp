@@ -253,8 +253,13 @@ void LinkWindow(const WindowPtr& w, const RECT& rect) {
     w->client = rect;
     w->normal = rect;
     if (!InTree(*w)) return;
-    if (std::vector<HWND>* list = SiblingsLocked(*w))
-        PlaceInZOrderLocked(*list, w->hwnd, IsChildWindow(*w) ? HWND_BOTTOM : HWND_TOP);
+    // A new window is in no list yet.
+    if (std::vector<HWND>* list = SiblingsLocked(*w)) {
+        if (IsChildWindow(*w))
+            list->push_back(w->hwnd);
+        else
+            list->insert(list->begin(), w->hwnd);
+    }
 }
 
 std::vector<HWND> OwnedWindows(HWND owner) {
