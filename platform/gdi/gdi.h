@@ -23,13 +23,6 @@ inline constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b) {
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
 inline constexpr UINT GDI_ERROR = 0xFFFFFFFFu;
 
-struct RECT {
-    LONG left;
-    LONG top;
-    LONG right;  // exclusive
-    LONG bottom; // exclusive
-};
-
 struct HDC__;
 using HDC = HDC__*;
 struct HBITMAP__;
@@ -216,9 +209,9 @@ HDC CreateCompatibleDC(HDC hdc);
 BOOL DeleteDC(HDC hdc);
 HDC GetScreenDC();
 void SetScreenSize(int width, int height);
-// GetDC(null) is the screen context; ReleaseDC gives it back (1). Windows of
-// this build are message-only and have no pixels, so the context of a window
-// is refused (null, and 0 from ReleaseDC).
+// GetDC(null) is the screen context; ReleaseDC gives it back (1). The
+// context of a window comes from the window layer (SetWindowDcProvider);
+// without one it is refused (null, and 0 from ReleaseDC).
 HDC GetDC(HWND hwnd);
 HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
@@ -567,4 +560,11 @@ const char* FontAliasFile();
 // callers' own fallback paths.
 void* BoundBlendFunction(const char* library, const char* name);
 void SetBlendFunctionsBound(bool bound);
+// The window layer's source of window contexts: GetDC (client area) and
+// GetWindowDC (whole window) of a window, and ReleaseDC of such a context.
+struct WindowDcProvider {
+    HDC (*get)(HWND hwnd, bool wholeWindow) = nullptr;
+    int (*release)(HWND hwnd, HDC hdc) = nullptr;
+};
+void SetWindowDcProvider(WindowDcProvider provider);
 }  // namespace plat::gdi

@@ -293,11 +293,26 @@ HDC CreateDC(const char* driver, const char* device, const char* output, const v
     return static_cast<HDC>(AddObject(std::move(dc)));
 }
 
-HDC GetDC(HWND hwnd) { return hwnd == nullptr ? GetScreenDC() : nullptr; }
-HDC GetWindowDC(HWND hwnd) { return GetDC(hwnd); }
+namespace {
+plat::gdi::WindowDcProvider& WindowDcs() {
+    static plat::gdi::WindowDcProvider provider;
+    return provider;
+}
+}  // namespace
+
+void plat::gdi::SetWindowDcProvider(WindowDcProvider provider) { WindowDcs() = provider; }
+
+HDC GetDC(HWND hwnd) {
+    if (hwnd == nullptr) return GetScreenDC();
+    return WindowDcs().get ? WindowDcs().get(hwnd, false) : nullptr;
+}
+HDC GetWindowDC(HWND hwnd) {
+    if (hwnd == nullptr) return GetScreenDC();
+    return WindowDcs().get ? WindowDcs().get(hwnd, true) : nullptr;
+}
 
 int ReleaseDC(HWND hwnd, HDC hdc) {
-    if (hwnd != nullptr) return 0;
+    if (hwnd != nullptr) return WindowDcs().release ? WindowDcs().release(hwnd, hdc) : 0;
     auto lock = LockTable();
     return hdc != nullptr && reinterpret_cast<uintptr_t>(hdc) == TheTable().screen ? 1 : 0;
 }

@@ -1,10 +1,12 @@
 #include "platform/ui/message_queue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/ui/hooks.h"
 #include "platform/ui/timer_schedule.h"
 #include "platform/ui/window_table.h"
 
@@ -15,13 +17,29 @@ using plat::ui::detail::Window;
 
 namespace {
 
+// A sent message through the calling thread's WH_CALLWNDPROC and
+// WH_CALLWNDPROCRET hooks to the procedure.
+LRESULT CallSent(const std::shared_ptr<Window>& w, UINT message, WPARAM wParam, LPARAM lParam,
+                 bool fromThisThread) {
+    if (!plat::ui::detail::HasHooks(WH_CALLWNDPROC) && !plat::ui::detail::HasHooks(WH_CALLWNDPROCRET))
+        return plat::ui::detail::CallProcedure(w, message, wParam, lParam);
+    CWPSTRUCT before{lParam, wParam, message, w->hwnd};
+    plat::ui::detail::RunHooks(WH_CALLWNDPROC, HC_ACTION, fromThisThread,
+                               reinterpret_cast<LPARAM>(&before));
+    const LRESULT result = plat::ui::detail::CallProcedure(w, message, wParam, lParam);
+    CWPRETSTRUCT after{result, lParam, wParam, message, w->hwnd};
+    plat::ui::detail::RunHooks(WH_CALLWNDPROCRET, HC_ACTION, fromThisThread,
+                               reinterpret_cast<LPARAM>(&after));
+    return result;
+}
+
 bool InRange(UINT min, UINT max, UINT message) {
     return (min == 0 && max == 0) || (message >= min && message <= max);
 }
 
 BOOL PostTo(ThreadQueue& q, const Window* w, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-            DWORD failure) {
-    const MSG m{hwnd, message, wParam, lParam, plat::clock::TickCount(), POINT{0, 0}};
+            DWORD failure, POINT pt = POINT{0, 0}) {
+    const MSG m{hwnd, message, wParam, lParam, plat::clock::TickCount(), pt};
     {
         std::lock_guard lk(q.lock);
         if (!q.alive || (w && w->state == Window::kDead)) {
@@ -52,10 +70,27 @@ void HandleSend(PendingSend* send, DWORD threadId) {
             if (send) plat::ui::detail::CompleteSend(send, 0, false);
         }
     } guard{send};
-    const LRESULT result =
-        plat::ui::detail::CallProcedure(w, send->message, send->wParam, send->lParam);
+    const LRESULT result = CallSent(w, send->message, send->wParam, send->lParam, false);
     guard.send = nullptr;
     plat::ui::detail::CompleteSend(send, result, true);
+}
+
+std::atomic<plat::ui::InputSource>& Source() {
+    static std::atomic<plat::ui::InputSource> source{nullptr};
+    return source;
+}
+
+// Lets the input source hand over its next event when nothing is posted, so
+// that each event is routed with the state (capture, focus) the messages
+// before it left behind.
+void FeedInput(ThreadQueue& q) {
+    const plat::ui::InputSource source = Source().load();
+    if (!source) return;
+    {
+        std::lock_guard lk(q.lock);
+        if (!q.posted.empty()) return;
+    }
+    source();
 }
 
 // Handles every message other threads have sent to this one.
@@ -94,6 +129,22 @@ bool RetrieveLocked(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, b
         if (remove) q.quitPending = false;
         return true;
     }
+    // A window with something to paint; the message stays until it is validated.
+    if (InRange(min, max, WM_PAINT)) {
+        std::erase_if(q.paintPending, [](HWND hwnd) {
+            const std::shared_ptr<Window> w = plat::ui::detail::LookupWindow(hwnd);
+            if (w && w->needsPaint) return false;
+            if (w) w->paintListed = false;
+            return true;
+        });
+        for (HWND hwnd : q.paintPending) {
+            const std::shared_ptr<Window> w = plat::ui::detail::LookupWindow(hwnd);
+            if (w && (w->style.load() & WS_VISIBLE) && plat::ui::detail::MatchesWindowFilter(filter, hwnd)) {
+                *out = MSG{hwnd, WM_PAINT, 0, 0, plat::clock::TickCount(), POINT{0, 0}};
+                return true;
+            }
+        }
+    }
     return InRange(min, max, WM_TIMER) &&
            plat::ui::detail::TakeDueTimerLocked(q, filter, remove, out);
 }
@@ -110,6 +161,9 @@ bool HasInputLocked(const ThreadQueue& q, DWORD mask) {
     if ((mask & QS_SENDMESSAGE) && !q.sends.empty()) return true;
     if ((mask & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE)) && (!q.posted.empty() || q.quitPending))
         return true;
+    if (mask & QS_PAINT)
+        for (HWND hwnd : q.paintPending)
+            if (const auto w = plat::ui::detail::LookupWindow(hwnd); w && w->needsPaint) return true;
     return (mask & QS_TIMER) && plat::ui::detail::AnyTimerDueLocked(q);
 }
 
@@ -183,6 +237,17 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return PostTo(*w->queue, w.get(), hwnd, message, wParam, lParam, ERROR_INVALID_WINDOW_HANDLE);
 }
 
+void plat::ui::SetInputSource(InputSource source) { Source() = source; }
+
+BOOL plat::ui::PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt) {
+    const std::shared_ptr<Window> w = plat::ui::detail::LookupWindow(hwnd);
+    if (!w) {
+        plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return PostTo(*w->queue, w.get(), hwnd, message, wParam, lParam, ERROR_INVALID_WINDOW_HANDLE, pt);
+}
+
 BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
     const std::shared_ptr<ThreadQueue> q = plat::ui::detail::FindQueue(threadId);
     if (!q) {
@@ -199,7 +264,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     const std::shared_ptr<ThreadQueue> self = CurrentQueue();
-    if (w->queue == self) return plat::ui::detail::CallProcedure(w, message, wParam, lParam);
+    if (w->queue == self) return CallSent(w, message, wParam, lParam, true);
 
     PendingSend send;
     send.hwnd = hwnd;
@@ -239,6 +304,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max) {
     const std::shared_ptr<ThreadQueue> q = CurrentQueue();
     for (;;) {
         ServeSends(*q);
+        FeedInput(*q);
         DWORD wait;
         {
             std::lock_guard lk(q->lock);
@@ -260,6 +326,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags) {
     if (!CheckFilter(hwnd)) return FALSE;
     const std::shared_ptr<ThreadQueue> q = CurrentQueue();
     ServeSends(*q);
+    FeedInput(*q);
     std::lock_guard lk(q->lock);
     return RetrieveLocked(*q, msg, hwnd, min, max, (removeFlags & PM_REMOVE) != 0, false) ? TRUE
                                                                                           : FALSE;
@@ -285,8 +352,6 @@ LRESULT DispatchMessage(const MSG* msg) {
     }
     return plat::ui::detail::CallProcedure(w, msg->message, msg->wParam, msg->lParam);
 }
-
-BOOL TranslateMessage(const MSG* /*msg*/) { return FALSE; }
 
 void PostQuitMessage(int exitCode) {
     const std::shared_ptr<ThreadQueue> q = CurrentQueue();

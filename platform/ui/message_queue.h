@@ -45,12 +45,13 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max);
 // PM_REMOVE takes the message out, PM_NOREMOVE leaves it. FALSE when nothing
 // passes the filter.
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags);
+// WM_KEYDOWN/WM_SYSKEYDOWN of a key with a character (letters with Shift,
+// digits, space, Enter, Tab, Backspace, Escape; none while Ctrl is down)
+// posts WM_CHAR/WM_SYSCHAR with it; TRUE when a character was posted.
+BOOL TranslateMessage(const MSG* msg);
 // Calls the procedure of the message's window (or the procedure of a WM_TIMER
 // made with one) and answers its result; 0 for a message to the thread itself.
 LRESULT DispatchMessage(const MSG* msg);
-// Turns key messages into character messages; there is no keyboard without a
-// screen, so this answers FALSE.
-BOOL TranslateMessage(const MSG* msg);
 // Asks the calling thread's message loop to end: GetMessage answers WM_QUIT
 // with wParam `exitCode` once no posted message is left.
 void PostQuitMessage(int exitCode);
@@ -60,6 +61,15 @@ namespace plat::ui {
 // The calling thread's id (the kernel's thread id), as PostThreadMessage and
 // GetWindowThreadProcessId use it.
 DWORD CurrentThreadId();
+
+// The source of input events (the screen back-end or a test script): called
+// by GetMessage and PeekMessage when the calling thread has nothing posted;
+// it turns its next event, if any, into posted messages and answers whether
+// it had one.
+using InputSource = bool (*)();
+void SetInputSource(InputSource source);
+// Posts an input message carrying the cursor position it happened at (MSG.pt).
+BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt);
 
 // Waits until one of `events` is signalled (answers its index) or the calling
 // thread's queue holds input of a kind in `wakeMask` (QS_SENDMESSAGE,

@@ -42,3 +42,14 @@ UINT RegisterWindowMessage(const char* name) {
     n.names.emplace(name, id);
     return id;
 }
+
+bool plat::ui::RegisteredName(UINT id, std::string* name) {
+    MessageNames& n = Names();
+    std::lock_guard lk(n.lock);
+    for (const auto& [text, number] : n.names)
+        if (number == id) {
+            if (name) *name = text;
+            return true;
+        }
+    return false;
+}

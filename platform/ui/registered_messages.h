@@ -1,6 +1,8 @@
 // Message numbers agreed by name at run time.
 #pragma once
 
+#include <string>
+
 #include "platform/ui/ui_errors.h"
 
 // The number of the message called `name`: every call with the same name
@@ -9,3 +11,8 @@
 // ERROR_NOT_ENOUGH_MEMORY when all numbers are taken. The numbers are the
 // process's own.
 UINT RegisterWindowMessage(const char* name);
+
+namespace plat::ui {
+// The name a registered number was made from; false for other numbers.
+bool RegisteredName(UINT id, std::string* name);
+}  // namespace plat::ui

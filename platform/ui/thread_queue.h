@@ -52,6 +52,8 @@ public:
     std::deque<MSG> posted;
     std::deque<PendingSend*> sends;
     std::vector<Timer> timers;
+    // Windows of this thread with something to paint, in invalidation order.
+    std::vector<HWND> paintPending;
     bool quitPending = false;
     int quitCode = 0;
     uintptr_t nextThreadTimerId = 1;

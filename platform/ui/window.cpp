@@ -3,11 +3,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "platform/base/hresult.h"
 #include "platform/text/nocase.h"
+#include "platform/ui/hooks.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/tree_internal.h"
+#include "platform/ui/update_region.h"
 #include "platform/ui/window_table.h"
 
 using plat::ui::detail::CallProcedure;
@@ -19,6 +25,7 @@ namespace {
 struct WindowClass {
     UINT style;
     WNDPROC proc;
+    intptr_t background;
 };
 
 struct ClassRegistry {
@@ -32,14 +39,23 @@ ClassRegistry& Classes() {
 }
 
 // Enters a new window for the calling thread and lets its procedure see the
-// creation messages (WM_NCCREATE only when `ncCreate`).
-HWND CreateWindowRecord(std::shared_ptr<Window> w, CREATESTRUCTA& cs, bool ncCreate) {
+// creation messages (WM_NCCREATE only when `ncCreate`; the tree's messages
+// only for windows of the tree).
+HWND CreateWindowRecord(std::shared_ptr<Window> w, CREATESTRUCTA& cs, bool ncCreate,
+                        const RECT& rect = RECT{}, DWORD askedStyle = 0) {
     w->threadId = plat::ui::detail::CurrentThreadId();
     w->queue = plat::ui::detail::CurrentQueue();
     const HWND hwnd = plat::ui::detail::AddWindow(w);
     if (!hwnd) {
         plat::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
+    }
+    const bool inTree = w->parent != HWND_MESSAGE;
+    const bool child = inTree && (w->style.load() & WS_CHILD);
+    plat::ui::detail::LinkWindow(w, rect);
+    if (inTree && !child && (w->style.load() & (WS_CAPTION | WS_THICKFRAME))) {
+        MINMAXINFO mmi = plat::ui::detail::DefaultMinMaxInfo(*w);
+        CallProcedure(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
     }
     if (ncCreate && !CallProcedure(w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         w->state = Window::kDestroying;
@@ -48,14 +64,34 @@ HWND CreateWindowRecord(std::shared_ptr<Window> w, CREATESTRUCTA& cs, bool ncCre
             std::lock_guard lk(w->queue->lock);
             w->state = Window::kDead;
         }
+        plat::ui::detail::UnlinkWindow(*w, true);
         plat::ui::detail::RemoveWindow(hwnd);
         return nullptr;
+    }
+    if (inTree) {
+        RECT client = rect;
+        CallProcedure(w, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&client));
+        std::lock_guard lk(plat::ui::detail::TreeLock());
+        w->client = client;
     }
     if (CallProcedure(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         DestroyWindow(hwnd);
         return nullptr;
     }
-    return hwnd;
+    if (!inTree) return hwnd;
+    RECT client;
+    {
+        std::lock_guard lk(plat::ui::detail::TreeLock());
+        client = w->client;
+    }
+    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED,
+                MAKELPARAM(client.right - client.left, client.bottom - client.top));
+    if (IsWindow(hwnd)) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
+    if (IsWindow(hwnd) && (askedStyle & WS_VISIBLE))
+        ShowWindow(hwnd, (askedStyle & WS_MAXIMIZE)   ? SW_SHOWMAXIMIZED
+                         : (askedStyle & WS_MINIMIZE) ? SW_SHOWMINIMIZED
+                                                      : SW_SHOW);
+    return IsWindow(hwnd) ? hwnd : nullptr;
 }
 
 CREATESTRUCTA MakeCreateStruct(const Window& w, void* param, HWND parent) {
@@ -79,14 +115,14 @@ std::shared_ptr<Window> ValidWindow(HWND hwnd) {
 
 namespace plat::ui {
 
-bool RegisterWindowClass(const char* name, UINT style, WNDPROC proc) {
+bool RegisterWindowClass(const char* name, UINT style, WNDPROC proc, intptr_t background) {
     if (!name || !*name || !proc) {
         plat::SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
     ClassRegistry& r = Classes();
     std::lock_guard lk(r.lock);
-    if (!r.classes.emplace(name, WindowClass{style, proc}).second) {
+    if (!r.classes.emplace(name, WindowClass{style, proc, background}).second) {
         plat::SetLastError(ERROR_CLASS_ALREADY_EXISTS);
         return false;
     }
@@ -131,12 +167,17 @@ HWND CreateMessageWindow(WindowProcFn proc, const char* windowName) {
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
                     int x, int y, int width, int height, HWND parent, HMENU menu,
                     HINSTANCE instance, void* param) {
-    if (parent != HWND_MESSAGE) {
-        // Only message-only windows exist without a screen.
-        plat::SetLastError(ERROR_NOT_SUPPORTED);
+    const bool messageOnly = parent == HWND_MESSAGE;
+    if (!messageOnly && parent && !LookupWindow(parent)) {
+        plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    if (!messageOnly && (style & WS_CHILD) && !parent) {
+        plat::SetLastError(ERROR_TLW_WITH_WSCHILD);
         return nullptr;
     }
     WindowClass cls{};
+    std::string registeredName;
     {
         ClassRegistry& r = Classes();
         std::lock_guard lk(r.lock);
@@ -146,14 +187,35 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
             return nullptr;
         }
         cls = it->second;
+        registeredName = it->first;
     }
+    const bool child = !messageOnly && (style & WS_CHILD);
     auto w = std::make_shared<Window>();
-    w->className = className;
+    // GetClassName answers the name as it was registered.
+    w->className = messageOnly ? std::string(className) : registeredName;
     w->text = windowName ? windowName : "";
-    w->style = style;
+    // Visibility and the show state come from ShowWindow after creation.
+    w->style = messageOnly ? style : style & ~(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
     w->exStyle = exStyle;
-    w->parent = parent;
     w->proc = cls.proc;
+    w->classStyle = cls.style;
+    w->classBrush = cls.background;
+    if (child) {
+        w->parent = parent;
+        w->id = reinterpret_cast<intptr_t>(menu);
+    } else if (!messageOnly) {
+        w->owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
+    } else {
+        w->parent = HWND_MESSAGE;
+    }
+    if (!child && !messageOnly) {
+        // The system's choice for a default place and size: the work area's
+        // corner and three quarters of it.
+        RECT wa{};
+        SystemParametersInfo(SPI_GETWORKAREA, 0, &wa, 0);
+        if (x == CW_USEDEFAULT) x = wa.left, y = wa.top;
+        if (width == CW_USEDEFAULT) width = (wa.right - wa.left) * 3 / 4, height = (wa.bottom - wa.top) * 3 / 4;
+    }
     CREATESTRUCTA cs = MakeCreateStruct(*w, param, parent);
     cs.hInstance = instance;
     cs.hMenu = menu;
@@ -161,21 +223,29 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     cs.y = y;
     cs.cx = width;
     cs.cy = height;
-    return CreateWindowRecord(std::move(w), cs, true);
+    const RECT rect{x, y, x + std::max(0, width), y + std::max(0, height)};
+    return CreateWindowRecord(std::move(w), cs, true, rect, style);
 }
 
-BOOL DestroyWindow(HWND hwnd) {
-    std::shared_ptr<Window> w = ValidWindow(hwnd);
-    if (!w) return FALSE;
-    if (w->threadId != plat::ui::detail::CurrentThreadId()) {
-        plat::SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
-        return FALSE;
-    }
-    int expected = Window::kAlive;
-    if (!w->state.compare_exchange_strong(expected, Window::kDestroying))
-        return TRUE;  // already on its way
+namespace {
+
+// WM_DESTROY to the window and then its children, parents first: during each
+// message every window below still exists.
+void SendDestroy(const std::shared_ptr<Window>& w) {
     CallProcedure(w, WM_DESTROY, 0, 0);
+    for (HWND c : plat::ui::detail::ChildrenOf(w->hwnd)) {
+        std::shared_ptr<Window> cw = LookupWindow(c);
+        int expected = Window::kAlive;
+        if (cw && cw->state.compare_exchange_strong(expected, Window::kDestroying)) SendDestroy(cw);
+    }
+}
+
+// WM_NCDESTROY children first, then the handles go.
+void FreeWindow(const std::shared_ptr<Window>& w, bool fromSiblings) {
+    for (HWND c : plat::ui::detail::ChildrenOf(w->hwnd))
+        if (std::shared_ptr<Window> cw = LookupWindow(c)) FreeWindow(cw, false);
     CallProcedure(w, WM_NCDESTROY, 0, 0);
+    const HWND hwnd = w->hwnd;
     {
         plat::ui::detail::ThreadQueue& q = *w->queue;
         std::lock_guard lk(q.lock);
@@ -184,18 +254,80 @@ BOOL DestroyWindow(HWND hwnd) {
         std::erase_if(q.timers,
                       [hwnd](const plat::ui::detail::Timer& t) { return t.hwnd == hwnd; });
     }
+    plat::ui::detail::UnlinkWindow(*w, fromSiblings);
     plat::ui::detail::RemoveWindow(hwnd);
+}
+
+}  // namespace
+
+BOOL DestroyWindow(HWND hwnd) {
+    std::shared_ptr<Window> w = ValidWindow(hwnd);
+    if (!w) return FALSE;
+    if (w->threadId != plat::ui::detail::CurrentThreadId()) {
+        plat::SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
+        return FALSE;
+    }
+    if (w->state == Window::kAlive && w->parent != HWND_MESSAGE &&
+        plat::ui::detail::RunHooks(WH_CBT, HCBT_DESTROYWND, reinterpret_cast<WPARAM>(hwnd), 0))
+        return FALSE;
+    int expected = Window::kAlive;
+    if (!w->state.compare_exchange_strong(expected, Window::kDestroying))
+        return TRUE;  // already on its way
+    for (HWND owned : plat::ui::detail::OwnedWindows(hwnd)) DestroyWindow(owned);
+    w->style &= ~WS_VISIBLE;
+    plat::ui::detail::LeaveTree(hwnd);
+    SendDestroy(w);
+    FreeWindow(w, true);
     return TRUE;
 }
 
 BOOL IsWindow(HWND hwnd) { return LookupWindow(hwnd) ? TRUE : FALSE; }
 
-LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_NCCREATE: return TRUE;
         case WM_CLOSE: DestroyWindow(hwnd); return 0;
-        default: return 0;
+        case WM_PAINT:
+            if (auto paint = plat::ui::GetPaintHooks().paint)
+                paint(hwnd);
+            else
+                plat::ui::TakeUpdate(hwnd);
+            return 0;
+        case WM_ERASEBKGND:
+            if (auto erase = plat::ui::GetPaintHooks().erase) return erase(hwnd, wParam);
+            return 0;
+        case WM_NCPAINT:
+            if (auto frame = plat::ui::GetPaintHooks().frame) frame(hwnd);
+            return 0;
+        case WM_SETTEXT:
+            if (std::shared_ptr<Window> w = LookupWindow(hwnd)) {
+                std::lock_guard lk(plat::ui::detail::TreeLock());
+                w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+                return TRUE;
+            }
+            return FALSE;
+        case WM_GETTEXT:
+        case WM_GETTEXTLENGTH: {
+            std::shared_ptr<Window> w = LookupWindow(hwnd);
+            if (!w) return 0;
+            std::string text;
+            {
+                std::lock_guard lk(plat::ui::detail::TreeLock());
+                text = w->text;
+            }
+            if (message == WM_GETTEXTLENGTH) return static_cast<LRESULT>(text.size());
+            auto* buffer = reinterpret_cast<char*>(lParam);
+            if (!buffer || wParam == 0) return 0;
+            const size_t n = std::min<size_t>(wParam - 1, text.size());
+            std::memcpy(buffer, text.data(), n);
+            buffer[n] = '\0';
+            return static_cast<LRESULT>(n);
+        }
+        default: break;
     }
+    LRESULT result = 0;
+    plat::ui::detail::DefTreeMessage(hwnd, message, wParam, lParam, &result);
+    return result;
 }
 
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -207,6 +339,10 @@ intptr_t GetWindowLongPtr(HWND hwnd, int index) {
     if (!w) return 0;
     switch (index) {
         case GWLP_USERDATA: return w->userData;
+        case GWLP_ID: {
+            std::lock_guard lk(plat::ui::detail::TreeLock());
+            return w->id;
+        }
         case GWL_STYLE: return static_cast<LONG>(w->style.load());
         case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle.load());
         case GWLP_WNDPROC:
@@ -224,6 +360,10 @@ intptr_t SetWindowLongPtr(HWND hwnd, int index, intptr_t value) {
     if (!w) return 0;
     switch (index) {
         case GWLP_USERDATA: return w->userData.exchange(value);
+        case GWLP_ID: {
+            std::lock_guard lk(plat::ui::detail::TreeLock());
+            return std::exchange(w->id, value);
+        }
         case GWL_STYLE: return static_cast<LONG>(w->style.exchange(static_cast<DWORD>(value)));
         case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle.exchange(static_cast<DWORD>(value)));
         case GWLP_WNDPROC: {

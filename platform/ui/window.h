@@ -13,13 +13,45 @@
 inline constexpr UINT CS_VREDRAW = 0x0001;
 inline constexpr UINT CS_HREDRAW = 0x0002;
 
+inline constexpr UINT CS_DBLCLKS = 0x0008;
+
 // Window styles (kept with the window).
+inline constexpr DWORD WS_OVERLAPPED = 0x00000000u;
 inline constexpr DWORD WS_POPUP = 0x80000000u;
 inline constexpr DWORD WS_CHILD = 0x40000000u;
+inline constexpr DWORD WS_MINIMIZE = 0x20000000u;
+inline constexpr DWORD WS_VISIBLE = 0x10000000u;
+inline constexpr DWORD WS_DISABLED = 0x08000000u;
+inline constexpr DWORD WS_CLIPSIBLINGS = 0x04000000u;
+inline constexpr DWORD WS_CLIPCHILDREN = 0x02000000u;
+inline constexpr DWORD WS_MAXIMIZE = 0x01000000u;
 inline constexpr DWORD WS_BORDER = 0x00800000u;
+inline constexpr DWORD WS_DLGFRAME = 0x00400000u;
+inline constexpr DWORD WS_CAPTION = WS_BORDER | WS_DLGFRAME;
+inline constexpr DWORD WS_VSCROLL = 0x00200000u;
+inline constexpr DWORD WS_HSCROLL = 0x00100000u;
 inline constexpr DWORD WS_SYSMENU = 0x00080000u;
+inline constexpr DWORD WS_THICKFRAME = 0x00040000u;
+inline constexpr DWORD WS_GROUP = 0x00020000u;
+inline constexpr DWORD WS_TABSTOP = 0x00010000u;
+inline constexpr DWORD WS_MINIMIZEBOX = 0x00020000u;
+inline constexpr DWORD WS_MAXIMIZEBOX = 0x00010000u;
+inline constexpr DWORD WS_OVERLAPPEDWINDOW =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 inline constexpr DWORD WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU;
+inline constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001u;
+inline constexpr DWORD WS_EX_NOPARENTNOTIFY = 0x00000004u;
+inline constexpr DWORD WS_EX_TOPMOST = 0x00000008u;
+inline constexpr DWORD WS_EX_TRANSPARENT = 0x00000020u;
 inline constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080u;
+inline constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100u;
+inline constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200u;
+inline constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000u;
+inline constexpr DWORD WS_EX_STATICEDGE = 0x00020000u;
+inline constexpr DWORD WS_EX_LAYERED = 0x00080000u;
+
+// A position or size the system chooses (top-level windows only).
+inline constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
 
 namespace plat::ui {
 
@@ -28,7 +60,8 @@ using WindowProcFn = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 // Registers a window class by name (names compare without ASCII case).
 // False with ERROR_CLASS_ALREADY_EXISTS when the name is taken, with
 // ERROR_INVALID_PARAMETER for an empty name or no procedure.
-bool RegisterWindowClass(const char* name, UINT style, WNDPROC proc);
+// `background` is the class brush (an HBRUSH) DefWindowProc erases with.
+bool RegisterWindowClass(const char* name, UINT style, WNDPROC proc, intptr_t background = 0);
 // False with ERROR_CLASS_DOES_NOT_EXIST, or ERROR_CLASS_HAS_WINDOWS while a
 // window of the class exists.
 bool UnregisterWindowClass(const char* name);
@@ -41,23 +74,34 @@ HWND CreateMessageWindow(WindowProcFn proc, const char* windowName = "");
 
 }  // namespace plat::ui
 
-// Creates a window of a registered class. Windows without a screen exist only
-// as message-only windows: `parent` must be HWND_MESSAGE (anything else fails
-// with ERROR_NOT_SUPPORTED). Position and size are kept but mean nothing.
-// WM_NCCREATE answering FALSE or WM_CREATE answering -1 destroys the window
-// again and returns null.
+// Creates a window of a registered class: a message-only window (parent
+// HWND_MESSAGE), a child (WS_CHILD, parent required: it goes to the bottom of
+// its siblings' z-order and `menu` is its id), or a top-level window (parent,
+// if any, becomes its owner; it goes to the top). Messages in order:
+// WM_GETMINMAXINFO (top-level windows with a caption or sizing frame),
+// WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, then the messages
+// of ShowWindow(SW_SHOW) when WS_VISIBLE is asked for. WM_NCCREATE answering
+// FALSE or WM_CREATE answering -1 destroys the window again and returns null.
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
                     int x, int y, int width, int height, HWND parent, HMENU menu,
                     HINSTANCE instance, void* param);
 
-// Sends WM_DESTROY and WM_NCDESTROY, drops the window's pending posted
-// messages and timers, and makes the handle invalid. Only the owning thread
-// may destroy a window (ERROR_WINDOW_OF_OTHER_THREAD otherwise).
+// Destroys the windows it owns first, then sends WM_DESTROY to the window and
+// to its children, parents before children (all of them still exist), then
+// WM_NCDESTROY children first; drops their pending posted messages and timers,
+// and makes the handles invalid. A window that is already being destroyed
+// (DestroyWindow from inside its own handlers) answers TRUE at once. Only the
+// owning thread may destroy a window (ERROR_WINDOW_OF_OTHER_THREAD otherwise).
 BOOL DestroyWindow(HWND hwnd);
 // TRUE while `hwnd` names a window that is not yet destroyed.
 BOOL IsWindow(HWND hwnd);
 
-// The default answers: TRUE for WM_NCCREATE, WM_CLOSE destroys the window,
+// The default answers: TRUE for WM_NCCREATE and WM_NCACTIVATE, WM_CLOSE
+// destroys the window, WM_SETTEXT/WM_GETTEXT/WM_GETTEXTLENGTH keep the text,
+// WM_NCCALCSIZE takes the standard frame off, WM_WINDOWPOSCHANGING keeps a
+// size within WM_GETMINMAXINFO's limits, WM_WINDOWPOSCHANGED sends WM_MOVE and
+// WM_SIZE, WM_ACTIVATE gives the window the focus, WM_SYSCOMMAND closes,
+// maximises, minimises and restores, WM_MOUSEWHEEL goes on to the parent;
 // everything else 0.
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Calls a procedure taken from GWLP_WNDPROC (for subclassing).

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,39 @@ struct Window {
     WNDPROC proc = nullptr;
     std::shared_ptr<const WindowProcFn> fn;
     std::atomic<intptr_t> userData{0};
+
+    // The tree, guarded by TreeLock(). Rectangles are in the parent's client
+    // coordinates (screen coordinates for top-level windows).
+    HWND owner = nullptr;
+    std::vector<HWND> children;  // top of the z-order first
+    RECT rect{};                 // the window
+    RECT client{};               // its client area
+    RECT normal{};               // the restored window rectangle while maximised or minimised
+    bool maximized = false;
+    bool minimized = false;
+    intptr_t id = 0;  // a child's control id
+    UINT classStyle = 0;
+    intptr_t classBrush = 0;  // the class's background brush (an HBRUSH)
+    // What needs painting: the bounding box of the invalid client area (in
+    // client coordinates, empty when valid), whether it wants erasing first,
+    // and whether the frame needs WM_NCPAINT.
+    RECT update{};
+    bool updateErase = false;
+    bool updateFrame = false;
+    bool internalPaint = false;
+    // Whether the window needs WM_PAINT, and whether it stands in its
+    // thread's list of windows to paint (guarded by the queue's lock; the
+    // list drops windows that no longer need painting when it is read).
+    std::atomic<bool> needsPaint{false};
+    bool paintListed = false;
     // Moves to kDead under queue->lock, so that a post checked under that lock
     // never lands after the window's messages were dropped.
     std::atomic<int> state{kAlive};
 };
+
+// Guards the tree members of every window and the focus, activation and
+// capture state. Never held while a window procedure runs.
+std::mutex& TreeLock();
 
 // Gives `w` a fresh handle and enters it; null when the table is full.
 HWND AddWindow(std::shared_ptr<Window> w);

@@ -77,9 +77,9 @@ TEST_F(WindowTest, ClassesAreFoundWithoutCase) {
 TEST_F(WindowTest, CreationFailures) {
     EXPECT_EQ(Create("Vfx3dErrorMsgWindow"), nullptr);
     EXPECT_EQ(plat::GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
-    EXPECT_EQ(Create("QzCacheThreadMsgWindow", nullptr),
-              nullptr);  // only message-only windows exist here
-    EXPECT_EQ(plat::GetLastError(), ERROR_NOT_SUPPORTED);
+    EXPECT_EQ(Create("QzCacheThreadMsgWindow", reinterpret_cast<HWND>(static_cast<uintptr_t>(0x12345))),
+              nullptr);  // no such parent
+    EXPECT_EQ(plat::GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
     EXPECT_TRUE(g_seen.empty());
 
     g_createAnswer = -1;

@@ -1,0 +1,88 @@
+// The dialog manager: dialogs made from in-memory templates, their base
+// units from the dialog font, the modal loop and keyboard navigation.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gdi/gdi.h"
+#include "platform/ui/hooks.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/window_tree.h"
+
+using INT_PTR = intptr_t;
+using DLGPROC = INT_PTR (*)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// In-memory templates: the header, then (WORD-aligned) the menu, class and
+// title (each 0x0000 for none, 0xFFFF and a number, or a UTF-16 string), with
+// DS_SETFONT the point size and face name; then each item DWORD-aligned: its
+// header, class (0xFFFF and 0x0080 Button, 0x0081 Edit, 0x0082 Static, 0x0083
+// ListBox, 0x0084 ScrollBar, 0x0085 ComboBox, or a name), title, and a WORD
+// count of creation data bytes that follow.
+#pragma pack(push, 2)
+struct DLGTEMPLATE {
+    DWORD style;
+    DWORD dwExtendedStyle;
+    WORD cdit;
+    short x;
+    short y;
+    short cx;
+    short cy;
+};
+struct DLGITEMTEMPLATE {
+    DWORD style;
+    DWORD dwExtendedStyle;
+    short x;
+    short y;
+    short cx;
+    short cy;
+    WORD id;
+};
+#pragma pack(pop)
+static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
+
+inline constexpr DWORD DS_SETFONT = 0x40;
+inline constexpr DWORD DS_MODALFRAME = 0x80;
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr WORD BN_CLICKED = 0;
+// WM_GETDLGCODE answers.
+inline constexpr LRESULT DLGC_WANTARROWS = 0x0001;
+inline constexpr LRESULT DLGC_WANTTAB = 0x0002;
+inline constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
+inline constexpr LRESULT DLGC_DEFPUSHBUTTON = 0x0010;
+inline constexpr LRESULT DLGC_UNDEFPUSHBUTTON = 0x0020;
+inline constexpr LRESULT DLGC_BUTTON = 0x2000;
+inline constexpr UINT DM_GETDEFID = WM_USER + 0;
+inline constexpr UINT DM_SETDEFID = WM_USER + 1;
+inline constexpr WORD DC_HASDEFID = 0x534B;
+
+// Makes the dialog and its items (a missing item class fails the whole
+// dialog: null), sends WM_SETFONT to the items and WM_INITDIALOG to the
+// dialog procedure (TRUE: the first tab stop gets the focus), and shows it
+// when the template asks for WS_VISIBLE. The dialog class is "#32770";
+// DS_MODALFRAME gives the dialog frame.
+HWND CreateDialogIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND owner, DLGPROC proc,
+                               LPARAM param);
+// The modal form: disables the owner (WM_ENABLE), shows the dialog and runs
+// its own message loop (through CallMsgFilter(MSGF_DIALOGBOX) and
+// IsDialogMessage) until EndDialog, then enables the owner again before the
+// dialog goes, so the owner is active again. An owner destroyed underneath
+// takes the dialog with it and the loop ends (-1); WM_QUIT ends it and is
+// posted again. -1 when the dialog cannot be made.
+INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND owner, DLGPROC proc,
+                               LPARAM param);
+BOOL EndDialog(HWND dialog, INT_PTR result);
+// Dialog units to pixels: x by the average character width / 4, y by the
+// character height / 8 of the dialog font.
+BOOL MapDialogRect(HWND dialog, RECT* rect);
+// Handles keys for the dialog: Tab/Shift+Tab over the visible, enabled
+// WS_TABSTOP items, arrows within a WS_GROUP, Enter to the focused push
+// button or the default id (DM_GETDEFID, else IDOK), Escape to IDCANCEL, each
+// unless WM_GETDLGCODE asks for the key; other messages for the dialog are
+// dispatched. FALSE for messages of other windows.
+BOOL IsDialogMessage(HWND dialog, MSG* msg);
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
+// The dialog class's procedure: the dialog procedure first, then WM_CLOSE as
+// IDCANCEL, the focus kept on the dialog's control, WM_GETFONT.
+LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,285 @@
+#include "platform/desktop/input.h"
+
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+
+#include "platform/base/clock.h"
+#include "platform/desktop/painting.h"
+#include "platform/ui/message_queue.h"
+
+namespace {
+
+struct Pointer {
+    std::mutex lock;  // guards everything below
+    POINT pos{0, 0};
+    // The tracked window.
+    HWND tracked = nullptr;
+    DWORD trackFlags = 0;
+    DWORD hoverTime = 400;
+    bool trackClient = false;
+    DWORD restSince = 0;
+    // The last press, for double clicks.
+    HWND lastPressWindow = nullptr;
+    UINT lastPressMessage = 0;
+    DWORD lastPressTime = 0;
+    POINT lastPressPos{0, 0};
+};
+
+Pointer& ThePointer() {
+    static Pointer* p = new Pointer;
+    return *p;
+}
+
+// Where mouse input goes, and its hit code.
+HWND TargetAt(POINT p, LRESULT* hit, bool setCursor, UINT message) {
+    if (HWND capture = GetCapture()) {
+        *hit = HTCLIENT;
+        return capture;
+    }
+    HWND target = WindowFromPoint(p);
+    if (!target) return nullptr;
+    *hit = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
+    if (!IsWindow(target)) return nullptr;
+    if (setCursor) SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(*hit, message));
+    return IsWindow(target) ? target : nullptr;
+}
+
+// Posts the client or non-client form of a mouse message.
+void PostMouse(HWND target, LRESULT hit, UINT clientMessage, UINT ncMessage, WPARAM extra, POINT p) {
+    if (hit == HTCLIENT) {
+        POINT c = p;
+        ScreenToClient(target, &c);
+        plat::ui::PostInputMessage(target, clientMessage, plat::ui::MouseKeyFlags() | extra, MAKELPARAM(c.x, c.y), p);
+    } else if (hit != HTNOWHERE && hit != HTTRANSPARENT && hit != HTERROR && ncMessage) {
+        plat::ui::PostInputMessage(target, ncMessage, static_cast<WPARAM>(hit), MAKELPARAM(p.x, p.y), p);
+    }
+}
+
+// Sends WM_MOUSELEAVE when the pointer is no longer where the tracker looks.
+void CheckLeave(HWND target, LRESULT hit) {
+    Pointer& ptr = ThePointer();
+    HWND leaving = nullptr;
+    {
+        std::lock_guard lk(ptr.lock);
+        if (!ptr.tracked || !(ptr.trackFlags & TME_LEAVE)) return;
+        if (target == ptr.tracked && (!ptr.trackClient || hit == HTCLIENT)) return;
+        leaving = ptr.tracked;
+        ptr.tracked = nullptr;
+        ptr.trackFlags = 0;
+    }
+    if (IsWindow(leaving)) PostMessage(leaving, WM_MOUSELEAVE, 0, 0);
+}
+
+void RouteMove(int x, int y);
+
+}  // namespace
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
+    if (!track || track->cbSize != sizeof(TRACKMOUSEEVENT)) return FALSE;
+    Pointer& ptr = ThePointer();
+    std::lock_guard lk(ptr.lock);
+    if (track->dwFlags & TME_CANCEL) {
+        if (ptr.tracked == track->hwndTrack) ptr.trackFlags &= ~track->dwFlags;
+        if (!(ptr.trackFlags & (TME_HOVER | TME_LEAVE))) ptr.tracked = nullptr;
+        return TRUE;
+    }
+    if (!IsWindow(track->hwndTrack)) return FALSE;
+    ptr.tracked = track->hwndTrack;
+    ptr.trackFlags = track->dwFlags & (TME_HOVER | TME_LEAVE);
+    ptr.trackClient = true;
+    ptr.hoverTime = track->dwHoverTime == HOVER_DEFAULT ? 400 : track->dwHoverTime;
+    ptr.restSince = plat::clock::TickCount();
+    return TRUE;
+}
+
+BOOL GetCursorPos(POINT* point) {
+    if (!point) return FALSE;
+    Pointer& ptr = ThePointer();
+    std::lock_guard lk(ptr.lock);
+    *point = ptr.pos;
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+    RouteMove(x, y);
+    return TRUE;
+}
+
+UINT GetDoubleClickTime() { return 500; }
+
+namespace {
+
+void RouteMove(int x, int y) {
+    Pointer& ptr = ThePointer();
+    const POINT p{x, y};
+    {
+        std::lock_guard lk(ptr.lock);
+        ptr.pos = p;
+        ptr.restSince = plat::clock::TickCount();
+    }
+    LRESULT hit = HTNOWHERE;
+    HWND target = TargetAt(p, &hit, true, WM_MOUSEMOVE);
+    CheckLeave(target, hit);
+    if (target) PostMouse(target, hit, WM_MOUSEMOVE, WM_NCMOUSEMOVE, 0, p);
+}
+
+void RouteButton(int button, bool down) {
+    UINT client = 0, nc = 0;
+    switch (button) {
+        case VK_LBUTTON:
+            client = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+            nc = down ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP;
+            break;
+        case VK_RBUTTON:
+            client = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+            nc = down ? WM_NCRBUTTONDOWN : WM_NCRBUTTONUP;
+            break;
+        case VK_MBUTTON: client = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+        default: return;
+    }
+    plat::ui::SetKeyDown(button, down);
+    POINT p;
+    GetCursorPos(&p);
+    LRESULT hit = HTNOWHERE;
+    HWND target = TargetAt(p, &hit, down, client);
+    if (!target) return;
+    if (down && !GetCapture()) {
+        HWND root = GetAncestor(target, GA_ROOT);
+        if (root && root != GetActiveWindow()) plat::ui::ActivateWindow(root, WA_CLICKACTIVE);
+        if (!IsWindow(target)) return;
+    }
+    if (down && hit == HTCLIENT && (GetClassLongPtr(target, GCL_STYLE) & CS_DBLCLKS)) {
+        Pointer& ptr = ThePointer();
+        std::lock_guard lk(ptr.lock);
+        const DWORD now = plat::clock::TickCount();
+        const bool twice = ptr.lastPressWindow == target && ptr.lastPressMessage == client &&
+                           now - ptr.lastPressTime <= GetDoubleClickTime() &&
+                           std::abs(p.x - ptr.lastPressPos.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                           std::abs(p.y - ptr.lastPressPos.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+        ptr.lastPressWindow = twice ? nullptr : target;
+        ptr.lastPressMessage = client;
+        ptr.lastPressTime = now;
+        ptr.lastPressPos = p;
+        if (twice) client += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+    }
+    PostMouse(target, hit, client, nc, 0, p);
+}
+
+void RouteWheel(int delta) {
+    HWND target = GetFocus();
+    if (!target) target = GetActiveWindow();
+    if (!target) return;
+    POINT p;
+    GetCursorPos(&p);
+    plat::ui::PostInputMessage(target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(plat::ui::MouseKeyFlags()), delta),
+                               MAKELPARAM(p.x, p.y), p);
+}
+
+void RouteKey(int virtualKey, bool down) {
+    const bool wasDown = GetKeyState(virtualKey) & 0x8000;
+    plat::ui::SetKeyDown(virtualKey, down);
+    HWND target = GetFocus();
+    const bool alt = (GetKeyState(VK_MENU) & 0x8000) || virtualKey == VK_MENU;
+    const bool sys = alt || !target;
+    if (!target) target = GetActiveWindow();
+    if (!target) return;
+    const UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+    uint32_t flags = 1;  // repeat count
+    if (alt) flags |= 1u << 29;
+    if (wasDown) flags |= 1u << 30;
+    if (!down) flags |= 1u << 31;
+    POINT p;
+    GetCursorPos(&p);
+    plat::ui::PostInputMessage(target, message, static_cast<WPARAM>(virtualKey), static_cast<LPARAM>(flags), p);
+}
+
+// Raw events wait here until a message loop of the program asks for input.
+struct RawEvent {
+    enum Kind { kMove, kButton, kWheel, kKey } kind;
+    int a;
+    int b;
+};
+
+struct Script {
+    std::mutex lock;  // guards events
+    std::deque<RawEvent> events;
+};
+
+Script& TheScript() {
+    static Script* script = new Script;
+    return *script;
+}
+
+bool FeedOne() {
+    RawEvent e;
+    {
+        Script& s = TheScript();
+        std::lock_guard lk(s.lock);
+        if (s.events.empty()) return false;
+        e = s.events.front();
+        s.events.pop_front();
+    }
+    switch (e.kind) {
+        case RawEvent::kMove: RouteMove(e.a, e.b); break;
+        case RawEvent::kButton: RouteButton(e.a, e.b != 0); break;
+        case RawEvent::kWheel: RouteWheel(e.a); break;
+        case RawEvent::kKey: RouteKey(e.a, e.b != 0); break;
+    }
+    return true;
+}
+
+void Push(RawEvent e) {
+    static const bool installed = (plat::ui::SetInputSource(FeedOne), true);
+    (void)installed;
+    Script& s = TheScript();
+    std::lock_guard lk(s.lock);
+    s.events.push_back(e);
+}
+
+}  // namespace
+
+namespace plat::desktop {
+
+void MouseMove(int x, int y) { Push({RawEvent::kMove, x, y}); }
+void MouseButton(int button, bool down) { Push({RawEvent::kButton, button, down}); }
+void MouseWheel(int delta) { Push({RawEvent::kWheel, delta, 0}); }
+void Key(int virtualKey, bool down) { Push({RawEvent::kKey, virtualKey, down}); }
+
+void CheckHover() {
+    Pointer& ptr = ThePointer();
+    HWND hovered = nullptr;
+    POINT p;
+    {
+        std::lock_guard lk(ptr.lock);
+        if (!ptr.tracked || !(ptr.trackFlags & TME_HOVER)) return;
+        if (plat::clock::TickCount() - ptr.restSince < ptr.hoverTime) return;
+        hovered = ptr.tracked;
+        ptr.trackFlags &= ~TME_HOVER;
+        if (!ptr.trackFlags) ptr.tracked = nullptr;
+        p = ptr.pos;
+    }
+    if (!IsWindow(hovered)) return;
+    ScreenToClient(hovered, &p);
+    PostMessage(hovered, WM_MOUSEHOVER, plat::ui::MouseKeyFlags(), MAKELPARAM(p.x, p.y));
+}
+
+void ResetInput() {
+    {
+        Script& s = TheScript();
+        std::lock_guard lk(s.lock);
+        s.events.clear();
+    }
+    Pointer& ptr = ThePointer();
+    {
+        std::lock_guard lk(ptr.lock);
+        ptr.pos = POINT{0, 0};
+        ptr.tracked = nullptr;
+        ptr.trackFlags = 0;
+        ptr.lastPressWindow = nullptr;
+    }
+    plat::ui::ResetKeyState();
+    if (GetCapture()) ReleaseCapture();
+}
+
+}  // namespace plat::desktop

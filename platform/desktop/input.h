@@ -1,0 +1,56 @@
+// The scripted input source of the headless screen: tests (and later the
+// screen back-end) queue pointer moves, buttons, the wheel and keys; each
+// event is turned into the window messages the desktop system posts for it
+// when a message loop finds nothing else posted, so modal loops (moving,
+// sizing, menus) see the input that follows them as it comes.
+//
+// Mouse input goes to the capture window, else to the window under the
+// pointer: WM_NCHITTEST decides between client messages (client coordinates,
+// MK_ flags) and non-client ones (hit code, screen point); WM_SETCURSOR goes
+// first; a press on an inactive window activates it (WA_CLICKACTIVE); a
+// second press within the double-click time and distance is a double click
+// for CS_DBLCLKS classes. The wheel goes to the focus window, keys to the
+// focus window (to the active window as WM_SYSKEY* when nothing has the
+// focus, and whenever Alt is held).
+#pragma once
+
+#include "platform/ui/input_state.h"
+#include "platform/ui/window_tree.h"
+
+inline constexpr DWORD TME_HOVER = 0x00000001;
+inline constexpr DWORD TME_LEAVE = 0x00000002;
+inline constexpr DWORD TME_CANCEL = 0x80000000;
+inline constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;  // 400 ms
+inline constexpr int WHEEL_DELTA = 120;
+inline constexpr UINT WM_MOUSEACTIVATE = 0x0021;
+
+struct TRACKMOUSEEVENT {
+    DWORD cbSize;
+    DWORD dwFlags;
+    HWND hwndTrack;
+    DWORD dwHoverTime;
+};
+
+// Asks for WM_MOUSELEAVE when the pointer leaves the window (or its client
+// area for a client tracker) and WM_MOUSEHOVER when it rests there for the
+// hover time. One window is tracked at a time.
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
+BOOL GetCursorPos(POINT* point);
+// Moves the pointer as a move of the mouse does (messages included).
+BOOL SetCursorPos(int x, int y);
+UINT GetDoubleClickTime();
+
+namespace plat::desktop {
+
+void MouseMove(int x, int y);
+// `button` is VK_LBUTTON, VK_RBUTTON or VK_MBUTTON.
+void MouseButton(int button, bool down);
+void MouseWheel(int delta);
+void Key(int virtualKey, bool down);
+// Posts WM_MOUSEHOVER once the pointer has rested for the hover time (the
+// clock is read now; tests move the virtual clock).
+void CheckHover();
+// Forgets the pointer, buttons, keys and tracking (a test's clean start).
+void ResetInput();
+
+}  // namespace plat::desktop

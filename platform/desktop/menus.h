@@ -1,0 +1,71 @@
+// Popup menus: items with text, separators, owner-drawn items, checks and
+// greying, and TrackPopupMenu's own loop driven by the pointer and the keys.
+#pragma once
+
+#include "platform/desktop/painting.h"
+
+inline constexpr UINT MF_STRING = 0x0000;
+inline constexpr UINT MF_GRAYED = 0x0001;
+inline constexpr UINT MF_DISABLED = 0x0002;
+inline constexpr UINT MF_CHECKED = 0x0008;
+inline constexpr UINT MF_POPUP = 0x0010;
+inline constexpr UINT MF_HILITE = 0x0080;
+inline constexpr UINT MF_OWNERDRAW = 0x0100;
+inline constexpr UINT MF_SEPARATOR = 0x0800;
+inline constexpr UINT MF_BYCOMMAND = 0x0000;
+inline constexpr UINT MF_BYPOSITION = 0x0400;
+inline constexpr UINT MF_ENABLED = 0x0000;
+inline constexpr UINT MF_UNCHECKED = 0x0000;
+inline constexpr UINT TPM_LEFTALIGN = 0x0000;
+inline constexpr UINT TPM_NONOTIFY = 0x0080;
+inline constexpr UINT TPM_RETURNCMD = 0x0100;
+inline constexpr UINT ODT_MENU = 1;
+inline constexpr UINT ODA_DRAWENTIRE = 1;
+inline constexpr UINT ODS_SELECTED = 0x0001;
+inline constexpr UINT ODS_GRAYED = 0x0002;
+inline constexpr UINT WM_INITMENUPOPUP = 0x0117;
+inline constexpr UINT WM_ENTERMENULOOP = 0x0211;
+inline constexpr UINT WM_EXITMENULOOP = 0x0212;
+
+struct MEASUREITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemWidth;
+    UINT itemHeight;
+    uintptr_t itemData;
+};
+struct DRAWITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemAction;
+    UINT itemState;
+    HWND hwndItem;
+    HDC hDC;
+    RECT rcItem;
+    uintptr_t itemData;
+};
+
+HMENU CreatePopupMenu();
+BOOL DestroyMenu(HMENU menu);
+// `text` is the item text, or for MF_OWNERDRAW the item data handed to
+// WM_MEASUREITEM and WM_DRAWITEM. Sub-menus (MF_POPUP) are refused.
+BOOL AppendMenu(HMENU menu, UINT flags, uintptr_t id, const char* text);
+int GetMenuItemCount(HMENU menu);
+UINT GetMenuItemID(HMENU menu, int position);  // 0xFFFFFFFF for a separator or bad position
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
+// The screen rectangle of an item of the menu being tracked in `hwnd`'s menu
+// window (FALSE when the menu is not shown).
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect);
+
+// Shows the menu at a screen point in a menu window ("#32768") owned by
+// `owner`, which gets WM_ENTERMENULOOP, WM_INITMENUPOPUP, WM_MEASUREITEM and
+// WM_DRAWITEM for owner-drawn items, WM_MENUSELECT as the highlight moves and
+// WM_EXITMENULOOP. The pointer highlights, a click chooses (outside: nothing),
+// Up/Down move, Enter chooses, Escape cancels. With TPM_RETURNCMD the answer
+// is the chosen id (0 for none), else WM_COMMAND is posted to the owner and
+// the answer is whether something was chosen.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);

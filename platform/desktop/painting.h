@@ -1,0 +1,50 @@
+// Windows with pixels: every window of the tree keeps its own 32-bit surface
+// for the client area (and one for the frame when it has one); window contexts
+// draw into them, the paint cycle goes through BeginPaint and EndPaint, and
+// ComposeScreen puts the visible windows onto the screen surface in z-order,
+// each clipped to its parent's client area and to its window region.
+//
+// Linking this layer installs the window contexts of GetDC/GetWindowDC and
+// DefWindowProc's painting (erasing with the class brush, the standard frame).
+#pragma once
+
+#include "platform/gdi/gdi.h"
+#include "platform/ui/update_region.h"
+
+struct PAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;   // TRUE when WM_ERASEBKGND did not erase: the painter must
+    RECT rcPaint;  // the area to paint (client coordinates)
+    BOOL fRestore;
+    BOOL fIncUpdate;
+    BYTE rgbReserved[32];
+};
+
+// Takes the window's invalid area (validating it), sends WM_NCPAINT when the
+// frame is due and WM_ERASEBKGND when erasing was asked for, and hands out a
+// context of the client area clipped to the invalid area. Null for an invalid window.
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+
+// The window region (window coordinates) limits where the window is drawn on
+// the screen and where it is hit; the window takes the region over (null
+// removes it). `redraw` repaints the window.
+int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw);
+// Copies the window region into `region`: the region type, ERROR without one.
+int GetWindowRgn(HWND hwnd, HRGN region);
+
+// The visible window under a screen point: the top-most top-level window whose
+// rectangle and region hold it, then its deepest visible child there.
+// Disabled children give their parent.
+HWND WindowFromPoint(POINT point);
+// The child of `parent` at a point of its client area (the parent itself
+// when no visible child is there; null outside).
+HWND ChildWindowFromPoint(HWND parent, POINT point);
+
+namespace plat::desktop {
+
+// Draws every visible top-level window, bottom of the z-order first, onto the
+// screen surface (GetDC(null)).
+void ComposeScreen();
+
+}  // namespace plat::desktop

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/desktop/dragdrop.h"
+#include "platform/desktop/input.h"
+#include "platform/ui/message_queue.h"
+
+namespace {
+
+// Reference counting for the test's objects; they live on the stack and
+// check that every reference came back.
+template <class Interface>
+struct Counted : Interface {
+    ULONG refs = 1;
+    HRESULT QueryInterface(REFIID, void** out) override {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+};
+
+// Holds one CF_HDROP block.
+struct FileData : Counted<IDataObject> {
+    HGLOBAL files = plat::ui::MakeDropFiles({"/clips/take1.avi", "/clips/take2.avi"}, POINT{0, 0});
+    ~FileData() { GlobalFree(files); }
+    HRESULT GetData(FORMATETC* f, STGMEDIUM* m) override {
+        if (QueryGetData(f) != S_OK) return DV_E_FORMATETC;
+        // A copy the caller frees.
+        const size_t size = GlobalSize(files);
+        HGLOBAL copy = GlobalAlloc(GHND, size);
+        std::memcpy(GlobalLock(copy), GlobalLock(files), size);
+        GlobalUnlock(copy);
+        GlobalUnlock(files);
+        *m = STGMEDIUM{TYMED_HGLOBAL, copy, nullptr};
+        return S_OK;
+    }
+    HRESULT QueryGetData(FORMATETC* f) override {
+        return f && f->cfFormat == CF_HDROP && (f->tymed & TYMED_HGLOBAL) ? S_OK : DV_E_FORMATETC;
+    }
+    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+};
+
+struct ButtonSource : Counted<IDropSource> {
+    std::vector<DWORD> feedback;
+    HRESULT QueryContinueDrag(BOOL escape, DWORD keys) override {
+        if (escape) return DRAGDROP_S_CANCEL;
+        return (keys & MK_LBUTTON) ? S_OK : DRAGDROP_S_DROP;
+    }
+    HRESULT GiveFeedback(DWORD effect) override {
+        feedback.push_back(effect);
+        return DRAGDROP_S_USEDEFAULTCURSORS;
+    }
+};
+
+struct FileTarget : Counted<IDropTarget> {
+    std::vector<std::string> calls;
+    std::vector<std::string> dropped;
+    POINTL at{};
+    HRESULT DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
+        calls.push_back("enter");
+        FORMATETC f{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        *effect = data->QueryGetData(&f) == S_OK ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+        return S_OK;
+    }
+    HRESULT DragOver(DWORD, POINTL, DWORD* effect) override {
+        calls.push_back("over");
+        *effect = DROPEFFECT_COPY;
+        return S_OK;
+    }
+    HRESULT DragLeave() override {
+        calls.push_back("leave");
+        return S_OK;
+    }
+    HRESULT Drop(IDataObject* data, DWORD, POINTL pt, DWORD* effect) override {
+        calls.push_back("drop");
+        at = pt;
+        FORMATETC f{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        STGMEDIUM m{};
+        if (data->GetData(&f, &m) == S_OK) {
+            const UINT n = DragQueryFile(m.hGlobal, 0xFFFFFFFFu, nullptr, 0);
+            for (UINT i = 0; i < n; ++i) {
+                char path[260];
+                DragQueryFile(m.hGlobal, i, path, sizeof path);
+                dropped.push_back(path);
+            }
+            ReleaseStgMedium(&m);
+        }
+        *effect = DROPEFFECT_COPY;
+        return S_OK;
+    }
+};
+
+LRESULT PlainWindow(HWND hwnd, UINT msg, WPARAM w, LPARAM l) { return DefWindowProc(hwnd, msg, w, l); }
+
+class DragDropTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::desktop::ResetInput();
+        plat::ui::RegisterWindowClass("DragTestWindow", 0, PlainWindow);
+        source_ = CreateWindowEx(0, "DragTestWindow", "bin", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                                 nullptr, nullptr);
+        target_ = CreateWindowEx(0, "DragTestWindow", "timeline", WS_POPUP | WS_VISIBLE, 200, 0, 100, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
+        lane_ = CreateWindowEx(0, "DragTestWindow", "lane", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, target_, nullptr,
+                               nullptr, nullptr);
+    }
+    void TearDown() override {
+        DestroyWindow(source_);
+        DestroyWindow(target_);
+        plat::ui::UnregisterWindowClass("DragTestWindow");
+        plat::desktop::ResetInput();
+    }
+    static void Pump() {
+        MSG m;
+        for (int n = 0; n < 1000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n) DispatchMessage(&m);
+    }
+    HWND source_ = nullptr, target_ = nullptr, lane_ = nullptr;
+};
+
+TEST_F(DragDropTest, FilesDraggedBetweenTwoWindowsAreDropped) {
+    FileTarget target;
+    ASSERT_EQ(RegisterDragDrop(target_, &target), S_OK);
+    EXPECT_EQ(RegisterDragDrop(target_, &target), DRAGDROP_E_ALREADYREGISTERED);
+    EXPECT_EQ(target.refs, 2u);
+    plat::desktop::MouseMove(50, 50);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    Pump();
+    // The pointer goes over the empty screen, then into the lane of the target
+    // window (its parent has the target), moves there and lets go.
+    plat::desktop::MouseMove(150, 50);
+    plat::desktop::MouseMove(230, 30);
+    plat::desktop::MouseMove(240, 40);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    FileData data;
+    ButtonSource source;
+    DWORD effect = 99;
+    EXPECT_EQ(DoDragDrop(&data, &source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect), DRAGDROP_S_DROP);
+    EXPECT_EQ(effect, DROPEFFECT_COPY);
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"enter", "over", "drop"}));
+    EXPECT_EQ(target.dropped, (std::vector<std::string>{"/clips/take1.avi", "/clips/take2.avi"}));
+    EXPECT_EQ(target.at.x, 240);
+    EXPECT_EQ(source.feedback.front(), DROPEFFECT_NONE);
+    EXPECT_EQ(source.feedback.back(), DROPEFFECT_COPY);
+    EXPECT_EQ(RevokeDragDrop(target_), S_OK);
+    EXPECT_EQ(RevokeDragDrop(target_), DRAGDROP_E_NOTREGISTERED);
+    EXPECT_EQ(target.refs, 1u);
+    EXPECT_EQ(data.refs, 1u);
+}
+
+TEST_F(DragDropTest, EscapeCancelsAndTheTargetIsLeft) {
+    FileTarget target;
+    RegisterDragDrop(lane_, &target);
+    plat::desktop::MouseMove(50, 50);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    Pump();
+    plat::desktop::MouseMove(230, 30);
+    plat::desktop::Key(VK_ESCAPE, true);
+    FileData data;
+    ButtonSource source;
+    DWORD effect = 99;
+    EXPECT_EQ(DoDragDrop(&data, &source, DROPEFFECT_COPY, &effect), DRAGDROP_S_CANCEL);
+    EXPECT_EQ(effect, DROPEFFECT_NONE);
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"enter", "leave"}));
+    EXPECT_EQ(RevokeDragDrop(lane_), S_OK);
+    EXPECT_EQ(target.refs, 1u);
+    DestroyWindow(target_);
+    EXPECT_EQ(RegisterDragDrop(lane_, &target), DRAGDROP_E_INVALIDHWND);
+    plat::desktop::Key(VK_ESCAPE, false);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/base/clock.h"
+#include "platform/desktop/input.h"
+#include "platform/desktop/painting.h"
+#include "platform/ui/hooks.h"
+#include "platform/ui/message_queue.h"
+
+namespace {
+
+struct Seen {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+std::vector<Seen> g_seen;
+std::vector<UINT> g_watch;
+bool g_captureOnPress = false;
+
+LRESULT InputProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    if (std::find(g_watch.begin(), g_watch.end(), msg) != g_watch.end()) g_seen.push_back({hwnd, msg, w, l});
+    if (msg == WM_LBUTTONDOWN && g_captureOnPress) SetCapture(hwnd);
+    if (msg == WM_LBUTTONUP && g_captureOnPress) ReleaseCapture();
+    return DefWindowProc(hwnd, msg, w, l);
+}
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_seen.clear();
+        g_watch.clear();
+        g_captureOnPress = false;
+        plat::desktop::ResetInput();
+        plat::ui::RegisterWindowClass("InputTestWindow", CS_DBLCLKS, InputProc);
+        // Two framed windows side by side, the left one with a child.
+        left_ = CreateWindowEx(0, "InputTestWindow", "left", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150,
+                               nullptr, nullptr, nullptr, nullptr);
+        child_ = CreateWindowEx(0, "InputTestWindow", "child", WS_CHILD | WS_VISIBLE, 10, 10, 50, 30, left_,
+                                reinterpret_cast<HMENU>(1), nullptr, nullptr);
+        right_ = CreateWindowEx(0, "InputTestWindow", "right", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 0, 200, 150,
+                                nullptr, nullptr, nullptr, nullptr);
+        Pump();
+    }
+    void TearDown() override {
+        DestroyWindow(left_);
+        DestroyWindow(right_);
+        plat::ui::UnregisterWindowClass("InputTestWindow");
+        plat::desktop::ResetInput();
+        plat::clock::UseVirtual(false);
+    }
+    static void Pump() {
+        MSG m;
+        for (int n = 0; n < 1000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+    }
+    static void Click(int x, int y) {
+        plat::desktop::MouseMove(x, y);
+        plat::desktop::MouseButton(VK_LBUTTON, true);
+        plat::desktop::MouseButton(VK_LBUTTON, false);
+    }
+    HWND left_ = nullptr, child_ = nullptr, right_ = nullptr;
+};
+
+TEST_F(InputTest, ClicksReachTheWindowUnderThePointerAndActivateIt) {
+    plat::clock::UseVirtual(true);
+    EXPECT_EQ(GetActiveWindow(), right_);
+    g_watch = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_ACTIVATE, WM_LBUTTONDBLCLK};
+    // The child's client area starts at screen (4 + 10, 23 + 10).
+    Click(20, 40);
+    Pump();
+    ASSERT_EQ(g_seen.size(), 4u);
+    EXPECT_EQ(g_seen[0].hwnd, right_);
+    EXPECT_EQ(LOWORD(g_seen[0].wParam), WA_INACTIVE);
+    EXPECT_EQ(g_seen[1].message, static_cast<UINT>(WM_ACTIVATE));
+    EXPECT_EQ(g_seen[1].hwnd, left_);
+    EXPECT_EQ(LOWORD(g_seen[1].wParam), WA_CLICKACTIVE);
+    EXPECT_EQ(g_seen[2].hwnd, child_);
+    EXPECT_EQ(g_seen[2].message, static_cast<UINT>(WM_LBUTTONDOWN));
+    EXPECT_EQ(g_seen[2].wParam, MK_LBUTTON);
+    EXPECT_EQ(GET_X_LPARAM(g_seen[2].lParam), 6);
+    EXPECT_EQ(GET_Y_LPARAM(g_seen[2].lParam), 7);
+    EXPECT_EQ(g_seen[3].message, static_cast<UINT>(WM_LBUTTONUP));
+    EXPECT_EQ(g_seen[3].wParam, 0u);
+
+    // A second press close by within the double-click time.
+    g_seen.clear();
+    Click(21, 40);
+    Pump();
+    ASSERT_EQ(g_seen.size(), 2u);
+    EXPECT_EQ(g_seen[0].message, static_cast<UINT>(WM_LBUTTONDBLCLK));
+}
+
+TEST_F(InputTest, CaptureKeepsTheMouseOutsideTheWindow) {
+    g_captureOnPress = true;
+    g_watch = {WM_MOUSEMOVE, WM_LBUTTONUP, WM_CAPTURECHANGED};
+    plat::desktop::MouseMove(20, 40);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    Pump();
+    EXPECT_EQ(GetCapture(), child_);
+    g_seen.clear();
+    plat::desktop::MouseMove(350, 100);  // over the right window
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    ASSERT_EQ(g_seen.size(), 3u);
+    EXPECT_EQ(g_seen[0].hwnd, child_);
+    EXPECT_EQ(GET_X_LPARAM(g_seen[0].lParam), 350 - 14);
+    EXPECT_EQ(g_seen[0].wParam, MK_LBUTTON);
+    EXPECT_EQ(g_seen[1].message, static_cast<UINT>(WM_LBUTTONUP));
+    EXPECT_EQ(g_seen[2].message, static_cast<UINT>(WM_CAPTURECHANGED));
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(InputTest, CaptionAndBorderDragsMoveAndSizeTheWindow) {
+    // The standard hit codes of the frame.
+    struct Case {
+        int x, y;
+        LRESULT hit;
+    };
+    const Case cases[] = {{100, 10, HTCAPTION}, {195, 10, HTCLOSE}, {5, 10, HTSYSMENU}, {100, 1, HTTOP},
+                          {1, 1, HTTOPLEFT},    {199, 149, HTBOTTOMRIGHT}, {1, 80, HTLEFT}, {100, 80, HTCLIENT},
+                          {250, 80, HTNOWHERE}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SendMessage(left_, WM_NCHITTEST, 0, MAKELPARAM(c.x, c.y)), c.hit) << c.x << "," << c.y;
+
+    plat::desktop::MouseMove(100, 10);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    plat::desktop::MouseMove(130, 30);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    RECT r{};
+    GetWindowRect(left_, &r);
+    EXPECT_EQ(r.left, 30);
+    EXPECT_EQ(r.top, 20);
+    EXPECT_EQ(r.right, 230);
+
+    EXPECT_EQ(SendMessage(left_, WM_NCHITTEST, 0, MAKELPARAM(229, 169)), HTBOTTOMRIGHT);
+    EXPECT_EQ(WindowFromPoint(POINT{229, 169}), left_);
+    plat::desktop::MouseMove(229, 169);  // the bottom-right corner
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    plat::desktop::MouseMove(259, 179);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    GetWindowRect(left_, &r);
+    EXPECT_EQ(r.right, 260);
+    EXPECT_EQ(r.bottom, 180);
+    // Sizing respects the minimum tracking size.
+    plat::desktop::MouseMove(259, 179);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    plat::desktop::MouseMove(0, 0);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    GetWindowRect(left_, &r);
+    EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXMINTRACK));
+}
+
+TEST_F(InputTest, HoverAndLeaveTracking) {
+    plat::clock::UseVirtual(true);
+    g_watch = {WM_MOUSEHOVER, WM_MOUSELEAVE};
+    plat::desktop::MouseMove(20, 40);
+    Pump();
+    TRACKMOUSEEVENT t{sizeof t, TME_HOVER | TME_LEAVE, child_, 100};
+    ASSERT_TRUE(TrackMouseEvent(&t));
+    plat::clock::Advance(99);
+    plat::desktop::CheckHover();
+    Pump();
+    EXPECT_TRUE(g_seen.empty());
+    plat::clock::Advance(1);
+    plat::desktop::CheckHover();
+    plat::desktop::MouseMove(30, 40);  // still inside: no leave
+    Pump();
+    ASSERT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(g_seen[0].message, static_cast<UINT>(WM_MOUSEHOVER));
+    EXPECT_EQ(GET_X_LPARAM(g_seen[0].lParam), 6);
+    plat::desktop::MouseMove(100, 100);  // onto the parent
+    Pump();
+    ASSERT_EQ(g_seen.size(), 2u);
+    EXPECT_EQ(g_seen[1].message, static_cast<UINT>(WM_MOUSELEAVE));
+    EXPECT_EQ(g_seen[1].hwnd, child_);
+}
+
+TEST_F(InputTest, WheelAndKeysGoToTheFocusWindow) {
+    SetFocus(child_);
+    g_watch = {WM_MOUSEWHEEL, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYDOWN};
+    plat::desktop::MouseMove(350, 100);  // the pointer is over another window
+    plat::desktop::MouseWheel(-WHEEL_DELTA);
+    Pump();
+    // DefWindowProc hands the wheel on to the parent.
+    ASSERT_EQ(g_seen.size(), 2u);
+    EXPECT_EQ(g_seen[0].hwnd, child_);
+    EXPECT_EQ(g_seen[1].hwnd, left_);
+    EXPECT_EQ(static_cast<short>(HIWORD(g_seen[0].wParam)), -WHEEL_DELTA);
+    g_seen.clear();
+
+    // Each key is handled before the next comes, as typing goes.
+    for (auto [key, down] : {std::pair{VK_SHIFT, true}, {'A', true}, {'A', false}, {VK_SHIFT, false}}) {
+        plat::desktop::Key(key, down);
+        if (key == 'A' && down) EXPECT_TRUE(GetKeyState(VK_SHIFT) & 0x8000);
+        Pump();
+    }
+    std::vector<std::pair<UINT, WPARAM>> got;
+    for (const Seen& s : g_seen) got.emplace_back(s.message, s.wParam);
+    EXPECT_EQ(got, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, 'A'}, {WM_CHAR, 'A'},
+                                                         {WM_KEYUP, 'A'}, {WM_KEYUP, VK_SHIFT}}));
+    EXPECT_FALSE(GetKeyState(VK_SHIFT) & 0x8000);
+    g_seen.clear();
+    plat::desktop::Key(VK_MENU, true);
+    plat::desktop::Key(VK_MENU, false);
+    Pump();
+    ASSERT_FALSE(g_seen.empty());
+    EXPECT_EQ(g_seen[0].message, static_cast<UINT>(WM_SYSKEYDOWN));
+}
+
+// Hooks see sent messages and may stop an activation.
+std::vector<UINT> g_hooked;
+HHOOK g_cbt = nullptr;
+LRESULT CallWndHook(int code, WPARAM w, LPARAM l) {
+    const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(l);
+    if (cwp->message >= WM_USER) g_hooked.push_back(cwp->message);
+    return CallNextHookEx(nullptr, code, w, l);
+}
+LRESULT RefuseActivation(int code, WPARAM w, LPARAM l) {
+    if (code == HCBT_ACTIVATE) return 1;
+    return CallNextHookEx(g_cbt, code, w, l);
+}
+LRESULT TakeFilter(int, WPARAM, LPARAM l) {
+    return reinterpret_cast<const MSG*>(l)->message == WM_USER + 7;
+}
+
+TEST_F(InputTest, HooksWatchSentMessagesAndStopActivation) {
+    HHOOK watch = SetWindowsHookEx(WH_CALLWNDPROC, CallWndHook, nullptr, 0);
+    ASSERT_NE(watch, nullptr);
+    SendMessage(child_, WM_USER + 1, 0, 0);
+    EXPECT_TRUE(UnhookWindowsHookEx(watch));
+    EXPECT_FALSE(UnhookWindowsHookEx(watch));
+    SendMessage(child_, WM_USER + 2, 0, 0);
+    EXPECT_EQ(g_hooked, (std::vector<UINT>{WM_USER + 1}));
+
+    g_cbt = SetWindowsHookEx(WH_CBT, RefuseActivation, nullptr, 0);
+    EXPECT_EQ(SetActiveWindow(left_), nullptr);
+    EXPECT_EQ(GetActiveWindow(), right_);
+    UnhookWindowsHookEx(g_cbt);
+    SetActiveWindow(left_);
+    EXPECT_EQ(GetActiveWindow(), left_);
+
+    HHOOK filter = SetWindowsHookEx(WH_MSGFILTER, TakeFilter, nullptr, 0);
+    MSG m{child_, WM_USER + 7, 0, 0, 0, {0, 0}};
+    EXPECT_TRUE(CallMsgFilter(&m, MSGF_DIALOGBOX));
+    m.message = WM_USER;
+    EXPECT_FALSE(CallMsgFilter(&m, MSGF_DIALOGBOX));
+    UnhookWindowsHookEx(filter);
+    EXPECT_EQ(SetWindowsHookEx(3, TakeFilter, nullptr, 0), nullptr);  // a kind not kept
+}
+
+}  // namespace

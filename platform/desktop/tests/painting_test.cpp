@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/painting.h"
+#include "platform/ui/message_queue.h"
+
+namespace {
+
+// Windows of one colour each; WM_PAINT fills the paint area with `paintColor`
+// when one is set for the window, and every message is logged by name.
+std::vector<std::string> g_log;
+std::map<HWND, std::string> g_names;
+std::map<HWND, COLORREF> g_paintColor;
+
+LRESULT PaintingProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    const std::string name = g_names.count(hwnd) ? g_names[hwnd] : "?";
+    if (msg == WM_PAINT || msg == WM_ERASEBKGND || msg == WM_NCPAINT) {
+        g_log.push_back(name + (msg == WM_PAINT ? ":PAINT" : msg == WM_ERASEBKGND ? ":ERASE" : ":NCPAINT"));
+    }
+    if (msg == WM_PAINT && g_paintColor.count(hwnd)) {
+        PAINTSTRUCT ps{};
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT all{0, 0, 1000, 1000};
+        HBRUSH b = CreateSolidBrush(g_paintColor[hwnd]);
+        FillRect(dc, &all, b);  // clipped to the paint area
+        DeleteObject(b);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, w, l);
+}
+
+class PaintingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_log.clear();
+        g_names.clear();
+        g_paintColor.clear();
+        HDC screen = GetDC(nullptr);
+        PatBlt(screen, 0, 0, 1024, 768, BLACKNESS);
+        ReleaseDC(nullptr, screen);
+    }
+    void TearDown() override {
+        for (auto& [hwnd, name] : g_names)
+            if (IsWindow(hwnd)) DestroyWindow(hwnd);
+        for (auto& [color, cls] : classes_) {
+            plat::ui::UnregisterWindowClass(cls.c_str());
+        }
+        for (HBRUSH b : brushes_) DeleteObject(b);
+    }
+
+    // A window whose class brush has `color`.
+    HWND Make(const std::string& name, COLORREF color, DWORD style, int x, int y, int cx, int cy,
+              HWND parent = nullptr) {
+        std::string& cls = classes_[color];
+        if (cls.empty()) {
+            cls = "PaintTest" + std::to_string(color);
+            HBRUSH brush = CreateSolidBrush(color);
+            brushes_.push_back(brush);
+            plat::ui::RegisterWindowClass(cls.c_str(), 0, PaintingProc, reinterpret_cast<intptr_t>(brush));
+        }
+        const HWND hwnd = CreateWindowEx(0, cls.c_str(), name.c_str(), style & ~WS_VISIBLE, x, y, cx, cy,
+                                         parent, nullptr, nullptr, nullptr);
+        g_names[hwnd] = name;
+        if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOWNA);
+        return hwnd;
+    }
+
+    static int Pump() {
+        int n = 0;
+        MSG m;
+        while (n < 1000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessage(&m);
+            ++n;
+        }
+        return n;
+    }
+
+    static COLORREF ScreenPixel(int x, int y) {
+        HDC screen = GetDC(nullptr);
+        const COLORREF c = GetPixel(screen, x, y);
+        ReleaseDC(nullptr, screen);
+        return c;
+    }
+
+    std::map<COLORREF, std::string> classes_;
+    std::vector<HBRUSH> brushes_;
+};
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+TEST_F(PaintingTest, ShownWindowsPaintFrameEraseAndClientOnceFromTheQueue) {
+    const HWND a = Make("A", kRed, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 100, 80);
+    const HWND c = Make("c", kGreen, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, a);
+    Pump();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"A:PAINT", "A:NCPAINT", "A:ERASE", "c:PAINT", "c:NCPAINT",
+                                               "c:ERASE"}));
+    g_log.clear();
+    EXPECT_EQ(Pump(), 0);  // validated: no further WM_PAINT
+    RECT r{};
+    EXPECT_FALSE(GetUpdateRect(a, &r, FALSE));
+
+    // Invalidation without erasing, then a synchronous redraw of the tree.
+    InvalidateRect(a, nullptr, FALSE);
+    RedrawWindow(c, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+    RedrawWindow(a, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"A:PAINT", "c:PAINT", "c:ERASE"}));
+    g_log.clear();
+    // Invalidation of a hidden window waits until it is shown.
+    ShowWindow(a, SW_HIDE);
+    InvalidateRect(a, nullptr, TRUE);
+    EXPECT_EQ(Pump(), 0);
+    EXPECT_TRUE(GetUpdateRect(a, &r, FALSE));
+    EXPECT_EQ(r.right, 100 - 3 - 3);
+    EXPECT_EQ(r.bottom, 80 - 3 - 19 - 3);
+}
+
+TEST_F(PaintingTest, BeginPaintClipsToTheInvalidArea) {
+    const HWND a = Make("A", kRed, WS_POPUP | WS_VISIBLE, 0, 0, 40, 30);
+    Pump();
+    g_paintColor[a] = kBlue;
+    const RECT spot{5, 5, 10, 8};
+    InvalidateRect(a, &spot, FALSE);
+    UpdateWindow(a);
+    HDC dc = GetDC(a);
+    EXPECT_EQ(GetPixel(dc, 5, 5), kBlue);
+    EXPECT_EQ(GetPixel(dc, 9, 7), kBlue);
+    EXPECT_EQ(GetPixel(dc, 10, 7), kRed);
+    EXPECT_EQ(GetPixel(dc, 4, 5), kRed);
+    EXPECT_EQ(ReleaseDC(a, dc), 1);
+    EXPECT_EQ(ReleaseDC(a, dc), 0);  // already given back
+}
+
+TEST_F(PaintingTest, ComposedScreenClipsChildrenToTheParentAndStacksSiblings) {
+    const HWND p = Make("P", kRed, WS_POPUP | WS_VISIBLE, 10, 10, 40, 30);
+    const HWND top = Make("top", kGreen, WS_CHILD | WS_VISIBLE, 5, 5, 10, 10, p);
+    const HWND below = Make("below", kBlue, WS_CHILD | WS_VISIBLE, 10, 10, 10, 10, p);
+    Make("outside", kBlue, WS_CHILD | WS_VISIBLE, 35, 25, 20, 20, p);
+    Pump();
+    plat::desktop::ComposeScreen();
+    struct Probe {
+        int x, y;
+        COLORREF expected;
+    };
+    const Probe probes[] = {
+        {11, 11, kRed},    {15, 15, kGreen}, {24, 24, kGreen},  // the top sibling covers the overlap
+        {26, 26, kBlue},   {29, 29, kBlue},  {46, 36, kBlue},   // the clipped child inside the parent
+        {50, 36, kBlack},  {46, 40, kBlack}, {9, 9, kBlack},    // nothing outside the parent
+    };
+    for (const Probe& pr : probes) EXPECT_EQ(ScreenPixel(pr.x, pr.y), pr.expected) << pr.x << "," << pr.y;
+    EXPECT_EQ(WindowFromPoint(POINT{15, 15}), top);
+    EXPECT_EQ(WindowFromPoint(POINT{29, 29}), below);
+    EXPECT_EQ(WindowFromPoint(POINT{11, 11}), p);
+    EXPECT_EQ(WindowFromPoint(POINT{60, 60}), nullptr);
+    EXPECT_EQ(ChildWindowFromPoint(p, POINT{1, 1}), p);
+    EXPECT_EQ(ChildWindowFromPoint(p, POINT{6, 6}), top);
+    // A disabled child is passed over by the hit test.
+    EnableWindow(top, FALSE);
+    EXPECT_EQ(WindowFromPoint(POINT{15, 15}), p);
+}
+
+TEST_F(PaintingTest, WindowRegionsLimitDrawingAndHitTesting) {
+    const HWND under = Make("under", kBlue, WS_POPUP | WS_VISIBLE, 0, 0, 60, 60);
+    const HWND shaped = Make("shaped", kRed, WS_POPUP | WS_VISIBLE, 0, 0, 60, 60);
+    SetWindowPos(shaped, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Only the left half belongs to the shaped window.
+    EXPECT_EQ(SetWindowRgn(shaped, CreateRectRgn(0, 0, 30, 60), TRUE), 1);
+    Pump();
+    plat::desktop::ComposeScreen();
+    EXPECT_EQ(ScreenPixel(10, 10), kRed);
+    EXPECT_EQ(ScreenPixel(40, 10), kBlue);
+    EXPECT_EQ(WindowFromPoint(POINT{10, 10}), shaped);
+    EXPECT_EQ(WindowFromPoint(POINT{40, 10}), under);
+    HRGN copy = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(shaped, copy), SIMPLEREGION);
+    RECT box{};
+    GetRgnBox(copy, &box);
+    EXPECT_EQ(box.right, 30);
+    DeleteObject(copy);
+    EXPECT_EQ(GetWindowRgn(under, copy = CreateRectRgn(0, 0, 0, 0)), ERROR);
+    DeleteObject(copy);
+}
+
+}  // namespace

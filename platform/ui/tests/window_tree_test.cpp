@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include "platform/base/hresult.h"
+#include "tree_test_support.h"
+
+namespace {
+
+constexpr DWORD kFramed = WS_OVERLAPPEDWINDOW;
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+
+TEST(WindowTreeTest, CreatingAndShowingAFramedWindowSendsItsMessagesInOrder) {
+    TreeLog log;
+    const HWND a = log.Create("A", kFramed | WS_VISIBLE, 100, 50, 300, 200);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(log.Take(),
+              (Lines{"A:GETMINMAXINFO", "A:NCCREATE", "A:NCCALCSIZE", "A:CREATE",
+                     "A:SIZE(0,292x173)", "A:MOVE", "A:SHOWWINDOW(1)", "A:WINDOWPOSCHANGING",
+                     "A:NCACTIVATE(1)", "A:ACTIVATE(1)", "A:SETFOCUS", "A:WINDOWPOSCHANGED"}));
+    EXPECT_EQ(GetActiveWindow(), a);
+    EXPECT_EQ(GetFocus(), a);
+
+    // The frame comes from one table: 4 pixels of sizing frame, a 19-pixel caption.
+    RECT r{};
+    ASSERT_TRUE(GetClientRect(a, &r));
+    EXPECT_EQ(r.right, 292);
+    EXPECT_EQ(r.bottom, 173);
+    POINT p{0, 0};
+    ClientToScreen(a, &p);
+    EXPECT_EQ(p.x, 104);
+    EXPECT_EQ(p.y, 73);
+    RECT adjusted{0, 0, 292, 173};
+    AdjustWindowRectEx(&adjusted, kFramed, FALSE, 0);
+    EXPECT_EQ(adjusted.right - adjusted.left, 300);
+    EXPECT_EQ(adjusted.bottom - adjusted.top, 200);
+}
+
+TEST(WindowTreeTest, MaximiseRestoreSizeAndCloseMessageOrders) {
+    TreeLog log;
+    const HWND a = log.Create("A", kFramed | WS_VISIBLE, 100, 50, 300, 200);
+    log.Take();
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"maximise", [&] { SendMessage(a, WM_SYSCOMMAND, SC_MAXIMIZE, 0); },
+         {"A:SYSCOMMAND", "A:GETMINMAXINFO", "A:WINDOWPOSCHANGING", "A:NCCALCSIZE",
+          "A:WINDOWPOSCHANGED", "A:MOVE", "A:SIZE(2,1024x749)"}},
+        {"restore", [&] { ShowWindow(a, SW_RESTORE); },
+         {"A:WINDOWPOSCHANGING", "A:GETMINMAXINFO", "A:NCCALCSIZE", "A:WINDOWPOSCHANGED",
+          "A:MOVE", "A:SIZE(0,292x173)"}},
+        {"size", [&] { SetWindowPos(a, nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER); },
+         {"A:WINDOWPOSCHANGING", "A:GETMINMAXINFO", "A:NCCALCSIZE", "A:WINDOWPOSCHANGED",
+          "A:SIZE(0,392x273)"}},
+        {"move without size", [&] { MoveWindow(a, 10, 10, 400, 300, TRUE); },
+         {"A:WINDOWPOSCHANGING", "A:GETMINMAXINFO", "A:NCCALCSIZE", "A:WINDOWPOSCHANGED",
+          "A:MOVE"}},
+        {"hide", [&] { ShowWindow(a, SW_HIDE); },
+         {"A:SHOWWINDOW(0)", "A:WINDOWPOSCHANGING", "A:NCACTIVATE(0)", "A:ACTIVATE(0)",
+          "A:KILLFOCUS", "A:WINDOWPOSCHANGED"}},
+        {"show again", [&] { ShowWindow(a, SW_SHOW); },
+         {"A:SHOWWINDOW(1)", "A:WINDOWPOSCHANGING", "A:NCACTIVATE(1)", "A:ACTIVATE(1)",
+          "A:SETFOCUS", "A:WINDOWPOSCHANGED"}},
+        {"close", [&] { SendMessage(a, WM_SYSCOMMAND, SC_CLOSE, 0); },
+         {"A:SYSCOMMAND", "A:CLOSE", "A:NCACTIVATE(0)", "A:ACTIVATE(0)", "A:KILLFOCUS",
+          "A:DESTROY", "A:NCDESTROY"}},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        EXPECT_EQ(log.Take(), c.expected) << c.what;
+    }
+    EXPECT_FALSE(IsWindow(a));
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+}
+
+TEST(WindowTreeTest, MaximisedWindowFillsTheWorkAreaAndKeepsItsNormalPlace) {
+    TreeLog log;
+    const RECT work{0, 0, 1024, 738};
+    plat::ui::SetVirtualScreen(1024, 768, &work);
+    const HWND a = log.Create("A", kFramed | WS_VISIBLE, 100, 50, 300, 200);
+    ShowWindow(a, SW_SHOWMAXIMIZED);
+    RECT r{};
+    GetWindowRect(a, &r);
+    EXPECT_EQ(r.left, -4);
+    EXPECT_EQ(r.top, -4);
+    EXPECT_EQ(r.right, 1028);
+    EXPECT_EQ(r.bottom, 742);
+    EXPECT_TRUE(IsZoomed(a));
+    WINDOWPLACEMENT wp{};
+    GetWindowPlacement(a, &wp);
+    EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+    EXPECT_EQ(wp.rcNormalPosition.left, 100);
+    EXPECT_EQ(wp.rcNormalPosition.right, 400);
+    plat::ui::SetVirtualScreen(1024, 768);
+}
+
+TEST(WindowTreeTest, ActivationAndFocusMoveBetweenWindowsInOrder) {
+    TreeLog log;
+    const HWND a = log.Create("A", kFramed | WS_VISIBLE, 0, 0, 300, 200);
+    const HWND edit = log.Create("edit", kChild, 10, 10, 50, 20, a, 100);
+    const HWND b = log.Create("B", kFramed | WS_VISIBLE, 50, 50, 300, 200);
+    SetFocus(edit);  // activates A again, then moves the focus into it
+    log.Take();
+    log.Only({WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS});
+
+    SetActiveWindow(b);
+    EXPECT_EQ(log.Take(), (Lines{"A:NCACTIVATE(0)", "A:ACTIVATE(0)", "B:NCACTIVATE(1)",
+                                 "B:ACTIVATE(1)", "edit:KILLFOCUS", "B:SETFOCUS"}));
+    EXPECT_EQ(GetTopWindow(nullptr), b);
+
+    SetFocus(edit);
+    EXPECT_EQ(log.Take(), (Lines{"B:NCACTIVATE(0)", "B:ACTIVATE(0)", "A:NCACTIVATE(1)",
+                                 "A:ACTIVATE(1)", "B:KILLFOCUS", "A:SETFOCUS", "A:KILLFOCUS",
+                                 "edit:SETFOCUS"}));
+    EXPECT_EQ(GetFocus(), edit);
+
+    // A disabled window is not activated; disabling takes the focus away.
+    EXPECT_FALSE(EnableWindow(b, FALSE));
+    EXPECT_EQ(SetActiveWindow(b), nullptr);
+    EXPECT_EQ(GetActiveWindow(), a);
+    log.Only({WM_ENABLE, WM_KILLFOCUS});
+    EXPECT_FALSE(EnableWindow(a, FALSE));
+    EXPECT_EQ(log.Take(), (Lines{"edit:KILLFOCUS", "A:ENABLE(0)"}));
+    EXPECT_TRUE(EnableWindow(a, FALSE));  // no change, no message
+    EXPECT_TRUE(log.Take().empty());
+    EXPECT_TRUE(EnableWindow(a, TRUE));
+    EXPECT_EQ(log.Take(), (Lines{"A:ENABLE(1)"}));
+    EXPECT_EQ(GetFocus(), nullptr);
+}
+
+TEST(WindowTreeTest, ChildrenKeepCreationOrderAndZOrderMoves) {
+    TreeLog log;
+    const HWND dlg = log.Create("dlg", kFramed, 0, 0, 300, 200);
+    const HWND c1 = log.Create("c1", kChild, 0, 0, 10, 10, dlg, 1);
+    const HWND c2 = log.Create("c2", kChild, 0, 0, 10, 10, dlg, 2);
+    const HWND c3 = log.Create("c3", kChild, 0, 0, 10, 10, dlg, 3);
+    EXPECT_EQ(GetWindow(dlg, GW_CHILD), c1);
+    EXPECT_EQ(GetWindow(c1, GW_HWNDNEXT), c2);
+    EXPECT_EQ(GetWindow(c3, GW_HWNDPREV), c2);
+    EXPECT_EQ(GetWindow(c2, GW_HWNDLAST), c3);
+    EXPECT_EQ(GetWindow(c3, GW_HWNDNEXT), nullptr);
+    SetWindowPos(c1, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(GetWindow(dlg, GW_CHILD), c2);
+    EXPECT_EQ(GetWindow(c3, GW_HWNDNEXT), c1);
+    SetWindowPos(c1, c2, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(GetWindow(c2, GW_HWNDNEXT), c1);
+
+    EXPECT_EQ(GetDlgItem(dlg, 3), c3);
+    EXPECT_EQ(GetDlgItem(dlg, 9), nullptr);
+    EXPECT_EQ(plat::GetLastError(), ERROR_CONTROL_ID_NOT_FOUND);
+    EXPECT_EQ(GetDlgCtrlID(c2), 2);
+    EXPECT_EQ(GetParent(c2), dlg);
+    EXPECT_EQ(GetAncestor(c2, GA_ROOT), dlg);
+    EXPECT_TRUE(IsChild(dlg, c2));
+    char name[32];
+    EXPECT_EQ(GetClassName(c1, name, sizeof name), 14);
+    EXPECT_STREQ(name, "TreeTestWindow");
+
+    // Visible only when every ancestor is.
+    EXPECT_FALSE(IsWindowVisible(c1));
+    ShowWindow(dlg, SW_SHOWNA);
+    EXPECT_TRUE(IsWindowVisible(c1));
+    EXPECT_EQ(GetActiveWindow(), nullptr);  // SW_SHOWNA does not activate
+
+    // Children sit in the parent's client area.
+    const HWND a = log.Create("A", kFramed, 100, 50, 300, 200);
+    const HWND inner = log.Create("inner", kChild | WS_BORDER, 10, 20, 50, 40, a, 7);
+    const HWND deepest = log.Create("deepest", kChild, 5, 6, 10, 10, inner, 8);
+    RECT r{};
+    GetWindowRect(deepest, &r);
+    EXPECT_EQ(r.left, 104 + 10 + 1 + 5);
+    EXPECT_EQ(r.top, 73 + 20 + 1 + 6);
+    POINT pts[1] = {{0, 0}};
+    MapWindowPoints(deepest, a, pts, 1);
+    EXPECT_EQ(pts[0].x, 16);
+    EXPECT_EQ(pts[0].y, 27);
+}
+
+TEST(WindowTreeTest, DestroyGoesParentsFirstThenChildrenFirstAndOwnedWindowsBefore) {
+    TreeLog log;
+    const HWND p = log.Create("P", kFramed, 0, 0, 300, 200);
+    const HWND c1 = log.Create("c1", kChild, 0, 0, 10, 10, p, 1);
+    log.Create("g", kChild, 0, 0, 5, 5, c1, 1);
+    log.Create("c2", kChild, 0, 0, 10, 10, p, 2);
+    log.Create("owned", WS_POPUP, 0, 0, 10, 10, p);
+    log.Only({WM_DESTROY, WM_NCDESTROY});
+    ASSERT_TRUE(DestroyWindow(p));
+    EXPECT_EQ(log.Take(), (Lines{"owned:DESTROY", "owned:NCDESTROY", "P:DESTROY", "c1:DESTROY",
+                                 "g:DESTROY", "c2:DESTROY", "g:NCDESTROY", "c1:NCDESTROY",
+                                 "c2:NCDESTROY", "P:NCDESTROY"}));
+    EXPECT_FALSE(IsWindow(c1));
+}
+
+TEST(WindowTreeTest, FaultsInsideHandlersNeitherCrashNorHang) {
+    TreeLog log;
+    const HWND p = log.Create("P", kFramed, 0, 0, 300, 200);
+    const HWND c1 = log.Create("c1", kChild, 0, 0, 10, 10, p, 1);
+    const HWND c2 = log.Create("c2", kChild, 0, 0, 10, 10, p, 2);
+    // A child destroys its parent from its WM_DESTROY, the parent destroys a
+    // child from its own: each window still goes exactly once.
+    log.OnMessage([&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (m == WM_DESTROY && h == c1) DestroyWindow(p);
+        if (m == WM_DESTROY && h == p) DestroyWindow(c2);
+        if (m == WM_NCDESTROY) DestroyWindow(h);
+        return false;
+    });
+    log.Only({WM_DESTROY, WM_NCDESTROY});
+    EXPECT_TRUE(DestroyWindow(p));
+    EXPECT_EQ(log.Take(), (Lines{"P:DESTROY", "c2:DESTROY", "c2:NCDESTROY", "c1:DESTROY",
+                                 "c1:NCDESTROY", "P:NCDESTROY"}));
+    log.OnMessage(nullptr);
+
+    // Messages and calls on a destroyed window fail cleanly.
+    EXPECT_EQ(SendMessage(c1, WM_USER, 0, 0), 0);
+    EXPECT_EQ(plat::GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_FALSE(PostMessage(c1, WM_USER, 0, 0));
+    EXPECT_FALSE(SetWindowPos(c1, nullptr, 0, 0, 1, 1, SWP_NOZORDER));
+    EXPECT_FALSE(ShowWindow(c1, SW_SHOW));
+    EXPECT_EQ(SetFocus(c1), nullptr);
+    EXPECT_EQ(GetParent(c1), nullptr);
+    // A handle whose slot now holds a new window (another generation) stays dead.
+    std::vector<HWND> fresh;
+    for (int i = 0; i < 600; ++i) fresh.push_back(log.Create("n", WS_POPUP, 0, 0, 1, 1));
+    EXPECT_FALSE(IsWindow(p));
+    EXPECT_FALSE(DestroyWindow(p));
+    for (HWND h : fresh) DestroyWindow(h);
+
+    // A child made without a parent, and a creation refused in WM_CREATE.
+    EXPECT_EQ(log.Create("orphan", WS_CHILD, 0, 0, 1, 1), nullptr);
+    EXPECT_EQ(plat::GetLastError(), ERROR_TLW_WITH_WSCHILD);
+    const HWND q = log.Create("Q", kFramed, 0, 0, 100, 100);
+    log.OnMessage([](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
+        if (m != WM_CREATE) return false;
+        *r = -1;
+        return true;
+    });
+    EXPECT_EQ(log.Create("refused", kChild, 0, 0, 1, 1, q, 5), nullptr);
+    EXPECT_EQ(GetWindow(q, GW_CHILD), nullptr);
+}
+
+TEST(WindowTreeTest, FrameChangeRecomputesTheClientArea) {
+    TreeLog log;
+    const HWND a = log.Create("A", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 200, 100, nullptr, 0,
+                              WS_EX_DLGMODALFRAME);
+    RECT r{};
+    GetClientRect(a, &r);
+    EXPECT_EQ(r.right, 194);
+    EXPECT_EQ(r.bottom, 100 - 3 - 19 - 3);
+    SetWindowLongPtr(a, GWL_STYLE, WS_POPUP);
+    SetWindowLongPtr(a, GWL_EXSTYLE, 0);
+    SetWindowPos(a, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    GetClientRect(a, &r);
+    EXPECT_EQ(r.right, 200);
+    EXPECT_EQ(r.bottom, 100);
+    // A handler answering the whole window as client area (a skinned frame).
+    log.OnMessage([](HWND, UINT m, WPARAM, LPARAM, LRESULT*) { return m == WM_NCCALCSIZE; });
+    SetWindowLongPtr(a, GWL_STYLE, WS_POPUP | WS_CAPTION);
+    SetWindowPos(a, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    GetClientRect(a, &r);
+    EXPECT_EQ(r.bottom, 100);
+}
+
+TEST(WindowTreeTest, WindowTextAndCapture) {
+    TreeLog log;
+    const HWND a = log.Create("A", kFramed, 0, 0, 200, 100);
+    const HWND b = log.Create("B", kFramed, 0, 0, 200, 100);
+    EXPECT_TRUE(SetWindowText(a, "Mixer"));
+    char text[4];
+    EXPECT_EQ(GetWindowText(a, text, sizeof text), 3);
+    EXPECT_STREQ(text, "Mix");
+    EXPECT_EQ(GetWindowTextLength(a), 5);
+
+    log.Only({WM_CAPTURECHANGED});
+    SetCapture(a);
+    EXPECT_EQ(SetCapture(b), a);
+    EXPECT_EQ(log.Take(), (Lines{"A:CAPTURECHANGED"}));
+    DestroyWindow(b);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,1049 @@
+#include "platform/ui/window_tree.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/base/hresult.h"
+#include "platform/ui/hooks.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/tree_internal.h"
+#include "platform/ui/update_region.h"
+#include "platform/ui/window_table.h"
+
+using plat::ui::detail::LookupWindow;
+using plat::ui::detail::TreeLock;
+using plat::ui::detail::Window;
+using WindowPtr = std::shared_ptr<Window>;
+
+namespace {
+
+// The metrics of a classic desktop: one table for the frame, the screen side
+// and the input thresholds.
+struct Metric {
+    int index;
+    int value;
+};
+constexpr Metric kMetrics[] = {
+    {SM_CXVSCROLL, 16},  {SM_CYHSCROLL, 16},   {SM_CYCAPTION, 19},  {SM_CXBORDER, 1},
+    {SM_CYBORDER, 1},    {SM_CXDLGFRAME, 3},   {SM_CYDLGFRAME, 3},  {SM_CXICON, 32},
+    {SM_CYICON, 32},     {SM_CXCURSOR, 32},    {SM_CYCURSOR, 32},   {SM_CYMENU, 19},
+    {SM_CXMIN, 112},     {SM_CYMIN, 27},       {SM_CXSIZE, 18},     {SM_CYSIZE, 18},
+    {SM_CXFRAME, 4},     {SM_CYFRAME, 4},      {SM_CXMINTRACK, 112}, {SM_CYMINTRACK, 27},
+    {SM_CXDOUBLECLK, 4}, {SM_CYDOUBLECLK, 4},  {SM_CXEDGE, 2},      {SM_CYEDGE, 2},
+    {SM_CXSMICON, 16},   {SM_CYSMICON, 16},    {SM_CYSMCAPTION, 15}, {SM_CXDRAG, 4},
+    {SM_CYDRAG, 4},      {SM_XVIRTUALSCREEN, 0}, {SM_YVIRTUALSCREEN, 0}, {SM_CMONITORS, 1},
+};
+
+LONG Width(const RECT& r) { return r.right - r.left; }
+LONG Height(const RECT& r) { return r.bottom - r.top; }
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+WindowPtr Valid(HWND hwnd) {
+    WindowPtr w = LookupWindow(hwnd);
+    if (!w) plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return w;
+}
+
+bool Alive(const WindowPtr& w) { return w && w->state == Window::kAlive; }
+
+// A window of the tree (not message-only).
+bool InTree(const Window& w) { return w.parent != HWND_MESSAGE; }
+
+bool IsChildWindow(const Window& w) { return (w.style.load() & WS_CHILD) != 0 && w.parent; }
+
+// The sibling list holding `w`; TreeLock held.
+std::vector<HWND>* SiblingsLocked(const Window& w) {
+    if (w.parent) {
+        WindowPtr p = LookupWindow(w.parent);
+        return p ? &p->children : nullptr;
+    }
+    return &plat::ui::detail::Desk().topLevel;
+}
+
+// The screen position of the window's client origin; TreeLock held.
+POINT ClientOriginLocked(const Window& w) {
+    POINT p{w.client.left, w.client.top};
+    HWND parent = w.parent;
+    while (parent) {
+        WindowPtr pw = LookupWindow(parent);
+        if (!pw) break;
+        p.x += pw->client.left;
+        p.y += pw->client.top;
+        parent = pw->parent;
+    }
+    return p;
+}
+
+// The parent's client origin on the screen (0, 0 for top-level windows).
+POINT ParentOriginLocked(const Window& w) {
+    if (!w.parent) return POINT{0, 0};
+    WindowPtr p = LookupWindow(w.parent);
+    return p ? ClientOriginLocked(*p) : POINT{0, 0};
+}
+
+HWND RootLocked(HWND hwnd) {
+    for (;;) {
+        WindowPtr w = LookupWindow(hwnd);
+        if (!w || !w->parent || !IsChildWindow(*w)) return hwnd;
+        hwnd = w->parent;
+    }
+}
+
+bool IsAncestorOrSelfLocked(HWND ancestor, HWND hwnd) {
+    while (hwnd) {
+        if (hwnd == ancestor) return true;
+        WindowPtr w = LookupWindow(hwnd);
+        if (!w) return false;
+        hwnd = IsChildWindow(*w) ? w->parent : nullptr;
+    }
+    return false;
+}
+
+void PlaceInZOrderLocked(std::vector<HWND>& list, HWND hwnd, HWND after) {
+    std::erase(list, hwnd);
+    if (after == HWND_BOTTOM) {
+        list.push_back(hwnd);
+        return;
+    }
+    if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
+        list.insert(list.begin(), hwnd);
+        return;
+    }
+    auto it = std::find(list.begin(), list.end(), after);
+    list.insert(it == list.end() ? list.begin() : it + 1, hwnd);
+}
+
+WPARAM SizeType(const Window& w) {
+    return w.maximized ? SIZE_MAXIMIZED : w.minimized ? SIZE_MINIMIZED : SIZE_RESTORED;
+}
+
+// True when `w` may become the active window.
+bool Activatable(const WindowPtr& w) {
+    const DWORD style = w->style.load();
+    return Alive(w) && !IsChildWindow(*w) && InTree(*w) && (style & WS_VISIBLE) &&
+           !(style & WS_DISABLED);
+}
+
+// The answer of the standard frame for a screen point.
+LRESULT StandardHitTest(HWND hwnd, POINT p) {
+    RECT wr{};
+    if (!GetWindowRect(hwnd, &wr)) return HTNOWHERE;
+    if (p.x < wr.left || p.y < wr.top || p.x >= wr.right || p.y >= wr.bottom) return HTNOWHERE;
+    POINT c = p;
+    RECT cr{};
+    ScreenToClient(hwnd, &c);
+    GetClientRect(hwnd, &cr);
+    if (c.x >= 0 && c.y >= 0 && c.x < cr.right && c.y < cr.bottom) return HTCLIENT;
+    WindowPtr w = LookupWindow(hwnd);
+    if (!w) return HTNOWHERE;
+    const DWORD style = w->style.load();
+    const RECT in = plat::ui::detail::FrameInsets(style, w->exStyle.load());
+    const int frame = in.left;
+    const int x = p.x - wr.left, y = p.y - wr.top, width = Width(wr), height = Height(wr);
+    if ((style & WS_THICKFRAME) && !w->maximized) {
+        const bool left = x < frame, right = x >= width - frame, top = y < frame,
+                   bottom = y >= height - frame;
+        if (left || right || top || bottom) {
+            // The corners reach along the edges as far as a caption button.
+            const int grip = GetSystemMetrics(SM_CXSIZE) + frame;
+            const bool nearLeft = x < grip, nearRight = x >= width - grip, nearTop = y < grip,
+                       nearBottom = y >= height - grip;
+            if (nearTop && nearLeft) return HTTOPLEFT;
+            if (nearTop && nearRight) return HTTOPRIGHT;
+            if (nearBottom && nearLeft) return HTBOTTOMLEFT;
+            if (nearBottom && nearRight) return HTBOTTOMRIGHT;
+            return left ? HTLEFT : right ? HTRIGHT : top ? HTTOP : HTBOTTOM;
+        }
+    }
+    if ((style & WS_CAPTION) == WS_CAPTION && y >= frame && y < in.top) {
+        const int button = GetSystemMetrics(SM_CXSIZE);
+        if (style & WS_SYSMENU) {
+            const int fromRight = width - frame - x;
+            if (fromRight <= button) return HTCLOSE;
+            if ((style & WS_MAXIMIZEBOX) && fromRight <= 2 * button) return HTMAXBUTTON;
+            if ((style & WS_MINIMIZEBOX) && fromRight <= 3 * button) return HTMINBUTTON;
+            if (x < frame + button) return HTSYSMENU;
+        }
+        return HTCAPTION;
+    }
+    return HTBORDER;
+}
+
+// The move loop (HTCAPTION) and the size loop (border codes): the window
+// follows the pointer until the button comes up, Escape puts it back.
+void MoveSizeLoop(HWND hwnd, LRESULT hit, POINT start) {
+    RECT origin{};
+    GetWindowRect(hwnd, &origin);
+    if (HWND parent = GetAncestor(hwnd, GA_PARENT)) MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&origin), 2);
+    SetCapture(hwnd);
+    MSG m;
+    for (;;) {
+        if (!IsWindow(hwnd) || GetCapture() != hwnd) break;
+        // Input that came before the capture arrives in non-client form; a
+        // button already up with nothing left to read ends the loop.
+        if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (!(GetKeyState(VK_LBUTTON) & 0x8000) || GetMessage(&m, nullptr, 0, 0) <= 0) break;
+        }
+        if (m.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            break;
+        }
+        const bool up = m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP;
+        if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE || up) {
+            const LONG dx = m.pt.x - start.x, dy = m.pt.y - start.y;
+            RECT r = origin;
+            if (hit == HTCAPTION) {
+                r = RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+            } else {
+                if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT) r.left += dx;
+                if (hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT) r.right += dx;
+                if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) r.top += dy;
+                if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT) r.bottom += dy;
+            }
+            SetWindowPos(hwnd, nullptr, r.left, r.top, Width(r), Height(r),
+                         SWP_NOZORDER | SWP_NOACTIVATE | (hit == HTCAPTION ? SWP_NOSIZE : 0));
+            if (up) break;
+        } else if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) {
+            SetWindowPos(hwnd, nullptr, origin.left, origin.top, Width(origin), Height(origin),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            break;
+        } else {
+            DispatchMessage(&m);
+        }
+    }
+    if (GetCapture() == hwnd) ReleaseCapture();
+}
+
+}  // namespace
+
+namespace plat::ui::detail {
+
+std::mutex& TreeLock() {
+    static std::mutex* lock = new std::mutex;  // never destroyed, like the window table
+    return *lock;
+}
+
+Desktop& Desk() {
+    static Desktop* desk = new Desktop;
+    return *desk;
+}
+
+RECT FrameInsets(DWORD style, DWORD exStyle) {
+    int border = 0;
+    if (style & WS_THICKFRAME)
+        border = GetSystemMetrics(SM_CXFRAME);
+    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
+        border = GetSystemMetrics(SM_CXDLGFRAME);
+    else if (style & WS_BORDER)
+        border = GetSystemMetrics(SM_CXBORDER);
+    if (exStyle & WS_EX_CLIENTEDGE) border += GetSystemMetrics(SM_CXEDGE);
+    if (exStyle & WS_EX_STATICEDGE) border += GetSystemMetrics(SM_CXBORDER);
+    RECT r{border, border, border, border};
+    if ((style & WS_CAPTION) == WS_CAPTION)
+        r.top += GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+    return r;
+}
+
+void LinkWindow(const WindowPtr& w, const RECT& rect) {
+    std::lock_guard lk(TreeLock());
+    w->rect = rect;
+    w->client = rect;
+    w->normal = rect;
+    if (!InTree(*w)) return;
+    // A new window is in no list yet.
+    if (std::vector<HWND>* list = SiblingsLocked(*w)) {
+        if (IsChildWindow(*w))
+            list->push_back(w->hwnd);
+        else
+            list->insert(list->begin(), w->hwnd);
+    }
+}
+
+std::vector<HWND> OwnedWindows(HWND owner) {
+    std::lock_guard lk(TreeLock());
+    std::vector<HWND> owned;
+    for (HWND h : Desk().topLevel) {
+        WindowPtr w = LookupWindow(h);
+        if (w && w->owner == owner) owned.push_back(h);
+    }
+    return owned;
+}
+
+std::vector<HWND> ChildrenOf(HWND hwnd) {
+    std::lock_guard lk(TreeLock());
+    WindowPtr w = LookupWindow(hwnd);
+    return w ? w->children : std::vector<HWND>{};
+}
+
+void UnlinkWindow(Window& w, bool fromSiblings) {
+    std::lock_guard lk(TreeLock());
+    Desktop& d = Desk();
+    if (fromSiblings && InTree(w))
+        if (std::vector<HWND>* list = SiblingsLocked(w)) std::erase(*list, w.hwnd);
+    w.children.clear();
+    if (d.focus == w.hwnd) d.focus = nullptr;
+    if (d.active == w.hwnd) d.active = nullptr;
+    if (d.capture == w.hwnd) d.capture = nullptr;
+}
+
+void LeaveTree(HWND hwnd) {
+    WindowPtr w = LookupWindow(hwnd);
+    if (!w || !InTree(*w)) return;
+    HWND focus, active;
+    {
+        std::lock_guard lk(TreeLock());
+        focus = Desk().focus;
+        active = Desk().active;
+    }
+    if (active == hwnd) {
+        ActivateOther(hwnd);
+    }
+    bool focusInside;
+    {
+        std::lock_guard lk(TreeLock());
+        focus = Desk().focus;
+        focusInside = focus && IsAncestorOrSelfLocked(hwnd, focus);
+    }
+    if (focusInside) ::SetFocus(nullptr);
+}
+
+HWND ActivateWindow(HWND hwnd, WORD how) {
+    WindowPtr w;
+    if (hwnd) {
+        w = LookupWindow(hwnd);
+        if (!w || !Activatable(w)) return nullptr;
+    }
+    HWND old;
+    {
+        std::lock_guard lk(TreeLock());
+        old = Desk().active;
+        if (old == hwnd) return old;
+    }
+    if (hwnd) {
+        CBTACTIVATESTRUCT cbt{how == WA_CLICKACTIVE, old};
+        if (RunHooks(WH_CBT, HCBT_ACTIVATE, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&cbt)))
+            return nullptr;
+    }
+    if (WindowPtr ow = LookupWindow(old)) {
+        SendMessage(old, WM_NCACTIVATE, FALSE, 0);
+        SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, ow->minimized ? 1 : 0),
+                    reinterpret_cast<LPARAM>(hwnd));
+    }
+    {
+        std::lock_guard lk(TreeLock());
+        if (hwnd && !Alive(w)) hwnd = nullptr;
+        Desk().active = hwnd;
+        if (hwnd) PlaceInZOrderLocked(Desk().topLevel, hwnd, HWND_TOP);
+    }
+    if (hwnd) {
+        SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
+        SendMessage(hwnd, WM_ACTIVATE, MAKEWPARAM(how, w->minimized ? 1 : 0),
+                    reinterpret_cast<LPARAM>(old));
+    }
+    // The focus never stays in a window that is no longer active.
+    bool clear;
+    {
+        std::lock_guard lk(TreeLock());
+        const HWND focus = Desk().focus;
+        clear = focus && !(hwnd && IsAncestorOrSelfLocked(hwnd, focus));
+    }
+    if (clear) ::SetFocus(nullptr);
+    return old;
+}
+
+void ActivateOther(HWND leaving) {
+    HWND next = nullptr;
+    {
+        std::lock_guard lk(TreeLock());
+        WindowPtr w = LookupWindow(leaving);
+        if (WindowPtr o = w ? LookupWindow(w->owner) : nullptr; o && Activatable(o) && !o->minimized)
+            next = o->hwnd;
+        for (size_t i = 0; !next && i < Desk().topLevel.size(); ++i) {
+            WindowPtr c = LookupWindow(Desk().topLevel[i]);
+            if (c && c->hwnd != leaving && Activatable(c) && !c->minimized) next = c->hwnd;
+        }
+    }
+    ActivateWindow(next, WA_ACTIVE);
+}
+
+bool DefTreeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    *result = 0;
+    switch (message) {
+        case WM_NCCALCSIZE: {
+            WindowPtr w = LookupWindow(hwnd);
+            if (!w || !lParam) return true;
+            RECT* r = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
+                             : reinterpret_cast<RECT*>(lParam);
+            if (w->minimized) {
+                r->right = r->left;
+                r->bottom = r->top;
+                return true;
+            }
+            const RECT in = FrameInsets(w->style.load(), w->exStyle.load());
+            r->left += in.left;
+            r->top += in.top;
+            r->right = std::max(r->left, r->right - in.right);
+            r->bottom = std::max(r->top, r->bottom - in.bottom);
+            return true;
+        }
+        case WM_WINDOWPOSCHANGING: {
+            auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+            WindowPtr w = LookupWindow(hwnd);
+            if (!w || !wp || (wp->flags & SWP_NOSIZE) || IsChildWindow(*w) || w->maximized ||
+                w->minimized || !(w->style.load() & (WS_THICKFRAME | WS_CAPTION)))
+                return true;
+            MINMAXINFO mmi = DefaultMinMaxInfo(*w);
+            SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+            wp->cx = std::clamp<int>(wp->cx, mmi.ptMinTrackSize.x,
+                                     std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
+            wp->cy = std::clamp<int>(wp->cy, mmi.ptMinTrackSize.y,
+                                     std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
+            return true;
+        }
+        case WM_WINDOWPOSCHANGED: {
+            auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+            WindowPtr w = LookupWindow(hwnd);
+            if (!w || !wp) return true;
+            RECT client;
+            WPARAM type;
+            {
+                std::lock_guard lk(TreeLock());
+                client = w->client;
+                type = SizeType(*w);
+            }
+            if (!(wp->flags & SWP_NOCLIENTMOVE))
+                SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
+            if (!(wp->flags & SWP_NOCLIENTSIZE) && IsWindow(hwnd))
+                SendMessage(hwnd, WM_SIZE, type, MAKELPARAM(Width(client), Height(client)));
+            return true;
+        }
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
+                bool inside;
+                {
+                    std::lock_guard lk(TreeLock());
+                    const HWND focus = Desk().focus;
+                    inside = focus && IsAncestorOrSelfLocked(hwnd, focus);
+                }
+                if (!inside) ::SetFocus(hwnd);
+            }
+            return true;
+        case WM_NCACTIVATE: *result = TRUE; return true;
+        case WM_NCHITTEST:
+            *result = StandardHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return true;
+        case WM_NCLBUTTONDOWN:
+            if (wParam == HTCAPTION || (wParam >= static_cast<WPARAM>(HTLEFT) &&
+                                        wParam <= static_cast<WPARAM>(HTBOTTOMRIGHT)))
+                MoveSizeLoop(hwnd, static_cast<LRESULT>(wParam),
+                             POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return true;
+        case WM_SYSCOMMAND:
+            switch (wParam & 0xFFF0) {
+                case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
+                case SC_MAXIMIZE: ::ShowWindow(hwnd, SW_MAXIMIZE); break;
+                case SC_MINIMIZE: ::ShowWindow(hwnd, SW_MINIMIZE); break;
+                case SC_RESTORE: ::ShowWindow(hwnd, SW_RESTORE); break;
+                default: break;
+            }
+            return true;
+        case WM_MOUSEWHEEL: {
+            const HWND parent = ::GetAncestor(hwnd, GA_PARENT);
+            if (parent) *result = SendMessage(parent, message, wParam, lParam);
+            return true;
+        }
+        default: return false;
+    }
+}
+
+MINMAXINFO DefaultMinMaxInfo(const Window& w) {
+    const Desktop& d = Desk();
+    RECT in = FrameInsets(w.style.load(), w.exStyle.load());
+    in.top = in.left;  // the caption stays on the screen
+    MINMAXINFO mmi{};
+    mmi.ptMaxSize = POINT{Width(d.workArea) + in.left + in.right,
+                          Height(d.workArea) + in.top + in.bottom};
+    mmi.ptMaxPosition = POINT{d.workArea.left - in.left, d.workArea.top - in.top};
+    mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+    return mmi;
+}
+
+BOOL PositionWindow(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags,
+                    bool stateChanged) {
+    WindowPtr w = Valid(hwnd);
+    if (!w) return FALSE;
+    if (!InTree(*w)) return TRUE;
+    WINDOWPOS wp{hwnd, insertAfter, x, y, cx, cy, flags};
+    {
+        std::lock_guard lk(TreeLock());
+        if (flags & SWP_NOMOVE) {
+            wp.x = w->rect.left;
+            wp.y = w->rect.top;
+        }
+        if (flags & SWP_NOSIZE) {
+            wp.cx = Width(w->rect);
+            wp.cy = Height(w->rect);
+        }
+    }
+    if (!(flags & SWP_NOSENDCHANGING)) {
+        SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+        if (!Alive(w)) return FALSE;
+    }
+    flags = wp.flags;
+    RECT oldRect, oldClient;
+    {
+        std::lock_guard lk(TreeLock());
+        oldRect = w->rect;
+        oldClient = w->client;
+    }
+    RECT newRect{wp.x, wp.y, wp.x + std::max(0, wp.cx), wp.y + std::max(0, wp.cy)};
+    if (flags & SWP_NOMOVE) {
+        newRect = RECT{oldRect.left, oldRect.top, oldRect.left + Width(newRect),
+                       oldRect.top + Height(newRect)};
+    }
+    if (flags & SWP_NOSIZE) newRect.right = newRect.left + Width(oldRect),
+                            newRect.bottom = newRect.top + Height(oldRect);
+    RECT newClient = oldClient;
+    if (!SameRect(newRect, oldRect) || (flags & SWP_FRAMECHANGED) || stateChanged) {
+        NCCALCSIZE_PARAMS p{{newRect, oldRect, oldClient}, &wp};
+        SendMessage(hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&p));
+        if (!Alive(w)) return FALSE;
+        newClient = p.rgrc[0];
+    }
+    bool hidden = false, shown = false;
+    {
+        std::lock_guard lk(TreeLock());
+        w->rect = newRect;
+        w->client = newClient;
+        if (!(flags & SWP_NOZORDER))
+            if (std::vector<HWND>* list = SiblingsLocked(*w))
+                PlaceInZOrderLocked(*list, hwnd, wp.hwndInsertAfter);
+        if ((flags & SWP_SHOWWINDOW) && !(w->style.load() & WS_VISIBLE)) {
+            w->style |= WS_VISIBLE;
+            shown = true;
+        }
+        if ((flags & SWP_HIDEWINDOW) && (w->style.load() & WS_VISIBLE)) {
+            w->style &= ~WS_VISIBLE;
+            hidden = true;
+        }
+    }
+    if (hidden) LeaveTree(hwnd);
+    // A window shown or resized paints itself (and its frame) anew.
+    const bool resized = Width(newClient) != Width(oldClient) || Height(newClient) != Height(oldClient);
+    if (shown)
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    else if ((resized || (flags & SWP_FRAMECHANGED)) && !(flags & SWP_NOREDRAW))
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    if (!(flags & SWP_NOACTIVATE) && !IsChildWindow(*w)) ActivateWindow(hwnd, WA_ACTIVE);
+    if (!Alive(w)) return FALSE;
+    wp.x = newRect.left;
+    wp.y = newRect.top;
+    wp.cx = Width(newRect);
+    wp.cy = Height(newRect);
+    if (!stateChanged && Width(newClient) == Width(oldClient) &&
+        Height(newClient) == Height(oldClient))
+        wp.flags |= SWP_NOCLIENTSIZE;
+    if (!stateChanged && newClient.left == oldClient.left && newClient.top == oldClient.top)
+        wp.flags |= SWP_NOCLIENTMOVE;
+    SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+    return TRUE;
+}
+
+}  // namespace plat::ui::detail
+
+using namespace plat::ui::detail;
+
+namespace plat::ui {
+
+void SetVirtualScreen(int width, int height, const RECT* workArea) {
+    std::lock_guard lk(TreeLock());
+    Desktop& d = Desk();
+    d.screenWidth = std::max(1, width);
+    d.screenHeight = std::max(1, height);
+    d.workArea = workArea ? *workArea : RECT{0, 0, d.screenWidth, d.screenHeight};
+}
+
+}  // namespace plat::ui
+
+int GetSystemMetrics(int index) {
+    const Desktop& d = Desk();
+    switch (index) {
+        case SM_CXSCREEN:
+        case SM_CXVIRTUALSCREEN: return d.screenWidth;
+        case SM_CYSCREEN:
+        case SM_CYVIRTUALSCREEN: return d.screenHeight;
+        case SM_CXMAXTRACK: return d.screenWidth + 12;
+        case SM_CYMAXTRACK: return d.screenHeight + 12;
+        case SM_CXMAXIMIZED: return Width(d.workArea) + 8;
+        case SM_CYMAXIMIZED: return Height(d.workArea) + 8;
+        default: break;
+    }
+    for (const Metric& m : kMetrics)
+        if (m.index == index) return m.value;
+    return 0;
+}
+
+BOOL SystemParametersInfo(UINT action, UINT, void* param, UINT) {
+    if (action != SPI_GETWORKAREA || !param) {
+        plat::SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::lock_guard lk(TreeLock());
+    *static_cast<RECT*>(param) = Desk().workArea;
+    return TRUE;
+}
+
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
+    if (!rect) {
+        plat::SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const RECT in = FrameInsets(style, exStyle);
+    rect->left -= in.left;
+    rect->top -= in.top + (menu ? GetSystemMetrics(SM_CYMENU) : 0);
+    rect->right += in.right;
+    rect->bottom += in.bottom;
+    return TRUE;
+}
+
+HWND GetParent(HWND hwnd) {
+    WindowPtr w = Valid(hwnd);
+    if (!w || !InTree(*w)) return nullptr;
+    std::lock_guard lk(TreeLock());
+    return IsChildWindow(*w) ? w->parent : w->owner;
+}
+
+HWND SetParent(HWND hwnd, HWND newParent) {
+    WindowPtr w = Valid(hwnd);
+    if (!w || !InTree(*w)) return nullptr;
+    if (newParent && (!LookupWindow(newParent) || IsChild(hwnd, newParent) || newParent == hwnd)) {
+        plat::SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    std::lock_guard lk(TreeLock());
+    const HWND old = w->parent;
+    if (std::vector<HWND>* list = SiblingsLocked(*w)) std::erase(*list, hwnd);
+    w->parent = newParent;
+    if (std::vector<HWND>* list = SiblingsLocked(*w)) PlaceInZOrderLocked(*list, hwnd, HWND_TOP);
+    return old;
+}
+
+HWND GetWindow(HWND hwnd, UINT relation) {
+    WindowPtr w = Valid(hwnd);
+    if (!w || !InTree(*w)) return nullptr;
+    std::lock_guard lk(TreeLock());
+    if (relation == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
+    if (relation == GW_OWNER) return IsChildWindow(*w) ? nullptr : w->owner;
+    const std::vector<HWND>* list = SiblingsLocked(*w);
+    if (!list || list->empty()) return nullptr;
+    auto it = std::find(list->begin(), list->end(), hwnd);
+    switch (relation) {
+        case GW_HWNDFIRST: return list->front();
+        case GW_HWNDLAST: return list->back();
+        case GW_HWNDNEXT: return (it == list->end() || it + 1 == list->end()) ? nullptr : *(it + 1);
+        case GW_HWNDPREV: return (it == list->end() || it == list->begin()) ? nullptr : *(it - 1);
+        default: plat::SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+    }
+}
+
+HWND GetAncestor(HWND hwnd, UINT relation) {
+    WindowPtr w = Valid(hwnd);
+    if (!w || !InTree(*w)) return nullptr;
+    std::lock_guard lk(TreeLock());
+    switch (relation) {
+        case GA_PARENT: return IsChildWindow(*w) ? w->parent : nullptr;
+        case GA_ROOT: return RootLocked(hwnd);
+        case GA_ROOTOWNER: {
+            HWND h = RootLocked(hwnd);
+            for (WindowPtr r = LookupWindow(h); r && r->owner; r = LookupWindow(h)) h = r->owner;
+            return h;
+        }
+        default: return nullptr;
+    }
+}
+
+HWND GetTopWindow(HWND hwnd) {
+    if (hwnd) return GetWindow(hwnd, GW_CHILD);
+    std::lock_guard lk(TreeLock());
+    return Desk().topLevel.empty() ? nullptr : Desk().topLevel.front();
+}
+
+BOOL IsChild(HWND parent, HWND hwnd) {
+    if (!parent || parent == hwnd) return FALSE;
+    std::lock_guard lk(TreeLock());
+    return IsAncestorOrSelfLocked(parent, hwnd) ? TRUE : FALSE;
+}
+
+HWND GetDlgItem(HWND dialog, int id) {
+    WindowPtr w = Valid(dialog);
+    if (!w) return nullptr;
+    std::lock_guard lk(TreeLock());
+    for (HWND c : w->children)
+        if (WindowPtr cw = LookupWindow(c); cw && cw->id == id) return c;
+    plat::SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
+    return nullptr;
+}
+
+int GetDlgCtrlID(HWND hwnd) {
+    WindowPtr w = Valid(hwnd);
+    if (!w) return 0;
+    std::lock_guard lk(TreeLock());
+    return IsChildWindow(*w) ? static_cast<int>(w->id) : 0;
+}
+
+int GetClassName(HWND hwnd, char* buffer, int size) {
+    WindowPtr w = Valid(hwnd);
+    if (!w || !buffer || size <= 0) return 0;
+    const int n = std::min<int>(size - 1, static_cast<int>(w->className.size()));
+    std::memcpy(buffer, w->className.data(), static_cast<size_t>(n));
+    buffer[n] = '\0';
+    return n;
+}
+
+BOOL SetWindowText(HWND hwnd, const char* text) {
+    if (!Valid(hwnd)) return FALSE;
+    return SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE
+                                                                                        : FALSE;
+}
+
+int GetWindowText(HWND hwnd, char* buffer, int size) {
+    if (!Valid(hwnd) || !buffer || size <= 0) return 0;
+    buffer[0] = '\0';
+    return static_cast<int>(
+        SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+}
+
+int GetWindowTextLength(HWND hwnd) {
+    if (!Valid(hwnd)) return 0;
+    return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
+}
+
+BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+    WindowPtr w = Valid(hwnd);
+    if (!w || !rect) return FALSE;
+    std::lock_guard lk(TreeLock());
+    const POINT o = ParentOriginLocked(*w);
+    *rect = RECT{w->rect.left + o.x, w->rect.top + o.y, w->rect.right + o.x, w->rect.bottom + o.y};
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, RECT* rect) {
+    WindowPtr w = Valid(hwnd);
+    if (!w || !rect) return FALSE;
+    std::lock_guard lk(TreeLock());
+    *rect = RECT{0, 0, Width(w->client), Height(w->client)};
+    return TRUE;
+}
+
+namespace {
+
+// Shifts a point by the window's client origin on the screen, times `sign`.
+BOOL ShiftByClientOrigin(HWND hwnd, POINT* point, int sign) {
+    WindowPtr w = Valid(hwnd);
+    if (!w || !point) return FALSE;
+    std::lock_guard lk(TreeLock());
+    const POINT o = ClientOriginLocked(*w);
+    point->x += sign * o.x;
+    point->y += sign * o.y;
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL ClientToScreen(HWND hwnd, POINT* point) { return ShiftByClientOrigin(hwnd, point, 1); }
+
+BOOL ScreenToClient(HWND hwnd, POINT* point) { return ShiftByClientOrigin(hwnd, point, -1); }
+
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
+    POINT a{0, 0}, b{0, 0};
+    if ((from && !ClientToScreen(from, &a)) || (to && !ClientToScreen(to, &b))) return 0;
+    const LONG dx = a.x - b.x, dy = a.y - b.y;
+    for (UINT i = 0; points && i < count; ++i) {
+        points[i].x += dx;
+        points[i].y += dy;
+    }
+    plat::SetLastError(0);
+    return static_cast<int>(static_cast<uint32_t>(dx & 0xFFFF) | (static_cast<uint32_t>(dy & 0xFFFF) << 16));
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    return PositionWindow(hwnd, insertAfter, x, y, cx, cy, flags & ~(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE),
+                          false);
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+    return SetWindowPos(hwnd, nullptr, x, y, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+BOOL ShowWindow(HWND hwnd, int command) {
+    WindowPtr w = Valid(hwnd);
+    if (!w) return FALSE;
+    if (!InTree(*w)) return FALSE;
+    const bool wasVisible = (w->style.load() & WS_VISIBLE) != 0;
+    const bool child = IsChildWindow(*w);
+    if (command == SW_HIDE) {
+        if (!wasVisible) return FALSE;
+        SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
+        if (!Alive(w)) return TRUE;
+        PositionWindow(hwnd, nullptr, 0, 0, 0, 0,
+                       SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE,
+                       false);
+        return TRUE;
+    }
+    bool maximize = false, minimize = false, restore = false;
+    bool activate = !child;
+    switch (command) {
+        case SW_SHOWMAXIMIZED: maximize = true; break;
+        case SW_SHOWMINIMIZED: minimize = true; break;
+        case SW_MINIMIZE:
+        case SW_SHOWMINNOACTIVE: minimize = true; activate = false; break;
+        case SW_SHOWNORMAL:
+        case SW_RESTORE: restore = true; break;
+        case SW_SHOWNOACTIVATE:
+        case SW_SHOWNA: activate = false; break;
+        case SW_SHOW: break;
+        default: plat::SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
+    }
+    RECT target{};
+    bool stateChanged = false;
+    MINMAXINFO mmi{};
+    if (maximize && !w->maximized) {
+        mmi = DefaultMinMaxInfo(*w);
+        if (child) {
+            RECT pc{};
+            GetClientRect(w->parent, &pc);
+            const RECT in = FrameInsets(w->style.load(), w->exStyle.load());
+            mmi.ptMaxPosition = POINT{-in.left, -in.top};
+            mmi.ptMaxSize = POINT{pc.right + in.left + in.right, pc.bottom + in.top + in.bottom};
+        }
+        SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+        if (!Alive(w)) return wasVisible;
+    }
+    {
+        std::lock_guard lk(TreeLock());
+        if (maximize && !w->maximized) {
+            if (!w->minimized) w->normal = w->rect;
+            w->maximized = true;
+            w->minimized = false;
+            target = RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y,
+                          mmi.ptMaxPosition.x + mmi.ptMaxSize.x, mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
+            stateChanged = true;
+        } else if (minimize && !w->minimized) {
+            if (!w->maximized) w->normal = w->rect;
+            w->minimized = true;
+            w->maximized = false;
+            target = RECT{-32000, -32000, -32000 + 160, -32000 + 24};
+            stateChanged = true;
+        } else if (restore && (w->maximized || w->minimized)) {
+            w->maximized = w->minimized = false;
+            target = w->normal;
+            stateChanged = true;
+        }
+        DWORD style = w->style.load() & ~(WS_MAXIMIZE | WS_MINIMIZE);
+        if (w->maximized) style |= WS_MAXIMIZE;
+        if (w->minimized) style |= WS_MINIMIZE;
+        w->style = style;
+    }
+    if (wasVisible && !stateChanged) {
+        if (activate) ActivateWindow(hwnd, WA_ACTIVE);
+        return TRUE;
+    }
+    if (!wasVisible) {
+        SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
+        if (!Alive(w)) return FALSE;
+    }
+    UINT flags = SWP_SHOWWINDOW | (activate ? 0 : SWP_NOACTIVATE) | (child ? SWP_NOZORDER : 0);
+    if (!stateChanged) flags |= SWP_NOSIZE | SWP_NOMOVE;
+    PositionWindow(hwnd, HWND_TOP, target.left, target.top, Width(target), Height(target), flags,
+                   stateChanged);
+    if (minimize && Alive(w)) {
+        HWND active;
+        {
+            std::lock_guard lk(TreeLock());
+            active = Desk().active;
+        }
+        if (active == hwnd) ActivateOther(hwnd);
+    }
+    return wasVisible ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+    std::lock_guard lk(TreeLock());
+    for (WindowPtr w = LookupWindow(hwnd); w; w = LookupWindow(w->parent)) {
+        if (!(w->style.load() & WS_VISIBLE)) return FALSE;
+        if (!IsChildWindow(*w)) return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL IsZoomed(HWND hwnd) {
+    WindowPtr w = LookupWindow(hwnd);
+    return w && w->maximized ? TRUE : FALSE;
+}
+
+BOOL IsIconic(HWND hwnd) {
+    WindowPtr w = LookupWindow(hwnd);
+    return w && w->minimized ? TRUE : FALSE;
+}
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+    WindowPtr w = Valid(hwnd);
+    if (!w || !placement) return FALSE;
+    std::lock_guard lk(TreeLock());
+    placement->flags = 0;
+    placement->showCmd = !(w->style.load() & WS_VISIBLE) ? SW_HIDE
+                         : w->maximized                  ? SW_SHOWMAXIMIZED
+                         : w->minimized                  ? SW_SHOWMINIMIZED
+                                                         : SW_SHOWNORMAL;
+    placement->ptMinPosition = POINT{-1, -1};
+    placement->ptMaxPosition = POINT{-1, -1};
+    placement->rcNormalPosition = (w->maximized || w->minimized) ? w->normal : w->rect;
+    return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
+    WindowPtr w = Valid(hwnd);
+    if (!w || !placement) return FALSE;
+    const RECT r = placement->rcNormalPosition;
+    bool restored;
+    {
+        std::lock_guard lk(TreeLock());
+        restored = !w->maximized && !w->minimized;
+        w->normal = r;
+    }
+    if (restored)
+        SetWindowPos(hwnd, nullptr, r.left, r.top, Width(r), Height(r), SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(hwnd, static_cast<int>(placement->showCmd));
+    return TRUE;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+    WindowPtr w = Valid(hwnd);
+    if (!w) return FALSE;
+    const bool wasDisabled = (w->style.load() & WS_DISABLED) != 0;
+    if (wasDisabled == !enable) return wasDisabled ? TRUE : FALSE;
+    if (enable) {
+        w->style &= ~WS_DISABLED;
+    } else {
+        w->style |= WS_DISABLED;
+        bool focusInside;
+        {
+            std::lock_guard lk(TreeLock());
+            const HWND focus = Desk().focus;
+            focusInside = focus && IsAncestorOrSelfLocked(hwnd, focus);
+        }
+        if (focusInside) SetFocus(nullptr);
+        if (GetCapture() == hwnd) ReleaseCapture();
+    }
+    if (IsWindow(hwnd)) SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+    WindowPtr w = LookupWindow(hwnd);
+    return w && !(w->style.load() & WS_DISABLED) ? TRUE : FALSE;
+}
+
+HWND SetFocus(HWND hwnd) {
+    WindowPtr w;
+    if (hwnd) {
+        w = Valid(hwnd);
+        if (!w || !InTree(*w) || w->state != Window::kAlive) return nullptr;
+        if (w->threadId != plat::ui::CurrentThreadId()) {
+            plat::SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
+            return nullptr;
+        }
+        HWND root, active;
+        {
+            std::lock_guard lk(TreeLock());
+            root = RootLocked(hwnd);
+            active = Desk().active;
+        }
+        if (root != active) {
+            if (WindowPtr rw = LookupWindow(root); !rw || !Activatable(rw)) return nullptr;
+            ActivateWindow(root, WA_ACTIVE);
+            if (!Alive(w)) return nullptr;
+        }
+    }
+    HWND old;
+    {
+        std::lock_guard lk(TreeLock());
+        old = Desk().focus;
+        if (old == hwnd) return old;
+    }
+    if (old && IsWindow(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    {
+        std::lock_guard lk(TreeLock());
+        if (hwnd && !Alive(w)) return old;
+        Desk().focus = hwnd;
+    }
+    if (hwnd) SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    return old;
+}
+
+HWND GetFocus() {
+    std::lock_guard lk(TreeLock());
+    return Desk().focus;
+}
+
+HWND SetActiveWindow(HWND hwnd) {
+    if (hwnd) {
+        WindowPtr w = Valid(hwnd);
+        if (!w) return nullptr;
+        hwnd = GetAncestor(hwnd, GA_ROOT);
+    }
+    return ActivateWindow(hwnd, WA_ACTIVE);
+}
+
+HWND plat::ui::ActivateWindow(HWND hwnd, WORD how) {
+    if (hwnd && !Valid(hwnd)) return nullptr;
+    return detail::ActivateWindow(hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr, how);
+}
+
+HWND GetActiveWindow() {
+    std::lock_guard lk(TreeLock());
+    return Desk().active;
+}
+
+BOOL SetForegroundWindow(HWND hwnd) {
+    if (!Valid(hwnd)) return FALSE;
+    SetActiveWindow(hwnd);
+    return GetActiveWindow() == GetAncestor(hwnd, GA_ROOT) ? TRUE : FALSE;
+}
+
+HWND GetForegroundWindow() { return GetActiveWindow(); }
+
+HWND SetCapture(HWND hwnd) {
+    WindowPtr w = Valid(hwnd);
+    if (!w || !InTree(*w)) return nullptr;
+    HWND old;
+    {
+        std::lock_guard lk(TreeLock());
+        old = Desk().capture;
+        Desk().capture = hwnd;
+    }
+    if (old && old != hwnd && IsWindow(old))
+        SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+    return old;
+}
+
+HWND GetCapture() {
+    std::lock_guard lk(TreeLock());
+    return Desk().capture;
+}
+
+BOOL ReleaseCapture() {
+    HWND old;
+    {
+        std::lock_guard lk(TreeLock());
+        old = Desk().capture;
+        Desk().capture = nullptr;
+    }
+    if (old && IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}

@@ -1,0 +1,223 @@
+// The window tree: parents, owners and z-order, geometry, showing, enabling,
+// focus and activation, and the system metrics of the standard frame.
+//
+// Child windows live in their parent's client area; top-level windows live on
+// the virtual screen. Every function that changes the tree sends the messages
+// a window procedure expects, in the same order as the desktop system does.
+#pragma once
+
+#include "platform/ui/window.h"
+
+// GetWindow relations.
+inline constexpr UINT GW_HWNDFIRST = 0;  // top of the window's z-order level
+inline constexpr UINT GW_HWNDLAST = 1;
+inline constexpr UINT GW_HWNDNEXT = 2;  // the next one down
+inline constexpr UINT GW_HWNDPREV = 3;
+inline constexpr UINT GW_OWNER = 4;
+inline constexpr UINT GW_CHILD = 5;  // the top child
+// GetAncestor relations.
+inline constexpr UINT GA_PARENT = 1;
+inline constexpr UINT GA_ROOT = 2;
+inline constexpr UINT GA_ROOTOWNER = 3;
+
+// SetWindowPos places.
+#define HWND_TOP (reinterpret_cast<HWND>(static_cast<intptr_t>(0)))
+#define HWND_BOTTOM (reinterpret_cast<HWND>(static_cast<intptr_t>(1)))
+#define HWND_TOPMOST (reinterpret_cast<HWND>(static_cast<intptr_t>(-1)))
+#define HWND_NOTOPMOST (reinterpret_cast<HWND>(static_cast<intptr_t>(-2)))
+
+// SetWindowPos flags.
+inline constexpr UINT SWP_NOSIZE = 0x0001;
+inline constexpr UINT SWP_NOMOVE = 0x0002;
+inline constexpr UINT SWP_NOZORDER = 0x0004;
+inline constexpr UINT SWP_NOREDRAW = 0x0008;
+inline constexpr UINT SWP_NOACTIVATE = 0x0010;
+inline constexpr UINT SWP_FRAMECHANGED = 0x0020;
+inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
+inline constexpr UINT SWP_HIDEWINDOW = 0x0080;
+inline constexpr UINT SWP_NOCOPYBITS = 0x0100;
+inline constexpr UINT SWP_NOOWNERZORDER = 0x0200;
+inline constexpr UINT SWP_NOSENDCHANGING = 0x0400;
+// Set by the system in WM_WINDOWPOSCHANGED when the client area kept its size
+// or its place (DefWindowProc then sends no WM_SIZE or WM_MOVE).
+inline constexpr UINT SWP_NOCLIENTSIZE = 0x0800;
+inline constexpr UINT SWP_NOCLIENTMOVE = 0x1000;
+
+// ShowWindow commands.
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_NORMAL = 1;
+inline constexpr int SW_SHOWMINIMIZED = 2;
+inline constexpr int SW_SHOWMAXIMIZED = 3;
+inline constexpr int SW_MAXIMIZE = 3;
+inline constexpr int SW_SHOWNOACTIVATE = 4;
+inline constexpr int SW_SHOW = 5;
+inline constexpr int SW_MINIMIZE = 6;
+inline constexpr int SW_SHOWMINNOACTIVE = 7;
+inline constexpr int SW_SHOWNA = 8;
+inline constexpr int SW_RESTORE = 9;
+
+// WM_SIZE types.
+inline constexpr WPARAM SIZE_RESTORED = 0;
+inline constexpr WPARAM SIZE_MINIMIZED = 1;
+inline constexpr WPARAM SIZE_MAXIMIZED = 2;
+// WM_ACTIVATE states (low word of wParam; the high word is the minimised flag).
+inline constexpr WORD WA_INACTIVE = 0;
+inline constexpr WORD WA_ACTIVE = 1;
+inline constexpr WORD WA_CLICKACTIVE = 2;
+// WM_SYSCOMMAND commands.
+inline constexpr WPARAM SC_SIZE = 0xF000;
+inline constexpr WPARAM SC_MOVE = 0xF010;
+inline constexpr WPARAM SC_MINIMIZE = 0xF020;
+inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
+inline constexpr WPARAM SC_CLOSE = 0xF060;
+inline constexpr WPARAM SC_RESTORE = 0xF120;
+
+// GetSystemMetrics indexes.
+inline constexpr int SM_CXSCREEN = 0;
+inline constexpr int SM_CYSCREEN = 1;
+inline constexpr int SM_CXVSCROLL = 2;
+inline constexpr int SM_CYHSCROLL = 3;
+inline constexpr int SM_CYCAPTION = 4;
+inline constexpr int SM_CXBORDER = 5;
+inline constexpr int SM_CYBORDER = 6;
+inline constexpr int SM_CXDLGFRAME = 7;
+inline constexpr int SM_CYDLGFRAME = 8;
+inline constexpr int SM_CXICON = 11;
+inline constexpr int SM_CYICON = 12;
+inline constexpr int SM_CXCURSOR = 13;
+inline constexpr int SM_CYCURSOR = 14;
+inline constexpr int SM_CYMENU = 15;
+inline constexpr int SM_CXMIN = 28;
+inline constexpr int SM_CYMIN = 29;
+inline constexpr int SM_CXSIZE = 30;
+inline constexpr int SM_CYSIZE = 31;
+inline constexpr int SM_CXFRAME = 32;
+inline constexpr int SM_CYFRAME = 33;
+inline constexpr int SM_CXMINTRACK = 34;
+inline constexpr int SM_CYMINTRACK = 35;
+inline constexpr int SM_CXDOUBLECLK = 36;
+inline constexpr int SM_CYDOUBLECLK = 37;
+inline constexpr int SM_CXEDGE = 45;
+inline constexpr int SM_CYEDGE = 46;
+inline constexpr int SM_CXSMICON = 49;
+inline constexpr int SM_CYSMICON = 50;
+inline constexpr int SM_CYSMCAPTION = 51;
+inline constexpr int SM_CXMAXTRACK = 59;
+inline constexpr int SM_CYMAXTRACK = 60;
+inline constexpr int SM_CXMAXIMIZED = 61;
+inline constexpr int SM_CYMAXIMIZED = 62;
+inline constexpr int SM_CXDRAG = 68;
+inline constexpr int SM_CYDRAG = 69;
+inline constexpr int SM_XVIRTUALSCREEN = 76;
+inline constexpr int SM_YVIRTUALSCREEN = 77;
+inline constexpr int SM_CXVIRTUALSCREEN = 78;
+inline constexpr int SM_CYVIRTUALSCREEN = 79;
+inline constexpr int SM_CMONITORS = 80;
+
+// WM_NCHITTEST answers.
+inline constexpr LRESULT HTERROR = -2;
+inline constexpr LRESULT HTTRANSPARENT = -1;
+inline constexpr LRESULT HTNOWHERE = 0;
+inline constexpr LRESULT HTCLIENT = 1;
+inline constexpr LRESULT HTCAPTION = 2;
+inline constexpr LRESULT HTSYSMENU = 3;
+inline constexpr LRESULT HTMINBUTTON = 8;
+inline constexpr LRESULT HTMAXBUTTON = 9;
+inline constexpr LRESULT HTLEFT = 10;
+inline constexpr LRESULT HTRIGHT = 11;
+inline constexpr LRESULT HTTOP = 12;
+inline constexpr LRESULT HTTOPLEFT = 13;
+inline constexpr LRESULT HTTOPRIGHT = 14;
+inline constexpr LRESULT HTBOTTOM = 15;
+inline constexpr LRESULT HTBOTTOMLEFT = 16;
+inline constexpr LRESULT HTBOTTOMRIGHT = 17;
+inline constexpr LRESULT HTBORDER = 18;
+inline constexpr LRESULT HTCLOSE = 20;
+
+// SystemParametersInfo actions.
+inline constexpr UINT SPI_GETWORKAREA = 0x0030;
+
+namespace plat::ui {
+
+// The virtual screen the top-level windows live on (1024 × 768 until set) and
+// its work area (the whole screen unless given): maximised windows fill it.
+void SetVirtualScreen(int width, int height, const RECT* workArea = nullptr);
+// Activates the window's top-level window as SetActiveWindow does, telling it
+// how (WA_ACTIVE, WA_CLICKACTIVE for a click); answers the previously active one.
+HWND ActivateWindow(HWND hwnd, WORD how);
+
+}  // namespace plat::ui
+
+// Metrics of the standard frame and screen from one table (0 for an unknown index).
+int GetSystemMetrics(int index);
+// SPI_GETWORKAREA writes the work area to `param` (a RECT); other actions fail.
+BOOL SystemParametersInfo(UINT action, UINT uiParam, void* param, UINT winIni);
+// Grows a client rectangle to the window rectangle the styles' frame needs
+// (the menu flag adds a menu bar's height).
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
+
+// Tree. GetParent answers the parent of a child and the owner of a top-level
+// window (null for none).
+HWND GetParent(HWND hwnd);
+// Moves a window under another parent (null: the screen), at the top of its
+// new siblings; answers the old parent.
+HWND SetParent(HWND hwnd, HWND newParent);
+HWND GetWindow(HWND hwnd, UINT relation);
+HWND GetAncestor(HWND hwnd, UINT relation);
+HWND GetTopWindow(HWND hwnd);  // the top child (null: the top top-level window)
+BOOL IsChild(HWND parent, HWND hwnd);
+// Child with control id `id` (first in z-order).
+HWND GetDlgItem(HWND dialog, int id);
+int GetDlgCtrlID(HWND hwnd);
+// The class name as registered ("Button" stays "Button"); the answer is the
+// number of characters copied, 0 on failure.
+int GetClassName(HWND hwnd, char* buffer, int size);
+BOOL SetWindowText(HWND hwnd, const char* text);  // sends WM_SETTEXT
+int GetWindowText(HWND hwnd, char* buffer, int size);  // sends WM_GETTEXT
+int GetWindowTextLength(HWND hwnd);
+
+// Geometry.
+BOOL GetWindowRect(HWND hwnd, RECT* rect);  // screen coordinates
+BOOL GetClientRect(HWND hwnd, RECT* rect);  // 0, 0, width, height
+BOOL ClientToScreen(HWND hwnd, POINT* point);
+BOOL ScreenToClient(HWND hwnd, POINT* point);
+// Maps points from one window's client coordinates to another's (null: the
+// screen); answers the horizontal offset in the low word, the vertical in the high.
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
+// Sends WM_WINDOWPOSCHANGING (not with SWP_NOSENDCHANGING; DefWindowProc
+// applies the WM_GETMINMAXINFO limits), WM_NCCALCSIZE when the size or frame
+// changes, the activation messages unless SWP_NOACTIVATE, then
+// WM_WINDOWPOSCHANGED (DefWindowProc: WM_MOVE, WM_SIZE).
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
+// Answers whether the window was visible before. WM_SHOWWINDOW goes first
+// when the visibility changes; maximising asks WM_GETMINMAXINFO for the size.
+BOOL ShowWindow(HWND hwnd, int command);
+BOOL IsWindowVisible(HWND hwnd);  // the window and all its ancestors
+BOOL IsZoomed(HWND hwnd);
+BOOL IsIconic(HWND hwnd);
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
+// Answers whether the window was disabled before. A change sends WM_ENABLE; a
+// disabled window loses the focus (and its children with it).
+BOOL EnableWindow(HWND hwnd, BOOL enable);
+BOOL IsWindowEnabled(HWND hwnd);
+
+// Focus and activation. Activating a top-level window sends WM_NCACTIVATE and
+// WM_ACTIVATE(WA_INACTIVE) to the one losing it, then WM_NCACTIVATE and
+// WM_ACTIVATE to the new one (whose DefWindowProc takes the focus: the old
+// focus gets WM_KILLFOCUS, the new WM_SETFOCUS). Disabled or hidden windows
+// are not activated. Focus on a window of an inactive top-level activates it.
+HWND SetFocus(HWND hwnd);  // the previous focus
+HWND GetFocus();
+HWND SetActiveWindow(HWND hwnd);  // the previously active window
+HWND GetActiveWindow();
+BOOL SetForegroundWindow(HWND hwnd);
+HWND GetForegroundWindow();
+
+// Mouse capture: the window that gets all mouse input until released. The
+// window losing it gets WM_CAPTURECHANGED (lParam: the new capture window).
+HWND SetCapture(HWND hwnd);  // the previous capture window
+HWND GetCapture();
+BOOL ReleaseCapture();
