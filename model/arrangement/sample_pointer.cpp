@@ -94,7 +94,7 @@ void Release(VPointer* vp) {
 }
 
 VPointer* CheckedCreate(SampleInfo* si, int64_t position, int32_t mode, int32_t elemSize, const char* refusal,
-                        std::source_location where) {
+                        SourcePlace where) {
     if (si == nullptr || si->si_MemBytesPerSample != elemSize) {
         InternalError(refusal, where.file_name(), static_cast<long>(where.line()));
         return nullptr;
@@ -104,7 +104,7 @@ VPointer* CheckedCreate(SampleInfo* si, int64_t position, int32_t mode, int32_t 
 
 }  // namespace
 
-VPointer* CreateVPointer(SampleInfo* si, int64_t position, int32_t mode, int32_t elemSize, std::source_location where) {
+VPointer* CreateVPointer(SampleInfo* si, int64_t position, int32_t mode, int32_t elemSize, SourcePlace where) {
     if (si == nullptr) {
         InternalError("No SI in CreateVPointer", where.file_name(), static_cast<long>(where.line()));
         return nullptr;
@@ -142,19 +142,19 @@ VPointer* CreateVPointer(SampleInfo* si, int64_t position, int32_t mode, int32_t
     return vp;
 }
 
-VPointer* CreateByteVPointer(SampleInfo* si, int64_t position, int32_t mode, std::source_location where) {
+VPointer* CreateByteVPointer(SampleInfo* si, int64_t position, int32_t mode, SourcePlace where) {
     return CheckedCreate(si, position, mode, 1, "Cannot allocate BytePointer for other sample", where);
 }
 
-VPointer* CreateShortVPointer(SampleInfo* si, int64_t position, int32_t mode, std::source_location where) {
+VPointer* CreateShortVPointer(SampleInfo* si, int64_t position, int32_t mode, SourcePlace where) {
     return CheckedCreate(si, position, mode, 2, "Cannot allocate ShortPointer for other sample", where);
 }
 
-VPointer* CreateFloatVPointer(SampleInfo* si, int64_t position, int32_t mode, std::source_location where) {
+VPointer* CreateFloatVPointer(SampleInfo* si, int64_t position, int32_t mode, SourcePlace where) {
     return CheckedCreate(si, position, mode, 4, "Cannot allocate FloatPointer for other sample", where);
 }
 
-VPointer* CreateVPointerForSample(SampleInfo* si, int64_t position, int32_t mode, std::source_location where) {
+VPointer* CreateVPointerForSample(SampleInfo* si, int64_t position, int32_t mode, SourcePlace where) {
     if (si == nullptr) return nullptr;
     return CreateVPointer(si, position, mode, si->si_MemBytesPerSample, where);
 }
@@ -207,7 +207,7 @@ int64_t VPointerPosition(const VPointer* vp) {
     return vp->vp_Block->be_FirstSample + (vp->vp_Cur - vp->vp_Begin) / vp->vp_ElemSize;
 }
 
-bool FreeVPointer(VPointer* vp, std::source_location where) {
+bool FreeVPointer(VPointer* vp, SourcePlace where) {
     if (vp == nullptr) return false;
     BuildSubSampleForPage(vp);
     if (vp->vp_Overview != nullptr) {

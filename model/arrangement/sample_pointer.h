@@ -14,10 +14,18 @@
 
 #include <cmath>
 #include <cstdint>
-#include <source_location>
 
 #include "core/memory/node_list.h"
 #include "model/arrangement/sample_pages.h"
+
+// Where a caller stands, for the internal-error reports (clang 14 has no
+// std::source_location; both compilers fill these defaults at the call).
+struct SourcePlace {
+    const char* file;
+    int number;
+    const char* file_name() const { return file; }
+    int line() const { return number; }
+};
 
 struct SampleInfo;
 struct BlockEntry;
@@ -58,16 +66,16 @@ struct VPointer {
 // also "AddressError in CreateVPointer" with the caller's place), and when
 // the block cannot be paged in.
 VPointer* CreateVPointer(SampleInfo* si, int64_t position, int32_t mode, int32_t elemSize,
-                         std::source_location where = std::source_location::current());
+                         SourcePlace where = SourcePlace{__builtin_FILE(), __builtin_LINE()});
 // The same with the element size checked against the sample's.
 VPointer* CreateByteVPointer(SampleInfo* si, int64_t position, int32_t mode,
-                             std::source_location where = std::source_location::current());
+                             SourcePlace where = SourcePlace{__builtin_FILE(), __builtin_LINE()});
 VPointer* CreateShortVPointer(SampleInfo* si, int64_t position, int32_t mode,
-                              std::source_location where = std::source_location::current());
+                              SourcePlace where = SourcePlace{__builtin_FILE(), __builtin_LINE()});
 VPointer* CreateFloatVPointer(SampleInfo* si, int64_t position, int32_t mode,
-                              std::source_location where = std::source_location::current());
+                              SourcePlace where = SourcePlace{__builtin_FILE(), __builtin_LINE()});
 VPointer* CreateVPointerForSample(SampleInfo* si, int64_t position, int32_t mode,
-                                  std::source_location where = std::source_location::current());
+                                  SourcePlace where = SourcePlace{__builtin_FILE(), __builtin_LINE()});
 
 // Moves the window to the next block (vp_Cur at its first element): true.
 // At the end of the sample vp_Cur steps back onto the last element and the
@@ -83,7 +91,7 @@ int64_t VPointerPosition(const VPointer* vp);
 // Releases the pointer (bringing the overview of its block up to date first);
 // more than kVPointerErrorLimit steps past the ends are reported with the
 // caller's place. False for null.
-bool FreeVPointer(VPointer* vp, std::source_location where = std::source_location::current());
+bool FreeVPointer(VPointer* vp, SourcePlace where = SourcePlace{__builtin_FILE(), __builtin_LINE()});
 
 // The elements from vp_Cur to the window's end. Long walks take the window
 // as a whole in a tight loop, set vp_Cur to vp_End and call NextPage.

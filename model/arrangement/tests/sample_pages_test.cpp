@@ -176,7 +176,9 @@ TEST_F(PagedSampleTest, EveryElementIsReadAndWrittenAcrossPagesAtEachDepth) {
         for (int64_t i = 0; i < count; ++i) {
             mismatches += ElementValue(vp) != values[static_cast<size_t>(i)];
             vp->vp_Cur += vp->vp_ElemSize;
-            if (vp->vp_Cur >= vp->vp_End && !NextPage(vp)) ASSERT_EQ(i, count - 1);
+            if (vp->vp_Cur >= vp->vp_End && !NextPage(vp)) {
+                ASSERT_EQ(i, count - 1);
+            }
         }
         EXPECT_EQ(mismatches, 0);
         EXPECT_EQ(vp->vp_Errors, 1);  // the one step off the end
@@ -189,7 +191,9 @@ TEST_F(PagedSampleTest, EveryElementIsReadAndWrittenAcrossPagesAtEachDepth) {
         for (int64_t i = count - 1; i >= 0; --i) {
             SetElement(vp, values[static_cast<size_t>(count - 1 - i)]);
             vp->vp_Cur -= vp->vp_ElemSize;
-            if (vp->vp_Cur < vp->vp_Begin && !PrevPage(vp)) ASSERT_EQ(i, 0);
+            if (vp->vp_Cur < vp->vp_Begin && !PrevPage(vp)) {
+                ASSERT_EQ(i, 0);
+            }
         }
         ASSERT_TRUE(FreeVPointer(vp));
         EXPECT_LE(GetSampleBase()->sb_PageCount, 8);
