@@ -149,7 +149,7 @@ public:
         if (out == nullptr || format == nullptr) return E_INVALIDARG;
         *out = nullptr;
         VideoFrameFormat wanted = *format;
-        if (wanted.subtype == GUID_NULL || wanted.height <= 0 || wanted.RowLength() <= 0) return E_INVALIDARG;
+        if (!wanted.IsValid()) return E_INVALIDARG;
         const bool alpha = (flags & (VA_FLAG_ALPHA | VA_FLAG_OPAQUE_ALPHA)) != 0;
         wanted.flags &= ~3u;
         if (alpha) wanted.flags &= ~FRAME_FLAG_ALPHA_HIDDEN;

@@ -78,9 +78,7 @@ private:
     bool held_;
 };
 
-bool IsValidFormat(const VideoFrameFormat* format) {
-    return format != nullptr && format->subtype != GUID_NULL && format->height > 0 && format->RowLength() > 0;
-}
+bool IsValidFormat(const VideoFrameFormat* format) { return format != nullptr && format->IsValid(); }
 
 bool IsObjectActiveAt(const PlayListEntry* ple, int32_t position) {
     return ple->ple_StartZeit <= position && position < ple->ple_TempEndZeit;
