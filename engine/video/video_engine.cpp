@@ -95,8 +95,9 @@ struct Entry {
     SampleInfo* track;
 };
 
-// Visual objects active at the position, bottom layer first (tracks in order).
-std::vector<Entry> BuildList(ProjektInfo* project, int32_t position, uint32_t requestFlags) {
+// Visual objects active at the position, bottom layer first (tracks in order),
+// in the calling thread's list that only grows: a steady render allocates nothing.
+std::vector<Entry>& BuildList(ProjektInfo* project, int32_t position, uint32_t requestFlags) {
     bool solo = false, preview = false;
     for (auto* t = ListFirstAs<SampleInfo>(&project->pi_SampleInfoList); t != nullptr && !preview;
          t = ListNextAs(t)) {
@@ -107,7 +108,8 @@ std::vector<Entry> BuildList(ProjektInfo* project, int32_t position, uint32_t re
                 break;
             }
     }
-    std::vector<Entry> list;
+    thread_local std::vector<Entry> list;
+    list.clear();
     for (auto* t = ListFirstAs<SampleInfo>(&project->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
         const bool takesPart = preview ? true : solo ? (t->si_TrackFlags & kTrackSolo) != 0
                                                      : (t->si_TrackFlags & kTrackHidden) == 0;
@@ -162,17 +164,19 @@ IQZVideoFrame* EntryFrame(const Entry& entry, int32_t position, VideoFrameFormat
 }
 
 // Renders the listed entries into one frame of the pool; black where nothing shows.
-IQZVideoFrame* RenderEntries(std::vector<Entry> list, int32_t position, const VideoFrameFormat& asked,
+IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const VideoFrameFormat& asked,
                              IQZVideoAllocator* allocator) {
     VideoFrameFormat format = asked;
-    format.Set(MEDIASUBTYPE_RGB24, asked.width, asked.height, asked.GetAspectRatio());
-    format.rowLength = asked.rowLength;
+    format.Set(MEDIASUBTYPE_RGB24, asked.width, asked.height, asked.GetAspectRatio(), asked.rowLength);
     DropHiddenLayers(&list);
     IQZVideoFrame* source = nullptr;
     if (!list.empty()) {
+        // A copy: effects run inside the render and may render on this thread again.
+        const Entry top = list.back();
+        list.clear();
         VideoFrameFormat read = format;
-        source = EntryFrame(list.back(), position, &read);
-        RunEntryHook(list.back().object);
+        source = EntryFrame(top, position, &read);
+        RunEntryHook(top.object);
     }
     if (source != nullptr && CanHandOver(source, format)) {
         // The only layer needs nothing below it: its frame is the result, without a copy.
@@ -335,9 +339,9 @@ IQZVideoFrame* RenderSingleObjectFrame(PlayListEntry* object, SampleInfo* track,
     if (object == nullptr || !ObjectMatches(object, kMaterialVisual) || project == nullptr ||
         !IsValidFormat(format) || allocator == nullptr)
         return nullptr;
-    std::vector<Entry> list;
+    std::vector<Entry> list;  // one entry at most: no allocation when empty
     if (IsObjectActiveAt(object, position)) list.push_back({object, track});
-    return RenderEntries(std::move(list), position, *format, allocator);
+    return RenderEntries(list, position, *format, allocator);
 }
 
 PlayListEntry* FindVisualObjectByLinkId(int32_t linkId) {
