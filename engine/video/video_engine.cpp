@@ -20,6 +20,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/editing/object_stretch_frame_snap.h"
 #include "model/objects/object_queries.h"
 
 namespace {
@@ -125,10 +126,17 @@ std::vector<Entry>& BuildList(ProjektInfo* project, int32_t position, uint32_t r
     return list;
 }
 
-// Every object is placed over the whole frame with the opaque stamp, so the
-// top entry hides everything below it: those entries go before any read.
+// Every video object is placed over the whole frame with the opaque stamp,
+// so the top one hides everything below it: those entries go before any
+// read. Pictures, titles and 3D objects give no picture yet and hide nothing.
 void DropHiddenLayers(std::vector<Entry>* list) {
-    if (list->size() > 1) list->erase(list->begin(), list->end() - 1);
+    for (size_t i = list->size(); i-- > 0;) {
+        if (!ObjectMatches((*list)[i].object, kMaterialVideoFile)) continue;
+        list->erase(list->begin(), list->begin() + static_cast<std::ptrdiff_t>(i));
+        list->resize(1);
+        return;
+    }
+    list->clear();
 }
 
 // Copies (scaling when the sizes differ) the source's picture over the whole result.
@@ -219,10 +227,20 @@ int32_t CalcLocalPosition(const PlayListEntry* o, int32_t position, uint32_t fla
     l = std::max<int64_t>(l, o->ple_StartSample);
     l = std::min<int64_t>(l, o->ple_EndSample);
 
+    const double t = GetPlayListEntryTempoFactor(o, TSPS_RES_FLAG_TOTAL_FACTORS, nullptr);
+    // On the arrangement's frame grid the media position snaps to the nearer
+    // frame, but only when start, sample start and position lie on the grid.
+    if (std::fabs(t - 1.0) <= 1e-6) {
+        if (ProjektInfo* arrangement = FindVirtualProjektOfObject(const_cast<PlayListEntry*>(o))) {
+            const auto onGrid = [arrangement](int32_t p) { return SnapToFrame(arrangement, p, 0.5) == p; };
+            if (onGrid(o->ple_StartZeit) && onGrid(o->ple_StartSample) && onGrid(position))
+                l = SnapToFrame(arrangement, Saturate(l), 0.5);
+        }
+    }
+
     // Strobe needs the playing project's tempo: none is known to the engine yet, so it is skipped.
     if (SFXIsActive(o, FX_SPEED_DOUBLE)) l *= 2;
     if (SFXIsActive(o, FX_SPEED_HALF)) l /= 2;
-    const double t = GetPlayListEntryTempoFactor(o, TSPS_RES_FLAG_TOTAL_FACTORS, nullptr);
     if (std::fabs(t - 1.0) > 1e-6) {
         if (t <= 1.0) {
             l = RoundHalfAway(t * static_cast<double>(l));

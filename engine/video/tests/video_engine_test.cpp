@@ -247,6 +247,16 @@ TEST_F(VideoEngine, LocalPositionMapsReverseSpeedTempoAndLoop) {
     SetPlayListEntryTSPSResParams(o, 2.0, 0, TSPS_RES_FLAG_USER_DEFINED_EFFECT, nullptr);
     o->ple_OrigEndSample = 2000;
     EXPECT_EQ(CalcLocalPosition(o, 2000, 1), 1000);
+    // Frame grid (25 fps: 1764 samples): a reversed end off the grid snaps to
+    // the nearer frame only while start, sample start and position are on it.
+    SetPlayListEntryTSPSResParams(o, 1.0, 0, TSPS_RES_FLAG_USER_DEFINED_EFFECT, nullptr);
+    movie_->pi_FrameRate = 25;
+    o->ple_EndSample = 1764 * 2 + 100;
+    SFXSetActive(o, FX_REVERSE);
+    EXPECT_EQ(CalcLocalPosition(o, 1764, 1), 1764);
+    EXPECT_EQ(CalcLocalPosition(o, 1765, 1), 1863);
+    SFXSetPassive(o, FX_REVERSE);
+    movie_->pi_FrameRate = 0;
     // Huge positions saturate instead of wrapping.
     SetPlayListEntryTSPSResParams(o, 1.0, 0, TSPS_RES_FLAG_USER_DEFINED_EFFECT, nullptr);
     o->ple_EndSample = INT32_MAX;
@@ -275,6 +285,25 @@ TEST_F(VideoEngine, HostileInputsGiveBlackOrNullAndLoseNothing) {
     EXPECT_EQ(GetVIPVideoFrame(movie_, 0, nullptr, 0, pool_), nullptr);
     EXPECT_EQ(GetVideoAllocatorNewFrames(pool_), made);
     EXPECT_EQ(PreparePictureObjects(movie_, 0), 0);
+}
+
+// A title above a clip gives no picture yet: it neither hides the clip nor blacks it out.
+TEST_F(VideoEngine, ObjectsWithoutAPictureHideNothing) {
+    ASSERT_NE(Clip(0, 0, 2), nullptr);
+    ASSERT_NE(Add(1, 0, Samples(2), SI_FLAG_TITLE), nullptr);
+    ASSERT_NE(Add(2, 0, Samples(2), SI_FLAG_RAM), nullptr);  // audio is no layer at all
+    EXPECT_EQ(At(0.4), (Pixel{10, 1, 0x80}));
+    // An audio object stands for the video object of its link id.
+    PlayListEntry* sound = Add(3, 0, Samples(2), SI_FLAG_RAM);
+    IQZVideoFrame* frame = GetObjectVideoFrame(sound, Samples(1), &format_, 0, pool_);
+    EXPECT_EQ(frame, nullptr);  // no link id yet
+    sound->ple_LinkNumber = 7;
+    ListFirstAs<PlayListEntry>(&Track(0)->si_PlayListEntryList)->ple_LinkNumber = 7;
+    frame = GetObjectVideoFrame(sound, Samples(1), &format_, 0, pool_);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetBits()[1], 1);
+    EXPECT_EQ(frame->GetFlags(), 0u);  // the caller's own, writeable frame
+    frame->Release();
 }
 
 TEST_F(VideoEngine, SingleObjectFramesAndTheEmptyArrangement) {
