@@ -22,6 +22,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/editing/object_stretch_frame_snap.h"
 #include "model/objects/object_queries.h"
+#include "model/records/sample_memory_playback.h"
 
 namespace {
 
@@ -238,7 +239,20 @@ int32_t CalcLocalPosition(const PlayListEntry* o, int32_t position, uint32_t fla
         }
     }
 
-    // Strobe needs the playing project's tempo: none is known to the engine yet, so it is skipped.
+    // Strobe: down to a multiple of four beats of the playing project (halved,
+    // quartered, eighthed as asked); skipped when nothing plays or the period is 0.
+    const bool strobe[4] = {SFXIsActive(o, FX_STROP_FOUR), SFXIsActive(o, FX_STROP_TWO),
+                            SFXIsActive(o, FX_STROP_ONE), SFXIsActive(o, FX_STROP_HALF)};
+    if (strobe[0] || strobe[1] || strobe[2] || strobe[3]) {
+        const ProjektInfo* playing = GetPlayingProject();
+        if (playing != nullptr && playing->pi_BPM > 0) {
+            int64_t period = static_cast<int64_t>(playing->pi_Periods * 240.0 / playing->pi_BPM);
+            if (strobe[1]) period /= 2;
+            if (strobe[2]) period /= 4;
+            if (strobe[3]) period /= 8;
+            if (period > 0) l -= l % period;
+        }
+    }
     if (SFXIsActive(o, FX_SPEED_DOUBLE)) l *= 2;
     if (SFXIsActive(o, FX_SPEED_HALF)) l /= 2;
     if (std::fabs(t - 1.0) > 1e-6) {

@@ -18,6 +18,7 @@
 #include "engine/video/video_engine.h"
 #include "model/arrangement/object_effects.h"
 #include "model/objects/tests/object_queries_test_support.h"
+#include "model/records/sample_memory_playback.h"
 
 namespace {
 
@@ -70,6 +71,20 @@ private:
     int32_t width_, height_;
     std::vector<uint8_t> buffer_;
     std::atomic<int> refs_{1};
+};
+
+// Playback that only says which project plays.
+class PlayingOnly final : public IPlaybackServices {
+public:
+    ProjektInfo* GetPlayingProject() override { return playing; }
+    bool IsPlaying(ProjektInfo*, uint32_t) override { return playing != nullptr; }
+    void StopPlayback(uint32_t) override {}
+    void AbortPlayback() override {}
+    int32_t GetPlayStartPosition(ProjektInfo*) override { return 0; }
+    void MarkPlayingProjectChanged(ProjektInfo*, int32_t, int32_t) override {}
+    bool StartPreviewPlayback(const PreviewStart&, std::string&) override { return false; }
+    void SetPreviewFill(int32_t, PreviewFill) override {}
+    ProjektInfo* playing = nullptr;
 };
 
 struct Pixel {
@@ -257,6 +272,23 @@ TEST_F(VideoEngine, LocalPositionMapsReverseSpeedTempoAndLoop) {
     EXPECT_EQ(CalcLocalPosition(o, 1765, 1), 1863);
     SFXSetPassive(o, FX_REVERSE);
     movie_->pi_FrameRate = 0;
+    // Strobe: nothing plays, or a tempo of 0, leaves the position; at 120 BPM
+    // the eighth of four beats is 11025 samples.
+    SFXSetActive(o, FX_STROP_HALF);
+    o->ple_EndSample = 40000;
+    EXPECT_EQ(CalcLocalPosition(o, 30000, 1), 30000);
+    PlayingOnly playback;
+    SetPlaybackServices(&playback);
+    playback.playing = movie_;
+    movie_->pi_BPM = 0;
+    EXPECT_EQ(CalcLocalPosition(o, 30000, 1), 30000);
+    movie_->pi_BPM = 120;
+    EXPECT_EQ(CalcLocalPosition(o, 30000, 1), 22050);
+    SFXSetActive(o, FX_STROP_FOUR);
+    SFXSetPassive(o, FX_STROP_HALF);
+    EXPECT_EQ(CalcLocalPosition(o, 30000, 1), 0);
+    SFXSetPassive(o, FX_STROP_FOUR);
+    SetPlaybackServices(nullptr);
     // Huge positions saturate instead of wrapping.
     SetPlayListEntryTSPSResParams(o, 1.0, 0, TSPS_RES_FLAG_USER_DEFINED_EFFECT, nullptr);
     o->ple_EndSample = INT32_MAX;
