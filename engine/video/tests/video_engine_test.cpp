@@ -309,6 +309,19 @@ TEST_F(VideoEngine, HostileInputsGiveBlackOrNullAndLoseNothing) {
     Reader(1)->fail = false;
     EXPECT_EQ(At(1.5).clip, 1);
 
+    // A layout the reader could not deliver: the frame it gave, the format turned RGB24.
+    VideoFrameFormat yuy2;
+    yuy2.Set(MEDIASUBTYPE_YUY2, 64, 36, -1);
+    IQZVideoFrame* frame = GetVideoFrameFromPhysicalPI(clips_[0], 80, 0, &yuy2, 0, nullptr);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(yuy2.subtype, MEDIASUBTYPE_RGB24);
+    EXPECT_EQ(frame->GetBits()[0], 2);
+    frame->Release();
+    EXPECT_EQ(GetVideoFrameFromPhysicalPI(clips_[1], 80, 0, &yuy2, 0, nullptr), nullptr);  // no reader
+    EXPECT_EQ(GetVideoFrameFromPhysicalPI(nullptr, 80, 0, &yuy2, 0, nullptr), nullptr);
+    EXPECT_EQ(SamplesToMilliSecondsForGetVideoFrame(nullptr, 0), -1);
+    EXPECT_TRUE(Traced("SamplesToMilliSecondsForGetVideoFrame() error: PLE is NULL"));
+
     VideoFrameFormat bad;
     bad.Clear();
     const int64_t made = GetVideoAllocatorNewFrames(pool_);
