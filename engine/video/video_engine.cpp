@@ -376,6 +376,14 @@ IQZVideoFrame* RenderSingleObjectFrame(PlayListEntry* object, SampleInfo* track,
     return RenderEntries(list, position, *format, allocator);
 }
 
+IQZVideoFrame* GetObjectEntryFrame(PlayListEntry* object, ProjektInfo* project, int32_t position,
+                                   const VideoFrameFormat* format, uint32_t, IQZVideoAllocator*) {
+    if (object == nullptr || project == nullptr || !IsValidFormat(format)) return nullptr;
+    if (!ObjectMatches(object, kMaterialVisual) || !IsObjectActiveAt(object, position)) return nullptr;
+    VideoFrameFormat read = *format;
+    return EntryFrame({object, nullptr}, position, &read);
+}
+
 PlayListEntry* FindVisualObjectByLinkId(int32_t linkId) {
     SampleBase* base = GetSampleBase();
     if (linkId == 0 || base == nullptr) return nullptr;

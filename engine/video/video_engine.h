@@ -60,7 +60,13 @@ IQZVideoFrame* RenderSingleObjectFrame(PlayListEntry* object, SampleInfo* track,
 // visual object of its link id; null when none or no arrangement holds it.
 IQZVideoFrame* GetObjectVideoFrame(PlayListEntry* object, int32_t position, const VideoFrameFormat* format,
                                    uint32_t requestFlags, IQZVideoAllocator* allocator);
-// The visual link master carrying the link id in any loaded arrangement; null for 0.
+// The object's own picture as it enters the mix at the position (for
+// transition plug-ins): its source frame, not placed; null when the object
+// is not active there or gives no picture. No guard.
+IQZVideoFrame* GetObjectEntryFrame(PlayListEntry* object, ProjektInfo* project, int32_t position,
+                                   const VideoFrameFormat* format, uint32_t requestFlags,
+                                   IQZVideoAllocator* allocator);
+// The first visual object carrying the link id in any loaded arrangement; null for 0.
 PlayListEntry* FindVisualObjectByLinkId(int32_t linkId);
 // The frame the preview paints. No multicam renderer and no visualisation
 // preview yet: the arrangement's frame.

@@ -365,6 +365,12 @@ TEST_F(VideoEngine, SingleObjectFramesAndTheEmptyArrangement) {
     EXPECT_EQ(frame->GetBits()[1], 0);  // outside its span: black
     frame->Release();
     EXPECT_EQ(RenderSingleObjectFrame(low, Track(0), movie_, 0, &format_, 0, nullptr), nullptr);
+    // The entry's own picture: the source frame at the object's media position.
+    frame = GetObjectEntryFrame(low, movie_, Samples(0.2), &format_, 0, pool_);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetBits()[0], 5);
+    frame->Release();
+    EXPECT_EQ(GetObjectEntryFrame(low, movie_, Samples(3), &format_, 0, pool_), nullptr);
     EXPECT_EQ(GetObjectVideoFrame(nullptr, 0, &format_, 0, pool_), nullptr);
     EXPECT_EQ(FindVisualObjectByLinkId(0), nullptr);
 }
