@@ -23,6 +23,7 @@
 #include "model/editing/object_stretch_frame_snap.h"
 #include "model/objects/object_queries.h"
 #include "model/records/sample_memory_playback.h"
+#include "platform/pixels/resize.h"
 
 namespace {
 
@@ -140,6 +141,15 @@ void DropHiddenLayers(std::vector<Entry>* list) {
     list->clear();
 }
 
+// The visible picture of a 24-bit bitmap as a top-down view.
+template <class View>
+View Rgb24View(BitmapInfoHeader* h, uint8_t* bits, int32_t width) {
+    const ptrdiff_t stride = (ptrdiff_t{h->biWidth} * 3 + 3) / 4 * 4;
+    const int32_t rows = h->biHeight < 0 ? -h->biHeight : h->biHeight;
+    if (h->biHeight < 0) return {bits, width, rows, stride, 3};
+    return {bits + stride * (rows - 1), width, rows, -stride, 3};
+}
+
 // Copies (scaling when the sizes differ) the source's picture over the whole result.
 bool PlaceFrame(IQZVideoFrame* source, IQZVideoFrame* result) {
     BitmapInfoHeader* s = source->GetBitmapInfoHeader();
@@ -148,6 +158,12 @@ bool PlaceFrame(IQZVideoFrame* source, IQZVideoFrame* result) {
     int32_t sourceSize[2] = {0, 0}, resultSize[2] = {0, 0};
     source->GetDimensions(sourceSize);
     result->GetDimensions(resultSize);
+    namespace px = vidcraft::pixels;
+    if (s->biBitCount == 24 && s->biCompression == kBiRgb && d->biBitCount == 24 && d->biCompression == kBiRgb) {
+        const px::ConstView from = Rgb24View<px::ConstView>(s, source->GetBits(), sourceSize[0]);
+        const px::View to = Rgb24View<px::View>(d, result->GetBits(), resultSize[0]);
+        if (from.Valid() && to.Valid()) return px::Resize(from, to, px::Interpolation::Super, px::KernelPath::Scalar) == px::Status::Ok;
+    }
     const DibRect from{0, 0, sourceSize[0], sourceSize[1]};
     const DibRect to{0, 0, resultSize[0], resultSize[1]};
     return StretchCopyDIBRect(s, GetPackedDIBSize(s), from, d, GetPackedDIBSize(d), to);
