@@ -68,8 +68,10 @@ IQZVideoFrame* GetObjectEntryFrame(PlayListEntry* object, ProjektInfo* project, 
                                    IQZVideoAllocator* allocator);
 // The first visual object carrying the link id in any loaded arrangement; null for 0.
 PlayListEntry* FindVisualObjectByLinkId(int32_t linkId);
-// The frame the preview paints. No multicam renderer and no visualisation
-// preview yet: the arrangement's frame.
+inline constexpr uint32_t kProjectMulticam = 0x800000;  // pi_Flags
+
+// The frame the preview paints: the arrangement's frame. No visualisation
+// preview yet; a multicam project gets null (no multicam renderer yet).
 IQZVideoFrame* GetFrameForOutput(ProjektInfo* project, int32_t position, const VideoFrameFormat* format,
                                  uint32_t requestFlags, IQZVideoAllocator* allocator, void* outputDevice);
 // Pre-rendering of pictures needs the picture cache: answers 0 (nothing done).

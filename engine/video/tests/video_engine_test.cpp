@@ -330,6 +330,13 @@ TEST_F(VideoEngine, HostileInputsGiveBlackOrNullAndLoseNothing) {
     EXPECT_EQ(GetVIPVideoFrame(movie_, 0, nullptr, 0, pool_), nullptr);
     EXPECT_EQ(GetVideoAllocatorNewFrames(pool_), made);
     EXPECT_EQ(PreparePictureObjects(movie_, 0), 0);
+    movie_->pi_Flags |= kProjectMulticam;
+    EXPECT_EQ(GetFrameForOutput(movie_, 0, &format_, 0, pool_, nullptr), nullptr);
+    movie_->pi_Flags &= ~kProjectMulticam;
+    frame = GetFrameForOutput(movie_, Samples(1.5), &format_, 0, pool_, nullptr);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetBits()[1], 1);
+    frame->Release();
 }
 
 // A title above a clip gives no picture yet: it neither hides the clip nor blacks it out.
