@@ -37,8 +37,8 @@ void Recycle(CQZVideoFrame* frame) {
 }  // namespace
 
 bool IsValidVideoSubtype(const GUID& subtype) {
-    return subtype == MEDIASUBTYPE_RGB24 || subtype == MEDIASUBTYPE_RGB32 || subtype == MEDIASUBTYPE_RGB8 ||
-           subtype == FourccSubtype(0x32595559) /* YUY2 */ || subtype == FourccSubtype(0x32315659) /* YV12 */;
+    return subtype == MEDIASUBTYPE_RGB24 || subtype == MEDIASUBTYPE_RGB8 || subtype == MEDIASUBTYPE_RGB32 ||
+           subtype == MEDIASUBTYPE_YUY2 || subtype == MEDIASUBTYPE_YV12;
 }
 
 IQZVideoFrame* AllocVideoFrame(const VideoFrameFormat& format, uint32_t createFlags, const char* site) {

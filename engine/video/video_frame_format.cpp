@@ -1,21 +1,81 @@
 #include "engine/video/video_frame_format.h"
 
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include "core/memory/tracked_alloc.h"
+#include "engine/video/reader_pool.h"
 
 namespace {
 constexpr uint8_t kFourccTail[8] = {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 struct CommonRatio {
-    uint32_t numerator, denominator;
+    int32_t numerator, denominator;
 };
-constexpr CommonRatio kCommonRatios[] = {{4, 3}, {16, 9}, {1, 1}, {5, 4}, {3, 2}, {16, 10},
-                                         {221, 100}, {235, 100}, {239, 100}, {185, 100}};
+// Compared in this order; 16:10 stays 16 and 10.
+constexpr CommonRatio kCommonRatios[] = {{4, 3}, {16, 9}, {16, 10}, {3, 2}, {5, 4}, {5, 3},
+                                         {14, 9}, {7, 4},  {2, 1},   {1, 1}, {2, 3}, {8, 9}};
+
+// The five layouts frames are made in: bit count and the compression written.
+struct Layout {
+    const GUID* subtype;
+    uint16_t bits;
+    uint32_t compression;
+};
+constexpr Layout kLayouts[] = {{&MEDIASUBTYPE_RGB24, 24, kBiRgb},
+                               {&MEDIASUBTYPE_RGB8, 8, kBiRgb},
+                               {&MEDIASUBTYPE_RGB32, 32, kFourccRGBA},
+                               {&MEDIASUBTYPE_YUY2, 16, kFourccYUY2},
+                               {&MEDIASUBTYPE_YV12, 12, kFourccYV12}};
+const Layout* FindLayout(const GUID& subtype) {
+    for (const Layout& l : kLayouts)
+        if (*l.subtype == subtype) return &l;
+    return nullptr;
+}
+
+class MallocAllocator final : public IBufferAllocator {
+public:
+    void* Alloc(int64_t bytes, int32_t, const char*, int) override {
+        return bytes < 0 ? nullptr : std::malloc(static_cast<size_t>(bytes));
+    }
+    void Free(void* buffer, int32_t) override { std::free(buffer); }
+};
+
+// A 16-byte header in front of the buffer holds the whole block's size, so
+// the buffer stays 16-byte aligned and sizes beyond 4 GiB are counted right.
+class CountedAllocator final : public IBufferAllocator {
+public:
+    static constexpr int64_t kHeader = 16;
+    void* Alloc(int64_t bytes, int32_t memType, const char*, int) override {
+        if (bytes < 0 || bytes > INT64_MAX - kHeader) return nullptr;
+        auto* block = static_cast<uint8_t*>(TrackedAlloc(bytes + kHeader, memType));
+        if (block == nullptr) return nullptr;
+        const int64_t total = bytes + kHeader;
+        std::memcpy(block, &total, sizeof total);
+        return block + kHeader;
+    }
+    void Free(void* buffer, int32_t memType) override {
+        if (buffer == nullptr) return;
+        uint8_t* block = static_cast<uint8_t*>(buffer) - kHeader;
+        int64_t total = 0;
+        std::memcpy(&total, block, sizeof total);
+        TrackedFree(block, total, memType);
+    }
+};
+
+class NewAllocator final : public IBufferAllocator {
+public:
+    void* Alloc(int64_t bytes, int32_t, const char*, int) override {
+        return bytes < 0 ? nullptr : ::operator new(static_cast<size_t>(bytes), std::nothrow);
+    }
+    void Free(void* buffer, int32_t) override { ::operator delete(buffer); }
+};
 }  // namespace
 
-const GUID MEDIASUBTYPE_RGB8 = {0xE436EB7A, 0x524F, 0x11CE, {0x9F, 0x53, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
-const GUID MEDIASUBTYPE_RGB24 = {0xE436EB7D, 0x524F, 0x11CE, {0x9F, 0x53, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
-const GUID MEDIASUBTYPE_RGB32 = {0xE436EB7E, 0x524F, 0x11CE, {0x9F, 0x53, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
 
 GUID FourccSubtype(uint32_t fourcc) {
     GUID g{fourcc, 0x0000, 0x0010, {}};
@@ -26,31 +86,75 @@ GUID FourccSubtype(uint32_t fourcc) {
 void VideoFrameFormat::Clear() {
     std::memset(this, 0, sizeof *this);
     size = 64;
-    aspectDenominator = 1;
+    SetAspectRatio(-1.0);
 }
 
-void VideoFrameFormat::SetAspectRatio(double aspect) {
-    aspectNumerator = 0;
-    aspectDenominator = 1;
+void SetAspectRatioPair(double aspect, int32_t* numerator, int32_t* denominator) {
+    *numerator = 0;
+    *denominator = 1;
     if (!(aspect >= 0.1 && aspect <= 10.0)) return;
     for (const CommonRatio& r : kCommonRatios) {
         if (std::fabs(aspect - double(r.numerator) / r.denominator) < 0.001) {
-            aspectNumerator = r.numerator;
-            aspectDenominator = r.denominator;
+            *numerator = r.numerator;
+            *denominator = r.denominator;
             return;
         }
     }
-    aspectNumerator = static_cast<uint32_t>(std::lround(aspect * 10000));
-    aspectDenominator = 10000;
+    ReaderTrace("%s(%d) SetAspectRatio: WARNING - aspect ratio (%g) not recognised\n", __FILE__, __LINE__, aspect);
+    *numerator = static_cast<int32_t>(std::llround(aspect * 1000));
+    *denominator = 1000;
 }
 
-void VideoFrameFormat::Set(const GUID& type, int32_t w, int32_t h, double aspect) {
+void VideoFrameFormat::SetAspectRatio(double aspect) {
+    SetAspectRatioPair(aspect, &aspectNumerator, &aspectDenominator);
+}
+
+bool IsAspectOfSize(double aspect, int32_t w, int32_t h) {
+    if (h <= 0) return false;
+    const double low = (double(w) - 1) / (double(h) + 1);
+    const double high = h == 1 ? DBL_MAX : (double(w) + 1) / (double(h) - 1);
+    return low < aspect && aspect < high;
+}
+
+void VideoFrameFormat::Set(const GUID& type, int32_t w, int32_t h, double aspect, int32_t row) {
     Clear();
     subtype = type;
     width = w;
     height = h < 0 ? -h : h;
-    SetAspectRatio(aspect);
+    SetAspectRatio(IsAspectOfSize(aspect, width, height) ? -1.0 : aspect);
+    rowLength = row;
     validRect = DibRect{0, 0, width, height};
+}
+
+void VideoFrameFormat::SetRGB24() {
+    subtype = MEDIASUBTYPE_RGB24;
+    rowLength = 0;
+}
+
+bool VideoFrameFormat::IsValid() const { return subtype != GUID_NULL && height > 0 && RowLength() > 0; }
+
+HRESULT ToBitmapInfoHeader(BitmapInfoHeader* header, const GUID& subtype, int32_t w, int32_t h, int32_t widthOverride) {
+    if (header == nullptr) return E_INVALIDARG;
+    const Layout* layout = FindLayout(subtype);
+    if (layout == nullptr) {
+        std::memset(header, 0, sizeof *header);
+        return E_INVALIDARG;
+    }
+    if (!InitDIBHeader(header, widthOverride != 0 ? widthOverride : w, h, layout->bits, 0, false)) {
+        std::memset(header, 0, sizeof *header);
+        return E_INVALIDARG;
+    }
+    header->biCompression = layout->compression;
+    return S_OK;
+}
+
+IBufferAllocator* CreateBufferAllocator(int32_t kind) {
+    switch (kind) {
+    case 0: return new MallocAllocator;
+    case 1: return new CountedAllocator;
+    case 2: return new NewAllocator;
+    default: return nullptr;
+    }
 }
 
 double VideoFrameFormat::GetAspectRatio() const {
@@ -62,8 +166,8 @@ double VideoFrameFormat::GetAspectRatio() const {
 
 bool VideoFrameFormat::FromBitmapInfo(const BitmapInfoHeader* h, double aspect, int32_t w) {
     if (h == nullptr) return false;
-    Set(GetDIBMediaSubtype(h), w != 0 ? w : h->biWidth, h->biHeight, aspect);
-    rowLength = w != 0 ? h->biWidth : 0;
+    const int32_t bitmapWidth = h->biWidth < 0 ? 0 : h->biWidth;
+    Set(GetDIBMediaSubtype(h), w != 0 ? w : bitmapWidth, h->biHeight, aspect, w != 0 ? bitmapWidth : 0);
     return true;
 }
 
@@ -89,24 +193,10 @@ uint32_t MediaSubtypeToCompression(const GUID& subtype) {
 }
 
 void* CreateBitmapForFormat(const VideoFrameFormat& f, int32_t memType, int64_t* size) {
-    int bits = 0;
-    uint32_t code = kBiRgb;
-    if (f.subtype == MEDIASUBTYPE_RGB24) {
-        bits = 24;
-    } else if (f.subtype == MEDIASUBTYPE_RGB8) {
-        bits = 8;
-    } else if (f.subtype == MEDIASUBTYPE_RGB32) {
-        bits = 32;
-        code = kFourccRGBA;
-    } else if (f.subtype == FourccSubtype(kFourccYUY2)) {
-        bits = 16;
-        code = kFourccYUY2;
-    } else if (f.subtype == FourccSubtype(kFourccYV12)) {
-        bits = 12;
-        code = kFourccYV12;
-    } else {
+    const Layout* layout = FindLayout(f.subtype);
+    if (layout == nullptr) {
         if (size != nullptr) *size = 0;
         return nullptr;
     }
-    return CreatePackedDIBOfFormat(f.RowLength(), f.height, bits, code, memType, size);
+    return CreatePackedDIBOfFormat(f.RowLength(), f.height, layout->bits, layout->compression, memType, size);
 }

@@ -7,6 +7,8 @@
 
 #include "model/thumbnails/thumbnails_dib.h"
 #include "platform/base/guid.h"
+#include "platform/base/hresult.h"
+#include "platform/base/media_subtypes.h"
 
 struct VideoFrameFormat {
     uint32_t size;      // always 64
@@ -15,18 +17,25 @@ struct VideoFrameFormat {
     GUID subtype;       // media subtype of the colour bitmap
     int32_t width;      // visible width in pixels
     int32_t height;     // always positive
-    uint32_t aspectNumerator;    // 0 with denominator 1: unknown
-    uint32_t aspectDenominator;
+    int32_t aspectNumerator;    // either 0: unknown
+    int32_t aspectDenominator;
     int32_t rowLength;  // pixels per stored row; 0: the width
     DibRect validRect;
 
     // Zeroes the record with size 64, unknown aspect and an empty subtype.
     void Clear();
-    // Subtype, sizes and aspect (see SetAspectRatio); valid rectangle the whole frame.
-    void Set(const GUID& subtype, int32_t width, int32_t height, double aspect);
-    // Stores an aspect ratio as a fraction: common ratios (4:3, 16:9, 1:1, ...)
-    // within 0.001 exactly, others to 1/10000; outside 0.1 to 10 (and -1) unknown.
+    // Subtype, sizes, row length and aspect (see SetAspectRatio; a ratio equal
+    // to width / height within one pixel is stored as unknown); flags 0, valid
+    // rectangle the whole frame.
+    void Set(const GUID& subtype, int32_t width, int32_t height, double aspect, int32_t rowLength = 0);
+    // RGB24 with the row length the width; nothing else changes.
+    void SetRGB24();
+    // Stores an aspect ratio as a fraction: the common ratios (4:3, 16:9,
+    // 16:10, 3:2, 5:4, 5:3, 14:9, 7:4, 2:1, 1:1, 2:3, 8:9) when within 0.001,
+    // others traced and kept to 1/1000; outside 0.1 to 10 (and -1) unknown.
     void SetAspectRatio(double aspect);
+    // A subtype, a positive height and a positive row length (or width).
+    bool IsValid() const;
     // The fraction, or width / height when unknown; -1 when the height is 0.
     double GetAspectRatio() const;
     int32_t RowLength() const { return rowLength != 0 ? rowLength : width; }
@@ -36,10 +45,27 @@ struct VideoFrameFormat {
 };
 static_assert(sizeof(VideoFrameFormat) == 64, "modules receive the format as 64 bytes");
 
-// Media subtypes of the bitmaps frames carry.
-extern const GUID MEDIASUBTYPE_RGB8;
-extern const GUID MEDIASUBTYPE_RGB24;
-extern const GUID MEDIASUBTYPE_RGB32;
+// The common-ratio rule of SetAspectRatio for any numerator/denominator pair.
+void SetAspectRatioPair(double aspect, int32_t* numerator, int32_t* denominator);
+// True when the ratio is width / height within one pixel either way.
+bool IsAspectOfSize(double aspect, int32_t width, int32_t height);
+// A 40-byte header for the subtype (RGB24, RGB8, RGB32 as "RGBA", YUY2, YV12)
+// with the width override (0: the width). E_INVALIDARG for a null header; a
+// subtype outside the five zeroes the header and gives E_INVALIDARG.
+HRESULT ToBitmapInfoHeader(BitmapInfoHeader* header, const GUID& subtype, int32_t width, int32_t height,
+                           int32_t widthOverride);
+
+// Plain buffer allocators: kind 0 malloc/free, kind 1 the counted program
+// allocator under the memory type, kind 2 new/delete. Free must receive
+// exactly what Alloc returned. No state; the caller deletes them.
+struct IBufferAllocator {
+    virtual ~IBufferAllocator() = default;
+    virtual void* Alloc(int64_t bytes, int32_t memType, const char* file, int line) = 0;
+    virtual void Free(void* buffer, int32_t memType) = 0;
+};
+// Null for a kind other than 0, 1 or 2.
+IBufferAllocator* CreateBufferAllocator(int32_t kind);
+
 // {FOURCC-0000-0010-8000-00AA00389B71}
 GUID FourccSubtype(uint32_t fourcc);
 

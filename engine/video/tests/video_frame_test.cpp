@@ -1,10 +1,13 @@
 // Video frames: creation, sticky flags, alpha planes, copies and fills.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "core/memory/tracked_alloc.h"
+#include "engine/video/reader_pool.h"
 #include "engine/video/video_frame.h"
 
 namespace {
@@ -147,13 +150,14 @@ TEST(VideoFrame, FromDibChecksAlphaSizeAndOwnership) {
     EXPECT_EQ(CreateVideoFrameFromDIB(colour, alpha, -1, 0, true, kBitmapCacheMemType), nullptr);
     FreePackedDIB(alpha, narrow, kBitmapCacheMemType);
     alpha = CreatePackedDIBOfFormat(8, -4, 8, kBiRgb, kBitmapCacheMemType, &as);
-    IQZVideoFrame* frame = CreateVideoFrameFromDIB(colour, alpha, 16.0 / 9, 6, false, kBitmapCacheMemType);
+    // 16:9 would count as the 6 x 4 size's own ratio (within a pixel); 3:1 does not.
+    IQZVideoFrame* frame = CreateVideoFrameFromDIB(colour, alpha, 3.0, 6, false, kBitmapCacheMemType);
     ASSERT_NE(frame, nullptr);
     VideoFrameFormat f;
     ASSERT_EQ(frame->GetFormat(&f), S_OK);
     EXPECT_EQ(f.width, 6);
     EXPECT_EQ(f.rowLength, 8);
-    EXPECT_NEAR(frame->GetAspectRatio(), 16.0 / 9, 1e-9);
+    EXPECT_NEAR(frame->GetAspectRatio(), 3.0, 1e-9);
     EXPECT_EQ(frame->GetSize(), cs + as);
     frame->Release();  // not the owner: the bitmaps stay valid
     static_cast<BitmapInfoHeader*>(colour)->biSize = 0;
@@ -231,4 +235,77 @@ TEST(VideoFrame, SharedFramesCopiedAndReleasedOnFourThreads) {
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(source->Release(), 0u);
+}
+
+// The format rules the engine, the pools and the modules share.
+TEST(VideoFrameFormat, AspectRecognitionValidityAndHeaders) {
+    std::vector<std::string> traced;
+    SetReaderTraceSink([&](const std::string& line) { traced.push_back(line); });
+    struct Case {
+        double ratio;
+        int32_t numerator, denominator;
+    } const cases[] = {{1.25, 0, 1},        {16.0 / 9, 16, 9}, {1.7775, 16, 9}, {1.6, 16, 10}, {8.0 / 9, 8, 9},
+                       {2.35, 2350, 1000}, {0.05, 0, 1},      {-1.0, 0, 1},    {10.5, 0, 1}};
+    for (const Case& c : cases) {
+        VideoFrameFormat f;
+        f.Set(MEDIASUBTYPE_RGB24, 720, 576, c.ratio);
+        EXPECT_EQ(f.aspectNumerator, c.numerator) << c.ratio;
+        EXPECT_EQ(f.aspectDenominator, c.denominator) << c.ratio;
+        EXPECT_EQ(f.flags, 0u);
+    }
+    ASSERT_EQ(traced.size(), 1u);  // only 2.35 is unknown
+    EXPECT_NE(traced[0].find("SetAspectRatio: WARNING - aspect ratio (2.35) not recognised"), std::string::npos);
+    SetReaderTraceSink(nullptr);
+    VideoFrameFormat f;
+    f.Set(MEDIASUBTYPE_RGB24, 720, 576, 1.25);
+    EXPECT_DOUBLE_EQ(f.GetAspectRatio(), 1.25);  // from the size
+    EXPECT_TRUE(IsAspectOfSize(5.0, 6, 1));       // one row: no upper bound
+    EXPECT_FALSE(IsAspectOfSize(1.0, 0, 0));
+
+    f.Clear();
+    EXPECT_FALSE(f.IsValid());
+    EXPECT_EQ(f.size, 64u);
+    f.Set(MEDIASUBTYPE_RGB24, 0, 576, -1);
+    EXPECT_FALSE(f.IsValid());
+    f.Set(MEDIASUBTYPE_YUY2, 720, 576, -1);
+    EXPECT_TRUE(f.IsValid());
+    f.rowLength = 768;
+    f.SetRGB24();
+    EXPECT_EQ(f.subtype, MEDIASUBTYPE_RGB24);
+    EXPECT_EQ(f.rowLength, 0);
+
+    BitmapInfoHeader h{40, 720, -480, 1, 24, kBiRgb, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(f.FromBitmapInfo(&h, -1, 704));
+    EXPECT_EQ(f.height, 480);
+    EXPECT_EQ(f.width, 704);
+    EXPECT_EQ(f.rowLength, 720);
+
+    EXPECT_EQ(ToBitmapInfoHeader(&h, MEDIASUBTYPE_RGB32, 64, 48, 0), S_OK);
+    EXPECT_EQ(h.biBitCount, 32);
+    EXPECT_EQ(h.biCompression, kFourccRGBA);
+    EXPECT_EQ(ToBitmapInfoHeader(&h, MEDIASUBTYPE_YV12, 64, 48, 80), S_OK);
+    EXPECT_EQ(h.biWidth, 80);
+    EXPECT_EQ(h.biCompression, kFourccYV12);
+    EXPECT_EQ(ToBitmapInfoHeader(&h, FourccSubtype(0x34363248), 64, 48, 0), E_INVALIDARG);
+    EXPECT_EQ(h.biSize, 0u);
+    EXPECT_EQ(h.biWidth, 0);
+    EXPECT_EQ(ToBitmapInfoHeader(nullptr, MEDIASUBTYPE_RGB24, 64, 48, 0), E_INVALIDARG);
+}
+
+TEST(VideoFrameFormat, BufferAllocatorsOfEachKind) {
+    EXPECT_EQ(CreateBufferAllocator(3), nullptr);
+    EXPECT_EQ(CreateBufferAllocator(-1), nullptr);
+    for (int32_t kind : {0, 1, 2}) {
+        std::unique_ptr<IBufferAllocator> allocator(CreateBufferAllocator(kind));
+        ASSERT_NE(allocator, nullptr) << kind;
+        const int64_t before = MemTypeBytes[kVideoMemType].load();
+        auto* buffer = static_cast<uint8_t*>(allocator->Alloc(1000, kVideoMemType, __FILE__, __LINE__));
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(buffer) % 16, 0u) << kind;
+        buffer[0] = buffer[999] = 1;
+        // Only the counted kind shows under the memory type, header included.
+        EXPECT_EQ(MemTypeBytes[kVideoMemType].load() - before, kind == 1 ? 1016 : 0) << kind;
+        allocator->Free(buffer, kVideoMemType);
+        EXPECT_EQ(MemTypeBytes[kVideoMemType].load(), before) << kind;
+    }
 }

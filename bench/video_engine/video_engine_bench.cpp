@@ -1,0 +1,194 @@
+// One frame of an arrangement: 1 and 3 stacked full-frame video objects read
+// from an in-memory reader, at 1920x1080 and 720x576, against one memcpy of
+// the RGB24 frame in the same run. A picture of another size than the output
+// shows the scaled path. Heap and counted allocations per frame are reported
+// (0 after the first frame is the goal).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "core/memory/node_list.h"
+#include "core/memory/tracked_alloc.h"
+#include "engine/video/file_import_controller.h"
+#include "engine/video/media_info.h"
+#include "engine/video/video_engine.h"
+#include "model/arrangement/arranger_services.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
+
+namespace {
+
+std::atomic<int64_t> g_allocations{0};
+constexpr int32_t kRate = 48000;
+
+// The same RGB24 picture at every position, as a reader with its own buffer hands it out.
+class MemoryReader final : public IQZVideoStream {
+public:
+    MemoryReader(int32_t w, int32_t h) : picture_(sizeof(BitmapInfoHeader) + size_t(w * 3 + 3) / 4 * 4 * h, 0x5A) {
+        *reinterpret_cast<BitmapInfoHeader*>(picture_.data()) = BitmapInfoHeader{40, w, h, 1, 24, 0, 0, 0, 0, 0, 0};
+    }
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        *out = nullptr;
+        if (iid != IID_IUnknown && iid != IID_IQZVideoStream) return E_NOINTERFACE;
+        AddRef();
+        *out = static_cast<IQZVideoStream*>(this);
+        return S_OK;
+    }
+    ULONG AddRef() override { return static_cast<ULONG>(++refs_); }
+    ULONG Release() override {
+        const int left = --refs_;
+        if (left == 0) delete this;
+        return static_cast<ULONG>(left);
+    }
+    HRESULT ProbeFile(const char*, int32_t*, int32_t*) override { return S_FALSE; }
+    HRESULT ReadFrame(int32_t, int64_t*, int64_t*, BitmapInfoHeader** bitmap, int32_t, uint32_t) override {
+        *bitmap = reinterpret_cast<BitmapInfoHeader*>(picture_.data());
+        return S_OK;
+    }
+
+private:
+    ~MemoryReader() = default;
+    std::vector<uint8_t> picture_;
+    std::atomic<int> refs_{1};
+};
+
+// An arrangement of `layers` tracks, each with one 60 s video object over
+// the whole frame, read from a picture of the given size.
+struct Arrangement {
+    Arrangement(int layers, int32_t pictureW, int32_t pictureH) {
+        folder = std::filesystem::temp_directory_path() / ("video-engine-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        ProjektParams p;
+        p.Init();
+        p.pp_FileName = "Bench";
+        p.pp_TrackCount = layers;
+        movie = CreateProjekt(&p, 0);
+        if (movie == nullptr) return;
+        movie->pi_Periods = kRate;
+        for (int i = 0; i < layers; ++i) {
+            const std::string name = "clip" + std::to_string(i);
+            ProjektParams w;
+            w.Init();
+            w.pp_Type = PI_TYPE_WAVE;
+            w.pp_FileName = name.c_str();
+            const std::string dir = folder.string();
+            w.pp_DirName = dir.c_str();
+            w.pp_TrackCount = 1;
+            w.sp_Flags = SI_FLAG_VIDEO;
+            w.sp_Size = 60 * kRate;
+            ProjektInfo* media = CreateProjekt(&w, CPO_NO_OVERVIEWS);
+            if (media == nullptr) {
+                movie = nullptr;
+                return;
+            }
+            media->pi_Periods = kRate;
+            auto* record = static_cast<MediaInfoRecord*>(std::calloc(1, sizeof(MediaInfoRecord)));
+            record->reader = new MemoryReader(pictureW, pictureH);
+            media->pi_MediaInfo = record;
+            medias.push_back(media);
+            PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
+            ple->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&media->pi_SampleInfoList));
+            ple->ple_Projekt = media;
+            ple->ple_StartZeit = 0;
+            ple->ple_EndZeit = ple->ple_TempEndZeit = 60 * kRate;
+            ple->ple_EndSample = ple->ple_OrigEndSample = 60 * kRate;
+            InsertObjectSorted(ple, GetTrack(movie, i), true);
+        }
+    }
+    ~Arrangement() {
+        for (ProjektInfo* media : medias) {
+            auto* record = static_cast<MediaInfoRecord*>(media->pi_MediaInfo);
+            DeleteMediaInfoRecord(&record);
+            media->pi_MediaInfo = nullptr;
+        }
+        if (SampleBase* root = GetSampleBase()) {
+            while (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList)) DeleteProjekt(pi);
+            while (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_ProjektList)) DeleteProjekt(pi);
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    std::filesystem::path folder;
+    ProjektInfo* movie = nullptr;
+    std::vector<ProjektInfo*> medias;
+};
+
+void Render(benchmark::State& state, int32_t w, int32_t h, int layers, int32_t pictureW, int32_t pictureH) {
+    if (GetSampleBase() == nullptr && !CreateSampleBase()) {
+        state.SkipWithError("no root record");
+        return;
+    }
+    Arrangement arrangement(layers, pictureW, pictureH);
+    if (arrangement.movie == nullptr) {
+        state.SkipWithError("no arrangement");
+        return;
+    }
+    VideoFrameFormat format;
+    format.Set(MEDIASUBTYPE_RGB24, w, h, 16.0 / 9.0);
+    IQZVideoAllocator* pool = GetDefaultVideoAllocator();
+    int32_t position = 0;
+    IQZVideoFrame* first = GetVIPVideoFrame(arrangement.movie, position, &format, 0, pool);  // warms the pools
+    if (first == nullptr) {
+        state.SkipWithError("no frame");
+        pool->Release();
+        return;
+    }
+    first->Release();
+    int64_t allocations = 0;
+    for (auto _ : state) {
+        const int64_t before = g_allocations.load(std::memory_order_relaxed) + AllocationCount.load();
+        position = (position + kRate / 25) % (59 * kRate);
+        IQZVideoFrame* frame = GetVIPVideoFrame(arrangement.movie, position, &format, 0, pool);
+        if (frame == nullptr) {
+            state.SkipWithError("no frame");
+            break;
+        }
+        benchmark::DoNotOptimize(frame->GetBits());
+        frame->Release();
+        allocations += g_allocations.load(std::memory_order_relaxed) + AllocationCount.load() - before;
+    }
+    pool->Release();
+    state.counters["allocations/frame"] = benchmark::Counter(double(allocations) / double(state.iterations()));
+    state.SetBytesProcessed(state.iterations() * int64_t{w} * h * 3);
+}
+
+void BM_MemcpyFrame(benchmark::State& state, int32_t w, int32_t h) {
+    std::vector<uint8_t> from(size_t(w) * size_t(h) * 3, 0x5A), to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(from.size()));
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_MemcpyFrame, 1920x1080, 1920, 1080);
+BENCHMARK_CAPTURE(Render, 1920x1080_1_object, 1920, 1080, 1, 1920, 1080);
+BENCHMARK_CAPTURE(Render, 1920x1080_3_objects, 1920, 1080, 3, 1920, 1080);
+BENCHMARK_CAPTURE(Render, 1920x1080_1_object_scaled_from_1280x720, 1920, 1080, 1, 1280, 720);
+BENCHMARK_CAPTURE(BM_MemcpyFrame, 720x576, 720, 576);
+BENCHMARK_CAPTURE(Render, 720x576_1_object, 720, 576, 1, 720, 576);
+BENCHMARK_CAPTURE(Render, 720x576_3_objects, 720, 576, 3, 720, 576);
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size != 0 ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop

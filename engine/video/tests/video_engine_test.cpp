@@ -1,0 +1,433 @@
+// The engine renders one frame of a small arrangement: clips on tracks read
+// through a test reader whose frame n is a solid colour (blue n, green the
+// clip), checked by pixel at several positions.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/video/file_import_controller.h"
+#include "engine/video/media_info.h"
+#include "engine/video/video_engine.h"
+#include "model/arrangement/object_effects.h"
+#include "model/objects/tests/object_queries_test_support.h"
+#include "model/records/sample_memory_playback.h"
+
+namespace {
+
+constexpr int32_t kRate = 44100;  // samples of the movie and the media
+
+// A bare reader: frame n (40 ms each) is blue n, green the clip's number, red 0x80.
+class SolidColourReader final : public IQZVideoStream {
+public:
+    SolidColourReader(int clip, int32_t width, int32_t height) : clip_(clip), width_(width), height_(height) {}
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        *out = nullptr;
+        if (iid != IID_IUnknown && iid != IID_IQZVideoStream) return E_NOINTERFACE;
+        AddRef();
+        *out = static_cast<IQZVideoStream*>(this);
+        return S_OK;
+    }
+    ULONG AddRef() override { return static_cast<ULONG>(++refs_); }
+    ULONG Release() override {
+        const int left = --refs_;
+        if (left == 0) delete this;
+        return static_cast<ULONG>(left);
+    }
+    HRESULT ProbeFile(const char*, int32_t*, int32_t*) override { return S_FALSE; }
+    HRESULT ReadFrame(int32_t, int64_t* position, int64_t*, BitmapInfoHeader** bitmap, int32_t, uint32_t) override {
+        ++reads;
+        lastMs = *position;
+        if (fail) return E_FAIL;
+        const size_t row = ((size_t(width_) * 24 + 31) / 32) * 4;
+        buffer_.assign(sizeof(BitmapInfoHeader) + row * size_t(height_), 0);
+        auto* head = reinterpret_cast<BitmapInfoHeader*>(buffer_.data());
+        *head = BitmapInfoHeader{40, width_, height_, 1, 24, 0, 0, 0, 0, 0, 0};
+        uint8_t* p = buffer_.data() + sizeof(BitmapInfoHeader);
+        for (int32_t y = 0; y < height_; ++y)
+            for (int32_t x = 0; x < width_; ++x) {
+                uint8_t* px = p + size_t(y) * row + size_t(x) * 3;
+                px[0] = static_cast<uint8_t>(*position / 40);
+                px[1] = static_cast<uint8_t>(clip_);
+                px[2] = 0x80;
+            }
+        *bitmap = head;
+        return S_OK;
+    }
+    std::atomic<int> reads{0};
+    std::atomic<int64_t> lastMs{-1};
+    std::atomic<bool> fail{false};
+
+private:
+    ~SolidColourReader() = default;
+    int clip_;
+    int32_t width_, height_;
+    std::vector<uint8_t> buffer_;
+    std::atomic<int> refs_{1};
+};
+
+// Playback that only says which project plays.
+class PlayingOnly final : public IPlaybackServices {
+public:
+    ProjektInfo* GetPlayingProject() override { return playing; }
+    bool IsPlaying(ProjektInfo*, uint32_t) override { return playing != nullptr; }
+    void StopPlayback(uint32_t) override {}
+    void AbortPlayback() override {}
+    int32_t GetPlayStartPosition(ProjektInfo*) override { return 0; }
+    void MarkPlayingProjectChanged(ProjektInfo*, int32_t, int32_t) override {}
+    bool StartPreviewPlayback(const PreviewStart&, std::string&) override { return false; }
+    void SetPreviewFill(int32_t, PreviewFill) override {}
+    ProjektInfo* playing = nullptr;
+};
+
+struct Pixel {
+    int frame, clip, red;
+    bool operator==(const Pixel&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Pixel& p) {
+    return os << "{" << p.frame << "," << p.clip << "," << p.red << "}";
+}
+
+class VideoEngine : public query_test::QueryFixture {
+protected:
+    void SetUp() override {
+        QueryFixture::SetUp();
+        movie_->pi_Periods = kRate;
+        format_.Set(MEDIASUBTYPE_RGB24, 64, 36, 16.0 / 9.0);
+        pool_ = CreateVideoAllocator("engine test");
+        SetVideoEngineTraceSink([this](const std::string& line) {
+            std::lock_guard<std::mutex> hold(traceLock_);
+            traces_.push_back(line);
+        });
+    }
+    void TearDown() override {
+        SetVideoEngineEntryHook(nullptr);
+        SetVideoEngineTraceSink(nullptr);
+        for (ProjektInfo* media : clips_) {
+            auto* record = static_cast<MediaInfoRecord*>(media->pi_MediaInfo);
+            DeleteMediaInfoRecord(&record);
+            media->pi_MediaInfo = nullptr;
+        }
+        for (SolidColourReader* r : readers_) r->Release();
+        pool_->Release();
+        QueryFixture::TearDown();
+    }
+
+    // A video clip (its own media project and reader) on track n over [start, end) seconds.
+    PlayListEntry* Clip(int32_t track, double start, double end, int32_t width = 64, int32_t height = 36) {
+        const int number = static_cast<int>(clips_.size()) + 1;
+        const std::string name = "clip" + std::to_string(number);
+        const std::string folder = TempFolder();
+        ProjektParams w = WaveParams(name.c_str(), folder.c_str(), SI_FLAG_VIDEO, 1, 100 * kRate);
+        ProjektInfo* media = CreateProjekt(&w, CPO_NO_OVERVIEWS);
+        if (media == nullptr) return nullptr;
+        media->pi_Periods = kRate;
+        auto* reader = new SolidColourReader(number, width, height);
+        readers_.push_back(reader);
+        if (width > 0) {
+            auto* record = static_cast<MediaInfoRecord*>(std::calloc(1, sizeof(MediaInfoRecord)));
+            reader->AddRef();
+            record->reader = reader;
+            media->pi_MediaInfo = record;
+        }
+        clips_.push_back(media);
+        media_[0x100 + number] = media;  // QueryFixture::Add takes media by key
+        PlayListEntry* ple = Add(track, Samples(start), Samples(end), 0x100 + number);
+        return ple;
+    }
+    static int32_t Samples(double seconds) { return static_cast<int32_t>(seconds * kRate); }
+    SolidColourReader* Reader(int clip) { return readers_[clip - 1]; }
+
+    // The first pixel of the frame at the position, or {-1,-1,-1} for no frame.
+    Pixel At(double seconds, IQZVideoAllocator* pool = nullptr) {
+        IQZVideoFrame* frame = GetVIPVideoFrame(movie_, Samples(seconds), &format_, 0, pool != nullptr ? pool : pool_);
+        if (frame == nullptr) return {-1, -1, -1};
+        const uint8_t* p = frame->GetBits();
+        Pixel px{p[0], p[1], p[2]};
+        int32_t size[2] = {0, 0};
+        frame->GetDimensions(size);
+        EXPECT_EQ(size[0], 64);
+        EXPECT_EQ(size[1], 36);
+        // Solid: the last pixel agrees with the first.
+        const BitmapInfoHeader* h = frame->GetBitmapInfoHeader();
+        const size_t row = ((size_t(h->biWidth) * 24 + 31) / 32) * 4;
+        const uint8_t* last = p + row * size_t(size[1] - 1) + size_t(size[0] - 1) * 3;
+        EXPECT_EQ((Pixel{last[0], last[1], last[2]}), px);
+        frame->Release();
+        return px;
+    }
+    bool Traced(const std::string& part) {
+        std::lock_guard<std::mutex> hold(traceLock_);
+        for (const auto& line : traces_)
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    VideoFrameFormat format_{};
+    IQZVideoAllocator* pool_ = nullptr;
+    std::vector<ProjektInfo*> clips_;
+    std::vector<SolidColourReader*> readers_;
+    std::mutex traceLock_;
+    std::vector<std::string> traces_;
+};
+
+constexpr Pixel kBlack{0, 0, 0};
+
+}  // namespace
+
+// Track order is layer order: the later track lies on top and hides the
+// lower clip, whose reader is never asked.
+TEST_F(VideoEngine, ArrangementFrameShowsTheTopClipAtEachPosition) {
+    ASSERT_NE(Clip(0, 0, 4), nullptr);        // clip 1, bottom
+    ASSERT_NE(Clip(1, 1, 2), nullptr);        // clip 2, above it for one second
+    ASSERT_NE(Clip(2, 3, 3.5, 16, 9), nullptr);  // clip 3, a smaller picture stretched over the frame
+    struct Case {
+        double seconds;
+        Pixel expected;
+    };
+    const Case cases[] = {
+        {0.0, {0, 1, 0x80}},  {0.5, {12, 1, 0x80}}, {1.0, {0, 2, 0x80}},  {1.52, {13, 2, 0x80}},
+        {2.0, {50, 1, 0x80}}, {3.2, {5, 3, 0x80}},  {4.0, kBlack},         {9.0, kBlack},
+    };
+    for (const Case& c : cases) EXPECT_EQ(At(c.seconds), c.expected) << c.seconds;
+    EXPECT_EQ(Reader(1)->reads, 3);  // 0.0, 0.5, 2.0: never under clip 2 or clip 3
+    EXPECT_EQ(Reader(2)->reads, 2);
+    EXPECT_EQ(Reader(3)->reads, 1);
+}
+
+TEST_F(VideoEngine, HiddenSoloAndPreviewChooseTheTracks) {
+    PlayListEntry* low = Clip(0, 0, 2);
+    PlayListEntry* high = Clip(1, 0, 2);
+    ASSERT_NE(high, nullptr);
+    EXPECT_EQ(At(0).clip, 2);
+    Track(1)->si_TrackFlags |= kTrackHidden;
+    EXPECT_EQ(At(0).clip, 1);
+    Track(1)->si_TrackFlags &= ~kTrackHidden;
+    Track(0)->si_TrackFlags |= kTrackSolo;
+    EXPECT_EQ(At(0).clip, 1);
+    Track(0)->si_TrackFlags &= ~kTrackSolo;
+    // A preview mark restricts the render to marked objects, on every track.
+    Track(1)->si_TrackFlags |= kTrackHidden;
+    high->ple_Flags3 |= kObjectPreviewMark;
+    EXPECT_EQ(At(0).clip, 2);
+    (void)low;
+}
+
+TEST_F(VideoEngine, LocalPositionMapsReverseSpeedTempoAndLoop) {
+    PlayListEntry* o = Clip(0, 0, 1);
+    ASSERT_NE(o, nullptr);
+    o->ple_StartZeit = 1000;
+    o->ple_StartSample = 0;
+    o->ple_EndSample = 4000;
+    o->ple_OrigStartSample = 0;
+    o->ple_OrigEndSample = 4000;
+    EXPECT_EQ(CalcLocalPosition(o, 500, 1), 0);
+    EXPECT_EQ(CalcLocalPosition(o, 9000, 1), 4000);
+    EXPECT_EQ(CalcLocalPosition(o, 2500, 1), 1500);
+    SFXSetActive(o, FX_REVERSE);
+    EXPECT_EQ(CalcLocalPosition(o, 1000, 1), 4000);
+    SFXSetPassive(o, FX_REVERSE);
+
+    o->ple_StartZeit = 0;
+    o->ple_StartSample = -8000;
+    SFXSetActive(o, FX_SPEED_HALF);
+    EXPECT_EQ(CalcLocalPosition(o, -8000 + 7, 1), -8000 / 2);  // clamped to the sample start, then halved
+    o->ple_StartSample = 0;
+    EXPECT_EQ(CalcLocalPosition(o, 7, 1), 3);
+    SFXSetActive(o, FX_SPEED_DOUBLE);
+    EXPECT_EQ(CalcLocalPosition(o, 7, 1), 7);
+    SFXSetPassive(o, FX_SPEED_DOUBLE);
+    SFXSetPassive(o, FX_SPEED_HALF);
+
+    // Loop [1000, 2000): positions a loop apart agree, also before the loop start.
+    o->ple_Flags |= PLE_LOOP_ON;
+    o->ple_OrigLoopStart = 1000;
+    o->ple_OrigLoopEnd = 2000;
+    for (int32_t p : {0, 500, 1200, 2999}) EXPECT_EQ(CalcLocalPosition(o, p, 1), CalcLocalPosition(o, p + 1000, 1)) << p;
+    EXPECT_EQ(CalcLocalPosition(o, 500, 1), 1500);
+    EXPECT_EQ(CalcLocalPosition(o, 500, 0), 500);  // loop not asked for
+    o->ple_OrigLoopEnd = 1000;
+    EXPECT_EQ(CalcLocalPosition(o, 500, 1), 0);
+    EXPECT_TRUE(Traced("loop length is ZERO OR LESS"));
+    o->ple_Flags &= ~PLE_LOOP_ON;
+
+    // Tempo 2: the middle of the stretched range is the middle of the original one.
+    SetPlayListEntryTSPSResParams(o, 2.0, 0, TSPS_RES_FLAG_USER_DEFINED_EFFECT, nullptr);
+    o->ple_OrigEndSample = 2000;
+    EXPECT_EQ(CalcLocalPosition(o, 2000, 1), 1000);
+    // Frame grid (25 fps: 1764 samples): a reversed end off the grid snaps to
+    // the nearer frame only while start, sample start and position are on it.
+    SetPlayListEntryTSPSResParams(o, 1.0, 0, TSPS_RES_FLAG_USER_DEFINED_EFFECT, nullptr);
+    movie_->pi_FrameRate = 25;
+    o->ple_EndSample = 1764 * 2 + 100;
+    SFXSetActive(o, FX_REVERSE);
+    EXPECT_EQ(CalcLocalPosition(o, 1764, 1), 1764);
+    EXPECT_EQ(CalcLocalPosition(o, 1765, 1), 1863);
+    SFXSetPassive(o, FX_REVERSE);
+    movie_->pi_FrameRate = 0;
+    // Strobe: nothing plays, or a tempo of 0, leaves the position; at 120 BPM
+    // the eighth of four beats is 11025 samples.
+    SFXSetActive(o, FX_STROP_HALF);
+    o->ple_EndSample = 40000;
+    EXPECT_EQ(CalcLocalPosition(o, 30000, 1), 30000);
+    PlayingOnly playback;
+    SetPlaybackServices(&playback);
+    playback.playing = movie_;
+    movie_->pi_BPM = 0;
+    EXPECT_EQ(CalcLocalPosition(o, 30000, 1), 30000);
+    movie_->pi_BPM = 120;
+    EXPECT_EQ(CalcLocalPosition(o, 30000, 1), 22050);
+    SFXSetActive(o, FX_STROP_FOUR);
+    SFXSetPassive(o, FX_STROP_HALF);
+    EXPECT_EQ(CalcLocalPosition(o, 30000, 1), 0);
+    SFXSetPassive(o, FX_STROP_FOUR);
+    SetPlaybackServices(nullptr);
+    // Huge positions saturate instead of wrapping.
+    SetPlayListEntryTSPSResParams(o, 1.0, 0, TSPS_RES_FLAG_USER_DEFINED_EFFECT, nullptr);
+    o->ple_EndSample = INT32_MAX;
+    SFXSetActive(o, FX_SPEED_DOUBLE);
+    EXPECT_EQ(CalcLocalPosition(o, INT32_MAX - 1, 1), INT32_MAX);
+}
+
+// Missing media or a failing reader: a black frame, a trace, and the next
+// render works again; an invalid format gets null without any allocation.
+TEST_F(VideoEngine, HostileInputsGiveBlackOrNullAndLoseNothing) {
+    ASSERT_NE(Clip(0, 0, 2), nullptr);
+    ASSERT_NE(Clip(1, 0, 1, 0, 0), nullptr);  // clip 2 has no reader: its media is missing
+    EXPECT_EQ(At(0.5), kBlack);
+    EXPECT_EQ(At(1.5).clip, 1);
+    Reader(1)->fail = true;
+    EXPECT_EQ(At(1.5), kBlack);
+    EXPECT_TRUE(Traced("Failed to GetVideoFrame (hr=0x80004005L) for clip1"));
+    Reader(1)->fail = false;
+    EXPECT_EQ(At(1.5).clip, 1);
+
+    // A layout the reader could not deliver: the frame it gave, the format turned RGB24.
+    VideoFrameFormat yuy2;
+    yuy2.Set(MEDIASUBTYPE_YUY2, 64, 36, -1);
+    IQZVideoFrame* frame = GetVideoFrameFromPhysicalPI(clips_[0], 80, 0, &yuy2, 0, nullptr);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(yuy2.subtype, MEDIASUBTYPE_RGB24);
+    EXPECT_EQ(frame->GetBits()[0], 2);
+    frame->Release();
+    EXPECT_EQ(GetVideoFrameFromPhysicalPI(clips_[1], 80, 0, &yuy2, 0, nullptr), nullptr);  // no reader
+    EXPECT_EQ(GetVideoFrameFromPhysicalPI(nullptr, 80, 0, &yuy2, 0, nullptr), nullptr);
+    EXPECT_EQ(SamplesToMilliSecondsForGetVideoFrame(nullptr, 0), -1);
+    EXPECT_TRUE(Traced("SamplesToMilliSecondsForGetVideoFrame() error: PLE is NULL"));
+
+    VideoFrameFormat bad;
+    bad.Clear();
+    const int64_t made = GetVideoAllocatorNewFrames(pool_);
+    EXPECT_EQ(GetVIPVideoFrame(movie_, 0, &bad, 0, pool_), nullptr);
+    EXPECT_EQ(GetVIPVideoFrame(nullptr, 0, &format_, 0, pool_), nullptr);
+    EXPECT_EQ(GetVIPVideoFrame(movie_, 0, nullptr, 0, pool_), nullptr);
+    EXPECT_EQ(GetVideoAllocatorNewFrames(pool_), made);
+    EXPECT_EQ(PreparePictureObjects(movie_, 0), 0);
+    movie_->pi_Flags |= kProjectMulticam;
+    EXPECT_EQ(GetFrameForOutput(movie_, 0, &format_, 0, pool_, nullptr), nullptr);
+    movie_->pi_Flags &= ~kProjectMulticam;
+    frame = GetFrameForOutput(movie_, Samples(1.5), &format_, 0, pool_, nullptr);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetBits()[1], 1);
+    frame->Release();
+}
+
+// A title above a clip gives no picture yet: it neither hides the clip nor blacks it out.
+TEST_F(VideoEngine, ObjectsWithoutAPictureHideNothing) {
+    ASSERT_NE(Clip(0, 0, 2), nullptr);
+    ASSERT_NE(Add(1, 0, Samples(2), SI_FLAG_TITLE), nullptr);
+    ASSERT_NE(Add(2, 0, Samples(2), SI_FLAG_RAM), nullptr);  // audio is no layer at all
+    EXPECT_EQ(At(0.4), (Pixel{10, 1, 0x80}));
+    // An audio object stands for the video object of its link id.
+    PlayListEntry* sound = Add(3, 0, Samples(2), SI_FLAG_RAM);
+    IQZVideoFrame* frame = GetObjectVideoFrame(sound, Samples(1), &format_, 0, pool_);
+    EXPECT_EQ(frame, nullptr);  // no link id yet
+    sound->ple_LinkNumber = 7;
+    ListFirstAs<PlayListEntry>(&Track(0)->si_PlayListEntryList)->ple_LinkNumber = 7;
+    frame = GetObjectVideoFrame(sound, Samples(1), &format_, 0, pool_);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetBits()[1], 1);
+    EXPECT_EQ(frame->GetFlags(), 0u);  // the caller's own, writeable frame
+    frame->Release();
+}
+
+TEST_F(VideoEngine, SingleObjectFramesAndTheEmptyArrangement) {
+    EXPECT_EQ(At(0), kBlack);  // nothing at all: black of the asked size
+    PlayListEntry* low = Clip(0, 0, 2);
+    ASSERT_NE(Clip(1, 0, 2), nullptr);
+    IQZVideoFrame* frame = GetObjectVideoFrame(low, Samples(1), &format_, 0, pool_);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetBits()[1], 1);  // the lower clip alone
+    EXPECT_EQ(frame->GetBits()[0], 25);
+    frame->Release();
+    frame = RenderSingleObjectFrame(low, Track(0), movie_, Samples(5), &format_, 0, pool_);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetBits()[1], 0);  // outside its span: black
+    frame->Release();
+    EXPECT_EQ(RenderSingleObjectFrame(low, Track(0), movie_, 0, &format_, 0, nullptr), nullptr);
+    // The entry's own picture: the source frame at the object's media position.
+    frame = GetObjectEntryFrame(low, movie_, Samples(0.2), &format_, 0, pool_);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetBits()[0], 5);
+    frame->Release();
+    EXPECT_EQ(GetObjectEntryFrame(low, movie_, Samples(3), &format_, 0, pool_), nullptr);
+    EXPECT_EQ(GetObjectVideoFrame(nullptr, 0, &format_, 0, pool_), nullptr);
+    EXPECT_EQ(FindVisualObjectByLinkId(0), nullptr);
+}
+
+// After the first frame a steady render takes every frame from the pool.
+TEST_F(VideoEngine, SteadyRenderAllocatesNothingAfterTheFirstFrame) {
+    ASSERT_NE(Clip(0, 0, 10, 16, 9), nullptr);  // stretched: the result comes from the pool
+    At(0);
+    const int64_t made = GetVideoAllocatorNewFrames(pool_);
+    for (int i = 1; i < 50; ++i) At(i * 0.04);
+    EXPECT_EQ(GetVideoAllocatorNewFrames(pool_), made);
+}
+
+TEST_F(VideoEngine, RenderFromInsideARenderIsRefused) {
+    ASSERT_NE(Clip(0, 0, 2), nullptr);
+    int inner = 0;
+    SetVideoEngineEntryHook([&](PlayListEntry*) {
+        if (inner++ > 0) return;
+        EXPECT_EQ(GetVIPVideoFrame(movie_, 0, &format_, 0, pool_), nullptr);
+    });
+    EXPECT_EQ(At(0.5).clip, 1);  // the outer render completes
+    EXPECT_TRUE(Traced("GetVideoFrameFromVIP ERROR: called recursively"));
+    SetVideoEngineEntryHook(nullptr);
+    EXPECT_EQ(At(0.5).clip, 1);  // and the guard is clear afterwards
+}
+
+TEST_F(VideoEngine, SecondThreadIsRefusedWhileARenderIsHeld) {
+    ASSERT_NE(Clip(0, 0, 2), nullptr);
+    std::mutex m;
+    std::condition_variable cv;
+    bool entered = false, release = false;
+    SetVideoEngineEntryHook([&](PlayListEntry*) {
+        std::unique_lock<std::mutex> hold(m);
+        entered = true;
+        cv.notify_all();
+        cv.wait(hold, [&] { return release; });
+    });
+    Pixel first{};
+    std::thread renderer([&] { first = At(0.5); });
+    {
+        std::unique_lock<std::mutex> hold(m);
+        cv.wait(hold, [&] { return entered; });
+    }
+    IQZVideoFrame* second = GetVIPVideoFrame(movie_, 0, &format_, 0, pool_);
+    EXPECT_EQ(second, nullptr);
+    {
+        std::lock_guard<std::mutex> hold(m);
+        release = true;
+    }
+    cv.notify_all();
+    renderer.join();
+    EXPECT_EQ(first.clip, 1);
+}

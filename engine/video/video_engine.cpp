@@ -1,0 +1,437 @@
+#include "engine/video/video_engine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdarg>
+#include <cstddef>
+#include <cstdio>
+#include <climits>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+#include "core/memory/node_list.h"
+#include "engine/video/media_info.h"
+#include "engine/video/reader_frames.h"
+#include "engine/video/reader_pool.h"
+#include "model/arrangement/object_effects.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
+#include "model/editing/object_stretch_frame_snap.h"
+#include "model/objects/object_queries.h"
+#include "model/records/sample_memory_playback.h"
+#include "platform/pixels/resize.h"
+
+namespace {
+
+std::mutex g_hooksLock;
+std::function<void(const std::string&)> g_traceSink;
+std::function<void(PlayListEntry*)> g_entryHook;
+
+void EngineTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void EngineTrace(const char* format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    std::function<void(const std::string&)> sink;
+    {
+        std::lock_guard<std::mutex> hold(g_hooksLock);
+        sink = g_traceSink;
+    }
+    if (sink)
+        sink(line);
+    else
+        ReaderTrace("%s", line);
+}
+
+void RunEntryHook(PlayListEntry* ple) {
+    std::function<void(PlayListEntry*)> hook;
+    {
+        std::lock_guard<std::mutex> hold(g_hooksLock);
+        hook = g_entryHook;
+    }
+    if (hook) hook(ple);
+}
+
+int32_t Saturate(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+int64_t RoundHalfAway(double value) { return static_cast<int64_t>(std::llround(value)); }
+
+// Process-wide: 1 while an arrangement render runs; refuses, never waits.
+std::atomic<int> g_renderGuard{0};
+
+class RenderGuard {
+public:
+    RenderGuard() : held_(g_renderGuard.exchange(1, std::memory_order_acq_rel) == 0) {}
+    ~RenderGuard() {
+        if (held_) g_renderGuard.store(0, std::memory_order_release);
+    }
+    RenderGuard(const RenderGuard&) = delete;
+    RenderGuard& operator=(const RenderGuard&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    bool held_;
+};
+
+bool IsValidFormat(const VideoFrameFormat* format) { return format != nullptr && format->IsValid(); }
+
+bool IsObjectActiveAt(const PlayListEntry* ple, int32_t position) {
+    return ple->ple_StartZeit <= position && position < ple->ple_TempEndZeit;
+}
+
+uint32_t MediaMaterial(ProjektInfo* media) {
+    if (media == nullptr) return 0;
+    auto* first = ListFirstAs<SampleInfo>(&media->pi_SampleInfoList);
+    return first != nullptr ? first->si_Flags : 0;
+}
+
+struct Entry {
+    PlayListEntry* object;
+    SampleInfo* track;
+};
+
+// Visual objects active at the position, bottom layer first (tracks in order),
+// in the calling thread's list that only grows: a steady render allocates nothing.
+std::vector<Entry>& BuildList(ProjektInfo* project, int32_t position, uint32_t requestFlags) {
+    bool solo = false, preview = false;
+    for (auto* t = ListFirstAs<SampleInfo>(&project->pi_SampleInfoList); t != nullptr && !preview;
+         t = ListNextAs(t)) {
+        if ((t->si_TrackFlags & kTrackSolo) != 0) solo = true;
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            if ((o->ple_Flags3 & kObjectPreviewMark) != 0) {
+                preview = true;
+                break;
+            }
+    }
+    thread_local std::vector<Entry> list;
+    list.clear();
+    for (auto* t = ListFirstAs<SampleInfo>(&project->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
+        const bool takesPart = preview ? true : solo ? (t->si_TrackFlags & kTrackSolo) != 0
+                                                     : (t->si_TrackFlags & kTrackHidden) == 0;
+        if (!takesPart) continue;
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+            if (preview && (o->ple_Flags3 & kObjectPreviewMark) == 0) continue;
+            if (!ObjectMatches(o, kMaterialVisual)) continue;
+            if ((o->ple_Flags & kObjectFailedVfx) != 0 && (requestFlags & VE_REQUEST_INCLUDE_FAILED_VFX) == 0)
+                continue;
+            if (IsObjectActiveAt(o, position)) list.push_back({o, t});
+        }
+    }
+    return list;
+}
+
+// Every video object is placed over the whole frame with the opaque stamp,
+// so the top one hides everything below it: those entries go before any
+// read. Pictures, titles and 3D objects give no picture yet and hide nothing.
+void DropHiddenLayers(std::vector<Entry>* list) {
+    for (size_t i = list->size(); i-- > 0;) {
+        if (!ObjectMatches((*list)[i].object, kMaterialVideoFile)) continue;
+        list->erase(list->begin(), list->begin() + static_cast<std::ptrdiff_t>(i));
+        list->resize(1);
+        return;
+    }
+    list->clear();
+}
+
+// The visible picture of a 24-bit bitmap as a top-down view.
+template <class View>
+View Rgb24View(BitmapInfoHeader* h, uint8_t* bits, int32_t width) {
+    const ptrdiff_t stride = (ptrdiff_t{h->biWidth} * 3 + 3) / 4 * 4;
+    const int32_t rows = h->biHeight < 0 ? -h->biHeight : h->biHeight;
+    if (h->biHeight < 0) return {bits, width, rows, stride, 3};
+    return {bits + stride * (rows - 1), width, rows, -stride, 3};
+}
+
+// Copies (scaling when the sizes differ) the source's picture over the whole result.
+bool PlaceFrame(IQZVideoFrame* source, IQZVideoFrame* result) {
+    BitmapInfoHeader* s = source->GetBitmapInfoHeader();
+    BitmapInfoHeader* d = result->GetBitmapInfoHeader();
+    if (s == nullptr || d == nullptr) return false;
+    int32_t sourceSize[2] = {0, 0}, resultSize[2] = {0, 0};
+    source->GetDimensions(sourceSize);
+    result->GetDimensions(resultSize);
+    namespace px = vidcraft::pixels;
+    if (s->biBitCount == 24 && s->biCompression == kBiRgb && d->biBitCount == 24 && d->biCompression == kBiRgb) {
+        const px::ConstView from = Rgb24View<px::ConstView>(s, source->GetBits(), sourceSize[0]);
+        const px::View to = Rgb24View<px::View>(d, result->GetBits(), resultSize[0]);
+        if (from.Valid() && to.Valid()) return px::Resize(from, to, px::Interpolation::Super, px::KernelPath::Scalar) == px::Status::Ok;
+    }
+    const DibRect from{0, 0, sourceSize[0], sourceSize[1]};
+    const DibRect to{0, 0, resultSize[0], resultSize[1]};
+    return StretchCopyDIBRect(s, GetPackedDIBSize(s), from, d, GetPackedDIBSize(d), to);
+}
+
+// The source frame can be the result itself: the caller's own RGB24 frame of the asked shape.
+bool CanHandOver(IQZVideoFrame* source, const VideoFrameFormat& wanted) {
+    VideoFrameFormat own;
+    if (FAILED(source->GetFormat(&own))) return false;
+    BitmapInfoHeader* h = source->GetBitmapInfoHeader();
+    return own.subtype == MEDIASUBTYPE_RGB24 && own.width == wanted.width && own.height == wanted.height &&
+           own.RowLength() == wanted.RowLength() && h != nullptr && h->biBitCount == 24 &&
+           source->GetAlphaBitmapInfoHeader() == nullptr;
+}
+
+IQZVideoFrame* EntryFrame(const Entry& entry, int32_t position, VideoFrameFormat* format) {
+    PlayListEntry* o = entry.object;
+    if (!ObjectMatches(o, kMaterialVideoFile)) return nullptr;  // pictures and titles: no picture cache yet
+    const int32_t local = CalcLocalPosition(o, position, 1);
+    const int64_t ms = SamplesToMilliSecondsForGetVideoFrame(o, local);
+    if (ms < 0) return nullptr;
+    return GetVideoFrameFromPhysicalPI(o->ple_Projekt, ms, position, format, 0, o);
+}
+
+// Renders the listed entries into one frame of the pool; black where nothing shows.
+IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const VideoFrameFormat& asked,
+                             IQZVideoAllocator* allocator) {
+    VideoFrameFormat format = asked;
+    format.Set(MEDIASUBTYPE_RGB24, asked.width, asked.height, asked.GetAspectRatio(), asked.rowLength);
+    DropHiddenLayers(&list);
+    IQZVideoFrame* source = nullptr;
+    if (!list.empty()) {
+        // A copy: effects run inside the render and may render on this thread again.
+        const Entry top = list.back();
+        list.clear();
+        VideoFrameFormat read = format;
+        source = EntryFrame(top, position, &read);
+        RunEntryHook(top.object);
+    }
+    if (source != nullptr && CanHandOver(source, format)) {
+        // The only layer needs nothing below it: its frame is the result, without a copy.
+        SetAllocatorFrameAspect(source, asked.GetAspectRatio());
+        return source;
+    }
+    IQZVideoFrame* result = nullptr;
+    if (FAILED(allocator->AllocateFrame(&result, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__))) {
+        if (source != nullptr) source->Release();
+        return nullptr;
+    }
+    if (source == nullptr || !PlaceFrame(source, result)) SetBlack(result);
+    if (source != nullptr) source->Release();
+    return result;
+}
+
+// The pool given or the default one, with a reference of the call's own.
+IQZVideoAllocator* TakeAllocator(IQZVideoAllocator* given) {
+    if (given == nullptr) return GetDefaultVideoAllocator();
+    given->AddRef();
+    return given;
+}
+
+}  // namespace
+
+void SetVideoEngineTraceSink(std::function<void(const std::string&)> sink) {
+    std::lock_guard<std::mutex> hold(g_hooksLock);
+    g_traceSink = std::move(sink);
+}
+
+void SetVideoEngineEntryHook(std::function<void(PlayListEntry*)> hook) {
+    std::lock_guard<std::mutex> hold(g_hooksLock);
+    g_entryHook = std::move(hook);
+}
+
+int32_t CalcLocalPosition(const PlayListEntry* o, int32_t position, uint32_t flags) {
+    if (o == nullptr) return 0;
+    int64_t l = int64_t{o->ple_StartSample} + (int64_t{position} - o->ple_StartZeit);
+    if (SFXIsActive(o, FX_REVERSE)) l = int64_t{o->ple_EndSample} + o->ple_StartZeit - position;
+    l = std::max<int64_t>(l, o->ple_StartSample);
+    l = std::min<int64_t>(l, o->ple_EndSample);
+
+    const double t = GetPlayListEntryTempoFactor(o, TSPS_RES_FLAG_TOTAL_FACTORS, nullptr);
+    // On the arrangement's frame grid the media position snaps to the nearer
+    // frame, but only when start, sample start and position lie on the grid.
+    if (std::fabs(t - 1.0) <= 1e-6) {
+        if (ProjektInfo* arrangement = FindVirtualProjektOfObject(const_cast<PlayListEntry*>(o))) {
+            const auto onGrid = [arrangement](int32_t p) { return SnapToFrame(arrangement, p, 0.5) == p; };
+            if (onGrid(o->ple_StartZeit) && onGrid(o->ple_StartSample) && onGrid(position))
+                l = SnapToFrame(arrangement, Saturate(l), 0.5);
+        }
+    }
+
+    // Strobe: down to a multiple of four beats of the playing project (halved,
+    // quartered, eighthed as asked); skipped when nothing plays or the period is 0.
+    const bool strobe[4] = {SFXIsActive(o, FX_STROP_FOUR), SFXIsActive(o, FX_STROP_TWO),
+                            SFXIsActive(o, FX_STROP_ONE), SFXIsActive(o, FX_STROP_HALF)};
+    if (strobe[0] || strobe[1] || strobe[2] || strobe[3]) {
+        const ProjektInfo* playing = GetPlayingProject();
+        if (playing != nullptr && playing->pi_BPM > 0) {
+            int64_t period = static_cast<int64_t>(playing->pi_Periods * 240.0 / playing->pi_BPM);
+            if (strobe[1]) period /= 2;
+            if (strobe[2]) period /= 4;
+            if (strobe[3]) period /= 8;
+            if (period > 0) l -= l % period;
+        }
+    }
+    if (SFXIsActive(o, FX_SPEED_DOUBLE)) l *= 2;
+    if (SFXIsActive(o, FX_SPEED_HALF)) l /= 2;
+    if (std::fabs(t - 1.0) > 1e-6) {
+        if (t <= 1.0) {
+            l = RoundHalfAway(t * static_cast<double>(l));
+        } else if (l >= o->ple_EndSample) {
+            if (l > o->ple_EndSample)
+                EngineTrace("%s(%d) DoEffectsForCalcLocalPosition - ERROR original variables more restrictive than "
+                            "stretched variables for PLE %s -> orginal and stretched variables inconsistent\n",
+                            __FILE__, 88, o->ple_Name);
+            l = o->ple_OrigEndSample;
+        } else if (l <= o->ple_StartSample) {
+            if (l < o->ple_StartSample)
+                EngineTrace("%s(%d) DoEffectsForCalcLocalPosition - ERROR original variables more restrictive than "
+                            "stretched variables for PLE %s -> orginal and stretched variables inconsistent\n",
+                            __FILE__, 93, o->ple_Name);
+            l = o->ple_OrigStartSample;
+        } else {
+            const double part = static_cast<double>(l - o->ple_StartSample) /
+                                static_cast<double>(int64_t{o->ple_EndSample} - o->ple_StartSample);
+            l = o->ple_OrigStartSample +
+                RoundHalfAway(part * static_cast<double>(int64_t{o->ple_OrigEndSample} - o->ple_OrigStartSample));
+        }
+    }
+    if ((flags & 1) != 0 && (o->ple_Flags & PLE_LOOP_ON) != 0) {
+        const int64_t length = int64_t{o->ple_OrigLoopEnd} - o->ple_OrigLoopStart;
+        if (length <= 0) {
+            EngineTrace("%s(%d) DoLoopingForCalcLocalPosition - ERROR loop length is ZERO OR LESS for PLE %s "
+                        "returning ZERO\n",
+                        __FILE__, 126, o->ple_Name);
+            return 0;
+        }
+        const int64_t offset = l - o->ple_OrigLoopStart;
+        int64_t turns = offset / length;
+        if (offset % length != 0 && offset < 0) --turns;  // floor, also before the loop start
+        l -= length * turns;
+    }
+    return Saturate(l);
+}
+
+int64_t SamplesToMilliSecondsForGetVideoFrame(const PlayListEntry* o, int64_t position) {
+    if (o == nullptr) {
+        EngineTrace("%s(%d) SamplesToMilliSecondsForGetVideoFrame() error: PLE is NULL\n", __FILE__, 446);
+        return -1;
+    }
+    if (o->ple_Projekt == nullptr || o->ple_Projekt->pi_Periods <= 0) {
+        EngineTrace("%s(%d) SamplesToMilliSecondsForGetVideoFrame() error: PLE has no physical PI\n", __FILE__, 445);
+        return -1;
+    }
+    return static_cast<int64_t>(static_cast<double>(position) * 1000.0 / o->ple_Projekt->pi_Periods + 1.0);
+}
+
+IQZVideoFrame* GetVideoFrameFromPhysicalPI(ProjektInfo* media, int64_t positionMs, int32_t arrangementPosition,
+                                           VideoFrameFormat* format, uint32_t readFlags, const PlayListEntry*) {
+    const uint32_t material = MediaMaterial(media);
+    if (material == 0 || format == nullptr) return nullptr;
+    if ((material & kMaterialVideoFile) == 0) return nullptr;  // pictures and titles wait for the picture cache
+    IUnknown* reader = GetProjektReader(media);
+    if (reader == nullptr) return nullptr;  // missing media: no reader, no picture
+    const int32_t rowLength =
+        format->rowLength != 0 || format->subtype == MEDIASUBTYPE_RGB24 ? format->rowLength : format->width;
+    IQZVideoFrame* frame = nullptr;
+    int64_t at = positionMs, second = 0;
+    HRESULT hr = VideoReader_GetFrame(reader, 2, &at, &second, &frame, 0, readFlags, &format->subtype, rowLength,
+                                      __FILE__, __LINE__, -1);
+    if (frame != nullptr && frame->GetBitmapInfoHeader() != nullptr) {
+        BitmapInfoHeader* h = frame->GetBitmapInfoHeader();
+        if (GetDIBMediaSubtype(h) != format->subtype) {
+            format->subtype = MEDIASUBTYPE_RGB24;
+            format->rowLength = 0;
+            const bool rgb24 = h->biBitCount == 24 && h->biCompression == kBiRgb;
+            if (!rgb24) hr = E_FAIL;
+        }
+    }
+    if (hr != S_OK) {
+        EngineTrace("%s(%d): Failed to GetVideoFrame (hr=0x%08XL) for %s at %d local_ms = %9lld, and %d arrangement "
+                    "samples\n",
+                    __FILE__, __LINE__, static_cast<unsigned>(hr), media->pi_FileName, static_cast<int>(positionMs),
+                    static_cast<long long>(positionMs), arrangementPosition);
+        if (FAILED(hr) && frame != nullptr) {
+            frame->Release();
+            frame = nullptr;
+        }
+    }
+    return frame;
+}
+
+IQZVideoFrame* GetVideoFrameFromVIP(ProjektInfo* project, int32_t position, const VideoFrameFormat* format,
+                                    uint32_t /*requestFlags*/, IQZVideoAllocator* allocator, void* /*outputDevice*/) {
+    if (project == nullptr || !IsValidFormat(format)) return nullptr;
+    IQZVideoAllocator* pool = TakeAllocator(allocator);
+    if (pool == nullptr) return nullptr;
+    IQZVideoFrame* frame = nullptr;
+    {
+        RenderGuard guard;
+        if (!guard.Held()) {
+            EngineTrace("%s(%d) GetVideoFrameFromVIP ERROR: called recursively by the same thread or simultaneously "
+                        "by two or more threads\n",
+                        __FILE__, __LINE__);
+        } else {
+            frame = RenderEntries(BuildList(project, position, 0), position, *format, pool);
+        }
+    }
+    pool->Release();
+    return frame;
+}
+
+IQZVideoFrame* GetVIPVideoFrame(ProjektInfo* project, int32_t position, const VideoFrameFormat* format,
+                                uint32_t requestFlags, IQZVideoAllocator* allocator) {
+    return GetVideoFrameFromVIP(project, position, format, requestFlags, allocator, nullptr);
+}
+
+IQZVideoFrame* RenderSingleObjectFrame(PlayListEntry* object, SampleInfo* track, ProjektInfo* project,
+                                       int32_t position, const VideoFrameFormat* format, uint32_t /*requestFlags*/,
+                                       IQZVideoAllocator* allocator) {
+    if (object == nullptr || !ObjectMatches(object, kMaterialVisual) || project == nullptr ||
+        !IsValidFormat(format) || allocator == nullptr)
+        return nullptr;
+    std::vector<Entry> list;  // one entry at most: no allocation when empty
+    if (IsObjectActiveAt(object, position)) list.push_back({object, track});
+    return RenderEntries(list, position, *format, allocator);
+}
+
+IQZVideoFrame* GetObjectEntryFrame(PlayListEntry* object, ProjektInfo* project, int32_t position,
+                                   const VideoFrameFormat* format, uint32_t, IQZVideoAllocator*) {
+    if (object == nullptr || project == nullptr || !IsValidFormat(format)) return nullptr;
+    if (!ObjectMatches(object, kMaterialVisual) || !IsObjectActiveAt(object, position)) return nullptr;
+    VideoFrameFormat read = *format;
+    return EntryFrame({object, nullptr}, position, &read);
+}
+
+PlayListEntry* FindVisualObjectByLinkId(int32_t linkId) {
+    SampleBase* base = GetSampleBase();
+    if (linkId == 0 || base == nullptr) return nullptr;
+    for (ListNode* n = ListFirst(&base->sb_PLProjektList); n != nullptr; n = ListNext(n)) {
+        auto* pi = reinterpret_cast<ProjektInfo*>(reinterpret_cast<char*>(n) - offsetof(ProjektInfo, pi_Node));
+        for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t))
+            for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+                if (ObjectMatches(o, kMaterialVisual) && o->ple_LinkNumber == linkId)
+                    return o;
+    }
+    return nullptr;
+}
+
+IQZVideoFrame* GetObjectVideoFrame(PlayListEntry* object, int32_t position, const VideoFrameFormat* format,
+                                   uint32_t requestFlags, IQZVideoAllocator* allocator) {
+    if (object == nullptr) return nullptr;
+    if (!ObjectMatches(object, kMaterialVisual)) object = FindVisualObjectByLinkId(object->ple_LinkNumber);
+    if (object == nullptr) return nullptr;
+    SampleInfo* track = nullptr;
+    ProjektInfo* project = FindVirtualProjektAndTrackOfObject(object, &track);
+    if (project == nullptr || track == nullptr) return nullptr;
+    IQZVideoAllocator* pool = TakeAllocator(allocator);
+    IQZVideoFrame* frame = RenderSingleObjectFrame(object, track, project, position, format, requestFlags, pool);
+    pool->Release();
+    return frame;
+}
+
+IQZVideoFrame* GetFrameForOutput(ProjektInfo* project, int32_t position, const VideoFrameFormat* format,
+                                 uint32_t requestFlags, IQZVideoAllocator* allocator, void* outputDevice) {
+    // A multicam project's frame comes from the multicam renderer, not built yet: no picture.
+    if (project != nullptr && (project->pi_Flags & kProjectMulticam) != 0) return nullptr;
+    return GetVideoFrameFromVIP(project, position, format, requestFlags, allocator, outputDevice);
+}
+
+int32_t PreparePictureObjects(ProjektInfo*, int32_t) { return 0; }

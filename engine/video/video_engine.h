@@ -1,0 +1,96 @@
+#pragma once
+// The video engine's entry points: the frame of an arrangement, or of one
+// object of it, at a sample position. Each call lists the visual objects
+// active at the position (bottom layer first: tracks in order), drops the
+// layers an opaque full-frame layer above hides before their readers are
+// asked, maps the position into each remaining object's media, reads the
+// source frame and places it into a frame from the frame pool.
+//
+// Not built yet, and answered honestly: object geometry (every object fills
+// the output frame), mix modes other than the opaque stamp, transitions (a
+// cut: the later object wins), effects, pictures and titles (no picture cache
+// yet: such objects show nothing), the hardware mixer and the output-frame
+// cache. The arrangement render is guarded: a second caller (another thread
+// or a re-entry from inside a render) gets null at once and must try again.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/video/video_allocator.h"
+#include "engine/video/video_frame.h"
+
+struct PlayListEntry;
+struct ProjektInfo;
+struct SampleInfo;
+
+// Request flags.
+inline constexpr uint32_t VE_REQUEST_READ_ONLY_OK = 0x400;
+inline constexpr uint32_t VE_REQUEST_WITH_BACKGROUND = 0x200;
+inline constexpr uint32_t VE_REQUEST_INCLUDE_FAILED_VFX = 0x1000;
+
+// Track flags and object marks the list pass reads.
+inline constexpr uint32_t kTrackHidden = 0x1;
+inline constexpr uint32_t kTrackSolo = 0x4;
+inline constexpr uint32_t kObjectPreviewMark = 0x20;   // third flag word
+inline constexpr uint32_t kObjectFailedVfx = 0x20000;  // first flag word
+
+// Effect ids the local position reads.
+inline constexpr int32_t FX_STROP_FOUR = 52;
+inline constexpr int32_t FX_STROP_TWO = 53;
+inline constexpr int32_t FX_STROP_ONE = 54;
+inline constexpr int32_t FX_STROP_HALF = 55;
+inline constexpr int32_t FX_SPEED_HALF = 56;
+inline constexpr int32_t FX_SPEED_DOUBLE = 57;
+inline constexpr int32_t FX_REVERSE = 58;
+
+// The arrangement's frame at the position; null for a null project, an
+// invalid format, no pool or while another arrangement render runs.
+// `outputDevice` is accepted for the drawing code and not used yet.
+IQZVideoFrame* GetVideoFrameFromVIP(ProjektInfo* project, int32_t position, const VideoFrameFormat* format,
+                                    uint32_t requestFlags, IQZVideoAllocator* allocator, void* outputDevice);
+IQZVideoFrame* GetVIPVideoFrame(ProjektInfo* project, int32_t position, const VideoFrameFormat* format,
+                                uint32_t requestFlags, IQZVideoAllocator* allocator);
+// One object alone (no guard); black outside its span. Null unless the object
+// is visual, the format valid and a pool given.
+IQZVideoFrame* RenderSingleObjectFrame(PlayListEntry* object, SampleInfo* track, ProjektInfo* project,
+                                       int32_t position, const VideoFrameFormat* format, uint32_t requestFlags,
+                                       IQZVideoAllocator* allocator);
+// The same for an object given alone: a non-visual object stands for the
+// visual object of its link id; null when none or no arrangement holds it.
+IQZVideoFrame* GetObjectVideoFrame(PlayListEntry* object, int32_t position, const VideoFrameFormat* format,
+                                   uint32_t requestFlags, IQZVideoAllocator* allocator);
+// The object's own picture as it enters the mix at the position (for
+// transition plug-ins): its source frame, not placed; null when the object
+// is not active there or gives no picture. No guard.
+IQZVideoFrame* GetObjectEntryFrame(PlayListEntry* object, ProjektInfo* project, int32_t position,
+                                   const VideoFrameFormat* format, uint32_t requestFlags,
+                                   IQZVideoAllocator* allocator);
+// The first visual object carrying the link id in any loaded arrangement; null for 0.
+PlayListEntry* FindVisualObjectByLinkId(int32_t linkId);
+inline constexpr uint32_t kProjectMulticam = 0x800000;  // pi_Flags
+
+// The frame the preview paints: the arrangement's frame. No visualisation
+// preview yet; a multicam project gets null (no multicam renderer yet).
+IQZVideoFrame* GetFrameForOutput(ProjektInfo* project, int32_t position, const VideoFrameFormat* format,
+                                 uint32_t requestFlags, IQZVideoAllocator* allocator, void* outputDevice);
+// Pre-rendering of pictures needs the picture cache: answers 0 (nothing done).
+int32_t PreparePictureObjects(ProjektInfo* project, int32_t position);
+
+// The object's media position (project samples) at an arrangement position;
+// bit 0 of `flags` applies the object's loop.
+int32_t CalcLocalPosition(const PlayListEntry* object, int32_t position, uint32_t flags);
+// Media milliseconds of a local position, -1 without an object or media.
+int64_t SamplesToMilliSecondsForGetVideoFrame(const PlayListEntry* object, int64_t position);
+// The media's frame at a millisecond position (one reference) or null:
+// media without a reader, a position before the stream start or a failing
+// read (traced). The format's subtype turns RGB24 when the reader delivered
+// another layout.
+IQZVideoFrame* GetVideoFrameFromPhysicalPI(ProjektInfo* media, int64_t positionMs, int32_t arrangementPosition,
+                                           VideoFrameFormat* format, uint32_t readFlags, const PlayListEntry* object);
+
+// Where the engine's trace lines go (the reader trace by default).
+void SetVideoEngineTraceSink(std::function<void(const std::string&)> sink);
+// Called once per entry after its source frame was read, inside the render
+// (for effects and tests); null to remove.
+void SetVideoEngineEntryHook(std::function<void(PlayListEntry*)> hook);
