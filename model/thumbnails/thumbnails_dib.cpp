@@ -1,10 +1,13 @@
 #include "model/thumbnails/thumbnails_dib.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
 #include "core/memory/tracked_alloc.h"
+#include "model/records/program_settings.h"
+#include "platform/pixels/resize.h"
 
 namespace {
 bool SupportedBitCount(int bits) {
@@ -205,6 +208,43 @@ bool RectInside(const DibRect& r, int32_t width, int32_t height) {
 }
 }  // namespace
 
+namespace {
+std::atomic<BoxReductionFunction> g_boxReduction{nullptr};
+
+// The scaled copies of a 24-bit source: box reduction, supersampling or
+// linear interpolation; false (nothing written) for other sources and equal
+// sizes, which the general loop handles.
+bool ScaleRgb24(const BitmapInfoHeader* sh, const uint8_t* sp, const DibRect& sr,
+                const BitmapInfoHeader* th, uint8_t* tp, const DibRect& tr) {
+    namespace px = vidcraft::pixels;
+    const int32_t sw = sr.right - sr.left, shh = sr.bottom - sr.top;
+    const int32_t tw = tr.right - tr.left, thh = tr.bottom - tr.top;
+    if (sw == tw && shh == thh) return false;
+    const px::View whole = DibView(sh, const_cast<uint8_t*>(sp));
+    if (!whole.Valid()) return false;
+    const px::ConstView from = px::AsConst(whole).Roi(sr.left, sr.top, sw, shh);
+    const px::View to = DibView(th, tp).Roi(tr.left, tr.top, tw, thh);
+    const bool halving = (ProgramSettingsSnapshot().VEFlags & 4) != 0 && sw >= 2 * tw && shh >= 2 * thh;
+    if (halving) {
+        const BoxReductionFunction box = g_boxReduction.load();
+        if (box != nullptr && box(from, to) == 1) return true;
+    }
+    return px::Resize(from, to, halving ? px::Interpolation::Super : px::Interpolation::Linear) == px::Status::Ok;
+}
+}  // namespace
+
+void SetBoxReduction(BoxReductionFunction reduction) { g_boxReduction.store(reduction); }
+
+vidcraft::pixels::View DibView(const BitmapInfoHeader* h, uint8_t* pixels) {
+    if (h == nullptr || pixels == nullptr || h->biBitCount != 24 || h->biCompression != kBiRgb ||
+        h->biWidth <= 0 || h->biHeight == 0)
+        return {};
+    const int64_t row = DibRowBytes(h->biWidth, 24);
+    const int32_t height = static_cast<int32_t>(Abs64(h->biHeight));
+    if (h->biHeight < 0) return {pixels, h->biWidth, height, static_cast<ptrdiff_t>(row), 3};
+    return {pixels + (height - 1) * row, h->biWidth, height, -static_cast<ptrdiff_t>(row), 3};
+}
+
 bool StretchCopyDIBRect(const void* source, int64_t sourceSize, const DibRect& sr, void* target,
                         int64_t targetSize, const DibRect& tr) {
     const BitmapInfoHeader* sh = CheckPackedDib(source, sourceSize);
@@ -215,6 +255,8 @@ bool StretchCopyDIBRect(const void* source, int64_t sourceSize, const DibRect& s
     const int32_t tHeight = static_cast<int32_t>(Abs64(th->biHeight));
     if (!RectInside(sr, sh->biWidth, sHeight) || !RectInside(tr, th->biWidth, tHeight))
         return false;
+
+    if (ScaleRgb24(sh, DibPixels(source), sr, th, DibPixels(target), tr)) return true;
 
     const PixelReader reader(source);
     const int64_t sw = sr.right - sr.left, shh = sr.bottom - sr.top;

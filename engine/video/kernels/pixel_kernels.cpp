@@ -9,6 +9,7 @@
 
 #include "core/memory/processor_features.h"
 #include "engine/video/kernels/pixel_kernels_vector.h"
+#include "model/thumbnails/thumbnails_dib.h"
 
 namespace vidcraft::video::kernels {
 namespace {
@@ -207,5 +208,7 @@ int BoxResizeRGB24(const pixels::ConstView& source, const pixels::View& destinat
         BoxPass(buffer.data() + x, static_cast<ptrdiff_t>(row), sh, destination.data + x, destination.stride, dh);
     return 1;
 }
+
+void InstallVideoKernels() { SetBoxReduction(BoxResizeRGB24); }
 
 }  // namespace vidcraft::video::kernels

@@ -62,4 +62,8 @@ bool SelectiveBlur(const uint8_t* source, uint8_t* destination, int width, int h
 // no memory for the shared work buffer; 1 on success.
 int BoxResizeRGB24(const pixels::ConstView& source, const pixels::View& destination);
 
+// Hands BoxResizeRGB24 to the scaled copy of packed bitmaps
+// (StretchCopyDIBRect), which reduces by half or more through it.
+void InstallVideoKernels();
+
 }  // namespace vidcraft::video::kernels

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/video/kernels/pixel_kernels.h"
+#include "model/records/program_settings.h"
+#include "model/thumbnails/thumbnails_dib.h"
 #include "platform/pixels/vector_kernels.h"
 
 namespace {
@@ -192,6 +194,25 @@ TEST(PixelKernels, BoxResizeRefusesOddSourcesAndEnlargement) {
     EXPECT_EQ(BoxResizeRGB24(vidcraft::pixels::AsConst(view(a, 10, 10)), grey), 0);
     EXPECT_EQ(BoxResizeRGB24(vidcraft::pixels::AsConst(view(a, 10, 10)), view(b, 10, 10)), 1);  // same size: a copy
     EXPECT_EQ(std::vector<uint8_t>(a.begin(), a.begin() + 30), std::vector<uint8_t>(b.begin(), b.begin() + 30));
+}
+
+TEST(PixelKernels, InstalledBoxReductionServesTheHalvingCopy) {
+    InstallVideoKernels();
+    const int32_t saved = ProgramSettingsSnapshot().VEFlags;
+    ProgramSettingsAccess()->VEFlags = 4;
+    int64_t sourceSize = 0, targetSize = 0;
+    void* source = CreateFilledPackedDIB(720, 576, 24, kThumbnailMemType, 0, &sourceSize);
+    void* target = CreateFilledPackedDIB(360, 288, 24, kThumbnailMemType, 0, &targetSize);
+    // Top-left 2 × 2 block of the picture (the last memory rows): 10, 11, 20 and 21.
+    uint8_t* top = DibPixels(source) + 575 * DibRowBytes(720, 24);
+    uint8_t* second = DibPixels(source) + 574 * DibRowBytes(720, 24);
+    top[0] = 10, top[3] = 11, second[0] = 20, second[3] = 21;
+    ASSERT_TRUE(StretchCopyDIBRect(source, sourceSize, {0, 0, 720, 576}, target, targetSize, {0, 0, 360, 288}));
+    EXPECT_EQ(DibPixels(target)[287 * DibRowBytes(360, 24)], (10 + 20) / 2);  // (10 + 11) / 2, (20 + 21) / 2, truncated
+    FreePackedDIB(source, sourceSize);
+    FreePackedDIB(target, targetSize);
+    SetBoxReduction(nullptr);
+    ProgramSettingsAccess()->VEFlags = saved;
 }
 
 }  // namespace
