@@ -166,25 +166,63 @@ std::vector<uint8_t>& BoxBuffer() {
     return *buffer;
 }
 
-// One pass of the reduction over `count` source samples at `in` (step
-// `inStep`) into `out` samples at `outStep`: a position counter grows by the
-// output size per input sample; each time it reaches the threshold (growing
-// by the input size) an output sample is finished.
-void BoxPass(const uint8_t* in, ptrdiff_t inStep, int inSize, uint8_t* out, ptrdiff_t outStep, int outSize) {
-    uint32_t accumulated = 0;
-    int64_t counter = outSize, threshold = inSize;
-    for (int i = 0; i < inSize; ++i, counter += outSize) {
-        const uint32_t value = in[i * inStep];
-        if (counter < threshold) {
-            accumulated += value * static_cast<uint32_t>(outSize);
+// The reduction along one axis: a position counter grows by the output size
+// per input sample; each time it reaches the threshold (growing by the input
+// size) an output sample is finished with the part of the input sample that
+// falls before it, and the rest starts the next one.
+struct BoxStep {
+    uint32_t outSize, inSize;
+    int64_t counter, threshold;
+    BoxStep(int in, int out)
+        : outSize(static_cast<uint32_t>(out)), inSize(static_cast<uint32_t>(in)), counter(out), threshold(in) {}
+    // -1 while accumulating; else the excess of the finished output sample.
+    int64_t Next() {
+        int64_t excess = -1;
+        if (counter >= threshold) {
+            excess = counter - threshold;
+            threshold += inSize;
+        }
+        counter += outSize;
+        return excess;
+    }
+};
+
+// Horizontal pass of one row: three channels at a time.
+void BoxRow(const uint8_t* in, int inWidth, uint8_t* out, int outWidth) {
+    BoxStep step(inWidth, outWidth);
+    uint32_t acc[3] = {0, 0, 0};
+    for (int x = 0; x < inWidth; ++x, in += 3) {
+        const int64_t excess = step.Next();
+        if (excess < 0) {
+            for (int c = 0; c < 3; ++c) acc[c] += in[c] * step.outSize;
             continue;
         }
-        const auto excess = static_cast<uint32_t>(counter - threshold);
-        *out = static_cast<uint8_t>((value * (static_cast<uint32_t>(outSize) - excess) + accumulated) /
-                                    static_cast<uint32_t>(inSize));
-        out += outStep;
-        threshold += inSize;
-        accumulated = value * excess;
+        const auto e = static_cast<uint32_t>(excess);
+        for (int c = 0; c < 3; ++c) {
+            *out++ = static_cast<uint8_t>((in[c] * (step.outSize - e) + acc[c]) / step.inSize);
+            acc[c] = in[c] * e;
+        }
+    }
+}
+
+// Vertical pass: whole rows of the intermediate buffer at a time, so the
+// loops run along memory.
+void BoxColumns(const uint8_t* in, size_t inRow, int inHeight, const pixels::View& out, size_t bytes) {
+    BoxStep step(inHeight, out.height);
+    std::vector<uint32_t> acc(bytes, 0);
+    int y = 0;
+    for (int r = 0; r < inHeight; ++r, in += inRow) {
+        const int64_t excess = step.Next();
+        if (excess < 0) {
+            for (size_t x = 0; x < bytes; ++x) acc[x] += in[x] * step.outSize;
+            continue;
+        }
+        const auto e = static_cast<uint32_t>(excess);
+        uint8_t* target = out.Row(y++);
+        for (size_t x = 0; x < bytes; ++x) {
+            target[x] = static_cast<uint8_t>((in[x] * (step.outSize - e) + acc[x]) / step.inSize);
+            acc[x] = in[x] * e;
+        }
     }
 }
 
@@ -199,13 +237,11 @@ int BoxResizeRGB24(const pixels::ConstView& source, const pixels::View& destinat
     std::vector<uint8_t>& buffer = BoxBuffer();
     try {
         if (buffer.size() < row * static_cast<size_t>(sh) + 1) buffer.resize(row * static_cast<size_t>(sh) + 1);
+        for (int y = 0; y < sh; ++y) BoxRow(source.Row(y), sw, buffer.data() + y * row, dw);
+        BoxColumns(buffer.data(), row, sh, destination, static_cast<size_t>(dw) * 3);
     } catch (const std::bad_alloc&) {
-        return 0;
+        return 0;  // nothing written yet when the buffers cannot be had
     }
-    for (int y = 0; y < sh; ++y)
-        for (int c = 0; c < 3; ++c) BoxPass(source.Row(y) + c, 3, sw, buffer.data() + y * row + c, 3, dw);
-    for (int x = 0; x < dw * 3; ++x)
-        BoxPass(buffer.data() + x, static_cast<ptrdiff_t>(row), sh, destination.data + x, destination.stride, dh);
     return 1;
 }
 

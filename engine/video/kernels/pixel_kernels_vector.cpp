@@ -50,20 +50,35 @@ void ThresholdImpl(uint8_t* bytes, size_t count) {
     for (; i < count; ++i) bytes[i] = bytes[i] >= 128 ? 255 : 0;
 }
 
+// The colour reduction is a byte mask repeating every three bytes: three
+// vectors hold a whole number of pixels, so three mask vectors serve all.
+size_t ReduceColorsVectors(uint8_t* p, size_t count) {
+    const hn::ScalableTag<uint8_t> d8;
+    const size_t lanes = hn::Lanes(d8);
+    HWY_ALIGN uint8_t pattern[3 * hn::MaxLanes(d8)];
+    for (size_t k = 0; k < 3 * lanes; ++k) pattern[k] = k % 3 == 2 ? 0xE0 : 0x70;
+    const auto m0 = hn::Load(d8, pattern), m1 = hn::Load(d8, pattern + lanes), m2 = hn::Load(d8, pattern + 2 * lanes);
+    size_t i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        uint8_t* q = p + 3 * i;
+        hn::StoreU(hn::And(hn::LoadU(d8, q), m0), d8, q);
+        hn::StoreU(hn::And(hn::LoadU(d8, q + lanes), m1), d8, q + lanes);
+        hn::StoreU(hn::And(hn::LoadU(d8, q + 2 * lanes), m2), d8, q + 2 * lanes);
+    }
+    return i;
+}
+
 void ChannelRowImpl(uint8_t* p, size_t count, ChannelOp op) {
     const hn::ScalableTag<uint8_t> d8;
     const size_t lanes = hn::Lanes(d8);
-    const auto blueGreen = hn::Set(d8, 0x70), red = hn::Set(d8, 0xE0);
-    size_t i = 0;
-    for (; i + lanes <= count; i += lanes) {
+    size_t i = op == ChannelOp::ReduceColors ? ReduceColorsVectors(p, count) : 0;
+    for (; op != ChannelOp::ReduceColors && i + lanes <= count; i += lanes) {
         hn::VFromD<decltype(d8)> b, g, r;
         hn::LoadInterleaved3(d8, p + 3 * i, b, g, r);
         switch (op) {
             case ChannelOp::RotateLeft: hn::StoreInterleaved3(g, r, b, d8, p + 3 * i); break;
             case ChannelOp::RotateRight: hn::StoreInterleaved3(r, b, g, d8, p + 3 * i); break;
-            case ChannelOp::ReduceColors:
-                hn::StoreInterleaved3(hn::And(b, blueGreen), hn::And(g, blueGreen), hn::And(r, red), d8, p + 3 * i);
-                break;
+            case ChannelOp::ReduceColors: break;
         }
     }
     for (; i < count; ++i) {
