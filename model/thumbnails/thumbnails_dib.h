@@ -98,6 +98,20 @@ struct DibRect {
 bool StretchCopyDIBRect(const void* source, int64_t sourceSize, const DibRect& sourceRect,
                         void* target, int64_t targetSize, const DibRect& targetRect);
 
+// Fills the destination bitmap from the whole source: both 8- or both
+// 24-bit uncompressed with positive sizes, else false. With `nearest` the
+// nearest source pixel; else equal sizes copy, sizes dividing the source's
+// exactly take the truncated mean of each block, and any other size scales
+// (StretchCopyDIBRect for 24 bits, linear interpolation for 8). True
+// whenever the bitmaps were accepted.
+bool ResizeDIB(const BitmapInfoHeader* destination, uint8_t* destinationPixels,
+               const BitmapInfoHeader* source, const uint8_t* sourcePixels, bool nearest);
+// A new packed bitmap (memory type 17) of the new size and the source's bit
+// count filled by ResizeDIB; null when the size is the source's own, for
+// null arguments, a refused source or no memory. Its size in *size.
+void* ResizePackedDIB(const BitmapInfoHeader* source, const uint8_t* sourcePixels, int32_t width,
+                      int32_t height, bool nearest, int64_t* size = nullptr);
+
 // The box reduction of 24-bit pictures the video engine installs (its
 // processor-chosen kernel): 1 when it did the work, 0 when it declines.
 // Without one, every reduction declines and supersampling runs.

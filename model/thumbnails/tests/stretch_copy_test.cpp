@@ -112,4 +112,61 @@ TEST(StretchCopyDIBRect, RectanglesAddressTopDownRowsOfBottomUpBlocks) {
     SetVideoEngineFlags(savedFlags);
 }
 
+TEST(ResizeDIB, ExactFactorsTakeTheBlockMeanOtherSizesTheScaledCopy) {
+    SetBoxReduction(nullptr);
+    StretchDib source(720, 576);
+    const uint8_t* sp = DibPixels(source.block);
+    {
+        StretchDib out(360, 288);
+        ASSERT_TRUE(ResizeDIB(out.H(), DibPixels(out.block), source.H(), sp, false));
+        const int64_t sRow = DibRowBytes(720, 24), dRow = DibRowBytes(360, 24);
+        for (int y : {0, 100, 287})
+            for (int x : {0, 3, 1079}) {  // byte columns
+                const int px = x / 3 * 6 + x % 3;
+                const int sum = sp[2 * y * sRow + px] + sp[2 * y * sRow + px + 3] + sp[(2 * y + 1) * sRow + px] +
+                                sp[(2 * y + 1) * sRow + px + 3];
+                EXPECT_EQ(DibPixels(out.block)[y * dRow + x], sum / 4) << x << "," << y;
+            }
+    }
+    {
+        StretchDib out(700, 500), copy(700, 500);
+        ASSERT_TRUE(ResizeDIB(out.H(), DibPixels(out.block), source.H(), sp, false));
+        ASSERT_TRUE(StretchCopyDIBRect(source.block, source.size, {0, 0, 720, 576}, copy.block, copy.size,
+                                       {0, 0, 700, 500}));
+        EXPECT_EQ(PixelsOf(out), PixelsOf(copy));
+    }
+    {
+        StretchDib out(100, 90);
+        ASSERT_TRUE(ResizeDIB(out.H(), DibPixels(out.block), source.H(), sp, true));
+        EXPECT_EQ(PixelsOf(out), ResizedLike(source, 100, 90, px::Interpolation::Nearest));
+    }
+}
+
+TEST(ResizeDIB, RefusesMixedAndOtherDepthsAndKeepsPalettes) {
+    StretchDib colour(8, 8);
+    int64_t greySize = 0, wideSize = 0;
+    void* grey = CreatePackedDIB(4, 4, 8, kThumbnailMemType, &greySize);
+    void* wide = CreatePackedDIB(4, 4, 32, kThumbnailMemType, &wideSize);
+    auto* gh = static_cast<BitmapInfoHeader*>(grey);
+    EXPECT_FALSE(ResizeDIB(gh, DibPixels(grey), colour.H(), DibPixels(colour.block), false));
+    EXPECT_FALSE(ResizeDIB(static_cast<BitmapInfoHeader*>(wide), DibPixels(wide),
+                           static_cast<BitmapInfoHeader*>(wide), DibPixels(wide), false));
+    EXPECT_FALSE(ResizeDIB(colour.H(), nullptr, colour.H(), DibPixels(colour.block), false));
+
+    // 8 bits: indexes averaged per 2 × 2 block, the palette copied along.
+    uint8_t* g = DibPixels(grey);
+    for (int i = 0; i < 16; ++i) g[i] = static_cast<uint8_t>(i * 10);
+    reinterpret_cast<uint8_t*>(gh + 1)[4 * 7] = 0x77;
+    int64_t halfSize = 0;
+    void* half = ResizePackedDIB(gh, g, 2, 2, false, &halfSize);
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(DibPixels(half)[0], (0 + 10 + 40 + 50) / 4);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(static_cast<BitmapInfoHeader*>(half) + 1)[4 * 7], 0x77);
+    FreePackedDIB(half, halfSize);
+    EXPECT_EQ(ResizePackedDIB(gh, g, 4, 4, false, &halfSize), nullptr);  // its own size
+    EXPECT_EQ(halfSize, 0);
+    FreePackedDIB(grey, greySize);
+    FreePackedDIB(wide, wideSize);
+}
+
 }  // namespace
