@@ -20,15 +20,6 @@ constexpr int32_t kEFail = static_cast<int32_t>(0x80004005);
 constexpr std::streamoff kMaxPictureFile = std::streamoff{1} << 30;
 std::atomic<int> g_scannerJpegQuality{0};
 
-std::string LowerExtension(const std::string& path) {
-    const size_t dot = path.find_last_of('.');
-    const size_t slash = path.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = path.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext;
-}
-
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
@@ -71,6 +62,15 @@ PictureFormat DetectPictureFormat(const std::string& path) {
     if (format == image::Format::Png || format == image::Format::Tiff || format == image::Format::Gif)
         return PictureFormat::Library;
     return PictureFormat::None;
+}
+
+std::string LowerExtension(const std::string& path) {
+    const size_t dot = path.find_last_of('.');
+    const size_t slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = path.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
 }
 
 bool IsPictureFile(const std::string& path) { return DetectPictureFormat(path) != PictureFormat::None; }

@@ -34,6 +34,9 @@ int32_t SaveDIBAsBMPFile(const std::string& path, const BitmapInfoHeader* header
 bool SaveDIBAsJPEGFile(const std::string& path, const BitmapInfoHeader* header, const uint8_t* pixels,
                        int quality);
 
+// The file name's extension from its last dot, in lower case ("" when none).
+std::string LowerExtension(const std::string& path);
+
 // The scanner settings' JPEG quality (kept with the program settings once
 // those carry it); 0 means "not set".
 void SetScannerJpegQuality(int quality);

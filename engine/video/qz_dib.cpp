@@ -1,0 +1,41 @@
+#include "engine/video/qz_dib.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "engine/video/picture_files.h"
+#include "platform/image/picture_file.h"
+
+CQZ_DIB::~CQZ_DIB() { FreePackedDIB(m_block, m_size); }
+
+bool CQZ_DIB::LoadFile(const std::string& path) {
+    namespace img = vidcraft::image;
+    const std::string ext = vidcraft::video::LowerExtension(path);
+    img::Format wanted = img::Format::None;
+    if (ext == ".jpg" || ext == ".jpeg") wanted = img::Format::Jpeg;
+    if (ext == ".bmp") wanted = img::Format::Bmp;
+    if (ext == ".png") wanted = img::Format::Png;
+    if (wanted == img::Format::None) return false;
+
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    if (img::DetectFormat(bytes) != wanted) return false;
+    img::Picture picture;
+    if (img::DecodePicture(bytes, img::LoadOptions{}, picture) != img::Status::Ok) return false;
+
+    int64_t size = 0;
+    void* block = CreatePackedDIB(picture.width, picture.height, 24, kThumbnailMemType, &size);
+    if (block == nullptr) return false;
+    // Both are bottom-up rows of 24-bit pixels; copy them row by row.
+    const size_t row = static_cast<size_t>(DibRowBytes(picture.width, 24));
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(DibPixels(block) + static_cast<size_t>(y) * row, picture.pixels.data() + y * picture.stride,
+                    std::min(row, picture.stride));
+    FreePackedDIB(m_block, m_size);
+    m_block = block;
+    m_size = size;
+    return true;
+}
