@@ -1,11 +1,10 @@
 #include "engine/video/qz_dib.h"
 
-#include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <vector>
 
 #include "engine/video/picture_files.h"
+#include "model/thumbnails/thumbnails_picture.h"
 #include "platform/image/picture_file.h"
 
 CQZ_DIB::~CQZ_DIB() { FreePackedDIB(m_block, m_size); }
@@ -27,13 +26,8 @@ bool CQZ_DIB::LoadFile(const std::string& path) {
     if (img::DecodePicture(bytes, img::LoadOptions{}, picture) != img::Status::Ok) return false;
 
     int64_t size = 0;
-    void* block = CreatePackedDIB(picture.width, picture.height, 24, kThumbnailMemType, &size);
+    void* block = PictureToPackedDib(picture, &size);
     if (block == nullptr) return false;
-    // Both are bottom-up rows of 24-bit pixels; copy them row by row.
-    const size_t row = static_cast<size_t>(DibRowBytes(picture.width, 24));
-    for (int y = 0; y < picture.height; ++y)
-        std::memcpy(DibPixels(block) + static_cast<size_t>(y) * row, picture.pixels.data() + y * picture.stride,
-                    std::min(row, picture.stride));
     FreePackedDIB(m_block, m_size);
     m_block = block;
     m_size = size;
