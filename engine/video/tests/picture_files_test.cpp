@@ -6,9 +6,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "engine/video/qz_dib.h"
+#include "model/thumbnails/thumbnails_picture.h"
 #include "platform/image/jpeg.h"
 #include "platform/image/picture_file.h"
 #include "platform/image/png.h"
@@ -127,6 +130,44 @@ TEST_F(PictureFilesTest, DetectionByContentAndExtension) {
     }
     EXPECT_FALSE(IsPictureFile(PathOf("absent.jpg")));
     EXPECT_FALSE(IsPictureFile(""));
+}
+
+// Damaged files: cut short or with seeded byte flips, each reader answers
+// "not a picture" or gives a sound bitmap; ASan and LSan watch for reads past
+// the file and for memory left behind.
+TEST_F(PictureFilesTest, DamagedFilesGiveNothingOrASoundBitmap) {
+    ASSERT_TRUE(SaveDIBAsJPEGFile(PathOf("s.jpg"), Header(), DibPixels(dib_), 80));
+    ASSERT_EQ(SaveDIBAsBMPFile(PathOf("s.bmp"), Header(), DibPixels(dib_)), 0);
+    img::Picture picture;
+    ASSERT_EQ(img::LoadPictureFile(PathOf("s.bmp"), {}, picture), img::Status::Ok);
+    ASSERT_EQ(img::SavePngFile(PathOf("s.png"), picture), img::Status::Ok);
+    std::mt19937 rng(35);
+    for (const char* name : {"s.jpg", "s.bmp", "s.png"}) {
+        const auto whole = Bytes(PathOf(name));
+        std::vector<std::vector<uint8_t>> damaged;
+        for (size_t cut : {size_t{1}, size_t{13}, size_t{30}, whole.size() / 2, whole.size() - 1})
+            damaged.emplace_back(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+        for (int i = 0; i < 12; ++i) {
+            auto flipped = whole;
+            // Flips in the headers, where the sizes and markers live.
+            for (int k = 0; k < 4; ++k)
+                flipped[rng() % std::min<size_t>(flipped.size(), 120)] ^= static_cast<uint8_t>(1 + rng() % 255);
+            damaged.push_back(flipped);
+        }
+        for (size_t i = 0; i < damaged.size(); ++i) {
+            const std::string path = PathOf(std::string("damaged") + (name + 1));
+            Write(path, damaged[i]);
+            (void)DetectPictureFormat(path);
+            int64_t size = 0;
+            void* dib = LoadPictureAsDIB(path.c_str(), kPictureReaderFullQuality, &size);
+            if (dib != nullptr) {
+                EXPECT_NE(CheckPackedDib(dib, size), nullptr) << name << " " << i;
+                FreePackedDIB(dib, size);
+            }
+            CQZ_DIB object;
+            if (object.LoadFile(path)) EXPECT_GT(object.Width(), 0) << name << " " << i;
+        }
+    }
 }
 
 }  // namespace
