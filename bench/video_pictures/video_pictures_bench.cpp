@@ -1,10 +1,14 @@
-// Scaled bitmap copies against swscale on the same BGR24 pictures, and each
+// Scaled bitmap copies against swscale on the same BGR24 pictures, each
 // 24-bit pixel kernel, plain and vector, against a memcpy of the same bytes
-// at 1920 × 1080.
+// at 1920 × 1080, and loading a 12-megapixel JPEG as a packed bitmap against
+// a direct libjpeg-turbo decode of the same file to BGR.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 extern "C" {
+#include <jpeglib.h>
 #include <libswscale/swscale.h>
 }
 
@@ -13,6 +17,8 @@ extern "C" {
 #include <vector>
 
 #include "engine/video/kernels/pixel_kernels.h"
+#include "engine/video/picture_files.h"
+#include "model/thumbnails/thumbnails_picture.h"
 #include "model/records/program_settings.h"
 #include "model/thumbnails/thumbnails_dib.h"
 
@@ -106,8 +112,59 @@ void BM_ReduceColors(benchmark::State& state) {
     RunKernel(state, [](uint8_t* d, const uint8_t*, KernelVariant v) { ReduceColors(d, kRow, kW, kH, v); });
 }
 
+// A 4000 × 3000 JPEG of a smooth gradient, written once.
+const std::string& TwelveMegapixelJpeg() {
+    static const std::string path = [] {
+        std::string p = "/tmp/vidcraft-bench-12mp.jpg";
+        Block picture(4000, 3000);
+        uint8_t* px = DibPixels(picture.block);
+        for (int y = 0; y < 3000; ++y)
+            for (int x = 0; x < 4000 * 3; ++x) px[y * picture.Stride() + x] = static_cast<uint8_t>((x / 3 + y) >> 5);
+        vidcraft::video::SaveDIBAsJPEGFile(p, picture.Header(), px, 90);
+        return p;
+    }();
+    return path;
+}
+
+void BM_LoadPictureAsDIB12MP(benchmark::State& state) {
+    const std::string& path = TwelveMegapixelJpeg();
+    for (auto _ : state) {
+        int64_t size = 0;
+        void* dib = LoadPictureAsDIB(path.c_str(), kPictureReaderFullQuality, &size);
+        benchmark::DoNotOptimize(dib);
+        FreePackedDIB(dib, size);
+    }
+}
+
+void BM_LibjpegDecode12MP(benchmark::State& state) {
+    const std::string& path = TwelveMegapixelJpeg();
+    for (auto _ : state) {
+        FILE* file = std::fopen(path.c_str(), "rb");
+        jpeg_decompress_struct info;
+        jpeg_error_mgr errors;
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&info);
+        jpeg_stdio_src(&info, file);
+        jpeg_read_header(&info, TRUE);
+        info.out_color_space = JCS_EXT_BGR;
+        jpeg_start_decompress(&info);
+        const size_t row = (info.output_width * 3 + 3) & ~3u;
+        std::vector<uint8_t> pixels(row * info.output_height);
+        while (info.output_scanline < info.output_height) {
+            uint8_t* line = pixels.data() + (info.output_height - 1 - info.output_scanline) * row;
+            jpeg_read_scanlines(&info, &line, 1);
+        }
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        std::fclose(file);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_LoadPictureAsDIB12MP)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibjpegDecode12MP)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StretchCopy1080To720);
 BENCHMARK(BM_SwscaleBilinear1080To720);
 BENCHMARK(BM_StretchCopyBoxPal);
