@@ -10,6 +10,7 @@
 #include "core/core_services.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/file_import_controller.h"
+#include "engine/video/kernels/pixel_kernels.h"
 #include "engine/video/reader_pool.h"
 #include "engine/video/reader_services.h"
 #include "model/arrangement/sample_base.h"
@@ -85,6 +86,7 @@ bool StartProgram(std::ostream& err) {
     model.playbackServices = &PlaybackEngineServices();
     // Video thumbnails and the video question go through the reader rows.
     model.thumbnailServices = &ReaderThumbnailServices();
+    vidcraft::video::kernels::InstallVideoKernels();
     model.videoSoundtrackServices = &ReaderVideoSoundtrackServices();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);

@@ -1,10 +1,13 @@
 #include "model/thumbnails/thumbnails_dib.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
 #include "core/memory/tracked_alloc.h"
+#include "model/records/program_settings.h"
+#include "platform/pixels/resize.h"
 
 namespace {
 bool SupportedBitCount(int bits) {
@@ -205,6 +208,43 @@ bool RectInside(const DibRect& r, int32_t width, int32_t height) {
 }
 }  // namespace
 
+namespace {
+std::atomic<BoxReductionFunction> g_boxReduction{nullptr};
+
+// The scaled copies of a 24-bit source: box reduction, supersampling or
+// linear interpolation; false (nothing written) for other sources and equal
+// sizes, which the general loop handles.
+bool ScaleRgb24(const BitmapInfoHeader* sh, const uint8_t* sp, const DibRect& sr,
+                const BitmapInfoHeader* th, uint8_t* tp, const DibRect& tr) {
+    namespace px = vidcraft::pixels;
+    const int32_t sw = sr.right - sr.left, shh = sr.bottom - sr.top;
+    const int32_t tw = tr.right - tr.left, thh = tr.bottom - tr.top;
+    if (sw == tw && shh == thh) return false;
+    const px::View whole = DibView(sh, const_cast<uint8_t*>(sp));
+    if (!whole.Valid()) return false;
+    const px::ConstView from = px::AsConst(whole).Roi(sr.left, sr.top, sw, shh);
+    const px::View to = DibView(th, tp).Roi(tr.left, tr.top, tw, thh);
+    const bool halving = (ProgramSettingsSnapshot().VEFlags & 4) != 0 && sw >= 2 * tw && shh >= 2 * thh;
+    if (halving) {
+        const BoxReductionFunction box = g_boxReduction.load();
+        if (box != nullptr && box(from, to) == 1) return true;
+    }
+    return px::Resize(from, to, halving ? px::Interpolation::Super : px::Interpolation::Linear) == px::Status::Ok;
+}
+}  // namespace
+
+void SetBoxReduction(BoxReductionFunction reduction) { g_boxReduction.store(reduction); }
+
+vidcraft::pixels::View DibView(const BitmapInfoHeader* h, uint8_t* pixels) {
+    if (h == nullptr || pixels == nullptr || h->biBitCount != 24 || h->biCompression != kBiRgb ||
+        h->biWidth <= 0 || h->biHeight == 0)
+        return {};
+    const int64_t row = DibRowBytes(h->biWidth, 24);
+    const int32_t height = static_cast<int32_t>(Abs64(h->biHeight));
+    if (h->biHeight < 0) return {pixels, h->biWidth, height, static_cast<ptrdiff_t>(row), 3};
+    return {pixels + (height - 1) * row, h->biWidth, height, -static_cast<ptrdiff_t>(row), 3};
+}
+
 bool StretchCopyDIBRect(const void* source, int64_t sourceSize, const DibRect& sr, void* target,
                         int64_t targetSize, const DibRect& tr) {
     const BitmapInfoHeader* sh = CheckPackedDib(source, sourceSize);
@@ -215,6 +255,8 @@ bool StretchCopyDIBRect(const void* source, int64_t sourceSize, const DibRect& s
     const int32_t tHeight = static_cast<int32_t>(Abs64(th->biHeight));
     if (!RectInside(sr, sh->biWidth, sHeight) || !RectInside(tr, th->biWidth, tHeight))
         return false;
+
+    if (ScaleRgb24(sh, DibPixels(source), sr, th, DibPixels(target), tr)) return true;
 
     const PixelReader reader(source);
     const int64_t sw = sr.right - sr.left, shh = sr.bottom - sr.top;
@@ -251,4 +293,87 @@ bool StretchCopyDIBRect(const void* source, int64_t sourceSize, const DibRect& s
         }
     }
     return true;
+}
+
+// ---- Resizing whole bitmaps ------------------------------------------------------
+
+namespace {
+
+// Views of 8- or 24-bit uncompressed pixels, top row first.
+vidcraft::pixels::View AnyView(const BitmapInfoHeader* h, uint8_t* pixels) {
+    if (h->biBitCount == 24) return DibView(h, pixels);
+    BitmapInfoHeader as24 = *h;
+    as24.biBitCount = 24;
+    vidcraft::pixels::View v = DibView(&as24, pixels);
+    if (!v.Valid()) return v;
+    const int64_t row = DibRowBytes(h->biWidth, 8);
+    v.channels = 1;
+    v.data = h->biHeight < 0 ? pixels : pixels + (v.height - 1) * row;
+    v.stride = h->biHeight < 0 ? row : -row;
+    return v;
+}
+
+// The truncated mean of each fx × fy block.
+void ReduceByBox(const vidcraft::pixels::ConstView& s, const vidcraft::pixels::View& d, int fx, int fy) {
+    const int c = s.channels;
+    const uint32_t count = static_cast<uint32_t>(fx) * static_cast<uint32_t>(fy);
+    std::vector<uint32_t> sums(static_cast<size_t>(d.width) * c);
+    for (int y = 0; y < d.height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int r = 0; r < fy; ++r) {
+            const uint8_t* in = s.Row(y * fy + r);
+            for (int x = 0; x < d.width * fx; ++x)
+                for (int k = 0; k < c; ++k) sums[(x / fx) * c + k] += in[x * c + k];
+        }
+        uint8_t* out = d.Row(y);
+        for (size_t i = 0; i < sums.size(); ++i) out[i] = static_cast<uint8_t>(sums[i] / count);
+    }
+}
+
+bool ResizeAccepts(const BitmapInfoHeader* h, const uint8_t* pixels) {
+    return h != nullptr && pixels != nullptr && (h->biBitCount == 8 || h->biBitCount == 24) &&
+           h->biCompression == kBiRgb && h->biWidth > 0 && h->biHeight > 0 && h->biWidth <= kMaxDibSide &&
+           h->biHeight <= kMaxDibSide;
+}
+
+}  // namespace
+
+bool ResizeDIB(const BitmapInfoHeader* dh, uint8_t* dp, const BitmapInfoHeader* sh, const uint8_t* sp,
+               bool nearest) {
+    namespace px = vidcraft::pixels;
+    if (!ResizeAccepts(dh, dp) || !ResizeAccepts(sh, sp) || dh->biBitCount != sh->biBitCount) return false;
+    const px::ConstView from = px::AsConst(AnyView(sh, const_cast<uint8_t*>(sp)));
+    const px::View to = AnyView(dh, dp);
+    const int sw = sh->biWidth, shh = sh->biHeight, dw = dh->biWidth, dhh = dh->biHeight;
+    if (nearest) {
+        px::Resize(from, to, px::Interpolation::Nearest);
+    } else if (sw == dw && shh == dhh) {
+        CopyDIBRect(dh, dp, 0, 0, sh, sp, DibRect{0, 0, sw, shh});
+    } else if (sw % dw == 0 && shh % dhh == 0) {
+        ReduceByBox(from, to, sw / dw, shh / dhh);
+    } else if (sh->biBitCount == 24) {
+        ScaleRgb24(sh, sp, DibRect{0, 0, sw, shh}, dh, dp, DibRect{0, 0, dw, dhh});
+    } else {
+        px::Resize(from, to, px::Interpolation::Linear);
+    }
+    return true;
+}
+
+void* ResizePackedDIB(const BitmapInfoHeader* source, const uint8_t* pixels, int32_t width, int32_t height,
+                      bool nearest, int64_t* size) {
+    if (size != nullptr) *size = 0;
+    if (!ResizeAccepts(source, pixels) || (width == source->biWidth && height == source->biHeight)) return nullptr;
+    int64_t blockSize = 0;
+    void* block = CreatePackedDIB(width, height, source->biBitCount, kThumbnailMemType, &blockSize);
+    if (block == nullptr) return nullptr;
+    auto* header = static_cast<BitmapInfoHeader*>(block);
+    if (source->biBitCount == 8 && source->biSize == 40)  // the palette goes with the indexes
+        std::memcpy(header + 1, reinterpret_cast<const uint8_t*>(source) + source->biSize,
+                    static_cast<size_t>(std::min<int64_t>(DibColourTableBytes(*source), DibColourTableBytes(*header))));
+    if (!ResizeDIB(header, DibPixels(block), source, pixels, nearest)) {
+        FreePackedDIB(block, blockSize);
+        return nullptr;
+    }
+    if (size != nullptr) *size = blockSize;
+    return block;
 }

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/pixels/pixel_view.h"
+
 // The header as it lies in memory and in files (little-endian fields).
 struct BitmapInfoHeader {
     uint32_t biSize;
@@ -87,11 +89,38 @@ struct DibRect {
 };
 
 // Copies the source rectangle of a checked packed bitmap (1, 4, 8, 16, 24 or
-// 32 bits) into the target rectangle of a 24-bit packed bitmap, scaling it
-// (area averaging when shrinking). False when a bitmap is not usable or a
-// rectangle is empty or outside its bitmap.
+// 32 bits) into the target rectangle of a 24-bit packed bitmap, scaling it.
+// A 24-bit source is reduced by the box reduction when bit 4 of `VEFlags` is
+// set and it shrinks to half or less on both axes (area supersampling when
+// the box reduction declines); any other scale of a 24-bit source is linear
+// interpolation. Other depths are area averaged (nearest when enlarging).
+// False when a bitmap is not usable or a rectangle is empty or outside its bitmap.
 bool StretchCopyDIBRect(const void* source, int64_t sourceSize, const DibRect& sourceRect,
                         void* target, int64_t targetSize, const DibRect& targetRect);
+
+// Fills the destination bitmap from the whole source: both 8- or both
+// 24-bit uncompressed with positive sizes, else false. With `nearest` the
+// nearest source pixel; else equal sizes copy, sizes dividing the source's
+// exactly take the truncated mean of each block, and any other size scales
+// (StretchCopyDIBRect for 24 bits, linear interpolation for 8). True
+// whenever the bitmaps were accepted.
+bool ResizeDIB(const BitmapInfoHeader* destination, uint8_t* destinationPixels,
+               const BitmapInfoHeader* source, const uint8_t* sourcePixels, bool nearest);
+// A new packed bitmap (memory type 17) of the new size and the source's bit
+// count filled by ResizeDIB; null when the size is the source's own, for
+// null arguments, a refused source or no memory. Its size in *size.
+void* ResizePackedDIB(const BitmapInfoHeader* source, const uint8_t* sourcePixels, int32_t width,
+                      int32_t height, bool nearest, int64_t* size = nullptr);
+
+// The box reduction of 24-bit pictures the video engine installs (its
+// processor-chosen kernel): 1 when it did the work, 0 when it declines.
+// Without one, every reduction declines and supersampling runs.
+using BoxReductionFunction = int (*)(const vidcraft::pixels::ConstView& source,
+                                     const vidcraft::pixels::View& target);
+void SetBoxReduction(BoxReductionFunction reduction);
+// The views of a 24-bit uncompressed packed bitmap's pixels, top row first
+// (whatever the memory order); an invalid view for any other bitmap.
+vidcraft::pixels::View DibView(const BitmapInfoHeader* header, uint8_t* pixels);
 
 // ---- Every pixel format: sizes, fills, copies --------------------------------
 // The functions below take the header and the pixels separately, so a header

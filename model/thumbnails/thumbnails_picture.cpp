@@ -8,6 +8,7 @@
 #include "core/log/logger.h"
 #include "core/memory/tracked_alloc.h"
 #include "model/thumbnails/thumbnails_dib.h"
+#include "platform/image/bmp.h"
 #include "platform/image/exif.h"
 #include "platform/image/jpeg.h"
 
@@ -26,52 +27,24 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& data) {
     return static_cast<bool>(in.read(reinterpret_cast<char*>(data.data()), length));
 }
 
-uint32_t Le32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
 // --- BMP -------------------------------------------------------------------
 
+// Every depth, RLE and the core header through the one BMP reader of
+// platform/image; the picture comes back as 24 bits.
 void* BmpToPackedDib(const uint8_t* data, size_t length, int64_t* size) {
-    constexpr size_t kFileHeader = 14;
-    if (length < kFileHeader + 40 || data[0] != 'B' || data[1] != 'M') return nullptr;
-    const uint32_t pixelOffset = Le32(data + 10);
-    const uint32_t infoSize = Le32(data + 14);
-    if (infoSize < 40 || infoSize > length - kFileHeader) return nullptr;
-    BitmapInfoHeader h;
-    std::memcpy(&h, data + kFileHeader, 40);
-    h.biSize = 40;
-    // Masks of a bit-field picture follow a 40-byte header or sit inside a larger one.
-    uint8_t masks[12] = {};
-    const size_t tableStart = kFileHeader + infoSize;
-    if (h.biCompression == kBiBitfields) {
-        const size_t at = infoSize >= 52 ? kFileHeader + 40 : tableStart;
-        if (at + 12 > length) return nullptr;
-        std::memcpy(masks, data + at, 12);
+    // Sides beyond a packed bitmap's are refused before the reader takes memory.
+    if (length >= 26) {
+        int32_t width = 0, height = 0;
+        std::memcpy(&width, data + 18, 4);
+        std::memcpy(&height, data + 22, 4);
+        if (data[14] == 40 && (width > kMaxDibSide || height > kMaxDibSide || height < -kMaxDibSide))
+            return nullptr;
     }
-    // The sizes come from the file: checked in 64 bits, and against the
-    // file's length, before any memory is taken for the picture.
-    int64_t total = 0;
-    if (!SizePackedDib(h, &total)) return nullptr;
-    const int64_t tableBytes = DibColourTableBytes(h);
-    if (pixelOffset > length || h.biSizeImage > length - pixelOffset) return nullptr;
-    if (h.biCompression != kBiBitfields && tableStart + tableBytes > length) return nullptr;
-
-    auto* block = static_cast<uint8_t*>(TrackedAlloc(total, kThumbnailMemType));
-    if (block == nullptr) return nullptr;
-    std::memcpy(block, &h, 40);
-    if (h.biCompression == kBiBitfields) {
-        std::memcpy(block + 40, masks, 12);
-    } else {
-        std::memcpy(block + 40, data + tableStart, static_cast<size_t>(tableBytes));
-    }
-    std::memcpy(block + 40 + tableBytes, data + pixelOffset, h.biSizeImage);
-    if (CheckPackedDib(block, total) == nullptr) {
-        TrackedFree(block, total, kThumbnailMemType);
-        return nullptr;
-    }
-    *size = total;
-    return block;
+    vidcraft::image::BmpOptions options;
+    options.later_headers = false;
+    vidcraft::image::Picture picture;
+    if (vidcraft::image::DecodeBmp({data, length}, options, picture) != vidcraft::image::Status::Ok) return nullptr;
+    return PictureToPackedDib(picture, size);
 }
 
 // --- JPEG ------------------------------------------------------------------
@@ -183,6 +156,21 @@ void* LoadPictureAsDIB(const char* path, uint32_t options, int64_t* size) {
     std::vector<uint8_t> data;
     if (!ReadWholeFile(path, data)) return nullptr;
     return DecodePictureAsDIB(data.data(), data.size(), options, size);
+}
+
+void* PictureToPackedDib(const vidcraft::image::Picture& picture, int64_t* size) {
+    if (size != nullptr) *size = 0;
+    if (picture.layout != vidcraft::image::Layout::Bgr24 || size == nullptr) return nullptr;
+    int64_t total = 0;
+    void* block = CreatePackedDIB(picture.width, picture.height, 24, kThumbnailMemType, &total);
+    if (block == nullptr) return nullptr;
+    // Both hold bottom-up rows of 24-bit pixels.
+    const size_t row = static_cast<size_t>(DibRowBytes(picture.width, 24));
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(DibPixels(block) + static_cast<size_t>(y) * row, picture.pixels.data() + y * picture.stride,
+                    std::min(row, picture.stride));
+    *size = total;
+    return block;
 }
 
 // --- Orientation -------------------------------------------------------------

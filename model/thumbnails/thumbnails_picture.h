@@ -1,20 +1,25 @@
 #pragma once
-// Pictures as packed bitmaps: BMP files (copied as they are, keeping their
-// depth and row order) and JPEG files (through the picture code's decoder)
-// are loaded into counted memory of the thumbnail type; JPEG also codes the
-// thumbnails that the side cache keeps compressed. Damaged files give null, never a read
-// past what the file holds.
+// Pictures as packed bitmaps: BMP and JPEG files (through the picture code's
+// readers, as 24 bits) are loaded into counted memory of the thumbnail type;
+// JPEG also codes the thumbnails that the side cache keeps compressed.
+// Damaged files give null, never a read past what the file holds.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "model/thumbnails/thumbnails_dib.h"
+#include "platform/image/picture.h"
 
 // Reader option: load at full quality (without it a quicker decode may be used).
 inline constexpr uint32_t kPictureReaderFullQuality = 4;
 
-// The picture as a packed bitmap (24 bits for JPEG; a BMP keeps its depth),
+// A decoded 24-bit picture as a packed bitmap of the thumbnail type; null for
+// another layout or no memory. Its size in *size.
+void* PictureToPackedDib(const vidcraft::image::Picture& picture, int64_t* size);
+
+// The picture as a packed bitmap of 24 bits (BMP of any depth through
+// platform/image's BMP reader, JPEG through its decoder),
 // its byte size in *size; null when the file cannot be read or is not a
 // BMP or JPEG picture.
 void* LoadPictureAsDIB(const char* path, uint32_t options, int64_t* size);

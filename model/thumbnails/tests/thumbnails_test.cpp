@@ -517,7 +517,7 @@ TEST_F(ThumbnailsTest, PicturesStatingHostileSizesAreRefusedBeforeMemoryIsTaken)
         {"bmp a row beyond the tallest top-down", WithBmpFrameSize(bmp, 5, -65536), 0, 0},
         {"bmp without width", WithBmpFrameSize(bmp, 0, 3), 0, 0},
         {"bmp without height", WithBmpFrameSize(bmp, 5, 0), 0, 0},
-        {"top-down bmp", BmpFile(5, 3, true), 5, -3},
+        {"top-down bmp", BmpFile(5, 3, true), 5, 3},
     };
     for (const Case& c : cases) {
         WriteFile(Path("p"), c.bytes);
@@ -541,13 +541,13 @@ TEST_F(ThumbnailsTest, PicturesStatingHostileSizesAreRefusedBeforeMemoryIsTaken)
         EXPECT_NE(CheckPackedDib(dib, size), nullptr) << c.what;
         FreeThumbnail(dib, size);
     }
-    // Top-down rows stay in their order: the first one is the picture's top line.
+    // Top-down rows are turned bottom-up: the last row in memory is the picture's top line.
     WriteFile(Path("top.bmp"), BmpFile(5, 3, true));
     int64_t size = 0;
     void* dib = LoadPictureAsDIB(Path("top.bmp").c_str(), 0, &size);
     ASSERT_NE(dib, nullptr);
-    EXPECT_EQ(DibPixels(dib)[3 * 4], 4);
-    EXPECT_EQ(DibPixels(dib)[3 * 4 + 1], 0);
+    EXPECT_EQ(DibPixels(dib)[2 * DibRowBytes(5, 24) + 3 * 4], 4);
+    EXPECT_EQ(DibPixels(dib)[2 * DibRowBytes(5, 24) + 3 * 4 + 1], 0);
     FreeThumbnail(dib, size);
     // Where the user meets it: the thumbnail of such a file.
     WriteFile(Path("huge.jpg"), WithJpegFrameSize(jpeg, 65472, 23811));

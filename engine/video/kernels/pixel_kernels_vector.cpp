@@ -1,0 +1,116 @@
+#include "engine/video/kernels/pixel_kernels_vector.h"
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "engine/video/kernels/pixel_kernels_vector.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace vidcraft::video::kernels::vector::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+void BlendWeightedStepsImpl(uint8_t* d, const uint8_t* s, int a, size_t count) {
+    const hn::ScalableTag<uint16_t> d16;
+    const hn::Rebind<uint8_t, decltype(d16)> d8;
+    const size_t lanes = hn::Lanes(d16);
+    const auto keep = hn::Set(d16, static_cast<uint16_t>(32767 - a));
+    const auto take = hn::Set(d16, static_cast<uint16_t>(a));
+    size_t i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        const auto sv = hn::ShiftLeft<1>(hn::PromoteTo(d16, hn::LoadU(d8, s + i)));
+        const auto dv = hn::ShiftLeft<1>(hn::PromoteTo(d16, hn::LoadU(d8, d + i)));
+        const auto sum = hn::Add(hn::MulHigh(sv, keep), hn::MulHigh(dv, take));
+        // Each product is below 255 × 2^15, so the sum fits a signed lane for the saturating pack.
+        hn::StoreU(hn::DemoteTo(d8, hn::BitCast(hn::RebindToSigned<decltype(d16)>(), sum)), d8, d + i);
+    }
+    for (; i < count; ++i) {
+        const uint32_t v = ((2u * s[i] * static_cast<uint32_t>(32767 - a)) >> 16) + ((2u * d[i] * static_cast<uint32_t>(a)) >> 16);
+        d[i] = static_cast<uint8_t>(v > 255 ? 255 : v);
+    }
+}
+
+void MaskAndAddImpl(uint8_t* bytes, size_t count, uint8_t mask, uint8_t addend) {
+    const hn::ScalableTag<uint8_t> d8;
+    const size_t lanes = hn::Lanes(d8);
+    const auto m = hn::Set(d8, mask), c = hn::Set(d8, addend);
+    size_t i = 0;
+    for (; i + lanes <= count; i += lanes) hn::StoreU(hn::Add(hn::And(hn::LoadU(d8, bytes + i), m), c), d8, bytes + i);
+    for (; i < count; ++i) bytes[i] = static_cast<uint8_t>(addend + (bytes[i] & mask));
+}
+
+void ThresholdImpl(uint8_t* bytes, size_t count) {
+    const hn::ScalableTag<uint8_t> d8;
+    const hn::ScalableTag<int8_t> di;
+    const size_t lanes = hn::Lanes(d8);
+    size_t i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        const auto v = hn::BitCast(di, hn::LoadU(d8, bytes + i));
+        hn::StoreU(hn::BitCast(d8, hn::BroadcastSignBit(v)), d8, bytes + i);
+    }
+    for (; i < count; ++i) bytes[i] = bytes[i] >= 128 ? 255 : 0;
+}
+
+// The colour reduction is a byte mask repeating every three bytes: three
+// vectors hold a whole number of pixels, so three mask vectors serve all.
+size_t ReduceColorsVectors(uint8_t* p, size_t count) {
+    const hn::ScalableTag<uint8_t> d8;
+    const size_t lanes = hn::Lanes(d8);
+    HWY_ALIGN uint8_t pattern[3 * hn::MaxLanes(d8)];
+    for (size_t k = 0; k < 3 * lanes; ++k) pattern[k] = k % 3 == 2 ? 0xE0 : 0x70;
+    const auto m0 = hn::Load(d8, pattern), m1 = hn::Load(d8, pattern + lanes), m2 = hn::Load(d8, pattern + 2 * lanes);
+    size_t i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        uint8_t* q = p + 3 * i;
+        hn::StoreU(hn::And(hn::LoadU(d8, q), m0), d8, q);
+        hn::StoreU(hn::And(hn::LoadU(d8, q + lanes), m1), d8, q + lanes);
+        hn::StoreU(hn::And(hn::LoadU(d8, q + 2 * lanes), m2), d8, q + 2 * lanes);
+    }
+    return i;
+}
+
+void ChannelRowImpl(uint8_t* p, size_t count, ChannelOp op) {
+    const hn::ScalableTag<uint8_t> d8;
+    const size_t lanes = hn::Lanes(d8);
+    size_t i = op == ChannelOp::ReduceColors ? ReduceColorsVectors(p, count) : 0;
+    for (; op != ChannelOp::ReduceColors && i + lanes <= count; i += lanes) {
+        hn::VFromD<decltype(d8)> b, g, r;
+        hn::LoadInterleaved3(d8, p + 3 * i, b, g, r);
+        switch (op) {
+            case ChannelOp::RotateLeft: hn::StoreInterleaved3(g, r, b, d8, p + 3 * i); break;
+            case ChannelOp::RotateRight: hn::StoreInterleaved3(r, b, g, d8, p + 3 * i); break;
+            case ChannelOp::ReduceColors: break;
+        }
+    }
+    for (; i < count; ++i) {
+        uint8_t* q = p + 3 * i;
+        const uint8_t b = q[0], g = q[1], r = q[2];
+        switch (op) {
+            case ChannelOp::RotateLeft: q[0] = g, q[1] = r, q[2] = b; break;
+            case ChannelOp::RotateRight: q[0] = r, q[1] = b, q[2] = g; break;
+            case ChannelOp::ReduceColors: q[0] = b & 0x70, q[1] = g & 0x70, q[2] = r & 0xE0; break;
+        }
+    }
+}
+
+}  // namespace vidcraft::video::kernels::vector::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace vidcraft::video::kernels::vector {
+
+HWY_EXPORT(BlendWeightedStepsImpl);
+HWY_EXPORT(MaskAndAddImpl);
+HWY_EXPORT(ThresholdImpl);
+HWY_EXPORT(ChannelRowImpl);
+
+void BlendWeightedSteps(uint8_t* destination, const uint8_t* source, int weight, size_t count) {
+    HWY_DYNAMIC_DISPATCH(BlendWeightedStepsImpl)(destination, source, weight, count);
+}
+void MaskAndAdd(uint8_t* bytes, size_t count, uint8_t mask, uint8_t addend) {
+    HWY_DYNAMIC_DISPATCH(MaskAndAddImpl)(bytes, count, mask, addend);
+}
+void Threshold(uint8_t* bytes, size_t count) { HWY_DYNAMIC_DISPATCH(ThresholdImpl)(bytes, count); }
+void ChannelRow(uint8_t* pixels, size_t count, ChannelOp op) { HWY_DYNAMIC_DISPATCH(ChannelRowImpl)(pixels, count, op); }
+
+}  // namespace vidcraft::video::kernels::vector
+#endif

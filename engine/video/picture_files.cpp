@@ -1,0 +1,121 @@
+#include "engine/video/picture_files.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <span>
+#include <vector>
+
+#include "core/log/logger.h"
+#include "platform/image/jpeg.h"
+#include "platform/image/picture_file.h"
+
+namespace vidcraft::video {
+namespace {
+
+constexpr int32_t kEFail = static_cast<int32_t>(0x80004005);
+// Picture files beyond this are not read for detection.
+constexpr std::streamoff kMaxPictureFile = std::streamoff{1} << 30;
+std::atomic<int> g_scannerJpegQuality{0};
+
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff length = in.tellg();
+    if (length <= 0 || length > kMaxPictureFile) return false;
+    bytes.resize(static_cast<size_t>(length));
+    in.seekg(0);
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), length));
+}
+
+uint32_t Le32At(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+}  // namespace
+
+PictureFormat DetectPictureFormat(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (path.empty() || !ReadFileBytes(path, bytes)) return PictureFormat::None;
+    if (bytes.size() >= 4 && bytes[0] == 'B' && bytes[1] == 'M') {
+        if (bytes.size() < 14 + 12) {
+            TraceLine("Fehler beim Lesen des BITMAPINFOHEADER\n");
+            return PictureFormat::None;
+        }
+        const uint32_t infoSize = Le32At(bytes, 14);
+        if (infoSize == 40 && bytes.size() >= 14 + 40) return PictureFormat::Bmp;
+        if (infoSize == 12) return PictureFormat::Bmp;
+        TraceLine("Datei hat kein Windows oder PM DIB-Format\n");
+        return PictureFormat::None;
+    }
+    const std::string ext = LowerExtension(path);
+    if (ext == ".qzc" || ext == ".qzc2") return PictureFormat::None;
+    const image::Format format = image::DetectFormat(bytes);
+    if (format == image::Format::Jpeg) {
+        if (ext == ".psd" || ext == ".tif" || ext == ".tiff") return PictureFormat::None;
+        image::JpegInfo info;
+        const bool sized = image::ReadJpegInfo(bytes, info) == image::Status::Ok && info.width > 0 && info.height > 0;
+        return sized ? PictureFormat::Jpeg : PictureFormat::None;
+    }
+    if (format == image::Format::Png || format == image::Format::Tiff || format == image::Format::Gif)
+        return PictureFormat::Library;
+    return PictureFormat::None;
+}
+
+std::string LowerExtension(const std::string& path) {
+    const size_t dot = path.find_last_of('.');
+    const size_t slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = path.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+
+bool IsPictureFile(const std::string& path) { return DetectPictureFormat(path) != PictureFormat::None; }
+
+int32_t SaveDIBAsBMPFile(const std::string& path, const BitmapInfoHeader* header, const uint8_t* pixels) {
+    if (path.empty() || header == nullptr || pixels == nullptr) return kEFail;
+    BitmapInfoHeader h = *header;
+    const int64_t image = h.biSizeImage != 0 ? h.biSizeImage : GetDibImageSize(h);
+    if (image <= 0 || image > kMaxPackedDibBytes) return kEFail;
+    h.biSizeImage = static_cast<uint32_t>(image);
+    std::vector<uint8_t> file(54);
+    const uint32_t fileSize = static_cast<uint32_t>(image) + 54;
+    const uint32_t offset = 54;
+    file[0] = 'B';
+    file[1] = 'M';
+    std::memcpy(file.data() + 2, &fileSize, 4);
+    std::memcpy(file.data() + 10, &offset, 4);
+    std::memcpy(file.data() + 14, &h, 40);
+    file.insert(file.end(), pixels, pixels + image);
+    return image::WriteWholeFile(path, file) == image::Status::Ok ? 0 : kEFail;
+}
+
+bool SaveDIBAsJPEGFile(const std::string& path, const BitmapInfoHeader* header, const uint8_t* pixels,
+                       int quality) {
+    if (path.empty() || header == nullptr || pixels == nullptr) return false;
+    if (header->biBitCount != 24 || header->biCompression != kBiRgb || header->biWidth <= 0 ||
+        header->biHeight <= 0 || header->biWidth > kMaxDibSide || header->biHeight > kMaxDibSide)
+        return false;
+    image::Picture picture;
+    picture.width = header->biWidth;
+    picture.height = header->biHeight;
+    picture.layout = image::Layout::Bgr24;
+    picture.stride = static_cast<size_t>(DibRowBytes(header->biWidth, 24));
+    picture.pixels.assign(pixels, pixels + picture.stride * static_cast<size_t>(picture.height));
+    image::JpegSaveOptions options;
+    const int setting = ScannerJpegQuality();
+    options.quality = quality > 0 ? quality : setting > 0 ? setting : 75;
+    if (image::SaveJpegFile(path, picture, options) != image::Status::Ok) {
+        TraceLine("Can't write image\n");
+        return false;
+    }
+    return true;
+}
+
+void SetScannerJpegQuality(int quality) { g_scannerJpegQuality.store(quality); }
+int ScannerJpegQuality() { return g_scannerJpegQuality.load(); }
+
+}  // namespace vidcraft::video

@@ -1,0 +1,43 @@
+#include "engine/video/qz_dib.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/video/picture_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(QzDib, LoadsByExtensionAndKeepsTheOldPictureOnFailure) {
+    std::string pattern = (fs::temp_directory_path() / "vidcraft-qzdib-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    int64_t size = 0;
+    void* dib = CreateFilledPackedDIB(9, 5, 24, kThumbnailMemType, 0x00332211, &size);
+    const auto* h = static_cast<const BitmapInfoHeader*>(dib);
+    ASSERT_EQ(vidcraft::video::SaveDIBAsBMPFile((dir / "a.BMP").string(), h, DibPixels(dib)), 0);
+    ASSERT_TRUE(vidcraft::video::SaveDIBAsJPEGFile((dir / "a.jpeg").string(), h, DibPixels(dib), 95));
+    fs::copy_file(dir / "a.BMP", dir / "a.gif");
+    fs::copy_file(dir / "a.BMP", dir / "wrong.jpg");
+
+    CQZ_DIB picture;
+    ASSERT_TRUE(picture.LoadFile((dir / "a.BMP").string()));
+    EXPECT_EQ(picture.Width(), 9);
+    EXPECT_EQ(picture.Height(), 5);
+    EXPECT_EQ(picture.Pixels()[0], 0x33);  // blue first; the fill was a COLORREF
+    EXPECT_EQ(picture.Pixels()[2], 0x11);
+    ASSERT_TRUE(picture.LoadFile((dir / "a.jpeg").string()));
+    EXPECT_NEAR(picture.Pixels()[0], 0x33, 4);
+    for (const char* name : {"a.gif", "wrong.jpg", "missing.png", "noextension"})
+        EXPECT_FALSE(picture.LoadFile((dir / name).string())) << name;
+    EXPECT_EQ(picture.Width(), 9);  // the JPEG stays
+    FreePackedDIB(dib, size);
+    fs::remove_all(dir);
+}
+
+}  // namespace
