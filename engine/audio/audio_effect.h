@@ -290,24 +290,24 @@ public:
     IAudioEffect* GetCompoundEffect() override { return nullptr; }
     // Chains answer for their members; a plain effect has none (-7).
     int32_t OnSubEffectRequest(void*) override { return -7; }
-    // --- Not built yet (audio_effect_stand_ins.cpp): chains and backups.
+    // --- List operations: a plain effect holds no members (chains override them).
     int32_t AddEffect(IAudioEffect*) override { return -21; }
-    int32_t AddEffectByType(int32_t, int32_t) override { return -21; }
-    int32_t AddEffectAtPosition(IAudioEffect*, int32_t) override { return -21; }
+    int32_t AddEffectByType(int32_t, IAudioEffect*, bool) override { return -21; }
+    int32_t AddEffectAtPosition(IAudioEffect*, IAudioEffect*, bool) override { return -21; }
     int32_t RemoveEffect(IAudioEffect*, bool) override { return -21; }
-    int32_t RemoveEffectsByType(int32_t) override { return -21; }
-    int32_t RemoveAllEffects(bool) override { return -21; }
+    int32_t RemoveEffectsByType(const int32_t*, int32_t, bool) override { return -21; }
+    int32_t RemoveAllEffects() override { return -21; }
     int32_t ReduceToEffectTypes(const int32_t*, int32_t) override { return 0; }
     int32_t RemoveIdleEffects() override { return 0; }
     int32_t GetDefaultConfiguration(int32_t*, int32_t) override { return 0; }
     int32_t GetEffectCount() override { return 0; }
     IAudioEffect* GetEffectAt(int32_t) override { return nullptr; }
     IAudioEffect* FindNextEff(int32_t, uint32_t) override { return nullptr; }
-    IAudioEffect* ReplaceEffect(IAudioEffect*, IAudioEffect*) override { return nullptr; }
-    IAudioEffect* ReplaceEffectByType(int32_t, IAudioEffect*) override { return nullptr; }
-    IAudioEffect* ReplaceEffectAt(int32_t, IAudioEffect*) override { return nullptr; }
-    int32_t InterchangeTwoEffects(int32_t, int32_t) override { return -21; }
-    int32_t SortToDefaultConfiguration(int32_t) override { return -21; }
+    IAudioEffect* ReplaceEffect(IAudioEffect*, IAudioEffect*, bool, int32_t) override { return nullptr; }
+    IAudioEffect* ReplaceEffectByType(IAudioEffect*, int32_t, bool, int32_t) override { return nullptr; }
+    IAudioEffect* ReplaceEffectAt(int32_t, int32_t, bool, int32_t) override { return nullptr; }
+    int32_t InterchangeTwoEffects(IAudioEffect*, IAudioEffect*) override { return -21; }
+    int32_t SortToDefaultConfiguration(bool, IAudioEffect*) override { return -21; }
     int32_t SetDefaultConfiguration(const int32_t*, int32_t) override { return -21; }
     int32_t CallUserQueryE(int32_t arg) override { return UserQueryE(arg); }
     bool HasBackup() override { return false; }
@@ -450,6 +450,18 @@ protected:
     // The entry of id (first match) or index; call under the effect lock.
     AudioEffectParameter* EntryById(int32_t id, int32_t* index = nullptr);
     AudioEffectParameter* EntryByIndex(int32_t index);
+    // The effect's own input routine (its fill function), for chains that
+    // serve their first member's requests.
+    int32_t PullInput(void* data, int32_t bytes) { return FillFromCallback(data, bytes); }
+    AudioOwnerData* CurrentOwnerData() const { return ownerData_; }
+    // The calculation wrote this cycle's output into the caller's block itself.
+    void MarkFilledDirectly() { filledDirectly_ = true; }
+    // Swaps the owner data for one call; returns the one it replaced.
+    AudioOwnerData* ExchangeOwnerData(AudioOwnerData* owner) {
+        AudioOwnerData* old = ownerData_;
+        ownerData_ = owner;
+        return old;
+    }
 
 public:
     // The data buffers in channel order (at most one per channel slot).

@@ -566,7 +566,7 @@ TEST(AudioEffect, InterfaceAnswersOfAPlainEffect) {
     EffectRef e(new FakeAudioEffect());
     IAudioEffect* i = e.e;
     EXPECT_EQ(i->AddEffect(nullptr), -21);
-    EXPECT_EQ(i->RemoveAllEffects(true), -21);
+    EXPECT_EQ(i->RemoveAllEffects(), -21);
     EXPECT_EQ(i->GetEffectCount(), 0);
     EXPECT_EQ(i->FindFirstEff(81, 0), i);
     EXPECT_EQ(i->FindFirstEff(4, 0), i);
