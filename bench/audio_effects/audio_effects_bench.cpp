@@ -1,6 +1,7 @@
 // The effect data buffer's steady cycle against a plain copy of the same block,
 // the reference list's walk against std::list under the same lock per step, and
-// one block through an effect in the play cycle against a copy of the block.
+// one block through an effect in the play cycle against a copy of the block,
+// and a chain of twelve members against the same members called in a loop.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -10,6 +11,7 @@
 
 #include "core/system/program_lock.h"
 #include "engine/audio/ae_data_buffer.h"
+#include "engine/audio/audio_eff_chain.h"
 #include "engine/audio/audio_effect.h"
 #include "engine/audio/audio_memory.h"
 #include "engine/audio/mr_list.h"
@@ -166,5 +168,47 @@ void BM_DoEffectLatencyPassThrough1024(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kStereoFloatBlock);
 }
 BENCHMARK(BM_DoEffectLatencyPassThrough1024);
+
+// Twelve synchronous pass-through members, started for 1024-frame stereo float
+// blocks at 48 kHz: through the chain (Arg 1) or called directly in a loop
+// (Arg 0). The counter "block_percent" is the time per block in percent of the
+// block's duration (21.3 ms).
+void BM_TwelveMemberChain1024(benchmark::State& state) {
+    const bool throughChain = state.range(0) != 0;
+    auto* chain = new CAudioEffChain(0, AFX_PROPERTY_SUPPORT_SYNCHRON, nullptr);
+    std::vector<PassThroughEffect*> members;
+    for (int i = 0; i < 12; ++i) {
+        auto* m = new PassThroughEffect;
+        members.push_back(m);
+        chain->AddEffect(m);
+    }
+    AudioEffectInitData init;
+    init.playModes = kPlayModeSynchron;
+    init.sampleRate = 48000;
+    chain->GlobalPlayStart(&init);
+    chain->SetProperty(4, kFormatStereoFloat);
+    chain->SetProperty(5, kFormatStereoFloat);
+    std::vector<float> block(kStereoFloatBlock / 4, 0.25f);
+    chain->DoEffect(block.data(), kStereoFloatBlock, kStereoFloatBlock, nullptr, nullptr, 0);
+    for (auto _ : state) {
+        if (throughChain) {
+            benchmark::DoNotOptimize(
+                chain->DoEffect(block.data(), kStereoFloatBlock, kStereoFloatBlock, nullptr, nullptr, 0));
+        } else {
+            for (PassThroughEffect* m : members) {
+                benchmark::DoNotOptimize(
+                    m->DoEffect(block.data(), kStereoFloatBlock, kStereoFloatBlock, nullptr, nullptr, 0));
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["block_percent"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 1024.0 / 48000.0 / 100.0,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    chain->GlobalPlayStop();
+    chain->Release(false);
+    state.SetBytesProcessed(state.iterations() * kStereoFloatBlock);
+}
+BENCHMARK(BM_TwelveMemberChain1024)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -868,23 +868,20 @@ int32_t CAudioEffChain::DoEffect(void* data, int32_t bytes, int32_t count, void*
         ExchangeOwnerData(kept);
         if (pulled < 0) return pulled;
     }
-    // Walked with the list cursor: no allocation per block.
-    LockChain();
-    for (IAudioEffect* m = list_.FindFirst(); m != nullptr; m = list_.FindNext()) {
+    // Walked with the list's second cursor under the effect lock: the main cursor
+    // of an editing walk stays where it is, and nothing is allocated per block.
+    for (IAudioEffect* m = list_.FindFirst(true); m != nullptr; m = list_.FindNext(true)) {
         if (!m->IsOn() || m->IsBypassed() || TempoPitchType(m->GetEffectType())) continue;
         m->DoEffect(data, bytes, count, ownerData, set, 0);
     }
-    UnlockChain();
     return 0;
 }
 
 int32_t CAudioEffChain::UserCalc(void* data, int32_t bytes, ChannelBufferSet* /*set*/) {
     ScopedLock hold(this, kLockCalc);
-    LockChain();
-    for (IAudioEffect* m = list_.FindFirst(); m != nullptr; m = list_.FindNext()) {
+    for (IAudioEffect* m = list_.FindFirst(true); m != nullptr; m = list_.FindNext(true)) {
         if ((m->GetSwitches() & (kSwitchBypass | kSwitchOff)) == 0) m->DoEffect(data, bytes, -1, nullptr, nullptr, 0);
     }
-    UnlockChain();
     return 0;
 }
 
