@@ -2,6 +2,7 @@
 // and the synchronous and asynchronous calculation.
 #include "engine/audio/audio_eff_chain.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -52,14 +53,16 @@ bool KindCanHoldMembers(int32_t kind) {
 int32_t ChainRequestCallback(void* context) { return ReadFromSourceCallback(context); }
 }  // namespace
 
-CAudioEffChain::CAudioEffChain(uint32_t switches, uint32_t capabilities, const AudioEffectInitData* initData)
+CAudioEffChain::CAudioEffChain(uint32_t switches, uint32_t capabilities,
+                               const AudioEffectInitData* initData)
     : CAudioEffect(switches, capabilities, initData) {
     SetEffectType(1, 0);
 }
 
 CAudioEffChain::~CAudioEffChain() {
     // The last Release emptied the list; a chain destroyed directly gives up its members here.
-    for (IAudioEffect* m = list_.RemoveHead(); m != nullptr; m = list_.RemoveHead()) m->Release(false);
+    for (IAudioEffect* m = list_.RemoveHead(); m != nullptr; m = list_.RemoveHead())
+        m->Release(false);
 }
 
 std::vector<IAudioEffect*> CAudioEffChain::Members() {
@@ -107,7 +110,8 @@ void CAudioEffChain::ResetToDefaults() {
 bool CAudioEffChain::SetOn(bool on, int32_t selfOnly, bool remember) {
     ScopedLock hold(this, kLockForward);
     if (selfOnly != 0) {
-        if (!on && IsOnDeep(false) && (GetStateFlags() & EFFECT_LOCAL_PLAYING) != 0) LocalPlayStop();
+        if (!on && IsOnDeep(false) && (GetStateFlags() & EFFECT_LOCAL_PLAYING) != 0)
+            LocalPlayStop();
         return CAudioEffect::SetOn(on, 0, remember);
     }
     bool all = true;
@@ -154,7 +158,8 @@ bool CAudioEffChain::IsBypassedDeep(bool deep) {
     const std::vector<IAudioEffect*> members = Members();
     int32_t counted = 0;
     for (IAudioEffect* m : members) {
-        if (GetEffectKind() == kEffectKindCompound && m->TestCapabilities(AFX_PROP_INVISIBLE)) continue;
+        if (GetEffectKind() == kEffectKindCompound && m->TestCapabilities(AFX_PROP_INVISIBLE))
+            continue;
         if (!m->IsBypassed()) return false;
         ++counted;
     }
@@ -227,13 +232,15 @@ IAudioEffect* CAudioEffChain::TakeOut(IAudioEffect* effect) {
     return list_.RemoveCurrent();
 }
 
-int32_t CAudioEffChain::AddEffectAtPosition(IAudioEffect* effect, IAudioEffect* position, bool after) {
+int32_t CAudioEffChain::AddEffectAtPosition(IAudioEffect* effect, IAudioEffect* position,
+                                            bool after) {
     if (effect == nullptr) return -2;
     const int32_t chainKind = GetEffectKind();
     const int32_t kind = effect->GetEffectKind();
     if (position != nullptr) {
-        position = position->GetEffectKind() == kEffectKindPlaceholder ? position->GetCompoundEffect()
-                                                                        : position->AddRefOrClone(0);
+        position = position->GetEffectKind() == kEffectKindPlaceholder
+                       ? position->GetCompoundEffect()
+                       : position->AddRefOrClone(0);
     }
     ScopedLock hold(this, kLockAdd);
     int32_t inFormat = 0;
@@ -245,8 +252,9 @@ int32_t CAudioEffChain::AddEffectAtPosition(IAudioEffect* effect, IAudioEffect* 
     int32_t result = 0;
     bool inserted = false;
     bool handedOn = false;
-    if (chainKind == kEffectKindChain && (kind == kEffectKindPlain || kind == kEffectKindCompound) &&
-        GetUserValue2() > 1 && !effect->TestCapabilities(AFX_PROP_SUPPORT_MULTI_CHANNELS)) {
+    if (chainKind == kEffectKindChain &&
+        (kind == kEffectKindPlain || kind == kEffectKindCompound) && GetUserValue2() > 1 &&
+        !effect->TestCapabilities(AFX_PROP_SUPPORT_MULTI_CHANNELS)) {
         result = -1;
     } else if (chainKind != kEffectKindGrouper) {
         LockChain();
@@ -270,9 +278,11 @@ int32_t CAudioEffChain::AddEffectAtPosition(IAudioEffect* effect, IAudioEffect* 
                 const bool stop =
                     (chainKind == kEffectKindGrouper && kind == kEffectKindPlain) ||
                     (mk == kEffectKindPlaceholder && chainKind == kEffectKindCompound) ||
-                    (mk == kEffectKindPlain && (chainKind == kEffectKindChain || kind == kEffectKindCompound)) ||
+                    (mk == kEffectKindPlain &&
+                     (chainKind == kEffectKindChain || kind == kEffectKindCompound)) ||
                     (mk == kEffectKindCompound &&
-                     (kind == kEffectKindPlain || kind == kEffectKindChain || kind == kEffectKindCompound)) ||
+                     (kind == kEffectKindPlain || kind == kEffectKindChain ||
+                      kind == kEffectKindCompound)) ||
                     (m->GetEffectType() == 150 && kind == kEffectKindPlain);
                 if (stop) placeFound = after || list_.FindPrev() != nullptr;
                 break;
@@ -282,7 +292,8 @@ int32_t CAudioEffChain::AddEffectAtPosition(IAudioEffect* effect, IAudioEffect* 
             if (placeFound) {
                 const bool allowed =
                     (chainKind == kEffectKindChain &&
-                     (kind == kEffectKindPlain || kind == kEffectKindChain || kind == kEffectKindCompound)) ||
+                     (kind == kEffectKindPlain || kind == kEffectKindChain ||
+                      kind == kEffectKindCompound)) ||
                     (chainKind == kEffectKindCompound && kind == kEffectKindPlaceholder) ||
                     (chainKind == kEffectKindGrouper && kind == kEffectKindPlain &&
                      effect->TestCapabilities(AFX_PROP_SUPPORT_MULTI_CHANNELS));
@@ -326,9 +337,12 @@ int32_t CAudioEffChain::AddEffectAtPosition(IAudioEffect* effect, IAudioEffect* 
             if (!effect->IsPlayModeSupported(0x20, false)) {
                 if (effect->IsPlayModeSupported(0x10, false) && RunsAsynchronously()) {
                     ConnectMember(effect);
-                } else if (!effect->IsPlayModeSupported(0x10, false) && !effect->IsPlayModeSupported(0x40, false) &&
+                } else if (!effect->IsPlayModeSupported(0x10, false) &&
+                           !effect->IsPlayModeSupported(0x40, false) &&
                            !effect->IsPlayModeSupported(0x80, false)) {
-                    AudioTrace("CAudioEffChain::AddEffectAtPosition error: wrong play mode of sub effect\n");
+                    AudioTrace(
+                        "CAudioEffChain::AddEffectAtPosition error: wrong play mode of sub "
+                        "effect\n");
                 }
             }
             result = effect->LocalPlayStart(0);
@@ -369,8 +383,10 @@ int32_t CAudioEffChain::RemoveEffect(IAudioEffect* effect, bool release) {
     SetStateFlags(EFFECT_MODIFIED);
     if (!listed) return -7;
     if (inCalculation_.load() == effect) {
-        AudioTrace("CAudioEffChain::RemoveEffect warning: an effect is going to be removed during the calculation "
-                   "process\n");
+        AudioTrace(
+            "CAudioEffChain::RemoveEffect warning: an effect is going to be removed during the "
+            "calculation "
+            "process\n");
         inCalculation_.store(nullptr);
     }
     if (release) effect->Release(false);
@@ -424,15 +440,18 @@ int32_t CAudioEffChain::DefaultIndexOf(int32_t type) {
 int32_t CAudioEffChain::SortToDefaultConfiguration(bool keepOthersApart, IAudioEffect* target) {
     if (defaultConfiguration_.empty()) return -16;
     if (keepOthersApart && target != nullptr && target->GetEffectCount() > 0) {
-        AudioTrace("CAudioEffChain::SortToDefaultConfiguration warning: target chain for removed effects is not "
-                   "empty\n");
+        AudioTrace(
+            "CAudioEffChain::SortToDefaultConfiguration warning: target chain for removed effects "
+            "is not "
+            "empty\n");
     }
     ScopedLock hold(this, kLockSort);
     const std::vector<IAudioEffect*> members = Members();
     size_t entry = 0;
     bool ordered = true;
     for (IAudioEffect* m : members) {
-        while (entry < defaultConfiguration_.size() && !TypeInFamily(m->GetEffectType(), defaultConfiguration_[entry])) {
+        while (entry < defaultConfiguration_.size() &&
+               !TypeInFamily(m->GetEffectType(), defaultConfiguration_[entry])) {
             ++entry;
         }
         if (entry == defaultConfiguration_.size()) {
@@ -480,7 +499,8 @@ IAudioEffect* CAudioEffChain::GetEffectAt(int32_t index) {
     if (index < 0) return nullptr;
     ScopedLock hold(this, kLockIndex);
     const std::vector<IAudioEffect*> members = Members();
-    return index < static_cast<int32_t>(members.size()) ? members[static_cast<size_t>(index)] : nullptr;
+    return index < static_cast<int32_t>(members.size()) ? members[static_cast<size_t>(index)]
+                                                        : nullptr;
 }
 
 bool CAudioEffChain::MatchesMember(IAudioEffect* m, int32_t type, uint32_t options) {
@@ -501,11 +521,13 @@ bool CAudioEffChain::MatchesMember(IAudioEffect* m, int32_t type, uint32_t optio
     return true;
 }
 
-IAudioEffect* CAudioEffChain::CreateAtConfiguredPlace(int32_t type, uint32_t options, const char* who) {
+IAudioEffect* CAudioEffChain::CreateAtConfiguredPlace(int32_t type, uint32_t options,
+                                                      const char* who) {
     IAudioEffect* created = CreateByType(type);
     if (created == nullptr) {
         // The type's display name: a failed creation has no effect to name.
-        AudioTrace("CAudioEffChain::%s failed to add effect %s 0x%08x\n", who, GetAudioEffectTypeName(type, false),
+        AudioTrace("CAudioEffChain::%s failed to add effect %s 0x%08x\n", who,
+                   GetAudioEffectTypeName(type, false),
                    static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)));
         return nullptr;
     }
@@ -565,7 +587,8 @@ IAudioEffect* CAudioEffChain::FindFirstEff(int32_t type, uint32_t options) {
         }
     }
     UnlockChain();
-    if (found == nullptr && type != 4 && creatable) found = CreateAtConfiguredPlace(type, options, "FindFirstEff");
+    if (found == nullptr && type != 4 && creatable)
+        found = CreateAtConfiguredPlace(type, options, "FindFirstEff");
     return found;
 }
 
@@ -573,8 +596,8 @@ IAudioEffect* CAudioEffChain::FindNextEff(int32_t type, uint32_t options) {
     ScopedLock hold(this, kLockFindNext);
     IAudioEffect* found = nullptr;
     IAudioEffect* current = list_.GetCurrent();
-    if (current != nullptr && KindCanHoldMembers(current->GetEffectKind()) && (options & kByFamily) == 0 &&
-        type != 4 && type != 1) {
+    if (current != nullptr && KindCanHoldMembers(current->GetEffectKind()) &&
+        (options & kByFamily) == 0 && type != 4 && type != 1) {
         found = current->FindNextEff(type, options | kNoCreation);
         if (found != nullptr) return found;
     }
@@ -588,8 +611,8 @@ IAudioEffect* CAudioEffChain::FindNextEff(int32_t type, uint32_t options) {
     return nullptr;
 }
 
-IAudioEffect* CAudioEffChain::ReplaceEffect(IAudioEffect* old, IAudioEffect* replacement, bool releaseOld,
-                                            int32_t spare) {
+IAudioEffect* CAudioEffChain::ReplaceEffect(IAudioEffect* old, IAudioEffect* replacement,
+                                            bool releaseOld, int32_t spare) {
     if (old == nullptr || replacement == nullptr) return nullptr;
     ScopedLock hold(this, kLockReplace);
     if ((GetStateFlags() & EFFECT_USER_LOCAL_STARTED) != 0) StopUserLocal();
@@ -606,7 +629,8 @@ IAudioEffect* CAudioEffChain::ReplaceEffect(IAudioEffect* old, IAudioEffect* rep
         }
     }
     if (!direct) return nullptr;
-    if ((GetStateFlags() & EFFECT_GLOBAL_PLAYING) != 0 && replacement->GetEffectKind() != kEffectKindPlaceholder &&
+    if ((GetStateFlags() & EFFECT_GLOBAL_PLAYING) != 0 &&
+        replacement->GetEffectKind() != kEffectKindPlaceholder &&
         (replacement->GetStateFlags() & EFFECT_GLOBAL_PLAYING) == 0) {
         AudioEffectInitData record;
         if (MemberInitData(GetInitData(), &record) == 0) replacement->GlobalPlayStart(&record);
@@ -642,7 +666,8 @@ IAudioEffect* CAudioEffChain::ReplaceEffect(IAudioEffect* old, IAudioEffect* rep
     return replacement;
 }
 
-IAudioEffect* CAudioEffChain::ReplaceEffectByType(IAudioEffect* old, int32_t type, bool releaseOld, int32_t spare) {
+IAudioEffect* CAudioEffChain::ReplaceEffectByType(IAudioEffect* old, int32_t type, bool releaseOld,
+                                                  int32_t spare) {
     if (old == nullptr) return nullptr;
     IAudioEffect* created = CreateByType(type);
     if (created == nullptr) return nullptr;
@@ -651,7 +676,8 @@ IAudioEffect* CAudioEffChain::ReplaceEffectByType(IAudioEffect* old, int32_t typ
     return result;
 }
 
-IAudioEffect* CAudioEffChain::ReplaceEffectAt(int32_t index, int32_t type, bool releaseOld, int32_t spare) {
+IAudioEffect* CAudioEffChain::ReplaceEffectAt(int32_t index, int32_t type, bool releaseOld,
+                                              int32_t spare) {
     ScopedLock hold(this, kLockReplace);
     IAudioEffect* old = GetEffectAt(index);
     return old == nullptr ? nullptr : ReplaceEffectByType(old, type, releaseOld, spare);
@@ -660,8 +686,10 @@ IAudioEffect* CAudioEffChain::ReplaceEffectAt(int32_t index, int32_t type, bool 
 int32_t CAudioEffChain::InterchangeTwoEffects(IAudioEffect* first, IAudioEffect* second) {
     if (first == nullptr || second == nullptr) return -2;
     if (GetEffectKind() == kEffectKindCompound) return -1;
-    first = first->GetEffectKind() == kEffectKindPlaceholder ? first->GetCompoundEffect() : first->AddRefOrClone(0);
-    second = second->GetEffectKind() == kEffectKindPlaceholder ? second->GetCompoundEffect() : second->AddRefOrClone(0);
+    first = first->GetEffectKind() == kEffectKindPlaceholder ? first->GetCompoundEffect()
+                                                             : first->AddRefOrClone(0);
+    second = second->GetEffectKind() == kEffectKindPlaceholder ? second->GetCompoundEffect()
+                                                               : second->AddRefOrClone(0);
     if (first == nullptr || second == nullptr) {
         if (first != nullptr) first->Release(false);
         if (second != nullptr) second->Release(false);
@@ -673,8 +701,10 @@ int32_t CAudioEffChain::InterchangeTwoEffects(IAudioEffect* first, IAudioEffect*
     for (IAudioEffect* m : Members()) {
         const int32_t kind = m->GetEffectKind();
         if (kind == kEffectKindChain) {
-            AudioTrace("CAudioEffChain::InterchangeTwoEffects: interchanging of effects in sub chains not yet "
-                       "supported");
+            AudioTrace(
+                "CAudioEffChain::InterchangeTwoEffects: interchanging of effects in sub chains not "
+                "yet "
+                "supported");
             continue;
         }
         if (m == first || m == second) {
@@ -724,7 +754,8 @@ int32_t CAudioEffChain::PrepareRelease(int32_t arg) {
 
 // --- Play cycle
 
-int32_t CAudioEffChain::MemberInitData(const AudioEffectInitData* chainRecord, AudioEffectInitData* out) {
+int32_t CAudioEffChain::MemberInitData(const AudioEffectInitData* chainRecord,
+                                       AudioEffectInitData* out) {
     *out = *chainRecord;
     out->playModes &= ~0x0Eu;
     if (GetEffectKind() == kEffectKindGrouper) return 0;
@@ -739,7 +770,8 @@ int32_t CAudioEffChain::MemberInitData(const AudioEffectInitData* chainRecord, A
 
 bool CAudioEffChain::RunsAsynchronously() {
     const uint32_t modes = GetInitData()->playModes;
-    if ((GetStateFlags() & EFFECT_HAS_ASYNCH_FILL_FUNC) != 0 && (modes & kPlayModeAsynchron) != 0) return true;
+    if ((GetStateFlags() & EFFECT_HAS_ASYNCH_FILL_FUNC) != 0 && (modes & kPlayModeAsynchron) != 0)
+        return true;
     const uint32_t queue = modes & 0xC0;
     return queue == kPlayModeLatency || queue == kPlayModeOffset;
 }
@@ -837,7 +869,8 @@ int32_t CAudioEffChain::SetChainFormats(int32_t inputFormat, int32_t outputForma
     int32_t previous = in;
     for (size_t i = 0; i < members.size(); ++i) {
         const int32_t memberOut =
-            !asynchron ? in : (i + 1 == members.size() ? out : members[i]->GetDefaultFormat(previous));
+            !asynchron ? in
+                       : (i + 1 == members.size() ? out : members[i]->GetDefaultFormat(previous));
         members[i]->SetProperty(4, asynchron ? previous : in);
         members[i]->SetProperty(5, memberOut);
         previous = memberOut;
@@ -845,8 +878,8 @@ int32_t CAudioEffChain::SetChainFormats(int32_t inputFormat, int32_t outputForma
     return 0;
 }
 
-int32_t CAudioEffChain::DoEffect(void* data, int32_t bytes, int32_t count, void* ownerData, ChannelBufferSet* set,
-                                 int32_t extra) {
+int32_t CAudioEffChain::DoEffect(void* data, int32_t bytes, int32_t count, void* ownerData,
+                                 ChannelBufferSet* set, int32_t extra) {
     const uint32_t modes = GetInitData()->playModes;
     const uint32_t mode = modes & 0xE0;
     if (GetEffectKind() != kEffectKindChain ||
@@ -880,12 +913,14 @@ int32_t CAudioEffChain::DoEffect(void* data, int32_t bytes, int32_t count, void*
 int32_t CAudioEffChain::UserCalc(void* data, int32_t bytes, ChannelBufferSet* /*set*/) {
     ScopedLock hold(this, kLockCalc);
     for (IAudioEffect* m = list_.FindFirst(true); m != nullptr; m = list_.FindNext(true)) {
-        if ((m->GetSwitches() & (kSwitchBypass | kSwitchOff)) == 0) m->DoEffect(data, bytes, -1, nullptr, nullptr, 0);
+        if ((m->GetSwitches() & (kSwitchBypass | kSwitchOff)) == 0)
+            m->DoEffect(data, bytes, -1, nullptr, nullptr, 0);
     }
     return 0;
 }
 
-int32_t CAudioEffChain::UserAsynchronCalc(void* data, int32_t bytes, AEStretch* /*info*/, ChannelBufferSet* set) {
+int32_t CAudioEffChain::UserAsynchronCalc(void* data, int32_t bytes, AEStretch* /*info*/,
+                                          ChannelBufferSet* set) {
     if (data == nullptr && set == nullptr) return -3;
     if (bytes <= 0) return -3;
     int32_t chainIn = 0;
@@ -914,12 +949,14 @@ int32_t CAudioEffChain::OnSubEffectRequest(void* request) {
     if (context == nullptr) return -3;
     if (context->ownerData == nullptr || context->ownerData->kind != 5) return -16;
     Connection connection{nullptr, nullptr};
-    if (context->ownerData->data != nullptr && context->ownerData->size >= static_cast<int32_t>(sizeof connection)) {
+    if (context->ownerData->data != nullptr &&
+        context->ownerData->size >= static_cast<int32_t>(sizeof connection)) {
         std::memcpy(&connection, context->ownerData->data, sizeof connection);
     }
     void* data = context->output;
     const int32_t bytes = context->outputBytes;
-    if (data == nullptr) return -16;  // a flush asks the chain's own fill function, not built for members yet
+    if (data == nullptr)
+        return -16;  // a flush asks the chain's own fill function, not built for members yet
     if (bytes < 1) return -16;
     IAudioEffect* before = nullptr;
     bool listed = false;
@@ -942,4 +979,140 @@ int32_t CAudioEffChain::OnSubEffectRequest(void* request) {
     const int32_t result = before->DoAsynchronEffect(data, bytes, CurrentOwnerData(), nullptr);
     if (bypassed && !wasBypassed) before->SetBypass(false, 0, false);
     return result < 0 ? result : 0;
+}
+
+// --- Settings
+
+const uint32_t* CAudioEffChain::GetParameterSnapshot(int32_t* outWords) {
+    const std::vector<IAudioEffect*> members = Members();
+    std::vector<std::vector<uint32_t>> specs;
+    for (IAudioEffect* m : members) {
+        int32_t words = 0;
+        const uint32_t* spec = m->GetParameterSnapshot(&words);
+        if (spec == nullptr) {
+            for (IAudioEffect* done : members) done->FreeParameterSnapshot();
+            return nullptr;
+        }
+        // A spec shorter than four words is written as a four-word placeholder.
+        if (words < 4) {
+            specs.push_back({4, 0, 0, 0});
+        } else {
+            specs.emplace_back(spec, spec + words);
+        }
+        m->FreeParameterSnapshot();
+    }
+    size_t block = 0;
+    for (const std::vector<uint32_t>& spec : specs) block += spec.size() + 1;
+    chainSnapshot_.assign(
+        {0, 1, GetSwitches(), static_cast<uint32_t>(specs.size()), static_cast<uint32_t>(block)});
+    for (size_t j = 0; j < specs.size(); ++j) {
+        chainSnapshot_.push_back(static_cast<uint32_t>(j));
+        chainSnapshot_.insert(chainSnapshot_.end(), specs[j].begin(), specs[j].end());
+    }
+    chainSnapshot_[0] = static_cast<uint32_t>(chainSnapshot_.size());
+    if (outWords != nullptr) *outWords = static_cast<int32_t>(chainSnapshot_.size());
+    return chainSnapshot_.data();
+}
+
+// Every length is bounded by the enclosing block and the buffer: a damaged or
+// hostile spec is refused, never read past its end.
+int32_t CAudioEffChain::LoadEffectSpecFromDWORDBuf(const uint32_t* words, int32_t wordCount) {
+    if (words == nullptr) return -3;
+    if (wordCount < 5 || words[0] <= 3 || words[0] > static_cast<uint32_t>(wordCount)) return -2;
+    if (static_cast<int32_t>(words[1]) != GetEffectType()) return -2;
+    const uint32_t total = words[0];
+    const uint32_t n = words[3];
+    const uint64_t blockEnd = std::min<uint64_t>(5ull + words[4], total);
+    SetSwitches(words[2], true);
+    const bool compound = GetEffectKind() == kEffectKindCompound;
+    uint64_t at = 5;
+    uint32_t handled = 0;
+    int32_t result = 0;
+    while (handled < n && result >= 0 && at + 3 <= blockEnd) {
+        const uint32_t length = words[at + 1];
+        if (length < 4 || at + 1 + length > blockEnd) break;
+        const uint32_t* spec = words + at + 1;
+        const auto type = static_cast<int32_t>(spec[1]);
+        if (compound) {
+            IAudioEffect* member = FindFirstEff(type, kNoCreation);
+            result = member == nullptr
+                         ? -2
+                         : member->LoadEffectSpecFromDWORDBuf(spec, static_cast<int32_t>(length));
+        } else {
+            CreateAudioEffectFn factory = GetAudioEffectFactory();
+            CAudioEffect* member =
+                factory == nullptr ? nullptr : factory(type, nullptr, 0, nullptr);
+            if (member == nullptr) {
+                result = -2;
+            } else {
+                result = member->LoadEffectSpecFromDWORDBuf(spec, static_cast<int32_t>(length));
+                if (result >= 0) {
+                    AddEffect(member);
+                } else {
+                    member->Release(true);
+                }
+            }
+        }
+        at += 1ull + length;
+        ++handled;
+    }
+    if (handled < n) {
+        AudioTrace("CAudioEffChain - LoadEffectSpecFromDWORDBuf: parameter buffer corrupt\n");
+        return -2;
+    }
+    return result;
+}
+
+CAudioEffect* CAudioEffChain::AddRefOrClone(uint32_t flags) {
+    CAudioEffect* copy = CAudioEffect::AddRefOrClone(flags);
+    if (copy == nullptr || copy == this || (flags & 4) == 0 ||
+        !KindCanHoldMembers(copy->GetEffectKind()))
+        return copy;
+    LockChain();
+    const std::vector<IAudioEffect*> members = Members();
+    UnlockChain();
+    for (IAudioEffect* m : members) {
+        if (GetEffectKind() == kEffectKindCompound) {
+            IAudioEffect* partner = copy->FindFirstEff(m->GetEffectType(), 0);
+            if (partner == nullptr) continue;
+            for (int32_t i = 0; i < m->GetParameterCount(); ++i) {
+                partner->SetParameterValueByIndex(i, m->GetParameterValueByIndex(i), false, false);
+            }
+            partner->SetSwitches(m->GetSwitches(), false);
+            continue;
+        }
+        IAudioEffect* memberCopy = m->AddRefOrClone(flags);
+        if (memberCopy == nullptr) continue;
+        IAudioEffect* found =
+            memberCopy->GetEffectType() != 1
+                ? copy->FindFirstEff(memberCopy->GetEffectType(), kByFamily | kNoCreation)
+                : nullptr;
+        if (found != nullptr) {
+            copy->ReplaceEffect(found, memberCopy, true, 1);
+        } else {
+            copy->AddEffect(memberCopy);
+        }
+    }
+    return copy;
+}
+
+// The members' settings: each member takes those of the source's member of
+// the same type; members the source lacks stay as they are.
+int32_t CAudioEffChain::CopyEffectSettings(IAudioEffect* source) {
+    if (source == nullptr) return -3;
+    if (source == this) return 0;
+    if (source->GetEffectKind() != kEffectKindChain) {
+        FindFirstEff(source->GetEffectType(), kNoCreation);
+        return 0;
+    }
+    for (IAudioEffect* m : Members()) {
+        IAudioEffect* from = source->FindFirstEff(m->GetEffectType(), kNoCreation);
+        if (from == nullptr) continue;
+        for (int32_t i = 0; i < m->GetParameterCount() && i < from->GetParameterCount(); ++i) {
+            m->SetParameterValueByIndex(i, from->GetParameterValueByIndex(i), true, false);
+        }
+        m->SetSwitches(from->GetSwitches(), true);
+    }
+    SetStateFlags(EFFECT_MODIFIED);
+    return 0;
 }

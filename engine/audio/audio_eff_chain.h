@@ -50,7 +50,9 @@ public:
     uint32_t SetSwitches(uint32_t bits, bool notify) override;
 
     // --- The list
-    int32_t AddEffect(IAudioEffect* effect) override { return AddEffectAtPosition(effect, nullptr, true); }
+    int32_t AddEffect(IAudioEffect* effect) override {
+        return AddEffectAtPosition(effect, nullptr, true);
+    }
     int32_t AddEffectByType(int32_t type, IAudioEffect* position, bool after) override;
     int32_t AddEffectAtPosition(IAudioEffect* effect, IAudioEffect* position, bool after) override;
     int32_t RemoveEffect(IAudioEffect* effect, bool release) override;
@@ -65,9 +67,12 @@ public:
     IAudioEffect* GetEffectAt(int32_t index) override;
     IAudioEffect* FindFirstEff(int32_t type, uint32_t options) override;
     IAudioEffect* FindNextEff(int32_t type, uint32_t options) override;
-    IAudioEffect* ReplaceEffect(IAudioEffect* old, IAudioEffect* replacement, bool releaseOld, int32_t spare) override;
-    IAudioEffect* ReplaceEffectByType(IAudioEffect* old, int32_t type, bool releaseOld, int32_t spare) override;
-    IAudioEffect* ReplaceEffectAt(int32_t index, int32_t type, bool releaseOld, int32_t spare) override;
+    IAudioEffect* ReplaceEffect(IAudioEffect* old, IAudioEffect* replacement, bool releaseOld,
+                                int32_t spare) override;
+    IAudioEffect* ReplaceEffectByType(IAudioEffect* old, int32_t type, bool releaseOld,
+                                      int32_t spare) override;
+    IAudioEffect* ReplaceEffectAt(int32_t index, int32_t type, bool releaseOld,
+                                  int32_t spare) override;
     int32_t InterchangeTwoEffects(IAudioEffect* first, IAudioEffect* second) override;
     int32_t CallUserQueryA(int32_t arg) override;
     int32_t PrepareRelease(int32_t arg) override;
@@ -78,11 +83,21 @@ public:
     int32_t LocalPlayStart(uint32_t mode) override;
     int32_t LocalPlayStop() override;
     int32_t SetChainFormats(int32_t inputFormat, int32_t outputFormat) override;
-    int32_t DoEffect(void* data, int32_t bytes, int32_t count, void* ownerData, ChannelBufferSet* set,
-                     int32_t extra) override;
+    int32_t DoEffect(void* data, int32_t bytes, int32_t count, void* ownerData,
+                     ChannelBufferSet* set, int32_t extra) override;
     int32_t OnSubEffectRequest(void* request) override;
     int32_t UserCalc(void* data, int32_t bytes, ChannelBufferSet* set) override;
-    int32_t UserAsynchronCalc(void* data, int32_t bytes, AEStretch* info, ChannelBufferSet* set) override;
+    int32_t UserAsynchronCalc(void* data, int32_t bytes, AEStretch* info,
+                              ChannelBufferSet* set) override;
+
+    // --- Settings: the spec buffer (length, type 1, switches, member count,
+    // member block length, then per member its index and its own spec), the
+    // deep copy, and the settings copy from another chain.
+    const uint32_t* GetParameterSnapshot(int32_t* outWords) override;
+    void FreeParameterSnapshot() override { chainSnapshot_.clear(); }
+    int32_t LoadEffectSpecFromDWORDBuf(const uint32_t* words, int32_t wordCount) override;
+    CAudioEffect* AddRefOrClone(uint32_t flags) override;
+    int32_t CopyEffectSettings(IAudioEffect* source) override;
 
     // The record a member starts with: the chain's, with bits 0x0E of the play
     // modes cleared and latency or offset play turned into asynchronous play.
@@ -107,7 +122,8 @@ private:
     bool Contains(IAudioEffect* effect);
     IAudioEffect* TakeOut(IAudioEffect* effect);
 
-    CMRList<IAudioEffect> list_{true};
+    CMRList<IAudioEffect> list_{false};
+    std::vector<uint32_t> chainSnapshot_;
     std::vector<int32_t> defaultConfiguration_;
     std::atomic<IAudioEffect*> inCalculation_{nullptr};
     // Connection records of the members: a kind-5 owner record naming the

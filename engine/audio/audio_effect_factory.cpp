@@ -27,55 +27,131 @@ enum class Build : uint8_t {
 struct TypeEntry {
     int32_t type;
     Build build;
-    int8_t library;    // plug-in library number asked first; -1 none
-    int8_t preset;     // preset applied after creation; -1 none
-    int8_t keepWord;   // written into the caller's record; 0 none
+    int8_t library;   // plug-in library number asked first; -1 none
+    int8_t preset;    // preset applied after creation; -1 none
+    int8_t keepWord;  // written into the caller's record; 0 none
 };
 
 constexpr int8_t kNoPreset = -1;
 
 // One row per type the table knows; types not listed are not built.
 constexpr TypeEntry kTable[] = {
-    {0, Build::NotBuilt, -1, 1, 0},    {1, Build::Chain, -1, 1, 0},       {3, Build::Null, -1, 1, 0},
-    {5, Build::NotBuilt, -1, 1, 0},    {15, Build::BuiltIn, -1, 1, 0},    {17, Build::BuiltIn, -1, 1, 0},
-    {22, Build::BuiltIn, -1, 1, 0},    {24, Build::BuiltIn, -1, 0, 0},    {25, Build::BuiltIn, -1, 1, 0},
-    {26, Build::BuiltIn, -1, 2, 0},    {27, Build::BuiltIn, -1, 3, 0},    {28, Build::BuiltIn, -1, 4, 0},
-    {29, Build::BuiltIn, -1, 5, 0},    {30, Build::BuiltIn, -1, 6, 0},    {41, Build::BuiltIn, -1, 0, 0},
-    {42, Build::NotBuilt, -1, 1, 0},   {43, Build::BuiltIn, -1, 8, 0},    {44, Build::BuiltIn, -1, 9, 0},
-    {45, Build::BuiltIn, -1, 10, 0},   {46, Build::BuiltIn, -1, 0, 0},    {47, Build::BuiltIn, -1, 3, 0},
-    {48, Build::BuiltIn, -1, 2, 0},    {49, Build::BuiltIn, -1, 1, 0},    {50, Build::BuiltIn, -1, 4, 0},
-    {51, Build::BuiltIn, -1, 5, 0},    {52, Build::NotBuilt, -1, 1, 0},   {53, Build::BuiltIn, -1, 6, 0},
-    {54, Build::NotBuilt, -1, 1, 0},   {55, Build::BuiltIn, -1, 7, 0},    {60, Build::BuiltIn, -1, 1, 0},
-    {61, Build::BuiltIn, -1, 1, 0},    {62, Build::BuiltIn, -1, 1, 0},    {63, Build::BuiltIn, -1, 1, 0},
-    {64, Build::BuiltIn, -1, 1, 0},    {65, Build::BuiltIn, -1, 1, 0},    {66, Build::BuiltIn, -1, 1, 0},
-    {67, Build::BuiltIn, -1, 1, 0},    {81, Build::BuiltIn, -1, 1, 0},    {82, Build::NotBuilt, -1, 1, 0},
-    {83, Build::NotBuilt, -1, 1, 0},   {84, Build::BuiltIn, -1, 0, 0},    {85, Build::BuiltIn, -1, 1, 0},
-    {86, Build::BuiltIn, -1, 2, 0},    {87, Build::BuiltIn, -1, 3, 0},    {88, Build::BuiltIn, -1, 4, 0},
-    {101, Build::BuiltIn, 18, kNoPreset, 0}, {102, Build::BuiltIn, 14, kNoPreset, 0},
-    {120, Build::BuiltIn, -1, 1, 0},   {121, Build::BuiltIn, -1, 1, 0},   {122, Build::BuiltIn, -1, 1, 0},
-    {123, Build::BuiltIn, -1, 1, 0},   {124, Build::BuiltIn, -1, 1, 0},   {125, Build::BuiltIn, -1, 1, 0},
-    {126, Build::BuiltIn, -1, 1, 0},   {127, Build::BuiltIn, -1, 1, 0},   {141, Build::NotBuilt, -1, 1, 0},
-    {142, Build::BuiltIn, 15, 1, 0},   {143, Build::BuiltIn, 15, 1, 0},   {144, Build::BuiltIn, 15, 1, 0},
-    {147, Build::BuiltIn, -1, 1, 2},   {148, Build::BuiltIn, -1, 1, 1},   {149, Build::BuiltIn, -1, 1, 2},
-    {150, Build::BuiltIn, 15, 1, 0},   {151, Build::LibraryOnly, 16, 1, 1}, {155, Build::NotBuilt, -1, 1, 0},
-    {156, Build::BuiltIn, 15, 1, 4},   {157, Build::NotBuilt, -1, 1, 0},  {158, Build::NotBuilt, -1, 1, 0},
-    {171, Build::BuiltIn, -1, 1, 0},   {172, Build::BuiltIn, -1, 1, 0},   {190, Build::BuiltIn, -1, 1, 0},
-    {191, Build::BuiltIn, -1, 1, 0},   {192, Build::BuiltIn, -1, 1, 0},   {193, Build::BuiltIn, 4, 1, 0},
-    {194, Build::LibraryOnly, 5, 1, 0}, {200, Build::Placeholder, -1, 1, 0}, {201, Build::Placeholder, -1, 1, 0},
-    {202, Build::Placeholder, -1, 1, 0}, {203, Build::BuiltIn, 7, 1, 0},  {210, Build::NotBuilt, -1, 1, 0},
-    {212, Build::NotBuilt, -1, 1, 0},  {222, Build::NotBuilt, -1, 1, 0},  {234, Build::LibraryOnly, 2, 1, 0},
-    {235, Build::LibraryOnly, 3, 1, 0}, {236, Build::BuiltIn, 13, 1, 0},  {237, Build::BuiltIn, 1, 0, 0},
-    {238, Build::BuiltIn, 2, kNoPreset, 0}, {239, Build::LibraryOnly, 9, kNoPreset, 0},
-    {240, Build::LibraryOnly, 11, kNoPreset, 0}, {241, Build::LibraryOnly, 12, 0, 0},
-    {242, Build::LibraryOnly, 10, kNoPreset, 0}, {243, Build::NotBuilt, -1, 1, 0},
-    {244, Build::NotBuilt, -1, 1, 0},  {245, Build::NotBuilt, -1, 1, 0},  {300, Build::NotBuilt, -1, 1, 0},
-    {301, Build::BuiltIn, -1, 1, 0},   {302, Build::BuiltIn, -1, 1, 0},   {303, Build::BuiltIn, -1, 1, 0},
-    {304, Build::BuiltIn, -1, 1, 0},   {305, Build::BuiltIn, -1, 1, 0},   {306, Build::BuiltIn, -1, 1, 0},
-    {307, Build::BuiltIn, -1, 1, 0},   {308, Build::BuiltIn, -1, 1, 0},   {309, Build::BuiltIn, -1, 1, 0},
-    {310, Build::BuiltIn, -1, 1, 0},   {311, Build::BuiltIn, -1, 1, 0},   {312, Build::BuiltIn, -1, 1, 0},
-    {350, Build::Placeholder, -1, 1, 0}, {351, Build::Placeholder, -1, 1, 0}, {352, Build::Placeholder, -1, 1, 0},
-    {353, Build::BuiltIn, 8, 1, 0},    {360, Build::Placeholder, -1, 1, 0}, {361, Build::Placeholder, -1, 1, 0},
-    {362, Build::Placeholder, -1, 1, 0}, {363, Build::BuiltIn, 6, 1, 0},  {400, Build::BuiltIn, 1, 0, 2},
+    {0, Build::NotBuilt, -1, 1, 0},
+    {1, Build::Chain, -1, 1, 0},
+    {3, Build::Null, -1, 1, 0},
+    {5, Build::NotBuilt, -1, 1, 0},
+    {15, Build::BuiltIn, -1, 1, 0},
+    {17, Build::BuiltIn, -1, 1, 0},
+    {22, Build::BuiltIn, -1, 1, 0},
+    {24, Build::BuiltIn, -1, 0, 0},
+    {25, Build::BuiltIn, -1, 1, 0},
+    {26, Build::BuiltIn, -1, 2, 0},
+    {27, Build::BuiltIn, -1, 3, 0},
+    {28, Build::BuiltIn, -1, 4, 0},
+    {29, Build::BuiltIn, -1, 5, 0},
+    {30, Build::BuiltIn, -1, 6, 0},
+    {41, Build::BuiltIn, -1, 0, 0},
+    {42, Build::NotBuilt, -1, 1, 0},
+    {43, Build::BuiltIn, -1, 8, 0},
+    {44, Build::BuiltIn, -1, 9, 0},
+    {45, Build::BuiltIn, -1, 10, 0},
+    {46, Build::BuiltIn, -1, 0, 0},
+    {47, Build::BuiltIn, -1, 3, 0},
+    {48, Build::BuiltIn, -1, 2, 0},
+    {49, Build::BuiltIn, -1, 1, 0},
+    {50, Build::BuiltIn, -1, 4, 0},
+    {51, Build::BuiltIn, -1, 5, 0},
+    {52, Build::NotBuilt, -1, 1, 0},
+    {53, Build::BuiltIn, -1, 6, 0},
+    {54, Build::NotBuilt, -1, 1, 0},
+    {55, Build::BuiltIn, -1, 7, 0},
+    {60, Build::BuiltIn, -1, 1, 0},
+    {61, Build::BuiltIn, -1, 1, 0},
+    {62, Build::BuiltIn, -1, 1, 0},
+    {63, Build::BuiltIn, -1, 1, 0},
+    {64, Build::BuiltIn, -1, 1, 0},
+    {65, Build::BuiltIn, -1, 1, 0},
+    {66, Build::BuiltIn, -1, 1, 0},
+    {67, Build::BuiltIn, -1, 1, 0},
+    {81, Build::BuiltIn, -1, 1, 0},
+    {82, Build::NotBuilt, -1, 1, 0},
+    {83, Build::NotBuilt, -1, 1, 0},
+    {84, Build::BuiltIn, -1, 0, 0},
+    {85, Build::BuiltIn, -1, 1, 0},
+    {86, Build::BuiltIn, -1, 2, 0},
+    {87, Build::BuiltIn, -1, 3, 0},
+    {88, Build::BuiltIn, -1, 4, 0},
+    {101, Build::BuiltIn, 18, kNoPreset, 0},
+    {102, Build::BuiltIn, 14, kNoPreset, 0},
+    {120, Build::BuiltIn, -1, 1, 0},
+    {121, Build::BuiltIn, -1, 1, 0},
+    {122, Build::BuiltIn, -1, 1, 0},
+    {123, Build::BuiltIn, -1, 1, 0},
+    {124, Build::BuiltIn, -1, 1, 0},
+    {125, Build::BuiltIn, -1, 1, 0},
+    {126, Build::BuiltIn, -1, 1, 0},
+    {127, Build::BuiltIn, -1, 1, 0},
+    {141, Build::NotBuilt, -1, 1, 0},
+    {142, Build::BuiltIn, 15, 1, 0},
+    {143, Build::BuiltIn, 15, 1, 0},
+    {144, Build::BuiltIn, 15, 1, 0},
+    {147, Build::BuiltIn, -1, 1, 2},
+    {148, Build::BuiltIn, -1, 1, 1},
+    {149, Build::BuiltIn, -1, 1, 2},
+    {150, Build::BuiltIn, 15, 1, 0},
+    {151, Build::LibraryOnly, 16, 1, 1},
+    {155, Build::NotBuilt, -1, 1, 0},
+    {156, Build::BuiltIn, 15, 1, 4},
+    {157, Build::NotBuilt, -1, 1, 0},
+    {158, Build::NotBuilt, -1, 1, 0},
+    {171, Build::BuiltIn, -1, 1, 0},
+    {172, Build::BuiltIn, -1, 1, 0},
+    {190, Build::BuiltIn, -1, 1, 0},
+    {191, Build::BuiltIn, -1, 1, 0},
+    {192, Build::BuiltIn, -1, 1, 0},
+    {193, Build::BuiltIn, 4, 1, 0},
+    {194, Build::LibraryOnly, 5, 1, 0},
+    {200, Build::Placeholder, -1, 1, 0},
+    {201, Build::Placeholder, -1, 1, 0},
+    {202, Build::Placeholder, -1, 1, 0},
+    {203, Build::BuiltIn, 7, 1, 0},
+    {210, Build::NotBuilt, -1, 1, 0},
+    {212, Build::NotBuilt, -1, 1, 0},
+    {222, Build::NotBuilt, -1, 1, 0},
+    {234, Build::LibraryOnly, 2, 1, 0},
+    {235, Build::LibraryOnly, 3, 1, 0},
+    {236, Build::BuiltIn, 13, 1, 0},
+    {237, Build::BuiltIn, 1, 0, 0},
+    {238, Build::BuiltIn, 2, kNoPreset, 0},
+    {239, Build::LibraryOnly, 9, kNoPreset, 0},
+    {240, Build::LibraryOnly, 11, kNoPreset, 0},
+    {241, Build::LibraryOnly, 12, 0, 0},
+    {242, Build::LibraryOnly, 10, kNoPreset, 0},
+    {243, Build::NotBuilt, -1, 1, 0},
+    {244, Build::NotBuilt, -1, 1, 0},
+    {245, Build::NotBuilt, -1, 1, 0},
+    {300, Build::NotBuilt, -1, 1, 0},
+    {301, Build::BuiltIn, -1, 1, 0},
+    {302, Build::BuiltIn, -1, 1, 0},
+    {303, Build::BuiltIn, -1, 1, 0},
+    {304, Build::BuiltIn, -1, 1, 0},
+    {305, Build::BuiltIn, -1, 1, 0},
+    {306, Build::BuiltIn, -1, 1, 0},
+    {307, Build::BuiltIn, -1, 1, 0},
+    {308, Build::BuiltIn, -1, 1, 0},
+    {309, Build::BuiltIn, -1, 1, 0},
+    {310, Build::BuiltIn, -1, 1, 0},
+    {311, Build::BuiltIn, -1, 1, 0},
+    {312, Build::BuiltIn, -1, 1, 0},
+    {350, Build::Placeholder, -1, 1, 0},
+    {351, Build::Placeholder, -1, 1, 0},
+    {352, Build::Placeholder, -1, 1, 0},
+    {353, Build::BuiltIn, 8, 1, 0},
+    {360, Build::Placeholder, -1, 1, 0},
+    {361, Build::Placeholder, -1, 1, 0},
+    {362, Build::Placeholder, -1, 1, 0},
+    {363, Build::BuiltIn, 6, 1, 0},
+    {400, Build::BuiltIn, 1, 0, 2},
     {401, Build::BuiltIn, 1, 0, 4},
 };
 
@@ -93,15 +169,22 @@ struct StandInParameter {
 };
 std::vector<StandInParameter> StandInParameters(int32_t type) {
     switch (type) {
-        case 148: return {{0, "Tempo"}, {1, "Pitch"}, {3, "Mode"}, {6, "Quality"}, {13, "Formant"},
-                          {17, "Stretch"}, {1013, "Beat"}};
+        case 148:
+            return {{0, "Tempo"},    {1, "Pitch"},    {3, "Mode"},   {6, "Quality"},
+                    {13, "Formant"}, {17, "Stretch"}, {1013, "Beat"}};
         case 149: return {{0, "Factor"}, {1, "Pitch"}, {3, "Mode"}};
         case 150: return {{5, "Active"}};
         case 156: return {{0, "Factor"}, {22, "Quality"}};
-        case 202: case 352: case 362: return {{54, "Filter"}};
-        case 236: case 237: case 400: case 401: return {{15, "Gain"}, {17, "Ratio"}, {25, "Threshold"}};
-        case 238: return {{13, "Band 1"}, {76, "Band 2"}, {86, "Band 3"}, {96, "Band 4"}, {106, "Band 5"},
-                          {110, "Low"}, {111, "Mid"}, {112, "High"}};
+        case 202:
+        case 352:
+        case 362: return {{54, "Filter"}};
+        case 236:
+        case 237:
+        case 400:
+        case 401: return {{15, "Gain"}, {17, "Ratio"}, {25, "Threshold"}};
+        case 238:
+            return {{13, "Band 1"},  {76, "Band 2"}, {86, "Band 3"}, {96, "Band 4"},
+                    {106, "Band 5"}, {110, "Low"},   {111, "Mid"},   {112, "High"}};
         case 241: return {{1017, "Drive"}, {1019, "Tone"}};
         default: return {};
     }
@@ -113,7 +196,9 @@ std::vector<StandInParameter> StandInParameters(int32_t type) {
 class CIdentityEffect : public CAudioEffect {
 public:
     CIdentityEffect(int32_t type, const AudioEffectInitData* init, float mode = 0.0f)
-        : CAudioEffect(0, AFX_PROPERTY_SUPPORT_ASYNCHRON | AFX_PROPERTY_SUPPORT_SYNCHRON | AFX_PROP_SUPPORT_MULTI_CHANNELS,
+        : CAudioEffect(0,
+                       AFX_PROPERTY_SUPPORT_ASYNCHRON | AFX_PROPERTY_SUPPORT_SYNCHRON |
+                           AFX_PROP_SUPPORT_MULTI_CHANNELS,
                        init) {
         SetEffectType(type, 0);
         std::vector<float> values;
@@ -138,9 +223,11 @@ public:
 // The front end of one part of the compound denoiser: no calculation.
 class CVirtualPart : public CAudioEffect {
 public:
-    CVirtualPart(int32_t type, const AudioEffectInitData* init) : CAudioEffect(kSwitchOff, 3, init) {
+    CVirtualPart(int32_t type, const AudioEffectInitData* init)
+        : CAudioEffect(kSwitchOff, 3, init) {
         SetEffectType(type, 0);
-        if (type == 202 || type == 352 || type == 362) AddParameter(54, "Filter", 0.0f, 1000.0f, 0.0f, 0);
+        if (type == 202 || type == 352 || type == 362)
+            AddParameter(54, "Filter", 0.0f, 1000.0f, 0.0f, 0);
     }
     int32_t GetEffectKind() override { return kEffectKindPlaceholder; }
     const char* GetName() override { return GetAudioEffectTypeName(GetEffectType(), false); }
@@ -150,10 +237,13 @@ std::array<std::atomic<BuiltInEffectFn>, 402> g_builtIns{};
 
 CAudioEffect* BuildBuiltIn(int32_t type, AudioEffectInitData* init) {
     if (type >= 0 && type < static_cast<int32_t>(g_builtIns.size())) {
-        if (BuiltInEffectFn fn = g_builtIns[static_cast<size_t>(type)].load(); fn != nullptr) return fn(type, init);
+        if (BuiltInEffectFn fn = g_builtIns[static_cast<size_t>(type)].load(); fn != nullptr)
+            return fn(type, init);
     }
     switch (type) {
-        case 142: case 143: case 144: return new CIdentityEffect(148, init, static_cast<float>(type - 142));
+        case 142:
+        case 143:
+        case 144: return new CIdentityEffect(148, init, static_cast<float>(type - 142));
         case 147: return new CIdentityEffect(149, init);
         default: return new CIdentityEffect(type, init);
     }
@@ -170,7 +260,8 @@ void ApplyDefaultPreset(IAudioEffect* effect, int32_t n) {
     }
 }
 
-CAudioEffect* CloneByType(int32_t type, AudioEffectInitData* init, int32_t flags, CAudioHost* host) {
+CAudioEffect* CloneByType(int32_t type, AudioEffectInitData* init, int32_t flags,
+                          CAudioHost* host) {
     return dynamic_cast<CAudioEffect*>(CreateAudioEffect(type, init, flags, host));
 }
 
@@ -181,13 +272,19 @@ EffectCreationReport ReportEffectCreationError(int32_t code, int32_t type) {
     const char* name = GetAudioEffectTypeName(type, false);
     char line[256];
     switch (code) {
-        case 12: std::snprintf(line, sizeof line, "The effect: \"%s\" [%d] is not handled.", name, type); break;
+        case 12:
+            std::snprintf(line, sizeof line, "The effect: \"%s\" [%d] is not handled.", name, type);
+            break;
         case 13:
-            std::snprintf(line, sizeof line, "Neither DSPDLL nor HOST effect was instantiated: \"%s\" [%d]", name, type);
+            std::snprintf(line, sizeof line,
+                          "Neither DSPDLL nor HOST effect was instantiated: \"%s\" [%d]", name,
+                          type);
             break;
         case 14:
-            std::snprintf(line, sizeof line,
-                          "Internal DSP error: Effect will be ignored. DLL-ONLY creation. \"%s\" [%d]", name, type);
+            std::snprintf(
+                line, sizeof line,
+                "Internal DSP error: Effect will be ignored. DLL-ONLY creation. \"%s\" [%d]", name,
+                type);
             break;
         default: return report;
     }
@@ -195,18 +292,23 @@ EffectCreationReport ReportEffectCreationError(int32_t code, int32_t type) {
     std::snprintf(line, sizeof line, "Internal DSP error: Effect \"%s\" will be ignored.", name);
     report.box = line;
     AudioTrace("%s\n", report.box.c_str());
-    AudioTrace("Error message:\n\n%s\n\n----------------------------------------------------------------------\n",
-               report.log.c_str());
+    AudioTrace(
+        "Error "
+        "message:\n\n%s\n\n----------------------------------------------------------------------"
+        "\n",
+        report.log.c_str());
     return report;
 }
 
 void RegisterBuiltInEffect(int32_t type, BuiltInEffectFn constructor) {
-    if (type >= 0 && type < static_cast<int32_t>(g_builtIns.size())) g_builtIns[static_cast<size_t>(type)] = constructor;
+    if (type >= 0 && type < static_cast<int32_t>(g_builtIns.size()))
+        g_builtIns[static_cast<size_t>(type)] = constructor;
 }
 
 void InstallAudioEffectFactory() { SetAudioEffectFactory(&CloneByType); }
 
-IAudioEffect* CreateAudioEffect(int32_t type, AudioEffectInitData* initData, int32_t flags, CAudioHost* host) {
+IAudioEffect* CreateAudioEffect(int32_t type, AudioEffectInitData* initData, int32_t flags,
+                                CAudioHost* host) {
     if (initData != nullptr && host != nullptr) initData->host = host;
     if (type == 40) type = 46;
     const TypeEntry* entry = Entry(type);
@@ -252,8 +354,8 @@ IAudioEffect* CreateAudioEffect(int32_t type, AudioEffectInitData* initData, int
         own.playModes |= 0x400;
         effect->SetInitData(&own);
     }
-    if ((initData->ownerValue == 0 || initData->ownerValue == 3) && effect->GetEffectKind() != kEffectKindChain &&
-        !effect->IsOn()) {
+    if ((initData->ownerValue == 0 || initData->ownerValue == 3) &&
+        effect->GetEffectKind() != kEffectKindChain && !effect->IsOn()) {
         effect->SetStateFlags(EFFECT_LATENCY_FIXED);
     }
     if (type == 1 && initData->option > 0) effect->SetUserValue2(initData->option);
@@ -264,13 +366,15 @@ IAudioEffect* CreateAudioEffect(int32_t type, AudioEffectInitData* initData, int
         effect->AddCapabilities(AFX_PROP_SUPPORT_CHANNEL_GROUPS);
         return effect;
     }
-    if (effect->TestCapabilities(AFX_PROP_SUPPORT_CHANNEL_GROUPS) && (flags & kCreateNoGrouping) != 0) return effect;
+    if (effect->TestCapabilities(AFX_PROP_SUPPORT_CHANNEL_GROUPS) &&
+        (flags & kCreateNoGrouping) != 0)
+        return effect;
     effect->Release(true);
     return nullptr;
 }
 
-IAudioEffect* NewAudioEffectChain(const int32_t* types, int32_t count, AudioEffectInitData* initData,
-                                  CAudioHost* host) {
+IAudioEffect* NewAudioEffectChain(const int32_t* types, int32_t count,
+                                  AudioEffectInitData* initData, CAudioHost* host) {
     if (types == nullptr || count < 1) return nullptr;
     IAudioEffect* chain = CreateAudioEffect(1, initData, 0, host);
     if (chain == nullptr) return nullptr;

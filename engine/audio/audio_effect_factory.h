@@ -30,11 +30,12 @@ inline constexpr int32_t kCreateLibraryOnly = 0x8;
 // A new effect with one reference for the caller, or null (reported, see
 // ReportEffectCreationError). initData may be null; its host and keepWord may
 // be written.
-IAudioEffect* CreateAudioEffect(int32_t type, AudioEffectInitData* initData, int32_t flags, CAudioHost* host);
+IAudioEffect* CreateAudioEffect(int32_t type, AudioEffectInitData* initData, int32_t flags,
+                                CAudioHost* host);
 // A chain (type 1) holding, in order, an effect of every non-zero listed type
 // (placeholders are left out). Null for a null list or a count below 1.
-IAudioEffect* NewAudioEffectChain(const int32_t* types, int32_t count, AudioEffectInitData* initData,
-                                  CAudioHost* host);
+IAudioEffect* NewAudioEffectChain(const int32_t* types, int32_t count,
+                                  AudioEffectInitData* initData, CAudioHost* host);
 
 // A built-in constructor for a type; null removes it (the stand-in answers again).
 using BuiltInEffectFn = CAudioEffect* (*)(int32_t type, AudioEffectInitData* initData);
@@ -46,7 +47,9 @@ void InstallAudioEffectFactory();
 // through unchanged.
 class CNULLEffect : public CAudioEffect {
 public:
-    CNULLEffect() : CAudioEffect(kSwitchOff, AFX_PROPERTY_SUPPORT_ASYNCHRON | AFX_PROPERTY_SUPPORT_SYNCHRON, nullptr) {
+    CNULLEffect()
+        : CAudioEffect(kSwitchOff, AFX_PROPERTY_SUPPORT_ASYNCHRON | AFX_PROPERTY_SUPPORT_SYNCHRON,
+                       nullptr) {
         SetEffectType(3, 0);
     }
     const char* GetName() override { return "no effect"; }

@@ -27,7 +27,8 @@ FakeAudioEffect* Member(int32_t type, float gain = 1.0f) {
 
 std::vector<int32_t> TypesOf(IAudioEffect* chain) {
     std::vector<int32_t> out;
-    for (int32_t i = 0; i < chain->GetEffectCount(); ++i) out.push_back(chain->GetEffectAt(i)->GetEffectType());
+    for (int32_t i = 0; i < chain->GetEffectCount(); ++i)
+        out.push_back(chain->GetEffectAt(i)->GetEffectType());
     return out;
 }
 
@@ -42,6 +43,7 @@ public:
 private:
     static CAudioEffect* Make(int32_t type, AudioEffectInitData* init, int32_t, CAudioHost*) {
         if (type == 999) return nullptr;  // a type that cannot be made
+        if (type == 1) return new CAudioEffChain(0, 3, init);
         return new FakeAudioEffect(0, kChainCalcCaps, init, type);
     }
     CreateAudioEffectFn previous_;
@@ -142,8 +144,9 @@ TEST(EffectChain, InterchangeInsideASubChainIsNotSupported) {
     chain.AddEffect(sub);
     EXPECT_EQ(chain.FindFirstEff(22, 0), inner);  // searched inside the member chain
     EXPECT_EQ(chain.InterchangeTwoEffects(a, inner), -2);
-    EXPECT_TRUE(trace.Has("CAudioEffChain::InterchangeTwoEffects: interchanging of effects in sub chains not yet "
-                          "supported"));
+    EXPECT_TRUE(trace.Has(
+        "CAudioEffChain::InterchangeTwoEffects: interchanging of effects in sub chains not yet "
+        "supported"));
 }
 
 TEST(EffectChain, DefaultConfigurationCreatesAndSorts) {
@@ -182,7 +185,8 @@ TEST(EffectChain, DefaultConfigurationCreatesAndSorts) {
     const int32_t bad[] = {999};
     chain.SetDefaultConfiguration(bad, 1);
     EXPECT_EQ(chain.FindFirstEff(999, 0), nullptr);
-    EXPECT_TRUE(trace.Has("CAudioEffChain::FindFirstEff failed to add effect unknown Effect ID 0x"));
+    EXPECT_TRUE(
+        trace.Has("CAudioEffChain::FindFirstEff failed to add effect unknown Effect ID 0x"));
 }
 
 // A started synchronous chain of gains: the block leaves multiplied by every
@@ -268,11 +272,12 @@ TEST(EffectChain, AsynchronousChainPullsThroughItsMembers) {
     owner.size = sizeof source;
     std::vector<float> out(256, -1.0f);
     for (int block = 0; block < 2; ++block) {
-        ASSERT_EQ(chain.FillAudioBufferAsynchron(out.data(), 1024, &owner, 0, kFormatStereoFloat, kFormatStereoFloat,
-                                                 &FillChainRamp),
+        ASSERT_EQ(chain.FillAudioBufferAsynchron(out.data(), 1024, &owner, 0, kFormatStereoFloat,
+                                                 kFormatStereoFloat, &FillChainRamp),
                   0);
         for (int i = 0; i < 256; i += 51) {
-            ASSERT_FLOAT_EQ(out[static_cast<size_t>(i)], 6.0f * static_cast<float>(block * 256 + i)) << block << i;
+            ASSERT_FLOAT_EQ(out[static_cast<size_t>(i)], 6.0f * static_cast<float>(block * 256 + i))
+                << block << i;
         }
     }
     EXPECT_EQ(source.calls, 2);
@@ -319,6 +324,96 @@ TEST(EffectChain, EditingWhileTheAudioThreadComputes) {
     chain->GlobalPlayStop();
     chain->Release(false);
     EXPECT_EQ(FakeAudioEffect::Alive().load(), alive);
+}
+
+// The spec buffer of a chain carries every member's settings and survives a
+// round trip; damaged buffers are refused without reading past their end.
+TEST(EffectChain, SpecBufferRoundTripAndDamage) {
+    FakeFactory factory;
+    CAudioEffChain chain(0, 3, nullptr);
+    chain.AddEffect(Member(81, 1.5f));
+    chain.AddEffect(Member(22, 0.25f));
+    int32_t words = 0;
+    const uint32_t* spec = chain.GetParameterSnapshot(&words);
+    ASSERT_NE(spec, nullptr);
+    const std::vector<uint32_t> good(spec, spec + words);
+    ASSERT_EQ(good[0], static_cast<uint32_t>(words));
+    EXPECT_EQ(good[1], 1u);
+    EXPECT_EQ(good[3], 2u);
+    EXPECT_EQ(good[4], static_cast<uint32_t>(words - 5));
+
+    CAudioEffChain loaded(0, 3, nullptr);
+    ASSERT_EQ(loaded.LoadEffectSpecFromDWORDBuf(good.data(), words), 0);
+    ASSERT_EQ(TypesOf(&loaded), (std::vector<int32_t>{81, 22}));
+    EXPECT_NEAR(loaded.GetEffectAt(0)->GetParameterValue(1), 1.5f, 1e-4f);
+    EXPECT_NEAR(loaded.GetEffectAt(1)->GetParameterValue(1), 0.25f, 1e-4f);
+
+    TraceLines trace;
+    EXPECT_EQ(loaded.LoadEffectSpecFromDWORDBuf(nullptr, 5), -3);
+    // Cut at every word: the length word no longer fits the buffer.
+    for (int32_t cut = 0; cut < words; ++cut) {
+        CAudioEffChain target(0, 3, nullptr);
+        EXPECT_EQ(target.LoadEffectSpecFromDWORDBuf(good.data(), cut), -2) << cut;
+        EXPECT_EQ(target.GetEffectCount(), 0) << cut;
+    }
+    // The total length agrees with a truncated buffer, the member count does not.
+    for (int32_t cut = 5; cut < words; ++cut) {
+        std::vector<uint32_t> shortened(good.begin(), good.begin() + cut);
+        shortened[0] = static_cast<uint32_t>(cut);
+        CAudioEffChain target(0, 3, nullptr);
+        trace.Clear();
+        EXPECT_EQ(target.LoadEffectSpecFromDWORDBuf(shortened.data(), cut), -2) << cut;
+        EXPECT_TRUE(
+            trace.Has("CAudioEffChain - LoadEffectSpecFromDWORDBuf: parameter buffer corrupt"))
+            << cut;
+    }
+    // A member length beyond the member block.
+    std::vector<uint32_t> longMember = good;
+    longMember[6] = 0x7FFFFFFF;
+    CAudioEffChain target(0, 3, nullptr);
+    EXPECT_EQ(target.LoadEffectSpecFromDWORDBuf(longMember.data(), words), -2);
+    EXPECT_EQ(target.GetEffectCount(), 0);
+    // Member counts 0, 1 and 2^31 - 1 against a block of two.
+    struct Count {
+        uint32_t n;
+        int32_t result;
+        int32_t members;
+    };
+    for (const Count& c : {Count{0, 0, 0}, Count{1, 0, 1}, Count{0x7FFFFFFF, -2, 2}}) {
+        std::vector<uint32_t> counted = good;
+        counted[3] = c.n;
+        CAudioEffChain t(0, 3, nullptr);
+        EXPECT_EQ(t.LoadEffectSpecFromDWORDBuf(counted.data(), words), c.result) << c.n;
+        EXPECT_EQ(t.GetEffectCount(), c.members) << c.n;
+    }
+    std::vector<uint32_t> wrongType = good;
+    wrongType[1] = 81;
+    EXPECT_EQ(target.LoadEffectSpecFromDWORDBuf(wrongType.data(), words), -2);
+}
+
+TEST(EffectChain, DeepCopyAndSettingsCopy) {
+    const CreateAudioEffectFn previous = GetAudioEffectFactory();
+    {
+        FakeFactory factory;
+        CAudioEffChain chain(0, 3, nullptr);
+        FakeAudioEffect* a = Member(81, 1.5f);
+        chain.AddEffect(a);
+        chain.AddEffect(Member(22, 0.5f));
+        IAudioEffect* copy = chain.AddRefOrClone(4);
+        ASSERT_NE(copy, nullptr);
+        ASSERT_NE(copy, &chain);
+        ASSERT_EQ(TypesOf(copy), (std::vector<int32_t>{81, 22}));
+        EXPECT_NE(copy->GetEffectAt(0), a);
+        EXPECT_FLOAT_EQ(copy->GetEffectAt(0)->GetParameterValue(1), 1.5f);
+
+        a->SetParameterValue(1, 0.75f, false, false);
+        EXPECT_EQ(copy->CopyEffectSettings(&chain), 0);
+        EXPECT_FLOAT_EQ(copy->GetEffectAt(0)->GetParameterValue(1), 0.75f);
+        EXPECT_EQ(chain.CopyEffectSettings(&chain), 0);
+        EXPECT_EQ(chain.CopyEffectSettings(nullptr), -3);
+        copy->Release(false);
+    }
+    EXPECT_EQ(GetAudioEffectFactory(), previous);
 }
 
 }  // namespace

@@ -22,9 +22,13 @@ TEST(EffectFactory, TypeNames) {
         bool numbered;
         const char* name;
     };
-    const Case cases[] = {{244, false, "QZ3DEffect"}, {350, true, "Denoiser 2"}, {350, false, "Denoiser"},
-                          {2, false, "unknown Effect ID"}, {402, false, "unknown Effect ID"}};
-    for (const Case& c : cases) EXPECT_STREQ(GetAudioEffectTypeName(c.type, c.numbered), c.name) << c.type;
+    const Case cases[] = {{244, false, "QZ3DEffect"},
+                          {350, true, "Denoiser 2"},
+                          {350, false, "Denoiser"},
+                          {2, false, "unknown Effect ID"},
+                          {402, false, "unknown Effect ID"}};
+    for (const Case& c : cases)
+        EXPECT_STREQ(GetAudioEffectTypeName(c.type, c.numbered), c.name) << c.type;
 }
 
 TEST(EffectFactory, BuildsByTypeAndAppliesTheDefaultPreset) {
@@ -69,10 +73,12 @@ TEST(EffectFactory, TypesThatCannotBeMadeAreReported) {
     TraceLines trace;
     EXPECT_EQ(CreateAudioEffect(82, nullptr, 0, nullptr), nullptr);
     EXPECT_TRUE(trace.Has("Internal DSP error: Effect \"AnalogCompressor\" will be ignored."));
-    EXPECT_TRUE(trace.Has("Error message:\n\nThe effect: \"AnalogCompressor\" [82] is not handled.\n\n" +
-                          std::string(kDashLine)));
+    EXPECT_TRUE(
+        trace.Has("Error message:\n\nThe effect: \"AnalogCompressor\" [82] is not handled.\n\n" +
+                  std::string(kDashLine)));
     trace.Clear();
-    EXPECT_EQ(CreateAudioEffect(200, nullptr, 0, nullptr), nullptr);  // placeholder without flag: silent
+    EXPECT_EQ(CreateAudioEffect(200, nullptr, 0, nullptr),
+              nullptr);  // placeholder without flag: silent
     EXPECT_TRUE(trace.Get().empty());
     IAudioEffect* part = CreateAudioEffect(200, nullptr, kCreatePlaceholders, nullptr);
     ASSERT_NE(part, nullptr);
@@ -87,7 +93,8 @@ TEST(EffectFactory, TypesThatCannotBeMadeAreReported) {
     const Case cases[] = {
         {235, 0, "Neither DSPDLL nor HOST effect was instantiated: \"MB Stereo Enhancer\" [235]"},
         {150, kCreateLibraryOnly,
-         "Internal DSP error: Effect will be ignored. DLL-ONLY creation. \"Tempo-Pitch/Resample\" [150]"},
+         "Internal DSP error: Effect will be ignored. DLL-ONLY creation. \"Tempo-Pitch/Resample\" "
+         "[150]"},
         {201, kCreateLibraryOnly,
          "Internal DSP error: Effect will be ignored. DLL-ONLY creation. \"Dehisser\" [201]"},
     };
