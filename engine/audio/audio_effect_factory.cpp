@@ -10,6 +10,7 @@
 #include "engine/audio/audio_eff_chain.h"
 #include "engine/audio/audio_effect_services.h"
 #include "engine/audio/audio_trace.h"
+#include "engine/audio/compound_eff_chain.h"
 #include "engine/audio/effect_type_family.h"
 #include "engine/audio/effect_type_names.h"
 
@@ -220,17 +221,45 @@ public:
     int32_t UserCalc(void*, int32_t, ChannelBufferSet*) override { return 0; }
 };
 
-// The front end of one part of the compound denoiser: no calculation.
+// The front end of one part of the compound denoiser: no calculation of its
+// own; it stands for its compound, which it does not hold a reference on.
 class CVirtualPart : public CAudioEffect {
 public:
-    CVirtualPart(int32_t type, const AudioEffectInitData* init)
-        : CAudioEffect(kSwitchOff, 3, init) {
+    CVirtualPart(int32_t type, const AudioEffectInitData* init, IAudioEffect* compound = nullptr)
+        : CAudioEffect(kSwitchOff, 3, init), compound_(compound) {
         SetEffectType(type, 0);
         if (type == 202 || type == 352 || type == 362)
             AddParameter(54, "Filter", 0.0f, 1000.0f, 0.0f, 0);
     }
     int32_t GetEffectKind() override { return kEffectKindPlaceholder; }
     const char* GetName() override { return GetAudioEffectTypeName(GetEffectType(), false); }
+    IAudioEffect* GetCompoundEffect() override {
+        if (compound_ == nullptr) {
+            AudioTrace("virtual effect %s: can't find corresponding compound effect class!\n",
+                       GetName());
+            return nullptr;
+        }
+        return compound_->AddRefOrClone(0);
+    }
+
+private:
+    IAudioEffect* compound_;
+};
+
+// The compound denoiser/dehisser/FFT filter stand-in: the three front ends as
+// members, audio passed through.
+class CCompoundDenoisDehiss : public CCompoundEffChain {
+public:
+    CCompoundDenoisDehiss(int32_t type, const AudioEffectInitData* init)
+        : CCompoundEffChain(type, 0, AFX_PROPERTY_SUPPORT_ASYNCHRON | AFX_PROPERTY_SUPPORT_SYNCHRON,
+                            init) {
+        AddEffect(new CVirtualPart(DenoiserOfCompound(type), init, this));
+        AddEffect(new CVirtualPart(DehisserOfCompound(type), init, this));
+        AddEffect(new CVirtualPart(FFTFilterOfCompound(type), init, this));
+        TestAndClearModified(true);
+    }
+    const char* GetName() override { return GetAudioEffectTypeName(GetEffectType(), false); }
+    int32_t UserCalc(void*, int32_t, ChannelBufferSet*) override { return 0; }
 };
 
 std::array<std::atomic<BuiltInEffectFn>, 402> g_builtIns{};
@@ -245,6 +274,9 @@ CAudioEffect* BuildBuiltIn(int32_t type, AudioEffectInitData* init) {
         case 143:
         case 144: return new CIdentityEffect(148, init, static_cast<float>(type - 142));
         case 147: return new CIdentityEffect(149, init);
+        case 203:
+        case 353:
+        case 363: return new CCompoundDenoisDehiss(type, init);
         default: return new CIdentityEffect(type, init);
     }
 }

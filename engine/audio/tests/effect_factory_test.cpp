@@ -7,6 +7,7 @@
 #include "engine/audio/audio_eff_chain.h"
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/audio_effect_services.h"
+#include "engine/audio/compound_eff_chain.h"
 #include "engine/audio/effect_type_names.h"
 #include "engine/audio/tests/audio_test_support.h"
 #include "engine/audio/tests/fake_audio_effect.h"
@@ -144,6 +145,34 @@ TEST(EffectFactory, RegisteredConstructorsAndClones) {
     EXPECT_EQ(dynamic_cast<FakeAudioEffect*>(standIn), nullptr);
     standIn->Release(true);
     SetAudioEffectFactory(previous);
+}
+
+TEST(EffectFactory, CompoundDenoiserHoldsItsPartsAndSwitchesFamilies) {
+    IAudioEffect* compound = CreateAudioEffect(203, nullptr, 0, nullptr);
+    ASSERT_NE(compound, nullptr);
+    EXPECT_EQ(compound->GetEffectKind(), kEffectKindCompound);
+    ASSERT_EQ(compound->GetEffectCount(), 3);
+    IAudioEffect* dehisser = compound->GetEffectAt(1);
+    EXPECT_EQ(dehisser->GetEffectKind(), kEffectKindPlaceholder);
+    IAudioEffect* back = dehisser->GetCompoundEffect();
+    EXPECT_EQ(back, compound);
+    back->Release(false);
+
+    EXPECT_EQ(compound->FindFirstEff(201, 0x80), compound);
+    EXPECT_EQ(compound->FindNextEff(201, 0x80), nullptr);
+    EXPECT_EQ(compound->FindFirstEff(201, 0), dehisser);
+    EXPECT_EQ(compound->AddEffectByType(81, dehisser, true), -2);
+    EXPECT_EQ(compound->GetEffectCount(), 3);
+
+    auto* typed = dynamic_cast<CCompoundEffChain*>(compound);
+    ASSERT_NE(typed, nullptr);
+    EXPECT_TRUE(typed->SetCompoundType(353));
+    std::vector<int32_t> types;
+    for (int32_t i = 0; i < 3; ++i) types.push_back(compound->GetEffectAt(i)->GetEffectType());
+    EXPECT_EQ(types, (std::vector<int32_t>{350, 351, 352}));
+    EXPECT_FALSE(typed->SetCompoundType(353));
+    EXPECT_FALSE(typed->SetCompoundType(0));
+    compound->Release(false);
 }
 
 }  // namespace
