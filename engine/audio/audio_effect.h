@@ -310,13 +310,18 @@ public:
     int32_t SortToDefaultConfiguration(bool, IAudioEffect*) override { return -21; }
     int32_t SetDefaultConfiguration(const int32_t*, int32_t) override { return -21; }
     int32_t CallUserQueryE(int32_t arg) override { return UserQueryE(arg); }
-    bool HasBackup() override { return false; }
-    IAudioEffect* GetBackedUpEffect() override { return nullptr; }
+    // Backups (audio_effect_backup.cpp): a working copy takes the effect's
+    // place in its chain or at a location (an IAudioEffect* slot) and keeps
+    // the effect as it was, to be put back or let go.
+    bool HasBackup() override { return backup_.load() != nullptr; }
+    IAudioEffect* GetBackedUpEffect() override;
     IAudioEffect* BackupInChain(IAudioEffect* chain) override;
     IAudioEffect* BackupAt(void* location) override;
-    int32_t DiscardBackup() override { return -2; }
+    int32_t DiscardBackup() override;
+    // 0 when the backed-up effect is back in place (the working copy then
+    // gives up one reference to itself), -1 when not.
     int32_t RestoreAudioEffectBackup(void* location) override;
-    IAudioEffect* GetBackedUpEffectLocked() override { return nullptr; }
+    IAudioEffect* GetBackedUpEffectLocked() override;
     int32_t DetermineLatency(bool force) override;
     int32_t UpdatePreviewOffset() override { return RefreshPreviewOffset(); }
     int32_t GetLatencyBytes(bool withoutExtra, bool withoutBuffer) override;
@@ -563,4 +568,9 @@ private:
     std::atomic<uint32_t> pendingChangesA_{0};
     std::atomic<uint32_t> pendingChangesB_{0};
     float auxValues_[2] = {0.0f, 0.0f};
+    // Backups.
+    struct BackupRecord;
+    IAudioEffect* BackupEffect(BackupRecord* record);
+    static void DiscardRecord(CAudioEffect* owner, BackupRecord* record);
+    std::atomic<BackupRecord*> backup_{nullptr};
 };

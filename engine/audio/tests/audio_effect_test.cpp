@@ -585,9 +585,9 @@ TEST(AudioEffect, InterfaceAnswersOfAPlainEffect) {
     EXPECT_EQ(i->GlobalPlayStart(nullptr), -14);                    // no record
     EXPECT_EQ(i->DoEffect(nullptr, 4, 1, nullptr, nullptr, 0), -3);  // no channel
     EXPECT_EQ(i->GetLatency(false, true), -4);                       // not determined yet
+    EXPECT_EQ(i->DiscardBackup(), -2);  // no backup
+    EXPECT_EQ(i->CopyEffectSettings(i), 0);  // onto itself: nothing changes
     // Not built yet: nothing is reported as done.
-    EXPECT_EQ(i->DiscardBackup(), -2);
-    EXPECT_EQ(i->CopyEffectSettings(i), -1);
     EXPECT_EQ(i->WaitWhileCalculating(), 1000);
     EXPECT_EQ(i->GetPreferredBlockSize(), 0);  // no block size and no audio engine yet
 

@@ -416,5 +416,74 @@ TEST(EffectChain, DeepCopyAndSettingsCopy) {
     EXPECT_EQ(GetAudioEffectFactory(), previous);
 }
 
+// A working copy takes the effect's place in its chain or at a location; the
+// original is put back by a restore or let go by a discard.
+TEST(EffectChain, BackupsInAChainAndAtALocation) {
+    FakeFactory factory;
+    TraceLines trace;
+    CAudioEffChain chain(0, 3, nullptr);
+    FakeAudioEffect* original = Member(81, 1.5f);
+    chain.AddEffect(original);
+    FakeAudioEffect stranger;
+    EXPECT_EQ(stranger.BackupInChain(&chain), nullptr);  // not a member: no record
+    EXPECT_FALSE(stranger.HasBackup());
+
+    IAudioEffect* copy = original->BackupInChain(&chain);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(chain.GetEffectAt(0), copy);
+    EXPECT_TRUE(copy->HasBackup());
+    copy->SetParameterValue(1, 0.5f, false, false);
+    copy->AddRefOrClone(0);  // the caller's reference, given up by the restore
+    EXPECT_EQ(copy->RestoreAudioEffectBackup(nullptr), 0);
+    EXPECT_EQ(chain.GetEffectAt(0), original);
+    EXPECT_FLOAT_EQ(original->GetParameterValue(1), 1.5f);
+
+    // At a location; a restore elsewhere warns and still restores.
+    IAudioEffect* slot = Member(22, 2.0f);
+    IAudioEffect* first = slot;
+    first->AddRefOrClone(0);  // kept to look at after the slot lets it go
+    IAudioEffect* working = first->BackupAt(&slot);
+    ASSERT_NE(working, nullptr);
+    EXPECT_EQ(slot, working);
+    EXPECT_EQ(first->GetRefCount(), 2);  // the test's and the record's
+    IAudioEffect* other = nullptr;
+    working->AddRefOrClone(0);
+    EXPECT_EQ(working->RestoreAudioEffectBackup(&other), 0);
+    EXPECT_EQ(other, first);
+    EXPECT_TRUE(trace.Has(
+        "CAudioEffect::RestoreAudioEffectBackup: warning - the effect is restored to another "
+        "location"));
+    EXPECT_EQ(working->GetRefCount(), 1);  // the slot's, which the owner now gives up
+    working->Release(true);
+    other->Release(true);
+    first->Release(true);
+
+    // A discarded backup lets the original go; the copy stays.
+    IAudioEffect* kept = chain.GetEffectAt(0)->BackupInChain(&chain);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->DiscardBackup(), 0);
+    EXPECT_EQ(kept->DiscardBackup(), -2);
+    EXPECT_EQ(chain.GetEffectAt(0), kept);
+    EXPECT_EQ(kept->RestoreAudioEffectBackup(nullptr), -1);
+    EXPECT_TRUE(
+        trace.Has("CAudioEffect::RestoreAudioEffectBackup: failed, effect will not be closed"));
+}
+
+TEST(EffectChain, SettingsCopyRefusesInCalculation) {
+    TraceLines trace;
+    FakeAudioEffect target(0, kChainCalcCaps);
+    FakeAudioEffect source(0, kChainCalcCaps);
+    source.SetParameterValue(1, 1.75f, false, false);
+    CAudioEffChain holder(0, 3, nullptr);
+    EXPECT_EQ(target.CopyEffectSettings(&holder), -7);  // no effect of the type
+    target.SetState(EFFECT_CALC_ASYNCH);
+    EXPECT_EQ(target.CopyEffectSettings(&source), -2);
+    EXPECT_TRUE(trace.Has("eror CAudioEffect::CopyEffectSettings() - "));
+    EXPECT_FLOAT_EQ(target.GetParameterValue(1), 1.0f);
+    target.SetState(EFFECT_OPENED);
+    EXPECT_EQ(target.CopyEffectSettings(&source), 0);
+    EXPECT_FLOAT_EQ(target.GetParameterValue(1), 1.75f);
+}
+
 }  // namespace
 }  // namespace audio_test
