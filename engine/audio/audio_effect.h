@@ -574,3 +574,11 @@ private:
     static void DiscardRecord(CAudioEffect* owner, BackupRecord* record);
     std::atomic<BackupRecord*> backup_{nullptr};
 };
+
+// Puts a new effect into a slot (an effect pointer an owner holds) in place of
+// the one there: the new effect takes the old one's formats and global play,
+// the old one stops; with releaseOld it is released. Runs under the audio
+// engine's output lock, as playback may be computing the old effect. False
+// for a null slot, an empty slot or a null new effect.
+bool ReplaceEffectInSlot(IAudioEffect** slot, IAudioEffect* replacement, bool releaseOld);
+

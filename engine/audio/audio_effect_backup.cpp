@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/audio/audio_effect.h"
+#include "engine/audio/audio_engine_services.h"
 #include "engine/audio/audio_trace.h"
 
 namespace {
@@ -52,7 +53,10 @@ IAudioEffect* CAudioEffect::BackupInChain(IAudioEffect* chain) {
 IAudioEffect* CAudioEffect::BackupAt(void* location) {
     auto* record = new BackupRecord;
     record->location = static_cast<IAudioEffect**>(location);
+    // Playback may be computing the effect in the slot: the output lock comes first.
+    EnterAudioEngineLock();
     IAudioEffect* copy = BackupEffect(record);
+    LeaveAudioEngineLock();
     if (copy == nullptr) delete record;
     return copy;
 }
@@ -78,15 +82,7 @@ IAudioEffect* CAudioEffect::BackupEffect(BackupRecord* record) {
                 record->ownerChain->ReplaceEffect(this, copy, true, 0);
                 record->ownerChain->SetStateFlags(EFFECT_MODIFIED);
             } else if (record->location != nullptr) {
-                if ((GetStateFlags() & EFFECT_GLOBAL_PLAYING) != 0) {
-                    const AudioEffectInitData init = *GetInitData();
-                    copy->GlobalPlayStart(&init);
-                }
-                if ((GetStateFlags() & EFFECT_LOCAL_PLAYING) != 0) LocalPlayStop();
-                if ((GetStateFlags() & EFFECT_GLOBAL_PLAYING) != 0) GlobalPlayStop();
-                IAudioEffect* old = *record->location;
-                *record->location = copy;
-                if (old != nullptr) old->Release(false);
+                if (!ReplaceEffectInSlot(record->location, copy, true)) *record->location = copy;
             }
             made->backup_.store(record);
         } else if (made == this) {
@@ -144,6 +140,7 @@ int32_t CAudioEffect::RestoreAudioEffectBackup(void* where) {
     }
     auto* location = static_cast<IAudioEffect**>(where);
     IAudioEffect* const backedUp = record->backedUp;
+    if (location != nullptr) EnterAudioEngineLock();
     if (record->ownerChain != nullptr) record->ownerChain->Lock(kLockOwnerChain, true);
     bool restored = false;
     {
@@ -175,6 +172,7 @@ int32_t CAudioEffect::RestoreAudioEffectBackup(void* where) {
         }
     }
     if (record->ownerChain != nullptr) record->ownerChain->Unlock(kLockOwnerChain);
+    if (location != nullptr) LeaveAudioEngineLock();
     DiscardRecord(nullptr, record);
     if (!restored) {
         AudioTrace("CAudioEffect::RestoreAudioEffectBackup: failed, effect will not be closed\n");
@@ -226,4 +224,25 @@ int32_t CAudioEffect::CopyEffectSettings(IAudioEffect* source) {
     if (rate > 0 && rate != sampleRate_) SetProperty(1, rate);
     found->Unlock(0);
     return 0;
+}
+
+bool ReplaceEffectInSlot(IAudioEffect** slot, IAudioEffect* replacement, bool releaseOld) {
+    if (slot == nullptr || *slot == nullptr || replacement == nullptr) return false;
+    EnterAudioEngineLock();
+    IAudioEffect* old = *slot;
+    const AudioEffectInitData record = *old->GetInitData();
+    old->Lock(0, true);
+    int32_t format = 0;
+    if (old->GetProperty(4, &format) >= 0 && format != 0) replacement->SetProperty(4, format);
+    format = 0;
+    if (old->GetProperty(5, &format) >= 0 && format != 0) replacement->SetProperty(5, format);
+    const bool wasGlobal = (old->GetStateFlags() & EFFECT_GLOBAL_PLAYING) != 0;
+    if (wasGlobal) replacement->GlobalPlayStart(&record);
+    if ((old->GetStateFlags() & EFFECT_LOCAL_PLAYING) != 0) old->LocalPlayStop();
+    if (wasGlobal) old->GlobalPlayStop();
+    *slot = replacement;
+    old->Unlock(0);
+    LeaveAudioEngineLock();
+    if (releaseOld) old->Release(false);
+    return true;
 }

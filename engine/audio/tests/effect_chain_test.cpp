@@ -485,5 +485,28 @@ TEST(EffectChain, SettingsCopyRefusesInCalculation) {
     EXPECT_FLOAT_EQ(target.GetParameterValue(1), 1.75f);
 }
 
+TEST(EffectChain, ReplaceEffectInSlotCarriesFormatsAndPlay) {
+    FakeAudioEffect* old = Member(81);
+    const AudioEffectInitData d = ChainRecord(kPlayModeSynchron);
+    ASSERT_EQ(old->GlobalPlayStart(&d), 0);
+    old->SetProperty(4, kFormatStereoFloat);
+    old->SetProperty(5, kFormatStereoFloat);
+    IAudioEffect* slot = old;
+    FakeAudioEffect* replacement = Member(22);
+    old->AddRefOrClone(0);  // looked at after the slot lets it go
+    EXPECT_FALSE(ReplaceEffectInSlot(nullptr, replacement, true));
+    EXPECT_FALSE(ReplaceEffectInSlot(&slot, nullptr, true));
+    ASSERT_TRUE(ReplaceEffectInSlot(&slot, replacement, true));
+    EXPECT_EQ(slot, replacement);
+    int32_t format = 0;
+    replacement->GetProperty(4, &format);
+    EXPECT_EQ(format, kFormatStereoFloat);
+    EXPECT_NE(replacement->GetStateFlags() & EFFECT_GLOBAL_PLAYING, 0u);
+    EXPECT_EQ(old->GetStateFlags() & EFFECT_GLOBAL_PLAYING, 0u);
+    EXPECT_EQ(old->GetRefCount(), 1);
+    old->Release(true);
+    replacement->Release(true);
+}
+
 }  // namespace
 }  // namespace audio_test
