@@ -11,6 +11,7 @@
 #include "engine/audio/audio_effect_services.h"
 #include "engine/audio/audio_trace.h"
 #include "engine/audio/compound_eff_chain.h"
+#include "engine/audio/dsp_plugin_loader.h"
 #include "engine/audio/effect_type_family.h"
 #include "engine/audio/effect_type_names.h"
 
@@ -300,36 +301,8 @@ CAudioEffect* CloneByType(int32_t type, AudioEffectInitData* init, int32_t flags
 }  // namespace
 
 EffectCreationReport ReportEffectCreationError(int32_t code, int32_t type) {
-    EffectCreationReport report;
-    const char* name = GetAudioEffectTypeName(type, false);
-    char line[256];
-    switch (code) {
-        case 12:
-            std::snprintf(line, sizeof line, "The effect: \"%s\" [%d] is not handled.", name, type);
-            break;
-        case 13:
-            std::snprintf(line, sizeof line,
-                          "Neither DSPDLL nor HOST effect was instantiated: \"%s\" [%d]", name,
-                          type);
-            break;
-        case 14:
-            std::snprintf(
-                line, sizeof line,
-                "Internal DSP error: Effect will be ignored. DLL-ONLY creation. \"%s\" [%d]", name,
-                type);
-            break;
-        default: return report;
-    }
-    report.log = line;
-    std::snprintf(line, sizeof line, "Internal DSP error: Effect \"%s\" will be ignored.", name);
-    report.box = line;
-    AudioTrace("%s\n", report.box.c_str());
-    AudioTrace(
-        "Error "
-        "message:\n\n%s\n\n----------------------------------------------------------------------"
-        "\n",
-        report.log.c_str());
-    return report;
+    const DspErrorReport r = ReportDspPluginError(code, nullptr, type, nullptr);
+    return {r.box, r.log};
 }
 
 void RegisterBuiltInEffect(int32_t type, BuiltInEffectFn constructor) {
@@ -350,31 +323,44 @@ IAudioEffect* CreateAudioEffect(int32_t type, AudioEffectInitData* initData, int
     }
     if (entry->keepWord != 0 && initData != nullptr) initData->keepWord = entry->keepWord;
     if (type == 237 && initData != nullptr && initData->ownerValue == 4) initData->keepWord = 8;
-    // No plug-in library loads yet: a library type gets its built-in class, or fails.
     const bool libraryOnly = (flags & kCreateLibraryOnly) != 0;
-    CAudioEffect* effect = nullptr;
-    switch (entry->build) {
-        case Build::Chain: effect = new CAudioEffChain(0, 3, initData); break;
-        case Build::Null: effect = new CNULLEffect(); break;
-        case Build::Placeholder:
-            if ((flags & kCreatePlaceholders) == 0) {
-                if (libraryOnly) ReportEffectCreationError(14, type);
-                return nullptr;
-            }
-            effect = new CVirtualPart(type, initData);
-            break;
-        case Build::LibraryOnly: ReportEffectCreationError(13, type); return nullptr;
-        case Build::BuiltIn:
-            if (libraryOnly && entry->library >= 0) {
-                ReportEffectCreationError(14, type);
-                return nullptr;
-            }
-            effect = BuildBuiltIn(type, initData);
-            break;
-        case Build::NotBuilt: break;
+    IAudioEffect* effect = nullptr;
+    if (type == 240 && (initData == nullptr || (initData->playModes & 0x400) == 0)) {
+        if (!DspPluginFailed(type)) ReportEffectCreationError(13, type);
+        return nullptr;
+    }
+    // The type's plug-in library first; a failed load was reported by the loader.
+    if (entry->library >= 0) {
+        effect = LoadDspPlugin(type, initData, flags);
+        if (effect == nullptr && (libraryOnly || entry->build == Build::LibraryOnly)) {
+            if (!DspPluginFailed(type)) ReportEffectCreationError(libraryOnly ? 14 : 13, type);
+            return nullptr;
+        }
     }
     if (effect == nullptr) {
-        ReportEffectCreationError(13, type);
+        switch (entry->build) {
+            case Build::Chain: effect = new CAudioEffChain(0, 3, initData); break;
+            case Build::Null: effect = new CNULLEffect(); break;
+            case Build::Placeholder:
+                if ((flags & kCreatePlaceholders) == 0) {
+                    if (libraryOnly) ReportEffectCreationError(14, type);
+                    return nullptr;
+                }
+                effect = new CVirtualPart(type, initData);
+                break;
+            case Build::BuiltIn:
+                if (libraryOnly) {
+                    ReportEffectCreationError(14, type);
+                    return nullptr;
+                }
+                effect = BuildBuiltIn(type, initData);
+                break;
+            case Build::LibraryOnly:
+            case Build::NotBuilt: break;
+        }
+    }
+    if (effect == nullptr) {
+        if (!DspPluginFailed(type)) ReportEffectCreationError(13, type);
         return nullptr;
     }
     if (effect->GetHost() == nullptr && host != nullptr) effect->SetHost(host);

@@ -10,8 +10,8 @@
 // and pass audio through unchanged. A registered constructor replaces the
 // stand-in of its type.
 //
-// Plug-in libraries ("DspDll") are asked first for the types that have one;
-// the loader is not built yet and gives no effect, so the built-in class is
+// Plug-in libraries ("DspDll", dsp_plugin_loader.h) are asked first for the
+// types that have one; when a library gives no effect the built-in class is
 // made where the type table names one.
 
 #include <cstdint>

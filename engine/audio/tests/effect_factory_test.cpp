@@ -1,13 +1,16 @@
 // Effects made by type: the type table, default presets, the reports of types
 // that cannot be made, chains from lists and clones through the factory.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "engine/audio/audio_eff_chain.h"
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/audio_effect_services.h"
 #include "engine/audio/compound_eff_chain.h"
+#include "engine/audio/dsp_plugin_loader.h"
 #include "engine/audio/effect_type_names.h"
 #include "engine/audio/tests/audio_test_support.h"
 #include "engine/audio/tests/fake_audio_effect.h"
@@ -16,6 +19,14 @@ namespace audio_test {
 namespace {
 
 const char kDashLine[] = "----------------------------------------------------------------------";
+
+// True when a trace line contains the text (reports start with the host part).
+bool Contains(const TraceLines& trace, const std::string& text) {
+    for (const std::string& line : trace.Get()) {
+        if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
 
 TEST(EffectFactory, TypeNames) {
     struct Case {
@@ -73,10 +84,11 @@ TEST(EffectFactory, BuildsByTypeAndAppliesTheDefaultPreset) {
 TEST(EffectFactory, TypesThatCannotBeMadeAreReported) {
     TraceLines trace;
     EXPECT_EQ(CreateAudioEffect(82, nullptr, 0, nullptr), nullptr);
-    EXPECT_TRUE(trace.Has("Internal DSP error: Effect \"AnalogCompressor\" will be ignored."));
     EXPECT_TRUE(
-        trace.Has("Error message:\n\nThe effect: \"AnalogCompressor\" [82] is not handled.\n\n" +
-                  std::string(kDashLine)));
+        Contains(trace, "Box: Internal DSP error: Effect \"AnalogCompressor\" will be ignored."));
+    EXPECT_TRUE(Contains(
+        trace, "Error message:\n\nThe effect: \"AnalogCompressor\" [82] is not handled.\n\n" +
+                   std::string(kDashLine)));
     trace.Clear();
     EXPECT_EQ(CreateAudioEffect(200, nullptr, 0, nullptr),
               nullptr);  // placeholder without flag: silent
@@ -91,19 +103,28 @@ TEST(EffectFactory, TypesThatCannotBeMadeAreReported) {
         int32_t flags;
         const char* log;
     };
+    UnloadDspPlugins();
+    SetDspPluginFolder("/nonexistent/DspDll");
     const Case cases[] = {
-        {235, 0, "Neither DSPDLL nor HOST effect was instantiated: \"MB Stereo Enhancer\" [235]"},
+        {235, 0,
+         "Could not find: DSP_DLL_03.dll (MB Stereo Enhancer) - Effect: \"MB Stereo Enhancer\" "
+         "[235]."},
         {150, kCreateLibraryOnly,
-         "Internal DSP error: Effect will be ignored. DLL-ONLY creation. \"Tempo-Pitch/Resample\" "
-         "[150]"},
+         "Could not find: DSP_DLL_15.dll (Tempo-Pitch/Resample) - Effect: \"Tempo-Pitch/Resample\" "
+         "[150]."},
         {201, kCreateLibraryOnly,
          "Internal DSP error: Effect will be ignored. DLL-ONLY creation. \"Dehisser\" [201]"},
     };
     for (const Case& c : cases) {
         trace.Clear();
         EXPECT_EQ(CreateAudioEffect(c.type, nullptr, c.flags, nullptr), nullptr) << c.type;
-        EXPECT_TRUE(trace.Has(std::string("Error message:\n\n") + c.log)) << c.type;
+        EXPECT_TRUE(Contains(trace, std::string("Error message:\n\n") + c.log)) << c.type;
     }
+    trace.Clear();
+    EXPECT_EQ(CreateAudioEffect(240, nullptr, 0, nullptr), nullptr);  // needs 0x400; a quiet type
+    EXPECT_TRUE(trace.Get().empty());
+    UnloadDspPlugins();
+    SetDspPluginFolder("");
     // Grouped play for an effect that cannot run grouped.
     AudioEffectInitData grouped;
     grouped.playModes |= 0x800;
@@ -173,6 +194,85 @@ TEST(EffectFactory, CompoundDenoiserHoldsItsPartsAndSwitchesFamilies) {
     EXPECT_FALSE(typed->SetCompoundType(353));
     EXPECT_FALSE(typed->SetCompoundType(0));
     compound->Release(false);
+}
+
+// The loader over the four test plug-ins and a missing library: exact texts,
+// once per type, later requests silent; a loaded library serves later requests.
+TEST(DspPluginLoader, LoadsOncePerTypeAndReportsEachFailureOnce) {
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::temp_directory_path() / ("vidcraft_dsp_" + std::to_string(::getpid())) / "DspDll";
+    fs::create_directories(folder);
+    const fs::path built = VIDCRAFT_TEST_PLUGIN_DIR;
+    const auto copy = [&](const char* from, const char* to) {
+        fs::copy_file(built / from, folder / to, fs::copy_options::overwrite_existing);
+    };
+    copy("test_dsp_plugin_0.so", "DSP_DLL_15.so");
+    copy("test_dsp_plugin_1.so", "DSP_DLL_13.so");
+    copy("test_dsp_plugin_2.so", "DSP_DLL_04.so");
+    copy("test_dsp_plugin_3.so", "DSP_DLL_14.so");
+    UnloadDspPlugins();
+    SetDspPluginFolder(folder.string());
+    TraceLines trace;
+
+    IAudioEffect* first = LoadDspPlugin(150, nullptr, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first->GetName(), "test plug-in effect");
+    IAudioEffect* second = LoadDspPlugin(150, nullptr, 0);  // straight to the loaded library
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(trace.Get().empty());
+    first->Release(true);
+    second->Release(true);
+
+    struct Case {
+        int32_t type;
+        const char* box;
+        const char* error;
+    };
+    const Case cases[] = {
+        {236, "Wrong DSP_DLL_13 (Dynamics) version.",
+         "Interfaces between host and DSP_DLL_13 (Dynamics) are not compatible -> use a compatible "
+         "dll version"},
+        {193, "The effect DSP_DLL_04 (Declipper) is not allowed to load.",  // the library's code 7
+         "The effect DSP_DLL_04 (Declipper) is not allowed to load."},
+        {102, "Could not load: DSP_DLL_14.dll (Param EQ).",
+         "MainProcMissing in: DSP_DLL_14.dll (Param EQ) - Effect: \"Param EQ\" [102]."},
+        {235, "Could not find: DSP_DLL_03.dll (MB Stereo Enhancer).",
+         "Could not find: DSP_DLL_03.dll (MB Stereo Enhancer) - Effect: \"MB Stereo Enhancer\" "
+         "[235]."},
+    };
+    for (const Case& c : cases) {
+        trace.Clear();
+        EXPECT_EQ(LoadDspPlugin(c.type, nullptr, 0), nullptr) << c.type;
+        EXPECT_TRUE(Contains(trace, std::string("Box: ") + c.box)) << c.type;
+        EXPECT_TRUE(
+            Contains(trace, std::string("Error message:\n\n") + c.error + "\n\n" + kDashLine))
+            << c.type;
+        const std::string path = (folder / (std::string(DspLibraryName(c.type)) + ".so")).string();
+        EXPECT_TRUE(Contains(trace, "Fullpath:" + path)) << c.type;
+        EXPECT_TRUE(DspPluginFailed(c.type));
+        trace.Clear();
+        EXPECT_EQ(LoadDspPlugin(c.type, nullptr, 0), nullptr) << c.type;
+        EXPECT_TRUE(trace.Get().empty()) << c.type;  // second request silent
+    }
+    // After a failed library the factory makes its built-in class, silently.
+    trace.Clear();
+    IAudioEffect* fallback = CreateAudioEffect(102, nullptr, 0, nullptr);
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_TRUE(trace.Get().empty());
+    fallback->Release(true);
+    // Quiet types, and types outside the cache.
+    EXPECT_EQ(LoadDspPlugin(239, nullptr, 0), nullptr);
+    EXPECT_TRUE(trace.Get().empty());
+    EXPECT_EQ(LoadDspPlugin(1001, nullptr, 0), nullptr);
+    EXPECT_EQ(LoadDspPlugin(-1, nullptr, 0), nullptr);
+    EXPECT_FALSE(DspPluginFailed(1001));
+
+    UnloadDspPlugins();
+    EXPECT_FALSE(DspPluginFailed(236));
+    SetDspPluginFolder("");
+    fs::remove_all(folder.parent_path());
+    EXPECT_EQ(DspFileTimeText(9 * 3600 + 5 * 60 + 3, 42000000), "01.01.1970-09:05:03:0042");
 }
 
 }  // namespace
