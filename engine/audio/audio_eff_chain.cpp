@@ -414,6 +414,88 @@ int32_t CAudioEffChain::RemoveAllEffects() {
     return 0;
 }
 
+namespace {
+bool InAnyFamily(int32_t type, const int32_t* types, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (TypeInFamily(type, types[i])) return true;
+    }
+    return false;
+}
+
+bool Listed(int32_t type, const int32_t* types, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (types[i] == type) return true;
+    }
+    return false;
+}
+
+// A plain effect nobody uses: off, reset and unchanged (the tests clear both marks).
+bool Idle(IAudioEffect* e) {
+    if (e->IsOn()) return false;
+    const bool reset = e->TestAndClearReset(true);
+    const bool modified = e->TestAndClearModified(true);
+    return reset && !modified;
+}
+}  // namespace
+
+int32_t CAudioEffChain::ReduceToEffectTypes(const int32_t* types, int32_t count) {
+    std::vector<int32_t> own;
+    if (types == nullptr || count < 1) {
+        own = defaultConfiguration_;
+        types = own.data();
+        count = static_cast<int32_t>(own.size());
+    }
+    if (count < 1) return 0;
+    std::vector<IAudioEffect*> dropped;
+    for (IAudioEffect* m : Members()) {
+        const int32_t type = m->GetEffectType();
+        switch (m->GetEffectKind()) {
+            case kEffectKindPlain:
+                if (!InAnyFamily(type, types, count)) dropped.push_back(m);
+                break;
+            case kEffectKindChain:
+                if (Listed(type, types, count)) break;
+                if (m->GetDefaultConfiguration(nullptr, 0) > 0) {
+                    m->ReduceToEffectTypes(nullptr, 0);
+                } else {
+                    m->ReduceToEffectTypes(types, count);
+                }
+                if (m->GetEffectCount() == 0) dropped.push_back(m);
+                break;
+            case kEffectKindCompound:
+                if (!Listed(type, types, count)) dropped.push_back(m);
+                break;
+            default: dropped.push_back(m); break;
+        }
+    }
+    for (IAudioEffect* m : dropped) RemoveEffect(m, true);
+    return static_cast<int32_t>(dropped.size());
+}
+
+int32_t CAudioEffChain::RemoveIdleEffects() {
+    std::vector<IAudioEffect*> dropped;
+    for (IAudioEffect* m : Members()) {
+        switch (m->GetEffectKind()) {
+            case kEffectKindPlain:
+                if (Idle(m)) dropped.push_back(m);
+                break;
+            case kEffectKindChain:
+                if (m->RemoveIdleEffects() == 0) dropped.push_back(m);
+                break;
+            case kEffectKindCompound: {
+                bool allIdle = true;
+                for (int32_t i = 0; allIdle && i < m->GetEffectCount(); ++i)
+                    allIdle = Idle(m->GetEffectAt(i));
+                if (allIdle) dropped.push_back(m);
+                break;
+            }
+            default: dropped.push_back(m); break;
+        }
+    }
+    for (IAudioEffect* m : dropped) RemoveEffect(m, true);
+    return GetEffectCount();
+}
+
 int32_t CAudioEffChain::GetDefaultConfiguration(int32_t* types, int32_t max) {
     const int32_t n = static_cast<int32_t>(defaultConfiguration_.size());
     if (types != nullptr) {

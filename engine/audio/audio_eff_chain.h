@@ -58,6 +58,13 @@ public:
     int32_t RemoveEffect(IAudioEffect* effect, bool release) override;
     int32_t RemoveEffectsByType(const int32_t* types, int32_t count, bool release) override;
     int32_t RemoveAllEffects() override;
+    // Drops members outside the listed families (the default configuration
+    // when types is null); member chains are reduced too and dropped when
+    // empty. The number of members dropped.
+    int32_t ReduceToEffectTypes(const int32_t* types, int32_t count) override;
+    // Drops members that are off, were reset and are unchanged. The number of
+    // members left.
+    int32_t RemoveIdleEffects() override;
     int32_t GetDefaultConfiguration(int32_t* types, int32_t max) override;
     int32_t SetDefaultConfiguration(const int32_t* types, int32_t count) override;
     int32_t SortToDefaultConfiguration(bool keepOthersApart, IAudioEffect* target) override;

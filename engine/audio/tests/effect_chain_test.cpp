@@ -508,5 +508,30 @@ TEST(EffectChain, ReplaceEffectInSlotCarriesFormatsAndPlay) {
     replacement->Release(true);
 }
 
+TEST(EffectChain, ReduceAndRemoveIdleMembers) {
+    CAudioEffChain chain(0, 3, nullptr);
+    chain.AddEffect(Member(81));
+    chain.AddEffect(Member(22));
+    auto* sub = new CAudioEffChain(0, 3, nullptr);
+    sub->AddEffect(Member(41));
+    chain.AddEffect(sub);
+    const int32_t keep[] = {81, 41};
+    EXPECT_EQ(chain.ReduceToEffectTypes(keep, 2), 1);  // 22 goes; the sub chain keeps its 41
+    EXPECT_EQ(TypesOf(&chain), (std::vector<int32_t>{81, 1}));
+    const int32_t only[] = {81};
+    EXPECT_EQ(chain.ReduceToEffectTypes(only, 1), 1);  // the sub chain became empty
+    EXPECT_EQ(TypesOf(&chain), (std::vector<int32_t>{81}));
+    EXPECT_EQ(chain.ReduceToEffectTypes(nullptr, 0), 0);  // no configuration: nothing
+
+    FakeAudioEffect* idle = Member(22);
+    chain.AddEffect(idle);
+    idle->ResetToDefaults();
+    idle->TestAndClearModified(true);
+    idle->SetOn(false, 0, false);
+    idle->TestAndClearModified(true);
+    EXPECT_EQ(chain.RemoveIdleEffects(), 1);  // the switched-on 81 stays
+    EXPECT_EQ(TypesOf(&chain), (std::vector<int32_t>{81}));
+}
+
 }  // namespace
 }  // namespace audio_test
