@@ -1,10 +1,14 @@
 // The effect data buffer's steady cycle against a plain copy of the same block,
 // the reference list's walk against std::list under the same lock per step, and
 // one block through an effect in the play cycle against a copy of the block,
-// and a chain of twelve members against the same members called in a loop.
+// a chain of twelve members against the same members called in a loop, and
+// the DSP plug-in loader against a bare dlopen and dlsym of the same file.
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
+
 #include <atomic>
+#include <filesystem>
 #include <cstring>
 #include <list>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "engine/audio/audio_eff_chain.h"
 #include "engine/audio/audio_effect.h"
 #include "engine/audio/audio_memory.h"
+#include "engine/audio/dsp_plugin_loader.h"
 #include "engine/audio/mr_list.h"
 
 namespace {
@@ -210,5 +215,66 @@ void BM_TwelveMemberChain1024(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kStereoFloatBlock);
 }
 BENCHMARK(BM_TwelveMemberChain1024)->Arg(0)->Arg(1);
+
+// The plug-in copied into a DspDll folder of its own as DSP_DLL_15 (type 150).
+const std::string& PluginFolder() {
+    static const std::string folder = [] {
+        namespace fs = std::filesystem;
+        const fs::path dir = fs::temp_directory_path() / "vidcraft_bench_dsp" / "DspDll";
+        fs::create_directories(dir);
+        fs::copy_file(BENCH_PLUGIN_FILE, dir / "DSP_DLL_15.so", fs::copy_options::overwrite_existing);
+        return dir.string();
+    }();
+    return folder;
+}
+
+// The first request for a type: load the library, resolve, create (the unload
+// between rounds is not timed).
+void BM_DspPluginFirstLoad(benchmark::State& state) {
+    SetDspPluginFolder(PluginFolder());
+    for (auto _ : state) {
+        state.PauseTiming();
+        UnloadDspPlugins();
+        state.ResumeTiming();
+        IAudioEffect* effect = LoadDspPlugin(150, nullptr, 0);
+        benchmark::DoNotOptimize(effect);
+        state.PauseTiming();
+        if (effect != nullptr) effect->Release(true);
+        state.ResumeTiming();
+    }
+    UnloadDspPlugins();
+}
+BENCHMARK(BM_DspPluginFirstLoad);
+
+// The same file with a bare dlopen and dlsym (the dlclose not timed).
+void BM_DlopenDlsym(benchmark::State& state) {
+    const std::string path = PluginFolder() + "/DSP_DLL_15.so";
+    for (auto _ : state) {
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        void* entry = handle != nullptr ? dlsym(handle, "DspDllMain") : nullptr;
+        benchmark::DoNotOptimize(entry);
+        state.PauseTiming();
+        if (handle != nullptr) dlclose(handle);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DlopenDlsym);
+
+// Later requests for a loaded type: straight to the library's entry (the
+// effect's release not timed).
+void BM_DspPluginLaterRequest(benchmark::State& state) {
+    SetDspPluginFolder(PluginFolder());
+    UnloadDspPlugins();
+    LoadDspPlugin(150, nullptr, 0)->Release(true);
+    for (auto _ : state) {
+        IAudioEffect* effect = LoadDspPlugin(150, nullptr, 0);
+        benchmark::DoNotOptimize(effect);
+        state.PauseTiming();
+        if (effect != nullptr) effect->Release(true);
+        state.ResumeTiming();
+    }
+    UnloadDspPlugins();
+}
+BENCHMARK(BM_DspPluginLaterRequest);
 
 }  // namespace
