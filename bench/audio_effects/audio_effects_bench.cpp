@@ -228,14 +228,20 @@ const std::string& PluginFolder() {
     return folder;
 }
 
-// The first request for a type: load the library, resolve, create (the unload
-// between rounds is not timed).
-void BM_DspPluginFirstLoad(benchmark::State& state) {
+// Requests for type 150, each effect released untimed; with `fresh` the
+// cache is emptied (untimed) before every request, so each one loads the
+// library, resolves its entry and creates; without, each goes straight to the
+// loaded library's entry.
+void RequestRounds(benchmark::State& state, bool fresh) {
     SetDspPluginFolder(PluginFolder());
+    UnloadDspPlugins();
+    if (!fresh) LoadDspPlugin(150, nullptr, 0)->Release(true);
     for (auto _ : state) {
-        state.PauseTiming();
-        UnloadDspPlugins();
-        state.ResumeTiming();
+        if (fresh) {
+            state.PauseTiming();
+            UnloadDspPlugins();
+            state.ResumeTiming();
+        }
         IAudioEffect* effect = LoadDspPlugin(150, nullptr, 0);
         benchmark::DoNotOptimize(effect);
         state.PauseTiming();
@@ -244,6 +250,8 @@ void BM_DspPluginFirstLoad(benchmark::State& state) {
     }
     UnloadDspPlugins();
 }
+
+void BM_DspPluginFirstLoad(benchmark::State& state) { RequestRounds(state, true); }
 BENCHMARK(BM_DspPluginFirstLoad);
 
 // The same file with a bare dlopen and dlsym (the dlclose not timed).
@@ -260,21 +268,7 @@ void BM_DlopenDlsym(benchmark::State& state) {
 }
 BENCHMARK(BM_DlopenDlsym);
 
-// Later requests for a loaded type: straight to the library's entry (the
-// effect's release not timed).
-void BM_DspPluginLaterRequest(benchmark::State& state) {
-    SetDspPluginFolder(PluginFolder());
-    UnloadDspPlugins();
-    LoadDspPlugin(150, nullptr, 0)->Release(true);
-    for (auto _ : state) {
-        IAudioEffect* effect = LoadDspPlugin(150, nullptr, 0);
-        benchmark::DoNotOptimize(effect);
-        state.PauseTiming();
-        if (effect != nullptr) effect->Release(true);
-        state.ResumeTiming();
-    }
-    UnloadDspPlugins();
-}
+void BM_DspPluginLaterRequest(benchmark::State& state) { RequestRounds(state, false); }
 BENCHMARK(BM_DspPluginLaterRequest);
 
 }  // namespace
