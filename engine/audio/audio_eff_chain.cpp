@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/audio_effect_services.h"
 #include "engine/audio/audio_formats.h"
 #include "engine/audio/audio_trace.h"
@@ -1197,4 +1198,57 @@ int32_t CAudioEffChain::CopyEffectSettings(IAudioEffect* source) {
     }
     SetStateFlags(EFFECT_MODIFIED);
     return 0;
+}
+
+int32_t CAudioEffChain::FXSet(const EffectSetRecord* set) {
+    if (set == nullptr) return -3;
+    LockChain();
+    for (IAudioEffect* m = list_.RemoveHead(); m != nullptr; m = list_.RemoveHead()) {
+        if (inCalculation_.load() == m) inCalculation_.store(nullptr);
+        m->Release(false);
+    }
+    for (uint32_t i = 0; i < set->count && set->entries != nullptr; ++i) {
+        const EffectSetEntry& entry = set->entries[i];
+        IAudioEffect* effect = nullptr;
+        if (entry.number >= set->count) {
+            AudioTrace("error in FXSet\n");
+        } else {
+            const int32_t type = MenuIndexToEffectType(static_cast<int32_t>(entry.menuIndex));
+            effect = type != 0 ? CreateAudioEffect(type, nullptr, 0, nullptr) : nullptr;
+        }
+        if (effect != nullptr) {
+            const uint32_t pairs = entry.pairs != nullptr ? entry.pairCount : 0;
+            auto idOf = [&](uint32_t j) {
+                const uint32_t ref = entry.pairs[2 * j];
+                return (ref & 0x10000000u) != 0 ? static_cast<int32_t>(ref & 0x0FFFFFFFu)
+                                                : static_cast<int32_t>(j);
+            };
+            if (effect->GetEffectType() == 41) {
+                for (uint32_t j = 0; j < pairs; ++j) {
+                    if (idOf(j) != 3) continue;
+                    float lo = 0, hi = 0, def = 0;
+                    effect->GetParameterRange(3, &lo, &hi, &def);
+                    const double v = lo + entry.pairs[2 * j + 1] / 4294967295.0 * (hi - lo);
+                    const auto variant = static_cast<int32_t>(v + 0.5);
+                    if (variant >= 0 && variant <= 10) effect->UserCloneHook(1, variant);
+                    break;
+                }
+            }
+            effect->SetSwitches(entry.switches, true);
+            for (uint32_t j = 0; j < pairs; ++j) {
+                const int32_t id = idOf(j);
+                float lo = 0, hi = 0, def = 0;
+                if (effect->GetParameterRange(id, &lo, &hi, &def) < 0) continue;
+                const double v =
+                    lo + entry.pairs[2 * j + 1] / 4294967295.0 * (static_cast<double>(hi) - lo);
+                effect->SetParameterValue(id, static_cast<float>(v), true, false);
+            }
+        } else {
+            effect = new CNULLEffect();
+        }
+        list_.AddTail(effect);
+    }
+    UnlockChain();
+    SetStateFlags(EFFECT_MODIFIED);
+    return 1;
 }

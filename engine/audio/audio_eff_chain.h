@@ -20,6 +20,22 @@
 
 #include "engine/audio/audio_effect.h"
 
+// An effect set: entries of (number below the count, effect menu index,
+// switches, pair count, pairs of parameter reference and 32-bit fraction of
+// the parameter's range). A reference with bit 0x10000000 carries the id in
+// its low 28 bits; otherwise the pair's position is the id.
+struct EffectSetEntry {
+    uint32_t number;
+    uint32_t menuIndex;
+    uint32_t switches;
+    uint32_t pairCount;
+    const uint32_t* pairs;
+};
+struct EffectSetRecord {
+    uint32_t count;
+    const EffectSetEntry* entries;
+};
+
 class CAudioEffChain : public CAudioEffect {
 public:
     CAudioEffChain(uint32_t switches, uint32_t capabilities, const AudioEffectInitData* initData);
@@ -104,6 +120,9 @@ public:
     void FreeParameterSnapshot() override { chainSnapshot_.clear(); }
     int32_t LoadEffectSpecFromDWORDBuf(const uint32_t* words, int32_t wordCount) override;
     CAudioEffect* AddRefOrClone(uint32_t flags) override;
+    // Replaces every member by the effects of the set, in entry order; an
+    // entry whose effect cannot be made gets a CNULLEffect, so positions stay. 1.
+    int32_t FXSet(const EffectSetRecord* set);
     int32_t CopyEffectSettings(IAudioEffect* source) override;
 
     // The record a member starts with: the chain's, with bits 0x0E of the play

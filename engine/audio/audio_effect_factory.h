@@ -37,6 +37,9 @@ IAudioEffect* CreateAudioEffect(int32_t type, AudioEffectInitData* initData, int
 IAudioEffect* NewAudioEffectChain(const int32_t* types, int32_t count,
                                   AudioEffectInitData* initData, CAudioHost* host);
 
+// The effect type of an effect menu index (1..83); 0 for other indexes.
+int32_t MenuIndexToEffectType(int32_t index);
+
 // A built-in constructor for a type; null removes it (the stand-in answers again).
 using BuiltInEffectFn = CAudioEffect* (*)(int32_t type, AudioEffectInitData* initData);
 void RegisterBuiltInEffect(int32_t type, BuiltInEffectFn constructor);

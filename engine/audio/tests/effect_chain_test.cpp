@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/audio_eff_chain.h"
+#include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/audio_effect_services.h"
 #include "engine/audio/audio_formats.h"
 #include "engine/audio/fill_context.h"
@@ -531,6 +532,26 @@ TEST(EffectChain, ReduceAndRemoveIdleMembers) {
     idle->TestAndClearModified(true);
     EXPECT_EQ(chain.RemoveIdleEffects(), 1);  // the switched-on 81 stays
     EXPECT_EQ(TypesOf(&chain), (std::vector<int32_t>{81}));
+}
+
+TEST(EffectChain, EffectSetRebuildsTheMembers) {
+    TraceLines trace;
+    CAudioEffChain chain(0, 3, nullptr);
+    chain.AddEffect(Member(81));
+    // Menu 44 is type 81 (Compressor) with parameter 0 at the range's top, menu
+    // 45 (type 82) cannot be made, and the third entry's number is out of range.
+    const uint32_t pairs[] = {0x10000000u, 0xFFFFFFFFu};
+    const EffectSetEntry entries[] = {
+        {0, 44, 0, 1, pairs}, {1, 45, 0, 0, nullptr}, {7, 44, 0, 0, nullptr}};
+    const EffectSetRecord set{3, entries};
+    EXPECT_EQ(chain.FXSet(&set), 1);
+    ASSERT_EQ(TypesOf(&chain), (std::vector<int32_t>{81, 3, 3}));
+    EXPECT_STREQ(chain.GetEffectAt(1)->GetName(), "no effect");
+    EXPECT_TRUE(trace.Has("error in FXSet"));
+    EXPECT_EQ(MenuIndexToEffectType(42), 79);
+    EXPECT_EQ(MenuIndexToEffectType(72), 140);
+    EXPECT_EQ(MenuIndexToEffectType(83), 192);
+    EXPECT_EQ(MenuIndexToEffectType(84), 0);
 }
 
 }  // namespace
