@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -81,6 +83,25 @@ std::string Format(const char* format, ...) {
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
     return line;
+}
+
+// The primary language id of the system's language (LANG, e.g. "de_DE.UTF-8");
+// 0 when unknown.
+int32_t PrimaryLanguageId() {
+    const char* lang = std::getenv("LANG");
+    if (lang == nullptr || std::strlen(lang) < 2) return 0;
+    static const struct {
+        const char* code;
+        int32_t id;
+    } kLanguages[] = {{"ar", 0x01}, {"zh", 0x04}, {"cs", 0x05}, {"da", 0x06}, {"de", 0x07},
+                      {"el", 0x08}, {"en", 0x09}, {"es", 0x0A}, {"fi", 0x0B}, {"fr", 0x0C},
+                      {"he", 0x0D}, {"hu", 0x0E}, {"it", 0x10}, {"ja", 0x11}, {"ko", 0x12},
+                      {"nl", 0x13}, {"nb", 0x14}, {"pl", 0x15}, {"pt", 0x16}, {"ru", 0x19},
+                      {"sv", 0x1D}, {"tr", 0x1F}};
+    for (const auto& l : kLanguages) {
+        if (std::strncmp(lang, l.code, 2) == 0) return l.id;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -197,7 +218,7 @@ DspErrorReport ReportDspPluginError(int32_t code, const char* libraryName, int32
     std::snprintf(
         line, sizeof line,
         "Name:%s\nVersion:%s\nBaseID:%d\nMainID:%d\nFileVer:%d\nLangID:%d\nIMaj:%d\nIMin:%d\n",
-        "vidcraft", version, 2, 2, 0, 0, kDspHostMajor, kDspHostMinor);
+        "vidcraft", version, 2, 2, 0, PrimaryLanguageId(), kDspHostMajor, kDspHostMinor);
     std::string log = "Host Information:\n\n" + std::string(line) + "\n\n";
     if (info != nullptr) {
         std::string library = "Fullpath:" + info->path + "\n";

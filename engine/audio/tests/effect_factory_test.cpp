@@ -213,6 +213,8 @@ TEST(DspPluginLoader, LoadsOncePerTypeAndReportsEachFailureOnce) {
     copy("test_dsp_plugin_3.so", "DSP_DLL_14.so");
     UnloadDspPlugins();
     SetDspPluginFolder(folder.string());
+    const std::string savedLang = std::getenv("LANG") != nullptr ? std::getenv("LANG") : "";
+    setenv("LANG", "de_DE.UTF-8", 1);
     TraceLines trace;
 
     IAudioEffect* first = LoadDspPlugin(150, nullptr, 0);
@@ -250,6 +252,10 @@ TEST(DspPluginLoader, LoadsOncePerTypeAndReportsEachFailureOnce) {
             << c.type;
         const std::string path = (folder / (std::string(DspLibraryName(c.type)) + ".so")).string();
         EXPECT_TRUE(Contains(trace, "Fullpath:" + path)) << c.type;
+        EXPECT_TRUE(Contains(trace, "Host Information:\n\nName:vidcraft\nVersion:" VIDCRAFT_VERSION "\n"))
+            << c.type;
+        EXPECT_TRUE(Contains(trace, "LangID:7\nIMaj:3\nIMin:1\n")) << c.type;
+        EXPECT_TRUE(Contains(trace, "FileVersion: \n")) << c.type;
         EXPECT_TRUE(DspPluginFailed(c.type));
         trace.Clear();
         EXPECT_EQ(LoadDspPlugin(c.type, nullptr, 0), nullptr) << c.type;
@@ -268,6 +274,7 @@ TEST(DspPluginLoader, LoadsOncePerTypeAndReportsEachFailureOnce) {
     EXPECT_EQ(LoadDspPlugin(-1, nullptr, 0), nullptr);
     EXPECT_FALSE(DspPluginFailed(1001));
 
+    setenv("LANG", savedLang.c_str(), 1);
     UnloadDspPlugins();
     EXPECT_FALSE(DspPluginFailed(236));
     SetDspPluginFolder("");
