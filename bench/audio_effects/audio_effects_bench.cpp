@@ -1,17 +1,24 @@
 // The effect data buffer's steady cycle against a plain copy of the same block,
 // the reference list's walk against std::list under the same lock per step, and
-// one block through an effect in the play cycle against a copy of the block.
+// one block through an effect in the play cycle against a copy of the block,
+// a chain of twelve members against the same members called in a loop, and
+// the DSP plug-in loader against a bare dlopen and dlsym of the same file.
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
+
 #include <atomic>
+#include <filesystem>
 #include <cstring>
 #include <list>
 #include <vector>
 
 #include "core/system/program_lock.h"
 #include "engine/audio/ae_data_buffer.h"
+#include "engine/audio/audio_eff_chain.h"
 #include "engine/audio/audio_effect.h"
 #include "engine/audio/audio_memory.h"
+#include "engine/audio/dsp_plugin_loader.h"
 #include "engine/audio/mr_list.h"
 
 namespace {
@@ -166,5 +173,102 @@ void BM_DoEffectLatencyPassThrough1024(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kStereoFloatBlock);
 }
 BENCHMARK(BM_DoEffectLatencyPassThrough1024);
+
+// Twelve synchronous pass-through members, started for 1024-frame stereo float
+// blocks at 48 kHz: through the chain (Arg 1) or called directly in a loop
+// (Arg 0). The counter "block_percent" is the time per block in percent of the
+// block's duration (21.3 ms).
+void BM_TwelveMemberChain1024(benchmark::State& state) {
+    const bool throughChain = state.range(0) != 0;
+    auto* chain = new CAudioEffChain(0, AFX_PROPERTY_SUPPORT_SYNCHRON, nullptr);
+    std::vector<PassThroughEffect*> members;
+    for (int i = 0; i < 12; ++i) {
+        auto* m = new PassThroughEffect;
+        members.push_back(m);
+        chain->AddEffect(m);
+    }
+    AudioEffectInitData init;
+    init.playModes = kPlayModeSynchron;
+    init.sampleRate = 48000;
+    chain->GlobalPlayStart(&init);
+    chain->SetProperty(4, kFormatStereoFloat);
+    chain->SetProperty(5, kFormatStereoFloat);
+    std::vector<float> block(kStereoFloatBlock / 4, 0.25f);
+    chain->DoEffect(block.data(), kStereoFloatBlock, kStereoFloatBlock, nullptr, nullptr, 0);
+    for (auto _ : state) {
+        if (throughChain) {
+            benchmark::DoNotOptimize(
+                chain->DoEffect(block.data(), kStereoFloatBlock, kStereoFloatBlock, nullptr, nullptr, 0));
+        } else {
+            for (PassThroughEffect* m : members) {
+                benchmark::DoNotOptimize(
+                    m->DoEffect(block.data(), kStereoFloatBlock, kStereoFloatBlock, nullptr, nullptr, 0));
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["block_percent"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 1024.0 / 48000.0 / 100.0,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    chain->GlobalPlayStop();
+    chain->Release(false);
+    state.SetBytesProcessed(state.iterations() * kStereoFloatBlock);
+}
+BENCHMARK(BM_TwelveMemberChain1024)->Arg(0)->Arg(1);
+
+// The plug-in copied into a DspDll folder of its own as DSP_DLL_15 (type 150).
+const std::string& PluginFolder() {
+    static const std::string folder = [] {
+        namespace fs = std::filesystem;
+        const fs::path dir = fs::temp_directory_path() / "vidcraft_bench_dsp" / "DspDll";
+        fs::create_directories(dir);
+        fs::copy_file(BENCH_PLUGIN_FILE, dir / "DSP_DLL_15.so", fs::copy_options::overwrite_existing);
+        return dir.string();
+    }();
+    return folder;
+}
+
+// Requests for type 150, each effect released untimed; with `fresh` the
+// cache is emptied (untimed) before every request, so each one loads the
+// library, resolves its entry and creates; without, each goes straight to the
+// loaded library's entry.
+void RequestRounds(benchmark::State& state, bool fresh) {
+    SetDspPluginFolder(PluginFolder());
+    UnloadDspPlugins();
+    if (!fresh) LoadDspPlugin(150, nullptr, 0)->Release(true);
+    for (auto _ : state) {
+        if (fresh) {
+            state.PauseTiming();
+            UnloadDspPlugins();
+            state.ResumeTiming();
+        }
+        IAudioEffect* effect = LoadDspPlugin(150, nullptr, 0);
+        benchmark::DoNotOptimize(effect);
+        state.PauseTiming();
+        if (effect != nullptr) effect->Release(true);
+        state.ResumeTiming();
+    }
+    UnloadDspPlugins();
+}
+
+void BM_DspPluginFirstLoad(benchmark::State& state) { RequestRounds(state, true); }
+BENCHMARK(BM_DspPluginFirstLoad);
+
+// The same file with a bare dlopen and dlsym (the dlclose not timed).
+void BM_DlopenDlsym(benchmark::State& state) {
+    const std::string path = PluginFolder() + "/DSP_DLL_15.so";
+    for (auto _ : state) {
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        void* entry = handle != nullptr ? dlsym(handle, "DspDllMain") : nullptr;
+        benchmark::DoNotOptimize(entry);
+        state.PauseTiming();
+        if (handle != nullptr) dlclose(handle);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DlopenDlsym);
+
+void BM_DspPluginLaterRequest(benchmark::State& state) { RequestRounds(state, false); }
+BENCHMARK(BM_DspPluginLaterRequest);
 
 }  // namespace

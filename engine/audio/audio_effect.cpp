@@ -58,6 +58,7 @@ CAudioEffect::CAudioEffect(uint32_t switches, uint32_t capabilities, const Audio
 }
 
 CAudioEffect::~CAudioEffect() {
+    DiscardBackup();
     RemoveFillFunction();
     DestroyDataBuffers();
     snapshot_.clear();

@@ -290,33 +290,38 @@ public:
     IAudioEffect* GetCompoundEffect() override { return nullptr; }
     // Chains answer for their members; a plain effect has none (-7).
     int32_t OnSubEffectRequest(void*) override { return -7; }
-    // --- Not built yet (audio_effect_stand_ins.cpp): chains and backups.
+    // --- List operations: a plain effect holds no members (chains override them).
     int32_t AddEffect(IAudioEffect*) override { return -21; }
-    int32_t AddEffectByType(int32_t, int32_t) override { return -21; }
-    int32_t AddEffectAtPosition(IAudioEffect*, int32_t) override { return -21; }
+    int32_t AddEffectByType(int32_t, IAudioEffect*, bool) override { return -21; }
+    int32_t AddEffectAtPosition(IAudioEffect*, IAudioEffect*, bool) override { return -21; }
     int32_t RemoveEffect(IAudioEffect*, bool) override { return -21; }
-    int32_t RemoveEffectsByType(int32_t) override { return -21; }
-    int32_t RemoveAllEffects(bool) override { return -21; }
+    int32_t RemoveEffectsByType(const int32_t*, int32_t, bool) override { return -21; }
+    int32_t RemoveAllEffects() override { return -21; }
     int32_t ReduceToEffectTypes(const int32_t*, int32_t) override { return 0; }
     int32_t RemoveIdleEffects() override { return 0; }
     int32_t GetDefaultConfiguration(int32_t*, int32_t) override { return 0; }
     int32_t GetEffectCount() override { return 0; }
     IAudioEffect* GetEffectAt(int32_t) override { return nullptr; }
     IAudioEffect* FindNextEff(int32_t, uint32_t) override { return nullptr; }
-    IAudioEffect* ReplaceEffect(IAudioEffect*, IAudioEffect*) override { return nullptr; }
-    IAudioEffect* ReplaceEffectByType(int32_t, IAudioEffect*) override { return nullptr; }
-    IAudioEffect* ReplaceEffectAt(int32_t, IAudioEffect*) override { return nullptr; }
-    int32_t InterchangeTwoEffects(int32_t, int32_t) override { return -21; }
-    int32_t SortToDefaultConfiguration(int32_t) override { return -21; }
+    IAudioEffect* ReplaceEffect(IAudioEffect*, IAudioEffect*, bool, int32_t) override { return nullptr; }
+    IAudioEffect* ReplaceEffectByType(IAudioEffect*, int32_t, bool, int32_t) override { return nullptr; }
+    IAudioEffect* ReplaceEffectAt(int32_t, int32_t, bool, int32_t) override { return nullptr; }
+    int32_t InterchangeTwoEffects(IAudioEffect*, IAudioEffect*) override { return -21; }
+    int32_t SortToDefaultConfiguration(bool, IAudioEffect*) override { return -21; }
     int32_t SetDefaultConfiguration(const int32_t*, int32_t) override { return -21; }
     int32_t CallUserQueryE(int32_t arg) override { return UserQueryE(arg); }
-    bool HasBackup() override { return false; }
-    IAudioEffect* GetBackedUpEffect() override { return nullptr; }
+    // Backups (audio_effect_backup.cpp): a working copy takes the effect's
+    // place in its chain or at a location (an IAudioEffect* slot) and keeps
+    // the effect as it was, to be put back or let go.
+    bool HasBackup() override { return backup_.load() != nullptr; }
+    IAudioEffect* GetBackedUpEffect() override;
     IAudioEffect* BackupInChain(IAudioEffect* chain) override;
     IAudioEffect* BackupAt(void* location) override;
-    int32_t DiscardBackup() override { return -2; }
+    int32_t DiscardBackup() override;
+    // 0 when the backed-up effect is back in place (the working copy then
+    // gives up one reference to itself), -1 when not.
     int32_t RestoreAudioEffectBackup(void* location) override;
-    IAudioEffect* GetBackedUpEffectLocked() override { return nullptr; }
+    IAudioEffect* GetBackedUpEffectLocked() override;
     int32_t DetermineLatency(bool force) override;
     int32_t UpdatePreviewOffset() override { return RefreshPreviewOffset(); }
     int32_t GetLatencyBytes(bool withoutExtra, bool withoutBuffer) override;
@@ -450,6 +455,18 @@ protected:
     // The entry of id (first match) or index; call under the effect lock.
     AudioEffectParameter* EntryById(int32_t id, int32_t* index = nullptr);
     AudioEffectParameter* EntryByIndex(int32_t index);
+    // The effect's own input routine (its fill function), for chains that
+    // serve their first member's requests.
+    int32_t PullInput(void* data, int32_t bytes) { return FillFromCallback(data, bytes); }
+    AudioOwnerData* CurrentOwnerData() const { return ownerData_; }
+    // The calculation wrote this cycle's output into the caller's block itself.
+    void MarkFilledDirectly() { filledDirectly_ = true; }
+    // Swaps the owner data for one call; returns the one it replaced.
+    AudioOwnerData* ExchangeOwnerData(AudioOwnerData* owner) {
+        AudioOwnerData* old = ownerData_;
+        ownerData_ = owner;
+        return old;
+    }
 
 public:
     // The data buffers in channel order (at most one per channel slot).
@@ -551,4 +568,17 @@ private:
     std::atomic<uint32_t> pendingChangesA_{0};
     std::atomic<uint32_t> pendingChangesB_{0};
     float auxValues_[2] = {0.0f, 0.0f};
+    // Backups.
+    struct BackupRecord;
+    IAudioEffect* BackupEffect(BackupRecord* record);
+    static void DiscardRecord(CAudioEffect* owner, BackupRecord* record);
+    std::atomic<BackupRecord*> backup_{nullptr};
 };
+
+// Puts a new effect into a slot (an effect pointer an owner holds) in place of
+// the one there: the new effect takes the old one's formats and global play,
+// the old one stops; with releaseOld it is released. Runs under the audio
+// engine's output lock, as playback may be computing the old effect. False
+// for a null slot, an empty slot or a null new effect.
+bool ReplaceEffectInSlot(IAudioEffect** slot, IAudioEffect* replacement, bool releaseOld);
+

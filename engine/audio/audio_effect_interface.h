@@ -161,11 +161,11 @@ public:
     virtual void SetUserValue2(int32_t value) = 0;
 
     virtual int32_t AddEffect(IAudioEffect* effect) = 0;
-    virtual int32_t AddEffectByType(int32_t type, int32_t flags) = 0;
-    virtual int32_t AddEffectAtPosition(IAudioEffect* effect, int32_t position) = 0;
+    virtual int32_t AddEffectByType(int32_t type, IAudioEffect* position, bool after) = 0;
+    virtual int32_t AddEffectAtPosition(IAudioEffect* effect, IAudioEffect* position, bool after) = 0;
     virtual int32_t RemoveEffect(IAudioEffect* effect, bool release) = 0;
-    virtual int32_t RemoveEffectsByType(int32_t type) = 0;
-    virtual int32_t RemoveAllEffects(bool release) = 0;
+    virtual int32_t RemoveEffectsByType(const int32_t* types, int32_t count, bool release) = 0;
+    virtual int32_t RemoveAllEffects() = 0;
     virtual int32_t ReduceToEffectTypes(const int32_t* types, int32_t count) = 0;
     virtual int32_t RemoveIdleEffects() = 0;
     virtual int32_t GetDefaultConfiguration(int32_t* types, int32_t max) = 0;
@@ -179,11 +179,11 @@ public:
     virtual IAudioEffect* GetEffectAt(int32_t index) = 0;
     virtual IAudioEffect* FindFirstEff(int32_t filter, uint32_t flags) = 0;
     virtual IAudioEffect* FindNextEff(int32_t filter, uint32_t flags) = 0;
-    virtual IAudioEffect* ReplaceEffect(IAudioEffect* old, IAudioEffect* replacement) = 0;
-    virtual IAudioEffect* ReplaceEffectByType(int32_t type, IAudioEffect* replacement) = 0;
-    virtual IAudioEffect* ReplaceEffectAt(int32_t index, IAudioEffect* replacement) = 0;
-    virtual int32_t InterchangeTwoEffects(int32_t first, int32_t second) = 0;
-    virtual int32_t SortToDefaultConfiguration(int32_t keepOthersApart) = 0;
+    virtual IAudioEffect* ReplaceEffect(IAudioEffect* old, IAudioEffect* replacement, bool releaseOld, int32_t spare) = 0;
+    virtual IAudioEffect* ReplaceEffectByType(IAudioEffect* old, int32_t type, bool releaseOld, int32_t spare) = 0;
+    virtual IAudioEffect* ReplaceEffectAt(int32_t index, int32_t type, bool releaseOld, int32_t spare) = 0;
+    virtual int32_t InterchangeTwoEffects(IAudioEffect* first, IAudioEffect* second) = 0;
+    virtual int32_t SortToDefaultConfiguration(bool keepOthersApart, IAudioEffect* target) = 0;
     virtual int32_t SetDefaultConfiguration(const int32_t* types, int32_t count) = 0;
 
     virtual int32_t CallUserQueryE(int32_t arg) = 0;

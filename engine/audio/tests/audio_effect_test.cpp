@@ -566,7 +566,7 @@ TEST(AudioEffect, InterfaceAnswersOfAPlainEffect) {
     EffectRef e(new FakeAudioEffect());
     IAudioEffect* i = e.e;
     EXPECT_EQ(i->AddEffect(nullptr), -21);
-    EXPECT_EQ(i->RemoveAllEffects(true), -21);
+    EXPECT_EQ(i->RemoveAllEffects(), -21);
     EXPECT_EQ(i->GetEffectCount(), 0);
     EXPECT_EQ(i->FindFirstEff(81, 0), i);
     EXPECT_EQ(i->FindFirstEff(4, 0), i);
@@ -585,9 +585,9 @@ TEST(AudioEffect, InterfaceAnswersOfAPlainEffect) {
     EXPECT_EQ(i->GlobalPlayStart(nullptr), -14);                    // no record
     EXPECT_EQ(i->DoEffect(nullptr, 4, 1, nullptr, nullptr, 0), -3);  // no channel
     EXPECT_EQ(i->GetLatency(false, true), -4);                       // not determined yet
+    EXPECT_EQ(i->DiscardBackup(), -2);  // no backup
+    EXPECT_EQ(i->CopyEffectSettings(i), 0);  // onto itself: nothing changes
     // Not built yet: nothing is reported as done.
-    EXPECT_EQ(i->DiscardBackup(), -2);
-    EXPECT_EQ(i->CopyEffectSettings(i), -1);
     EXPECT_EQ(i->WaitWhileCalculating(), 1000);
     EXPECT_EQ(i->GetPreferredBlockSize(), 0);  // no block size and no audio engine yet
 

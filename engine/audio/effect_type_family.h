@@ -1,0 +1,13 @@
+#pragma once
+// Effect type families: runs of effect types that stand for variants of one
+// effect, and the parts of the compound denoiser/dehisser/FFT filter effect.
+
+#include <cstdint>
+
+// 203 for 200..202, 353 for 350..352, 363 for 360..362, else 3.
+int32_t CompoundOfPart(int32_t type);
+// CompoundOfPart where that is not 3; 210 for 211..230; else 0.
+int32_t FamilyOfType(int32_t type);
+// True when `type` belongs to `family`: family 0 holds every type, a family id
+// holds itself and the types whose FamilyOfType it is.
+bool TypeInFamily(int32_t type, int32_t family);
