@@ -33,7 +33,7 @@ constexpr size_t kEffectFlagsSize = 20;
 constexpr int32_t kEffectRecordVersion = 9;
 constexpr size_t kSourceNameMax = 259;
 constexpr uint32_t kVisualMaterial = 0x32010;
-constexpr uint32_t kAudioMaterial = 0x8003;
+[[maybe_unused]] constexpr uint32_t kAudioMaterial = 0x8003;  // the sound objects' kind, for the reader to come
 
 void Fail(std::string* error, const std::string& text) {
     if (error != nullptr && error->empty()) *error = text;
@@ -344,9 +344,9 @@ private:
         return ok;
     }
 
-    const std::string& fileName_;
+    [[maybe_unused]] const std::string& fileName_;
     plat::MmioFile& file_;
-    ProjektInfo* vip_;
+    [[maybe_unused]] ProjektInfo* vip_;
     int32_t position_;
     const ObjectLoadContext& context_;
     const int32_t programKind_;

@@ -20,7 +20,7 @@ struct BmpHeader {
   bool has_masks = false;
 };
 
-constexpr uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
+constexpr uint32_t kRle8 = 1, kRle4 = 2, kBitFields = 3;  // 0 is plain RGB
 
 // Where a bit-field mask sits, and how to widen its value to 8 bits.
 struct Channel {

@@ -25,11 +25,10 @@ hn::VFromD<D> LoadPixels(D du, const uint8_t* p) {
 }
 
 template <class D>
-void StorePixels(D du, hn::VFromD<D> v, uint8_t* p) {
+void StorePixels([[maybe_unused]] D du, hn::VFromD<D> v, uint8_t* p) {
 #if HWY_TARGET == HWY_SCALAR
   const uint32_t word = hn::GetLane(v);
   std::memcpy(p, &word, 4);
-  (void)du;
 #else
   const hn::Repartition<uint8_t, D> d8;
   hn::StoreU(hn::BitCast(d8, v), d8, p);
