@@ -8,6 +8,8 @@
 #include "core/config/program_folders_settings.h"
 #include "core/log/logger.h"
 #include "core/core_services.h"
+#include "engine/audio/audio_effect_factory.h"
+#include "engine/audio/dsp_plugin_loader.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/file_import_controller.h"
 #include "engine/video/kernels/pixel_kernels.h"
@@ -81,12 +83,13 @@ bool StartProgram(std::ostream& err) {
     }
     // The import module table answers the model's file kind queries.
     CreateFileImportController();
+    InstallAudioEffectFactory();  // effects clone by type through the factory
+    vidcraft::video::kernels::InstallVideoKernels();
     ModelServices model;
     model.fileKindServices = &ImportControllerFileKinds();
     model.playbackServices = &PlaybackEngineServices();
     // Video thumbnails and the video question go through the reader rows.
     model.thumbnailServices = &ReaderThumbnailServices();
-    vidcraft::video::kernels::InstallVideoKernels();
     model.videoSoundtrackServices = &ReaderVideoSoundtrackServices();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
@@ -102,6 +105,7 @@ void ShutDownProgram() {
     InstallModelServices({});
     ReleaseAllReaders();  // the pool's readers go before the table that made them
     ReleaseFileImportController();
+    UnloadDspPlugins();
     InstallCoreServices({});
     ReleaseSettingsFile();
     ShutdownLogger();

@@ -25,8 +25,6 @@ void SetEngineBufferSamples(int32_t samples) { g_bufferSamples.store(samples, st
 void EnterAudioEngineLock() { OutputLock().Enter(__FILE__, __LINE__); }
 void LeaveAudioEngineLock() { OutputLock().Leave(); }
 
-bool IsPlaying(const void*, uint32_t) { return false; }
-void* GetPlayingProject() { return nullptr; }
 
 namespace {
 void FillCommon(AudioEffectInitData* record, const ProjektInfo* project, uint32_t playModes) {

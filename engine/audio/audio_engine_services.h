@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "model/records/sample_memory_playback.h"
+
 // 2: the engine mixes in 32-bit float.
 int32_t FloatEngineMode();
 void SetFloatEngineMode(int32_t mode);
@@ -32,6 +34,5 @@ void FillMasterInitData(AudioEffectInitData* record, const ProjektInfo* project)
 void FillTrackInitData(AudioEffectInitData* record, const ProjektInfo* project, const SampleInfo* track, int32_t);
 void FillObjectInitData(AudioEffectInitData* record, const ProjektInfo* project);
 
-// No playback engine runs yet: nothing plays.
-bool IsPlaying(const void* project, uint32_t flags);
-void* GetPlayingProject();
+// Whether and what plays: the model's playback seam (IsPlaying,
+// GetPlayingProject), which the playback engine fills.

@@ -134,7 +134,9 @@ TEST(PlayCycle, LocalPlayStartChecksFormats) {
         EXPECT_EQ(r.effect->LocalPlayStart(0), c.expected) << c.mode << " " << c.in << " " << c.out;
         EXPECT_EQ((r.effect->GetStateFlags() & EFFECT_LOCAL_PLAYING) != 0, c.expected == 0);
         EXPECT_EQ(r.effect->localStarts, c.expected == 0 ? 1 : 0);
-        if (c.trace != nullptr) EXPECT_TRUE(trace.Has(c.trace));
+        if (c.trace != nullptr) {
+            EXPECT_TRUE(trace.Has(c.trace));
+        }
     }
 }
 
