@@ -12,6 +12,7 @@
 #include "engine/video/file_import_controller.h"
 #include "engine/video/reader_pool.h"
 #include "engine/video/reader_services.h"
+#include "engine/video/titles/title_data.h"
 #include "model/arrangement/sample_base.h"
 #include "model/insert/insert_mode.h"
 #include "model/records/program_settings.h"
@@ -78,6 +79,8 @@ bool StartProgram(std::ostream& err) {
         ShutdownLogger();
         return false;
     }
+    // Title objects own their title data: copies get their own, frees free it.
+    RegisterTitleDataHooks();
     // The import module table answers the model's file kind queries.
     CreateFileImportController();
     ModelServices model;
