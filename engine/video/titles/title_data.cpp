@@ -1,12 +1,14 @@
 #include "engine/video/titles/title_data.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "model/arrangement/object_records.h"
 #include "model/arrangement/play_list_entry.h"
@@ -84,34 +86,34 @@ bool CreateTitleData(PlayListEntry* ple, int32_t designWidth, int32_t designHeig
 
 namespace {
 
-// Offsets of the 32-bit words after td_Size and td_pText, in record order.
+// The 32-bit fields after td_Size and td_pText with their file offsets, in record order.
 template <typename F>
 void ForEachWord(TitleData& d, F&& f) {
-    f(8, reinterpret_cast<uint32_t&>(d.td_TextLength));
-    f(12, reinterpret_cast<uint32_t&>(d.td_ReadPos));
+    f(8, d.td_TextLength);
+    f(12, d.td_ReadPos);
     f(16, d.td_Reserved16[0]);
     f(20, d.td_Reserved16[1]);
-    f(24, reinterpret_cast<uint32_t&>(d.td_DesignHeight));
-    f(28, reinterpret_cast<uint32_t&>(d.td_DesignWidth));
+    f(24, d.td_DesignHeight);
+    f(28, d.td_DesignWidth);
     f(32, d.td_Reserved32[0]);
     f(36, d.td_Reserved32[1]);
     f(40, d.td_Flags);
     f(44, d.td_Reserved44[0]);
     f(48, d.td_Reserved44[1]);
-    f(52, reinterpret_cast<uint32_t&>(d.td_TickerStep));
-    f(56, reinterpret_cast<uint32_t&>(d.td_RollStep));
-    f(60, reinterpret_cast<uint32_t&>(d.td_CenterX));
-    f(64, reinterpret_cast<uint32_t&>(d.td_CenterY));
+    f(52, d.td_TickerStep);
+    f(56, d.td_RollStep);
+    f(60, d.td_CenterX);
+    f(64, d.td_CenterY);
     for (int i = 0; i < 8; ++i) f(68 + 4 * i, d.td_Reserved68[i]);
     f(100, d.td_ShadowColor);
-    f(104, reinterpret_cast<uint32_t&>(d.td_ShadowY));
-    f(108, reinterpret_cast<uint32_t&>(d.td_ShadowX));
+    f(104, d.td_ShadowY);
+    f(108, d.td_ShadowX);
     f(112, d.td_BorderColor);
-    f(116, reinterpret_cast<uint32_t&>(d.td_BorderWidth));
-    f(120, reinterpret_cast<uint32_t&>(d.td_BorderFilled));
+    f(116, d.td_BorderWidth);
+    f(120, d.td_BorderFilled);
     f(124, d.td_DepthColor);
-    f(128, reinterpret_cast<uint32_t&>(d.td_DepthY));
-    f(132, reinterpret_cast<uint32_t&>(d.td_DepthX));
+    f(128, d.td_DepthY);
+    f(132, d.td_DepthX);
 }
 
 }  // namespace
@@ -120,14 +122,14 @@ void EncodeTitleRecord(const TitleData& data, uint8_t out[kTitleDataFileSize]) {
     TitleData copy = data;  // only read; the pointer is never written
     PutI32(out, data.td_Size);
     PutU32(out + 4, 0);
-    ForEachWord(copy, [&](int offset, uint32_t& v) { PutU32(out + offset, v); });
+    ForEachWord(copy, [&](int offset, auto& v) { PutU32(out + offset, std::bit_cast<uint32_t>(v)); });
 }
 
 void DecodeTitleRecord(const uint8_t* bytes, size_t size, TitleData& data) {
     const size_t n = std::min<size_t>(size, kTitleDataFileSize);
     if (n >= 4) data.td_Size = GetI32(bytes);
-    ForEachWord(data, [&](int offset, uint32_t& v) {
-        if (static_cast<size_t>(offset) + 4 <= n) v = GetU32(bytes + offset);
+    ForEachWord(data, [&](int offset, auto& v) {
+        if (static_cast<size_t>(offset) + 4 <= n) v = std::bit_cast<std::remove_reference_t<decltype(v)>>(GetU32(bytes + offset));
     });
 }
 

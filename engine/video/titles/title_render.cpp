@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "core/log/logger.h"
+#include "engine/video/trace_sink.h"
 #include "core/memory/tracked_alloc.h"
 #include "model/arrangement/play_list_entry.h"
 #include "platform/gdi/gdi.h"
@@ -22,19 +22,14 @@ using plat::richtext::RichEdit;
 
 namespace {
 
-std::mutex g_traceLock;
-std::function<void(const std::string&)>* g_traceSink = nullptr;
+TraceSink g_trace;
 
 void TitleTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void TitleTrace(const char* format, ...) {
-    char line[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    g_trace.Print(format, args);
     va_end(args);
-    TraceLineText(line);
-    std::lock_guard<std::mutex> hold(g_traceLock);
-    if (g_traceSink != nullptr) (*g_traceSink)(line);
 }
 
 constexpr int32_t kTitleMemType = 17;
@@ -52,13 +47,19 @@ struct Plane {
 };
 
 void FillColour(Plane& p, uint32_t c) {
-    for (int32_t y = 0; y < p.height; ++y)
-        for (int32_t x = 0; x < p.width; ++x) {
-            uint8_t* q = p.row(y) + 3 * x;
-            q[0] = static_cast<uint8_t>(c >> 16);
-            q[1] = static_cast<uint8_t>(c >> 8);
-            q[2] = static_cast<uint8_t>(c);
-        }
+    if (p.height == 0 || p.width == 0) return;
+    const uint8_t b = static_cast<uint8_t>(c >> 16), g = static_cast<uint8_t>(c >> 8), r = static_cast<uint8_t>(c);
+    if (b == g && g == r) {
+        std::fill(p.px.begin(), p.px.end(), b);
+        return;
+    }
+    for (int32_t x = 0; x < p.width; ++x) {
+        uint8_t* q = p.row(0) + 3 * x;
+        q[0] = b;
+        q[1] = g;
+        q[2] = r;
+    }
+    for (int32_t y = 1; y < p.height; ++y) std::memcpy(p.row(y), p.row(0), static_cast<size_t>(p.stride));
 }
 
 int32_t RoundToInt(double v) {
@@ -68,11 +69,7 @@ int32_t RoundToInt(double v) {
 
 }  // namespace
 
-void SetTitleTraceSink(std::function<void(const std::string&)> sink) {
-    std::lock_guard<std::mutex> hold(g_traceLock);
-    delete g_traceSink;
-    g_traceSink = sink ? new std::function<void(const std::string&)>(std::move(sink)) : nullptr;
-}
+void SetTitleTraceSink(std::function<void(const std::string&)> sink) { g_trace.Set(std::move(sink)); }
 
 TitleRenderSize SquarePixelRenderSize(int32_t width, int32_t height, double aspect) {
     double f = 1.0;
@@ -198,18 +195,29 @@ bool SameAs(const uint8_t* p, uint32_t bg) {
     return p[0] == ((bg >> 16) & 0xFF) && p[1] == ((bg >> 8) & 0xFF) && p[2] == (bg & 0xFF);
 }
 
+bool BackgroundRow(const Plane& c, int32_t y, uint32_t bg, int32_t left, int32_t right) {
+    for (int32_t x = left; x < right; ++x)
+        if (!SameAs(c.row(y) + 3 * x, bg)) return false;
+    return true;
+}
+
+bool BackgroundColumn(const Plane& c, int32_t x, uint32_t bg, int32_t top, int32_t bottom) {
+    for (int32_t y = top; y < bottom; ++y)
+        if (!SameAs(c.row(y) + 3 * x, bg)) return false;
+    return true;
+}
+
+// Rows from the top and the bottom, then columns from the left and the right
+// within the rows left: only the border of the content is looked at.
 DibRect ContentRect(const Plane& c, uint32_t bg) {
-    int32_t top = c.height, bottom = -1, left = c.width, right = -1;
-    for (int32_t y = 0; y < c.height; ++y)
-        for (int32_t x = 0; x < c.width; ++x)
-            if (!SameAs(c.row(y) + 3 * x, bg)) {
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-    if (bottom < 0) return {0, 0, 1, 1};
-    return {left, top, right + 1, bottom + 1};
+    int32_t top = 0, bottom = c.height;
+    while (top < bottom && BackgroundRow(c, top, bg, 0, c.width)) ++top;
+    if (top == bottom) return {0, 0, 1, 1};
+    while (BackgroundRow(c, bottom - 1, bg, 0, c.width)) --bottom;
+    int32_t left = 0, right = c.width;
+    while (BackgroundColumn(c, left, bg, top, bottom)) ++left;
+    while (BackgroundColumn(c, right - 1, bg, top, bottom)) --right;
+    return {left, top, right, bottom};
 }
 
 }  // namespace
@@ -410,9 +418,10 @@ bool RenderPass(RichEdit& re, HDC screen, int32_t w, int32_t h, int32_t dpi, uin
     if (section == nullptr || bits == nullptr) return false;
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, section);
-    out = Plane(w, h, 3);
-    FillColour(out, background);
-    std::memcpy(bits, out.px.data(), out.px.size());
+    Plane fill(w, 1, 3);
+    FillColour(fill, background);
+    const size_t stride = static_cast<size_t>(fill.stride);
+    for (int32_t y = 0; y < h; ++y) std::memcpy(static_cast<uint8_t*>(bits) + y * stride, fill.row(0), stride);
     re.SetTargetDevice(screen, static_cast<LONG>(static_cast<int64_t>(w + 1) * 1440 / dpi));
     FORMATRANGE fr{};
     fr.hdc = dc;
@@ -424,7 +433,11 @@ bool RenderPass(RichEdit& re, HDC screen, int32_t w, int32_t h, int32_t dpi, uin
     const LONG next = re.FormatRange(true, &fr);
     if (next < re.GetTextLength() - re.GetLineCount() + 1) TitleTrace("Bitmap dont fit\n");
     GdiFlush();
-    std::memcpy(out.px.data(), bits, out.px.size());
+    out.width = w;
+    out.height = h;
+    out.bytes = 3;
+    out.stride = static_cast<int32_t>(stride);
+    out.px.assign(static_cast<uint8_t*>(bits), static_cast<uint8_t*>(bits) + stride * h);
     re.FormatRange(false, nullptr);
     re.SetTargetDevice(nullptr, 1);
     SelectObject(dc, old);
