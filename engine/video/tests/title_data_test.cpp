@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "engine/video/titles/title_data.h"
+#include "engine/video/titles/title_text.h"
+#include "platform/richtext/richedit.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_records.h"
 #include "model/arrangement/play_list_entry.h"
@@ -237,4 +239,47 @@ TEST(TitleText, NamesAndFileKinds) {
     EXPECT_EQ(GetTitleFileKind("p.Cfx"), 2);
     EXPECT_EQ(GetTitleFileKind("p.txt"), 0);
     EXPECT_EQ(GetTitleFileKind("fx"), 0);
+}
+
+TEST(TitleText, SetTitleTextBreaksLinesAndKeepsTheLook) {
+    TitleData* d = NewTitleData();
+    SetTitleRtf(*d, "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\pard\\qc\\f0\\b\\fs48 Old title}");
+    ASSERT_TRUE(SetTitleText(*d, "one\\ntwo", false));
+    plat::richtext::RichEdit re;
+    ASSERT_TRUE(LoadRichTextIntoControl(*d, re));
+    EXPECT_EQ(d->td_ReadPos, 0);
+    EXPECT_EQ(re.GetText(), "one\rtwo");
+    re.SetSel(0, -1);
+    plat::richtext::CHARFORMAT2 cf{};
+    re.GetCharFormat(plat::richtext::SCF_SELECTION, cf);
+    EXPECT_TRUE(cf.dwMask & plat::richtext::CFM_BOLD);
+    EXPECT_TRUE(cf.dwEffects & plat::richtext::CFE_BOLD);
+    EXPECT_EQ(cf.yHeight, 480);
+    plat::richtext::PARAFORMAT2 pf{};
+    re.GetParaFormat(pf);
+    EXPECT_EQ(pf.wAlignment, plat::richtext::PFA_CENTER);
+
+    // Line by line: every line keeps its own size, the last takes the rest.
+    SetTitleRtf(*d, "{\\rtf1\\ansi\\fs40 first\\par\\fs20 second}");
+    ASSERT_TRUE(SetTitleText(*d, "A\\nB\\nC", true));
+    plat::richtext::RichEdit back;
+    ASSERT_TRUE(LoadRichTextIntoControl(*d, back));
+    EXPECT_EQ(back.GetText(), "A\rB\rC");
+    back.SetSel(0, 1);
+    plat::richtext::CHARFORMAT2 first{};
+    back.GetCharFormat(plat::richtext::SCF_SELECTION, first);
+    EXPECT_EQ(first.yHeight, 400);
+    back.SetSel(2, 3);
+    plat::richtext::CHARFORMAT2 second{};
+    back.GetCharFormat(plat::richtext::SCF_SELECTION, second);
+    EXPECT_EQ(second.yHeight, 200);
+    // Saving what was loaded keeps the document.
+    ASSERT_TRUE(SaveTitleFromRichEdit(*d, back));
+    plat::richtext::RichEdit again;
+    ASSERT_TRUE(LoadRichTextIntoControl(*d, again));
+    EXPECT_EQ(again.GetRtf(), back.GetRtf());
+    DeleteTitleData(d);
+    TitleData none;
+    plat::richtext::RichEdit unused;
+    EXPECT_FALSE(LoadRichTextIntoControl(none, unused));
 }

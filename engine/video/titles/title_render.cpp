@@ -179,7 +179,14 @@ bool RemovePremultiplication(BitmapInfoHeader* colour, uint8_t* colourBits, Bitm
         table = TableFor(r);
     }
     if (table == nullptr) return Direct(colour, colourBits, alphaBits, background);
+    // Entries for alpha 255 are the value itself and for alpha 0 are 0: most
+    // pixels of a title are one of the two.
     ForEachPixel(colour, colourBits, alphaBits, [&](uint8_t* c, uint8_t a) {
+        if (a == 255) return;
+        if (a == 0) {
+            c[0] = c[1] = c[2] = 0;
+            return;
+        }
         c[0] = table[c[0] * 256 + a];
         c[1] = table[c[1] * 256 + a];
         c[2] = table[c[2] * 256 + a];
