@@ -10,7 +10,10 @@
 #include <sstream>
 
 #include "engine/video/titles/title_data.h"
+#include "engine/video/titles/title_files.h"
 #include "engine/video/titles/title_text.h"
+#include "core/messages/message_box.h"
+#include "core/messages/message_box_ui.h"
 #include "platform/richtext/richedit.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_records.h"
@@ -282,4 +285,71 @@ TEST(TitleText, SetTitleTextBreaksLinesAndKeepsTheLook) {
     TitleData none;
     plat::richtext::RichEdit unused;
     EXPECT_FALSE(LoadRichTextIntoControl(none, unused));
+}
+
+namespace {
+
+class TitleBoxes final : public IMessageBoxUi {
+public:
+    int ShowPlainMessageBox(const std::string& text, const std::string&, unsigned) override {
+        shown.push_back(text);
+        return IDOK;
+    }
+    int ShowSkinnedMessageBox(const std::string& text, unsigned, unsigned) override {
+        shown.push_back(text);
+        return IDOK;
+    }
+    std::vector<std::string> shown;
+};
+
+class ScriptedTitleDialog final : public TitleFileDialog {
+public:
+    bool ChooseFile(const std::string& title, const std::string& filter, const std::string& startFolder,
+                    std::string& chosen) override {
+        asked = title + "|" + filter + "|" + startFolder;
+        if (answer.empty()) return false;
+        chosen = answer;
+        return true;
+    }
+    std::string answer, asked;
+};
+
+}  // namespace
+
+TEST_F(TitleFileTest, FindTitleFileLooksInTheFoldersThenAsks) {
+    const std::string titles = (dir_ / "titles").string();
+    fs::create_directories(titles);
+    auto touch = [&](const std::string& name) { std::ofstream(fs::path(titles) / name) << "x"; };
+    std::string path;
+    touch("b.rtf");
+    ASSERT_TRUE(FindTitleFile(path, "", titles));
+    EXPECT_EQ(path, titles + "/b.rtf");
+    touch("z.tfx");
+    touch("a.TFX");
+    ASSERT_TRUE(FindTitleFile(path, "", titles));
+    EXPECT_EQ(path, titles + "/a.TFX");  // ".tfx" before ".rtf", first by name
+    touch("title.tfx");
+    ASSERT_TRUE(FindTitleFile(path, "title.tfx", titles));
+    EXPECT_EQ(path, titles + "/title.tfx");
+
+    // Nothing there: the open dialog, starting in the title folder.
+    const std::string empty = (dir_ / "empty").string();
+    fs::create_directories(empty);
+    EXPECT_FALSE(FindTitleFile(path, "title.tfx", empty));  // no dialog: nothing chosen
+    TitleBoxes boxes;
+    SetMessageBoxUi(&boxes);
+    ScriptedTitleDialog dialog;
+    SetTitleFileDialog(&dialog);
+    dialog.answer = "/somewhere/clip.txt";
+    EXPECT_FALSE(FindTitleFile(path, "title.tfx", empty));
+    EXPECT_EQ(dialog.asked, "Open a track file:|Track files (*.tfx)|*.tfx|RTF files (*.rtf)|*.rtf||" + empty + "/");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0], "Selected file has not a valid extension!");
+    dialog.answer = "/somewhere/Old.RTF";
+    ASSERT_TRUE(FindTitleFile(path, "title.tfx", empty));
+    EXPECT_EQ(path, "/somewhere/Old.RTF");
+    dialog.answer.clear();
+    EXPECT_FALSE(FindTitleFile(path, "title.tfx", empty));  // cancelled
+    SetTitleFileDialog(nullptr);
+    SetMessageBoxUi(nullptr);
 }
