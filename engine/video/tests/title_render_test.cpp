@@ -265,3 +265,34 @@ TEST(TitleUnpremultiply, TablesAgreeWithTheDirectComputation) {
     wrong.biWidth = 2;
     EXPECT_FALSE(RemovePremultiplication(&c1, px, &wrong, al, 0));
 }
+
+TEST(TitleRender, HighResolutionAsksOnceAboveFortyMebibytes) {
+    struct Case {
+        uint32_t flags;
+        int32_t lines, w, h;
+        uint32_t flagsAfter;
+        int32_t wAfter;
+    } cases[] = {
+        // Not high resolution: nothing changes.
+        {0, 1, 20000, 1000, 0, 20000},
+        // With lines the factor is 1; below the limit no question.
+        {kTitleHighResolution | kTitleHighResolutionAsk, 1, 1000, 1000,
+         kTitleHighResolution | kTitleHighResolutionAsk, 1000},
+        // Without lines the factor is 2.
+        {kTitleHighResolution, 0, 100, 50, kTitleHighResolution, 200},
+        // Answered before: not asked again, kept.
+        {kTitleHighResolution | kTitleHighResolutionAsk | kTitleHighResolutionAnswered, 1, 20000, 1000,
+         kTitleHighResolution | kTitleHighResolutionAsk | kTitleHighResolutionAnswered, 20000},
+        // Asked without a user: "Ignore", kept and marked answered.
+        {kTitleHighResolution | kTitleHighResolutionAsk, 1, 20000, 1000,
+         kTitleHighResolution | kTitleHighResolutionAsk | kTitleHighResolutionAnswered, 20000},
+    };
+    for (const Case& c : cases) {
+        TitleData d;
+        d.td_Flags = c.flags;
+        int32_t w = c.w, h = c.h;
+        ApplyTitleHighResolution(d, c.lines, w, h);
+        EXPECT_EQ(d.td_Flags, c.flagsAfter) << c.flags << " " << c.w;
+        EXPECT_EQ(w, c.wAfter) << c.flags << " " << c.w;
+    }
+}

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+#include "core/dialogs/requester_questions.h"
+#include "core/text/string_table.h"
 #include "engine/video/trace_sink.h"
 #include "core/memory/tracked_alloc.h"
 #include "model/arrangement/play_list_entry.h"
@@ -84,6 +86,25 @@ int32_t TitleReferenceHeight(int32_t dpi) {
     if (dpi <= 0) dpi = 96;
     const int64_t k = dpi <= 96 ? 259200 : 311040;
     return static_cast<int32_t>((k / dpi) * dpi / 1440);
+}
+
+void ApplyTitleHighResolution(TitleData& data, int32_t lineCount, int32_t& width, int32_t& height) {
+    if ((data.td_Flags & kTitleHighResolution) == 0) return;
+    const int64_t factor = lineCount >= 1 ? 1 : 2;
+    const int64_t w = factor * width, h = factor * height;
+    const int64_t bytes = ((3 * w + 3) & ~int64_t{3}) * h;
+    constexpr int64_t kQuestionBytes = 41943040;  // 40 MiB
+    if (w > 0 && bytes > kQuestionBytes && (data.td_Flags & kTitleHighResolutionAsk) &&
+        !(data.td_Flags & kTitleHighResolutionAnswered)) {
+        const std::string text = LoadStringLogged(3570);
+        if (AskTwoButtonsRemembered(text.c_str(), 3572, 1089, "TitleHQRender", nullptr, 0) == 1) {
+            data.td_Flags &= ~(kTitleHighResolution | kTitleHighResolutionAnswered);
+            return;
+        }
+        data.td_Flags |= kTitleHighResolutionAnswered;
+    }
+    width = static_cast<int32_t>(std::min<int64_t>(w, kMaxDibSide));
+    height = static_cast<int32_t>(std::min<int64_t>(h, kMaxDibSide));
 }
 
 // ---- Unpremultiplying --------------------------------------------------------
@@ -511,7 +532,7 @@ IQZVideoFrame* CreateBitmapFromRTF(const PlayListEntry* ple, int32_t width, int3
         TitleTrace("%s(%ld) CreateBitmapFromRTF:  ERROR - PLE is NULL\n", __FILE__, long{__LINE__});
         return nullptr;
     }
-    const TitleData* data = GetTitleData(ple);
+    TitleData* data = GetTitleData(ple);
     if (data == nullptr) {
         TitleTrace("%s(%ld) CreateBitmapFromRTF:  ERROR - PLE has no title data\n", __FILE__, long{__LINE__});
         return nullptr;
@@ -519,7 +540,7 @@ IQZVideoFrame* CreateBitmapFromRTF(const PlayListEntry* ple, int32_t width, int3
     return CreateBitmapFromRTF(data, width, height, aspect, control, flags);
 }
 
-IQZVideoFrame* CreateBitmapFromRTF(const TitleData* data, int32_t width, int32_t height, double aspect,
+IQZVideoFrame* CreateBitmapFromRTF(TitleData* data, int32_t width, int32_t height, double aspect,
                                    RichEdit* control, TitleRenderFlags flags) {
     if (data == nullptr) {
         TitleTrace("%s(%ld) CreateBitmapFromRTF:  ERROR - PLE has no title data\n", __FILE__, long{__LINE__});
@@ -544,7 +565,8 @@ IQZVideoFrame* CreateBitmapFromRTF(const TitleData* data, int32_t width, int32_t
 
     const Measured m = MeasureTitleText(re, screen, render.width, flags.textFlags, dpi);
     if (m.width <= 0 || m.height <= 0) return nullptr;
-    const int32_t pw = m.width, ph = m.height;
+    int32_t pw = m.width, ph = m.height;
+    ApplyTitleHighResolution(*data, re.GetLineCount(), pw, ph);
     const int64_t image = static_cast<int64_t>(((3 * pw + 3) & ~3)) * ph;
     if (image > kMaxPackedDibBytes) return nullptr;
 

@@ -28,7 +28,7 @@ struct TitleRenderFlags {
 // releases the frame.
 IQZVideoFrame* CreateBitmapFromRTF(const PlayListEntry* ple, int32_t width, int32_t height, double aspect,
                                    plat::richtext::RichEdit* control = nullptr, TitleRenderFlags flags = {});
-IQZVideoFrame* CreateBitmapFromRTF(const TitleData* data, int32_t width, int32_t height, double aspect,
+IQZVideoFrame* CreateBitmapFromRTF(TitleData* data, int32_t width, int32_t height, double aspect,
                                    plat::richtext::RichEdit* control = nullptr, TitleRenderFlags flags = {});
 
 // The square-pixel size a render of the output size and display aspect
@@ -39,6 +39,13 @@ struct TitleRenderSize {
 TitleRenderSize SquarePixelRenderSize(int32_t width, int32_t height, double aspect);
 // 180 at 96 dpi or less, 216 above.
 int32_t TitleReferenceHeight(int32_t dpi);
+
+// High resolution (flag 0x800) of a text of the pixel size and the control's
+// line count: the factor is 2 only without lines, so with text it stays 1.
+// An image above 40 MiB asks once (flag 0x4000000 set, 0x8000000 not) whether
+// to keep it, remembered under "TitleHQRender"; the first button switches high
+// resolution off. The pixel size becomes factor x size.
+void ApplyTitleHighResolution(TitleData& data, int32_t lineCount, int32_t& width, int32_t& height);
 
 // Colour antialiased against a uniform background (0x00BBGGRR) made
 // straight, in place. Tables for black, white and large grey images; the
