@@ -353,3 +353,29 @@ TEST_F(TitleFileTest, FindTitleFileLooksInTheFoldersThenAsks) {
     SetTitleFileDialog(nullptr);
     SetMessageBoxUi(nullptr);
 }
+
+TEST(TitleDataHooks, CopyObjectTitleDataFreesWhatTheTargetOwned) {
+    PlayListEntry* source = CreatePlayListEntry(__FILE__, __LINE__, false);
+    PlayListEntry* target = CreatePlayListEntry(__FILE__, __LINE__, false);
+    RegisterTitleDataHooks();
+    ASSERT_TRUE(CreateTitleData(source));
+    SetTitleRtf(*GetTitleData(source), kTitleRtf);
+    ASSERT_TRUE(CreateTitleData(target));
+    SetTitleRtf(*GetTitleData(target), "{\\rtf1 old}");
+    // The target's own data and text go (ASan reports a leak otherwise).
+    ASSERT_TRUE(CopyObjectTitleData(target, source));
+    EXPECT_NE(GetTitleData(target), GetTitleData(source));
+    EXPECT_EQ(GetTitleData(target)->Text(), kTitleRtf);
+    // A target sharing the source's pointer keeps the source's data alive.
+    void* shared = source->ple_pTitleData;
+    FreeTitleData(target);
+    target->ple_pTitleData = shared;
+    ASSERT_TRUE(CopyObjectTitleData(target, source));
+    EXPECT_EQ(source->ple_pTitleData, shared);
+    EXPECT_EQ(GetTitleData(source)->Text(), kTitleRtf);
+    EXPECT_NE(target->ple_pTitleData, shared);
+    FreePlayListEntry(target);
+    FreePlayListEntry(source);
+    RegisterObjectRecordHooks(ObjectRecordKind::kTitleData, {});
+    EXPECT_EQ(GetDefaultTitleLength(nullptr), 240000);  // no current project: 48 kHz
+}

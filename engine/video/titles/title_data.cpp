@@ -10,7 +10,9 @@
 #include <new>
 #include <type_traits>
 
+#include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_records.h"
+#include "model/arrangement/project_info.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/file_fields.h"
 #include "platform/fs/atomic_file.h"
@@ -80,6 +82,20 @@ bool CreateTitleData(PlayListEntry* ple, int32_t designWidth, int32_t designHeig
     data->td_DesignHeight = designHeight;
     ple->ple_pTitleData = data;
     return true;
+}
+
+bool CopyObjectTitleData(PlayListEntry* target, const PlayListEntry* source) {
+    if (target == nullptr || source == nullptr || target == source) return false;
+    if (target->ple_pTitleData != source->ple_pTitleData)
+        FreeObjectRecord(ObjectRecordKind::kTitleData, &target->ple_pTitleData, 1);
+    target->ple_pTitleData = DuplicateTitleRecord(GetTitleData(source));
+    return source->ple_pTitleData == nullptr || target->ple_pTitleData != nullptr;
+}
+
+int32_t GetDefaultTitleLength(const ProjektInfo* project) {
+    if (project == nullptr) project = ArrangerServices().GetCurrentPI();
+    const int64_t rate = project != nullptr && project->pi_Periods > 0 ? project->pi_Periods : 48000;
+    return static_cast<int32_t>((rate * 5000 + 500) / 1000);
 }
 
 // ---- The file record ----------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <string_view>
 
 struct PlayListEntry;
+struct ProjektInfo;
 
 inline constexpr int32_t kTitleDataFileSize = 136;
 
@@ -80,6 +81,14 @@ TitleData* GetTitleData(const PlayListEntry* ple);
 // Frees any record of the object and gives it a fresh one with the design
 // size given. False for a null object or short memory.
 bool CreateTitleData(PlayListEntry* ple, int32_t designWidth = 0, int32_t designHeight = 0);
+
+// The target gets its own copy of the source's title data; title data the
+// target owned before is freed (never when it is the source's own).
+bool CopyObjectTitleData(PlayListEntry* target, const PlayListEntry* source);
+
+// 5000 ms in samples at the project's rate (null: the current project's,
+// 48000 without one), rounded.
+int32_t GetDefaultTitleLength(const ProjektInfo* project);
 
 // The 136 bytes of the file record (text pointer 0), and back: min(size, 136)
 // bytes are read over the record as it is; the text is left alone.
