@@ -296,3 +296,42 @@ TEST(TitleRender, HighResolutionAsksOnceAboveFortyMebibytes) {
         EXPECT_EQ(w, c.wAfter) << c.flags << " " << c.w;
     }
 }
+
+TEST(TitleRender, DepthIsDrawnFarthestFirstAndBlackDepthOnlyAddsAlpha) {
+    OwnedTitle d;
+    Frame plain(Render(d, RtfOf("Deep", 60)));
+    ASSERT_NE(plain.f, nullptr);
+    d.td_Flags = kTitleDepth;
+    d.td_DepthX = 4;
+    d.td_DepthY = 4;
+    d.td_DepthColor = 0x00FF0000;  // blue
+    Frame blue(Render(d, RtfOf("Deep", 60)));
+    ASSERT_NE(blue.f, nullptr);
+    EXPECT_EQ(blue.h(), plain.h() + 4);
+    EXPECT_GT(blue.Covered(), plain.Covered());
+    // Opaque pixels are the red text in front or the blue depth behind it.
+    int64_t red = 0, deep = 0;
+    for (int32_t y = 0; y < blue.h(); ++y)
+        for (int32_t x = 0; x < blue.w(); ++x) {
+            if (blue.alpha(x, y) != 255) continue;
+            const uint8_t* c = blue.bgr(x, y);
+            red += c[2] > 200 && c[0] < 60;
+            deep += c[0] > 200 && c[2] < 60;
+        }
+    EXPECT_GT(red, 0);
+    EXPECT_GT(deep, 0);
+    // Black depth under a black shadow is not painted: its pixels stay black, only alpha grows.
+    d.td_Flags = kTitleDepth | kTitleShadow;
+    d.td_DepthColor = 0;
+    d.td_ShadowColor = 0;
+    d.td_ShadowX = 1;
+    Frame black(Render(d, RtfOf("Deep", 60)));
+    ASSERT_NE(black.f, nullptr);
+    EXPECT_GT(black.Covered(), plain.Covered());
+    for (int32_t y = 0; y < black.h(); ++y)
+        for (int32_t x = 0; x < black.w(); ++x) {
+            if (black.alpha(x, y) != 255) continue;
+            const uint8_t* c = black.bgr(x, y);
+            ASSERT_TRUE((c[0] < 60 && c[1] < 60) || c[2] > 200) << x << "," << y;  // black or the red text
+        }
+}
