@@ -13,6 +13,7 @@
 #include "engine/video/reader_pool.h"
 #include "engine/video/reader_services.h"
 #include "engine/video/titles/title_data.h"
+#include "engine/video/titles/title_load_services.h"
 #include "model/arrangement/sample_base.h"
 #include "model/insert/insert_mode.h"
 #include "model/records/program_settings.h"
@@ -89,6 +90,8 @@ bool StartProgram(std::ostream& err) {
     // Video thumbnails and the video question go through the reader rows.
     model.thumbnailServices = &ReaderThumbnailServices();
     model.videoSoundtrackServices = &ReaderVideoSoundtrackServices();
+    // Loading a title file gives the object its title data and text.
+    model.loadFileServices = &TitleLoadServices();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
     return true;

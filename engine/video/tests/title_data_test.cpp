@@ -11,6 +11,7 @@
 
 #include "engine/video/titles/title_data.h"
 #include "engine/video/titles/title_files.h"
+#include "engine/video/titles/title_load_services.h"
 #include "engine/video/titles/title_text.h"
 #include "core/messages/message_box.h"
 #include "core/messages/message_box_ui.h"
@@ -378,4 +379,32 @@ TEST(TitleDataHooks, CopyObjectTitleDataFreesWhatTheTargetOwned) {
     FreePlayListEntry(source);
     RegisterObjectRecordHooks(ObjectRecordKind::kTitleData, {});
     EXPECT_EQ(GetDefaultTitleLength(nullptr), 240000);  // no current project: 48 kHz
+}
+
+TEST(TitleDataHooks, LoadingServicesGiveTitleDataAndReplaceTheText) {
+    RegisterTitleDataHooks();
+    PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
+    TitleLoadFileServices& services = TitleLoadServices();
+    services.ReplaceTitleText(ple, "nothing to replace");  // no title data: nothing happens
+    EXPECT_EQ(ple->ple_pTitleData, nullptr);
+    services.EnsureTitleData(ple);
+    TitleData* data = GetTitleData(ple);
+    ASSERT_NE(data, nullptr);
+    services.EnsureTitleData(ple);
+    EXPECT_EQ(GetTitleData(ple), data);  // kept when there is one
+    SetTitleRtf(*data, "{\\rtf1\\ansi\\pard\\qr\\i\\fs30 old}");
+    services.ReplaceTitleText(ple, "new text");
+    plat::richtext::RichEdit re;
+    ASSERT_TRUE(LoadRichTextIntoControl(*data, re));
+    EXPECT_EQ(re.GetText(), "new text");
+    re.SetSel(0, -1);
+    plat::richtext::CHARFORMAT2 cf{};
+    re.GetCharFormat(plat::richtext::SCF_SELECTION, cf);
+    EXPECT_TRUE(cf.dwEffects & plat::richtext::CFE_ITALIC);
+    EXPECT_EQ(cf.yHeight, 300);
+    plat::richtext::PARAFORMAT2 pf{};
+    re.GetParaFormat(pf);
+    EXPECT_EQ(pf.wAlignment, plat::richtext::PFA_RIGHT);
+    FreePlayListEntry(ple);
+    RegisterObjectRecordHooks(ObjectRecordKind::kTitleData, {});
 }
