@@ -15,6 +15,8 @@
 #include "engine/video/kernels/pixel_kernels.h"
 #include "engine/video/reader_pool.h"
 #include "engine/video/reader_services.h"
+#include "engine/video/titles/title_data.h"
+#include "engine/video/titles/title_load_services.h"
 #include "model/arrangement/sample_base.h"
 #include "model/insert/insert_mode.h"
 #include "model/records/program_settings.h"
@@ -81,6 +83,8 @@ bool StartProgram(std::ostream& err) {
         ShutdownLogger();
         return false;
     }
+    // Title objects own their title data: copies get their own, frees free it.
+    RegisterTitleDataHooks();
     // The import module table answers the model's file kind queries.
     CreateFileImportController();
     InstallAudioEffectFactory();  // effects clone by type through the factory
@@ -91,6 +95,8 @@ bool StartProgram(std::ostream& err) {
     // Video thumbnails and the video question go through the reader rows.
     model.thumbnailServices = &ReaderThumbnailServices();
     model.videoSoundtrackServices = &ReaderVideoSoundtrackServices();
+    // Loading a title file gives the object its title data and text.
+    model.loadFileServices = &TitleLoadServices();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
     return true;

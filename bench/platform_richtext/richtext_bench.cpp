@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/platform_richtext/title_bench_support.h"
 #include "platform/gdi/gdi.h"
 #include "platform/richtext/richedit.h"
 #include "platform/richtext/rtf.h"
@@ -17,18 +18,7 @@ using namespace plat::richtext;
 
 constexpr int kW = 1920, kH = 1080;
 
-struct Dib {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    Dib(int w, int h) {
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* p = nullptr;
-        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
-        dc = CreateCompatibleDC(nullptr);
-        SelectObject(dc, bitmap);
-    }
-};
+using title_bench::Dib;
 
 const char* const kWords[] = {"Sunrise", "over", "the", "harbour,", "with", "boats", "and", "gulls", "in",
                               "morning", "light"};
@@ -49,18 +39,7 @@ std::string TitleText() {
 
 std::string TitleRtf() {
     RichEdit re;
-    re.SetText(TitleText());
-    re.SetSel(0, -1);
-    CHARFORMAT2 cf{};
-    cf.dwMask = CFM_SIZE | CFM_FACE | CFM_COLOR;
-    cf.yHeight = 560;
-    cf.crTextColor = RGB(255, 255, 255);
-    std::strcpy(cf.szFaceName, "Arial");
-    re.SetCharFormat(SCF_SELECTION, cf);
-    PARAFORMAT2 pf{};
-    pf.dwMask = PFM_ALIGNMENT;
-    pf.wAlignment = PFA_CENTER;
-    re.SetParaFormat(pf);
+    title_bench::FormatAsTitle(re, TitleText(), 560);
     for (LONG line = 0; line < re.GetLineCount(); ++line) {
         const LONG start = re.LineIndex(line);
         re.SetSel(start, start + 5);
@@ -112,21 +91,7 @@ BENCHMARK(BM_TitleDrawWarm)->Unit(benchmark::kMillisecond);
 void BM_DrawTextSamePlainText(benchmark::State& state) {
     static Dib dib(kW, kH);
     const std::string text = TitleText();
-    LOGFONT lf{};
-    lf.lfHeight = -37;
-    lf.lfWeight = FW_NORMAL;
-    lf.lfQuality = ANTIALIASED_QUALITY;
-    std::strcpy(lf.lfFaceName, "Arial");
-    for (auto _ : state) {
-        HFONT font = CreateFontIndirect(&lf);
-        HGDIOBJ old = SelectObject(dib.dc, font);
-        SetBkMode(dib.dc, TRANSPARENT);
-        SetTextColor(dib.dc, RGB(255, 255, 255));
-        RECT r{0, 0, kW, kH};
-        DrawText(dib.dc, text.c_str(), -1, &r, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
-        SelectObject(dib.dc, old);
-        DeleteObject(font);
-    }
+    for (auto _ : state) title_bench::DrawTextOnce(dib.dc, text, 37, kW, kH);
 }
 BENCHMARK(BM_DrawTextSamePlainText)->Unit(benchmark::kMillisecond);
 

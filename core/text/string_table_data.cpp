@@ -336,6 +336,7 @@ const ProgramString kProgramStrings[] = {
     {3565, "The backup project has been restored successfully."},
     {3567, "The backup project could not be loaded."},
     {3568, "Inserting in the timeline mode takes place at the position of the playback marker, in which case objects on the same track may overlap each other!"},
+    {3570, "This title is very long and uses the option \"High resolution title\". Rendering it costs a lot of memory and time and may slow down playback.\n\nWe recommend the normal title resolution for it."},
     {3572, "Apply normal title resolution"},
     {3574, "In the given search area there are no ad-markers."},
     {3579, "The movie was not created with this program. If you convert it, it may not\nbe editable in the original program. Do you still want to convert?"},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/log/logger.h"
+#include "engine/video/trace_sink.h"
 #include "engine/video/reader_pool_internal.h"
 #include "engine/video/reader_wrapper_object.h"
 #include "platform/base/clock.h"
@@ -42,8 +43,7 @@ Pool& ThePool() {
     return *pool;
 }
 
-std::mutex g_traceLock;
-std::function<void(const std::string&)>* g_traceSink = nullptr;
+TraceSink g_trace;
 
 std::mutex g_hardwareLock;  // the 3D manager table and the counter it feeds
 const Effect3DManagerTable* g_effect3D = nullptr;
@@ -116,21 +116,13 @@ bool IsPooledModule(const GUID& moduleId, uint32_t* colour) {
     return false;
 }
 
-void SetReaderTraceSink(std::function<void(const std::string&)> sink) {
-    std::lock_guard<std::mutex> hold(g_traceLock);
-    delete g_traceSink;
-    g_traceSink = sink ? new std::function<void(const std::string&)>(std::move(sink)) : nullptr;
-}
+void SetReaderTraceSink(std::function<void(const std::string&)> sink) { g_trace.Set(std::move(sink)); }
 
 void ReaderTrace(const char* format, ...) {
-    char line[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    g_trace.Print(format, args);
     va_end(args);
-    TraceLineText(line);
-    std::lock_guard<std::mutex> hold(g_traceLock);
-    if (g_traceSink != nullptr) (*g_traceSink)(line);
 }
 
 void SetEffect3DManagerTable(const Effect3DManagerTable* table) {

@@ -1,0 +1,24 @@
+#include "engine/video/titles/title_load_services.h"
+
+#include "engine/video/titles/title_data.h"
+#include "engine/video/titles/title_text.h"
+#include "model/arrangement/play_list_entry.h"
+#include "platform/richtext/richedit.h"
+
+void TitleLoadFileServices::EnsureTitleData(PlayListEntry* ple) {
+    if (ple != nullptr && ple->ple_pTitleData == nullptr) CreateTitleData(ple);
+}
+
+void TitleLoadFileServices::ReplaceTitleText(PlayListEntry* ple, const std::string& text) {
+    TitleData* data = GetTitleData(ple);
+    if (data == nullptr) return;
+    plat::richtext::RichEdit control;
+    LoadRichTextIntoControl(*data, control);
+    ReplaceRichText(control, text, false);
+    SaveTitleFromRichEdit(*data, control);
+}
+
+TitleLoadFileServices& TitleLoadServices() {
+    static TitleLoadFileServices services;
+    return services;
+}
