@@ -30,3 +30,20 @@ void AudioTrace(const char* format, ...) {
 }
 
 AudioTraceWatcher SetAudioTraceWatcher(AudioTraceWatcher watcher) { return g_watcher.exchange(watcher); }
+
+CLoggerRegistryItem& AudioEngineLogCategory() {
+    // Never destroyed: reports may come during static destruction.
+    static CLoggerRegistryItem* category = new CLoggerRegistryItem("AudioEngine", 1);
+    return *category;
+}
+
+void AudioEngineLog(const std::string& text) {
+    std::string crlf;
+    crlf.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    TraceLevelText(AudioEngineLogCategory().GetLevel(), crlf.c_str());
+    if (AudioTraceWatcher watcher = g_watcher.load(std::memory_order_acquire)) watcher(crlf);
+}

@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "engine/audio/audio_trace.h"
+#include "core/messages/message_box.h"
 #include "engine/audio/effect_type_names.h"
 #include "platform/module/module.h"
 
@@ -236,7 +237,8 @@ DspErrorReport ReportDspPluginError(int32_t code, const char* libraryName, int32
     log += "Error message:\n\n" + error + "\n";
     log += "\n----------------------------------------------------------------------\n";
     report.log = log;
-    if (!report.box.empty()) AudioTrace("Box: %s\n", report.box.c_str());
+    if (!report.box.empty()) ShowMessage(report.box.c_str());
+    AudioEngineLog(report.log);
     AudioTrace("%s", report.log.c_str());
     return report;
 }

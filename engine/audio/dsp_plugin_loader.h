@@ -45,8 +45,9 @@ struct DspErrorInfo {
 
 // The short message for the user's box and the full report for the log
 // ("Host Information", "Library Information", "Error message", closed by the
-// 70-dash line); both empty when nothing is reported. The report goes to the
-// trace log; the box text too, marked "Box: ".
+// 70-dash line); both empty when nothing is reported. The box text is shown
+// in the program's message box (OK only), the report written to the
+// "AudioEngine" log category and as a trace line.
 struct DspErrorReport {
     std::string box;
     std::string log;

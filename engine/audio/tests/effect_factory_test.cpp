@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/messages/tests/message_box_test_support.h"
 #include "engine/audio/audio_eff_chain.h"
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/audio_effect_services.h"
@@ -83,12 +84,21 @@ TEST(EffectFactory, BuildsByTypeAndAppliesTheDefaultPreset) {
 
 TEST(EffectFactory, TypesThatCannotBeMadeAreReported) {
     TraceLines trace;
+    message_box_test::ScopedMessageBoxRecorder boxes;
     EXPECT_EQ(CreateAudioEffect(82, nullptr, 0, nullptr), nullptr);
-    EXPECT_TRUE(
-        Contains(trace, "Box: Internal DSP error: Effect \"AnalogCompressor\" will be ignored."));
+    ASSERT_EQ(boxes.ui.shown.size(), 1u);
+    EXPECT_EQ(boxes.ui.shown[0].text,
+              "Internal DSP error: Effect \"AnalogCompressor\" will be ignored.");
+    EXPECT_EQ(boxes.ui.shown[0].type, MB_OK);
     EXPECT_TRUE(Contains(
         trace, "Error message:\n\nThe effect: \"AnalogCompressor\" [82] is not handled.\n\n" +
                    std::string(kDashLine)));
+    // The "AudioEngine" log gets the same report with CR LF line ends.
+    EXPECT_TRUE(Contains(trace,
+                         "Error message:\r\n\r\nThe effect: \"AnalogCompressor\" [82] is not "
+                         "handled.\r\n\r\n" +
+                             std::string(kDashLine) + "\r\n"));
+    EXPECT_EQ(AudioEngineLogCategory().GetName(), "AudioEngine");
     trace.Clear();
     EXPECT_EQ(CreateAudioEffect(200, nullptr, 0, nullptr),
               nullptr);  // placeholder without flag: silent
@@ -216,6 +226,7 @@ TEST(DspPluginLoader, LoadsOncePerTypeAndReportsEachFailureOnce) {
     const std::string savedLang = std::getenv("LANG") != nullptr ? std::getenv("LANG") : "";
     setenv("LANG", "de_DE.UTF-8", 1);
     TraceLines trace;
+    message_box_test::ScopedMessageBoxRecorder boxes;
 
     IAudioEffect* first = LoadDspPlugin(150, nullptr, 0);
     ASSERT_NE(first, nullptr);
@@ -223,6 +234,7 @@ TEST(DspPluginLoader, LoadsOncePerTypeAndReportsEachFailureOnce) {
     IAudioEffect* second = LoadDspPlugin(150, nullptr, 0);  // straight to the loaded library
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(trace.Get().empty());
+    EXPECT_TRUE(boxes.ui.shown.empty());
     first->Release(true);
     second->Release(true);
 
@@ -245,8 +257,10 @@ TEST(DspPluginLoader, LoadsOncePerTypeAndReportsEachFailureOnce) {
     };
     for (const Case& c : cases) {
         trace.Clear();
+        boxes.ui.shown.clear();
         EXPECT_EQ(LoadDspPlugin(c.type, nullptr, 0), nullptr) << c.type;
-        EXPECT_TRUE(Contains(trace, std::string("Box: ") + c.box)) << c.type;
+        ASSERT_EQ(boxes.ui.shown.size(), 1u) << c.type;
+        EXPECT_EQ(boxes.ui.shown[0].text, c.box) << c.type;
         EXPECT_TRUE(
             Contains(trace, std::string("Error message:\n\n") + c.error + "\n\n" + kDashLine))
             << c.type;
@@ -258,8 +272,10 @@ TEST(DspPluginLoader, LoadsOncePerTypeAndReportsEachFailureOnce) {
         EXPECT_TRUE(Contains(trace, "FileVersion: \n")) << c.type;
         EXPECT_TRUE(DspPluginFailed(c.type));
         trace.Clear();
+        boxes.ui.shown.clear();
         EXPECT_EQ(LoadDspPlugin(c.type, nullptr, 0), nullptr) << c.type;
         EXPECT_TRUE(trace.Get().empty()) << c.type;  // second request silent
+        EXPECT_TRUE(boxes.ui.shown.empty()) << c.type;
     }
     // After a failed library the factory makes its built-in class, silently.
     trace.Clear();
@@ -270,6 +286,7 @@ TEST(DspPluginLoader, LoadsOncePerTypeAndReportsEachFailureOnce) {
     // Quiet types, and types outside the cache.
     EXPECT_EQ(LoadDspPlugin(239, nullptr, 0), nullptr);
     EXPECT_TRUE(trace.Get().empty());
+    EXPECT_TRUE(boxes.ui.shown.empty());
     EXPECT_EQ(LoadDspPlugin(1001, nullptr, 0), nullptr);
     EXPECT_EQ(LoadDspPlugin(-1, nullptr, 0), nullptr);
     EXPECT_FALSE(DspPluginFailed(1001));
