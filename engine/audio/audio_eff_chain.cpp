@@ -45,6 +45,11 @@ constexpr uint32_t kOnlyOn = 0x20;
 constexpr uint32_t kNoCreation = 0x40;
 
 bool TempoPitchType(int32_t type) { return type >= 141 && type <= 168; }
+constexpr int32_t kInvisibleResampleType = 156;
+// The tempo and pitch family: every type 140..169.
+constexpr int32_t kTempoPitchFamily = 140;
+constexpr int32_t kTempoPitchFamilyLast = 169;
+constexpr uint32_t kCapabilityStretchesItself = 0x2000000;
 
 bool KindCanHoldMembers(int32_t kind) {
     return kind == kEffectKindChain || kind == kEffectKindCompound || kind == kEffectKindGrouper;
@@ -1002,10 +1007,11 @@ int32_t CAudioEffChain::UserCalc(void* data, int32_t bytes, ChannelBufferSet* /*
     return 0;
 }
 
-int32_t CAudioEffChain::UserAsynchronCalc(void* data, int32_t bytes, AEStretch* /*info*/,
+int32_t CAudioEffChain::UserAsynchronCalc(void* data, int32_t bytes, AEStretch* info,
                                           ChannelBufferSet* set) {
     if (data == nullptr && set == nullptr) return -3;
     if (bytes <= 0) return -3;
+    if (info != nullptr) FillTempoInfo(info);
     int32_t chainIn = 0;
     int32_t chainOut = 0;
     GetProperty(4, &chainIn);
@@ -1027,6 +1033,35 @@ int32_t CAudioEffChain::UserAsynchronCalc(void* data, int32_t bytes, AEStretch* 
     return result < 0 ? result : 0;
 }
 
+namespace {
+bool HasParameter(IAudioEffect* effect, int32_t id) {
+    const int32_t count = effect->GetParameterCount();
+    for (int32_t i = 0; i < count; ++i) {
+        if (effect->GetParameterId(i) == id) return true;
+    }
+    return false;
+}
+}  // namespace
+
+// The stretch of the chain's output against its input: the product of the
+// tempo factors (parameter 0) of its tempo and pitch members that are on; exact when one
+// of them asks for it (parameter 17). Members that stretch inside their own
+// host (capability 0x2000000) do not count.
+void CAudioEffChain::FillTempoInfo(AEStretch* info) {
+    double factor = 1.0;
+    uint8_t exact = 0;
+    ScopedLock hold(this, kLockCalc);
+    for (IAudioEffect* m = list_.FindFirst(true); m != nullptr; m = list_.FindNext(true)) {
+        const int32_t type = m->GetEffectType();
+        if (type < kTempoPitchFamily || type > kTempoPitchFamilyLast || !m->IsOn()) continue;
+        if (m->TestCapabilities(kCapabilityStretchesItself) || !HasParameter(m, 0)) continue;
+        factor *= m->GetParameterValue(0);
+        if (HasParameter(m, 17) && m->GetParameterValue(17) > 0.5f) exact = 1;
+    }
+    info->factor = static_cast<float>(factor);
+    info->exact = exact;
+}
+
 int32_t CAudioEffChain::OnSubEffectRequest(void* request) {
     auto* context = static_cast<AudioFillContext*>(request);
     if (context == nullptr) return -3;
@@ -1036,32 +1071,80 @@ int32_t CAudioEffChain::OnSubEffectRequest(void* request) {
         context->ownerData->size >= static_cast<int32_t>(sizeof connection)) {
         std::memcpy(&connection, context->ownerData->data, sizeof connection);
     }
+    IAudioEffect* requester = connection.member;
+    AudioFillContext* own = OwnFillContext();
+    if (own != nullptr) own->fillStartPosition = context->fillStartPosition;
     void* data = context->output;
     const int32_t bytes = context->outputBytes;
-    if (data == nullptr)
-        return -16;  // a flush asks the chain's own fill function, not built for members yet
-    if (bytes < 1) return -16;
-    IAudioEffect* before = nullptr;
-    bool listed = false;
-    LockChain();
-    IAudioEffect* previous = nullptr;
-    for (IAudioEffect* m = list_.FindFirst(); m != nullptr; m = list_.FindNext()) {
-        if (m == connection.member) {
-            before = previous;
-            listed = true;
-            break;
+    const bool wantsMarkers = (context->status & kFillStatusMarkers) != 0;
+    // The factor of an "Invisible Resample" member before the requester: its
+    // output has other sample positions than its input.
+    double factor = 0.0;
+    int32_t result = 0;
+    if (data != nullptr || bytes != 0) {
+        if (data == nullptr || bytes < 1) return -16;
+        IAudioEffect* before = nullptr;
+        bool listed = false;
+        LockChain();
+        IAudioEffect* previous = nullptr;
+        for (IAudioEffect* m = list_.FindFirst(); m != nullptr; m = list_.FindNext()) {
+            if (m == requester) {
+                before = previous;
+                listed = true;
+                break;
+            }
+            previous = m;
         }
-        previous = m;
+        UnlockChain();
+        if (!listed) return -7;
+        if (own != nullptr && inCalculation_.load() == nullptr) {
+            if (wantsMarkers) {
+                inCalculation_.store(requester);
+                own->status |= kFillStatusMarkers;
+            } else {
+                own->status &= ~kFillStatusMarkers;
+            }
+        }
+        const bool markerMode = own != nullptr && (own->status & kFillStatusMarkers) != 0;
+        if (before == nullptr) {
+            result = PullInput(data, bytes);
+        } else {
+            auto* beforeContext = static_cast<AudioFillContext*>(before->GetFillContext());
+            if (markerMode && beforeContext != nullptr)
+                beforeContext->fillStartPosition = context->fillStartPosition;
+            const bool bypassed = IsBypassedDeep(false);
+            const bool wasBypassed = (before->GetSwitches() & kSwitchBypass) != 0;
+            if (bypassed) before->SetBypass(true, 0, false);
+            result = before->DoAsynchronEffect(data, bytes, CurrentOwnerData(), nullptr);
+            if (bypassed && !wasBypassed) before->SetBypass(false, 0, false);
+            if (markerMode) {
+                FreeFillContextMarkers(own);
+                MoveFillMarkers(beforeContext, own, 0.0);
+                if (before->GetEffectType() == kInvisibleResampleType)
+                    factor = before->GetParameterValue(0);
+            }
+        }
+        if (before != nullptr && result > 0) result = 0;
+    } else {
+        if (own == nullptr) return -16;
+        result = FlushInput(wantsMarkers);
+        if (result == -16) return result;
     }
-    UnlockChain();
-    if (!listed) return -7;
-    if (before == nullptr) return PullInput(data, bytes);
-    const bool bypassed = IsBypassedDeep(false);
-    const bool wasBypassed = (before->GetSwitches() & kSwitchBypass) != 0;
-    if (bypassed) before->SetBypass(true, 0, false);
-    const int32_t result = before->DoAsynchronEffect(data, bytes, CurrentOwnerData(), nullptr);
-    if (bypassed && !wasBypassed) before->SetBypass(false, 0, false);
-    return result < 0 ? result : 0;
+    // The request gets this call's markers only, moved to its sample positions.
+    FreeFillContextMarkers(context);
+    if (own != nullptr) {
+        if ((own->status & kFillStatusMarkers) != 0) {
+            context->positions[0] = own->positions[0];
+            MoveFillMarkers(own, context, factor);
+        } else {
+            FreeFillContextMarkers(own);
+        }
+        if (requester != nullptr && inCalculation_.load() == requester) {
+            inCalculation_.store(nullptr);
+            own->status &= ~kFillStatusMarkers;
+        }
+    }
+    return result;
 }
 
 // --- Settings

@@ -142,6 +142,7 @@ protected:
     int32_t DefaultIndexOf(int32_t type);
 
 private:
+    void FillTempoInfo(AEStretch* info);
     IAudioEffect* FindFrom(IAudioEffect* start, int32_t type, uint32_t options, bool next);
     bool MatchesMember(IAudioEffect* member, int32_t type, uint32_t options);
     IAudioEffect* CreateAtConfiguredPlace(int32_t type, uint32_t options, const char* who);

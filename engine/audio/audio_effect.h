@@ -458,6 +458,10 @@ protected:
     // The effect's own input routine (its fill function), for chains that
     // serve their first member's requests.
     int32_t PullInput(void* data, int32_t bytes) { return FillFromCallback(data, bytes); }
+    // Calls the fill function without a block, so that a producer hands over
+    // what it still holds (markers with kFillStatusMarkers); -16 without one.
+    int32_t FlushInput(bool markers);
+    AudioFillContext* OwnFillContext() const { return fillContext_; }
     AudioOwnerData* CurrentOwnerData() const { return ownerData_; }
     // The calculation wrote this cycle's output into the caller's block itself.
     void MarkFilledDirectly() { filledDirectly_ = true; }

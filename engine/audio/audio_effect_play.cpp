@@ -782,6 +782,23 @@ int32_t CAudioEffect::FillFromCallback(void* data, int32_t bytes) {
     return result;
 }
 
+int32_t CAudioEffect::FlushInput(bool markers) {
+    if (fillContext_ == nullptr || fillCallback_ == nullptr) return -16;
+    AudioFillContext* context = fillContext_;
+    context->output = nullptr;
+    context->outputBytes = 0;
+    context->inputFormat = inputFormat_;
+    context->is16Bit = Is16BitFormat(inputFormat_) ? 1 : 0;
+    context->isFloat = IsFloatFormat(inputFormat_) ? 1 : 0;
+    if (markers) context->status |= kFillStatusMarkers;
+    else context->status &= ~kFillStatusMarkers;
+    const bool lent = context->ownerData == nullptr;
+    if (lent) context->ownerData = ownerData_;
+    const int32_t answer = fillCallback_(context);
+    if (fillContext_ != nullptr && lent) fillContext_->ownerData = nullptr;
+    return answer;
+}
+
 char* CAudioEffect::ProcessQueuedBuffers(int32_t bytes, bool rewind, ChannelBufferSet* set) {
     if (set != nullptr) ResetChannelSet(set);
     const BufferArray& buffers = DataBuffers();

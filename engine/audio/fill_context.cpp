@@ -3,6 +3,11 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/audio/audio_effect_interface.h"
@@ -76,6 +81,55 @@ MarkerListEntry* AddMarkerEntry(AudioFillContext* holder, int64_t position, cons
     }
     ListAddTail(&holder->markers, &mle->mle_Node, &holder->markerCount, kOwnLock);
     return mle;
+}
+
+void FreeFillContextMarkers(AudioFillContext* context) {
+    if (context != nullptr) FreeMarkers(context);
+}
+
+namespace {
+int32_t Rescaled(int32_t value, double factor) {
+    return static_cast<int32_t>(std::llround(static_cast<double>(value) / factor));
+}
+
+// "LEN" then "F" or "O" then the number, underscores allowed between them.
+void RescaleLengthName(char* name, double factor) {
+    const char* at = std::strstr(name, "LEN");
+    if (at == nullptr) return;
+    at += 3;
+    while (*at == '_') ++at;
+    const char letter = *at;
+    if (letter != 'F' && letter != 'O') return;
+    ++at;
+    while (*at == '_') ++at;
+    const long number = std::strtol(at, nullptr, 10);
+    if (number < 1 || number > INT32_MAX) return;
+    char text[64];
+    std::snprintf(text, sizeof text, "%s_%c_%d", "LEN", letter,
+                  Rescaled(static_cast<int32_t>(number), factor));
+    const size_t length = std::min<size_t>(std::strlen(text), kMarkerNameMaxLength);
+    std::memcpy(name, text, length);
+    name[length] = '\0';
+}
+}  // namespace
+
+void ScaleMarkerByFactor(MarkerListEntry* marker, double factor) {
+    if (marker == nullptr || !(factor > 0.0) || std::fabs(factor - 1.0) <= 1e-6) return;
+    marker->mle_StartSample = Rescaled(marker->mle_StartSample, factor);
+    if (marker->mle_PrevStartSample >= 0) {
+        marker->mle_PrevStartSample = Rescaled(marker->mle_PrevStartSample, factor);
+    } else if (marker->mle_PrevStartSample == -2) {
+        RescaleLengthName(marker->mle_Name, factor);
+    }
+}
+
+void MoveFillMarkers(AudioFillContext* from, AudioFillContext* to, double factor) {
+    if (from == nullptr || to == nullptr || from == to) return;
+    while (ListNode* n = ListRemoveHead(&from->markers, &from->markerCount, kOwnLock)) {
+        auto* marker = reinterpret_cast<MarkerListEntry*>(n);
+        ScaleMarkerByFactor(marker, factor);
+        ListAddTail(&to->markers, &marker->mle_Node, &to->markerCount, kOwnLock);
+    }
 }
 
 int32_t MarkerSecondPosition(const MarkerListEntry* marker) {

@@ -65,6 +65,19 @@ inline constexpr uint32_t kMarkerFlagNamed = 0x4000;
 // 16 "Quar", 8 "Bar" or a name containing "Bar"; else 0x8000.
 int32_t MarkerKindOfName(const MarkerListEntry* marker);
 
+// Status bit of a request: the requester wants the markers of its data.
+inline constexpr uint32_t kFillStatusMarkers = 0x4;
+
+// Rescales a marker for data resampled by factor (output = input / factor):
+// its position, its length when not negative, and for a named marker (length
+// -2) the number of a "LEN_F_n"/"LEN_O_n" name, rewritten as "LEN_<letter>_<n>".
+// A factor within 1e-6 of 1.0 or not positive changes nothing.
+void ScaleMarkerByFactor(MarkerListEntry* marker, double factor);
+// Moves every marker of from to the end of to's list, rescaled by factor.
+void MoveFillMarkers(AudioFillContext* from, AudioFillContext* to, double factor);
+// Frees every marker of the context.
+void FreeFillContextMarkers(AudioFillContext* context);
+
 // The fill callback of SetFillPosition: asks the effect named by the context's
 // owner data (kind 5) for the block (OnSubEffectRequest). -3 without a context
 // or owner data, -16 for another owner kind, -7 without an effect.

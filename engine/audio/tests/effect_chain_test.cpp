@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "engine/audio/fill_context.h"
 #include "engine/audio/tests/audio_test_support.h"
 #include "engine/audio/tests/fake_audio_effect.h"
+#include "model/records/marker_list_entry.h"
 
 namespace audio_test {
 namespace {
@@ -248,6 +252,13 @@ struct ChainSource {
     int calls = 0;
     float next = 0.0f;
 };
+AudioOwnerData SourceOwner(ChainSource* source) {
+    AudioOwnerData owner;
+    owner.kind = 1;
+    owner.data = source;
+    owner.size = sizeof *source;
+    return owner;
+}
 int32_t FillChainRamp(void* context) {
     auto* c = static_cast<AudioFillContext*>(context);
     auto* source = static_cast<ChainSource*>(c->ownerData->data);
@@ -267,10 +278,7 @@ TEST(EffectChain, AsynchronousChainPullsThroughItsMembers) {
     const AudioEffectInitData d = ChainRecord(kPlayModeAsynchron);
     ASSERT_EQ(chain.GlobalPlayStart(&d), 0);
     ChainSource source;
-    AudioOwnerData owner;
-    owner.kind = 1;
-    owner.data = &source;
-    owner.size = sizeof source;
+    AudioOwnerData owner = SourceOwner(&source);
     std::vector<float> out(256, -1.0f);
     for (int block = 0; block < 2; ++block) {
         ASSERT_EQ(chain.FillAudioBufferAsynchron(out.data(), 1024, &owner, 0, kFormatStereoFloat,
@@ -286,6 +294,152 @@ TEST(EffectChain, AsynchronousChainPullsThroughItsMembers) {
     NewFillContext(&stranger);
     EXPECT_EQ(chain.OnSubEffectRequest(nullptr), -3);
     EXPECT_EQ(chain.OnSubEffectRequest(&stranger), -16);
+    chain.GlobalPlayStop();
+}
+
+// A tempo and pitch member: parameter 0 its stretch factor, 17 "exact".
+class StretchMember : public FakeAudioEffect {
+public:
+    StretchMember(int32_t type, float factor, bool exact)
+        : FakeAudioEffect(0, kChainCalcCaps, nullptr, type) {
+        InternalAddParameter(0, "Factor", 0.1f, 10.0f, 1.0f, 0);
+        InternalAddParameter(17, "Exact", 0.0f, 1.0f, 0.0f, 0);
+        SetParameterValue(0, factor, false, false);
+        SetParameterValue(17, exact ? 1.0f : 0.0f, false, false);
+    }
+};
+
+TEST(EffectChain, TempoInfoIsTheProductOfTheTempoMembers) {
+    CAudioEffChain chain(0, kChainCalcCaps, nullptr);
+    chain.AddEffect(new StretchMember(148, 2.0f, false));
+    chain.AddEffect(Member(22));
+    auto* own = new StretchMember(150, 3.0f, true);
+    own->AddCapabilities(0x2000000);  // stretches inside its own host: not counted
+    chain.AddEffect(own);
+    chain.AddEffect(new StretchMember(156, 0.5f, true));
+    auto* off = new StretchMember(149, 5.0f, false);
+    off->SetSwitches(kSwitchOff, true);  // off: not counted
+    chain.AddEffect(off);
+    std::vector<float> out(64, 0.0f);
+    AEStretch info{0.0f, 0};
+    chain.UserAsynchronCalc(out.data(), 256, &info, nullptr);
+    EXPECT_FLOAT_EQ(info.factor, 1.0f);
+    EXPECT_EQ(info.exact, 1);
+    chain.RemoveEffect(chain.GetEffectAt(3), true);  // the 0.5 resampler
+    chain.UserAsynchronCalc(out.data(), 256, &info, nullptr);
+    EXPECT_FLOAT_EQ(info.factor, 2.0f);
+    EXPECT_EQ(info.exact, 0);
+}
+
+TEST(EffectChain, MarkersAreRescaledByAResampleFactor) {
+    AudioFillContext from;
+    AudioFillContext to;
+    NewFillContext(&from);
+    NewFillContext(&to);
+    struct Case {
+        int64_t position;
+        const char* name;
+        int64_t length;
+        int32_t wantPosition;
+        const char* wantName;
+        int32_t wantLength;
+    };
+    const Case cases[] = {
+        {100, "Beat", 51, 50, "Beat", 26},  // 25.5 rounds away from zero
+        {7, "Bar", -1, 4, "Bar", 4},        // length -1 keeps the position: rescaled with it
+        {300, "LEN_F_301", -2, 150, "LEN_F_151", -2},
+        {300, "xLEN__O__40end", -2, 150, "LEN_O_20", -2},
+        {300, "LEN_X_40", -2, 150, "LEN_X_40", -2},  // no F or O: the name stays
+        {300, "LEN_F_0", -2, 150, "LEN_F_0", -2},    // no length: the name stays
+    };
+    for (const Case& c : cases) AddMarkerEntry(&from, c.position, c.name, c.length);
+    MoveFillMarkers(&from, &to, 2.0);
+    EXPECT_EQ(from.markerCount, 0);
+    ASSERT_EQ(to.markerCount, static_cast<int32_t>(std::size(cases)));
+    size_t i = 0;
+    for (ListNode* n = to.markers.lh_Head; n->ln_Succ != nullptr && i < std::size(cases);
+         n = n->ln_Succ, ++i) {
+        auto* m = reinterpret_cast<MarkerListEntry*>(n);
+        EXPECT_EQ(m->mle_StartSample, cases[i].wantPosition) << i;
+        EXPECT_STREQ(m->mle_Name, cases[i].wantName) << i;
+        EXPECT_EQ(MarkerSecondPosition(m), cases[i].wantLength) << i;
+    }
+    // A factor of 1 (or none) moves them unchanged.
+    MoveFillMarkers(&to, &from, 1.0000001);
+    auto* first = reinterpret_cast<MarkerListEntry*>(from.markers.lh_Head);
+    EXPECT_EQ(first->mle_StartSample, 50);
+    ClearFillContext(&from);
+    ClearFillContext(&to);
+}
+
+// A producer that adds two markers to every fill that asks for them; a flush
+// (no block) gives markers only.
+int32_t FillWithMarkers(void* context) {
+    auto* c = static_cast<AudioFillContext*>(context);
+    if ((c->status & kFillStatusMarkers) != 0) {
+        AddMarkerEntry(c, 100, "Beat", 40);
+        AddMarkerEntry(c, 300, "LEN_F_301", -2);
+    }
+    if (c->output != nullptr) std::memset(c->output, 0, static_cast<size_t>(c->outputBytes));
+    return 1;
+}
+
+std::vector<std::pair<int32_t, std::string>> MarkersOf(const AudioFillContext& c) {
+    std::vector<std::pair<int32_t, std::string>> out;
+    for (ListNode* n = c.markers.lh_Head; n->ln_Succ != nullptr; n = n->ln_Succ) {
+        auto* m = reinterpret_cast<MarkerListEntry*>(n);
+        out.emplace_back(m->mle_StartSample, m->mle_Name);
+    }
+    return out;
+}
+
+// A member's request with the marker flag gets the markers of the data it
+// asked for, at the positions of the resampled output; a flush gets what the
+// chain's producer still holds; without the flag markers are dropped.
+TEST(EffectChain, MemberRequestsCarryMarkers) {
+    CAudioEffChain chain(0, kChainCalcCaps, nullptr);
+    chain.AddEffect(new StretchMember(156, 2.0f, false));
+    FakeAudioEffect* last = Member(22);
+    chain.AddEffect(last);
+    const AudioEffectInitData d = ChainRecord(kPlayModeAsynchron);
+    ASSERT_EQ(chain.GlobalPlayStart(&d), 0);
+    ChainSource source;
+    AudioOwnerData owner = SourceOwner(&source);
+    std::vector<float> out(256, -1.0f);
+    ASSERT_EQ(chain.FillAudioBufferAsynchron(out.data(), 1024, &owner, 0, kFormatStereoFloat,
+                                             kFormatStereoFloat, &FillWithMarkers),
+              0);
+
+    IAudioEffect* connection[2] = {&chain, last};
+    AudioOwnerData link;
+    link.kind = 5;
+    link.data = connection;
+    link.size = sizeof connection;
+    AudioFillContext request;
+    NewFillContext(&request);
+    request.ownerData = &link;
+    AddMarkerEntry(&request, 5, "stale", -1);  // an earlier call's marker: dropped
+
+    request.output = out.data();
+    request.outputBytes = 1024;
+    request.status = kFillStatusMarkers;
+    EXPECT_EQ(chain.OnSubEffectRequest(&request), 0);
+    using Markers = std::vector<std::pair<int32_t, std::string>>;
+    EXPECT_EQ(MarkersOf(request), (Markers{{50, "Beat"}, {150, "LEN_F_151"}}));
+
+    request.output = nullptr;  // a flush: straight from the producer, not resampled
+    request.outputBytes = 0;
+    EXPECT_EQ(chain.OnSubEffectRequest(&request), 1);
+    EXPECT_EQ(MarkersOf(request), (Markers{{100, "Beat"}, {300, "LEN_F_301"}}));
+
+    request.status = 0;
+    EXPECT_EQ(chain.OnSubEffectRequest(&request), 1);
+    EXPECT_TRUE(MarkersOf(request).empty());
+    request.output = out.data();
+    EXPECT_EQ(chain.OnSubEffectRequest(&request), -16);  // a block without a size
+
+    FreeFillContextMarkers(&request);
+    request.ownerData = nullptr;
     chain.GlobalPlayStop();
 }
 
