@@ -1262,6 +1262,66 @@ CAudioEffect* CAudioEffChain::AddRefOrClone(uint32_t flags) {
     return copy;
 }
 
+// --- Parameters by member address
+
+IAudioEffect* CAudioEffChain::ParameterOwner(int32_t type, int32_t occurrence) {
+    if (type == 0) return this;
+    if (occurrence < 0) return nullptr;
+    IAudioEffect* m = FindFirstEff(type, 0);
+    for (int32_t i = 0; m != nullptr && i < occurrence; ++i) m = FindNextEff(type, 0);
+    return m;
+}
+
+int32_t CAudioEffChain::GetParameterCount(int32_t type, int32_t occurrence) {
+    IAudioEffect* m = ParameterOwner(type, occurrence);
+    return m != nullptr ? m->GetParameterCount() : 0;
+}
+
+const char* CAudioEffChain::GetParameterName(int32_t id, int32_t type, int32_t occurrence) {
+    IAudioEffect* m = ParameterOwner(type, occurrence);
+    return m != nullptr ? m->GetParameterName(id) : nullptr;
+}
+
+const char* CAudioEffChain::GetParameterNameByIndex(int32_t index, int32_t type,
+                                                    int32_t occurrence) {
+    IAudioEffect* m = ParameterOwner(type, occurrence);
+    return m != nullptr ? m->GetParameterNameByIndex(index) : nullptr;
+}
+
+int32_t CAudioEffChain::GetParameterRange(int32_t id, float* min, float* max, float* def,
+                                          int32_t type, int32_t occurrence) {
+    IAudioEffect* m = ParameterOwner(type, occurrence);
+    return m != nullptr ? m->GetParameterRange(id, min, max, def) : 0;
+}
+
+int32_t CAudioEffChain::GetParameterRangeByIndex(int32_t index, float* min, float* max,
+                                                 float* def, int32_t type, int32_t occurrence) {
+    IAudioEffect* m = ParameterOwner(type, occurrence);
+    return m != nullptr ? m->GetParameterRangeByIndex(index, min, max, def) : 0;
+}
+
+float CAudioEffChain::GetParameterValue(int32_t id, int32_t type, int32_t occurrence) {
+    IAudioEffect* m = ParameterOwner(type, occurrence);
+    return m != nullptr ? m->GetParameterValue(id) : 0.0f;
+}
+
+float CAudioEffChain::GetParameterValueByIndex(int32_t index, int32_t type, int32_t occurrence) {
+    IAudioEffect* m = ParameterOwner(type, occurrence);
+    return m != nullptr ? m->GetParameterValueByIndex(index) : 0.0f;
+}
+
+int32_t CAudioEffChain::SetParameterValue(int32_t id, float value, bool announce, bool clamp,
+                                          int32_t type, int32_t occurrence) {
+    IAudioEffect* m = ParameterOwner(type, occurrence);
+    return m != nullptr ? m->SetParameterValue(id, value, announce, clamp) : 0;
+}
+
+void CAudioEffChain::SetParameterValueByIndex(int32_t index, float value, bool announce,
+                                              bool clamp, int32_t type, int32_t occurrence) {
+    IAudioEffect* m = ParameterOwner(type, occurrence);
+    if (m != nullptr) m->SetParameterValueByIndex(index, value, announce, clamp);
+}
+
 // The members' settings: each member takes those of the source's member of
 // the same type; members the source lacks stay as they are.
 int32_t CAudioEffChain::CopyEffectSettings(IAudioEffect* source) {

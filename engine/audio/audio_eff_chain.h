@@ -117,6 +117,34 @@ public:
     // member block length, then per member its index and its own spec), the
     // deep copy, and the settings copy from another chain.
     const uint32_t* GetParameterSnapshot(int32_t* outWords) override;
+
+    // --- A member's parameters, addressed by its type and occurrence n (from
+    // 0, in chain order; a missing configured member is created). Type 0 is
+    // the chain itself. Without such a member the result is 0 and a setting
+    // does nothing.
+    IAudioEffect* ParameterOwner(int32_t type, int32_t occurrence);
+    using CAudioEffect::GetParameterCount;
+    using CAudioEffect::GetParameterName;
+    using CAudioEffect::GetParameterNameByIndex;
+    using CAudioEffect::GetParameterRange;
+    using CAudioEffect::GetParameterRangeByIndex;
+    using CAudioEffect::GetParameterValue;
+    using CAudioEffect::GetParameterValueByIndex;
+    using CAudioEffect::SetParameterValue;
+    using CAudioEffect::SetParameterValueByIndex;
+    int32_t GetParameterCount(int32_t type, int32_t occurrence);
+    const char* GetParameterName(int32_t id, int32_t type, int32_t occurrence);
+    const char* GetParameterNameByIndex(int32_t index, int32_t type, int32_t occurrence);
+    int32_t GetParameterRange(int32_t id, float* min, float* max, float* def, int32_t type,
+                              int32_t occurrence);
+    int32_t GetParameterRangeByIndex(int32_t index, float* min, float* max, float* def,
+                                     int32_t type, int32_t occurrence);
+    float GetParameterValue(int32_t id, int32_t type, int32_t occurrence);
+    float GetParameterValueByIndex(int32_t index, int32_t type, int32_t occurrence);
+    int32_t SetParameterValue(int32_t id, float value, bool announce, bool clamp, int32_t type,
+                              int32_t occurrence);
+    void SetParameterValueByIndex(int32_t index, float value, bool announce, bool clamp,
+                                  int32_t type, int32_t occurrence);
     void FreeParameterSnapshot() override { chainSnapshot_.clear(); }
     int32_t LoadEffectSpecFromDWORDBuf(const uint32_t* words, int32_t wordCount) override;
     CAudioEffect* AddRefOrClone(uint32_t flags) override;

@@ -4,6 +4,8 @@
 
 namespace {
 constexpr uint32_t kGiveCompound = 0x80;
+// No creation of a missing member, no members that give their compound.
+constexpr uint32_t kFindExisting = 0x48;
 
 int32_t PartOfCompound(int32_t type, int32_t part) {
     switch (type) {
@@ -75,4 +77,23 @@ bool CCompoundEffChain::SetCompoundType(int32_t type) {
         if (part >= 0) m->SetEffectType(PartOfCompound(type, part), 0);
     }
     return GetEffectType() == type;
+}
+
+int32_t CCompoundEffChain::CopyEffectSettings(IAudioEffect* source, uint32_t options) {
+    if (source == nullptr) return -3;
+    if (source == this) return 0;
+    if ((options & kCopySettingsAlways) != 0) options &= ~kCopySettingsChanged;
+    LockChain();
+    source->LockChain();
+    for (IAudioEffect* m : Members()) {
+        IAudioEffect* from = source->FindFirstEff(m->GetEffectType(), kFindExisting);
+        if (from == nullptr) continue;
+        if ((options & kCopySettingsAlways) != 0 ||
+            ((options & kCopySettingsChanged) != 0 && from->TestAndClearModified(true))) {
+            m->CopyEffectSettings(from);
+        }
+    }
+    source->UnlockChain();
+    UnlockChain();
+    return 0;
 }

@@ -7,6 +7,9 @@
 
 #include "engine/audio/audio_eff_chain.h"
 
+inline constexpr uint32_t kCopySettingsChanged = 0x01;
+inline constexpr uint32_t kCopySettingsAlways = 0x02;
+
 class CCompoundEffChain : public CAudioEffChain {
 public:
     CCompoundEffChain(int32_t type, uint32_t switches, uint32_t capabilities,
@@ -23,6 +26,13 @@ public:
     // With option 0x80 a match gives the compound itself, and only once.
     IAudioEffect* FindFirstEff(int32_t type, uint32_t options) override;
     IAudioEffect* FindNextEff(int32_t type, uint32_t options) override;
+    // Each member takes the settings of the source's member of its type
+    // (options: kCopySettingsAlways, or kCopySettingsChanged for those the
+    // source changed since they were last copied).
+    int32_t CopyEffectSettings(IAudioEffect* source) override {
+        return CopyEffectSettings(source, kCopySettingsAlways);
+    }
+    int32_t CopyEffectSettings(IAudioEffect* source, uint32_t options);
     // A new compound type; members of the part families follow. False for 0,
     // the current type, or when the type did not take.
     bool SetCompoundType(int32_t type);

@@ -443,6 +443,38 @@ TEST(EffectChain, MemberRequestsCarryMarkers) {
     chain.GlobalPlayStop();
 }
 
+TEST(EffectChain, MemberParametersByTypeAndOccurrence) {
+    CAudioEffChain chain(0, kChainCalcCaps, nullptr);
+    FakeAudioEffect* first = Member(22, 0.5f);
+    FakeAudioEffect* second = Member(22, 0.75f);
+    chain.AddEffect(first);
+    chain.AddEffect(Member(81, 1.25f));
+    chain.AddEffect(second);
+    EXPECT_FLOAT_EQ(chain.GetParameterValue(1, 22, 0), 0.5f);
+    EXPECT_FLOAT_EQ(chain.GetParameterValue(1, 22, 1), 0.75f);
+    EXPECT_FLOAT_EQ(chain.GetParameterValueByIndex(0, 81, 0), 1.25f);
+    EXPECT_EQ(chain.SetParameterValue(1, 1.5f, false, false, 22, 1), second->SetParameterValue(1, 1.5f, false, false));
+    EXPECT_FLOAT_EQ(second->GetParameterValue(1), 1.5f);
+    chain.SetParameterValueByIndex(0, 0.25f, false, false, 22, 0);
+    EXPECT_FLOAT_EQ(first->GetParameterValue(1), 0.25f);
+    EXPECT_STREQ(chain.GetParameterName(1, 81, 0), "Gain");
+    EXPECT_STREQ(chain.GetParameterNameByIndex(1, 22, 1), "Pan");
+    float lo = 0, hi = 0, def = 0;
+    EXPECT_EQ(chain.GetParameterRange(3, &lo, &hi, &def, 22, 0),
+              first->GetParameterRange(3, &lo, &hi, &def));
+    EXPECT_FLOAT_EQ(hi, 100.0f);
+    EXPECT_EQ(chain.GetParameterCount(81, 0), 3);
+    // Type 0 is the chain's own parameters.
+    EXPECT_EQ(chain.GetParameterCount(0, 5), chain.GetParameterCount());
+    // No such member: 0, and nothing is set.
+    EXPECT_EQ(chain.GetParameterCount(22, 2), 0);
+    EXPECT_FLOAT_EQ(chain.GetParameterValue(1, 46, 0), 0.0f);
+    EXPECT_EQ(chain.GetParameterName(1, 22, -1), nullptr);
+    EXPECT_EQ(chain.GetParameterRangeByIndex(0, &lo, &hi, &def, 46, 0), 0);
+    EXPECT_EQ(chain.SetParameterValue(1, 2.0f, false, false, 22, 2), 0);
+    EXPECT_EQ(chain.GetEffectCount(), 3);
+}
+
 // The audio thread computes a chain of twelve members while the user
 // interface thread edits it; every block sees a whole list.
 TEST(EffectChain, EditingWhileTheAudioThreadComputes) {

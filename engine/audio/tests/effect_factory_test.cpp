@@ -206,6 +206,36 @@ TEST(EffectFactory, CompoundDenoiserHoldsItsPartsAndSwitchesFamilies) {
     compound->Release(false);
 }
 
+// A compound takes its parts' settings from another compound: always, or only
+// those that changed there.
+TEST(EffectFactory, CompoundCopiesItsPartsSettings) {
+    auto* target = dynamic_cast<CCompoundEffChain*>(CreateAudioEffect(203, nullptr, 0, nullptr));
+    IAudioEffect* source = CreateAudioEffect(203, nullptr, 0, nullptr);
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(source, nullptr);
+    IAudioEffect* from = source->GetEffectAt(1);
+    IAudioEffect* to = target->GetEffectAt(1);
+    // The parts carry no parameters of their own here: their switches show the copy.
+    from->TestAndClearModified(true);
+    from->SetSwitches(kSwitchBypass, true);
+    from->SetStateFlags(EFFECT_MODIFIED);  // as an edit of the part does
+    EXPECT_EQ(target->CopyEffectSettings(nullptr, kCopySettingsAlways), -3);
+    EXPECT_EQ(target->CopyEffectSettings(target, kCopySettingsAlways), 0);
+
+    // Only changed parts: the dehisser changed, so it is copied, once.
+    ASSERT_EQ(target->CopyEffectSettings(source, kCopySettingsChanged), 0);
+    EXPECT_TRUE(to->IsBypassed());
+    EXPECT_FALSE(target->GetEffectAt(0)->IsBypassed());
+    to->SetSwitches(0, true);
+    ASSERT_EQ(target->CopyEffectSettings(source, kCopySettingsChanged), 0);
+    EXPECT_FALSE(to->IsBypassed());  // no change since the last copy
+    // Always (with both bits the changed test is dropped).
+    ASSERT_EQ(target->CopyEffectSettings(source, kCopySettingsAlways | kCopySettingsChanged), 0);
+    EXPECT_TRUE(to->IsBypassed());
+    target->Release(false);
+    source->Release(false);
+}
+
 // The loader over the four test plug-ins and a missing library: exact texts,
 // once per type, later requests silent; a loaded library serves later requests.
 TEST(DspPluginLoader, LoadsOncePerTypeAndReportsEachFailureOnce) {
