@@ -113,19 +113,54 @@ std::vector<Entry>& BuildList(ProjektInfo* project, int32_t position, uint32_t r
     }
     thread_local std::vector<Entry> list;
     list.clear();
-    for (auto* t = ListFirstAs<SampleInfo>(&project->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
-        const bool takesPart = preview ? true : solo ? (t->si_TrackFlags & kTrackSolo) != 0
-                                                     : (t->si_TrackFlags & kTrackHidden) == 0;
-        if (!takesPart) continue;
-        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
-            if (preview && (o->ple_Flags3 & kObjectPreviewMark) == 0) continue;
-            if (!ObjectMatches(o, kMaterialVisual)) continue;
-            if ((o->ple_Flags & kObjectFailedVfx) != 0 && (requestFlags & VE_REQUEST_INCLUDE_FAILED_VFX) == 0)
-                continue;
-            if (IsObjectActiveAt(o, position)) list.push_back({o, t});
+    // Background objects first, whatever their tracks: they lie below everything else.
+    for (const bool background : {true, false})
+        for (auto* t = ListFirstAs<SampleInfo>(&project->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
+            const bool takesPart = preview ? true : solo ? (t->si_TrackFlags & kTrackSolo) != 0
+                                                         : (t->si_TrackFlags & kTrackHidden) == 0;
+            if (!takesPart) continue;
+            bool vfxEntered = false;  // one 3D transition per track
+            for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+                if (preview && (o->ple_Flags3 & kObjectPreviewMark) == 0) continue;
+                const bool vfx = ObjectMatches(o, kMaterial3DEffect);
+                if (vfx && vfxEntered) continue;
+                if (!vfx && !ObjectMatches(o, kMaterialVisual)) continue;
+                if (((o->ple_Flags4 & PLE4_BACKGROUND) != 0) != background) continue;
+                if ((o->ple_Flags & kObjectFailedVfx) != 0 && (requestFlags & VE_REQUEST_INCLUDE_FAILED_VFX) == 0)
+                    continue;
+                if (!IsObjectActiveAt(o, position)) continue;
+                list.push_back({o, t});
+                vfxEntered = vfxEntered || vfx;
+            }
         }
-    }
     return list;
+}
+
+// Transitions are not built yet: a transition object or two clips of one
+// track cross-fading are drawn as a cut (the later object wins), and the
+// missing mix is traced so that nobody takes the cut for the transition.
+void MixTransition(const Entry& entry) {
+    EngineTrace("%s(%d) MixTransition: transition not built yet, %s drawn as a cut\n", __FILE__, __LINE__,
+                entry.object->ple_Name);
+}
+
+bool IsCrossFadePair(const Entry& left, const Entry& right, int32_t position) {
+    const PlayListEntry* a = left.object;
+    const PlayListEntry* b = right.object;
+    return left.track == right.track && (a->ple_Flags & PLE_JOINED_NEXT) != 0 &&
+           (b->ple_Flags & PLE_JOINED_PREV) != 0 && b->ple_StartZeit < a->ple_EndZeit &&
+           b->ple_StartZeit <= position && position < a->ple_EndZeit;
+}
+
+// Hands every transition of the list to MixTransition: 3D/VFX transition
+// objects and the right side of each cross-fade pair.
+void ResolveTransitions(const std::vector<Entry>& list, int32_t position) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (ObjectMatches(list[i].object, kMaterial3DEffect))
+            MixTransition(list[i]);
+        else if (i > 0 && IsCrossFadePair(list[i - 1], list[i], position))
+            MixTransition(list[i]);
+    }
 }
 
 // Every video object is placed over the whole frame with the opaque stamp,
@@ -193,6 +228,7 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
                              IQZVideoAllocator* allocator) {
     VideoFrameFormat format = asked;
     format.Set(MEDIASUBTYPE_RGB24, asked.width, asked.height, asked.GetAspectRatio(), asked.rowLength);
+    ResolveTransitions(list, position);
     DropHiddenLayers(&list);
     IQZVideoFrame* source = nullptr;
     if (!list.empty()) {

@@ -1,14 +1,15 @@
 #pragma once
 // The video engine's entry points: the frame of an arrangement, or of one
 // object of it, at a sample position. Each call lists the visual objects
-// active at the position (bottom layer first: tracks in order), drops the
+// active at the position (bottom layer first: background objects, then the
+// others, tracks in order), drops the
 // layers an opaque full-frame layer above hides before their readers are
 // asked, maps the position into each remaining object's media, reads the
 // source frame and places it into a frame from the frame pool.
 //
 // Not built yet, and answered honestly: object geometry (every object fills
 // the output frame), mix modes other than the opaque stamp, transitions (a
-// cut: the later object wins), effects, pictures and titles (no picture cache
+// cut: the later object wins, traced "transition not built yet"), effects, pictures and titles (no picture cache
 // yet: such objects show nothing), the hardware mixer and the output-frame
 // cache. The arrangement render is guarded: a second caller (another thread
 // or a re-entry from inside a render) gets null at once and must try again.

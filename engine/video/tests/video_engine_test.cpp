@@ -358,6 +358,41 @@ TEST_F(VideoEngine, ObjectsWithoutAPictureHideNothing) {
     frame->Release();
 }
 
+// Background objects lie below every other object whatever their tracks: a
+// background clip on the top track is hidden by a clip on a lower track.
+TEST_F(VideoEngine, BackgroundObjectsLieBelowAllOthers) {
+    ASSERT_NE(Clip(0, 0, 1), nullptr);
+    PlayListEntry* background = Clip(1, 0, 2);
+    ASSERT_NE(background, nullptr);
+    background->ple_Flags4 |= PLE4_BACKGROUND;
+    EXPECT_EQ(At(0.4), (Pixel{10, 1, 0x80}));
+    EXPECT_EQ(Reader(2)->reads, 0);  // hidden before its reader was asked
+    EXPECT_EQ(At(1.2), (Pixel{30, 2, 0x80}));  // alone it shows
+}
+
+// Transitions are not drawn yet: a cross-fade pair and a 3D transition
+// object render as a cut (the later object wins) and say so in the trace.
+TEST_F(VideoEngine, TransitionsRenderACutAndTraceThatTheyAreMissing) {
+    PlayListEntry* left = Clip(0, 0, 2);
+    PlayListEntry* right = Clip(0, 1.5, 3);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    left->ple_Flags |= PLE_JOINED_NEXT;
+    right->ple_Flags |= PLE_JOINED_PREV;
+    EXPECT_EQ(At(1.0), (Pixel{25, 1, 0x80}));
+    EXPECT_FALSE(Traced("transition not built yet"));
+    EXPECT_EQ(At(1.6), (Pixel{2, 2, 0x80}));
+    EXPECT_TRUE(Traced("MixTransition: transition not built yet"));
+    // A 3D transition object above a clip: no picture of its own, the clip shows.
+    {
+        std::lock_guard<std::mutex> hold(traceLock_);
+        traces_.clear();
+    }
+    ASSERT_NE(Add(1, Samples(2.5), Samples(3), SI_FLAG_3D_EFFECT), nullptr);
+    EXPECT_EQ(At(2.6), (Pixel{27, 2, 0x80}));
+    EXPECT_TRUE(Traced("transition not built yet"));
+}
+
 TEST_F(VideoEngine, SingleObjectFramesAndTheEmptyArrangement) {
     EXPECT_EQ(At(0), kBlack);  // nothing at all: black of the asked size
     PlayListEntry* low = Clip(0, 0, 2);
