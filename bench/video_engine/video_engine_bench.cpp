@@ -51,6 +51,15 @@ public:
         return static_cast<ULONG>(left);
     }
     HRESULT ProbeFile(const char*, int32_t*, int32_t*) override { return S_FALSE; }
+    HRESULT GetStreamInfo(StreamInfo* info) override {
+        const auto* h = reinterpret_cast<const BitmapInfoHeader*>(picture_.data());
+        info->width = h->biWidth;
+        info->height = h->biHeight;
+        info->validRect = {0, 0, h->biWidth, h->biHeight};
+        info->frameRate = 25;
+        info->durationMs = 60000;
+        return S_OK;
+    }
     HRESULT ReadFrame(int32_t, int64_t*, int64_t*, BitmapInfoHeader** bitmap, int32_t, uint32_t) override {
         *bitmap = reinterpret_cast<BitmapInfoHeader*>(picture_.data());
         return S_OK;

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
+#include "engine/video/file_import_controller.h"
 #include "engine/video/media_info.h"
 #include "engine/video/reader_frames.h"
 #include "engine/video/reader_pool.h"
+#include "engine/video/reader_wrapper.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -91,6 +93,19 @@ uint32_t MediaMaterial(ProjektInfo* media) {
     if (media == nullptr) return 0;
     auto* first = ListFirstAs<SampleInfo>(&media->pi_SampleInfoList);
     return first != nullptr ? first->si_Flags : 0;
+}
+
+// The stream facts of a video media's reader; false without reader or
+// facts (a reader that cannot say what it holds gives no frames).
+bool ReadStreamInfo(ProjektInfo* media, StreamInfo* info) {
+    if ((MediaMaterial(media) & kMaterialVideoFile) == 0) return false;
+    auto* stream = QueryFace<IQZVideoStream>(GetProjektReader(media), IID_IQZVideoStream);
+    if (stream == nullptr) return false;
+    *info = StreamInfo{};
+    info->cbSize = sizeof(StreamInfo);
+    const HRESULT hr = stream->GetStreamInfo(info);
+    stream->Release();
+    return SUCCEEDED(hr) && info->cbSize == sizeof(StreamInfo);
 }
 
 struct Entry {
@@ -342,6 +357,18 @@ int32_t CalcLocalPosition(const PlayListEntry* o, int32_t position, uint32_t fla
         if (offset % length != 0 && offset < 0) --turns;  // floor, also before the loop start
         l -= length * turns;
     }
+    // Never past the media's last frame: the cap lies on the half-frame grid
+    // below the last sample the object may show.
+    StreamInfo info;
+    if (ReadStreamInfo(o->ple_Projekt, &info) && info.frameRate > 0) {
+        if (const ProjektInfo* arrangement = FindVirtualProjektOfObject(const_cast<PlayListEntry*>(o))) {
+            const bool looped = (flags & 1) != 0 && (o->ple_Flags & PLE_LOOP_ON) != 0;
+            const int64_t last = int64_t{looped ? o->ple_OrigLoopEnd : o->ple_OrigEndSample} - 1;
+            const int32_t cap = SnapToFrameAtRateRounded(Saturate(last), arrangement->pi_Periods,
+                                                         2.0 * info.frameRate, 0.0);
+            if (cap >= 0) l = std::min<int64_t>(l, cap);
+        }
+    }
     return Saturate(l);
 }
 
@@ -364,6 +391,9 @@ IQZVideoFrame* GetVideoFrameFromPhysicalPI(ProjektInfo* media, int64_t positionM
     if ((material & kMaterialVideoFile) == 0) return nullptr;  // pictures and titles wait for the picture cache
     IUnknown* reader = GetProjektReader(media);
     if (reader == nullptr) return nullptr;  // missing media: no reader, no picture
+    // Before the video stream starts there is no frame; the reader is not asked.
+    StreamInfo info;
+    if (!ReadStreamInfo(media, &info) || positionMs < info.startMs) return nullptr;
     const int32_t rowLength =
         format->rowLength != 0 || format->subtype == MEDIASUBTYPE_RGB24 ? format->rowLength : format->width;
     IQZVideoFrame* frame = nullptr;

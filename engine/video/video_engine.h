@@ -79,13 +79,14 @@ IQZVideoFrame* GetFrameForOutput(ProjektInfo* project, int32_t position, const V
 int32_t PreparePictureObjects(ProjektInfo* project, int32_t position);
 
 // The object's media position (project samples) at an arrangement position;
-// bit 0 of `flags` applies the object's loop.
+// bit 0 of `flags` applies the object's loop. Video media whose reader
+// gives its frame rate is capped at its last frame (or the loop's).
 int32_t CalcLocalPosition(const PlayListEntry* object, int32_t position, uint32_t flags);
 // Media milliseconds of a local position, -1 without an object or media.
 int64_t SamplesToMilliSecondsForGetVideoFrame(const PlayListEntry* object, int64_t position);
 // The media's frame at a millisecond position (one reference) or null:
-// media without a reader, a position before the stream start or a failing
-// read (traced). The format's subtype turns RGB24 when the reader delivered
+// media without a reader, a reader without stream facts, a position before
+// the stream start (the reader is not asked) or a failing read (traced). The format's subtype turns RGB24 when the reader delivered
 // another layout.
 IQZVideoFrame* GetVideoFrameFromPhysicalPI(ProjektInfo* media, int64_t positionMs, int32_t arrangementPosition,
                                            VideoFrameFormat* format, uint32_t readFlags, const PlayListEntry* object);
