@@ -2,7 +2,8 @@
 // from an in-memory reader, at 1920x1080 and 720x576, against one memcpy of
 // the RGB24 frame in the same run. A picture of another size than the output
 // shows the scaled path. Heap and counted allocations per frame are reported
-// (0 after the first frame is the goal).
+// (0 after the first frame is the goal). The end-to-end harness renders every
+// frame of a 60 s composition with audio tracks.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -74,18 +75,27 @@ private:
 // An arrangement of `layers` tracks, each with one 60 s video object over
 // the whole frame, read from a picture of the given size.
 struct Arrangement {
-    Arrangement(int layers, int32_t pictureW, int32_t pictureH) {
+    Arrangement(int layers, int32_t pictureW, int32_t pictureH)
+        : Arrangement(std::vector<Picture>(size_t(layers), Picture{pictureW, pictureH}), 0) {}
+    struct Picture {
+        int32_t w, h;
+    };
+    // One video track per picture (bottom first), then the audio tracks, each
+    // with one 60 s object.
+    Arrangement(const std::vector<Picture>& pictures, int audioTracks) {
+        const int layers = static_cast<int>(pictures.size());
         folder = std::filesystem::temp_directory_path() / ("video-engine-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         ProjektParams p;
         p.Init();
         p.pp_FileName = "Bench";
-        p.pp_TrackCount = layers;
+        p.pp_TrackCount = layers + audioTracks;
         movie = CreateProjekt(&p, 0);
         if (movie == nullptr) return;
         movie->pi_Periods = kRate;
-        for (int i = 0; i < layers; ++i) {
-            const std::string name = "clip" + std::to_string(i);
+        for (int i = 0; i < layers + audioTracks; ++i) {
+            const bool video = i < layers;
+            const std::string name = (video ? "clip" : "sound") + std::to_string(i);
             ProjektParams w;
             w.Init();
             w.pp_Type = PI_TYPE_WAVE;
@@ -93,7 +103,7 @@ struct Arrangement {
             const std::string dir = folder.string();
             w.pp_DirName = dir.c_str();
             w.pp_TrackCount = 1;
-            w.sp_Flags = SI_FLAG_VIDEO;
+            w.sp_Flags = video ? SI_FLAG_VIDEO : SI_FLAG_RAM;
             w.sp_Size = 60 * kRate;
             ProjektInfo* media = CreateProjekt(&w, CPO_NO_OVERVIEWS);
             if (media == nullptr) {
@@ -101,9 +111,11 @@ struct Arrangement {
                 return;
             }
             media->pi_Periods = kRate;
-            auto* record = static_cast<MediaInfoRecord*>(std::calloc(1, sizeof(MediaInfoRecord)));
-            record->reader = new MemoryReader(pictureW, pictureH);
-            media->pi_MediaInfo = record;
+            if (video) {
+                auto* record = static_cast<MediaInfoRecord*>(std::calloc(1, sizeof(MediaInfoRecord)));
+                record->reader = new MemoryReader(pictures[size_t(i)].w, pictures[size_t(i)].h);
+                media->pi_MediaInfo = record;
+            }
             medias.push_back(media);
             PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
             ple->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&media->pi_SampleInfoList));
@@ -171,6 +183,42 @@ void Render(benchmark::State& state, int32_t w, int32_t h, int layers, int32_t p
     state.SetBytesProcessed(state.iterations() * int64_t{w} * h * 3);
 }
 
+// The end-to-end composition: a full-frame object, two objects from smaller
+// pictures above it and three audio tracks; every frame of 60 s at 25 frames/s
+// rendered to a null sink per iteration. Until object geometry is built the
+// two upper objects are stretched over the whole frame, so the top one hides
+// the others and the figure is that of its scaled path.
+void EndToEnd(benchmark::State& state, int32_t w, int32_t h) {
+    if (GetSampleBase() == nullptr && !CreateSampleBase()) {
+        state.SkipWithError("no root record");
+        return;
+    }
+    Arrangement arrangement({{w, h}, {w / 2, h / 2}, {w / 3, h / 3}}, 3);
+    if (arrangement.movie == nullptr) {
+        state.SkipWithError("no arrangement");
+        return;
+    }
+    VideoFrameFormat format;
+    format.Set(MEDIASUBTYPE_RGB24, w, h, 16.0 / 9.0);
+    IQZVideoAllocator* pool = GetDefaultVideoAllocator();
+    constexpr int kFrames = 60 * 25;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        for (int f = 0; f < kFrames; ++f) {
+            IQZVideoFrame* frame = GetVIPVideoFrame(arrangement.movie, f * (kRate / 25), &format, 0, pool);
+            if (frame == nullptr) {
+                state.SkipWithError("no frame");
+                break;
+            }
+            benchmark::DoNotOptimize(frame->GetBits());  // the null sink
+            frame->Release();
+            ++frames;
+        }
+    }
+    pool->Release();
+    state.counters["frames/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+}
+
 void BM_MemcpyFrame(benchmark::State& state, int32_t w, int32_t h) {
     std::vector<uint8_t> from(size_t(w) * size_t(h) * 3, 0x5A), to(from.size());
     for (auto _ : state) {
@@ -187,6 +235,7 @@ BENCHMARK_CAPTURE(BM_MemcpyFrame, 1920x1080, 1920, 1080);
 BENCHMARK_CAPTURE(Render, 1920x1080_1_object, 1920, 1080, 1, 1920, 1080);
 BENCHMARK_CAPTURE(Render, 1920x1080_3_objects, 1920, 1080, 3, 1920, 1080);
 BENCHMARK_CAPTURE(Render, 1920x1080_1_object_scaled_from_1280x720, 1920, 1080, 1, 1280, 720);
+BENCHMARK_CAPTURE(EndToEnd, 1920x1080_60s_3_objects_3_audio_tracks, 1920, 1080)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MemcpyFrame, 720x576, 720, 576);
 BENCHMARK_CAPTURE(Render, 720x576_1_object, 720, 576, 1, 720, 576);
 BENCHMARK_CAPTURE(Render, 720x576_3_objects, 720, 576, 3, 720, 576);
