@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <unistd.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/memory/node_list.h"
@@ -144,18 +146,30 @@ struct Arrangement {
     std::vector<ProjektInfo*> medias;
 };
 
-void Render(benchmark::State& state, int32_t w, int32_t h, int layers, int32_t pictureW, int32_t pictureH) {
+// The arrangement over the root record, or null with the benchmark skipped.
+template <class... Args>
+std::unique_ptr<Arrangement> MakeArrangement(benchmark::State& state, Args&&... args) {
     if (GetSampleBase() == nullptr && !CreateSampleBase()) {
         state.SkipWithError("no root record");
-        return;
+        return nullptr;
     }
-    Arrangement arrangement(layers, pictureW, pictureH);
-    if (arrangement.movie == nullptr) {
-        state.SkipWithError("no arrangement");
-        return;
-    }
+    auto arrangement = std::make_unique<Arrangement>(std::forward<Args>(args)...);
+    if (arrangement->movie != nullptr) return arrangement;
+    state.SkipWithError("no arrangement");
+    return nullptr;
+}
+
+VideoFrameFormat Rgb24(int32_t w, int32_t h) {
     VideoFrameFormat format;
     format.Set(MEDIASUBTYPE_RGB24, w, h, 16.0 / 9.0);
+    return format;
+}
+
+void Render(benchmark::State& state, int32_t w, int32_t h, int layers, int32_t pictureW, int32_t pictureH) {
+    const auto made = MakeArrangement(state, layers, pictureW, pictureH);
+    if (made == nullptr) return;
+    const Arrangement& arrangement = *made;
+    const VideoFrameFormat format = Rgb24(w, h);
     IQZVideoAllocator* pool = GetDefaultVideoAllocator();
     int32_t position = 0;
     IQZVideoFrame* first = GetVIPVideoFrame(arrangement.movie, position, &format, 0, pool);  // warms the pools
@@ -189,17 +203,11 @@ void Render(benchmark::State& state, int32_t w, int32_t h, int layers, int32_t p
 // two upper objects are stretched over the whole frame, so the top one hides
 // the others and the figure is that of its scaled path.
 void EndToEnd(benchmark::State& state, int32_t w, int32_t h) {
-    if (GetSampleBase() == nullptr && !CreateSampleBase()) {
-        state.SkipWithError("no root record");
-        return;
-    }
-    Arrangement arrangement({{w, h}, {w / 2, h / 2}, {w / 3, h / 3}}, 3);
-    if (arrangement.movie == nullptr) {
-        state.SkipWithError("no arrangement");
-        return;
-    }
-    VideoFrameFormat format;
-    format.Set(MEDIASUBTYPE_RGB24, w, h, 16.0 / 9.0);
+    const auto made =
+        MakeArrangement(state, std::vector<Arrangement::Picture>{{w, h}, {w / 2, h / 2}, {w / 3, h / 3}}, 3);
+    if (made == nullptr) return;
+    const Arrangement& arrangement = *made;
+    const VideoFrameFormat format = Rgb24(w, h);
     IQZVideoAllocator* pool = GetDefaultVideoAllocator();
     constexpr int kFrames = 60 * 25;
     int64_t frames = 0;
