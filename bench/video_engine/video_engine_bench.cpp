@@ -2,16 +2,19 @@
 // from an in-memory reader, at 1920x1080 and 720x576, against one memcpy of
 // the RGB24 frame in the same run. A picture of another size than the output
 // shows the scaled path. Heap and counted allocations per frame are reported
-// (0 after the first frame is the goal).
+// (0 after the first frame is the goal). The end-to-end harness renders every
+// frame of a 60 s composition with audio tracks.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <unistd.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/memory/node_list.h"
@@ -51,6 +54,15 @@ public:
         return static_cast<ULONG>(left);
     }
     HRESULT ProbeFile(const char*, int32_t*, int32_t*) override { return S_FALSE; }
+    HRESULT GetStreamInfo(StreamInfo* info) override {
+        const auto* h = reinterpret_cast<const BitmapInfoHeader*>(picture_.data());
+        info->width = h->biWidth;
+        info->height = h->biHeight;
+        info->validRect = {0, 0, h->biWidth, h->biHeight};
+        info->frameRate = 25;
+        info->durationMs = 60000;
+        return S_OK;
+    }
     HRESULT ReadFrame(int32_t, int64_t*, int64_t*, BitmapInfoHeader** bitmap, int32_t, uint32_t) override {
         *bitmap = reinterpret_cast<BitmapInfoHeader*>(picture_.data());
         return S_OK;
@@ -65,18 +77,27 @@ private:
 // An arrangement of `layers` tracks, each with one 60 s video object over
 // the whole frame, read from a picture of the given size.
 struct Arrangement {
-    Arrangement(int layers, int32_t pictureW, int32_t pictureH) {
+    Arrangement(int layers, int32_t pictureW, int32_t pictureH)
+        : Arrangement(std::vector<Picture>(size_t(layers), Picture{pictureW, pictureH}), 0) {}
+    struct Picture {
+        int32_t w, h;
+    };
+    // One video track per picture (bottom first), then the audio tracks, each
+    // with one 60 s object.
+    Arrangement(const std::vector<Picture>& pictures, int audioTracks) {
+        const int layers = static_cast<int>(pictures.size());
         folder = std::filesystem::temp_directory_path() / ("video-engine-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         ProjektParams p;
         p.Init();
         p.pp_FileName = "Bench";
-        p.pp_TrackCount = layers;
+        p.pp_TrackCount = layers + audioTracks;
         movie = CreateProjekt(&p, 0);
         if (movie == nullptr) return;
         movie->pi_Periods = kRate;
-        for (int i = 0; i < layers; ++i) {
-            const std::string name = "clip" + std::to_string(i);
+        for (int i = 0; i < layers + audioTracks; ++i) {
+            const bool video = i < layers;
+            const std::string name = (video ? "clip" : "sound") + std::to_string(i);
             ProjektParams w;
             w.Init();
             w.pp_Type = PI_TYPE_WAVE;
@@ -84,7 +105,7 @@ struct Arrangement {
             const std::string dir = folder.string();
             w.pp_DirName = dir.c_str();
             w.pp_TrackCount = 1;
-            w.sp_Flags = SI_FLAG_VIDEO;
+            w.sp_Flags = video ? SI_FLAG_VIDEO : SI_FLAG_RAM;
             w.sp_Size = 60 * kRate;
             ProjektInfo* media = CreateProjekt(&w, CPO_NO_OVERVIEWS);
             if (media == nullptr) {
@@ -92,9 +113,11 @@ struct Arrangement {
                 return;
             }
             media->pi_Periods = kRate;
-            auto* record = static_cast<MediaInfoRecord*>(std::calloc(1, sizeof(MediaInfoRecord)));
-            record->reader = new MemoryReader(pictureW, pictureH);
-            media->pi_MediaInfo = record;
+            if (video) {
+                auto* record = static_cast<MediaInfoRecord*>(std::calloc(1, sizeof(MediaInfoRecord)));
+                record->reader = new MemoryReader(pictures[size_t(i)].w, pictures[size_t(i)].h);
+                media->pi_MediaInfo = record;
+            }
             medias.push_back(media);
             PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
             ple->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&media->pi_SampleInfoList));
@@ -123,18 +146,30 @@ struct Arrangement {
     std::vector<ProjektInfo*> medias;
 };
 
-void Render(benchmark::State& state, int32_t w, int32_t h, int layers, int32_t pictureW, int32_t pictureH) {
+// The arrangement over the root record, or null with the benchmark skipped.
+template <class... Args>
+std::unique_ptr<Arrangement> MakeArrangement(benchmark::State& state, Args&&... args) {
     if (GetSampleBase() == nullptr && !CreateSampleBase()) {
         state.SkipWithError("no root record");
-        return;
+        return nullptr;
     }
-    Arrangement arrangement(layers, pictureW, pictureH);
-    if (arrangement.movie == nullptr) {
-        state.SkipWithError("no arrangement");
-        return;
-    }
+    auto arrangement = std::make_unique<Arrangement>(std::forward<Args>(args)...);
+    if (arrangement->movie != nullptr) return arrangement;
+    state.SkipWithError("no arrangement");
+    return nullptr;
+}
+
+VideoFrameFormat Rgb24(int32_t w, int32_t h) {
     VideoFrameFormat format;
     format.Set(MEDIASUBTYPE_RGB24, w, h, 16.0 / 9.0);
+    return format;
+}
+
+void Render(benchmark::State& state, int32_t w, int32_t h, int layers, int32_t pictureW, int32_t pictureH) {
+    const auto made = MakeArrangement(state, layers, pictureW, pictureH);
+    if (made == nullptr) return;
+    const Arrangement& arrangement = *made;
+    const VideoFrameFormat format = Rgb24(w, h);
     IQZVideoAllocator* pool = GetDefaultVideoAllocator();
     int32_t position = 0;
     IQZVideoFrame* first = GetVIPVideoFrame(arrangement.movie, position, &format, 0, pool);  // warms the pools
@@ -162,6 +197,36 @@ void Render(benchmark::State& state, int32_t w, int32_t h, int layers, int32_t p
     state.SetBytesProcessed(state.iterations() * int64_t{w} * h * 3);
 }
 
+// The end-to-end composition: a full-frame object, two objects from smaller
+// pictures above it and three audio tracks; every frame of 60 s at 25 frames/s
+// rendered to a null sink per iteration. Until object geometry is built the
+// two upper objects are stretched over the whole frame, so the top one hides
+// the others and the figure is that of its scaled path.
+void EndToEnd(benchmark::State& state, int32_t w, int32_t h) {
+    const auto made =
+        MakeArrangement(state, std::vector<Arrangement::Picture>{{w, h}, {w / 2, h / 2}, {w / 3, h / 3}}, 3);
+    if (made == nullptr) return;
+    const Arrangement& arrangement = *made;
+    const VideoFrameFormat format = Rgb24(w, h);
+    IQZVideoAllocator* pool = GetDefaultVideoAllocator();
+    constexpr int kFrames = 60 * 25;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        for (int f = 0; f < kFrames; ++f) {
+            IQZVideoFrame* frame = GetVIPVideoFrame(arrangement.movie, f * (kRate / 25), &format, 0, pool);
+            if (frame == nullptr) {
+                state.SkipWithError("no frame");
+                break;
+            }
+            benchmark::DoNotOptimize(frame->GetBits());  // the null sink
+            frame->Release();
+            ++frames;
+        }
+    }
+    pool->Release();
+    state.counters["frames/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+}
+
 void BM_MemcpyFrame(benchmark::State& state, int32_t w, int32_t h) {
     std::vector<uint8_t> from(size_t(w) * size_t(h) * 3, 0x5A), to(from.size());
     for (auto _ : state) {
@@ -178,6 +243,7 @@ BENCHMARK_CAPTURE(BM_MemcpyFrame, 1920x1080, 1920, 1080);
 BENCHMARK_CAPTURE(Render, 1920x1080_1_object, 1920, 1080, 1, 1920, 1080);
 BENCHMARK_CAPTURE(Render, 1920x1080_3_objects, 1920, 1080, 3, 1920, 1080);
 BENCHMARK_CAPTURE(Render, 1920x1080_1_object_scaled_from_1280x720, 1920, 1080, 1, 1280, 720);
+BENCHMARK_CAPTURE(EndToEnd, 1920x1080_60s_3_objects_3_audio_tracks, 1920, 1080)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MemcpyFrame, 720x576, 720, 576);
 BENCHMARK_CAPTURE(Render, 720x576_1_object, 720, 576, 1, 720, 576);
 BENCHMARK_CAPTURE(Render, 720x576_3_objects, 720, 576, 3, 720, 576);

@@ -61,7 +61,9 @@ struct StreamInfo {
     int32_t height;
     int64_t durationMs;
     double aspectRatio;  // display aspect; 0 or less: unknown
-    uint8_t reserved[552];
+    double frameRate;    // frames per second; 0 or less: unknown
+    int64_t startMs;     // where the video stream starts; no frame before it
+    uint8_t reserved[536];
 };
 static_assert(sizeof(StreamInfo) == 608, "readers fill 608 bytes");
 inline constexpr uint32_t kStreamInfoValidRect = 4;

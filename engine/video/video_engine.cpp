@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
+#include "engine/video/file_import_controller.h"
 #include "engine/video/media_info.h"
 #include "engine/video/reader_frames.h"
 #include "engine/video/reader_pool.h"
+#include "engine/video/reader_wrapper.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -93,6 +95,19 @@ uint32_t MediaMaterial(ProjektInfo* media) {
     return first != nullptr ? first->si_Flags : 0;
 }
 
+// The stream facts of a video media's reader; false without reader or
+// facts (a reader that cannot say what it holds gives no frames).
+bool ReadStreamInfo(ProjektInfo* media, StreamInfo* info) {
+    if ((MediaMaterial(media) & kMaterialVideoFile) == 0) return false;
+    auto* stream = QueryFace<IQZVideoStream>(GetProjektReader(media), IID_IQZVideoStream);
+    if (stream == nullptr) return false;
+    *info = StreamInfo{};
+    info->cbSize = sizeof(StreamInfo);
+    const HRESULT hr = stream->GetStreamInfo(info);
+    stream->Release();
+    return SUCCEEDED(hr) && info->cbSize == sizeof(StreamInfo);
+}
+
 struct Entry {
     PlayListEntry* object;
     SampleInfo* track;
@@ -113,19 +128,54 @@ std::vector<Entry>& BuildList(ProjektInfo* project, int32_t position, uint32_t r
     }
     thread_local std::vector<Entry> list;
     list.clear();
-    for (auto* t = ListFirstAs<SampleInfo>(&project->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
-        const bool takesPart = preview ? true : solo ? (t->si_TrackFlags & kTrackSolo) != 0
-                                                     : (t->si_TrackFlags & kTrackHidden) == 0;
-        if (!takesPart) continue;
-        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
-            if (preview && (o->ple_Flags3 & kObjectPreviewMark) == 0) continue;
-            if (!ObjectMatches(o, kMaterialVisual)) continue;
-            if ((o->ple_Flags & kObjectFailedVfx) != 0 && (requestFlags & VE_REQUEST_INCLUDE_FAILED_VFX) == 0)
-                continue;
-            if (IsObjectActiveAt(o, position)) list.push_back({o, t});
+    // Background objects first, whatever their tracks: they lie below everything else.
+    for (const bool background : {true, false})
+        for (auto* t = ListFirstAs<SampleInfo>(&project->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
+            const bool takesPart = preview ? true : solo ? (t->si_TrackFlags & kTrackSolo) != 0
+                                                         : (t->si_TrackFlags & kTrackHidden) == 0;
+            if (!takesPart) continue;
+            bool vfxEntered = false;  // one 3D transition per track
+            for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+                if (preview && (o->ple_Flags3 & kObjectPreviewMark) == 0) continue;
+                const bool vfx = ObjectMatches(o, kMaterial3DEffect);
+                if (vfx && vfxEntered) continue;
+                if (!vfx && !ObjectMatches(o, kMaterialVisual)) continue;
+                if (((o->ple_Flags4 & PLE4_BACKGROUND) != 0) != background) continue;
+                if ((o->ple_Flags & kObjectFailedVfx) != 0 && (requestFlags & VE_REQUEST_INCLUDE_FAILED_VFX) == 0)
+                    continue;
+                if (!IsObjectActiveAt(o, position)) continue;
+                list.push_back({o, t});
+                vfxEntered = vfxEntered || vfx;
+            }
         }
-    }
     return list;
+}
+
+// Transitions are not built yet: a transition object or two clips of one
+// track cross-fading are drawn as a cut (the later object wins), and the
+// missing mix is traced so that nobody takes the cut for the transition.
+void MixTransition(const Entry& entry) {
+    EngineTrace("%s(%d) MixTransition: transition not built yet, %s drawn as a cut\n", __FILE__, __LINE__,
+                entry.object->ple_Name);
+}
+
+bool IsCrossFadePair(const Entry& left, const Entry& right, int32_t position) {
+    const PlayListEntry* a = left.object;
+    const PlayListEntry* b = right.object;
+    return left.track == right.track && (a->ple_Flags & PLE_JOINED_NEXT) != 0 &&
+           (b->ple_Flags & PLE_JOINED_PREV) != 0 && b->ple_StartZeit < a->ple_EndZeit &&
+           b->ple_StartZeit <= position && position < a->ple_EndZeit;
+}
+
+// Hands every transition of the list to MixTransition: 3D/VFX transition
+// objects and the right side of each cross-fade pair.
+void ResolveTransitions(const std::vector<Entry>& list, int32_t position) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (ObjectMatches(list[i].object, kMaterial3DEffect))
+            MixTransition(list[i]);
+        else if (i > 0 && IsCrossFadePair(list[i - 1], list[i], position))
+            MixTransition(list[i]);
+    }
 }
 
 // Every video object is placed over the whole frame with the opaque stamp,
@@ -193,6 +243,7 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
                              IQZVideoAllocator* allocator) {
     VideoFrameFormat format = asked;
     format.Set(MEDIASUBTYPE_RGB24, asked.width, asked.height, asked.GetAspectRatio(), asked.rowLength);
+    ResolveTransitions(list, position);
     DropHiddenLayers(&list);
     IQZVideoFrame* source = nullptr;
     if (!list.empty()) {
@@ -306,6 +357,18 @@ int32_t CalcLocalPosition(const PlayListEntry* o, int32_t position, uint32_t fla
         if (offset % length != 0 && offset < 0) --turns;  // floor, also before the loop start
         l -= length * turns;
     }
+    // Never past the media's last frame: the cap lies on the half-frame grid
+    // below the last sample the object may show.
+    StreamInfo info;
+    if (ReadStreamInfo(o->ple_Projekt, &info) && info.frameRate > 0) {
+        if (const ProjektInfo* arrangement = FindVirtualProjektOfObject(const_cast<PlayListEntry*>(o))) {
+            const bool looped = (flags & 1) != 0 && (o->ple_Flags & PLE_LOOP_ON) != 0;
+            const int64_t last = int64_t{looped ? o->ple_OrigLoopEnd : o->ple_OrigEndSample} - 1;
+            const int32_t cap = SnapToFrameAtRateRounded(Saturate(last), arrangement->pi_Periods,
+                                                         2.0 * info.frameRate, 0.0);
+            if (cap >= 0) l = std::min<int64_t>(l, cap);
+        }
+    }
     return Saturate(l);
 }
 
@@ -328,6 +391,9 @@ IQZVideoFrame* GetVideoFrameFromPhysicalPI(ProjektInfo* media, int64_t positionM
     if ((material & kMaterialVideoFile) == 0) return nullptr;  // pictures and titles wait for the picture cache
     IUnknown* reader = GetProjektReader(media);
     if (reader == nullptr) return nullptr;  // missing media: no reader, no picture
+    // Before the video stream starts there is no frame; the reader is not asked.
+    StreamInfo info;
+    if (!ReadStreamInfo(media, &info) || positionMs < info.startMs) return nullptr;
     const int32_t rowLength =
         format->rowLength != 0 || format->subtype == MEDIASUBTYPE_RGB24 ? format->rowLength : format->width;
     IQZVideoFrame* frame = nullptr;

@@ -1,14 +1,15 @@
 #pragma once
 // The video engine's entry points: the frame of an arrangement, or of one
 // object of it, at a sample position. Each call lists the visual objects
-// active at the position (bottom layer first: tracks in order), drops the
+// active at the position (bottom layer first: background objects, then the
+// others, tracks in order), drops the
 // layers an opaque full-frame layer above hides before their readers are
 // asked, maps the position into each remaining object's media, reads the
 // source frame and places it into a frame from the frame pool.
 //
 // Not built yet, and answered honestly: object geometry (every object fills
 // the output frame), mix modes other than the opaque stamp, transitions (a
-// cut: the later object wins), effects, pictures and titles (no picture cache
+// cut: the later object wins, traced "transition not built yet"), effects, pictures and titles (no picture cache
 // yet: such objects show nothing), the hardware mixer and the output-frame
 // cache. The arrangement render is guarded: a second caller (another thread
 // or a re-entry from inside a render) gets null at once and must try again.
@@ -78,13 +79,14 @@ IQZVideoFrame* GetFrameForOutput(ProjektInfo* project, int32_t position, const V
 int32_t PreparePictureObjects(ProjektInfo* project, int32_t position);
 
 // The object's media position (project samples) at an arrangement position;
-// bit 0 of `flags` applies the object's loop.
+// bit 0 of `flags` applies the object's loop. Video media whose reader
+// gives its frame rate is capped at its last frame (or the loop's).
 int32_t CalcLocalPosition(const PlayListEntry* object, int32_t position, uint32_t flags);
 // Media milliseconds of a local position, -1 without an object or media.
 int64_t SamplesToMilliSecondsForGetVideoFrame(const PlayListEntry* object, int64_t position);
 // The media's frame at a millisecond position (one reference) or null:
-// media without a reader, a position before the stream start or a failing
-// read (traced). The format's subtype turns RGB24 when the reader delivered
+// media without a reader, a reader without stream facts, a position before
+// the stream start (the reader is not asked) or a failing read (traced). The format's subtype turns RGB24 when the reader delivered
 // another layout.
 IQZVideoFrame* GetVideoFrameFromPhysicalPI(ProjektInfo* media, int64_t positionMs, int32_t arrangementPosition,
                                            VideoFrameFormat* format, uint32_t readFlags, const PlayListEntry* object);

@@ -42,6 +42,16 @@ public:
         return static_cast<ULONG>(left);
     }
     HRESULT ProbeFile(const char*, int32_t*, int32_t*) override { return S_FALSE; }
+    HRESULT GetStreamInfo(StreamInfo* info) override {
+        if (noInfo) return E_NOTIMPL;
+        info->width = width_;
+        info->height = height_;
+        info->validRect = {0, 0, width_, height_};
+        info->frameRate = 25;
+        info->startMs = startMs;
+        info->durationMs = 100000;
+        return S_OK;
+    }
     HRESULT ReadFrame(int32_t, int64_t* position, int64_t*, BitmapInfoHeader** bitmap, int32_t, uint32_t) override {
         ++reads;
         lastMs = *position;
@@ -64,6 +74,8 @@ public:
     std::atomic<int> reads{0};
     std::atomic<int64_t> lastMs{-1};
     std::atomic<bool> fail{false};
+    std::atomic<bool> noInfo{false};
+    std::atomic<int64_t> startMs{0};
 
 private:
     ~SolidColourReader() = default;
@@ -223,6 +235,7 @@ TEST_F(VideoEngine, HiddenSoloAndPreviewChooseTheTracks) {
 TEST_F(VideoEngine, LocalPositionMapsReverseSpeedTempoAndLoop) {
     PlayListEntry* o = Clip(0, 0, 1);
     ASSERT_NE(o, nullptr);
+    Reader(1)->noInfo = true;  // the mapping alone: no cap at the media's last frame
     o->ple_StartZeit = 1000;
     o->ple_StartSample = 0;
     o->ple_EndSample = 4000;
@@ -356,6 +369,67 @@ TEST_F(VideoEngine, ObjectsWithoutAPictureHideNothing) {
     EXPECT_EQ(frame->GetBits()[1], 1);
     EXPECT_EQ(frame->GetFlags(), 0u);  // the caller's own, writeable frame
     frame->Release();
+}
+
+// Background objects lie below every other object whatever their tracks: a
+// background clip on the top track is hidden by a clip on a lower track.
+TEST_F(VideoEngine, BackgroundObjectsLieBelowAllOthers) {
+    ASSERT_NE(Clip(0, 0, 1), nullptr);
+    PlayListEntry* background = Clip(1, 0, 2);
+    ASSERT_NE(background, nullptr);
+    background->ple_Flags4 |= PLE4_BACKGROUND;
+    EXPECT_EQ(At(0.4), (Pixel{10, 1, 0x80}));
+    EXPECT_EQ(Reader(2)->reads, 0);  // hidden before its reader was asked
+    EXPECT_EQ(At(1.2), (Pixel{30, 2, 0x80}));  // alone it shows
+}
+
+// Transitions are not drawn yet: a cross-fade pair and a 3D transition
+// object render as a cut (the later object wins) and say so in the trace.
+TEST_F(VideoEngine, TransitionsRenderACutAndTraceThatTheyAreMissing) {
+    PlayListEntry* left = Clip(0, 0, 2);
+    PlayListEntry* right = Clip(0, 1.5, 3);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    left->ple_Flags |= PLE_JOINED_NEXT;
+    right->ple_Flags |= PLE_JOINED_PREV;
+    EXPECT_EQ(At(1.0), (Pixel{25, 1, 0x80}));
+    EXPECT_FALSE(Traced("transition not built yet"));
+    EXPECT_EQ(At(1.6), (Pixel{2, 2, 0x80}));
+    EXPECT_TRUE(Traced("MixTransition: transition not built yet"));
+    // A 3D transition object above a clip: no picture of its own, the clip shows.
+    {
+        std::lock_guard<std::mutex> hold(traceLock_);
+        traces_.clear();
+    }
+    ASSERT_NE(Add(1, Samples(2.5), Samples(3), SI_FLAG_3D_EFFECT), nullptr);
+    EXPECT_EQ(At(2.6), (Pixel{27, 2, 0x80}));
+    EXPECT_TRUE(Traced("transition not built yet"));
+}
+
+// The media's stream decides what can be read: nothing before its start,
+// nothing from a reader that cannot describe its stream, and never a frame
+// past the media's last one.
+TEST_F(VideoEngine, StreamStartAndLastFrameBoundTheRead) {
+    PlayListEntry* clip = Clip(0, 0, 2);
+    ASSERT_NE(clip, nullptr);
+    Reader(1)->startMs = 500;
+    EXPECT_EQ(At(0.2), kBlack);
+    EXPECT_EQ(Reader(1)->reads, 0);  // refused before the reader was asked
+    EXPECT_EQ(At(0.6), (Pixel{15, 1, 0x80}));
+    Reader(1)->startMs = 0;
+    // The media ends at 2 s: its last frame (49 at 25 frames/s) is the last shown.
+    EXPECT_EQ(At(1.999), (Pixel{49, 1, 0x80}));
+    EXPECT_EQ(CalcLocalPosition(clip, Samples(1.999), 1), Samples(1.98));
+    // The cap follows the loop end when the loop applies.
+    clip->ple_Flags |= PLE_LOOP_ON;
+    clip->ple_OrigLoopStart = 0;
+    clip->ple_OrigLoopEnd = Samples(1);
+    EXPECT_EQ(CalcLocalPosition(clip, Samples(0.999), 1), Samples(0.98));
+    EXPECT_EQ(CalcLocalPosition(clip, Samples(0.999), 0), Samples(0.999));
+    clip->ple_Flags &= ~PLE_LOOP_ON;
+    Reader(1)->noInfo = true;
+    EXPECT_EQ(At(1.0), kBlack);
+    EXPECT_EQ(CalcLocalPosition(clip, Samples(1.999), 1), Samples(1.999));  // no facts, no cap
 }
 
 TEST_F(VideoEngine, SingleObjectFramesAndTheEmptyArrangement) {
