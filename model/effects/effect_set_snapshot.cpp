@@ -1,4 +1,4 @@
-#include "model/projects/effect_set_snapshot.h"
+#include "model/effects/effect_set_snapshot.h"
 
 #include "model/records/file_fields.h"
 

@@ -1,7 +1,7 @@
 // Effect sets in files: a set written as LIST "vdfx" reads back the same;
 // short and missing "vdsi" records give the defaults; a truncated one fails.
 
-#include "model/projects/effect_set_snapshot.h"
+#include "model/effects/effect_set_snapshot.h"
 
 #include <gtest/gtest.h>
 
