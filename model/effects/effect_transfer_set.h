@@ -12,10 +12,17 @@
 
 #include <cstdint>
 
+#include <array>
+
 #include "core/memory/eff_flags.h"
 #include "model/records/effect_count.h"
+#include "model/records/effect_set_records.h"
 
 struct PlayListEntry;
+
+// The mix effects' parameters of a set nobody has changed.
+inline constexpr std::array<int32_t, kEffectSetMixParams> kDefaultMixParams = {
+    255, 0, 255, 0, 255, 0, 30, 15, 90, 80, 100, 70, 30, 0, 0, 100, 18, 15};
 
 class CVideoEffects {
 public:
@@ -35,6 +42,14 @@ public:
     // object's own. Nothing for a null object or an empty set.
     void AddToPLEVideoEffects(PlayListEntry* ple) const;
 
+    // The set's fixed part as its snapshot record ("vdsi"): flag words,
+    // switches, fades, mix parameters and values; the curves are written
+    // beside it by whoever owns them.
+    EffectSetInfo SnapshotInfo() const;
+    // Fills the set from a snapshot record (the resample factor back to 1);
+    // the set counts as filled afterwards.
+    void TakeSnapshotInfo(const EffectSetInfo& info);
+
     bool IsEmpty() const { return !m_filled; }
     const int32_t* Values() const { return m_values; }
     const CEffFlags& ActiveFlags() const { return m_activeFlags; }
@@ -50,6 +65,17 @@ private:
     uint32_t m_geometryFlags = 0;
     int32_t m_volume = 0;
     void* m_extras = nullptr;  // owned through the services
+    // Kept for the snapshot records: the object has no place of its own for
+    // them yet, so they travel with the set unchanged.
+    uint32_t m_flagsA = 0;
+    uint32_t m_flagsB = 0;
+    uint32_t m_flagsC = 0;
+    int32_t m_value6 = 0;
+    CEffFlags m_curveFlags;
+    int32_t m_selectedCurve = -1;
+    float m_timeStretch = 1.0f;
+    float m_resample = 1.0f;
+    std::array<int32_t, kEffectSetMixParams> m_mix = kDefaultMixParams;
 };
 
 // A new set read from the object (the caller deletes it), or null for a null object.

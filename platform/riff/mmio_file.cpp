@@ -145,8 +145,12 @@ int64_t MmioFile::Size() {
 
 int64_t MmioFile::SizeLocked() {
     if (fd_ < 0) return -1;
+    // A handle that cannot write asks once: chunk descents look at the size
+    // for every chunk, and a file being read is not grown behind its back.
+    if (!canWrite_ && readOnlySize_ >= 0) return readOnlySize_;
     struct stat st;
     if (::fstat(fd_, &st) != 0) return -1;
+    if (!canWrite_) readOnlySize_ = st.st_size;
     return std::max<int64_t>(st.st_size, bufStart_ + bufLen_);
 }
 

@@ -135,6 +135,7 @@ private:
     bool canRead_ = false;
     bool canWrite_ = false;
     bool writeFailed_ = false;  // buffered data was lost: Close reports it
+    int64_t readOnlySize_ = -1;  // the file's size, asked once by a read-only handle
 
     // The buffer holds file bytes [bufStart_, bufStart_ + bufLen_); the bytes
     // [dirtyFrom_, dirtyTo_) of it are still to be written.
