@@ -335,3 +335,39 @@ TEST(TitleRender, DepthIsDrawnFarthestFirstAndBlackDepthOnlyAddsAlpha) {
             ASSERT_TRUE((c[0] < 60 && c[1] < 60) || c[2] > 200) << x << "," << y;  // black or the red text
         }
 }
+
+TEST(TitleRender, TitleSafeMarginsNarrowTheLayoutBox) {
+    struct Case {
+        bool on;
+        int32_t margins[4];
+        TitleRenderSize box;
+    };
+    const Case cases[] = {
+        {false, {10, 10, 10, 10}, {720, 576}},  // margins off
+        {true, {10, 5, 10, 5}, {648, 547}},     // (1 - 20 x 0.005) x 720, (1 - 10 x 0.005) x 576 + 0.5
+        {true, {0, 0, 0, 0}, {720, 576}},       // sums of 0 leave both sides alone
+        {true, {-5, 3, 2, 0}, {720, 567}},      // a negative sum too
+        {true, {100, 0, 100, 0}, {0, 576}},     // everything taken
+    };
+    for (const Case& c : cases) {
+        TitleRenderFlags flags;
+        flags.safeArea = c.on;
+        std::copy(std::begin(c.margins), std::end(c.margins), flags.safeMargins);
+        const TitleRenderSize box = TitleLayoutBox({720, 576}, flags);
+        EXPECT_EQ(box.width, c.box.width) << c.margins[0];
+        EXPECT_EQ(box.height, c.box.height) << c.margins[1];
+    }
+    // A long line wraps inside the narrower box.
+    const std::string text = RtfOf("a title far too long for one line of the frame, so that it wraps twice", 40);
+    OwnedTitle d;
+    Frame full(Render(d, text));
+    TitleRenderFlags safe;
+    safe.safeArea = true;
+    safe.safeMargins[0] = safe.safeMargins[2] = 40;  // (1 - 80 x 0.005) x 720 = 432
+    Frame inside(Render(d, text, 720, 576, 1.25, safe));
+    ASSERT_NE(full.f, nullptr);
+    ASSERT_NE(inside.f, nullptr);
+    EXPECT_GT(full.w(), 432);
+    EXPECT_LE(inside.w(), 432);
+    EXPECT_GT(inside.h(), full.h());
+}

@@ -14,7 +14,10 @@
 #include "core/text/string_table.h"
 #include "engine/video/trace_sink.h"
 #include "core/memory/tracked_alloc.h"
+#include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "platform/gdi/gdi.h"
 #include "platform/richtext/richedit.h"
 
@@ -35,6 +38,7 @@ void TitleTrace(const char* format, ...) {
 }
 
 constexpr int32_t kTitleMemType = 17;
+constexpr int32_t kAntiCroppingEffect = 84;  // keep the title inside the title-safe area
 
 // A top-down work image: 3 bytes (blue, green, red) or 1 byte per pixel,
 // rows padded to 4 bytes like the bitmaps it ends up in.
@@ -80,6 +84,17 @@ TitleRenderSize SquarePixelRenderSize(int32_t width, int32_t height, double aspe
     if (std::fabs(f - 1.0) <= 1e-6) return {width, height};
     if (f > 1.0) return {RoundToInt(f * width), height};
     return {width, RoundToInt(height / f)};
+}
+
+TitleRenderSize TitleLayoutBox(TitleRenderSize render, const TitleRenderFlags& flags) {
+    if (!flags.safeArea) return render;
+    auto shrink = [](int32_t size, int32_t a, int32_t b) {
+        const double sum = static_cast<double>(a) + b;
+        if (sum <= 0) return size;
+        return static_cast<int32_t>(std::clamp(std::trunc((1.0 - sum * 0.005) * size + 0.5), -2147483648.0, 2147483647.0));
+    };
+    return {shrink(render.width, flags.safeMargins[0], flags.safeMargins[2]),
+            shrink(render.height, flags.safeMargins[1], flags.safeMargins[3])};
 }
 
 int32_t TitleReferenceHeight(int32_t dpi) {
@@ -380,6 +395,22 @@ bool IsBlankText(const std::string& text) {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
+// Where the ink of a line ending before `end` stops. A wrapped line ends at
+// the first character of the next line: its trailing space (which hangs and
+// takes no room) is measured instead, or, for a word broken inside, a space
+// put in for the moment after its last character.
+int32_t LineEndX(RichEdit& re, LONG end) {
+    const LONG length = re.GetTextLength();
+    if (end >= length || re.GetTextRange(end, end + 1) == "\r") return re.PosFromChar(end).x;
+    if (re.GetTextRange(end - 1, end) == " ") return re.PosFromChar(end - 1).x;
+    re.SetSel(end, end);
+    re.ReplaceSel(" ");
+    const int32_t x = re.PosFromChar(end).x;
+    re.SetSel(end, end + 1);
+    re.ReplaceSel("");
+    return x;
+}
+
 Measured MeasureTitleText(RichEdit& re, HDC dc, int32_t boxWidth, uint32_t textFlags, int32_t dpi) {
     if ((textFlags & 0x10) == 0)
         re.SetTargetDevice(dc, static_cast<LONG>(static_cast<int64_t>(boxWidth) * 1440 / dpi));
@@ -413,7 +444,8 @@ Measured MeasureTitleText(RichEdit& re, HDC dc, int32_t boxWidth, uint32_t textF
         const LONG start = re.LineIndex(line);
         const LONG end = start + re.LineLength(start);
         const int32_t x0 = re.PosFromChar(start).x;
-        const int32_t x1 = end > start ? re.PosFromChar(end).x : x0;
+        int32_t x1 = x0;
+        if (end > start) x1 = LineEndX(re, end);
         left = std::min(left, x0);
         right = std::max(right, x1);
     }
@@ -537,6 +569,12 @@ IQZVideoFrame* CreateBitmapFromRTF(const PlayListEntry* ple, int32_t width, int3
         TitleTrace("%s(%ld) CreateBitmapFromRTF:  ERROR - PLE has no title data\n", __FILE__, long{__LINE__});
         return nullptr;
     }
+    // Margins of the arrangement the object lies in.
+    const ProjektInfo* project = FindVirtualProjektOfObject(const_cast<PlayListEntry*>(ple));
+    if (project != nullptr && project->pi_AntiCropOn && SFXIsActive(ple, kAntiCroppingEffect)) {
+        flags.safeArea = true;
+        std::copy(std::begin(project->pi_AntiCrop), std::end(project->pi_AntiCrop), flags.safeMargins);
+    }
     return CreateBitmapFromRTF(data, width, height, aspect, control, flags);
 }
 
@@ -563,7 +601,8 @@ IQZVideoFrame* CreateBitmapFromRTF(TitleData* data, int32_t width, int32_t heigh
     RichEdit& re = control ? *control : own;
     re.SetRtf(ScaleRtfFontSizes(data->Text(), fontScale));
 
-    const Measured m = MeasureTitleText(re, screen, render.width, flags.textFlags, dpi);
+    const TitleRenderSize box = TitleLayoutBox(render, flags);
+    const Measured m = MeasureTitleText(re, screen, box.width, flags.textFlags, dpi);
     if (m.width <= 0 || m.height <= 0) return nullptr;
     int32_t pw = m.width, ph = m.height;
     ApplyTitleHighResolution(*data, re.GetLineCount(), pw, ph);
