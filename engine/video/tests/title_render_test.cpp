@@ -371,3 +371,51 @@ TEST(TitleRender, TitleSafeMarginsNarrowTheLayoutBox) {
     EXPECT_LE(inside.w(), 432);
     EXPECT_GT(inside.h(), full.h());
 }
+
+// The alpha comes from the colour drawing when one channel of a single text
+// colour went through the mask's blend, else from a drawing in the mask
+// colours: both give the same bytes.
+TEST(TitleRender, AlphaIsTheSameWithOrWithoutTheMaskDrawing) {
+    struct Case {
+        const char* colours;  // the two colours of the text's runs
+        bool onBlack;
+        bool reference = false;
+    };
+    // The references need the mask drawing (no channel at the far end); each
+    // is followed by the cases laid out like it.
+    const Case cases[] = {
+        {"\\red254\\green254\\blue254;\\red254\\green254\\blue254", true, true},
+        {"\\red255\\green255\\blue255;\\red255\\green255\\blue255", true},  // white on black
+        {"\\red255\\green255\\blue0;\\red255\\green255\\blue0", true},      // yellow: red and green
+        {"\\red254\\green254\\blue254;\\red253\\green253\\blue253", true, true},  // two colours split the runs
+        {"\\red255\\green255\\blue255;\\red255\\green0\\blue0", true},
+        {"\\red1\\green1\\blue1;\\red1\\green1\\blue1", false, true},
+        {"\\red0\\green0\\blue0;\\red0\\green0\\blue0", false},  // black on white
+        {"\\red255\\green0\\blue0;\\red255\\green0\\blue0", false},  // red: green and blue
+        {"\\red1\\green1\\blue1;\\red2\\green2\\blue2", false, true},
+        {"\\red0\\green0\\blue0;\\red0\\green0\\blue255", false},
+    };
+    std::vector<uint8_t> reference;
+    int32_t rw = 0, rh = 0;
+    for (const Case& c : cases) {
+        const std::string rtf = std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}{\\colortbl;") + c.colours +
+                                ";}\\f0\\cf1\\fs60 Mask\\cf2 ed\\cf1  title}";
+        TitleRenderFlags flags;
+        flags.editFlags = c.onBlack ? kTitleEditOnBlack : 0;
+        OwnedTitle d;
+        Frame fr(Render(d, rtf, 720, 576, 1.25, flags));
+        ASSERT_NE(fr.f, nullptr) << c.colours;
+        std::vector<uint8_t> alpha;
+        for (int32_t y = 0; y < fr.h(); ++y)
+            for (int32_t x = 0; x < fr.w(); ++x) alpha.push_back(fr.alpha(x, y));
+        if (c.reference) {
+            reference = alpha;
+            rw = fr.w();
+            rh = fr.h();
+            continue;
+        }
+        EXPECT_EQ(fr.w(), rw) << c.colours;
+        EXPECT_EQ(fr.h(), rh) << c.colours;
+        EXPECT_TRUE(alpha == reference) << c.colours;
+    }
+}

@@ -506,6 +506,21 @@ bool RenderPass(RichEdit& re, HDC screen, int32_t w, int32_t h, int32_t dpi, uin
     return true;
 }
 
+// Every character drawn in one colour whose channel lies at the far end from
+// the background (255 on black, 0 on white) was blended in that channel
+// exactly as the mask drawing (white on black, or black on white) would be:
+// the channel's byte index in the drawing (blue, green, red), else -1.
+int32_t MaskChannel(RichEdit& re, bool onBlack) {
+    re.SetSel(0, -1);
+    CHARFORMAT2 cf{};
+    if ((re.GetCharFormat(plat::richtext::SCF_SELECTION, cf) & plat::richtext::CFM_COLOR) == 0) return -1;
+    const COLORREF ink = (cf.dwEffects & plat::richtext::CFE_AUTOCOLOR) ? 0 : cf.crTextColor;
+    const uint32_t far = onBlack ? 255 : 0;
+    for (int32_t i = 0; i < 3; ++i)
+        if (((ink >> (8 * (2 - i))) & 0xFF) == far) return i;
+    return -1;
+}
+
 // Packed bottom-up bitmap from a top-down plane (8-bit: no colour table).
 void* PackPlane(const Plane& p) {
     BitmapInfoHeader header{};
@@ -613,17 +628,26 @@ IQZVideoFrame* CreateBitmapFromRTF(TitleData* data, int32_t width, int32_t heigh
     const uint32_t background = onBlack ? 0x000000 : 0xFFFFFF;
     const uint32_t maskText = onBlack ? 0xFFFFFF : 0x000000;
     const bool smoothing = (flags.editFlags & kTitleFontSmoothing) != 0;
-    Plane colourPass, maskPass;
-    if (!RenderPass(re, screen, pw, ph, dpi, background, nullptr, smoothing, colourPass) ||
-        !RenderPass(re, screen, pw, ph, dpi, background, &maskText, smoothing, maskPass))
-        return nullptr;
-    Plane colour = std::move(colourPass);
+    Plane colour;
+    if (!RenderPass(re, screen, pw, ph, dpi, background, nullptr, smoothing, colour)) return nullptr;
+    // The mask is a second drawing in the mask colours, unless one channel of
+    // the colour drawing already went through the same blend.
+    Plane maskPass;
+    int32_t channel = MaskChannel(re, onBlack);
+    if (channel < 0) {
+        if (!RenderPass(re, screen, pw, ph, dpi, background, &maskText, smoothing, maskPass)) return nullptr;
+        channel = 0;
+    }
+    const Plane& mask = maskPass.px.empty() ? colour : maskPass;
     Plane alpha(pw, ph, 1);
-    for (int32_t y = 0; y < ph; ++y)
-        for (int32_t x = 0; x < pw; ++x) {
-            const uint8_t v = maskPass.row(y)[3 * x];
-            alpha.row(y)[x] = onBlack ? v : static_cast<uint8_t>(255 - v);
-        }
+    for (int32_t y = 0; y < ph; ++y) {
+        const uint8_t* in = mask.row(y) + channel;
+        uint8_t* out = alpha.row(y);
+        if (onBlack)
+            for (int32_t x = 0; x < pw; ++x) out[x] = in[3 * x];
+        else
+            for (int32_t x = 0; x < pw; ++x) out[x] = static_cast<uint8_t>(255 - in[3 * x]);
+    }
 
     // Back to the output grid for non-square pixels.
     const int32_t outW = std::max(1, RoundToInt(m.width / scaleX));
