@@ -639,22 +639,30 @@ IQZVideoFrame* CreateBitmapFromRTF(TitleData* data, int32_t width, int32_t heigh
         channel = 0;
     }
     const Plane& mask = maskPass.px.empty() ? colour : maskPass;
-    Plane alpha(pw, ph, 1);
-    for (int32_t y = 0; y < ph; ++y) {
-        const uint8_t* in = mask.row(y) + channel;
-        uint8_t* out = alpha.row(y);
-        if (onBlack)
-            for (int32_t x = 0; x < pw; ++x) out[x] = in[3 * x];
-        else
-            for (int32_t x = 0; x < pw; ++x) out[x] = static_cast<uint8_t>(255 - in[3 * x]);
-    }
+    // The alpha of the rectangle `r` of the drawing (0 outside it).
+    auto alphaOf = [&](const DibRect& r) {
+        Plane alpha(r.right - r.left, r.bottom - r.top, 1);
+        const int32_t x0 = std::max(r.left, 0), x1 = std::min(r.right, pw);
+        for (int32_t y = std::max(r.top, 0); y < std::min(r.bottom, ph); ++y) {
+            const uint8_t* in = mask.row(y) + channel + 3 * x0;
+            uint8_t* out = alpha.row(y - r.top) + (x0 - r.left);
+            if (onBlack)
+                for (int32_t x = 0; x < x1 - x0; ++x) out[x] = in[3 * x];
+            else
+                for (int32_t x = 0; x < x1 - x0; ++x) out[x] = static_cast<uint8_t>(255 - in[3 * x]);
+        }
+        return alpha;
+    };
+    const DibRect whole{0, 0, pw, ph};
+    Plane alpha;
 
     // Back to the output grid for non-square pixels.
     const int32_t outW = std::max(1, RoundToInt(m.width / scaleX));
     const int32_t outH = std::max(1, RoundToInt(m.height / scaleY));
-    if (outW != pw || outH != ph) {
+    const bool resized = outW != pw || outH != ph;
+    if (resized) {
+        alpha = Resize(alphaOf(whole), outW, outH);
         colour = Resize(colour, outW, outH);
-        alpha = Resize(alpha, outW, outH);
     }
 
     // Effect offsets are in output pixels already; the crop keeps room for them.
@@ -669,10 +677,14 @@ IQZVideoFrame* CreateBitmapFromRTF(TitleData* data, int32_t width, int32_t heigh
     const int32_t gap = std::min(r.left, colour.width - r.right);
     r.left = gap;
     r.right = colour.width - gap;
-    if (r.right > r.left && r.bottom > r.top &&
-        !(r.left == 0 && r.top == 0 && r.right == colour.width && r.bottom == colour.height)) {
+    const bool crop = r.right > r.left && r.bottom > r.top &&
+                      !(r.left == 0 && r.top == 0 && r.right == colour.width && r.bottom == colour.height);
+    // Unscaled, only the kept rectangle's alpha is made (before the colour
+    // it may be read from is cropped).
+    if (!resized) alpha = alphaOf(crop ? r : whole);
+    if (crop) {
+        if (resized) alpha = CropPlane(alpha, r, 0, 0);
         colour = CropPlane(colour, r, 0, background);
-        alpha = CropPlane(alpha, r, 0, 0);
     }
 
     BitmapInfoHeader ch{}, ah{};
