@@ -335,3 +335,87 @@ TEST(TitleRender, DepthIsDrawnFarthestFirstAndBlackDepthOnlyAddsAlpha) {
             ASSERT_TRUE((c[0] < 60 && c[1] < 60) || c[2] > 200) << x << "," << y;  // black or the red text
         }
 }
+
+TEST(TitleRender, TitleSafeMarginsNarrowTheLayoutBox) {
+    struct Case {
+        bool on;
+        int32_t margins[4];
+        TitleRenderSize box;
+    };
+    const Case cases[] = {
+        {false, {10, 10, 10, 10}, {720, 576}},  // margins off
+        {true, {10, 5, 10, 5}, {648, 547}},     // (1 - 20 x 0.005) x 720, (1 - 10 x 0.005) x 576 + 0.5
+        {true, {0, 0, 0, 0}, {720, 576}},       // sums of 0 leave both sides alone
+        {true, {-5, 3, 2, 0}, {720, 567}},      // a negative sum too
+        {true, {100, 0, 100, 0}, {0, 576}},     // everything taken
+    };
+    for (const Case& c : cases) {
+        TitleRenderFlags flags;
+        flags.safeArea = c.on;
+        std::copy(std::begin(c.margins), std::end(c.margins), flags.safeMargins);
+        const TitleRenderSize box = TitleLayoutBox({720, 576}, flags);
+        EXPECT_EQ(box.width, c.box.width) << c.margins[0];
+        EXPECT_EQ(box.height, c.box.height) << c.margins[1];
+    }
+    // A long line wraps inside the narrower box.
+    const std::string text = RtfOf("a title far too long for one line of the frame, so that it wraps twice", 40);
+    OwnedTitle d;
+    Frame full(Render(d, text));
+    TitleRenderFlags safe;
+    safe.safeArea = true;
+    safe.safeMargins[0] = safe.safeMargins[2] = 40;  // (1 - 80 x 0.005) x 720 = 432
+    Frame inside(Render(d, text, 720, 576, 1.25, safe));
+    ASSERT_NE(full.f, nullptr);
+    ASSERT_NE(inside.f, nullptr);
+    EXPECT_GT(full.w(), 432);
+    EXPECT_LE(inside.w(), 432);
+    EXPECT_GT(inside.h(), full.h());
+}
+
+// The alpha comes from the colour drawing when one channel of a single text
+// colour went through the mask's blend, else from a drawing in the mask
+// colours: both give the same bytes.
+TEST(TitleRender, AlphaIsTheSameWithOrWithoutTheMaskDrawing) {
+    struct Case {
+        const char* colours;  // the two colours of the text's runs
+        bool onBlack;
+        bool reference = false;
+    };
+    // The references need the mask drawing (no channel at the far end); each
+    // is followed by the cases laid out like it.
+    const Case cases[] = {
+        {"\\red254\\green254\\blue254;\\red254\\green254\\blue254", true, true},
+        {"\\red255\\green255\\blue255;\\red255\\green255\\blue255", true},  // white on black
+        {"\\red255\\green255\\blue0;\\red255\\green255\\blue0", true},      // yellow: red and green
+        {"\\red254\\green254\\blue254;\\red253\\green253\\blue253", true, true},  // two colours split the runs
+        {"\\red255\\green255\\blue255;\\red255\\green0\\blue0", true},
+        {"\\red1\\green1\\blue1;\\red1\\green1\\blue1", false, true},
+        {"\\red0\\green0\\blue0;\\red0\\green0\\blue0", false},  // black on white
+        {"\\red255\\green0\\blue0;\\red255\\green0\\blue0", false},  // red: green and blue
+        {"\\red1\\green1\\blue1;\\red2\\green2\\blue2", false, true},
+        {"\\red0\\green0\\blue0;\\red0\\green0\\blue255", false},
+    };
+    std::vector<uint8_t> reference;
+    int32_t rw = 0, rh = 0;
+    for (const Case& c : cases) {
+        const std::string rtf = std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}{\\colortbl;") + c.colours +
+                                ";}\\f0\\cf1\\fs60 Mask\\cf2 ed\\cf1  title}";
+        TitleRenderFlags flags;
+        flags.editFlags = c.onBlack ? kTitleEditOnBlack : 0;
+        OwnedTitle d;
+        Frame fr(Render(d, rtf, 720, 576, 1.25, flags));
+        ASSERT_NE(fr.f, nullptr) << c.colours;
+        std::vector<uint8_t> alpha;
+        for (int32_t y = 0; y < fr.h(); ++y)
+            for (int32_t x = 0; x < fr.w(); ++x) alpha.push_back(fr.alpha(x, y));
+        if (c.reference) {
+            reference = alpha;
+            rw = fr.w();
+            rh = fr.h();
+            continue;
+        }
+        EXPECT_EQ(fr.w(), rw) << c.colours;
+        EXPECT_EQ(fr.h(), rh) << c.colours;
+        EXPECT_TRUE(alpha == reference) << c.colours;
+    }
+}

@@ -14,7 +14,10 @@
 #include "core/text/string_table.h"
 #include "engine/video/trace_sink.h"
 #include "core/memory/tracked_alloc.h"
+#include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "platform/gdi/gdi.h"
 #include "platform/richtext/richedit.h"
 
@@ -35,6 +38,7 @@ void TitleTrace(const char* format, ...) {
 }
 
 constexpr int32_t kTitleMemType = 17;
+constexpr int32_t kAntiCroppingEffect = 84;  // keep the title inside the title-safe area
 
 // A top-down work image: 3 bytes (blue, green, red) or 1 byte per pixel,
 // rows padded to 4 bytes like the bitmaps it ends up in.
@@ -80,6 +84,17 @@ TitleRenderSize SquarePixelRenderSize(int32_t width, int32_t height, double aspe
     if (std::fabs(f - 1.0) <= 1e-6) return {width, height};
     if (f > 1.0) return {RoundToInt(f * width), height};
     return {width, RoundToInt(height / f)};
+}
+
+TitleRenderSize TitleLayoutBox(TitleRenderSize render, const TitleRenderFlags& flags) {
+    if (!flags.safeArea) return render;
+    auto shrink = [](int32_t size, int32_t a, int32_t b) {
+        const double sum = static_cast<double>(a) + b;
+        if (sum <= 0) return size;
+        return static_cast<int32_t>(std::clamp(std::trunc((1.0 - sum * 0.005) * size + 0.5), -2147483648.0, 2147483647.0));
+    };
+    return {shrink(render.width, flags.safeMargins[0], flags.safeMargins[2]),
+            shrink(render.height, flags.safeMargins[1], flags.safeMargins[3])};
 }
 
 int32_t TitleReferenceHeight(int32_t dpi) {
@@ -380,6 +395,22 @@ bool IsBlankText(const std::string& text) {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
+// Where the ink of a line ending before `end` stops. A wrapped line ends at
+// the first character of the next line: its trailing space (which hangs and
+// takes no room) is measured instead, or, for a word broken inside, a space
+// put in for the moment after its last character.
+int32_t LineEndX(RichEdit& re, LONG end) {
+    const LONG length = re.GetTextLength();
+    if (end >= length || re.GetTextRange(end, end + 1) == "\r") return re.PosFromChar(end).x;
+    if (re.GetTextRange(end - 1, end) == " ") return re.PosFromChar(end - 1).x;
+    re.SetSel(end, end);
+    re.ReplaceSel(" ");
+    const int32_t x = re.PosFromChar(end).x;
+    re.SetSel(end, end + 1);
+    re.ReplaceSel("");
+    return x;
+}
+
 Measured MeasureTitleText(RichEdit& re, HDC dc, int32_t boxWidth, uint32_t textFlags, int32_t dpi) {
     if ((textFlags & 0x10) == 0)
         re.SetTargetDevice(dc, static_cast<LONG>(static_cast<int64_t>(boxWidth) * 1440 / dpi));
@@ -413,7 +444,8 @@ Measured MeasureTitleText(RichEdit& re, HDC dc, int32_t boxWidth, uint32_t textF
         const LONG start = re.LineIndex(line);
         const LONG end = start + re.LineLength(start);
         const int32_t x0 = re.PosFromChar(start).x;
-        const int32_t x1 = end > start ? re.PosFromChar(end).x : x0;
+        int32_t x1 = x0;
+        if (end > start) x1 = LineEndX(re, end);
         left = std::min(left, x0);
         right = std::max(right, x1);
     }
@@ -472,6 +504,21 @@ bool RenderPass(RichEdit& re, HDC screen, int32_t w, int32_t h, int32_t dpi, uin
     DeleteDC(dc);
     DeleteObject(section);
     return true;
+}
+
+// Every character drawn in one colour whose channel lies at the far end from
+// the background (255 on black, 0 on white) was blended in that channel
+// exactly as the mask drawing (white on black, or black on white) would be:
+// the channel's byte index in the drawing (blue, green, red), else -1.
+int32_t MaskChannel(RichEdit& re, bool onBlack) {
+    re.SetSel(0, -1);
+    CHARFORMAT2 cf{};
+    if ((re.GetCharFormat(plat::richtext::SCF_SELECTION, cf) & plat::richtext::CFM_COLOR) == 0) return -1;
+    const COLORREF ink = (cf.dwEffects & plat::richtext::CFE_AUTOCOLOR) ? 0 : cf.crTextColor;
+    const uint32_t far = onBlack ? 255 : 0;
+    for (int32_t i = 0; i < 3; ++i)
+        if (((ink >> (8 * (2 - i))) & 0xFF) == far) return i;
+    return -1;
 }
 
 // Packed bottom-up bitmap from a top-down plane (8-bit: no colour table).
@@ -537,6 +584,12 @@ IQZVideoFrame* CreateBitmapFromRTF(const PlayListEntry* ple, int32_t width, int3
         TitleTrace("%s(%ld) CreateBitmapFromRTF:  ERROR - PLE has no title data\n", __FILE__, long{__LINE__});
         return nullptr;
     }
+    // Margins of the arrangement the object lies in.
+    const ProjektInfo* project = FindVirtualProjektOfObject(const_cast<PlayListEntry*>(ple));
+    if (project != nullptr && project->pi_AntiCropOn && SFXIsActive(ple, kAntiCroppingEffect)) {
+        flags.safeArea = true;
+        std::copy(std::begin(project->pi_AntiCrop), std::end(project->pi_AntiCrop), flags.safeMargins);
+    }
     return CreateBitmapFromRTF(data, width, height, aspect, control, flags);
 }
 
@@ -563,7 +616,8 @@ IQZVideoFrame* CreateBitmapFromRTF(TitleData* data, int32_t width, int32_t heigh
     RichEdit& re = control ? *control : own;
     re.SetRtf(ScaleRtfFontSizes(data->Text(), fontScale));
 
-    const Measured m = MeasureTitleText(re, screen, render.width, flags.textFlags, dpi);
+    const TitleRenderSize box = TitleLayoutBox(render, flags);
+    const Measured m = MeasureTitleText(re, screen, box.width, flags.textFlags, dpi);
     if (m.width <= 0 || m.height <= 0) return nullptr;
     int32_t pw = m.width, ph = m.height;
     ApplyTitleHighResolution(*data, re.GetLineCount(), pw, ph);
@@ -574,24 +628,41 @@ IQZVideoFrame* CreateBitmapFromRTF(TitleData* data, int32_t width, int32_t heigh
     const uint32_t background = onBlack ? 0x000000 : 0xFFFFFF;
     const uint32_t maskText = onBlack ? 0xFFFFFF : 0x000000;
     const bool smoothing = (flags.editFlags & kTitleFontSmoothing) != 0;
-    Plane colourPass, maskPass;
-    if (!RenderPass(re, screen, pw, ph, dpi, background, nullptr, smoothing, colourPass) ||
-        !RenderPass(re, screen, pw, ph, dpi, background, &maskText, smoothing, maskPass))
-        return nullptr;
-    Plane colour = std::move(colourPass);
-    Plane alpha(pw, ph, 1);
-    for (int32_t y = 0; y < ph; ++y)
-        for (int32_t x = 0; x < pw; ++x) {
-            const uint8_t v = maskPass.row(y)[3 * x];
-            alpha.row(y)[x] = onBlack ? v : static_cast<uint8_t>(255 - v);
+    Plane colour;
+    if (!RenderPass(re, screen, pw, ph, dpi, background, nullptr, smoothing, colour)) return nullptr;
+    // The mask is a second drawing in the mask colours, unless one channel of
+    // the colour drawing already went through the same blend.
+    Plane maskPass;
+    int32_t channel = MaskChannel(re, onBlack);
+    if (channel < 0) {
+        if (!RenderPass(re, screen, pw, ph, dpi, background, &maskText, smoothing, maskPass)) return nullptr;
+        channel = 0;
+    }
+    const Plane& mask = maskPass.px.empty() ? colour : maskPass;
+    // The alpha of the rectangle `r` of the drawing (0 outside it).
+    auto alphaOf = [&](const DibRect& r) {
+        Plane alpha(r.right - r.left, r.bottom - r.top, 1);
+        const int32_t x0 = std::max(r.left, 0), x1 = std::min(r.right, pw);
+        for (int32_t y = std::max(r.top, 0); y < std::min(r.bottom, ph); ++y) {
+            const uint8_t* in = mask.row(y) + channel + 3 * x0;
+            uint8_t* out = alpha.row(y - r.top) + (x0 - r.left);
+            if (onBlack)
+                for (int32_t x = 0; x < x1 - x0; ++x) out[x] = in[3 * x];
+            else
+                for (int32_t x = 0; x < x1 - x0; ++x) out[x] = static_cast<uint8_t>(255 - in[3 * x]);
         }
+        return alpha;
+    };
+    const DibRect whole{0, 0, pw, ph};
+    Plane alpha;
 
     // Back to the output grid for non-square pixels.
     const int32_t outW = std::max(1, RoundToInt(m.width / scaleX));
     const int32_t outH = std::max(1, RoundToInt(m.height / scaleY));
-    if (outW != pw || outH != ph) {
+    const bool resized = outW != pw || outH != ph;
+    if (resized) {
+        alpha = Resize(alphaOf(whole), outW, outH);
         colour = Resize(colour, outW, outH);
-        alpha = Resize(alpha, outW, outH);
     }
 
     // Effect offsets are in output pixels already; the crop keeps room for them.
@@ -606,10 +677,14 @@ IQZVideoFrame* CreateBitmapFromRTF(TitleData* data, int32_t width, int32_t heigh
     const int32_t gap = std::min(r.left, colour.width - r.right);
     r.left = gap;
     r.right = colour.width - gap;
-    if (r.right > r.left && r.bottom > r.top &&
-        !(r.left == 0 && r.top == 0 && r.right == colour.width && r.bottom == colour.height)) {
+    const bool crop = r.right > r.left && r.bottom > r.top &&
+                      !(r.left == 0 && r.top == 0 && r.right == colour.width && r.bottom == colour.height);
+    // Unscaled, only the kept rectangle's alpha is made (before the colour
+    // it may be read from is cropped).
+    if (!resized) alpha = alphaOf(crop ? r : whole);
+    if (crop) {
+        if (resized) alpha = CropPlane(alpha, r, 0, 0);
         colour = CropPlane(colour, r, 0, background);
-        alpha = CropPlane(alpha, r, 0, 0);
     }
 
     BitmapInfoHeader ch{}, ah{};

@@ -21,6 +21,11 @@ class RichEdit;
 struct TitleRenderFlags {
     uint32_t editFlags = 0;  // ple_TitleEditFlags: background black (0x2000), smoothing (bit 31)
     uint32_t textFlags = 0;  // ple_TitleTextFlags: 0x10 single-line ticker
+    // Title-safe margins (left, top, right, bottom in per cent of the frame)
+    // that shrink the layout box; the object overload fills them when the
+    // project has them on and the object keeps its title inside them.
+    bool safeArea = false;
+    int32_t safeMargins[4] = {};
 };
 
 // Null with a log line for a null object, no title data, a size below 1 x 1
@@ -37,6 +42,10 @@ struct TitleRenderSize {
     int32_t width, height;
 };
 TitleRenderSize SquarePixelRenderSize(int32_t width, int32_t height, double aspect);
+// The box the text is laid out in: the render size, shrunk by the
+// title-safe margins when they apply (a margin sum of 0 or less leaves that
+// side alone).
+TitleRenderSize TitleLayoutBox(TitleRenderSize render, const TitleRenderFlags& flags);
 // 180 at 96 dpi or less, 216 above.
 int32_t TitleReferenceHeight(int32_t dpi);
 
