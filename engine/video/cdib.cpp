@@ -7,6 +7,7 @@
 #include "core/log/logger.h"
 #include "core/memory/tracked_alloc.h"
 #include "model/thumbnails/thumbnails_picture.h"
+#include "platform/gdi/drawdib.h"
 
 std::mutex& DrawingLock() {
     static std::mutex lock;
@@ -260,4 +261,66 @@ int CDIB::DrawTransparent(HDC dc, int x, int y, int srcX, int srcY, int width, i
         }
     }
     return 1;
+}
+
+namespace {
+// The one drawer: a DrawDib handle and a memory context kept for the context
+// it was made for; destroyed at exit.
+struct DibDrawer {
+    std::mutex lock;
+    HDRAWDIB drawDib = nullptr;
+    HDC madeFor = nullptr;
+    HDC memory = nullptr;
+    HBITMAP placeholder = nullptr;  // selected when a new bitmap is let go
+    bool begun = false;
+    ~DibDrawer() {
+        if (drawDib != nullptr) DrawDibClose(drawDib);
+        if (memory != nullptr) DeleteDC(memory);
+        if (placeholder != nullptr) DeleteObject(placeholder);
+    }
+};
+
+DibDrawer& Drawer() {
+    static DibDrawer drawer;
+    return drawer;
+}
+}  // namespace
+
+HBITMAP DrawDIBIntoNewBitmap(HDC dc, int width, int height, const BitmapInfoHeader* header, const RECT& source,
+                             const RECT& destination, COLORREF fill) {
+    DibDrawer& d = Drawer();
+    std::lock_guard<std::mutex> lock(d.lock);
+    if (d.memory != nullptr && d.madeFor != dc) {
+        DeleteDC(d.memory);
+        d.memory = nullptr;
+    }
+    if (d.memory == nullptr) {
+        d.begun = false;
+        d.memory = CreateCompatibleDC(dc);
+        d.madeFor = dc;
+        if (d.memory == nullptr) return nullptr;
+    }
+    if (d.drawDib == nullptr) d.drawDib = DrawDibOpen();
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+    if (bitmap == nullptr) return nullptr;
+    HGDIOBJ previous = SelectObject(d.memory, bitmap);
+    const RECT all{0, 0, width, height};
+    HBRUSH brush = CreateSolidBrush(fill);
+    FillRect(d.memory, &all, brush);
+    DeleteObject(brush);
+    if (header != nullptr && header->biWidth != 0 && header->biHeight != 0) {
+        const auto* info = reinterpret_cast<const BITMAPINFOHEADER*>(header);
+        const UINT flags = d.begun ? DDF_SAME_HDC : 0;
+        const int dw = destination.right - destination.left, dh = destination.bottom - destination.top;
+        const int sw = source.right - source.left, sh = source.bottom - source.top;
+        if (DrawDibBegin(d.drawDib, d.memory, dw, dh, info, sw, sh, flags) &&
+            DrawDibDraw(d.drawDib, d.memory, destination.left, destination.top, dw, dh, info,
+                        reinterpret_cast<const uint8_t*>(header) + 40, source.left, source.top, sw, sh, flags))
+            d.begun = true;
+    }
+    // A fresh memory context holds no bitmap to select back: a one-pixel
+    // placeholder takes its place, so the caller's bitmap is free to select.
+    if (previous == nullptr && d.placeholder == nullptr) d.placeholder = CreateCompatibleBitmap(dc, 1, 1);
+    SelectObject(d.memory, previous != nullptr ? previous : d.placeholder);
+    return bitmap;
 }

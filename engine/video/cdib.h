@@ -47,6 +47,14 @@ void FreeDIBBlock(BitmapInfoHeader*& block);
 // biClrUsed is 0), else biClrUsed.
 int32_t GetDIBHeaderColorCount(const BitmapInfoHeader* header);
 
+// Renders the source rectangle of a packed picture (pixels right behind its
+// 40-byte header) into the destination rectangle of a new bitmap compatible
+// with the context, width x height, filled with the colour first. A null
+// header (or one without size) gives the filled bitmap. The caller deletes
+// the bitmap; null when it cannot be made. Calls are serialised.
+HBITMAP DrawDIBIntoNewBitmap(HDC dc, int width, int height, const BitmapInfoHeader* header, const RECT& source,
+                             const RECT& destination, COLORREF fill);
+
 class CDIB {
 public:
     CDIB();

@@ -120,6 +120,29 @@ TEST(CDIB, DrawsOpaqueAndTransparentIntoContexts) {
     EXPECT_EQ(dib.DrawTransparent(other.dc, 0, 0, 4, 0, 3, 4, 0), 0);  // past the picture
 }
 
+TEST(CDIB, DrawIntoNewBitmapFillsThenDrawsThePart) {
+    LayerSurface screen(4, 4, 0);
+    HBITMAP filled = DrawDIBIntoNewBitmap(screen.dc, 6, 5, nullptr, {0, 0, 1, 1}, {0, 0, 1, 1}, RGB(9, 8, 7));
+    ASSERT_NE(filled, nullptr);
+    // The drawer keeps its memory context; each call adds only the bitmap it returns.
+    const size_t live = plat::gdi::LiveObjectCount();
+    CDIB dib;
+    CdibPattern(dib, 8, 6);
+    HBITMAP drawn = DrawDIBIntoNewBitmap(screen.dc, 6, 5, dib.Header(), {2, 1, 5, 4}, {1, 1, 4, 4}, RGB(9, 8, 7));
+    ASSERT_NE(drawn, nullptr);
+    HDC reader = CreateCompatibleDC(screen.dc);
+    SelectObject(reader, filled);  // only possible when the drawer let it go
+    EXPECT_EQ(GetPixel(reader, 5, 4), RGB(9, 8, 7));
+    SelectObject(reader, drawn);
+    EXPECT_EQ(GetPixel(reader, 0, 0), RGB(9, 8, 7));
+    EXPECT_EQ(GetPixel(reader, 1, 1), RGB(7, 1, 2));  // the source's (2, 1) from the top, 1:1
+    EXPECT_EQ(GetPixel(reader, 3, 3), RGB(7, 3, 4));
+    DeleteDC(reader);
+    DeleteObject(drawn);
+    EXPECT_EQ(plat::gdi::LiveObjectCount(), live);
+    DeleteObject(filled);
+}
+
 TEST(CDIB, CapabilitiesAreSharedAndLookedUpAgainAfterTheLast) {
     {
         CDIB a, b;
