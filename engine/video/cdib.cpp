@@ -324,3 +324,44 @@ HBITMAP DrawDIBIntoNewBitmap(HDC dc, int width, int height, const BitmapInfoHead
     SelectObject(d.memory, previous != nullptr ? previous : d.placeholder);
     return bitmap;
 }
+
+bool CLayerDIB::EnsureLayer() {
+    if (Header() == nullptr) return false;
+    if (m_layer != nullptr && m_layer->GetArea() != nullptr && m_layer->GetArea()->right == GetWidth() &&
+        m_layer->GetArea()->bottom == std::abs(GetHeight()))
+        return false;
+    m_layer.reset();
+    HDC screen = GetDC(nullptr);
+    auto layer = std::make_unique<CQZDCLayer>(screen, RECT{0, 0, GetWidth(), std::abs(GetHeight())}, BYTE{0});
+    const bool made = layer->GetArea() != nullptr;
+    if (made) {
+        std::lock_guard<std::mutex> lock(DrawingLock());
+        StretchDIBits(layer->GetDC(), 0, 0, GetWidth(), std::abs(GetHeight()), 0, 0, GetWidth(),
+                      std::abs(GetHeight()), Pixels(), reinterpret_cast<const BITMAPINFO*>(Header()), DIB_RGB_COLORS,
+                      SRCCOPY);
+        m_layer = std::move(layer);
+    }
+    ReleaseDC(nullptr, screen);
+    return made;
+}
+
+int CLayerDIB::StretchDraw(HDC dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
+                           int srcHeight) {
+    EnsureLayer();
+    if (m_layer == nullptr || dc == nullptr || m_layer->GetArea() == nullptr)
+        return CDIB::StretchDraw(dc, x, y, width, height, srcX, srcY, srcWidth, srcHeight);
+    // Source rows count from the picture's bottom; the layer's from its top.
+    return StretchBlt(dc, x, y, width, height, m_layer->GetDC(), srcX, std::abs(srcY + srcHeight - GetHeight()),
+                      srcWidth, srcHeight, SRCCOPY);
+}
+
+int CLayerDIB::DrawTransparent(HDC dc, int x, int y, int srcX, int srcY, int width, int height, uint32_t key) {
+    EnsureLayer();
+    if (m_layer == nullptr || dc == nullptr || m_layer->GetArea() == nullptr)
+        return CDIB::DrawTransparent(dc, x, y, srcX, srcY, width, height, key);
+    if (width == -1) width = m_layer->GetArea()->right;
+    if (height == -1) height = m_layer->GetArea()->bottom;
+    const int top = std::abs(srcY + height - GetHeight());
+    return TransparentBlitLayer(dc, RECT{x, y, x + width, y + height}, m_layer->GetDC(),
+                                RECT{srcX, top, srcX + width, top + height}, key);
+}

@@ -8,6 +8,9 @@
 #include <mutex>
 
 #include "model/thumbnails/thumbnails_dib.h"
+#include <memory>
+
+#include "engine/video/dc_layer.h"
 #include "platform/gdi/gdi.h"
 
 // Allocation class of the blocks CDIB makes.
@@ -91,15 +94,32 @@ public:
     // 24 bits only: mode 1 grey, mode 2 half brightness.
     void ConvertColors(int mode);
 
-    int StretchDraw(HDC dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight);
+    virtual int StretchDraw(HDC dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
+                            int srcHeight);
     int Draw(HDC dc, int x, int y) { return StretchDraw(dc, x, y, GetWidth(), GetHeight(), 0, 0, GetWidth(), GetHeight()); }
     // Pixels other than the key colour set one by one; source y counts
     // memory rows from the bottom; -1 means the picture's width or height.
-    int DrawTransparent(HDC dc, int x, int y, int srcX, int srcY, int width, int height, uint32_t key);
+    virtual int DrawTransparent(HDC dc, int x, int y, int srcX, int srcY, int width, int height, uint32_t key);
 
     CSystemDrawCapabilities* Capabilities() const { return m_capabilities; }
 
 private:
     BitmapInfoHeader* m_block = nullptr;
     CSystemDrawCapabilities* m_capabilities = nullptr;
+};
+
+// A CDIB that keeps a device copy of its picture in a drawing layer, built at
+// the first draw and rebuilt when the picture's size changed (new pixels of
+// the same size keep the old copy), and draws from that copy.
+class CLayerDIB : public CDIB {
+public:
+    // True when the layer was (re)built.
+    bool EnsureLayer();
+    int StretchDraw(HDC dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
+                    int srcHeight) override;
+    int DrawTransparent(HDC dc, int x, int y, int srcX, int srcY, int width, int height, uint32_t key) override;
+    const CQZDCLayer* Layer() const { return m_layer.get(); }
+
+private:
+    std::unique_ptr<CQZDCLayer> m_layer;
 };

@@ -143,6 +143,33 @@ TEST(CDIB, DrawIntoNewBitmapFillsThenDrawsThePart) {
     DeleteObject(filled);
 }
 
+TEST(CDIB, LayeredPicturesDrawFromTheirLayer) {
+    CLayerDIB dib;
+    CdibPattern(dib, 4, 100);
+    LayerSurface target(4, 10, 0);
+    // Memory rows 0 to 9 are the picture's rows 90 to 99 from the top.
+    EXPECT_NE(dib.StretchDraw(target.dc, 0, 0, 4, 10, 0, 0, 4, 10), 0);
+    EXPECT_EQ(GetPixel(target.dc, 1, 0), RGB(7, 90, 1));
+    EXPECT_EQ(GetPixel(target.dc, 1, 9), RGB(7, 99, 1));
+    // New pixels of the same size keep the old copy; a new size rebuilds it.
+    EXPECT_FALSE(dib.EnsureLayer());
+    dib.GetPixelAddress(0, 0)[2] = 50;
+    EXPECT_NE(dib.StretchDraw(target.dc, 0, 0, 1, 1, 0, 99, 1, 1), 0);
+    EXPECT_EQ(GetPixel(target.dc, 0, 0), RGB(7, 0, 0));
+    CdibPattern(dib, 5, 3);
+    EXPECT_TRUE(dib.EnsureLayer());
+    // Transparent drawing, also through the fallback blit without the system's function.
+    for (bool bound : {true, false}) {
+        plat::gdi::SetBlendFunctionsBound(bound);
+        LayerSurface other(5, 3, RGB(1, 1, 1));
+        EXPECT_NE(dib.DrawTransparent(other.dc, 0, 0, 0, 0, -1, -1, RGB(7, 0, 2)), 0);
+        EXPECT_EQ(GetPixel(other.dc, 2, 0), RGB(1, 1, 1)) << bound;  // the key colour left out
+        EXPECT_EQ(GetPixel(other.dc, 3, 0), RGB(7, 0, 3)) << bound;
+        EXPECT_EQ(GetPixel(other.dc, 3, 2), RGB(7, 2, 3)) << bound;
+    }
+    plat::gdi::SetBlendFunctionsBound(true);
+}
+
 TEST(CDIB, CapabilitiesAreSharedAndLookedUpAgainAfterTheLast) {
     {
         CDIB a, b;
