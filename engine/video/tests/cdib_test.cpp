@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/video/picture_files.h"
+#include "engine/video/reader_services.h"
+#include "model/thumbnails/thumbnails_services.h"
 #include "engine/video/tests/gdi_test_surface.h"
 
 namespace {
@@ -168,6 +170,23 @@ TEST(CDIB, LayeredPicturesDrawFromTheirLayer) {
         EXPECT_EQ(GetPixel(other.dc, 3, 2), RGB(7, 2, 3)) << bound;
     }
     plat::gdi::SetBlendFunctionsBound(true);
+}
+
+TEST(CDIB, ThumbnailServicesDrawPackedBitmapsIntoDeviceBitmaps) {
+    int64_t size = 0;
+    void* dib = CreateFilledPackedDIB(4, 2, 24, kThumbnailMemType, RGB(10, 20, 30), &size);
+    ASSERT_NE(dib, nullptr);
+    const auto bitmap = ReaderThumbnailServices().CreateBitmapFromDIB(0, dib, size, 8, 6, RGB(1, 2, 3), {2, 2, 6, 4});
+    ASSERT_NE(bitmap, 0u);
+    LayerSurface screen(1, 1, 0);
+    HDC reader = CreateCompatibleDC(screen.dc);
+    SelectObject(reader, reinterpret_cast<HBITMAP>(bitmap));
+    EXPECT_EQ(GetPixel(reader, 0, 0), RGB(1, 2, 3));
+    EXPECT_EQ(GetPixel(reader, 3, 3), RGB(10, 20, 30));
+    DeleteDC(reader);
+    DeleteObject(reinterpret_cast<HBITMAP>(bitmap));
+    EXPECT_EQ(ReaderThumbnailServices().CreateBitmapFromDIB(0, dib, size - 1, 8, 6, 0, {0, 0, 4, 2}), 0u);
+    FreePackedDIB(dib, size);
 }
 
 TEST(CDIB, CapabilitiesAreSharedAndLookedUpAgainAfterTheLast) {
