@@ -21,7 +21,7 @@ void Upright(void* dib, int64_t size, int orientation) {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     const int orientation = PictureOrientationFromBytes(data, size);
-    for (uint32_t options : {0u, kPictureReaderFullQuality}) {
+    for (uint32_t options : {0u, LOADPIC_QUICK}) {
         int64_t dibSize = 0;
         void* dib = DecodePictureAsDIB(data, size, options, &dibSize);
         Upright(dib, dibSize, orientation == 0 ? 6 : orientation);
@@ -32,9 +32,18 @@ static int FuzzOne(const uint8_t* data, size_t size) {
 
     const std::string path = fuzz::WriteTempFile("picture.jpg", data, size);
     (void)GetPictureOrientation(path.c_str());
-    int64_t fileSize = 0;
-    void* loaded = LoadPictureAsDIB(path.c_str(), 0, &fileSize);
-    Upright(loaded, fileSize, 3);
+    for (uint32_t flags : {0u, LOADPIC_THUMBNAIL, LOADPIC_HEADER_ONLY}) {
+        int64_t fileSize = 0, alphaSize = 0;
+        void* loaded = nullptr;
+        void* alpha = nullptr;
+        flags |= LOADPIC_QUIET_OPEN;
+        if (LoadPictureAsDIB(&loaded, &fileSize, &alpha, &alphaSize, path.c_str(), &flags) &&
+            (flags & LOADPIC_HEADER_ONLY) != 0)
+            FreePackedDIB(loaded, fileSize);
+        else
+            Upright(loaded, fileSize, 3);
+        FreePackedDIB(alpha, alphaSize);
+    }
     return 0;
 }
 

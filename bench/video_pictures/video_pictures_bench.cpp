@@ -130,7 +130,9 @@ void BM_LoadPictureAsDIB12MP(benchmark::State& state) {
     const std::string& path = TwelveMegapixelJpeg();
     for (auto _ : state) {
         int64_t size = 0;
-        void* dib = LoadPictureAsDIB(path.c_str(), kPictureReaderFullQuality, &size);
+        void* dib = nullptr;
+        uint32_t flags = 0;
+        LoadPictureAsDIB(&dib, &size, nullptr, nullptr, path.c_str(), &flags);
         benchmark::DoNotOptimize(dib);
         FreePackedDIB(dib, size);
     }

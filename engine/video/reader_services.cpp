@@ -1,8 +1,10 @@
 #include "engine/video/reader_services.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "engine/video/cdib.h"
 #include "engine/video/file_import_controller.h"
 #include "engine/video/reader_frames.h"
 #include "engine/video/reader_wrapper.h"
@@ -79,6 +81,21 @@ public:
         IUnknown* wrapper = nullptr;
         if (FAILED(controller->CreateReader(module, &wrapper, 2)) || wrapper == nullptr) return nullptr;
         return std::make_unique<WrapperThumbnailReader>(wrapper, path);
+    }
+    // The window's context (the screen for none); 0 when the bitmap is not a
+    // sound packed bitmap or no context or bitmap can be had.
+    ThumbnailBitmap CreateBitmapFromDIB(ThumbnailWindow window, const void* dib, int64_t size, int width,
+                                        int height, COLORREF background, const DrawingRect& dest) override {
+        const BitmapInfoHeader* header = CheckPackedDib(dib, size);
+        if (header == nullptr || header->biSize != 40 || width <= 0 || height <= 0) return 0;
+        auto* hwnd = reinterpret_cast<HWND>(window);
+        HDC dc = GetDC(hwnd);
+        if (dc == nullptr) return 0;
+        const RECT source{0, 0, header->biWidth, std::abs(header->biHeight)};
+        const RECT target{dest.left, dest.top, dest.right, dest.bottom};
+        HBITMAP bitmap = DrawDIBIntoNewBitmap(dc, width, height, header, source, target, background);
+        ReleaseDC(hwnd, dc);
+        return reinterpret_cast<ThumbnailBitmap>(bitmap);
     }
 };
 

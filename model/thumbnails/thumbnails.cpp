@@ -191,8 +191,9 @@ void* GetPictureThumbnail(const char* path, int64_t* size, bool quick) {
     if (void* cached = call.Cached(size)) return cached;
 
     int64_t loadedSize = 0;
-    void* dib = LoadPictureAsDIB(path, quick ? 0 : kPictureReaderFullQuality, &loadedSize);
-    if (dib == nullptr) return nullptr;
+    void* dib = nullptr;
+    uint32_t flags = LOADPIC_QUIET_OPEN | (quick ? LOADPIC_QUICK : 0);
+    if (!LoadPictureAsDIB(&dib, &loadedSize, nullptr, nullptr, path, &flags)) return nullptr;
     int64_t uprightSize = 0;
     if (void* upright =
             RotateBitmapToOrientation(dib, loadedSize, GetPictureOrientation(path), &uprightSize)) {

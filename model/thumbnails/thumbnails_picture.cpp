@@ -1,37 +1,45 @@
 #include "model/thumbnails/thumbnails_picture.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <span>
 
 #include "core/log/logger.h"
+#include "core/messages/message_box.h"
 #include "core/memory/tracked_alloc.h"
 #include "model/thumbnails/thumbnails_dib.h"
 #include "platform/image/bmp.h"
 #include "platform/image/exif.h"
 #include "platform/image/jpeg.h"
+#include "platform/image/picture_file.h"
 
 namespace {
 // Picture files beyond this are not thumbnail material.
 constexpr int64_t kMaxPictureFileBytes = int64_t{512} << 20;
 
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& data) {
-    if (path == nullptr || *path == 0) return false;
+enum class FileRead { Ok, CannotOpen, Refused };
+
+FileRead ReadWholeFile(const char* path, std::vector<uint8_t>& data) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
+    if (!in) return FileRead::CannotOpen;
     const std::streamoff length = in.tellg();
-    if (length <= 0 || length > kMaxPictureFileBytes) return false;
+    if (length <= 0 || length > kMaxPictureFileBytes) return FileRead::Refused;
     data.resize(static_cast<size_t>(length));
     in.seekg(0);
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(data.data()), length));
+    return in.read(reinterpret_cast<char*>(data.data()), length) ? FileRead::Ok : FileRead::CannotOpen;
 }
 
 // --- BMP -------------------------------------------------------------------
 
 // Every depth, RLE and the core header through the one BMP reader of
 // platform/image; the picture comes back as 24 bits.
-void* BmpToPackedDib(const uint8_t* data, size_t length, int64_t* size) {
+void* BmpToPackedDib(const uint8_t* data, size_t length, int64_t* size,
+                     vidcraft::image::Status* status = nullptr) {
+    namespace image = vidcraft::image;
+    if (status != nullptr) *status = image::Status::TooLarge;
     // Sides beyond a packed bitmap's are refused before the reader takes memory.
     if (length >= 26) {
         int32_t width = 0, height = 0;
@@ -40,11 +48,15 @@ void* BmpToPackedDib(const uint8_t* data, size_t length, int64_t* size) {
         if (data[14] == 40 && (width > kMaxDibSide || height > kMaxDibSide || height < -kMaxDibSide))
             return nullptr;
     }
-    vidcraft::image::BmpOptions options;
+    image::BmpOptions options;
     options.later_headers = false;
-    vidcraft::image::Picture picture;
-    if (vidcraft::image::DecodeBmp({data, length}, options, picture) != vidcraft::image::Status::Ok) return nullptr;
-    return PictureToPackedDib(picture, size);
+    image::Picture picture;
+    const image::Status decoded = image::DecodeBmp({data, length}, options, picture);
+    if (status != nullptr) *status = decoded;
+    if (decoded != image::Status::Ok) return nullptr;
+    void* dib = PictureToPackedDib(picture, size);
+    if (dib == nullptr && status != nullptr) *status = image::Status::NoMemory;
+    return dib;
 }
 
 // --- JPEG ------------------------------------------------------------------
@@ -142,20 +154,172 @@ bool PackedDibToJpeg(const void* dib, int64_t dibSize, int quality, std::vector<
     return true;
 }
 
-void* DecodePictureAsDIB(const uint8_t* data, size_t length, uint32_t options, int64_t* size) {
+void* DecodePictureAsDIB(const uint8_t* data, size_t length, uint32_t flags, int64_t* size) {
     if (size != nullptr) *size = 0;
     if (data == nullptr || size == nullptr || length < 4) return nullptr;
     if (data[0] == 'B' && data[1] == 'M') return BmpToPackedDib(data, length, size);
     if (data[0] == 0xFF && data[1] == 0xD8)
-        return JpegToPackedDib(data, length, (options & kPictureReaderFullQuality) == 0, size);
+        return JpegToPackedDib(data, length, (flags & LOADPIC_QUICK) != 0, size);
     return nullptr;
 }
 
-void* LoadPictureAsDIB(const char* path, uint32_t options, int64_t* size) {
-    if (size != nullptr) *size = 0;
+int ShowGraphicError(long error) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Graphic Error # %ld !", error);
+    // The message seam marshals the box to the user interface (or logs it
+    // head-less), so a loader on a worker thread is never held.
+    ShowMessage(text);
+    return 0;
+}
+
+namespace {
+namespace image = vidcraft::image;
+
+bool IsExcludedExtension(const char* path) {
+    const char* dot = std::strrchr(path, '.');
+    if (dot == nullptr || std::strchr(dot, '/') != nullptr) return false;
+    std::string ext(dot);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".qzc" || ext == ".qzc2";
+}
+
+// A 40-byte header alone, describing the whole 24-bit picture.
+void* JpegHeaderOnly(std::span<const uint8_t> bytes, int64_t* size) {
+    image::JpegInfo info;
+    if (image::ReadJpegInfo(bytes, info) != image::Status::Ok || info.width <= 0 || info.height <= 0 ||
+        info.width > kMaxDibSide || info.height > kMaxDibSide) {
+        TraceLine("Cannot read JPEG file header\n");
+        return nullptr;
+    }
+    auto* h = static_cast<BitmapInfoHeader*>(TrackedAlloc(sizeof(BitmapInfoHeader), kThumbnailMemType));
+    if (h == nullptr) return nullptr;
+    *h = BitmapInfoHeader{};
+    h->biSize = 40;
+    h->biWidth = info.width;
+    h->biHeight = info.height;
+    h->biPlanes = 1;
+    h->biBitCount = 24;
+    h->biCompression = kBiRgb;
+    h->biSizeImage = static_cast<uint32_t>(DibImageBytes(info.width, info.height, 24));
+    *size = sizeof(BitmapInfoHeader);
+    return h;
+}
+
+// The Exif thumbnail of a JPEG file, decoded; null when there is none.
+void* ExifThumbnail(const std::vector<uint8_t>& data, bool quick, int64_t* size) {
+    const image::ExifInfo exif = image::ReadExif(data);
+    if (exif.thumbnail_offset == 0 || exif.thumbnail_length == 0 || exif.thumbnail_offset >= data.size() ||
+        exif.thumbnail_length > data.size() - exif.thumbnail_offset) {
+        TraceLine("No thumbnail found.\n");
+        return nullptr;
+    }
+    return JpegToPackedDib(data.data() + exif.thumbnail_offset, static_cast<size_t>(exif.thumbnail_length),
+                           quick, size);
+}
+
+// PNG, TIFF and GIF through their libraries: colour as 24 bits, and an alpha
+// plane when the picture has real transparency.
+bool LibraryPicture(const std::vector<uint8_t>& data, void** colour, int64_t* colourSize, void** alpha,
+                    int64_t* alphaSize) {
+    image::LoadOptions options;
+    options.layout = image::Layout::Bgra32;
+    image::Picture bgra;
+    const image::Status status = image::DecodePicture(data, options, bgra);
+    if (status != image::Status::Ok) {
+        TraceLine("Cannot read picture: %s\n", image::StatusText(status));
+        return false;
+    }
+    if (bgra.width > kMaxDibSide || bgra.height > kMaxDibSide) return false;
+    image::Picture rgb, plane;
+    const bool hasAlpha = image::SplitAlphaPlane(bgra, rgb, plane);
+    bgra = image::Picture{};
+    *colour = PictureToPackedDib(rgb, colourSize);
+    if (*colour == nullptr) return false;
+    if (!hasAlpha) return true;
+    int64_t total = 0;
+    void* block = CreatePackedDIBOfFormat(plane.width, plane.height, 8, kBiRgb, kThumbnailMemType, &total);
+    if (block == nullptr) {
+        TraceLine("Couldn't get alpha channel\n");
+        return true;
+    }
+    const size_t row = static_cast<size_t>(DibRowBytes(plane.width, 8));
+    for (int y = 0; y < plane.height; ++y)  // both bottom-up, rows padded to four bytes
+        std::memcpy(DibPixels(block) + static_cast<size_t>(y) * row,
+                    plane.pixels.data() + static_cast<size_t>(y) * plane.stride, std::min(row, plane.stride));
+    *alpha = block;
+    *alphaSize = total;
+    return true;
+}
+}  // namespace
+
+bool LoadPictureAsDIB(void** colour, int64_t* colourSize, void** alpha, int64_t* alphaSize,
+                      const char* path, uint32_t* flags) {
+    if (colour != nullptr) *colour = nullptr;
+    if (colourSize != nullptr) *colourSize = 0;
+    if (alpha != nullptr) *alpha = nullptr;
+    if (alphaSize != nullptr) *alphaSize = 0;
+    if (path == nullptr || *path == 0) return false;
+    uint32_t localFlags = 0;
+    uint32_t& f = flags != nullptr ? *flags : localFlags;
+
     std::vector<uint8_t> data;
-    if (!ReadWholeFile(path, data)) return nullptr;
-    return DecodePictureAsDIB(data.data(), data.size(), options, size);
+    const FileRead read = ReadWholeFile(path, data);
+    if (read == FileRead::CannotOpen && (f & LOADPIC_QUIET_OPEN) == 0)
+        ShowGraphicError(static_cast<long>(image::Status::CannotOpen));
+    const image::Format format =
+        read != FileRead::Ok || IsExcludedExtension(path) ? image::Format::None : image::DetectFormat(data);
+    if (format == image::Format::None) return false;
+
+    void* colourDib = nullptr;
+    int64_t colourBytes = 0;
+    void* alphaDib = nullptr;
+    int64_t alphaBytes = 0;
+    const bool quick = (f & LOADPIC_QUICK) != 0;
+    if (format == image::Format::Jpeg) {
+        if ((f & LOADPIC_HEADER_ONLY) != 0) {
+            colourDib = JpegHeaderOnly(data, &colourBytes);
+        } else {
+            if ((f & LOADPIC_THUMBNAIL) != 0) {
+                colourDib = ExifThumbnail(data, quick, &colourBytes);
+                if (colourDib == nullptr) f &= ~LOADPIC_THUMBNAIL;
+            }
+            if (colourDib == nullptr) colourDib = JpegToPackedDib(data.data(), data.size(), quick, &colourBytes);
+        }
+    } else {
+        // Neither BMP nor the library formats give a header alone.
+        if ((f & LOADPIC_HEADER_ONLY) != 0) {
+            f &= ~LOADPIC_HEADER_ONLY;
+            if ((f & LOADPIC_THUMBNAIL) == 0) return false;
+        }
+        f &= ~LOADPIC_THUMBNAIL;
+        if (format == image::Format::Bmp) {
+            image::Status status = image::Status::Ok;
+            colourDib = BmpToPackedDib(data.data(), data.size(), &colourBytes, &status);
+            const int code = static_cast<int>(status);
+            if (colourDib == nullptr) {
+                TraceLine("Cannot read BMP file: %s\n", image::StatusText(status));
+                if (code >= 11 && code <= 16) ShowGraphicError(code);
+            }
+        } else if (!LibraryPicture(data, &colourDib, &colourBytes, &alphaDib, &alphaBytes)) {
+            colourDib = nullptr;
+        }
+    }
+    if (colourDib == nullptr) return false;
+    // Without a place for the colour the call only tested that the file reads.
+    if (colour == nullptr || colourSize == nullptr) {
+        FreePackedDIB(colourDib, colourBytes);
+        FreePackedDIB(alphaDib, alphaBytes);
+        return true;
+    }
+    *colour = colourDib;
+    *colourSize = colourBytes;
+    if (alpha != nullptr && alphaSize != nullptr) {
+        *alpha = alphaDib;
+        *alphaSize = alphaBytes;
+    } else {
+        FreePackedDIB(alphaDib, alphaBytes);
+    }
+    return true;
 }
 
 void* PictureToPackedDib(const vidcraft::image::Picture& picture, int64_t* size) {

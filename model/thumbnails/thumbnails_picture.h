@@ -11,20 +11,45 @@
 #include "model/thumbnails/thumbnails_dib.h"
 #include "platform/image/picture.h"
 
-// Reader option: load at full quality (without it a quicker decode may be used).
-inline constexpr uint32_t kPictureReaderFullQuality = 4;
+// Load flags of LoadPictureAsDIB: the word is read on entry and partly
+// cleared on return; bits not named here pass through unchanged.
+// Only the bitmap header (size and format) is wanted; stays set only when a
+// header-only bitmap was returned.
+inline constexpr uint32_t LOADPIC_HEADER_ONLY = 2;
+// An embedded (Exif) thumbnail will do; with LOADPIC_HEADER_ONLY it allows a
+// full load where the format gives no header alone. Stays set only when the
+// thumbnail was returned.
+inline constexpr uint32_t LOADPIC_THUMBNAIL = 4;
+// The quicker, slightly less exact JPEG decode is acceptable (previews).
+inline constexpr uint32_t LOADPIC_QUICK = 0x1000;
+// A file that cannot be opened is not reported to the user.
+inline constexpr uint32_t LOADPIC_QUIET_OPEN = 0x20000;
 
 // A decoded 24-bit picture as a packed bitmap of the thumbnail type; null for
 // another layout or no memory. Its size in *size.
 void* PictureToPackedDib(const vidcraft::image::Picture& picture, int64_t* size);
 
-// The picture as a packed bitmap of 24 bits (BMP of any depth through
-// platform/image's BMP reader, JPEG through its decoder),
-// its byte size in *size; null when the file cannot be read or is not a
-// BMP or JPEG picture.
-void* LoadPictureAsDIB(const char* path, uint32_t options, int64_t* size);
-// The same from bytes in memory.
-void* DecodePictureAsDIB(const uint8_t* data, size_t length, uint32_t options, int64_t* size);
+// A picture file as packed bitmaps of the thumbnail memory type: the colour
+// as 24 bits bottom-up, and for PNG, TIFF and GIF pictures with real
+// transparency an 8-bit alpha plane (grey palette, 255 opaque). The format is
+// taken from the content (".qzc" and ".qzc2" files are never pictures). BMP
+// of every depth, JPEG, PNG, TIFF and GIF go through platform/image; sides
+// beyond kMaxDibSide are refused from the header before pixel memory is taken.
+// With LOADPIC_HEADER_ONLY a JPEG gives a 40-byte header alone (image size of
+// the whole picture); other formats fail unless LOADPIC_THUMBNAIL is set too,
+// which loads them whole. With LOADPIC_THUMBNAIL a JPEG gives its Exif
+// thumbnail when it has one. BMP errors 11 to 16 (and a file that cannot be
+// opened, unless LOADPIC_QUIET_OPEN) show "Graphic Error # n !" through the
+// message seam, which never holds a worker thread. Without colour (null) the
+// call only tests that the picture can be read and keeps nothing. Sizes in
+// *colourSize and *alphaSize for FreePackedDIB; on failure nothing is kept.
+bool LoadPictureAsDIB(void** colour, int64_t* colourSize, void** alpha, int64_t* alphaSize,
+                      const char* path, uint32_t* flags);
+// A BMP or JPEG picture in memory as a 24-bit packed bitmap (flags as above:
+// only LOADPIC_QUICK is read); null when it cannot be decoded.
+void* DecodePictureAsDIB(const uint8_t* data, size_t length, uint32_t flags, int64_t* size);
+// Shows "Graphic Error # n !" to the user; returns 0.
+int ShowGraphicError(long error);
 
 // A JPEG stream as a 24-bit packed bitmap; null on failure (logged) and for
 // a picture wider or higher than maxSide, which is refused from its header

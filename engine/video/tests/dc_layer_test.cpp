@@ -2,28 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/video/tests/gdi_test_surface.h"
+
 namespace {
 
-// A 32-bit memory context of the size, filled with one colour.
-struct LayerSurface {
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ previous;
-    LayerSurface(int w, int h, COLORREF fill) {
-        HDC screen = GetDC(nullptr);
-        dc = CreateCompatibleDC(screen);
-        bitmap = CreateCompatibleBitmap(screen, w, h);
-        ReleaseDC(nullptr, screen);
-        previous = SelectObject(dc, bitmap);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) SetPixelV(dc, x, y, fill);
-    }
-    ~LayerSurface() {
-        if (previous != nullptr) SelectObject(dc, previous);
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-    }
-};
 
 TEST(DCLayer, CopiesTheRectangleAndGivesBackEverything) {
     const size_t live = plat::gdi::LiveObjectCount();

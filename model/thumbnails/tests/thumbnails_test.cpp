@@ -448,10 +448,16 @@ TEST(PackedDib, StretchAveragesAndReadsPalettes) {
 
 // --- Pictures ----------------------------------------------------------------------------
 
+// The colour bitmap of a picture file, null when it does not load.
+void* LoadThumbTestPicture(const char* path, uint32_t flags, int64_t* size) {
+    void* dib = nullptr;
+    return LoadPictureAsDIB(&dib, size, nullptr, nullptr, path, &flags) ? dib : nullptr;
+}
+
 TEST_F(ThumbnailsTest, PicturesLoadFromBmpAndJpegAndDamagedOnesDoNot) {
     WriteFile(Path("a.bmp"), BmpFile(30, 20));
     int64_t size = 0;
-    void* dib = LoadPictureAsDIB(Path("a.bmp").c_str(), kPictureReaderFullQuality, &size);
+    void* dib = LoadThumbTestPicture(Path("a.bmp").c_str(), LOADPIC_QUIET_OPEN, &size);
     ASSERT_NE(dib, nullptr);
     EXPECT_EQ(size, PackedDibSize(*static_cast<BitmapInfoHeader*>(dib)));
     EXPECT_EQ(PixelAt(dib, 5, 3)[0], 5);
@@ -459,7 +465,7 @@ TEST_F(ThumbnailsTest, PicturesLoadFromBmpAndJpegAndDamagedOnesDoNot) {
     FreeThumbnail(dib, size);
 
     WriteFile(Path("b.jpg"), JpegFile(32, 16, 0));
-    dib = LoadPictureAsDIB(Path("b.jpg").c_str(), kPictureReaderFullQuality, &size);
+    dib = LoadThumbTestPicture(Path("b.jpg").c_str(), LOADPIC_QUIET_OPEN, &size);
     ASSERT_NE(dib, nullptr);
     EXPECT_EQ(static_cast<BitmapInfoHeader*>(dib)->biWidth, 32);
     EXPECT_EQ(static_cast<BitmapInfoHeader*>(dib)->biBitCount, 24);
@@ -483,17 +489,17 @@ TEST_F(ThumbnailsTest, PicturesLoadFromBmpAndJpegAndDamagedOnesDoNot) {
     Put<uint32_t>(badInfo, 14, 0x7FFFFFFF);
     for (const Case& c : cases) {
         WriteFile(Path("bad"), c.bytes);
-        EXPECT_EQ(LoadPictureAsDIB(Path("bad").c_str(), 0, &size), nullptr) << c.what;
+        EXPECT_EQ(LoadThumbTestPicture(Path("bad").c_str(), LOADPIC_QUICK | LOADPIC_QUIET_OPEN, &size), nullptr) << c.what;
         EXPECT_EQ(size, 0);
     }
     for (const auto* bytes : {&badOffset, &badInfo}) {
         WriteFile(Path("bad"), *bytes);
-        EXPECT_EQ(LoadPictureAsDIB(Path("bad").c_str(), 0, &size), nullptr);
+        EXPECT_EQ(LoadThumbTestPicture(Path("bad").c_str(), LOADPIC_QUICK | LOADPIC_QUIET_OPEN, &size), nullptr);
     }
-    EXPECT_EQ(LoadPictureAsDIB(Path("missing.bmp").c_str(), 0, &size), nullptr);
+    EXPECT_EQ(LoadThumbTestPicture(Path("missing.bmp").c_str(), LOADPIC_QUICK | LOADPIC_QUIET_OPEN, &size), nullptr);
     // A cut JPEG stream still decodes what it has: libjpeg fills the rest.
     WriteFile(Path("cut.jpg"), std::vector<uint8_t>(jpeg.begin(), jpeg.end() - 20));
-    dib = LoadPictureAsDIB(Path("cut.jpg").c_str(), 0, &size);
+    dib = LoadThumbTestPicture(Path("cut.jpg").c_str(), LOADPIC_QUICK | LOADPIC_QUIET_OPEN, &size);
     EXPECT_NE(dib, nullptr);
     FreeThumbnail(dib, size);
 }
@@ -524,7 +530,7 @@ TEST_F(ThumbnailsTest, PicturesStatingHostileSizesAreRefusedBeforeMemoryIsTaken)
         int64_t size = 7;
         void* dib = nullptr;
         const int64_t largest = LargestBlockDuring(
-            [&] { dib = LoadPictureAsDIB(Path("p").c_str(), kPictureReaderFullQuality, &size); });
+            [&] { dib = LoadThumbTestPicture(Path("p").c_str(), LOADPIC_QUIET_OPEN, &size); });
         if (c.width == 0) {
             EXPECT_EQ(dib, nullptr) << c.what;
             EXPECT_EQ(size, 0) << c.what;
@@ -544,7 +550,7 @@ TEST_F(ThumbnailsTest, PicturesStatingHostileSizesAreRefusedBeforeMemoryIsTaken)
     // Top-down rows are turned bottom-up: the last row in memory is the picture's top line.
     WriteFile(Path("top.bmp"), BmpFile(5, 3, true));
     int64_t size = 0;
-    void* dib = LoadPictureAsDIB(Path("top.bmp").c_str(), 0, &size);
+    void* dib = LoadThumbTestPicture(Path("top.bmp").c_str(), LOADPIC_QUICK | LOADPIC_QUIET_OPEN, &size);
     ASSERT_NE(dib, nullptr);
     EXPECT_EQ(DibPixels(dib)[2 * DibRowBytes(5, 24) + 3 * 4], 4);
     EXPECT_EQ(DibPixels(dib)[2 * DibRowBytes(5, 24) + 3 * 4 + 1], 0);

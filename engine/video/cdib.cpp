@@ -1,0 +1,367 @@
+#include "engine/video/cdib.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/log/logger.h"
+#include "core/memory/tracked_alloc.h"
+#include "model/thumbnails/thumbnails_picture.h"
+#include "platform/gdi/drawdib.h"
+
+std::mutex& DrawingLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+namespace {
+std::mutex g_capabilitiesLock;
+CSystemDrawCapabilities* g_capabilities = nullptr;
+
+int64_t BlockSize(const BitmapInfoHeader* h) {
+    return h == nullptr ? 0 : 40 + int64_t{GetDIBHeaderColorCount(h)} * 4 + h->biSizeImage;
+}
+}  // namespace
+
+int CSystemDrawCapabilities::AddRef() {
+    if (++m_refs == 1) LoadFunctions();
+    return m_refs;
+}
+
+int CSystemDrawCapabilities::Release() {
+    const int refs = --m_refs;
+    if (refs == 0) delete this;
+    return refs;
+}
+
+void CSystemDrawCapabilities::LoadFunctions() {
+    m_transparentBlt = plat::gdi::BoundBlendFunction("Msimg32.dll", "TransparentBlt");
+    m_alphaBlend = plat::gdi::BoundBlendFunction("Msimg32.dll", "AlphaBlend");
+}
+
+CSystemDrawCapabilities* AcquireDrawCapabilities() {
+    std::lock_guard<std::mutex> lock(g_capabilitiesLock);
+    if (g_capabilities == nullptr) g_capabilities = new CSystemDrawCapabilities;
+    g_capabilities->AddRef();
+    return g_capabilities;
+}
+
+void ReleaseDrawCapabilities(CSystemDrawCapabilities*& capabilities) {
+    if (capabilities == nullptr) return;
+    std::lock_guard<std::mutex> lock(g_capabilitiesLock);
+    if (capabilities->Release() == 0 && g_capabilities == capabilities) g_capabilities = nullptr;
+    capabilities = nullptr;
+}
+
+int32_t GetDIBHeaderColorCount(const BitmapInfoHeader* header) {
+    if (header == nullptr) return 0;
+    if (header->biSize != 12 && header->biClrUsed != 0) return static_cast<int32_t>(header->biClrUsed);
+    switch (header->biBitCount) {
+        case 1: return 2;
+        case 4: return 16;
+        case 8: return 256;
+        default: return 0;
+    }
+}
+
+int64_t AllocDIBBlock(BitmapInfoHeader** block, int32_t width, int32_t height, int bitCount, int32_t colours) {
+    *block = nullptr;
+    const int64_t row = DibRowBytes(width, bitCount);
+    const int64_t rows = height < 0 ? -int64_t{height} : height;
+    if (width <= 0 || height == 0 || width > kMaxDibSide || rows > kMaxDibSide || row <= 0 || colours < 0 ||
+        colours > 256 || row * rows > UINT32_MAX)
+        return 0;
+    const int64_t size = row * rows + int64_t{colours} * 4 + 40;
+    auto* h = static_cast<BitmapInfoHeader*>(TrackedAlloc(size, kCdibMemType));
+    if (h == nullptr) {
+        TraceLine("Not enough memory to Create DIB\n");
+        return 0;
+    }
+    *h = BitmapInfoHeader{};
+    h->biSize = 40;
+    h->biWidth = width;
+    h->biHeight = height;
+    h->biPlanes = 1;
+    h->biBitCount = static_cast<uint16_t>(bitCount);
+    h->biSizeImage = static_cast<uint32_t>(row * rows);
+    h->biClrUsed = static_cast<uint32_t>(colours);
+    *block = h;
+    return size;
+}
+
+void FreeDIBBlock(BitmapInfoHeader*& block) {
+    if (block != nullptr) TrackedFree(block, BlockSize(block), kCdibMemType);
+    block = nullptr;
+}
+
+CDIB::CDIB() : m_capabilities(AcquireDrawCapabilities()) {}
+
+CDIB::CDIB(const CDIB& other) : m_capabilities(AcquireDrawCapabilities()) {
+    if (other.m_block != nullptr &&
+        Create(other.GetWidth(), other.GetHeight(), other.GetBitCount(), other.GetColorCount()))
+        std::memcpy(m_block, other.m_block, static_cast<size_t>(GetTotalSize()));
+}
+
+CDIB::~CDIB() {
+    Free();
+    ReleaseDrawCapabilities(m_capabilities);
+}
+
+int CDIB::GetRowLength() const { return m_block != nullptr ? static_cast<int>(DibRowBytes(GetWidth(), GetBitCount())) : 0; }
+
+int CDIB::GetImageSize() const {
+    if (m_block == nullptr) return 0;
+    if (m_block->biSizeImage == 0) m_block->biSizeImage = static_cast<uint32_t>(GetDibImageSize(*m_block));
+    return static_cast<int>(m_block->biSizeImage);
+}
+
+int CDIB::GetTotalSize() const { return m_block != nullptr ? static_cast<int>(BlockSize(m_block)) : 0; }
+
+uint8_t* CDIB::Pixels() const {
+    return m_block == nullptr ? nullptr
+                              : reinterpret_cast<uint8_t*>(m_block) + 40 + int64_t{GetColorCount()} * 4;
+}
+
+uint8_t* CDIB::GetPixelAddress(int x, int y) const {
+    if (m_block == nullptr || GetBitCount() != 24) return nullptr;
+    return Pixels() + int64_t{GetHeight() - y - 1} * GetRowLength() + int64_t{x} * 3;
+}
+
+bool CDIB::Create(int width, int height, int bitCount, int colours) {
+    BitmapInfoHeader* block = nullptr;
+    if (AllocDIBBlock(&block, width, height, bitCount, colours) == 0) return false;
+    Free();
+    m_block = block;
+    return true;
+}
+
+void CDIB::Free() { FreeDIBBlock(m_block); }
+
+void CDIB::Attach(BitmapInfoHeader* block) {
+    Free();
+    m_block = block;
+}
+
+BitmapInfoHeader* CDIB::Detach() {
+    BitmapInfoHeader* block = m_block;
+    m_block = nullptr;
+    return block;
+}
+
+bool CDIB::CreateFromHeader(const BitmapInfoHeader* header, const void* pixels) {
+    if (header == nullptr || pixels == nullptr ||
+        !Create(header->biWidth, header->biHeight, header->biBitCount, static_cast<int>(header->biClrUsed)))
+        return false;
+    const int64_t image = GetImageSize();
+    std::memcpy(m_block, header, static_cast<size_t>(GetTotalSize() - image));
+    m_block->biSizeImage = static_cast<uint32_t>(image);
+    std::memcpy(Pixels(), pixels, static_cast<size_t>(image));
+    return true;
+}
+
+bool CDIB::CreateTinted(const CDIB* source, uint32_t key, uint32_t colorref, double amount) {
+    if (source == nullptr || source->m_block == nullptr || source->GetBitCount() != 24 || source == this) return false;
+    if (!Create(source->GetWidth(), source->GetHeight(), 24, source->GetColorCount())) return false;
+    amount = std::clamp(amount, 0.0, 1.0);
+    const int s = static_cast<int>(amount * 256), e = static_cast<int>((1 - amount) * 256);
+    const uint8_t colour[3] = {static_cast<uint8_t>(colorref >> 16), static_cast<uint8_t>(colorref >> 8),
+                               static_cast<uint8_t>(colorref)};
+    uint8_t table[3][256];
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 256; ++i) table[c][i] = static_cast<uint8_t>((e * colour[c] + i * s) >> 8);
+    const int rows = std::abs(GetHeight()), row = GetRowLength();
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* in = source->Pixels() + int64_t{y} * row;
+        uint8_t* out = Pixels() + int64_t{y} * row;
+        for (int x = 0; x < GetWidth(); ++x, in += 3, out += 3) {
+            const uint32_t rgb = uint32_t{in[2]} << 16 | uint32_t{in[1]} << 8 | in[0];
+            for (int c = 0; c < 3; ++c) out[c] = rgb == key ? colour[c] : table[c][in[c]];
+        }
+    }
+    return true;
+}
+
+bool CDIB::AppendPicture(const BitmapInfoHeader* header, const void* pixels) {
+    if (header == nullptr) return true;
+    const int32_t colours = GetDIBHeaderColorCount(header);
+    if (pixels == nullptr) pixels = reinterpret_cast<const uint8_t*>(header) + header->biSize + int64_t{colours} * 4;
+    if (m_block != nullptr && (header->biWidth != GetWidth() || header->biBitCount != GetBitCount() ||
+                               colours != GetColorCount() || header->biHeight < 0 || GetHeight() < 0))
+        return false;
+    const int64_t height = int64_t{header->biHeight} + GetHeight();
+    if (height > kMaxDibSide) return false;
+    BitmapInfoHeader* block = nullptr;
+    if (AllocDIBBlock(&block, header->biWidth, static_cast<int32_t>(height), header->biBitCount, colours) == 0)
+        return false;
+    std::memcpy(reinterpret_cast<uint8_t*>(block) + 40, reinterpret_cast<const uint8_t*>(header) + header->biSize,
+                static_cast<size_t>(colours) * 4);
+    uint8_t* out = reinterpret_cast<uint8_t*>(block) + 40 + int64_t{colours} * 4;
+    const int64_t given = DibImageBytes(header->biWidth, std::abs(header->biHeight), header->biBitCount);
+    std::memcpy(out, pixels, static_cast<size_t>(given));  // the given picture ends up below
+    if (m_block != nullptr) std::memcpy(out + given, Pixels(), static_cast<size_t>(GetImageSize()));
+    Attach(block);
+    return true;
+}
+
+bool CDIB::AppendDIB(const CDIB* other) {
+    return other != nullptr && AppendPicture(other->m_block, other->Pixels());
+}
+
+bool CDIB::LoadFromJpegFile(const char* path) {
+    Free();
+    void* dib = nullptr;
+    int64_t size = 0;
+    uint32_t flags = LOADPIC_QUIET_OPEN;
+    if (path == nullptr || std::strlen(path) < 4 || !LoadPictureAsDIB(&dib, &size, nullptr, nullptr, path, &flags))
+        return false;
+    const auto* h = static_cast<const BitmapInfoHeader*>(dib);
+    // The one picture loader gives 24 bits for every format it reads.
+    const bool ok = h->biBitCount == 24 && Create(h->biWidth, h->biHeight, 24, 0);
+    if (ok) std::memcpy(Pixels(), DibPixels(dib), static_cast<size_t>(GetImageSize()));
+    FreePackedDIB(dib, size);
+    return ok;
+}
+
+void CDIB::ConvertColors(int mode) {
+    if (GetBitCount() != 24 || (mode != 1 && mode != 2)) return;
+    const int rows = std::abs(GetHeight());
+    for (int y = 0; y < rows; ++y) {
+        uint8_t* p = Pixels() + int64_t{y} * GetRowLength();
+        for (int x = 0; x < GetWidth(); ++x, p += 3) {
+            if (mode == 1)
+                p[0] = p[1] = p[2] = static_cast<uint8_t>((p[0] + p[1] + p[2]) / 3);
+            else
+                for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(p[c] >> 1);
+        }
+    }
+}
+
+int CDIB::StretchDraw(HDC dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
+                      int srcHeight) {
+    if (m_block == nullptr || dc == nullptr) return 0;
+    // The header and its colours are laid out as a BITMAPINFO.
+    std::lock_guard<std::mutex> lock(DrawingLock());
+    return StretchDIBits(dc, x, y, width, height, srcX, srcY, srcWidth, srcHeight, Pixels(),
+                         reinterpret_cast<const BITMAPINFO*>(m_block), DIB_RGB_COLORS, SRCCOPY);
+}
+
+int CDIB::DrawTransparent(HDC dc, int x, int y, int srcX, int srcY, int width, int height, uint32_t key) {
+    if (m_block == nullptr || dc == nullptr) return 0;
+    if (GetBitCount() != 24) return StretchDraw(dc, x, y, GetWidth(), GetHeight(), srcX, srcY, GetWidth(), GetHeight());
+    if (width == -1) width = GetWidth();
+    if (height == -1) height = GetHeight();
+    if (srcX < 0 || srcY < 0 || width <= 0 || height <= 0 || srcX + width > GetWidth() ||
+        srcY + height > GetHeight())
+        return 0;
+    for (int r = 0; r < height; ++r) {
+        const uint8_t* p = Pixels() + int64_t{srcY + r} * GetRowLength() + int64_t{srcX} * 3;
+        for (int c = 0; c < width; ++c, p += 3) {
+            const COLORREF colour = RGB(p[2], p[1], p[0]);
+            if (colour != key) SetPixel(dc, x + c, y + height - 1 - r, colour);
+        }
+    }
+    return 1;
+}
+
+namespace {
+// The one drawer: a DrawDib handle and a memory context kept for the context
+// it was made for; destroyed at exit.
+struct DibDrawer {
+    std::mutex lock;
+    HDRAWDIB drawDib = nullptr;
+    HDC madeFor = nullptr;
+    HDC memory = nullptr;
+    HBITMAP placeholder = nullptr;  // selected when a new bitmap is let go
+    bool begun = false;
+    ~DibDrawer() {
+        if (drawDib != nullptr) DrawDibClose(drawDib);
+        if (memory != nullptr) DeleteDC(memory);
+        if (placeholder != nullptr) DeleteObject(placeholder);
+    }
+};
+
+DibDrawer& Drawer() {
+    static DibDrawer drawer;
+    return drawer;
+}
+}  // namespace
+
+HBITMAP DrawDIBIntoNewBitmap(HDC dc, int width, int height, const BitmapInfoHeader* header, const RECT& source,
+                             const RECT& destination, COLORREF fill) {
+    DibDrawer& d = Drawer();
+    std::lock_guard<std::mutex> lock(d.lock);
+    if (d.memory != nullptr && d.madeFor != dc) {
+        DeleteDC(d.memory);
+        d.memory = nullptr;
+    }
+    if (d.memory == nullptr) {
+        d.begun = false;
+        d.memory = CreateCompatibleDC(dc);
+        d.madeFor = dc;
+        if (d.memory == nullptr) return nullptr;
+    }
+    if (d.drawDib == nullptr) d.drawDib = DrawDibOpen();
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+    if (bitmap == nullptr) return nullptr;
+    HGDIOBJ previous = SelectObject(d.memory, bitmap);
+    const RECT all{0, 0, width, height};
+    HBRUSH brush = CreateSolidBrush(fill);
+    FillRect(d.memory, &all, brush);
+    DeleteObject(brush);
+    if (header != nullptr && header->biWidth != 0 && header->biHeight != 0) {
+        const auto* info = reinterpret_cast<const BITMAPINFOHEADER*>(header);
+        const UINT flags = d.begun ? DDF_SAME_HDC : 0;
+        const int dw = destination.right - destination.left, dh = destination.bottom - destination.top;
+        const int sw = source.right - source.left, sh = source.bottom - source.top;
+        if (DrawDibBegin(d.drawDib, d.memory, dw, dh, info, sw, sh, flags) &&
+            DrawDibDraw(d.drawDib, d.memory, destination.left, destination.top, dw, dh, info,
+                        reinterpret_cast<const uint8_t*>(header) + 40, source.left, source.top, sw, sh, flags))
+            d.begun = true;
+    }
+    // A fresh memory context holds no bitmap to select back: a one-pixel
+    // placeholder takes its place, so the caller's bitmap is free to select.
+    if (previous == nullptr && d.placeholder == nullptr) d.placeholder = CreateCompatibleBitmap(dc, 1, 1);
+    SelectObject(d.memory, previous != nullptr ? previous : d.placeholder);
+    return bitmap;
+}
+
+bool CLayerDIB::EnsureLayer() {
+    if (Header() == nullptr) return false;
+    if (m_layer != nullptr && m_layer->GetArea() != nullptr && m_layer->GetArea()->right == GetWidth() &&
+        m_layer->GetArea()->bottom == std::abs(GetHeight()))
+        return false;
+    m_layer.reset();
+    HDC screen = GetDC(nullptr);
+    auto layer = std::make_unique<CQZDCLayer>(screen, RECT{0, 0, GetWidth(), std::abs(GetHeight())}, BYTE{0});
+    const bool made = layer->GetArea() != nullptr;
+    if (made) {
+        std::lock_guard<std::mutex> lock(DrawingLock());
+        StretchDIBits(layer->GetDC(), 0, 0, GetWidth(), std::abs(GetHeight()), 0, 0, GetWidth(),
+                      std::abs(GetHeight()), Pixels(), reinterpret_cast<const BITMAPINFO*>(Header()), DIB_RGB_COLORS,
+                      SRCCOPY);
+        m_layer = std::move(layer);
+    }
+    ReleaseDC(nullptr, screen);
+    return made;
+}
+
+int CLayerDIB::StretchDraw(HDC dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
+                           int srcHeight) {
+    EnsureLayer();
+    if (m_layer == nullptr || dc == nullptr || m_layer->GetArea() == nullptr)
+        return CDIB::StretchDraw(dc, x, y, width, height, srcX, srcY, srcWidth, srcHeight);
+    // Source rows count from the picture's bottom; the layer's from its top.
+    return StretchBlt(dc, x, y, width, height, m_layer->GetDC(), srcX, std::abs(srcY + srcHeight - GetHeight()),
+                      srcWidth, srcHeight, SRCCOPY);
+}
+
+int CLayerDIB::DrawTransparent(HDC dc, int x, int y, int srcX, int srcY, int width, int height, uint32_t key) {
+    EnsureLayer();
+    if (m_layer == nullptr || dc == nullptr || m_layer->GetArea() == nullptr)
+        return CDIB::DrawTransparent(dc, x, y, srcX, srcY, width, height, key);
+    if (width == -1) width = m_layer->GetArea()->right;
+    if (height == -1) height = m_layer->GetArea()->bottom;
+    const int top = std::abs(srcY + height - GetHeight());
+    return TransparentBlitLayer(dc, RECT{x, y, x + width, y + height}, m_layer->GetDC(),
+                                RECT{srcX, top, srcX + width, top + height}, key);
+}

@@ -1,0 +1,229 @@
+#include "engine/video/cdib.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/video/picture_files.h"
+#include "engine/video/reader_services.h"
+#include "model/thumbnails/thumbnails_services.h"
+#include "engine/video/tests/gdi_test_surface.h"
+
+namespace {
+
+
+// A 24-bit picture whose pixel (x, y from the top) is blue x, green y, red 7.
+void CdibPattern(CDIB& dib, int w, int h) {
+    ASSERT_TRUE(dib.Create(w, h, 24, 0));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = dib.GetPixelAddress(x, y);
+            p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y), p[2] = 7;
+        }
+}
+
+TEST(CDIB, SizesRowsAndPixelAddresses) {
+    CDIB dib;
+    EXPECT_EQ(dib.GetWidth(), 0);
+    EXPECT_EQ(dib.GetPixelAddress(0, 0), nullptr);
+    ASSERT_TRUE(dib.Create(33, 2, 1, 2));
+    EXPECT_EQ(dib.GetRowLength(), 8);
+    EXPECT_EQ(dib.GetTotalSize(), 40 + 8 + 16);
+    ASSERT_TRUE(dib.Create(5, 3, 8, 256));
+    EXPECT_EQ(dib.GetPixelAddress(0, 0), nullptr);
+    ASSERT_TRUE(dib.Create(5, 3, 24, 0));
+    EXPECT_EQ(dib.GetRowLength(), 16);
+    EXPECT_EQ(dib.GetPixelAddress(0, 0), dib.Pixels() + 2 * 16);  // the last memory row
+    // Refused sizes keep the picture.
+    EXPECT_FALSE(dib.Create(0, 3, 24, 0));
+    EXPECT_FALSE(dib.Create(70000, 70000, 24, 0));
+    EXPECT_EQ(dib.GetWidth(), 5);
+    // The copy holds its own block.
+    CDIB copy(dib);
+    EXPECT_EQ(copy.GetTotalSize(), dib.GetTotalSize());
+    EXPECT_NE(copy.Pixels(), dib.Pixels());
+    BitmapInfoHeader* block = copy.Detach();
+    EXPECT_EQ(copy.GetWidth(), 0);
+    dib.Attach(block);
+    EXPECT_EQ(dib.Pixels(), reinterpret_cast<uint8_t*>(block) + 40);
+}
+
+TEST(CDIB, TintConvertAndAppend) {
+    CDIB source, tinted;
+    CdibPattern(source, 4, 3);
+    source.GetPixelAddress(1, 1)[0] = 0x30, source.GetPixelAddress(1, 1)[1] = 0x20,
+    source.GetPixelAddress(1, 1)[2] = 0x10;
+    const uint32_t key = 0x102030;  // red 0x10, green 0x20, blue 0x30 as 0x00RRGGBB
+    const COLORREF colour = RGB(200, 100, 50);
+    ASSERT_TRUE(tinted.CreateTinted(&source, key, colour, 1.0));
+    EXPECT_EQ(tinted.GetPixelAddress(2, 0)[0], 2);
+    EXPECT_EQ(tinted.GetPixelAddress(1, 1)[0], 50);  // the key pixel becomes the colour
+    EXPECT_EQ(tinted.GetPixelAddress(1, 1)[2], 200);
+    ASSERT_TRUE(tinted.CreateTinted(&source, key, colour, -3.0));  // clamped to 0: all colour
+    EXPECT_EQ(tinted.GetPixelAddress(3, 2)[0], 50);
+    EXPECT_EQ(tinted.GetPixelAddress(3, 2)[1], 100);
+    CDIB grey8;
+    ASSERT_TRUE(grey8.Create(4, 3, 8, 256));
+    EXPECT_FALSE(tinted.CreateTinted(&grey8, key, colour, 0.5));
+    EXPECT_FALSE(tinted.CreateTinted(nullptr, key, colour, 0.5));
+
+    uint8_t* p = source.GetPixelAddress(0, 0);
+    p[0] = 255, p[1] = 128, p[2] = 1;
+    source.ConvertColors(2);
+    EXPECT_EQ(p[0], 127);
+    EXPECT_EQ(p[1], 64);
+    EXPECT_EQ(p[2], 0);
+    source.ConvertColors(1);
+    EXPECT_EQ(p[0], (127 + 64) / 3);
+    EXPECT_EQ(p[2], p[0]);
+
+    CDIB top, bottom, narrow;
+    CdibPattern(top, 10, 3);
+    CdibPattern(bottom, 10, 2);
+    bottom.GetPixelAddress(0, 0)[2] = 99;
+    ASSERT_TRUE(top.AppendDIB(&bottom));
+    EXPECT_EQ(top.GetHeight(), 5);
+    EXPECT_EQ(top.GetPixelAddress(0, 3)[2], 99);  // the appended picture is the lower part
+    EXPECT_EQ(top.GetPixelAddress(4, 2)[1], 2);
+    CdibPattern(narrow, 9, 2);
+    EXPECT_FALSE(top.AppendDIB(&narrow));
+    EXPECT_EQ(top.GetHeight(), 5);
+    EXPECT_TRUE(top.AppendPicture(nullptr, nullptr));
+    CDIB empty;
+    ASSERT_TRUE(empty.AppendDIB(&narrow));
+    EXPECT_EQ(empty.GetWidth(), 9);
+}
+
+TEST(CDIB, DrawsOpaqueAndTransparentIntoContexts) {
+    CDIB dib;
+    CdibPattern(dib, 6, 4);
+    LayerSurface surface(10, 10, RGB(1, 1, 1));
+    EXPECT_EQ(dib.Draw(surface.dc, 2, 3), 4);
+    EXPECT_EQ(GetPixel(surface.dc, 2 + 5, 3 + 1), RGB(7, 1, 5));
+    EXPECT_EQ(GetPixel(surface.dc, 1, 3), RGB(1, 1, 1));
+
+    // Every pixel has the key colour: nothing is drawn.
+    CDIB flat;
+    ASSERT_TRUE(flat.Create(3, 3, 24, 0));
+    std::fill(flat.Pixels(), flat.Pixels() + flat.GetImageSize(), uint8_t{9});
+    LayerSurface other(5, 5, RGB(1, 1, 1));
+    EXPECT_EQ(flat.DrawTransparent(other.dc, 0, 0, 0, 0, -1, -1, RGB(9, 9, 9)), 1);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(GetPixel(other.dc, x, y), RGB(1, 1, 1));
+    // The key pixel is left out, the others drawn the right way up.
+    dib.GetPixelAddress(1, 0)[0] = 40, dib.GetPixelAddress(1, 0)[1] = 41, dib.GetPixelAddress(1, 0)[2] = 42;
+    EXPECT_EQ(dib.DrawTransparent(other.dc, 0, 0, 0, 0, 3, 4, RGB(42, 41, 40)), 1);
+    EXPECT_EQ(GetPixel(other.dc, 1, 0), RGB(1, 1, 1));
+    EXPECT_EQ(GetPixel(other.dc, 2, 0), RGB(7, 0, 2));
+    EXPECT_EQ(GetPixel(other.dc, 2, 3), RGB(7, 3, 2));
+    EXPECT_EQ(dib.DrawTransparent(other.dc, 0, 0, 4, 0, 3, 4, 0), 0);  // past the picture
+}
+
+TEST(CDIB, DrawIntoNewBitmapFillsThenDrawsThePart) {
+    LayerSurface screen(4, 4, 0);
+    HBITMAP filled = DrawDIBIntoNewBitmap(screen.dc, 6, 5, nullptr, {0, 0, 1, 1}, {0, 0, 1, 1}, RGB(9, 8, 7));
+    ASSERT_NE(filled, nullptr);
+    // The drawer keeps its memory context; each call adds only the bitmap it returns.
+    const size_t live = plat::gdi::LiveObjectCount();
+    CDIB dib;
+    CdibPattern(dib, 8, 6);
+    HBITMAP drawn = DrawDIBIntoNewBitmap(screen.dc, 6, 5, dib.Header(), {2, 1, 5, 4}, {1, 1, 4, 4}, RGB(9, 8, 7));
+    ASSERT_NE(drawn, nullptr);
+    HDC reader = CreateCompatibleDC(screen.dc);
+    SelectObject(reader, filled);  // only possible when the drawer let it go
+    EXPECT_EQ(GetPixel(reader, 5, 4), RGB(9, 8, 7));
+    SelectObject(reader, drawn);
+    EXPECT_EQ(GetPixel(reader, 0, 0), RGB(9, 8, 7));
+    EXPECT_EQ(GetPixel(reader, 1, 1), RGB(7, 1, 2));  // the source's (2, 1) from the top, 1:1
+    EXPECT_EQ(GetPixel(reader, 3, 3), RGB(7, 3, 4));
+    DeleteDC(reader);
+    DeleteObject(drawn);
+    EXPECT_EQ(plat::gdi::LiveObjectCount(), live);
+    DeleteObject(filled);
+}
+
+TEST(CDIB, LayeredPicturesDrawFromTheirLayer) {
+    CLayerDIB dib;
+    CdibPattern(dib, 4, 100);
+    LayerSurface target(4, 10, 0);
+    // Memory rows 0 to 9 are the picture's rows 90 to 99 from the top.
+    EXPECT_NE(dib.StretchDraw(target.dc, 0, 0, 4, 10, 0, 0, 4, 10), 0);
+    EXPECT_EQ(GetPixel(target.dc, 1, 0), RGB(7, 90, 1));
+    EXPECT_EQ(GetPixel(target.dc, 1, 9), RGB(7, 99, 1));
+    // New pixels of the same size keep the old copy; a new size rebuilds it.
+    EXPECT_FALSE(dib.EnsureLayer());
+    dib.GetPixelAddress(0, 0)[2] = 50;
+    EXPECT_NE(dib.StretchDraw(target.dc, 0, 0, 1, 1, 0, 99, 1, 1), 0);
+    EXPECT_EQ(GetPixel(target.dc, 0, 0), RGB(7, 0, 0));
+    CdibPattern(dib, 5, 3);
+    EXPECT_TRUE(dib.EnsureLayer());
+    // Transparent drawing, also through the fallback blit without the system's function.
+    for (bool bound : {true, false}) {
+        plat::gdi::SetBlendFunctionsBound(bound);
+        LayerSurface other(5, 3, RGB(1, 1, 1));
+        EXPECT_NE(dib.DrawTransparent(other.dc, 0, 0, 0, 0, -1, -1, RGB(7, 0, 2)), 0);
+        EXPECT_EQ(GetPixel(other.dc, 2, 0), RGB(1, 1, 1)) << bound;  // the key colour left out
+        EXPECT_EQ(GetPixel(other.dc, 3, 0), RGB(7, 0, 3)) << bound;
+        EXPECT_EQ(GetPixel(other.dc, 3, 2), RGB(7, 2, 3)) << bound;
+    }
+    plat::gdi::SetBlendFunctionsBound(true);
+}
+
+TEST(CDIB, ThumbnailServicesDrawPackedBitmapsIntoDeviceBitmaps) {
+    int64_t size = 0;
+    void* dib = CreateFilledPackedDIB(4, 2, 24, kThumbnailMemType, RGB(10, 20, 30), &size);
+    ASSERT_NE(dib, nullptr);
+    const auto bitmap = ReaderThumbnailServices().CreateBitmapFromDIB(0, dib, size, 8, 6, RGB(1, 2, 3), {2, 2, 6, 4});
+    ASSERT_NE(bitmap, 0u);
+    LayerSurface screen(1, 1, 0);
+    HDC reader = CreateCompatibleDC(screen.dc);
+    SelectObject(reader, reinterpret_cast<HBITMAP>(bitmap));
+    EXPECT_EQ(GetPixel(reader, 0, 0), RGB(1, 2, 3));
+    EXPECT_EQ(GetPixel(reader, 3, 3), RGB(10, 20, 30));
+    DeleteDC(reader);
+    DeleteObject(reinterpret_cast<HBITMAP>(bitmap));
+    EXPECT_EQ(ReaderThumbnailServices().CreateBitmapFromDIB(0, dib, size - 1, 8, 6, 0, {0, 0, 4, 2}), 0u);
+    FreePackedDIB(dib, size);
+}
+
+TEST(CDIB, CapabilitiesAreSharedAndLookedUpAgainAfterTheLast) {
+    {
+        CDIB a, b;
+        EXPECT_EQ(a.Capabilities(), b.Capabilities());
+        EXPECT_TRUE(a.Capabilities()->HasTransparentBlt());
+        EXPECT_TRUE(a.Capabilities()->HasAlphaBlend());
+    }
+    plat::gdi::SetBlendFunctionsBound(false);
+    {
+        CDIB c;
+        EXPECT_FALSE(c.Capabilities()->HasTransparentBlt());
+        EXPECT_FALSE(c.Capabilities()->HasAlphaBlend());
+    }
+    plat::gdi::SetBlendFunctionsBound(true);
+    CDIB d;
+    EXPECT_TRUE(d.Capabilities()->HasTransparentBlt());
+}
+
+TEST(CDIB, JpegFilesLoadAndOthersLeaveItEmpty) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vidcraft-cdib-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
+    CDIB dib;
+    CdibPattern(dib, 9, 5);
+    const std::string jpeg = (dir / "a.jpg").string(), bmp = (dir / "a.bmp").string();
+    ASSERT_TRUE(vidcraft::video::SaveDIBAsJPEGFile(jpeg, dib.Header(), dib.Pixels(), 90));
+    ASSERT_EQ(vidcraft::video::SaveDIBAsBMPFile(bmp, dib.Header(), dib.Pixels()), 0);
+    CDIB loaded;
+    ASSERT_TRUE(loaded.LoadFromJpegFile(jpeg.c_str()));
+    EXPECT_EQ(loaded.GetWidth(), 9);
+    EXPECT_EQ(loaded.GetHeight(), 5);
+    EXPECT_EQ(loaded.GetBitCount(), 24);
+    EXPECT_FALSE(loaded.LoadFromJpegFile((dir / "missing.jpg").string().c_str()));
+    EXPECT_EQ(loaded.GetWidth(), 0);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
