@@ -7,6 +7,7 @@
 
 #include "engine/video/titles/title_data.h"
 #include "engine/video/titles/title_editing.h"
+#include "engine/video/titles/title_load_services.h"
 #include "model/arrangement/object_records.h"
 #include "model/objects/tests/object_queries_test_support.h"
 
@@ -146,6 +147,7 @@ TEST_F(TitleEditing, ThreeDTitleTextGoesThroughTheReaderProperty) {
     Fake3DText reader;
     SetTitle3DTextProperty(&reader);
     EXPECT_EQ(Get3DTitleText(ple), "A");
+    EXPECT_EQ(TitleLoadServices().Get3DTitleText(ple), "A");  // what loading a file asks
     ASSERT_TRUE(Set3DTitleText(ple, "Ab"));
     EXPECT_EQ(reader.written, "    <Scene><Text><Font>Sans</Font><Char>65</Char><Char>98</Char></Text></Scene>");
     EXPECT_STREQ(ple->ple_Name, "Ab");

@@ -1,6 +1,7 @@
 #include "engine/video/titles/title_load_services.h"
 
 #include "engine/video/titles/title_data.h"
+#include "engine/video/titles/title_editing.h"
 #include "engine/video/titles/title_text.h"
 #include "model/arrangement/play_list_entry.h"
 #include "platform/richtext/richedit.h"
@@ -17,6 +18,8 @@ void TitleLoadFileServices::ReplaceTitleText(PlayListEntry* ple, const std::stri
     ReplaceRichText(control, text, false);
     SaveTitleFromRichEdit(*data, control);
 }
+
+std::string TitleLoadFileServices::Get3DTitleText(PlayListEntry* ple) { return ::Get3DTitleText(ple); }
 
 TitleLoadFileServices& TitleLoadServices() {
     static TitleLoadFileServices services;

@@ -10,6 +10,8 @@ public:
     void EnsureTitleData(PlayListEntry* ple) override;
     // The plain text replaces the title's text, its format and alignment kept.
     void ReplaceTitleText(PlayListEntry* ple, const std::string& text) override;
+    // Through the 3D reader's text property; empty without one.
+    std::string Get3DTitleText(PlayListEntry* ple) override;
 };
 
 // The program's instance.
