@@ -157,3 +157,23 @@ TEST_F(TitleEditing, ThreeDTitleTextGoesThroughTheReaderProperty) {
     EXPECT_EQ(Get3DTitleText(ple), "");
     EXPECT_FALSE(Set3DTitleText(nullptr, "x"));
 }
+
+TEST(ComboDrop, WidthFitsTheWidestItemAndHeightShowsAllWhenItFits) {
+    const int widths[] = {40, 120, 75};
+    struct Case {
+        int count, visible, workArea;
+        bool fitHeight;
+        int width, height;
+    } cases[] = {
+        {3, 8, 1000, false, 124, -1},       // no scrolling, height untouched
+        {3, 2, 1000, false, 141, -1},       // scrolls: scroll bar added
+        {3, 8, 1000, true, 124, 3 * 16 + 4},
+        {3, 8, 100, true, 124, -1},          // 52 > 50: does not fit half the work area
+        {0, 8, 1000, true, 4, -1},           // no items
+    };
+    for (const Case& c : cases) {
+        const ComboDropSize s = FitComboDropWidth(widths, c.count, 16, c.visible, c.workArea, c.fitHeight);
+        EXPECT_EQ(s.width, c.width) << c.count << " " << c.visible << " " << c.workArea;
+        EXPECT_EQ(s.height, c.height) << c.count << " " << c.visible << " " << c.workArea;
+    }
+}

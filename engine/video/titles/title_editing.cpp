@@ -7,6 +7,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -111,4 +112,17 @@ std::string Get3DTitleText(PlayListEntry* ple) {
     std::string value;
     if (ple == nullptr || !g_property->Get(ple, 2, size) || !g_property->Get(ple, 3, value)) return {};
     return value;
+}
+
+ComboDropSize FitComboDropWidth(const int* itemWidths, int count, int itemHeight, int visibleItems,
+                                int workAreaHeight, bool fitHeight) {
+    ComboDropSize size;
+    for (int i = 0; i < count && itemWidths != nullptr; ++i) size.width = std::max(size.width, itemWidths[i]);
+    size.width += 2 * kComboEdgeWidth;
+    if (count > visibleItems) size.width += kComboScrollBarWidth;
+    if (fitHeight && count > 0) {
+        const int all = count * itemHeight + 2 * kComboEdgeWidth;
+        if (all <= workAreaHeight / 2) size.height = all;
+    }
+    return size;
 }

@@ -69,3 +69,17 @@ std::string Replace3DTitleMarkupText(std::string_view markup, std::string_view t
 bool Set3DTitleText(PlayListEntry* ple, std::string_view text);
 // Empty when unavailable.
 std::string Get3DTitleText(PlayListEntry* ple);
+
+// Drop-down list size of a combo box (logic only: the caller measures the
+// items with the box's font and applies the result).
+inline constexpr int kComboEdgeWidth = 2;
+inline constexpr int kComboScrollBarWidth = 17;
+struct ComboDropSize {
+    int width = 0;
+    int height = -1;  // -1: unchanged
+};
+// Widest item plus twice the edge, plus the scroll bar when more items than
+// `visibleItems` are listed; with `fitHeight` the list shows every item when
+// that fits into half the work area.
+ComboDropSize FitComboDropWidth(const int* itemWidths, int count, int itemHeight, int visibleItems,
+                                int workAreaHeight, bool fitHeight);
