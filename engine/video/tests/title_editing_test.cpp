@@ -177,3 +177,25 @@ TEST(ComboDrop, WidthFitsTheWidestItemAndHeightShowsAllWhenItFits) {
         EXPECT_EQ(s.height, c.height) << c.count << " " << c.visible << " " << c.workArea;
     }
 }
+
+namespace {
+int32_t g_askedTrackNumber = 0;
+bool AnswerIgnore(int32_t n) { return (g_askedTrackNumber = n), true; }
+bool AnswerCancel(int32_t n) { return (g_askedTrackNumber = n), false; }
+}  // namespace
+
+TEST_F(TitleEditing, ATakenTitleTrackAsksAndIgnoreMovesToTheNextFreeTrack) {
+    Add(2, 0, 1000);
+    Add(3, 0, 1000);
+    EXPECT_EQ(ChooseTitleTrack(movie_, 500, 2, false, AnswerCancel), 2);  // not asked
+    EXPECT_EQ(ChooseTitleTrack(movie_, 2000, 2, true, AnswerCancel), 2);  // free there
+    EXPECT_EQ(ChooseTitleTrack(movie_, 500, 2, true, AnswerCancel), -1);
+    EXPECT_EQ(g_askedTrackNumber, 3);
+    EXPECT_EQ(ChooseTitleTrack(movie_, 500, 2, true, AnswerIgnore), 4);
+    EXPECT_EQ(ChooseTitleTrack(movie_, 500, 99, false, nullptr), kTrackCount - 1);
+    EXPECT_EQ(ChooseTitleTrack(movie_, 500, 2, true, nullptr), -1);  // no one to ask
+    // Every later track taken: the title stays on the chosen track.
+    for (int32_t t = 4; t < kTrackCount; ++t) Add(t, 0, 1000);
+    EXPECT_EQ(ChooseTitleTrack(movie_, 500, 2, true, AnswerIgnore), 2);
+    EXPECT_EQ(ChooseTitleTrack(nullptr, 0, 0, false, nullptr), -1);
+}

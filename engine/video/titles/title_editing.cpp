@@ -6,6 +6,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/objects/object_queries.h"
 
 #include <algorithm>
 #include <cstring>
@@ -125,4 +126,18 @@ ComboDropSize FitComboDropWidth(const int* itemWidths, int count, int itemHeight
         if (all <= workAreaHeight / 2) size.height = all;
     }
     return size;
+}
+
+int32_t ChooseTitleTrack(ProjektInfo* pi, int32_t position, int32_t track, bool ask,
+                         bool (*askIgnore)(int32_t trackNumber)) {
+    if (pi == nullptr || GetTrack(pi, 0) == nullptr) return -1;
+    int32_t last = 0;
+    while (GetTrack(pi, last + 1) != nullptr) ++last;
+    track = std::clamp(track, 0, last);
+    if (!ask || FindObjectAtTrackPosition(pi, position, track) == nullptr) return track;
+    if (askIgnore == nullptr || !askIgnore(track + 1)) return -1;
+    for (int32_t t = track + 1; t <= last; ++t) {
+        if (FindObjectAtTrackPosition(pi, position, t) == nullptr) return t;
+    }
+    return track;
 }

@@ -83,3 +83,11 @@ struct ComboDropSize {
 // that fits into half the work area.
 ComboDropSize FitComboDropWidth(const int* itemWidths, int count, int itemHeight, int visibleItems,
                                 int workAreaHeight, bool fitHeight);
+
+// The track a new title goes to: `track` limited to the last track (the
+// caller has chosen one from the file kind when it had none). With `ask` and
+// an object at the position there, `askIgnore`(track number index + 1, as
+// message 3971 shows it) decides: false (Cancel) gives -1, true (Ignore)
+// the first following track free at the position, else the chosen track.
+int32_t ChooseTitleTrack(ProjektInfo* pi, int32_t position, int32_t track, bool ask,
+                         bool (*askIgnore)(int32_t trackNumber));
