@@ -127,6 +127,7 @@ function(vidcraft_batch_check target)
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_CXX_COMPILER} "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>"
             "$<$<BOOL:${defines}>:-D$<JOIN:${defines},;-D>>" ${CMAKE_CXX20_STANDARD_COMPILE_OPTION}
+            "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>"
             -fsyntax-only -MD -MT ${stamp} -MF ${stamp}.d ${all}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     DEPFILE ${stamp}.d
