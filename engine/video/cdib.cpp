@@ -6,6 +6,7 @@
 
 #include "core/log/logger.h"
 #include "core/memory/tracked_alloc.h"
+#include "engine/video/gdi_helpers.h"
 #include "model/thumbnails/thumbnails_picture.h"
 #include "platform/gdi/drawdib.h"
 
@@ -236,6 +237,53 @@ void CDIB::ConvertColors(int mode) {
     }
 }
 
+bool CDIB::BlendRectThroughMask(const BitmapInfoHeader* source, const RECT& sourceRect, const BitmapInfoHeader* mask,
+                                POINT maskPoint, POINT destination, bool additive) {
+    if (source == nullptr || mask == nullptr || m_block == nullptr) return false;
+    if (source->biBitCount != 24 || mask->biBitCount != 24 || GetBitCount() != 24) return false;
+    if (source->biHeight <= 0 || mask->biHeight <= 0) return false;
+    const int w = sourceRect.right - sourceRect.left, h = sourceRect.bottom - sourceRect.top;
+    if (w <= 0 || h <= 0 || sourceRect.left < 0 || sourceRect.top < 0 || sourceRect.right > source->biWidth ||
+        sourceRect.bottom > source->biHeight)
+        return false;
+    if (destination.x < 0 || destination.y < 0 || destination.x + w > GetWidth() || destination.y + h > GetHeight())
+        return false;
+    if (maskPoint.x < 0 || maskPoint.y < 0 || maskPoint.x + w > mask->biWidth || maskPoint.y + h > mask->biHeight)
+        return false;
+    // Rows counted from the top on all three pictures; pixels right behind each header.
+    auto top = [](const BitmapInfoHeader* b, int x, int y) {
+        const auto* pixels = reinterpret_cast<const uint8_t*>(b) + 40;
+        return pixels + DibRowBytes(b->biWidth, 24) * (b->biHeight - 1 - y) + x * 3;
+    };
+    for (int i = 0; i < h; ++i) {
+        const uint8_t* s = top(source, sourceRect.left, sourceRect.top + i);
+        const uint8_t* m = top(mask, maskPoint.x, maskPoint.y + i);
+        uint8_t* d = GetPixelAddress(destination.x, destination.y + i);
+        for (int j = 0; j < w * 3; ++j) {
+            const int keep = (255 - m[j]) * d[j];
+            const int add = (additive ? 255 : m[j]) * s[j];
+            d[j] = static_cast<uint8_t>(std::min(keep + add + 127, 65025) / 255);
+        }
+    }
+    return true;
+}
+
+bool CDIB::Resize(int width, int height) {
+    if (m_block == nullptr) return false;
+    BitmapInfoHeader* block = nullptr;
+    const int colours = GetColorCount();
+    if (AllocDIBBlock(&block, width, height, GetBitCount(), colours) == 0) return false;
+    std::memcpy(reinterpret_cast<uint8_t*>(block) + 40, reinterpret_cast<const uint8_t*>(m_block) + 40,
+                static_cast<size_t>(colours) * 4);
+    uint8_t* pixels = reinterpret_cast<uint8_t*>(block) + 40 + colours * 4;
+    if (!ResizeDIB(block, pixels, m_block, Pixels(), false)) {
+        FreeDIBBlock(block);
+        return false;
+    }
+    Attach(block);
+    return true;
+}
+
 int CDIB::StretchDraw(HDC dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
                       int srcHeight) {
     if (m_block == nullptr || dc == nullptr) return 0;
@@ -323,6 +371,37 @@ HBITMAP DrawDIBIntoNewBitmap(HDC dc, int width, int height, const BitmapInfoHead
     if (previous == nullptr && d.placeholder == nullptr) d.placeholder = CreateCompatibleBitmap(dc, 1, 1);
     SelectObject(d.memory, previous != nullptr ? previous : d.placeholder);
     return bitmap;
+}
+
+void CDIB::DrawTransparentMasked(HDC dc, int x, int y, uint32_t key) {
+    if (m_block == nullptr || dc == nullptr) return;
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, GetWidth(), GetHeight());
+    if (bitmap == nullptr) return;
+    if (SetDIBits(dc, bitmap, 0, static_cast<UINT>(GetHeight()), Pixels(),
+                  reinterpret_cast<const BITMAPINFO*>(m_block), DIB_RGB_COLORS) > 0)
+        DrawTransparentBitmap(dc, bitmap, x, y, key);
+    DeleteObject(bitmap);
+}
+
+void CDIB::DrawGrey(HDC dc, int x, int y) {
+    if (m_block == nullptr) return;
+    if (GetBitCount() != 24 && GetBitCount() != 8) {
+        Draw(dc, x, y);
+        return;
+    }
+    CDIB grey;
+    if (!grey.Create(GetWidth(), GetHeight(), 24, 0)) return;
+    if (GetBitCount() == 24) {
+        std::memcpy(grey.Pixels(), Pixels(), static_cast<size_t>(GetImageSize()));
+        grey.ConvertColors(1);
+    } else {
+        for (int row = 0; row < GetHeight(); ++row) {
+            const uint8_t* from = Pixels() + int64_t{row} * GetRowLength();
+            uint8_t* to = grey.Pixels() + int64_t{row} * grey.GetRowLength();
+            for (int i = 0; i < GetWidth(); ++i) to[3 * i] = to[3 * i + 1] = to[3 * i + 2] = from[i];
+        }
+    }
+    grey.Draw(dc, x, y);
 }
 
 bool CLayerDIB::EnsureLayer() {

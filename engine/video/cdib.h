@@ -93,6 +93,15 @@ public:
     bool LoadFromJpegFile(const char* path);
     // 24 bits only: mode 1 grey, mode 2 half brightness.
     void ConvertColors(int mode);
+    // Blends the source rectangle (24-bit blocks, pixels behind the header)
+    // in at the destination point through the mask at the mask point, per
+    // channel: d = ((255 - m) d + m s) / 255, or with `additive` ((255 - m) d +
+    // 255 s) / 255, rounded and capped at 255. The caller keeps both blocks.
+    // False when anything does not fit or is not 24-bit.
+    bool BlendRectThroughMask(const BitmapInfoHeader* source, const RECT& sourceRect, const BitmapInfoHeader* mask,
+                              POINT maskPoint, POINT destination, bool additive);
+    // The picture scaled to the size (8 or 24 bits); the old one is kept on failure.
+    bool Resize(int width, int height);
 
     virtual int StretchDraw(HDC dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
                             int srcHeight);
@@ -100,6 +109,12 @@ public:
     // Pixels other than the key colour set one by one; source y counts
     // memory rows from the bottom; -1 means the picture's width or height.
     virtual int DrawTransparent(HDC dc, int x, int y, int srcX, int srcY, int width, int height, uint32_t key);
+
+    // The picture on a context bitmap, drawn with DrawTransparentBitmap.
+    void DrawTransparentMasked(HDC dc, int x, int y, uint32_t key);
+    // 24 bits drawn grey; 8 bits drawn with each byte as its grey level,
+    // whatever the colour table says; other depths as they are.
+    void DrawGrey(HDC dc, int x, int y);
 
     CSystemDrawCapabilities* Capabilities() const { return m_capabilities; }
 

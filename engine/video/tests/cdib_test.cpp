@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -224,6 +225,81 @@ TEST(CDIB, JpegFilesLoadAndOthersLeaveItEmpty) {
     EXPECT_FALSE(loaded.LoadFromJpegFile((dir / "missing.jpg").string().c_str()));
     EXPECT_EQ(loaded.GetWidth(), 0);
     std::filesystem::remove_all(dir);
+}
+
+// Per-channel blending through a mask, plain and additive, and the bounds.
+TEST(CDIB, BlendsRectanglesThroughAMask) {
+    CDIB target, source, mask;
+    ASSERT_TRUE(target.Create(4, 3, 24, 0));
+    std::fill(target.Pixels(), target.Pixels() + target.GetImageSize(), uint8_t{100});
+    CdibPattern(source, 3, 3);
+    ASSERT_TRUE(mask.Create(2, 2, 24, 0));
+    std::fill(mask.Pixels(), mask.Pixels() + mask.GetImageSize(), uint8_t{0});
+    mask.GetPixelAddress(0, 0)[2] = 255;  // red fully from the source
+    mask.GetPixelAddress(1, 0)[0] = 128;  // blue half and half
+    mask.GetPixelAddress(1, 1)[1] = 255;
+    source.GetPixelAddress(2, 1)[0] = 200;
+    ASSERT_TRUE(target.BlendRectThroughMask(source.Header(), RECT{1, 1, 3, 3}, mask.Header(), POINT{0, 0},
+                                            POINT{2, 1}, false));
+    EXPECT_EQ(target.GetPixelAddress(2, 1)[2], 7);    // red from the source
+    EXPECT_EQ(target.GetPixelAddress(2, 1)[0], 100);  // blue untouched (mask 0)
+    EXPECT_EQ(target.GetPixelAddress(3, 1)[0], (127 * 100 + 128 * 200 + 127) / 255);
+    EXPECT_EQ(target.GetPixelAddress(3, 2)[1], 2);  // green y of source row 2
+    EXPECT_EQ(target.GetPixelAddress(1, 1)[0], 100);
+    // Additive: the source is added in full, capped at 255.
+    ASSERT_TRUE(target.BlendRectThroughMask(source.Header(), RECT{1, 1, 3, 3}, mask.Header(), POINT{0, 0},
+                                            POINT{0, 0}, true));
+    EXPECT_EQ(target.GetPixelAddress(1, 0)[0], std::min((127 * 100 + 255 * 200 + 127), 65025) / 255);
+    EXPECT_EQ(target.GetPixelAddress(0, 0)[0], 101);  // mask 0 and source blue 1: 100 + 1
+    // Out of bounds or of another depth: refused, nothing changed.
+    const std::vector<uint8_t> before(target.Pixels(), target.Pixels() + target.GetImageSize());
+    EXPECT_FALSE(target.BlendRectThroughMask(source.Header(), RECT{2, 2, 4, 4}, mask.Header(), {0, 0}, {0, 0}, false));
+    EXPECT_FALSE(target.BlendRectThroughMask(source.Header(), RECT{0, 0, 2, 2}, mask.Header(), {1, 0}, {0, 0}, false));
+    EXPECT_FALSE(target.BlendRectThroughMask(source.Header(), RECT{0, 0, 2, 2}, mask.Header(), {0, 0}, {3, 0}, false));
+    EXPECT_FALSE(target.BlendRectThroughMask(source.Header(), RECT{0, 0, 2, 2}, nullptr, {0, 0}, {0, 0}, false));
+    CDIB plane;
+    ASSERT_TRUE(plane.Create(2, 2, 8, 256));
+    EXPECT_FALSE(target.BlendRectThroughMask(source.Header(), RECT{0, 0, 2, 2}, plane.Header(), {0, 0}, {0, 0}, false));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), target.Pixels()));
+}
+
+TEST(CDIB, ResizesAndDrawsGreyOrMasked) {
+    CDIB dib;
+    CdibPattern(dib, 4, 2);
+    ASSERT_TRUE(dib.Resize(2, 1));  // exact halves: the mean of each 2 x 2 block
+    EXPECT_EQ(dib.GetWidth(), 2);
+    EXPECT_EQ(dib.GetHeight(), 1);
+    EXPECT_EQ(dib.GetPixelAddress(1, 0)[0], 2);  // blue (2 + 3) / 2
+    EXPECT_EQ(dib.GetPixelAddress(1, 0)[2], 7);
+    EXPECT_FALSE(dib.Resize(0, 5));
+    EXPECT_EQ(dib.GetWidth(), 2);  // the old picture kept
+
+    // 8-bit bytes drawn as their grey level, whatever the table holds.
+    CDIB plane;
+    ASSERT_TRUE(plane.Create(2, 1, 8, 256));
+    auto* table = reinterpret_cast<uint8_t*>(const_cast<BitmapInfoHeader*>(plane.Header())) + 40;
+    std::fill(table, table + 1024, uint8_t{0});
+    plane.Pixels()[0] = 60, plane.Pixels()[1] = 200;
+    LayerSurface surface(4, 2, RGB(1, 1, 1));
+    plane.DrawGrey(surface.dc, 0, 0);
+    EXPECT_EQ(GetPixel(surface.dc, 0, 0), RGB(60, 60, 60));
+    EXPECT_EQ(GetPixel(surface.dc, 1, 0), RGB(200, 200, 200));
+    CDIB colour;
+    ASSERT_TRUE(colour.Create(1, 1, 24, 0));
+    colour.Pixels()[0] = 30, colour.Pixels()[1] = 60, colour.Pixels()[2] = 90;
+    colour.DrawGrey(surface.dc, 2, 1);
+    EXPECT_EQ(GetPixel(surface.dc, 2, 1), RGB(60, 60, 60));
+    EXPECT_EQ(colour.Pixels()[0], 30);  // the picture itself stays in colour
+
+    // Masked: key-coloured pixels leave the background.
+    CDIB keyed;
+    CdibPattern(keyed, 2, 2);
+    keyed.GetPixelAddress(0, 0)[0] = 9, keyed.GetPixelAddress(0, 0)[1] = 9, keyed.GetPixelAddress(0, 0)[2] = 9;
+    LayerSurface masked(3, 3, RGB(1, 1, 1));
+    keyed.DrawTransparentMasked(masked.dc, 1, 1, RGB(9, 9, 9));
+    EXPECT_EQ(GetPixel(masked.dc, 1, 1), RGB(1, 1, 1));
+    EXPECT_EQ(GetPixel(masked.dc, 2, 1), RGB(7, 0, 1));
+    EXPECT_EQ(GetPixel(masked.dc, 2, 2), RGB(7, 1, 1));
 }
 
 }  // namespace
