@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/log/logger.h"
+#include "core/config/program_folders.h"
 #include "core/memory/tracked_alloc.h"
+#include "core/messages/message_box.h"
 #include "engine/video/gdi_helpers.h"
 #include "model/thumbnails/thumbnails_picture.h"
 #include "platform/gdi/drawdib.h"
@@ -237,6 +240,54 @@ void CDIB::ConvertColors(int mode) {
     }
 }
 
+bool CDIB::LoadFromBmpStream(std::FILE* file) {
+    if (file == nullptr) return false;
+    const long start = std::ftell(file);
+    uint8_t fileHeader[14] = {}, info[40] = {};
+    auto fail = [this] {
+        Free();
+        return false;
+    };
+    if (start < 0 || std::fread(fileHeader, 1, 14, file) != 14 || fileHeader[0] != 'B' || fileHeader[1] != 'M')
+        return fail();
+    auto le32 = [](const uint8_t* p) { return uint32_t{p[0]} | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24; };
+    auto le16 = [](const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); };
+    const uint32_t pixelOffset = le32(fileHeader + 10);
+    const size_t got = std::fread(info, 1, 40, file);
+    BitmapInfoHeader h{};
+    bool core = false;
+    if (got >= 4 && le32(info) == 12) {
+        // Core header: 16-bit sizes, three-byte colour entries.
+        if (std::fseek(file, start + 14 + 12, SEEK_SET) != 0) return fail();
+        core = true;
+        h.biSize = 12;
+        h.biWidth = le16(info + 4);
+        h.biHeight = le16(info + 6);
+        h.biPlanes = le16(info + 8);
+        h.biBitCount = le16(info + 10);
+    } else if (got == 40 && le32(info) == 40) {
+        std::memcpy(&h, info, 40);
+    } else {
+        return fail();
+    }
+    const int32_t colours = GetDIBHeaderColorCount(&h);
+    if (colours < 0 || colours > 256 || h.biWidth <= 0 || h.biHeight <= 0 ||
+        !Create(h.biWidth, h.biHeight, h.biBitCount, colours))
+        return fail();
+    uint8_t* table = reinterpret_cast<uint8_t*>(m_block) + 40;
+    for (int32_t i = 0; i < colours; ++i) {
+        uint8_t entry[4] = {};
+        if (std::fread(entry, 1, core ? 3 : 4, file) != (core ? 3u : 4u)) return fail();
+        std::memcpy(table + 4 * i, entry, 4);
+        if (core) table[4 * i + 3] = 0;
+    }
+    const auto image = static_cast<size_t>(GetImageSize());
+    if (std::fseek(file, start + static_cast<long>(pixelOffset), SEEK_SET) != 0 ||
+        std::fread(Pixels(), 1, image, file) != image)
+        return fail();
+    return true;
+}
+
 bool CDIB::BlendRectThroughMask(const BitmapInfoHeader* source, const RECT& sourceRect, const BitmapInfoHeader* mask,
                                 POINT maskPoint, POINT destination, bool additive) {
     if (source == nullptr || mask == nullptr || m_block == nullptr) return false;
@@ -443,4 +494,26 @@ int CLayerDIB::DrawTransparent(HDC dc, int x, int y, int srcX, int srcY, int wid
     const int top = std::abs(srcY + height - GetHeight());
     return TransparentBlitLayer(dc, RECT{x, y, x + width, y + height}, m_layer->GetDC(),
                                 RECT{srcX, top, srcX + width, top + height}, key);
+}
+
+void ShowBitmapLoadError(const char* path) {
+    char text[1024];
+    std::snprintf(text, sizeof text,
+                  "File \"%s\" could not be loaded.\nPlease install the program again, or contact customer service.",
+                  path != nullptr ? path : "");
+    ShowMessage(text);
+}
+
+bool LoadDIBFromFile(const char* name, CDIB** out, bool relative, bool layered) {
+    if (out == nullptr || name == nullptr) return false;
+    *out = layered ? new CLayerDIB : new CDIB;
+    const std::string path = relative ? GetProgramFolder() + name : std::string(name);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        ShowBitmapLoadError(path.c_str());
+        return false;
+    }
+    const bool loaded = (*out)->LoadFromBmpStream(file);
+    std::fclose(file);
+    return loaded;
 }

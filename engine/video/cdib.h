@@ -5,6 +5,7 @@
 // shared draw-capabilities object.
 
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 
 #include "model/thumbnails/thumbnails_dib.h"
@@ -91,6 +92,9 @@ public:
     // A JPEG file (or any picture the one loader reads) as a 24-bit picture;
     // the object is empty on failure.
     bool LoadFromJpegFile(const char* path);
+    // A .bmp file read from the stream's position (its start): info or core
+    // header, colour table, pixels from the pixel offset. Empty on failure.
+    bool LoadFromBmpStream(std::FILE* file);
     // 24 bits only: mode 1 grey, mode 2 half brightness.
     void ConvertColors(int mode);
     // Blends the source rectangle (24-bit blocks, pixels behind the header)
@@ -138,3 +142,11 @@ public:
 private:
     std::unique_ptr<CQZDCLayer> m_layer;
 };
+
+// Tells the user the picture file could not be loaded (path in the message).
+void ShowBitmapLoadError(const char* path);
+// A new CLayerDIB (layered) or CDIB in *out, filled from the .bmp file: the
+// name joined to the program folder when relative, else as given. A file
+// that cannot be opened is reported to the user. The object stays in *out
+// for the caller to delete, also on failure.
+bool LoadDIBFromFile(const char* name, CDIB** out, bool relative, bool layered);

@@ -4,10 +4,14 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/messages/tests/message_box_test_support.h"
 #include "engine/video/picture_files.h"
 #include "engine/video/reader_services.h"
 #include "model/thumbnails/thumbnails_services.h"
@@ -300,6 +304,82 @@ TEST(CDIB, ResizesAndDrawsGreyOrMasked) {
     EXPECT_EQ(GetPixel(masked.dc, 1, 1), RGB(1, 1, 1));
     EXPECT_EQ(GetPixel(masked.dc, 2, 1), RGB(7, 0, 1));
     EXPECT_EQ(GetPixel(masked.dc, 2, 2), RGB(7, 1, 1));
+}
+
+void CdibPut(std::vector<uint8_t>& v, uint32_t x, int bytes) {
+    for (int i = 0; i < bytes; ++i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
+}
+
+void CdibWrite(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// .bmp files with info and core headers; damaged or missing files leave the
+// object empty, a missing one is reported with its path.
+TEST(CDIB, BmpFilesLoadThroughTheStreamLoader) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vidcraft-cdibbmp-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
+    CDIB dib;
+    CdibPattern(dib, 5, 3);
+    const std::string bmp = (dir / "a.bmp").string();
+    ASSERT_EQ(vidcraft::video::SaveDIBAsBMPFile(bmp, dib.Header(), dib.Pixels()), 0);
+    CDIB* loaded = nullptr;
+    ASSERT_TRUE(LoadDIBFromFile(bmp.c_str(), &loaded, false, true));
+    ASSERT_NE(dynamic_cast<CLayerDIB*>(loaded), nullptr);
+    EXPECT_EQ(loaded->GetWidth(), 5);
+    EXPECT_EQ(loaded->GetHeight(), 3);
+    for (int y = 0; y < 3; ++y) EXPECT_EQ(std::memcmp(loaded->GetPixelAddress(0, y), dib.GetPixelAddress(0, y), 15), 0);
+    delete loaded;
+
+    // An 8-bit file with a 12-byte core header: 256 three-byte colour entries.
+    std::vector<uint8_t> core = {'B', 'M'};
+    const uint32_t offset = 14 + 12 + 256 * 3;
+    CdibPut(core, offset + 8, 4);
+    CdibPut(core, 0, 4);
+    CdibPut(core, offset, 4);
+    for (uint32_t v : {12u, 2u, 2u, 1u, 8u}) CdibPut(core, v, v == 12 ? 4 : 2);
+    for (int i = 0; i < 256; ++i) core.insert(core.end(), {static_cast<uint8_t>(i), 1, 2});
+    core.insert(core.end(), {5, 6, 0, 0, 7, 8, 0, 0});
+    const std::string corePath = (dir / "core.bmp").string();
+    CdibWrite(corePath, core);
+    CDIB fromCore;
+    std::FILE* file = std::fopen(corePath.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(fromCore.LoadFromBmpStream(file));
+    std::fclose(file);
+    EXPECT_EQ(fromCore.GetColorCount(), 256);
+    const auto* table = reinterpret_cast<const uint8_t*>(fromCore.Header()) + 40;
+    EXPECT_EQ(table[4 * 200], 200);
+    EXPECT_EQ(table[4 * 200 + 2], 2);
+    EXPECT_EQ(table[4 * 200 + 3], 0);
+    EXPECT_EQ(fromCore.Pixels()[4], 7);
+
+    // Not "BM", or cut short: empty.
+    struct Damaged {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } damaged[] = {{"not BM", {'X', 'M', 0, 0}}, {"pixels cut", {core.begin(), core.end() - 3}},
+                   {"table cut", {core.begin(), core.begin() + 100}}};
+    for (const Damaged& d : damaged) {
+        CdibWrite(corePath, d.bytes);
+        file = std::fopen(corePath.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        EXPECT_FALSE(fromCore.LoadFromBmpStream(file)) << d.what;
+        std::fclose(file);
+        EXPECT_EQ(fromCore.Header(), nullptr) << d.what;
+    }
+
+    message_box_test::ScopedMessageBoxRecorder recorder;
+    const std::string missing = (dir / "missing.bmp").string();
+    EXPECT_FALSE(LoadDIBFromFile(missing.c_str(), &loaded, false, false));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Header(), nullptr);
+    delete loaded;
+    ASSERT_EQ(recorder.ui.shown.size(), 1u);
+    EXPECT_NE(recorder.ui.shown[0].text.find("\"" + missing + "\" could not be loaded"), std::string::npos);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
