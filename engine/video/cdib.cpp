@@ -455,6 +455,16 @@ void CDIB::DrawGrey(HDC dc, int x, int y) {
     grey.Draw(dc, x, y);
 }
 
+void CDIB::DrawOnScreen(int x, int y) {
+    HDC display = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    if (display == nullptr) return;
+    if (GetBitCount() == 8)
+        DrawGrey(display, x, y);
+    else
+        Draw(display, x, y);
+    DeleteDC(display);
+}
+
 bool CLayerDIB::EnsureLayer() {
     if (Header() == nullptr) return false;
     if (m_layer != nullptr && m_layer->GetArea() != nullptr && m_layer->GetArea()->right == GetWidth() &&

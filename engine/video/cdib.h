@@ -119,6 +119,8 @@ public:
     // 24 bits drawn grey; 8 bits drawn with each byte as its grey level,
     // whatever the colour table says; other depths as they are.
     void DrawGrey(HDC dc, int x, int y);
+    // At (x, y) of the display: 8-bit pictures grey, others as they are.
+    void DrawOnScreen(int x, int y);
 
     CSystemDrawCapabilities* Capabilities() const { return m_capabilities; }
 

@@ -304,6 +304,12 @@ TEST(CDIB, ResizesAndDrawsGreyOrMasked) {
     EXPECT_EQ(GetPixel(masked.dc, 1, 1), RGB(1, 1, 1));
     EXPECT_EQ(GetPixel(masked.dc, 2, 1), RGB(7, 0, 1));
     EXPECT_EQ(GetPixel(masked.dc, 2, 2), RGB(7, 1, 1));
+
+    // On the display, an 8-bit picture shows its bytes as grey levels.
+    plane.DrawOnScreen(0, 0);
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetPixel(screen, 1, 0), RGB(200, 200, 200));
+    ReleaseDC(nullptr, screen);
 }
 
 void CdibPut(std::vector<uint8_t>& v, uint32_t x, int bytes) {
