@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/log/logger.h"
+#include "core/config/program_folders.h"
 #include "core/memory/tracked_alloc.h"
+#include "core/messages/message_box.h"
+#include "engine/video/gdi_helpers.h"
 #include "model/thumbnails/thumbnails_picture.h"
 #include "platform/gdi/drawdib.h"
 
@@ -236,6 +240,101 @@ void CDIB::ConvertColors(int mode) {
     }
 }
 
+bool CDIB::LoadFromBmpStream(std::FILE* file) {
+    if (file == nullptr) return false;
+    const long start = std::ftell(file);
+    uint8_t fileHeader[14] = {}, info[40] = {};
+    auto fail = [this] {
+        Free();
+        return false;
+    };
+    if (start < 0 || std::fread(fileHeader, 1, 14, file) != 14 || fileHeader[0] != 'B' || fileHeader[1] != 'M')
+        return fail();
+    auto le32 = [](const uint8_t* p) { return uint32_t{p[0]} | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24; };
+    auto le16 = [](const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); };
+    const uint32_t pixelOffset = le32(fileHeader + 10);
+    const size_t got = std::fread(info, 1, 40, file);
+    BitmapInfoHeader h{};
+    bool core = false;
+    if (got >= 4 && le32(info) == 12) {
+        // Core header: 16-bit sizes, three-byte colour entries.
+        if (std::fseek(file, start + 14 + 12, SEEK_SET) != 0) return fail();
+        core = true;
+        h.biSize = 12;
+        h.biWidth = le16(info + 4);
+        h.biHeight = le16(info + 6);
+        h.biPlanes = le16(info + 8);
+        h.biBitCount = le16(info + 10);
+    } else if (got == 40 && le32(info) == 40) {
+        std::memcpy(&h, info, 40);
+    } else {
+        return fail();
+    }
+    const int32_t colours = GetDIBHeaderColorCount(&h);
+    if (colours < 0 || colours > 256 || h.biWidth <= 0 || h.biHeight <= 0 ||
+        !Create(h.biWidth, h.biHeight, h.biBitCount, colours))
+        return fail();
+    uint8_t* table = reinterpret_cast<uint8_t*>(m_block) + 40;
+    for (int32_t i = 0; i < colours; ++i) {
+        uint8_t entry[4] = {};
+        if (std::fread(entry, 1, core ? 3 : 4, file) != (core ? 3u : 4u)) return fail();
+        std::memcpy(table + 4 * i, entry, 4);
+        if (core) table[4 * i + 3] = 0;
+    }
+    const auto image = static_cast<size_t>(GetImageSize());
+    if (std::fseek(file, start + static_cast<long>(pixelOffset), SEEK_SET) != 0 ||
+        std::fread(Pixels(), 1, image, file) != image)
+        return fail();
+    return true;
+}
+
+bool CDIB::BlendRectThroughMask(const BitmapInfoHeader* source, const RECT& sourceRect, const BitmapInfoHeader* mask,
+                                POINT maskPoint, POINT destination, bool additive) {
+    if (source == nullptr || mask == nullptr || m_block == nullptr) return false;
+    if (source->biBitCount != 24 || mask->biBitCount != 24 || GetBitCount() != 24) return false;
+    if (source->biHeight <= 0 || mask->biHeight <= 0) return false;
+    const int w = sourceRect.right - sourceRect.left, h = sourceRect.bottom - sourceRect.top;
+    if (w <= 0 || h <= 0 || sourceRect.left < 0 || sourceRect.top < 0 || sourceRect.right > source->biWidth ||
+        sourceRect.bottom > source->biHeight)
+        return false;
+    if (destination.x < 0 || destination.y < 0 || destination.x + w > GetWidth() || destination.y + h > GetHeight())
+        return false;
+    if (maskPoint.x < 0 || maskPoint.y < 0 || maskPoint.x + w > mask->biWidth || maskPoint.y + h > mask->biHeight)
+        return false;
+    // Rows counted from the top on all three pictures; pixels right behind each header.
+    auto top = [](const BitmapInfoHeader* b, int x, int y) {
+        const auto* pixels = reinterpret_cast<const uint8_t*>(b) + 40;
+        return pixels + DibRowBytes(b->biWidth, 24) * (b->biHeight - 1 - y) + x * 3;
+    };
+    for (int i = 0; i < h; ++i) {
+        const uint8_t* s = top(source, sourceRect.left, sourceRect.top + i);
+        const uint8_t* m = top(mask, maskPoint.x, maskPoint.y + i);
+        uint8_t* d = GetPixelAddress(destination.x, destination.y + i);
+        for (int j = 0; j < w * 3; ++j) {
+            const int keep = (255 - m[j]) * d[j];
+            const int add = (additive ? 255 : m[j]) * s[j];
+            d[j] = static_cast<uint8_t>(std::min(keep + add + 127, 65025) / 255);
+        }
+    }
+    return true;
+}
+
+bool CDIB::Resize(int width, int height) {
+    if (m_block == nullptr) return false;
+    BitmapInfoHeader* block = nullptr;
+    const int colours = GetColorCount();
+    if (AllocDIBBlock(&block, width, height, GetBitCount(), colours) == 0) return false;
+    std::memcpy(reinterpret_cast<uint8_t*>(block) + 40, reinterpret_cast<const uint8_t*>(m_block) + 40,
+                static_cast<size_t>(colours) * 4);
+    uint8_t* pixels = reinterpret_cast<uint8_t*>(block) + 40 + colours * 4;
+    if (!ResizeDIB(block, pixels, m_block, Pixels(), false)) {
+        FreeDIBBlock(block);
+        return false;
+    }
+    Attach(block);
+    return true;
+}
+
 int CDIB::StretchDraw(HDC dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
                       int srcHeight) {
     if (m_block == nullptr || dc == nullptr) return 0;
@@ -325,6 +424,47 @@ HBITMAP DrawDIBIntoNewBitmap(HDC dc, int width, int height, const BitmapInfoHead
     return bitmap;
 }
 
+void CDIB::DrawTransparentMasked(HDC dc, int x, int y, uint32_t key) {
+    if (m_block == nullptr || dc == nullptr) return;
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, GetWidth(), GetHeight());
+    if (bitmap == nullptr) return;
+    if (SetDIBits(dc, bitmap, 0, static_cast<UINT>(GetHeight()), Pixels(),
+                  reinterpret_cast<const BITMAPINFO*>(m_block), DIB_RGB_COLORS) > 0)
+        DrawTransparentBitmap(dc, bitmap, x, y, key);
+    DeleteObject(bitmap);
+}
+
+void CDIB::DrawGrey(HDC dc, int x, int y) {
+    if (m_block == nullptr) return;
+    if (GetBitCount() != 24 && GetBitCount() != 8) {
+        Draw(dc, x, y);
+        return;
+    }
+    CDIB grey;
+    if (!grey.Create(GetWidth(), GetHeight(), 24, 0)) return;
+    if (GetBitCount() == 24) {
+        std::memcpy(grey.Pixels(), Pixels(), static_cast<size_t>(GetImageSize()));
+        grey.ConvertColors(1);
+    } else {
+        for (int row = 0; row < GetHeight(); ++row) {
+            const uint8_t* from = Pixels() + int64_t{row} * GetRowLength();
+            uint8_t* to = grey.Pixels() + int64_t{row} * grey.GetRowLength();
+            for (int i = 0; i < GetWidth(); ++i) to[3 * i] = to[3 * i + 1] = to[3 * i + 2] = from[i];
+        }
+    }
+    grey.Draw(dc, x, y);
+}
+
+void CDIB::DrawOnScreen(int x, int y) {
+    HDC display = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    if (display == nullptr) return;
+    if (GetBitCount() == 8)
+        DrawGrey(display, x, y);
+    else
+        Draw(display, x, y);
+    DeleteDC(display);
+}
+
 bool CLayerDIB::EnsureLayer() {
     if (Header() == nullptr) return false;
     if (m_layer != nullptr && m_layer->GetArea() != nullptr && m_layer->GetArea()->right == GetWidth() &&
@@ -364,4 +504,26 @@ int CLayerDIB::DrawTransparent(HDC dc, int x, int y, int srcX, int srcY, int wid
     const int top = std::abs(srcY + height - GetHeight());
     return TransparentBlitLayer(dc, RECT{x, y, x + width, y + height}, m_layer->GetDC(),
                                 RECT{srcX, top, srcX + width, top + height}, key);
+}
+
+void ShowBitmapLoadError(const char* path) {
+    char text[1024];
+    std::snprintf(text, sizeof text,
+                  "File \"%s\" could not be loaded.\nPlease install the program again, or contact customer service.",
+                  path != nullptr ? path : "");
+    ShowMessage(text);
+}
+
+bool LoadDIBFromFile(const char* name, CDIB** out, bool relative, bool layered) {
+    if (out == nullptr || name == nullptr) return false;
+    *out = layered ? new CLayerDIB : new CDIB;
+    const std::string path = relative ? GetProgramFolder() + name : std::string(name);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        ShowBitmapLoadError(path.c_str());
+        return false;
+    }
+    const bool loaded = (*out)->LoadFromBmpStream(file);
+    std::fclose(file);
+    return loaded;
 }

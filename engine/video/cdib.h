@@ -5,6 +5,7 @@
 // shared draw-capabilities object.
 
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 
 #include "model/thumbnails/thumbnails_dib.h"
@@ -91,8 +92,20 @@ public:
     // A JPEG file (or any picture the one loader reads) as a 24-bit picture;
     // the object is empty on failure.
     bool LoadFromJpegFile(const char* path);
+    // A .bmp file read from the stream's position (its start): info or core
+    // header, colour table, pixels from the pixel offset. Empty on failure.
+    bool LoadFromBmpStream(std::FILE* file);
     // 24 bits only: mode 1 grey, mode 2 half brightness.
     void ConvertColors(int mode);
+    // Blends the source rectangle (24-bit blocks, pixels behind the header)
+    // in at the destination point through the mask at the mask point, per
+    // channel: d = ((255 - m) d + m s) / 255, or with `additive` ((255 - m) d +
+    // 255 s) / 255, rounded and capped at 255. The caller keeps both blocks.
+    // False when anything does not fit or is not 24-bit.
+    bool BlendRectThroughMask(const BitmapInfoHeader* source, const RECT& sourceRect, const BitmapInfoHeader* mask,
+                              POINT maskPoint, POINT destination, bool additive);
+    // The picture scaled to the size (8 or 24 bits); the old one is kept on failure.
+    bool Resize(int width, int height);
 
     virtual int StretchDraw(HDC dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
                             int srcHeight);
@@ -100,6 +113,14 @@ public:
     // Pixels other than the key colour set one by one; source y counts
     // memory rows from the bottom; -1 means the picture's width or height.
     virtual int DrawTransparent(HDC dc, int x, int y, int srcX, int srcY, int width, int height, uint32_t key);
+
+    // The picture on a context bitmap, drawn with DrawTransparentBitmap.
+    void DrawTransparentMasked(HDC dc, int x, int y, uint32_t key);
+    // 24 bits drawn grey; 8 bits drawn with each byte as its grey level,
+    // whatever the colour table says; other depths as they are.
+    void DrawGrey(HDC dc, int x, int y);
+    // At (x, y) of the display: 8-bit pictures grey, others as they are.
+    void DrawOnScreen(int x, int y);
 
     CSystemDrawCapabilities* Capabilities() const { return m_capabilities; }
 
@@ -123,3 +144,11 @@ public:
 private:
     std::unique_ptr<CQZDCLayer> m_layer;
 };
+
+// Tells the user the picture file could not be loaded (path in the message).
+void ShowBitmapLoadError(const char* path);
+// A new CLayerDIB (layered) or CDIB in *out, filled from the .bmp file: the
+// name joined to the program folder when relative, else as given. A file
+// that cannot be opened is reported to the user. The object stays in *out
+// for the caller to delete, also on failure.
+bool LoadDIBFromFile(const char* name, CDIB** out, bool relative, bool layered);

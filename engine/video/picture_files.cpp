@@ -4,12 +4,14 @@
 #include <atomic>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <span>
 #include <vector>
 
 #include "core/log/logger.h"
 #include "platform/image/jpeg.h"
+#include "model/thumbnails/thumbnails_picture.h"
 #include "platform/image/picture_file.h"
 
 namespace vidcraft::video {
@@ -74,6 +76,42 @@ std::string LowerExtension(const std::string& path) {
 }
 
 bool IsPictureFile(const std::string& path) { return DetectPictureFormat(path) != PictureFormat::None; }
+
+bool IsJpegPictureFile(const std::string& path, int64_t maxSize, bool libraryOnly) {
+    if (path.empty()) return false;
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) return false;
+    if (maxSize != -1 && (maxSize < 0 || size >= static_cast<uintmax_t>(maxSize))) return false;
+    if (DetectPictureFormat(path) == PictureFormat::Jpeg) return true;
+    if (libraryOnly) return false;
+    // The general reader's view: a JPEG by content whatever the file's name.
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, bytes) || image::DetectFormat(bytes) != image::Format::Jpeg) return false;
+    image::JpegInfo info;
+    return image::ReadJpegInfo(bytes, info) == image::Status::Ok && info.width > 0 && info.height > 0;
+}
+
+IQZVideoFrame* LoadPictureAsVideoFrame(const std::string& path, uint32_t* flags) {
+    const uint32_t given = flags != nullptr ? *flags : 0;
+    uint32_t work = given | LOADPIC_QUIET_OPEN;
+    void* colour = nullptr;
+    void* alpha = nullptr;
+    int64_t colourSize = 0;
+    int64_t alphaSize = 0;
+    const bool loaded = LoadPictureAsDIB(&colour, &colourSize, &alpha, &alphaSize, path.c_str(), &work);
+    if (flags != nullptr) *flags = (work & ~LOADPIC_QUIET_OPEN) | (given & LOADPIC_QUIET_OPEN);
+    if (!loaded) return nullptr;
+    IQZVideoFrame* frame = nullptr;
+    // A header without pixels cannot back a frame.
+    if ((work & LOADPIC_HEADER_ONLY) == 0)
+        frame = CreateVideoFrameFromDIB(colour, alpha, 0.0, 0, true, kThumbnailMemType);
+    if (frame == nullptr) {
+        if (colour != nullptr) FreePackedDIB(colour, colourSize);
+        if (alpha != nullptr) FreePackedDIB(alpha, alphaSize);
+    }
+    return frame;
+}
 
 int32_t SaveDIBAsBMPFile(const std::string& path, const BitmapInfoHeader* header, const uint8_t* pixels) {
     if (path.empty() || header == nullptr || pixels == nullptr) return kEFail;

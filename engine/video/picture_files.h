@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/video/video_frame.h"
 #include "model/thumbnails/thumbnails_dib.h"
 
 namespace vidcraft::video {
@@ -22,6 +23,17 @@ enum class PictureFormat : int {
 // ".tiff". A BMP header of another size than 40 or 12 is not a BMP (traced).
 PictureFormat DetectPictureFormat(const std::string& path);
 bool IsPictureFile(const std::string& path);
+
+// True for a JPEG picture smaller than maxSize bytes (-1: any size). A JPEG
+// the content test would not take by its name (".tif", ".psd") still counts
+// unless libraryOnly asks for the JPEG reader's own answer alone.
+bool IsJpegPictureFile(const std::string& path, int64_t maxSize, bool libraryOnly);
+
+// The picture as a frame owning its bitmaps (memory type 17), with one
+// reference; null when it cannot be read. Opening failures stay quiet; the
+// load flags come back as LoadPictureAsDIB leaves them, LOADPIC_QUIET_OPEN
+// as the caller gave it. A header-only answer makes no frame.
+IQZVideoFrame* LoadPictureAsVideoFrame(const std::string& path, uint32_t* flags);
 
 // Writes "BM", the 40-byte header and as many pixel bytes as its image size
 // field says, no palette (16-, 24- and 32-bit bitmaps). 0, or E_FAIL

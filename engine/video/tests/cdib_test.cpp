@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/messages/tests/message_box_test_support.h"
 #include "engine/video/picture_files.h"
 #include "engine/video/reader_services.h"
 #include "model/thumbnails/thumbnails_services.h"
@@ -223,6 +228,163 @@ TEST(CDIB, JpegFilesLoadAndOthersLeaveItEmpty) {
     EXPECT_EQ(loaded.GetBitCount(), 24);
     EXPECT_FALSE(loaded.LoadFromJpegFile((dir / "missing.jpg").string().c_str()));
     EXPECT_EQ(loaded.GetWidth(), 0);
+    std::filesystem::remove_all(dir);
+}
+
+// Per-channel blending through a mask, plain and additive, and the bounds.
+TEST(CDIB, BlendsRectanglesThroughAMask) {
+    CDIB target, source, mask;
+    ASSERT_TRUE(target.Create(4, 3, 24, 0));
+    std::fill(target.Pixels(), target.Pixels() + target.GetImageSize(), uint8_t{100});
+    CdibPattern(source, 3, 3);
+    ASSERT_TRUE(mask.Create(2, 2, 24, 0));
+    std::fill(mask.Pixels(), mask.Pixels() + mask.GetImageSize(), uint8_t{0});
+    mask.GetPixelAddress(0, 0)[2] = 255;  // red fully from the source
+    mask.GetPixelAddress(1, 0)[0] = 128;  // blue half and half
+    mask.GetPixelAddress(1, 1)[1] = 255;
+    source.GetPixelAddress(2, 1)[0] = 200;
+    ASSERT_TRUE(target.BlendRectThroughMask(source.Header(), RECT{1, 1, 3, 3}, mask.Header(), POINT{0, 0},
+                                            POINT{2, 1}, false));
+    EXPECT_EQ(target.GetPixelAddress(2, 1)[2], 7);    // red from the source
+    EXPECT_EQ(target.GetPixelAddress(2, 1)[0], 100);  // blue untouched (mask 0)
+    EXPECT_EQ(target.GetPixelAddress(3, 1)[0], (127 * 100 + 128 * 200 + 127) / 255);
+    EXPECT_EQ(target.GetPixelAddress(3, 2)[1], 2);  // green y of source row 2
+    EXPECT_EQ(target.GetPixelAddress(1, 1)[0], 100);
+    // Additive: the source is added in full, capped at 255.
+    ASSERT_TRUE(target.BlendRectThroughMask(source.Header(), RECT{1, 1, 3, 3}, mask.Header(), POINT{0, 0},
+                                            POINT{0, 0}, true));
+    EXPECT_EQ(target.GetPixelAddress(1, 0)[0], std::min((127 * 100 + 255 * 200 + 127), 65025) / 255);
+    EXPECT_EQ(target.GetPixelAddress(0, 0)[0], 101);  // mask 0 and source blue 1: 100 + 1
+    // Out of bounds or of another depth: refused, nothing changed.
+    const std::vector<uint8_t> before(target.Pixels(), target.Pixels() + target.GetImageSize());
+    EXPECT_FALSE(target.BlendRectThroughMask(source.Header(), RECT{2, 2, 4, 4}, mask.Header(), {0, 0}, {0, 0}, false));
+    EXPECT_FALSE(target.BlendRectThroughMask(source.Header(), RECT{0, 0, 2, 2}, mask.Header(), {1, 0}, {0, 0}, false));
+    EXPECT_FALSE(target.BlendRectThroughMask(source.Header(), RECT{0, 0, 2, 2}, mask.Header(), {0, 0}, {3, 0}, false));
+    EXPECT_FALSE(target.BlendRectThroughMask(source.Header(), RECT{0, 0, 2, 2}, nullptr, {0, 0}, {0, 0}, false));
+    CDIB plane;
+    ASSERT_TRUE(plane.Create(2, 2, 8, 256));
+    EXPECT_FALSE(target.BlendRectThroughMask(source.Header(), RECT{0, 0, 2, 2}, plane.Header(), {0, 0}, {0, 0}, false));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), target.Pixels()));
+}
+
+TEST(CDIB, ResizesAndDrawsGreyOrMasked) {
+    CDIB dib;
+    CdibPattern(dib, 4, 2);
+    ASSERT_TRUE(dib.Resize(2, 1));  // exact halves: the mean of each 2 x 2 block
+    EXPECT_EQ(dib.GetWidth(), 2);
+    EXPECT_EQ(dib.GetHeight(), 1);
+    EXPECT_EQ(dib.GetPixelAddress(1, 0)[0], 2);  // blue (2 + 3) / 2
+    EXPECT_EQ(dib.GetPixelAddress(1, 0)[2], 7);
+    EXPECT_FALSE(dib.Resize(0, 5));
+    EXPECT_EQ(dib.GetWidth(), 2);  // the old picture kept
+
+    // 8-bit bytes drawn as their grey level, whatever the table holds.
+    CDIB plane;
+    ASSERT_TRUE(plane.Create(2, 1, 8, 256));
+    auto* table = reinterpret_cast<uint8_t*>(const_cast<BitmapInfoHeader*>(plane.Header())) + 40;
+    std::fill(table, table + 1024, uint8_t{0});
+    plane.Pixels()[0] = 60, plane.Pixels()[1] = 200;
+    LayerSurface surface(4, 2, RGB(1, 1, 1));
+    plane.DrawGrey(surface.dc, 0, 0);
+    EXPECT_EQ(GetPixel(surface.dc, 0, 0), RGB(60, 60, 60));
+    EXPECT_EQ(GetPixel(surface.dc, 1, 0), RGB(200, 200, 200));
+    CDIB colour;
+    ASSERT_TRUE(colour.Create(1, 1, 24, 0));
+    colour.Pixels()[0] = 30, colour.Pixels()[1] = 60, colour.Pixels()[2] = 90;
+    colour.DrawGrey(surface.dc, 2, 1);
+    EXPECT_EQ(GetPixel(surface.dc, 2, 1), RGB(60, 60, 60));
+    EXPECT_EQ(colour.Pixels()[0], 30);  // the picture itself stays in colour
+
+    // Masked: key-coloured pixels leave the background.
+    CDIB keyed;
+    CdibPattern(keyed, 2, 2);
+    keyed.GetPixelAddress(0, 0)[0] = 9, keyed.GetPixelAddress(0, 0)[1] = 9, keyed.GetPixelAddress(0, 0)[2] = 9;
+    LayerSurface masked(3, 3, RGB(1, 1, 1));
+    keyed.DrawTransparentMasked(masked.dc, 1, 1, RGB(9, 9, 9));
+    EXPECT_EQ(GetPixel(masked.dc, 1, 1), RGB(1, 1, 1));
+    EXPECT_EQ(GetPixel(masked.dc, 2, 1), RGB(7, 0, 1));
+    EXPECT_EQ(GetPixel(masked.dc, 2, 2), RGB(7, 1, 1));
+
+    // On the display, an 8-bit picture shows its bytes as grey levels.
+    plane.DrawOnScreen(0, 0);
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetPixel(screen, 1, 0), RGB(200, 200, 200));
+    ReleaseDC(nullptr, screen);
+}
+
+void CdibPut(std::vector<uint8_t>& v, uint32_t x, int bytes) {
+    for (int i = 0; i < bytes; ++i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
+}
+
+void CdibWrite(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// .bmp files with info and core headers; damaged or missing files leave the
+// object empty, a missing one is reported with its path.
+TEST(CDIB, BmpFilesLoadThroughTheStreamLoader) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vidcraft-cdibbmp-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
+    CDIB dib;
+    CdibPattern(dib, 5, 3);
+    const std::string bmp = (dir / "a.bmp").string();
+    ASSERT_EQ(vidcraft::video::SaveDIBAsBMPFile(bmp, dib.Header(), dib.Pixels()), 0);
+    CDIB* loaded = nullptr;
+    ASSERT_TRUE(LoadDIBFromFile(bmp.c_str(), &loaded, false, true));
+    ASSERT_NE(dynamic_cast<CLayerDIB*>(loaded), nullptr);
+    EXPECT_EQ(loaded->GetWidth(), 5);
+    EXPECT_EQ(loaded->GetHeight(), 3);
+    for (int y = 0; y < 3; ++y) EXPECT_EQ(std::memcmp(loaded->GetPixelAddress(0, y), dib.GetPixelAddress(0, y), 15), 0);
+    delete loaded;
+
+    // An 8-bit file with a 12-byte core header: 256 three-byte colour entries.
+    std::vector<uint8_t> core = {'B', 'M'};
+    const uint32_t offset = 14 + 12 + 256 * 3;
+    CdibPut(core, offset + 8, 4);
+    CdibPut(core, 0, 4);
+    CdibPut(core, offset, 4);
+    for (uint32_t v : {12u, 2u, 2u, 1u, 8u}) CdibPut(core, v, v == 12 ? 4 : 2);
+    for (int i = 0; i < 256; ++i) core.insert(core.end(), {static_cast<uint8_t>(i), 1, 2});
+    core.insert(core.end(), {5, 6, 0, 0, 7, 8, 0, 0});
+    const std::string corePath = (dir / "core.bmp").string();
+    CdibWrite(corePath, core);
+    CDIB fromCore;
+    std::FILE* file = std::fopen(corePath.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(fromCore.LoadFromBmpStream(file));
+    std::fclose(file);
+    EXPECT_EQ(fromCore.GetColorCount(), 256);
+    const auto* table = reinterpret_cast<const uint8_t*>(fromCore.Header()) + 40;
+    EXPECT_EQ(table[4 * 200], 200);
+    EXPECT_EQ(table[4 * 200 + 2], 2);
+    EXPECT_EQ(table[4 * 200 + 3], 0);
+    EXPECT_EQ(fromCore.Pixels()[4], 7);
+
+    // Not "BM", or cut short: empty.
+    struct Damaged {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } damaged[] = {{"not BM", {'X', 'M', 0, 0}}, {"pixels cut", {core.begin(), core.end() - 3}},
+                   {"table cut", {core.begin(), core.begin() + 100}}};
+    for (const Damaged& d : damaged) {
+        CdibWrite(corePath, d.bytes);
+        file = std::fopen(corePath.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        EXPECT_FALSE(fromCore.LoadFromBmpStream(file)) << d.what;
+        std::fclose(file);
+        EXPECT_EQ(fromCore.Header(), nullptr) << d.what;
+    }
+
+    message_box_test::ScopedMessageBoxRecorder recorder;
+    const std::string missing = (dir / "missing.bmp").string();
+    EXPECT_FALSE(LoadDIBFromFile(missing.c_str(), &loaded, false, false));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Header(), nullptr);
+    delete loaded;
+    ASSERT_EQ(recorder.ui.shown.size(), 1u);
+    EXPECT_NE(recorder.ui.shown[0].text.find("\"" + missing + "\" could not be loaded"), std::string::npos);
     std::filesystem::remove_all(dir);
 }
 

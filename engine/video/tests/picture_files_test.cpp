@@ -383,4 +383,56 @@ TEST_F(PictureFilesTest, BmpErrorsShowTheirGraphicErrorNumber) {
     EXPECT_EQ(texts(), std::vector<std::string>{"Graphic Error # 11 !"});
 }
 
+// The JPEG test by size limit and reader; the frame loader's flags and its
+// quiet opening whatever the caller asked.
+TEST_F(PictureFilesTest, JpegTestAndPicturesAsFrames) {
+    const auto jpeg = PictLoadJpeg(32, 16, 90);
+    Write(PathOf("a.jpg"), jpeg);
+    Write(PathOf("a.tif"), jpeg);
+    ASSERT_EQ(SaveDIBAsBMPFile(PathOf("a.bmp"), Header(), DibPixels(dib_)), 0);
+    const auto size = static_cast<int64_t>(jpeg.size());
+    struct Case {
+        const char* file;
+        int64_t maxSize;
+        bool libraryOnly, jpeg;
+    } cases[] = {
+        {"a.jpg", -1, true, true},           {"a.jpg", size + 1, true, true}, {"a.jpg", size, true, false},
+        {"a.jpg", 0, false, false},          {"a.tif", -1, true, false},      {"a.tif", -1, false, true},
+        {"a.bmp", -1, false, false},         {"absent.jpg", -1, false, false}, {"", -1, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsJpegPictureFile(c.file[0] ? PathOf(c.file) : "", c.maxSize, c.libraryOnly), c.jpeg)
+            << c.file << " " << c.maxSize << " " << c.libraryOnly;
+
+    message_box_test::ScopedMessageBoxRecorder recorder;
+    uint32_t flags = LOADPIC_THUMBNAIL | 0x40000;
+    IQZVideoFrame* frame = LoadPictureAsVideoFrame(PathOf("a.jpg"), &flags);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(flags, 0x40000u);  // no thumbnail in the file: cleared, the caller's bit kept
+    int32_t wh[2] = {};
+    frame->GetDimensions(wh);
+    EXPECT_EQ(wh[0], 32);
+    EXPECT_EQ(wh[1], 16);
+    EXPECT_NEAR(frame->GetBits()[0], 90, 4);
+    EXPECT_EQ(frame->GetAlphaBits(), nullptr);
+    frame->Release();
+
+    frame = LoadPictureAsVideoFrame(PathOf("a.bmp"), nullptr);
+    ASSERT_NE(frame, nullptr);
+    const size_t row = static_cast<size_t>(DibRowBytes(37, 24));
+    for (size_t y = 0; y < 21; ++y)  // the padding is the reader's
+        EXPECT_EQ(std::memcmp(frame->GetBits() + y * row, DibPixels(dib_) + y * row, 37 * 3), 0) << y;
+    frame->Release();
+
+    // A header alone makes no frame and leaks nothing; the flag says what came back.
+    flags = LOADPIC_HEADER_ONLY;
+    EXPECT_EQ(LoadPictureAsVideoFrame(PathOf("a.jpg"), &flags), nullptr);
+    EXPECT_EQ(flags, LOADPIC_HEADER_ONLY);
+    // Opening failures stay quiet; LOADPIC_QUIET_OPEN comes back as given.
+    flags = 0;
+    EXPECT_EQ(LoadPictureAsVideoFrame(PathOf("absent.bmp"), &flags), nullptr);
+    EXPECT_EQ(flags, 0u);
+    EXPECT_TRUE(recorder.ui.shown.empty());
+}
+
 }  // namespace
