@@ -122,12 +122,17 @@ function(vidcraft_batch_check target)
     return()
   endif()
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches/all.checked)
+  # The test builds switch GCC's anonymous-namespace fixture warning off; so does the check.
+  set(no_subobject_warning "")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(no_subobject_warning -Wno-subobject-linkage)
+  endif()
   set(includes "$<REMOVE_DUPLICATES:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>>")
   set(defines "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_CXX_COMPILER} "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>"
             "$<$<BOOL:${defines}>:-D$<JOIN:${defines},;-D>>" ${CMAKE_CXX20_STANDARD_COMPILE_OPTION}
-            "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>"
+            ${no_subobject_warning}
             -fsyntax-only -MD -MT ${stamp} -MF ${stamp}.d ${all}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     DEPFILE ${stamp}.d

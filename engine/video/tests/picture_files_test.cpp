@@ -217,7 +217,9 @@ TEST_F(PictureFilesTest, DamagedFilesGiveNothingOrASoundBitmap) {
                 FreePackedDIB(dib, size);
             }
             CQZ_DIB object;
-            if (object.LoadFile(path)) EXPECT_GT(object.Width(), 0) << name << " " << i;
+            if (object.LoadFile(path)) {
+                EXPECT_GT(object.Width(), 0) << name << " " << i;
+            }
         }
     }
 }
