@@ -212,7 +212,7 @@ public:
             ids.push_back(p.id);
         }
         for (int32_t n = 0; n <= 10 && !ids.empty(); ++n) {
-            char name[16];
+            char name[24];
             std::snprintf(name, sizeof name, "Preset %d", n);
             AddPreset(name, values.data(), ids.data(), static_cast<int32_t>(ids.size()), 0);
         }

@@ -200,7 +200,9 @@ TEST_F(InputTest, WheelAndKeysGoToTheFocusWindow) {
     // Each key is handled before the next comes, as typing goes.
     for (auto [key, down] : {std::pair{VK_SHIFT, true}, {'A', true}, {'A', false}, {VK_SHIFT, false}}) {
         plat::desktop::Key(key, down);
-        if (key == 'A' && down) EXPECT_TRUE(GetKeyState(VK_SHIFT) & 0x8000);
+        if (key == 'A' && down) {
+            EXPECT_TRUE(GetKeyState(VK_SHIFT) & 0x8000);
+        }
         Pump();
     }
     std::vector<std::pair<UINT, WPARAM>> got;

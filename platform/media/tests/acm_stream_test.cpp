@@ -206,7 +206,9 @@ TEST(AcmStream, PcmEncodesToTheWavFormatsAndBack) {
         const MediaError se = SuggestWaveFormat(shape, c.tag, coded, c.blockAlign);
         if (se.code == MediaErrc::NotAvailable) continue;  // an FFmpeg built without this encoder
         ASSERT_FALSE(se) << se.text;
-        if (c.blockAlign) EXPECT_EQ(coded.blockAlign, c.blockAlign);
+        if (c.blockAlign) {
+            EXPECT_EQ(coded.blockAlign, c.blockAlign);
+        }
         EXPECT_EQ(coded.formatTag, c.tag);
         EXPECT_EQ(coded.channels, c.channels);
         EXPECT_EQ(coded.samplesPerSec, c.rate);
@@ -248,7 +250,9 @@ TEST(AcmStream, PcmEncodesToTheWavFormatsAndBack) {
                 const double have = out[i * c.channels + ch];
                 signal += want * want;
                 noise += (have - want) * (have - want);
-                if (i < size_t(got)) ASSERT_EQ(fromFile[i * c.channels + ch], out[i * c.channels + ch]) << i;
+                if (i < size_t(got)) {
+                    ASSERT_EQ(fromFile[i * c.channels + ch], out[i * c.channels + ch]) << i;
+                }
             }
         if (c.minSnrDb > 0) {
             EXPECT_GT(10 * std::log10(signal / noise), c.minSnrDb);
@@ -272,7 +276,9 @@ TEST(AcmStream, UnsupportedAndBadFormatsAreRefused) {
     EXPECT_EQ(SuggestWaveFormat(pcm, 0x1234, suggested).code, MediaErrc::NotAvailable);
     WaveFormat mp3Blocks = pcm;
     mp3Blocks.formatTag = kWaveFormatMpegLayer3;  // block size 4 copied from PCM
-    if (HasEncoder("libmp3lame")) EXPECT_EQ(s.Open(pcm, mp3Blocks).code, MediaErrc::InvalidArgument);
+    if (HasEncoder("libmp3lame")) {
+        EXPECT_EQ(s.Open(pcm, mp3Blocks).code, MediaErrc::InvalidArgument);
+    }
     EXPECT_EQ(s.Open(pcm, ms).code, MediaErrc::InvalidArgument);  // a 4-byte ADPCM block holds no sound
     WaveFormat ima = pcm;
     ima.formatTag = kWaveFormatImaAdpcm;
@@ -285,7 +291,9 @@ TEST(AcmStream, UnsupportedAndBadFormatsAreRefused) {
     WaveFormat gsmStereo = pcm;
     gsmStereo.formatTag = kWaveFormatGsm610;
     gsmStereo.blockAlign = 65;
-    if (HasEncoder("libgsm_ms")) EXPECT_EQ(s.Open(pcm, gsmStereo).code, MediaErrc::InvalidArgument);
+    if (HasEncoder("libgsm_ms")) {
+        EXPECT_EQ(s.Open(pcm, gsmStereo).code, MediaErrc::InvalidArgument);
+    }
     WaveFormat odd = pcm;
     odd.bitsPerSample = 12;
     ASSERT_FALSE(SuggestWaveFormat(pcm, kWaveFormatALaw, suggested));

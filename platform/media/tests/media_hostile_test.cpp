@@ -265,7 +265,9 @@ TEST(MediaHostile, AbsurdSampleRateIsRefusedBeforeConverting) {
     {
         testing_alloc::LargestAllocation watch;
         EXPECT_EQ(d.Open(path, o).code, MediaErrc::Damaged);
-        if (testing_alloc::LargestAllocation::Available()) EXPECT_LT(watch.Bytes(), size_t{16} << 20);
+        if (testing_alloc::LargestAllocation::Available()) {
+            EXPECT_LT(watch.Bytes(), size_t{16} << 20);
+        }
     }
     // The same file at a real rate reads.
     WriteAll(path, PcmWave(2, 44100, 4096));
