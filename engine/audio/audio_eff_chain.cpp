@@ -1151,29 +1151,29 @@ int32_t CAudioEffChain::OnSubEffectRequest(void* request) {
 
 const uint32_t* CAudioEffChain::GetParameterSnapshot(int32_t* outWords) {
     const std::vector<IAudioEffect*> members = Members();
-    std::vector<std::vector<uint32_t>> specs;
+    std::vector<std::vector<uint32_t>> blocks;
     for (IAudioEffect* m : members) {
         int32_t words = 0;
-        const uint32_t* spec = m->GetParameterSnapshot(&words);
-        if (spec == nullptr) {
+        const uint32_t* settings = m->GetParameterSnapshot(&words);
+        if (settings == nullptr) {
             for (IAudioEffect* done : members) done->FreeParameterSnapshot();
             return nullptr;
         }
-        // A spec shorter than four words is written as a four-word placeholder.
+        // A settings block shorter than four words is written as a four-word placeholder.
         if (words < 4) {
-            specs.push_back({4, 0, 0, 0});
+            blocks.push_back({4, 0, 0, 0});
         } else {
-            specs.emplace_back(spec, spec + words);
+            blocks.emplace_back(settings, settings + words);
         }
         m->FreeParameterSnapshot();
     }
     size_t block = 0;
-    for (const std::vector<uint32_t>& spec : specs) block += spec.size() + 1;
+    for (const std::vector<uint32_t>& settings : blocks) block += settings.size() + 1;
     chainSnapshot_.assign(
-        {0, 1, GetSwitches(), static_cast<uint32_t>(specs.size()), static_cast<uint32_t>(block)});
-    for (size_t j = 0; j < specs.size(); ++j) {
+        {0, 1, GetSwitches(), static_cast<uint32_t>(blocks.size()), static_cast<uint32_t>(block)});
+    for (size_t j = 0; j < blocks.size(); ++j) {
         chainSnapshot_.push_back(static_cast<uint32_t>(j));
-        chainSnapshot_.insert(chainSnapshot_.end(), specs[j].begin(), specs[j].end());
+        chainSnapshot_.insert(chainSnapshot_.end(), blocks[j].begin(), blocks[j].end());
     }
     chainSnapshot_[0] = static_cast<uint32_t>(chainSnapshot_.size());
     if (outWords != nullptr) *outWords = static_cast<int32_t>(chainSnapshot_.size());
@@ -1181,7 +1181,7 @@ const uint32_t* CAudioEffChain::GetParameterSnapshot(int32_t* outWords) {
 }
 
 // Every length is bounded by the enclosing block and the buffer: a damaged or
-// hostile spec is refused, never read past its end.
+// hostile settings block is refused, never read past its end.
 int32_t CAudioEffChain::LoadEffectSpecFromDWORDBuf(const uint32_t* words, int32_t wordCount) {
     if (words == nullptr) return -3;
     if (wordCount < 5 || words[0] <= 3 || words[0] > static_cast<uint32_t>(wordCount)) return -2;
@@ -1197,13 +1197,13 @@ int32_t CAudioEffChain::LoadEffectSpecFromDWORDBuf(const uint32_t* words, int32_
     while (handled < n && result >= 0 && at + 3 <= blockEnd) {
         const uint32_t length = words[at + 1];
         if (length < 4 || at + 1 + length > blockEnd) break;
-        const uint32_t* spec = words + at + 1;
-        const auto type = static_cast<int32_t>(spec[1]);
+        const uint32_t* settings = words + at + 1;
+        const auto type = static_cast<int32_t>(settings[1]);
         if (compound) {
             IAudioEffect* member = FindFirstEff(type, kNoCreation);
             result = member == nullptr
                          ? -2
-                         : member->LoadEffectSpecFromDWORDBuf(spec, static_cast<int32_t>(length));
+                         : member->LoadEffectSpecFromDWORDBuf(settings, static_cast<int32_t>(length));
         } else {
             CreateAudioEffectFn factory = GetAudioEffectFactory();
             CAudioEffect* member =
@@ -1211,7 +1211,7 @@ int32_t CAudioEffChain::LoadEffectSpecFromDWORDBuf(const uint32_t* words, int32_
             if (member == nullptr) {
                 result = -2;
             } else {
-                result = member->LoadEffectSpecFromDWORDBuf(spec, static_cast<int32_t>(length));
+                result = member->LoadEffectSpecFromDWORDBuf(settings, static_cast<int32_t>(length));
                 if (result >= 0) {
                     AddEffect(member);
                 } else {

@@ -113,8 +113,8 @@ public:
     int32_t UserAsynchronCalc(void* data, int32_t bytes, AEStretch* info,
                               ChannelBufferSet* set) override;
 
-    // --- Settings: the spec buffer (length, type 1, switches, member count,
-    // member block length, then per member its index and its own spec), the
+    // --- Settings: the settings block (length, type 1, switches, member count,
+    // member block length, then per member its index and its own block), the
     // deep copy, and the settings copy from another chain.
     const uint32_t* GetParameterSnapshot(int32_t* outWords) override;
 

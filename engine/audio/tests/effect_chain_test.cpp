@@ -513,17 +513,17 @@ TEST(EffectChain, EditingWhileTheAudioThreadComputes) {
     EXPECT_EQ(FakeAudioEffect::Alive().load(), alive);
 }
 
-// The spec buffer of a chain carries every member's settings and survives a
+// The settings block of a chain carries every member's settings and survives a
 // round trip; damaged buffers are refused without reading past their end.
-TEST(EffectChain, SpecBufferRoundTripAndDamage) {
+TEST(EffectChain, SettingsBlockRoundTripAndDamage) {
     FakeFactory factory;
     CAudioEffChain chain(0, 3, nullptr);
     chain.AddEffect(Member(81, 1.5f));
     chain.AddEffect(Member(22, 0.25f));
     int32_t words = 0;
-    const uint32_t* spec = chain.GetParameterSnapshot(&words);
-    ASSERT_NE(spec, nullptr);
-    const std::vector<uint32_t> good(spec, spec + words);
+    const uint32_t* settings = chain.GetParameterSnapshot(&words);
+    ASSERT_NE(settings, nullptr);
+    const std::vector<uint32_t> good(settings, settings + words);
     ASSERT_EQ(good[0], static_cast<uint32_t>(words));
     EXPECT_EQ(good[1], 1u);
     EXPECT_EQ(good[3], 2u);

@@ -460,7 +460,7 @@ TEST_F(ReaderPool, HardwareReadersWithAnInjectedManager) {
     SetEffect3DManagerTable(nullptr);
 }
 
-// Guide check: hardware readers by the injected 3D manager's adapter and memory.
+// Hardware readers by the injected 3D manager's adapter and memory.
 TEST_F(ReaderPool, HardwareReaderCounterUsesTheManagersMemory) {
     EXPECT_TRUE(IsHardwareReaderPossible(1440, 1080));  // no manager: the size test is not asked
     struct Case {
@@ -494,7 +494,7 @@ TEST_F(ReaderPool, HardwareReaderCounterUsesTheManagersMemory) {
     EXPECT_FALSE(hardware);
 }
 
-// Guide check: frames are split, checked, copied and traced.
+// Frames are split, checked, copied and traced.
 TEST_F(ReaderPool, FramesAreSplitCopiedAndSafeOnAnyThread) {
     g_pool.bits = 32;
     auto a = Open(MakeWmTestReader, kPoolWmModule, "a");

@@ -71,7 +71,7 @@ TEST(FileProjectHeader, LayoutIsFixedLittleEndianAndRoundTrips) {
     EXPECT_EQ(Bytes(back), b);  // rewritten: identical bytes
 }
 
-// R4: chunks of every interesting size over the defaults.
+// Chunks of every interesting size over the defaults.
 TEST(FileProjectHeader, ShortAndLongChunksKeepLaterDefaults) {
     const std::string full = Bytes(Sample());
     const FileProjectHeader defaults = DefaultFileProjectHeader(true);
