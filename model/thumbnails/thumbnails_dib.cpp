@@ -7,6 +7,7 @@
 
 #include "core/memory/tracked_alloc.h"
 #include "model/records/program_settings.h"
+#include "model/thumbnails/thumbnails_stretch.h"
 #include "platform/pixels/resize.h"
 
 namespace {
@@ -127,10 +128,10 @@ namespace {
 // Reads pixels of a checked bitmap as blue, green, red.
 class PixelReader {
 public:
-    explicit PixelReader(const void* block) : h_(*static_cast<const BitmapInfoHeader*>(block)) {
-        pixels_ = DibPixels(block);
+    // The colour table (or bit fields) lies right behind the 40-byte header.
+    PixelReader(const BitmapInfoHeader& header, const uint8_t* pixels) : h_(header), pixels_(pixels) {
         row_ = DibRowBytes(h_.biWidth, h_.biBitCount);
-        palette_ = static_cast<const uint8_t*>(block) + 40;
+        palette_ = reinterpret_cast<const uint8_t*>(&header) + 40;
         colours_ = DibColourCount(h_);
         if (h_.biCompression == kBiBitfields) {
             std::memcpy(masks_, palette_, sizeof masks_);
@@ -202,6 +203,27 @@ private:
     uint32_t masks_[3];
 };
 
+}  // namespace
+
+bool ReadDibAsRGB24(const BitmapInfoHeader* header, const uint8_t* pixels, const vidcraft::pixels::View& out) {
+    if (header == nullptr || pixels == nullptr || !DibHeaderUsable(*header) || !out.Valid() || out.channels != 3 ||
+        out.width != header->biWidth || out.height != Abs64(header->biHeight))
+        return false;
+    const PixelReader reader(*header, pixels);
+    uint32_t px[3];
+    for (int y = 0; y < out.height; ++y) {
+        uint8_t* row = out.Row(y);
+        for (int x = 0; x < out.width; ++x, row += 3) {
+            reader.Read(x, y, px);
+            row[0] = static_cast<uint8_t>(px[0]);
+            row[1] = static_cast<uint8_t>(px[1]);
+            row[2] = static_cast<uint8_t>(px[2]);
+        }
+    }
+    return true;
+}
+
+namespace {
 bool RectInside(const DibRect& r, int32_t width, int32_t height) {
     return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= width &&
            r.bottom <= height;
@@ -245,6 +267,19 @@ vidcraft::pixels::View DibView(const BitmapInfoHeader* h, uint8_t* pixels) {
     return {pixels + (height - 1) * row, h->biWidth, height, -static_cast<ptrdiff_t>(row), 3};
 }
 
+vidcraft::pixels::View DibPlaneView(const BitmapInfoHeader* h, uint8_t* pixels) {
+    if (h == nullptr || (h->biBitCount != 8 && h->biBitCount != 32)) return DibView(h, pixels);
+    BitmapInfoHeader as24 = *h;
+    as24.biBitCount = 24;
+    vidcraft::pixels::View v = DibView(&as24, pixels);
+    if (!v.Valid()) return v;
+    const int64_t row = DibRowBytes(h->biWidth, h->biBitCount);
+    v.channels = h->biBitCount / 8;
+    v.data = h->biHeight < 0 ? pixels : pixels + (v.height - 1) * row;
+    v.stride = h->biHeight < 0 ? row : -row;
+    return v;
+}
+
 bool StretchCopyDIBRect(const void* source, int64_t sourceSize, const DibRect& sr, void* target,
                         int64_t targetSize, const DibRect& tr) {
     const BitmapInfoHeader* sh = CheckPackedDib(source, sourceSize);
@@ -258,7 +293,7 @@ bool StretchCopyDIBRect(const void* source, int64_t sourceSize, const DibRect& s
 
     if (ScaleRgb24(sh, DibPixels(source), sr, th, DibPixels(target), tr)) return true;
 
-    const PixelReader reader(source);
+    const PixelReader reader(*sh, DibPixels(source));
     const int64_t sw = sr.right - sr.left, shh = sr.bottom - sr.top;
     const int64_t tw = tr.right - tr.left, thh = tr.bottom - tr.top;
     const int64_t tRow = DibRowBytes(th->biWidth, 24);
@@ -299,37 +334,6 @@ bool StretchCopyDIBRect(const void* source, int64_t sourceSize, const DibRect& s
 
 namespace {
 
-// Views of 8- or 24-bit uncompressed pixels, top row first.
-vidcraft::pixels::View AnyView(const BitmapInfoHeader* h, uint8_t* pixels) {
-    if (h->biBitCount == 24) return DibView(h, pixels);
-    BitmapInfoHeader as24 = *h;
-    as24.biBitCount = 24;
-    vidcraft::pixels::View v = DibView(&as24, pixels);
-    if (!v.Valid()) return v;
-    const int64_t row = DibRowBytes(h->biWidth, 8);
-    v.channels = 1;
-    v.data = h->biHeight < 0 ? pixels : pixels + (v.height - 1) * row;
-    v.stride = h->biHeight < 0 ? row : -row;
-    return v;
-}
-
-// The truncated mean of each fx × fy block.
-void ReduceByBox(const vidcraft::pixels::ConstView& s, const vidcraft::pixels::View& d, int fx, int fy) {
-    const int c = s.channels;
-    const uint32_t count = static_cast<uint32_t>(fx) * static_cast<uint32_t>(fy);
-    std::vector<uint32_t> sums(static_cast<size_t>(d.width) * c);
-    for (int y = 0; y < d.height; ++y) {
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int r = 0; r < fy; ++r) {
-            const uint8_t* in = s.Row(y * fy + r);
-            for (int x = 0; x < d.width * fx; ++x)
-                for (int k = 0; k < c; ++k) sums[(x / fx) * c + k] += in[x * c + k];
-        }
-        uint8_t* out = d.Row(y);
-        for (size_t i = 0; i < sums.size(); ++i) out[i] = static_cast<uint8_t>(sums[i] / count);
-    }
-}
-
 bool ResizeAccepts(const BitmapInfoHeader* h, const uint8_t* pixels) {
     return h != nullptr && pixels != nullptr && (h->biBitCount == 8 || h->biBitCount == 24) &&
            h->biCompression == kBiRgb && h->biWidth > 0 && h->biHeight > 0 && h->biWidth <= kMaxDibSide &&
@@ -342,21 +346,21 @@ bool ResizeDIB(const BitmapInfoHeader* dh, uint8_t* dp, const BitmapInfoHeader* 
                bool nearest) {
     namespace px = vidcraft::pixels;
     if (!ResizeAccepts(dh, dp) || !ResizeAccepts(sh, sp) || dh->biBitCount != sh->biBitCount) return false;
-    const px::ConstView from = px::AsConst(AnyView(sh, const_cast<uint8_t*>(sp)));
-    const px::View to = AnyView(dh, dp);
     const int sw = sh->biWidth, shh = sh->biHeight, dw = dh->biWidth, dhh = dh->biHeight;
-    if (nearest) {
-        px::Resize(from, to, px::Interpolation::Nearest);
-    } else if (sw == dw && shh == dhh) {
-        CopyDIBRect(dh, dp, 0, 0, sh, sp, DibRect{0, 0, sw, shh});
-    } else if (sw % dw == 0 && shh % dhh == 0) {
-        ReduceByBox(from, to, sw / dw, shh / dhh);
-    } else if (sh->biBitCount == 24) {
-        ScaleRgb24(sh, sp, DibRect{0, 0, sw, shh}, dh, dp, DibRect{0, 0, dw, dhh});
-    } else {
-        px::Resize(from, to, px::Interpolation::Linear);
+    const bool rgb = sh->biBitCount == 24;
+    const DibRect whole{0, 0, sw, shh}, wholeTarget{0, 0, dw, dhh};
+    if (nearest)
+        return rgb ? StretchNearestToRGB24(dh, dp, wholeTarget, sh, sp, whole)
+                   : StretchNearestGrey8(dh, dp, wholeTarget, sh, sp, whole);
+    if (sw == dw && shh == dhh) return CopyDIBRect(dh, dp, 0, 0, sh, sp, whole);
+    if (sw % dw == 0 && shh % dhh == 0) {
+        // Both bottom-up with whole blocks of rows: memory rows group as image rows do.
+        (rgb ? ReduceRGB24ByBox : ReduceGrey8ByBox)(sp, dp, dw, dhh, sw / dw, shh / dhh);
+        return true;
     }
-    return true;
+    if (rgb) return ScaleRgb24(sh, sp, whole, dh, dp, wholeTarget);
+    const px::ConstView from = px::AsConst(DibPlaneView(sh, const_cast<uint8_t*>(sp)));
+    return px::Resize(from, DibPlaneView(dh, dp), px::Interpolation::Linear) == px::Status::Ok;
 }
 
 void* ResizePackedDIB(const BitmapInfoHeader* source, const uint8_t* pixels, int32_t width, int32_t height,

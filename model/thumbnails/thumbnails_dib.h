@@ -100,10 +100,10 @@ bool StretchCopyDIBRect(const void* source, int64_t sourceSize, const DibRect& s
 
 // Fills the destination bitmap from the whole source: both 8- or both
 // 24-bit uncompressed with positive sizes, else false. With `nearest` the
-// nearest source pixel; else equal sizes copy, sizes dividing the source's
-// exactly take the truncated mean of each block, and any other size scales
-// (StretchCopyDIBRect for 24 bits, linear interpolation for 8). True
-// whenever the bitmaps were accepted.
+// fixed-point nearest stretch; else equal sizes copy, sizes dividing the
+// source's exactly take the truncated mean of each block, and any other
+// size scales (StretchCopyDIBRect for 24 bits, linear interpolation for 8).
+// The result is that of the operation that ran.
 bool ResizeDIB(const BitmapInfoHeader* destination, uint8_t* destinationPixels,
                const BitmapInfoHeader* source, const uint8_t* sourcePixels, bool nearest);
 // A new packed bitmap (memory type 17) of the new size and the source's bit
@@ -121,6 +121,13 @@ void SetBoxReduction(BoxReductionFunction reduction);
 // The views of a 24-bit uncompressed packed bitmap's pixels, top row first
 // (whatever the memory order); an invalid view for any other bitmap.
 vidcraft::pixels::View DibView(const BitmapInfoHeader* header, uint8_t* pixels);
+// Every pixel of a usable bitmap (any depth; the colour table or bit fields
+// right behind its 40-byte header) as blue, green, red into a view of its
+// size, top row first; an index past the palette gives black. False when
+// the header is not usable or the view does not fit.
+bool ReadDibAsRGB24(const BitmapInfoHeader* header, const uint8_t* pixels, const vidcraft::pixels::View& out);
+// The same for 8-, 24- and 32-bit uncompressed pixels (one, three or four channels).
+vidcraft::pixels::View DibPlaneView(const BitmapInfoHeader* header, uint8_t* pixels);
 
 // ---- Every pixel format: sizes, fills, copies --------------------------------
 // The functions below take the header and the pixels separately, so a header

@@ -7,6 +7,7 @@
 
 #include "model/records/program_settings.h"
 #include "model/thumbnails/thumbnails_dib.h"
+#include "model/thumbnails/thumbnails_stretch.h"
 #include "platform/pixels/resize.h"
 
 namespace {
@@ -137,8 +138,11 @@ TEST(ResizeDIB, ExactFactorsTakeTheBlockMeanOtherSizesTheScaledCopy) {
     }
     {
         StretchDib out(100, 90);
+        StretchDib stretched(100, 90);
         ASSERT_TRUE(ResizeDIB(out.H(), DibPixels(out.block), source.H(), sp, true));
-        EXPECT_EQ(PixelsOf(out), ResizedLike(source, 100, 90, px::Interpolation::Nearest));
+        ASSERT_TRUE(StretchNearestToRGB24(stretched.H(), DibPixels(stretched.block), {0, 0, 100, 90}, source.H(),
+                                          sp, {0, 0, 720, 576}));
+        EXPECT_EQ(PixelsOf(out), PixelsOf(stretched));
     }
 }
 

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "model/thumbnails/thumbnails_dib.h"
+#include "model/thumbnails/thumbnails_stretch.h"
+
+namespace {
+
+// A packed bitmap whose 24-bit pixel (x, y), y from the top, is blue x,
+// green y, red 7; an 8-bit one holds x + 16 y.
+struct CoordDib {
+    void* block = nullptr;
+    int64_t size = 0;
+    CoordDib(int w, int h, int bits = 24) {
+        block = CreateFilledPackedDIB(w, h, bits, kThumbnailMemType, 0x00FEFEFE, &size);
+        const vidcraft::pixels::View v = View();
+        for (int y = 0; y < h && v.Valid(); ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t* p = v.Row(y) + x * v.channels;
+                if (bits == 8) {
+                    p[0] = static_cast<uint8_t>(x + 16 * y);
+                } else {
+                    p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y), p[2] = 7;
+                }
+            }
+    }
+    ~CoordDib() { FreePackedDIB(block, size); }
+    CoordDib(const CoordDib&) = delete;
+    CoordDib& operator=(const CoordDib&) = delete;
+    BitmapInfoHeader* H() const { return static_cast<BitmapInfoHeader*>(block); }
+    uint8_t* P() const { return DibPixels(block); }
+    vidcraft::pixels::View View() const { return DibPlaneView(H(), P()); }
+    const uint8_t* At(int x, int y) const { return View().Row(y) + x * View().channels; }
+};
+
+// The source column and row (blue and green) every output pixel came from.
+std::vector<int> SourceColumns(const CoordDib& d, int y) {
+    std::vector<int> out;
+    for (int x = 0; x < d.H()->biWidth; ++x) out.push_back(d.At(x, y)[0]);
+    return out;
+}
+std::vector<int> SourceRows(const CoordDib& d, int x) {
+    std::vector<int> out;
+    for (int y = 0; y < d.H()->biHeight; ++y) out.push_back(d.At(x, y)[1]);
+    return out;
+}
+
+TEST(NearestStretch, ColumnsAndRowsFollowTheFixedPointWalk) {
+    struct Case {
+        int sw, sh, dw, dh;
+        std::vector<int> columns, rows;  // rows top-down
+    };
+    const Case cases[] = {
+        // Halving: columns 2i + 1; rows from the bottom 0, 1, 3, 5.
+        {8, 8, 4, 4, {1, 3, 5, 7}, {2, 4, 6, 7}},
+        // Doubling: columns ceil((i + 1) / 2) - 1; rows from the bottom 0, 0, 0, 1.
+        {2, 2, 4, 4, {0, 0, 1, 1}, {0, 1, 1, 1}},
+        // Unit steps: the picture as it is.
+        {3, 3, 3, 3, {0, 1, 2}, {0, 1, 2}},
+        // 5 to 7 columns (sx = 46811), 3 to 2 rows (sy = 98304).
+        {5, 3, 7, 2, {0, 1, 2, 2, 3, 4, 4}, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        CoordDib source(c.sw, c.sh), out(c.dw, c.dh);
+        ASSERT_TRUE(StretchNearestToRGB24(out.H(), out.P(), {0, 0, c.dw, c.dh}, source.H(), source.P(),
+                                          {0, 0, c.sw, c.sh}));
+        for (int y = 0; y < c.dh; ++y) EXPECT_EQ(SourceColumns(out, y), c.columns) << c.sw << "->" << c.dw;
+        for (int x = 0; x < c.dw; ++x) EXPECT_EQ(SourceRows(out, x), c.rows) << c.sh << "->" << c.dh;
+
+        // The 8-bit stretch walks the same way.
+        CoordDib grey(c.sw, c.sh, 8), greyOut(c.dw, c.dh, 8);
+        ASSERT_TRUE(StretchNearestGrey8(greyOut.H(), greyOut.P(), {0, 0, c.dw, c.dh}, grey.H(), grey.P(),
+                                        {0, 0, c.sw, c.sh}));
+        for (int y = 0; y < c.dh; ++y)
+            for (int x = 0; x < c.dw; ++x)
+                EXPECT_EQ(*greyOut.At(x, y), c.columns[x] + 16 * c.rows[y]) << x << "," << y;
+    }
+}
+
+TEST(NearestStretch, ADestinationCutOnTheLeftSkipsSourceColumnsBySteps) {
+    // Doubling into a rectangle 10 pixels left of the picture: 5 source columns skipped.
+    CoordDib source(20, 2), out(20, 4);
+    ASSERT_TRUE(StretchNearestToRGB24(out.H(), out.P(), {-10, 0, 30, 4}, source.H(), source.P(), {0, 0, 20, 2}));
+    const std::vector<int> columns = SourceColumns(out, 0);
+    EXPECT_EQ(columns[0], 5);
+    EXPECT_EQ(columns[1], 5);
+    EXPECT_EQ(columns[2], 6);
+    EXPECT_EQ(columns[19], 14);
+}
+
+TEST(NearestStretch, OtherDepthsGoThroughTheirColoursAndBadCallsWriteNothing) {
+    // A 4-bit picture of two colours: index 3 lies past its palette and reads black.
+    int64_t size = 0;
+    void* four = CreatePackedDIBOfFormat(4, 2, 4, kBiRgb, kThumbnailMemType, &size);
+    ASSERT_NE(four, nullptr);
+    auto* h = static_cast<BitmapInfoHeader*>(four);
+    auto* palette = reinterpret_cast<uint8_t*>(h + 1);
+    std::memcpy(palette, "\x10\x20\x30\x00\x40\x50\x60\x00", 8);
+    h->biClrUsed = 2;
+    // Memory rows after the shortened palette: bottom row indexes 0 1 3 0, top row 1 1 1 1.
+    uint8_t* pixels = reinterpret_cast<uint8_t*>(h + 1) + 8;
+    pixels[0] = 0x01, pixels[1] = 0x30, pixels[4] = 0x11, pixels[5] = 0x11;
+    CoordDib out(4, 2);
+    ASSERT_TRUE(StretchNearestToRGB24(out.H(), out.P(), {0, 0, 4, 2}, h, pixels, {0, 0, 4, 2}));
+    EXPECT_EQ(0, std::memcmp(out.At(0, 1), "\x10\x20\x30", 3));
+    EXPECT_EQ(0, std::memcmp(out.At(1, 1), "\x40\x50\x60", 3));
+    EXPECT_EQ(0, std::memcmp(out.At(2, 1), "\x00\x00\x00", 3));
+    EXPECT_EQ(0, std::memcmp(out.At(3, 0), "\x40\x50\x60", 3));
+    FreePackedDIB(four, size);
+
+    CoordDib source(4, 4), target(4, 4), grey(4, 4, 8);
+    const std::vector<uint8_t> before(target.P(), target.P() + target.H()->biSizeImage);
+    struct Refusal {
+        const char* what;
+        bool result;
+    };
+    const Refusal refusals[] = {
+        {"8-bit destination", StretchNearestToRGB24(grey.H(), grey.P(), {0, 0, 4, 4}, source.H(), source.P(), {0, 0, 4, 4})},
+        {"empty destination rectangle", StretchNearestToRGB24(target.H(), target.P(), {2, 0, 2, 4}, source.H(), source.P(), {0, 0, 4, 4})},
+        {"destination rectangle outside", StretchNearestToRGB24(target.H(), target.P(), {4, 0, 8, 4}, source.H(), source.P(), {0, 0, 4, 4})},
+        {"source rectangle outside", StretchNearestToRGB24(target.H(), target.P(), {0, 0, 4, 4}, source.H(), source.P(), {-4, 0, 0, 4})},
+        {"24-bit source of the grey stretch", StretchNearestGrey8(grey.H(), grey.P(), {0, 0, 4, 4}, source.H(), source.P(), {0, 0, 4, 4})},
+        {"null pixels", StretchNearestToRGB24(target.H(), target.P(), {0, 0, 4, 4}, source.H(), nullptr, {0, 0, 4, 4})},
+        {"8-bit bilinear into 24", StretchBilinearRGB24(target.H(), target.P(), {0, 0, 4, 4}, grey.H(), grey.P(), {0, 0, 4, 4})},
+    };
+    for (const Refusal& r : refusals) EXPECT_FALSE(r.result) << r.what;
+    EXPECT_EQ(0, std::memcmp(before.data(), target.P(), before.size()));
+}
+
+TEST(BilinearStretch, EndsLandOnTheSourceEndsAndMiddlesMix) {
+    std::mt19937 rng(5);
+    CoordDib source(5, 4), out(9, 7);
+    for (uint32_t i = 0; i < source.H()->biSizeImage; ++i) source.P()[i] = static_cast<uint8_t>(rng());
+    ASSERT_TRUE(StretchBilinearRGB24(out.H(), out.P(), {0, 0, 9, 7}, source.H(), source.P(), {0, 0, 5, 4}));
+    for (auto [ox, oy, sx, sy] : {std::array<int, 4>{0, 0, 0, 0}, {8, 0, 4, 0}, {0, 6, 0, 3}, {8, 6, 4, 3}})
+        EXPECT_EQ(0, std::memcmp(out.At(ox, oy), source.At(sx, sy), 3)) << ox << "," << oy;
+
+    // Two pixels to three: the middle is the mean; rows of one pixel repeat.
+    CoordDib pair(2, 1), wide(3, 2);
+    std::memcpy(pair.P(), "\x00\x00\x00\xC8\x64\x0A", 6);
+    ASSERT_TRUE(StretchBilinearRGB24(wide.H(), wide.P(), {0, 0, 3, 2}, pair.H(), pair.P(), {0, 0, 2, 1}));
+    for (int y = 0; y < 2; ++y) EXPECT_EQ(0, std::memcmp(wide.At(1, y), "\x64\x32\x05", 3)) << y;
+
+    CoordDib greyPair(2, 1, 8), greyWide(3, 1, 8);
+    greyPair.P()[0] = 0, greyPair.P()[1] = 200;
+    ASSERT_TRUE(StretchBilinearGrey8(greyWide.H(), greyWide.P(), {0, 0, 3, 1}, greyPair.H(), greyPair.P(), {0, 0, 2, 1}));
+    EXPECT_EQ(greyWide.P()[1], 100);
+}
+
+TEST(BilinearStretch, OnePixelSourcesAndUnitStepsReadOnlyWhatIsThere) {
+    // One source pixel onto 4 x 4: every pixel is that one (nothing read past it).
+    CoordDib dot(1, 1), big(4, 4);
+    std::memcpy(dot.P(), "\x11\x22\x33", 3);
+    ASSERT_TRUE(StretchBilinearRGB24(big.H(), big.P(), {0, 0, 4, 4}, dot.H(), dot.P(), {0, 0, 1, 1}));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(0, std::memcmp(big.At(x, y), "\x11\x22\x33", 3));
+
+    // Unit steps with the destination cut on the left and at the bottom.
+    CoordDib source(6, 5), out(4, 4);
+    ASSERT_TRUE(StretchBilinearRGB24(out.H(), out.P(), {-2, 1, 4, 6}, source.H(), source.P(), {0, 0, 6, 5}));
+    EXPECT_EQ(SourceColumns(out, 1), (std::vector<int>{2, 3, 4, 5}));
+    EXPECT_EQ(out.At(0, 1)[1], 0);
+    EXPECT_EQ(out.At(0, 3)[1], 2);
+    EXPECT_EQ(out.At(1, 0)[0], 1);  // above the rectangle: as it was
+}
+
+TEST(WarpDIBAffine, PlacesTheRectangleOntoTheTargetAndKeepsTheRest) {
+    // Onto a rectangle of its own size: an exact copy.
+    CoordDib source(6, 4), copy(6, 4);
+    ASSERT_TRUE(WarpDIBAffine(copy.H(), copy.P(), {0, 0, 6, 4}, source.H(), source.P(), {0, 0, 6, 4}));
+    EXPECT_EQ(0, std::memcmp(copy.P(), source.P(), source.H()->biSizeImage));
+
+    // Columns 1 and 2 (blue 1 and 2) onto three pixels at (2, 1): 1, 1.5, 2;
+    // the rows 0 and 1 land on rows 1 and 2 (top-down kept).
+    CoordDib out(6, 4);
+    ASSERT_TRUE(WarpDIBAffine(out.H(), out.P(), {2, 1, 5, 3}, source.H(), source.P(), {1, 0, 3, 2}));
+    EXPECT_EQ(out.At(2, 1)[0], 1);
+    EXPECT_EQ(out.At(3, 1)[0], 2);  // 1.5 rounds up
+    EXPECT_EQ(out.At(4, 1)[0], 2);
+    EXPECT_EQ(out.At(2, 1)[1], 0);
+    EXPECT_EQ(out.At(2, 2)[1], 1);
+    EXPECT_EQ(out.At(1, 1)[0], 1);  // left of the target: as it was (the coordinate fill)
+    EXPECT_EQ(out.At(2, 3)[1], 3);
+    EXPECT_EQ(out.At(5, 1)[0], 5);
+
+    CoordDib grey(6, 4, 8);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(WarpDIBAffine(grey.H(), grey.P(), {0, 0, 6, 4}, source.H(), source.P(), {0, 0, 6, 4}));
+    EXPECT_FALSE(WarpDIBAffine(out.H(), out.P(), {nan, 0, 6, 4}, source.H(), source.P(), {0, 0, 6, 4}));
+    EXPECT_FALSE(WarpDIBAffine(out.H(), out.P(), {0, 0, 6, 4}, source.H(), source.P(), {6, 0, 9, 4}));
+}
+
+TEST(BoxReduction, PaddedRowsOfOddWidthsAverageWholeBlocks) {
+    // 6 x 4 to 3 x 2: source rows of 18 bytes padded to 20, destination 9 to 12.
+    std::vector<uint8_t> source(20 * 4, 0xEE), out(12 * 2, 0xAA);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 18; ++x) source[y * 20 + x] = static_cast<uint8_t>(10 * y + x);
+    ReduceRGB24ByBox(source.data(), out.data(), 3, 2, 2, 2);
+    // Byte 0 of block (0, 0): (0 + 3 + 10 + 13) / 4; byte 8 of the second row: (34 + 37 + 44 + 47) / 4.
+    EXPECT_EQ(out[0], 6);
+    EXPECT_EQ(out[12 + 8], 40);
+    EXPECT_EQ(out[9], 0xAA);  // the padding is not written
+
+    std::vector<uint8_t> grey = {1, 2, 3, 0xEE, 5, 6, 7, 0xEE}, g(4, 0);
+    ReduceGrey8ByBox(grey.data(), g.data(), 1, 1, 3, 2);
+    EXPECT_EQ(g[0], (1 + 2 + 3 + 5 + 6 + 7) / 6);
+}
+
+}  // namespace
