@@ -124,7 +124,8 @@ void ReduceColors(uint8_t* pixels, ptrdiff_t rowBytes, int width, int height) {
     ReduceColors(pixels, rowBytes, width, height, ChosenVariant(false));
 }
 
-bool SelectiveBlur(const uint8_t* source, uint8_t* destination, int width, int height, int a, int radius) {
+bool SelectiveBlur(const uint8_t* source, uint8_t* destination, int width, int height, int a, int radius,
+                   KernelVariant variant) {
     if (source == nullptr || destination == nullptr || width <= 0 || height <= 0 || (radius != 1 && radius != 2))
         return false;
     const int neighbours = (2 * radius + 1) * (2 * radius + 1) - 1;
@@ -132,6 +133,20 @@ bool SelectiveBlur(const uint8_t* source, uint8_t* destination, int width, int h
     if (full <= 0) return true;
     const int64_t scale = 65536 / full;
     const size_t row = RowBytes24(width);
+    // The vector rows keep their sums in 32 bits.
+    if (Vector(variant) && full * 510 < (int64_t{1} << 32)) {
+        std::vector<ptrdiff_t> offsets;
+        for (int dy = -radius; dy <= radius; ++dy)
+            for (int dx = -radius; dx <= radius; ++dx)
+                if (dx != 0 || dy != 0) offsets.push_back(dy * static_cast<ptrdiff_t>(row) + 3 * dx);
+        const int inner = width - 2 * radius;
+        for (int y = radius; y < height - radius && inner > 0; ++y) {
+            const size_t at = y * row + 3 * radius;
+            vector::SelectiveBlurRow(source + at, destination + at, 3 * static_cast<size_t>(inner), offsets.data(),
+                                     offsets.size(), static_cast<uint32_t>(a), static_cast<uint32_t>(scale));
+        }
+        return true;
+    }
     for (int y = radius; y < height - radius; ++y) {
         for (int x = radius; x < width - radius; ++x) {
             for (int c = 0; c < 3; ++c) {
@@ -155,6 +170,10 @@ bool SelectiveBlur(const uint8_t* source, uint8_t* destination, int width, int h
     return true;
 }
 
+bool SelectiveBlur(const uint8_t* source, uint8_t* destination, int width, int height, int a, int radius) {
+    return SelectiveBlur(source, destination, width, height, a, radius, ChosenVariant(false));
+}
+
 // ---- Box reduction -------------------------------------------------------------
 
 namespace {
@@ -175,6 +194,11 @@ struct BoxStep {
     int64_t counter, threshold;
     BoxStep(int in, int out)
         : outSize(static_cast<uint32_t>(out)), inSize(static_cast<uint32_t>(in)), counter(out), threshold(in) {}
+    // 16.16 weights of a whole input sample and of the parts of one that
+    // finishes an output sample with the excess e: before it and after it.
+    uint32_t Whole() const { return static_cast<uint32_t>((uint64_t{65536} * outSize) / inSize); }
+    uint32_t Before(uint32_t e) const { return static_cast<uint32_t>((uint64_t{65536} * (outSize - e)) / inSize); }
+    uint32_t After(uint32_t e) const { return static_cast<uint32_t>((uint64_t{65536} * e) / inSize); }
     // -1 while accumulating; else the excess of the finished output sample.
     int64_t Next() {
         int64_t excess = -1;
@@ -187,48 +211,74 @@ struct BoxStep {
     }
 };
 
+// The weights of one walk: the plain variant weighs by the output size and
+// divides by the input size; the vector variant weighs in 16.16 fixed point
+// (never above the plain bytes) and shifts.
+template <bool Fixed>
+struct BoxWeights {
+    const BoxStep& step;
+    uint32_t Whole() const { return Fixed ? step.Whole() : step.outSize; }
+    uint32_t Before(uint32_t e) const { return Fixed ? step.Before(e) : step.outSize - e; }
+    uint32_t After(uint32_t e) const { return Fixed ? step.After(e) : e; }
+    uint8_t Out(uint32_t total) const {
+        return static_cast<uint8_t>(Fixed ? std::min<uint32_t>(total >> 16, 255) : total / step.inSize);
+    }
+};
+
 // Horizontal pass of one row: three channels at a time.
+template <bool Fixed>
 void BoxRow(const uint8_t* in, int inWidth, uint8_t* out, int outWidth) {
     BoxStep step(inWidth, outWidth);
+    const BoxWeights<Fixed> weights{step};
     uint32_t acc[3] = {0, 0, 0};
     for (int x = 0; x < inWidth; ++x, in += 3) {
         const int64_t excess = step.Next();
         if (excess < 0) {
-            for (int c = 0; c < 3; ++c) acc[c] += in[c] * step.outSize;
+            for (int c = 0; c < 3; ++c) acc[c] += in[c] * weights.Whole();
             continue;
         }
         const auto e = static_cast<uint32_t>(excess);
         for (int c = 0; c < 3; ++c) {
-            *out++ = static_cast<uint8_t>((in[c] * (step.outSize - e) + acc[c]) / step.inSize);
-            acc[c] = in[c] * e;
+            *out++ = weights.Out(in[c] * weights.Before(e) + acc[c]);
+            acc[c] = in[c] * weights.After(e);
         }
     }
 }
 
 // Vertical pass: whole rows of the intermediate buffer at a time, so the
-// loops run along memory.
+// loops run along memory (in vectors for the fixed-point variant).
+template <bool Fixed>
 void BoxColumns(const uint8_t* in, size_t inRow, int inHeight, const pixels::View& out, size_t bytes) {
     BoxStep step(inHeight, out.height);
+    const BoxWeights<Fixed> weights{step};
     std::vector<uint32_t> acc(bytes, 0);
     int y = 0;
     for (int r = 0; r < inHeight; ++r, in += inRow) {
         const int64_t excess = step.Next();
         if (excess < 0) {
-            for (size_t x = 0; x < bytes; ++x) acc[x] += in[x] * step.outSize;
+            if constexpr (Fixed) {
+                vector::BoxAccumulate(acc.data(), in, bytes, weights.Whole());
+            } else {
+                for (size_t x = 0; x < bytes; ++x) acc[x] += in[x] * weights.Whole();
+            }
             continue;
         }
         const auto e = static_cast<uint32_t>(excess);
         uint8_t* target = out.Row(y++);
-        for (size_t x = 0; x < bytes; ++x) {
-            target[x] = static_cast<uint8_t>((in[x] * (step.outSize - e) + acc[x]) / step.inSize);
-            acc[x] = in[x] * e;
+        if constexpr (Fixed) {
+            vector::BoxFinish(acc.data(), in, target, bytes, weights.Before(e), weights.After(e));
+        } else {
+            for (size_t x = 0; x < bytes; ++x) {
+                target[x] = weights.Out(in[x] * weights.Before(e) + acc[x]);
+                acc[x] = in[x] * weights.After(e);
+            }
         }
     }
 }
 
 }  // namespace
 
-int BoxResizeRGB24(const pixels::ConstView& source, const pixels::View& destination) {
+int BoxResizeRGB24(const pixels::ConstView& source, const pixels::View& destination, KernelVariant variant) {
     if (!source.Valid() || !destination.Valid() || source.channels != 3 || destination.channels != 3) return 0;
     const int sw = source.width, sh = source.height, dw = destination.width, dh = destination.height;
     if (sw % 2 != 0 || sh % 2 != 0 || dw > sw || dh > sh) return 0;
@@ -237,12 +287,20 @@ int BoxResizeRGB24(const pixels::ConstView& source, const pixels::View& destinat
     std::vector<uint8_t>& buffer = BoxBuffer();
     try {
         if (buffer.size() < row * static_cast<size_t>(sh) + 1) buffer.resize(row * static_cast<size_t>(sh) + 1);
-        for (int y = 0; y < sh; ++y) BoxRow(source.Row(y), sw, buffer.data() + y * row, dw);
-        BoxColumns(buffer.data(), row, sh, destination, static_cast<size_t>(dw) * 3);
+        const bool fixed = Vector(variant);
+        for (int y = 0; y < sh; ++y)
+            (fixed ? BoxRow<true> : BoxRow<false>)(source.Row(y), sw, buffer.data() + y * row, dw);
+        (fixed ? BoxColumns<true> : BoxColumns<false>)(buffer.data(), row, sh, destination, static_cast<size_t>(dw) * 3);
     } catch (const std::bad_alloc&) {
         return 0;  // nothing written yet when the buffers cannot be had
     }
     return 1;
+}
+
+int BoxResizeRGB24(const pixels::ConstView& source, const pixels::View& destination) {
+    KernelVariant variant = g_forced.load();
+    if (variant == KernelVariant::Auto) variant = HasUsableSSE2() ? KernelVariant::Vector : KernelVariant::Plain;
+    return BoxResizeRGB24(source, destination, variant);
 }
 
 void InstallVideoKernels() { SetBoxReduction(BoxResizeRGB24); }

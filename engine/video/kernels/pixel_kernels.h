@@ -54,13 +54,22 @@ void ReduceColors(uint8_t* pixels, ptrdiff_t rowBytes, int width, int height, Ke
 // buffers; a threshold of 0 does nothing (true).
 bool SelectiveBlur(const uint8_t* source, uint8_t* destination, int width, int height, int threshold,
                    int radius);
+// The same with the variant chosen by the caller; both give the same bytes
+// (a threshold too large for the vector sums runs the plain loop).
+bool SelectiveBlur(const uint8_t* source, uint8_t* destination, int width, int height, int threshold,
+                   int radius, KernelVariant variant);
 
 // Area-averaging reduction of a three-channel picture (its region of
 // interest when the view is one) into the destination view, integer
 // arithmetic truncating in each pass. 0 for a view that is not three
 // channels, an odd source width or height, an enlargement on either axis or
 // no memory for the shared work buffer; 1 on success.
+// The plain variant divides; the vector variant (chosen with usable SSE2)
+// weighs in 16.16 fixed point and never comes out above the plain bytes:
+// up to two below for reductions by less than 128 on each axis, a little
+// more for larger factors.
 int BoxResizeRGB24(const pixels::ConstView& source, const pixels::View& destination);
+int BoxResizeRGB24(const pixels::ConstView& source, const pixels::View& destination, KernelVariant variant);
 
 // Hands BoxResizeRGB24 to the scaled copy of packed bitmaps
 // (StretchCopyDIBRect), which reduces by half or more through it.

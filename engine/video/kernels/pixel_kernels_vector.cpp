@@ -1,5 +1,7 @@
 #include "engine/video/kernels/pixel_kernels_vector.h"
 
+#include <algorithm>
+
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "engine/video/kernels/pixel_kernels_vector.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -92,6 +94,74 @@ void ChannelRowImpl(uint8_t* p, size_t count, ChannelOp op) {
     }
 }
 
+void SelectiveBlurRowImpl(const uint8_t* centre, uint8_t* out, size_t count, const ptrdiff_t* offsets,
+                          size_t neighbours, uint32_t a, uint32_t scale) {
+    const hn::ScalableTag<uint32_t> d32;
+    const hn::Rebind<uint8_t, decltype(d32)> d8;
+    const hn::RebindToSigned<decltype(d32)> di;
+    const size_t lanes = hn::Lanes(d32);
+    const uint32_t full = a * static_cast<uint32_t>(neighbours);
+    const auto va = hn::Set(d32, a), vfull = hn::Set(d32, full), vscale = hn::Set(d32, scale);
+    const auto even = hn::Set(d32, 0xFEu), top = hn::Set(d32, 255u);
+    size_t i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        const auto c = hn::PromoteTo(d32, hn::LoadU(d8, centre + i));
+        auto sum = hn::Zero(d32), weights = hn::Zero(d32);
+        for (size_t k = 0; k < neighbours; ++k) {
+            const auto n = hn::PromoteTo(d32, hn::LoadU(d8, centre + i + offsets[k]));
+            const auto diff = hn::Sub(hn::Max(n, c), hn::Min(n, c));
+            const auto w = hn::IfThenElseZero(hn::Lt(diff, va), hn::Sub(va, diff));
+            sum = hn::Add(sum, hn::Mul(w, hn::And(n, even)));
+            weights = hn::Add(weights, w);
+        }
+        const auto product = hn::Mul(vscale, hn::Add(sum, hn::Mul(c, hn::Sub(vfull, weights))));
+        const auto v = hn::Min(hn::ShiftRight<16>(product), top);
+        hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di, v)), d8, out + i);
+    }
+    for (; i < count; ++i) {
+        const uint32_t c = centre[i];
+        uint32_t sum = 0, weights = 0;
+        for (size_t k = 0; k < neighbours; ++k) {
+            const uint32_t n = centre[static_cast<ptrdiff_t>(i) + offsets[k]];
+            const uint32_t diff = n > c ? n - c : c - n;
+            const uint32_t w = diff < a ? a - diff : 0;
+            sum += w * (n & 0xFE);
+            weights += w;
+        }
+        out[i] = static_cast<uint8_t>(std::min<uint32_t>((scale * (sum + c * (full - weights))) >> 16, 255));
+    }
+}
+
+void BoxAccumulateImpl(uint32_t* acc, const uint8_t* in, size_t count, uint32_t weight) {
+    const hn::ScalableTag<uint32_t> d32;
+    const hn::Rebind<uint8_t, decltype(d32)> d8;
+    const size_t lanes = hn::Lanes(d32);
+    const auto w = hn::Set(d32, weight);
+    size_t i = 0;
+    for (; i + lanes <= count; i += lanes)
+        hn::StoreU(hn::Add(hn::LoadU(d32, acc + i), hn::Mul(hn::PromoteTo(d32, hn::LoadU(d8, in + i)), w)), d32, acc + i);
+    for (; i < count; ++i) acc[i] += in[i] * weight;
+}
+
+void BoxFinishImpl(uint32_t* acc, const uint8_t* in, uint8_t* out, size_t count, uint32_t before, uint32_t after) {
+    const hn::ScalableTag<uint32_t> d32;
+    const hn::Rebind<uint8_t, decltype(d32)> d8;
+    const hn::RebindToSigned<decltype(d32)> di;
+    const size_t lanes = hn::Lanes(d32);
+    const auto wb = hn::Set(d32, before), wa = hn::Set(d32, after), top = hn::Set(d32, 255u);
+    size_t i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        const auto v = hn::PromoteTo(d32, hn::LoadU(d8, in + i));
+        const auto total = hn::Add(hn::LoadU(d32, acc + i), hn::Mul(v, wb));
+        hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di, hn::Min(hn::ShiftRight<16>(total), top))), d8, out + i);
+        hn::StoreU(hn::Mul(v, wa), d32, acc + i);
+    }
+    for (; i < count; ++i) {
+        out[i] = static_cast<uint8_t>(std::min<uint32_t>((acc[i] + in[i] * before) >> 16, 255));
+        acc[i] = in[i] * after;
+    }
+}
+
 }  // namespace vidcraft::video::kernels::vector::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -102,6 +172,9 @@ HWY_EXPORT(BlendWeightedStepsImpl);
 HWY_EXPORT(MaskAndAddImpl);
 HWY_EXPORT(ThresholdImpl);
 HWY_EXPORT(ChannelRowImpl);
+HWY_EXPORT(SelectiveBlurRowImpl);
+HWY_EXPORT(BoxAccumulateImpl);
+HWY_EXPORT(BoxFinishImpl);
 
 void BlendWeightedSteps(uint8_t* destination, const uint8_t* source, int weight, size_t count) {
     HWY_DYNAMIC_DISPATCH(BlendWeightedStepsImpl)(destination, source, weight, count);
@@ -111,6 +184,16 @@ void MaskAndAdd(uint8_t* bytes, size_t count, uint8_t mask, uint8_t addend) {
 }
 void Threshold(uint8_t* bytes, size_t count) { HWY_DYNAMIC_DISPATCH(ThresholdImpl)(bytes, count); }
 void ChannelRow(uint8_t* pixels, size_t count, ChannelOp op) { HWY_DYNAMIC_DISPATCH(ChannelRowImpl)(pixels, count, op); }
+void SelectiveBlurRow(const uint8_t* centre, uint8_t* out, size_t count, const ptrdiff_t* offsets, size_t neighbours,
+                      uint32_t threshold, uint32_t scale) {
+    HWY_DYNAMIC_DISPATCH(SelectiveBlurRowImpl)(centre, out, count, offsets, neighbours, threshold, scale);
+}
+void BoxAccumulate(uint32_t* acc, const uint8_t* in, size_t count, uint32_t weight) {
+    HWY_DYNAMIC_DISPATCH(BoxAccumulateImpl)(acc, in, count, weight);
+}
+void BoxFinish(uint32_t* acc, const uint8_t* in, uint8_t* out, size_t count, uint32_t before, uint32_t after) {
+    HWY_DYNAMIC_DISPATCH(BoxFinishImpl)(acc, in, out, count, before, after);
+}
 
 }  // namespace vidcraft::video::kernels::vector
 #endif

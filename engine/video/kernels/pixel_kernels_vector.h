@@ -18,4 +18,18 @@ enum class ChannelOp : uint8_t { RotateLeft, RotateRight, ReduceColors };
 // One row of `count` three-byte pixels.
 void ChannelRow(uint8_t* pixels, size_t count, ChannelOp op);
 
+// One row of the selective blur over `count` bytes: each byte c and its
+// neighbours n at the byte offsets (rows and pixels away) weigh
+// w = max(0, a − |n − c|); out = min(255, (scale × (Σ w × (n & 0xFE) +
+// c × (neighbours × a − Σ w))) >> 16). The sums must fit 32 bits
+// (neighbours × a × 510 below 2^32).
+void SelectiveBlurRow(const uint8_t* centre, uint8_t* out, size_t count, const ptrdiff_t* offsets,
+                      size_t neighbours, uint32_t threshold, uint32_t scale);
+
+// The box reduction's steps in 16.16 weights over `count` bytes:
+// accumulate: acc += in × weight; finish: out = min(255, (acc + in ×
+// before) >> 16), then acc = in × after.
+void BoxAccumulate(uint32_t* acc, const uint8_t* in, size_t count, uint32_t weight);
+void BoxFinish(uint32_t* acc, const uint8_t* in, uint8_t* out, size_t count, uint32_t before, uint32_t after);
+
 }  // namespace vidcraft::video::kernels::vector

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <random>
 #include <string>
 #include <vector>
@@ -182,6 +184,57 @@ TEST(PixelKernels, BoxResizeAveragesBlocksTruncatingInEachPass) {
     EXPECT_EQ(out[0], 0);  // columns 2 and 3: black
     EXPECT_EQ(out[3], 60);
     EXPECT_EQ(out[8], 60);
+}
+
+TEST(PixelKernels, SelectiveBlurVariantsGiveThePlainBytes) {
+    ForEachInstructionSet([](const char* set) {
+        for (int width : {1, 3, 5, 6, 11, 33, 65}) {
+            for (int offset = 0; offset < 4; offset += 3) {
+                for (auto [a, radius] : {std::pair{1, 1}, {40, 1}, {255, 2}, {300, 2}, {1000000, 1}}) {
+                    const int height = 7;
+                    const size_t bytes = Row24(width) * height;
+                    const auto input = KernelNoise(bytes + offset, static_cast<uint32_t>(width + a));
+                    auto plain = KernelNoise(bytes + offset, 77), vec = plain;
+                    ASSERT_TRUE(SelectiveBlur(input.data() + offset, plain.data() + offset, width, height, a, radius,
+                                              KernelVariant::Plain));
+                    ASSERT_TRUE(SelectiveBlur(input.data() + offset, vec.data() + offset, width, height, a, radius,
+                                              KernelVariant::Vector));
+                    EXPECT_EQ(plain, vec) << set << " width " << width << " threshold " << a << " radius " << radius;
+                }
+            }
+        }
+    });
+}
+
+TEST(PixelKernels, BoxResizeVectorVariantStaysJustBelowThePlainBytes) {
+    ForEachInstructionSet([](const char* set) {
+        struct Size {
+            int sw, sh, dw, dh;
+        };
+        for (const Size& z : {Size{64, 48, 32, 24}, Size{66, 10, 7, 3}, Size{130, 34, 13, 17}, Size{600, 8, 5, 1}}) {
+            for (int offset = 0; offset < 4; offset += 3) {
+                auto source = KernelNoise(Row24(z.sw) * z.sh + offset, static_cast<uint32_t>(z.sw * z.dw));
+                const vidcraft::pixels::ConstView from{source.data() + offset, z.sw, z.sh,
+                                                       static_cast<ptrdiff_t>(Row24(z.sw)), 3};
+                std::vector<uint8_t> plain(Row24(z.dw) * z.dh, 0), vec(plain.size(), 0);
+                ASSERT_EQ(BoxResizeRGB24(from, Rgb(plain, z.dw, z.dh), KernelVariant::Plain), 1);
+                ASSERT_EQ(BoxResizeRGB24(from, Rgb(vec, z.dw, z.dh), KernelVariant::Vector), 1);
+                int worst = 0;
+                for (size_t i = 0; i < plain.size(); ++i) {
+                    ASSERT_LE(vec[i], plain[i]) << set << " " << z.sw << "->" << z.dw << " byte " << i;
+                    worst = std::max(worst, plain[i] - vec[i]);
+                }
+                EXPECT_LE(worst, 2) << set << " " << z.sw << "x" << z.sh << "->" << z.dw << "x" << z.dh;
+            }
+        }
+        // Whole halvings have exact weights: the same bytes.
+        auto source = KernelNoise(Row24(22) * 6, 5);
+        const vidcraft::pixels::ConstView from{source.data(), 22, 6, static_cast<ptrdiff_t>(Row24(22)), 3};
+        std::vector<uint8_t> plain(Row24(11) * 3, 0), vec(plain.size(), 0);
+        BoxResizeRGB24(from, Rgb(plain, 11, 3), KernelVariant::Plain);
+        BoxResizeRGB24(from, Rgb(vec, 11, 3), KernelVariant::Vector);
+        EXPECT_EQ(plain, vec) << set;
+    });
 }
 
 TEST(PixelKernels, BoxResizeRefusesOddSourcesAndEnlargement) {
