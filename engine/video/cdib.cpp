@@ -11,6 +11,7 @@
 #include "core/messages/message_box.h"
 #include "engine/video/gdi_helpers.h"
 #include "model/thumbnails/thumbnails_picture.h"
+#include "model/thumbnails/thumbnails_stretch.h"
 #include "platform/gdi/drawdib.h"
 
 std::mutex& DrawingLock() {
@@ -424,6 +425,61 @@ HBITMAP DrawDIBIntoNewBitmap(HDC dc, int width, int height, const BitmapInfoHead
     return bitmap;
 }
 
+namespace {
+// The objects' one DrawDib handle: opened on first use, closed at exit.
+HDRAWDIB SharedDrawDib() {
+    struct Handle {
+        HDRAWDIB drawDib = DrawDibOpen();
+        ~Handle() {
+            if (drawDib != nullptr) DrawDibClose(drawDib);
+        }
+    };
+    static Handle handle;
+    return handle.drawDib;
+}
+
+// Draws a whole 24-bit block (pixels behind its header) at 1:1 and frees it.
+bool DrawScratchBlock(HDC dc, int x, int y, void* block, int64_t size, int32_t memType, bool filled) {
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(block);
+    const bool drawn = filled && DrawDibDraw(SharedDrawDib(), dc, x, y, header->biWidth, header->biHeight, header,
+                                             DibPixels(block), 0, 0, header->biWidth, header->biHeight, 0);
+    FreePackedDIB(block, size, memType);
+    return drawn;
+}
+
+// Scratch blocks of the scaled draw.
+constexpr int32_t kScratchMemType = 12;
+}  // namespace
+
+bool CDIB::DrawDibDrawScaled(HDC dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
+                             int srcHeight) {
+    if (m_block == nullptr || dc == nullptr || width <= 0 || height <= 0 || SharedDrawDib() == nullptr) return false;
+    if (width == srcWidth && height == srcHeight)
+        return DrawDibDraw(SharedDrawDib(), dc, x, y, width, height, reinterpret_cast<const BITMAPINFOHEADER*>(m_block),
+                           Pixels(), srcX, srcY, srcWidth, srcHeight, 0);
+    int64_t size = 0;
+    void* scaled = CreatePackedDIB(width, height, 24, kScratchMemType, &size);
+    if (scaled == nullptr) return false;
+    const bool filled = StretchBilinearRGB24(static_cast<BitmapInfoHeader*>(scaled), DibPixels(scaled),
+                                             {0, 0, width, height}, m_block, Pixels(),
+                                             {srcX, srcY, srcX + srcWidth, srcY + srcHeight});
+    return DrawScratchBlock(dc, x, y, scaled, size, kScratchMemType, filled);
+}
+
+bool CDIB::DrawDibDrawSized(HDC dc, int x, int y, int width, int height) {
+    if (m_block == nullptr || dc == nullptr || width <= 0 || height <= 0 || SharedDrawDib() == nullptr) return false;
+    int64_t size = 0;
+    void* sized = CreatePackedDIB(width, height, 24, kCdibMemType, &size);
+    if (sized == nullptr) return false;
+    const bool filled = StretchCopyDIBRect(m_block, GetTotalSize(), {0, 0, GetWidth(), std::abs(GetHeight())},
+                                           sized, size, {0, 0, width, height});
+    return DrawScratchBlock(dc, x, y, sized, size, kCdibMemType, filled);
+}
+
+bool CDIB::DrawDibDrawToRect(HDC dc, const RECT& rect) {
+    return DrawDibDrawSized(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
 void CDIB::DrawTransparentMasked(HDC dc, int x, int y, uint32_t key) {
     if (m_block == nullptr || dc == nullptr) return;
     HBITMAP bitmap = CreateCompatibleBitmap(dc, GetWidth(), GetHeight());
@@ -514,10 +570,16 @@ void ShowBitmapLoadError(const char* path) {
     ShowMessage(text);
 }
 
+namespace {
+std::string PicturePath(const char* name, bool relative) {
+    return relative ? GetProgramFolder() + name : std::string(name);
+}
+}  // namespace
+
 bool LoadDIBFromFile(const char* name, CDIB** out, bool relative, bool layered) {
     if (out == nullptr || name == nullptr) return false;
     *out = layered ? new CLayerDIB : new CDIB;
-    const std::string path = relative ? GetProgramFolder() + name : std::string(name);
+    const std::string path = PicturePath(name, relative);
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         ShowBitmapLoadError(path.c_str());
@@ -526,4 +588,9 @@ bool LoadDIBFromFile(const char* name, CDIB** out, bool relative, bool layered) 
     const bool loaded = (*out)->LoadFromBmpStream(file);
     std::fclose(file);
     return loaded;
+}
+
+bool LoadSkinDIBFromFile(const char* name, CQZ_DIB* bitmap, bool relative) {
+    if (name == nullptr || name[0] == '\0' || bitmap == nullptr) return false;
+    return bitmap->LoadFile(PicturePath(name, relative));
 }

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "engine/video/dc_layer.h"
+#include "engine/video/qz_dib.h"
 #include "platform/gdi/gdi.h"
 
 // Allocation class of the blocks CDIB makes.
@@ -114,6 +115,17 @@ public:
     // memory rows from the bottom; -1 means the picture's width or height.
     virtual int DrawTransparent(HDC dc, int x, int y, int srcX, int srcY, int width, int height, uint32_t key);
 
+    // Through the objects' shared DrawDib handle. Scaled: the source
+    // rectangle (from the top left) at width x height; other sizes than the
+    // rectangle's go through a bilinear 24-bit copy (24-bit pictures only)
+    // drawn at 1:1. Sized and to a rectangle: the whole picture scaled into a
+    // 24-bit copy by the general scaled copy, drawn at 1:1. False, nothing
+    // drawn, for an empty object or size or a copy that cannot be made.
+    bool DrawDibDrawScaled(HDC dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
+                           int srcHeight);
+    bool DrawDibDrawSized(HDC dc, int x, int y, int width, int height);
+    bool DrawDibDrawToRect(HDC dc, const RECT& rect);
+
     // The picture on a context bitmap, drawn with DrawTransparentBitmap.
     void DrawTransparentMasked(HDC dc, int x, int y, uint32_t key);
     // 24 bits drawn grey; 8 bits drawn with each byte as its grey level,
@@ -152,3 +164,7 @@ void ShowBitmapLoadError(const char* path);
 // that cannot be opened is reported to the user. The object stays in *out
 // for the caller to delete, also on failure.
 bool LoadDIBFromFile(const char* name, CDIB** out, bool relative, bool layered);
+// A skin picture into the GUI library's bitmap object (by the file's
+// extension), the path built as above; false for an empty name, a null
+// bitmap or a file that does not load (the bitmap then keeps its picture).
+bool LoadSkinDIBFromFile(const char* name, CQZ_DIB* bitmap, bool relative);

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "core/log/logger.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/records/project_paths.h"
 #include "platform/image/jpeg.h"
 #include "model/thumbnails/thumbnails_picture.h"
 #include "platform/image/picture_file.h"
@@ -90,6 +93,12 @@ bool IsJpegPictureFile(const std::string& path, int64_t maxSize, bool libraryOnl
     if (!ReadFileBytes(path, bytes) || image::DetectFormat(bytes) != image::Format::Jpeg) return false;
     image::JpegInfo info;
     return image::ReadJpegInfo(bytes, info) == image::Status::Ok && info.width > 0 && info.height > 0;
+}
+
+bool IsObjectJpegPicture(const PlayListEntry* ple, int64_t maxSize, bool libraryOnly) {
+    const ProjektInfo* media = ple != nullptr ? ple->ple_Projekt : nullptr;
+    if (media == nullptr || media->pi_DirName[0] == '\0' || media->pi_FileName[0] == '\0') return false;
+    return IsJpegPictureFile(JoinProjektPath(media->pi_DirName, media->pi_FileName), maxSize, libraryOnly);
 }
 
 IQZVideoFrame* LoadPictureAsVideoFrame(const std::string& path, uint32_t* flags) {

@@ -9,6 +9,8 @@
 #include "engine/video/video_frame.h"
 #include "model/thumbnails/thumbnails_dib.h"
 
+struct PlayListEntry;
+
 namespace vidcraft::video {
 
 enum class PictureFormat : int {
@@ -28,6 +30,9 @@ bool IsPictureFile(const std::string& path);
 // the content test would not take by its name (".tif", ".psd") still counts
 // unless libraryOnly asks for the JPEG reader's own answer alone.
 bool IsJpegPictureFile(const std::string& path, int64_t maxSize, bool libraryOnly);
+// IsJpegPictureFile on the object's media file: its project's folder and
+// file name, both set; false for an object without them.
+bool IsObjectJpegPicture(const PlayListEntry* ple, int64_t maxSize, bool libraryOnly);
 
 // The picture as a frame owning its bitmaps (memory type 17), with one
 // reference; null when it cannot be read. Opening failures stay quiet; the

@@ -385,7 +385,62 @@ TEST(CDIB, BmpFilesLoadThroughTheStreamLoader) {
     delete loaded;
     ASSERT_EQ(recorder.ui.shown.size(), 1u);
     EXPECT_NE(recorder.ui.shown[0].text.find("\"" + missing + "\" could not be loaded"), std::string::npos);
+
+    // Skin pictures go into the GUI library's bitmap object; a failed load keeps its picture.
+    CQZ_DIB skin;
+    EXPECT_TRUE(LoadSkinDIBFromFile(bmp.c_str(), &skin, false));
+    EXPECT_EQ(skin.Width(), 5);
+    EXPECT_FALSE(LoadSkinDIBFromFile(missing.c_str(), &skin, false));
+    EXPECT_FALSE(LoadSkinDIBFromFile("", &skin, false));
+    EXPECT_FALSE(LoadSkinDIBFromFile(bmp.c_str(), nullptr, false));
+    EXPECT_EQ(skin.Width(), 5);
+    EXPECT_EQ(recorder.ui.shown.size(), 1u);  // skins fail quietly
     std::filesystem::remove_all(dir);
+}
+
+TEST(CDIB, DrawDibDrawsScaledSizedAndIntoRectangles) {
+    const size_t live = plat::gdi::LiveObjectCount();
+    CDIB dib;
+    CdibPattern(dib, 4, 2);
+    LayerSurface surface(8, 8, RGB(1, 1, 1));
+    // Same size: the source rectangle from the top left as it is.
+    ASSERT_TRUE(dib.DrawDibDrawScaled(surface.dc, 3, 3, 2, 2, 1, 0, 2, 2));
+    EXPECT_EQ(GetPixel(surface.dc, 3, 3), RGB(7, 0, 1));
+    EXPECT_EQ(GetPixel(surface.dc, 4, 4), RGB(7, 1, 2));
+    EXPECT_EQ(GetPixel(surface.dc, 5, 3), RGB(1, 1, 1));
+
+    // Two pixels to three: the bilinear copy, ends exact and the middle mixed.
+    CDIB pair;
+    ASSERT_TRUE(pair.Create(2, 1, 24, 0));
+    std::memcpy(pair.Pixels(), "\x00\x00\x00\xC8\x64\x0A", 6);
+    ASSERT_TRUE(pair.DrawDibDrawScaled(surface.dc, 0, 0, 3, 1, 0, 0, 2, 1));
+    EXPECT_EQ(GetPixel(surface.dc, 0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(surface.dc, 1, 0), RGB(5, 50, 100));
+    EXPECT_EQ(GetPixel(surface.dc, 2, 0), RGB(10, 100, 200));
+
+    // Sized and into a rectangle: the whole picture over the area, nothing beside it.
+    CDIB flat;
+    ASSERT_TRUE(flat.Create(6, 4, 24, 0));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) std::memcpy(flat.GetPixelAddress(x, y), "\x09\x08\x07", 3);
+    LayerSurface other(8, 8, RGB(1, 1, 1));
+    ASSERT_TRUE(flat.DrawDibDrawSized(other.dc, 1, 1, 3, 2));
+    ASSERT_TRUE(flat.DrawDibDrawToRect(other.dc, RECT{5, 4, 8, 6}));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool inside = (x >= 1 && x < 4 && y >= 1 && y < 3) || (x >= 5 && y >= 4 && y < 6);
+            EXPECT_EQ(GetPixel(other.dc, x, y), inside ? RGB(7, 8, 9) : RGB(1, 1, 1)) << x << "," << y;
+        }
+
+    // Nothing to draw or no size: false, the context untouched.
+    CDIB empty, grey;
+    ASSERT_TRUE(grey.Create(2, 2, 8, 256));
+    EXPECT_FALSE(empty.DrawDibDrawSized(other.dc, 0, 0, 2, 2));
+    EXPECT_FALSE(dib.DrawDibDrawScaled(other.dc, 0, 0, 0, 2, 0, 0, 2, 2));
+    EXPECT_FALSE(dib.DrawDibDrawToRect(other.dc, RECT{2, 2, 2, 6}));
+    EXPECT_FALSE(grey.DrawDibDrawScaled(other.dc, 0, 0, 4, 4, 0, 0, 2, 2));  // the bilinear copy takes 24 bits
+    EXPECT_EQ(GetPixel(other.dc, 0, 0), RGB(1, 1, 1));
+    EXPECT_EQ(plat::gdi::LiveObjectCount(), live + 4);  // the two surfaces' contexts and bitmaps
 }
 
 }  // namespace

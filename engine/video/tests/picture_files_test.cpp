@@ -1,6 +1,12 @@
 #include "engine/video/picture_files.h"
 
+#include <cstdio>
+#include <memory>
+
 #include <gtest/gtest.h>
+
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
 #include <stdlib.h>
 
 #include <cstring>
@@ -405,6 +411,20 @@ TEST_F(PictureFilesTest, JpegTestAndPicturesAsFrames) {
     for (const Case& c : cases)
         EXPECT_EQ(IsJpegPictureFile(c.file[0] ? PathOf(c.file) : "", c.maxSize, c.libraryOnly), c.jpeg)
             << c.file << " " << c.maxSize << " " << c.libraryOnly;
+
+    // An object asks about its media project's folder and file name.
+    auto media = std::make_unique<ProjektInfo>();
+    PlayListEntry object{};
+    EXPECT_FALSE(IsObjectJpegPicture(&object, -1, true));  // no media project
+    object.ple_Projekt = media.get();
+    std::snprintf(media->pi_FileName, sizeof media->pi_FileName, "a.jpg");
+    EXPECT_FALSE(IsObjectJpegPicture(&object, -1, true));  // no folder
+    std::snprintf(media->pi_DirName, sizeof media->pi_DirName, "%s", dir_.string().c_str());
+    EXPECT_TRUE(IsObjectJpegPicture(&object, -1, true));
+    EXPECT_FALSE(IsObjectJpegPicture(&object, size, true));
+    std::snprintf(media->pi_FileName, sizeof media->pi_FileName, "a.bmp");
+    EXPECT_FALSE(IsObjectJpegPicture(&object, -1, false));
+    EXPECT_FALSE(IsObjectJpegPicture(nullptr, -1, false));
 
     message_box_test::ScopedMessageBoxRecorder recorder;
     uint32_t flags = LOADPIC_THUMBNAIL | 0x40000;
