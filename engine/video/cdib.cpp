@@ -212,6 +212,29 @@ bool CDIB::AppendDIB(const CDIB* other) {
     return other != nullptr && AppendPicture(other->m_block, other->Pixels());
 }
 
+bool CDIB::LoadFromResource(const char* name) {
+    std::vector<uint8_t> resource;
+    const plat::gdi::BitmapResourceFinder finder = plat::gdi::GetBitmapResourceFinder();
+    BitmapInfoHeader found{};
+    if (name == nullptr || !finder || !finder(nullptr, name, resource) || resource.size() < sizeof found) {
+        Free();
+        return false;
+    }
+    std::memcpy(&found, resource.data(), sizeof found);
+    // Only plain info headers whose table and rows the resource holds.
+    if (found.biSize != 40 || found.biCompression != kBiRgb || !DibHeaderUsable(found) ||
+        !Create(found.biWidth, found.biHeight, found.biBitCount, GetDIBHeaderColorCount(&found)) ||
+        resource.size() < static_cast<size_t>(GetTotalSize())) {
+        Free();
+        return false;
+    }
+    // Table and pixels from the resource; the header stays the one Create made.
+    const BitmapInfoHeader made = *m_block;
+    std::memcpy(m_block, resource.data(), static_cast<size_t>(GetTotalSize()));
+    *m_block = made;
+    return true;
+}
+
 bool CDIB::LoadFromJpegFile(const char* path) {
     Free();
     void* dib = nullptr;

@@ -90,6 +90,11 @@ public:
     // Joins a picture of the same width, bit count and colour count below this one.
     bool AppendPicture(const BitmapInfoHeader* header, const void* pixels);
     bool AppendDIB(const CDIB* other);
+    // A bitmap resource of the program through the installed resource
+    // finder: the size, depth and colour count from its header, colour table
+    // and pixels from its bytes. Empty on failure: no finder installed, no
+    // such resource, or a resource shorter than its header says.
+    bool LoadFromResource(const char* name);
     // A JPEG file (or any picture the one loader reads) as a 24-bit picture;
     // the object is empty on failure.
     bool LoadFromJpegFile(const char* path);

@@ -66,6 +66,11 @@ void SetBitmapResourceFinder(BitmapResourceFinder finder) {
     Finder() = std::move(finder);
 }
 
+BitmapResourceFinder GetBitmapResourceFinder() {
+    std::lock_guard<std::mutex> lock(finderMutex);
+    return Finder();
+}
+
 // Converts `rows` rows of DIB pixels into a top-down 32-bit bitmap. Colour
 // from palettes, 16 and 24 bits gets a zero fourth byte; 32-bit BI_RGB keeps
 // its bytes exactly.
@@ -227,11 +232,7 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, cons
 
 HBITMAP LoadBitmap(HINSTANCE instance, const char* name) {
     if (name == nullptr) return nullptr;
-    BitmapResourceFinder finder;
-    {
-        std::lock_guard<std::mutex> lock(finderMutex);
-        finder = Finder();
-    }
+    const BitmapResourceFinder finder = GetBitmapResourceFinder();
     std::vector<uint8_t> dib;
     if (!finder || !finder(instance, name, dib) || dib.size() < sizeof(BITMAPINFOHEADER)) return nullptr;
     BITMAPINFOHEADER h;

@@ -550,6 +550,8 @@ namespace plat::gdi {
 // installs one; an empty finder makes LoadBitmap fail.
 using BitmapResourceFinder = std::function<bool(HINSTANCE instance, const char* name, std::vector<uint8_t>& dib)>;
 void SetBitmapResourceFinder(BitmapResourceFinder finder);
+// A copy of the installed finder (empty when none is installed).
+BitmapResourceFinder GetBitmapResourceFinder();
 // Number of live objects in the handle table (stock objects and the screen excluded).
 size_t LiveObjectCount();
 // The face alias file fontconfig loaded, "" when none was found.

@@ -443,4 +443,52 @@ TEST(CDIB, DrawDibDrawsScaledSizedAndIntoRectangles) {
     EXPECT_EQ(plat::gdi::LiveObjectCount(), live + 4);  // the two surfaces' contexts and bitmaps
 }
 
+TEST(CDIB, ResourcesLoadThroughTheInstalledFinderOnly) {
+    CDIB picture;
+    CdibPattern(picture, 5, 3);
+    std::vector<uint8_t> packed(reinterpret_cast<const uint8_t*>(picture.Header()),
+                                reinterpret_cast<const uint8_t*>(picture.Header()) + picture.GetTotalSize());
+    // A stored header with its own resolution and no image size: the loaded header is the made one.
+    BitmapInfoHeader stored = *picture.Header();
+    stored.biSizeImage = 0;
+    stored.biXPelsPerMeter = 2953;
+    std::memcpy(packed.data(), &stored, sizeof stored);
+    // Two colours of 8 bits: the table holds two entries.
+    CDIB indexed;
+    ASSERT_TRUE(indexed.Create(3, 2, 8, 2));
+    std::memcpy(reinterpret_cast<uint8_t*>(const_cast<BitmapInfoHeader*>(indexed.Header())) + 40, "\x01\x02\x03\x00\x04\x05\x06\x00", 8);
+    std::fill(indexed.Pixels(), indexed.Pixels() + indexed.GetImageSize(), uint8_t{1});
+    const std::vector<uint8_t> palette(reinterpret_cast<const uint8_t*>(indexed.Header()),
+                                       reinterpret_cast<const uint8_t*>(indexed.Header()) + indexed.GetTotalSize());
+
+    CDIB dib;
+    EXPECT_FALSE(dib.LoadFromResource("SKIN"));  // no finder installed: honestly nothing
+    plat::gdi::SetBitmapResourceFinder([&](HINSTANCE, const char* name, std::vector<uint8_t>& out) {
+        const std::string wanted = name;
+        if (wanted == "SKIN") out = packed;
+        else if (wanted == "INDEXED") out = palette;
+        else if (wanted == "SHORT") out.assign(packed.begin(), packed.end() - 1);
+        else if (wanted == "CORE") out.assign(12, 0);
+        else return false;
+        return true;
+    });
+    ASSERT_TRUE(dib.LoadFromResource("SKIN"));
+    EXPECT_EQ(dib.GetWidth(), 5);
+    EXPECT_EQ(dib.Header()->biSizeImage, 48u);
+    EXPECT_EQ(dib.Header()->biXPelsPerMeter, 0);
+    for (int y = 0; y < 3; ++y) EXPECT_EQ(std::memcmp(dib.GetPixelAddress(0, y), picture.GetPixelAddress(0, y), 15), 0);
+
+    ASSERT_TRUE(dib.LoadFromResource("INDEXED"));
+    EXPECT_EQ(dib.GetColorCount(), 2);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(dib.Header())[40 + 4], 4);
+    EXPECT_EQ(dib.Pixels()[0], 1);
+
+    for (const char* bad : {"SHORT", "CORE", "MISSING"}) {
+        ASSERT_TRUE(dib.LoadFromResource("SKIN"));
+        EXPECT_FALSE(dib.LoadFromResource(bad)) << bad;
+        EXPECT_EQ(dib.Header(), nullptr) << bad;
+    }
+    plat::gdi::SetBitmapResourceFinder(nullptr);
+}
+
 }  // namespace

@@ -407,6 +407,7 @@ TEST(GdiDib, LoadBitmapAsksTheResourceFinder) {
         else return false;
         return true;
     });
+    ASSERT_TRUE(GetBitmapResourceFinder());  // handed out to other loaders
     HBITMAP b = LoadBitmap(nullptr, MAKEINTRESOURCE(101));
     ASSERT_NE(b, nullptr);
     HDC dc = CreateCompatibleDC(nullptr);
@@ -421,6 +422,7 @@ TEST(GdiDib, LoadBitmapAsksTheResourceFinder) {
     EXPECT_EQ(LoadBitmap(nullptr, MAKEINTRESOURCE(103)), nullptr);
     EXPECT_EQ(LoadBitmap(nullptr, nullptr), nullptr);
     SetBitmapResourceFinder(nullptr);
+    EXPECT_FALSE(GetBitmapResourceFinder());
 }
 
 TEST(GdiDib, ScreenWindowAndInformationContexts) {
