@@ -226,10 +226,9 @@ struct BoxWeights {
 };
 
 // Horizontal pass of one row: three channels at a time.
-template <bool Fixed>
 void BoxRow(const uint8_t* in, int inWidth, uint8_t* out, int outWidth) {
     BoxStep step(inWidth, outWidth);
-    const BoxWeights<Fixed> weights{step};
+    const BoxWeights<false> weights{step};
     uint32_t acc[3] = {0, 0, 0};
     for (int x = 0; x < inWidth; ++x, in += 3) {
         const int64_t excess = step.Next();
@@ -244,6 +243,50 @@ void BoxRow(const uint8_t* in, int inWidth, uint8_t* out, int outWidth) {
         }
     }
 }
+
+// The fixed-point horizontal walk laid out once per call: for each output
+// pixel the input pixels it takes and their 16.16 weights, so the rows run
+// without the walk's branches (the same sums as the walk).
+struct BoxTaps {
+    std::vector<uint32_t> start;  // per output pixel, its first tap; one more entry at the end
+    std::vector<uint32_t> column, weight;
+
+    BoxTaps(int inWidth, int outWidth) {
+        BoxStep step(inWidth, outWidth);
+        const BoxWeights<true> weights{step};
+        start.reserve(static_cast<size_t>(outWidth) + 1);
+        start.push_back(0);
+        for (int x = 0; x < inWidth; ++x) {
+            const int64_t excess = step.Next();
+            if (excess < 0) {
+                Add(x, weights.Whole());
+                continue;
+            }
+            const auto e = static_cast<uint32_t>(excess);
+            Add(x, weights.Before(e));
+            start.push_back(static_cast<uint32_t>(column.size()));
+            Add(x, weights.After(e));
+        }
+        start.resize(static_cast<size_t>(outWidth) + 1, static_cast<uint32_t>(column.size()));
+    }
+    void Add(int x, uint32_t w) {
+        if (w == 0) return;
+        column.push_back(static_cast<uint32_t>(x) * 3);
+        weight.push_back(w);
+    }
+    void Row(const uint8_t* in, uint8_t* out, int outWidth) const {
+        for (int o = 0; o < outWidth; ++o, out += 3) {
+            uint32_t b = 0, g = 0, r = 0;
+            for (uint32_t k = start[o]; k < start[o + 1]; ++k) {
+                const uint8_t* p = in + column[k];
+                b += p[0] * weight[k], g += p[1] * weight[k], r += p[2] * weight[k];
+            }
+            out[0] = static_cast<uint8_t>(std::min<uint32_t>(b >> 16, 255));
+            out[1] = static_cast<uint8_t>(std::min<uint32_t>(g >> 16, 255));
+            out[2] = static_cast<uint8_t>(std::min<uint32_t>(r >> 16, 255));
+        }
+    }
+};
 
 // Vertical pass: whole rows of the intermediate buffer at a time, so the
 // loops run along memory (in vectors for the fixed-point variant).
@@ -287,10 +330,14 @@ int BoxResizeRGB24(const pixels::ConstView& source, const pixels::View& destinat
     std::vector<uint8_t>& buffer = BoxBuffer();
     try {
         if (buffer.size() < row * static_cast<size_t>(sh) + 1) buffer.resize(row * static_cast<size_t>(sh) + 1);
-        const bool fixed = Vector(variant);
-        for (int y = 0; y < sh; ++y)
-            (fixed ? BoxRow<true> : BoxRow<false>)(source.Row(y), sw, buffer.data() + y * row, dw);
-        (fixed ? BoxColumns<true> : BoxColumns<false>)(buffer.data(), row, sh, destination, static_cast<size_t>(dw) * 3);
+        if (Vector(variant)) {
+            const BoxTaps taps(sw, dw);
+            for (int y = 0; y < sh; ++y) taps.Row(source.Row(y), buffer.data() + y * row, dw);
+            BoxColumns<true>(buffer.data(), row, sh, destination, static_cast<size_t>(dw) * 3);
+        } else {
+            for (int y = 0; y < sh; ++y) BoxRow(source.Row(y), sw, buffer.data() + y * row, dw);
+            BoxColumns<false>(buffer.data(), row, sh, destination, static_cast<size_t>(dw) * 3);
+        }
     } catch (const std::bad_alloc&) {
         return 0;  // nothing written yet when the buffers cannot be had
     }
