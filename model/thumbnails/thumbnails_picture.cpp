@@ -93,24 +93,27 @@ bool DecodeJpeg(const uint8_t* data, size_t length, bool quick, int32_t maxSide,
     options.layout = image::Layout::Bgr24;
     options.quick = quick;
     options.fill_truncated = true;
-    image::Picture picture;
-    if (image::DecodeJpeg(bytes, options, picture) != image::Status::Ok) {
-        TraceLine("Cannot read image data from %s file\n", "");
-        return false;
-    }
+    // Straight into the packed bitmap: both hold bottom-up rows padded to four bytes.
+    void* block = nullptr;
     int64_t size = 0;
-    // Filled so the row padding is defined too.
-    auto* block = static_cast<uint8_t*>(CreateFilledPackedDIB(
-        picture.width, picture.height, 24, kThumbnailMemType, 0, &size));
-    if (block == nullptr) {
-        TraceLine("Cannot allocate memory for image\n");
+    const int64_t row = DibRowBytes(info.width, 24);
+    const image::BgrRowsTarget target = [&](int width, int height, size_t& stride) -> uint8_t* {
+        if (width != info.width || height != info.height) return nullptr;
+        block = CreatePackedDIB(width, height, 24, kThumbnailMemType, &size);
+        stride = static_cast<size_t>(row);
+        return block != nullptr ? DibPixels(block) : nullptr;
+    };
+    const image::Status status = image::DecodeJpegIntoRows(bytes, options, target);
+    if (status != image::Status::Ok) {
+        FreePackedDIB(block, size);
+        if (status == image::Status::NoMemory)
+            TraceLine("Cannot allocate memory for image\n");
+        else
+            TraceLine("Cannot read image data from %s file\n", "");
         return false;
     }
-    // Both hold bottom-up rows padded to four bytes.
-    const int64_t row = DibRowBytes(picture.width, 24);
-    for (int y = 0; y < picture.height; ++y)
-        std::memcpy(DibPixels(block) + (picture.height - 1 - y) * row, picture.Row(y),
-                    static_cast<size_t>(picture.width) * 3);
+    for (int y = 0; y < info.height; ++y)  // the padding the decoder leaves
+        std::memset(DibPixels(block) + y * row + info.width * 3, 0, static_cast<size_t>(row - info.width * 3));
     *out = block;
     *outSize = size;
     return true;

@@ -99,7 +99,8 @@ void SetSampling(jpeg_compress_struct& cinfo, int h, int v) {
 
 // The decoder keeps no pointer into a C++ object with a destructor across the
 // jump; everything it owns is released by jpeg_destroy_decompress.
-Status DecodeInto(std::span<const uint8_t> jpeg, const LoadOptions& options, Picture& out, JpegInfo* header_only) {
+Status DecodeInto(std::span<const uint8_t> jpeg, const LoadOptions& options, Picture& out, JpegInfo* header_only,
+                  const BgrRowsTarget* target = nullptr) {
   if (jpeg.empty() || jpeg.size() > ULONG_MAX) return Status::Truncated;
   jpeg_decompress_struct cinfo;
   ErrorManager err;
@@ -133,7 +134,21 @@ Status DecodeInto(std::span<const uint8_t> jpeg, const LoadOptions& options, Pic
     jpeg_destroy_decompress(&cinfo);
     return Status::Ok;
   }
-  status = AllocatePicture(out, cinfo.image_width, cinfo.image_height, options.layout, options.max_pixels);
+  // The caller's rows, or a picture of our own.
+  uint8_t* rows = nullptr;
+  size_t stride = 0;
+  if (target != nullptr) {
+    const uint64_t count = static_cast<uint64_t>(cinfo.image_width) * cinfo.image_height;
+    status = options.layout != Layout::Bgr24 ? Status::Unsupported
+             : count > options.max_pixels    ? Status::TooLarge
+                                             : Status::Ok;
+    if (status == Status::Ok) {
+      rows = (*target)(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height), stride);
+      if (rows == nullptr || stride < static_cast<size_t>(cinfo.image_width) * 3) status = Status::NoMemory;
+    }
+  } else {
+    status = AllocatePicture(out, cinfo.image_width, cinfo.image_height, options.layout, options.max_pixels);
+  }
   if (status != Status::Ok) {
     jpeg_destroy_decompress(&cinfo);
     return status;
@@ -149,7 +164,8 @@ Status DecodeInto(std::span<const uint8_t> jpeg, const LoadOptions& options, Pic
   }
   jpeg_start_decompress(&cinfo);
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = out.Row(static_cast<int>(cinfo.output_scanline));
+    JSAMPROW row = rows != nullptr ? rows + (cinfo.output_height - 1 - cinfo.output_scanline) * stride
+                                   : out.Row(static_cast<int>(cinfo.output_scanline));
     jpeg_read_scanlines(&cinfo, &row, 1);
     if (err.ran_out && !options.fill_truncated) break;
   }
@@ -178,6 +194,11 @@ Status DecodeJpeg(std::span<const uint8_t> jpeg, const LoadOptions& options, Pic
     if (orientation >= 2 && orientation <= 8) decoded = Orient(decoded, orientation);
   }
   return Deliver(s, decoded, out);
+}
+
+Status DecodeJpegIntoRows(std::span<const uint8_t> jpeg, const LoadOptions& options, const BgrRowsTarget& target) {
+  Picture unused;
+  return DecodeInto(jpeg, options, unused, nullptr, &target);
 }
 
 Status DecodeJpegThumbnail(std::span<const uint8_t> jpeg, const LoadOptions& options, Picture& out) {

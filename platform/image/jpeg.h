@@ -4,6 +4,7 @@
 // quality and a chroma sampling.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -28,6 +29,15 @@ Status ReadJpegInfo(std::span<const uint8_t> jpeg, JpegInfo& info);
 // (no partly decoded picture is returned) unless options.fill_truncated. With options.apply_orientation the
 // Exif orientation turns the result.
 Status DecodeJpeg(std::span<const uint8_t> jpeg, const LoadOptions& options, Picture& out);
+
+// Where DecodeJpegIntoRows writes: called once with the picture's size, it
+// gives the bottom row of a bottom-up BGR24 buffer and sets the stride
+// (bytes from a row to the one above, at least 3 × width); null refuses.
+using BgrRowsTarget = std::function<uint8_t*(int width, int height, size_t& stride)>;
+// Decodes straight into the caller's rows (options.layout must be Bgr24;
+// orientation is not applied), saving a picture of its own and a copy.
+// Row padding is not written. On failure the rows may be partly written.
+Status DecodeJpegIntoRows(std::span<const uint8_t> jpeg, const LoadOptions& options, const BgrRowsTarget& target);
 
 // Decodes the thumbnail embedded in the Exif block, when there is one.
 Status DecodeJpegThumbnail(std::span<const uint8_t> jpeg, const LoadOptions& options, Picture& out);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <cstdlib>
 #include <tuple>
@@ -139,6 +141,41 @@ TEST(JpegCodec, QuickDecodeAndFillingACutStreamWhenAsked) {
   // Cut in the header it stays refused.
   const std::vector<uint8_t> header(bytes.begin(), bytes.begin() + 40);
   EXPECT_EQ(Status::Truncated, DecodeJpeg(header, options, out));
+}
+
+TEST(JpegCodec, DecodesIntoTheCallersBottomUpRows) {
+  const std::vector<uint8_t> bytes = fixtures::JpegBytes(13, 7);
+  Picture expected;
+  ASSERT_EQ(Status::Ok, DecodeJpeg(bytes, LoadOptions{}, expected));
+  // A wider stride than the picture's, guard bytes around the rows.
+  const size_t stride = 13 * 3 + 5;
+  std::vector<uint8_t> buffer(stride * 7 + 16, 0xEE);
+  int asked = 0;
+  const BgrRowsTarget target = [&](int w, int h, size_t& s) -> uint8_t* {
+    ++asked;
+    EXPECT_EQ(w, 13);
+    EXPECT_EQ(h, 7);
+    s = stride;
+    return buffer.data() + 8;
+  };
+  ASSERT_EQ(Status::Ok, DecodeJpegIntoRows(bytes, LoadOptions{}, target));
+  EXPECT_EQ(asked, 1);
+  for (int y = 0; y < 7; ++y)  // memory row 0 is the bottom row
+    EXPECT_EQ(0, std::memcmp(buffer.data() + 8 + (6 - y) * stride, expected.Row(y), 13 * 3)) << y;
+  EXPECT_EQ(buffer[8 + 13 * 3], 0xEE);  // padding left alone
+  EXPECT_EQ(buffer[7], 0xEE);
+  EXPECT_EQ(buffer[8 + 7 * stride], 0xEE);
+
+  // Refusals: no rows, a stride too short, another layout, a corrupt stream.
+  const BgrRowsTarget none = [](int, int, size_t&) -> uint8_t* { return nullptr; };
+  const BgrRowsTarget narrow = [&](int, int, size_t& s) -> uint8_t* { s = 12; return buffer.data(); };
+  EXPECT_EQ(Status::NoMemory, DecodeJpegIntoRows(bytes, LoadOptions{}, none));
+  EXPECT_EQ(Status::NoMemory, DecodeJpegIntoRows(bytes, LoadOptions{}, narrow));
+  LoadOptions bgra;
+  bgra.layout = Layout::Bgra32;
+  EXPECT_EQ(Status::Unsupported, DecodeJpegIntoRows(bytes, bgra, target));
+  const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + 30);
+  EXPECT_EQ(Status::Truncated, DecodeJpegIntoRows(cut, LoadOptions{}, target));
 }
 
 TEST(JpegCodec, SamplingAndQualityAsPassed) {
