@@ -153,15 +153,146 @@ void Super(const ConstView& s, const View& d) {
   }
 }
 
+// Buffers of the separable passes, kept per thread so that scaling frame
+// after frame allocates nothing once they have grown to the frame size.
+struct SeparableScratch {
+  std::vector<uint32_t> columns;  // one target row after the vertical pass
+  std::vector<int> first, last;   // per target column: first and second tap, or the span's start and length
+  std::vector<uint32_t> weights;
+  std::vector<int> row_first, row_count;
+  std::vector<uint32_t> row_weights;
+};
+
+SeparableScratch& Scratch() {
+  thread_local SeparableScratch scratch;
+  return scratch;
+}
+
+// Bilinear as two passes: the two source rows blended into 16.16-weighted
+// columns (a loop the compiler turns into vector code), then the columns
+// blended across. The sum is the reference's, term for term, so the bytes
+// are the reference's.
+template <int c>
+void LinearRows(const ConstView& s, const View& d) {
+  SeparableScratch& t = Scratch();
+  t.first.resize(static_cast<size_t>(d.width));
+  t.last.resize(t.first.size());
+  t.weights.resize(t.first.size());
+  for (int x = 0; x < d.width; ++x) {
+    const int64_t f = CentreFixed(x, s.width, d.width);
+    const int x0 = static_cast<int>(f >> 16);
+    t.first[x] = x0 * c;
+    t.last[x] = std::min(x0 + 1, s.width - 1) * c;
+    t.weights[x] = static_cast<uint32_t>(f & 0xFFFF);
+  }
+  const size_t row_values = static_cast<size_t>(s.width) * static_cast<size_t>(c);
+  t.columns.resize(row_values);
+  uint32_t* columns = t.columns.data();
+  for (int y = 0; y < d.height; ++y) {
+    const int64_t f = CentreFixed(y, s.height, d.height);
+    const int y0 = static_cast<int>(f >> 16);
+    const uint8_t* top = s.Row(y0);
+    const uint8_t* bottom = s.Row(std::min(y0 + 1, s.height - 1));
+    const uint32_t fy = static_cast<uint32_t>(f & 0xFFFF), fy0 = 65536 - fy;
+    for (size_t i = 0; i < row_values; ++i) columns[i] = top[i] * fy0 + bottom[i] * fy;
+    uint8_t* out = d.Row(y);
+    for (int x = 0; x < d.width; ++x) {
+      const uint32_t* left = columns + t.first[x];
+      const uint32_t* right = columns + t.last[x];
+      const uint64_t fx = t.weights[x], fx0 = 65536 - fx;
+      for (int k = 0; k < c; ++k)
+        out[x * c + k] = static_cast<uint8_t>((left[k] * fx0 + right[k] * fx + (uint64_t{1} << 31)) >> 32);
+    }
+  }
+}
+
+// Area super-sampling as two passes with the reference's integer weights:
+// the source rows under a target row summed into columns, then the columns
+// under each target pixel, divided by the whole area with rounding. Sums
+// stay in 32 bits when the whole picture's can (any picture up to 16 million
+// pixels).
+template <int c, typename Sum>
+void SuperRows(const ConstView& s, const View& d) {
+  SeparableScratch& t = Scratch();
+  auto spans = [](int source, int target, std::vector<int>& first, std::vector<int>& count,
+                  std::vector<uint32_t>& weights) {
+    first.resize(static_cast<size_t>(target));
+    count.resize(first.size());
+    weights.clear();
+    for (int i = 0; i < target; ++i) {
+      const int64_t from = int64_t{i} * source, to = int64_t{i + 1} * source;
+      first[i] = static_cast<int>(from / target);
+      int n = 0;
+      for (int64_t p = first[i]; p * target < to; ++p, ++n)
+        weights.push_back(static_cast<uint32_t>(std::min(to, (p + 1) * target) - std::max(from, p * target)));
+      count[i] = n;
+    }
+  };
+  spans(s.width, d.width, t.first, t.last, t.weights);
+  spans(s.height, d.height, t.row_first, t.row_count, t.row_weights);
+  const size_t row_values = static_cast<size_t>(s.width) * static_cast<size_t>(c);
+  t.columns.resize(row_values);
+  uint32_t* columns = t.columns.data();
+  const uint64_t total = static_cast<uint64_t>(s.width) * static_cast<uint64_t>(s.height);
+  // floor(v / total) as the high half of v * ceil(2^64 / total): exact for
+  // every v below 2^32 when total is at most 2^32.
+  const unsigned __int128 reciprocal = ((static_cast<unsigned __int128>(1) << 64) + total - 1) / total;
+  const uint64_t half = total / 2;
+  const uint32_t* row_weight = t.row_weights.data();
+  for (int y = 0; y < d.height; ++y) {
+    std::fill(columns, columns + row_values, 0u);
+    for (int j = 0; j < t.row_count[y]; ++j) {
+      const uint8_t* row = s.Row(t.row_first[y] + j);
+      const uint32_t w = *row_weight++;
+      for (size_t i = 0; i < row_values; ++i) columns[i] += w * row[i];
+    }
+    uint8_t* out = d.Row(y);
+    const uint32_t* weight = t.weights.data();
+    for (int x = 0; x < d.width; ++x) {
+      Sum sums[c] = {};
+      const uint32_t* column = columns + static_cast<size_t>(t.first[x]) * c;
+      for (int i = 0; i < t.last[x]; ++i, ++weight, column += c)
+        for (int k = 0; k < c; ++k) sums[k] += static_cast<Sum>(*weight) * column[k];
+      for (int k = 0; k < c; ++k) {
+        const uint64_t value = uint64_t{sums[k]} + half;
+        uint64_t q;
+        if constexpr (sizeof(Sum) == 4) {
+          q = static_cast<uint64_t>((value * reciprocal) >> 64);
+        } else {
+          q = value / total;
+        }
+        out[x * c + k] = static_cast<uint8_t>(q);
+      }
+    }
+  }
+}
+
+template <int c>
+void SuperRows(const ConstView& s, const View& d) {
+  const uint64_t total = static_cast<uint64_t>(s.width) * static_cast<uint64_t>(s.height);
+  if (total * 255 + total / 2 <= UINT32_MAX)
+    SuperRows<c, uint32_t>(s, d);
+  else
+    SuperRows<c, uint64_t>(s, d);
+}
+
 void Vector(const ConstView& s, const View& d, Interpolation mode) {
-  const libyuv::FilterMode filter = mode == Interpolation::Nearest  ? libyuv::kFilterNone
-                                    : mode == Interpolation::Linear ? libyuv::kFilterBilinear
-                                                                    : libyuv::kFilterBox;
+  const int c = s.channels;
+  if (mode == Interpolation::Linear || mode == Interpolation::Super) {
+    const bool linear = mode == Interpolation::Linear;
+    switch (c) {
+      case 1: linear ? LinearRows<1>(s, d) : SuperRows<1>(s, d); return;
+      case 3: linear ? LinearRows<3>(s, d) : SuperRows<3>(s, d); return;
+      default: linear ? LinearRows<4>(s, d) : SuperRows<4>(s, d); return;
+    }
+  }
+  // Nearest picks whole source pixels; libyuv's stepping may land one pixel
+  // over at an exact boundary, which keeps every value a source value.
   const int ss = static_cast<int>(s.stride), ds = static_cast<int>(d.stride);
-  switch (s.channels) {
-    case 4: libyuv::ARGBScale(s.data, ss, s.width, s.height, d.data, ds, d.width, d.height, filter); break;
-    case 3: libyuv::RGBScale(s.data, ss, s.width, s.height, d.data, ds, d.width, d.height, filter); break;
-    default: libyuv::ScalePlane(s.data, ss, s.width, s.height, d.data, ds, d.width, d.height, filter); break;
+  switch (c) {
+    case 4: libyuv::ARGBScale(s.data, ss, s.width, s.height, d.data, ds, d.width, d.height, libyuv::kFilterNone); break;
+    case 3: libyuv::RGBScale(s.data, ss, s.width, s.height, d.data, ds, d.width, d.height, libyuv::kFilterNone); break;
+    default: libyuv::ScalePlane(s.data, ss, s.width, s.height, d.data, ds, d.width, d.height, libyuv::kFilterNone); break;
   }
 }
 

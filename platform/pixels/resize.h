@@ -9,8 +9,10 @@
 //   Super:   area super-sampling, each target pixel the exact area-weighted
 //            mean of the source pixels it covers (when reducing; enlarging
 //            falls back to Linear).
-// Scalar kernels are the reference; the vector path is libyuv's scaler
-// (Cubic has no libyuv twin and always runs the scalar kernel).
+// Scalar kernels are the reference. The vector path gives the reference's
+// bytes for Linear and Super (separable passes with the same integer
+// weights), libyuv's point sampling for Nearest (a sample may land one source
+// pixel over at an exact boundary); Cubic always runs the reference.
 
 #include "platform/pixels/pixel_view.h"
 

@@ -82,16 +82,35 @@ std::vector<uint8_t> Smooth(int w, int h, int c) {
   return p;
 }
 
+// A flat picture stays flat whatever the size and path: a filter whose
+// weights do not add up to one darkens every picture it scales.
+TEST(Resize, FlatPicturesKeepTheirLevelOnEveryPath) {
+  for (Interpolation mode : {Interpolation::Nearest, Interpolation::Linear, Interpolation::Super})
+    for (KernelPath path : {KernelPath::Scalar, KernelPath::Vector})
+      for (int channels : {1, 3, 4})
+        for (uint8_t level : {uint8_t{1}, uint8_t{8}, uint8_t{128}, uint8_t{255}})
+          for (auto [dw, dh] : {std::pair{3, 4}, std::pair{40, 30}, std::pair{101, 77}}) {
+            const std::vector<uint8_t> source(static_cast<size_t>(64 * 48 * channels), level);
+            std::vector<uint8_t> out(static_cast<size_t>(dw * dh * channels), 0);
+            ASSERT_EQ(Status::Ok, Resize(ConstView{source.data(), 64, 48, 64 * channels, channels},
+                                         View{out.data(), dw, dh, dw * channels, channels}, mode, path));
+            const auto wrong = std::find_if(out.begin(), out.end(), [&](uint8_t v) { return v != level; });
+            EXPECT_TRUE(wrong == out.end()) << "mode " << static_cast<int>(mode) << " path " << static_cast<int>(path)
+                                            << " channels " << channels << " level " << int{level} << " to " << dw
+                                            << "x" << dh << ": " << int{*wrong};
+          }
+}
+
 TEST(Resize, VectorPathMatchesTheScalarReference) {
   struct Case {
     Interpolation mode;
     int tolerance;
   };
-  // libyuv steps through the source in 16.16 positions and rounds its filter
-  // weights to 7 or 8 bits, where the reference computes each centre exactly:
-  // a sample may land one source pixel over at an exact boundary. On this
-  // gradient one pixel over is a step of at most 3 (2 across, 1 down).
-  for (Case c : {Case{Interpolation::Nearest, 3}, Case{Interpolation::Linear, 4}, Case{Interpolation::Super, 3}})
+  // Linear and Super give the reference's bytes. Nearest goes through libyuv,
+  // which steps in 16.16 positions where the reference computes each centre
+  // exactly: a sample may land one source pixel over at an exact boundary.
+  // On this gradient one pixel over is a step of at most 3 (2 across, 1 down).
+  for (Case c : {Case{Interpolation::Nearest, 3}, Case{Interpolation::Linear, 0}, Case{Interpolation::Super, 0}})
     for (int channels : {1, 3, 4})
       for (auto [dw, dh] : {std::pair{40, 30}, std::pair{32, 24}, std::pair{101, 77}}) {
         if (c.mode == Interpolation::Super && dw > 64) continue;
@@ -117,7 +136,7 @@ TEST(ProcessorSwitch, AutoFollowsThePreferredPath) {
   const ConstView s{source.data(), 64, 48, 256, 4};
   auto run = [&](KernelPath path) {
     std::vector<uint8_t> out(40 * 30 * 4);
-    Resize(s, View{out.data(), 40, 30, 160, 4}, Interpolation::Linear, path);
+    Resize(s, View{out.data(), 40, 30, 160, 4}, Interpolation::Nearest, path);
     return out;
   };
   const std::vector<uint8_t> scalar = run(KernelPath::Scalar), vector = run(KernelPath::Vector);
