@@ -12,6 +12,7 @@
 #include "engine/video/titles/title_data.h"
 #include "engine/video/titles/title_render.h"
 #include "model/arrangement/play_list_entry.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 
@@ -423,8 +424,8 @@ TEST(TitleRender, AlphaIsTheSameWithOrWithoutTheMaskDrawing) {
 }
 
 // Renders share opened fonts and keep their drawing surface per thread: a
-// title renders to the same bytes first, after a larger title, and on
-// several threads at once.
+// title renders to the same bytes (row padding included) first, after a
+// larger title, and on several threads at once.
 TEST(TitleRender, RepeatedAndConcurrentRendersGiveTheSameFrame) {
     auto bytesOf = [](IQZVideoFrame* f) {
         Frame fr(f);
@@ -454,13 +455,29 @@ TEST(TitleRender, RepeatedAndConcurrentRendersGiveTheSameFrame) {
     }
     EXPECT_TRUE(renderSmall() == first);
 
+    // Meanwhile other code selects its fonts into the shared screen context.
+    std::atomic<bool> rendering{true};
+    std::thread other([&] {
+        LOGFONT lf{};
+        lf.lfHeight = -72;
+        std::strcpy(lf.lfFaceName, "DejaVu Serif");
+        HFONT big = CreateFontIndirect(&lf);
+        while (rendering) {
+            HGDIOBJ old = SelectObject(GetScreenDC(), big);
+            std::this_thread::yield();
+            SelectObject(GetScreenDC(), old);
+        }
+        DeleteObject(big);
+    });
     std::atomic<int> different{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&] {
-            for (int i = 0; i < 3; ++i)
+            for (int i = 0; i < 5; ++i)
                 if (renderSmall() != first) ++different;
         });
     for (auto& t : threads) t.join();
+    rendering = false;
+    other.join();
     EXPECT_EQ(different.load(), 0);
 }

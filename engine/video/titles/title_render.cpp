@@ -53,7 +53,7 @@ struct View {
 // A work image: 3 bytes (blue, green, red) or 1 byte per pixel, rows padded
 // to 4 bytes and stored bottom-up behind room for a bitmap header, so the
 // finished image becomes the frame's packed bitmap without a copy. Pixels
-// start undefined unless a fill is given. A plane whose memory could not be
+// start undefined unless a fill is given; the row padding is always 0. A plane whose memory could not be
 // had is empty (0 x 0).
 class Plane {
 public:
@@ -111,6 +111,9 @@ private:
         width = w;
         height = h;
         stride = (w * b + 3) & ~3;
+        // The bytes padding each row are 0, whatever the pixels start as.
+        if (const int32_t used = w * b; used != stride)
+            for (int32_t y = 0; y < h; ++y) std::memset(data() + static_cast<size_t>(y) * stride + used, 0, static_cast<size_t>(stride - used));
         return true;
     }
     void Free() {
@@ -543,7 +546,7 @@ Measured MeasureTitleText(RichEdit& re, HDC dc, int32_t boxWidth, uint32_t textF
     if ((textFlags & 0x10) == 0)
         re.SetTargetDevice(dc, static_cast<LONG>(static_cast<int64_t>(boxWidth) * 1440 / dpi));
     else
-        re.SetTargetDevice(nullptr, 1);
+        re.SetTargetDevice(dc, plat::richtext::kNoWrapWidth);
     if (IsBlankText(re.GetText())) return {};
     TrimBlankTitleLines(re);
     const plat::richtext::Layout& layout = re.GetLayout();
@@ -784,8 +787,19 @@ IQZVideoFrame* CreateBitmapFromRTF(TitleData* data, int32_t width, int32_t heigh
                    __FILE__, long{__LINE__});
         return nullptr;
     }
-    HDC screen = GetScreenDC();
-    const int32_t dpi = std::max(1, GetDeviceCaps(screen, LOGPIXELSY));
+    // The lines are measured in a context of this call's own: fonts selected
+    // into the shared screen context by another rendering thread would
+    // change the widths and heights measured here.
+    struct MeasureContext {
+        HDC dc = CreateCompatibleDC(nullptr);
+        RichEdit* control = nullptr;  // the caller's, reset to no target device after
+        ~MeasureContext() {
+            if (control != nullptr) control->SetTargetDevice(nullptr, 1);
+            if (dc != nullptr) DeleteDC(dc);
+        }
+    } measure;
+    if (measure.dc == nullptr) return nullptr;
+    const int32_t dpi = std::max(1, GetDeviceCaps(measure.dc, LOGPIXELSY));
     const TitleRenderSize render = SquarePixelRenderSize(width, height, aspect);
     const double scaleX = static_cast<double>(render.width) / width;
     const double scaleY = static_cast<double>(render.height) / height;
@@ -794,6 +808,7 @@ IQZVideoFrame* CreateBitmapFromRTF(TitleData* data, int32_t width, int32_t heigh
     // A document of this call's own: the caller's control is only used when handed in.
     RichEdit own;
     RichEdit& re = control ? *control : own;
+    measure.control = control;  // a caller's control does not keep our context
     re.SetRtf(ScaleRtfFontSizes(data->Text(), fontScale));
 
     const bool onBlack = (flags.editFlags & kTitleEditOnBlack) != 0;
@@ -811,7 +826,7 @@ IQZVideoFrame* CreateBitmapFromRTF(TitleData* data, int32_t width, int32_t heigh
     re.SetFontSmoothing((flags.editFlags & kTitleFontSmoothing) != 0);
 
     const TitleRenderSize box = TitleLayoutBox(render, flags);
-    const Measured m = MeasureTitleText(re, screen, box.width, flags.textFlags, dpi);
+    const Measured m = MeasureTitleText(re, measure.dc, box.width, flags.textFlags, dpi);
     if (m.width <= 0 || m.height <= 0) return nullptr;
     int32_t pw = m.width, ph = m.height;
     ApplyTitleHighResolution(*data, re.GetLineCount(), pw, ph);
