@@ -1,5 +1,5 @@
-// A 5-line title rendered into colour and alpha bitmaps (two layout and draw
-// passes, crop, unpremultiply) at 720x576 and 1920x1080, next to one layout
+// A 5-line title rendered into colour and alpha bitmaps (one layout, drawn
+// once or twice, crop, unpremultiply) at 720x576 and 1920x1080, next to one layout
 // and draw of the same document into a DC and DrawText of the same plain
 // text; and unpremultiplying a full-HD pair by table and directly.
 

@@ -394,6 +394,7 @@ const ProgramString kProgramStrings[] = {
     {3965, "Switch track %ld on/off"},
     {3966, "Switch track %ld in solo/normal"},
     {3967, "Locks all objects on track %ld"},
+    {3971, "Track %d already holds an object at this position.\n\n\"Ignore\" places the title on the next free track after track %d."},
     {3973, "Unable to perform the musical cut adjustment as there are no\n objects or cuts in the selected range to which the adjustment could be applied."},
     {3975, "Deactivate"},
     {3976, "Continue"},

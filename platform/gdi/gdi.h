@@ -556,6 +556,9 @@ BitmapResourceFinder GetBitmapResourceFinder();
 size_t LiveObjectCount();
 // The face alias file fontconfig loaded, "" when none was found.
 const char* FontAliasFile();
+// Faces opened through fontconfig and FreeType so far; fonts asking for a
+// face, size and style already open share it.
+size_t FontFacesOpened();
 // The blending functions bound by name from the system's image library
 // ("Msimg32.dll", any case, with or without ".dll"): "AlphaBlend" and
 // "TransparentBlt"; null for other names. Tests unbind both to take the

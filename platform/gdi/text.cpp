@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <list>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -256,6 +258,64 @@ std::shared_ptr<FontFace> Open(const LOGFONT& lf) {
     return f;
 }
 
+// Faces opened for a LOGFONT are shared by every font asking for the same
+// face, size, style and quality, so a font made per layout or per render
+// reuses the file, the shaper and the rendered glyphs instead of going
+// through fontconfig and FreeType again. The cache has its own lock; a face
+// itself is used only under the table lock. The least recently used faces
+// beyond the bound are dropped (fonts holding one keep it alive).
+struct FaceKey {
+    std::string face;
+    LONG height, width;
+    bool bold, italic, mono;
+    BYTE charSet;
+    std::string language;
+    bool operator==(const FaceKey&) const = default;
+};
+
+class SharedFaces {
+public:
+    static constexpr size_t kBound = 64;
+
+    std::shared_ptr<FontFace> Get(const LOGFONT& lf) {
+        FaceKey key{std::string(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName)),
+                    lf.lfHeight,
+                    lf.lfWidth,
+                    lf.lfWeight >= 600,
+                    lf.lfItalic != 0,
+                    lf.lfQuality == NONANTIALIASED_QUALITY,
+                    lf.lfCharSet,
+                    UserLanguage()};
+        std::lock_guard<std::mutex> hold(lock_);
+        for (auto it = faces_.begin(); it != faces_.end(); ++it)
+            if (it->first == key) {
+                faces_.splice(faces_.begin(), faces_, it);
+                return faces_.front().second;
+            }
+        std::shared_ptr<FontFace> face = Open(lf);
+        if (face == nullptr) return nullptr;
+        ++opened_;
+        faces_.emplace_front(std::move(key), face);
+        if (faces_.size() > kBound) faces_.pop_back();
+        return face;
+    }
+    size_t Opened() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return opened_;
+    }
+
+private:
+    std::mutex lock_;
+    std::list<std::pair<FaceKey, std::shared_ptr<FontFace>>> faces_;  // most recently used first
+    size_t opened_ = 0;
+};
+
+// Lives to the end of the process: fonts may outlive static destruction.
+SharedFaces& Faces() {
+    static SharedFaces* faces = new SharedFaces;
+    return *faces;
+}
+
 // Horizontal advance of one character of the primary face in whole pixels (hinted).
 int Advance(FontFace& f, char32_t c) {
     if (FT_Load_Char(f.Primary(), c, LoadFlags(f)) != 0) return 0;
@@ -339,7 +399,7 @@ Shaped Shape(FontFace& f, std::u32string_view s) {
 FontFace* FaceOf(Dc* dc) {
     Font* font = Find<Font>(dc->font);
     if (font == nullptr) return nullptr;
-    if (font->face == nullptr) font->face = Open(font->logFont);
+    if (font->face == nullptr) font->face = Faces().Get(font->logFont);
     FontFace* f = font->face.get();
     if (f != nullptr && f->aveCharWidth == 0) {
         // The average width of the lower-case alphabet, as dialog units use it.
@@ -514,7 +574,7 @@ HFONT CreateFontIndirect(const LOGFONT* font) {
     Font f;
     f.logFont = *font;
     f.logFont.lfFaceName[sizeof f.logFont.lfFaceName - 1] = '\0';
-    f.face = Open(f.logFont);
+    f.face = Faces().Get(f.logFont);
     if (f.face == nullptr) return nullptr;
     return static_cast<HFONT>(AddObject(std::move(f)));
 }
@@ -523,7 +583,7 @@ const char* GetFontFile(HFONT font) {
     auto lock = LockTable();
     Font* f = Find<Font>(font);
     if (f == nullptr) return "";
-    if (f->face == nullptr) f->face = Open(f->logFont);
+    if (f->face == nullptr) f->face = Faces().Get(f->logFont);
     return f->face != nullptr ? f->face->file.c_str() : "";
 }
 
@@ -607,6 +667,7 @@ LONG GetDialogBaseUnits() {
 
 namespace plat::gdi {
 const char* FontAliasFile() { return Config().aliases.c_str(); }
+size_t FontFacesOpened() { return Faces().Opened(); }
 }  // namespace plat::gdi
 
 BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {

@@ -307,7 +307,7 @@ int XOfChar(const Document& doc, const LayoutLine& line, int32_t pos, const Layo
 }
 
 void Draw(const Document& doc, const Layout& layout, const LayoutBox& box, HDC dc, FontCache& cache, int x, int y,
-          COLORREF autoColor) {
+          COLORREF autoColor, const COLORREF* onlyColor) {
     const UINT oldAlign = SetTextAlign(dc, TA_BASELINE | TA_LEFT);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF oldColor = GetTextColor(dc);
@@ -316,7 +316,7 @@ void Draw(const Document& doc, const Layout& layout, const LayoutBox& box, HDC d
         for (const LayoutRun& run : line.runs) {
             const CharFormat& f = doc.FormatAt(run.first);
             const int left = x + line.left + run.x;
-            if (!f.autoBack) {
+            if (!f.autoBack && onlyColor == nullptr) {
                 HBRUSH brush = CreateSolidBrush(f.backColor);
                 const RECT r{left, y + line.top, left + run.width, y + line.top + line.height};
                 FillRect(dc, &r, brush);
@@ -328,7 +328,7 @@ void Draw(const Document& doc, const Layout& layout, const LayoutBox& box, HDC d
             text.clear();
             for (int32_t i = run.first; i < run.last; ++i) AppendUtf8(text, doc.At(i));
             HGDIOBJ old = SelectObject(dc, font.font);
-            SetTextColor(dc, f.autoColor ? autoColor : f.color);
+            SetTextColor(dc, onlyColor != nullptr ? *onlyColor : f.autoColor ? autoColor : f.color);
             TextOut(dc, left, y + line.top + line.baseline - Px(f.offset, box.pixelsPerTwipY), text.data(),
                     static_cast<int>(text.size()));
             SelectObject(dc, old);

@@ -86,8 +86,9 @@ int XOfChar(const Document& doc, const LayoutLine& line, int32_t pos, const Layo
 
 // Draws the lines of `layout` with their top left at (x, y): each run's
 // background when it has one, then its text in its colour (the automatic
-// colour is `autoColor`).
+// colour is `autoColor`). With `onlyColor` every character is drawn in that
+// colour and no run gets a background.
 void Draw(const Document& doc, const Layout& layout, const LayoutBox& box, HDC dc, FontCache& cache, int x, int y,
-          COLORREF autoColor);
+          COLORREF autoColor, const COLORREF* onlyColor = nullptr);
 
 }  // namespace plat::richtext

@@ -347,8 +347,14 @@ HDC RichEdit::MeasureDc() const {
     return target_ != nullptr && GetDeviceCaps(target_, LOGPIXELSY) > 0 ? target_ : GetScreenDC();
 }
 
+void RichEdit::SetFontSmoothing(bool on) {
+    if (on != smoothing_) lines_.reset();
+    smoothing_ = on;
+}
+
 LayoutBox RichEdit::ScreenBox() const {
     LayoutBox box;
+    box.smoothing = smoothing_;
     HDC dc = MeasureDc();
     box.pixelsPerTwipX = DotsPerTwip(dc, LOGPIXELSX);
     box.pixelsPerTwipY = DotsPerTwip(dc, LOGPIXELSY);
@@ -414,6 +420,26 @@ LONG RichEdit::FormatRange(bool render, const FORMATRANGE* range, double scale) 
         }
     }
     return layout.next;
+}
+
+LONG RichEdit::DrawLines(HDC dc, int x, int y, int height, const COLORREF* onlyColor) const {
+    const Layout& all = Lines();
+    if (dc == nullptr) return 0;
+    if (all.height <= height) {
+        Draw(doc_, all, ScreenBox(), dc, screenFonts_, x, y, RGB(0, 0, 0), onlyColor);
+        return doc_.Length();
+    }
+    Layout shown;
+    shown.next = doc_.Length();
+    for (const LayoutLine& line : all.lines) {
+        if (line.top + line.height > height) {
+            shown.next = line.first;
+            break;
+        }
+        shown.lines.push_back(line);
+    }
+    Draw(doc_, shown, ScreenBox(), dc, screenFonts_, x, y, RGB(0, 0, 0), onlyColor);
+    return shown.next;
 }
 
 LONG RichEdit::GetLineCount() const { return static_cast<LONG>(Lines().lines.size()); }

@@ -172,11 +172,21 @@ public:
     // and draws it when `render`; answers the first character that did not
     // fit (chrg's end when all did). Null frees what formatting kept.
     LONG FormatRange(bool render, const FORMATRANGE* range, double scale = 1.0);
-    // Grey-scale edges for FormatRange (the default), or monochrome ones.
-    void SetFontSmoothing(bool on) { smoothing_ = on; }
+    // Draws the lines as the control shows them (laid out for the target
+    // device, GetLineCount's lines) with the formatting rectangle's top left
+    // at (x, y), so a caller that measured them draws without a second
+    // layout. With `onlyColor` every character is drawn in it on no
+    // background of its own. Lines reaching below `height` pixels are left
+    // out; answers the first character not drawn (the text length when all were).
+    LONG DrawLines(HDC dc, int x, int y, int height, const COLORREF* onlyColor = nullptr) const;
+    // Grey-scale edges for FormatRange and DrawLines (the default), or
+    // monochrome ones; lines are measured with the same fonts.
+    void SetFontSmoothing(bool on);
 
     // Lines as the control shows them (at the target device's resolution).
     LONG GetLineCount() const;
+    // Those lines as laid out (pixels, from the formatting rectangle's top left).
+    const Layout& GetLayout() const { return Lines(); }
     LONG LineIndex(LONG line) const;  // -1: the caret's line; -1 answered past the last line
     LONG LineLength(LONG pos) const;  // characters of the line holding pos, without its break
     LONG LineFromChar(LONG pos) const;

@@ -408,3 +408,30 @@ TEST(TitleDataHooks, LoadingServicesGiveTitleDataAndReplaceTheText) {
     FreePlayListEntry(ple);
     RegisterObjectRecordHooks(ObjectRecordKind::kTitleData, {});
 }
+
+// The control a caller keeps for titles is reloaded on every use: another
+// title's text never stays behind in it.
+TEST(TitleText, LoadingATitleIntoTheCallersControlReplacesWhatItHeld) {
+    RegisterTitleDataHooks();
+    PlayListEntry* first = CreatePlayListEntry(__FILE__, __LINE__, false);
+    PlayListEntry* empty = CreatePlayListEntry(__FILE__, __LINE__, false);
+    PlayListEntry* clip = CreatePlayListEntry(__FILE__, __LINE__, false);
+    ASSERT_TRUE(CreateTitleData(first));
+    ASSERT_TRUE(CreateTitleData(empty));
+    SetTitleRtf(*GetTitleData(first), "{\\rtf1\\ansi\\b Opening\\par credits}");
+    plat::richtext::RichEdit hidden;
+    hidden.SetText("left from the last user");
+    EXPECT_EQ(LoadTitleIntoRichEdit(first, hidden), &hidden);
+    EXPECT_EQ(hidden.GetText(), "Opening\rcredits");
+    EXPECT_EQ(GetTitleData(first)->td_ReadPos, 0);
+    EXPECT_EQ(LoadTitleIntoRichEdit(empty, hidden), &hidden);
+    EXPECT_EQ(hidden.GetText(), "");
+    hidden.SetText("kept");
+    EXPECT_EQ(LoadTitleIntoRichEdit(clip, hidden), nullptr);  // not a title
+    EXPECT_EQ(LoadTitleIntoRichEdit(nullptr, hidden), nullptr);
+    EXPECT_EQ(hidden.GetText(), "kept");
+    FreePlayListEntry(clip);
+    FreePlayListEntry(empty);
+    FreePlayListEntry(first);
+    RegisterObjectRecordHooks(ObjectRecordKind::kTitleData, {});
+}

@@ -2,12 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/video/titles/title_data.h"
 #include "engine/video/titles/title_editing.h"
 #include "engine/video/titles/title_load_services.h"
+#include "core/config/program_folders_settings.h"
+#include "core/dialogs/requester_ui.h"
+#include "model/import/load_file_as_object_services.h"
+#include "model/media/media_loader_services.h"
+#include "model/placement/target_track.h"
+#include "model/undo/undo_history.h"
+#include "engine/video/titles/title_files.h"
+#include "model/media/file_kinds.h"
 #include "model/arrangement/object_records.h"
 #include "model/objects/tests/object_queries_test_support.h"
 
@@ -63,6 +79,8 @@ public:
         written = value;
         return !broken;
     }
+    void SyncTime(PlayListEntry*) override { ++synced; }
+    int synced = 0;
     std::string markup = "<Scene><Text><Font>Sans</Font><Char>65</Char><Path>x</Path></Text></Scene>";
     std::string plain = "A";
     std::string written;
@@ -115,10 +133,12 @@ TEST_F(TitleEditing, EditingTakesTheMarkedTitleOfTheTrackAndClearsTheMarks) {
     // Not a title: the editor is not run.
     EXPECT_FALSE(EditTitleAt(Add(1, 0, 1000), movie_));
     EXPECT_EQ(editor.runs, 1);
-    // Removal is asked for but not carried out yet: not reported done.
+    // A removal request is carried out: the title is gone, not reported kept.
     GetTitleData(a)->td_Flags |= kTitleRemove;
     ple = a;
     EXPECT_FALSE(EditTitleObject(ple, movie_, true));
+    EXPECT_EQ(ple, nullptr);
+    EXPECT_EQ(FindObjectAtTrackPosition(movie_, 500, 2), nullptr);
 }
 
 TEST(Title3DMarkup, TextBecomesOneCharElementPerCharacter) {
@@ -141,19 +161,26 @@ TEST(Title3DMarkup, TextBecomesOneCharElementPerCharacter) {
 }
 
 TEST_F(TitleEditing, ThreeDTitleTextGoesThroughTheReaderProperty) {
-    PlayListEntry* ple = Add(5, 0, 1000, SI_FLAG_3D_EFFECT);
+    // A 3D title's media is read by its 3D reader (material 0x10).
+    PlayListEntry* ple = Add(5, 0, 1000, SI_FLAG_3D_EFFECT | SI_FLAG_VIDEO);
+    PlayListEntry* noReader = Add(4, 0, 1000, SI_FLAG_3D_EFFECT);
     EXPECT_FALSE(Set3DTitleText(ple, "New"));  // no reader
     EXPECT_EQ(Get3DTitleText(ple), "");
     Fake3DText reader;
     SetTitle3DTextProperty(&reader);
     EXPECT_EQ(Get3DTitleText(ple), "A");
     EXPECT_EQ(TitleLoadServices().Get3DTitleText(ple), "A");  // what loading a file asks
+    EXPECT_FALSE(Set3DTitleText(noReader, "New"));
+    EXPECT_EQ(reader.written, "");
+    EXPECT_EQ(reader.synced, 0);
     ASSERT_TRUE(Set3DTitleText(ple, "Ab"));
     EXPECT_EQ(reader.written, "    <Scene><Text><Font>Sans</Font><Char>65</Char><Char>98</Char></Text></Scene>");
     EXPECT_STREQ(ple->ple_Name, "Ab");
+    EXPECT_EQ(reader.synced, 1);  // the reader is told the position again
     reader.broken = true;
     EXPECT_FALSE(Set3DTitleText(ple, "Other"));
     EXPECT_STREQ(ple->ple_Name, "Ab");
+    EXPECT_EQ(reader.synced, 1);
     EXPECT_EQ(Get3DTitleText(ple), "");
     EXPECT_FALSE(Set3DTitleText(nullptr, "x"));
 }
@@ -198,4 +225,252 @@ TEST_F(TitleEditing, ATakenTitleTrackAsksAndIgnoreMovesToTheNextFreeTrack) {
     for (int32_t t = 4; t < kTrackCount; ++t) Add(t, 0, 1000);
     EXPECT_EQ(ChooseTitleTrack(movie_, 500, 2, true, AnswerIgnore), 2);
     EXPECT_EQ(ChooseTitleTrack(nullptr, 0, 0, false, nullptr), -1);
+}
+
+namespace {
+
+// The project files' reader of object files, for title files: a title
+// object with the file's record and text where the loader asks for it.
+class TitleObjectReader final : public IMediaLoaderServices {
+public:
+    PlayListEntry* ReadObjectFile(const char* path, HMMIO, ProjektInfo* pi, int32_t track, int32_t position, int32_t,
+                                  uint32_t readerFlags) override {
+        ++reads;
+        flags = readerFlags;
+        if (fail) {
+            MarkProjektChanged(pi);  // a reader that got half way
+            return nullptr;
+        }
+        TitleFile file;
+        if (!ReadTitleFile(path, file)) return nullptr;
+        PlayListEntry* ple = add(track, position);
+        if (ple == nullptr || !CreateTitleData(ple)) return nullptr;
+        *GetTitleData(ple) = TitleData{};
+        GetTitleData(ple)->td_Flags = file.data->td_Flags;
+        SetTitleRtf(*GetTitleData(ple), file.data->Text());
+        return ple;
+    }
+    std::function<PlayListEntry*(int32_t, int32_t)> add;
+    int reads = 0;
+    uint32_t flags = 0;
+    bool fail = false;
+};
+
+// An editor that, like the dialog's delete or 3D-title command, asks for
+// the title's removal and cancels; or renames and confirms.
+class ScriptedTitleEditor final : public TitleEditor {
+public:
+    bool Available() const override { return true; }
+    bool Run(PlayListEntry*& ple, ProjektInfo*) override {
+        ++runs;
+        if (request != 0) GetTitleData(ple)->td_Flags |= request;
+        if (rename != nullptr) std::snprintf(ple->ple_Name, sizeof ple->ple_Name, "%s", rename);
+        return confirm;
+    }
+    std::string ObjectName() const override { return name; }
+    uint32_t request = 0;
+    const char* rename = nullptr;  // what the dialog changes before a cancel
+    bool confirm = false;
+    std::string name;
+    int runs = 0;
+};
+
+class Recording3DEditor final : public Title3DEditor {
+public:
+    bool Edit(ProjektInfo*, PlayListEntry* ple) override {
+        edited.push_back(ple);
+        return true;
+    }
+    std::vector<PlayListEntry*> edited;
+};
+
+class AddingTitles : public TitleEditing {
+protected:
+    void SetUp() override {
+        TitleEditing::SetUp();
+        titles_ = TempFolder() + "/titles-" + std::to_string(getpid());
+        std::filesystem::create_directories(titles_);
+        SetFolderSetting(FolderSetting::Title, titles_.c_str());
+        // A title effect file: the form's header chunk first, then the title's chunks.
+        TitleData* d = NewTitleData();
+        SetTitleRtf(*d, "{\\rtf1 Title}");
+        std::string bytes = TitleFileBytes(*d);
+        DeleteTitleData(d);
+        bytes.insert(12, std::string("STFX\0\0\0\0", 8));
+        const uint32_t size = static_cast<uint32_t>(bytes.size() - 8);
+        for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>(size >> (8 * i));
+        std::ofstream(titles_ + "/title.tfx", std::ios::binary) << bytes;
+        reader_.add = [this](int32_t track, int32_t position) { return Add(track, position, position + 1000, SI_FLAG_TITLE); };
+        SetMediaLoaderServices(&reader_);
+        SetLoadFileServices(&TitleLoadServices());
+        requesters_.Reset();
+    }
+    void TearDown() override {
+        SetMediaLoaderServices(nullptr);
+        SetLoadFileServices(nullptr);
+        SetTitle3DEditor(nullptr);
+        SetFolderSetting(FolderSetting::Title, "");
+        requesters_.Reset();
+        TitleEditing::TearDown();
+    }
+    int32_t TitleTrack() {
+        int32_t last = 0;
+        while (Track(last + 1) != nullptr) ++last;
+        return std::clamp(TrackIndexForFile(movie_, (titles_ + "/title.tfx").c_str()), 0, last);
+    }
+    std::string titles_;
+    TitleObjectReader reader_;
+};
+
+}  // namespace
+
+TEST_F(AddingTitles, ATitleFileBecomesAnObjectOnTheTitleTrackWrittenByTheUser) {
+    const int32_t track = TitleTrack();  // the file kind's track
+    PlayListEntry* ple = AddTitleObject(movie_, 5000, "title.tfx", true, -1);
+    ASSERT_NE(ple, nullptr);
+    EXPECT_EQ(FindObjectAtTrackPosition(movie_, 5500, track), ple);
+    ASSERT_NE(GetTitleData(ple), nullptr);
+    EXPECT_NE(GetTitleData(ple)->td_Flags & kTitleUserText, 0u);
+    EXPECT_EQ(GetTitleData(ple)->Text(), "{\\rtf1 Title}");
+    EXPECT_TRUE(requesters_.Shown().empty());  // a free place asks nothing
+    EXPECT_EQ(reader_.flags, 0u);
+    EXPECT_FALSE(IsTitleInsertRunning());
+    // A name not there takes the folder's first title file; with none there
+    // and no open dialog nothing is inserted.
+    EXPECT_NE(AddTitleObject(movie_, 9000, "missing.tfx", false, -1), nullptr);
+    std::filesystem::remove(titles_ + "/title.tfx");
+    EXPECT_EQ(AddTitleObject(movie_, 20000, "title.tfx", false, -1), nullptr);
+    EXPECT_EQ(reader_.reads, 2);
+}
+
+TEST_F(AddingTitles, ATakenPlaceAsksWithBothTrackNumbersAndCancelOrIgnoreDecide) {
+    const int32_t track = 2;
+    ASSERT_NE(Add(track, 0, 10000), nullptr);
+    requesters_.Script(RequesterAction::Press(2));  // Cancel
+    EXPECT_EQ(AddTitleObject(movie_, 5000, "title.tfx", true, track), nullptr);
+    EXPECT_EQ(reader_.reads, 0);
+    const auto shown = requesters_.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find("Track 3 "), std::string::npos) << shown[0].text;
+    EXPECT_NE(shown[0].text.find("after track 3."), std::string::npos) << shown[0].text;
+    EXPECT_EQ(shown[0].buttons, (std::vector<std::string>{"Ignore", "Cancel"}));
+
+    requesters_.Script(RequesterAction::Press(1));  // Ignore: the next free track
+    PlayListEntry* ple = AddTitleObject(movie_, 5000, "title.tfx", true, track);
+    ASSERT_NE(ple, nullptr);
+    EXPECT_EQ(FindTrackIndexOfObject(movie_, ple), track + 1);
+    // Without asking nothing is shown; the model's insert finds the place.
+    EXPECT_NE(AddTitleObject(movie_, 5000, "title.tfx", false, track), nullptr);
+    EXPECT_EQ(requesters_.Shown().size(), 2u);
+}
+
+TEST_F(AddingTitles, AFailedInsertPutsTheChangeCounterBack) {
+    SetChangeCount(movie_, 7);
+    reader_.fail = true;
+    EXPECT_EQ(AddTitleObject(movie_, 5000, "title.tfx", false, -1), nullptr);
+    EXPECT_EQ(reader_.reads, 1);
+    EXPECT_EQ(GetChangeCount(movie_), 7);
+    EXPECT_FALSE(IsTitleInsertRunning());
+    // The program option asks the reader for its flag 0x8000.
+    struct Option final : ILoadFileServices {
+        uint32_t ProgramOptionWord() override { return 0x10000000; }
+        int ApplyTitleFile(PlayListEntry*, const char*, uint32_t) override { return 2; }
+    } option;
+    SetLoadFileServices(&option);
+    reader_.fail = false;
+    EXPECT_NE(AddTitleObject(movie_, 5000, "title.tfx", false, -1), nullptr);
+    EXPECT_EQ(reader_.flags, 0x8000u);
+}
+
+TEST_F(AddingTitles, TheDefaultTitleRunsTheEditorAndA3DTitleGoesToThe3DEditor) {
+    const int32_t track = TitleTrack();
+    ScriptedTitleEditor editor;
+    SetTitleEditor(&editor);
+    editor.confirm = true;
+    editor.name = "Opening";
+    PlayListEntry* ple = AddDefaultTitleObject(movie_, 2000);
+    ASSERT_NE(ple, nullptr);
+    EXPECT_EQ(editor.runs, 1);
+    EXPECT_STREQ(ple->ple_Name, "Opening");
+
+    // Deleted from the editor: no title comes back.
+    editor.confirm = false;
+    editor.request = kTitleRemove;
+    EXPECT_EQ(AddDefaultTitleObject(movie_, 20000), nullptr);
+    EXPECT_EQ(FindObjectAtTrackPosition(movie_, 20500, track), nullptr);
+
+    // A 3D title where the title would go.
+    PlayListEntry* scene = Add(track, 40000, 45000, SI_FLAG_3D_EFFECT | SI_FLAG_VIDEO);
+    std::snprintf(scene->ple_SourceFileName, sizeof scene->ple_SourceFileName, "%s", "/scenes/Intro.X3D");
+    const int reads = reader_.reads;
+    EXPECT_EQ(AddDefaultTitleObject(movie_, 41000), nullptr);  // no 3D editor: nothing happens
+    Recording3DEditor editor3D;
+    SetTitle3DEditor(&editor3D);
+    EXPECT_EQ(AddDefaultTitleObject(movie_, 41000), nullptr);
+    EXPECT_EQ(editor3D.edited, std::vector<PlayListEntry*>{scene});
+    EXPECT_EQ(reader_.reads, reads);
+    EXPECT_TRUE(requesters_.Shown().empty());
+}
+
+TEST_F(TitleEditing, OkNamesTheEditedTitleAndRecordsAnUndoStep) {
+    PlayListEntry* a = Title(2, 0);
+    PlayListEntry* b = Title(2, 3000);
+    ScriptedTitleEditor editor;
+    editor.confirm = true;
+    // 29 bytes at most, never half a character: "é" would straddle the cut.
+    editor.name = std::string(28, 'x') + "\xC3\xA9" + "tail";
+    SetTitleEditor(&editor);
+    GetTitleData(b)->td_Flags |= kTitleEdited;
+    SetChangeCount(movie_, 0);
+    const int32_t steps = movie_->pi_UndoCount;
+    b->ple_Flags &= ~0x800u;
+    PlayListEntry* ple = a;
+    ASSERT_TRUE(RunTitleEditor(ple, movie_));
+    EXPECT_EQ(std::string(b->ple_Name), std::string(28, 'x'));
+    EXPECT_NE(b->ple_Flags & 0x800u, 0u);
+    EXPECT_GT(GetChangeCount(movie_), 0);
+    EXPECT_EQ(movie_->pi_UndoCount, steps + 1);
+}
+
+TEST_F(TitleEditing, CancelUndoesTheDialogsChangesUnlessItAskedForRemoval) {
+    PlayListEntry* a = Title(2, 0);
+    std::snprintf(a->ple_Name, sizeof a->ple_Name, "%s", "Before");
+    ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);  // the state before the dialog
+    ScriptedTitleEditor editor;
+    editor.rename = "Changed in the dialog";
+    SetTitleEditor(&editor);
+    PlayListEntry* ple = a;
+    EXPECT_FALSE(RunTitleEditor(ple, movie_));
+    EXPECT_EQ(ple, nullptr);  // restored from the undo step
+    PlayListEntry* restored = FindObjectAtTrackPosition(movie_, 500, 2);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_STREQ(restored->ple_Name, "Before");
+
+    // Closed through "Delete track": the removal is carried out, linked parts with it.
+    PlayListEntry* partner = Add(3, 0, 1000);
+    restored->ple_LinkNumber = partner->ple_LinkNumber = 4242;
+    editor.rename = nullptr;
+    editor.request = kTitleRemove;
+    const ProjektInfo* before = GetCurrentUndoSnapshot(movie_);
+    SetChangeCount(movie_, 0);
+    EXPECT_FALSE(EditTitleAt(restored, movie_));
+    EXPECT_EQ(FindObjectAtTrackPosition(movie_, 500, 2), nullptr);
+    EXPECT_EQ(FindObjectAtTrackPosition(movie_, 500, 3), nullptr);
+    EXPECT_GT(GetChangeCount(movie_), 0);
+    EXPECT_EQ(movie_->pi_UndoPos, 0);  // a new step, the undone one dropped
+    EXPECT_NE(GetCurrentUndoSnapshot(movie_), before);
+}
+
+TEST_F(TitleEditing, TurningIntoA3DTitleRemovesTheTitleEvenWithoutA3DTitleToInsert) {
+    PlayListEntry* a = Title(2, 1000, kTitleRemove | kTitleMake3D);
+    Recording3DEditor editor3D;
+    SetTitle3DEditor(&editor3D);
+    PlayListEntry* ple = a;
+    const int32_t steps = movie_->pi_UndoCount;
+    EXPECT_FALSE(EditTitleObject(ple, movie_, true));
+    EXPECT_EQ(ple, nullptr);
+    EXPECT_EQ(FindObjectAtTrackPosition(movie_, 1500, 2), nullptr);
+    EXPECT_TRUE(editor3D.edited.empty());  // no default 3D title could be inserted
+    EXPECT_EQ(movie_->pi_UndoCount, steps + 1);
+    SetTitle3DEditor(nullptr);
 }

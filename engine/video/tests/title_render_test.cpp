@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/video/titles/title_data.h"
 #include "engine/video/titles/title_render.h"
 #include "model/arrangement/play_list_entry.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 
@@ -418,4 +421,63 @@ TEST(TitleRender, AlphaIsTheSameWithOrWithoutTheMaskDrawing) {
         EXPECT_EQ(fr.h(), rh) << c.colours;
         EXPECT_TRUE(alpha == reference) << c.colours;
     }
+}
+
+// Renders share opened fonts and keep their drawing surface per thread: a
+// title renders to the same bytes (row padding included) first, after a
+// larger title, and on several threads at once.
+TEST(TitleRender, RepeatedAndConcurrentRendersGiveTheSameFrame) {
+    auto bytesOf = [](IQZVideoFrame* f) {
+        Frame fr(f);
+        std::vector<uint8_t> out;
+        if (fr.f == nullptr) return out;
+        const size_t colour = static_cast<size_t>((3 * fr.w() + 3) & ~3) * fr.h();
+        const size_t alpha = static_cast<size_t>((fr.w() + 3) & ~3) * fr.h();
+        out.assign(fr.f->GetBits(), fr.f->GetBits() + colour);
+        out.insert(out.end(), fr.f->GetAlphaBits(), fr.f->GetAlphaBits() + alpha);
+        out.push_back(static_cast<uint8_t>(fr.w()));
+        out.push_back(static_cast<uint8_t>(fr.h()));
+        return out;
+    };
+    const std::string small = RtfOf("Harbour\\par at dawn", 44);
+    auto renderSmall = [&] {
+        OwnedTitle d;
+        TitleRenderFlags flags;
+        flags.editFlags = kTitleEditOnBlack;
+        return bytesOf(Render(d, small, 720, 576, 1.25, flags));
+    };
+    const std::vector<uint8_t> first = renderSmall();
+    ASSERT_FALSE(first.empty());
+    {
+        OwnedTitle big;
+        TitleRenderFlags white;  // the other background
+        ASSERT_FALSE(bytesOf(Render(big, RtfOf("A much longer title\\par over two lines", 60), 1920, 1080, 16.0 / 9, white)).empty());
+    }
+    EXPECT_TRUE(renderSmall() == first);
+
+    // Meanwhile other code selects its fonts into the shared screen context.
+    std::atomic<bool> rendering{true};
+    std::thread other([&] {
+        LOGFONT lf{};
+        lf.lfHeight = -72;
+        std::strcpy(lf.lfFaceName, "DejaVu Serif");
+        HFONT big = CreateFontIndirect(&lf);
+        while (rendering) {
+            HGDIOBJ old = SelectObject(GetScreenDC(), big);
+            std::this_thread::yield();
+            SelectObject(GetScreenDC(), old);
+        }
+        DeleteObject(big);
+    });
+    std::atomic<int> different{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 5; ++i)
+                if (renderSmall() != first) ++different;
+        });
+    for (auto& t : threads) t.join();
+    rendering = false;
+    other.join();
+    EXPECT_EQ(different.load(), 0);
 }

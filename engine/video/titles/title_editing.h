@@ -24,24 +24,69 @@ class TitleEditor {
 public:
     virtual ~TitleEditor() = default;
     virtual bool Available() const { return false; }
-    // True when the user confirmed; `ple` may be replaced by the dialog.
+    // True when the user confirmed; `ple` may be replaced by the dialog (its
+    // current object). Closing through "Delete track" or "As 3D title..."
+    // answers false with td_Flags 0x80000000 or 0x2000000 set.
     virtual bool Run(PlayListEntry*& ple, ProjektInfo* pi) {
         (void)ple, (void)pi;
         return false;
     }
+    // The object name the dialog shows, taken on OK.
+    virtual std::string ObjectName() const { return {}; }
 };
 // Null puts the default back.
 void SetTitleEditor(TitleEditor* editor);
 
-// True when the user confirmed; false without an editor.
+// The 3D editor, opened on a 3D title object. The default has none and
+// answers false (not available).
+class Title3DEditor {
+public:
+    virtual ~Title3DEditor() = default;
+    virtual bool Edit(ProjektInfo* pi, PlayListEntry* ple) {
+        (void)pi, (void)ple;
+        return false;
+    }
+};
+void SetTitle3DEditor(Title3DEditor* editor);
+
+// True when the user confirmed; false without an editor. On OK the dialog's
+// object name (cut at 29 bytes) goes to the edited title (the one marked on
+// the object's track, else the object), which is marked for redrawing; the
+// project is marked changed, redrawn and an undo step recorded. On cancel
+// without a removal or 3D request the dialog's changes are undone through
+// the undo history (a step recorded and undone at once); `ple` is then null,
+// as the objects were restored from the step.
 bool RunTitleEditor(PlayListEntry*& ple, ProjektInfo* pi);
-// Takes the edited title in place of the object (unless `noSearch`) and
-// clears the editing marks. Removal and 3D conversion requests are not
-// carried out yet: they stay set and the call answers false.
+// Finishes an edit: takes the edited title in place of the object (unless
+// `noSearch`) and clears the editing marks. A title asking to be removed
+// (0x80000000) or turned into a 3D title (0x2000000) is deleted with the
+// objects linked to it and `ple` becomes null; for the 3D title the default
+// 3D title ("Default/default.x3d") is inserted on its track at its start,
+// given its text and its end, and handed to the 3D editor. Either is marked
+// changed with an undo step. False when the title is gone or there is none.
 bool EditTitleObject(PlayListEntry*& ple, ProjektInfo* pi, bool noSearch);
-// A title object: the editor then EditTitleObject. False for other objects
-// or without an editor.
+// A title object: the editor then EditTitleObject (also after a cancel that
+// asked for removal or a 3D title). False for other objects or without an
+// editor.
 bool EditTitleAt(PlayListEntry* ple, ProjektInfo* pi);
+
+// Adds a title file as a new title object at the position: the file is
+// looked up (FindTitleFile in the user's title folder), the project is the
+// current one when none is given, a track below 0 is chosen from the file
+// kind and ChooseTitleTrack decides (message 3971, "Ignore"/"Cancel", when
+// `ask`). The file is inserted as an object with insert options 0x1103
+// (0x9103 with the program option bit 0x10000000), the title gets flag
+// 0x10000000 and EditTitleObject runs without search. Null when the file is
+// not found, the user cancels or the insert fails; a failed insert puts the
+// project's change counter back.
+PlayListEntry* AddTitleObject(ProjektInfo* pi, int32_t position, const std::string& fileName, bool ask,
+                              int32_t track);
+// "title.tfx", always asking, options 0x1003 (the loader runs the editor) and
+// EditTitleObject with search. A 3D title (".x3d") at the position on the
+// title track goes to the 3D editor instead: null.
+PlayListEntry* AddDefaultTitleObject(ProjektInfo* pi, int32_t position);
+// Set while AddTitleObject inserts (the program's markers of a running title insert).
+bool IsTitleInsertRunning();
 
 // The 3D reader's text property (2304). Kinds 0/1: markup value/size,
 // 2/3: plain text size/value. The default has no reader.
@@ -56,6 +101,8 @@ public:
         (void)ple, (void)value;
         return false;
     }
+    // Tells the object's 3D reader the object's position again.
+    virtual void SyncTime(PlayListEntry* ple) { (void)ple; }
 };
 void SetTitle3DTextProperty(Title3DTextProperty* property);
 
@@ -65,7 +112,9 @@ inline constexpr size_t kMax3DTitleText = 144;
 // one <Char>code</Char> per character inserted ('|' is a line break, 13).
 // Empty when the markup has no </Text>.
 std::string Replace3DTitleMarkupText(std::string_view markup, std::string_view text);
-// False without a reader or when a property call fails.
+// Only for an object whose media has a 3D reader (material 0x10). False
+// without a reader or when a property call fails. On success the object's
+// name becomes the text and the reader is told the object's position again.
 bool Set3DTitleText(PlayListEntry* ple, std::string_view text);
 // Empty when unavailable.
 std::string Get3DTitleText(PlayListEntry* ple);

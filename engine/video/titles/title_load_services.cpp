@@ -21,6 +21,25 @@ void TitleLoadFileServices::ReplaceTitleText(PlayListEntry* ple, const std::stri
 
 std::string TitleLoadFileServices::Get3DTitleText(PlayListEntry* ple) { return ::Get3DTitleText(ple); }
 
+void TitleLoadFileServices::Set3DTitleText(PlayListEntry* ple, const std::string& text) { ::Set3DTitleText(ple, text); }
+
+int TitleLoadFileServices::ApplyTitleFile(PlayListEntry* target, const char* path, uint32_t flags) {
+    (void)path, (void)flags;
+    return target == nullptr ? 2 : 0;
+}
+
+PlayListEntry* TitleLoadFileServices::AddTitleObject(ProjektInfo* pi, int32_t position, const char* nameAndExtension) {
+    if (nameAndExtension == nullptr) return nullptr;
+    return ::AddTitleObject(pi, position, nameAndExtension, false, -1);
+}
+
+bool TitleLoadFileServices::EditNewTitle(ProjektInfo* pi, PlayListEntry* ple) {
+    RunTitleEditor(ple, pi);
+    if (ple == nullptr) return false;
+    EditTitleObject(ple, pi, false);
+    return ple != nullptr;
+}
+
 TitleLoadFileServices& TitleLoadServices() {
     static TitleLoadFileServices services;
     return services;

@@ -12,6 +12,15 @@ public:
     void ReplaceTitleText(PlayListEntry* ple, const std::string& text) override;
     // Through the 3D reader's text property; empty without one.
     std::string Get3DTitleText(PlayListEntry* ple) override;
+    void Set3DTitleText(PlayListEntry* ple, const std::string& text) override;
+    // A title file dropped where no title lies becomes a new object; giving
+    // an existing title the look of a file is not done here (0: not applied).
+    int ApplyTitleFile(PlayListEntry* target, const char* path, uint32_t flags) override;
+    // AddTitleObject without asking, on the track of the file's kind.
+    PlayListEntry* AddTitleObject(ProjektInfo* pi, int32_t position, const char* nameAndExtension) override;
+    // The title editor, then the edit finished (with search); false when the
+    // title is gone (removed, turned into a 3D title, or undone on cancel).
+    bool EditNewTitle(ProjektInfo* pi, PlayListEntry* ple) override;
 };
 
 // The program's instance.

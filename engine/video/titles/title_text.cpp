@@ -30,6 +30,14 @@ bool LoadRichTextIntoControl(TitleData& data, RichEdit& control) {
     return stream.dwError == 0;
 }
 
+RichEdit* LoadTitleIntoRichEdit(const PlayListEntry* ple, RichEdit& control) {
+    TitleData* data = GetTitleData(ple);
+    if (data == nullptr) return nullptr;
+    if (data->td_pText == nullptr || data->td_TextLength <= 0 || !LoadRichTextIntoControl(*data, control))
+        control.SetText("");
+    return &control;
+}
+
 bool SaveTitleFromRichEdit(TitleData& data, const RichEdit& control) {
     // One string grown geometrically gives the same bytes as growing per chunk.
     return SetTitleRtf(data, control.GetRtf());

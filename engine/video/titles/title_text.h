@@ -6,6 +6,7 @@
 
 #include "engine/video/titles/title_data.h"
 
+struct PlayListEntry;
 namespace plat::richtext {
 class RichEdit;
 }
@@ -13,6 +14,11 @@ class RichEdit;
 // Streams the record's text into the control as RTF (td_ReadPos follows the
 // stream and ends at 0 again). False without text.
 bool LoadRichTextIntoControl(TitleData& data, plat::richtext::RichEdit& control);
+// Loads the object's text into the control the caller keeps for titles (the
+// main frame's hidden control, handed in by the window layer that owns it),
+// replacing whatever it held: a title without text leaves it empty. The
+// control, or null (control untouched) for an object without title data.
+plat::richtext::RichEdit* LoadTitleIntoRichEdit(const PlayListEntry* ple, plat::richtext::RichEdit& control);
 // Replaces the record's text with the control's contents as RTF; false when
 // memory is short (the record then has no text).
 bool SaveTitleFromRichEdit(TitleData& data, const plat::richtext::RichEdit& control);

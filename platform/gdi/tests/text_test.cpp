@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/tests/surface.h"
@@ -145,6 +148,40 @@ TEST(GdiText, MetricsHeightsAndExtents) {
     TextSurface cell(Font("DejaVu Sans", 20));
     ASSERT_EQ(GetTextMetrics(cell.dc(), &tm), TRUE);
     EXPECT_EQ(tm.tmHeight, 20);
+}
+
+// Fonts made per layout share one opened face: the second font of the same
+// face, size and style goes neither through fontconfig nor FreeType, and
+// threads making, measuring and drawing such fonts at once see the same text.
+TEST(GdiText, FontsOfOneFaceAndSizeShareTheOpenedFace) {
+    const size_t before = FontFacesOpened();
+    int width = 0;
+    for (int i = 0; i < 3; ++i) {
+        TextSurface s(Font("DejaVu Sans", -37));
+        if (i == 0) width = s.Width("Harbour");
+        EXPECT_EQ(s.Width("Harbour"), width);
+    }
+    EXPECT_EQ(FontFacesOpened(), before + 1);
+    // Another size, weight or quality is another face.
+    DeleteObject(Font("DejaVu Sans", -38));
+    DeleteObject(Font("DejaVu Sans", -37, FW_BOLD));
+    DeleteObject(Font("DejaVu Sans", -37, FW_NORMAL, NONANTIALIASED_QUALITY));
+    EXPECT_EQ(FontFacesOpened(), before + 4);
+
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i) {
+                TextSurface s(Font("DejaVu Sans", -37 - (i + t) % 3), 120, 50);
+                const int w = s.Width("Harbour");
+                TextOut(s.dc(), 0, 0, "Harbour", -1);
+                if ((i + t) % 3 == 0 && w != width) ++mismatches;
+                if (s.InkColumns(120, 50).first < 0) ++mismatches;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 TEST(GdiText, DrawTextAlignsAndAnswersTheHeight) {

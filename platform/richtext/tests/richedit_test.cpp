@@ -240,5 +240,54 @@ TEST(RichEdit, FontSmoothingOffDrawsOnlyFullPixels) {
     }
 }
 
+// The lines the control measured draw as FormatRange lays the same page out,
+// without a second layout; one colour for all text (a mask) and a height that
+// cuts lines off.
+TEST(RichEdit, DrawingTheMeasuredLinesMatchesFormatRange) {
+    RichEdit re;
+    re.SetRtf("{\\rtf1{\\colortbl;\\red200\\green0\\blue0;}\\qc\\fs36 Harbour at \\cf1 dawn with boats\\par gulls}");
+    HDC screen = GetScreenDC();
+    re.SetTargetDevice(screen, 150 * 15);  // 150 pixels at 96 dpi
+    ASSERT_GE(re.GetLineCount(), 3);  // wrapped
+    plat::gdi::testing::Surface a(150, 120), b(150, 120);
+    a.Fill(0xFFFFFF);
+    b.Fill(0xFFFFFF);
+    FORMATRANGE fr{};
+    fr.hdc = a.dc();
+    fr.hdcTarget = screen;
+    fr.rc = RECT{0, 0, 150 * 15, 120 * 15};
+    fr.rcPage = fr.rc;
+    fr.chrg = CHARRANGE{0, -1};
+    EXPECT_EQ(re.FormatRange(true, &fr), re.GetTextLength());
+    re.FormatRange(false, nullptr);
+    EXPECT_EQ(re.DrawLines(b.dc(), 0, 0, 120), re.GetTextLength());
+    EXPECT_EQ(a.Pixels(), b.Pixels());
+    int red = 0;
+    for (uint32_t p : b.Pixels()) red += (p & 0xFFFFFF) == 0xC80000;
+    EXPECT_GT(red, 10);
+
+    // One colour: every pixel is a blend of it and the white background.
+    plat::gdi::testing::Surface m(150, 120);
+    m.Fill(0xFFFFFF);
+    const COLORREF green = RGB(0, 255, 0);
+    re.DrawLines(m.dc(), 0, 0, 120, &green);
+    int ink = 0;
+    for (uint32_t p : m.Pixels()) {
+        p &= 0xFFFFFF;
+        EXPECT_EQ(p >> 16, p & 0xFF);       // red and blue fall together
+        EXPECT_EQ((p >> 8) & 0xFF, 0xFFu);  // green stays full
+        ink += p != 0xFFFFFF;
+    }
+    EXPECT_GT(ink, 100);
+
+    // Only the lines that fit in the height; the first one left out is answered.
+    plat::gdi::testing::Surface c(150, 120);
+    c.Fill(0xFFFFFF);
+    const POINT second = re.PosFromChar(re.LineIndex(1));
+    EXPECT_EQ(re.DrawLines(c.dc(), 0, 0, second.y + 1), re.LineIndex(1));
+    for (int y = second.y; y < 120; ++y)
+        for (int x = 0; x < 150; ++x) ASSERT_EQ(c.at(x, y) & 0xFFFFFF, 0xFFFFFFu) << x << "," << y;
+}
+
 }  // namespace
 }  // namespace plat::richtext
