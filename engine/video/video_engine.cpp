@@ -12,6 +12,7 @@
 
 #include "core/memory/node_list.h"
 #include "engine/video/file_import_controller.h"
+#include "engine/video/media/media_properties.h"
 #include "engine/video/media_info.h"
 #include "engine/video/reader_frames.h"
 #include "engine/video/reader_pool.h"
@@ -89,23 +90,12 @@ bool IsObjectActiveAt(const PlayListEntry* ple, int32_t position) {
     return ple->ple_StartZeit <= position && position < ple->ple_TempEndZeit;
 }
 
-uint32_t MediaMaterial(ProjektInfo* media) {
-    if (media == nullptr) return 0;
-    auto* first = ListFirstAs<SampleInfo>(&media->pi_SampleInfoList);
-    return first != nullptr ? first->si_Flags : 0;
-}
+uint32_t MediaMaterial(ProjektInfo* media) { return MediaProjectMaterial(media); }
 
 // The stream facts of a video media's reader; false without reader or
 // facts (a reader that cannot say what it holds gives no frames).
 bool ReadStreamInfo(ProjektInfo* media, StreamInfo* info) {
-    if ((MediaMaterial(media) & kMaterialVideoFile) == 0) return false;
-    auto* stream = QueryFace<IQZVideoStream>(GetProjektReader(media), IID_IQZVideoStream);
-    if (stream == nullptr) return false;
-    *info = StreamInfo{};
-    info->cbSize = sizeof(StreamInfo);
-    const HRESULT hr = stream->GetStreamInfo(info);
-    stream->Release();
-    return SUCCEEDED(hr) && info->cbSize == sizeof(StreamInfo);
+    return ReadMediaStreamInfo(media, info) && info->cbSize == sizeof(StreamInfo);
 }
 
 struct Entry {
@@ -277,6 +267,15 @@ IQZVideoAllocator* TakeAllocator(IQZVideoAllocator* given) {
 }
 
 }  // namespace
+
+void VideoEngineTrace(const char* format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    EngineTrace("%s", line);
+}
 
 void SetVideoEngineTraceSink(std::function<void(const std::string&)> sink) {
     std::lock_guard<std::mutex> hold(g_hooksLock);

@@ -93,6 +93,8 @@ IQZVideoFrame* GetVideoFrameFromPhysicalPI(ProjektInfo* media, int64_t positionM
 
 // Where the engine's trace lines go (the reader trace by default).
 void SetVideoEngineTraceSink(std::function<void(const std::string&)> sink);
+// One line to that sink.
+void VideoEngineTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Called once per entry after its source frame was read, inside the render
 // (for effects and tests); null to remove.
 void SetVideoEngineEntryHook(std::function<void(PlayListEntry*)> hook);
