@@ -14,6 +14,7 @@
 #include "engine/video/counters/performance_counters.h"
 #include "engine/video/file_import_controller.h"
 #include "engine/video/media/media_format_services.h"
+#include "engine/video/options/video_engine_options.h"
 #include "engine/video/streams/vfx_scan_services.h"
 #include "engine/video/kernels/pixel_kernels.h"
 #include "engine/video/reader_pool.h"
@@ -106,12 +107,14 @@ bool StartProgram(std::ostream& err) {
     model.objectStretchServices = &MediaObjectStretch();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
+    LoadVEFlags();
     RegisterPermanentPerformanceCounters();
     return true;
 }
 
 void ShutDownProgram() {
     if (!SaveFolderSettings()) TraceLevel(5, "ShutDownProgram: the folder settings could not be saved\n");
+    SaveVEFlags();
     ReleaseCurrentInsertMode();
     AbortPlaybackNow();
     CloseAllWaveOut();
