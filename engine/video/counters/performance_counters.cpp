@@ -121,8 +121,13 @@ int32_t RegisterFromTable(PerformanceCounterHandle* handle) {
     return 0;
 }
 
-// Frees everything at static destruction too, when exit did not.
+// Frees everything at static destruction too, when exit did not. The lock and
+// the parking list are made first, so they are destroyed after this runs.
 struct ReleaseAtExit {
+    ReleaseAtExit() {
+        ListLock();
+        Parked();
+    }
     ~ReleaseAtExit() { ReleasePerformanceCounters(); }
 } g_releaseAtExit;
 
