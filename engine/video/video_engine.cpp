@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
+#include "engine/video/counters/performance_counters.h"
 #include "engine/video/file_import_controller.h"
 #include "engine/video/media/media_properties.h"
 #include "engine/video/media_info.h"
@@ -397,8 +398,11 @@ IQZVideoFrame* GetVideoFrameFromPhysicalPI(ProjektInfo* media, int64_t positionM
         format->rowLength != 0 || format->subtype == MEDIASUBTYPE_RGB24 ? format->rowLength : format->width;
     IQZVideoFrame* frame = nullptr;
     int64_t at = positionMs, second = 0;
+    static constexpr int kGetVideoFrameRow = PerformanceCounterRow("GetVideoFrame");
+    StartPerformanceCounter(PerformanceCounterTableHandle(kGetVideoFrameRow), true, false);
     HRESULT hr = VideoReader_GetFrame(reader, 2, &at, &second, &frame, 0, readFlags, &format->subtype, rowLength,
                                       __FILE__, __LINE__, -1);
+    StopPerformanceCounter(PerformanceCounterTableHandle(kGetVideoFrameRow), false);
     if (frame != nullptr && frame->GetBitmapInfoHeader() != nullptr) {
         BitmapInfoHeader* h = frame->GetBitmapInfoHeader();
         if (GetDIBMediaSubtype(h) != format->subtype) {
@@ -496,7 +500,11 @@ IQZVideoFrame* GetFrameForOutput(ProjektInfo* project, int32_t position, const V
                                  uint32_t requestFlags, IQZVideoAllocator* allocator, void* outputDevice) {
     // A multicam project's frame comes from the multicam renderer, not built yet: no picture.
     if (project != nullptr && (project->pi_Flags & kProjectMulticam) != 0) return nullptr;
-    return GetVideoFrameFromVIP(project, position, format, requestFlags, allocator, outputDevice);
+    // One shown frame: every counter below "One Frame" records one sample for it.
+    StartFramePerformanceCounter();
+    IQZVideoFrame* frame = GetVideoFrameFromVIP(project, position, format, requestFlags, allocator, outputDevice);
+    StopFramePerformanceCounter();
+    return frame;
 }
 
 int32_t PreparePictureObjects(ProjektInfo*, int32_t) { return 0; }

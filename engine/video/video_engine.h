@@ -71,8 +71,9 @@ IQZVideoFrame* GetObjectEntryFrame(PlayListEntry* object, ProjektInfo* project, 
 PlayListEntry* FindVisualObjectByLinkId(int32_t linkId);
 inline constexpr uint32_t kProjectMulticam = 0x800000;  // pi_Flags
 
-// The frame the preview paints: the arrangement's frame. No visualisation
-// preview yet; a multicam project gets null (no multicam renderer yet).
+// The frame the preview paints: the arrangement's frame, bracketed as one
+// frame of the performance counters. No visualisation preview yet; a
+// multicam project gets null (no multicam renderer yet).
 IQZVideoFrame* GetFrameForOutput(ProjektInfo* project, int32_t position, const VideoFrameFormat* format,
                                  uint32_t requestFlags, IQZVideoAllocator* allocator, void* outputDevice);
 // Pre-rendering of pictures needs the picture cache: answers 0 (nothing done).

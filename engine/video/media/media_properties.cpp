@@ -150,7 +150,10 @@ double GetFrameRate(ProjektInfo* project) {
 }
 
 double ReadMediaFrameRate(ProjektInfo* media) {
-    if (MediaProjectMaterial(media) != kMaterialVideoFile) return 0.0;
+    // Video alone: the storage bits of the media (disk, wave file, reader) do not count.
+    constexpr uint32_t kKinds = kMaterialVideoFile | kMaterialPicture | kMaterial3DEffect | kMaterialSynth |
+                                kMaterialTitle | kMaterialMidi;
+    if ((MediaProjectMaterial(media) & kKinds) != kMaterialVideoFile) return 0.0;
     StreamInfo info{};
     if (!ReadMediaStreamInfo(media, &info) || !HasFrameRate(info)) return 0.0;
     Store(media->pi_FrameRate, info.frameRate);

@@ -6,11 +6,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/video/counters/performance_counters.h"
+#include "engine/video/media_info.h"
+#include "engine/video/tests/test_video_stream.h"
+#include "engine/video/video_engine.h"
+#include "model/objects/tests/object_queries_test_support.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/project_services.h"
 
@@ -185,6 +190,53 @@ TEST_F(PerformanceCounters, ConcurrencyMeasuringWhileTheDialogTakesCountersAway)
     stop = true;
     measuring.join();
     EXPECT_EQ(Names(FirstPerformanceCounterNode()).size() >= 14u, true);
+}
+
+class CountersOfShownFrames : public query_test::QueryFixture {
+protected:
+    void TearDown() override {
+        ReleasePerformanceCounters();
+        ProjektInfo* video = Media(SI_FLAG_VIDEO);
+        auto* record = static_cast<MediaInfoRecord*>(video->pi_MediaInfo);
+        DeleteMediaInfoRecord(&record);
+        video->pi_MediaInfo = nullptr;
+        QueryFixture::TearDown();
+    }
+};
+
+TEST_F(CountersOfShownFrames, EachShownFrameIsOneSampleOfItsSteps) {
+    ReleasePerformanceCounters();
+    RegisterPermanentPerformanceCounters();
+    ProjektInfo* video = Media(SI_FLAG_VIDEO);
+    video->pi_Periods = 44100;
+    movie_->pi_Periods = 44100;
+    auto* stream = new vstream_test::RecordStream;
+    stream->info.flags = kStreamInfoValidRect | kStreamInfoFrameRate;
+    stream->info.validRect = {0, 0, 16, 8};
+    stream->info.width = 16;
+    stream->info.height = 8;
+    stream->info.frameRate = 25;
+    stream->info.durationMs = 100000;
+    auto* record = static_cast<MediaInfoRecord*>(std::calloc(1, sizeof(MediaInfoRecord)));
+    stream->AddRef();
+    record->reader = static_cast<IQZVideoStream*>(stream);
+    video->pi_MediaInfo = record;
+    Add(0, 0, 44100, SI_FLAG_VIDEO);
+
+    VideoFrameFormat format;
+    format.Set(MEDIASUBTYPE_RGB24, 16, 8, 2.0);
+    IQZVideoAllocator* pool = CreateVideoAllocator("shown frames");
+    for (int i = 0; i < 2; ++i) {
+        IQZVideoFrame* frame = GetFrameForOutput(movie_, 4410, &format, 0, pool, nullptr);
+        ASSERT_NE(frame, nullptr);  // black: this reader gives no pictures
+        frame->Release();
+    }
+    pool->Release();
+    EXPECT_EQ(stream->frameCalls, 2);
+    EXPECT_EQ(Row("One Frame")->load()->GetSampleCount(), 2);
+    EXPECT_EQ(Row("GetVideoFrame")->load()->GetSampleCount(), 2);
+    EXPECT_EQ(Row("Mix")->load()->GetSampleCount(), 2);  // did not run: samples of 0
+    EXPECT_EQ(Row("Mix")->load()->GetMaxMilliseconds(), 0.0);
 }
 
 class CurrentProject : public IProjectServices {

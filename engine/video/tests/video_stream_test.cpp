@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/video/media_info.h"
+#include "engine/video/reader_wrapper.h"
 #include "engine/video/streams/vfx_scan_services.h"
 #include "engine/video/streams/video_stream.h"
 #include "engine/video/tests/test_video_stream.h"
@@ -71,6 +72,28 @@ TEST(VideoStreamBase, ChecksItsArgumentsBeforeTheReaderIsAsked) {
     EXPECT_EQ(plugIn->QueryInterface(IID_IQZVideoFrame, &none), E_NOINTERFACE);
     plugIn->Release();
     EXPECT_EQ(stream->Release(), 0u);  // the last reference deletes the reader (ASan checks)
+}
+
+IUnknown* MakeRecordStream() {
+    auto* stream = new RecordStream;
+    stream->AddRef();
+    return static_cast<IQZVideoStream*>(stream);
+}
+
+TEST(VideoStreamBase, TheReaderWrapperPassesStreamTimesOn) {
+    const GUID module{0x5EC0DE01, 0x1, 0x2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    IUnknown* wrapper = CreatePlainReaderWrapper(MakeRecordStream, module, 0);
+    ASSERT_NE(wrapper, nullptr);
+    auto* stream = QueryFace<IQZVideoStream>(wrapper, IID_IQZVideoStream);
+    ASSERT_NE(stream, nullptr);
+    int64_t time = -1;
+    EXPECT_EQ(stream->GetStreamTime(2, 2, &time), S_OK);
+    EXPECT_EQ(time, 4000);
+    EXPECT_EQ(stream->GetStreamTime(1, 1, &time), VS_E_TIME_UNIT);
+    EXPECT_EQ(stream->GetStreamTime(1, 2, nullptr), E_POINTER);
+    EXPECT_EQ(stream->QueryAudio(), E_NOTIMPL);
+    stream->Release();
+    wrapper->Release();
 }
 
 TEST(VideoStreamBase, ReaderDescriptions) {
