@@ -138,6 +138,8 @@ TEST_F(MediaProperties, FrameRateIsStoredOnlyWhenTheReaderGivesIt) {
 
     stream_->info.flags |= kStreamInfoFrameRate;
     stream_->info.frameRate = 25.0;
+    // How the media is stored (a data file on disk) does not make it less of a video.
+    ListFirstAs<SampleInfo>(&video_->pi_SampleInfoList)->si_Flags |= SI_FLAG_DISK;
     EXPECT_EQ(GetFrameRate(video_), 25.0);
     stream_->info.frameRate = 50.0;
     EXPECT_EQ(GetFrameRate(video_), 25.0);  // kept
