@@ -8,7 +8,6 @@
 #include "core/log/logger.h"
 #include "core/messages/app_services.h"
 #include "core/memory/node_list.h"
-#include "core/system/profile_timer.h"
 #include "core/text/numeric_helpers.h"
 #include "engine/video/counters/performance_counters.h"
 #include "engine/video/geometry/object_geometry.h"
