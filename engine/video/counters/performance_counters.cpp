@@ -121,6 +121,8 @@ int32_t RegisterFromTable(PerformanceCounterHandle* handle) {
     return 0;
 }
 
+void FreeAllCounters();
+
 // Frees everything at static destruction too, when exit did not. The lock and
 // the parking list are made first, so they are destroyed after this runs.
 struct ReleaseAtExit {
@@ -128,7 +130,7 @@ struct ReleaseAtExit {
         ListLock();
         Parked();
     }
-    ~ReleaseAtExit() { ReleasePerformanceCounters(); }
+    ~ReleaseAtExit() { FreeAllCounters(); }  // the dialog is long gone
 } g_releaseAtExit;
 
 }  // namespace
@@ -251,6 +253,13 @@ void EnableAllPerformanceCounters(bool enable) {
 }
 
 void ReleasePerformanceCounters() {
+    // The dialog goes first: it shows the counters about to be freed.
+    SetPerformanceDialog(nullptr, nullptr);
+    FreeAllCounters();
+}
+
+namespace {
+void FreeAllCounters() {
     std::lock_guard<std::mutex> hold(ListLock());
     PerformanceCounterNode* n = g_firstRoot.exchange(nullptr, kAcquire);
     g_lastRoot = nullptr;
@@ -264,6 +273,7 @@ void ReleasePerformanceCounters() {
     for (PerformanceCounterNode* p : Parked()) FreeTree(p);
     Parked().clear();
 }
+}  // namespace
 
 int32_t GetPerformanceDisplayMode() { return g_displayMode.load(); }
 

@@ -69,7 +69,8 @@ void RegisterAllPerformanceCounters();
 void RemoveOnDemandPerformanceCounters();
 void ResetAllPerformanceCounters();
 void EnableAllPerformanceCounters(bool enable);
-// At exit, when no thread measures: frees every counter; all handles null.
+// At exit, when no thread measures: the dialog link is dropped, every
+// counter freed; all handles null.
 void ReleasePerformanceCounters();
 
 // The first node of the root list (null when empty); walk with `next` and `firstChild`.

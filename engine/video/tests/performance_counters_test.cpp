@@ -119,9 +119,9 @@ TEST_F(PerformanceCounters, RegistrationKeepsTheFirstNameAndParent) {
     EXPECT_EQ(stranger.load(), nullptr);
     EXPECT_EQ(StopPerformanceCounter(&stranger, false), 0);
     StartPerformanceCounter(nullptr, true, true);
-    SetPerformanceDialog(nullptr, nullptr);
-    EXPECT_FALSE(IsPerformanceDialogOpen());
+    // The exit closes the dialog before the counters go.
     ReleasePerformanceCounters();
+    EXPECT_FALSE(IsPerformanceDialogOpen());
     EXPECT_EQ(mine.load(), nullptr);
 }
 
