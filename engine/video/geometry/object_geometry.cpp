@@ -410,6 +410,11 @@ FrameSize GetProjectFrameSize(ProjektInfo* project) {
     return GetPIFrameSize(project, GetVideoModeSizeFlags(project, nullptr));
 }
 
+FrameSize GetProjectFrameSizeForDevice(ProjektInfo* project, void* outputDevice) {
+    if (project == nullptr || outputDevice == nullptr) return {};
+    return GetPIFrameSize(project, GetVideoModeSizeFlags(project, outputDevice));
+}
+
 FrameSize GetPIFrameSize(ProjektInfo* project, uint32_t mode) {
     if (project == nullptr) return {};
     return FitFrameSizeToOutput({project->pi_Res[0], project->pi_Res[1]}, mode);

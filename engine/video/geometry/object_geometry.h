@@ -118,6 +118,8 @@ void CropObjectToAspect(PlayListEntry* object, double aspect);
 
 // Frame size of a project at the preview settings.
 FrameSize GetProjectFrameSize(ProjektInfo* project);
+// The same for an output device; 0 x 0 when either is missing.
+FrameSize GetProjectFrameSizeForDevice(ProjektInfo* project, void* outputDevice);
 FrameSize GetPIFrameSize(ProjektInfo* project, uint32_t mode);
 // No video modes or output devices exist yet: the mode comes from the
 // defaults (no capability answer), so bit 1 joins when the preview reduction

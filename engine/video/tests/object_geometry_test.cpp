@@ -9,6 +9,7 @@
 #include "core/messages/app_services_memory.h"
 #include "engine/video/geometry/object_geometry.h"
 #include "model/arrangement/object_effects.h"
+#include "model/arrangement/project_info.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/records/program_settings.h"
 
@@ -140,6 +141,14 @@ TEST(ObjectGeometry, VideoModeFlagsComeFromTheDefaultsWithoutAVideoMode) {
     settings.WriteIniInt("Video Settings", "Realtime Precision", 4, nullptr);
     EXPECT_EQ(GetVideoModeSizeFlags(nullptr, nullptr), kSizeModeReduce);
     EXPECT_EQ(GetPreviewReduction(), 4);
+    ProjektInfo project{};
+    project.pi_Res[0] = 722;
+    project.pi_Res[1] = 576;
+    EXPECT_EQ(GetProjectFrameSize(&project), (FrameSize{180, 144}));
+    int device = 0;
+    EXPECT_EQ(GetProjectFrameSizeForDevice(&project, &device), (FrameSize{180, 144}));
+    EXPECT_EQ(GetProjectFrameSizeForDevice(&project, nullptr), (FrameSize{}));
+    EXPECT_EQ(GetProjectFrameSize(nullptr), (FrameSize{}));
     settings.WriteIniInt("Video Settings", "Realtime Precision", 0x13, nullptr);  // bit 0: full size
     EXPECT_EQ(GetVideoModeSizeFlags(nullptr, nullptr), 0u);
     EXPECT_EQ(GetPreviewReduction(), 1);
