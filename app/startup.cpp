@@ -11,12 +11,15 @@
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/dsp_plugin_loader.h"
 #include "engine/audio/play/play_unit.h"
+#include "engine/video/counters/performance_counters.h"
 #include "engine/video/file_import_controller.h"
+#include "engine/video/media/media_format_services.h"
+#include "engine/video/options/video_engine_options.h"
+#include "engine/video/streams/vfx_scan_services.h"
 #include "engine/video/kernels/pixel_kernels.h"
 #include "engine/video/reader_pool.h"
 #include "engine/video/reader_services.h"
 #include "engine/video/titles/title_data.h"
-#include "engine/video/titles/title_load_services.h"
 #include "model/arrangement/sample_base.h"
 #include "model/insert/insert_mode.h"
 #include "model/records/program_settings.h"
@@ -95,15 +98,23 @@ bool StartProgram(std::ostream& err) {
     // Video thumbnails and the video question go through the reader rows.
     model.thumbnailServices = &ReaderThumbnailServices();
     model.videoSoundtrackServices = &ReaderVideoSoundtrackServices();
-    // Loading a title file gives the object its title data and text.
-    model.loadFileServices = &TitleLoadServices();
+    // Loading a title file gives the object its title data and text; "Plugins"
+    // folders are scanned for effect descriptions.
+    model.loadFileServices = &VideoLoadServices();
+    model.objectColourServices = &VideoObjectColours();
+    // Media aspect ratios and frame rates come from the readers.
+    model.movieFormatServices = &MediaMovieFormat();
+    model.objectStretchServices = &MediaObjectStretch();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
+    LoadVEFlags();
+    RegisterPermanentPerformanceCounters();
     return true;
 }
 
 void ShutDownProgram() {
     if (!SaveFolderSettings()) TraceLevel(5, "ShutDownProgram: the folder settings could not be saved\n");
+    SaveVEFlags();
     ReleaseCurrentInsertMode();
     AbortPlaybackNow();
     CloseAllWaveOut();
@@ -112,6 +123,7 @@ void ShutDownProgram() {
     ReleaseAllReaders();  // the pool's readers go before the table that made them
     ReleaseFileImportController();
     UnloadDspPlugins();
+    ReleasePerformanceCounters();  // no thread measures any more
     InstallCoreServices({});
     ReleaseSettingsFile();
     ShutdownLogger();

@@ -12,6 +12,11 @@
 #include "app/startup.h"
 #include "core/config/config_manager.h"
 #include "core/config/program_folders_settings.h"
+#include "engine/video/counters/performance_counters.h"
+#include "engine/video/media/media_format_services.h"
+#include "engine/video/options/video_engine_options.h"
+#include "engine/video/streams/vfx_scan_services.h"
+#include "model/import/load_file_as_object_services.h"
 #include "model/records/program_settings.h"
 #include "platform/config/profile.h"
 
@@ -105,6 +110,38 @@ TEST(Startup, FolderSettingsAreLoadedAtStartAndSavedAtShutDown) {
     EXPECT_TRUE(std::filesystem::is_directory(projects));
     vidcraft::ShutDownProgram();
     EXPECT_EQ(plat::ProfileGetString(file, "Paths", "VipDirectory", ""), projects);
+}
+
+TEST(Startup, VideoEngineSeamsCountersAndOptionsAreInstalled) {
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    EXPECT_EQ(&MovieFormatServices(), static_cast<IMovieFormatServices*>(&MediaMovieFormat()));
+    EXPECT_EQ(&ObjectStretchServices(), static_cast<IObjectStretchServices*>(&MediaObjectStretch()));
+    EXPECT_EQ(&LoadFileServices(), static_cast<ILoadFileServices*>(&VideoLoadServices()));
+    EXPECT_EQ(&ObjectColourServices(), static_cast<IObjectColourServices*>(&VideoObjectColours()));
+    int counters = 0;
+    std::vector<PerformanceCounterNode*> open = {FirstPerformanceCounterNode()};
+    while (!open.empty()) {
+        PerformanceCounterNode* n = open.back();
+        open.pop_back();
+        for (; n != nullptr; n = n->next.load()) {
+            ++counters;
+            open.push_back(n->firstChild.load());
+        }
+    }
+    EXPECT_EQ(counters, 14);
+    const std::string file = GetConfigurationManager()->GetUserIniPath();
+    SetVEFlags(0x10000035);
+    vidcraft::ShutDownProgram();
+    EXPECT_EQ(FirstPerformanceCounterNode(), nullptr);
+    EXPECT_EQ(plat::ProfileGetInt(file, "Video Settings", "VEFlags", -1), 0x10000035);
+
+    // Only the high bits of the stored word survive a start.
+    ASSERT_TRUE(plat::ProfileWriteString(file, "Video Settings", "VEFlags", "0"));
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    EXPECT_EQ(GetVEFlags(), 0x00000007u);
+    vidcraft::ShutDownProgram();
+    SetVEFlags(kDefaultVEFlags);
 }
 
 TEST(Startup, VersionAndHelpPrintAndExit) {

@@ -63,11 +63,15 @@ struct StreamInfo {
     double aspectRatio;  // display aspect; 0 or less: unknown
     double frameRate;    // frames per second; 0 or less: unknown
     int64_t startMs;     // where the video stream starts; no frame before it
-    uint8_t reserved[536];
+    DibRect displayRect; // the shown part when kStreamInfoDisplayRect is set
+    uint8_t reserved[520];
 };
 static_assert(sizeof(StreamInfo) == 608, "readers fill 608 bytes");
 inline constexpr uint32_t kStreamInfoValidRect = 4;
+inline constexpr uint32_t kStreamInfoFrameRate = 8;
 inline constexpr uint32_t kStreamInfoFieldOrder = 16;
+inline constexpr uint32_t kStreamInfoAspect = 0x200;
+inline constexpr uint32_t kStreamInfoDisplayRect = 0x400;
 
 // A reader's stream face. Modules that only take part in the probe (the
 // internal rows) keep the reading slots' answer "not implemented".
@@ -85,6 +89,10 @@ struct IQZVideoStream : IUnknown {
                               BitmapInfoHeader** /*bitmap*/, int32_t /*value*/, uint32_t /*flags*/) {
         return E_NOTIMPL;
     }
+    // Whether the file carries audio the program can take from the reader.
+    virtual HRESULT QueryAudio() { return E_NOTIMPL; }
+    // Kind 1 the start, kind 2 the end of the video in the time unit (2: milliseconds).
+    virtual HRESULT GetStreamTime(int32_t /*kind*/, int32_t /*unit*/, int64_t* /*time*/) { return E_NOTIMPL; }
 
 protected:
     ~IQZVideoStream() = default;

@@ -447,6 +447,21 @@ HRESULT CQZVideoReaderWrapper::ReadFrame(int32_t stream, int64_t* position, int6
     return stream_ != nullptr ? stream_->ReadFrame(stream, position, second, bitmap, value, flags) : E_NOTIMPL;
 }
 
+HRESULT CQZVideoReaderWrapper::QueryAudio() {
+    std::lock_guard<std::recursive_mutex> reader(GetReaderLock());
+    const HRESULT check = CheckReaderInstance();
+    if (FAILED(check)) return check;
+    return stream_ != nullptr ? stream_->QueryAudio() : E_NOTIMPL;
+}
+
+HRESULT CQZVideoReaderWrapper::GetStreamTime(int32_t kind, int32_t unit, int64_t* time) {
+    if (time == nullptr) return E_POINTER;
+    std::lock_guard<std::recursive_mutex> reader(GetReaderLock());
+    const HRESULT check = CheckReaderInstance();
+    if (FAILED(check)) return check;
+    return stream_ != nullptr ? stream_->GetStreamTime(kind, unit, time) : E_NOTIMPL;
+}
+
 // -- IQZStatus, IQZVideoImportPlugIn, IQZColorFormatSupport --
 
 HRESULT CQZVideoReaderWrapper::GetStatus(void* block, int64_t* size) {

@@ -108,6 +108,8 @@ public:
     HRESULT EndReading() override;
     HRESULT ReadFrame(int32_t stream, int64_t* position, int64_t* second, BitmapInfoHeader** bitmap,
                       int32_t value, uint32_t flags) override;
+    HRESULT QueryAudio() override;
+    HRESULT GetStreamTime(int32_t kind, int32_t unit, int64_t* time) override;
     // IQZStatus
     HRESULT GetStatus(void* block, int64_t* size) override;
     HRESULT SetStatus(const void* block, int64_t size) override;

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
+#include "engine/video/counters/performance_counters.h"
 #include "engine/video/file_import_controller.h"
+#include "engine/video/media/media_properties.h"
 #include "engine/video/media_info.h"
 #include "engine/video/reader_frames.h"
 #include "engine/video/reader_pool.h"
@@ -89,23 +91,12 @@ bool IsObjectActiveAt(const PlayListEntry* ple, int32_t position) {
     return ple->ple_StartZeit <= position && position < ple->ple_TempEndZeit;
 }
 
-uint32_t MediaMaterial(ProjektInfo* media) {
-    if (media == nullptr) return 0;
-    auto* first = ListFirstAs<SampleInfo>(&media->pi_SampleInfoList);
-    return first != nullptr ? first->si_Flags : 0;
-}
+uint32_t MediaMaterial(ProjektInfo* media) { return MediaProjectMaterial(media); }
 
 // The stream facts of a video media's reader; false without reader or
 // facts (a reader that cannot say what it holds gives no frames).
 bool ReadStreamInfo(ProjektInfo* media, StreamInfo* info) {
-    if ((MediaMaterial(media) & kMaterialVideoFile) == 0) return false;
-    auto* stream = QueryFace<IQZVideoStream>(GetProjektReader(media), IID_IQZVideoStream);
-    if (stream == nullptr) return false;
-    *info = StreamInfo{};
-    info->cbSize = sizeof(StreamInfo);
-    const HRESULT hr = stream->GetStreamInfo(info);
-    stream->Release();
-    return SUCCEEDED(hr) && info->cbSize == sizeof(StreamInfo);
+    return ReadMediaStreamInfo(media, info) && info->cbSize == sizeof(StreamInfo);
 }
 
 struct Entry {
@@ -278,6 +269,15 @@ IQZVideoAllocator* TakeAllocator(IQZVideoAllocator* given) {
 
 }  // namespace
 
+void VideoEngineTrace(const char* format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    EngineTrace("%s", line);
+}
+
 void SetVideoEngineTraceSink(std::function<void(const std::string&)> sink) {
     std::lock_guard<std::mutex> hold(g_hooksLock);
     g_traceSink = std::move(sink);
@@ -398,8 +398,11 @@ IQZVideoFrame* GetVideoFrameFromPhysicalPI(ProjektInfo* media, int64_t positionM
         format->rowLength != 0 || format->subtype == MEDIASUBTYPE_RGB24 ? format->rowLength : format->width;
     IQZVideoFrame* frame = nullptr;
     int64_t at = positionMs, second = 0;
+    static constexpr int kGetVideoFrameRow = PerformanceCounterRow("GetVideoFrame");
+    StartPerformanceCounter(PerformanceCounterTableHandle(kGetVideoFrameRow), true, false);
     HRESULT hr = VideoReader_GetFrame(reader, 2, &at, &second, &frame, 0, readFlags, &format->subtype, rowLength,
                                       __FILE__, __LINE__, -1);
+    StopPerformanceCounter(PerformanceCounterTableHandle(kGetVideoFrameRow), false);
     if (frame != nullptr && frame->GetBitmapInfoHeader() != nullptr) {
         BitmapInfoHeader* h = frame->GetBitmapInfoHeader();
         if (GetDIBMediaSubtype(h) != format->subtype) {
@@ -497,7 +500,11 @@ IQZVideoFrame* GetFrameForOutput(ProjektInfo* project, int32_t position, const V
                                  uint32_t requestFlags, IQZVideoAllocator* allocator, void* outputDevice) {
     // A multicam project's frame comes from the multicam renderer, not built yet: no picture.
     if (project != nullptr && (project->pi_Flags & kProjectMulticam) != 0) return nullptr;
-    return GetVideoFrameFromVIP(project, position, format, requestFlags, allocator, outputDevice);
+    // One shown frame: every counter below "One Frame" records one sample for it.
+    StartFramePerformanceCounter();
+    IQZVideoFrame* frame = GetVideoFrameFromVIP(project, position, format, requestFlags, allocator, outputDevice);
+    StopFramePerformanceCounter();
+    return frame;
 }
 
 int32_t PreparePictureObjects(ProjektInfo*, int32_t) { return 0; }

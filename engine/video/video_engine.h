@@ -71,8 +71,9 @@ IQZVideoFrame* GetObjectEntryFrame(PlayListEntry* object, ProjektInfo* project, 
 PlayListEntry* FindVisualObjectByLinkId(int32_t linkId);
 inline constexpr uint32_t kProjectMulticam = 0x800000;  // pi_Flags
 
-// The frame the preview paints: the arrangement's frame. No visualisation
-// preview yet; a multicam project gets null (no multicam renderer yet).
+// The frame the preview paints: the arrangement's frame, bracketed as one
+// frame of the performance counters. No visualisation preview yet; a
+// multicam project gets null (no multicam renderer yet).
 IQZVideoFrame* GetFrameForOutput(ProjektInfo* project, int32_t position, const VideoFrameFormat* format,
                                  uint32_t requestFlags, IQZVideoAllocator* allocator, void* outputDevice);
 // Pre-rendering of pictures needs the picture cache: answers 0 (nothing done).
@@ -93,6 +94,8 @@ IQZVideoFrame* GetVideoFrameFromPhysicalPI(ProjektInfo* media, int64_t positionM
 
 // Where the engine's trace lines go (the reader trace by default).
 void SetVideoEngineTraceSink(std::function<void(const std::string&)> sink);
+// One line to that sink.
+void VideoEngineTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Called once per entry after its source frame was read, inside the render
 // (for effects and tests); null to remove.
 void SetVideoEngineEntryHook(std::function<void(PlayListEntry*)> hook);

@@ -195,6 +195,10 @@ struct PlayListEntry {
     int32_t ple_LinkMaster;             // 1 on the leading object of a link group
     int32_t ple_ObjectType;
     ObjectFileChunks* ple_FileChunks;   // owned: chunks kept for their owners, or null
+    // Written by the video engine's geometry.
+    int32_t ple_SourceWidth;            // cached source size; 0 until measured
+    int32_t ple_SourceHeight;
+    uint32_t ple_OptionWord;            // bit 31: fit the media into the frame by its aspect
 };
 
 // ---------------------------------------------------------------------------

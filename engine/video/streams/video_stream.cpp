@@ -1,0 +1,223 @@
+#include "engine/video/streams/video_stream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "core/config/config_manager.h"
+#include "core/memory/node_list.h"
+#include "engine/video/media/media_properties.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
+#include "model/records/frame_rate_override.h"
+#include "model/records/ntsc_country.h"
+#include "platform/text/nocase.h"
+
+// ---------------------------------------------------------------------------
+// The base
+
+HRESULT VideoStream::QueryInterface(REFIID iid, void** out) {
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    if (iid == IID_IUnknown || iid == IID_IQZVideoStream)
+        *out = static_cast<IQZVideoStream*>(this);
+    else if (iid == IID_IQZVideoImportPlugIn)
+        *out = static_cast<IQZVideoImportPlugIn*>(this);
+    else
+        return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+}
+
+ULONG VideoStream::AddRef() { return static_cast<ULONG>(refs_.fetch_add(1, std::memory_order_relaxed) + 1); }
+
+ULONG VideoStream::Release() {
+    const int32_t left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+}
+
+HRESULT VideoStream::GetStreamInfo(StreamInfo* info) {
+    if (info == nullptr) return E_POINTER;
+    if (info->cbSize != sizeof(StreamInfo)) return E_INVALIDARG;
+    return StreamInfoOf(info);
+}
+
+HRESULT VideoStream::ReadFrame(int32_t unit, int64_t* position, int64_t* second, BitmapInfoHeader** bitmap,
+                               int32_t value, uint32_t flags) {
+    if (unit != kTimeUnitMilliseconds) return VS_E_TIME_UNIT;
+    return ReadFrameMs(position, second, bitmap, value, flags);
+}
+
+HRESULT VideoStream::GetStreamTime(int32_t kind, int32_t unit, int64_t* time) {
+    if (time == nullptr) return E_POINTER;
+    if (unit != kTimeUnitMilliseconds) return VS_E_TIME_UNIT;
+    return StreamTimeMs(kind, time);
+}
+
+HRESULT VideoStream::GetModuleInfo(ImportModuleInfo* info) {
+    if (info == nullptr) return E_POINTER;
+    const Description d = Describe();
+    *info = ImportModuleInfo{};
+    // The size field tags the record's first layout, not this build's struct size.
+    info->cbSize = kImportPlugInInfoVersion;
+    info->moduleId = d.classId;
+    info->kind = d.kind;
+    info->extensions = CopyToTaskMemory(d.extensions.c_str());
+    info->displayName = CopyToTaskMemory(d.displayName.c_str());
+    return S_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Descriptions
+
+const VideoReaderDescription kVideoReaderDescriptions[kVideoReaderDescriptionCount] = {
+    {"CJpegVideoStream",
+     {0x4D50CF6F, 0x1664, 0x46D9, {0xB3, 0xAB, 0xDC, 0x32, 0x67, 0xF3, 0xA0, 0x24}},
+     1,
+     "QZV",
+     "Internal QZV Import"},
+    {"CAVIStream",
+     {0xC1C4EDEA, 0xEFD7, 0x4828, {0xB2, 0xC7, 0xA6, 0xC7, 0x22, 0x33, 0x85, 0xEC}},
+     1,
+     "AVI",
+     "Internal AVI Import"},
+    {"CAviDSStream",
+     {0xBF8FE8F0, 0x69C0, 0x4DCD, {0xA3, 0x8C, 0xE6, 0xCF, 0x9B, 0x3C, 0x63, 0xCE}},
+     1,
+     "MP4|MPEG4|MPEG-4|M4V|3GP|3G2|AVI|M2TS|MTS",
+     "Internal DirectShow AVI Import"},
+    {"CWebStream", GUID_NULL, 21, "ASX|XML|URL", "Internal WEB Stream Import"},
+    {"CVisualsVideoStream", GUID_NULL, 1, nullptr, nullptr},
+    {"CGIFAnimatedImport",
+     {0x095F4B63, 0x0970, 0x4466, {0x80, 0xD8, 0xFD, 0x1F, 0x77, 0xC0, 0xBC, 0x69}},
+     1,
+     "GIF",
+     "Internal Animated GIF Import"},
+};
+
+const VideoReaderDescription* FindVideoReaderDescription(const char* className) {
+    if (className == nullptr) return nullptr;
+    for (const VideoReaderDescription& d : kVideoReaderDescriptions)
+        if (std::strcmp(d.className, className) == 0) return &d;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Fields and conversion
+
+uint32_t GetFieldConversionFlags(uint32_t openFlags, int32_t unit, int64_t positionMs, double frameRate) {
+    if (unit != kTimeUnitMilliseconds || !(frameRate >= 1.0)) return 0;
+    if ((openFlags & VS_OPEN_DEINTERLACE_SECOND) != 0) return VS_FIELD_DEINTERLACE_SECOND;
+    if ((openFlags & VS_OPEN_DEINTERLACE_FIRST) != 0) return VS_FIELD_DEINTERLACE_FIRST;
+    if ((openFlags & VS_OPEN_FIELD) == 0) return 0;
+    const double duration = 1000.0 / frameRate;
+    const bool firstHalf = std::fmod(static_cast<double>(positionMs), duration) < duration * 0.5;
+    const bool firstLineFirst = (openFlags & VS_OPEN_FIRST_LINE_FIRST) != 0;
+    return firstHalf == firstLineFirst ? VS_FIELD_DOUBLE_FIRST : VS_FIELD_DOUBLE_SECOND;
+}
+
+void DoubleFieldLines(BitmapInfoHeader* bitmap, int field) {
+    if (bitmap == nullptr || bitmap->biWidth < 1 || bitmap->biHeight < 1) return;
+    const int64_t rowBytes = ((int64_t{bitmap->biWidth} * bitmap->biBitCount + 31) / 32) * 4;
+    const int32_t lines = bitmap->biHeight;
+    uint8_t* bits = GetDibBits(bitmap);
+    // Line i from the top is memory row lines - 1 - i.
+    auto line = [&](int32_t i) { return bits + (lines - 1 - i) * rowBytes; };
+    for (int32_t i = field == 0 ? 1 : 0; i < lines; i += 2) {
+        const int32_t from = i + 1 < lines ? i + 1 : i - 1;
+        if (from < 0) continue;  // a one-line picture keeps its line
+        std::memcpy(line(i), line(from), static_cast<size_t>(rowBytes));
+    }
+}
+
+namespace {
+// BT.601 video range in 16.16 fixed point, each coefficient rounded.
+constexpr int32_t kY = 76284;   // 1.164
+constexpr int32_t kRV = 104595; // 1.596
+constexpr int32_t kGV = 53281;  // 0.813
+constexpr int32_t kGU = 25625;  // 0.391
+constexpr int32_t kBU = 132252; // 2.018
+constexpr int32_t kHalf = 32768;
+
+inline uint8_t Clamp8(int32_t v) {
+    v >>= 16;
+    return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+}  // namespace
+
+void ConvertYUY2ToRGB24(uint8_t* dest, const uint8_t* source, int32_t pairs, int32_t rows, int64_t destStep,
+                        int32_t sourcePadding) {
+    if (dest == nullptr || source == nullptr || pairs <= 0 || rows <= 0) return;
+    for (int32_t row = 0; row < rows; ++row) {
+        uint8_t* d = dest + row * destStep;
+        const uint8_t* s = source + int64_t{row} * (int64_t{pairs} * 4 + sourcePadding);
+        for (int32_t p = 0; p < pairs; ++p, s += 4, d += 6) {
+            const int32_t u = s[1] - 128, v = s[3] - 128;
+            const int32_t r = kRV * v + kHalf, g = kHalf - kGV * v - kGU * u, b = kBU * u + kHalf;
+            const int32_t y0 = kY * (s[0] - 16), y1 = kY * (s[2] - 16);
+            d[0] = Clamp8(y0 + b);
+            d[1] = Clamp8(y0 + g);
+            d[2] = Clamp8(y0 + r);
+            d[3] = Clamp8(y1 + b);
+            d[4] = Clamp8(y1 + g);
+            d[5] = Clamp8(y1 + r);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Frame rates and plug-in clips
+
+double GetHighestVideoFrameRate(ProjektInfo* project) {
+    const double loading = GetLoadingProjectFrameRate();
+    if (loading > 0) return loading;
+    if (project == nullptr || project->pi_Type == PI_TYPE_WAVE) return IsNtscCountry() ? 29.97002997 : 25.0;
+    double highest = GetFrameRate(project);
+    for (auto* t = ListFirstAs<SampleInfo>(&project->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+            StreamInfo info{};
+            if (!ReadMediaStreamInfo(o->ple_Projekt, &info)) continue;
+            const double rate = info.mediaType == 8 ? info.frameRate * 2 : info.frameRate;
+            highest = std::max(highest, rate);
+        }
+    }
+    return highest;
+}
+
+int HasVfxFilesInPluginsFolder(const char* path) {
+    if (path == nullptr || *path == '\0') return 0;
+    namespace fs = std::filesystem;
+    // The deepest folder named "Plugins" among the path's folders (the last part may be one too).
+    fs::path folder;
+    fs::path walked;
+    for (const fs::path& part : fs::path(path)) {
+        walked /= part;
+        if (part == "Plugins") folder = walked;
+    }
+    if (folder.empty()) return 0;
+    std::error_code error;
+    if (fs::symlink_status(folder, error).type() != fs::file_type::directory) return 0;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (it->symlink_status(error).type() != fs::file_type::regular) continue;
+        if (plat::EqualsNoCase(it->path().extension().string(), ".vfx")) return 1;
+    }
+    return 0;
+}
+
+bool IsPlugInClip(const std::string& path, const std::string& contentFolder) {
+    // File identity is exact on this system: the folder is compared as it is written.
+    const size_t length = contentFolder.size();
+    if (length >= 2 && length <= 259 && path.compare(0, length - 1, contentFolder, 0, length - 1) == 0) return true;
+    if (path.size() < 2 || path.size() > 259) return false;
+    if (path.find("/Plugins") == std::string::npos && path.find("\\Plugins") == std::string::npos) return false;
+    return HasVfxFilesInPluginsFolder(path.c_str()) == 1;
+}
+
+bool IsPlugInClip(const std::string& path) {
+    CConfigurationManager* manager = GetConfigurationManager();
+    return IsPlugInClip(path, manager != nullptr ? manager->GetContentFolder() : std::string());
+}
