@@ -8,6 +8,7 @@
 // vector), bands (1 or 0 = all workers).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -30,6 +31,20 @@ struct Plane {
         bits.resize(static_cast<size_t>((w * bitCount + 31) / 32 * 4) * rows);
         std::mt19937 rng(seed);
         for (auto& b : bits) b = static_cast<uint8_t>(rng());
+        if (bitCount != 24) return;
+        // Colour pictures look like a video frame: smooth gradients, a few
+        // hard-edged blocks and a little noise (the relief and ripple mixes
+        // work per edge, so noise alone would be their worst case, not their usual one).
+        const size_t row = bits.size() / static_cast<size_t>(rows);
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t* p = bits.data() + y * row + 3 * x;
+                const bool block = ((x / 160) + (y / 120) + static_cast<int>(seed)) % 5 == 0;
+                const int noise = static_cast<int>(rng() % 5) - 2;
+                p[0] = static_cast<uint8_t>(std::clamp((block ? 230 : x * 200 / w) + noise, 0, 255));
+                p[1] = static_cast<uint8_t>(std::clamp((block ? 40 : y * 200 / rows) + noise, 0, 255));
+                p[2] = static_cast<uint8_t>(std::clamp(((x + y) * 100 / (w + rows)) + 60 + noise, 0, 255));
+            }
     }
 };
 

@@ -87,34 +87,48 @@ void RemapMix(const BitmapInfoHeader* dh, uint8_t* d, const uint8_t* s, uint32_t
     const int step = ghost ? 1 : 5;
     const ptrdiff_t row = RowLength(dh);
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
-    thread_local std::vector<float> maps;
+    thread_local std::vector<float> planes;
     thread_local std::vector<uint8_t> clone;
-    float* mx = Scratch(maps, 2 * count);
+    float* light = Scratch(planes, 3 * count);
+    float* mx = light + count;
     float* my = mx + count;
     uint8_t* copy = Scratch(clone, static_cast<size_t>(row) * static_cast<size_t>(h));
-    std::memcpy(copy, d, static_cast<size_t>(row) * static_cast<size_t>(h));
-    // Brightness of a source pixel, 0 below the threshold; rows in memory order.
-    const auto level = [&](int x, int y) {
-        const float v = static_cast<float>(Sum(s + y * row + 3 * x)) * 0.33333334f;
-        return v < threshold ? 0.0f : v;
-    };
+    // Brightness of each source pixel, 0 below the threshold; rows in memory order.
+    mixing::ForEachBand(h, w, [&](int firstRow, int endRow) {
+        std::memcpy(copy + firstRow * row, d + firstRow * row, static_cast<size_t>(row) * (endRow - firstRow));
+        for (int y = firstRow; y < endRow; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float v = static_cast<float>(Sum(s + y * row + 3 * x)) * 0.33333334f;
+                light[static_cast<size_t>(y) * w + x] = v < threshold ? 0.0f : v;
+            }
+    });
     namespace px = vidcraft::pixels;
     const px::ConstView from{copy, w, h, row, 3};
     mixing::ForEachBand(h, w, [&](int firstRow, int endRow) {
         for (int y = firstRow; y < endRow; ++y) {
-            for (int x = 0; x < w; ++x) {
-                float sx = static_cast<float>(x), sy = static_cast<float>(y);
-                if (x >= step && y >= step) {
-                    const float here = level(x, y);
-                    const float gx = here - level(x - step, y), gy = here - level(x, y - step);
-                    if (std::fabs(gx) > threshold) sx = std::clamp(gx * gain + sx, 0.0f, static_cast<float>(w - 1));
-                    if (std::fabs(gy) > threshold) sy = std::clamp(gy * gain + sy, 0.0f, static_cast<float>(h - 1));
-                }
-                mx[static_cast<size_t>(y) * w + x] = sx;
-                my[static_cast<size_t>(y) * w + x] = sy;
-            }
             const size_t at = static_cast<size_t>(y) * w;
-            px::Remap(from, {mx + at, w}, {my + at, w}, px::View{d + y * row, w, 1, row, 3}, px::Sampling::Linear);
+            const float* l = light + at;
+            int x = 0;
+            while (x < w) {
+                // A pixel the maps leave in place keeps the destination as it is;
+                // each run of moved pixels goes through the remap.
+                int end = x;
+                for (; end < w; ++end) {
+                    float sx = static_cast<float>(end), sy = static_cast<float>(y);
+                    if (end >= step && y >= step) {
+                        const float gx = l[end] - l[end - step], gy = l[end] - l[end - step * w];
+                        if (std::fabs(gx) > threshold) sx = std::clamp(gx * gain + sx, 0.0f, static_cast<float>(w - 1));
+                        if (std::fabs(gy) > threshold) sy = std::clamp(gy * gain + sy, 0.0f, static_cast<float>(h - 1));
+                    }
+                    mx[at + end] = sx;
+                    my[at + end] = sy;
+                    if (sx == static_cast<float>(end) && sy == static_cast<float>(y)) break;
+                }
+                if (end > x)
+                    px::Remap(from, {mx + at + x, w}, {my + at + x, w}, px::View{d + y * row + 3 * x, end - x, 1, row, 3},
+                              px::Sampling::Linear);
+                x = end + 1;
+            }
         }
     });
 }
