@@ -145,6 +145,61 @@ HWY_INLINE V32 MatteWeight(const Px& m, const MixOp& op) {
     return hn::IfThenElseZero(hn::Gt(x, hn::Zero(D32())), w);
 }
 
+// Straight and premultiplied alpha over 16-bit lanes. The 24-bit weight
+// W = a × k splits into q = W >> 8 and e = W & 255; each 24-bit product then
+// is a 16 × 16 multiply (its high half plus a carry out of its low half and
+// the e term), exactly as the 32-bit formula rounds. The straight form works
+// on |s − d| both ways so that no lane goes negative.
+size_t AlphaLanes16(const MixOp& op, const MixRow& row, size_t width) {
+    const hn::ScalableTag<uint16_t> d16;
+    const hn::Rebind<uint8_t, decltype(d16)> d8;
+    const hn::RebindToSigned<decltype(d16)> di16;
+    const size_t lanes = hn::Lanes(d16);
+    const auto kh = hn::Set(d16, static_cast<uint16_t>(op.k >> 8));
+    const auto kl = hn::Set(d16, static_cast<uint16_t>(op.k & 255));
+    const auto low8 = hn::Set(d16, 255), one = hn::Set(d16, 1);
+    const bool straight = op.kind == MixKind::AlphaStraight;
+    const auto channel = [&](auto dv, auto sv, auto q, auto e) {
+        if (straight) {
+            const auto up = hn::SaturatedSub(sv, dv), down = hn::SaturatedSub(dv, sv);
+            // d + ⌊(u q + 2^15 + ⌊u e / 256⌋) / 2^16⌋ for s ≥ d.
+            const auto upLow = hn::Mul(up, q);
+            const auto upCarry = hn::ShiftRight<15>(hn::SaturatedAdd(upLow, hn::ShiftRight<8>(hn::Mul(up, e))));
+            // d − ⌊(u q + ⌈u e / 256⌉ + 2^15 − 1) / 2^16⌋ for s < d.
+            const auto downLow = hn::Mul(down, q);
+            const auto downRound = hn::ShiftRight<8>(hn::Add(hn::Mul(down, e), low8));
+            const auto downCarry =
+                hn::ShiftRight<15>(hn::SaturatedSub(hn::SaturatedAdd(downLow, downRound), one));
+            return hn::Sub(hn::Add(dv, hn::Add(hn::MulHigh(up, q), upCarry)),
+                           hn::Add(hn::MulHigh(down, q), downCarry));
+        }
+        // ⌊d (2^24 − W) / 2^24⌋ = d − ⌈d W / 2^24⌉, plus the source.
+        const auto low = hn::Mul(dv, q);
+        const auto round = hn::ShiftRight<8>(hn::Add(hn::Mul(dv, e), low8));
+        // ⌈(low + round) / 2^16⌉ with low + round up to 2^16 + 254: 1 when the
+        // sum is not 0, one more when it wrapped past 2^16.
+        const auto sum = hn::Add(low, round);
+        const auto borrow = hn::Add(hn::Min(sum, one), hn::Min(hn::SaturatedSub(low, sum), one));
+        const auto v = hn::Add(hn::Sub(hn::Sub(dv, hn::MulHigh(dv, q)), borrow), sv);
+        return op.saturate ? hn::Min(v, low8) : hn::And(v, low8);
+    };
+    size_t x = 0;
+    for (; x + lanes <= width; x += lanes) {
+        hn::Vec<decltype(d8)> db, dg, dr, sb, sg, sr;
+        hn::LoadInterleaved3(d8, row.d + 3 * x, db, dg, dr);
+        hn::LoadInterleaved3(d8, row.s + 3 * x, sb, sg, sr);
+        const auto a = hn::PromoteTo(d16, hn::LoadU(d8, row.a + x));
+        const auto akl = hn::Mul(a, kl);
+        const auto q = hn::Add(hn::Mul(a, kh), hn::ShiftRight<8>(akl));
+        const auto e = hn::And(akl, low8);
+        const auto out = [&](auto dv, auto sv) {
+            return hn::DemoteTo(d8, hn::BitCast(di16, channel(hn::PromoteTo(d16, dv), hn::PromoteTo(d16, sv), q, e)));
+        };
+        hn::StoreInterleaved3(out(db, sb), out(dg, sg), out(dr, sr), d8, row.d + 3 * x);
+    }
+    return x;
+}
+
 bool RowImpl(const MixOp& op, const MixRow& row, int widthInt) {
     const size_t width = static_cast<size_t>(widthInt);
     const size_t lanes16 = hn::Lanes(hn::ScalableTag<uint16_t>());
@@ -199,8 +254,10 @@ bool RowImpl(const MixOp& op, const MixRow& row, int widthInt) {
             break;
         }
         case MixKind::AlphaStraight:
+            if (op.full != 256) return false;
+            done = AlphaLanes16(op, row, width);
+            break;
         case MixKind::StraightRgba: {
-            if (op.kind == MixKind::AlphaStraight && op.full != 256) return false;
             const V32 k = Set(op.k);
             const auto mix = [&](const Px& d, const Px& s, V32 a, size_t) {
                 const auto wa = U(hn::Mul(a, k));
@@ -210,20 +267,12 @@ bool RowImpl(const MixOp& op, const MixRow& row, int widthInt) {
                     return S(hn::ShiftRight<24>(hn::Add(hn::Add(hn::Mul(U(sv), wa), hn::Mul(U(dv), keep)), half)));
                 });
             };
-            done = op.kind == MixKind::StraightRgba ? PixelLanes<4>(row, width, mix) : PixelLanes<3>(row, width, mix);
+            done = PixelLanes<4>(row, width, mix);
             break;
         }
-        case MixKind::AlphaPremultiplied: {
-            const V32 k = Set(op.k);
-            done = PixelLanes<3>(row, width, [&](const Px& d, const Px& s, V32 a, size_t) {
-                const auto wb = hn::Sub(hn::Set(U32(), 1u << 24), U(hn::Mul(a, k)));
-                return Each(d, s, [&](V32 dv, V32 sv) {
-                    const V32 v = hn::Add(S(hn::ShiftRight<24>(hn::Mul(U(dv), wb))), sv);
-                    return op.saturate ? hn::Min(v, Set(255)) : v;
-                });
-            });
+        case MixKind::AlphaPremultiplied:
+            done = AlphaLanes16(op, row, width);
             break;
-        }
         case MixKind::Matte: {
             if (op.k <= 0 || op.k >= (int64_t{1} << 23)) return false;
             const size_t lanes = hn::Lanes(D32());

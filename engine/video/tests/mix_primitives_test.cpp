@@ -11,6 +11,7 @@
 #include "engine/video/mixing/band_workers.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/mixing/mix_primitives.h"
+#include "engine/video/mixing/mix_rows.h"
 #include "engine/video/video_frame.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_info.h"
@@ -165,6 +166,37 @@ TEST(MixPrimitives, VectorRowsGiveThePlainBytesForEveryMixLevelAndRegion) {
             }
         }
     });
+}
+
+// The alpha rows split their 24-bit weights into 16-bit halves with carries:
+// every alpha against every destination byte, for sources across the range.
+TEST(MixPrimitives, AlphaRowsAgreeForEveryAlphaAndDestinationByte) {
+    using namespace vidcraft::video::mixing;
+    std::vector<uint8_t> alpha(256), plain(3 * 256), vec(3 * 256), source(3 * 256);
+    for (int i = 0; i < 256; ++i) alpha[i] = static_cast<uint8_t>(i);
+    for (const MixKind kind : {MixKind::AlphaStraight, MixKind::AlphaPremultiplied})
+        for (const bool saturate : {false, true})
+            for (const int32_t level : {1, 128, 255, 256}) {
+                MixOp op;
+                op.kind = kind;
+                op.k = int64_t{level} * 65536 / 255;
+                op.saturate = saturate;
+                int mismatches = 0;
+                for (int d = 0; d < 256; ++d)
+                    for (int s = 0; s < 256; s += 17) {
+                        for (int x = 0; x < 256; ++x) {
+                            uint8_t* p = plain.data() + 3 * x;
+                            p[0] = static_cast<uint8_t>(d), p[1] = static_cast<uint8_t>(d), p[2] = static_cast<uint8_t>(255 - d);
+                            uint8_t* q = source.data() + 3 * x;
+                            q[0] = static_cast<uint8_t>(s), q[1] = static_cast<uint8_t>(s ^ 0x55), q[2] = static_cast<uint8_t>(s);
+                        }
+                        vec = plain;
+                        PlainRow(op, {plain.data(), source.data(), alpha.data(), nullptr}, 0, 256);
+                        VectorRow(op, {vec.data(), source.data(), alpha.data(), nullptr}, 256);
+                        mismatches += plain != vec;
+                    }
+                EXPECT_EQ(mismatches, 0) << static_cast<int>(kind) << " level " << level << " saturate " << saturate;
+            }
 }
 
 // The same bytes from one thread and from the band workers, on a frame big
