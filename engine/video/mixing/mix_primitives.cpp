@@ -435,6 +435,14 @@ HRESULT VideoMixPrimitive(IQZVideoFrame* destination, IQZVideoFrame* source, int
         MixTrace("%s(%d) VideoMixPrimitive ERROR - mix type %d needs its object\n", __FILE__, __LINE__, mixType);
         return E_INVALIDARG;
     }
+    // The stamp, key, additive, ripple and relief mixes step both bitmaps
+    // alike: a source of another shape would be read outside its pixels.
+    const bool stepsAlike = mixType != kMixTypeOver || (ah == nullptr && !source32);
+    if (stepsAlike && mixType >= kMixTypeOver && mixType <= kMixTypeRelief && !(Is(sh, 24) && SameSize(sh, dh))) {
+        MixTrace("%s(%d) VideoMixPrimitive ERROR - source and dest bitmap differ in size\n", __FILE__, __LINE__);
+        return E_INVALIDARG;
+    }
+    if (ah != nullptr && ah->biBitCount == 8 && !SameSize(ah, sh) && mixType == kMixTypeAdd) ah = nullptr;
     const uint32_t entryFlags = entry != nullptr ? entry->flags : 0;
     switch (mixType) {
         case kMixTypeOver:

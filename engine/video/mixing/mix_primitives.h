@@ -35,8 +35,9 @@ inline constexpr HRESULT kCrossFadeNoOverlap = static_cast<HRESULT>(0x80041002);
 
 // The dispatcher: 0 after a mix (also after an unknown mix type, traced), 1
 // for an empty region, E_INVALIDARG for missing frames or bitmaps, formats
-// other than 24-bit destination and 24/32-bit source, or a key, additive,
-// ripple or relief mix without its object; E_NOTIMPL for a transition
+// other than 24-bit destination and 24/32-bit source, a key, additive,
+// ripple or relief mix without its object, or a source of another size for
+// the mixes that step both bitmaps alike (all but the alpha, matte and RGBA mixes); E_NOTIMPL for a transition
 // plug-in record (no plug-in can be loaded here). `alpha`, when given,
 // supplies the alpha through its colour bitmap; else the source's alpha plane.
 HRESULT VideoMixPrimitive(IQZVideoFrame* destination, IQZVideoFrame* source, int32_t level, int32_t mixType,

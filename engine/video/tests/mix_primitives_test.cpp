@@ -443,6 +443,18 @@ TEST(MixPrimitives, DispatcherChecksFormatsRegionsAndTypes) {
     EXPECT_EQ(MixBytes(d), beforeAlpha);  // alpha 0 everywhere: the destination stays
     withAlpha->Release();
 
+    // A smaller source would be stepped with the destination's rows: refused, nothing changed.
+    MixObject key(kMaterialVideoFile, GRAPHIC_BLUE_BOX);
+    VideoMixEntry keyEntry;
+    keyEntry.object = &key.object;
+    IQZVideoFrame* small = MixFrame(8, 4);
+    const auto beforeSmall = MixBytes(d);
+    for (const int32_t type : {kMixTypeOver, kMixTypeKey, kMixTypeAdd, kMixTypeGhost, kMixTypeRelief})
+        EXPECT_EQ(VideoMixPrimitive(d, small, 256, type, &keyEntry, nullptr, nullptr), E_INVALIDARG) << type;
+    EXPECT_TRUE(trace.Has("differ in size"));
+    EXPECT_EQ(MixBytes(d), beforeSmall);
+    small->Release();
+
     // A destination that is not 24-bit.
     VideoFrameFormat f;
     f.Set(MEDIASUBTYPE_RGB32, 16, 8, -1);
