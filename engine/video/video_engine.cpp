@@ -15,6 +15,8 @@
 #include "engine/video/file_import_controller.h"
 #include "engine/video/media/media_properties.h"
 #include "engine/video/media_info.h"
+#include "engine/video/mixing/mix_modes.h"
+#include "engine/video/mixing/mix_primitives.h"
 #include "engine/video/reader_frames.h"
 #include "engine/video/reader_pool.h"
 #include "engine/video/reader_wrapper.h"
@@ -169,17 +171,21 @@ void ResolveTransitions(const std::vector<Entry>& list, int32_t position) {
     }
 }
 
-// Every video object is placed over the whole frame with the opaque stamp,
-// so the top one hides everything below it: those entries go before any
-// read. Pictures, titles and 3D objects give no picture yet and hide nothing.
+// A video object drawn with the plain stamp covers the whole frame: every
+// layer below it goes before any read. Objects that give no picture yet
+// (pictures, titles, 3D objects) take no part.
+bool IsOpaqueLayer(const Entry& entry) {
+    return ObjectMatches(entry.object, kMaterialVideoFile) && GetVideoMixType(entry.object) == kMixTypeOver &&
+           (VideoMixFlagWord(entry.object, 0) & GRAPHIC_ALPHA_KEYING) == 0;
+}
+
 void DropHiddenLayers(std::vector<Entry>* list) {
     for (size_t i = list->size(); i-- > 0;) {
-        if (!ObjectMatches((*list)[i].object, kMaterialVideoFile)) continue;
+        if (!IsOpaqueLayer((*list)[i])) continue;
         list->erase(list->begin(), list->begin() + static_cast<std::ptrdiff_t>(i));
-        list->resize(1);
-        return;
+        break;
     }
-    list->clear();
+    std::erase_if(*list, [](const Entry& e) { return !ObjectMatches(e.object, kMaterialVideoFile); });
 }
 
 // The visible picture of a 24-bit bitmap as a top-down view.
@@ -229,6 +235,33 @@ IQZVideoFrame* EntryFrame(const Entry& entry, int32_t position, VideoFrameFormat
     return GetVideoFrameFromPhysicalPI(o->ple_Projekt, ms, position, format, 0, o);
 }
 
+// Mixes one layer's frame into the result with the object's mix mode; a
+// frame of another shape is first placed into a frame of the result's.
+void MixLayer(IQZVideoFrame* source, IQZVideoFrame* result, const Entry& layer, const VideoFrameFormat& format,
+              IQZVideoAllocator* allocator) {
+    IQZVideoFrame* placed = nullptr;
+    if (!CanHandOver(source, format)) {
+        if (FAILED(allocator->AllocateFrame(&placed, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__))) return;
+        if (!PlaceFrame(source, placed)) {
+            placed->Release();
+            return;
+        }
+        const DibRect whole{0, 0, format.width, format.height};
+        placed->SetValidRect(&whole);
+    }
+    VideoMixEntry entry;
+    entry.object = layer.object;
+    entry.mixType = GetVideoMixType(layer.object);
+    entry.destRect = {0, 0, format.width, format.height};
+    const HRESULT hr =
+        VideoMixPrimitive(result, placed != nullptr ? placed : source, entry.mixLevel, entry.mixType, &entry, nullptr, nullptr);
+    if (FAILED(hr)) EngineTrace("%s(%d) mix of %s failed (0x%08X)\n", __FILE__, __LINE__, layer.object->ple_Name, static_cast<unsigned>(hr));
+    if (placed != nullptr) placed->Release();
+}
+
+// At most this many layers are mixed into one frame (the top ones).
+constexpr size_t kMaxLayers = 16;
+
 // Renders the listed entries into one frame of the pool; black where nothing shows.
 IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const VideoFrameFormat& asked,
                              IQZVideoAllocator* allocator) {
@@ -236,27 +269,47 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
     format.Set(MEDIASUBTYPE_RGB24, asked.width, asked.height, asked.GetAspectRatio(), asked.rowLength);
     ResolveTransitions(list, position);
     DropHiddenLayers(&list);
-    IQZVideoFrame* source = nullptr;
-    if (!list.empty()) {
-        // A copy: effects run inside the render and may render on this thread again.
-        const Entry top = list.back();
-        list.clear();
+    // A copy: effects run inside the render and may render on this thread again.
+    Entry layers[kMaxLayers];
+    const size_t count = std::min(list.size(), kMaxLayers);
+    std::copy(list.end() - static_cast<std::ptrdiff_t>(count), list.end(), layers);
+    list.clear();
+    if (count == 1 && IsOpaqueLayer(layers[0])) {
         VideoFrameFormat read = format;
-        source = EntryFrame(top, position, &read);
-        RunEntryHook(top.object);
-    }
-    if (source != nullptr && CanHandOver(source, format)) {
-        // The only layer needs nothing below it: its frame is the result, without a copy.
-        SetAllocatorFrameAspect(source, asked.GetAspectRatio());
-        return source;
+        IQZVideoFrame* source = EntryFrame(layers[0], position, &read);
+        RunEntryHook(layers[0].object);
+        if (source != nullptr && CanHandOver(source, format)) {
+            // The only layer needs nothing below it: its frame is the result, without a copy.
+            SetAllocatorFrameAspect(source, asked.GetAspectRatio());
+            return source;
+        }
+        IQZVideoFrame* result = nullptr;
+        if (FAILED(allocator->AllocateFrame(&result, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__))) {
+            if (source != nullptr) source->Release();
+            return nullptr;
+        }
+        if (source == nullptr || !PlaceFrame(source, result)) SetBlack(result);
+        if (source != nullptr) source->Release();
+        return result;
     }
     IQZVideoFrame* result = nullptr;
-    if (FAILED(allocator->AllocateFrame(&result, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__))) {
-        if (source != nullptr) source->Release();
-        return nullptr;
+    if (FAILED(allocator->AllocateFrame(&result, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__))) return nullptr;
+    bool drawn = false;
+    for (size_t i = 0; i < count; ++i) {
+        VideoFrameFormat read = format;
+        IQZVideoFrame* source = EntryFrame(layers[i], position, &read);
+        RunEntryHook(layers[i].object);
+        if (source == nullptr) continue;
+        if (!drawn && IsOpaqueLayer(layers[i]) && PlaceFrame(source, result)) {
+            drawn = true;
+        } else {
+            if (!drawn) SetBlack(result);
+            drawn = true;
+            MixLayer(source, result, layers[i], format, allocator);
+        }
+        source->Release();
     }
-    if (source == nullptr || !PlaceFrame(source, result)) SetBlack(result);
-    if (source != nullptr) source->Release();
+    if (!drawn) SetBlack(result);
     return result;
 }
 

@@ -7,8 +7,11 @@
 // asked, maps the position into each remaining object's media, reads the
 // source frame and places it into a frame from the frame pool.
 //
+// Layers mix into the frame with their objects' mix modes; an object drawn
+// with the plain stamp hides what lies below it.
+//
 // Not built yet, and answered honestly: object geometry (every object fills
-// the output frame), mix modes other than the opaque stamp, transitions (a
+// the output frame), the object's opacity (layers mix at full level), transitions (a
 // cut: the later object wins, traced "transition not built yet"), effects, pictures and titles (no picture cache
 // yet: such objects show nothing), the hardware mixer and the output-frame
 // cache. The arrangement render is guarded: a second caller (another thread

@@ -15,6 +15,7 @@
 
 #include "engine/video/file_import_controller.h"
 #include "engine/video/media_info.h"
+#include "engine/video/mixing/mix_modes.h"
 #include "engine/video/video_engine.h"
 #include "model/arrangement/object_effects.h"
 #include "model/objects/tests/object_queries_test_support.h"
@@ -152,6 +153,7 @@ protected:
         clips_.push_back(media);
         media_[0x100 + number] = media;  // QueryFixture::Add takes media by key
         PlayListEntry* ple = Add(track, Samples(start), Samples(end), 0x100 + number);
+        if (ple != nullptr) ple->ple_KeyingFlags |= GRAPHIC_SOLID;  // as the import makes video objects
         return ple;
     }
     static int32_t Samples(double seconds) { return static_cast<int32_t>(seconds * kRate); }
@@ -350,6 +352,39 @@ TEST_F(VideoEngine, HostileInputsGiveBlackOrNullAndLoseNothing) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->GetBits()[1], 1);
     frame->Release();
+}
+
+// A clip above another mixes in with its mix mode; only the plain stamp hides what lies below.
+TEST_F(VideoEngine, StackedClipsMixWithTheirModes) {
+    PlayListEntry* bottom = Clip(0, 0, 2);
+    PlayListEntry* top = Clip(1, 0, 2);
+    ASSERT_NE(bottom, nullptr);
+    ASSERT_NE(top, nullptr);
+    struct Case {
+        const char* name;
+        uint32_t word0, word2;
+        Pixel expected;
+    };
+    // Frame 10: the bottom clip is (10, 1, 0x80), the top one (10, 2, 0x80).
+    const Case cases[] = {
+        {"Stamp", GRAPHIC_SOLID, 0, {10, 2, 0x80}},
+        {"Mix", GRAPHIC_ADD_MIX, 0, {20, 3, 255}},
+        {"Transparent around the top colour", GRAPHIC_COLOR_KEYING, 0, {10, 1, 0x80}},
+        {"Transparent elsewhere", GRAPHIC_COLOR_KEYING, 0, {10, 2, 0x80}},
+        {"Relief above every gradient", GRAPHIC_RELIEF, 0, {10, 1, 0x80}},
+        {"Ghost over a flat picture", 0, GRAPHIC2_GHOST, {10, 1, 0x80}},
+    };
+    for (const Case& c : cases) {
+        top->ple_KeyingFlags = c.word0;
+        VideoMixFlagWord(top, 2) = c.word2;
+        const bool around = std::string(c.name) == "Transparent around the top colour";
+        const int32_t range[6] = {around ? 0x70 : 0, around ? 0x90 : 10, 0, around ? 5 : 10, 0, around ? 20 : 5};
+        std::copy(std::begin(range), std::end(range), top->ple_KeyingParams);
+        top->ple_KeyingParams[kMixReliefThreshold] = 10000;
+        const int readsBefore = Reader(1)->reads;
+        EXPECT_EQ(At(0.4), c.expected) << c.name;
+        EXPECT_EQ(Reader(1)->reads - readsBefore, c.word0 == GRAPHIC_SOLID ? 0 : 1) << c.name;
+    }
 }
 
 // A title above a clip gives no picture yet: it neither hides the clip nor blacks it out.
