@@ -46,6 +46,22 @@ bool StretchBilinearGrey8(const BitmapInfoHeader* destination, uint8_t* destinat
                           const DibRect& destinationRect, const BitmapInfoHeader* source,
                           const uint8_t* sourcePixels, const DibRect& sourceRect);
 
+// The whole source resized to width × height into the destination, the
+// output's left column at x (a negative x counts as 0) and its bottom row on
+// image row y + height − 1, moved up to the destination's last row when it
+// would lie below it; rows above the destination are left out, columns past
+// its right edge too. Steps are source size × 65536 / size; unit steps copy
+// rows. A row is computed each time the vertical walk reaches another source
+// row and otherwise repeats the output row below it; the repeated row right
+// under a computed one becomes the mean of the two, which smooths the steps
+// of an enlargement. False for a source header that is not 40 bytes, run-
+// length coded, or has no pixels, for a non-positive size and for a
+// destination that is not 24-bit uncompressed; a source of any other depth
+// gives true and writes nothing.
+bool ResizeRGB24Bilinear(const BitmapInfoHeader* source, const uint8_t* sourcePixels,
+                         const BitmapInfoHeader* destination, uint8_t* destinationPixels, int x, int y, int width,
+                         int height);
+
 // Each destination pixel the truncated mean of a factorX × factorY block.
 // Source rows are (width × factorX × bytes per pixel) padded to 4 bytes,
 // destination rows (width × bytes per pixel) padded to 4. Nothing for
