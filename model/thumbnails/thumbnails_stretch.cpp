@@ -6,7 +6,6 @@
 #include <new>
 #include <vector>
 
-#include "platform/pixels/warp.h"
 
 namespace {
 
@@ -313,20 +312,26 @@ bool WarpDIBAffine(const BitmapInfoHeader* dh, uint8_t* dp, const DibRectD& targ
     if (!Usable(dh, dp) || !Usable(sh, sp) || dh->biBitCount != sh->biBitCount || dh->biCompression != kBiRgb ||
         sh->biCompression != kBiRgb)
         return false;
-    if (!std::isfinite(target.left) || !std::isfinite(target.top) || !std::isfinite(target.right) ||
-        !std::isfinite(target.bottom))
-        return false;
     DibRect s;
     if (!Cut(sr, sh->biWidth, Rows(sh), s)) return false;
-    const int w = s.right - s.left, h = s.bottom - s.top;
-    const px::ConstView from = ConstPlane(sh, sp).Roi(s.left, s.top, w, h);
-    const px::View to = DibPlaneView(dh, dp);
-    if (!from.Valid() || !to.Valid()) return false;
-    // The rectangle's first pixel on the target's, its last column and row
-    // one pixel inside the target's right and bottom edges.
-    const double lastX = target.left + std::max(target.right - target.left - 1, 0.0);
-    const double lastY = target.top + std::max(target.bottom - target.top - 1, 0.0);
-    double c[2][3] = {{w > 1 ? (lastX - target.left) / (w - 1) : 1.0, 0.0, target.left},
-                      {0.0, h > 1 ? (lastY - target.top) / (h - 1) : 1.0, target.top}};
-    return px::WarpAffine(from, to, c, px::Sampling::Linear) == px::Status::Ok;
+    const px::ConstView from = ConstPlane(sh, sp).Roi(s.left, s.top, s.right - s.left, s.bottom - s.top);
+    return WarpIplAffine(from, DibPlaneView(dh, dp), target, px::Sampling::Linear);
+}
+
+bool WarpIplAffine(const px::ConstView& source, const px::View& destination, const DibRectD& target,
+                   px::Sampling interpolation, px::Status* status) {
+    px::Status result = px::Status::BadArgument;
+    if (source.Valid() && std::isfinite(target.left) && std::isfinite(target.top) && std::isfinite(target.right) &&
+        std::isfinite(target.bottom)) {
+        // The source's first pixel on the target's, its last column and row
+        // one pixel inside the target's right and bottom edges.
+        const int w = source.width, h = source.height;
+        const double lastX = target.left + std::max(target.right - target.left - 1, 0.0);
+        const double lastY = target.top + std::max(target.bottom - target.top - 1, 0.0);
+        const double c[2][3] = {{w > 1 ? (lastX - target.left) / (w - 1) : 1.0, 0.0, target.left},
+                                {0.0, h > 1 ? (lastY - target.top) / (h - 1) : 1.0, target.top}};
+        result = px::WarpAffine(source, destination, c, interpolation);
+    }
+    if (status != nullptr) *status = result;
+    return result == px::Status::Ok;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "model/thumbnails/thumbnails_dib.h"
+#include "platform/pixels/warp.h"
 
 // The source rectangle S (cut to the source) stretched onto the destination
 // rectangle, of which only the part D inside the destination is written.
@@ -84,3 +85,12 @@ struct DibRectD {
 // non-finite target.
 bool WarpDIBAffine(const BitmapInfoHeader* destination, uint8_t* destinationPixels, const DibRectD& target,
                    const BitmapInfoHeader* source, const uint8_t* sourcePixels, const DibRect& sourceRect);
+// The same placement between images: the whole source view (a region of
+// interest taken with Roi) onto the target rectangle of the destination view,
+// with the given sampling. The outcome of this call alone goes to `status`
+// when given: BadArgument for an empty view, a non-finite target or one
+// that squeezes the source to a line, SizeMismatch for different channel
+// counts.
+bool WarpIplAffine(const vidcraft::pixels::ConstView& source, const vidcraft::pixels::View& destination,
+                   const DibRectD& target, vidcraft::pixels::Sampling interpolation,
+                   vidcraft::pixels::Status* status = nullptr);

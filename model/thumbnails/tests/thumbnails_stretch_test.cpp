@@ -349,6 +349,50 @@ TEST(ResizeRGB24Bilinear, OtherDepthsWriteNothingAndBadHeadersAreRefused) {
     EXPECT_EQ(0, std::memcmp(before.data(), target.P(), before.size()));
 }
 
+TEST(WarpIplAffine, PlacesTheRegionOfInterestWithTheChosenSamplingAndReportsEachCall) {
+    namespace px = vidcraft::pixels;
+    // Grey 4 x 2; the region (2, 1, 2, 1) holds 0 and 90, the rest 200.
+    std::vector<uint8_t> grey = {200, 200, 200, 200, 200, 200, 0, 90};
+    const px::ConstView picture{grey.data(), 4, 2, 4, 1};
+    const px::ConstView region = picture.Roi(2, 1, 2, 1);
+    std::vector<uint8_t> out(4 * 3, 7);
+    const px::View target{out.data(), 4, 3, 4, 1};
+    px::Status status = px::Status::BadArgument;
+    ASSERT_TRUE(WarpIplAffine(region, target, {0, 1, 4, 2}, px::Sampling::Linear, &status));
+    EXPECT_EQ(status, px::Status::Ok);
+    EXPECT_EQ(out, (std::vector<uint8_t>{7, 7, 7, 7, 0, 30, 60, 90, 7, 7, 7, 7}));
+    ASSERT_TRUE(WarpIplAffine(region, target, {0, 1, 4, 2}, px::Sampling::Nearest));
+    EXPECT_EQ(std::vector<uint8_t>(out.begin() + 4, out.begin() + 8), (std::vector<uint8_t>{0, 0, 90, 90}));
+
+    // Every call reports its own outcome, and a failed one writes nothing.
+    std::vector<uint8_t> rgb(4 * 3 * 3, 5);
+    const px::View colour{rgb.data(), 4, 3, 12, 3};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Failure {
+        const char* what;
+        px::ConstView source;
+        px::View destination;
+        DibRectD target;
+        px::Status expected;
+    };
+    const Failure failures[] = {
+        {"channel counts differ", region, colour, {0, 0, 4, 3}, px::Status::SizeMismatch},
+        {"region outside the picture", picture.Roi(3, 0, 2, 1), target, {0, 0, 4, 3}, px::Status::BadArgument},
+        {"non-finite target", region, target, {0, nan, 4, 3}, px::Status::BadArgument},
+        {"target of no width", region, target, {2, 0, 2, 3}, px::Status::BadArgument},
+    };
+    const std::vector<uint8_t> before = out;
+    for (const Failure& f : failures) {
+        status = px::Status::Ok;
+        EXPECT_FALSE(WarpIplAffine(f.source, f.destination, f.target, px::Sampling::Linear, &status)) << f.what;
+        EXPECT_EQ(status, f.expected) << f.what;
+    }
+    EXPECT_EQ(out, before);
+    EXPECT_EQ(rgb, std::vector<uint8_t>(4 * 3 * 3, 5));
+    EXPECT_TRUE(WarpIplAffine(region, target, {0, 0, 4, 3}, px::Sampling::Linear, &status));
+    EXPECT_EQ(status, px::Status::Ok);
+}
+
 TEST(BoxReduction, PaddedRowsOfOddWidthsAverageWholeBlocks) {
     // 6 x 4 to 3 x 2: source rows of 18 bytes padded to 20, destination 9 to 12.
     std::vector<uint8_t> source(20 * 4, 0xEE), out(12 * 2, 0xAA);
