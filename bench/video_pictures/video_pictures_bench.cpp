@@ -1,5 +1,6 @@
 // Scaled bitmap copies against swscale on the same BGR24 pictures (the
-// general copy, the fixed-point nearest and bilinear stretches), each 24-bit
+// general copy, the fixed-point nearest and bilinear stretches, the bitmap
+// object's resize), each 24-bit
 // pixel kernel, plain and vector, against a memcpy of the same bytes at
 // 1920 × 1080, and loading a 12-megapixel JPEG as a packed bitmap against a
 // direct libjpeg-turbo decode of the same file to BGR, whole and as its Exif
@@ -86,6 +87,14 @@ void FixedPointStretch(benchmark::State& state, Stretch stretch) {
 void BM_StretchNearest1080To720(benchmark::State& s) { FixedPointStretch(s, StretchNearestToRGB24); }
 void BM_StretchBilinear1080To720(benchmark::State& s) { FixedPointStretch(s, StretchBilinearRGB24); }
 void BM_SwscaleNearest1080To720(benchmark::State& s) { Swscale(s, 1920, 1080, 1280, 720, SWS_POINT); }
+// The bitmap object's resize (rows repeated and smoothed) on the same sizes.
+void BM_ResizeBilinear1080To720(benchmark::State& state) {
+    Block source(1920, 1080), target(1280, 720);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ResizeRGB24Bilinear(source.Header(), DibPixels(source.block), target.Header(),
+                                                     DibPixels(target.block), 0, 0, 1280, 720));
+    state.SetBytesProcessed(state.iterations() * source.Header()->biSizeImage);
+}
 
 // The box reduction's variants on their own, 1080p to 960 × 540.
 void BM_BoxResizeRGB24(benchmark::State& state) {
@@ -242,6 +251,7 @@ BENCHMARK(BM_SwscaleAreaPal);
 BENCHMARK(BM_StretchNearest1080To720);
 BENCHMARK(BM_SwscaleNearest1080To720);
 BENCHMARK(BM_StretchBilinear1080To720);
+BENCHMARK(BM_ResizeBilinear1080To720);
 BENCHMARK(BM_BoxResizeRGB24)->Arg(0)->Arg(1);
 BENCHMARK(BM_Memcpy1080);
 BENCHMARK(BM_BlendRGB24Weighted)->Arg(0)->Arg(1);

@@ -351,7 +351,13 @@ bool CDIB::Resize(int width, int height) {
     std::memcpy(reinterpret_cast<uint8_t*>(block) + 40, reinterpret_cast<const uint8_t*>(m_block) + 40,
                 static_cast<size_t>(colours) * 4);
     uint8_t* pixels = reinterpret_cast<uint8_t*>(block) + 40 + colours * 4;
-    if (!ResizeDIB(block, pixels, m_block, Pixels(), false)) {
+    // 24-bit pictures by the bilinear resize; it writes no pixels of other
+    // depths, so 8-bit pictures keep the general resize and others are refused.
+    const int bits = GetBitCount();
+    const bool resized = bits == 24   ? ResizeRGB24Bilinear(m_block, Pixels(), block, pixels, 0, 0, width, height)
+                         : bits == 8 ? ResizeDIB(block, pixels, m_block, Pixels(), false)
+                                     : false;
+    if (!resized) {
         FreeDIBBlock(block);
         return false;
     }

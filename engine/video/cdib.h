@@ -110,7 +110,8 @@ public:
     // False when anything does not fit or is not 24-bit.
     bool BlendRectThroughMask(const BitmapInfoHeader* source, const RECT& sourceRect, const BitmapInfoHeader* mask,
                               POINT maskPoint, POINT destination, bool additive);
-    // The picture scaled to the size (8 or 24 bits); the old one is kept on failure.
+    // The picture scaled to the size, 24 bits bilinearly, 8 bits by the general
+    // resize; other depths and failures keep the old picture.
     bool Resize(int width, int height);
 
     virtual int StretchDraw(HDC dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,

@@ -6,7 +6,6 @@
 #include <new>
 #include <vector>
 
-#include "platform/pixels/warp.h"
 
 namespace {
 
@@ -157,6 +156,25 @@ bool Bilinear(const BitmapInfoHeader* dh, uint8_t* dp, const DibRect& dr, const 
     return true;
 }
 
+// One output row of the resize: each pixel mixes the source pixel at or
+// before its column position with the next one (the last column repeats),
+// on the lower and the upper source row, then the two by the row fraction.
+void ResizeRow(const uint8_t* lower, const uint8_t* upper, const std::vector<Tap>& columns, uint32_t fy,
+               uint8_t* out) {
+    for (const Tap& t : columns) {
+        const uint32_t fx = t.fraction;
+        const uint8_t* a = lower + t.index * 3;
+        const uint8_t* b = lower + t.next * 3;
+        const uint8_t* au = upper + t.index * 3;
+        const uint8_t* bu = upper + t.next * 3;
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t low = (a[k] * (65536 - fx) + b[k] * fx) >> 16;
+            const uint32_t high = (au[k] * (65536 - fx) + bu[k] * fx) >> 16;
+            *out++ = static_cast<uint8_t>((low * (65536 - fy) + high * fy) >> 16);
+        }
+    }
+}
+
 void ReduceByBox(const uint8_t* source, uint8_t* destination, int width, int height, int fx, int fy, int c) {
     if (source == nullptr || destination == nullptr || width <= 0 || height <= 0 || fx <= 0 || fy <= 0) return;
     const size_t inRow = (static_cast<size_t>(width) * fx * c + 3) & ~size_t{3};
@@ -220,6 +238,67 @@ bool StretchBilinearGrey8(const BitmapInfoHeader* dh, uint8_t* dp, const DibRect
     return Bilinear(dh, dp, dr, sh, sp, sr, 8);
 }
 
+bool ResizeRGB24Bilinear(const BitmapInfoHeader* sh, const uint8_t* sp, const BitmapInfoHeader* dh, uint8_t* dp,
+                         int x, int y, int width, int height) {
+    if (sh == nullptr || sp == nullptr || sh->biSize != 40 || sh->biCompression == 1 || sh->biCompression == 2 ||
+        sh->biWidth == 0 || sh->biHeight == 0 || width <= 0 || height <= 0)
+        return false;
+    if (sh->biBitCount != 24) return true;
+    if (!Plain(sh, sp, 24) || !Plain(dh, dp, 24)) return false;
+    const px::ConstView s = ConstPlane(sh, sp);
+    const px::View d = DibPlaneView(dh, dp);
+    const int left = std::max(x, 0);
+    // Image row of the output's bottom row: y + height − 1, at most the last one.
+    const int64_t bottom = d.height - 1 - std::max<int64_t>(int64_t{d.height} - y - height, 0);
+    const int columns = static_cast<int>(std::min<int64_t>(width, int64_t{d.width} - left));
+    if (columns <= 0 || bottom < 0) return false;
+    const int64_t sx = (int64_t{s.width} << 16) / width, sy = (int64_t{s.height} << 16) / height;
+    const size_t bytes = static_cast<size_t>(columns) * 3;
+    auto sourceRow = [&](int64_t fromBottom) {  // the last source row repeats itself
+        return s.Row(static_cast<int>(s.height - 1 - std::min<int64_t>(fromBottom, s.height - 1)));
+    };
+    auto outRow = [&](int64_t j) { return d.Row(static_cast<int>(bottom - j)) + static_cast<ptrdiff_t>(left) * 3; };
+    const int64_t rows = std::min<int64_t>(height, bottom + 1);
+    if (sx == 65536 && sy == 65536) {
+        for (int64_t j = 0; j < rows; ++j) std::memcpy(outRow(j), sourceRow(j), bytes);
+        return true;
+    }
+    // Column i sits at i × sx: the source column of its whole part and the
+    // next one, mixed by the part below 65536.
+    std::vector<Tap> taps(static_cast<size_t>(columns));
+    for (int i = 0; i < columns; ++i) {
+        const int64_t position = i * sx;
+        const auto index = static_cast<int32_t>(std::min<int64_t>(position >> 16, s.width - 1));
+        taps[i] = {index, std::min(index + 1, s.width - 1), static_cast<uint32_t>(position & 0xFFFF)};
+    }
+    // Rows from the bottom: the sum gains sy per row; once it reaches 65536
+    // the source row moves on by its whole part and the sum keeps the rest,
+    // the fraction towards the row above (source row × 65536 + sum is always
+    // j × sy). Before that the row repeats the one below.
+    int64_t sourceIndex = 0, sum = 0;
+    bool repeated = false;
+    for (int64_t j = 0; j < rows; ++j) {
+        uint8_t* out = outRow(j);
+        if (j > 0) {
+            sum += sy;
+            if (sum < 65536) {
+                std::memcpy(out, outRow(j - 1), bytes);
+                repeated = true;
+                continue;
+            }
+            sourceIndex += sum >> 16;
+            sum &= 0xFFFF;
+        }
+        ResizeRow(sourceRow(sourceIndex), sourceRow(sourceIndex + 1), taps, static_cast<uint32_t>(sum), out);
+        if (repeated) {  // the repeat right below becomes the mean of itself and this row
+            uint8_t* below = outRow(j - 1);
+            for (size_t k = 0; k < bytes; ++k) below[k] = static_cast<uint8_t>((below[k] + out[k]) >> 1);
+            repeated = false;
+        }
+    }
+    return true;
+}
+
 void ReduceRGB24ByBox(const uint8_t* source, uint8_t* destination, int width, int height, int fx, int fy) {
     ReduceByBox(source, destination, width, height, fx, fy, 3);
 }
@@ -233,20 +312,26 @@ bool WarpDIBAffine(const BitmapInfoHeader* dh, uint8_t* dp, const DibRectD& targ
     if (!Usable(dh, dp) || !Usable(sh, sp) || dh->biBitCount != sh->biBitCount || dh->biCompression != kBiRgb ||
         sh->biCompression != kBiRgb)
         return false;
-    if (!std::isfinite(target.left) || !std::isfinite(target.top) || !std::isfinite(target.right) ||
-        !std::isfinite(target.bottom))
-        return false;
     DibRect s;
     if (!Cut(sr, sh->biWidth, Rows(sh), s)) return false;
-    const int w = s.right - s.left, h = s.bottom - s.top;
-    const px::ConstView from = ConstPlane(sh, sp).Roi(s.left, s.top, w, h);
-    const px::View to = DibPlaneView(dh, dp);
-    if (!from.Valid() || !to.Valid()) return false;
-    // The rectangle's first pixel on the target's, its last column and row
-    // one pixel inside the target's right and bottom edges.
-    const double lastX = target.left + std::max(target.right - target.left - 1, 0.0);
-    const double lastY = target.top + std::max(target.bottom - target.top - 1, 0.0);
-    double c[2][3] = {{w > 1 ? (lastX - target.left) / (w - 1) : 1.0, 0.0, target.left},
-                      {0.0, h > 1 ? (lastY - target.top) / (h - 1) : 1.0, target.top}};
-    return px::WarpAffine(from, to, c, px::Sampling::Linear) == px::Status::Ok;
+    const px::ConstView from = ConstPlane(sh, sp).Roi(s.left, s.top, s.right - s.left, s.bottom - s.top);
+    return WarpIplAffine(from, DibPlaneView(dh, dp), target, px::Sampling::Linear);
+}
+
+bool WarpIplAffine(const px::ConstView& source, const px::View& destination, const DibRectD& target,
+                   px::Sampling interpolation, px::Status* status) {
+    px::Status result = px::Status::BadArgument;
+    if (source.Valid() && std::isfinite(target.left) && std::isfinite(target.top) && std::isfinite(target.right) &&
+        std::isfinite(target.bottom)) {
+        // The source's first pixel on the target's, its last column and row
+        // one pixel inside the target's right and bottom edges.
+        const int w = source.width, h = source.height;
+        const double lastX = target.left + std::max(target.right - target.left - 1, 0.0);
+        const double lastY = target.top + std::max(target.bottom - target.top - 1, 0.0);
+        const double c[2][3] = {{w > 1 ? (lastX - target.left) / (w - 1) : 1.0, 0.0, target.left},
+                                {0.0, h > 1 ? (lastY - target.top) / (h - 1) : 1.0, target.top}};
+        result = px::WarpAffine(source, destination, c, interpolation);
+    }
+    if (status != nullptr) *status = result;
+    return result == px::Status::Ok;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "model/thumbnails/thumbnails_dib.h"
+#include "platform/pixels/warp.h"
 
 // The source rectangle S (cut to the source) stretched onto the destination
 // rectangle, of which only the part D inside the destination is written.
@@ -46,6 +47,22 @@ bool StretchBilinearGrey8(const BitmapInfoHeader* destination, uint8_t* destinat
                           const DibRect& destinationRect, const BitmapInfoHeader* source,
                           const uint8_t* sourcePixels, const DibRect& sourceRect);
 
+// The whole source resized to width × height into the destination, the
+// output's left column at x (a negative x counts as 0) and its bottom row on
+// image row y + height − 1, moved up to the destination's last row when it
+// would lie below it; rows above the destination are left out, columns past
+// its right edge too. Steps are source size × 65536 / size; unit steps copy
+// rows. A row is computed each time the vertical walk reaches another source
+// row and otherwise repeats the output row below it; the repeated row right
+// under a computed one becomes the mean of the two, which smooths the steps
+// of an enlargement. False for a source header that is not 40 bytes, run-
+// length coded, or has no pixels, for a non-positive size and for a
+// destination that is not 24-bit uncompressed; a source of any other depth
+// gives true and writes nothing.
+bool ResizeRGB24Bilinear(const BitmapInfoHeader* source, const uint8_t* sourcePixels,
+                         const BitmapInfoHeader* destination, uint8_t* destinationPixels, int x, int y, int width,
+                         int height);
+
 // Each destination pixel the truncated mean of a factorX × factorY block.
 // Source rows are (width × factorX × bytes per pixel) padded to 4 bytes,
 // destination rows (width × bytes per pixel) padded to 4. Nothing for
@@ -68,3 +85,12 @@ struct DibRectD {
 // non-finite target.
 bool WarpDIBAffine(const BitmapInfoHeader* destination, uint8_t* destinationPixels, const DibRectD& target,
                    const BitmapInfoHeader* source, const uint8_t* sourcePixels, const DibRect& sourceRect);
+// The same placement between images: the whole source view (a region of
+// interest taken with Roi) onto the target rectangle of the destination view,
+// with the given sampling. The outcome of this call alone goes to `status`
+// when given: BadArgument for an empty view, a non-finite target or one
+// that squeezes the source to a line, SizeMismatch for different channel
+// counts.
+bool WarpIplAffine(const vidcraft::pixels::ConstView& source, const vidcraft::pixels::View& destination,
+                   const DibRectD& target, vidcraft::pixels::Sampling interpolation,
+                   vidcraft::pixels::Status* status = nullptr);

@@ -327,16 +327,40 @@ int BoxResizeRGB24(const pixels::ConstView& source, const pixels::View& destinat
     if (sw % 2 != 0 || sh % 2 != 0 || dw > sw || dh > sh) return 0;
     const std::lock_guard<std::mutex> hold(g_boxLock);
     const size_t row = (static_cast<size_t>(dw) * 3 + 3) & ~size_t{3};
+    const size_t bytes = static_cast<size_t>(dw) * 3;
+    const bool useVector = Vector(variant);
+    // Halvings have exact 16.16 weights, so the vector variant takes them as
+    // plain means; halving both ways needs only two rows of the work buffer.
+    const bool halveX = useVector && sw == 2 * dw, halveY = useVector && sh == 2 * dh;
     std::vector<uint8_t>& buffer = BoxBuffer();
     try {
-        if (buffer.size() < row * static_cast<size_t>(sh) + 1) buffer.resize(row * static_cast<size_t>(sh) + 1);
-        if (Vector(variant)) {
-            const BoxTaps taps(sw, dw);
-            for (int y = 0; y < sh; ++y) taps.Row(source.Row(y), buffer.data() + y * row, dw);
-            BoxColumns<true>(buffer.data(), row, sh, destination, static_cast<size_t>(dw) * 3);
+        const size_t need = row * static_cast<size_t>(halveX && halveY ? 2 : sh) + 1;
+        if (buffer.size() < need) buffer.resize(need);
+        if (halveX && halveY) {
+            uint8_t* upper = buffer.data();
+            uint8_t* lower = buffer.data() + row;
+            for (int y = 0; y < dh; ++y) {
+                vector::BoxHalveRow(source.Row(2 * y), upper, static_cast<size_t>(dw));
+                vector::BoxHalveRow(source.Row(2 * y + 1), lower, static_cast<size_t>(dw));
+                vector::BoxAverageRows(upper, lower, destination.Row(y), bytes);
+            }
+        } else if (useVector) {
+            if (halveX) {
+                for (int y = 0; y < sh; ++y) vector::BoxHalveRow(source.Row(y), buffer.data() + y * row, dw);
+            } else {
+                const BoxTaps taps(sw, dw);
+                for (int y = 0; y < sh; ++y) taps.Row(source.Row(y), buffer.data() + y * row, dw);
+            }
+            if (halveY) {
+                for (int y = 0; y < dh; ++y)
+                    vector::BoxAverageRows(buffer.data() + 2 * y * row, buffer.data() + (2 * y + 1) * row,
+                                           destination.Row(y), bytes);
+            } else {
+                BoxColumns<true>(buffer.data(), row, sh, destination, bytes);
+            }
         } else {
             for (int y = 0; y < sh; ++y) BoxRow(source.Row(y), sw, buffer.data() + y * row, dw);
-            BoxColumns<false>(buffer.data(), row, sh, destination, static_cast<size_t>(dw) * 3);
+            BoxColumns<false>(buffer.data(), row, sh, destination, bytes);
         }
     } catch (const std::bad_alloc&) {
         return 0;  // nothing written yet when the buffers cannot be had

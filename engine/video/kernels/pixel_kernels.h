@@ -67,7 +67,7 @@ bool SelectiveBlur(const uint8_t* source, uint8_t* destination, int width, int h
 // The plain variant divides; the vector variant (chosen with usable SSE2)
 // weighs in 16.16 fixed point and never comes out above the plain bytes:
 // up to two below for reductions by less than 128 on each axis, a little
-// more for larger factors.
+// more for larger factors; a halving gives the plain bytes on its axis.
 int BoxResizeRGB24(const pixels::ConstView& source, const pixels::View& destination);
 int BoxResizeRGB24(const pixels::ConstView& source, const pixels::View& destination, KernelVariant variant);
 

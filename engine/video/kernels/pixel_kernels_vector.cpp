@@ -162,6 +162,45 @@ void BoxFinishImpl(uint32_t* acc, const uint8_t* in, uint8_t* out, size_t count,
     }
 }
 
+// Two input pixels to one: each output pixel's bytes are the truncated
+// means of the two input pixels' bytes.
+void BoxHalveRowImpl(const uint8_t* in, uint8_t* out, size_t pixels) {
+    size_t o = 0;
+#if HWY_TARGET != HWY_SCALAR  // one lane has no pairs
+    const hn::ScalableTag<uint8_t> d8;
+    const hn::RepartitionToWide<decltype(d8)> d16;
+    const size_t n = hn::Lanes(d8);
+    const auto low = hn::Set(d16, uint16_t{0x00FF});
+    // The mean of each even lane and the odd lane after it, in the even lanes.
+    const auto pairs = [&](auto v) {
+        const auto w = hn::BitCast(d16, v);
+        return hn::BitCast(d8, hn::ShiftRight<1>(hn::Add(hn::And(w, low), hn::ShiftRight<8>(w))));
+    };
+    for (; o + n <= pixels; o += n) {
+        hn::Vec<decltype(d8)> b0, g0, r0, b1, g1, r1;
+        hn::LoadInterleaved3(d8, in + 6 * o, b0, g0, r0);
+        hn::LoadInterleaved3(d8, in + 6 * o + 3 * n, b1, g1, r1);
+        hn::StoreInterleaved3(hn::ConcatEven(d8, pairs(b1), pairs(b0)), hn::ConcatEven(d8, pairs(g1), pairs(g0)),
+                              hn::ConcatEven(d8, pairs(r1), pairs(r0)), d8, out + 3 * o);
+    }
+#endif
+    for (; o < pixels; ++o)
+        for (size_t c = 0; c < 3; ++c) out[3 * o + c] = static_cast<uint8_t>((in[6 * o + c] + in[6 * o + 3 + c]) >> 1);
+}
+
+void BoxAverageRowsImpl(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t count) {
+    const hn::ScalableTag<uint8_t> d8;
+    const size_t n = hn::Lanes(d8);
+    const auto one = hn::Set(d8, uint8_t{1});
+    size_t i = 0;
+    // The rounding mean less the bit it rounded up.
+    for (; i + n <= count; i += n) {
+        const auto va = hn::LoadU(d8, a + i), vb = hn::LoadU(d8, b + i);
+        hn::StoreU(hn::Sub(hn::AverageRound(va, vb), hn::And(hn::Xor(va, vb), one)), d8, out + i);
+    }
+    for (; i < count; ++i) out[i] = static_cast<uint8_t>((a[i] + b[i]) >> 1);
+}
+
 }  // namespace vidcraft::video::kernels::vector::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -175,6 +214,8 @@ HWY_EXPORT(ChannelRowImpl);
 HWY_EXPORT(SelectiveBlurRowImpl);
 HWY_EXPORT(BoxAccumulateImpl);
 HWY_EXPORT(BoxFinishImpl);
+HWY_EXPORT(BoxHalveRowImpl);
+HWY_EXPORT(BoxAverageRowsImpl);
 
 void BlendWeightedSteps(uint8_t* destination, const uint8_t* source, int weight, size_t count) {
     HWY_DYNAMIC_DISPATCH(BlendWeightedStepsImpl)(destination, source, weight, count);
@@ -193,6 +234,12 @@ void BoxAccumulate(uint32_t* acc, const uint8_t* in, size_t count, uint32_t weig
 }
 void BoxFinish(uint32_t* acc, const uint8_t* in, uint8_t* out, size_t count, uint32_t before, uint32_t after) {
     HWY_DYNAMIC_DISPATCH(BoxFinishImpl)(acc, in, out, count, before, after);
+}
+void BoxHalveRow(const uint8_t* in, uint8_t* out, size_t pixels) {
+    HWY_DYNAMIC_DISPATCH(BoxHalveRowImpl)(in, out, pixels);
+}
+void BoxAverageRows(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t count) {
+    HWY_DYNAMIC_DISPATCH(BoxAverageRowsImpl)(a, b, out, count);
 }
 
 }  // namespace vidcraft::video::kernels::vector

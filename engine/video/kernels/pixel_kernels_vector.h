@@ -31,5 +31,10 @@ void SelectiveBlurRow(const uint8_t* centre, uint8_t* out, size_t count, const p
 // before) >> 16), then acc = in × after.
 void BoxAccumulate(uint32_t* acc, const uint8_t* in, size_t count, uint32_t weight);
 void BoxFinish(uint32_t* acc, const uint8_t* in, uint8_t* out, size_t count, uint32_t before, uint32_t after);
+// Whole halvings, where the 16.16 weights are exact: `pixels` three-byte
+// output pixels each the truncated mean of two neighbouring input pixels,
+// and `count` bytes each the truncated mean of the two rows' bytes.
+void BoxHalveRow(const uint8_t* in, uint8_t* out, size_t pixels);
+void BoxAverageRows(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t count);
 
 }  // namespace vidcraft::video::kernels::vector

@@ -270,13 +270,27 @@ TEST(CDIB, BlendsRectanglesThroughAMask) {
 TEST(CDIB, ResizesAndDrawsGreyOrMasked) {
     CDIB dib;
     CdibPattern(dib, 4, 2);
-    ASSERT_TRUE(dib.Resize(2, 1));  // exact halves: the mean of each 2 x 2 block
+    ASSERT_TRUE(dib.Resize(2, 1));  // bilinear at whole steps: columns 0 and 2 of the bottom row
     EXPECT_EQ(dib.GetWidth(), 2);
     EXPECT_EQ(dib.GetHeight(), 1);
-    EXPECT_EQ(dib.GetPixelAddress(1, 0)[0], 2);  // blue (2 + 3) / 2
+    EXPECT_EQ(dib.GetPixelAddress(1, 0)[0], 2);
+    EXPECT_EQ(dib.GetPixelAddress(1, 0)[1], 1);
     EXPECT_EQ(dib.GetPixelAddress(1, 0)[2], 7);
     EXPECT_FALSE(dib.Resize(0, 5));
     EXPECT_EQ(dib.GetWidth(), 2);  // the old picture kept
+    ASSERT_TRUE(dib.Resize(4, 1));  // between columns: the mean of blue 0 and 2
+    EXPECT_EQ(dib.GetPixelAddress(1, 0)[0], 1);
+    // 8-bit pictures still resize (the bilinear one writes only 24 bits): the 2 x 2 means.
+    CDIB indexes;
+    ASSERT_TRUE(indexes.Create(4, 2, 8, 256));
+    std::memcpy(indexes.Pixels(), "\x00\x10\x20\x30\x02\x12\x22\x32", 8);
+    ASSERT_TRUE(indexes.Resize(2, 1));
+    EXPECT_EQ(indexes.Pixels()[0], 0x09);
+    EXPECT_EQ(indexes.Pixels()[1], 0x29);
+    CDIB fourBit;
+    ASSERT_TRUE(fourBit.Create(4, 2, 4, 16));
+    EXPECT_FALSE(fourBit.Resize(2, 1));
+    EXPECT_EQ(fourBit.GetWidth(), 4);
 
     // 8-bit bytes drawn as their grey level, whatever the table holds.
     CDIB plane;

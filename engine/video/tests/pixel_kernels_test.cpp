@@ -211,7 +211,9 @@ TEST(PixelKernels, BoxResizeVectorVariantStaysJustBelowThePlainBytes) {
         struct Size {
             int sw, sh, dw, dh;
         };
-        for (const Size& z : {Size{64, 48, 32, 24}, Size{66, 10, 7, 3}, Size{130, 34, 13, 17}, Size{600, 8, 5, 1}}) {
+        // The last two halve one axis only (the other in fixed point).
+        for (const Size& z : {Size{64, 48, 32, 24}, Size{66, 10, 7, 3}, Size{130, 34, 13, 17}, Size{600, 8, 5, 1},
+                              Size{150, 10, 75, 3}, Size{66, 10, 7, 5}}) {
             for (int offset = 0; offset < 4; offset += 3) {
                 auto source = KernelNoise(Row24(z.sw) * z.sh + offset, static_cast<uint32_t>(z.sw * z.dw));
                 const vidcraft::pixels::ConstView from{source.data() + offset, z.sw, z.sh,
@@ -227,13 +229,19 @@ TEST(PixelKernels, BoxResizeVectorVariantStaysJustBelowThePlainBytes) {
                 EXPECT_LE(worst, 2) << set << " " << z.sw << "x" << z.sh << "->" << z.dw << "x" << z.dh;
             }
         }
-        // Whole halvings have exact weights: the same bytes.
-        auto source = KernelNoise(Row24(22) * 6, 5);
-        const vidcraft::pixels::ConstView from{source.data(), 22, 6, static_cast<ptrdiff_t>(Row24(22)), 3};
-        std::vector<uint8_t> plain(Row24(11) * 3, 0), vec(plain.size(), 0);
-        BoxResizeRGB24(from, Rgb(plain, 11, 3), KernelVariant::Plain);
-        BoxResizeRGB24(from, Rgb(vec, 11, 3), KernelVariant::Vector);
-        EXPECT_EQ(plain, vec) << set;
+        // Whole halvings have exact weights: the same bytes, over rows
+        // longer than any vector, with tails, unaligned.
+        for (const Size& z : {Size{22, 6, 11, 3}, Size{150, 6, 75, 3}, Size{262, 4, 131, 2}}) {
+            for (int offset = 0; offset < 2; ++offset) {
+                auto source = KernelNoise(Row24(z.sw) * z.sh + offset, static_cast<uint32_t>(z.sw + z.sh));
+                const vidcraft::pixels::ConstView from{source.data() + offset, z.sw, z.sh,
+                                                       static_cast<ptrdiff_t>(Row24(z.sw)), 3};
+                std::vector<uint8_t> plain(Row24(z.dw) * z.dh, 0), vec(plain.size(), 0);
+                ASSERT_EQ(BoxResizeRGB24(from, Rgb(plain, z.dw, z.dh), KernelVariant::Plain), 1);
+                ASSERT_EQ(BoxResizeRGB24(from, Rgb(vec, z.dw, z.dh), KernelVariant::Vector), 1);
+                EXPECT_EQ(plain, vec) << set << " " << z.sw << "x" << z.sh << "->" << z.dw << "x" << z.dh;
+            }
+        }
     });
 }
 

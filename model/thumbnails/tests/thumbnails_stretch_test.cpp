@@ -197,6 +197,202 @@ TEST(WarpDIBAffine, PlacesTheRectangleOntoTheTargetAndKeepsTheRest) {
     EXPECT_FALSE(WarpDIBAffine(out.H(), out.P(), {0, 0, 6, 4}, source.H(), source.P(), {6, 0, 9, 4}));
 }
 
+// Fills a 24-bit picture with one colour.
+void FillRgb(const CoordDib& d, uint8_t b, uint8_t g, uint8_t r) {
+    const vidcraft::pixels::View v = d.View();
+    for (int y = 0; y < v.height; ++y)
+        for (int x = 0; x < v.width; ++x) {
+            uint8_t* p = v.Row(y) + x * 3;
+            p[0] = b, p[1] = g, p[2] = r;
+        }
+}
+
+TEST(ResizeRGB24Bilinear, FlatStaysFlatAndGradientsRiseInBothDirections) {
+    struct Size {
+        int sw, sh, w, h;
+    };
+    // Enlargements by whole and odd factors, reductions, one direction only.
+    const Size sizes[] = {{4, 3, 16, 12}, {5, 4, 15, 13}, {9, 7, 6, 4}, {8, 8, 3, 5}, {6, 2, 6, 9}, {3, 9, 11, 9}};
+    for (const Size& z : sizes) {
+        CoordDib flat(z.sw, z.sh), out(z.w, z.h);
+        FillRgb(flat, 37, 150, 211);
+        ASSERT_TRUE(ResizeRGB24Bilinear(flat.H(), flat.P(), out.H(), out.P(), 0, 0, z.w, z.h));
+        for (int y = 0; y < z.h; ++y)
+            for (int x = 0; x < z.w; ++x)
+                ASSERT_EQ(0, std::memcmp(out.At(x, y), "\x25\x96\xD3", 3))
+                    << z.sw << "x" << z.sh << "->" << z.w << "x" << z.h << " at " << x << "," << y;
+
+        // Blue rises with the column and green with the row (top-down), 30 per step.
+        CoordDib ramp(z.sw, z.sh), scaled(z.w, z.h);
+        const vidcraft::pixels::View v = ramp.View();
+        for (int y = 0; y < z.sh; ++y)
+            for (int x = 0; x < z.sw; ++x) {
+                v.Row(y)[x * 3] = static_cast<uint8_t>(30 * x);
+                v.Row(y)[x * 3 + 1] = static_cast<uint8_t>(30 * y);
+            }
+        ASSERT_TRUE(ResizeRGB24Bilinear(ramp.H(), ramp.P(), scaled.H(), scaled.P(), 0, 0, z.w, z.h));
+        for (int y = 0; y < z.h; ++y)
+            for (int x = 0; x < z.w; ++x) {
+                const uint8_t* p = scaled.At(x, y);
+                if (x > 0) {
+                    EXPECT_GE(p[0], scaled.At(x - 1, y)[0]) << x << "," << y;
+                }
+                if (y > 0) {
+                    EXPECT_GE(p[1], scaled.At(x, y - 1)[1]) << x << "," << y;
+                }
+                EXPECT_LE(p[0], 30 * (z.sw - 1));
+                EXPECT_EQ(p[2], 7);
+            }
+        // The walk starts on the first column and the bottom row.
+        EXPECT_EQ(scaled.At(0, z.h - 1)[0], 0);
+        EXPECT_EQ(scaled.At(0, z.h - 1)[1], 30 * (z.sh - 1));
+    }
+
+    // Two pixels to four: positions 0, 0.5, 1 and 1.5 (the last column repeats).
+    CoordDib pair(2, 1), four(4, 1);
+    std::memcpy(pair.P(), "\x00\x00\x00\xC8\x64\x0A", 6);
+    ASSERT_TRUE(ResizeRGB24Bilinear(pair.H(), pair.P(), four.H(), four.P(), 0, 0, 4, 1));
+    EXPECT_EQ(SourceColumns(four, 0), (std::vector<int>{0, 100, 200, 200}));
+    EXPECT_EQ(four.At(1, 0)[1], 50);
+}
+
+TEST(ResizeRGB24Bilinear, RepeatedRowsBelowAComputedOneAreSmoothed) {
+    // One column, bottom row 0 and top row 200. Four times as high: the rows
+    // between the source rows repeat, the last of them becomes the mean.
+    CoordDib column(1, 2), tall(1, 8), third(1, 6);
+    FillRgb(column, 0, 0, 0);
+    std::memcpy(column.View().Row(0), "\xC8\xC8\xC8", 3);
+    ASSERT_TRUE(ResizeRGB24Bilinear(column.H(), column.P(), tall.H(), tall.P(), 0, 0, 1, 8));
+    std::vector<int> top_down;
+    for (int y = 0; y < 8; ++y) top_down.push_back(tall.At(0, y)[2]);
+    EXPECT_EQ(top_down, (std::vector<int>{200, 200, 200, 200, 100, 0, 0, 0}));
+    // Three times: the sum stops at 65535 on the fourth row, so that row repeats too.
+    ASSERT_TRUE(ResizeRGB24Bilinear(column.H(), column.P(), third.H(), third.P(), 0, 0, 1, 6));
+    top_down.clear();
+    for (int y = 0; y < 6; ++y) top_down.push_back(third.At(0, y)[2]);
+    EXPECT_EQ(top_down, (std::vector<int>{200, 200, 100, 0, 0, 0}));
+}
+
+TEST(ResizeRGB24Bilinear, UnitStepsCopyRowsAndPlacementFollowsXAndY) {
+    std::mt19937 rng(9);
+    CoordDib source(5, 3), copy(5, 3);
+    for (uint32_t i = 0; i < source.H()->biSizeImage; ++i) source.P()[i] = static_cast<uint8_t>(rng());
+    ASSERT_TRUE(ResizeRGB24Bilinear(source.H(), source.P(), copy.H(), copy.P(), 0, 0, 5, 3));
+    for (int y = 0; y < 3; ++y) EXPECT_EQ(0, std::memcmp(copy.At(0, y), source.At(0, y), 15)) << y;
+
+    struct Placement {
+        int x, y, w, h;
+        int left, top, columns, rows;  // where the source's top-left lands and how much is written
+        int skippedRows;               // source rows cut off at the top
+    };
+    const Placement placements[] = {
+        {5, 1, 5, 3, 5, 1, 3, 3, 0},     // cut at the right edge
+        {-2, 0, 5, 3, 0, 0, 5, 3, 0},    // a negative x counts as 0
+        {1, 4, 5, 3, 1, 3, 5, 3, 0},     // below the bottom: moved up onto the last row
+        {0, -2, 5, 3, 0, 0, 5, 1, 2},    // above the top: only the bottom row is written
+    };
+    for (const Placement& p : placements) {
+        CoordDib target(8, 6);
+        FillRgb(target, 1, 2, 3);
+        ASSERT_TRUE(ResizeRGB24Bilinear(source.H(), source.P(), target.H(), target.P(), p.x, p.y, p.w, p.h));
+        int written = 0;
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const bool inside = x >= p.left && x < p.left + p.columns && y >= p.top && y < p.top + p.rows;
+                if (inside) {
+                    ++written;
+                    EXPECT_EQ(0, std::memcmp(target.At(x, y), source.At(x - p.left, y - p.top + p.skippedRows), 3))
+                        << p.x << "," << p.y << " at " << x << "," << y;
+                } else {
+                    EXPECT_EQ(0, std::memcmp(target.At(x, y), "\x01\x02\x03", 3)) << p.x << "," << p.y << " at " << x << "," << y;
+                }
+            }
+        EXPECT_EQ(written, p.columns * p.rows);
+    }
+}
+
+TEST(ResizeRGB24Bilinear, OtherDepthsWriteNothingAndBadHeadersAreRefused) {
+    CoordDib source(4, 4), target(4, 4), grey(4, 4, 8);
+    const std::vector<uint8_t> before(target.P(), target.P() + target.H()->biSizeImage);
+    // A palette source is accepted and leaves the pixels as they were.
+    EXPECT_TRUE(ResizeRGB24Bilinear(grey.H(), grey.P(), target.H(), target.P(), 0, 0, 2, 2));
+
+    auto with = [&](auto change) {
+        BitmapInfoHeader h = *source.H();
+        change(h);
+        return h;
+    };
+    const BitmapInfoHeader core = with([](BitmapInfoHeader& h) { h.biSize = 12; });
+    const BitmapInfoHeader rle8 = with([](BitmapInfoHeader& h) { h.biCompression = 1; });
+    const BitmapInfoHeader rle4 = with([](BitmapInfoHeader& h) { h.biCompression = 2; });
+    const BitmapInfoHeader narrow = with([](BitmapInfoHeader& h) { h.biWidth = 0; });
+    const BitmapInfoHeader flat = with([](BitmapInfoHeader& h) { h.biHeight = 0; });
+    struct Refusal {
+        const char* what;
+        bool result;
+    };
+    const Refusal refusals[] = {
+        {"12-byte header", ResizeRGB24Bilinear(&core, source.P(), target.H(), target.P(), 0, 0, 4, 4)},
+        {"RLE8", ResizeRGB24Bilinear(&rle8, source.P(), target.H(), target.P(), 0, 0, 4, 4)},
+        {"RLE4", ResizeRGB24Bilinear(&rle4, source.P(), target.H(), target.P(), 0, 0, 4, 4)},
+        {"source width 0", ResizeRGB24Bilinear(&narrow, source.P(), target.H(), target.P(), 0, 0, 4, 4)},
+        {"source height 0", ResizeRGB24Bilinear(&flat, source.P(), target.H(), target.P(), 0, 0, 4, 4)},
+        {"width 0", ResizeRGB24Bilinear(source.H(), source.P(), target.H(), target.P(), 0, 0, 0, 4)},
+        {"negative height", ResizeRGB24Bilinear(source.H(), source.P(), target.H(), target.P(), 0, 0, 4, -4)},
+        {"null source pixels", ResizeRGB24Bilinear(source.H(), nullptr, target.H(), target.P(), 0, 0, 4, 4)},
+        {"null source", ResizeRGB24Bilinear(nullptr, source.P(), target.H(), target.P(), 0, 0, 4, 4)},
+        {"8-bit destination", ResizeRGB24Bilinear(source.H(), source.P(), grey.H(), grey.P(), 0, 0, 4, 4)},
+        {"right of the destination", ResizeRGB24Bilinear(source.H(), source.P(), target.H(), target.P(), 4, 0, 4, 4)},
+        {"above the destination", ResizeRGB24Bilinear(source.H(), source.P(), target.H(), target.P(), 0, -4, 4, 4)},
+    };
+    for (const Refusal& r : refusals) EXPECT_FALSE(r.result) << r.what;
+    EXPECT_EQ(0, std::memcmp(before.data(), target.P(), before.size()));
+}
+
+TEST(WarpIplAffine, PlacesTheRegionOfInterestWithTheChosenSamplingAndReportsEachCall) {
+    namespace px = vidcraft::pixels;
+    // Grey 4 x 2; the region (2, 1, 2, 1) holds 0 and 90, the rest 200.
+    std::vector<uint8_t> grey = {200, 200, 200, 200, 200, 200, 0, 90};
+    const px::ConstView picture{grey.data(), 4, 2, 4, 1};
+    const px::ConstView region = picture.Roi(2, 1, 2, 1);
+    std::vector<uint8_t> out(4 * 3, 7);
+    const px::View target{out.data(), 4, 3, 4, 1};
+    px::Status status = px::Status::BadArgument;
+    ASSERT_TRUE(WarpIplAffine(region, target, {0, 1, 4, 2}, px::Sampling::Linear, &status));
+    EXPECT_EQ(status, px::Status::Ok);
+    EXPECT_EQ(out, (std::vector<uint8_t>{7, 7, 7, 7, 0, 30, 60, 90, 7, 7, 7, 7}));
+    ASSERT_TRUE(WarpIplAffine(region, target, {0, 1, 4, 2}, px::Sampling::Nearest));
+    EXPECT_EQ(std::vector<uint8_t>(out.begin() + 4, out.begin() + 8), (std::vector<uint8_t>{0, 0, 90, 90}));
+
+    // Every call reports its own outcome, and a failed one writes nothing.
+    std::vector<uint8_t> rgb(4 * 3 * 3, 5);
+    const px::View colour{rgb.data(), 4, 3, 12, 3};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Failure {
+        const char* what;
+        px::ConstView source;
+        px::View destination;
+        DibRectD target;
+        px::Status expected;
+    };
+    const Failure failures[] = {
+        {"channel counts differ", region, colour, {0, 0, 4, 3}, px::Status::SizeMismatch},
+        {"region outside the picture", picture.Roi(3, 0, 2, 1), target, {0, 0, 4, 3}, px::Status::BadArgument},
+        {"non-finite target", region, target, {0, nan, 4, 3}, px::Status::BadArgument},
+        {"target of no width", region, target, {2, 0, 2, 3}, px::Status::BadArgument},
+    };
+    const std::vector<uint8_t> before = out;
+    for (const Failure& f : failures) {
+        status = px::Status::Ok;
+        EXPECT_FALSE(WarpIplAffine(f.source, f.destination, f.target, px::Sampling::Linear, &status)) << f.what;
+        EXPECT_EQ(status, f.expected) << f.what;
+    }
+    EXPECT_EQ(out, before);
+    EXPECT_EQ(rgb, std::vector<uint8_t>(4 * 3 * 3, 5));
+    EXPECT_TRUE(WarpIplAffine(region, target, {0, 0, 4, 3}, px::Sampling::Linear, &status));
+    EXPECT_EQ(status, px::Status::Ok);
+}
+
 TEST(BoxReduction, PaddedRowsOfOddWidthsAverageWholeBlocks) {
     // 6 x 4 to 3 x 2: source rows of 18 bytes padded to 20, destination 9 to 12.
     std::vector<uint8_t> source(20 * 4, 0xEE), out(12 * 2, 0xAA);
