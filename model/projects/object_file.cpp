@@ -173,8 +173,8 @@ bool WriteObjectChunks(plat::MmioFile& file, PlayListEntry* ple, uint32_t flags,
     }
     if (!(flags & SOF_NO_VFX) && !WriteKept(file, ple, Id("vfx "))) return false;
     if (!WriteKept(file, ple, FOURCC_LIST, Id("vpli"))) return false;
-    for (FOURCC slot : {Id("cfxu"), Id("ifxu"), Id("pfxu")}) {
-        if (!WriteKept(file, ple, FOURCC_LIST, slot)) return false;
+    for (uint32_t slotFlags : {0u, 1u, 2u}) {
+        if (WritePresetSlot(ple, file, slotFlags) != 1) return false;
     }
     if (!WriteKept(file, ple, Id("phoi"))) return false;
     if (!(flags & SOF_NO_SYNTH) && !WriteKept(file, ple, Id("synt"))) return false;
@@ -490,9 +490,10 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
     if (id == FOURCC_LIST) {
         const FOURCC type = ck.fccType;
         if (type == Id("comp")) return ReadCommentLog(ck);
-        if (type == Id("gfxl") || type == Id("vpli") || type == Id("cfxu") || type == Id("ifxu") ||
-            type == Id("pfxu") || type == Id("AUFX"))
-            return Keep(ck);
+        if (type == Id("cfxu")) return ReadPresetSlots(ple_, file_, ck, 0) == 1;
+        if (type == Id("ifxu")) return ReadPresetSlots(ple_, file_, ck, 1) == 1;
+        if (type == Id("pfxu")) return ReadPresetSlots(ple_, file_, ck, 2) == 1;
+        if (type == Id("gfxl") || type == Id("vpli") || type == Id("AUFX")) return Keep(ck);
         return true;
     }
     if (id == Id("oeff")) {

@@ -6,11 +6,12 @@
 //
 // Written and read here: "objc", "oefa", "oefc", "otrn", the key-frame
 // curves ("orul"/"orup"), "recs", "ocmc", "sfnm", "ospi", "hcin", "tnf1".."tnf3",
-// "usgr", "ocom" and LIST "comp". The chunks of parts that read and write
-// them themselves ("oeff", LIST "gfxl", "vfx ", LIST "vpli", the preset slot
-// lists, "phoi", "synt", "exta", "titl", "ttxt", "AUFX", "nodx"/"obdx",
-// "omid") are kept with the object as read and written back unchanged at
-// their place in the order.
+// "usgr", "ocom" and LIST "comp"; the preset slot lists ("cfxu", "ifxu",
+// "pfxu") through the effect set code below. The chunks of parts that read
+// and write them themselves ("oeff", LIST "gfxl", "vfx ", LIST "vpli",
+// "phoi", "synt", "exta", "titl", "ttxt", "AUFX", "nodx"/"obdx", "omid") are
+// kept with the object as read and written back unchanged at their place in
+// the order.
 
 #include <cstdint>
 #include <string>
@@ -74,6 +75,18 @@ int SaveObjectInFile(ProjektInfo* vip, SampleInfo* track, PlayListEntry* ple, co
 PlayListEntry* LoadObjectFromFile(const std::string& fileName, plat::MmioFile& file, const MMCKINFO& list,
                                   SampleInfo* track, ProjektInfo* vip, int32_t position,
                                   const ObjectLoadContext& context, std::string* error = nullptr);
+
+// The object's preset slot lists, written and read by the effect set code
+// (model/effects/preset_slot_file.cpp); flags choose the slot as the slot
+// operations do (0x1 image, 0x2 portrait, else combined).
+// Writes the slot's LIST "cfxu"/"ifxu"/"pfxu": 1 on success or for an empty
+// slot, 0 on a failed write or when the slot lacks one of its sets.
+int WritePresetSlot(const PlayListEntry* ple, plat::MmioFile& file, uint32_t flags);
+// Reads a slot list the file is descended into: its record chunk makes the
+// slot it names, its first LIST "vdfx" the slot's preset set and the second
+// its previous set (of the slot the flags choose, when it exists). Afterwards
+// no slot lacks its sets. 1, or 0 on a short read.
+int ReadPresetSlots(PlayListEntry* ple, plat::MmioFile& file, const MMCKINFO& list, uint32_t flags);
 
 // What the reader does to an object of an older file once its list is read:
 // `effectVersion` is the version of its older effect record (9 without one).

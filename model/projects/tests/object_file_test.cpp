@@ -44,7 +44,8 @@ protected:
     }
 
     // Every carried word a distinct sentinel, every side record and every
-    // kept chunk once.
+    // kept chunk once (the preset slot lists are real slots, carried in
+    // model/effects/tests/preset_slot_file_test.cpp).
     PlayListEntry* KitchenSink() {
         PlayListEntry* p = AddObject(1000, 5000, 200);
         p->ple_HotOffset = 77;
@@ -112,9 +113,6 @@ protected:
                         Kept("LIST", "gfxl", Chunk("gfxd", std::string(40, '\x02'))),
                         Kept("vfx ", nullptr, std::string("\x08\0\0\0abcd", 8)),
                         Kept("LIST", "vpli", Chunk("vdpf", std::string(532, '\x03')) + Chunk("vdpd", "")),
-                        Kept("LIST", "cfxu", Chunk("cfxs", std::string(264, '\x04'))),
-                        Kept("LIST", "ifxu", Chunk("ifxs", std::string(264, '\x05'))),
-                        Kept("LIST", "pfxu", Chunk("pfxs", std::string(264, '\x06'))),
                         Kept("phoi", nullptr, std::string(1576, '\x07')),
                         Kept("synt", nullptr, "synth"),
                         Kept("exta", nullptr, "3d"),
