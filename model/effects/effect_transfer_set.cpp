@@ -21,6 +21,11 @@ void CVideoEffects::ReadFromObject(const PlayListEntry* ple, int /*selection*/) 
     m_StartOffset = ple->ple_StartOffset;
     m_EndOffset = ple->ple_EndOffset;
     m_value6 = ple->ple_Value6;
+    m_flagsA = ple->ple_KeyingFlags;
+    m_flagsB = ple->ple_EffectFlagsB;
+    m_flagsC = ple->ple_EffectFlagsC;
+    if (!HasMixEffect()) m_flagsA |= kAddMixFlag;
+    std::copy(std::begin(ple->ple_KeyingParams), std::end(ple->ple_KeyingParams), m_mix.begin());
     m_curveFlags = ple->ple_CurveFXFlags;
     for (ListNode* n = ListFirst(const_cast<NodeList*>(&ple->ple_CurveList)); n != nullptr; n = ListNext(n))
         AppendCurve(ORFXDuplicateCurve(reinterpret_cast<const ObjectCurve*>(n)));
@@ -76,6 +81,10 @@ void CVideoEffects::Clear() {
     m_curves.clear();
     m_startSample = -1;
     m_tempoFactor = 1.0f;
+}
+
+bool CVideoEffects::HasMixEffect() const {
+    return (m_flagsA & kMixEffectFlagsA) != 0 || (m_flagsC & kMixFlagsC) != 0;
 }
 
 void CVideoEffects::AppendCurve(ObjectCurve* curve) {
@@ -155,6 +164,15 @@ void CVideoEffects::AddToPLEVideoEffects(PlayListEntry* ple) const {
     std::copy(std::begin(m_values), std::end(m_values), std::begin(ple->ple_FXValues));
     ple->ple_GeometryFlags = m_geometryFlags;
     ple->ple_Volume = m_volume;
+    // A set without mix effect leaves the object's own mix effect alone.
+    if (HasMixEffect()) {
+        ple->ple_KeyingFlags = (ple->ple_KeyingFlags & ~kMixFlagsA) | (m_flagsA & kMixFlagsA);
+        ple->ple_EffectFlagsC = (ple->ple_EffectFlagsC & ~kMixFlagsC) | (m_flagsC & kMixFlagsC);
+    } else {
+        ple->ple_KeyingFlags = (ple->ple_KeyingFlags & ~kPlainFlagsA) | (m_flagsA & kPlainFlagsA);
+    }
+    ple->ple_EffectFlagsB = (ple->ple_EffectFlagsB & ~kRgbMode2Flag) | (m_flagsB & kRgbMode2Flag);
+    std::copy(m_mix.begin(), m_mix.end(), std::begin(ple->ple_KeyingParams));
     if (m_StartOffset != -1) ple->ple_StartOffset = m_StartOffset;
     if (m_EndOffset != -1) ple->ple_EndOffset = m_EndOffset;
     ApplyCurves(ple);

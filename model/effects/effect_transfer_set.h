@@ -33,6 +33,15 @@ struct CurveFree {
 };
 using OwnedCurve = std::unique_ptr<ObjectCurve, CurveFree>;
 
+// Flag word A: the mix effects (one at a time), with the grey and smooth
+// title bits; word C: the ghost and water mix effects; word B: RGB mode 2.
+inline constexpr uint32_t kMixEffectFlagsA = 0x66007C00;
+inline constexpr uint32_t kAddMixFlag = 0x4000000;
+inline constexpr uint32_t kMixFlagsA = 0xE600FC00;   // taken from a set with a mix effect
+inline constexpr uint32_t kPlainFlagsA = 0x80008000; // taken from a set without
+inline constexpr uint32_t kMixFlagsC = 0x3000;
+inline constexpr uint32_t kRgbMode2Flag = 0x2000;
+
 class CVideoEffects {
 public:
     CVideoEffects() = default;
@@ -80,6 +89,8 @@ public:
 
 private:
     void ApplyCurves(PlayListEntry* ple) const;
+    // A keying or mix effect is switched on (the added mix alone counts too).
+    bool HasMixEffect() const;
 
     bool m_filled = false;
     CEffFlags m_activeFlags;
@@ -92,8 +103,7 @@ private:
     // curves move with the media range onto another object. -1: not known.
     int32_t m_startSample = -1;
     float m_tempoFactor = 1.0f;
-    // Kept for the snapshot records: the object has no place of its own for
-    // them yet, so they travel with the set unchanged.
+    // Kept for the snapshot records where the object has no place of its own.
     uint32_t m_flagsA = 0;
     uint32_t m_flagsB = 0;
     uint32_t m_flagsC = 0;

@@ -16,6 +16,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/projects/object_curve_chunks.h"
+#include "model/projects/object_effect_record.h"
 #include "model/records/effect_parameter_table.h"
 #include "model/records/file_fields.h"
 #include "model/records/file_project_header.h"
@@ -157,7 +158,10 @@ bool WriteObjectChunks(plat::MmioFile& file, PlayListEntry* ple, uint32_t flags,
     const uint32_t material = Material(ple);
     if (!WriteChunk(file, Id("objc"), fileObject, kFileObjectSize)) return false;
     if (material & kVisualMaterial) {
-        if (!(flags & SOF_NO_OEFF) && !WriteKept(file, ple, Id("oeff"))) return false;
+        if (!(flags & SOF_NO_OEFF)) {
+            const auto record = EncodeFileEffects(ple, (flags & SOF_STRIP_MIX) != 0);
+            if (!WriteChunk(file, Id("oeff"), record.data(), record.size())) return false;
+        }
         if (!(flags & SOF_NO_OEFA)) {
             uint8_t values[kEffectArraySize];
             for (int32_t id = 0; id < kEffectIdCount; ++id) PutI32(values + 4 * id, ple->ple_FXValues[id]);
@@ -497,9 +501,9 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
         return true;
     }
     if (id == Id("oeff")) {
-        if (!Keep(ck)) return false;
-        const std::vector<uint8_t>& data = ple_->ple_FileChunks->chunks.back().data;
-        if (data.size() >= 224) effectVersion_ = GetI32(data.data() + 220);
+        auto record = EncodeFileEffects(ple_, false);
+        if (!Record(ck, record.data(), record.size())) return false;
+        effectVersion_ = ApplyFileEffects(ple_, record.data(), context_.preview);
         return true;
     }
     if (id == Id("vfx ") || id == Id("phoi") || id == Id("synt") || id == Id("exta") ||

@@ -4,11 +4,11 @@
 // SaveObjectInFile writes it; LoadObjectFromFile builds the object again and
 // places it on a track only when the whole list was read.
 //
-// Written and read here: "objc", "oefa", "oefc", "otrn", the key-frame
+// Written and read here: "objc", "oeff" (object_effect_record.h), "oefa", "oefc", "otrn", the key-frame
 // curves ("orul"/"orup"), "recs", "ocmc", "sfnm", "ospi", "hcin", "tnf1".."tnf3",
 // "usgr", "ocom" and LIST "comp"; the preset slot lists ("cfxu", "ifxu",
 // "pfxu") through the effect set code below. The chunks of parts that read
-// and write them themselves ("oeff", LIST "gfxl", "vfx ", LIST "vpli",
+// and write them themselves (LIST "gfxl", "vfx ", LIST "vpli",
 // "phoi", "synt", "exta", "titl", "ttxt", "AUFX", "nodx"/"obdx", "omid") are
 // kept with the object as read and written back unchanged at their place in
 // the order.
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "model/projects/object_effect_record.h"
 #include "platform/riff/mmio_file.h"
 
 struct FileVersionRecord;
@@ -42,6 +43,7 @@ inline constexpr uint32_t SOF_NO_DX_PLUGINS = 0x4000;
 inline constexpr uint32_t SOF_NO_COLOR_MASK = 0x8000;
 inline constexpr uint32_t SOF_NO_SPECIAL_PARAMS = 0x10000;
 inline constexpr uint32_t SOF_NO_INSTANCE = 0x40000;
+inline constexpr uint32_t SOF_STRIP_MIX = 0x80000;  // "oeff" without the mix and keying bits
 inline constexpr uint32_t SOF_WITH_SOURCE_NAME = 0x80000000;
 
 // The wave projects of a file in the order of its physical file list: an
@@ -57,6 +59,7 @@ struct ObjectLoadContext {
     FOURCC fileKind = 0;              // "SVIP", "SOBJ" ...
     bool refit = false;               // the object plays its whole media from 0
     bool readValues8And9 = false;     // the program option that takes fo_Value8/9
+    PreviewSize preview;              // for the position fields of older effect records
 };
 
 // Writes the object as LIST "objs" at the file's position. `track` (may be

@@ -83,6 +83,13 @@ protected:
         p->ple_ObjectType = 5;
         p->ple_BPM = 97.5f;
         p->ple_CurveFXFlags = CEffFlags(0x1000, 0x2, 0, 0x4);
+        // "oeff": the flag words (a keying mix effect, so nothing is added),
+        // the mix parameters and the rotation flags.
+        p->ple_KeyingFlags = 0x40000000 | 0x8000;
+        p->ple_EffectFlagsB = 0x2000 | 0x11;
+        p->ple_EffectFlagsC = 0x1000 | 0x200000;
+        for (int i = 0; i < kPleKeyingParamCount; ++i) p->ple_KeyingParams[i] = 300 + i;
+        p->ple_GeometryFlags = 0x1011;
         p->ple_ActiveFXFlags = CEffFlags(0x5000, 0x8, 0x10, 0x400000);
         for (int32_t id = 0; id < kEffectIdCount; ++id) p->ple_FXValues[id] = 7000 + id;
         p->ple_FXValues[FX_GAMMA_TYPE] = 7073;  // bit 1 would move the brightness on every read
@@ -109,8 +116,7 @@ protected:
         SetObjectExtraText3(p, "log two");
         GetObjectLogRecord(p)->pet_Value = -77;
         ObjectFileChunks* kept = GetObjectFileChunks(p, true);
-        kept->chunks = {Kept("oeff", nullptr, std::string(236, '\x01')),
-                        Kept("LIST", "gfxl", Chunk("gfxd", std::string(40, '\x02'))),
+        kept->chunks = {Kept("LIST", "gfxl", Chunk("gfxd", std::string(40, '\x02'))),
                         Kept("vfx ", nullptr, std::string("\x08\0\0\0abcd", 8)),
                         Kept("LIST", "vpli", Chunk("vdpf", std::string(532, '\x03')) + Chunk("vdpd", "")),
                         Kept("phoi", nullptr, std::string(1576, '\x07')),
@@ -190,10 +196,11 @@ void ExpectSameObject(PlayListEntry* a, PlayListEntry* b) {
     SAME(ple_OrigLoopStart); SAME(ple_OrigLoopEnd); SAME(ple_OrigStartSample); SAME(ple_OrigEndSample);
     SAME(ple_Value3); SAME(ple_Value4); SAME(ple_Value5); SAME(ple_Value6); SAME(ple_Value7); SAME(ple_Value10);
     SAME(ple_Value11); SAME(ple_Value12); SAME(ple_ByteValues[0]); SAME(ple_ByteValues[1]); SAME(ple_Switch);
-    SAME(ple_ExtFlags); SAME(ple_AudioStream); SAME(ple_InstanceNumber); SAME(ple_LinkNumber);
+    SAME(ple_ExtFlags); SAME(ple_AudioStream); SAME(ple_EffectFlagsB); SAME(ple_EffectFlagsC); SAME(ple_GeometryFlags); SAME(ple_InstanceNumber); SAME(ple_LinkNumber);
     SAME(ple_LinkMaster); SAME(ple_ObjectType); SAME(ple_BPM); SAME(ple_Transpose); SAME(ple_CurveCount); SAME(ple_RangeRecordCount); SAME(ple_TempoFactor);
 #undef SAME
     EXPECT_TRUE(a->ple_CurveFXFlags.Equals(b->ple_CurveFXFlags));
+    EXPECT_EQ(0, std::memcmp(a->ple_KeyingParams, b->ple_KeyingParams, sizeof a->ple_KeyingParams));
     EXPECT_TRUE(a->ple_ActiveFXFlags.Equals(b->ple_ActiveFXFlags));
     EXPECT_STREQ(a->ple_Name, b->ple_Name);
     EXPECT_STREQ(a->ple_SourceFileName, b->ple_SourceFileName);
