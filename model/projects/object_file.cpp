@@ -17,6 +17,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/projects/object_curve_chunks.h"
 #include "model/projects/object_effect_record.h"
+#include "model/projects/placeholder_file.h"
 #include "model/records/effect_parameter_table.h"
 #include "model/records/file_fields.h"
 #include "model/records/file_project_header.h"
@@ -180,7 +181,10 @@ bool WriteObjectChunks(plat::MmioFile& file, PlayListEntry* ple, uint32_t flags,
     for (uint32_t slotFlags : {0u, 1u, 2u}) {
         if (WritePresetSlot(ple, file, slotFlags) != 1) return false;
     }
-    if (!WriteKept(file, ple, Id("phoi"))) return false;
+    if (ple->ple_PlaceHolder != nullptr) {
+        const auto record = EncodePlaceHolderRecord(ToFileRecord(*ple->ple_PlaceHolder));
+        if (!WriteChunk(file, kPlaceHolderRecordId, record.data(), record.size())) return false;
+    }
     if (!(flags & SOF_NO_SYNTH) && !WriteKept(file, ple, Id("synt"))) return false;
     if (!WriteKept(file, ple, Id("exta"))) return false;
     if (!(flags & SOF_NO_TITLE) && !WriteKept(file, ple, Id("titl"))) return false;
@@ -359,6 +363,7 @@ private:
     ObjectCurve* lastCurve_ = nullptr;  // the curve the following "orup" chunks belong to
     bool skip_ = false;                 // no media found: the rest is passed over
     int32_t trackNumber_ = -1;
+    PlaceHolderIdMap ownPlaceHolders_;  // when the caller gives no map
 };
 
 bool ObjectReader::ReadObjc(const MMCKINFO& ck) {
@@ -506,7 +511,16 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
         effectVersion_ = ApplyFileEffects(ple_, record.data(), context_.preview);
         return true;
     }
-    if (id == Id("vfx ") || id == Id("phoi") || id == Id("synt") || id == Id("exta") ||
+    if (id == kPlaceHolderRecordId) {
+        if (ple_->ple_PlaceHolder != nullptr) return true;
+        auto bytes = EncodePlaceHolderRecord(PlaceHolderFileRecord{});
+        int64_t got = 0;
+        if (!Record(ck, bytes.data(), bytes.size(), &got)) return false;
+        PlaceHolderIdMap& map = context_.placeHolders != nullptr ? *context_.placeHolders : ownPlaceHolders_;
+        ple_->ple_PlaceHolder = map.RecordFor(DecodePlaceHolderRecord(bytes.data(), bytes.size()));
+        return ple_->ple_PlaceHolder != nullptr;
+    }
+    if (id == Id("vfx ") || id == Id("synt") || id == Id("exta") ||
         id == Id("titl") || id == Id("ttxt") || id == Id("AUFX") || id == Id("nodx") || id == Id("obdx") ||
         id == Id("omid"))
         return Keep(ck);

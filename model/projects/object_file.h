@@ -6,10 +6,9 @@
 //
 // Written and read here: "objc", "oeff" (object_effect_record.h), "oefa", "oefc", "otrn", the key-frame
 // curves ("orul"/"orup"), "recs", "ocmc", "sfnm", "ospi", "hcin", "tnf1".."tnf3",
-// "usgr", "ocom" and LIST "comp"; the preset slot lists ("cfxu", "ifxu",
+// "usgr", "ocom", LIST "comp" and "phoi" (placeholder_file.h); the preset slot lists ("cfxu", "ifxu",
 // "pfxu") through the effect set code below. The chunks of parts that read
-// and write them themselves (LIST "gfxl", "vfx ", LIST "vpli",
-// "phoi", "synt", "exta", "titl", "ttxt", "AUFX", "nodx"/"obdx", "omid") are
+// and write them themselves (LIST "gfxl", "vfx ", LIST "vpli", "synt", "exta", "titl", "ttxt", "AUFX", "nodx"/"obdx", "omid") are
 // kept with the object as read and written back unchanged at their place in
 // the order.
 
@@ -20,6 +19,7 @@
 #include "model/projects/object_effect_record.h"
 #include "platform/riff/mmio_file.h"
 
+class PlaceHolderIdMap;
 struct FileVersionRecord;
 struct PlayListEntry;
 struct ProjektInfo;
@@ -60,6 +60,9 @@ struct ObjectLoadContext {
     bool refit = false;               // the object plays its whole media from 0
     bool readValues8And9 = false;     // the program option that takes fo_Value8/9
     PreviewSize preview;              // for the position fields of older effect records
+    // The file's place-holder identifiers (placeholder_file.h); null: each
+    // object read gets its own record with the file's identifier.
+    PlaceHolderIdMap* placeHolders = nullptr;
 };
 
 // Writes the object as LIST "objs" at the file's position. `track` (may be

@@ -12,7 +12,9 @@
 #include "model/arrangement/object_file_chunks.h"
 #include "model/arrangement/object_range_records.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
+#include "model/projects/placeholder_file.h"
 #include "model/records/effect_parameter_table.h"
+#include "model/records/placeholder_info.h"
 #include "model/records/file_fields.h"
 #include "model/records/file_version.h"
 #include "model/records/model_text.h"
@@ -115,11 +117,16 @@ protected:
         SetObjectExtraText2(p, "log one");
         SetObjectExtraText3(p, "log two");
         GetObjectLogRecord(p)->pet_Value = -77;
+        p->ple_PlaceHolder = NewPlaceHolderInfo(77, "Platzhalter", PLACE_HOLDER_PLACE_HOLDER_TO_MATERIAL);
+        p->ple_PlaceHolder->phi_Words[0] = 0x100000000LL;
+        p->ple_PlaceHolder->phi_AspectRatio[0] = 16;
+        p->ple_PlaceHolder->phi_AspectRatio[1] = 9;
+        p->ple_PlaceHolder->phi_Flags = PLACE_HOLDER_FILLED;
+        ReplaceModelText(p->ple_PlaceHolder->phi_AudioName, "Ton");
         ObjectFileChunks* kept = GetObjectFileChunks(p, true);
         kept->chunks = {Kept("LIST", "gfxl", Chunk("gfxd", std::string(40, '\x02'))),
                         Kept("vfx ", nullptr, std::string("\x08\0\0\0abcd", 8)),
                         Kept("LIST", "vpli", Chunk("vdpf", std::string(532, '\x03')) + Chunk("vdpd", "")),
-                        Kept("phoi", nullptr, std::string(1576, '\x07')),
                         Kept("synt", nullptr, "synth"),
                         Kept("exta", nullptr, "3d"),
                         Kept("titl", nullptr, std::string(136, '\x09')),
@@ -212,6 +219,8 @@ void ExpectSameObject(PlayListEntry* a, PlayListEntry* b) {
          x = ListNext(x), y = ListNext(y))
         EXPECT_EQ(0, std::memcmp(reinterpret_cast<ObjectRangeRecord*>(x)->orr_Values,
                                  reinterpret_cast<ObjectRangeRecord*>(y)->orr_Values, 32));
+    ASSERT_NE(b->ple_PlaceHolder, nullptr);
+    EXPECT_EQ(ToFileRecord(*a->ple_PlaceHolder), ToFileRecord(*b->ple_PlaceHolder));
     ASSERT_NE(b->ple_ColorTable, nullptr);
     EXPECT_EQ(0, std::memcmp(a->ple_ColorTable, b->ple_ColorTable, kPleColorTableBytes));
     ASSERT_NE(b->ple_Block48, nullptr);
