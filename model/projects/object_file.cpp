@@ -17,6 +17,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/projects/object_curve_chunks.h"
 #include "model/projects/object_effect_record.h"
+#include "model/projects/older_object_conversions.h"
 #include "model/projects/placeholder_file.h"
 #include "model/records/effect_parameter_table.h"
 #include "model/records/file_fields.h"
@@ -34,6 +35,7 @@ constexpr size_t kEffectArraySize = 4 * kEffectIdCount;  // 476
 constexpr size_t kEffectFlagsSize = 20;
 constexpr int32_t kEffectRecordVersion = 9;
 constexpr size_t kSourceNameMax = 259;
+constexpr uint32_t kFlagsBOlderEffects = 0x8000000;  // the effects came from a record before version 5
 constexpr uint32_t kVisualMaterial = 0x32010;
 [[maybe_unused]] constexpr uint32_t kAudioMaterial = 0x8003;  // the sound objects' kind, for the reader to come
 
@@ -661,6 +663,18 @@ PlayListEntry* LoadObjectFromFile(const std::string& fileName, plat::MmioFile& f
 
 void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVersionRecord* version) {
     if (ple == nullptr) return;
+    // Titles of other programs' files keep only the curves that are switched
+    // on (and the plug-in ones); our own files keep what they hold.
+    const bool olderProgram = version != nullptr && version->fvr_ProgramKind != kOwnProgramKind;
+    if (olderProgram && Material(ple) == SI_FLAG_TITLE) {
+        for (ListNode* n = ListFirst(&ple->ple_CurveList); n != nullptr;) {
+            auto* curve = reinterpret_cast<ObjectCurve*>(n);
+            n = ListNext(n);
+            if (curve->oc_EffectId != FX_GENERAL_VFX_PLUGIN_EFFECT && !ORFXIsActive(ple, curve->oc_EffectId))
+                ORFXDeleteCurve(ple, curve);
+        }
+    }
+    if (effectVersion < 5) ple->ple_EffectFlagsB |= kFlagsBOlderEffects;
     if (effectVersion < 6) {
         for (int32_t id : {36, 37, 38, 39, 40, 41, 60, 61, 63, 72, 73, 91}) {
             SFXSetPassive(ple, id);
@@ -683,6 +697,7 @@ void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVe
             }
         }
     }
+    if (effectVersion < 8) ConvertZoomCurve(ple);
     if (version != nullptr && CompareFileVersion(version, 14, 2, 0, 0, 0) <= 0 && (ple->ple_Flags & PLE_LOOP_ON) == 0) {
         ple->ple_OrigLoopStart = ple->ple_OrigLoopEnd = 0;
         ple->ple_LoopStart = ple->ple_LoopEnd = 0;

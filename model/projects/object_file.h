@@ -96,8 +96,11 @@ int ReadPresetSlots(PlayListEntry* ple, plat::MmioFile& file, const MMCKINFO& li
 
 // What the reader does to an object of an older file once its list is read:
 // `effectVersion` is the version of its older effect record (9 without one).
-// Runs: the older effect ids 36..41, 60, 61, 63, 72, 73 and 91 cleared and the
-// panorama value moved to its digitise effect (versions below 6), and the
-// loop cleared for files older than kind 14 version 2.0 (also for a record
-// without a program kind) unless the object plays its whole media.
+// Runs: titles of other programs lose the curves that are switched off; the
+// older-effects bit of flag word B (versions below 5); the older effect ids
+// 36..41, 60, 61, 63, 72, 73 and 91 cleared and the panorama value moved to
+// its digitise effect (versions below 6); the zoom folded into width and
+// height (versions below 8); and the loop cleared for files older than kind
+// 14 version 2.0 (also for a record without a program kind) unless the
+// object plays its whole media.
 void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVersionRecord* version);
