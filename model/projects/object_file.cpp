@@ -3,6 +3,7 @@
 #include "model/projects/object_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -264,6 +265,7 @@ int SaveObjectInFile(ProjektInfo* vip, SampleInfo* track, PlayListEntry* ple, co
     uint8_t fileObject[kFileObjectSize] = {};
     FillFileObject(fileObject, ple, static_cast<int32_t>(source - sources.begin()), sampleInfoNum, trackNum);
 
+    plat::MmioFile::Hold hold(file);  // one lock for the whole list
     MMCKINFO list{};
     list.fccType = kObjectListType;
     if (file.CreateChunk(&list, MMIO_CREATELIST) != MMSYSERR_NOERROR || !WriteObjectChunks(file, ple, flags, fileObject) ||
@@ -508,7 +510,9 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
         return true;
     }
     if (id == Id("oeff")) {
-        auto record = EncodeFileEffects(ple_, false);
+        // A shorter record of an older version keeps what the object would write.
+        std::array<uint8_t, kFileEffectsSize> record;
+        if (ck.cksize < kFileEffectsSize) record = EncodeFileEffects(ple_, false);
         if (!Record(ck, record.data(), record.size())) return false;
         effectVersion_ = ApplyFileEffects(ple_, record.data(), context_.preview);
         return true;
@@ -640,6 +644,7 @@ PlayListEntry* LoadObjectFromFile(const std::string& fileName, plat::MmioFile& f
                                   SampleInfo* track, ProjektInfo* vip, int32_t position,
                                   const ObjectLoadContext& context, std::string* error) {
     ObjectReader reader(fileName, file, vip, position, context);
+    plat::MmioFile::Hold hold(file);  // one lock for the whole list
     MMCKINFO child{};
     while (file.Descend(&child, &list, 0) == MMSYSERR_NOERROR) {
         if (!reader.Skipping() && !reader.Chunk(child)) {
