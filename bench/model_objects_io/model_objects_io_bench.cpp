@@ -166,16 +166,21 @@ void BM_BaselineCreateAndPlainRead(benchmark::State& state) {
     s.Free();
 }
 
-// One link group of n objects on one track; collecting it from one member.
-void BM_CollectLinkedObjects(benchmark::State& state) {
-    Scene s;
-    if (!s.Make()) return state.SkipWithError("no model");
-    const auto n = static_cast<int32_t>(state.range(0));
+// One link group of n objects on the scene's track.
+void FillLinkGroup(Scene& s, int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
         PlayListEntry* ple = NewObject(s, i);
         ple->ple_LinkNumber = 99;
         InsertObjectSorted(ple, s.track, true);
     }
+}
+
+// Collecting a link group of n objects from one member.
+void BM_CollectLinkedObjects(benchmark::State& state) {
+    Scene s;
+    if (!s.Make()) return state.SkipWithError("no model");
+    const auto n = static_cast<int32_t>(state.range(0));
+    FillLinkGroup(s, n);
     PlayListEntry* first = ListFirstAs<PlayListEntry>(&s.track->si_PlayListEntryList);
     for (auto _ : state) {
         std::vector<PlayListEntry*> group = CollectLinkedObjects(first);
@@ -193,11 +198,7 @@ void BM_WalkLinkGroupBaseline(benchmark::State& state) {
     Scene s;
     if (!s.Make()) return state.SkipWithError("no model");
     const auto n = static_cast<int32_t>(state.range(0));
-    for (int32_t i = 0; i < n; ++i) {
-        PlayListEntry* ple = NewObject(s, i);
-        ple->ple_LinkNumber = 99;
-        InsertObjectSorted(ple, s.track, true);
-    }
+    FillLinkGroup(s, n);
     for (auto _ : state) {
         int32_t count = 0;
         for (auto* o = ListFirstAs<PlayListEntry>(&s.track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
