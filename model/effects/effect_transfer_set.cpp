@@ -10,6 +10,7 @@
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/effects/effect_transfer_services.h"
+#include "model/projects/older_object_conversions.h"
 
 void CVideoEffects::ReadFromObject(const PlayListEntry* ple, int /*selection*/) {
     if (ple == nullptr) return;
@@ -156,6 +157,8 @@ void CVideoEffects::ApplyCurves(PlayListEntry* ple) const {
         }
         ORFXInsertCurve(ple, copy);
     }
+    // Position and size curves of older sets may come without their partners.
+    AddNeutralResizePosCurves(ple);
 }
 
 void CVideoEffects::AddToPLEVideoEffects(PlayListEntry* ple) const {

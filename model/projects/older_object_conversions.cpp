@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
+#include "core/log/logger.h"
 #include "core/text/round_to_int.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
@@ -113,5 +115,39 @@ void ConvertZoomCurve(PlayListEntry* ple) {
         const bool on = value != SFXGetDefaultValue(id);
         SFXSetValue(ple, id, value, on ? 1 : 0);
         if (!on) SFXSetPassive(ple, id);
+    }
+}
+
+void AddNeutralResizePosCurves(PlayListEntry* ple) {
+    if (ple == nullptr) return;
+    const int32_t ids[] = {RFX_X_POSITION, RFX_Y_POSITION, RFX_WIDTH, RFX_HEIGHT};
+    std::vector<int32_t> missing;
+    std::vector<int32_t> positions;
+    uint32_t flags = 0;
+    bool first = true, differ = false;
+    for (int32_t id : ids) {
+        const ObjectCurve* c = ORFXFindCurve(ple, id);
+        if (c == nullptr || !ORFXIsActive(ple, id)) {
+            missing.push_back(id);
+            continue;
+        }
+        for (const CurvePoint& p : c->oc_Points) positions.push_back(p.Position);
+        const uint32_t f = c->oc_Flags & ~CURVE_OLD_SIZE_SCALE;
+        differ = differ || (!first && f != flags);
+        flags = f;
+        first = false;
+    }
+    if (missing.empty() || missing.size() == std::size(ids)) return;
+    if (differ) TraceLevel(2, "AddNeutralResizePosCurves WARNING: input rubber flags do not match\n");
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    for (int32_t id : missing) {
+        ObjectCurve* c = ORFXCreateCurve(id, nullptr, nullptr);
+        if (c == nullptr) continue;
+        c->oc_Flags = flags;
+        for (int32_t at : positions) AddCurvePoint(c, {at, ple->ple_FXValues[id], 0, -1.0});
+        ComputeCurvePointPlaces(c);
+        ORFXInsertCurve(ple, c);
+        ORFXSetActive(ple, id, true);
     }
 }

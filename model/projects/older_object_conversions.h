@@ -25,3 +25,9 @@ int32_t SizeFactorToEffectValue(double x);
 // and height. The zoom, and the static width and height under a curve, are
 // switched off.
 void ConvertZoomCurve(PlayListEntry* ple);
+
+// The position and size curves (X, Y, width, height) go together: when some
+// are switched on and others not, the others are made with one point of
+// their static value at every position of the existing ones' points, take
+// their curve flags and are switched on.
+void AddNeutralResizePosCurves(PlayListEntry* ple);

@@ -96,6 +96,34 @@ TEST_F(OlderObjectConversionsTest, ValueAtPositionFollowsTheSwitchedOnCurve) {
     EXPECT_EQ(ObjectEffectValueAt(o, RFX_WIDTH, 900), 1000);
 }
 
+TEST_F(OlderObjectConversionsTest, PositionAndSizeCurvesAreCompletedTogether) {
+    PlayListEntry* o = AddObject(0, 1000, 0);
+    o->ple_FXValues[RFX_Y_POSITION] = -300;
+    o->ple_FXValues[RFX_HEIGHT] = 444;
+    ObjectCurve* x = ORFXFindOrCreateCurve(o, RFX_X_POSITION, nullptr, nullptr);
+    x->oc_Flags = CURVE_SMOOTH | CURVE_OLD_SIZE_SCALE;
+    AddCurvePoint(x, {100, 1, 0, 0.0});
+    AddCurvePoint(x, {700, 2, 0, 1.0});
+    ObjectCurve* w = ORFXFindOrCreateCurve(o, RFX_WIDTH, nullptr, nullptr);
+    w->oc_Flags = CURVE_SMOOTH;
+    AddCurvePoint(w, {400, 3, 0, 0.0});
+    AddCurvePoint(w, {700, 4, 0, 1.0});
+    ORFXSetActive(o, RFX_X_POSITION, true);
+    ORFXSetActive(o, RFX_WIDTH, true);
+    AddNeutralResizePosCurves(o);
+    using P = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(Points(o, RFX_Y_POSITION), (P{{100, -300}, {400, -300}, {700, -300}}));
+    EXPECT_EQ(Points(o, RFX_HEIGHT), (P{{100, 444}, {400, 444}, {700, 444}}));
+    EXPECT_TRUE(ORFXIsActive(o, RFX_HEIGHT));
+    EXPECT_EQ(ORFXFindCurve(o, RFX_HEIGHT)->oc_Flags, static_cast<uint32_t>(CURVE_SMOOTH));
+    EXPECT_EQ(Points(o, RFX_X_POSITION).size(), 2u);  // the existing ones stay
+
+    // All four off, or all four on: nothing to do.
+    PlayListEntry* none = AddObject(2000, 3000, 0);
+    AddNeutralResizePosCurves(none);
+    EXPECT_EQ(none->ple_CurveCount, 0);
+}
+
 // The record's version decides: current records leave the zoom alone.
 TEST_F(OlderObjectConversionsTest, OnlyOlderRecordsAreConverted) {
     for (int32_t version : {9, 8, 7, 4}) {
