@@ -6,6 +6,7 @@
 // would write.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 struct PlayListEntry;

@@ -9,6 +9,7 @@
 // record again.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
