@@ -662,6 +662,7 @@ PlayListEntry* LoadObjectFromFile(const std::string& fileName, plat::MmioFile& f
     if (!reader.HasObject()) return nullptr;
     PlayListEntry* ple = reader.Take();
     ConvertLoadedObject(ple, reader.EffectVersion(), context.version);
+    if (context.pasted) AddNeutralResizePosCurves(ple);
     if (track != nullptr) InsertObjectSorted(ple, track, true);
     return ple;
 }

@@ -63,6 +63,9 @@ struct ObjectLoadContext {
     // The file's place-holder identifiers (placeholder_file.h); null: each
     // object read gets its own record with the file's identifier.
     PlaceHolderIdMap* placeHolders = nullptr;
+    // The object is pasted into a range: lone position and size curves get
+    // their neutral partners.
+    bool pasted = false;
 };
 
 // Writes the object as LIST "objs" at the file's position. `track` (may be

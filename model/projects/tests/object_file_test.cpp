@@ -485,6 +485,24 @@ TEST_F(ObjectFileTest, OlderEffectRecordsLoseTheRetiredEffects) {
 
 namespace object_file_test {
 
+TEST_F(ObjectFileTest, PastedObjectsGetPartnersForLonePositionCurves) {
+    PlayListEntry* o = AddObject(1000, 5000, 200);
+    AddCurvePoint(ORFXFindOrCreateCurve(o, RFX_X_POSITION, nullptr, nullptr), {1500, 9, 0, 0.0});
+    ORFXSetActive(o, RFX_X_POSITION, true);
+    const std::string path = TempPath("pasted.vip");
+    Write(path, {o, o}, track_, movie_);
+    ObjectLoadContext pasted = Context();
+    pasted.pasted = true;
+    std::vector<PlayListEntry*> plain = Read(path, backTrack_, Context());
+    std::vector<PlayListEntry*> withPartners = Read(path, backTrack_, pasted);
+    ASSERT_EQ(plain.size(), 2u);
+    ASSERT_EQ(withPartners.size(), 2u);
+    EXPECT_EQ(ORFXFindCurve(plain[0], RFX_HEIGHT), nullptr);
+    ASSERT_NE(ORFXFindCurve(withPartners[0], RFX_HEIGHT), nullptr);
+    EXPECT_EQ(ORFXFindCurve(withPartners[0], RFX_HEIGHT)->oc_Points.size(), 1u);
+    EXPECT_TRUE(ORFXIsActive(withPartners[0], RFX_Y_POSITION));
+}
+
 TEST_F(ObjectFileTest, NewObjectsStartFromTheTableDefaults) {
     PlayListEntry* o = AddObject(0, 100, 0);
     EXPECT_EQ(o->ple_FXValues[RFX_VOLUME], 32767);
