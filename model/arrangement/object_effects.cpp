@@ -41,7 +41,9 @@ void SFXSetValue(PlayListEntry* ple, int32_t effectId, int32_t value, int switch
 
 bool SFXIsActive(const PlayListEntry* ple, int32_t effectId) {
     if (ple == nullptr || !IsEffectId(effectId)) return false;
-    return ple->ple_ActiveFXFlags.Intersects(CEffFlags::FromFlagNumber(EffectIdToFlagNumber(effectId)));
+    // Asked for every effect of every object a file carries: one word, one bit.
+    const int32_t n = EffectIdToFlagNumber(effectId);
+    return ((ple->ple_ActiveFXFlags.GetDWord(n / 32) >> (n % 32)) & 1u) != 0;
 }
 
 void SFXSetActive(PlayListEntry* ple, int32_t effectId) {
