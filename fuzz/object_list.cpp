@@ -1,4 +1,5 @@
-// Object lists (LIST "objs") of project-family files: every object list of a
+// Object lists (LIST "objs") of project-family files, with their effect
+// record, preset slot lists and place-holder record: every object list of a
 // "KTRV" form read onto a track, with a RAM wave project as the media the
 // objects name, under the current and an older program kind.
 
@@ -12,9 +13,11 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/effects/preset_slots.h"
 #include "model/projects/object_file.h"
 #include "model/records/file_version.h"
 #include "model/records/model_text.h"
+#include "model/records/placeholder_info.h"
 #include "platform/riff/mmio_file.h"
 
 VIDCRAFT_FUZZ_TARGET(object_list)
@@ -94,6 +97,11 @@ static std::vector<std::string> FuzzSeeds() {
         SetObjectExtraText2(ple, "log");
         ple->ple_InstanceNumber = 9;
         GetObjectFileChunks(ple, true)->chunks.push_back(OpaqueChunk{mmioFOURCC('t', 't', 'x', 't'), 0, {'a', 0}});
+        // A place holder and a preset slot whose effect sets carry the curve.
+        ple->ple_PlaceHolder = NewPlaceHolderInfo(3, "place", PLACE_HOLDER_MATERIAL_TO_PLACE_HOLDER);
+        CVideoEffects preset;
+        preset.ReadFromObject(ple, 0);
+        RecordPresetSlot(ple, preset, "preset.cfx", 0);
         InsertObjectSorted(ple, s.track, true);
         const PhysicalProjectTable sources = {s.media};
         for (uint32_t flags : {0u, SOF_WITH_SOURCE_NAME | SOF_NO_OEFA}) {

@@ -2,7 +2,8 @@
 // (/dev/shm when present), against the baseline of the model creating the
 // same objects plus a plain read of the same bytes: the object reader may
 // cost at most twice that. And collecting a link group of 1k, 10k and 50k
-// objects, which must grow linearly.
+// objects, which must grow linearly, beside a bare walk over the same
+// objects (the floor any collection over the track lists has).
 
 #include <benchmark/benchmark.h>
 
@@ -165,21 +166,44 @@ void BM_BaselineCreateAndPlainRead(benchmark::State& state) {
     s.Free();
 }
 
-// One link group of n objects on one track; collecting it from one member.
-void BM_CollectLinkedObjects(benchmark::State& state) {
-    Scene s;
-    if (!s.Make()) return state.SkipWithError("no model");
-    const auto n = static_cast<int32_t>(state.range(0));
+// One link group of n objects on the scene's track.
+void FillLinkGroup(Scene& s, int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
         PlayListEntry* ple = NewObject(s, i);
         ple->ple_LinkNumber = 99;
         InsertObjectSorted(ple, s.track, true);
     }
+}
+
+// Collecting a link group of n objects from one member.
+void BM_CollectLinkedObjects(benchmark::State& state) {
+    Scene s;
+    if (!s.Make()) return state.SkipWithError("no model");
+    const auto n = static_cast<int32_t>(state.range(0));
+    FillLinkGroup(s, n);
     PlayListEntry* first = ListFirstAs<PlayListEntry>(&s.track->si_PlayListEntryList);
     for (auto _ : state) {
         std::vector<PlayListEntry*> group = CollectLinkedObjects(first);
         if (static_cast<int32_t>(group.size()) != n) return state.SkipWithError("group incomplete");
         benchmark::DoNotOptimize(group.data());
+    }
+    state.SetComplexityN(n);
+    s.Free();
+}
+
+// The floor of any collection: one walk over the same objects reading each
+// object's link number, nothing kept. Collecting costs what this costs; both
+// grow with the memory the objects span once it leaves the caches.
+void BM_WalkLinkGroupBaseline(benchmark::State& state) {
+    Scene s;
+    if (!s.Make()) return state.SkipWithError("no model");
+    const auto n = static_cast<int32_t>(state.range(0));
+    FillLinkGroup(s, n);
+    for (auto _ : state) {
+        int32_t count = 0;
+        for (auto* o = ListFirstAs<PlayListEntry>(&s.track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            count += o->ple_LinkNumber == 99;
+        benchmark::DoNotOptimize(count);
     }
     state.SetComplexityN(n);
     s.Free();
@@ -201,4 +225,5 @@ BENCHMARK(BM_WriteObjects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadObjects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineCreateAndPlainRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollectLinkedObjects)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_WalkLinkGroupBaseline)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond)->Complexity();
 BENCHMARK(BM_AppendObjectPointer)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond)->Complexity();

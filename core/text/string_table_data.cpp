@@ -359,6 +359,8 @@ const ProgramString kProgramStrings[] = {
     {3623, "Track"},
     {3632, "Please select a file from the Media Pool."},
     {3634, "The TarrowMaker needs atleast 8 tracks in the arranger.\n\nIf you select Ignore, depending on the selected style, it is possible that not all functions of the TarrowMaker will be executed correctly."},
+    {3645, "Object curves (*.mok)|*.mok|All files (*.*)|*.*||"},
+    {3646, "Loading object curves..."},
     {3648, "The preparation of the interactive Orlisk slideshow could not be fully completed. Some images may not be displayed correctly."},
     {3649, "The preparation of the audio material for the interactive Photo Jukebox could not be finished properly. Maybe the CD will not contain audio material."},
     {3653, "NTSC"},

@@ -41,7 +41,9 @@ void SFXSetValue(PlayListEntry* ple, int32_t effectId, int32_t value, int switch
 
 bool SFXIsActive(const PlayListEntry* ple, int32_t effectId) {
     if (ple == nullptr || !IsEffectId(effectId)) return false;
-    return ple->ple_ActiveFXFlags.Intersects(CEffFlags::FromFlagNumber(EffectIdToFlagNumber(effectId)));
+    // Asked for every effect of every object a file carries: one word, one bit.
+    const int32_t n = EffectIdToFlagNumber(effectId);
+    return ((ple->ple_ActiveFXFlags.GetDWord(n / 32) >> (n % 32)) & 1u) != 0;
 }
 
 void SFXSetActive(PlayListEntry* ple, int32_t effectId) {
@@ -90,14 +92,25 @@ void Store(const PlayListEntry* ple, const TspsParams& p) {
 void SetPlayListEntryTSPSResParams(PlayListEntry* ple, double tempoFactor, double pitch, uint32_t flags,
                                    ProjektInfo* /*pi*/) {
     if (ple == nullptr || !(tempoFactor > 0.0) || !std::isfinite(tempoFactor) || !std::isfinite(pitch)) return;
-    TspsParams p = Lookup(ple);
-    if (flags & TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION) {
-        p.rateAdaption = tempoFactor;
-    } else {
-        p.userTempo = tempoFactor;
+    TspsParams p;
+    {
+        std::lock_guard<std::mutex> hold(g_tspsLock);  // one look-up and store
+        auto it = g_tsps.find(ple);
+        if (it != g_tsps.end()) p = it->second;
+        if (flags & TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION) {
+            p.rateAdaption = tempoFactor;
+        } else {
+            p.userTempo = tempoFactor;
+        }
+        p.pitch = pitch;
+        if (IsDefault(p)) {
+            if (it != g_tsps.end()) g_tsps.erase(it);
+        } else if (it != g_tsps.end()) {
+            it->second = p;
+        } else {
+            g_tsps.emplace(ple, p);
+        }
     }
-    p.pitch = pitch;
-    Store(ple, p);
     ple->ple_TempoFactor = static_cast<float>(p.userTempo * p.rateAdaption);
 }
 

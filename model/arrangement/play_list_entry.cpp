@@ -20,6 +20,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/records/effect_parameter_table.h"
 #include "model/records/model_entry_pool.h"
 #include "model/records/model_text.h"
 #include "model/records/placeholder_info.h"
@@ -141,13 +142,13 @@ PlayListEntry* CreatePlayListEntry(const char* file, int line, bool bare) {
     SetObjectTranspose(ple, 0);
     ple->ple_BPM = 120.0f;
     std::copy(std::begin(kKeyingDefaults), std::end(kKeyingDefaults), ple->ple_KeyingParams);
+    // Tempo 1 and pitch 0 are the parameters' defaults, cleared above.
     ple->ple_TempoFactor = 1.0f;
-    SetPlayListEntryTSPSResParams(ple, 1.0, 0.0, TSPS_RES_FLAG_USER_DEFINED_EFFECT, nullptr);
     ple->ple_CurveFXFlags = kEmptyEffFlags;
     ple->ple_ActiveFXFlags = kEmptyEffFlags;
     ListInit(&ple->ple_CurveList, &ple->ple_CurveCount);
     ListInit(&ple->ple_RangeRecords, &ple->ple_RangeRecordCount);
-    for (int32_t id = 0; id < kEffectIdCount; ++id) ple->ple_FXValues[id] = SFXGetDefaultValue(id);
+    std::memcpy(ple->ple_FXValues, EffectDefaultValues(), sizeof ple->ple_FXValues);
     ple->ple_ChapterId = NextFreeChapterId();
     ListInit(&ple->ple_VideoPlugins, &ple->ple_VideoPluginCount);
     ple->ple_LinkValues[0] = -1;

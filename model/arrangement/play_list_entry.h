@@ -122,7 +122,7 @@ struct PlayListEntry {
     int32_t ple_StoredValue3;
     int32_t ple_Reserved4;
     uint64_t ple_Reserved5;
-    uint32_t ple_KeyingFlags;
+    uint32_t ple_KeyingFlags;           // effect flag word A: keying and mix effects, grey, smooth titles
     uint32_t ple_Flags4;
     int32_t ple_Reserved6;
     int32_t ple_KeyingParams[kPleKeyingParamCount];
@@ -199,6 +199,8 @@ struct PlayListEntry {
     int32_t ple_SourceWidth;            // cached source size; 0 until measured
     int32_t ple_SourceHeight;
     uint32_t ple_OptionWord;            // bit 31: fit the media into the frame by its aspect
+    uint32_t ple_EffectFlagsB;          // effect flag word B (0x2000 second RGB mode); 0 at creation
+    uint32_t ple_EffectFlagsC;          // effect flag word C (0x1000 ghost, 0x2000 water); 0 at creation
 };
 
 // ---------------------------------------------------------------------------

@@ -20,6 +20,8 @@ public:
     // from discs) for the project (ends with '/'); a project that keeps its
     // own folder gives that folder. Empty when there is none.
     virtual std::string GetFolderByType(int kind, ProjektInfo* pi);
+    // The folder the user chose in a file dialog of that kind, offered next time.
+    virtual void RememberFolderByType(int /*kind*/, const std::string& /*folder*/) {}
     // The file name of audio extracted from the media (title number -1: none).
     virtual std::string MakeExtractionFileName(const std::string& mediaPath, int32_t titleNumber, int option);
     // The media file's audio project name: the path itself with ".HDP" for a

@@ -1,6 +1,6 @@
 #pragma once
-// An effect set inside a file: LIST "vdfx" holding its "vdsi" record (and,
-// where the set carries them, its key-frame curves as "orul"/"orup"). The
+// An effect set inside a file: LIST "vdfx" holding its "vdsi" record and its
+// key-frame curves as "orul" with their "orup" chunks, in list order. The
 // preset slot lists of an object hold two of them: the preset's set and the
 // set the object had before.
 
@@ -15,7 +15,7 @@ inline constexpr FOURCC kEffectSetInfoId = mmioFOURCC('v', 'd', 's', 'i');
 bool WriteEffectSetSnapshot(const CVideoEffects& set, plat::MmioFile& file);
 // Reads the LIST "vdfx" the file is descended into over an emptied set: a
 // "vdsi" shorter than its 628 bytes keeps the defaults for the rest, a list
-// without one gives the defaults. The set's key-frame curves are held by
-// the effect subsystem's part of the set, so "orul"/"orup" are passed over
-// here. False on a short read.
+// without one gives the defaults. Curves of an id outside the table, and
+// points of another effect than their curve, are dropped. False on a short
+// read.
 bool ReadEffectSetSnapshot(CVideoEffects& set, plat::MmioFile& file, const MMCKINFO& list);

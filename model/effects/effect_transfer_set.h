@@ -3,9 +3,10 @@
 // the effect commands ("Copy video effects", "Insert video effects", "Apply
 // video effects to all...") and the template placeholders: which effects
 // are switched on, the value of every effect id, the geometry (rotation),
-// the volume, the start and end offsets, and a record of the effect
-// subsystems' own parts (key-frame curves, plug-in chain, title and 3D data)
-// that those subsystems read, copy, free and apply (IInsertCommandServices).
+// the volume, the start and end offsets, the key-frame curves with their
+// switches, and a record of the effect subsystems' own parts (plug-in chain,
+// title and 3D data) that those subsystems read, copy, free and apply
+// (IEffectTransferServices).
 //
 // A set owns its copy of everything: it stays valid after the object it was
 // read from is freed. User-interface thread only.
@@ -13,8 +14,11 @@
 #include <cstdint>
 
 #include <array>
+#include <memory>
+#include <vector>
 
 #include "core/memory/eff_flags.h"
+#include "model/arrangement/object_curves.h"
 #include "model/records/effect_count.h"
 #include "model/records/effect_set_records.h"
 
@@ -23,6 +27,20 @@ struct PlayListEntry;
 // The mix effects' parameters of a set nobody has changed.
 inline constexpr std::array<int32_t, kEffectSetMixParams> kDefaultMixParams = {
     255, 0, 255, 0, 255, 0, 30, 15, 90, 80, 100, 70, 30, 0, 0, 100, 18, 15};
+
+struct CurveFree {
+    void operator()(ObjectCurve* curve) const { ORFXFreeCurve(curve); }
+};
+using OwnedCurve = std::unique_ptr<ObjectCurve, CurveFree>;
+
+// Flag word A: the mix effects (one at a time), with the grey and smooth
+// title bits; word C: the ghost and water mix effects; word B: RGB mode 2.
+inline constexpr uint32_t kMixEffectFlagsA = 0x66007C00;
+inline constexpr uint32_t kAddMixFlag = 0x4000000;
+inline constexpr uint32_t kMixFlagsA = 0xE600FC00;   // taken from a set with a mix effect
+inline constexpr uint32_t kPlainFlagsA = 0x80008000; // taken from a set without
+inline constexpr uint32_t kMixFlagsC = 0x3000;
+inline constexpr uint32_t kRgbMode2Flag = 0x2000;
 
 class CVideoEffects {
 public:
@@ -39,8 +57,19 @@ public:
     // Frees and empties the set.
     void Clear();
     // Gives the object the set's effects; an offset of -1 leaves the
-    // object's own. Nothing for a null object or an empty set.
+    // object's own. The object's curve switches and curves become the set's,
+    // each point keeping its distance from the start of the media range
+    // (converted with both objects' tempo factors). Nothing for a null object
+    // or an empty set.
     void AddToPLEVideoEffects(PlayListEntry* ple) const;
+
+    // The set's key-frame curves in list order (the set owns them).
+    const std::vector<OwnedCurve>& Curves() const { return m_curves; }
+    // Appends a curve the set takes over; null is ignored.
+    void AppendCurve(ObjectCurve* curve);
+    // The set's curve of that id and keys (null keys are zero), or null.
+    ObjectCurve* FindCurve(int32_t effectId, const uint8_t* key1 = nullptr, const uint8_t* key2 = nullptr) const;
+    const CEffFlags& CurveFlags() const { return m_curveFlags; }
 
     // The set's fixed part as its snapshot record ("vdsi"): flag words,
     // switches, fades, mix parameters and values; the curves are written
@@ -59,14 +88,22 @@ public:
     int32_t m_EndOffset = -1;
 
 private:
+    void ApplyCurves(PlayListEntry* ple) const;
+    // A keying or mix effect is switched on (the added mix alone counts too).
+    bool HasMixEffect() const;
+
     bool m_filled = false;
     CEffFlags m_activeFlags;
     int32_t m_values[kEffectIdCount] = {};
     uint32_t m_geometryFlags = 0;
     int32_t m_volume = 0;
     void* m_extras = nullptr;  // owned through the services
-    // Kept for the snapshot records: the object has no place of its own for
-    // them yet, so they travel with the set unchanged.
+    std::vector<OwnedCurve> m_curves;
+    // The media range and tempo of the object the curves were read from:
+    // curves move with the media range onto another object. -1: not known.
+    int32_t m_startSample = -1;
+    float m_tempoFactor = 1.0f;
+    // Kept for the snapshot records where the object has no place of its own.
     uint32_t m_flagsA = 0;
     uint32_t m_flagsB = 0;
     uint32_t m_flagsC = 0;

@@ -1,6 +1,7 @@
 #include "model/objects/object_link_numbers.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <ctime>
 #include <new>
 #include <unordered_set>
@@ -12,12 +13,30 @@
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 
+namespace {
+
+// A track's objects usually lie in the entry pool in their list order (a
+// project is read track by track), so the objects a few places ahead in
+// memory are likely the next ones in the list: asking for them early hides
+// the memory latency of a long walk. A wrong guess costs nothing.
+constexpr int kPrefetchAhead = 32;
+
+inline void PrefetchAhead(const PlayListEntry* o) {
+    const char* ahead = reinterpret_cast<const char*>(o + kPrefetchAhead);
+    __builtin_prefetch(ahead);
+    __builtin_prefetch(ahead + offsetof(PlayListEntry, ple_LinkNumber));
+}
+
+}  // namespace
+
 std::vector<PlayListEntry*> CollectObjectsWithLinkNumber(ProjektInfo* pi, int32_t linkNumber) {
     std::vector<PlayListEntry*> found;
     if (pi == nullptr || linkNumber == 0) return found;
     for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
-        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+            PrefetchAhead(o);
             if (o->ple_LinkNumber == linkNumber && !AppendObjectPointer(found, o)) return found;
+        }
     }
     return found;
 }

@@ -3,6 +3,7 @@
 #include "model/projects/object_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -16,6 +17,9 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/projects/object_curve_chunks.h"
+#include "model/projects/object_effect_record.h"
+#include "model/projects/older_object_conversions.h"
+#include "model/projects/placeholder_file.h"
 #include "model/records/effect_parameter_table.h"
 #include "model/records/file_fields.h"
 #include "model/records/file_project_header.h"
@@ -32,6 +36,7 @@ constexpr size_t kEffectArraySize = 4 * kEffectIdCount;  // 476
 constexpr size_t kEffectFlagsSize = 20;
 constexpr int32_t kEffectRecordVersion = 9;
 constexpr size_t kSourceNameMax = 259;
+constexpr uint32_t kFlagsBOlderEffects = 0x8000000;  // the effects came from a record before version 5
 constexpr uint32_t kVisualMaterial = 0x32010;
 [[maybe_unused]] constexpr uint32_t kAudioMaterial = 0x8003;  // the sound objects' kind, for the reader to come
 
@@ -157,7 +162,10 @@ bool WriteObjectChunks(plat::MmioFile& file, PlayListEntry* ple, uint32_t flags,
     const uint32_t material = Material(ple);
     if (!WriteChunk(file, Id("objc"), fileObject, kFileObjectSize)) return false;
     if (material & kVisualMaterial) {
-        if (!(flags & SOF_NO_OEFF) && !WriteKept(file, ple, Id("oeff"))) return false;
+        if (!(flags & SOF_NO_OEFF)) {
+            const auto record = EncodeFileEffects(ple, (flags & SOF_STRIP_MIX) != 0);
+            if (!WriteChunk(file, Id("oeff"), record.data(), record.size())) return false;
+        }
         if (!(flags & SOF_NO_OEFA)) {
             uint8_t values[kEffectArraySize];
             for (int32_t id = 0; id < kEffectIdCount; ++id) PutI32(values + 4 * id, ple->ple_FXValues[id]);
@@ -173,10 +181,13 @@ bool WriteObjectChunks(plat::MmioFile& file, PlayListEntry* ple, uint32_t flags,
     }
     if (!(flags & SOF_NO_VFX) && !WriteKept(file, ple, Id("vfx "))) return false;
     if (!WriteKept(file, ple, FOURCC_LIST, Id("vpli"))) return false;
-    for (FOURCC slot : {Id("cfxu"), Id("ifxu"), Id("pfxu")}) {
-        if (!WriteKept(file, ple, FOURCC_LIST, slot)) return false;
+    for (uint32_t slotFlags : {0u, 1u, 2u}) {
+        if (WritePresetSlot(ple, file, slotFlags) != 1) return false;
     }
-    if (!WriteKept(file, ple, Id("phoi"))) return false;
+    if (ple->ple_PlaceHolder != nullptr) {
+        const auto record = EncodePlaceHolderRecord(ToFileRecord(*ple->ple_PlaceHolder));
+        if (!WriteChunk(file, kPlaceHolderRecordId, record.data(), record.size())) return false;
+    }
     if (!(flags & SOF_NO_SYNTH) && !WriteKept(file, ple, Id("synt"))) return false;
     if (!WriteKept(file, ple, Id("exta"))) return false;
     if (!(flags & SOF_NO_TITLE) && !WriteKept(file, ple, Id("titl"))) return false;
@@ -254,6 +265,7 @@ int SaveObjectInFile(ProjektInfo* vip, SampleInfo* track, PlayListEntry* ple, co
     uint8_t fileObject[kFileObjectSize] = {};
     FillFileObject(fileObject, ple, static_cast<int32_t>(source - sources.begin()), sampleInfoNum, trackNum);
 
+    plat::MmioFile::Hold hold(file);  // one lock for the whole list
     MMCKINFO list{};
     list.fccType = kObjectListType;
     if (file.CreateChunk(&list, MMIO_CREATELIST) != MMSYSERR_NOERROR || !WriteObjectChunks(file, ple, flags, fileObject) ||
@@ -355,6 +367,7 @@ private:
     ObjectCurve* lastCurve_ = nullptr;  // the curve the following "orup" chunks belong to
     bool skip_ = false;                 // no media found: the rest is passed over
     int32_t trackNumber_ = -1;
+    PlaceHolderIdMap ownPlaceHolders_;  // when the caller gives no map
 };
 
 bool ObjectReader::ReadObjc(const MMCKINFO& ck) {
@@ -490,18 +503,30 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
     if (id == FOURCC_LIST) {
         const FOURCC type = ck.fccType;
         if (type == Id("comp")) return ReadCommentLog(ck);
-        if (type == Id("gfxl") || type == Id("vpli") || type == Id("cfxu") || type == Id("ifxu") ||
-            type == Id("pfxu") || type == Id("AUFX"))
-            return Keep(ck);
+        if (type == Id("cfxu")) return ReadPresetSlots(ple_, file_, ck, 0) == 1;
+        if (type == Id("ifxu")) return ReadPresetSlots(ple_, file_, ck, 1) == 1;
+        if (type == Id("pfxu")) return ReadPresetSlots(ple_, file_, ck, 2) == 1;
+        if (type == Id("gfxl") || type == Id("vpli") || type == Id("AUFX")) return Keep(ck);
         return true;
     }
     if (id == Id("oeff")) {
-        if (!Keep(ck)) return false;
-        const std::vector<uint8_t>& data = ple_->ple_FileChunks->chunks.back().data;
-        if (data.size() >= 224) effectVersion_ = GetI32(data.data() + 220);
+        // A shorter record of an older version keeps what the object would write.
+        std::array<uint8_t, kFileEffectsSize> record;
+        if (ck.cksize < kFileEffectsSize) record = EncodeFileEffects(ple_, false);
+        if (!Record(ck, record.data(), record.size())) return false;
+        effectVersion_ = ApplyFileEffects(ple_, record.data(), context_.preview);
         return true;
     }
-    if (id == Id("vfx ") || id == Id("phoi") || id == Id("synt") || id == Id("exta") ||
+    if (id == kPlaceHolderRecordId) {
+        if (ple_->ple_PlaceHolder != nullptr) return true;
+        auto bytes = EncodePlaceHolderRecord(PlaceHolderFileRecord{});
+        int64_t got = 0;
+        if (!Record(ck, bytes.data(), bytes.size(), &got)) return false;
+        PlaceHolderIdMap& map = context_.placeHolders != nullptr ? *context_.placeHolders : ownPlaceHolders_;
+        ple_->ple_PlaceHolder = map.RecordFor(DecodePlaceHolderRecord(bytes.data(), bytes.size()));
+        return ple_->ple_PlaceHolder != nullptr;
+    }
+    if (id == Id("vfx ") || id == Id("synt") || id == Id("exta") ||
         id == Id("titl") || id == Id("ttxt") || id == Id("AUFX") || id == Id("nodx") || id == Id("obdx") ||
         id == Id("omid"))
         return Keep(ck);
@@ -619,6 +644,7 @@ PlayListEntry* LoadObjectFromFile(const std::string& fileName, plat::MmioFile& f
                                   SampleInfo* track, ProjektInfo* vip, int32_t position,
                                   const ObjectLoadContext& context, std::string* error) {
     ObjectReader reader(fileName, file, vip, position, context);
+    plat::MmioFile::Hold hold(file);  // one lock for the whole list
     MMCKINFO child{};
     while (file.Descend(&child, &list, 0) == MMSYSERR_NOERROR) {
         if (!reader.Skipping() && !reader.Chunk(child)) {
@@ -636,12 +662,25 @@ PlayListEntry* LoadObjectFromFile(const std::string& fileName, plat::MmioFile& f
     if (!reader.HasObject()) return nullptr;
     PlayListEntry* ple = reader.Take();
     ConvertLoadedObject(ple, reader.EffectVersion(), context.version);
+    if (context.pasted) AddNeutralResizePosCurves(ple);
     if (track != nullptr) InsertObjectSorted(ple, track, true);
     return ple;
 }
 
 void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVersionRecord* version) {
     if (ple == nullptr) return;
+    // Titles of other programs' files keep only the curves that are switched
+    // on (and the plug-in ones); our own files keep what they hold.
+    const bool olderProgram = version != nullptr && version->fvr_ProgramKind != kOwnProgramKind;
+    if (olderProgram && Material(ple) == SI_FLAG_TITLE) {
+        for (ListNode* n = ListFirst(&ple->ple_CurveList); n != nullptr;) {
+            auto* curve = reinterpret_cast<ObjectCurve*>(n);
+            n = ListNext(n);
+            if (curve->oc_EffectId != FX_GENERAL_VFX_PLUGIN_EFFECT && !ORFXIsActive(ple, curve->oc_EffectId))
+                ORFXDeleteCurve(ple, curve);
+        }
+    }
+    if (effectVersion < 5) ple->ple_EffectFlagsB |= kFlagsBOlderEffects;
     if (effectVersion < 6) {
         for (int32_t id : {36, 37, 38, 39, 40, 41, 60, 61, 63, 72, 73, 91}) {
             SFXSetPassive(ple, id);
@@ -664,6 +703,7 @@ void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVe
             }
         }
     }
+    if (effectVersion < 8) ConvertZoomCurve(ple);
     if (version != nullptr && CompareFileVersion(version, 14, 2, 0, 0, 0) <= 0 && (ple->ple_Flags & PLE_LOOP_ON) == 0) {
         ple->ple_OrigLoopStart = ple->ple_OrigLoopEnd = 0;
         ple->ple_LoopStart = ple->ple_LoopEnd = 0;

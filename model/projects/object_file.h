@@ -4,20 +4,22 @@
 // SaveObjectInFile writes it; LoadObjectFromFile builds the object again and
 // places it on a track only when the whole list was read.
 //
-// Written and read here: "objc", "oefa", "oefc", "otrn", the key-frame
+// Written and read here: "objc", "oeff" (object_effect_record.h), "oefa", "oefc", "otrn", the key-frame
 // curves ("orul"/"orup"), "recs", "ocmc", "sfnm", "ospi", "hcin", "tnf1".."tnf3",
-// "usgr", "ocom" and LIST "comp". The chunks of parts that read and write
-// them themselves ("oeff", LIST "gfxl", "vfx ", LIST "vpli", the preset slot
-// lists, "phoi", "synt", "exta", "titl", "ttxt", "AUFX", "nodx"/"obdx",
-// "omid") are kept with the object as read and written back unchanged at
-// their place in the order.
+// "usgr", "ocom", LIST "comp" and "phoi" (placeholder_file.h); the preset slot lists ("cfxu", "ifxu",
+// "pfxu") through the effect set code below. The chunks of parts that read
+// and write them themselves (LIST "gfxl", "vfx ", LIST "vpli", "synt", "exta", "titl", "ttxt", "AUFX", "nodx"/"obdx", "omid") are
+// kept with the object as read and written back unchanged at their place in
+// the order.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "model/projects/object_effect_record.h"
 #include "platform/riff/mmio_file.h"
 
+class PlaceHolderIdMap;
 struct FileVersionRecord;
 struct PlayListEntry;
 struct ProjektInfo;
@@ -41,6 +43,7 @@ inline constexpr uint32_t SOF_NO_DX_PLUGINS = 0x4000;
 inline constexpr uint32_t SOF_NO_COLOR_MASK = 0x8000;
 inline constexpr uint32_t SOF_NO_SPECIAL_PARAMS = 0x10000;
 inline constexpr uint32_t SOF_NO_INSTANCE = 0x40000;
+inline constexpr uint32_t SOF_STRIP_MIX = 0x80000;  // "oeff" without the mix and keying bits
 inline constexpr uint32_t SOF_WITH_SOURCE_NAME = 0x80000000;
 
 // The wave projects of a file in the order of its physical file list: an
@@ -56,6 +59,13 @@ struct ObjectLoadContext {
     FOURCC fileKind = 0;              // "SVIP", "SOBJ" ...
     bool refit = false;               // the object plays its whole media from 0
     bool readValues8And9 = false;     // the program option that takes fo_Value8/9
+    PreviewSize preview;              // for the position fields of older effect records
+    // The file's place-holder identifiers (placeholder_file.h); null: each
+    // object read gets its own record with the file's identifier.
+    PlaceHolderIdMap* placeHolders = nullptr;
+    // The object is pasted into a range: lone position and size curves get
+    // their neutral partners.
+    bool pasted = false;
 };
 
 // Writes the object as LIST "objs" at the file's position. `track` (may be
@@ -75,10 +85,25 @@ PlayListEntry* LoadObjectFromFile(const std::string& fileName, plat::MmioFile& f
                                   SampleInfo* track, ProjektInfo* vip, int32_t position,
                                   const ObjectLoadContext& context, std::string* error = nullptr);
 
+// The object's preset slot lists, written and read by the effect set code
+// (model/effects/preset_slot_file.cpp); flags choose the slot as the slot
+// operations do (0x1 image, 0x2 portrait, else combined).
+// Writes the slot's LIST "cfxu"/"ifxu"/"pfxu": 1 on success or for an empty
+// slot, 0 on a failed write or when the slot lacks one of its sets.
+int WritePresetSlot(const PlayListEntry* ple, plat::MmioFile& file, uint32_t flags);
+// Reads a slot list the file is descended into: its record chunk makes the
+// slot it names, its first LIST "vdfx" the slot's preset set and the second
+// its previous set (of the slot the flags choose, when it exists). Afterwards
+// no slot lacks its sets. 1, or 0 on a short read.
+int ReadPresetSlots(PlayListEntry* ple, plat::MmioFile& file, const MMCKINFO& list, uint32_t flags);
+
 // What the reader does to an object of an older file once its list is read:
 // `effectVersion` is the version of its older effect record (9 without one).
-// Runs: the older effect ids 36..41, 60, 61, 63, 72, 73 and 91 cleared and the
-// panorama value moved to its digitise effect (versions below 6), and the
-// loop cleared for files older than kind 14 version 2.0 (also for a record
-// without a program kind) unless the object plays its whole media.
+// Runs: titles of other programs lose the curves that are switched off; the
+// older-effects bit of flag word B (versions below 5); the older effect ids
+// 36..41, 60, 61, 63, 72, 73 and 91 cleared and the panorama value moved to
+// its digitise effect (versions below 6); the zoom folded into width and
+// height (versions below 8); and the loop cleared for files older than kind
+// 14 version 2.0 (also for a record without a program kind) unless the
+// object plays its whole media.
 void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVersionRecord* version);

@@ -149,6 +149,15 @@ int32_t SFXGetDefaultValue(int32_t effectId, int32_t fallback) {
     const EffectParameterRow* row = GetEffectParameterRow(effectId);
     return row != nullptr ? row->DefaultValue : fallback;
 }
+const int32_t* EffectDefaultValues() {
+    static const auto values = [] {
+        std::array<int32_t, kEffectIdCount> v{};
+        for (int32_t id = 0; id < kEffectIdCount; ++id) v[static_cast<size_t>(id)] = kRows[static_cast<size_t>(id)].DefaultValue;
+        return v;
+    }();
+    return values.data();
+}
+
 int32_t SFXGetMinValue(int32_t effectId) { return RowOrNone(effectId).MinValue; }
 int32_t SFXGetMaxValue(int32_t effectId) { return RowOrNone(effectId).MaxValue; }
 bool SFXHasValueCurve(int32_t effectId) { return RowOrNone(effectId).HasValueCurve != 0; }

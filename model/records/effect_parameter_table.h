@@ -51,6 +51,8 @@ const EffectParameterRow* GetEffectParameterRow(int32_t effectId);
 
 // Row accessors; an id outside 0..118 gives the fallback named.
 int32_t SFXGetDefaultValue(int32_t effectId, int32_t fallback);  // the caller's fallback
+// The 119 defaults in effect id order, for filling a new object at once.
+const int32_t* EffectDefaultValues();
 int32_t SFXGetMinValue(int32_t effectId);                        // -32768
 int32_t SFXGetMaxValue(int32_t effectId);                        // 32767
 bool SFXHasValueCurve(int32_t effectId);                         // false

@@ -8,6 +8,8 @@
 
 inline constexpr int32_t PLACE_HOLDER_MATERIAL_TO_PLACE_HOLDER = 1;
 inline constexpr int32_t PLACE_HOLDER_PLACE_HOLDER_TO_MATERIAL = 2;
+// Filled: the record belongs to material put into the place holder, a
+// private copy (the files call the same bit the object's own copy).
 inline constexpr uint32_t PLACE_HOLDER_FILLED = 0x1;
 
 struct PlaceHolderInfo {
@@ -15,7 +17,7 @@ struct PlaceHolderInfo {
     int32_t phi_Id;                 // -1 is never an id
     char* phi_Description;          // owned
     int32_t phi_Kind;               // PLACE_HOLDER_...
-    int32_t phi_Words[2];           // -1, -1 when made
+    int64_t phi_Words[2];           // -1, -1 when made; 64-bit as in the files
     int32_t phi_AspectRatio[2];     // numerator, denominator; 0:1 = none
     char* phi_AudioName;            // owned or null
     uint32_t phi_Flags;             // PLACE_HOLDER_FILLED

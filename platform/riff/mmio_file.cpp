@@ -83,7 +83,7 @@ UINT MmioFile::Delete(const std::string& path) {
 }
 
 UINT MmioFile::Close() {
-    std::lock_guard<std::mutex> lock(ioLock_);
+    std::lock_guard<std::recursive_mutex> lock(ioLock_);
     if (fd_ < 0) return MMSYSERR_NOERROR;
     const bool flushed = FlushLocked();
     const bool closed = ::close(fd_) == 0;
@@ -95,23 +95,23 @@ UINT MmioFile::Close() {
 }
 
 UINT MmioFile::Flush() {
-    std::lock_guard<std::mutex> lock(ioLock_);
+    std::lock_guard<std::recursive_mutex> lock(ioLock_);
     if (fd_ < 0) return MMSYSERR_INVALHANDLE;
     return FlushLocked() && !writeFailed_ ? MMSYSERR_NOERROR : MMIOERR_CANNOTWRITE;
 }
 
 int64_t MmioFile::Read(void* buffer, int64_t size) {
-    std::lock_guard<std::mutex> lock(ioLock_);
+    std::lock_guard<std::recursive_mutex> lock(ioLock_);
     return ReadLocked(buffer, size);
 }
 
 int64_t MmioFile::Write(const void* buffer, int64_t size) {
-    std::lock_guard<std::mutex> lock(ioLock_);
+    std::lock_guard<std::recursive_mutex> lock(ioLock_);
     return WriteLocked(buffer, size);
 }
 
 int64_t MmioFile::Seek(int64_t offset, int origin) {
-    std::lock_guard<std::mutex> lock(ioLock_);
+    std::lock_guard<std::recursive_mutex> lock(ioLock_);
     if (fd_ < 0) return -1;
     int64_t base;
     switch (origin) {
@@ -134,12 +134,12 @@ int64_t MmioFile::Seek(int64_t offset, int origin) {
 }
 
 int64_t MmioFile::Tell() {
-    std::lock_guard<std::mutex> lock(ioLock_);
+    std::lock_guard<std::recursive_mutex> lock(ioLock_);
     return fd_ < 0 ? -1 : pos_;
 }
 
 int64_t MmioFile::Size() {
-    std::lock_guard<std::mutex> lock(ioLock_);
+    std::lock_guard<std::recursive_mutex> lock(ioLock_);
     return SizeLocked();
 }
 

@@ -116,6 +116,19 @@ public:
 
     const std::string& Path() const { return path_; }
 
+    // Keeps the handle for the calling thread from construction to
+    // destruction: a reader or writer of many small chunks takes the lock
+    // once instead of once per call. Other threads wait meanwhile.
+    class Hold {
+    public:
+        explicit Hold(MmioFile& file) : lock_(file.ioLock_) {}
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        std::lock_guard<std::recursive_mutex> lock_;
+    };
+
 private:
     MmioFile(int fd, std::string path, bool canRead, bool canWrite);
 
@@ -129,7 +142,9 @@ private:
     int64_t ChunkSize64Locked(const MMCKINFO& ck, int64_t fileSize) const;
     void NoteRf64Locked(int64_t formDataOffset, int64_t fileSize);
 
-    std::mutex ioLock_;  // one handle may be used from several threads
+    // One handle may be used from several threads; a Hold keeps it for one
+    // thread's sequence of calls, which then re-enter it cheaply.
+    std::recursive_mutex ioLock_;
     int fd_ = -1;
     std::string path_;
     bool canRead_ = false;

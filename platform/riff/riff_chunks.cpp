@@ -32,7 +32,7 @@ bool IsForm(FOURCC id, int64_t at) {
 
 UINT MmioFile::CreateChunk(MMCKINFO* ck, UINT flags) {
     if (!ck) return MMSYSERR_INVALPARAM;
-    std::lock_guard<std::mutex> lock(ioLock_);
+    std::lock_guard<std::recursive_mutex> lock(ioLock_);
     if (fd_ < 0) return MMSYSERR_INVALHANDLE;
     if (!canWrite_) return MMIOERR_CANNOTWRITE;
     if (flags & MMIO_CREATERIFF)
@@ -54,7 +54,7 @@ UINT MmioFile::CreateChunk(MMCKINFO* ck, UINT flags) {
 
 UINT MmioFile::Descend(MMCKINFO* ck, const MMCKINFO* parent, UINT flags) {
     if (!ck) return MMSYSERR_INVALPARAM;
-    std::lock_guard<std::mutex> lock(ioLock_);
+    std::lock_guard<std::recursive_mutex> lock(ioLock_);
     if (fd_ < 0) return MMSYSERR_INVALHANDLE;
     const int64_t fileSize = SizeLocked();
     if (fileSize < 0) return MMIOERR_CANNOTREAD;
@@ -124,7 +124,7 @@ UINT MmioFile::Descend(MMCKINFO* ck, const MMCKINFO* parent, UINT flags) {
 
 UINT MmioFile::Ascend(MMCKINFO* ck, UINT /*flags*/) {
     if (!ck) return MMSYSERR_INVALPARAM;
-    std::lock_guard<std::mutex> lock(ioLock_);
+    std::lock_guard<std::recursive_mutex> lock(ioLock_);
     if (fd_ < 0) return MMSYSERR_INVALHANDLE;
     const int64_t dataOffset = ck->dwDataOffset;
     if (ck->dwFlags & MMIO_DIRTY) {
@@ -151,12 +151,12 @@ UINT MmioFile::Ascend(MMCKINFO* ck, UINT /*flags*/) {
 }
 
 int64_t MmioFile::ChunkSize64(const MMCKINFO& ck) {
-    std::lock_guard<std::mutex> lock(ioLock_);
+    std::lock_guard<std::recursive_mutex> lock(ioLock_);
     return ChunkSize64Locked(ck, SizeLocked());
 }
 
 bool MmioFile::IsRf64() {
-    std::lock_guard<std::mutex> lock(ioLock_);
+    std::lock_guard<std::recursive_mutex> lock(ioLock_);
     if (!rf64_ && fd_ >= 0) {
         unsigned char header[4];
         const int64_t saved = pos_;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -96,9 +98,11 @@ TEST(EffectSetSnapshot, ShortMissingAndTruncatedRecords) {
         bool ok;
         EffectSetInfo expect;
     };
+    EffectSetInfo oneCurve = Sentinels();  // a header of effect 0 without points
+    oneCurve.curveCount = 1;
     const Case cases[] = {
         {"full_and_curves", Form("TEST", List("vdfx", Chunk("vdsi", bytes) + Chunk("orul", std::string(48, '\0')))),
-         true, Sentinels()},
+         true, oneCurve},
         {"longer", Form("TEST", List("vdfx", Chunk("vdsi", bytes + std::string(7, '\xFF')))), true, Sentinels()},
         {"short_152", Form("TEST", List("vdfx", Chunk("vdsi", bytes.substr(0, 152)))), true, head152},
         {"empty_vdsi", Form("TEST", List("vdfx", Chunk("vdsi", ""))), true, EffectSetInfo{}},
@@ -108,7 +112,7 @@ TEST(EffectSetSnapshot, ShortMissingAndTruncatedRecords) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = TempFile(c.name);
+        const std::string path = TempFile(c.name) + std::to_string(getpid());
         ASSERT_TRUE(riff_fixture::WriteBytes(path, c.file));
         OpenSnapshot in(path);
         ASSERT_TRUE(in.ok);

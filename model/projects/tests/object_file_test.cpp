@@ -12,7 +12,9 @@
 #include "model/arrangement/object_file_chunks.h"
 #include "model/arrangement/object_range_records.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
+#include "model/projects/placeholder_file.h"
 #include "model/records/effect_parameter_table.h"
+#include "model/records/placeholder_info.h"
 #include "model/records/file_fields.h"
 #include "model/records/file_version.h"
 #include "model/records/model_text.h"
@@ -44,7 +46,8 @@ protected:
     }
 
     // Every carried word a distinct sentinel, every side record and every
-    // kept chunk once.
+    // kept chunk once (the preset slot lists are real slots, carried in
+    // model/effects/tests/preset_slot_file_test.cpp).
     PlayListEntry* KitchenSink() {
         PlayListEntry* p = AddObject(1000, 5000, 200);
         p->ple_HotOffset = 77;
@@ -82,6 +85,13 @@ protected:
         p->ple_ObjectType = 5;
         p->ple_BPM = 97.5f;
         p->ple_CurveFXFlags = CEffFlags(0x1000, 0x2, 0, 0x4);
+        // "oeff": the flag words (a keying mix effect, so nothing is added),
+        // the mix parameters and the rotation flags.
+        p->ple_KeyingFlags = 0x40000000 | 0x8000;
+        p->ple_EffectFlagsB = 0x2000 | 0x11;
+        p->ple_EffectFlagsC = 0x1000 | 0x200000;
+        for (int i = 0; i < kPleKeyingParamCount; ++i) p->ple_KeyingParams[i] = 300 + i;
+        p->ple_GeometryFlags = 0x1011;
         p->ple_ActiveFXFlags = CEffFlags(0x5000, 0x8, 0x10, 0x400000);
         for (int32_t id = 0; id < kEffectIdCount; ++id) p->ple_FXValues[id] = 7000 + id;
         p->ple_FXValues[FX_GAMMA_TYPE] = 7073;  // bit 1 would move the brightness on every read
@@ -107,15 +117,16 @@ protected:
         SetObjectExtraText2(p, "log one");
         SetObjectExtraText3(p, "log two");
         GetObjectLogRecord(p)->pet_Value = -77;
+        p->ple_PlaceHolder = NewPlaceHolderInfo(77, "Platzhalter", PLACE_HOLDER_PLACE_HOLDER_TO_MATERIAL);
+        p->ple_PlaceHolder->phi_Words[0] = 0x100000000LL;
+        p->ple_PlaceHolder->phi_AspectRatio[0] = 16;
+        p->ple_PlaceHolder->phi_AspectRatio[1] = 9;
+        p->ple_PlaceHolder->phi_Flags = PLACE_HOLDER_FILLED;
+        ReplaceModelText(p->ple_PlaceHolder->phi_AudioName, "Ton");
         ObjectFileChunks* kept = GetObjectFileChunks(p, true);
-        kept->chunks = {Kept("oeff", nullptr, std::string(236, '\x01')),
-                        Kept("LIST", "gfxl", Chunk("gfxd", std::string(40, '\x02'))),
+        kept->chunks = {Kept("LIST", "gfxl", Chunk("gfxd", std::string(40, '\x02'))),
                         Kept("vfx ", nullptr, std::string("\x08\0\0\0abcd", 8)),
                         Kept("LIST", "vpli", Chunk("vdpf", std::string(532, '\x03')) + Chunk("vdpd", "")),
-                        Kept("LIST", "cfxu", Chunk("cfxs", std::string(264, '\x04'))),
-                        Kept("LIST", "ifxu", Chunk("ifxs", std::string(264, '\x05'))),
-                        Kept("LIST", "pfxu", Chunk("pfxs", std::string(264, '\x06'))),
-                        Kept("phoi", nullptr, std::string(1576, '\x07')),
                         Kept("synt", nullptr, "synth"),
                         Kept("exta", nullptr, "3d"),
                         Kept("titl", nullptr, std::string(136, '\x09')),
@@ -192,10 +203,11 @@ void ExpectSameObject(PlayListEntry* a, PlayListEntry* b) {
     SAME(ple_OrigLoopStart); SAME(ple_OrigLoopEnd); SAME(ple_OrigStartSample); SAME(ple_OrigEndSample);
     SAME(ple_Value3); SAME(ple_Value4); SAME(ple_Value5); SAME(ple_Value6); SAME(ple_Value7); SAME(ple_Value10);
     SAME(ple_Value11); SAME(ple_Value12); SAME(ple_ByteValues[0]); SAME(ple_ByteValues[1]); SAME(ple_Switch);
-    SAME(ple_ExtFlags); SAME(ple_AudioStream); SAME(ple_InstanceNumber); SAME(ple_LinkNumber);
+    SAME(ple_ExtFlags); SAME(ple_AudioStream); SAME(ple_EffectFlagsB); SAME(ple_EffectFlagsC); SAME(ple_GeometryFlags); SAME(ple_InstanceNumber); SAME(ple_LinkNumber);
     SAME(ple_LinkMaster); SAME(ple_ObjectType); SAME(ple_BPM); SAME(ple_Transpose); SAME(ple_CurveCount); SAME(ple_RangeRecordCount); SAME(ple_TempoFactor);
 #undef SAME
     EXPECT_TRUE(a->ple_CurveFXFlags.Equals(b->ple_CurveFXFlags));
+    EXPECT_EQ(0, std::memcmp(a->ple_KeyingParams, b->ple_KeyingParams, sizeof a->ple_KeyingParams));
     EXPECT_TRUE(a->ple_ActiveFXFlags.Equals(b->ple_ActiveFXFlags));
     EXPECT_STREQ(a->ple_Name, b->ple_Name);
     EXPECT_STREQ(a->ple_SourceFileName, b->ple_SourceFileName);
@@ -207,6 +219,8 @@ void ExpectSameObject(PlayListEntry* a, PlayListEntry* b) {
          x = ListNext(x), y = ListNext(y))
         EXPECT_EQ(0, std::memcmp(reinterpret_cast<ObjectRangeRecord*>(x)->orr_Values,
                                  reinterpret_cast<ObjectRangeRecord*>(y)->orr_Values, 32));
+    ASSERT_NE(b->ple_PlaceHolder, nullptr);
+    EXPECT_EQ(ToFileRecord(*a->ple_PlaceHolder), ToFileRecord(*b->ple_PlaceHolder));
     ASSERT_NE(b->ple_ColorTable, nullptr);
     EXPECT_EQ(0, std::memcmp(a->ple_ColorTable, b->ple_ColorTable, kPleColorTableBytes));
     ASSERT_NE(b->ple_Block48, nullptr);
@@ -470,6 +484,24 @@ TEST_F(ObjectFileTest, OlderEffectRecordsLoseTheRetiredEffects) {
 }  // namespace object_file_test
 
 namespace object_file_test {
+
+TEST_F(ObjectFileTest, PastedObjectsGetPartnersForLonePositionCurves) {
+    PlayListEntry* o = AddObject(1000, 5000, 200);
+    AddCurvePoint(ORFXFindOrCreateCurve(o, RFX_X_POSITION, nullptr, nullptr), {1500, 9, 0, 0.0});
+    ORFXSetActive(o, RFX_X_POSITION, true);
+    const std::string path = TempPath("pasted.vip");
+    Write(path, {o, o}, track_, movie_);
+    ObjectLoadContext pasted = Context();
+    pasted.pasted = true;
+    std::vector<PlayListEntry*> plain = Read(path, backTrack_, Context());
+    std::vector<PlayListEntry*> withPartners = Read(path, backTrack_, pasted);
+    ASSERT_EQ(plain.size(), 2u);
+    ASSERT_EQ(withPartners.size(), 2u);
+    EXPECT_EQ(ORFXFindCurve(plain[0], RFX_HEIGHT), nullptr);
+    ASSERT_NE(ORFXFindCurve(withPartners[0], RFX_HEIGHT), nullptr);
+    EXPECT_EQ(ORFXFindCurve(withPartners[0], RFX_HEIGHT)->oc_Points.size(), 1u);
+    EXPECT_TRUE(ORFXIsActive(withPartners[0], RFX_Y_POSITION));
+}
 
 TEST_F(ObjectFileTest, NewObjectsStartFromTheTableDefaults) {
     PlayListEntry* o = AddObject(0, 100, 0);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <random>
+#include <thread>
 
 #include "platform/fs/tests/test_folder.h"
 #include "platform/riff/mmio.h"
@@ -163,3 +166,38 @@ TEST(MmioBuffer, LostBufferedBytesAreReportedByClose) {
 }
 
 }  // namespace
+
+namespace mmio_hold_test {
+
+// A Hold lets its thread go on calling the handle and keeps every other
+// thread out until it ends.
+TEST(MmioHold, HolderCallsOnWhileOthersWait) {
+    TestFolder tmp;
+    const std::string path = tmp.Path() + "/held.bin";
+    auto file = plat::MmioFile::Open(path, MMIO_CREATE | MMIO_READWRITE);
+    ASSERT_NE(file, nullptr);
+    std::atomic<bool> released{false};
+    std::atomic<bool> otherDone{false};
+    std::atomic<bool> otherSawRelease{false};
+    std::thread other;
+    {
+        plat::MmioFile::Hold hold(*file);
+        ASSERT_EQ(file->Write("abcd", 4), 4);  // the holder re-enters
+        EXPECT_EQ(file->Seek(0, SEEK_SET), 0);
+        other = std::thread([&] {
+            file->Size();  // waits for the hold
+            otherSawRelease = released.load();
+            otherDone = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(otherDone.load());
+        released = true;
+    }
+    other.join();
+    EXPECT_TRUE(otherSawRelease.load());
+    char back[4] = {};
+    EXPECT_EQ(file->Read(back, 4), 4);
+    EXPECT_EQ(std::string(back, 4), "abcd");
+}
+
+}  // namespace mmio_hold_test
