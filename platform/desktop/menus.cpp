@@ -1,6 +1,7 @@
 #include "platform/desktop/menus.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/hresult.h"
+#include "platform/text/utf16.h"
 #include "platform/desktop/input.h"
 #include "platform/ui/hooks.h"
 #include "platform/ui/message_queue.h"
@@ -18,7 +20,7 @@ constexpr const char* kMenuClass = "#32768";
 
 struct Item {
     UINT flags = 0;
-    uintptr_t id = 0;
+    uintptr_t id = 0;  // for MF_POPUP the sub-menu's handle
     std::string text;
     uintptr_t data = 0;
     RECT rect{};  // in the menu window's client area while shown
@@ -158,20 +160,32 @@ HMENU CreatePopupMenu() {
     return reinterpret_cast<HMENU>(id);
 }
 
+HMENU CreateMenu() { return CreatePopupMenu(); }
+
 BOOL DestroyMenu(HMENU menu) {
-    Menus& m = TheMenus();
-    std::lock_guard lk(m.lock);
-    if (!m.byHandle.erase(reinterpret_cast<uintptr_t>(menu))) {
-        plat::SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
+    std::shared_ptr<Menu> gone;
+    {
+        Menus& m = TheMenus();
+        std::lock_guard lk(m.lock);
+        auto it = m.byHandle.find(reinterpret_cast<uintptr_t>(menu));
+        if (it == m.byHandle.end()) {
+            plat::SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        gone = std::move(it->second);
+        m.byHandle.erase(it);
     }
+    // Sub-menus go with their menu.
+    for (const Item& i : gone->items)
+        if (i.flags & MF_POPUP) DestroyMenu(reinterpret_cast<HMENU>(i.id));
     return TRUE;
 }
 
 BOOL AppendMenu(HMENU menu, UINT flags, uintptr_t id, const char* text) {
     std::shared_ptr<Menu> m = Find(menu);
-    if (!m || (flags & MF_POPUP)) {
-        if (m) plat::SetLastError(ERROR_NOT_SUPPORTED);
+    if (!m) return FALSE;
+    if ((flags & MF_POPUP) && (reinterpret_cast<HMENU>(id) == menu || !Find(reinterpret_cast<HMENU>(id)))) {
+        plat::SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     Item item;
@@ -194,7 +208,91 @@ UINT GetMenuItemID(HMENU menu, int position) {
     std::shared_ptr<Menu> m = Find(menu);
     if (!m || position < 0 || static_cast<size_t>(position) >= m->items.size()) return 0xFFFFFFFFu;
     const Item& i = m->items[static_cast<size_t>(position)];
-    return (i.flags & MF_SEPARATOR) ? 0xFFFFFFFFu : static_cast<UINT>(i.id);
+    return (i.flags & (MF_SEPARATOR | MF_POPUP)) ? 0xFFFFFFFFu : static_cast<UINT>(i.id);
+}
+
+HMENU GetSubMenu(HMENU menu, int position) {
+    std::shared_ptr<Menu> m = Find(menu);
+    if (!m || position < 0 || static_cast<size_t>(position) >= m->items.size()) return nullptr;
+    const Item& i = m->items[static_cast<size_t>(position)];
+    return (i.flags & MF_POPUP) ? reinterpret_cast<HMENU>(i.id) : nullptr;
+}
+
+int GetMenuString(HMENU menu, UINT item, char* buffer, int size, UINT flags) {
+    std::shared_ptr<Menu> m = Find(menu);
+    const Item* i = m ? ItemOf(*m, item, flags) : nullptr;
+    if (!i) return 0;
+    const int n = static_cast<int>(std::min<size_t>(i->text.size(), size > 0 ? static_cast<size_t>(size - 1) : 0));
+    if (buffer && size > 0) {
+        std::memcpy(buffer, i->text.data(), static_cast<size_t>(n));
+        buffer[n] = 0;
+    }
+    return buffer && size > 0 ? n : static_cast<int>(i->text.size());
+}
+
+namespace {
+
+// Reads the items of one level of a menu template into `menu` (sub-menus
+// recursively); false when the data runs out or nests too deep.
+bool ReadMenuLevel(const uint8_t*& p, const uint8_t* end, HMENU menu, int depth) {
+    auto word = [&](WORD& w) {
+        if (end - p < 2) return false;
+        w = static_cast<WORD>(p[0] | (p[1] << 8));
+        p += 2;
+        return true;
+    };
+    if (depth > 16) return false;
+    for (;;) {
+        WORD flags = 0, id = 0;
+        if (!word(flags)) return false;
+        if (!(flags & MF_POPUP) && !word(id)) return false;
+        std::u16string text;
+        for (WORD c = 0;;) {
+            if (!word(c)) return false;
+            if (!c) break;
+            text += static_cast<char16_t>(c);
+        }
+        const bool last = flags & 0x0080;
+        flags &= ~0x0080u;
+        const std::string utf8 = plat::Utf16ToUtf8(text);
+        if (flags & MF_POPUP) {
+            HMENU sub = CreatePopupMenu();
+            if (!ReadMenuLevel(p, end, sub, depth + 1)) {
+                DestroyMenu(sub);
+                return false;
+            }
+            AppendMenu(menu, flags, reinterpret_cast<uintptr_t>(sub), utf8.c_str());
+        } else if ((flags & MF_SEPARATOR) || (!flags && !id && text.empty())) {
+            AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+        } else {
+            AppendMenu(menu, flags & ~MF_OWNERDRAW, id, utf8.c_str());
+        }
+        if (last) return true;
+    }
+}
+
+}  // namespace
+
+HMENU plat::desktop::MenuFromTemplate(const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    const uint8_t* end = p + size;
+    if (!p || size < 4) {
+        plat::SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+    }
+    const size_t skip = 4 + static_cast<size_t>(p[2] | (p[3] << 8));  // the header and its extra bytes
+    if (skip > size) {
+        plat::SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+    }
+    p += skip;
+    HMENU menu = CreateMenu();
+    if (!ReadMenuLevel(p, end, menu, 0)) {
+        DestroyMenu(menu);
+        plat::SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+    }
+    return menu;
 }
 
 UINT GetMenuState(HMENU menu, UINT item, UINT flags) {

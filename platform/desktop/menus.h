@@ -48,12 +48,20 @@ struct DRAWITEMSTRUCT {
 };
 
 HMENU CreatePopupMenu();
+// A menu for a window's menu bar (SetMenu).
+HMENU CreateMenu();
+// Destroys the menu and its sub-menus.
 BOOL DestroyMenu(HMENU menu);
 // `text` is the item text, or for MF_OWNERDRAW the item data handed to
-// WM_MEASUREITEM and WM_DRAWITEM. Sub-menus (MF_POPUP) are refused.
+// WM_MEASUREITEM and WM_DRAWITEM. With MF_POPUP `id` is the sub-menu's
+// handle; the sub-menu then belongs to this menu.
 BOOL AppendMenu(HMENU menu, UINT flags, uintptr_t id, const char* text);
+HMENU GetSubMenu(HMENU menu, int position);  // null when the item opens no sub-menu
+// Copies the item's text (UTF-8, cut to the buffer); answers its length in
+// bytes (without a buffer: the whole text's length), 0 for no such item.
+int GetMenuString(HMENU menu, UINT item, char* buffer, int size, UINT flags);
 int GetMenuItemCount(HMENU menu);
-UINT GetMenuItemID(HMENU menu, int position);  // 0xFFFFFFFF for a separator or bad position
+UINT GetMenuItemID(HMENU menu, int position);  // 0xFFFFFFFF for a separator, sub-menu or bad position
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
@@ -69,3 +77,14 @@ BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect);
 // is the chosen id (0 for none), else WM_COMMAND is posted to the owner and
 // the answer is whether something was chosen.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
+
+namespace plat::desktop {
+
+// A menu from its template: two WORDs (version, count of header bytes that
+// follow), then items: a WORD of flags (0x80 marks a level's last item),
+// for an item without MF_POPUP a WORD id, a NUL-terminated UTF-16 text; a
+// popup's own items follow it. Null (ERROR_INVALID_DATA) when the template
+// runs past `size`.
+HMENU MenuFromTemplate(const void* data, size_t size);
+
+}  // namespace plat::desktop
