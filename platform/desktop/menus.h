@@ -23,6 +23,7 @@ inline constexpr UINT ODT_MENU = 1;
 inline constexpr UINT ODA_DRAWENTIRE = 1;
 inline constexpr UINT ODS_SELECTED = 0x0001;
 inline constexpr UINT ODS_GRAYED = 0x0002;
+inline constexpr UINT WM_INITMENU = 0x0116;
 inline constexpr UINT WM_INITMENUPOPUP = 0x0117;
 inline constexpr UINT WM_ENTERMENULOOP = 0x0211;
 inline constexpr UINT WM_EXITMENULOOP = 0x0212;
@@ -65,17 +66,36 @@ UINT GetMenuItemID(HMENU menu, int position);  // 0xFFFFFFFF for a separator, su
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
-// The screen rectangle of an item of the menu being tracked in `hwnd`'s menu
-// window (FALSE when the menu is not shown).
+// The screen rectangle of an item of `hwnd`'s menu bar, or of a menu open in
+// a menu window (FALSE when the menu is not shown).
 BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect);
 
+// A top-level window's menu bar (null removes it): one row of SM_CYMENU
+// below the caption, taken from the client area (the window keeps its
+// size). The window destroys its menu bar when it goes; a replaced menu is
+// not destroyed. FALSE for a child window or an unknown menu.
+BOOL SetMenu(HWND hwnd, HMENU menu);
+HMENU GetMenu(HWND hwnd);
+// Draws the menu bar again after its items changed.
+BOOL DrawMenuBar(HWND hwnd);
+
 // Shows the menu at a screen point in a menu window ("#32768") owned by
-// `owner`, which gets WM_ENTERMENULOOP, WM_INITMENUPOPUP, WM_MEASUREITEM and
-// WM_DRAWITEM for owner-drawn items, WM_MENUSELECT as the highlight moves and
-// WM_EXITMENULOOP. The pointer highlights, a click chooses (outside: nothing),
-// Up/Down move, Enter chooses, Escape cancels. With TPM_RETURNCMD the answer
-// is the chosen id (0 for none), else WM_COMMAND is posted to the owner and
-// the answer is whether something was chosen.
+// `owner`, which gets WM_ENTERMENULOOP, WM_INITMENUPOPUP (the menu, and in
+// the low word of lParam the position of the item that opens it) as each
+// menu opens, WM_MEASUREITEM and WM_DRAWITEM for owner-drawn items,
+// WM_MENUSELECT as the highlight moves (a sub-menu's item: its position and
+// MF_POPUP) and WM_EXITMENULOOP. The pointer highlights and opens sub-menus
+// at once, a release on an item chooses it (a press outside every menu
+// cancels); Up/Down move, Right or Enter open a sub-menu, Left and Escape
+// close one, Enter chooses, a letter after "&" in an item's text chooses or
+// opens it. With TPM_RETURNCMD the answer is the chosen id (0 for none), else
+// WM_COMMAND is posted to the owner and the answer is whether something was
+// chosen.
+//
+// A menu bar is tracked the same way after a press on it, Alt or F10 alone
+// (the first item highlighted) or Alt with an item's letter (its menu
+// open): WM_INITMENU goes first, Left and Right move along the bar, Alt,
+// F10 or Escape leave it; the choice is posted as WM_COMMAND.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
 
 namespace plat::desktop {
@@ -86,5 +106,7 @@ namespace plat::desktop {
 // popup's own items follow it. Null (ERROR_INVALID_DATA) when the template
 // runs past `size`.
 HMENU MenuFromTemplate(const void* data, size_t size);
+// Draws `hwnd`'s menu bar into its window context (the frame painting calls it).
+void PaintMenuBar(HWND hwnd, HDC windowDc);
 
 }  // namespace plat::desktop

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/hresult.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/menus.h"
 #include "platform/ui/message_queue.h"
@@ -102,6 +103,235 @@ TEST_F(MenuTest, KeysSkipSeparatorsAndGreyedItems) {
     EXPECT_EQ(CheckMenuItem(menu_, 3, MF_CHECKED), 0u);
     EXPECT_EQ(GetMenuState(menu_, 3, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
     EXPECT_FALSE(AppendMenu(menu_, MF_POPUP, 0, "sub"));
+}
+
+}  // namespace
+
+namespace {
+
+// What a window with a menu bar is told while its menus are tracked.
+struct BarSeen {
+    std::vector<std::pair<HMENU, int>> initPopups;  // menu and the position that opened it
+    std::vector<std::pair<UINT, UINT>> selected;    // low and high word of WM_MENUSELECT
+    std::vector<UINT> commands;
+    int initMenu = 0;
+    int exits = 0;
+};
+BarSeen g_bar;
+
+LRESULT BarOwnerProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    switch (msg) {
+        case WM_INITMENU: ++g_bar.initMenu; return 0;
+        case WM_INITMENUPOPUP: g_bar.initPopups.emplace_back(reinterpret_cast<HMENU>(w), LOWORD(l)); return 0;
+        case WM_MENUSELECT: g_bar.selected.emplace_back(LOWORD(w), HIWORD(w)); return 0;
+        case WM_EXITMENULOOP: ++g_bar.exits; return 0;
+        case WM_COMMAND: g_bar.commands.push_back(LOWORD(w)); return 0;
+        case WM_MEASUREITEM: {
+            auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
+            mi->itemWidth = 80;
+            mi->itemHeight = 30;
+            return TRUE;
+        }
+        default: return DefWindowProc(hwnd, msg, w, l);
+    }
+}
+
+// A main window 400 x 300 at (50, 40) with the bar "&File" (Open 101,
+// "&Recent" with First 110 and Second 111, Exit 102) and "&Edit" (Undo 120,
+// Redo 121).
+class MenuBarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_bar = BarSeen{};
+        plat::desktop::ResetInput();
+        plat::ui::RegisterWindowClass("BarOwner", 0, BarOwnerProc);
+        recent_ = CreatePopupMenu();
+        AppendMenu(recent_, MF_STRING, 110, "&First");
+        AppendMenu(recent_, MF_STRING, 111, "&Second");
+        file_ = CreatePopupMenu();
+        AppendMenu(file_, MF_STRING, 101, "&Open\tCtrl+O");
+        AppendMenu(file_, MF_POPUP, reinterpret_cast<uintptr_t>(recent_), "&Recent");
+        AppendMenu(file_, MF_SEPARATOR, 0, nullptr);
+        AppendMenu(file_, MF_STRING, 102, "E&xit");
+        edit_ = CreatePopupMenu();
+        AppendMenu(edit_, MF_STRING, 120, "&Undo");
+        AppendMenu(edit_, MF_STRING, 121, "&Redo");
+        bar_ = CreateMenu();
+        AppendMenu(bar_, MF_POPUP, reinterpret_cast<uintptr_t>(file_), "&File");
+        AppendMenu(bar_, MF_POPUP, reinterpret_cast<uintptr_t>(edit_), "&Edit");
+        main_ = CreateWindowEx(0, "BarOwner", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 40, 400, 300, nullptr,
+                               bar_, nullptr, nullptr);
+    }
+    void TearDown() override {
+        DestroyWindow(main_);  // takes the bar and its menus with it
+        plat::ui::UnregisterWindowClass("BarOwner");
+        plat::desktop::ResetInput();
+    }
+    static void Press(int key) {
+        plat::desktop::Key(key, true);
+        plat::desktop::Key(key, false);
+    }
+    static void Click(POINT p, bool down = true, bool up = true) {
+        plat::desktop::MouseMove(p.x, p.y);
+        if (down) plat::desktop::MouseButton(VK_LBUTTON, true);
+        if (up) plat::desktop::MouseButton(VK_LBUTTON, false);
+    }
+    static void Pump() {
+        MSG m;
+        for (int n = 0; n < 1000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+    }
+    POINT BarItemCentre(int position) const {
+        RECT r{};
+        EXPECT_TRUE(GetMenuItemRect(main_, bar_, static_cast<UINT>(position), &r));
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    HMENU bar_ = nullptr, file_ = nullptr, edit_ = nullptr, recent_ = nullptr;
+    HWND main_ = nullptr;
+};
+
+TEST_F(MenuBarTest, TheBarTakesARowFromTheClientArea) {
+    EXPECT_EQ(GetMenu(main_), bar_);
+    RECT client{}, window{};
+    GetClientRect(main_, &client);
+    GetWindowRect(main_, &window);
+    RECT expected = client;
+    AdjustWindowRectEx(&expected, WS_OVERLAPPEDWINDOW, TRUE, 0);
+    EXPECT_EQ(expected.bottom - expected.top, window.bottom - window.top);
+
+    // The bar's items are hit as HTMENU, just below the caption.
+    const POINT file = BarItemCentre(0), edit = BarItemCentre(1);
+    EXPECT_LT(file.x, edit.x);
+    EXPECT_EQ(SendMessage(main_, WM_NCHITTEST, 0, MAKELPARAM(file.x, file.y)), HTMENU);
+    POINT origin{0, 0};
+    ClientToScreen(main_, &origin);
+    EXPECT_EQ(origin.y - file.y, GetSystemMetrics(SM_CYMENU) / 2 + GetSystemMetrics(SM_CYMENU) % 2);
+
+    // Removing the bar gives the row back; a child window takes no bar.
+    ASSERT_TRUE(SetMenu(main_, nullptr));
+    RECT without{};
+    GetClientRect(main_, &without);
+    EXPECT_EQ(without.bottom - client.bottom, GetSystemMetrics(SM_CYMENU));
+    HWND child = CreateWindowEx(0, "BarOwner", "", WS_CHILD, 0, 0, 10, 10, main_, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(SetMenu(child, bar_));
+    EXPECT_FALSE(SetMenu(main_, reinterpret_cast<HMENU>(uintptr_t{12345})));
+    EXPECT_TRUE(SetMenu(main_, bar_));
+    EXPECT_FALSE(DrawMenuBar(child));
+    EXPECT_TRUE(DrawMenuBar(main_));
+}
+
+TEST_F(MenuBarTest, TheBarGoesWithItsWindow) {
+    DestroyWindow(main_);
+    EXPECT_EQ(GetMenuItemCount(bar_), -1);
+    EXPECT_EQ(GetMenuItemCount(recent_), -1);
+}
+
+TEST_F(MenuBarTest, AltOpensTheBarAndKeysWalkIntoASubMenu) {
+    // Alt alone highlights "File"; Down opens it on "Open"; Down to "Recent",
+    // Right opens it on "First"; Down to "Second"; Enter chooses.
+    Press(VK_MENU);
+    for (int key : {VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}) Press(key);
+    Pump();
+    EXPECT_EQ(g_bar.commands, (std::vector<UINT>{111}));
+    EXPECT_EQ(g_bar.initMenu, 1);
+    EXPECT_EQ(g_bar.initPopups, (std::vector<std::pair<HMENU, int>>{{file_, 0}, {recent_, 1}}));
+    const std::vector<std::pair<UINT, UINT>> selected = {
+        {0, MF_POPUP | MF_HILITE},  // "File" on the bar, by position
+        {101, MF_HILITE}, {1, MF_POPUP | MF_HILITE}, {110, MF_HILITE}, {111, MF_HILITE}, {0, 0xFFFF}};
+    EXPECT_EQ(g_bar.selected, selected);
+    EXPECT_EQ(g_bar.exits, 1);
+}
+
+TEST_F(MenuBarTest, KeyboardPathsThroughTheBar) {
+    struct Case {
+        const char* name;
+        std::vector<int> keys;  // pressed and released in turn; negative: held down until the end
+        std::vector<UINT> commands;
+    };
+    const Case cases[] = {
+        {"F10, Right to Edit, open, Enter", {VK_F10, VK_RIGHT, VK_RETURN, VK_RETURN}, {120}},
+        {"Alt+E opens Edit on Undo", {-VK_MENU, 'E', VK_DOWN, VK_RETURN}, {121}},
+        {"letters choose", {VK_F10, 'F', 'R', 'S'}, {111}},
+        {"Left closes the sub-menu only", {VK_F10, VK_DOWN, 'R', VK_LEFT, VK_DOWN, VK_RETURN}, {102}},
+        {"Left from a bar menu moves along the bar", {VK_F10, VK_DOWN, VK_LEFT, VK_RETURN}, {120}},
+        {"Escape closes a menu, then leaves the bar", {VK_F10, VK_DOWN, VK_ESCAPE, VK_ESCAPE, VK_RETURN}, {}},
+        {"Alt again leaves", {VK_MENU, VK_MENU, VK_RETURN}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_bar = BarSeen{};
+        for (int k : c.keys) {
+            if (k < 0)
+                plat::desktop::Key(-k, true);
+            else
+                Press(k);
+        }
+        for (int k : c.keys)
+            if (k < 0) plat::desktop::Key(-k, false);
+        Pump();
+        EXPECT_EQ(g_bar.commands, c.commands);
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
+}
+
+TEST_F(MenuBarTest, PointerPressOnTheBarDragsIntoItsMenu) {
+    // Press on "Edit", drag down to its second row, release: "Redo".
+    const POINT edit = BarItemCentre(1);
+    const int row = GetSystemMetrics(SM_CYMENU);
+    Click(edit, true, false);
+    plat::desktop::MouseMove(edit.x, edit.y + row / 2 + 1 + 2 + row + row / 2);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    EXPECT_EQ(g_bar.commands, (std::vector<UINT>{121}));
+
+    // A click opens "File"; moving over "Edit" switches menus; a click outside ends it all.
+    g_bar = BarSeen{};
+    Click(BarItemCentre(0));
+    plat::desktop::MouseMove(edit.x, edit.y);
+    Click(POINT{edit.x + 300, edit.y + 200});
+    Pump();
+    EXPECT_TRUE(g_bar.commands.empty());
+    EXPECT_EQ(g_bar.initPopups, (std::vector<std::pair<HMENU, int>>{{file_, 0}, {edit_, 1}}));
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(MenuBarTest, PointerOpensSubMenusOfAPopup) {
+    // Owner-drawn rows of 80 x 30 fix the geometry: the menu at (100, 100)
+    // has its client area at (101, 101), rows from y 103; its sub-menu opens
+    // at its right edge (186 - 2) level with the row.
+    HMENU sub = CreatePopupMenu();
+    AppendMenu(sub, MF_OWNERDRAW, 21, nullptr);
+    AppendMenu(sub, MF_OWNERDRAW, 22, nullptr);
+    HMENU root = CreatePopupMenu();
+    AppendMenu(root, MF_POPUP | MF_OWNERDRAW, reinterpret_cast<uintptr_t>(sub), nullptr);
+    AppendMenu(root, MF_OWNERDRAW, 5, nullptr);
+    plat::desktop::MouseMove(110, 110);  // the sub-menu item: opens it
+    plat::desktop::MouseMove(110, 140);  // the plain item: closes it again
+    plat::desktop::MouseMove(110, 110);  // open again
+    Click(POINT{200, 103 + 30 + 10});    // its second row
+    EXPECT_EQ(TrackPopupMenu(root, TPM_RETURNCMD, 100, 100, 0, main_, nullptr), 22);
+    EXPECT_EQ(g_bar.initPopups, (std::vector<std::pair<HMENU, int>>{{root, 0}, {sub, 0}, {sub, 0}}));
+    DestroyMenu(root);
+    EXPECT_EQ(GetMenuItemCount(sub), -1);
+}
+
+TEST(MenuTemplate, CutTemplatesAreRefused) {
+    // "A" (1) and a popup "B" holding "C" (2): flags, id, UTF-16 text.
+    const std::vector<uint8_t> whole = {0, 0, 0, 0, 0x00, 0, 1, 0, 'A', 0, 0, 0, 0x90, 0, 'B', 0,
+                                        0,  0, 0x80, 0, 2, 0, 'C', 0, 0,   0};
+    HMENU menu = plat::desktop::MenuFromTemplate(whole.data(), whole.size());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetMenuItemCount(menu), 2);
+    EXPECT_EQ(GetMenuItemID(GetSubMenu(menu, 1), 0), 2u);
+    DestroyMenu(menu);
+    for (size_t cut : {size_t{0}, size_t{3}, size_t{9}, size_t{20}, whole.size() - 1}) {
+        SCOPED_TRACE(cut);
+        plat::SetLastError(0);
+        EXPECT_EQ(plat::desktop::MenuFromTemplate(whole.data(), cut), nullptr);
+        EXPECT_EQ(plat::GetLastError(), ERROR_INVALID_DATA);
+    }
 }
 
 }  // namespace
