@@ -43,8 +43,9 @@ function(vidcraft_resources target)
   string(MAKE_C_IDENTIFIER ${target} name)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
   add_custom_command(OUTPUT ${out}
-    COMMAND vidcraft_rescomp ${name} ${out} ${files}
+    COMMAND vidcraft_rescomp ${name} ${out} ${out}.d ${files}
     DEPENDS vidcraft_rescomp ${files}
+    DEPFILE ${out}.d
     COMMENT "Compiling the resource descriptions of ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE ${out})

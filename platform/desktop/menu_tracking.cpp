@@ -82,30 +82,44 @@ void PaintPopup(HWND hwnd) {
             const Item& item = level->menu->items[i];
             const bool hot = static_cast<int>(i) == level->hot;
             if (item.flags & MF_OWNERDRAW) {
-                DRAWITEMSTRUCT d{ODT_MENU, 0, static_cast<UINT>(item.id), ODA_DRAWENTIRE,
-                                 (hot ? ODS_SELECTED : 0u) | ((item.flags & MF_GRAYED) ? ODS_GRAYED : 0u),
-                                 reinterpret_cast<HWND>(level->handle), dc, item.rect, item.data};
+                DRAWITEMSTRUCT d{
+                    ODT_MENU,
+                    0,
+                    static_cast<UINT>(item.id),
+                    ODA_DRAWENTIRE,
+                    (hot ? ODS_SELECTED : 0u) | ((item.flags & MF_GRAYED) ? ODS_GRAYED : 0u),
+                    reinterpret_cast<HWND>(level->handle),
+                    dc,
+                    item.rect,
+                    item.data};
                 SendMessage(t_tracking->owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&d));
                 continue;
             }
             if (item.flags & MF_SEPARATOR) {
                 const LONG mid = (item.rect.top + item.rect.bottom) / 2;
-                Fill(dc, RECT{item.rect.left + 2, mid, item.rect.right - 2, mid + 1}, RGB(128, 128, 128));
+                Fill(dc, RECT{item.rect.left + 2, mid, item.rect.right - 2, mid + 1},
+                     RGB(128, 128, 128));
                 continue;
             }
             if (hot) Fill(dc, item.rect, kHighlight);
-            const COLORREF ink = (item.flags & MF_GRAYED) ? RGB(128, 128, 128) : hot ? RGB(255, 255, 255) : 0;
+            const COLORREF ink = (item.flags & MF_GRAYED) ? RGB(128, 128, 128)
+                                 : hot                    ? RGB(255, 255, 255)
+                                                          : 0;
             SetTextColor(dc, ink);
             RECT text{item.rect.left + 18, item.rect.top, item.rect.right - 14, item.rect.bottom};
             DrawText(dc, Label(item).c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-            DrawText(dc, Shortcut(item).c_str(), -1, &text, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            DrawText(dc, Shortcut(item).c_str(), -1, &text,
+                     DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
             if (item.flags & MF_POPUP) {  // a small arrow to the right
                 const LONG x = item.rect.right - 10, y = (item.rect.top + item.rect.bottom) / 2;
-                for (LONG k = 0; k < 4; ++k) Fill(dc, RECT{x + k, y - 3 + k, x + k + 1, y + 4 - k}, ink);
+                for (LONG k = 0; k < 4; ++k)
+                    Fill(dc, RECT{x + k, y - 3 + k, x + k + 1, y + 4 - k}, ink);
             }
-            if (item.flags & MF_CHECKED) Fill(dc, RECT{item.rect.left + 6, item.rect.top + 7, item.rect.left + 12,
-                                                       item.rect.bottom - 6},
-                                              ink);
+            if (item.flags & MF_CHECKED)
+                Fill(dc,
+                     RECT{item.rect.left + 6, item.rect.top + 7, item.rect.left + 12,
+                          item.rect.bottom - 6},
+                     ink);
         }
     }
     EndPaint(hwnd, &ps);
@@ -180,7 +194,8 @@ void SendSelect(const Tracking& t, HMENU handle, const Menu* menu, int index) {
         const Item& item = menu->items[static_cast<size_t>(index)];
         const bool popup = item.flags & MF_POPUP;
         id = popup ? static_cast<UINT>(index) : static_cast<UINT>(item.id);
-        flags = (item.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_OWNERDRAW | MF_POPUP)) | MF_HILITE;
+        flags = (item.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_OWNERDRAW | MF_POPUP)) |
+                MF_HILITE;
     }
     SendMessage(t.owner, WM_MENUSELECT, MAKEWPARAM(static_cast<int>(id), static_cast<int>(flags)),
                 reinterpret_cast<LPARAM>(handle));
@@ -226,7 +241,8 @@ int Mnemonic(const Menu& m, WPARAM key) {
                 ++k;
                 continue;
             }
-            if (std::toupper(static_cast<unsigned char>(text[k + 1])) == wanted) return static_cast<int>(i);
+            if (std::toupper(static_cast<unsigned char>(text[k + 1])) == wanted)
+                return static_cast<int>(i);
             break;
         }
     }
@@ -245,15 +261,17 @@ void CloseFrom(Tracking& t, size_t level) {
 bool OpenPopup(Tracking& t, HMENU handle, POINT at, int position) {
     for (const Level& l : t.levels)
         if (l.handle == handle) return false;  // a menu inside itself
-    SendMessage(t.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(handle), MAKELPARAM(position, 0));
+    SendMessage(t.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(handle),
+                MAKELPARAM(position, 0));
     std::shared_ptr<Menu> menu = FindMenu(handle);
     if (!menu || !IsWindow(t.owner)) return false;
     const SIZE size = LayoutPopup(t.owner, *menu);
     // Kept on the screen.
     at.x = std::max<LONG>(0, std::min<LONG>(at.x, GetSystemMetrics(SM_CXSCREEN) - size.cx));
     at.y = std::max<LONG>(0, std::min<LONG>(at.y, GetSystemMetrics(SM_CYSCREEN) - size.cy));
-    const HWND window = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kMenuClass, "", WS_POPUP | WS_BORDER, at.x,
-                                       at.y, size.cx, size.cy, t.owner, nullptr, nullptr, nullptr);
+    const HWND window =
+        CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kMenuClass, "", WS_POPUP | WS_BORDER, at.x,
+                       at.y, size.cx, size.cy, t.owner, nullptr, nullptr, nullptr);
     if (!window) return false;
     menu->shownIn = window;
     t.levels.push_back(Level{handle, menu, window, -1});
@@ -276,7 +294,8 @@ void OpenSub(Tracking& t, size_t level, bool selectFirst) {
         GetWindowRect(l.window, &frame);
         if (!OpenPopup(t, sub, POINT{frame.right - 2, r.top - 3}, l.hot)) return;
     }
-    if (selectFirst && t.levels[level + 1].hot < 0) SetHot(t, level + 1, Step(*t.levels[level + 1].menu, -1, 1));
+    if (selectFirst && t.levels[level + 1].hot < 0)
+        SetHot(t, level + 1, Step(*t.levels[level + 1].menu, -1, 1));
 }
 
 void OpenBarItem(Tracking& t, int index, bool selectFirst) {
@@ -287,8 +306,8 @@ void OpenBarItem(Tracking& t, int index, bool selectFirst) {
     if (!(item.flags & MF_POPUP) || !Choosable(item)) return;
     RECT window{};
     GetWindowRect(t.owner, &window);
-    if (OpenPopup(t, reinterpret_cast<HMENU>(item.id), POINT{window.left + item.rect.left, window.top + item.rect.bottom},
-                  index) &&
+    if (OpenPopup(t, reinterpret_cast<HMENU>(item.id),
+                  POINT{window.left + item.rect.left, window.top + item.rect.bottom}, index) &&
         selectFirst)
         SetHot(t, 0, Step(*t.levels[0].menu, -1, 1));
 }
@@ -306,7 +325,9 @@ struct Spot {
 };
 
 Spot Locate(const Tracking& t, POINT p) {
-    auto inside = [](const RECT& r, POINT q) { return q.x >= r.left && q.x < r.right && q.y >= r.top && q.y < r.bottom; };
+    auto inside = [](const RECT& r, POINT q) {
+        return q.x >= r.left && q.x < r.right && q.y >= r.top && q.y < r.bottom;
+    };
     for (size_t k = t.levels.size(); k-- > 0;) {
         RECT frame{};
         GetWindowRect(t.levels[k].window, &frame);
@@ -353,7 +374,8 @@ void OnMove(Tracking& t, POINT p) {
 
 void OnPress(Tracking& t, POINT p) {
     const Spot s = Locate(t, p);
-    if (s.level == -2 || (s.level == -1 && (s.index < 0 || (s.index == t.barHot && !t.levels.empty())))) {
+    if (s.level == -2 ||
+        (s.level == -1 && (s.index < 0 || (s.index == t.barHot && !t.levels.empty())))) {
         t.done = true;  // outside every menu, or again on the open bar item
     } else if (s.level == -1) {
         OpenBarItem(t, s.index, false);
@@ -371,9 +393,10 @@ void OnRelease(Tracking& t, POINT p) {
 void OnKey(Tracking& t, WPARAM key) {
     const bool open = !t.levels.empty();
     const size_t deepest = open ? t.levels.size() - 1 : 0;
-    const Item* hot = open && t.levels[deepest].hot >= 0
-                          ? &t.levels[deepest].menu->items[static_cast<size_t>(t.levels[deepest].hot)]
-                          : nullptr;
+    const Item* hot =
+        open && t.levels[deepest].hot >= 0
+            ? &t.levels[deepest].menu->items[static_cast<size_t>(t.levels[deepest].hot)]
+            : nullptr;
     switch (key) {
         case VK_MENU:
         case VK_F10:
@@ -390,7 +413,9 @@ void OnKey(Tracking& t, WPARAM key) {
         case VK_UP:
         case VK_DOWN:
             if (open)
-                SetHot(t, deepest, Step(*t.levels[deepest].menu, t.levels[deepest].hot, key == VK_DOWN ? 1 : -1));
+                SetHot(
+                    t, deepest,
+                    Step(*t.levels[deepest].menu, t.levels[deepest].hot, key == VK_DOWN ? 1 : -1));
             else if (t.bar)
                 OpenBarItem(t, t.barHot, true);
             return;
@@ -537,14 +562,17 @@ void plat::desktop::PaintMenuBar(HWND hwnd, HDC dc) {
     if (!bar) return;
     LayoutBar(hwnd, *bar);
     Fill(dc, BarRect(hwnd), kFace);
-    const Tracking* t = t_tracking && t_tracking->owner == hwnd && t_tracking->bar ? t_tracking : nullptr;
+    const Tracking* t =
+        t_tracking && t_tracking->owner == hwnd && t_tracking->bar ? t_tracking : nullptr;
     SetBkMode(dc, TRANSPARENT);
     for (size_t i = 0; i < bar->items.size(); ++i) {
         const Item& item = bar->items[i];
         if (item.flags & MF_SEPARATOR) continue;
         const bool hot = t && t->barHot == static_cast<int>(i);
         if (hot) Fill(dc, item.rect, kHighlight);
-        SetTextColor(dc, (item.flags & MF_GRAYED) ? RGB(128, 128, 128) : hot ? RGB(255, 255, 255) : 0);
+        SetTextColor(dc, (item.flags & MF_GRAYED) ? RGB(128, 128, 128)
+                         : hot                    ? RGB(255, 255, 255)
+                                                  : 0);
         RECT r = item.rect;
         DrawText(dc, Label(item).c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
@@ -581,7 +609,8 @@ BOOL GetMenuItemRect(HWND hwnd, HMENU handle, UINT position, RECT* rect) {
         RECT window{};
         GetWindowRect(hwnd, &window);
         const RECT& r = m->items[position].rect;
-        *rect = RECT{r.left + window.left, r.top + window.top, r.right + window.left, r.bottom + window.top};
+        *rect = RECT{r.left + window.left, r.top + window.top, r.right + window.left,
+                     r.bottom + window.top};
         return TRUE;
     }
     if (!m->shownIn) return FALSE;
@@ -603,6 +632,7 @@ BOOL TrackPopupMenu(HMENU handle, UINT flags, int x, int y, int, HWND owner, con
     EndLoop(t, TRUE);
     const UINT chosen = t.chosen;
     if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
-    if (chosen && !(flags & TPM_NONOTIFY) && IsWindow(owner)) PostMessage(owner, WM_COMMAND, chosen, 0);
+    if (chosen && !(flags & TPM_NONOTIFY) && IsWindow(owner))
+        PostMessage(owner, WM_COMMAND, chosen, 0);
     return chosen ? TRUE : FALSE;
 }

@@ -27,6 +27,8 @@ struct MenuData {
 
 // The menu of a handle; null (ERROR_INVALID_HANDLE) for an unknown one.
 std::shared_ptr<MenuData> FindMenu(HMENU menu);
-inline bool Choosable(const MenuItem& i) { return !(i.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)); }
+inline bool Choosable(const MenuItem& i) {
+    return !(i.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED));
+}
 
 }  // namespace plat::desktop::detail

@@ -91,6 +91,12 @@ HCURSOR GetCursor();
 // Dialogs from a dialog resource, with its dialog-init data when there is one.
 INT_PTR DialogBoxParam(HINSTANCE module, const char* name, HWND owner, DLGPROC proc, LPARAM param);
 HWND CreateDialogParam(HINSTANCE module, const char* name, HWND owner, DLGPROC proc, LPARAM param);
+inline INT_PTR DialogBox(HINSTANCE module, const char* name, HWND owner, DLGPROC proc) {
+    return DialogBoxParam(module, name, owner, proc, 0);
+}
+inline HWND CreateDialog(HINSTANCE module, const char* name, HWND owner, DLGPROC proc) {
+    return CreateDialogParam(module, name, owner, proc, 0);
+}
 
 namespace plat::res {
 

@@ -1,7 +1,8 @@
 // Build tool: compiles resource descriptions into one C++ source.
-//   vidcraft_rescomp <set name> <output.cpp> <description>...
+//   vidcraft_rescomp <set name> <output.cpp> <depfile> <description>...
 // Errors go to stderr as "file:line: message"; the output is written only
-// when every description compiles.
+// when every description compiles. The depfile names the files the
+// descriptions read (bitmaps), so that changing one builds the set again.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -22,17 +23,34 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
     return !in.bad();
 }
 
+// A path in a depfile: spaces and '#' escaped with a backslash, '$' doubled.
+std::string Escaped(const std::string& path) {
+    std::string out;
+    for (char c : path) {
+        if (c == ' ' || c == '#') out += '\\';
+        if (c == '$') out += '$';
+        out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s <set name> <output.cpp> <description>...\n", argv[0]);
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s <set name> <output.cpp> <depfile> <description>...\n",
+                     argv[0]);
         return 2;
     }
+    std::vector<std::string> read;
+    auto readRecorded = [&read](const std::string& path, std::vector<uint8_t>& bytes) {
+        read.push_back(path);
+        return ReadFile(path, bytes);
+    };
     std::vector<plat::res::CompiledResource> all;
     std::map<std::pair<uint16_t, uint16_t>, std::string> where;
     bool failed = false;
-    for (int i = 3; i < argc; ++i) {
+    for (int i = 4; i < argc; ++i) {
         const std::string file = argv[i];
         std::vector<uint8_t> text;
         if (!ReadFile(file, text)) {
@@ -40,8 +58,8 @@ int main(int argc, char** argv) {
             failed = true;
             continue;
         }
-        plat::res::CompileResult r =
-            plat::res::CompileDescription(std::string(text.begin(), text.end()), file, ReadFile);
+        plat::res::CompileResult r = plat::res::CompileDescription(
+            std::string(text.begin(), text.end()), file, readRecorded);
         for (const std::string& e : r.errors) std::fprintf(stderr, "%s\n", e.c_str());
         failed = failed || !r.errors.empty();
         for (auto& res : r.resources) {
@@ -60,7 +78,11 @@ int main(int argc, char** argv) {
     const std::string source = plat::res::GenerateSource(all, argv[1]);
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out << source;
-    if (!out.flush()) {
+    std::ofstream deps(argv[3], std::ios::binary | std::ios::trunc);
+    deps << Escaped(argv[2]) << ":";
+    for (const std::string& path : read) deps << " " << Escaped(path);
+    deps << "\n";
+    if (!out.flush() || !deps.flush()) {
         std::fprintf(stderr, "%s: cannot write\n", argv[2]);
         return 1;
     }

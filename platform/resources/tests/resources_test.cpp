@@ -106,6 +106,20 @@ TEST_F(ResourceTest, StringsInSeveralScriptsLoadById) {
     EXPECT_EQ(buf[0], 0);
 }
 
+TEST_F(ResourceTest, ALibrarysSetIsFoundByItsModuleOrByAll) {
+    const HINSTANCE library = plat::res::ResourceModule("platform_resources_test_library");
+    ASSERT_NE(library, nullptr);
+    EXPECT_NE(library, plat::res::ResourceModule("platform_resources_tests"));
+    char buf[32];
+    EXPECT_EQ(LoadString(nullptr, 8000, buf, sizeof buf), 14);
+    EXPECT_EQ(LoadString(library, 8000, buf, sizeof buf), 14);
+    EXPECT_STREQ(buf, "from a library");
+    EXPECT_EQ(LoadString(library, 1, buf, sizeof buf),
+              0);  // the program's own string is not the library's
+    EXPECT_EQ(plat::GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+    EXPECT_EQ(plat::res::ResourceModule("no such set"), nullptr);
+}
+
 TEST_F(ResourceTest, BadIdsAnswerNothingWithTheReason) {
     char buf[16] = "untouched";
     plat::SetLastError(0);
@@ -192,13 +206,49 @@ TEST_F(ResourceTest, DialogByIdGetsItsItemsInitStringsAndNavigation) {
     DestroyWindow(dialog);
 }
 
+TEST_F(ResourceTest, CutDialogInitDataKeepsWhatCameBefore) {
+    HWND dialog = CreateDialogParam(nullptr, MAKEINTRESOURCE(kSettings), main_, SettingsProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    std::vector<uint8_t> data;
+    for (const char* text : {"one", "two"}) {
+        const size_t n = std::strlen(text) + 1;
+        for (size_t v : {size_t{kKind & 0xFF}, size_t{kKind >> 8}, size_t{0x43}, size_t{0x01}, n,
+                         size_t{0}, size_t{0}, size_t{0}})
+            data.push_back(static_cast<uint8_t>(v));
+        data.insert(data.end(), text, text + n);
+    }
+    data.insert(data.end(), {0, 0});
+    struct Case {
+        size_t size;
+        BOOL ok;
+        std::vector<std::string> applied;
+    };
+    const Case cases[] = {
+        {data.size(), TRUE, {"one", "two"}},
+        {data.size() - 2, FALSE, {"one", "two"}},  // no end mark
+        {data.size() - 3, FALSE, {"one"}},         // "two" without its NUL
+        {10, FALSE, {}},                           // "one" cut
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        g_res.kindStrings.clear();
+        plat::SetLastError(0);
+        EXPECT_EQ(ExecuteDialogInit(dialog, data.data(), c.size), c.ok);
+        EXPECT_EQ(g_res.kindStrings, c.applied);
+        if (!c.ok) {
+            EXPECT_EQ(plat::GetLastError(), ERROR_INVALID_DATA);
+        }
+    }
+    DestroyWindow(dialog);
+}
+
 TEST_F(ResourceTest, ModalDialogByIdEndsByKeys) {
     Press(VK_ESCAPE);
     EXPECT_EQ(DialogBoxParam(nullptr, MAKEINTRESOURCE(kSettings), main_, SettingsProc, 0),
               IDCANCEL);
     EXPECT_TRUE(IsWindowEnabled(main_));
     Press(VK_RETURN);
-    EXPECT_EQ(DialogBoxParam(nullptr, MAKEINTRESOURCE(kSettings), main_, SettingsProc, 0), IDOK);
+    EXPECT_EQ(DialogBox(nullptr, MAKEINTRESOURCE(kSettings), main_, SettingsProc), IDOK);
 }
 
 TEST_F(ResourceTest, MenuResourceKeepsItsTree) {
