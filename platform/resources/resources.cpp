@@ -259,6 +259,13 @@ int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg) {
     for (const ACCEL& e : entries) {
         if (!(e.fVirt & FVIRTKEY) || e.key != msg->wParam) continue;
         if ((e.fVirt & (FSHIFT | FCONTROL | FALT)) != state) continue;
+        // The window's menu bar is brought up to date first; a greyed item
+        // of the command keeps its key from acting.
+        if (HMENU bar = GetMenu(hwnd)) {
+            SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+            const UINT item = GetMenuState(bar, e.cmd, MF_BYCOMMAND);
+            if (item != 0xFFFFFFFFu && (item & (MF_GRAYED | MF_DISABLED))) return 1;
+        }
         SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(e.cmd, 1), 0);
         return 1;
     }

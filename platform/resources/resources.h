@@ -78,7 +78,9 @@ HACCEL CreateAcceleratorTable(const ACCEL* entries, int count);
 BOOL DestroyAcceleratorTable(HACCEL table);
 // A WM_KEYDOWN or WM_SYSKEYDOWN matching an entry (key, and Ctrl, Shift and
 // Alt held exactly as the entry asks) sends WM_COMMAND (high word 1, the
-// command in the low word) to `hwnd` and answers 1; other messages 0.
+// command in the low word) to `hwnd` and answers 1; other messages 0. When
+// `hwnd` has a menu bar it gets WM_INITMENU first, and a greyed or disabled
+// item of the command there takes the key without a WM_COMMAND.
 int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg);
 
 // A system shape (null module and an IDC_ number) or a cursor resource,

@@ -277,20 +277,24 @@ TEST_F(ResourceTest, MenuResourceKeepsItsTree) {
 TEST_F(ResourceTest, AcceleratorsTurnKeysIntoCommands) {
     HACCEL table = LoadAccelerators(nullptr, MAKEINTRESOURCE(300));
     ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(
+        SetMenu(main_, LoadMenu(nullptr, MAKEINTRESOURCE(200))));  // "Save" (102) is greyed there
     SetFocus(main_);
     struct Case {
         std::vector<int> held;
         int key;
-        int command;  // 0: not translated
+        bool translated;
+        int command;  // 0: none sent
     };
     const Case cases[] = {
-        {{VK_CONTROL}, 'O', 101},
-        {{}, 'O', 0},
-        {{}, 0x74, 130},
-        {{VK_CONTROL}, 0x74, 0},
-        {{VK_CONTROL, VK_SHIFT}, 'Z', 120},
-        {{VK_CONTROL}, 'Z', 0},
-        {{VK_MENU}, VK_DELETE, 131},
+        {{VK_CONTROL}, 'O', true, 101},
+        {{}, 'O', false, 0},
+        {{}, 0x74, true, 130},
+        {{VK_CONTROL}, 0x74, false, 0},
+        {{VK_CONTROL, VK_SHIFT}, 'Z', true, 120},
+        {{VK_CONTROL}, 'Z', false, 0},
+        {{VK_MENU}, VK_DELETE, true, 131},
+        {{VK_CONTROL}, 'S', true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -307,7 +311,7 @@ TEST_F(ResourceTest, AcceleratorsTurnKeysIntoCommands) {
             }
             DispatchMessage(&m);
         }
-        EXPECT_EQ(translated, c.command ? 1 : 0);
+        EXPECT_EQ(translated, c.translated ? 1 : 0);
         EXPECT_EQ(g_res.commands,
                   c.command ? std::vector<int>{c.command | (1 << 16)} : std::vector<int>{});
     }
