@@ -1,5 +1,7 @@
 #include "platform/resources/compiler/description.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -221,6 +223,8 @@ public:
     Compiler(const std::string& file, const DescriptionFileReader& read)
         : file_(file), read_(read) {}
 
+    void Predefine(const std::string& name, int64_t value) { defines_[name] = value; }
+
     CompileResult Run(std::string_view text) {
         size_t start = 0;
         while (start <= text.size()) {
@@ -393,10 +397,21 @@ private:
         if (block_ == kAccelerators) return AcceleratorLine(t, key);
         if (key == "define") {
             if (!Count(t, 3, 3, "define NAME value")) return;
-            if (t[1].kind != Token::kWord || t[1].text.empty() ||
-                (t[1].text[0] >= '0' && t[1].text[0] <= '9'))
-                return Error("a defined name must be a word");
-            if (auto v = Number(t[2])) defines_[t[1].text] = *v;
+            const std::string& name = t[1].text;
+            const bool word = t[1].kind == Token::kWord && !name.empty() &&
+                              !std::isdigit(static_cast<unsigned char>(name[0])) &&
+                              std::all_of(name.begin(), name.end(), [](char c) {
+                                  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+                              });
+            if (!word)
+                return Error(
+                    "a defined name is a letter or \"_\" and then letters, digits or \"_\"");
+            if (defines_.count(name) || KnownNames().count(name))
+                return Error("\"" + name + "\" is defined already");
+            if (auto v = Number(t[2])) {
+                defines_[name] = *v;
+                result_.defines.emplace_back(name, *v);
+            }
         } else if (key == "string") {
             if (!Count(t, 3, 3, "string id \"text\"") || !IsString(t[2], "the text")) return;
             if (auto id = Id(t[1]))
@@ -719,16 +734,38 @@ private:
 }  // namespace
 
 CompileResult CompileDescription(std::string_view text, const std::string& file,
-                                 const DescriptionFileReader& read) {
-    return Compiler(file, read).Run(text);
+                                 const DescriptionFileReader& read, const Defines& earlier) {
+    Compiler c(file, read);
+    for (const auto& [name, value] : earlier) c.Predefine(name, value);
+    return c.Run(text);
 }
 
-std::string GenerateSource(const std::vector<CompiledResource>& resources,
-                           const std::string& setName) {
+namespace {
+
+std::string Identifier(const std::string& setName) {
     std::string name;
     for (char c : setName)
         name +=
             ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) ? c : '_';
+    return name;
+}
+
+}  // namespace
+
+std::string GenerateIdHeader(const std::vector<std::pair<std::string, int64_t>>& defines,
+                             const std::string& setName) {
+    std::string out = "// Generated from the resource descriptions of " + setName +
+                      ": do not edit.\n#pragma once\n\nnamespace " + Identifier(setName) +
+                      "_ids {\n\n";
+    for (const auto& [name, value] : defines)
+        out += "inline constexpr int " + name + " = " + std::to_string(value) + ";\n";
+    out += "\n}  // namespace " + Identifier(setName) + "_ids\n";
+    return out;
+}
+
+std::string GenerateSource(const std::vector<CompiledResource>& resources,
+                           const std::string& setName) {
+    const std::string name = Identifier(setName);
     std::string out = "// Generated from the resource descriptions of " + setName +
                       ": do not edit.\n"
                       "#include \"platform/resources/resource_set.h\"\n\nnamespace {\n\n";

@@ -3,7 +3,8 @@
 // bitmaps, compiled at build time into the binary forms the loaders read.
 //
 //   # a comment runs to the end of the line
-//   define IDD_OPEN 100              names usable wherever a number goes
+//   define IDD_OPEN 100              names usable wherever a number goes (and
+//                                    by the program's code, GenerateIdHeader)
 //   string 5082 "Text in UTF-8\twith \"escapes\"\n"
 //   cursor 600 hand                  a shape: arrow ibeam wait cross uparrow
 //                                    sizenwse sizenesw sizewe sizens sizeall no
@@ -37,6 +38,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace plat::res {
@@ -67,14 +69,23 @@ using DescriptionFileReader =
 struct CompileResult {
     std::vector<CompiledResource> resources;
     std::vector<std::string> errors;
+    std::vector<std::pair<std::string, int64_t>> defines;  // its own, in the order they are defined
 };
+// `earlier` are the defines of the set's descriptions compiled before this
+// one: usable here, and not to be defined again.
+using Defines = std::vector<std::pair<std::string, int64_t>>;
 CompileResult CompileDescription(std::string_view text, const std::string& file,
-                                 const DescriptionFileReader& read);
+                                 const DescriptionFileReader& read, const Defines& earlier = {});
 
 // The C++ source holding the resources as constant tables that enter the
 // program's resource set `setName` when it starts; it also defines
 // `vidcraft_resources_<setName>` for the linker to keep it.
 std::string GenerateSource(const std::vector<CompiledResource>& resources,
                            const std::string& setName);
+
+// A header naming the defines of a set's descriptions for the code that
+// uses them: constants in namespace `<setName>_ids`.
+std::string GenerateIdHeader(const std::vector<std::pair<std::string, int64_t>>& defines,
+                             const std::string& setName);
 
 }  // namespace plat::res

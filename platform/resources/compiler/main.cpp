@@ -1,5 +1,5 @@
 // Build tool: compiles resource descriptions into one C++ source.
-//   vidcraft_rescomp <set name> <output.cpp> <depfile> <description>...
+//   vidcraft_rescomp <set name> <output.cpp> <ids.h> <depfile> <description>...
 // Errors go to stderr as "file:line: message"; the output is written only
 // when every description compiles. The depfile names the files the
 // descriptions read (bitmaps), so that changing one builds the set again.
@@ -48,9 +48,10 @@ int main(int argc, char** argv) {
         return ReadFile(path, bytes);
     };
     std::vector<plat::res::CompiledResource> all;
+    plat::res::Defines defines;
     std::map<std::pair<uint16_t, uint16_t>, std::string> where;
     bool failed = false;
-    for (int i = 4; i < argc; ++i) {
+    for (int i = 5; i < argc; ++i) {
         const std::string file = argv[i];
         std::vector<uint8_t> text;
         if (!ReadFile(file, text)) {
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
             continue;
         }
         plat::res::CompileResult r = plat::res::CompileDescription(
-            std::string(text.begin(), text.end()), file, readRecorded);
+            std::string(text.begin(), text.end()), file, readRecorded, defines);
+        defines.insert(defines.end(), r.defines.begin(), r.defines.end());
         for (const std::string& e : r.errors) std::fprintf(stderr, "%s\n", e.c_str());
         failed = failed || !r.errors.empty();
         for (auto& res : r.resources) {
@@ -78,11 +80,13 @@ int main(int argc, char** argv) {
     const std::string source = plat::res::GenerateSource(all, argv[1]);
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out << source;
-    std::ofstream deps(argv[3], std::ios::binary | std::ios::trunc);
+    std::ofstream ids(argv[3], std::ios::binary | std::ios::trunc);
+    ids << plat::res::GenerateIdHeader(defines, argv[1]);
+    std::ofstream deps(argv[4], std::ios::binary | std::ios::trunc);
     deps << Escaped(argv[2]) << ":";
     for (const std::string& path : read) deps << " " << Escaped(path);
     deps << "\n";
-    if (!out.flush() || !deps.flush()) {
+    if (!out.flush() || !ids.flush() || !deps.flush()) {
         std::fprintf(stderr, "%s: cannot write\n", argv[2]);
         return 1;
     }

@@ -46,6 +46,10 @@ TEST(ResourceCompiler, MalformedDescriptionsGiveFileAndLine) {
         {"accelerators 3\n  VK_NOPE 1\nend", "dir/d.rsrc:2: unknown key \"VK_NOPE\""},
         {"accelerators 3\nend", "dir/d.rsrc:1: an accelerator table needs an entry"},
         {"cursor 1 spinner", "dir/d.rsrc:1: unknown cursor shape \"spinner\""},
+        {"define 9X 1",
+         "dir/d.rsrc:1: a defined name is a letter or \"_\" and then letters, digits or \"_\""},
+        {"define A 1\ndefine A 2", "dir/d.rsrc:2: \"A\" is defined already"},
+        {"define IDOK 3", "dir/d.rsrc:1: \"IDOK\" is defined already"},
         {"bitmap 1 \"missing.bmp\"",
          "dir/d.rsrc:1: cannot read the bitmap file \"dir/missing.bmp\""},
     };
@@ -81,6 +85,20 @@ TEST(ResourceCompiler, BitmapFilesAreCheckedAndLoseTheirFileHeader) {
     EXPECT_EQ(bad.errors,
               (std::vector<std::string>{"art/a.rsrc:1: \"art/short.bmp\" is cut short",
                                         "art/a.rsrc:2: \"art/text.bmp\" is not a .bmp file"}));
+}
+
+TEST(ResourceCompiler, DefinesReachLaterDescriptionsAndTheCode) {
+    auto first = CompileDescription("define IDS_A 5\ndefine IDD_B 0x10", "a.rsrc", NoFiles);
+    ASSERT_TRUE(first.errors.empty());
+    auto second =
+        CompileDescription("string IDS_A \"a\"\ndefine IDS_A 6", "b.rsrc", NoFiles, first.defines);
+    ASSERT_EQ(second.resources.size(), 1u);
+    EXPECT_EQ(second.resources[0].id, 5);
+    EXPECT_EQ(second.errors, (std::vector<std::string>{"b.rsrc:2: \"IDS_A\" is defined already"}));
+    const std::string header = plat::res::GenerateIdHeader(first.defines, "my-lib");
+    EXPECT_NE(header.find("namespace my_lib_ids {"), std::string::npos);
+    EXPECT_NE(header.find("inline constexpr int IDS_A = 5;\ninline constexpr int IDD_B = 16;\n"),
+              std::string::npos);
 }
 
 TEST(ResourceCompiler, GeneratedSourceNamesTheSetForTheLinker) {

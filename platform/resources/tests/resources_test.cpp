@@ -10,13 +10,16 @@
 #include "platform/base/hresult.h"
 #include "platform/desktop/input.h"
 #include "platform/ui/message_queue.h"
+#include "platform_resources_tests_resource_ids.h"
 
 namespace {
 
-constexpr int kSettings = 100;
-constexpr int kName = 1001;
-constexpr int kKind = 1002;
-constexpr int kShow = 1003;
+// The ids the descriptions define, as the build hands them to the code.
+constexpr int kSettings = platform_resources_tests_ids::IDD_SETTINGS;
+constexpr int kName = platform_resources_tests_ids::IDC_NAME;
+constexpr int kKind = platform_resources_tests_ids::IDC_KIND;
+constexpr int kShow = platform_resources_tests_ids::IDC_SHOW;
+static_assert(kSettings == 100 && kKind == 1002);
 
 // What the test control class and the dialog procedure saw.
 struct Seen {
@@ -91,6 +94,7 @@ TEST_F(ResourceTest, StringsInSeveralScriptsLoadById) {
         {5, "عربي 🎬 end"},
         {6, "tab\there \"quoted\"\nnext line"},
         {7, "from the second file"},  // a second description of the same set
+        {100, "named by a define of the first file"},
     };
     char buf[128];
     for (const auto& [id, text] : expected) {
