@@ -76,7 +76,10 @@ void PaintPopup(HWND hwnd) {
     if (level) {
         RECT all{};
         GetClientRect(hwnd, &all);
-        Fill(dc, all, kFace);
+        if (level->menu->background)
+            FillRect(dc, &all, level->menu->background);
+        else
+            Fill(dc, all, kFace);
         SetBkMode(dc, TRANSPARENT);
         for (size_t i = 0; i < level->menu->items.size(); ++i) {
             const Item& item = level->menu->items[i];

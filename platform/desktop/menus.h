@@ -12,6 +12,7 @@ inline constexpr UINT MF_POPUP = 0x0010;
 inline constexpr UINT MF_HILITE = 0x0080;
 inline constexpr UINT MF_OWNERDRAW = 0x0100;
 inline constexpr UINT MF_SEPARATOR = 0x0800;
+inline constexpr UINT MF_DEFAULT = 0x1000;
 inline constexpr UINT MF_BYCOMMAND = 0x0000;
 inline constexpr UINT MF_BYPOSITION = 0x0400;
 inline constexpr UINT MF_ENABLED = 0x0000;
@@ -27,6 +28,52 @@ inline constexpr UINT WM_INITMENU = 0x0116;
 inline constexpr UINT WM_INITMENUPOPUP = 0x0117;
 inline constexpr UINT WM_ENTERMENULOOP = 0x0211;
 inline constexpr UINT WM_EXITMENULOOP = 0x0212;
+
+// Item records of GetMenuItemInfo / SetMenuItemInfo: the members fMask names.
+inline constexpr UINT MIIM_STATE = 0x0001;
+inline constexpr UINT MIIM_ID = 0x0002;
+inline constexpr UINT MIIM_SUBMENU = 0x0004;
+inline constexpr UINT MIIM_DATA = 0x0020;
+inline constexpr UINT MIIM_STRING = 0x0040;
+inline constexpr UINT MIIM_FTYPE = 0x0100;
+inline constexpr UINT MFT_STRING = 0x0000;
+inline constexpr UINT MFT_OWNERDRAW = 0x0100;
+inline constexpr UINT MFT_SEPARATOR = 0x0800;
+inline constexpr UINT MFS_GRAYED = 0x0003;
+inline constexpr UINT MFS_CHECKED = 0x0008;
+inline constexpr UINT MFS_DEFAULT = 0x1000;
+struct MENUITEMINFO {
+    UINT cbSize;
+    UINT fMask;
+    UINT fType;
+    UINT fState;
+    UINT wID;
+    HMENU hSubMenu;
+    HBITMAP hbmpChecked;
+    HBITMAP hbmpUnchecked;
+    uintptr_t dwItemData;
+    char* dwTypeData;  // UTF-8
+    UINT cch;
+    HBITMAP hbmpItem;
+};
+// Menu records of SetMenuInfo / GetMenuInfo.
+inline constexpr DWORD MIM_MAXHEIGHT = 0x00000001;
+inline constexpr DWORD MIM_BACKGROUND = 0x00000002;
+inline constexpr DWORD MIM_HELPID = 0x00000004;
+inline constexpr DWORD MIM_MENUDATA = 0x00000008;
+inline constexpr DWORD MIM_STYLE = 0x00000010;
+inline constexpr DWORD MIM_APPLYTOSUBMENUS = 0x80000000;
+struct MENUINFO {
+    DWORD cbSize;
+    DWORD fMask;
+    DWORD dwStyle;
+    UINT cyMax;
+    HBRUSH hbrBack;
+    DWORD dwContextHelpID;
+    uintptr_t dwMenuData;
+};
+inline constexpr UINT GMDI_USEDISABLED = 0x0001;
+inline constexpr UINT GMDI_GOINTOPOPUPS = 0x0002;
 
 struct MEASUREITEMSTRUCT {
     UINT CtlType;
@@ -57,12 +104,34 @@ BOOL DestroyMenu(HMENU menu);
 // WM_MEASUREITEM and WM_DRAWITEM. With MF_POPUP `id` is the sub-menu's
 // handle; the sub-menu then belongs to this menu.
 BOOL AppendMenu(HMENU menu, UINT flags, uintptr_t id, const char* text);
+// Inserts before the item at `position` (MF_BYPOSITION; past the end
+// appends) or before the item with command `position` (found in the menu or
+// its sub-menus, and inserted there).
+BOOL InsertMenu(HMENU menu, UINT position, UINT flags, uintptr_t id, const char* text);
+// Takes an item out; RemoveMenu keeps the sub-menu it opened, DeleteMenu destroys it.
+BOOL RemoveMenu(HMENU menu, UINT item, UINT flags);
+BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
+// The members fMask names (MIIM_STRING copies UTF-8 text into dwTypeData
+// of cch bytes and sets cch to the length; without a buffer only the length).
+BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info);
+BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* info);
+// The default item (drawn as on the desktop, one per menu); 0xFFFFFFFF for none.
+BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition);
+UINT GetMenuDefaultItem(HMENU menu, UINT byPosition, UINT flags);
+// cbSize is sizeof(MENUINFO), or 28 (the record's size on 32-bit systems).
+// MIM_BACKGROUND's brush (kept, not owned) paints the menu's popup window;
+// MIM_APPLYTOSUBMENUS sets the sub-menus too.
+BOOL SetMenuInfo(HMENU menu, const MENUINFO* info);
+BOOL GetMenuInfo(HMENU menu, MENUINFO* info);
 HMENU GetSubMenu(HMENU menu, int position);  // null when the item opens no sub-menu
-// Copies the item's text (UTF-8, cut to the buffer); answers its length in
-// bytes (without a buffer: the whole text's length), 0 for no such item.
+// Copies the item's text (UTF-8, cut to the buffer between characters);
+// answers its length in bytes (without a buffer: the whole text's length), 0
+// for no such item.
 int GetMenuString(HMENU menu, UINT item, char* buffer, int size, UINT flags);
 int GetMenuItemCount(HMENU menu);
 UINT GetMenuItemID(HMENU menu, int position);  // 0xFFFFFFFF for a separator, sub-menu or bad position
+// The item's MF_ flags; for a sub-menu's item MF_POPUP and the low byte of
+// its flags, with the sub-menu's item count in the high byte.
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);

@@ -23,6 +23,12 @@ struct MenuItem {
 struct MenuData {
     std::vector<MenuItem> items;
     HWND shownIn = nullptr;  // the menu window while the menu is open
+    // SetMenuInfo's values; the background brush (not owned) paints the popup.
+    HBRUSH background = nullptr;
+    DWORD style = 0;
+    UINT maxHeight = 0;
+    DWORD helpId = 0;
+    uintptr_t menuData = 0;
 };
 
 // The menu of a handle; null (ERROR_INVALID_HANDLE) for an unknown one.

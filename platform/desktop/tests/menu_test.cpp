@@ -118,12 +118,16 @@ struct BarSeen {
     int exits = 0;
 };
 BarSeen g_bar;
+void (*g_barOnSelect)(HWND owner) = nullptr;  // called on each WM_MENUSELECT
 
 LRESULT BarOwnerProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     switch (msg) {
         case WM_INITMENU: ++g_bar.initMenu; return 0;
         case WM_INITMENUPOPUP: g_bar.initPopups.emplace_back(reinterpret_cast<HMENU>(w), LOWORD(l)); return 0;
-        case WM_MENUSELECT: g_bar.selected.emplace_back(LOWORD(w), HIWORD(w)); return 0;
+        case WM_MENUSELECT:
+            g_bar.selected.emplace_back(LOWORD(w), HIWORD(w));
+            if (g_barOnSelect) g_barOnSelect(hwnd);
+            return 0;
         case WM_EXITMENULOOP: ++g_bar.exits; return 0;
         case WM_COMMAND: g_bar.commands.push_back(LOWORD(w)); return 0;
         case WM_MEASUREITEM: {
@@ -163,6 +167,7 @@ protected:
                                bar_, nullptr, nullptr);
     }
     void TearDown() override {
+        g_barOnSelect = nullptr;
         DestroyWindow(main_);  // takes the bar and its menus with it
         plat::ui::UnregisterWindowClass("BarOwner");
         plat::desktop::ResetInput();
@@ -315,6 +320,86 @@ TEST_F(MenuBarTest, PointerOpensSubMenusOfAPopup) {
     EXPECT_EQ(g_bar.initPopups, (std::vector<std::pair<HMENU, int>>{{root, 0}, {sub, 0}, {sub, 0}}));
     DestroyMenu(root);
     EXPECT_EQ(GetMenuItemCount(sub), -1);
+}
+
+TEST_F(MenuBarTest, ItemsAreEditedInPlaceAndThroughTheirRecords) {
+    // By command the insertion finds "First" inside "Recent"; past the end appends.
+    ASSERT_TRUE(InsertMenu(bar_, 110, MF_STRING, 109, "&Zero"));
+    ASSERT_TRUE(InsertMenu(file_, 99, MF_BYPOSITION | MF_OWNERDRAW, 103, reinterpret_cast<const char*>(uintptr_t{42})));
+    EXPECT_FALSE(InsertMenu(bar_, 999, MF_STRING, 1, "x"));
+    EXPECT_EQ(GetMenuItemID(recent_, 0), 109u);
+    EXPECT_EQ(GetMenuItemID(file_, 4), 103u);
+    EXPECT_EQ(GetMenuState(file_, 1, MF_BYPOSITION), (3u << 8) | MF_POPUP);  // "Recent" with three items
+
+    MENUITEMINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_DATA | MIIM_FTYPE | MIIM_ID;
+    ASSERT_TRUE(GetMenuItemInfo(bar_, 103, FALSE, &info));
+    EXPECT_EQ(info.dwItemData, 42u);
+    EXPECT_EQ(info.fType, MFT_OWNERDRAW);
+    info.fMask = MIIM_STRING | MIIM_STATE | MIIM_DATA;
+    info.dwTypeData = const_cast<char*>("&Öffnen");
+    info.fState = MFS_GRAYED;
+    info.dwItemData = 7;
+    ASSERT_TRUE(SetMenuItemInfo(file_, 0, TRUE, &info));
+    char text[5];
+    MENUITEMINFO back{sizeof back, MIIM_STRING | MIIM_STATE | MIIM_DATA | MIIM_SUBMENU, 0, 0, 0, nullptr, nullptr,
+                      nullptr, 0, text, sizeof text, nullptr};
+    ASSERT_TRUE(GetMenuItemInfo(file_, 101, FALSE, &back));
+    EXPECT_STREQ(text, "&Öf");  // cut to the buffer
+    EXPECT_EQ(back.cch, 4u);
+    EXPECT_EQ(back.fState, MFS_GRAYED);
+    EXPECT_EQ(back.dwItemData, 7u);
+    EXPECT_EQ(back.hSubMenu, nullptr);
+    EXPECT_FALSE(GetMenuItemInfo(file_, 999, FALSE, &back));
+
+    // The default item, also through a popup.
+    EXPECT_EQ(GetMenuDefaultItem(file_, FALSE, 0), 0xFFFFFFFFu);
+    ASSERT_TRUE(SetMenuDefaultItem(recent_, 111, FALSE));
+    ASSERT_TRUE(SetMenuDefaultItem(file_, 1, TRUE));
+    EXPECT_EQ(GetMenuDefaultItem(file_, TRUE, 0), 1u);
+    EXPECT_EQ(GetMenuDefaultItem(file_, FALSE, GMDI_GOINTOPOPUPS), 111u);
+
+    // RemoveMenu keeps the sub-menu, DeleteMenu destroys it.
+    ASSERT_TRUE(RemoveMenu(file_, 1, MF_BYPOSITION));
+    EXPECT_EQ(GetMenuItemCount(recent_), 3);
+    ASSERT_TRUE(AppendMenu(file_, MF_POPUP, reinterpret_cast<uintptr_t>(recent_), "&Recent"));
+    ASSERT_TRUE(DeleteMenu(bar_, 110, MF_BYCOMMAND));
+    EXPECT_EQ(GetMenuItemCount(recent_), 2);
+    ASSERT_TRUE(DeleteMenu(file_, static_cast<UINT>(GetMenuItemCount(file_) - 1), MF_BYPOSITION));
+    EXPECT_EQ(GetMenuItemCount(recent_), -1);
+    EXPECT_FALSE(RemoveMenu(file_, 50, MF_BYPOSITION));
+}
+
+TEST_F(MenuBarTest, AMenuBackgroundPaintsItsPopups) {
+    HBRUSH green = CreateSolidBrush(RGB(0, 160, 0));
+    MENUINFO mi{sizeof mi, MIM_BACKGROUND | MIM_APPLYTOSUBMENUS, 0, 0, green, 0, 0};
+    ASSERT_TRUE(SetMenuInfo(bar_, &mi));
+    MENUINFO read{28, MIM_BACKGROUND, 0, 0, nullptr, 0, 0};
+    ASSERT_TRUE(GetMenuInfo(recent_, &read));
+    EXPECT_EQ(read.hbrBack, green);
+    mi.cbSize = 12;
+    EXPECT_FALSE(SetMenuInfo(bar_, &mi));
+
+    // The popup's margin, read while "Open" is highlighted.
+    static COLORREF margin;
+    margin = CLR_INVALID;
+    g_barOnSelect = [](HWND owner) {
+        RECT r{};
+        HMENU file = GetSubMenu(GetMenu(owner), 0);
+        if (!GetMenuItemRect(owner, file, 0, &r)) return;
+        HWND window = WindowFromPoint(POINT{r.left, r.top});
+        HDC dc = GetDC(window);
+        margin = GetPixel(dc, 1, 1);
+        ReleaseDC(window, dc);
+    };
+    Press(VK_F10);
+    Press(VK_DOWN);
+    Press(VK_ESCAPE);
+    Press(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(margin, RGB(0, 160, 0));
+    DeleteObject(green);
 }
 
 TEST(MenuTemplate, CutTemplatesAreRefused) {
