@@ -118,12 +118,15 @@ struct BarSeen {
     int exits = 0;
 };
 BarSeen g_bar;
-void (*g_barOnSelect)(HWND owner) = nullptr;  // called on each WM_MENUSELECT
+void (*g_barOnSelect)(HWND owner) = nullptr;  // called on each WM_MENUSELECT and WM_INITMENUPOPUP
 
 LRESULT BarOwnerProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     switch (msg) {
         case WM_INITMENU: ++g_bar.initMenu; return 0;
-        case WM_INITMENUPOPUP: g_bar.initPopups.emplace_back(reinterpret_cast<HMENU>(w), LOWORD(l)); return 0;
+        case WM_INITMENUPOPUP:
+            g_bar.initPopups.emplace_back(reinterpret_cast<HMENU>(w), LOWORD(l));
+            if (g_barOnSelect) g_barOnSelect(hwnd);
+            return 0;
         case WM_MENUSELECT:
             g_bar.selected.emplace_back(LOWORD(w), HIWORD(w));
             if (g_barOnSelect) g_barOnSelect(hwnd);
@@ -369,6 +372,37 @@ TEST_F(MenuBarTest, ItemsAreEditedInPlaceAndThroughTheirRecords) {
     ASSERT_TRUE(DeleteMenu(file_, static_cast<UINT>(GetMenuItemCount(file_) - 1), MF_BYPOSITION));
     EXPECT_EQ(GetMenuItemCount(recent_), -1);
     EXPECT_FALSE(RemoveMenu(file_, 50, MF_BYPOSITION));
+}
+
+TEST_F(MenuBarTest, TheHotBarItemIsDrawnHighlighted) {
+    // A pixel near the left edge of "Edit", in window coordinates.
+    RECT edit{}, window{};
+    GetMenuItemRect(main_, bar_, 1, &edit);
+    GetWindowRect(main_, &window);
+    static POINT at;
+    at = POINT{edit.left - window.left + 1, edit.top - window.top + 1};
+    auto pixel = [](HWND hwnd) {
+        HDC dc = GetWindowDC(hwnd);
+        const COLORREF c = GetPixel(dc, at.x, at.y);
+        ReleaseDC(hwnd, dc);
+        return c;
+    };
+    SendMessage(main_, WM_NCPAINT, 1, 0);
+    const COLORREF idle = pixel(main_);
+    static COLORREF whileHot;
+    whileHot = CLR_INVALID;
+    g_barOnSelect = [](HWND owner) {  // as "Edit" opens
+        if (whileHot == CLR_INVALID && !g_bar.initPopups.empty() && g_bar.initPopups.back().second == 1) {
+            HDC dc = GetWindowDC(owner);
+            whileHot = GetPixel(dc, at.x, at.y);
+            ReleaseDC(owner, dc);
+        }
+    };
+    for (int key : {VK_F10, VK_RIGHT, VK_DOWN, VK_ESCAPE, VK_ESCAPE}) Press(key);
+    Pump();
+    EXPECT_EQ(idle, RGB(212, 208, 200));
+    EXPECT_EQ(whileHot, RGB(10, 36, 106));
+    EXPECT_EQ(pixel(main_), idle);  // drawn plain again afterwards
 }
 
 TEST_F(MenuBarTest, AMenuBackgroundPaintsItsPopups) {

@@ -513,6 +513,7 @@ private:
         std::string face;
         std::vector<DialogItem> items;
         Bytes init;
+        std::vector<std::pair<uint16_t, int>> initFor;  // the items init lines name, and where
     };
 
     void DialogLine(const std::vector<Token>& t, const std::string& key) {
@@ -553,6 +554,7 @@ private:
                 return Error("expected: init id combo|list \"text\" ...");
             auto id = Id(t[1], true);
             if (!id) return;
+            dialog_.initFor.emplace_back(*id, line_);
             for (size_t i = 3; i < t.size(); ++i) {
                 if (!IsString(t[i], "each string")) return;
                 dialog_.init.Word(*id);
@@ -568,6 +570,11 @@ private:
 
     void CloseDialog() {
         block_ = kNone;
+        for (const auto& [id, line] : dialog_.initFor)
+            if (std::none_of(dialog_.items.begin(), dialog_.items.end(),
+                             [id = id](const DialogItem& item) { return item.id == id; }))
+                Error(line,
+                      "the dialog has no item " + std::to_string(id) + " to take these strings");
         if (!dialog_.ok || BlockHadErrors()) return;
         if (dialog_.items.size() > 0xFFFF) return Error(blockLine_, "too many items");
         Bytes b;

@@ -31,6 +31,8 @@ TEST(ResourceCompiler, MalformedDescriptionsGiveFileAndLine) {
         {"dialog 1 0 0 10 10 \"x\"\n  item Button 1 \"OK\" 0 0 10\nend",
          "dir/d.rsrc:2: expected: item class id \"text\" x y cx cy [style]"},
         {"dialog 1 0 0 40000 10 \"x\"\nend", "dir/d.rsrc:1: \"40000\" is outside -32768..32767"},
+        {"dialog 1 0 0 10 10 \"x\"\n  item Button 7 \"\" 0 0 1 1\n  init 8 list \"a\"\nend",
+         "dir/d.rsrc:3: the dialog has no item 8 to take these strings"},
         {"dialog 1 0 0 10 10 \"x\"\n  style WS_POPUP | | WS_CHILD\nend",
          "dir/d.rsrc:2: \"|\" without a style before it"},
         {"dialog 1 0 0 10 10 \"x\"\n  style WS_POPUP WS_CHILD\nend",
