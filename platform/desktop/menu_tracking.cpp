@@ -191,9 +191,17 @@ SIZE LayoutPopup(HWND owner, Menu& menu) {
     return SIZE{width + 6, top + 4};
 }
 
+// The item at `index` while it is still there (the owner may edit a menu
+// while it is shown).
+const Item* ItemAt(const Menu* menu, int index) {
+    return menu && index >= 0 && static_cast<size_t>(index) < menu->items.size()
+               ? &menu->items[static_cast<size_t>(index)]
+               : nullptr;
+}
+
 void SendSelect(const Tracking& t, HMENU handle, const Menu* menu, int index) {
     UINT id = 0, flags = 0;
-    if (menu && index >= 0) {
+    if (ItemAt(menu, index)) {
         const Item& item = menu->items[static_cast<size_t>(index)];
         const bool popup = item.flags & MF_POPUP;
         id = popup ? static_cast<UINT>(index) : static_cast<UINT>(item.id);
@@ -286,8 +294,9 @@ bool OpenPopup(Tracking& t, HMENU handle, POINT at, int position) {
 // Opens the sub-menu of the hot item of `level` beside it.
 void OpenSub(Tracking& t, size_t level, bool selectFirst) {
     const Level& l = t.levels[level];
-    if (l.hot < 0) return;
-    const Item item = l.menu->items[static_cast<size_t>(l.hot)];
+    const Item* hot = ItemAt(l.menu.get(), l.hot);
+    if (!hot) return;
+    const Item item = *hot;
     if (!(item.flags & MF_POPUP) || !Choosable(item)) return;
     const auto sub = reinterpret_cast<HMENU>(item.id);
     if (t.levels.size() <= level + 1 || t.levels[level + 1].handle != sub) {
@@ -304,8 +313,9 @@ void OpenSub(Tracking& t, size_t level, bool selectFirst) {
 void OpenBarItem(Tracking& t, int index, bool selectFirst) {
     CloseFrom(t, 0);
     SetBarHot(t, index);
-    if (index < 0) return;
-    const Item item = t.bar->items[static_cast<size_t>(index)];
+    const Item* hot = ItemAt(t.bar.get(), index);
+    if (!hot) return;
+    const Item item = *hot;
     if (!(item.flags & MF_POPUP) || !Choosable(item)) return;
     RECT window{};
     GetWindowRect(t.owner, &window);
@@ -362,8 +372,9 @@ void OnMove(Tracking& t, POINT p) {
     if (s.level >= 0 && s.index >= 0) {
         const auto level = static_cast<size_t>(s.level);
         SetHot(t, level, s.index);
-        const Item& item = t.levels[level].menu->items[static_cast<size_t>(s.index)];
-        if ((item.flags & MF_POPUP) && Choosable(item))
+        if (level >= t.levels.size()) return;
+        const Item* item = ItemAt(t.levels[level].menu.get(), s.index);
+        if (item && (item->flags & MF_POPUP) && Choosable(*item))
             OpenSub(t, level, false);
         else
             CloseFrom(t, level + 1);
@@ -396,10 +407,7 @@ void OnRelease(Tracking& t, POINT p) {
 void OnKey(Tracking& t, WPARAM key) {
     const bool open = !t.levels.empty();
     const size_t deepest = open ? t.levels.size() - 1 : 0;
-    const Item* hot =
-        open && t.levels[deepest].hot >= 0
-            ? &t.levels[deepest].menu->items[static_cast<size_t>(t.levels[deepest].hot)]
-            : nullptr;
+    const Item* hot = open ? ItemAt(t.levels[deepest].menu.get(), t.levels[deepest].hot) : nullptr;
     switch (key) {
         case VK_MENU:
         case VK_F10:
@@ -435,12 +443,11 @@ void OnKey(Tracking& t, WPARAM key) {
             return;
         }
         case VK_RETURN:
-            if (!open && t.bar && t.barHot >= 0) {
-                const Item& item = t.bar->items[static_cast<size_t>(t.barHot)];
-                if (item.flags & MF_POPUP)
+            if (const Item* barItem = open ? nullptr : ItemAt(t.bar.get(), t.barHot)) {
+                if (barItem->flags & MF_POPUP)
                     OpenBarItem(t, t.barHot, true);
                 else
-                    Choose(t, item);
+                    Choose(t, *barItem);
             } else if (hot) {
                 if (hot->flags & MF_POPUP)
                     OpenSub(t, deepest, true);
@@ -452,8 +459,10 @@ void OnKey(Tracking& t, WPARAM key) {
             return;
         default: break;
     }
+    // Letters and digits choose by the items' "&" marks.
+    const bool letter = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
     const Menu* menu = open ? t.levels[deepest].menu.get() : t.bar.get();
-    const int i = menu ? Mnemonic(*menu, key) : -1;
+    const int i = menu && letter ? Mnemonic(*menu, key) : -1;
     if (i < 0) return;
     const Item item = menu->items[static_cast<size_t>(i)];
     if (!open) {
@@ -540,8 +549,16 @@ void TrackBar(HWND hwnd, bool byMouse, WPARAM key) {
         else
             t.done = true;
     } else if (key) {
-        OnKey(t, static_cast<WPARAM>(std::toupper(static_cast<int>(key & 0xFF))));
-        if (t.barHot < 0) t.done = true;  // no item has that letter
+        const int i = Mnemonic(*bar, key);
+        if (const Item* item = ItemAt(bar.get(), i); !item) {
+            t.done = true;  // no item has that letter
+        } else if (item->flags & MF_POPUP) {
+            OpenBarItem(t, i, true);
+        } else {
+            const Item chosen = *item;
+            SetBarHot(t, i);
+            Choose(t, chosen);
+        }
     } else {
         SetBarHot(t, Step(*bar, -1, 1, true));
     }

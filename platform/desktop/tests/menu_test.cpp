@@ -405,6 +405,33 @@ TEST_F(MenuBarTest, TheHotBarItemIsDrawnHighlighted) {
     EXPECT_EQ(pixel(main_), idle);  // drawn plain again afterwards
 }
 
+TEST_F(MenuBarTest, MenusChangedOrOwnerDestroyedUnderTheLoop) {
+    // The owner empties "File" while its first item is highlighted: keys go on, nothing is chosen.
+    g_barOnSelect = [](HWND owner) {
+        HMENU file = GetSubMenu(GetMenu(owner), 0);
+        if (g_bar.selected.size() == 2)
+            while (GetMenuItemCount(file) > 0) DeleteMenu(file, 0, MF_BYPOSITION);
+    };
+    for (int key : {VK_F10, VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE, VK_ESCAPE}) Press(key);
+    Pump();
+    EXPECT_TRUE(g_bar.commands.empty());
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    // The owner goes while a sub-menu opens: the loop ends with it.
+    g_bar = BarSeen{};
+    g_barOnSelect = [](HWND owner) {
+        if (g_bar.initPopups.size() == 2) DestroyWindow(owner);
+    };
+    HMENU more = CreatePopupMenu();
+    AppendMenu(more, MF_STRING, 130, "&Again");
+    AppendMenu(edit_, MF_POPUP, reinterpret_cast<uintptr_t>(more), "&More");
+    for (int key : {VK_F10, VK_RIGHT, VK_DOWN, VK_UP, VK_RIGHT, VK_DOWN, VK_RETURN}) Press(key);
+    Pump();
+    EXPECT_FALSE(IsWindow(main_));
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(GetMenuItemCount(edit_), -1);
+}
+
 TEST_F(MenuBarTest, AMenuBackgroundPaintsItsPopups) {
     HBRUSH green = CreateSolidBrush(RGB(0, 160, 0));
     MENUINFO mi{sizeof mi, MIM_BACKGROUND | MIM_APPLYTOSUBMENUS, 0, 0, green, 0, 0};
