@@ -269,7 +269,9 @@ void CloseFrom(Tracking& t, size_t level) {
     }
 }
 
-bool OpenPopup(Tracking& t, HMENU handle, POINT at, int position) {
+// Opens a menu window at `at`, which `align` (TPM_ flags) says is its left or
+// right edge or centre, its top or bottom edge or middle.
+bool OpenPopup(Tracking& t, HMENU handle, POINT at, int position, UINT align = 0) {
     for (const Level& l : t.levels)
         if (l.handle == handle) return false;  // a menu inside itself
     SendMessage(t.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(handle),
@@ -277,6 +279,14 @@ bool OpenPopup(Tracking& t, HMENU handle, POINT at, int position) {
     std::shared_ptr<Menu> menu = FindMenu(handle);
     if (!menu || !IsWindow(t.owner)) return false;
     const SIZE size = LayoutPopup(t.owner, *menu);
+    if (align & TPM_RIGHTALIGN)
+        at.x -= size.cx;
+    else if (align & TPM_CENTERALIGN)
+        at.x -= size.cx / 2;
+    if (align & TPM_BOTTOMALIGN)
+        at.y -= size.cy;
+    else if (align & TPM_VCENTERALIGN)
+        at.y -= size.cy / 2;
     // Kept on the screen.
     at.x = std::max<LONG>(0, std::min<LONG>(at.x, GetSystemMetrics(SM_CXSCREEN) - size.cx));
     at.y = std::max<LONG>(0, std::min<LONG>(at.y, GetSystemMetrics(SM_CYSCREEN) - size.cy));
@@ -646,7 +656,7 @@ BOOL TrackPopupMenu(HMENU handle, UINT flags, int x, int y, int, HWND owner, con
     t.owner = owner;
     SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
     t_tracking = &t;
-    if (OpenPopup(t, handle, POINT{x, y}, 0)) RunLoop(t);
+    if (OpenPopup(t, handle, POINT{x, y}, 0, flags)) RunLoop(t);
     CloseFrom(t, 0);
     t_tracking = nullptr;
     EndLoop(t, TRUE);

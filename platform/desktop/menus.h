@@ -18,6 +18,12 @@ inline constexpr UINT MF_BYPOSITION = 0x0400;
 inline constexpr UINT MF_ENABLED = 0x0000;
 inline constexpr UINT MF_UNCHECKED = 0x0000;
 inline constexpr UINT TPM_LEFTALIGN = 0x0000;
+inline constexpr UINT TPM_RIGHTBUTTON = 0x0002;  // accepted: either button chooses
+inline constexpr UINT TPM_CENTERALIGN = 0x0004;
+inline constexpr UINT TPM_RIGHTALIGN = 0x0008;
+inline constexpr UINT TPM_TOPALIGN = 0x0000;
+inline constexpr UINT TPM_VCENTERALIGN = 0x0010;
+inline constexpr UINT TPM_BOTTOMALIGN = 0x0020;
 inline constexpr UINT TPM_NONOTIFY = 0x0080;
 inline constexpr UINT TPM_RETURNCMD = 0x0100;
 inline constexpr UINT ODT_MENU = 1;
@@ -148,7 +154,8 @@ HMENU GetMenu(HWND hwnd);
 // Draws the menu bar again after its items changed.
 BOOL DrawMenuBar(HWND hwnd);
 
-// Shows the menu at a screen point in a menu window ("#32768") owned by
+// Shows the menu at a screen point (its top left corner, or as the TPM_
+// alignment flags say; kept on the screen) in a menu window ("#32768") owned by
 // `owner`, which gets WM_ENTERMENULOOP, WM_INITMENUPOPUP (the menu, and in
 // the low word of lParam the position of the item that opens it) as each
 // menu opens, WM_MEASUREITEM and WM_DRAWITEM for owner-drawn items,

@@ -118,6 +118,7 @@ struct BarSeen {
     int exits = 0;
 };
 BarSeen g_bar;
+HMENU g_menuForRect = nullptr;
 void (*g_barOnSelect)(HWND owner) = nullptr;  // called on each WM_MENUSELECT and WM_INITMENUPOPUP
 
 LRESULT BarOwnerProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
@@ -461,6 +462,43 @@ TEST_F(MenuBarTest, AMenuBackgroundPaintsItsPopups) {
     Pump();
     EXPECT_EQ(margin, RGB(0, 160, 0));
     DeleteObject(green);
+}
+
+TEST_F(MenuBarTest, AlignmentFlagsPlaceThePopup) {
+    // Two owner-drawn rows of 80 x 30 make a menu window of 86 x 66; its
+    // first row starts 3 pixels in (border and margin).
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_OWNERDRAW, 1, nullptr);
+    AppendMenu(menu, MF_OWNERDRAW, 2, nullptr);
+    static RECT first;
+    g_menuForRect = menu;
+    g_barOnSelect = [](HWND owner) {
+        if (g_bar.selected.size() == 1) GetMenuItemRect(owner, g_menuForRect, 0, &first);
+    };
+    struct Case {
+        UINT flags;
+        POINT topLeft;
+    };
+    const Case cases[] = {
+        {TPM_LEFTALIGN | TPM_TOPALIGN, {300, 200}},
+        {TPM_RIGHTALIGN | TPM_RIGHTBUTTON, {300 - 86, 200}},
+        {TPM_CENTERALIGN, {300 - 43, 200}},
+        {TPM_BOTTOMALIGN, {300, 200 - 66}},
+        {TPM_CENTERALIGN | TPM_VCENTERALIGN, {300 - 43, 200 - 33}},
+        {TPM_RIGHTALIGN, {0, 200}},  // at x 40 the menu would leave the screen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        g_bar = BarSeen{};
+        first = RECT{};
+        Press(VK_DOWN);
+        Press(VK_ESCAPE);
+        const int x = c.topLeft.x == 0 ? 40 : 300;
+        TrackPopupMenu(menu, c.flags | TPM_RETURNCMD, x, 200, 0, main_, nullptr);
+        EXPECT_EQ(first.left, c.topLeft.x + 3);
+        EXPECT_EQ(first.top, c.topLeft.y + 3);
+    }
+    DestroyMenu(menu);
 }
 
 TEST(MenuTemplate, CutTemplatesAreRefused) {
