@@ -258,11 +258,7 @@ void FreeWindow(const std::shared_ptr<Window>& w, bool fromSiblings) {
     plat::ui::detail::UnlinkWindow(*w, fromSiblings);
     plat::ui::detail::RemoveWindow(hwnd);
     // The menu bar goes with its window.
-    HMENU bar = nullptr;
-    {
-        std::lock_guard lk(plat::ui::detail::TreeLock());
-        bar = std::exchange(w->menuBar, nullptr);
-    }
+    const HMENU bar = w->menuBar.exchange(nullptr);
     if (auto destroy = plat::ui::GetMenuBarHooks().destroy; bar && destroy) destroy(bar);
 }
 

@@ -54,7 +54,7 @@ bool InTree(const Window& w) { return w.parent != HWND_MESSAGE; }
 
 bool IsChildWindow(const Window& w) { return (w.style.load() & WS_CHILD) != 0 && w.parent; }
 
-bool HasMenuBar(const Window& w) { return w.menuBar && !IsChildWindow(w); }
+bool HasMenuBar(const Window& w) { return w.menuBar.load() && !IsChildWindow(w); }
 
 // Alt pressed and released with no other key between enters the menu bar.
 thread_local bool t_altAlone = false;
@@ -1096,7 +1096,7 @@ HMENU plat::ui::GetWindowMenuBar(HWND hwnd) {
     WindowPtr w = LookupWindow(hwnd);
     if (!w) return nullptr;
     std::lock_guard lk(TreeLock());
-    return HasMenuBar(*w) ? w->menuBar : nullptr;
+    return HasMenuBar(*w) ? w->menuBar.load() : nullptr;
 }
 
 void plat::ui::SetMenuBarHooks(MenuBarHooks hooks) { BarHooks() = hooks; }
