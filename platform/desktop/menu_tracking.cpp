@@ -38,6 +38,7 @@ struct Tracking {
     HMENU barHandle = nullptr;  // set when the owner's menu bar is tracked
     std::shared_ptr<Menu> bar;
     int barHot = -1;
+    bool dropped = false;       // moving along the bar opens each item's menu
     std::vector<Level> levels;  // the open popups, outermost first
     UINT chosen = 0;
     bool done = false;
@@ -322,6 +323,7 @@ void OpenSub(Tracking& t, size_t level, bool selectFirst) {
 
 void OpenBarItem(Tracking& t, int index, bool selectFirst) {
     CloseFrom(t, 0);
+    t.dropped = true;
     SetBarHot(t, index);
     const Item* hot = ItemAt(t.bar.get(), index);
     if (!hot) return;
@@ -389,7 +391,7 @@ void OnMove(Tracking& t, POINT p) {
         else
             CloseFrom(t, level + 1);
     } else if (s.level == -1 && s.index >= 0 && s.index != t.barHot) {
-        if (t.levels.empty())
+        if (!t.dropped)
             SetBarHot(t, s.index);
         else
             OpenBarItem(t, s.index, false);
@@ -425,11 +427,15 @@ void OnKey(Tracking& t, WPARAM key) {
             return;
         case VK_ESCAPE:
             if (!open) {
-                t.done = true;
+                if (t.dropped)
+                    t.dropped = false;  // back to moving along the bar
+                else
+                    t.done = true;
                 return;
             }
             CloseFrom(t, deepest);
             if (t.levels.empty() && !t.bar) t.done = true;
+            if (t.levels.empty()) t.dropped = false;
             return;
         case VK_UP:
         case VK_DOWN:
@@ -440,13 +446,18 @@ void OnKey(Tracking& t, WPARAM key) {
             else if (t.bar)
                 OpenBarItem(t, t.barHot, true);
             return;
+        case VK_HOME:
+        case VK_END:
+            if (open)
+                SetHot(t, deepest, Step(*t.levels[deepest].menu, -1, key == VK_HOME ? 1 : -1));
+            return;
         case VK_RIGHT:
         case VK_LEFT: {
             if (key == VK_RIGHT && hot && (hot->flags & MF_POPUP)) return OpenSub(t, deepest, true);
             if (key == VK_LEFT && t.levels.size() > 1) return CloseFrom(t, deepest);
             if (!t.bar) return;
             const int next = Step(*t.bar, t.barHot, key == VK_RIGHT ? 1 : -1, true);
-            if (open)
+            if (t.dropped)
                 OpenBarItem(t, next, true);
             else
                 SetBarHot(t, next);

@@ -162,7 +162,7 @@ BOOL DrawMenuBar(HWND hwnd);
 // WM_MENUSELECT as the highlight moves (a sub-menu's item: its position and
 // MF_POPUP) and WM_EXITMENULOOP. The pointer highlights and opens sub-menus
 // at once, a release on an item chooses it (a press outside every menu
-// cancels); Up/Down move, Right or Enter open a sub-menu, Left and Escape
+// cancels); Up/Down (Home/End) move, Right or Enter open a sub-menu, Left and Escape
 // close one, Enter chooses, a letter after "&" in an item's text chooses or
 // opens it. With TPM_RETURNCMD the answer is the chosen id (0 for none), else
 // WM_COMMAND is posted to the owner and the answer is whether something was

@@ -145,8 +145,8 @@ LRESULT BarOwnerProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
 }
 
 // A main window 400 x 300 at (50, 40) with the bar "&File" (Open 101,
-// "&Recent" with First 110 and Second 111, Exit 102) and "&Edit" (Undo 120,
-// Redo 121).
+// "&Recent" with First 110 and Second 111, Exit 102), "&Edit" (Undo 120,
+// Redo 121) and the command "&Help" (150).
 class MenuBarTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -167,6 +167,7 @@ protected:
         bar_ = CreateMenu();
         AppendMenu(bar_, MF_POPUP, reinterpret_cast<uintptr_t>(file_), "&File");
         AppendMenu(bar_, MF_POPUP, reinterpret_cast<uintptr_t>(edit_), "&Edit");
+        AppendMenu(bar_, MF_STRING, 150, "&Help");
         main_ = CreateWindowEx(0, "BarOwner", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 40, 400, 300, nullptr,
                                bar_, nullptr, nullptr);
     }
@@ -264,7 +265,12 @@ TEST_F(MenuBarTest, KeyboardPathsThroughTheBar) {
         {"Alt+E opens Edit on Undo", {-VK_MENU, 'E', VK_DOWN, VK_RETURN}, {121}},
         {"letters choose", {VK_F10, 'F', 'R', 'S'}, {111}},
         {"Left closes the sub-menu only", {VK_F10, VK_DOWN, 'R', VK_LEFT, VK_DOWN, VK_RETURN}, {102}},
-        {"Left from a bar menu moves along the bar", {VK_F10, VK_DOWN, VK_LEFT, VK_RETURN}, {120}},
+        {"Left from a bar menu moves along the bar", {VK_F10, VK_DOWN, VK_LEFT, VK_LEFT, VK_RETURN}, {120}},
+        {"a command on the bar", {VK_F10, VK_LEFT, VK_RETURN}, {150}},
+        {"Escape on a command stops opening menus", {VK_F10, VK_DOWN, VK_LEFT, VK_ESCAPE, VK_LEFT, VK_ESCAPE}, {}},
+        {"Alt+H chooses the command on the bar", {-VK_MENU, 'H'}, {150}},
+        {"End and Home", {VK_F10, VK_DOWN, VK_END, VK_HOME, VK_RETURN}, {101}},
+        {"Alt with a letter no item has", {-VK_MENU, 'Q', VK_RETURN}, {}},
         {"Escape closes a menu, then leaves the bar", {VK_F10, VK_DOWN, VK_ESCAPE, VK_ESCAPE, VK_RETURN}, {}},
         {"Alt again leaves", {VK_MENU, VK_MENU, VK_RETURN}, {}},
     };
