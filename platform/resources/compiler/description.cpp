@@ -343,7 +343,8 @@ private:
     }
 
     // NAME | number | ~NAME ... applied to `value`.
-    bool Style(const std::vector<Token>& t, size_t from, uint32_t& value) {
+    // WS_EX_ names go to `ex` (the extended style).
+    bool Style(const std::vector<Token>& t, size_t from, uint32_t& value, uint32_t& ex) {
         bool wantTerm = true;
         for (size_t i = from; i < t.size(); ++i) {
             if (t[i].kind == Token::kBar) {
@@ -357,10 +358,11 @@ private:
             if (remove) term.text.erase(0, 1);
             auto v = Number(term);
             if (!v) return false;
+            uint32_t& into = term.text.rfind("WS_EX_", 0) == 0 ? ex : value;
             if (remove)
-                value &= ~static_cast<uint32_t>(*v);
+                into &= ~static_cast<uint32_t>(*v);
             else
-                value |= static_cast<uint32_t>(*v);
+                into |= static_cast<uint32_t>(*v);
             wantTerm = false;
         }
         if (wantTerm && from < t.size()) return Error("a style ends in \"|\""), false;
@@ -520,7 +522,7 @@ private:
         if (key == "end") return CloseDialog();
         if (key == "style" || key == "exstyle") {
             if (t.size() < 2) return Error("expected: " + key + " FLAG | FLAG ...");
-            Style(t, 1, key == "style" ? dialog_.style : dialog_.exStyle);
+            Style(t, 1, key == "style" ? dialog_.style : dialog_.exStyle, dialog_.exStyle);
         } else if (key == "font") {
             if (!Count(t, 3, 3, "font points \"face\"") || !IsString(t[2], "the face name")) return;
             auto points = Number(t[1]);
@@ -546,7 +548,7 @@ private:
                 if (!v) return;
                 item.rect[k] = *v;
             }
-            if (!id || !Style(t, 8, item.style)) return;
+            if (!id || !Style(t, 8, item.style, item.exStyle)) return;
             item.id = *id;
             dialog_.items.push_back(std::move(item));
         } else if (key == "init") {

@@ -15,6 +15,7 @@
 //     exstyle WS_EX_TOOLWINDOW
 //     font 8 "Tahoma"
 //     item Button IDOK "OK" x y cx cy WS_TABSTOP | BS_DEFPUSHBUTTON
+//     item Edit 1000 "" x y cx cy WS_TABSTOP | WS_EX_CLIENTEDGE
 //     item "OwnClass" 1001 "" x y cx cy ~WS_VISIBLE
 //     init 1001 combo "first" "second"   strings for a combo or list box
 //   end
@@ -31,7 +32,8 @@
 //   end
 //
 // Items are WS_CHILD | WS_VISIBLE unless their style removes a flag with "~";
-// a dialog with a font gets DS_SETFONT.
+// WS_EX_ names in a style go to the extended style; a dialog with a font
+// gets DS_SETFONT.
 #pragma once
 
 #include <cstdint>

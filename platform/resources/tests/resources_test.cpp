@@ -194,6 +194,10 @@ TEST_F(ResourceTest, DialogByIdGetsItsItemsInitStringsAndNavigation) {
     EXPECT_TRUE(g_res.initDialogAfterStrings);
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, kShow)));
     EXPECT_EQ(Text(GetDlgItem(dialog, kName)), "Name");
+    EXPECT_TRUE(GetWindowLongPtr(GetDlgItem(dialog, kName), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    EXPECT_FALSE(GetWindowLongPtr(GetDlgItem(dialog, kName), GWL_STYLE) &
+                 WS_EX_CLIENTEDGE);  // not ES_/CBS_ bits
+    EXPECT_TRUE(GetWindowLongPtr(dialog, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
 
     // Tab walks the visible tab stops in template order, round the end.
     ShowWindow(dialog, SW_SHOW);
