@@ -20,6 +20,8 @@ struct Set {
     std::string name;
     const plat::res::ResourceEntry* entries;
     size_t count;
+    const plat::res::ResourceName* names;
+    size_t nameCount;
 };
 
 struct Registry {
@@ -122,12 +124,14 @@ plat::desktop::DialogSource DialogSourceOf(HINSTANCE module, const char* name) {
 
 namespace plat::res {
 
-HINSTANCE AddResourceSet(const char* name, const ResourceEntry* entries, size_t count) {
+HINSTANCE AddResourceSet(const char* name, const ResourceEntry* entries, size_t count,
+                         const ResourceName* names, size_t nameCount) {
     static std::once_flag finder;
     std::call_once(finder, [] { plat::gdi::SetBitmapResourceFinder(FindBitmap); });
     Registry& r = TheRegistry();
     std::lock_guard lk(r.lock);
-    r.sets.push_back(std::make_unique<Set>(Set{name ? name : "", entries, count}));
+    r.sets.push_back(
+        std::make_unique<Set>(Set{name ? name : "", entries, count, names, nameCount}));
     return HandleOf(r.sets.back().get());
 }
 
@@ -137,6 +141,33 @@ HINSTANCE ResourceModule(const char* name) {
     for (const auto& s : r.sets)
         if (name && s->name == name) return HandleOf(s.get());
     return nullptr;
+}
+
+size_t ResourceNames(HINSTANCE module, const ResourceName** names) {
+    Registry& r = TheRegistry();
+    std::lock_guard lk(r.lock);
+    for (const auto& s : r.sets) {
+        if (HandleOf(s.get()) != module) continue;
+        if (names) *names = s->names;
+        return s->nameCount;
+    }
+    plat::SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+}
+
+bool FindResourceName(HINSTANCE module, const char* name, int64_t* value) {
+    Registry& r = TheRegistry();
+    std::lock_guard lk(r.lock);
+    for (const auto& s : r.sets) {
+        if (module && HandleOf(s.get()) != module) continue;
+        for (size_t i = 0; name && i < s->nameCount; ++i) {
+            if (std::strcmp(s->names[i].name, name) != 0) continue;
+            if (value) *value = s->names[i].value;
+            return true;
+        }
+    }
+    plat::SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return false;
 }
 
 WORD CursorShape(HCURSOR cursor) {

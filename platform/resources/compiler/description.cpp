@@ -773,7 +773,7 @@ std::string GenerateIdHeader(const std::vector<std::pair<std::string, int64_t>>&
 }
 
 std::string GenerateSource(const std::vector<CompiledResource>& resources,
-                           const std::string& setName) {
+                           const std::string& setName, const Defines& defines) {
     const std::string name = Identifier(setName);
     std::string out = "// Generated from the resource descriptions of " + setName +
                       ": do not edit.\n"
@@ -794,8 +794,13 @@ std::string GenerateSource(const std::vector<CompiledResource>& resources,
                std::to_string(resources[i].id) + ", kData" + std::to_string(i) + ", " +
                std::to_string(resources[i].data.size()) + "},\n";
     out += "    {0, 0, nullptr, 0}};\n\n";
+    out += "const plat::res::ResourceName kNames[] = {\n";
+    for (const auto& [define, value] : defines)
+        out += "    {\"" + define + "\", " + std::to_string(value) + "},\n";
+    out += "    {nullptr, 0}};\n\n";
     out += "const HINSTANCE kSet = plat::res::AddResourceSet(\"" + name + "\", kEntries, " +
-           std::to_string(resources.size()) + ");\n\n}  // namespace\n\n";
+           std::to_string(resources.size()) + ", kNames, " + std::to_string(defines.size()) +
+           ");\n\n}  // namespace\n\n";
     out += "extern \"C\" const void* const vidcraft_resources_" + name + " = &kSet;\n";
     return out;
 }

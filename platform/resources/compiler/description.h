@@ -79,11 +79,11 @@ using Defines = std::vector<std::pair<std::string, int64_t>>;
 CompileResult CompileDescription(std::string_view text, const std::string& file,
                                  const DescriptionFileReader& read, const Defines& earlier = {});
 
-// The C++ source holding the resources as constant tables that enter the
-// program's resource set `setName` when it starts; it also defines
-// `vidcraft_resources_<setName>` for the linker to keep it.
+// The C++ source holding the resources and the defines' names as constant
+// tables that enter the program's resource set `setName` when it starts; it
+// also defines `vidcraft_resources_<setName>` for the linker to keep it.
 std::string GenerateSource(const std::vector<CompiledResource>& resources,
-                           const std::string& setName);
+                           const std::string& setName, const Defines& defines = {});
 
 // A header naming the defines of a set's descriptions for the code that
 // uses them: constants in namespace `<setName>_ids`.

@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
         }
     }
     if (failed) return 1;
-    const std::string source = plat::res::GenerateSource(all, argv[1]);
+    const std::string source = plat::res::GenerateSource(all, argv[1], defines);
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out << source;
     std::ofstream ids(argv[3], std::ios::binary | std::ios::trunc);

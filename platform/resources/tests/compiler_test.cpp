@@ -106,10 +106,11 @@ TEST(ResourceCompiler, DefinesReachLaterDescriptionsAndTheCode) {
 TEST(ResourceCompiler, GeneratedSourceNamesTheSetForTheLinker) {
     auto r = CompileDescription("string 3 \"ab\"", "a.rsrc", NoFiles);
     ASSERT_TRUE(r.errors.empty());
-    const std::string source = plat::res::GenerateSource(r.resources, "my-lib");
+    const std::string source = plat::res::GenerateSource(r.resources, "my-lib", {{"IDS_X", 3}});
     EXPECT_NE(source.find("vidcraft_resources_my_lib"), std::string::npos);
     EXPECT_NE(source.find("{6, 3, kData0, 2}"), std::string::npos);
     EXPECT_NE(source.find("0x61, 0x62,"), std::string::npos);
+    EXPECT_NE(source.find("{\"IDS_X\", 3},"), std::string::npos);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ constexpr int kKind = platform_resources_tests_ids::IDC_KIND;
 constexpr int kShow = platform_resources_tests_ids::IDC_SHOW;
 static_assert(kSettings == 100 && kKind == 1002);
 
+using ResourceNameList = std::vector<std::pair<std::string, int64_t>>;
+
 // What the test control class and the dialog procedure saw.
 struct Seen {
     std::vector<std::string> kindStrings;  // CB_ADDSTRING to the combo, in order
@@ -122,6 +124,25 @@ TEST_F(ResourceTest, ALibrarysSetIsFoundByItsModuleOrByAll) {
               0);  // the program's own string is not the library's
     EXPECT_EQ(plat::GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
     EXPECT_EQ(plat::res::ResourceModule("no such set"), nullptr);
+}
+
+TEST_F(ResourceTest, DefinedNamesAreKeptForTheProgram) {
+    const ResourceNameList expected = {
+        {"IDD_SETTINGS", 100}, {"IDC_NAME", 1001}, {"IDC_KIND", 1002}, {"IDC_SHOW", 1003}};
+    const plat::res::ResourceName* names = nullptr;
+    const size_t n =
+        plat::res::ResourceNames(plat::res::ResourceModule("platform_resources_tests"), &names);
+    ASSERT_EQ(n, expected.size());
+    for (size_t i = 0; i < n; ++i) {
+        EXPECT_STREQ(names[i].name, expected[i].first.c_str());
+        EXPECT_EQ(names[i].value, expected[i].second);
+    }
+    int64_t value = 0;
+    EXPECT_TRUE(plat::res::FindResourceName(nullptr, "IDC_KIND", &value));
+    EXPECT_EQ(value, 1002);
+    EXPECT_FALSE(plat::res::FindResourceName(nullptr, "IDC_NONE", &value));
+    EXPECT_EQ(plat::GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+    EXPECT_EQ(plat::res::ResourceNames(reinterpret_cast<HINSTANCE>(main_), &names), 0u);
 }
 
 TEST_F(ResourceTest, BadIdsAnswerNothingWithTheReason) {
