@@ -121,7 +121,9 @@ BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
 // of cch bytes and sets cch to the length; without a buffer only the length).
 BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info);
 BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* info);
-// The default item (drawn as on the desktop, one per menu); 0xFFFFFFFF for none.
+// The default item (one per menu); 0xFFFFFFFF for none. GMDI_GOINTOPOPUPS
+// goes on into the default item of a default sub-menu, GMDI_USEDISABLED takes a
+// greyed one.
 BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition);
 UINT GetMenuDefaultItem(HMENU menu, UINT byPosition, UINT flags);
 // cbSize is sizeof(MENUINFO), or 28 (the record's size on 32-bit systems).

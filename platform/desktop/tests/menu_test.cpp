@@ -369,6 +369,10 @@ TEST_F(MenuBarTest, ItemsAreEditedInPlaceAndThroughTheirRecords) {
     ASSERT_TRUE(SetMenuDefaultItem(file_, 1, TRUE));
     EXPECT_EQ(GetMenuDefaultItem(file_, TRUE, 0), 1u);
     EXPECT_EQ(GetMenuDefaultItem(file_, FALSE, GMDI_GOINTOPOPUPS), 111u);
+    ASSERT_TRUE(SetMenuDefaultItem(file_, 101, FALSE));  // greyed above
+    EXPECT_EQ(GetMenuDefaultItem(file_, FALSE, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(GetMenuDefaultItem(file_, FALSE, GMDI_USEDISABLED), 101u);
+    ASSERT_TRUE(SetMenuDefaultItem(file_, 1, TRUE));
 
     // RemoveMenu keeps the sub-menu, DeleteMenu destroys it.
     ASSERT_TRUE(RemoveMenu(file_, 1, MF_BYPOSITION));
