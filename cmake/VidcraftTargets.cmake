@@ -29,6 +29,38 @@ function(vidcraft_library name)
     <algorithm> <atomic> <cstdint> <cstring> <map> <memory> <mutex> <string> <vector>)
 endfunction()
 
+# vidcraft_resources(<target> <description files>...)
+# Compiles the target's resource descriptions (platform/resources/compiler/
+# description.h) into a source of constant tables built into the target; the
+# resources load by id through platform/resources. Their defines become
+# constants in namespace <target>_ids of "<target>_resource_ids.h". A library's set is kept by
+# the linker in every program that links the library, used by name or not.
+function(vidcraft_resources target)
+  set(files "")
+  foreach(file IN LISTS ARGN)
+    get_filename_component(path ${file} ABSOLUTE)
+    list(APPEND files ${path})
+  endforeach()
+  string(MAKE_C_IDENTIFIER ${target} name)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
+  set(ids ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources/${name}_resource_ids.h)
+  add_custom_command(OUTPUT ${out} ${ids}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources
+    COMMAND vidcraft_rescomp ${name} ${out} ${ids} ${out}.d ${files}
+    DEPENDS vidcraft_rescomp ${files}
+    DEPFILE ${out}.d
+    COMMENT "Compiling the resource descriptions of ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out} ${ids})
+  # The defines of the descriptions as constants: #include "<target>_resource_ids.h".
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources)
+  target_link_libraries(${target} PRIVATE platform_resources)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY")
+    target_link_options(${target} INTERFACE "LINKER:--undefined=vidcraft_resources_${name}")
+  endif()
+endfunction()
+
 # vidcraft_batches(<target> <out-var> <sources>...)
 # Puts the sources into batch files that #include them by their path from the
 # tree top (so a batch file reads the same in every checkout and the compiler

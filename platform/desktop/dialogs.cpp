@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/hresult.h"
+#include "platform/text/utf16.h"
 #include "platform/ui/message_queue.h"
 
 namespace {
@@ -102,20 +103,9 @@ public:
     }
     // A UTF-16 string as UTF-8.
     std::string String() {
-        std::string out;
-        for (WORD w = Word(); ok_ && w; w = Word()) {
-            if (w < 0x80) {
-                out += static_cast<char>(w);
-            } else if (w < 0x800) {
-                out += static_cast<char>(0xC0 | (w >> 6));
-                out += static_cast<char>(0x80 | (w & 0x3F));
-            } else {
-                out += static_cast<char>(0xE0 | (w >> 12));
-                out += static_cast<char>(0x80 | ((w >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (w & 0x3F));
-            }
-        }
-        return out;
+        std::u16string out;
+        for (WORD w = Word(); ok_ && w; w = Word()) out += static_cast<char16_t>(w);
+        return plat::Utf16ToUtf8(out);
     }
     // A name or a number: the number goes to `ordinal` (0 for a name or none).
     std::string NameOrNumber(WORD* ordinal) {
@@ -204,14 +194,19 @@ LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 namespace {
 
+// In-memory templates come without a size: reads stop this far in.
+constexpr size_t kUnsizedTemplate = 1 << 16;
+
 // Makes the dialog; `show` lets the template's WS_VISIBLE show it.
-HWND MakeDialog(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND owner, DLGPROC proc, LPARAM param, bool show) {
-    if (!dialog) {
-        plat::SetLastError(ERROR_INVALID_PARAMETER);
+HWND MakeDialog(HINSTANCE instance, const plat::desktop::DialogSource& source, HWND owner, DLGPROC proc,
+                LPARAM param, bool show) {
+    const DLGTEMPLATE* dialog = source.dialog;
+    if (!dialog || source.size < sizeof(DLGTEMPLATE)) {
+        plat::SetLastError(dialog ? ERROR_INVALID_DATA : ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     RegisterDialogClass();
-    Reader r(reinterpret_cast<const uint8_t*>(dialog), 1 << 16);
+    Reader r(reinterpret_cast<const uint8_t*>(dialog), source.size);
     r.Skip(sizeof(DLGTEMPLATE));
     WORD ordinal = 0;
     r.NameOrNumber(&ordinal);  // menu: menus are not built yet
@@ -289,6 +284,10 @@ HWND MakeDialog(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND owner, DLGPR
         }
         if (data->font) SendMessage(control, WM_SETFONT, reinterpret_cast<WPARAM>(data->font), FALSE);
     }
+    if (source.init && !ExecuteDialogInit(hwnd, source.init, source.initSize)) {
+        DestroyWindow(hwnd);
+        return nullptr;
+    }
     const HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE);
     if (DefDlgProc(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && first && IsWindow(first))
         SetFocus(first);
@@ -300,13 +299,23 @@ HWND MakeDialog(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND owner, DLGPR
 
 HWND CreateDialogIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND owner, DLGPROC proc,
                                LPARAM param) {
-    return MakeDialog(instance, dialog, owner, proc, param, true);
+    return MakeDialog(instance, {dialog, kUnsizedTemplate}, owner, proc, param, true);
 }
 
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND owner, DLGPROC proc,
                                LPARAM param) {
+    return plat::desktop::DialogBoxFrom(instance, {dialog, kUnsizedTemplate}, owner, proc, param);
+}
+
+HWND plat::desktop::CreateDialogFrom(HINSTANCE instance, const DialogSource& source, HWND owner, DLGPROC proc,
+                                     LPARAM param) {
+    return MakeDialog(instance, source, owner, proc, param, true);
+}
+
+INT_PTR plat::desktop::DialogBoxFrom(HINSTANCE instance, const DialogSource& source, HWND owner, DLGPROC proc,
+                                     LPARAM param) {
     if (owner) owner = GetAncestor(owner, GA_ROOT);
-    const HWND hwnd = MakeDialog(instance, dialog, owner, proc, param, false);
+    const HWND hwnd = MakeDialog(instance, source, owner, proc, param, false);
     if (!hwnd) return -1;
     const DialogPtr data = DataOf(hwnd);
     if (owner && IsWindowEnabled(owner)) {
@@ -346,6 +355,30 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     ShowWindow(dialog, SW_HIDE);
     PostMessage(dialog, WM_NULL, 0, 0);  // wakes the modal loop
     return TRUE;
+}
+
+BOOL ExecuteDialogInit(HWND dialog, const void* data, size_t size) {
+    if (!IsWindow(dialog) || (!data && size)) {
+        plat::SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const auto* p = static_cast<const uint8_t*>(data);
+    size_t at = 0;
+    auto word = [&](size_t i) { return static_cast<WORD>(p[i] | (p[i + 1] << 8)); };
+    while (at + 2 <= size) {
+        const WORD id = word(at);
+        if (id == 0) return TRUE;
+        if (size - at < 8) break;
+        const WORD message = word(at + 2);
+        const DWORD bytes = word(at + 4) | (static_cast<DWORD>(word(at + 6)) << 16);
+        at += 8;
+        if (bytes > size - at || bytes == 0 || p[at + bytes - 1] != 0) break;
+        if (HWND control = GetDlgItem(dialog, id))
+            SendMessage(control, message, 0, reinterpret_cast<LPARAM>(p + at));
+        at += bytes;
+    }
+    plat::SetLastError(ERROR_INVALID_DATA);
+    return FALSE;
 }
 
 BOOL MapDialogRect(HWND dialog, RECT* rect) {

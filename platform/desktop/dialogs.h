@@ -72,6 +72,29 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialog, HW
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND owner, DLGPROC proc,
                                LPARAM param);
 BOOL EndDialog(HWND dialog, INT_PTR result);
+// Dialog-init data: records of a WORD control id, a WORD message, a DWORD
+// byte count and that many bytes (a NUL-terminated string), ending in a WORD
+// 0. Each record sends its message to the control with the bytes as lParam
+// (a missing control is skipped). FALSE for a record that runs past `size`;
+// the records before it are applied.
+BOOL ExecuteDialogInit(HWND dialog, const void* data, size_t size);
+
+namespace plat::desktop {
+
+// A template whose size is known (a resource) and its dialog-init data
+// (null for none), applied after the items are made and before
+// WM_INITDIALOG. Otherwise as CreateDialogIndirectParam and
+// DialogBoxIndirectParam; a template that runs past its size is refused.
+struct DialogSource {
+    const DLGTEMPLATE* dialog = nullptr;
+    size_t size = 0;
+    const void* init = nullptr;
+    size_t initSize = 0;
+};
+HWND CreateDialogFrom(HINSTANCE instance, const DialogSource& source, HWND owner, DLGPROC proc, LPARAM param);
+INT_PTR DialogBoxFrom(HINSTANCE instance, const DialogSource& source, HWND owner, DLGPROC proc, LPARAM param);
+
+}  // namespace plat::desktop
 // Dialog units to pixels: x by the average character width / 4, y by the
 // character height / 8 of the dialog font.
 BOOL MapDialogRect(HWND dialog, RECT* rect);

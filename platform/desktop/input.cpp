@@ -181,7 +181,7 @@ void RouteKey(int virtualKey, bool down) {
     plat::ui::SetKeyDown(virtualKey, down);
     HWND target = GetFocus();
     const bool alt = (GetKeyState(VK_MENU) & 0x8000) || virtualKey == VK_MENU;
-    const bool sys = alt || !target;
+    const bool sys = alt || !target || virtualKey == VK_F10;  // F10 is a system key
     if (!target) target = GetActiveWindow();
     if (!target) return;
     const UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/base/hresult.h"
+#include "platform/desktop/menus.h"
 #include "platform/ui/message_queue.h"
 
 namespace {
@@ -161,6 +162,7 @@ void DrawStandardFrame(HWND hwnd) {
         FillRect(dc, &caption, bar);
         DeleteObject(bar);
     }
+    plat::desktop::PaintMenuBar(hwnd, dc);
     ReleaseDC(hwnd, dc);
 }
 

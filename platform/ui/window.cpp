@@ -205,6 +205,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         w->id = reinterpret_cast<intptr_t>(menu);
     } else if (!messageOnly) {
         w->owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
+        w->menuBar = menu;
     } else {
         w->parent = HWND_MESSAGE;
     }
@@ -256,6 +257,9 @@ void FreeWindow(const std::shared_ptr<Window>& w, bool fromSiblings) {
     }
     plat::ui::detail::UnlinkWindow(*w, fromSiblings);
     plat::ui::detail::RemoveWindow(hwnd);
+    // The menu bar goes with its window.
+    const HMENU bar = w->menuBar.exchange(nullptr);
+    if (auto destroy = plat::ui::GetMenuBarHooks().destroy; bar && destroy) destroy(bar);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ struct Window {
     bool maximized = false;
     bool minimized = false;
     intptr_t id = 0;  // a child's control id
+    std::atomic<HMENU> menuBar{nullptr};  // a top-level window's menu bar (read by any thread)
     UINT classStyle = 0;
     intptr_t classBrush = 0;  // the class's background brush (an HBRUSH)
     // What needs painting: the bounding box of the invalid client area (in

@@ -54,6 +54,16 @@ bool InTree(const Window& w) { return w.parent != HWND_MESSAGE; }
 
 bool IsChildWindow(const Window& w) { return (w.style.load() & WS_CHILD) != 0 && w.parent; }
 
+bool HasMenuBar(const Window& w) { return w.menuBar.load() && !IsChildWindow(w); }
+
+// Alt pressed and released with no other key between enters the menu bar.
+thread_local bool t_altAlone = false;
+
+plat::ui::MenuBarHooks& BarHooks() {
+    static plat::ui::MenuBarHooks hooks;
+    return hooks;
+}
+
 // The sibling list holding `w`; TreeLock held.
 std::vector<HWND>* SiblingsLocked(const Window& w) {
     if (w.parent) {
@@ -158,6 +168,9 @@ LRESULT StandardHitTest(HWND hwnd, POINT p) {
             return left ? HTLEFT : right ? HTRIGHT : top ? HTTOP : HTBOTTOM;
         }
     }
+    if (HasMenuBar(*w) && y >= in.top && y < in.top + GetSystemMetrics(SM_CYMENU) && x >= frame &&
+        x < width - frame)
+        return HTMENU;
     if ((style & WS_CAPTION) == WS_CAPTION && y >= frame && y < in.top) {
         const int button = GetSystemMetrics(SM_CXSIZE);
         if (style & WS_SYSMENU) {
@@ -384,7 +397,7 @@ bool DefTreeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESU
             }
             const RECT in = FrameInsets(w->style.load(), w->exStyle.load());
             r->left += in.left;
-            r->top += in.top;
+            r->top += in.top + (HasMenuBar(*w) ? GetSystemMetrics(SM_CYMENU) : 0);
             r->right = std::max(r->left, r->right - in.right);
             r->bottom = std::max(r->top, r->bottom - in.bottom);
             return true;
@@ -435,7 +448,22 @@ bool DefTreeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESU
         case WM_NCHITTEST:
             *result = StandardHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return true;
+        case WM_SYSKEYDOWN:
+            t_altAlone = wParam == static_cast<WPARAM>(VK_MENU) && !(lParam & (1 << 30));
+            return true;
+        case WM_SYSKEYUP:
+            if ((wParam == static_cast<WPARAM>(VK_MENU) && t_altAlone) || wParam == static_cast<WPARAM>(VK_F10))
+                SendMessage(::GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+            t_altAlone = false;
+            return true;
+        case WM_SYSCHAR:
+            SendMessage(::GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+            return true;
         case WM_NCLBUTTONDOWN:
+            if (wParam == static_cast<WPARAM>(HTMENU)) {
+                if (auto track = BarHooks().track) track(hwnd, true, 0);
+                return true;
+            }
             if (wParam == HTCAPTION || (wParam >= static_cast<WPARAM>(HTLEFT) &&
                                         wParam <= static_cast<WPARAM>(HTBOTTOMRIGHT)))
                 MoveSizeLoop(hwnd, static_cast<LRESULT>(wParam),
@@ -447,6 +475,10 @@ bool DefTreeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESU
                 case SC_MAXIMIZE: ::ShowWindow(hwnd, SW_MAXIMIZE); break;
                 case SC_MINIMIZE: ::ShowWindow(hwnd, SW_MINIMIZE); break;
                 case SC_RESTORE: ::ShowWindow(hwnd, SW_RESTORE); break;
+                case SC_KEYMENU:
+                    if (auto track = BarHooks().track; track && plat::ui::GetWindowMenuBar(hwnd))
+                        track(hwnd, false, static_cast<WPARAM>(lParam));
+                    break;
                 default: break;
             }
             return true;
@@ -1047,3 +1079,25 @@ BOOL ReleaseCapture() {
     if (old && IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
 }
+
+bool plat::ui::SetWindowMenuBar(HWND hwnd, HMENU menu) {
+    WindowPtr w = Valid(hwnd);
+    if (!w) return false;
+    std::lock_guard lk(TreeLock());
+    if (IsChildWindow(*w) || w->parent == HWND_MESSAGE) {
+        plat::SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    w->menuBar = menu;
+    return true;
+}
+
+HMENU plat::ui::GetWindowMenuBar(HWND hwnd) {
+    WindowPtr w = LookupWindow(hwnd);
+    if (!w) return nullptr;
+    std::lock_guard lk(TreeLock());
+    return HasMenuBar(*w) ? w->menuBar.load() : nullptr;
+}
+
+void plat::ui::SetMenuBarHooks(MenuBarHooks hooks) { BarHooks() = hooks; }
+plat::ui::MenuBarHooks plat::ui::GetMenuBarHooks() { return BarHooks(); }

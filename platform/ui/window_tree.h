@@ -71,6 +71,7 @@ inline constexpr WPARAM SC_MOVE = 0xF010;
 inline constexpr WPARAM SC_MINIMIZE = 0xF020;
 inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
 inline constexpr WPARAM SC_CLOSE = 0xF060;
+inline constexpr WPARAM SC_KEYMENU = 0xF100;
 inline constexpr WPARAM SC_RESTORE = 0xF120;
 
 // GetSystemMetrics indexes.
@@ -122,6 +123,7 @@ inline constexpr LRESULT HTNOWHERE = 0;
 inline constexpr LRESULT HTCLIENT = 1;
 inline constexpr LRESULT HTCAPTION = 2;
 inline constexpr LRESULT HTSYSMENU = 3;
+inline constexpr LRESULT HTMENU = 5;
 inline constexpr LRESULT HTMINBUTTON = 8;
 inline constexpr LRESULT HTMAXBUTTON = 9;
 inline constexpr LRESULT HTLEFT = 10;
@@ -147,9 +149,25 @@ void SetVirtualScreen(int width, int height, const RECT* workArea = nullptr);
 // how (WA_ACTIVE, WA_CLICKACTIVE for a click); answers the previously active one.
 HWND ActivateWindow(HWND hwnd, WORD how);
 
+// The menu bar of a top-level window (a handle of the menu layer). Setting it
+// changes no frame: SetMenu does that.
+bool SetWindowMenuBar(HWND hwnd, HMENU menu);
+HMENU GetWindowMenuBar(HWND hwnd);
+// What the menu layer does for DefWindowProc: track a window's menu bar
+// (after a press on it, or from the keyboard: `key` the character typed with
+// Alt, 0 for Alt or F10 alone) and destroy a menu bar with its window.
+// Without them the bar does nothing.
+struct MenuBarHooks {
+    void (*track)(HWND hwnd, bool byMouse, WPARAM key) = nullptr;
+    BOOL (*destroy)(HMENU menu) = nullptr;
+};
+void SetMenuBarHooks(MenuBarHooks hooks);
+MenuBarHooks GetMenuBarHooks();
+
 }  // namespace plat::ui
 
-// Metrics of the standard frame and screen from one table (0 for an unknown index).
+// Metrics of the standard frame and screen from one table (0 for an unknown
+// index). A window's menu bar is one row of SM_CYMENU below the caption.
 int GetSystemMetrics(int index);
 // SPI_GETWORKAREA writes the work area to `param` (a RECT); other actions fail.
 BOOL SystemParametersInfo(UINT action, UINT uiParam, void* param, UINT winIni);

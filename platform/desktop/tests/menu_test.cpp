@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/hresult.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/menus.h"
 #include "platform/ui/message_queue.h"
@@ -102,6 +103,429 @@ TEST_F(MenuTest, KeysSkipSeparatorsAndGreyedItems) {
     EXPECT_EQ(CheckMenuItem(menu_, 3, MF_CHECKED), 0u);
     EXPECT_EQ(GetMenuState(menu_, 3, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
     EXPECT_FALSE(AppendMenu(menu_, MF_POPUP, 0, "sub"));
+}
+
+}  // namespace
+
+namespace {
+
+// What a window with a menu bar is told while its menus are tracked.
+struct BarSeen {
+    std::vector<std::pair<HMENU, int>> initPopups;  // menu and the position that opened it
+    std::vector<std::pair<UINT, UINT>> selected;    // low and high word of WM_MENUSELECT
+    std::vector<UINT> commands;
+    int initMenu = 0;
+    int exits = 0;
+};
+BarSeen g_bar;
+HMENU g_menuForRect = nullptr;
+void (*g_barOnSelect)(HWND owner) = nullptr;  // called on each WM_MENUSELECT and WM_INITMENUPOPUP
+
+LRESULT BarOwnerProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    switch (msg) {
+        case WM_INITMENU: ++g_bar.initMenu; return 0;
+        case WM_INITMENUPOPUP:
+            g_bar.initPopups.emplace_back(reinterpret_cast<HMENU>(w), LOWORD(l));
+            if (g_barOnSelect) g_barOnSelect(hwnd);
+            return 0;
+        case WM_MENUSELECT:
+            g_bar.selected.emplace_back(LOWORD(w), HIWORD(w));
+            if (g_barOnSelect) g_barOnSelect(hwnd);
+            return 0;
+        case WM_EXITMENULOOP: ++g_bar.exits; return 0;
+        case WM_COMMAND: g_bar.commands.push_back(LOWORD(w)); return 0;
+        case WM_MEASUREITEM: {
+            auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
+            mi->itemWidth = 80;
+            mi->itemHeight = 30;
+            return TRUE;
+        }
+        default: return DefWindowProc(hwnd, msg, w, l);
+    }
+}
+
+// A main window 400 x 300 at (50, 40) with the bar "&File" (Open 101,
+// "&Recent" with First 110 and Second 111, Exit 102), "&Edit" (Undo 120,
+// Redo 121) and the command "&Help" (150).
+class MenuBarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_bar = BarSeen{};
+        plat::desktop::ResetInput();
+        plat::ui::RegisterWindowClass("BarOwner", 0, BarOwnerProc);
+        recent_ = CreatePopupMenu();
+        AppendMenu(recent_, MF_STRING, 110, "&First");
+        AppendMenu(recent_, MF_STRING, 111, "&Second");
+        file_ = CreatePopupMenu();
+        AppendMenu(file_, MF_STRING, 101, "&Open\tCtrl+O");
+        AppendMenu(file_, MF_POPUP, reinterpret_cast<uintptr_t>(recent_), "&Recent");
+        AppendMenu(file_, MF_SEPARATOR, 0, nullptr);
+        AppendMenu(file_, MF_STRING, 102, "E&xit");
+        edit_ = CreatePopupMenu();
+        AppendMenu(edit_, MF_STRING, 120, "&Undo");
+        AppendMenu(edit_, MF_STRING, 121, "&Redo");
+        bar_ = CreateMenu();
+        AppendMenu(bar_, MF_POPUP, reinterpret_cast<uintptr_t>(file_), "&File");
+        AppendMenu(bar_, MF_POPUP, reinterpret_cast<uintptr_t>(edit_), "&Edit");
+        AppendMenu(bar_, MF_STRING, 150, "&Help");
+        main_ = CreateWindowEx(0, "BarOwner", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 40, 400, 300, nullptr,
+                               bar_, nullptr, nullptr);
+    }
+    void TearDown() override {
+        g_barOnSelect = nullptr;
+        DestroyWindow(main_);  // takes the bar and its menus with it
+        plat::ui::UnregisterWindowClass("BarOwner");
+        plat::desktop::ResetInput();
+    }
+    static void Press(int key) {
+        plat::desktop::Key(key, true);
+        plat::desktop::Key(key, false);
+    }
+    static void Click(POINT p, bool down = true, bool up = true) {
+        plat::desktop::MouseMove(p.x, p.y);
+        if (down) plat::desktop::MouseButton(VK_LBUTTON, true);
+        if (up) plat::desktop::MouseButton(VK_LBUTTON, false);
+    }
+    static void Pump() {
+        MSG m;
+        for (int n = 0; n < 1000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+    }
+    POINT BarItemCentre(int position) const {
+        RECT r{};
+        EXPECT_TRUE(GetMenuItemRect(main_, bar_, static_cast<UINT>(position), &r));
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    HMENU bar_ = nullptr, file_ = nullptr, edit_ = nullptr, recent_ = nullptr;
+    HWND main_ = nullptr;
+};
+
+TEST_F(MenuBarTest, TheBarTakesARowFromTheClientArea) {
+    EXPECT_EQ(GetMenu(main_), bar_);
+    RECT client{}, window{};
+    GetClientRect(main_, &client);
+    GetWindowRect(main_, &window);
+    RECT expected = client;
+    AdjustWindowRectEx(&expected, WS_OVERLAPPEDWINDOW, TRUE, 0);
+    EXPECT_EQ(expected.bottom - expected.top, window.bottom - window.top);
+
+    // The bar's items are hit as HTMENU, just below the caption.
+    const POINT file = BarItemCentre(0), edit = BarItemCentre(1);
+    EXPECT_LT(file.x, edit.x);
+    EXPECT_EQ(SendMessage(main_, WM_NCHITTEST, 0, MAKELPARAM(file.x, file.y)), HTMENU);
+    POINT origin{0, 0};
+    ClientToScreen(main_, &origin);
+    EXPECT_EQ(origin.y - file.y, GetSystemMetrics(SM_CYMENU) / 2 + GetSystemMetrics(SM_CYMENU) % 2);
+
+    // Removing the bar gives the row back; a child window takes no bar.
+    ASSERT_TRUE(SetMenu(main_, nullptr));
+    RECT without{};
+    GetClientRect(main_, &without);
+    EXPECT_EQ(without.bottom - client.bottom, GetSystemMetrics(SM_CYMENU));
+    HWND child = CreateWindowEx(0, "BarOwner", "", WS_CHILD, 0, 0, 10, 10, main_, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(SetMenu(child, bar_));
+    EXPECT_FALSE(SetMenu(main_, reinterpret_cast<HMENU>(uintptr_t{12345})));
+    EXPECT_TRUE(SetMenu(main_, bar_));
+    EXPECT_FALSE(DrawMenuBar(child));
+    EXPECT_TRUE(DrawMenuBar(main_));
+}
+
+TEST_F(MenuBarTest, TheBarGoesWithItsWindow) {
+    DestroyWindow(main_);
+    EXPECT_EQ(GetMenuItemCount(bar_), -1);
+    EXPECT_EQ(GetMenuItemCount(recent_), -1);
+}
+
+TEST_F(MenuBarTest, AltOpensTheBarAndKeysWalkIntoASubMenu) {
+    // Alt alone highlights "File"; Down opens it on "Open"; Down to "Recent",
+    // Right opens it on "First"; Down to "Second"; Enter chooses.
+    Press(VK_MENU);
+    for (int key : {VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}) Press(key);
+    Pump();
+    EXPECT_EQ(g_bar.commands, (std::vector<UINT>{111}));
+    EXPECT_EQ(g_bar.initMenu, 1);
+    EXPECT_EQ(g_bar.initPopups, (std::vector<std::pair<HMENU, int>>{{file_, 0}, {recent_, 1}}));
+    const std::vector<std::pair<UINT, UINT>> selected = {
+        {0, MF_POPUP | MF_HILITE},  // "File" on the bar, by position
+        {101, MF_HILITE}, {1, MF_POPUP | MF_HILITE}, {110, MF_HILITE}, {111, MF_HILITE}, {0, 0xFFFF}};
+    EXPECT_EQ(g_bar.selected, selected);
+    EXPECT_EQ(g_bar.exits, 1);
+}
+
+TEST_F(MenuBarTest, KeyboardPathsThroughTheBar) {
+    struct Case {
+        const char* name;
+        std::vector<int> keys;  // pressed and released in turn; negative: held down until the end
+        std::vector<UINT> commands;
+    };
+    const Case cases[] = {
+        {"F10, Right to Edit, open, Enter", {VK_F10, VK_RIGHT, VK_RETURN, VK_RETURN}, {120}},
+        {"Alt+E opens Edit on Undo", {-VK_MENU, 'E', VK_DOWN, VK_RETURN}, {121}},
+        {"letters choose", {VK_F10, 'F', 'R', 'S'}, {111}},
+        {"Left closes the sub-menu only", {VK_F10, VK_DOWN, 'R', VK_LEFT, VK_DOWN, VK_RETURN}, {102}},
+        {"Left from a bar menu moves along the bar", {VK_F10, VK_DOWN, VK_LEFT, VK_LEFT, VK_RETURN}, {120}},
+        {"a command on the bar", {VK_F10, VK_LEFT, VK_RETURN}, {150}},
+        {"Escape on a command stops opening menus", {VK_F10, VK_DOWN, VK_LEFT, VK_ESCAPE, VK_LEFT, VK_ESCAPE}, {}},
+        {"Alt+H chooses the command on the bar", {-VK_MENU, 'H'}, {150}},
+        {"End and Home", {VK_F10, VK_DOWN, VK_END, VK_HOME, VK_RETURN}, {101}},
+        {"Alt with a letter no item has", {-VK_MENU, 'Q', VK_RETURN}, {}},
+        {"Escape closes a menu, then leaves the bar", {VK_F10, VK_DOWN, VK_ESCAPE, VK_ESCAPE, VK_RETURN}, {}},
+        {"Alt again leaves", {VK_MENU, VK_MENU, VK_RETURN}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_bar = BarSeen{};
+        for (int k : c.keys) {
+            if (k < 0)
+                plat::desktop::Key(-k, true);
+            else
+                Press(k);
+        }
+        for (int k : c.keys)
+            if (k < 0) plat::desktop::Key(-k, false);
+        Pump();
+        EXPECT_EQ(g_bar.commands, c.commands);
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
+}
+
+TEST_F(MenuBarTest, PointerPressOnTheBarDragsIntoItsMenu) {
+    // Press on "Edit", drag down to its second row, release: "Redo".
+    const POINT edit = BarItemCentre(1);
+    const int row = GetSystemMetrics(SM_CYMENU);
+    Click(edit, true, false);
+    plat::desktop::MouseMove(edit.x, edit.y + row / 2 + 1 + 2 + row + row / 2);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    EXPECT_EQ(g_bar.commands, (std::vector<UINT>{121}));
+
+    // A click opens "File"; moving over "Edit" switches menus; a click outside ends it all.
+    g_bar = BarSeen{};
+    Click(BarItemCentre(0));
+    plat::desktop::MouseMove(edit.x, edit.y);
+    Click(POINT{edit.x + 300, edit.y + 200});
+    Pump();
+    EXPECT_TRUE(g_bar.commands.empty());
+    EXPECT_EQ(g_bar.initPopups, (std::vector<std::pair<HMENU, int>>{{file_, 0}, {edit_, 1}}));
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(MenuBarTest, PointerOpensSubMenusOfAPopup) {
+    // Owner-drawn rows of 80 x 30 fix the geometry: the menu at (100, 100)
+    // has its client area at (101, 101), rows from y 103; its sub-menu opens
+    // at its right edge (186 - 2) level with the row.
+    HMENU sub = CreatePopupMenu();
+    AppendMenu(sub, MF_OWNERDRAW, 21, nullptr);
+    AppendMenu(sub, MF_OWNERDRAW, 22, nullptr);
+    HMENU root = CreatePopupMenu();
+    AppendMenu(root, MF_POPUP | MF_OWNERDRAW, reinterpret_cast<uintptr_t>(sub), nullptr);
+    AppendMenu(root, MF_OWNERDRAW, 5, nullptr);
+    plat::desktop::MouseMove(110, 110);  // the sub-menu item: opens it
+    plat::desktop::MouseMove(110, 140);  // the plain item: closes it again
+    plat::desktop::MouseMove(110, 110);  // open again
+    Click(POINT{200, 103 + 30 + 10});    // its second row
+    EXPECT_EQ(TrackPopupMenu(root, TPM_RETURNCMD, 100, 100, 0, main_, nullptr), 22);
+    EXPECT_EQ(g_bar.initPopups, (std::vector<std::pair<HMENU, int>>{{root, 0}, {sub, 0}, {sub, 0}}));
+    DestroyMenu(root);
+    EXPECT_EQ(GetMenuItemCount(sub), -1);
+}
+
+TEST_F(MenuBarTest, ItemsAreEditedInPlaceAndThroughTheirRecords) {
+    // By command the insertion finds "First" inside "Recent"; past the end appends.
+    ASSERT_TRUE(InsertMenu(bar_, 110, MF_STRING, 109, "&Zero"));
+    ASSERT_TRUE(InsertMenu(file_, 99, MF_BYPOSITION | MF_OWNERDRAW, 103, reinterpret_cast<const char*>(uintptr_t{42})));
+    EXPECT_FALSE(InsertMenu(bar_, 999, MF_STRING, 1, "x"));
+    EXPECT_EQ(GetMenuItemID(recent_, 0), 109u);
+    EXPECT_EQ(GetMenuItemID(file_, 4), 103u);
+    EXPECT_EQ(GetMenuState(file_, 1, MF_BYPOSITION), (3u << 8) | MF_POPUP);  // "Recent" with three items
+
+    MENUITEMINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_DATA | MIIM_FTYPE | MIIM_ID;
+    ASSERT_TRUE(GetMenuItemInfo(bar_, 103, FALSE, &info));
+    EXPECT_EQ(info.dwItemData, 42u);
+    EXPECT_EQ(info.fType, MFT_OWNERDRAW);
+    info.fMask = MIIM_STRING | MIIM_STATE | MIIM_DATA;
+    info.dwTypeData = const_cast<char*>("&Öffnen");
+    info.fState = MFS_GRAYED;
+    info.dwItemData = 7;
+    ASSERT_TRUE(SetMenuItemInfo(file_, 0, TRUE, &info));
+    char text[5];
+    MENUITEMINFO back{sizeof back, MIIM_STRING | MIIM_STATE | MIIM_DATA | MIIM_SUBMENU, 0, 0, 0, nullptr, nullptr,
+                      nullptr, 0, text, sizeof text, nullptr};
+    ASSERT_TRUE(GetMenuItemInfo(file_, 101, FALSE, &back));
+    EXPECT_STREQ(text, "&Öf");  // cut to the buffer
+    EXPECT_EQ(back.cch, 4u);
+    EXPECT_EQ(back.fState, MFS_GRAYED);
+    EXPECT_EQ(back.dwItemData, 7u);
+    EXPECT_EQ(back.hSubMenu, nullptr);
+    EXPECT_FALSE(GetMenuItemInfo(file_, 999, FALSE, &back));
+
+    // The default item, also through a popup.
+    EXPECT_EQ(GetMenuDefaultItem(file_, FALSE, 0), 0xFFFFFFFFu);
+    ASSERT_TRUE(SetMenuDefaultItem(recent_, 111, FALSE));
+    ASSERT_TRUE(SetMenuDefaultItem(file_, 1, TRUE));
+    EXPECT_EQ(GetMenuDefaultItem(file_, TRUE, 0), 1u);
+    EXPECT_EQ(GetMenuDefaultItem(file_, FALSE, GMDI_GOINTOPOPUPS), 111u);
+    ASSERT_TRUE(SetMenuDefaultItem(file_, 101, FALSE));  // greyed above
+    EXPECT_EQ(GetMenuDefaultItem(file_, FALSE, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(GetMenuDefaultItem(file_, FALSE, GMDI_USEDISABLED), 101u);
+    ASSERT_TRUE(SetMenuDefaultItem(file_, 1, TRUE));
+
+    // RemoveMenu keeps the sub-menu, DeleteMenu destroys it.
+    ASSERT_TRUE(RemoveMenu(file_, 1, MF_BYPOSITION));
+    EXPECT_EQ(GetMenuItemCount(recent_), 3);
+    ASSERT_TRUE(AppendMenu(file_, MF_POPUP, reinterpret_cast<uintptr_t>(recent_), "&Recent"));
+    ASSERT_TRUE(DeleteMenu(bar_, 110, MF_BYCOMMAND));
+    EXPECT_EQ(GetMenuItemCount(recent_), 2);
+    ASSERT_TRUE(DeleteMenu(file_, static_cast<UINT>(GetMenuItemCount(file_) - 1), MF_BYPOSITION));
+    EXPECT_EQ(GetMenuItemCount(recent_), -1);
+    EXPECT_FALSE(RemoveMenu(file_, 50, MF_BYPOSITION));
+}
+
+TEST_F(MenuBarTest, TheHotBarItemIsDrawnHighlighted) {
+    // A pixel near the left edge of "Edit", in window coordinates.
+    RECT edit{}, window{};
+    GetMenuItemRect(main_, bar_, 1, &edit);
+    GetWindowRect(main_, &window);
+    static POINT at;
+    at = POINT{edit.left - window.left + 1, edit.top - window.top + 1};
+    auto pixel = [](HWND hwnd) {
+        HDC dc = GetWindowDC(hwnd);
+        const COLORREF c = GetPixel(dc, at.x, at.y);
+        ReleaseDC(hwnd, dc);
+        return c;
+    };
+    SendMessage(main_, WM_NCPAINT, 1, 0);
+    const COLORREF idle = pixel(main_);
+    static COLORREF whileHot;
+    whileHot = CLR_INVALID;
+    g_barOnSelect = [](HWND owner) {  // as "Edit" opens
+        if (whileHot == CLR_INVALID && !g_bar.initPopups.empty() && g_bar.initPopups.back().second == 1) {
+            HDC dc = GetWindowDC(owner);
+            whileHot = GetPixel(dc, at.x, at.y);
+            ReleaseDC(owner, dc);
+        }
+    };
+    for (int key : {VK_F10, VK_RIGHT, VK_DOWN, VK_ESCAPE, VK_ESCAPE}) Press(key);
+    Pump();
+    EXPECT_EQ(idle, RGB(212, 208, 200));
+    EXPECT_EQ(whileHot, RGB(10, 36, 106));
+    EXPECT_EQ(pixel(main_), idle);  // drawn plain again afterwards
+}
+
+TEST_F(MenuBarTest, MenusChangedOrOwnerDestroyedUnderTheLoop) {
+    // The owner empties "File" while its first item is highlighted: keys go on, nothing is chosen.
+    g_barOnSelect = [](HWND owner) {
+        HMENU file = GetSubMenu(GetMenu(owner), 0);
+        if (g_bar.selected.size() == 2)
+            while (GetMenuItemCount(file) > 0) DeleteMenu(file, 0, MF_BYPOSITION);
+    };
+    for (int key : {VK_F10, VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE, VK_ESCAPE}) Press(key);
+    Pump();
+    EXPECT_TRUE(g_bar.commands.empty());
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    // The owner goes while a sub-menu opens: the loop ends with it.
+    g_bar = BarSeen{};
+    g_barOnSelect = [](HWND owner) {
+        if (g_bar.initPopups.size() == 2) DestroyWindow(owner);
+    };
+    HMENU more = CreatePopupMenu();
+    AppendMenu(more, MF_STRING, 130, "&Again");
+    AppendMenu(edit_, MF_POPUP, reinterpret_cast<uintptr_t>(more), "&More");
+    for (int key : {VK_F10, VK_RIGHT, VK_DOWN, VK_UP, VK_RIGHT, VK_DOWN, VK_RETURN}) Press(key);
+    Pump();
+    EXPECT_FALSE(IsWindow(main_));
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(GetMenuItemCount(edit_), -1);
+}
+
+TEST_F(MenuBarTest, AMenuBackgroundPaintsItsPopups) {
+    HBRUSH green = CreateSolidBrush(RGB(0, 160, 0));
+    MENUINFO mi{sizeof mi, MIM_BACKGROUND | MIM_APPLYTOSUBMENUS, 0, 0, green, 0, 0};
+    ASSERT_TRUE(SetMenuInfo(bar_, &mi));
+    MENUINFO read{28, MIM_BACKGROUND, 0, 0, nullptr, 0, 0};
+    ASSERT_TRUE(GetMenuInfo(recent_, &read));
+    EXPECT_EQ(read.hbrBack, green);
+    mi.cbSize = 12;
+    EXPECT_FALSE(SetMenuInfo(bar_, &mi));
+
+    // The popup's margin, read while "Open" is highlighted.
+    static COLORREF margin;
+    margin = CLR_INVALID;
+    g_barOnSelect = [](HWND owner) {
+        RECT r{};
+        HMENU file = GetSubMenu(GetMenu(owner), 0);
+        if (!GetMenuItemRect(owner, file, 0, &r)) return;
+        HWND window = WindowFromPoint(POINT{r.left, r.top});
+        HDC dc = GetDC(window);
+        margin = GetPixel(dc, 1, 1);
+        ReleaseDC(window, dc);
+    };
+    Press(VK_F10);
+    Press(VK_DOWN);
+    Press(VK_ESCAPE);
+    Press(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(margin, RGB(0, 160, 0));
+    DeleteObject(green);
+}
+
+TEST_F(MenuBarTest, AlignmentFlagsPlaceThePopup) {
+    // Two owner-drawn rows of 80 x 30 make a menu window of 86 x 66; its
+    // first row starts 3 pixels in (border and margin).
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_OWNERDRAW, 1, nullptr);
+    AppendMenu(menu, MF_OWNERDRAW, 2, nullptr);
+    static RECT first;
+    g_menuForRect = menu;
+    g_barOnSelect = [](HWND owner) {
+        if (g_bar.selected.size() == 1) GetMenuItemRect(owner, g_menuForRect, 0, &first);
+    };
+    struct Case {
+        UINT flags;
+        POINT topLeft;
+    };
+    const Case cases[] = {
+        {TPM_LEFTALIGN | TPM_TOPALIGN, {300, 200}},
+        {TPM_RIGHTALIGN | TPM_RIGHTBUTTON, {300 - 86, 200}},
+        {TPM_CENTERALIGN, {300 - 43, 200}},
+        {TPM_BOTTOMALIGN, {300, 200 - 66}},
+        {TPM_CENTERALIGN | TPM_VCENTERALIGN, {300 - 43, 200 - 33}},
+        {TPM_RIGHTALIGN, {0, 200}},  // at x 40 the menu would leave the screen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        g_bar = BarSeen{};
+        first = RECT{};
+        Press(VK_DOWN);
+        Press(VK_ESCAPE);
+        const int x = c.topLeft.x == 0 ? 40 : 300;
+        TrackPopupMenu(menu, c.flags | TPM_RETURNCMD, x, 200, 0, main_, nullptr);
+        EXPECT_EQ(first.left, c.topLeft.x + 3);
+        EXPECT_EQ(first.top, c.topLeft.y + 3);
+    }
+    DestroyMenu(menu);
+}
+
+TEST(MenuTemplate, CutTemplatesAreRefused) {
+    // "A" (1) and a popup "B" holding "C" (2): flags, id, UTF-16 text.
+    const std::vector<uint8_t> whole = {0, 0, 0, 0, 0x00, 0, 1, 0, 'A', 0, 0, 0, 0x90, 0, 'B', 0,
+                                        0,  0, 0x80, 0, 2, 0, 'C', 0, 0,   0};
+    HMENU menu = plat::desktop::MenuFromTemplate(whole.data(), whole.size());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetMenuItemCount(menu), 2);
+    EXPECT_EQ(GetMenuItemID(GetSubMenu(menu, 1), 0), 2u);
+    DestroyMenu(menu);
+    for (size_t cut : {size_t{0}, size_t{3}, size_t{9}, size_t{20}, whole.size() - 1}) {
+        SCOPED_TRACE(cut);
+        plat::SetLastError(0);
+        EXPECT_EQ(plat::desktop::MenuFromTemplate(whole.data(), cut), nullptr);
+        EXPECT_EQ(plat::GetLastError(), ERROR_INVALID_DATA);
+    }
 }
 
 }  // namespace

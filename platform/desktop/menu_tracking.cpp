@@ -1,0 +1,679 @@
+// The menu loop: popup menus and their sub-menus in menu windows, and the
+// menu bars of top-level windows.
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/hresult.h"
+#include "platform/desktop/input.h"
+#include "platform/desktop/menus.h"
+#include "platform/desktop/menus_internal.h"
+#include "platform/ui/hooks.h"
+#include "platform/ui/message_queue.h"
+
+namespace {
+
+using plat::desktop::detail::Choosable;
+using plat::desktop::detail::FindMenu;
+using Item = plat::desktop::detail::MenuItem;
+using Menu = plat::desktop::detail::MenuData;
+
+constexpr const char* kMenuClass = "#32768";
+constexpr COLORREF kFace = RGB(212, 208, 200);
+constexpr COLORREF kHighlight = RGB(10, 36, 106);
+
+// An open popup menu.
+struct Level {
+    HMENU handle = nullptr;
+    std::shared_ptr<Menu> menu;
+    HWND window = nullptr;
+    int hot = -1;
+};
+
+// The state of one menu loop.
+struct Tracking {
+    HWND owner = nullptr;
+    HMENU barHandle = nullptr;  // set when the owner's menu bar is tracked
+    std::shared_ptr<Menu> bar;
+    int barHot = -1;
+    bool dropped = false;       // moving along the bar opens each item's menu
+    std::vector<Level> levels;  // the open popups, outermost first
+    UINT chosen = 0;
+    bool done = false;
+};
+thread_local Tracking* t_tracking = nullptr;
+
+std::string Label(const Item& i) { return i.text.substr(0, i.text.find('\t')); }
+std::string Shortcut(const Item& i) {
+    const size_t tab = i.text.find('\t');
+    return tab == std::string::npos ? std::string() : i.text.substr(tab + 1);
+}
+
+LONG TextWidth(HDC dc, const std::string& text) {
+    if (text.empty()) return 0;
+    RECT r{0, 0, 0, 0};
+    DrawText(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
+    return r.right - r.left;
+}
+
+void Fill(HDC dc, const RECT& r, COLORREF colour) {
+    HBRUSH b = CreateSolidBrush(colour);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+}
+
+Level* LevelOf(Tracking& t, HWND window) {
+    for (Level& l : t.levels)
+        if (l.window == window) return &l;
+    return nullptr;
+}
+
+void PaintPopup(HWND hwnd) {
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(hwnd, &ps);
+    Level* level = dc && t_tracking ? LevelOf(*t_tracking, hwnd) : nullptr;
+    if (level) {
+        RECT all{};
+        GetClientRect(hwnd, &all);
+        if (level->menu->background)
+            FillRect(dc, &all, level->menu->background);
+        else
+            Fill(dc, all, kFace);
+        SetBkMode(dc, TRANSPARENT);
+        for (size_t i = 0; i < level->menu->items.size(); ++i) {
+            const Item& item = level->menu->items[i];
+            const bool hot = static_cast<int>(i) == level->hot;
+            if (item.flags & MF_OWNERDRAW) {
+                DRAWITEMSTRUCT d{
+                    ODT_MENU,
+                    0,
+                    static_cast<UINT>(item.id),
+                    ODA_DRAWENTIRE,
+                    (hot ? ODS_SELECTED : 0u) | ((item.flags & MF_GRAYED) ? ODS_GRAYED : 0u),
+                    reinterpret_cast<HWND>(level->handle),
+                    dc,
+                    item.rect,
+                    item.data};
+                SendMessage(t_tracking->owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&d));
+                continue;
+            }
+            if (item.flags & MF_SEPARATOR) {
+                const LONG mid = (item.rect.top + item.rect.bottom) / 2;
+                Fill(dc, RECT{item.rect.left + 2, mid, item.rect.right - 2, mid + 1},
+                     RGB(128, 128, 128));
+                continue;
+            }
+            if (hot) Fill(dc, item.rect, kHighlight);
+            const COLORREF ink = (item.flags & MF_GRAYED) ? RGB(128, 128, 128)
+                                 : hot                    ? RGB(255, 255, 255)
+                                                          : 0;
+            SetTextColor(dc, ink);
+            RECT text{item.rect.left + 18, item.rect.top, item.rect.right - 14, item.rect.bottom};
+            DrawText(dc, Label(item).c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+            DrawText(dc, Shortcut(item).c_str(), -1, &text,
+                     DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            if (item.flags & MF_POPUP) {  // a small arrow to the right
+                const LONG x = item.rect.right - 10, y = (item.rect.top + item.rect.bottom) / 2;
+                for (LONG k = 0; k < 4; ++k)
+                    Fill(dc, RECT{x + k, y - 3 + k, x + k + 1, y + 4 - k}, ink);
+            }
+            if (item.flags & MF_CHECKED)
+                Fill(dc,
+                     RECT{item.rect.left + 6, item.rect.top + 7, item.rect.left + 12,
+                          item.rect.bottom - 6},
+                     ink);
+        }
+    }
+    EndPaint(hwnd, &ps);
+}
+
+LRESULT MenuWindowProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_PAINT) {
+        PaintPopup(hwnd);
+        return 0;
+    }
+    if (msg == WM_MOUSEACTIVATE) return 3;  // MA_NOACTIVATE
+    return DefWindowProc(hwnd, msg, w, l);
+}
+
+// The menu bar's band in window coordinates: one row above the client area.
+RECT BarRect(HWND hwnd) {
+    RECT window{}, client{};
+    GetWindowRect(hwnd, &window);
+    GetClientRect(hwnd, &client);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    const LONG left = origin.x - window.left, bottom = origin.y - window.top;
+    return RECT{left, bottom - GetSystemMetrics(SM_CYMENU), left + client.right, bottom};
+}
+
+// Places the bar's items side by side in one row (items past the right edge
+// are cut off).
+void LayoutBar(HWND hwnd, Menu& bar) {
+    const RECT band = BarRect(hwnd);
+    HDC screen = GetDC(nullptr);
+    LONG x = band.left;
+    for (Item& item : bar.items) {
+        const LONG w = (item.flags & MF_SEPARATOR) ? 0 : TextWidth(screen, Label(item)) + 16;
+        item.rect = RECT{x, band.top, x + w, band.bottom};
+        x += w;
+    }
+    ReleaseDC(nullptr, screen);
+}
+
+void RedrawBar(HWND hwnd) { SendMessage(hwnd, WM_NCPAINT, 1, 0); }
+
+// Lays a popup's items out (owner-drawn ones measured by the owner); answers
+// the menu window's size.
+SIZE LayoutPopup(HWND owner, Menu& menu) {
+    HDC screen = GetDC(nullptr);
+    LONG width = 0, top = 2;
+    for (Item& item : menu.items) {
+        LONG w = 0, h = GetSystemMetrics(SM_CYMENU);
+        if (item.flags & MF_SEPARATOR) {
+            h = 8;
+        } else if (item.flags & MF_OWNERDRAW) {
+            MEASUREITEMSTRUCT mi{ODT_MENU, 0, static_cast<UINT>(item.id), 0, 0, item.data};
+            SendMessage(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mi));
+            w = static_cast<LONG>(mi.itemWidth);
+            h = static_cast<LONG>(mi.itemHeight);
+        } else {
+            const LONG shortcut = TextWidth(screen, Shortcut(item));
+            w = TextWidth(screen, Label(item)) + (shortcut ? shortcut + 16 : 0) + 36;
+        }
+        width = std::max(width, w);
+        item.rect = RECT{2, top, 0, top + h};
+        top += h;
+    }
+    ReleaseDC(nullptr, screen);
+    for (Item& item : menu.items) item.rect.right = 2 + width;
+    return SIZE{width + 6, top + 4};
+}
+
+// The item at `index` while it is still there (the owner may edit a menu
+// while it is shown).
+const Item* ItemAt(const Menu* menu, int index) {
+    return menu && index >= 0 && static_cast<size_t>(index) < menu->items.size()
+               ? &menu->items[static_cast<size_t>(index)]
+               : nullptr;
+}
+
+void SendSelect(const Tracking& t, HMENU handle, const Menu* menu, int index) {
+    UINT id = 0, flags = 0;
+    if (ItemAt(menu, index)) {
+        const Item& item = menu->items[static_cast<size_t>(index)];
+        const bool popup = item.flags & MF_POPUP;
+        id = popup ? static_cast<UINT>(index) : static_cast<UINT>(item.id);
+        flags = (item.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_OWNERDRAW | MF_POPUP)) |
+                MF_HILITE;
+    }
+    SendMessage(t.owner, WM_MENUSELECT, MAKEWPARAM(static_cast<int>(id), static_cast<int>(flags)),
+                reinterpret_cast<LPARAM>(handle));
+}
+
+void SetHot(Tracking& t, size_t level, int index) {
+    if (level >= t.levels.size() || t.levels[level].hot == index) return;
+    Level& l = t.levels[level];
+    l.hot = index;
+    SendSelect(t, l.handle, l.menu.get(), index);
+    if (level < t.levels.size()) InvalidateRect(t.levels[level].window, nullptr, TRUE);
+}
+
+void SetBarHot(Tracking& t, int index) {
+    if (!t.bar || t.barHot == index) return;
+    t.barHot = index;
+    SendSelect(t, t.barHandle, t.bar.get(), index);
+    if (IsWindow(t.owner)) RedrawBar(t.owner);
+}
+
+// The next item from `from` (-1: none yet) in `direction`, round the end;
+// `any` also takes greyed items (the bar's), never separators.
+int Step(const Menu& m, int from, int direction, bool any = false) {
+    const int n = static_cast<int>(m.items.size());
+    int i = from;
+    for (int k = 0; k < n; ++k) {
+        i = i < 0 ? (direction > 0 ? 0 : n - 1) : (i + direction + n) % n;
+        const Item& item = m.items[static_cast<size_t>(i)];
+        if (any ? !(item.flags & MF_SEPARATOR) : Choosable(item)) return i;
+    }
+    return -1;
+}
+
+// The item whose text marks `key` with "&" (letters without case).
+int Mnemonic(const Menu& m, WPARAM key) {
+    const int wanted = std::toupper(static_cast<int>(key & 0xFF));
+    for (size_t i = 0; i < m.items.size(); ++i) {
+        const std::string& text = m.items[i].text;
+        if (m.items[i].flags & (MF_SEPARATOR | MF_OWNERDRAW)) continue;
+        for (size_t k = 0; k + 1 < text.size(); ++k) {
+            if (text[k] != '&') continue;
+            if (text[k + 1] == '&') {
+                ++k;
+                continue;
+            }
+            if (std::toupper(static_cast<unsigned char>(text[k + 1])) == wanted)
+                return static_cast<int>(i);
+            break;
+        }
+    }
+    return -1;
+}
+
+void CloseFrom(Tracking& t, size_t level) {
+    while (t.levels.size() > level) {
+        Level l = std::move(t.levels.back());
+        t.levels.pop_back();
+        l.menu->shownIn = nullptr;
+        if (IsWindow(l.window)) DestroyWindow(l.window);
+    }
+}
+
+// Opens a menu window at `at`, which `align` (TPM_ flags) says is its left or
+// right edge or centre, its top or bottom edge or middle.
+bool OpenPopup(Tracking& t, HMENU handle, POINT at, int position, UINT align = 0) {
+    for (const Level& l : t.levels)
+        if (l.handle == handle) return false;  // a menu inside itself
+    SendMessage(t.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(handle),
+                MAKELPARAM(position, 0));
+    std::shared_ptr<Menu> menu = FindMenu(handle);
+    if (!menu || !IsWindow(t.owner)) return false;
+    const SIZE size = LayoutPopup(t.owner, *menu);
+    if (align & TPM_RIGHTALIGN)
+        at.x -= size.cx;
+    else if (align & TPM_CENTERALIGN)
+        at.x -= size.cx / 2;
+    if (align & TPM_BOTTOMALIGN)
+        at.y -= size.cy;
+    else if (align & TPM_VCENTERALIGN)
+        at.y -= size.cy / 2;
+    // Kept on the screen.
+    at.x = std::max<LONG>(0, std::min<LONG>(at.x, GetSystemMetrics(SM_CXSCREEN) - size.cx));
+    at.y = std::max<LONG>(0, std::min<LONG>(at.y, GetSystemMetrics(SM_CYSCREEN) - size.cy));
+    const HWND window =
+        CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kMenuClass, "", WS_POPUP | WS_BORDER, at.x,
+                       at.y, size.cx, size.cy, t.owner, nullptr, nullptr, nullptr);
+    if (!window) return false;
+    menu->shownIn = window;
+    t.levels.push_back(Level{handle, menu, window, -1});
+    ShowWindow(window, SW_SHOWNA);
+    UpdateWindow(window);
+    return true;
+}
+
+// Opens the sub-menu of the hot item of `level` beside it.
+void OpenSub(Tracking& t, size_t level, bool selectFirst) {
+    const Level& l = t.levels[level];
+    const Item* hot = ItemAt(l.menu.get(), l.hot);
+    if (!hot) return;
+    const Item item = *hot;
+    if (!(item.flags & MF_POPUP) || !Choosable(item)) return;
+    const auto sub = reinterpret_cast<HMENU>(item.id);
+    if (t.levels.size() <= level + 1 || t.levels[level + 1].handle != sub) {
+        CloseFrom(t, level + 1);
+        RECT r = item.rect, frame{};
+        MapWindowPoints(l.window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        GetWindowRect(l.window, &frame);
+        if (!OpenPopup(t, sub, POINT{frame.right - 2, r.top - 3}, l.hot)) return;
+    }
+    if (selectFirst && t.levels[level + 1].hot < 0)
+        SetHot(t, level + 1, Step(*t.levels[level + 1].menu, -1, 1));
+}
+
+void OpenBarItem(Tracking& t, int index, bool selectFirst) {
+    CloseFrom(t, 0);
+    t.dropped = true;
+    SetBarHot(t, index);
+    const Item* hot = ItemAt(t.bar.get(), index);
+    if (!hot) return;
+    const Item item = *hot;
+    if (!(item.flags & MF_POPUP) || !Choosable(item)) return;
+    RECT window{};
+    GetWindowRect(t.owner, &window);
+    if (OpenPopup(t, reinterpret_cast<HMENU>(item.id),
+                  POINT{window.left + item.rect.left, window.top + item.rect.bottom}, index) &&
+        selectFirst)
+        SetHot(t, 0, Step(*t.levels[0].menu, -1, 1));
+}
+
+void Choose(Tracking& t, const Item& item) {
+    if (!Choosable(item) || (item.flags & MF_POPUP)) return;
+    t.chosen = static_cast<UINT>(item.id);
+    t.done = true;
+}
+
+// Where a screen point is: a popup level and item, the bar (-1), or nowhere (-2).
+struct Spot {
+    int level = -2;
+    int index = -1;
+};
+
+Spot Locate(const Tracking& t, POINT p) {
+    auto inside = [](const RECT& r, POINT q) {
+        return q.x >= r.left && q.x < r.right && q.y >= r.top && q.y < r.bottom;
+    };
+    for (size_t k = t.levels.size(); k-- > 0;) {
+        RECT frame{};
+        GetWindowRect(t.levels[k].window, &frame);
+        if (!inside(frame, p)) continue;
+        POINT c = p;
+        ScreenToClient(t.levels[k].window, &c);
+        Spot s{static_cast<int>(k), -1};
+        const auto& items = t.levels[k].menu->items;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (inside(items[i].rect, c)) s.index = static_cast<int>(i);
+        return s;
+    }
+    if (t.bar) {
+        RECT window{};
+        GetWindowRect(t.owner, &window);
+        const POINT w{p.x - window.left, p.y - window.top};
+        if (inside(BarRect(t.owner), w)) {
+            Spot s{-1, -1};
+            for (size_t i = 0; i < t.bar->items.size(); ++i)
+                if (inside(t.bar->items[i].rect, w)) s.index = static_cast<int>(i);
+            return s;
+        }
+    }
+    return {};
+}
+
+void OnMove(Tracking& t, POINT p) {
+    const Spot s = Locate(t, p);
+    if (s.level >= 0 && s.index >= 0) {
+        const auto level = static_cast<size_t>(s.level);
+        SetHot(t, level, s.index);
+        if (level >= t.levels.size()) return;
+        const Item* item = ItemAt(t.levels[level].menu.get(), s.index);
+        if (item && (item->flags & MF_POPUP) && Choosable(*item))
+            OpenSub(t, level, false);
+        else
+            CloseFrom(t, level + 1);
+    } else if (s.level == -1 && s.index >= 0 && s.index != t.barHot) {
+        if (!t.dropped)
+            SetBarHot(t, s.index);
+        else
+            OpenBarItem(t, s.index, false);
+    }
+}
+
+void OnPress(Tracking& t, POINT p) {
+    const Spot s = Locate(t, p);
+    if (s.level == -2 ||
+        (s.level == -1 && (s.index < 0 || (s.index == t.barHot && !t.levels.empty())))) {
+        t.done = true;  // outside every menu, or again on the open bar item
+    } else if (s.level == -1) {
+        OpenBarItem(t, s.index, false);
+    }
+}
+
+void OnRelease(Tracking& t, POINT p) {
+    const Spot s = Locate(t, p);
+    if (s.level >= 0 && s.index >= 0)
+        Choose(t, t.levels[static_cast<size_t>(s.level)].menu->items[static_cast<size_t>(s.index)]);
+    else if (s.level == -1 && s.index >= 0)
+        Choose(t, t.bar->items[static_cast<size_t>(s.index)]);
+}
+
+void OnKey(Tracking& t, WPARAM key) {
+    const bool open = !t.levels.empty();
+    const size_t deepest = open ? t.levels.size() - 1 : 0;
+    const Item* hot = open ? ItemAt(t.levels[deepest].menu.get(), t.levels[deepest].hot) : nullptr;
+    switch (key) {
+        case VK_MENU:
+        case VK_F10:
+            if (t.bar) t.done = true;
+            return;
+        case VK_ESCAPE:
+            if (!open) {
+                if (t.dropped)
+                    t.dropped = false;  // back to moving along the bar
+                else
+                    t.done = true;
+                return;
+            }
+            CloseFrom(t, deepest);
+            if (t.levels.empty() && !t.bar) t.done = true;
+            if (t.levels.empty()) t.dropped = false;
+            return;
+        case VK_UP:
+        case VK_DOWN:
+            if (open)
+                SetHot(
+                    t, deepest,
+                    Step(*t.levels[deepest].menu, t.levels[deepest].hot, key == VK_DOWN ? 1 : -1));
+            else if (t.bar)
+                OpenBarItem(t, t.barHot, true);
+            return;
+        case VK_HOME:
+        case VK_END:
+            if (open)
+                SetHot(t, deepest, Step(*t.levels[deepest].menu, -1, key == VK_HOME ? 1 : -1));
+            return;
+        case VK_RIGHT:
+        case VK_LEFT: {
+            if (key == VK_RIGHT && hot && (hot->flags & MF_POPUP)) return OpenSub(t, deepest, true);
+            if (key == VK_LEFT && t.levels.size() > 1) return CloseFrom(t, deepest);
+            if (!t.bar) return;
+            const int next = Step(*t.bar, t.barHot, key == VK_RIGHT ? 1 : -1, true);
+            if (t.dropped)
+                OpenBarItem(t, next, true);
+            else
+                SetBarHot(t, next);
+            return;
+        }
+        case VK_RETURN:
+            if (const Item* barItem = open ? nullptr : ItemAt(t.bar.get(), t.barHot)) {
+                if (barItem->flags & MF_POPUP)
+                    OpenBarItem(t, t.barHot, true);
+                else
+                    Choose(t, *barItem);
+            } else if (hot) {
+                if (hot->flags & MF_POPUP)
+                    OpenSub(t, deepest, true);
+                else
+                    Choose(t, *hot);
+            } else if (!t.bar) {
+                t.done = true;
+            }
+            return;
+        default: break;
+    }
+    // Letters and digits choose by the items' "&" marks.
+    const bool letter = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+    const Menu* menu = open ? t.levels[deepest].menu.get() : t.bar.get();
+    const int i = menu && letter ? Mnemonic(*menu, key) : -1;
+    if (i < 0) return;
+    const Item item = menu->items[static_cast<size_t>(i)];
+    if (!open) {
+        if (item.flags & MF_POPUP)
+            OpenBarItem(t, i, true);
+        else
+            Choose(t, item);
+        return;
+    }
+    SetHot(t, deepest, i);
+    if (item.flags & MF_POPUP)
+        OpenSub(t, deepest, true);
+    else
+        Choose(t, item);
+}
+
+// The loop proper: the owner holds the capture, so every pointer message
+// comes here with its screen point.
+void RunLoop(Tracking& t) {
+    SetCapture(t.owner);
+    MSG m;
+    while (!t.done && IsWindow(t.owner) && GetCapture() == t.owner) {
+        const BOOL got = GetMessage(&m, nullptr, 0, 0);
+        if (got <= 0) {
+            if (got == 0) PostQuitMessage(static_cast<int>(m.wParam));
+            break;
+        }
+        if (CallMsgFilter(&m, MSGF_MENU)) continue;
+        switch (m.message) {
+            case WM_MOUSEMOVE:
+            case WM_NCMOUSEMOVE: OnMove(t, m.pt); break;
+            case WM_LBUTTONDOWN:
+            case WM_RBUTTONDOWN:
+            case WM_LBUTTONDBLCLK:
+            case WM_NCLBUTTONDOWN:
+            case WM_NCRBUTTONDOWN: OnPress(t, m.pt); break;
+            case WM_LBUTTONUP:
+            case WM_RBUTTONUP:
+            case WM_NCLBUTTONUP:
+            case WM_NCRBUTTONUP: OnRelease(t, m.pt); break;
+            case WM_KEYDOWN:
+            case WM_SYSKEYDOWN: OnKey(t, m.wParam); break;
+            case WM_KEYUP:
+            case WM_SYSKEYUP:
+            case WM_CHAR:
+            case WM_SYSCHAR: break;
+            default: DispatchMessage(&m);
+        }
+    }
+    if (GetCapture() == t.owner) ReleaseCapture();
+    CloseFrom(t, 0);
+}
+
+void RegisterMenuClass() {
+    static const bool registered = plat::ui::RegisterWindowClass(kMenuClass, 0, MenuWindowProc);
+    (void)registered;
+}
+
+void EndLoop(const Tracking& t, BOOL popup) {
+    if (!IsWindow(t.owner)) return;
+    SendMessage(t.owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    SendMessage(t.owner, WM_EXITMENULOOP, popup, 0);
+}
+
+void TrackBar(HWND hwnd, bool byMouse, WPARAM key) {
+    const HMENU handle = plat::ui::GetWindowMenuBar(hwnd);
+    std::shared_ptr<Menu> bar = FindMenu(handle);
+    if (t_tracking || !bar || bar->items.empty()) return;
+    RegisterMenuClass();
+    Tracking t;
+    t.owner = hwnd;
+    t.barHandle = handle;
+    t.bar = bar;
+    SendMessage(hwnd, WM_ENTERMENULOOP, FALSE, 0);
+    SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(handle), 0);
+    t_tracking = &t;
+    LayoutBar(hwnd, *bar);
+    if (byMouse) {
+        POINT p{};
+        GetCursorPos(&p);
+        const Spot s = Locate(t, p);
+        if (s.level == -1 && s.index >= 0)
+            OpenBarItem(t, s.index, false);
+        else
+            t.done = true;
+    } else if (key) {
+        const int i = Mnemonic(*bar, key);
+        if (const Item* item = ItemAt(bar.get(), i); !item) {
+            t.done = true;  // no item has that letter
+        } else if (item->flags & MF_POPUP) {
+            OpenBarItem(t, i, true);
+        } else {
+            const Item chosen = *item;
+            SetBarHot(t, i);
+            Choose(t, chosen);
+        }
+    } else {
+        SetBarHot(t, Step(*bar, -1, 1, true));
+    }
+    if (!t.done) RunLoop(t);
+    CloseFrom(t, 0);
+    t_tracking = nullptr;
+    if (IsWindow(hwnd)) RedrawBar(hwnd);
+    EndLoop(t, FALSE);
+    if (t.chosen && IsWindow(hwnd)) PostMessage(hwnd, WM_COMMAND, t.chosen, 0);
+}
+
+const bool kInstalled = [] {
+    plat::ui::SetMenuBarHooks({TrackBar, DestroyMenu});
+    return true;
+}();
+
+}  // namespace
+
+void plat::desktop::PaintMenuBar(HWND hwnd, HDC dc) {
+    std::shared_ptr<Menu> bar = FindMenu(plat::ui::GetWindowMenuBar(hwnd));
+    if (!bar) return;
+    LayoutBar(hwnd, *bar);
+    Fill(dc, BarRect(hwnd), kFace);
+    const Tracking* t =
+        t_tracking && t_tracking->owner == hwnd && t_tracking->bar ? t_tracking : nullptr;
+    SetBkMode(dc, TRANSPARENT);
+    for (size_t i = 0; i < bar->items.size(); ++i) {
+        const Item& item = bar->items[i];
+        if (item.flags & MF_SEPARATOR) continue;
+        const bool hot = t && t->barHot == static_cast<int>(i);
+        if (hot) Fill(dc, item.rect, kHighlight);
+        SetTextColor(dc, (item.flags & MF_GRAYED) ? RGB(128, 128, 128)
+                         : hot                    ? RGB(255, 255, 255)
+                                                  : 0);
+        RECT r = item.rect;
+        DrawText(dc, Label(item).c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+}
+
+BOOL SetMenu(HWND hwnd, HMENU menu) {
+    if (!IsWindow(hwnd)) {
+        plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if ((menu && !FindMenu(menu)) || !plat::ui::SetWindowMenuBar(hwnd, menu)) return FALSE;
+    (void)kInstalled;
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    return TRUE;
+}
+
+HMENU GetMenu(HWND hwnd) { return plat::ui::GetWindowMenuBar(hwnd); }
+
+BOOL DrawMenuBar(HWND hwnd) {
+    if (!GetMenu(hwnd)) {
+        plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    RedrawBar(hwnd);
+    return TRUE;
+}
+
+BOOL GetMenuItemRect(HWND hwnd, HMENU handle, UINT position, RECT* rect) {
+    std::shared_ptr<Menu> m = FindMenu(handle);
+    if (!m || !rect || position >= m->items.size()) return FALSE;
+    if (hwnd && handle == GetMenu(hwnd)) {
+        LayoutBar(hwnd, *m);
+        RECT window{};
+        GetWindowRect(hwnd, &window);
+        const RECT& r = m->items[position].rect;
+        *rect = RECT{r.left + window.left, r.top + window.top, r.right + window.left,
+                     r.bottom + window.top};
+        return TRUE;
+    }
+    if (!m->shownIn) return FALSE;
+    *rect = m->items[position].rect;
+    MapWindowPoints(m->shownIn, nullptr, reinterpret_cast<POINT*>(rect), 2);
+    return TRUE;
+}
+
+BOOL TrackPopupMenu(HMENU handle, UINT flags, int x, int y, int, HWND owner, const RECT*) {
+    if (!FindMenu(handle) || !IsWindow(owner) || t_tracking) return FALSE;
+    RegisterMenuClass();
+    Tracking t;
+    t.owner = owner;
+    SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
+    t_tracking = &t;
+    if (OpenPopup(t, handle, POINT{x, y}, 0, flags)) RunLoop(t);
+    CloseFrom(t, 0);
+    t_tracking = nullptr;
+    EndLoop(t, TRUE);
+    const UINT chosen = t.chosen;
+    if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
+    if (chosen && !(flags & TPM_NONOTIFY) && IsWindow(owner))
+        PostMessage(owner, WM_COMMAND, chosen, 0);
+    return chosen ? TRUE : FALSE;
+}

@@ -1,0 +1,341 @@
+#include "platform/resources/resources.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/base/hresult.h"
+#include "platform/gdi/gdi.h"
+#include "platform/text/utf8.h"
+#include "platform/ui/message_queue.h"
+
+namespace {
+
+struct Set {
+    std::string name;
+    const plat::res::ResourceEntry* entries;
+    size_t count;
+    const plat::res::ResourceName* names;
+    size_t nameCount;
+};
+
+struct Registry {
+    std::mutex lock;  // guards sets (sets are added while the program starts, read later)
+    std::vector<std::unique_ptr<Set>> sets;
+};
+
+Registry& TheRegistry() {
+    static Registry* r = new Registry;  // used by static initialisers; never destroyed
+    return *r;
+}
+
+HINSTANCE HandleOf(const Set* s) { return reinterpret_cast<HINSTANCE>(const_cast<Set*>(s)); }
+
+// A number from MAKEINTRESOURCE or a "#123" string; 0 for anything else.
+WORD NumberOf(const char* name) {
+    const auto v = reinterpret_cast<uintptr_t>(name);
+    if (v && v <= 0xFFFF) return static_cast<WORD>(v);
+    if (!v || name[0] != '#') return 0;
+    unsigned long n = 0;
+    for (const char* p = name + 1; *p; ++p) {
+        if (*p < '0' || *p > '9' || (n = n * 10 + static_cast<unsigned long>(*p - '0')) > 0xFFFF)
+            return 0;
+    }
+    return static_cast<WORD>(n);
+}
+
+const plat::res::ResourceEntry* Find(HINSTANCE module, WORD type, WORD id) {
+    Registry& r = TheRegistry();
+    std::lock_guard lk(r.lock);
+    bool moduleKnown = module == nullptr, typeSeen = false;
+    for (const auto& s : r.sets) {
+        if (module && HandleOf(s.get()) != module) continue;
+        moduleKnown = true;
+        for (size_t i = 0; i < s->count; ++i) {
+            const plat::res::ResourceEntry& e = s->entries[i];
+            if (e.type != type) continue;
+            typeSeen = true;
+            if (e.id == id) return &e;
+        }
+    }
+    plat::SetLastError(!moduleKnown ? ERROR_INVALID_HANDLE
+                       : typeSeen   ? ERROR_RESOURCE_NAME_NOT_FOUND
+                                    : ERROR_RESOURCE_TYPE_NOT_FOUND);
+    return nullptr;
+}
+
+const plat::res::ResourceEntry* FindNamed(HINSTANCE module, const char* name, WORD type) {
+    const WORD id = NumberOf(name);
+    if (!id) {
+        plat::SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+    }
+    return Find(module, type, id);
+}
+
+bool FindBitmap(HINSTANCE module, const char* name, std::vector<uint8_t>& dib) {
+    const plat::res::ResourceEntry* e = FindNamed(module, name, 2);
+    if (!e) return false;
+    dib.assign(e->data, e->data + e->size);
+    return true;
+}
+
+// Accelerator tables by handle.
+struct Accelerators {
+    std::mutex lock;
+    std::map<uintptr_t, std::vector<ACCEL>> byHandle;
+    uintptr_t next = 0x30000;
+};
+Accelerators& TheAccelerators() {
+    static Accelerators* a = new Accelerators;
+    return *a;
+}
+
+// Cursor handles are the shape numbers themselves (never null).
+std::mutex g_cursorLock;
+HCURSOR g_cursor = nullptr;
+
+bool KnownShape(WORD shape) {
+    return (shape >= 32512 && shape <= 32516) ||
+           (shape >= 32642 && shape <= 32651 && shape != 32647);
+}
+
+plat::desktop::DialogSource DialogSourceOf(HINSTANCE module, const char* name) {
+    plat::desktop::DialogSource source;
+    const plat::res::ResourceEntry* e = FindNamed(module, name, 5);
+    if (!e) return source;
+    source.dialog = reinterpret_cast<const DLGTEMPLATE*>(e->data);
+    source.size = e->size;
+    const DWORD error = plat::GetLastError();
+    if (const plat::res::ResourceEntry* init = Find(module, 240, e->id)) {
+        source.init = init->data;
+        source.initSize = init->size;
+    }
+    plat::SetLastError(error);  // a dialog without init data is no fault
+    return source;
+}
+
+}  // namespace
+
+namespace plat::res {
+
+HINSTANCE AddResourceSet(const char* name, const ResourceEntry* entries, size_t count,
+                         const ResourceName* names, size_t nameCount) {
+    static std::once_flag finder;
+    std::call_once(finder, [] { plat::gdi::SetBitmapResourceFinder(FindBitmap); });
+    Registry& r = TheRegistry();
+    std::lock_guard lk(r.lock);
+    r.sets.push_back(
+        std::make_unique<Set>(Set{name ? name : "", entries, count, names, nameCount}));
+    return HandleOf(r.sets.back().get());
+}
+
+HINSTANCE ResourceModule(const char* name) {
+    Registry& r = TheRegistry();
+    std::lock_guard lk(r.lock);
+    for (const auto& s : r.sets)
+        if (name && s->name == name) return HandleOf(s.get());
+    return nullptr;
+}
+
+size_t ResourceNames(HINSTANCE module, const ResourceName** names) {
+    Registry& r = TheRegistry();
+    std::lock_guard lk(r.lock);
+    for (const auto& s : r.sets) {
+        if (HandleOf(s.get()) != module) continue;
+        if (names) *names = s->names;
+        return s->nameCount;
+    }
+    plat::SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+}
+
+bool FindResourceName(HINSTANCE module, const char* name, int64_t* value) {
+    Registry& r = TheRegistry();
+    std::lock_guard lk(r.lock);
+    for (const auto& s : r.sets) {
+        if (module && HandleOf(s.get()) != module) continue;
+        for (size_t i = 0; name && i < s->nameCount; ++i) {
+            if (std::strcmp(s->names[i].name, name) != 0) continue;
+            if (value) *value = s->names[i].value;
+            return true;
+        }
+    }
+    plat::SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return false;
+}
+
+WORD CursorShape(HCURSOR cursor) {
+    const auto v = reinterpret_cast<uintptr_t>(cursor);
+    return v <= 0xFFFF && KnownShape(static_cast<WORD>(v)) ? static_cast<WORD>(v) : 0;
+}
+
+}  // namespace plat::res
+
+HRSRC FindResource(HINSTANCE module, const char* name, const char* type) {
+    const WORD t = NumberOf(type);
+    if (!t) {
+        plat::SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+        return nullptr;
+    }
+    return reinterpret_cast<HRSRC>(
+        const_cast<plat::res::ResourceEntry*>(FindNamed(module, name, t)));
+}
+
+HGLOBAL LoadResource(HINSTANCE, HRSRC resource) {
+    if (!resource) {
+        plat::SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+        return nullptr;
+    }
+    const auto* e = reinterpret_cast<const plat::res::ResourceEntry*>(resource);
+    return reinterpret_cast<HGLOBAL>(const_cast<unsigned char*>(e->data));
+}
+
+void* LockResource(HGLOBAL data) { return data; }
+
+DWORD SizeofResource(HINSTANCE, HRSRC resource) {
+    if (!resource) {
+        plat::SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+        return 0;
+    }
+    return static_cast<DWORD>(reinterpret_cast<const plat::res::ResourceEntry*>(resource)->size);
+}
+
+int LoadString(HINSTANCE module, UINT id, char* buffer, int size) {
+    if (!buffer || size <= 0) {
+        plat::SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    buffer[0] = 0;
+    const plat::res::ResourceEntry* e =
+        id <= 0xFFFF ? Find(module, 6, static_cast<WORD>(id)) : nullptr;
+    if (!e) {
+        if (id > 0xFFFF) plat::SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return 0;
+    }
+    const size_t n = plat::Utf8CutPoint({reinterpret_cast<const char*>(e->data), e->size},
+                                        static_cast<size_t>(size - 1));
+    std::memcpy(buffer, e->data, n);
+    buffer[n] = 0;
+    return static_cast<int>(n);
+}
+
+HMENU LoadMenu(HINSTANCE module, const char* name) {
+    const plat::res::ResourceEntry* e = FindNamed(module, name, 4);
+    return e ? plat::desktop::MenuFromTemplate(e->data, e->size) : nullptr;
+}
+
+HACCEL CreateAcceleratorTable(const ACCEL* entries, int count) {
+    if (!entries || count <= 0) {
+        plat::SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    Accelerators& a = TheAccelerators();
+    std::lock_guard lk(a.lock);
+    const uintptr_t h = a.next++;
+    a.byHandle[h].assign(entries, entries + count);
+    return reinterpret_cast<HACCEL>(h);
+}
+
+HACCEL LoadAccelerators(HINSTANCE module, const char* name) {
+    const plat::res::ResourceEntry* e = FindNamed(module, name, 9);
+    if (!e) return nullptr;
+    // Entries of four WORDs: flags (0x80 on the last), key, command, padding.
+    std::vector<ACCEL> table;
+    for (size_t at = 0; at + 8 <= e->size; at += 8) {
+        const unsigned char* p = e->data + at;
+        table.push_back(ACCEL{static_cast<BYTE>(p[0] & 0x7F), static_cast<WORD>(p[2] | (p[3] << 8)),
+                              static_cast<WORD>(p[4] | (p[5] << 8))});
+        if (p[0] & 0x80)
+            return CreateAcceleratorTable(table.data(), static_cast<int>(table.size()));
+    }
+    plat::SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+}
+
+BOOL DestroyAcceleratorTable(HACCEL table) {
+    Accelerators& a = TheAccelerators();
+    std::lock_guard lk(a.lock);
+    if (a.byHandle.erase(reinterpret_cast<uintptr_t>(table))) return TRUE;
+    plat::SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+}
+
+int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg) {
+    if (!msg || !IsWindow(hwnd)) {
+        plat::SetLastError(msg ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return 0;
+    std::vector<ACCEL> entries;
+    {
+        Accelerators& a = TheAccelerators();
+        std::lock_guard lk(a.lock);
+        auto it = a.byHandle.find(reinterpret_cast<uintptr_t>(table));
+        if (it == a.byHandle.end()) {
+            plat::SetLastError(ERROR_INVALID_HANDLE);
+            return 0;
+        }
+        entries = it->second;
+    }
+    const auto held = [](int vk) { return (GetKeyState(vk) & 0x8000) != 0; };
+    const BYTE state =
+        static_cast<BYTE>((held(VK_SHIFT) ? FSHIFT : 0) | (held(VK_CONTROL) ? FCONTROL : 0) |
+                          (held(VK_MENU) ? FALT : 0));
+    for (const ACCEL& e : entries) {
+        if (!(e.fVirt & FVIRTKEY) || e.key != msg->wParam) continue;
+        if ((e.fVirt & (FSHIFT | FCONTROL | FALT)) != state) continue;
+        // The window's menu bar is brought up to date first; a greyed item
+        // of the command keeps its key from acting.
+        if (HMENU bar = GetMenu(hwnd)) {
+            SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+            const UINT item = GetMenuState(bar, e.cmd, MF_BYCOMMAND);
+            if (item != 0xFFFFFFFFu && (item & (MF_GRAYED | MF_DISABLED))) return 1;
+        }
+        SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(e.cmd, 1), 0);
+        return 1;
+    }
+    return 0;
+}
+
+HCURSOR LoadCursor(HINSTANCE module, const char* name) {
+    WORD shape = 0;
+    if (!module && KnownShape(NumberOf(name))) {
+        shape = NumberOf(name);
+    } else if (const plat::res::ResourceEntry* e = FindNamed(module, name, 1)) {
+        shape = e->size >= 2 ? static_cast<WORD>(e->data[0] | (e->data[1] << 8)) : 0;
+        if (!KnownShape(shape)) {
+            plat::SetLastError(ERROR_INVALID_DATA);
+            return nullptr;
+        }
+    } else {
+        return nullptr;
+    }
+    return reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(shape));
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+    std::lock_guard lk(g_cursorLock);
+    return std::exchange(g_cursor, cursor);
+}
+
+HCURSOR GetCursor() {
+    std::lock_guard lk(g_cursorLock);
+    return g_cursor;
+}
+
+INT_PTR DialogBoxParam(HINSTANCE module, const char* name, HWND owner, DLGPROC proc, LPARAM param) {
+    const plat::desktop::DialogSource source = DialogSourceOf(module, name);
+    return source.dialog ? plat::desktop::DialogBoxFrom(module, source, owner, proc, param) : -1;
+}
+
+HWND CreateDialogParam(HINSTANCE module, const char* name, HWND owner, DLGPROC proc, LPARAM param) {
+    const plat::desktop::DialogSource source = DialogSourceOf(module, name);
+    return source.dialog ? plat::desktop::CreateDialogFrom(module, source, owner, proc, param)
+                         : nullptr;
+}

@@ -1,0 +1,108 @@
+// Loading the program's resources by id: the lookup functions, strings,
+// menus, accelerator tables, cursors, bitmaps and dialogs.
+//
+// A module handle names one resource set (ResourceModule); a null module
+// searches every set in the order they were entered. Names are numbers
+// (MAKEINTRESOURCE) or "#number" strings. Every failure answers null or 0
+// and sets the last error; nothing here crashes on a bad id.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/menus.h"
+#include "platform/resources/resource_set.h"
+#include "platform/ui/clipboard.h"
+
+struct HRSRC__;
+using HRSRC = HRSRC__*;
+struct HACCEL__;
+using HACCEL = HACCEL__*;
+struct HCURSOR__;
+using HCURSOR = HCURSOR__*;
+
+#define RT_CURSOR MAKEINTRESOURCE(1)
+#define RT_BITMAP MAKEINTRESOURCE(2)
+#define RT_MENU MAKEINTRESOURCE(4)
+#define RT_DIALOG MAKEINTRESOURCE(5)
+#define RT_STRING MAKEINTRESOURCE(6)
+#define RT_ACCELERATOR MAKEINTRESOURCE(9)
+#define RT_DLGINIT MAKEINTRESOURCE(240)
+
+// The system cursor shapes.
+#define IDC_ARROW MAKEINTRESOURCE(32512)
+#define IDC_IBEAM MAKEINTRESOURCE(32513)
+#define IDC_WAIT MAKEINTRESOURCE(32514)
+#define IDC_CROSS MAKEINTRESOURCE(32515)
+#define IDC_UPARROW MAKEINTRESOURCE(32516)
+#define IDC_SIZENWSE MAKEINTRESOURCE(32642)
+#define IDC_SIZENESW MAKEINTRESOURCE(32643)
+#define IDC_SIZEWE MAKEINTRESOURCE(32644)
+#define IDC_SIZENS MAKEINTRESOURCE(32645)
+#define IDC_SIZEALL MAKEINTRESOURCE(32646)
+#define IDC_NO MAKEINTRESOURCE(32648)
+#define IDC_HAND MAKEINTRESOURCE(32649)
+#define IDC_APPSTARTING MAKEINTRESOURCE(32650)
+#define IDC_HELP MAKEINTRESOURCE(32651)
+
+inline constexpr DWORD ERROR_RESOURCE_DATA_NOT_FOUND = 1812;
+inline constexpr DWORD ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
+inline constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
+
+// Accelerator entries (fVirt flags).
+inline constexpr BYTE FVIRTKEY = 0x01;
+inline constexpr BYTE FSHIFT = 0x04;
+inline constexpr BYTE FCONTROL = 0x08;
+inline constexpr BYTE FALT = 0x10;
+struct ACCEL {
+    BYTE fVirt;
+    WORD key;
+    WORD cmd;
+};
+
+HRSRC FindResource(HINSTANCE module, const char* name, const char* type);
+// The resource's data handle; LockResource gives its first byte (read-only
+// memory of the program, never freed).
+HGLOBAL LoadResource(HINSTANCE module, HRSRC resource);
+void* LockResource(HGLOBAL data);
+DWORD SizeofResource(HINSTANCE module, HRSRC resource);
+
+// Copies string `id` (UTF-8) into the buffer, cut at a character boundary to
+// fit with its NUL; answers the bytes copied (0 for a missing string, with
+// an empty buffer).
+int LoadString(HINSTANCE module, UINT id, char* buffer, int size);
+// A new menu (with its sub-menus) from a menu resource; the caller destroys it.
+HMENU LoadMenu(HINSTANCE module, const char* name);
+HACCEL LoadAccelerators(HINSTANCE module, const char* name);
+HACCEL CreateAcceleratorTable(const ACCEL* entries, int count);
+BOOL DestroyAcceleratorTable(HACCEL table);
+// A WM_KEYDOWN or WM_SYSKEYDOWN matching an entry (key, and Ctrl, Shift and
+// Alt held exactly as the entry asks) sends WM_COMMAND (high word 1, the
+// command in the low word) to `hwnd` and answers 1; other messages 0. When
+// `hwnd` has a menu bar it gets WM_INITMENU first, and a greyed or disabled
+// item of the command there takes the key without a WM_COMMAND.
+int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg);
+
+// A system shape (null module and an IDC_ number) or a cursor resource,
+// which names a shape: both answer the shape's one handle.
+HCURSOR LoadCursor(HINSTANCE module, const char* name);
+// The pointer's shape; the screen shows it, headless it is only recorded.
+HCURSOR SetCursor(HCURSOR cursor);  // the previous one
+HCURSOR GetCursor();
+
+// Dialogs from a dialog resource, with its dialog-init data when there is one.
+INT_PTR DialogBoxParam(HINSTANCE module, const char* name, HWND owner, DLGPROC proc, LPARAM param);
+HWND CreateDialogParam(HINSTANCE module, const char* name, HWND owner, DLGPROC proc, LPARAM param);
+inline INT_PTR DialogBox(HINSTANCE module, const char* name, HWND owner, DLGPROC proc) {
+    return DialogBoxParam(module, name, owner, proc, 0);
+}
+inline HWND CreateDialog(HINSTANCE module, const char* name, HWND owner, DLGPROC proc) {
+    return CreateDialogParam(module, name, owner, proc, 0);
+}
+
+namespace plat::res {
+
+// The system shape number of a cursor handle (0 for none).
+WORD CursorShape(HCURSOR cursor);
+
+}  // namespace plat::res

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/resources/compiler/description.h"
+
+namespace {
+
+using plat::res::CompileDescription;
+
+bool NoFiles(const std::string&, std::vector<uint8_t>&) { return false; }
+
+TEST(ResourceCompiler, MalformedDescriptionsGiveFileAndLine) {
+    struct Case {
+        const char* text;
+        const char* error;  // the whole first error
+    };
+    const Case cases[] = {
+        {"string 1 \"open", "dir/d.rsrc:1: a string is not closed"},
+        {"\n\nbogus 1", "dir/d.rsrc:3: unknown statement \"bogus\""},
+        {"string 1 \"a\\q\"", "dir/d.rsrc:1: unknown escape \\q in a string"},
+        {"string 1 \"\xff\"", "dir/d.rsrc:1: a string is not valid UTF-8"},
+        {"string 0 \"x\"", "dir/d.rsrc:1: id 0 is outside 1..65535"},
+        {"string 70000 \"x\"", "dir/d.rsrc:1: id 70000 is outside 1..65535"},
+        {"string IDD_NONE \"x\"", "dir/d.rsrc:1: \"IDD_NONE\" is not a number or a known name"},
+        {"string 1 \"a\"\nstring 1 \"b\"",
+         "dir/d.rsrc:2: a resource of this type with id 1 is already defined"},
+        {"end", "dir/d.rsrc:1: \"end\" without a block"},
+        {"dialog 1 0 0 10 10 \"x\"\n  item Button 1 \"OK\" 0 0 10\nend",
+         "dir/d.rsrc:2: expected: item class id \"text\" x y cx cy [style]"},
+        {"dialog 1 0 0 40000 10 \"x\"\nend", "dir/d.rsrc:1: \"40000\" is outside -32768..32767"},
+        {"dialog 1 0 0 10 10 \"x\"\n  item Button 7 \"\" 0 0 1 1\n  init 8 list \"a\"\nend",
+         "dir/d.rsrc:3: the dialog has no item 8 to take these strings"},
+        {"dialog 1 0 0 10 10 \"x\"\n  style WS_POPUP | | WS_CHILD\nend",
+         "dir/d.rsrc:2: \"|\" without a style before it"},
+        {"dialog 1 0 0 10 10 \"x\"\n  style WS_POPUP WS_CHILD\nend",
+         "dir/d.rsrc:2: styles are joined with \"|\""},
+        {"dialog 1 0 0 10 10 \"x\"\n  init 5 tree \"a\"\nend",
+         "dir/d.rsrc:2: expected: init id combo|list \"text\" ..."},
+        {"menu 5\n  popup \"a\"\n    item 1 \"b\"\n  end\n",
+         "dir/d.rsrc:1: this block has no \"end\""},
+        {"menu 3\nend", "dir/d.rsrc:1: a menu or popup needs at least one item"},
+        {"menu 3\n  item 1 \"a\" bold\nend", "dir/d.rsrc:2: unknown menu item option \"bold\""},
+        {"accelerators 3\n  \"?\" 1\nend",
+         "dir/d.rsrc:2: an accelerator key in quotes is one letter or digit"},
+        {"accelerators 3\n  VK_NOPE 1\nend", "dir/d.rsrc:2: unknown key \"VK_NOPE\""},
+        {"accelerators 3\nend", "dir/d.rsrc:1: an accelerator table needs an entry"},
+        {"cursor 1 spinner", "dir/d.rsrc:1: unknown cursor shape \"spinner\""},
+        {"define 9X 1",
+         "dir/d.rsrc:1: a defined name is a letter or \"_\" and then letters, digits or \"_\""},
+        {"define A 1\ndefine A 2", "dir/d.rsrc:2: \"A\" is defined already"},
+        {"define IDOK 3", "dir/d.rsrc:1: \"IDOK\" is defined already"},
+        {"bitmap 1 \"missing.bmp\"",
+         "dir/d.rsrc:1: cannot read the bitmap file \"dir/missing.bmp\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto r = CompileDescription(c.text, "dir/d.rsrc", NoFiles);
+        ASSERT_FALSE(r.errors.empty());
+        EXPECT_EQ(r.errors[0], c.error);
+    }
+}
+
+TEST(ResourceCompiler, BitmapFilesAreCheckedAndLoseTheirFileHeader) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    std::vector<uint8_t> bmp = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 0, 0};
+    bmp.resize(14 + 40 + 4, 7);
+    bmp[18] = 1;
+    files["art/ok.bmp"] = bmp;
+    files["art/short.bmp"] = std::vector<uint8_t>(bmp.begin(), bmp.begin() + 30);
+    files["art/text.bmp"] = std::vector<uint8_t>(60, 'x');
+    auto read = [&](const std::string& path, std::vector<uint8_t>& out) {
+        auto it = files.find(path);
+        if (it == files.end()) return false;
+        out = it->second;
+        return true;
+    };
+    auto ok = CompileDescription("bitmap 9 \"ok.bmp\"", "art/a.rsrc", read);
+    ASSERT_TRUE(ok.errors.empty());
+    ASSERT_EQ(ok.resources.size(), 1u);
+    EXPECT_EQ(ok.resources[0].data, std::vector<uint8_t>(bmp.begin() + 14, bmp.end()));
+
+    auto bad =
+        CompileDescription("bitmap 1 \"short.bmp\"\nbitmap 2 \"text.bmp\"", "art/a.rsrc", read);
+    EXPECT_EQ(bad.errors,
+              (std::vector<std::string>{"art/a.rsrc:1: \"art/short.bmp\" is cut short",
+                                        "art/a.rsrc:2: \"art/text.bmp\" is not a .bmp file"}));
+}
+
+TEST(ResourceCompiler, DefinesReachLaterDescriptionsAndTheCode) {
+    auto first = CompileDescription("define IDS_A 5\ndefine IDD_B 0x10", "a.rsrc", NoFiles);
+    ASSERT_TRUE(first.errors.empty());
+    auto second =
+        CompileDescription("string IDS_A \"a\"\ndefine IDS_A 6", "b.rsrc", NoFiles, first.defines);
+    ASSERT_EQ(second.resources.size(), 1u);
+    EXPECT_EQ(second.resources[0].id, 5);
+    EXPECT_EQ(second.errors, (std::vector<std::string>{"b.rsrc:2: \"IDS_A\" is defined already"}));
+    const std::string header = plat::res::GenerateIdHeader(first.defines, "my-lib");
+    EXPECT_NE(header.find("namespace my_lib_ids {"), std::string::npos);
+    EXPECT_NE(header.find("inline constexpr int IDS_A = 5;\ninline constexpr int IDD_B = 16;\n"),
+              std::string::npos);
+}
+
+TEST(ResourceCompiler, GeneratedSourceNamesTheSetForTheLinker) {
+    auto r = CompileDescription("string 3 \"ab\"", "a.rsrc", NoFiles);
+    ASSERT_TRUE(r.errors.empty());
+    const std::string source = plat::res::GenerateSource(r.resources, "my-lib", {{"IDS_X", 3}});
+    EXPECT_NE(source.find("vidcraft_resources_my_lib"), std::string::npos);
+    EXPECT_NE(source.find("{6, 3, kData0, 2}"), std::string::npos);
+    EXPECT_NE(source.find("0x61, 0x62,"), std::string::npos);
+    EXPECT_NE(source.find("{\"IDS_X\", 3},"), std::string::npos);
+}
+
+}  // namespace
