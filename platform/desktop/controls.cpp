@@ -14,6 +14,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT TrackBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace {
 
@@ -604,6 +606,8 @@ void RegisterStandardControls() {
     plat::ui::RegisterWindowClass("ListBox", CS_DBLCLKS, ListBoxProc, 0, kStateBytes);
     plat::ui::RegisterWindowClass("ComboBox", CS_DBLCLKS, ComboBoxProc, 0, kStateBytes);
     plat::ui::RegisterWindowClass("ComboLBox", CS_DBLCLKS, ComboListProc, 0, kStateBytes);
+    plat::ui::RegisterWindowClass("ScrollBar", CS_DBLCLKS, ScrollBarProc, 0, kStateBytes);
+    plat::ui::RegisterWindowClass(TRACKBAR_CLASS, 0, TrackBarProc, 0, kStateBytes);
 }
 
 }  // namespace plat::desktop

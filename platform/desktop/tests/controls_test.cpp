@@ -19,6 +19,7 @@ constexpr WORD kCtlButton = 0x80;
 constexpr WORD kCtlEdit = 0x81;
 constexpr WORD kCtlStatic = 0x82;
 constexpr WORD kCtlList = 0x83;
+constexpr WORD kCtlScroll = 0x84;
 constexpr WORD kCtlCombo = 0x85;
 
 // What the dialog procedure saw: "command <id> <code>" and a few others.
@@ -56,6 +57,10 @@ INT_PTR ControlsDialogProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
             DeleteObject(b);
             return TRUE;
         }
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            g_ctlLog.push_back((msg == WM_HSCROLL ? "h " : "v ") + std::to_string(LOWORD(w)) + " " + std::to_string(HIWORD(w)));
+            return TRUE;
         case WM_DELETEITEM: g_ctlDeleted.push_back(reinterpret_cast<DELETEITEMSTRUCT*>(l)->itemData); return TRUE;
         case WM_VKEYTOITEM: return static_cast<INT_PTR>(g_ctlVKeyAnswer);
         case WM_NOTIFY:
@@ -601,6 +606,116 @@ TEST_F(ControlsTest, ComboBoxDropsDownAndReportsTheChoiceInOrder) {
     EXPECT_EQ(g_ctlLog, (std::vector<std::string>{"command 50 4", "command 51 3", "command 51 6", "command 51 5"}));
     SendMessage(editable, CB_SETCURSEL, 1, 0);
     EXPECT_EQ(Text(editable), "b");
+}
+
+TEST_F(ControlsTest, ScrollValuesKeepWithinRangeAndPage) {
+    TemplateBuilder t = Dialog();
+    t.Item(kCtlScroll, SBS_HORZ, 5, 5, 100, 10, 60, "");
+    Make(t);
+    const HWND bar = Item(60);
+    struct Case {
+        int min, max;
+        UINT page;
+        int pos;
+        int expectPos;
+        UINT expectPage;
+    };
+    const Case cases[] = {
+        {0, 100, 10, 95, 91, 10},   // the last page starts at max - (page - 1)
+        {0, 100, 0, 150, 100, 0},   // no page: up to max
+        {0, 100, 200, 50, 0, 101},  // the page is at most the range
+        {-10, 10, 1, -20, -10, 1},
+    };
+    for (const Case& c : cases) {
+        SCROLLINFO si{sizeof si, SIF_ALL, c.min, c.max, c.page, c.pos, 0};
+        EXPECT_EQ(SetScrollInfo(bar, SB_CTL, &si, TRUE), c.expectPos) << c.pos;
+        SCROLLINFO back{sizeof back, SIF_ALL, 0, 0, 0, 0, 0};
+        ASSERT_TRUE(GetScrollInfo(bar, SB_CTL, &back));
+        EXPECT_EQ(back.nPos, c.expectPos);
+        EXPECT_EQ(back.nPage, c.expectPage);
+    }
+    EXPECT_EQ(SetScrollPos(bar, SB_CTL, 5, FALSE), -10);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 5);
+    // A window's own bar keeps its values too; SB_CTL of anything but a scroll bar has none.
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_POS, 0, 50, 0, 20, 0};
+    EXPECT_EQ(SetScrollInfo(dialog_, SB_VERT, &si, FALSE), 20);
+    int lo = -1, hi = -1;
+    EXPECT_TRUE(GetScrollRange(dialog_, SB_VERT, &lo, &hi));
+    EXPECT_EQ(hi, 50);
+    EXPECT_FALSE(GetScrollInfo(dialog_, SB_CTL, &si));
+    EXPECT_FALSE(GetScrollInfo(nullptr, SB_VERT, &si));
+}
+
+TEST_F(ControlsTest, ScrollBarReportsArrowsTrackAndThumbWithoutMovingItself) {
+    TemplateBuilder t = Dialog();
+    t.Item(kCtlScroll, SBS_HORZ, 5, 5, 150, 10, 60, "");
+    Make(t);
+    const HWND bar = Item(60);
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 99, 10, 0, 0};
+    SetScrollInfo(bar, SB_CTL, &si, TRUE);
+    RECT c{};
+    GetClientRect(bar, &c);
+    Click(bar, 2, c.bottom / 2);             // the left arrow
+    Click(bar, c.right - 20, c.bottom / 2);  // the track right of the thumb
+    EXPECT_EQ(g_ctlLog, (std::vector<std::string>{"h 0 0", "h 8 0", "h 3 0", "h 8 0"}));
+    // The thumb, dragged to the far end, tracks to the last page's start.
+    g_ctlLog.clear();
+    RECT w{};
+    GetWindowRect(bar, &w);
+    plat::desktop::MouseMove(w.left + c.bottom + 3, w.top + c.bottom / 2);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    plat::desktop::MouseMove(w.right + 50, w.top + c.bottom / 2);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    EXPECT_EQ(g_ctlLog, (std::vector<std::string>{"h 5 90", "h 4 90", "h 8 0"}));
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0);  // the owner moves it
+}
+
+TEST_F(ControlsTest, TrackBarMovesItsThumbAndReportsTheCodes) {
+    TemplateBuilder t = Dialog();
+    Make(t);
+    RECT place{5, 5, 105, 25};
+    MapDialogRect(dialog_, &place);
+    const HWND track = CreateWindowEx(0, TRACKBAR_CLASS, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, place.left, place.top,
+                                      place.right - place.left, place.bottom - place.top, dialog_,
+                                      reinterpret_cast<HMENU>(70), nullptr, nullptr);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(SendMessage(track, TBM_GETRANGEMAX, 0, 0), 100);
+    EXPECT_EQ(SendMessage(track, TBM_GETPAGESIZE, 0, 0), 20);
+    SendMessage(track, TBM_SETRANGE, TRUE, MAKELPARAM(static_cast<WORD>(-50), 50));
+    EXPECT_EQ(SendMessage(track, TBM_GETRANGEMIN, 0, 0), -50);
+    EXPECT_EQ(SendMessage(track, TBM_GETPOS, 0, 0), 0);
+    SendMessage(track, TBM_SETPOS, TRUE, 80);
+    EXPECT_EQ(SendMessage(track, TBM_GETPOS, 0, 0), 50);  // held in the range
+    SendMessage(track, TBM_SETPOS, TRUE, 0);
+
+    // Keys: a line, then the end; each key's release ends the track.
+    SetFocus(track);
+    Press(VK_RIGHT);
+    Press(VK_END);
+    EXPECT_EQ(g_ctlLog, (std::vector<std::string>{"h 1 1", "h 8 1", "h 7 50", "h 8 50"}));
+
+    // The thumb dragged to the left end; a press beside it pages towards the press.
+    g_ctlLog.clear();
+    RECT thumb{};
+    SendMessage(track, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+    POINT centre{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
+    ClientToScreen(track, &centre);
+    RECT w{};
+    GetWindowRect(track, &w);
+    plat::desktop::MouseMove(centre.x, centre.y);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    plat::desktop::MouseMove(w.left - 40, centre.y);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    EXPECT_EQ(SendMessage(track, TBM_GETPOS, 0, 0), -50);
+    EXPECT_EQ(g_ctlLog, (std::vector<std::string>{"h 5 " + std::to_string(static_cast<WORD>(-50)),
+                                                  "h 4 " + std::to_string(static_cast<WORD>(-50)),
+                                                  "h 8 " + std::to_string(static_cast<WORD>(-50))}));
+    g_ctlLog.clear();
+    Click(track, w.right - w.left - 3, centre.y - w.top);
+    EXPECT_EQ(SendMessage(track, TBM_GETPOS, 0, 0), -30);
+    EXPECT_EQ(g_ctlLog.front(), "h 3 " + std::to_string(static_cast<WORD>(-30)));
 }
 
 TEST_F(ControlsTest, DialogProceduresAnswerThroughTheMessageResult) {
