@@ -16,6 +16,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT TrackBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace {
 
@@ -608,6 +609,7 @@ void RegisterStandardControls() {
     plat::ui::RegisterWindowClass("ComboLBox", CS_DBLCLKS, ComboListProc, 0, kStateBytes);
     plat::ui::RegisterWindowClass("ScrollBar", CS_DBLCLKS, ScrollBarProc, 0, kStateBytes);
     plat::ui::RegisterWindowClass(TRACKBAR_CLASS, 0, TrackBarProc, 0, kStateBytes);
+    plat::ui::RegisterWindowClass("tooltips_class32", CS_DBLCLKS, ToolTipProc, 0, kStateBytes);
 }
 
 }  // namespace plat::desktop

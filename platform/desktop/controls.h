@@ -1,6 +1,6 @@
 // The standard control classes dialog items are made of: "Button", "Static",
 // "Edit", "ListBox", "ComboBox" (with its drop-down list "ComboLBox"),
-// "ScrollBar" and the track bar.
+// "ScrollBar", the track bar, and the tooltip class (tooltips.h).
 // They draw through the window contexts, ask their parent for colours with
 // WM_CTLCOLOR*, and report to it with WM_COMMAND notifications (control id in
 // the low word, code in the high word, the control as lParam).
