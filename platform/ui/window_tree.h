@@ -209,6 +209,11 @@ BOOL IsWindowEnabled(HWND hwnd);
 // WM_ACTIVATE to the new one (whose DefWindowProc takes the focus: the old
 // focus gets WM_KILLFOCUS, the new WM_SETFOCUS). Disabled or hidden windows
 // are not activated. Focus on a window of an inactive top-level activates it.
+// When activation moves to another thread's window, or to none (another
+// program became active: plat::ui::ActivateWindow(null)), every top-level
+// window of the thread losing it gets WM_ACTIVATEAPP(FALSE, new thread id)
+// after the WM_ACTIVATE, and every one of the thread gaining it
+// WM_ACTIVATEAPP(TRUE, old thread id) before the WM_NCACTIVATE.
 HWND SetFocus(HWND hwnd);  // the previous focus
 HWND GetFocus();
 HWND SetActiveWindow(HWND hwnd);  // the previously active window

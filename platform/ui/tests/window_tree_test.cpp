@@ -15,7 +15,8 @@ TEST(WindowTreeTest, CreatingAndShowingAFramedWindowSendsItsMessagesInOrder) {
     EXPECT_EQ(log.Take(),
               (Lines{"A:GETMINMAXINFO", "A:NCCREATE", "A:NCCALCSIZE", "A:CREATE",
                      "A:SIZE(0,292x173)", "A:MOVE", "A:SHOWWINDOW(1)", "A:WINDOWPOSCHANGING",
-                     "A:NCACTIVATE(1)", "A:ACTIVATE(1)", "A:SETFOCUS", "A:WINDOWPOSCHANGED"}));
+                     "A:ACTIVATEAPP(1)", "A:NCACTIVATE(1)", "A:ACTIVATE(1)", "A:SETFOCUS",
+                     "A:WINDOWPOSCHANGED"}));
     EXPECT_EQ(GetActiveWindow(), a);
     EXPECT_EQ(GetFocus(), a);
 
@@ -59,13 +60,13 @@ TEST(WindowTreeTest, MaximiseRestoreSizeAndCloseMessageOrders) {
           "A:MOVE"}},
         {"hide", [&] { ShowWindow(a, SW_HIDE); },
          {"A:SHOWWINDOW(0)", "A:WINDOWPOSCHANGING", "A:NCACTIVATE(0)", "A:ACTIVATE(0)",
-          "A:KILLFOCUS", "A:WINDOWPOSCHANGED"}},
+          "A:ACTIVATEAPP(0)", "A:KILLFOCUS", "A:WINDOWPOSCHANGED"}},
         {"show again", [&] { ShowWindow(a, SW_SHOW); },
-         {"A:SHOWWINDOW(1)", "A:WINDOWPOSCHANGING", "A:NCACTIVATE(1)", "A:ACTIVATE(1)",
-          "A:SETFOCUS", "A:WINDOWPOSCHANGED"}},
+         {"A:SHOWWINDOW(1)", "A:WINDOWPOSCHANGING", "A:ACTIVATEAPP(1)", "A:NCACTIVATE(1)",
+          "A:ACTIVATE(1)", "A:SETFOCUS", "A:WINDOWPOSCHANGED"}},
         {"close", [&] { SendMessage(a, WM_SYSCOMMAND, SC_CLOSE, 0); },
-         {"A:SYSCOMMAND", "A:CLOSE", "A:NCACTIVATE(0)", "A:ACTIVATE(0)", "A:KILLFOCUS",
-          "A:DESTROY", "A:NCDESTROY"}},
+         {"A:SYSCOMMAND", "A:CLOSE", "A:NCACTIVATE(0)", "A:ACTIVATE(0)", "A:ACTIVATEAPP(0)",
+          "A:KILLFOCUS", "A:DESTROY", "A:NCDESTROY"}},
     };
     for (const Case& c : cases) {
         c.act();
@@ -129,6 +130,28 @@ TEST(WindowTreeTest, ActivationAndFocusMoveBetweenWindowsInOrder) {
     EXPECT_TRUE(EnableWindow(a, TRUE));
     EXPECT_EQ(log.Take(), (Lines{"A:ENABLE(1)"}));
     EXPECT_EQ(GetFocus(), nullptr);
+}
+
+TEST(WindowTreeTest, ActivateAppTellsEveryTopLevelWindowWhenTheProgramGainsOrLosesActivation) {
+    TreeLog log;
+    const HWND a = log.Create("A", kFramed | WS_VISIBLE, 0, 0, 300, 200);
+    const HWND b = log.Create("B", kFramed | WS_VISIBLE, 50, 50, 300, 200);
+    const HWND hidden = log.Create("H", kFramed, 0, 0, 100, 100);
+    (void)hidden;
+    log.Take();
+    log.Only({WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP});
+    // Between two windows of the program: nothing for the application.
+    SetActiveWindow(a);
+    EXPECT_EQ(log.Take(), (Lines{"B:NCACTIVATE(0)", "B:ACTIVATE(0)", "A:NCACTIVATE(1)", "A:ACTIVATE(1)"}));
+    // Another program becomes active: every top-level window hears it (in
+    // z-order, hidden ones too), after the deactivation.
+    plat::ui::ActivateWindow(nullptr, WA_ACTIVE);
+    EXPECT_EQ(log.Take(), (Lines{"A:NCACTIVATE(0)", "A:ACTIVATE(0)", "A:ACTIVATEAPP(0)", "H:ACTIVATEAPP(0)",
+                                 "B:ACTIVATEAPP(0)"}));
+    // And back: the application hears it first.
+    SetActiveWindow(b);
+    EXPECT_EQ(log.Take(), (Lines{"B:ACTIVATEAPP(1)", "A:ACTIVATEAPP(1)", "H:ACTIVATEAPP(1)", "B:NCACTIVATE(1)",
+                                 "B:ACTIVATE(1)"}));
 }
 
 TEST(WindowTreeTest, ChildrenKeepCreationOrderAndZOrderMoves) {
