@@ -43,7 +43,6 @@ BENCHMARK(BM_CreateDestroyChildren)->Arg(250)->Arg(1000)->Arg(4000)->Complexity(
 // composed onto the 1920 × 1080 screen.
 void BM_RepaintDialogOf200Controls(benchmark::State& state) {
     RegisterOnce();
-    SetScreenSize(1920, 1080);
     plat::ui::SetVirtualScreen(1920, 1080);
     const HWND dialog = CreateWindowEx(0, "BenchWindow", "dialog", WS_POPUP | WS_CAPTION, 0, 0, 1920, 1080, nullptr,
                                        nullptr, nullptr, nullptr);
@@ -63,7 +62,7 @@ BENCHMARK(BM_RepaintDialogOf200Controls)->Unit(benchmark::kMillisecond);
 
 // The yardstick: one copy of a whole 1920 × 1080 surface.
 void BM_FullScreenBitBlt(benchmark::State& state) {
-    SetScreenSize(1920, 1080);
+    plat::ui::SetVirtualScreen(1920, 1080);
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, 1920, 1080);

@@ -186,7 +186,7 @@ void DefaultPaint(HWND hwnd) {
 
 const bool kInstalled = [] {
     plat::gdi::SetWindowDcProvider({WindowContext, ReleaseWindowContext});
-    plat::ui::SetPaintHooks({DefaultPaint, EraseWithClassBrush, DrawStandardFrame});
+    plat::ui::SetPaintHooks({DefaultPaint, EraseWithClassBrush, DrawStandardFrame, SetScreenSize});
     return true;
 }();
 

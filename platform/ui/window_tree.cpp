@@ -583,11 +583,14 @@ using namespace plat::ui::detail;
 namespace plat::ui {
 
 void SetVirtualScreen(int width, int height, const RECT* workArea) {
-    std::lock_guard lk(TreeLock());
-    Desktop& d = Desk();
-    d.screenWidth = std::max(1, width);
-    d.screenHeight = std::max(1, height);
-    d.workArea = workArea ? *workArea : RECT{0, 0, d.screenWidth, d.screenHeight};
+    {
+        std::lock_guard lk(TreeLock());
+        Desktop& d = Desk();
+        d.screenWidth = std::max(1, width);
+        d.screenHeight = std::max(1, height);
+        d.workArea = workArea ? *workArea : RECT{0, 0, d.screenWidth, d.screenHeight};
+    }
+    if (const auto resize = GetPaintHooks().screenSize) resize(std::max(1, width), std::max(1, height));
 }
 
 }  // namespace plat::ui

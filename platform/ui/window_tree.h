@@ -142,6 +142,8 @@ namespace plat::ui {
 
 // The virtual screen the top-level windows live on (1024 × 768 until set) and
 // its work area (the whole screen unless given): maximised windows fill it.
+// The screen's pixels (GetDC(null)) take the same size when the painting
+// layer is linked; this is the one place the screen size is set.
 void SetVirtualScreen(int width, int height, const RECT* workArea = nullptr);
 // Activates the window's top-level window as SetActiveWindow does, telling it
 // how (WA_ACTIVE, WA_CLICKACTIVE for a click); answers the previously active one.

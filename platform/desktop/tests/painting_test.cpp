@@ -276,3 +276,19 @@ TEST_F(PaintingTest, UpdateLayeredWindowShowsPremultipliedContent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScreenSizeTest, TheVirtualScreenSizesTheScreenPixelsToo) {
+    plat::ui::SetVirtualScreen(640, 480);
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 640);
+    EXPECT_EQ(GetDeviceCaps(screen, VERTRES), 480);
+    EXPECT_EQ(GetPixel(screen, 639, 479), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(screen, 640, 0), CLR_INVALID);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
+    plat::ui::SetVirtualScreen(1024, 768);
+}
+
+}  // namespace
