@@ -224,8 +224,16 @@ void ComposeWindow(HDC screen, HWND hwnd, HRGN clip) {
     HDC from = CreateCompatibleDC(nullptr);
     SelectClipRgn(screen, mine);
     if (s.frame) {
+        // Only the bands around the client area: the client surface covers the rest.
         HGDIOBJ old = SelectObject(from, s.frame);
-        BitBlt(screen, window.left, window.top, Width(window), Height(window), from, 0, 0, SRCCOPY);
+        const RECT bands[] = {{window.left, window.top, window.right, client.top},
+                              {window.left, client.bottom, window.right, window.bottom},
+                              {window.left, client.top, client.left, client.bottom},
+                              {client.right, client.top, window.right, client.bottom}};
+        for (const RECT& b : bands)
+            if (b.right > b.left && b.bottom > b.top)
+                BitBlt(screen, b.left, b.top, Width(b), Height(b), from, b.left - window.left, b.top - window.top,
+                       SRCCOPY);
         SelectObject(from, old);
     }
     HGDIOBJ old = SelectObject(from, s.client);
