@@ -79,10 +79,14 @@ HBRUSH ControlColors(HWND control, HDC dc, UINT message) {
     const HWND parent = GetParent(control);
     const auto brush = reinterpret_cast<HBRUSH>(
         parent ? SendMessage(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)) : 0);
-    if (brush) return brush;
+    return brush ? brush : DefaultColors(dc, message);
+}
+
+HBRUSH DefaultColors(HDC dc, UINT message) {
     const bool white = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
     SetTextColor(dc, GetSysColor(white ? COLOR_WINDOWTEXT : COLOR_BTNTEXT));
     SetBkColor(dc, GetSysColor(white ? COLOR_WINDOW : COLOR_BTNFACE));
+    if (message == WM_CTLCOLORSCROLLBAR) return GetSysColorBrush(COLOR_SCROLLBAR);
     return GetSysColorBrush(white ? COLOR_WINDOW : COLOR_BTNFACE);
 }
 

@@ -31,6 +31,8 @@ struct EditState {
     int scrollX = 0;     // pixels scrolled off the left
     size_t firstLine = 0;  // multi-line: the top visible line
     HFONT font = nullptr;
+    bool formatSet = false;  // EM_SETRECT gave the formatting rectangle
+    RECT format{};
 };
 
 bool Multi(HWND hwnd) { return (StyleOf(hwnd) & ES_MULTILINE) != 0; }
@@ -100,15 +102,23 @@ private:
     HGDIOBJ old_;
 };
 
-// Where line `line` starts horizontally (alignment of a single-line edit).
-int LineX(HWND hwnd, const EditState& s, const Measure& m, const std::string& shown) {
+// Where the text is laid out: EM_SETRECT's rectangle, else the client area
+// less a pixel of margin left and right.
+RECT FormatRect(HWND hwnd, const EditState& s) {
+    if (s.formatSet) return s.format;
     RECT r{};
     GetClientRect(hwnd, &r);
+    return RECT{r.left + kMargin, r.top, std::max(r.left + kMargin, r.right - kMargin), r.bottom};
+}
+
+// Where a line of shown text starts horizontally (alignment of a single-line edit).
+int LineX(HWND hwnd, const EditState& s, const Measure& m, const std::string& shown) {
+    const RECT f = FormatRect(hwnd, s);
     const DWORD align = StyleOf(hwnd) & 3;
     const int width = m.Width(shown);
-    int x = kMargin;
-    if (!Multi(hwnd) && align == ES_CENTER) x = (r.right - width) / 2;
-    if (!Multi(hwnd) && align == ES_RIGHT) x = r.right - kMargin - width;
+    int x = f.left;
+    if (!Multi(hwnd) && align == ES_CENTER) x = (f.left + f.right - width) / 2;
+    if (!Multi(hwnd) && align == ES_RIGHT) x = f.right - width;
     return x - s.scrollX;
 }
 
@@ -116,6 +126,7 @@ int LineX(HWND hwnd, const EditState& s, const Measure& m, const std::string& sh
 size_t PositionAt(HWND hwnd, const EditState& s, int x, int y) {
     const std::vector<size_t> starts = LineStarts(s.text);
     const int h = LineHeight(s.font);
+    y -= FormatRect(hwnd, s).top;
     size_t line = Multi(hwnd) ? s.firstLine + static_cast<size_t>(std::max(0, y) / h) : 0;
     line = std::min(line, starts.size() - 1);
     const size_t begin = starts[line], end = LineEnd(s.text, starts, line);
@@ -136,20 +147,20 @@ size_t PositionAt(HWND hwnd, const EditState& s, int x, int y) {
 
 // Scrolls so the caret is visible.
 void ShowCaret(HWND hwnd, EditState& s) {
-    RECT r{};
-    GetClientRect(hwnd, &r);
+    const RECT f = FormatRect(hwnd, s);
     const std::vector<size_t> starts = LineStarts(s.text);
     const size_t line = LineOf(starts, s.caret);
     if (Multi(hwnd)) {
-        const size_t visible = std::max<size_t>(1, static_cast<size_t>(r.bottom / LineHeight(s.font)));
+        const size_t visible = std::max<size_t>(1, static_cast<size_t>((f.bottom - f.top) / LineHeight(s.font)));
         if (line < s.firstLine) s.firstLine = line;
         if (line >= s.firstLine + visible) s.firstLine = line + 1 - visible;
     }
+    // Caret offset from the line start; a quarter of the width more is scrolled at a time.
     Measure m(s.font);
-    const int x = kMargin + m.Width(Shown(hwnd, s.text.substr(starts[line], s.caret - starts[line])));
-    const int width = std::max(1, static_cast<int>(r.right) - 2 * kMargin);
-    if (x - s.scrollX < kMargin) s.scrollX = std::max(0, x - kMargin - width / 4);
-    if (x - s.scrollX > kMargin + width) s.scrollX = x - kMargin - width + width / 4;
+    const int x = m.Width(Shown(hwnd, s.text.substr(starts[line], s.caret - starts[line])));
+    const int width = std::max<int>(1, f.right - f.left);
+    if (x - s.scrollX < 0) s.scrollX = std::max(0, x - width / 4);
+    if (x - s.scrollX > width) s.scrollX = x - width + width / 4;
 }
 
 void Changed(HWND hwnd) {
@@ -314,9 +325,11 @@ void PaintEdit(HWND hwnd, HDC dc, EditState& s) {
     const bool showSel = s.focused || (style & ES_NOHIDESEL);
     const size_t selFrom = SelStart(s), selTo = SelEnd(s);
     const COLORREF textColor = GetTextColor(dc);
+    const RECT f = FormatRect(hwnd, s);
+    IntersectClipRect(dc, f.left, f.top, f.right, f.bottom);
     for (size_t line = Multi(hwnd) ? s.firstLine : 0; line < starts.size(); ++line) {
-        const int y = static_cast<int>(line - (Multi(hwnd) ? s.firstLine : 0)) * h;
-        if (y >= r.bottom) break;
+        const int y = f.top + static_cast<int>(line - (Multi(hwnd) ? s.firstLine : 0)) * h;
+        if (y >= f.bottom) break;
         const size_t begin = starts[line], end = LineEnd(s.text, starts, line);
         const std::string shown = Shown(hwnd, s.text.substr(begin, end - begin));
         const int x0 = LineX(hwnd, s, m, shown);
@@ -412,6 +425,16 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             ReplaceSelection(hwnd, *s, insert, false);
             return 0;
         }
+        case EM_GETRECT:
+            if (lParam) *reinterpret_cast<RECT*>(lParam) = FormatRect(hwnd, *s);
+            return 0;
+        case EM_SETRECT:
+        case EM_SETRECTNP:
+            // A null rectangle goes back to the default one.
+            s->formatSet = lParam != 0;
+            if (lParam) s->format = *reinterpret_cast<const RECT*>(lParam);
+            if (message == EM_SETRECT) Repaint(hwnd);
+            return 0;
         case EM_SCROLLCARET:
             ShowCaret(hwnd, *s);
             Repaint(hwnd);

@@ -36,6 +36,9 @@ void Notify(HWND control, WORD code);
 // Asks the parent for the colours of `message` (WM_CTLCOLOR*): the answer
 // brush, or the default colours and brush when the parent gives none.
 HBRUSH ControlColors(HWND control, HDC dc, UINT message);
+// The colours when nobody answers a WM_CTLCOLOR* request: window colours for
+// edits and lists, the face colour for the rest.
+HBRUSH DefaultColors(HDC dc, UINT message);
 // The font the control was given (WM_SETFONT), else the default GUI font.
 HFONT FontOr(HFONT font);
 // The height of a text line in `font`.

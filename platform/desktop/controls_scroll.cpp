@@ -127,7 +127,7 @@ void PaintBar(HWND hwnd, HDC dc, BarState& s) {
     auto span = [&](int from, int to) { return v ? RECT{0, from, c.right, to} : RECT{from, 0, to, c.bottom}; };
     HBRUSH track = ControlColors(hwnd, dc, WM_CTLCOLORSCROLLBAR);
     const RECT middle = span(l.arrow, l.length - l.arrow);
-    FillRect(dc, &middle, track == GetSysColorBrush(COLOR_BTNFACE) ? GetSysColorBrush(COLOR_SCROLLBAR) : track);
+    FillRect(dc, &middle, track);
     PaintArrow(dc, span(0, l.arrow), v, true);
     PaintArrow(dc, span(l.length - l.arrow, l.length), v, false);
     if (IsWindowEnabled(hwnd) && s.info.max > s.info.min) {

@@ -12,6 +12,7 @@
 
 #include "platform/base/hresult.h"
 #include "platform/desktop/controls.h"
+#include "platform/desktop/controls_internal.h"
 #include "platform/ui/message_queue.h"
 
 namespace {
@@ -208,6 +209,22 @@ LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 FocusFirst(hwnd);
             return 0;
         case WM_GETFONT: return data ? reinterpret_cast<LRESULT>(data->font) : 0;
+        case WM_ERASEBKGND: {
+            // The dialog's brush, as its procedure answers WM_CTLCOLORDLG.
+            auto brush = reinterpret_cast<HBRUSH>(SendMessage(hwnd, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hwnd)));
+            RECT client{};
+            GetClientRect(hwnd, &client);
+            FillRect(reinterpret_cast<HDC>(wParam), &client, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+            return 1;
+        }
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC:
+            return reinterpret_cast<LRESULT>(plat::desktop::ctl::DefaultColors(reinterpret_cast<HDC>(wParam), message));
         case DM_GETDEFID: return data && data->defaultId ? MAKELPARAM(data->defaultId, DC_HASDEFID) : MAKELPARAM(IDOK, DC_HASDEFID);
         case DM_SETDEFID:
             // The old default push button becomes a plain one, the new one the default.

@@ -25,6 +25,7 @@ constexpr WORD kCtlCombo = 0x85;
 // What the dialog procedure saw: "command <id> <code>" and a few others.
 std::vector<std::string> g_ctlLog;
 HBRUSH g_ctlStaticBrush = nullptr;
+HBRUSH g_ctlDialogBrush = nullptr;
 std::vector<DRAWITEMSTRUCT> g_ctlDrawn;
 std::vector<ULONG_PTR> g_ctlDeleted;
 LRESULT g_ctlVKeyAnswer = -1;
@@ -45,6 +46,7 @@ INT_PTR ControlsDialogProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
             if (!g_ctlStaticBrush) return FALSE;
             SetBkMode(reinterpret_cast<HDC>(w), TRANSPARENT);
             return reinterpret_cast<INT_PTR>(g_ctlStaticBrush);
+        case WM_CTLCOLORDLG: return reinterpret_cast<INT_PTR>(g_ctlDialogBrush);
         case WM_MEASUREITEM:
             reinterpret_cast<MEASUREITEMSTRUCT*>(l)->itemHeight = 20;
             g_ctlLog.push_back("measure " + std::to_string(static_cast<int>(reinterpret_cast<MEASUREITEMSTRUCT*>(l)->itemID)));
@@ -78,6 +80,7 @@ protected:
         g_ctlDrawn.clear();
         g_ctlDeleted.clear();
         g_ctlStaticBrush = nullptr;
+        g_ctlDialogBrush = nullptr;
         g_ctlVKeyAnswer = -1;
         plat::desktop::ResetInput();
         plat::clock::UseVirtual(true);
@@ -85,6 +88,7 @@ protected:
     void TearDown() override {
         if (IsWindow(dialog_)) DestroyWindow(dialog_);
         if (g_ctlStaticBrush) DeleteObject(g_ctlStaticBrush);
+        if (g_ctlDialogBrush) DeleteObject(g_ctlDialogBrush);
         plat::desktop::ResetInput();
         plat::clock::UseVirtual(false);
     }
@@ -412,6 +416,24 @@ TEST_F(ControlsTest, EditDrawsItsSelectionAndMultiLineEditsKeepLines) {
     SendMessage(wants, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
     EXPECT_EQ(from, 0u);
     EXPECT_EQ(to, 0u);
+
+    // The formatting rectangle moves the text: nothing is drawn left of it,
+    // and positions are found inside it.
+    RECT client{}, format{};
+    GetClientRect(wants, &client);
+    SendMessage(wants, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    EXPECT_EQ(format.left, 1);
+    EXPECT_EQ(format.right, client.right - 1);
+    const RECT narrowed{20, 2, client.right - 1, client.bottom};
+    SendMessage(wants, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&narrowed));
+    SendMessage(wants, EM_SETSEL, 0, -1);
+    Pump();
+    EXPECT_EQ(Pixel(wants, 10, 3), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(Pixel(wants, 21, 2), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(LOWORD(static_cast<uintptr_t>(SendMessage(wants, EM_CHARFROMPOS, 0, MAKELPARAM(21, 5)))), 0);
+    SendMessage(wants, EM_SETRECT, 0, 0);
+    SendMessage(wants, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    EXPECT_EQ(format.left, 1);
 }
 
 TEST_F(ControlsTest, ListBoxRowsSelectionAndNotifications) {
@@ -728,6 +750,12 @@ TEST_F(ControlsTest, DialogProceduresAnswerThroughTheMessageResult) {
     EXPECT_EQ(SendMessage(dialog_, WM_CTLCOLORSTATIC, 0, 0), reinterpret_cast<LRESULT>(g_ctlStaticBrush));
     // An unhandled message does not see an earlier result.
     EXPECT_EQ(SendMessage(dialog_, WM_USER + 9, 0, 0), 0);
+    // The background: the face colour, or the brush the procedure gives for WM_CTLCOLORDLG.
+    EXPECT_EQ(Pixel(dialog_, 5, 5), GetSysColor(COLOR_BTNFACE));
+    g_ctlDialogBrush = CreateSolidBrush(RGB(9, 99, 199));
+    InvalidateRect(dialog_, nullptr, TRUE);
+    Pump();
+    EXPECT_EQ(Pixel(dialog_, 5, 5), RGB(9, 99, 199));
     // The dialog's extra values end at DLGWINDOWEXTRA and are whole values only.
     SetWindowLongPtr(dialog_, DWLP_USER, 7);
     EXPECT_EQ(GetWindowLongPtr(dialog_, DWLP_USER), 7);
