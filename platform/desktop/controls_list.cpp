@@ -734,7 +734,8 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case CB_SETCURSEL: {
             // A row outside the list (or -1) clears the selection and answers CB_ERR.
             const auto row = static_cast<intptr_t>(wParam);
-            const LRESULT r = ToList(*s, LB_SETCURSEL, Valid(*StateOf<ListState>(s->list), row) ? wParam : static_cast<WPARAM>(-1), 0);
+            const ListState* list = StateOf<ListState>(s->list);
+            const LRESULT r = ToList(*s, LB_SETCURSEL, list && Valid(*list, row) ? wParam : static_cast<WPARAM>(-1), 0);
             ShowSelection(hwnd, *s);
             return r;
         }

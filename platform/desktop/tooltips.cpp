@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,26 +55,33 @@ struct Subclass {
     WNDPROC proc;
     HWND tip;
 };
-std::map<HWND, Subclass>& Subclassed() {
-    static auto* m = new std::map<HWND, Subclass>;  // owning threads only, like the procedures
-    return *m;
+struct Subclasses {
+    std::mutex lock;  // guards byWindow
+    std::map<HWND, Subclass> byWindow;
+};
+Subclasses& TheSubclasses() {
+    static auto* s = new Subclasses;
+    return *s;
 }
 
 bool IsMouseMessage(UINT m) { return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST; }
 
 LRESULT SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto it = Subclassed().find(hwnd);
-    if (it == Subclassed().end()) return DefWindowProc(hwnd, message, wParam, lParam);
-    const Subclass sub = it->second;
+    Subclass sub{};
+    {
+        Subclasses& all = TheSubclasses();
+        std::lock_guard lk(all.lock);
+        auto it = all.byWindow.find(hwnd);
+        if (it == all.byWindow.end()) return DefWindowProc(hwnd, message, wParam, lParam);
+        sub = it->second;
+        if (message == WM_NCDESTROY) all.byWindow.erase(it);
+    }
     if (IsMouseMessage(message) && IsWindow(sub.tip)) {
         MSG m{hwnd, message, wParam, lParam, 0, {}};
         GetCursorPos(&m.pt);
         SendMessage(sub.tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
     }
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<intptr_t>(sub.proc));
-        Subclassed().erase(hwnd);
-    }
+    if (message == WM_NCDESTROY) SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<intptr_t>(sub.proc));
     return CallWindowProc(sub.proc, hwnd, message, wParam, lParam);
 }
 
@@ -221,14 +229,21 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_NCDESTROY: {
             // Tool windows still subclassed for this tip get their own procedure back.
-            for (auto it = Subclassed().begin(); it != Subclassed().end();) {
-                if (it->second.tip != hwnd) {
-                    ++it;
-                    continue;
+            std::vector<std::pair<HWND, WNDPROC>> restore;
+            {
+                Subclasses& all = TheSubclasses();
+                std::lock_guard lk(all.lock);
+                for (auto it = all.byWindow.begin(); it != all.byWindow.end();) {
+                    if (it->second.tip != hwnd) {
+                        ++it;
+                        continue;
+                    }
+                    restore.emplace_back(it->first, it->second.proc);
+                    it = all.byWindow.erase(it);
                 }
-                if (IsWindow(it->first)) SetWindowLongPtr(it->first, GWLP_WNDPROC, reinterpret_cast<intptr_t>(it->second.proc));
-                it = Subclassed().erase(it);
             }
+            for (const auto& [window, proc] : restore)
+                if (IsWindow(window)) SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<intptr_t>(proc));
             DropState<TipState>(hwnd);
             return DefWindowProc(hwnd, message, wParam, lParam);
         }
@@ -242,10 +257,14 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (same != s->tools.end()) *same = t;
             else s->tools.push_back(t);
             const auto window = (t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) : t.owner;
-            if ((t.flags & TTF_SUBCLASS) && IsWindow(window) && !Subclassed().count(window)) {
+            if ((t.flags & TTF_SUBCLASS) && IsWindow(window)) {
+                // Windows made with a procedure object (GWLP_WNDPROC reads null) can only be relayed.
                 const auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(window, GWLP_WNDPROC));
-                if (proc) {
-                    Subclassed()[window] = Subclass{proc, hwnd};
+                Subclasses& all = TheSubclasses();
+                std::unique_lock lk(all.lock);
+                if (proc && proc != SubclassProc && !all.byWindow.count(window)) {
+                    all.byWindow[window] = Subclass{proc, hwnd};
+                    lk.unlock();
                     SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<intptr_t>(SubclassProc));
                 }
             }
