@@ -152,6 +152,10 @@ TEST(WindowTreeTest, ActivateAppTellsEveryTopLevelWindowWhenTheProgramGainsOrLos
     SetActiveWindow(b);
     EXPECT_EQ(log.Take(), (Lines{"B:ACTIVATEAPP(1)", "A:ACTIVATEAPP(1)", "H:ACTIVATEAPP(1)", "B:NCACTIVATE(1)",
                                  "B:ACTIVATE(1)"}));
+    // The active window going hands activation on within the program: nothing for the application.
+    DestroyWindow(b);
+    EXPECT_EQ(GetActiveWindow(), a);
+    for (const std::string& line : log.Take()) EXPECT_EQ(line.find("ACTIVATEAPP"), std::string::npos) << line;
 }
 
 TEST(WindowTreeTest, ChildrenKeepCreationOrderAndZOrderMoves) {
