@@ -8,6 +8,7 @@
 #include "platform/desktop/controls.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/tests/dialog_template.h"
+#include "platform/desktop/tooltips.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/message_queue.h"
 
@@ -738,6 +739,58 @@ TEST_F(ControlsTest, TrackBarMovesItsThumbAndReportsTheCodes) {
     Click(track, w.right - w.left - 3, centre.y - w.top);
     EXPECT_EQ(SendMessage(track, TBM_GETPOS, 0, 0), -30);
     EXPECT_EQ(g_ctlLog.front(), "h 3 " + std::to_string(static_cast<WORD>(-30)));
+}
+
+TEST_F(ControlsTest, BadArgumentsAreRefusedAndChangeNothing) {
+    TemplateBuilder t = Dialog();
+    t.Item(kCtlList, 0, 5, 5, 80, 60, 40, "")
+        .Item(kCtlCombo, CBS_DROPDOWNLIST, 100, 5, 80, 60, 50, "")
+        .Item(kCtlEdit, 0, 5, 70, 80, 12, 30, "keep");
+    Make(t);
+    const HWND list = Item(40), combo = Item(50), edit = Item(30);
+    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
+    struct Case {
+        const char* what;
+        HWND to;
+        UINT message;
+        WPARAM w;
+        LPARAM l;
+        LRESULT expected;
+    };
+    const Case cases[] = {
+        {"list text into no buffer", list, LB_GETTEXT, 0, 0, LB_ERR},
+        {"list text of a missing row", list, LB_GETTEXTLEN, 5, 0, LB_ERR},
+        {"list data of a negative row", list, LB_GETITEMDATA, static_cast<WPARAM>(-3), 0, LB_ERR},
+        {"list row height of 0", list, LB_SETITEMHEIGHT, 0, 0, LB_ERR},
+        {"list rectangle into nothing", list, LB_GETITEMRECT, 0, 0, LB_ERR},
+        {"multi-selection calls on a single list", list, LB_GETSELCOUNT, 0, 0, LB_ERR},
+        {"combo text of a missing row", combo, CB_GETLBTEXT, 3, 0, CB_ERR},
+        {"combo dropped rectangle into nothing", combo, CB_GETDROPPEDCONTROLRECT, 0, 0, CB_ERR},
+        {"edit limit on a list-only combo", combo, CB_LIMITTEXT, 5, 0, CB_ERR},
+        {"combo field height of 0", combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 0, CB_ERR},
+        {"tool without a window", nullptr, TTM_ADDTOOL, 0, 0, FALSE},
+    };
+    HWND tip = CreateWindowEx(0, TOOLTIPS_CLASS, "", WS_POPUP, 0, 0, 0, 0, dialog_, nullptr, nullptr, nullptr);
+    for (const Case& c : cases) EXPECT_EQ(SendMessage(c.to ? c.to : tip, c.message, c.w, c.l), c.expected) << c.what;
+    TOOLINFO orphan{sizeof(TOOLINFO), 0, reinterpret_cast<HWND>(0x7777), 1, {}, nullptr, nullptr, 0};
+    EXPECT_FALSE(SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&orphan)));
+    EXPECT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
+    // Nothing changed on the way.
+    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 1);
+    EXPECT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 1);
+    EXPECT_EQ(Text(edit), "keep");
+    // Null out-pointers of EM_GETSEL are allowed; a null EM_REPLACESEL text inserts nothing.
+    SendMessage(edit, EM_SETSEL, 1, 2);
+    EXPECT_EQ(SendMessage(edit, EM_GETSEL, 0, 0), MAKELPARAM(1, 2));
+    SendMessage(edit, EM_SETSEL, 0, 0);
+    SendMessage(edit, EM_REPLACESEL, FALSE, 0);
+    EXPECT_EQ(Text(edit), "keep");
+    // Scroll functions without a scroll bar or information.
+    EXPECT_EQ(SetScrollInfo(list, SB_CTL, nullptr, TRUE), 0);
+    SCROLLINFO none{sizeof none, 0, 0, 0, 0, 0, 0};
+    EXPECT_FALSE(GetScrollInfo(list, SB_VERT, &none));  // asks for nothing
+    EXPECT_FALSE(SetScrollRange(nullptr, SB_CTL, 0, 1, FALSE));
 }
 
 TEST_F(ControlsTest, DialogProceduresAnswerThroughTheMessageResult) {

@@ -218,6 +218,14 @@ TEST(DataObjectTest, KeepsBlocksPerFormatAndListsThemInOrder) {
     EXPECT_EQ(data->QueryGetData(&files), DV_E_FORMATETC);
     FORMATETC wrongMedium{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, 0};
     EXPECT_EQ(data->GetData(&wrongMedium, &out), DV_E_FORMATETC);
+    // Bad requests are refused and change nothing.
+    EXPECT_EQ(data->GetData(&text, nullptr), E_POINTER);
+    EXPECT_EQ(data->SetData(&files, nullptr, TRUE), DV_E_FORMATETC);
+    STGMEDIUM empty{TYMED_HGLOBAL, nullptr, nullptr};
+    EXPECT_EQ(data->SetData(&files, &empty, TRUE), DV_E_FORMATETC);
+    EXPECT_EQ(data->QueryGetData(&files), DV_E_FORMATETC);
+    IEnumFORMATETC* none = nullptr;
+    EXPECT_EQ(SHCreateStdEnumFmtEtc(2, nullptr, &none), E_INVALIDARG);
 
     // The enumerator: the formats in order, partial reads answer S_FALSE, a clone keeps its place.
     IEnumFORMATETC* formats = nullptr;

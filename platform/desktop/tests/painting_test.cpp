@@ -256,6 +256,7 @@ TEST_F(PaintingTest, UpdateLayeredWindowShowsPremultipliedContent) {
     const SIZE size{2, 1};
     const POINT from{0, 0};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    EXPECT_FALSE(UpdateLayeredWindow(layer, nullptr, &at, &size, source, &from, 0, nullptr, ULW_ALPHA));  // no blend
     ASSERT_TRUE(UpdateLayeredWindow(layer, nullptr, &at, &size, source, &from, 0, &blend, ULW_ALPHA));
     SelectObject(source, old);
     DeleteDC(source);
