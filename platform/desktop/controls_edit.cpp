@@ -173,14 +173,22 @@ void Changed(HWND hwnd) {
 bool ReplaceSelection(HWND hwnd, EditState& s, std::string insert, bool user) {
     const size_t from = SelStart(s), to = SelEnd(s);
     const size_t keep = s.text.size() - (to - from);
-    if (keep + insert.size() > s.limit) {
-        if (user || keep >= s.limit) {
-            Notify(hwnd, EN_MAXTEXT);
-            if (user || insert.empty()) return false;
-        }
-        size_t room = s.limit > keep ? s.limit - keep : 0;
+    if (!insert.empty() && keep + insert.size() > s.limit) {
+        Notify(hwnd, EN_MAXTEXT);
+        if (user || keep >= s.limit) return false;
+        size_t room = s.limit - keep;
         while (room > 0 && room < insert.size() && Continuation(insert[room])) --room;
         insert.resize(room);
+    }
+    // A single line without ES_AUTOHSCROLL takes no more typing than fits its width.
+    if (user && !insert.empty() && !Multi(hwnd) && !(StyleOf(hwnd) & ES_AUTOHSCROLL)) {
+        std::string after = s.text;
+        after.replace(from, to - from, insert);
+        const RECT f = FormatRect(hwnd, s);
+        if (Measure(s.font).Width(Shown(hwnd, after)) > f.right - f.left) {
+            Notify(hwnd, EN_MAXTEXT);
+            return false;
+        }
     }
     if (from == to && insert.empty()) return false;
     s.text.replace(from, to - from, insert);

@@ -348,12 +348,28 @@ TEST_F(ControlsTest, EditTypingSelectionLimitAndNotifications) {
     EXPECT_EQ(Text(edit), "iXk");
     EXPECT_EQ(SendMessage(edit, EM_GETLIMITTEXT, 0, 0), 3);
 
+    // A single line without ES_AUTOHSCROLL takes no more typing than fits.
+    g_ctlLog.clear();
+    SetFocus(Item(31));
+    for (int i = 0; i < 40; ++i) Press('8');
+    const std::string digits = Text(Item(31));
+    EXPECT_GT(digits.size(), 5u);
+    EXPECT_LT(digits.size(), 40u);
+    EXPECT_EQ(g_ctlLog.back(), "command 31 1281");
+    SetWindowText(Item(31), "");
+    SetFocus(edit);
+
     // WM_SETTEXT ignores the limit, clears the modified flag and still reports the change.
     g_ctlLog.clear();
     SetWindowText(edit, "longer text");
     EXPECT_EQ(Text(edit), "longer text");
     EXPECT_FALSE(SendMessage(edit, EM_GETMODIFY, 0, 0));
     EXPECT_EQ(g_ctlLog, (std::vector<std::string>{"command 30 1024", "command 30 768"}));
+    // Over the limit now: deleting still works, typing does not.
+    SendMessage(edit, EM_SETSEL, 0, 1);
+    SendMessage(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(""));
+    EXPECT_EQ(Text(edit), "onger text");
+    SetWindowText(edit, "longer text");
 
     // Ctrl+C and Ctrl+V through the clipboard; ES_NUMBER refuses letters.
     SendMessage(edit, EM_SETSEL, 0, 6);
