@@ -1,7 +1,7 @@
 // "Edit": single- and multi-line text with a selection, typing, the clipboard
 // keys, and the EM_ messages. Lines of a multi-line edit end with "\r\n"
-// (long lines are not wrapped); positions count bytes of the UTF-8 text and
-// the caret moves over whole characters.
+// (and wrap without ES_AUTOHSCROLL); positions count bytes of the UTF-8 text
+// and the caret moves over whole characters.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -40,8 +40,8 @@ bool Multi(HWND hwnd) { return (StyleOf(hwnd) & ES_MULTILINE) != 0; }
 size_t SelStart(const EditState& s) { return std::min(s.anchor, s.caret); }
 size_t SelEnd(const EditState& s) { return std::max(s.anchor, s.caret); }
 
-// Start offsets of the lines.
-std::vector<size_t> LineStarts(const std::string& text) {
+// Start offsets of the lines between line breaks.
+std::vector<size_t> BreakStarts(const std::string& text) {
     std::vector<size_t> starts{0};
     for (size_t i = 0; i + 1 < text.size(); ++i)
         if (text[i] == '\r' && text[i + 1] == '\n') starts.push_back(i + 2);
@@ -52,8 +52,11 @@ size_t LineOf(const std::vector<size_t>& starts, size_t pos) {
     return static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin()) - 1;
 }
 
+// Where a line's text ends: before its line break, or where a wrapped line goes on.
 size_t LineEnd(const std::string& text, const std::vector<size_t>& starts, size_t line) {
-    return line + 1 < starts.size() ? starts[line + 1] - 2 : text.size();
+    if (line + 1 >= starts.size()) return text.size();
+    const size_t next = starts[line + 1];
+    return next >= 2 && text.compare(next - 2, 2, "\r\n") == 0 ? next - 2 : next;
 }
 
 bool Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -111,6 +114,36 @@ RECT FormatRect(HWND hwnd, const EditState& s) {
     return RECT{r.left + kMargin, r.top, std::max(r.left + kMargin, r.right - kMargin), r.bottom};
 }
 
+// Start offsets of the lines as shown: a multi-line edit without
+// ES_AUTOHSCROLL wraps what does not fit the formatting rectangle, after the
+// last space that fits (inside a word when there is none).
+std::vector<size_t> LineStarts(HWND hwnd, const EditState& s) {
+    std::vector<size_t> breaks = BreakStarts(s.text);
+    if (!Multi(hwnd) || (StyleOf(hwnd) & ES_AUTOHSCROLL)) return breaks;
+    const RECT f = FormatRect(hwnd, s);
+    const int width = std::max<int>(1, f.right - f.left);
+    const Measure m(s.font);
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < breaks.size(); ++i) {
+        size_t p = breaks[i];
+        const size_t end = LineEnd(s.text, breaks, i);
+        starts.push_back(p);
+        while (m.Width(Shown(hwnd, s.text.substr(p, end - p))) > width) {
+            size_t fits = NextChar(s.text, p);  // at least one character per line
+            size_t space = 0;
+            for (size_t q = fits; q < end;) {
+                const size_t next = NextChar(s.text, q);
+                if (m.Width(Shown(hwnd, s.text.substr(p, next - p))) > width) break;
+                if (s.text[q] == ' ') space = next;
+                fits = q = next;
+            }
+            p = space > p ? space : fits;
+            starts.push_back(p);
+        }
+    }
+    return starts;
+}
+
 // Where a line of shown text starts horizontally (alignment of a single-line edit).
 int LineX(HWND hwnd, const EditState& s, const Measure& m, const std::string& shown) {
     const RECT f = FormatRect(hwnd, s);
@@ -124,7 +157,7 @@ int LineX(HWND hwnd, const EditState& s, const Measure& m, const std::string& sh
 
 // The character position nearest to a client point.
 size_t PositionAt(HWND hwnd, const EditState& s, int x, int y) {
-    const std::vector<size_t> starts = LineStarts(s.text);
+    const std::vector<size_t> starts = LineStarts(hwnd, s);
     const int h = LineHeight(s.font);
     y -= FormatRect(hwnd, s).top;
     size_t line = Multi(hwnd) ? s.firstLine + static_cast<size_t>(std::max(0, y) / h) : 0;
@@ -148,7 +181,7 @@ size_t PositionAt(HWND hwnd, const EditState& s, int x, int y) {
 // Scrolls so the caret is visible.
 void ShowCaret(HWND hwnd, EditState& s) {
     const RECT f = FormatRect(hwnd, s);
-    const std::vector<size_t> starts = LineStarts(s.text);
+    const std::vector<size_t> starts = LineStarts(hwnd, s);
     const size_t line = LineOf(starts, s.caret);
     if (Multi(hwnd)) {
         const size_t visible = std::max<size_t>(1, static_cast<size_t>((f.bottom - f.top) / LineHeight(s.font)));
@@ -240,7 +273,7 @@ void KeyDown(HWND hwnd, EditState& s, WPARAM key) {
     const bool shift = GetKeyState(VK_SHIFT) & 0x8000;
     const bool ctrl = GetKeyState(VK_CONTROL) & 0x8000;
     const bool readOnly = StyleOf(hwnd) & ES_READONLY;
-    const std::vector<size_t> starts = LineStarts(s.text);
+    const std::vector<size_t> starts = LineStarts(hwnd, s);
     const size_t line = LineOf(starts, s.caret);
     switch (key) {
         case VK_LEFT:
@@ -329,7 +362,7 @@ void PaintEdit(HWND hwnd, HDC dc, EditState& s) {
     SetBkMode(dc, TRANSPARENT);
     Measure m(s.font);
     const int h = LineHeight(s.font);
-    const std::vector<size_t> starts = LineStarts(s.text);
+    const std::vector<size_t> starts = LineStarts(hwnd, s);
     const bool showSel = s.focused || (style & ES_NOHIDESEL);
     const size_t selFrom = SelStart(s), selTo = SelEnd(s);
     const COLORREF textColor = GetTextColor(dc);
@@ -458,28 +491,28 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                              static_cast<LONG>(wParam ? StyleOf(hwnd) | ES_READONLY : StyleOf(hwnd) & ~ES_READONLY));
             Repaint(hwnd);
             return TRUE;
-        case EM_GETLINECOUNT: return static_cast<LRESULT>(LineStarts(s->text).size());
+        case EM_GETLINECOUNT: return static_cast<LRESULT>(LineStarts(hwnd, *s).size());
         case EM_GETFIRSTVISIBLELINE: return static_cast<LRESULT>(Multi(hwnd) ? s->firstLine : 0);
         case EM_LINEINDEX: {
-            const std::vector<size_t> starts = LineStarts(s->text);
+            const std::vector<size_t> starts = LineStarts(hwnd, *s);
             const auto line = static_cast<intptr_t>(wParam);
             if (line < 0) return static_cast<LRESULT>(starts[LineOf(starts, s->caret)]);
             return static_cast<size_t>(line) < starts.size() ? static_cast<LRESULT>(starts[static_cast<size_t>(line)]) : -1;
         }
         case EM_LINEFROMCHAR: {
-            const std::vector<size_t> starts = LineStarts(s->text);
+            const std::vector<size_t> starts = LineStarts(hwnd, *s);
             const auto at = static_cast<intptr_t>(wParam);
             return static_cast<LRESULT>(LineOf(starts, at < 0 ? s->caret : std::min(static_cast<size_t>(at), s->text.size())));
         }
         case EM_LINELENGTH: {
-            const std::vector<size_t> starts = LineStarts(s->text);
+            const std::vector<size_t> starts = LineStarts(hwnd, *s);
             const auto at = static_cast<intptr_t>(wParam);
             const size_t line = LineOf(starts, at < 0 ? s->caret : std::min(static_cast<size_t>(at), s->text.size()));
             return static_cast<LRESULT>(LineEnd(s->text, starts, line) - starts[line]);
         }
         case EM_CHARFROMPOS: {
             const size_t pos = PositionAt(hwnd, *s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-            return MAKELPARAM(static_cast<WORD>(pos), static_cast<WORD>(LineOf(LineStarts(s->text), pos)));
+            return MAKELPARAM(static_cast<WORD>(pos), static_cast<WORD>(LineOf(LineStarts(hwnd, *s), pos)));
         }
         case WM_CHAR: Character(hwnd, *s, static_cast<char>(wParam)); return 0;
         case WM_KEYDOWN: KeyDown(hwnd, *s, wParam); return 0;

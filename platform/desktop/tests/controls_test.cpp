@@ -415,6 +415,20 @@ TEST_F(ControlsTest, EditDrawsItsSelectionAndMultiLineEditsKeepLines) {
     Press(VK_HOME);
     Press(VK_BACK);
     EXPECT_EQ(Text(wants), "abcd");
+    // Without ES_AUTOHSCROLL long lines wrap after the last space that fits.
+    std::string words;
+    for (int i = 0; i < 20; ++i) words += "word ";
+    SetWindowText(plain, words.c_str());
+    const LRESULT lines = SendMessage(plain, EM_GETLINECOUNT, 0, 0);
+    EXPECT_GT(lines, 2);
+    for (LRESULT line = 1; line < lines; ++line) {
+        const LRESULT at = SendMessage(plain, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+        EXPECT_EQ(words[static_cast<size_t>(at) - 1], ' ') << line;
+        EXPECT_EQ(at % 5, 0) << line;
+    }
+    SetWindowText(plain, "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz");  // no space: inside the word
+    EXPECT_GT(SendMessage(plain, EM_GETLINECOUNT, 0, 0), 1);
+
     // Multi-line edits do not report text set by WM_SETTEXT.
     g_ctlLog.clear();
     SetWindowText(wants, "x\r\ny");
