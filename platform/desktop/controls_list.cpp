@@ -244,6 +244,19 @@ void MeasureRows(HWND hwnd, ListState& s) {
     if (m.itemHeight > 0) s.itemHeight = static_cast<int>(m.itemHeight);
 }
 
+// Unless LBS_NOINTEGRALHEIGHT, a list box is made lower so that it shows
+// whole rows only (at least one).
+void FitWholeRows(HWND hwnd, const ListState& s) {
+    if ((StyleOf(hwnd) & (LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE)) || s.itemHeight <= 0) return;
+    RECT c{}, w{};
+    GetClientRect(hwnd, &c);
+    const int extra = static_cast<int>(c.bottom) % s.itemHeight;
+    if (c.bottom < s.itemHeight || extra == 0) return;
+    GetWindowRect(hwnd, &w);
+    SetWindowPos(hwnd, nullptr, 0, 0, w.right - w.left, w.bottom - w.top - extra,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // Keys of a list box: the owner may take them first (LBS_WANTKEYBOARDINPUT).
 void ListKey(HWND hwnd, ListState& s, WPARAM key) {
     int target = s.caret;
@@ -301,7 +314,10 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (cs && std::strcmp(cls, "ComboLBox") == 0) s->combo = static_cast<HWND>(cs->lpCreateParams);
             break;
         }
-        case WM_CREATE: MeasureRows(hwnd, *s); return 0;
+        case WM_CREATE:
+            MeasureRows(hwnd, *s);
+            FitWholeRows(hwnd, *s);
+            return 0;
         case WM_DESTROY: Reset(hwnd, *s); return 0;
         case WM_NCDESTROY: DropState<ListState>(hwnd); break;
         case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -404,6 +420,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case LB_SETITEMHEIGHT:
             if (LOWORD(static_cast<uintptr_t>(lParam)) == 0 || LOWORD(static_cast<uintptr_t>(lParam)) > 255) return LB_ERR;
             s->itemHeight = LOWORD(static_cast<uintptr_t>(lParam));
+            FitWholeRows(hwnd, *s);
             Repaint(hwnd);
             return 0;
         case LB_GETITEMRECT: {
@@ -469,7 +486,10 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_CAPTURECHANGED: s->tracking = false; return 0;
-        case WM_SIZE: s->top = std::clamp(s->top, 0, std::max(0, Count(*s) - VisibleRows(hwnd, *s))); break;
+        case WM_SIZE:
+            FitWholeRows(hwnd, *s);
+            s->top = std::clamp(s->top, 0, std::max(0, Count(*s) - VisibleRows(hwnd, *s)));
+            break;
         case WM_KEYDOWN: ListKey(hwnd, *s, wParam); return 0;
         case WM_CHAR: {
             // The next row starting with the character (owner-drawn rows without text ask the owner).
@@ -502,6 +522,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SETFONT:
             if (!OwnerDraw(hwnd)) s->itemHeight = LineHeight(reinterpret_cast<HFONT>(wParam));
+            FitWholeRows(hwnd, *s);
             break;
         default: break;
     }
@@ -669,6 +690,7 @@ void MakeParts(HWND hwnd, ComboState& s, const CREATESTRUCTA& cs) {
     if (style & CBS_HASSTRINGS) listStyle |= LBS_HASSTRINGS;
     if (style & CBS_OWNERDRAWFIXED) listStyle |= LBS_OWNERDRAWFIXED;
     if (style & CBS_OWNERDRAWVARIABLE) listStyle |= LBS_OWNERDRAWVARIABLE;
+    if (style & CBS_NOINTEGRALHEIGHT) listStyle |= LBS_NOINTEGRALHEIGHT;
     s.list = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", "", listStyle, 0, 0, cs.cx, 10,
                             GetAncestor(hwnd, GA_ROOT), nullptr, nullptr, hwnd);
     if ((style & 3) != CBS_DROPDOWNLIST)

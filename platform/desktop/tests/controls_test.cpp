@@ -482,6 +482,14 @@ TEST_F(ControlsTest, ListBoxRowsSelectionAndNotifications) {
     }
     EXPECT_EQ(rows, (std::vector<std::string>{"Apple", "apricot", "fig", "pear"}));
 
+    // Whole rows only, unless LBS_NOINTEGRALHEIGHT.
+    RECT made{5, 5, 85, 65}, client{};
+    MapDialogRect(dialog_, &made);
+    GetClientRect(list, &client);
+    const LRESULT rowHeight = SendMessage(list, LB_GETITEMHEIGHT, 0, 0);
+    EXPECT_EQ(client.bottom % rowHeight, 0);
+    EXPECT_GT(client.bottom + rowHeight, made.bottom - made.top);
+
     // Finding: prefixes and whole rows without case, from after the start row round to it.
     struct Case {
         UINT message;
