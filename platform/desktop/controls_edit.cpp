@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/controls_internal.h"
@@ -213,12 +214,18 @@ bool ReplaceSelection(HWND hwnd, EditState& s, std::string insert, bool user) {
         while (room > 0 && room < insert.size() && Continuation(insert[room])) --room;
         insert.resize(room);
     }
-    // A single line without ES_AUTOHSCROLL takes no more typing than fits its width.
-    if (user && !insert.empty() && !Multi(hwnd) && !(StyleOf(hwnd) & ES_AUTOHSCROLL)) {
-        std::string after = s.text;
-        after.replace(from, to - from, insert);
+    // Without ES_AUTOHSCROLL a single line takes no more typing than fits its
+    // width; without ES_AUTOVSCROLL a multi-line edit no more lines than fit its height.
+    const DWORD style = StyleOf(hwnd);
+    const bool widthBound = !Multi(hwnd) && !(style & ES_AUTOHSCROLL);
+    const bool heightBound = Multi(hwnd) && !(style & ES_AUTOVSCROLL);
+    if (user && !insert.empty() && (widthBound || heightBound)) {
+        const std::string before = std::exchange(s.text, s.text.substr(0, from) + insert + s.text.substr(to));
         const RECT f = FormatRect(hwnd, s);
-        if (Measure(s.font).Width(Shown(hwnd, after)) > f.right - f.left) {
+        const bool over = widthBound ? Measure(s.font).Width(Shown(hwnd, s.text)) > f.right - f.left
+                                     : static_cast<int>(LineStarts(hwnd, s).size()) * LineHeight(s.font) > f.bottom - f.top;
+        s.text = before;
+        if (over) {
             Notify(hwnd, EN_MAXTEXT);
             return false;
         }

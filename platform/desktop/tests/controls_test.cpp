@@ -429,6 +429,15 @@ TEST_F(ControlsTest, EditDrawsItsSelectionAndMultiLineEditsKeepLines) {
     SetWindowText(plain, "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz");  // no space: inside the word
     EXPECT_GT(SendMessage(plain, EM_GETLINECOUNT, 0, 0), 1);
 
+    // Without ES_AUTOVSCROLL no more lines are taken than fit the height.
+    SetWindowText(wants, "");
+    SetFocus(wants);
+    for (int i = 0; i < 12; ++i) Press(VK_RETURN);
+    const LRESULT fitting = SendMessage(wants, EM_GETLINECOUNT, 0, 0);
+    EXPECT_GE(fitting, 3);
+    EXPECT_LT(fitting, 12);
+    EXPECT_EQ(g_ctlLog.back(), "command 31 1281");
+
     // Multi-line edits do not report text set by WM_SETTEXT.
     g_ctlLog.clear();
     SetWindowText(wants, "x\r\ny");
