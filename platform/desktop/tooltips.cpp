@@ -42,6 +42,7 @@ struct TipState {
     bool active = true;
     UINT initialMs = 0;
     UINT autopopMs = 0;
+    UINT reshowMs = 0;  // from one tool to the next while a tip shows
     int maxWidth = -1;
     std::string text;
     HFONT font = nullptr;
@@ -49,6 +50,7 @@ struct TipState {
 
 UINT DefaultInitial() { return GetDoubleClickTime(); }
 UINT DefaultAutopop() { return GetDoubleClickTime() * 10; }
+UINT DefaultReshow() { return GetDoubleClickTime() / 5; }
 
 // Tool windows subclassed for TTF_SUBCLASS: their own procedure and their tooltip.
 struct Subclass {
@@ -178,10 +180,11 @@ void Relay(HWND tip, TipState& s, const MSG& m) {
     if (m.message == WM_MOUSEMOVE) {
         const int tool = ToolAt(s, m.hwnd, POINT{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)});
         if (tool == s.current) return;
+        const bool wasShown = s.shown;
         Leave(tip, s);
         if (tool < 0) return;
         s.current = tool;
-        SetTimer(tip, kShowTimer, s.initialMs, nullptr);
+        SetTimer(tip, kShowTimer, wasShown ? s.reshowMs : s.initialMs, nullptr);
         SetTimer(tip, kLeaveTimer, kLeaveCheckMs, nullptr);
     } else if (m.message != WM_MOUSEWHEEL) {
         // A press or release puts the tip away until the pointer reaches another tool.
@@ -226,6 +229,7 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             s = MakeState<TipState>(hwnd);
             s->initialMs = DefaultInitial();
             s->autopopMs = DefaultAutopop();
+            s->reshowMs = DefaultReshow();
             return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_NCDESTROY: {
             // Tool windows still subclassed for this tip get their own procedure back.
@@ -304,9 +308,12 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             const bool reset = ms < 0;
             if (wParam == TTDT_INITIAL) s->initialMs = reset ? DefaultInitial() : static_cast<UINT>(ms);
             if (wParam == TTDT_AUTOPOP) s->autopopMs = reset ? DefaultAutopop() : static_cast<UINT>(ms);
+            if (wParam == TTDT_RESHOW) s->reshowMs = reset ? DefaultReshow() : static_cast<UINT>(ms);
             if (wParam == TTDT_AUTOMATIC) {
+                // The others follow the initial delay: ten times for the pop-up, a fifth for the next tool.
                 s->initialMs = reset ? DefaultInitial() : static_cast<UINT>(ms);
-                s->autopopMs = reset ? DefaultAutopop() : static_cast<UINT>(ms) * 10;
+                s->autopopMs = s->initialMs * 10;
+                s->reshowMs = s->initialMs / 5;
             }
             return 0;
         }

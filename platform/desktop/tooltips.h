@@ -4,8 +4,9 @@
 // the tool window (TTF_SUBCLASS), asks the tool's owner for the text
 // (WM_NOTIFY TTN_NEEDTEXT) once the pointer has rested for the initial
 // delay, shows it below the pointer and hides it when the pointer leaves
-// the tool, a button is pressed, or the pop-up delay has passed. An empty
-// text shows nothing.
+// the tool, a button is pressed, or the pop-up delay has passed (ten times
+// the initial delay); moving from one tool to the next while a tip shows
+// waits the reshow delay (a fifth of it) only. An empty text shows nothing.
 #pragma once
 
 #include "platform/desktop/controls.h"

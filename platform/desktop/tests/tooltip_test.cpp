@@ -107,6 +107,15 @@ TEST_F(TooltipTest, ShowsAfterTheDelayAndHidesOnLeave) {
     EXPECT_EQ(GetPixel(dc, 2, 1), GetSysColor(COLOR_INFOBK));
     ReleaseDC(tip_, dc);
 
+    // From one tool to the next while the tip shows: the reshow delay only.
+    MoveTo(250, 150);
+    EXPECT_FALSE(IsWindowVisible(tip_));
+    Wait(GetDoubleClickTime() / 5);
+    EXPECT_TRUE(IsWindowVisible(tip_));
+    MoveTo(20, 20);
+    Wait(GetDoubleClickTime() / 5);
+    EXPECT_TRUE(IsWindowVisible(tip_));
+
     // Leaving the tool puts it away.
     MoveTo(150, 150);
     Wait(100);
