@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/base/hresult.h"
 #include "tree_test_support.h"
+#include "ui_test_support.h"
 
 namespace {
 
@@ -156,6 +160,48 @@ TEST(WindowTreeTest, ActivateAppTellsEveryTopLevelWindowWhenTheProgramGainsOrLos
     DestroyWindow(b);
     EXPECT_EQ(GetActiveWindow(), a);
     for (const std::string& line : log.Take()) EXPECT_EQ(line.find("ACTIVATEAPP"), std::string::npos) << line;
+}
+
+// What the other thread's window heard of WM_ACTIVATEAPP: the flag and the other thread.
+std::atomic<int> g_otherAppActive{-1};
+std::atomic<DWORD> g_otherAppThread{0};
+
+LRESULT OtherThreadProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_ACTIVATEAPP) {
+        g_otherAppActive = static_cast<int>(w);
+        g_otherAppThread = static_cast<DWORD>(l);
+    }
+    return DefWindowProc(hwnd, msg, w, l);
+}
+
+TEST(WindowTreeTest, ActivateAppCrossesThreadsWithoutWaitingOnThem) {
+    TreeLog log;
+    const HWND a = log.Create("A", kFramed | WS_VISIBLE, 0, 0, 300, 200);
+    ASSERT_EQ(GetActiveWindow(), a);
+    log.Take();
+    log.Only({WM_ACTIVATEAPP});
+    plat::ui::RegisterWindowClass("OtherThreadWindow", 0, OtherThreadProc);
+    plat::Event shown(true, false), finish(true, false), finished(true, false);
+    std::thread t([&] {
+        // Shown, it takes activation from the first thread's window.
+        const HWND w = CreateWindowEx(0, "OtherThreadWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                                      nullptr, nullptr, nullptr);
+        shown.Set();
+        plat::ui::WaitDispatchingMessages(finish, kPatienceMs);
+        DestroyWindow(w);
+        finished.Set();
+    });
+    ASSERT_TRUE(plat::ui::WaitDispatchingMessages(shown, kPatienceMs));
+    EXPECT_EQ(g_otherAppActive, 1);
+    EXPECT_EQ(g_otherAppThread, plat::ui::CurrentThreadId());
+    // The first thread's windows get theirs posted: they see it when this thread looks at its queue.
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    EXPECT_EQ(log.Take(), (Lines{"A:ACTIVATEAPP(0)"}));
+    finish.Set();
+    ASSERT_TRUE(plat::ui::WaitDispatchingMessages(finished, kPatienceMs));
+    t.join();
+    plat::ui::UnregisterWindowClass("OtherThreadWindow");
 }
 
 TEST(WindowTreeTest, ChildrenKeepCreationOrderAndZOrderMoves) {
