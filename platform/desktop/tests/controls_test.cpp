@@ -651,6 +651,12 @@ TEST_F(ControlsTest, ComboBoxDropsDownAndReportsTheChoiceInOrder) {
     EXPECT_EQ(g_ctlLog, (std::vector<std::string>{"command 50 7", "command 50 9", "command 50 8", "command 50 1"}));
     EXPECT_EQ(Text(combo), "red");
     EXPECT_EQ(GetFocus(), combo);
+    // The focused field shows its row highlighted, the button beside it in the face colour.
+    Pump();
+    RECT field{};
+    GetClientRect(combo, &field);
+    EXPECT_EQ(Pixel(combo, field.right - 40, 5), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(Pixel(combo, field.right - 5, 4), GetSysColor(COLOR_BTNFACE));
 
     // Dropped again, Escape cancels and keeps the selection.
     g_ctlLog.clear();
@@ -739,6 +745,14 @@ TEST_F(ControlsTest, ScrollBarReportsArrowsTrackAndThumbWithoutMovingItself) {
     Pump();
     EXPECT_EQ(g_ctlLog, (std::vector<std::string>{"h 5 90", "h 4 90", "h 8 0"}));
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0);  // the owner moves it
+
+    // The thumb is drawn where the position puts it: its raised edge moves along.
+    Pump();
+    const int thumbStart = c.bottom;  // right after the left arrow at position 0
+    EXPECT_EQ(Pixel(bar, thumbStart, c.bottom / 2), GetSysColor(COLOR_BTNHIGHLIGHT));
+    SetScrollPos(bar, SB_CTL, 90, TRUE);
+    Pump();
+    EXPECT_NE(Pixel(bar, thumbStart, c.bottom / 2), GetSysColor(COLOR_BTNHIGHLIGHT));
 }
 
 TEST_F(ControlsTest, TrackBarMovesItsThumbAndReportsTheCodes) {
@@ -782,6 +796,11 @@ TEST_F(ControlsTest, TrackBarMovesItsThumbAndReportsTheCodes) {
     EXPECT_EQ(g_ctlLog, (std::vector<std::string>{"h 5 " + std::to_string(static_cast<WORD>(-50)),
                                                   "h 4 " + std::to_string(static_cast<WORD>(-50)),
                                                   "h 8 " + std::to_string(static_cast<WORD>(-50))}));
+    // The thumb is drawn at its rectangle.
+    Pump();
+    SendMessage(track, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+    EXPECT_EQ(Pixel(track, thumb.left, thumb.top + 3), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(Pixel(track, thumb.left + 4, thumb.top + 4), GetSysColor(COLOR_BTNFACE));
     g_ctlLog.clear();
     Click(track, w.right - w.left - 3, centre.y - w.top);
     EXPECT_EQ(SendMessage(track, TBM_GETPOS, 0, 0), -30);
