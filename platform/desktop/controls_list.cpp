@@ -27,6 +27,7 @@ struct Item {
     std::string text;
     ULONG_PTR data = 0;
     bool selected = false;
+    int height = 0;  // LBS_OWNERDRAWVARIABLE: the owner's answer for this row
 };
 
 struct ListState {
@@ -52,17 +53,51 @@ bool Strings(HWND hwnd) { return !OwnerDraw(hwnd) || (StyleOf(hwnd) & LBS_HASSTR
 HWND Face(HWND hwnd, const ListState& s) { return s.combo ? s.combo : hwnd; }
 UINT OwnerType(const ListState& s) { return s.combo ? ODT_COMBOBOX : ODT_LISTBOX; }
 
-int VisibleRows(HWND hwnd, const ListState& s) {
+bool Variable(HWND hwnd) { return (StyleOf(hwnd) & LBS_OWNERDRAWVARIABLE) != 0; }
+
+int HeightOf(HWND hwnd, const ListState& s, int row) {
+    const int h = Variable(hwnd) && Valid(s, row) ? s.items[static_cast<size_t>(row)].height : s.itemHeight;
+    return std::max(1, h);
+}
+
+// The top of a row at or below the top row, in client coordinates.
+int RowTop(HWND hwnd, const ListState& s, int row) {
+    if (!Variable(hwnd)) return (row - s.top) * std::max(1, s.itemHeight);
+    int y = 0;
+    for (int i = s.top; i < row; ++i) y += HeightOf(hwnd, s, i);
+    return y;
+}
+
+int ClientHeight(HWND hwnd) {
     RECT r{};
     GetClientRect(hwnd, &r);
-    return std::max(1, static_cast<int>(r.bottom) / std::max(1, s.itemHeight));
+    return r.bottom;
+}
+
+// Rows that fit whole from the top row on (at least one).
+int VisibleRows(HWND hwnd, const ListState& s) {
+    const int height = ClientHeight(hwnd);
+    if (!Variable(hwnd)) return std::max(1, height / std::max(1, s.itemHeight));
+    int rows = 0;
+    for (int i = s.top, y = 0; i < Count(s) && (y += HeightOf(hwnd, s, i)) <= height; ++i) ++rows;
+    return std::max(1, rows);
 }
 
 void MakeVisible(HWND hwnd, ListState& s, int row) {
     if (row < 0) return;
-    const int rows = VisibleRows(hwnd, s);
     if (row < s.top) s.top = row;
-    if (row >= s.top + rows) s.top = row - rows + 1;
+    while (s.top < row && RowTop(hwnd, s, row) + HeightOf(hwnd, s, row) > ClientHeight(hwnd)) ++s.top;
+}
+
+// The row at a client height (top - 1 above the rows).
+int RowAt(HWND hwnd, const ListState& s, int y) {
+    if (y < 0) return s.top - 1;
+    if (!Variable(hwnd)) return s.top + y / std::max(1, s.itemHeight);
+    int i = s.top;
+    for (int bottom = HeightOf(hwnd, s, i); bottom <= y; bottom += HeightOf(hwnd, s, ++i)) {
+        if (i >= Count(s)) break;
+    }
+    return i;
 }
 
 void NotifyList(HWND hwnd, const ListState& s, WORD code) {
@@ -101,6 +136,16 @@ Item FromParam(HWND hwnd, LPARAM lParam) {
 }
 
 int InsertAt(HWND hwnd, ListState& s, int at, Item item) {
+    if (Variable(hwnd)) {
+        // Each row of a variable list is measured as it comes.
+        const HWND face = Face(hwnd, s);
+        RECT r{};
+        GetClientRect(hwnd, &r);
+        MEASUREITEMSTRUCT m{OwnerType(s), static_cast<UINT>(GetDlgCtrlID(face)), static_cast<UINT>(at),
+                            static_cast<UINT>(r.right), static_cast<UINT>(s.itemHeight), item.data};
+        if (HWND parent = GetParent(face)) SendMessage(parent, WM_MEASUREITEM, m.CtlID, reinterpret_cast<LPARAM>(&m));
+        item.height = m.itemHeight > 0 ? static_cast<int>(m.itemHeight) : s.itemHeight;
+    }
     s.items.insert(s.items.begin() + at, std::move(item));
     if (s.current >= at) ++s.current;
     if (s.caret >= at && Count(s) > 1) ++s.caret;
@@ -170,7 +215,6 @@ bool SelectSingle(HWND hwnd, ListState& s, int row) {
     return before != row;
 }
 
-int RowAt(const ListState& s, int y) { return s.top + (y >= 0 ? y / std::max(1, s.itemHeight) : -1); }
 
 // A press or drag on row `row` with the keys of `flags`.
 bool ChooseByMouse(HWND hwnd, ListState& s, int row, WPARAM flags, bool press) {
@@ -212,7 +256,8 @@ void PaintList(HWND hwnd, HDC dc, ListState& s) {
     SetBkMode(dc, TRANSPARENT);
     const bool owner = OwnerDraw(hwnd);
     for (int i = s.top; i < Count(s); ++i) {
-        const RECT row{0, (i - s.top) * s.itemHeight, r.right, (i - s.top + 1) * s.itemHeight};
+        const int top = RowTop(hwnd, s, i);
+        const RECT row{0, top, r.right, top + HeightOf(hwnd, s, i)};
         if (row.top >= r.bottom) break;
         const Item& item = s.items[static_cast<size_t>(i)];
         const bool selected = MultiSel(hwnd) ? item.selected : i == s.current;
@@ -234,7 +279,7 @@ void PaintList(HWND hwnd, HDC dc, ListState& s) {
 
 void MeasureRows(HWND hwnd, ListState& s) {
     s.itemHeight = LineHeight(s.font);
-    if (!OwnerDraw(hwnd)) return;
+    if (!OwnerDraw(hwnd) || Variable(hwnd)) return;
     const HWND face = Face(hwnd, s);
     RECT r{};
     GetClientRect(hwnd, &r);
@@ -416,9 +461,18 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case LB_GETCARETINDEX: return Count(*s) ? s->caret : LB_ERR;
-        case LB_GETITEMHEIGHT: return s->itemHeight;
+        case LB_GETITEMHEIGHT:
+            if (Variable(hwnd)) return Valid(*s, static_cast<intptr_t>(wParam)) ? HeightOf(hwnd, *s, static_cast<int>(wParam)) : LB_ERR;
+            return s->itemHeight;
         case LB_SETITEMHEIGHT:
             if (LOWORD(static_cast<uintptr_t>(lParam)) == 0 || LOWORD(static_cast<uintptr_t>(lParam)) > 255) return LB_ERR;
+            if (Variable(hwnd)) {
+                // A row's own height.
+                if (!Valid(*s, static_cast<intptr_t>(wParam))) return LB_ERR;
+                s->items[wParam].height = LOWORD(static_cast<uintptr_t>(lParam));
+                Repaint(hwnd);
+                return 0;
+            }
             s->itemHeight = LOWORD(static_cast<uintptr_t>(lParam));
             FitWholeRows(hwnd, *s);
             Repaint(hwnd);
@@ -428,9 +482,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (!Valid(*s, row) || !lParam) return LB_ERR;
             RECT r{};
             GetClientRect(hwnd, &r);
-            *reinterpret_cast<RECT*>(lParam) =
-                RECT{0, (static_cast<int>(row) - s->top) * s->itemHeight, r.right,
-                     (static_cast<int>(row) - s->top + 1) * s->itemHeight};
+            const int top = RowTop(hwnd, *s, static_cast<int>(row));
+            *reinterpret_cast<RECT*>(lParam) = RECT{0, top, r.right, top + HeightOf(hwnd, *s, static_cast<int>(row))};
             return 1;
         }
         case LB_ITEMFROMPOINT: {
@@ -438,7 +491,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             RECT r{};
             GetClientRect(hwnd, &r);
             const int y = GET_Y_LPARAM(lParam), x = GET_X_LPARAM(lParam);
-            const int row = RowAt(*s, y);
+            const int row = RowAt(hwnd, *s, y);
             if (Count(*s) == 0) return MAKELPARAM(0, 1);
             const bool outside = !Contains(r, x, y) || !Valid(*s, row);
             return MAKELPARAM(static_cast<WORD>(std::clamp(row, 0, Count(*s) - 1)), outside ? 1 : 0);
@@ -456,12 +509,12 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             SetFocus(hwnd);
             SetCapture(hwnd);
             s->tracking = true;
-            if (ChooseByMouse(hwnd, *s, RowAt(*s, y), wParam, true)) NotifyList(hwnd, *s, LBN_SELCHANGE);
-            if (message == WM_LBUTTONDBLCLK && Valid(*s, RowAt(*s, y))) NotifyList(hwnd, *s, LBN_DBLCLK);
+            if (ChooseByMouse(hwnd, *s, RowAt(hwnd, *s, y), wParam, true)) NotifyList(hwnd, *s, LBN_SELCHANGE);
+            if (message == WM_LBUTTONDBLCLK && Valid(*s, RowAt(hwnd, *s, y))) NotifyList(hwnd, *s, LBN_DBLCLK);
             return 0;
         }
         case WM_MOUSEMOVE: {
-            const int row = RowAt(*s, GET_Y_LPARAM(lParam));
+            const int row = RowAt(hwnd, *s, GET_Y_LPARAM(lParam));
             if (s->combo) {
                 if (Valid(*s, row) && row != s->current) SelectSingle(hwnd, *s, row);
             } else if (s->tracking && !(StyleOf(hwnd) & LBS_MULTIPLESEL) && Valid(*s, row) &&
@@ -474,7 +527,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (s->combo) {
                 RECT r{};
                 GetClientRect(hwnd, &r);
-                const int row = RowAt(*s, GET_Y_LPARAM(lParam));
+                const int row = RowAt(hwnd, *s, GET_Y_LPARAM(lParam));
                 if (Contains(r, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)) && Valid(*s, row))
                     SendMessage(s->combo, kComboPicked, static_cast<WPARAM>(row), 0);
                 return 0;

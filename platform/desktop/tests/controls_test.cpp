@@ -48,10 +48,13 @@ INT_PTR ControlsDialogProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
             SetBkMode(reinterpret_cast<HDC>(w), TRANSPARENT);
             return reinterpret_cast<INT_PTR>(g_ctlStaticBrush);
         case WM_CTLCOLORDLG: return reinterpret_cast<INT_PTR>(g_ctlDialogBrush);
-        case WM_MEASUREITEM:
-            reinterpret_cast<MEASUREITEMSTRUCT*>(l)->itemHeight = 20;
-            g_ctlLog.push_back("measure " + std::to_string(static_cast<int>(reinterpret_cast<MEASUREITEMSTRUCT*>(l)->itemID)));
+        case WM_MEASUREITEM: {
+            // Rows whose value is a small number are that high, all others 20.
+            auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
+            m->itemHeight = m->itemData >= 5 && m->itemData < 100 ? static_cast<UINT>(m->itemData) : 20;
+            g_ctlLog.push_back("measure " + std::to_string(static_cast<int>(m->itemID)));
             return TRUE;
+        }
         case WM_DRAWITEM: {
             const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(l);
             g_ctlDrawn.push_back(*d);
@@ -598,6 +601,23 @@ TEST_F(ControlsTest, OwnerDrawnListsMeasureDrawAndDeleteThroughTheParent) {
     EXPECT_EQ(value, 0x1234u);
     SendMessage(list, LB_RESETCONTENT, 0, 0);
     EXPECT_EQ(g_ctlDeleted, (std::vector<ULONG_PTR>{0x1234, 0x5678}));
+
+    // Variable rows are measured one by one as they come and laid out by their own heights.
+    SetWindowLongPtr(list, GWL_STYLE, (GetWindowLongPtr(list, GWL_STYLE) & ~LBS_OWNERDRAWFIXED) | LBS_OWNERDRAWVARIABLE);
+    g_ctlLog.clear();
+    SendMessage(list, LB_ADDSTRING, 0, 10);
+    SendMessage(list, LB_ADDSTRING, 0, 30);
+    SendMessage(list, LB_ADDSTRING, 0, 0x9999);
+    EXPECT_EQ(g_ctlLog, (std::vector<std::string>{"measure 0", "measure 1", "measure 2"}));
+    EXPECT_EQ(SendMessage(list, LB_GETITEMHEIGHT, 1, 0), 30);
+    RECT second{};
+    SendMessage(list, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&second));
+    EXPECT_EQ(second.top, 40);
+    EXPECT_EQ(second.bottom, 60);
+    Click(list, 5, 35);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(HIWORD(static_cast<uintptr_t>(SendMessage(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 45)))), 0);
+    EXPECT_EQ(LOWORD(static_cast<uintptr_t>(SendMessage(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 45)))), 2);
 }
 
 TEST_F(ControlsTest, ComboBoxDropsDownAndReportsTheChoiceInOrder) {
