@@ -143,6 +143,21 @@ void SendDrawItem(HWND control, UINT type, UINT item, UINT action, UINT state, H
 
 void Repaint(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
 
+int ScrolledTop(WORD code, int top, int page, int last, int thumb) {
+    switch (code) {
+        case SB_LINEUP: --top; break;
+        case SB_LINEDOWN: ++top; break;
+        case SB_PAGEUP: top -= page; break;
+        case SB_PAGEDOWN: top += page; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: top = thumb; break;
+        case SB_TOP: top = 0; break;
+        case SB_BOTTOM: top = last; break;
+        default: break;
+    }
+    return std::clamp(top, 0, std::max(0, last));
+}
+
 bool CommonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, HFONT& font,
                    const std::function<void(HDC)>& paint, LRESULT* result) {
     *result = 0;

@@ -419,7 +419,45 @@ LRESULT GetDlgCode(HWND hwnd, LPARAM lParam) {
 
 }  // namespace
 
+namespace {
+
+LRESULT EditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+int VisibleLines(HWND hwnd, const EditState& s) {
+    const RECT f = FormatRect(hwnd, s);
+    return std::max(1, static_cast<int>(f.bottom - f.top) / LineHeight(s.font));
+}
+
+// A multi-line edit with WS_VSCROLL keeps its vertical bar's values: lines 0
+// to count - 1, a page of the lines that fit, the top line as the position.
+void SyncScrollInfo(HWND hwnd) {
+    const EditState* s = StateOf<EditState>(hwnd);
+    if (!s || !Multi(hwnd) || !(StyleOf(hwnd) & WS_VSCROLL)) return;
+    const int lines = static_cast<int>(LineStarts(hwnd, *s).size());
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, lines - 1, static_cast<UINT>(VisibleLines(hwnd, *s)),
+                  static_cast<int>(s->firstLine), 0};
+    SetScrollInfo(hwnd, SB_VERT, &si, FALSE);
+}
+
+// WM_VSCROLL: the lines move as the bar asks; the caret stays where it is.
+void ScrollLines(HWND hwnd, EditState& s, WORD code, int thumb) {
+    const int page = VisibleLines(hwnd, s);
+    const int last = static_cast<int>(LineStarts(hwnd, s).size()) - page;
+    s.firstLine = static_cast<size_t>(ScrolledTop(code, static_cast<int>(s.firstLine), page, last, thumb));
+    Repaint(hwnd);
+}
+
+}  // namespace
+
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = EditMessage(hwnd, message, wParam, lParam);
+    if (message != WM_NCDESTROY && message != WM_PAINT) SyncScrollInfo(hwnd);
+    return result;
+}
+
+namespace {
+
+LRESULT EditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     EditState* s = StateOf<EditState>(hwnd);
     if (!s && message != WM_NCCREATE) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
@@ -523,6 +561,9 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_CHAR: Character(hwnd, *s, static_cast<char>(wParam)); return 0;
         case WM_KEYDOWN: KeyDown(hwnd, *s, wParam); return 0;
+        case WM_VSCROLL:
+            if (Multi(hwnd)) ScrollLines(hwnd, *s, LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
+            return 0;
         case WM_COPY: CopySelection(hwnd, *s); return 0;
         case WM_CUT:
         case WM_CLEAR:
@@ -573,3 +614,5 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return result;
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
+
+}  // namespace

@@ -54,6 +54,9 @@ LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer);
 // Owner drawing: WM_DRAWITEM to the parent.
 void SendDrawItem(HWND control, UINT type, UINT item, UINT action, UINT state, HDC dc, const RECT& r,
                   ULONG_PTR data);
+// The top row (or line) a WM_VSCROLL code asks for, kept within 0 .. last;
+// `top` unchanged for codes that move nothing.
+int ScrolledTop(WORD code, int top, int page, int last, int thumb);
 // Asks for the control's client area to be painted again (erased first).
 void Repaint(HWND hwnd);
 // What every control answers alike: WM_SETFONT/WM_GETFONT with `font`,

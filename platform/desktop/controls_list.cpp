@@ -347,7 +347,38 @@ void ListKey(HWND hwnd, ListState& s, WPARAM key) {
 
 }  // namespace
 
+namespace {
+
+LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A list box with WS_VSCROLL keeps its vertical bar's values: rows 0 to
+// count - 1, a page of the rows that fit, the top row as the position.
+void SyncScrollInfo(HWND hwnd) {
+    const ListState* s = StateOf<ListState>(hwnd);
+    if (!s || !(StyleOf(hwnd) & WS_VSCROLL)) return;
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, Count(*s) - 1),
+                  static_cast<UINT>(VisibleRows(hwnd, *s)), s->top, 0};
+    SetScrollInfo(hwnd, SB_VERT, &si, FALSE);
+}
+
+// WM_VSCROLL: the rows move as the bar asks.
+void ScrollRows(HWND hwnd, ListState& s, WORD code, int thumb) {
+    const int page = VisibleRows(hwnd, s);
+    s.top = ScrolledTop(code, s.top, page, Count(s) - page, thumb);
+    Repaint(hwnd);
+}
+
+}  // namespace
+
 LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = ListBoxMessage(hwnd, message, wParam, lParam);
+    if (message != WM_NCDESTROY && message != WM_PAINT) SyncScrollInfo(hwnd);
+    return result;
+}
+
+namespace {
+
+LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     ListState* s = StateOf<ListState>(hwnd);
     if (!s && message != WM_NCCREATE) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
@@ -544,6 +575,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             s->top = std::clamp(s->top, 0, std::max(0, Count(*s) - VisibleRows(hwnd, *s)));
             break;
         case WM_KEYDOWN: ListKey(hwnd, *s, wParam); return 0;
+        case WM_VSCROLL: ScrollRows(hwnd, *s, LOWORD(wParam), static_cast<short>(HIWORD(wParam))); return 0;
         case WM_CHAR: {
             // The next row starting with the character (owner-drawn rows without text ask the owner).
             if (!Strings(hwnd)) {
@@ -585,6 +617,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return result;
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
+
+}  // namespace
 
 LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     // The same list box; it never takes the focus from its combo box.

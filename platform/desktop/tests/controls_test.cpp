@@ -827,6 +827,37 @@ TEST_F(ControlsTest, TrackBarMovesItsThumbAndReportsTheCodes) {
     EXPECT_EQ(g_ctlLog.front(), "h 3 " + std::to_string(static_cast<WORD>(-30)));
 }
 
+TEST_F(ControlsTest, ListsAndEditsKeepTheirScrollBarValuesAndFollowThem) {
+    TemplateBuilder t = Dialog();
+    t.Item(kCtlList, WS_VSCROLL, 5, 5, 80, 60, 40, "")
+        .Item(kCtlEdit, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL, 100, 5, 80, 40, 30, "");
+    Make(t);
+    const HWND list = Item(40), edit = Item(30);
+    for (int i = 0; i < 20; ++i) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_string(100 + i).c_str()));
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &si));
+    const int page = static_cast<int>(si.nPage);
+    EXPECT_EQ(si.nMax, 19);
+    EXPECT_GT(page, 2);
+    EXPECT_LT(page, 20);
+    SendMessage(list, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 1);
+    EXPECT_EQ(GetScrollPos(list, SB_VERT), 1);
+    SendMessage(list, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 20 - page);
+    SendMessage(list, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 3), 0);
+    EXPECT_EQ(GetScrollPos(list, SB_VERT), 3);
+
+    std::string text;
+    for (int i = 0; i < 12; ++i) text += "line\r\n";
+    SetWindowText(edit, text.c_str());
+    ASSERT_TRUE(GetScrollInfo(edit, SB_VERT, &si));
+    EXPECT_EQ(si.nMax, 12);
+    SendMessage(edit, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), static_cast<LRESULT>(si.nPage));
+    EXPECT_EQ(GetScrollPos(edit, SB_VERT), static_cast<int>(si.nPage));
+}
+
 TEST_F(ControlsTest, BadArgumentsAreRefusedAndChangeNothing) {
     TemplateBuilder t = Dialog();
     t.Item(kCtlList, 0, 5, 5, 80, 60, 40, "")
