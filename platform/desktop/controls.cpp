@@ -51,7 +51,9 @@ constexpr std::array<COLORREF, 25> kSysColors = {
 }  // namespace
 
 COLORREF GetSysColor(int index) {
-    return index >= 0 && index < static_cast<int>(kSysColors.size()) ? kSysColors[static_cast<size_t>(index)] : 0;
+    return index >= 0 && index < static_cast<int>(kSysColors.size())
+               ? kSysColors[static_cast<size_t>(index)]
+               : 0;
 }
 
 HBRUSH GetSysColorBrush(int index) {
@@ -77,8 +79,10 @@ void Notify(HWND control, WORD code) {
 
 HBRUSH ControlColors(HWND control, HDC dc, UINT message) {
     const HWND parent = GetParent(control);
-    const auto brush = reinterpret_cast<HBRUSH>(
-        parent ? SendMessage(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)) : 0);
+    const auto brush =
+        reinterpret_cast<HBRUSH>(parent ? SendMessage(parent, message, reinterpret_cast<WPARAM>(dc),
+                                                      reinterpret_cast<LPARAM>(control))
+                                        : 0);
     return brush ? brush : DefaultColors(dc, message);
 }
 
@@ -90,7 +94,9 @@ HBRUSH DefaultColors(HDC dc, UINT message) {
     return GetSysColorBrush(white ? COLOR_WINDOW : COLOR_BTNFACE);
 }
 
-HFONT FontOr(HFONT font) { return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+HFONT FontOr(HFONT font) {
+    return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
 
 int LineHeight(HFONT font) {
     HDC dc = CreateCompatibleDC(nullptr);
@@ -106,8 +112,10 @@ void FillSys(HDC dc, const RECT& r, int color) { FillRect(dc, &r, GetSysColorBru
 
 void DrawEdge3D(HDC dc, const RECT& r, bool sunken) {
     // Outer and inner rings, each a top-left and a bottom-right pair.
-    const int outer[2] = {sunken ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT, sunken ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW};
-    const int inner[2] = {sunken ? COLOR_3DDKSHADOW : COLOR_3DLIGHT, sunken ? COLOR_3DLIGHT : COLOR_BTNSHADOW};
+    const int outer[2] = {sunken ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT,
+                          sunken ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW};
+    const int inner[2] = {sunken ? COLOR_3DDKSHADOW : COLOR_3DLIGHT,
+                          sunken ? COLOR_3DLIGHT : COLOR_BTNSHADOW};
     RECT ring = r;
     for (const int* pair : {outer, inner}) {
         FillSys(dc, RECT{ring.left, ring.top, ring.right - 1, ring.top + 1}, pair[0]);
@@ -134,9 +142,10 @@ LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer) {
     return static_cast<LRESULT>(n);
 }
 
-void SendDrawItem(HWND control, UINT type, UINT item, UINT action, UINT state, HDC dc, const RECT& r,
-                  ULONG_PTR data) {
-    DRAWITEMSTRUCT dis{type, static_cast<UINT>(GetDlgCtrlID(control)), item, action, state, control, dc, r, data};
+void SendDrawItem(HWND control, UINT type, UINT item, UINT action, UINT state, HDC dc,
+                  const RECT& r, ULONG_PTR data) {
+    DRAWITEMSTRUCT dis{
+        type, static_cast<UINT>(GetDlgCtrlID(control)), item, action, state, control, dc, r, data};
     if (HWND parent = GetParent(control))
         SendMessage(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
 }
@@ -203,7 +212,9 @@ struct ButtonState {
 };
 
 DWORD ButtonType(HWND hwnd) { return StyleOf(hwnd) & BS_TYPEMASK; }
-bool IsCheckType(DWORD t) { return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE; }
+bool IsCheckType(DWORD t) {
+    return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE;
+}
 bool IsRadioType(DWORD t) { return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON; }
 
 // An auto radio button checks itself and unchecks the other auto radio
@@ -218,8 +229,8 @@ void CheckInGroup(HWND hwnd) {
     for (HWND other = first; other; other = GetWindow(other, GW_HWNDNEXT)) {
         if (other != first && (StyleOf(other) & WS_GROUP)) break;
         char cls[16];
-        if (other != hwnd && GetClassName(other, cls, sizeof cls) && std::strcmp(cls, "Button") == 0 &&
-            (StyleOf(other) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+        if (other != hwnd && GetClassName(other, cls, sizeof cls) &&
+            std::strcmp(cls, "Button") == 0 && (StyleOf(other) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
             SendMessage(other, BM_SETCHECK, BST_UNCHECKED, 0);
     }
     SendMessage(hwnd, BM_SETCHECK, BST_CHECKED, 0);
@@ -230,7 +241,8 @@ void Clicked(HWND hwnd) {
     const DWORD type = ButtonType(hwnd);
     ButtonState* s = StateOf<ButtonState>(hwnd);
     if (!s) return;
-    if (type == BS_AUTOCHECKBOX) SendMessage(hwnd, BM_SETCHECK, s->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+    if (type == BS_AUTOCHECKBOX)
+        SendMessage(hwnd, BM_SETCHECK, s->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
     if (type == BS_AUTO3STATE) SendMessage(hwnd, BM_SETCHECK, (s->check + 1) % 3, 0);
     if (type == BS_AUTORADIOBUTTON) CheckInGroup(hwnd);
     Notify(hwnd, BN_CLICKED);
@@ -262,7 +274,8 @@ void PaintButton(HWND hwnd, HDC dc) {
         return;
     }
     HGDIOBJ oldFont = SelectObject(dc, FontOr(s->font));
-    const bool pushLike = type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || (style & BS_PUSHLIKE);
+    const bool pushLike =
+        type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || (style & BS_PUSHLIKE);
     HBRUSH back = ControlColors(hwnd, dc, pushLike ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC);
     if (pushLike) {
         FillSys(dc, r, COLOR_BTNFACE);
@@ -308,10 +321,12 @@ void PaintButton(HWND hwnd, HDC dc) {
         constexpr int kBox = 13;
         const bool boxRight = (style & BS_LEFTTEXT) != 0;
         const int top = r.top + (r.bottom - r.top - kBox) / 2;
-        const RECT box = boxRight ? RECT{r.right - kBox, top, r.right, top + kBox} : RECT{r.left, top, r.left + kBox, top + kBox};
+        const RECT box = boxRight ? RECT{r.right - kBox, top, r.right, top + kBox}
+                                  : RECT{r.left, top, r.left + kBox, top + kBox};
         const bool grey = s->check == BST_INDETERMINATE || s->pushed;
         if (IsRadioType(type)) {
-            HGDIOBJ oldBrush = SelectObject(dc, GetSysColorBrush(grey ? COLOR_BTNFACE : COLOR_WINDOW));
+            HGDIOBJ oldBrush =
+                SelectObject(dc, GetSysColorBrush(grey ? COLOR_BTNFACE : COLOR_WINDOW));
             HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
             HGDIOBJ oldPen = SelectObject(dc, pen);
             Ellipse(dc, box.left, box.top, box.right - 1, box.bottom - 1);
@@ -336,7 +351,8 @@ void PaintButton(HWND hwnd, HDC dc) {
                 }
             }
         }
-        RECT text = boxRight ? RECT{r.left, r.top, r.right - kBox - 4, r.bottom} : RECT{r.left + kBox + 4, r.top, r.right, r.bottom};
+        RECT text = boxRight ? RECT{r.left, r.top, r.right - kBox - 4, r.bottom}
+                             : RECT{r.left + kBox + 4, r.top, r.right, r.bottom};
         DrawCaption(dc, hwnd, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
         if (s->focused) DrawFocusRect(dc, &text);
     }
@@ -355,17 +371,21 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (type == BS_GROUPBOX) return DLGC_STATIC;
             if (IsRadioType(type)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
             if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-            if (type == BS_PUSHBUTTON || type == BS_OWNERDRAW) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+            if (type == BS_PUSHBUTTON || type == BS_OWNERDRAW)
+                return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
             return DLGC_BUTTON;
         case WM_NCHITTEST:
             if (type == BS_GROUPBOX) return HTTRANSPARENT;
             break;
-        case BM_GETCHECK: return s && (IsCheckType(type) || IsRadioType(type)) ? static_cast<LRESULT>(s->check) : 0;
+        case BM_GETCHECK:
+            return s && (IsCheckType(type) || IsRadioType(type)) ? static_cast<LRESULT>(s->check)
+                                                                 : 0;
         case BM_SETCHECK:
             // Push buttons and group boxes have no check; two-state boxes take 2 as checked.
             if (!s || !(IsCheckType(type) || IsRadioType(type))) return 0;
-            wParam = (type == BS_3STATE || type == BS_AUTO3STATE) ? std::min<WPARAM>(wParam, BST_INDETERMINATE)
-                                                                 : (wParam ? BST_CHECKED : BST_UNCHECKED);
+            wParam = (type == BS_3STATE || type == BS_AUTO3STATE)
+                         ? std::min<WPARAM>(wParam, BST_INDETERMINATE)
+                         : (wParam ? BST_CHECKED : BST_UNCHECKED);
             if (s->check != wParam) {
                 s->check = wParam;
                 Repaint(hwnd);
@@ -377,12 +397,15 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 SetWindowLongPtr(hwnd, GWL_STYLE, static_cast<LONG>(StyleOf(hwnd) & ~WS_TABSTOP));
             return 0;
         case BM_GETSTATE:
-            return s ? static_cast<LRESULT>(s->check | (s->pushed ? BST_PUSHED : 0) | (s->focused ? BST_FOCUS : 0)) : 0;
+            return s ? static_cast<LRESULT>(s->check | (s->pushed ? BST_PUSHED : 0) |
+                                            (s->focused ? BST_FOCUS : 0))
+                     : 0;
         case BM_SETSTATE:
             if (s) SetPushed(hwnd, s, wParam != 0);
             return 0;
         case BM_SETSTYLE:
-            SetWindowLongPtr(hwnd, GWL_STYLE, static_cast<LONG>((StyleOf(hwnd) & ~0xFFFFu) | (wParam & 0xFFFF)));
+            SetWindowLongPtr(hwnd, GWL_STYLE,
+                             static_cast<LONG>((StyleOf(hwnd) & ~0xFFFFu) | (wParam & 0xFFFF)));
             if (lParam) Repaint(hwnd);
             return 0;
         case BM_CLICK:
@@ -390,7 +413,10 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (!IsWindowEnabled(hwnd)) return 0;
             Clicked(hwnd);
             return 0;
-        case BM_SETIMAGE: return s ? reinterpret_cast<LRESULT>(std::exchange(s->image, reinterpret_cast<HANDLE>(lParam))) : 0;
+        case BM_SETIMAGE:
+            return s ? reinterpret_cast<LRESULT>(
+                           std::exchange(s->image, reinterpret_cast<HANDLE>(lParam)))
+                     : 0;
         case BM_GETIMAGE: return s ? reinterpret_cast<LRESULT>(s->image) : 0;
         case WM_LBUTTONDBLCLK:
             if ((StyleOf(hwnd) & BS_NOTIFY) || IsRadioType(type) || type == BS_OWNERDRAW) {
@@ -448,7 +474,9 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     LRESULT result = 0;
     s = StateOf<ButtonState>(hwnd);  // none before WM_NCCREATE and after WM_NCDESTROY
-    if (s && CommonMessage(hwnd, message, wParam, lParam, s->font, [&](HDC dc) { PaintButton(hwnd, dc); }, &result))
+    if (s && CommonMessage(
+                 hwnd, message, wParam, lParam, s->font, [&](HDC dc) { PaintButton(hwnd, dc); },
+                 &result))
         return result;
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
@@ -489,12 +517,14 @@ void PaintStatic(HWND hwnd, HDC dc) {
         case SS_ETCHEDVERT:
         case SS_ETCHEDFRAME: {
             FillRect(dc, &r, ControlColors(hwnd, dc, WM_CTLCOLORSTATIC));
-            const RECT shadow = type == SS_ETCHEDHORZ  ? RECT{r.left, r.top, r.right, r.top + 1}
-                                : type == SS_ETCHEDVERT ? RECT{r.left, r.top, r.left + 1, r.bottom}
-                                                        : RECT{r.left, r.top, r.right - 1, r.bottom - 1};
-            const RECT light = type == SS_ETCHEDHORZ  ? RECT{r.left, r.top + 1, r.right, r.top + 2}
-                               : type == SS_ETCHEDVERT ? RECT{r.left + 1, r.top, r.left + 2, r.bottom}
-                                                       : RECT{r.left + 1, r.top + 1, r.right, r.bottom};
+            const RECT shadow = type == SS_ETCHEDHORZ ? RECT{r.left, r.top, r.right, r.top + 1}
+                                : type == SS_ETCHEDVERT
+                                    ? RECT{r.left, r.top, r.left + 1, r.bottom}
+                                    : RECT{r.left, r.top, r.right - 1, r.bottom - 1};
+            const RECT light = type == SS_ETCHEDHORZ ? RECT{r.left, r.top + 1, r.right, r.top + 2}
+                               : type == SS_ETCHEDVERT
+                                   ? RECT{r.left + 1, r.top, r.left + 2, r.bottom}
+                                   : RECT{r.left + 1, r.top + 1, r.right, r.bottom};
             if (type == SS_ETCHEDFRAME) {
                 FrameRect(dc, &light, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
                 FrameRect(dc, &shadow, GetSysColorBrush(COLOR_BTNSHADOW));
@@ -534,14 +564,20 @@ void PaintStatic(HWND hwnd, HDC dc) {
     }
     FillRect(dc, &r, back);
     UINT format = DT_EXPANDTABS;
-    if (type == SS_CENTER) format |= DT_CENTER | DT_WORDBREAK;
-    else if (type == SS_RIGHT) format |= DT_RIGHT | DT_WORDBREAK;
-    else if (type == SS_LEFT) format |= DT_LEFT | DT_WORDBREAK;
-    else format |= DT_LEFT | DT_SINGLELINE;
+    if (type == SS_CENTER)
+        format |= DT_CENTER | DT_WORDBREAK;
+    else if (type == SS_RIGHT)
+        format |= DT_RIGHT | DT_WORDBREAK;
+    else if (type == SS_LEFT)
+        format |= DT_LEFT | DT_WORDBREAK;
+    else
+        format |= DT_LEFT | DT_SINGLELINE;
     if (style & SS_CENTERIMAGE) format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
     if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
-    if ((style & SS_ELLIPSISMASK) == SS_PATHELLIPSIS) format |= DT_PATH_ELLIPSIS;
-    else if (style & SS_ELLIPSISMASK) format |= DT_END_ELLIPSIS;
+    if ((style & SS_ELLIPSISMASK) == SS_PATHELLIPSIS)
+        format |= DT_PATH_ELLIPSIS;
+    else if (style & SS_ELLIPSISMASK)
+        format |= DT_END_ELLIPSIS;
     HGDIOBJ oldFont = SelectObject(dc, FontOr(s->font));
     DrawCaption(dc, hwnd, r, format);
     SelectObject(dc, oldFont);
@@ -552,10 +588,11 @@ void FitToImage(HWND hwnd) {
     StaticState* s = StateOf<StaticState>(hwnd);
     const DWORD style = StyleOf(hwnd);
     BITMAP bm{};
-    if ((style & SS_TYPEMASK) != SS_BITMAP || (style & (SS_CENTERIMAGE | SS_REALSIZECONTROL)) || !s->image ||
-        !GetObject(static_cast<HBITMAP>(s->image), sizeof bm, &bm))
+    if ((style & SS_TYPEMASK) != SS_BITMAP || (style & (SS_CENTERIMAGE | SS_REALSIZECONTROL)) ||
+        !s->image || !GetObject(static_cast<HBITMAP>(s->image), sizeof bm, &bm))
         return;
-    SetWindowPos(hwnd, nullptr, 0, 0, bm.bmWidth, bm.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, nullptr, 0, 0, bm.bmWidth, bm.bmHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -575,20 +612,25 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (!s) return 0;
             const bool bitmap = message == STM_SETIMAGE && wParam == IMAGE_BITMAP;
             if (bitmap != (type == SS_BITMAP) || (!bitmap && type != SS_ICON)) return 0;
-            const auto image = reinterpret_cast<HANDLE>(message == STM_SETICON ? wParam : static_cast<WPARAM>(lParam));
+            const auto image = reinterpret_cast<HANDLE>(
+                message == STM_SETICON ? wParam : static_cast<WPARAM>(lParam));
             const HANDLE old = std::exchange(s->image, image);
             FitToImage(hwnd);
             Repaint(hwnd);
             return reinterpret_cast<LRESULT>(old);
         }
         case STM_GETIMAGE:
-            return s && ((wParam == IMAGE_BITMAP) == (type == SS_BITMAP)) ? reinterpret_cast<LRESULT>(s->image) : 0;
+            return s && ((wParam == IMAGE_BITMAP) == (type == SS_BITMAP))
+                       ? reinterpret_cast<LRESULT>(s->image)
+                       : 0;
         case STM_GETICON: return s && type == SS_ICON ? reinterpret_cast<LRESULT>(s->image) : 0;
         default: break;
     }
     LRESULT result = 0;
     s = StateOf<StaticState>(hwnd);  // none before WM_NCCREATE and after WM_NCDESTROY
-    if (s && CommonMessage(hwnd, message, wParam, lParam, s->font, [&](HDC dc) { PaintStatic(hwnd, dc); }, &result))
+    if (s && CommonMessage(
+                 hwnd, message, wParam, lParam, s->font, [&](HDC dc) { PaintStatic(hwnd, dc); },
+                 &result))
         return result;
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
@@ -620,7 +662,8 @@ namespace plat::desktop {
 
 void RegisterStandardControls() {
     // A name taken already (by a program's own class) keeps its class.
-    plat::ui::RegisterWindowClass("Button", CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, ButtonProc, 0, kStateBytes);
+    plat::ui::RegisterWindowClass("Button", CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, ButtonProc, 0,
+                                  kStateBytes);
     plat::ui::RegisterWindowClass("Static", CS_DBLCLKS, StaticProc, 0, kStateBytes);
     plat::ui::RegisterWindowClass("Edit", CS_DBLCLKS, EditProc, 0, kStateBytes);
     plat::ui::RegisterWindowClass("ListBox", CS_DBLCLKS, ListBoxProc, 0, kStateBytes);

@@ -372,7 +372,8 @@ inline constexpr UINT TBM_GETPOS = WM_USER;
 inline constexpr UINT TBM_GETRANGEMIN = WM_USER + 1;
 inline constexpr UINT TBM_GETRANGEMAX = WM_USER + 2;
 inline constexpr UINT TBM_SETPOS = WM_USER + 5;  // wParam: redraw, lParam: the position
-inline constexpr UINT TBM_SETRANGE = WM_USER + 6;  // lParam: minimum low, maximum high (signed 16 bits)
+inline constexpr UINT TBM_SETRANGE =
+    WM_USER + 6;  // lParam: minimum low, maximum high (signed 16 bits)
 inline constexpr UINT TBM_SETRANGEMIN = WM_USER + 7;
 inline constexpr UINT TBM_SETRANGEMAX = WM_USER + 8;
 inline constexpr UINT TBM_SETPAGESIZE = WM_USER + 21;

@@ -29,7 +29,7 @@ struct EditState {
     bool modified = false;
     bool focused = false;
     bool tracking = false;
-    int scrollX = 0;     // pixels scrolled off the left
+    int scrollX = 0;       // pixels scrolled off the left
     size_t firstLine = 0;  // multi-line: the top visible line
     HFONT font = nullptr;
     bool formatSet = false;  // EM_SETRECT gave the formatting rectangle
@@ -50,7 +50,9 @@ std::vector<size_t> BreakStarts(const std::string& text) {
 }
 
 size_t LineOf(const std::vector<size_t>& starts, size_t pos) {
-    return static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin()) - 1;
+    return static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), pos) -
+                               starts.begin()) -
+           1;
 }
 
 // Where a line's text ends: before its line break, or where a wrapped line goes on.
@@ -88,7 +90,9 @@ std::string Shown(HWND hwnd, const std::string& run) {
 
 class Measure {
 public:
-    explicit Measure(HFONT font) : dc_(CreateCompatibleDC(nullptr)) { old_ = SelectObject(dc_, FontOr(font)); }
+    explicit Measure(HFONT font) : dc_(CreateCompatibleDC(nullptr)) {
+        old_ = SelectObject(dc_, FontOr(font));
+    }
     ~Measure() {
         SelectObject(dc_, old_);
         DeleteDC(dc_);
@@ -185,7 +189,8 @@ void ShowCaret(HWND hwnd, EditState& s) {
     const std::vector<size_t> starts = LineStarts(hwnd, s);
     const size_t line = LineOf(starts, s.caret);
     if (Multi(hwnd)) {
-        const size_t visible = std::max<size_t>(1, static_cast<size_t>((f.bottom - f.top) / LineHeight(s.font)));
+        const size_t visible =
+            std::max<size_t>(1, static_cast<size_t>((f.bottom - f.top) / LineHeight(s.font)));
         if (line < s.firstLine) s.firstLine = line;
         if (line >= s.firstLine + visible) s.firstLine = line + 1 - visible;
     }
@@ -220,10 +225,13 @@ bool ReplaceSelection(HWND hwnd, EditState& s, std::string insert, bool user) {
     const bool widthBound = !Multi(hwnd) && !(style & ES_AUTOHSCROLL);
     const bool heightBound = Multi(hwnd) && !(style & ES_AUTOVSCROLL);
     if (user && !insert.empty() && (widthBound || heightBound)) {
-        const std::string before = std::exchange(s.text, s.text.substr(0, from) + insert + s.text.substr(to));
+        const std::string before =
+            std::exchange(s.text, s.text.substr(0, from) + insert + s.text.substr(to));
         const RECT f = FormatRect(hwnd, s);
-        const bool over = widthBound ? Measure(s.font).Width(Shown(hwnd, s.text)) > f.right - f.left
-                                     : static_cast<int>(LineStarts(hwnd, s).size()) * LineHeight(s.font) > f.bottom - f.top;
+        const bool over = widthBound
+                              ? Measure(s.font).Width(Shown(hwnd, s.text)) > f.right - f.left
+                              : static_cast<int>(LineStarts(hwnd, s).size()) * LineHeight(s.font) >
+                                    f.bottom - f.top;
         s.text = before;
         if (over) {
             Notify(hwnd, EN_MAXTEXT);
@@ -284,13 +292,18 @@ void KeyDown(HWND hwnd, EditState& s, WPARAM key) {
     const size_t line = LineOf(starts, s.caret);
     switch (key) {
         case VK_LEFT:
-            MoveCaret(hwnd, s, !shift && s.anchor != s.caret ? SelStart(s) : PrevChar(s.text, s.caret), shift);
+            MoveCaret(hwnd, s,
+                      !shift && s.anchor != s.caret ? SelStart(s) : PrevChar(s.text, s.caret),
+                      shift);
             break;
         case VK_RIGHT:
-            MoveCaret(hwnd, s, !shift && s.anchor != s.caret ? SelEnd(s) : NextChar(s.text, s.caret), shift);
+            MoveCaret(hwnd, s,
+                      !shift && s.anchor != s.caret ? SelEnd(s) : NextChar(s.text, s.caret), shift);
             break;
         case VK_HOME: MoveCaret(hwnd, s, ctrl ? 0 : starts[line], shift); break;
-        case VK_END: MoveCaret(hwnd, s, ctrl ? s.text.size() : LineEnd(s.text, starts, line), shift); break;
+        case VK_END:
+            MoveCaret(hwnd, s, ctrl ? s.text.size() : LineEnd(s.text, starts, line), shift);
+            break;
         case VK_UP:
         case VK_DOWN: {
             if (!Multi(hwnd)) break;
@@ -352,8 +365,10 @@ void Character(HWND hwnd, EditState& s, char c) {
         return;
     }
     if ((style & ES_NUMBER) && !std::isdigit(static_cast<unsigned char>(c))) return;
-    if (style & ES_UPPERCASE) insert[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (style & ES_LOWERCASE) insert[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (style & ES_UPPERCASE)
+        insert[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (style & ES_LOWERCASE)
+        insert[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     ReplaceSelection(hwnd, s, insert, true);
 }
 
@@ -362,7 +377,8 @@ void PaintEdit(HWND hwnd, HDC dc, EditState& s) {
     GetClientRect(hwnd, &r);
     const DWORD style = StyleOf(hwnd);
     const bool enabled = IsWindowEnabled(hwnd);
-    HBRUSH back = ControlColors(hwnd, dc, (style & ES_READONLY) || !enabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
+    HBRUSH back = ControlColors(
+        hwnd, dc, (style & ES_READONLY) || !enabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
     FillRect(dc, &r, back);
     if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     HGDIOBJ oldFont = SelectObject(dc, FontOr(s.font));
@@ -434,8 +450,13 @@ void SyncScrollInfo(HWND hwnd) {
     const EditState* s = StateOf<EditState>(hwnd);
     if (!s || !Multi(hwnd) || !(StyleOf(hwnd) & WS_VSCROLL)) return;
     const int lines = static_cast<int>(LineStarts(hwnd, *s).size());
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, lines - 1, static_cast<UINT>(VisibleLines(hwnd, *s)),
-                  static_cast<int>(s->firstLine), 0};
+    SCROLLINFO si{sizeof si,
+                  SIF_RANGE | SIF_PAGE | SIF_POS,
+                  0,
+                  lines - 1,
+                  static_cast<UINT>(VisibleLines(hwnd, *s)),
+                  static_cast<int>(s->firstLine),
+                  0};
     SetScrollInfo(hwnd, SB_VERT, &si, FALSE);
 }
 
@@ -443,7 +464,8 @@ void SyncScrollInfo(HWND hwnd) {
 void ScrollLines(HWND hwnd, EditState& s, WORD code, int thumb) {
     const int page = VisibleLines(hwnd, s);
     const int last = static_cast<int>(LineStarts(hwnd, s).size()) - page;
-    s.firstLine = static_cast<size_t>(ScrolledTop(code, static_cast<int>(s.firstLine), page, last, thumb));
+    s.firstLine =
+        static_cast<size_t>(ScrolledTop(code, static_cast<int>(s.firstLine), page, last, thumb));
     Repaint(hwnd);
 }
 
@@ -526,14 +548,16 @@ LRESULT EditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             Repaint(hwnd);
             return TRUE;
         case EM_LIMITTEXT:
-            s->limit = wParam ? static_cast<size_t>(wParam) : (Multi(hwnd) ? 0xFFFFFFFFu : 0x7FFFFFFEu);
+            s->limit =
+                wParam ? static_cast<size_t>(wParam) : (Multi(hwnd) ? 0xFFFFFFFFu : 0x7FFFFFFEu);
             return 0;
         case EM_GETLIMITTEXT: return static_cast<LRESULT>(s->limit);
         case EM_GETMODIFY: return s->modified ? TRUE : FALSE;
         case EM_SETMODIFY: s->modified = wParam != 0; return 0;
         case EM_SETREADONLY:
             SetWindowLongPtr(hwnd, GWL_STYLE,
-                             static_cast<LONG>(wParam ? StyleOf(hwnd) | ES_READONLY : StyleOf(hwnd) & ~ES_READONLY));
+                             static_cast<LONG>(wParam ? StyleOf(hwnd) | ES_READONLY
+                                                      : StyleOf(hwnd) & ~ES_READONLY));
             Repaint(hwnd);
             return TRUE;
         case EM_GETLINECOUNT: return static_cast<LRESULT>(LineStarts(hwnd, *s).size());
@@ -542,27 +566,33 @@ LRESULT EditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             const std::vector<size_t> starts = LineStarts(hwnd, *s);
             const auto line = static_cast<intptr_t>(wParam);
             if (line < 0) return static_cast<LRESULT>(starts[LineOf(starts, s->caret)]);
-            return static_cast<size_t>(line) < starts.size() ? static_cast<LRESULT>(starts[static_cast<size_t>(line)]) : -1;
+            return static_cast<size_t>(line) < starts.size()
+                       ? static_cast<LRESULT>(starts[static_cast<size_t>(line)])
+                       : -1;
         }
         case EM_LINEFROMCHAR: {
             const std::vector<size_t> starts = LineStarts(hwnd, *s);
             const auto at = static_cast<intptr_t>(wParam);
-            return static_cast<LRESULT>(LineOf(starts, at < 0 ? s->caret : std::min(static_cast<size_t>(at), s->text.size())));
+            return static_cast<LRESULT>(LineOf(
+                starts, at < 0 ? s->caret : std::min(static_cast<size_t>(at), s->text.size())));
         }
         case EM_LINELENGTH: {
             const std::vector<size_t> starts = LineStarts(hwnd, *s);
             const auto at = static_cast<intptr_t>(wParam);
-            const size_t line = LineOf(starts, at < 0 ? s->caret : std::min(static_cast<size_t>(at), s->text.size()));
+            const size_t line = LineOf(
+                starts, at < 0 ? s->caret : std::min(static_cast<size_t>(at), s->text.size()));
             return static_cast<LRESULT>(LineEnd(s->text, starts, line) - starts[line]);
         }
         case EM_CHARFROMPOS: {
             const size_t pos = PositionAt(hwnd, *s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-            return MAKELPARAM(static_cast<WORD>(pos), static_cast<WORD>(LineOf(LineStarts(hwnd, *s), pos)));
+            return MAKELPARAM(static_cast<WORD>(pos),
+                              static_cast<WORD>(LineOf(LineStarts(hwnd, *s), pos)));
         }
         case WM_CHAR: Character(hwnd, *s, static_cast<char>(wParam)); return 0;
         case WM_KEYDOWN: KeyDown(hwnd, *s, wParam); return 0;
         case WM_VSCROLL:
-            if (Multi(hwnd)) ScrollLines(hwnd, *s, LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
+            if (Multi(hwnd))
+                ScrollLines(hwnd, *s, LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
             return 0;
         case WM_COPY: CopySelection(hwnd, *s); return 0;
         case WM_CUT:
@@ -580,7 +610,9 @@ LRESULT EditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                       (wParam & MK_SHIFT) != 0);
             return 0;
         case WM_MOUSEMOVE:
-            if (s->tracking) MoveCaret(hwnd, *s, PositionAt(hwnd, *s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), true);
+            if (s->tracking)
+                MoveCaret(hwnd, *s,
+                          PositionAt(hwnd, *s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), true);
             return 0;
         case WM_LBUTTONUP:
             if (s->tracking) {
@@ -591,7 +623,9 @@ LRESULT EditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONDBLCLK: {
             // The word under the pointer.
             const size_t at = PositionAt(hwnd, *s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-            auto word = [&](size_t i) { return i < s->text.size() && !std::isspace(static_cast<unsigned char>(s->text[i])); };
+            auto word = [&](size_t i) {
+                return i < s->text.size() && !std::isspace(static_cast<unsigned char>(s->text[i]));
+            };
             size_t from = at, to = at;
             while (from > 0 && word(from - 1)) --from;
             while (word(to)) ++to;
@@ -610,7 +644,9 @@ LRESULT EditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     LRESULT result = 0;
     s = StateOf<EditState>(hwnd);  // none before WM_NCCREATE and after WM_NCDESTROY
-    if (s && CommonMessage(hwnd, message, wParam, lParam, s->font, [&](HDC dc) { PaintEdit(hwnd, dc, *s); }, &result))
+    if (s && CommonMessage(
+                 hwnd, message, wParam, lParam, s->font, [&](HDC dc) { PaintEdit(hwnd, dc, *s); },
+                 &result))
         return result;
     return DefWindowProc(hwnd, message, wParam, lParam);
 }

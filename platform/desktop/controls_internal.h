@@ -30,7 +30,9 @@ void DropState(HWND hwnd) {
 }
 
 DWORD StyleOf(HWND hwnd);
-inline bool Contains(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+inline bool Contains(const RECT& r, int x, int y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
 // WM_COMMAND (id, code) with the control as lParam to its parent.
 void Notify(HWND control, WORD code);
 // Asks the parent for the colours of `message` (WM_CTLCOLOR*): the answer
@@ -52,8 +54,8 @@ std::string TextOf(HWND hwnd);
 // Copies `text` into a caller's buffer of WM_GETTEXT style (size counts the 0).
 LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer);
 // Owner drawing: WM_DRAWITEM to the parent.
-void SendDrawItem(HWND control, UINT type, UINT item, UINT action, UINT state, HDC dc, const RECT& r,
-                  ULONG_PTR data);
+void SendDrawItem(HWND control, UINT type, UINT item, UINT action, UINT state, HDC dc,
+                  const RECT& r, ULONG_PTR data);
 // The top row (or line) a WM_VSCROLL code asks for, kept within 0 .. last;
 // `top` unchanged for codes that move nothing.
 int ScrolledTop(WORD code, int top, int page, int last, int thumb);

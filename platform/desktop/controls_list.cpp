@@ -20,7 +20,7 @@ using namespace plat::desktop::ctl;
 namespace {
 
 // Private messages from a drop-down list to its combo box.
-constexpr UINT kComboPicked = WM_USER + 0x7F0;    // wParam: the row clicked
+constexpr UINT kComboPicked = WM_USER + 0x7F0;     // wParam: the row clicked
 constexpr UINT kComboCancelled = WM_USER + 0x7F1;  // a press outside the list
 
 struct Item {
@@ -46,7 +46,9 @@ struct ListState {
 int Count(const ListState& s) { return static_cast<int>(s.items.size()); }
 bool Valid(const ListState& s, intptr_t i) { return i >= 0 && i < Count(s); }
 bool MultiSel(HWND hwnd) { return (StyleOf(hwnd) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
-bool OwnerDraw(HWND hwnd) { return (StyleOf(hwnd) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
+bool OwnerDraw(HWND hwnd) {
+    return (StyleOf(hwnd) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
+}
 // Rows without strings (owner-drawn, no LBS_HASSTRINGS) keep only their value.
 bool Strings(HWND hwnd) { return !OwnerDraw(hwnd) || (StyleOf(hwnd) & LBS_HASSTRINGS); }
 // The window the program sees: the combo box for a drop-down list.
@@ -56,7 +58,8 @@ UINT OwnerType(const ListState& s) { return s.combo ? ODT_COMBOBOX : ODT_LISTBOX
 bool Variable(HWND hwnd) { return (StyleOf(hwnd) & LBS_OWNERDRAWVARIABLE) != 0; }
 
 int HeightOf(HWND hwnd, const ListState& s, int row) {
-    const int h = Variable(hwnd) && Valid(s, row) ? s.items[static_cast<size_t>(row)].height : s.itemHeight;
+    const int h =
+        Variable(hwnd) && Valid(s, row) ? s.items[static_cast<size_t>(row)].height : s.itemHeight;
     return std::max(1, h);
 }
 
@@ -86,7 +89,8 @@ int VisibleRows(HWND hwnd, const ListState& s) {
 void MakeVisible(HWND hwnd, ListState& s, int row) {
     if (row < 0) return;
     if (row < s.top) s.top = row;
-    while (s.top < row && RowTop(hwnd, s, row) + HeightOf(hwnd, s, row) > ClientHeight(hwnd)) ++s.top;
+    while (s.top < row && RowTop(hwnd, s, row) + HeightOf(hwnd, s, row) > ClientHeight(hwnd))
+        ++s.top;
 }
 
 // The row at a client height (top - 1 above the rows).
@@ -102,15 +106,18 @@ int RowAt(HWND hwnd, const ListState& s, int y) {
 
 void NotifyList(HWND hwnd, const ListState& s, WORD code) {
     if (s.combo) return;
-    if (code == LBN_SETFOCUS || code == LBN_KILLFOCUS || (StyleOf(hwnd) & LBS_NOTIFY)) Notify(hwnd, code);
+    if (code == LBN_SETFOCUS || code == LBN_KILLFOCUS || (StyleOf(hwnd) & LBS_NOTIFY))
+        Notify(hwnd, code);
 }
 
 void DeleteNotify(HWND hwnd, const ListState& s, int row) {
     const Item& item = s.items[static_cast<size_t>(row)];
     if (!item.data) return;
     const HWND face = Face(hwnd, s);
-    DELETEITEMSTRUCT d{OwnerType(s), static_cast<UINT>(GetDlgCtrlID(face)), static_cast<UINT>(row), face, item.data};
-    if (HWND parent = GetParent(face)) SendMessage(parent, WM_DELETEITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
+    DELETEITEMSTRUCT d{OwnerType(s), static_cast<UINT>(GetDlgCtrlID(face)), static_cast<UINT>(row),
+                       face, item.data};
+    if (HWND parent = GetParent(face))
+        SendMessage(parent, WM_DELETEITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
 }
 
 // Order of two rows for sorting: text without case, or the owner's answer.
@@ -118,10 +125,14 @@ int Compare(HWND hwnd, const ListState& s, const Item& a, int rowB) {
     const Item& b = s.items[static_cast<size_t>(rowB)];
     if (Strings(hwnd)) return plat::CompareNoCase(a.text, b.text);
     const HWND face = Face(hwnd, s);
-    COMPAREITEMSTRUCT c{OwnerType(s), static_cast<UINT>(GetDlgCtrlID(face)), face, static_cast<UINT>(-1), a.data,
-                        static_cast<UINT>(rowB), b.data, 0};
+    COMPAREITEMSTRUCT c{OwnerType(s), static_cast<UINT>(GetDlgCtrlID(face)),
+                        face,         static_cast<UINT>(-1),
+                        a.data,       static_cast<UINT>(rowB),
+                        b.data,       0};
     const HWND parent = GetParent(face);
-    return parent ? static_cast<int>(SendMessage(parent, WM_COMPAREITEM, c.CtlID, reinterpret_cast<LPARAM>(&c))) : 0;
+    return parent ? static_cast<int>(
+                        SendMessage(parent, WM_COMPAREITEM, c.CtlID, reinterpret_cast<LPARAM>(&c)))
+                  : 0;
 }
 
 Item FromParam(HWND hwnd, LPARAM lParam) {
@@ -141,9 +152,14 @@ int InsertAt(HWND hwnd, ListState& s, int at, Item item) {
         const HWND face = Face(hwnd, s);
         RECT r{};
         GetClientRect(hwnd, &r);
-        MEASUREITEMSTRUCT m{OwnerType(s), static_cast<UINT>(GetDlgCtrlID(face)), static_cast<UINT>(at),
-                            static_cast<UINT>(r.right), static_cast<UINT>(s.itemHeight), item.data};
-        if (HWND parent = GetParent(face)) SendMessage(parent, WM_MEASUREITEM, m.CtlID, reinterpret_cast<LPARAM>(&m));
+        MEASUREITEMSTRUCT m{OwnerType(s),
+                            static_cast<UINT>(GetDlgCtrlID(face)),
+                            static_cast<UINT>(at),
+                            static_cast<UINT>(r.right),
+                            static_cast<UINT>(s.itemHeight),
+                            item.data};
+        if (HWND parent = GetParent(face))
+            SendMessage(parent, WM_MEASUREITEM, m.CtlID, reinterpret_cast<LPARAM>(&m));
         item.height = m.itemHeight > 0 ? static_cast<int>(m.itemHeight) : s.itemHeight;
     }
     s.items.insert(s.items.begin() + at, std::move(item));
@@ -169,8 +185,10 @@ LRESULT Delete(HWND hwnd, ListState& s, intptr_t row) {
     const int r = static_cast<int>(row);
     DeleteNotify(hwnd, s, r);
     s.items.erase(s.items.begin() + r);
-    if (s.current == r) s.current = -1;
-    else if (s.current > r) --s.current;
+    if (s.current == r)
+        s.current = -1;
+    else if (s.current > r)
+        --s.current;
     if (s.caret > r || s.caret >= Count(s)) s.caret = std::max(0, s.caret - 1);
     s.top = std::min(s.top, std::max(0, Count(s) - 1));
     Repaint(hwnd);
@@ -200,7 +218,8 @@ LRESULT Find(HWND hwnd, const ListState& s, intptr_t start, LPARAM lParam, bool 
             continue;
         }
         if (exact ? plat::CompareNoCase(item.text, wanted) == 0
-                  : item.text.size() >= wanted.size() && plat::CompareNoCase(item.text.substr(0, wanted.size()), wanted) == 0)
+                  : item.text.size() >= wanted.size() &&
+                        plat::CompareNoCase(item.text.substr(0, wanted.size()), wanted) == 0)
             return i;
     }
     return LB_ERR;
@@ -214,7 +233,6 @@ bool SelectSingle(HWND hwnd, ListState& s, int row) {
     Repaint(hwnd);
     return before != row;
 }
-
 
 // A press or drag on row `row` with the keys of `flags`.
 bool ChooseByMouse(HWND hwnd, ListState& s, int row, WPARAM flags, bool press) {
@@ -271,7 +289,8 @@ void PaintList(HWND hwnd, HDC dc, ListState& s) {
         if (selected) FillSys(dc, row, COLOR_HIGHLIGHT);
         SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : textColor);
         RECT text{row.left + 2, row.top, row.right, row.bottom};
-        DrawText(dc, item.text.c_str(), -1, &text, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS);
+        DrawText(dc, item.text.c_str(), -1, &text,
+                 DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS);
         if (focus) DrawFocusRect(dc, &row);
     }
     SelectObject(dc, oldFont);
@@ -283,16 +302,22 @@ void MeasureRows(HWND hwnd, ListState& s) {
     const HWND face = Face(hwnd, s);
     RECT r{};
     GetClientRect(hwnd, &r);
-    MEASUREITEMSTRUCT m{OwnerType(s), static_cast<UINT>(GetDlgCtrlID(face)), 0, static_cast<UINT>(r.right),
-                        static_cast<UINT>(s.itemHeight), 0};
-    if (HWND parent = GetParent(face)) SendMessage(parent, WM_MEASUREITEM, m.CtlID, reinterpret_cast<LPARAM>(&m));
+    MEASUREITEMSTRUCT m{OwnerType(s),
+                        static_cast<UINT>(GetDlgCtrlID(face)),
+                        0,
+                        static_cast<UINT>(r.right),
+                        static_cast<UINT>(s.itemHeight),
+                        0};
+    if (HWND parent = GetParent(face))
+        SendMessage(parent, WM_MEASUREITEM, m.CtlID, reinterpret_cast<LPARAM>(&m));
     if (m.itemHeight > 0) s.itemHeight = static_cast<int>(m.itemHeight);
 }
 
 // Unless LBS_NOINTEGRALHEIGHT, a list box is made lower so that it shows
 // whole rows only (at least one).
 void FitWholeRows(HWND hwnd, const ListState& s) {
-    if ((StyleOf(hwnd) & (LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE)) || s.itemHeight <= 0) return;
+    if ((StyleOf(hwnd) & (LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE)) || s.itemHeight <= 0)
+        return;
     RECT c{}, w{};
     GetClientRect(hwnd, &c);
     const int extra = static_cast<int>(c.bottom) % s.itemHeight;
@@ -306,8 +331,10 @@ void FitWholeRows(HWND hwnd, const ListState& s) {
 void ListKey(HWND hwnd, ListState& s, WPARAM key) {
     int target = s.caret;
     if ((StyleOf(hwnd) & LBS_WANTKEYBOARDINPUT) && !s.combo) {
-        const LRESULT answer = SendMessage(GetParent(hwnd), WM_VKEYTOITEM, MAKEWPARAM(static_cast<WORD>(key), static_cast<WORD>(s.caret)),
-                                           reinterpret_cast<LPARAM>(hwnd));
+        const LRESULT answer =
+            SendMessage(GetParent(hwnd), WM_VKEYTOITEM,
+                        MAKEWPARAM(static_cast<WORD>(key), static_cast<WORD>(s.caret)),
+                        reinterpret_cast<LPARAM>(hwnd));
         if (answer == -2) return;
         if (answer >= 0) {
             key = 0;
@@ -337,7 +364,8 @@ void ListKey(HWND hwnd, ListState& s, WPARAM key) {
         changed = false;
         Repaint(hwnd);
     } else if (MultiSel(hwnd)) {
-        changed = ChooseByMouse(hwnd, s, target, (GetKeyState(VK_SHIFT) & 0x8000) ? MK_SHIFT : 0, true);
+        changed =
+            ChooseByMouse(hwnd, s, target, (GetKeyState(VK_SHIFT) & 0x8000) ? MK_SHIFT : 0, true);
     } else {
         changed = SelectSingle(hwnd, s, target);
     }
@@ -356,8 +384,13 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void SyncScrollInfo(HWND hwnd) {
     const ListState* s = StateOf<ListState>(hwnd);
     if (!s || !(StyleOf(hwnd) & WS_VSCROLL)) return;
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, Count(*s) - 1),
-                  static_cast<UINT>(VisibleRows(hwnd, *s)), s->top, 0};
+    SCROLLINFO si{sizeof si,
+                  SIF_RANGE | SIF_PAGE | SIF_POS,
+                  0,
+                  std::max(0, Count(*s) - 1),
+                  static_cast<UINT>(VisibleRows(hwnd, *s)),
+                  s->top,
+                  0};
     SetScrollInfo(hwnd, SB_VERT, &si, FALSE);
 }
 
@@ -387,7 +420,8 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             char cls[16] = "";
             GetClassName(hwnd, cls, sizeof cls);
             const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-            if (cs && std::strcmp(cls, "ComboLBox") == 0) s->combo = static_cast<HWND>(cs->lpCreateParams);
+            if (cs && std::strcmp(cls, "ComboLBox") == 0)
+                s->combo = static_cast<HWND>(cs->lpCreateParams);
             break;
         }
         case WM_CREATE:
@@ -400,7 +434,8 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case LB_ADDSTRING: return Add(hwnd, *s, lParam);
         case LB_INSERTSTRING: {
             const auto at = static_cast<intptr_t>(wParam);
-            return InsertAt(hwnd, *s, Valid(*s, at) ? static_cast<int>(at) : Count(*s), FromParam(hwnd, lParam));
+            return InsertAt(hwnd, *s, Valid(*s, at) ? static_cast<int>(at) : Count(*s),
+                            FromParam(hwnd, lParam));
         }
         case LB_DELETESTRING: return Delete(hwnd, *s, static_cast<intptr_t>(wParam));
         case LB_RESETCONTENT: Reset(hwnd, *s); return 0;
@@ -419,12 +454,14 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case LB_GETTEXTLEN: {
             const auto row = static_cast<intptr_t>(wParam);
             if (!Valid(*s, row)) return LB_ERR;
-            return Strings(hwnd) ? static_cast<LRESULT>(s->items[static_cast<size_t>(row)].text.size())
-                                 : static_cast<LRESULT>(sizeof(ULONG_PTR));
+            return Strings(hwnd)
+                       ? static_cast<LRESULT>(s->items[static_cast<size_t>(row)].text.size())
+                       : static_cast<LRESULT>(sizeof(ULONG_PTR));
         }
         case LB_GETITEMDATA: {
             const auto row = static_cast<intptr_t>(wParam);
-            return Valid(*s, row) ? static_cast<LRESULT>(s->items[static_cast<size_t>(row)].data) : LB_ERR;
+            return Valid(*s, row) ? static_cast<LRESULT>(s->items[static_cast<size_t>(row)].data)
+                                  : LB_ERR;
         }
         case LB_SETITEMDATA: {
             const auto row = static_cast<intptr_t>(wParam);
@@ -433,7 +470,9 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         case LB_FINDSTRING:
-        case LB_FINDSTRINGEXACT: return Find(hwnd, *s, static_cast<intptr_t>(wParam), lParam, message == LB_FINDSTRINGEXACT);
+        case LB_FINDSTRINGEXACT:
+            return Find(hwnd, *s, static_cast<intptr_t>(wParam), lParam,
+                        message == LB_FINDSTRINGEXACT);
         case LB_SELECTSTRING: {
             if (MultiSel(hwnd)) return LB_ERR;
             const LRESULT row = Find(hwnd, *s, static_cast<intptr_t>(wParam), lParam, false);
@@ -462,11 +501,13 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case LB_GETSEL: {
             const auto row = static_cast<intptr_t>(wParam);
             if (!Valid(*s, row)) return LB_ERR;
-            return MultiSel(hwnd) ? (s->items[static_cast<size_t>(row)].selected ? 1 : 0) : (row == s->current ? 1 : 0);
+            return MultiSel(hwnd) ? (s->items[static_cast<size_t>(row)].selected ? 1 : 0)
+                                  : (row == s->current ? 1 : 0);
         }
         case LB_GETSELCOUNT:
             if (!MultiSel(hwnd)) return LB_ERR;
-            return std::count_if(s->items.begin(), s->items.end(), [](const Item& i) { return i.selected; });
+            return std::count_if(s->items.begin(), s->items.end(),
+                                 [](const Item& i) { return i.selected; });
         case LB_GETSELITEMS: {
             if (!MultiSel(hwnd)) return LB_ERR;
             auto* out = reinterpret_cast<int*>(lParam);
@@ -493,10 +534,15 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case LB_GETCARETINDEX: return Count(*s) ? s->caret : LB_ERR;
         case LB_GETITEMHEIGHT:
-            if (Variable(hwnd)) return Valid(*s, static_cast<intptr_t>(wParam)) ? HeightOf(hwnd, *s, static_cast<int>(wParam)) : LB_ERR;
+            if (Variable(hwnd))
+                return Valid(*s, static_cast<intptr_t>(wParam))
+                           ? HeightOf(hwnd, *s, static_cast<int>(wParam))
+                           : LB_ERR;
             return s->itemHeight;
         case LB_SETITEMHEIGHT:
-            if (LOWORD(static_cast<uintptr_t>(lParam)) == 0 || LOWORD(static_cast<uintptr_t>(lParam)) > 255) return LB_ERR;
+            if (LOWORD(static_cast<uintptr_t>(lParam)) == 0 ||
+                LOWORD(static_cast<uintptr_t>(lParam)) > 255)
+                return LB_ERR;
             if (Variable(hwnd)) {
                 // A row's own height.
                 if (!Valid(*s, static_cast<intptr_t>(wParam))) return LB_ERR;
@@ -514,7 +560,8 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             RECT r{};
             GetClientRect(hwnd, &r);
             const int top = RowTop(hwnd, *s, static_cast<int>(row));
-            *reinterpret_cast<RECT*>(lParam) = RECT{0, top, r.right, top + HeightOf(hwnd, *s, static_cast<int>(row))};
+            *reinterpret_cast<RECT*>(lParam) =
+                RECT{0, top, r.right, top + HeightOf(hwnd, *s, static_cast<int>(row))};
             return 1;
         }
         case LB_ITEMFROMPOINT: {
@@ -525,7 +572,8 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             const int row = RowAt(hwnd, *s, y);
             if (Count(*s) == 0) return MAKELPARAM(0, 1);
             const bool outside = !Contains(r, x, y) || !Valid(*s, row);
-            return MAKELPARAM(static_cast<WORD>(std::clamp(row, 0, Count(*s) - 1)), outside ? 1 : 0);
+            return MAKELPARAM(static_cast<WORD>(std::clamp(row, 0, Count(*s) - 1)),
+                              outside ? 1 : 0);
         }
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {
@@ -540,8 +588,10 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             SetFocus(hwnd);
             SetCapture(hwnd);
             s->tracking = true;
-            if (ChooseByMouse(hwnd, *s, RowAt(hwnd, *s, y), wParam, true)) NotifyList(hwnd, *s, LBN_SELCHANGE);
-            if (message == WM_LBUTTONDBLCLK && Valid(*s, RowAt(hwnd, *s, y))) NotifyList(hwnd, *s, LBN_DBLCLK);
+            if (ChooseByMouse(hwnd, *s, RowAt(hwnd, *s, y), wParam, true))
+                NotifyList(hwnd, *s, LBN_SELCHANGE);
+            if (message == WM_LBUTTONDBLCLK && Valid(*s, RowAt(hwnd, *s, y)))
+                NotifyList(hwnd, *s, LBN_DBLCLK);
             return 0;
         }
         case WM_MOUSEMOVE: {
@@ -549,7 +599,8 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (s->combo) {
                 if (Valid(*s, row) && row != s->current) SelectSingle(hwnd, *s, row);
             } else if (s->tracking && !(StyleOf(hwnd) & LBS_MULTIPLESEL) && Valid(*s, row) &&
-                       ChooseByMouse(hwnd, *s, row, wParam | (MultiSel(hwnd) ? MK_SHIFT : 0), false)) {
+                       ChooseByMouse(hwnd, *s, row, wParam | (MultiSel(hwnd) ? MK_SHIFT : 0),
+                                     false)) {
                 NotifyList(hwnd, *s, LBN_SELCHANGE);
             }
             return 0;
@@ -575,14 +626,20 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             s->top = std::clamp(s->top, 0, std::max(0, Count(*s) - VisibleRows(hwnd, *s)));
             break;
         case WM_KEYDOWN: ListKey(hwnd, *s, wParam); return 0;
-        case WM_VSCROLL: ScrollRows(hwnd, *s, LOWORD(wParam), static_cast<short>(HIWORD(wParam))); return 0;
+        case WM_VSCROLL:
+            ScrollRows(hwnd, *s, LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
+            return 0;
         case WM_CHAR: {
-            // The next row starting with the character (owner-drawn rows without text ask the owner).
+            // The next row starting with the character (owner-drawn rows without text ask the
+            // owner).
             if (!Strings(hwnd)) {
                 if (StyleOf(hwnd) & LBS_WANTKEYBOARDINPUT) {
-                    const LRESULT row = SendMessage(GetParent(hwnd), WM_CHARTOITEM, MAKEWPARAM(static_cast<WORD>(wParam), static_cast<WORD>(s->caret)),
-                                                    reinterpret_cast<LPARAM>(hwnd));
-                    if (row >= 0 && Valid(*s, row) && !MultiSel(hwnd) && SelectSingle(hwnd, *s, static_cast<int>(row)))
+                    const LRESULT row = SendMessage(
+                        GetParent(hwnd), WM_CHARTOITEM,
+                        MAKEWPARAM(static_cast<WORD>(wParam), static_cast<WORD>(s->caret)),
+                        reinterpret_cast<LPARAM>(hwnd));
+                    if (row >= 0 && Valid(*s, row) && !MultiSel(hwnd) &&
+                        SelectSingle(hwnd, *s, static_cast<int>(row)))
                         NotifyList(hwnd, *s, LBN_SELCHANGE);
                 }
                 return 0;
@@ -613,7 +670,9 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     LRESULT result = 0;
     s = StateOf<ListState>(hwnd);  // none before WM_NCCREATE and after WM_NCDESTROY
-    if (s && CommonMessage(hwnd, message, wParam, lParam, s->font, [&](HDC dc) { PaintList(hwnd, dc, *s); }, &result))
+    if (s && CommonMessage(
+                 hwnd, message, wParam, lParam, s->font, [&](HDC dc) { PaintList(hwnd, dc, *s); },
+                 &result))
         return result;
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
@@ -655,7 +714,9 @@ std::string RowText(const ComboState& s, int row) {
     const LRESULT n = ToList(s, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
     if (n < 0) return {};
     std::string text(static_cast<size_t>(n) + sizeof(ULONG_PTR), '\0');
-    text.resize(static_cast<size_t>(std::max<LRESULT>(0, ToList(s, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data())))));
+    text.resize(
+        static_cast<size_t>(std::max<LRESULT>(0, ToList(s, LB_GETTEXT, static_cast<WPARAM>(row),
+                                                        reinterpret_cast<LPARAM>(text.data())))));
     return text;
 }
 
@@ -716,7 +777,8 @@ void Drop(HWND hwnd, ComboState& s) {
                                      s.droppedHeight - (w.bottom - w.top));
     s.before = CurrentRow(s);
     s.dropped = true;
-    SetWindowPos(s.list, HWND_TOP, w.left, w.bottom, w.right - w.left, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetWindowPos(s.list, HWND_TOP, w.left, w.bottom, w.right - w.left, height,
+                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
     // From the top, as far down as the selection needs.
     ToList(s, LB_SETTOPINDEX, 0, 0);
     if (s.before >= 0) ToList(s, LB_SETCARETINDEX, static_cast<WPARAM>(s.before), 0);
@@ -742,7 +804,8 @@ void PaintCombo(HWND hwnd, HDC dc, ComboState& s) {
     DrawEdge3D(dc, b, false);
     // The arrow: a small triangle pointing down.
     const int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2 - 1;
-    for (int i = 0; i < 4; ++i) FillSys(dc, RECT{cx - 3 + i, cy + i, cx + 4 - i, cy + i + 1}, COLOR_BTNTEXT);
+    for (int i = 0; i < 4; ++i)
+        FillSys(dc, RECT{cx - 3 + i, cy + i, cx + 4 - i, cy + i + 1}, COLOR_BTNTEXT);
     if (s.edit) return;
     const RECT field{2, 2, b.left, r.bottom - 2};
     HBRUSH back = ControlColors(hwnd, dc, WM_CTLCOLOREDIT);
@@ -753,7 +816,9 @@ void PaintCombo(HWND hwnd, HDC dc, ComboState& s) {
     if (StyleOf(hwnd) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
         SendDrawItem(hwnd, ODT_COMBOBOX, static_cast<UINT>(row), ODA_DRAWENTIRE,
                      ODS_COMBOBOXEDIT | (highlight ? ODS_SELECTED | ODS_FOCUS : 0), dc, inner,
-                     row >= 0 ? static_cast<ULONG_PTR>(ToList(s, LB_GETITEMDATA, static_cast<WPARAM>(row), 0)) : 0);
+                     row >= 0 ? static_cast<ULONG_PTR>(
+                                    ToList(s, LB_GETITEMDATA, static_cast<WPARAM>(row), 0))
+                              : 0);
         return;
     }
     if (highlight) {
@@ -764,7 +829,9 @@ void PaintCombo(HWND hwnd, HDC dc, ComboState& s) {
     HGDIOBJ oldFont = SelectObject(dc, FontOr(s.font));
     SetBkMode(dc, TRANSPARENT);
     RECT text{inner.left + 1, inner.top, inner.right, inner.bottom};
-    if (row >= 0) DrawText(dc, RowText(s, row).c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if (row >= 0)
+        DrawText(dc, RowText(s, row).c_str(), -1, &text,
+                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     if (highlight) DrawFocusRect(dc, &inner);
     SelectObject(dc, oldFont);
 }
@@ -778,16 +845,22 @@ void MakeParts(HWND hwnd, ComboState& s, const CREATESTRUCTA& cs) {
     if (style & CBS_OWNERDRAWFIXED) listStyle |= LBS_OWNERDRAWFIXED;
     if (style & CBS_OWNERDRAWVARIABLE) listStyle |= LBS_OWNERDRAWVARIABLE;
     if (style & CBS_NOINTEGRALHEIGHT) listStyle |= LBS_NOINTEGRALHEIGHT;
-    s.list = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", "", listStyle, 0, 0, cs.cx, 10,
-                            GetAncestor(hwnd, GA_ROOT), nullptr, nullptr, hwnd);
+    s.list = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", "", listStyle, 0, 0,
+                            cs.cx, 10, GetAncestor(hwnd, GA_ROOT), nullptr, nullptr, hwnd);
     if ((style & 3) != CBS_DROPDOWNLIST)
-        s.edit = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 10, 10, hwnd,
-                                reinterpret_cast<HMENU>(static_cast<intptr_t>(kEditId)), nullptr, nullptr);
+        s.edit = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 10, 10,
+                                hwnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(kEditId)),
+                                nullptr, nullptr);
     if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
         // The field's height is asked for with row -1.
-        MEASUREITEMSTRUCT m{ODT_COMBOBOX, static_cast<UINT>(GetDlgCtrlID(hwnd)), static_cast<UINT>(-1),
-                            static_cast<UINT>(cs.cx), static_cast<UINT>(s.fieldHeight), 0};
-        if (HWND parent = GetParent(hwnd)) SendMessage(parent, WM_MEASUREITEM, m.CtlID, reinterpret_cast<LPARAM>(&m));
+        MEASUREITEMSTRUCT m{ODT_COMBOBOX,
+                            static_cast<UINT>(GetDlgCtrlID(hwnd)),
+                            static_cast<UINT>(-1),
+                            static_cast<UINT>(cs.cx),
+                            static_cast<UINT>(s.fieldHeight),
+                            0};
+        if (HWND parent = GetParent(hwnd))
+            SendMessage(parent, WM_MEASUREITEM, m.CtlID, reinterpret_cast<LPARAM>(&m));
         if (m.itemHeight > 0) s.fieldHeight = static_cast<int>(m.itemHeight);
     }
     Layout(hwnd, s);
@@ -818,12 +891,15 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!s && message != WM_NCCREATE) return DefWindowProc(hwnd, message, wParam, lParam);
     if (const UINT twin = ListTwin(message)) {
         const LRESULT r = ToList(*s, twin, wParam, lParam);
-        if (message == CB_DELETESTRING || message == CB_INSERTSTRING || message == CB_ADDSTRING) Repaint(hwnd);
+        if (message == CB_DELETESTRING || message == CB_INSERTSTRING || message == CB_ADDSTRING)
+            Repaint(hwnd);
         return r;
     }
     switch (message) {
         case WM_NCCREATE: MakeState<ComboState>(hwnd); break;
-        case WM_CREATE: MakeParts(hwnd, *s, *reinterpret_cast<const CREATESTRUCTA*>(lParam)); return 0;
+        case WM_CREATE:
+            MakeParts(hwnd, *s, *reinterpret_cast<const CREATESTRUCTA*>(lParam));
+            return 0;
         case WM_DESTROY:
             if (IsWindow(s->list)) DestroyWindow(s->list);
             return 0;
@@ -832,7 +908,8 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
             // Enter and Escape belong to a dropped list.
             const auto* msg = reinterpret_cast<const MSG*>(lParam);
-            if (s->dropped && msg && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
+            if (s->dropped && msg && msg->message == WM_KEYDOWN &&
+                (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
                 code |= DLGC_WANTALLKEYS;
             return code;
         }
@@ -844,7 +921,8 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             // A row outside the list (or -1) clears the selection and answers CB_ERR.
             const auto row = static_cast<intptr_t>(wParam);
             const ListState* list = StateOf<ListState>(s->list);
-            const LRESULT r = ToList(*s, LB_SETCURSEL, list && Valid(*list, row) ? wParam : static_cast<WPARAM>(-1), 0);
+            const LRESULT r = ToList(
+                *s, LB_SETCURSEL, list && Valid(*list, row) ? wParam : static_cast<WPARAM>(-1), 0);
             ShowSelection(hwnd, *s);
             return r;
         }
@@ -856,19 +934,23 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return row;
         }
         case CB_SHOWDROPDOWN:
-            if (wParam) Drop(hwnd, *s);
-            else Close(hwnd, *s, false);
+            if (wParam)
+                Drop(hwnd, *s);
+            else
+                Close(hwnd, *s, false);
             return TRUE;
         case CB_GETDROPPEDSTATE: return s->dropped ? TRUE : FALSE;
         case CB_GETDROPPEDCONTROLRECT: {
             if (!lParam) return CB_ERR;
             RECT w{};
             GetWindowRect(hwnd, &w);
-            *reinterpret_cast<RECT*>(lParam) = RECT{w.left, w.top, w.right, w.top + std::max<LONG>(s->droppedHeight, w.bottom - w.top)};
+            *reinterpret_cast<RECT*>(lParam) = RECT{
+                w.left, w.top, w.right, w.top + std::max<LONG>(s->droppedHeight, w.bottom - w.top)};
             return TRUE;
         }
         case CB_GETITEMHEIGHT:
-            return static_cast<intptr_t>(wParam) == -1 ? s->fieldHeight : ToList(*s, LB_GETITEMHEIGHT, 0, 0);
+            return static_cast<intptr_t>(wParam) == -1 ? s->fieldHeight
+                                                       : ToList(*s, LB_GETITEMHEIGHT, 0, 0);
         case CB_SETITEMHEIGHT:
             if (static_cast<intptr_t>(wParam) == -1) {
                 if (lParam <= 0 || lParam > 255) return CB_ERR;
@@ -878,11 +960,14 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return ToList(*s, LB_SETITEMHEIGHT, wParam, lParam);
         case CB_LIMITTEXT: return s->edit ? SendMessage(s->edit, EM_LIMITTEXT, wParam, 0) : CB_ERR;
-        case CB_GETEDITSEL: return s->edit ? SendMessage(s->edit, EM_GETSEL, wParam, lParam) : CB_ERR;
+        case CB_GETEDITSEL:
+            return s->edit ? SendMessage(s->edit, EM_GETSEL, wParam, lParam) : CB_ERR;
         case CB_SETEDITSEL:
             if (!s->edit) return CB_ERR;
-            SendMessage(s->edit, EM_SETSEL, static_cast<WPARAM>(static_cast<short>(LOWORD(static_cast<uintptr_t>(lParam)))),
-                        static_cast<short>(HIWORD(static_cast<uintptr_t>(lParam))));
+            SendMessage(
+                s->edit, EM_SETSEL,
+                static_cast<WPARAM>(static_cast<short>(LOWORD(static_cast<uintptr_t>(lParam)))),
+                static_cast<short>(HIWORD(static_cast<uintptr_t>(lParam))));
             return TRUE;
         case kComboPicked:
             ToList(*s, LB_SETCURSEL, wParam, 0);
@@ -899,10 +984,13 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_GETTEXT:
             if (s->edit) return SendMessage(s->edit, WM_GETTEXT, wParam, lParam);
-            return CopyText(CurrentRow(*s) >= 0 ? RowText(*s, CurrentRow(*s)) : std::string(), wParam, lParam);
+            return CopyText(CurrentRow(*s) >= 0 ? RowText(*s, CurrentRow(*s)) : std::string(),
+                            wParam, lParam);
         case WM_GETTEXTLENGTH:
             if (s->edit) return SendMessage(s->edit, WM_GETTEXTLENGTH, 0, 0);
-            return CurrentRow(*s) >= 0 ? ToList(*s, LB_GETTEXTLEN, static_cast<WPARAM>(CurrentRow(*s)), 0) : 0;
+            return CurrentRow(*s) >= 0
+                       ? ToList(*s, LB_GETTEXTLEN, static_cast<WPARAM>(CurrentRow(*s)), 0)
+                       : 0;
         case WM_COMMAND:
             // The edit's changes, as the combo box's.
             if (s->edit && reinterpret_cast<HWND>(lParam) == s->edit) {
@@ -926,14 +1014,18 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             SetFocus(s->edit ? s->edit : hwnd);
             const RECT b = ButtonRect(hwnd);
             const bool onButton = Contains(b, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-            if (s->dropped) Close(hwnd, *s, false);
-            else if (!s->edit || onButton) Drop(hwnd, *s);
+            if (s->dropped)
+                Close(hwnd, *s, false);
+            else if (!s->edit || onButton)
+                Drop(hwnd, *s);
             return 0;
         }
         case WM_KEYDOWN:
             if (wParam == VK_F4 || (wParam == VK_DOWN && (GetKeyState(VK_MENU) & 0x8000))) {
-                if (s->dropped) Close(hwnd, *s, true);
-                else Drop(hwnd, *s);
+                if (s->dropped)
+                    Close(hwnd, *s, true);
+                else
+                    Drop(hwnd, *s);
             } else if (wParam == VK_UP || wParam == VK_DOWN) {
                 MoveSelection(hwnd, *s, wParam == VK_UP ? -1 : 1);
             } else if (s->dropped && wParam == VK_RETURN) {
@@ -971,7 +1063,9 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     LRESULT result = 0;
     s = StateOf<ComboState>(hwnd);  // none before WM_NCCREATE and after WM_NCDESTROY
-    if (s && CommonMessage(hwnd, message, wParam, lParam, s->font, [&](HDC dc) { PaintCombo(hwnd, dc, *s); }, &result))
+    if (s && CommonMessage(
+                 hwnd, message, wParam, lParam, s->font, [&](HDC dc) { PaintCombo(hwnd, dc, *s); },
+                 &result))
         return result;
     return DefWindowProc(hwnd, message, wParam, lParam);
 }

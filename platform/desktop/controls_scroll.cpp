@@ -57,7 +57,9 @@ struct BarState {
 };
 
 bool Vertical(HWND hwnd) { return (StyleOf(hwnd) & SBS_VERT) != 0; }
-int Along(HWND hwnd, LPARAM lParam) { return Vertical(hwnd) ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam); }
+int Along(HWND hwnd, LPARAM lParam) {
+    return Vertical(hwnd) ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam);
+}
 
 struct BarLayout {
     int length;     // along the bar
@@ -76,10 +78,14 @@ BarLayout LayoutOf(HWND hwnd, const RangeInfo& r) {
     l.arrow = std::min(l.thickness, l.length / 2);
     const int track = l.length - 2 * l.arrow;
     const int span = r.max - r.min + 1;
-    l.thumbLength = r.page ? std::max(8, static_cast<int>(static_cast<int64_t>(track) * r.page / span)) : l.thickness;
+    l.thumbLength = r.page
+                        ? std::max(8, static_cast<int>(static_cast<int64_t>(track) * r.page / span))
+                        : l.thickness;
     l.thumbLength = std::min(l.thumbLength, track);
     const int steps = r.max - r.min - std::max(static_cast<int>(r.page) - 1, 0);
-    l.thumbStart = l.arrow + (steps > 0 ? static_cast<int>(static_cast<int64_t>(r.pos - r.min) * (track - l.thumbLength) / steps) : 0);
+    l.thumbStart = l.arrow + (steps > 0 ? static_cast<int>(static_cast<int64_t>(r.pos - r.min) *
+                                                           (track - l.thumbLength) / steps)
+                                        : 0);
     return l;
 }
 
@@ -104,8 +110,8 @@ void SendScroll(HWND hwnd, bool vertical, WORD code, int pos) {
     HWND to = GetWindow(hwnd, GW_OWNER);
     if (!to) to = GetParent(hwnd);
     if (to)
-        SendMessage(to, vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)),
-                    reinterpret_cast<LPARAM>(hwnd));
+        SendMessage(to, vertical ? WM_VSCROLL : WM_HSCROLL,
+                    MAKEWPARAM(code, static_cast<WORD>(pos)), reinterpret_cast<LPARAM>(hwnd));
 }
 
 void PaintArrow(HDC dc, const RECT& r, bool vertical, bool less) {
@@ -114,7 +120,8 @@ void PaintArrow(HDC dc, const RECT& r, bool vertical, bool less) {
     const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
     for (int i = 0; i < 4; ++i) {
         const int d = less ? i - 2 : 1 - i;  // the point towards the arrow's end
-        const RECT line = vertical ? RECT{cx - i, cy + d, cx + i + 1, cy + d + 1} : RECT{cx + d, cy - i, cx + d + 1, cy + i + 1};
+        const RECT line = vertical ? RECT{cx - i, cy + d, cx + i + 1, cy + d + 1}
+                                   : RECT{cx + d, cy - i, cx + d + 1, cy + i + 1};
         FillSys(dc, line, COLOR_BTNTEXT);
     }
 }
@@ -124,7 +131,9 @@ void PaintBar(HWND hwnd, HDC dc, BarState& s) {
     GetClientRect(hwnd, &c);
     const bool v = Vertical(hwnd);
     const BarLayout l = LayoutOf(hwnd, s.info);
-    auto span = [&](int from, int to) { return v ? RECT{0, from, c.right, to} : RECT{from, 0, to, c.bottom}; };
+    auto span = [&](int from, int to) {
+        return v ? RECT{0, from, c.right, to} : RECT{from, 0, to, c.bottom};
+    };
     HBRUSH track = ControlColors(hwnd, dc, WM_CTLCOLORSCROLLBAR);
     const RECT middle = span(l.arrow, l.length - l.arrow);
     FillRect(dc, &middle, track);
@@ -151,7 +160,8 @@ bool WithInfo(HWND hwnd, int bar, const std::function<void(RangeInfo&)>& use) {
     if (bar != SB_HORZ && bar != SB_VERT) return false;
     WindowBars& w = TheWindowBars();
     std::lock_guard lk(w.lock);
-    for (auto it = w.bars.begin(); it != w.bars.end();) it = IsWindow(it->first.first) ? std::next(it) : w.bars.erase(it);
+    for (auto it = w.bars.begin(); it != w.bars.end();)
+        it = IsWindow(it->first.first) ? std::next(it) : w.bars.erase(it);
     use(w.bars[{hwnd, bar}]);
     return true;
 }
@@ -183,8 +193,12 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!s && message != WM_NCCREATE) return DefWindowProc(hwnd, message, wParam, lParam);
     const bool v = s && Vertical(hwnd);
     switch (message) {
-        case WM_NCCREATE: MakeState<BarState>(hwnd); return DefWindowProc(hwnd, message, wParam, lParam);
-        case WM_NCDESTROY: DropState<BarState>(hwnd); return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_NCCREATE:
+            MakeState<BarState>(hwnd);
+            return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_NCDESTROY:
+            DropState<BarState>(hwnd);
+            return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_GETDLGCODE: return DLGC_WANTARROWS;
         case SBM_SETPOS: {
             const int old = s->info.pos;
@@ -252,7 +266,9 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         default: break;
     }
     LRESULT result = 0;
-    if (CommonMessage(hwnd, message, wParam, lParam, s->font, [&](HDC dc) { PaintBar(hwnd, dc, *s); }, &result))
+    if (CommonMessage(
+            hwnd, message, wParam, lParam, s->font, [&](HDC dc) { PaintBar(hwnd, dc, *s); },
+            &result))
         return result;
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
@@ -276,15 +292,16 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
 
 BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
     if (!info || !(info->fMask & (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS))) return FALSE;
-    return WithInfo(hwnd, bar, [&](RangeInfo& r) {
-               if (info->fMask & SIF_RANGE) {
-                   info->nMin = r.min;
-                   info->nMax = r.max;
-               }
-               if (info->fMask & SIF_PAGE) info->nPage = r.page;
-               if (info->fMask & SIF_POS) info->nPos = r.pos;
-               if (info->fMask & SIF_TRACKPOS) info->nTrackPos = r.trackPos;
-           })
+    return WithInfo(hwnd, bar,
+                    [&](RangeInfo& r) {
+                        if (info->fMask & SIF_RANGE) {
+                            info->nMin = r.min;
+                            info->nMax = r.max;
+                        }
+                        if (info->fMask & SIF_PAGE) info->nPage = r.page;
+                        if (info->fMask & SIF_POS) info->nPos = r.pos;
+                        if (info->fMask & SIF_TRACKPOS) info->nTrackPos = r.trackPos;
+                    })
                ? TRUE
                : FALSE;
 }
@@ -319,10 +336,11 @@ BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw) {
 }
 
 BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max) {
-    return WithInfo(hwnd, bar, [&](RangeInfo& r) {
-               if (min) *min = r.min;
-               if (max) *max = r.max;
-           })
+    return WithInfo(hwnd, bar,
+                    [&](RangeInfo& r) {
+                        if (min) *min = r.min;
+                        if (max) *max = r.max;
+                    })
                ? TRUE
                : FALSE;
 }
@@ -361,7 +379,10 @@ RECT ThumbRect(HWND hwnd, const TrackState& s) {
     GetClientRect(hwnd, &c);
     int from = 0, to = 0;
     ChannelSpan(hwnd, &from, &to);
-    const int centre = from + (s.max > s.min ? static_cast<int>(static_cast<int64_t>(s.pos - s.min) * (to - from) / (s.max - s.min)) : 0);
+    const int centre =
+        from + (s.max > s.min ? static_cast<int>(static_cast<int64_t>(s.pos - s.min) * (to - from) /
+                                                 (s.max - s.min))
+                              : 0);
     const int across = TrackVertical(hwnd) ? c.right : c.bottom;
     const int a = centre - kThumbWidth / 2, b = a + kThumbWidth;
     return TrackVertical(hwnd) ? RECT{2, a, across - 2, b} : RECT{a, 2, b, across - 2};
@@ -372,7 +393,9 @@ int ValueAt(HWND hwnd, const TrackState& s, int at) {
     ChannelSpan(hwnd, &from, &to);
     if (to <= from || s.max <= s.min) return s.min;
     const int offset = std::clamp(at - from, 0, to - from);
-    return s.min + static_cast<int>((static_cast<int64_t>(offset) * (s.max - s.min) + (to - from) / 2) / (to - from));
+    return s.min +
+           static_cast<int>((static_cast<int64_t>(offset) * (s.max - s.min) + (to - from) / 2) /
+                            (to - from));
 }
 
 void SetTrackPos(HWND hwnd, TrackState& s, int pos) {
@@ -382,7 +405,9 @@ void SetTrackPos(HWND hwnd, TrackState& s, int pos) {
     Repaint(hwnd);
 }
 
-void TrackNotify(HWND hwnd, const TrackState& s, WORD code) { SendScroll(hwnd, TrackVertical(hwnd), code, s.pos); }
+void TrackNotify(HWND hwnd, const TrackState& s, WORD code) {
+    SendScroll(hwnd, TrackVertical(hwnd), code, s.pos);
+}
 
 void PaintTrack(HWND hwnd, HDC dc, TrackState& s) {
     RECT c{};
@@ -392,7 +417,8 @@ void PaintTrack(HWND hwnd, HDC dc, TrackState& s) {
     ChannelSpan(hwnd, &from, &to);
     const bool v = TrackVertical(hwnd);
     const int mid = (v ? c.right : c.bottom) / 2;
-    const RECT channel = v ? RECT{mid - 2, from - 2, mid + 2, to + 2} : RECT{from - 2, mid - 2, to + 2, mid + 2};
+    const RECT channel =
+        v ? RECT{mid - 2, from - 2, mid + 2, to + 2} : RECT{from - 2, mid - 2, to + 2, mid + 2};
     FillSys(dc, channel, COLOR_WINDOW);
     DrawEdge3D(dc, channel, true);
     if (StyleOf(hwnd) & TBS_NOTHUMB) return;
@@ -408,15 +434,17 @@ LRESULT TrackBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     TrackState* s = StateOf<TrackState>(hwnd);
     if (!s && message != WM_NCCREATE) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
-        case WM_NCCREATE: MakeState<TrackState>(hwnd); return DefWindowProc(hwnd, message, wParam, lParam);
-        case WM_NCDESTROY: DropState<TrackState>(hwnd); return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_NCCREATE:
+            MakeState<TrackState>(hwnd);
+            return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_NCDESTROY:
+            DropState<TrackState>(hwnd);
+            return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_GETDLGCODE: return DLGC_WANTARROWS;
         case TBM_GETPOS: return s->pos;
         case TBM_GETRANGEMIN: return s->min;
         case TBM_GETRANGEMAX: return s->max;
-        case TBM_SETPOS:
-            SetTrackPos(hwnd, *s, static_cast<int>(lParam));
-            return 0;
+        case TBM_SETPOS: SetTrackPos(hwnd, *s, static_cast<int>(lParam)); return 0;
         case TBM_SETRANGE:
         case TBM_SETRANGEMIN:
         case TBM_SETRANGEMAX:
@@ -444,8 +472,9 @@ LRESULT TrackBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             RECT c{};
             GetClientRect(hwnd, &c);
             const int mid = (TrackVertical(hwnd) ? c.right : c.bottom) / 2;
-            *reinterpret_cast<RECT*>(lParam) = TrackVertical(hwnd) ? RECT{mid - 2, from - 2, mid + 2, to + 2}
-                                                                   : RECT{from - 2, mid - 2, to + 2, mid + 2};
+            *reinterpret_cast<RECT*>(lParam) = TrackVertical(hwnd)
+                                                   ? RECT{mid - 2, from - 2, mid + 2, to + 2}
+                                                   : RECT{from - 2, mid - 2, to + 2, mid + 2};
             return 0;
         }
         case WM_LBUTTONDOWN:
@@ -470,7 +499,10 @@ LRESULT TrackBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_MOUSEMOVE:
             if (s->dragging) {
                 const int before = s->pos;
-                SetTrackPos(hwnd, *s, ValueAt(hwnd, *s, TrackVertical(hwnd) ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam)));
+                SetTrackPos(
+                    hwnd, *s,
+                    ValueAt(hwnd, *s,
+                            TrackVertical(hwnd) ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam)));
                 if (s->pos != before) TrackNotify(hwnd, *s, TB_THUMBTRACK);
             }
             return 0;
@@ -501,8 +533,8 @@ LRESULT TrackBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_KEYUP:
-            if (wParam == VK_LEFT || wParam == VK_UP || wParam == VK_RIGHT || wParam == VK_DOWN || wParam == VK_PRIOR ||
-                wParam == VK_NEXT || wParam == VK_HOME || wParam == VK_END)
+            if (wParam == VK_LEFT || wParam == VK_UP || wParam == VK_RIGHT || wParam == VK_DOWN ||
+                wParam == VK_PRIOR || wParam == VK_NEXT || wParam == VK_HOME || wParam == VK_END)
                 TrackNotify(hwnd, *s, TB_ENDTRACK);
             return 0;
         case WM_SETFOCUS:
@@ -513,7 +545,9 @@ LRESULT TrackBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         default: break;
     }
     LRESULT result = 0;
-    if (CommonMessage(hwnd, message, wParam, lParam, s->font, [&](HDC dc) { PaintTrack(hwnd, dc, *s); }, &result))
+    if (CommonMessage(
+            hwnd, message, wParam, lParam, s->font, [&](HDC dc) { PaintTrack(hwnd, dc, *s); },
+            &result))
         return result;
     return DefWindowProc(hwnd, message, wParam, lParam);
 }

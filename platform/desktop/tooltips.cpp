@@ -83,11 +83,14 @@ LRESULT SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         GetCursorPos(&m.pt);
         SendMessage(sub.tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
     }
-    if (message == WM_NCDESTROY) SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<intptr_t>(sub.proc));
+    if (message == WM_NCDESTROY)
+        SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<intptr_t>(sub.proc));
     return CallWindowProc(sub.proc, hwnd, message, wParam, lParam);
 }
 
-bool SameTool(const Tool& t, const TOOLINFO& info) { return t.owner == info.hwnd && t.id == info.uId; }
+bool SameTool(const Tool& t, const TOOLINFO& info) {
+    return t.owner == info.hwnd && t.id == info.uId;
+}
 
 // Whether the tool covers a point of `hwnd`'s client area.
 bool Covers(const Tool& t, HWND hwnd, POINT client) {
@@ -115,7 +118,8 @@ bool PointerOnTool(const Tool& t) {
 
 void NotifyOwner(HWND tip, const Tool& t, UINT code) {
     NMHDR h{tip, t.id, code};
-    if (IsWindow(t.owner)) SendMessage(t.owner, WM_NOTIFY, static_cast<WPARAM>(t.id), reinterpret_cast<LPARAM>(&h));
+    if (IsWindow(t.owner))
+        SendMessage(t.owner, WM_NOTIFY, static_cast<WPARAM>(t.id), reinterpret_cast<LPARAM>(&h));
 }
 
 void Hide(HWND tip, TipState& s) {
@@ -142,11 +146,14 @@ std::string TipText(HWND tip, const Tool& t) {
     info.hinst = t.hinst;
     info.uFlags = t.flags;
     info.lParam = t.lParam;
-    if (IsWindow(t.owner)) SendMessage(t.owner, WM_NOTIFY, static_cast<WPARAM>(t.id), reinterpret_cast<LPARAM>(&info));
+    if (IsWindow(t.owner))
+        SendMessage(t.owner, WM_NOTIFY, static_cast<WPARAM>(t.id), reinterpret_cast<LPARAM>(&info));
     // A string resource number (a small value) names no text this program holds.
     const char* text = info.lpszText;
-    if (!text || text == LPSTR_TEXTCALLBACK || reinterpret_cast<uintptr_t>(text) < 0x10000) return {};
-    return text == info.szText ? std::string(info.szText, strnlen(info.szText, sizeof info.szText)) : std::string(text);
+    if (!text || text == LPSTR_TEXTCALLBACK || reinterpret_cast<uintptr_t>(text) < 0x10000)
+        return {};
+    return text == info.szText ? std::string(info.szText, strnlen(info.szText, sizeof info.szText))
+                               : std::string(text);
 }
 
 void Show(HWND tip, TipState& s) {
@@ -158,7 +165,8 @@ void Show(HWND tip, TipState& s) {
     HGDIOBJ old = SelectObject(dc, FontOr(s.font));
     RECT size{0, 0, s.maxWidth > 0 ? s.maxWidth : 0, 0};
     DrawText(dc, s.text.c_str(), -1, &size,
-             DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (s.maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
+             DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS |
+                 (s.maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
     SelectObject(dc, old);
     DeleteDC(dc);
     const int width = size.right + 2 * kPadding + 2, height = size.bottom + 2 * kPadding;
@@ -202,7 +210,8 @@ void PaintTip(HWND tip, HDC dc, TipState& s) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
     RECT text{r.left + kPadding + 1, r.top + kPadding, r.right - kPadding, r.bottom - kPadding};
-    DrawText(dc, s.text.c_str(), -1, &text, DT_NOPREFIX | DT_EXPANDTABS | (s.maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
+    DrawText(dc, s.text.c_str(), -1, &text,
+             DT_NOPREFIX | DT_EXPANDTABS | (s.maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
     SelectObject(dc, old);
 }
 
@@ -213,7 +222,8 @@ Tool FromInfo(const TOOLINFO& info) {
     t.id = info.uId;
     t.rect = info.rect;
     t.callback = info.lpszText == LPSTR_TEXTCALLBACK;
-    if (!t.callback && info.lpszText && reinterpret_cast<uintptr_t>(info.lpszText) >= 0x10000) t.text = info.lpszText;
+    if (!t.callback && info.lpszText && reinterpret_cast<uintptr_t>(info.lpszText) >= 0x10000)
+        t.text = info.lpszText;
     t.hinst = info.hinst;
     t.lParam = info.lParam;
     return t;
@@ -247,7 +257,8 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 }
             }
             for (const auto& [window, proc] : restore)
-                if (IsWindow(window)) SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<intptr_t>(proc));
+                if (IsWindow(window))
+                    SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<intptr_t>(proc));
             DropState<TipState>(hwnd);
             return DefWindowProc(hwnd, message, wParam, lParam);
         }
@@ -257,19 +268,24 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             const auto* info = reinterpret_cast<const TOOLINFO*>(lParam);
             if (!info || !IsWindow(info->hwnd)) return FALSE;
             Tool t = FromInfo(*info);
-            auto same = std::find_if(s->tools.begin(), s->tools.end(), [&](const Tool& x) { return SameTool(x, *info); });
-            if (same != s->tools.end()) *same = t;
-            else s->tools.push_back(t);
+            auto same = std::find_if(s->tools.begin(), s->tools.end(),
+                                     [&](const Tool& x) { return SameTool(x, *info); });
+            if (same != s->tools.end())
+                *same = t;
+            else
+                s->tools.push_back(t);
             const auto window = (t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) : t.owner;
             if ((t.flags & TTF_SUBCLASS) && IsWindow(window)) {
-                // Windows made with a procedure object (GWLP_WNDPROC reads null) can only be relayed.
+                // Windows made with a procedure object (GWLP_WNDPROC reads null) can only be
+                // relayed.
                 const auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(window, GWLP_WNDPROC));
                 Subclasses& all = TheSubclasses();
                 std::unique_lock lk(all.lock);
                 if (proc && proc != SubclassProc && !all.byWindow.count(window)) {
                     all.byWindow[window] = Subclass{proc, hwnd};
                     lk.unlock();
-                    SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<intptr_t>(SubclassProc));
+                    SetWindowLongPtr(window, GWLP_WNDPROC,
+                                     reinterpret_cast<intptr_t>(SubclassProc));
                 }
             }
             return TRUE;
@@ -277,7 +293,8 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case TTM_DELTOOL: {
             const auto* info = reinterpret_cast<const TOOLINFO*>(lParam);
             if (!info) return 0;
-            auto it = std::find_if(s->tools.begin(), s->tools.end(), [&](const Tool& x) { return SameTool(x, *info); });
+            auto it = std::find_if(s->tools.begin(), s->tools.end(),
+                                   [&](const Tool& x) { return SameTool(x, *info); });
             if (it == s->tools.end()) return 0;
             Leave(hwnd, *s);
             s->tools.erase(it);
@@ -304,13 +321,18 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case TTM_POP: Hide(hwnd, *s); return 0;
         case TTM_SETDELAYTIME: {
-            const int ms = static_cast<int>(static_cast<short>(LOWORD(static_cast<uintptr_t>(lParam))));
+            const int ms =
+                static_cast<int>(static_cast<short>(LOWORD(static_cast<uintptr_t>(lParam))));
             const bool reset = ms < 0;
-            if (wParam == TTDT_INITIAL) s->initialMs = reset ? DefaultInitial() : static_cast<UINT>(ms);
-            if (wParam == TTDT_AUTOPOP) s->autopopMs = reset ? DefaultAutopop() : static_cast<UINT>(ms);
-            if (wParam == TTDT_RESHOW) s->reshowMs = reset ? DefaultReshow() : static_cast<UINT>(ms);
+            if (wParam == TTDT_INITIAL)
+                s->initialMs = reset ? DefaultInitial() : static_cast<UINT>(ms);
+            if (wParam == TTDT_AUTOPOP)
+                s->autopopMs = reset ? DefaultAutopop() : static_cast<UINT>(ms);
+            if (wParam == TTDT_RESHOW)
+                s->reshowMs = reset ? DefaultReshow() : static_cast<UINT>(ms);
             if (wParam == TTDT_AUTOMATIC) {
-                // The others follow the initial delay: ten times for the pop-up, a fifth for the next tool.
+                // The others follow the initial delay: ten times for the pop-up, a fifth for the
+                // next tool.
                 s->initialMs = reset ? DefaultInitial() : static_cast<UINT>(ms);
                 s->autopopMs = s->initialMs * 10;
                 s->reshowMs = s->initialMs / 5;
@@ -321,17 +343,21 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (wParam == kShowTimer) {
                 KillTimer(hwnd, kShowTimer);
-                if (s->current >= 0 && PointerOnTool(s->tools[static_cast<size_t>(s->current)])) Show(hwnd, *s);
+                if (s->current >= 0 && PointerOnTool(s->tools[static_cast<size_t>(s->current)]))
+                    Show(hwnd, *s);
             } else if (wParam == kPopTimer) {
                 Hide(hwnd, *s);
             } else if (wParam == kLeaveTimer) {
-                if (s->current < 0 || !PointerOnTool(s->tools[static_cast<size_t>(s->current)])) Leave(hwnd, *s);
+                if (s->current < 0 || !PointerOnTool(s->tools[static_cast<size_t>(s->current)]))
+                    Leave(hwnd, *s);
             }
             return 0;
         default: break;
     }
     LRESULT result = 0;
-    if (CommonMessage(hwnd, message, wParam, lParam, s->font, [&](HDC dc) { PaintTip(hwnd, dc, *s); }, &result))
+    if (CommonMessage(
+            hwnd, message, wParam, lParam, s->font, [&](HDC dc) { PaintTip(hwnd, dc, *s); },
+            &result))
         return result;
     return DefWindowProc(hwnd, message, wParam, lParam);
 }

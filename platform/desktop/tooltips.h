@@ -39,9 +39,9 @@ inline constexpr UINT TTN_POP = static_cast<UINT>(-522);
 struct TOOLINFO {
     UINT cbSize;
     UINT uFlags;
-    HWND hwnd;      // the window that gets TTN_NEEDTEXT (and holds `rect`)
-    UINT_PTR uId;   // the tool's id, or with TTF_IDISHWND the tool window
-    RECT rect;      // without TTF_IDISHWND: the tool in hwnd's client coordinates
+    HWND hwnd;     // the window that gets TTN_NEEDTEXT (and holds `rect`)
+    UINT_PTR uId;  // the tool's id, or with TTF_IDISHWND the tool window
+    RECT rect;     // without TTF_IDISHWND: the tool in hwnd's client coordinates
     HINSTANCE hinst;
     char* lpszText;  // the text, or LPSTR_TEXTCALLBACK
     LPARAM lParam;

@@ -1,3 +1,5 @@
+#include "platform/desktop/controls.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "platform/base/clock.h"
 #include "platform/base/hresult.h"
-#include "platform/desktop/controls.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/tests/dialog_template.h"
 #include "platform/desktop/tooltips.h"
@@ -35,11 +36,14 @@ INT_PTR ControlsDialogProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     switch (msg) {
         case WM_INITDIALOG: return TRUE;
         case WM_COMMAND: {
-            std::string entry = "command " + std::to_string(LOWORD(w)) + " " + std::to_string(HIWORD(w));
+            std::string entry =
+                "command " + std::to_string(LOWORD(w)) + " " + std::to_string(HIWORD(w));
             // A button's check as the parent hears about the click.
             char cls[16] = "";
             if (l) GetClassName(reinterpret_cast<HWND>(l), cls, sizeof cls);
-            if (HIWORD(w) == BN_CLICKED && std::string(cls) == "Button") entry += " check " + std::to_string(SendMessage(reinterpret_cast<HWND>(l), BM_GETCHECK, 0, 0));
+            if (HIWORD(w) == BN_CLICKED && std::string(cls) == "Button")
+                entry += " check " +
+                         std::to_string(SendMessage(reinterpret_cast<HWND>(l), BM_GETCHECK, 0, 0));
             g_ctlLog.push_back(entry);
             return TRUE;
         }
@@ -51,23 +55,28 @@ INT_PTR ControlsDialogProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
         case WM_MEASUREITEM: {
             // Rows whose value is a small number are that high, all others 20.
             auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
-            m->itemHeight = m->itemData >= 5 && m->itemData < 100 ? static_cast<UINT>(m->itemData) : 20;
+            m->itemHeight =
+                m->itemData >= 5 && m->itemData < 100 ? static_cast<UINT>(m->itemData) : 20;
             g_ctlLog.push_back("measure " + std::to_string(static_cast<int>(m->itemID)));
             return TRUE;
         }
         case WM_DRAWITEM: {
             const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(l);
             g_ctlDrawn.push_back(*d);
-            HBRUSH b = CreateSolidBrush(d->itemState & ODS_SELECTED ? RGB(0, 200, 0) : RGB(0, 0, 200));
+            HBRUSH b =
+                CreateSolidBrush(d->itemState & ODS_SELECTED ? RGB(0, 200, 0) : RGB(0, 0, 200));
             FillRect(d->hDC, &d->rcItem, b);
             DeleteObject(b);
             return TRUE;
         }
         case WM_HSCROLL:
         case WM_VSCROLL:
-            g_ctlLog.push_back((msg == WM_HSCROLL ? "h " : "v ") + std::to_string(LOWORD(w)) + " " + std::to_string(HIWORD(w)));
+            g_ctlLog.push_back((msg == WM_HSCROLL ? "h " : "v ") + std::to_string(LOWORD(w)) + " " +
+                               std::to_string(HIWORD(w)));
             return TRUE;
-        case WM_DELETEITEM: g_ctlDeleted.push_back(reinterpret_cast<DELETEITEMSTRUCT*>(l)->itemData); return TRUE;
+        case WM_DELETEITEM:
+            g_ctlDeleted.push_back(reinterpret_cast<DELETEITEMSTRUCT*>(l)->itemData);
+            return TRUE;
         case WM_VKEYTOITEM: return static_cast<INT_PTR>(g_ctlVKeyAnswer);
         case WM_NOTIFY:
             // A handled notification answers through DWLP_MSGRESULT.
@@ -149,7 +158,9 @@ protected:
         return buffer;
     }
     HWND Item(int id) const { return GetDlgItem(dialog_, id); }
-    TemplateBuilder Dialog() { return TemplateBuilder(WS_POPUP | WS_VISIBLE, 200, 120, "Tahoma", 8); }
+    TemplateBuilder Dialog() {
+        return TemplateBuilder(WS_POPUP | WS_VISIBLE, 200, 120, "Tahoma", 8);
+    }
 
     HWND dialog_ = nullptr;
 };
@@ -223,7 +234,7 @@ TEST_F(ControlsTest, ButtonPixelsAndOwnerDraw) {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     EXPECT_EQ(Pixel(Item(10), 10, 10), face);
     EXPECT_EQ(Pixel(Item(10), 0, 0), GetSysColor(COLOR_BTNHIGHLIGHT));  // raised edge
-    EXPECT_EQ(Pixel(Item(13), 0, 0), GetSysColor(COLOR_WINDOWFRAME));   // the default button's frame
+    EXPECT_EQ(Pixel(Item(13), 0, 0), GetSysColor(COLOR_WINDOWFRAME));  // the default button's frame
     SendMessage(Item(10), BM_SETSTATE, TRUE, 0);
     Pump();
     EXPECT_EQ(Pixel(Item(10), 0, 0), GetSysColor(COLOR_BTNSHADOW));  // pressed: flat shadow frame
@@ -283,7 +294,8 @@ TEST_F(ControlsTest, StaticsAskForColoursPassClicksOnAndShowBitmaps) {
     SelectObject(mem, old);
     DeleteDC(mem);
     DeleteObject(green);
-    EXPECT_EQ(SendMessage(Item(22), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)), 0);
+    EXPECT_EQ(SendMessage(Item(22), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)),
+              0);
     SendMessage(Item(23), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
     EXPECT_EQ(SendMessage(Item(22), STM_SETIMAGE, IMAGE_ICON, 0), 0);  // not an icon static
     Pump();
@@ -296,7 +308,8 @@ TEST_F(ControlsTest, StaticsAskForColoursPassClicksOnAndShowBitmaps) {
     EXPECT_GT(r.right, 4);
     EXPECT_EQ(Pixel(Item(23), 0, 0), RGB(0, 128, 0));
     EXPECT_EQ(Pixel(Item(23), (r.right - 4) / 2 + 3, (r.bottom - 3) / 2 + 2), RGB(255, 255, 0));
-    EXPECT_EQ(SendMessage(Item(22), STM_GETIMAGE, IMAGE_BITMAP, 0), reinterpret_cast<LRESULT>(bitmap));
+    EXPECT_EQ(SendMessage(Item(22), STM_GETIMAGE, IMAGE_BITMAP, 0),
+              reinterpret_cast<LRESULT>(bitmap));
     DestroyWindow(dialog_);
     DeleteObject(bitmap);
 }
@@ -322,8 +335,8 @@ TEST_F(ControlsTest, EditTypingSelectionLimitAndNotifications) {
     g_ctlLog.clear();
     Type("Hi");
     EXPECT_EQ(Text(edit), "Hi");
-    EXPECT_EQ(g_ctlLog, (std::vector<std::string>{"command 30 1024", "command 30 768", "command 30 1024",
-                                                  "command 30 768"}));
+    EXPECT_EQ(g_ctlLog, (std::vector<std::string>{"command 30 1024", "command 30 768",
+                                                  "command 30 1024", "command 30 768"}));
     EXPECT_TRUE(SendMessage(edit, EM_GETMODIFY, 0, 0));
 
     // Keys: Home, Shift+Right selects, Delete removes, Backspace at the start does nothing.
@@ -429,7 +442,9 @@ TEST_F(ControlsTest, EditDrawsItsSelectionAndMultiLineEditsKeepLines) {
         EXPECT_EQ(words[static_cast<size_t>(at) - 1], ' ') << line;
         EXPECT_EQ(at % 5, 0) << line;
     }
-    SetWindowText(plain, "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz");  // no space: inside the word
+    SetWindowText(
+        plain,
+        "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz");  // no space: inside the word
     EXPECT_GT(SendMessage(plain, EM_GETLINECOUNT, 0, 0), 1);
 
     // Without ES_AUTOVSCROLL no more lines are taken than fit the height.
@@ -473,7 +488,9 @@ TEST_F(ControlsTest, EditDrawsItsSelectionAndMultiLineEditsKeepLines) {
     Pump();
     EXPECT_EQ(Pixel(wants, 10, 3), GetSysColor(COLOR_WINDOW));
     EXPECT_EQ(Pixel(wants, 21, 2), GetSysColor(COLOR_HIGHLIGHT));
-    EXPECT_EQ(LOWORD(static_cast<uintptr_t>(SendMessage(wants, EM_CHARFROMPOS, 0, MAKELPARAM(21, 5)))), 0);
+    EXPECT_EQ(
+        LOWORD(static_cast<uintptr_t>(SendMessage(wants, EM_CHARFROMPOS, 0, MAKELPARAM(21, 5)))),
+        0);
     SendMessage(wants, EM_SETRECT, 0, 0);
     SendMessage(wants, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
     EXPECT_EQ(format.left, 1);
@@ -481,11 +498,13 @@ TEST_F(ControlsTest, EditDrawsItsSelectionAndMultiLineEditsKeepLines) {
 
 TEST_F(ControlsTest, ListBoxRowsSelectionAndNotifications) {
     TemplateBuilder t = Dialog();
-    t.Item(kCtlList, LBS_NOTIFY | LBS_SORT | LBS_WANTKEYBOARDINPUT | WS_TABSTOP, 5, 5, 80, 60, 40, "")
+    t.Item(kCtlList, LBS_NOTIFY | LBS_SORT | LBS_WANTKEYBOARDINPUT | WS_TABSTOP, 5, 5, 80, 60, 40,
+           "")
         .Item(kCtlList, LBS_EXTENDEDSEL, 100, 5, 80, 60, 41, "");
     Make(t);
     const HWND list = Item(40);
-    for (const char* s : {"pear", "Apple", "fig", "apricot"}) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    for (const char* s : {"pear", "Apple", "fig", "apricot"})
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
     char text[32];
     std::vector<std::string> rows;
     for (int i = 0; i < SendMessage(list, LB_GETCOUNT, 0, 0); ++i) {
@@ -509,11 +528,16 @@ TEST_F(ControlsTest, ListBoxRowsSelectionAndNotifications) {
         const char* text;
         LRESULT row;
     };
-    const Case cases[] = {{LB_FINDSTRING, -1, "AP", 0}, {LB_FINDSTRING, 0, "ap", 1}, {LB_FINDSTRING, 1, "ap", 0},
-                          {LB_FINDSTRINGEXACT, -1, "FIG", 2}, {LB_FINDSTRINGEXACT, -1, "fi", LB_ERR},
+    const Case cases[] = {{LB_FINDSTRING, -1, "AP", 0},
+                          {LB_FINDSTRING, 0, "ap", 1},
+                          {LB_FINDSTRING, 1, "ap", 0},
+                          {LB_FINDSTRINGEXACT, -1, "FIG", 2},
+                          {LB_FINDSTRINGEXACT, -1, "fi", LB_ERR},
                           {LB_FINDSTRING, -1, "kiwi", LB_ERR}};
     for (const Case& c : cases)
-        EXPECT_EQ(SendMessage(list, c.message, static_cast<WPARAM>(c.start), reinterpret_cast<LPARAM>(c.text)), c.row)
+        EXPECT_EQ(SendMessage(list, c.message, static_cast<WPARAM>(c.start),
+                              reinterpret_cast<LPARAM>(c.text)),
+                  c.row)
             << c.text << " from " << c.start;
 
     // LB_SETCURSEL sends no notification; -1 clears and still answers LB_ERR.
@@ -556,12 +580,14 @@ TEST_F(ControlsTest, ListBoxRowsSelectionAndNotifications) {
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 1);
     EXPECT_EQ(SendMessage(list, LB_GETITEMDATA, 2, 0), 77);
     EXPECT_EQ(SendMessage(list, LB_DELETESTRING, 5, 0), LB_ERR);
-    EXPECT_EQ(SendMessage(list, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>("zz")), 0);  // not sorted
+    EXPECT_EQ(SendMessage(list, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>("zz")),
+              0);  // not sorted
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 2);
 
     // Extended selection: Ctrl adds a row, Shift a range.
     const HWND multi = Item(41);
-    for (const char* s : {"a", "b", "c", "d"}) SendMessage(multi, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    for (const char* s : {"a", "b", "c", "d"})
+        SendMessage(multi, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
     EXPECT_EQ(SendMessage(multi, LB_SETCURSEL, 0, 0), LB_ERR);
     Click(multi, 10, h / 2);
     plat::desktop::Key(VK_CONTROL, true);
@@ -584,7 +610,7 @@ TEST_F(ControlsTest, OwnerDrawnListsMeasureDrawAndDeleteThroughTheParent) {
     Make(t);
     const HWND list = Item(40);
     EXPECT_EQ(SendMessage(list, LB_GETITEMHEIGHT, 0, 0), 20);  // the parent's answer at creation
-    SendMessage(list, LB_ADDSTRING, 0, 0x1234);                  // no strings: the value is the row
+    SendMessage(list, LB_ADDSTRING, 0, 0x1234);                // no strings: the value is the row
     SendMessage(list, LB_ADDSTRING, 0, 0x5678);
     SendMessage(list, LB_SETCURSEL, 1, 0);
     g_ctlDrawn.clear();
@@ -597,13 +623,16 @@ TEST_F(ControlsTest, OwnerDrawnListsMeasureDrawAndDeleteThroughTheParent) {
     EXPECT_EQ(Pixel(list, 5, 25), RGB(0, 200, 0));
     EXPECT_EQ(SendMessage(list, LB_FINDSTRING, static_cast<WPARAM>(-1), 0x5678), 1);
     ULONG_PTR value = 0;
-    EXPECT_EQ(SendMessage(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(&value)), static_cast<LRESULT>(sizeof value));
+    EXPECT_EQ(SendMessage(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(&value)),
+              static_cast<LRESULT>(sizeof value));
     EXPECT_EQ(value, 0x1234u);
     SendMessage(list, LB_RESETCONTENT, 0, 0);
     EXPECT_EQ(g_ctlDeleted, (std::vector<ULONG_PTR>{0x1234, 0x5678}));
 
     // Variable rows are measured one by one as they come and laid out by their own heights.
-    SetWindowLongPtr(list, GWL_STYLE, (GetWindowLongPtr(list, GWL_STYLE) & ~LBS_OWNERDRAWFIXED) | LBS_OWNERDRAWVARIABLE);
+    SetWindowLongPtr(
+        list, GWL_STYLE,
+        (GetWindowLongPtr(list, GWL_STYLE) & ~LBS_OWNERDRAWFIXED) | LBS_OWNERDRAWVARIABLE);
     g_ctlLog.clear();
     SendMessage(list, LB_ADDSTRING, 0, 10);
     SendMessage(list, LB_ADDSTRING, 0, 30);
@@ -616,8 +645,12 @@ TEST_F(ControlsTest, OwnerDrawnListsMeasureDrawAndDeleteThroughTheParent) {
     EXPECT_EQ(second.bottom, 60);
     Click(list, 5, 35);
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 1);
-    EXPECT_EQ(HIWORD(static_cast<uintptr_t>(SendMessage(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 45)))), 0);
-    EXPECT_EQ(LOWORD(static_cast<uintptr_t>(SendMessage(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 45)))), 2);
+    EXPECT_EQ(
+        HIWORD(static_cast<uintptr_t>(SendMessage(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 45)))),
+        0);
+    EXPECT_EQ(
+        LOWORD(static_cast<uintptr_t>(SendMessage(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 45)))),
+        2);
 }
 
 TEST_F(ControlsTest, ComboBoxDropsDownAndReportsTheChoiceInOrder) {
@@ -629,13 +662,15 @@ TEST_F(ControlsTest, ComboBoxDropsDownAndReportsTheChoiceInOrder) {
     char cls[16];
     GetClassName(combo, cls, sizeof cls);
     EXPECT_STREQ(cls, "ComboBox");
-    for (const char* s : {"red", "green", "blue"}) SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    for (const char* s : {"red", "green", "blue"})
+        SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
     EXPECT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 3);
 
     // The window is as high as the field; the dropped rectangle keeps the made height.
     RECT w{}, dropped{};
     GetWindowRect(combo, &w);
-    EXPECT_EQ(w.bottom - w.top, SendMessage(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0) + 6);
+    EXPECT_EQ(w.bottom - w.top,
+              SendMessage(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0) + 6);
     SendMessage(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
     RECT made{5, 5, 85, 65};
     MapDialogRect(dialog_, &made);
@@ -646,8 +681,12 @@ TEST_F(ControlsTest, ComboBoxDropsDownAndReportsTheChoiceInOrder) {
     EXPECT_EQ(Text(combo), "green");
     EXPECT_EQ(SendMessage(combo, CB_SETCURSEL, 7, 0), CB_ERR);
     EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), CB_ERR);
-    EXPECT_EQ(SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("BL")), 2);
-    EXPECT_EQ(SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("RED")), 0);
+    EXPECT_EQ(SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                          reinterpret_cast<LPARAM>("BL")),
+              2);
+    EXPECT_EQ(SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                          reinterpret_cast<LPARAM>("RED")),
+              0);
     char row[16];
     EXPECT_EQ(SendMessage(combo, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(row)), 3);
     EXPECT_EQ(SendMessage(combo, CB_GETLBTEXT, 5, reinterpret_cast<LPARAM>(row)), CB_ERR);
@@ -668,7 +707,8 @@ TEST_F(ControlsTest, ComboBoxDropsDownAndReportsTheChoiceInOrder) {
     EXPECT_EQ(p.top, w.bottom);
     Click(popup, 10, 5);
     EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
-    EXPECT_EQ(g_ctlLog, (std::vector<std::string>{"command 50 7", "command 50 9", "command 50 8", "command 50 1"}));
+    EXPECT_EQ(g_ctlLog, (std::vector<std::string>{"command 50 7", "command 50 9", "command 50 8",
+                                                  "command 50 1"}));
     EXPECT_EQ(Text(combo), "red");
     EXPECT_EQ(GetFocus(), combo);
     // The focused field shows its row highlighted, the button beside it in the face colour.
@@ -684,7 +724,8 @@ TEST_F(ControlsTest, ComboBoxDropsDownAndReportsTheChoiceInOrder) {
     Press(VK_DOWN);
     Press(VK_ESCAPE);
     EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 0);
-    EXPECT_EQ(g_ctlLog, (std::vector<std::string>{"command 50 7", "command 50 10", "command 50 8"}));
+    EXPECT_EQ(g_ctlLog,
+              (std::vector<std::string>{"command 50 7", "command 50 10", "command 50 8"}));
     // Closed, an arrow key moves the selection and reports it.
     g_ctlLog.clear();
     Press(VK_DOWN);
@@ -693,13 +734,17 @@ TEST_F(ControlsTest, ComboBoxDropsDownAndReportsTheChoiceInOrder) {
 
     // A drop-down combo box has an edit: typing there is the combo box's text.
     const HWND editable = Item(51);
-    for (const char* s : {"b", "a"}) SendMessage(editable, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
-    EXPECT_EQ(SendMessage(editable, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("a")), 0);
+    for (const char* s : {"b", "a"})
+        SendMessage(editable, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    EXPECT_EQ(SendMessage(editable, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                          reinterpret_cast<LPARAM>("a")),
+              0);
     g_ctlLog.clear();
     SetFocus(editable);
     Type("x");
     EXPECT_EQ(Text(editable), "x");
-    EXPECT_EQ(g_ctlLog, (std::vector<std::string>{"command 50 4", "command 51 3", "command 51 6", "command 51 5"}));
+    EXPECT_EQ(g_ctlLog, (std::vector<std::string>{"command 50 4", "command 51 3", "command 51 6",
+                                                  "command 51 5"}));
     SendMessage(editable, CB_SETCURSEL, 1, 0);
     EXPECT_EQ(Text(editable), "b");
 }
@@ -780,9 +825,10 @@ TEST_F(ControlsTest, TrackBarMovesItsThumbAndReportsTheCodes) {
     Make(t);
     RECT place{5, 5, 105, 25};
     MapDialogRect(dialog_, &place);
-    const HWND track = CreateWindowEx(0, TRACKBAR_CLASS, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, place.left, place.top,
-                                      place.right - place.left, place.bottom - place.top, dialog_,
-                                      reinterpret_cast<HMENU>(70), nullptr, nullptr);
+    const HWND track =
+        CreateWindowEx(0, TRACKBAR_CLASS, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, place.left,
+                       place.top, place.right - place.left, place.bottom - place.top, dialog_,
+                       reinterpret_cast<HMENU>(70), nullptr, nullptr);
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(SendMessage(track, TBM_GETRANGEMAX, 0, 0), 100);
     EXPECT_EQ(SendMessage(track, TBM_GETPAGESIZE, 0, 0), 20);
@@ -813,9 +859,10 @@ TEST_F(ControlsTest, TrackBarMovesItsThumbAndReportsTheCodes) {
     plat::desktop::MouseButton(VK_LBUTTON, false);
     Pump();
     EXPECT_EQ(SendMessage(track, TBM_GETPOS, 0, 0), -50);
-    EXPECT_EQ(g_ctlLog, (std::vector<std::string>{"h 5 " + std::to_string(static_cast<WORD>(-50)),
-                                                  "h 4 " + std::to_string(static_cast<WORD>(-50)),
-                                                  "h 8 " + std::to_string(static_cast<WORD>(-50))}));
+    EXPECT_EQ(g_ctlLog,
+              (std::vector<std::string>{"h 5 " + std::to_string(static_cast<WORD>(-50)),
+                                        "h 4 " + std::to_string(static_cast<WORD>(-50)),
+                                        "h 8 " + std::to_string(static_cast<WORD>(-50))}));
     // The thumb is drawn at its rectangle.
     Pump();
     SendMessage(track, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
@@ -830,10 +877,13 @@ TEST_F(ControlsTest, TrackBarMovesItsThumbAndReportsTheCodes) {
 TEST_F(ControlsTest, ListsAndEditsKeepTheirScrollBarValuesAndFollowThem) {
     TemplateBuilder t = Dialog();
     t.Item(kCtlList, WS_VSCROLL, 5, 5, 80, 60, 40, "")
-        .Item(kCtlEdit, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL, 100, 5, 80, 40, 30, "");
+        .Item(kCtlEdit, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL, 100, 5, 80, 40,
+              30, "");
     Make(t);
     const HWND list = Item(40), edit = Item(30);
-    for (int i = 0; i < 20; ++i) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_string(100 + i).c_str()));
+    for (int i = 0; i < 20; ++i)
+        SendMessage(list, LB_ADDSTRING, 0,
+                    reinterpret_cast<LPARAM>(std::to_string(100 + i).c_str()));
     SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
     ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &si));
     const int page = static_cast<int>(si.nPage);
@@ -888,9 +938,12 @@ TEST_F(ControlsTest, BadArgumentsAreRefusedAndChangeNothing) {
         {"combo field height of 0", combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 0, CB_ERR},
         {"tool without a window", nullptr, TTM_ADDTOOL, 0, 0, FALSE},
     };
-    HWND tip = CreateWindowEx(0, TOOLTIPS_CLASS, "", WS_POPUP, 0, 0, 0, 0, dialog_, nullptr, nullptr, nullptr);
-    for (const Case& c : cases) EXPECT_EQ(SendMessage(c.to ? c.to : tip, c.message, c.w, c.l), c.expected) << c.what;
-    TOOLINFO orphan{sizeof(TOOLINFO), 0, reinterpret_cast<HWND>(0x7777), 1, {}, nullptr, nullptr, 0};
+    HWND tip = CreateWindowEx(0, TOOLTIPS_CLASS, "", WS_POPUP, 0, 0, 0, 0, dialog_, nullptr,
+                              nullptr, nullptr);
+    for (const Case& c : cases)
+        EXPECT_EQ(SendMessage(c.to ? c.to : tip, c.message, c.w, c.l), c.expected) << c.what;
+    TOOLINFO orphan{sizeof(TOOLINFO), 0, reinterpret_cast<HWND>(0x7777), 1, {}, nullptr,
+                    nullptr,          0};
     EXPECT_FALSE(SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&orphan)));
     EXPECT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
     // Nothing changed on the way.
@@ -917,7 +970,8 @@ TEST_F(ControlsTest, DialogProceduresAnswerThroughTheMessageResult) {
     NMHDR header{dialog_, 0, 0};
     EXPECT_EQ(SendMessage(dialog_, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header)), 42);
     // Colour requests answer the procedure's own return value.
-    EXPECT_EQ(SendMessage(dialog_, WM_CTLCOLORSTATIC, 0, 0), reinterpret_cast<LRESULT>(g_ctlStaticBrush));
+    EXPECT_EQ(SendMessage(dialog_, WM_CTLCOLORSTATIC, 0, 0),
+              reinterpret_cast<LRESULT>(g_ctlStaticBrush));
     // An unhandled message does not see an earlier result.
     EXPECT_EQ(SendMessage(dialog_, WM_USER + 9, 0, 0), 0);
     // The background: the face colour, or the brush the procedure gives for WM_CTLCOLORDLG.

@@ -26,11 +26,13 @@ public:
             Text(face);
         }
     }
-    TemplateBuilder& Item(WORD atom, DWORD style, short x, short y, short cx, short cy, WORD id, const char* text) {
+    TemplateBuilder& Item(WORD atom, DWORD style, short x, short y, short cx, short cy, WORD id,
+                          const char* text) {
         while (bytes_.size() % 4) bytes_.push_back(0);
         Dword(style | WS_VISIBLE);
         Dword(0);
-        Word(static_cast<WORD>(x)), Word(static_cast<WORD>(y)), Word(static_cast<WORD>(cx)), Word(static_cast<WORD>(cy));
+        Word(static_cast<WORD>(x)), Word(static_cast<WORD>(y)), Word(static_cast<WORD>(cx)),
+            Word(static_cast<WORD>(cy));
         Word(id);
         Word(0xFFFF), Word(atom);
         Text(text);

@@ -34,7 +34,9 @@ LRESULT TipOwnerProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     return DefWindowProc(hwnd, msg, w, l);
 }
 
-LRESULT TipToolProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) { return DefWindowProc(hwnd, msg, w, l); }
+LRESULT TipToolProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    return DefWindowProc(hwnd, msg, w, l);
+}
 
 class TooltipTest : public ::testing::Test {
 protected:
@@ -46,17 +48,24 @@ protected:
         plat::desktop::RegisterStandardControls();
         plat::ui::RegisterWindowClass("TipOwner", 0, TipOwnerProc);
         plat::ui::RegisterWindowClass("TipTool", 0, TipToolProc);
-        owner_ = CreateWindowEx(0, "TipOwner", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
-                                nullptr);
+        owner_ = CreateWindowEx(0, "TipOwner", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                nullptr, nullptr, nullptr);
         button_ = CreateWindowEx(0, "TipTool", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, owner_,
                                  reinterpret_cast<HMENU>(5), nullptr, nullptr);
-        tip_ = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, "", WS_POPUP, 0, 0, 0, 0, owner_, nullptr, nullptr,
-                              nullptr);
+        tip_ = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, "", WS_POPUP, 0, 0, 0, 0, owner_,
+                              nullptr, nullptr, nullptr);
         // The child is a window tool watched by subclassing; a corner of the
         // owner a rectangle tool fed by relaying.
-        TOOLINFO window{sizeof(TOOLINFO), TTF_IDISHWND | TTF_SUBCLASS, owner_, reinterpret_cast<UINT_PTR>(button_),
-                        {}, nullptr, LPSTR_TEXTCALLBACK, 0};
-        TOOLINFO corner{sizeof(TOOLINFO), 0, owner_, 9, {200, 100, 300, 200}, nullptr, LPSTR_TEXTCALLBACK, 0};
+        TOOLINFO window{sizeof(TOOLINFO),
+                        TTF_IDISHWND | TTF_SUBCLASS,
+                        owner_,
+                        reinterpret_cast<UINT_PTR>(button_),
+                        {},
+                        nullptr,
+                        LPSTR_TEXTCALLBACK,
+                        0};
+        TOOLINFO corner{sizeof(TOOLINFO),   0, owner_, 9, {200, 100, 300, 200}, nullptr,
+                        LPSTR_TEXTCALLBACK, 0};
         EXPECT_TRUE(SendMessage(tip_, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&window)));
         EXPECT_TRUE(SendMessage(tip_, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&corner)));
         g_tipWindow = tip_;
