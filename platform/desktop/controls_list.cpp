@@ -20,7 +20,7 @@ using namespace plat::desktop::ctl;
 namespace {
 
 // Private messages from a drop-down list to its combo box.
-constexpr UINT kComboPicked = WM_USER + 0x7F0;     // wParam: the row clicked
+constexpr UINT kComboPicked = WM_USER + 0x7F0;     // wParam: the row clicked, lParam: twice
 constexpr UINT kComboCancelled = WM_USER + 0x7F1;  // a press outside the list
 
 struct Item {
@@ -580,6 +580,13 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
             RECT r{};
             GetClientRect(hwnd, &r);
+            if (s->combo && (StyleOf(hwnd) & WS_CHILD)) {
+                // The always-shown list of a CBS_SIMPLE combo box picks at the press.
+                if (Valid(*s, RowAt(hwnd, *s, y)))
+                    SendMessage(s->combo, kComboPicked, static_cast<WPARAM>(RowAt(hwnd, *s, y)),
+                                message == WM_LBUTTONDBLCLK);
+                return 0;
+            }
             if (s->combo) {
                 // A press outside the dropped list closes it.
                 if (!Contains(r, x, y)) SendMessage(s->combo, kComboCancelled, 0, 0);
@@ -597,7 +604,9 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_MOUSEMOVE: {
             const int row = RowAt(hwnd, *s, GET_Y_LPARAM(lParam));
             if (s->combo) {
-                if (Valid(*s, row) && row != s->current) SelectSingle(hwnd, *s, row);
+                // A dropped list follows the pointer.
+                if (!(StyleOf(hwnd) & WS_CHILD) && Valid(*s, row) && row != s->current)
+                    SelectSingle(hwnd, *s, row);
             } else if (s->tracking && !(StyleOf(hwnd) & LBS_MULTIPLESEL) && Valid(*s, row) &&
                        ChooseByMouse(hwnd, *s, row, wParam | (MultiSel(hwnd) ? MK_SHIFT : 0),
                                      false)) {
@@ -606,6 +615,7 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_LBUTTONUP: {
+            if (s->combo && (StyleOf(hwnd) & WS_CHILD)) return 0;
             if (s->combo) {
                 RECT r{};
                 GetClientRect(hwnd, &r);
@@ -690,6 +700,7 @@ namespace {
 // ---- ComboBox ----
 
 constexpr int kEditId = 1001;
+constexpr int kListId = 1000;
 
 struct ComboState {
     HWND list = nullptr;
@@ -746,6 +757,15 @@ void Layout(HWND hwnd, ComboState& s) {
         SetWindowPos(hwnd, nullptr, 0, 0, w.right - w.left, s.fieldHeight + 6,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    if (ComboType(hwnd) == CBS_SIMPLE) {
+        // The edit across the top, the list always shown below it.
+        RECT c{};
+        GetClientRect(hwnd, &c);
+        const int below = s.fieldHeight + 6;
+        if (s.edit) MoveWindow(s.edit, 3, 3, std::max<LONG>(0, c.right - 6), s.fieldHeight, TRUE);
+        MoveWindow(s.list, 0, below, c.right, std::max<LONG>(0, c.bottom - below), TRUE);
+        return;
+    }
     if (s.edit) {
         const RECT b = ButtonRect(hwnd);
         MoveWindow(s.edit, 3, 3, std::max<LONG>(0, b.left - 4), s.fieldHeight, TRUE);
@@ -798,6 +818,12 @@ void MoveSelection(HWND hwnd, ComboState& s, int delta) {
 void PaintCombo(HWND hwnd, HDC dc, ComboState& s) {
     RECT r{};
     GetClientRect(hwnd, &r);
+    if (ComboType(hwnd) == CBS_SIMPLE) {
+        // The edit and the list cover it but for the edit's sunken border.
+        FillSys(dc, r, COLOR_BTNFACE);
+        DrawEdge3D(dc, RECT{0, 0, r.right, s.fieldHeight + 6}, true);
+        return;
+    }
     DrawEdge3D(dc, r, true);
     const RECT b = ButtonRect(hwnd);
     FillSys(dc, b, COLOR_BTNFACE);
@@ -845,8 +871,15 @@ void MakeParts(HWND hwnd, ComboState& s, const CREATESTRUCTA& cs) {
     if (style & CBS_OWNERDRAWFIXED) listStyle |= LBS_OWNERDRAWFIXED;
     if (style & CBS_OWNERDRAWVARIABLE) listStyle |= LBS_OWNERDRAWVARIABLE;
     if (style & CBS_NOINTEGRALHEIGHT) listStyle |= LBS_NOINTEGRALHEIGHT;
-    s.list = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", "", listStyle, 0, 0,
-                            cs.cx, 10, GetAncestor(hwnd, GA_ROOT), nullptr, nullptr, hwnd);
+    if ((style & 3) == CBS_SIMPLE) {
+        listStyle = (listStyle & ~WS_POPUP) | WS_CHILD | WS_VISIBLE;
+        s.list =
+            CreateWindowEx(0, "ComboLBox", "", listStyle, 0, 0, cs.cx, 10, hwnd,
+                           reinterpret_cast<HMENU>(static_cast<intptr_t>(kListId)), nullptr, hwnd);
+    } else {
+        s.list = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", "", listStyle, 0, 0,
+                                cs.cx, 10, GetAncestor(hwnd, GA_ROOT), nullptr, nullptr, hwnd);
+    }
     if ((style & 3) != CBS_DROPDOWNLIST)
         s.edit = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 10, 10,
                                 hwnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(kEditId)),
@@ -970,6 +1003,15 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 static_cast<short>(HIWORD(static_cast<uintptr_t>(lParam))));
             return TRUE;
         case kComboPicked:
+            if (!s->dropped) {
+                // The always-shown list: the choice is the edit's text at once.
+                const int before = CurrentRow(*s);
+                ToList(*s, LB_SETCURSEL, wParam, 0);
+                ShowSelection(hwnd, *s);
+                if (CurrentRow(*s) != before) Notify(hwnd, CBN_SELCHANGE);
+                if (lParam) Notify(hwnd, CBN_DBLCLK);
+                return 0;
+            }
             ToList(*s, LB_SETCURSEL, wParam, 0);
             Close(hwnd, *s, true);
             return 0;

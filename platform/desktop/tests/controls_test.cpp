@@ -749,6 +749,38 @@ TEST_F(ControlsTest, ComboBoxDropsDownAndReportsTheChoiceInOrder) {
     EXPECT_EQ(Text(editable), "b");
 }
 
+TEST_F(ControlsTest, SimpleComboBoxShowsItsListBelowTheEdit) {
+    TemplateBuilder t = Dialog();
+    t.Item(kCtlCombo, CBS_SIMPLE | WS_TABSTOP, 5, 5, 80, 70, 52, "");
+    Make(t);
+    const HWND combo = Item(52);
+    for (const char* s : {"alpha", "beta"})
+        SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    RECT made{5, 5, 85, 75}, w{};
+    MapDialogRect(dialog_, &made);
+    GetWindowRect(combo, &w);
+    EXPECT_EQ(w.bottom - w.top, made.bottom - made.top);  // keeps its height
+    HWND list = GetDlgItem(combo, 1000);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(IsWindowVisible(list));
+    EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    // A click on the second row chooses it at once; a double click is told too.
+    const int h = static_cast<int>(SendMessage(combo, CB_GETITEMHEIGHT, 0, 0));
+    Click(list, 10, h + h / 2);
+    EXPECT_EQ(Text(combo), "beta");
+    EXPECT_EQ(g_ctlLog.back(), "command 52 1");
+    RECT lw{};
+    GetWindowRect(list, &lw);
+    plat::desktop::MouseMove(lw.left + 10, lw.top + h / 2);
+    for (int i = 0; i < 2; ++i) {
+        plat::desktop::MouseButton(VK_LBUTTON, true);
+        plat::desktop::MouseButton(VK_LBUTTON, false);
+    }
+    Pump();
+    EXPECT_EQ(Text(combo), "alpha");
+    EXPECT_EQ(g_ctlLog.back(), "command 52 2");
+}
+
 TEST_F(ControlsTest, ScrollValuesKeepWithinRangeAndPage) {
     TemplateBuilder t = Dialog();
     t.Item(kCtlScroll, SBS_HORZ, 5, 5, 100, 10, 60, "");
