@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/base/hresult.h"
+#include "platform/desktop/controls.h"
+#include "platform/desktop/controls_internal.h"
 #include "platform/text/utf16.h"
 #include "platform/ui/message_queue.h"
 
@@ -27,6 +29,7 @@ struct DialogData {
     LONG baseY = 0;
     HWND savedFocus = nullptr;
     HWND disabledOwner = nullptr;  // the owner a modal loop disabled, until enabled again
+    int defaultId = 0;             // DM_SETDEFID, or the first BS_DEFPUSHBUTTON item
 };
 using DialogPtr = std::shared_ptr<DialogData>;
 
@@ -69,8 +72,9 @@ void Forget(HWND hwnd) {
 }
 
 void RegisterDialogClass() {
-    static const bool done = plat::ui::RegisterWindowClass(kDialogClass, CS_DBLCLKS, DefDlgProc);
+    static const bool done = plat::ui::RegisterWindowClass(kDialogClass, CS_DBLCLKS, DefDlgProc, 0, DLGWINDOWEXTRA);
     (void)done;
+    plat::desktop::RegisterStandardControls();
 }
 
 // Reads a template front to back; every read is checked against the end the
@@ -150,16 +154,26 @@ LONG MulDiv(LONG v, LONG num, LONG den) {
     return static_cast<LONG>((p >= 0 ? p + den / 2 : p - den / 2) / den);
 }
 
+// Messages whose answer is the dialog procedure's own return value; for all
+// others a handled message answers what the procedure put in DWLP_MSGRESULT.
+bool AnswersDirectly(UINT message) {
+    return message == WM_INITDIALOG || (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) ||
+           message == WM_COMPAREITEM || message == WM_VKEYTOITEM || message == WM_CHARTOITEM ||
+           message == WM_QUERYDRAGICON;
+}
+
 }  // namespace
 
 LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     DialogPtr data = DataOf(hwnd);
     if (data && data->proc) {
+        SetWindowLongPtr(hwnd, DWLP_MSGRESULT, 0);
         const INT_PTR r = data->proc(hwnd, message, wParam, lParam);
-        if (message == WM_INITDIALOG) return r;
-        if (r) {
+        if (AnswersDirectly(message)) {
+            if (message == WM_INITDIALOG || r) return r;
+        } else if (r) {
             if (message == WM_NCDESTROY) Forget(hwnd);
-            return message == WM_GETDLGCODE ? r : 0;
+            return IsWindow(hwnd) ? GetWindowLongPtr(hwnd, DWLP_MSGRESULT) : 0;
         }
     }
     switch (message) {
@@ -185,7 +199,32 @@ LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 FocusFirst(hwnd);
             return 0;
         case WM_GETFONT: return data ? reinterpret_cast<LRESULT>(data->font) : 0;
-        case DM_GETDEFID: return MAKELPARAM(IDOK, DC_HASDEFID);
+        case WM_ERASEBKGND: {
+            // The dialog's brush, as its procedure answers WM_CTLCOLORDLG.
+            auto brush = reinterpret_cast<HBRUSH>(SendMessage(hwnd, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hwnd)));
+            RECT client{};
+            GetClientRect(hwnd, &client);
+            FillRect(reinterpret_cast<HDC>(wParam), &client, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+            return 1;
+        }
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC:
+            return reinterpret_cast<LRESULT>(plat::desktop::ctl::DefaultColors(reinterpret_cast<HDC>(wParam), message));
+        case DM_GETDEFID: return data && data->defaultId ? MAKELPARAM(data->defaultId, DC_HASDEFID) : MAKELPARAM(IDOK, DC_HASDEFID);
+        case DM_SETDEFID:
+            // The old default push button becomes a plain one, the new one the default.
+            if (!data) return FALSE;
+            if (HWND old = GetDlgItem(hwnd, data->defaultId); old && SendMessage(old, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)
+                SendMessage(old, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+            data->defaultId = static_cast<int>(wParam);
+            if (HWND fresh = GetDlgItem(hwnd, data->defaultId); fresh && SendMessage(fresh, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON)
+                SendMessage(fresh, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+            return TRUE;
         case WM_NCDESTROY: Forget(hwnd); break;
         default: break;
     }
@@ -283,6 +322,8 @@ HWND MakeDialog(HINSTANCE instance, const plat::desktop::DialogSource& source, H
             return nullptr;
         }
         if (data->font) SendMessage(control, WM_SETFONT, reinterpret_cast<WPARAM>(data->font), FALSE);
+        if (!data->defaultId && (SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
+            data->defaultId = item.id;
     }
     if (source.init && !ExecuteDialogInit(hwnd, source.init, source.initSize)) {
         DestroyWindow(hwnd);
@@ -436,15 +477,22 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
         switch (msg->wParam) {
             case VK_TAB:
                 if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) break;
-                if (HWND next = GetNextDlgTabItem(dialog, focus, (GetKeyState(VK_SHIFT) & 0x8000) != 0)) SetFocus(next);
+                if (HWND next = GetNextDlgTabItem(dialog, focus, (GetKeyState(VK_SHIFT) & 0x8000) != 0)) {
+                    SetFocus(next);
+                    // An edit reached by Tab has its whole text selected.
+                    if (SendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessage(next, EM_SETSEL, 0, -1);
+                }
                 return TRUE;
             case VK_LEFT:
             case VK_UP:
             case VK_RIGHT:
             case VK_DOWN:
                 if (code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS) || !focus) break;
-                if (HWND next = GetNextDlgGroupItem(dialog, focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP))
+                if (HWND next = GetNextDlgGroupItem(dialog, focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP)) {
                     SetFocus(next);
+                    // Moving onto a radio button chooses it.
+                    if (SendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) SendMessage(next, BM_CLICK, 0, 0);
+                }
                 return TRUE;
             case VK_RETURN: {
                 if (code & DLGC_WANTALLKEYS) break;

@@ -55,6 +55,12 @@ inline constexpr LRESULT DLGC_BUTTON = 0x2000;
 inline constexpr UINT DM_GETDEFID = WM_USER + 0;
 inline constexpr UINT DM_SETDEFID = WM_USER + 1;
 inline constexpr WORD DC_HASDEFID = 0x534B;
+inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
+// The dialog window's extra values: a handled message's answer, and two for the program.
+inline constexpr int DWLP_MSGRESULT = 0;
+inline constexpr int DWLP_DLGPROC = 8;
+inline constexpr int DWLP_USER = 16;
+inline constexpr int DLGWINDOWEXTRA = 24;
 
 // Makes the dialog and its items (a missing item class fails the whole
 // dialog: null), sends WM_SETFONT to the items and WM_INITDIALOG to the
@@ -106,6 +112,9 @@ BOOL MapDialogRect(HWND dialog, RECT* rect);
 BOOL IsDialogMessage(HWND dialog, MSG* msg);
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
-// The dialog class's procedure: the dialog procedure first, then WM_CLOSE as
-// IDCANCEL, the focus kept on the dialog's control, WM_GETFONT.
+// The dialog class's procedure: the dialog procedure first (TRUE: handled;
+// the answer is then its DWLP_MSGRESULT value, or for WM_INITDIALOG,
+// WM_CTLCOLOR*, WM_COMPAREITEM, WM_VKEYTOITEM, WM_CHARTOITEM and
+// WM_QUERYDRAGICON the return value itself), then WM_CLOSE as IDCANCEL, the
+// focus kept on the dialog's control, WM_GETFONT, DM_GETDEFID/DM_SETDEFID.
 LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

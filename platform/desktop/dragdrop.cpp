@@ -1,7 +1,13 @@
 #include "platform/desktop/dragdrop.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include "platform/desktop/input.h"
 #include "platform/desktop/painting.h"
@@ -58,6 +64,165 @@ void ReleaseStgMedium(STGMEDIUM* medium) {
         GlobalFree(medium->hGlobal);
     *medium = STGMEDIUM{};
 }
+
+namespace {
+
+// Reference counting shared by the objects made here.
+template <class Interface>
+class RefCounted : public Interface {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        if (iid == IID_IUnknown || iid == Iid()) {
+            *out = static_cast<Interface*>(this);
+            this->AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override {
+        const ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+protected:
+    virtual ~RefCounted() = default;
+    virtual const IID& Iid() const = 0;
+
+private:
+    std::atomic<ULONG> refs_{1};
+};
+
+class FormatList final : public RefCounted<IEnumFORMATETC> {
+public:
+    FormatList(std::vector<FORMATETC> formats, size_t at) : formats_(std::move(formats)), at_(at) {}
+    HRESULT Next(ULONG count, FORMATETC* out, ULONG* fetched) override {
+        if (!out || (!fetched && count != 1)) return E_POINTER;
+        ULONG n = 0;
+        for (; n < count && at_ < formats_.size(); ++n) out[n] = formats_[at_++];
+        if (fetched) *fetched = n;
+        return n == count ? S_OK : S_FALSE;
+    }
+    HRESULT Skip(ULONG count) override {
+        const size_t left = formats_.size() - at_;
+        at_ += std::min<size_t>(count, left);
+        return count <= left ? S_OK : S_FALSE;
+    }
+    HRESULT Reset() override {
+        at_ = 0;
+        return S_OK;
+    }
+    HRESULT Clone(IEnumFORMATETC** copy) override {
+        if (!copy) return E_POINTER;
+        *copy = new (std::nothrow) FormatList(formats_, at_);
+        return *copy ? S_OK : E_OUTOFMEMORY;
+    }
+
+private:
+    const IID& Iid() const override { return IID_IEnumFORMATETC; }
+    std::vector<FORMATETC> formats_;
+    size_t at_;
+};
+
+// A copy of a block, null when there is no room.
+HGLOBAL CopyBlock(HGLOBAL block) {
+    const size_t size = GlobalSize(block);
+    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!copy) return nullptr;
+    const void* from = GlobalLock(block);
+    void* to = GlobalLock(copy);
+    if (from && to) std::memcpy(to, from, size);
+    GlobalUnlock(copy);
+    GlobalUnlock(block);
+    if (!from || !to) {
+        GlobalFree(copy);
+        return nullptr;
+    }
+    return copy;
+}
+
+bool Asks(const FORMATETC* f) {
+    return f && (f->tymed & TYMED_HGLOBAL) && (f->dwAspect == DVASPECT_CONTENT || f->dwAspect == 0);
+}
+
+class DataObject final : public RefCounted<IDataObject> {
+public:
+    ~DataObject() override {
+        for (Entry& e : entries_) GlobalFree(e.block);
+    }
+    HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override {
+        if (!medium) return E_POINTER;
+        const Entry* e = Find(format);
+        if (!e) return DV_E_FORMATETC;
+        HGLOBAL copy = CopyBlock(e->block);
+        if (!copy) return E_OUTOFMEMORY;
+        *medium = STGMEDIUM{TYMED_HGLOBAL, copy, nullptr};
+        return S_OK;
+    }
+    HRESULT QueryGetData(FORMATETC* format) override { return Find(format) ? S_OK : DV_E_FORMATETC; }
+    HRESULT SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) override {
+        if (!Asks(format) || !medium || medium->tymed != TYMED_HGLOBAL || !medium->hGlobal) return DV_E_FORMATETC;
+        HGLOBAL block = release ? medium->hGlobal : CopyBlock(medium->hGlobal);
+        if (!block) return E_OUTOFMEMORY;
+        if (release && medium->pUnkForRelease) {
+            // The holder keeps the block: take a copy and let it go.
+            block = CopyBlock(medium->hGlobal);
+            if (!block) return E_OUTOFMEMORY;
+            ReleaseStgMedium(medium);
+        }
+        auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.format == format->cfFormat; });
+        if (it != entries_.end()) {
+            GlobalFree(it->block);
+            it->block = block;
+        } else {
+            entries_.push_back(Entry{format->cfFormat, block});
+        }
+        return S_OK;
+    }
+    HRESULT EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (direction != DATADIR_GET) return E_NOTIMPL;
+        std::vector<FORMATETC> formats;
+        for (const Entry& e : entries_) formats.push_back(FORMATETC{e.format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL});
+        return SHCreateStdEnumFmtEtc(static_cast<UINT>(formats.size()), formats.data(), out);
+    }
+
+private:
+    struct Entry {
+        CLIPFORMAT format;
+        HGLOBAL block;
+    };
+    const IID& Iid() const override { return IID_IDataObject; }
+    const Entry* Find(const FORMATETC* format) const {
+        if (!Asks(format)) return nullptr;
+        for (const Entry& e : entries_)
+            if (e.format == format->cfFormat) return &e;
+        return nullptr;
+    }
+    std::vector<Entry> entries_;
+};
+
+}  // namespace
+
+HRESULT SHCreateStdEnumFmtEtc(UINT count, const FORMATETC* formats, IEnumFORMATETC** enumerator) {
+    if (!enumerator || (count && !formats)) return E_INVALIDARG;
+    *enumerator = new (std::nothrow) FormatList(std::vector<FORMATETC>(formats, formats + count), 0);
+    return *enumerator ? S_OK : E_OUTOFMEMORY;
+}
+
+namespace plat::desktop {
+
+HRESULT CreateDataObject(IDataObject** object) {
+    if (!object) return E_POINTER;
+    *object = new (std::nothrow) DataObject;
+    return *object ? S_OK : E_OUTOFMEMORY;
+}
+
+}  // namespace plat::desktop
 
 HRESULT RegisterDragDrop(HWND hwnd, IDropTarget* target) {
     if (!IsWindow(hwnd)) return DRAGDROP_E_INVALIDHWND;

@@ -27,6 +27,8 @@ inline constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064);
 
 // {0000010E-0000-0000-C000-000000000046}
 inline constexpr IID IID_IDataObject = {0x0000010E, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+// {00000103-0000-0000-C000-000000000046}
+inline constexpr IID IID_IEnumFORMATETC = {0x00000103, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 // {00000121-0000-0000-C000-000000000046}
 inline constexpr IID IID_IDropSource = {0x00000121, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 // {00000122-0000-0000-C000-000000000046}
@@ -54,6 +56,20 @@ struct STGMEDIUM {
 // Frees the block (or releases its holder) and empties the medium.
 void ReleaseStgMedium(STGMEDIUM* medium);
 
+// Walks a list of formats.
+struct IEnumFORMATETC : IUnknown {
+    // Copies up to `count` formats on; S_OK when all came, else S_FALSE
+    // (`fetched` may be null only when asking for one).
+    virtual HRESULT Next(ULONG count, FORMATETC* formats, ULONG* fetched) = 0;
+    virtual HRESULT Skip(ULONG count) = 0;  // S_FALSE when fewer were left
+    virtual HRESULT Reset() = 0;
+    virtual HRESULT Clone(IEnumFORMATETC** copy) = 0;  // at the same place
+};
+inline constexpr DWORD DATADIR_GET = 1;
+inline constexpr DWORD DATADIR_SET = 2;
+// An enumerator over a copy of `formats`.
+HRESULT SHCreateStdEnumFmtEtc(UINT count, const FORMATETC* formats, IEnumFORMATETC** enumerator);
+
 // The methods of the data object the drag loop and the targets use.
 struct IDataObject : IUnknown {
     // A block the caller owns (ReleaseStgMedium); DV_E_FORMATETC when absent.
@@ -61,6 +77,8 @@ struct IDataObject : IUnknown {
     virtual HRESULT QueryGetData(FORMATETC* format) = 0;
     // `release` TRUE hands the block over.
     virtual HRESULT SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) = 0;
+    // The formats GetData offers (DATADIR_GET); E_NOTIMPL for DATADIR_SET.
+    virtual HRESULT EnumFormatEtc(DWORD direction, IEnumFORMATETC** enumerator) = 0;
 };
 struct IDropSource : IUnknown {
     // S_OK goes on, DRAGDROP_S_DROP drops, DRAGDROP_S_CANCEL stops.
@@ -73,6 +91,16 @@ struct IDropTarget : IUnknown {
     virtual HRESULT DragLeave() = 0;
     virtual HRESULT Drop(IDataObject* data, DWORD keyState, POINTL pt, DWORD* effect) = 0;
 };
+
+namespace plat::desktop {
+
+// A data object of the program's own: SetData keeps a block per format (its
+// own copy unless `release` hands it over), GetData gives a copy, and
+// EnumFormatEtc lists the formats in the order they were first set. Only
+// HGLOBAL blocks; E_OUTOFMEMORY when no copy can be made.
+HRESULT CreateDataObject(IDataObject** object);
+
+}  // namespace plat::desktop
 
 // One target per window, kept with a reference until revoked; revoke it
 // before the window goes (a target left behind is released the next time a

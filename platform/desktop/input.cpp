@@ -40,6 +40,11 @@ HWND TargetAt(POINT p, LRESULT* hit, bool setCursor, UINT message) {
     HWND target = WindowFromPoint(p);
     if (!target) return nullptr;
     *hit = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
+    // A see-through child (a static, a group box) lets its parent have the input.
+    while (*hit == HTTRANSPARENT && IsWindow(target) && (GetWindowLongPtr(target, GWL_STYLE) & WS_CHILD)) {
+        target = GetParent(target);
+        *hit = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
+    }
     if (!IsWindow(target)) return nullptr;
     if (setCursor) SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(*hit, message));
     return IsWindow(target) ? target : nullptr;

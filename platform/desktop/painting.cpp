@@ -1,6 +1,11 @@
 #include "platform/desktop/painting.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 #include <mutex>
 
 #include "platform/base/hresult.h"
@@ -20,6 +25,15 @@ struct Surfaces {
     SIZE clientSize{0, 0};
     SIZE frameSize{0, 0};
     HRGN region = nullptr;  // window coordinates; owned
+    // Layering (WS_EX_LAYERED): nothing shows until attributes or content are given.
+    DWORD layerFlags = 0;  // LWA_ALPHA / LWA_COLORKEY, or the ULW_ flags of the content
+    bool byAttributes = false;
+    COLORREF layerKey = 0;
+    BYTE layerAlpha = 255;
+    bool sourceAlpha = false;        // UpdateLayeredWindow's content has its own alpha
+    HBITMAP content = nullptr;       // UpdateLayeredWindow's pixels (a DIB section); owned
+    uint32_t* contentBits = nullptr;
+    SIZE contentSize{0, 0};
 };
 
 struct Store {
@@ -37,6 +51,7 @@ void FreeSurfaces(Surfaces& s) {
     if (s.client) DeleteObject(s.client);
     if (s.frame) DeleteObject(s.frame);
     if (s.region) DeleteObject(s.region);
+    if (s.content) DeleteObject(s.content);
     s = Surfaces{};
 }
 
@@ -173,7 +188,7 @@ void DefaultPaint(HWND hwnd) {
 
 const bool kInstalled = [] {
     plat::gdi::SetWindowDcProvider({WindowContext, ReleaseWindowContext});
-    plat::ui::SetPaintHooks({DefaultPaint, EraseWithClassBrush, DrawStandardFrame});
+    plat::ui::SetPaintHooks({DefaultPaint, EraseWithClassBrush, DrawStandardFrame, SetScreenSize});
     return true;
 }();
 
@@ -211,8 +226,16 @@ void ComposeWindow(HDC screen, HWND hwnd, HRGN clip) {
     HDC from = CreateCompatibleDC(nullptr);
     SelectClipRgn(screen, mine);
     if (s.frame) {
+        // Only the bands around the client area: the client surface covers the rest.
         HGDIOBJ old = SelectObject(from, s.frame);
-        BitBlt(screen, window.left, window.top, Width(window), Height(window), from, 0, 0, SRCCOPY);
+        const RECT bands[] = {{window.left, window.top, window.right, client.top},
+                              {window.left, client.bottom, window.right, window.bottom},
+                              {window.left, client.top, client.left, client.bottom},
+                              {client.right, client.top, window.right, client.bottom}};
+        for (const RECT& b : bands)
+            if (b.right > b.left && b.bottom > b.top)
+                BitBlt(screen, b.left, b.top, Width(b), Height(b), from, b.left - window.left, b.top - window.top,
+                       SRCCOPY);
         SelectObject(from, old);
     }
     HGDIOBJ old = SelectObject(from, s.client);
@@ -226,6 +249,100 @@ void ComposeWindow(HDC screen, HWND hwnd, HRGN clip) {
          c; c = GetWindow(c, GW_HWNDPREV))
         ComposeWindow(screen, c, inner);
     DeleteObject(inner);
+    DeleteObject(mine);
+}
+
+// A top-down 32-bit DIB section and a context holding it.
+struct Pixels {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    uint32_t* bits = nullptr;
+    Pixels(LONG width, LONG height) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* p = nullptr;
+        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
+        bits = static_cast<uint32_t*>(p);
+        dc = CreateCompatibleDC(nullptr);
+        if (bitmap) old = SelectObject(dc, bitmap);
+    }
+    ~Pixels() {
+        if (old) SelectObject(dc, old);
+        DeleteDC(dc);
+        if (bitmap) DeleteObject(bitmap);
+    }
+    Pixels(const Pixels&) = delete;
+    Pixels& operator=(const Pixels&) = delete;
+};
+
+// One channel of the source-over blend of premultiplied `s` (alpha `sa`)
+// with constant alpha `ca` onto `d`.
+uint32_t BlendChannel(uint32_t s, uint32_t d, uint32_t sa, uint32_t ca) {
+    const uint32_t keep = 255 - (sa * ca + 127) / 255;
+    return std::min<uint32_t>(255, (s * ca + 127) / 255 + (d * keep + 127) / 255);
+}
+
+// Puts a layered window onto the screen: its picture (its own painting, or
+// UpdateLayeredWindow's content) blended with what is below it.
+void ComposeLayered(HDC screen, HWND hwnd, HRGN clip) {
+    if (!(GetWindowLongPtr(hwnd, GWL_STYLE) & WS_VISIBLE)) return;
+    Surfaces s;
+    {
+        Store& st = TheStore();
+        std::lock_guard lk(st.lock);
+        s = SurfacesLocked(st, hwnd);
+    }
+    if (!s.byAttributes && !s.content) return;  // not shown until told how
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    const LONG w = Width(window), h = Height(window);
+    if (w <= 0 || h <= 0) return;
+    Pixels below(w, h), above(w, h);
+    if (!below.bits || !above.bits) return;
+    BitBlt(below.dc, 0, 0, w, h, screen, window.left, window.top, SRCCOPY);
+    if (s.content) {
+        for (LONG y = 0; y < std::min(h, s.contentSize.cy); ++y)
+            for (LONG x = 0; x < std::min(w, s.contentSize.cx); ++x)
+                above.bits[y * w + x] = s.contentBits[y * s.contentSize.cx + x];
+    } else {
+        ComposeWindow(screen, hwnd, clip);
+        SelectClipRgn(screen, nullptr);
+        BitBlt(above.dc, 0, 0, w, h, screen, window.left, window.top, SRCCOPY);
+    }
+    const bool keyed = s.layerFlags & (s.byAttributes ? LWA_COLORKEY : ULW_COLORKEY);
+    const bool alpha = s.layerFlags & (s.byAttributes ? LWA_ALPHA : ULW_ALPHA);
+    // COLORREF 0x00BBGGRR as a pixel 0xAARRGGBB.
+    const uint32_t key = ((s.layerKey & 0xFF) << 16) | (s.layerKey & 0xFF00) | ((s.layerKey >> 16) & 0xFF);
+    for (LONG i = 0; i < w * h; ++i) {
+        const uint32_t src = above.bits[i], dst = below.bits[i];
+        if (keyed && (src & 0xFFFFFF) == key) continue;
+        if (!alpha) {
+            below.bits[i] = src | 0xFF000000u;
+            continue;
+        }
+        const uint32_t sa = s.sourceAlpha ? src >> 24 : 255;
+        uint32_t out = 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8)
+            out |= BlendChannel((src >> shift) & 0xFF, (dst >> shift) & 0xFF, sa, s.layerAlpha) << shift;
+        below.bits[i] = out;
+    }
+    HRGN mine = CreateRectRgnIndirect(&window);
+    CombineRgn(mine, mine, clip, RGN_AND);
+    if (s.region) {
+        HRGN shape = CreateRectRgn(0, 0, 0, 0);
+        CombineRgn(shape, s.region, nullptr, RGN_COPY);
+        OffsetRgn(shape, window.left, window.top);
+        CombineRgn(mine, mine, shape, RGN_AND);
+        DeleteObject(shape);
+    }
+    SelectClipRgn(screen, mine);
+    BitBlt(screen, window.left, window.top, w, h, below.dc, 0, 0, SRCCOPY);
     DeleteObject(mine);
 }
 
@@ -322,6 +439,86 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
     return parent;
 }
 
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags) {
+    if (!IsWindow(hwnd) || !(GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED)) {
+        plat::SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    {
+        Store& st = TheStore();
+        std::lock_guard lk(st.lock);
+        Surfaces& s = SurfacesLocked(st, hwnd);
+        s.byAttributes = true;
+        s.layerFlags = flags & (LWA_ALPHA | LWA_COLORKEY);
+        s.layerKey = key;
+        s.layerAlpha = alpha;
+        s.sourceAlpha = false;
+        if (s.content) DeleteObject(s.content);
+        s.content = nullptr;
+        s.contentBits = nullptr;
+    }
+    return TRUE;
+}
+
+BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags) {
+    Store& st = TheStore();
+    std::lock_guard lk(st.lock);
+    auto it = st.windows.find(hwnd);
+    if (!IsWindow(hwnd) || it == st.windows.end() || !it->second.byAttributes) {
+        plat::SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (key) *key = it->second.layerKey;
+    if (alpha) *alpha = it->second.layerAlpha;
+    if (flags) *flags = it->second.layerFlags;
+    return TRUE;
+}
+
+BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* position, const SIZE* size, HDC source, const POINT* sourceAt,
+                         COLORREF key, const BLENDFUNCTION* blend, DWORD flags) {
+    bool refused = !IsWindow(hwnd) || !(GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) ||
+                   ((flags & ULW_ALPHA) && !blend);
+    if (!refused) {
+        Store& st = TheStore();
+        std::lock_guard lk(st.lock);
+        refused = SurfacesLocked(st, hwnd).byAttributes;  // the attributes way stays until the style is set again
+    }
+    if (refused) {
+        plat::SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (position || size)
+        SetWindowPos(hwnd, nullptr, position ? position->x : 0, position ? position->y : 0, size ? size->cx : 0,
+                     size ? size->cy : 0,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | (position ? 0 : SWP_NOMOVE) | (size ? 0 : SWP_NOSIZE));
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    const SIZE wanted{Width(window), Height(window)};
+    std::unique_ptr<Pixels> fresh;
+    if (source) {
+        fresh = std::make_unique<Pixels>(wanted.cx, wanted.cy);
+        if (!fresh->bits) return FALSE;
+        BitBlt(fresh->dc, 0, 0, wanted.cx, wanted.cy, source, sourceAt ? sourceAt->x : 0, sourceAt ? sourceAt->y : 0,
+               SRCCOPY);
+    }
+    Store& st = TheStore();
+    std::lock_guard lk(st.lock);
+    Surfaces& s = SurfacesLocked(st, hwnd);
+    if (fresh) {
+        SelectObject(fresh->dc, fresh->old);
+        fresh->old = nullptr;
+        if (s.content) DeleteObject(s.content);
+        s.content = std::exchange(fresh->bitmap, nullptr);
+        s.contentBits = fresh->bits;
+        s.contentSize = wanted;
+    }
+    s.layerFlags = flags & (ULW_ALPHA | ULW_COLORKEY | ULW_OPAQUE);
+    s.layerKey = key;
+    s.layerAlpha = blend && (flags & ULW_ALPHA) ? blend->SourceConstantAlpha : 255;
+    s.sourceAlpha = blend && (flags & ULW_ALPHA) && (blend->AlphaFormat & AC_SRC_ALPHA);
+    return s.content ? TRUE : FALSE;
+}
+
 namespace plat::desktop {
 
 void ComposeScreen() {
@@ -329,7 +526,10 @@ void ComposeScreen() {
     std::vector<HWND> order;
     for (HWND top = GetTopWindow(nullptr); top; top = GetWindow(top, GW_HWNDNEXT)) order.push_back(top);
     HRGN all = CreateRectRgn(-32768, -32768, 32767, 32767);
-    for (auto it = order.rbegin(); it != order.rend(); ++it) ComposeWindow(screen, *it, all);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if (GetWindowLongPtr(*it, GWL_EXSTYLE) & WS_EX_LAYERED) ComposeLayered(screen, *it, all);
+        else ComposeWindow(screen, *it, all);
+    }
     DeleteObject(all);
     SelectClipRgn(screen, nullptr);
     ReleaseDC(nullptr, screen);

@@ -41,10 +41,27 @@ HWND WindowFromPoint(POINT point);
 // when no visible child is there; null outside).
 HWND ChildWindowFromPoint(HWND parent, POINT point);
 
+// Layered windows (WS_EX_LAYERED) show nothing until they are told how:
+// SetLayeredWindowAttributes blends their own painting with a constant alpha
+// (LWA_ALPHA) and leaves out the pixels of the key colour (LWA_COLORKEY);
+// UpdateLayeredWindow gives them fixed content instead (ULW_ALPHA with the
+// blend's constant alpha, and with AC_SRC_ALPHA the content's premultiplied
+// alpha; ULW_COLORKEY; ULW_OPAQUE), and may move and size them. After
+// SetLayeredWindowAttributes, UpdateLayeredWindow fails.
+inline constexpr DWORD LWA_COLORKEY = 0x1;
+inline constexpr DWORD LWA_ALPHA = 0x2;
+inline constexpr DWORD ULW_COLORKEY = 0x1;
+inline constexpr DWORD ULW_ALPHA = 0x2;
+inline constexpr DWORD ULW_OPAQUE = 0x4;
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
+BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags);
+BOOL UpdateLayeredWindow(HWND hwnd, HDC screen, const POINT* position, const SIZE* size, HDC source,
+                         const POINT* sourceAt, COLORREF key, const BLENDFUNCTION* blend, DWORD flags);
+
 namespace plat::desktop {
 
 // Draws every visible top-level window, bottom of the z-order first, onto the
-// screen surface (GetDC(null)).
+// screen surface (GetDC(null)); layered ones blended with what is below.
 void ComposeScreen();
 
 }  // namespace plat::desktop

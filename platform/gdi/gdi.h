@@ -204,7 +204,8 @@ inline constexpr int ALTERNATE = 1;
 inline constexpr int WINDING = 2;
 
 // Device contexts. The screen context is a memory surface of the configured
-// screen size (1024 × 768 until set) that lives as long as the program.
+// screen size (1024 × 768 until set) that lives as long as the program;
+// programs set the size through plat::ui::SetVirtualScreen, which passes it on.
 HDC CreateCompatibleDC(HDC hdc);
 BOOL DeleteDC(HDC hdc);
 HDC GetScreenDC();

@@ -379,7 +379,11 @@ BOOL DeleteObject(HGDIOBJ object) {
     if (o == nullptr || std::holds_alternative<Dc>(*o)) return FALSE;
     if (IsStock(object)) return TRUE;
     if (auto* b = std::get_if<Bitmap>(o); b != nullptr && b->selectedIn != nullptr) return FALSE;
+    // Brushes, pens, fonts and palettes may be a context's current object (a
+    // scan of the contexts); bitmaps know their context and regions are copied.
+    const bool selectable = !std::holds_alternative<Bitmap>(*o) && !std::holds_alternative<Region>(*o);
     for (auto& [h, other] : TheTable().objects) {
+        if (!selectable) break;
         if (auto* dc = std::get_if<Dc>(&other)) {
             if (dc->brush == object || dc->pen == object || dc->font == object || dc->palette == object)
                 return FALSE;

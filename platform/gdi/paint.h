@@ -3,7 +3,9 @@
 // sources of this folder include it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/gdi/gdi_objects.h"
@@ -120,12 +122,46 @@ inline Paint BrushPaint(Dc* dc, Bitmap* surface, const Brush* b) {
 
 inline Paint PatternValue(Dc* dc, Bitmap* surface) { return BrushPaint(dc, surface, Find<Brush>(dc->brush)); }
 
+// Writes `count` copies of a 32-bit value from `row` on, doubling what is written.
+inline void FillRow32(uint8_t* row, int count, uint32_t value) {
+    if (count <= 0) return;
+    std::memcpy(row, &value, 4);
+    const size_t total = static_cast<size_t>(count) * 4;
+    for (size_t done = 4; done < total;) {
+        const size_t n = std::min(done, total - done);
+        std::memcpy(row + done, row, n);
+        done += n;
+    }
+}
+
 // Applies `code` to every visible pixel of `area`; `source(x, y)` answers the
 // source value for a destination pixel.
 template <class Source>
 inline void Apply(Dc* dc, Bitmap* dest, RECT area, uint8_t code, const Paint& pattern, Source&& source) {
     const bool usesPattern = ((code >> 4) & 0x0F) != (code & 0x0F);
     const bool mayKeep = usesPattern && pattern.gapsKept;
+    if (dest->bpp == 32 && !UsesSource(code) && pattern.bits == nullptr && pattern.hatch < 0) {
+        // A plain colour (or none) on 32-bit pixels: whole rows at a time, a
+        // fill as one block, anything with the destination pixel by pixel.
+        const uint32_t p = pattern.solid;
+        const bool constant = ((code >> 1) & 0x55) == (code & 0x55);  // the result ignores the destination
+        for (const RECT& r : VisibleRects(dc, dest, area)) {
+            for (int y = r.top; y < r.bottom; ++y) {
+                uint8_t* row = dest->Row(y) + static_cast<size_t>(r.left) * 4;
+                if (constant) {
+                    FillRow32(row, r.right - r.left, Rop3(code, p, 0, 0));
+                    continue;
+                }
+                for (int x = r.left; x < r.right; ++x, row += 4) {
+                    uint32_t d;
+                    std::memcpy(&d, row, 4);
+                    d = Rop3(code, p, 0, d);
+                    std::memcpy(row, &d, 4);
+                }
+            }
+        }
+        return;
+    }
     for (const RECT& r : VisibleRects(dc, dest, area)) {
         for (int y = r.top; y < r.bottom; ++y) {
             for (int x = r.left; x < r.right; ++x) {

@@ -65,6 +65,8 @@ struct PaintHooks {
     void (*paint)(HWND hwnd) = nullptr;
     LRESULT (*erase)(HWND hwnd, WPARAM hdc) = nullptr;
     void (*frame)(HWND hwnd) = nullptr;
+    // SetVirtualScreen tells the pixels of the screen its new size.
+    void (*screenSize)(int width, int height) = nullptr;
 };
 void SetPaintHooks(PaintHooks hooks);
 PaintHooks GetPaintHooks();

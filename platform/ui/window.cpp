@@ -26,6 +26,7 @@ struct WindowClass {
     UINT style;
     WNDPROC proc;
     intptr_t background;
+    int extraBytes;
 };
 
 struct ClassRegistry {
@@ -105,6 +106,13 @@ CREATESTRUCTA MakeCreateStruct(const Window& w, void* param, HWND parent) {
     return cs;
 }
 
+// The class's extra value at a byte offset (whole pointer-sized values only).
+intptr_t* ExtraSlot(Window& w, int index) {
+    if (index < 0 || index % static_cast<int>(sizeof(intptr_t))) return nullptr;
+    const auto i = static_cast<size_t>(index) / sizeof(intptr_t);
+    return i < w.extra.size() ? &w.extra[i] : nullptr;
+}
+
 std::shared_ptr<Window> ValidWindow(HWND hwnd) {
     std::shared_ptr<Window> w = LookupWindow(hwnd);
     if (!w) plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -115,14 +123,14 @@ std::shared_ptr<Window> ValidWindow(HWND hwnd) {
 
 namespace plat::ui {
 
-bool RegisterWindowClass(const char* name, UINT style, WNDPROC proc, intptr_t background) {
-    if (!name || !*name || !proc) {
+bool RegisterWindowClass(const char* name, UINT style, WNDPROC proc, intptr_t background, int extraBytes) {
+    if (!name || !*name || !proc || extraBytes < 0 || extraBytes > 40) {
         plat::SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
     ClassRegistry& r = Classes();
     std::lock_guard lk(r.lock);
-    if (!r.classes.emplace(name, WindowClass{style, proc, background}).second) {
+    if (!r.classes.emplace(name, WindowClass{style, proc, background, extraBytes}).second) {
         plat::SetLastError(ERROR_CLASS_ALREADY_EXISTS);
         return false;
     }
@@ -200,6 +208,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     w->proc = cls.proc;
     w->classStyle = cls.style;
     w->classBrush = cls.background;
+    w->extra.assign(static_cast<size_t>(cls.extraBytes) / sizeof(intptr_t), 0);
     if (child) {
         w->parent = parent;
         w->id = reinterpret_cast<intptr_t>(menu);
@@ -355,7 +364,10 @@ intptr_t GetWindowLongPtr(HWND hwnd, int index) {
                 return 0;
             }
             return w->fn ? 0 : reinterpret_cast<intptr_t>(w->proc);
-        default: plat::SetLastError(ERROR_INVALID_PARAMETER); return 0;
+        default:
+            if (intptr_t* slot = ExtraSlot(*w, index)) return *slot;
+            plat::SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
     }
 }
 
@@ -381,7 +393,10 @@ intptr_t SetWindowLongPtr(HWND hwnd, int index, intptr_t value) {
             w->proc = reinterpret_cast<WNDPROC>(value);
             return old;
         }
-        default: plat::SetLastError(ERROR_INVALID_PARAMETER); return 0;
+        default:
+            if (intptr_t* slot = ExtraSlot(*w, index)) return std::exchange(*slot, value);
+            plat::SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
     }
 }
 

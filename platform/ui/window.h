@@ -60,8 +60,10 @@ using WindowProcFn = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 // Registers a window class by name (names compare without ASCII case).
 // False with ERROR_CLASS_ALREADY_EXISTS when the name is taken, with
 // ERROR_INVALID_PARAMETER for an empty name or no procedure.
-// `background` is the class brush (an HBRUSH) DefWindowProc erases with.
-bool RegisterWindowClass(const char* name, UINT style, WNDPROC proc, intptr_t background = 0);
+// `background` is the class brush (an HBRUSH) DefWindowProc erases with;
+// `extraBytes` (up to 40) are the zeroed per-window values GetWindowLongPtr
+// reads at byte offsets 0, 8, ... (pointer-sized values only).
+bool RegisterWindowClass(const char* name, UINT style, WNDPROC proc, intptr_t background = 0, int extraBytes = 0);
 // False with ERROR_CLASS_DOES_NOT_EXIST, or ERROR_CLASS_HAS_WINDOWS while a
 // window of the class exists.
 bool UnregisterWindowClass(const char* name);
@@ -107,7 +109,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Calls a procedure taken from GWLP_WNDPROC (for subclassing).
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// GWLP_USERDATA (any thread), GWL_STYLE, GWL_EXSTYLE and GWLP_WNDPROC (owning
+// GWLP_USERDATA (any thread), the class's extra values (owning thread), GWL_STYLE, GWL_EXSTYLE and GWLP_WNDPROC (owning
 // thread only for setting). Answer 0 with ERROR_INVALID_WINDOW_HANDLE or
 // ERROR_INVALID_PARAMETER (unknown index) on failure; Set answers the old value.
 // GWLP_WNDPROC of a window made with a WindowProcFn reads as null; setting a

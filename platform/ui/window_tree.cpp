@@ -323,6 +323,25 @@ void LeaveTree(HWND hwnd) {
     if (focusInside) ::SetFocus(nullptr);
 }
 
+// WM_ACTIVATEAPP to every top-level window of `thread` (the activating
+// thread's windows first hear that they become active, the other thread's
+// that they stopped being it; lParam is the other thread's id). Windows of
+// other threads get it posted, so no activation waits on a thread's loop.
+void TellActivateApp(DWORD thread, BOOL active, DWORD otherThread) {
+    if (!thread) return;
+    std::vector<HWND> windows;
+    {
+        std::lock_guard lk(TreeLock());
+        windows = Desk().topLevel;
+    }
+    const DWORD self = plat::ui::CurrentThreadId();
+    for (HWND top : windows) {
+        if (GetWindowThreadProcessId(top, nullptr) != thread) continue;
+        if (thread == self) SendMessage(top, WM_ACTIVATEAPP, static_cast<WPARAM>(active), static_cast<LPARAM>(otherThread));
+        else PostMessage(top, WM_ACTIVATEAPP, static_cast<WPARAM>(active), static_cast<LPARAM>(otherThread));
+    }
+}
+
 HWND ActivateWindow(HWND hwnd, WORD how) {
     WindowPtr w;
     if (hwnd) {
@@ -340,17 +359,21 @@ HWND ActivateWindow(HWND hwnd, WORD how) {
         if (RunHooks(WH_CBT, HCBT_ACTIVATE, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&cbt)))
             return nullptr;
     }
+    const DWORD oldThread = old ? GetWindowThreadProcessId(old, nullptr) : 0;
+    const DWORD newThread = hwnd ? w->threadId : 0;
     if (WindowPtr ow = LookupWindow(old)) {
         SendMessage(old, WM_NCACTIVATE, FALSE, 0);
         SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, ow->minimized ? 1 : 0),
                     reinterpret_cast<LPARAM>(hwnd));
     }
+    if (oldThread != newThread) TellActivateApp(oldThread, FALSE, newThread);
     {
         std::lock_guard lk(TreeLock());
         if (hwnd && !Alive(w)) hwnd = nullptr;
         Desk().active = hwnd;
         if (hwnd) PlaceInZOrderLocked(Desk().topLevel, hwnd, HWND_TOP);
     }
+    if (hwnd && oldThread != newThread) TellActivateApp(newThread, TRUE, oldThread);
     if (hwnd) {
         SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
         SendMessage(hwnd, WM_ACTIVATE, MAKEWPARAM(how, w->minimized ? 1 : 0),
@@ -592,11 +615,14 @@ using namespace plat::ui::detail;
 namespace plat::ui {
 
 void SetVirtualScreen(int width, int height, const RECT* workArea) {
-    std::lock_guard lk(TreeLock());
-    Desktop& d = Desk();
-    d.screenWidth = std::max(1, width);
-    d.screenHeight = std::max(1, height);
-    d.workArea = workArea ? *workArea : RECT{0, 0, d.screenWidth, d.screenHeight};
+    {
+        std::lock_guard lk(TreeLock());
+        Desktop& d = Desk();
+        d.screenWidth = std::max(1, width);
+        d.screenHeight = std::max(1, height);
+        d.workArea = workArea ? *workArea : RECT{0, 0, d.screenWidth, d.screenHeight};
+    }
+    if (const auto resize = GetPaintHooks().screenSize) resize(std::max(1, width), std::max(1, height));
 }
 
 }  // namespace plat::ui

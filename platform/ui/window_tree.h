@@ -144,6 +144,8 @@ namespace plat::ui {
 
 // The virtual screen the top-level windows live on (1024 × 768 until set) and
 // its work area (the whole screen unless given): maximised windows fill it.
+// The screen's pixels (GetDC(null)) take the same size when the painting
+// layer is linked; this is the one place the screen size is set.
 void SetVirtualScreen(int width, int height, const RECT* workArea = nullptr);
 // Activates the window's top-level window as SetActiveWindow does, telling it
 // how (WA_ACTIVE, WA_CLICKACTIVE for a click); answers the previously active one.
@@ -227,6 +229,11 @@ BOOL IsWindowEnabled(HWND hwnd);
 // WM_ACTIVATE to the new one (whose DefWindowProc takes the focus: the old
 // focus gets WM_KILLFOCUS, the new WM_SETFOCUS). Disabled or hidden windows
 // are not activated. Focus on a window of an inactive top-level activates it.
+// When activation moves to another thread's window, or to none (another
+// program became active: plat::ui::ActivateWindow(null)), every top-level
+// window of the thread losing it gets WM_ACTIVATEAPP(FALSE, new thread id)
+// after the WM_ACTIVATE, and every one of the thread gaining it
+// WM_ACTIVATEAPP(TRUE, old thread id) before the WM_NCACTIVATE.
 HWND SetFocus(HWND hwnd);  // the previous focus
 HWND GetFocus();
 HWND SetActiveWindow(HWND hwnd);  // the previously active window

@@ -4,77 +4,17 @@
 #include <vector>
 
 #include "platform/desktop/dialogs.h"
+#include "platform/desktop/tests/dialog_template.h"
 #include "platform/desktop/input.h"
 #include "platform/ui/message_queue.h"
 
 namespace {
 
-// Builds an in-memory dialog template.
-class TemplateBuilder {
-public:
-    TemplateBuilder(DWORD style, short cx, short cy, const char* face = nullptr, WORD points = 0) {
-        Dword(style | (face ? DS_SETFONT : 0));
-        Dword(0);
-        countAt_ = bytes_.size();
-        Word(0);
-        Word(10), Word(10), Word(static_cast<WORD>(cx)), Word(static_cast<WORD>(cy));
-        Word(0);  // no menu
-        Word(0);  // the dialog class
-        Text("Settings");
-        if (face) {
-            Word(points);
-            Text(face);
-        }
-    }
-    TemplateBuilder& Item(WORD atom, DWORD style, short x, short y, short cx, short cy, WORD id, const char* text) {
-        while (bytes_.size() % 4) bytes_.push_back(0);
-        Dword(style | WS_VISIBLE);
-        Dword(0);
-        Word(static_cast<WORD>(x)), Word(static_cast<WORD>(y)), Word(static_cast<WORD>(cx)), Word(static_cast<WORD>(cy));
-        Word(id);
-        Word(0xFFFF), Word(atom);
-        Text(text);
-        Word(0);  // no creation data
-        ++count_;
-        bytes_[countAt_] = static_cast<uint8_t>(count_);
-        return *this;
-    }
-    const DLGTEMPLATE* Get() {
-        aligned_.assign((bytes_.size() + 3) / 4, 0);
-        std::memcpy(aligned_.data(), bytes_.data(), bytes_.size());
-        return reinterpret_cast<const DLGTEMPLATE*>(aligned_.data());
-    }
-
-private:
-    void Word(WORD w) {
-        bytes_.push_back(static_cast<uint8_t>(w));
-        bytes_.push_back(static_cast<uint8_t>(w >> 8));
-    }
-    void Dword(DWORD d) {
-        Word(static_cast<WORD>(d));
-        Word(static_cast<WORD>(d >> 16));
-    }
-    void Text(const char* ascii) {
-        for (const char* p = ascii; *p; ++p) Word(static_cast<WORD>(*p));
-        Word(0);
-    }
-    std::vector<uint8_t> bytes_;
-    std::vector<uint32_t> aligned_;
-    size_t countAt_ = 0;
-    int count_ = 0;
-};
+using desktop_test::TemplateBuilder;
 
 constexpr WORD kButton = 0x80;
 constexpr WORD kEdit = 0x81;
 
-LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
-    if (msg == WM_GETDLGCODE) return DLGC_BUTTON | (GetDlgCtrlID(hwnd) == IDOK ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
-    return DefWindowProc(hwnd, msg, w, l);
-}
-LRESULT EditProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
-    if (msg == WM_GETDLGCODE) return DLGC_WANTARROWS;
-    return DefWindowProc(hwnd, msg, w, l);
-}
 
 std::vector<std::string> g_dialogLog;
 HWND g_owner = nullptr;
@@ -93,6 +33,7 @@ INT_PTR SettingsProc(HWND hwnd, UINT msg, WPARAM w, LPARAM) {
             return TRUE;
         case WM_USER + 5: DestroyWindow(g_owner); return TRUE;
         case WM_COMMAND:
+            if (HIWORD(w) != BN_CLICKED) return FALSE;  // the edit's focus notifications
             g_dialogLog.push_back("COMMAND " + std::to_string(LOWORD(w)) + " focus " +
                                   std::to_string(GetDlgCtrlID(GetFocus())));
             if (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL) EndDialog(hwnd, LOWORD(w));
@@ -107,8 +48,6 @@ protected:
         g_dialogLog.clear();
         g_killOwner = false;
         plat::desktop::ResetInput();
-        plat::ui::RegisterWindowClass("Button", 0, ButtonProc);
-        plat::ui::RegisterWindowClass("Edit", 0, EditProc);
         plat::ui::RegisterWindowClass("DialogOwner", 0, OwnerProc);
         g_owner = CreateWindowEx(0, "DialogOwner", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400, nullptr,
                                  nullptr, nullptr, nullptr);
@@ -121,8 +60,6 @@ protected:
     }
     void TearDown() override {
         if (IsWindow(g_owner)) DestroyWindow(g_owner);
-        plat::ui::UnregisterWindowClass("Button");
-        plat::ui::UnregisterWindowClass("Edit");
         plat::ui::UnregisterWindowClass("DialogOwner");
         plat::desktop::ResetInput();
     }
@@ -197,9 +134,9 @@ TEST_F(DialogTest, DialogUnitsComeFromTheDialogFont) {
     EXPECT_EQ(big.bottom, 16250);
     DestroyWindow(dlg);
 
-    // A template naming a class nobody registered makes no dialog.
+    // A template naming a class atom nobody knows makes no dialog.
     TemplateBuilder missing(WS_POPUP, 50, 50);
-    missing.Item(0x85, 0, 0, 0, 10, 10, 3, "");
+    missing.Item(0x86, 0, 0, 0, 10, 10, 3, "");
     EXPECT_EQ(CreateDialogIndirectParam(nullptr, missing.Get(), g_owner, SettingsProc, 0), nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ struct FileData : Counted<IDataObject> {
         return f && f->cfFormat == CF_HDROP && (f->tymed & TYMED_HGLOBAL) ? S_OK : DV_E_FORMATETC;
     }
     HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT EnumFormatEtc(DWORD, IEnumFORMATETC** out) override {
+        const FORMATETC only{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        return SHCreateStdEnumFmtEtc(1, &only, out);
+    }
 };
 
 struct ButtonSource : Counted<IDropSource> {
@@ -171,6 +176,81 @@ TEST_F(DragDropTest, EscapeCancelsAndTheTargetIsLeft) {
     plat::desktop::Key(VK_ESCAPE, false);
     plat::desktop::MouseButton(VK_LBUTTON, false);
     Pump();
+}
+
+// A block holding `text`.
+HGLOBAL TextBlock(const std::string& text) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    return block;
+}
+
+std::string TextOfMedium(const STGMEDIUM& m) {
+    std::string text(static_cast<const char*>(GlobalLock(m.hGlobal)));
+    GlobalUnlock(m.hGlobal);
+    return text;
+}
+
+TEST(DataObjectTest, KeepsBlocksPerFormatAndListsThemInOrder) {
+    IDataObject* data = nullptr;
+    ASSERT_EQ(plat::desktop::CreateDataObject(&data), S_OK);
+    const UINT own = RegisterClipboardFormat("vidcraft.clip");
+    FORMATETC text{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    FORMATETC mine{static_cast<CLIPFORMAT>(own), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    // A block handed over, and one copied (the caller keeps and frees its own).
+    STGMEDIUM given{TYMED_HGLOBAL, TextBlock("hello"), nullptr};
+    ASSERT_EQ(data->SetData(&text, &given, TRUE), S_OK);
+    STGMEDIUM lent{TYMED_HGLOBAL, TextBlock("clip 7"), nullptr};
+    ASSERT_EQ(data->SetData(&mine, &lent, FALSE), S_OK);
+    ReleaseStgMedium(&lent);
+    STGMEDIUM again{TYMED_HGLOBAL, TextBlock("hello again"), nullptr};
+    ASSERT_EQ(data->SetData(&text, &again, TRUE), S_OK);  // replaces, keeps its place in the list
+
+    STGMEDIUM out{};
+    ASSERT_EQ(data->GetData(&mine, &out), S_OK);
+    EXPECT_EQ(TextOfMedium(out), "clip 7");
+    ReleaseStgMedium(&out);
+    ASSERT_EQ(data->GetData(&text, &out), S_OK);
+    EXPECT_EQ(TextOfMedium(out), "hello again");
+    ReleaseStgMedium(&out);
+    FORMATETC files{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    EXPECT_EQ(data->QueryGetData(&files), DV_E_FORMATETC);
+    FORMATETC wrongMedium{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, 0};
+    EXPECT_EQ(data->GetData(&wrongMedium, &out), DV_E_FORMATETC);
+    // Bad requests are refused and change nothing.
+    EXPECT_EQ(data->GetData(&text, nullptr), E_POINTER);
+    EXPECT_EQ(data->SetData(&files, nullptr, TRUE), DV_E_FORMATETC);
+    STGMEDIUM empty{TYMED_HGLOBAL, nullptr, nullptr};
+    EXPECT_EQ(data->SetData(&files, &empty, TRUE), DV_E_FORMATETC);
+    EXPECT_EQ(data->QueryGetData(&files), DV_E_FORMATETC);
+    IEnumFORMATETC* none = nullptr;
+    EXPECT_EQ(SHCreateStdEnumFmtEtc(2, nullptr, &none), E_INVALIDARG);
+
+    // The enumerator: the formats in order, partial reads answer S_FALSE, a clone keeps its place.
+    IEnumFORMATETC* formats = nullptr;
+    EXPECT_EQ(data->EnumFormatEtc(DATADIR_SET, &formats), E_NOTIMPL);
+    ASSERT_EQ(data->EnumFormatEtc(DATADIR_GET, &formats), S_OK);
+    FORMATETC got[3]{};
+    ULONG fetched = 0;
+    EXPECT_EQ(formats->Next(1, got, nullptr), S_OK);
+    EXPECT_EQ(got[0].cfFormat, CF_TEXT);
+    IEnumFORMATETC* copy = nullptr;
+    ASSERT_EQ(formats->Clone(&copy), S_OK);
+    EXPECT_EQ(formats->Next(3, got, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 1u);
+    EXPECT_EQ(got[0].cfFormat, own);
+    EXPECT_EQ(got[0].tymed, TYMED_HGLOBAL);
+    EXPECT_EQ(copy->Next(1, got, &fetched), S_OK);
+    EXPECT_EQ(got[0].cfFormat, own);
+    EXPECT_EQ(formats->Next(2, got, nullptr), E_POINTER);
+    formats->Reset();
+    EXPECT_EQ(formats->Skip(3), S_FALSE);
+    void* asUnknown = nullptr;
+    EXPECT_EQ(formats->QueryInterface(IID_IDataObject, &asUnknown), E_NOINTERFACE);
+    EXPECT_EQ(copy->Release(), 0u);
+    EXPECT_EQ(formats->Release(), 0u);
+    EXPECT_EQ(data->Release(), 0u);
 }
 
 }  // namespace

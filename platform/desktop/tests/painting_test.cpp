@@ -188,3 +188,108 @@ TEST_F(PaintingTest, WindowRegionsLimitDrawingAndHitTesting) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaintingTest, LayeredWindowsBlendWithWhatIsBelow) {
+    // A red window under a layered blue popup with a green child in its corner.
+    Make("under", kRed, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    const HWND layer = Make("layer", kBlue, WS_POPUP, 10, 10, 40, 40);
+    SetWindowLongPtr(layer, GWL_EXSTYLE, GetWindowLongPtr(layer, GWL_EXSTYLE) | WS_EX_LAYERED);
+    Make("corner", kGreen, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, layer);
+    ShowWindow(layer, SW_SHOWNA);
+    Pump();
+    // Not shown until told how.
+    plat::desktop::ComposeScreen();
+    EXPECT_EQ(ScreenPixel(30, 30), kRed);
+    EXPECT_FALSE(GetLayeredWindowAttributes(layer, nullptr, nullptr, nullptr));
+
+    struct Case {
+        COLORREF key;
+        BYTE alpha;
+        DWORD flags;
+        COLORREF blue;   // where the layer is blue
+        COLORREF green;  // where its child is
+    };
+    const Case cases[] = {
+        {0, 128, LWA_ALPHA, RGB(127, 0, 128), RGB(127, 128, 0)},  // s·a/255 + d·(255 − a)/255
+        {kBlue, 255, LWA_COLORKEY, kRed, kGreen},                 // the key colour leaves holes
+        {kBlue, 64, LWA_COLORKEY | LWA_ALPHA, kRed, RGB(191, 64, 0)},
+        {0, 0, LWA_ALPHA, kRed, kRed},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(SetLayeredWindowAttributes(layer, c.key, c.alpha, c.flags));
+        plat::desktop::ComposeScreen();
+        EXPECT_EQ(ScreenPixel(30, 30), c.blue) << c.flags << " " << int(c.alpha);
+        EXPECT_EQ(ScreenPixel(15, 15), c.green) << c.flags << " " << int(c.alpha);
+        EXPECT_EQ(ScreenPixel(70, 70), kRed);
+    }
+    COLORREF key = 1;
+    BYTE alpha = 1;
+    DWORD flags = 0;
+    ASSERT_TRUE(GetLayeredWindowAttributes(layer, &key, &alpha, &flags));
+    EXPECT_EQ(flags, LWA_ALPHA);
+    EXPECT_EQ(alpha, 0);
+    // The attributes way excludes the content way.
+    EXPECT_FALSE(UpdateLayeredWindow(layer, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, ULW_OPAQUE));
+    // A window without WS_EX_LAYERED takes neither.
+    const HWND plain = Make("plain", kBlue, WS_POPUP, 0, 0, 5, 5);
+    EXPECT_FALSE(SetLayeredWindowAttributes(plain, 0, 128, LWA_ALPHA));
+}
+
+TEST_F(PaintingTest, UpdateLayeredWindowShowsPremultipliedContent) {
+    Make("under", kRed, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    const HWND layer = Make("layer", kBlue, WS_POPUP, 0, 0, 10, 10);
+    SetWindowLongPtr(layer, GWL_EXSTYLE, GetWindowLongPtr(layer, GWL_EXSTYLE) | WS_EX_LAYERED);
+    ShowWindow(layer, SW_SHOWNA);
+    // 2 × 1 premultiplied content: half-transparent green, fully transparent.
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 2, -1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP content = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(content, nullptr);
+    static_cast<uint32_t*>(bits)[0] = 0x80008000u;  // alpha 128, green 128 (premultiplied)
+    static_cast<uint32_t*>(bits)[1] = 0x00000000u;
+    HDC source = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(source, content);
+    const POINT at{40, 50};
+    const SIZE size{2, 1};
+    const POINT from{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    EXPECT_FALSE(UpdateLayeredWindow(layer, nullptr, &at, &size, source, &from, 0, nullptr, ULW_ALPHA));  // no blend
+    ASSERT_TRUE(UpdateLayeredWindow(layer, nullptr, &at, &size, source, &from, 0, &blend, ULW_ALPHA));
+    SelectObject(source, old);
+    DeleteDC(source);
+    DeleteObject(content);
+    RECT r{};
+    GetWindowRect(layer, &r);
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.right - r.left, 2);
+    Pump();
+    plat::desktop::ComposeScreen();
+    EXPECT_EQ(ScreenPixel(40, 50), RGB(127, 128, 0));  // green over half the red
+    EXPECT_EQ(ScreenPixel(41, 50), kRed);               // transparent
+    // The same content at half the constant alpha.
+    blend.SourceConstantAlpha = 128;
+    ASSERT_TRUE(UpdateLayeredWindow(layer, nullptr, nullptr, nullptr, nullptr, nullptr, 0, &blend, ULW_ALPHA));
+    plat::desktop::ComposeScreen();
+    EXPECT_EQ(ScreenPixel(40, 50), RGB(191, 64, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScreenSizeTest, TheVirtualScreenSizesTheScreenPixelsToo) {
+    plat::ui::SetVirtualScreen(640, 480);
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 640);
+    EXPECT_EQ(GetDeviceCaps(screen, VERTRES), 480);
+    EXPECT_EQ(GetPixel(screen, 639, 479), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(screen, 640, 0), CLR_INVALID);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
+    plat::ui::SetVirtualScreen(1024, 768);
+}
+
+}  // namespace

@@ -57,6 +57,30 @@ TEST(GdiRop, PatternOperationsUseTheSelectedBrush) {
     EXPECT_EQ(DeleteObject(brush), TRUE);
 }
 
+TEST(GdiRop, SolidFillsRunRowsAroundTheClipInBothRowOrders) {
+    // A 5 × 3 surface with a hole in the clip; the fill starts off the surface.
+    for (bool topDown : {true, false}) {
+        Surface d(5, 3, topDown);
+        d.Fill(0x00ABCDEF);
+        ExcludeClipRect(d.dc(), 1, 1, 3, 2);
+        HBRUSH brush = CreateSolidBrush(RGB(0x11, 0x22, 0x33));
+        const RECT r{-2, -2, 4, 10};
+        ASSERT_EQ(FillRect(d.dc(), &r, brush), 1);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x) {
+                const bool filled = x < 4 && !(y == 1 && (x == 1 || x == 2));
+                EXPECT_EQ(d.at(x, y), filled ? 0x00112233u : 0x00ABCDEFu) << x << "," << y << " top-down " << topDown;
+            }
+        // Operations that read the destination still go pixel by pixel: DSTINVERT twice is no change.
+        PatBlt(d.dc(), 0, 0, 5, 3, DSTINVERT);
+        EXPECT_EQ(d.at(4, 0), ~0x00ABCDEFu);
+        PatBlt(d.dc(), 0, 0, 5, 3, DSTINVERT);
+        EXPECT_EQ(d.at(4, 0), 0x00ABCDEFu);
+        EXPECT_EQ(d.at(2, 1), 0x00ABCDEFu);  // the hole stays
+        DeleteObject(brush);
+    }
+}
+
 TEST(GdiBlit, ClipsAtEveryEdgeAndLeavesTheRestAlone) {
     Surface s(3, 3);
     s.Fill(0x00AAAAAA);

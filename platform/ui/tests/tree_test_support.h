@@ -66,6 +66,7 @@ class TreeLog {
         {WM_NCDESTROY, "NCDESTROY"},     {WM_NCCALCSIZE, "NCCALCSIZE"},
         {WM_NCACTIVATE, "NCACTIVATE"},   {WM_SYSCOMMAND, "SYSCOMMAND"},
         {WM_CAPTURECHANGED, "CAPTURECHANGED"}, {WM_NCPAINT, "NCPAINT"},
+        {WM_ACTIVATEAPP, "ACTIVATEAPP"},
     };
     auto it = names.find(m);
     return it == names.end() ? std::to_string(m) : it->second;
@@ -80,7 +81,8 @@ class TreeLog {
       std::string line = self->NameOf(hwnd) + ":" + MessageName(msg);
       if (msg == WM_SIZE) line += "(" + std::to_string(w) + "," + std::to_string(LOWORD(l)) + "x" +
                                   std::to_string(HIWORD(l)) + ")";
-      if (msg == WM_ACTIVATE || msg == WM_ENABLE || msg == WM_NCACTIVATE || msg == WM_SHOWWINDOW)
+      if (msg == WM_ACTIVATE || msg == WM_ENABLE || msg == WM_NCACTIVATE || msg == WM_SHOWWINDOW ||
+          msg == WM_ACTIVATEAPP)
         line += "(" + std::to_string(LOWORD(w)) + ")";
       self->lines_.push_back(line);
     }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/base/hresult.h"
 #include "tree_test_support.h"
+#include "ui_test_support.h"
 
 namespace {
 
@@ -15,7 +19,8 @@ TEST(WindowTreeTest, CreatingAndShowingAFramedWindowSendsItsMessagesInOrder) {
     EXPECT_EQ(log.Take(),
               (Lines{"A:GETMINMAXINFO", "A:NCCREATE", "A:NCCALCSIZE", "A:CREATE",
                      "A:SIZE(0,292x173)", "A:MOVE", "A:SHOWWINDOW(1)", "A:WINDOWPOSCHANGING",
-                     "A:NCACTIVATE(1)", "A:ACTIVATE(1)", "A:SETFOCUS", "A:WINDOWPOSCHANGED"}));
+                     "A:ACTIVATEAPP(1)", "A:NCACTIVATE(1)", "A:ACTIVATE(1)", "A:SETFOCUS",
+                     "A:WINDOWPOSCHANGED"}));
     EXPECT_EQ(GetActiveWindow(), a);
     EXPECT_EQ(GetFocus(), a);
 
@@ -59,13 +64,13 @@ TEST(WindowTreeTest, MaximiseRestoreSizeAndCloseMessageOrders) {
           "A:MOVE"}},
         {"hide", [&] { ShowWindow(a, SW_HIDE); },
          {"A:SHOWWINDOW(0)", "A:WINDOWPOSCHANGING", "A:NCACTIVATE(0)", "A:ACTIVATE(0)",
-          "A:KILLFOCUS", "A:WINDOWPOSCHANGED"}},
+          "A:ACTIVATEAPP(0)", "A:KILLFOCUS", "A:WINDOWPOSCHANGED"}},
         {"show again", [&] { ShowWindow(a, SW_SHOW); },
-         {"A:SHOWWINDOW(1)", "A:WINDOWPOSCHANGING", "A:NCACTIVATE(1)", "A:ACTIVATE(1)",
-          "A:SETFOCUS", "A:WINDOWPOSCHANGED"}},
+         {"A:SHOWWINDOW(1)", "A:WINDOWPOSCHANGING", "A:ACTIVATEAPP(1)", "A:NCACTIVATE(1)",
+          "A:ACTIVATE(1)", "A:SETFOCUS", "A:WINDOWPOSCHANGED"}},
         {"close", [&] { SendMessage(a, WM_SYSCOMMAND, SC_CLOSE, 0); },
-         {"A:SYSCOMMAND", "A:CLOSE", "A:NCACTIVATE(0)", "A:ACTIVATE(0)", "A:KILLFOCUS",
-          "A:DESTROY", "A:NCDESTROY"}},
+         {"A:SYSCOMMAND", "A:CLOSE", "A:NCACTIVATE(0)", "A:ACTIVATE(0)", "A:ACTIVATEAPP(0)",
+          "A:KILLFOCUS", "A:DESTROY", "A:NCDESTROY"}},
     };
     for (const Case& c : cases) {
         c.act();
@@ -129,6 +134,74 @@ TEST(WindowTreeTest, ActivationAndFocusMoveBetweenWindowsInOrder) {
     EXPECT_TRUE(EnableWindow(a, TRUE));
     EXPECT_EQ(log.Take(), (Lines{"A:ENABLE(1)"}));
     EXPECT_EQ(GetFocus(), nullptr);
+}
+
+TEST(WindowTreeTest, ActivateAppTellsEveryTopLevelWindowWhenTheProgramGainsOrLosesActivation) {
+    TreeLog log;
+    const HWND a = log.Create("A", kFramed | WS_VISIBLE, 0, 0, 300, 200);
+    const HWND b = log.Create("B", kFramed | WS_VISIBLE, 50, 50, 300, 200);
+    const HWND hidden = log.Create("H", kFramed, 0, 0, 100, 100);
+    (void)hidden;
+    log.Take();
+    log.Only({WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP});
+    // Between two windows of the program: nothing for the application.
+    SetActiveWindow(a);
+    EXPECT_EQ(log.Take(), (Lines{"B:NCACTIVATE(0)", "B:ACTIVATE(0)", "A:NCACTIVATE(1)", "A:ACTIVATE(1)"}));
+    // Another program becomes active: every top-level window hears it (in
+    // z-order, hidden ones too), after the deactivation.
+    plat::ui::ActivateWindow(nullptr, WA_ACTIVE);
+    EXPECT_EQ(log.Take(), (Lines{"A:NCACTIVATE(0)", "A:ACTIVATE(0)", "A:ACTIVATEAPP(0)", "H:ACTIVATEAPP(0)",
+                                 "B:ACTIVATEAPP(0)"}));
+    // And back: the application hears it first.
+    SetActiveWindow(b);
+    EXPECT_EQ(log.Take(), (Lines{"B:ACTIVATEAPP(1)", "A:ACTIVATEAPP(1)", "H:ACTIVATEAPP(1)", "B:NCACTIVATE(1)",
+                                 "B:ACTIVATE(1)"}));
+    // The active window going hands activation on within the program: nothing for the application.
+    DestroyWindow(b);
+    EXPECT_EQ(GetActiveWindow(), a);
+    for (const std::string& line : log.Take()) EXPECT_EQ(line.find("ACTIVATEAPP"), std::string::npos) << line;
+}
+
+// What the other thread's window heard of WM_ACTIVATEAPP: the flag and the other thread.
+std::atomic<int> g_otherAppActive{-1};
+std::atomic<DWORD> g_otherAppThread{0};
+
+LRESULT OtherThreadProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_ACTIVATEAPP) {
+        g_otherAppActive = static_cast<int>(w);
+        g_otherAppThread = static_cast<DWORD>(l);
+    }
+    return DefWindowProc(hwnd, msg, w, l);
+}
+
+TEST(WindowTreeTest, ActivateAppCrossesThreadsWithoutWaitingOnThem) {
+    TreeLog log;
+    const HWND a = log.Create("A", kFramed | WS_VISIBLE, 0, 0, 300, 200);
+    ASSERT_EQ(GetActiveWindow(), a);
+    log.Take();
+    log.Only({WM_ACTIVATEAPP});
+    plat::ui::RegisterWindowClass("OtherThreadWindow", 0, OtherThreadProc);
+    plat::Event shown(true, false), finish(true, false), finished(true, false);
+    std::thread t([&] {
+        // Shown, it takes activation from the first thread's window.
+        const HWND w = CreateWindowEx(0, "OtherThreadWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                                      nullptr, nullptr, nullptr);
+        shown.Set();
+        plat::ui::WaitDispatchingMessages(finish, kPatienceMs);
+        DestroyWindow(w);
+        finished.Set();
+    });
+    ASSERT_TRUE(plat::ui::WaitDispatchingMessages(shown, kPatienceMs));
+    EXPECT_EQ(g_otherAppActive, 1);
+    EXPECT_EQ(g_otherAppThread, plat::ui::CurrentThreadId());
+    // The first thread's windows get theirs posted: they see it when this thread looks at its queue.
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    EXPECT_EQ(log.Take(), (Lines{"A:ACTIVATEAPP(0)"}));
+    finish.Set();
+    ASSERT_TRUE(plat::ui::WaitDispatchingMessages(finished, kPatienceMs));
+    t.join();
+    plat::ui::UnregisterWindowClass("OtherThreadWindow");
 }
 
 TEST(WindowTreeTest, ChildrenKeepCreationOrderAndZOrderMoves) {

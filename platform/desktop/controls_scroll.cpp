@@ -1,0 +1,553 @@
+// "ScrollBar" and the track bar "msctls_trackbar32": a position on a range,
+// moved by the arrows, the track and the thumb. A scroll bar only reports
+// what the user asks for (its owner sets the position); a track bar moves
+// its thumb itself and reports the new position. Both report to their
+// parent with WM_HSCROLL or WM_VSCROLL (code in the low word, a thumb
+// position in the high word, the control as lParam).
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "platform/desktop/controls_internal.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/update_region.h"
+
+using namespace plat::desktop::ctl;
+
+namespace {
+
+struct RangeInfo {
+    int min = 0;
+    int max = 0;
+    UINT page = 0;
+    int pos = 0;
+    int trackPos = 0;
+};
+
+// Holds the position inside the range the page leaves (Windows' rule for scroll bars).
+void ClampScroll(RangeInfo& r) {
+    if (r.max < r.min) r.max = r.min;
+    r.page = std::min<UINT>(r.page, static_cast<UINT>(r.max - r.min + 1));
+    const int last = r.max - std::max(static_cast<int>(r.page) - 1, 0);
+    r.pos = std::clamp(r.pos, r.min, std::max(r.min, last));
+}
+
+// The standard bars of windows with WS_HSCROLL or WS_VSCROLL (their values
+// only: they are not drawn), by window and bar.
+struct WindowBars {
+    std::mutex lock;
+    std::map<std::pair<HWND, int>, RangeInfo> bars;
+};
+WindowBars& TheWindowBars() {
+    static WindowBars* w = new WindowBars;
+    return *w;
+}
+
+enum Part { kNowhere, kLessArrow, kLessTrack, kThumb, kMoreTrack, kMoreArrow };
+
+struct BarState {
+    RangeInfo info;
+    bool dragging = false;
+    Part pressed = kNowhere;
+    int grabOffset = 0;  // pointer to thumb start, along the bar
+    bool focused = false;
+    HFONT font = nullptr;
+};
+
+bool Vertical(HWND hwnd) { return (StyleOf(hwnd) & SBS_VERT) != 0; }
+int Along(HWND hwnd, LPARAM lParam) {
+    return Vertical(hwnd) ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam);
+}
+
+struct BarLayout {
+    int length;     // along the bar
+    int thickness;  // across
+    int arrow;      // each arrow's length
+    int thumbStart;
+    int thumbLength;
+};
+
+BarLayout LayoutOf(HWND hwnd, const RangeInfo& r) {
+    RECT c{};
+    GetClientRect(hwnd, &c);
+    BarLayout l{};
+    l.length = Vertical(hwnd) ? c.bottom : c.right;
+    l.thickness = Vertical(hwnd) ? c.right : c.bottom;
+    l.arrow = std::min(l.thickness, l.length / 2);
+    const int track = l.length - 2 * l.arrow;
+    const int span = r.max - r.min + 1;
+    l.thumbLength = r.page
+                        ? std::max(8, static_cast<int>(static_cast<int64_t>(track) * r.page / span))
+                        : l.thickness;
+    l.thumbLength = std::min(l.thumbLength, track);
+    const int steps = r.max - r.min - std::max(static_cast<int>(r.page) - 1, 0);
+    l.thumbStart = l.arrow + (steps > 0 ? static_cast<int>(static_cast<int64_t>(r.pos - r.min) *
+                                                           (track - l.thumbLength) / steps)
+                                        : 0);
+    return l;
+}
+
+Part PartAt(const BarLayout& l, int at) {
+    if (at < l.arrow) return kLessArrow;
+    if (at >= l.length - l.arrow) return kMoreArrow;
+    if (at < l.thumbStart) return kLessTrack;
+    if (at < l.thumbStart + l.thumbLength) return kThumb;
+    return kMoreTrack;
+}
+
+// The position a thumb starting at `start` stands for.
+int PositionOfThumb(const BarLayout& l, const RangeInfo& r, int start) {
+    const int room = l.length - 2 * l.arrow - l.thumbLength;
+    const int steps = r.max - r.min - std::max(static_cast<int>(r.page) - 1, 0);
+    if (room <= 0 || steps <= 0) return r.min;
+    const int offset = std::clamp(start - l.arrow, 0, room);
+    return r.min + static_cast<int>((static_cast<int64_t>(offset) * steps + room / 2) / room);
+}
+
+void SendScroll(HWND hwnd, bool vertical, WORD code, int pos) {
+    HWND to = GetWindow(hwnd, GW_OWNER);
+    if (!to) to = GetParent(hwnd);
+    if (to)
+        SendMessage(to, vertical ? WM_VSCROLL : WM_HSCROLL,
+                    MAKEWPARAM(code, static_cast<WORD>(pos)), reinterpret_cast<LPARAM>(hwnd));
+}
+
+void PaintArrow(HDC dc, const RECT& r, bool vertical, bool less) {
+    FillSys(dc, r, COLOR_BTNFACE);
+    DrawEdge3D(dc, r, false);
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    for (int i = 0; i < 4; ++i) {
+        const int d = less ? i - 2 : 1 - i;  // the point towards the arrow's end
+        const RECT line = vertical ? RECT{cx - i, cy + d, cx + i + 1, cy + d + 1}
+                                   : RECT{cx + d, cy - i, cx + d + 1, cy + i + 1};
+        FillSys(dc, line, COLOR_BTNTEXT);
+    }
+}
+
+void PaintBar(HWND hwnd, HDC dc, BarState& s) {
+    RECT c{};
+    GetClientRect(hwnd, &c);
+    const bool v = Vertical(hwnd);
+    const BarLayout l = LayoutOf(hwnd, s.info);
+    auto span = [&](int from, int to) {
+        return v ? RECT{0, from, c.right, to} : RECT{from, 0, to, c.bottom};
+    };
+    HBRUSH track = ControlColors(hwnd, dc, WM_CTLCOLORSCROLLBAR);
+    const RECT middle = span(l.arrow, l.length - l.arrow);
+    FillRect(dc, &middle, track);
+    PaintArrow(dc, span(0, l.arrow), v, true);
+    PaintArrow(dc, span(l.length - l.arrow, l.length), v, false);
+    if (IsWindowEnabled(hwnd) && s.info.max > s.info.min) {
+        const RECT thumb = span(l.thumbStart, l.thumbStart + l.thumbLength);
+        FillSys(dc, thumb, COLOR_BTNFACE);
+        DrawEdge3D(dc, thumb, false);
+    }
+}
+
+// Scroll information for SB_CTL (the bar's own) or a window's standard bar.
+bool WithInfo(HWND hwnd, int bar, const std::function<void(RangeInfo&)>& use) {
+    if (!IsWindow(hwnd)) return false;
+    if (bar == SB_CTL) {
+        char cls[16] = "";
+        GetClassName(hwnd, cls, sizeof cls);
+        BarState* s = std::string(cls) == "ScrollBar" ? StateOf<BarState>(hwnd) : nullptr;
+        if (!s) return false;
+        use(s->info);
+        return true;
+    }
+    if (bar != SB_HORZ && bar != SB_VERT) return false;
+    WindowBars& w = TheWindowBars();
+    std::lock_guard lk(w.lock);
+    for (auto it = w.bars.begin(); it != w.bars.end();)
+        it = IsWindow(it->first.first) ? std::next(it) : w.bars.erase(it);
+    use(w.bars[{hwnd, bar}]);
+    return true;
+}
+
+void PressBar(HWND hwnd, BarState& s, LPARAM lParam) {
+    const bool v = Vertical(hwnd);
+    const BarLayout l = LayoutOf(hwnd, s.info);
+    const int at = Along(hwnd, lParam);
+    s.pressed = PartAt(l, at);
+    SetCapture(hwnd);
+    switch (s.pressed) {
+        case kLessArrow: SendScroll(hwnd, v, SB_LINEUP, 0); break;
+        case kMoreArrow: SendScroll(hwnd, v, SB_LINEDOWN, 0); break;
+        case kLessTrack: SendScroll(hwnd, v, SB_PAGEUP, 0); break;
+        case kMoreTrack: SendScroll(hwnd, v, SB_PAGEDOWN, 0); break;
+        case kThumb:
+            s.dragging = true;
+            s.grabOffset = at - l.thumbStart;
+            s.info.trackPos = s.info.pos;
+            break;
+        case kNowhere: break;
+    }
+}
+
+}  // namespace
+
+LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    BarState* s = StateOf<BarState>(hwnd);
+    if (!s && message != WM_NCCREATE) return DefWindowProc(hwnd, message, wParam, lParam);
+    const bool v = s && Vertical(hwnd);
+    switch (message) {
+        case WM_NCCREATE:
+            MakeState<BarState>(hwnd);
+            return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_NCDESTROY:
+            DropState<BarState>(hwnd);
+            return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_GETDLGCODE: return DLGC_WANTARROWS;
+        case SBM_SETPOS: {
+            const int old = s->info.pos;
+            s->info.pos = static_cast<int>(wParam);
+            ClampScroll(s->info);
+            if (lParam) Repaint(hwnd);
+            return old;
+        }
+        case SBM_GETPOS: return s->info.pos;
+        case SBM_SETRANGE:
+        case SBM_SETRANGEREDRAW:
+            s->info.min = static_cast<int>(wParam);
+            s->info.max = static_cast<int>(lParam);
+            ClampScroll(s->info);
+            if (message == SBM_SETRANGEREDRAW) Repaint(hwnd);
+            return s->info.pos;
+        case SBM_GETRANGE:
+            if (wParam) *reinterpret_cast<int*>(wParam) = s->info.min;
+            if (lParam) *reinterpret_cast<int*>(lParam) = s->info.max;
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            if (StyleOf(hwnd) & WS_TABSTOP) SetFocus(hwnd);
+            PressBar(hwnd, *s, lParam);
+            return 0;
+        case WM_MOUSEMOVE:
+            if (s->dragging) {
+                const BarLayout l = LayoutOf(hwnd, s->info);
+                const int pos = PositionOfThumb(l, s->info, Along(hwnd, lParam) - s->grabOffset);
+                if (pos != s->info.trackPos) {
+                    s->info.trackPos = pos;
+                    SendScroll(hwnd, v, SB_THUMBTRACK, pos);
+                }
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (s->pressed == kNowhere) return 0;
+            if (s->dragging) SendScroll(hwnd, v, SB_THUMBPOSITION, s->info.trackPos);
+            s->dragging = false;
+            s->pressed = kNowhere;
+            if (GetCapture() == hwnd) ReleaseCapture();
+            SendScroll(hwnd, v, SB_ENDSCROLL, 0);
+            return 0;
+        case WM_CAPTURECHANGED:
+            s->dragging = false;
+            s->pressed = kNowhere;
+            return 0;
+        case WM_KEYDOWN: {
+            WORD code;
+            switch (wParam) {
+                case VK_UP:
+                case VK_LEFT: code = SB_LINEUP; break;
+                case VK_DOWN:
+                case VK_RIGHT: code = SB_LINEDOWN; break;
+                case VK_PRIOR: code = SB_PAGEUP; break;
+                case VK_NEXT: code = SB_PAGEDOWN; break;
+                case VK_HOME: code = SB_TOP; break;
+                case VK_END: code = SB_BOTTOM; break;
+                default: return 0;
+            }
+            SendScroll(hwnd, v, code, 0);
+            SendScroll(hwnd, v, SB_ENDSCROLL, 0);
+            return 0;
+        }
+        default: break;
+    }
+    LRESULT result = 0;
+    if (CommonMessage(
+            hwnd, message, wParam, lParam, s->font, [&](HDC dc) { PaintBar(hwnd, dc, *s); },
+            &result))
+        return result;
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
+    int pos = 0;
+    if (!info || !WithInfo(hwnd, bar, [&](RangeInfo& r) {
+            if (info->fMask & SIF_RANGE) {
+                r.min = info->nMin;
+                r.max = info->nMax;
+            }
+            if (info->fMask & SIF_PAGE) r.page = info->nPage;
+            if (info->fMask & SIF_POS) r.pos = info->nPos;
+            ClampScroll(r);
+            pos = r.pos;
+        }))
+        return 0;
+    if (redraw) Repaint(hwnd);
+    return pos;
+}
+
+BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
+    if (!info || !(info->fMask & (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS))) return FALSE;
+    return WithInfo(hwnd, bar,
+                    [&](RangeInfo& r) {
+                        if (info->fMask & SIF_RANGE) {
+                            info->nMin = r.min;
+                            info->nMax = r.max;
+                        }
+                        if (info->fMask & SIF_PAGE) info->nPage = r.page;
+                        if (info->fMask & SIF_POS) info->nPos = r.pos;
+                        if (info->fMask & SIF_TRACKPOS) info->nTrackPos = r.trackPos;
+                    })
+               ? TRUE
+               : FALSE;
+}
+
+int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
+    int old = 0;
+    if (!WithInfo(hwnd, bar, [&](RangeInfo& r) {
+            old = r.pos;
+            r.pos = pos;
+            ClampScroll(r);
+        }))
+        return 0;
+    if (redraw) Repaint(hwnd);
+    return old;
+}
+
+int GetScrollPos(HWND hwnd, int bar) {
+    int pos = 0;
+    WithInfo(hwnd, bar, [&](RangeInfo& r) { pos = r.pos; });
+    return pos;
+}
+
+BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw) {
+    if (!WithInfo(hwnd, bar, [&](RangeInfo& r) {
+            r.min = min;
+            r.max = max;
+            ClampScroll(r);
+        }))
+        return FALSE;
+    if (redraw) Repaint(hwnd);
+    return TRUE;
+}
+
+BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max) {
+    return WithInfo(hwnd, bar,
+                    [&](RangeInfo& r) {
+                        if (min) *min = r.min;
+                        if (max) *max = r.max;
+                    })
+               ? TRUE
+               : FALSE;
+}
+
+// ---- Track bar ----
+
+namespace {
+
+constexpr int kThumbWidth = 11;  // along the bar
+constexpr int kInset = 8;        // from the ends to the channel's usable part
+
+struct TrackState {
+    int min = 0;
+    int max = 100;
+    int pos = 0;
+    int page = 20;
+    int line = 1;
+    bool dragging = false;
+    bool paging = false;
+    bool focused = false;
+    HFONT font = nullptr;
+};
+
+bool TrackVertical(HWND hwnd) { return (StyleOf(hwnd) & TBS_VERT) != 0; }
+
+// The usable length of the channel, where the thumb centre can be.
+void ChannelSpan(HWND hwnd, int* from, int* to) {
+    RECT c{};
+    GetClientRect(hwnd, &c);
+    *from = kInset;
+    *to = std::max(*from, static_cast<int>(TrackVertical(hwnd) ? c.bottom : c.right) - kInset);
+}
+
+RECT ThumbRect(HWND hwnd, const TrackState& s) {
+    RECT c{};
+    GetClientRect(hwnd, &c);
+    int from = 0, to = 0;
+    ChannelSpan(hwnd, &from, &to);
+    const int centre =
+        from + (s.max > s.min ? static_cast<int>(static_cast<int64_t>(s.pos - s.min) * (to - from) /
+                                                 (s.max - s.min))
+                              : 0);
+    const int across = TrackVertical(hwnd) ? c.right : c.bottom;
+    const int a = centre - kThumbWidth / 2, b = a + kThumbWidth;
+    return TrackVertical(hwnd) ? RECT{2, a, across - 2, b} : RECT{a, 2, b, across - 2};
+}
+
+int ValueAt(HWND hwnd, const TrackState& s, int at) {
+    int from = 0, to = 0;
+    ChannelSpan(hwnd, &from, &to);
+    if (to <= from || s.max <= s.min) return s.min;
+    const int offset = std::clamp(at - from, 0, to - from);
+    return s.min +
+           static_cast<int>((static_cast<int64_t>(offset) * (s.max - s.min) + (to - from) / 2) /
+                            (to - from));
+}
+
+void SetTrackPos(HWND hwnd, TrackState& s, int pos) {
+    pos = s.max >= s.min ? std::clamp(pos, s.min, s.max) : s.min;
+    if (pos == s.pos) return;
+    s.pos = pos;
+    Repaint(hwnd);
+}
+
+void TrackNotify(HWND hwnd, const TrackState& s, WORD code) {
+    SendScroll(hwnd, TrackVertical(hwnd), code, s.pos);
+}
+
+void PaintTrack(HWND hwnd, HDC dc, TrackState& s) {
+    RECT c{};
+    GetClientRect(hwnd, &c);
+    FillRect(dc, &c, ControlColors(hwnd, dc, WM_CTLCOLORSTATIC));
+    int from = 0, to = 0;
+    ChannelSpan(hwnd, &from, &to);
+    const bool v = TrackVertical(hwnd);
+    const int mid = (v ? c.right : c.bottom) / 2;
+    const RECT channel =
+        v ? RECT{mid - 2, from - 2, mid + 2, to + 2} : RECT{from - 2, mid - 2, to + 2, mid + 2};
+    FillSys(dc, channel, COLOR_WINDOW);
+    DrawEdge3D(dc, channel, true);
+    if (StyleOf(hwnd) & TBS_NOTHUMB) return;
+    const RECT thumb = ThumbRect(hwnd, s);
+    FillSys(dc, thumb, COLOR_BTNFACE);
+    DrawEdge3D(dc, thumb, false);
+    if (s.focused) DrawFocusRect(dc, &c);
+}
+
+}  // namespace
+
+LRESULT TrackBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    TrackState* s = StateOf<TrackState>(hwnd);
+    if (!s && message != WM_NCCREATE) return DefWindowProc(hwnd, message, wParam, lParam);
+    switch (message) {
+        case WM_NCCREATE:
+            MakeState<TrackState>(hwnd);
+            return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_NCDESTROY:
+            DropState<TrackState>(hwnd);
+            return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_GETDLGCODE: return DLGC_WANTARROWS;
+        case TBM_GETPOS: return s->pos;
+        case TBM_GETRANGEMIN: return s->min;
+        case TBM_GETRANGEMAX: return s->max;
+        case TBM_SETPOS: SetTrackPos(hwnd, *s, static_cast<int>(lParam)); return 0;
+        case TBM_SETRANGE:
+        case TBM_SETRANGEMIN:
+        case TBM_SETRANGEMAX:
+            if (message == TBM_SETRANGE) {
+                s->min = static_cast<short>(LOWORD(static_cast<uintptr_t>(lParam)));
+                s->max = static_cast<short>(HIWORD(static_cast<uintptr_t>(lParam)));
+            } else {
+                (message == TBM_SETRANGEMIN ? s->min : s->max) = static_cast<int>(lParam);
+            }
+            // The position stays inside the new range.
+            if (s->max >= s->min) s->pos = std::clamp(s->pos, s->min, s->max);
+            if (wParam) Repaint(hwnd);
+            return 0;
+        case TBM_SETPAGESIZE: return std::exchange(s->page, static_cast<int>(lParam));
+        case TBM_GETPAGESIZE: return s->page;
+        case TBM_SETLINESIZE: return std::exchange(s->line, static_cast<int>(lParam));
+        case TBM_GETLINESIZE: return s->line;
+        case TBM_GETTHUMBRECT:
+            if (lParam) *reinterpret_cast<RECT*>(lParam) = ThumbRect(hwnd, *s);
+            return 0;
+        case TBM_GETCHANNELRECT: {
+            if (!lParam) return 0;
+            int from = 0, to = 0;
+            ChannelSpan(hwnd, &from, &to);
+            RECT c{};
+            GetClientRect(hwnd, &c);
+            const int mid = (TrackVertical(hwnd) ? c.right : c.bottom) / 2;
+            *reinterpret_cast<RECT*>(lParam) = TrackVertical(hwnd)
+                                                   ? RECT{mid - 2, from - 2, mid + 2, to + 2}
+                                                   : RECT{from - 2, mid - 2, to + 2, mid + 2};
+            return 0;
+        }
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
+            SetFocus(hwnd);
+            SetCapture(hwnd);
+            const RECT thumb = ThumbRect(hwnd, *s);
+            const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+            if (Contains(thumb, x, y)) {
+                s->dragging = true;
+            } else {
+                // A press beside the thumb pages towards the press.
+                const int at = TrackVertical(hwnd) ? y : x;
+                const int thumbAt = TrackVertical(hwnd) ? thumb.top : thumb.left;
+                const bool less = at < thumbAt;
+                s->paging = true;
+                SetTrackPos(hwnd, *s, s->pos + (less ? -s->page : s->page));
+                TrackNotify(hwnd, *s, less ? TB_PAGEUP : TB_PAGEDOWN);
+            }
+            return 0;
+        }
+        case WM_MOUSEMOVE:
+            if (s->dragging) {
+                const int before = s->pos;
+                SetTrackPos(
+                    hwnd, *s,
+                    ValueAt(hwnd, *s,
+                            TrackVertical(hwnd) ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam)));
+                if (s->pos != before) TrackNotify(hwnd, *s, TB_THUMBTRACK);
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (!s->dragging && !s->paging) return 0;
+            if (s->dragging) TrackNotify(hwnd, *s, TB_THUMBPOSITION);
+            s->dragging = s->paging = false;
+            if (GetCapture() == hwnd) ReleaseCapture();
+            TrackNotify(hwnd, *s, TB_ENDTRACK);
+            return 0;
+        case WM_CAPTURECHANGED: s->dragging = s->paging = false; return 0;
+        case WM_KEYDOWN: {
+            WORD code;
+            int to;
+            switch (wParam) {
+                case VK_LEFT:
+                case VK_UP: code = TB_LINEUP, to = s->pos - s->line; break;
+                case VK_RIGHT:
+                case VK_DOWN: code = TB_LINEDOWN, to = s->pos + s->line; break;
+                case VK_PRIOR: code = TB_PAGEUP, to = s->pos - s->page; break;
+                case VK_NEXT: code = TB_PAGEDOWN, to = s->pos + s->page; break;
+                case VK_HOME: code = TB_TOP, to = s->min; break;
+                case VK_END: code = TB_BOTTOM, to = s->max; break;
+                default: return 0;
+            }
+            SetTrackPos(hwnd, *s, to);
+            TrackNotify(hwnd, *s, code);
+            return 0;
+        }
+        case WM_KEYUP:
+            if (wParam == VK_LEFT || wParam == VK_UP || wParam == VK_RIGHT || wParam == VK_DOWN ||
+                wParam == VK_PRIOR || wParam == VK_NEXT || wParam == VK_HOME || wParam == VK_END)
+                TrackNotify(hwnd, *s, TB_ENDTRACK);
+            return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            s->focused = message == WM_SETFOCUS;
+            Repaint(hwnd);
+            return 0;
+        default: break;
+    }
+    LRESULT result = 0;
+    if (CommonMessage(
+            hwnd, message, wParam, lParam, s->font, [&](HDC dc) { PaintTrack(hwnd, dc, *s); },
+            &result))
+        return result;
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
