@@ -567,4 +567,3 @@ double GetEffectFactor(const PlayListEntry* object, int32_t effectId) {
     return EffectValueToFactor(object->ple_FXValues[effectId]);
 }
 
-int32_t UnitToSigned16(double factor) { return Nearest(factor * 32768.0) - 32768; }

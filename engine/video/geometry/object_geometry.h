@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "engine/video/video_frame_format.h"
+#include "model/projects/older_object_conversions.h"
 
 struct PlayListEntry;
 struct ProjektInfo;
@@ -156,4 +157,4 @@ DibRect PlaceTitleRect(const DibRect& base, FrameSize title, uint32_t keepBits);
 // Effect value scaling of the size and position effects.
 double EffectValueToFactor(int32_t value);
 double GetEffectFactor(const PlayListEntry* object, int32_t effectId);
-int32_t UnitToSigned16(double factor);
+// UnitToSigned16 (a factor back to an effect value) comes from the model.
