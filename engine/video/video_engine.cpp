@@ -104,6 +104,7 @@ bool ReadStreamInfo(ProjektInfo* media, StreamInfo* info) {
 struct Entry {
     PlayListEntry* object;
     SampleInfo* track;
+    int32_t level = 256;  // the object's mix level at the position
 };
 
 // Visual objects active at the position, bottom layer first (tracks in order),
@@ -175,8 +176,9 @@ void ResolveTransitions(const std::vector<Entry>& list, int32_t position) {
 // layer below it goes before any read. Objects that give no picture yet
 // (pictures, titles, 3D objects) take no part.
 bool IsOpaqueLayer(const Entry& entry) {
-    return ObjectMatches(entry.object, kMaterialVideoFile) && GetVideoMixType(entry.object) == kMixTypeOver &&
-           (VideoMixFlagWord(entry.object, 0) & GRAPHIC_ALPHA_KEYING) == 0;
+    return ObjectMatches(entry.object, kMaterialVideoFile) && entry.level >= 256 &&
+           GetVideoMixType(entry.object) == kMixTypeOver &&
+           (VideoMixFlagWord(entry.object, 0) & GRAPHIC_ALPHA_KEYING) == 0 && !ObjectHasOwnAlpha(entry.object);
 }
 
 void DropHiddenLayers(std::vector<Entry>* list) {
@@ -216,14 +218,18 @@ bool PlaceFrame(IQZVideoFrame* source, IQZVideoFrame* result) {
     return StretchCopyDIBRect(s, GetPackedDIBSize(s), from, d, GetPackedDIBSize(d), to);
 }
 
-// The source frame can be the result itself: the caller's own RGB24 frame of the asked shape.
-bool CanHandOver(IQZVideoFrame* source, const VideoFrameFormat& wanted) {
+// An RGB24 frame of the asked shape, whatever its alpha plane.
+bool HasShape(IQZVideoFrame* source, const VideoFrameFormat& wanted) {
     VideoFrameFormat own;
     if (FAILED(source->GetFormat(&own))) return false;
     BitmapInfoHeader* h = source->GetBitmapInfoHeader();
     return own.subtype == MEDIASUBTYPE_RGB24 && own.width == wanted.width && own.height == wanted.height &&
-           own.RowLength() == wanted.RowLength() && h != nullptr && h->biBitCount == 24 &&
-           source->GetAlphaBitmapInfoHeader() == nullptr;
+           own.RowLength() == wanted.RowLength() && h != nullptr && h->biBitCount == 24;
+}
+
+// The source frame can be the result itself: the caller's own RGB24 frame of the asked shape.
+bool CanHandOver(IQZVideoFrame* source, const VideoFrameFormat& wanted) {
+    return HasShape(source, wanted) && source->GetAlphaBitmapInfoHeader() == nullptr;
 }
 
 IQZVideoFrame* EntryFrame(const Entry& entry, int32_t position, VideoFrameFormat* format) {
@@ -235,12 +241,19 @@ IQZVideoFrame* EntryFrame(const Entry& entry, int32_t position, VideoFrameFormat
     return GetVideoFrameFromPhysicalPI(o->ple_Projekt, ms, position, format, 0, o);
 }
 
-// Mixes one layer's frame into the result with the object's mix mode; a
-// frame of another shape is first placed into a frame of the result's.
+// Mixes one layer's frame into the result with the object's mix mode and
+// level; a frame of another shape is first placed into a frame of the
+// result's. The level goes into the colour of that frame first (the mixes
+// take the source as already scaled), except for objects that mix through
+// their own alpha, whose alpha mix applies it; such a frame keeps its alpha
+// plane when it has the result's shape.
 void MixLayer(IQZVideoFrame* source, IQZVideoFrame* result, const Entry& layer, const VideoFrameFormat& format,
               IQZVideoAllocator* allocator) {
+    const bool ownAlpha = ObjectHasOwnAlpha(layer.object);
+    const bool scale = layer.level < 256 && !ownAlpha && !ObjectMatches(layer.object, kMaterial3DEffect);
+    const bool direct = !scale && (CanHandOver(source, format) || (ownAlpha && HasShape(source, format)));
     IQZVideoFrame* placed = nullptr;
-    if (!CanHandOver(source, format)) {
+    if (!direct) {
         if (FAILED(allocator->AllocateFrame(&placed, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__))) return;
         if (!PlaceFrame(source, placed)) {
             placed->Release();
@@ -251,7 +264,10 @@ void MixLayer(IQZVideoFrame* source, IQZVideoFrame* result, const Entry& layer, 
     }
     VideoMixEntry entry;
     entry.object = layer.object;
+    entry.mixLevel = layer.level;
     entry.mixType = GetVideoMixType(layer.object);
+    if (scale && FadeBitmap(placed->GetBitmapInfoHeader(), placed->GetBits(), layer.level, true))
+        entry.flags |= kMixEntryLevelApplied;
     entry.destRect = {0, 0, format.width, format.height};
     const HRESULT hr =
         VideoMixPrimitive(result, placed != nullptr ? placed : source, entry.mixLevel, entry.mixType, &entry, nullptr, nullptr);
@@ -268,6 +284,7 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
     VideoFrameFormat format = asked;
     format.Set(MEDIASUBTYPE_RGB24, asked.width, asked.height, asked.GetAspectRatio(), asked.rowLength);
     ResolveTransitions(list, position);
+    for (Entry& e : list) e.level = ObjectMixLevel(e.object, e.track, position);
     DropHiddenLayers(&list);
     // A copy: effects run inside the render and may render on this thread again.
     Entry layers[kMaxLayers];

@@ -7,11 +7,13 @@
 // asked, maps the position into each remaining object's media, reads the
 // source frame and places it into a frame from the frame pool.
 //
-// Layers mix into the frame with their objects' mix modes; an object drawn
-// with the plain stamp hides what lies below it.
+// Layers mix into the frame with their objects' mix modes at their mix
+// levels (object and track opacity, the video level effect); an object drawn
+// with the plain stamp at full level hides what lies below it. Video whose
+// reader delivers 32-bit frames mixes through its own alpha.
 //
 // Not built yet, and answered honestly: object geometry (every object fills
-// the output frame), the object's opacity (layers mix at full level), transitions (a
+// the output frame), fade ramps (the records hold none yet), transitions (a
 // cut: the later object wins, traced "transition not built yet"), effects, pictures and titles (no picture cache
 // yet: such objects show nothing), the hardware mixer and the output-frame
 // cache. The arrangement render is guarded: a second caller (another thread

@@ -1,7 +1,16 @@
 #include "engine/video/mixing/mix_modes.h"
 
+#include <algorithm>
+
+#include "core/text/round_to_int.h"
+#include "engine/video/media_info.h"
+#include "engine/video/reader_wrapper.h"
+#include "model/arrangement/object_curves.h"
+#include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/sample_info.h"
 #include "model/objects/object_queries.h"
+#include "model/projects/older_object_conversions.h"
 
 uint32_t& VideoMixFlagWord(PlayListEntry* object, int word) {
     switch (word) {
@@ -15,10 +24,43 @@ uint32_t VideoMixFlagWord(const PlayListEntry* object, int word) {
     return VideoMixFlagWord(const_cast<PlayListEntry*>(object), word);
 }
 
+namespace {
+
+// A video file's reader delivers 32-bit frames when it says it can.
+bool ReaderDelivers32Bit(ProjektInfo* media) {
+    IUnknown* reader = GetProjektReader(media);
+    if (reader == nullptr) return false;
+    IQZColorFormatSupport* format = nullptr;
+    if (FAILED(reader->QueryInterface(IID_IQZColorFormatSupport, reinterpret_cast<void**>(&format))) ||
+        format == nullptr)
+        return false;
+    const bool rgb32 = format->SetColorFormat(MEDIASUBTYPE_RGB32, 0, 0, kColorFormatAsk) == S_OK;
+    format->Release();
+    return rgb32;
+}
+
+// A level effect value as a factor: 0x7FFF is neutral, -32768 nothing.
+double LevelFactor(int32_t value) { return value == 0x7FFF ? 1.0 : (value + 32768.0) / 65535.0; }
+
+}  // namespace
+
 bool ObjectHasOwnAlpha(const PlayListEntry* object) {
     if (object == nullptr) return false;
     if (ObjectMatches(object, kMaterialTitle)) return true;
-    return ObjectMatches(object, kMaterialPicture) && (VideoMixFlagWord(object, 0) & GRAPHIC_PICTURE_ALPHA) != 0;
+    if (ObjectMatches(object, kMaterialPicture)) return (VideoMixFlagWord(object, 0) & GRAPHIC_PICTURE_ALPHA) != 0;
+    return ObjectMatches(object, kMaterialVideoFile) && ReaderDelivers32Bit(object->ple_Projekt);
+}
+
+int32_t ObjectMixLevel(PlayListEntry* object, const SampleInfo* track, int32_t position) {
+    if (object == nullptr) return 256;
+    double factor = 1.0;
+    if (object->ple_Volume != 0xFFFF) factor = std::max(object->ple_Volume, 0) / 65535.0;
+    if (track != nullptr && track->si_EffectLevel != 0x7FFF) factor *= LevelFactor(track->si_EffectLevel);
+    if (SFXIsActive(object, kVideoLevelEffect)) factor *= LevelFactor(object->ple_FXValues[kVideoLevelEffect]);
+    const ObjectCurve* curve = ORFXFindCurve(object, kVideoLevelEffect);
+    if (ORFXIsActive(object, kVideoLevelEffect) && curve != nullptr && !curve->oc_Points.empty())
+        factor *= LevelFactor(ObjectEffectValueAt(object, kVideoLevelEffect, position));
+    return std::min(RoundToInt(factor * 256.0, kRoundNearest), 256);
 }
 
 int32_t GetVideoMixType(const PlayListEntry* object) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 struct PlayListEntry;
+struct SampleInfo;
 
 // Word 0.
 inline constexpr uint32_t GRAPHIC_SOLID = 0x400;
@@ -60,9 +61,16 @@ uint32_t& VideoMixFlagWord(PlayListEntry* object, int word);
 uint32_t VideoMixFlagWord(const PlayListEntry* object, int word);
 
 int32_t GetVideoMixType(const PlayListEntry* object);
-// The object's own alpha channel: titles, and pictures marked to use their
-// alpha. Video whose reader delivers 32-bit frames is not told apart yet.
+// The object's own alpha channel: titles, pictures marked to use their
+// alpha, and video files whose reader says it delivers 32-bit frames.
 bool ObjectHasOwnAlpha(const PlayListEntry* object);
+// The video level effect (value and curve).
+inline constexpr int32_t kVideoLevelEffect = 47;
+// The level 0..256 at which the object mixes at an arrangement position: its
+// own opacity (0xFFFF neutral) times its track's (0x7FFF neutral) times the
+// video level effect's value and curve, rounded to nearest. The records hold
+// no fade ramps and no track curves yet: those count as neutral.
+int32_t ObjectMixLevel(PlayListEntry* object, const SampleInfo* track, int32_t position);
 bool IsDefaultVideoMix(const PlayListEntry* object);
 // String id of the label ("Alpha" 3350 … "Mix" 3352), or -1 for none.
 int32_t GetVideoMixNameId(const PlayListEntry* object);

@@ -17,6 +17,8 @@
 #include "engine/video/media_info.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/video_engine.h"
+#include "engine/video/reader_wrapper.h"
+#include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/records/sample_memory_playback.h"
@@ -26,15 +28,24 @@ namespace {
 constexpr int32_t kRate = 44100;  // samples of the movie and the media
 
 // A bare reader: frame n (40 ms each) is blue n, green the clip's number, red 0x80.
-class SolidColourReader final : public IQZVideoStream {
+// With an alpha set it delivers 32-bit frames of that alpha and says so.
+class SolidColourReader final : public IQZVideoStream, public IQZColorFormatSupport {
 public:
     SolidColourReader(int clip, int32_t width, int32_t height) : clip_(clip), width_(width), height_(height) {}
     HRESULT QueryInterface(REFIID iid, void** out) override {
         *out = nullptr;
+        if (iid == IID_IQZColorFormatSupport) {
+            AddRef();
+            *out = static_cast<IQZColorFormatSupport*>(this);
+            return S_OK;
+        }
         if (iid != IID_IUnknown && iid != IID_IQZVideoStream) return E_NOINTERFACE;
         AddRef();
         *out = static_cast<IQZVideoStream*>(this);
         return S_OK;
+    }
+    HRESULT SetColorFormat(GUID subtype, int32_t, int32_t, uint32_t mode) override {
+        return mode == kColorFormatAsk && subtype == MEDIASUBTYPE_RGB32 && alpha >= 0 ? S_OK : E_NOTIMPL;
     }
     ULONG AddRef() override { return static_cast<ULONG>(++refs_); }
     ULONG Release() override {
@@ -57,17 +68,19 @@ public:
         ++reads;
         lastMs = *position;
         if (fail) return E_FAIL;
-        const size_t row = ((size_t(width_) * 24 + 31) / 32) * 4;
+        const int bits = alpha >= 0 ? 32 : 24;
+        const size_t row = ((size_t(width_) * bits + 31) / 32) * 4;
         buffer_.assign(sizeof(BitmapInfoHeader) + row * size_t(height_), 0);
         auto* head = reinterpret_cast<BitmapInfoHeader*>(buffer_.data());
-        *head = BitmapInfoHeader{40, width_, height_, 1, 24, 0, 0, 0, 0, 0, 0};
+        *head = BitmapInfoHeader{40, width_, height_, 1, static_cast<uint16_t>(bits), 0, 0, 0, 0, 0, 0};
         uint8_t* p = buffer_.data() + sizeof(BitmapInfoHeader);
         for (int32_t y = 0; y < height_; ++y)
             for (int32_t x = 0; x < width_; ++x) {
-                uint8_t* px = p + size_t(y) * row + size_t(x) * 3;
+                uint8_t* px = p + size_t(y) * row + size_t(x) * size_t(bits / 8);
                 px[0] = static_cast<uint8_t>(*position / 40);
                 px[1] = static_cast<uint8_t>(clip_);
                 px[2] = 0x80;
+                if (alpha >= 0) px[3] = static_cast<uint8_t>(alpha);
             }
         *bitmap = head;
         return S_OK;
@@ -77,6 +90,7 @@ public:
     std::atomic<bool> fail{false};
     std::atomic<bool> noInfo{false};
     std::atomic<int64_t> startMs{0};
+    int alpha = -1;
 
 private:
     ~SolidColourReader() = default;
@@ -147,7 +161,7 @@ protected:
         if (width > 0) {
             auto* record = static_cast<MediaInfoRecord*>(std::calloc(1, sizeof(MediaInfoRecord)));
             reader->AddRef();
-            record->reader = reader;
+            record->reader = static_cast<IQZVideoStream*>(reader);
             media->pi_MediaInfo = record;
         }
         clips_.push_back(media);
@@ -385,6 +399,73 @@ TEST_F(VideoEngine, StackedClipsMixWithTheirModes) {
         EXPECT_EQ(At(0.4), c.expected) << c.name;
         EXPECT_EQ(Reader(1)->reads - readsBefore, c.word0 == GRAPHIC_SOLID ? 0 : 1) << c.name;
     }
+}
+
+// An object's mix level (its opacity, its track's, the video level effect as
+// value and curve) scales its picture before the mix; the clip below then
+// shows through and is read. Frame 10 of the bottom clip is (10, 1, 0x80),
+// frame 5 of the top one (5, 2, 0x80), scaled with rounding up.
+TEST_F(VideoEngine, MixLevelLetsTheLayerBelowShowThrough) {
+    ASSERT_NE(Clip(0, 0, 2), nullptr);
+    PlayListEntry* top = Clip(1, 0.2, 2);
+    ASSERT_NE(top, nullptr);
+    struct Case {
+        const char* name;
+        int32_t volume, trackLevel, effect, curveFrom;  // effect and curve only when not 0x7FFF
+        int32_t level;
+        Pixel expected;
+    };
+    const Case cases[] = {
+        {"neutral", 0xFFFF, 0x7FFF, 0x7FFF, 0x7FFF, 256, {5, 2, 0x80}},
+        {"object at half", 0x8000, 0x7FFF, 0x7FFF, 0x7FFF, 128, {8, 1, 0x80}},
+        {"track at half", 0xFFFF, 0, 0x7FFF, 0x7FFF, 128, {8, 1, 0x80}},
+        {"video level effect at half", 0xFFFF, 0x7FFF, 0, 0x7FFF, 128, {8, 1, 0x80}},
+        {"video level curve halfway up", 0xFFFF, 0x7FFF, 0x7FFF, -32768, 128, {8, 1, 0x80}},
+        {"object and track at half", 0x8000, 0, 0x7FFF, 0x7FFF, 64, {9, 1, 0x80}},
+        {"video level effect off", 0xFFFF, 0x7FFF, -32768, 0x7FFF, 0, {10, 1, 0x80}},
+        {"no opacity at all", 0, 0x7FFF, 0x7FFF, 0x7FFF, 0, {10, 1, 0x80}},
+    };
+    for (const Case& c : cases) {
+        top->ple_Volume = c.volume;
+        Track(1)->si_EffectLevel = static_cast<int16_t>(c.trackLevel);
+        SFXSetPassive(top, kVideoLevelEffect);
+        if (c.effect != 0x7FFF) SFXSetValue(top, kVideoLevelEffect, c.effect, 1);
+        ORFXFreeAllCurves(top);
+        ORFXSetActive(top, kVideoLevelEffect, c.curveFrom != 0x7FFF);
+        if (c.curveFrom != 0x7FFF) {
+            ObjectCurve* curve = ORFXFindOrCreateCurve(top, kVideoLevelEffect, nullptr, nullptr);
+            ASSERT_NE(curve, nullptr);
+            AddCurvePoint(curve, {0, c.curveFrom, 0, -1.0});
+            AddCurvePoint(curve, {Samples(0.8), 0x7FFF, 0, -1.0});
+        }
+        EXPECT_EQ(ObjectMixLevel(top, Track(1), Samples(0.4)), c.level) << c.name;
+        const int readsBefore = Reader(1)->reads;
+        EXPECT_EQ(At(0.4), c.expected) << c.name;
+        EXPECT_EQ(Reader(1)->reads - readsBefore, c.level == 256 ? 0 : 1) << c.name;
+    }
+}
+
+// A clip whose reader delivers 32-bit frames mixes through its own alpha,
+// whatever key its mix flags name, and hides nothing below it; its level
+// goes into the alpha mix instead of its colour.
+TEST_F(VideoEngine, VideoWithItsOwnAlphaMixesThroughIt) {
+    ASSERT_NE(Clip(0, 0, 2), nullptr);
+    PlayListEntry* top = Clip(1, 0.2, 2);
+    ASSERT_NE(top, nullptr);
+    EXPECT_FALSE(ObjectHasOwnAlpha(top));
+    Reader(2)->alpha = 128;
+    EXPECT_TRUE(ObjectHasOwnAlpha(top));
+    top->ple_KeyingFlags = GRAPHIC_BLUE_BOX;
+    EXPECT_EQ(GetVideoMixType(top), kMixTypeOver);
+    // About (5 x 128 + 10 x 127) / 255 of blue and (2 x 128 + 1 x 127) / 255 of green.
+    EXPECT_EQ(At(0.4), (Pixel{7, 2, 0x80}));
+    EXPECT_EQ(Reader(1)->reads, 1);
+    Reader(2)->alpha = 255;
+    EXPECT_EQ(At(0.4), (Pixel{5, 2, 0x80}));
+    top->ple_Volume = 0x8000;  // level 128: half of the alpha, the colour unscaled
+    EXPECT_EQ(At(0.4), (Pixel{8, 1, 0x80}));
+    top->ple_KeyingFlags = GRAPHIC_ADD_MIX;  // "Mix" keeps its own type
+    EXPECT_EQ(GetVideoMixType(top), kMixTypeAdd);
 }
 
 // A title above a clip gives no picture yet: it neither hides the clip nor blacks it out.
