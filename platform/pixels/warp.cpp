@@ -104,10 +104,56 @@ Status Morphology(const View& p, int iterations, bool dilate, KernelPath path) {
 
 }  // namespace
 
+namespace {
+
+// lround of a value that is not negative, without the library call: the
+// fraction v - (int)v is exact, so halves round up exactly as there.
+inline int RoundNonNegative(double v) {
+  const int r = static_cast<int>(v);
+  return r + (v - r >= 0.5 ? 1 : 0);
+}
+
+// Linear remap of one row with C channels: the arithmetic of Sample, inline.
+// Positions outside the source (or not numbers) leave the target pixel.
+template <int C>
+void RemapLinearRow(const ConstView& s, const float* mx, const float* my, uint8_t* out, int width) {
+  const double maxX = s.width - 1, maxY = s.height - 1;
+  for (int x = 0; x < width; ++x, out += C) {
+    const double sx = mx[x], sy = my[x];
+    if (!(sx >= 0 && sy >= 0 && sx <= maxX && sy <= maxY)) continue;
+    const int x0 = static_cast<int>(sx), y0 = static_cast<int>(sy);
+    const int x1 = std::min(x0 + 1, s.width - 1), y1 = std::min(y0 + 1, s.height - 1);
+    const double fx = sx - x0, fy = sy - y0;
+    const uint8_t* a = s.Row(y0) + x0 * C;
+    const uint8_t* b = s.Row(y0) + x1 * C;
+    const uint8_t* c = s.Row(y1) + x0 * C;
+    const uint8_t* e = s.Row(y1) + x1 * C;
+    for (int k = 0; k < C; ++k) {
+      const double top = a[k] + (b[k] - a[k]) * fx;
+      const double bottom = c[k] + (e[k] - c[k]) * fx;
+      out[k] = static_cast<uint8_t>(RoundNonNegative(top + (bottom - top) * fy));
+    }
+  }
+}
+
+}  // namespace
+
 Status Remap(const ConstView& s, const CoordinateMap& xmap, const CoordinateMap& ymap, const View& d,
              Sampling sampling) {
   if (!s.Valid() || !d.Valid() || !xmap.values || !ymap.values) return Status::BadArgument;
   if (s.channels != d.channels) return Status::SizeMismatch;
+  if (sampling == Sampling::Linear && (s.channels == 1 || s.channels == 3 || s.channels == 4)) {
+    for (int y = 0; y < d.height; ++y) {
+      const float* mx = xmap.values + y * xmap.stride;
+      const float* my = ymap.values + y * ymap.stride;
+      switch (s.channels) {
+        case 1: RemapLinearRow<1>(s, mx, my, d.Row(y), d.width); break;
+        case 3: RemapLinearRow<3>(s, mx, my, d.Row(y), d.width); break;
+        default: RemapLinearRow<4>(s, mx, my, d.Row(y), d.width); break;
+      }
+    }
+    return Status::Ok;
+  }
   for (int y = 0; y < d.height; ++y) {
     const float* mx = xmap.values + y * xmap.stride;
     const float* my = ymap.values + y * ymap.stride;

@@ -104,31 +104,25 @@ void RemapMix(const BitmapInfoHeader* dh, uint8_t* d, const uint8_t* s, uint32_t
     });
     namespace px = vidcraft::pixels;
     const px::ConstView from{copy, w, h, row, 3};
+    // A pixel the maps leave in place samples itself from the copy, which
+    // still holds the destination: it keeps its bytes.
     mixing::ForEachBand(h, w, [&](int firstRow, int endRow) {
         for (int y = firstRow; y < endRow; ++y) {
             const size_t at = static_cast<size_t>(y) * w;
             const float* l = light + at;
-            int x = 0;
-            while (x < w) {
-                // A pixel the maps leave in place keeps the destination as it is;
-                // each run of moved pixels goes through the remap.
-                int end = x;
-                for (; end < w; ++end) {
-                    float sx = static_cast<float>(end), sy = static_cast<float>(y);
-                    if (end >= step && y >= step) {
-                        const float gx = l[end] - l[end - step], gy = l[end] - l[end - step * w];
-                        if (std::fabs(gx) > threshold) sx = std::clamp(gx * gain + sx, 0.0f, static_cast<float>(w - 1));
-                        if (std::fabs(gy) > threshold) sy = std::clamp(gy * gain + sy, 0.0f, static_cast<float>(h - 1));
-                    }
-                    mx[at + end] = sx;
-                    my[at + end] = sy;
-                    if (sx == static_cast<float>(end) && sy == static_cast<float>(y)) break;
+            for (int x = 0; x < w; ++x) {
+                float sx = static_cast<float>(x), sy = static_cast<float>(y);
+                if (x >= step && y >= step) {
+                    const float gx = l[x] - l[x - step], gy = l[x] - l[x - step * w];
+                    if (std::fabs(gx) > threshold) sx = std::clamp(gx * gain + sx, 0.0f, static_cast<float>(w - 1));
+                    if (std::fabs(gy) > threshold) sy = std::clamp(gy * gain + sy, 0.0f, static_cast<float>(h - 1));
                 }
-                if (end > x)
-                    px::Remap(from, {mx + at + x, w}, {my + at + x, w}, px::View{d + y * row + 3 * x, end - x, 1, row, 3},
-                              px::Sampling::Linear);
-                x = end + 1;
+                mx[at + x] = sx;
+                my[at + x] = sy;
             }
         }
+        const size_t at = static_cast<size_t>(firstRow) * w;
+        px::Remap(from, {mx + at, w}, {my + at, w}, px::View{d + firstRow * row, w, endRow - firstRow, row, 3},
+                  px::Sampling::Linear);
     });
 }

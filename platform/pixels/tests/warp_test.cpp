@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "platform/pixels/vector_kernels.h"
@@ -21,6 +22,42 @@ TEST(Remap, NearestAndLinearInsideAndOutside) {
     const std::vector<uint8_t> want = sampling == Sampling::Linear ? std::vector<uint8_t>{100, 50, 85, 9}
                                                                    : std::vector<uint8_t>{100, 100, 40, 9};
     EXPECT_EQ(want, target) << static_cast<int>(sampling);
+  }
+}
+
+// Inside the source the smoothed-edge sampler does the plain linear
+// arithmetic, so the two must agree byte for byte at every position there:
+// halves (which round up), the last row and column, and random places, for
+// each channel count. Positions outside, or not numbers, leave the target.
+TEST(Remap, LinearGivesTheBytesOfTheGeneralSamplerEverywhereInside) {
+  std::mt19937 rng(42);
+  const int w = 7, h = 5;
+  for (int channels : {1, 3, 4}) {
+    std::vector<uint8_t> source(static_cast<size_t>(w * h * channels));
+    for (auto& b : source) b = static_cast<uint8_t>(rng());
+    source[0] = 0;
+    source[static_cast<size_t>(channels)] = 1;  // 0 and 1 a half apart: 0.5 rounds to 1
+    const ConstView s{source.data(), w, h, w * channels, channels};
+    std::vector<float> xs, ys;
+    for (float x : {0.0f, 0.5f, 1.0f, 5.5f, 6.0f})
+      for (float y : {0.0f, 0.5f, 3.25f, 4.0f}) xs.push_back(x), ys.push_back(y);
+    std::uniform_real_distribution<float> rx(0.0f, w - 1.0f), ry(0.0f, h - 1.0f);
+    for (int i = 0; i < 300; ++i) xs.push_back(rx(rng)), ys.push_back(ry(rng));
+    const int n = static_cast<int>(xs.size());
+    std::vector<uint8_t> linear(static_cast<size_t>(n * channels), 9), smooth = linear;
+    ASSERT_EQ(Status::Ok, Remap(s, {xs.data(), n}, {ys.data(), n}, View{linear.data(), n, 1, n * channels, channels},
+                                Sampling::Linear));
+    ASSERT_EQ(Status::Ok, Remap(s, {xs.data(), n}, {ys.data(), n}, View{smooth.data(), n, 1, n * channels, channels},
+                                Sampling::LinearSmoothEdges));
+    EXPECT_EQ(smooth, linear) << channels << " channels";
+    EXPECT_EQ(linear[static_cast<size_t>(channels) * 4], 1) << "0.5 between 0 and 1";
+
+    const float nan = std::nanf("");
+    const std::vector<float> ox = {-0.01f, 6.01f, 3.0f, 3.0f, nan}, oy = {1.0f, 1.0f, -0.5f, 4.5f, 1.0f};
+    std::vector<uint8_t> outside(static_cast<size_t>(5 * channels), 9);
+    ASSERT_EQ(Status::Ok, Remap(s, {ox.data(), 5}, {oy.data(), 5}, View{outside.data(), 5, 1, 5 * channels, channels},
+                                Sampling::Linear));
+    EXPECT_EQ(outside, std::vector<uint8_t>(outside.size(), 9)) << channels << " channels";
   }
 }
 
