@@ -115,19 +115,6 @@ size_t PixelLanes(const MixRow& row, size_t width, F f) {
 
 HWY_INLINE V32 Set(int64_t v) { return hn::Set(D32(), static_cast<int32_t>(v)); }
 
-// The threshold keys' measure of each source pixel.
-HWY_INLINE V32 Measure(int32_t measure, const Px& s) {
-    const V32 sum = hn::Add(hn::Add(s.b, s.g), s.r);
-    switch (measure) {
-        case kMeasureBlue: return hn::Sub(hn::Add(s.b, s.b), hn::Add(s.r, s.g));
-        case kMeasureGreen: return hn::Sub(hn::Add(s.g, s.g), hn::Add(s.r, s.b));
-        default: break;
-    }
-    // (sum × 2) / 3 as ⌊y × 43691 / 2^17⌋, exact for y ≤ 1530.
-    const V32 third = hn::ShiftRight<17>(hn::Mul(hn::Add(sum, sum), Set(43691)));
-    return measure == kMeasureWhite ? third : hn::Sub(Set(510), third);
-}
-
 // (d × (256 − w) + s × w) >> 8 per colour.
 HWY_INLINE Px Blend(const Px& d, const Px& s, V32 w) {
     const V32 keep = hn::Sub(Set(256), w);
@@ -196,6 +183,73 @@ size_t AlphaLanes16(const MixOp& op, const MixRow& row, size_t width) {
             return hn::DemoteTo(d8, hn::BitCast(di16, channel(hn::PromoteTo(d16, dv), hn::PromoteTo(d16, sv), q, e)));
         };
         hn::StoreInterleaved3(out(db, sb), out(dg, sg), out(dr, sr), d8, row.d + 3 * x);
+    }
+    return x;
+}
+
+// The colour keys over 16-bit lanes. The measure lies in −510..510; in the
+// band between lo and hi, t = hi − v satisfies t × f < 2^24, so with
+// f = fh × 2^16 + fl the weight ⌊t f / 2^16⌋ = t fh + ⌊t fl / 2^16⌋ is below
+// 256 and every blend sum fits 16 bits. The faded and partial forms keep only
+// the low 8 bits of their results, which a 16-bit wrap leaves as they are.
+size_t KeyLanes16(const MixOp& op, const MixRow& row, size_t width) {
+    const hn::ScalableTag<uint16_t> d16;
+    const hn::RebindToSigned<decltype(d16)> di16;
+    const hn::Rebind<uint8_t, decltype(d16)> d8;
+    using VU = hn::Vec<decltype(d16)>;
+    using VI = hn::Vec<decltype(di16)>;
+    const size_t lanes = hn::Lanes(d16);
+    const bool full = op.level >= 256;
+    const auto level = hn::Set(d16, static_cast<uint16_t>(full ? 256 : op.level));
+    const auto keep = hn::Set(d16, static_cast<uint16_t>(full ? 0 : 256 - op.level));
+    const auto c256 = hn::Set(d16, 256), low8 = hn::Set(d16, 255);
+    const auto fh = hn::Set(d16, static_cast<uint16_t>(op.f >> 16));
+    const auto fl = hn::Set(d16, static_cast<uint16_t>(op.f & 0xFFFF));
+    const auto lo = hn::Set(di16, static_cast<int16_t>(op.lo)), hi = hn::Set(di16, static_cast<int16_t>(op.hi));
+    const auto I = [&](VU v) { return hn::BitCast(di16, v); };
+    const auto measure = [&](VU b, VU g, VU r) -> VI {
+        switch (op.measure) {
+            case kMeasureBlue: return hn::Sub(I(hn::Add(b, b)), I(hn::Add(r, g)));
+            case kMeasureGreen: return hn::Sub(I(hn::Add(g, g)), I(hn::Add(r, b)));
+            default: break;
+        }
+        const VU sum2 = hn::ShiftLeft<1>(hn::Add(hn::Add(b, g), r));
+        const VI third = I(hn::MulHigh(sum2, hn::Set(d16, 21846)));  // ⌊y / 3⌋ for y ≤ 1530
+        return op.measure == kMeasureWhite ? third : hn::Sub(hn::Set(di16, 510), third);
+    };
+    const bool transparent = op.kind == MixKind::KeyTransparent;
+    VI bounds[6];
+    for (int i = 0; i < 6; ++i) bounds[i] = hn::Set(di16, static_cast<int16_t>(op.bounds[i]));
+    const auto within = [&](VU v, int i) { return hn::And(hn::Not(hn::Lt(I(v), bounds[i])), hn::Not(hn::Gt(I(v), bounds[i + 1]))); };
+    size_t x = 0;
+    for (; x + lanes <= width; x += lanes) {
+        hn::Vec<decltype(d8)> db8, dg8, dr8, sb8, sg8, sr8;
+        hn::LoadInterleaved3(d8, row.d + 3 * x, db8, dg8, dr8);
+        hn::LoadInterleaved3(d8, row.s + 3 * x, sb8, sg8, sr8);
+        const VU db = hn::PromoteTo(d16, db8), dg = hn::PromoteTo(d16, dg8), dr = hn::PromoteTo(d16, dr8);
+        const VU sb = hn::PromoteTo(d16, sb8), sg = hn::PromoteTo(d16, sg8), sr = hn::PromoteTo(d16, sr8);
+        // Per lane: `take` the first form, else `part` the second, else keep d.
+        hn::Mask<decltype(d16)> take, part;
+        VU w = hn::Zero(d16);
+        if (transparent) {
+            take = hn::RebindMask(d16, hn::Not(hn::And(hn::And(within(sr, 0), within(sg, 2)), within(sb, 4))));
+            part = hn::RebindMask(d16, hn::Not(hn::Eq(lo, lo)));
+        } else {
+            const VI v = measure(sb, sg, sr);
+            const auto low = hn::Not(hn::Gt(v, lo));
+            take = hn::RebindMask(d16, low);
+            part = hn::RebindMask(d16, hn::AndNot(low, hn::Not(hn::Gt(v, hi))));
+            const VU t = hn::BitCast(d16, hn::Sub(hi, v));
+            w = hn::Add(hn::Mul(t, fh), hn::MulHigh(t, fl));
+        }
+        const VU a = full ? hn::Sub(c256, w) : hn::Sub(c256, hn::ShiftRight<8>(hn::Mul(level, w)));
+        const auto channel = [&](VU dv, VU sv) {
+            const VU first = full ? sv : hn::Add(sv, hn::ShiftRight<8>(hn::Mul(dv, keep)));
+            const VU second = hn::ShiftRight<8>(hn::Add(hn::Mul(dv, a), hn::Mul(sv, w)));
+            const VU v = hn::IfThenElse(take, first, hn::IfThenElse(part, second, dv));
+            return hn::DemoteTo(d8, I(hn::And(v, low8)));
+        };
+        hn::StoreInterleaved3(channel(db, sb), channel(dg, sg), channel(dr, sr), d8, row.d + 3 * x);
     }
     return x;
 }
@@ -286,38 +340,13 @@ bool RowImpl(const MixOp& op, const MixRow& row, int widthInt) {
             }
             break;
         }
-        case MixKind::KeyThreshold: {
-            const V32 lo = Set(op.lo), hi = Set(op.hi), f = Set(op.f), level = Set(op.level);
+        case MixKind::KeyThreshold:
             if (op.f >= (int64_t{1} << 25)) return false;
-            done = PixelLanes<3>(row, width, [&](const Px& d, const Px& s, V32, size_t) {
-                const V32 v = Measure(op.measure, s);
-                const auto low = hn::Not(hn::Gt(v, lo));
-                const auto between = hn::AndNot(low, hn::Not(hn::Gt(v, hi)));
-                // Outside the band the product may wrap; those lanes are not used.
-                const V32 w = hn::ShiftRight<16>(hn::Mul(hn::Sub(hi, v), f));
-                if (op.level >= 256) return Select(low, s, Select(between, Blend(d, s, w), d));
-                const V32 keep = hn::Sub(Set(256), level);
-                const Px faded = Each(d, s, [&](V32 dv, V32 sv) { return hn::Add(sv, hn::ShiftRight<8>(hn::Mul(dv, keep))); });
-                const V32 a = hn::Sub(Set(256), hn::ShiftRight<8>(hn::Mul(level, w)));
-                const Px part = Each(d, s, [&](V32 dv, V32 sv) { return hn::ShiftRight<8>(hn::Add(hn::Mul(dv, a), hn::Mul(sv, w))); });
-                return Select(low, faded, Select(between, part, d));
-            });
+            done = KeyLanes16(op, row, width);
             break;
-        }
-        case MixKind::KeyTransparent: {
-            const int32_t* b = op.bounds;
-            const V32 keep = Set(256 - op.level);
-            done = PixelLanes<3>(row, width, [&](const Px& d, const Px& s, V32, size_t) {
-                const auto inside = hn::And(
-                    hn::And(hn::And(hn::Not(hn::Lt(s.r, Set(b[0]))), hn::Not(hn::Gt(s.r, Set(b[1])))),
-                            hn::And(hn::Not(hn::Lt(s.g, Set(b[2]))), hn::Not(hn::Gt(s.g, Set(b[3]))))),
-                    hn::And(hn::Not(hn::Lt(s.b, Set(b[4]))), hn::Not(hn::Gt(s.b, Set(b[5])))));
-                if (op.level >= 256) return Select(inside, d, s);
-                const Px faded = Each(d, s, [&](V32 dv, V32 sv) { return hn::Add(sv, hn::ShiftRight<8>(hn::Mul(dv, keep))); });
-                return Select(inside, d, faded);
-            });
+        case MixKind::KeyTransparent:
+            done = KeyLanes16(op, row, width);
             break;
-        }
         case MixKind::CrossFadeBoth:
         case MixKind::CrossFadeBothFresh:
         case MixKind::CrossFadeSourceAlpha:
