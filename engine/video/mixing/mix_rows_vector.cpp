@@ -7,6 +7,8 @@
 
 #include "engine/video/mixing/mix_rows.h"
 
+#include <algorithm>
+
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "engine/video/mixing/mix_rows_vector.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -77,10 +79,6 @@ HWY_INLINE Px Each(const Px& d, const Px& s, F f) {
     return {f(d.b, s.b), f(d.g, s.g), f(d.r, s.r)};
 }
 
-HWY_INLINE Px Select(hn::Mask<D32> m, const Px& yes, const Px& no) {
-    return {hn::IfThenElse(m, yes.b, no.b), hn::IfThenElse(m, yes.g, no.g), hn::IfThenElse(m, yes.r, no.r)};
-}
-
 // Unsigned lanes for products that pass 2^31 (they stay below 2^32).
 using U32 = hn::RebindToUnsigned<D32>;
 HWY_INLINE hn::Vec<U32> U(V32 v) { return hn::BitCast(U32(), v); }
@@ -114,12 +112,6 @@ size_t PixelLanes(const MixRow& row, size_t width, F f) {
 }
 
 HWY_INLINE V32 Set(int64_t v) { return hn::Set(D32(), static_cast<int32_t>(v)); }
-
-// (d × (256 − w) + s × w) >> 8 per colour.
-HWY_INLINE Px Blend(const Px& d, const Px& s, V32 w) {
-    const V32 keep = hn::Sub(Set(256), w);
-    return Each(d, s, [&](V32 dv, V32 sv) { return hn::ShiftRight<8>(hn::Add(hn::Mul(dv, keep), hn::Mul(sv, w))); });
-}
 
 // The weight of a brightness sum through (sum − base) × k >> 16 (0 when not
 // positive). The sum is held below the point where the weight passes 256, so
@@ -254,6 +246,42 @@ size_t KeyLanes16(const MixOp& op, const MixRow& row, size_t width) {
     return x;
 }
 
+// The matte mix over 16-bit lanes: the brightness sum above the base is held
+// at the point where the weight reaches 256 (or passes it by less than
+// k / 2^16), so with k = kh × 2^16 + kl the weight held × kh + ⌊held × kl / 2^16⌋
+// fits 16 bits; a sum at or below the base weighs 0 and keeps d.
+size_t MatteLanes16(const MixOp& op, const MixRow& row, size_t width) {
+    const hn::ScalableTag<uint16_t> d16;
+    const hn::RebindToSigned<decltype(d16)> di16;
+    const hn::Rebind<uint8_t, decltype(d16)> d8;
+    using VU = hn::Vec<decltype(d16)>;
+    const size_t lanes = hn::Lanes(d16);
+    const int64_t most = ((int64_t{1} << 24) + op.k - 1) / op.k;
+    const auto base = hn::Set(di16, static_cast<int16_t>(op.base));
+    const auto cap = hn::Set(di16, static_cast<int16_t>(std::min<int64_t>(most, 1024)));
+    const auto kh = hn::Set(d16, static_cast<uint16_t>(op.k >> 16)), kl = hn::Set(d16, static_cast<uint16_t>(op.k & 0xFFFF));
+    const auto c256 = hn::Set(d16, 256);
+    size_t x = 0;
+    for (; x + lanes <= width; x += lanes) {
+        hn::Vec<decltype(d8)> b8, g8, r8;
+        hn::LoadInterleaved3(d8, row.a + 3 * x, b8, g8, r8);
+        const VU sum = hn::Add(hn::Add(hn::PromoteTo(d16, b8), hn::PromoteTo(d16, g8)), hn::PromoteTo(d16, r8));
+        const auto above = hn::Sub(hn::BitCast(di16, sum), base);
+        const VU held = hn::BitCast(d16, hn::Min(hn::Max(above, hn::Zero(di16)), cap));
+        const VU w = hn::Min(hn::Add(hn::Mul(held, kh), hn::MulHigh(held, kl)), c256);
+        const VU keep = hn::Sub(c256, w);
+        hn::Vec<decltype(d8)> db, dg, dr, sb, sg, sr;
+        hn::LoadInterleaved3(d8, row.d + 3 * x, db, dg, dr);
+        hn::LoadInterleaved3(d8, row.s + 3 * x, sb, sg, sr);
+        const auto blend = [&](auto dv, auto sv) {
+            const VU v = hn::ShiftRight<8>(hn::Add(hn::Mul(hn::PromoteTo(d16, dv), keep), hn::Mul(hn::PromoteTo(d16, sv), w)));
+            return hn::DemoteTo(d8, hn::BitCast(di16, v));
+        };
+        hn::StoreInterleaved3(blend(db, sb), blend(dg, sg), blend(dr, sr), d8, row.d + 3 * x);
+    }
+    return x;
+}
+
 bool RowImpl(const MixOp& op, const MixRow& row, int widthInt) {
     const size_t width = static_cast<size_t>(widthInt);
     const size_t lanes16 = hn::Lanes(hn::ScalableTag<uint16_t>());
@@ -327,19 +355,10 @@ bool RowImpl(const MixOp& op, const MixRow& row, int widthInt) {
         case MixKind::AlphaPremultiplied:
             done = AlphaLanes16(op, row, width);
             break;
-        case MixKind::Matte: {
+        case MixKind::Matte:
             if (op.k <= 0 || op.k >= (int64_t{1} << 23)) return false;
-            const size_t lanes = hn::Lanes(D32());
-            for (; done + lanes <= width; done += lanes) {
-                uint8_t* dp = row.d + 3 * done;
-                const Px d = Load3(dp), s = Load3(row.s + 3 * done);
-                const V32 w = MatteWeight(Load3(row.a + 3 * done), op);
-                const V32 clamped = hn::Min(w, Set(256));
-                const Px blended = Blend(d, s, clamped);
-                Store3(dp, Select(hn::Gt(w, hn::Zero(D32())), blended, d));
-            }
+            done = MatteLanes16(op, row, width);
             break;
-        }
         case MixKind::KeyThreshold:
             if (op.f >= (int64_t{1} << 25)) return false;
             done = KeyLanes16(op, row, width);

@@ -96,6 +96,8 @@ std::vector<NamedMixCase> MixCases() {
         {"alpha premultiplied wrapped", [](MixScene& c, const DibRect& r, int32_t l) { AlphaMix(&c.d.h, c.d.bits.data(), r, &c.s.h, c.s.bits.data(), r, &c.a.h, c.a.bits.data(), l, 256, true, false); }},
         {"rgba", [](MixScene& c, const DibRect& r, int32_t l) { StraightRgbaMix(&c.d.h, c.d.bits.data(), r, &c.rgba.h, c.rgba.bits.data(), r, l); }},
         {"matte", [](MixScene& c, const DibRect&, int32_t l) { MatteMix(&c.d.h, c.d.bits.data(), c.s.bits.data(), c.matte.bits.data(), l % 50, 100 - l % 30); }},
+        // Equal bounds: a one-step ramp, the steepest weight there is.
+        {"matte in one step", [](MixScene& c, const DibRect&, int32_t l) { MatteMix(&c.d.h, c.d.bits.data(), c.s.bits.data(), c.matte.bits.data(), 40 + l % 7, 40 + l % 7); }},
         {"cross-fade", [](MixScene& c, const DibRect& r, int32_t l) { FadeCase(c, r, l, false, false, false); }},
         {"cross-fade both alphas", [](MixScene& c, const DibRect& r, int32_t l) { FadeCase(c, r, l, true, true, true); }},
         {"cross-fade both alphas, destination blank", [](MixScene& c, const DibRect& r, int32_t l) { FadeCase(c, r, l, true, true, false); }},
