@@ -160,4 +160,13 @@ void PlainRow(const MixOp& op, const MixRow& row, int begin, int end) {
     }
 }
 
+void PlainReliefQuiet(const uint8_t* row, const uint8_t* below, int begin, int end, int64_t limit, uint8_t* quiet) {
+    const auto sum = [](const uint8_t* p) { return p[0] + p[1] + p[2]; };
+    for (int j = begin; j < end; ++j) {
+        const int64_t g = sum(row + 3 * j);
+        const int64_t u = j > 0 ? g - sum(row + 3 * (j - 1)) : 0, v = g - sum(below + 3 * j);
+        quiet[j] = u * u + v * v < limit ? 1 : 0;
+    }
+}
+
 }  // namespace vidcraft::video::mixing

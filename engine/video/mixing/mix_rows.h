@@ -71,4 +71,12 @@ void PlainRow(const MixOp& op, const MixRow& row, int begin, int end);
 // has one. Kinds without one return false and leave the row alone.
 bool VectorRow(const MixOp& op, const MixRow& row, int width);
 
+// The relief's gradient test: for pixels [begin, end) of a source row, with
+// u its brightness sum less its left neighbour's (0 for pixel 0) and v its
+// sum less the sum of the pixel below it in memory, quiet[j] = 1 when
+// u² + v² < limit, else 0. The vector form does whole vectors from `begin`
+// and the rest plainly.
+void PlainReliefQuiet(const uint8_t* row, const uint8_t* below, int begin, int end, int64_t limit, uint8_t* quiet);
+void VectorReliefQuiet(const uint8_t* row, const uint8_t* below, int width, int64_t limit, uint8_t* quiet);
+
 }  // namespace vidcraft::video::mixing

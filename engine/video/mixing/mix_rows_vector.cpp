@@ -442,6 +442,27 @@ bool RowImpl(const MixOp& op, const MixRow& row, int widthInt) {
     return true;
 }
 
+// The relief's gradient test on 32-bit lanes; u² + v² stays below 2^21, so a
+// limit above that makes every pixel quiet.
+void ReliefQuietImpl(const uint8_t* row, const uint8_t* below, int widthInt, int64_t limit, uint8_t* quiet) {
+    const size_t width = static_cast<size_t>(widthInt);
+    const size_t lanes = hn::Lanes(D32());
+    const V32 most = Set(std::clamp<int64_t>(limit, 0, int64_t{1} << 22));
+    const auto sum = [](const Px& p) { return hn::Add(hn::Add(p.b, p.g), p.r); };
+    // Pixel 0 has no left neighbour: the vectors start at pixel 1.
+    size_t x = 1;
+    if (width > 0) PlainReliefQuiet(row, below, 0, 1, limit, quiet);
+    for (; x + lanes <= width; x += lanes) {
+        const V32 g = sum(Load3(row + 3 * x));
+        const V32 u = hn::Sub(g, sum(Load3(row + 3 * (x - 1))));
+        const V32 v = hn::Sub(g, sum(Load3(below + 3 * x)));
+        const V32 energy = hn::Add(hn::Mul(u, u), hn::Mul(v, v));
+        const V32 flag = hn::IfThenElseZero(hn::Lt(energy, most), Set(1));
+        hn::StoreU(hn::DemoteTo(D8(), flag), D8(), quiet + x);
+    }
+    PlainReliefQuiet(row, below, static_cast<int>(std::min(x, width)), widthInt, limit, quiet);
+}
+
 }  // namespace vidcraft::video::mixing::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -449,8 +470,13 @@ HWY_AFTER_NAMESPACE();
 namespace vidcraft::video::mixing {
 
 HWY_EXPORT(RowImpl);
+HWY_EXPORT(ReliefQuietImpl);
 
 bool VectorRow(const MixOp& op, const MixRow& row, int width) { return HWY_DYNAMIC_DISPATCH(RowImpl)(op, row, width); }
+
+void VectorReliefQuiet(const uint8_t* row, const uint8_t* below, int width, int64_t limit, uint8_t* quiet) {
+    HWY_DYNAMIC_DISPATCH(ReliefQuietImpl)(row, below, width, limit, quiet);
+}
 
 }  // namespace vidcraft::video::mixing
 #endif

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/video/kernels/pixel_kernels.h"
 #include "engine/video/mixing/band_workers.h"
+#include "engine/video/mixing/mix_rows.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/mixing/mix_primitives.h"
 #include "platform/pixels/warp.h"
@@ -47,30 +49,42 @@ void ReliefMix(const BitmapInfoHeader* dh, uint8_t* d, const uint8_t* s, uint8_t
     const int highlight = 2 & 31, shadow = 2 & 31, shift = colourShift & 31;
     // Row k − 1 of the result depends on source rows k − 1 and k and on the
     // untouched destination only, so the rows split into independent bands.
+    // Each row first marks its quiet pixels (gradient below the threshold,
+    // the common case in a picture with smooth areas); a run of them is one
+    // copy of the destination row, and only edge pixels take the formula.
+    const bool vector = vidcraft::video::kernels::ChosenVariant(false) == vidcraft::video::kernels::KernelVariant::Vector;
     mixing::ForEachBand(h - 1, w, [&](int firstRow, int endRow) {
+        thread_local std::vector<uint8_t> marks;
+        uint8_t* quiet = Scratch(marks, static_cast<size_t>(w) + 1);
+        quiet[w] = 0;  // ends the last run
         for (int k = firstRow + 1; k <= endRow; ++k) {
             const uint8_t* sk = S(k);
-            const uint8_t* below = S(k - 1);
+            const uint8_t* sk1 = S(k - 1);
+            if (vector)
+                mixing::VectorReliefQuiet(sk, sk1, w, limit, quiet);
+            else
+                mixing::PlainReliefQuiet(sk, sk1, 0, w, limit, quiet);
+            const uint8_t* dk = D(k);
             uint8_t* out = t + (k - 1) * tRow;
-            int prev = Sum(sk);
-            for (int j = 0; j < w; ++j) {
-                const int g = Sum(sk + 3 * j);
-                const int v = g - Sum(below + 3 * j);
-                const int u = g - prev;
-                prev = g;
-                uint8_t* q = out + 3 * j;
-                if (int64_t{u} * u + int64_t{v} * v < limit) {
-                    std::memcpy(q, D(k) + 3 * j, 3);
+            for (int j = 0; j < w;) {
+                if (quiet[j] != 0) {
+                    const int end = static_cast<int>(std::find(quiet + j, quiet + w + 1, 0) - quiet);
+                    std::memcpy(out + 3 * j, dk + 3 * j, static_cast<size_t>(end - j) * 3);
+                    j = end;
                     continue;
                 }
+                const int g = Sum(sk + 3 * j);
+                const int u = j > 0 ? g - Sum(sk + 3 * (j - 1)) : 0, v = g - Sum(sk1 + 3 * j);
                 const uint8_t* b = D(std::clamp(k + v, 0, h - 1)) + 3 * std::clamp(j + u, 0, w - 1);
                 int add = 0;
                 if (u >= 0 && v >= 0) add = ((u + v) >> highlight) & 0xFF;
                 if (u < 0 && v < 0) add = -(((-u - v) >> shadow) & 0xFF);
+                uint8_t* q = out + 3 * j;
                 for (int c = 0; c < 3; ++c) {
-                    const int base = std::min(255, b[c] + (below[3 * j + c] >> shift));
+                    const int base = std::min(255, b[c] + (sk1[3 * j + c] >> shift));
                     q[c] = static_cast<uint8_t>(std::clamp(base + add, 0, 255));
                 }
+                ++j;
             }
         }
     });
