@@ -1,7 +1,8 @@
 // The vector variants of the mix rows. Byte formulas run on 16-bit lanes over
 // the row as a byte stream; per-pixel formulas split the row into blue,
-// green and red lanes beside the pixel's alpha, matte or mask (32-bit lanes),
-// so a weight reaches all three colours of its pixel. Divisions by 255 and 3
+// green and red lanes beside the pixel's alpha, matte or mask (16-bit lanes
+// where the weights fit, as for the alpha, keys and matte; else 32-bit), so
+// a weight reaches all three colours of its pixel. Divisions by 255 and 3
 // are the exact multiply-and-shift forms for the value ranges that occur;
 // the last pixels of a row, fewer than one vector, go through the plain row.
 
