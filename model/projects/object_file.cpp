@@ -10,6 +10,7 @@
 
 #include "core/log/logger.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_file_chunks.h"
 #include "model/arrangement/object_range_records.h"
@@ -18,6 +19,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/projects/object_curve_chunks.h"
 #include "model/projects/object_effect_record.h"
+#include "model/projects/object_picture_services.h"
 #include "model/projects/older_object_conversions.h"
 #include "model/projects/placeholder_file.h"
 #include "model/records/effect_parameter_table.h"
@@ -334,6 +336,7 @@ public:
     }
     bool HasObject() const { return ple_ != nullptr; }
     int32_t EffectVersion() const { return effectVersion_; }
+    int32_t CurveEffect() const { return curveEffect_; }
     bool Skipping() const { return skip_; }
     int32_t TrackNumber() const { return trackNumber_; }
     int32_t droppedPoints = 0;
@@ -367,6 +370,7 @@ private:
     ObjectCurve* lastCurve_ = nullptr;  // the curve the following "orup" chunks belong to
     bool skip_ = false;                 // no media found: the rest is passed over
     int32_t trackNumber_ = -1;
+    int32_t curveEffect_ = -1;  // the curve selected for editing (fo_CurveEffect)
     PlaceHolderIdMap ownPlaceHolders_;  // when the caller gives no map
 };
 
@@ -437,6 +441,7 @@ bool ObjectReader::ReadObjc(const MMCKINFO& ck) {
     // Files of the programs that numbered curves differently take the default set.
     if (!IsOldCurveNumbering(programKind_)) {
         ple->ple_CurveFXFlags = CEffFlags(GetU32(r + 212), GetU32(r + 216), GetU32(r + 220), GetU32(r + 224));
+        curveEffect_ = GetI32(r + 228);
     }
     trackNumber_ = GetI32(r + 232);
     if (context_.readValues8And9) {
@@ -515,6 +520,9 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
         if (ck.cksize < kFileEffectsSize) record = EncodeFileEffects(ple_, false);
         if (!Record(ck, record.data(), record.size())) return false;
         effectVersion_ = ApplyFileEffects(ple_, record.data(), context_.preview);
+        ple_->ple_Flags |= PLE_NEEDS_REDRAW;
+        if (Material(ple_) & (SI_FLAG_PICTURE | SI_FLAG_TITLE))
+            ObjectPictureServices().FlushObjectPictureCache(ple_, kPictureCacheFlushEffects);
         return true;
     }
     if (id == kPlaceHolderRecordId) {
@@ -661,14 +669,23 @@ PlayListEntry* LoadObjectFromFile(const std::string& fileName, plat::MmioFile& f
                    fileName.c_str());
     if (!reader.HasObject()) return nullptr;
     PlayListEntry* ple = reader.Take();
-    ConvertLoadedObject(ple, reader.EffectVersion(), context.version);
-    if (context.pasted) AddNeutralResizePosCurves(ple);
+    // The selection lives on the curve, so it is made once the curves are read.
+    if (reader.CurveEffect() != -1) ORFXSelectCurve(ple, reader.CurveEffect());
+    LoadedObjectPlace place;
+    place.track = track;
+    place.vip = vip;
+    place.curveEffect = reader.CurveEffect();
+    place.pasted = context.pasted;
+    place.pastedWithoutMix = context.pastedWithoutMix;
+    ConvertLoadedObject(ple, reader.EffectVersion(), context.version, place);
     if (track != nullptr) InsertObjectSorted(ple, track, true);
     return ple;
 }
 
-void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVersionRecord* version) {
+void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVersionRecord* version,
+                         const LoadedObjectPlace& place) {
     if (ple == nullptr) return;
+    ConvertOldPictureGeometry(ple, place.track, place.vip, version);
     // Titles of other programs' files keep only the curves that are switched
     // on (and the plug-in ones); our own files keep what they hold.
     const bool olderProgram = version != nullptr && version->fvr_ProgramKind != kOwnProgramKind;
@@ -682,6 +699,7 @@ void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVe
     }
     if (effectVersion < 5) ple->ple_EffectFlagsB |= kFlagsBOlderEffects;
     if (effectVersion < 6) {
+        MigrateDefaultValues(ple);
         for (int32_t id : {36, 37, 38, 39, 40, 41, 60, 61, 63, 72, 73, 91}) {
             SFXSetPassive(ple, id);
             ple->ple_FXValues[id] = SFXGetDefaultValue(id, 0);
@@ -703,7 +721,13 @@ void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVe
             }
         }
     }
+    if (effectVersion < 6 && place.curveEffect != -1 && ORFXIsActive(ple, place.curveEffect))
+        ORFXSelectCurve(ple, place.curveEffect);
     if (effectVersion < 8) ConvertZoomCurve(ple);
+    if (place.pasted) {
+        AddNeutralResizePosCurves(ple);
+        if (ple->ple_LinkMaster == 1 && place.pastedWithoutMix) ClearMixEffectBits(ple);
+    }
     if (version != nullptr && CompareFileVersion(version, 14, 2, 0, 0, 0) <= 0 && (ple->ple_Flags & PLE_LOOP_ON) == 0) {
         ple->ple_OrigLoopStart = ple->ple_OrigLoopEnd = 0;
         ple->ple_LoopStart = ple->ple_LoopEnd = 0;

@@ -66,6 +66,9 @@ struct ObjectLoadContext {
     // The object is pasted into a range: lone position and size curves get
     // their neutral partners.
     bool pasted = false;
+    // The effects pasted with it carry no mix effect: a pasted link-group
+    // leader drops its own mix and keying bits.
+    bool pastedWithoutMix = false;
 };
 
 // Writes the object as LIST "objs" at the file's position. `track` (may be
@@ -99,11 +102,23 @@ int ReadPresetSlots(PlayListEntry* ple, plat::MmioFile& file, const MMCKINFO& li
 
 // What the reader does to an object of an older file once its list is read:
 // `effectVersion` is the version of its older effect record (9 without one).
-// Runs: titles of other programs lose the curves that are switched off; the
+// Runs: pictures of files older than kind 14 version 2.0 get their older
+// sizes converted (ConvertOldPictureGeometry); titles of other programs lose the curves that are switched off; the
 // older-effects bit of flag word B (versions below 5); the older effect ids
-// 36..41, 60, 61, 63, 72, 73 and 91 cleared and the panorama value moved to
-// its digitise effect (versions below 6); the zoom folded into width and
-// height (versions below 8); and the loop cleared for files older than kind
+// 36..41, 60, 61, 63, 72, 73 and 91 cleared, the panorama value moved to
+// its digitise effect, older defaults migrated and the file's selected curve
+// selected again (versions below 6); the zoom folded into width and
+// height (versions below 8); for a pasted object the neutral partners of
+// lone position and size curves, and a leader's mix bits cleared when the
+// pasted effects have no mix; and the loop cleared for files older than kind
 // 14 version 2.0 (also for a record without a program kind) unless the
 // object plays its whole media.
-void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVersionRecord* version);
+struct LoadedObjectPlace {
+    SampleInfo* track = nullptr;  // the track it goes to, may be null
+    ProjektInfo* vip = nullptr;   // the arrangement it goes to, may be null
+    int32_t curveEffect = -1;     // the curve selected for editing in the file
+    bool pasted = false;          // see ObjectLoadContext
+    bool pastedWithoutMix = false;
+};
+void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVersionRecord* version,
+                         const LoadedObjectPlace& place = {});

@@ -12,7 +12,11 @@
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/sample_info.h"
+#include "model/projects/object_picture_services.h"
 #include "model/records/effect_parameter_table.h"
+#include "model/records/file_version.h"
+#include "model/records/older_effect_defaults.h"
 
 namespace {
 
@@ -150,4 +154,98 @@ void AddNeutralResizePosCurves(PlayListEntry* ple) {
         ORFXInsertCurve(ple, c);
         ORFXSetActive(ple, id, true);
     }
+}
+
+void MigrateDefaultValues(PlayListEntry* ple) {
+    if (ple == nullptr) return;
+    for (int32_t id = 0; id < kEffectIdCount; ++id) {
+        int32_t older = 0;
+        if (SFXIsActive(ple, id) || !GetOldEffectDefault(id, &older)) continue;
+        if (ple->ple_FXValues[id] == older) ple->ple_FXValues[id] = SFXGetDefaultValue(id, older);
+    }
+}
+
+namespace {
+
+// The effect value, clamped to its range, switched on when it differs from
+// its default and off when it equals it.
+void SetSwitchedValue(PlayListEntry* ple, int32_t id, double value) {
+    const double clamped = std::clamp(value, static_cast<double>(SFXGetMinValue(id)),
+                                      static_cast<double>(SFXGetMaxValue(id)));
+    const int32_t v = RoundToInt(clamped, kRoundNearest);
+    const bool on = v != SFXGetDefaultValue(id, 0);
+    SFXSetValue(ple, id, v, on ? 1 : 0);
+    if (!on) SFXSetPassive(ple, id);
+}
+
+// A relative position 0..1 in the value of a position effect.
+double PositionValue(double relative) { return (relative - 0.5) * 65534.0; }
+
+}  // namespace
+
+bool SetObjectStaticDestRect(PlayListEntry* ple, const ObjectFrame& f, double left, double top, double width,
+                             double height) {
+    if (ple == nullptr || !(f.frameWidth > 0.0) || !(f.frameHeight > 0.0) || !(f.objectWidth > 0.0) ||
+        !(f.objectHeight > 0.0) || !(width > 0.0) || !(height > 0.0))
+        return false;
+    SFXSetPassive(ple, RFX_Z_POSITION);
+    ple->ple_FXValues[RFX_Z_POSITION] = SFXGetDefaultValue(RFX_Z_POSITION, 0);
+    SetSwitchedValue(ple, RFX_WIDTH, UnitToSigned16(width / f.objectWidth));
+    SetSwitchedValue(ple, RFX_HEIGHT, UnitToSigned16(height / f.objectHeight));
+    // left = px (Fw + w) - w and top = Fh - py (Fh + h), in the frame's own coordinates.
+    SetSwitchedValue(ple, RFX_X_POSITION, PositionValue((left - f.frameLeft + width) / (f.frameWidth + width)));
+    SetSwitchedValue(ple, RFX_Y_POSITION, PositionValue((f.frameHeight - (top - f.frameTop)) / (f.frameHeight + height)));
+    return true;
+}
+
+bool ConvertOldPictureGeometry(PlayListEntry* ple, SampleInfo* track, ProjektInfo* vip,
+                               const FileVersionRecord* version) {
+    if (ple == nullptr || version == nullptr || ple->ple_SampleInfo == nullptr ||
+        (ple->ple_SampleInfo->si_Flags & SI_FLAG_PICTURE) == 0 || CompareFileVersion(version, 14, 2, 0, 0, 0) >= 0)
+        return false;
+    const int32_t ids[] = {RFX_X_POSITION, RFX_Y_POSITION, RFX_Z_POSITION, RFX_WIDTH, RFX_HEIGHT};
+    if (version->fvr_ProgramKind == 12 || version->fvr_ProgramKind == 13) {
+        const bool trackMoves =
+            track != nullptr && (track->si_EffectFlags.Intersects(CEffFlags::FromFlagNumber(
+                                     EffectIdToFlagNumber(RFX_X_POSITION))) ||
+                                 track->si_EffectFlags.Intersects(CEffFlags::FromFlagNumber(
+                                     EffectIdToFlagNumber(RFX_Y_POSITION))));
+        const bool curvesMove = ORFXFindCurve(ple, RFX_X_POSITION) != nullptr ||
+                                ORFXFindCurve(ple, RFX_Y_POSITION) != nullptr ||
+                                ORFXFindCurve(ple, RFX_Z_POSITION) != nullptr;
+        if ((!SFXIsActive(ple, RFX_X_POSITION) || !SFXIsActive(ple, RFX_Y_POSITION)) && !trackMoves && !curvesMove) {
+            const bool any = std::any_of(std::begin(ids), std::end(ids), [&](int32_t id) { return SFXIsActive(ple, id); });
+            for (int32_t id : ids) SFXSetPassive(ple, id);
+            return any;
+        }
+    }
+    if (std::none_of(std::begin(ids), std::end(ids), [&](int32_t id) { return SFXIsActive(ple, id); })) return false;
+
+    int32_t W = 0, H = 0;
+    ObjectFrame frame;
+    if (!ObjectPictureServices().GetProjectFrameSize(vip, &W, &H) || W <= 0 || H <= 0 ||
+        !ObjectPictureServices().GetObjectFrame(ple, vip, &frame)) {
+        TraceLevel(2, "ConvertOldPictureGeometry: no frame for the arrangement; the picture keeps its older sizes\n");
+        return false;
+    }
+    // Older sizes: factor (v + 32768) * 10 / 65535 of the frame.
+    const auto factor = [&](int32_t id) {
+        return SFXIsActive(ple, id) ? (ple->ple_FXValues[id] + 32768) * 0.00015259021896696422 : 1.0;
+    };
+    const auto relative = [&](int32_t id) {
+        const double v = SFXIsActive(ple, id) ? ple->ple_FXValues[id] : 0.0;
+        return std::clamp(v / 65534.0 + 0.5, 0.0, 1.0);
+    };
+    const double z = factor(RFX_Z_POSITION);
+    const double bw = std::max(factor(RFX_WIDTH) * W, 0.0) * z;
+    const double bh = std::max(factor(RFX_HEIGHT) * H, 0.0) * z;
+    const double left = relative(RFX_X_POSITION) * (W + bw) - bw;
+    const double top = H - relative(RFX_Y_POSITION) * (H + bh);
+    return SetObjectStaticDestRect(ple, frame, left, top, bw, bh);
+}
+
+void ClearMixEffectBits(PlayListEntry* ple) {
+    if (ple == nullptr) return;
+    ple->ple_KeyingFlags &= 0x99FF83FFu;
+    ple->ple_EffectFlagsC &= ~0x3000u;
 }

@@ -5,7 +5,11 @@
 
 #include <cstdint>
 
+struct FileVersionRecord;
+struct ObjectFrame;
 struct PlayListEntry;
+struct ProjektInfo;
+struct SampleInfo;
 
 // A size curve (width, height, zoom, their no-waggle forms or anti-cropping)
 // carries CURVE_OLD_SIZE_SCALE: the object's sizes are on the older scale.
@@ -31,3 +35,29 @@ void ConvertZoomCurve(PlayListEntry* ple);
 // their static value at every position of the existing ones' points, take
 // their curve flags and are switched on.
 void AddNeutralResizePosCurves(PlayListEntry* ple);
+
+// Switched-off effects that still hold the default older versions gave them
+// (older_effect_defaults.h) take today's default; switched-on effects and
+// effects the older table does not know keep their values.
+void MigrateDefaultValues(PlayListEntry* ple);
+
+// Sets the static position and size effects so that the object shows the
+// rectangle (frame pixels) in its frame: width and height as factors of the
+// object's own rectangle, X and Y as relative positions; the zoom, folded
+// into the sizes, is switched off. False for an empty frame or rectangle.
+bool SetObjectStaticDestRect(PlayListEntry* ple, const ObjectFrame& frame, double left, double top, double width,
+                             double height);
+
+// Pictures of files older than kind 14 version 2.0 kept their sizes on a
+// tenfold scale relative to the arrangement's frame: the rectangle they
+// showed becomes the object's static rectangle. Pictures of kinds 12 and 13
+// whose position was not fully set, and which no position curve or track
+// position effect moves, lose their position and size effects instead. The
+// frame comes from the video engine (ObjectPictureServices); without one the
+// object is left as it is and a line logged. True when the object changed.
+bool ConvertOldPictureGeometry(PlayListEntry* ple, SampleInfo* track, ProjektInfo* vip,
+                               const FileVersionRecord* version);
+
+// A pasted link-group leader whose pasted effects carry no mix effect drops
+// its own mix and keying bits.
+void ClearMixEffectBits(PlayListEntry* ple);

@@ -8,6 +8,7 @@
 
 #include "core/messages/app_services_memory.h"
 #include "engine/video/geometry/object_geometry.h"
+#include "engine/video/geometry/object_picture_answers.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/project_info.h"
 #include "model/objects/tests/object_queries_test_support.h"
@@ -263,6 +264,32 @@ TEST_F(GeometryObjects, CropToAspectAndFittingIntoTheFrame) {
     EXPECT_EQ(FitObjectIntoRect(video, 1.0, base, 1.0), base);
     SetObjectFitFlag(video, true);
     EXPECT_EQ(FitObjectIntoRect(video, 1.0, base, 1.0), (DibRect{72, 0, 648, 576}));
+}
+
+// What the model's older-file conversions are told: the frame and the
+// picture fitted into it; nothing without a frame size.
+TEST_F(GeometryObjects, ObjectFrameForTheModel) {
+    PlayListEntry* ple = Picture(400, 400);
+    Media(SI_FLAG_PICTURE)->pi_AspectRatio = 1.0;
+    movie_->pi_Res[0] = 720;
+    movie_->pi_Res[1] = 576;
+    movie_->pi_AspectRatio = 1.25;  // square pixels
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(GeometryObjectPictures().GetProjectFrameSize(movie_, &w, &h));
+    EXPECT_EQ(w, 720);
+    EXPECT_EQ(h, 576);
+    ObjectFrame f;
+    ASSERT_TRUE(GeometryObjectPictures().GetObjectFrame(ple, movie_, &f));
+    EXPECT_EQ(f.frameLeft, 0.0);
+    EXPECT_EQ(f.frameWidth, 720.0);
+    EXPECT_EQ(f.frameHeight, 576.0);
+    EXPECT_EQ(f.objectWidth, 576.0);  // square picture, letterboxed
+    EXPECT_EQ(f.objectHeight, 576.0);
+    EXPECT_FALSE(GeometryObjectPictures().FlushObjectPictureCache(ple, kPictureCacheFlushEffects));
+
+    movie_->pi_Res[0] = 0;
+    EXPECT_FALSE(GeometryObjectPictures().GetProjectFrameSize(movie_, &w, &h));
+    EXPECT_FALSE(GeometryObjectPictures().GetObjectFrame(ple, movie_, &f));
 }
 
 TEST(ObjectGeometry, TitlesAreCentredAtTheirOwnSize) {

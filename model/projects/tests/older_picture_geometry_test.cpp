@@ -1,0 +1,250 @@
+// Objects of older files: pictures' tenfold sizes become today's rectangle
+// through the frame the video engine reports (and stay as they are without
+// one), older defaults give way to today's, the file's selected curve is
+// selected again, and a pasted leader without pasted mix drops its mix bits.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "model/arrangement/object_curves.h"
+#include "model/arrangement/object_effects.h"
+#include "model/arrangement/tests/play_list_entry_test_support.h"
+#include "model/projects/object_file.h"
+#include "model/projects/object_picture_services.h"
+#include "model/projects/older_object_conversions.h"
+#include "model/records/effect_parameter_table.h"
+#include "model/records/file_project_header.h"
+#include "model/records/file_version.h"
+#include "model/records/older_effect_defaults.h"
+
+namespace older_picture_geometry_test {
+
+// A PAL frame; the picture fills it at size factor 1.
+class FixedFrame : public IObjectPictureServices {
+public:
+    bool GetProjectFrameSize(ProjektInfo*, int32_t* w, int32_t* h) override {
+        *w = 720;
+        *h = 576;
+        return true;
+    }
+    bool GetObjectFrame(PlayListEntry*, ProjektInfo*, ObjectFrame* f) override {
+        *f = {0.0, 0.0, 720.0, 576.0, 720.0, 576.0};
+        return true;
+    }
+};
+
+FileVersionRecord Version(int32_t kind, uint32_t major, uint32_t minor) {
+    FileVersionRecord r;
+    r.fvr_ProgramKind = kind;
+    r.fvr_FileVersion[0] = r.fvr_ProductVersion[0] = major << 16 | minor;
+    return r;
+}
+
+// Older size values: factor x of the frame is (v + 32768) * 10 / 65535; one
+// older step is five of today's.
+int32_t OlderSize(double x) { return static_cast<int32_t>(x * 6553.5) - 32768; }
+constexpr int32_t kStep = 5;
+
+class OlderPictureGeometryTest : public ple_test::ObjectFixture {
+protected:
+    void SetUp() override {
+        ObjectFixture::SetUp();
+        mediaTrack_->si_Flags |= SI_FLAG_PICTURE;
+    }
+    void TearDown() override {
+        SetObjectPictureServices(nullptr);
+        ObjectFixture::TearDown();
+    }
+    FixedFrame frame_;
+};
+
+TEST_F(OlderPictureGeometryTest, TenfoldSizesBecomeTodaysRectangle) {
+    SetObjectPictureServices(&frame_);
+    const FileVersionRecord old = Version(14, 1, 5);
+    struct Case {
+        const char* what;
+        int32_t x, width, zoom;  // -1: switched off
+        int32_t wantX, wantWidth, wantHeight;
+    };
+    const Case cases[] = {
+        // Half size, centred: the sizes move to today's scale, the centre stays neutral.
+        {"half size", 0, OlderSize(0.5), -1, 0, UnitToSigned16(0.5), 0},
+        // At the right edge: px = 1 keeps its place.
+        {"right edge", 32767, -1, -1, 32767, 0, 0},
+        // The zoom is folded into both sizes.
+        {"zoom", -1, -1, OlderSize(2.0), 0, UnitToSigned16(2.0), UnitToSigned16(2.0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayListEntry* o = AddObject(0, 1000, 0);
+        if (c.x != -1) SFXSetValue(o, RFX_X_POSITION, c.x, 1);
+        if (c.width != -1) SFXSetValue(o, RFX_WIDTH, c.width, 1);
+        if (c.zoom != -1) SFXSetValue(o, RFX_Z_POSITION, c.zoom, 1);
+        ASSERT_TRUE(ConvertOldPictureGeometry(o, track_, movie_, &old));
+        EXPECT_FALSE(SFXIsActive(o, RFX_Z_POSITION));
+        EXPECT_NEAR(o->ple_FXValues[RFX_X_POSITION], c.wantX, 2);
+        EXPECT_NEAR(o->ple_FXValues[RFX_WIDTH], c.wantWidth, kStep);
+        EXPECT_NEAR(o->ple_FXValues[RFX_HEIGHT], c.wantHeight, kStep);
+        EXPECT_EQ(SFXIsActive(o, RFX_WIDTH), o->ple_FXValues[RFX_WIDTH] != 0);
+        EXPECT_NEAR(o->ple_FXValues[RFX_Y_POSITION], 0, 2);
+    }
+}
+
+TEST_F(OlderPictureGeometryTest, WhatIsLeftAlone) {
+    SetObjectPictureServices(&frame_);
+    const FileVersionRecord old = Version(14, 1, 5);
+    const FileVersionRecord current = Version(14, 2, 0);
+    const FileVersionRecord none = Version(0, 0, 0);
+    FileProjectHeader header;
+    header.fph_ProgramKind = kOwnProgramKind;
+    header.fph_ProgramVersion = OwnProgramVersionBlock();
+    const FileVersionRecord own = FileVersionFromHeader(header);
+    struct Case {
+        const char* what;
+        const FileVersionRecord* version;
+        bool picture;
+    };
+    const Case cases[] = {{"kind 14 version 2.0", &current, true}, {"our own file", &own, true},
+                          {"no program kind", &none, true},       {"no record", nullptr, true},
+                          {"not a picture", &old, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.picture) mediaTrack_->si_Flags &= ~SI_FLAG_PICTURE;
+        PlayListEntry* o = AddObject(0, 1000, 0);
+        SFXSetValue(o, RFX_WIDTH, OlderSize(0.5), 1);
+        EXPECT_FALSE(ConvertOldPictureGeometry(o, track_, movie_, c.version));
+        EXPECT_EQ(o->ple_FXValues[RFX_WIDTH], OlderSize(0.5));
+        EXPECT_TRUE(SFXIsActive(o, RFX_WIDTH));
+    }
+    // A picture with none of the five switched on.
+    mediaTrack_->si_Flags |= SI_FLAG_PICTURE;
+    PlayListEntry* plain = AddObject(0, 1000, 0);
+    plain->ple_FXValues[RFX_WIDTH] = 1234;
+    EXPECT_FALSE(ConvertOldPictureGeometry(plain, track_, movie_, &old));
+    EXPECT_EQ(plain->ple_FXValues[RFX_WIDTH], 1234);
+}
+
+// Without a frame from the engine nothing is guessed.
+TEST_F(OlderPictureGeometryTest, NoFrameKeepsTheOlderSizes) {
+    const FileVersionRecord old = Version(14, 1, 5);
+    PlayListEntry* o = AddObject(0, 1000, 0);
+    SFXSetValue(o, RFX_WIDTH, OlderSize(0.5), 1);
+    SFXSetValue(o, RFX_X_POSITION, 1000, 1);
+    EXPECT_FALSE(ConvertOldPictureGeometry(o, track_, movie_, &old));
+    EXPECT_EQ(o->ple_FXValues[RFX_WIDTH], OlderSize(0.5));
+    EXPECT_EQ(o->ple_FXValues[RFX_X_POSITION], 1000);
+    EXPECT_TRUE(SFXIsActive(o, RFX_WIDTH));
+}
+
+// Kinds 12 and 13: a picture whose position was not fully set, and that
+// nothing moves, loses all five effects; a position curve keeps them.
+TEST_F(OlderPictureGeometryTest, KindThirteenPicturesLoseUnsetPositions) {
+    const FileVersionRecord kind13 = Version(13, 1, 0);
+    PlayListEntry* onlyWidth = AddObject(0, 1000, 0);
+    SFXSetValue(onlyWidth, RFX_WIDTH, OlderSize(0.5), 1);
+    EXPECT_TRUE(ConvertOldPictureGeometry(onlyWidth, track_, movie_, &kind13));
+    for (int32_t id : {RFX_X_POSITION, RFX_Y_POSITION, RFX_Z_POSITION, RFX_WIDTH, RFX_HEIGHT})
+        EXPECT_FALSE(SFXIsActive(onlyWidth, id)) << id;
+
+    SetObjectPictureServices(&frame_);
+    PlayListEntry* moved = AddObject(2000, 3000, 0);
+    SFXSetValue(moved, RFX_WIDTH, OlderSize(0.5), 1);
+    AddCurvePoint(ORFXFindOrCreateCurve(moved, RFX_X_POSITION, nullptr, nullptr), {2000, 5, 0, 0.0});
+    EXPECT_TRUE(ConvertOldPictureGeometry(moved, track_, movie_, &kind13));
+    EXPECT_NEAR(moved->ple_FXValues[RFX_WIDTH], UnitToSigned16(0.5), kStep);
+    EXPECT_TRUE(SFXIsActive(moved, RFX_WIDTH));
+}
+
+TEST(OlderEffectDefaults, TableRows) {
+    int32_t v = 1;
+    struct Case {
+        int32_t id, row, value;
+    };
+    // Effect 36 stands in two rows: the first counts.
+    for (const Case& c : {Case{8, 9, -26215}, Case{47, 24, -32768}, Case{12, 17, 0}, Case{36, 29, -32768},
+                          Case{200, 0, 0}, Case{207, 6, 0}}) {
+        EXPECT_EQ(FindOlderEffectRow(c.id), c.row) << c.id;
+        ASSERT_TRUE(GetOldEffectDefault(c.id, &v)) << c.id;
+        EXPECT_EQ(v, c.value) << c.id;
+    }
+    v = 77;
+    for (int32_t id : {30, 0, 118, -1, 1000}) {
+        EXPECT_EQ(FindOlderEffectRow(id), -1) << id;
+        EXPECT_FALSE(GetOldEffectDefault(id, &v));
+    }
+    EXPECT_EQ(v, 77);
+}
+
+TEST_F(OlderPictureGeometryTest, OlderDefaultsOfSwitchedOffEffectsMigrate) {
+    PlayListEntry* o = AddObject(0, 1000, 0);
+    o->ple_FXValues[RFX_WIDTH] = -26215;   // off at the older default: today's
+    SFXSetValue(o, RFX_HEIGHT, -26215, 1);  // switched on: kept
+    o->ple_FXValues[RFX_Z_POSITION] = -26000;  // off but not at the older default
+    o->ple_FXValues[47] = -32768;           // off at an older default equal to today's... or not
+    o->ple_FXValues[RFX_PANORAMA] = 555;    // unknown to the older table
+    o->ple_FXValues[118] = -26215;
+    MigrateDefaultValues(o);
+    EXPECT_EQ(o->ple_FXValues[RFX_WIDTH], SFXGetDefaultValue(RFX_WIDTH, 1));
+    EXPECT_EQ(o->ple_FXValues[RFX_HEIGHT], -26215);
+    EXPECT_EQ(o->ple_FXValues[RFX_Z_POSITION], -26000);
+    EXPECT_EQ(o->ple_FXValues[47], SFXGetDefaultValue(47, 1));
+    EXPECT_EQ(o->ple_FXValues[RFX_PANORAMA], 555);
+    EXPECT_EQ(o->ple_FXValues[118], -26215);
+}
+
+// Records below version 6 select the file's selected curve again once the
+// older effects are moved, when that curve is still switched on.
+TEST_F(OlderPictureGeometryTest, SelectedCurveIsSelectedAgain) {
+    for (int32_t version : {5, 9}) {
+        SCOPED_TRACE(version);
+        PlayListEntry* o = AddObject(0, 1000, 0);
+        ObjectCurve* width = ORFXFindOrCreateCurve(o, RFX_WIDTH, nullptr, nullptr);
+        AddCurvePoint(width, {0, 0, 0, 0.0});
+        ORFXSetActive(o, RFX_WIDTH, true);
+        ObjectCurve* off = ORFXFindOrCreateCurve(o, RFX_HEIGHT, nullptr, nullptr);
+        AddCurvePoint(off, {0, 0, 0, 0.0});
+        LoadedObjectPlace place;
+        place.curveEffect = RFX_WIDTH;
+        ConvertLoadedObject(o, version, nullptr, place);
+        EXPECT_EQ((width->oc_Flags & CURVE_SELECTED) != 0, version < 6);
+        place.curveEffect = RFX_HEIGHT;  // switched off: not selected
+        ConvertLoadedObject(o, version, nullptr, place);
+        EXPECT_EQ(off->oc_Flags & CURVE_SELECTED, 0u);
+    }
+}
+
+TEST_F(OlderPictureGeometryTest, SelectingACurveMovesTheSelection) {
+    PlayListEntry* o = AddObject(0, 1000, 0);
+    ObjectCurve* a = ORFXFindOrCreateCurve(o, RFX_WIDTH, nullptr, nullptr);
+    ObjectCurve* b = ORFXFindOrCreateCurve(o, RFX_HEIGHT, nullptr, nullptr);
+    EXPECT_TRUE(ORFXSelectCurve(o, RFX_WIDTH));
+    EXPECT_TRUE(ORFXIsActive(o, RFX_WIDTH));
+    EXPECT_TRUE(ORFXSelectCurve(o, RFX_HEIGHT));
+    EXPECT_EQ(a->oc_Flags & CURVE_SELECTED, 0u);
+    EXPECT_EQ(b->oc_Flags & CURVE_SELECTED, CURVE_SELECTED);
+    EXPECT_FALSE(ORFXSelectCurve(o, -1));
+    EXPECT_FALSE(ORFXSelectCurve(o, RFX_X_POSITION));  // no curve
+    EXPECT_EQ(b->oc_Flags & CURVE_SELECTED, 0u);
+}
+
+TEST_F(OlderPictureGeometryTest, PastedLeaderWithoutPastedMixDropsItsMixBits) {
+    struct Case {
+        bool pasted, leader, withoutMix, cleared;
+    };
+    for (const Case& c : {Case{true, true, true, true}, Case{true, false, true, false},
+                          Case{true, true, false, false}, Case{false, true, true, false}}) {
+        PlayListEntry* o = AddObject(0, 1000, 0);
+        o->ple_KeyingFlags = 0xFFFFFFFFu;
+        o->ple_EffectFlagsC = 0xFFFFFFFFu;
+        o->ple_LinkMaster = c.leader ? 1 : 0;
+        LoadedObjectPlace place;
+        place.pasted = c.pasted;
+        place.pastedWithoutMix = c.withoutMix;
+        ConvertLoadedObject(o, 9, nullptr, place);
+        EXPECT_EQ(o->ple_KeyingFlags, c.cleared ? 0x99FF83FFu : 0xFFFFFFFFu);
+        EXPECT_EQ(o->ple_EffectFlagsC, c.cleared ? ~0x3000u : 0xFFFFFFFFu);
+    }
+}
+
+}  // namespace older_picture_geometry_test
