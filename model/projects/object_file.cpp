@@ -724,6 +724,7 @@ void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVe
     if (effectVersion < 6 && place.curveEffect != -1 && ORFXIsActive(ple, place.curveEffect))
         ORFXSelectCurve(ple, place.curveEffect);
     if (effectVersion < 8) ConvertZoomCurve(ple);
+    if (effectVersion < 9) ConvertColorCorrectionCurves(ple);
     if (place.pasted) {
         AddNeutralResizePosCurves(ple);
         if (ple->ple_LinkMaster == 1 && place.pastedWithoutMix) ClearMixEffectBits(ple);

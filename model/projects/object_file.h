@@ -108,7 +108,8 @@ int ReadPresetSlots(PlayListEntry* ple, plat::MmioFile& file, const MMCKINFO& li
 // 36..41, 60, 61, 63, 72, 73 and 91 cleared, the panorama value moved to
 // its digitise effect, older defaults migrated and the file's selected curve
 // selected again (versions below 6); the zoom folded into width and
-// height (versions below 8); for a pasted object the neutral partners of
+// height (versions below 8); the older colour correction curves made
+// plug-in parameter curves (below 9); for a pasted object the neutral partners of
 // lone position and size curves, and a leader's mix bits cleared when the
 // pasted effects have no mix; and the loop cleared for files older than kind
 // 14 version 2.0 (also for a record without a program kind) unless the

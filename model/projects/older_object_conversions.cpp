@@ -4,14 +4,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "core/log/logger.h"
 #include "core/text/round_to_int.h"
+#include "platform/base/guid.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/plugin_curve_map.h"
 #include "model/arrangement/sample_info.h"
 #include "model/projects/object_picture_services.h"
 #include "model/records/effect_parameter_table.h"
@@ -248,4 +252,43 @@ void ClearMixEffectBits(PlayListEntry* ple) {
     if (ple == nullptr) return;
     ple->ple_KeyingFlags &= 0x99FF83FFu;
     ple->ple_EffectFlagsC &= ~0x3000u;
+}
+
+namespace {
+
+CurveKey KeyOf(const char* guid) {
+    GUID g{};
+    plat::GuidFromString(guid, g);
+    CurveKey key{};
+    std::memcpy(key.data(), &g, sizeof g);
+    return key;
+}
+
+}  // namespace
+
+void ConvertColorCorrectionCurves(PlayListEntry* ple) {
+    if (ple == nullptr) return;
+    // Built once, on first use.
+    static const CurveKey plugin = KeyOf("{AADD9EAC-E1AF-4D05-9AE3-DBECEB9AE11C}");
+    static const std::pair<int32_t, CurveKey> rows[] = {
+        {110, KeyOf("{BC213327-6458-4E0F-BEB1-A1AF3904F00B}")}, {111, KeyOf("{FC10DE36-43EC-4C10-9660-10A79E7832A8}")},
+        {112, KeyOf("{2A4997B7-6D4F-4911-BF89-0FCCA494DC5C}")}, {113, KeyOf("{D5A2F0AE-21CB-4C4C-8850-32D500F9489A}")},
+        {114, KeyOf("{77090C11-DA9E-4B63-9C67-B2C75C1520AB}")}, {115, KeyOf("{952091D8-822B-4FBF-97A6-011F1F8624AA}")},
+        {116, KeyOf("{261628ED-3553-49BD-9264-51B61E9D47C2}")}, {117, KeyOf("{D34E0AFD-0534-4124-BEF0-DCFC148D37E4}")},
+        {118, KeyOf("{A7ECBEF6-DA85-4D4C-9B84-E43D761B6DAB}")},
+    };
+    for (const auto& [id, parameter] : rows) {
+        ObjectCurve* old = ORFXFindCurve(ple, id);
+        if (old == nullptr) continue;
+        ObjectCurve* moved = ORFXDuplicateCurve(old);
+        if (moved == nullptr) continue;
+        moved->oc_EffectId = FX_GENERAL_VFX_PLUGIN_EFFECT;
+        moved->oc_Key1 = plugin;
+        moved->oc_Key2 = parameter;
+        const bool on = ORFXIsActive(ple, id);
+        ORFXDeleteCurve(ple, old);
+        ORFXSetActive(ple, id, false);
+        ORFXInsertCurve(ple, moved);
+        SetPluginCurveActive(ple, plugin, parameter, on);
+    }
 }

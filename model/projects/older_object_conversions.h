@@ -61,3 +61,9 @@ bool ConvertOldPictureGeometry(PlayListEntry* ple, SampleInfo* track, ProjektInf
 // A pasted link-group leader whose pasted effects carry no mix effect drops
 // its own mix and keying bits.
 void ClearMixEffectBits(PlayListEntry* ple);
+
+// The curves of the older built-in colour correction (effects 110..118)
+// become parameter curves of the colour correction plug-in (effect 109 with
+// the plug-in's class id and the parameter's id), switched on in the
+// object's plug-in curve switches exactly when the older curve was.
+void ConvertColorCorrectionCurves(PlayListEntry* ple);

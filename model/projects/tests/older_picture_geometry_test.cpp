@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/plugin_curve_map.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/projects/object_file.h"
 #include "model/projects/object_picture_services.h"
@@ -17,6 +20,7 @@
 #include "model/records/file_project_header.h"
 #include "model/records/file_version.h"
 #include "model/records/older_effect_defaults.h"
+#include "platform/base/guid.h"
 
 namespace older_picture_geometry_test {
 
@@ -244,6 +248,54 @@ TEST_F(OlderPictureGeometryTest, PastedLeaderWithoutPastedMixDropsItsMixBits) {
         ConvertLoadedObject(o, 9, nullptr, place);
         EXPECT_EQ(o->ple_KeyingFlags, c.cleared ? 0x99FF83FFu : 0xFFFFFFFFu);
         EXPECT_EQ(o->ple_EffectFlagsC, c.cleared ? ~0x3000u : 0xFFFFFFFFu);
+    }
+}
+
+// The older colour correction's curves become the plug-in's parameter
+// curves, with their switches; records of version 9 keep them.
+TEST_F(OlderPictureGeometryTest, ColourCorrectionCurvesBecomePluginCurves) {
+    const auto key = [](const char* text) {
+        GUID g{};
+        EXPECT_TRUE(plat::GuidFromString(text, g));
+        CurveKey k{};
+        std::memcpy(k.data(), &g, sizeof g);
+        return k;
+    };
+    const CurveKey plugin = key("{AADD9EAC-E1AF-4D05-9AE3-DBECEB9AE11C}");
+    const CurveKey shadowAngle = key("{BC213327-6458-4E0F-BEB1-A1AF3904F00B}");
+    const CurveKey lightsLuma = key("{A7ECBEF6-DA85-4D4C-9B84-E43D761B6DAB}");
+    for (int32_t version : {8, 9}) {
+        SCOPED_TRACE(version);
+        PlayListEntry* o = AddObject(0, 1000, 0);
+        AddCurvePoint(ORFXFindOrCreateCurve(o, 110, nullptr, nullptr), {10, 111, 0, 0.0});
+        AddCurvePoint(ORFXFindOrCreateCurve(o, 110, nullptr, nullptr), {20, 222, 0, 1.0});
+        ORFXSetActive(o, 110, true);
+        AddCurvePoint(ORFXFindOrCreateCurve(o, 118, nullptr, nullptr), {30, 333, 0, 0.0});
+        AddCurvePoint(ORFXFindOrCreateCurve(o, 100, nullptr, nullptr), {40, 444, 0, 0.0});
+        ConvertLoadedObject(o, version, nullptr);
+        if (version == 9) {
+            EXPECT_NE(ORFXFindCurve(o, 110), nullptr);
+            EXPECT_EQ(GetPluginCurveMap(o, false), nullptr);
+            continue;
+        }
+        EXPECT_EQ(ORFXFindCurve(o, 110), nullptr);
+        EXPECT_EQ(ORFXFindCurve(o, 118), nullptr);
+        EXPECT_NE(ORFXFindCurve(o, 100), nullptr);
+        const ObjectCurve* a = ORFXFindCurve(o, FX_GENERAL_VFX_PLUGIN_EFFECT, plugin.data(), shadowAngle.data());
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->oc_Points.size(), 2u);
+        EXPECT_EQ(a->oc_Points[1].Level, 222);
+        ASSERT_NE(ORFXFindCurve(o, FX_GENERAL_VFX_PLUGIN_EFFECT, plugin.data(), lightsLuma.data()), nullptr);
+        EXPECT_TRUE(IsPluginCurveActive(o, plugin, shadowAngle));
+        EXPECT_FALSE(IsPluginCurveActive(o, plugin, lightsLuma));
+        ASSERT_EQ(GetPluginCurveMap(o, false)->size(), 2u);
+
+        // Copies of the object keep their own switches.
+        PlayListEntry* copy = DuplicatePlayListEntry(o);
+        ASSERT_NE(copy, nullptr);
+        SetPluginCurveActive(o, plugin, shadowAngle, false);
+        EXPECT_TRUE(IsPluginCurveActive(copy, plugin, shadowAngle));
+        DeletePlayListEntry(copy);
     }
 }
 
