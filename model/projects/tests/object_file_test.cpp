@@ -3,6 +3,7 @@
 // far as they go; damaged lists give no object and leave the track as it was.
 
 #include "model/projects/object_file.h"
+#include "model/projects/object_picture_services.h"
 
 #include <gtest/gtest.h>
 
@@ -509,6 +510,26 @@ TEST_F(ObjectFileTest, NewObjectsStartFromTheTableDefaults) {
     EXPECT_EQ(o->ple_FXValues[18], -32769);  // lens
     EXPECT_EQ(o->ple_FXValues[RFX_WIDTH], 0);
     EXPECT_EQ(o->ple_AudioStream, -1);
+}
+
+// After an older effect record is applied, a picture's cached pictures with
+// effects are dropped.
+TEST_F(ObjectFileTest, PicturesAskForTheirCacheToBeFlushedAfterTheEffectRecord) {
+    struct Recorder : IObjectPictureServices {
+        std::vector<int32_t> levels;
+        bool FlushObjectPictureCache(PlayListEntry*, int32_t level) override {
+            levels.push_back(level);
+            return true;
+        }
+    } recorder;
+    SetObjectPictureServices(&recorder);
+    mediaTrack_->si_Flags |= SI_FLAG_PICTURE;
+    PlayListEntry* picture = AddObject(0, 1000, 0);
+    const std::string path = TempPath("flush.vip");
+    Write(path, {picture}, track_, movie_);
+    ASSERT_EQ(Read(path, backTrack_, Context()).size(), 1u);
+    EXPECT_EQ(recorder.levels, std::vector<int32_t>{kPictureCacheFlushEffects});
+    SetObjectPictureServices(nullptr);
 }
 
 }  // namespace object_file_test
