@@ -699,6 +699,7 @@ void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVe
     }
     if (effectVersion < 5) ple->ple_EffectFlagsB |= kFlagsBOlderEffects;
     if (effectVersion < 6) {
+        ConvertResizePosV1ToResizePosV2(ple, place.vip, place.pasted);
         MigrateDefaultValues(ple);
         for (int32_t id : {36, 37, 38, 39, 40, 41, 60, 61, 63, 72, 73, 91}) {
             SFXSetPassive(ple, id);

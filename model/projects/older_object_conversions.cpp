@@ -75,17 +75,26 @@ int32_t SizeFactorToEffectValue(double x) {
     return RoundToInt(32768.0 * v, kRoundNearest);
 }
 
+namespace {
+
+// The size factor of an effect value, on the older scale or today's.
+double SizeFactorOf(double v, bool oldScale) {
+    return oldScale ? (v + 32768.0) / 6553.0 : std::max((v + 32768.0) / 32768.0, 0.0);
+}
+
+// A size effect that is neither switched on nor animated is neutral.
+double SizeFactorAt(PlayListEntry* ple, int32_t id, int32_t position, bool oldScale) {
+    if (!SFXIsActive(ple, id) && LiveCurve(ple, id) == nullptr) return 1.0;
+    return SizeFactorOf(ObjectEffectValueAt(ple, id, position), oldScale);
+}
+
+}  // namespace
+
 void ConvertZoomCurve(PlayListEntry* ple) {
     if (ple == nullptr) return;
     const bool oldScale = HasFlaggedSizeCurve(ple);
-    // A size effect that is neither switched on nor animated is neutral.
-    const auto factorOf = [&](double v) {
-        return oldScale ? (v + 32768.0) / 6553.0 : std::max((v + 32768.0) / 32768.0, 0.0);
-    };
-    const auto factorAt = [&](int32_t id, int32_t position) {
-        if (!SFXIsActive(ple, id) && LiveCurve(ple, id) == nullptr) return 1.0;
-        return factorOf(ObjectEffectValueAt(ple, id, position));
-    };
+    const auto factorOf = [&](double v) { return SizeFactorOf(v, oldScale); };
+    const auto factorAt = [&](int32_t id, int32_t position) { return SizeFactorAt(ple, id, position, oldScale); };
     const auto curveValue = [&](double x) { return oldScale ? SizeFactorToEffectValue(x) : UnitToSigned16(x); };
 
     ObjectCurve* zoom = ORFXFindCurve(ple, RFX_Z_POSITION);
@@ -187,18 +196,156 @@ double PositionValue(double relative) { return (relative - 0.5) * 65534.0; }
 
 }  // namespace
 
+namespace {
+
+struct RectValues {
+    double x, y, width, height;  // effect values of RFX_X_POSITION, RFX_Y_POSITION, RFX_WIDTH, RFX_HEIGHT
+};
+
+bool UsableFrame(const ObjectFrame& f) {
+    return f.frameWidth > 0.0 && f.frameHeight > 0.0 && f.objectWidth > 0.0 && f.objectHeight > 0.0;
+}
+
+// The effect values that show the rectangle: left = px (Fw + w) - w and
+// top = Fh - py (Fh + h) in the frame's own coordinates, sizes as factors of
+// the object's own rectangle.
+RectValues ValuesForRect(const ObjectFrame& f, double left, double top, double width, double height) {
+    return {PositionValue((left - f.frameLeft + width) / (f.frameWidth + width)),
+            PositionValue((f.frameHeight - (top - f.frameTop)) / (f.frameHeight + height)),
+            static_cast<double>(UnitToSigned16(width / f.objectWidth)),
+            static_cast<double>(UnitToSigned16(height / f.objectHeight))};
+}
+
+// The rectangle the position and size effects (values and curves) give at a
+// position: the inverse of ValuesForRect, with the zoom on both sizes.
+void RectAt(PlayListEntry* ple, const ObjectFrame& f, int32_t position, bool oldScale, double* left, double* top,
+            double* width, double* height) {
+    const double z = SizeFactorAt(ple, RFX_Z_POSITION, position, oldScale);
+    *width = std::max(f.objectWidth * SizeFactorAt(ple, RFX_WIDTH, position, oldScale) * z, 0.0);
+    *height = std::max(f.objectHeight * SizeFactorAt(ple, RFX_HEIGHT, position, oldScale) * z, 0.0);
+    const auto relative = [&](int32_t id) {
+        const bool moves = SFXIsActive(ple, id) || LiveCurve(ple, id) != nullptr;
+        return std::clamp((moves ? ObjectEffectValueAt(ple, id, position) : 0) / 65534.0 + 0.5, 0.0, 1.0);
+    };
+    *left = f.frameLeft + relative(RFX_X_POSITION) * (f.frameWidth + *width) - *width;
+    *top = f.frameTop + f.frameHeight - relative(RFX_Y_POSITION) * (f.frameHeight + *height);
+}
+
+}  // namespace
+
 bool SetObjectStaticDestRect(PlayListEntry* ple, const ObjectFrame& f, double left, double top, double width,
                              double height) {
-    if (ple == nullptr || !(f.frameWidth > 0.0) || !(f.frameHeight > 0.0) || !(f.objectWidth > 0.0) ||
-        !(f.objectHeight > 0.0) || !(width > 0.0) || !(height > 0.0))
-        return false;
+    if (ple == nullptr || !UsableFrame(f) || !(width > 0.0) || !(height > 0.0)) return false;
     SFXSetPassive(ple, RFX_Z_POSITION);
     ple->ple_FXValues[RFX_Z_POSITION] = SFXGetDefaultValue(RFX_Z_POSITION, 0);
-    SetSwitchedValue(ple, RFX_WIDTH, UnitToSigned16(width / f.objectWidth));
-    SetSwitchedValue(ple, RFX_HEIGHT, UnitToSigned16(height / f.objectHeight));
-    // left = px (Fw + w) - w and top = Fh - py (Fh + h), in the frame's own coordinates.
-    SetSwitchedValue(ple, RFX_X_POSITION, PositionValue((left - f.frameLeft + width) / (f.frameWidth + width)));
-    SetSwitchedValue(ple, RFX_Y_POSITION, PositionValue((f.frameHeight - (top - f.frameTop)) / (f.frameHeight + height)));
+    const RectValues v = ValuesForRect(f, left, top, width, height);
+    SetSwitchedValue(ple, RFX_WIDTH, v.width);
+    SetSwitchedValue(ple, RFX_HEIGHT, v.height);
+    SetSwitchedValue(ple, RFX_X_POSITION, v.x);
+    SetSwitchedValue(ple, RFX_Y_POSITION, v.y);
+    return true;
+}
+
+namespace {
+
+bool NeutralValue(const PlayListEntry* ple, int32_t id) {
+    return !SFXIsActive(ple, id) || ple->ple_FXValues[id] == SFXGetDefaultValue(id, 0);
+}
+
+// Off, missing, or holding only the default.
+bool NeutralCurve(PlayListEntry* ple, int32_t id) {
+    const ObjectCurve* c = ORFXFindCurve(ple, id);
+    if (c == nullptr || !ORFXIsActive(ple, id)) return true;
+    const int32_t d = SFXGetDefaultValue(id, 0);
+    return std::all_of(c->oc_Points.begin(), c->oc_Points.end(), [d](const CurvePoint& p) { return p.Level == d; });
+}
+
+}  // namespace
+
+bool ConvertResizePosV1ToResizePosV2(PlayListEntry* ple, ProjektInfo* vip, bool pasted) {
+    if (ple == nullptr) return false;
+    const int32_t all[] = {RFX_X_POSITION, RFX_Y_POSITION, RFX_WIDTH, RFX_HEIGHT, RFX_Z_POSITION};
+    const int32_t sizes[] = {RFX_WIDTH, RFX_HEIGHT, RFX_Z_POSITION};
+    const bool valuesNeutral = std::all_of(std::begin(all), std::end(all), [&](int32_t id) { return NeutralValue(ple, id); });
+    const bool curvesNeutral = std::all_of(std::begin(all), std::end(all), [&](int32_t id) { return NeutralCurve(ple, id); });
+    if (valuesNeutral && curvesNeutral) return false;
+    if (!pasted && !std::all_of(std::begin(sizes), std::end(sizes), [&](int32_t id) { return NeutralCurve(ple, id); })) {
+        // Animated sizes stay in the older model, read on the older scale.
+        for (int32_t id : sizes) {
+            if (ObjectCurve* c = ORFXFindCurve(ple, id)) c->oc_Flags |= CURVE_OLD_SIZE_SCALE;
+        }
+        return true;
+    }
+
+    // Titles are placed without their safe-area margin while converting.
+    const bool title = ple->ple_SampleInfo != nullptr && (ple->ple_SampleInfo->si_Flags & SI_FLAG_TITLE) != 0 &&
+                       SFXIsActive(ple, kAntiCropping);
+    if (title) SFXSetPassive(ple, kAntiCropping);
+    ObjectFrame frame;
+    const bool known = ObjectPictureServices().GetObjectFrame(ple, vip, &frame) && UsableFrame(frame);
+    if (title) SFXSetActive(ple, kAntiCropping);
+    if (!known) {
+        TraceLevel(2, "ConvertResizePosV1ToResizePosV2: no frame for the arrangement; the object keeps its older "
+                      "position and size\n");
+        return false;
+    }
+
+    const bool oldScale = HasFlaggedSizeCurve(ple);
+    // Everything is measured before anything changes.
+    double l, t, w, h;
+    RectAt(ple, frame, ple->ple_StartZeit, oldScale, &l, &t, &w, &h);
+    const RectValues still = ValuesForRect(frame, l, t, w, h);
+    std::vector<int32_t> positions;
+    uint32_t flags = 0;
+    bool first = true, differ = false, had[kEffectIdCount] = {};
+    for (int32_t id : all) {
+        const ObjectCurve* c = ORFXFindCurve(ple, id);
+        if (c == nullptr) continue;
+        had[id] = true;
+        for (const CurvePoint& p : c->oc_Points) positions.push_back(p.Position);
+        differ = differ || (!first && c->oc_Flags != flags);
+        flags = c->oc_Flags;
+        first = false;
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    std::vector<RectValues> atPoints;
+    for (int32_t at : positions) {
+        RectAt(ple, frame, at, oldScale, &l, &t, &w, &h);
+        atPoints.push_back(ValuesForRect(frame, l, t, w, h));
+    }
+
+    for (int32_t id : all) ORFXSetActive(ple, id, false);
+    if (!valuesNeutral && still.width > -32768.0 && still.height > -32768.0) {
+        SFXSetPassive(ple, RFX_Z_POSITION);
+        ple->ple_FXValues[RFX_Z_POSITION] = SFXGetDefaultValue(RFX_Z_POSITION, 0);
+        SetSwitchedValue(ple, RFX_WIDTH, still.width);
+        SetSwitchedValue(ple, RFX_HEIGHT, still.height);
+        SetSwitchedValue(ple, RFX_X_POSITION, still.x);
+        SetSwitchedValue(ple, RFX_Y_POSITION, still.y);
+    }
+    if (positions.empty()) return true;
+    if (differ) TraceLevel(2, "ConvertResizePosV1ToResizePosV2 WARNING: input rubber flags do not match\n");
+    ORFXDeleteCurve(ple, ORFXFindCurve(ple, RFX_Z_POSITION));
+    const std::pair<int32_t, double RectValues::*> targets[] = {{RFX_X_POSITION, &RectValues::x},
+                                                               {RFX_Y_POSITION, &RectValues::y},
+                                                               {RFX_WIDTH, &RectValues::width},
+                                                               {RFX_HEIGHT, &RectValues::height}};
+    for (const auto& [id, field] : targets) {
+        ObjectCurve* c = ORFXCreateCurve(id, nullptr, nullptr);
+        if (c == nullptr) continue;
+        // The new points are on today's scale.
+        c->oc_Flags = flags & ~CURVE_OLD_SIZE_SCALE;
+        for (size_t i = 0; i < positions.size(); ++i)
+            AddCurvePoint(c, {positions[i], RoundToInt(atPoints[i].*field, kRoundNearest), 0, -1.0});
+        ComputeCurvePointPlaces(c);
+        ORFXInsertCurve(ple, c);
+    }
+    const bool zoom = had[RFX_Z_POSITION];
+    ORFXSetActive(ple, RFX_X_POSITION, had[RFX_X_POSITION]);
+    ORFXSetActive(ple, RFX_Y_POSITION, had[RFX_Y_POSITION]);
+    ORFXSetActive(ple, RFX_WIDTH, zoom || had[RFX_WIDTH]);
+    ORFXSetActive(ple, RFX_HEIGHT, zoom || had[RFX_HEIGHT]);
     return true;
 }
 

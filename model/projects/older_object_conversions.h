@@ -67,3 +67,15 @@ void ClearMixEffectBits(PlayListEntry* ple);
 // the plug-in's class id and the parameter's id), switched on in the
 // object's plug-in curve switches exactly when the older curve was.
 void ConvertColorCorrectionCurves(PlayListEntry* ple);
+
+// The older position and size model (X, Y, width, height and zoom each on
+// its own) becomes today's rectangle: the rectangle the object showed at its
+// start becomes its static values, and the rectangle at every point of the
+// five curves one point of each of the X, Y, width and height curves; the
+// zoom is folded in. Curves the object did not have are left switched off
+// (width and height stay on where it had a zoom curve). Animated sizes that
+// are not neutral are converted only for a pasted object; otherwise their
+// curves are marked as on the older scale. The frame comes from the video
+// engine; without one nothing changes and a line is logged. True when the
+// object changed.
+bool ConvertResizePosV1ToResizePosV2(PlayListEntry* ple, ProjektInfo* vip, bool pasted);

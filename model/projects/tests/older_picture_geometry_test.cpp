@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "model/arrangement/object_curves.h"
@@ -296,6 +297,96 @@ TEST_F(OlderPictureGeometryTest, ColourCorrectionCurvesBecomePluginCurves) {
         SetPluginCurveActive(o, plugin, shadowAngle, false);
         EXPECT_TRUE(IsPluginCurveActive(copy, plugin, shadowAngle));
         DeletePlayListEntry(copy);
+    }
+}
+
+class ResizePosModelTest : public OlderPictureGeometryTest {
+protected:
+    using Points = std::vector<std::pair<int32_t, int32_t>>;
+    static Points Of(PlayListEntry* o, int32_t id) {
+        Points out;
+        if (const ObjectCurve* c = ORFXFindCurve(o, id)) {
+            for (const CurvePoint& p : c->oc_Points) out.emplace_back(p.Position, p.Level);
+        }
+        return out;
+    }
+};
+
+TEST_F(ResizePosModelTest, NeutralObjectsAndMissingFramesAreLeftAlone) {
+    PlayListEntry* neutral = AddObject(0, 1000, 0);
+    SFXSetValue(neutral, RFX_WIDTH, 0, 1);  // on, but at its default
+    AddCurvePoint(ORFXFindOrCreateCurve(neutral, RFX_HEIGHT, nullptr, nullptr), {10, 5, 0, 0.0});  // off
+    SetObjectPictureServices(&frame_);
+    EXPECT_FALSE(ConvertResizePosV1ToResizePosV2(neutral, movie_, true));
+    EXPECT_EQ(Of(neutral, RFX_HEIGHT), (Points{{10, 5}}));
+
+    SetObjectPictureServices(nullptr);
+    PlayListEntry* zoomed = AddObject(2000, 3000, 0);
+    SFXSetValue(zoomed, RFX_Z_POSITION, UnitToSigned16(2.0), 1);
+    EXPECT_FALSE(ConvertResizePosV1ToResizePosV2(zoomed, movie_, false));
+    EXPECT_TRUE(SFXIsActive(zoomed, RFX_Z_POSITION));
+    EXPECT_EQ(zoomed->ple_FXValues[RFX_Z_POSITION], UnitToSigned16(2.0));
+}
+
+TEST_F(ResizePosModelTest, StaticZoomFoldsIntoTheRectangle) {
+    SetObjectPictureServices(&frame_);
+    PlayListEntry* o = AddObject(0, 1000, 0);
+    SFXSetValue(o, RFX_Z_POSITION, UnitToSigned16(2.0), 1);
+    SFXSetValue(o, RFX_WIDTH, UnitToSigned16(0.5), 1);
+    SFXSetValue(o, RFX_X_POSITION, 16000, 1);
+    ASSERT_TRUE(ConvertResizePosV1ToResizePosV2(o, movie_, false));
+    EXPECT_FALSE(SFXIsActive(o, RFX_Z_POSITION));
+    EXPECT_FALSE(SFXIsActive(o, RFX_WIDTH));  // 0.5 x 2: neutral
+    EXPECT_EQ(o->ple_FXValues[RFX_HEIGHT], UnitToSigned16(2.0));
+    EXPECT_NEAR(o->ple_FXValues[RFX_X_POSITION], 16000, 1);  // same width, same place
+    EXPECT_EQ(o->ple_CurveCount, 0);
+}
+
+// The five curves become four with points at every position of any of them;
+// curves the object did not have stay switched off.
+TEST_F(ResizePosModelTest, CurvesMergeIntoRectangleCurves) {
+    SetObjectPictureServices(&frame_);
+    PlayListEntry* o = AddObject(0, 1000, 0);
+    SFXSetValue(o, RFX_WIDTH, UnitToSigned16(0.5), 1);
+    ObjectCurve* x = ORFXFindOrCreateCurve(o, RFX_X_POSITION, nullptr, nullptr);
+    x->oc_Flags = CURVE_SMOOTH;
+    AddCurvePoint(x, {100, -20000, 0, 0.0});
+    AddCurvePoint(x, {900, 20000, 0, 1.0});
+    ORFXSetActive(o, RFX_X_POSITION, true);
+    ASSERT_TRUE(ConvertResizePosV1ToResizePosV2(o, movie_, false));
+    EXPECT_EQ(Of(o, RFX_X_POSITION), (Points{{100, -20000}, {900, 20000}}));
+    EXPECT_EQ(Of(o, RFX_Y_POSITION), (Points{{100, 0}, {900, 0}}));
+    const Points width = Of(o, RFX_WIDTH);
+    ASSERT_EQ(width.size(), 2u);
+    EXPECT_EQ(width[0].second, UnitToSigned16(0.5));
+    EXPECT_TRUE(ORFXIsActive(o, RFX_X_POSITION));
+    for (int32_t id : {RFX_Y_POSITION, RFX_WIDTH, RFX_HEIGHT}) EXPECT_FALSE(ORFXIsActive(o, id)) << id;
+    EXPECT_EQ(ORFXFindCurve(o, RFX_HEIGHT)->oc_Flags, static_cast<uint32_t>(CURVE_SMOOTH));
+    EXPECT_EQ(o->ple_FXValues[RFX_WIDTH], UnitToSigned16(0.5));  // the static rectangle at the start
+    EXPECT_TRUE(SFXIsActive(o, RFX_WIDTH));
+}
+
+// Animated sizes: converted when pasted, else only marked as older-scale.
+TEST_F(ResizePosModelTest, AnimatedSizesWaitUnlessPasted) {
+    SetObjectPictureServices(&frame_);
+    for (bool pasted : {false, true}) {
+        SCOPED_TRACE(pasted);
+        PlayListEntry* o = AddObject(0, 1000, 0);
+        ObjectCurve* zoom = ORFXFindOrCreateCurve(o, RFX_Z_POSITION, nullptr, nullptr);
+        AddCurvePoint(zoom, {200, UnitToSigned16(2.0), 0, 0.0});
+        ORFXSetActive(o, RFX_Z_POSITION, true);
+        ASSERT_TRUE(ConvertResizePosV1ToResizePosV2(o, movie_, pasted));
+        if (!pasted) {
+            EXPECT_EQ(zoom->oc_Flags & CURVE_OLD_SIZE_SCALE, CURVE_OLD_SIZE_SCALE);
+            EXPECT_TRUE(ORFXIsActive(o, RFX_Z_POSITION));
+            continue;
+        }
+        EXPECT_EQ(ORFXFindCurve(o, RFX_Z_POSITION), nullptr);
+        EXPECT_EQ(Of(o, RFX_WIDTH), (Points{{200, UnitToSigned16(2.0)}}));
+        EXPECT_EQ(Of(o, RFX_HEIGHT), (Points{{200, UnitToSigned16(2.0)}}));
+        EXPECT_TRUE(ORFXIsActive(o, RFX_WIDTH));  // the zoom curve goes on in width and height
+        EXPECT_TRUE(ORFXIsActive(o, RFX_HEIGHT));
+        EXPECT_FALSE(ORFXIsActive(o, RFX_X_POSITION));
     }
 }
 
