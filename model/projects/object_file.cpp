@@ -698,6 +698,7 @@ void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVe
         }
     }
     if (effectVersion < 5) ple->ple_EffectFlagsB |= kFlagsBOlderEffects;
+    ConvertRelease75Geometry(ple, place.vip, effectVersion, version);
     if (effectVersion < 6) {
         ConvertResizePosV1ToResizePosV2(ple, place.vip, place.pasted);
         MigrateDefaultValues(ple);

@@ -102,18 +102,21 @@ int ReadPresetSlots(PlayListEntry* ple, plat::MmioFile& file, const MMCKINFO& li
 
 // What the reader does to an object of an older file once its list is read:
 // `effectVersion` is the version of its older effect record (9 without one).
-// Runs: pictures of files older than kind 14 version 2.0 get their older
-// sizes converted (ConvertOldPictureGeometry); titles of other programs lose the curves that are switched off; the
-// older-effects bit of flag word B (versions below 5); the older effect ids
-// 36..41, 60, 61, 63, 72, 73 and 91 cleared, the panorama value moved to
-// its digitise effect, older defaults migrated and the file's selected curve
-// selected again (versions below 6); the zoom folded into width and
-// height (versions below 8); the older colour correction curves made
-// plug-in parameter curves (below 9); for a pasted object the neutral partners of
-// lone position and size curves, and a leader's mix bits cleared when the
-// pasted effects have no mix; and the loop cleared for files older than kind
-// 14 version 2.0 (also for a record without a program kind) unless the
-// object plays its whole media.
+// In this order: pictures of files older than kind 14 version 2.0 get their
+// older sizes converted; titles of other programs lose the curves that are
+// switched off; the older-effects bit of flag word B (versions below 5);
+// turned pictures of release 7.5 get the sizes they showed (version 5);
+// below version 6 the position and size model 1 becomes model 2, older
+// defaults migrate, the older effect ids 36..41, 60, 61, 63, 72, 73 and 91
+// are cleared, the panorama value moves to its digitise effect and the
+// file's selected curve is selected again; the zoom is folded into width and
+// height (below 8); the older colour correction curves become plug-in
+// parameter curves (below 9); a pasted object gets the neutral partners of
+// lone position and size curves, and a pasted leader loses its mix bits when
+// the pasted effects have no mix; the loop is cleared for files older than
+// kind 14 version 2.0 (also for a record without a program kind) unless the
+// object plays its whole media. The geometry steps need the frame from the
+// video engine (object_picture_services.h) and are skipped without it.
 struct LoadedObjectPlace {
     SampleInfo* track = nullptr;  // the track it goes to, may be null
     ProjektInfo* vip = nullptr;   // the arrangement it goes to, may be null

@@ -19,6 +19,7 @@ struct ObjectFrame {
     // The object's own rectangle there at size factor 1 (its media fitted).
     double objectWidth = 0.0;
     double objectHeight = 0.0;
+    double pixelAspect = 1.0;  // of the frame
 };
 
 // FlushObjectPictureCache levels.

@@ -262,6 +262,71 @@ bool NeutralCurve(PlayListEntry* ple, int32_t id) {
 
 }  // namespace
 
+bool ConvertRelease75Geometry(PlayListEntry* ple, ProjektInfo* vip, int32_t effectVersion,
+                              const FileVersionRecord* version) {
+    if (ple == nullptr || effectVersion != 5 || version == nullptr || version->fvr_ProgramKind != 16 ||
+        version->fvr_ProductVersion[0] != (7u << 16 | 5u) || (version->fvr_ProductVersion[1] >> 16) > 1 ||
+        ple->ple_SampleInfo == nullptr || (ple->ple_SampleInfo->si_Flags & SI_FLAG_PICTURE) == 0)
+        return false;
+    const uint32_t turns = ple->ple_GeometryFlags & 3;
+    if (turns != 1 && turns != 3) return false;
+    // In the order the edges depend on the sizes.
+    const int32_t ids[] = {RFX_WIDTH, RFX_HEIGHT, RFX_X_POSITION, RFX_Y_POSITION};
+    bool curveCounts[4], staticCounts[4], any = false;
+    for (int i = 0; i < 4; ++i) {
+        curveCounts[i] = ORFXFindCurve(ple, ids[i]) != nullptr && ORFXIsActive(ple, ids[i]);
+        staticCounts[i] = SFXIsActive(ple, ids[i]) && !curveCounts[i];
+        any = any || curveCounts[i] || staticCounts[i];
+    }
+    if (!any) return false;
+    ObjectFrame f;
+    if (!ObjectPictureServices().GetObjectFrame(ple, vip, &f) || !UsableFrame(f)) {
+        TraceLevel(2, "ConvertRelease75Geometry: no frame for the arrangement; the turned picture keeps its sizes\n");
+        return false;
+    }
+    const bool oldScale = HasFlaggedSizeCurve(ple);
+    // A quarter turn on square pixels about the rectangle's centre: (w, h) -> (h / a, w a).
+    const double a = f.pixelAspect > 0.0 ? f.pixelAspect : 1.0;
+    ObjectFrame turnedBack = f;
+    turnedBack.objectWidth = f.objectHeight / a;
+    turnedBack.objectHeight = f.objectWidth * a;
+    // The values that show, today, the rectangle release 7.5 showed at t.
+    const auto valuesAt = [&](int32_t t, RectValues* out) {
+        double l, top, w, h;
+        RectAt(ple, turnedBack, t, oldScale, &l, &top, &w, &h);
+        const double cx = l + w * 0.5, cy = top + h * 0.5, tw = h / a, th = w * a;
+        const double z = SizeFactorAt(ple, RFX_Z_POSITION, t, oldScale);
+        ObjectFrame now = f;
+        now.objectWidth *= z;
+        now.objectHeight *= z;
+        if (!UsableFrame(now) || !(tw > 0.0) || !(th > 0.0)) return false;
+        *out = ValuesForRect(now, cx - tw * 0.5, cy - th * 0.5, tw, th);
+        return true;
+    };
+    const auto field = [](const RectValues& v, int i) {
+        return RoundToInt(i == 0 ? v.width : i == 1 ? v.height : i == 2 ? v.x : v.y, kRoundNearest);
+    };
+    // Measured on the object as read, then applied.
+    RectValues still{};
+    const bool stillKnown = valuesAt(ple->ple_StartZeit, &still);
+    std::vector<std::pair<int32_t, int32_t>> points[4];
+    for (int i = 0; i < 4; ++i) {
+        if (!curveCounts[i]) continue;
+        for (const CurvePoint& p : ORFXFindCurve(ple, ids[i])->oc_Points) {
+            RectValues v{};
+            if (valuesAt(p.Position, &v)) points[i].emplace_back(p.Position, field(v, i));
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (staticCounts[i] && stillKnown) SetSwitchedValue(ple, ids[i], field(still, i));
+        if (!curveCounts[i]) continue;
+        SFXSetPassive(ple, ids[i]);
+        ObjectCurve* c = ORFXFindCurve(ple, ids[i]);
+        for (const auto& [at, level] : points[i]) SetPointAt(c, at, level);
+    }
+    return true;
+}
+
 bool ConvertResizePosV1ToResizePosV2(PlayListEntry* ple, ProjektInfo* vip, bool pasted) {
     if (ple == nullptr) return false;
     const int32_t all[] = {RFX_X_POSITION, RFX_Y_POSITION, RFX_WIDTH, RFX_HEIGHT, RFX_Z_POSITION};

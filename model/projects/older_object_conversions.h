@@ -79,3 +79,12 @@ void ConvertColorCorrectionCurves(PlayListEntry* ple);
 // engine; without one nothing changes and a line is logged. True when the
 // object changed.
 bool ConvertResizePosV1ToResizePosV2(PlayListEntry* ple, ProjektInfo* vip, bool pasted);
+
+// Release 7.5 (kind 16, builds 0 and 1) placed pictures turned by a quarter
+// turn with their unturned sizes: objects of its records (version 5) get the
+// sizes and edges they showed there, static values and curve points alike
+// (the static value of an animated effect switched off). The frame comes
+// from the video engine; without one nothing changes and a line is logged.
+// True when the object changed.
+bool ConvertRelease75Geometry(PlayListEntry* ple, ProjektInfo* vip, int32_t effectVersion,
+                              const FileVersionRecord* version);

@@ -17,12 +17,13 @@ bool GeometryObjectPictureServices::GetObjectFrame(PlayListEntry* ple, ProjektIn
     const FrameSize size = GetResolution(vip);
     if (ple == nullptr || size.width <= 0 || size.height <= 0) return false;
     const DibRect base = GetObjectBaseRect(ple, vip, size, 0);
-    const DibRect r = FitObjectIntoRect(ple, GetObjectAspectForMode(ple, 0, 0), base,
-                                        GetPixelAspect(size, GetAspectRatio(vip)));
+    const double pixelAspect = GetPixelAspect(size, GetAspectRatio(vip));
+    const DibRect r = FitObjectIntoRect(ple, GetObjectAspectForMode(ple, 0, 0), base, pixelAspect);
     if (r.right <= r.left || r.bottom <= r.top || base.right <= base.left || base.bottom <= base.top) return false;
     *frame = {static_cast<double>(base.left),           static_cast<double>(base.top),
               static_cast<double>(base.right - base.left), static_cast<double>(base.bottom - base.top),
-              static_cast<double>(r.right - r.left),      static_cast<double>(r.bottom - r.top)};
+              static_cast<double>(r.right - r.left),      static_cast<double>(r.bottom - r.top),
+              pixelAspect};
     return true;
 }
 

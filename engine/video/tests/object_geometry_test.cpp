@@ -285,6 +285,7 @@ TEST_F(GeometryObjects, ObjectFrameForTheModel) {
     EXPECT_EQ(f.frameHeight, 576.0);
     EXPECT_EQ(f.objectWidth, 576.0);  // square picture, letterboxed
     EXPECT_EQ(f.objectHeight, 576.0);
+    EXPECT_EQ(f.pixelAspect, 1.0);
     EXPECT_FALSE(GeometryObjectPictures().FlushObjectPictureCache(ple, kPictureCacheFlushEffects));
 
     movie_->pi_Res[0] = 0;

@@ -390,4 +390,84 @@ TEST_F(ResizePosModelTest, AnimatedSizesWaitUnlessPasted) {
     }
 }
 
+class Release75Test : public ResizePosModelTest {
+protected:
+    static FileVersionRecord Release(uint32_t major, uint32_t minor, uint32_t build) {
+        FileVersionRecord r = Version(16, major, minor);
+        r.fvr_ProductVersion[1] = build << 16;
+        return r;
+    }
+    PlayListEntry* TurnedPicture(int32_t start, uint32_t turns) {
+        PlayListEntry* o = AddObject(start, start + 1000, 0);
+        o->ple_GeometryFlags = turns;
+        return o;
+    }
+};
+
+// Release 7.5 gave a turned picture its unturned sizes: half width and full
+// height showed as full width and half height.
+TEST_F(Release75Test, TurnedPicturesGetTheSizesTheyShowed) {
+    SetObjectPictureServices(&frame_);
+    const FileVersionRecord release = Release(7, 5, 1);
+    for (uint32_t turns : {1u, 3u}) {
+        PlayListEntry* o = TurnedPicture(0, turns);
+        SFXSetValue(o, RFX_WIDTH, UnitToSigned16(0.5), 1);
+        SFXSetValue(o, RFX_HEIGHT, 0, 1);
+        ASSERT_TRUE(ConvertRelease75Geometry(o, movie_, 5, &release));
+        EXPECT_EQ(o->ple_FXValues[RFX_WIDTH], 0);
+        EXPECT_EQ(o->ple_FXValues[RFX_HEIGHT], UnitToSigned16(0.5));
+        EXPECT_FALSE(SFXIsActive(o, RFX_X_POSITION));  // did not count: unchanged
+    }
+}
+
+TEST_F(Release75Test, CurvePointsTakeTheEdgesTheyShowed) {
+    SetObjectPictureServices(&frame_);
+    const FileVersionRecord release = Release(7, 5, 0);
+    PlayListEntry* o = TurnedPicture(0, 1);
+    SFXSetValue(o, RFX_WIDTH, UnitToSigned16(0.5), 1);
+    SFXSetValue(o, RFX_X_POSITION, 1234, 1);
+    ObjectCurve* x = ORFXFindOrCreateCurve(o, RFX_X_POSITION, nullptr, nullptr);
+    AddCurvePoint(x, {100, 0, 0, 0.0});
+    AddCurvePoint(x, {900, 32767, 0, 1.0});
+    ORFXSetActive(o, RFX_X_POSITION, true);
+    ASSERT_TRUE(ConvertRelease75Geometry(o, movie_, 5, &release));
+    // Centred stays centred; at the right edge the narrower turned picture
+    // stood 0.85 across: (1008 + 216) / 1440.
+    const Points want{{100, 0}, {900, 22937}};
+    const Points got = Of(o, RFX_X_POSITION);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], want[0]);
+    EXPECT_NEAR(got[1].second, want[1].second, 2);
+    EXPECT_FALSE(SFXIsActive(o, RFX_X_POSITION));  // the curve rules
+    EXPECT_EQ(o->ple_FXValues[RFX_WIDTH], 0);
+}
+
+TEST_F(Release75Test, OtherFilesAndPicturesAreLeftAlone) {
+    SetObjectPictureServices(&frame_);
+    const FileVersionRecord release = Release(7, 5, 1), later = Release(7, 5, 2), other = Release(7, 0, 0);
+    FileVersionRecord kind15 = release;
+    kind15.fvr_ProgramKind = 15;
+    struct Case {
+        const char* what;
+        int32_t effectVersion;
+        const FileVersionRecord* version;
+        uint32_t turns;
+    };
+    for (const Case& c : {Case{"record version 6", 6, &release, 1}, Case{"build 2", 5, &later, 1},
+                          Case{"version 7.0", 5, &other, 1}, Case{"kind 15", 5, &kind15, 1},
+                          Case{"no record", 5, nullptr, 1}, Case{"half turn", 5, &release, 2},
+                          Case{"not turned", 5, &release, 0}}) {
+        SCOPED_TRACE(c.what);
+        PlayListEntry* o = TurnedPicture(0, c.turns);
+        SFXSetValue(o, RFX_WIDTH, UnitToSigned16(0.5), 1);
+        EXPECT_FALSE(ConvertRelease75Geometry(o, movie_, c.effectVersion, c.version));
+        EXPECT_EQ(o->ple_FXValues[RFX_WIDTH], UnitToSigned16(0.5));
+    }
+    SetObjectPictureServices(nullptr);  // no frame: nothing guessed
+    PlayListEntry* o = TurnedPicture(0, 1);
+    SFXSetValue(o, RFX_WIDTH, UnitToSigned16(0.5), 1);
+    EXPECT_FALSE(ConvertRelease75Geometry(o, movie_, 5, &release));
+    EXPECT_EQ(o->ple_FXValues[RFX_WIDTH], UnitToSigned16(0.5));
+}
+
 }  // namespace older_picture_geometry_test
