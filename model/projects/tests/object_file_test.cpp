@@ -523,13 +523,15 @@ TEST_F(ObjectFileTest, PicturesAskForTheirCacheToBeFlushedAfterTheEffectRecord) 
         }
     } recorder;
     SetObjectPictureServices(&recorder);
+    struct Uninstall {
+        ~Uninstall() { SetObjectPictureServices(nullptr); }
+    } uninstall;
     mediaTrack_->si_Flags |= SI_FLAG_PICTURE;
     PlayListEntry* picture = AddObject(0, 1000, 0);
     const std::string path = TempPath("flush.vip");
     Write(path, {picture}, track_, movie_);
     ASSERT_EQ(Read(path, backTrack_, Context()).size(), 1u);
     EXPECT_EQ(recorder.levels, std::vector<int32_t>{kPictureCacheFlushEffects});
-    SetObjectPictureServices(nullptr);
 }
 
 }  // namespace object_file_test
