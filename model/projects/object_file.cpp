@@ -686,6 +686,13 @@ void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVe
                          const LoadedObjectPlace& place) {
     if (ple == nullptr) return;
     ConvertOldPictureGeometry(ple, place.track, place.vip, version);
+    const bool title = (Material(ple) & SI_FLAG_TITLE) != 0;
+    if (title && (CompareFileVersion(version, 16, 4, 5, 0, 0) < 0 || CompareFileVersion(version, 15, 4, 0, 0, 0) < 0 ||
+                  CompareFileVersion(version, 14, 4, 0, 0, 0) < 0)) {
+        if (!ObjectPictureServices().ScaleOldTitleFonts(ple))
+            TraceLevel(2, "ConvertLoadedObject: the title's older font sizes are kept (no title code to scale them)\n");
+    }
+    if (effectVersion <= 2) ConvertToJan06TitlePositioning(ple, place.vip, effectVersion);
     // Titles of other programs' files keep only the curves that are switched
     // on (and the plug-in ones); our own files keep what they hold.
     const bool olderProgram = version != nullptr && version->fvr_ProgramKind != kOwnProgramKind;

@@ -103,8 +103,10 @@ int ReadPresetSlots(PlayListEntry* ple, plat::MmioFile& file, const MMCKINFO& li
 // What the reader does to an object of an older file once its list is read:
 // `effectVersion` is the version of its older effect record (9 without one).
 // In this order: pictures of files older than kind 14 version 2.0 get their
-// older sizes converted; titles of other programs lose the curves that are
-// switched off; the older-effects bit of flag word B (versions below 5);
+// older sizes converted; titles of files older than kind 16 version 4.5
+// (kind 15 or 14 version 4.0) get their font sizes rescaled, and titles of
+// records up to version 2 their older centre placement converted; titles of
+// other programs lose the curves that are switched off; the older-effects bit of flag word B (versions below 5);
 // turned pictures of release 7.5 get the sizes they showed (version 5);
 // below version 6 the position and size model 1 becomes model 2, older
 // defaults migrate, the older effect ids 36..41, 60, 61, 63, 72, 73 and 91

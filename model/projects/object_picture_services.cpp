@@ -18,6 +18,9 @@ IObjectPictureServices& DefaultServices() {
 bool IObjectPictureServices::GetProjectFrameSize(ProjektInfo*, int32_t*, int32_t*) { return false; }
 bool IObjectPictureServices::GetObjectFrame(PlayListEntry*, ProjektInfo*, ObjectFrame*) { return false; }
 bool IObjectPictureServices::FlushObjectPictureCache(PlayListEntry*, int32_t) { return false; }
+bool IObjectPictureServices::GetTitleLayout(PlayListEntry*, ProjektInfo*, TitleLayout*) { return false; }
+bool IObjectPictureServices::ResetTitleCentre(PlayListEntry*) { return false; }
+bool IObjectPictureServices::ScaleOldTitleFonts(PlayListEntry*) { return false; }
 
 IObjectPictureServices& ObjectPictureServices() {
     IObjectPictureServices* installed = g_installed.load(std::memory_order_acquire);

@@ -22,6 +22,17 @@ struct ObjectFrame {
     double pixelAspect = 1.0;  // of the frame
 };
 
+// What the title code tells of a title object for converting its older
+// placement: its text area at the arrangement's frame, its alignment and the
+// centre its older record kept.
+struct TitleLayout {
+    double textWidth = 0.0;
+    double textHeight = 0.0;
+    int32_t alignment = 0;  // 0 centred, 1 left, 2 right
+    double centreX = 0.5;   // 0.5: neutral
+    double centreY = 0.5;
+};
+
 // FlushObjectPictureCache levels.
 inline constexpr int32_t kPictureCacheFlushAll = 1;
 inline constexpr int32_t kPictureCacheFlushEffects = 2;
@@ -37,6 +48,13 @@ public:
     // Drops the cached pictures of a picture or title object (level 1: all,
     // 2: those with effects applied); false when no cache took part.
     virtual bool FlushObjectPictureCache(PlayListEntry* ple, int32_t level);
+    // The title's layout, its picture made ready for the arrangement's frame;
+    // false when the title code cannot tell.
+    virtual bool GetTitleLayout(PlayListEntry* ple, ProjektInfo* vip, TitleLayout* layout);
+    // Sets the older record's centre to neutral (0.5, 0.5); false when not done.
+    virtual bool ResetTitleCentre(PlayListEntry* ple);
+    // Rescales the title's text sizes authored by older versions; false when not done.
+    virtual bool ScaleOldTitleFonts(PlayListEntry* ple);
 };
 
 IObjectPictureServices& ObjectPictureServices();

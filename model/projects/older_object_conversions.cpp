@@ -327,6 +327,90 @@ bool ConvertRelease75Geometry(PlayListEntry* ple, ProjektInfo* vip, int32_t effe
     return true;
 }
 
+bool ConvertToJan06TitlePositioning(PlayListEntry* ple, ProjektInfo* vip, int32_t effectVersion) {
+    if (ple == nullptr || vip == nullptr) {
+        TraceLevel(2, "ConvertToJan06TitlePositioning ERROR: no PLE or no VIP\n");
+        return false;
+    }
+    if (effectVersion > 2 || ple->ple_SampleInfo == nullptr || (ple->ple_SampleInfo->si_Flags & SI_FLAG_TITLE) == 0)
+        return false;
+    IObjectPictureServices& services = ObjectPictureServices();
+    TitleLayout title;
+    int32_t W = 0, H = 0;
+    ObjectFrame f;
+    if (!services.GetTitleLayout(ple, vip, &title) || !services.GetProjectFrameSize(vip, &W, &H) ||
+        !services.GetObjectFrame(ple, vip, &f) || !UsableFrame(f)) {
+        TraceLevel(2, "ConvertToJan06TitlePositioning: no title layout or frame; the title keeps its older place\n");
+        return false;
+    }
+    const double aw = title.textWidth, ah = title.textHeight;
+    if (!(aw > 0.0) || !(ah > 0.0) || W <= 0 || H <= 0) {
+        TraceLevel(2, "ConvertToJan06TitlePositioning ERROR: invalid TTL res or invalid VIP res\n");
+        return false;
+    }
+    const bool oldScale = HasFlaggedSizeCurve(ple);
+    const auto relative = [&](int32_t id, int32_t at) {
+        const bool moves = SFXIsActive(ple, id) || LiveCurve(ple, id) != nullptr;
+        return std::clamp((moves ? ObjectEffectValueAt(ple, id, at) : 0) / 65534.0 + 0.5, 0.0, 1.0);
+    };
+    // The X value that puts the left edge at x (the width at that position),
+    // and the Y value for a top edge y.
+    const auto xValueFor = [&](double x, int32_t at) {
+        double l, t, w, h;
+        RectAt(ple, f, at, oldScale, &l, &t, &w, &h);
+        return RoundToInt(PositionValue((x - f.frameLeft + w) / (f.frameWidth + w)), kRoundNearest);
+    };
+    const int32_t start = ple->ple_StartZeit;
+    double l, t, rw, rh;
+    RectAt(ple, f, start, oldScale, &l, &t, &rw, &rh);
+    const uint32_t keep = static_cast<uint32_t>(ple->ple_Value6);
+
+    // Horizontal.
+    if ((keep & 0x10) != 0) {
+        SFXSetPassive(ple, RFX_X_POSITION);
+        ORFXSetActive(ple, RFX_X_POSITION, false);
+    } else if (aw < W || title.centreX != 0.5) {
+        const double B = std::max(aw, static_cast<double>(W));
+        const auto leftEdge = [&](double c, double width) {
+            double x0 = (1.0 - title.centreX) * (B + W) - B;
+            if (c != 0.5) x0 = c * (c * (2.0 * W - 4.0 * x0) + 4.0 * x0 + 2.0 * B - W) - B;
+            return title.alignment == 1 ? x0 : title.alignment == 2 ? B + x0 - width : (B - width) * 0.5 + x0;
+        };
+        ObjectCurve* curve = ORFXFindCurve(ple, RFX_X_POSITION);
+        if (curve != nullptr && ORFXIsActive(ple, RFX_X_POSITION) && aw < W) {
+            std::vector<std::pair<int32_t, int32_t>> levels;
+            for (const CurvePoint& p : curve->oc_Points) {
+                if (p.Position < ple->ple_StartZeit || p.Position > ple->ple_EndZeit) continue;
+                double pl, pt, pw, ph;
+                RectAt(ple, f, p.Position, oldScale, &pl, &pt, &pw, &ph);
+                levels.emplace_back(p.Position, xValueFor(leftEdge(relative(RFX_X_POSITION, p.Position), pw), p.Position));
+            }
+            for (const auto& [at, level] : levels) SetPointAt(curve, at, level);
+        } else if ((SFXIsActive(ple, RFX_X_POSITION) && aw < W) || title.centreX != 0.5) {
+            SetSwitchedValue(ple, RFX_X_POSITION, xValueFor(leftEdge(relative(RFX_X_POSITION, start), rw), start));
+        }
+    }
+    // Vertical.
+    if ((keep & 0x20) != 0) {
+        SFXSetPassive(ple, RFX_HEIGHT);
+    } else if (title.centreY != 0.5) {
+        double y0 = (1.0 - title.centreY) * (rh + H) - rh;
+        const double c = relative(RFX_Y_POSITION, start);
+        if (c != 0.5) y0 = rh + H + c * (4.0 * y0 - 2.0 * rh - 3.0 * H + c * (2.0 * H - 4.0 * y0));
+        SetSwitchedValue(ple, RFX_Y_POSITION, PositionValue((f.frameHeight - (y0 - f.frameTop)) / (f.frameHeight + rh)));
+    }
+    services.ResetTitleCentre(ple);
+    if ((keep & 0x10) != 0) {
+        SFXSetPassive(ple, RFX_WIDTH);
+        ORFXSetActive(ple, RFX_WIDTH, false);
+    }
+    if ((keep & 0x20) != 0) {
+        SFXSetPassive(ple, RFX_HEIGHT);
+        ORFXSetActive(ple, RFX_HEIGHT, false);
+    }
+    return true;
+}
+
 bool ConvertResizePosV1ToResizePosV2(PlayListEntry* ple, ProjektInfo* vip, bool pasted) {
     if (ple == nullptr) return false;
     const int32_t all[] = {RFX_X_POSITION, RFX_Y_POSITION, RFX_WIDTH, RFX_HEIGHT, RFX_Z_POSITION};

@@ -88,3 +88,14 @@ bool ConvertResizePosV1ToResizePosV2(PlayListEntry* ple, ProjektInfo* vip, bool 
 // True when the object changed.
 bool ConvertRelease75Geometry(PlayListEntry* ple, ProjektInfo* vip, int32_t effectVersion,
                               const FileVersionRecord* version);
+
+// Titles of records up to version 2 kept their place as a centre in the
+// title record; today X and Y place them. The left edge (by the title's
+// alignment) and the top edge they showed become the static X and Y (or
+// each point of a switched-on X curve when the text is narrower than the
+// frame) and the centre becomes neutral. Bits 0x10 and 0x20 of ple_Value6
+// (the title kept the frame's width or height) switch the X position and
+// width, or the height, off instead. The title's layout and the frame come
+// from the video engine; without them nothing changes and a line is logged.
+// True when the object changed.
+bool ConvertToJan06TitlePositioning(PlayListEntry* ple, ProjektInfo* vip, int32_t effectVersion);

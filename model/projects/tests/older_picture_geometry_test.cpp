@@ -470,4 +470,132 @@ TEST_F(Release75Test, OtherFilesAndPicturesAreLeftAlone) {
     EXPECT_EQ(o->ple_FXValues[RFX_WIDTH], UnitToSigned16(0.5));
 }
 
+// A 720 x 576 frame holding a title whose text area is 360 x 144.
+class TitleFrame : public FixedFrame {
+public:
+    bool GetObjectFrame(PlayListEntry*, ProjektInfo*, ObjectFrame* f) override {
+        *f = {0.0, 0.0, 720.0, 576.0, 360.0, 144.0};
+        return true;
+    }
+    bool GetTitleLayout(PlayListEntry*, ProjektInfo*, TitleLayout* out) override {
+        *out = layout;
+        return true;
+    }
+    bool ResetTitleCentre(PlayListEntry*) override {
+        ++resets;
+        return true;
+    }
+    bool ScaleOldTitleFonts(PlayListEntry*) override {
+        ++scaled;
+        return true;
+    }
+    TitleLayout layout{360.0, 144.0, 0, 0.5, 0.5};
+    int resets = 0;
+    int scaled = 0;
+};
+
+class OlderTitleTest : public ResizePosModelTest {
+protected:
+    void SetUp() override {
+        ResizePosModelTest::SetUp();
+        mediaTrack_->si_Flags = (mediaTrack_->si_Flags & ~SI_FLAG_PICTURE) | SI_FLAG_TITLE;
+        SetObjectPictureServices(&titles_);
+    }
+    TitleFrame titles_;
+};
+
+// The left edge the title showed by its alignment and older centre becomes
+// its X position: x0 = (1 - cx)(B + W) - B with B = max(text width, W).
+TEST_F(OlderTitleTest, OlderCentresBecomePositions) {
+    struct Case {
+        const char* what;
+        int32_t alignment;
+        double cx, cy;
+        int32_t x;  // -1: switched off
+        int32_t wantX, wantY;
+    };
+    const Case cases[] = {
+        {"centred stays centred", 0, 0.5, 0.5, 0, 0, 0},
+        {"left-aligned to the left edge", 1, 0.5, 0.5, 0, -10922, 0},   // px = 360 / 1080
+        {"right-aligned to the right edge", 2, 0.5, 0.5, 0, 10922, 0},  // px = 720 / 1080
+        {"older centre", 0, 0.25, 0.5, -1, 21845, 0},                   // left 540: px = 900 / 1080
+        {"older vertical centre", 0, 0.5, 0.25, -1, 0, -16384},         // top 396: py = 180 / 720
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        titles_.layout.alignment = c.alignment;
+        titles_.layout.centreX = c.cx;
+        titles_.layout.centreY = c.cy;
+        PlayListEntry* o = AddObject(0, 1000, 0);
+        if (c.x != -1) SFXSetValue(o, RFX_X_POSITION, c.x, 1);
+        const int resets = titles_.resets;
+        EXPECT_TRUE(ConvertToJan06TitlePositioning(o, movie_, 2));
+        EXPECT_EQ(titles_.resets, resets + 1);
+        EXPECT_NEAR(o->ple_FXValues[RFX_X_POSITION], c.wantX, 1);
+        EXPECT_NEAR(o->ple_FXValues[RFX_Y_POSITION], c.wantY, 1);
+    }
+}
+
+TEST_F(OlderTitleTest, CurvePointsInsideTheTitleMove) {
+    titles_.layout.alignment = 1;
+    PlayListEntry* o = AddObject(1000, 2000, 0);
+    ObjectCurve* x = ORFXFindOrCreateCurve(o, RFX_X_POSITION, nullptr, nullptr);
+    AddCurvePoint(x, {500, 0, 0, 0.0});  // before the title: kept
+    AddCurvePoint(x, {1500, 0, 0, 1.0});
+    ORFXSetActive(o, RFX_X_POSITION, true);
+    ASSERT_TRUE(ConvertToJan06TitlePositioning(o, movie_, 1));
+    EXPECT_EQ(Of(o, RFX_X_POSITION), (Points{{500, 0}, {1500, -10922}}));
+    EXPECT_FALSE(SFXIsActive(o, RFX_X_POSITION));
+}
+
+TEST_F(OlderTitleTest, KeptFrameExtentsSwitchEffectsOff) {
+    PlayListEntry* o = AddObject(0, 1000, 0);
+    for (int32_t id : {RFX_X_POSITION, RFX_WIDTH, RFX_HEIGHT}) {
+        SFXSetValue(o, id, 100, 1);
+        AddCurvePoint(ORFXFindOrCreateCurve(o, id, nullptr, nullptr), {10, 5, 0, 0.0});
+        ORFXSetActive(o, id, true);
+    }
+    o->ple_Value6 = 0x30;
+    ASSERT_TRUE(ConvertToJan06TitlePositioning(o, movie_, 0));
+    for (int32_t id : {RFX_X_POSITION, RFX_WIDTH, RFX_HEIGHT}) {
+        EXPECT_FALSE(SFXIsActive(o, id)) << id;
+        EXPECT_FALSE(ORFXIsActive(o, id)) << id;
+    }
+}
+
+TEST_F(OlderTitleTest, WhatIsLeftAlone) {
+    PlayListEntry* o = AddObject(0, 1000, 0);
+    SFXSetValue(o, RFX_X_POSITION, 0, 1);
+    titles_.layout.alignment = 1;
+    EXPECT_FALSE(ConvertToJan06TitlePositioning(o, movie_, 3));  // a later record
+    EXPECT_FALSE(ConvertToJan06TitlePositioning(o, nullptr, 2));
+    titles_.layout.textWidth = 0;  // no text area
+    EXPECT_FALSE(ConvertToJan06TitlePositioning(o, movie_, 2));
+    SetObjectPictureServices(nullptr);  // no title code
+    titles_.layout.textWidth = 360;
+    EXPECT_FALSE(ConvertToJan06TitlePositioning(o, movie_, 2));
+    EXPECT_EQ(o->ple_FXValues[RFX_X_POSITION], 0);
+    EXPECT_EQ(titles_.resets, 0);
+}
+
+// Font sizes are rescaled for titles of files older than kind 16 version
+// 4.5 (kind 15 and 14 version 4.0), never for our own files.
+TEST_F(OlderTitleTest, OlderFontSizesAreRescaledOnce) {
+    FileProjectHeader header;
+    header.fph_ProgramKind = kOwnProgramKind;
+    header.fph_ProgramVersion = OwnProgramVersionBlock();
+    const FileVersionRecord own = FileVersionFromHeader(header);
+    struct Case {
+        FileVersionRecord version;
+        int scaled;
+    };
+    for (const Case& c : {Case{Version(16, 4, 0), 1}, Case{Version(14, 3, 5), 1}, Case{Version(15, 3, 5), 1},
+                          Case{Version(13, 9, 0), 1}, Case{own, 0}, Case{Version(0, 0, 0), 0}}) {
+        PlayListEntry* o = AddObject(0, 1000, 0);
+        const int before = titles_.scaled;
+        ConvertLoadedObject(o, 9, &c.version);
+        EXPECT_EQ(titles_.scaled - before, c.scaled) << c.version.fvr_ProgramKind;
+    }
+}
+
 }  // namespace older_picture_geometry_test
