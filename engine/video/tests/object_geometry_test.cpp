@@ -9,10 +9,13 @@
 #include "core/messages/app_services_memory.h"
 #include "engine/video/geometry/object_geometry.h"
 #include "engine/video/geometry/object_picture_answers.h"
+#include "engine/video/titles/title_data.h"
 #include "model/arrangement/object_effects.h"
+#include "model/arrangement/object_file_chunks.h"
 #include "model/arrangement/project_info.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/records/program_settings.h"
+#include "platform/gdi/gdi.h"
 
 // Rectangles in failure messages.
 inline void PrintTo(const DibRect& r, std::ostream* os) {
@@ -291,6 +294,45 @@ TEST_F(GeometryObjects, ObjectFrameForTheModel) {
     movie_->pi_Res[0] = 0;
     EXPECT_FALSE(GeometryObjectPictures().GetProjectFrameSize(movie_, &w, &h));
     EXPECT_FALSE(GeometryObjectPictures().GetObjectFrame(ple, movie_, &f));
+}
+
+// A title read from a file keeps its record as chunks: the older centre and
+// font sizes are rewritten there.
+TEST_F(GeometryObjects, OlderTitleRecordsKeptAsChunks) {
+    PlayListEntry* title = Add(1, 0, 1000, SI_FLAG_TITLE);
+    TitleData* data = NewTitleData();
+    ASSERT_NE(data, nullptr);
+    data->td_CenterX = 0.25f;
+    data->td_CenterY = 0.75f;
+    ASSERT_TRUE(SetTitleRtf(*data, "{\\rtf1\\fs48 Hi}"));
+    TitleData expected{};
+    ASSERT_TRUE(SetTitleRtf(expected, data->Text()));
+    HDC screen = GetDC(nullptr);
+    const int32_t dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen != nullptr) ReleaseDC(nullptr, screen);
+    ASSERT_TRUE(ConvertTitleFontSizes(expected, dpi > 0 ? dpi : 96));
+    uint8_t record[kTitleDataFileSize];
+    EncodeTitleRecord(*data, record);
+    const std::string rtf(data->Text());
+    DeleteTitleData(data);
+    ObjectFileChunks* kept = GetObjectFileChunks(title, true);
+    kept->chunks = {OpaqueChunk{mmioFOURCC('t', 'i', 't', 'l'), 0, std::vector<uint8_t>(record, record + sizeof record)},
+                    OpaqueChunk{mmioFOURCC('t', 't', 'x', 't'), 0, std::vector<uint8_t>(rtf.begin(), rtf.end())}};
+
+    EXPECT_TRUE(GeometryObjectPictures().ResetTitleCentre(title));
+    EXPECT_TRUE(GeometryObjectPictures().ScaleOldTitleFonts(title));
+    TitleData back{};
+    DecodeTitleRecord(kept->chunks[0].data.data(), kept->chunks[0].data.size(), back);
+    EXPECT_EQ(back.td_CenterX, 0.5f);
+    EXPECT_EQ(back.td_CenterY, 0.5f);
+    EXPECT_EQ(back.td_TextLength, static_cast<int32_t>(kept->chunks[1].data.size()));
+    EXPECT_EQ(std::string(kept->chunks[1].data.begin(), kept->chunks[1].data.end()), std::string(expected.Text()));
+    delete[] expected.td_pText;
+
+    // Without a record there is nothing to change.
+    PlayListEntry* plain = Add(1, 2000, 3000, SI_FLAG_TITLE);
+    EXPECT_FALSE(GeometryObjectPictures().ResetTitleCentre(plain));
+    EXPECT_FALSE(GeometryObjectPictures().ScaleOldTitleFonts(plain));
 }
 
 TEST(ObjectGeometry, TitlesAreCentredAtTheirOwnSize) {
