@@ -2,6 +2,9 @@
 
 #include "model/arrangement/plugin_curve_map.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 
@@ -11,16 +14,18 @@ PluginCurveMap* GetPluginCurveMap(PlayListEntry* ple, bool create) {
     return static_cast<PluginCurveMap*>(ple->ple_PluginCurveKeys);
 }
 
-void SetPluginCurveActive(PlayListEntry* ple, const CurveKey& key1, const CurveKey& key2, bool on) {
+PluginCurveSwitch* FindOrAddPluginCurveSwitch(PlayListEntry* ple, const CurveKey& key1, const CurveKey& key2) {
     PluginCurveMap* map = GetPluginCurveMap(ple, true);
-    if (map == nullptr) return;
-    for (PluginCurveSwitch& s : *map) {
-        if (s.Key1 == key1 && s.Key2 == key2) {
-            s.On = on;
-            return;
-        }
-    }
-    map->push_back({key1, key2, on});
+    if (map == nullptr) return nullptr;
+    auto at = std::lower_bound(map->begin(), map->end(), std::tie(key1, key2), [](const PluginCurveSwitch& s, const auto& k) {
+        return std::tie(s.Key1, s.Key2) < k;
+    });
+    if (at == map->end() || at->Key1 != key1 || at->Key2 != key2) at = map->insert(at, {key1, key2, false, false});
+    return &*at;
+}
+
+void SetPluginCurveActive(PlayListEntry* ple, const CurveKey& key1, const CurveKey& key2, bool on) {
+    if (PluginCurveSwitch* s = FindOrAddPluginCurveSwitch(ple, key1, key2)) s->On = on;
 }
 
 bool IsPluginCurveActive(const PlayListEntry* ple, const CurveKey& key1, const CurveKey& key2) {

@@ -15,6 +15,7 @@
 #include "model/arrangement/object_file_chunks.h"
 #include "model/arrangement/object_range_records.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/plugin_curve_map.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/projects/object_curve_chunks.h"
@@ -40,6 +41,7 @@ constexpr int32_t kEffectRecordVersion = 9;
 constexpr size_t kSourceNameMax = 259;
 constexpr uint32_t kFlagsBOlderEffects = 0x8000000;  // the effects came from a record before version 5
 constexpr uint32_t kVisualMaterial = 0x32010;
+constexpr size_t kPluginCurveSwitchSize = 40;
 [[maybe_unused]] constexpr uint32_t kAudioMaterial = 0x8003;  // the sound objects' kind, for the reader to come
 
 void Fail(std::string* error, const std::string& text) {
@@ -77,6 +79,25 @@ bool WriteKept(plat::MmioFile& file, const PlayListEntry* ple, FOURCC id, FOURCC
         if (!WriteOpaqueChunk(file, *c)) return false;
     }
     return true;
+}
+
+// LIST "gfxl": one "gfxd" per plug-in curve switch, in the map's order; none
+// for an object without switches.
+bool WritePluginCurveSwitches(plat::MmioFile& file, PlayListEntry* ple) {
+    const PluginCurveMap* map = GetPluginCurveMap(ple, false);
+    if (map == nullptr || map->empty()) return true;
+    MMCKINFO list{};
+    list.fccType = Id("gfxl");
+    if (file.CreateChunk(&list, MMIO_CREATELIST) != MMSYSERR_NOERROR) return false;
+    for (const PluginCurveSwitch& s : *map) {
+        uint8_t record[kPluginCurveSwitchSize] = {};
+        std::memcpy(record, s.Key1.data(), 16);
+        std::memcpy(record + 16, s.Key2.data(), 16);
+        PutU32(record + 32, s.On ? 1 : 0);
+        PutU32(record + 36, s.Second ? 1 : 0);
+        if (!WriteChunk(file, Id("gfxd"), record, sizeof record)) return false;
+    }
+    return file.Ascend(&list, 0) == MMSYSERR_NOERROR;
 }
 
 void FillFileObject(uint8_t* r, PlayListEntry* ple, int32_t sourceNum, int32_t sampleInfoNum, int32_t trackNum) {
@@ -179,7 +200,7 @@ bool WriteObjectChunks(plat::MmioFile& file, PlayListEntry* ple, uint32_t flags,
             PutI32(set + 16, kEffectRecordVersion);
             if (!WriteChunk(file, Id("oefc"), set, sizeof set)) return false;
         }
-        if (!WriteKept(file, ple, FOURCC_LIST, Id("gfxl"))) return false;
+        if (!WritePluginCurveSwitches(file, ple)) return false;
     }
     if (!(flags & SOF_NO_VFX) && !WriteKept(file, ple, Id("vfx "))) return false;
     if (!WriteKept(file, ple, FOURCC_LIST, Id("vpli"))) return false;
@@ -344,6 +365,26 @@ public:
 private:
     bool ReadObjc(const MMCKINFO& ck);
     bool ReadCommentLog(const MMCKINFO& list);
+    // Each "gfxd" of non-zero size (at most 40 bytes read) enters its pair
+    // and sets both switches; other chunks are passed over.
+    bool ReadPluginCurveSwitches(const MMCKINFO& list) {
+        MMCKINFO child{};
+        while (file_.Descend(&child, &list, 0) == MMSYSERR_NOERROR) {
+            if (child.ckid == Id("gfxd") && child.cksize > 0) {
+                uint8_t record[kPluginCurveSwitchSize] = {};
+                if (!Record(child, record, sizeof record)) return false;
+                CurveKey key1, key2;
+                std::memcpy(key1.data(), record, 16);
+                std::memcpy(key2.data(), record + 16, 16);
+                PluginCurveSwitch* s = FindOrAddPluginCurveSwitch(ple_, key1, key2);
+                if (s == nullptr) return false;
+                s->On = GetU32(record + 32) != 0;
+                s->Second = GetU32(record + 36) != 0;
+            }
+            if (file_.Ascend(&child, 0) != MMSYSERR_NOERROR) return false;
+        }
+        return true;
+    }
     bool Keep(const MMCKINFO& ck) {
         OpaqueChunk c;
         if (!ReadOpaqueChunk(file_, ck, c)) return false;
@@ -511,7 +552,8 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
         if (type == Id("cfxu")) return ReadPresetSlots(ple_, file_, ck, 0) == 1;
         if (type == Id("ifxu")) return ReadPresetSlots(ple_, file_, ck, 1) == 1;
         if (type == Id("pfxu")) return ReadPresetSlots(ple_, file_, ck, 2) == 1;
-        if (type == Id("gfxl") || type == Id("vpli") || type == Id("AUFX")) return Keep(ck);
+        if (type == Id("gfxl")) return ReadPluginCurveSwitches(ck);
+        if (type == Id("vpli") || type == Id("AUFX")) return Keep(ck);
         return true;
     }
     if (id == Id("oeff")) {
