@@ -13,6 +13,7 @@
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/counters/performance_counters.h"
 #include "engine/video/file_import_controller.h"
+#include "engine/video/geometry/object_picture_answers.h"
 #include "engine/video/media/media_format_services.h"
 #include "engine/video/options/video_engine_options.h"
 #include "engine/video/streams/vfx_scan_services.h"
@@ -105,6 +106,8 @@ bool StartProgram(std::ostream& err) {
     // Media aspect ratios and frame rates come from the readers.
     model.movieFormatServices = &MediaMovieFormat();
     model.objectStretchServices = &MediaObjectStretch();
+    // Older pictures' sizes are converted in the frame the geometry gives.
+    model.objectPictureServices = &GeometryObjectPictures();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
     LoadVEFlags();

@@ -20,6 +20,7 @@
 #include "model/objects/object_queries_services.h"
 #include "model/placement/insert_position_services.h"
 #include "model/projects/movie_format_services.h"
+#include "model/projects/object_picture_services.h"
 #include "model/projects/project_close_services.h"
 #include "model/projects/project_save_services.h"
 #include "model/records/project_services.h"
@@ -56,6 +57,7 @@ void InstallModelServices(const ModelServices& services) {
     SetObjectQueryServices(services.objectQueryServices);
     SetInsertPositionServices(services.insertPositionServices);
     SetMovieFormatServices(services.movieFormatServices);
+    SetObjectPictureServices(services.objectPictureServices);
     SetProjektCloseServices(services.projektCloseServices);
     SetProjektSaveServices(services.projektSaveServices);
     SetProjectServices(services.projectServices);

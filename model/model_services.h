@@ -17,6 +17,7 @@ class IMovieFormatServices;
 class IMultiTrackImportServices;
 class IObjectColourServices;
 class IObjectMoveServices;
+class IObjectPictureServices;
 class IObjectQueryServices;
 class IObjectStretchServices;
 class IPlaybackServices;
@@ -59,6 +60,7 @@ struct ModelServices {
     IObjectQueryServices* objectQueryServices = nullptr;  // model/objects/object_queries_services.h
     IInsertPositionServices* insertPositionServices = nullptr;  // model/placement/insert_position_services.h
     IMovieFormatServices* movieFormatServices = nullptr;  // model/projects/movie_format_services.h
+    IObjectPictureServices* objectPictureServices = nullptr;  // model/projects/object_picture_services.h
     IProjektCloseServices* projektCloseServices = nullptr;  // model/projects/project_close_services.h
     IProjektSaveServices* projektSaveServices = nullptr;  // model/projects/project_save_services.h
     IPlaybackServices* playbackServices = nullptr;  // model/records/sample_memory_playback.h

@@ -128,6 +128,17 @@ void ORFXSetActive(PlayListEntry* ple, int32_t effectId, bool on) {
     }
 }
 
+bool ORFXSelectCurve(PlayListEntry* ple, int32_t effectId, const uint8_t* key1, const uint8_t* key2) {
+    if (ple == nullptr) return false;
+    for (ListNode* n = ListFirst(&ple->ple_CurveList); n != nullptr; n = ListNext(n))
+        reinterpret_cast<ObjectCurve*>(n)->oc_Flags &= ~CURVE_SELECTED;
+    ObjectCurve* curve = effectId >= 0 ? ORFXFindCurve(ple, effectId, key1, key2) : nullptr;
+    if (curve == nullptr) return false;
+    curve->oc_Flags |= CURVE_SELECTED;
+    ORFXSetActive(ple, effectId, true);
+    return true;
+}
+
 void ComputeCurvePointPlaces(ObjectCurve* curve) {
     if (curve == nullptr || curve->oc_Points.empty()) return;
     int64_t lo = curve->oc_Points.front().Position;

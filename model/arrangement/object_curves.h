@@ -18,6 +18,7 @@ using CurveKey = std::array<uint8_t, 16>;
 inline constexpr uint32_t CURVE_FIT_TO_OBJECT = 0x1;  // stretch to the object when loaded from a file
 inline constexpr uint32_t CURVE_SMOOTH = 0x4;
 inline constexpr uint32_t CURVE_OLD_SIZE_SCALE = 0x10;
+inline constexpr uint32_t CURVE_SELECTED = 0x60;  // the curve shown for editing
 
 struct CurvePoint {
     int32_t Position;  // arrangement sample position
@@ -65,6 +66,11 @@ void ORFXFreeAllCurves(PlayListEntry* ple);
 // The curve switch of an effect id (ple_CurveFXFlags).
 bool ORFXIsActive(const PlayListEntry* ple, int32_t effectId);
 void ORFXSetActive(PlayListEntry* ple, int32_t effectId, bool on);
+// Makes the object's curve of the id (and keys) the one shown for editing and
+// switches it on; -1 (or an id without a curve) leaves none selected.
+// False when no curve was selected.
+bool ORFXSelectCurve(PlayListEntry* ple, int32_t effectId, const uint8_t* key1 = nullptr,
+                     const uint8_t* key2 = nullptr);
 // Every point whose parameter is negative gets its relative place between
 // the curve's first and last position (0.0 when they are equal).
 void ComputeCurvePointPlaces(ObjectCurve* curve);

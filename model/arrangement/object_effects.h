@@ -68,6 +68,7 @@ void* CopyVfxState(const void* state);
 void FreeVfxState(void* state);
 void DuplicateVideoPluginChain(const PlayListEntry* source, PlayListEntry* target);
 void ReleaseObjectVideoPlugins(PlayListEntry* ple, int flag);
+// The plug-in curve switches (plugin_curve_map.h), copied deeply and freed.
 void DuplicatePluginCurveKeys(const PlayListEntry* source, PlayListEntry* target);
 void FreePluginCurveKeys(void** keys);
 

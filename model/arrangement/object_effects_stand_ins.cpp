@@ -22,12 +22,6 @@ void* CopyVfxState(const void* /*state*/) { return nullptr; }
 void FreeVfxState(void* /*state*/) {}
 void DuplicateVideoPluginChain(const PlayListEntry* /*source*/, PlayListEntry* /*target*/) {}
 void ReleaseObjectVideoPlugins(PlayListEntry* /*ple*/, int /*flag*/) {}
-void DuplicatePluginCurveKeys(const PlayListEntry* /*source*/, PlayListEntry* target) {
-    if (target != nullptr) target->ple_PluginCurveKeys = nullptr;
-}
-void FreePluginCurveKeys(void** keys) {
-    if (keys != nullptr) *keys = nullptr;
-}
 
 ProjektInfo* DuplicateTTLProject(ProjektInfo* /*titleProjekt*/) { return nullptr; }
 

@@ -10,14 +10,17 @@
 
 #include "core/log/logger.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_file_chunks.h"
 #include "model/arrangement/object_range_records.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/plugin_curve_map.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/projects/object_curve_chunks.h"
 #include "model/projects/object_effect_record.h"
+#include "model/projects/object_picture_services.h"
 #include "model/projects/older_object_conversions.h"
 #include "model/projects/placeholder_file.h"
 #include "model/records/effect_parameter_table.h"
@@ -38,6 +41,7 @@ constexpr int32_t kEffectRecordVersion = 9;
 constexpr size_t kSourceNameMax = 259;
 constexpr uint32_t kFlagsBOlderEffects = 0x8000000;  // the effects came from a record before version 5
 constexpr uint32_t kVisualMaterial = 0x32010;
+constexpr size_t kPluginCurveSwitchSize = 40;
 [[maybe_unused]] constexpr uint32_t kAudioMaterial = 0x8003;  // the sound objects' kind, for the reader to come
 
 void Fail(std::string* error, const std::string& text) {
@@ -75,6 +79,25 @@ bool WriteKept(plat::MmioFile& file, const PlayListEntry* ple, FOURCC id, FOURCC
         if (!WriteOpaqueChunk(file, *c)) return false;
     }
     return true;
+}
+
+// LIST "gfxl": one "gfxd" per plug-in curve switch, in the map's order; none
+// for an object without switches.
+bool WritePluginCurveSwitches(plat::MmioFile& file, PlayListEntry* ple) {
+    const PluginCurveMap* map = GetPluginCurveMap(ple, false);
+    if (map == nullptr || map->empty()) return true;
+    MMCKINFO list{};
+    list.fccType = Id("gfxl");
+    if (file.CreateChunk(&list, MMIO_CREATELIST) != MMSYSERR_NOERROR) return false;
+    for (const PluginCurveSwitch& s : *map) {
+        uint8_t record[kPluginCurveSwitchSize] = {};
+        std::memcpy(record, s.Key1.data(), 16);
+        std::memcpy(record + 16, s.Key2.data(), 16);
+        PutU32(record + 32, s.On ? 1 : 0);
+        PutU32(record + 36, s.Second ? 1 : 0);
+        if (!WriteChunk(file, Id("gfxd"), record, sizeof record)) return false;
+    }
+    return file.Ascend(&list, 0) == MMSYSERR_NOERROR;
 }
 
 void FillFileObject(uint8_t* r, PlayListEntry* ple, int32_t sourceNum, int32_t sampleInfoNum, int32_t trackNum) {
@@ -177,7 +200,7 @@ bool WriteObjectChunks(plat::MmioFile& file, PlayListEntry* ple, uint32_t flags,
             PutI32(set + 16, kEffectRecordVersion);
             if (!WriteChunk(file, Id("oefc"), set, sizeof set)) return false;
         }
-        if (!WriteKept(file, ple, FOURCC_LIST, Id("gfxl"))) return false;
+        if (!WritePluginCurveSwitches(file, ple)) return false;
     }
     if (!(flags & SOF_NO_VFX) && !WriteKept(file, ple, Id("vfx "))) return false;
     if (!WriteKept(file, ple, FOURCC_LIST, Id("vpli"))) return false;
@@ -334,6 +357,7 @@ public:
     }
     bool HasObject() const { return ple_ != nullptr; }
     int32_t EffectVersion() const { return effectVersion_; }
+    int32_t CurveEffect() const { return curveEffect_; }
     bool Skipping() const { return skip_; }
     int32_t TrackNumber() const { return trackNumber_; }
     int32_t droppedPoints = 0;
@@ -341,6 +365,26 @@ public:
 private:
     bool ReadObjc(const MMCKINFO& ck);
     bool ReadCommentLog(const MMCKINFO& list);
+    // Each "gfxd" of non-zero size (at most 40 bytes read) enters its pair
+    // and sets both switches; other chunks are passed over.
+    bool ReadPluginCurveSwitches(const MMCKINFO& list) {
+        MMCKINFO child{};
+        while (file_.Descend(&child, &list, 0) == MMSYSERR_NOERROR) {
+            if (child.ckid == Id("gfxd") && child.cksize > 0) {
+                uint8_t record[kPluginCurveSwitchSize] = {};
+                if (!Record(child, record, sizeof record)) return false;
+                CurveKey key1, key2;
+                std::memcpy(key1.data(), record, 16);
+                std::memcpy(key2.data(), record + 16, 16);
+                PluginCurveSwitch* s = FindOrAddPluginCurveSwitch(ple_, key1, key2);
+                if (s == nullptr) return false;
+                s->On = GetU32(record + 32) != 0;
+                s->Second = GetU32(record + 36) != 0;
+            }
+            if (file_.Ascend(&child, 0) != MMSYSERR_NOERROR) return false;
+        }
+        return true;
+    }
     bool Keep(const MMCKINFO& ck) {
         OpaqueChunk c;
         if (!ReadOpaqueChunk(file_, ck, c)) return false;
@@ -367,6 +411,7 @@ private:
     ObjectCurve* lastCurve_ = nullptr;  // the curve the following "orup" chunks belong to
     bool skip_ = false;                 // no media found: the rest is passed over
     int32_t trackNumber_ = -1;
+    int32_t curveEffect_ = -1;  // the curve selected for editing (fo_CurveEffect)
     PlaceHolderIdMap ownPlaceHolders_;  // when the caller gives no map
 };
 
@@ -437,6 +482,7 @@ bool ObjectReader::ReadObjc(const MMCKINFO& ck) {
     // Files of the programs that numbered curves differently take the default set.
     if (!IsOldCurveNumbering(programKind_)) {
         ple->ple_CurveFXFlags = CEffFlags(GetU32(r + 212), GetU32(r + 216), GetU32(r + 220), GetU32(r + 224));
+        curveEffect_ = GetI32(r + 228);
     }
     trackNumber_ = GetI32(r + 232);
     if (context_.readValues8And9) {
@@ -506,7 +552,8 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
         if (type == Id("cfxu")) return ReadPresetSlots(ple_, file_, ck, 0) == 1;
         if (type == Id("ifxu")) return ReadPresetSlots(ple_, file_, ck, 1) == 1;
         if (type == Id("pfxu")) return ReadPresetSlots(ple_, file_, ck, 2) == 1;
-        if (type == Id("gfxl") || type == Id("vpli") || type == Id("AUFX")) return Keep(ck);
+        if (type == Id("gfxl")) return ReadPluginCurveSwitches(ck);
+        if (type == Id("vpli") || type == Id("AUFX")) return Keep(ck);
         return true;
     }
     if (id == Id("oeff")) {
@@ -515,6 +562,9 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
         if (ck.cksize < kFileEffectsSize) record = EncodeFileEffects(ple_, false);
         if (!Record(ck, record.data(), record.size())) return false;
         effectVersion_ = ApplyFileEffects(ple_, record.data(), context_.preview);
+        ple_->ple_Flags |= PLE_NEEDS_REDRAW;
+        if (Material(ple_) & (SI_FLAG_PICTURE | SI_FLAG_TITLE))
+            ObjectPictureServices().FlushObjectPictureCache(ple_, kPictureCacheFlushEffects);
         return true;
     }
     if (id == kPlaceHolderRecordId) {
@@ -661,14 +711,30 @@ PlayListEntry* LoadObjectFromFile(const std::string& fileName, plat::MmioFile& f
                    fileName.c_str());
     if (!reader.HasObject()) return nullptr;
     PlayListEntry* ple = reader.Take();
-    ConvertLoadedObject(ple, reader.EffectVersion(), context.version);
-    if (context.pasted) AddNeutralResizePosCurves(ple);
+    // The selection lives on the curve, so it is made once the curves are read.
+    if (reader.CurveEffect() != -1) ORFXSelectCurve(ple, reader.CurveEffect());
+    LoadedObjectPlace place;
+    place.track = track;
+    place.vip = vip;
+    place.curveEffect = reader.CurveEffect();
+    place.pasted = context.pasted;
+    place.pastedWithoutMix = context.pastedWithoutMix;
+    ConvertLoadedObject(ple, reader.EffectVersion(), context.version, place);
     if (track != nullptr) InsertObjectSorted(ple, track, true);
     return ple;
 }
 
-void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVersionRecord* version) {
+void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVersionRecord* version,
+                         const LoadedObjectPlace& place) {
     if (ple == nullptr) return;
+    ConvertOldPictureGeometry(ple, place.track, place.vip, version);
+    const bool title = (Material(ple) & SI_FLAG_TITLE) != 0;
+    if (title && (CompareFileVersion(version, 16, 4, 5, 0, 0) < 0 || CompareFileVersion(version, 15, 4, 0, 0, 0) < 0 ||
+                  CompareFileVersion(version, 14, 4, 0, 0, 0) < 0)) {
+        if (!ObjectPictureServices().ScaleOldTitleFonts(ple))
+            TraceLevel(2, "ConvertLoadedObject: the title's older font sizes are kept (no title code to scale them)\n");
+    }
+    if (effectVersion <= 2) ConvertToJan06TitlePositioning(ple, place.vip, effectVersion);
     // Titles of other programs' files keep only the curves that are switched
     // on (and the plug-in ones); our own files keep what they hold.
     const bool olderProgram = version != nullptr && version->fvr_ProgramKind != kOwnProgramKind;
@@ -681,7 +747,10 @@ void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVe
         }
     }
     if (effectVersion < 5) ple->ple_EffectFlagsB |= kFlagsBOlderEffects;
+    ConvertRelease75Geometry(ple, place.vip, effectVersion, version);
     if (effectVersion < 6) {
+        ConvertResizePosV1ToResizePosV2(ple, place.vip, place.pasted);
+        MigrateDefaultValues(ple);
         for (int32_t id : {36, 37, 38, 39, 40, 41, 60, 61, 63, 72, 73, 91}) {
             SFXSetPassive(ple, id);
             ple->ple_FXValues[id] = SFXGetDefaultValue(id, 0);
@@ -703,7 +772,14 @@ void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVe
             }
         }
     }
+    if (effectVersion < 6 && place.curveEffect != -1 && ORFXIsActive(ple, place.curveEffect))
+        ORFXSelectCurve(ple, place.curveEffect);
     if (effectVersion < 8) ConvertZoomCurve(ple);
+    if (effectVersion < 9) ConvertColorCorrectionCurves(ple);
+    if (place.pasted) {
+        AddNeutralResizePosCurves(ple);
+        if (ple->ple_LinkMaster == 1 && place.pastedWithoutMix) ClearMixEffectBits(ple);
+    }
     if (version != nullptr && CompareFileVersion(version, 14, 2, 0, 0, 0) <= 0 && (ple->ple_Flags & PLE_LOOP_ON) == 0) {
         ple->ple_OrigLoopStart = ple->ple_OrigLoopEnd = 0;
         ple->ple_LoopStart = ple->ple_LoopEnd = 0;

@@ -66,6 +66,9 @@ struct ObjectLoadContext {
     // The object is pasted into a range: lone position and size curves get
     // their neutral partners.
     bool pasted = false;
+    // The effects pasted with it carry no mix effect: a pasted link-group
+    // leader drops its own mix and keying bits.
+    bool pastedWithoutMix = false;
 };
 
 // Writes the object as LIST "objs" at the file's position. `track` (may be
@@ -99,11 +102,29 @@ int ReadPresetSlots(PlayListEntry* ple, plat::MmioFile& file, const MMCKINFO& li
 
 // What the reader does to an object of an older file once its list is read:
 // `effectVersion` is the version of its older effect record (9 without one).
-// Runs: titles of other programs lose the curves that are switched off; the
-// older-effects bit of flag word B (versions below 5); the older effect ids
-// 36..41, 60, 61, 63, 72, 73 and 91 cleared and the panorama value moved to
-// its digitise effect (versions below 6); the zoom folded into width and
-// height (versions below 8); and the loop cleared for files older than kind
-// 14 version 2.0 (also for a record without a program kind) unless the
-// object plays its whole media.
-void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVersionRecord* version);
+// In this order: pictures of files older than kind 14 version 2.0 get their
+// older sizes converted; titles of files older than kind 16 version 4.5
+// (kind 15 or 14 version 4.0) get their font sizes rescaled, and titles of
+// records up to version 2 their older centre placement converted; titles of
+// other programs lose the curves that are switched off; the older-effects bit of flag word B (versions below 5);
+// turned pictures of release 7.5 get the sizes they showed (version 5);
+// below version 6 the position and size model 1 becomes model 2, older
+// defaults migrate, the older effect ids 36..41, 60, 61, 63, 72, 73 and 91
+// are cleared, the panorama value moves to its digitise effect and the
+// file's selected curve is selected again; the zoom is folded into width and
+// height (below 8); the older colour correction curves become plug-in
+// parameter curves (below 9); a pasted object gets the neutral partners of
+// lone position and size curves, and a pasted leader loses its mix bits when
+// the pasted effects have no mix; the loop is cleared for files older than
+// kind 14 version 2.0 (also for a record without a program kind) unless the
+// object plays its whole media. The geometry steps need the frame from the
+// video engine (object_picture_services.h) and are skipped without it.
+struct LoadedObjectPlace {
+    SampleInfo* track = nullptr;  // the track it goes to, may be null
+    ProjektInfo* vip = nullptr;   // the arrangement it goes to, may be null
+    int32_t curveEffect = -1;     // the curve selected for editing in the file
+    bool pasted = false;          // see ObjectLoadContext
+    bool pastedWithoutMix = false;
+};
+void ConvertLoadedObject(PlayListEntry* ple, int32_t effectVersion, const FileVersionRecord* version,
+                         const LoadedObjectPlace& place = {});

@@ -8,10 +8,14 @@
 
 #include "core/messages/app_services_memory.h"
 #include "engine/video/geometry/object_geometry.h"
+#include "engine/video/geometry/object_picture_answers.h"
+#include "engine/video/titles/title_data.h"
 #include "model/arrangement/object_effects.h"
+#include "model/arrangement/object_file_chunks.h"
 #include "model/arrangement/project_info.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/records/program_settings.h"
+#include "platform/gdi/gdi.h"
 
 // Rectangles in failure messages.
 inline void PrintTo(const DibRect& r, std::ostream* os) {
@@ -263,6 +267,72 @@ TEST_F(GeometryObjects, CropToAspectAndFittingIntoTheFrame) {
     EXPECT_EQ(FitObjectIntoRect(video, 1.0, base, 1.0), base);
     SetObjectFitFlag(video, true);
     EXPECT_EQ(FitObjectIntoRect(video, 1.0, base, 1.0), (DibRect{72, 0, 648, 576}));
+}
+
+// What the model's older-file conversions are told: the frame and the
+// picture fitted into it; nothing without a frame size.
+TEST_F(GeometryObjects, ObjectFrameForTheModel) {
+    PlayListEntry* ple = Picture(400, 400);
+    Media(SI_FLAG_PICTURE)->pi_AspectRatio = 1.0;
+    movie_->pi_Res[0] = 720;
+    movie_->pi_Res[1] = 576;
+    movie_->pi_AspectRatio = 1.25;  // square pixels
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(GeometryObjectPictures().GetProjectFrameSize(movie_, &w, &h));
+    EXPECT_EQ(w, 720);
+    EXPECT_EQ(h, 576);
+    ObjectFrame f;
+    ASSERT_TRUE(GeometryObjectPictures().GetObjectFrame(ple, movie_, &f));
+    EXPECT_EQ(f.frameLeft, 0.0);
+    EXPECT_EQ(f.frameWidth, 720.0);
+    EXPECT_EQ(f.frameHeight, 576.0);
+    EXPECT_EQ(f.objectWidth, 576.0);  // square picture, letterboxed
+    EXPECT_EQ(f.objectHeight, 576.0);
+    EXPECT_EQ(f.pixelAspect, 1.0);
+    EXPECT_FALSE(GeometryObjectPictures().FlushObjectPictureCache(ple, kPictureCacheFlushEffects));
+
+    movie_->pi_Res[0] = 0;
+    EXPECT_FALSE(GeometryObjectPictures().GetProjectFrameSize(movie_, &w, &h));
+    EXPECT_FALSE(GeometryObjectPictures().GetObjectFrame(ple, movie_, &f));
+}
+
+// A title read from a file keeps its record as chunks: the older centre and
+// font sizes are rewritten there.
+TEST_F(GeometryObjects, OlderTitleRecordsKeptAsChunks) {
+    PlayListEntry* title = Add(1, 0, 1000, SI_FLAG_TITLE);
+    TitleData* data = NewTitleData();
+    ASSERT_NE(data, nullptr);
+    data->td_CenterX = 0.25f;
+    data->td_CenterY = 0.75f;
+    ASSERT_TRUE(SetTitleRtf(*data, "{\\rtf1\\fs48 Hi}"));
+    TitleData expected{};
+    ASSERT_TRUE(SetTitleRtf(expected, data->Text()));
+    HDC screen = GetDC(nullptr);
+    const int32_t dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen != nullptr) ReleaseDC(nullptr, screen);
+    ASSERT_TRUE(ConvertTitleFontSizes(expected, dpi > 0 ? dpi : 96));
+    uint8_t record[kTitleDataFileSize];
+    EncodeTitleRecord(*data, record);
+    const std::string rtf(data->Text());
+    DeleteTitleData(data);
+    ObjectFileChunks* kept = GetObjectFileChunks(title, true);
+    kept->chunks = {OpaqueChunk{mmioFOURCC('t', 'i', 't', 'l'), 0, std::vector<uint8_t>(record, record + sizeof record)},
+                    OpaqueChunk{mmioFOURCC('t', 't', 'x', 't'), 0, std::vector<uint8_t>(rtf.begin(), rtf.end())}};
+
+    EXPECT_TRUE(GeometryObjectPictures().ResetTitleCentre(title));
+    EXPECT_TRUE(GeometryObjectPictures().ScaleOldTitleFonts(title));
+    TitleData back{};
+    DecodeTitleRecord(kept->chunks[0].data.data(), kept->chunks[0].data.size(), back);
+    EXPECT_EQ(back.td_CenterX, 0.5f);
+    EXPECT_EQ(back.td_CenterY, 0.5f);
+    EXPECT_EQ(back.td_TextLength, static_cast<int32_t>(kept->chunks[1].data.size()));
+    EXPECT_EQ(std::string(kept->chunks[1].data.begin(), kept->chunks[1].data.end()), std::string(expected.Text()));
+    delete[] expected.td_pText;
+
+    // Without a record there is nothing to change.
+    PlayListEntry* plain = Add(1, 2000, 3000, SI_FLAG_TITLE);
+    EXPECT_FALSE(GeometryObjectPictures().ResetTitleCentre(plain));
+    EXPECT_FALSE(GeometryObjectPictures().ScaleOldTitleFonts(plain));
 }
 
 TEST(ObjectGeometry, TitlesAreCentredAtTheirOwnSize) {

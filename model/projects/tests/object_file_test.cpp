@@ -11,7 +11,9 @@
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_file_chunks.h"
 #include "model/arrangement/object_range_records.h"
+#include "model/arrangement/plugin_curve_map.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
+#include "model/projects/object_picture_services.h"
 #include "model/projects/placeholder_file.h"
 #include "model/records/effect_parameter_table.h"
 #include "model/records/placeholder_info.h"
@@ -124,8 +126,11 @@ protected:
         p->ple_PlaceHolder->phi_Flags = PLACE_HOLDER_FILLED;
         ReplaceModelText(p->ple_PlaceHolder->phi_AudioName, "Ton");
         ObjectFileChunks* kept = GetObjectFileChunks(p, true);
-        kept->chunks = {Kept("LIST", "gfxl", Chunk("gfxd", std::string(40, '\x02'))),
-                        Kept("vfx ", nullptr, std::string("\x08\0\0\0abcd", 8)),
+        // Plug-in curve switches, entered out of order: the list keeps them sorted.
+        const CurveKey later{0xAB, 9}, earlier{0xAB, 1};
+        SetPluginCurveActive(p, later, later, true);
+        FindOrAddPluginCurveSwitch(p, earlier, later)->Second = true;
+        kept->chunks = {Kept("vfx ", nullptr, std::string("\x08\0\0\0abcd", 8)),
                         Kept("LIST", "vpli", Chunk("vdpf", std::string(532, '\x03')) + Chunk("vdpd", "")),
                         Kept("synt", nullptr, "synth"),
                         Kept("exta", nullptr, "3d"),
@@ -237,6 +242,18 @@ void ExpectSameObject(PlayListEntry* a, PlayListEntry* b) {
     EXPECT_EQ(a->ple_ExtraTexts->pet_Part2->pet_Value, b->ple_ExtraTexts->pet_Part2->pet_Value);
     ASSERT_NE(b->ple_FileChunks, nullptr);
     EXPECT_EQ(a->ple_FileChunks->chunks.size(), b->ple_FileChunks->chunks.size());
+    const PluginCurveMap* am = GetPluginCurveMap(a, false);
+    const PluginCurveMap* bm = GetPluginCurveMap(b, false);
+    ASSERT_EQ(am != nullptr, bm != nullptr);
+    if (am != nullptr) {
+        ASSERT_EQ(am->size(), bm->size());
+        for (size_t i = 0; i < am->size(); ++i) {
+            EXPECT_EQ((*am)[i].Key1, (*bm)[i].Key1);
+            EXPECT_EQ((*am)[i].Key2, (*bm)[i].Key2);
+            EXPECT_EQ((*am)[i].On, (*bm)[i].On);
+            EXPECT_EQ((*am)[i].Second, (*bm)[i].Second);
+        }
+    }
 }
 
 TEST_F(ObjectFileTest, KitchenSinkObjectComesBackEqualAndRewritesTheSameBytes) {
@@ -322,6 +339,7 @@ TEST_F(ObjectFileTest, DamagedListsGiveNoObjectAndLeaveTheTrackAsItWas) {
         {"empty ospi", List("objs", objc + Chunk("ospi", ""))},
         {"text runs past the list", List("objs", objc + Chunk("tnf1", "abc", 4000))},
         {"kept chunk runs past the list", List("objs", objc + Chunk("titl", "abcd", 100000))},
+        {"plug-in curve switch runs past the list", List("objs", objc + List("gfxl", Chunk("gfxd", "ab", 40)))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -509,6 +527,59 @@ TEST_F(ObjectFileTest, NewObjectsStartFromTheTableDefaults) {
     EXPECT_EQ(o->ple_FXValues[18], -32769);  // lens
     EXPECT_EQ(o->ple_FXValues[RFX_WIDTH], 0);
     EXPECT_EQ(o->ple_AudioStream, -1);
+}
+
+// After an older effect record is applied, a picture's cached pictures with
+// effects are dropped.
+TEST_F(ObjectFileTest, PicturesAskForTheirCacheToBeFlushedAfterTheEffectRecord) {
+    struct Recorder : IObjectPictureServices {
+        std::vector<int32_t> levels;
+        bool FlushObjectPictureCache(PlayListEntry*, int32_t level) override {
+            levels.push_back(level);
+            return true;
+        }
+    } recorder;
+    SetObjectPictureServices(&recorder);
+    struct Uninstall {
+        ~Uninstall() { SetObjectPictureServices(nullptr); }
+    } uninstall;
+    mediaTrack_->si_Flags |= SI_FLAG_PICTURE;
+    PlayListEntry* picture = AddObject(0, 1000, 0);
+    const std::string path = TempPath("flush.vip");
+    Write(path, {picture}, track_, movie_);
+    ASSERT_EQ(Read(path, backTrack_, Context()).size(), 1u);
+    EXPECT_EQ(recorder.levels, std::vector<int32_t>{kPictureCacheFlushEffects});
+}
+
+// "gfxd" records: a short one reads as far as it goes, an empty one is
+// passed over, a repeated pair takes the later switches; the list is
+// written back in the pairs' order.
+TEST_F(ObjectFileTest, PluginCurveSwitchesAreReadAsFarAsTheyGo) {
+    auto record = [](uint8_t key1, uint8_t key2, uint32_t on, uint32_t second, size_t size = 40) {
+        uint8_t r[40] = {};
+        r[0] = key1;
+        r[16] = key2;
+        file_fields::PutU32(r + 32, on);
+        file_fields::PutU32(r + 36, second);
+        return Chunk("gfxd", std::string(reinterpret_cast<char*>(r), size));
+    };
+    const std::string path = TempPath("gfxl.vip");
+    ASSERT_TRUE(riff_fixture::WriteBytes(
+        path, Bytes(List("objs", Chunk("objc", FileObject()) +
+                                     List("gfxl", record(9, 1, 7, 0) + record(2, 2, 1, 1, 34) + Chunk("gfxd", "") +
+                                                      Chunk("xxxx", "skip") + record(9, 1, 0, 1))))));
+    std::vector<PlayListEntry*> back = Read(path, backTrack_, Context());
+    ASSERT_EQ(back.size(), 1u);
+    ASSERT_NE(back[0], nullptr);
+    const PluginCurveMap* map = GetPluginCurveMap(back[0], false);
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->size(), 2u);
+    EXPECT_EQ((*map)[0].Key1[0], 2);  // ascending by the pair
+    EXPECT_TRUE((*map)[0].On);
+    EXPECT_FALSE((*map)[0].Second);  // cut off: zero
+    EXPECT_EQ((*map)[1].Key1[0], 9);
+    EXPECT_FALSE((*map)[1].On);
+    EXPECT_TRUE((*map)[1].Second);
 }
 
 }  // namespace object_file_test

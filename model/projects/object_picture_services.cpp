@@ -1,0 +1,32 @@
+// The head-less answers about object pictures: nothing is known.
+
+#include "model/projects/object_picture_services.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<IObjectPictureServices*> g_installed{nullptr};
+
+IObjectPictureServices& DefaultServices() {
+    static IObjectPictureServices services;
+    return services;
+}
+
+}  // namespace
+
+bool IObjectPictureServices::GetProjectFrameSize(ProjektInfo*, int32_t*, int32_t*) { return false; }
+bool IObjectPictureServices::GetObjectFrame(PlayListEntry*, ProjektInfo*, ObjectFrame*) { return false; }
+bool IObjectPictureServices::FlushObjectPictureCache(PlayListEntry*, int32_t) { return false; }
+bool IObjectPictureServices::GetTitleLayout(PlayListEntry*, ProjektInfo*, TitleLayout*) { return false; }
+bool IObjectPictureServices::ResetTitleCentre(PlayListEntry*) { return false; }
+bool IObjectPictureServices::ScaleOldTitleFonts(PlayListEntry*) { return false; }
+
+IObjectPictureServices& ObjectPictureServices() {
+    IObjectPictureServices* installed = g_installed.load(std::memory_order_acquire);
+    return installed != nullptr ? *installed : DefaultServices();
+}
+
+void SetObjectPictureServices(IObjectPictureServices* services) {
+    g_installed.store(services, std::memory_order_release);
+}
