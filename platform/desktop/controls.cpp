@@ -209,6 +209,7 @@ struct ButtonState {
     bool focused = false;
     HFONT font = nullptr;
     HANDLE image = nullptr;
+    UINT imageType = IMAGE_BITMAP;
 };
 
 DWORD ButtonType(HWND hwnd) { return StyleOf(hwnd) & BS_TYPEMASK; }
@@ -261,6 +262,47 @@ void DrawCaption(HDC dc, HWND hwnd, RECT r, UINT format) {
     DrawText(dc, text.c_str(), -1, &r, format);
 }
 
+// An icon's or bitmap's size; 0 x 0 for a bad handle.
+SIZE ImageSize(HANDLE image, UINT type) {
+    BITMAP bm{};
+    if (type == IMAGE_BITMAP) {
+        if (!image || !GetObject(static_cast<HBITMAP>(image), sizeof bm, &bm)) return SIZE{0, 0};
+        return SIZE{bm.bmWidth, bm.bmHeight};
+    }
+    ICONINFO info{};
+    if (type != IMAGE_ICON || !GetIconInfo(static_cast<HICON>(image), &info)) return SIZE{0, 0};
+    GetObject(info.hbmMask, sizeof bm, &bm);
+    DeleteObject(info.hbmMask);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    return SIZE{bm.bmWidth, info.hbmColor ? bm.bmHeight : bm.bmHeight / 2};
+}
+
+// Draws an icon or bitmap at its own size with its top-left corner at (x, y).
+void DrawImage(HDC dc, HANDLE image, UINT type, int x, int y) {
+    const SIZE size = ImageSize(image, type);
+    if (type == IMAGE_ICON) {
+        DrawIconEx(dc, x, y, static_cast<HICON>(image), 0, 0, 0, nullptr, DI_NORMAL);
+        return;
+    }
+    HDC from = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(from, image);
+    BitBlt(dc, x, y, size.cx, size.cy, from, 0, 0, SRCCOPY);
+    SelectObject(from, old);
+    DeleteDC(from);
+}
+
+// The button's text, or with BS_ICON or BS_BITMAP its image of that kind,
+// centred in `r` (or at its left edge for DT_LEFT).
+void DrawLabel(HDC dc, HWND hwnd, const ButtonState* s, RECT r, UINT format) {
+    const DWORD style = StyleOf(hwnd);
+    if (!(style & (BS_ICON | BS_BITMAP))) return DrawCaption(dc, hwnd, r, format);
+    const UINT wanted = (style & BS_ICON) ? IMAGE_ICON : IMAGE_BITMAP;
+    if (!s->image || s->imageType != wanted) return;
+    const SIZE size = ImageSize(s->image, wanted);
+    const int x = (format & DT_CENTER) ? (r.left + r.right - size.cx) / 2 : r.left;
+    DrawImage(dc, s->image, wanted, x, (r.top + r.bottom - size.cy) / 2);
+}
+
 void PaintButton(HWND hwnd, HDC dc) {
     ButtonState* s = StateOf<ButtonState>(hwnd);
     RECT r{};
@@ -293,7 +335,7 @@ void PaintButton(HWND hwnd, HDC dc) {
         RECT text = face;
         if (down) text = RECT{text.left + 1, text.top + 1, text.right + 1, text.bottom + 1};
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-        DrawCaption(dc, hwnd, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        DrawLabel(dc, hwnd, s, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         if (s->focused) {
             RECT f{r.left + 4, r.top + 4, r.right - 4, r.bottom - 4};
             DrawFocusRect(dc, &f);
@@ -353,7 +395,7 @@ void PaintButton(HWND hwnd, HDC dc) {
         }
         RECT text = boxRight ? RECT{r.left, r.top, r.right - kBox - 4, r.bottom}
                              : RECT{r.left + kBox + 4, r.top, r.right, r.bottom};
-        DrawCaption(dc, hwnd, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        DrawLabel(dc, hwnd, s, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
         if (s->focused) DrawFocusRect(dc, &text);
     }
     SelectObject(dc, oldFont);
@@ -413,11 +455,17 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (!IsWindowEnabled(hwnd)) return 0;
             Clicked(hwnd);
             return 0;
-        case BM_SETIMAGE:
-            return s ? reinterpret_cast<LRESULT>(
-                           std::exchange(s->image, reinterpret_cast<HANDLE>(lParam)))
-                     : 0;
-        case BM_GETIMAGE: return s ? reinterpret_cast<LRESULT>(s->image) : 0;
+        case BM_SETIMAGE: {
+            // The previous image of the kind asked for; the caller keeps ownership.
+            if (!s || (wParam != IMAGE_BITMAP && wParam != IMAGE_ICON)) return 0;
+            const HANDLE old = s->imageType == wParam ? s->image : nullptr;
+            s->image = reinterpret_cast<HANDLE>(lParam);
+            s->imageType = static_cast<UINT>(wParam);
+            Repaint(hwnd);
+            return reinterpret_cast<LRESULT>(old);
+        }
+        case BM_GETIMAGE:
+            return s && s->imageType == wParam ? reinterpret_cast<LRESULT>(s->image) : 0;
         case WM_LBUTTONDBLCLK:
             if ((StyleOf(hwnd) & BS_NOTIFY) || IsRadioType(type) || type == BS_OWNERDRAW) {
                 Notify(hwnd, BN_DOUBLECLICKED);
@@ -488,6 +536,7 @@ namespace {
 struct StaticState {
     HFONT font = nullptr;
     HANDLE image = nullptr;  // a bitmap (SS_BITMAP) or an icon (SS_ICON)
+    bool ownsBitmap = false;  // loaded from the creator's resources, deleted with the control
 };
 
 COLORREF TopLeftPixel(HBITMAP bitmap) {
@@ -537,10 +586,22 @@ void PaintStatic(HWND hwnd, HDC dc) {
         default: break;
     }
     HBRUSH back = ControlColors(hwnd, dc, WM_CTLCOLORSTATIC);
-    if (type == SS_BITMAP || type == SS_ICON) {
+    if (type == SS_ICON) {
+        FillRect(dc, &r, back);
+        auto* icon = static_cast<HICON>(s->image);
+        const SIZE size = ImageSize(icon, IMAGE_ICON);
+        if (style & SS_REALSIZECONTROL)
+            DrawIconEx(dc, 0, 0, icon, r.right, r.bottom, 0, nullptr, DI_NORMAL);
+        else if (style & SS_CENTERIMAGE)
+            DrawImage(dc, icon, IMAGE_ICON, (r.right - size.cx) / 2, (r.bottom - size.cy) / 2);
+        else
+            DrawImage(dc, icon, IMAGE_ICON, 0, 0);
+        return;
+    }
+    if (type == SS_BITMAP) {
         auto* bitmap = static_cast<HBITMAP>(s->image);
-        BITMAP bm{};
-        if (type != SS_BITMAP || !bitmap || !GetObject(bitmap, sizeof bm, &bm)) {
+        const SIZE size = ImageSize(bitmap, IMAGE_BITMAP);
+        if (size.cx == 0) {
             FillRect(dc, &r, back);
             return;
         }
@@ -550,16 +611,12 @@ void PaintStatic(HWND hwnd, HDC dc) {
             HBRUSH fill = CreateSolidBrush(TopLeftPixel(bitmap));
             FillRect(dc, &r, fill);
             DeleteObject(fill);
-            x = (r.right - bm.bmWidth) / 2;
-            y = (r.bottom - bm.bmHeight) / 2;
+            x = (r.right - size.cx) / 2;
+            y = (r.bottom - size.cy) / 2;
         } else {
             FillRect(dc, &r, back);
         }
-        HDC from = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(from, bitmap);
-        BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, from, 0, 0, SRCCOPY);
-        SelectObject(from, old);
-        DeleteDC(from);
+        DrawImage(dc, bitmap, IMAGE_BITMAP, x, y);
         return;
     }
     FillRect(dc, &r, back);
@@ -583,16 +640,15 @@ void PaintStatic(HWND hwnd, HDC dc) {
     SelectObject(dc, oldFont);
 }
 
-// SS_BITMAP controls take the size of their bitmap unless told otherwise.
+// Image statics take the size of their picture unless told otherwise.
 void FitToImage(HWND hwnd) {
     StaticState* s = StateOf<StaticState>(hwnd);
     const DWORD style = StyleOf(hwnd);
-    BITMAP bm{};
-    if ((style & SS_TYPEMASK) != SS_BITMAP || (style & (SS_CENTERIMAGE | SS_REALSIZECONTROL)) ||
-        !s->image || !GetObject(static_cast<HBITMAP>(s->image), sizeof bm, &bm))
-        return;
-    SetWindowPos(hwnd, nullptr, 0, 0, bm.bmWidth, bm.bmHeight,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const DWORD type = style & SS_TYPEMASK;
+    if ((type != SS_BITMAP && type != SS_ICON) || (style & (SS_CENTERIMAGE | SS_REALSIZECONTROL))) return;
+    const SIZE size = ImageSize(s->image, type == SS_ICON ? IMAGE_ICON : IMAGE_BITMAP);
+    if (size.cx > 0)
+        SetWindowPos(hwnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -603,6 +659,21 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_NCCREATE: MakeState<StaticState>(hwnd); break;
         case WM_NCDESTROY: DropState<StaticState>(hwnd); break;
+        case WM_CREATE: {
+            // An image static's text names its picture among the creator's resources.
+            const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
+            const std::string name = TextOf(hwnd);
+            if (!s || name.empty() || (type != SS_ICON && type != SS_BITMAP)) break;
+            s->image = type == SS_ICON
+                           ? static_cast<HANDLE>(LoadIcon(create->hInstance, name.c_str()))
+                           : static_cast<HANDLE>(LoadImage(create->hInstance, name.c_str(), IMAGE_BITMAP, 0, 0, 0));
+            s->ownsBitmap = type == SS_BITMAP && s->image;
+            FitToImage(hwnd);
+            break;
+        }
+        case WM_DESTROY:
+            if (s && s->ownsBitmap) DeleteObject(std::exchange(s->image, nullptr));
+            break;
         case WM_GETDLGCODE: return DLGC_STATIC;
         case WM_NCHITTEST: return (StyleOf(hwnd) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
         case WM_LBUTTONDOWN: Notify(hwnd, STN_CLICKED); return 0;
@@ -614,7 +685,11 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (bitmap != (type == SS_BITMAP) || (!bitmap && type != SS_ICON)) return 0;
             const auto image = reinterpret_cast<HANDLE>(
                 message == STM_SETICON ? wParam : static_cast<WPARAM>(lParam));
-            const HANDLE old = std::exchange(s->image, image);
+            HANDLE old = std::exchange(s->image, image);
+            if (std::exchange(s->ownsBitmap, false)) {
+                DeleteObject(old);
+                old = nullptr;
+            }
             FitToImage(hwnd);
             Repaint(hwnd);
             return reinterpret_cast<LRESULT>(old);

@@ -305,7 +305,9 @@ HWND MakeDialog(HINSTANCE instance, const plat::desktop::DialogSource& source, H
         WORD atom = 0;
         std::string cls = r.NameOrNumber(&atom);
         WORD titleNumber = 0;
-        const std::string text = r.NameOrNumber(&titleNumber);
+        std::string text = r.NameOrNumber(&titleNumber);
+        // A numbered title names a resource (an image static's picture).
+        if (titleNumber) text = "#" + std::to_string(titleNumber);
         const WORD extra = r.Word();
         r.Skip(extra);
         if (atom) cls = StandardClass(atom) ? StandardClass(atom) : "";

@@ -78,10 +78,12 @@ const plat::res::ResourceEntry* FindNamed(HINSTANCE module, const char* name, WO
     return Find(module, type, id);
 }
 
-bool FindBitmap(HINSTANCE module, const char* name, std::vector<uint8_t>& dib) {
-    const plat::res::ResourceEntry* e = FindNamed(module, name, 2);
+// The drawing layer's finders of bitmap (2) and icon (3) resources.
+template <WORD type>
+bool FindData(HINSTANCE module, const char* name, std::vector<uint8_t>& data) {
+    const plat::res::ResourceEntry* e = FindNamed(module, name, type);
     if (!e) return false;
-    dib.assign(e->data, e->data + e->size);
+    data.assign(e->data, e->data + e->size);
     return true;
 }
 
@@ -127,7 +129,10 @@ namespace plat::res {
 HINSTANCE AddResourceSet(const char* name, const ResourceEntry* entries, size_t count,
                          const ResourceName* names, size_t nameCount) {
     static std::once_flag finder;
-    std::call_once(finder, [] { plat::gdi::SetBitmapResourceFinder(FindBitmap); });
+    std::call_once(finder, [] {
+        plat::gdi::SetBitmapResourceFinder(FindData<2>);
+        plat::gdi::SetIconResourceFinder(FindData<3>);
+    });
     Registry& r = TheRegistry();
     std::lock_guard lk(r.lock);
     r.sets.push_back(

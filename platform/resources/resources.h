@@ -1,5 +1,6 @@
 // Loading the program's resources by id: the lookup functions, strings,
-// menus, accelerator tables, cursors, bitmaps and dialogs.
+// menus, accelerator tables, cursors, bitmaps and dialogs (icons and
+// bitmaps load through LoadIcon, LoadImage and LoadBitmap of the drawing layer).
 //
 // A module handle names one resource set (ResourceModule); a null module
 // searches every set in the order they were entered. Names are numbers
@@ -23,6 +24,7 @@ using HCURSOR = HCURSOR__*;
 
 #define RT_CURSOR MAKEINTRESOURCE(1)
 #define RT_BITMAP MAKEINTRESOURCE(2)
+#define RT_ICON MAKEINTRESOURCE(3)
 #define RT_MENU MAKEINTRESOURCE(4)
 #define RT_DIALOG MAKEINTRESOURCE(5)
 #define RT_STRING MAKEINTRESOURCE(6)

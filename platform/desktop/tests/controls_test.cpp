@@ -314,6 +314,79 @@ TEST_F(ControlsTest, StaticsAskForColoursPassClicksOnAndShowBitmaps) {
     DeleteObject(bitmap);
 }
 
+// A 4 x 4 icon, opaque red but for its see-through top-left pixel.
+HICON RedIconWithHole() {
+    const uint8_t maskRows[] = {0x80, 0, 0, 0, 0, 0, 0, 0};
+    HBITMAP mask = CreateBitmap(4, 4, 1, 1, maskRows);
+    std::vector<uint32_t> red(16, 0xFF0000);
+    red[0] = 0;
+    HBITMAP colour = CreateBitmap(4, 4, 1, 32, red.data());
+    ICONINFO info{TRUE, 0, 0, mask, colour};
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(mask);
+    DeleteObject(colour);
+    return icon;
+}
+
+TEST_F(ControlsTest, IconStaticsAndImageButtons) {
+    g_ctlStaticBrush = CreateSolidBrush(RGB(0, 0, 200));
+    TemplateBuilder t = Dialog();
+    t.Item(kCtlStatic, SS_ICON, 5, 5, 40, 20, 40, "")
+        .Item(kCtlStatic, SS_ICON | SS_CENTERIMAGE, 5, 30, 40, 20, 41, "")
+        .Item(kCtlButton, BS_PUSHBUTTON | BS_ICON, 60, 5, 40, 20, 42, "Text")
+        .Item(kCtlButton, BS_AUTOCHECKBOX | BS_BITMAP, 60, 30, 60, 20, 43, "Check")
+        .Item(kCtlButton, BS_PUSHBUTTON, 60, 55, 40, 20, 44, "Plain");
+    Make(t);
+    HICON icon = RedIconWithHole();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(SendMessage(Item(40), STM_SETICON, reinterpret_cast<WPARAM>(icon), 0), 0);
+    SendMessage(Item(41), STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+    EXPECT_EQ(SendMessage(Item(42), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon)), 0);
+    SendMessage(Item(44), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+    Pump();
+
+    // The plain icon static takes the icon's size; its hole shows the parent's brush.
+    RECT r{};
+    GetClientRect(Item(40), &r);
+    EXPECT_EQ(r.right, 4);
+    EXPECT_EQ(r.bottom, 4);
+    EXPECT_EQ(Pixel(Item(40), 0, 0), RGB(0, 0, 200));
+    EXPECT_EQ(Pixel(Item(40), 3, 3), RGB(255, 0, 0));
+    // The centred one keeps its size and draws the icon in the middle.
+    GetClientRect(Item(41), &r);
+    const int cx = (r.right - 4) / 2, cy = (r.bottom - 4) / 2;
+    EXPECT_EQ(Pixel(Item(41), cx + 1, cy + 1), RGB(255, 0, 0));
+    EXPECT_EQ(Pixel(Item(41), cx - 1, cy + 1), RGB(0, 0, 200));
+    EXPECT_EQ(SendMessage(Item(41), STM_GETICON, 0, 0), reinterpret_cast<LRESULT>(icon));
+
+    // BS_ICON: the icon in the middle of the face; BS_BITMAP without a bitmap shows nothing.
+    GetClientRect(Item(42), &r);
+    EXPECT_EQ(Pixel(Item(42), (r.right - 4) / 2 + 2, (r.bottom - 4) / 2 + 2), RGB(255, 0, 0));
+    EXPECT_EQ(SendMessage(Item(42), BM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+    EXPECT_EQ(SendMessage(Item(42), BM_GETIMAGE, IMAGE_ICON, 0), reinterpret_cast<LRESULT>(icon));
+    GetClientRect(Item(44), &r);
+    EXPECT_NE(Pixel(Item(44), (r.right - 4) / 2 + 2, (r.bottom - 4) / 2 + 2), RGB(255, 0, 0));  // text only
+
+    // A 3 x 2 bitmap on the check box: drawn beside the box, where the text would go.
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 3, 2);
+    ReleaseDC(nullptr, screen);
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    PatBlt(mem, 0, 0, 3, 2, WHITENESS);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    SendMessage(Item(43), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+    EXPECT_EQ(SendMessage(Item(43), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)),
+              reinterpret_cast<LRESULT>(bitmap));
+    Pump();
+    GetClientRect(Item(43), &r);
+    EXPECT_EQ(Pixel(Item(43), 13 + 4 + 1, (r.bottom - 2) / 2), RGB(255, 255, 255));
+    DestroyWindow(dialog_);
+    DeleteObject(bitmap);
+    EXPECT_TRUE(DestroyIcon(icon));
+}
+
 TEST_F(ControlsTest, EditTypingSelectionLimitAndNotifications) {
     TemplateBuilder t = Dialog();
     t.Item(kCtlButton, BS_PUSHBUTTON | WS_TABSTOP, 5, 5, 50, 14, 10, "First")
