@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/hresult.h"
+#include "platform/desktop/tooltips.h"
 #include "platform/gdi/gdi.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/message_queue.h"
@@ -78,6 +79,13 @@ const plat::res::ResourceEntry* FindNamed(HINSTANCE module, const char* name, WO
     return Find(module, type, id);
 }
 
+// Tool tips' texts given as string numbers.
+std::string StringText(HINSTANCE module, UINT id) {
+    char text[1024];
+    const int n = LoadString(module, id, text, sizeof text);
+    return std::string(text, static_cast<size_t>(n > 0 ? n : 0));
+}
+
 // The drawing layer's finders of bitmap (2) and icon (3) resources.
 template <WORD type>
 bool FindData(HINSTANCE module, const char* name, std::vector<uint8_t>& data) {
@@ -132,6 +140,7 @@ HINSTANCE AddResourceSet(const char* name, const ResourceEntry* entries, size_t 
     std::call_once(finder, [] {
         plat::gdi::SetBitmapResourceFinder(FindData<2>);
         plat::gdi::SetIconResourceFinder(FindData<3>);
+        plat::desktop::SetStringResourceLoader(StringText);
     });
     Registry& r = TheRegistry();
     std::lock_guard lk(r.lock);

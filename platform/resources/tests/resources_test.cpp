@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/base/hresult.h"
+#include "platform/base/clock.h"
 #include "platform/desktop/controls.h"
+#include "platform/desktop/tooltips.h"
 #include "platform/desktop/input.h"
 #include "platform/ui/message_queue.h"
 #include "platform_resources_tests_resource_ids.h"
@@ -420,6 +422,33 @@ TEST_F(ResourceTest, IconsLoadByIdAndFillImageStaticsOfADialog) {
     // A missing picture leaves the static empty at its template size.
     EXPECT_EQ(SendMessage(GetDlgItem(dialog, 813), STM_GETICON, 0, 0), 0);
     DestroyWindow(dialog);
+}
+
+TEST_F(ResourceTest, ToolTextsGivenAsStringNumbersShow) {
+    plat::clock::UseVirtual(true);
+    plat::desktop::RegisterStandardControls();
+    HWND tip = CreateWindowEx(0, TOOLTIPS_CLASS, "", WS_POPUP, 0, 0, 0, 0, main_, nullptr, nullptr, nullptr);
+    auto showsAfterRest = [&](UINT id) {
+        TOOLINFO tool{sizeof(TOOLINFO), TTF_IDISHWND | TTF_SUBCLASS, main_, reinterpret_cast<UINT_PTR>(main_), {},
+                      nullptr, const_cast<char*>(MAKEINTRESOURCE(id)), 0};
+        SendMessage(tip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&tool));
+        auto pump = [] {
+            MSG m;
+            for (int n = 0; n < 1000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n) DispatchMessage(&m);
+        };
+        plat::desktop::MouseMove(700, 500);
+        pump();
+        plat::desktop::MouseMove(100, 100);
+        pump();
+        plat::clock::Advance(GetDoubleClickTime() * 2);
+        pump();
+        return IsWindowVisible(tip) != FALSE;
+    };
+    EXPECT_TRUE(showsAfterRest(1));    // "Plain ASCII"
+    EXPECT_FALSE(showsAfterRest(999));  // no such string
+    DestroyWindow(tip);
+    plat::clock::UseVirtual(false);
 }
 
 }  // namespace
