@@ -791,14 +791,30 @@ TEST_F(ControlsTest, ComboBoxDropsDownAndReportsTheChoiceInOrder) {
     EXPECT_EQ(Pixel(combo, field.right - 40, 5), GetSysColor(COLOR_HIGHLIGHT));
     EXPECT_EQ(Pixel(combo, field.right - 5, 4), GetSysColor(COLOR_BTNFACE));
 
-    // Dropped again, Escape cancels and keeps the selection.
+    // Dropped again, each arrow key moves the selection and tells it; Escape
+    // cancels and puts the selection back.
     g_ctlLog.clear();
     Press(VK_F4);
     Press(VK_DOWN);
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 1);
     Press(VK_ESCAPE);
     EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 0);
-    EXPECT_EQ(g_ctlLog,
-              (std::vector<std::string>{"command 50 7", "command 50 10", "command 50 8"}));
+    EXPECT_EQ(g_ctlLog, (std::vector<std::string>{"command 50 7", "command 50 1", "command 50 10",
+                                                  "command 50 8"}));
+    // Enter keeps what the arrows chose without telling it twice; an arrow
+    // at the end of the list changes nothing and tells nothing.
+    g_ctlLog.clear();
+    Press(VK_F4);
+    for (int i = 0; i < 4; ++i) Press(VK_DOWN);
+    Press(VK_UP);
+    Press(VK_RETURN);
+    const LRESULT count = SendMessage(combo, CB_GETCOUNT, 0, 0);
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), count - 2);
+    std::vector<std::string> expected = {"command 50 7"};
+    for (LRESULT i = 1; i < count; ++i) expected.push_back("command 50 1");
+    expected.insert(expected.end(), {"command 50 1", "command 50 9", "command 50 8"});
+    EXPECT_EQ(g_ctlLog, expected);
+    SendMessage(combo, CB_SETCURSEL, 0, 0);
     // Closed, an arrow key moves the selection and reports it.
     g_ctlLog.clear();
     Press(VK_DOWN);
