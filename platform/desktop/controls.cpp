@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/desktop/controls_internal.h"
+#include "platform/ui/cursors.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/update_region.h"
 
@@ -736,17 +737,20 @@ BOOL CheckRadioButton(HWND dialog, int first, int last, int check) {
 namespace plat::desktop {
 
 void RegisterStandardControls() {
-    // A name taken already (by a program's own class) keeps its class.
+    // A name taken already (by a program's own class) keeps its class. Edits
+    // show the text cursor, the others the arrow.
+    const auto arrow = reinterpret_cast<intptr_t>(plat::ui::SystemCursor(32512));
+    const auto ibeam = reinterpret_cast<intptr_t>(plat::ui::SystemCursor(32513));
     plat::ui::RegisterWindowClass("Button", CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, ButtonProc, 0,
-                                  kStateBytes);
-    plat::ui::RegisterWindowClass("Static", CS_DBLCLKS, StaticProc, 0, kStateBytes);
-    plat::ui::RegisterWindowClass("Edit", CS_DBLCLKS, EditProc, 0, kStateBytes);
-    plat::ui::RegisterWindowClass("ListBox", CS_DBLCLKS, ListBoxProc, 0, kStateBytes);
-    plat::ui::RegisterWindowClass("ComboBox", CS_DBLCLKS, ComboBoxProc, 0, kStateBytes);
-    plat::ui::RegisterWindowClass("ComboLBox", CS_DBLCLKS, ComboListProc, 0, kStateBytes);
-    plat::ui::RegisterWindowClass("ScrollBar", CS_DBLCLKS, ScrollBarProc, 0, kStateBytes);
-    plat::ui::RegisterWindowClass(TRACKBAR_CLASS, 0, TrackBarProc, 0, kStateBytes);
-    plat::ui::RegisterWindowClass("tooltips_class32", CS_DBLCLKS, ToolTipProc, 0, kStateBytes);
+                                  kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("Static", CS_DBLCLKS, StaticProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("Edit", CS_DBLCLKS, EditProc, 0, kStateBytes, ibeam);
+    plat::ui::RegisterWindowClass("ListBox", CS_DBLCLKS, ListBoxProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("ComboBox", CS_DBLCLKS, ComboBoxProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("ComboLBox", CS_DBLCLKS, ComboListProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("ScrollBar", CS_DBLCLKS, ScrollBarProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass(TRACKBAR_CLASS, 0, TrackBarProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("tooltips_class32", CS_DBLCLKS, ToolTipProc, 0, kStateBytes, arrow);
 }
 
 }  // namespace plat::desktop

@@ -14,6 +14,7 @@
 #include "platform/desktop/controls.h"
 #include "platform/desktop/controls_internal.h"
 #include "platform/text/utf16.h"
+#include "platform/ui/cursors.h"
 #include "platform/ui/message_queue.h"
 
 namespace {
@@ -72,7 +73,8 @@ void Forget(HWND hwnd) {
 }
 
 void RegisterDialogClass() {
-    static const bool done = plat::ui::RegisterWindowClass(kDialogClass, CS_DBLCLKS, DefDlgProc, 0, DLGWINDOWEXTRA);
+    static const bool done = plat::ui::RegisterWindowClass(kDialogClass, CS_DBLCLKS, DefDlgProc, 0, DLGWINDOWEXTRA,
+                                                           reinterpret_cast<intptr_t>(plat::ui::SystemCursor(32512)));
     (void)done;
     plat::desktop::RegisterStandardControls();
 }

@@ -44,6 +44,7 @@ struct Window {
     std::atomic<HMENU> menuBar{nullptr};  // a top-level window's menu bar (read by any thread)
     UINT classStyle = 0;
     intptr_t classBrush = 0;  // the class's background brush (an HBRUSH)
+    intptr_t classCursor = 0;  // the class cursor (an HCURSOR)
     // What needs painting: the bounding box of the invalid client area (in
     // client coordinates, empty when valid), whether it wants erasing first,
     // and whether the frame needs WM_NCPAINT.

@@ -11,6 +11,7 @@
 #include "platform/desktop/tests/dialog_template.h"
 #include "platform/desktop/tooltips.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/cursors.h"
 #include "platform/ui/message_queue.h"
 
 namespace {
@@ -385,6 +386,25 @@ TEST_F(ControlsTest, IconStaticsAndImageButtons) {
     DestroyWindow(dialog_);
     DeleteObject(bitmap);
     EXPECT_TRUE(DestroyIcon(icon));
+}
+
+TEST_F(ControlsTest, ThePointerTakesEachControlsClassCursor) {
+    TemplateBuilder t = Dialog();
+    t.Item(kCtlButton, BS_PUSHBUTTON, 5, 5, 50, 14, 10, "Button")
+        .Item(kCtlEdit, WS_BORDER, 5, 25, 100, 12, 30, "text");
+    Make(t);
+    auto shapeOver = [&](HWND hwnd) {
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        plat::desktop::MouseMove(r.left + 3, r.top + 3);
+        Pump();
+        return plat::ui::CursorShapeOf(GetCursor());
+    };
+    EXPECT_EQ(shapeOver(Item(30)), 32513);  // the text cursor
+    EXPECT_EQ(shapeOver(Item(10)), 32512);  // the arrow
+    EXPECT_EQ(shapeOver(Item(30)), 32513);
+    EXPECT_EQ(shapeOver(dialog_), 32512);
+    DestroyWindow(dialog_);
 }
 
 TEST_F(ControlsTest, EditTypingSelectionLimitAndNotifications) {
