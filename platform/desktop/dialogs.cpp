@@ -309,7 +309,11 @@ HWND MakeDialog(HINSTANCE instance, const plat::desktop::DialogSource& source, H
         WORD titleNumber = 0;
         std::string text = r.NameOrNumber(&titleNumber);
         // A numbered title names a resource (an image static's picture).
-        if (titleNumber) text = "#" + std::to_string(titleNumber);
+        if (titleNumber) {
+            char number[8];
+            std::snprintf(number, sizeof number, "#%u", static_cast<unsigned>(titleNumber));
+            text = number;
+        }
         const WORD extra = r.Word();
         r.Skip(extra);
         if (atom) cls = StandardClass(atom) ? StandardClass(atom) : "";

@@ -403,6 +403,23 @@ HRGN CreateRectRgnIndirect(const RECT* rect);
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height);
 // Pixels whose centres lie inside the polygon (ALTERNATE or WINDING).
 HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode);
+// The union of a list of rectangles: RGNDATA's header, then nCount RECTs.
+inline constexpr DWORD RDH_RECTANGLES = 1;
+struct RGNDATAHEADER {
+    DWORD dwSize;  // sizeof(RGNDATAHEADER)
+    DWORD iType;   // RDH_RECTANGLES
+    DWORD nCount;
+    DWORD nRgnSize;
+    RECT rcBound;
+};
+struct RGNDATA {
+    RGNDATAHEADER rdh;
+    char Buffer[1];
+};
+// `size` is the bytes of `data`; no transform is supported (null only).
+// Rectangles given in scan order (as GetRegionData would list them) cost a
+// constant each; others a union each. Null for a short or malformed block.
+HRGN ExtCreateRegion(const void* transform, DWORD size, const RGNDATA* data);
 // A union adding rectangles in scan order (top to bottom, left to right) costs
 // a constant per rectangle, so building the region of a skin bitmap run by run
 // stays linear.
