@@ -586,7 +586,8 @@ inline constexpr UINT IMAGE_CURSOR = 2;
 inline constexpr UINT LR_DEFAULTSIZE = 0x0040;
 inline constexpr UINT LR_SHARED = 0x8000;
 // Copies the bitmaps: the caller keeps (and deletes) its own. Null for a
-// missing mask, or a colour picture of another size than the mask.
+// missing mask, a colour picture of another size than the mask, or a side
+// over 4096 pixels.
 HICON CreateIconIndirect(const ICONINFO* info);
 HICON CopyIcon(HICON icon);
 // Frees an icon; a shared one (LoadIcon, LR_SHARED) stays and answers TRUE.
@@ -603,8 +604,9 @@ BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
 // An icon resource at the system icon size, one handle per module and name.
 HICON LoadIcon(HINSTANCE instance, const char* name);
 // IMAGE_BITMAP or IMAGE_ICON resources at cx x cy (0: the resource's own
-// size, or the system size with LR_DEFAULTSIZE); LR_SHARED hands out one
-// icon per module, name and size. Cursors and files are not loaded here.
+// size, or the system size with LR_DEFAULTSIZE; icons up to 4096 a side);
+// LR_SHARED hands out one icon per module, name and size. Cursors and files
+// are not loaded here.
 HANDLE LoadImage(HINSTANCE instance, const char* name, UINT type, int cx, int cy, UINT flags);
 
 namespace plat::gdi {

@@ -12,6 +12,9 @@
 namespace plat::gdi {
 namespace {
 
+// Icons are small pictures; a larger side is refused rather than allocated.
+constexpr int kMaxIconSide = 4096;
+
 // The source pixel of destination pixel i when `src` pixels cover `dest`.
 int NearestOf(int i, int src, int dest) { return static_cast<int>((2LL * i + 1) * src / (2LL * dest)); }
 
@@ -93,7 +96,8 @@ bool FindIcon(HINSTANCE instance, const char* name, Icon& icon) {
     std::vector<uint8_t> data;
     Bitmap picture;
     if (!finder || !finder(instance, name, data) || data.size() < 4 ||
-        !DecodePackedDib(data.data() + 4, data.size() - 4, picture))
+        !DecodePackedDib(data.data() + 4, data.size() - 4, picture) || picture.width > kMaxIconSide ||
+        picture.height > kMaxIconSide)
         return false;
     uint32_t key;
     std::memcpy(&key, data.data(), 4);
@@ -142,7 +146,8 @@ HICON CreateIconIndirect(const ICONINFO* info) {
     icon.monochrome = colour == nullptr;
     icon.width = mask->width;
     icon.height = icon.monochrome ? mask->height / 2 : mask->height;
-    if (icon.height <= 0 || (colour != nullptr && (colour->width != mask->width || colour->height != mask->height)))
+    if (icon.height <= 0 || icon.width > kMaxIconSide || icon.height > kMaxIconSide ||
+        (colour != nullptr && (colour->width != mask->width || colour->height != mask->height)))
         return nullptr;
     icon.hotX = icon.isIcon ? static_cast<DWORD>(icon.width / 2) : info->xHotspot;
     icon.hotY = icon.isIcon ? static_cast<DWORD>(icon.height / 2) : info->yHotspot;
@@ -154,7 +159,8 @@ HICON CreateIconIndirect(const ICONINFO* info) {
             if (icon.monochrome) {
                 icon.colour.push_back(MaskBit(*mask, x, y + icon.height) ? 0xFFFFFFu : 0u);
             } else {
-                const uint32_t v = colour->Get(x, y);
+                uint32_t v = colour->Get(x, y);
+                if (colour->bpp == 1) v = v ? 0xFFFFFFu : 0u;  // a monochrome picture: white and black
                 icon.colour.push_back(colour->bpp == 32 ? v : (v & 0xFFFFFFu));
                 icon.alpha = icon.alpha || (colour->bpp == 32 && (v >> 24) != 0);
             }
@@ -272,6 +278,7 @@ HICON LoadIcon(HINSTANCE instance, const char* name) {
 HANDLE LoadImage(HINSTANCE instance, const char* name, UINT type, int cx, int cy, UINT flags) {
     if (name == nullptr || cx < 0 || cy < 0) return nullptr;
     if (type == IMAGE_BITMAP) {
+        if (cx > (1 << 15) || cy > (1 << 15)) return nullptr;
         HBITMAP loaded = LoadBitmap(instance, name);
         if (loaded == nullptr || (cx == 0 && cy == 0)) return loaded;
         // Stretched to the size asked for.
@@ -296,6 +303,7 @@ HANDLE LoadImage(HINSTANCE instance, const char* name, UINT type, int cx, int cy
     if (!FindIcon(instance, name, icon)) return nullptr;
     const int width = cx ? cx : (flags & LR_DEFAULTSIZE) ? GetSystemMetrics(SM_CXICON) : icon.width;
     const int height = cy ? cy : (flags & LR_DEFAULTSIZE) ? GetSystemMetrics(SM_CYICON) : icon.height;
+    if (width > kMaxIconSide || height > kMaxIconSide) return nullptr;
     const SharedKey key{instance, NameKey(name), width, height};
     auto lock = LockTable();
     if (flags & LR_SHARED) {

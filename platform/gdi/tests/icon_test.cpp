@@ -178,8 +178,23 @@ TEST(Icons, InfoCopiesLifetimeAndRefusals) {
     bad.hbmMask = nullptr;
     EXPECT_EQ(CreateIconIndirect(&bad), nullptr);
     EXPECT_EQ(CreateIconIndirect(nullptr), nullptr);
+    HBITMAP huge = CreateBitmap(5000, 2, 1, 1, nullptr);
+    ICONINFO tooWide{TRUE, 0, 0, huge, nullptr};
+    EXPECT_EQ(CreateIconIndirect(&tooWide), nullptr);
+    DeleteObject(huge);
     DeleteObject(mask);
     DeleteObject(wide);
+    // A monochrome colour picture counts its set bits as white.
+    HBITMAP clear = IconMask({0b00, 0b00});
+    HBITMAP mono = IconMask({0b10, 0b01});
+    ICONINFO monoColour{TRUE, 0, 0, clear, mono};
+    HICON blackWhite = CreateIconIndirect(&monoColour);
+    Surface s(2, 2);
+    DrawIconEx(s.dc(), 0, 0, blackWhite, 0, 0, 0, nullptr, DI_NORMAL);
+    EXPECT_EQ(s.Pixels(), (std::vector<uint32_t>{0xFFFFFF, 0, 0, 0xFFFFFF}));
+    DestroyIcon(blackWhite);
+    DeleteObject(clear);
+    DeleteObject(mono);
 }
 
 TEST(Icons, LoadsResourcesWithKeyOrAlphaSharedAndSized) {
@@ -234,6 +249,8 @@ TEST(Icons, LoadsResourcesWithKeyOrAlphaSharedAndSized) {
     EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(3)), nullptr);
     EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(9)), nullptr);
     EXPECT_EQ(LoadImage(nullptr, MAKEINTRESOURCE(1), IMAGE_CURSOR, 0, 0, 0), nullptr);
+    EXPECT_EQ(LoadImage(nullptr, MAKEINTRESOURCE(1), IMAGE_ICON, 100000, 100000, 0), nullptr);
+    EXPECT_EQ(LoadImage(nullptr, MAKEINTRESOURCE(1), IMAGE_ICON, -1, 0, 0), nullptr);
     plat::gdi::SetIconResourceFinder({});
     EXPECT_EQ(LoadImage(nullptr, MAKEINTRESOURCE(2), IMAGE_ICON, 0, 0, 0), nullptr);
 }
