@@ -293,10 +293,12 @@ void ComposeWindow(HDC screen, HWND hwnd, HRGN clip) {
         GetWindowRect(c, &r);
         covers.push_back(r);
     }
-    HRGN uncovered = UncoveredRegion(client, covers);
-    CombineRgn(uncovered, uncovered, inner, RGN_AND);
-    SelectClipRgn(screen, uncovered);
-    DeleteObject(uncovered);
+    if (!covers.empty()) {
+        HRGN uncovered = UncoveredRegion(client, covers);
+        CombineRgn(uncovered, uncovered, inner, RGN_AND);
+        SelectClipRgn(screen, uncovered);
+        DeleteObject(uncovered);
+    }
     HGDIOBJ old = SelectObject(from, s.client);
     BitBlt(screen, client.left, client.top, Width(client), Height(client), from, 0, 0, SRCCOPY);
     SelectObject(from, old);
