@@ -1,5 +1,6 @@
 // Icons: creation from bitmaps, drawing with mask and colour, and loading
 // from the program's icon resources.
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -83,7 +84,10 @@ std::map<SharedKey, HICON>& SharedIcons() {
 
 std::string NameKey(const char* name) {
     const auto v = reinterpret_cast<uintptr_t>(name);
-    return v <= 0xFFFF ? "#" + std::to_string(v) : std::string(name);
+    if (v > 0xFFFF) return name;
+    char number[8];
+    std::snprintf(number, sizeof number, "#%u", static_cast<unsigned>(v));
+    return number;
 }
 
 // The icon resource decoded at its own size; false when missing or malformed.
