@@ -292,6 +292,53 @@ void DrawImage(HDC dc, HANDLE image, UINT type, int x, int y) {
     DeleteDC(from);
 }
 
+// The image at cx x cy on white in a 32-bit picture, for the disabled look.
+std::vector<uint32_t> OnWhite(HANDLE image, UINT type, int cx, int cy) {
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!picture) return {};
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, picture);
+    PatBlt(dc, 0, 0, cx, cy, WHITENESS);
+    if (type == IMAGE_ICON) {
+        DrawIconEx(dc, 0, 0, static_cast<HICON>(image), cx, cy, 0, nullptr, DI_NORMAL);
+    } else {
+        const SIZE size = ImageSize(image, IMAGE_BITMAP);
+        HDC from = CreateCompatibleDC(nullptr);
+        HGDIOBJ oldFrom = SelectObject(from, image);
+        StretchBlt(dc, 0, 0, cx, cy, from, 0, 0, size.cx, size.cy, SRCCOPY);
+        SelectObject(from, oldFrom);
+        DeleteDC(from);
+    }
+    std::vector<uint32_t> out(static_cast<const uint32_t*>(bits),
+                              static_cast<const uint32_t*>(bits) + static_cast<size_t>(cx) * static_cast<size_t>(cy));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(picture);
+    return out;
+}
+
+// Paints the pixels marked in `ink` (cx x cy) at (x, y) in one colour.
+void PaintInk(HDC hdc, const std::vector<bool>& ink, int cx, int cy, int x, int y, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    for (int row = 0; row < cy; ++row) {
+        for (int col = 0; col < cx;) {
+            if (!ink[static_cast<size_t>(row) * static_cast<size_t>(cx) + static_cast<size_t>(col)]) {
+                ++col;
+                continue;
+            }
+            int end = col;
+            while (end < cx && ink[static_cast<size_t>(row) * static_cast<size_t>(cx) + static_cast<size_t>(end)]) ++end;
+            const RECT run{x + col, y + row, x + end, y + row + 1};
+            FillRect(hdc, &run, brush);
+            col = end;
+        }
+    }
+    DeleteObject(brush);
+}
+
 // The button's text, or with BS_ICON or BS_BITMAP its image of that kind,
 // centred in `r` (or at its left edge for DT_LEFT).
 void DrawLabel(HDC dc, HWND hwnd, const ButtonState* s, RECT r, UINT format) {
@@ -301,7 +348,8 @@ void DrawLabel(HDC dc, HWND hwnd, const ButtonState* s, RECT r, UINT format) {
     if (!s->image || s->imageType != wanted) return;
     const SIZE size = ImageSize(s->image, wanted);
     const int x = (format & DT_CENTER) ? (r.left + r.right - size.cx) / 2 : r.left;
-    DrawImage(dc, s->image, wanted, x, (r.top + r.bottom - size.cy) / 2);
+    DrawState(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(s->image), 0, x, (r.top + r.bottom - size.cy) / 2, 0, 0,
+              (wanted == IMAGE_ICON ? DST_ICON : DST_BITMAP) | (IsWindowEnabled(hwnd) ? DSS_NORMAL : DSS_DISABLED));
 }
 
 void PaintButton(HWND hwnd, HDC dc) {
@@ -709,6 +757,35 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                  &result))
         return result;
     return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+BOOL DrawState(HDC hdc, HBRUSH, DRAWSTATEPROC, LPARAM data, WPARAM, int x, int y, int cx, int cy, UINT flags) {
+    const UINT kind = flags & 0xF;
+    const UINT state = flags & 0x7FF0;
+    if ((kind != DST_ICON && kind != DST_BITMAP) || (state != DSS_NORMAL && state != DSS_DISABLED) || cx < 0 || cy < 0)
+        return FALSE;
+    const auto image = reinterpret_cast<HANDLE>(data);
+    const UINT type = kind == DST_ICON ? IMAGE_ICON : IMAGE_BITMAP;
+    const SIZE size = ImageSize(image, type);
+    if (size.cx == 0) return FALSE;
+    if (cx == 0) cx = size.cx;
+    if (cy == 0) cy = size.cy;
+    if (state == DSS_NORMAL) {
+        if (type == IMAGE_ICON) return DrawIconEx(hdc, x, y, static_cast<HICON>(image), cx, cy, 0, nullptr, DI_NORMAL);
+        HDC from = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(from, image);
+        const BOOL done = StretchBlt(hdc, x, y, cx, cy, from, 0, 0, size.cx, size.cy, SRCCOPY);
+        SelectObject(from, old);
+        DeleteDC(from);
+        return done;
+    }
+    const std::vector<uint32_t> picture = OnWhite(image, type, cx, cy);
+    if (picture.empty()) return FALSE;
+    std::vector<bool> ink(picture.size());
+    for (size_t i = 0; i < picture.size(); ++i) ink[i] = (picture[i] & 0xFFFFFFu) != 0xFFFFFFu;
+    PaintInk(hdc, ink, cx, cy, x + 1, y + 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+    PaintInk(hdc, ink, cx, cy, x, y, GetSysColor(COLOR_BTNSHADOW));
+    return TRUE;
 }
 
 BOOL CheckDlgButton(HWND dialog, int id, UINT check) {

@@ -149,6 +149,18 @@ UINT IsDlgButtonChecked(HWND dialog, int id);
 // Checks `check` and unchecks the other buttons from `first` to `last`.
 BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
 
+// Drawing an icon or bitmap in a state: DSS_NORMAL as it is, DSS_DISABLED
+// embossed (its non-white visible pixels in the highlight colour one pixel
+// down and right, then in the shadow colour). cx and cy 0 take the image's
+// size. Other kinds (text, callbacks) and states answer FALSE and draw nothing.
+inline constexpr UINT DST_ICON = 0x0003;
+inline constexpr UINT DST_BITMAP = 0x0004;
+inline constexpr UINT DSS_NORMAL = 0x0000;
+inline constexpr UINT DSS_DISABLED = 0x0020;
+using DRAWSTATEPROC = BOOL (*)(HDC hdc, LPARAM data, WPARAM extra, int cx, int cy);
+BOOL DrawState(HDC hdc, HBRUSH fore, DRAWSTATEPROC callback, LPARAM data, WPARAM extra, int x, int y, int cx,
+               int cy, UINT flags);
+
 // "Static": the type in the low five bits of the style.
 inline constexpr DWORD SS_LEFT = 0x00;
 inline constexpr DWORD SS_CENTER = 0x01;

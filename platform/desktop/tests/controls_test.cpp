@@ -365,6 +365,13 @@ TEST_F(ControlsTest, IconStaticsAndImageButtons) {
     EXPECT_EQ(Pixel(Item(42), (r.right - 4) / 2 + 2, (r.bottom - 4) / 2 + 2), RGB(255, 0, 0));
     EXPECT_EQ(SendMessage(Item(42), BM_GETIMAGE, IMAGE_BITMAP, 0), 0);
     EXPECT_EQ(SendMessage(Item(42), BM_GETIMAGE, IMAGE_ICON, 0), reinterpret_cast<LRESULT>(icon));
+    // Disabled, the icon is embossed: shadow over its pixels, highlight one pixel down and right.
+    EnableWindow(Item(42), FALSE);
+    Pump();
+    const int ix = (r.right - 4) / 2, iy = (r.bottom - 4) / 2;
+    EXPECT_EQ(Pixel(Item(42), ix + 2, iy + 2), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(Pixel(Item(42), ix + 4, iy + 4), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(Pixel(Item(42), ix, iy), GetSysColor(COLOR_BTNFACE));  // the icon's hole
     GetClientRect(Item(44), &r);
     EXPECT_NE(Pixel(Item(44), (r.right - 4) / 2 + 2, (r.bottom - 4) / 2 + 2), RGB(255, 0, 0));  // text only
 
@@ -386,6 +393,38 @@ TEST_F(ControlsTest, IconStaticsAndImageButtons) {
     DestroyWindow(dialog_);
     DeleteObject(bitmap);
     EXPECT_TRUE(DestroyIcon(icon));
+}
+
+TEST(DrawStateTest, ImagesNormalDisabledAndRefused) {
+    HDC screen = GetDC(nullptr);
+    HBITMAP target = CreateCompatibleBitmap(screen, 8, 8);
+    ReleaseDC(nullptr, screen);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, target);
+    HICON icon = RedIconWithHole();
+    struct Case {
+        UINT flags;
+        COLORREF at11, at44, at00;  // pixels (1, 1), (4, 4) and the hole (0, 0) over black
+    };
+    const Case cases[] = {
+        {DST_ICON | DSS_NORMAL, RGB(255, 0, 0), RGB(0, 0, 0), RGB(0, 0, 0)},
+        {DST_ICON | DSS_DISABLED, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT), RGB(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        PatBlt(dc, 0, 0, 8, 8, BLACKNESS);
+        EXPECT_TRUE(DrawState(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0, 0, 0, 0, 0, c.flags));
+        EXPECT_EQ(GetPixel(dc, 1, 1), c.at11) << c.flags;
+        EXPECT_EQ(GetPixel(dc, 4, 4), c.at44) << c.flags;
+        EXPECT_EQ(GetPixel(dc, 0, 0), c.at00) << c.flags;
+    }
+    // Text, callbacks, other states and bad handles are not drawn.
+    EXPECT_FALSE(DrawState(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0, 0, 0, 0, 0, 1));
+    EXPECT_FALSE(DrawState(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0, 0, 0, 0, 0, DST_ICON | 0x80));
+    EXPECT_FALSE(DrawState(dc, nullptr, nullptr, 0, 0, 0, 0, 0, 0, DST_BITMAP));
+    DestroyIcon(icon);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(target);
 }
 
 TEST_F(ControlsTest, ThePointerTakesEachControlsClassCursor) {
