@@ -316,6 +316,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NCPAINT:
             if (auto frame = plat::ui::GetPaintHooks().frame) frame(hwnd);
             return 0;
+        case WM_SETICON:
+        case WM_GETICON: {
+            std::shared_ptr<Window> w = LookupWindow(hwnd);
+            if (!w || wParam > (message == WM_SETICON ? ICON_BIG : ICON_SMALL2)) return 0;
+            if (message == WM_SETICON) return w->icons[wParam].exchange(lParam);
+            if (wParam == ICON_SMALL2) return w->icons[ICON_SMALL] ? w->icons[ICON_SMALL].load() : w->icons[ICON_BIG].load();
+            return w->icons[wParam].load();
+        }
         case WM_SETCURSOR: {
             // A child's parent chooses first; then the window under the
             // pointer (wParam; its parents only pass the question up) shows

@@ -29,6 +29,7 @@ struct Window {
     WNDPROC proc = nullptr;
     std::shared_ptr<const WindowProcFn> fn;
     std::atomic<intptr_t> userData{0};
+    std::atomic<intptr_t> icons[2] = {0, 0};  // WM_SETICON's small and big icon
     std::vector<intptr_t> extra;  // the class's extra values; owning thread only
 
     // The tree, guarded by TreeLock(). Rectangles are in the parent's client

@@ -400,4 +400,24 @@ TEST(WindowTreeTest, SetCursorAsksTheParentFirstThenUsesTheClassCursorOrTheFrame
     SetCursor(nullptr);
 }
 
+TEST(WindowTreeTest, WindowsKeepTheirBigAndSmallIcons) {
+    TreeLog log;
+    const HWND top = log.Create("top", kFramed, 10, 10, 300, 200);
+    const LPARAM big = 0x1234, small = 0x5678;
+    EXPECT_EQ(SendMessage(top, WM_GETICON, ICON_SMALL2, 0), 0);
+    EXPECT_EQ(SendMessage(top, WM_SETICON, ICON_BIG, big), 0);
+    EXPECT_EQ(SendMessage(top, WM_GETICON, ICON_SMALL2, 0), big);  // no small one: the big
+    EXPECT_EQ(SendMessage(top, WM_SETICON, ICON_SMALL, small), 0);
+    EXPECT_EQ(SendMessage(top, WM_SETICON, ICON_SMALL, small + 1), small);
+    const struct {
+        UINT message;
+        WPARAM which;
+        LRESULT expected;
+    } cases[] = {{WM_GETICON, ICON_BIG, big}, {WM_GETICON, ICON_SMALL, small + 1},
+                 {WM_GETICON, ICON_SMALL2, small + 1}, {WM_GETICON, 3, 0}, {WM_SETICON, ICON_SMALL2, 0}};
+    for (const auto& c : cases) EXPECT_EQ(SendMessage(top, c.message, c.which, 7), c.expected) << c.which;
+    DestroyWindow(top);
+    EXPECT_EQ(SendMessage(top, WM_GETICON, ICON_BIG, 0), 0);
+}
+
 }  // namespace
