@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/desktop/controls_internal.h"
+#include "platform/ui/cursors.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/update_region.h"
 
@@ -209,6 +210,7 @@ struct ButtonState {
     bool focused = false;
     HFONT font = nullptr;
     HANDLE image = nullptr;
+    UINT imageType = IMAGE_BITMAP;
 };
 
 DWORD ButtonType(HWND hwnd) { return StyleOf(hwnd) & BS_TYPEMASK; }
@@ -261,6 +263,95 @@ void DrawCaption(HDC dc, HWND hwnd, RECT r, UINT format) {
     DrawText(dc, text.c_str(), -1, &r, format);
 }
 
+// An icon's or bitmap's size; 0 x 0 for a bad handle.
+SIZE ImageSize(HANDLE image, UINT type) {
+    BITMAP bm{};
+    if (type == IMAGE_BITMAP) {
+        if (!image || !GetObject(static_cast<HBITMAP>(image), sizeof bm, &bm)) return SIZE{0, 0};
+        return SIZE{bm.bmWidth, bm.bmHeight};
+    }
+    ICONINFO info{};
+    if (type != IMAGE_ICON || !GetIconInfo(static_cast<HICON>(image), &info)) return SIZE{0, 0};
+    GetObject(info.hbmMask, sizeof bm, &bm);
+    DeleteObject(info.hbmMask);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    return SIZE{bm.bmWidth, info.hbmColor ? bm.bmHeight : bm.bmHeight / 2};
+}
+
+// Draws an icon or bitmap at its own size with its top-left corner at (x, y).
+void DrawImage(HDC dc, HANDLE image, UINT type, int x, int y) {
+    const SIZE size = ImageSize(image, type);
+    if (type == IMAGE_ICON) {
+        DrawIconEx(dc, x, y, static_cast<HICON>(image), 0, 0, 0, nullptr, DI_NORMAL);
+        return;
+    }
+    HDC from = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(from, image);
+    BitBlt(dc, x, y, size.cx, size.cy, from, 0, 0, SRCCOPY);
+    SelectObject(from, old);
+    DeleteDC(from);
+}
+
+// The image at cx x cy on white in a 32-bit picture, for the disabled look.
+std::vector<uint32_t> OnWhite(HANDLE image, UINT type, int cx, int cy) {
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!picture) return {};
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, picture);
+    PatBlt(dc, 0, 0, cx, cy, WHITENESS);
+    if (type == IMAGE_ICON) {
+        DrawIconEx(dc, 0, 0, static_cast<HICON>(image), cx, cy, 0, nullptr, DI_NORMAL);
+    } else {
+        const SIZE size = ImageSize(image, IMAGE_BITMAP);
+        HDC from = CreateCompatibleDC(nullptr);
+        HGDIOBJ oldFrom = SelectObject(from, image);
+        StretchBlt(dc, 0, 0, cx, cy, from, 0, 0, size.cx, size.cy, SRCCOPY);
+        SelectObject(from, oldFrom);
+        DeleteDC(from);
+    }
+    std::vector<uint32_t> out(static_cast<const uint32_t*>(bits),
+                              static_cast<const uint32_t*>(bits) + static_cast<size_t>(cx) * static_cast<size_t>(cy));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(picture);
+    return out;
+}
+
+// Paints the pixels marked in `ink` (cx x cy) at (x, y) in one colour.
+void PaintInk(HDC hdc, const std::vector<bool>& ink, int cx, int cy, int x, int y, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    for (int row = 0; row < cy; ++row) {
+        for (int col = 0; col < cx;) {
+            if (!ink[static_cast<size_t>(row) * static_cast<size_t>(cx) + static_cast<size_t>(col)]) {
+                ++col;
+                continue;
+            }
+            int end = col;
+            while (end < cx && ink[static_cast<size_t>(row) * static_cast<size_t>(cx) + static_cast<size_t>(end)]) ++end;
+            const RECT run{x + col, y + row, x + end, y + row + 1};
+            FillRect(hdc, &run, brush);
+            col = end;
+        }
+    }
+    DeleteObject(brush);
+}
+
+// The button's text, or with BS_ICON or BS_BITMAP its image of that kind,
+// centred in `r` (or at its left edge for DT_LEFT).
+void DrawLabel(HDC dc, HWND hwnd, const ButtonState* s, RECT r, UINT format) {
+    const DWORD style = StyleOf(hwnd);
+    if (!(style & (BS_ICON | BS_BITMAP))) return DrawCaption(dc, hwnd, r, format);
+    const UINT wanted = (style & BS_ICON) ? IMAGE_ICON : IMAGE_BITMAP;
+    if (!s->image || s->imageType != wanted) return;
+    const SIZE size = ImageSize(s->image, wanted);
+    const int x = (format & DT_CENTER) ? (r.left + r.right - size.cx) / 2 : r.left;
+    DrawState(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(s->image), 0, x, (r.top + r.bottom - size.cy) / 2, 0, 0,
+              (wanted == IMAGE_ICON ? DST_ICON : DST_BITMAP) | (IsWindowEnabled(hwnd) ? DSS_NORMAL : DSS_DISABLED));
+}
+
 void PaintButton(HWND hwnd, HDC dc) {
     ButtonState* s = StateOf<ButtonState>(hwnd);
     RECT r{};
@@ -293,7 +384,7 @@ void PaintButton(HWND hwnd, HDC dc) {
         RECT text = face;
         if (down) text = RECT{text.left + 1, text.top + 1, text.right + 1, text.bottom + 1};
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-        DrawCaption(dc, hwnd, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        DrawLabel(dc, hwnd, s, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         if (s->focused) {
             RECT f{r.left + 4, r.top + 4, r.right - 4, r.bottom - 4};
             DrawFocusRect(dc, &f);
@@ -353,7 +444,7 @@ void PaintButton(HWND hwnd, HDC dc) {
         }
         RECT text = boxRight ? RECT{r.left, r.top, r.right - kBox - 4, r.bottom}
                              : RECT{r.left + kBox + 4, r.top, r.right, r.bottom};
-        DrawCaption(dc, hwnd, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        DrawLabel(dc, hwnd, s, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
         if (s->focused) DrawFocusRect(dc, &text);
     }
     SelectObject(dc, oldFont);
@@ -413,11 +504,17 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (!IsWindowEnabled(hwnd)) return 0;
             Clicked(hwnd);
             return 0;
-        case BM_SETIMAGE:
-            return s ? reinterpret_cast<LRESULT>(
-                           std::exchange(s->image, reinterpret_cast<HANDLE>(lParam)))
-                     : 0;
-        case BM_GETIMAGE: return s ? reinterpret_cast<LRESULT>(s->image) : 0;
+        case BM_SETIMAGE: {
+            // The previous image of the kind asked for; the caller keeps ownership.
+            if (!s || (wParam != IMAGE_BITMAP && wParam != IMAGE_ICON)) return 0;
+            const HANDLE old = s->imageType == wParam ? s->image : nullptr;
+            s->image = reinterpret_cast<HANDLE>(lParam);
+            s->imageType = static_cast<UINT>(wParam);
+            Repaint(hwnd);
+            return reinterpret_cast<LRESULT>(old);
+        }
+        case BM_GETIMAGE:
+            return s && s->imageType == wParam ? reinterpret_cast<LRESULT>(s->image) : 0;
         case WM_LBUTTONDBLCLK:
             if ((StyleOf(hwnd) & BS_NOTIFY) || IsRadioType(type) || type == BS_OWNERDRAW) {
                 Notify(hwnd, BN_DOUBLECLICKED);
@@ -488,6 +585,7 @@ namespace {
 struct StaticState {
     HFONT font = nullptr;
     HANDLE image = nullptr;  // a bitmap (SS_BITMAP) or an icon (SS_ICON)
+    bool ownsBitmap = false;  // loaded from the creator's resources, deleted with the control
 };
 
 COLORREF TopLeftPixel(HBITMAP bitmap) {
@@ -537,10 +635,22 @@ void PaintStatic(HWND hwnd, HDC dc) {
         default: break;
     }
     HBRUSH back = ControlColors(hwnd, dc, WM_CTLCOLORSTATIC);
-    if (type == SS_BITMAP || type == SS_ICON) {
+    if (type == SS_ICON) {
+        FillRect(dc, &r, back);
+        auto* icon = static_cast<HICON>(s->image);
+        const SIZE size = ImageSize(icon, IMAGE_ICON);
+        if (style & SS_REALSIZECONTROL)
+            DrawIconEx(dc, 0, 0, icon, r.right, r.bottom, 0, nullptr, DI_NORMAL);
+        else if (style & SS_CENTERIMAGE)
+            DrawImage(dc, icon, IMAGE_ICON, (r.right - size.cx) / 2, (r.bottom - size.cy) / 2);
+        else
+            DrawImage(dc, icon, IMAGE_ICON, 0, 0);
+        return;
+    }
+    if (type == SS_BITMAP) {
         auto* bitmap = static_cast<HBITMAP>(s->image);
-        BITMAP bm{};
-        if (type != SS_BITMAP || !bitmap || !GetObject(bitmap, sizeof bm, &bm)) {
+        const SIZE size = ImageSize(bitmap, IMAGE_BITMAP);
+        if (size.cx == 0) {
             FillRect(dc, &r, back);
             return;
         }
@@ -550,16 +660,12 @@ void PaintStatic(HWND hwnd, HDC dc) {
             HBRUSH fill = CreateSolidBrush(TopLeftPixel(bitmap));
             FillRect(dc, &r, fill);
             DeleteObject(fill);
-            x = (r.right - bm.bmWidth) / 2;
-            y = (r.bottom - bm.bmHeight) / 2;
+            x = (r.right - size.cx) / 2;
+            y = (r.bottom - size.cy) / 2;
         } else {
             FillRect(dc, &r, back);
         }
-        HDC from = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(from, bitmap);
-        BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, from, 0, 0, SRCCOPY);
-        SelectObject(from, old);
-        DeleteDC(from);
+        DrawImage(dc, bitmap, IMAGE_BITMAP, x, y);
         return;
     }
     FillRect(dc, &r, back);
@@ -583,16 +689,15 @@ void PaintStatic(HWND hwnd, HDC dc) {
     SelectObject(dc, oldFont);
 }
 
-// SS_BITMAP controls take the size of their bitmap unless told otherwise.
+// Image statics take the size of their picture unless told otherwise.
 void FitToImage(HWND hwnd) {
     StaticState* s = StateOf<StaticState>(hwnd);
     const DWORD style = StyleOf(hwnd);
-    BITMAP bm{};
-    if ((style & SS_TYPEMASK) != SS_BITMAP || (style & (SS_CENTERIMAGE | SS_REALSIZECONTROL)) ||
-        !s->image || !GetObject(static_cast<HBITMAP>(s->image), sizeof bm, &bm))
-        return;
-    SetWindowPos(hwnd, nullptr, 0, 0, bm.bmWidth, bm.bmHeight,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const DWORD type = style & SS_TYPEMASK;
+    if ((type != SS_BITMAP && type != SS_ICON) || (style & (SS_CENTERIMAGE | SS_REALSIZECONTROL))) return;
+    const SIZE size = ImageSize(s->image, type == SS_ICON ? IMAGE_ICON : IMAGE_BITMAP);
+    if (size.cx > 0)
+        SetWindowPos(hwnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -603,6 +708,21 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_NCCREATE: MakeState<StaticState>(hwnd); break;
         case WM_NCDESTROY: DropState<StaticState>(hwnd); break;
+        case WM_CREATE: {
+            // An image static's text names its picture among the creator's resources.
+            const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
+            const std::string name = TextOf(hwnd);
+            if (!s || name.empty() || (type != SS_ICON && type != SS_BITMAP)) break;
+            s->image = type == SS_ICON
+                           ? static_cast<HANDLE>(LoadIcon(create->hInstance, name.c_str()))
+                           : static_cast<HANDLE>(LoadImage(create->hInstance, name.c_str(), IMAGE_BITMAP, 0, 0, 0));
+            s->ownsBitmap = type == SS_BITMAP && s->image;
+            FitToImage(hwnd);
+            break;
+        }
+        case WM_DESTROY:
+            if (s && s->ownsBitmap) DeleteObject(std::exchange(s->image, nullptr));
+            break;
         case WM_GETDLGCODE: return DLGC_STATIC;
         case WM_NCHITTEST: return (StyleOf(hwnd) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
         case WM_LBUTTONDOWN: Notify(hwnd, STN_CLICKED); return 0;
@@ -614,7 +734,11 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (bitmap != (type == SS_BITMAP) || (!bitmap && type != SS_ICON)) return 0;
             const auto image = reinterpret_cast<HANDLE>(
                 message == STM_SETICON ? wParam : static_cast<WPARAM>(lParam));
-            const HANDLE old = std::exchange(s->image, image);
+            HANDLE old = std::exchange(s->image, image);
+            if (std::exchange(s->ownsBitmap, false)) {
+                DeleteObject(old);
+                old = nullptr;
+            }
             FitToImage(hwnd);
             Repaint(hwnd);
             return reinterpret_cast<LRESULT>(old);
@@ -633,6 +757,35 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                  &result))
         return result;
     return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+BOOL DrawState(HDC hdc, HBRUSH, DRAWSTATEPROC, LPARAM data, WPARAM, int x, int y, int cx, int cy, UINT flags) {
+    const UINT kind = flags & 0xF;
+    const UINT state = flags & 0x7FF0;
+    if ((kind != DST_ICON && kind != DST_BITMAP) || (state != DSS_NORMAL && state != DSS_DISABLED) || cx < 0 || cy < 0)
+        return FALSE;
+    const auto image = reinterpret_cast<HANDLE>(data);
+    const UINT type = kind == DST_ICON ? IMAGE_ICON : IMAGE_BITMAP;
+    const SIZE size = ImageSize(image, type);
+    if (size.cx == 0) return FALSE;
+    if (cx == 0) cx = size.cx;
+    if (cy == 0) cy = size.cy;
+    if (state == DSS_NORMAL) {
+        if (type == IMAGE_ICON) return DrawIconEx(hdc, x, y, static_cast<HICON>(image), cx, cy, 0, nullptr, DI_NORMAL);
+        HDC from = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(from, image);
+        const BOOL done = StretchBlt(hdc, x, y, cx, cy, from, 0, 0, size.cx, size.cy, SRCCOPY);
+        SelectObject(from, old);
+        DeleteDC(from);
+        return done;
+    }
+    const std::vector<uint32_t> picture = OnWhite(image, type, cx, cy);
+    if (picture.empty()) return FALSE;
+    std::vector<bool> ink(picture.size());
+    for (size_t i = 0; i < picture.size(); ++i) ink[i] = (picture[i] & 0xFFFFFFu) != 0xFFFFFFu;
+    PaintInk(hdc, ink, cx, cy, x + 1, y + 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+    PaintInk(hdc, ink, cx, cy, x, y, GetSysColor(COLOR_BTNSHADOW));
+    return TRUE;
 }
 
 BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
@@ -661,17 +814,20 @@ BOOL CheckRadioButton(HWND dialog, int first, int last, int check) {
 namespace plat::desktop {
 
 void RegisterStandardControls() {
-    // A name taken already (by a program's own class) keeps its class.
+    // A name taken already (by a program's own class) keeps its class. Edits
+    // show the text cursor, the others the arrow.
+    const auto arrow = reinterpret_cast<intptr_t>(plat::ui::SystemCursor(32512));
+    const auto ibeam = reinterpret_cast<intptr_t>(plat::ui::SystemCursor(32513));
     plat::ui::RegisterWindowClass("Button", CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, ButtonProc, 0,
-                                  kStateBytes);
-    plat::ui::RegisterWindowClass("Static", CS_DBLCLKS, StaticProc, 0, kStateBytes);
-    plat::ui::RegisterWindowClass("Edit", CS_DBLCLKS, EditProc, 0, kStateBytes);
-    plat::ui::RegisterWindowClass("ListBox", CS_DBLCLKS, ListBoxProc, 0, kStateBytes);
-    plat::ui::RegisterWindowClass("ComboBox", CS_DBLCLKS, ComboBoxProc, 0, kStateBytes);
-    plat::ui::RegisterWindowClass("ComboLBox", CS_DBLCLKS, ComboListProc, 0, kStateBytes);
-    plat::ui::RegisterWindowClass("ScrollBar", CS_DBLCLKS, ScrollBarProc, 0, kStateBytes);
-    plat::ui::RegisterWindowClass(TRACKBAR_CLASS, 0, TrackBarProc, 0, kStateBytes);
-    plat::ui::RegisterWindowClass("tooltips_class32", CS_DBLCLKS, ToolTipProc, 0, kStateBytes);
+                                  kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("Static", CS_DBLCLKS, StaticProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("Edit", CS_DBLCLKS, EditProc, 0, kStateBytes, ibeam);
+    plat::ui::RegisterWindowClass("ListBox", CS_DBLCLKS, ListBoxProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("ComboBox", CS_DBLCLKS, ComboBoxProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("ComboLBox", CS_DBLCLKS, ComboListProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("ScrollBar", CS_DBLCLKS, ScrollBarProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass(TRACKBAR_CLASS, 0, TrackBarProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("tooltips_class32", CS_DBLCLKS, ToolTipProc, 0, kStateBytes, arrow);
 }
 
 }  // namespace plat::desktop

@@ -121,6 +121,8 @@ inline constexpr DWORD BS_AUTORADIOBUTTON = 0x9;
 inline constexpr DWORD BS_OWNERDRAW = 0xB;
 inline constexpr DWORD BS_TYPEMASK = 0xF;
 inline constexpr DWORD BS_LEFTTEXT = 0x20;
+inline constexpr DWORD BS_ICON = 0x40;    // shows the BM_SETIMAGE icon in place of the text
+inline constexpr DWORD BS_BITMAP = 0x80;  // shows the BM_SETIMAGE bitmap in place of the text
 inline constexpr DWORD BS_LEFT = 0x100;
 inline constexpr DWORD BS_RIGHT = 0x200;
 inline constexpr DWORD BS_CENTER = 0x300;
@@ -146,6 +148,18 @@ BOOL CheckDlgButton(HWND dialog, int id, UINT check);
 UINT IsDlgButtonChecked(HWND dialog, int id);
 // Checks `check` and unchecks the other buttons from `first` to `last`.
 BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
+
+// Drawing an icon or bitmap in a state: DSS_NORMAL as it is, DSS_DISABLED
+// embossed (its non-white visible pixels in the highlight colour one pixel
+// down and right, then in the shadow colour). cx and cy 0 take the image's
+// size. Other kinds (text, callbacks) and states answer FALSE and draw nothing.
+inline constexpr UINT DST_ICON = 0x0003;
+inline constexpr UINT DST_BITMAP = 0x0004;
+inline constexpr UINT DSS_NORMAL = 0x0000;
+inline constexpr UINT DSS_DISABLED = 0x0020;
+using DRAWSTATEPROC = BOOL (*)(HDC hdc, LPARAM data, WPARAM extra, int cx, int cy);
+BOOL DrawState(HDC hdc, HBRUSH fore, DRAWSTATEPROC callback, LPARAM data, WPARAM extra, int x, int y, int cx,
+               int cy, UINT flags);
 
 // "Static": the type in the low five bits of the style.
 inline constexpr DWORD SS_LEFT = 0x00;
@@ -179,8 +193,6 @@ inline constexpr UINT STM_SETICON = 0x0170;
 inline constexpr UINT STM_GETICON = 0x0171;
 inline constexpr UINT STM_SETIMAGE = 0x0172;
 inline constexpr UINT STM_GETIMAGE = 0x0173;
-inline constexpr WPARAM IMAGE_BITMAP = 0;
-inline constexpr WPARAM IMAGE_ICON = 1;
 inline constexpr WORD STN_CLICKED = 0;
 inline constexpr WORD STN_DBLCLK = 1;
 

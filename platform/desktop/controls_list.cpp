@@ -710,6 +710,7 @@ struct ComboState {
     int droppedHeight = 0;  // the height the combo box was made with
     int fieldHeight = 15;   // the selection field's row height
     int before = -1;        // the selection when the list dropped down
+    int reported = -1;      // the selection the parent last heard of while dropped
     HFONT font = nullptr;
 };
 
@@ -784,7 +785,8 @@ void Close(HWND hwnd, ComboState& s, bool picked) {
         Notify(hwnd, CBN_SELENDOK);
     }
     Notify(hwnd, CBN_CLOSEUP);
-    if (picked && CurrentRow(s) != s.before) Notify(hwnd, CBN_SELCHANGE);
+    // Arrow keys in the list told each move already; a cancel is told by CBN_SELENDCANCEL.
+    if (picked && CurrentRow(s) != s.reported) Notify(hwnd, CBN_SELCHANGE);
     ShowSelection(hwnd, s);
 }
 
@@ -796,6 +798,7 @@ void Drop(HWND hwnd, ComboState& s) {
     const int height = std::max<int>(static_cast<int>(ToList(s, LB_GETITEMHEIGHT, 0, 0)) + 2,
                                      s.droppedHeight - (w.bottom - w.top));
     s.before = CurrentRow(s);
+    s.reported = s.before;
     s.dropped = true;
     SetWindowPos(s.list, HWND_TOP, w.left, w.bottom, w.right - w.left, height,
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
@@ -812,7 +815,8 @@ void MoveSelection(HWND hwnd, ComboState& s, int delta) {
     if (row == CurrentRow(s)) return;
     ToList(s, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
     ShowSelection(hwnd, s);
-    if (!s.dropped) Notify(hwnd, CBN_SELCHANGE);
+    if (s.dropped) s.reported = row;
+    Notify(hwnd, CBN_SELCHANGE);
 }
 
 void PaintCombo(HWND hwnd, HDC dc, ComboState& s) {

@@ -14,6 +14,7 @@
 #include "platform/desktop/controls.h"
 #include "platform/desktop/controls_internal.h"
 #include "platform/text/utf16.h"
+#include "platform/ui/cursors.h"
 #include "platform/ui/message_queue.h"
 
 namespace {
@@ -72,7 +73,8 @@ void Forget(HWND hwnd) {
 }
 
 void RegisterDialogClass() {
-    static const bool done = plat::ui::RegisterWindowClass(kDialogClass, CS_DBLCLKS, DefDlgProc, 0, DLGWINDOWEXTRA);
+    static const bool done = plat::ui::RegisterWindowClass(kDialogClass, CS_DBLCLKS, DefDlgProc, 0, DLGWINDOWEXTRA,
+                                                           reinterpret_cast<intptr_t>(plat::ui::SystemCursor(32512)));
     (void)done;
     plat::desktop::RegisterStandardControls();
 }
@@ -305,7 +307,13 @@ HWND MakeDialog(HINSTANCE instance, const plat::desktop::DialogSource& source, H
         WORD atom = 0;
         std::string cls = r.NameOrNumber(&atom);
         WORD titleNumber = 0;
-        const std::string text = r.NameOrNumber(&titleNumber);
+        std::string text = r.NameOrNumber(&titleNumber);
+        // A numbered title names a resource (an image static's picture).
+        if (titleNumber) {
+            char number[8];
+            std::snprintf(number, sizeof number, "#%u", static_cast<unsigned>(titleNumber));
+            text = number;
+        }
         const WORD extra = r.Word();
         r.Skip(extra);
         if (atom) cls = StandardClass(atom) ? StandardClass(atom) : "";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
@@ -201,6 +202,46 @@ RECT ClientOnScreen(HWND hwnd) {
     return RECT{o.x, o.y, o.x + c.right, o.y + c.bottom};
 }
 
+bool HasWindowRegion(HWND hwnd) {
+    Store& st = TheStore();
+    std::lock_guard lk(st.lock);
+    auto it = st.windows.find(hwnd);
+    return it != st.windows.end() && it->second.region;
+}
+
+// The part of `area` no rectangle of `covers` holds, built band by band in
+// scan order (one pass, no region unions).
+HRGN UncoveredRegion(const RECT& area, const std::vector<RECT>& covers) {
+    std::vector<LONG> edges{area.top, area.bottom};
+    for (const RECT& c : covers) {
+        if (c.top > area.top && c.top < area.bottom) edges.push_back(c.top);
+        if (c.bottom > area.top && c.bottom < area.bottom) edges.push_back(c.bottom);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::vector<RECT> out;
+    std::vector<std::pair<LONG, LONG>> spans;
+    for (size_t i = 0; i + 1 < edges.size(); ++i) {
+        const LONG top = edges[i], bottom = edges[i + 1];
+        spans.clear();
+        for (const RECT& c : covers)
+            if (c.top <= top && c.bottom >= bottom && c.right > area.left && c.left < area.right)
+                spans.emplace_back(std::max(c.left, area.left), std::min(c.right, area.right));
+        std::sort(spans.begin(), spans.end());
+        LONG x = area.left;
+        for (const auto& [from, to] : spans) {
+            if (from > x) out.push_back(RECT{x, top, from, bottom});
+            x = std::max(x, to);
+        }
+        if (x < area.right) out.push_back(RECT{x, top, area.right, bottom});
+    }
+    std::vector<uint8_t> data(sizeof(RGNDATAHEADER) + out.size() * sizeof(RECT));
+    RGNDATAHEADER header{sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(out.size()), 0, area};
+    std::memcpy(data.data(), &header, sizeof header);
+    if (!out.empty()) std::memcpy(data.data() + sizeof header, out.data(), out.size() * sizeof(RECT));
+    return ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<const RGNDATA*>(data.data()));
+}
+
 // Puts one window and its children onto the screen context, inside `clip`
 // (screen coordinates; owned by the caller).
 void ComposeWindow(HDC screen, HWND hwnd, HRGN clip) {
@@ -238,13 +279,31 @@ void ComposeWindow(HDC screen, HWND hwnd, HRGN clip) {
                        SRCCOPY);
         SelectObject(from, old);
     }
+    // Children stay inside the client area. Those drawn whole over it (no
+    // window region, not layered) cover their rectangles, so the client
+    // surface is not copied there.
+    HRGN inner = CreateRectRgnIndirect(&client);
+    CombineRgn(inner, inner, mine, RGN_AND);
+    std::vector<RECT> covers;
+    for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!(GetWindowLongPtr(c, GWL_STYLE) & WS_VISIBLE) || (GetWindowLongPtr(c, GWL_EXSTYLE) & WS_EX_LAYERED) ||
+            HasWindowRegion(c))
+            continue;
+        RECT r{};
+        GetWindowRect(c, &r);
+        covers.push_back(r);
+    }
+    if (!covers.empty()) {
+        HRGN uncovered = UncoveredRegion(client, covers);
+        CombineRgn(uncovered, uncovered, inner, RGN_AND);
+        SelectClipRgn(screen, uncovered);
+        DeleteObject(uncovered);
+    }
     HGDIOBJ old = SelectObject(from, s.client);
     BitBlt(screen, client.left, client.top, Width(client), Height(client), from, 0, 0, SRCCOPY);
     SelectObject(from, old);
     DeleteDC(from);
-    // Children stay inside the client area; the bottom one goes first.
-    HRGN inner = CreateRectRgnIndirect(&client);
-    CombineRgn(inner, inner, mine, RGN_AND);
+    // The bottom child goes first.
     for (HWND c = GetWindow(hwnd, GW_CHILD) ? GetWindow(GetWindow(hwnd, GW_CHILD), GW_HWNDLAST) : nullptr;
          c; c = GetWindow(c, GW_HWNDPREV))
         ComposeWindow(screen, c, inner);

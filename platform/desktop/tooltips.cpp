@@ -1,6 +1,7 @@
 #include "platform/desktop/tooltips.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -31,9 +32,24 @@ struct Tool {
     RECT rect{};
     std::string text;
     bool callback = false;
+    UINT textId = 0;  // a string resource number given in place of the text
     HINSTANCE hinst = nullptr;
     LPARAM lParam = 0;
 };
+
+std::atomic<plat::desktop::StringResourceLoader> g_stringLoader{nullptr};
+
+// String resource `id` of `module`; empty without a loader or such a string.
+std::string ResourceText(HINSTANCE module, UINT id) {
+    const plat::desktop::StringResourceLoader load = g_stringLoader.load();
+    return load ? load(module, id) : std::string();
+}
+
+// A text pointer below 0x10000 is a string resource number.
+UINT TextNumber(const char* text) {
+    const auto v = reinterpret_cast<uintptr_t>(text);
+    return text != LPSTR_TEXTCALLBACK && v < 0x10000 ? static_cast<UINT>(v) : 0;
+}
 
 struct TipState {
     std::vector<Tool> tools;
@@ -139,7 +155,7 @@ void Leave(HWND tip, TipState& s) {
 }
 
 std::string TipText(HWND tip, const Tool& t) {
-    if (!t.callback) return t.text;
+    if (!t.callback) return t.textId ? ResourceText(t.hinst, t.textId) : t.text;
     NMTTDISPINFO info{};
     info.hdr = NMHDR{tip, t.id, TTN_NEEDTEXT};
     info.lpszText = info.szText;
@@ -148,10 +164,9 @@ std::string TipText(HWND tip, const Tool& t) {
     info.lParam = t.lParam;
     if (IsWindow(t.owner))
         SendMessage(t.owner, WM_NOTIFY, static_cast<WPARAM>(t.id), reinterpret_cast<LPARAM>(&info));
-    // A string resource number (a small value) names no text this program holds.
     const char* text = info.lpszText;
-    if (!text || text == LPSTR_TEXTCALLBACK || reinterpret_cast<uintptr_t>(text) < 0x10000)
-        return {};
+    if (!text || text == LPSTR_TEXTCALLBACK) return {};
+    if (const UINT id = TextNumber(text)) return ResourceText(info.hinst, id);
     return text == info.szText ? std::string(info.szText, strnlen(info.szText, sizeof info.szText))
                                : std::string(text);
 }
@@ -222,14 +237,16 @@ Tool FromInfo(const TOOLINFO& info) {
     t.id = info.uId;
     t.rect = info.rect;
     t.callback = info.lpszText == LPSTR_TEXTCALLBACK;
-    if (!t.callback && info.lpszText && reinterpret_cast<uintptr_t>(info.lpszText) >= 0x10000)
-        t.text = info.lpszText;
+    t.textId = TextNumber(info.lpszText);
+    if (!t.callback && !t.textId && info.lpszText) t.text = info.lpszText;
     t.hinst = info.hinst;
     t.lParam = info.lParam;
     return t;
 }
 
 }  // namespace
+
+void plat::desktop::SetStringResourceLoader(StringResourceLoader loader) { g_stringLoader.store(loader); }
 
 LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     TipState* s = StateOf<TipState>(hwnd);
@@ -307,6 +324,8 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 if (SameTool(t, *info)) {
                     const Tool fresh = FromInfo(*info);
                     t.text = fresh.text;
+                    t.textId = fresh.textId;
+                    t.hinst = fresh.hinst;
                     t.callback = fresh.callback;
                 }
             return 0;

@@ -9,6 +9,8 @@
 // waits the reshow delay (a fifth of it) only. An empty text shows nothing.
 #pragma once
 
+#include <string>
+
 #include "platform/desktop/controls.h"
 
 inline constexpr const char* TOOLTIPS_CLASS = "tooltips_class32";
@@ -57,3 +59,11 @@ struct NMTTDISPINFO {
     UINT uFlags;
     LPARAM lParam;
 };
+
+namespace plat::desktop {
+// Loads string resource `id` of `module` (null: any set) for tool texts given
+// as numbers (MAKEINTRESOURCE in TOOLINFO or TTN_NEEDTEXT's lpszText with
+// hinst); the resource layer installs it. Without one such texts show nothing.
+using StringResourceLoader = std::string (*)(HINSTANCE module, UINT id);
+void SetStringResourceLoader(StringResourceLoader loader);
+}  // namespace plat::desktop

@@ -230,23 +230,31 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, cons
     return static_cast<HBITMAP>(AddObject(std::move(decoded)));
 }
 
+namespace plat::gdi {
+
+bool DecodePackedDib(const uint8_t* dib, size_t size, Bitmap& out) {
+    if (dib == nullptr || size < sizeof(BITMAPINFOHEADER)) return false;
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, dib, sizeof h);
+    const int rows = h.biHeight == std::numeric_limits<LONG>::min() ? 0 : std::abs(h.biHeight);
+    DibShape shape;
+    if (!Shape(h, rows, shape)) return false;
+    const size_t offset = h.biSize + ColourTableBytes(h);
+    if (offset > size || size - offset < shape.bytes) return false;
+    // The header copied into an aligned block with room for a full colour table.
+    std::vector<uint32_t> info((offset + 3) / 4 + 1, 0);
+    std::memcpy(info.data(), dib, offset);
+    return DecodeDib(reinterpret_cast<const BITMAPINFO*>(info.data()), dib + offset, rows, out);
+}
+
+}  // namespace plat::gdi
+
 HBITMAP LoadBitmap(HINSTANCE instance, const char* name) {
     if (name == nullptr) return nullptr;
     const BitmapResourceFinder finder = GetBitmapResourceFinder();
     std::vector<uint8_t> dib;
-    if (!finder || !finder(instance, name, dib) || dib.size() < sizeof(BITMAPINFOHEADER)) return nullptr;
-    BITMAPINFOHEADER h;
-    std::memcpy(&h, dib.data(), sizeof h);
-    const int rows = h.biHeight == std::numeric_limits<LONG>::min() ? 0 : std::abs(h.biHeight);
-    DibShape shape;
-    if (!Shape(h, rows, shape)) return nullptr;
-    const size_t offset = h.biSize + ColourTableBytes(h);
-    if (offset > dib.size() || dib.size() - offset < shape.bytes) return nullptr;
-    // The header copied into an aligned block with room for a full colour table.
-    std::vector<uint32_t> info((offset + 3) / 4 + 1, 0);
-    std::memcpy(info.data(), dib.data(), offset);
     Bitmap decoded;
-    if (!DecodeDib(reinterpret_cast<const BITMAPINFO*>(info.data()), dib.data() + offset, rows, decoded)) return nullptr;
+    if (!finder || !finder(instance, name, dib) || !DecodePackedDib(dib.data(), dib.size(), decoded)) return nullptr;
     auto lock = LockTable();
     return static_cast<HBITMAP>(AddObject(std::move(decoded)));
 }

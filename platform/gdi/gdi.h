@@ -37,6 +37,8 @@ struct HFONT__;
 using HFONT = HFONT__*;
 struct HPALETTE__;
 using HPALETTE = HPALETTE__*;
+struct HICON__;
+using HICON = HICON__*;
 using HGDIOBJ = void*;
 using HANDLE = void*;
 
@@ -401,6 +403,23 @@ HRGN CreateRectRgnIndirect(const RECT* rect);
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height);
 // Pixels whose centres lie inside the polygon (ALTERNATE or WINDING).
 HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode);
+// The union of a list of rectangles: RGNDATA's header, then nCount RECTs.
+inline constexpr DWORD RDH_RECTANGLES = 1;
+struct RGNDATAHEADER {
+    DWORD dwSize;  // sizeof(RGNDATAHEADER)
+    DWORD iType;   // RDH_RECTANGLES
+    DWORD nCount;
+    DWORD nRgnSize;
+    RECT rcBound;
+};
+struct RGNDATA {
+    RGNDATAHEADER rdh;
+    char Buffer[1];
+};
+// `size` is the bytes of `data`; no transform is supported (null only).
+// Rectangles given in scan order (as GetRegionData would list them) cost a
+// constant each; others a union each. Null for a short or malformed block.
+HRGN ExtCreateRegion(const void* transform, DWORD size, const RGNDATA* data);
 // A union adding rectangles in scan order (top to bottom, left to right) costs
 // a constant per rectangle, so building the region of a skin bitmap run by run
 // stays linear.
@@ -545,6 +564,51 @@ int DrawText(HDC hdc, char* text, int count, RECT* rect, UINT format);
 // no resource finder is installed or the resource is missing or malformed.
 HBITMAP LoadBitmap(HINSTANCE instance, const char* name);
 
+// Icons: a colour picture and a mask, drawn as (screen AND mask) XOR
+// colour; a 32-bit colour picture with alpha anywhere is blended with its
+// alpha instead. They are not drawing objects: DestroyIcon frees them,
+// DeleteObject refuses them.
+struct ICONINFO {
+    BOOL fIcon;
+    DWORD xHotspot;
+    DWORD yHotspot;
+    HBITMAP hbmMask;   // 1-bit; twice the height (mask above picture) when hbmColor is null
+    HBITMAP hbmColor;
+};
+inline constexpr UINT DI_MASK = 0x0001;
+inline constexpr UINT DI_IMAGE = 0x0002;
+inline constexpr UINT DI_NORMAL = 0x0003;
+inline constexpr UINT DI_COMPAT = 0x0004;
+inline constexpr UINT DI_DEFAULTSIZE = 0x0008;
+inline constexpr UINT IMAGE_BITMAP = 0;
+inline constexpr UINT IMAGE_ICON = 1;
+inline constexpr UINT IMAGE_CURSOR = 2;
+inline constexpr UINT LR_DEFAULTSIZE = 0x0040;
+inline constexpr UINT LR_SHARED = 0x8000;
+// Copies the bitmaps: the caller keeps (and deletes) its own. Null for a
+// missing mask, a colour picture of another size than the mask, or a side
+// over 4096 pixels.
+HICON CreateIconIndirect(const ICONINFO* info);
+HICON CopyIcon(HICON icon);
+// Frees an icon; a shared one (LoadIcon, LR_SHARED) stays and answers TRUE.
+BOOL DestroyIcon(HICON icon);
+// New copies of the icon's bitmaps, for the caller to delete; an icon's hot
+// spot is its centre.
+BOOL GetIconInfo(HICON icon, ICONINFO* info);
+// Draws at cx x cy (0: the icon's own size, or SM_CXICON x SM_CYICON with
+// DI_DEFAULTSIZE), stretched to the nearest pixel. A flicker brush fills the
+// rectangle first. DI_MASK or DI_IMAGE alone copies that picture.
+BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH flickerBrush, UINT flags);
+// At the system icon size, SM_CXICON x SM_CYICON.
+BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
+// An icon resource at the system icon size, one handle per module and name.
+HICON LoadIcon(HINSTANCE instance, const char* name);
+// IMAGE_BITMAP or IMAGE_ICON resources at cx x cy (0: the resource's own
+// size, or the system size with LR_DEFAULTSIZE; icons up to 4096 a side);
+// LR_SHARED hands out one icon per module, name and size. Cursors and files
+// are not loaded here.
+HANDLE LoadImage(HINSTANCE instance, const char* name, UINT type, int cx, int cy, UINT flags);
+
 namespace plat::gdi {
 // Finds a bitmap resource (a name or a MAKEINTRESOURCE number) as a packed
 // DIB: the header, its colours or masks, then the rows. The resource layer
@@ -553,6 +617,10 @@ using BitmapResourceFinder = std::function<bool(HINSTANCE instance, const char* 
 void SetBitmapResourceFinder(BitmapResourceFinder finder);
 // A copy of the installed finder (empty when none is installed).
 BitmapResourceFinder GetBitmapResourceFinder();
+// Finds an icon resource: a little-endian COLORREF shown see-through
+// (0xFFFFFFFF for none), then a packed DIB as for bitmaps. A 32-bit picture
+// with alpha is see-through where its alpha is 0.
+void SetIconResourceFinder(BitmapResourceFinder finder);
 // Number of live objects in the handle table (stock objects and the screen excluded).
 size_t LiveObjectCount();
 // The face alias file fontconfig loaded, "" when none was found.

@@ -128,12 +128,27 @@ struct Dc {
     bool information = false;  // CreateIC: answers questions, holds no bitmap
 };
 
-using Object = std::variant<Bitmap, Brush, Pen, Region, Dc, Font, Palette>;
+// An icon's pictures, top-down, one value per pixel.
+struct Icon {
+    int width = 0;
+    int height = 0;
+    DWORD hotX = 0;
+    DWORD hotY = 0;
+    bool isIcon = true;
+    bool monochrome = false;        // made from a double-height mask alone
+    bool alpha = false;             // the colour picture carries alpha
+    bool shared = false;            // handed out by LoadIcon: DestroyIcon leaves it
+    std::vector<uint8_t> andMask;   // 1: the screen shows through
+    std::vector<uint32_t> colour;   // XORed onto the masked screen (BGRX, or BGRA with `alpha`)
+};
+
+using Object = std::variant<Bitmap, Brush, Pen, Region, Dc, Font, Palette, Icon>;
 
 // One lock guards the whole table; every call takes it once.
 std::unique_lock<std::mutex> LockTable();
 void* AddObject(Object object);
 Object* FindObject(const void* handle);
+void RemoveObject(const void* handle);
 template <class T>
 T* Find(const void* handle) {
     Object* o = FindObject(handle);
@@ -143,6 +158,9 @@ inline Dc* FindDc(HDC hdc) { return Find<Dc>(hdc); }
 // Converts `rows` rows of a DIB into a top-down 32-bit bitmap; false for a
 // header or format not drawn from.
 bool DecodeDib(const BITMAPINFO* info, const void* bits, int rows, Bitmap& out);
+// The same for a packed DIB (header, colours or masks, rows) of `size` bytes,
+// checked against its size.
+bool DecodePackedDib(const uint8_t* dib, size_t size, Bitmap& out);
 // The bitmap a context draws into, or null when it has none.
 Bitmap* Surface(Dc* dc);
 bool IsStock(const void* handle);

@@ -190,6 +190,8 @@ Object* FindObject(const void* handle) {
     return it == t.objects.end() ? nullptr : &it->second;
 }
 
+void RemoveObject(const void* handle) { TheTable().objects.erase(reinterpret_cast<uintptr_t>(handle)); }
+
 bool IsStock(const void* handle) {
     const Table& t = TheTable();
     const auto h = reinterpret_cast<uintptr_t>(handle);
@@ -376,7 +378,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
 BOOL DeleteObject(HGDIOBJ object) {
     auto lock = LockTable();
     Object* o = FindObject(object);
-    if (o == nullptr || std::holds_alternative<Dc>(*o)) return FALSE;
+    if (o == nullptr || std::holds_alternative<Dc>(*o) || std::holds_alternative<Icon>(*o)) return FALSE;
     if (IsStock(object)) return TRUE;
     if (auto* b = std::get_if<Bitmap>(o); b != nullptr && b->selectedIn != nullptr) return FALSE;
     // Brushes, pens, fonts and palettes may be a context's current object (a

@@ -2,6 +2,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/gdi/gdi_objects.h"
 
@@ -233,6 +234,22 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int
 HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
     if (!ValidPolygon(points, count, 3) || (fillMode != ALTERNATE && fillMode != WINDING)) return nullptr;
     Region region = PolygonRegion(points, count, fillMode);
+    auto lock = LockTable();
+    return static_cast<HRGN>(AddObject(std::move(region)));
+}
+
+HRGN ExtCreateRegion(const void* transform, DWORD size, const RGNDATA* data) {
+    if (transform != nullptr || data == nullptr || size < sizeof(RGNDATAHEADER) ||
+        data->rdh.dwSize != sizeof(RGNDATAHEADER) || data->rdh.iType != RDH_RECTANGLES ||
+        (size - sizeof(RGNDATAHEADER)) / sizeof(RECT) < data->rdh.nCount)
+        return nullptr;
+    Region region;
+    for (DWORD i = 0; i < data->rdh.nCount; ++i) {
+        RECT r;
+        std::memcpy(&r, data->Buffer + i * sizeof(RECT), sizeof r);
+        if (r.left >= r.right || r.top >= r.bottom) continue;
+        if (!AppendInScanOrder(region, r)) region = Combine(region, Region::FromRect(r.left, r.top, r.right, r.bottom), RGN_OR);
+    }
     auto lock = LockTable();
     return static_cast<HRGN>(AddObject(std::move(region)));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/hresult.h"
+#include "platform/desktop/tooltips.h"
 #include "platform/gdi/gdi.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/message_queue.h"
@@ -78,10 +79,19 @@ const plat::res::ResourceEntry* FindNamed(HINSTANCE module, const char* name, WO
     return Find(module, type, id);
 }
 
-bool FindBitmap(HINSTANCE module, const char* name, std::vector<uint8_t>& dib) {
-    const plat::res::ResourceEntry* e = FindNamed(module, name, 2);
+// Tool tips' texts given as string numbers.
+std::string StringText(HINSTANCE module, UINT id) {
+    char text[1024];
+    const int n = LoadString(module, id, text, sizeof text);
+    return std::string(text, static_cast<size_t>(n > 0 ? n : 0));
+}
+
+// The drawing layer's finders of bitmap (2) and icon (3) resources.
+template <WORD type>
+bool FindData(HINSTANCE module, const char* name, std::vector<uint8_t>& data) {
+    const plat::res::ResourceEntry* e = FindNamed(module, name, type);
     if (!e) return false;
-    dib.assign(e->data, e->data + e->size);
+    data.assign(e->data, e->data + e->size);
     return true;
 }
 
@@ -96,14 +106,6 @@ Accelerators& TheAccelerators() {
     return *a;
 }
 
-// Cursor handles are the shape numbers themselves (never null).
-std::mutex g_cursorLock;
-HCURSOR g_cursor = nullptr;
-
-bool KnownShape(WORD shape) {
-    return (shape >= 32512 && shape <= 32516) ||
-           (shape >= 32642 && shape <= 32651 && shape != 32647);
-}
 
 plat::desktop::DialogSource DialogSourceOf(HINSTANCE module, const char* name) {
     plat::desktop::DialogSource source;
@@ -127,7 +129,11 @@ namespace plat::res {
 HINSTANCE AddResourceSet(const char* name, const ResourceEntry* entries, size_t count,
                          const ResourceName* names, size_t nameCount) {
     static std::once_flag finder;
-    std::call_once(finder, [] { plat::gdi::SetBitmapResourceFinder(FindBitmap); });
+    std::call_once(finder, [] {
+        plat::gdi::SetBitmapResourceFinder(FindData<2>);
+        plat::gdi::SetIconResourceFinder(FindData<3>);
+        plat::desktop::SetStringResourceLoader(StringText);
+    });
     Registry& r = TheRegistry();
     std::lock_guard lk(r.lock);
     r.sets.push_back(
@@ -170,10 +176,7 @@ bool FindResourceName(HINSTANCE module, const char* name, int64_t* value) {
     return false;
 }
 
-WORD CursorShape(HCURSOR cursor) {
-    const auto v = reinterpret_cast<uintptr_t>(cursor);
-    return v <= 0xFFFF && KnownShape(static_cast<WORD>(v)) ? static_cast<WORD>(v) : 0;
-}
+WORD CursorShape(HCURSOR cursor) { return plat::ui::CursorShapeOf(cursor); }
 
 }  // namespace plat::res
 
@@ -304,29 +307,15 @@ int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg) {
 }
 
 HCURSOR LoadCursor(HINSTANCE module, const char* name) {
-    WORD shape = 0;
-    if (!module && KnownShape(NumberOf(name))) {
-        shape = NumberOf(name);
-    } else if (const plat::res::ResourceEntry* e = FindNamed(module, name, 1)) {
-        shape = e->size >= 2 ? static_cast<WORD>(e->data[0] | (e->data[1] << 8)) : 0;
-        if (!KnownShape(shape)) {
-            plat::SetLastError(ERROR_INVALID_DATA);
-            return nullptr;
-        }
-    } else {
-        return nullptr;
+    if (!module) {
+        if (HCURSOR system = plat::ui::SystemCursor(NumberOf(name))) return system;
     }
-    return reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(shape));
-}
-
-HCURSOR SetCursor(HCURSOR cursor) {
-    std::lock_guard lk(g_cursorLock);
-    return std::exchange(g_cursor, cursor);
-}
-
-HCURSOR GetCursor() {
-    std::lock_guard lk(g_cursorLock);
-    return g_cursor;
+    const plat::res::ResourceEntry* e = FindNamed(module, name, 1);
+    if (!e) return nullptr;
+    const WORD shape = e->size >= 2 ? static_cast<WORD>(e->data[0] | (e->data[1] << 8)) : 0;
+    HCURSOR cursor = plat::ui::SystemCursor(shape);
+    if (!cursor) plat::SetLastError(ERROR_INVALID_DATA);
+    return cursor;
 }
 
 INT_PTR DialogBoxParam(HINSTANCE module, const char* name, HWND owner, DLGPROC proc, LPARAM param) {

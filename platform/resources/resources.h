@@ -1,5 +1,6 @@
 // Loading the program's resources by id: the lookup functions, strings,
-// menus, accelerator tables, cursors, bitmaps and dialogs.
+// menus, accelerator tables, cursors, bitmaps and dialogs (icons and
+// bitmaps load through LoadIcon, LoadImage and LoadBitmap of the drawing layer).
 //
 // A module handle names one resource set (ResourceModule); a null module
 // searches every set in the order they were entered. Names are numbers
@@ -13,37 +14,21 @@
 #include "platform/desktop/menus.h"
 #include "platform/resources/resource_set.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/cursors.h"
 
 struct HRSRC__;
 using HRSRC = HRSRC__*;
 struct HACCEL__;
 using HACCEL = HACCEL__*;
-struct HCURSOR__;
-using HCURSOR = HCURSOR__*;
 
 #define RT_CURSOR MAKEINTRESOURCE(1)
 #define RT_BITMAP MAKEINTRESOURCE(2)
+#define RT_ICON MAKEINTRESOURCE(3)
 #define RT_MENU MAKEINTRESOURCE(4)
 #define RT_DIALOG MAKEINTRESOURCE(5)
 #define RT_STRING MAKEINTRESOURCE(6)
 #define RT_ACCELERATOR MAKEINTRESOURCE(9)
 #define RT_DLGINIT MAKEINTRESOURCE(240)
-
-// The system cursor shapes.
-#define IDC_ARROW MAKEINTRESOURCE(32512)
-#define IDC_IBEAM MAKEINTRESOURCE(32513)
-#define IDC_WAIT MAKEINTRESOURCE(32514)
-#define IDC_CROSS MAKEINTRESOURCE(32515)
-#define IDC_UPARROW MAKEINTRESOURCE(32516)
-#define IDC_SIZENWSE MAKEINTRESOURCE(32642)
-#define IDC_SIZENESW MAKEINTRESOURCE(32643)
-#define IDC_SIZEWE MAKEINTRESOURCE(32644)
-#define IDC_SIZENS MAKEINTRESOURCE(32645)
-#define IDC_SIZEALL MAKEINTRESOURCE(32646)
-#define IDC_NO MAKEINTRESOURCE(32648)
-#define IDC_HAND MAKEINTRESOURCE(32649)
-#define IDC_APPSTARTING MAKEINTRESOURCE(32650)
-#define IDC_HELP MAKEINTRESOURCE(32651)
 
 inline constexpr DWORD ERROR_RESOURCE_DATA_NOT_FOUND = 1812;
 inline constexpr DWORD ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
@@ -84,11 +69,9 @@ BOOL DestroyAcceleratorTable(HACCEL table);
 int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg);
 
 // A system shape (null module and an IDC_ number) or a cursor resource,
-// which names a shape: both answer the shape's one handle.
+// which names a shape: both answer the shape's one handle (SetCursor and
+// GetCursor are platform/ui's).
 HCURSOR LoadCursor(HINSTANCE module, const char* name);
-// The pointer's shape; the screen shows it, headless it is only recorded.
-HCURSOR SetCursor(HCURSOR cursor);  // the previous one
-HCURSOR GetCursor();
 
 // Dialogs from a dialog resource, with its dialog-init data when there is one.
 INT_PTR DialogBoxParam(HINSTANCE module, const char* name, HWND owner, DLGPROC proc, LPARAM param);

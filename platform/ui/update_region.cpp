@@ -177,6 +177,7 @@ intptr_t GetClassLongPtr(HWND hwnd, int index) {
     }
     std::lock_guard lk(TreeLock());
     if (index == GCLP_HBRBACKGROUND) return w->classBrush;
+    if (index == GCLP_HCURSOR) return w->classCursor;
     if (index == GCL_STYLE) return w->classStyle;
     plat::SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -190,6 +191,7 @@ intptr_t SetClassLongPtr(HWND hwnd, int index, intptr_t value) {
     }
     std::lock_guard lk(TreeLock());
     if (index == GCLP_HBRBACKGROUND) return std::exchange(w->classBrush, value);
+    if (index == GCLP_HCURSOR) return std::exchange(w->classCursor, value);
     if (index == GCL_STYLE) return std::exchange(w->classStyle, static_cast<UINT>(value));
     plat::SetLastError(ERROR_INVALID_PARAMETER);
     return 0;

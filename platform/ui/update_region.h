@@ -23,6 +23,7 @@ inline constexpr UINT RDW_NOFRAME = 0x0800;
 
 // Class values of GetClassLongPtr / SetClassLongPtr.
 inline constexpr int GCLP_HBRBACKGROUND = -10;
+inline constexpr int GCLP_HCURSOR = -12;
 inline constexpr int GCL_STYLE = -26;
 
 // Adds `rect` (client coordinates; null: the whole client area) to the

@@ -10,6 +10,7 @@
 
 #include "platform/base/hresult.h"
 #include "platform/text/nocase.h"
+#include "platform/ui/cursors.h"
 #include "platform/ui/hooks.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/tree_internal.h"
@@ -27,6 +28,7 @@ struct WindowClass {
     WNDPROC proc;
     intptr_t background;
     int extraBytes;
+    intptr_t cursor;
 };
 
 struct ClassRegistry {
@@ -123,14 +125,15 @@ std::shared_ptr<Window> ValidWindow(HWND hwnd) {
 
 namespace plat::ui {
 
-bool RegisterWindowClass(const char* name, UINT style, WNDPROC proc, intptr_t background, int extraBytes) {
+bool RegisterWindowClass(const char* name, UINT style, WNDPROC proc, intptr_t background, int extraBytes,
+                         intptr_t cursor) {
     if (!name || !*name || !proc || extraBytes < 0 || extraBytes > 40) {
         plat::SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
     ClassRegistry& r = Classes();
     std::lock_guard lk(r.lock);
-    if (!r.classes.emplace(name, WindowClass{style, proc, background, extraBytes}).second) {
+    if (!r.classes.emplace(name, WindowClass{style, proc, background, extraBytes, cursor}).second) {
         plat::SetLastError(ERROR_CLASS_ALREADY_EXISTS);
         return false;
     }
@@ -208,6 +211,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     w->proc = cls.proc;
     w->classStyle = cls.style;
     w->classBrush = cls.background;
+    w->classCursor = cls.cursor;
     w->extra.assign(static_cast<size_t>(cls.extraBytes) / sizeof(intptr_t), 0);
     if (child) {
         w->parent = parent;
@@ -312,6 +316,47 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NCPAINT:
             if (auto frame = plat::ui::GetPaintHooks().frame) frame(hwnd);
             return 0;
+        case WM_SETICON:
+        case WM_GETICON: {
+            std::shared_ptr<Window> w = LookupWindow(hwnd);
+            if (!w || wParam > (message == WM_SETICON ? ICON_BIG : ICON_SMALL2)) return 0;
+            if (message == WM_SETICON) return w->icons[wParam].exchange(lParam);
+            if (wParam == ICON_SMALL2) return w->icons[ICON_SMALL] ? w->icons[ICON_SMALL].load() : w->icons[ICON_BIG].load();
+            return w->icons[wParam].load();
+        }
+        case WM_SETCURSOR: {
+            // A child's parent chooses first; then the window under the
+            // pointer (wParam; its parents only pass the question up) shows
+            // its class cursor over the client area (none leaves the pointer
+            // alone), the sizing arrows over the borders and the arrow over
+            // the rest of the frame.
+            const HWND parent = (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd) : nullptr;
+            if (parent && SendMessage(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+            if (reinterpret_cast<HWND>(wParam) != hwnd) return FALSE;
+            const auto hit = static_cast<LRESULT>(static_cast<short>(LOWORD(static_cast<uintptr_t>(lParam))));
+            WORD shape = 32512;  // the arrow
+            switch (hit) {
+                case HTCLIENT: {
+                    const auto cursor = reinterpret_cast<HCURSOR>(GetClassLongPtr(hwnd, GCLP_HCURSOR));
+                    if (!cursor) return FALSE;
+                    SetCursor(cursor);
+                    return TRUE;
+                }
+                case HTERROR:
+                case HTTRANSPARENT: return FALSE;
+                case HTLEFT:
+                case HTRIGHT: shape = 32644; break;
+                case HTTOP:
+                case HTBOTTOM: shape = 32645; break;
+                case HTTOPLEFT:
+                case HTBOTTOMRIGHT: shape = 32642; break;
+                case HTTOPRIGHT:
+                case HTBOTTOMLEFT: shape = 32643; break;
+                default: break;
+            }
+            SetCursor(plat::ui::SystemCursor(shape));
+            return TRUE;
+        }
         case WM_SETTEXT:
             if (std::shared_ptr<Window> w = LookupWindow(hwnd)) {
                 std::lock_guard lk(plat::ui::detail::TreeLock());

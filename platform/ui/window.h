@@ -62,8 +62,11 @@ using WindowProcFn = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 // ERROR_INVALID_PARAMETER for an empty name or no procedure.
 // `background` is the class brush (an HBRUSH) DefWindowProc erases with;
 // `extraBytes` (up to 40) are the zeroed per-window values GetWindowLongPtr
-// reads at byte offsets 0, 8, ... (pointer-sized values only).
-bool RegisterWindowClass(const char* name, UINT style, WNDPROC proc, intptr_t background = 0, int extraBytes = 0);
+// reads at byte offsets 0, 8, ... (pointer-sized values only); `cursor` is
+// the class cursor (an HCURSOR) DefWindowProc's WM_SETCURSOR sets over the
+// client area.
+bool RegisterWindowClass(const char* name, UINT style, WNDPROC proc, intptr_t background = 0, int extraBytes = 0,
+                         intptr_t cursor = 0);
 // False with ERROR_CLASS_DOES_NOT_EXIST, or ERROR_CLASS_HAS_WINDOWS while a
 // window of the class exists.
 bool UnregisterWindowClass(const char* name);

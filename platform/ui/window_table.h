@@ -29,6 +29,7 @@ struct Window {
     WNDPROC proc = nullptr;
     std::shared_ptr<const WindowProcFn> fn;
     std::atomic<intptr_t> userData{0};
+    std::atomic<intptr_t> icons[2] = {0, 0};  // WM_SETICON's small and big icon
     std::vector<intptr_t> extra;  // the class's extra values; owning thread only
 
     // The tree, guarded by TreeLock(). Rectangles are in the parent's client
@@ -44,6 +45,7 @@ struct Window {
     std::atomic<HMENU> menuBar{nullptr};  // a top-level window's menu bar (read by any thread)
     UINT classStyle = 0;
     intptr_t classBrush = 0;  // the class's background brush (an HBRUSH)
+    intptr_t classCursor = 0;  // the class cursor (an HCURSOR)
     // What needs painting: the bounding box of the invalid client area (in
     // client coordinates, empty when valid), whether it wants erasing first,
     // and whether the frame needs WM_NCPAINT.

@@ -11,6 +11,7 @@
 #include "platform/desktop/tests/dialog_template.h"
 #include "platform/desktop/tooltips.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/cursors.h"
 #include "platform/ui/message_queue.h"
 
 namespace {
@@ -312,6 +313,137 @@ TEST_F(ControlsTest, StaticsAskForColoursPassClicksOnAndShowBitmaps) {
               reinterpret_cast<LRESULT>(bitmap));
     DestroyWindow(dialog_);
     DeleteObject(bitmap);
+}
+
+// A 4 x 4 icon, opaque red but for its see-through top-left pixel.
+HICON RedIconWithHole() {
+    const uint8_t maskRows[] = {0x80, 0, 0, 0, 0, 0, 0, 0};
+    HBITMAP mask = CreateBitmap(4, 4, 1, 1, maskRows);
+    std::vector<uint32_t> red(16, 0xFF0000);
+    red[0] = 0;
+    HBITMAP colour = CreateBitmap(4, 4, 1, 32, red.data());
+    ICONINFO info{TRUE, 0, 0, mask, colour};
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(mask);
+    DeleteObject(colour);
+    return icon;
+}
+
+TEST_F(ControlsTest, IconStaticsAndImageButtons) {
+    g_ctlStaticBrush = CreateSolidBrush(RGB(0, 0, 200));
+    TemplateBuilder t = Dialog();
+    t.Item(kCtlStatic, SS_ICON, 5, 5, 40, 20, 40, "")
+        .Item(kCtlStatic, SS_ICON | SS_CENTERIMAGE, 5, 30, 40, 20, 41, "")
+        .Item(kCtlButton, BS_PUSHBUTTON | BS_ICON, 60, 5, 40, 20, 42, "Text")
+        .Item(kCtlButton, BS_AUTOCHECKBOX | BS_BITMAP, 60, 30, 60, 20, 43, "Check")
+        .Item(kCtlButton, BS_PUSHBUTTON, 60, 55, 40, 20, 44, "Plain");
+    Make(t);
+    HICON icon = RedIconWithHole();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(SendMessage(Item(40), STM_SETICON, reinterpret_cast<WPARAM>(icon), 0), 0);
+    SendMessage(Item(41), STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+    EXPECT_EQ(SendMessage(Item(42), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon)), 0);
+    SendMessage(Item(44), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+    Pump();
+
+    // The plain icon static takes the icon's size; its hole shows the parent's brush.
+    RECT r{};
+    GetClientRect(Item(40), &r);
+    EXPECT_EQ(r.right, 4);
+    EXPECT_EQ(r.bottom, 4);
+    EXPECT_EQ(Pixel(Item(40), 0, 0), RGB(0, 0, 200));
+    EXPECT_EQ(Pixel(Item(40), 3, 3), RGB(255, 0, 0));
+    // The centred one keeps its size and draws the icon in the middle.
+    GetClientRect(Item(41), &r);
+    const int cx = (r.right - 4) / 2, cy = (r.bottom - 4) / 2;
+    EXPECT_EQ(Pixel(Item(41), cx + 1, cy + 1), RGB(255, 0, 0));
+    EXPECT_EQ(Pixel(Item(41), cx - 1, cy + 1), RGB(0, 0, 200));
+    EXPECT_EQ(SendMessage(Item(41), STM_GETICON, 0, 0), reinterpret_cast<LRESULT>(icon));
+
+    // BS_ICON: the icon in the middle of the face; BS_BITMAP without a bitmap shows nothing.
+    GetClientRect(Item(42), &r);
+    EXPECT_EQ(Pixel(Item(42), (r.right - 4) / 2 + 2, (r.bottom - 4) / 2 + 2), RGB(255, 0, 0));
+    EXPECT_EQ(SendMessage(Item(42), BM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+    EXPECT_EQ(SendMessage(Item(42), BM_GETIMAGE, IMAGE_ICON, 0), reinterpret_cast<LRESULT>(icon));
+    // Disabled, the icon is embossed: shadow over its pixels, highlight one pixel down and right.
+    EnableWindow(Item(42), FALSE);
+    Pump();
+    const int ix = (r.right - 4) / 2, iy = (r.bottom - 4) / 2;
+    EXPECT_EQ(Pixel(Item(42), ix + 2, iy + 2), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(Pixel(Item(42), ix + 4, iy + 4), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(Pixel(Item(42), ix, iy), GetSysColor(COLOR_BTNFACE));  // the icon's hole
+    GetClientRect(Item(44), &r);
+    EXPECT_NE(Pixel(Item(44), (r.right - 4) / 2 + 2, (r.bottom - 4) / 2 + 2), RGB(255, 0, 0));  // text only
+
+    // A 3 x 2 bitmap on the check box: drawn beside the box, where the text would go.
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 3, 2);
+    ReleaseDC(nullptr, screen);
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    PatBlt(mem, 0, 0, 3, 2, WHITENESS);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    SendMessage(Item(43), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+    EXPECT_EQ(SendMessage(Item(43), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)),
+              reinterpret_cast<LRESULT>(bitmap));
+    Pump();
+    GetClientRect(Item(43), &r);
+    EXPECT_EQ(Pixel(Item(43), 13 + 4 + 1, (r.bottom - 2) / 2), RGB(255, 255, 255));
+    DestroyWindow(dialog_);
+    DeleteObject(bitmap);
+    EXPECT_TRUE(DestroyIcon(icon));
+}
+
+TEST(DrawStateTest, ImagesNormalDisabledAndRefused) {
+    HDC screen = GetDC(nullptr);
+    HBITMAP target = CreateCompatibleBitmap(screen, 8, 8);
+    ReleaseDC(nullptr, screen);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, target);
+    HICON icon = RedIconWithHole();
+    struct Case {
+        UINT flags;
+        COLORREF at11, at44, at00;  // pixels (1, 1), (4, 4) and the hole (0, 0) over black
+    };
+    const Case cases[] = {
+        {DST_ICON | DSS_NORMAL, RGB(255, 0, 0), RGB(0, 0, 0), RGB(0, 0, 0)},
+        {DST_ICON | DSS_DISABLED, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT), RGB(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        PatBlt(dc, 0, 0, 8, 8, BLACKNESS);
+        EXPECT_TRUE(DrawState(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0, 0, 0, 0, 0, c.flags));
+        EXPECT_EQ(GetPixel(dc, 1, 1), c.at11) << c.flags;
+        EXPECT_EQ(GetPixel(dc, 4, 4), c.at44) << c.flags;
+        EXPECT_EQ(GetPixel(dc, 0, 0), c.at00) << c.flags;
+    }
+    // Text, callbacks, other states and bad handles are not drawn.
+    EXPECT_FALSE(DrawState(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0, 0, 0, 0, 0, 1));
+    EXPECT_FALSE(DrawState(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0, 0, 0, 0, 0, DST_ICON | 0x80));
+    EXPECT_FALSE(DrawState(dc, nullptr, nullptr, 0, 0, 0, 0, 0, 0, DST_BITMAP));
+    DestroyIcon(icon);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(target);
+}
+
+TEST_F(ControlsTest, ThePointerTakesEachControlsClassCursor) {
+    TemplateBuilder t = Dialog();
+    t.Item(kCtlButton, BS_PUSHBUTTON, 5, 5, 50, 14, 10, "Button")
+        .Item(kCtlEdit, WS_BORDER, 5, 25, 100, 12, 30, "text");
+    Make(t);
+    auto shapeOver = [&](HWND hwnd) {
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        plat::desktop::MouseMove(r.left + 3, r.top + 3);
+        Pump();
+        return plat::ui::CursorShapeOf(GetCursor());
+    };
+    EXPECT_EQ(shapeOver(Item(30)), 32513);  // the text cursor
+    EXPECT_EQ(shapeOver(Item(10)), 32512);  // the arrow
+    EXPECT_EQ(shapeOver(Item(30)), 32513);
+    EXPECT_EQ(shapeOver(dialog_), 32512);
+    DestroyWindow(dialog_);
 }
 
 TEST_F(ControlsTest, EditTypingSelectionLimitAndNotifications) {
@@ -718,14 +850,30 @@ TEST_F(ControlsTest, ComboBoxDropsDownAndReportsTheChoiceInOrder) {
     EXPECT_EQ(Pixel(combo, field.right - 40, 5), GetSysColor(COLOR_HIGHLIGHT));
     EXPECT_EQ(Pixel(combo, field.right - 5, 4), GetSysColor(COLOR_BTNFACE));
 
-    // Dropped again, Escape cancels and keeps the selection.
+    // Dropped again, each arrow key moves the selection and tells it; Escape
+    // cancels and puts the selection back.
     g_ctlLog.clear();
     Press(VK_F4);
     Press(VK_DOWN);
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 1);
     Press(VK_ESCAPE);
     EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 0);
-    EXPECT_EQ(g_ctlLog,
-              (std::vector<std::string>{"command 50 7", "command 50 10", "command 50 8"}));
+    EXPECT_EQ(g_ctlLog, (std::vector<std::string>{"command 50 7", "command 50 1", "command 50 10",
+                                                  "command 50 8"}));
+    // Enter keeps what the arrows chose without telling it twice; an arrow
+    // at the end of the list changes nothing and tells nothing.
+    g_ctlLog.clear();
+    Press(VK_F4);
+    for (int i = 0; i < 4; ++i) Press(VK_DOWN);
+    Press(VK_UP);
+    Press(VK_RETURN);
+    const LRESULT count = SendMessage(combo, CB_GETCOUNT, 0, 0);
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), count - 2);
+    std::vector<std::string> expected = {"command 50 7"};
+    for (LRESULT i = 1; i < count; ++i) expected.push_back("command 50 1");
+    expected.insert(expected.end(), {"command 50 1", "command 50 9", "command 50 8"});
+    EXPECT_EQ(g_ctlLog, expected);
+    SendMessage(combo, CB_SETCURSEL, 0, 0);
     // Closed, an arrow key moves the selection and reports it.
     g_ctlLog.clear();
     Press(VK_DOWN);

@@ -165,6 +165,34 @@ TEST_F(PaintingTest, ComposedScreenClipsChildrenToTheParentAndStacksSiblings) {
     EXPECT_EQ(WindowFromPoint(POINT{15, 15}), p);
 }
 
+TEST_F(PaintingTest, TheParentShowsWhereChildrenAreHiddenOrShapedAway) {
+    // With WS_CLIPCHILDREN too: the parent's pixels under its children must stay right.
+    for (const DWORD clip : {0u, static_cast<DWORD>(WS_CLIPCHILDREN)}) {
+        SCOPED_TRACE(clip);
+        const HWND p = Make("P", kRed, WS_POPUP | WS_VISIBLE | clip, 10, 10, 60, 40);
+        const HWND solid = Make("solid", kGreen, WS_CHILD | WS_VISIBLE, 5, 5, 10, 10, p);
+        const HWND shaped = Make("shaped", kBlue, WS_CHILD | WS_VISIBLE, 20, 5, 20, 20, p);
+        Make("hidden", kGreen, WS_CHILD, 45, 5, 10, 10, p);
+        SetWindowRgn(shaped, CreateRectRgn(0, 0, 10, 20), TRUE);  // its left half only
+        Pump();
+        plat::desktop::ComposeScreen();
+        const struct {
+            int x, y;
+            COLORREF expected;
+        } probes[] = {{16, 16, kGreen}, {31, 16, kBlue}, {41, 16, kRed}, {56, 16, kRed}, {12, 12, kRed}};
+        for (const auto& pr : probes) EXPECT_EQ(ScreenPixel(pr.x, pr.y), pr.expected) << pr.x << "," << pr.y;
+        // Hidden or moved away later, a child leaves the parent's own pixels behind.
+        ShowWindow(solid, SW_HIDE);
+        SetWindowPos(shaped, nullptr, 30, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Pump();
+        plat::desktop::ComposeScreen();
+        EXPECT_EQ(ScreenPixel(16, 16), kRed);
+        EXPECT_EQ(ScreenPixel(31, 16), kRed);
+        EXPECT_EQ(ScreenPixel(41, 31), kBlue);
+        DestroyWindow(p);
+    }
+}
+
 TEST_F(PaintingTest, WindowRegionsLimitDrawingAndHitTesting) {
     const HWND under = Make("under", kBlue, WS_POPUP | WS_VISIBLE, 0, 0, 60, 60);
     const HWND shaped = Make("shaped", kRed, WS_POPUP | WS_VISIBLE, 0, 0, 60, 60);

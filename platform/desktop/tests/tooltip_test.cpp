@@ -13,6 +13,12 @@ namespace {
 std::vector<std::string> g_tipLog;
 HWND g_tipWindow = nullptr;  // the tooltip the owner relays its mouse messages to
 const char* g_tipText = "Save the project";
+UINT g_tipNumber = 0;  // when set, TTN_NEEDTEXT answers this string resource number
+const HINSTANCE kTipModule = reinterpret_cast<HINSTANCE>(0x7000);
+
+std::string TipStrings(HINSTANCE module, UINT id) {
+    return module == kTipModule && id == 7 ? "Save the project" : "";
+}
 
 LRESULT TipOwnerProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && g_tipWindow) {
@@ -23,7 +29,12 @@ LRESULT TipOwnerProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
         auto* header = reinterpret_cast<NMHDR*>(l);
         if (header->code == TTN_NEEDTEXT) {
             g_tipLog.push_back("need " + std::to_string(header->idFrom == w));
-            std::snprintf(reinterpret_cast<NMTTDISPINFO*>(l)->szText, 80, "%s", g_tipText);
+            auto* info = reinterpret_cast<NMTTDISPINFO*>(l);
+            std::snprintf(info->szText, 80, "%s", g_tipText);
+            if (g_tipNumber) {
+                info->lpszText = const_cast<char*>(MAKEINTRESOURCE(g_tipNumber));
+                info->hinst = kTipModule;
+            }
         } else if (header->code == TTN_SHOW) {
             g_tipLog.push_back("show");
         } else if (header->code == TTN_POP) {
@@ -43,6 +54,7 @@ protected:
     void SetUp() override {
         g_tipLog.clear();
         g_tipText = "Save the project";
+        g_tipNumber = 0;
         plat::desktop::ResetInput();
         plat::clock::UseVirtual(true);
         plat::desktop::RegisterStandardControls();
@@ -78,6 +90,7 @@ protected:
         plat::ui::UnregisterWindowClass("TipTool");
         plat::desktop::ResetInput();
         plat::clock::UseVirtual(false);
+        plat::desktop::SetStringResourceLoader(nullptr);
     }
     static void Pump() {
         MSG m;
@@ -172,6 +185,39 @@ TEST_F(TooltipTest, RectangleToolsAnEmptyTextAndDeactivation) {
     DestroyWindow(tip_);
     g_tipWindow = nullptr;
     EXPECT_EQ(GetWindowLongPtr(button_, GWLP_WNDPROC), reinterpret_cast<intptr_t>(TipToolProc));
+}
+
+TEST_F(TooltipTest, TextsGivenAsStringNumbersComeFromTheResources) {
+    auto tipWidth = [&] {
+        MoveTo(150, 150);
+        Wait(100);
+        MoveTo(20, 20);
+        Wait(GetDoubleClickTime());
+        RECT r{};
+        GetWindowRect(tip_, &r);
+        return IsWindowVisible(tip_) ? r.right - r.left : 0;
+    };
+    const int literal = tipWidth();
+    ASSERT_GT(literal, 0);
+    // Without a loader a number names nothing; with one, its string in the
+    // module the owner gave, laid out as the literal text was.
+    g_tipNumber = 7;
+    EXPECT_EQ(tipWidth(), 0);
+    plat::desktop::SetStringResourceLoader(TipStrings);
+    EXPECT_EQ(tipWidth(), literal);
+    g_tipNumber = 8;
+    EXPECT_EQ(tipWidth(), 0);
+    // A tool added with a number for its text.
+    TOOLINFO numbered{sizeof(TOOLINFO), 0, owner_, 11, {0, 100, 100, 200}, kTipModule,
+                      const_cast<char*>(MAKEINTRESOURCE(7)), 0};
+    ASSERT_TRUE(SendMessage(tip_, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&numbered)));
+    MoveTo(150, 150);
+    MoveTo(50, 150);
+    Wait(GetDoubleClickTime());
+    ASSERT_TRUE(IsWindowVisible(tip_));
+    RECT r{};
+    GetWindowRect(tip_, &r);
+    EXPECT_EQ(r.right - r.left, literal);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,35 @@ TEST(GdiRegion, ScanOrderUnionEqualsTheGeneralUnion) {
     EXPECT_EQ(Mask(fast, 8, 9), expect);
     DeleteObject(fast);
     DeleteObject(general);
+}
+
+TEST(GdiRegion, RegionsFromRectangleLists) {
+    auto make = [](std::vector<RECT> rects, DWORD type = RDH_RECTANGLES, int cut = 0) {
+        std::vector<uint8_t> data(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+        RGNDATAHEADER h{sizeof h, type, static_cast<DWORD>(rects.size()), 0, {}};
+        std::memcpy(data.data(), &h, sizeof h);
+        if (!rects.empty()) std::memcpy(data.data() + sizeof h, rects.data(), rects.size() * sizeof(RECT));
+        return ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()) - cut,
+                               reinterpret_cast<const RGNDATA*>(data.data()));
+    };
+    // In scan order, touching and out of order (and overlapping): the same union.
+    const std::string expected = "##.#\n##.#\n####\n";
+    for (const std::vector<RECT>& rects :
+         {std::vector<RECT>{{0, 0, 2, 2}, {3, 0, 4, 2}, {0, 2, 4, 3}},
+          std::vector<RECT>{{0, 2, 4, 3}, {3, 0, 4, 3}, {0, 0, 2, 2}, {1, 1, 2, 3}, {5, 5, 5, 9}}}) {
+        HRGN r = make(rects);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(Mask(r, 4, 3), expected);
+        DeleteObject(r);
+    }
+    HRGN empty = make({});
+    EXPECT_EQ(Mask(empty, 2, 2), "..\n..\n");
+    DeleteObject(empty);
+    // A block shorter than its count says, another type, or a transform: no region.
+    EXPECT_EQ(make({{0, 0, 1, 1}, {2, 2, 3, 3}}, RDH_RECTANGLES, 1), nullptr);
+    EXPECT_EQ(make({{0, 0, 1, 1}}, 2), nullptr);
+    const float transform[6] = {1, 0, 0, 1, 0, 0};
+    EXPECT_EQ(ExtCreateRegion(transform, 0, nullptr), nullptr);
 }
 
 TEST(GdiRegion, RoundRectanglesAndPolygons) {

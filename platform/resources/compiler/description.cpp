@@ -431,7 +431,30 @@ private:
             if (!Count(t, 3, 3, "bitmap id \"file.bmp\"") || !IsString(t[2], "the file name"))
                 return;
             auto id = Id(t[1]);
-            if (id) Bitmap(*id, t[2].text);
+            std::vector<uint8_t> dib;
+            if (id && ReadBmp(t[2].text, dib)) Add(kTypeBitmap, *id, std::move(dib), line_);
+        } else if (key == "icon") {
+            constexpr const char* form = "icon id \"file.bmp\" [transparent red green blue]";
+            if (!Count(t, 3, 7, form) || !IsString(t[2], "the file name")) return;
+            if (t.size() != 3 && (t.size() != 7 || t[3].text != "transparent")) return Error(std::string("expected: ") + form);
+            // The see-through colour as a COLORREF; all ones for none.
+            uint32_t colour = 0xFFFFFFFFu;
+            if (t.size() == 7) {
+                colour = 0;
+                for (int i = 0; i < 3; ++i) {
+                    auto v = Number(t[4 + i]);
+                    if (!v) return;
+                    if (*v < 0 || *v > 255) return Error("\"" + t[4 + i].text + "\" is outside 0..255");
+                    colour |= static_cast<uint32_t>(*v) << (8 * i);
+                }
+            }
+            auto id = Id(t[1]);
+            std::vector<uint8_t> dib;
+            if (!id || !ReadBmp(t[2].text, dib)) return;
+            Bytes b;
+            b.Dword(colour);
+            b.out.insert(b.out.end(), dib.begin(), dib.end());
+            Add(kTypeIcon, *id, std::move(b.out), line_);
         } else if (key == "dialog") {
             if (!Count(t, 7, 7, "dialog id x y cx cy \"title\"")) return;
             auto id = Id(t[1]);
@@ -474,7 +497,13 @@ private:
     }
     bool BlockHadErrors() const { return result_.errors.size() != blockErrors_; }
 
-    void Bitmap(uint16_t id, const std::string& name) {
+    bool Fail(const std::string& message) {
+        Error(message);
+        return false;
+    }
+
+    // A .bmp file named by the description, as the packed DIB behind its file header.
+    bool ReadBmp(const std::string& name, std::vector<uint8_t>& dib) {
         std::string path = name;
         if (!name.empty() && name[0] != '/') {
             const size_t slash = file_.find_last_of('/');
@@ -482,16 +511,17 @@ private:
         }
         std::vector<uint8_t> bytes;
         if (!read_ || !read_(path, bytes))
-            return Error("cannot read the bitmap file \"" + path + "\"");
+            return Fail("cannot read the bitmap file \"" + path + "\"");
         // A .bmp file: a 14-byte file header starting "BM", then the packed DIB.
         if (bytes.size() < 14 + 12 || bytes[0] != 'B' || bytes[1] != 'M')
-            return Error("\"" + path + "\" is not a .bmp file");
+            return Fail("\"" + path + "\" is not a .bmp file");
         const uint32_t header =
             bytes[14] | (bytes[15] << 8) | (bytes[16] << 16) | (uint32_t{bytes[17]} << 24);
         if (header != 12 && header < 40)
-            return Error("\"" + path + "\" has an unknown bitmap header");
-        if (bytes.size() < 14 + header) return Error("\"" + path + "\" is cut short");
-        Add(kTypeBitmap, id, {bytes.begin() + 14, bytes.end()}, line_);
+            return Fail("\"" + path + "\" has an unknown bitmap header");
+        if (bytes.size() < 14 + header) return Fail("\"" + path + "\" is cut short");
+        dib.assign(bytes.begin() + 14, bytes.end());
+        return true;
     }
 
     struct DialogItem {

@@ -1,6 +1,6 @@
 // The program's resource descriptions: a line-based text form of dialogs,
-// dialog-init strings, strings, menus, accelerator tables, cursors and
-// bitmaps, compiled at build time into the binary forms the loaders read.
+// dialog-init strings, strings, menus, accelerator tables, cursors,
+// bitmaps and icons, compiled at build time into the binary forms the loaders read.
 //
 //   # a comment runs to the end of the line
 //   define IDD_OPEN 100              names usable wherever a number goes (and
@@ -10,6 +10,10 @@
 //                                    sizenwse sizenesw sizewe sizens sizeall no
 //                                    hand appstarting help
 //   bitmap 700 "pictures/check.bmp"  a .bmp file, relative to the description
+//   icon 800 "pictures/play.bmp" transparent 255 0 255
+//                                    a .bmp file; see-through where it has the
+//                                    colour given, or (without one) where a
+//                                    32-bit file's alpha is 0
 //   dialog 100 x y cx cy "Title"     dialog units
 //     style WS_POPUP | WS_CAPTION | DS_MODALFRAME
 //     exstyle WS_EX_TOOLWINDOW
@@ -48,6 +52,7 @@ namespace plat::res {
 // Resource types as the loaders name them.
 inline constexpr uint16_t kTypeCursor = 1;
 inline constexpr uint16_t kTypeBitmap = 2;
+inline constexpr uint16_t kTypeIcon = 3;
 inline constexpr uint16_t kTypeMenu = 4;
 inline constexpr uint16_t kTypeDialog = 5;
 inline constexpr uint16_t kTypeString = 6;

@@ -54,6 +54,13 @@ TEST(ResourceCompiler, MalformedDescriptionsGiveFileAndLine) {
         {"define IDOK 3", "dir/d.rsrc:1: \"IDOK\" is defined already"},
         {"bitmap 1 \"missing.bmp\"",
          "dir/d.rsrc:1: cannot read the bitmap file \"dir/missing.bmp\""},
+        {"icon 1 \"missing.bmp\"",
+         "dir/d.rsrc:1: cannot read the bitmap file \"dir/missing.bmp\""},
+        {"icon 1 \"a.bmp\" transparent 1 2",
+         "dir/d.rsrc:1: expected: icon id \"file.bmp\" [transparent red green blue]"},
+        {"icon 1 \"a.bmp\" opaque 1 2 3",
+         "dir/d.rsrc:1: expected: icon id \"file.bmp\" [transparent red green blue]"},
+        {"icon 1 \"a.bmp\" transparent 0 256 0", "dir/d.rsrc:1: \"256\" is outside 0..255"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -81,6 +88,17 @@ TEST(ResourceCompiler, BitmapFilesAreCheckedAndLoseTheirFileHeader) {
     ASSERT_TRUE(ok.errors.empty());
     ASSERT_EQ(ok.resources.size(), 1u);
     EXPECT_EQ(ok.resources[0].data, std::vector<uint8_t>(bmp.begin() + 14, bmp.end()));
+    // An icon: its see-through colour (all ones for none), then the same DIB.
+    auto icons = CompileDescription("icon 10 \"ok.bmp\" transparent 1 2 3\nicon 11 \"ok.bmp\"",
+                                    "art/a.rsrc", read);
+    ASSERT_TRUE(icons.errors.empty());
+    ASSERT_EQ(icons.resources.size(), 2u);
+    std::vector<uint8_t> keyed = {1, 2, 3, 0};
+    keyed.insert(keyed.end(), bmp.begin() + 14, bmp.end());
+    EXPECT_EQ(icons.resources[0].data, keyed);
+    EXPECT_EQ(icons.resources[0].type, plat::res::kTypeIcon);
+    EXPECT_EQ(std::vector<uint8_t>(icons.resources[1].data.begin(), icons.resources[1].data.begin() + 4),
+              (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
 
     auto bad =
         CompileDescription("bitmap 1 \"short.bmp\"\nbitmap 2 \"text.bmp\"", "art/a.rsrc", read);

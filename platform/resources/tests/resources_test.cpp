@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "platform/base/hresult.h"
+#include "platform/base/clock.h"
+#include "platform/desktop/controls.h"
+#include "platform/desktop/tooltips.h"
 #include "platform/desktop/input.h"
 #include "platform/ui/message_queue.h"
 #include "platform_resources_tests_resource_ids.h"
@@ -372,6 +375,80 @@ TEST_F(ResourceTest, CursorsAndBitmapsLoadById) {
     SelectObject(dc, old);
     DeleteDC(dc);
     DeleteObject(bitmap);
+}
+
+TEST_F(ResourceTest, IconsLoadByIdAndFillImageStaticsOfADialog) {
+    // LoadIcon gives the system size and one handle; the file's white is see-through.
+    HICON icon = LoadIcon(nullptr, MAKEINTRESOURCE(800));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(LoadIcon(plat::res::ResourceModule("platform_resources_tests"), "#800"),
+              LoadIcon(plat::res::ResourceModule("platform_resources_tests"), MAKEINTRESOURCE(800)));
+    HICON own = static_cast<HICON>(LoadImage(nullptr, MAKEINTRESOURCE(800), IMAGE_ICON, 0, 0, 0));
+    ASSERT_NE(own, nullptr);
+    HDC screen = GetDC(nullptr);
+    HBITMAP target = CreateCompatibleBitmap(screen, 2, 2);
+    ReleaseDC(nullptr, screen);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, target);
+    PatBlt(dc, 0, 0, 2, 2, BLACKNESS);
+    EXPECT_TRUE(DrawIconEx(dc, 0, 0, own, 0, 0, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(dc, 1, 0), RGB(0, 0, 0));  // white: see-through
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0, 0, 255));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(target);
+    DestroyIcon(own);
+    EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(500)), nullptr);  // a bitmap, not an icon
+    EXPECT_EQ(LoadImage(nullptr, MAKEINTRESOURCE(801), IMAGE_ICON, 0, 0, 0), nullptr);
+
+    // The statics' texts name their pictures; each takes its picture's size.
+    HWND dialog = CreateDialogParam(nullptr, MAKEINTRESOURCE(810), main_, SettingsProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(SendMessage(GetDlgItem(dialog, 811), STM_GETICON, 0, 0), reinterpret_cast<LRESULT>(icon));
+    RECT r{};
+    GetClientRect(GetDlgItem(dialog, 811), &r);
+    EXPECT_EQ(r.right, GetSystemMetrics(SM_CXICON));
+    GetClientRect(GetDlgItem(dialog, 812), &r);
+    EXPECT_EQ(r.right, 2);
+    EXPECT_EQ(r.bottom, 2);
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    HDC bitmapDc = GetDC(GetDlgItem(dialog, 812));
+    EXPECT_EQ(GetPixel(bitmapDc, 0, 1), RGB(255, 0, 0));
+    ReleaseDC(GetDlgItem(dialog, 812), bitmapDc);
+    HDC iconDc = GetDC(GetDlgItem(dialog, 811));
+    EXPECT_EQ(GetPixel(iconDc, 0, GetSystemMetrics(SM_CYICON) - 1), RGB(255, 0, 0));
+    ReleaseDC(GetDlgItem(dialog, 811), iconDc);
+    // A missing picture leaves the static empty at its template size.
+    EXPECT_EQ(SendMessage(GetDlgItem(dialog, 813), STM_GETICON, 0, 0), 0);
+    DestroyWindow(dialog);
+}
+
+TEST_F(ResourceTest, ToolTextsGivenAsStringNumbersShow) {
+    plat::clock::UseVirtual(true);
+    plat::desktop::RegisterStandardControls();
+    HWND tip = CreateWindowEx(0, TOOLTIPS_CLASS, "", WS_POPUP, 0, 0, 0, 0, main_, nullptr, nullptr, nullptr);
+    auto showsAfterRest = [&](UINT id) {
+        TOOLINFO tool{sizeof(TOOLINFO), TTF_IDISHWND | TTF_SUBCLASS, main_, reinterpret_cast<UINT_PTR>(main_), {},
+                      nullptr, const_cast<char*>(MAKEINTRESOURCE(id)), 0};
+        SendMessage(tip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&tool));
+        auto pump = [] {
+            MSG m;
+            for (int n = 0; n < 1000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n) DispatchMessage(&m);
+        };
+        plat::desktop::MouseMove(700, 500);
+        pump();
+        plat::desktop::MouseMove(100, 100);
+        pump();
+        plat::clock::Advance(GetDoubleClickTime() * 2);
+        pump();
+        return IsWindowVisible(tip) != FALSE;
+    };
+    EXPECT_TRUE(showsAfterRest(1));    // "Plain ASCII"
+    EXPECT_FALSE(showsAfterRest(999));  // no such string
+    DestroyWindow(tip);
+    plat::clock::UseVirtual(false);
 }
 
 }  // namespace

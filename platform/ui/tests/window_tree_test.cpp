@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "platform/base/hresult.h"
+#include "platform/ui/cursors.h"
+#include "platform/ui/update_region.h"
 #include "tree_test_support.h"
 #include "ui_test_support.h"
 
@@ -354,6 +356,68 @@ TEST(WindowTreeTest, WindowTextAndCapture) {
     EXPECT_EQ(log.Take(), (Lines{"A:CAPTURECHANGED"}));
     DestroyWindow(b);
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST(WindowTreeTest, SetCursorAsksTheParentFirstThenUsesTheClassCursorOrTheFrameShapes) {
+    TreeLog log;
+    const HWND top = log.Create("top", kFramed | WS_VISIBLE, 10, 10, 300, 200);
+    const HWND child = log.Create("child", kChild, 0, 0, 50, 50, top, 1);
+    const HCURSOR hand = plat::ui::SystemCursor(32649);
+    const HCURSOR cross = plat::ui::SystemCursor(32515);
+    auto setCursor = [](HWND hwnd, LRESULT hit) {
+        return SendMessage(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd),
+                           MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE));
+    };
+    // Without a class cursor the client area leaves the pointer alone.
+    SetCursor(cross);
+    EXPECT_FALSE(setCursor(child, HTCLIENT));
+    EXPECT_EQ(GetCursor(), cross);
+    EXPECT_EQ(SetClassLongPtr(child, GCLP_HCURSOR, reinterpret_cast<intptr_t>(hand)), 0);
+    EXPECT_TRUE(setCursor(child, HTCLIENT));
+    EXPECT_EQ(GetCursor(), hand);
+    // The frame: sizing arrows on the borders, the arrow elsewhere; an error code sets nothing.
+    const struct {
+        LRESULT hit;
+        WORD shape;
+    } frame[] = {{HTLEFT, 32644},      {HTRIGHT, 32644},    {HTTOP, 32645},   {HTBOTTOM, 32645},
+                 {HTTOPLEFT, 32642},   {HTBOTTOMRIGHT, 32642}, {HTTOPRIGHT, 32643},
+                 {HTBOTTOMLEFT, 32643}, {HTCAPTION, 32512}, {HTSYSMENU, 32512}};
+    for (const auto& f : frame) {
+        EXPECT_TRUE(setCursor(top, f.hit)) << f.hit;
+        EXPECT_EQ(plat::ui::CursorShapeOf(GetCursor()), f.shape) << f.hit;
+    }
+    SetCursor(cross);
+    EXPECT_FALSE(setCursor(top, HTERROR));
+    EXPECT_EQ(GetCursor(), cross);
+    // A parent answering TRUE decides for its children.
+    log.OnMessage([&](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT* result) {
+        if (hwnd != top || msg != WM_SETCURSOR) return false;
+        *result = TRUE;
+        return true;
+    });
+    EXPECT_TRUE(setCursor(child, HTCLIENT));
+    EXPECT_EQ(GetCursor(), cross);
+    SetCursor(nullptr);
+}
+
+TEST(WindowTreeTest, WindowsKeepTheirBigAndSmallIcons) {
+    TreeLog log;
+    const HWND top = log.Create("top", kFramed, 10, 10, 300, 200);
+    const LPARAM big = 0x1234, small = 0x5678;
+    EXPECT_EQ(SendMessage(top, WM_GETICON, ICON_SMALL2, 0), 0);
+    EXPECT_EQ(SendMessage(top, WM_SETICON, ICON_BIG, big), 0);
+    EXPECT_EQ(SendMessage(top, WM_GETICON, ICON_SMALL2, 0), big);  // no small one: the big
+    EXPECT_EQ(SendMessage(top, WM_SETICON, ICON_SMALL, small), 0);
+    EXPECT_EQ(SendMessage(top, WM_SETICON, ICON_SMALL, small + 1), small);
+    const struct {
+        UINT message;
+        WPARAM which;
+        LRESULT expected;
+    } cases[] = {{WM_GETICON, ICON_BIG, big}, {WM_GETICON, ICON_SMALL, small + 1},
+                 {WM_GETICON, ICON_SMALL2, small + 1}, {WM_GETICON, 3, 0}, {WM_SETICON, ICON_SMALL2, 0}};
+    for (const auto& c : cases) EXPECT_EQ(SendMessage(top, c.message, c.which, 7), c.expected) << c.which;
+    DestroyWindow(top);
+    EXPECT_EQ(SendMessage(top, WM_GETICON, ICON_BIG, 0), 0);
 }
 
 }  // namespace
