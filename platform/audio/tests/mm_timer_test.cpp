@@ -40,7 +40,13 @@ TEST(PeriodicTimer, ALateCallIsDeliveredOnceNotInABurst) {
     const JitterStats s = t.Stats();
     EXPECT_GE(s.skipped, 10u);
     EXPECT_GE(s.calls, 5u);
-    EXPECT_LT(s.calls, 5u + 10u);
+    // A replay would deliver the missed periods back to back; dropped, the calls
+    // after the late one keep at least a period or so apart. (Counting all calls
+    // until Stop would also count those made while a loaded machine kept this
+    // thread from waking.)
+    std::lock_guard lock(m);
+    ASSERT_GE(calls.size(), 5u);
+    EXPECT_GE(calls[4] - calls[1], std::chrono::milliseconds(3));
 }
 
 TEST(PeriodicTimer, StoppingFromItsOwnCallbackEndsItWithoutHanging) {

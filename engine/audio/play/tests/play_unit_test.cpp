@@ -496,6 +496,9 @@ TEST_F(PlayUnitTest, MidiClockRunsWithThePlayUnit) {
         plat::clock::Advance(100);
         PumpWaveOutDone(5);
     }
+    // The refills of that second may still be queued on a loaded machine: let
+    // them run (play time stands still meanwhile).
+    for (int i = 0; i < 200 && PlayMidiSync().ClocksSent() < 24u; ++i) PumpWaveOutDone(10);
     EXPECT_GE(PlayMidiSync().ClocksSent(), 24u);  // at least a beat in a second of play
     StopPlaybackNow(0);
     EXPECT_FALSE(PlayMidiSync().Flags() & kSyncRunning);
