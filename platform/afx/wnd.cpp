@@ -429,10 +429,21 @@ void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler) {
 }
 
 BOOL CWnd::EnableToolTips(BOOL enable) {
-    // The tooltip control sends TTN_NEEDTEXT to the window holding the tools;
-    // OnNotify routes it to ON_NOTIFY_EX(TTN_NEEDTEXT, 0, ...) like any notification.
-    (void)enable;
-    return m_hWnd != nullptr;
+    if (!::IsWindow(m_hWnd)) return FALSE;
+    if (!::IsWindow(m_hWndToolTip)) {
+        if (!enable) return FALSE;
+        plat::desktop::RegisterStandardControls();
+        m_hWndToolTip = ::CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, "", WS_POPUP, 0, 0, 0, 0, m_hWnd, nullptr,
+                                         nullptr, nullptr);
+        if (!m_hWndToolTip) return FALSE;
+        for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            TOOLINFO tool{sizeof(TOOLINFO), TTF_IDISHWND | TTF_SUBCLASS, m_hWnd, reinterpret_cast<UINT_PTR>(child),
+                          {}, nullptr, LPSTR_TEXTCALLBACK, 0};
+            ::SendMessage(m_hWndToolTip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&tool));
+        }
+    }
+    ::SendMessage(m_hWndToolTip, TTM_ACTIVATE, static_cast<WPARAM>(enable), 0);
+    return TRUE;
 }
 
 BOOL CWnd::UpdateData(BOOL saveAndValidate) {

@@ -95,7 +95,11 @@ public:
     void UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler);
     // Sends to every descendant (deep) or every child.
     void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL deep = TRUE);
-    // Tooltips for the child controls: TTN_NEEDTEXT reaches the map of this window.
+    // Tooltips for the child windows there are now: a tooltip control asks
+    // this window for their texts (WM_NOTIFY TTN_NEEDTEXT from control id 0,
+    // the tool window in idFrom), so ON_NOTIFY_EX(TTN_NEEDTEXT, 0, ...) answers
+    // them. FALSE switches them off; FALSE answered when there is no window or
+    // no tooltip control could be made.
     BOOL EnableToolTips(BOOL enable = TRUE);
 
     // Thin wrappers.
@@ -174,6 +178,7 @@ public:
 
 protected:
     WNDPROC m_pfnSuper = nullptr;  // the procedure SubclassWindow replaced
+    HWND m_hWndToolTip = nullptr;  // made by EnableToolTips, owned by the window
     void AttachTemporary(HWND hwnd) { m_hWnd = hwnd; }
     template <class T, class H>
     friend class afx_detail::TempMap;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/afx/app.h"
+#include "platform/base/clock.h"
+#include "platform/desktop/input.h"
 
 namespace {
 
@@ -228,6 +230,7 @@ public:
     void OnPlain() { g_wndLog.push_back("parent got 8"); }
     BOOL OnToolTipText(UINT, NMHDR* hdr, LRESULT* result) {
         g_wndLog.push_back("tip for " + std::to_string(hdr->idFrom));
+        reinterpret_cast<NMTTDISPINFO*>(hdr)->lpszText = const_cast<char*>("Save");
         *result = 0;
         return TRUE;
     }
@@ -274,4 +277,40 @@ TEST_F(AfxWndTest, ControlNotificationsAreOfferedToTheControlFirst) {
     EXPECT_EQ(parent.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info)), 0);
     EXPECT_EQ(g_wndLog, (std::vector<std::string>{"button clicked itself", "parent got 8", "ctlcolor kind 3",
                                                   "ctlcolor kind 6", "tip for 1234"}));
+}
+
+TEST_F(AfxWndTest, ToolTipsAskTheParentForEachChildsText) {
+    plat::desktop::ResetInput();
+    plat::clock::UseVirtual(true);
+    auto pump = [] {
+        MSG m;
+        for (int n = 0; n < 1000 && ::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n) {
+            ::TranslateMessage(&m);
+            ::DispatchMessage(&m);
+        }
+    };
+    auto restAt = [&](int x, int y) {
+        plat::desktop::MouseMove(x, y);
+        pump();
+        plat::clock::Advance(::GetDoubleClickTime());
+        pump();
+    };
+    {
+        CParentWnd parent;
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+        CWnd button;
+        ASSERT_TRUE(button.Create(nullptr, "b", WS_VISIBLE, CRect(10, 10, 60, 30), &parent, 5));
+        EXPECT_FALSE(button.EnableToolTips(FALSE));  // nothing to switch off
+        ASSERT_TRUE(parent.EnableToolTips());
+        g_wndLog.clear();
+        restAt(20, 20);
+        const std::string asked = "tip for " + std::to_string(reinterpret_cast<UINT_PTR>(button.m_hWnd));
+        EXPECT_EQ(g_wndLog, std::vector<std::string>{asked});
+        EXPECT_TRUE(parent.EnableToolTips(FALSE));
+        restAt(150, 80);
+        restAt(20, 20);
+        EXPECT_EQ(g_wndLog, std::vector<std::string>{asked});  // switched off: not asked again
+    }
+    plat::clock::UseVirtual(false);
+    plat::desktop::ResetInput();
 }
