@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "platform/config/profile.h"
 #include "platform/resources/resources.h"
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
@@ -29,6 +30,28 @@ CWinApp::CWinApp(const char* appName) : m_pszAppName(appName) {
 
 CWinApp::~CWinApp() {
     if (g_app == this) g_app = nullptr;
+}
+
+UINT CWinApp::GetProfileInt(const char* section, const char* entry, int defaultValue) const {
+    if (!m_pszProfileName) return static_cast<UINT>(defaultValue);
+    return GetPrivateProfileInt(section, entry, defaultValue, m_pszProfileName);
+}
+
+CString CWinApp::GetProfileString(const char* section, const char* entry, const char* defaultValue) const {
+    if (!m_pszProfileName) return CString(defaultValue);
+    return CString(plat::ProfileGetString(m_pszProfileName, section ? section : "", entry ? entry : "",
+                                          defaultValue ? defaultValue : ""));
+}
+
+BOOL CWinApp::WriteProfileInt(const char* section, const char* entry, int value) {
+    CString text;
+    text.Format("%d", value);
+    return WriteProfileString(section, entry, text);
+}
+
+BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value) {
+    if (!m_pszProfileName) return FALSE;
+    return WritePrivateProfileString(section, entry, value, m_pszProfileName);
 }
 
 CWinApp* AfxGetApp() { return g_app; }

@@ -46,6 +46,14 @@ public:
     ~CWinApp() override;
     const char* m_pszAppName = nullptr;
     HINSTANCE m_hInstance = nullptr;
+    // The INI file of the profile functions; without one they read the
+    // defaults and write nothing (FALSE).
+    const char* m_pszProfileName = nullptr;
+
+    UINT GetProfileInt(const char* section, const char* entry, int defaultValue) const;
+    CString GetProfileString(const char* section, const char* entry, const char* defaultValue = "") const;
+    BOOL WriteProfileInt(const char* section, const char* entry, int value);
+    BOOL WriteProfileString(const char* section, const char* entry, const char* value);
 };
 
 CWinApp* AfxGetApp();
