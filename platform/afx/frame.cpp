@@ -79,6 +79,7 @@ void CFrameWnd::RecalcLayout() {
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     if (m_pViewActive && m_pViewActive->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    if (GetStyle() & WS_CHILD) return FALSE;  // a child frame: its parent frame goes on
     CWinThread* thread = AfxGetThread();
     return thread && thread->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }

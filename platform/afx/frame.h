@@ -68,7 +68,8 @@ public:
     void SetActiveView(CView* view);
     CDocument* GetActiveDocument() const { return m_pViewActive ? m_pViewActive->GetDocument() : nullptr; }
     virtual void RecalcLayout();
-    // Active view (and its document), the frame, then the thread's object.
+    // Active view (and its document), the frame, then the thread's object
+    // (a child frame stops before it: its parent frame goes on).
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void OnSize(UINT type, int cx, int cy);
     LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM);

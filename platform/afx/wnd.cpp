@@ -201,9 +201,15 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
         PostNcDestroy();
         return FALSE;
     }
+    return CreateTied([&] {
+        return ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
+                                cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+    });
+}
+
+BOOL CWnd::CreateTied(const std::function<HWND()>& make) {
     CWnd* const outer = std::exchange(t_windows.creating, this);
-    const HWND hwnd = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x,
-                                       cs.y, cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+    const HWND hwnd = make();
     const bool claimed = t_windows.creating != this;
     t_windows.creating = outer;
     if (hwnd && !claimed) {

@@ -12,6 +12,8 @@
 // last, so an object that deletes itself there is never touched again.
 #pragma once
 
+#include <functional>
+
 #include "platform/afx/cmd_target.h"
 #include "platform/afx/gdi_objects.h"
 #include "platform/afx/temp_map.h"
@@ -185,6 +187,9 @@ protected:
     // Ends the object's tie to its window (map entry and procedure).
     void ForgetWindow();
     static LRESULT CallWndProc(CWnd* wnd, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // Runs `make` so that the window it makes is tied to this object from its
+    // first message on (or right after, for a class with its own procedure).
+    BOOL CreateTied(const std::function<HWND()>& make);
 };
 
 // The nCtlColor of WM_CTLCOLOR* handlers.
