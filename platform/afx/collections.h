@@ -14,6 +14,9 @@
 #include "platform/afx/object.h"
 #include "platform/afx/text.h"
 
+// The index type of the containers (as the dialog manager spells it).
+using INT_PTR = intptr_t;
+
 // An opaque place in a list or map; null is "none" (the end).
 struct __POSITION {};
 using POSITION = __POSITION*;

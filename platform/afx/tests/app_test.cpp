@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform_afx_tests_resource_ids.h"
+#include "platform_afx_test_resources_resource_ids.h"
 
-using namespace platform_afx_tests_ids;
+using namespace platform_afx_test_resources_ids;
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "platform/afx/app.h"
 #include "platform/afx/dialog.h"
-#include "platform_afx_tests_resource_ids.h"
+#include "platform_afx_test_resources_resource_ids.h"
 
-using namespace platform_afx_tests_ids;
+using namespace platform_afx_test_resources_ids;
 
 namespace {
 

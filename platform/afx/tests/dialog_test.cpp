@@ -7,9 +7,9 @@
 
 #include "platform/afx/app.h"
 #include "platform/desktop/input.h"
-#include "platform_afx_tests_resource_ids.h"
+#include "platform_afx_test_resources_resource_ids.h"
 
-using namespace platform_afx_tests_ids;
+using namespace platform_afx_test_resources_ids;
 
 namespace {
 
