@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "platform/afx/doctemplate.h"
 #include "platform/config/profile.h"
 #include "platform/resources/resources.h"
 
@@ -29,8 +30,15 @@ CWinApp::CWinApp(const char* appName) : m_pszAppName(appName) {
 }
 
 CWinApp::~CWinApp() {
+    for (CDocTemplate* t : templates_) delete t;
     if (g_app == this) g_app = nullptr;
 }
+
+void CWinApp::AddDocTemplate(CDocTemplate* docTemplate) {
+    if (docTemplate) templates_.push_back(docTemplate);
+}
+
+CDocument* CWinApp::OnFileNew() { return templates_.empty() ? nullptr : templates_.front()->OpenDocumentFile(nullptr); }
 
 UINT CWinApp::GetProfileInt(const char* section, const char* entry, int defaultValue) const {
     if (!m_pszProfileName) return static_cast<UINT>(defaultValue);

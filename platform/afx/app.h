@@ -6,7 +6,12 @@
 
 #include <functional>
 
+#include <vector>
+
 #include "platform/afx/wnd.h"
+
+class CDocTemplate;
+class CDocument;
 
 class CWinThread : public CCmdTarget {
     DECLARE_DYNAMIC(CWinThread)
@@ -50,10 +55,18 @@ public:
     // defaults and write nothing (FALSE).
     const char* m_pszProfileName = nullptr;
 
+    // Templates the application owns; OnFileNew opens a new document of the first.
+    void AddDocTemplate(CDocTemplate* docTemplate);
+    const std::vector<CDocTemplate*>& DocTemplates() const { return templates_; }
+    CDocument* OnFileNew();
+
     UINT GetProfileInt(const char* section, const char* entry, int defaultValue) const;
     CString GetProfileString(const char* section, const char* entry, const char* defaultValue = "") const;
     BOOL WriteProfileInt(const char* section, const char* entry, int value);
     BOOL WriteProfileString(const char* section, const char* entry, const char* value);
+
+private:
+    std::vector<CDocTemplate*> templates_;
 };
 
 CWinApp* AfxGetApp();

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/afx/app.h"
+#include "platform/afx/archive.h"
+#include "platform/afx/doctemplate.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 IMPLEMENT_DYNAMIC(CView, CWnd)
@@ -30,6 +32,55 @@ void CDocument::RemoveView(CView* view) {
     if (it == views_.end()) return;
     views_.erase(it);
     view->m_pDocument = nullptr;
+    if (views_.empty() && m_bAutoDelete) {
+        if (m_pDocTemplate) m_pDocTemplate->RemoveDocument(this);
+        delete this;
+    }
+}
+
+BOOL CDocument::OnNewDocument() {
+    m_bModified = false;
+    m_strPathName.Empty();
+    return TRUE;
+}
+
+BOOL CDocument::OnOpenDocument(const char* path) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return FALSE;
+    try {
+        CArchive ar(&file, CArchive::load);
+        Serialize(ar);
+    } catch (const CException&) {
+        return FALSE;
+    }
+    m_bModified = false;
+    return TRUE;
+}
+
+BOOL CDocument::OnSaveDocument(const char* path) {
+    CFile file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) return FALSE;
+    try {
+        CArchive ar(&file, CArchive::store);
+        Serialize(ar);
+        ar.Close();
+    } catch (const CException&) {
+        return FALSE;
+    }
+    m_bModified = false;
+    return TRUE;
+}
+
+void CDocument::OnCloseDocument() {
+    // Each frame goes once, however many of the views it holds; the document
+    // may be gone after the last one.
+    std::vector<HWND> frames;
+    for (CView* v : views_) {
+        HWND frame = ::GetParent(v->m_hWnd);
+        if (frame && std::find(frames.begin(), frames.end(), frame) == frames.end()) frames.push_back(frame);
+    }
+    for (HWND frame : frames)
+        if (::IsWindow(frame)) ::DestroyWindow(frame);
 }
 
 void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject) {
@@ -57,8 +108,18 @@ void CView::OnPaint() {
     OnDraw(&dc);
 }
 
+LRESULT CView::OnInitialUpdateMessage(WPARAM, LPARAM) {
+    OnInitialUpdate();
+    return 0;
+}
+
+void CView::PostNcDestroy() {
+    if (m_bAutoDelete) delete this;
+}
+
 BEGIN_MESSAGE_MAP(CView, CWnd)
     ON_WM_PAINT()
+    ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMessage)
 END_MESSAGE_MAP()
 
 void CFrameWnd::SetActiveView(CView* view) {
@@ -95,7 +156,70 @@ LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
     return 0;
 }
 
+BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
+    m_nIDHelp = resourceId;
+    const CString title = TitleFromResource(resourceId);
+    return CreateEx(0, nullptr, title, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                    parent ? parent->m_hWnd : nullptr, nullptr, context);
+}
+
+CString CFrameWnd::TitleFromResource(UINT resourceId) {
+    CString title;
+    if (resourceId && title.LoadString(resourceId)) {
+        const int cut = title.Find('\n');
+        if (cut >= 0) title.Truncate(cut);
+    }
+    return title;
+}
+
+int CFrameWnd::OnCreate(CREATESTRUCT* cs) { return CreateWithContext(static_cast<CCreateContext*>(cs->lpCreateParams), cs); }
+
+int CFrameWnd::CreateWithContext(CCreateContext* context, CREATESTRUCT* cs) {
+    if (Default() == -1) return -1;
+    return OnCreateClient(cs, context) ? 0 : -1;
+}
+
+BOOL CFrameWnd::OnCreateClient(CREATESTRUCT*, CCreateContext* context) {
+    if (!context || !context->m_pNewViewClass) return TRUE;
+    return CreateView(context) != nullptr;
+}
+
+CView* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
+    if (!context || !context->m_pNewViewClass) return nullptr;
+    CObject* made = context->m_pNewViewClass->CreateObject();
+    CView* view = DYNAMIC_DOWNCAST(CView, made);
+    if (!view) {
+        delete made;
+        return nullptr;
+    }
+    if (!view->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, id)) {
+        delete view;
+        return nullptr;
+    }
+    view->m_bAutoDelete = true;
+    if (context->m_pCurrentDoc) context->m_pCurrentDoc->AddView(view);
+    return view;
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* document, BOOL makeVisible) {
+    if (!m_pViewActive && document) {
+        for (CView* v : document->Views())
+            if (::GetParent(v->m_hWnd) == m_hWnd) {
+                SetActiveView(v);
+                break;
+            }
+    }
+    SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE);
+    if (makeVisible) ShowWindow(SW_SHOW);
+    RecalcLayout();
+}
+
+void CFrameWnd::PostNcDestroy() {
+    if (m_bAutoDelete) delete this;
+}
+
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+    ON_WM_CREATE()
     ON_WM_SIZE()
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()

@@ -10,7 +10,19 @@
 #include "platform/afx/wnd.h"
 
 class CDocument;
+class CDocTemplate;
+class CFrameWnd;
 class CView;
+
+// What a frame made by a document template needs to make its view.
+struct CCreateContext {
+    const CRuntimeClass* m_pNewViewClass = nullptr;
+    CDocument* m_pCurrentDoc = nullptr;
+    CDocTemplate* m_pNewDocTemplate = nullptr;
+    CFrameWnd* m_pCurrentFrame = nullptr;
+};
+
+inline constexpr UINT WM_INITIALUPDATE = 0x0364;
 
 inline constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 
@@ -27,10 +39,26 @@ public:
     virtual void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
 
     void AddView(CView* view);
+    // A document made by a template goes with its last view.
     void RemoveView(CView* view);
     const std::vector<CView*>& Views() const { return views_; }
     // OnUpdate of every view but `sender`.
     void UpdateAllViews(CView* sender, LPARAM hint = 0, CObject* hintObject = nullptr);
+
+    // A new, empty document: not modified.
+    virtual BOOL OnNewDocument();
+    // Reads the file through Serialize; FALSE (the document unchanged as far
+    // as Serialize left it) when the file cannot be opened or read.
+    virtual BOOL OnOpenDocument(const char* path);
+    // Writes the file through Serialize; FALSE when it cannot be written.
+    virtual BOOL OnSaveDocument(const char* path);
+    // Closes the frames of its views (and with them the document, when a
+    // template made it).
+    virtual void OnCloseDocument();
+    CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+
+    CDocTemplate* m_pDocTemplate = nullptr;
+    bool m_bAutoDelete = false;
 
 protected:
     CString m_strTitle;
@@ -54,6 +82,12 @@ public:
     // The view, then its document.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void OnPaint();
+    // Once, when its frame is first shown by a template: the default is OnUpdate.
+    virtual void OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+    LRESULT OnInitialUpdateMessage(WPARAM, LPARAM);
+    // Views a frame made delete themselves with their window.
+    void PostNcDestroy() override;
+    bool m_bAutoDelete = false;
 
 protected:
     friend class CDocument;
@@ -74,6 +108,27 @@ public:
     void OnSize(UINT type, int cx, int cy);
     LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM);
 
+    // Makes the frame window, its title the first part of string
+    // `resourceId`; with a context it makes the context's view too.
+    virtual BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW, CWnd* parent = nullptr,
+                           CCreateContext* context = nullptr);
+    // WM_CREATE: makes the view of the context (FALSE fails the creation).
+    virtual BOOL OnCreateClient(CREATESTRUCT* cs, CCreateContext* context);
+    // A new view of the context's class as child `id`, added to its document.
+    CView* CreateView(CCreateContext* context, UINT id = AFX_IDW_PANE_FIRST);
+    // Makes the document's view in this frame active, gives every view its
+    // initial update, and shows the frame when asked.
+    virtual void InitialUpdateFrame(CDocument* document, BOOL makeVisible);
+    int OnCreate(CREATESTRUCT* cs);
+    // Frames a template made delete themselves with their window.
+    void PostNcDestroy() override;
+    bool m_bAutoDelete = false;
+    UINT m_nIDHelp = 0;
+
 protected:
+    // The first part (up to a line break) of string `resourceId`.
+    static CString TitleFromResource(UINT resourceId);
+    // The WM_CREATE work with the context the creation carried.
+    int CreateWithContext(CCreateContext* context, CREATESTRUCT* cs);
     CView* m_pViewActive = nullptr;
 };

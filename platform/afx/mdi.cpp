@@ -11,6 +11,9 @@ IMPLEMENT_DYNAMIC(CMDIChildWnd, CFrameWnd)
 
 namespace {
 
+// A child frame tells its client that it goes (however it is destroyed).
+constexpr UINT kChildGoing = 0x036F;
+
 struct ClientState {
     HWND active = nullptr;
     UINT nextId = 0xFF00;
@@ -116,6 +119,12 @@ LRESULT ClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
+        case kChildGoing: {
+            const auto child = reinterpret_cast<HWND>(wParam);
+            ClientState& state = t_clients[hwnd];
+            if (state.active == child) Activate(hwnd, state, NextAfter(hwnd, child));
+            return 0;
+        }
         case WM_MDIMAXIMIZE: ::ShowWindow(reinterpret_cast<HWND>(wParam), SW_SHOWMAXIMIZED); return 0;
         case WM_MDIRESTORE: ::ShowWindow(reinterpret_cast<HWND>(wParam), SW_RESTORE); return 0;
         default: break;
@@ -142,8 +151,8 @@ bool CMDIFrameWnd::CreateClient(UINT idFirstChild) {
     return m_hWndMDIClient != nullptr;
 }
 
-int CMDIFrameWnd::OnCreate(CREATESTRUCT*) {
-    if (Default() == -1) return -1;
+int CMDIFrameWnd::OnCreate(CREATESTRUCT* cs) {
+    if (CFrameWnd::OnCreate(cs) == -1) return -1;
     return CreateClient() ? 0 : -1;
 }
 
@@ -168,7 +177,7 @@ BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
 END_MESSAGE_MAP()
 
 BOOL CMDIChildWnd::Create(const char* className, const char* title, DWORD style, const RECT& rect,
-                          CMDIFrameWnd* frame) {
+                          CMDIFrameWnd* frame, CCreateContext* context) {
     if (!frame) frame = DYNAMIC_DOWNCAST(CMDIFrameWnd, AfxGetMainWnd());
     if (!frame || !::IsWindow(frame->m_hWndMDIClient) || m_hWnd) return FALSE;
     if (!className) className = AFX_WND_CLASS;
@@ -177,7 +186,8 @@ BOOL CMDIChildWnd::Create(const char* className, const char* title, DWORD style,
     cs.style = static_cast<LONG>(style);
     if (!PreCreateWindow(cs)) return FALSE;
     MDICREATESTRUCT mcs{cs.lpszClass, title, nullptr, rect.left, rect.top, rect.right - rect.left,
-                        rect.bottom - rect.top, static_cast<DWORD>(cs.style), 0};
+                        rect.bottom - rect.top, static_cast<DWORD>(cs.style), reinterpret_cast<LPARAM>(context)};
+    if (rect.left == CW_USEDEFAULT) mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;  // the client chooses
     const HWND client = frame->m_hWndMDIClient;
     return CreateTied([&] {
         return reinterpret_cast<HWND>(::SendMessage(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
@@ -203,7 +213,32 @@ LRESULT CMDIChildWnd::OnChildActivate(WPARAM, LPARAM) {
     return Default();
 }
 
+BOOL CMDIChildWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
+    m_nIDHelp = resourceId;
+    const CString title = TitleFromResource(resourceId);
+    const CRect place(CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
+    // Made hidden: the initial update shows and activates it.
+    return Create(nullptr, title, style & ~WS_VISIBLE, place, DYNAMIC_DOWNCAST(CMDIFrameWnd, parent), context);
+}
+
+int CMDIChildWnd::OnCreate(CREATESTRUCT* cs) {
+    const auto* mcs = static_cast<const MDICREATESTRUCT*>(cs->lpCreateParams);
+    return CreateWithContext(mcs ? reinterpret_cast<CCreateContext*>(mcs->lParam) : nullptr, cs);
+}
+
+void CMDIChildWnd::OnDestroy() {
+    ::SendMessage(::GetParent(m_hWnd), kChildGoing, reinterpret_cast<WPARAM>(m_hWnd), 0);
+    Default();
+}
+
+void CMDIChildWnd::InitialUpdateFrame(CDocument* document, BOOL makeVisible) {
+    CFrameWnd::InitialUpdateFrame(document, makeVisible);
+    if (makeVisible) MDIActivate();
+}
+
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
     ON_WM_CLOSE()
     ON_MESSAGE(WM_CHILDACTIVATE, OnChildActivate)
     ON_MESSAGE(WM_MOUSEACTIVATE, OnChildActivate)

@@ -61,7 +61,12 @@ class CMDIChildWnd : public CFrameWnd {
 public:
     // Made through the frame's client (WM_MDICREATE); `frame` null: the main window.
     BOOL Create(const char* className, const char* title, DWORD style, const RECT& rect,
-                CMDIFrameWnd* frame = nullptr);
+                CMDIFrameWnd* frame = nullptr, CCreateContext* context = nullptr);
+    // Through the main window's client.
+    BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW, CWnd* parent = nullptr,
+                   CCreateContext* context = nullptr) override;
+    void InitialUpdateFrame(CDocument* document, BOOL makeVisible) override;
+    int OnCreate(CREATESTRUCT* cs);
     CMDIFrameWnd* GetMDIFrame() const;
     void MDIActivate();
     void MDIDestroy();
@@ -70,6 +75,8 @@ public:
     // Handler of ON_WM_MDIACTIVATE: activate says whether this child gains it.
     void OnMDIActivate(BOOL, CWnd*, CWnd*) { Default(); }
     void OnClose() { MDIDestroy(); }
+    // However the child goes, its client hands activation on first.
+    void OnDestroy();
     LRESULT OnChildActivate(WPARAM, LPARAM);
 };
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 class CObject;
+class CArchive;
 
 struct CRuntimeClass {
     const char* m_lpszClassName;
@@ -35,6 +36,8 @@ public:
     virtual ~CObject() = default;
     virtual const CRuntimeClass* GetRuntimeClass() const;
     bool IsKindOf(const CRuntimeClass* cls) const;
+    // Writes or reads the object's members (CArchive::IsStoring tells which).
+    virtual void Serialize(CArchive&) {}
 
     static const CRuntimeClass classCObject;
     static const CRuntimeClass* GetThisClass();
