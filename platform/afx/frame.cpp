@@ -4,6 +4,7 @@
 
 #include "platform/afx/app.h"
 #include "platform/afx/archive.h"
+#include "platform/afx/controlbar.h"
 #include "platform/afx/doctemplate.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
@@ -129,12 +130,28 @@ void CFrameWnd::SetActiveView(CView* view) {
 
 void CFrameWnd::RecalcLayout() {
     if (!m_hWnd) return;
+    CRect client;
+    GetClientRect(&client);
+    // Bars first, in the order they were made (a new child goes below its siblings).
+    std::vector<HWND> children;
+    for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
+    for (auto it = children.begin(); it != children.end(); ++it) {
+        auto* bar = DYNAMIC_DOWNCAST(CControlBar, FromHandlePermanent(*it));
+        if (!bar || !::IsWindowVisible(*it)) continue;
+        const int h = std::min(bar->FixedHeight(), client.Height());
+        const bool bottom = bar->m_dwStyle & CBRS_BOTTOM;
+        const int y = bottom ? client.bottom - h : client.top;
+        ::SetWindowPos(*it, nullptr, client.left, y, client.Width(), h, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (bottom)
+            client.bottom -= h;
+        else
+            client.top += h;
+    }
     HWND pane = ::GetDlgItem(m_hWnd, static_cast<int>(AFX_IDW_PANE_FIRST));
     if (!pane && m_pViewActive && ::GetParent(m_pViewActive->m_hWnd) == m_hWnd) pane = m_pViewActive->m_hWnd;
     if (!pane) return;
-    CRect client;
-    GetClientRect(&client);
-    ::SetWindowPos(pane, nullptr, 0, 0, client.Width(), client.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(pane, nullptr, client.left, client.top, client.Width(), client.Height(),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
