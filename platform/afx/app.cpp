@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/afx/doctemplate.h"
+#include "platform/afx/menu.h"
 #include "platform/config/profile.h"
 #include "platform/resources/resources.h"
 
@@ -109,6 +110,7 @@ BOOL CWinThread::OnIdle(LONG count) {
     } else {
         CWnd::DeleteTempMap();
         AfxDeleteTempGdiMaps();
+        AfxDeleteTempMenus();
     }
     return count < 1;
 }

@@ -6,6 +6,7 @@
 #include "platform/afx/archive.h"
 #include "platform/afx/controlbar.h"
 #include "platform/afx/doctemplate.h"
+#include "platform/afx/menu.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 IMPLEMENT_DYNAMIC(CView, CWnd)
@@ -231,12 +232,18 @@ void CFrameWnd::InitialUpdateFrame(CDocument* document, BOOL makeVisible) {
     RecalcLayout();
 }
 
+void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL systemMenu) {
+    if (systemMenu || !popup) return;
+    AfxUpdateMenuItems(popup->m_hMenu, this, m_bAutoMenuEnable);
+}
+
 void CFrameWnd::PostNcDestroy() {
     if (m_bAutoDelete) delete this;
 }
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_CREATE()
+    ON_WM_INITMENUPOPUP()
     ON_WM_SIZE()
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()

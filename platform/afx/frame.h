@@ -11,6 +11,7 @@
 
 class CDocument;
 class CDocTemplate;
+class CMenu;
 class CFrameWnd;
 class CView;
 
@@ -120,6 +121,10 @@ public:
     // initial update, and shows the frame when asked.
     virtual void InitialUpdateFrame(CDocument* document, BOOL makeVisible);
     int OnCreate(CREATESTRUCT* cs);
+    // A menu about to open takes its items' states along the frame's route;
+    // with m_bAutoMenuEnable, items nobody handles are greyed.
+    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL systemMenu);
+    bool m_bAutoMenuEnable = true;
     // Frames a template made delete themselves with their window.
     void PostNcDestroy() override;
     bool m_bAutoDelete = false;

@@ -12,6 +12,7 @@ IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
 IMPLEMENT_DYNAMIC(CFont, CGdiObject)
 IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
 IMPLEMENT_DYNAMIC(CRgn, CGdiObject)
+IMPLEMENT_DYNAMIC(CPalette, CGdiObject)
 IMPLEMENT_DYNAMIC(CDC, CObject)
 
 namespace {
@@ -22,6 +23,7 @@ struct TempGdi {
     afx_detail::TempMap<CFont, HGDIOBJ> fonts;
     afx_detail::TempMap<CBitmap, HGDIOBJ> bitmaps;
     afx_detail::TempMap<CRgn, HGDIOBJ> regions;
+    afx_detail::TempMap<CPalette, HGDIOBJ> palettes;
     afx_detail::TempMap<CDC, HDC> dcs;
 };
 thread_local TempGdi t_temp;
@@ -34,6 +36,7 @@ void AfxDeleteTempGdiMaps() {
     t_temp.fonts.Clear();
     t_temp.bitmaps.Clear();
     t_temp.regions.Clear();
+    t_temp.palettes.Clear();
     t_temp.dcs.Clear();
 }
 
@@ -58,6 +61,7 @@ CBrush* CBrush::FromHandle(HBRUSH h) { return h ? t_temp.brushes.Get(h) : nullpt
 CFont* CFont::FromHandle(HFONT h) { return h ? t_temp.fonts.Get(h) : nullptr; }
 CBitmap* CBitmap::FromHandle(HBITMAP h) { return h ? t_temp.bitmaps.Get(h) : nullptr; }
 CRgn* CRgn::FromHandle(HRGN h) { return h ? t_temp.regions.Get(h) : nullptr; }
+CPalette* CPalette::FromHandle(HPALETTE h) { return h ? t_temp.palettes.Get(h) : nullptr; }
 CDC* CDC::FromHandle(HDC h) { return h ? t_temp.dcs.Get(h) : nullptr; }
 
 bool CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {
@@ -91,6 +95,11 @@ CPen* CDC::SelectObject(CPen* pen) { return Select<CPen, HPEN>(pen); }
 CBrush* CDC::SelectObject(CBrush* brush) { return Select<CBrush, HBRUSH>(brush); }
 CFont* CDC::SelectObject(CFont* font) { return Select<CFont, HFONT>(font); }
 CBitmap* CDC::SelectObject(CBitmap* bitmap) { return Select<CBitmap, HBITMAP>(bitmap); }
+
+CPalette* CDC::SelectPalette(CPalette* palette, BOOL forceBackground) {
+    if (!palette || !m_hDC) return nullptr;
+    return CPalette::FromHandle(::SelectPalette(m_hDC, *palette, forceBackground));
+}
 
 void CDC::FillSolidRect(const RECT* rect, COLORREF color) {
     ::SetBkColor(m_hDC, color);

@@ -94,6 +94,17 @@ public:
     static CRgn* FromHandle(HRGN h);
 };
 
+class CPalette : public CGdiObject {
+    DECLARE_DYNAMIC(CPalette)
+public:
+    bool CreatePalette(const LOGPALETTE* palette) { return Attach(::CreatePalette(palette)); }
+    UINT GetPaletteEntries(UINT start, UINT count, PALETTEENTRY* entries) const {
+        return ::GetPaletteEntries(*this, start, count, entries);
+    }
+    operator HPALETTE() const { return static_cast<HPALETTE>(m_hObject); }
+    static CPalette* FromHandle(HPALETTE h);
+};
+
 class CDC : public CObject {
     DECLARE_DYNAMIC(CDC)
 public:
@@ -120,6 +131,9 @@ public:
     CBitmap* SelectObject(CBitmap* bitmap);
     // A region becomes the clip region: answers its kind (ERROR on failure).
     int SelectObject(CRgn* region) { return ::SelectClipRgn(m_hDC, region ? static_cast<HRGN>(*region) : nullptr); }
+    // The palette selected before (a temporary object).
+    CPalette* SelectPalette(CPalette* palette, BOOL forceBackground);
+    UINT RealizePalette() { return ::RealizePalette(m_hDC); }
     HGDIOBJ SelectStockObject(int index) { return ::SelectObject(m_hDC, ::GetStockObject(index)); }
 
     // Sets the background colour to `color` (it stays so, as the fill uses it).

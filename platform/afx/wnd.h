@@ -261,6 +261,12 @@ inline constexpr UINT CTLCOLOR_STATIC = 6;
     AFX_WM(WM_DRAWITEM,                                                                             \
            self->OnDrawItem(static_cast<int>(wParam), reinterpret_cast<DRAWITEMSTRUCT*>(lParam));   \
            *result = TRUE; return true;)
+// void OnInitMenuPopup(CMenu* popup, UINT index, BOOL systemMenu) (include menu.h).
+#define ON_WM_INITMENUPOPUP()                                                                              \
+    AFX_WM(WM_INITMENUPOPUP,                                                                               \
+           self->OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), LOWORD(lParam),       \
+                                 HIWORD(lParam) != 0);                                                     \
+           return true;)
 // WM_CTLCOLOR* all come here with their kind: HBRUSH OnCtlColor(CDC*, CWnd*, UINT).
 #define ON_WM_CTLCOLOR()                                                                                  \
     AFX_WM(AFX_WM_CTLCOLOR,                                                                               \
