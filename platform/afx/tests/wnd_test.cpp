@@ -120,6 +120,8 @@ TEST_F(AfxWndTest, AMapNamingItselfAsBaseEndsTheWalk) {
 }
 
 TEST_F(AfxWndTest, HandleMapGivesTemporariesAndOnePermanentObject) {
+    CWnd first;  // the framework's class is registered with the first window made through it
+    MakePopup(first);
     const HWND hwnd = ::CreateWindowEx(0, AFX_WND_CLASS, "raw", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
                                        nullptr);
     ASSERT_NE(hwnd, nullptr);
