@@ -1,0 +1,86 @@
+// The thread and application objects: a thread's message loop with idle
+// processing (PumpMessage, OnIdle) and its main window; the application's
+// resource handle; AfxMessageBox, which goes through a seam the program
+// installs (without one it shows nothing and answers 0).
+#pragma once
+
+#include <functional>
+
+#include <vector>
+
+#include "platform/afx/wnd.h"
+
+class CDocTemplate;
+class CDocument;
+
+class CWinThread : public CCmdTarget {
+    DECLARE_DYNAMIC(CWinThread)
+public:
+    CWnd* m_pMainWnd = nullptr;
+    MSG m_msgCur{};
+
+    virtual CWnd* GetMainWnd() { return m_pMainWnd; }
+    virtual BOOL InitInstance() { return FALSE; }
+    virtual int ExitInstance();
+    // The loop: idle processing while nothing waits, then the messages;
+    // ends with ExitInstance's answer once WM_QUIT comes.
+    virtual int Run();
+    // One message: PreTranslateMessage, else translated and dispatched.
+    // FALSE on WM_QUIT.
+    virtual BOOL PumpMessage();
+    // Offers the message to the windows' objects from its window up.
+    virtual BOOL PreTranslateMessage(MSG* msg);
+    // Idle work, called with a growing count while the queue stays empty:
+    // count 0 updates the main window's command states, count 1 throws away
+    // the temporary objects. TRUE asks for another call.
+    virtual BOOL OnIdle(LONG count);
+    // FALSE for messages that do not end an idle period (painting, timers,
+    // pointer moves that did not move).
+    virtual BOOL IsIdleMessage(MSG* msg);
+
+private:
+    POINT lastMouse_{-1, -1};
+    UINT lastMouseMessage_ = 0;
+};
+
+class CWinApp : public CWinThread {
+    DECLARE_DYNAMIC(CWinApp)
+public:
+    // There is one application object; it becomes AfxGetApp().
+    explicit CWinApp(const char* appName = nullptr);
+    ~CWinApp() override;
+    const char* m_pszAppName = nullptr;
+    HINSTANCE m_hInstance = nullptr;
+    // The INI file of the profile functions; without one they read the
+    // defaults and write nothing (FALSE).
+    const char* m_pszProfileName = nullptr;
+
+    // Templates the application owns; OnFileNew opens a new document of the first.
+    void AddDocTemplate(CDocTemplate* docTemplate);
+    const std::vector<CDocTemplate*>& DocTemplates() const { return templates_; }
+    CDocument* OnFileNew();
+
+    UINT GetProfileInt(const char* section, const char* entry, int defaultValue) const;
+    CString GetProfileString(const char* section, const char* entry, const char* defaultValue = "") const;
+    BOOL WriteProfileInt(const char* section, const char* entry, int value);
+    BOOL WriteProfileString(const char* section, const char* entry, const char* value);
+
+private:
+    std::vector<CDocTemplate*> templates_;
+};
+
+CWinApp* AfxGetApp();
+// The object of the calling thread's loop; the application's on its thread.
+CWinThread* AfxGetThread();
+CWnd* AfxGetMainWnd();
+// The resource set templates, strings and cursors are loaded from (null: all sets).
+HINSTANCE AfxGetResourceHandle();
+void AfxSetResourceHandle(HINSTANCE module);
+
+// Shows `text` with the buttons and icon of `type` (the message-box flags);
+// answers the button chosen, 0 when no message box could be shown.
+int AfxMessageBox(const char* text, UINT type = 0, UINT helpId = 0);
+int AfxMessageBox(UINT stringId, UINT type = 0, UINT helpId = 0);
+using AfxMessageBoxHandler = std::function<int(const char* text, UINT type, UINT helpId)>;
+// The program's message boxes; an empty handler takes it out again.
+void AfxSetMessageBoxHandler(AfxMessageBoxHandler handler);

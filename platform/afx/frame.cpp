@@ -1,0 +1,249 @@
+#include "platform/afx/frame.h"
+
+#include <algorithm>
+
+#include "platform/afx/app.h"
+#include "platform/afx/archive.h"
+#include "platform/afx/controlbar.h"
+#include "platform/afx/doctemplate.h"
+#include "platform/afx/menu.h"
+
+IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+IMPLEMENT_DYNAMIC(CView, CWnd)
+IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
+
+CDocument::~CDocument() {
+    for (CView* v : views_) v->m_pDocument = nullptr;
+}
+
+void CDocument::SetPathName(const char* path) {
+    m_strPathName = path ? path : "";
+    const int slash = std::max(m_strPathName.ReverseFind('/'), m_strPathName.ReverseFind('\\'));
+    SetTitle(m_strPathName.Mid(slash + 1));
+}
+
+void CDocument::AddView(CView* view) {
+    if (!view || std::find(views_.begin(), views_.end(), view) != views_.end()) return;
+    if (view->m_pDocument) view->m_pDocument->RemoveView(view);
+    views_.push_back(view);
+    view->m_pDocument = this;
+}
+
+void CDocument::RemoveView(CView* view) {
+    auto it = std::find(views_.begin(), views_.end(), view);
+    if (it == views_.end()) return;
+    views_.erase(it);
+    view->m_pDocument = nullptr;
+    if (views_.empty() && m_bAutoDelete) {
+        if (m_pDocTemplate) m_pDocTemplate->RemoveDocument(this);
+        delete this;
+    }
+}
+
+BOOL CDocument::OnNewDocument() {
+    m_bModified = false;
+    m_strPathName.Empty();
+    return TRUE;
+}
+
+BOOL CDocument::OnOpenDocument(const char* path) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return FALSE;
+    try {
+        CArchive ar(&file, CArchive::load);
+        Serialize(ar);
+    } catch (const CException&) {
+        return FALSE;
+    }
+    m_bModified = false;
+    return TRUE;
+}
+
+BOOL CDocument::OnSaveDocument(const char* path) {
+    CFile file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) return FALSE;
+    try {
+        CArchive ar(&file, CArchive::store);
+        Serialize(ar);
+        ar.Close();
+    } catch (const CException&) {
+        return FALSE;
+    }
+    m_bModified = false;
+    return TRUE;
+}
+
+void CDocument::OnCloseDocument() {
+    // Each frame goes once, however many of the views it holds; the document
+    // may be gone after the last one.
+    std::vector<HWND> frames;
+    for (CView* v : views_) {
+        HWND frame = ::GetParent(v->m_hWnd);
+        if (frame && std::find(frames.begin(), frames.end(), frame) == frames.end()) frames.push_back(frame);
+    }
+    for (HWND frame : frames)
+        if (::IsWindow(frame)) ::DestroyWindow(frame);
+}
+
+void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject) {
+    // A copy: a view may leave the document from its OnUpdate.
+    const std::vector<CView*> views = views_;
+    for (CView* v : views)
+        if (v != sender && std::find(views_.begin(), views_.end(), v) != views_.end()) v->OnUpdate(sender, hint, hintObject);
+}
+
+CView::~CView() {
+    if (m_pDocument) m_pDocument->RemoveView(this);
+}
+
+void CView::OnUpdate(CView*, LPARAM, CObject*) {
+    if (m_hWnd) Invalidate(TRUE);
+}
+
+BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CView::OnPaint() {
+    CPaintDC dc(this);
+    OnDraw(&dc);
+}
+
+LRESULT CView::OnInitialUpdateMessage(WPARAM, LPARAM) {
+    OnInitialUpdate();
+    return 0;
+}
+
+void CView::PostNcDestroy() {
+    if (m_bAutoDelete) delete this;
+}
+
+BEGIN_MESSAGE_MAP(CView, CWnd)
+    ON_WM_PAINT()
+    ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMessage)
+END_MESSAGE_MAP()
+
+void CFrameWnd::SetActiveView(CView* view) {
+    m_pViewActive = view;
+    RecalcLayout();
+}
+
+void CFrameWnd::RecalcLayout() {
+    if (!m_hWnd) return;
+    CRect client;
+    GetClientRect(&client);
+    // Bars first, in the order they were made (a new child goes below its siblings).
+    std::vector<HWND> children;
+    for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
+    for (auto it = children.begin(); it != children.end(); ++it) {
+        auto* bar = DYNAMIC_DOWNCAST(CControlBar, FromHandlePermanent(*it));
+        if (!bar || !::IsWindowVisible(*it)) continue;
+        const int h = std::min(bar->FixedHeight(), client.Height());
+        const bool bottom = bar->m_dwStyle & CBRS_BOTTOM;
+        const int y = bottom ? client.bottom - h : client.top;
+        ::SetWindowPos(*it, nullptr, client.left, y, client.Width(), h, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (bottom)
+            client.bottom -= h;
+        else
+            client.top += h;
+    }
+    HWND pane = ::GetDlgItem(m_hWnd, static_cast<int>(AFX_IDW_PANE_FIRST));
+    if (!pane && m_pViewActive && ::GetParent(m_pViewActive->m_hWnd) == m_hWnd) pane = m_pViewActive->m_hWnd;
+    if (!pane) return;
+    ::SetWindowPos(pane, nullptr, client.left, client.top, client.Width(), client.Height(),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (m_pViewActive && m_pViewActive->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    if (GetStyle() & WS_CHILD) return FALSE;  // a child frame: its parent frame goes on
+    CWinThread* thread = AfxGetThread();
+    return thread && thread->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CFrameWnd::OnSize(UINT type, int, int) {
+    Default();
+    if (type != SIZE_MINIMIZED) RecalcLayout();
+}
+
+LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
+    // The frame's child controls take their states along the frame's route.
+    UpdateDialogControls(this, TRUE);
+    return 0;
+}
+
+BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
+    m_nIDHelp = resourceId;
+    const CString title = TitleFromResource(resourceId);
+    return CreateEx(0, nullptr, title, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                    parent ? parent->m_hWnd : nullptr, nullptr, context);
+}
+
+CString CFrameWnd::TitleFromResource(UINT resourceId) {
+    CString title;
+    if (resourceId && title.LoadString(resourceId)) {
+        const int cut = title.Find('\n');
+        if (cut >= 0) title.Truncate(cut);
+    }
+    return title;
+}
+
+int CFrameWnd::OnCreate(CREATESTRUCT* cs) { return CreateWithContext(static_cast<CCreateContext*>(cs->lpCreateParams), cs); }
+
+int CFrameWnd::CreateWithContext(CCreateContext* context, CREATESTRUCT* cs) {
+    if (Default() == -1) return -1;
+    return OnCreateClient(cs, context) ? 0 : -1;
+}
+
+BOOL CFrameWnd::OnCreateClient(CREATESTRUCT*, CCreateContext* context) {
+    if (!context || !context->m_pNewViewClass) return TRUE;
+    return CreateView(context) != nullptr;
+}
+
+CView* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
+    if (!context || !context->m_pNewViewClass) return nullptr;
+    CObject* made = context->m_pNewViewClass->CreateObject();
+    CView* view = DYNAMIC_DOWNCAST(CView, made);
+    if (!view) {
+        delete made;
+        return nullptr;
+    }
+    if (!view->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, id)) {
+        delete view;
+        return nullptr;
+    }
+    view->m_bAutoDelete = true;
+    if (context->m_pCurrentDoc) context->m_pCurrentDoc->AddView(view);
+    return view;
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* document, BOOL makeVisible) {
+    if (!m_pViewActive && document) {
+        for (CView* v : document->Views())
+            if (::GetParent(v->m_hWnd) == m_hWnd) {
+                SetActiveView(v);
+                break;
+            }
+    }
+    SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE);
+    if (makeVisible) ShowWindow(SW_SHOW);
+    RecalcLayout();
+}
+
+void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL systemMenu) {
+    if (systemMenu || !popup) return;
+    AfxUpdateMenuItems(popup->m_hMenu, this, m_bAutoMenuEnable);
+}
+
+void CFrameWnd::PostNcDestroy() {
+    if (m_bAutoDelete) delete this;
+}
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+    ON_WM_CREATE()
+    ON_WM_INITMENUPOPUP()
+    ON_WM_SIZE()
+    ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+END_MESSAGE_MAP()

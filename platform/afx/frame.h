@@ -1,0 +1,139 @@
+// Frames, documents and views in their single-document form. Commands sent
+// to a frame go to its active view first, then the view's document, then the
+// frame itself, then the thread's object; update requests follow the same
+// route. RecalcLayout gives the view (id AFX_IDW_PANE_FIRST) the frame's
+// whole client area and runs whenever the frame is sized.
+#pragma once
+
+#include <vector>
+
+#include "platform/afx/wnd.h"
+
+class CDocument;
+class CDocTemplate;
+class CMenu;
+class CFrameWnd;
+class CView;
+
+// What a frame made by a document template needs to make its view.
+struct CCreateContext {
+    const CRuntimeClass* m_pNewViewClass = nullptr;
+    CDocument* m_pCurrentDoc = nullptr;
+    CDocTemplate* m_pNewDocTemplate = nullptr;
+    CFrameWnd* m_pCurrentFrame = nullptr;
+};
+
+inline constexpr UINT WM_INITIALUPDATE = 0x0364;
+
+inline constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
+
+class CDocument : public CCmdTarget {
+    DECLARE_DYNAMIC(CDocument)
+public:
+    ~CDocument() override;
+    const CString& GetTitle() const { return m_strTitle; }
+    virtual void SetTitle(const char* title) { m_strTitle = title; }
+    const CString& GetPathName() const { return m_strPathName; }
+    // Sets the path and, from its file name, the title.
+    virtual void SetPathName(const char* path);
+    bool IsModified() const { return m_bModified; }
+    virtual void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+
+    void AddView(CView* view);
+    // A document made by a template goes with its last view.
+    void RemoveView(CView* view);
+    const std::vector<CView*>& Views() const { return views_; }
+    // OnUpdate of every view but `sender`.
+    void UpdateAllViews(CView* sender, LPARAM hint = 0, CObject* hintObject = nullptr);
+
+    // A new, empty document: not modified.
+    virtual BOOL OnNewDocument();
+    // Reads the file through Serialize; FALSE (the document unchanged as far
+    // as Serialize left it) when the file cannot be opened or read.
+    virtual BOOL OnOpenDocument(const char* path);
+    // Writes the file through Serialize; FALSE when it cannot be written.
+    virtual BOOL OnSaveDocument(const char* path);
+    // Closes the frames of its views (and with them the document, when a
+    // template made it).
+    virtual void OnCloseDocument();
+    CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+
+    CDocTemplate* m_pDocTemplate = nullptr;
+    bool m_bAutoDelete = false;
+
+protected:
+    CString m_strTitle;
+    CString m_strPathName;
+    bool m_bModified = false;
+
+private:
+    std::vector<CView*> views_;
+};
+
+class CView : public CWnd {
+    DECLARE_DYNAMIC(CView)
+    DECLARE_MESSAGE_MAP()
+public:
+    ~CView() override;
+    CDocument* GetDocument() const { return m_pDocument; }
+    // Draws the view; called by OnPaint with the paint context.
+    virtual void OnDraw(CDC* dc) = 0;
+    // A change of the document: the default repaints the whole view.
+    virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject);
+    // The view, then its document.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    void OnPaint();
+    // Once, when its frame is first shown by a template: the default is OnUpdate.
+    virtual void OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+    LRESULT OnInitialUpdateMessage(WPARAM, LPARAM);
+    // Views a frame made delete themselves with their window.
+    void PostNcDestroy() override;
+    bool m_bAutoDelete = false;
+
+protected:
+    friend class CDocument;
+    CDocument* m_pDocument = nullptr;
+};
+
+class CFrameWnd : public CWnd {
+    DECLARE_DYNAMIC(CFrameWnd)
+    DECLARE_MESSAGE_MAP()
+public:
+    CView* GetActiveView() const { return m_pViewActive; }
+    void SetActiveView(CView* view);
+    CDocument* GetActiveDocument() const { return m_pViewActive ? m_pViewActive->GetDocument() : nullptr; }
+    virtual void RecalcLayout();
+    // Active view (and its document), the frame, then the thread's object
+    // (a child frame stops before it: its parent frame goes on).
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    void OnSize(UINT type, int cx, int cy);
+    LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM);
+
+    // Makes the frame window, its title the first part of string
+    // `resourceId`; with a context it makes the context's view too.
+    virtual BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW, CWnd* parent = nullptr,
+                           CCreateContext* context = nullptr);
+    // WM_CREATE: makes the view of the context (FALSE fails the creation).
+    virtual BOOL OnCreateClient(CREATESTRUCT* cs, CCreateContext* context);
+    // A new view of the context's class as child `id`, added to its document.
+    CView* CreateView(CCreateContext* context, UINT id = AFX_IDW_PANE_FIRST);
+    // Makes the document's view in this frame active, gives every view its
+    // initial update, and shows the frame when asked.
+    virtual void InitialUpdateFrame(CDocument* document, BOOL makeVisible);
+    int OnCreate(CREATESTRUCT* cs);
+    // A menu about to open takes its items' states along the frame's route;
+    // with m_bAutoMenuEnable, items nobody handles are greyed.
+    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL systemMenu);
+    bool m_bAutoMenuEnable = true;
+    // Frames a template made delete themselves with their window.
+    void PostNcDestroy() override;
+    bool m_bAutoDelete = false;
+    UINT m_nIDHelp = 0;
+
+protected:
+    // The first part (up to a line break) of string `resourceId`.
+    static CString TitleFromResource(UINT resourceId);
+    // The WM_CREATE work with the context the creation carried.
+    int CreateWithContext(CCreateContext* context, CREATESTRUCT* cs);
+    CView* m_pViewActive = nullptr;
+};

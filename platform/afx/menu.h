@@ -1,0 +1,56 @@
+// CMenu: an owning wrapper of a menu handle (destroyed with the object unless
+// detached; FromHandle and GetSubMenu give temporary objects).
+#pragma once
+
+#include <utility>
+
+#include "platform/afx/wnd.h"
+
+class CMenu : public CObject {
+    DECLARE_DYNAMIC(CMenu)
+public:
+    CMenu() = default;
+    ~CMenu() override { DestroyMenu(); }
+    CMenu(const CMenu&) = delete;
+    CMenu& operator=(const CMenu&) = delete;
+
+    HMENU m_hMenu = nullptr;
+    operator HMENU() const { return m_hMenu; }
+    HMENU GetSafeHmenu() const { return m_hMenu; }
+    static CMenu* FromHandle(HMENU menu);
+    bool Attach(HMENU menu);
+    HMENU Detach() { return std::exchange(m_hMenu, nullptr); }
+    void AttachTemporary(HMENU menu) { m_hMenu = menu; }
+
+    bool CreateMenu() { return Attach(::CreateMenu()); }
+    bool CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
+    // From the program's resources (AfxGetResourceHandle).
+    bool LoadMenu(UINT id);
+    bool DestroyMenu();
+
+    CMenu* GetSubMenu(int position) const { return FromHandle(::GetSubMenu(m_hMenu, position)); }
+    int GetMenuItemCount() const { return ::GetMenuItemCount(m_hMenu); }
+    UINT GetMenuItemID(int position) const { return ::GetMenuItemID(m_hMenu, position); }
+    UINT GetMenuState(UINT item, UINT flags) const { return ::GetMenuState(m_hMenu, item, flags); }
+    int GetMenuString(UINT item, CString& text, UINT flags) const;
+    bool AppendMenu(UINT flags, uintptr_t id = 0, const char* text = nullptr) {
+        return ::AppendMenu(m_hMenu, flags, id, text);
+    }
+    bool InsertMenu(UINT position, UINT flags, uintptr_t id = 0, const char* text = nullptr) {
+        return ::InsertMenu(m_hMenu, position, flags, id, text);
+    }
+    bool RemoveMenu(UINT item, UINT flags) { return ::RemoveMenu(m_hMenu, item, flags); }
+    bool DeleteMenu(UINT item, UINT flags) { return ::DeleteMenu(m_hMenu, item, flags); }
+    UINT EnableMenuItem(UINT item, UINT flags) { return ::EnableMenuItem(m_hMenu, item, flags); }
+    UINT CheckMenuItem(UINT item, UINT flags) { return ::CheckMenuItem(m_hMenu, item, flags); }
+    bool TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT* rect = nullptr) {
+        return ::TrackPopupMenu(m_hMenu, flags, x, y, 0, owner ? owner->m_hWnd : nullptr, rect);
+    }
+};
+
+// Throws away the temporary menu objects of the calling thread (idle time).
+void AfxDeleteTempMenus();
+
+// Sets the state of every command item of `popup` from `target`'s update
+// handlers; items nobody handles are greyed when disableIfNoHandler.
+void AfxUpdateMenuItems(HMENU popup, CCmdTarget* target, bool disableIfNoHandler);

@@ -1,0 +1,104 @@
+#include "platform/afx/mdi.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/afx/app.h"
+
+namespace {
+
+std::vector<std::string> g_mdiLog;
+enum : UINT { kChildCmd = 300, kMdiFrameCmd, kMdiAppCmd };
+
+class CLogChild : public CMDIChildWnd {
+    DECLARE_MESSAGE_MAP()
+public:
+    explicit CLogChild(const char* name) : name_(name) {}
+    void OnMDIActivate(BOOL activate, CWnd*, CWnd*) { g_mdiLog.push_back(name_ + (activate ? " on" : " off")); }
+    void OnChildCmd() { g_mdiLog.push_back(name_ + " command"); }
+    std::string name_;
+};
+
+class CLogMdiFrame : public CMDIFrameWnd {
+    DECLARE_MESSAGE_MAP()
+public:
+    void OnFrameCmd() { g_mdiLog.push_back("frame command"); }
+    void OnChildCmdToo() { g_mdiLog.push_back("frame (never: the active child is first)"); }
+};
+
+class CLogMdiApp : public CWinApp {
+    DECLARE_MESSAGE_MAP()
+public:
+    void OnAppCmd() { g_mdiLog.push_back("application command"); }
+    void OnFrameCmdToo() { g_mdiLog.push_back("application (never: the frame is first)"); }
+};
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CLogChild, CMDIChildWnd)
+    ON_WM_MDIACTIVATE()
+    ON_COMMAND(kChildCmd, OnChildCmd)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CLogMdiFrame, CMDIFrameWnd)
+    ON_COMMAND(kMdiFrameCmd, OnFrameCmd)
+    ON_COMMAND(kChildCmd, OnChildCmdToo)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CLogMdiApp, CWinApp)
+    ON_COMMAND(kMdiAppCmd, OnAppCmd)
+    ON_COMMAND(kMdiFrameCmd, OnFrameCmdToo)
+END_MESSAGE_MAP()
+
+TEST(AfxMdi, ActivationOrderNextAndClosing) {
+    g_mdiLog.clear();
+    CLogMdiApp app;
+    CLogMdiFrame frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                               nullptr));
+    app.m_pMainWnd = &frame;
+    ASSERT_TRUE(::IsWindow(frame.m_hWndMDIClient));
+    CRect client, area;
+    frame.GetClientRect(&client);
+    ::GetClientRect(frame.m_hWndMDIClient, &area);
+    EXPECT_EQ(area.Size().cx, client.Width() - 4);  // the client fills the frame (less its sunken edge)
+
+    auto* a = new CLogChild("a");
+    auto* b = new CLogChild("b");
+    auto* c = new CLogChild("c");
+    const CRect r(0, 0, 200, 150);
+    ASSERT_TRUE(a->Create(nullptr, "a", WS_VISIBLE | WS_OVERLAPPEDWINDOW, r));  // the main window's client
+    ASSERT_TRUE(b->Create(nullptr, "b", WS_VISIBLE | WS_OVERLAPPEDWINDOW, r, &frame));
+    ASSERT_TRUE(c->Create(nullptr, "c", WS_OVERLAPPEDWINDOW, r, &frame));  // hidden: not activated
+    EXPECT_EQ(a->GetMDIFrame(), &frame);
+    EXPECT_EQ(frame.MDIGetActive(), b);
+    EXPECT_EQ(g_mdiLog, (std::vector<std::string>{"a on", "a off", "b on"}));
+
+    g_mdiLog.clear();
+    ::SendMessage(frame.m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a->m_hWnd), 0);
+    ::SendMessage(frame.m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a->m_hWnd), 0);  // already active
+    frame.MDINext();
+    EXPECT_EQ(g_mdiLog, (std::vector<std::string>{"b off", "a on", "a off", "b on"}));
+    BOOL maximized = TRUE;
+    EXPECT_EQ(frame.MDIGetActive(&maximized), b);
+    EXPECT_FALSE(maximized);
+
+    // Commands: the active child, the MDI frame, the application.
+    g_mdiLog.clear();
+    for (UINT id : {kMdiAppCmd, kMdiFrameCmd, kChildCmd}) frame.SendMessage(WM_COMMAND, id, 0);
+    EXPECT_EQ(g_mdiLog, (std::vector<std::string>{"application command", "frame command", "b command"}));
+
+    // Closing the active child hands activation on before it goes.
+    g_mdiLog.clear();
+    b->SendMessage(WM_CLOSE);
+    EXPECT_EQ(frame.MDIGetActive(), a);
+    EXPECT_EQ(g_mdiLog, (std::vector<std::string>{"b off", "a on"}));
+    delete b;
+    delete a;  // the object goes first: the window with it, no activation left dangling
+    EXPECT_EQ(frame.MDIGetActive(), nullptr);
+    delete c;
+    app.m_pMainWnd = nullptr;
+    CWnd::DeleteTempMap();
+}
