@@ -168,11 +168,14 @@ const char* SFXGetNameKey(int32_t effectId) { return RowOrNone(effectId).NameKey
 double SFXValueToDisplay(int32_t effectId, int32_t value) {
     const EffectParameterRow& row = RowOrNone(effectId);
     const double span = static_cast<double>(row.MaxValue) - row.MinValue;
+    if (span == 0.0) return row.DisplayMin;  // equal bounds never divide
     return row.DisplayMin + (static_cast<double>(value) - row.MinValue) * (row.DisplayMax - row.DisplayMin) / span;
 }
 
 int32_t SFXDisplayToValue(int32_t effectId, double display) {
     const EffectParameterRow& row = RowOrNone(effectId);
+    if (!std::isfinite(display)) return row.DefaultValue;
+    if (row.DisplayMax == row.DisplayMin) return row.MinValue;  // equal bounds never divide
     const double span = static_cast<double>(row.MaxValue) - row.MinValue;
     const double v = row.MinValue + (display - row.DisplayMin) * span / (row.DisplayMax - row.DisplayMin);
     const double r = std::round(v);  // halves away from zero

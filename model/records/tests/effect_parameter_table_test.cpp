@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 
 
@@ -62,4 +64,8 @@ TEST(EffectParameterTable, ValuesConvertToAndFromTheShownRange) {
     EXPECT_EQ(SFXDisplayToValue(RFX_VOLUME, 50.0), -1);  // -0.5 rounds away from zero
     EXPECT_DOUBLE_EQ(SFXValueToDisplay(RFX_X_POSITION, 0), 50.0);
     EXPECT_EQ(SFXDisplayToValue(RFX_X_POSITION, 100.0), 2147483647);
+    // Shown values that are not numbers give the default, never an undefined conversion.
+    EXPECT_EQ(SFXDisplayToValue(RFX_VOLUME, std::nan("")), 32767);
+    EXPECT_EQ(SFXDisplayToValue(RFX_BRIGHTNESS, HUGE_VAL), 0);
+    EXPECT_EQ(SFXDisplayToValue(RFX_BRIGHTNESS, 1e300), 2147483647);
 }
