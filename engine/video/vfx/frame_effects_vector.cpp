@@ -1,0 +1,59 @@
+#include "engine/video/vfx/frame_effects_vector.h"
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "engine/video/vfx/frame_effects_vector.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace vidcraft::video::vfx::vector::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+void BlendBytesImpl(uint8_t* frame, const uint8_t* saved, size_t count, uint32_t amount) {
+    const hn::ScalableTag<uint32_t> d32;
+    const hn::Rebind<uint8_t, decltype(d32)> d8;
+    const hn::RebindToSigned<decltype(d32)> di;
+    const size_t lanes = hn::Lanes(d32);
+    const auto take = hn::Set(d32, amount), keep = hn::Set(d32, 32768u - amount);
+    size_t i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        const auto f = hn::PromoteTo(d32, hn::LoadU(d8, frame + i));
+        const auto s = hn::PromoteTo(d32, hn::LoadU(d8, saved + i));
+        const auto v = hn::ShiftRight<15>(hn::Add(hn::Mul(s, keep), hn::Mul(f, take)));
+        hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di, v)), d8, frame + i);
+    }
+    for (; i < count; ++i) frame[i] = static_cast<uint8_t>((saved[i] * (32768u - amount) + frame[i] * amount) >> 15);
+}
+
+void FadeBytesImpl(uint8_t* bytes, size_t count, uint32_t level, uint32_t r) {
+    const hn::ScalableTag<uint16_t> d16;
+    const hn::Rebind<uint8_t, decltype(d16)> d8;
+    const size_t lanes = hn::Lanes(d16);
+    const auto l = hn::Set(d16, static_cast<uint16_t>(level)), round = hn::Set(d16, static_cast<uint16_t>(r));
+    size_t i = 0;
+    // level < 256: the product and the rounding stay below 2^16.
+    for (; i + lanes <= count; i += lanes) {
+        const auto v = hn::ShiftRight<8>(hn::Add(hn::Mul(hn::PromoteTo(d16, hn::LoadU(d8, bytes + i)), l), round));
+        hn::StoreU(hn::DemoteTo(d8, hn::BitCast(hn::RebindToSigned<decltype(d16)>(), v)), d8, bytes + i);
+    }
+    for (; i < count; ++i) bytes[i] = static_cast<uint8_t>((level * bytes[i] + r) >> 8);
+}
+
+}  // namespace vidcraft::video::vfx::vector::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace vidcraft::video::vfx::vector {
+
+HWY_EXPORT(BlendBytesImpl);
+HWY_EXPORT(FadeBytesImpl);
+
+void BlendBytes(uint8_t* frame, const uint8_t* saved, size_t count, uint32_t amount) {
+    HWY_DYNAMIC_DISPATCH(BlendBytesImpl)(frame, saved, count, amount);
+}
+void FadeBytes(uint8_t* bytes, size_t count, uint32_t level, uint32_t r) {
+    HWY_DYNAMIC_DISPATCH(FadeBytesImpl)(bytes, count, level, r);
+}
+
+}  // namespace vidcraft::video::vfx::vector
+#endif

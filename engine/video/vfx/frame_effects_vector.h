@@ -1,0 +1,15 @@
+#pragma once
+// The vector bodies of the frame effect steps (Highway, best instruction set
+// at run time). The callers in frame_effects.cpp give the same bytes plainly.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vidcraft::video::vfx::vector {
+
+// frame = (saved × (32768 − amount) + frame × amount) >> 15, amount 1..32767.
+void BlendBytes(uint8_t* frame, const uint8_t* saved, size_t count, uint32_t amount);
+// bytes = (level × byte + r) >> 8.
+void FadeBytes(uint8_t* bytes, size_t count, uint32_t level, uint32_t r);
+
+}  // namespace vidcraft::video::vfx::vector
