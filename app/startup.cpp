@@ -20,6 +20,7 @@
 #include "engine/video/reader_pool.h"
 #include "engine/video/reader_services.h"
 #include "engine/video/titles/title_data.h"
+#include "engine/video/vfx/render_effects.h"
 #include "model/arrangement/sample_base.h"
 #include "model/insert/insert_mode.h"
 #include "model/records/program_settings.h"
@@ -105,6 +106,8 @@ bool StartProgram(std::ostream& err) {
     // Media aspect ratios and frame rates come from the readers.
     model.movieFormatServices = &MediaMovieFormat();
     model.objectStretchServices = &MediaObjectStretch();
+    // Master video effects render through the object frame effects.
+    model.masterEffectServices = &vidcraft::video::vfx::PipelineMasterEffects();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
     LoadVEFlags();

@@ -187,7 +187,7 @@ TEST(RenderEffects, KeyingAlphaVideoLevelAndAntiFlicker) {
 
 TEST(RenderEffects, MasterEffectsRenderThroughThePipeline) {
     EXPECT_EQ(MasterEffectServices().ApplyRenderEffects(nullptr, nullptr, nullptr, nullptr, nullptr, 0), E_NOTIMPL);
-    InstallMasterRenderEffects();
+    SetMasterEffectServices(&PipelineMasterEffects());
     RenderObject o;
     o.On(12, -16384);
     VfxFrame f(3, 2);

@@ -211,9 +211,9 @@ public:
 
 }  // namespace
 
-void InstallMasterRenderEffects() {
+IMasterEffectServices& PipelineMasterEffects() {
     static PipelineMasterServices services;
-    SetMasterEffectServices(&services);
+    return services;
 }
 
 }  // namespace vidcraft::video::vfx

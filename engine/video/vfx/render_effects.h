@@ -12,6 +12,7 @@
 #include "core/memory/eff_flags.h"
 #include "model/thumbnails/thumbnails_dib.h"
 
+class IMasterEffectServices;
 struct PlayListEntry;
 struct SampleInfo;
 
@@ -60,10 +61,10 @@ struct RenderEffectSteps {
 };
 void SetRenderEffectSteps(const RenderEffectSteps& steps);
 
-// Fills IMasterEffectServices::ApplyRenderEffects with this pipeline
+// The master effect services whose ApplyRenderEffects runs this pipeline
 // (frameFormat: the colour header; frameBits: the colour bits; rect: the
 // valid rectangle or null; flags: run flags): S_OK after the run,
 // E_INVALIDARG for a missing object or a frame it cannot take.
-void InstallMasterRenderEffects();
+IMasterEffectServices& PipelineMasterEffects();
 
 }  // namespace vidcraft::video::vfx
