@@ -10,6 +10,7 @@
 #include "engine/video/tests/vfx_test_frame.h"
 #include "engine/video/vfx/colour_adjust.h"
 #include "model/arrangement/play_list_entry.h"
+#include "platform/pixels/vector_kernels.h"
 
 namespace {
 
@@ -83,6 +84,23 @@ TEST(ColourAdjust, TableEffectsFollowTheirFormulas) {
     EXPECT_EQ(lut.all[255], 235);
     EXPECT_FALSE(lut.SetMode(4, 0, 0, 0));  // unchanged: not rebuilt
     EXPECT_TRUE(lut.SetMode(1, 5, 0, 0));
+}
+
+TEST(ColourAdjust, TableVectorAndPlainGiveTheSameBytes) {
+    vidcraft::pixels::vector::ForEachInstructionSet([](const char* set) {
+        for (const int mode : {1, 2, 4, 5, 6}) {
+            PixelLut lut;
+            lut.SetMode(mode, 12345, 100, 30);
+            for (const int width : {1, 4, 5, 21, 64, 101}) {
+                VfxFrame f(width, 3);
+                f.Noise(static_cast<uint32_t>(width * mode));
+                VfxFrame plain = f, vec = f;
+                lut.ApplyAllBytes(&plain.h, plain.bits.data(), KernelVariant::Plain);
+                lut.ApplyAllBytes(&vec.h, vec.bits.data(), KernelVariant::Vector);
+                EXPECT_EQ(plain.bits, vec.bits) << set << " mode " << mode << " width " << width;
+            }
+        }
+    });
 }
 
 TEST(ColourAdjust, RGBShiftIsCentredAndKeepsTheLuma) {

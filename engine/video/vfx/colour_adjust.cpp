@@ -8,6 +8,7 @@
 
 #include "engine/video/mixing/mix_primitives.h"
 #include "engine/video/vfx/frame_effects.h"
+#include "engine/video/vfx/frame_effects_vector.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
@@ -119,13 +120,16 @@ bool PixelLut::SetMode(int32_t m, int32_t pa, int32_t pb, int32_t pc) {
     return true;
 }
 
-void PixelLut::ApplyAllBytes(const BitmapInfoHeader* h, uint8_t* bits) const {
+void PixelLut::ApplyAllBytes(const BitmapInfoHeader* h, uint8_t* bits, KernelVariant variant) const {
     if (!IsEffectFrame(h, bits)) return;
-    const size_t stride = FrameStride(h->biWidth, 24), n = 3 * static_cast<size_t>(h->biWidth);
-    for (int32_t y = 0; y < h->biHeight; ++y) {
-        uint8_t* p = bits + static_cast<size_t>(y) * stride;
+    const bool vec = (variant == KernelVariant::Auto ? kernels::ChosenVariant(false) : variant) == KernelVariant::Vector;
+    const auto map = [&](uint8_t* p, size_t n) {
+        if (vec) return vector::MapBytes(p, n, all);
         for (size_t i = 0; i < n; ++i) p[i] = all[p[i]];
-    }
+    };
+    const size_t stride = FrameStride(h->biWidth, 24), n = 3 * static_cast<size_t>(h->biWidth);
+    if (stride == n) return map(bits, n * static_cast<size_t>(h->biHeight));  // no padding: one run
+    for (int32_t y = 0; y < h->biHeight; ++y) map(bits + static_cast<size_t>(y) * stride, n);
 }
 
 void PixelLut::ApplyPerChannel(const BitmapInfoHeader* h, uint8_t* bits) const {

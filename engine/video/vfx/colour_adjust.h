@@ -9,11 +9,14 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/video/kernels/pixel_kernels.h"
 #include "model/thumbnails/thumbnails_dib.h"
 
 struct PlayListEntry;
 
 namespace vidcraft::video::vfx {
+
+using kernels::KernelVariant;
 
 // One table for all bytes and one per channel (blue, green, red).
 struct PixelLut {
@@ -24,7 +27,7 @@ struct PixelLut {
     // 5 contrast (a), 6 tone curve (a value, b pivot, c width), 10 colour
     // correction (a level, b hue angle). True when the tables were rebuilt.
     bool SetMode(int32_t mode, int32_t a, int32_t b, int32_t c);
-    void ApplyAllBytes(const BitmapInfoHeader* h, uint8_t* bits) const;
+    void ApplyAllBytes(const BitmapInfoHeader* h, uint8_t* bits, KernelVariant variant = KernelVariant::Auto) const;
     void ApplyPerChannel(const BitmapInfoHeader* h, uint8_t* bits) const;
 };
 

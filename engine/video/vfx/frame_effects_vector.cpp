@@ -39,6 +39,27 @@ void FadeBytesImpl(uint8_t* bytes, size_t count, uint32_t level, uint32_t r) {
     for (; i < count; ++i) bytes[i] = static_cast<uint8_t>((level * bytes[i] + r) >> 8);
 }
 
+void MapBytesImpl(uint8_t* bytes, size_t count, const uint8_t* table) {
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR  // one lane cannot hold a 16-entry table
+    const hn::ScalableTag<uint8_t> d8;
+    const size_t lanes = hn::Lanes(d8);
+    hn::Vec<decltype(d8)> chunks[16];
+    for (size_t k = 0; k < 16; ++k) chunks[k] = hn::LoadDup128(d8, table + 16 * k);
+    const auto low = hn::Set(d8, uint8_t{0x0F});
+    for (; i + lanes <= count; i += lanes) {
+        const auto v = hn::LoadU(d8, bytes + i);
+        const auto index = hn::And(v, low);
+        const auto high = hn::ShiftRight<4>(v);
+        auto r = hn::TableLookupBytes(chunks[0], index);
+        for (size_t k = 1; k < 16; ++k)
+            r = hn::IfThenElse(hn::Eq(high, hn::Set(d8, static_cast<uint8_t>(k))), hn::TableLookupBytes(chunks[k], index), r);
+        hn::StoreU(r, d8, bytes + i);
+    }
+#endif
+    for (; i < count; ++i) bytes[i] = table[bytes[i]];
+}
+
 }  // namespace vidcraft::video::vfx::vector::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -47,12 +68,17 @@ namespace vidcraft::video::vfx::vector {
 
 HWY_EXPORT(BlendBytesImpl);
 HWY_EXPORT(FadeBytesImpl);
+HWY_EXPORT(MapBytesImpl);
 
 void BlendBytes(uint8_t* frame, const uint8_t* saved, size_t count, uint32_t amount) {
     HWY_DYNAMIC_DISPATCH(BlendBytesImpl)(frame, saved, count, amount);
 }
 void FadeBytes(uint8_t* bytes, size_t count, uint32_t level, uint32_t r) {
     HWY_DYNAMIC_DISPATCH(FadeBytesImpl)(bytes, count, level, r);
+}
+
+void MapBytes(uint8_t* bytes, size_t count, const uint8_t* table) {
+    HWY_DYNAMIC_DISPATCH(MapBytesImpl)(bytes, count, table);
 }
 
 }  // namespace vidcraft::video::vfx::vector
