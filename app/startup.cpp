@@ -23,6 +23,7 @@
 #include "engine/video/vfx/render_effects.h"
 #include "model/arrangement/sample_base.h"
 #include "model/insert/insert_mode.h"
+#include "model/records/effect_parameter_table.h"
 #include "model/records/program_settings.h"
 #include "model/model_services.h"
 
@@ -110,6 +111,7 @@ bool StartProgram(std::ostream& err) {
     model.masterEffectServices = &vidcraft::video::vfx::PipelineMasterEffects();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
+    LoadCurveColors();
     LoadVEFlags();
     RegisterPermanentPerformanceCounters();
     return true;
@@ -117,6 +119,7 @@ bool StartProgram(std::ostream& err) {
 
 void ShutDownProgram() {
     if (!SaveFolderSettings()) TraceLevel(5, "ShutDownProgram: the folder settings could not be saved\n");
+    if (!SaveCurveColors()) TraceLevel(5, "ShutDownProgram: the curve colours could not be saved\n");
     SaveVEFlags();
     ReleaseCurrentInsertMode();
     AbortPlaybackNow();
