@@ -141,6 +141,26 @@ void PixelLut::ApplyPerChannel(const BitmapInfoHeader* h, uint8_t* bits) const {
     });
 }
 
+namespace {
+
+// The luma weights times every value a term can take, so that a pixel's luma
+// is two additions of the same doubles the products would give.
+struct LumaTerms {
+    double g[256], b[256];
+    double r[766];  // red terms of -255 .. 510
+    const double* R() const { return r + 255; }
+    LumaTerms() {
+        for (int i = 0; i < 256; ++i) g[i] = 0.587 * i, b[i] = 0.114 * i;
+        for (int i = -255; i <= 510; ++i) r[i + 255] = 0.299 * i;
+    }
+};
+const LumaTerms& Terms() {
+    static const LumaTerms terms;
+    return terms;
+}
+
+}  // namespace
+
 void ApplyRGBShift(float red, float green, float blue, const BitmapInfoHeader* h, uint8_t* bits, bool keepLumaByRatio) {
     if (!IsEffectFrame(h, bits)) return;
     uint8_t table[3][256];  // blue, green, red
@@ -151,26 +171,33 @@ void ApplyRGBShift(float red, float green, float blue, const BitmapInfoHeader* h
         const int32_t o = x > 0.0f ? 255 - l : 0;
         for (int i = 0; i < 256; ++i) table[ch][i] = static_cast<uint8_t>(o + l * i / 255);
     }
+    // Branch-free limits: on natural pictures the branches would mispredict.
+    const auto byte = [](double v) { return static_cast<uint8_t>(std::min(std::max(v, 0.0), 255.0)); };
+    const auto byteOf = [](int32_t v) { return static_cast<uint8_t>(std::min(std::max(v, 0), 255)); };
+    const LumaTerms& t = Terms();
+    const double* tr = t.R();
+    const auto luma = [&](int32_t b, int32_t g, int32_t r) { return static_cast<int32_t>(t.g[g] + tr[r] + t.b[b]); };
     ForEachPixel(h, bits, [&](uint8_t* p) {
         const int32_t b = p[0], g = p[1], r = p[2];
         const int32_t b1 = table[0][b], g1 = table[1][g], r1 = table[2][r];
-        const int32_t y0 = Luma(b, g, r), y1 = Luma(b1, g1, r1);
+        const int32_t y0 = luma(b, g, r), y1 = luma(b1, g1, r1);
         if (keepLumaByRatio) {
             if (y1 == 0) {
                 p[0] = p[1] = p[2] = 0;
                 return;
             }
             const double f = static_cast<double>(y0) / y1;
-            p[0] = Clamp8(std::trunc(b1 * f));
-            p[1] = Clamp8(std::trunc(g1 * f));
-            p[2] = Clamp8(std::trunc(r1 * f));
+            p[0] = byte(b1 * f);
+            p[1] = byte(g1 * f);
+            p[2] = byte(r1 * f);
             return;
         }
         const int32_t r2 = r1 + (y0 - y1), b2 = b1 + (y0 - y1);
-        const double g2 = std::trunc((y0 - 0.299 * r2 - 0.114 * b2) * 1.7035775127768313);
-        p[0] = static_cast<uint8_t>(std::clamp(b2, 0, 255));
-        p[1] = Clamp8(g2);
-        p[2] = static_cast<uint8_t>(std::clamp(r2, 0, 255));
+        // r2 and b2 stay within -255 .. 510: the shifted luma moves by less than 255.
+        const double g2 = (y0 - tr[r2] - 0.114 * b2) * 1.7035775127768313;
+        p[0] = byteOf(b2);
+        p[1] = byte(g2);
+        p[2] = byteOf(r2);
     });
 }
 
