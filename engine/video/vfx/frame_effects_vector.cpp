@@ -9,18 +9,21 @@ HWY_BEFORE_NAMESPACE();
 namespace vidcraft::video::vfx::vector::HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+// (s × (32768 − a) + f × a) >> 15 = s + (((f − s) × a) >> 15) (the shift
+// rounding down), and ((f − s) × a) >> 15 is the high half of 2 (f − s) × a,
+// all in signed 16-bit lanes.
 void BlendBytesImpl(uint8_t* frame, const uint8_t* saved, size_t count, uint32_t amount) {
-    const hn::ScalableTag<uint32_t> d32;
-    const hn::Rebind<uint8_t, decltype(d32)> d8;
-    const hn::RebindToSigned<decltype(d32)> di;
-    const size_t lanes = hn::Lanes(d32);
-    const auto take = hn::Set(d32, amount), keep = hn::Set(d32, 32768u - amount);
+    const hn::ScalableTag<int16_t> d16;
+    const hn::Rebind<uint8_t, decltype(d16)> d8;
+    const size_t lanes = hn::Lanes(d16);
+    const auto a = hn::Set(d16, static_cast<int16_t>(amount));
     size_t i = 0;
     for (; i + lanes <= count; i += lanes) {
-        const auto f = hn::PromoteTo(d32, hn::LoadU(d8, frame + i));
-        const auto s = hn::PromoteTo(d32, hn::LoadU(d8, saved + i));
-        const auto v = hn::ShiftRight<15>(hn::Add(hn::Mul(s, keep), hn::Mul(f, take)));
-        hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di, v)), d8, frame + i);
+        const auto f = hn::BitCast(d16, hn::PromoteTo(hn::RebindToUnsigned<decltype(d16)>(), hn::LoadU(d8, frame + i)));
+        const auto s = hn::BitCast(d16, hn::PromoteTo(hn::RebindToUnsigned<decltype(d16)>(), hn::LoadU(d8, saved + i)));
+        const auto diff = hn::Sub(f, s);
+        const auto v = hn::Add(s, hn::MulHigh(hn::Add(diff, diff), a));
+        hn::StoreU(hn::DemoteTo(d8, v), d8, frame + i);
     }
     for (; i < count; ++i) frame[i] = static_cast<uint8_t>((saved[i] * (32768u - amount) + frame[i] * amount) >> 15);
 }
