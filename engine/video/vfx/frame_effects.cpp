@@ -41,20 +41,24 @@ void MetricRows(uint8_t* alpha, size_t aStride, const uint8_t* colour, size_t cS
                 const DibRect& r, int32_t upperPercent, int32_t lowerPercent) {
     const int32_t upper = upperPercent * 510 / 100, lower = lowerPercent * 510 / 100;
     const uint32_t k = upper > lower ? 16777216u / static_cast<uint32_t>(upper - lower) : 65536u;
+    // Alpha depends on the metric alone (-510 .. 510): one table per call, no branch per pixel.
+    uint8_t alphaOf[1021];
+    for (int32_t d = -510; d <= 510; ++d) {
+        uint8_t a;
+        if (d <= lower) {
+            a = 255;
+        } else if (d > upper) {
+            a = 0;
+        } else {
+            const uint32_t step = (static_cast<uint32_t>(d - lower) * k) >> 16;
+            a = static_cast<uint8_t>((65280u - step * 255u) >> 8);
+        }
+        alphaOf[d + 510] = a;
+    }
     for (int32_t y = r.top; y < r.bottom; ++y) {
         const uint8_t* c = colour + static_cast<size_t>(height - 1 - y) * cStride;
         uint8_t* a = alpha + static_cast<size_t>(height - 1 - y) * aStride;
-        for (int32_t x = r.left; x < r.right; ++x) {
-            const int32_t d = Metric<M>(c[3 * x], c[3 * x + 1], c[3 * x + 2]);
-            if (d <= lower) {
-                a[x] = 255;
-            } else if (d > upper) {
-                a[x] = 0;
-            } else {
-                const uint32_t step = (static_cast<uint32_t>(d - lower) * k) >> 16;
-                a[x] = static_cast<uint8_t>((65280u - step * 255u) >> 8);
-            }
-        }
+        for (int32_t x = r.left; x < r.right; ++x) a[x] = alphaOf[Metric<M>(c[3 * x], c[3 * x + 1], c[3 * x + 2]) + 510];
     }
 }
 
@@ -152,6 +156,8 @@ void FadeBitmap(const BitmapInfoHeader* h, uint8_t* bits, int32_t level, bool ro
 void DoAntiFlimmer(const BitmapInfoHeader* h, uint8_t* bits, KernelVariant /*variant*/) {
     if (!IsEffectFrame(h, bits) || h->biHeight < 2) return;
     const size_t stride = FrameStride(h->biWidth, 24);
+    uint8_t kOf[766];  // the blend weight by the pixels' summed difference, at most 127
+    for (int d = 0; d < 766; ++d) kOf[d] = static_cast<uint8_t>(std::min(127, d * 128 / 256));
     for (int32_t pair = 0; pair < h->biHeight / 2; ++pair) {
         uint8_t* first = bits + static_cast<size_t>(2 * pair) * stride;
         uint8_t* second = first + stride;
@@ -159,7 +165,7 @@ void DoAntiFlimmer(const BitmapInfoHeader* h, uint8_t* bits, KernelVariant /*var
             uint8_t* u = first + 3 * x;
             uint8_t* v = second + 3 * x;
             const int32_t d = std::abs(u[0] - v[0]) + std::abs(u[1] - v[1]) + std::abs(u[2] - v[2]);
-            const uint32_t k = static_cast<uint32_t>(std::min(127, d * 128 / 256));
+            const uint32_t k = kOf[d];
             for (int c = 0; c < 3; ++c) {
                 const uint32_t a = u[c], b = v[c];
                 u[c] = static_cast<uint8_t>((b * k + a * (255 - k)) >> 8);
