@@ -80,6 +80,17 @@ bool WantsEarlyAlpha(const PlayListEntry* o, const RunView& v, bool noEarly) {
 
 DibRect WholeFrame(const BitmapInfoHeader* h) { return {0, 0, h->biWidth, h->biHeight}; }
 
+// A filter effect other than the strength, or the mix level; never for effect objects.
+bool HasWork(const PlayListEntry* o, const RunView& view, const CEffFlags& excluded, int32_t position,
+             uint32_t runFlags, uint32_t mode) {
+    if ((MaterialOf(o) & kMaterialEffectObject) != 0) return false;
+    CEffFlags filters = EffectClassFilter();
+    filters.Exclude(CEffFlags::FromFlagNumber(kBlend));
+    filters.Exclude(excluded);
+    if (OnIn(view, filters)) return true;
+    return (runFlags & kRunNoVideoLevel) == 0 && IsMixLevelChanged(o, position, runFlags, mode);
+}
+
 }  // namespace
 
 int32_t GetBlendAmount(const PlayListEntry* object, int32_t position) {
@@ -89,6 +100,15 @@ int32_t GetBlendAmount(const PlayListEntry* object, int32_t position) {
     if (!(amount > 0.0)) return 0;
     if (amount >= 32768.0) return 32768;
     return RoundToInt(amount, kRoundNearest);
+}
+
+bool NeedsRenderEffects(const PlayListEntry* object, int32_t position, uint32_t runFlags, bool alphaPending) {
+    if (object == nullptr) return false;
+    CEffFlags excluded;
+    if (!SFXIsActiveForRender(object, kAntiFlicker) || (runFlags & kRunNoAntiFlicker) != 0)
+        excluded = CEffFlags::FromFlagNumber(kAntiFlicker);
+    return HasWork(object, ViewOf(object, 0, false), excluded, position, runFlags & ~kRunNoAntiFlicker, 0) ||
+           (alphaPending && IsKeyingObject(object));
 }
 
 void SetRenderEffectSteps(const RenderEffectSteps& steps) {
@@ -116,14 +136,8 @@ void ApplyRenderEffects(const RenderEffectsArgs& in) {
     }
     bool alphaPending = (a.alphaFlags & kAlphaGenerate) != 0 && IsMatchingAlphaPlane(h, a.alphaHeader, a.alphaBits);
 
-    // Is there work: a filter effect other than the strength, or the mix level.
     RunView view = ViewOf(o, mode, false);
-    CEffFlags filters = EffectClassFilter();
-    filters.Exclude(CEffFlags::FromFlagNumber(kBlend));
-    filters.Exclude(a.excluded);
-    const bool levelWork = (a.runFlags & kRunNoVideoLevel) == 0 && IsMixLevelChanged(o, a.position, a.runFlags, mode);
-    const bool work = (material & kMaterialEffectObject) == 0 && (OnIn(view, filters) || levelWork);
-    if (!work && !(alphaPending && IsKeyingObject(o))) return;
+    if (!HasWork(o, view, a.excluded, a.position, a.runFlags, mode) && !(alphaPending && IsKeyingObject(o))) return;
 
     // Effect strength: a copy to blend back, or no effects at all this run.
     const int32_t amount = ORFXIsActive(o, kBlend) ? GetBlendAmount(o, a.position) : 32768;

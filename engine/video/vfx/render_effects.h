@@ -46,6 +46,10 @@ struct RenderEffectsArgs {
 // that are not 24-bit uncompressed bottom-up with pixels pass unchanged.
 void ApplyRenderEffects(const RenderEffectsArgs& args);
 
+// Whether a run would change a frame of the object (a filter effect on, its
+// mix level changed, or a keying alpha to make); false for effect objects.
+bool NeedsRenderEffects(const PlayListEntry* object, int32_t position, uint32_t runFlags, bool alphaPending = false);
+
 // 0..32768 from the object's RFX_BLEND curve at the position.
 int32_t GetBlendAmount(const PlayListEntry* object, int32_t position);
 
