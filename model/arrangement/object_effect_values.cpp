@@ -242,3 +242,54 @@ bool SFXIsNeutral(const PlayListEntry* ple, int32_t effectId, uint32_t flags) {
     if (!SFXIsActive(ple, effectId, flags)) return true;
     return ple->ple_FXValues[effectId] == SFXGetDefaultValue(effectId, kNoDefault);
 }
+
+void SwitchOffEffects(PlayListEntry* ple, const CEffFlags& set) {
+    if (ple == nullptr) return;
+    ple->ple_ActiveFXFlags.Exclude(set);
+    ple->ple_CurveFXFlags.Exclude(set);
+    ObjectEffectServices().FlushObjectPictureCache(ple, 2);
+    ple->ple_Flags |= PLE_NEEDS_REDRAW;
+}
+
+namespace {
+
+constexpr uint32_t kMaterialEffectObject = 0x4000;
+constexpr uint32_t kPictureFitted = 0x40000000;  // ple_EffectFlagsB
+
+// The set less the flags that are disabled, under flags bit 0.
+CEffFlags Countable(const PlayListEntry* ple, const CEffFlags& set, uint32_t flags) {
+    CEffFlags s = set;
+    if ((flags & kSfxCountDisabled) != 0) s.Exclude(ple->ple_FXDisabled);
+    return s;
+}
+
+}  // namespace
+
+bool IsAnyEffectOfSetOnByCurve(const PlayListEntry* ple, const CEffFlags& set, uint32_t flags) {
+    if (ple == nullptr || (MaterialOf(ple) & kMaterialEffectObject) != 0) return false;
+    return ple->ple_CurveFXFlags.Intersects(Countable(ple, set, flags));
+}
+
+bool IsAnyEffectOfSetOn(const PlayListEntry* ple, const CEffFlags& set, uint32_t flags) {
+    if (ple == nullptr || (MaterialOf(ple) & kMaterialEffectObject) != 0) return false;
+    if (ple->ple_ActiveFXFlags.Intersects(Countable(ple, set, flags))) return true;
+    return IsAnyEffectOfSetOnByCurve(ple, set, flags);
+}
+
+void SetPictureFittedToMovie(PlayListEntry* ple) {
+    if (ple == nullptr) return;
+    ple->ple_EffectFlagsB |= kPictureFitted;
+    ObjectEffectServices().FlushObjectPictureCache(ple, 4);
+    ple->ple_Flags |= PLE_NEEDS_REDRAW;
+}
+
+void ClearPictureFittedToMovie(PlayListEntry* ple) {
+    if (ple == nullptr) return;
+    ple->ple_EffectFlagsB &= ~kPictureFitted;
+    ObjectEffectServices().FlushObjectPictureCache(ple, 4);
+    ple->ple_Flags |= PLE_NEEDS_REDRAW;
+}
+
+bool IsPictureFittedToMovie(const PlayListEntry* ple) {
+    return ple != nullptr && (ple->ple_EffectFlagsB & kPictureFitted) != 0;
+}

@@ -64,6 +64,19 @@ void InvalidateEffectCaches(PlayListEntry* ple, int32_t effectId);
 // The flush level of an id for an object of that material; 0 for none.
 int InvalidateEffectCachesLevel(uint32_t material, int32_t effectId);
 
+// Removes the set from the object's switched-on and curve sets, then flushes
+// its picture cache at level 2. (Track effect sets are not kept yet.)
+void SwitchOffEffects(PlayListEntry* ple, const CEffFlags& set);
+// The set meets the object's switched-on effects (not all of them disabled
+// under flags bit 0), else its curve-active ones; never for effect objects (0x4000).
+bool IsAnyEffectOfSetOn(const PlayListEntry* ple, const CEffFlags& set, uint32_t flags);
+bool IsAnyEffectOfSetOnByCurve(const PlayListEntry* ple, const CEffFlags& set, uint32_t flags);
+// A picture fitted to the movie's aspect borders (ple_EffectFlagsB 0x40000000);
+// changing it flushes the picture cache at level 4.
+void SetPictureFittedToMovie(PlayListEntry* ple);
+void ClearPictureFittedToMovie(PlayListEntry* ple);
+bool IsPictureFittedToMovie(const PlayListEntry* ple);
+
 // The fixed effect classes, built once.
 const CEffFlags& EffectClassRedEye();
 const CEffFlags& EffectClassSize();

@@ -165,6 +165,38 @@ TEST_F(ObjectEffectValuesTest, FlushLevelsByClassAndMaterial) {
     EXPECT_EQ(services_.flushes.size(), 4u);
 }
 
+TEST_F(ObjectEffectValuesTest, SetsOnByValueOrCurveSwitchingOffAndPictureFitting) {
+    const CEffFlags colour = CEffFlags::FromFlagNumber(12).Union(CEffFlags::FromFlagNumber(15));
+    EXPECT_FALSE(IsAnyEffectOfSetOn(ple_, colour, 0));
+    ORFXSetActive(ple_, 15, true);
+    EXPECT_TRUE(IsAnyEffectOfSetOn(ple_, colour, 0));
+    EXPECT_TRUE(IsAnyEffectOfSetOnByCurve(ple_, colour, 0));
+    SetEffectsDisabled(ple_, CEffFlags::FromFlagNumber(15), true);
+    EXPECT_FALSE(IsAnyEffectOfSetOn(ple_, colour, kSfxCountDisabled));
+    SFXSetActive(ple_, 12);
+    EXPECT_TRUE(IsAnyEffectOfSetOn(ple_, colour, kSfxCountDisabled));
+    services_.flushes.clear();
+    SwitchOffEffects(ple_, colour);
+    EXPECT_FALSE(IsAnyEffectOfSetOn(ple_, colour, 0));
+    EXPECT_EQ(services_.flushes, (std::vector<int>{2}));
+    // Effect objects (3D and plug-in effects) never answer.
+    SampleInfo effectObject{};
+    effectObject.si_Flags = 0x4000;
+    {
+        StillGuard guard(ple_, &effectObject);
+        SFXSetActive(ple_, 12);
+        EXPECT_FALSE(IsAnyEffectOfSetOn(ple_, colour, 0));
+    }
+    services_.flushes.clear();
+    EXPECT_FALSE(IsPictureFittedToMovie(ple_));
+    SetPictureFittedToMovie(ple_);
+    EXPECT_TRUE(IsPictureFittedToMovie(ple_));
+    ClearPictureFittedToMovie(ple_);
+    EXPECT_FALSE(IsPictureFittedToMovie(ple_));
+    EXPECT_FALSE(IsPictureFittedToMovie(nullptr));
+    EXPECT_EQ(services_.flushes, (std::vector<int>{4, 4}));
+}
+
 TEST_F(ObjectEffectValuesTest, ReversePlaySnapsToTheGridKeepingTheLength) {
     SFXSetActive(ple_, kFxIdReverse);  // end 3500 moves up to 4000
     EXPECT_EQ(ple_->ple_StartZeit, 2000);
