@@ -98,6 +98,11 @@ TEST(ColourAdjust, TableVectorAndPlainGiveTheSameBytes) {
                 lut.ApplyAllBytes(&plain.h, plain.bits.data(), KernelVariant::Plain);
                 lut.ApplyAllBytes(&vec.h, vec.bits.data(), KernelVariant::Vector);
                 EXPECT_EQ(plain.bits, vec.bits) << set << " mode " << mode << " width " << width;
+                lut.SetMode(10, 9000 * mode, 3000 * mode, 0);  // three different channel tables
+                lut.ApplyPerChannel(&plain.h, plain.bits.data(), KernelVariant::Plain);
+                lut.ApplyPerChannel(&vec.h, vec.bits.data(), KernelVariant::Vector);
+                EXPECT_EQ(plain.bits, vec.bits) << set << " channels " << mode << " width " << width;
+                lut.SetMode(mode, 12345, 100, 30);
             }
         }
     });

@@ -132,13 +132,22 @@ void PixelLut::ApplyAllBytes(const BitmapInfoHeader* h, uint8_t* bits, KernelVar
     for (int32_t y = 0; y < h->biHeight; ++y) map(bits + static_cast<size_t>(y) * stride, n);
 }
 
-void PixelLut::ApplyPerChannel(const BitmapInfoHeader* h, uint8_t* bits) const {
+void PixelLut::ApplyPerChannel(const BitmapInfoHeader* h, uint8_t* bits, KernelVariant variant) const {
     if (!IsEffectFrame(h, bits)) return;
-    ForEachPixel(h, bits, [this](uint8_t* p) {
-        p[0] = blue[p[0]];
-        p[1] = green[p[1]];
-        p[2] = red[p[2]];
-    });
+    const bool vec = (variant == KernelVariant::Auto ? kernels::ChosenVariant(false) : variant) == KernelVariant::Vector;
+    const size_t stride = FrameStride(h->biWidth, 24);
+    for (int32_t y = 0; y < h->biHeight; ++y) {
+        uint8_t* p = bits + static_cast<size_t>(y) * stride;
+        if (vec) {
+            vector::MapChannels(p, static_cast<size_t>(h->biWidth), blue, green, red);
+            continue;
+        }
+        for (int32_t x = 0; x < h->biWidth; ++x, p += 3) {
+            p[0] = blue[p[0]];
+            p[1] = green[p[1]];
+            p[2] = red[p[2]];
+        }
+    }
 }
 
 namespace {

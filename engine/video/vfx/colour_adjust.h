@@ -28,7 +28,7 @@ struct PixelLut {
     // correction (a level, b hue angle). True when the tables were rebuilt.
     bool SetMode(int32_t mode, int32_t a, int32_t b, int32_t c);
     void ApplyAllBytes(const BitmapInfoHeader* h, uint8_t* bits, KernelVariant variant = KernelVariant::Auto) const;
-    void ApplyPerChannel(const BitmapInfoHeader* h, uint8_t* bits) const;
+    void ApplyPerChannel(const BitmapInfoHeader* h, uint8_t* bits, KernelVariant variant = KernelVariant::Auto) const;
 };
 
 // The shifts -1..1 of red, green and blue; `keepLumaByRatio` is the object's

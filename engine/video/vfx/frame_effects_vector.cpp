@@ -42,25 +42,58 @@ void FadeBytesImpl(uint8_t* bytes, size_t count, uint32_t level, uint32_t r) {
     for (; i < count; ++i) bytes[i] = static_cast<uint8_t>((level * bytes[i] + r) >> 8);
 }
 
-void MapBytesImpl(uint8_t* bytes, size_t count, const uint8_t* table) {
-    size_t i = 0;
 #if HWY_TARGET != HWY_SCALAR  // one lane cannot hold a 16-entry table
-    const hn::ScalableTag<uint8_t> d8;
-    const size_t lanes = hn::Lanes(d8);
-    hn::Vec<decltype(d8)> chunks[16];
-    for (size_t k = 0; k < 16; ++k) chunks[k] = hn::LoadDup128(d8, table + 16 * k);
-    const auto low = hn::Set(d8, uint8_t{0x0F});
-    for (; i + lanes <= count; i += lanes) {
-        const auto v = hn::LoadU(d8, bytes + i);
-        const auto index = hn::And(v, low);
+using ByteTag = hn::ScalableTag<uint8_t>;
+using ByteVec = hn::Vec<ByteTag>;
+
+struct Table256 {
+    ByteVec chunks[16];
+    explicit Table256(const uint8_t* table) {
+        const ByteTag d8;
+        for (size_t k = 0; k < 16; ++k) chunks[k] = hn::LoadDup128(d8, table + 16 * k);
+    }
+    // table[v] per lane: the low nibble picks within each 16-entry chunk, the high one the chunk.
+    ByteVec Map(ByteVec v) const {
+        const ByteTag d8;
+        const auto index = hn::And(v, hn::Set(d8, uint8_t{0x0F}));
         const auto high = hn::ShiftRight<4>(v);
         auto r = hn::TableLookupBytes(chunks[0], index);
         for (size_t k = 1; k < 16; ++k)
             r = hn::IfThenElse(hn::Eq(high, hn::Set(d8, static_cast<uint8_t>(k))), hn::TableLookupBytes(chunks[k], index), r);
-        hn::StoreU(r, d8, bytes + i);
+        return r;
     }
+};
+#endif
+
+void MapBytesImpl(uint8_t* bytes, size_t count, const uint8_t* table) {
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    const ByteTag d8;
+    const size_t lanes = hn::Lanes(d8);
+    const Table256 t(table);
+    for (; i + lanes <= count; i += lanes) hn::StoreU(t.Map(hn::LoadU(d8, bytes + i)), d8, bytes + i);
 #endif
     for (; i < count; ++i) bytes[i] = table[bytes[i]];
+}
+
+void MapChannelsImpl(uint8_t* bytes, size_t pixels, const uint8_t* blue, const uint8_t* green, const uint8_t* red) {
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    const ByteTag d8;
+    const size_t lanes = hn::Lanes(d8);
+    const Table256 tb(blue), tg(green), tr(red);
+    for (; i + lanes <= pixels; i += lanes) {
+        ByteVec b, g, r;
+        hn::LoadInterleaved3(d8, bytes + 3 * i, b, g, r);
+        hn::StoreInterleaved3(tb.Map(b), tg.Map(g), tr.Map(r), d8, bytes + 3 * i);
+    }
+#endif
+    for (; i < pixels; ++i) {
+        uint8_t* p = bytes + 3 * i;
+        p[0] = blue[p[0]];
+        p[1] = green[p[1]];
+        p[2] = red[p[2]];
+    }
 }
 
 }  // namespace vidcraft::video::vfx::vector::HWY_NAMESPACE
@@ -72,6 +105,7 @@ namespace vidcraft::video::vfx::vector {
 HWY_EXPORT(BlendBytesImpl);
 HWY_EXPORT(FadeBytesImpl);
 HWY_EXPORT(MapBytesImpl);
+HWY_EXPORT(MapChannelsImpl);
 
 void BlendBytes(uint8_t* frame, const uint8_t* saved, size_t count, uint32_t amount) {
     HWY_DYNAMIC_DISPATCH(BlendBytesImpl)(frame, saved, count, amount);
@@ -82,6 +116,10 @@ void FadeBytes(uint8_t* bytes, size_t count, uint32_t level, uint32_t r) {
 
 void MapBytes(uint8_t* bytes, size_t count, const uint8_t* table) {
     HWY_DYNAMIC_DISPATCH(MapBytesImpl)(bytes, count, table);
+}
+
+void MapChannels(uint8_t* bytes, size_t pixels, const uint8_t* blue, const uint8_t* green, const uint8_t* red) {
+    HWY_DYNAMIC_DISPATCH(MapChannelsImpl)(bytes, pixels, blue, green, red);
 }
 
 }  // namespace vidcraft::video::vfx::vector

@@ -15,4 +15,7 @@ void FadeBytes(uint8_t* bytes, size_t count, uint32_t level, uint32_t r);
 // bytes = table[byte] through a 256-entry table (sixteen 16-entry shuffles).
 void MapBytes(uint8_t* bytes, size_t count, const uint8_t* table);
 
+// `pixels` three-byte pixels: blue, green and red each through their own table.
+void MapChannels(uint8_t* bytes, size_t pixels, const uint8_t* blue, const uint8_t* green, const uint8_t* red);
+
 }  // namespace vidcraft::video::vfx::vector
