@@ -21,8 +21,10 @@
 #include "engine/video/reader_pool.h"
 #include "engine/video/reader_services.h"
 #include "engine/video/titles/title_data.h"
+#include "engine/video/vfx/render_effects.h"
 #include "model/arrangement/sample_base.h"
 #include "model/insert/insert_mode.h"
+#include "model/records/effect_parameter_table.h"
 #include "model/records/program_settings.h"
 #include "model/model_services.h"
 
@@ -108,8 +110,11 @@ bool StartProgram(std::ostream& err) {
     model.objectStretchServices = &MediaObjectStretch();
     // Older pictures' sizes are converted in the frame the geometry gives.
     model.objectPictureServices = &GeometryObjectPictures();
+    // Master video effects render through the object frame effects.
+    model.masterEffectServices = &vidcraft::video::vfx::PipelineMasterEffects();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
+    LoadCurveColors();
     LoadVEFlags();
     RegisterPermanentPerformanceCounters();
     return true;
@@ -117,6 +122,7 @@ bool StartProgram(std::ostream& err) {
 
 void ShutDownProgram() {
     if (!SaveFolderSettings()) TraceLevel(5, "ShutDownProgram: the folder settings could not be saved\n");
+    if (!SaveCurveColors()) TraceLevel(5, "ShutDownProgram: the curve colours could not be saved\n");
     SaveVEFlags();
     ReleaseCurrentInsertMode();
     AbortPlaybackNow();

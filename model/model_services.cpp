@@ -28,6 +28,7 @@
 #include "model/records/sample_memory_playback.h"
 #include "model/records/status_progress_ui.h"
 #include "model/soundtracks/surround_services.h"
+#include "model/arrangement/object_effects_services.h"
 #include "model/templates/collage_services.h"
 #include "model/templates/template_services.h"
 #include "model/thumbnails/thumbnails_services.h"
@@ -39,6 +40,7 @@
 void InstallModelServices(const ModelServices& services) {
     SetArrangerServices(services.arrangerServices);
     SetProjectLookupServices(services.projectLookupServices);
+    SetObjectEffectServices(services.objectEffectServices);
     SetObjectMoveServices(services.objectMoveServices);
     SetObjectStretchServices(services.objectStretchServices);
     SetProjectLengthServices(services.projectLengthServices);

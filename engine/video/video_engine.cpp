@@ -20,6 +20,7 @@
 #include "engine/video/reader_frames.h"
 #include "engine/video/reader_pool.h"
 #include "engine/video/reader_wrapper.h"
+#include "engine/video/vfx/render_effects.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -241,6 +242,40 @@ IQZVideoFrame* EntryFrame(const Entry& entry, int32_t position, VideoFrameFormat
     return GetVideoFrameFromPhysicalPI(o->ple_Projekt, ms, position, format, 0, o);
 }
 
+// The object's effects on a frame of this render's own.
+void ApplyObjectEffects(IQZVideoFrame* frame, const Entry& layer, int32_t position, uint32_t runFlags) {
+    vidcraft::video::vfx::RenderEffectsArgs args;
+    args.runFlags = runFlags;
+    args.colourHeader = frame->GetBitmapInfoHeader();
+    args.colourBits = frame->GetBits();
+    args.object = layer.object;
+    args.position = position;
+    vidcraft::video::vfx::ApplyRenderEffects(args);
+}
+
+// The layer's frame with the object's effects: a pool frame of the result's
+// shape holding the effected picture (the reader's frame may be shared and is
+// never written), or the frame itself when no effect changes it. A layer
+// mixed over others keeps its level for the mix (which applies it) rather
+// than fading towards black.
+IQZVideoFrame* WithObjectEffects(IQZVideoFrame* source, const Entry& layer, int32_t position,
+                                 const VideoFrameFormat& format, IQZVideoAllocator* allocator) {
+    constexpr uint32_t kLevelInTheMix = vidcraft::video::vfx::kRunNoVideoLevel;
+    if (source == nullptr || !vidcraft::video::vfx::NeedsRenderEffects(layer.object, position, kLevelInTheMix))
+        return source;
+    IQZVideoFrame* copy = nullptr;
+    if (FAILED(allocator->AllocateFrame(&copy, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__))) return source;
+    if (!PlaceFrame(source, copy)) {
+        copy->Release();
+        return source;
+    }
+    const DibRect whole{0, 0, format.width, format.height};
+    copy->SetValidRect(&whole);
+    source->Release();
+    ApplyObjectEffects(copy, layer, position, kLevelInTheMix);
+    return copy;
+}
+
 // Mixes one layer's frame into the result with the object's mix mode and
 // level; a frame of another shape is first placed into a frame of the
 // result's. The level goes into the colour of that frame first (the mixes
@@ -295,7 +330,8 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
         VideoFrameFormat read = format;
         IQZVideoFrame* source = EntryFrame(layers[0], position, &read);
         RunEntryHook(layers[0].object);
-        if (source != nullptr && CanHandOver(source, format)) {
+        const bool effects = vidcraft::video::vfx::NeedsRenderEffects(layers[0].object, position, 0);
+        if (source != nullptr && !effects && CanHandOver(source, format)) {
             // The only layer needs nothing below it: its frame is the result, without a copy.
             SetAllocatorFrameAspect(source, asked.GetAspectRatio());
             return source;
@@ -305,7 +341,11 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
             if (source != nullptr) source->Release();
             return nullptr;
         }
-        if (source == nullptr || !PlaceFrame(source, result)) SetBlack(result);
+        if (source == nullptr || !PlaceFrame(source, result)) {
+            SetBlack(result);
+        } else if (effects) {
+            ApplyObjectEffects(result, layers[0], position, 0);  // the reader's frame stays as it is
+        }
         if (source != nullptr) source->Release();
         return result;
     }
@@ -316,6 +356,7 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
         VideoFrameFormat read = format;
         IQZVideoFrame* source = EntryFrame(layers[i], position, &read);
         RunEntryHook(layers[i].object);
+        source = WithObjectEffects(source, layers[i], position, format, allocator);
         if (source == nullptr) continue;
         if (!drawn && IsOpaqueLayer(layers[i]) && PlaceFrame(source, result)) {
             drawn = true;

@@ -9,6 +9,7 @@
 #include "core/memory/eff_flags.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/effect_count.h"
+#include "model/records/effect_parameter_table.h"
 
 namespace {
 
@@ -151,4 +152,19 @@ void ComputeCurvePointPlaces(ObjectCurve* curve) {
         if (p.Param >= 0.0) continue;
         p.Param = hi > lo ? static_cast<double>(p.Position - lo) / static_cast<double>(hi - lo) : 0.0;
     }
+}
+
+int32_t ORFXGetValueAt(const PlayListEntry* ple, int32_t position, int32_t effectId) {
+    const ObjectCurve* curve = ORFXFindCurve(const_cast<PlayListEntry*>(ple), effectId);
+    if (curve == nullptr || curve->oc_Points.empty()) return SFXGetDefaultValue(effectId, 0);
+    const std::vector<CurvePoint>& pts = curve->oc_Points;
+    if (position <= pts.front().Position) return pts.front().Level;
+    if (position >= pts.back().Position) return pts.back().Level;
+    const auto next = std::upper_bound(pts.begin(), pts.end(), position,
+                                       [](int32_t p, const CurvePoint& c) { return p < c.Position; });
+    const CurvePoint& a = *(next - 1);
+    const CurvePoint& b = *next;
+    const int64_t span = static_cast<int64_t>(b.Position) - a.Position;
+    if (span <= 0) return b.Level;
+    return static_cast<int32_t>(a.Level + (static_cast<int64_t>(b.Level) - a.Level) * (position - a.Position) / span);
 }

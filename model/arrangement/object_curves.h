@@ -74,3 +74,8 @@ bool ORFXSelectCurve(PlayListEntry* ple, int32_t effectId, const uint8_t* key1 =
 // Every point whose parameter is negative gets its relative place between
 // the curve's first and last position (0.0 when they are equal).
 void ComputeCurvePointPlaces(ObjectCurve* curve);
+// The value of the object's curve of the id at an arrangement position:
+// linear between the points (binary search, so any order of calls costs the
+// same), the first or last level outside them, the id's default for a
+// missing or empty curve. Only reads the object.
+int32_t ORFXGetValueAt(const PlayListEntry* ple, int32_t position, int32_t effectId);

@@ -27,35 +27,6 @@ int32_t EffectIdToFlagNumber(int32_t effectId) {
     }
 }
 
-namespace {
-bool IsEffectId(int32_t effectId) { return effectId >= 0 && effectId < kEffectIdCount; }
-}  // namespace
-
-int32_t SFXGetDefaultValue(int32_t effectId) { return SFXGetDefaultValue(effectId, 0); }
-
-void SFXSetValue(PlayListEntry* ple, int32_t effectId, int32_t value, int switchOn) {
-    if (ple == nullptr || !IsEffectId(effectId)) return;
-    ple->ple_FXValues[effectId] = value;
-    if (switchOn != 0) SFXSetActive(ple, effectId);
-}
-
-bool SFXIsActive(const PlayListEntry* ple, int32_t effectId) {
-    if (ple == nullptr || !IsEffectId(effectId)) return false;
-    // Asked for every effect of every object a file carries: one word, one bit.
-    const int32_t n = EffectIdToFlagNumber(effectId);
-    return ((ple->ple_ActiveFXFlags.GetDWord(n / 32) >> (n % 32)) & 1u) != 0;
-}
-
-void SFXSetActive(PlayListEntry* ple, int32_t effectId) {
-    if (ple == nullptr || !IsEffectId(effectId)) return;
-    ple->ple_ActiveFXFlags.Include(CEffFlags::FromFlagNumber(EffectIdToFlagNumber(effectId)));
-}
-
-void SFXSetPassive(PlayListEntry* ple, int32_t effectId) {
-    if (ple == nullptr || !IsEffectId(effectId)) return;
-    ple->ple_ActiveFXFlags.Exclude(CEffFlags::FromFlagNumber(EffectIdToFlagNumber(effectId)));
-}
-
 // Tempo and pitch parameters. Until the audio effect framework keeps them in
 // the object's effect chain they live in one table keyed by the object; an
 // object without an entry has the defaults.

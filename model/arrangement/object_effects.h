@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "core/memory/eff_flags.h"
 #include "model/arrangement/object_curves.h"
 
 struct PlayListEntry;
@@ -26,11 +27,102 @@ struct ProjektInfo;
 int32_t EffectIdToFlagNumber(int32_t effectId);
 // Default value of effect id 0..118 from the effect parameter table; 0 for other ids.
 int32_t SFXGetDefaultValue(int32_t effectId);
-// Stores the value; a non-zero last argument also switches the effect on.
+// Stores the value; when it differs from the stored one, broadcasts event 31
+// with the id and flushes the object's picture caches. A non-zero last
+// argument then switches the effect on. Bad ids and null objects are logged.
 void SFXSetValue(PlayListEntry* ple, int32_t effectId, int32_t value, int switchOn);
-bool SFXIsActive(const PlayListEntry* ple, int32_t effectId);
+// The effect's flag (shared flags mapped) is on; with flags bit 0 a disabled
+// effect answers false. Only reads the object: render threads ask it freely.
+inline constexpr uint32_t kSfxCountDisabled = 0x1;  // query flags bit 0
+bool SFXIsActive(const PlayListEntry* ple, int32_t effectId, uint32_t flags = 0);
+// Switching on and off: once per real change, with the cache flush, the
+// reverse-play grid snap, the still-picture crop bit and events 30 / 32.
 void SFXSetActive(PlayListEntry* ple, int32_t effectId);
 void SFXSetPassive(PlayListEntry* ple, int32_t effectId);
+// Off, and the stored value back to the default (0x80000000 for an id without one).
+void SFXReset(PlayListEntry* ple, int32_t effectId);
+// The stored value when the effect is on, else the default (0 without one);
+// `differs` (when given) is 1 for an effect that is on away from its default.
+int32_t SFXGetValue(const PlayListEntry* ple, int32_t effectId, int* differs = nullptr);
+// On exactly when the stored value differs from the default; nothing without a default.
+void SFXSetActiveByValue(PlayListEntry* ple, int32_t effectId);
+// Not on, or on at its default.
+bool SFXIsNeutral(const PlayListEntry* ple, int32_t effectId, uint32_t flags = 0);
+bool SFXIsDisabled(const PlayListEntry* ple, int32_t effectId, uint32_t flags);
+void SetEffectsDisabled(PlayListEntry* ple, const CEffFlags& set, bool disable);
+bool AreAllEffectsDisabled(const PlayListEntry* ple, const CEffFlags& set, uint32_t flags);
+bool PLEHasOptionBits(const PlayListEntry* ple, uint32_t mask, uint32_t flags);
+// ple_FXActive, less the disabled set with flags bit 0, less anti-flicker (77)
+// while no export runs.
+CEffFlags GetEffectiveActiveSet(const PlayListEntry* ple, uint32_t flags);
+// For the renderer: anti-flicker only during an export.
+bool SFXIsActiveForRender(const PlayListEntry* ple, int32_t effectId);
+// Flushes the object's picture cache as far as the id's class requires
+// (titles and stills only): 1 for a title's anti-cropping, 2 red eye,
+// 4 geometry, 5 filters; levels below 1 also mark the object for redrawing.
+void InvalidateEffectCaches(PlayListEntry* ple, int32_t effectId);
+// The flush level of an id for an object of that material; 0 for none.
+int InvalidateEffectCachesLevel(uint32_t material, int32_t effectId);
+
+// Removes the set from the object's switched-on and curve sets, then flushes
+// its picture cache at level 2. (Track effect sets are not kept yet.)
+void SwitchOffEffects(PlayListEntry* ple, const CEffFlags& set);
+// The set meets the object's switched-on effects (not all of them disabled
+// under flags bit 0), else its curve-active ones; never for effect objects (0x4000).
+bool IsAnyEffectOfSetOn(const PlayListEntry* ple, const CEffFlags& set, uint32_t flags);
+bool IsAnyEffectOfSetOnByCurve(const PlayListEntry* ple, const CEffFlags& set, uint32_t flags);
+// A picture fitted to the movie's aspect borders (ple_EffectFlagsB 0x40000000);
+// changing it flushes the picture cache at level 4.
+void SetPictureFittedToMovie(PlayListEntry* ple);
+void ClearPictureFittedToMovie(PlayListEntry* ple);
+bool IsPictureFittedToMovie(const PlayListEntry* ple);
+
+// The fixed effect classes, built once.
+const CEffFlags& EffectClassRedEye();
+const CEffFlags& EffectClassSize();
+const CEffFlags& EffectClassPosition();
+const CEffFlags& EffectClassGeometry();
+const CEffFlags& EffectClassFilter();
+const CEffFlags& EffectClassDistortion();
+const CEffFlags& EffectClassPointColour();
+bool IsRedEyeClassEffect(int32_t effectId);
+bool IsGeometryClassEffect(int32_t effectId);
+bool IsFilterClassEffect(int32_t effectId);
+
+// Video mix mode: one flag in one of three words (0 ple_KeyingFlags,
+// 1 ple_EffectFlagsB, 2 ple_EffectFlagsC).
+inline constexpr uint32_t kMixFlagsMask0 = 0x66007C00;
+inline constexpr uint32_t kMixFlagsMask2 = 0x3000;
+// Masks the flag with the word's mask; true for exactly one valid flag,
+// else logs, sets it to 0 and answers false.
+bool CheckVideoMixFlag(int32_t index, uint32_t& flag);
+// Replaces the mode held in the words by the flag; false (nothing changed) for an invalid one.
+bool SetVideoMixFlag(uint32_t words[3], int32_t index, uint32_t flag);
+bool SetVideoMixFlag(PlayListEntry* ple, int32_t index, uint32_t flag);
+// The key name ("GRAPHIC_ALPHA_KEYING" ...) and string id of the first mode
+// bit found; "" and -1 without one.
+const char* GetMixModeKeyName(const PlayListEntry* ple);
+int32_t GetMixModeStringId(const PlayListEntry* ple);
+
+// Mix level (opacity) of an object. Frame flags: bit 0 no video processing,
+// bit 1 no fades.
+inline constexpr uint32_t kFrameNoVideoProcessing = 0x1;
+inline constexpr uint32_t kFrameIgnoreFades = 0x2;
+inline constexpr uint32_t kFeatureMixLevel = 0x10000000;
+inline constexpr int32_t RFX_VIDEO_LEVEL = 47;
+// Factor * 256 rounded to nearest, at most 256 (never negative).
+int32_t ToLevel256(double factor);
+bool IsInFadeRange(const PlayListEntry* ple, int32_t position);
+// 1.0 outside the fades or with frame flag bit 1; the direction is 1 in the
+// fade-in (and outside), 0 in the fade-out.
+double GetFadeFactor(const PlayListEntry* ple, int32_t position, uint32_t frameFlags, int* fadeIn = nullptr);
+int32_t GetFadeLevel(const PlayListEntry* ple, int32_t position, uint32_t frameFlags);
+bool IsInFade(const PlayListEntry* ple, int32_t position, uint32_t frameFlags);
+// The level 0..256 the object's picture is mixed with: object volume, video
+// level (47) as value and object curve, fades.
+int32_t GetObjectMixVolume(const PlayListEntry* ple, int32_t position, uint32_t frameFlags, uint32_t queryFlags,
+                           int* fadeIn = nullptr);
+bool IsMixLevelChanged(const PlayListEntry* ple, int32_t position, uint32_t frameFlags, uint32_t queryFlags);
 
 // Tempo and pitch of an object (the audio effect framework's TSPS_RES parameters).
 inline constexpr uint32_t TSPS_RES_FLAG_TOTAL_FACTORS = 256;

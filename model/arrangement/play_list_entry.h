@@ -201,6 +201,11 @@ struct PlayListEntry {
     uint32_t ple_OptionWord;            // bit 31: fit the media into the frame by its aspect
     uint32_t ple_EffectFlagsB;          // effect flag word B (0x2000 second RGB mode); 0 at creation
     uint32_t ple_EffectFlagsC;          // effect flag word C (0x1000 ghost, 0x2000 water); 0 at creation
+    // Effects and features the user bypassed without losing their settings.
+    CEffFlags ple_FXDisabled;
+    uint32_t ple_FXDisabledFeatures;    // 0x10000000 mix level, 0x20000000 source correction, 0x80000000 plug-ins
+    int32_t ple_FadeIn;                 // samples of fade-in after ple_StartZeit; 0 none
+    int32_t ple_FadeOut;                // samples of fade-out before ple_TempEndZeit; 0 none
 };
 
 // ---------------------------------------------------------------------------

@@ -3,7 +3,12 @@
 #include "model/records/effect_parameter_table.h"
 
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <string>
+
+#include "core/messages/app_services.h"
 
 namespace {
 
@@ -168,15 +173,55 @@ const char* SFXGetNameKey(int32_t effectId) { return RowOrNone(effectId).NameKey
 double SFXValueToDisplay(int32_t effectId, int32_t value) {
     const EffectParameterRow& row = RowOrNone(effectId);
     const double span = static_cast<double>(row.MaxValue) - row.MinValue;
+    if (span == 0.0) return row.DisplayMin;  // equal bounds never divide
     return row.DisplayMin + (static_cast<double>(value) - row.MinValue) * (row.DisplayMax - row.DisplayMin) / span;
 }
 
 int32_t SFXDisplayToValue(int32_t effectId, double display) {
     const EffectParameterRow& row = RowOrNone(effectId);
+    if (!std::isfinite(display)) return row.DefaultValue;
+    if (row.DisplayMax == row.DisplayMin) return row.MinValue;  // equal bounds never divide
     const double span = static_cast<double>(row.MaxValue) - row.MinValue;
     const double v = row.MinValue + (display - row.DisplayMin) * span / (row.DisplayMax - row.DisplayMin);
     const double r = std::round(v);  // halves away from zero
     if (r >= 2147483647.0) return 2147483647;
     if (r <= -2147483648.0) return static_cast<int32_t>(-2147483647 - 1);
     return static_cast<int32_t>(r);
+}
+
+namespace {
+
+// Render threads read the colours while the settings code may set them.
+std::array<std::atomic<int32_t>, kEffectIdCount>& CurveColors() {
+    static std::array<std::atomic<int32_t>, kEffectIdCount> colours;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (size_t id = 0; id < colours.size(); ++id) colours[id].store(kRows[id].CurveColor);
+    });
+    return colours;
+}
+
+}  // namespace
+
+int32_t SFXGetCurveColor(int32_t effectId) {
+    if (GetEffectParameterRow(effectId) == nullptr) return -1;
+    return CurveColors()[static_cast<size_t>(effectId)].load(std::memory_order_relaxed);
+}
+
+bool SFXSetCurveColor(int32_t effectId, int32_t colour) {
+    if (GetEffectParameterRow(effectId) == nullptr) return false;
+    CurveColors()[static_cast<size_t>(effectId)].store(colour, std::memory_order_relaxed);
+    return true;
+}
+
+void LoadCurveColors() {
+    for (int32_t id = 0; id < kEffectIdCount; ++id)
+        SFXSetCurveColor(id, AppServices().GetIniInt(kCurveColorsSection, std::to_string(id), kRows[static_cast<size_t>(id)].CurveColor));
+}
+
+bool SaveCurveColors() {
+    bool ok = true;
+    for (int32_t id = 0; id < kEffectIdCount; ++id)
+        ok = AppServices().WriteIniInt(kCurveColorsSection, std::to_string(id), SFXGetCurveColor(id), nullptr) && ok;
+    return ok;
 }

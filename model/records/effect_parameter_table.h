@@ -62,5 +62,18 @@ const char* SFXGetNameKey(int32_t effectId);                     // "UNDEFINED"
 // Internal value <-> shown value over the row's two ranges (in doubles, so
 // the full 32-bit ranges convert like the others); the shown value is
 // rounded to nearest, halves away from zero, when converted back.
+// Equal bounds never divide (the other bound's start is answered); a shown
+// value that is not a number gives the default.
 double SFXValueToDisplay(int32_t effectId, int32_t value);
 int32_t SFXDisplayToValue(int32_t effectId, double display);
+
+// Curve colours, the one field that changes at run time (user settings).
+// -1 for an id outside 0..118 and for effects without a curve colour.
+int32_t SFXGetCurveColor(int32_t effectId);
+// False (nothing stored) for an id outside 0..118.
+bool SFXSetCurveColor(int32_t effectId, int32_t colour);
+// Reads the colours from the settings section "CurveColors" (key: the id in
+// decimal, default the table colour) and writes all 119 back.
+inline constexpr const char* kCurveColorsSection = "CurveColors";
+void LoadCurveColors();
+bool SaveCurveColors();

@@ -30,13 +30,8 @@ DibRect Intersect(const DibRect& a, const DibRect& b) {
     return r;
 }
 
-// No object keeps a disabled-effect set or an effect option word yet: with
-// flag bit 0 only a missing object counts.
-bool IsEffectDisabled(const PlayListEntry* object, int32_t /*effectId*/, uint32_t flags) {
-    return (flags & 1) != 0 && object == nullptr;
-}
-bool PLEHasOptionBits(const PlayListEntry* object, uint32_t /*mask*/, uint32_t flags) {
-    return (flags & 1) != 0 && object == nullptr;
+bool IsEffectDisabled(const PlayListEntry* object, int32_t effectId, uint32_t flags) {
+    return SFXIsDisabled(object, effectId, flags);
 }
 
 bool IsEffectOn(const PlayListEntry* object, int32_t effectId) {

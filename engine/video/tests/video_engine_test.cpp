@@ -621,3 +621,19 @@ TEST_F(VideoEngine, SecondThreadIsRefusedWhileARenderIsHeld) {
     renderer.join();
     EXPECT_EQ(first.clip, 1);
 }
+
+// Objects show their effects: brightness and the object's level change the
+// rendered picture, and the reader's own frame is never written.
+TEST_F(VideoEngine, ObjectsShowTheirEffects) {
+    PlayListEntry* clip = Clip(0, 0, 4);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(At(0.5), (Pixel{12, 1, 0x80}));
+    clip->ple_ActiveFXFlags.Include(CEffFlags::FromFlagNumber(12));
+    clip->ple_FXValues[12] = -16384;  // each byte halved
+    EXPECT_EQ(At(0.5), (Pixel{6, 0, 0x40}));
+    clip->ple_ActiveFXFlags = kEmptyEffFlags;
+    clip->ple_Volume = 0x8000;  // level 128: (128 × byte + 128) >> 8
+    EXPECT_EQ(At(0.5), (Pixel{6, 1, 0x40}));
+    clip->ple_Volume = 0xFFFF;
+    EXPECT_EQ(At(0.5), (Pixel{12, 1, 0x80}));
+}

@@ -1,9 +1,15 @@
 // The effect parameter rows: defaults and ranges the objects and files use,
 // fallbacks for ids outside the table, and the value conversions.
 
+#include "core/config/app_services_ini.h"
+#include "core/config/tests/config_manager_test_support.h"
+#include "core/messages/app_services.h"
 #include "model/records/effect_parameter_table.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
 
 #include <cstring>
 
@@ -62,4 +68,49 @@ TEST(EffectParameterTable, ValuesConvertToAndFromTheShownRange) {
     EXPECT_EQ(SFXDisplayToValue(RFX_VOLUME, 50.0), -1);  // -0.5 rounds away from zero
     EXPECT_DOUBLE_EQ(SFXValueToDisplay(RFX_X_POSITION, 0), 50.0);
     EXPECT_EQ(SFXDisplayToValue(RFX_X_POSITION, 100.0), 2147483647);
+    // Shown values that are not numbers give the default, never an undefined conversion.
+    EXPECT_EQ(SFXDisplayToValue(RFX_VOLUME, std::nan("")), 32767);
+    EXPECT_EQ(SFXDisplayToValue(RFX_BRIGHTNESS, HUGE_VAL), 0);
+    EXPECT_EQ(SFXDisplayToValue(RFX_BRIGHTNESS, 1e300), 2147483647);
 }
+
+namespace {
+
+class CurveColorSettings : public config_test::ConfigEnvironment {
+protected:
+    CurveColorSettings() {
+        SetConfigManFactory(&factory);
+        SetAppServices(&services);
+    }
+    ~CurveColorSettings() override {
+        for (int32_t id = 0; id < kEffectIdCount; ++id) SFXSetCurveColor(id, GetEffectParameterRow(id)->CurveColor);
+        SetAppServices(nullptr);
+        SetConfigManFactory(nullptr);
+    }
+    struct Factory : CConfigManFactory {
+        CConfigurationManager* GetConfigManager() override { return &manager; }
+        CConfigurationManager manager;
+    } factory;
+    CProgramIniAppServices services;
+};
+
+TEST_F(CurveColorSettings, ColoursRoundTripThroughTheProgramsSettingsFile) {
+    EXPECT_EQ(SFXGetCurveColor(37), -1);  // spare id: no curve
+    EXPECT_EQ(SFXGetCurveColor(0), 0x00FF7D);
+    EXPECT_FALSE(SFXSetCurveColor(119, 5));
+    EXPECT_FALSE(SFXSetCurveColor(-1, 5));
+    EXPECT_EQ(SFXGetCurveColor(119), -1);
+    ASSERT_TRUE(SFXSetCurveColor(12, 0x123456));
+    ASSERT_TRUE(SaveCurveColors());
+    const std::string path = factory.manager.GetUserIniPath();
+    factory.manager.Reset();  // written back to the file
+    EXPECT_EQ(plat::ProfileGetString(path, "CurveColors", "12", ""), std::to_string(0x123456));
+    EXPECT_EQ(plat::ProfileGetString(path, "CurveColors", "37", ""), "-1");
+    // A new start reads the file.
+    SFXSetCurveColor(12, 0);
+    LoadCurveColors();
+    EXPECT_EQ(SFXGetCurveColor(12), 0x123456);
+    EXPECT_EQ(SFXGetCurveColor(0), 0x00FF7D);
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// The object frame effects at 720x576 and 1920x1080, one thread, each next to
+// a memcpy of the same frame (goals: nothing switched on within 1 % of it,
+// table effects within 2x), the strength blend next to libyuv's
+// InterpolatePlane computing the same bytes, and the combined curve value at
+// 10 .. 10,000 key-frames in frame order and at random positions.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include <libyuv/planar_functions.h>
+
+#include "engine/video/vfx/colour_adjust.h"
+#include "engine/video/vfx/frame_effects.h"
+#include "engine/video/vfx/render_effects.h"
+#include "engine/video/vfx/source_corrections.h"
+#include "model/arrangement/object_curves.h"
+#include "model/arrangement/play_list_entry.h"
+
+namespace {
+
+using namespace vidcraft::video::vfx;
+
+struct BenchFrame {
+    BitmapInfoHeader h{};
+    std::vector<uint8_t> bits, other, alpha;
+    BenchFrame(int32_t w, int32_t height) {
+        h.biSize = 40;
+        h.biWidth = w;
+        h.biHeight = height;
+        h.biPlanes = 1;
+        h.biBitCount = 24;
+        bits.resize(FrameStride(w, 24) * height);
+        other.resize(bits.size());
+        alpha.resize(FrameStride(w, 8) * height);
+        std::mt19937 rng(1);
+        for (auto& b : bits) b = static_cast<uint8_t>(rng());
+        for (auto& b : other) b = static_cast<uint8_t>(rng());
+    }
+};
+
+struct BenchObject {
+    PlayListEntry ple{};
+    BenchObject() {
+        ListInit(&ple.ple_CurveList, &ple.ple_CurveCount);
+        ple.ple_Volume = 0xFFFF;
+    }
+    ~BenchObject() { ORFXFreeAllCurves(&ple); }
+    void On(int32_t id, int32_t v) {
+        ple.ple_ActiveFXFlags.Include(CEffFlags::FromFlagNumber(id));
+        ple.ple_FXValues[id] = v;
+    }
+};
+
+void Bytes(benchmark::State& state, const BenchFrame& f) {
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(f.bits.size()));
+}
+
+#define FRAME_SIZES ->Args({720, 576})->Args({1920, 1080})->Unit(benchmark::kMicrosecond)
+
+void BM_Memcpy(benchmark::State& state) {
+    BenchFrame f(state.range(0), state.range(1));
+    for (auto _ : state) {
+        std::memcpy(f.other.data(), f.bits.data(), f.bits.size());
+        benchmark::ClobberMemory();
+    }
+    Bytes(state, f);
+}
+BENCHMARK(BM_Memcpy) FRAME_SIZES;
+
+void BM_PipelineNothingOn(benchmark::State& state) {
+    BenchFrame f(state.range(0), state.range(1));
+    BenchObject o;
+    RenderEffectsArgs a;
+    a.colourHeader = &f.h;
+    a.colourBits = f.bits.data();
+    a.object = &o.ple;
+    for (auto _ : state) {
+        ApplyRenderEffects(a);
+        benchmark::ClobberMemory();
+    }
+    Bytes(state, f);
+}
+BENCHMARK(BM_PipelineNothingOn) FRAME_SIZES;
+
+// One effect switched on, through the whole pipeline.
+void PipelineWith(benchmark::State& state, int32_t id, int32_t value) {
+    BenchFrame f(state.range(0), state.range(1));
+    BenchObject o;
+    o.On(id, value);
+    RenderEffectsArgs a;
+    a.colourHeader = &f.h;
+    a.colourBits = f.bits.data();
+    a.object = &o.ple;
+    for (auto _ : state) {
+        ApplyRenderEffects(a);
+        benchmark::ClobberMemory();
+    }
+    Bytes(state, f);
+}
+void BM_Brightness(benchmark::State& s) { PipelineWith(s, 12, 9000); }
+void BM_Contrast(benchmark::State& s) { PipelineWith(s, 15, 9000); }
+void BM_Gamma(benchmark::State& s) { PipelineWith(s, 76, 9000); }
+void BM_ColourCompression(benchmark::State& s) { PipelineWith(s, 85, 0); }
+void BM_ColourCorrection(benchmark::State& s) { PipelineWith(s, 79, 9000); }
+void BM_RGBShift(benchmark::State& s) { PipelineWith(s, 65, 9000); }
+void BM_AutoLevels(benchmark::State& s) { PipelineWith(s, 92, (200 << 16) | 20); }
+BENCHMARK(BM_Brightness) FRAME_SIZES;
+BENCHMARK(BM_Contrast) FRAME_SIZES;
+BENCHMARK(BM_Gamma) FRAME_SIZES;
+BENCHMARK(BM_ColourCompression) FRAME_SIZES;
+BENCHMARK(BM_ColourCorrection) FRAME_SIZES;
+BENCHMARK(BM_RGBShift) FRAME_SIZES;
+BENCHMARK(BM_AutoLevels) FRAME_SIZES;
+
+void BM_Blend(benchmark::State& state) {
+    BenchFrame f(state.range(0), state.range(1));
+    for (auto _ : state) {
+        DoBlendFX(&f.h, f.bits.data(), f.other.data(), 12345);
+        benchmark::ClobberMemory();
+    }
+    Bytes(state, f);
+}
+BENCHMARK(BM_Blend) FRAME_SIZES;
+
+// libyuv's plane interpolation: (src0 × (256 − f) + src1 × f) >> 8, the peer of the blend.
+void BM_BlendLibyuvInterpolate(benchmark::State& state) {
+    BenchFrame f(state.range(0), state.range(1));
+    const int stride = static_cast<int>(FrameStride(f.h.biWidth, 24));
+    for (auto _ : state) {
+        libyuv::InterpolatePlane(f.other.data(), stride, f.bits.data(), stride, f.bits.data(), stride, 3 * f.h.biWidth,
+                                 f.h.biHeight, 96);
+        benchmark::ClobberMemory();
+    }
+    Bytes(state, f);
+}
+BENCHMARK(BM_BlendLibyuvInterpolate) FRAME_SIZES;
+
+void BM_Fade(benchmark::State& state) {
+    BenchFrame f(state.range(0), state.range(1));
+    for (auto _ : state) {
+        FadeBitmap(&f.h, f.bits.data(), 200, true);
+        benchmark::ClobberMemory();
+    }
+    Bytes(state, f);
+}
+BENCHMARK(BM_Fade) FRAME_SIZES;
+
+void BM_AntiFlicker(benchmark::State& state) {
+    BenchFrame f(state.range(0), state.range(1));
+    for (auto _ : state) {
+        DoAntiFlimmer(&f.h, f.bits.data());
+        benchmark::ClobberMemory();
+    }
+    Bytes(state, f);
+}
+BENCHMARK(BM_AntiFlicker) FRAME_SIZES;
+
+void BM_GenAlphaWhite(benchmark::State& state) {
+    BenchFrame f(state.range(0), state.range(1));
+    BitmapInfoHeader ah = f.h;
+    ah.biBitCount = 8;
+    KeyingParams k{};
+    k.values[10] = 80;
+    k.values[11] = 20;
+    const DibRect whole{0, 0, f.h.biWidth, f.h.biHeight};
+    for (auto _ : state) {
+        GenAlpha(&ah, f.alpha.data(), &f.h, f.bits.data(), 0x4000, k, whole);
+        benchmark::ClobberMemory();
+    }
+    Bytes(state, f);
+}
+BENCHMARK(BM_GenAlphaWhite) FRAME_SIZES;
+
+void BM_FieldInterpolation(benchmark::State& state) {
+    BenchFrame f(state.range(0), state.range(1));
+    for (auto _ : state) {
+        InterpolateField(&f.h, f.bits.data(), 0);
+        benchmark::ClobberMemory();
+    }
+    Bytes(state, f);
+}
+BENCHMARK(BM_FieldInterpolation) FRAME_SIZES;
+
+void BM_RotateQuarter(benchmark::State& state) {
+    BenchFrame f(state.range(0), state.range(1));
+    for (auto _ : state) benchmark::DoNotOptimize(RotateBitmapQuarter(&f.h, f.bits.data(), 1));
+    Bytes(state, f);
+}
+BENCHMARK(BM_RotateQuarter) FRAME_SIZES;
+
+// The combined value of a curve-animated effect: value + object curve.
+void CurveValues(benchmark::State& state, bool random) {
+    BenchObject o;
+    o.On(12, 100);
+    ObjectCurve* c = ORFXFindOrCreateCurve(&o.ple, 12, nullptr, nullptr);
+    const int32_t keys = static_cast<int32_t>(state.range(0));
+    for (int32_t k = 0; k < keys; ++k) AddCurvePoint(c, {k * 1000, (k * 7919) % 65536 - 32768, 0, -1.0});
+    ORFXSetActive(&o.ple, 12, true);
+    std::vector<int32_t> positions(4096);
+    std::mt19937 rng(3);
+    for (size_t i = 0; i < positions.size(); ++i)
+        positions[i] = random ? static_cast<int32_t>(rng() % (keys * 1000u)) : static_cast<int32_t>(i * keys * 1000 / positions.size());
+    size_t i = 0;
+    for (auto _ : state) {
+        const int32_t p = positions[i++ & 4095];
+        benchmark::DoNotOptimize(o.ple.ple_FXValues[12] + ORFXGetValueAt(&o.ple, p, 12));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+void BM_CurveValueFrameOrder(benchmark::State& s) { CurveValues(s, false); }
+void BM_CurveValueRandom(benchmark::State& s) { CurveValues(s, true); }
+BENCHMARK(BM_CurveValueFrameOrder)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_CurveValueRandom)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
+
+}  // namespace

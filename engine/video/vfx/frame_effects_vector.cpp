@@ -1,0 +1,126 @@
+#include "engine/video/vfx/frame_effects_vector.h"
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "engine/video/vfx/frame_effects_vector.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace vidcraft::video::vfx::vector::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// (s × (32768 − a) + f × a) >> 15 = s + (((f − s) × a) >> 15) (the shift
+// rounding down), and ((f − s) × a) >> 15 is the high half of 2 (f − s) × a,
+// all in signed 16-bit lanes.
+void BlendBytesImpl(uint8_t* frame, const uint8_t* saved, size_t count, uint32_t amount) {
+    const hn::ScalableTag<int16_t> d16;
+    const hn::Rebind<uint8_t, decltype(d16)> d8;
+    const size_t lanes = hn::Lanes(d16);
+    const auto a = hn::Set(d16, static_cast<int16_t>(amount));
+    size_t i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        const auto f = hn::BitCast(d16, hn::PromoteTo(hn::RebindToUnsigned<decltype(d16)>(), hn::LoadU(d8, frame + i)));
+        const auto s = hn::BitCast(d16, hn::PromoteTo(hn::RebindToUnsigned<decltype(d16)>(), hn::LoadU(d8, saved + i)));
+        const auto diff = hn::Sub(f, s);
+        const auto v = hn::Add(s, hn::MulHigh(hn::Add(diff, diff), a));
+        hn::StoreU(hn::DemoteTo(d8, v), d8, frame + i);
+    }
+    for (; i < count; ++i) frame[i] = static_cast<uint8_t>((saved[i] * (32768u - amount) + frame[i] * amount) >> 15);
+}
+
+void FadeBytesImpl(uint8_t* bytes, size_t count, uint32_t level, uint32_t r) {
+    const hn::ScalableTag<uint16_t> d16;
+    const hn::Rebind<uint8_t, decltype(d16)> d8;
+    const size_t lanes = hn::Lanes(d16);
+    const auto l = hn::Set(d16, static_cast<uint16_t>(level)), round = hn::Set(d16, static_cast<uint16_t>(r));
+    size_t i = 0;
+    // level < 256: the product and the rounding stay below 2^16.
+    for (; i + lanes <= count; i += lanes) {
+        const auto v = hn::ShiftRight<8>(hn::Add(hn::Mul(hn::PromoteTo(d16, hn::LoadU(d8, bytes + i)), l), round));
+        hn::StoreU(hn::DemoteTo(d8, hn::BitCast(hn::RebindToSigned<decltype(d16)>(), v)), d8, bytes + i);
+    }
+    for (; i < count; ++i) bytes[i] = static_cast<uint8_t>((level * bytes[i] + r) >> 8);
+}
+
+#if HWY_TARGET != HWY_SCALAR  // one lane cannot hold a 16-entry table
+using ByteTag = hn::ScalableTag<uint8_t>;
+using ByteVec = hn::Vec<ByteTag>;
+
+struct Table256 {
+    ByteVec chunks[16];
+    explicit Table256(const uint8_t* table) {
+        const ByteTag d8;
+        for (size_t k = 0; k < 16; ++k) chunks[k] = hn::LoadDup128(d8, table + 16 * k);
+    }
+    // table[v] per lane: the low nibble picks within each 16-entry chunk, the high one the chunk.
+    ByteVec Map(ByteVec v) const {
+        const ByteTag d8;
+        const auto index = hn::And(v, hn::Set(d8, uint8_t{0x0F}));
+        const auto high = hn::ShiftRight<4>(v);
+        auto r = hn::TableLookupBytes(chunks[0], index);
+        for (size_t k = 1; k < 16; ++k)
+            r = hn::IfThenElse(hn::Eq(high, hn::Set(d8, static_cast<uint8_t>(k))), hn::TableLookupBytes(chunks[k], index), r);
+        return r;
+    }
+};
+#endif
+
+void MapBytesImpl(uint8_t* bytes, size_t count, const uint8_t* table) {
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    const ByteTag d8;
+    const size_t lanes = hn::Lanes(d8);
+    const Table256 t(table);
+    for (; i + lanes <= count; i += lanes) hn::StoreU(t.Map(hn::LoadU(d8, bytes + i)), d8, bytes + i);
+#endif
+    for (; i < count; ++i) bytes[i] = table[bytes[i]];
+}
+
+void MapChannelsImpl(uint8_t* bytes, size_t pixels, const uint8_t* blue, const uint8_t* green, const uint8_t* red) {
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    const ByteTag d8;
+    const size_t lanes = hn::Lanes(d8);
+    const Table256 tb(blue), tg(green), tr(red);
+    for (; i + lanes <= pixels; i += lanes) {
+        ByteVec b, g, r;
+        hn::LoadInterleaved3(d8, bytes + 3 * i, b, g, r);
+        hn::StoreInterleaved3(tb.Map(b), tg.Map(g), tr.Map(r), d8, bytes + 3 * i);
+    }
+#endif
+    for (; i < pixels; ++i) {
+        uint8_t* p = bytes + 3 * i;
+        p[0] = blue[p[0]];
+        p[1] = green[p[1]];
+        p[2] = red[p[2]];
+    }
+}
+
+}  // namespace vidcraft::video::vfx::vector::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace vidcraft::video::vfx::vector {
+
+HWY_EXPORT(BlendBytesImpl);
+HWY_EXPORT(FadeBytesImpl);
+HWY_EXPORT(MapBytesImpl);
+HWY_EXPORT(MapChannelsImpl);
+
+void BlendBytes(uint8_t* frame, const uint8_t* saved, size_t count, uint32_t amount) {
+    HWY_DYNAMIC_DISPATCH(BlendBytesImpl)(frame, saved, count, amount);
+}
+void FadeBytes(uint8_t* bytes, size_t count, uint32_t level, uint32_t r) {
+    HWY_DYNAMIC_DISPATCH(FadeBytesImpl)(bytes, count, level, r);
+}
+
+void MapBytes(uint8_t* bytes, size_t count, const uint8_t* table) {
+    HWY_DYNAMIC_DISPATCH(MapBytesImpl)(bytes, count, table);
+}
+
+void MapChannels(uint8_t* bytes, size_t pixels, const uint8_t* blue, const uint8_t* green, const uint8_t* red) {
+    HWY_DYNAMIC_DISPATCH(MapChannelsImpl)(bytes, pixels, blue, green, red);
+}
+
+}  // namespace vidcraft::video::vfx::vector
+#endif

@@ -1,0 +1,21 @@
+#pragma once
+// The vector bodies of the frame effect steps (Highway, best instruction set
+// at run time). The callers in frame_effects.cpp give the same bytes plainly.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vidcraft::video::vfx::vector {
+
+// frame = (saved × (32768 − amount) + frame × amount) >> 15, amount 1..32767.
+void BlendBytes(uint8_t* frame, const uint8_t* saved, size_t count, uint32_t amount);
+// bytes = (level × byte + r) >> 8.
+void FadeBytes(uint8_t* bytes, size_t count, uint32_t level, uint32_t r);
+
+// bytes = table[byte] through a 256-entry table (sixteen 16-entry shuffles).
+void MapBytes(uint8_t* bytes, size_t count, const uint8_t* table);
+
+// `pixels` three-byte pixels: blue, green and red each through their own table.
+void MapChannels(uint8_t* bytes, size_t pixels, const uint8_t* blue, const uint8_t* green, const uint8_t* red);
+
+}  // namespace vidcraft::video::vfx::vector

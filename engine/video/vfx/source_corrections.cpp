@@ -1,0 +1,148 @@
+#include "engine/video/vfx/source_corrections.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/text/round_to_int.h"
+#include "engine/video/vfx/frame_effects.h"
+#include "model/arrangement/object_effects.h"
+#include "model/arrangement/play_list_entry.h"
+
+namespace vidcraft::video::vfx {
+
+namespace {
+
+constexpr int32_t kRedEye = 90;
+
+uint8_t* Row(const BitmapInfoHeader* h, uint8_t* bits, int32_t yTop) {
+    return bits + static_cast<size_t>(h->biHeight - 1 - yTop) * FrameStride(h->biWidth, h->biBitCount);
+}
+const uint8_t* Row(const BitmapInfoHeader* h, const uint8_t* bits, int32_t yTop) {
+    return Row(h, const_cast<uint8_t*>(bits), yTop);
+}
+
+bool IsPlainBitmap(const BitmapInfoHeader* h, const void* bits) {
+    return h != nullptr && bits != nullptr && h->biCompression == kBiRgb && (h->biBitCount == 24 || h->biBitCount == 8) &&
+           h->biWidth > 0 && h->biHeight > 0;
+}
+
+// Fractions times a size, clamped before the conversion to an integer.
+int32_t Scaled(double fraction, int32_t size) {
+    const double v = fraction * size;
+    if (!std::isfinite(v)) return 0;
+    return RoundToInt(std::clamp(v, -1.0e9, 1.0e9), kRoundNearest);
+}
+
+}  // namespace
+
+int CorrectRedEyeEllipse(const BitmapInfoHeader* h, uint8_t* bits, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    if (!IsEffectFrame(h, bits)) return 0;
+    if (!(0 <= x0 && x0 < x1 && x1 < h->biWidth && 0 <= y0 && y0 < y1 && y1 < h->biHeight)) return 0;
+    const int32_t cx = (x0 + x1) / 2, rx = cx - x0;
+    const int32_t half = (y0 + y1 + 1) / 2;  // rounded up
+    const int32_t cy = half - 1, ry = half - y0;
+    if (rx == 0) return 1;
+    for (int32_t y = y0; y < y1; ++y) {
+        uint8_t* row = Row(h, bits, y);
+        const double dy = static_cast<double>(y - cy) / ry;
+        for (int32_t x = x0; x < x1; ++x) {
+            const double dx = static_cast<double>(x - cx) / rx;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            if (d >= 1.0) continue;
+            uint8_t* p = row + 3 * x;
+            const double m = std::min({p[0], p[1], p[2]});
+            const double keep[3] = {0.4, 0.5, 0.2};
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<uint8_t>(((p[c] - m) * keep[c] + m) * (1.0 - d) + p[c] * d);
+        }
+    }
+    return 1;
+}
+
+void DoRedEyeFX(const BitmapInfoHeader* h, uint8_t* bits, std::span<const RedEyeRegion> regions) {
+    if (!IsEffectFrame(h, bits)) return;
+    for (const RedEyeRegion& r : regions)
+        CorrectRedEyeEllipse(h, bits, Scaled(r.left, h->biWidth), Scaled(r.top, h->biHeight),
+                             Scaled(r.right, h->biWidth), Scaled(r.bottom, h->biHeight));
+}
+
+void InterpolateField(const BitmapInfoHeader* h, uint8_t* bits, int mode) {
+    if (h == nullptr || bits == nullptr || h->biWidth <= 0 || h->biHeight < 2 || h->biBitCount != 24) return;
+    const int32_t height = h->biHeight;
+    const size_t stride = FrameStride(h->biWidth, 24), n = 3 * static_cast<size_t>(h->biWidth);
+    // Memory row r is picture line height - 1 - r; mode 0 rebuilds the odd lines.
+    const int32_t rebuiltParity = mode == 0 ? 1 : 0;
+    for (int32_t r = 0; r < height; ++r) {
+        if (((height - 1 - r) & 1) != rebuiltParity) continue;
+        uint8_t* row = bits + static_cast<size_t>(r) * stride;
+        if (r == 0) {
+            std::memcpy(row, row + stride, n);
+        } else if (r == height - 1) {
+            std::memcpy(row, row - stride, n);
+        } else {
+            const uint8_t* below = row - stride;
+            const uint8_t* above = row + stride;
+            for (size_t i = 0; i < n; ++i) row[i] = static_cast<uint8_t>((above[i] + below[i]) >> 1);
+        }
+    }
+}
+
+bool RotateRectQuarter(const BitmapInfoHeader* dh, uint8_t* dbits, const BitmapInfoHeader* sh, const uint8_t* sbits,
+                       const DibRect& rect, int turns) {
+    turns &= 3;
+    if (turns == 0 || !IsPlainBitmap(dh, dbits) || !IsPlainBitmap(sh, sbits) || dh->biBitCount != sh->biBitCount)
+        return false;
+    if (rect.left < 0 || rect.top < 0 || rect.right > sh->biWidth || rect.bottom > sh->biHeight ||
+        rect.left >= rect.right || rect.top >= rect.bottom)
+        return false;
+    const int32_t w = rect.right - rect.left, hgt = rect.bottom - rect.top;
+    const int32_t dw = turns == 2 ? w : hgt, dht = turns == 2 ? hgt : w;
+    if (dh->biWidth < dw || dh->biHeight < dht) return false;
+    const size_t px = sh->biBitCount / 8;
+    for (int32_t y = 0; y < dht; ++y) {
+        uint8_t* out = Row(dh, dbits, y);
+        for (int32_t x = 0; x < dw; ++x) {
+            int32_t sx, sy;
+            switch (turns) {
+            case 1: sx = rect.left + y, sy = rect.bottom - 1 - x; break;
+            case 2: sx = rect.right - 1 - x, sy = rect.bottom - 1 - y; break;
+            default: sx = rect.right - 1 - y, sy = rect.top + x; break;
+            }
+            std::memcpy(out + px * x, Row(sh, sbits, sy) + px * sx, px);
+        }
+    }
+    return true;
+}
+
+std::optional<PackedBitmap> RotateBitmapQuarter(const BitmapInfoHeader* h, const uint8_t* bits, int turns) {
+    if ((turns & 3) == 0 || !IsPlainBitmap(h, bits)) return std::nullopt;
+    PackedBitmap out{*h, {}};
+    if ((turns & 1) != 0) std::swap(out.header.biWidth, out.header.biHeight);
+    out.header.biSizeImage = static_cast<uint32_t>(FrameStride(out.header.biWidth, h->biBitCount) * out.header.biHeight);
+    out.bits.assign(out.header.biSizeImage, 0);
+    if (!RotateRectQuarter(&out.header, out.bits.data(), h, bits, {0, 0, h->biWidth, h->biHeight}, turns))
+        return std::nullopt;
+    return out;
+}
+
+bool HasActiveVideoPluginChain(const PlayListEntry* /*ple*/, uint32_t /*mode*/) { return false; }
+bool HasPluginChainFlag22Entries(const PlayListEntry* /*ple*/, uint32_t /*mode*/) { return false; }
+bool NeedsJPXCorrection(const PlayListEntry* /*ple*/, uint32_t /*mode*/) { return false; }
+
+bool NeedsSourceFrameFX(const PlayListEntry* ple, const CEffFlags& active, uint32_t sourceOptions, uint32_t mode) {
+    if ((sourceOptions & kSourceInterpolateField) != 0 && !PLEHasOptionBits(ple, 0x10, mode)) return true;
+    if (active.Intersects(CEffFlags::FromFlagNumber(kRedEye)) && !SFXIsDisabled(ple, kRedEye, mode)) return true;
+    return HasPluginChainFlag22Entries(ple, mode) || NeedsJPXCorrection(ple, mode);
+}
+
+void DoSourceFrameFX(const BitmapInfoHeader* h, uint8_t* bits, const PlayListEntry* ple, const CEffFlags& active,
+                     uint32_t sourceOptions, uint32_t mode, std::span<const RedEyeRegion> regions) {
+    if (!IsEffectFrame(h, bits) || !NeedsSourceFrameFX(ple, active, sourceOptions, mode)) return;
+    if (active.Intersects(CEffFlags::FromFlagNumber(kRedEye)) && !SFXIsDisabled(ple, kRedEye, mode))
+        DoRedEyeFX(h, bits, regions);
+    if ((sourceOptions & kSourceInterpolateField) != 0 && !PLEHasOptionBits(ple, 0x10, mode))
+        InterpolateField(h, bits, 0);
+}
+
+}  // namespace vidcraft::video::vfx

@@ -1,0 +1,62 @@
+#pragma once
+// Corrections of an object's source frame before its effects: the red-eye
+// filter, field interpolation, and the quarter-turn rotations of bitmaps.
+// Frames are packed bottom-up bitmaps; rectangles and rows count from the
+// top. Not built yet, and answering so: the YUY2 restoration (no
+// de-interlacer), the JPX correction (no engine: never needed) and the
+// object's video plug-in chain stages (no chain runs).
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "core/memory/eff_flags.h"
+#include "model/thumbnails/thumbnails_dib.h"
+
+struct PlayListEntry;
+
+namespace vidcraft::video::vfx {
+
+// One red-eye region as fractions of the picture's width and height.
+struct RedEyeRegion {
+    double left, top, right, bottom;
+};
+
+// 1 when 0 ≤ x0 < x1 < width and 0 ≤ y0 < y1 < height (the ellipse was
+// corrected), else 0 and nothing changes.
+int CorrectRedEyeEllipse(const BitmapInfoHeader* h, uint8_t* bits, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+void DoRedEyeFX(const BitmapInfoHeader* h, uint8_t* bits, std::span<const RedEyeRegion> regions);
+// Keeps one field (mode 0 the picture lines 0, 2, ... from the top; mode 1
+// the others) and rebuilds the other from its neighbours. Heights below 2 do nothing.
+void InterpolateField(const BitmapInfoHeader* h, uint8_t* bits, int mode);
+
+// Rotates `rect` of the source by `turns` quarter turns clockwise into the
+// destination's top-left corner. False (nothing written) for turns 0, other
+// or mixed depths (24 and 8 bits only), compression, non-positive sizes, a
+// rectangle empty or outside the source, or a destination too small.
+bool RotateRectQuarter(const BitmapInfoHeader* dh, uint8_t* dbits, const BitmapInfoHeader* sh, const uint8_t* sbits,
+                       const DibRect& rect, int turns);
+struct PackedBitmap {
+    BitmapInfoHeader header;
+    std::vector<uint8_t> bits;
+};
+// The whole picture rotated into a new bitmap; none when it cannot be.
+std::optional<PackedBitmap> RotateBitmapQuarter(const BitmapInfoHeader* h, const uint8_t* bits, int turns);
+
+// Source options: bits 0-1 quarter turns, 0x10 field interpolation.
+inline constexpr uint32_t kSourceInterpolateField = 0x10;
+// The object's plug-in chain: its entries and the stages they ask for are
+// not kept yet, so no chain is active and no stage is set.
+bool HasActiveVideoPluginChain(const PlayListEntry* ple, uint32_t mode);
+bool HasPluginChainFlag22Entries(const PlayListEntry* ple, uint32_t mode);
+bool NeedsJPXCorrection(const PlayListEntry* ple, uint32_t mode);
+bool NeedsSourceFrameFX(const PlayListEntry* ple, const CEffFlags& active, uint32_t sourceOptions, uint32_t mode);
+
+// The corrections after the restoration on a frame the caller made writable:
+// red eye (when 90 is in the active set and not disabled), then field
+// interpolation (source option 0x10 unless feature 0x10 is off).
+void DoSourceFrameFX(const BitmapInfoHeader* h, uint8_t* bits, const PlayListEntry* ple, const CEffFlags& active,
+                     uint32_t sourceOptions, uint32_t mode, std::span<const RedEyeRegion> regions);
+
+}  // namespace vidcraft::video::vfx
