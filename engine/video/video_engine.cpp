@@ -20,6 +20,7 @@
 #include "engine/video/reader_frames.h"
 #include "engine/video/reader_pool.h"
 #include "engine/video/reader_wrapper.h"
+#include "engine/video/vfx/frame_effects.h"
 #include "engine/video/vfx/render_effects.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
@@ -301,8 +302,10 @@ void MixLayer(IQZVideoFrame* source, IQZVideoFrame* result, const Entry& layer, 
     entry.object = layer.object;
     entry.mixLevel = layer.level;
     entry.mixType = GetVideoMixType(layer.object);
-    if (scale && FadeBitmap(placed->GetBitmapInfoHeader(), placed->GetBits(), layer.level, true))
+    if (scale) {  // the placed frame is an RGB24 frame of the result's shape
+        vidcraft::video::vfx::FadeBitmap(placed->GetBitmapInfoHeader(), placed->GetBits(), layer.level, true);
         entry.flags |= kMixEntryLevelApplied;
+    }
     entry.destRect = {0, 0, format.width, format.height};
     const HRESULT hr =
         VideoMixPrimitive(result, placed != nullptr ? placed : source, entry.mixLevel, entry.mixType, &entry, nullptr, nullptr);

@@ -120,25 +120,6 @@ void SetVideoMixTraceSink(std::function<void(const std::string&)> sink) { Sink()
 
 // ---- The mixes of the dispatcher ---------------------------------------------------
 
-bool FadeBitmap(const BitmapInfoHeader* h, uint8_t* bits, int32_t level, bool roundUp) {
-    if (h == nullptr || bits == nullptr || h->biWidth <= 0 || h->biHeight == 0 || h->biCompression != kBiRgb ||
-        (h->biBitCount != 24 && h->biBitCount != 32) || level < 0)
-        return false;
-    if (level >= 256) return true;
-    const ptrdiff_t row = RowLength(h);
-    const uint32_t round = roundUp ? 255 : 0;
-    const auto scale = [&](uint8_t& b) { b = static_cast<uint8_t>((b * uint32_t(level) + round) >> 8); };
-    for (int32_t y = 0; y < Rows(h); ++y) {
-        uint8_t* p = bits + row * y;
-        if (h->biBitCount == 24) {
-            for (size_t i = 0; i < size_t(h->biWidth) * 3; ++i) scale(p[i]);
-        } else {
-            for (uint8_t* q = p; q < p + size_t(h->biWidth) * 4; q += 4) scale(q[0]), scale(q[1]), scale(q[2]);
-        }
-    }
-    return true;
-}
-
 void StampMix(const BitmapInfoHeader* dh, uint8_t* d, const uint8_t* s, const DibRect& r, int32_t level) {
     if (level <= 0 || Empty(r)) return;
     const ptrdiff_t row = RowLength(dh);

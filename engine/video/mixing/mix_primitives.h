@@ -97,10 +97,6 @@ void RemapMix(const BitmapInfoHeader* dh, uint8_t* d, const uint8_t* s, uint32_t
 bool StraightRgbaMix(const BitmapInfoHeader* dh, uint8_t* d, const DibRect& destRect, const BitmapInfoHeader* sh,
                      const uint8_t* s, const DibRect& sourceRect, int32_t level);
 
-// Every colour byte of a 24- or 32-bit bitmap (alpha bytes stay) scaled by
-// level / 256, truncated or rounded up; levels of 256 and more change nothing.
-// False for other formats or a negative level.
-bool FadeBitmap(const BitmapInfoHeader* h, uint8_t* bits, int32_t level, bool roundUp);
 
 // Where the mix trace lines go besides the program trace (tests); empty: nowhere.
 void SetVideoMixTraceSink(std::function<void(const std::string&)> sink);

@@ -323,30 +323,6 @@ TEST(MixPrimitives, FormulasAtTheirKnownPoints) {
     }
 }
 
-// A level scales every colour byte, truncated or rounded up; 32-bit pixels
-// keep their alpha; full level and other formats change nothing.
-TEST(MixPrimitives, FadeBitmapScalesColourBytesOnly) {
-    MixBitmap rgb(2, 1, 24, 1), rgba(2, 1, 32, 1), plane(2, 1, 8, 1);
-    const uint8_t colour[6] = {0, 1, 2, 100, 255, 128};
-    std::copy(colour, colour + 6, rgb.bits.begin());
-    EXPECT_TRUE(FadeBitmap(&rgb.h, rgb.bits.data(), 128, false));
-    EXPECT_EQ(std::vector<uint8_t>(rgb.bits.begin(), rgb.bits.begin() + 6), (std::vector<uint8_t>{0, 0, 1, 50, 127, 64}));
-    std::copy(colour, colour + 6, rgb.bits.begin());
-    EXPECT_TRUE(FadeBitmap(&rgb.h, rgb.bits.data(), 128, true));
-    EXPECT_EQ(std::vector<uint8_t>(rgb.bits.begin(), rgb.bits.begin() + 6), (std::vector<uint8_t>{0, 1, 1, 50, 128, 64}));
-    const std::vector<uint8_t> pixels = {10, 20, 30, 200, 255, 255, 255, 7};
-    rgba.bits = pixels;
-    EXPECT_TRUE(FadeBitmap(&rgba.h, rgba.bits.data(), 64, false));
-    EXPECT_EQ(rgba.bits, (std::vector<uint8_t>{2, 5, 7, 200, 63, 63, 63, 7}));
-    rgba.bits = pixels;
-    EXPECT_TRUE(FadeBitmap(&rgba.h, rgba.bits.data(), 256, true));
-    EXPECT_EQ(rgba.bits, pixels);
-    const std::vector<uint8_t> alpha = plane.bits;
-    EXPECT_FALSE(FadeBitmap(&plane.h, plane.bits.data(), 128, true));
-    EXPECT_FALSE(FadeBitmap(&rgb.h, rgb.bits.data(), -1, true));
-    EXPECT_FALSE(FadeBitmap(&rgb.h, nullptr, 128, true));
-    EXPECT_EQ(plane.bits, alpha);
-}
 
 TEST(MixPrimitives, CrossFadeVolumesAndAlphaCases) {
     MixTraceLines trace;

@@ -404,7 +404,8 @@ TEST_F(VideoEngine, StackedClipsMixWithTheirModes) {
 // An object's mix level (its opacity, its track's, the video level effect as
 // value and curve) scales its picture before the mix; the clip below then
 // shows through and is read. Frame 10 of the bottom clip is (10, 1, 0x80),
-// frame 5 of the top one (5, 2, 0x80), scaled with rounding up.
+// frame 5 of the top one (5, 2, 0x80), scaled as the video level fade scales
+// ((level x byte + 128) >> 8).
 TEST_F(VideoEngine, MixLevelLetsTheLayerBelowShowThrough) {
     ASSERT_NE(Clip(0, 0, 2), nullptr);
     PlayListEntry* top = Clip(1, 0.2, 2);
@@ -421,7 +422,7 @@ TEST_F(VideoEngine, MixLevelLetsTheLayerBelowShowThrough) {
         {"track at half", 0xFFFF, 0, 0x7FFF, 0x7FFF, 128, {8, 1, 0x80}},
         {"video level effect at half", 0xFFFF, 0x7FFF, 0, 0x7FFF, 128, {8, 1, 0x80}},
         {"video level curve halfway up", 0xFFFF, 0x7FFF, 0x7FFF, -32768, 128, {8, 1, 0x80}},
-        {"object and track at half", 0x8000, 0, 0x7FFF, 0x7FFF, 64, {9, 1, 0x80}},
+        {"object and track at half", 0x8000, 0, 0x7FFF, 0x7FFF, 64, {8, 1, 0x80}},
         {"video level effect off", 0xFFFF, 0x7FFF, -32768, 0x7FFF, 0, {10, 1, 0x80}},
         {"no opacity at all", 0, 0x7FFF, 0x7FFF, 0x7FFF, 0, {10, 1, 0x80}},
     };
