@@ -1,0 +1,306 @@
+// Scene detection and scene operations: markers and their sensitivity, a
+// scan over frames whose colour changes at known frames, positions, and
+// objects cut at their scenes with numbered names.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/video/file_import_controller.h"
+#include "engine/video/scenes/scene_markers.h"
+#include "engine/video/scenes/scene_operations.h"
+#include "engine/video/scenes/scene_recognition.h"
+#include "model/arrangement/arranger_services.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
+#include "model/arrangement/tests/project_test_support.h"
+#include "platform/base/media_subtypes.h"
+
+namespace {
+
+// Frames of one colour per block of frames: the colour changes at the given
+// frame numbers. Counts reads and can stop answering.
+class SceneFakeSource : public ISceneFrameSource {
+public:
+    HRESULT GetFrameRGB24(ProjektInfo*, int64_t timeMs, uint32_t flags, IQZVideoFrame** frame) override {
+        const int64_t index = timeMs * 25 / 1000;
+        times.push_back(timeMs);
+        readerFlags.push_back(flags);
+        int block = 0;
+        for (int64_t cut : cuts) block += index >= cut;
+        static const uint32_t colours[] = {0x2040E0, 0xE04020, 0x20E040, 0x808080};
+        VideoFrameFormat f;
+        f.Set(MEDIASUBTYPE_RGB24, 32, 24, -1.0);
+        *frame = CreateVideoFrame(&f, 0, kVideoMemType, __FILE__, __LINE__);
+        FillVideoFrame(*frame, colours[block % 4]);
+        return S_OK;
+    }
+    bool GetStreamInfo(ProjektInfo*, StreamInfo* info) override {
+        info->frameRate = frameRate;
+        return streamInfo;
+    }
+    bool HasReader(ProjektInfo*) override { return reader; }
+
+    std::vector<int64_t> cuts;
+    std::vector<int64_t> times;
+    std::vector<uint32_t> readerFlags;
+    double frameRate = 25.0;
+    bool streamInfo = true;
+    bool reader = true;
+};
+
+class SceneCancel : public ISceneScanObserver {
+public:
+    bool CancelRequested() override { return ++asked >= cancelAt; }
+    void SceneFound(int32_t position) override { found.push_back(position); }
+    int asked = 0;
+    int cancelAt = 1 << 30;
+    std::vector<int32_t> found;
+};
+
+class SceneSlider : public ISceneSensitivitySource {
+public:
+    int32_t SliderPosition() override { return position; }
+    int32_t position = 60;
+};
+
+std::vector<int32_t> ScenePositions(ProjektInfo* pi) {
+    std::vector<int32_t> positions;
+    for (auto* m = ListFirstAs<MarkerListEntry>(&pi->pi_CursorList); m != nullptr; m = ListNextAs(m))
+        if (m->mle_Kind == MARKER_SCENE) positions.push_back(m->mle_StartSample);
+    return positions;
+}
+
+class SceneTest : public projekt_test::ProjektFixture {
+protected:
+    void SetUp() override {
+        ProjektFixture::SetUp();
+        SetSceneFrameSource(&source_);
+        ProjektParams v = VirtualParams("Movie.VIP");
+        arrangement_ = CreateProjekt(&v, 0);
+        ASSERT_NE(arrangement_, nullptr);
+        ProjektParams w = WaveParams("clip.avi", "", SI_FLAG_VIDEO, 1, 48000 * 10);
+        w.pp_Rate = 48000;
+        media_ = CreateProjekt(&w, CPO_NO_LOAD | CPO_NO_OVERVIEWS);
+        ASSERT_NE(media_, nullptr);
+        media_->pi_Size = 48000 * 10;
+    }
+    void TearDown() override {
+        SetSceneFrameSource(nullptr);
+        SetSceneScanObserver(nullptr);
+        SetSceneSensitivitySource(nullptr);
+        SetSceneTakeServices(nullptr);
+        ProjektFixture::TearDown();
+    }
+    // An object of the media on the arrangement's first track: media [mediaStart, +length) at start.
+    PlayListEntry* AddObject(int32_t start, int32_t length, int32_t mediaStart, const char* name) {
+        PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
+        ple->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&media_->pi_SampleInfoList));
+        ple->ple_Projekt = media_;
+        ple->ple_StartZeit = start;
+        ple->ple_EndZeit = ple->ple_TempEndZeit = start + length;
+        ple->ple_StartSample = ple->ple_OrigStartSample = mediaStart;
+        ple->ple_EndSample = ple->ple_OrigEndSample = mediaStart + length;
+        std::snprintf(ple->ple_Name, sizeof ple->ple_Name, "%s", name);
+        InsertObjectSorted(ple, ListFirstAs<SampleInfo>(&arrangement_->pi_SampleInfoList), true);
+        return ple;
+    }
+    MarkerListEntry* Marker(int32_t frame, int32_t value = 60, int32_t mean = 5) {
+        return NewSceneMarker(media_, frame * 1920, value, mean, value, mean, value, mean, 5.0, frame,
+                              kSceneFlagFrameNumber, 0);
+    }
+
+    SceneFakeSource source_;
+    ProjektInfo* arrangement_ = nullptr;
+    ProjektInfo* media_ = nullptr;
+};
+
+TEST_F(SceneTest, SensitivityOfMarkers) {
+    const struct {
+        int32_t red, green, blue, mean;
+        double factor;
+        bool change;
+    } cases[] = {
+        {40, 40, 10, 5, 5.0, true},    // t = 25
+        {40, 40, 10, 5, 9.0, false},   // t = 45
+        {16, 16, 0, 1, 9.0, true},     // the floor of 15
+        {15, 15, 15, 1, 2.0, false},   // equal to the floor is not above it
+        {90, 10, 10, 5, 2.0, false},   // one channel alone
+        {kSceneValueAlways, kSceneValueAlways, kSceneValueAlways, kSceneValueAlways, 9.0, true},
+    };
+    for (const auto& c : cases) {
+        MarkerListEntry* m = NewSceneMarker(media_, 100, c.red, c.mean, c.green, c.mean, c.blue, c.mean, c.factor, 4,
+                                            kSceneFlagFrameNumber, 7);
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(IsSceneMarker(m));
+        EXPECT_EQ(IsSceneChange(m), c.change) << c.red << " " << c.factor;
+        DeleteSceneMarkersInRange(media_, 0, 1000, false);
+    }
+    EXPECT_EQ(NewSceneMarker(nullptr, 0, 0, 0, 0, 0, 0, 0, 5.0, 0, 0, 0), nullptr);
+
+    // While the dialog is open its slider sets the factor: 90 gives 2.0, 20 gives 9.0.
+    MarkerListEntry* m = NewSceneMarker(media_, 100, 40, 5, 40, 5, 10, 5, 5.0, 4, kSceneFlagFrameNumber, 0);
+    SceneSlider slider;
+    SetSceneSensitivitySource(&slider);
+    slider.position = 20;
+    EXPECT_FALSE(IsSceneChange(m));
+    EXPECT_NEAR(m->mle_SceneThreshold, 9.0, 1e-12);
+    slider.position = 90;
+    EXPECT_TRUE(IsSceneChange(m));
+    EXPECT_NEAR(m->mle_SceneThreshold, 2.0, 1e-12);
+    EXPECT_EQ(CountSceneMarkers(media_, 0, 1000), 1);
+    EXPECT_EQ(CountSceneMarkers(media_, 1000, 0), 0);
+}
+
+TEST_F(SceneTest, MarkerPositionsFromFramesAndMilliseconds) {
+    MarkerListEntry* byFrame = NewSceneMarker(media_, 0, 1, 1, 1, 1, 1, 1, 5.0, 50, kSceneFlagFrameNumber, 0);
+    MarkerListEntry* byTime = NewSceneMarker(media_, 0, 1, 1, 1, 1, 1, 1, 5.0, 1010, 0, 0);
+    EXPECT_EQ(GetSceneMarkerPosition(byFrame, media_, 25.0, nullptr), 96000);
+    EXPECT_EQ(GetSceneMarkerPosition(byFrame, media_, 0.0, nullptr), 96000);  // a rate of 0 counts as 25
+    EXPECT_EQ(GetSceneMarkerPosition(byFrame, media_, 50.0, nullptr), 48000);
+    EXPECT_EQ(GetSceneMarkerPosition(byTime, media_, 25.0, nullptr), 48000);  // 1010 ms snaps to frame 25
+    EXPECT_EQ(GetSceneMarkerPosition(nullptr, media_, 25.0, nullptr), 0);
+
+    // In the arrangement the media position moves with the object.
+    PlayListEntry* ple = AddObject(10000, 200000, 5000, "clip.avi");
+    EXPECT_EQ(MediaToArrangementPos(ple, 96000), 101000);
+    EXPECT_EQ(ArrangementToMediaPos(ple, 101000), 96000);
+    CopySceneMarker(arrangement_, 0, byFrame);
+    MarkerListEntry* copy = FindSceneMarkerAfter(arrangement_, -1, 25.0, ple);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(GetSceneMarkerPosition(copy, arrangement_, 25.0, ple), 101000);
+    EXPECT_EQ(FindSceneMarkerAfter(arrangement_, 101000, 25.0, ple), nullptr);
+}
+
+TEST_F(SceneTest, ScanMarksTheFramesWhereTheColourChanges) {
+    PlayListEntry* ple = AddObject(0, 48000 * 4, 0, "clip.avi");
+    source_.cuts = {10, 30};
+    CSceneRecognition scan;
+    scan.SetObject(ple);
+    EXPECT_FLOAT_EQ(scan.samplesPerFrame, 1920.0f);
+    scan.Scan(0, 40 * 1920, nullptr, false);
+    EXPECT_EQ(ScenePositions(media_), (std::vector<int32_t>{10 * 1920, 30 * 1920}));
+    ASSERT_EQ(source_.readerFlags.size(), 41u);
+    EXPECT_EQ(source_.readerFlags[0], 0u);
+    EXPECT_EQ(source_.readerFlags[1], 1u);
+    EXPECT_EQ(source_.times[10], 401);  // frame 10 at its time + 1 ms
+    MarkerListEntry* first = FindSceneMarkerAfter(media_, -1, 25.0, nullptr);
+    EXPECT_EQ(first->mle_SceneFrame, 10);
+    EXPECT_EQ(first->mle_SceneFlags, kSceneFlagFrameNumber);
+    EXPECT_DOUBLE_EQ(first->mle_SceneThreshold, 5.0);
+    EXPECT_EQ(first->mle_SceneRed, 100);
+
+    // A one-frame scan never compares; a scan that starts on a cut has nothing before it.
+    DeleteSceneMarkersInRange(media_, 0, INT32_MAX, false);
+    CSceneRecognition single;
+    single.SetObject(ple);
+    single.Scan(10 * 1920, 10 * 1920, nullptr, false);
+    EXPECT_TRUE(ScenePositions(media_).empty());
+
+    // A frame rate the reader does not know counts as 25.
+    source_.frameRate = 0.0;
+    CSceneRecognition unknownRate;
+    unknownRate.SetObject(ple);
+    EXPECT_DOUBLE_EQ(unknownRate.frameRate, 25.0);
+}
+
+TEST_F(SceneTest, CancelStopsAfterTheCurrentFrameOnlyWithTheDialog) {
+    PlayListEntry* ple = AddObject(0, 48000 * 4, 0, "clip.avi");
+    source_.cuts = {5, 20};
+    SceneCancel dialog;
+    dialog.cancelAt = 8;
+    SetSceneScanObserver(&dialog);
+    CSceneRecognition scan;
+    scan.SetObject(ple);
+    scan.Scan(0, 40 * 1920, nullptr, false);
+    EXPECT_EQ(source_.times.size(), 8u);
+    EXPECT_EQ(ScenePositions(media_), (std::vector<int32_t>{5 * 1920}));
+    EXPECT_EQ(dialog.found, (std::vector<int32_t>{5 * 1920}));
+
+    // Without the dialog nothing asks for a cancel: the scan runs to its end.
+    SetSceneScanObserver(nullptr);
+    source_.times.clear();
+    scan.Scan(0, 40 * 1920, nullptr, false);
+    EXPECT_EQ(source_.times.size(), 41u);
+}
+
+TEST_F(SceneTest, CutsAtSceneChangesWithNumberedNames) {
+    PlayListEntry* ple = AddObject(0, 100 * 1920, 0, "Our holiday films in Norway.avi");
+    Marker(0);    // on the object's start: no cut
+    Marker(30);
+    Marker(31, 12, 5);  // below the sensitivity: no cut
+    Marker(60);
+    EXPECT_EQ(CutAtAllSceneMarkers(ple, ple->ple_StartSample, ple->ple_EndSample, 25.0, false), 3);
+    std::vector<std::pair<std::string, int32_t>> parts;
+    SampleInfo* track = ListFirstAs<SampleInfo>(&arrangement_->pi_SampleInfoList);
+    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+        parts.emplace_back(o->ple_Name, o->ple_StartZeit);
+    const std::string stem = "Our holiday films in Norwa";  // the 27-character name cut to 26
+    EXPECT_EQ(parts, (std::vector<std::pair<std::string, int32_t>>{
+                         {stem + "001", 0}, {stem + "002", 30 * 1920}, {stem + "003", 60 * 1920}}));
+
+    const struct {
+        const char* name;
+        int32_t number;
+        const char* result;
+    } names[] = {{"dir/clip.avi", 7, "clip007"}, {"clip", 999, "clip999"}, {"clip.mp4", 1000, "clip000"},
+                 {"clip", 1042, "clip042"}};
+    for (const auto& c : names) {
+        std::snprintf(ple->ple_Name, sizeof ple->ple_Name, "%s", c.name);
+        NameScenePart(ple, c.number);
+        EXPECT_STREQ(ple->ple_Name, c.result);
+    }
+}
+
+TEST_F(SceneTest, TakesAndTheCommandChecks) {
+    PlayListEntry* ple = AddObject(1000, 100 * 1920, 0, "clip.avi");
+    Marker(40);
+    Marker(70);
+    // Without a project bin nothing is filed.
+    EXPECT_EQ(AddScenesAsTakes(ple, media_, 0, 100 * 1920), 0);
+    class Bin : public ISceneTakeServices {
+    public:
+        bool AddTake(PlayListEntry*, int32_t start, int32_t end, uint32_t) override {
+            takes.emplace_back(start, end);
+            return true;
+        }
+        std::vector<std::pair<int32_t, int32_t>> takes;
+    } bin;
+    SetSceneTakeServices(&bin);
+    EXPECT_EQ(AddScenesAsTakes(ple, media_, 0, 100 * 1920), 3);
+    EXPECT_EQ(bin.takes, (std::vector<std::pair<int32_t, int32_t>>{
+                             {1000, 1000 + 40 * 1920}, {1000 + 40 * 1920, 1000 + 70 * 1920}, {1000 + 70 * 1920, 1000 + 100 * 1920}}));
+
+    EXPECT_EQ(CanRunSceneRecognition(nullptr), 4);
+    EXPECT_EQ(CanRunSceneRecognition(ple), 0);
+    source_.streamInfo = false;
+    EXPECT_EQ(CanRunSceneRecognition(ple), 1);
+    source_.reader = false;
+    EXPECT_EQ(CanRunSceneRecognition(ple), 2);
+    ple->ple_Loop = 1;
+    EXPECT_EQ(CanRunSceneRecognition(ple), 3);
+}
+
+TEST(SceneDV, RecordingDateAndTimeFromTheAuxiliaryPacks) {
+    std::vector<uint8_t> frame(80 * 6, 0xFF);
+    frame[80 * 5] = 0x50;  // a VAUX block (section type 2)
+    const uint8_t date[] = {0x62, 0xFF, 0x17, 0x03, 0x24};  // 17 March 2024
+    const uint8_t time[] = {0x63, 0xFF, 0x45, 0x30, 0x13};  // 13:30:45
+    std::memcpy(&frame[80 * 5 + 3], date, 5);
+    std::memcpy(&frame[80 * 5 + 8], time, 5);
+    int64_t seconds = 0;
+    ASSERT_TRUE(ParseDVRecordingDateTime(frame.data(), frame.size(), &seconds));
+    EXPECT_EQ(seconds, 1710682245);
+    frame[80 * 5 + 7] = 0x99;  // year 99: 1999
+    ASSERT_TRUE(ParseDVRecordingDateTime(frame.data(), frame.size(), &seconds));
+    EXPECT_EQ(seconds, 921677445);
+    frame[80 * 5 + 5] = 0x3F;  // day 3F: no such day
+    EXPECT_FALSE(ParseDVRecordingDateTime(frame.data(), frame.size(), &seconds));
+    EXPECT_FALSE(ParseDVRecordingDateTime(frame.data(), 80 * 5, &seconds));  // no VAUX block
+    EXPECT_FALSE(ParseDVRecordingDateTime(nullptr, 0, &seconds));
+}
+
+}  // namespace
