@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/video/file_import_controller.h"
+#include "engine/video/scenes/scene_dialog.h"
 #include "engine/video/scenes/scene_markers.h"
 #include "engine/video/scenes/scene_operations.h"
 #include "engine/video/scenes/scene_recognition.h"
@@ -17,6 +21,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "model/markers/cursor_entries.h"
 #include "platform/base/media_subtypes.h"
 
 namespace {
@@ -301,6 +306,138 @@ TEST(SceneDV, RecordingDateAndTimeFromTheAuxiliaryPacks) {
     EXPECT_FALSE(ParseDVRecordingDateTime(frame.data(), frame.size(), &seconds));
     EXPECT_FALSE(ParseDVRecordingDateTime(frame.data(), 80 * 5, &seconds));  // no VAUX block
     EXPECT_FALSE(ParseDVRecordingDateTime(nullptr, 0, &seconds));
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog's controls as a record of what the logic set.
+class SceneDialogUi : public ISceneDialogUi {
+public:
+    void SetControlText(int id, const std::string& text) override { texts[id] = text; }
+    void SetControlStringId(int id, int stringId) override { strings[id] = stringId; }
+    void EnableControl(int id, bool on) override { enabled[id] = on; }
+    void CheckControl(int id, bool on) override { checked[id] = on; }
+    void SetSliderPosition(int32_t position) override { slider = position; }
+    void ShowMessage(int stringId) override { messages.push_back(stringId); }
+    bool RunModal(CSceneRecognitionDialog& dialog) override {
+        if (whileOpen) whileOpen(dialog);
+        return ok;
+    }
+    std::map<int, std::string> texts;
+    std::map<int, int> strings;
+    std::map<int, bool> enabled, checked;
+    int32_t slider = -1;
+    std::vector<int> messages;
+    std::function<void(CSceneRecognitionDialog&)> whileOpen;
+    bool ok = false;
+};
+
+TEST_F(SceneTest, DialogSensitivityRangeAndList) {
+    PlayListEntry* ple = AddObject(0, 100 * 1920, 0, "clip.avi");
+    SceneDialogUi ui;
+    {
+        CSceneRecognitionDialog dialog(ple, arrangement_, ui);
+        dialog.Initialize();
+        EXPECT_EQ(ui.slider, 60);  // no markers: 5.0
+        EXPECT_EQ(dialog.sensitivityText, "5.0");
+        EXPECT_EQ(dialog.rows.size(), 0u);
+        EXPECT_TRUE(ui.checked[kSceneDlgCutAll]);
+        EXPECT_EQ(dialog.Action(), 1);
+    }
+    Marker(20, 40, 5);  // 40, 40, 40 against a mean of 5: passes up to factor 7
+    Marker(50, 60, 5);
+    // START after the object's end: the whole object, the range box disabled.
+    CursorDescription start{300000, 300000, 0x7FFF, -0x8000, ""};
+    NewCursorEntry(arrangement_, MARKER_START, &start, nullptr);
+    CSceneRecognitionDialog dialog(ple, arrangement_, ui);
+    dialog.Initialize();
+    EXPECT_EQ(ui.strings[kSceneDlgRange], kSceneStrRangeSelected);
+    EXPECT_FALSE(ui.enabled[kSceneDlgRange]);
+    EXPECT_EQ(dialog.rangeStart, 0);
+    EXPECT_EQ(dialog.rangeEnd, 100 * 1920);
+    ASSERT_EQ(dialog.rows.size(), 2u);
+    EXPECT_EQ(dialog.rows[0].name, "Scene 1");
+    EXPECT_EQ(dialog.rows[1].timeCode, "00:00:02:00");
+    EXPECT_EQ(dialog.rows[1].position, 50 * 1920);
+
+    const struct {
+        int32_t position;
+        int code;
+        const char* text;
+        size_t rows;
+    } moves[] = {{90, 5, "8.0", 2}, {20, 5, "1.0", 1}, {40, 2, "4.0", 2}, {25, 5, "1.5", 1}};
+    for (const auto& c : moves) {
+        dialog.OnSlider(c.position, c.code);
+        EXPECT_EQ(ui.texts[kSceneDlgSensitivityText], c.text) << c.position;
+        EXPECT_EQ(dialog.rows.size(), c.rows) << c.position;
+        EXPECT_EQ(ui.texts[kSceneDlgCount], std::to_string(c.rows));
+    }
+
+    // The two cut choices exclude each other; takes add 3.
+    dialog.OnCheck(kSceneDlgCutSelected, true);
+    EXPECT_FALSE(ui.checked[kSceneDlgCutAll]);
+    EXPECT_EQ(dialog.Action(), 2);
+    dialog.OnCheck(kSceneDlgCutAll, true);
+    EXPECT_FALSE(ui.checked[kSceneDlgCutSelected]);
+    dialog.OnCheck(kSceneDlgTakes, true);
+    EXPECT_EQ(dialog.Action(), 4);
+    dialog.OnCheck(kSceneDlgCutAll, false);
+    dialog.OnCheck(kSceneDlgTakes, false);
+    EXPECT_EQ(dialog.Action(), 0);
+    // OK with nothing chosen changes no object but marks it for redraw.
+    ple->ple_Flags &= ~PLE_NEEDS_REDRAW;
+    dialog.OnOk(0);
+    EXPECT_NE(ple->ple_Flags & PLE_NEEDS_REDRAW, 0u);
+    EXPECT_EQ(ple->ple_EndZeit, 100 * 1920);
+
+    // Escape counts only while a scan runs, and then stops it.
+    EXPECT_FALSE(dialog.OnEscape());
+    dialog.ScanStarted();
+    EXPECT_TRUE(dialog.OnEscape());
+    EXPECT_TRUE(dialog.CancelRequested());
+}
+
+TEST_F(SceneTest, CancelRestoresTheMarkersExactly) {
+    PlayListEntry* ple = AddObject(0, 100 * 1920, 0, "clip.avi");
+    source_.cuts = {40};
+    MarkerListEntry* kept = Marker(20, 40, 5);
+    kept->mle_SceneThreshold = 3.5;
+    kept->mle_SceneExtra = 9;
+    Marker(70, 90, 7);
+    auto state = [this] {
+        std::vector<std::tuple<int32_t, double, int64_t, int32_t, int32_t>> s;
+        for (auto* m = ListFirstAs<MarkerListEntry>(&media_->pi_CursorList); m != nullptr; m = ListNextAs(m))
+            if (m->mle_Kind == MARKER_SCENE)
+                s.emplace_back(m->mle_StartSample, m->mle_SceneThreshold, m->mle_SceneFrame, m->mle_SceneRed,
+                               m->mle_SceneExtra);
+        return s;
+    };
+    const auto before = state();
+    SceneDialogUi ui;
+    ui.whileOpen = [](CSceneRecognitionDialog& dialog) {
+        dialog.OnSlider(20, 5);  // sets every tested marker's factor
+        dialog.StartSearch();    // deletes and detects again
+        dialog.DeleteAllScenes();
+    };
+    RunSceneRecognition(ple, ui);
+    EXPECT_EQ(state(), before);
+    EXPECT_TRUE(ui.messages.empty());
+
+    // OK keeps what the dialog did.
+    ui.ok = true;
+    ui.whileOpen = [](CSceneRecognitionDialog& dialog) {
+        dialog.StartSearch();
+        dialog.OnCheck(kSceneDlgCutAll, false);
+    };
+    RunSceneRecognition(ple, ui);
+    EXPECT_EQ(ScenePositions(media_), (std::vector<int32_t>{40 * 1920}));
+
+    // A looped object is refused with the message.
+    ple->ple_Loop = 1;
+    RunSceneRecognition(ple, ui);
+    EXPECT_EQ(ui.messages, (std::vector<int>{kSceneStrNoVideoObject}));
 }
 
 }  // namespace
