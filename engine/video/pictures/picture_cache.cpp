@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdarg>
 
+#include "core/events/program_listener.h"
 #include "core/memory/tracked_alloc.h"
 #include "engine/video/picture_files.h"
 #include "engine/video/trace_sink.h"
@@ -419,6 +420,14 @@ void UnregisterBitmapCache(BMProject* cache) {
 void ClearPreloadedMarks() {
     std::lock_guard hold(g_registryLock);
     for (BMProject* cache : Registry()) cache->ClearFlags(BMFLAG_PRELOADED);
+}
+
+IPlayStateListener& PictureCachePlaybackListener() {
+    struct Listener : IPlayStateListener {
+        void OnPlaybackStopped(ProjektInfo*) override { ClearPreloadedMarks(); }
+    };
+    static Listener listener;
+    return listener;
 }
 
 uint64_t GetBitmapCacheLimit() {

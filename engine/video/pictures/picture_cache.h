@@ -174,6 +174,10 @@ void RegisterBitmapCache(BMProject* cache);
 void UnregisterBitmapCache(BMProject* cache);
 // Clears the preloaded mark of every registered cache (playback stopped).
 void ClearPreloadedMarks();
+// The play-state listener that runs ClearPreloadedMarks when playback stops;
+// the program adds it to the root record's listeners.
+class IPlayStateListener;
+IPlayStateListener& PictureCachePlaybackListener();
 
 // What eviction asks of the frame cache's preloading worker. The default
 // records nothing and pauses nothing: there is no preloading worker yet.

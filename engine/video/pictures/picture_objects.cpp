@@ -14,6 +14,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/media/picture_length.h"
 #include "model/objects/object_queries.h"
+#include "model/templates/template_services.h"
 #include "model/thumbnails/thumbnails_picture.h"
 
 namespace {
@@ -228,13 +229,6 @@ bool FlushObjectPictureCache(PlayListEntry* ple, int32_t level) {
     return flushed;
 }
 
-void ClearObjectPictureCache(PlayListEntry* ple) {
-    BMProject* cache = GetObjectPictureCache(ple);
-    if (cache == nullptr) return;
-    cache->RemoveAll();
-    ple->ple_Flags |= PLE_NEEDS_REDRAW;
-}
-
 void FlushTrackPictureCaches(SampleInfo* track, int32_t level) {
     if (track == nullptr) return;
     for (auto* ple = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); ple != nullptr; ple = ListNextAs(ple))
@@ -244,6 +238,16 @@ void FlushTrackPictureCaches(SampleInfo* track, int32_t level) {
 int32_t SetObjectPictureCacheLevel(PlayListEntry* ple, int32_t level) {
     BMProject* cache = GetObjectPictureCache(ple);
     return cache != nullptr ? cache->SetCacheLevel(level) : 5;
+}
+
+ITemplateServices& PictureTemplateServices() {
+    struct Services : ITemplateServices {
+        void FreeObjectPictureItems(PlayListEntry* ple) override {
+            if (BMProject* cache = GetObjectPictureCache(ple); cache != nullptr) cache->RemoveAll();
+        }
+    };
+    static Services services;
+    return services;
 }
 
 IQZVideoFrame* GetPictureProjektFrame(ProjektInfo* pi) { return BaseFrameOf(GetProjektPictureCache(pi)); }

@@ -59,11 +59,15 @@ bool PictureObjectHasAlpha(const PlayListEntry* ple);
 // Flushes the levels of the object's cache (1: everything); other levels
 // mark the object's picture as changed. False when nothing applies.
 bool FlushObjectPictureCache(PlayListEntry* ple, int32_t level);
-// Every entry, frozen or not; marks the picture as changed.
-void ClearObjectPictureCache(PlayListEntry* ple);
 void FlushTrackPictureCaches(SampleInfo* track, int32_t level);
 // The previous level; 5 when nothing applies.
 int32_t SetObjectPictureCacheLevel(PlayListEntry* ple, int32_t level);
+
+// The model's request to drop an object's cached picture items
+// (ClearObjectPictureCache, model/templates): every entry of its picture
+// cache goes, frozen or not.
+class ITemplateServices;
+ITemplateServices& PictureTemplateServices();
 
 IQZVideoFrame* GetPictureProjektFrame(ProjektInfo* pi);
 // Read from the file's header when not yet known; 0 x 0 when it cannot be.

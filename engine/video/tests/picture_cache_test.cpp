@@ -22,6 +22,8 @@
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/media/picture_length.h"
+#include "model/templates/template_placeholders.h"
+#include "model/templates/template_services.h"
 #include "platform/base/media_subtypes.h"
 #include "platform/image/jpeg.h"
 #include "platform/image/picture.h"
@@ -614,6 +616,22 @@ TEST_F(PicObjectTest, DuplicatesKeepProcessedStagesAndReloadTheBase) {
     ple->ple_Projekt = nullptr;
     DeleteProjekt(copy);
     EXPECT_EQ(GetProjektPictureCache(copy), nullptr);
+}
+
+// The model's template code drops a placeholder copy's cached picture
+// through the installed services: even a frozen cache is emptied.
+TEST_F(PicObjectTest, TemplateCopiesDropTheirCachedPicture) {
+    ProjektInfo* media = CreatePictureProjekt(Jpeg("t.jpg", 16, 16), nullptr, 0);
+    ASSERT_NE(media, nullptr);
+    PlayListEntry* ple = ObjectOf(media);
+    GetObjectPictureCache(ple)->SetFlags(BMFLAG_FROZEN_LOAD);
+    ClearObjectPictureCache(ple);  // the default services keep it
+    EXPECT_EQ(GetObjectPictureCache(ple)->EntryCount(), 1);
+    SetTemplateServices(&PictureTemplateServices());
+    ClearObjectPictureCache(ple);
+    SetTemplateServices(nullptr);
+    EXPECT_EQ(GetObjectPictureCache(ple)->EntryCount(), 0);
+    EXPECT_NE(ple->ple_Flags & PLE_NEEDS_REDRAW, 0u);
 }
 
 TEST(PicObjectRotation, CodesDegreesAndPortraitTest) {
