@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/video/picture_files.h"
+#include "engine/video/titles/title_render.h"
 #include "model/thumbnails/thumbnails_picture.h"
 #include "model/thumbnails/thumbnails_stretch.h"
 #include "platform/base/media_subtypes.h"
@@ -171,7 +172,7 @@ IQZVideoFrame* LoadBaseFrame(BMProject* cache, bool insert, IPictureRenderEntry*
     if (title) {
         if (entry == nullptr) return nullptr;
         entry->OutputState(&w, &h, &aspect);
-        frame = entry->RenderTitle(w, h, aspect);
+        frame = CreateBitmapFromRTF(entry->Object(), w, h, aspect);
     } else {
         uint32_t flags = LOADPIC_QUIET_OPEN;
         frame = vidcraft::video::LoadPictureAsVideoFrame(cache->FileName(), &flags);

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+struct PlayListEntry;
+
 #include "engine/video/pictures/picture_cache.h"
 #include "engine/video/video_frame.h"
 
@@ -64,9 +66,8 @@ public:
     virtual HRESULT ApplySourceStep(IQZVideoFrame** /*frame*/) { return E_NOTIMPL; }
     virtual HRESULT ResizePosRotate(IQZVideoFrame** /*frame*/) { return E_NOTIMPL; }
     virtual HRESULT ApplySingleFX(IQZVideoFrame** /*frame*/, uint32_t /*disabled*/) { return E_NOTIMPL; }
-    // A title object's frame rendered at the size and aspect (one reference),
-    // or null; for a picture object never asked.
-    virtual IQZVideoFrame* RenderTitle(int32_t /*width*/, int32_t /*height*/, double /*aspect*/) { return nullptr; }
+    // The object the entry renders (a title cache renders its base frame from it).
+    virtual PlayListEntry* Object() { return nullptr; }
 };
 
 struct BMFrameRequest {

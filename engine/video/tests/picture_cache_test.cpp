@@ -17,6 +17,7 @@
 #include "engine/video/pictures/picture_cache.h"
 #include "engine/video/pictures/picture_objects.h"
 #include "engine/video/pictures/picture_pipeline.h"
+#include "engine/video/titles/title_data.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
@@ -421,6 +422,58 @@ TEST_F(PicCacheTest, OpacityStageAt256AndBelow) {
         again->Release();
         frame->Release();
     }
+}
+
+// A title cache renders its base frame from the object's title at the
+// entry's output size and keeps it for that size only.
+TEST_F(PicCacheTest, TitleBaseFramesFollowTheOutputSize) {
+    struct TitleEntry : IPictureRenderEntry {
+        PlayListEntry* Object() override { return object; }
+        void OutputState(int32_t* w, int32_t* h, double* aspect) override {
+            *w = width, *h = height, *aspect = 1.25;
+        }
+        PlayListEntry* object = nullptr;
+        int32_t width = 720, height = 576;
+    } entry;
+    TitleData title{};
+    ASSERT_TRUE(SetTitleRtf(title, "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs96 Hello}"));
+    PlayListEntry ple{};
+    ple.ple_pTitleData = &title;
+    entry.object = &ple;
+    BMProject cache("", 0, 0, BMFLAG_TITLE, 5);
+    auto get = [&](IQZVideoFrame** frame) {
+        uint32_t key = BMKEY_BASE;
+        BMFrameRequest r;
+        r.frame = frame;
+        r.key = &key;
+        r.entry = &entry;
+        return GetPictureFrame(&cache, r);
+    };
+    IQZVideoFrame* first = nullptr;
+    ASSERT_EQ(get(&first), S_OK);
+    EXPECT_NE(first->GetAlphaBitmapInfoHeader(), nullptr);  // titles carry alpha
+    EXPECT_NE(cache.Flags() & BMFLAG_ALPHA, 0u);
+    IQZVideoFrame* again = nullptr;
+    ASSERT_EQ(get(&again), S_OK);
+    EXPECT_EQ(again, first);
+    again->Release();
+    entry.width = 1920, entry.height = 1080;
+    IQZVideoFrame* large = nullptr;
+    ASSERT_EQ(get(&large), S_OK);
+    EXPECT_NE(large, first);
+    EXPECT_GT(large->GetSize(), first->GetSize());
+    large->Release();
+    first->Release();
+    delete[] title.td_pText;
+
+    // Without a render entry a title cannot be rendered.
+    BMProject empty("", 0, 0, BMFLAG_TITLE, 5);
+    IQZVideoFrame* none = nullptr;
+    uint32_t key = BMKEY_BASE;
+    BMFrameRequest r;
+    r.frame = &none;
+    r.key = &key;
+    EXPECT_EQ(GetPictureFrame(&empty, r), E_FAIL);
 }
 
 TEST_F(PicCacheTest, UnknownDisabledEffectBitsAreTracedAndCountAsDisabled) {
