@@ -102,13 +102,29 @@ void CImageInfo::BuildHistograms(const BitmapInfoHeader* h, const uint8_t* bits)
     const int32_t weight = every ? 1 : 4;
     const int32_t rows = every ? height : height / 2;
     const int32_t columns = every ? width : width / 2;
+    // Four sets of counts taken in turn: neighbouring pixels of one colour
+    // then do not wait for each other's increment of the same bin.
+    int32_t counts[4][3][256] = {};
     for (int32_t y = 0; y < rows; ++y) {
         const uint8_t* p = bits + stride * y * step;
-        for (int32_t x = 0; x < columns; ++x, p += 3 * step) {
-            histBlue[p[0]] += weight;
-            histGreen[p[1]] += weight;
-            histRed[p[2]] += weight;
+        int32_t x = 0;
+        for (; x + 4 <= columns; x += 4, p += 12 * step)
+            for (int k = 0; k < 4; ++k) {
+                const uint8_t* q = p + 3 * step * k;
+                ++counts[k][0][q[0]];
+                ++counts[k][1][q[1]];
+                ++counts[k][2][q[2]];
+            }
+        for (; x < columns; ++x, p += 3 * step) {
+            ++counts[0][0][p[0]];
+            ++counts[0][1][p[1]];
+            ++counts[0][2][p[2]];
         }
+    }
+    for (int i = 0; i < 256; ++i) {
+        histBlue[i] += weight * (counts[0][0][i] + counts[1][0][i] + counts[2][0][i] + counts[3][0][i]);
+        histGreen[i] += weight * (counts[0][1][i] + counts[1][1][i] + counts[2][1][i] + counts[3][1][i]);
+        histRed[i] += weight * (counts[0][2][i] + counts[1][2][i] + counts[2][2][i] + counts[3][2][i]);
     }
     pixelCount = width * height;
 }
