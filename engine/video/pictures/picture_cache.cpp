@@ -508,3 +508,42 @@ BitmapCacheLimitLift::~BitmapCacheLimitLift() {
     g_liftDepth.fetch_sub(1, std::memory_order_acq_rel);
     EnforceBitmapCacheLimit(cache);
 }
+
+namespace {
+
+class CBMProjectHolder final : public IBMProject {
+public:
+    explicit CBMProjectHolder(BMProject* cache) : cache_(cache) {}
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        if (out == nullptr) return E_POINTER;
+        *out = nullptr;
+        if (iid != IID_IBMProject && iid != IID_IUnknown) return E_NOINTERFACE;
+        AddRef();
+        *out = static_cast<IBMProject*>(this);
+        return S_OK;
+    }
+    ULONG AddRef() override { return static_cast<ULONG>(refs_.fetch_add(1) + 1); }
+    ULONG Release() override {
+        const int32_t left = refs_.fetch_sub(1) - 1;
+        if (left == 0) delete this;
+        return static_cast<ULONG>(left);
+    }
+    HRESULT GetBMProject(BMProject** out) override {
+        if (out == nullptr) return E_POINTER;
+        *out = cache_;
+        return cache_ != nullptr ? S_OK : E_FAIL;
+    }
+
+private:
+    ~CBMProjectHolder() {
+        if (cache_ == nullptr) return;
+        UnregisterBitmapCache(cache_);
+        delete cache_;
+    }
+    BMProject* cache_;
+    std::atomic<int32_t> refs_{1};
+};
+
+}  // namespace
+
+IBMProject* CreateBMProjectHolder(BMProject* cache) { return new CBMProjectHolder(cache); }

@@ -179,6 +179,20 @@ void ClearPreloadedMarks();
 class IPlayStateListener;
 IPlayStateListener& PictureCachePlaybackListener();
 
+// {E66134AC-8F5C-4541-AA6D-F76DE3545E14}
+inline constexpr IID IID_IBMProject = {
+    0xE66134AC, 0x8F5C, 0x4541, {0xAA, 0x6D, 0xF7, 0x6D, 0xE3, 0x54, 0x5E, 0x14}};
+// How the frame-cache worker hands a private picture cache around.
+struct IBMProject : IUnknown {
+    // E_POINTER for a null out pointer, E_FAIL when it holds none.
+    virtual HRESULT GetBMProject(BMProject** out) = 0;
+
+protected:
+    ~IBMProject() = default;
+};
+// A holder with one reference that owns the cache (freed with the holder).
+IBMProject* CreateBMProjectHolder(BMProject* cache);
+
 // What eviction asks of the frame cache's preloading worker. The default
 // records nothing and pauses nothing: there is no preloading worker yet.
 class IPictureCacheServices {

@@ -8,6 +8,7 @@
 
 #include "core/files/path_helpers.h"
 #include "core/memory/node_list.h"
+#include "engine/video/titles/title_render.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_teardown.h"
@@ -233,6 +234,30 @@ void FlushTrackPictureCaches(SampleInfo* track, int32_t level) {
     if (track == nullptr) return;
     for (auto* ple = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); ple != nullptr; ple = ListNextAs(ple))
         FlushObjectPictureCache(ple, level);
+}
+
+bool SetTitleObjectSourceState(PlayListEntry* ple, int32_t width, int32_t height, double aspect) {
+    BMProject* cache = GetObjectPictureCache(ple);
+    if (cache == nullptr) return false;
+    if ((cache->Flags() & BMFLAG_TITLE) == 0) return true;
+    bool matched = false;
+    const std::vector<BMCacheEntry*> entries = cache->TakeEntries();
+    for (BMCacheEntry* e : entries) {
+        if (!IsBaseCacheKey(e->key)) continue;
+        if (e->key == BMKEY_BASE && e->width == width && e->height == height && std::fabs(e->aspect - aspect) < 1e-6)
+            matched = true;
+        else
+            cache->RemoveEntry(e);
+    }
+    BMProject::ReleaseEntries(entries);
+    if (matched) return false;
+    IQZVideoFrame* frame = CreateBitmapFromRTF(ple, width, height, aspect);
+    if (frame == nullptr) return false;
+    if (frame->GetAlphaBitmapInfoHeader() != nullptr) cache->SetFlags(BMFLAG_ALPHA);
+    frame->SetFlags(frame->GetFlags() | FRAME_FLAG_CACHED);
+    cache->ReplaceAndInsert(frame, BMKEY_BASE, width, height, aspect, -1, 0);
+    frame->Release();
+    return true;
 }
 
 int32_t SetObjectPictureCacheLevel(PlayListEntry* ple, int32_t level) {

@@ -60,6 +60,12 @@ bool PictureObjectHasAlpha(const PlayListEntry* ple);
 // mark the object's picture as changed. False when nothing applies.
 bool FlushObjectPictureCache(PlayListEntry* ple, int32_t level);
 void FlushTrackPictureCaches(SampleInfo* track, int32_t level);
+// A title's source state: base frames recorded for another size or aspect
+// go and the title is rendered again for this one (true); false when one
+// already matches, when the render fails or nothing applies. True at once
+// for a picture (its base frame does not depend on the output).
+bool SetTitleObjectSourceState(PlayListEntry* ple, int32_t width, int32_t height, double aspect);
+
 // The previous level; 5 when nothing applies.
 int32_t SetObjectPictureCacheLevel(PlayListEntry* ple, int32_t level);
 

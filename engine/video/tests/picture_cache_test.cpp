@@ -753,3 +753,47 @@ TEST_F(PicCacheTest, ConcurrencyGetFrameFlushAndEviction) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PicObjectTest, TitleSourceStateRendersOncePerSize) {
+    ProjektInfo* media = CreatePictureProjekt(Jpeg("title-stand.jpg", 16, 16), nullptr, 0);
+    ASSERT_NE(media, nullptr);
+    PlayListEntry* ple = ObjectOf(media);
+    EXPECT_TRUE(SetTitleObjectSourceState(ple, 720, 576, 1.25));  // a picture: nothing to do
+    BMProject* cache = GetObjectPictureCache(ple);
+    ASSERT_EQ(cache->EntryCount(), 1);
+    TitleData title{};
+    ASSERT_TRUE(SetTitleRtf(title, "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs96 Title}"));
+    ple->ple_pTitleData = &title;
+    cache->SetFlags(BMFLAG_TITLE);
+    EXPECT_TRUE(SetTitleObjectSourceState(ple, 720, 576, 1.25));  // the picture's base goes, the title renders
+    EXPECT_EQ(cache->EntryCount(), 1);
+    EXPECT_FALSE(SetTitleObjectSourceState(ple, 720, 576, 1.25));  // already there
+    EXPECT_TRUE(SetTitleObjectSourceState(ple, 1920, 1080, 16.0 / 9.0));
+    EXPECT_EQ(cache->EntryCount(), 1);
+    ple->ple_pTitleData = nullptr;
+    delete[] title.td_pText;
+    EXPECT_FALSE(SetTitleObjectSourceState(nullptr, 720, 576, 1.25));
+}
+
+TEST(PicCacheHolder, HandsTheCacheAroundAndFreesIt) {
+    IBMProject* holder = CreateBMProjectHolder(new BMProject("x.jpg", 0, 0, 0, 5));
+    IUnknown* unknown = nullptr;
+    ASSERT_EQ(holder->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)), S_OK);
+    IBMProject* again = nullptr;
+    ASSERT_EQ(unknown->QueryInterface(IID_IBMProject, reinterpret_cast<void**>(&again)), S_OK);
+    BMProject* cache = nullptr;
+    EXPECT_EQ(again->GetBMProject(nullptr), E_POINTER);
+    EXPECT_EQ(again->GetBMProject(&cache), S_OK);
+    EXPECT_EQ(cache->FileName(), "x.jpg");
+    EXPECT_EQ(holder->QueryInterface(IID_IQZVideoFrame, reinterpret_cast<void**>(&cache)), E_NOINTERFACE);
+    again->Release();
+    unknown->Release();
+    holder->Release();  // frees the cache (ASan watches)
+    IBMProject* empty = CreateBMProjectHolder(nullptr);
+    EXPECT_EQ(empty->GetBMProject(&cache), E_FAIL);
+    empty->Release();
+}
+
+}  // namespace
