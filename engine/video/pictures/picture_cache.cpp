@@ -9,6 +9,7 @@
 #include "core/events/program_listener.h"
 #include "core/memory/tracked_alloc.h"
 #include "engine/video/picture_files.h"
+#include "engine/video/pictures/counted_object.h"
 #include "engine/video/trace_sink.h"
 #include "model/thumbnails/thumbnails_picture.h"
 
@@ -511,23 +512,9 @@ BitmapCacheLimitLift::~BitmapCacheLimitLift() {
 
 namespace {
 
-class CBMProjectHolder final : public IBMProject {
+class CBMProjectHolder final : public CountedObject<IBMProject, IID_IBMProject> {
 public:
     explicit CBMProjectHolder(BMProject* cache) : cache_(cache) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (out == nullptr) return E_POINTER;
-        *out = nullptr;
-        if (iid != IID_IBMProject && iid != IID_IUnknown) return E_NOINTERFACE;
-        AddRef();
-        *out = static_cast<IBMProject*>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return static_cast<ULONG>(refs_.fetch_add(1) + 1); }
-    ULONG Release() override {
-        const int32_t left = refs_.fetch_sub(1) - 1;
-        if (left == 0) delete this;
-        return static_cast<ULONG>(left);
-    }
     HRESULT GetBMProject(BMProject** out) override {
         if (out == nullptr) return E_POINTER;
         *out = cache_;
@@ -535,13 +522,12 @@ public:
     }
 
 private:
-    ~CBMProjectHolder() {
+    ~CBMProjectHolder() override {
         if (cache_ == nullptr) return;
         UnregisterBitmapCache(cache_);
         delete cache_;
     }
     BMProject* cache_;
-    std::atomic<int32_t> refs_{1};
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/video/picture_files.h"
+#include "engine/video/pictures/counted_object.h"
 #include "engine/video/titles/title_render.h"
 #include "model/thumbnails/thumbnails_picture.h"
 #include "model/thumbnails/thumbnails_stretch.h"
@@ -23,26 +24,12 @@ uint8_t* AlphaPixels(BitmapInfoHeader* h) {
 // A cached frame seen with another alpha visibility: the cached frame's
 // bitmaps, its own flags. The cached frame is never written, so threads that
 // ask for different visibilities never see each other's choice.
-class AlphaView final : public IQZVideoFrame {
+class AlphaView final : public CountedObject<IQZVideoFrame, IID_IQZVideoFrame> {
 public:
     AlphaView(IQZVideoFrame* inner, bool showAlpha) : inner_(inner), show_(showAlpha) {
         inner_->AddRef();
         flags_ = (inner_->GetFlags() & ~FRAME_FLAG_ALPHA_HIDDEN) | FRAME_FLAG_CACHED |
                  (showAlpha ? 0u : FRAME_FLAG_ALPHA_HIDDEN);
-    }
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (out == nullptr) return E_POINTER;
-        *out = nullptr;
-        if (iid != IID_IQZVideoFrame && iid != IID_IUnknown) return E_NOINTERFACE;
-        AddRef();
-        *out = static_cast<IQZVideoFrame*>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return static_cast<ULONG>(refs_.fetch_add(1) + 1); }
-    ULONG Release() override {
-        const int32_t left = refs_.fetch_sub(1) - 1;
-        if (left == 0) delete this;
-        return static_cast<ULONG>(left);
     }
     BitmapInfoHeader* GetBitmapInfoHeader() override { return inner_->GetBitmapInfoHeader(); }
     uint8_t* GetBits() override { return inner_->GetBits(); }
@@ -63,7 +50,7 @@ public:
     HRESULT SetFlags(uint32_t) override { return E_INVALIDARG; }
 
 private:
-    ~AlphaView() { inner_->Release(); }
+    ~AlphaView() override { inner_->Release(); }
     BitmapInfoHeader* Kept() {
         auto* plain = dynamic_cast<CQZVideoFrame*>(inner_);
         return plain != nullptr ? plain->KeptAlphaHeader() : inner_->GetAlphaBitmapInfoHeader();
@@ -71,7 +58,6 @@ private:
     IQZVideoFrame* inner_;
     bool show_;
     uint32_t flags_;
-    std::atomic<int32_t> refs_{1};
 };
 
 bool KeepsAlpha(IQZVideoFrame* frame) {

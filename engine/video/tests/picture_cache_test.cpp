@@ -361,6 +361,33 @@ TEST_F(PicCacheTest, GetFrameArgumentsAndLookUpOnly) {
     EXPECT_EQ(key, 0u);
 }
 
+// A request that must not see the alpha plane of a cached frame gets a view
+// of it; the cached frame, shared with other threads, is never changed.
+TEST_F(PicCacheTest, AlphaVisibilityPerRequestLeavesTheCachedFrameAlone) {
+    BMProject cache("x.png", 0, 0, 0, 5);
+    IQZVideoFrame* cached = PicCacheFrame(8, 8, 0x40, true);
+    ASSERT_TRUE(cache.InsertFrame(cached, BMKEY_BASE, 0, 0, -1.0, -1, 0));
+    IQZVideoFrame* frame = nullptr;
+    uint32_t key = BMKEY_BASE;
+    BMFrameRequest r;
+    r.frame = &frame;
+    r.key = &key;
+    ASSERT_EQ(GetPictureFrame(&cache, r), S_OK);  // the picture has no alpha flag: hidden
+    ASSERT_NE(frame, cached);
+    EXPECT_EQ(frame->GetAlphaBitmapInfoHeader(), nullptr);
+    EXPECT_EQ(frame->GetBits(), cached->GetBits());
+    EXPECT_NE(frame->GetFlags() & FRAME_FLAG_ALPHA_HIDDEN, 0u);
+    EXPECT_EQ(frame->SetValidRect(nullptr), E_ACCESSDENIED);
+    EXPECT_NE(cached->GetAlphaBitmapInfoHeader(), nullptr);
+    frame->Release();
+    cache.SetFlags(BMFLAG_ALPHA);  // now every request sees it: the cached frame itself
+    key = BMKEY_BASE;
+    ASSERT_EQ(GetPictureFrame(&cache, r), S_OK);
+    EXPECT_EQ(frame, cached);
+    frame->Release();
+    cached->Release();
+}
+
 TEST_F(PicCacheTest, ThumbnailRequestOnAFileWithoutOneGivesTheBasePicture) {
     const std::string path = WriteJpeg("plain.jpg", 40, 30, 90);
     BMProject cache(path, 0, 0, 0, 5);
