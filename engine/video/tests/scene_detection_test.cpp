@@ -212,6 +212,23 @@ TEST_F(SceneTest, ScanMarksTheFramesWhereTheColourChanges) {
     EXPECT_DOUBLE_EQ(unknownRate.frameRate, 25.0);
 }
 
+// The correction run scans the neighbourhood of every marker again.
+TEST_F(SceneTest, CorrectionMovesMarkersToWhereTheCutNowIs) {
+    PlayListEntry* ple = AddObject(0, 48000 * 4, 0, "clip.avi");
+    source_.cuts = {10, 30};
+    CSceneRecognition scan;
+    scan.SetObject(ple);
+    scan.Scan(0, 40 * 1920, nullptr, false);
+    ASSERT_EQ(ScenePositions(media_), (std::vector<int32_t>{10 * 1920, 30 * 1920}));
+    source_.cuts = {12, 30};
+    scan.Correct();
+    EXPECT_EQ(ScenePositions(media_), (std::vector<int32_t>{12 * 1920, 30 * 1920}));
+    // A marker past the media's end is dropped.
+    NewSceneMarker(media_, media_->pi_Size + 1920, 90, 5, 90, 5, 90, 5, 5.0, 5025, kSceneFlagFrameNumber, 0);
+    scan.Correct();
+    EXPECT_EQ(ScenePositions(media_), (std::vector<int32_t>{12 * 1920, 30 * 1920}));
+}
+
 TEST_F(SceneTest, CancelStopsAfterTheCurrentFrameOnlyWithTheDialog) {
     PlayListEntry* ple = AddObject(0, 48000 * 4, 0, "clip.avi");
     source_.cuts = {5, 20};
