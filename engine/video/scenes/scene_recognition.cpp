@@ -153,3 +153,63 @@ bool ParseDVRecordingDateTime(const uint8_t* frame, size_t length, int64_t* seco
     *seconds = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
     return true;
 }
+
+bool DetectScenesByDVTimecode(PlayListEntry* ple, ISceneDVSource& source) {
+    if (ple == nullptr || ple->ple_Projekt == nullptr) return false;
+    ProjektInfo* media = ple->ple_Projekt;
+    if (!source.Open(media)) return false;
+    StreamInfo info{};
+    info.cbSize = sizeof info;
+    const double fps = SceneFrameSource().GetStreamInfo(media, &info) && info.frameRate > 0 ? info.frameRate : 25.0;
+    const double frameMs = 1000.0 / fps;
+    const auto frames = static_cast<int64_t>(static_cast<double>(source.LengthMs()) / frameMs);
+    if (frames <= 0) return false;
+    std::vector<uint8_t> data;
+    auto timeOf = [&](int64_t n, int64_t* seconds) {
+        return source.ReadFrame(static_cast<int64_t>(static_cast<double>(n) * frameMs), data) &&
+               ParseDVRecordingDateTime(data.data(), data.size(), seconds);
+    };
+    bool made = false, end = false, havePrevious = false;
+    int64_t previous = 0, previousN = 0;
+    for (int64_t n = 0;;) {
+        int64_t current = 0;
+        if (!source.ReadFrame(static_cast<int64_t>(static_cast<double>(n) * frameMs), data)) break;
+        if (!ParseDVRecordingDateTime(data.data(), data.size(), &current)) {
+            if (end || ++n >= frames) break;
+            continue;
+        }
+        if (havePrevious || end) {
+            const int64_t d = current - previous;
+            if (d > 2 || d < 0 || end) {
+                // Frame by frame over the last stretch: the first step of more
+                // than a second, or back, is the cut.
+                int64_t before = 0;
+                bool haveBefore = false;
+                for (int64_t i = std::max<int64_t>(previousN, n - 25); i <= n; ++i) {
+                    int64_t t = 0;
+                    if (!timeOf(i, &t)) continue;
+                    if (haveBefore && (t - before > 1 || t - before < 0)) {
+                        const auto position = static_cast<int32_t>(static_cast<double>(i) * media->pi_Periods / fps);
+                        made |= NewSceneMarker(media, position, kSceneValueAlways, kSceneValueAlways, kSceneValueAlways,
+                                               kSceneValueAlways, kSceneValueAlways, kSceneValueAlways, 5.0, i,
+                                               kSceneFlagFrameNumber, 0) != nullptr;
+                        break;
+                    }
+                    before = t;
+                    haveBefore = true;
+                }
+                if (end) break;
+            }
+        }
+        previous = current;
+        havePrevious = true;
+        previousN = n;
+        n += 25;
+        if (n > frames - 1) {
+            if (end) break;
+            end = true;
+            n = frames - 1;
+        }
+    }
+    return made;
+}

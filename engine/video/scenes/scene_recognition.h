@@ -3,7 +3,9 @@
 // histograms are compared with the frame before, and every change becomes a
 // scene marker in the media project that keeps the numbers it was found with.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/video/scenes/image_info.h"
 #include "engine/video/video_frame.h"
@@ -65,3 +67,21 @@ public:
 // date, 0x63 time; BCD; a two-digit year below 25 is 20xx), as seconds since
 // 1970; false when the frame carries neither pack.
 bool ParseDVRecordingDateTime(const uint8_t* frame, size_t length, int64_t* seconds);
+
+// The raw DV frames of a video file with their recording time (frame-data
+// interface of a DV-capable reader). The default has none: the DV method is
+// not available and makes no marker.
+class ISceneDVSource {
+public:
+    virtual ~ISceneDVSource() = default;
+    // Opens the media's file; false when it cannot be read as DV.
+    virtual bool Open(ProjektInfo* /*media*/) { return false; }
+    virtual int64_t LengthMs() { return 0; }
+    // The raw frame data at the time; false when it cannot be read.
+    virtual bool ReadFrame(int64_t /*timeMs*/, std::vector<uint8_t>& /*data*/) { return false; }
+};
+
+// Scene markers where the camcorder's recording time jumps: looks at every
+// 25th frame and goes frame by frame only around a jump of more than two
+// seconds (or back). True when at least one marker was made.
+bool DetectScenesByDVTimecode(PlayListEntry* ple, ISceneDVSource& source);

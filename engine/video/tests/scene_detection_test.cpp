@@ -306,6 +306,58 @@ TEST_F(SceneTest, TakesAndTheCommandChecks) {
     EXPECT_EQ(CanRunSceneRecognition(ple), 3);
 }
 
+// DV frames whose recording time is a function of the frame number.
+class SceneDVFrames : public ISceneDVSource {
+public:
+    bool Open(ProjektInfo*) override { return true; }
+    int64_t LengthMs() override { return frames * 40; }
+    bool ReadFrame(int64_t timeMs, std::vector<uint8_t>& data) override {
+        const int64_t n = timeMs / 40;
+        if (n >= frames) return false;
+        ++reads;
+        const int64_t s = 13 * 3600 + seconds(n);
+        auto bcd = [](int64_t v) { return static_cast<uint8_t>((v / 10) << 4 | v % 10); };
+        data.assign(80 * 2, 0xFF);
+        data[80] = 0x50;
+        const uint8_t packs[] = {0x62, 0xFF, 0x17, 0x03, 0x24, 0x63, 0xFF, bcd(s % 60), bcd(s / 60 % 60), bcd(s / 3600)};
+        std::memcpy(&data[83], packs, sizeof packs);
+        return true;
+    }
+    int64_t frames = 300;
+    std::function<int64_t(int64_t)> seconds;
+    int reads = 0;
+};
+
+TEST_F(SceneTest, DVRecordingTimeJumpsMakeMarkers) {
+    PlayListEntry* ple = AddObject(0, 300 * 1920, 0, "dv.avi");
+    const struct {
+        const char* name;
+        std::function<int64_t(int64_t)> seconds;
+        std::vector<int32_t> frames;
+    } cases[] = {
+        {"continuous", [](int64_t i) { return i / 25; }, {}},
+        {"one extra second", [](int64_t i) { return i / 25 + (i >= 110 ? 1 : 0); }, {}},
+        {"two extra seconds", [](int64_t i) { return i / 25 + (i >= 110 ? 2 : 0); }, {110}},
+        {"clock set back", [](int64_t i) { return i / 25 + (i >= 160 ? -5 : 0) + 10; }, {160}},
+        {"jump near the end", [](int64_t i) { return i / 25 + (i >= 290 ? 60 : 0); }, {290}},
+    };
+    for (const auto& c : cases) {
+        DeleteSceneMarkersInRange(media_, INT32_MIN, INT32_MAX, false);
+        SceneDVFrames dv;
+        dv.seconds = c.seconds;
+        EXPECT_EQ(DetectScenesByDVTimecode(ple, dv), !c.frames.empty()) << c.name;
+        std::vector<int32_t> expected;
+        for (int32_t f : c.frames) expected.push_back(f * 1920);
+        EXPECT_EQ(ScenePositions(media_), expected) << c.name;
+        EXPECT_LT(dv.reads, 80) << c.name;  // one frame in 25, frame by frame only around a jump
+        MarkerListEntry* m = FindSceneMarkerAfter(media_, -1, 25.0, nullptr);
+        if (m != nullptr) EXPECT_TRUE(IsSceneChange(m));
+    }
+    // Without a DV-capable reader the method makes nothing.
+    ISceneDVSource none;
+    EXPECT_FALSE(DetectScenesByDVTimecode(ple, none));
+}
+
 TEST(SceneDV, RecordingDateAndTimeFromTheAuxiliaryPacks) {
     std::vector<uint8_t> frame(80 * 6, 0xFF);
     frame[80 * 5] = 0x50;  // a VAUX block (section type 2)
