@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 #include <mutex>
 #include <numbers>
 #include <unordered_map>
@@ -11,10 +12,12 @@
 #include "engine/video/titles/title_render.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_teardown.h"
 #include "model/arrangement/sample_info.h"
 #include "model/media/picture_length.h"
 #include "model/objects/object_queries.h"
+#include "model/records/project_services.h"
 #include "model/templates/template_services.h"
 #include "model/thumbnails/thumbnails_picture.h"
 
@@ -303,4 +306,35 @@ void GetPictureProjektSize(ProjektInfo* pi, int32_t* width, int32_t* height) {
 bool PictureProjektHasAlpha(const ProjektInfo* pi) {
     BMProject* cache = GetProjektPictureCache(pi);
     return cache != nullptr && (cache->Flags() & BMFLAG_ALPHA) != 0;
+}
+
+HRESULT CPreloadBMPCB::OnFrameReady(IUnknown* result) {
+    if (request_ == nullptr) return E_UNEXPECTED;
+    if (result == nullptr) return E_POINTER;
+    ProjektInfo* project = request_->project;
+    if (project == nullptr || !(IsLoadedProjekt(project) || project == ProjectServices().GetCurrentPI()))
+        return E_INVALIDARG;
+    IBMProject* holder = nullptr;
+    const HRESULT hr = result->QueryInterface(IID_IBMProject, reinterpret_cast<void**>(&holder));
+    if (FAILED(hr)) return hr;
+    BMProject* preloaded = nullptr;
+    if (holder->GetBMProject(&preloaded) == S_OK) {
+        const std::vector<BMCacheEntry*> entries = preloaded->TakeEntries();
+        for (int32_t index : request_->tracks) {
+            auto* track = reinterpret_cast<SampleInfo*>(ListNth(&project->pi_SampleInfoList, project->pi_SampleInfoCount, index));
+            if (track == nullptr) continue;
+            for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+                if (request_->position < o->ple_StartZeit || request_->position >= o->ple_EndZeit) continue;
+                BMProject* cache = GetObjectPictureCache(o);
+                if (cache == nullptr || o->ple_Projekt == nullptr) continue;
+                const std::string path = std::string(o->ple_Projekt->pi_DirName) + o->ple_Projekt->pi_FileName;
+                if (strcasecmp(path.c_str(), preloaded->FileName().c_str()) != 0) continue;
+                cache->CopyEntriesFrom(&entries);
+                cache->SetFlags(BMFLAG_PRELOADED);
+            }
+        }
+        BMProject::ReleaseEntries(entries);
+    }
+    holder->Release();
+    return hr;
 }

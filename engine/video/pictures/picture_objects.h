@@ -7,7 +7,9 @@
 // result (null, false, 0 x 0, level 5).
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/video/pictures/picture_pipeline.h"
 
@@ -79,3 +81,26 @@ IQZVideoFrame* GetPictureProjektFrame(ProjektInfo* pi);
 // Read from the file's header when not yet known; 0 x 0 when it cannot be.
 void GetPictureProjektSize(ProjektInfo* pi, int32_t* width, int32_t* height);
 bool PictureProjektHasAlpha(const ProjektInfo* pi);
+
+// What the frame-cache worker asks to preload: an arrangement, the tracks to
+// look through (indexes) and the position of the objects.
+struct PicturePreloadRequest {
+    ProjektInfo* project = nullptr;
+    std::vector<int32_t> tracks;
+    int32_t position = 0;
+};
+
+// The callback the frame-cache worker calls with its result object when a
+// picture was preloaded into a private cache: every picture or title object
+// at the request's position whose file is that cache's takes its entries and
+// is marked preloaded. E_UNEXPECTED without a request, E_POINTER without a
+// result, E_INVALIDARG for an arrangement that is neither loaded nor current,
+// the query's answer when the result holds no picture cache.
+class CPreloadBMPCB {
+public:
+    explicit CPreloadBMPCB(std::shared_ptr<const PicturePreloadRequest> request) : request_(std::move(request)) {}
+    HRESULT OnFrameReady(IUnknown* result);
+
+private:
+    std::shared_ptr<const PicturePreloadRequest> request_;
+};

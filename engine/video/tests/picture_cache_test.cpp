@@ -18,6 +18,7 @@
 #include "engine/video/pictures/picture_objects.h"
 #include "engine/video/pictures/picture_pipeline.h"
 #include "engine/video/titles/title_data.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
@@ -821,6 +822,49 @@ TEST(PicCacheHolder, HandsTheCacheAroundAndFreesIt) {
     IBMProject* empty = CreateBMProjectHolder(nullptr);
     EXPECT_EQ(empty->GetBMProject(&cache), E_FAIL);
     empty->Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PicObjectTest, PreloadedEntriesGoToTheObjectsShowingTheFile) {
+    const std::string path = Jpeg("pre.jpg", 24, 16);
+    ProjektInfo* media = CreatePictureProjekt(path, nullptr, 0);
+    ASSERT_NE(media, nullptr);
+    ProjektParams v = VirtualParams("Show.VIP");
+    ProjektInfo* arrangement = CreateProjekt(&v, 0);
+    ASSERT_NE(arrangement, nullptr);
+    PlayListEntry* ple = ObjectOf(media);
+    ple->ple_StartZeit = 0;
+    ple->ple_EndZeit = ple->ple_TempEndZeit = 1000;
+    objects_.pop_back();  // the track owns it now
+    InsertObjectSorted(ple, ListFirstAs<SampleInfo>(&arrangement->pi_SampleInfoList), true);
+
+    auto* preloaded = new BMProject(path, 0, 0, 0, 5);
+    PicCachePut(*preloaded, 0x455, 12, 8);
+    IBMProject* holder = CreateBMProjectHolder(preloaded);
+    auto request = std::make_shared<PicturePreloadRequest>();
+    request->project = arrangement;
+    request->tracks = {0, 7};  // a track the arrangement lacks is skipped
+    request->position = 2000;  // no object there
+    CPreloadBMPCB callback(request);
+    BMProject* cache = GetObjectPictureCache(ple);
+    EXPECT_EQ(callback.OnFrameReady(holder), S_OK);
+    EXPECT_EQ(cache->EntryCount(), 1);
+    request->position = 500;
+    EXPECT_EQ(callback.OnFrameReady(holder), S_OK);
+    EXPECT_EQ(PicCacheKeys(*cache), (std::vector<uint32_t>{0x001, 0x455}));
+    EXPECT_NE(cache->Flags() & BMFLAG_PRELOADED, 0u);
+    EXPECT_EQ(callback.OnFrameReady(nullptr), E_POINTER);
+    IQZVideoFrame* notACache = PicCacheFrame(2, 2);
+    EXPECT_EQ(callback.OnFrameReady(notACache), E_NOINTERFACE);
+    notACache->Release();
+    EXPECT_EQ(CPreloadBMPCB(nullptr).OnFrameReady(holder), E_UNEXPECTED);
+    ProjektInfo stray{};
+    request->project = &stray;
+    EXPECT_EQ(callback.OnFrameReady(holder), E_INVALIDARG);
+    holder->Release();
 }
 
 }  // namespace
