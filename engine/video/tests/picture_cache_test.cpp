@@ -672,6 +672,19 @@ TEST_F(PicObjectTest, BadFilesAndObjectsWithoutCache) {
     // Without its cached base picture the damaged file gives nothing.
     GetProjektPictureCache(media)->FlushKeys(0);
     EXPECT_EQ(GetPictureProjektFrame(media), nullptr);
+
+    // The size comes from the file's header when the cache does not know it.
+    ProjektInfo* other = CreatePictureProjekt(Jpeg("size.jpg", 40, 30), nullptr, 0);
+    ASSERT_NE(other, nullptr);
+    GetProjektPictureCache(other)->SetSourceSize(0, 0);
+    int32_t w = 0, h = 0;
+    GetPictureProjektSize(other, &w, &h);
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(h, 30);
+    GetProjektPictureCache(media)->SetSourceSize(0, 0);
+    GetPictureProjektSize(media, &w, &h);  // the damaged file: unknown
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
 }
 
 TEST_F(PicObjectTest, DuplicatesKeepProcessedStagesAndReloadTheBase) {
