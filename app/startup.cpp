@@ -6,6 +6,7 @@
 #include "core/config/app_services_ini.h"
 #include "core/config/config_manager.h"
 #include "core/config/program_folders_settings.h"
+#include "core/events/program_listener.h"
 #include "core/log/logger.h"
 #include "core/core_services.h"
 #include "engine/audio/audio_effect_factory.h"
@@ -16,6 +17,8 @@
 #include "engine/video/geometry/object_picture_answers.h"
 #include "engine/video/media/media_format_services.h"
 #include "engine/video/options/video_engine_options.h"
+#include "engine/video/pictures/picture_cache.h"
+#include "engine/video/pictures/picture_objects.h"
 #include "engine/video/streams/vfx_scan_services.h"
 #include "engine/video/kernels/pixel_kernels.h"
 #include "engine/video/reader_pool.h"
@@ -112,7 +115,12 @@ bool StartProgram(std::ostream& err) {
     model.objectPictureServices = &GeometryObjectPictures();
     // Master video effects render through the object frame effects.
     model.masterEffectServices = &vidcraft::video::vfx::PipelineMasterEffects();
+    // Templates drop an object's cached picture stages through its picture cache.
+    model.templateServices = &PictureTemplateServices();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
+    // Playback stopping lifts the preloaded mark of every picture cache.
+    if (GetSampleBase()->sb_ListenerAccu != nullptr)
+        GetSampleBase()->sb_ListenerAccu->AddPlayStateListener(&PictureCachePlaybackListener());
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
     LoadCurveColors();
     LoadVEFlags();

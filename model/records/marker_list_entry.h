@@ -62,4 +62,17 @@ struct MarkerListEntry {
     int32_t mle_PositionMs2;
     int32_t mle_SetStartSample;   // position given at the last SetCursorEntry
     int32_t mle_Reserved[4];      // copied with the record, zero at creation
+    // SCENE entries: what scene detection found (histogram differences 0..100
+    // and their six-frame mean as reference), the sensitivity factor, and the
+    // frame number (mle_SceneFlags 0x10) or time in milliseconds.
+    int32_t mle_SceneRed;
+    int32_t mle_SceneRedMean;
+    int32_t mle_SceneGreen;
+    int32_t mle_SceneGreenMean;
+    int32_t mle_SceneBlue;
+    int32_t mle_SceneBlueMean;
+    double mle_SceneThreshold;
+    int64_t mle_SceneFrame;
+    uint32_t mle_SceneFlags;      // 0x02 position may be wrong, 0x04 highlighted, 0x10 frame number
+    int32_t mle_SceneExtra;       // passed through unchanged
 };

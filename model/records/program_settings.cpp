@@ -52,6 +52,7 @@ constexpr ProgramSettingKey kKeys[] = {
     {"Project", "SampleRate", &S::SampleRate, nullptr},
     {"Project", "PlayLoop", &S::PlayLoop, nullptr},
     {"Project", "SpecialPictureAdaption", &S::SpecialPictureAdaption, nullptr},
+    {"Project", "PictureLength", &S::PictureLength, nullptr},
 };
 
 }  // namespace
@@ -97,6 +98,7 @@ void SetProgramSettingsDefaults(ProgramSettings& s, bool ntsc) {
     s.SampleRate = 48000;  // the default project rate
     s.PlayLoop = 0;
     s.SpecialPictureAdaption = 0;
+    s.PictureLength = 0;
 
     s.UndoMax = 10;
     s.Colors[0] = s.Colors[1] = 0xC0C0C0;

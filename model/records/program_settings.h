@@ -62,6 +62,7 @@ struct ProgramSettings {
     int32_t SampleRate;
     int32_t PlayLoop;
     int32_t SpecialPictureAdaption;
+    int32_t PictureLength;  // new still objects: seconds when positive, frames when negative, 0 = 10 s
 
     // Values without a settings key; their meaning belongs to the parts that read them.
     int32_t UndoMax;

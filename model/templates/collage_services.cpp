@@ -12,6 +12,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/editing/project_length.h"
+#include "model/media/picture_length.h"
 #include "model/objects/track_insert.h"
 #include "model/projects/project_close.h"
 #include "model/records/placeholder_info.h"
@@ -27,8 +28,6 @@ ICollageServices& DefaultServices() {
     static ICollageServices services;
     return services;
 }
-
-constexpr int32_t kPictureSeconds = 5;  // the program's default picture length
 
 }  // namespace
 
@@ -134,10 +133,7 @@ void ICollageServices::ClearObjectLoop(PlayListEntry* ple) {
     }
 }
 
-int32_t ICollageServices::DefaultPictureLength(ProjektInfo* pi) {
-    const int32_t rate = pi != nullptr && pi->pi_Periods > 0 ? pi->pi_Periods : 48000;
-    return rate * kPictureSeconds;
-}
+int32_t ICollageServices::DefaultPictureLength(ProjektInfo* pi) { return GetDefaultPictureLength(pi); }
 
 void ICollageServices::OpenStatusProgress(int64_t range, long captionId) {
     ::OpenStatusProgress(0, range, captionId, 0, 0, kProgressPlainCaption);
