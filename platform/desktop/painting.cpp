@@ -193,6 +193,10 @@ const bool kInstalled = [] {
 }();
 
 // The screen rectangle of the window's client area.
+RECT Shifted(const RECT& r, POINT origin) {
+    return RECT{r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y};
+}
+
 RECT ClientOnScreen(HWND hwnd) {
     RECT c{};
     GetClientRect(hwnd, &c);
@@ -202,11 +206,12 @@ RECT ClientOnScreen(HWND hwnd) {
 }
 
 // Puts one window and its children onto the screen context, inside `clip`
-// (screen coordinates; owned by the caller).
-void ComposeWindow(HDC screen, HWND hwnd, HRGN clip) {
+// (owned by the caller); `origin` is the screen point at the context's 0, 0.
+void ComposeWindow(HDC screen, HWND hwnd, HRGN clip, POINT origin = {0, 0}) {
     if (!(GetWindowLongPtr(hwnd, GWL_STYLE) & WS_VISIBLE)) return;
     RECT window{};
     GetWindowRect(hwnd, &window);
+    window = Shifted(window, origin);
     HRGN mine = CreateRectRgnIndirect(&window);
     CombineRgn(mine, mine, clip, RGN_AND);
     Surfaces s;
@@ -222,7 +227,8 @@ void ComposeWindow(HDC screen, HWND hwnd, HRGN clip) {
             DeleteObject(shape);
         }
     }
-    const RECT client = ClientOnScreen(hwnd);
+    RECT client = ClientOnScreen(hwnd);
+    client = Shifted(client, origin);
     HDC from = CreateCompatibleDC(nullptr);
     SelectClipRgn(screen, mine);
     if (s.frame) {
@@ -247,7 +253,7 @@ void ComposeWindow(HDC screen, HWND hwnd, HRGN clip) {
     CombineRgn(inner, inner, mine, RGN_AND);
     for (HWND c = GetWindow(hwnd, GW_CHILD) ? GetWindow(GetWindow(hwnd, GW_CHILD), GW_HWNDLAST) : nullptr;
          c; c = GetWindow(c, GW_HWNDPREV))
-        ComposeWindow(screen, c, inner);
+        ComposeWindow(screen, c, inner, origin);
     DeleteObject(inner);
     DeleteObject(mine);
 }
@@ -533,6 +539,17 @@ void ComposeScreen() {
     DeleteObject(all);
     SelectClipRgn(screen, nullptr);
     ReleaseDC(nullptr, screen);
+}
+
+bool ComposeTopLevel(HWND hwnd, HDC target) {
+    if (!IsWindow(hwnd) || GetAncestor(hwnd, GA_ROOT) != hwnd) return false;
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    HRGN all = CreateRectRgn(0, 0, window.right - window.left, window.bottom - window.top);
+    ComposeWindow(target, hwnd, all, POINT{window.left, window.top});
+    DeleteObject(all);
+    SelectClipRgn(target, nullptr);
+    return true;
 }
 
 }  // namespace plat::desktop

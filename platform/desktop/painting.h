@@ -63,5 +63,10 @@ namespace plat::desktop {
 // Draws every visible top-level window, bottom of the z-order first, onto the
 // screen surface (GetDC(null)); layered ones blended with what is below.
 void ComposeScreen();
+// Draws one top-level window with its children (its own painting, without
+// layering or what lies below) into `target`, the window's top-left corner at
+// 0, 0: what a screen back-end shows in the window's own place. False for a
+// window that is not top-level.
+bool ComposeTopLevel(HWND hwnd, HDC target);
 
 }  // namespace plat::desktop
