@@ -1,0 +1,813 @@
+#include "platform/x11/screen.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/desktop/input.h"
+#include "platform/desktop/painting.h"
+#include "platform/resources/resources.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/window_tree.h"
+#include "platform/x11/x11_internal.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xcursor/Xcursor.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/extensions/shape.h>
+#include <X11/keysym.h>
+
+namespace plat::x11::detail {
+
+namespace {
+
+std::string& LastText() {
+    static std::string text;
+    return text;
+}
+
+// Set by the error handlers: Xlib reports through them, not through results.
+int g_lastXError = 0;
+bool g_lost = false;
+// Connections whose server went away: kept reachable, never used again.
+std::vector<Display*>& LostDisplays() {
+    static std::vector<Display*> lost;
+    return lost;
+}
+
+int OnXError(Display* dpy, XErrorEvent* e) {
+    g_lastXError = e->error_code;
+    char text[128] = {};
+    XGetErrorText(dpy, e->error_code, text, sizeof text);
+    // A window the window manager (or another client) destroyed under us
+    // answers BadWindow until the next round forgets it.
+    Log(std::string("X request ") + std::to_string(e->request_code) + " failed: " + text);
+    return 0;
+}
+
+int OnIoError(Display*) {
+    g_lost = true;
+    return 0;
+}
+
+void OnIoErrorExit(Display*, void*) { g_lost = true; }
+
+}  // namespace
+
+State& S() {
+    static State state;
+    return state;
+}
+
+void Log(const std::string& message) {
+    LastText() = message;
+    std::fprintf(stderr, "vidcraft x11: %s\n", message.c_str());
+}
+
+HWND WindowOfX(::Window xid) {
+    for (auto& [hwnd, shown] : S().windows)
+        if (shown.xid == xid) return hwnd;
+    return nullptr;
+}
+
+}  // namespace plat::x11::detail
+
+namespace {
+
+using namespace plat::x11::detail;
+
+LONG Width(const RECT& r) { return r.right - r.left; }
+LONG Height(const RECT& r) { return r.bottom - r.top; }
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// ---- Keys -----------------------------------------------------------------
+
+struct KeyName {
+    KeySym sym;
+    int vk;
+};
+constexpr KeyName kKeys[] = {
+    {XK_BackSpace, VK_BACK}, {XK_Tab, VK_TAB}, {XK_ISO_Left_Tab, VK_TAB}, {XK_Return, VK_RETURN},
+    {XK_KP_Enter, VK_RETURN}, {XK_Escape, VK_ESCAPE}, {XK_space, VK_SPACE}, {XK_Prior, VK_PRIOR},
+    {XK_Next, VK_NEXT}, {XK_End, VK_END}, {XK_Home, VK_HOME}, {XK_Left, VK_LEFT}, {XK_Up, VK_UP},
+    {XK_Right, VK_RIGHT}, {XK_Down, VK_DOWN}, {XK_Insert, VK_INSERT}, {XK_Delete, VK_DELETE},
+    {XK_Shift_L, VK_SHIFT}, {XK_Shift_R, VK_SHIFT}, {XK_Control_L, VK_CONTROL},
+    {XK_Control_R, VK_CONTROL}, {XK_Alt_L, VK_MENU}, {XK_Alt_R, VK_MENU}, {XK_Meta_L, VK_MENU},
+    {XK_Pause, 0x13}, {XK_Caps_Lock, 0x14}, {XK_Print, 0x2C}, {XK_Super_L, 0x5B}, {XK_Super_R, 0x5C},
+    {XK_Menu, 0x5D}, {XK_KP_Multiply, 0x6A}, {XK_KP_Add, 0x6B}, {XK_KP_Subtract, 0x6D},
+    {XK_KP_Decimal, 0x6E}, {XK_KP_Divide, 0x6F}, {XK_Num_Lock, 0x90}, {XK_Scroll_Lock, 0x91},
+    {XK_semicolon, 0xBA}, {XK_equal, 0xBB}, {XK_comma, 0xBC}, {XK_minus, 0xBD}, {XK_period, 0xBE},
+    {XK_slash, 0xBF}, {XK_grave, 0xC0}, {XK_bracketleft, 0xDB}, {XK_backslash, 0xDC},
+    {XK_bracketright, 0xDD}, {XK_apostrophe, 0xDE},
+};
+
+}  // namespace
+
+namespace plat::x11 {
+
+// The virtual-key code of an X key symbol (its unshifted form); 0 for none.
+int VirtualKeyOf(unsigned long sym) {
+    if (sym >= XK_a && sym <= XK_z) return static_cast<int>('A' + (sym - XK_a));
+    if (sym >= XK_A && sym <= XK_Z) return static_cast<int>(sym);
+    if (sym >= XK_0 && sym <= XK_9) return static_cast<int>(sym);
+    if (sym >= XK_F1 && sym <= XK_F24) return VK_F1 + static_cast<int>(sym - XK_F1);
+    if (sym >= XK_KP_0 && sym <= XK_KP_9) return 0x60 + static_cast<int>(sym - XK_KP_0);
+    for (const KeyName& k : kKeys)
+        if (k.sym == sym) return k.vk;
+    return 0;
+}
+
+}  // namespace plat::x11
+
+namespace {
+
+// Brings Shift, Ctrl and Alt in line with the X event's modifier state: a
+// modifier pressed while another program had the keyboard still counts.
+constexpr struct {
+    unsigned int mask;
+    int vk;
+} kModifiers[] = {{ShiftMask, VK_SHIFT}, {ControlMask, VK_CONTROL}, {Mod1Mask, VK_MENU}};
+
+// Brings Shift, Ctrl and Alt in line with the X event's modifier state: a
+// modifier pressed while another program had the keyboard still counts.
+// Compared with what was queued, since queued keys are routed later.
+void SyncModifiers(unsigned int state) {
+    State& s = S();
+    for (const auto& m : kModifiers) {
+        const bool held = (state & m.mask) != 0;
+        if (held == ((s.modifiers & m.mask) != 0)) continue;
+        plat::desktop::Key(m.vk, held);
+        s.modifiers = held ? s.modifiers | m.mask : s.modifiers & ~m.mask;
+    }
+}
+
+// A modifier key itself going down or up.
+void NoteModifierKey(int vk, bool down) {
+    State& s = S();
+    for (const auto& m : kModifiers)
+        if (m.vk == vk) s.modifiers = down ? s.modifiers | m.mask : s.modifiers & ~m.mask;
+}
+
+// The screen point of a point in an X window of ours.
+POINT ScreenPoint(HWND hwnd, int x, int y) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return POINT{r.left + x, r.top + y};
+}
+
+// ---- Pixels ---------------------------------------------------------------
+
+bool ComposeBuffer(LONG w, LONG h) {
+    State& s = S();
+    if (s.composeBits && s.composeSize.cx == w && s.composeSize.cy == h) return true;
+    if (s.composeDc) {
+        SelectObject(s.composeDc, s.composeOld);
+        DeleteDC(s.composeDc);
+        DeleteObject(s.composeBitmap);
+        s.composeDc = nullptr;
+        s.composeBits = nullptr;
+    }
+    if (w <= 0 || h <= 0) return false;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    s.composeBitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!s.composeBitmap) return false;
+    s.composeDc = CreateCompatibleDC(nullptr);
+    s.composeOld = SelectObject(s.composeDc, s.composeBitmap);
+    s.composeBits = static_cast<uint32_t*>(bits);
+    s.composeSize = SIZE{w, h};
+    return true;
+}
+
+void FreeImage(Shown& shown) {
+    State& s = S();
+    if (!shown.image) return;
+    if (shown.shmAttached) {
+        if (!g_lost) XShmDetach(s.dpy, &shown.shm);
+        shmdt(shown.shm.shmaddr);
+        shown.shmAttached = false;
+        shown.image->data = nullptr;
+    }
+    XDestroyImage(shown.image);
+    shown.image = nullptr;
+}
+
+// An image of the window's size: shared memory when the server takes it.
+bool MakeImage(Shown& shown, int w, int h, Visual* visual, int depth) {
+    State& s = S();
+    if (shown.image && shown.image->width == w && shown.image->height == h) return true;
+    FreeImage(shown);
+    if (s.shm) {
+        shown.image = XShmCreateImage(s.dpy, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &shown.shm,
+                                      static_cast<unsigned>(w), static_cast<unsigned>(h));
+        if (shown.image) {
+            const size_t bytes = static_cast<size_t>(shown.image->bytes_per_line) * static_cast<size_t>(h);
+            shown.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+            if (shown.shm.shmid >= 0) {
+                shown.shm.shmaddr = shown.image->data = static_cast<char*>(shmat(shown.shm.shmid, nullptr, 0));
+                shown.shm.readOnly = False;
+                g_lastXError = 0;
+                const bool attached = shown.shm.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(s.dpy, &shown.shm);
+                XSync(s.dpy, False);
+                // Marked for removal now: it goes when both sides let go.
+                shmctl(shown.shm.shmid, IPC_RMID, nullptr);
+                if (attached && g_lastXError == 0) {
+                    shown.shmAttached = true;
+                    return true;
+                }
+                if (shown.shm.shmaddr != reinterpret_cast<char*>(-1)) shmdt(shown.shm.shmaddr);
+            }
+            shown.image->data = nullptr;
+            XDestroyImage(shown.image);
+            shown.image = nullptr;
+        }
+        // A remote server, or no shared memory: plain requests from now on.
+        Log("shared memory images are not available; presenting with XPutImage");
+        s.shm = false;
+    }
+    char* data = static_cast<char*>(std::calloc(static_cast<size_t>(w) * static_cast<size_t>(h), 4));
+    if (!data) return false;
+    shown.image = XCreateImage(s.dpy, visual, static_cast<unsigned>(depth), ZPixmap, 0, data,
+                               static_cast<unsigned>(w), static_cast<unsigned>(h), 32, w * 4);
+    if (!shown.image) std::free(data);
+    return shown.image != nullptr;
+}
+
+// Pixels of a layered window for an ARGB visual: premultiplied by its alpha.
+void ApplyLayerAlpha(HWND hwnd, std::vector<uint32_t>& px) {
+    BYTE alpha = 255;
+    COLORREF key = 0;
+    DWORD flags = 0;
+    GetLayeredWindowAttributes(hwnd, &key, &alpha, &flags);
+    const uint32_t keyPixel = ((key & 0xFF) << 16) | (key & 0xFF00) | ((key >> 16) & 0xFF);
+    const uint32_t a = (flags & LWA_ALPHA) ? alpha : 255;
+    for (uint32_t& p : px) {
+        if ((flags & LWA_COLORKEY) && (p & 0xFFFFFF) == keyPixel) {
+            p = 0;
+            continue;
+        }
+        uint32_t out = a << 24;
+        for (int shift = 0; shift < 24; shift += 8) out |= ((((p >> shift) & 0xFF) * a + 127) / 255) << shift;
+        p = out;
+    }
+}
+
+// Composes the window and puts it on the screen when its pixels changed (or
+// the server asked for them again).
+void Present(HWND hwnd, Shown& shown) {
+    State& s = S();
+    const LONG w = Width(shown.rect), h = Height(shown.rect);
+    if (!ComposeBuffer(w, h)) return;
+    plat::desktop::ComposeTopLevel(hwnd, s.composeDc);
+    std::vector<uint32_t> px(s.composeBits, s.composeBits + static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (shown.argb) ApplyLayerAlpha(hwnd, px);
+    if (!shown.dirty && px == shown.shownPixels) return;
+    Visual* visual = shown.argb ? s.argbVisual : s.visual;
+    const int depth = shown.argb ? 32 : s.depth;
+    if (!MakeImage(shown, w, h, visual, depth)) return;
+    for (LONG y = 0; y < h; ++y)
+        std::memcpy(shown.image->data + static_cast<size_t>(y) * static_cast<size_t>(shown.image->bytes_per_line),
+                    px.data() + static_cast<size_t>(y) * static_cast<size_t>(w), static_cast<size_t>(w) * 4);
+    GC gc = XCreateGC(s.dpy, shown.xid, 0, nullptr);
+    if (shown.shmAttached)
+        XShmPutImage(s.dpy, shown.xid, gc, shown.image, 0, 0, 0, 0, static_cast<unsigned>(w),
+                     static_cast<unsigned>(h), False);
+    else
+        XPutImage(s.dpy, shown.xid, gc, shown.image, 0, 0, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    XFreeGC(s.dpy, gc);
+    // The shared segment is rewritten next time: wait until the server read it.
+    if (shown.shmAttached) XSync(s.dpy, False);
+    shown.shownPixels = std::move(px);
+    shown.dirty = false;
+}
+
+// ---- Shapes ---------------------------------------------------------------
+
+// The X shape of a window region: the runs of each pixel row it holds.
+void ApplyShape(HWND hwnd, Shown& shown) {
+    State& s = S();
+    if (!s.shape) return;
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    const bool has = GetWindowRgn(hwnd, region) != ERROR;
+    const bool same = has ? (shown.shape && EqualRgn(region, shown.shape)) : !shown.shape;
+    if (same) {
+        DeleteObject(region);
+        return;
+    }
+    if (shown.shape) DeleteObject(shown.shape);
+    shown.shape = has ? region : nullptr;
+    if (!has) {
+        DeleteObject(region);
+        XShapeCombineMask(s.dpy, shown.xid, ShapeBounding, 0, 0, 0, ShapeSet);
+        return;
+    }
+    const LONG w = Width(shown.rect), h = Height(shown.rect);
+    std::vector<XRectangle> runs;
+    for (LONG y = 0; y < h; ++y) {
+        LONG x = 0;
+        while (x < w) {
+            while (x < w && !PtInRegion(region, x, y)) ++x;
+            const LONG start = x;
+            while (x < w && PtInRegion(region, x, y)) ++x;
+            if (x > start)
+                runs.push_back(XRectangle{static_cast<short>(start), static_cast<short>(y),
+                                          static_cast<unsigned short>(x - start), 1});
+        }
+    }
+    XShapeCombineRectangles(s.dpy, shown.xid, ShapeBounding, 0, 0, runs.data(), static_cast<int>(runs.size()),
+                            ShapeSet, Unsorted);
+}
+
+// ---- Cursors --------------------------------------------------------------
+
+struct CursorName {
+    WORD shape;
+    const char* name;
+    unsigned int font;
+};
+constexpr CursorName kCursors[] = {
+    {32512, "left_ptr", XC_left_ptr},          {32513, "xterm", XC_xterm},
+    {32514, "watch", XC_watch},                {32515, "crosshair", XC_crosshair},
+    {32516, "center_ptr", XC_center_ptr},      {32642, "bottom_right_corner", XC_bottom_right_corner},
+    {32643, "bottom_left_corner", XC_bottom_left_corner}, {32644, "sb_h_double_arrow", XC_sb_h_double_arrow},
+    {32645, "sb_v_double_arrow", XC_sb_v_double_arrow}, {32646, "fleur", XC_fleur},
+    {32648, "crossed_circle", XC_X_cursor},    {32649, "hand2", XC_hand2},
+    {32650, "left_ptr_watch", XC_watch},       {32651, "question_arrow", XC_question_arrow},
+};
+
+void SyncCursor() {
+    State& s = S();
+    const HCURSOR now = GetCursor();
+    if (now == s.cursorHandle && s.cursorShown) return;
+    s.cursorHandle = now;
+    const WORD number = CursorNumber(now);
+    const CursorName* found = &kCursors[0];
+    for (const CursorName& c : kCursors)
+        if (c.shape == number) found = &c;
+    ::Cursor cursor = XcursorLibraryLoadCursor(s.dpy, found->name);
+    if (!cursor) cursor = XCreateFontCursor(s.dpy, found->font);
+    for (auto& [hwnd, shown] : s.windows) XDefineCursor(s.dpy, shown.xid, cursor);
+    if (s.cursorShown) XFreeCursor(s.dpy, s.cursorShown);
+    s.cursorShown = cursor;
+}
+
+// ---- Windows --------------------------------------------------------------
+
+// Popups without a caption (menus, lists, tooltips) bypass the window manager.
+bool Unmanaged(HWND hwnd) {
+    const auto style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+    return (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION;
+}
+
+bool Layered(HWND hwnd) { return (GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }
+
+void CreateXWindow(HWND hwnd, Shown& shown, const RECT& r) {
+    State& s = S();
+    XSetWindowAttributes a{};
+    unsigned long mask = CWEventMask | CWOverrideRedirect | CWBackPixel | CWBorderPixel;
+    a.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                   ButtonReleaseMask | PointerMotionMask | FocusChangeMask;
+    a.override_redirect = Unmanaged(hwnd) ? True : False;
+    a.background_pixel = 0;
+    a.border_pixel = 0;
+    Visual* visual = s.visual;
+    int depth = s.depth;
+    shown.argb = Layered(hwnd) && s.argbVisual;
+    if (shown.argb) {
+        visual = s.argbVisual;
+        depth = 32;
+        a.colormap = s.argbColormap;
+        mask |= CWColormap;
+    }
+    shown.xid = XCreateWindow(s.dpy, s.root, r.left, r.top, static_cast<unsigned>(std::max<LONG>(1, Width(r))),
+                              static_cast<unsigned>(std::max<LONG>(1, Height(r))), 0, depth, InputOutput, visual,
+                              mask, &a);
+    shown.rect = r;
+    XSetWMProtocols(s.dpy, shown.xid, &s.atoms.deleteWindow, 1);
+    // No decorations: the frame is drawn by the window itself.
+    const long motif[5] = {2, 0, 0, 0, 0};
+    XChangeProperty(s.dpy, shown.xid, s.atoms.motifHints, s.atoms.motifHints, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(motif), 5);
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = r.left;
+    hints.y = r.top;
+    hints.width = Width(r);
+    hints.height = Height(r);
+    XSetWMNormalHints(s.dpy, shown.xid, &hints);
+    const long dndVersion = 5;
+    XChangeProperty(s.dpy, shown.xid, s.atoms.xdndAware, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dndVersion), 1);
+    if (HWND owner = GetWindow(hwnd, GW_OWNER)) {
+        auto it = s.windows.find(owner);
+        if (it != s.windows.end()) XSetTransientForHint(s.dpy, shown.xid, it->second.xid);
+    }
+    if (s.cursorShown) XDefineCursor(s.dpy, shown.xid, s.cursorShown);
+    shown.dirty = true;
+}
+
+void SyncTitle(HWND hwnd, Shown& shown) {
+    State& s = S();
+    char text[512] = {};
+    GetWindowText(hwnd, text, sizeof text);
+    if (shown.title == text && shown.mapped) return;
+    shown.title = text;
+    XStoreName(s.dpy, shown.xid, text);
+    XChangeProperty(s.dpy, shown.xid, s.atoms.netWmName, s.atoms.utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text), static_cast<int>(std::strlen(text)));
+}
+
+void Forget(HWND hwnd, bool destroyX) {
+    State& s = S();
+    auto it = s.windows.find(hwnd);
+    if (it == s.windows.end()) return;
+    FreeImage(it->second);
+    if (it->second.shape) DeleteObject(it->second.shape);
+    if (destroyX && !g_lost) XDestroyWindow(s.dpy, it->second.xid);
+    if (s.focused == hwnd) s.focused = nullptr;
+    s.windows.erase(it);
+}
+
+// Brings the X windows in line with the tree's top-level windows.
+void SyncWindows() {
+    State& s = S();
+    const DWORD me = plat::ui::CurrentThreadId();
+    std::vector<HWND> order;  // ours that should show, top first
+    for (HWND top = GetTopWindow(nullptr); top; top = GetWindow(top, GW_HWNDNEXT)) {
+        if (GetWindowThreadProcessId(top, nullptr) != me) continue;
+        if (!IsWindowVisible(top) || IsIconic(top)) continue;
+        // Without a compositor a layered window would be an opaque sheet over
+        // what it should only darken: it stays hidden.
+        if (Layered(top) && !s.argbVisual) continue;
+        RECT r{};
+        GetWindowRect(top, &r);
+        if (Width(r) <= 0 || Height(r) <= 0) continue;
+        order.push_back(top);
+    }
+    for (auto it = s.windows.begin(); it != s.windows.end();) {
+        const HWND hwnd = it->first;
+        ++it;
+        if (!IsWindow(hwnd)) {
+            Forget(hwnd, true);
+        } else if (std::find(order.begin(), order.end(), hwnd) == order.end()) {
+            Shown& shown = s.windows[hwnd];
+            if (shown.mapped) XUnmapWindow(s.dpy, shown.xid);
+            shown.mapped = false;
+        }
+    }
+    for (HWND hwnd : order) {
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        Shown& shown = s.windows[hwnd];
+        if (!shown.xid) CreateXWindow(hwnd, shown, r);
+        if (!SameRect(r, shown.rect)) {
+            XMoveResizeWindow(s.dpy, shown.xid, r.left, r.top, static_cast<unsigned>(Width(r)),
+                              static_cast<unsigned>(Height(r)));
+            shown.rect = r;
+            shown.dirty = true;
+        }
+        SyncTitle(hwnd, shown);
+        ApplyShape(hwnd, shown);
+        if (!shown.mapped) {
+            XMapWindow(s.dpy, shown.xid);
+            shown.mapped = true;
+            shown.dirty = true;
+        }
+        Present(hwnd, shown);
+    }
+    // Stacking as in the tree.
+    std::vector<::Window> stack;
+    for (HWND hwnd : order) stack.push_back(s.windows[hwnd].xid);
+    if (stack != s.stacking && !stack.empty()) {
+        XRaiseWindow(s.dpy, stack.front());
+        XRestackWindows(s.dpy, stack.data(), static_cast<int>(stack.size()));
+        s.stacking = stack;
+    }
+    // The keyboard goes where our activation is.
+    const HWND active = GetActiveWindow();
+    if (active != s.focused) {
+        auto it = s.windows.find(active);
+        if (it != s.windows.end() && it->second.mapped) {
+            XWindowAttributes attr{};
+            if (XGetWindowAttributes(s.dpy, it->second.xid, &attr) && attr.map_state == IsViewable) {
+                XSetInputFocus(s.dpy, it->second.xid, RevertToParent, CurrentTime);
+                s.focused = active;
+            }
+        } else {
+            s.focused = nullptr;
+        }
+    }
+    SyncCursor();
+}
+
+// ---- Monitors -------------------------------------------------------------
+
+RECT WorkAreaProperty() {
+    State& s = S();
+    RECT work{0, 0, DisplayWidth(s.dpy, s.screen), DisplayHeight(s.dpy, s.screen)};
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(s.dpy, s.root, s.atoms.netWorkArea, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 32 && count >= 4) {
+        const long* v = reinterpret_cast<const long*>(data);
+        if (v[2] > 0 && v[3] > 0)
+            work = RECT{static_cast<LONG>(v[0]), static_cast<LONG>(v[1]), static_cast<LONG>(v[0] + v[2]),
+                        static_cast<LONG>(v[1] + v[3])};
+    }
+    if (data) XFree(data);
+    return work;
+}
+
+void TakeScreenSize() {
+    State& s = S();
+    const RECT work = WorkAreaProperty();
+    plat::ui::SetVirtualScreen(DisplayWidth(s.dpy, s.screen), DisplayHeight(s.dpy, s.screen), &work);
+}
+
+// ---- Events ---------------------------------------------------------------
+
+void HandleConfigure(HWND hwnd, Shown& shown, const XConfigureEvent& e) {
+    State& s = S();
+    int x = e.x, y = e.y;
+    ::Window child = 0;
+    if (!e.send_event) XTranslateCoordinates(s.dpy, shown.xid, s.root, 0, 0, &x, &y, &child);
+    const RECT now{x, y, x + e.width, y + e.height};
+    if (SameRect(now, shown.rect)) return;
+    if (Width(now) != Width(shown.rect) || Height(now) != Height(shown.rect)) shown.dirty = true;
+    shown.rect = now;
+    // The window manager moved or sized it: the tree follows.
+    SetWindowPos(hwnd, nullptr, now.left, now.top, Width(now), Height(now), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void HandleEvent(XEvent& e) {
+    State& s = S();
+    if (HandleSelectionEvent(e)) return;
+    if (s.randr && e.type == s.randrEvent + RRScreenChangeNotify) {
+        XRRUpdateConfiguration(&e);
+        TakeScreenSize();
+        return;
+    }
+    const HWND hwnd = WindowOfX(e.xany.window);
+    if (!hwnd) return;
+    Shown& shown = s.windows[hwnd];
+    switch (e.type) {
+        case Expose:
+            shown.dirty = true;
+            break;
+        case ConfigureNotify:
+            HandleConfigure(hwnd, shown, e.xconfigure);
+            break;
+        case DestroyNotify:
+            // Destroyed by someone else (a window manager): our window lives on
+            // and gets a new X window in the next round.
+            Log("an X window of ours was destroyed by another client");
+            shown.xid = 0;
+            Forget(hwnd, false);
+            break;
+        case ClientMessage:
+            if (static_cast<Atom>(e.xclient.message_type) == s.atoms.protocols &&
+                static_cast<Atom>(e.xclient.data.l[0]) == s.atoms.deleteWindow)
+                PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        case FocusIn:
+            if (e.xfocus.mode == NotifyNormal && GetActiveWindow() != hwnd && IsWindowEnabled(hwnd)) {
+                s.focused = hwnd;
+                plat::ui::ActivateWindow(hwnd, WA_ACTIVE);
+            }
+            break;
+        case KeyPress:
+        case KeyRelease: {
+            SyncModifiers(e.xkey.state);
+            const int vk = plat::x11::VirtualKeyOf(XLookupKeysym(&e.xkey, 0));
+            if (!vk) break;
+            plat::desktop::Key(vk, e.type == KeyPress);
+            NoteModifierKey(vk, e.type == KeyPress);
+            break;
+        }
+        case MotionNotify: {
+            const POINT p = ScreenPoint(hwnd, e.xmotion.x, e.xmotion.y);
+            plat::desktop::MouseMove(p.x, p.y);
+            break;
+        }
+        case ButtonPress:
+        case ButtonRelease: {
+            SyncModifiers(e.xbutton.state);
+            const POINT p = ScreenPoint(hwnd, e.xbutton.x, e.xbutton.y);
+            plat::desktop::MouseMove(p.x, p.y);
+            const bool down = e.type == ButtonPress;
+            switch (e.xbutton.button) {
+                case Button1: plat::desktop::MouseButton(VK_LBUTTON, down); break;
+                case Button2: plat::desktop::MouseButton(VK_MBUTTON, down); break;
+                case Button3: plat::desktop::MouseButton(VK_RBUTTON, down); break;
+                case Button4: if (down) plat::desktop::MouseWheel(WHEEL_DELTA); break;
+                case Button5: if (down) plat::desktop::MouseWheel(-WHEEL_DELTA); break;
+                default: break;
+            }
+            // Without a window manager nobody else gives a clicked window the keyboard.
+            if (down && Unmanaged(hwnd) == false) XSetInputFocus(s.dpy, shown.xid, RevertToParent, e.xbutton.time);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Lost() {
+    State& s = S();
+    Log("the X server went away; the program goes on without a screen");
+    LostDisplays().push_back(s.dpy);
+    // Nothing may be sent any more: let go of the X side locally only.
+    for (auto& [hwnd, shown] : s.windows) {
+        if (!shown.shmAttached) continue;
+        shmdt(shown.shm.shmaddr);
+        shown.shmAttached = false;
+        shown.image->data = nullptr;
+    }
+    plat::x11::Disconnect();
+}
+
+bool Poll() { return plat::x11::Pump(), false; }
+
+}  // namespace
+
+namespace plat::x11 {
+
+bool Connect(const char* display) {
+    State& s = S();
+    if (s.dpy) return true;
+    const char* name = display ? display : std::getenv("DISPLAY");
+    if (!name || !*name) {
+        Log("no display: running headless");
+        return false;
+    }
+    XSetErrorHandler(OnXError);
+    XSetIOErrorHandler(OnIoError);
+    g_lost = false;
+    Display* dpy = XOpenDisplay(name);
+    if (!dpy) {
+        Log(std::string("cannot open display ") + name + ": running headless");
+        return false;
+    }
+    XSetIOErrorExitHandler(dpy, OnIoErrorExit, nullptr);
+    const int screen = DefaultScreen(dpy);
+    XVisualInfo want{};
+    want.screen = screen;
+    want.depth = DefaultDepth(dpy, screen);
+    want.c_class = TrueColor;
+    Visual* visual = DefaultVisual(dpy, screen);
+    if ((want.depth != 24 && want.depth != 32) || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
+        visual->blue_mask != 0xFF) {
+        Log("the display has no 24-bit true-colour visual: running headless");
+        XCloseDisplay(dpy);
+        return false;
+    }
+    s = State{};
+    s.dpy = dpy;
+    s.screen = screen;
+    s.root = RootWindow(dpy, screen);
+    s.visual = visual;
+    s.depth = want.depth;
+    for (const auto& m : kModifiers)
+        if (GetKeyState(m.vk) & 0x8000) s.modifiers |= m.mask;
+    s.oldWidth = GetSystemMetrics(SM_CXSCREEN);
+    s.oldHeight = GetSystemMetrics(SM_CYSCREEN);
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &s.oldWorkArea, 0);
+    int major = 0, minor = 0, base = 0, error = 0;
+    Bool pixmaps = False;
+    s.shm = XShmQueryVersion(dpy, &major, &minor, &pixmaps) != 0;
+    s.shape = XShapeQueryExtension(dpy, &base, &error) != 0;
+    s.randr = XRRQueryExtension(dpy, &s.randrEvent, &error) != 0;
+    s.fixes = XFixesQueryExtension(dpy, &s.fixesEvent, &error) != 0;
+    Atoms& a = s.atoms;
+    const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_MOTIF_WM_HINTS", "_NET_WM_NAME", "UTF8_STRING",
+                           "_NET_WORKAREA", "CLIPBOARD", "TARGETS", "INCR", "text/uri-list",
+                           "text/plain;charset=utf-8", "STRING", "TEXT", "VIDCRAFT_TEXT", "VIDCRAFT_URIS",
+                           "VIDCRAFT_DROP", "XdndAware", "XdndEnter", "XdndPosition", "XdndStatus", "XdndLeave",
+                           "XdndDrop", "XdndFinished", "XdndSelection", "XdndTypeList", "XdndActionCopy",
+                           "WM_TRANSIENT_FOR"};
+    Atom got[std::size(names)] = {};
+    XInternAtoms(dpy, const_cast<char**>(names), static_cast<int>(std::size(names)), False, got);
+    Atom* fields[] = {&a.protocols, &a.deleteWindow, &a.motifHints, &a.netWmName, &a.utf8, &a.netWorkArea,
+                      &a.clipboard, &a.targets, &a.incr, &a.uriList, &a.textPlain, &a.string, &a.text,
+                      &a.ourText, &a.ourUris, &a.ourDrop, &a.xdndAware, &a.xdndEnter, &a.xdndPosition,
+                      &a.xdndStatus, &a.xdndLeave, &a.xdndDrop, &a.xdndFinished, &a.xdndSelection,
+                      &a.xdndTypeList, &a.xdndActionCopy, &a.transientFor};
+    for (size_t i = 0; i < std::size(fields); ++i) *fields[i] = got[i];
+    a.compositor = XInternAtom(dpy, ("_NET_WM_CM_S" + std::to_string(screen)).c_str(), False);
+    if (CompositorRunning()) {
+        XVisualInfo argb{};
+        if (XMatchVisualInfo(dpy, screen, 32, TrueColor, &argb)) {
+            s.argbVisual = argb.visual;
+            s.argbColormap = XCreateColormap(dpy, s.root, argb.visual, AllocNone);
+        }
+    }
+    if (s.randr) XRRSelectInput(dpy, s.root, RRScreenChangeNotifyMask);
+    TakeScreenSize();
+    s.helper = XCreateSimpleWindow(dpy, s.root, -10, -10, 1, 1, 0, 0, 0);
+    XSelectInput(dpy, s.helper, PropertyChangeMask);
+    SetUpSelections();
+    plat::desktop::SetEventPoller(Poll);
+    XFlush(dpy);
+    return true;
+}
+
+bool Connected() { return S().dpy != nullptr; }
+
+void Disconnect() {
+    State& s = S();
+    if (!s.dpy) return;
+    plat::desktop::SetEventPoller(nullptr);
+    std::vector<HWND> all;
+    for (auto& [hwnd, shown] : s.windows) all.push_back(hwnd);
+    for (HWND hwnd : all) Forget(hwnd, true);
+    ComposeBuffer(0, 0);
+    if (!g_lost) {
+        TearDownSelections();
+        if (s.cursorShown) XFreeCursor(s.dpy, s.cursorShown);
+        if (s.argbColormap) XFreeColormap(s.dpy, s.argbColormap);
+        XDestroyWindow(s.dpy, s.helper);
+        XCloseDisplay(s.dpy);
+    }
+    const RECT work = s.oldWorkArea;
+    plat::ui::SetVirtualScreen(s.oldWidth, s.oldHeight, &work);
+    s = State{};
+}
+
+bool Pump() {
+    State& s = S();
+    if (!s.dpy) return false;
+    if (!g_lost) {
+        while (!g_lost && XPending(s.dpy) > 0) {
+            XEvent e;
+            XNextEvent(s.dpy, &e);
+            HandleEvent(e);
+        }
+    }
+    if (!g_lost) {
+        SyncWindows();
+        SyncClipboard();
+        XFlush(s.dpy);
+    }
+    if (g_lost) {
+        Lost();
+        return false;
+    }
+    return true;
+}
+
+unsigned long XWindowOf(HWND hwnd) {
+    auto it = S().windows.find(hwnd);
+    return it == S().windows.end() ? 0 : it->second.xid;
+}
+
+bool CompositorRunning() {
+    State& s = S();
+    return s.dpy && !g_lost && XGetSelectionOwner(s.dpy, s.atoms.compositor) != 0;
+}
+
+std::vector<Monitor> Monitors() {
+    State& s = S();
+    std::vector<Monitor> out;
+    if (!s.dpy || g_lost) return out;
+    const RECT work = WorkAreaProperty();
+    if (s.randr) {
+        int count = 0;
+        XRRMonitorInfo* info = XRRGetMonitors(s.dpy, s.root, True, &count);
+        for (int i = 0; info && i < count; ++i) {
+            const RECT area{info[i].x, info[i].y, info[i].x + info[i].width, info[i].y + info[i].height};
+            // The work area is the desktop's, cut to the monitor.
+            RECT w{std::max(area.left, work.left), std::max(area.top, work.top), std::min(area.right, work.right),
+                   std::min(area.bottom, work.bottom)};
+            if (w.right <= w.left || w.bottom <= w.top) w = area;
+            out.push_back(Monitor{area, w, info[i].primary != 0});
+        }
+        if (info) XRRFreeMonitors(info);
+    }
+    if (out.empty()) {
+        const RECT area{0, 0, DisplayWidth(s.dpy, s.screen), DisplayHeight(s.dpy, s.screen)};
+        out.push_back(Monitor{area, work, true});
+    }
+    return out;
+}
+
+std::string LastMessage() { return detail::LastText(); }
+
+}  // namespace plat::x11
