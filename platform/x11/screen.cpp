@@ -1,12 +1,17 @@
 #include "platform/x11/screen.h"
 
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "platform/desktop/input.h"
 #include "platform/desktop/painting.h"
@@ -646,6 +651,48 @@ void Lost() {
 
 bool Poll() { return plat::x11::Pump(), false; }
 
+// Wakes the message loop's thread when the server sends something: a thread
+// message (WM_NULL) ends its wait, and its next look for input pumps. Only
+// the socket is watched here; Xlib is used on the loop's thread alone.
+struct Watcher {
+    std::thread thread;
+    int stop[2] = {-1, -1};
+    std::atomic<bool> pumped{true};  // the loop pumped since the last wake
+
+    void Start(int fd, DWORD loopThread) {
+        if (pipe(stop) != 0) return;
+        thread = std::thread([this, fd, loopThread] {
+            for (;;) {
+                pollfd p[2] = {{fd, POLLIN, 0}, {stop[0], POLLIN, 0}};
+                if (poll(p, 2, pumped ? -1 : 20) < 0) continue;
+                if (p[1].revents) return;
+                if ((p[0].revents & (POLLIN | POLLHUP | POLLERR)) && pumped.exchange(false))
+                    PostThreadMessage(loopThread, WM_NULL, 0, 0);
+            }
+        });
+    }
+    void Stop() {
+        if (!thread.joinable()) return;
+        const char c = 0;
+        (void)!write(stop[1], &c, 1);
+        thread.join();
+        close(stop[0]);
+        close(stop[1]);
+        stop[0] = stop[1] = -1;
+    }
+};
+
+Watcher& TheWatcher() {
+    static Watcher* watcher = new Watcher;
+    return *watcher;
+}
+
+// Composing every window on every look for input would keep a busy loop
+// (PeekMessage animations) composing; between server events it is done at
+// most this often.
+constexpr auto kSyncInterval = std::chrono::milliseconds(4);
+std::chrono::steady_clock::time_point g_lastSync;
+
 }  // namespace
 
 namespace plat::x11 {
@@ -661,6 +708,9 @@ bool Connect(const char* display) {
     XSetErrorHandler(OnXError);
     XSetIOErrorHandler(OnIoError);
     g_lost = false;
+    // The wake-up thread posts to this thread: its queue must exist first.
+    MSG none;
+    PeekMessage(&none, nullptr, 0, 0, PM_NOREMOVE);
     Display* dpy = XOpenDisplay(name);
     if (!dpy) {
         Log(std::string("cannot open display ") + name + ": running headless");
@@ -726,6 +776,7 @@ bool Connect(const char* display) {
     SetUpSelections();
     plat::desktop::SetEventPoller(Poll);
     XFlush(dpy);
+    TheWatcher().Start(ConnectionNumber(dpy), plat::ui::CurrentThreadId());
     return true;
 }
 
@@ -734,6 +785,7 @@ bool Connected() { return S().dpy != nullptr; }
 void Disconnect() {
     State& s = S();
     if (!s.dpy) return;
+    TheWatcher().Stop();
     plat::desktop::SetEventPoller(nullptr);
     std::vector<HWND> all;
     for (auto& [hwnd, shown] : s.windows) all.push_back(hwnd);
@@ -754,18 +806,21 @@ void Disconnect() {
 bool Pump() {
     State& s = S();
     if (!s.dpy) return false;
-    if (!g_lost) {
-        while (!g_lost && XPending(s.dpy) > 0) {
-            XEvent e;
-            XNextEvent(s.dpy, &e);
-            HandleEvent(e);
-        }
+    bool events = false;
+    while (!g_lost && XPending(s.dpy) > 0) {
+        XEvent e;
+        XNextEvent(s.dpy, &e);
+        HandleEvent(e);
+        events = true;
     }
-    if (!g_lost) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!g_lost && (events || now - g_lastSync >= kSyncInterval)) {
+        g_lastSync = now;
         SyncWindows();
         SyncClipboard();
         XFlush(s.dpy);
     }
+    TheWatcher().pumped = true;
     if (g_lost) {
         Lost();
         return false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -256,6 +257,41 @@ TEST_F(X11Screen, KeysAndClicksArriveAsWindowMessages) {
     EXPECT_EQ(Seen()[4].lParam, MAKELPARAM(30, 40));
     EXPECT_TRUE(Seen()[4].wParam & MK_SHIFT);  // Shift still held: no release came
     EXPECT_EQ(static_cast<short>(HIWORD(Seen()[6].wParam)), -WHEEL_DELTA);
+}
+
+TEST_F(X11Screen, AWaitingMessageLoopWakesForXInput) {
+    HWND hwnd = Make(20, 20, 100, 100);
+    SetFocus(hwnd);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+    // The key comes while the loop already waits (sent from another thread,
+    // which alone uses the other connection meanwhile); a guard ends the wait
+    // should the key never wake the loop.
+    const DWORD me = plat::ui::CurrentThreadId();
+    std::atomic<bool> over{false};
+    std::thread guard([&, me] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        XEvent key{};
+        key.xkey.type = KeyPress;
+        key.xkey.keycode = XKeysymToKeycode(other_, XK_Escape);
+        key.xkey.same_screen = True;
+        SendToOurs(hwnd, key);
+        for (int i = 0; i < 300 && !over; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        PostThreadMessage(me, WM_USER, 0, 0);
+    });
+    MSG m{};
+    bool keyFirst = false;
+    while (GetMessage(&m, nullptr, 0, 0) > 0 && m.message != WM_USER) {
+        DispatchMessage(&m);
+        if (m.message == WM_KEYDOWN) {
+            keyFirst = true;
+            break;
+        }
+    }
+    over = true;
+    guard.join();
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    EXPECT_TRUE(keyFirst);
 }
 
 TEST(X11Keys, SymbolsMapToVirtualKeys) {
