@@ -281,19 +281,28 @@ void Present(HWND hwnd, Shown& shown) {
     plat::desktop::ComposeTopLevel(hwnd, s.composeDc);
     std::vector<uint32_t> px(s.composeBits, s.composeBits + static_cast<size_t>(w) * static_cast<size_t>(h));
     if (shown.argb) ApplyLayerAlpha(hwnd, px);
-    if (!shown.dirty && px == shown.shownPixels) return;
+    // Only the band of rows that changed travels (all of them when exposed).
+    LONG first = 0, last = h;
+    if (!shown.dirty && shown.shownPixels.size() == px.size()) {
+        auto rowSame = [&](LONG y) {
+            return std::memcmp(px.data() + y * w, shown.shownPixels.data() + y * w, static_cast<size_t>(w) * 4) == 0;
+        };
+        while (first < h && rowSame(first)) ++first;
+        if (first == h) return;
+        while (last > first && rowSame(last - 1)) --last;
+    }
     Visual* visual = shown.argb ? s.argbVisual : s.visual;
     const int depth = shown.argb ? 32 : s.depth;
     if (!MakeImage(shown, w, h, visual, depth)) return;
-    for (LONG y = 0; y < h; ++y)
+    for (LONG y = first; y < last; ++y)
         std::memcpy(shown.image->data + static_cast<size_t>(y) * static_cast<size_t>(shown.image->bytes_per_line),
                     px.data() + static_cast<size_t>(y) * static_cast<size_t>(w), static_cast<size_t>(w) * 4);
     GC gc = XCreateGC(s.dpy, shown.xid, 0, nullptr);
+    const auto rows = static_cast<unsigned>(last - first);
     if (shown.shmAttached)
-        XShmPutImage(s.dpy, shown.xid, gc, shown.image, 0, 0, 0, 0, static_cast<unsigned>(w),
-                     static_cast<unsigned>(h), False);
+        XShmPutImage(s.dpy, shown.xid, gc, shown.image, 0, first, 0, first, static_cast<unsigned>(w), rows, False);
     else
-        XPutImage(s.dpy, shown.xid, gc, shown.image, 0, 0, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
+        XPutImage(s.dpy, shown.xid, gc, shown.image, 0, first, 0, first, static_cast<unsigned>(w), rows);
     XFreeGC(s.dpy, gc);
     // The shared segment is rewritten next time: wait until the server read it.
     if (shown.shmAttached) XSync(s.dpy, False);
@@ -649,7 +658,6 @@ void Lost() {
     plat::x11::Disconnect();
 }
 
-bool Poll() { return plat::x11::Pump(), false; }
 
 // Wakes the message loop's thread when the server sends something: a thread
 // message (WM_NULL) ends its wait, and its next look for input pumps. Only
@@ -692,6 +700,13 @@ Watcher& TheWatcher() {
 // most this often.
 constexpr auto kSyncInterval = std::chrono::milliseconds(4);
 std::chrono::steady_clock::time_point g_lastSync;
+
+bool Poll() {
+    State& s = S();
+    if (s.dpy && (g_lost || XPending(s.dpy) > 0 || std::chrono::steady_clock::now() - g_lastSync >= kSyncInterval))
+        plat::x11::Pump();
+    return false;
+}
 
 }  // namespace
 
@@ -806,16 +821,13 @@ void Disconnect() {
 bool Pump() {
     State& s = S();
     if (!s.dpy) return false;
-    bool events = false;
     while (!g_lost && XPending(s.dpy) > 0) {
         XEvent e;
         XNextEvent(s.dpy, &e);
         HandleEvent(e);
-        events = true;
     }
-    const auto now = std::chrono::steady_clock::now();
-    if (!g_lost && (events || now - g_lastSync >= kSyncInterval)) {
-        g_lastSync = now;
+    if (!g_lost) {
+        g_lastSync = std::chrono::steady_clock::now();
         SyncWindows();
         SyncClipboard();
         XFlush(s.dpy);

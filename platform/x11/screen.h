@@ -35,7 +35,8 @@ void Disconnect();
 // Reads the waiting X events into input and window changes, then brings the
 // X windows in line with the tree: created, shown, hidden, placed, shaped,
 // painted, the clipboard offered. The message loops call it through the
-// event poller; tests call it directly. False when not connected; when the
+// event poller (between server events at most every 4 ms, so a busy loop
+// does not keep composing); tests call it directly. False when not connected; when the
 // server went away it logs that, disconnects and answers false.
 bool Pump();
 
