@@ -279,7 +279,9 @@ void Present(HWND hwnd, Shown& shown) {
     const LONG w = Width(shown.rect), h = Height(shown.rect);
     if (!ComposeBuffer(w, h)) return;
     plat::desktop::ComposeTopLevel(hwnd, s.composeDc);
-    std::vector<uint32_t> px(s.composeBits, s.composeBits + static_cast<size_t>(w) * static_cast<size_t>(h));
+    // Kept between frames: a fresh full-HD buffer each time costs its page faults.
+    std::vector<uint32_t>& px = shown.nextPixels;
+    px.assign(s.composeBits, s.composeBits + static_cast<size_t>(w) * static_cast<size_t>(h));
     if (shown.argb) ApplyLayerAlpha(hwnd, px);
     // Only the band of rows that changed travels (all of them when exposed).
     LONG first = 0, last = h;
@@ -306,7 +308,7 @@ void Present(HWND hwnd, Shown& shown) {
     XFreeGC(s.dpy, gc);
     // The shared segment is rewritten next time: wait until the server read it.
     if (shown.shmAttached) XSync(s.dpy, False);
-    shown.shownPixels = std::move(px);
+    std::swap(shown.shownPixels, px);
     shown.dirty = false;
 }
 
@@ -671,8 +673,14 @@ struct Watcher {
         if (pipe(stop) != 0) return;
         thread = std::thread([this, fd, loopThread] {
             for (;;) {
+                if (!pumped) {
+                    // Woken already: the socket stays readable until the loop reads it.
+                    pollfd p{stop[0], POLLIN, 0};
+                    if (poll(&p, 1, 10) > 0) return;
+                    continue;
+                }
                 pollfd p[2] = {{fd, POLLIN, 0}, {stop[0], POLLIN, 0}};
-                if (poll(p, 2, pumped ? -1 : 20) < 0) continue;
+                if (poll(p, 2, -1) < 0) continue;
                 if (p[1].revents) return;
                 if ((p[0].revents & (POLLIN | POLLHUP | POLLERR)) && pumped.exchange(false))
                     PostThreadMessage(loopThread, WM_NULL, 0, 0);
@@ -703,6 +711,8 @@ std::chrono::steady_clock::time_point g_lastSync;
 
 bool Poll() {
     State& s = S();
+    // Set before reading, so that what comes after the read wakes the loop again.
+    TheWatcher().pumped = true;
     if (s.dpy && (g_lost || XPending(s.dpy) > 0 || std::chrono::steady_clock::now() - g_lastSync >= kSyncInterval))
         plat::x11::Pump();
     return false;
@@ -821,6 +831,7 @@ void Disconnect() {
 bool Pump() {
     State& s = S();
     if (!s.dpy) return false;
+    TheWatcher().pumped = true;
     while (!g_lost && XPending(s.dpy) > 0) {
         XEvent e;
         XNextEvent(s.dpy, &e);
@@ -831,8 +842,10 @@ bool Pump() {
         SyncWindows();
         SyncClipboard();
         XFlush(s.dpy);
+        // Events read while waiting for replies wait in Xlib's queue, where the
+        // watcher cannot see them: the loop is told to come back for them.
+        if (!g_lost && XEventsQueued(s.dpy, QueuedAlready) > 0) PostMessage(nullptr, WM_NULL, 0, 0);
     }
-    TheWatcher().pumped = true;
     if (g_lost) {
         Lost();
         return false;

@@ -32,6 +32,7 @@ struct Shown {
     std::string title;
     HRGN shape = nullptr;  // the region last applied (window coordinates); owned
     std::vector<uint32_t> shownPixels;  // what the window shows now
+    std::vector<uint32_t> nextPixels;   // the frame being composed
     // The image the pixels travel in, at the window's size.
     XImage* image = nullptr;
     XShmSegmentInfo shm{};

@@ -12,6 +12,7 @@
 #include "platform/desktop/dragdrop.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/painting.h"
+#include "platform/resources/resources.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/message_queue.h"
 #include "platform/x11/screen.h"
@@ -20,6 +21,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
@@ -353,6 +355,22 @@ TEST_F(X11Screen, WindowRegionBecomesTheShape) {
         if (rects) XFree(rects);
         return whole;
     }));
+}
+
+TEST_F(X11Screen, ThePointerTakesTheShapeSetCursorGives) {
+    // Xvfb keeps the pointer in the middle of its 800 × 600 screen.
+    HWND hwnd = Make(300, 200, 200, 200);
+    std::string name;
+    auto shownName = [&] {
+        XFixesCursorImage* image = XFixesGetCursorImage(other_);
+        name = image && image->name ? image->name : "";
+        if (image) XFree(image);
+        return name;
+    };
+    SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd) && shownName() == "xterm"; })) << name;
+    SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+    ASSERT_TRUE(RunUntil([&] { return shownName() == "sb_h_double_arrow"; })) << name;
 }
 
 TEST_F(X11Screen, ScreenAndMonitorsComeFromTheServer) {
