@@ -609,6 +609,10 @@ void HandleEvent(XEvent& e) {
                 plat::ui::ActivateWindow(hwnd, WA_ACTIVE);
             }
             break;
+        case FocusOut:
+            // Where the keyboard went is known once the events are read.
+            if (e.xfocus.mode == NotifyNormal && e.xfocus.detail != NotifyInferior) s.focusLeft = true;
+            break;
         case KeyPress:
         case KeyRelease: {
             SyncModifiers(e.xkey.state);
@@ -644,6 +648,20 @@ void HandleEvent(XEvent& e) {
         default:
             break;
     }
+}
+
+// The keyboard went to another program: our active window is no longer active.
+void CheckFocusLeft() {
+    State& s = S();
+    s.focusLeft = false;
+    ::Window to = 0;
+    int revert = 0;
+    XGetInputFocus(s.dpy, &to, &revert);
+    if (WindowOfX(to)) return;
+    const HWND active = GetActiveWindow();
+    if (!active || !s.windows.count(active)) return;
+    s.focused = nullptr;
+    plat::ui::ActivateWindow(nullptr, WA_INACTIVE);
 }
 
 void Lost() {
@@ -837,6 +855,7 @@ bool Pump() {
         XNextEvent(s.dpy, &e);
         HandleEvent(e);
     }
+    if (!g_lost && s.focusLeft) CheckFocusLeft();
     if (!g_lost) {
         g_lastSync = std::chrono::steady_clock::now();
         SyncWindows();

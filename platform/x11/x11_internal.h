@@ -85,7 +85,8 @@ struct State {
     unsigned long cursorShown = 0;  // the X cursor our windows carry
     HCURSOR cursorHandle = nullptr;
     unsigned int modifiers = 0;  // X modifier masks of the keys queued as held
-    HWND focused = nullptr;  // the window we last gave the X input focus
+    HWND focused = nullptr;
+    bool focusLeft = false;  // one of ours lost the X focus: see where it went  // the window we last gave the X input focus
     std::vector<::Window> stacking;  // our X windows, top first, as last restacked
     // The composing buffer: a top-down 32-bit DIB section.
     HDC composeDc = nullptr;

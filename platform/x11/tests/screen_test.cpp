@@ -261,6 +261,31 @@ TEST_F(X11Screen, KeysAndClicksArriveAsWindowMessages) {
     EXPECT_EQ(static_cast<short>(HIWORD(Seen()[6].wParam)), -WHEEL_DELTA);
 }
 
+TEST_F(X11Screen, ActivationFollowsTheKeyboardBetweenPrograms) {
+    HWND hwnd = Make(20, 20, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ASSERT_TRUE(RunUntil([&] {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(other_, &focus, &revert);
+        return focus == plat::x11::XWindowOf(hwnd);
+    }));
+    ASSERT_EQ(GetActiveWindow(), hwnd);
+    // Another program takes the keyboard, then a click gives it back.
+    ::Window theirs = XCreateSimpleWindow(other_, DefaultRootWindow(other_), 400, 400, 50, 50, 0, 0, 0);
+    XMapWindow(other_, theirs);
+    XSync(other_, False);
+    XSetInputFocus(other_, theirs, RevertToParent, CurrentTime);
+    XSync(other_, False);
+    ASSERT_TRUE(RunUntil([&] { return GetActiveWindow() == nullptr; }));
+    XEvent click{};
+    click.xbutton.type = ButtonPress;
+    click.xbutton.button = Button1;
+    click.xbutton.x = click.xbutton.y = 50;
+    click.xbutton.same_screen = True;
+    SendToOurs(hwnd, click);
+    EXPECT_TRUE(RunUntil([&] { return GetActiveWindow() == hwnd; }));
+}
+
 TEST_F(X11Screen, AWaitingMessageLoopWakesForXInput) {
     HWND hwnd = Make(20, 20, 100, 100);
     SetFocus(hwnd);
