@@ -745,7 +745,7 @@ bool Connect(const char* display) {
     if (s.dpy) return true;
     const char* name = display ? display : std::getenv("DISPLAY");
     if (!name || !*name) {
-        Log("no display: running headless");
+        detail::LastText() = "no display: running headless";  // the usual case: not worth a line
         return false;
     }
     XSetErrorHandler(OnXError);
