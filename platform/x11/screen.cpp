@@ -162,8 +162,13 @@ void NoteModifierKey(int vk, bool down) {
         if (m.vk == vk) s.modifiers = down ? s.modifiers | m.mask : s.modifiers & ~m.mask;
 }
 
-// The screen point of a point in an X window of ours.
-POINT ScreenPoint(HWND hwnd, int x, int y) {
+// The screen point of a pointer event. The server's root coordinates are our
+// screen's (the X windows stand where the tree puts them, and follow the
+// window manager's moves), and stay right while a move loop shifts the
+// window under the pointer; events other clients make up carry only the
+// window's coordinates.
+POINT ScreenPoint(HWND hwnd, bool madeUp, int x, int y, int rootX, int rootY) {
+    if (!madeUp) return POINT{rootX, rootY};
     RECT r{};
     GetWindowRect(hwnd, &r);
     return POINT{r.left + x, r.top + y};
@@ -382,6 +387,26 @@ void SyncCursor() {
     s.cursorShown = cursor;
 }
 
+// ---- Capture --------------------------------------------------------------
+
+// While a window of ours has the mouse capture (move and size loops, drags,
+// scroll thumbs) the pointer stays ours outside our X windows too.
+void SyncPointerGrab() {
+    State& s = S();
+    const HWND capture = GetCapture();
+    ::Window want = 0;
+    if (capture) {
+        auto it = s.windows.find(GetAncestor(capture, GA_ROOT));
+        if (it != s.windows.end() && it->second.mapped) want = it->second.xid;
+    }
+    if (want == s.grabbed) return;
+    if (s.grabbed) XUngrabPointer(s.dpy, CurrentTime);
+    s.grabbed = 0;
+    if (want && XGrabPointer(s.dpy, want, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                             GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime) == GrabSuccess)
+        s.grabbed = want;
+}
+
 // ---- Windows --------------------------------------------------------------
 
 // Popups without a caption (menus, lists, tooltips) bypass the window manager.
@@ -456,6 +481,7 @@ void Forget(HWND hwnd, bool destroyX) {
     if (it->second.shape) DeleteObject(it->second.shape);
     if (destroyX && !g_lost) XDestroyWindow(s.dpy, it->second.xid);
     if (s.focused == hwnd) s.focused = nullptr;
+    if (s.grabbed == it->second.xid) s.grabbed = 0;  // a grab ends with its window
     s.windows.erase(it);
 }
 
@@ -529,6 +555,7 @@ void SyncWindows() {
         }
     }
     SyncCursor();
+    SyncPointerGrab();
 }
 
 // ---- Monitors -------------------------------------------------------------
@@ -623,14 +650,16 @@ void HandleEvent(XEvent& e) {
             break;
         }
         case MotionNotify: {
-            const POINT p = ScreenPoint(hwnd, e.xmotion.x, e.xmotion.y);
+            const POINT p = ScreenPoint(hwnd, e.xmotion.send_event, e.xmotion.x, e.xmotion.y, e.xmotion.x_root,
+                                        e.xmotion.y_root);
             plat::desktop::MouseMove(p.x, p.y);
             break;
         }
         case ButtonPress:
         case ButtonRelease: {
             SyncModifiers(e.xbutton.state);
-            const POINT p = ScreenPoint(hwnd, e.xbutton.x, e.xbutton.y);
+            const POINT p = ScreenPoint(hwnd, e.xbutton.send_event, e.xbutton.x, e.xbutton.y, e.xbutton.x_root,
+                                        e.xbutton.y_root);
             plat::desktop::MouseMove(p.x, p.y);
             const bool down = e.type == ButtonPress;
             switch (e.xbutton.button) {

@@ -86,6 +86,7 @@ struct State {
     HCURSOR cursorHandle = nullptr;
     unsigned int modifiers = 0;  // X modifier masks of the keys queued as held
     HWND focused = nullptr;
+    ::Window grabbed = 0;  // the X window holding the pointer grab for our capture
     bool focusLeft = false;  // one of ours lost the X focus: see where it went  // the window we last gave the X input focus
     std::vector<::Window> stacking;  // our X windows, top first, as last restacked
     // The composing buffer: a top-down 32-bit DIB section.

@@ -31,12 +31,17 @@ std::vector<MSG>& Seen() {
     static std::vector<MSG> seen;
     return seen;
 }
+std::vector<LPARAM>& Moves() {  // WM_MOUSEMOVE points, apart from the rest
+    static std::vector<LPARAM> moves;
+    return moves;
+}
 COLORREF g_fill = RGB(200, 30, 40);
 
 LRESULT RecordingWindow(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     if (msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_CHAR || msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP ||
         msg == WM_RBUTTONDOWN || msg == WM_MOUSEWHEEL || msg == WM_SYSCOMMAND)
         Seen().push_back(MSG{hwnd, msg, w, l, 0, POINT{0, 0}});
+    if (msg == WM_MOUSEMOVE) Moves().push_back(l);
     if (msg == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
@@ -95,6 +100,7 @@ protected:
         if (server_.display().empty()) GTEST_SKIP() << "no X server for this test: " << server_.error();
         plat::desktop::ResetInput();
         Seen().clear();
+        Moves().clear();
         g_fill = RGB(200, 30, 40);
         plat::ui::RegisterWindowClass("X11TestWindow", 0, RecordingWindow);
         ASSERT_TRUE(plat::x11::Connect(server_.display().c_str())) << plat::x11::LastMessage();
@@ -284,6 +290,29 @@ TEST_F(X11Screen, ActivationFollowsTheKeyboardBetweenPrograms) {
     click.xbutton.same_screen = True;
     SendToOurs(hwnd, click);
     EXPECT_TRUE(RunUntil([&] { return GetActiveWindow() == hwnd; }));
+}
+
+TEST_F(X11Screen, TheCaptureWindowFollowsThePointerOutsideIt) {
+    HWND hwnd = Make(20, 20, 100, 100);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+    SetCapture(hwnd);
+    const ::Window root = DefaultRootWindow(other_);
+    auto othersGrab = [&] {
+        const int r = XGrabPointer(other_, root, False, PointerMotionMask, GrabModeAsync, GrabModeAsync, 0, 0,
+                                   CurrentTime);
+        if (r == GrabSuccess) XUngrabPointer(other_, CurrentTime);
+        XSync(other_, False);
+        return r;
+    };
+    ASSERT_TRUE(RunUntil([&] { return othersGrab() == AlreadyGrabbed; }));
+    // A real pointer move far outside the window reaches it, in its client coordinates.
+    XWarpPointer(other_, 0, root, 0, 0, 0, 0, 600, 500);
+    XSync(other_, False);
+    ASSERT_TRUE(RunUntil([&] {
+        return !Moves().empty() && Moves().back() == MAKELPARAM(580, 480);
+    }));
+    ReleaseCapture();
+    EXPECT_TRUE(RunUntil([&] { return othersGrab() == GrabSuccess; }));
 }
 
 TEST_F(X11Screen, AWaitingMessageLoopWakesForXInput) {
