@@ -1,7 +1,7 @@
 // Presenting a full-HD window on an X server (a private Xvfb): each frame
 // the window is painted anew, composed and put on the screen through shared
 // memory, against a plain memcpy of the same 1920 × 1080 × 4 bytes in the
-// same run.
+// same run; and the cost of a pump when nothing was painted.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -40,7 +40,8 @@ void BM_MemcpyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMillisecond);
 
-// A changed full-HD frame: paint, compose, XShmPutImage, wait for the server.
+// A changed full-HD frame: paint, compose, XShmPutImage, wait for the server
+// (argument 0); a pump with nothing painted (argument 1).
 void BM_PresentFrameXShm(benchmark::State& state) {
     plat::x11::testing::XvfbServer server(kWidth, kHeight);
     if (server.display().empty() || !plat::x11::Connect(server.display().c_str())) {
@@ -58,14 +59,16 @@ void BM_PresentFrameXShm(benchmark::State& state) {
         plat::x11::Pump();
     };
     frame();
+    const bool idle = state.range(0) == 1;
     for (auto _ : state) {
-        frame();
+        if (idle) plat::x11::Pump();  // nothing painted: no composing, nothing sent
+        else frame();
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     DestroyWindow(hwnd);
     plat::x11::Disconnect();
     plat::ui::UnregisterWindowClass("BenchFrame");
 }
-BENCHMARK(BM_PresentFrameXShm)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PresentFrameXShm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

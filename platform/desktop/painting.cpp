@@ -1,6 +1,7 @@
 #include "platform/desktop/painting.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -41,6 +42,9 @@ struct Store {
     std::map<HWND, Surfaces> windows;
     std::map<HDC, HWND> contexts;  // handed out by GetDC/GetWindowDC/BeginPaint
 };
+
+// Counts the changes a screen could show: contexts given back, regions and layering set.
+std::atomic<uint32_t> g_paintGeneration{0};
 
 Store& TheStore() {
     static Store* store = new Store;  // never destroyed, like the window table
@@ -129,6 +133,7 @@ int ReleaseWindowContext(HWND hwnd, HDC hdc) {
         st.contexts.erase(it);
     }
     DeleteDC(hdc);
+    ++g_paintGeneration;
     return 1;
 }
 
@@ -403,6 +408,7 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
 }
 
 int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
+    ++g_paintGeneration;
     if (!IsWindow(hwnd)) {
         plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -446,6 +452,7 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
 }
 
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags) {
+    ++g_paintGeneration;
     if (!IsWindow(hwnd) || !(GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED)) {
         plat::SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -482,6 +489,7 @@ BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* fl
 
 BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* position, const SIZE* size, HDC source, const POINT* sourceAt,
                          COLORREF key, const BLENDFUNCTION* blend, DWORD flags) {
+    ++g_paintGeneration;
     bool refused = !IsWindow(hwnd) || !(GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) ||
                    ((flags & ULW_ALPHA) && !blend);
     if (!refused) {
@@ -540,6 +548,8 @@ void ComposeScreen() {
     SelectClipRgn(screen, nullptr);
     ReleaseDC(nullptr, screen);
 }
+
+uint32_t PaintGeneration() { return g_paintGeneration.load(); }
 
 bool ComposeTopLevel(HWND hwnd, HDC target) {
     if (!IsWindow(hwnd) || GetAncestor(hwnd, GA_ROOT) != hwnd) return false;

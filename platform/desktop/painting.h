@@ -8,6 +8,8 @@
 // DefWindowProc's painting (erasing with the class brush, the standard frame).
 #pragma once
 
+#include <cstdint>
+
 #include "platform/gdi/gdi.h"
 #include "platform/ui/update_region.h"
 
@@ -68,5 +70,8 @@ void ComposeScreen();
 // 0, 0: what a screen back-end shows in the window's own place. False for a
 // window that is not top-level.
 bool ComposeTopLevel(HWND hwnd, HDC target);
+// Goes up whenever a window context is given back (painting ended) or a
+// window region or layering is set: a screen back-end composes again only then.
+uint32_t PaintGeneration();
 
 }  // namespace plat::desktop

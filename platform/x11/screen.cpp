@@ -277,11 +277,20 @@ void ApplyLayerAlpha(HWND hwnd, std::vector<uint32_t>& px) {
     }
 }
 
+constexpr auto kRecomposeAfter = std::chrono::milliseconds(250);
+
 // Composes the window and puts it on the screen when its pixels changed (or
 // the server asked for them again).
 void Present(HWND hwnd, Shown& shown) {
     State& s = S();
     const LONG w = Width(shown.rect), h = Height(shown.rect);
+    // Nothing painted since: no composing, except now and then for painting
+    // through a context that is kept and never given back.
+    const uint32_t generation = plat::desktop::PaintGeneration();
+    const auto now = std::chrono::steady_clock::now();
+    if (!shown.dirty && generation == shown.generation && now - shown.composedAt < kRecomposeAfter) return;
+    shown.generation = generation;
+    shown.composedAt = now;
     if (!ComposeBuffer(w, h)) return;
     plat::desktop::ComposeTopLevel(hwnd, s.composeDc);
     // Kept between frames: a fresh full-HD buffer each time costs its page faults.

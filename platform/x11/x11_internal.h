@@ -2,6 +2,7 @@
 // selection parts. Used on the message loop's thread only.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -33,6 +34,8 @@ struct Shown {
     HRGN shape = nullptr;  // the region last applied (window coordinates); owned
     std::vector<uint32_t> shownPixels;  // what the window shows now
     std::vector<uint32_t> nextPixels;   // the frame being composed
+    uint32_t generation = 0;            // the painting generation last composed
+    std::chrono::steady_clock::time_point composedAt{};
     // The image the pixels travel in, at the window's size.
     XImage* image = nullptr;
     XShmSegmentInfo shm{};
