@@ -494,6 +494,8 @@ void Forget(HWND hwnd, bool destroyX) {
     s.windows.erase(it);
 }
 
+constexpr LONG kLargestWindow = 16384;
+
 // Brings the X windows in line with the tree's top-level windows.
 void SyncWindows() {
     State& s = S();
@@ -508,6 +510,12 @@ void SyncWindows() {
         RECT r{};
         GetWindowRect(top, &r);
         if (Width(r) <= 0 || Height(r) <= 0) continue;
+        if (Width(r) > kLargestWindow || Height(r) > kLargestWindow) {
+            // X sizes end at 32767, and such a surface would take gigabytes.
+            if (!s.windows.count(top)) Log("a window of " + std::to_string(Width(r)) + " x " +
+                                           std::to_string(Height(r)) + " pixels is not shown");
+            continue;
+        }
         order.push_back(top);
     }
     for (auto it = s.windows.begin(); it != s.windows.end();) {

@@ -180,6 +180,21 @@ protected:
         XSendEvent(other_, r.requestor, False, NoEventMask, &reply);
         XFlush(other_);
     }
+    // An XDND message from `source` to our X window.
+    void SendDnd(::Window ours, ::Window source, const char* type, long l1, long l2, long l3, long l4) {
+        XEvent m{};
+        m.xclient.type = ClientMessage;
+        m.xclient.window = ours;
+        m.xclient.message_type = XInternAtom(other_, type, False);
+        m.xclient.format = 32;
+        m.xclient.data.l[0] = static_cast<long>(source);
+        m.xclient.data.l[1] = l1;
+        m.xclient.data.l[2] = l2;
+        m.xclient.data.l[3] = l3;
+        m.xclient.data.l[4] = l4;
+        XSendEvent(other_, ours, False, NoEventMask, &m);
+        XFlush(other_);
+    }
     std::vector<UINT> SeenMessages() {
         std::vector<UINT> out;
         for (const MSG& m : Seen()) out.push_back(m.message);
@@ -581,20 +596,7 @@ TEST_F(X11Screen, FilesDroppedFromAnotherProgramReachTheDropTarget) {
     const Atom uriList = XInternAtom(other_, "text/uri-list", False);
     const Atom selection = XInternAtom(other_, "XdndSelection", False);
     XSetSelectionOwner(other_, selection, source, CurrentTime);
-    auto send = [&](const char* type, long l1, long l2, long l3, long l4) {
-        XEvent m{};
-        m.xclient.type = ClientMessage;
-        m.xclient.window = ours;
-        m.xclient.message_type = XInternAtom(other_, type, False);
-        m.xclient.format = 32;
-        m.xclient.data.l[0] = static_cast<long>(source);
-        m.xclient.data.l[1] = l1;
-        m.xclient.data.l[2] = l2;
-        m.xclient.data.l[3] = l3;
-        m.xclient.data.l[4] = l4;
-        XSendEvent(other_, ours, False, NoEventMask, &m);
-        XFlush(other_);
-    };
+    auto send = [&](const char* type, long l1, long l2, long l3, long l4) { SendDnd(ours, source, type, l1, l2, l3, l4); };
     bool accepted = false, finished = false, finishedOk = false;
     auto serve = [&](XEvent& e) {
         if (e.type == ClientMessage && e.xclient.message_type == XInternAtom(other_, "XdndStatus", False))
@@ -617,6 +619,48 @@ TEST_F(X11Screen, FilesDroppedFromAnotherProgramReachTheDropTarget) {
     EXPECT_EQ(target.dropped, (std::vector<std::string>{"/clips/take 1.avi", "/clips/b.wav"}));
     EXPECT_EQ(target.at.x, 150);
     EXPECT_EQ(target.at.y, 160);
+    RevokeDragDrop(hwnd);
+}
+
+TEST_F(X11Screen, AWindowTooLargeForTheServerStaysOffIt) {
+    HWND huge = Make(0, 0, 40000, 200);
+    HWND small = Make(10, 10, 50, 50);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(small); }));
+    EXPECT_EQ(plat::x11::XWindowOf(huge), 0u);
+    EXPECT_NE(plat::x11::LastMessage().find("not shown"), std::string::npos);
+    MoveWindow(huge, 0, 0, 400, 200, TRUE);
+    EXPECT_TRUE(RunUntil([&] { return Viewable(huge); }));
+}
+
+TEST_F(X11Screen, DragsWithoutLocalFilesAreRefused) {
+    HWND hwnd = Make(100, 100, 300, 200);
+    KeepingTarget target;
+    ASSERT_EQ(RegisterDragDrop(hwnd, &target), S_OK);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+    const ::Window ours = plat::x11::XWindowOf(hwnd);
+    ::Window source = XCreateSimpleWindow(other_, DefaultRootWindow(other_), 0, 0, 1, 1, 0, 0, 0);
+    const long text = static_cast<long>(XInternAtom(other_, "UTF8_STRING", False));
+    int statuses = 0, finishes = 0;
+    bool anyAccepted = false;
+    auto serve = [&](XEvent& e) {
+        if (e.type != ClientMessage) return;
+        anyAccepted = anyAccepted || (e.xclient.data.l[1] & 1);
+        if (e.xclient.message_type == XInternAtom(other_, "XdndStatus", False)) ++statuses;
+        if (e.xclient.message_type == XInternAtom(other_, "XdndFinished", False)) ++finishes;
+    };
+    // A position and a drop from a source that never entered are ignored.
+    SendDnd(ours, source, "XdndPosition", 0, (150l << 16) | 160, CurrentTime, 0);
+    SendDnd(ours, source, "XdndDrop", 0, CurrentTime, 0, 0);
+    RunUntil([] { return false; }, serve, 200);
+    EXPECT_EQ(statuses + finishes, 0);
+    // A drag of text only: refused at once, finished without a drop.
+    SendDnd(ours, source, "XdndEnter", 5l << 24, text, 0, 0);
+    SendDnd(ours, source, "XdndPosition", 0, (150l << 16) | 160, CurrentTime, 0);
+    SendDnd(ours, source, "XdndDrop", 0, CurrentTime, 0, 0);
+    ASSERT_TRUE(RunUntil([&] { return finishes == 1; }, serve));
+    EXPECT_EQ(statuses, 1);
+    EXPECT_FALSE(anyAccepted);
+    EXPECT_TRUE(target.dropped.empty());
     RevokeDragDrop(hwnd);
 }
 
