@@ -586,13 +586,29 @@ TEST_F(X11Screen, ClipboardRefusesHugeOrMalformedDataAndKeepsItsOwn) {
     CloseClipboard();
 }
 
-TEST_F(X11Screen, FilesDroppedFromAnotherProgramReachTheDropTarget) {
-    HWND hwnd = Make(100, 100, 300, 200);
+// A window with a drop target, and another client's window to drag from.
+class X11Drop : public X11Screen {
+protected:
+    void SetUp() override {
+        X11Screen::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        hwnd = Make(100, 100, 300, 200);
+        ASSERT_EQ(RegisterDragDrop(hwnd, &target), S_OK);
+        ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+        ours = plat::x11::XWindowOf(hwnd);
+        source = XCreateSimpleWindow(other_, DefaultRootWindow(other_), 0, 0, 1, 1, 0, 0, 0);
+    }
+    void TearDown() override {
+        if (hwnd) RevokeDragDrop(hwnd);
+        X11Screen::TearDown();
+    }
+    HWND hwnd = nullptr;
     KeepingTarget target;
-    ASSERT_EQ(RegisterDragDrop(hwnd, &target), S_OK);
-    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
-    const ::Window ours = plat::x11::XWindowOf(hwnd);
-    ::Window source = XCreateSimpleWindow(other_, DefaultRootWindow(other_), 0, 0, 1, 1, 0, 0, 0);
+    ::Window ours = 0;
+    ::Window source = 0;
+};
+
+TEST_F(X11Drop, FilesDroppedFromAnotherProgramReachTheDropTarget) {
     const Atom uriList = XInternAtom(other_, "text/uri-list", False);
     const Atom selection = XInternAtom(other_, "XdndSelection", False);
     XSetSelectionOwner(other_, selection, source, CurrentTime);
@@ -619,7 +635,6 @@ TEST_F(X11Screen, FilesDroppedFromAnotherProgramReachTheDropTarget) {
     EXPECT_EQ(target.dropped, (std::vector<std::string>{"/clips/take 1.avi", "/clips/b.wav"}));
     EXPECT_EQ(target.at.x, 150);
     EXPECT_EQ(target.at.y, 160);
-    RevokeDragDrop(hwnd);
 }
 
 TEST_F(X11Screen, AWindowTooLargeForTheServerStaysOffIt) {
@@ -632,13 +647,7 @@ TEST_F(X11Screen, AWindowTooLargeForTheServerStaysOffIt) {
     EXPECT_TRUE(RunUntil([&] { return Viewable(huge); }));
 }
 
-TEST_F(X11Screen, DragsWithoutLocalFilesAreRefused) {
-    HWND hwnd = Make(100, 100, 300, 200);
-    KeepingTarget target;
-    ASSERT_EQ(RegisterDragDrop(hwnd, &target), S_OK);
-    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
-    const ::Window ours = plat::x11::XWindowOf(hwnd);
-    ::Window source = XCreateSimpleWindow(other_, DefaultRootWindow(other_), 0, 0, 1, 1, 0, 0, 0);
+TEST_F(X11Drop, DragsWithoutLocalFilesAreRefused) {
     const long text = static_cast<long>(XInternAtom(other_, "UTF8_STRING", False));
     int statuses = 0, finishes = 0;
     bool anyAccepted = false;
@@ -661,7 +670,6 @@ TEST_F(X11Screen, DragsWithoutLocalFilesAreRefused) {
     EXPECT_EQ(statuses, 1);
     EXPECT_FALSE(anyAccepted);
     EXPECT_TRUE(target.dropped.empty());
-    RevokeDragDrop(hwnd);
 }
 
 TEST_F(X11Screen, TheServerGoingAwayLeavesTheProgramRunning) {
