@@ -418,6 +418,35 @@ void SyncPointerGrab() {
 
 // ---- Windows --------------------------------------------------------------
 
+// True when a window manager announces itself on the root window.
+bool WindowManagerRunning() {
+    State& s = S();
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(s.dpy, s.root, s.atoms.wmCheck, 0, 1, False, XA_WINDOW, &type, &format,
+                                          &count, &after, &data) == Success &&
+                       count == 1;
+    if (data) XFree(data);
+    return found;
+}
+
+// True when the window manager marked the window iconic (WM_STATE); an unmap
+// without it is a withdrawal or the window's destruction.
+bool Iconified(::Window xid) {
+    State& s = S();
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool iconic = XGetWindowProperty(s.dpy, xid, s.atoms.wmState, 0, 2, False, s.atoms.wmState, &type,
+                                           &format, &count, &after, &data) == Success &&
+                        data && format == 32 && count >= 1 && reinterpret_cast<const long*>(data)[0] == IconicState;
+    if (data) XFree(data);
+    return iconic;
+}
+
 // Popups without a caption (menus, lists, tooltips) bypass the window manager.
 bool Unmanaged(HWND hwnd) {
     const auto style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
@@ -525,7 +554,18 @@ void SyncWindows() {
             Forget(hwnd, true);
         } else if (std::find(order.begin(), order.end(), hwnd) == order.end()) {
             Shown& shown = s.windows[hwnd];
-            if (shown.mapped) XUnmapWindow(s.dpy, shown.xid);
+            const bool minimised = IsIconic(hwnd) && (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_VISIBLE);
+            if (minimised && shown.iconic) continue;
+            if (minimised && shown.mapped && !Unmanaged(hwnd) && WindowManagerRunning()) {
+                // The window manager keeps it (a task bar entry) and unmaps it itself.
+                XIconifyWindow(s.dpy, shown.xid, s.screen);
+                shown.iconic = true;
+                continue;
+            }
+            if (shown.mapped) {
+                XUnmapWindow(s.dpy, shown.xid);
+                shown.unmapAsked = true;
+            }
             shown.mapped = false;
         }
     }
@@ -542,9 +582,10 @@ void SyncWindows() {
         }
         SyncTitle(hwnd, shown);
         ApplyShape(hwnd, shown);
-        if (!shown.mapped) {
-            XMapWindow(s.dpy, shown.xid);
+        if (!shown.mapped || shown.iconic) {
+            XMapWindow(s.dpy, shown.xid);  // also takes an iconified window back
             shown.mapped = true;
+            shown.iconic = false;
             shown.dirty = true;
         }
         Present(hwnd, shown);
@@ -631,6 +672,24 @@ void HandleEvent(XEvent& e) {
     switch (e.type) {
         case Expose:
             shown.dirty = true;
+            break;
+        case MapNotify:
+            // The window manager gave back a window it had iconified.
+            if (shown.iconic || IsIconic(hwnd)) {
+                shown.iconic = false;
+                shown.mapped = true;
+                if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+            }
+            break;
+        case UnmapNotify:
+            if (shown.unmapAsked) {
+                shown.unmapAsked = false;
+            } else if (!IsIconic(hwnd) && (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_VISIBLE) &&
+                       Iconified(shown.xid)) {
+                // The window manager iconified it (a task bar click): the tree follows.
+                shown.iconic = true;
+                ShowWindow(hwnd, SW_SHOWMINNOACTIVE);
+            }
             break;
         case ConfigureNotify:
             HandleConfigure(hwnd, shown, e.xconfigure);
@@ -841,14 +900,14 @@ bool Connect(const char* display) {
                            "text/plain;charset=utf-8", "STRING", "TEXT", "VIDCRAFT_TEXT", "VIDCRAFT_URIS",
                            "VIDCRAFT_DROP", "XdndAware", "XdndEnter", "XdndPosition", "XdndStatus", "XdndLeave",
                            "XdndDrop", "XdndFinished", "XdndSelection", "XdndTypeList", "XdndActionCopy",
-                           "WM_TRANSIENT_FOR"};
+                           "WM_TRANSIENT_FOR", "_NET_SUPPORTING_WM_CHECK", "WM_STATE"};
     Atom got[std::size(names)] = {};
     XInternAtoms(dpy, const_cast<char**>(names), static_cast<int>(std::size(names)), False, got);
     Atom* fields[] = {&a.protocols, &a.deleteWindow, &a.motifHints, &a.netWmName, &a.utf8, &a.netWorkArea,
                       &a.clipboard, &a.targets, &a.incr, &a.uriList, &a.textPlain, &a.string, &a.text,
                       &a.ourText, &a.ourUris, &a.ourDrop, &a.xdndAware, &a.xdndEnter, &a.xdndPosition,
                       &a.xdndStatus, &a.xdndLeave, &a.xdndDrop, &a.xdndFinished, &a.xdndSelection,
-                      &a.xdndTypeList, &a.xdndActionCopy, &a.transientFor};
+                      &a.xdndTypeList, &a.xdndActionCopy, &a.transientFor, &a.wmCheck, &a.wmState};
     for (size_t i = 0; i < std::size(fields); ++i) *fields[i] = got[i];
     a.compositor = XInternAtom(dpy, ("_NET_WM_CM_S" + std::to_string(screen)).c_str(), False);
     if (CompositorRunning()) {

@@ -30,6 +30,8 @@ struct Shown {
     bool mapped = false;
     bool argb = false;  // a 32-bit visual with alpha (layered, with a compositor)
     bool dirty = true;  // exposed: present even when the pixels did not change
+    bool iconic = false;      // iconified through the window manager
+    bool unmapAsked = false;  // an unmap of ours is on its way
     std::string title;
     HRGN shape = nullptr;  // the region last applied (window coordinates); owned
     std::vector<uint32_t> shownPixels;  // what the window shows now
@@ -46,7 +48,7 @@ struct Atoms {
     Atom protocols, deleteWindow, motifHints, netWmName, utf8, netWorkArea, clipboard, targets, incr,
         uriList, textPlain, string, text, ourText, ourUris, ourDrop, xdndAware, xdndEnter, xdndPosition,
         xdndStatus, xdndLeave, xdndDrop, xdndFinished, xdndSelection, xdndTypeList, xdndActionCopy,
-        transientFor, compositor;
+        transientFor, wmCheck, wmState, compositor;
 };
 
 // Incoming selection data we asked for.

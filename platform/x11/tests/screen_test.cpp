@@ -401,6 +401,48 @@ TEST_F(X11Screen, CloseFromTheWindowManagerAndWindowsDestroyedUnderUs) {
     EXPECT_EQ(Seen().back().wParam, SC_CLOSE);
 }
 
+TEST_F(X11Screen, MinimisingGoesThroughTheWindowManager) {
+    HWND hwnd = Make(10, 10, 200, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+    // The other client plays the window manager: it announces itself and
+    // hears the iconify requests sent to the root window.
+    const ::Window root = DefaultRootWindow(other_);
+    const ::Window check = XCreateSimpleWindow(other_, root, 0, 0, 1, 1, 0, 0, 0);
+    XChangeProperty(other_, root, XInternAtom(other_, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&check), 1);
+    XSelectInput(other_, root, SubstructureNotifyMask);
+    XSync(other_, False);
+    const Atom changeState = XInternAtom(other_, "WM_CHANGE_STATE", False);
+    const ::Window xid = plat::x11::XWindowOf(hwnd);
+    const Atom wmState = XInternAtom(other_, "WM_STATE", False);
+    auto Iconify = [&](::Window w) {
+        const long state[2] = {IconicState, 0};
+        XChangeProperty(other_, w, wmState, wmState, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(state), 2);
+        XUnmapWindow(other_, w);
+    };
+    bool asked = false;
+    auto manager = [&](XEvent& e) {
+        if (e.type == ClientMessage && e.xclient.message_type == changeState && e.xclient.window == xid &&
+            e.xclient.data.l[0] == IconicState) {
+            asked = true;
+            Iconify(xid);
+        }
+    };
+    // Our minimise button: the window manager iconifies the window (it keeps
+    // a task bar entry), the X window is not simply withdrawn.
+    ShowWindow(hwnd, SW_MINIMIZE);
+    ASSERT_TRUE(RunUntil([&] { return asked && Attributes(hwnd).map_state == IsUnmapped; }, manager));
+    EXPECT_EQ(plat::x11::XWindowOf(hwnd), xid);
+    // The task bar gives it back: the tree restores it.
+    XMapWindow(other_, xid);
+    ASSERT_TRUE(RunUntil([&] { return !IsIconic(hwnd) && IsWindowVisible(hwnd); }, manager));
+    // The window manager iconifies it on its own: the tree minimises it.
+    Iconify(xid);
+    EXPECT_TRUE(RunUntil([&] { return IsIconic(hwnd) != FALSE; }, manager));
+    XDeleteProperty(other_, root, XInternAtom(other_, "_NET_SUPPORTING_WM_CHECK", False));
+}
+
 TEST_F(X11Screen, WindowRegionBecomesTheShape) {
     HWND hwnd = Make(40, 40, 120, 100);
     SetWindowRgn(hwnd, CreateRectRgn(10, 20, 70, 60), TRUE);
