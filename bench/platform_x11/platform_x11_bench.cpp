@@ -49,8 +49,8 @@ void BM_PresentFrameXShm(benchmark::State& state) {
         return;
     }
     plat::ui::RegisterWindowClass("BenchFrame", 0, FillingProc);
-    HWND hwnd = CreateWindowEx(0, "BenchFrame", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr,
-                               nullptr, nullptr);
+    HWND hwnd = CreateWindowEx(0, "BenchFrame", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
+                               nullptr, nullptr, nullptr, nullptr);
     MSG m;
     auto frame = [&] {
         g_colour = (g_colour + 0x010203) & 0xFFFFFF;
@@ -61,10 +61,13 @@ void BM_PresentFrameXShm(benchmark::State& state) {
     frame();
     const bool idle = state.range(0) == 1;
     for (auto _ : state) {
-        if (idle) plat::x11::Pump();  // nothing painted: no composing, nothing sent
-        else frame();
+        if (idle)
+            plat::x11::Pump();  // nothing painted: no composing, nothing sent
+        else
+            frame();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     DestroyWindow(hwnd);
     plat::x11::Disconnect();
     plat::ui::UnregisterWindowClass("BenchFrame");

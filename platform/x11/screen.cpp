@@ -20,6 +20,8 @@
 #include "platform/ui/window_tree.h"
 #include "platform/x11/x11_internal.h"
 
+// Xlib after our headers: its macros (None, Bool, CursorShape) would reach them.
+// clang-format off
 #include <X11/Xatom.h>
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/Xutil.h>
@@ -28,6 +30,7 @@
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
+// clang-format on
 
 namespace plat::x11::detail {
 
@@ -101,18 +104,22 @@ struct KeyName {
     int vk;
 };
 constexpr KeyName kKeys[] = {
-    {XK_BackSpace, VK_BACK}, {XK_Tab, VK_TAB}, {XK_ISO_Left_Tab, VK_TAB}, {XK_Return, VK_RETURN},
-    {XK_KP_Enter, VK_RETURN}, {XK_Escape, VK_ESCAPE}, {XK_space, VK_SPACE}, {XK_Prior, VK_PRIOR},
-    {XK_Next, VK_NEXT}, {XK_End, VK_END}, {XK_Home, VK_HOME}, {XK_Left, VK_LEFT}, {XK_Up, VK_UP},
-    {XK_Right, VK_RIGHT}, {XK_Down, VK_DOWN}, {XK_Insert, VK_INSERT}, {XK_Delete, VK_DELETE},
-    {XK_Shift_L, VK_SHIFT}, {XK_Shift_R, VK_SHIFT}, {XK_Control_L, VK_CONTROL},
-    {XK_Control_R, VK_CONTROL}, {XK_Alt_L, VK_MENU}, {XK_Alt_R, VK_MENU}, {XK_Meta_L, VK_MENU},
-    {XK_Pause, 0x13}, {XK_Caps_Lock, 0x14}, {XK_Print, 0x2C}, {XK_Super_L, 0x5B}, {XK_Super_R, 0x5C},
-    {XK_Menu, 0x5D}, {XK_KP_Multiply, 0x6A}, {XK_KP_Add, 0x6B}, {XK_KP_Subtract, 0x6D},
-    {XK_KP_Decimal, 0x6E}, {XK_KP_Divide, 0x6F}, {XK_Num_Lock, 0x90}, {XK_Scroll_Lock, 0x91},
-    {XK_semicolon, 0xBA}, {XK_equal, 0xBB}, {XK_comma, 0xBC}, {XK_minus, 0xBD}, {XK_period, 0xBE},
-    {XK_slash, 0xBF}, {XK_grave, 0xC0}, {XK_bracketleft, 0xDB}, {XK_backslash, 0xDC},
-    {XK_bracketright, 0xDD}, {XK_apostrophe, 0xDE},
+    {XK_BackSpace, VK_BACK}, {XK_Tab, VK_TAB},           {XK_ISO_Left_Tab, VK_TAB},
+    {XK_Return, VK_RETURN},  {XK_KP_Enter, VK_RETURN},   {XK_Escape, VK_ESCAPE},
+    {XK_space, VK_SPACE},    {XK_Prior, VK_PRIOR},       {XK_Next, VK_NEXT},
+    {XK_End, VK_END},        {XK_Home, VK_HOME},         {XK_Left, VK_LEFT},
+    {XK_Up, VK_UP},          {XK_Right, VK_RIGHT},       {XK_Down, VK_DOWN},
+    {XK_Insert, VK_INSERT},  {XK_Delete, VK_DELETE},     {XK_Shift_L, VK_SHIFT},
+    {XK_Shift_R, VK_SHIFT},  {XK_Control_L, VK_CONTROL}, {XK_Control_R, VK_CONTROL},
+    {XK_Alt_L, VK_MENU},     {XK_Alt_R, VK_MENU},        {XK_Meta_L, VK_MENU},
+    {XK_Pause, 0x13},        {XK_Caps_Lock, 0x14},       {XK_Print, 0x2C},
+    {XK_Super_L, 0x5B},      {XK_Super_R, 0x5C},         {XK_Menu, 0x5D},
+    {XK_KP_Multiply, 0x6A},  {XK_KP_Add, 0x6B},          {XK_KP_Subtract, 0x6D},
+    {XK_KP_Decimal, 0x6E},   {XK_KP_Divide, 0x6F},       {XK_Num_Lock, 0x90},
+    {XK_Scroll_Lock, 0x91},  {XK_semicolon, 0xBA},       {XK_equal, 0xBB},
+    {XK_comma, 0xBC},        {XK_minus, 0xBD},           {XK_period, 0xBE},
+    {XK_slash, 0xBF},        {XK_grave, 0xC0},           {XK_bracketleft, 0xDB},
+    {XK_backslash, 0xDC},    {XK_bracketright, 0xDD},    {XK_apostrophe, 0xDE},
 };
 
 }  // namespace
@@ -223,16 +230,20 @@ bool MakeImage(Shown& shown, int w, int h, Visual* visual, int depth) {
     if (shown.image && shown.image->width == w && shown.image->height == h) return true;
     FreeImage(shown);
     if (s.shm) {
-        shown.image = XShmCreateImage(s.dpy, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &shown.shm,
-                                      static_cast<unsigned>(w), static_cast<unsigned>(h));
+        shown.image =
+            XShmCreateImage(s.dpy, visual, static_cast<unsigned>(depth), ZPixmap, nullptr,
+                            &shown.shm, static_cast<unsigned>(w), static_cast<unsigned>(h));
         if (shown.image) {
-            const size_t bytes = static_cast<size_t>(shown.image->bytes_per_line) * static_cast<size_t>(h);
+            const size_t bytes =
+                static_cast<size_t>(shown.image->bytes_per_line) * static_cast<size_t>(h);
             shown.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
             if (shown.shm.shmid >= 0) {
-                shown.shm.shmaddr = shown.image->data = static_cast<char*>(shmat(shown.shm.shmid, nullptr, 0));
+                shown.shm.shmaddr = shown.image->data =
+                    static_cast<char*>(shmat(shown.shm.shmid, nullptr, 0));
                 shown.shm.readOnly = False;
                 g_lastXError = 0;
-                const bool attached = shown.shm.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(s.dpy, &shown.shm);
+                const bool attached = shown.shm.shmaddr != reinterpret_cast<char*>(-1) &&
+                                      XShmAttach(s.dpy, &shown.shm);
                 XSync(s.dpy, False);
                 // Marked for removal now: it goes when both sides let go.
                 shmctl(shown.shm.shmid, IPC_RMID, nullptr);
@@ -250,7 +261,8 @@ bool MakeImage(Shown& shown, int w, int h, Visual* visual, int depth) {
         Log("shared memory images are not available; presenting with XPutImage");
         s.shm = false;
     }
-    char* data = static_cast<char*>(std::calloc(static_cast<size_t>(w) * static_cast<size_t>(h), 4));
+    char* data =
+        static_cast<char*>(std::calloc(static_cast<size_t>(w) * static_cast<size_t>(h), 4));
     if (!data) return false;
     shown.image = XCreateImage(s.dpy, visual, static_cast<unsigned>(depth), ZPixmap, 0, data,
                                static_cast<unsigned>(w), static_cast<unsigned>(h), 32, w * 4);
@@ -272,7 +284,8 @@ void ApplyLayerAlpha(HWND hwnd, std::vector<uint32_t>& px) {
             continue;
         }
         uint32_t out = a << 24;
-        for (int shift = 0; shift < 24; shift += 8) out |= ((((p >> shift) & 0xFF) * a + 127) / 255) << shift;
+        for (int shift = 0; shift < 24; shift += 8)
+            out |= ((((p >> shift) & 0xFF) * a + 127) / 255) << shift;
         p = out;
     }
 }
@@ -288,7 +301,8 @@ void Present(HWND hwnd, Shown& shown) {
     // through a context that is kept and never given back.
     const uint32_t generation = plat::desktop::PaintGeneration();
     const auto now = std::chrono::steady_clock::now();
-    if (!shown.dirty && generation == shown.generation && now - shown.composedAt < kRecomposeAfter) return;
+    if (!shown.dirty && generation == shown.generation && now - shown.composedAt < kRecomposeAfter)
+        return;
     shown.generation = generation;
     shown.composedAt = now;
     if (!ComposeBuffer(w, h)) return;
@@ -301,7 +315,8 @@ void Present(HWND hwnd, Shown& shown) {
     LONG first = 0, last = h;
     if (!shown.dirty && shown.shownPixels.size() == px.size()) {
         auto rowSame = [&](LONG y) {
-            return std::memcmp(px.data() + y * w, shown.shownPixels.data() + y * w, static_cast<size_t>(w) * 4) == 0;
+            return std::memcmp(px.data() + y * w, shown.shownPixels.data() + y * w,
+                               static_cast<size_t>(w) * 4) == 0;
         };
         while (first < h && rowSame(first)) ++first;
         if (first == h) return;
@@ -311,14 +326,18 @@ void Present(HWND hwnd, Shown& shown) {
     const int depth = shown.argb ? 32 : s.depth;
     if (!MakeImage(shown, w, h, visual, depth)) return;
     for (LONG y = first; y < last; ++y)
-        std::memcpy(shown.image->data + static_cast<size_t>(y) * static_cast<size_t>(shown.image->bytes_per_line),
-                    px.data() + static_cast<size_t>(y) * static_cast<size_t>(w), static_cast<size_t>(w) * 4);
+        std::memcpy(shown.image->data +
+                        static_cast<size_t>(y) * static_cast<size_t>(shown.image->bytes_per_line),
+                    px.data() + static_cast<size_t>(y) * static_cast<size_t>(w),
+                    static_cast<size_t>(w) * 4);
     GC gc = XCreateGC(s.dpy, shown.xid, 0, nullptr);
     const auto rows = static_cast<unsigned>(last - first);
     if (shown.shmAttached)
-        XShmPutImage(s.dpy, shown.xid, gc, shown.image, 0, first, 0, first, static_cast<unsigned>(w), rows, False);
+        XShmPutImage(s.dpy, shown.xid, gc, shown.image, 0, first, 0, first,
+                     static_cast<unsigned>(w), rows, False);
     else
-        XPutImage(s.dpy, shown.xid, gc, shown.image, 0, first, 0, first, static_cast<unsigned>(w), rows);
+        XPutImage(s.dpy, shown.xid, gc, shown.image, 0, first, 0, first, static_cast<unsigned>(w),
+                  rows);
     XFreeGC(s.dpy, gc);
     // The shared segment is rewritten next time: wait until the server read it.
     if (shown.shmAttached) XSync(s.dpy, False);
@@ -359,8 +378,8 @@ void ApplyShape(HWND hwnd, Shown& shown) {
                                           static_cast<unsigned short>(x - start), 1});
         }
     }
-    XShapeCombineRectangles(s.dpy, shown.xid, ShapeBounding, 0, 0, runs.data(), static_cast<int>(runs.size()),
-                            ShapeSet, Unsorted);
+    XShapeCombineRectangles(s.dpy, shown.xid, ShapeBounding, 0, 0, runs.data(),
+                            static_cast<int>(runs.size()), ShapeSet, Unsorted);
 }
 
 // ---- Cursors --------------------------------------------------------------
@@ -371,13 +390,20 @@ struct CursorName {
     unsigned int font;
 };
 constexpr CursorName kCursors[] = {
-    {32512, "left_ptr", XC_left_ptr},          {32513, "xterm", XC_xterm},
-    {32514, "watch", XC_watch},                {32515, "crosshair", XC_crosshair},
-    {32516, "center_ptr", XC_center_ptr},      {32642, "bottom_right_corner", XC_bottom_right_corner},
-    {32643, "bottom_left_corner", XC_bottom_left_corner}, {32644, "sb_h_double_arrow", XC_sb_h_double_arrow},
-    {32645, "sb_v_double_arrow", XC_sb_v_double_arrow}, {32646, "fleur", XC_fleur},
-    {32648, "crossed_circle", XC_X_cursor},    {32649, "hand2", XC_hand2},
-    {32650, "left_ptr_watch", XC_watch},       {32651, "question_arrow", XC_question_arrow},
+    {32512, "left_ptr", XC_left_ptr},
+    {32513, "xterm", XC_xterm},
+    {32514, "watch", XC_watch},
+    {32515, "crosshair", XC_crosshair},
+    {32516, "center_ptr", XC_center_ptr},
+    {32642, "bottom_right_corner", XC_bottom_right_corner},
+    {32643, "bottom_left_corner", XC_bottom_left_corner},
+    {32644, "sb_h_double_arrow", XC_sb_h_double_arrow},
+    {32645, "sb_v_double_arrow", XC_sb_v_double_arrow},
+    {32646, "fleur", XC_fleur},
+    {32648, "crossed_circle", XC_X_cursor},
+    {32649, "hand2", XC_hand2},
+    {32650, "left_ptr_watch", XC_watch},
+    {32651, "question_arrow", XC_question_arrow},
 };
 
 void SyncCursor() {
@@ -411,8 +437,9 @@ void SyncPointerGrab() {
     if (want == s.grabbed) return;
     if (s.grabbed) XUngrabPointer(s.dpy, CurrentTime);
     s.grabbed = 0;
-    if (want && XGrabPointer(s.dpy, want, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                             GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime) == GrabSuccess)
+    if (want &&
+        XGrabPointer(s.dpy, want, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                     GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime) == GrabSuccess)
         s.grabbed = want;
 }
 
@@ -425,8 +452,8 @@ bool WindowManagerRunning() {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(s.dpy, s.root, s.atoms.wmCheck, 0, 1, False, XA_WINDOW, &type, &format,
-                                          &count, &after, &data) == Success &&
+    const bool found = XGetWindowProperty(s.dpy, s.root, s.atoms.wmCheck, 0, 1, False, XA_WINDOW,
+                                          &type, &format, &count, &after, &data) == Success &&
                        count == 1;
     if (data) XFree(data);
     return found;
@@ -440,9 +467,10 @@ bool Iconified(::Window xid) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool iconic = XGetWindowProperty(s.dpy, xid, s.atoms.wmState, 0, 2, False, s.atoms.wmState, &type,
-                                           &format, &count, &after, &data) == Success &&
-                        data && format == 32 && count >= 1 && reinterpret_cast<const long*>(data)[0] == IconicState;
+    const bool iconic =
+        XGetWindowProperty(s.dpy, xid, s.atoms.wmState, 0, 2, False, s.atoms.wmState, &type,
+                           &format, &count, &after, &data) == Success &&
+        data && format == 32 && count >= 1 && reinterpret_cast<const long*>(data)[0] == IconicState;
     if (data) XFree(data);
     return iconic;
 }
@@ -459,8 +487,8 @@ void CreateXWindow(HWND hwnd, Shown& shown, const RECT& r) {
     State& s = S();
     XSetWindowAttributes a{};
     unsigned long mask = CWEventMask | CWOverrideRedirect | CWBackPixel | CWBorderPixel;
-    a.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
-                   ButtonReleaseMask | PointerMotionMask | FocusChangeMask;
+    a.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
+                   ButtonPressMask | ButtonReleaseMask | PointerMotionMask | FocusChangeMask;
     a.override_redirect = Unmanaged(hwnd) ? True : False;
     a.background_pixel = 0;
     a.border_pixel = 0;
@@ -473,9 +501,10 @@ void CreateXWindow(HWND hwnd, Shown& shown, const RECT& r) {
         a.colormap = s.argbColormap;
         mask |= CWColormap;
     }
-    shown.xid = XCreateWindow(s.dpy, s.root, r.left, r.top, static_cast<unsigned>(std::max<LONG>(1, Width(r))),
-                              static_cast<unsigned>(std::max<LONG>(1, Height(r))), 0, depth, InputOutput, visual,
-                              mask, &a);
+    shown.xid = XCreateWindow(s.dpy, s.root, r.left, r.top,
+                              static_cast<unsigned>(std::max<LONG>(1, Width(r))),
+                              static_cast<unsigned>(std::max<LONG>(1, Height(r))), 0, depth,
+                              InputOutput, visual, mask, &a);
     shown.rect = r;
     XSetWMProtocols(s.dpy, shown.xid, &s.atoms.deleteWindow, 1);
     // No decorations: the frame is drawn by the window itself.
@@ -489,6 +518,17 @@ void CreateXWindow(HWND hwnd, Shown& shown, const RECT& r) {
     hints.width = Width(r);
     hints.height = Height(r);
     XSetWMNormalHints(s.dpy, shown.xid, &hints);
+    // Who we are for task bars and window rules; owned captioned windows are dialogs.
+    XClassHint classHint{const_cast<char*>("vidcraft"), const_cast<char*>("Vidcraft")};
+    XSetClassHint(s.dpy, shown.xid, &classHint);
+    const long pid = static_cast<long>(getpid());
+    XChangeProperty(s.dpy, shown.xid, s.atoms.wmPid, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    const Atom kind = Unmanaged(hwnd)             ? s.atoms.typePopup
+                      : GetWindow(hwnd, GW_OWNER) ? s.atoms.typeDialog
+                                                  : s.atoms.typeNormal;
+    XChangeProperty(s.dpy, shown.xid, s.atoms.windowType, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&kind), 1);
     const long dndVersion = 5;
     XChangeProperty(s.dpy, shown.xid, s.atoms.xdndAware, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&dndVersion), 1);
@@ -508,7 +548,8 @@ void SyncTitle(HWND hwnd, Shown& shown) {
     shown.title = text;
     XStoreName(s.dpy, shown.xid, text);
     XChangeProperty(s.dpy, shown.xid, s.atoms.netWmName, s.atoms.utf8, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(text), static_cast<int>(std::strlen(text)));
+                    reinterpret_cast<const unsigned char*>(text),
+                    static_cast<int>(std::strlen(text)));
 }
 
 void Forget(HWND hwnd, bool destroyX) {
@@ -541,8 +582,9 @@ void SyncWindows() {
         if (Width(r) <= 0 || Height(r) <= 0) continue;
         if (Width(r) > kLargestWindow || Height(r) > kLargestWindow) {
             // X sizes end at 32767, and such a surface would take gigabytes.
-            if (!s.windows.count(top)) Log("a window of " + std::to_string(Width(r)) + " x " +
-                                           std::to_string(Height(r)) + " pixels is not shown");
+            if (!s.windows.count(top))
+                Log("a window of " + std::to_string(Width(r)) + " x " + std::to_string(Height(r)) +
+                    " pixels is not shown");
             continue;
         }
         order.push_back(top);
@@ -554,7 +596,8 @@ void SyncWindows() {
             Forget(hwnd, true);
         } else if (std::find(order.begin(), order.end(), hwnd) == order.end()) {
             Shown& shown = s.windows[hwnd];
-            const bool minimised = IsIconic(hwnd) && (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_VISIBLE);
+            const bool minimised =
+                IsIconic(hwnd) && (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_VISIBLE);
             if (minimised && shown.iconic) continue;
             if (minimised && shown.mapped && !Unmanaged(hwnd) && WindowManagerRunning()) {
                 // The window manager keeps it (a task bar entry) and unmaps it itself.
@@ -604,7 +647,8 @@ void SyncWindows() {
         auto it = s.windows.find(active);
         if (it != s.windows.end() && it->second.mapped) {
             XWindowAttributes attr{};
-            if (XGetWindowAttributes(s.dpy, it->second.xid, &attr) && attr.map_state == IsViewable) {
+            if (XGetWindowAttributes(s.dpy, it->second.xid, &attr) &&
+                attr.map_state == IsViewable) {
                 XSetInputFocus(s.dpy, it->second.xid, RevertToParent, CurrentTime);
                 s.focused = active;
             }
@@ -625,13 +669,13 @@ RECT WorkAreaProperty() {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(s.dpy, s.root, s.atoms.netWorkArea, 0, 4, False, XA_CARDINAL, &type, &format, &count,
-                           &after, &data) == Success &&
+    if (XGetWindowProperty(s.dpy, s.root, s.atoms.netWorkArea, 0, 4, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) == Success &&
         data && format == 32 && count >= 4) {
         const long* v = reinterpret_cast<const long*>(data);
         if (v[2] > 0 && v[3] > 0)
-            work = RECT{static_cast<LONG>(v[0]), static_cast<LONG>(v[1]), static_cast<LONG>(v[0] + v[2]),
-                        static_cast<LONG>(v[1] + v[3])};
+            work = RECT{static_cast<LONG>(v[0]), static_cast<LONG>(v[1]),
+                        static_cast<LONG>(v[0] + v[2]), static_cast<LONG>(v[1] + v[3])};
     }
     if (data) XFree(data);
     return work;
@@ -640,7 +684,8 @@ RECT WorkAreaProperty() {
 void TakeScreenSize() {
     State& s = S();
     const RECT work = WorkAreaProperty();
-    plat::ui::SetVirtualScreen(DisplayWidth(s.dpy, s.screen), DisplayHeight(s.dpy, s.screen), &work);
+    plat::ui::SetVirtualScreen(DisplayWidth(s.dpy, s.screen), DisplayHeight(s.dpy, s.screen),
+                               &work);
 }
 
 // ---- Events ---------------------------------------------------------------
@@ -655,7 +700,8 @@ void HandleConfigure(HWND hwnd, Shown& shown, const XConfigureEvent& e) {
     if (Width(now) != Width(shown.rect) || Height(now) != Height(shown.rect)) shown.dirty = true;
     shown.rect = now;
     // The window manager moved or sized it: the tree follows.
-    SetWindowPos(hwnd, nullptr, now.left, now.top, Width(now), Height(now), SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, nullptr, now.left, now.top, Width(now), Height(now),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void HandleEvent(XEvent& e) {
@@ -670,9 +716,7 @@ void HandleEvent(XEvent& e) {
     if (!hwnd) return;
     Shown& shown = s.windows[hwnd];
     switch (e.type) {
-        case Expose:
-            shown.dirty = true;
-            break;
+        case Expose: shown.dirty = true; break;
         case MapNotify:
             // The window manager gave back a window it had iconified.
             if (shown.iconic || IsIconic(hwnd)) {
@@ -691,9 +735,7 @@ void HandleEvent(XEvent& e) {
                 ShowWindow(hwnd, SW_SHOWMINNOACTIVE);
             }
             break;
-        case ConfigureNotify:
-            HandleConfigure(hwnd, shown, e.xconfigure);
-            break;
+        case ConfigureNotify: HandleConfigure(hwnd, shown, e.xconfigure); break;
         case DestroyNotify:
             // Destroyed by someone else (a window manager): our window lives on
             // and gets a new X window in the next round.
@@ -707,14 +749,16 @@ void HandleEvent(XEvent& e) {
                 PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
         case FocusIn:
-            if (e.xfocus.mode == NotifyNormal && GetActiveWindow() != hwnd && IsWindowEnabled(hwnd)) {
+            if (e.xfocus.mode == NotifyNormal && GetActiveWindow() != hwnd &&
+                IsWindowEnabled(hwnd)) {
                 s.focused = hwnd;
                 plat::ui::ActivateWindow(hwnd, WA_ACTIVE);
             }
             break;
         case FocusOut:
             // Where the keyboard went is known once the events are read.
-            if (e.xfocus.mode == NotifyNormal && e.xfocus.detail != NotifyInferior) s.focusLeft = true;
+            if (e.xfocus.mode == NotifyNormal && e.xfocus.detail != NotifyInferior)
+                s.focusLeft = true;
             break;
         case KeyPress:
         case KeyRelease: {
@@ -726,32 +770,36 @@ void HandleEvent(XEvent& e) {
             break;
         }
         case MotionNotify: {
-            const POINT p = ScreenPoint(hwnd, e.xmotion.send_event, e.xmotion.x, e.xmotion.y, e.xmotion.x_root,
-                                        e.xmotion.y_root);
+            const POINT p = ScreenPoint(hwnd, e.xmotion.send_event, e.xmotion.x, e.xmotion.y,
+                                        e.xmotion.x_root, e.xmotion.y_root);
             plat::desktop::MouseMove(p.x, p.y);
             break;
         }
         case ButtonPress:
         case ButtonRelease: {
             SyncModifiers(e.xbutton.state);
-            const POINT p = ScreenPoint(hwnd, e.xbutton.send_event, e.xbutton.x, e.xbutton.y, e.xbutton.x_root,
-                                        e.xbutton.y_root);
+            const POINT p = ScreenPoint(hwnd, e.xbutton.send_event, e.xbutton.x, e.xbutton.y,
+                                        e.xbutton.x_root, e.xbutton.y_root);
             plat::desktop::MouseMove(p.x, p.y);
             const bool down = e.type == ButtonPress;
             switch (e.xbutton.button) {
                 case Button1: plat::desktop::MouseButton(VK_LBUTTON, down); break;
                 case Button2: plat::desktop::MouseButton(VK_MBUTTON, down); break;
                 case Button3: plat::desktop::MouseButton(VK_RBUTTON, down); break;
-                case Button4: if (down) plat::desktop::MouseWheel(WHEEL_DELTA); break;
-                case Button5: if (down) plat::desktop::MouseWheel(-WHEEL_DELTA); break;
+                case Button4:
+                    if (down) plat::desktop::MouseWheel(WHEEL_DELTA);
+                    break;
+                case Button5:
+                    if (down) plat::desktop::MouseWheel(-WHEEL_DELTA);
+                    break;
                 default: break;
             }
             // Without a window manager nobody else gives a clicked window the keyboard.
-            if (down && Unmanaged(hwnd) == false) XSetInputFocus(s.dpy, shown.xid, RevertToParent, e.xbutton.time);
+            if (down && Unmanaged(hwnd) == false)
+                XSetInputFocus(s.dpy, shown.xid, RevertToParent, e.xbutton.time);
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -782,7 +830,6 @@ void Lost() {
     }
     plat::x11::Disconnect();
 }
-
 
 // Wakes the message loop's thread when the server sends something: a thread
 // message (WM_NULL) ends its wait, and its next look for input pumps. Only
@@ -836,7 +883,8 @@ bool Poll() {
     State& s = S();
     // Set before reading, so that what comes after the read wakes the loop again.
     TheWatcher().pumped = true;
-    if (s.dpy && (g_lost || XPending(s.dpy) > 0 || std::chrono::steady_clock::now() - g_lastSync >= kSyncInterval))
+    if (s.dpy && (g_lost || XPending(s.dpy) > 0 ||
+                  std::chrono::steady_clock::now() - g_lastSync >= kSyncInterval))
         plat::x11::Pump();
     return false;
 }
@@ -871,8 +919,8 @@ bool Connect(const char* display) {
     want.depth = DefaultDepth(dpy, screen);
     want.c_class = TrueColor;
     Visual* visual = DefaultVisual(dpy, screen);
-    if ((want.depth != 24 && want.depth != 32) || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
-        visual->blue_mask != 0xFF) {
+    if ((want.depth != 24 && want.depth != 32) || visual->red_mask != 0xFF0000 ||
+        visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF) {
         Log("the display has no 24-bit true-colour visual: running headless");
         XCloseDisplay(dpy);
         return false;
@@ -895,19 +943,51 @@ bool Connect(const char* display) {
     s.randr = XRRQueryExtension(dpy, &s.randrEvent, &error) != 0;
     s.fixes = XFixesQueryExtension(dpy, &s.fixesEvent, &error) != 0;
     Atoms& a = s.atoms;
-    const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_MOTIF_WM_HINTS", "_NET_WM_NAME", "UTF8_STRING",
-                           "_NET_WORKAREA", "CLIPBOARD", "TARGETS", "INCR", "text/uri-list",
-                           "text/plain;charset=utf-8", "STRING", "TEXT", "VIDCRAFT_TEXT", "VIDCRAFT_URIS",
-                           "VIDCRAFT_DROP", "XdndAware", "XdndEnter", "XdndPosition", "XdndStatus", "XdndLeave",
-                           "XdndDrop", "XdndFinished", "XdndSelection", "XdndTypeList", "XdndActionCopy",
-                           "WM_TRANSIENT_FOR", "_NET_SUPPORTING_WM_CHECK", "WM_STATE"};
+    const char* names[] = {"WM_PROTOCOLS",
+                           "WM_DELETE_WINDOW",
+                           "_MOTIF_WM_HINTS",
+                           "_NET_WM_NAME",
+                           "UTF8_STRING",
+                           "_NET_WORKAREA",
+                           "CLIPBOARD",
+                           "TARGETS",
+                           "INCR",
+                           "text/uri-list",
+                           "text/plain;charset=utf-8",
+                           "STRING",
+                           "TEXT",
+                           "VIDCRAFT_TEXT",
+                           "VIDCRAFT_URIS",
+                           "VIDCRAFT_DROP",
+                           "XdndAware",
+                           "XdndEnter",
+                           "XdndPosition",
+                           "XdndStatus",
+                           "XdndLeave",
+                           "XdndDrop",
+                           "XdndFinished",
+                           "XdndSelection",
+                           "XdndTypeList",
+                           "XdndActionCopy",
+                           "WM_TRANSIENT_FOR",
+                           "_NET_SUPPORTING_WM_CHECK",
+                           "WM_STATE",
+                           "_NET_WM_PID",
+                           "_NET_WM_WINDOW_TYPE",
+                           "_NET_WM_WINDOW_TYPE_NORMAL",
+                           "_NET_WM_WINDOW_TYPE_DIALOG",
+                           "_NET_WM_WINDOW_TYPE_POPUP_MENU"};
     Atom got[std::size(names)] = {};
     XInternAtoms(dpy, const_cast<char**>(names), static_cast<int>(std::size(names)), False, got);
-    Atom* fields[] = {&a.protocols, &a.deleteWindow, &a.motifHints, &a.netWmName, &a.utf8, &a.netWorkArea,
-                      &a.clipboard, &a.targets, &a.incr, &a.uriList, &a.textPlain, &a.string, &a.text,
-                      &a.ourText, &a.ourUris, &a.ourDrop, &a.xdndAware, &a.xdndEnter, &a.xdndPosition,
-                      &a.xdndStatus, &a.xdndLeave, &a.xdndDrop, &a.xdndFinished, &a.xdndSelection,
-                      &a.xdndTypeList, &a.xdndActionCopy, &a.transientFor, &a.wmCheck, &a.wmState};
+    Atom* fields[] = {
+        &a.protocols,      &a.deleteWindow, &a.motifHints,   &a.netWmName,     &a.utf8,
+        &a.netWorkArea,    &a.clipboard,    &a.targets,      &a.incr,          &a.uriList,
+        &a.textPlain,      &a.string,       &a.text,         &a.ourText,       &a.ourUris,
+        &a.ourDrop,        &a.xdndAware,    &a.xdndEnter,    &a.xdndPosition,  &a.xdndStatus,
+        &a.xdndLeave,      &a.xdndDrop,     &a.xdndFinished, &a.xdndSelection, &a.xdndTypeList,
+        &a.xdndActionCopy, &a.transientFor, &a.wmCheck,      &a.wmState,       &a.wmPid,
+        &a.windowType,     &a.typeNormal,   &a.typeDialog,   &a.typePopup};
+    static_assert(std::size(fields) == std::size(names));
     for (size_t i = 0; i < std::size(fields); ++i) *fields[i] = got[i];
     a.compositor = XInternAtom(dpy, ("_NET_WM_CM_S" + std::to_string(screen)).c_str(), False);
     if (CompositorRunning()) {
@@ -996,10 +1076,11 @@ std::vector<Monitor> Monitors() {
         int count = 0;
         XRRMonitorInfo* info = XRRGetMonitors(s.dpy, s.root, True, &count);
         for (int i = 0; info && i < count; ++i) {
-            const RECT area{info[i].x, info[i].y, info[i].x + info[i].width, info[i].y + info[i].height};
+            const RECT area{info[i].x, info[i].y, info[i].x + info[i].width,
+                            info[i].y + info[i].height};
             // The work area is the desktop's, cut to the monitor.
-            RECT w{std::max(area.left, work.left), std::max(area.top, work.top), std::min(area.right, work.right),
-                   std::min(area.bottom, work.bottom)};
+            RECT w{std::max(area.left, work.left), std::max(area.top, work.top),
+                   std::min(area.right, work.right), std::min(area.bottom, work.bottom)};
             if (w.right <= w.left || w.bottom <= w.top) w = area;
             out.push_back(Monitor{area, w, info[i].primary != 0});
         }

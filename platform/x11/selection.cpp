@@ -11,8 +11,11 @@
 #include "platform/x11/uri_list.h"
 #include "platform/x11/x11_internal.h"
 
+// Xlib after our headers: its macros (None, Bool, CursorShape) would reach them.
+// clang-format off
 #include <X11/Xatom.h>
 #include <X11/extensions/Xfixes.h>
+// clang-format on
 
 namespace plat::x11 {
 
@@ -71,8 +74,9 @@ std::string MakeUriList(const std::vector<std::string>& paths) {
     for (const std::string& p : paths) {
         out += "file://";
         for (const unsigned char c : p) {
-            const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                               c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+            const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                               (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '_' ||
+                               c == '.' || c == '~';
             if (plain) {
                 out.push_back(static_cast<char>(c));
             } else {
@@ -94,13 +98,13 @@ namespace {
 
 // A property another client put on one of our windows, taken off it. False
 // (with a log line) for incremental transfers and data beyond the limit.
-bool TakeProperty(::Window w, Atom property, Atom* type, int* format, std::string* bytes, unsigned long* items,
-                  bool take = true) {
+bool TakeProperty(::Window w, Atom property, Atom* type, int* format, std::string* bytes,
+                  unsigned long* items, bool take = true) {
     State& s = S();
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(s.dpy, w, property, 0, 0, False, AnyPropertyType, type, format, &count, &after,
-                           &data) != Success)
+    if (XGetWindowProperty(s.dpy, w, property, 0, 0, False, AnyPropertyType, type, format, &count,
+                           &after, &data) != Success)
         return false;
     if (data) XFree(data);
     if (*type == s.atoms.incr) {
@@ -114,9 +118,9 @@ bool TakeProperty(::Window w, Atom property, Atom* type, int* format, std::strin
         return false;
     }
     data = nullptr;
-    if (XGetWindowProperty(s.dpy, w, property, 0, static_cast<long>((after + 3) / 4), take ? True : False,
-                           AnyPropertyType, type,
-                           format, &count, &after, &data) != Success)
+    if (XGetWindowProperty(s.dpy, w, property, 0, static_cast<long>((after + 3) / 4),
+                           take ? True : False, AnyPropertyType, type, format, &count, &after,
+                           &data) != Success)
         return false;
     const size_t unit = *format == 32 ? sizeof(long) : *format == 16 ? sizeof(short) : 1;
     bytes->assign(reinterpret_cast<const char*>(data), data ? count * unit : 0);
@@ -203,20 +207,26 @@ void Answer(const XSelectionRequestEvent& r) {
     reply.xselection.time = r.time;
     const Atom property = r.property ? r.property : r.target;
     reply.xselection.property = 0;
-    const long limit = (XExtendedMaxRequestSize(s.dpy) ? XExtendedMaxRequestSize(s.dpy) : XMaxRequestSize(s.dpy)) * 4 - 256;
+    const long limit =
+        (XExtendedMaxRequestSize(s.dpy) ? XExtendedMaxRequestSize(s.dpy) : XMaxRequestSize(s.dpy)) *
+            4 -
+        256;
     if (r.selection == a.clipboard && s.ownSelection) {
         if (r.target == a.targets) {
             std::vector<long> offered = {static_cast<long>(a.targets)};
             if (!s.offeredText.empty())
-                for (Atom t : {a.utf8, a.string, a.text, a.textPlain}) offered.push_back(static_cast<long>(t));
+                for (Atom t : {a.utf8, a.string, a.text, a.textPlain})
+                    offered.push_back(static_cast<long>(t));
             if (!s.offeredFiles.empty()) offered.push_back(static_cast<long>(a.uriList));
             XChangeProperty(s.dpy, r.requestor, property, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(offered.data()), static_cast<int>(offered.size()));
+                            reinterpret_cast<const unsigned char*>(offered.data()),
+                            static_cast<int>(offered.size()));
             reply.xselection.property = property;
         } else {
             std::string data;
             Atom type = r.target;
-            if ((r.target == a.utf8 || r.target == a.string || r.target == a.text || r.target == a.textPlain) &&
+            if ((r.target == a.utf8 || r.target == a.string || r.target == a.text ||
+                 r.target == a.textPlain) &&
                 !s.offeredText.empty()) {
                 data = s.offeredText;
                 if (r.target == a.text) type = a.utf8;
@@ -228,7 +238,8 @@ void Answer(const XSelectionRequestEvent& r) {
                     " bytes are too many for one transfer; sending in pieces is not offered");
             } else if (!data.empty()) {
                 XChangeProperty(s.dpy, r.requestor, property, type, 8, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+                                reinterpret_cast<const unsigned char*>(data.data()),
+                                static_cast<int>(data.size()));
                 reply.xselection.property = property;
             }
         }
@@ -245,12 +256,15 @@ void Arrived(const XSelectionEvent& e) {
     int format = 0;
     unsigned long items = 0;
     std::string bytes;
-    const bool got = e.property != 0 && TakeProperty(s.helper, e.property, &type, &format, &bytes, &items);
+    const bool got =
+        e.property != 0 && TakeProperty(s.helper, e.property, &type, &format, &bytes, &items);
     if (e.target == a.targets) {
         in = Incoming{};
         const std::vector<Atom> offered = got ? AtomsOf(bytes, format, items) : std::vector<Atom>{};
         // Programs that answer no TARGETS still usually give UTF8_STRING.
-        const Atom textTarget = offered.empty() || Has(offered, a.utf8) ? a.utf8 : Has(offered, a.string) ? a.string : 0;
+        const Atom textTarget = offered.empty() || Has(offered, a.utf8) ? a.utf8
+                                : Has(offered, a.string)                ? a.string
+                                                                        : 0;
         if (Has(offered, a.uriList)) {
             XConvertSelection(s.dpy, a.clipboard, a.uriList, a.ourUris, s.helper, e.time);
             ++in.pending;
@@ -340,11 +354,12 @@ bool HandleDnd(const XClientMessageEvent& e) {
         s.drag.offersFiles = Has(types, a.uriList);
         return true;
     }
-    if (source != s.drag.source || !s.drag.source) return type == a.xdndPosition || type == a.xdndDrop ||
-                                                          type == a.xdndLeave;
+    if (source != s.drag.source || !s.drag.source)
+        return type == a.xdndPosition || type == a.xdndDrop || type == a.xdndLeave;
     if (type == a.xdndPosition) {
         s.drag.over = e.window;
-        const int x = static_cast<int>((e.data.l[2] >> 16) & 0xFFFF), y = static_cast<int>(e.data.l[2] & 0xFFFF);
+        const int x = static_cast<int>((e.data.l[2] >> 16) & 0xFFFF),
+                  y = static_cast<int>(e.data.l[2] & 0xFFFF);
         int wx = 0, wy = 0;
         ::Window child = 0;
         XTranslateCoordinates(s.dpy, s.root, e.window, x, y, &wx, &wy, &child);
@@ -378,7 +393,8 @@ void SetUpSelections() {
     State& s = S();
     s.clipboardSequence = GetClipboardSequenceNumber();
     if (s.fixes)
-        XFixesSelectSelectionInput(s.dpy, s.helper, s.atoms.clipboard, XFixesSetSelectionOwnerNotifyMask);
+        XFixesSelectSelectionInput(s.dpy, s.helper, s.atoms.clipboard,
+                                   XFixesSetSelectionOwnerNotifyMask);
     else
         Log("no XFixes: copies made in other programs are not taken into the clipboard");
 }
@@ -413,14 +429,13 @@ bool HandleSelectionEvent(const XEvent& e) {
         const auto& n = reinterpret_cast<const XFixesSelectionNotifyEvent&>(e);
         if (n.selection == a.clipboard && n.owner != s.helper && n.owner != 0) {
             s.ownSelection = false;
-            XConvertSelection(s.dpy, a.clipboard, a.targets, a.ourText, s.helper, n.selection_timestamp);
+            XConvertSelection(s.dpy, a.clipboard, a.targets, a.ourText, s.helper,
+                              n.selection_timestamp);
         }
         return true;
     }
     switch (e.type) {
-        case SelectionRequest:
-            Answer(e.xselectionrequest);
-            return true;
+        case SelectionRequest: Answer(e.xselectionrequest); return true;
         case SelectionClear:
             if (e.xselectionclear.selection == a.clipboard) s.ownSelection = false;
             return true;
@@ -433,16 +448,14 @@ bool HandleSelectionEvent(const XEvent& e) {
                 unsigned long items = 0;
                 std::string bytes;
                 const bool got = e.xselection.property != 0 &&
-                                 TakeProperty(e.xselection.requestor, e.xselection.property, &type, &format, &bytes,
-                                              &items) &&
+                                 TakeProperty(e.xselection.requestor, e.xselection.property, &type,
+                                              &format, &bytes, &items) &&
                                  format == 8;
                 Deliver(got ? plat::x11::ParseUriList(bytes) : std::vector<std::string>{});
             }
             return true;
-        case ClientMessage:
-            return HandleDnd(e.xclient);
-        default:
-            return false;
+        case ClientMessage: return HandleDnd(e.xclient);
+        default: return false;
     }
 }
 

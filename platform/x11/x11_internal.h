@@ -26,14 +26,14 @@ namespace plat::x11::detail {
 // One top-level window as the X server shows it.
 struct Shown {
     ::Window xid = 0;
-    RECT rect{};       // where the X window was last put (screen coordinates)
+    RECT rect{};  // where the X window was last put (screen coordinates)
     bool mapped = false;
-    bool argb = false;  // a 32-bit visual with alpha (layered, with a compositor)
-    bool dirty = true;  // exposed: present even when the pixels did not change
+    bool argb = false;        // a 32-bit visual with alpha (layered, with a compositor)
+    bool dirty = true;        // exposed: present even when the pixels did not change
     bool iconic = false;      // iconified through the window manager
     bool unmapAsked = false;  // an unmap of ours is on its way
     std::string title;
-    HRGN shape = nullptr;  // the region last applied (window coordinates); owned
+    HRGN shape = nullptr;               // the region last applied (window coordinates); owned
     std::vector<uint32_t> shownPixels;  // what the window shows now
     std::vector<uint32_t> nextPixels;   // the frame being composed
     uint32_t generation = 0;            // the painting generation last composed
@@ -45,10 +45,11 @@ struct Shown {
 };
 
 struct Atoms {
-    Atom protocols, deleteWindow, motifHints, netWmName, utf8, netWorkArea, clipboard, targets, incr,
-        uriList, textPlain, string, text, ourText, ourUris, ourDrop, xdndAware, xdndEnter, xdndPosition,
-        xdndStatus, xdndLeave, xdndDrop, xdndFinished, xdndSelection, xdndTypeList, xdndActionCopy,
-        transientFor, wmCheck, wmState, compositor;
+    Atom protocols, deleteWindow, motifHints, netWmName, utf8, netWorkArea, clipboard, targets,
+        incr, uriList, textPlain, string, text, ourText, ourUris, ourDrop, xdndAware, xdndEnter,
+        xdndPosition, xdndStatus, xdndLeave, xdndDrop, xdndFinished, xdndSelection, xdndTypeList,
+        xdndActionCopy, transientFor, wmCheck, wmState, wmPid, windowType, typeNormal, typeDialog,
+        typePopup, compositor;
 };
 
 // Incoming selection data we asked for.
@@ -91,8 +92,9 @@ struct State {
     HCURSOR cursorHandle = nullptr;
     unsigned int modifiers = 0;  // X modifier masks of the keys queued as held
     HWND focused = nullptr;
-    ::Window grabbed = 0;  // the X window holding the pointer grab for our capture
-    bool focusLeft = false;  // one of ours lost the X focus: see where it went  // the window we last gave the X input focus
+    ::Window grabbed = 0;    // the X window holding the pointer grab for our capture
+    bool focusLeft = false;  // one of ours lost the X focus: see where it went  // the window we
+                             // last gave the X input focus
     std::vector<::Window> stacking;  // our X windows, top first, as last restacked
     // The composing buffer: a top-down 32-bit DIB section.
     HDC composeDc = nullptr;
@@ -101,8 +103,8 @@ struct State {
     uint32_t* composeBits = nullptr;
     SIZE composeSize{0, 0};
     // Clipboard.
-    DWORD clipboardSequence = 0;      // of our clipboard, last looked at
-    DWORD importedSequence = ~0u;     // the sequence our own import left
+    DWORD clipboardSequence = 0;   // of our clipboard, last looked at
+    DWORD importedSequence = ~0u;  // the sequence our own import left
     bool ownSelection = false;
     std::string offeredText;
     std::vector<std::string> offeredFiles;

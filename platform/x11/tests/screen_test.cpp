@@ -1,3 +1,5 @@
+#include "platform/x11/screen.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,15 +17,17 @@
 #include "platform/resources/resources.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/message_queue.h"
-#include "platform/x11/screen.h"
 #include "platform/x11/tests/xvfb_server.h"
 
+// Xlib after our headers: its macros (None, Bool, CursorShape) would reach them.
+// clang-format off
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
+// clang-format on
 
 namespace {
 
@@ -38,8 +42,9 @@ std::vector<LPARAM>& Moves() {  // WM_MOUSEMOVE points, apart from the rest
 COLORREF g_fill = RGB(200, 30, 40);
 
 LRESULT RecordingWindow(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
-    if (msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_CHAR || msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP ||
-        msg == WM_RBUTTONDOWN || msg == WM_MOUSEWHEEL || msg == WM_SYSCOMMAND)
+    if (msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_CHAR || msg == WM_LBUTTONDOWN ||
+        msg == WM_LBUTTONUP || msg == WM_RBUTTONDOWN || msg == WM_MOUSEWHEEL ||
+        msg == WM_SYSCOMMAND)
         Seen().push_back(MSG{hwnd, msg, w, l, 0, POINT{0, 0}});
     if (msg == WM_MOUSEMOVE) Moves().push_back(l);
     if (msg == WM_PAINT) {
@@ -97,7 +102,8 @@ struct KeepingTarget : IDropTarget {
 class X11Screen : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (server_.display().empty()) GTEST_SKIP() << "no X server for this test: " << server_.error();
+        if (server_.display().empty())
+            GTEST_SKIP() << "no X server for this test: " << server_.error();
         plat::desktop::ResetInput();
         Seen().clear();
         Moves().clear();
@@ -117,8 +123,8 @@ protected:
     }
 
     HWND Make(int x, int y, int w, int h, DWORD style = WS_POPUP | WS_VISIBLE, DWORD exStyle = 0) {
-        HWND hwnd = CreateWindowEx(exStyle, "X11TestWindow", "vidcraft test", style, x, y, w, h, nullptr, nullptr,
-                                   nullptr, nullptr);
+        HWND hwnd = CreateWindowEx(exStyle, "X11TestWindow", "vidcraft test", style, x, y, w, h,
+                                   nullptr, nullptr, nullptr, nullptr);
         windows_.push_back(hwnd);
         return hwnd;
     }
@@ -153,7 +159,8 @@ protected:
     }
     bool Viewable(HWND hwnd) { return Attributes(hwnd).map_state == IsViewable; }
     unsigned long PixelAt(HWND hwnd, int x, int y) {
-        XImage* image = XGetImage(other_, plat::x11::XWindowOf(hwnd), x, y, 1, 1, AllPlanes, ZPixmap);
+        XImage* image =
+            XGetImage(other_, plat::x11::XWindowOf(hwnd), x, y, 1, 1, AllPlanes, ZPixmap);
         if (!image) return ~0ul;
         const unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
         XDestroyImage(image);
@@ -166,7 +173,8 @@ protected:
     }
     // Answers a request for a selection the other client owns: `data` of
     // `type` in `format`-bit units (null refuses).
-    void Reply(const XSelectionRequestEvent& r, Atom type, int format, const void* data, int units) {
+    void Reply(const XSelectionRequestEvent& r, Atom type, int format, const void* data,
+               int units) {
         XEvent reply{};
         reply.xselection.type = SelectionNotify;
         reply.xselection.requestor = r.requestor;
@@ -181,7 +189,8 @@ protected:
         XFlush(other_);
     }
     // An XDND message from `source` to our X window.
-    void SendDnd(::Window ours, ::Window source, const char* type, long l1, long l2, long l3, long l4) {
+    void SendDnd(::Window ours, ::Window source, const char* type, long l1, long l2, long l3,
+                 long l4) {
         XEvent m{};
         m.xclient.type = ClientMessage;
         m.xclient.window = ours;
@@ -215,10 +224,20 @@ TEST_F(X11Screen, TopLevelWindowAppearsPaintsFollowsTheTreeAndGoes) {
     EXPECT_EQ(a.y, 60);
     EXPECT_EQ(a.width, 200);
     EXPECT_EQ(a.height, 100);
+    auto title = [&] {
+        char* name = nullptr;
+        std::string t;
+        if (XFetchName(other_, plat::x11::XWindowOf(hwnd), &name) && name) t = name;
+        if (name) XFree(name);
+        return t;
+    };
+    EXPECT_EQ(title(), "vidcraft test");
+    SetWindowText(hwnd, "Schnitt 2");
+    EXPECT_TRUE(RunUntil([&] { return title() == "Schnitt 2"; }));
 
     // A child is drawn into its top-level window's pixels, not as an X window.
-    HWND child = CreateWindowEx(0, "X11TestWindow", "", WS_CHILD | WS_VISIBLE, 100, 20, 40, 40, hwnd, nullptr,
-                                nullptr, nullptr);
+    HWND child = CreateWindowEx(0, "X11TestWindow", "", WS_CHILD | WS_VISIBLE, 100, 20, 40, 40,
+                                hwnd, nullptr, nullptr, nullptr);
     g_fill = RGB(10, 220, 30);
     InvalidateRect(child, nullptr, TRUE);
     ASSERT_TRUE(RunUntil([&] { return PixelAt(hwnd, 110, 30) == 0x0ADC1E; }));
@@ -270,8 +289,9 @@ TEST_F(X11Screen, KeysAndClicksArriveAsWindowMessages) {
     click.xbutton.type = ButtonPress;
     click.xbutton.button = Button5;
     SendToOurs(hwnd, click);
-    ASSERT_TRUE(RunUntil([&] { return !Seen().empty() && Seen().back().message == WM_MOUSEWHEEL; }));
-    const std::vector<UINT> expected = {WM_KEYDOWN, WM_KEYDOWN, WM_CHAR,      WM_KEYUP,
+    ASSERT_TRUE(
+        RunUntil([&] { return !Seen().empty() && Seen().back().message == WM_MOUSEWHEEL; }));
+    const std::vector<UINT> expected = {WM_KEYDOWN,     WM_KEYDOWN,   WM_CHAR,      WM_KEYUP,
                                         WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEWHEEL};
     ASSERT_EQ(SeenMessages(), expected);
     EXPECT_EQ(Seen()[0].wParam, static_cast<WPARAM>(VK_SHIFT));
@@ -292,7 +312,8 @@ TEST_F(X11Screen, ActivationFollowsTheKeyboardBetweenPrograms) {
     }));
     ASSERT_EQ(GetActiveWindow(), hwnd);
     // Another program takes the keyboard, then a click gives it back.
-    ::Window theirs = XCreateSimpleWindow(other_, DefaultRootWindow(other_), 400, 400, 50, 50, 0, 0, 0);
+    ::Window theirs =
+        XCreateSimpleWindow(other_, DefaultRootWindow(other_), 400, 400, 50, 50, 0, 0, 0);
     XMapWindow(other_, theirs);
     XSync(other_, False);
     XSetInputFocus(other_, theirs, RevertToParent, CurrentTime);
@@ -313,8 +334,8 @@ TEST_F(X11Screen, TheCaptureWindowFollowsThePointerOutsideIt) {
     SetCapture(hwnd);
     const ::Window root = DefaultRootWindow(other_);
     auto othersGrab = [&] {
-        const int r = XGrabPointer(other_, root, False, PointerMotionMask, GrabModeAsync, GrabModeAsync, 0, 0,
-                                   CurrentTime);
+        const int r = XGrabPointer(other_, root, False, PointerMotionMask, GrabModeAsync,
+                                   GrabModeAsync, 0, 0, CurrentTime);
         if (r == GrabSuccess) XUngrabPointer(other_, CurrentTime);
         XSync(other_, False);
         return r;
@@ -323,9 +344,8 @@ TEST_F(X11Screen, TheCaptureWindowFollowsThePointerOutsideIt) {
     // A real pointer move far outside the window reaches it, in its client coordinates.
     XWarpPointer(other_, 0, root, 0, 0, 0, 0, 600, 500);
     XSync(other_, False);
-    ASSERT_TRUE(RunUntil([&] {
-        return !Moves().empty() && Moves().back() == MAKELPARAM(580, 480);
-    }));
+    ASSERT_TRUE(
+        RunUntil([&] { return !Moves().empty() && Moves().back() == MAKELPARAM(580, 480); }));
     ReleaseCapture();
     EXPECT_TRUE(RunUntil([&] { return othersGrab() == GrabSuccess; }));
 }
@@ -346,7 +366,8 @@ TEST_F(X11Screen, AWaitingMessageLoopWakesForXInput) {
         key.xkey.keycode = XKeysymToKeycode(other_, XK_Escape);
         key.xkey.same_screen = True;
         SendToOurs(hwnd, key);
-        for (int i = 0; i < 300 && !over; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 300 && !over; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         PostThreadMessage(me, WM_USER, 0, 0);
     });
     MSG m{};
@@ -369,11 +390,24 @@ TEST(X11Keys, SymbolsMapToVirtualKeys) {
     const struct {
         unsigned long sym;
         int vk;
-    } cases[] = {{XK_a, 'A'},          {XK_Z, 'Z'},         {XK_7, '7'},           {XK_F1, VK_F1},
-                 {XK_F12, 0x7B},       {XK_Return, VK_RETURN}, {XK_KP_Enter, VK_RETURN}, {XK_Shift_R, VK_SHIFT},
-                 {XK_Control_L, VK_CONTROL}, {XK_Alt_L, VK_MENU}, {XK_Left, VK_LEFT},  {XK_KP_3, 0x63},
-                 {XK_ISO_Left_Tab, VK_TAB}, {XK_comma, 0xBC},  {XK_Greek_alpha, 0},   {0, 0}};
-    for (const auto& c : cases) EXPECT_EQ(plat::x11::VirtualKeyOf(c.sym), c.vk) << std::hex << c.sym;
+    } cases[] = {{XK_a, 'A'},
+                 {XK_Z, 'Z'},
+                 {XK_7, '7'},
+                 {XK_F1, VK_F1},
+                 {XK_F12, 0x7B},
+                 {XK_Return, VK_RETURN},
+                 {XK_KP_Enter, VK_RETURN},
+                 {XK_Shift_R, VK_SHIFT},
+                 {XK_Control_L, VK_CONTROL},
+                 {XK_Alt_L, VK_MENU},
+                 {XK_Left, VK_LEFT},
+                 {XK_KP_3, 0x63},
+                 {XK_ISO_Left_Tab, VK_TAB},
+                 {XK_comma, 0xBC},
+                 {XK_Greek_alpha, 0},
+                 {0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::x11::VirtualKeyOf(c.sym), c.vk) << std::hex << c.sym;
 }
 
 TEST_F(X11Screen, CloseFromTheWindowManagerAndWindowsDestroyedUnderUs) {
@@ -408,8 +442,8 @@ TEST_F(X11Screen, MinimisingGoesThroughTheWindowManager) {
     // hears the iconify requests sent to the root window.
     const ::Window root = DefaultRootWindow(other_);
     const ::Window check = XCreateSimpleWindow(other_, root, 0, 0, 1, 1, 0, 0, 0);
-    XChangeProperty(other_, root, XInternAtom(other_, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&check), 1);
+    XChangeProperty(other_, root, XInternAtom(other_, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&check), 1);
     XSelectInput(other_, root, SubstructureNotifyMask);
     XSync(other_, False);
     const Atom changeState = XInternAtom(other_, "WM_CHANGE_STATE", False);
@@ -423,8 +457,8 @@ TEST_F(X11Screen, MinimisingGoesThroughTheWindowManager) {
     };
     bool asked = false;
     auto manager = [&](XEvent& e) {
-        if (e.type == ClientMessage && e.xclient.message_type == changeState && e.xclient.window == xid &&
-            e.xclient.data.l[0] == IconicState) {
+        if (e.type == ClientMessage && e.xclient.message_type == changeState &&
+            e.xclient.window == xid && e.xclient.data.l[0] == IconicState) {
             asked = true;
             Iconify(xid);
         }
@@ -432,7 +466,8 @@ TEST_F(X11Screen, MinimisingGoesThroughTheWindowManager) {
     // Our minimise button: the window manager iconifies the window (it keeps
     // a task bar entry), the X window is not simply withdrawn.
     ShowWindow(hwnd, SW_MINIMIZE);
-    ASSERT_TRUE(RunUntil([&] { return asked && Attributes(hwnd).map_state == IsUnmapped; }, manager));
+    ASSERT_TRUE(
+        RunUntil([&] { return asked && Attributes(hwnd).map_state == IsUnmapped; }, manager));
     EXPECT_EQ(plat::x11::XWindowOf(hwnd), xid);
     // The task bar gives it back: the tree restores it.
     XMapWindow(other_, xid);
@@ -450,18 +485,20 @@ TEST_F(X11Screen, WindowRegionBecomesTheShape) {
     ASSERT_TRUE(RunUntil([&] {
         if (!Viewable(hwnd)) return false;
         int ordering = 0;
-        XRectangle* rects = XShapeGetRectangles(other_, plat::x11::XWindowOf(hwnd), ShapeBounding, &count, &ordering);
+        XRectangle* rects = XShapeGetRectangles(other_, plat::x11::XWindowOf(hwnd), ShapeBounding,
+                                                &count, &ordering);
         bool inside = count > 0;
         for (int i = 0; i < count; ++i)
-            inside = inside && rects[i].x >= 10 && rects[i].y >= 20 && rects[i].x + rects[i].width <= 70 &&
-                     rects[i].y + rects[i].height <= 60;
+            inside = inside && rects[i].x >= 10 && rects[i].y >= 20 &&
+                     rects[i].x + rects[i].width <= 70 && rects[i].y + rects[i].height <= 60;
         if (rects) XFree(rects);
         return inside;
     }));
     SetWindowRgn(hwnd, nullptr, TRUE);
     ASSERT_TRUE(RunUntil([&] {
         int ordering = 0;
-        XRectangle* rects = XShapeGetRectangles(other_, plat::x11::XWindowOf(hwnd), ShapeBounding, &count, &ordering);
+        XRectangle* rects = XShapeGetRectangles(other_, plat::x11::XWindowOf(hwnd), ShapeBounding,
+                                                &count, &ordering);
         const bool whole = count == 1 && rects[0].width == 120 && rects[0].height == 100;
         if (rects) XFree(rects);
         return whole;
@@ -492,8 +529,9 @@ TEST_F(X11Screen, ScreenAndMonitorsComeFromTheServer) {
     EXPECT_EQ(monitors[0].area.right - monitors[0].area.left, 800);
     // A desktop's panel leaves a work area; maximised windows fill it.
     const long work[4] = {0, 30, 800, 540};
-    XChangeProperty(other_, DefaultRootWindow(other_), XInternAtom(other_, "_NET_WORKAREA", False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(work), 4);
+    XChangeProperty(other_, DefaultRootWindow(other_), XInternAtom(other_, "_NET_WORKAREA", False),
+                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(work),
+                    4);
     XSync(other_, False);
     plat::x11::Disconnect();
     ASSERT_TRUE(plat::x11::Connect(server_.display().c_str()));
@@ -551,18 +589,20 @@ TEST_F(X11Screen, ClipboardTextGoesBothWaysWithAnotherClient) {
     XConvertSelection(other_, clipboard, utf8, utf8, mine, CurrentTime);
     std::string got;
     bool answered = false;
-    ASSERT_TRUE(RunUntil([&] { return answered; }, [&](XEvent& e) {
-        if (e.type != SelectionNotify) return;
-        answered = true;
-        if (!e.xselection.property) return;
-        Atom type = 0;
-        int format = 0;
-        unsigned long n = 0, after = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(other_, mine, utf8, 0, 1 << 20, True, AnyPropertyType, &type, &format, &n, &after, &data);
-        if (data) got.assign(reinterpret_cast<char*>(data), n);
-        if (data) XFree(data);
-    }));
+    ASSERT_TRUE(RunUntil([&] { return answered; },
+                         [&](XEvent& e) {
+                             if (e.type != SelectionNotify) return;
+                             answered = true;
+                             if (!e.xselection.property) return;
+                             Atom type = 0;
+                             int format = 0;
+                             unsigned long n = 0, after = 0;
+                             unsigned char* data = nullptr;
+                             XGetWindowProperty(other_, mine, utf8, 0, 1 << 20, True,
+                                                AnyPropertyType, &type, &format, &n, &after, &data);
+                             if (data) got.assign(reinterpret_cast<char*>(data), n);
+                             if (data) XFree(data);
+                         }));
     EXPECT_EQ(got, text);
 
     // Theirs to ours: the other client copies; our clipboard holds it (UTF-8).
@@ -573,9 +613,12 @@ TEST_F(X11Screen, ClipboardTextGoesBothWaysWithAnotherClient) {
         if (e.type != SelectionRequest) return;
         const XSelectionRequestEvent& r = e.xselectionrequest;
         const long offered[] = {static_cast<long>(targets), static_cast<long>(utf8)};
-        if (r.target == targets) Reply(r, XA_ATOM, 32, offered, 2);
-        else if (r.target == utf8) Reply(r, utf8, 8, theirs.data(), static_cast<int>(theirs.size()));
-        else Reply(r, 0, 8, nullptr, 0);
+        if (r.target == targets)
+            Reply(r, XA_ATOM, 32, offered, 2);
+        else if (r.target == utf8)
+            Reply(r, utf8, 8, theirs.data(), static_cast<int>(theirs.size()));
+        else
+            Reply(r, 0, 8, nullptr, 0);
     };
     auto ourText = [] {
         std::string t;
@@ -612,8 +655,10 @@ TEST_F(X11Screen, ClipboardRefusesHugeOrMalformedDataAndKeepsItsOwn) {
         if (e.type != SelectionRequest) return;
         const long size = 1 << 30;
         const short odd[3] = {1, 2, 3};
-        if (round == 0) Reply(e.xselectionrequest, incr, 32, &size, 1);
-        else Reply(e.xselectionrequest, utf8, 16, odd, 3);
+        if (round == 0)
+            Reply(e.xselectionrequest, incr, 32, &size, 1);
+        else
+            Reply(e.xselectionrequest, utf8, 16, odd, 3);
     };
     for (round = 0; round < 2; ++round) {
         XSetSelectionOwner(other_, clipboard, mine, CurrentTime);
@@ -654,22 +699,28 @@ TEST_F(X11Drop, FilesDroppedFromAnotherProgramReachTheDropTarget) {
     const Atom uriList = XInternAtom(other_, "text/uri-list", False);
     const Atom selection = XInternAtom(other_, "XdndSelection", False);
     XSetSelectionOwner(other_, selection, source, CurrentTime);
-    auto send = [&](const char* type, long l1, long l2, long l3, long l4) { SendDnd(ours, source, type, l1, l2, l3, l4); };
+    auto send = [&](const char* type, long l1, long l2, long l3, long l4) {
+        SendDnd(ours, source, type, l1, l2, l3, l4);
+    };
     bool accepted = false, finished = false, finishedOk = false;
     auto serve = [&](XEvent& e) {
-        if (e.type == ClientMessage && e.xclient.message_type == XInternAtom(other_, "XdndStatus", False))
+        if (e.type == ClientMessage &&
+            e.xclient.message_type == XInternAtom(other_, "XdndStatus", False))
             accepted = (e.xclient.data.l[1] & 1) != 0;
-        if (e.type == ClientMessage && e.xclient.message_type == XInternAtom(other_, "XdndFinished", False)) {
+        if (e.type == ClientMessage &&
+            e.xclient.message_type == XInternAtom(other_, "XdndFinished", False)) {
             finished = true;
             finishedOk = (e.xclient.data.l[1] & 1) != 0;
         }
         if (e.type == SelectionRequest) {
-            const std::string list = "file:///clips/take%201.avi\r\nhttp://elsewhere/x\r\nfile:///clips/b.wav\r\n";
+            const std::string list =
+                "file:///clips/take%201.avi\r\nhttp://elsewhere/x\r\nfile:///clips/b.wav\r\n";
             Reply(e.xselectionrequest, uriList, 8, list.data(), static_cast<int>(list.size()));
         }
     };
     send("XdndEnter", 5l << 24, static_cast<long>(uriList), 0, 0);
-    send("XdndPosition", 0, (150l << 16) | 160, CurrentTime, static_cast<long>(XInternAtom(other_, "XdndActionCopy", False)));
+    send("XdndPosition", 0, (150l << 16) | 160, CurrentTime,
+         static_cast<long>(XInternAtom(other_, "XdndActionCopy", False)));
     ASSERT_TRUE(RunUntil([&] { return accepted; }, serve));
     send("XdndDrop", 0, CurrentTime, 0, 0);
     ASSERT_TRUE(RunUntil([&] { return finished; }, serve));

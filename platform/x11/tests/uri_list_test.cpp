@@ -21,7 +21,8 @@ TEST(UriList, ReadsLocalFilesAndLeavesOutWhatIsNotOne) {
 }
 
 TEST(UriList, WritesWhatItReadsBack) {
-    const std::vector<std::string> paths = {"/tmp/a b/%c.wav", "/t\xc3\xa4st/#1?.avi", "/plain-name_1.~"};
+    const std::vector<std::string> paths = {"/tmp/a b/%c.wav", "/t\xc3\xa4st/#1?.avi",
+                                            "/plain-name_1.~"};
     const std::string list = plat::x11::MakeUriList(paths);
     EXPECT_EQ(list.substr(0, 27), "file:///tmp/a%20b/%25c.wav\r");
     EXPECT_EQ(plat::x11::ParseUriList(list), paths);
