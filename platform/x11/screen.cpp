@@ -582,7 +582,7 @@ void SyncWindows() {
         if (Width(r) <= 0 || Height(r) <= 0) continue;
         if (Width(r) > kLargestWindow || Height(r) > kLargestWindow) {
             // X sizes end at 32767, and such a surface would take gigabytes.
-            if (!s.windows.count(top))
+            if (s.tooLarge.insert(top).second)  // said once per window
                 Log("a window of " + std::to_string(Width(r)) + " x " + std::to_string(Height(r)) +
                     " pixels is not shown");
             continue;

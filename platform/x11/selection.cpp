@@ -97,7 +97,8 @@ namespace plat::x11::detail {
 namespace {
 
 // A property another client put on one of our windows, taken off it. False
-// (with a log line) for incremental transfers and data beyond the limit.
+// (with a log line) for data beyond the limit. An incremental transfer's
+// start comes as one INCR item: its announced size.
 bool TakeProperty(::Window w, Atom property, Atom* type, int* format, std::string* bytes,
                   unsigned long* items, bool take = true) {
     State& s = S();
@@ -107,11 +108,6 @@ bool TakeProperty(::Window w, Atom property, Atom* type, int* format, std::strin
                            &after, &data) != Success)
         return false;
     if (data) XFree(data);
-    if (*type == s.atoms.incr) {
-        Log("selection data sent in pieces (INCR) is not taken");
-        if (take) XDeleteProperty(s.dpy, w, property);
-        return false;
-    }
     if (after > kMaxSelectionBytes) {
         Log("selection data of " + std::to_string(after) + " bytes refused (too large)");
         if (take) XDeleteProperty(s.dpy, w, property);
@@ -247,6 +243,23 @@ void Answer(const XSelectionRequestEvent& r) {
     XSendEvent(s.dpy, r.requestor, False, NoEventMask, &reply);
 }
 
+// One of our asks answered (`got` false: refused); the clipboard takes what
+// came once all are in.
+void Received(Atom target, bool got, int format, const std::string& bytes) {
+    State& s = S();
+    Incoming& in = s.incoming;
+    if (got && format != 8) {
+        Log("selection data in a format other than bytes is not taken");
+    } else if (got && target == s.atoms.uriList) {
+        in.files = plat::x11::ParseUriList(bytes);
+        in.gotFiles = true;
+    } else if (got) {
+        in.text = bytes.substr(0, std::strlen(bytes.c_str()));
+        in.gotText = true;
+    }
+    if (in.pending == 0 && (in.gotText || in.gotFiles)) WriteOurClipboard(in);
+}
+
 // Another program's selection came (or was refused) for one of our asks.
 void Arrived(const XSelectionEvent& e) {
     State& s = S();
@@ -276,17 +289,45 @@ void Arrived(const XSelectionEvent& e) {
         return;
     }
     if (in.pending <= 0) return;
-    --in.pending;
-    if (got && format != 8) {
-        Log("selection data in a format other than bytes is not taken");
-    } else if (got && e.target == a.uriList) {
-        in.files = plat::x11::ParseUriList(bytes);
-        in.gotFiles = true;
-    } else if (got) {
-        in.text = bytes.substr(0, std::strlen(bytes.c_str()));
-        in.gotText = true;
+    if (got && type == a.incr) {
+        // Sent in pieces: taking the INCR property off asked for the first one.
+        const unsigned long announced =
+            items ? static_cast<unsigned long>(reinterpret_cast<const long*>(bytes.data())[0]) : 0;
+        if (announced <= kMaxSelectionBytes && !in.incrProperty) {
+            in.incrProperty = e.property;
+            in.incrTarget = e.target;
+            in.incrData.clear();
+            return;
+        }
+        Log("selection data of " + std::to_string(announced) + " bytes refused (too large)");
+        bytes.clear();
+        format = 0;
     }
-    if (in.pending == 0 && (in.gotText || in.gotFiles)) WriteOurClipboard(in);
+    --in.pending;
+    Received(e.target, got && format != 0, format, bytes);
+}
+
+// The next piece of an incremental transfer; an empty one ends it.
+void NextPiece() {
+    State& s = S();
+    Incoming& in = s.incoming;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    std::string piece;
+    const bool got = TakeProperty(s.helper, in.incrProperty, &type, &format, &piece, &items);
+    const bool tooMuch = in.incrData.size() + piece.size() > kMaxSelectionBytes;
+    if (got && !piece.empty() && !tooMuch) {
+        in.incrData += piece;
+        return;
+    }
+    if (tooMuch)
+        Log("selection data beyond " + std::to_string(kMaxSelectionBytes) +
+            " bytes refused (too large)");
+    in.incrProperty = 0;
+    --in.pending;
+    Received(in.incrTarget, got && !tooMuch, format, in.incrData);
+    in.incrData.clear();
 }
 
 // ---- XDND -----------------------------------------------------------------
@@ -436,6 +477,12 @@ bool HandleSelectionEvent(const XEvent& e) {
     }
     switch (e.type) {
         case SelectionRequest: Answer(e.xselectionrequest); return true;
+        case PropertyNotify:
+            if (e.xproperty.window != s.helper) return false;
+            if (e.xproperty.atom == s.incoming.incrProperty &&
+                e.xproperty.state == PropertyNewValue)
+                NextPiece();
+            return true;
         case SelectionClear:
             if (e.xselectionclear.selection == a.clipboard) s.ownSelection = false;
             return true;

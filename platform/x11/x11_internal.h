@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,10 @@ struct Incoming {
     bool gotFiles = false;
     std::string text;
     std::vector<std::string> files;
+    // An incremental (INCR) transfer under way: its property, target and pieces so far.
+    Atom incrProperty = 0;
+    Atom incrTarget = 0;
+    std::string incrData;
 };
 
 // A drag from another program over one of our windows.
@@ -88,6 +93,7 @@ struct State {
     Atoms atoms{};
     ::Window helper = 0;  // unmapped: owns the clipboard, asks for conversions
     std::map<HWND, Shown> windows;
+    std::set<HWND> tooLarge;        // windows left off the server for their size
     unsigned long cursorShown = 0;  // the X cursor our windows carry
     HCURSOR cursorHandle = nullptr;
     unsigned int modifiers = 0;  // X modifier masks of the keys queued as held

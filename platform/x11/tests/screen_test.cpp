@@ -636,6 +636,54 @@ TEST_F(X11Screen, ClipboardTextGoesBothWaysWithAnotherClient) {
     EXPECT_EQ(XGetSelectionOwner(other_, clipboard), mine);
 }
 
+TEST_F(X11Screen, ClipboardTakesCopiesSentInPieces) {
+    const Atom clipboard = XInternAtom(other_, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(other_, "UTF8_STRING", False);
+    const Atom incr = XInternAtom(other_, "INCR", False);
+    ::Window mine = XCreateSimpleWindow(other_, DefaultRootWindow(other_), 0, 0, 1, 1, 0, 0, 0);
+    std::string whole;
+    for (int i = 0; whole.size() < 300000; ++i) whole += "Zeile " + std::to_string(i) + "\n";
+    // INCR: the size first, then a piece each time the requestor deletes the
+    // property, and an empty piece at the end.
+    ::Window requestor = 0;
+    Atom property = 0;
+    size_t sent = 0;
+    bool done = false;
+    auto serve = [&](XEvent& e) {
+        if (e.type == SelectionRequest) {
+            const XSelectionRequestEvent& r = e.xselectionrequest;
+            if (r.target != utf8)
+                return Reply(r, 0, 8, nullptr, 0);  // no TARGETS: UTF8_STRING is tried
+            requestor = r.requestor;
+            property = r.property;
+            XSelectInput(other_, requestor, PropertyChangeMask);
+            const long size = static_cast<long>(whole.size());
+            Reply(r, incr, 32, &size, 1);
+        } else if (e.type == PropertyNotify && e.xproperty.window == requestor &&
+                   e.xproperty.atom == property && e.xproperty.state == PropertyDelete && !done) {
+            const size_t n = std::min<size_t>(65536, whole.size() - sent);
+            XChangeProperty(other_, requestor, property, utf8, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(whole.data() + sent),
+                            static_cast<int>(n));
+            XFlush(other_);
+            sent += n;
+            done = n == 0;
+        }
+    };
+    XSetSelectionOwner(other_, clipboard, mine, CurrentTime);
+    XSync(other_, False);
+    auto ourSize = [] {
+        size_t n = 0;
+        if (!OpenClipboard(nullptr)) return n;
+        if (HGLOBAL b = GetClipboardData(CF_TEXT))
+            n = std::strlen(static_cast<const char*>(GlobalLock(b)));
+        CloseClipboard();
+        return n;
+    };
+    ASSERT_TRUE(RunUntil([&] { return ourSize() == whole.size(); }, serve)) << ourSize();
+    EXPECT_TRUE(done);
+}
+
 TEST_F(X11Screen, ClipboardRefusesHugeOrMalformedDataAndKeepsItsOwn) {
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
@@ -655,15 +703,20 @@ TEST_F(X11Screen, ClipboardRefusesHugeOrMalformedDataAndKeepsItsOwn) {
         if (e.type != SelectionRequest) return;
         const long size = 1 << 30;
         const short odd[3] = {1, 2, 3};
-        if (round == 0)
-            Reply(e.xselectionrequest, incr, 32, &size, 1);
+        if (e.xselectionrequest.target != utf8)
+            Reply(e.xselectionrequest, 0, 8, nullptr, 0);  // no TARGETS: UTF8_STRING is tried
+        else if (round == 0)
+            Reply(e.xselectionrequest, incr, 32, &size, 1);  // announces 1 GiB
         else
             Reply(e.xselectionrequest, utf8, 16, odd, 3);
     };
+    const char* const said[] = {"too large", "other than bytes"};
     for (round = 0; round < 2; ++round) {
         XSetSelectionOwner(other_, clipboard, mine, CurrentTime);
         XSync(other_, False);
-        RunUntil([] { return false; }, serve, 300);
+        EXPECT_TRUE(RunUntil(
+            [&] { return plat::x11::LastMessage().find(said[round]) != std::string::npos; }, serve))
+            << round;
     }
     ASSERT_TRUE(OpenClipboard(nullptr));
     HGLOBAL kept = GetClipboardData(CF_TEXT);
