@@ -2,6 +2,7 @@
 // drag and drop, for text and file lists only (the program's own formats
 // carry pointers and never leave the process).
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/desktop/dragdrop.h"
@@ -203,10 +204,13 @@ void Answer(const XSelectionRequestEvent& r) {
     reply.xselection.time = r.time;
     const Atom property = r.property ? r.property : r.target;
     reply.xselection.property = 0;
-    const long limit =
+    // Larger data goes in pieces (INCR): one request could not carry it, and
+    // a few megabytes at once would stall the server for other programs.
+    const long requestLimit =
         (XExtendedMaxRequestSize(s.dpy) ? XExtendedMaxRequestSize(s.dpy) : XMaxRequestSize(s.dpy)) *
             4 -
         256;
+    const auto limit = static_cast<size_t>(std::min<long>(requestLimit, kPieceBytes));
     if (r.selection == a.clipboard && s.ownSelection) {
         if (r.target == a.targets) {
             std::vector<long> offered = {static_cast<long>(a.targets)};
@@ -229,9 +233,14 @@ void Answer(const XSelectionRequestEvent& r) {
             } else if (r.target == a.uriList && !s.offeredFiles.empty()) {
                 data = plat::x11::MakeUriList(s.offeredFiles);
             }
-            if (static_cast<long>(data.size()) > limit) {
-                Log("the clipboard's " + std::to_string(data.size()) +
-                    " bytes are too many for one transfer; sending in pieces is not offered");
+            if (data.size() > limit) {
+                const long size = static_cast<long>(data.size());
+                XSelectInput(s.dpy, r.requestor, PropertyChangeMask | StructureNotifyMask);
+                XChangeProperty(s.dpy, r.requestor, property, a.incr, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(&size), 1);
+                s.outgoing.push_back(
+                    Outgoing{r.requestor, property, type, std::move(data), 0, limit});
+                reply.xselection.property = property;
             } else if (!data.empty()) {
                 XChangeProperty(s.dpy, r.requestor, property, type, 8, PropModeReplace,
                                 reinterpret_cast<const unsigned char*>(data.data()),
@@ -258,6 +267,24 @@ void Received(Atom target, bool got, int format, const std::string& bytes) {
         in.gotText = true;
     }
     if (in.pending == 0 && (in.gotText || in.gotFiles)) WriteOurClipboard(in);
+}
+
+// The requestor took the last piece off: the next one, an empty one at the end.
+void NextOutgoing(const XPropertyEvent& e) {
+    State& s = S();
+    for (auto it = s.outgoing.begin(); it != s.outgoing.end(); ++it) {
+        if (it->requestor != e.window || it->property != e.atom) continue;
+        const size_t n = std::min(it->piece, it->data.size() - it->sent);
+        XChangeProperty(s.dpy, it->requestor, it->property, it->type, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(it->data.data() + it->sent),
+                        static_cast<int>(n));
+        it->sent += n;
+        if (n == 0) {
+            XSelectInput(s.dpy, it->requestor, NoEventMask);
+            s.outgoing.erase(it);
+        }
+        return;
+    }
 }
 
 // Another program's selection came (or was refused) for one of our asks.
@@ -478,11 +505,21 @@ bool HandleSelectionEvent(const XEvent& e) {
     switch (e.type) {
         case SelectionRequest: Answer(e.xselectionrequest); return true;
         case PropertyNotify:
+            if (e.xproperty.state == PropertyDelete && e.xproperty.window != s.helper) {
+                NextOutgoing(e.xproperty);
+                return true;
+            }
             if (e.xproperty.window != s.helper) return false;
             if (e.xproperty.atom == s.incoming.incrProperty &&
                 e.xproperty.state == PropertyNewValue)
                 NextPiece();
             return true;
+        case DestroyNotify:
+            // A requestor gone in the middle of a transfer.
+            std::erase_if(s.outgoing, [&](const Outgoing& o) {
+                return o.requestor == e.xdestroywindow.window;
+            });
+            return false;
         case SelectionClear:
             if (e.xselectionclear.selection == a.clipboard) s.ownSelection = false;
             return true;

@@ -66,6 +66,16 @@ struct Incoming {
     std::string incrData;
 };
 
+// Our clipboard going to another program in pieces (INCR).
+struct Outgoing {
+    ::Window requestor = 0;
+    Atom property = 0;
+    Atom type = 0;
+    std::string data;
+    size_t sent = 0;
+    size_t piece = 0;  // bytes per piece
+};
+
 // A drag from another program over one of our windows.
 struct DragIn {
     ::Window source = 0;
@@ -115,6 +125,7 @@ struct State {
     std::string offeredText;
     std::vector<std::string> offeredFiles;
     Incoming incoming;
+    std::vector<Outgoing> outgoing;
     DragIn drag;
     // The screen as it was before connecting, restored when leaving.
     int oldWidth = 0, oldHeight = 0;
@@ -135,5 +146,7 @@ bool HandleSelectionEvent(const XEvent& e);
 
 // Largest selection data taken from another program; more is refused.
 inline constexpr unsigned long kMaxSelectionBytes = 64ul << 20;
+// Our own selection data beyond this goes in pieces of this size.
+inline constexpr long kPieceBytes = 1l << 20;
 
 }  // namespace plat::x11::detail

@@ -188,6 +188,20 @@ protected:
         XSendEvent(other_, r.requestor, False, NoEventMask, &reply);
         XFlush(other_);
     }
+    // Puts text on our clipboard as a copy in the program does.
+    static void CopyText(const std::string& text) {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+        std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+        GlobalUnlock(block);
+        SetClipboardData(CF_TEXT, block);
+        CloseClipboard();
+    }
+    // A window of the other client (selection owner, requestor, drag source).
+    ::Window ClientWindow() {
+        return XCreateSimpleWindow(other_, DefaultRootWindow(other_), 0, 0, 1, 1, 0, 0, 0);
+    }
     // An XDND message from `source` to our X window.
     void SendDnd(::Window ours, ::Window source, const char* type, long l1, long l2, long l3,
                  long l4) {
@@ -553,7 +567,7 @@ TEST_F(X11Screen, LayeredWindowsShowOnlyWithACompositor) {
     EXPECT_EQ(plat::x11::XWindowOf(sheet), 0u);  // no compositor: hidden
 
     // A compositing manager comes: it owns _NET_WM_CM_S0.
-    ::Window manager = XCreateSimpleWindow(other_, DefaultRootWindow(other_), 0, 0, 1, 1, 0, 0, 0);
+    ::Window manager = ClientWindow();
     XSetSelectionOwner(other_, XInternAtom(other_, "_NET_WM_CM_S0", False), manager, CurrentTime);
     XSync(other_, False);
     plat::x11::Disconnect();
@@ -574,17 +588,11 @@ TEST_F(X11Screen, ClipboardTextGoesBothWaysWithAnotherClient) {
     const Atom clipboard = XInternAtom(other_, "CLIPBOARD", False);
     const Atom utf8 = XInternAtom(other_, "UTF8_STRING", False);
     const Atom targets = XInternAtom(other_, "TARGETS", False);
-    ::Window mine = XCreateSimpleWindow(other_, DefaultRootWindow(other_), 0, 0, 1, 1, 0, 0, 0);
+    ::Window mine = ClientWindow();
 
     // Ours to theirs: a copy in the program becomes the CLIPBOARD selection.
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    const char text[] = "Schnitt 1 \xe2\x80\x93 take 2";
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
-    std::memcpy(GlobalLock(block), text, sizeof text);
-    GlobalUnlock(block);
-    SetClipboardData(CF_TEXT, block);
-    CloseClipboard();
+    const std::string text = "Schnitt 1 \xe2\x80\x93 take 2";
+    CopyText(text);
     ASSERT_TRUE(RunUntil([&] { return XGetSelectionOwner(other_, clipboard) != 0; }));
     XConvertSelection(other_, clipboard, utf8, utf8, mine, CurrentTime);
     std::string got;
@@ -640,7 +648,7 @@ TEST_F(X11Screen, ClipboardTakesCopiesSentInPieces) {
     const Atom clipboard = XInternAtom(other_, "CLIPBOARD", False);
     const Atom utf8 = XInternAtom(other_, "UTF8_STRING", False);
     const Atom incr = XInternAtom(other_, "INCR", False);
-    ::Window mine = XCreateSimpleWindow(other_, DefaultRootWindow(other_), 0, 0, 1, 1, 0, 0, 0);
+    ::Window mine = ClientWindow();
     std::string whole;
     for (int i = 0; whole.size() < 300000; ++i) whole += "Zeile " + std::to_string(i) + "\n";
     // INCR: the size first, then a piece each time the requestor deletes the
@@ -684,18 +692,54 @@ TEST_F(X11Screen, ClipboardTakesCopiesSentInPieces) {
     EXPECT_TRUE(done);
 }
 
-TEST_F(X11Screen, ClipboardRefusesHugeOrMalformedDataAndKeepsItsOwn) {
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 5);
-    std::memcpy(GlobalLock(block), "mine", 5);
-    GlobalUnlock(block);
-    SetClipboardData(CF_TEXT, block);
-    CloseClipboard();
+TEST_F(X11Screen, ClipboardSendsLargeCopiesInPieces) {
+    std::string whole;
+    for (int i = 0; whole.size() < 3000000; ++i) whole += "Spur " + std::to_string(i) + "\n";
+    CopyText(whole);
     const Atom clipboard = XInternAtom(other_, "CLIPBOARD", False);
     const Atom utf8 = XInternAtom(other_, "UTF8_STRING", False);
     const Atom incr = XInternAtom(other_, "INCR", False);
-    ::Window mine = XCreateSimpleWindow(other_, DefaultRootWindow(other_), 0, 0, 1, 1, 0, 0, 0);
+    ASSERT_TRUE(RunUntil([&] { return XGetSelectionOwner(other_, clipboard) != 0; }));
+    ::Window mine = ClientWindow();
+    XSelectInput(other_, mine, PropertyChangeMask);
+    XConvertSelection(other_, clipboard, utf8, utf8, mine, CurrentTime);
+    std::string got;
+    bool incremental = false, done = false;
+    auto take = [&] {  // the property's bytes, taken off (which asks for the next piece)
+        Atom type = 0;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(other_, mine, utf8, 0, 1 << 24, True, AnyPropertyType, &type, &format,
+                           &n, &after, &data);
+        std::string bytes =
+            data && type != incr ? std::string(reinterpret_cast<char*>(data), n) : "";
+        if (type == incr) incremental = true;
+        if (data) XFree(data);
+        XFlush(other_);
+        return bytes;
+    };
+    ASSERT_TRUE(RunUntil([&] { return done; },
+                         [&](XEvent& e) {
+                             if (e.type == SelectionNotify && e.xselection.property) take();
+                             if (e.type == PropertyNotify &&
+                                 e.xproperty.state == PropertyNewValue && incremental) {
+                                 const std::string piece = take();
+                                 got += piece;
+                                 done = piece.empty();
+                             }
+                         }));
+    EXPECT_TRUE(incremental);
+    EXPECT_EQ(got.size(), whole.size());
+    EXPECT_TRUE(got == whole);
+}
+
+TEST_F(X11Screen, ClipboardRefusesHugeOrMalformedDataAndKeepsItsOwn) {
+    CopyText("mine");
+    const Atom clipboard = XInternAtom(other_, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(other_, "UTF8_STRING", False);
+    const Atom incr = XInternAtom(other_, "INCR", False);
+    ::Window mine = ClientWindow();
     RunUntil([] { return false; }, {}, 300);
     // A client that answers with an incremental transfer, then with 16-bit "text".
     int round = 0;
@@ -736,7 +780,7 @@ protected:
         ASSERT_EQ(RegisterDragDrop(hwnd, &target), S_OK);
         ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
         ours = plat::x11::XWindowOf(hwnd);
-        source = XCreateSimpleWindow(other_, DefaultRootWindow(other_), 0, 0, 1, 1, 0, 0, 0);
+        source = ClientWindow();
     }
     void TearDown() override {
         if (hwnd) RevokeDragDrop(hwnd);
