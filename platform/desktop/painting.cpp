@@ -1,6 +1,7 @@
 #include "platform/desktop/painting.h"
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -292,55 +293,68 @@ struct Pixels {
     Pixels& operator=(const Pixels&) = delete;
 };
 
-// One channel of the source-over blend of premultiplied `s` (alpha `sa`)
-// with constant alpha `ca` onto `d`.
-uint32_t BlendChannel(uint32_t s, uint32_t d, uint32_t sa, uint32_t ca) {
-    const uint32_t keep = 255 - (sa * ca + 127) / 255;
-    return std::min<uint32_t>(255, (s * ca + 127) / 255 + (d * keep + 127) / 255);
+// The layered picture's pixel as premultiplied ARGB: the key colour clear,
+// else the source (with its own alpha when it has one) times the constant alpha.
+uint32_t LayerPixel(uint32_t src, const Surfaces& s) {
+    const bool keyed = s.layerFlags & (s.byAttributes ? LWA_COLORKEY : ULW_COLORKEY);
+    const bool alpha = s.layerFlags & (s.byAttributes ? LWA_ALPHA : ULW_ALPHA);
+    // COLORREF 0x00BBGGRR as a pixel 0xAARRGGBB.
+    const uint32_t key = ((s.layerKey & 0xFF) << 16) | (s.layerKey & 0xFF00) | ((s.layerKey >> 16) & 0xFF);
+    if (keyed && (src & 0xFFFFFF) == key) return 0;
+    if (!alpha) return src | 0xFF000000u;
+    const uint32_t ca = s.layerAlpha;
+    const uint32_t sa = s.sourceAlpha ? src >> 24 : 255;
+    uint32_t out = ((sa * ca + 127) / 255) << 24;
+    for (int shift = 0; shift < 24; shift += 8) out |= ((((src >> shift) & 0xFF) * ca + 127) / 255) << shift;
+    return out;
+}
+
+// The window's layered picture (its own painting, or UpdateLayeredWindow's
+// content) before the layering is applied; false while it is not shown.
+// `own` composes the window's own painting into a context at its origin.
+bool LayerSource(HWND hwnd, Surfaces* s, Pixels& above, LONG w, LONG h, const std::function<void(HDC)>& own) {
+    {
+        Store& st = TheStore();
+        std::lock_guard lk(st.lock);
+        *s = SurfacesLocked(st, hwnd);
+    }
+    if (!s->byAttributes && !s->content) return false;  // not shown until told how
+    if (!above.bits) return false;
+    if (s->content) {
+        for (LONG y = 0; y < std::min(h, s->contentSize.cy); ++y)
+            for (LONG x = 0; x < std::min(w, s->contentSize.cx); ++x)
+                above.bits[y * w + x] = s->contentBits[y * s->contentSize.cx + x];
+    } else {
+        own(above.dc);
+    }
+    return true;
 }
 
 // Puts a layered window onto the screen: its picture (its own painting, or
 // UpdateLayeredWindow's content) blended with what is below it.
 void ComposeLayered(HDC screen, HWND hwnd, HRGN clip) {
     if (!(GetWindowLongPtr(hwnd, GWL_STYLE) & WS_VISIBLE)) return;
-    Surfaces s;
-    {
-        Store& st = TheStore();
-        std::lock_guard lk(st.lock);
-        s = SurfacesLocked(st, hwnd);
-    }
-    if (!s.byAttributes && !s.content) return;  // not shown until told how
     RECT window{};
     GetWindowRect(hwnd, &window);
     const LONG w = Width(window), h = Height(window);
     if (w <= 0 || h <= 0) return;
     Pixels below(w, h), above(w, h);
-    if (!below.bits || !above.bits) return;
+    if (!below.bits) return;
     BitBlt(below.dc, 0, 0, w, h, screen, window.left, window.top, SRCCOPY);
-    if (s.content) {
-        for (LONG y = 0; y < std::min(h, s.contentSize.cy); ++y)
-            for (LONG x = 0; x < std::min(w, s.contentSize.cx); ++x)
-                above.bits[y * w + x] = s.contentBits[y * s.contentSize.cx + x];
-    } else {
+    Surfaces s;
+    const bool shown = LayerSource(hwnd, &s, above, w, h, [&](HDC into) {
         ComposeWindow(screen, hwnd, clip);
         SelectClipRgn(screen, nullptr);
-        BitBlt(above.dc, 0, 0, w, h, screen, window.left, window.top, SRCCOPY);
-    }
-    const bool keyed = s.layerFlags & (s.byAttributes ? LWA_COLORKEY : ULW_COLORKEY);
-    const bool alpha = s.layerFlags & (s.byAttributes ? LWA_ALPHA : ULW_ALPHA);
-    // COLORREF 0x00BBGGRR as a pixel 0xAARRGGBB.
-    const uint32_t key = ((s.layerKey & 0xFF) << 16) | (s.layerKey & 0xFF00) | ((s.layerKey >> 16) & 0xFF);
+        BitBlt(into, 0, 0, w, h, screen, window.left, window.top, SRCCOPY);
+    });
+    if (!shown) return;
     for (LONG i = 0; i < w * h; ++i) {
-        const uint32_t src = above.bits[i], dst = below.bits[i];
-        if (keyed && (src & 0xFFFFFF) == key) continue;
-        if (!alpha) {
-            below.bits[i] = src | 0xFF000000u;
-            continue;
-        }
-        const uint32_t sa = s.sourceAlpha ? src >> 24 : 255;
+        const uint32_t p = LayerPixel(above.bits[i], s), d = below.bits[i];
+        const uint32_t keep = 255 - (p >> 24);
         uint32_t out = 0xFF000000u;
         for (int shift = 0; shift < 24; shift += 8)
-            out |= BlendChannel((src >> shift) & 0xFF, (dst >> shift) & 0xFF, sa, s.layerAlpha) << shift;
+            out |= std::min<uint32_t>(255, ((p >> shift) & 0xFF) + (((d >> shift) & 0xFF) * keep + 127) / 255)
+                   << shift;
         below.bits[i] = out;
     }
     HRGN mine = CreateRectRgnIndirect(&window);
@@ -550,6 +564,19 @@ void ComposeScreen() {
 }
 
 uint32_t PaintGeneration() { return g_paintGeneration.load(); }
+
+bool LayeredPicture(HWND hwnd, std::vector<uint32_t>* pixels) {
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    const LONG w = Width(window), h = Height(window);
+    pixels->assign(static_cast<size_t>(std::max<LONG>(0, w)) * static_cast<size_t>(std::max<LONG>(0, h)), 0);
+    if (w <= 0 || h <= 0 || !(GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED)) return false;
+    Pixels above(w, h);
+    Surfaces s;
+    if (!LayerSource(hwnd, &s, above, w, h, [&](HDC into) { ComposeTopLevel(hwnd, into); })) return false;
+    for (LONG i = 0; i < w * h; ++i) (*pixels)[static_cast<size_t>(i)] = LayerPixel(above.bits[i], s);
+    return true;
+}
 
 bool ComposeTopLevel(HWND hwnd, HDC target) {
     if (!IsWindow(hwnd) || GetAncestor(hwnd, GA_ROOT) != hwnd) return false;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/ui/update_region.h"
@@ -73,5 +74,10 @@ bool ComposeTopLevel(HWND hwnd, HDC target);
 // Goes up whenever a window context is given back (painting ended) or a
 // window region or layering is set: a screen back-end composes again only then.
 uint32_t PaintGeneration();
+// A layered top-level window's picture as it should stand over whatever is
+// below it: premultiplied 0xAARRGGBB pixels of the window's size, the
+// layering (constant alpha, key colour, the content's own alpha) applied.
+// False (and clear pixels) while the window has not been told how to show.
+bool LayeredPicture(HWND hwnd, std::vector<uint32_t>* pixels);
 
 }  // namespace plat::desktop

@@ -270,26 +270,6 @@ bool MakeImage(Shown& shown, int w, int h, Visual* visual, int depth) {
     return shown.image != nullptr;
 }
 
-// Pixels of a layered window for an ARGB visual: premultiplied by its alpha.
-void ApplyLayerAlpha(HWND hwnd, std::vector<uint32_t>& px) {
-    BYTE alpha = 255;
-    COLORREF key = 0;
-    DWORD flags = 0;
-    GetLayeredWindowAttributes(hwnd, &key, &alpha, &flags);
-    const uint32_t keyPixel = ((key & 0xFF) << 16) | (key & 0xFF00) | ((key >> 16) & 0xFF);
-    const uint32_t a = (flags & LWA_ALPHA) ? alpha : 255;
-    for (uint32_t& p : px) {
-        if ((flags & LWA_COLORKEY) && (p & 0xFFFFFF) == keyPixel) {
-            p = 0;
-            continue;
-        }
-        uint32_t out = a << 24;
-        for (int shift = 0; shift < 24; shift += 8)
-            out |= ((((p >> shift) & 0xFF) * a + 127) / 255) << shift;
-        p = out;
-    }
-}
-
 constexpr auto kRecomposeAfter = std::chrono::milliseconds(250);
 
 // Composes the window and puts it on the screen when its pixels changed (or
@@ -305,12 +285,17 @@ void Present(HWND hwnd, Shown& shown) {
         return;
     shown.generation = generation;
     shown.composedAt = now;
-    if (!ComposeBuffer(w, h)) return;
-    plat::desktop::ComposeTopLevel(hwnd, s.composeDc);
     // Kept between frames: a fresh full-HD buffer each time costs its page faults.
     std::vector<uint32_t>& px = shown.nextPixels;
-    px.assign(s.composeBits, s.composeBits + static_cast<size_t>(w) * static_cast<size_t>(h));
-    if (shown.argb) ApplyLayerAlpha(hwnd, px);
+    if (shown.argb) {
+        // The compositor blends it with what is below: the picture with its alpha.
+        plat::desktop::LayeredPicture(hwnd, &px);
+    } else {
+        if (!ComposeBuffer(w, h)) return;
+        plat::desktop::ComposeTopLevel(hwnd, s.composeDc);
+        px.assign(s.composeBits, s.composeBits + static_cast<size_t>(w) * static_cast<size_t>(h));
+    }
+    if (px.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) return;
     // Only the band of rows that changed travels (all of them when exposed).
     LONG first = 0, last = h;
     if (!shown.dirty && shown.shownPixels.size() == px.size()) {

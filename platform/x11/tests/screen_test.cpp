@@ -582,6 +582,29 @@ TEST_F(X11Screen, LayeredWindowsShowOnlyWithACompositor) {
     XDestroyImage(image);
     EXPECT_EQ(p >> 24, 128u);
     EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 100, 2);
+
+    // Content given with UpdateLayeredWindow, with its own (premultiplied) alpha.
+    HWND glow = Make(400, 100, 40, 40, WS_POPUP | WS_VISIBLE, WS_EX_LAYERED);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 40, -40, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    for (int i = 0; i < 40 * 40; ++i)
+        static_cast<uint32_t*>(bits)[i] = 0x40004000;  // green, a quarter
+    HDC source = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(source, picture);
+    const POINT at{0, 0};
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ASSERT_TRUE(
+        UpdateLayeredWindow(glow, nullptr, nullptr, nullptr, source, &at, 0, &blend, ULW_ALPHA));
+    SelectObject(source, old);
+    DeleteDC(source);
+    DeleteObject(picture);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(glow); }));
+    image = XGetImage(other_, plat::x11::XWindowOf(glow), 5, 5, 1, 1, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(XGetPixel(image, 0, 0), 0x40004000u);
+    XDestroyImage(image);
 }
 
 TEST_F(X11Screen, ClipboardTextGoesBothWaysWithAnotherClient) {
