@@ -24,6 +24,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
@@ -400,6 +401,40 @@ TEST_F(X11Screen, AWaitingMessageLoopWakesForXInput) {
     EXPECT_TRUE(keyFirst);
 }
 
+// A server without shared memory (as a remote one is): the pixels go by XPutImage.
+TEST(X11PlainImages, PaintingReachesAServerWithoutSharedMemory) {
+    plat::x11::testing::XvfbServer server(640, 480, true);
+    if (server.display().empty()) GTEST_SKIP() << "no X server for this test: " << server.error();
+    ASSERT_TRUE(plat::x11::Connect(server.display().c_str()));
+    Display* other = XOpenDisplay(server.display().c_str());
+    ASSERT_NE(other, nullptr);
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    EXPECT_FALSE(XShmQueryVersion(other, &major, &minor, &pixmaps));
+    plat::ui::RegisterWindowClass("X11PlainWindow", 0, RecordingWindow);
+    g_fill = RGB(1, 2, 250);
+    HWND hwnd = CreateWindowEx(0, "X11PlainWindow", "", WS_POPUP | WS_VISIBLE, 5, 5, 64, 48,
+                               nullptr, nullptr, nullptr, nullptr);
+    unsigned long pixel = 0;
+    for (int i = 0; i < 500 && pixel != 0x0102FA; ++i) {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+        plat::x11::Pump();
+        XImage* image =
+            XGetImage(other, plat::x11::XWindowOf(hwnd), 60, 40, 1, 1, AllPlanes, ZPixmap);
+        if (image) {
+            pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+            XDestroyImage(image);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(pixel, 0x0102FAu);
+    DestroyWindow(hwnd);
+    plat::x11::Disconnect();
+    XCloseDisplay(other);
+    plat::ui::UnregisterWindowClass("X11PlainWindow");
+}
+
 TEST(X11Keys, SymbolsMapToVirtualKeys) {
     const struct {
         unsigned long sym;
@@ -665,6 +700,64 @@ TEST_F(X11Screen, ClipboardTextGoesBothWaysWithAnotherClient) {
     // What came in is not offered back: the other client keeps the selection.
     RunUntil([] { return false; }, serve, 300);
     EXPECT_EQ(XGetSelectionOwner(other_, clipboard), mine);
+}
+
+TEST_F(X11Screen, ClipboardFileListsGoBothWaysAsUriLists) {
+    const Atom clipboard = XInternAtom(other_, "CLIPBOARD", False);
+    const Atom uriList = XInternAtom(other_, "text/uri-list", False);
+    const Atom targets = XInternAtom(other_, "TARGETS", False);
+    ::Window mine = ClientWindow();
+    // Files copied in the program reach the other client as file URIs.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(CF_HDROP,
+                     plat::ui::MakeDropFiles({"/clips/a b.avi", "/clips/c.wav"}, POINT{0, 0}));
+    CloseClipboard();
+    ASSERT_TRUE(RunUntil([&] { return XGetSelectionOwner(other_, clipboard) != 0; }));
+    XConvertSelection(other_, clipboard, uriList, uriList, mine, CurrentTime);
+    std::string list;
+    ASSERT_TRUE(RunUntil([&] { return !list.empty(); },
+                         [&](XEvent& e) {
+                             if (e.type != SelectionNotify || !e.xselection.property) return;
+                             Atom type = 0;
+                             int format = 0;
+                             unsigned long n = 0, after = 0;
+                             unsigned char* data = nullptr;
+                             XGetWindowProperty(other_, mine, uriList, 0, 1 << 20, True,
+                                                AnyPropertyType, &type, &format, &n, &after, &data);
+                             if (data) list.assign(reinterpret_cast<char*>(data), n);
+                             if (data) XFree(data);
+                         }));
+    EXPECT_EQ(list, "file:///clips/a%20b.avi\r\nfile:///clips/c.wav\r\n");
+    // The other client's copied files become a CF_HDROP list here.
+    const std::string theirs = "file:///media/take%201.mov\r\n";
+    XSetSelectionOwner(other_, clipboard, mine, CurrentTime);
+    XSync(other_, False);
+    auto serve = [&](XEvent& e) {
+        if (e.type != SelectionRequest) return;
+        const XSelectionRequestEvent& r = e.xselectionrequest;
+        const long offered[] = {static_cast<long>(targets), static_cast<long>(uriList)};
+        if (r.target == targets)
+            Reply(r, XA_ATOM, 32, offered, 2);
+        else if (r.target == uriList)
+            Reply(r, uriList, 8, theirs.data(), static_cast<int>(theirs.size()));
+        else
+            Reply(r, 0, 8, nullptr, 0);
+    };
+    std::string first;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (!OpenClipboard(nullptr)) return false;
+            if (HGLOBAL d = GetClipboardData(CF_HDROP)) {
+                char path[256] = {};
+                DragQueryFile(static_cast<HDROP>(d), 0, path, sizeof path);
+                first = path;
+            }
+            CloseClipboard();
+            return first == "/media/take 1.mov";
+        },
+        serve))
+        << first;
 }
 
 TEST_F(X11Screen, ClipboardTakesCopiesSentInPieces) {

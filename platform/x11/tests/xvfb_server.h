@@ -16,7 +16,9 @@ class XvfbServer {
 public:
     // Starts "Xvfb" at width × height × 24; display() is empty (with the
     // reason in error()) when it could not start.
-    explicit XvfbServer(int width = 800, int height = 600) {
+    // `withoutShm` leaves the shared-memory extension out, as a remote
+    // server would be.
+    explicit XvfbServer(int width = 800, int height = 600, bool withoutShm = false) {
         int fds[2];
         if (pipe(fds) != 0) {
             error_ = "no pipe";
@@ -32,8 +34,13 @@ public:
                 dup2(null, 1);
                 dup2(null, 2);
             }
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            if (withoutShm)
+                execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                       "-nolisten", "tcp", "-noreset", "-extension", "MIT-SHM",
+                       static_cast<char*>(nullptr));
+            else
+                execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                       "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
