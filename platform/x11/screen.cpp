@@ -864,7 +864,12 @@ Watcher& TheWatcher() {
 constexpr auto kSyncInterval = std::chrono::milliseconds(4);
 std::chrono::steady_clock::time_point g_lastSync;
 
+// The thread that connected: the only one that talks to the server (Xlib is
+// not set up for threads), though every thread's message loop polls.
+std::atomic<DWORD> g_loopThread{0};
+
 bool Poll() {
+    if (g_loopThread.load() != plat::ui::CurrentThreadId()) return false;
     State& s = S();
     // Set before reading, so that what comes after the read wakes the loop again.
     TheWatcher().pumped = true;
@@ -989,6 +994,7 @@ bool Connect(const char* display) {
     SetUpSelections();
     plat::desktop::SetEventPoller(Poll);
     XFlush(dpy);
+    g_loopThread = plat::ui::CurrentThreadId();
     TheWatcher().Start(ConnectionNumber(dpy), plat::ui::CurrentThreadId());
     return true;
 }
@@ -1018,7 +1024,7 @@ void Disconnect() {
 
 bool Pump() {
     State& s = S();
-    if (!s.dpy) return false;
+    if (!s.dpy || g_loopThread.load() != plat::ui::CurrentThreadId()) return false;
     TheWatcher().pumped = true;
     while (!g_lost && XPending(s.dpy) > 0) {
         XEvent e;

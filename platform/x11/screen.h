@@ -36,8 +36,9 @@ void Disconnect();
 // X windows in line with the tree: created, shown, hidden, placed, shaped,
 // painted, the clipboard offered. The message loops call it through the
 // event poller (between server events at most every 4 ms, so a busy loop
-// does not keep composing); tests call it directly. False when not connected; when the
-// server went away it logs that, disconnects and answers false.
+// does not keep composing); tests call it directly. Only the thread that
+// connected pumps: on others, and when not connected, it answers false.
+// When the server went away it logs that, disconnects and answers false.
 bool Pump();
 
 // The X window showing a top-level window (0: none).

@@ -365,6 +365,19 @@ TEST_F(X11Screen, TheCaptureWindowFollowsThePointerOutsideIt) {
     EXPECT_TRUE(RunUntil([&] { return othersGrab() == GrabSuccess; }));
 }
 
+TEST_F(X11Screen, OnlyTheConnectingThreadTalksToTheServer) {
+    HWND hwnd = Make(10, 10, 60, 60);
+    bool pumped = true;
+    std::thread worker([&] {
+        MSG m;
+        PeekMessage(&m, nullptr, 0, 0, PM_REMOVE);  // its loop polls, but does not pump
+        pumped = plat::x11::Pump();
+    });
+    worker.join();
+    EXPECT_FALSE(pumped);
+    EXPECT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+}
+
 TEST_F(X11Screen, AWaitingMessageLoopWakesForXInput) {
     HWND hwnd = Make(20, 20, 100, 100);
     SetFocus(hwnd);
