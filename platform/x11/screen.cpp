@@ -750,6 +750,14 @@ void HandleEvent(XEvent& e) {
             SyncModifiers(e.xkey.state);
             const int vk = plat::x11::VirtualKeyOf(XLookupKeysym(&e.xkey, 0));
             if (!vk) break;
+            if (e.type == KeyPress) {
+                // The layout's character ('.' or '!' here, 'z' and 'y' swapped elsewhere);
+                // control characters stay with the default table.
+                char text[8] = {};
+                const int n = XLookupString(&e.xkey, text, sizeof text, nullptr, nullptr);
+                const bool printable = n == 1 && text[0] >= 0x20 && text[0] < 0x7F;
+                plat::ui::SetKeyCharacter(vk, printable ? text[0] : 0);
+            }
             plat::desktop::Key(vk, e.type == KeyPress);
             NoteModifierKey(vk, e.type == KeyPress);
             break;

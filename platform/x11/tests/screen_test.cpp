@@ -448,6 +448,35 @@ TEST(X11PlainImages, PaintingReachesAServerWithoutSharedMemory) {
     plat::ui::UnregisterWindowClass("X11PlainWindow");
 }
 
+TEST_F(X11Screen, TypedCharactersComeFromTheKeyboardLayout) {
+    HWND hwnd = Make(20, 20, 200, 150);
+    SetFocus(hwnd);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+    // ".", Shift+"1" and Shift+"-": characters the key codes alone do not name.
+    const struct {
+        KeySym sym;
+        unsigned int state;
+    } keys[] = {{XK_period, 0}, {XK_1, ShiftMask}, {XK_minus, ShiftMask}, {XK_a, 0}};
+    for (const auto& k : keys) {
+        XEvent key{};
+        key.xkey.type = KeyPress;
+        key.xkey.keycode = XKeysymToKeycode(other_, k.sym);
+        key.xkey.state = k.state;
+        key.xkey.same_screen = True;
+        SendToOurs(hwnd, key);
+        key.xkey.type = KeyRelease;
+        SendToOurs(hwnd, key);
+    }
+    std::string typed;
+    ASSERT_TRUE(RunUntil([&] {
+        typed.clear();
+        for (const MSG& m : Seen())
+            if (m.message == WM_CHAR) typed.push_back(static_cast<char>(m.wParam));
+        return typed.size() >= 4;
+    })) << typed;
+    EXPECT_EQ(typed, ".!_a");
+}
+
 TEST(X11Keys, SymbolsMapToVirtualKeys) {
     const struct {
         unsigned long sym;
