@@ -30,6 +30,7 @@
 #include "model/records/effect_parameter_table.h"
 #include "model/records/program_settings.h"
 #include "model/model_services.h"
+#include "platform/x11/screen.h"
 
 namespace vidcraft {
 
@@ -39,7 +40,7 @@ constexpr std::string_view kUsage =
     "usage: vidcraft [--version] [--help] [--headless]\n"
     "  --version   print the program version and exit\n"
     "  --help      print this text and exit\n"
-    "  --headless  start without a display and shut down again\n";
+    "  --headless  start without a display (also when DISPLAY is set) and shut down again\n";
 
 // The application's settings store: the program's own settings file.
 CProgramIniAppServices& ProgramSettingsFile() {
@@ -57,6 +58,7 @@ void ReleaseSettingsFile() {
 }  // namespace
 
 int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    bool headless = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i] ? argv[i] : "";
         if (arg == "--version") {
@@ -67,14 +69,26 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
             out << kUsage;
             return 0;
         }
-        if (arg == "--headless") continue;
+        if (arg == "--headless") {
+            headless = true;
+            continue;
+        }
         err << "vidcraft: unknown option '" << arg << "'\n" << kUsage;
         return 2;
     }
-    // The main window does not exist yet, so the program shuts down again at once.
-    if (!StartProgram(err)) return 1;
-    out << "vidcraft " VIDCRAFT_VERSION ": started head-less, shutting down\n";
+    // The main window does not exist yet, so the program shuts down again at once;
+    // with a display it is reached first, so a missing X server shows at start.
+    const bool onScreen = !headless && plat::x11::Connect();
+    if (!StartProgram(err)) {
+        plat::x11::Disconnect();
+        return 1;
+    }
+    if (onScreen)
+        out << "vidcraft " VIDCRAFT_VERSION ": started on the display (no main window yet), shutting down\n";
+    else
+        out << "vidcraft " VIDCRAFT_VERSION ": started head-less, shutting down\n";
     ShutDownProgram();
+    plat::x11::Disconnect();
     return 0;
 }
 

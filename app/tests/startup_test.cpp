@@ -18,6 +18,7 @@
 #include "engine/video/streams/vfx_scan_services.h"
 #include "model/import/load_file_as_object_services.h"
 #include "model/records/program_settings.h"
+#include "platform/x11/tests/xvfb_server.h"
 #include "platform/config/profile.h"
 
 namespace {
@@ -63,6 +64,33 @@ TEST(Startup, PlainStartBuildsTheModelAndShutsDownCleanly) {
     EXPECT_TRUE(r.err.empty());
     // A second start in the same process works: shut-down released the root record.
     EXPECT_EQ(Start({"--headless"}).code, 0);
+}
+
+// DISPLAY chooses the screen; --headless or a display that cannot be reached
+// keeps the program head-less, and it starts all the same.
+TEST(Startup, ConnectsToTheDisplayWhenOneIsGiven) {
+    const char* before = std::getenv("DISPLAY");
+    const std::string saved = before ? before : "";
+    plat::x11::testing::XvfbServer server;
+    if (server.display().empty()) GTEST_SKIP() << "no X server for this test: " << server.error();
+    const struct {
+        std::string display;
+        std::vector<const char*> args;
+        bool onScreen;
+    } cases[] = {
+        {server.display(), {}, true},
+        {server.display(), {"--headless"}, false},
+        {":" + std::to_string(9000 + getpid() % 1000), {}, false},  // no server there
+        {"", {}, false},
+    };
+    for (const auto& c : cases) {
+        setenv("DISPLAY", c.display.c_str(), 1);
+        const Outcome r = Start(c.args);
+        EXPECT_EQ(r.code, 0) << c.display;
+        EXPECT_EQ(r.out.find("started on the display") != std::string::npos, c.onScreen) << c.display << r.out;
+    }
+    if (before) setenv("DISPLAY", saved.c_str(), 1);
+    else unsetenv("DISPLAY");
 }
 
 TEST(Startup, FolderSettingsAreLoadedAtStartAndSavedAtShutDown) {

@@ -319,3 +319,28 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD okEffects, DWOR
         if (!input) DispatchMessage(&m);
     }
 }
+
+namespace plat::desktop {
+
+HRESULT DropFromOutside(IDataObject* data, POINT at, DWORD okEffects, DWORD* effect) {
+    if (!data || !effect) return E_INVALIDARG;
+    *effect = DROPEFFECT_NONE;
+    HWND found = nullptr;
+    IDropTarget* target = TargetFor(WindowFromPoint(at), &found);
+    if (!target) return DRAGDROP_E_NOTREGISTERED;
+    const POINTL pt{at.x, at.y};
+    const DWORD keys = KeyState();
+    DWORD e = okEffects;
+    target->DragEnter(data, keys, pt, &e);
+    if ((e & okEffects) == DROPEFFECT_NONE) {
+        target->DragLeave();
+    } else {
+        e = okEffects;
+        target->Drop(data, keys, pt, &e);
+        *effect = e & okEffects;
+    }
+    target->Release();
+    return *effect == DROPEFFECT_NONE ? DRAGDROP_S_CANCEL : DRAGDROP_S_DROP;
+}
+
+}  // namespace plat::desktop

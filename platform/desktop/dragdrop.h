@@ -100,6 +100,13 @@ namespace plat::desktop {
 // HGLOBAL blocks; E_OUTOFMEMORY when no copy can be made.
 HRESULT CreateDataObject(IDataObject** object);
 
+// A drop coming from another program (the screen back-end's drag protocol):
+// the target under the screen point `at` gets DragEnter and, when it takes
+// one of `okEffects`, Drop (else DragLeave). DRAGDROP_S_DROP with the effect
+// taken, DRAGDROP_S_CANCEL when refused, DRAGDROP_E_NOTREGISTERED without a
+// target there.
+HRESULT DropFromOutside(IDataObject* data, POINT at, DWORD okEffects, DWORD* effect);
+
 }  // namespace plat::desktop
 
 // One target per window, kept with a reference until revoked; revoke it

@@ -1,5 +1,6 @@
 #include "platform/desktop/input.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -216,7 +217,21 @@ Script& TheScript() {
     return *script;
 }
 
+std::atomic<bool (*)()>& Poller() {
+    static std::atomic<bool (*)()> poller{nullptr};
+    return poller;
+}
+
 bool FeedOne() {
+    bool (*poll)() = Poller().load();
+    bool polled = false;
+    {
+        Script& s = TheScript();
+        std::lock_guard lk(s.lock);
+        polled = s.events.empty() && poll;
+    }
+    // The back-end queues what its device has (outside the lock: it pushes).
+    if (polled) poll();
     RawEvent e;
     {
         Script& s = TheScript();
@@ -245,6 +260,11 @@ void Push(RawEvent e) {
 }  // namespace
 
 namespace plat::desktop {
+
+void SetEventPoller(bool (*poll)()) {
+    Poller() = poll;
+    plat::ui::SetInputSource(FeedOne);
+}
 
 void MouseMove(int x, int y) { Push({RawEvent::kMove, x, y}); }
 void MouseButton(int button, bool down) { Push({RawEvent::kButton, button, down}); }

@@ -42,6 +42,10 @@ UINT GetDoubleClickTime();
 
 namespace plat::desktop {
 
+// A screen back-end's reader: called when the queued events are used up, it
+// queues what its device has (MouseMove, Key, ...). Null removes it.
+void SetEventPoller(bool (*poll)());
+
 void MouseMove(int x, int y);
 // `button` is VK_LBUTTON, VK_RBUTTON or VK_MBUTTON.
 void MouseButton(int button, bool down);

@@ -1,6 +1,8 @@
 #include "platform/desktop/painting.h"
 
 #include <algorithm>
+#include <functional>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -42,6 +44,9 @@ struct Store {
     std::map<HWND, Surfaces> windows;
     std::map<HDC, HWND> contexts;  // handed out by GetDC/GetWindowDC/BeginPaint
 };
+
+// Counts the changes a screen could show: contexts given back, regions and layering set.
+std::atomic<uint32_t> g_paintGeneration{0};
 
 Store& TheStore() {
     static Store* store = new Store;  // never destroyed, like the window table
@@ -130,6 +135,7 @@ int ReleaseWindowContext(HWND hwnd, HDC hdc) {
         st.contexts.erase(it);
     }
     DeleteDC(hdc);
+    ++g_paintGeneration;
     return 1;
 }
 
@@ -194,6 +200,10 @@ const bool kInstalled = [] {
 }();
 
 // The screen rectangle of the window's client area.
+RECT Shifted(const RECT& r, POINT origin) {
+    return RECT{r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y};
+}
+
 RECT ClientOnScreen(HWND hwnd) {
     RECT c{};
     GetClientRect(hwnd, &c);
@@ -243,11 +253,12 @@ HRGN UncoveredRegion(const RECT& area, const std::vector<RECT>& covers) {
 }
 
 // Puts one window and its children onto the screen context, inside `clip`
-// (screen coordinates; owned by the caller).
-void ComposeWindow(HDC screen, HWND hwnd, HRGN clip) {
+// (owned by the caller); `origin` is the screen point at the context's 0, 0.
+void ComposeWindow(HDC screen, HWND hwnd, HRGN clip, POINT origin = {0, 0}) {
     if (!(GetWindowLongPtr(hwnd, GWL_STYLE) & WS_VISIBLE)) return;
     RECT window{};
     GetWindowRect(hwnd, &window);
+    window = Shifted(window, origin);
     HRGN mine = CreateRectRgnIndirect(&window);
     CombineRgn(mine, mine, clip, RGN_AND);
     Surfaces s;
@@ -263,7 +274,8 @@ void ComposeWindow(HDC screen, HWND hwnd, HRGN clip) {
             DeleteObject(shape);
         }
     }
-    const RECT client = ClientOnScreen(hwnd);
+    RECT client = ClientOnScreen(hwnd);
+    client = Shifted(client, origin);
     HDC from = CreateCompatibleDC(nullptr);
     SelectClipRgn(screen, mine);
     if (s.frame) {
@@ -306,7 +318,7 @@ void ComposeWindow(HDC screen, HWND hwnd, HRGN clip) {
     // The bottom child goes first.
     for (HWND c = GetWindow(hwnd, GW_CHILD) ? GetWindow(GetWindow(hwnd, GW_CHILD), GW_HWNDLAST) : nullptr;
          c; c = GetWindow(c, GW_HWNDPREV))
-        ComposeWindow(screen, c, inner);
+        ComposeWindow(screen, c, inner, origin);
     DeleteObject(inner);
     DeleteObject(mine);
 }
@@ -340,55 +352,68 @@ struct Pixels {
     Pixels& operator=(const Pixels&) = delete;
 };
 
-// One channel of the source-over blend of premultiplied `s` (alpha `sa`)
-// with constant alpha `ca` onto `d`.
-uint32_t BlendChannel(uint32_t s, uint32_t d, uint32_t sa, uint32_t ca) {
-    const uint32_t keep = 255 - (sa * ca + 127) / 255;
-    return std::min<uint32_t>(255, (s * ca + 127) / 255 + (d * keep + 127) / 255);
+// The layered picture's pixel as premultiplied ARGB: the key colour clear,
+// else the source (with its own alpha when it has one) times the constant alpha.
+uint32_t LayerPixel(uint32_t src, const Surfaces& s) {
+    const bool keyed = s.layerFlags & (s.byAttributes ? LWA_COLORKEY : ULW_COLORKEY);
+    const bool alpha = s.layerFlags & (s.byAttributes ? LWA_ALPHA : ULW_ALPHA);
+    // COLORREF 0x00BBGGRR as a pixel 0xAARRGGBB.
+    const uint32_t key = ((s.layerKey & 0xFF) << 16) | (s.layerKey & 0xFF00) | ((s.layerKey >> 16) & 0xFF);
+    if (keyed && (src & 0xFFFFFF) == key) return 0;
+    if (!alpha) return src | 0xFF000000u;
+    const uint32_t ca = s.layerAlpha;
+    const uint32_t sa = s.sourceAlpha ? src >> 24 : 255;
+    uint32_t out = ((sa * ca + 127) / 255) << 24;
+    for (int shift = 0; shift < 24; shift += 8) out |= ((((src >> shift) & 0xFF) * ca + 127) / 255) << shift;
+    return out;
+}
+
+// The window's layered picture (its own painting, or UpdateLayeredWindow's
+// content) before the layering is applied; false while it is not shown.
+// `own` composes the window's own painting into a context at its origin.
+bool LayerSource(HWND hwnd, Surfaces* s, Pixels& above, LONG w, LONG h, const std::function<void(HDC)>& own) {
+    {
+        Store& st = TheStore();
+        std::lock_guard lk(st.lock);
+        *s = SurfacesLocked(st, hwnd);
+    }
+    if (!s->byAttributes && !s->content) return false;  // not shown until told how
+    if (!above.bits) return false;
+    if (s->content) {
+        for (LONG y = 0; y < std::min(h, s->contentSize.cy); ++y)
+            for (LONG x = 0; x < std::min(w, s->contentSize.cx); ++x)
+                above.bits[y * w + x] = s->contentBits[y * s->contentSize.cx + x];
+    } else {
+        own(above.dc);
+    }
+    return true;
 }
 
 // Puts a layered window onto the screen: its picture (its own painting, or
 // UpdateLayeredWindow's content) blended with what is below it.
 void ComposeLayered(HDC screen, HWND hwnd, HRGN clip) {
     if (!(GetWindowLongPtr(hwnd, GWL_STYLE) & WS_VISIBLE)) return;
-    Surfaces s;
-    {
-        Store& st = TheStore();
-        std::lock_guard lk(st.lock);
-        s = SurfacesLocked(st, hwnd);
-    }
-    if (!s.byAttributes && !s.content) return;  // not shown until told how
     RECT window{};
     GetWindowRect(hwnd, &window);
     const LONG w = Width(window), h = Height(window);
     if (w <= 0 || h <= 0) return;
     Pixels below(w, h), above(w, h);
-    if (!below.bits || !above.bits) return;
+    if (!below.bits) return;
     BitBlt(below.dc, 0, 0, w, h, screen, window.left, window.top, SRCCOPY);
-    if (s.content) {
-        for (LONG y = 0; y < std::min(h, s.contentSize.cy); ++y)
-            for (LONG x = 0; x < std::min(w, s.contentSize.cx); ++x)
-                above.bits[y * w + x] = s.contentBits[y * s.contentSize.cx + x];
-    } else {
+    Surfaces s;
+    const bool shown = LayerSource(hwnd, &s, above, w, h, [&](HDC into) {
         ComposeWindow(screen, hwnd, clip);
         SelectClipRgn(screen, nullptr);
-        BitBlt(above.dc, 0, 0, w, h, screen, window.left, window.top, SRCCOPY);
-    }
-    const bool keyed = s.layerFlags & (s.byAttributes ? LWA_COLORKEY : ULW_COLORKEY);
-    const bool alpha = s.layerFlags & (s.byAttributes ? LWA_ALPHA : ULW_ALPHA);
-    // COLORREF 0x00BBGGRR as a pixel 0xAARRGGBB.
-    const uint32_t key = ((s.layerKey & 0xFF) << 16) | (s.layerKey & 0xFF00) | ((s.layerKey >> 16) & 0xFF);
+        BitBlt(into, 0, 0, w, h, screen, window.left, window.top, SRCCOPY);
+    });
+    if (!shown) return;
     for (LONG i = 0; i < w * h; ++i) {
-        const uint32_t src = above.bits[i], dst = below.bits[i];
-        if (keyed && (src & 0xFFFFFF) == key) continue;
-        if (!alpha) {
-            below.bits[i] = src | 0xFF000000u;
-            continue;
-        }
-        const uint32_t sa = s.sourceAlpha ? src >> 24 : 255;
+        const uint32_t p = LayerPixel(above.bits[i], s), d = below.bits[i];
+        const uint32_t keep = 255 - (p >> 24);
         uint32_t out = 0xFF000000u;
         for (int shift = 0; shift < 24; shift += 8)
-            out |= BlendChannel((src >> shift) & 0xFF, (dst >> shift) & 0xFF, sa, s.layerAlpha) << shift;
+            out |= std::min<uint32_t>(255, ((p >> shift) & 0xFF) + (((d >> shift) & 0xFF) * keep + 127) / 255)
+                   << shift;
         below.bits[i] = out;
     }
     HRGN mine = CreateRectRgnIndirect(&window);
@@ -456,6 +481,7 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
 }
 
 int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
+    ++g_paintGeneration;
     if (!IsWindow(hwnd)) {
         plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -499,6 +525,7 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
 }
 
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags) {
+    ++g_paintGeneration;
     if (!IsWindow(hwnd) || !(GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED)) {
         plat::SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -535,6 +562,7 @@ BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* fl
 
 BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* position, const SIZE* size, HDC source, const POINT* sourceAt,
                          COLORREF key, const BLENDFUNCTION* blend, DWORD flags) {
+    ++g_paintGeneration;
     bool refused = !IsWindow(hwnd) || !(GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) ||
                    ((flags & ULW_ALPHA) && !blend);
     if (!refused) {
@@ -592,6 +620,32 @@ void ComposeScreen() {
     DeleteObject(all);
     SelectClipRgn(screen, nullptr);
     ReleaseDC(nullptr, screen);
+}
+
+uint32_t PaintGeneration() { return g_paintGeneration.load(); }
+
+bool LayeredPicture(HWND hwnd, std::vector<uint32_t>* pixels) {
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    const LONG w = Width(window), h = Height(window);
+    pixels->assign(static_cast<size_t>(std::max<LONG>(0, w)) * static_cast<size_t>(std::max<LONG>(0, h)), 0);
+    if (w <= 0 || h <= 0 || !(GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED)) return false;
+    Pixels above(w, h);
+    Surfaces s;
+    if (!LayerSource(hwnd, &s, above, w, h, [&](HDC into) { ComposeTopLevel(hwnd, into); })) return false;
+    for (LONG i = 0; i < w * h; ++i) (*pixels)[static_cast<size_t>(i)] = LayerPixel(above.bits[i], s);
+    return true;
+}
+
+bool ComposeTopLevel(HWND hwnd, HDC target) {
+    if (!IsWindow(hwnd) || GetAncestor(hwnd, GA_ROOT) != hwnd) return false;
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    HRGN all = CreateRectRgn(0, 0, window.right - window.left, window.bottom - window.top);
+    ComposeWindow(target, hwnd, all, POINT{window.left, window.top});
+    DeleteObject(all);
+    SelectClipRgn(target, nullptr);
+    return true;
 }
 
 }  // namespace plat::desktop

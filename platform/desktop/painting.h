@@ -8,6 +8,9 @@
 // DefWindowProc's painting (erasing with the class brush, the standard frame).
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/gdi/gdi.h"
 #include "platform/ui/update_region.h"
 
@@ -63,5 +66,18 @@ namespace plat::desktop {
 // Draws every visible top-level window, bottom of the z-order first, onto the
 // screen surface (GetDC(null)); layered ones blended with what is below.
 void ComposeScreen();
+// Draws one top-level window with its children (its own painting, without
+// layering or what lies below) into `target`, the window's top-left corner at
+// 0, 0: what a screen back-end shows in the window's own place. False for a
+// window that is not top-level.
+bool ComposeTopLevel(HWND hwnd, HDC target);
+// Goes up whenever a window context is given back (painting ended) or a
+// window region or layering is set: a screen back-end composes again only then.
+uint32_t PaintGeneration();
+// A layered top-level window's picture as it should stand over whatever is
+// below it: premultiplied 0xAARRGGBB pixels of the window's size, the
+// layering (constant alpha, key colour, the content's own alpha) applied.
+// False (and clear pixels) while the window has not been told how to show.
+bool LayeredPicture(HWND hwnd, std::vector<uint32_t>* pixels);
 
 }  // namespace plat::desktop

@@ -35,6 +35,7 @@ struct Clipboard {
     DWORD openThread = 0;
     HWND owner = nullptr;
     std::vector<std::pair<UINT, HGLOBAL>> data;  // in the order they were set
+    DWORD sequence = 0;  // counts changes of data
 };
 
 Clipboard& TheClipboard() {
@@ -195,6 +196,18 @@ BOOL OpenClipboard(HWND owner) {
     return TRUE;
 }
 
+DWORD GetClipboardSequenceNumber() {
+    Clipboard& c = TheClipboard();
+    std::lock_guard lk(c.lock);
+    return c.sequence;
+}
+
+bool plat::ui::ClipboardIsOpen() {
+    Clipboard& c = TheClipboard();
+    std::lock_guard lk(c.lock);
+    return c.openThread != 0;
+}
+
 BOOL CloseClipboard() {
     Clipboard& c = TheClipboard();
     std::lock_guard lk(c.lock);
@@ -209,6 +222,7 @@ BOOL EmptyClipboard() {
     if (!OpenHereLocked(c)) return FALSE;
     for (auto& [format, block] : c.data) GlobalFree(block);
     c.data.clear();
+    ++c.sequence;
     return TRUE;
 }
 
@@ -220,6 +234,7 @@ HGLOBAL SetClipboardData(UINT format, HGLOBAL block) {
     Clipboard& c = TheClipboard();
     std::lock_guard lk(c.lock);
     if (!OpenHereLocked(c)) return nullptr;
+    ++c.sequence;
     for (auto& [f, b] : c.data)
         if (f == format) {
             if (b != block) GlobalFree(b);

@@ -41,6 +41,8 @@ int GetClipboardFormatName(UINT format, char* buffer, int size);
 // One thread at a time opens the clipboard (FALSE while another has it).
 BOOL OpenClipboard(HWND owner);
 BOOL CloseClipboard();
+// Goes up with every change of the clipboard's contents.
+DWORD GetClipboardSequenceNumber();
 // Frees every block on the clipboard; the clipboard must be open.
 BOOL EmptyClipboard();
 // The clipboard takes the block over (it frees it when emptied); the
@@ -75,5 +77,7 @@ namespace plat::ui {
 // A CF_HDROP block holding `paths` as a single-byte (UTF-8) list; paths are
 // never cut. Null when a path is empty.
 HDROP MakeDropFiles(const std::vector<std::string>& paths, POINT pt, bool nonClient = false);
+// True while some thread has the clipboard open.
+bool ClipboardIsOpen();
 
 }  // namespace plat::ui

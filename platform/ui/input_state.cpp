@@ -19,6 +19,12 @@ std::array<KeyState, 256>& Keys() {
 
 bool Down(int vk) { return vk >= 0 && vk < 256 && Keys()[static_cast<size_t>(vk)].down; }
 
+// The keyboard layout's character of each key at its last press (0: none known).
+std::array<std::atomic<char>, 256>& LayoutCharacters() {
+    static std::array<std::atomic<char>, 256>* characters = new std::array<std::atomic<char>, 256>{};
+    return *characters;
+}
+
 // The character a key gives, 0 for none.
 char CharacterOf(int vk, bool shift) {
     if (vk >= 'A' && vk <= 'Z') return static_cast<char>(shift ? vk : vk - 'A' + 'a');
@@ -48,7 +54,9 @@ SHORT GetAsyncKeyState(int virtualKey) {
 BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
     if (Down(VK_CONTROL)) return FALSE;
-    const char c = CharacterOf(static_cast<int>(msg->wParam), Down(VK_SHIFT));
+    const int vk = static_cast<int>(msg->wParam);
+    const char layout = vk >= 0 && vk < 256 ? LayoutCharacters()[static_cast<size_t>(vk)].load() : 0;
+    const char c = layout ? layout : CharacterOf(vk, Down(VK_SHIFT));
     if (!c) return FALSE;
     return PostMessage(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR,
                        static_cast<WPARAM>(static_cast<unsigned char>(c)), msg->lParam);
@@ -69,11 +77,16 @@ WPARAM MouseKeyFlags() {
            (Down(VK_CONTROL) ? MK_CONTROL : 0);
 }
 
+void SetKeyCharacter(int virtualKey, char character) {
+    if (virtualKey >= 0 && virtualKey < 256) LayoutCharacters()[static_cast<size_t>(virtualKey)] = character;
+}
+
 void ResetKeyState() {
     for (KeyState& k : Keys()) {
         k.down = false;
         k.toggled = false;
     }
+    for (std::atomic<char>& c : LayoutCharacters()) c = 0;
 }
 
 }  // namespace plat::ui

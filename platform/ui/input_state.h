@@ -52,9 +52,14 @@ namespace plat::ui {
 
 // Input sets the state as keys and buttons go down and up.
 void SetKeyDown(int virtualKey, bool down);
+// The character the screen's keyboard layout gives for a key as it went
+// down (0: none known); TranslateMessage uses it before its own table (US
+// letters, digits and a few control keys). A back-end with a real keyboard
+// sets it with each press; only single-byte characters travel this way.
+void SetKeyCharacter(int virtualKey, char character);
 // The MK_ flags of the buttons and keys held now.
 WPARAM MouseKeyFlags();
-// Every key up (tests start from a clean keyboard).
+// Every key up and no layout characters (tests start from a clean keyboard).
 void ResetKeyState();
 
 }  // namespace plat::ui

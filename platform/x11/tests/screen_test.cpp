@@ -1,0 +1,1040 @@
+#include "platform/x11/screen.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/desktop/dragdrop.h"
+#include "platform/desktop/input.h"
+#include "platform/desktop/painting.h"
+#include "platform/resources/resources.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/message_queue.h"
+#include "platform/x11/tests/xvfb_server.h"
+
+// Xlib after our headers: its macros (None, Bool, CursorShape) would reach them.
+// clang-format off
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/shape.h>
+#include <X11/keysym.h>
+// clang-format on
+
+namespace {
+
+std::vector<MSG>& Seen() {
+    static std::vector<MSG> seen;
+    return seen;
+}
+std::vector<LPARAM>& Moves() {  // WM_MOUSEMOVE points, apart from the rest
+    static std::vector<LPARAM> moves;
+    return moves;
+}
+COLORREF g_fill = RGB(200, 30, 40);
+
+LRESULT RecordingWindow(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_CHAR || msg == WM_LBUTTONDOWN ||
+        msg == WM_LBUTTONUP || msg == WM_RBUTTONDOWN || msg == WM_MOUSEWHEEL ||
+        msg == WM_SYSCOMMAND)
+        Seen().push_back(MSG{hwnd, msg, w, l, 0, POINT{0, 0}});
+    if (msg == WM_MOUSEMOVE) Moves().push_back(l);
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT r{};
+        GetClientRect(hwnd, &r);
+        HBRUSH b = CreateSolidBrush(g_fill);
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, w, l);
+}
+
+// Drops files it is given and keeps their names.
+struct KeepingTarget : IDropTarget {
+    std::vector<std::string> dropped;
+    POINTL at{};
+    ULONG refs = 1;
+    HRESULT QueryInterface(REFIID, void** out) override {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    HRESULT DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+        *effect = DROPEFFECT_COPY;
+        return S_OK;
+    }
+    HRESULT DragOver(DWORD, POINTL, DWORD* effect) override {
+        *effect = DROPEFFECT_COPY;
+        return S_OK;
+    }
+    HRESULT DragLeave() override { return S_OK; }
+    HRESULT Drop(IDataObject* data, DWORD, POINTL pt, DWORD* effect) override {
+        at = pt;
+        FORMATETC f{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        STGMEDIUM m{};
+        if (data->GetData(&f, &m) == S_OK) {
+            const UINT n = DragQueryFile(m.hGlobal, 0xFFFFFFFFu, nullptr, 0);
+            for (UINT i = 0; i < n; ++i) {
+                char path[512];
+                DragQueryFile(m.hGlobal, i, path, sizeof path);
+                dropped.push_back(path);
+            }
+            ReleaseStgMedium(&m);
+        }
+        *effect = DROPEFFECT_COPY;
+        return S_OK;
+    }
+};
+
+class X11Screen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (server_.display().empty())
+            GTEST_SKIP() << "no X server for this test: " << server_.error();
+        plat::desktop::ResetInput();
+        Seen().clear();
+        Moves().clear();
+        g_fill = RGB(200, 30, 40);
+        plat::ui::RegisterWindowClass("X11TestWindow", 0, RecordingWindow);
+        ASSERT_TRUE(plat::x11::Connect(server_.display().c_str())) << plat::x11::LastMessage();
+        other_ = XOpenDisplay(server_.display().c_str());
+        ASSERT_NE(other_, nullptr);
+    }
+    void TearDown() override {
+        for (HWND w : windows_)
+            if (IsWindow(w)) DestroyWindow(w);
+        plat::x11::Disconnect();
+        if (other_) XCloseDisplay(other_);
+        plat::ui::UnregisterWindowClass("X11TestWindow");
+        plat::desktop::ResetInput();
+    }
+
+    HWND Make(int x, int y, int w, int h, DWORD style = WS_POPUP | WS_VISIBLE, DWORD exStyle = 0) {
+        HWND hwnd = CreateWindowEx(exStyle, "X11TestWindow", "vidcraft test", style, x, y, w, h,
+                                   nullptr, nullptr, nullptr, nullptr);
+        windows_.push_back(hwnd);
+        return hwnd;
+    }
+    // Runs our message loop (which pumps the connection) and serves the
+    // other client's events until `done` holds; false after 5 s.
+    bool RunUntil(const std::function<bool()>& done, const std::function<void(XEvent&)>& serve = {},
+                  int ms = 5000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            MSG m;
+            while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&m);
+                DispatchMessage(&m);
+            }
+            plat::x11::Pump();
+            XSync(other_, False);
+            while (XPending(other_) > 0) {
+                XEvent e;
+                XNextEvent(other_, &e);
+                if (serve) serve(e);
+            }
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    XWindowAttributes Attributes(HWND hwnd) {
+        XWindowAttributes a{};
+        const ::Window xid = plat::x11::XWindowOf(hwnd);
+        if (!xid || !XGetWindowAttributes(other_, xid, &a)) a.map_state = -1;
+        return a;
+    }
+    bool Viewable(HWND hwnd) { return Attributes(hwnd).map_state == IsViewable; }
+    unsigned long PixelAt(HWND hwnd, int x, int y) {
+        XImage* image =
+            XGetImage(other_, plat::x11::XWindowOf(hwnd), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return ~0ul;
+        const unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
+        XDestroyImage(image);
+        return p;
+    }
+    void SendToOurs(HWND hwnd, XEvent& e) {
+        e.xany.window = plat::x11::XWindowOf(hwnd);
+        XSendEvent(other_, e.xany.window, False, NoEventMask, &e);
+        XFlush(other_);
+    }
+    // Answers a request for a selection the other client owns: `data` of
+    // `type` in `format`-bit units (null refuses).
+    void Reply(const XSelectionRequestEvent& r, Atom type, int format, const void* data,
+               int units) {
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = r.requestor;
+        reply.xselection.selection = r.selection;
+        reply.xselection.target = r.target;
+        reply.xselection.time = r.time;
+        reply.xselection.property = data ? r.property : 0;
+        if (data)
+            XChangeProperty(other_, r.requestor, r.property, type, format, PropModeReplace,
+                            static_cast<const unsigned char*>(data), units);
+        XSendEvent(other_, r.requestor, False, NoEventMask, &reply);
+        XFlush(other_);
+    }
+    // Puts text on our clipboard as a copy in the program does.
+    static void CopyText(const std::string& text) {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+        std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+        GlobalUnlock(block);
+        SetClipboardData(CF_TEXT, block);
+        CloseClipboard();
+    }
+    // A window of the other client (selection owner, requestor, drag source).
+    ::Window ClientWindow() {
+        return XCreateSimpleWindow(other_, DefaultRootWindow(other_), 0, 0, 1, 1, 0, 0, 0);
+    }
+    // An XDND message from `source` to our X window.
+    void SendDnd(::Window ours, ::Window source, const char* type, long l1, long l2, long l3,
+                 long l4) {
+        XEvent m{};
+        m.xclient.type = ClientMessage;
+        m.xclient.window = ours;
+        m.xclient.message_type = XInternAtom(other_, type, False);
+        m.xclient.format = 32;
+        m.xclient.data.l[0] = static_cast<long>(source);
+        m.xclient.data.l[1] = l1;
+        m.xclient.data.l[2] = l2;
+        m.xclient.data.l[3] = l3;
+        m.xclient.data.l[4] = l4;
+        XSendEvent(other_, ours, False, NoEventMask, &m);
+        XFlush(other_);
+    }
+    std::vector<UINT> SeenMessages() {
+        std::vector<UINT> out;
+        for (const MSG& m : Seen()) out.push_back(m.message);
+        return out;
+    }
+
+    plat::x11::testing::XvfbServer server_;
+    Display* other_ = nullptr;
+    std::vector<HWND> windows_;
+};
+
+TEST_F(X11Screen, TopLevelWindowAppearsPaintsFollowsTheTreeAndGoes) {
+    HWND hwnd = Make(50, 60, 200, 100);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd) && PixelAt(hwnd, 10, 10) == 0xC81E28; }))
+        << std::hex << PixelAt(hwnd, 10, 10);
+    XWindowAttributes a = Attributes(hwnd);
+    EXPECT_EQ(a.x, 50);
+    EXPECT_EQ(a.y, 60);
+    EXPECT_EQ(a.width, 200);
+    EXPECT_EQ(a.height, 100);
+    auto title = [&] {
+        char* name = nullptr;
+        std::string t;
+        if (XFetchName(other_, plat::x11::XWindowOf(hwnd), &name) && name) t = name;
+        if (name) XFree(name);
+        return t;
+    };
+    EXPECT_EQ(title(), "vidcraft test");
+    SetWindowText(hwnd, "Schnitt 2");
+    EXPECT_TRUE(RunUntil([&] { return title() == "Schnitt 2"; }));
+
+    // A child is drawn into its top-level window's pixels, not as an X window.
+    HWND child = CreateWindowEx(0, "X11TestWindow", "", WS_CHILD | WS_VISIBLE, 100, 20, 40, 40,
+                                hwnd, nullptr, nullptr, nullptr);
+    g_fill = RGB(10, 220, 30);
+    InvalidateRect(child, nullptr, TRUE);
+    ASSERT_TRUE(RunUntil([&] { return PixelAt(hwnd, 110, 30) == 0x0ADC1E; }));
+    EXPECT_EQ(PixelAt(hwnd, 10, 10), 0xC81E28u);
+    EXPECT_EQ(plat::x11::XWindowOf(child), 0u);
+
+    MoveWindow(hwnd, 300, 200, 120, 90, TRUE);
+    ASSERT_TRUE(RunUntil([&] {
+        a = Attributes(hwnd);
+        return a.x == 300 && a.y == 200 && a.width == 120 && a.height == 90;
+    }));
+    ShowWindow(hwnd, SW_HIDE);
+    ASSERT_TRUE(RunUntil([&] { return Attributes(hwnd).map_state == IsUnmapped; }));
+    const ::Window xid = plat::x11::XWindowOf(hwnd);
+    DestroyWindow(hwnd);
+    ASSERT_TRUE(RunUntil([&] { return plat::x11::XWindowOf(hwnd) == 0; }));
+    XSync(other_, False);
+    XWindowAttributes gone{};
+    EXPECT_EQ(XGetWindowAttributes(other_, xid, &gone), 0);
+}
+
+TEST_F(X11Screen, KeysAndClicksArriveAsWindowMessages) {
+    HWND hwnd = Make(20, 20, 200, 150);
+    SetFocus(hwnd);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+    // Shift is held (as the X event's state says) while "a" goes down and up.
+    XEvent key{};
+    key.xkey.type = KeyPress;
+    key.xkey.display = other_;
+    key.xkey.root = DefaultRootWindow(other_);
+    key.xkey.keycode = XKeysymToKeycode(other_, XK_a);
+    key.xkey.state = ShiftMask;
+    key.xkey.same_screen = True;
+    SendToOurs(hwnd, key);
+    key.xkey.type = KeyRelease;
+    SendToOurs(hwnd, key);
+    // A click at 30, 40 of the window, then the wheel away from the user.
+    XEvent click{};
+    click.xbutton.type = ButtonPress;
+    click.xbutton.display = other_;
+    click.xbutton.button = Button1;
+    click.xbutton.x = 30;
+    click.xbutton.y = 40;
+    click.xbutton.state = ShiftMask;
+    click.xbutton.same_screen = True;
+    SendToOurs(hwnd, click);
+    click.xbutton.type = ButtonRelease;
+    SendToOurs(hwnd, click);
+    click.xbutton.type = ButtonPress;
+    click.xbutton.button = Button5;
+    SendToOurs(hwnd, click);
+    ASSERT_TRUE(
+        RunUntil([&] { return !Seen().empty() && Seen().back().message == WM_MOUSEWHEEL; }));
+    const std::vector<UINT> expected = {WM_KEYDOWN,     WM_KEYDOWN,   WM_CHAR,      WM_KEYUP,
+                                        WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEWHEEL};
+    ASSERT_EQ(SeenMessages(), expected);
+    EXPECT_EQ(Seen()[0].wParam, static_cast<WPARAM>(VK_SHIFT));
+    EXPECT_EQ(Seen()[1].wParam, static_cast<WPARAM>('A'));
+    EXPECT_EQ(Seen()[2].wParam, static_cast<WPARAM>('A'));  // the shifted character
+    EXPECT_EQ(Seen()[4].lParam, MAKELPARAM(30, 40));
+    EXPECT_TRUE(Seen()[4].wParam & MK_SHIFT);  // Shift still held: no release came
+    EXPECT_EQ(static_cast<short>(HIWORD(Seen()[6].wParam)), -WHEEL_DELTA);
+}
+
+TEST_F(X11Screen, ActivationFollowsTheKeyboardBetweenPrograms) {
+    HWND hwnd = Make(20, 20, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ASSERT_TRUE(RunUntil([&] {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(other_, &focus, &revert);
+        return focus == plat::x11::XWindowOf(hwnd);
+    }));
+    ASSERT_EQ(GetActiveWindow(), hwnd);
+    // Another program takes the keyboard, then a click gives it back.
+    ::Window theirs =
+        XCreateSimpleWindow(other_, DefaultRootWindow(other_), 400, 400, 50, 50, 0, 0, 0);
+    XMapWindow(other_, theirs);
+    XSync(other_, False);
+    XSetInputFocus(other_, theirs, RevertToParent, CurrentTime);
+    XSync(other_, False);
+    ASSERT_TRUE(RunUntil([&] { return GetActiveWindow() == nullptr; }));
+    XEvent click{};
+    click.xbutton.type = ButtonPress;
+    click.xbutton.button = Button1;
+    click.xbutton.x = click.xbutton.y = 50;
+    click.xbutton.same_screen = True;
+    SendToOurs(hwnd, click);
+    EXPECT_TRUE(RunUntil([&] { return GetActiveWindow() == hwnd; }));
+}
+
+TEST_F(X11Screen, TheCaptureWindowFollowsThePointerOutsideIt) {
+    HWND hwnd = Make(20, 20, 100, 100);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+    SetCapture(hwnd);
+    const ::Window root = DefaultRootWindow(other_);
+    auto othersGrab = [&] {
+        const int r = XGrabPointer(other_, root, False, PointerMotionMask, GrabModeAsync,
+                                   GrabModeAsync, 0, 0, CurrentTime);
+        if (r == GrabSuccess) XUngrabPointer(other_, CurrentTime);
+        XSync(other_, False);
+        return r;
+    };
+    ASSERT_TRUE(RunUntil([&] { return othersGrab() == AlreadyGrabbed; }));
+    // A real pointer move far outside the window reaches it, in its client coordinates.
+    XWarpPointer(other_, 0, root, 0, 0, 0, 0, 600, 500);
+    XSync(other_, False);
+    ASSERT_TRUE(
+        RunUntil([&] { return !Moves().empty() && Moves().back() == MAKELPARAM(580, 480); }));
+    ReleaseCapture();
+    EXPECT_TRUE(RunUntil([&] { return othersGrab() == GrabSuccess; }));
+}
+
+TEST_F(X11Screen, OnlyTheConnectingThreadTalksToTheServer) {
+    HWND hwnd = Make(10, 10, 60, 60);
+    bool pumped = true;
+    std::thread worker([&] {
+        MSG m;
+        PeekMessage(&m, nullptr, 0, 0, PM_REMOVE);  // its loop polls, but does not pump
+        pumped = plat::x11::Pump();
+    });
+    worker.join();
+    EXPECT_FALSE(pumped);
+    EXPECT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+}
+
+TEST_F(X11Screen, AWaitingMessageLoopWakesForXInput) {
+    HWND hwnd = Make(20, 20, 100, 100);
+    SetFocus(hwnd);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+    // The key comes while the loop already waits (sent from another thread,
+    // which alone uses the other connection meanwhile); a guard ends the wait
+    // should the key never wake the loop.
+    const DWORD me = plat::ui::CurrentThreadId();
+    std::atomic<bool> over{false};
+    std::thread guard([&, me] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        XEvent key{};
+        key.xkey.type = KeyPress;
+        key.xkey.keycode = XKeysymToKeycode(other_, XK_Escape);
+        key.xkey.same_screen = True;
+        SendToOurs(hwnd, key);
+        for (int i = 0; i < 300 && !over; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        PostThreadMessage(me, WM_USER, 0, 0);
+    });
+    MSG m{};
+    bool keyFirst = false;
+    while (GetMessage(&m, nullptr, 0, 0) > 0 && m.message != WM_USER) {
+        DispatchMessage(&m);
+        if (m.message == WM_KEYDOWN) {
+            keyFirst = true;
+            break;
+        }
+    }
+    over = true;
+    guard.join();
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    EXPECT_TRUE(keyFirst);
+}
+
+// A server without shared memory (as a remote one is): the pixels go by XPutImage.
+TEST(X11PlainImages, PaintingReachesAServerWithoutSharedMemory) {
+    plat::x11::testing::XvfbServer server(640, 480, true);
+    if (server.display().empty()) GTEST_SKIP() << "no X server for this test: " << server.error();
+    ASSERT_TRUE(plat::x11::Connect(server.display().c_str()));
+    Display* other = XOpenDisplay(server.display().c_str());
+    ASSERT_NE(other, nullptr);
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    EXPECT_FALSE(XShmQueryVersion(other, &major, &minor, &pixmaps));
+    plat::ui::RegisterWindowClass("X11PlainWindow", 0, RecordingWindow);
+    g_fill = RGB(1, 2, 250);
+    HWND hwnd = CreateWindowEx(0, "X11PlainWindow", "", WS_POPUP | WS_VISIBLE, 5, 5, 64, 48,
+                               nullptr, nullptr, nullptr, nullptr);
+    unsigned long pixel = 0;
+    for (int i = 0; i < 500 && pixel != 0x0102FA; ++i) {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+        plat::x11::Pump();
+        XImage* image =
+            XGetImage(other, plat::x11::XWindowOf(hwnd), 60, 40, 1, 1, AllPlanes, ZPixmap);
+        if (image) {
+            pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+            XDestroyImage(image);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(pixel, 0x0102FAu);
+    DestroyWindow(hwnd);
+    plat::x11::Disconnect();
+    XCloseDisplay(other);
+    plat::ui::UnregisterWindowClass("X11PlainWindow");
+}
+
+TEST_F(X11Screen, TypedCharactersComeFromTheKeyboardLayout) {
+    HWND hwnd = Make(20, 20, 200, 150);
+    SetFocus(hwnd);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+    // ".", Shift+"1" and Shift+"-": characters the key codes alone do not name.
+    const struct {
+        KeySym sym;
+        unsigned int state;
+    } keys[] = {{XK_period, 0}, {XK_1, ShiftMask}, {XK_minus, ShiftMask}, {XK_a, 0}};
+    for (const auto& k : keys) {
+        XEvent key{};
+        key.xkey.type = KeyPress;
+        key.xkey.keycode = XKeysymToKeycode(other_, k.sym);
+        key.xkey.state = k.state;
+        key.xkey.same_screen = True;
+        SendToOurs(hwnd, key);
+        key.xkey.type = KeyRelease;
+        SendToOurs(hwnd, key);
+    }
+    std::string typed;
+    ASSERT_TRUE(RunUntil([&] {
+        typed.clear();
+        for (const MSG& m : Seen())
+            if (m.message == WM_CHAR) typed.push_back(static_cast<char>(m.wParam));
+        return typed.size() >= 4;
+    })) << typed;
+    EXPECT_EQ(typed, ".!_a");
+}
+
+TEST(X11Keys, SymbolsMapToVirtualKeys) {
+    const struct {
+        unsigned long sym;
+        int vk;
+    } cases[] = {{XK_a, 'A'},
+                 {XK_Z, 'Z'},
+                 {XK_7, '7'},
+                 {XK_F1, VK_F1},
+                 {XK_F12, 0x7B},
+                 {XK_Return, VK_RETURN},
+                 {XK_KP_Enter, VK_RETURN},
+                 {XK_Shift_R, VK_SHIFT},
+                 {XK_Control_L, VK_CONTROL},
+                 {XK_Alt_L, VK_MENU},
+                 {XK_Left, VK_LEFT},
+                 {XK_KP_3, 0x63},
+                 {XK_ISO_Left_Tab, VK_TAB},
+                 {XK_comma, 0xBC},
+                 {XK_Greek_alpha, 0},
+                 {0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::x11::VirtualKeyOf(c.sym), c.vk) << std::hex << c.sym;
+}
+
+TEST_F(X11Screen, CloseFromTheWindowManagerAndWindowsDestroyedUnderUs) {
+    HWND hwnd = Make(10, 10, 100, 80, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND kept = Make(200, 10, 100, 80);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd) && Viewable(kept); }));
+
+    // Another client destroys one X window: ours lives on and shows again.
+    const ::Window first = plat::x11::XWindowOf(kept);
+    XDestroyWindow(other_, first);
+    XSync(other_, False);
+    ASSERT_TRUE(RunUntil([&] { return plat::x11::XWindowOf(kept) != first && Viewable(kept); }));
+    EXPECT_TRUE(IsWindow(kept));
+
+    // The close button of a window manager: WM_DELETE_WINDOW.
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.message_type = XInternAtom(other_, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(other_, "WM_DELETE_WINDOW", False));
+    SendToOurs(hwnd, close);
+    ASSERT_TRUE(RunUntil([&] { return !IsWindow(hwnd); }));
+    ASSERT_FALSE(Seen().empty());
+    EXPECT_EQ(Seen().back().message, WM_SYSCOMMAND);
+    EXPECT_EQ(Seen().back().wParam, SC_CLOSE);
+}
+
+TEST_F(X11Screen, MinimisingGoesThroughTheWindowManager) {
+    HWND hwnd = Make(10, 10, 200, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+    // The other client plays the window manager: it announces itself and
+    // hears the iconify requests sent to the root window.
+    const ::Window root = DefaultRootWindow(other_);
+    const ::Window check = XCreateSimpleWindow(other_, root, 0, 0, 1, 1, 0, 0, 0);
+    XChangeProperty(other_, root, XInternAtom(other_, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&check), 1);
+    XSelectInput(other_, root, SubstructureNotifyMask);
+    XSync(other_, False);
+    const Atom changeState = XInternAtom(other_, "WM_CHANGE_STATE", False);
+    const ::Window xid = plat::x11::XWindowOf(hwnd);
+    const Atom wmState = XInternAtom(other_, "WM_STATE", False);
+    auto Iconify = [&](::Window w) {
+        const long state[2] = {IconicState, 0};
+        XChangeProperty(other_, w, wmState, wmState, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(state), 2);
+        XUnmapWindow(other_, w);
+    };
+    bool asked = false;
+    auto manager = [&](XEvent& e) {
+        if (e.type == ClientMessage && e.xclient.message_type == changeState &&
+            e.xclient.window == xid && e.xclient.data.l[0] == IconicState) {
+            asked = true;
+            Iconify(xid);
+        }
+    };
+    // Our minimise button: the window manager iconifies the window (it keeps
+    // a task bar entry), the X window is not simply withdrawn.
+    ShowWindow(hwnd, SW_MINIMIZE);
+    ASSERT_TRUE(
+        RunUntil([&] { return asked && Attributes(hwnd).map_state == IsUnmapped; }, manager));
+    EXPECT_EQ(plat::x11::XWindowOf(hwnd), xid);
+    // The task bar gives it back: the tree restores it.
+    XMapWindow(other_, xid);
+    ASSERT_TRUE(RunUntil([&] { return !IsIconic(hwnd) && IsWindowVisible(hwnd); }, manager));
+    // The window manager iconifies it on its own: the tree minimises it.
+    Iconify(xid);
+    EXPECT_TRUE(RunUntil([&] { return IsIconic(hwnd) != FALSE; }, manager));
+    XDeleteProperty(other_, root, XInternAtom(other_, "_NET_SUPPORTING_WM_CHECK", False));
+}
+
+TEST_F(X11Screen, WindowRegionBecomesTheShape) {
+    HWND hwnd = Make(40, 40, 120, 100);
+    SetWindowRgn(hwnd, CreateRectRgn(10, 20, 70, 60), TRUE);
+    int count = 0;
+    ASSERT_TRUE(RunUntil([&] {
+        if (!Viewable(hwnd)) return false;
+        int ordering = 0;
+        XRectangle* rects = XShapeGetRectangles(other_, plat::x11::XWindowOf(hwnd), ShapeBounding,
+                                                &count, &ordering);
+        bool inside = count > 0;
+        for (int i = 0; i < count; ++i)
+            inside = inside && rects[i].x >= 10 && rects[i].y >= 20 &&
+                     rects[i].x + rects[i].width <= 70 && rects[i].y + rects[i].height <= 60;
+        if (rects) XFree(rects);
+        return inside;
+    }));
+    SetWindowRgn(hwnd, nullptr, TRUE);
+    ASSERT_TRUE(RunUntil([&] {
+        int ordering = 0;
+        XRectangle* rects = XShapeGetRectangles(other_, plat::x11::XWindowOf(hwnd), ShapeBounding,
+                                                &count, &ordering);
+        const bool whole = count == 1 && rects[0].width == 120 && rects[0].height == 100;
+        if (rects) XFree(rects);
+        return whole;
+    }));
+}
+
+TEST_F(X11Screen, ThePointerTakesTheShapeSetCursorGives) {
+    // Xvfb keeps the pointer in the middle of its 800 × 600 screen.
+    HWND hwnd = Make(300, 200, 200, 200);
+    std::string name;
+    auto shownName = [&] {
+        XFixesCursorImage* image = XFixesGetCursorImage(other_);
+        name = image && image->name ? image->name : "";
+        if (image) XFree(image);
+        return name;
+    };
+    SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd) && shownName() == "xterm"; })) << name;
+    SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+    ASSERT_TRUE(RunUntil([&] { return shownName() == "sb_h_double_arrow"; })) << name;
+}
+
+TEST_F(X11Screen, ScreenAndMonitorsComeFromTheServer) {
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 600);
+    const std::vector<plat::x11::Monitor> monitors = plat::x11::Monitors();
+    ASSERT_FALSE(monitors.empty());
+    EXPECT_EQ(monitors[0].area.right - monitors[0].area.left, 800);
+    // A desktop's panel leaves a work area; maximised windows fill it.
+    const long work[4] = {0, 30, 800, 540};
+    XChangeProperty(other_, DefaultRootWindow(other_), XInternAtom(other_, "_NET_WORKAREA", False),
+                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(work),
+                    4);
+    XSync(other_, False);
+    plat::x11::Disconnect();
+    ASSERT_TRUE(plat::x11::Connect(server_.display().c_str()));
+    RECT area{};
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+    EXPECT_EQ(area.top, 30);
+    EXPECT_EQ(area.bottom, 570);
+    EXPECT_EQ(plat::x11::Monitors()[0].workArea.top, 30);
+    plat::x11::Disconnect();
+    // Leaving gives the headless screen back.
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+}
+
+TEST_F(X11Screen, LayeredWindowsShowOnlyWithACompositor) {
+    HWND plain = Make(0, 0, 50, 50);
+    HWND sheet = Make(100, 100, 200, 200, WS_POPUP | WS_VISIBLE, WS_EX_LAYERED);
+    SetLayeredWindowAttributes(sheet, 0, 128, LWA_ALPHA);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(plain); }));
+    EXPECT_EQ(plat::x11::XWindowOf(sheet), 0u);  // no compositor: hidden
+
+    // A compositing manager comes: it owns _NET_WM_CM_S0.
+    ::Window manager = ClientWindow();
+    XSetSelectionOwner(other_, XInternAtom(other_, "_NET_WM_CM_S0", False), manager, CurrentTime);
+    XSync(other_, False);
+    plat::x11::Disconnect();
+    ASSERT_TRUE(plat::x11::Connect(server_.display().c_str()));
+    EXPECT_TRUE(plat::x11::CompositorRunning());
+    ASSERT_TRUE(RunUntil([&] { return Viewable(sheet); }));
+    EXPECT_EQ(Attributes(sheet).depth, 32);
+    // Half alpha over the red painting: premultiplied, about half the red.
+    XImage* image = XGetImage(other_, plat::x11::XWindowOf(sheet), 5, 5, 1, 1, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    const unsigned long p = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    EXPECT_EQ(p >> 24, 128u);
+    EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 100, 2);
+
+    // Content given with UpdateLayeredWindow, with its own (premultiplied) alpha.
+    HWND glow = Make(400, 100, 40, 40, WS_POPUP | WS_VISIBLE, WS_EX_LAYERED);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 40, -40, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    for (int i = 0; i < 40 * 40; ++i)
+        static_cast<uint32_t*>(bits)[i] = 0x40004000;  // green, a quarter
+    HDC source = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(source, picture);
+    const POINT at{0, 0};
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ASSERT_TRUE(
+        UpdateLayeredWindow(glow, nullptr, nullptr, nullptr, source, &at, 0, &blend, ULW_ALPHA));
+    SelectObject(source, old);
+    DeleteDC(source);
+    DeleteObject(picture);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(glow); }));
+    image = XGetImage(other_, plat::x11::XWindowOf(glow), 5, 5, 1, 1, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(XGetPixel(image, 0, 0), 0x40004000u);
+    XDestroyImage(image);
+}
+
+TEST_F(X11Screen, ClipboardTextGoesBothWaysWithAnotherClient) {
+    const Atom clipboard = XInternAtom(other_, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(other_, "UTF8_STRING", False);
+    const Atom targets = XInternAtom(other_, "TARGETS", False);
+    ::Window mine = ClientWindow();
+
+    // Ours to theirs: a copy in the program becomes the CLIPBOARD selection.
+    const std::string text = "Schnitt 1 \xe2\x80\x93 take 2";
+    CopyText(text);
+    ASSERT_TRUE(RunUntil([&] { return XGetSelectionOwner(other_, clipboard) != 0; }));
+    XConvertSelection(other_, clipboard, utf8, utf8, mine, CurrentTime);
+    std::string got;
+    bool answered = false;
+    ASSERT_TRUE(RunUntil([&] { return answered; },
+                         [&](XEvent& e) {
+                             if (e.type != SelectionNotify) return;
+                             answered = true;
+                             if (!e.xselection.property) return;
+                             Atom type = 0;
+                             int format = 0;
+                             unsigned long n = 0, after = 0;
+                             unsigned char* data = nullptr;
+                             XGetWindowProperty(other_, mine, utf8, 0, 1 << 20, True,
+                                                AnyPropertyType, &type, &format, &n, &after, &data);
+                             if (data) got.assign(reinterpret_cast<char*>(data), n);
+                             if (data) XFree(data);
+                         }));
+    EXPECT_EQ(got, text);
+
+    // Theirs to ours: the other client copies; our clipboard holds it (UTF-8).
+    const std::string theirs = "from another program \xc3\xa4";
+    XSetSelectionOwner(other_, clipboard, mine, CurrentTime);
+    XSync(other_, False);
+    auto serve = [&](XEvent& e) {
+        if (e.type != SelectionRequest) return;
+        const XSelectionRequestEvent& r = e.xselectionrequest;
+        const long offered[] = {static_cast<long>(targets), static_cast<long>(utf8)};
+        if (r.target == targets)
+            Reply(r, XA_ATOM, 32, offered, 2);
+        else if (r.target == utf8)
+            Reply(r, utf8, 8, theirs.data(), static_cast<int>(theirs.size()));
+        else
+            Reply(r, 0, 8, nullptr, 0);
+    };
+    auto ourText = [] {
+        std::string t;
+        if (!OpenClipboard(nullptr)) return t;
+        if (HGLOBAL b = GetClipboardData(CF_TEXT)) {
+            t = static_cast<const char*>(GlobalLock(b));
+            GlobalUnlock(b);
+        }
+        CloseClipboard();
+        return t;
+    };
+    ASSERT_TRUE(RunUntil([&] { return ourText() == theirs; }, serve));
+    // What came in is not offered back: the other client keeps the selection.
+    RunUntil([] { return false; }, serve, 300);
+    EXPECT_EQ(XGetSelectionOwner(other_, clipboard), mine);
+}
+
+TEST_F(X11Screen, ClipboardFileListsGoBothWaysAsUriLists) {
+    const Atom clipboard = XInternAtom(other_, "CLIPBOARD", False);
+    const Atom uriList = XInternAtom(other_, "text/uri-list", False);
+    const Atom targets = XInternAtom(other_, "TARGETS", False);
+    ::Window mine = ClientWindow();
+    // Files copied in the program reach the other client as file URIs.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(CF_HDROP,
+                     plat::ui::MakeDropFiles({"/clips/a b.avi", "/clips/c.wav"}, POINT{0, 0}));
+    CloseClipboard();
+    ASSERT_TRUE(RunUntil([&] { return XGetSelectionOwner(other_, clipboard) != 0; }));
+    XConvertSelection(other_, clipboard, uriList, uriList, mine, CurrentTime);
+    std::string list;
+    ASSERT_TRUE(RunUntil([&] { return !list.empty(); },
+                         [&](XEvent& e) {
+                             if (e.type != SelectionNotify || !e.xselection.property) return;
+                             Atom type = 0;
+                             int format = 0;
+                             unsigned long n = 0, after = 0;
+                             unsigned char* data = nullptr;
+                             XGetWindowProperty(other_, mine, uriList, 0, 1 << 20, True,
+                                                AnyPropertyType, &type, &format, &n, &after, &data);
+                             if (data) list.assign(reinterpret_cast<char*>(data), n);
+                             if (data) XFree(data);
+                         }));
+    EXPECT_EQ(list, "file:///clips/a%20b.avi\r\nfile:///clips/c.wav\r\n");
+    // The other client's copied files become a CF_HDROP list here.
+    const std::string theirs = "file:///media/take%201.mov\r\n";
+    XSetSelectionOwner(other_, clipboard, mine, CurrentTime);
+    XSync(other_, False);
+    auto serve = [&](XEvent& e) {
+        if (e.type != SelectionRequest) return;
+        const XSelectionRequestEvent& r = e.xselectionrequest;
+        const long offered[] = {static_cast<long>(targets), static_cast<long>(uriList)};
+        if (r.target == targets)
+            Reply(r, XA_ATOM, 32, offered, 2);
+        else if (r.target == uriList)
+            Reply(r, uriList, 8, theirs.data(), static_cast<int>(theirs.size()));
+        else
+            Reply(r, 0, 8, nullptr, 0);
+    };
+    std::string first;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (!OpenClipboard(nullptr)) return false;
+            if (HGLOBAL d = GetClipboardData(CF_HDROP)) {
+                char path[256] = {};
+                DragQueryFile(static_cast<HDROP>(d), 0, path, sizeof path);
+                first = path;
+            }
+            CloseClipboard();
+            return first == "/media/take 1.mov";
+        },
+        serve))
+        << first;
+}
+
+TEST_F(X11Screen, ClipboardTakesCopiesSentInPieces) {
+    const Atom clipboard = XInternAtom(other_, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(other_, "UTF8_STRING", False);
+    const Atom incr = XInternAtom(other_, "INCR", False);
+    ::Window mine = ClientWindow();
+    std::string whole;
+    for (int i = 0; whole.size() < 300000; ++i) whole += "Zeile " + std::to_string(i) + "\n";
+    // INCR: the size first, then a piece each time the requestor deletes the
+    // property, and an empty piece at the end.
+    ::Window requestor = 0;
+    Atom property = 0;
+    size_t sent = 0;
+    bool done = false;
+    auto serve = [&](XEvent& e) {
+        if (e.type == SelectionRequest) {
+            const XSelectionRequestEvent& r = e.xselectionrequest;
+            if (r.target != utf8)
+                return Reply(r, 0, 8, nullptr, 0);  // no TARGETS: UTF8_STRING is tried
+            requestor = r.requestor;
+            property = r.property;
+            XSelectInput(other_, requestor, PropertyChangeMask);
+            const long size = static_cast<long>(whole.size());
+            Reply(r, incr, 32, &size, 1);
+        } else if (e.type == PropertyNotify && e.xproperty.window == requestor &&
+                   e.xproperty.atom == property && e.xproperty.state == PropertyDelete && !done) {
+            const size_t n = std::min<size_t>(65536, whole.size() - sent);
+            XChangeProperty(other_, requestor, property, utf8, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(whole.data() + sent),
+                            static_cast<int>(n));
+            XFlush(other_);
+            sent += n;
+            done = n == 0;
+        }
+    };
+    XSetSelectionOwner(other_, clipboard, mine, CurrentTime);
+    XSync(other_, False);
+    auto ourSize = [] {
+        size_t n = 0;
+        if (!OpenClipboard(nullptr)) return n;
+        if (HGLOBAL b = GetClipboardData(CF_TEXT))
+            n = std::strlen(static_cast<const char*>(GlobalLock(b)));
+        CloseClipboard();
+        return n;
+    };
+    ASSERT_TRUE(RunUntil([&] { return ourSize() == whole.size(); }, serve)) << ourSize();
+    EXPECT_TRUE(done);
+}
+
+TEST_F(X11Screen, ClipboardSendsLargeCopiesInPieces) {
+    std::string whole;
+    for (int i = 0; whole.size() < 3000000; ++i) whole += "Spur " + std::to_string(i) + "\n";
+    CopyText(whole);
+    const Atom clipboard = XInternAtom(other_, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(other_, "UTF8_STRING", False);
+    const Atom incr = XInternAtom(other_, "INCR", False);
+    ASSERT_TRUE(RunUntil([&] { return XGetSelectionOwner(other_, clipboard) != 0; }));
+    ::Window mine = ClientWindow();
+    XSelectInput(other_, mine, PropertyChangeMask);
+    XConvertSelection(other_, clipboard, utf8, utf8, mine, CurrentTime);
+    std::string got;
+    bool incremental = false, done = false;
+    auto take = [&] {  // the property's bytes, taken off (which asks for the next piece)
+        Atom type = 0;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(other_, mine, utf8, 0, 1 << 24, True, AnyPropertyType, &type, &format,
+                           &n, &after, &data);
+        std::string bytes =
+            data && type != incr ? std::string(reinterpret_cast<char*>(data), n) : "";
+        if (type == incr) incremental = true;
+        if (data) XFree(data);
+        XFlush(other_);
+        return bytes;
+    };
+    ASSERT_TRUE(RunUntil([&] { return done; },
+                         [&](XEvent& e) {
+                             if (e.type == SelectionNotify && e.xselection.property) take();
+                             if (e.type == PropertyNotify &&
+                                 e.xproperty.state == PropertyNewValue && incremental) {
+                                 const std::string piece = take();
+                                 got += piece;
+                                 done = piece.empty();
+                             }
+                         }));
+    EXPECT_TRUE(incremental);
+    EXPECT_EQ(got.size(), whole.size());
+    EXPECT_TRUE(got == whole);
+}
+
+TEST_F(X11Screen, ClipboardRefusesHugeOrMalformedDataAndKeepsItsOwn) {
+    CopyText("mine");
+    const Atom clipboard = XInternAtom(other_, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(other_, "UTF8_STRING", False);
+    const Atom incr = XInternAtom(other_, "INCR", False);
+    ::Window mine = ClientWindow();
+    RunUntil([] { return false; }, {}, 300);
+    // A client that answers with an incremental transfer, then with 16-bit "text".
+    int round = 0;
+    auto serve = [&](XEvent& e) {
+        if (e.type != SelectionRequest) return;
+        const long size = 1 << 30;
+        const short odd[3] = {1, 2, 3};
+        if (e.xselectionrequest.target != utf8)
+            Reply(e.xselectionrequest, 0, 8, nullptr, 0);  // no TARGETS: UTF8_STRING is tried
+        else if (round == 0)
+            Reply(e.xselectionrequest, incr, 32, &size, 1);  // announces 1 GiB
+        else
+            Reply(e.xselectionrequest, utf8, 16, odd, 3);
+    };
+    const char* const said[] = {"too large", "other than bytes"};
+    for (round = 0; round < 2; ++round) {
+        XSetSelectionOwner(other_, clipboard, mine, CurrentTime);
+        XSync(other_, False);
+        EXPECT_TRUE(RunUntil(
+            [&] { return plat::x11::LastMessage().find(said[round]) != std::string::npos; }, serve))
+            << round;
+    }
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HGLOBAL kept = GetClipboardData(CF_TEXT);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(kept)), "mine");
+    GlobalUnlock(kept);
+    CloseClipboard();
+}
+
+// A window with a drop target, and another client's window to drag from.
+class X11Drop : public X11Screen {
+protected:
+    void SetUp() override {
+        X11Screen::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        hwnd = Make(100, 100, 300, 200);
+        ASSERT_EQ(RegisterDragDrop(hwnd, &target), S_OK);
+        ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+        ours = plat::x11::XWindowOf(hwnd);
+        source = ClientWindow();
+    }
+    void TearDown() override {
+        if (hwnd) RevokeDragDrop(hwnd);
+        X11Screen::TearDown();
+    }
+    HWND hwnd = nullptr;
+    KeepingTarget target;
+    ::Window ours = 0;
+    ::Window source = 0;
+};
+
+TEST_F(X11Drop, FilesDroppedFromAnotherProgramReachTheDropTarget) {
+    const Atom uriList = XInternAtom(other_, "text/uri-list", False);
+    const Atom selection = XInternAtom(other_, "XdndSelection", False);
+    XSetSelectionOwner(other_, selection, source, CurrentTime);
+    auto send = [&](const char* type, long l1, long l2, long l3, long l4) {
+        SendDnd(ours, source, type, l1, l2, l3, l4);
+    };
+    bool accepted = false, finished = false, finishedOk = false;
+    auto serve = [&](XEvent& e) {
+        if (e.type == ClientMessage &&
+            e.xclient.message_type == XInternAtom(other_, "XdndStatus", False))
+            accepted = (e.xclient.data.l[1] & 1) != 0;
+        if (e.type == ClientMessage &&
+            e.xclient.message_type == XInternAtom(other_, "XdndFinished", False)) {
+            finished = true;
+            finishedOk = (e.xclient.data.l[1] & 1) != 0;
+        }
+        if (e.type == SelectionRequest) {
+            const std::string list =
+                "file:///clips/take%201.avi\r\nhttp://elsewhere/x\r\nfile:///clips/b.wav\r\n";
+            Reply(e.xselectionrequest, uriList, 8, list.data(), static_cast<int>(list.size()));
+        }
+    };
+    send("XdndEnter", 5l << 24, static_cast<long>(uriList), 0, 0);
+    send("XdndPosition", 0, (150l << 16) | 160, CurrentTime,
+         static_cast<long>(XInternAtom(other_, "XdndActionCopy", False)));
+    ASSERT_TRUE(RunUntil([&] { return accepted; }, serve));
+    send("XdndDrop", 0, CurrentTime, 0, 0);
+    ASSERT_TRUE(RunUntil([&] { return finished; }, serve));
+    EXPECT_TRUE(finishedOk);
+    EXPECT_EQ(target.dropped, (std::vector<std::string>{"/clips/take 1.avi", "/clips/b.wav"}));
+    EXPECT_EQ(target.at.x, 150);
+    EXPECT_EQ(target.at.y, 160);
+}
+
+TEST_F(X11Screen, AWindowTooLargeForTheServerStaysOffIt) {
+    HWND huge = Make(0, 0, 40000, 200);
+    HWND small = Make(10, 10, 50, 50);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(small); }));
+    EXPECT_EQ(plat::x11::XWindowOf(huge), 0u);
+    EXPECT_NE(plat::x11::LastMessage().find("not shown"), std::string::npos);
+    MoveWindow(huge, 0, 0, 400, 200, TRUE);
+    EXPECT_TRUE(RunUntil([&] { return Viewable(huge); }));
+}
+
+TEST_F(X11Drop, DragsWithoutLocalFilesAreRefused) {
+    const long text = static_cast<long>(XInternAtom(other_, "UTF8_STRING", False));
+    int statuses = 0, finishes = 0;
+    bool anyAccepted = false;
+    auto serve = [&](XEvent& e) {
+        if (e.type != ClientMessage) return;
+        anyAccepted = anyAccepted || (e.xclient.data.l[1] & 1);
+        if (e.xclient.message_type == XInternAtom(other_, "XdndStatus", False)) ++statuses;
+        if (e.xclient.message_type == XInternAtom(other_, "XdndFinished", False)) ++finishes;
+    };
+    // A position and a drop from a source that never entered are ignored.
+    SendDnd(ours, source, "XdndPosition", 0, (150l << 16) | 160, CurrentTime, 0);
+    SendDnd(ours, source, "XdndDrop", 0, CurrentTime, 0, 0);
+    RunUntil([] { return false; }, serve, 200);
+    EXPECT_EQ(statuses + finishes, 0);
+    // A drag of text only: refused at once, finished without a drop.
+    SendDnd(ours, source, "XdndEnter", 5l << 24, text, 0, 0);
+    SendDnd(ours, source, "XdndPosition", 0, (150l << 16) | 160, CurrentTime, 0);
+    SendDnd(ours, source, "XdndDrop", 0, CurrentTime, 0, 0);
+    ASSERT_TRUE(RunUntil([&] { return finishes == 1; }, serve));
+    EXPECT_EQ(statuses, 1);
+    EXPECT_FALSE(anyAccepted);
+    EXPECT_TRUE(target.dropped.empty());
+}
+
+TEST_F(X11Screen, TheServerGoingAwayLeavesTheProgramRunning) {
+    HWND hwnd = Make(10, 10, 100, 100);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+    XCloseDisplay(other_);
+    other_ = nullptr;
+    server_.Stop();
+    for (int i = 0; i < 3; ++i) plat::x11::Pump();
+    EXPECT_FALSE(plat::x11::Connected());
+    EXPECT_NE(plat::x11::LastMessage().find("went away"), std::string::npos);
+    // The window and its painting are untouched; the message loop goes on.
+    EXPECT_TRUE(IsWindow(hwnd));
+    InvalidateRect(hwnd, nullptr, TRUE);
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    EXPECT_FALSE(GetUpdateRect(hwnd, nullptr, FALSE));
+}
+
+}  // namespace
