@@ -351,7 +351,9 @@ TEST_F(SceneTest, DVRecordingTimeJumpsMakeMarkers) {
         EXPECT_EQ(ScenePositions(media_), expected) << c.name;
         EXPECT_LT(dv.reads, 80) << c.name;  // one frame in 25, frame by frame only around a jump
         MarkerListEntry* m = FindSceneMarkerAfter(media_, -1, 25.0, nullptr);
-        if (m != nullptr) EXPECT_TRUE(IsSceneChange(m));
+        if (m != nullptr) {
+            EXPECT_TRUE(IsSceneChange(m));
+        }
     }
     // Without a DV-capable reader the method makes nothing.
     ISceneDVSource none;
