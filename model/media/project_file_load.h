@@ -1,0 +1,45 @@
+#pragma once
+// Loading whole virtual project files (".ZUZ", a "KTRV" form) into a new
+// project, its media opened from the file's physical-file list (the writer
+// is model/projects/project_file.h).
+//
+// Loading is transactional: the project and the media it opens are built
+// first and handed out only when the whole file was read; on any failure
+// they are freed again and the program's project lists are as before.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/base/hresult.h"
+
+struct ProjektInfo;
+
+// Answers of the missing-file question.
+inline constexpr HRESULT kLoadRetry = MakeHResultFromBits(0x80004F08);
+inline constexpr HRESULT kLoadFileChosen = MakeHResultFromBits(0x80004F09);
+inline constexpr HRESULT kLoadCancel = MakeHResultFromBits(0x80004F0A);
+inline constexpr HRESULT kLoadSkip = MakeHResultFromBits(0x80004F0B);
+inline constexpr HRESULT kLoadSkipAll = MakeHResultFromBits(0x80004F0C);
+
+// What loading a project asks of the user interface.
+class IProjectFileLoadServices {
+public:
+    virtual ~IProjectFileLoadServices() = default;
+    // A media file of the project was found nowhere: the missing-file
+    // dialog. kLoadFileChosen with the new path in `newPath` tries that
+    // file; the default is "Skip" (the project loads without the media).
+    virtual HRESULT AskForMissingFile(std::string& /*newPath*/, const std::string& /*path*/, int32_t /*index*/,
+                                      int32_t /*count*/, ProjektInfo* /*vip*/, int32_t /*mode*/) {
+        return kLoadSkip;
+    }
+};
+IProjectFileLoadServices& ProjectFileLoadServices();
+void SetProjectFileLoadServices(IProjectFileLoadServices* services);
+
+// Reads a virtual project file into a new project named after the file, its
+// media opened from the physical-file list (media found nowhere go through
+// the missing-file question). Null with the reason in *error when the file
+// is not a project, is damaged or cut short, or holds too many used tracks
+// (load flag 0x200 skips that check; a project never gets more than 99
+// tracks).
+ProjektInfo* LoadVirtualProjectFile(const std::string& path, uint32_t loadFlags = 0, std::string* error = nullptr);
