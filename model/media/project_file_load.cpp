@@ -14,7 +14,9 @@
 #include "model/media/media_loader.h"
 #include "model/projects/placeholder_file.h"
 #include "model/projects/project_lists.h"
+#include "model/projects/track_chunks.h"
 #include "model/projects/virtual_project_file.h"
+#include "model/records/file_fields.h"
 #include "model/records/file_project_header.h"
 #include "model/records/file_version.h"
 #include "model/records/ntsc_country.h"
@@ -135,7 +137,7 @@ bool ReadLists(ProjektInfo* vip, plat::MmioFile& file, const MMCKINFO& form, con
     const std::string folder = std::filesystem::path(path).parent_path().string();
     MMCKINFO child{};
     for (int walked = 0; walked < kMaxChildren && file.Descend(&child, &form, 0) == MMSYSERR_NOERROR; ++walked) {
-        bool ok = true;
+        bool ok = ChunkFitsParent(file, child, form);
         if (child.ckid == FOURCC_LIST) {
             const FOURCC type = child.fccType;
             if (type == Id("phys")) {
@@ -175,6 +177,15 @@ ProjektInfo* LoadVirtualProjectFile(const std::string& path, uint32_t loadFlags,
     if (file->Descend(&form, nullptr, 0) != MMSYSERR_NOERROR || form.ckid != FOURCC_RIFF ||
         form.fccType != Id("KTRV")) {
         Fail(error, "Not a project file:\n" + path + "\n");
+        return nullptr;
+    }
+    // A file shorter than its form says was cut: what is left would load as
+    // a project with parts missing.
+    uint8_t claimed[4] = {};
+    if (file->Seek(4, SEEK_SET) != 4 || file->Read(claimed, 4) != 4 ||
+        static_cast<int64_t>(file_fields::GetU32(claimed)) + 8 > file->Size() ||
+        file->Seek(static_cast<int64_t>(form.dwDataOffset) + 4, SEEK_SET) < 0) {
+        Fail(error, "The file is cut short:\n" + path + "\n");
         return nullptr;
     }
     // The header comes first: a list before it belongs to no project.

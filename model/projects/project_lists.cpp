@@ -364,6 +364,7 @@ bool ReadTrackList(ProjektInfo* vip, const std::string& fileName, plat::MmioFile
     auto* track = ListFirstAs<SampleInfo>(&vip->pi_SampleInfoList);
     MMCKINFO chunk{};
     while (file.Descend(&chunk, &list, 0) == MMSYSERR_NOERROR) {
+        if (!ChunkFitsParent(file, chunk, list)) return false;
         if (chunk.ckid == FOURCC_LIST && chunk.fccType == Id("mtrc")) {
             SampleInfo* master = GetMasterTrack(vip);
             if (master != nullptr && ReadTrackChunks(fileName, file, chunk, master, vip, context, loadFlags) == 0)

@@ -165,6 +165,16 @@ std::array<uint8_t, kTrackSurroundSize> DefaultTrackSurround() {
     return r;
 }
 
+bool ChunkFitsParent(plat::MmioFile& file, const MMCKINFO& chunk, const MMCKINFO& parent) {
+    uint8_t claimed[4] = {};
+    const int64_t here = file.Tell();
+    if (here < 0 || chunk.dwDataOffset < 4 || file.Seek(static_cast<int64_t>(chunk.dwDataOffset) - 4, SEEK_SET) < 0 ||
+        file.Read(claimed, 4) != 4 || file.Seek(here, SEEK_SET) != here)
+        return false;
+    const int64_t end = static_cast<int64_t>(chunk.dwDataOffset) + GetU32(claimed);
+    return end <= static_cast<int64_t>(parent.dwDataOffset) + file.ChunkSize64(parent);
+}
+
 TrackFileSettings::TrackFileSettings() : surround(DefaultTrackSurround()) {}
 
 TrackFileSettings& GetTrackFileSettings(const ProjektInfo* vip, const SampleInfo* track) {
@@ -201,7 +211,11 @@ int ReadTrackChunks(const std::string& fileName, plat::MmioFile& file, const MMC
     MMCKINFO chunk{};
     while (file.Descend(&chunk, &list, 0) == MMSYSERR_NOERROR) {
         const FOURCC id = chunk.ckid;
-        bool ok = true;
+        bool ok = ChunkFitsParent(file, chunk, list);
+        if (!ok) {
+            TraceLevel(4, "ReadTrackChunks: a chunk runs past its track list in %s\n", fileName.c_str());
+            return 0;
+        }
         if (id == Id("trci")) {
             std::array<uint8_t, kTrackRecordSize> r{};
             PutF32(r.data() + 100, static_cast<float>(s.volume));

@@ -67,6 +67,11 @@ TrackFileSettings& GetTrackFileSettings(const ProjektInfo* vip, const SampleInfo
 int WriteTrackChunks(ProjektInfo* vip, SampleInfo* track, const std::string& fileName, plat::MmioFile& file,
                      uint32_t flags, const PhysicalProjectTable& sources, std::string* error = nullptr);
 
+// Whether the chunk's size, as its header claims it, stays inside the parent
+// (the file layer cuts a longer one to what is there; a reader that must not
+// take a damaged list as whole asks here).
+bool ChunkFitsParent(plat::MmioFile& file, const MMCKINFO& chunk, const MMCKINFO& parent);
+
 // Reads the children of one track list into the track. 1, or 0 at the first
 // short read or damaged object list (the load then fails as a whole).
 int ReadTrackChunks(const std::string& fileName, plat::MmioFile& file, const MMCKINFO& list, SampleInfo* track,

@@ -273,4 +273,136 @@ TEST_F(ProjectFileTest, MediaAreOpenedFromTheirFilesWhenNotOpen) {
     EXPECT_EQ(FirstDifference(first, riff_fixture::ReadBytes(again)), std::string::npos);
 }
 
+// A file cut anywhere, or with a lying size, loads nothing: the projects,
+// objects and markers in memory are as they were.
+TEST_F(ProjectFileTest, DamagedFilesLoadNothingAndLeaveTheProgramAsItWas) {
+    ASSERT_TRUE(SaveProjectFile(KitchenSink(), path_));
+    const std::string whole = riff_fixture::ReadBytes(path_);
+    const std::string cut = TempPath("cut.ZUZ");
+    const ProjectCounts counts = Counts();
+    const ple_test::ObjectMemory memory = ple_test::TakeObjectMemory();
+    std::vector<size_t> offsets;
+    for (size_t at = 0; at < whole.size(); at += 37) offsets.push_back(at);
+    offsets.push_back(whole.size() - 1);
+    for (size_t at : offsets) {
+        riff_fixture::WriteBytes(cut, whole.substr(0, at));
+        std::string error;
+        ASSERT_EQ(LoadVirtualProjectFile(cut, 0, &error), nullptr) << "cut at " << at;
+        EXPECT_FALSE(error.empty());
+        ASSERT_TRUE(Counts() == counts) << "cut at " << at;
+        ASSERT_TRUE(ple_test::TakeObjectMemory() == memory) << "cut at " << at;
+        // The same cut with the form's size mended: the damage is now inside
+        // a list or record. A cut between two top-level chunks may load.
+        if (at < 12) continue;
+        std::string mended = whole.substr(0, at);
+        file_fields::PutU32(reinterpret_cast<uint8_t*>(&mended[4]), static_cast<uint32_t>(at - 8));
+        riff_fixture::WriteBytes(cut, mended);
+        if (ProjektInfo* loaded = LoadVirtualProjectFile(cut)) {
+            DeleteProjekt(loaded);
+            continue;
+        }
+        ASSERT_TRUE(Counts() == counts) << "mended cut at " << at;
+        ASSERT_TRUE(ple_test::TakeObjectMemory() == memory) << "mended cut at " << at;
+    }
+    // A track record claiming more than its list holds is a short read inside
+    // the track list: the load fails (and is not a project without tracks).
+    std::string lying = whole;
+    const size_t trci = lying.find("trci");
+    file_fields::PutU32(reinterpret_cast<uint8_t*>(&lying[trci + 4]), 0x7FFFFFF0u);
+    riff_fixture::WriteBytes(cut, lying);
+    EXPECT_EQ(LoadVirtualProjectFile(cut), nullptr);
+    // Not a project at all.
+    riff_fixture::WriteBytes(cut, riff_fixture::Form("WAVE", riff_fixture::Chunk("fmt ", std::string(16, '\0'))));
+    std::string error;
+    EXPECT_EQ(LoadVirtualProjectFile(cut, 0, &error), nullptr);
+    EXPECT_NE(error.find("Not a project file"), std::string::npos);
+    EXPECT_TRUE(Counts() == counts);
+}
+
+// The header's track count decides: track lists beyond it are not read, and
+// no file gives a project more than 99 tracks.
+TEST_F(ProjectFileTest, TrackCountOfTheHeaderBoundsTheTracks) {
+    ASSERT_TRUE(SaveProjectFile(KitchenSink(), path_));
+    const std::string whole = riff_fixture::ReadBytes(path_);
+    struct Case {
+        uint32_t tracks;
+        uint32_t loadFlags;
+        int32_t expected;
+    };
+    for (const Case c : {Case{2, 0, 2}, Case{0x7FFFFFFF, 0x200, kMaxProjectTracks}}) {
+        std::string bytes = whole;
+        file_fields::PutU32(reinterpret_cast<uint8_t*>(&bytes[20 + 8]), c.tracks);  // fph_Tracks
+        const std::string path = TempPath("tracks.ZUZ");
+        riff_fixture::WriteBytes(path, bytes);
+        ProjektInfo* back = LoadVirtualProjectFile(path, c.loadFlags);
+        ASSERT_NE(back, nullptr) << c.tracks;
+        EXPECT_EQ(back->pi_SampleInfoCount, c.expected);
+        std::vector<SampleInfo*> tracks = Items<SampleInfo>(&back->pi_SampleInfoList);
+        EXPECT_EQ(tracks[0]->si_PlayListEntryCount, 2);
+        EXPECT_EQ(GetTrackFileSettings(back, tracks[1]).name, "Spur 1");
+        DeleteProjekt(back);
+    }
+}
+
+// Media found nowhere are skipped by default (their objects stay out); a
+// chosen file is opened in their place.
+TEST_F(ProjectFileTest, MissingMediaAreSkippedOrReplacedByTheChosenFile) {
+    ProjektInfo* vip = KitchenSink();
+    ASSERT_TRUE(SaveProjectFile(vip, path_));
+    DeleteProjekt(vip);
+    CloseUnusedWaveProjekte();
+    const std::string moved = TempPath("moved.wav");
+    std::filesystem::rename(waveB_, moved);
+    ProjektInfo* back = LoadVirtualProjectFile(path_);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Items<SampleInfo>(&back->pi_SampleInfoList)[1]->si_PlayListEntryCount, 0);
+    EXPECT_EQ(Items<SampleInfo>(&back->pi_SampleInfoList)[0]->si_PlayListEntryCount, 2);
+    DeleteProjekt(back);
+    CloseUnusedWaveProjekte();
+
+    struct Chooser : IProjectFileLoadServices {
+        std::string file;
+        std::vector<std::string> asked;
+        HRESULT AskForMissingFile(std::string& newPath, const std::string& path, int32_t, int32_t, ProjektInfo*,
+                                  int32_t) override {
+            asked.push_back(path);
+            newPath = file;
+            return kLoadFileChosen;
+        }
+    } chooser;
+    chooser.file = moved;
+    SetProjectFileLoadServices(&chooser);
+    back = LoadVirtualProjectFile(path_);
+    SetProjectFileLoadServices(nullptr);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(chooser.asked, std::vector<std::string>{waveB_});
+    PlayListEntry* object = ListFirstAs<PlayListEntry>(&Items<SampleInfo>(&back->pi_SampleInfoList)[1]->si_PlayListEntryList);
+    ASSERT_NE(object, nullptr);
+    EXPECT_STREQ(object->ple_Projekt->pi_FileName, "moved.wav");
+}
+
+// Saving through the model: a failed save keeps the old file, the change
+// counter and leaves no temporary file behind.
+TEST_F(ProjectFileTest, AFailedSaveKeepsTheOldFileAndTheChangeCounter) {
+    SetProjektSaveServices(nullptr);
+    ProjektInfo* vip = KitchenSink();
+    ASSERT_TRUE(SaveProjekt(vip));
+    const std::string before = riff_fixture::ReadBytes(path_);
+    const auto files = FilesInTempFolder();
+    // Media outside the program's list cannot be named in the file.
+    const std::string folder = TempFolder();
+    ProjektParams w = WaveParams("hidden", folder.c_str(), SI_FLAG_RAM, 1, 8000);
+    w.pp_ListFlags = PP_LIST_NOT_IN_PROJEKTLIST;
+    ProjektInfo* hidden = CreateProjekt(&w, CPO_NO_OVERVIEWS);
+    ASSERT_NE(hidden, nullptr);
+    Place(hidden, ListFirstAs<SampleInfo>(&vip->pi_SampleInfoList), 9000, 100);
+    SetChangeCount(vip, 5);
+    EXPECT_FALSE(SaveProjekt(vip));
+    EXPECT_EQ(GetChangeCount(vip), 5);
+    EXPECT_TRUE(riff_fixture::ReadBytes(path_) == before);
+    EXPECT_EQ(FilesInTempFolder(), files);
+    DeleteProjekt(vip);
+    DeleteProjekt(hidden);
+}
+
 }  // namespace project_file_load_test
