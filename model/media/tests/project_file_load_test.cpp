@@ -405,4 +405,32 @@ TEST_F(ProjectFileTest, AFailedSaveKeepsTheOldFileAndTheChangeCounter) {
     DeleteProjekt(hidden);
 }
 
+// The program's loader reads movies by their kind and answers with its codes.
+TEST_F(ProjectFileTest, TheLoaderReadsMoviesAndAnswersWithItsCodes) {
+    ASSERT_TRUE(SaveProjectFile(KitchenSink(), path_));
+    ProjektInfo* back = LoadProject(path_.c_str(), 5, nullptr, 0, 0, -1, 120.0f, nullptr);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->pi_Type, PI_TYPE_VIRTUAL);
+    EXPECT_EQ(LastLoadProjectResult(), 0);
+    EXPECT_EQ(back->pi_SampleInfoCount, 3);
+
+    std::string damaged = riff_fixture::ReadBytes(path_);
+    damaged.resize(damaged.size() / 2);
+    const std::string cut = TempPath("cut.ZUZ"), disc = TempPath("album.DIP");
+    riff_fixture::WriteBytes(cut, damaged);
+    riff_fixture::WriteBytes(disc, "disc");
+    struct Case {
+        std::string path;
+        HRESULT code;
+        bool message;
+    };
+    for (const Case& c : {Case{cut, kLoadProjectFailed, true}, Case{disc, kLoadProjectFailed, true},
+                          Case{TempPath("none.ZUZ"), kLoadProjectMissing, false}}) {
+        boxes_.texts.clear();
+        EXPECT_EQ(LoadProject(c.path.c_str(), 5, nullptr, 0, 0, -1, 120.0f, nullptr), nullptr) << c.path;
+        EXPECT_EQ(LastLoadProjectResult(), c.code) << c.path;
+        EXPECT_EQ(boxes_.texts.size(), c.message ? 1u : 0u) << c.path;
+    }
+}
+
 }  // namespace project_file_load_test
