@@ -134,6 +134,8 @@ bool StartProgram(std::ostream& err) {
     // Media aspect ratios and frame rates come from the readers.
     model.movieFormatServices = &MediaMovieFormat();
     model.objectStretchServices = &MediaObjectStretch();
+    // Project files found by a lookup are loaded through the project loader.
+    model.projectLookupServices = &LoaderProjectLookup();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
     LoadVEFlags();

@@ -15,6 +15,7 @@
 #include "core/messages/message_box.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/project_teardown.h"
 #include "model/arrangement/sample_info.h"
 #include "model/media/file_kinds.h"
@@ -86,3 +87,19 @@ ProjektInfo* LoadProject(const char* path, int mode, ProjektInfo* parent, uint32
 }
 
 HRESULT LastLoadProjectResult() { return t_lastResult; }
+
+namespace {
+
+class LoaderLookup : public IProjectLookupServices {
+public:
+    ProjektInfo* LoadProjektDefault(const std::string& path) override {
+        return LoadProject(path.c_str(), 5, nullptr, 0, 0, -1, 120.0f, nullptr);
+    }
+};
+
+}  // namespace
+
+IProjectLookupServices& LoaderProjectLookup() {
+    static LoaderLookup lookup;
+    return lookup;
+}

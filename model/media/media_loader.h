@@ -27,6 +27,12 @@ class CFileType;
 ProjektInfo* LoadProject(const char* path, int mode, ProjektInfo* parent, uint32_t optionsLow, uint32_t optionsHigh,
                          int32_t frameRange, float tempo, const CFileType* type);
 
+// The project lookup as the program answers it: LoadProjektDefault goes
+// through LoadProject in mode 5 (installed at start-up; the rest are the
+// lookup's own defaults).
+class IProjectLookupServices;
+IProjectLookupServices& LoaderProjectLookup();
+
 // The result code of the last LoadProject on this thread: 0, or
 // kLoadProjectFailed (the load failed), kLoadProjectMissing (no such file),
 // kLoadProjectEmpty (the file has no bytes).

@@ -19,6 +19,7 @@
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/envelope_points.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "model/media/media_loader.h"
 #include "model/projects/project_close.h"
 #include "model/projects/project_file.h"
@@ -405,10 +406,11 @@ TEST_F(ProjectFileTest, AFailedSaveKeepsTheOldFileAndTheChangeCounter) {
     DeleteProjekt(hidden);
 }
 
-// The program's loader reads movies by their kind and answers with its codes.
+// The program's loader (also behind the project lookup) reads movies by their
+// kind and answers with its codes.
 TEST_F(ProjectFileTest, TheLoaderReadsMoviesAndAnswersWithItsCodes) {
     ASSERT_TRUE(SaveProjectFile(KitchenSink(), path_));
-    ProjektInfo* back = LoadProject(path_.c_str(), 5, nullptr, 0, 0, -1, 120.0f, nullptr);
+    ProjektInfo* back = LoaderProjectLookup().LoadProjektDefault(path_);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->pi_Type, PI_TYPE_VIRTUAL);
     EXPECT_EQ(LastLoadProjectResult(), 0);
