@@ -188,20 +188,29 @@ ProjektInfo* LoadVirtualProjectFile(const std::string& path, uint32_t loadFlags,
         Fail(error, "The file is cut short:\n" + path + "\n");
         return nullptr;
     }
+    return LoadProjectFromList(path, *file, form, loadFlags, error);
+}
+
+ProjektInfo* LoadProjectFromList(const std::string& path, plat::MmioFile& file, const MMCKINFO& form,
+                                 uint32_t loadFlags, std::string* error) {
     // The header comes first: a list before it belongs to no project.
+    if (file.Seek(static_cast<int64_t>(form.dwDataOffset) + 4, SEEK_SET) < 0) {
+        Fail(error, ReadError(path));
+        return nullptr;
+    }
     FileProjectHeader header = DefaultFileProjectHeader(IsNtscCountry());
     MMCKINFO child{};
     bool haveHeader = false;
-    while (!haveHeader && file->Descend(&child, &form, 0) == MMSYSERR_NOERROR) {
+    while (!haveHeader && file.Descend(&child, &form, 0) == MMSYSERR_NOERROR) {
         if (child.ckid == FOURCC_LIST) break;
         if (child.ckid == Id("SVIP")) {
-            if (!ReadFileProjectHeaderChunk(*file, child, header)) {
+            if (!ReadFileProjectHeaderChunk(file, child, header)) {
                 Fail(error, ReadError(path));
                 return nullptr;
             }
             haveHeader = true;
         }
-        if (file->Ascend(&child, 0) != MMSYSERR_NOERROR) break;
+        if (file.Ascend(&child, 0) != MMSYSERR_NOERROR) break;
     }
     if (!haveHeader) {
         Fail(error, "Not a project file:\n" + path + "\n");
@@ -218,9 +227,10 @@ ProjektInfo* LoadVirtualProjectFile(const std::string& path, uint32_t loadFlags,
         return nullptr;
     }
     const FileVersionRecord version = FileVersionFromHeader(header);
-    bool ok = ReadVirtualProjectFile(vip, path, loadFlags, error);
-    if (ok && (file->Seek(0, SEEK_SET) != 0 || file->Descend(&form, nullptr, 0) != MMSYSERR_NOERROR)) ok = false;
-    if (ok) ok = ReadLists(vip, *file, form, path, version, loadFlags);
+    const int64_t children = static_cast<int64_t>(form.dwDataOffset) + 4;
+    bool ok = file.Seek(children, SEEK_SET) == children &&
+              ReadVirtualProjectChunks(vip, path, file, form, loadFlags, error) &&
+              file.Seek(children, SEEK_SET) == children && ReadLists(vip, file, form, path, version, loadFlags);
     if (!ok) {
         Fail(error, ReadError(path));
         // Nothing of a failed load stays: the project and the media only it opened.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/base/hresult.h"
+#include "platform/riff/mmio_file.h"
 
 struct ProjektInfo;
 
@@ -43,3 +44,8 @@ void SetProjectFileLoadServices(IProjectFileLoadServices* services);
 // (load flag 0x200 skips that check; a project never gets more than 99
 // tracks).
 ProjektInfo* LoadVirtualProjectFile(const std::string& path, uint32_t loadFlags = 0, std::string* error = nullptr);
+
+// The same for the project in one list of an open file (a "KTRV" form or a
+// movie file's project list) the file is descended into.
+ProjektInfo* LoadProjectFromList(const std::string& path, plat::MmioFile& file, const MMCKINFO& list,
+                                 uint32_t loadFlags = 0, std::string* error = nullptr);

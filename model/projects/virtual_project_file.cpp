@@ -343,16 +343,21 @@ bool ReadVirtualProjectFile(ProjektInfo* pi, const std::string& path, uint32_t l
         Fail(error, "Not a project file:\n" + path + "\n");
         return false;
     }
+    return ReadVirtualProjectChunks(pi, path, *file, form, loadFlags, error);
+}
+
+bool ReadVirtualProjectChunks(ProjektInfo* pi, const std::string& path, plat::MmioFile& file, const MMCKINFO& parent,
+                              uint32_t loadFlags, std::string* error) {
     LoadedFile loaded;
     loaded.header = DefaultFileProjectHeader(IsNtscCountry());
     MMCKINFO child{};
-    for (int walked = 0; walked < kMaxChunksWalked && file->Descend(&child, &form, 0) == MMSYSERR_NOERROR;
+    for (int walked = 0; walked < kMaxChunksWalked && file.Descend(&child, &parent, 0) == MMSYSERR_NOERROR;
          ++walked) {
-        if (!ReadChild(*file, child, loaded, TrackCount(pi))) {
+        if (!ReadChild(file, child, loaded, TrackCount(pi))) {
             Fail(error, ReadError(path));
             return false;
         }
-        if (file->Ascend(&child, 0) != MMSYSERR_NOERROR) {
+        if (file.Ascend(&child, 0) != MMSYSERR_NOERROR) {
             Fail(error, ReadError(path));
             return false;
         }

@@ -92,3 +92,7 @@ bool SaveVirtualProjectRiff(ProjektInfo* pi, const std::string& path, uint32_t s
 // that check) fail with their text in *error.
 bool ReadVirtualProjectFile(ProjektInfo* pi, const std::string& path, uint32_t loadFlags,
                             std::string* error = nullptr);
+// The same over the children of an open list (a "KTRV" form or a movie
+// file's project list) the file is descended into.
+bool ReadVirtualProjectChunks(ProjektInfo* pi, const std::string& path, plat::MmioFile& file, const MMCKINFO& parent,
+                              uint32_t loadFlags, std::string* error = nullptr);
