@@ -1,6 +1,7 @@
 // Whole virtual project files: a ".ZUZ" loaded into a new project (tracks,
 // objects, curves, ranges, markers, place holders and the media of its
-// physical-file list) and, when that succeeds, saved again.
+// physical-file list) and, when that succeeds, saved again; the same bytes
+// read as a movie file (".MVP": its project list, one project, its settings).
 
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "model/markers/envelope_points.h"
 #include "model/media/media_loader.h"
 #include "model/media/project_file_load.h"
+#include "model/projects/movie_project_file.h"
 #include "model/projects/project_file.h"
 #include "model/projects/track_chunks.h"
 #include "model/records/file_fields.h"
@@ -64,6 +66,12 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     SetProjectClock(&SameClock);
     const std::string path = fuzz::WriteTempFile("input.ZUZ", data, size);
     if (ProjektInfo* pi = LoadVirtualProjectFile(path, 0)) (void)SaveProjectFile(pi, path + ".out");
+    // The same bytes as a movie file: its list of projects and its last one.
+    const std::vector<VipInformation> lists = ReadVipInformationList(path, kMovieListsMovies | kMovieListsMenus);
+    if (!lists.empty())
+        (void)LoadVirtualProjectFromMovieFile(path, lists.back().id, 0, kMovieListsMovies | kMovieListsMenus);
+    MovieFileContents settings;
+    (void)ReadMovieFileSettings(path, settings);
     unlink((path + ".out").c_str());
     fuzz::DeleteAllProjects();
     SetProjectClock(nullptr);
@@ -97,6 +105,11 @@ static std::vector<std::string> FuzzSeeds() {
         CursorDescription marker{700, 700, 0x7FFF, -0x8000, "Seed"};
         NewCursorEntry(vip, 4, &marker, nullptr);
         if (SaveProjectFile(vip, path)) seeds.push_back(fuzz::ReadWholeFile(path));
+        MovieFileContents movie;
+        movie.movies = {vip};
+        movie.menus = {SeedMovie(1)};
+        movie.binFolders.push_back(OpaqueChunk{mmioFOURCC('B', 'D', 'I', 'R'), 0, {1, 2, 3}});
+        if (SaveMovieProjectFile(movie, path)) seeds.push_back(fuzz::ReadWholeFile(path));
     }
     unlink(path.c_str());
     fuzz::DeleteAllProjects();

@@ -12,6 +12,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/media/media_loader.h"
+#include "model/projects/movie_project_file.h"
 #include "model/projects/placeholder_file.h"
 #include "model/projects/project_lists.h"
 #include "model/projects/track_chunks.h"
@@ -21,6 +22,7 @@
 #include "model/records/file_version.h"
 #include "model/records/ntsc_country.h"
 #include "platform/riff/mmio_file.h"
+#include "platform/text/nocase.h"
 
 namespace {
 
@@ -112,9 +114,10 @@ PhysicalProjectTable LoadPhysicalFiles(ProjektInfo* vip, const std::vector<FileP
 }
 
 // Creates the project the header describes (not yet anyone's but the caller's).
-ProjektInfo* CreateFromHeader(const FileProjectHeader& h, const std::string& path) {
+ProjektInfo* CreateFromHeader(const FileProjectHeader& h, const std::string& path, bool nameFromHeader) {
     const std::filesystem::path p(path);
-    const std::string folder = p.parent_path().string(), name = p.filename().string();
+    const std::string folder = p.parent_path().string();
+    const std::string name = nameFromHeader && !h.fph_FileName.empty() ? h.fph_FileName : p.filename().string();
     ProjektParams params;
     params.Init();
     params.pp_TrackCount = static_cast<int32_t>(std::clamp<int64_t>(h.fph_Tracks, 1, kMaxProjectTracks));
@@ -221,7 +224,8 @@ ProjektInfo* LoadProjectFromList(const std::string& path, plat::MmioFile& file, 
         return nullptr;
     }
     const std::set<ProjektInfo*> mediaBefore = WaveProjects();
-    ProjektInfo* vip = CreateFromHeader(header, path);
+    // A project of a movie file is named by its header, a project file by its path.
+    ProjektInfo* vip = CreateFromHeader(header, path, form.ckid == FOURCC_LIST);
     if (vip == nullptr) {
         Fail(error, "Not enough memory to load\n" + path + "\n");
         return nullptr;
@@ -242,4 +246,36 @@ ProjektInfo* LoadProjectFromList(const std::string& path, plat::MmioFile& file, 
     SetProjectSavedFlag(vip, 1);
     SetChangeCount(vip, 0);
     return vip;
+}
+
+ProjektInfo* LoadVirtualProjectFromMovieFile(const std::string& path, int32_t id, uint32_t loadFlags,
+                                             uint32_t selection, std::string* error) {
+    std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READ);
+    MMCKINFO form{}, lists{};
+    lists.fccType = Id("MVPL");
+    if (id < 0 || file == nullptr || file->Descend(&form, nullptr, 0) != MMSYSERR_NOERROR ||
+        form.fccType != Id("KTRV") || file->Descend(&lists, &form, MMIO_FINDLIST) != MMSYSERR_NOERROR) {
+        Fail(error, "Cannot open file\n" + path + "\n");
+        return nullptr;
+    }
+    int32_t counted = 0;
+    MMCKINFO list{};
+    while (file->Descend(&list, &lists, 0) == MMSYSERR_NOERROR) {
+        const bool selected = list.ckid == FOURCC_LIST &&
+                              ((list.fccType == Id("VIPL") && (selection & 0x1) != 0) ||
+                               (list.fccType == Id("MENL") && (selection & 0x2) != 0));
+        if (selected && counted++ == id) return LoadProjectFromList(path, *file, list, loadFlags, error);
+        if (file->Ascend(&list, 0) != MMSYSERR_NOERROR) break;
+    }
+    Fail(error, "No such movie in\n" + path + "\n");
+    return nullptr;
+}
+
+ProjektInfo* LoadVirtualProjectByName(const std::string& path, const std::string& name, uint32_t loadFlags,
+                                      std::string* error) {
+    for (const VipInformation& info : ReadVipInformationList(path, kMovieListsMovies | kMovieListsMenus))
+        if (plat::EqualsNoCase(info.header.fph_FileName, name))
+            return LoadVirtualProjectFromMovieFile(path, info.id, loadFlags, kMovieListsMovies | kMovieListsMenus, error);
+    Fail(error, "No movie \"" + name + "\" in\n" + path + "\n");
+    return nullptr;
 }

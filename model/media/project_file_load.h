@@ -49,3 +49,12 @@ ProjektInfo* LoadVirtualProjectFile(const std::string& path, uint32_t loadFlags 
 // movie file's project list) the file is descended into.
 ProjektInfo* LoadProjectFromList(const std::string& path, plat::MmioFile& file, const MMCKINFO& list,
                                  uint32_t loadFlags = 0, std::string* error = nullptr);
+
+// One arrangement of a movie file (".MVP"): the id-th of the lists the
+// selection takes (kMovieListsMovies, kMovieListsMenus; the project bin's
+// lists never), or the first whose header names it (compared without case,
+// movies and menus). Null for a missing id or name, or a damaged list.
+ProjektInfo* LoadVirtualProjectFromMovieFile(const std::string& path, int32_t id, uint32_t loadFlags,
+                                             uint32_t selection, std::string* error = nullptr);
+ProjektInfo* LoadVirtualProjectByName(const std::string& path, const std::string& name, uint32_t loadFlags = 0,
+                                      std::string* error = nullptr);

@@ -21,6 +21,7 @@
 #include "model/markers/envelope_points.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/media/media_loader.h"
+#include "model/projects/movie_project_file.h"
 #include "model/projects/project_close.h"
 #include "model/projects/project_file.h"
 #include "model/projects/project_lists.h"
@@ -433,6 +434,61 @@ TEST_F(ProjectFileTest, TheLoaderReadsMoviesAndAnswersWithItsCodes) {
         EXPECT_EQ(LastLoadProjectResult(), c.code) << c.path;
         EXPECT_EQ(boxes_.texts.size(), c.message ? 1u : 0u) << c.path;
     }
+}
+
+// A movie file with two movies and a menu: ids count the selected lists in
+// file order, one arrangement loads by id or name equal to what was saved,
+// the bin's folder entries come back unchanged, and saving what was loaded
+// gives the same bytes.
+TEST_F(ProjectFileTest, MovieFilesHoldSeveralArrangements) {
+    ProjektInfo* first = KitchenSink();
+    ProjektParams p = VirtualParams("Zweiter.ZUZ");
+    p.pp_TrackCount = 2;
+    ProjektInfo* second = CreateProjekt(&p, 0);
+    ProjektParams m = VirtualParams("Menu.ZUZ");
+    ProjektInfo* menu = CreateProjekt(&m, 0);
+    MovieFileContents contents;
+    contents.movies = {first, second};
+    contents.menus = {menu};
+    contents.templateChoice[0] = 3;
+    contents.templateName = "Hochzeit";
+    contents.binFolders.push_back(OpaqueChunk{mmioFOURCC('B', 'D', 'I', 'R'), 0, {1, 2, 3}});
+    const std::string mvp = TempPath("Disc.MVP");
+    std::string error;
+    ASSERT_TRUE(SaveMovieProjectFile(contents, mvp, 0, &error)) << error;
+
+    std::vector<VipInformation> movies = ReadVipInformationList(mvp, kMovieListsMovies);
+    ASSERT_EQ(movies.size(), 2u);
+    EXPECT_EQ(movies[1].id, 1);
+    EXPECT_EQ(movies[1].header.fph_FileName, "Zweiter.ZUZ");
+    std::vector<VipInformation> all = ReadVipInformationList(mvp, kMovieListsMovies | kMovieListsMenus);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[2].header.fph_FileName, "Menu.ZUZ");
+    EXPECT_TRUE(ReadVipInformationList(TempPath("none.MVP"), 3).empty());
+
+    ProjektInfo* back = LoadVirtualProjectFromMovieFile(mvp, 0, 0, kMovieListsMovies, &error);
+    ASSERT_NE(back, nullptr) << error;
+    EXPECT_STREQ(back->pi_FileName, "Sink.ZUZ");
+    ExpectSameArrangement(first, back);
+    EXPECT_EQ(LoadVirtualProjectFromMovieFile(mvp, 2, 0, kMovieListsMovies), nullptr);  // the menu is not a movie
+    ProjektInfo* second2 = LoadVirtualProjectByName(mvp, "zweiter.zuz");
+    ASSERT_NE(second2, nullptr);
+    EXPECT_EQ(second2->pi_SampleInfoCount, 2);
+    ProjektInfo* menu2 = LoadVirtualProjectFromMovieFile(mvp, 2, 0, kMovieListsMovies | kMovieListsMenus);
+    ASSERT_NE(menu2, nullptr);
+    EXPECT_EQ(LoadVirtualProjectByName(mvp, "Dritter.ZUZ"), nullptr);
+
+    MovieFileContents again;
+    ASSERT_TRUE(ReadMovieFileSettings(mvp, again));
+    EXPECT_EQ(again.templateChoice[0], 3);
+    EXPECT_EQ(again.templateChoice[1], -1);
+    EXPECT_EQ(again.templateName, "Hochzeit");
+    EXPECT_TRUE(again.binFolders == contents.binFolders);
+    again.movies = {back, second2};
+    again.menus = {menu2};
+    const std::string copy = TempPath("Copy.MVP");
+    ASSERT_TRUE(SaveMovieProjectFile(again, copy));
+    EXPECT_EQ(FirstDifference(riff_fixture::ReadBytes(mvp), riff_fixture::ReadBytes(copy)), std::string::npos);
 }
 
 }  // namespace project_file_load_test
