@@ -8,12 +8,17 @@
 #include <set>
 #include <vector>
 
+#include "core/dialogs/requester_questions.h"
 #include "core/log/logger.h"
+#include "core/messages/message_box.h"
+#include "core/text/string_table.h"
+#include "core/text/text_format.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/media/media_loader.h"
 #include "model/projects/movie_project_file.h"
 #include "model/projects/placeholder_file.h"
+#include "model/projects/project_save.h"
 #include "model/projects/project_lists.h"
 #include "model/projects/track_chunks.h"
 #include "model/projects/virtual_project_file.h"
@@ -170,7 +175,43 @@ IProjectFileLoadServices& ProjectFileLoadServices() {
 
 void SetProjectFileLoadServices(IProjectFileLoadServices* services) { g_loadServices = services; }
 
+ProjektInfo* LoadWholeFile(const std::string& path, uint32_t loadFlags, std::string* error);
+
+namespace {
+
+constexpr long kStringMovieNameExists = 2596;
+
+// An open movie of that folder and name (paths compare exactly).
+bool IsOpenMovie(const std::string& path) {
+    SampleBase* root = GetSampleBase();
+    if (root == nullptr) return false;
+    for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi)) {
+        char full[kProjektPathSize];
+        if (GetProjektFullPath(pi, full, sizeof full) && path == full) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 ProjektInfo* LoadVirtualProjectFile(const std::string& path, uint32_t loadFlags, std::string* error) {
+    // The same movie open twice would be saved over itself: it needs a new name.
+    bool rename = false;
+    if ((loadFlags & kLoadAllowOpenDuplicate) == 0 && IsOpenMovie(path)) {
+        const std::string text = FormatRuntimeArgs(LoadMessageText(kStringMovieNameExists).c_str(),
+                                                   std::filesystem::path(path).filename().string());
+        if (AskTwoButtons(text.c_str(), kStringNewName, kStringCancel, MB_ICONQUESTION) != 1) {
+            Fail(error, "The movie is open already:\n" + path + "\n");
+            return nullptr;
+        }
+        rename = true;
+    }
+    ProjektInfo* vip = LoadWholeFile(path, loadFlags, error);
+    if (vip != nullptr && rename) RenameProjekt(vip);
+    return vip;
+}
+
+ProjektInfo* LoadWholeFile(const std::string& path, uint32_t loadFlags, std::string* error) {
     std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READ);
     if (file == nullptr) {
         Fail(error, "Cannot open file\n" + path + "\n");

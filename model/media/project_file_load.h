@@ -37,12 +37,16 @@ public:
 IProjectFileLoadServices& ProjectFileLoadServices();
 void SetProjectFileLoadServices(IProjectFileLoadServices* services);
 
+// Load flag: a movie already open under that path loads again without asking.
+inline constexpr uint32_t kLoadAllowOpenDuplicate = 0x20000;
+
 // Reads a virtual project file into a new project named after the file, its
 // media opened from the physical-file list (media found nowhere go through
 // the missing-file question). Null with the reason in *error when the file
 // is not a project, is damaged or cut short, or holds too many used tracks
 // (load flag 0x200 skips that check; a project never gets more than 99
-// tracks).
+// tracks). When a movie of that path is open, the user is asked (2596) for
+// a new name ("New name" loads and renames, "Cancel" loads nothing).
 ProjektInfo* LoadVirtualProjectFile(const std::string& path, uint32_t loadFlags = 0, std::string* error = nullptr);
 
 // The same for the project in one list of an open file (a "KTRV" form or a

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/dialogs/requester_ui.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -88,6 +89,7 @@ protected:
     void SetUp() override {
         ObjectFixture::SetUp();
         SetProjectClock(&SameStamp);
+        path_ = TempPath("Sink.ZUZ");
         const std::string folder = TempFolder() + "/media" + std::to_string(getpid());
         std::filesystem::create_directories(folder);
         waveA_ = folder + "/drums.wav";
@@ -175,7 +177,7 @@ protected:
         return vip;
     }
 
-    std::string path_ = TempPath("Sink.ZUZ");
+    std::string path_;  // the kitchen sink's own path
     std::string waveA_, waveB_;
 };
 
@@ -489,6 +491,28 @@ TEST_F(ProjectFileTest, MovieFilesHoldSeveralArrangements) {
     const std::string copy = TempPath("Copy.MVP");
     ASSERT_TRUE(SaveMovieProjectFile(again, copy));
     EXPECT_EQ(FirstDifference(riff_fixture::ReadBytes(mvp), riff_fixture::ReadBytes(copy)), std::string::npos);
+}
+
+// A movie that is open already is not loaded a second time under its name
+// without asking: "Cancel" loads nothing, "New name" loads it.
+TEST_F(ProjectFileTest, AnOpenMovieAsksForANewNameBeforeLoadingAgain) {
+    ASSERT_TRUE(SaveProjectFile(KitchenSink(), path_));
+    const ProjectCounts counts = Counts();
+    requesters_.Reset();
+    requesters_.Script(RequesterAction::Press(2));
+    std::string error;
+    EXPECT_EQ(LoadVirtualProjectFile(path_, 0, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    ASSERT_EQ(requesters_.Shown().size(), 1u);
+    EXPECT_NE(requesters_.Shown()[0].text.find("\"Sink.ZUZ\""), std::string::npos);
+    EXPECT_TRUE(Counts() == counts);
+    requesters_.Script(RequesterAction::Press(1));
+    ProjektInfo* again = LoadVirtualProjectFile(path_);
+    EXPECT_NE(again, nullptr);
+    EXPECT_EQ(requesters_.Shown().size(), 2u);
+    // Asked not to ask, it loads at once.
+    EXPECT_NE(LoadVirtualProjectFile(path_, kLoadAllowOpenDuplicate), nullptr);
+    EXPECT_EQ(requesters_.Shown().size(), 2u);
 }
 
 }  // namespace project_file_load_test
