@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
+#include <cstdio>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "core/config/app_services_ini.h"
@@ -31,16 +33,20 @@
 #include "model/records/program_settings.h"
 #include "model/model_services.h"
 #include "platform/x11/screen.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
+#include "model/media/media_loader.h"
 
 namespace vidcraft {
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: vidcraft [--version] [--help] [--headless]\n"
+    "usage: vidcraft [--version] [--help] [--headless] [FILE]\n"
     "  --version   print the program version and exit\n"
     "  --help      print this text and exit\n"
-    "  --headless  start without a display (also when DISPLAY is set) and shut down again\n";
+    "  --headless  start without a display (also when DISPLAY is set) and shut down again\n"
+    "  FILE        a movie or media file to load (the exit code is 1 when it cannot be)\n";
 
 // The application's settings store: the program's own settings file.
 CProgramIniAppServices& ProgramSettingsFile() {
@@ -59,6 +65,7 @@ void ReleaseSettingsFile() {
 
 int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     bool headless = false;
+    std::string file;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i] ? argv[i] : "";
         if (arg == "--version") {
@@ -71,6 +78,10 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         }
         if (arg == "--headless") {
             headless = true;
+            continue;
+        }
+        if (!arg.empty() && arg[0] != '-' && file.empty()) {
+            file = arg;
             continue;
         }
         err << "vidcraft: unknown option '" << arg << "'\n" << kUsage;
@@ -87,9 +98,27 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         out << "vidcraft " VIDCRAFT_VERSION ": started on the display (no main window yet), shutting down\n";
     else
         out << "vidcraft " VIDCRAFT_VERSION ": started head-less, shutting down\n";
+    const bool loaded = file.empty() || LoadStartFile(file, out, err);
     ShutDownProgram();
     plat::x11::Disconnect();
-    return 0;
+    return loaded ? 0 : 1;
+}
+
+bool LoadStartFile(const std::string& file, std::ostream& out, std::ostream& err) {
+    ProjektInfo* pi = LoadProject(file.c_str(), 5, nullptr, 0, 0, -1, 120.0f, nullptr);
+    if (pi == nullptr) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(LastLoadProjectResult()));
+        err << "vidcraft: cannot load " << file << " (" << code << ")\n";
+        return false;
+    }
+    int32_t objects = 0;
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+        if (pi->pi_Type == PI_TYPE_VIRTUAL) objects += si->si_PlayListEntryCount;
+    out << "loaded " << file << ": " << (pi->pi_Type == PI_TYPE_VIRTUAL ? "movie" : "media") << ", "
+        << pi->pi_SampleInfoCount << (pi->pi_Type == PI_TYPE_VIRTUAL ? " tracks, " : " channels, ") << objects
+        << " objects\n";
+    return true;
 }
 
 bool StartProgram(std::ostream& err) {
@@ -131,6 +160,8 @@ bool StartProgram(std::ostream& err) {
     model.masterEffectServices = &vidcraft::video::vfx::PipelineMasterEffects();
     // Templates drop an object's cached picture stages through its picture cache.
     model.templateServices = &PictureTemplateServices();
+    // Project files found by a lookup are loaded through the project loader.
+    model.projectLookupServices = &LoaderProjectLookup();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
     // Playback stopping lifts the preloaded mark of every picture cache.
     if (GetSampleBase()->sb_ListenerAccu != nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 namespace vidcraft {
 
@@ -16,5 +17,10 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
 // settings file back.
 bool StartProgram(std::ostream& err);
 void ShutDownProgram();
+
+// Loads the file named on the command line (a movie or media file) and says
+// on out what was loaded; false with the reason and the loader's result code
+// on err when it cannot be loaded.
+bool LoadStartFile(const std::string& file, std::ostream& out, std::ostream& err);
 
 }  // namespace vidcraft

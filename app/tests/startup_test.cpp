@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,12 @@
 #include "engine/video/options/video_engine_options.h"
 #include "engine/video/streams/vfx_scan_services.h"
 #include "model/import/load_file_as_object_services.h"
+#include "model/arrangement/arranger_services.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
+#include "model/media/media_loader.h"
+#include "model/projects/project_save.h"
 #include "model/records/program_settings.h"
 #include "platform/x11/tests/xvfb_server.h"
 #include "platform/config/profile.h"
@@ -91,6 +98,51 @@ TEST(Startup, ConnectsToTheDisplayWhenOneIsGiven) {
     }
     if (before) setenv("DISPLAY", saved.c_str(), 1);
     else unsetenv("DISPLAY");
+}
+
+// A movie named on the command line is loaded whole with its media; a damaged
+// or missing one ends the program with exit code 1 and the loader's code.
+TEST(Startup, FileOnTheCommandLineIsLoadedOrFailsTheStart) {
+    const std::string folder = std::string(std::getenv("XDG_CONFIG_HOME")) + "/../movie" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
+    const std::string wave = folder + "/tone.wav", movie = folder + "/Start.ZUZ";
+    {
+        std::string data(1600, '\x05');
+        std::string bytes = std::string("RIFF") + std::string(4, '\0') + "WAVEfmt " +
+                            std::string("\x10\0\0\0\x01\0\x01\0\x40\x1F\0\0\x80\x3E\0\0\x02\0\x10\0", 20) + "data" +
+                            std::string("\x40\x06\0\0", 4) + data;
+        bytes[4] = static_cast<char>((bytes.size() - 8) & 0xFF);
+        bytes[5] = static_cast<char>((bytes.size() - 8) >> 8);
+        std::ofstream(wave, std::ios::binary) << bytes;
+    }
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    {
+        ProjektParams p;
+        p.Init();
+        p.pp_FileName = "Start.ZUZ";
+        p.pp_DirName = folder.c_str();
+        p.pp_TrackCount = 2;
+        ProjektInfo* vip = CreateProjekt(&p, 0);
+        ProjektInfo* media = LoadProject(wave.c_str(), 2, nullptr, 0, 0, -1, 120.0f, nullptr);
+        ASSERT_NE(media, nullptr);
+        PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
+        ple->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&media->pi_SampleInfoList));
+        ple->ple_Projekt = media;
+        ple->ple_EndZeit = ple->ple_EndSample = ple->ple_OrigEndSample = 400;
+        InsertObjectSorted(ple, ListFirstAs<SampleInfo>(&vip->pi_SampleInfoList), true);
+        ASSERT_TRUE(SaveProjekt(vip));
+    }
+    vidcraft::ShutDownProgram();
+    const Outcome loaded = Start({"--headless", movie.c_str()});
+    EXPECT_EQ(loaded.code, 0) << loaded.err;
+    EXPECT_NE(loaded.out.find("movie, 2 tracks, 1 objects"), std::string::npos) << loaded.out;
+    std::filesystem::resize_file(movie, std::filesystem::file_size(movie) / 2);
+    const Outcome damaged = Start({"--headless", movie.c_str()});
+    EXPECT_EQ(damaged.code, 1);
+    EXPECT_NE(damaged.err.find("0x80004F01"), std::string::npos) << damaged.err;
+    EXPECT_EQ(Start({"--headless", (folder + "/none.ZUZ").c_str()}).code, 1);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Startup, FolderSettingsAreLoadedAtStartAndSavedAtShutDown) {

@@ -24,6 +24,8 @@
 #include "model/insert/open_file_services.h"
 #include "model/markers/play_cursor.h"
 #include "model/media/file_kinds.h"
+#include "model/media/media_loader.h"
+#include "model/media/project_file_load.h"
 #include "model/media/object_media_info.h"
 #include "model/objects/file_traits.h"
 #include "model/objects/object_kinds.h"
@@ -108,6 +110,14 @@ std::string SoundPoolFileFor(ProjektInfo* pi, const std::string& path, int32_t t
 
 int32_t IOpenFileServices::GetObjectInnerStart(PlayListEntry* ple) {
     return ple != nullptr ? ple->ple_StartZeit : 0;
+}
+
+bool IOpenFileServices::OpenMovie(const char* path, int /*flag*/) {
+    return path != nullptr && LoadVirtualProjectFile(path) != nullptr;
+}
+
+bool IOpenFileServices::LoadProjectDefault(const char* path, int mode) {
+    return LoadProject(path, mode, nullptr, 0, 0, -1, 120.0f, nullptr) != nullptr;
 }
 
 void IOpenFileServices::ApplyCollageTemplate(ProjektInfo* /*pi*/, const char* path) {

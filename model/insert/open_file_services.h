@@ -25,16 +25,18 @@ public:
 };
 
 // What opening a file asks of the parts around the model. The defaults
-// answer as a program without them (nothing opens, nothing is selected, no
-// key is down), except the collage, effect-file and template steps, which
-// go to the model's own code.
+// answer as a program without them (nothing is selected, no key is down),
+// except opening movies and projects (the project loader) and the collage,
+// effect-file and template steps, which go to the model's own code.
 class IOpenFileServices {
 public:
     virtual ~IOpenFileServices() = default;
     // Shift 0x1, Ctrl 0x2, Alt 0x4.
     virtual uint32_t KeyboardFlags() { return 0; }
-    virtual bool OpenMovie(const char* /*path*/, int /*flag*/) { return false; }
-    virtual bool LoadProjectDefault(const char* /*path*/, int /*mode*/) { return false; }
+    // A movie file read whole (LoadVirtualProjectFile); true when loaded.
+    virtual bool OpenMovie(const char* path, int flag);
+    // LoadProject in that mode without a parent; true when loaded.
+    virtual bool LoadProjectDefault(const char* path, int mode);
     virtual void BroadcastProjectEvent(ProjektInfo* /*pi*/, int /*event*/) {}
     virtual void CountFeatureUse(const char* /*section*/, const char* /*key*/) {}
     virtual void StopAllPreviews() {}

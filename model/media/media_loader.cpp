@@ -15,25 +15,25 @@
 #include "core/messages/message_box.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/project_teardown.h"
 #include "model/arrangement/sample_info.h"
 #include "model/media/file_kinds.h"
+#include "model/media/project_file_load.h"
 #include "model/media/wave_file_open.h"
 
 namespace {
 
 constexpr long kStringWaveCorrupt = 1493;
 
-struct LoaderState {
-    double tempoFactor = 1.0;
-    double pitch = 0.0;
-    int32_t transpose = 0;
-};
+thread_local HRESULT t_lastResult = 0;
 
-std::mutex g_stateLock;  // guards g_states
-std::map<const ProjektInfo*, LoaderState> g_states;
+ProjektInfo* Failed(HRESULT code) {
+    t_lastResult = code;
+    return nullptr;
+}
 
-[[maybe_unused]] const bool g_statesReleased = AddProjektReleaseHook(ForgetLoaderState);
+
 
 // A wave project that plays the file itself.
 bool PlaysFileInPlace(ProjektInfo* pi, const std::string& path) {
@@ -46,70 +46,60 @@ bool PlaysFileInPlace(ProjektInfo* pi, const std::string& path) {
 
 ProjektInfo* LoadProject(const char* path, int mode, ProjektInfo* parent, uint32_t /*optionsLow*/,
                          uint32_t /*optionsHigh*/, int32_t /*frameRange*/, float /*tempo*/, const CFileType* type) {
-    if (path == nullptr || path[0] == '\0') return nullptr;
+    t_lastResult = 0;
+    if (path == nullptr || path[0] == '\0') return Failed(kLoadProjectMissing);
     // A path that does not fit the project's fields would name another file once cut.
     if (std::string(path).size() >= static_cast<size_t>(kProjektPathSize)) {
         TraceLevel(4, "LoadProject: path too long: %s\n", path);
-        return nullptr;
+        return Failed(kLoadProjectFailed);
+    }
+    if (HasExtension(path, ".dip")) {
+        ShowMessageText(("The disc project cannot be loaded: this program has no disc project loader.\n" +
+                         std::string(path)).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return Failed(kLoadProjectFailed);
     }
     const int32_t kind = type != nullptr ? type->kind : GetFileKind(path, __FILE__, __LINE__);
+    if (HasExtension(path, ".zuz") || kind == kFileKindVirtualProject) {
+        if (kind == kFileKindMissing) return Failed(kLoadProjectMissing);
+        std::string error;
+        if (ProjektInfo* vip = LoadVirtualProjectFile(path, 0, &error)) return vip;
+        ShowMessageText(error.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return Failed(kLoadProjectFailed);
+    }
     // An empty or unrecognisable file named as a wave file gets the wave
     // loader's message, not silence.
     if ((kind == kFileKindEmpty || kind == kFileKindUnknown) && HasExtension(path, ".wav")) {
         ShowMessageID(kStringWaveCorrupt, MB_OK);
-        return nullptr;
+        return Failed(kind == kFileKindEmpty ? kLoadProjectEmpty : kLoadProjectFailed);
     }
     ProjektInfo* loadedBefore = FindWaveProjektBySource(path, nullptr);
     std::string opened = path;
     ProjektInfo* pi = OpenMediaFileAsWaveProject(opened, mode, parent, true, 0, kWaveOpenLookupByKind);
-    if (pi == nullptr || pi == loadedBefore) return pi;
+    if (pi == nullptr)
+        return Failed(kind == kFileKindMissing ? kLoadProjectMissing
+                      : kind == kFileKindEmpty ? kLoadProjectEmpty
+                                               : kLoadProjectFailed);
+    if (pi == loadedBefore) return pi;
     // A recording opened where it lies is the user's file: the program never
     // rewrites it when the project is closed (its own copies it may fix up).
     if (PlaysFileInPlace(pi, path)) pi->pi_State |= PI_STATE_NO_FIXUP;
     return pi;
 }
 
-void SetLoaderTempoPitch(ProjektInfo* pi, double tempoFactor, double pitch) {
-    if (pi == nullptr) return;
-    std::lock_guard<std::mutex> hold(g_stateLock);
-    LoaderState& state = g_states[pi];
-    state.tempoFactor = tempoFactor;
-    state.pitch = pitch;
-}
+HRESULT LastLoadProjectResult() { return t_lastResult; }
 
-void GetLoaderTempoPitch(const ProjektInfo* pi, double* tempoFactor, double* pitch) {
-    LoaderState state;
-    {
-        std::lock_guard<std::mutex> hold(g_stateLock);
-        auto it = g_states.find(pi);
-        if (it != g_states.end()) state = it->second;
+namespace {
+
+class LoaderLookup : public IProjectLookupServices {
+public:
+    ProjektInfo* LoadProjektDefault(const std::string& path) override {
+        return LoadProject(path.c_str(), 5, nullptr, 0, 0, -1, 120.0f, nullptr);
     }
-    if (tempoFactor != nullptr) *tempoFactor = state.tempoFactor;
-    if (pitch != nullptr) *pitch = state.pitch;
-}
+};
 
-void SetMediaTranspose(ProjektInfo* pi, int32_t semitones) {
-    if (pi == nullptr) return;
-    std::lock_guard<std::mutex> hold(g_stateLock);
-    g_states[pi].transpose = semitones;
-}
+}  // namespace
 
-int32_t GetMediaTranspose(const ProjektInfo* pi) {
-    std::lock_guard<std::mutex> hold(g_stateLock);
-    auto it = g_states.find(pi);
-    return it != g_states.end() ? it->second.transpose : 0;
-}
-
-void ResetLoaderTempoPitch(ProjektInfo* pi) {
-    std::lock_guard<std::mutex> hold(g_stateLock);
-    auto it = g_states.find(pi);
-    if (it == g_states.end()) return;
-    it->second.tempoFactor = 1.0;
-    it->second.pitch = 0.0;
-    if (it->second.transpose == 0) g_states.erase(it);
-}
-
-void ForgetLoaderState(const ProjektInfo* pi) {
-    std::lock_guard<std::mutex> hold(g_stateLock);
-    g_states.erase(pi);
+IProjectLookupServices& LoaderProjectLookup() {
+    static LoaderLookup lookup;
+    return lookup;
 }

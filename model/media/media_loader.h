@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+#include "model/arrangement/media_tempo_state.h"
+#include "platform/base/hresult.h"
+
 struct ProjektInfo;
 class CFileType;
 
@@ -17,21 +20,26 @@ class CFileType;
 // range and tempo are the media import's (this build's opener reads only
 // wave files itself); type: the file's kind, or null to ask for it. Null
 // when the file cannot be loaded, after the loader's message.
+// A disc project (".DIP") needs the disc project loader, which this build
+// does not have: the load fails with kLoadProjectFailed and its message.
+// A virtual project file (".ZUZ" or kind 100) is read whole
+// (project_file_load.h); a damaged one shows why and gives null.
 ProjektInfo* LoadProject(const char* path, int mode, ProjektInfo* parent, uint32_t optionsLow, uint32_t optionsHigh,
                          int32_t frameRange, float tempo, const CFileType* type);
 
-// What the tempo fitting of the loader leaves in a freshly loaded media
-// project for the object made from it: a tempo factor and a pitch shift in
-// semitones (1.0 and 0 when nothing was fitted), and the transpose value of
-// the media (semitones, 0 by default). The record is kept beside the project
-// and dropped when the project record is freed (project_release_hooks.h):
-// whoever uses the tempo and pitch resets them, and whoever closes a media
-// project it loaded forgets the record at once.
-void SetLoaderTempoPitch(ProjektInfo* pi, double tempoFactor, double pitch);
-void GetLoaderTempoPitch(const ProjektInfo* pi, double* tempoFactor, double* pitch);
-void SetMediaTranspose(ProjektInfo* pi, int32_t semitones);
-int32_t GetMediaTranspose(const ProjektInfo* pi);
-// Back to 1.0 and 0 (the transpose value stays).
-void ResetLoaderTempoPitch(ProjektInfo* pi);
-// Forgets everything recorded for the address.
-void ForgetLoaderState(const ProjektInfo* pi);
+// The project lookup as the program answers it: LoadProjektDefault goes
+// through LoadProject in mode 5 (installed at start-up; the rest are the
+// lookup's own defaults).
+class IProjectLookupServices;
+IProjectLookupServices& LoaderProjectLookup();
+
+// The result code of the last LoadProject on this thread: 0, or
+// kLoadProjectFailed (the load failed), kLoadProjectMissing (no such file),
+// kLoadProjectEmpty (the file has no bytes).
+inline constexpr HRESULT kLoadProjectFailed = MakeHResultFromBits(0x80004F01);
+inline constexpr HRESULT kLoadProjectMissing = MakeHResultFromBits(0x80004F04);
+inline constexpr HRESULT kLoadProjectEmpty = MakeHResultFromBits(0x80004F07);
+HRESULT LastLoadProjectResult();
+
+// The tempo, pitch and transpose the loader leaves in a media project:
+// model/arrangement/media_tempo_state.h.

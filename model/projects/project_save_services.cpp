@@ -7,6 +7,7 @@
 #include "core/messages/message_box.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
+#include "model/projects/project_file.h"
 #include "platform/text/nocase.h"
 
 namespace {
@@ -17,6 +18,15 @@ std::atomic<IProjektSaveServices*> g_installed{nullptr};
 constexpr long kStringMulticamActive = 8994;
 
 }  // namespace
+
+bool IProjektSaveServices::WriteProjectFile(ProjektInfo* pi, int32_t /*option*/) {
+    char path[kProjektPathSize];
+    if (pi == nullptr || !GetProjektFullPath(pi, path, sizeof path)) return false;
+    std::string error;
+    if (SaveProjectFile(pi, path, 0, &error)) return true;
+    ShowMessageText(error.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
 
 bool IProjektSaveServices::IsMovieNameInUse(const std::string& name) {
     SampleBase* root = GetSampleBase();

@@ -25,12 +25,12 @@ public:
     virtual ~IProjektSaveServices() = default;
 
     // Project files. The wave project writer (".HDP" or ".RAP" with the
-    // channel files) and the project file writer (".ZUZ"); true on success.
-    // The default of WriteProjectFile stays a refusal until the track, range,
-    // marker, physical-file and object chunks are written too: the settings
-    // writer alone (virtual_project_file.h) would leave an incomplete file.
+    // channel files; until the audio projects exist the default refuses) and
+    // the project file writer (".ZUZ"); true on success. The default of
+    // WriteProjectFile writes the project to its folder and name through
+    // SaveProjectFile (project_file.h) and shows the text of a failure.
     virtual bool SaveWaveProjekt(ProjektInfo* /*pi*/) { return false; }
-    virtual bool WriteProjectFile(ProjektInfo* /*pi*/, int32_t /*option*/) { return false; }
+    virtual bool WriteProjectFile(ProjektInfo* pi, int32_t option);
     // Redraws every virtual project that uses the wave project (marking it
     // changed with the flag).
     virtual void RedrawProjektsUsingSource(ProjektInfo* /*pi*/, bool /*mark*/) {}

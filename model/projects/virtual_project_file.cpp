@@ -9,6 +9,8 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_teardown.h"
 #include "model/arrangement/sample_info.h"
+#include "model/projects/placeholder_file.h"
+#include "model/projects/project_lists.h"
 #include "model/records/file_fields.h"
 #include "model/records/ntsc_country.h"
 #include "model/records/project_clock.h"
@@ -249,12 +251,15 @@ FileProjectInfo BuildFileProjectInfo(const ProjektInfo* pi) {
     info.fpi_EndTrack = pi->pi_ViewEndTrack[0];
     info.fpi_FrameRate = pi->pi_FrameRate;
     info.fpi_BPMInitial = pi->pi_BPMInitial;
+    // A project without an initial tempo starts at its tempo, as a reader
+    // would make it: a second save then writes the same record.
+    if (info.fpi_BPMInitial < 2.0 && info.fpi_BPM >= 2.0f) info.fpi_BPMInitial = info.fpi_BPM;
     info.fpi_BarNumerator = pi->pi_BarMeasures[0];
     info.fpi_BarDenominator = pi->pi_BarMeasures[1];
     return info;
 }
 
-int SaveVIPInFile(ProjektInfo* pi, const std::string& fileName, plat::MmioFile& file, uint32_t /*saveFlags*/,
+int SaveVIPInFile(ProjektInfo* pi, const std::string& fileName, plat::MmioFile& file, uint32_t saveFlags,
                   std::string* error) {
     const ProjectFileSettings& s = GetProjectFileSettings(pi);
     auto failed = [&] {
@@ -262,8 +267,14 @@ int SaveVIPInFile(ProjektInfo* pi, const std::string& fileName, plat::MmioFile& 
         return 0;
     };
     if (!WriteFileProjectHeaderChunk(file, kSvip, BuildFileProjectHeader(pi))) return failed();
-    // The physical files, MIDI sub-projects, tracks, ranges, markers and loose
-    // objects go here once their writers exist.
+    if (pi->pi_Type == PI_TYPE_VIRTUAL) {
+        const PhysicalProjectTable sources = CollectUsedSources(pi);
+        if ((saveFlags & kSaveWithoutPhysicalFiles) == 0 && WritePhysicalList(sources, fileName, file, error) == 0)
+            return 0;
+        if (WriteTrackList(pi, fileName, file, sources, error) == 0 || WriteRangeList(pi, fileName, file, error) == 0 ||
+            WriteCursorList(pi, fileName, file, error) == 0 || !WritePlaceHolderList(pi, file, fileName, sources))
+            return failed();
+    }
     if (!WriteFileProjectInfoChunk(file, BuildFileProjectInfo(pi))) return failed();
     if (pi->pi_Type == PI_TYPE_WAVE &&
         !WriteOriginalFileNameChunk(file, Text(pi->pi_OrigFileName, sizeof pi->pi_OrigFileName)))
@@ -332,16 +343,21 @@ bool ReadVirtualProjectFile(ProjektInfo* pi, const std::string& path, uint32_t l
         Fail(error, "Not a project file:\n" + path + "\n");
         return false;
     }
+    return ReadVirtualProjectChunks(pi, path, *file, form, loadFlags, error);
+}
+
+bool ReadVirtualProjectChunks(ProjektInfo* pi, const std::string& path, plat::MmioFile& file, const MMCKINFO& parent,
+                              uint32_t loadFlags, std::string* error) {
     LoadedFile loaded;
     loaded.header = DefaultFileProjectHeader(IsNtscCountry());
     MMCKINFO child{};
-    for (int walked = 0; walked < kMaxChunksWalked && file->Descend(&child, &form, 0) == MMSYSERR_NOERROR;
+    for (int walked = 0; walked < kMaxChunksWalked && file.Descend(&child, &parent, 0) == MMSYSERR_NOERROR;
          ++walked) {
-        if (!ReadChild(*file, child, loaded, TrackCount(pi))) {
+        if (!ReadChild(file, child, loaded, TrackCount(pi))) {
             Fail(error, ReadError(path));
             return false;
         }
-        if (file->Ascend(&child, 0) != MMSYSERR_NOERROR) {
+        if (file.Ascend(&child, 0) != MMSYSERR_NOERROR) {
             Fail(error, ReadError(path));
             return false;
         }

@@ -1,11 +1,10 @@
 #pragma once
 // The header, settings and master-section chunks of a virtual project file
 // ("KTRV" form): writing them in their fixed order, and reading them back
-// into a project. The track, range, marker, physical-file and object lists
-// that sit between the header and "PROI" are written and read by their own
-// parts; until those exist these functions leave them out, so a file written
-// here alone is not a whole project (IProjektSaveServices::WriteProjectFile
-// stays unfilled for that reason).
+// into a project. The writer puts the lists of a virtual project (physical
+// files, tracks, ranges, markers, place holders, project_lists.h) between
+// the header and "PROI"; the reader here passes them over: loading a whole
+// project is project_file.h's.
 
 #include <array>
 #include <cstdint>
@@ -70,7 +69,9 @@ FileProjectHeader BuildFileProjectHeader(const ProjektInfo* pi);
 FileProjectInfo BuildFileProjectInfo(const ProjektInfo* pi);
 
 // Writes the project's chunks into the open file at its position (inside a
-// "KTRV" form or a movie file's list): "SVIP", "PROI", "ofnm" (wave
+// "KTRV" form or a movie file's list): "SVIP", for a virtual project its
+// lists ("phys" unless kSaveWithoutPhysicalFiles, "trks", "brcs", "crss",
+// "phol"), "PROI", "ofnm" (wave
 // projects), "mpri", "atcr", "baup", the master section (not for the project
 // bin's own project), the thumbnail chunks, "dcrt" and the eight "maud".
 // 1 on success, 0 at the first failure (its text in *error).
@@ -91,3 +92,7 @@ bool SaveVirtualProjectRiff(ProjektInfo* pi, const std::string& path, uint32_t s
 // that check) fail with their text in *error.
 bool ReadVirtualProjectFile(ProjektInfo* pi, const std::string& path, uint32_t loadFlags,
                             std::string* error = nullptr);
+// The same over the children of an open list (a "KTRV" form or a movie
+// file's project list) the file is descended into.
+bool ReadVirtualProjectChunks(ProjektInfo* pi, const std::string& path, plat::MmioFile& file, const MMCKINFO& parent,
+                              uint32_t loadFlags, std::string* error = nullptr);

@@ -13,6 +13,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/editing/project_length.h"
 #include "model/media/picture_length.h"
+#include "model/media/media_loader.h"
 #include "model/objects/track_insert.h"
 #include "model/projects/project_close.h"
 #include "model/records/placeholder_info.h"
@@ -37,6 +38,10 @@ ICollageServices& CollageServices() {
 }
 
 void SetCollageServices(ICollageServices* services) { g_installed.store(services, std::memory_order_release); }
+
+ProjektInfo* ICollageServices::LoadProjectDefault(const char* path, uint32_t optionLow, uint32_t optionHigh) {
+    return LoadProject(path, 5, nullptr, optionLow, optionHigh, -1, 120.0f, nullptr);
+}
 
 ProjektInfo* ICollageServices::GetCurrentProject() { return ProjectServices().GetCurrentPI(); }
 

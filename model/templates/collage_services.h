@@ -28,10 +28,9 @@ public:
     // The current project of the main view, and whether a project is shown in a view.
     virtual ProjektInfo* GetCurrentProject();
     virtual bool IsProjectShown(const ProjektInfo* pi);
-    // Loads a project file with the loader's default options; null on failure.
-    virtual ProjektInfo* LoadProjectDefault(const char* /*path*/, uint32_t /*optionLow*/, uint32_t /*optionHigh*/) {
-        return nullptr;
-    }
+    // Loads a project file with the loader's default options (LoadProject,
+    // mode 5, no parent, tempo 120); null on failure.
+    virtual ProjektInfo* LoadProjectDefault(const char* path, uint32_t optionLow, uint32_t optionHigh);
     // Closes a project that was loaded for the operation.
     virtual void CloseProject(ProjektInfo* pi);
 

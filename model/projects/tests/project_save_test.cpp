@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "core/dialogs/requester_ui.h"
@@ -20,12 +21,17 @@ using save_test::SaveFixture;
 
 class ProjektSaveTest : public SaveFixture {};
 
-TEST_F(ProjektSaveTest, WithoutWritersNothingIsReportedAsSaved) {
+TEST_F(ProjektSaveTest, DefaultWritersSaveMoviesButRefuseWaveProjects) {
     SetProjektSaveServices(nullptr);
     SetChangeCount(movie_, 3);
-    EXPECT_FALSE(SaveProjekt(movie_));
-    EXPECT_FALSE(SaveProjekt(media_));
-    EXPECT_EQ(GetChangeCount(movie_), 3);
+    SetChangeCount(media_, 2);
+    EXPECT_TRUE(SaveProjekt(movie_));  // the project file writer
+    EXPECT_EQ(GetChangeCount(movie_), 0);
+    char path[kProjektPathSize];
+    ASSERT_TRUE(GetProjektFullPath(movie_, path, sizeof path));
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    EXPECT_FALSE(SaveProjekt(media_));  // no wave project writer yet
+    EXPECT_EQ(GetChangeCount(media_), 2);
     EXPECT_FALSE(SaveProjekt(nullptr));
 }
 

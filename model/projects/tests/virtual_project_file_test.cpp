@@ -164,14 +164,14 @@ TEST_F(VirtualProjectFileTest, ChunksComeInTheFixedOrder) {
     ASSERT_EQ(bytes.substr(0, 4), "RIFF");
     ASSERT_EQ(bytes.substr(8, 4), "KTRV");
     const std::vector<std::string> expected = {
-        "SVIP", "PROI", "mpri", "mpri", "atcr", "baup", "teq1", "teq2", "teq3", "teq4", "teq5", "tpq1",
+        "SVIP", "LIST:phys", "LIST:trks", "LIST:brcs", "LIST:crss", "PROI", "mpri", "mpri", "atcr", "baup", "teq1", "teq2", "teq3", "teq4", "teq5", "tpq1",
         "tpq2", "tpq3", "tpq4", "tpq5", "comp", "mdrx", "surr", "LIST:AUFX", "tmpd", "tmbi", "tmbd", "dcrt",
         "maud", "maud", "maud", "maud", "maud", "maud", "maud", "maud"};
     EXPECT_EQ(ChildIds(bytes), expected);
     // The odd thumbnail chunk has its pad byte 0; the pointer word of "maud" is 0.
     const size_t tmbd = bytes.find("tmbd");
     EXPECT_EQ(bytes[tmbd + 8 + 45], '\0');
-    const size_t maud = bytes.find("maud");
+    const size_t maud = bytes.find("maud", bytes.find("PROI"));  // past the tracks' own "maud"
     EXPECT_EQ(bytes.substr(maud + 8 + 44, 4), std::string(4, '\0'));
     // Eight slots, the empty ones with a 48-byte header only.
     EXPECT_EQ(file_fields::GetU32(reinterpret_cast<const uint8_t*>(bytes.data() + maud + 4)), 51u);

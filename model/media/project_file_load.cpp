@@ -1,0 +1,322 @@
+// Loading whole virtual project files.
+
+#include "model/media/project_file_load.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "core/dialogs/requester_questions.h"
+#include "core/log/logger.h"
+#include "core/messages/message_box.h"
+#include "core/text/string_table.h"
+#include "core/text/text_format.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/media/media_loader.h"
+#include "model/projects/movie_project_file.h"
+#include "model/projects/placeholder_file.h"
+#include "model/projects/project_save.h"
+#include "model/projects/project_lists.h"
+#include "model/projects/track_chunks.h"
+#include "model/projects/virtual_project_file.h"
+#include "model/records/file_fields.h"
+#include "model/records/file_project_header.h"
+#include "model/records/file_version.h"
+#include "model/records/ntsc_country.h"
+#include "platform/riff/mmio_file.h"
+#include "platform/text/nocase.h"
+
+namespace {
+
+constexpr FOURCC Id(const char (&s)[5]) { return mmioFOURCC(s[0], s[1], s[2], s[3]); }
+constexpr int kMaxChildren = 100000;
+
+IProjectFileLoadServices g_defaultLoadServices;
+IProjectFileLoadServices* g_loadServices = nullptr;
+
+void Fail(std::string* error, std::string text) {
+    if (error != nullptr && error->empty()) *error = std::move(text);
+}
+
+std::string ReadError(const std::string& path) { return "Read error in file \n" + path + "\n"; }
+
+std::set<ProjektInfo*> WaveProjects() {
+    std::set<ProjektInfo*> out;
+    if (SampleBase* root = GetSampleBase())
+        for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_ProjektList); pi != nullptr; pi = ListNextAs(pi))
+            out.insert(pi);
+    return out;
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+    if (folder.empty() || name.empty()) return name.empty() ? std::string() : name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// The places a media file of the list is looked for, in order.
+std::vector<std::string> Candidates(const FilePhysical& r, const std::string& projectFolder) {
+    std::vector<std::string> out;
+    for (const std::string& c : {Join(r.folder, r.fileName), Join(r.sourceFolder, r.sourceName),
+                                 Join(projectFolder, r.fileName), r.parentVideo})
+        if (!c.empty() && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    return out;
+}
+
+ProjektInfo* LoadMedia(const std::string& path, ProjektInfo* vip) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+    return LoadProject(path.c_str(), 2, vip, 0, 0, 0, 120.0f, nullptr);
+}
+
+void ApplyFilePhysical(ProjektInfo* media, FilePhysical r) {
+    if (!r.volume.empty()) {
+        const size_t n = std::min(r.volume.size(), sizeof media->pi_VolumeName - 1);
+        std::copy_n(r.volume.data(), n, media->pi_VolumeName);
+        media->pi_VolumeName[n] = '\0';
+    }
+    NormaliseFilePhysicalTempo(r);
+    media->pi_BPM = r.bpm;
+    media->pi_BPMInitial = r.bpmInitial;
+    media->pi_BPMAdaptRealtime = r.bpmAdaptRealtime;
+    media->pi_BPMMultipleToVIP = r.bpmMultipleToVip;
+    SetMediaTranspose(media, static_cast<int32_t>(std::clamp(r.pitch, -12.0, 12.0)));
+}
+
+// The media of the list, in list order; null where a file was skipped.
+PhysicalProjectTable LoadPhysicalFiles(ProjektInfo* vip, const std::vector<FilePhysical>& records,
+                                       const std::string& projectFolder) {
+    PhysicalProjectTable table;
+    bool skipAll = false;
+    for (size_t i = 0; i < records.size(); ++i) {
+        ProjektInfo* media = nullptr;
+        std::vector<std::string> candidates = Candidates(records[i], projectFolder);
+        for (int asked = 0; media == nullptr && asked < 100; ++asked) {
+            for (const std::string& path : candidates)
+                if ((media = LoadMedia(path, vip)) != nullptr) break;
+            if (media != nullptr || skipAll) break;
+            std::string chosen;
+            const std::string shown = candidates.empty() ? records[i].fileName : candidates.front();
+            const HRESULT answer = ProjectFileLoadServices().AskForMissingFile(
+                chosen, shown, static_cast<int32_t>(i), static_cast<int32_t>(records.size()), vip, 0);
+            if (answer == kLoadFileChosen && !chosen.empty()) {
+                candidates = {chosen};
+                continue;
+            }
+            if (answer == kLoadRetry) continue;
+            if (answer == kLoadSkipAll || answer == kLoadCancel) skipAll = true;
+            break;
+        }
+        if (media != nullptr) {
+            ApplyFilePhysical(media, records[i]);
+            TraceLevel(5, "%12s %3ld %3ld\n", media->pi_FileName, static_cast<long>(i), static_cast<long>(records.size()));
+        }
+        table.push_back(media);
+    }
+    return table;
+}
+
+// Creates the project the header describes (not yet anyone's but the caller's).
+ProjektInfo* CreateFromHeader(const FileProjectHeader& h, const std::string& path, bool nameFromHeader) {
+    const std::filesystem::path p(path);
+    const std::string folder = p.parent_path().string();
+    const std::string name = nameFromHeader && !h.fph_FileName.empty() ? h.fph_FileName : p.filename().string();
+    ProjektParams params;
+    params.Init();
+    params.pp_TrackCount = static_cast<int32_t>(std::clamp<int64_t>(h.fph_Tracks, 1, kMaxProjectTracks));
+    if (h.fph_Periods > 0) params.pp_Rate = h.fph_Periods;
+    params.pp_FileName = name.c_str();
+    params.pp_DirName = folder.c_str();
+    return CreateProjekt(&params, 0);
+}
+
+// The file read into the project, list by list; false at the first failure.
+bool ReadLists(ProjektInfo* vip, plat::MmioFile& file, const MMCKINFO& form, const std::string& path,
+               const FileVersionRecord& version, uint32_t loadFlags) {
+    PlaceHolderIdMap placeHolders;
+    PhysicalProjectTable sources;
+    ObjectLoadContext context;
+    context.sources = &sources;
+    context.version = &version;
+    context.fileKind = Id("SVIP");
+    context.placeHolders = &placeHolders;
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    MMCKINFO child{};
+    for (int walked = 0; walked < kMaxChildren && file.Descend(&child, &form, 0) == MMSYSERR_NOERROR; ++walked) {
+        bool ok = ChunkFitsParent(file, child, form);
+        if (child.ckid == FOURCC_LIST) {
+            const FOURCC type = child.fccType;
+            if (type == Id("phys")) {
+                std::vector<FilePhysical> records;
+                ok = ReadPhysicalList(file, child, records);
+                if (ok) sources = LoadPhysicalFiles(vip, records, folder);
+            } else if (type == Id("trks")) {
+                ok = ReadTrackList(vip, path, file, child, context, loadFlags);
+            } else if (type == Id("brcs")) {
+                ok = ReadRangeList(vip, file, child);
+            } else if (type == Id("crss")) {
+                ok = ReadCursorList(vip, file, child);
+            } else if (type == kPlaceHolderListType) {
+                ok = ReadPlaceHolderList(vip, file, child, path, context);
+            }
+        }
+        if (!ok || file.Ascend(&child, 0) != MMSYSERR_NOERROR) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+IProjectFileLoadServices& ProjectFileLoadServices() {
+    return g_loadServices != nullptr ? *g_loadServices : g_defaultLoadServices;
+}
+
+void SetProjectFileLoadServices(IProjectFileLoadServices* services) { g_loadServices = services; }
+
+ProjektInfo* LoadWholeFile(const std::string& path, uint32_t loadFlags, std::string* error);
+
+namespace {
+
+constexpr long kStringMovieNameExists = 2596;
+
+// An open movie of that folder and name (paths compare exactly).
+bool IsOpenMovie(const std::string& path) {
+    SampleBase* root = GetSampleBase();
+    if (root == nullptr) return false;
+    for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi)) {
+        char full[kProjektPathSize];
+        if (GetProjektFullPath(pi, full, sizeof full) && path == full) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+ProjektInfo* LoadVirtualProjectFile(const std::string& path, uint32_t loadFlags, std::string* error) {
+    // The same movie open twice would be saved over itself: it needs a new name.
+    bool rename = false;
+    if ((loadFlags & kLoadAllowOpenDuplicate) == 0 && IsOpenMovie(path)) {
+        const std::string text = FormatRuntimeArgs(LoadMessageText(kStringMovieNameExists).c_str(),
+                                                   std::filesystem::path(path).filename().string());
+        if (AskTwoButtons(text.c_str(), kStringNewName, kStringCancel, MB_ICONQUESTION) != 1) {
+            Fail(error, "The movie is open already:\n" + path + "\n");
+            return nullptr;
+        }
+        rename = true;
+    }
+    ProjektInfo* vip = LoadWholeFile(path, loadFlags, error);
+    if (vip != nullptr && rename) RenameProjekt(vip);
+    return vip;
+}
+
+ProjektInfo* LoadWholeFile(const std::string& path, uint32_t loadFlags, std::string* error) {
+    std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READ);
+    if (file == nullptr) {
+        Fail(error, "Cannot open file\n" + path + "\n");
+        return nullptr;
+    }
+    MMCKINFO form{};
+    if (file->Descend(&form, nullptr, 0) != MMSYSERR_NOERROR || form.ckid != FOURCC_RIFF ||
+        form.fccType != Id("KTRV")) {
+        Fail(error, "Not a project file:\n" + path + "\n");
+        return nullptr;
+    }
+    // A file shorter than its form says was cut: what is left would load as
+    // a project with parts missing.
+    uint8_t claimed[4] = {};
+    if (file->Seek(4, SEEK_SET) != 4 || file->Read(claimed, 4) != 4 ||
+        static_cast<int64_t>(file_fields::GetU32(claimed)) + 8 > file->Size() ||
+        file->Seek(static_cast<int64_t>(form.dwDataOffset) + 4, SEEK_SET) < 0) {
+        Fail(error, "The file is cut short:\n" + path + "\n");
+        return nullptr;
+    }
+    return LoadProjectFromList(path, *file, form, loadFlags, error);
+}
+
+ProjektInfo* LoadProjectFromList(const std::string& path, plat::MmioFile& file, const MMCKINFO& form,
+                                 uint32_t loadFlags, std::string* error) {
+    // The header comes first: a list before it belongs to no project.
+    if (file.Seek(static_cast<int64_t>(form.dwDataOffset) + 4, SEEK_SET) < 0) {
+        Fail(error, ReadError(path));
+        return nullptr;
+    }
+    FileProjectHeader header = DefaultFileProjectHeader(IsNtscCountry());
+    MMCKINFO child{};
+    bool haveHeader = false;
+    while (!haveHeader && file.Descend(&child, &form, 0) == MMSYSERR_NOERROR) {
+        if (child.ckid == FOURCC_LIST) break;
+        if (child.ckid == Id("SVIP")) {
+            if (!ReadFileProjectHeaderChunk(file, child, header)) {
+                Fail(error, ReadError(path));
+                return nullptr;
+            }
+            haveHeader = true;
+        }
+        if (file.Ascend(&child, 0) != MMSYSERR_NOERROR) break;
+    }
+    if (!haveHeader) {
+        Fail(error, "Not a project file:\n" + path + "\n");
+        return nullptr;
+    }
+    if (!CheckUsedTrackLimit(header, loadFlags)) {
+        Fail(error, TooManyTracksMessage());
+        return nullptr;
+    }
+    const std::set<ProjektInfo*> mediaBefore = WaveProjects();
+    // A project of a movie file is named by its header, a project file by its path.
+    ProjektInfo* vip = CreateFromHeader(header, path, form.ckid == FOURCC_LIST);
+    if (vip == nullptr) {
+        Fail(error, "Not enough memory to load\n" + path + "\n");
+        return nullptr;
+    }
+    const FileVersionRecord version = FileVersionFromHeader(header);
+    const int64_t children = static_cast<int64_t>(form.dwDataOffset) + 4;
+    bool ok = file.Seek(children, SEEK_SET) == children &&
+              ReadVirtualProjectChunks(vip, path, file, form, loadFlags, error) &&
+              file.Seek(children, SEEK_SET) == children && ReadLists(vip, file, form, path, version, loadFlags);
+    if (!ok) {
+        Fail(error, ReadError(path));
+        // Nothing of a failed load stays: the project and the media only it opened.
+        DeleteProjekt(vip);
+        for (ProjektInfo* media : WaveProjects())
+            if (mediaBefore.count(media) == 0) DeleteProjekt(media);
+        return nullptr;
+    }
+    SetProjectSavedFlag(vip, 1);
+    SetChangeCount(vip, 0);
+    return vip;
+}
+
+ProjektInfo* LoadVirtualProjectFromMovieFile(const std::string& path, int32_t id, uint32_t loadFlags,
+                                             uint32_t selection, std::string* error) {
+    std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READ);
+    MMCKINFO form{}, lists{};
+    lists.fccType = Id("MVPL");
+    if (id < 0 || file == nullptr || file->Descend(&form, nullptr, 0) != MMSYSERR_NOERROR ||
+        form.fccType != Id("KTRV") || file->Descend(&lists, &form, MMIO_FINDLIST) != MMSYSERR_NOERROR) {
+        Fail(error, "Cannot open file\n" + path + "\n");
+        return nullptr;
+    }
+    int32_t counted = 0;
+    MMCKINFO list{};
+    while (file->Descend(&list, &lists, 0) == MMSYSERR_NOERROR) {
+        const bool selected = list.ckid == FOURCC_LIST &&
+                              ((list.fccType == Id("VIPL") && (selection & 0x1) != 0) ||
+                               (list.fccType == Id("MENL") && (selection & 0x2) != 0));
+        if (selected && counted++ == id) return LoadProjectFromList(path, *file, list, loadFlags, error);
+        if (file->Ascend(&list, 0) != MMSYSERR_NOERROR) break;
+    }
+    Fail(error, "No such movie in\n" + path + "\n");
+    return nullptr;
+}
+
+ProjektInfo* LoadVirtualProjectByName(const std::string& path, const std::string& name, uint32_t loadFlags,
+                                      std::string* error) {
+    for (const VipInformation& info : ReadVipInformationList(path, kMovieListsMovies | kMovieListsMenus))
+        if (plat::EqualsNoCase(info.header.fph_FileName, name))
+            return LoadVirtualProjectFromMovieFile(path, info.id, loadFlags, kMovieListsMovies | kMovieListsMenus, error);
+    Fail(error, "No movie \"" + name + "\" in\n" + path + "\n");
+    return nullptr;
+}

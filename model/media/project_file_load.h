@@ -1,0 +1,64 @@
+#pragma once
+// Loading whole virtual project files (".ZUZ", a "KTRV" form) into a new
+// project, its media opened from the file's physical-file list (the writer
+// is model/projects/project_file.h).
+//
+// Loading is transactional: the project and the media it opens are built
+// first and handed out only when the whole file was read; on any failure
+// they are freed again and the program's project lists are as before.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/base/hresult.h"
+#include "platform/riff/mmio_file.h"
+
+struct ProjektInfo;
+
+// Answers of the missing-file question.
+inline constexpr HRESULT kLoadRetry = MakeHResultFromBits(0x80004F08);
+inline constexpr HRESULT kLoadFileChosen = MakeHResultFromBits(0x80004F09);
+inline constexpr HRESULT kLoadCancel = MakeHResultFromBits(0x80004F0A);
+inline constexpr HRESULT kLoadSkip = MakeHResultFromBits(0x80004F0B);
+inline constexpr HRESULT kLoadSkipAll = MakeHResultFromBits(0x80004F0C);
+
+// What loading a project asks of the user interface.
+class IProjectFileLoadServices {
+public:
+    virtual ~IProjectFileLoadServices() = default;
+    // A media file of the project was found nowhere: the missing-file
+    // dialog. kLoadFileChosen with the new path in `newPath` tries that
+    // file; the default is "Skip" (the project loads without the media).
+    virtual HRESULT AskForMissingFile(std::string& /*newPath*/, const std::string& /*path*/, int32_t /*index*/,
+                                      int32_t /*count*/, ProjektInfo* /*vip*/, int32_t /*mode*/) {
+        return kLoadSkip;
+    }
+};
+IProjectFileLoadServices& ProjectFileLoadServices();
+void SetProjectFileLoadServices(IProjectFileLoadServices* services);
+
+// Load flag: a movie already open under that path loads again without asking.
+inline constexpr uint32_t kLoadAllowOpenDuplicate = 0x20000;
+
+// Reads a virtual project file into a new project named after the file, its
+// media opened from the physical-file list (media found nowhere go through
+// the missing-file question). Null with the reason in *error when the file
+// is not a project, is damaged or cut short, or holds too many used tracks
+// (load flag 0x200 skips that check; a project never gets more than 99
+// tracks). When a movie of that path is open, the user is asked (2596) for
+// a new name ("New name" loads and renames, "Cancel" loads nothing).
+ProjektInfo* LoadVirtualProjectFile(const std::string& path, uint32_t loadFlags = 0, std::string* error = nullptr);
+
+// The same for the project in one list of an open file (a "KTRV" form or a
+// movie file's project list) the file is descended into.
+ProjektInfo* LoadProjectFromList(const std::string& path, plat::MmioFile& file, const MMCKINFO& list,
+                                 uint32_t loadFlags = 0, std::string* error = nullptr);
+
+// One arrangement of a movie file (".MVP"): the id-th of the lists the
+// selection takes (kMovieListsMovies, kMovieListsMenus; the project bin's
+// lists never), or the first whose header names it (compared without case,
+// movies and menus). Null for a missing id or name, or a damaged list.
+ProjektInfo* LoadVirtualProjectFromMovieFile(const std::string& path, int32_t id, uint32_t loadFlags,
+                                             uint32_t selection, std::string* error = nullptr);
+ProjektInfo* LoadVirtualProjectByName(const std::string& path, const std::string& name, uint32_t loadFlags = 0,
+                                      std::string* error = nullptr);

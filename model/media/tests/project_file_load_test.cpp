@@ -1,0 +1,518 @@
+// Whole project files: an arrangement with tracks, objects on real WAV media,
+// curves, ranges, markers and place holders is saved, loaded into a fresh
+// project equal to it, and saved again to the same bytes; damaged files load
+// nothing and leave the program's projects as they were.
+
+#include "model/media/project_file_load.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "core/dialogs/requester_ui.h"
+#include "model/arrangement/object_curves.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/tests/play_list_entry_test_support.h"
+#include "model/markers/cursor_entries.h"
+#include "model/markers/envelope_points.h"
+#include "model/arrangement/project_lookup_services.h"
+#include "model/media/media_loader.h"
+#include "model/projects/movie_project_file.h"
+#include "model/projects/project_close.h"
+#include "model/projects/project_file.h"
+#include "model/projects/project_lists.h"
+#include "model/projects/project_save.h"
+#include "model/projects/project_save_services.h"
+#include "model/projects/track_chunks.h"
+#include "model/projects/virtual_project_file.h"
+#include "model/records/effect_parameter_table.h"
+#include "model/records/file_fields.h"
+#include "model/records/marker_list_entry.h"
+#include "model/records/placeholder_info.h"
+#include "model/records/project_clock.h"
+#include "model/records/range_list_entry.h"
+#include "model/records/tests/support/riff_fixture.h"
+#include "model/undo/range_list.h"
+
+namespace project_file_load_test {
+
+int64_t SameStamp() { return 1797498000; }
+
+// A 16-bit PCM WAV file of `frames` frames.
+void WriteWave(const std::string& path, int channels, int frames) {
+    std::string fmt(16, '\0'), data(static_cast<size_t>(frames * channels * 2), '\0');
+    auto* f = reinterpret_cast<uint8_t*>(fmt.data());
+    file_fields::PutI16(f, 1);
+    file_fields::PutI16(f + 2, static_cast<int16_t>(channels));
+    file_fields::PutI32(f + 4, 8000);
+    file_fields::PutI32(f + 8, 8000 * channels * 2);
+    file_fields::PutI16(f + 12, static_cast<int16_t>(channels * 2));
+    file_fields::PutI16(f + 14, 16);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
+    riff_fixture::WriteBytes(path, riff_fixture::Form("WAVE", riff_fixture::Chunk("fmt ", fmt) +
+                                                                  riff_fixture::Chunk("data", data)));
+}
+
+// Where two files first differ (npos when equal), so a failure names a place.
+size_t FirstDifference(const std::string& a, const std::string& b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return i;
+    return a.size() == b.size() ? std::string::npos : n;
+}
+
+struct ProjectCounts {
+    int32_t wave;
+    int32_t virtualProjects;
+    bool operator==(const ProjectCounts&) const = default;
+};
+
+ProjectCounts Counts() {
+    SampleBase* root = GetSampleBase();
+    return {root->sb_ProjektCount, root->sb_PLProjektCount};
+}
+
+template <typename T>
+std::vector<T*> Items(NodeList* list) {
+    std::vector<T*> out;
+    for (auto* x = ListFirstAs<T>(list); x != nullptr; x = ListNextAs(x)) out.push_back(x);
+    return out;
+}
+
+class ProjectFileTest : public ple_test::ObjectFixture {
+protected:
+    void SetUp() override {
+        ObjectFixture::SetUp();
+        SetProjectClock(&SameStamp);
+        path_ = TempPath("Sink.ZUZ");
+        const std::string folder = TempFolder() + "/media" + std::to_string(getpid());
+        std::filesystem::create_directories(folder);
+        waveA_ = folder + "/drums.wav";
+        waveB_ = folder + "/voice.wav";
+        WriteWave(waveA_, 1, 16000);
+        WriteWave(waveB_, 2, 8000);
+    }
+    void TearDown() override {
+        SetProjectClock(nullptr);
+        ObjectFixture::TearDown();
+    }
+
+    ProjektInfo* Media(const std::string& path) {
+        ProjektInfo* pi = LoadProject(path.c_str(), 2, nullptr, 0, 0, -1, 120.0f, nullptr);
+        EXPECT_NE(pi, nullptr) << path;
+        return pi;
+    }
+
+    PlayListEntry* Place(ProjektInfo* media, SampleInfo* track, int32_t start, int32_t length) {
+        PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
+        ple->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&media->pi_SampleInfoList));
+        ple->ple_Projekt = media;
+        ple->ple_StartZeit = start;
+        ple->ple_EndZeit = start + length;
+        ple->ple_StartSample = ple->ple_OrigStartSample = 100;
+        ple->ple_EndSample = ple->ple_OrigEndSample = 100 + length;
+        if (track != nullptr) InsertObjectSorted(ple, track, true);
+        return ple;
+    }
+
+    // Three tracks: objects of two media on the first two, a track curve,
+    // every track word set, two ranges, markers of several kinds and a
+    // place holder in the template list.
+    ProjektInfo* KitchenSink() {
+        ProjektParams p = VirtualParams("Sink.ZUZ");
+        p.pp_TrackCount = 3;
+        const std::string folder = TempFolder();
+        p.pp_DirName = folder.c_str();
+        ProjektInfo* vip = CreateProjekt(&p, 0);
+        ProjektInfo* a = Media(waveA_);
+        ProjektInfo* b = Media(waveB_);
+        std::vector<SampleInfo*> tracks = Items<SampleInfo>(&vip->pi_SampleInfoList);
+        PlayListEntry* first = Place(a, tracks[0], 0, 4000);
+        first->ple_Volume = 0x7000;
+        std::strcpy(first->ple_Name, "Schlagzeug");
+        AddCurvePoint(ORFXFindOrCreateCurve(first, RFX_BRIGHTNESS, nullptr, nullptr), {500, 12, 1, 0.0});
+        Place(a, tracks[0], 5000, 2000);
+        Place(b, tracks[1], 1000, 3000);
+        for (size_t i = 0; i < tracks.size(); ++i) {
+            TrackFileSettings& s = GetTrackFileSettings(vip, tracks[i]);
+            s.name = "Spur " + std::to_string(i);
+            s.volume = -1000 * static_cast<int32_t>(i) - 1;
+            s.level1 = 0.5f + static_cast<float>(i);
+            s.level2 = 0.25f;
+            for (size_t v = 0; v < s.values.size(); ++v) s.values[v] = static_cast<uint32_t>(100 * i + v + 1);
+            s.equaliserWords = {3, 4, 5};
+            s.effectOptions = 0x11;
+            s.surround[380] = static_cast<uint8_t>(i + 1);
+            s.audioAssignment = static_cast<int32_t>(i);
+            tracks[i]->si_TrackFlags = 0x3000 | 0x5;
+            tracks[i]->si_EffectFlags = CEffFlags(1, 2, 3, static_cast<uint32_t>(i));
+        }
+        OpaqueChunk chain;
+        chain.id = FOURCC_LIST;
+        chain.listType = mmioFOURCC('A', 'U', 'F', 'X');
+        chain.data = {'A', 'F', 'X', 'E', 2, 0, 0, 0, 'o', 'k'};
+        GetTrackFileSettings(vip, tracks[2]).effectChain.push_back(chain);
+        TrackEffectCurve& curve = tracks[1]->si_TrackCurves[7];
+        curve.tec_Value = 42;
+        for (int32_t at : {0, 800, 1600})
+            ListAddTail(&curve.tec_Points,
+                        &NewRubberListEntry(__FILE__, __LINE__, at, at / 2, 3, 0.0, 0, nullptr, -1.0)->rle_Node,
+                        &curve.tec_PointCount, kListLockGlobal);
+        const std::string one = GetRangeShortName(1), two = GetRangeShortName(2);
+        RangeDescription r1{100, 900, "Strophe", one.c_str()}, r2{1000, 2000, "Refrain", two.c_str()};
+        NewRangeEntry(vip, &r1);
+        NewRangeEntry(vip, &r2);
+        CursorDescription m1{1500, 1500, 0x7FFF, -0x8000, "Szene 1"}, m2{2500, 2500, 0x7FFF, -0x8000, "12"};
+        NewCursorEntry(vip, MARKER_SCENE, &m1, nullptr)->mle_Flags = 0x30;
+        NewCursorEntry(vip, MARKER_CHAPTER, &m2, nullptr)->mle_Group = 4;
+        // Place-holder objects are read back at position 0.
+        PlayListEntry* loose = Place(a, nullptr, 0, 300);
+        loose->ple_PlaceHolder = NewPlaceHolderInfo(5, "Hier Video", PLACE_HOLDER_PLACE_HOLDER_TO_MATERIAL);
+        ListAddTail(&vip->pi_TemplateList, &loose->ple_Node, &vip->pi_TemplateCount, kListLockGlobal);
+        return vip;
+    }
+
+    std::string path_;  // the kitchen sink's own path
+    std::string waveA_, waveB_;
+};
+
+void ExpectSameArrangement(ProjektInfo* a, ProjektInfo* b) {
+    std::vector<SampleInfo*> ta = Items<SampleInfo>(&a->pi_SampleInfoList), tb = Items<SampleInfo>(&b->pi_SampleInfoList);
+    ASSERT_EQ(ta.size(), tb.size());
+    for (size_t i = 0; i < ta.size(); ++i) {
+        SCOPED_TRACE("track " + std::to_string(i));
+        EXPECT_TRUE(GetTrackFileSettings(a, ta[i]) == GetTrackFileSettings(b, tb[i]));
+        EXPECT_EQ(ta[i]->si_TrackFlags, tb[i]->si_TrackFlags);
+        EXPECT_EQ(ta[i]->si_DisplayFlags | 0x6, tb[i]->si_DisplayFlags | 0x6);
+        EXPECT_TRUE(ta[i]->si_EffectFlags.Equals(tb[i]->si_EffectFlags));
+        for (int id = 0; id < kEffectIdCount; ++id) {
+            ASSERT_EQ(ta[i]->si_TrackCurves[id].tec_PointCount, tb[i]->si_TrackCurves[id].tec_PointCount) << id;
+            if (ta[i]->si_TrackCurves[id].tec_PointCount > 0) {
+                EXPECT_EQ(ta[i]->si_TrackCurves[id].tec_Value, tb[i]->si_TrackCurves[id].tec_Value);
+            }
+        }
+        std::vector<PlayListEntry*> oa = Items<PlayListEntry>(&ta[i]->si_PlayListEntryList),
+                                    ob = Items<PlayListEntry>(&tb[i]->si_PlayListEntryList);
+        ASSERT_EQ(oa.size(), ob.size());
+        for (size_t k = 0; k < oa.size(); ++k) {
+            EXPECT_EQ(oa[k]->ple_Projekt, ob[k]->ple_Projekt);  // the media already open is used again
+            EXPECT_EQ(oa[k]->ple_StartZeit, ob[k]->ple_StartZeit);
+            EXPECT_EQ(oa[k]->ple_EndZeit, ob[k]->ple_EndZeit);
+            EXPECT_EQ(oa[k]->ple_StartSample, ob[k]->ple_StartSample);
+            EXPECT_EQ(oa[k]->ple_Volume, ob[k]->ple_Volume);
+            EXPECT_STREQ(oa[k]->ple_Name, ob[k]->ple_Name);
+            EXPECT_EQ(oa[k]->ple_CurveCount, ob[k]->ple_CurveCount);
+        }
+    }
+    std::vector<RangeListEntry*> ra = Items<RangeListEntry>(&a->pi_RangeList), rb = Items<RangeListEntry>(&b->pi_RangeList);
+    ASSERT_EQ(ra.size(), rb.size());
+    for (size_t i = 0; i < ra.size(); ++i) {
+        EXPECT_EQ(ra[i]->ble_StartPos, rb[i]->ble_StartPos);
+        EXPECT_EQ(ra[i]->ble_EndPos, rb[i]->ble_EndPos);
+        EXPECT_STREQ(ra[i]->ble_ShortName, rb[i]->ble_ShortName);
+        EXPECT_STREQ(ra[i]->ble_Text, rb[i]->ble_Text);
+    }
+    std::vector<MarkerListEntry*> ma = Items<MarkerListEntry>(&a->pi_CursorList), mb = Items<MarkerListEntry>(&b->pi_CursorList);
+    ASSERT_EQ(ma.size(), mb.size());
+    for (size_t i = 0; i < ma.size(); ++i) {
+        EXPECT_EQ(ma[i]->mle_Kind, mb[i]->mle_Kind);
+        EXPECT_EQ(ma[i]->mle_StartSample, mb[i]->mle_StartSample);
+        EXPECT_STREQ(ma[i]->mle_Name, mb[i]->mle_Name);
+        EXPECT_EQ(ma[i]->mle_Flags, mb[i]->mle_Flags);
+        EXPECT_EQ(ma[i]->mle_Group, mb[i]->mle_Group);
+    }
+    ASSERT_EQ(a->pi_TemplateCount, b->pi_TemplateCount);
+    for (auto [x, y] = std::pair{ListFirstAs<PlayListEntry>(&a->pi_TemplateList), ListFirstAs<PlayListEntry>(&b->pi_TemplateList)};
+         x != nullptr && y != nullptr; x = ListNextAs(x), y = ListNextAs(y)) {
+        ASSERT_NE(y->ple_PlaceHolder, nullptr);
+        EXPECT_STREQ(x->ple_PlaceHolder->phi_Description, y->ple_PlaceHolder->phi_Description);
+    }
+    EXPECT_TRUE(BuildFileProjectHeader(a) == BuildFileProjectHeader(b));
+    EXPECT_TRUE(BuildFileProjectInfo(a) == BuildFileProjectInfo(b));
+    // The rest of the file settings as they are.
+    ProjectFileSettings sa = GetProjectFileSettings(a);
+    const ProjectFileSettings& sb = GetProjectFileSettings(b);
+    sa.header = sb.header;
+    sa.info = sb.info;
+    EXPECT_TRUE(sa == sb);
+}
+
+TEST_F(ProjectFileTest, ArrangementComesBackEqualAndSavesToTheSameBytes) {
+    ProjektInfo* vip = KitchenSink();
+    std::string error;
+    ASSERT_TRUE(SaveProjectFile(vip, path_, 0, &error)) << error;
+    const std::string first = riff_fixture::ReadBytes(path_);
+    const ProjectCounts before = Counts();
+    ProjektInfo* back = LoadVirtualProjectFile(path_, 0, &error);
+    ASSERT_NE(back, nullptr) << error;
+    EXPECT_EQ(Counts().wave, before.wave);  // the open media are used again
+    EXPECT_EQ(GetChangeCount(back), 0);
+    EXPECT_TRUE(IsProjectSaved(back));
+    ExpectSameArrangement(vip, back);
+    const std::string again = TempPath("Again.ZUZ");
+    ASSERT_TRUE(SaveProjectFile(back, again, 0, &error)) << error;
+    EXPECT_EQ(FirstDifference(first, riff_fixture::ReadBytes(again)), std::string::npos);
+}
+
+TEST_F(ProjectFileTest, MediaAreOpenedFromTheirFilesWhenNotOpen) {
+    ProjektInfo* vip = KitchenSink();
+    ASSERT_TRUE(SaveProjectFile(vip, path_));
+    const std::string first = riff_fixture::ReadBytes(path_);
+    DeleteProjekt(vip);
+    CloseUnusedWaveProjekte();
+    ASSERT_EQ(Counts().wave, 0);
+    ProjektInfo* back = LoadVirtualProjectFile(path_);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Counts().wave, 2);
+    std::vector<SampleInfo*> tracks = Items<SampleInfo>(&back->pi_SampleInfoList);
+    ASSERT_EQ(tracks[0]->si_PlayListEntryCount, 2);
+    EXPECT_STREQ(ListFirstAs<PlayListEntry>(&tracks[1]->si_PlayListEntryList)->ple_Projekt->pi_FileName, "voice.wav");
+    const std::string again = TempPath("Again.ZUZ");
+    ASSERT_TRUE(SaveProjectFile(back, again));
+    EXPECT_EQ(FirstDifference(first, riff_fixture::ReadBytes(again)), std::string::npos);
+}
+
+// A file cut anywhere, or with a lying size, loads nothing: the projects,
+// objects and markers in memory are as they were.
+TEST_F(ProjectFileTest, DamagedFilesLoadNothingAndLeaveTheProgramAsItWas) {
+    ASSERT_TRUE(SaveProjectFile(KitchenSink(), path_));
+    const std::string whole = riff_fixture::ReadBytes(path_);
+    const std::string cut = TempPath("cut.ZUZ");
+    const ProjectCounts counts = Counts();
+    const ple_test::ObjectMemory memory = ple_test::TakeObjectMemory();
+    std::vector<size_t> offsets;
+    for (size_t at = 0; at < whole.size(); at += 37) offsets.push_back(at);
+    offsets.push_back(whole.size() - 1);
+    for (size_t at : offsets) {
+        riff_fixture::WriteBytes(cut, whole.substr(0, at));
+        std::string error;
+        ASSERT_EQ(LoadVirtualProjectFile(cut, 0, &error), nullptr) << "cut at " << at;
+        EXPECT_FALSE(error.empty());
+        ASSERT_TRUE(Counts() == counts) << "cut at " << at;
+        ASSERT_TRUE(ple_test::TakeObjectMemory() == memory) << "cut at " << at;
+        // The same cut with the form's size mended: the damage is now inside
+        // a list or record. A cut between two top-level chunks may load.
+        if (at < 12) continue;
+        std::string mended = whole.substr(0, at);
+        file_fields::PutU32(reinterpret_cast<uint8_t*>(&mended[4]), static_cast<uint32_t>(at - 8));
+        riff_fixture::WriteBytes(cut, mended);
+        if (ProjektInfo* loaded = LoadVirtualProjectFile(cut)) {
+            DeleteProjekt(loaded);
+            continue;
+        }
+        ASSERT_TRUE(Counts() == counts) << "mended cut at " << at;
+        ASSERT_TRUE(ple_test::TakeObjectMemory() == memory) << "mended cut at " << at;
+    }
+    // A track record claiming more than its list holds is a short read inside
+    // the track list: the load fails (and is not a project without tracks).
+    std::string lying = whole;
+    const size_t trci = lying.find("trci");
+    file_fields::PutU32(reinterpret_cast<uint8_t*>(&lying[trci + 4]), 0x7FFFFFF0u);
+    riff_fixture::WriteBytes(cut, lying);
+    EXPECT_EQ(LoadVirtualProjectFile(cut), nullptr);
+    // Not a project at all.
+    riff_fixture::WriteBytes(cut, riff_fixture::Form("WAVE", riff_fixture::Chunk("fmt ", std::string(16, '\0'))));
+    std::string error;
+    EXPECT_EQ(LoadVirtualProjectFile(cut, 0, &error), nullptr);
+    EXPECT_NE(error.find("Not a project file"), std::string::npos);
+    EXPECT_TRUE(Counts() == counts);
+}
+
+// The header's track count decides: track lists beyond it are not read, and
+// no file gives a project more than 99 tracks.
+TEST_F(ProjectFileTest, TrackCountOfTheHeaderBoundsTheTracks) {
+    ASSERT_TRUE(SaveProjectFile(KitchenSink(), path_));
+    const std::string whole = riff_fixture::ReadBytes(path_);
+    struct Case {
+        uint32_t tracks;
+        uint32_t loadFlags;
+        int32_t expected;
+    };
+    for (const Case c : {Case{2, 0, 2}, Case{0x7FFFFFFF, 0x200, kMaxProjectTracks}}) {
+        std::string bytes = whole;
+        file_fields::PutU32(reinterpret_cast<uint8_t*>(&bytes[20 + 8]), c.tracks);  // fph_Tracks
+        const std::string path = TempPath("tracks.ZUZ");
+        riff_fixture::WriteBytes(path, bytes);
+        ProjektInfo* back = LoadVirtualProjectFile(path, c.loadFlags);
+        ASSERT_NE(back, nullptr) << c.tracks;
+        EXPECT_EQ(back->pi_SampleInfoCount, c.expected);
+        std::vector<SampleInfo*> tracks = Items<SampleInfo>(&back->pi_SampleInfoList);
+        EXPECT_EQ(tracks[0]->si_PlayListEntryCount, 2);
+        EXPECT_EQ(GetTrackFileSettings(back, tracks[1]).name, "Spur 1");
+        DeleteProjekt(back);
+    }
+}
+
+// Media found nowhere are skipped by default (their objects stay out); a
+// chosen file is opened in their place.
+TEST_F(ProjectFileTest, MissingMediaAreSkippedOrReplacedByTheChosenFile) {
+    ProjektInfo* vip = KitchenSink();
+    ASSERT_TRUE(SaveProjectFile(vip, path_));
+    DeleteProjekt(vip);
+    CloseUnusedWaveProjekte();
+    const std::string moved = TempPath("moved.wav");
+    std::filesystem::rename(waveB_, moved);
+    ProjektInfo* back = LoadVirtualProjectFile(path_);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Items<SampleInfo>(&back->pi_SampleInfoList)[1]->si_PlayListEntryCount, 0);
+    EXPECT_EQ(Items<SampleInfo>(&back->pi_SampleInfoList)[0]->si_PlayListEntryCount, 2);
+    DeleteProjekt(back);
+    CloseUnusedWaveProjekte();
+
+    struct Chooser : IProjectFileLoadServices {
+        std::string file;
+        std::vector<std::string> asked;
+        HRESULT AskForMissingFile(std::string& newPath, const std::string& path, int32_t, int32_t, ProjektInfo*,
+                                  int32_t) override {
+            asked.push_back(path);
+            newPath = file;
+            return kLoadFileChosen;
+        }
+    } chooser;
+    chooser.file = moved;
+    SetProjectFileLoadServices(&chooser);
+    back = LoadVirtualProjectFile(path_);
+    SetProjectFileLoadServices(nullptr);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(chooser.asked, std::vector<std::string>{waveB_});
+    PlayListEntry* object = ListFirstAs<PlayListEntry>(&Items<SampleInfo>(&back->pi_SampleInfoList)[1]->si_PlayListEntryList);
+    ASSERT_NE(object, nullptr);
+    EXPECT_STREQ(object->ple_Projekt->pi_FileName, "moved.wav");
+}
+
+// Saving through the model: a failed save keeps the old file, the change
+// counter and leaves no temporary file behind.
+TEST_F(ProjectFileTest, AFailedSaveKeepsTheOldFileAndTheChangeCounter) {
+    SetProjektSaveServices(nullptr);
+    ProjektInfo* vip = KitchenSink();
+    ASSERT_TRUE(SaveProjekt(vip));
+    const std::string before = riff_fixture::ReadBytes(path_);
+    const auto files = FilesInTempFolder();
+    // Media outside the program's list cannot be named in the file.
+    const std::string folder = TempFolder();
+    ProjektParams w = WaveParams("hidden", folder.c_str(), SI_FLAG_RAM, 1, 8000);
+    w.pp_ListFlags = PP_LIST_NOT_IN_PROJEKTLIST;
+    ProjektInfo* hidden = CreateProjekt(&w, CPO_NO_OVERVIEWS);
+    ASSERT_NE(hidden, nullptr);
+    Place(hidden, ListFirstAs<SampleInfo>(&vip->pi_SampleInfoList), 9000, 100);
+    SetChangeCount(vip, 5);
+    EXPECT_FALSE(SaveProjekt(vip));
+    EXPECT_EQ(GetChangeCount(vip), 5);
+    EXPECT_TRUE(riff_fixture::ReadBytes(path_) == before);
+    EXPECT_EQ(FilesInTempFolder(), files);
+    DeleteProjekt(vip);
+    DeleteProjekt(hidden);
+}
+
+// The program's loader (also behind the project lookup) reads movies by their
+// kind and answers with its codes.
+TEST_F(ProjectFileTest, TheLoaderReadsMoviesAndAnswersWithItsCodes) {
+    ASSERT_TRUE(SaveProjectFile(KitchenSink(), path_));
+    ProjektInfo* back = LoaderProjectLookup().LoadProjektDefault(path_);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->pi_Type, PI_TYPE_VIRTUAL);
+    EXPECT_EQ(LastLoadProjectResult(), 0);
+    EXPECT_EQ(back->pi_SampleInfoCount, 3);
+
+    std::string damaged = riff_fixture::ReadBytes(path_);
+    damaged.resize(damaged.size() / 2);
+    const std::string cut = TempPath("cut.ZUZ"), disc = TempPath("album.DIP");
+    riff_fixture::WriteBytes(cut, damaged);
+    riff_fixture::WriteBytes(disc, "disc");
+    struct Case {
+        std::string path;
+        HRESULT code;
+        bool message;
+    };
+    for (const Case& c : {Case{cut, kLoadProjectFailed, true}, Case{disc, kLoadProjectFailed, true},
+                          Case{TempPath("none.ZUZ"), kLoadProjectMissing, false}}) {
+        boxes_.texts.clear();
+        EXPECT_EQ(LoadProject(c.path.c_str(), 5, nullptr, 0, 0, -1, 120.0f, nullptr), nullptr) << c.path;
+        EXPECT_EQ(LastLoadProjectResult(), c.code) << c.path;
+        EXPECT_EQ(boxes_.texts.size(), c.message ? 1u : 0u) << c.path;
+    }
+}
+
+// A movie file with two movies and a menu: ids count the selected lists in
+// file order, one arrangement loads by id or name equal to what was saved,
+// the bin's folder entries come back unchanged, and saving what was loaded
+// gives the same bytes.
+TEST_F(ProjectFileTest, MovieFilesHoldSeveralArrangements) {
+    ProjektInfo* first = KitchenSink();
+    ProjektParams p = VirtualParams("Zweiter.ZUZ");
+    p.pp_TrackCount = 2;
+    ProjektInfo* second = CreateProjekt(&p, 0);
+    ProjektParams m = VirtualParams("Menu.ZUZ");
+    ProjektInfo* menu = CreateProjekt(&m, 0);
+    MovieFileContents contents;
+    contents.movies = {first, second};
+    contents.menus = {menu};
+    contents.templateChoice[0] = 3;
+    contents.templateName = "Hochzeit";
+    contents.binFolders.push_back(OpaqueChunk{mmioFOURCC('B', 'D', 'I', 'R'), 0, {1, 2, 3}});
+    const std::string mvp = TempPath("Disc.MVP");
+    std::string error;
+    ASSERT_TRUE(SaveMovieProjectFile(contents, mvp, 0, &error)) << error;
+
+    std::vector<VipInformation> movies = ReadVipInformationList(mvp, kMovieListsMovies);
+    ASSERT_EQ(movies.size(), 2u);
+    EXPECT_EQ(movies[1].id, 1);
+    EXPECT_EQ(movies[1].header.fph_FileName, "Zweiter.ZUZ");
+    std::vector<VipInformation> all = ReadVipInformationList(mvp, kMovieListsMovies | kMovieListsMenus);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[2].header.fph_FileName, "Menu.ZUZ");
+    EXPECT_TRUE(ReadVipInformationList(TempPath("none.MVP"), 3).empty());
+
+    ProjektInfo* back = LoadVirtualProjectFromMovieFile(mvp, 0, 0, kMovieListsMovies, &error);
+    ASSERT_NE(back, nullptr) << error;
+    EXPECT_STREQ(back->pi_FileName, "Sink.ZUZ");
+    ExpectSameArrangement(first, back);
+    EXPECT_EQ(LoadVirtualProjectFromMovieFile(mvp, 2, 0, kMovieListsMovies), nullptr);  // the menu is not a movie
+    ProjektInfo* second2 = LoadVirtualProjectByName(mvp, "zweiter.zuz");
+    ASSERT_NE(second2, nullptr);
+    EXPECT_EQ(second2->pi_SampleInfoCount, 2);
+    ProjektInfo* menu2 = LoadVirtualProjectFromMovieFile(mvp, 2, 0, kMovieListsMovies | kMovieListsMenus);
+    ASSERT_NE(menu2, nullptr);
+    EXPECT_EQ(LoadVirtualProjectByName(mvp, "Dritter.ZUZ"), nullptr);
+
+    MovieFileContents again;
+    ASSERT_TRUE(ReadMovieFileSettings(mvp, again));
+    EXPECT_EQ(again.templateChoice[0], 3);
+    EXPECT_EQ(again.templateChoice[1], -1);
+    EXPECT_EQ(again.templateName, "Hochzeit");
+    EXPECT_TRUE(again.binFolders == contents.binFolders);
+    again.movies = {back, second2};
+    again.menus = {menu2};
+    const std::string copy = TempPath("Copy.MVP");
+    ASSERT_TRUE(SaveMovieProjectFile(again, copy));
+    EXPECT_EQ(FirstDifference(riff_fixture::ReadBytes(mvp), riff_fixture::ReadBytes(copy)), std::string::npos);
+}
+
+// A movie that is open already is not loaded a second time under its name
+// without asking: "Cancel" loads nothing, "New name" loads it.
+TEST_F(ProjectFileTest, AnOpenMovieAsksForANewNameBeforeLoadingAgain) {
+    ASSERT_TRUE(SaveProjectFile(KitchenSink(), path_));
+    const ProjectCounts counts = Counts();
+    requesters_.Reset();
+    requesters_.Script(RequesterAction::Press(2));
+    std::string error;
+    EXPECT_EQ(LoadVirtualProjectFile(path_, 0, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    ASSERT_EQ(requesters_.Shown().size(), 1u);
+    EXPECT_NE(requesters_.Shown()[0].text.find("\"Sink.ZUZ\""), std::string::npos);
+    EXPECT_TRUE(Counts() == counts);
+    requesters_.Script(RequesterAction::Press(1));
+    ProjektInfo* again = LoadVirtualProjectFile(path_);
+    EXPECT_NE(again, nullptr);
+    EXPECT_EQ(requesters_.Shown().size(), 2u);
+    // Asked not to ask, it loads at once.
+    EXPECT_NE(LoadVirtualProjectFile(path_, kLoadAllowOpenDuplicate), nullptr);
+    EXPECT_EQ(requesters_.Shown().size(), 2u);
+}
+
+}  // namespace project_file_load_test
