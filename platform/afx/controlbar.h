@@ -33,6 +33,7 @@ protected:
 class CDialogBar : public CControlBar {
     DECLARE_DYNAMIC(CDialogBar)
 public:
+    using CControlBar::Create;  // the base forms stay callable beside this class's own
     // False when the template is missing, not a child window, or cannot be made.
     BOOL Create(CWnd* parent, UINT templateId, DWORD barStyle, UINT id);
 

@@ -9,6 +9,7 @@
 class CButton : public CWnd {
     DECLARE_DYNAMIC(CButton)
 public:
+    using CWnd::Create;  // the base forms stay callable beside this class's own
     BOOL Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
         return CWnd::Create("Button", text, style, rect, parent, id);
     }
@@ -21,6 +22,7 @@ public:
 class CStatic : public CWnd {
     DECLARE_DYNAMIC(CStatic)
 public:
+    using CWnd::Create;  // the base forms stay callable beside this class's own
     BOOL Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF) {
         return CWnd::Create("Static", text, style, rect, parent, id);
     }
@@ -29,6 +31,7 @@ public:
 class CEdit : public CWnd {
     DECLARE_DYNAMIC(CEdit)
 public:
+    using CWnd::Create;  // the base forms stay callable beside this class's own
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
         return CWnd::Create("Edit", "", style, rect, parent, id);
     }
@@ -44,6 +47,7 @@ public:
 class CListBox : public CWnd {
     DECLARE_DYNAMIC(CListBox)
 public:
+    using CWnd::Create;  // the base forms stay callable beside this class's own
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
         return CWnd::Create("ListBox", "", style, rect, parent, id);
     }
@@ -70,6 +74,7 @@ public:
 class CComboBox : public CWnd {
     DECLARE_DYNAMIC(CComboBox)
 public:
+    using CWnd::Create;  // the base forms stay callable beside this class's own
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
         return CWnd::Create("ComboBox", "", style, rect, parent, id);
     }

@@ -57,6 +57,7 @@ class CDialog : public CWnd {
     DECLARE_DYNAMIC(CDialog)
     DECLARE_MESSAGE_MAP()
 public:
+    using CWnd::Create;  // the base forms stay callable beside this class's own
     CDialog() = default;
     explicit CDialog(UINT templateId, CWnd* parent = nullptr);
     explicit CDialog(const char* templateName, CWnd* parent = nullptr);

@@ -59,6 +59,7 @@ class CMDIChildWnd : public CFrameWnd {
     DECLARE_DYNAMIC(CMDIChildWnd)
     DECLARE_MESSAGE_MAP()
 public:
+    using CFrameWnd::Create;  // the base forms stay callable beside this class's own
     // Made through the frame's client (WM_MDICREATE); `frame` null: the main window.
     BOOL Create(const char* className, const char* title, DWORD style, const RECT& rect,
                 CMDIFrameWnd* frame = nullptr, CCreateContext* context = nullptr);
