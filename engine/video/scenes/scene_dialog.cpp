@@ -173,7 +173,8 @@ void CSceneRecognitionDialog::OnOk(size_t selectedRow) {
     if (action == 1 || action == 4) CutAtAllSceneMarkers(ple_, rangeStart, rangeEnd, fps, true);
     if ((action == 2 || action == 5) && selectedRow < rows.size()) {
         const int32_t p = rows[selectedRow].position;
-        if (p > ple_->ple_StartSample && p < ple_->ple_EndSample) SplitObjectAt(ple_, MediaToArrangementPos(ple_, p));
+        if (p > ple_->ple_StartSample && p < ple_->ple_EndSample)
+            SplitSceneWithLinkedParts(arrangement_, ple_, MediaToArrangementPos(ple_, p));
     }
     ple_->ple_Flags |= PLE_NEEDS_REDRAW;
     CreateUndoSnapshot(arrangement_);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/memory/node_list.h"
 #include "engine/video/file_import_controller.h"
@@ -16,6 +17,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/objects/object_queries.h"
+#include "model/objects/partner_objects.h"
 
 namespace {
 
@@ -31,6 +33,25 @@ ISceneTakeServices& SceneTakeServices() {
     return s != nullptr ? *s : g_defaultTakes;
 }
 void SetSceneTakeServices(ISceneTakeServices* services) { g_takes.store(services); }
+
+PlayListEntry* SplitSceneWithLinkedParts(ProjektInfo* arrangement, PlayListEntry* part, int32_t at) {
+    std::vector<PlayListEntry*> linked;
+    if (PlayListEntry* partner = FindAudioPartner(arrangement, part))
+        CollectPartnerAudioObjects(arrangement, part, partner, linked);
+    PlayListEntry* right = SplitObjectAt(part, at);
+    if (right == nullptr) return nullptr;
+    std::vector<PlayListEntry*> rights{right};
+    for (PlayListEntry* o : linked)
+        if (PlayListEntry* r = SplitObjectAt(o, at)) rights.push_back(r);
+    if (part->ple_GroupNumber != 0) {
+        const int32_t group = GetFreeGroupNumber();
+        for (PlayListEntry* r : rights) {
+            r->ple_GroupNumber = group;
+            r->ple_Flags &= ~PLE_SPLIT_PART;
+        }
+    }
+    return right;
+}
 
 void CopySceneMarkersToArrangement(ProjektInfo* arrangement, PlayListEntry* ple, bool onlySelected) {
     if (arrangement == nullptr || ple == nullptr || ple->ple_Projekt == nullptr) return;
@@ -80,7 +101,7 @@ int32_t CutAtAllSceneMarkers(PlayListEntry* ple, int32_t from, int32_t to, doubl
     PlayListEntry* part = ple;
     while (d < b) {
         if (IsSceneChange(m) && d != part->ple_StartZeit && d != part->ple_EndZeit) {
-            PlayListEntry* right = SplitObjectAt(part, d);
+            PlayListEntry* right = SplitSceneWithLinkedParts(arrangement, part, d);
             if (right == nullptr) break;  // a failed split leaves the rest undone
             NameScenePart(part, n);
             ++n;

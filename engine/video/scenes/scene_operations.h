@@ -23,6 +23,12 @@ void SetSceneTakeServices(ISceneTakeServices* services);  // null: the default
 
 void CopySceneMarkersToArrangement(ProjektInfo* arrangement, PlayListEntry* ple, bool onlySelected);
 void RefreshArrangementSceneMarkers(ProjektInfo* arrangement);
+// Splits the object and the sound linked with it (its partner set) at the
+// arrangement position. The right-hand parts become a group of their own, so
+// every piece keeps its own sound partner; null (nothing split) when the
+// object cannot be split there.
+PlayListEntry* SplitSceneWithLinkedParts(ProjektInfo* arrangement, PlayListEntry* ple, int32_t at);
+
 // Cuts the object at every scene change between the media positions; the
 // parts are named with 001, 002, ... Returns the number of parts made (1: no cut).
 int32_t CutAtAllSceneMarkers(PlayListEntry* ple, int32_t from, int32_t to, double frameRate, bool keepMarkers);

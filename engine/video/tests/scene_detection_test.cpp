@@ -22,6 +22,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/markers/cursor_entries.h"
+#include "model/objects/partner_objects.h"
 #include "platform/base/media_subtypes.h"
 
 namespace {
@@ -101,16 +102,20 @@ protected:
         ProjektFixture::TearDown();
     }
     // An object of the media on the arrangement's first track: media [mediaStart, +length) at start.
-    PlayListEntry* AddObject(int32_t start, int32_t length, int32_t mediaStart, const char* name) {
+    // Another media and track may be given.
+    PlayListEntry* AddObject(int32_t start, int32_t length, int32_t mediaStart, const char* name,
+                             ProjektInfo* media = nullptr, SampleInfo* track = nullptr) {
+        if (media == nullptr) media = media_;
+        if (track == nullptr) track = ListFirstAs<SampleInfo>(&arrangement_->pi_SampleInfoList);
         PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
-        ple->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&media_->pi_SampleInfoList));
-        ple->ple_Projekt = media_;
+        ple->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&media->pi_SampleInfoList));
+        ple->ple_Projekt = media;
         ple->ple_StartZeit = start;
         ple->ple_EndZeit = ple->ple_TempEndZeit = start + length;
         ple->ple_StartSample = ple->ple_OrigStartSample = mediaStart;
         ple->ple_EndSample = ple->ple_OrigEndSample = mediaStart + length;
         std::snprintf(ple->ple_Name, sizeof ple->ple_Name, "%s", name);
-        InsertObjectSorted(ple, ListFirstAs<SampleInfo>(&arrangement_->pi_SampleInfoList), true);
+        InsertObjectSorted(ple, track, true);
         return ple;
     }
     MarkerListEntry* Marker(int32_t frame, int32_t value = 60, int32_t mean = 5) {
@@ -275,6 +280,60 @@ TEST_F(SceneTest, CutsAtSceneChangesWithNumberedNames) {
         NameScenePart(ple, c.number);
         EXPECT_STREQ(ple->ple_Name, c.result);
     }
+}
+
+// A video cut at its scenes takes its sound along: both are cut at the same
+// places, and every video part keeps its own sound part as its partner.
+TEST_F(SceneTest, CutTakesTheLinkedSoundAlong) {
+    ProjektParams v = VirtualParams("Linked.VIP");
+    v.pp_TrackCount = 2;
+    ProjektInfo* movie = CreateProjekt(&v, 0);
+    ASSERT_NE(movie, nullptr);
+    ProjektParams w = WaveParams("clip.wav", "", SI_FLAG_RAM, 1, 48000 * 10);
+    ProjektInfo* sound = CreateProjekt(&w, CPO_NO_LOAD | CPO_NO_OVERVIEWS);
+    ASSERT_NE(sound, nullptr);
+    SampleInfo* videoTrack = ListFirstAs<SampleInfo>(&movie->pi_SampleInfoList);
+    SampleInfo* soundTrack = ListNextAs(videoTrack);
+    ASSERT_NE(soundTrack, nullptr);
+    PlayListEntry* video = AddObject(0, 100 * 1920, 0, "clip.avi", media_, videoTrack);
+    PlayListEntry* audio = AddObject(0, 100 * 1920, 0, "clip.wav", sound, soundTrack);
+    video->ple_GroupNumber = audio->ple_GroupNumber = 7;
+    ASSERT_EQ(FindAudioPartner(movie, video), audio);
+    Marker(30);
+    Marker(60);
+    EXPECT_EQ(CutAtAllSceneMarkers(video, video->ple_StartSample, video->ple_EndSample, 25.0, false), 3);
+
+    auto parts = [](SampleInfo* track) {
+        std::vector<PlayListEntry*> out;
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            out.push_back(o);
+        return out;
+    };
+    const std::vector<PlayListEntry*> videos = parts(videoTrack), sounds = parts(soundTrack);
+    ASSERT_EQ(videos.size(), 3u);
+    ASSERT_EQ(sounds.size(), 3u);
+    std::vector<int32_t> groups;
+    for (size_t i = 0; i < videos.size(); ++i) {
+        EXPECT_EQ(videos[i]->ple_StartZeit, static_cast<int32_t>(i) * 30 * 1920);
+        EXPECT_EQ(sounds[i]->ple_StartZeit, videos[i]->ple_StartZeit) << i;
+        EXPECT_EQ(sounds[i]->ple_EndZeit, videos[i]->ple_EndZeit) << i;
+        EXPECT_EQ(sounds[i]->ple_StartSample, videos[i]->ple_StartSample) << i;
+        EXPECT_EQ(FindAudioPartner(movie, videos[i]), sounds[i]) << i;
+        EXPECT_EQ(sounds[i]->ple_GroupNumber, videos[i]->ple_GroupNumber) << i;
+        EXPECT_NE(videos[i]->ple_GroupNumber, 0) << i;
+        groups.push_back(videos[i]->ple_GroupNumber);
+    }
+    // Each piece is a pair of its own.
+    EXPECT_NE(groups[0], groups[1]);
+    EXPECT_NE(groups[1], groups[2]);
+    EXPECT_NE(groups[0], groups[2]);
+
+    // Without a group the sound is not linked and stays whole.
+    PlayListEntry* loose = AddObject(200 * 1920, 100 * 1920, 0, "loose.avi", media_, videoTrack);
+    PlayListEntry* looseSound = AddObject(200 * 1920, 100 * 1920, 0, "loose.wav", sound, soundTrack);
+    EXPECT_NE(SplitSceneWithLinkedParts(movie, loose, 250 * 1920), nullptr);
+    EXPECT_EQ(looseSound->ple_EndZeit, 300 * 1920);
+    EXPECT_EQ(SplitSceneWithLinkedParts(movie, loose, 100 * 1920), nullptr);  // outside the object
 }
 
 TEST_F(SceneTest, TakesAndTheCommandChecks) {
