@@ -1,5 +1,6 @@
-// The object's frame for the model, from the object geometry, and its title
-// record's older placement and font sizes, from the title code.
+// The object's frame for the model, from the object geometry, its cached
+// pictures dropped through its picture cache, and its title record's older
+// placement and font sizes, from the title code.
 
 #include "engine/video/geometry/object_picture_answers.h"
 
@@ -8,6 +9,7 @@
 
 #include "engine/video/geometry/object_geometry.h"
 #include "engine/video/media/media_properties.h"
+#include "engine/video/pictures/picture_objects.h"
 #include "engine/video/titles/title_data.h"
 #include "model/arrangement/object_file_chunks.h"
 #include "platform/gdi/gdi.h"
@@ -78,6 +80,10 @@ bool GeometryObjectPictureServices::GetObjectFrame(PlayListEntry* ple, ProjektIn
               static_cast<double>(r.right - r.left),      static_cast<double>(r.bottom - r.top),
               pixelAspect};
     return true;
+}
+
+bool GeometryObjectPictureServices::FlushObjectPictureCache(PlayListEntry* ple, int32_t level) {
+    return ::FlushObjectPictureCache(ple, level);
 }
 
 bool GeometryObjectPictureServices::ResetTitleCentre(PlayListEntry* ple) {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/video/geometry/object_picture_answers.h"
 #include "engine/video/pictures/picture_cache.h"
 #include "engine/video/pictures/picture_objects.h"
 #include "engine/video/pictures/picture_pipeline.h"
@@ -726,6 +727,32 @@ TEST_F(PicObjectTest, TemplateCopiesDropTheirCachedPicture) {
     SetTemplateServices(nullptr);
     EXPECT_EQ(GetObjectPictureCache(ple)->EntryCount(), 0);
     EXPECT_NE(ple->ple_Flags & PLE_NEEDS_REDRAW, 0u);
+}
+
+// The model's flush after an object's effect record reaches the picture
+// cache through the services installed at start-up: the source stages go,
+// the base picture and the other stages stay.
+TEST_F(PicObjectTest, FlushAfterTheEffectRecordDropsTheCachedStages) {
+    ProjektInfo* media = CreatePictureProjekt(Jpeg("fx.jpg", 16, 16), nullptr, 0);
+    ASSERT_NE(media, nullptr);
+    PlayListEntry* ple = ObjectOf(media);
+    BMProject* cache = GetObjectPictureCache(ple);
+    PicCachePut(*cache, BMKEY_SOURCE, 12, 12);
+    PicCachePut(*cache, BMKEY_CROPPED, 10, 10);
+    ASSERT_EQ(PicCacheKeys(*cache), (std::vector<uint32_t>{BMKEY_BASE, BMKEY_SOURCE, BMKEY_CROPPED}));
+
+    EXPECT_FALSE(ObjectPictureServices().FlushObjectPictureCache(ple, kPictureCacheFlushEffects));  // the default
+    EXPECT_EQ(cache->EntryCount(), 3);
+    SetObjectPictureServices(&GeometryObjectPictures());
+    ple->ple_Flags &= ~PLE_NEEDS_REDRAW;
+    EXPECT_TRUE(ObjectPictureServices().FlushObjectPictureCache(ple, kPictureCacheFlushEffects));
+    EXPECT_EQ(PicCacheKeys(*cache), (std::vector<uint32_t>{BMKEY_BASE, BMKEY_CROPPED}));
+    EXPECT_NE(ple->ple_Flags & PLE_NEEDS_REDRAW, 0u);
+    EXPECT_TRUE(ObjectPictureServices().FlushObjectPictureCache(ple, kPictureCacheFlushAll));
+    EXPECT_EQ(cache->EntryCount(), 0);
+    PlayListEntry bare{};  // no media: no cache took part
+    EXPECT_FALSE(ObjectPictureServices().FlushObjectPictureCache(&bare, kPictureCacheFlushEffects));
+    SetObjectPictureServices(nullptr);
 }
 
 TEST(PicObjectRotation, CodesDegreesAndPortraitTest) {
