@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/media/picture_length.h"
+#include "model/projects/object_file.h"
 #include "model/templates/template_placeholders.h"
 #include "model/templates/template_services.h"
 #include "platform/base/media_subtypes.h"
@@ -744,10 +746,39 @@ TEST_F(PicObjectTest, FlushAfterTheEffectRecordDropsTheCachedStages) {
     EXPECT_FALSE(ObjectPictureServices().FlushObjectPictureCache(ple, kPictureCacheFlushEffects));  // the default
     EXPECT_EQ(cache->EntryCount(), 3);
     SetObjectPictureServices(&GeometryObjectPictures());
-    ple->ple_Flags &= ~PLE_NEEDS_REDRAW;
-    EXPECT_TRUE(ObjectPictureServices().FlushObjectPictureCache(ple, kPictureCacheFlushEffects));
+
+    // The object written to a file and read back: its effect record is read.
+    const std::string path = (dir_ / "fx.obj").string();
+    const PhysicalProjectTable sources{media};
+    {
+        std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_CREATE | MMIO_READWRITE);
+        ASSERT_NE(file, nullptr);
+        MMCKINFO form{};
+        form.fccType = mmioFOURCC('K', 'T', 'R', 'V');
+        ASSERT_EQ(file->CreateChunk(&form, MMIO_CREATERIFF), MMSYSERR_NOERROR);
+        ASSERT_EQ(SaveObjectInFile(nullptr, nullptr, ple, path, *file, SOF_WITH_SOURCE_NAME, sources), 1);
+        ASSERT_EQ(file->Ascend(&form, 0), MMSYSERR_NOERROR);
+        ASSERT_EQ(file->Close(), MMSYSERR_NOERROR);
+    }
+    ProjektParams v = VirtualParams("Back");
+    ProjektInfo* back = CreateProjekt(&v, 0);
+    ASSERT_NE(back, nullptr);
+    std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READ);
+    ASSERT_NE(file, nullptr);
+    MMCKINFO form{}, list{};
+    ASSERT_EQ(file->Descend(&form, nullptr, 0), MMSYSERR_NOERROR);
+    ASSERT_EQ(file->Descend(&list, &form, 0), MMSYSERR_NOERROR);
+    ASSERT_EQ(list.fccType, kObjectListType);
+    ObjectLoadContext context;
+    context.sources = &sources;
+    context.fileKind = mmioFOURCC('S', 'V', 'I', 'P');
+    PlayListEntry* read =
+        LoadObjectFromFile(path, *file, list, ListFirstAs<SampleInfo>(&back->pi_SampleInfoList), back, -1, context);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->ple_Projekt, media);
     EXPECT_EQ(PicCacheKeys(*cache), (std::vector<uint32_t>{BMKEY_BASE, BMKEY_CROPPED}));
-    EXPECT_NE(ple->ple_Flags & PLE_NEEDS_REDRAW, 0u);
+    EXPECT_NE(read->ple_Flags & PLE_NEEDS_REDRAW, 0u);
+
     EXPECT_TRUE(ObjectPictureServices().FlushObjectPictureCache(ple, kPictureCacheFlushAll));
     EXPECT_EQ(cache->EntryCount(), 0);
     PlayListEntry bare{};  // no media: no cache took part
