@@ -140,15 +140,6 @@ int VirtualKeyOf(unsigned long sym) {
     return 0;
 }
 
-// The character an X key symbol types (0: none), for when no input method runs.
-char32_t CharacterOfKeysym(unsigned long sym) {
-    if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF)) return static_cast<char32_t>(sym);
-    // Symbols made from a code point.
-    if (sym >= 0x01000000 && sym <= 0x0110FFFF) return static_cast<char32_t>(sym - 0x01000000);
-    if (sym == XK_EuroSign) return 0x20AC;
-    return 0;
-}
-
 }  // namespace plat::x11
 
 namespace {

@@ -561,7 +561,10 @@ TEST(X11Keys, SymbolsWithoutAnInputMethodTypeTheirCharacters) {
         char32_t c;
     } cases[] = {{XK_a, 'a'},          {XK_adiaeresis, 0xE4},   {XK_ydiaeresis, 0xFF},
                  {XK_EuroSign, 0x20AC}, {0x0101F600, 0x1F600}, {0x01000041, 'A'},
-                 {XK_Return, 0},       {XK_dead_acute, 0},     {0x0111FFFF, 0}};
+                 {XK_lstroke, 0x142},  {XK_Greek_alpha, 0x3B1}, {XK_Cyrillic_zhe, 0x436},
+                 {XK_OE, 0x152},       {XK_Hstroke, 0x126},     {XK_kra, 0x138},
+                 {XK_Return, 0},       {XK_dead_acute, 0},     {0x0111FFFF, 0},
+                 {0x1A0, 0}};  // a gap in the Latin-2 symbols
     for (const auto& c : cases)
         EXPECT_EQ(plat::x11::CharacterOfKeysym(c.sym), c.c) << std::hex << c.sym;
 }
