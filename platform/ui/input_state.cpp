@@ -2,6 +2,8 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
+#include <mutex>
 
 #include "platform/ui/message_queue.h"
 
@@ -20,9 +22,30 @@ std::array<KeyState, 256>& Keys() {
 bool Down(int vk) { return vk >= 0 && vk < 256 && Keys()[static_cast<size_t>(vk)].down; }
 
 // The keyboard layout's character of each key at its last press (0: none known).
-std::array<std::atomic<char>, 256>& LayoutCharacters() {
-    static std::array<std::atomic<char>, 256>* characters = new std::array<std::atomic<char>, 256>{};
+std::array<std::atomic<char32_t>, 256>& LayoutCharacters() {
+    static auto* characters = new std::array<std::atomic<char32_t>, 256>{};
     return *characters;
+}
+
+// Characters of VK_PACKET presses not translated yet, oldest first.
+struct PacketCharacters {
+    std::mutex lock;
+    std::deque<char32_t> waiting;
+};
+PacketCharacters& Packets() {
+    static auto* packets = new PacketCharacters;
+    return *packets;
+}
+// A press nobody translates must not leave its character to a later one.
+constexpr size_t kMostPackets = 64;
+
+char32_t TakePacketCharacter() {
+    PacketCharacters& p = Packets();
+    std::lock_guard guard(p.lock);
+    if (p.waiting.empty()) return 0;
+    const char32_t c = p.waiting.front();
+    p.waiting.pop_front();
+    return c;
 }
 
 // The character a key gives, 0 for none.
@@ -53,13 +76,21 @@ SHORT GetAsyncKeyState(int virtualKey) {
 
 BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
-    if (Down(VK_CONTROL)) return FALSE;
     const int vk = static_cast<int>(msg->wParam);
-    const char layout = vk >= 0 && vk < 256 ? LayoutCharacters()[static_cast<size_t>(vk)].load() : 0;
-    const char c = layout ? layout : CharacterOf(vk, Down(VK_SHIFT));
-    if (!c) return FALSE;
-    return PostMessage(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR,
-                       static_cast<WPARAM>(static_cast<unsigned char>(c)), msg->lParam);
+    // A packet's character is taken even when Ctrl drops it: it belongs to this press.
+    const char32_t packet = vk == VK_PACKET ? TakePacketCharacter() : 0;
+    if (Down(VK_CONTROL)) return FALSE;
+    const char32_t layout = vk == VK_PACKET             ? packet
+                            : vk >= 0 && vk < 256 ? LayoutCharacters()[static_cast<size_t>(vk)].load()
+                                                  : 0;
+    const char32_t c = layout ? layout : static_cast<unsigned char>(CharacterOf(vk, Down(VK_SHIFT)));
+    if (!c || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return FALSE;
+    const UINT message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    if (c < 0x10000) return PostMessage(msg->hwnd, message, static_cast<WPARAM>(c), msg->lParam);
+    // Beyond the BMP: a surrogate pair, high unit first.
+    const char32_t v = c - 0x10000;
+    return PostMessage(msg->hwnd, message, static_cast<WPARAM>(0xD800 + (v >> 10)), msg->lParam) &&
+           PostMessage(msg->hwnd, message, static_cast<WPARAM>(0xDC00 + (v & 0x3FF)), msg->lParam);
 }
 
 namespace plat::ui {
@@ -77,7 +108,14 @@ WPARAM MouseKeyFlags() {
            (Down(VK_CONTROL) ? MK_CONTROL : 0);
 }
 
-void SetKeyCharacter(int virtualKey, char character) {
+void SetKeyCharacter(int virtualKey, char32_t character) {
+    if (virtualKey == VK_PACKET) {
+        PacketCharacters& p = Packets();
+        std::lock_guard guard(p.lock);
+        if (p.waiting.size() >= kMostPackets) p.waiting.pop_front();
+        p.waiting.push_back(character);
+        return;
+    }
     if (virtualKey >= 0 && virtualKey < 256) LayoutCharacters()[static_cast<size_t>(virtualKey)] = character;
 }
 
@@ -86,7 +124,9 @@ void ResetKeyState() {
         k.down = false;
         k.toggled = false;
     }
-    for (std::atomic<char>& c : LayoutCharacters()) c = 0;
+    for (std::atomic<char32_t>& c : LayoutCharacters()) c = 0;
+    std::lock_guard guard(Packets().lock);
+    Packets().waiting.clear();
 }
 
 }  // namespace plat::ui

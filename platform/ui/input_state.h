@@ -33,6 +33,8 @@ inline constexpr int VK_DELETE = 0x2E;
 inline constexpr int VK_F1 = 0x70;
 inline constexpr int VK_F4 = 0x73;
 inline constexpr int VK_F10 = 0x79;
+// A key press that stands for a typed character without a virtual key of its own.
+inline constexpr int VK_PACKET = 0xE7;
 
 inline constexpr UINT WM_DEADCHAR = 0x0103;
 inline constexpr UINT WM_SYSCHAR = 0x0106;
@@ -52,11 +54,13 @@ namespace plat::ui {
 
 // Input sets the state as keys and buttons go down and up.
 void SetKeyDown(int virtualKey, bool down);
-// The character the screen's keyboard layout gives for a key as it went
-// down (0: none known); TranslateMessage uses it before its own table (US
-// letters, digits and a few control keys). A back-end with a real keyboard
-// sets it with each press; only single-byte characters travel this way.
-void SetKeyCharacter(int virtualKey, char character);
+// The character (a Unicode code point) the screen's keyboard layout gives for
+// a key as it went down (0: none known); TranslateMessage uses it before its
+// own table (US letters, digits and a few control keys) and posts it as
+// WM_CHAR in UTF-16 units (two for characters beyond the BMP). A back-end
+// with a real keyboard sets it with each press. Characters of VK_PACKET
+// presses queue up, one for each press, since they have no key to stay with.
+void SetKeyCharacter(int virtualKey, char32_t character);
 // The MK_ flags of the buttons and keys held now.
 WPARAM MouseKeyFlags();
 // Every key up and no layout characters (tests start from a clean keyboard).

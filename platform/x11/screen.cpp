@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "platform/desktop/input.h"
 #include "platform/desktop/painting.h"
 #include "platform/resources/resources.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window_tree.h"
 #include "platform/x11/x11_internal.h"
@@ -522,6 +524,14 @@ void CreateXWindow(HWND hwnd, Shown& shown, const RECT& r) {
         if (it != s.windows.end()) XSetTransientForHint(s.dpy, shown.xid, it->second.xid);
     }
     if (s.cursorShown) XDefineCursor(s.dpy, shown.xid, s.cursorShown);
+    if (s.im) {
+        shown.ic = XCreateIC(s.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                             XNClientWindow, shown.xid, XNFocusWindow, shown.xid, nullptr);
+        // The input method may want more events than ours (its own key releases).
+        long more = 0;
+        if (shown.ic && !XGetICValues(shown.ic, XNFilterEvents, &more, nullptr) && more)
+            XSelectInput(s.dpy, shown.xid, a.event_mask | more);
+    }
     shown.dirty = true;
 }
 
@@ -543,6 +553,7 @@ void Forget(HWND hwnd, bool destroyX) {
     if (it == s.windows.end()) return;
     FreeImage(it->second);
     if (it->second.shape) DeleteObject(it->second.shape);
+    if (it->second.ic && !g_lost) XDestroyIC(it->second.ic);
     if (destroyX && !g_lost) XDestroyWindow(s.dpy, it->second.xid);
     if (s.focused == hwnd) s.focused = nullptr;
     if (s.grabbed == it->second.xid) s.grabbed = 0;  // a grab ends with its window
@@ -689,6 +700,39 @@ void HandleConfigure(HWND hwnd, Shown& shown, const XConfigureEvent& e) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// What a key press types: through the input method when one runs (it also
+// composes dead keys), else the key symbol's character.
+std::u32string TypedCharacters(Shown& shown, XKeyEvent& key) {
+    std::u32string out;
+    if (shown.ic) {
+        char small[64];
+        std::string text;
+        KeySym sym = 0;
+        Status status = 0;
+        int n = Xutf8LookupString(shown.ic, &key, small, sizeof small, &sym, &status);
+        if (status == XBufferOverflow) {
+            text.resize(static_cast<size_t>(n));
+            n = Xutf8LookupString(shown.ic, &key, text.data(), n, &sym, &status);
+        } else {
+            text.assign(small, static_cast<size_t>(std::max(n, 0)));
+        }
+        if (status != XLookupChars && status != XLookupBoth) return out;
+        text.resize(static_cast<size_t>(std::max(n, 0)));
+        for (size_t pos = 0; pos < text.size();) {
+            char32_t c = 0;
+            pos += plat::DecodeUtf8Char(text, pos, c);
+            out.push_back(c);
+        }
+        return out;
+    }
+    char text[8] = {};
+    KeySym sym = 0;
+    const int n = XLookupString(&key, text, sizeof text, &sym, nullptr);
+    if (const char32_t c = plat::x11::CharacterOfKeysym(sym)) out.push_back(c);
+    else if (n == 1) out.push_back(static_cast<unsigned char>(text[0]));
+    return out;
+}
+
 void HandleEvent(XEvent& e) {
     State& s = S();
     if (HandleSelectionEvent(e)) return;
@@ -734,6 +778,7 @@ void HandleEvent(XEvent& e) {
                 PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
         case FocusIn:
+            if (shown.ic) XSetICFocus(shown.ic);
             if (e.xfocus.mode == NotifyNormal && GetActiveWindow() != hwnd &&
                 IsWindowEnabled(hwnd)) {
                 s.focused = hwnd;
@@ -741,6 +786,7 @@ void HandleEvent(XEvent& e) {
             }
             break;
         case FocusOut:
+            if (shown.ic) XUnsetICFocus(shown.ic);
             // Where the keyboard went is known once the events are read.
             if (e.xfocus.mode == NotifyNormal && e.xfocus.detail != NotifyInferior)
                 s.focusLeft = true;
@@ -749,17 +795,26 @@ void HandleEvent(XEvent& e) {
         case KeyRelease: {
             SyncModifiers(e.xkey.state);
             const int vk = plat::x11::VirtualKeyOf(XLookupKeysym(&e.xkey, 0));
-            if (!vk) break;
+            // The layout's characters ('.' or '!' here, 'z' and 'y' swapped elsewhere,
+            // umlauts, other scripts, what a dead key composed); control characters
+            // stay with the default table.
+            std::u32string typed;
             if (e.type == KeyPress) {
-                // The layout's character ('.' or '!' here, 'z' and 'y' swapped elsewhere);
-                // control characters stay with the default table.
-                char text[8] = {};
-                const int n = XLookupString(&e.xkey, text, sizeof text, nullptr, nullptr);
-                const bool printable = n == 1 && text[0] >= 0x20 && text[0] < 0x7F;
-                plat::ui::SetKeyCharacter(vk, printable ? text[0] : 0);
+                for (char32_t c : TypedCharacters(shown, e.xkey))
+                    if (c >= 0x20 && c != 0x7F) typed.push_back(c);
             }
-            plat::desktop::Key(vk, e.type == KeyPress);
-            NoteModifierKey(vk, e.type == KeyPress);
+            if (vk) {
+                if (e.type == KeyPress) plat::ui::SetKeyCharacter(vk, typed.empty() ? 0 : typed[0]);
+                plat::desktop::Key(vk, e.type == KeyPress);
+                NoteModifierKey(vk, e.type == KeyPress);
+                if (!typed.empty()) typed.erase(0, 1);
+            }
+            // Characters without a key of ours travel as packets, one press each.
+            for (char32_t c : typed) {
+                plat::ui::SetKeyCharacter(VK_PACKET, c);
+                plat::desktop::Key(VK_PACKET, true);
+                plat::desktop::Key(VK_PACKET, false);
+            }
             break;
         }
         case MotionNotify: {
@@ -887,6 +942,33 @@ bool Poll() {
     return false;
 }
 
+// The input method typed characters come through (nullptr: plain key lookup).
+// Xlib's methods follow the character locale: a program still in "C" takes the
+// user's, else C.UTF-8, for its character type only.
+XIM OpenInputMethod(Display* dpy) {
+    const char* before = std::setlocale(LC_CTYPE, nullptr);
+    const std::string old = before ? before : "C";
+    if (old == "C" || old == "POSIX") {
+        if (!std::setlocale(LC_CTYPE, "") || !XSupportsLocale() ||
+            std::string(std::setlocale(LC_CTYPE, nullptr)) == "C")
+            std::setlocale(LC_CTYPE, "C.UTF-8");
+    }
+    if (!XSupportsLocale()) {
+        std::setlocale(LC_CTYPE, old.c_str());
+        Log("the character locale has no X input method: typing without one");
+        return nullptr;
+    }
+    // The user's choice (XMODIFIERS) first; the built-in method when it is not running.
+    XSetLocaleModifiers("");
+    XIM im = XOpenIM(dpy, nullptr, nullptr, nullptr);
+    if (!im) {
+        XSetLocaleModifiers("@im=none");
+        im = XOpenIM(dpy, nullptr, nullptr, nullptr);
+    }
+    if (!im) Log("no X input method opened: typing without one");
+    return im;
+}
+
 }  // namespace
 
 namespace plat::x11 {
@@ -1000,6 +1082,7 @@ bool Connect(const char* display) {
     s.helper = XCreateSimpleWindow(dpy, s.root, -10, -10, 1, 1, 0, 0, 0);
     XSelectInput(dpy, s.helper, PropertyChangeMask);
     SetUpSelections();
+    s.im = OpenInputMethod(dpy);
     plat::desktop::SetEventPoller(Poll);
     XFlush(dpy);
     g_loopThread = plat::ui::CurrentThreadId();
@@ -1022,6 +1105,7 @@ void Disconnect() {
         TearDownSelections();
         if (s.cursorShown) XFreeCursor(s.dpy, s.cursorShown);
         if (s.argbColormap) XFreeColormap(s.dpy, s.argbColormap);
+        if (s.im) XCloseIM(s.im);
         XDestroyWindow(s.dpy, s.helper);
         XCloseDisplay(s.dpy);
     }
@@ -1037,6 +1121,10 @@ bool Pump() {
     while (!g_lost && XPending(s.dpy) > 0) {
         XEvent e;
         XNextEvent(s.dpy, &e);
+        // The keyboard layout changed (another layout chosen, keys remapped).
+        if (e.type == MappingNotify) XRefreshKeyboardMapping(&e.xmapping);
+        // Dead keys and other composing keys go to the input method first.
+        if (s.im && XFilterEvent(&e, 0)) continue;
         HandleEvent(e);
     }
     if (!g_lost && s.focusLeft) CheckFocusLeft();

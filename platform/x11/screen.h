@@ -57,6 +57,10 @@ std::vector<Monitor> Monitors();
 
 // The virtual-key code of an X key symbol (its unshifted form); 0 for none.
 int VirtualKeyOf(unsigned long keySym);
+// The character an X key symbol types when no input method runs (0: none):
+// Latin-1 to -4 and -9, Cyrillic, Greek, the euro sign and symbols made from
+// a code point.
+char32_t CharacterOfKeysym(unsigned long keySym);
 
 // The last problem the back-end reported (also written to standard error).
 std::string LastMessage();

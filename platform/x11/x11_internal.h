@@ -43,6 +43,7 @@ struct Shown {
     XImage* image = nullptr;
     XShmSegmentInfo shm{};
     bool shmAttached = false;
+    XIC ic = nullptr;  // typing through the input method (none: plain key lookup)
 };
 
 struct Atoms {
@@ -101,6 +102,7 @@ struct State {
     int fixesEvent = 0;
     int shmCompletion = 0;
     Atoms atoms{};
+    XIM im = nullptr;  // the input method typed characters come through, when one opened
     ::Window helper = 0;  // unmapped: owns the clipboard, asks for conversions
     std::map<HWND, Shown> windows;
     std::set<HWND> tooLarge;        // windows left off the server for their size

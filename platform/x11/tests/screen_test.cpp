@@ -172,6 +172,17 @@ protected:
         XSendEvent(other_, e.xany.window, False, NoEventMask, &e);
         XFlush(other_);
     }
+    // A key pressed and released over our window.
+    void Tap(HWND hwnd, unsigned int keycode, unsigned int state = 0) {
+        XEvent key{};
+        key.xkey.type = KeyPress;
+        key.xkey.keycode = keycode;
+        key.xkey.state = state;
+        key.xkey.same_screen = True;
+        SendToOurs(hwnd, key);
+        key.xkey.type = KeyRelease;
+        SendToOurs(hwnd, key);
+    }
     // Answers a request for a selection the other client owns: `data` of
     // `type` in `format`-bit units (null refuses).
     void Reply(const XSelectionRequestEvent& r, Atom type, int format, const void* data,
@@ -457,16 +468,7 @@ TEST_F(X11Screen, TypedCharactersComeFromTheKeyboardLayout) {
         KeySym sym;
         unsigned int state;
     } keys[] = {{XK_period, 0}, {XK_1, ShiftMask}, {XK_minus, ShiftMask}, {XK_a, 0}};
-    for (const auto& k : keys) {
-        XEvent key{};
-        key.xkey.type = KeyPress;
-        key.xkey.keycode = XKeysymToKeycode(other_, k.sym);
-        key.xkey.state = k.state;
-        key.xkey.same_screen = True;
-        SendToOurs(hwnd, key);
-        key.xkey.type = KeyRelease;
-        SendToOurs(hwnd, key);
-    }
+    for (const auto& k : keys) Tap(hwnd, XKeysymToKeycode(other_, k.sym), k.state);
     std::string typed;
     ASSERT_TRUE(RunUntil([&] {
         typed.clear();
@@ -475,6 +477,96 @@ TEST_F(X11Screen, TypedCharactersComeFromTheKeyboardLayout) {
         return typed.size() >= 4;
     })) << typed;
     EXPECT_EQ(typed, ".!_a");
+}
+
+// The WM_CHAR units our windows received so far.
+std::vector<WPARAM> TypedUnits() {
+    std::vector<WPARAM> units;
+    for (const MSG& m : Seen())
+        if (m.message == WM_CHAR) units.push_back(m.wParam);
+    return units;
+}
+
+// Unused key codes of the test server, given the symbols the test types.
+std::vector<KeyCode> MapSpareKeys(Display* dpy, const std::vector<KeySym>& syms) {
+    int lowest = 0, highest = 0, perCode = 0;
+    XDisplayKeycodes(dpy, &lowest, &highest);
+    KeySym* map = XGetKeyboardMapping(dpy, static_cast<KeyCode>(lowest), highest - lowest + 1, &perCode);
+    std::vector<KeyCode> spare;
+    for (int code = highest; code >= lowest && spare.size() < syms.size(); --code) {
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i)
+            if (map[(code - lowest) * perCode + i] != NoSymbol) empty = false;
+        if (empty) spare.push_back(static_cast<KeyCode>(code));
+    }
+    XFree(map);
+    for (size_t i = 0; i < spare.size(); ++i) {
+        KeySym one = syms[i];
+        XChangeKeyboardMapping(dpy, spare[i], 1, &one, 1);
+    }
+    XSync(dpy, False);
+    return spare;
+}
+
+TEST_F(X11Screen, CharactersBeyondAsciiArriveAsUtf16Units) {
+    HWND hwnd = Make(20, 20, 200, 150);
+    SetFocus(hwnd);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+    const struct {
+        KeySym sym;
+        std::vector<WPARAM> units;
+    } cases[] = {{XK_adiaeresis, {0xE4}},
+                 {XK_ssharp, {0xDF}},
+                 {XK_eacute, {0xE9}},
+                 {XK_EuroSign, {0x20AC}},
+                 {XK_Cyrillic_zhe, {0x436}},
+                 {0x0101F600, {0xD83D, 0xDE00}}};  // beyond the BMP: a surrogate pair
+    std::vector<KeySym> syms;
+    std::vector<WPARAM> expected;
+    for (const auto& c : cases) {
+        syms.push_back(c.sym);
+        expected.insert(expected.end(), c.units.begin(), c.units.end());
+    }
+    const std::vector<KeyCode> codes = MapSpareKeys(other_, syms);
+    ASSERT_EQ(codes.size(), syms.size()) << "the test server has too few unused key codes";
+    for (KeyCode code : codes) Tap(hwnd, code);
+    std::vector<WPARAM> typed;
+    ASSERT_TRUE(RunUntil([&] {
+        typed = TypedUnits();
+        return typed.size() >= expected.size();
+    })) << typed.size();
+    EXPECT_EQ(typed, expected);
+}
+
+TEST_F(X11Screen, ADeadKeyComposesWithTheNextKey) {
+    HWND hwnd = Make(20, 20, 200, 150);
+    SetFocus(hwnd);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+    const std::vector<KeyCode> dead = MapSpareKeys(other_, {XK_dead_acute});
+    ASSERT_EQ(dead.size(), 1u);
+    Tap(hwnd, dead[0]);
+    Tap(hwnd, XKeysymToKeycode(other_, XK_e));
+    Tap(hwnd, XKeysymToKeycode(other_, XK_a));
+    std::vector<WPARAM> typed;
+    ASSERT_TRUE(RunUntil([&] {
+        typed = TypedUnits();
+        return typed.size() >= 2;
+    })) << typed.size();
+    EXPECT_EQ(typed, (std::vector<WPARAM>{0xE9, 'a'}));
+}
+
+TEST(X11Keys, SymbolsWithoutAnInputMethodTypeTheirCharacters) {
+    const struct {
+        unsigned long sym;
+        char32_t c;
+    } cases[] = {{XK_a, 'a'},          {XK_adiaeresis, 0xE4},   {XK_ydiaeresis, 0xFF},
+                 {XK_EuroSign, 0x20AC}, {0x0101F600, 0x1F600}, {0x01000041, 'A'},
+                 {XK_lstroke, 0x142},  {XK_Greek_alpha, 0x3B1}, {XK_Cyrillic_zhe, 0x436},
+                 {XK_OE, 0x152},       {XK_Hstroke, 0x126},     {XK_kra, 0x138},
+                 {XK_Return, 0},       {XK_dead_acute, 0},     {0x0111FFFF, 0},
+                 {0x1A0, 0}};  // a gap in the Latin-2 symbols
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::x11::CharacterOfKeysym(c.sym), c.c) << std::hex << c.sym;
 }
 
 TEST(X11Keys, SymbolsMapToVirtualKeys) {
