@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/desktop/controls_internal.h"
+#include "platform/text/utf16.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/update_region.h"
@@ -26,6 +27,7 @@ struct EditState {
     size_t anchor = 0;  // the fixed end of the selection
     size_t caret = 0;   // the moving end
     size_t limit = kDefaultLimit;
+    char16_t highSurrogate = 0;  // the first half of a character typed as two WM_CHAR units
     bool modified = false;
     bool focused = false;
     bool tracking = false;
@@ -347,7 +349,7 @@ void KeyDown(HWND hwnd, EditState& s, WPARAM key) {
     }
 }
 
-void Character(HWND hwnd, EditState& s, char c) {
+void AsciiCharacter(HWND hwnd, EditState& s, char c) {
     const DWORD style = StyleOf(hwnd);
     if (style & ES_READONLY) return;
     if (c == '\b') {
@@ -370,6 +372,29 @@ void Character(HWND hwnd, EditState& s, char c) {
     if (style & ES_LOWERCASE)
         insert[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     ReplaceSelection(hwnd, s, insert, true);
+}
+
+// WM_CHAR carries UTF-16 units: a character beyond the first plane arrives as
+// two, the high surrogate first. The text is UTF-8.
+void Character(HWND hwnd, EditState& s, WPARAM unit) {
+    const auto u = static_cast<char16_t>(unit & 0xFFFF);
+    if (u >= 0xD800 && u < 0xDC00) {
+        s.highSurrogate = u;
+        return;
+    }
+    std::u16string units(1, u);
+    if (u >= 0xDC00 && u < 0xE000) {
+        if (s.highSurrogate == 0) return;  // a lone second half types nothing
+        units.insert(units.begin(), s.highSurrogate);
+    }
+    s.highSurrogate = 0;
+    if (u < 0x80) {
+        AsciiCharacter(hwnd, s, static_cast<char>(u));
+        return;
+    }
+    const DWORD style = StyleOf(hwnd);
+    if ((style & ES_READONLY) || (style & ES_NUMBER)) return;
+    ReplaceSelection(hwnd, s, plat::Utf16ToUtf8(units), true);
 }
 
 void PaintEdit(HWND hwnd, HDC dc, EditState& s) {
@@ -588,7 +613,7 @@ LRESULT EditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return MAKELPARAM(static_cast<WORD>(pos),
                               static_cast<WORD>(LineOf(LineStarts(hwnd, *s), pos)));
         }
-        case WM_CHAR: Character(hwnd, *s, static_cast<char>(wParam)); return 0;
+        case WM_CHAR: Character(hwnd, *s, wParam); return 0;
         case WM_KEYDOWN: KeyDown(hwnd, *s, wParam); return 0;
         case WM_VSCROLL:
             if (Multi(hwnd))

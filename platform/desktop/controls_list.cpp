@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/desktop/controls_internal.h"
+#include "platform/text/utf16.h"
 #include "platform/desktop/input.h"
 #include "platform/text/nocase.h"
 #include "platform/ui/message_queue.h"
@@ -654,8 +655,12 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 }
                 return 0;
             }
-            const char prefix[2] = {static_cast<char>(wParam), 0};
-            const LRESULT row = Find(hwnd, *s, s->caret, reinterpret_cast<LPARAM>(prefix), false);
+            // The typed character as UTF-8 (WM_CHAR carries a UTF-16 unit; a
+            // surrogate half finds nothing on its own).
+            const auto unit = static_cast<char16_t>(wParam & 0xFFFF);
+            if (unit >= 0xD800 && unit < 0xE000) return 0;
+            const std::string prefix = plat::Utf16ToUtf8(std::u16string(1, unit));
+            const LRESULT row = Find(hwnd, *s, s->caret, reinterpret_cast<LPARAM>(prefix.c_str()), false);
             if (row != LB_ERR && !MultiSel(hwnd) && SelectSingle(hwnd, *s, static_cast<int>(row)))
                 NotifyList(hwnd, *s, LBN_SELCHANGE);
             return 0;

@@ -1171,3 +1171,24 @@ TEST_F(ControlsTest, DialogProceduresAnswerThroughTheMessageResult) {
 }
 
 }  // namespace
+
+namespace {
+
+// Typed characters arrive as UTF-16 units; the edit keeps UTF-8 and a
+// character beyond the first plane needs both of its halves.
+TEST_F(ControlsTest, EditTakesEveryCharacterAsUtf16Units) {
+    TemplateBuilder t = Dialog();
+    t.Item(kCtlEdit, WS_TABSTOP, 5, 5, 100, 14, 30, "").Item(kCtlEdit, ES_NUMBER | WS_TABSTOP, 5, 25, 100, 14, 31, "");
+    Make(t);
+    const HWND edit = Item(30);
+    SetFocus(edit);
+    for (WPARAM unit : {WPARAM{'a'}, WPARAM{0x00E4}, WPARAM{0x20AC}, WPARAM{0xD83D}, WPARAM{0xDE00}, WPARAM{0xDE00}})
+        SendMessage(edit, WM_CHAR, unit, 0);
+    EXPECT_EQ(Text(edit), "a\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80");  // the lone second half typed nothing
+    SendMessage(edit, WM_CHAR, '\b', 0);  // Backspace takes the whole last character
+    EXPECT_EQ(Text(edit), "a\xC3\xA4\xE2\x82\xAC");
+    SendMessage(Item(31), WM_CHAR, 0x00E4, 0);
+    EXPECT_EQ(Text(Item(31)), "");  // a number field takes digits only
+}
+
+}  // namespace
