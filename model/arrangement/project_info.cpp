@@ -134,7 +134,8 @@ ProjektInfo* CreateProjekt(ProjektParams* params, uint32_t options) {
     if (params == nullptr || root == nullptr) return nullptr;
     // The parameters are the caller's: work on a copy of them.
     ProjektParams p = *params;
-    const bool wave = p.pp_Type == PI_TYPE_WAVE;
+    // Title projects take the wave project's road (media list, no mixer).
+    const bool wave = p.pp_Type == PI_TYPE_WAVE || p.pp_Type == PI_TYPE_TITLE;
     if (!wave && p.pp_Type != PI_TYPE_VIRTUAL) {
         TraceLevel(5, "CreateProjekt: unknown project type %d\n", p.pp_Type);
         return nullptr;
@@ -233,6 +234,7 @@ ProjektInfo* CreateProjekt(ProjektParams* params, uint32_t options) {
         SetTrackNumber(si, i);
         const uint32_t channelFlags = p.sp_Flags;
         const bool material = channelFlags != SI_FLAG_MIDI && channelFlags != SI_FLAG_PICTURE &&
+                              channelFlags != SI_FLAG_TITLE &&
                               (channelFlags & SI_FLAG_VIDEO) == 0;
         if (wave && material && (options & CPO_NO_OVERVIEWS) == 0 &&
             (GetProjektCreateOptions() & kProjektOptionNoOverviews) == 0) {
@@ -339,7 +341,7 @@ void DeleteProjekt(ProjektInfo* pi) {
     }
     SampleBase* root = GetSampleBase();
     IProjectServices& host = ProjectServices();
-    const bool wave = pi->pi_Type == PI_TYPE_WAVE;
+    const bool wave = pi->pi_Type == PI_TYPE_WAVE || pi->pi_Type == PI_TYPE_TITLE;
     const bool virt = pi->pi_Type == PI_TYPE_VIRTUAL;
     const bool diskWave = wave && (pi->pi_CreateFlags & PI_CREATE_DISK) != 0;
 

@@ -26,6 +26,9 @@ inline constexpr int32_t kProjektNameSlotSize = 44;
 // pi_Type
 inline constexpr int32_t PI_TYPE_WAVE = 1;
 inline constexpr int32_t PI_TYPE_VIRTUAL = 2;
+// A title's media project: made and freed like a wave project, its one
+// track of title material holding no samples.
+inline constexpr int32_t PI_TYPE_TITLE = 16;
 
 // pi_CreateFlags (the sample flags of the creation parameters)
 inline constexpr uint32_t PI_CREATE_DISK = 0x2;

@@ -74,7 +74,7 @@ void CloseProjekt(ProjektInfo* pi) {
             return;
         }
         DeleteProjekt(pi);
-    } else if (pi->pi_Type == PI_TYPE_WAVE) {
+    } else if (pi->pi_Type == PI_TYPE_WAVE || pi->pi_Type == PI_TYPE_TITLE) {
         if (services.GetPreviewSourceProject() == pi || IsAnyTrackInUse(pi)) return;
         DeleteProjekt(pi);
     }

@@ -57,23 +57,8 @@ void Attach(const ProjektInfo* pi, BMProject* cache) {
 
 bool IsPictureOrTitle(const PlayListEntry* ple) { return (ObjectMaterial(ple) & (kMaterialPicture | kMaterialTitle)) != 0; }
 
-ProjektParams PictureParams(const char* folder, const char* name, int32_t rate, int32_t length) {
-    ProjektParams p;
-    p.Init();
-    p.pp_TrackCount = 1;
-    p.pp_Type = PI_TYPE_WAVE;
-    p.pp_FileName = name;
-    p.pp_DirName = folder;
-    p.pp_Rate = rate;
-    p.sp_Bits = 16;
-    p.sp_Flags = SI_FLAG_PICTURE;
-    p.sp_Size = length;
-    return p;
-}
-
 ProjektInfo* CreatePictureRecord(const char* folder, const char* name, int32_t rate, int32_t length) {
-    ProjektParams p = PictureParams(folder, name, rate, length);
-    return CreateProjekt(&p, CPO_NO_LOAD | CPO_NO_OVERVIEWS);
+    return CreateMediaProjektRecord(folder, name, rate, length, PI_TYPE_WAVE, SI_FLAG_PICTURE);
 }
 
 // The picture as loaded: key 1, no render entry, no size.
@@ -88,6 +73,21 @@ IQZVideoFrame* BaseFrameOf(BMProject* cache) {
 }
 
 }  // namespace
+
+ProjektInfo* CreateMediaProjektRecord(const char* folder, const char* name, int32_t rate, int32_t length,
+                                      int32_t type, uint32_t material) {
+    ProjektParams p;
+    p.Init();
+    p.pp_TrackCount = 1;
+    p.pp_Type = type;
+    p.pp_FileName = name;
+    p.pp_DirName = folder;
+    p.pp_Rate = rate;
+    p.sp_Bits = 16;
+    p.sp_Flags = material;
+    p.sp_Size = length;
+    return CreateProjekt(&p, CPO_NO_LOAD | CPO_NO_OVERVIEWS);
+}
 
 BMProject* GetProjektPictureCache(const ProjektInfo* pi) {
     if (pi == nullptr) return nullptr;
@@ -147,6 +147,14 @@ ProjektInfo* DuplicateBMPProject(ProjektInfo* source, PlayListEntry* ple) {
         ple->ple_Projekt = pi;
     }
     return pi;
+}
+
+bool SetProjektPictureCache(ProjektInfo* pi, BMProject* cache) {
+    if (pi == nullptr || cache == nullptr) return false;
+    FreeCache(Detach(pi));
+    RegisterBitmapCache(cache);
+    Attach(pi, cache);
+    return true;
 }
 
 void DeleteBMProject(ProjektInfo* pi) { FreeCache(Detach(pi)); }

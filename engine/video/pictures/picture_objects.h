@@ -23,6 +23,10 @@ BMProject* GetProjektPictureCache(const ProjektInfo* pi);
 // The cache of the object's media project, for picture and title objects only.
 BMProject* GetObjectPictureCache(const PlayListEntry* ple);
 
+// A media project record of the type with one track of the material
+// (picture or title), its channel data not loaded; no cache yet.
+ProjektInfo* CreateMediaProjektRecord(const char* folder, const char* name, int32_t rate, int32_t length,
+                                      int32_t type, uint32_t material);
 // A wave project with one track of picture material for the file, its
 // length the default picture length at the reference project's rate; null
 // (nothing left behind) when the project cannot be made or the picture
@@ -32,6 +36,9 @@ ProjektInfo* CreatePictureProjekt(const std::string& path, ProjektInfo* referenc
 // shared, the base picture loaded again on first use. The object's media
 // becomes the copy. Null (traced) for a source without picture cache.
 ProjektInfo* DuplicateBMPProject(ProjektInfo* source, PlayListEntry* ple);
+// The project takes the cache (registered for eviction); a cache it held
+// before is freed. False, and the cache left to the caller, without both.
+bool SetProjektPictureCache(ProjektInfo* pi, BMProject* cache);
 // Frees the project's cache (the project record's deletion does it too).
 void DeleteBMProject(ProjektInfo* pi);
 BMProject* CloneBMProject(const BMProject* cache);

@@ -25,6 +25,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "model/projects/project_close.h"
 #include "model/media/picture_length.h"
 #include "model/projects/object_file.h"
 #include "model/templates/template_placeholders.h"
@@ -939,3 +940,62 @@ TEST_F(PicObjectTest, PreloadedEntriesGoToTheObjectsShowingTheFile) {
 }
 
 }  // namespace
+
+TEST_F(PicObjectTest, TitleFilesBecomeTitleProjectsWithAnEmptyCache) {
+    const std::string path = (dir_ / "Hello.rtf").string();
+    std::ofstream(path, std::ios::binary) << "{\\rtf1\\ansi Hello}";
+    ProjektParams tp = VirtualParams("movie.prv");
+    tp.pp_Rate = 44100;
+    tp.pp_DirName = "/videos/trip/";
+    ProjektInfo* templ = CreateProjekt(&tp, 0);
+    ASSERT_NE(templ, nullptr);
+    SampleBase* root = GetSampleBase();
+    const int32_t mediaBefore = root->sb_ProjektCount;
+
+    ProjektInfo* title = CreateTitleProject(path.c_str(), templ);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->pi_Type, PI_TYPE_TITLE);
+    EXPECT_EQ(title->pi_Periods, 44100);
+    EXPECT_EQ(title->pi_Size, 220500);  // 5 s at the template's rate
+    EXPECT_EQ(std::string(title->pi_DirName), dir_.string() + "/");
+    EXPECT_STREQ(title->pi_FileName, "Hello.rtf");
+    EXPECT_EQ(std::string(title->pi_SourceFileName), path);
+    EXPECT_EQ(title->pi_WindowNumber, -1);
+    ASSERT_EQ(title->pi_SampleInfoCount, 1);
+    EXPECT_EQ(ListFirstAs<SampleInfo>(&title->pi_SampleInfoList)->si_Flags & SI_FLAG_TITLE, SI_FLAG_TITLE);
+    EXPECT_EQ(root->sb_ProjektCount, mediaBefore + 1);
+    BMProject* cache = GetProjektPictureCache(title);
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->Flags(), BMFLAG_NO_PREVIEW | BMFLAG_TITLE);
+    EXPECT_EQ(cache->CacheLevel(), 5);
+    EXPECT_EQ(cache->EntryCount(), 0);
+    EXPECT_EQ(cache->FileName(), path);
+
+    // An object of the project is a title; closing the unused project frees its cache.
+    PlayListEntry* ple = ObjectOf(title);
+    EXPECT_EQ(GetObjectPictureCache(ple), cache);
+    UnLockSample(ple->ple_SampleInfo);
+    ple->ple_SampleInfo = nullptr;
+    CloseProjekt(title);
+    EXPECT_EQ(root->sb_ProjektCount, mediaBefore);
+    EXPECT_EQ(GetProjektPictureCache(title), nullptr);
+
+    // No path: the template's folder; no template: 48 kHz.
+    ProjektInfo* unnamed = CreateTitleProject(nullptr, templ);
+    ASSERT_NE(unnamed, nullptr);
+    EXPECT_STREQ(unnamed->pi_DirName, "/videos/trip/");
+    EXPECT_STREQ(unnamed->pi_FileName, "");
+    EXPECT_STREQ(unnamed->pi_SourceFileName, "");
+    EXPECT_NE(GetProjektPictureCache(unnamed), nullptr);
+    ProjektInfo* plain = CreateTitleProject(path.c_str(), nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->pi_Periods, 48000);
+    EXPECT_EQ(plain->pi_Size, GetDefaultTitleLength(nullptr));
+    DeleteProjekt(unnamed);
+    DeleteProjekt(plain);
+
+    // Without a cache nothing is left behind.
+    const int32_t count = root->sb_ProjektCount;
+    EXPECT_EQ(CreateTitleProject(path.c_str(), templ, [](const std::string&) { return nullptr; }), nullptr);
+    EXPECT_EQ(root->sb_ProjektCount, count);
+}

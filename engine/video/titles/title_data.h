@@ -6,6 +6,7 @@
 // a "titl" chunk (136 bytes, little-endian) and the text in a "ttxt" chunk.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,6 +90,16 @@ bool CopyObjectTitleData(PlayListEntry* target, const PlayListEntry* source);
 // 5000 ms in samples at the project's rate (null: the current project's,
 // 48000 without one), rounded.
 int32_t GetDefaultTitleLength(const ProjektInfo* project);
+
+// The media project of a title file: one track of title material, the
+// default title length and the rate of the template project (48000 without
+// one), folder and name from the path (no path: the template's folder), the
+// path as its source file and an empty title picture cache. Null, with
+// nothing left behind, when the project or its cache cannot be made.
+// `makeCache` stands in for making the cache (tests).
+class BMProject;
+ProjektInfo* CreateTitleProject(const char* path, ProjektInfo* templ,
+                                const std::function<BMProject*(const std::string&)>& makeCache = {});
 
 // The 136 bytes of the file record (text pointer 0), and back: min(size, 136)
 // bytes are read over the record as it is; the text is left alone.
