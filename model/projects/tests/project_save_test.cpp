@@ -4,6 +4,7 @@
 
 #include "model/projects/project_save.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -23,6 +24,7 @@ class ProjektSaveTest : public SaveFixture {};
 
 TEST_F(ProjektSaveTest, DefaultWritersSaveMoviesButRefuseWaveProjects) {
     SetProjektSaveServices(nullptr);
+    std::snprintf(movie_->pi_DirName, sizeof movie_->pi_DirName, "%s", Folder().c_str());  // not the working folder
     SetChangeCount(movie_, 3);
     SetChangeCount(media_, 2);
     EXPECT_TRUE(SaveProjekt(movie_));  // the project file writer
