@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/video/acm_reader.h"
-#include "engine/video/mp3_reader.h"
-#include "engine/video/ogg_reader.h"
+#include "engine/video/readers/acm_reader.h"
+#include "engine/video/readers/mp3_reader.h"
+#include "engine/video/readers/ogg_reader.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/media/audio_writer.h"
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/video/acm_reader.h"
-#include "engine/video/mp3_reader.h"
-#include "engine/video/ogg_reader.h"
+#include "engine/video/readers/acm_reader.h"
+#include "engine/video/readers/mp3_reader.h"
+#include "engine/video/readers/ogg_reader.h"
 #include "platform/media/audio_writer.h"
 
 namespace {

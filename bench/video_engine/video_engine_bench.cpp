@@ -19,8 +19,8 @@
 
 #include "core/memory/node_list.h"
 #include "core/memory/tracked_alloc.h"
-#include "engine/video/file_import_controller.h"
-#include "engine/video/media_info.h"
+#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/media_info.h"
 #include "engine/video/video_engine.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"

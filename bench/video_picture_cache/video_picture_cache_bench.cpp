@@ -20,8 +20,8 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "engine/video/file_import_controller.h"
-#include "engine/video/picture_files.h"
+#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/bitmaps/picture_files.h"
 #include "engine/video/pictures/picture_cache.h"
 #include "engine/video/pictures/picture_pipeline.h"
 #include "engine/video/scenes/image_info.h"

@@ -26,7 +26,7 @@ extern "C" {
 #include <vector>
 
 #include "engine/video/kernels/pixel_kernels.h"
-#include "engine/video/picture_files.h"
+#include "engine/video/bitmaps/picture_files.h"
 #include "model/thumbnails/thumbnails_picture.h"
 #include "model/records/program_settings.h"
 #include "model/thumbnails/thumbnails_dib.h"

@@ -10,9 +10,9 @@
 #include <new>
 #include <vector>
 
-#include "engine/video/reader_frames.h"
-#include "engine/video/reader_pool.h"
-#include "engine/video/reader_wrapper.h"
+#include "engine/video/readers/reader_frames.h"
+#include "engine/video/readers/reader_pool.h"
+#include "engine/video/readers/reader_wrapper.h"
 
 namespace {
 

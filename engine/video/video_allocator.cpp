@@ -8,7 +8,7 @@
 #include <mutex>
 #include <strings.h>
 
-#include "engine/video/reader_pool.h"
+#include "engine/video/readers/reader_pool.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "core/memory/tracked_alloc.h"
-#include "engine/video/reader_pool.h"
+#include "engine/video/readers/reader_pool.h"
 
 namespace {
 constexpr uint8_t kFourccTail[8] = {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/video/text_bitmaps.h"
+#include "engine/video/bitmaps/text_bitmaps.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/project_services.h"
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "engine/video/file_import_controller.h"
+#include "engine/video/readers/file_import_controller.h"
 #include "model/thumbnails/thumbnails_dib.h"
 #include "platform/gdi/drawdib.h"
 

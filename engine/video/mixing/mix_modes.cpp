@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/text/round_to_int.h"
-#include "engine/video/media_info.h"
-#include "engine/video/reader_wrapper.h"
+#include "engine/video/readers/media_info.h"
+#include "engine/video/readers/reader_wrapper.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"

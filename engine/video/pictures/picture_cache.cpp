@@ -8,7 +8,7 @@
 
 #include "core/events/program_listener.h"
 #include "core/memory/tracked_alloc.h"
-#include "engine/video/picture_files.h"
+#include "engine/video/bitmaps/picture_files.h"
 #include "engine/video/pictures/counted_object.h"
 #include "engine/video/trace_sink.h"
 #include "model/thumbnails/thumbnails_picture.h"

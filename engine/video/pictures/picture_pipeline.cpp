@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/video/picture_files.h"
+#include "engine/video/bitmaps/picture_files.h"
 #include "engine/video/pictures/counted_object.h"
 #include "engine/video/titles/title_render.h"
 #include "model/thumbnails/thumbnails_picture.h"

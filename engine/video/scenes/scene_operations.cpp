@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
-#include "engine/video/file_import_controller.h"
-#include "engine/video/media_info.h"
+#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/media_info.h"
 #include "engine/video/scenes/scene_markers.h"
 #include "engine/video/scenes/scene_recognition.h"
 #include "model/arrangement/arranger_services.h"

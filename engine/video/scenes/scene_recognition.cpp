@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/video/file_import_controller.h"
+#include "engine/video/readers/file_import_controller.h"
 #include "engine/video/media/media_properties.h"
-#include "engine/video/media_info.h"
-#include "engine/video/reader_frames.h"
+#include "engine/video/readers/media_info.h"
+#include "engine/video/readers/reader_frames.h"
 #include "engine/video/scenes/scene_markers.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/video/file_import_controller.h"
+#include "engine/video/readers/file_import_controller.h"
 
 struct ProjektInfo;
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/video/acm_reader.h"
-#include "engine/video/file_import_controller.h"
-#include "engine/video/mp3_reader.h"
-#include "engine/video/ogg_reader.h"
-#include "engine/video/reader_wrapper.h"
+#include "engine/video/readers/acm_reader.h"
+#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/mp3_reader.h"
+#include "engine/video/readers/ogg_reader.h"
+#include "engine/video/readers/reader_wrapper.h"
 #include "platform/media/audio_decoder.h"
 #include "platform/media/audio_writer.h"
 #include "platform/media/video_writer.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/video/bitmap_conversions.h"
+#include "engine/video/bitmaps/bitmap_conversions.h"
 #include "core/memory/tracked_alloc.h"
 #include "platform/base/hresult.h"
 

@@ -1,4 +1,4 @@
-#include "engine/video/cdib.h"
+#include "engine/video/bitmaps/cdib.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/messages/tests/message_box_test_support.h"
-#include "engine/video/picture_files.h"
-#include "engine/video/reader_services.h"
+#include "engine/video/bitmaps/picture_files.h"
+#include "engine/video/readers/reader_services.h"
 #include "model/thumbnails/thumbnails_services.h"
 #include "engine/video/tests/gdi_test_surface.h"
 

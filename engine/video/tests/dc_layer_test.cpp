@@ -1,4 +1,4 @@
-#include "engine/video/dc_layer.h"
+#include "engine/video/bitmaps/dc_layer.h"
 
 #include <gtest/gtest.h>
 

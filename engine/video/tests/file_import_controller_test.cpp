@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include "engine/video/audio_reader.h"
-#include "engine/video/file_import_controller.h"
-#include "engine/video/reader_pool.h"
-#include "engine/video/reader_wrapper.h"
+#include "engine/video/readers/audio_reader.h"
+#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/reader_pool.h"
+#include "engine/video/readers/reader_wrapper.h"
 #include "model/media/file_kinds_services.h"
 #include "platform/com/com_runtime.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/video/media/media_format_services.h"
 #include "engine/video/media/media_properties.h"
-#include "engine/video/media_info.h"
+#include "engine/video/readers/media_info.h"
 #include "engine/video/tests/gdi_test_surface.h"
 #include "engine/video/tests/test_video_stream.h"
 #include "model/objects/tests/object_queries_test_support.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/video/counters/performance_counters.h"
-#include "engine/video/media_info.h"
+#include "engine/video/readers/media_info.h"
 #include "engine/video/tests/test_video_stream.h"
 #include "engine/video/video_engine.h"
 #include "model/objects/tests/object_queries_test_support.h"

@@ -1,4 +1,4 @@
-#include "engine/video/picture_files.h"
+#include "engine/video/bitmaps/picture_files.h"
 
 #include <cstdio>
 #include <memory>
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/messages/tests/message_box_test_support.h"
-#include "engine/video/qz_dib.h"
+#include "engine/video/bitmaps/qz_dib.h"
 #include "model/thumbnails/thumbnails_picture.h"
 #include "platform/image/jpeg.h"
 #include "platform/image/picture_file.h"

@@ -1,4 +1,4 @@
-#include "engine/video/qz_dib.h"
+#include "engine/video/bitmaps/qz_dib.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/video/picture_files.h"
+#include "engine/video/bitmaps/picture_files.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/video/file_import_controller.h"
-#include "engine/video/reader_modules.h"
+#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/reader_modules.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "engine/video/frame_allocator.h"
-#include "engine/video/media_info.h"
-#include "engine/video/reader_frames.h"
-#include "engine/video/reader_pool.h"
-#include "engine/video/reader_services.h"
-#include "engine/video/reader_wrapper.h"
+#include "engine/video/readers/media_info.h"
+#include "engine/video/readers/reader_frames.h"
+#include "engine/video/readers/reader_pool.h"
+#include "engine/video/readers/reader_services.h"
+#include "engine/video/readers/reader_wrapper.h"
 #include "model/arrangement/project_info.h"
 #include "model/import/video_soundtrack_services.h"
 #include "model/records/project_services.h"

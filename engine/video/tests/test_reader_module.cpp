@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/video/file_import_controller.h"
+#include "engine/video/readers/file_import_controller.h"
 #include "platform/com/class_factory.h"
 #include "platform/com/com_runtime.h"
 

@@ -1,4 +1,4 @@
-#include "engine/video/text_bitmaps.h"
+#include "engine/video/bitmaps/text_bitmaps.h"
 
 #include <gtest/gtest.h>
 

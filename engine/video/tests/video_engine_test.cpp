@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "engine/video/file_import_controller.h"
-#include "engine/video/media_info.h"
+#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/media_info.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/video_engine.h"
-#include "engine/video/reader_wrapper.h"
+#include "engine/video/readers/reader_wrapper.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
 #include "model/objects/tests/object_queries_test_support.h"

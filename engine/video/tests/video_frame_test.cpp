@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/memory/tracked_alloc.h"
-#include "engine/video/reader_pool.h"
+#include "engine/video/readers/reader_pool.h"
 #include "engine/video/video_frame.h"
 
 namespace {

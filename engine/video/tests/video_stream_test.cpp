@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/video/media_info.h"
-#include "engine/video/reader_wrapper.h"
+#include "engine/video/readers/media_info.h"
+#include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/streams/vfx_scan_services.h"
 #include "engine/video/streams/video_stream.h"
 #include "engine/video/tests/test_video_stream.h"

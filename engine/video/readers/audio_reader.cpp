@@ -1,4 +1,4 @@
-#include "engine/video/audio_reader.h"
+#include "engine/video/readers/audio_reader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,10 +8,10 @@
 #include <string>
 
 #include "core/files/path_helpers_names.h"
-#include "engine/video/acm_reader.h"
-#include "engine/video/file_import_controller.h"
-#include "engine/video/mp3_reader.h"
-#include "engine/video/ogg_reader.h"
+#include "engine/video/readers/acm_reader.h"
+#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/mp3_reader.h"
+#include "engine/video/readers/ogg_reader.h"
 #include "model/media/file_kinds.h"
 
 std::atomic<uint32_t> ReadingModeWord{0};

@@ -1,4 +1,4 @@
-#include "engine/video/cdib.h"
+#include "engine/video/bitmaps/cdib.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include "core/config/program_folders.h"
 #include "core/memory/tracked_alloc.h"
 #include "core/messages/message_box.h"
-#include "engine/video/gdi_helpers.h"
+#include "engine/video/bitmaps/gdi_helpers.h"
 #include "model/thumbnails/thumbnails_picture.h"
 #include "model/thumbnails/thumbnails_stretch.h"
 #include "platform/gdi/drawdib.h"

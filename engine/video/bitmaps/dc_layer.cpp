@@ -1,4 +1,4 @@
-#include "engine/video/dc_layer.h"
+#include "engine/video/bitmaps/dc_layer.h"
 
 CQZDCLayer::CQZDCLayer(HDC hdc, const RECT& rect, BYTE alpha) : m_rect(rect), m_alpha(alpha) {
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;

@@ -1,4 +1,4 @@
-#include "engine/video/gdi_helpers.h"
+#include "engine/video/bitmaps/gdi_helpers.h"
 
 #include <cstring>
 #include <vector>

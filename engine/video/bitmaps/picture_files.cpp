@@ -1,4 +1,4 @@
-#include "engine/video/picture_files.h"
+#include "engine/video/bitmaps/picture_files.h"
 
 #include <algorithm>
 #include <atomic>

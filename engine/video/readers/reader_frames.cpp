@@ -1,11 +1,11 @@
-#include "engine/video/reader_frames.h"
+#include "engine/video/readers/reader_frames.h"
 
 #include <cstring>
 
-#include "engine/video/bitmap_conversions.h"
-#include "engine/video/media_info.h"
-#include "engine/video/reader_pool.h"
-#include "engine/video/reader_wrapper.h"
+#include "engine/video/bitmaps/bitmap_conversions.h"
+#include "engine/video/readers/media_info.h"
+#include "engine/video/readers/reader_pool.h"
+#include "engine/video/readers/reader_wrapper.h"
 #include "model/arrangement/project_info.h"
 
 namespace {

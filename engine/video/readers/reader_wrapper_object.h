@@ -8,8 +8,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/video/audio_reader.h"
-#include "engine/video/reader_wrapper.h"
+#include "engine/video/readers/audio_reader.h"
+#include "engine/video/readers/reader_wrapper.h"
 
 // What was set on a wrapper, replayed in this order onto a new reader.
 struct ReaderState {

@@ -1,4 +1,4 @@
-#include "engine/video/reader_pool.h"
+#include "engine/video/readers/reader_pool.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -11,8 +11,8 @@
 
 #include "core/log/logger.h"
 #include "engine/video/trace_sink.h"
-#include "engine/video/reader_pool_internal.h"
-#include "engine/video/reader_wrapper_object.h"
+#include "engine/video/readers/reader_pool_internal.h"
+#include "engine/video/readers/reader_wrapper_object.h"
 #include "platform/base/clock.h"
 
 namespace {

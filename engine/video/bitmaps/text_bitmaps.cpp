@@ -1,4 +1,4 @@
-#include "engine/video/text_bitmaps.h"
+#include "engine/video/bitmaps/text_bitmaps.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/log/logger.h"
-#include "engine/video/bitmap_conversions.h"
+#include "engine/video/bitmaps/bitmap_conversions.h"
 #include "platform/gdi/gdi.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "engine/video/qz_dib.h"
+#include "engine/video/bitmaps/qz_dib.h"
 
 #include <fstream>
 #include <vector>
 
-#include "engine/video/picture_files.h"
+#include "engine/video/bitmaps/picture_files.h"
 #include "model/thumbnails/thumbnails_picture.h"
 #include "platform/image/picture_file.h"
 

@@ -1,11 +1,11 @@
-#include "engine/video/media_info.h"
+#include "engine/video/readers/media_info.h"
 
 #include <cstring>
 #include <cstdlib>
 #include <new>
 
 #include "core/memory/tracked_alloc.h"
-#include "engine/video/reader_wrapper.h"
+#include "engine/video/readers/reader_wrapper.h"
 #include "model/arrangement/project_info.h"
 #include "platform/com/com_runtime.h"
 

@@ -1,4 +1,4 @@
-#include "engine/video/mp3_reader.h"
+#include "engine/video/readers/mp3_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/video/audio_reader_object.h"
+#include "engine/video/readers/audio_reader_object.h"
 #include "platform/media/acm_stream.h"
 
 namespace {

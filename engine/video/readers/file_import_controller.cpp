@@ -1,4 +1,4 @@
-#include "engine/video/file_import_controller.h"
+#include "engine/video/readers/file_import_controller.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,10 +12,10 @@
 #include <new>
 #include <unordered_map>
 
-#include "engine/video/audio_reader.h"
-#include "engine/video/elf_exports.h"
-#include "engine/video/reader_modules.h"
-#include "engine/video/reader_wrapper.h"
+#include "engine/video/readers/audio_reader.h"
+#include "engine/video/readers/elf_exports.h"
+#include "engine/video/readers/reader_modules.h"
+#include "engine/video/readers/reader_wrapper.h"
 #include "model/media/file_kinds.h"
 #include "model/media/file_kinds_services.h"
 #include "platform/com/com_runtime.h"

@@ -1,4 +1,4 @@
-#include "engine/video/ogg_reader.h"
+#include "engine/video/readers/ogg_reader.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -7,7 +7,7 @@
 #include <new>
 
 #include "core/log/logger.h"
-#include "engine/video/audio_reader_object.h"
+#include "engine/video/readers/audio_reader_object.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "engine/video/audio_reader.h"
+#include "engine/video/readers/audio_reader.h"
 
 class AudioReaderObject : public IQZBasicAudioReader {
 public:

@@ -1,13 +1,13 @@
-#include "engine/video/reader_wrapper.h"
+#include "engine/video/readers/reader_wrapper.h"
 
 #include <cstring>
 #include <new>
 #include <thread>
 
-#include "engine/video/media_info.h"
-#include "engine/video/reader_pool.h"
-#include "engine/video/reader_pool_internal.h"
-#include "engine/video/reader_wrapper_object.h"
+#include "engine/video/readers/media_info.h"
+#include "engine/video/readers/reader_pool.h"
+#include "engine/video/readers/reader_pool_internal.h"
+#include "engine/video/readers/reader_wrapper_object.h"
 #include "model/records/project_services.h"
 #include "platform/com/com_runtime.h"
 

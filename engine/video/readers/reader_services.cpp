@@ -1,13 +1,13 @@
-#include "engine/video/reader_services.h"
+#include "engine/video/readers/reader_services.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "engine/video/cdib.h"
-#include "engine/video/file_import_controller.h"
-#include "engine/video/reader_frames.h"
-#include "engine/video/reader_wrapper.h"
+#include "engine/video/bitmaps/cdib.h"
+#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/reader_frames.h"
+#include "engine/video/readers/reader_wrapper.h"
 #include "model/import/video_soundtrack_services.h"
 #include "model/thumbnails/thumbnails_services.h"
 

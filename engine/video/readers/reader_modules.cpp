@@ -1,4 +1,4 @@
-#include "engine/video/reader_modules.h"
+#include "engine/video/readers/reader_modules.h"
 
 #include <map>
 #include <memory>

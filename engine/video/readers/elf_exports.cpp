@@ -1,4 +1,4 @@
-#include "engine/video/elf_exports.h"
+#include "engine/video/readers/elf_exports.h"
 
 #include <elf.h>
 #include <fcntl.h>

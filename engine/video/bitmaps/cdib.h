@@ -11,8 +11,8 @@
 #include "model/thumbnails/thumbnails_dib.h"
 #include <memory>
 
-#include "engine/video/dc_layer.h"
-#include "engine/video/qz_dib.h"
+#include "engine/video/bitmaps/dc_layer.h"
+#include "engine/video/bitmaps/qz_dib.h"
 #include "platform/gdi/gdi.h"
 
 // Allocation class of the blocks CDIB makes.

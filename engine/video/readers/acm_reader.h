@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/video/audio_reader.h"
+#include "engine/video/readers/audio_reader.h"
 
 // A new reader with one reference (null only when memory runs out).
 IQZBasicAudioReader* CreateACMReader();

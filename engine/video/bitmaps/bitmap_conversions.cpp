@@ -1,4 +1,4 @@
-#include "engine/video/bitmap_conversions.h"
+#include "engine/video/bitmaps/bitmap_conversions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/video/acm_reader.h"
+#include "engine/video/readers/acm_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/log/logger.h"
-#include "engine/video/audio_reader_object.h"
+#include "engine/video/readers/audio_reader_object.h"
 #include "platform/media/acm_stream.h"
 
 namespace {
