@@ -160,6 +160,8 @@ bool StartProgram(std::ostream& err) {
     model.masterEffectServices = &vidcraft::video::vfx::PipelineMasterEffects();
     // Templates drop an object's cached picture stages through its picture cache.
     model.templateServices = &PictureTemplateServices();
+    // Switching an object's effects flushes its cached picture stages.
+    model.objectEffectServices = &PictureEffectServices();
     // Project files found by a lookup are loaded through the project loader.
     model.projectLookupServices = &LoaderProjectLookup();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects

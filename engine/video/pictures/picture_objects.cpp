@@ -10,6 +10,7 @@
 #include "core/files/path_helpers.h"
 #include "core/memory/node_list.h"
 #include "engine/video/titles/title_render.h"
+#include "model/arrangement/object_effects_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
@@ -281,6 +282,14 @@ ITemplateServices& PictureTemplateServices() {
         void FreeObjectPictureItems(PlayListEntry* ple) override {
             if (BMProject* cache = GetObjectPictureCache(ple); cache != nullptr) cache->RemoveAll();
         }
+    };
+    static Services services;
+    return services;
+}
+
+IObjectEffectServices& PictureEffectServices() {
+    struct Services : IObjectEffectServices {
+        void FlushObjectPictureCache(PlayListEntry* ple, int level) override { ::FlushObjectPictureCache(ple, level); }
     };
     static Services services;
     return services;

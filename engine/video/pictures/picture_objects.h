@@ -81,8 +81,13 @@ int32_t SetObjectPictureCacheLevel(PlayListEntry* ple, int32_t level);
 // The model's request to drop an object's cached picture items
 // (ClearObjectPictureCache, model/templates): every entry of its picture
 // cache goes, frozen or not.
+class IObjectEffectServices;
 class ITemplateServices;
 ITemplateServices& PictureTemplateServices();
+// What switching an object's effects asks of the engine: its cached picture
+// stages are flushed at the level the change reaches. No export runs and no
+// arranger view gives a grid yet, so those questions keep their defaults.
+IObjectEffectServices& PictureEffectServices();
 
 IQZVideoFrame* GetPictureProjektFrame(ProjektInfo* pi);
 // Read from the file's header when not yet known; 0 x 0 when it cannot be.

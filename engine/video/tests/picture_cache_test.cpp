@@ -21,6 +21,8 @@
 #include "engine/video/pictures/picture_pipeline.h"
 #include "engine/video/titles/title_data.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/object_effects.h"
+#include "model/arrangement/object_effects_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
@@ -785,6 +787,31 @@ TEST_F(PicObjectTest, FlushAfterTheEffectRecordDropsTheCachedStages) {
     PlayListEntry bare{};  // no media: no cache took part
     EXPECT_FALSE(ObjectPictureServices().FlushObjectPictureCache(&bare, kPictureCacheFlushEffects));
     SetObjectPictureServices(nullptr);
+}
+
+// Changing an effect value of a picture object flushes its cached stages at
+// the level the effect reaches through the services the program installs.
+TEST_F(PicObjectTest, ChangingAnEffectValueFlushesTheCachedStages) {
+    ProjektInfo* media = CreatePictureProjekt(Jpeg("value.jpg", 16, 16), nullptr, 0);
+    ASSERT_NE(media, nullptr);
+    PlayListEntry* ple = ObjectOf(media);
+    BMProject* cache = GetObjectPictureCache(ple);
+    PicCachePut(*cache, BMKEY_SOURCE, 12, 12);
+    PicCachePut(*cache, BMKEY_CROPPED, 10, 10);
+    ASSERT_NE(ple->ple_SampleInfo, nullptr);
+    int32_t sourceEffect = -1;  // an effect that reaches the source corrections (level 2)
+    for (int32_t id = 0; id < 119 && sourceEffect < 0; ++id)
+        if (InvalidateEffectCachesLevel(ple->ple_SampleInfo->si_Flags, id) == 2) sourceEffect = id;
+    ASSERT_GE(sourceEffect, 0);
+
+    SFXSetValue(ple, sourceEffect, ple->ple_FXValues[sourceEffect] + 1, 0);  // the default services: nothing flushed
+    EXPECT_EQ(cache->EntryCount(), 3);
+    SetObjectEffectServices(&PictureEffectServices());
+    SFXSetValue(ple, sourceEffect, ple->ple_FXValues[sourceEffect] + 1, 0);
+    EXPECT_EQ(PicCacheKeys(*cache), (std::vector<uint32_t>{BMKEY_BASE, BMKEY_CROPPED}));
+    SFXSetValue(ple, sourceEffect, ple->ple_FXValues[sourceEffect], 0);  // no change: nothing more happens
+    EXPECT_EQ(PicCacheKeys(*cache), (std::vector<uint32_t>{BMKEY_BASE, BMKEY_CROPPED}));
+    SetObjectEffectServices(nullptr);
 }
 
 TEST(PicObjectRotation, CodesDegreesAndPortraitTest) {
