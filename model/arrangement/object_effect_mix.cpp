@@ -7,6 +7,7 @@
 #include "core/text/round_to_int.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
+#include "model/arrangement/sample_info.h"
 #include "model/arrangement/play_list_entry.h"
 
 namespace {
@@ -127,19 +128,25 @@ bool IsInFade(const PlayListEntry* ple, int32_t position, uint32_t frameFlags) {
     return GetFadeLevel(ple, position, frameFlags) < 256;
 }
 
-int32_t GetObjectMixVolume(const PlayListEntry* ple, int32_t position, uint32_t frameFlags, uint32_t queryFlags,
-                           int* fadeIn) {
+int32_t GetObjectMixVolume(const PlayListEntry* ple, const SampleInfo* track, int32_t position, uint32_t frameFlags,
+                           uint32_t queryFlags, int* fadeIn) {
     if (fadeIn != nullptr) *fadeIn = 1;
     if (ple == nullptr) return 256;
     if ((frameFlags & kFrameNoVideoProcessing) != 0 || PLEHasOptionBits(ple, kFeatureMixLevel, queryFlags))
         return 256;
     double factor = 1.0;
-    if (ple->ple_Volume != 0xFFFF) factor = ple->ple_Volume / 65535.0;
+    if (ple->ple_Volume != 0xFFFF) factor = std::max(ple->ple_Volume, 0) / 65535.0;
     const auto levelFactor = [](int32_t v) { return v == 0x7FFF ? 1.0 : (v + 32768.0) / 65535.0; };
+    if (track != nullptr) factor *= levelFactor(track->si_EffectLevel);
     if (SFXIsActive(ple, RFX_VIDEO_LEVEL, queryFlags)) factor *= levelFactor(ple->ple_FXValues[RFX_VIDEO_LEVEL]);
     if (ORFXIsActive(ple, RFX_VIDEO_LEVEL)) factor *= levelFactor(ORFXGetValueAt(ple, position, RFX_VIDEO_LEVEL));
     if (IsInFade(ple, position, frameFlags)) factor *= GetFadeFactor(ple, position, frameFlags, fadeIn);
     return ToLevel256(factor);
+}
+
+int32_t GetObjectMixVolume(const PlayListEntry* ple, int32_t position, uint32_t frameFlags, uint32_t queryFlags,
+                           int* fadeIn) {
+    return GetObjectMixVolume(ple, nullptr, position, frameFlags, queryFlags, fadeIn);
 }
 
 bool IsMixLevelChanged(const PlayListEntry* ple, int32_t position, uint32_t frameFlags, uint32_t queryFlags) {

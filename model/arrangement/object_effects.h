@@ -19,6 +19,7 @@
 #include "model/arrangement/object_curves.h"
 
 struct PlayListEntry;
+struct SampleInfo;
 struct ProjektInfo;
 
 // Effect parameters.
@@ -118,8 +119,11 @@ bool IsInFadeRange(const PlayListEntry* ple, int32_t position);
 double GetFadeFactor(const PlayListEntry* ple, int32_t position, uint32_t frameFlags, int* fadeIn = nullptr);
 int32_t GetFadeLevel(const PlayListEntry* ple, int32_t position, uint32_t frameFlags);
 bool IsInFade(const PlayListEntry* ple, int32_t position, uint32_t frameFlags);
-// The level 0..256 the object's picture is mixed with: object volume, video
-// level (47) as value and object curve, fades.
+// The level 0..256 the object's picture is mixed with: object volume, the
+// track's level (when a track is given), video level (47) as value and object
+// curve, fades.
+int32_t GetObjectMixVolume(const PlayListEntry* ple, const SampleInfo* track, int32_t position, uint32_t frameFlags,
+                           uint32_t queryFlags, int* fadeIn = nullptr);
 int32_t GetObjectMixVolume(const PlayListEntry* ple, int32_t position, uint32_t frameFlags, uint32_t queryFlags,
                            int* fadeIn = nullptr);
 bool IsMixLevelChanged(const PlayListEntry* ple, int32_t position, uint32_t frameFlags, uint32_t queryFlags);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/text/round_to_int.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "model/arrangement/object_curves.h"
@@ -39,9 +38,6 @@ bool ReaderDelivers32Bit(ProjektInfo* media) {
     return rgb32;
 }
 
-// A level effect value as a factor: 0x7FFF is neutral, -32768 nothing.
-double LevelFactor(int32_t value) { return value == 0x7FFF ? 1.0 : (value + 32768.0) / 65535.0; }
-
 }  // namespace
 
 bool ObjectHasOwnAlpha(const PlayListEntry* object) {
@@ -52,15 +48,7 @@ bool ObjectHasOwnAlpha(const PlayListEntry* object) {
 }
 
 int32_t ObjectMixLevel(PlayListEntry* object, const SampleInfo* track, int32_t position) {
-    if (object == nullptr) return 256;
-    double factor = 1.0;
-    if (object->ple_Volume != 0xFFFF) factor = std::max(object->ple_Volume, 0) / 65535.0;
-    if (track != nullptr && track->si_EffectLevel != 0x7FFF) factor *= LevelFactor(track->si_EffectLevel);
-    if (SFXIsActive(object, kVideoLevelEffect)) factor *= LevelFactor(object->ple_FXValues[kVideoLevelEffect]);
-    const ObjectCurve* curve = ORFXFindCurve(object, kVideoLevelEffect);
-    if (ORFXIsActive(object, kVideoLevelEffect) && curve != nullptr && !curve->oc_Points.empty())
-        factor *= LevelFactor(ObjectEffectValueAt(object, kVideoLevelEffect, position));
-    return std::min(RoundToInt(factor * 256.0, kRoundNearest), 256);
+    return GetObjectMixVolume(object, track, position, 0, 0);
 }
 
 int32_t GetVideoMixType(const PlayListEntry* object) {
