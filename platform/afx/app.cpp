@@ -145,6 +145,32 @@ void AfxSetMessageBoxHandler(AfxMessageBoxHandler handler) {
     BoxHandler() = std::move(handler);
 }
 
+namespace {
+std::mutex g_helpLock;
+AfxHelpHandler& HelpHandler() {
+    static AfxHelpHandler handler;
+    return handler;
+}
+}  // namespace
+
+void AfxSetHelpHandler(AfxHelpHandler handler) {
+    std::lock_guard lk(g_helpLock);
+    HelpHandler() = std::move(handler);
+}
+
+BOOL AfxCallHelp(DWORD_PTR data, UINT command) {
+    AfxHelpHandler handler;
+    {
+        std::lock_guard lk(g_helpLock);
+        handler = HelpHandler();
+    }
+    if (!handler) return FALSE;
+    handler(data, command);
+    return TRUE;
+}
+
+void CWinApp::WinHelp(DWORD_PTR data, UINT command) { AfxCallHelp(data, command); }
+
 int AfxMessageBox(const char* text, UINT type, UINT helpId) {
     AfxMessageBoxHandler handler;
     {

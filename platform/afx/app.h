@@ -1,7 +1,7 @@
 // The thread and application objects: a thread's message loop with idle
 // processing (PumpMessage, OnIdle) and its main window; the application's
-// resource handle; AfxMessageBox, which goes through a seam the program
-// installs (without one it shows nothing and answers 0).
+// resource handle; AfxMessageBox and the help, which go through seams the
+// program installs (without them nothing is shown: 0 / FALSE).
 #pragma once
 
 #include <functional>
@@ -12,6 +12,10 @@
 
 class CDocTemplate;
 class CDocument;
+
+// Help commands and the base of the context ids made from resource ids.
+inline constexpr UINT HELP_CONTEXT = 0x0001;
+inline constexpr DWORD_PTR HID_BASE_RESOURCE = 0x00020000;
 
 class CWinThread : public CCmdTarget {
     DECLARE_DYNAMIC(CWinThread)
@@ -65,6 +69,10 @@ public:
     BOOL WriteProfileInt(const char* section, const char* entry, int value);
     BOOL WriteProfileString(const char* section, const char* entry, const char* value);
 
+    // Opens the help for `data` (a topic or context id, by `command`) through
+    // the program's help handler; nothing happens without one.
+    virtual void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT);
+
 private:
     std::vector<CDocTemplate*> templates_;
 };
@@ -84,3 +92,9 @@ int AfxMessageBox(UINT stringId, UINT type = 0, UINT helpId = 0);
 using AfxMessageBoxHandler = std::function<int(const char* text, UINT type, UINT helpId)>;
 // The program's message boxes; an empty handler takes it out again.
 void AfxSetMessageBoxHandler(AfxMessageBoxHandler handler);
+
+using AfxHelpHandler = std::function<void(DWORD_PTR data, UINT command)>;
+// The program's help; an empty handler takes it out again.
+void AfxSetHelpHandler(AfxHelpHandler handler);
+// Gives the request to the help handler; FALSE when there is none.
+BOOL AfxCallHelp(DWORD_PTR data, UINT command);

@@ -35,6 +35,25 @@ LRESULT ModalFilter(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(t_modal.hook, code, wParam, lParam);
 }
 
+// Idle work of the modal loop: the dialog gets WM_KICKIDLE with a growing
+// count while the queue stays empty and its answer is not 0; the thread's
+// object decides which messages start a new idle period.
+class KickIdle final : public plat::desktop::ModalIdle {
+public:
+    explicit KickIdle(CDialog* dialog) : dialog_(dialog) {}
+    BOOL OnIdle(LONG count) override {
+        return dialog_->m_hWnd && ::SendMessage(dialog_->m_hWnd, WM_KICKIDLE, MSGF_DIALOGBOX, count) != 0;
+    }
+    BOOL IsIdleMessage(const MSG& message) override {
+        MSG copy = message;
+        CWinThread* thread = AfxGetThread();
+        return thread ? thread->IsIdleMessage(&copy) : message.message != WM_PAINT;
+    }
+
+private:
+    CDialog* dialog_;
+};
+
 void Complain(CDataExchange* dx, const char* text) {
     AfxMessageBox(text, 0x30 /* exclamation */);
     dx->Fail();
@@ -83,8 +102,9 @@ INT_PTR CDialog::DoModal() {
     const HWND owner = GetSafeOwner(m_pParentWnd);
     t_modal.stack.push_back(this);
     if (!t_modal.hook) t_modal.hook = SetWindowsHookEx(WH_MSGFILTER, ModalFilter, nullptr, 0);
+    KickIdle idle(this);
     const INT_PTR result = plat::desktop::DialogBoxFrom(AfxGetResourceHandle(), source, owner, &CDialog::DialogProc,
-                                                        reinterpret_cast<LPARAM>(this));
+                                                        reinterpret_cast<LPARAM>(this), &idle);
     t_modal.stack.pop_back();
     if (t_modal.stack.empty() && t_modal.hook) UnhookWindowsHookEx(std::exchange(t_modal.hook, nullptr));
     if (m_hWnd) ForgetWindow();  // normally gone with WM_NCDESTROY
@@ -158,8 +178,18 @@ void CDialog::GotoDlgCtrl(CWnd* control) {
     if (std::string_view(cls) == "Edit") control->SendMessage(EM_SETSEL, 0, -1);
 }
 
+LRESULT CDialog::OnCommandHelp(WPARAM, LPARAM lParam) {
+    // Without a context of its own the dialog asks for the help of its template.
+    if (lParam == 0 && m_nIDHelp != 0) lParam = static_cast<LPARAM>(HID_BASE_RESOURCE + m_nIDHelp);
+    if (lParam == 0) return FALSE;
+    if (CWinApp* app = AfxGetApp()) app->WinHelp(static_cast<DWORD_PTR>(lParam), HELP_CONTEXT);
+    else AfxCallHelp(static_cast<DWORD_PTR>(lParam), HELP_CONTEXT);
+    return TRUE;
+}
+
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
+    ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
     ON_COMMAND(IDOK, OnOKCommand)
     ON_COMMAND(IDCANCEL, OnCancelCommand)
 END_MESSAGE_MAP()

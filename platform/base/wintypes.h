@@ -8,6 +8,7 @@
 using BYTE = uint8_t;
 using WORD = uint16_t;
 using DWORD = uint32_t;
+using DWORD_PTR = uintptr_t;  // a pointer-sized unsigned value (help contexts, item data)
 using LONG = int32_t;
 using ULONG = uint32_t;
 using UINT = uint32_t;

@@ -363,6 +363,11 @@ HWND plat::desktop::CreateDialogFrom(HINSTANCE instance, const DialogSource& sou
 
 INT_PTR plat::desktop::DialogBoxFrom(HINSTANCE instance, const DialogSource& source, HWND owner, DLGPROC proc,
                                      LPARAM param) {
+    return DialogBoxFrom(instance, source, owner, proc, param, nullptr);
+}
+
+INT_PTR plat::desktop::DialogBoxFrom(HINSTANCE instance, const DialogSource& source, HWND owner, DLGPROC proc,
+                                     LPARAM param, ModalIdle* idle) {
     if (owner) owner = GetAncestor(owner, GA_ROOT);
     const HWND hwnd = MakeDialog(instance, source, owner, proc, param, false);
     if (!hwnd) return -1;
@@ -372,13 +377,24 @@ INT_PTR plat::desktop::DialogBoxFrom(HINSTANCE instance, const DialogSource& sou
         EnableWindow(owner, FALSE);
     }
     if (!data->ended) ShowWindow(hwnd, SW_SHOWNORMAL);
+    const bool ownerIdleMessage = owner && (GetWindowLongPtr(hwnd, GWL_STYLE) & DS_NOIDLEMSG) == 0;
+    bool idlePeriod = true;
+    LONG idleCount = 0;
     MSG m;
     while (IsWindow(hwnd) && !data->ended) {
+        if (idlePeriod && !PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (ownerIdleMessage && IsWindow(owner)) SendMessage(owner, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(hwnd));
+            while (idle && !data->ended && IsWindow(hwnd) && !PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE))
+                if (!idle->OnIdle(idleCount++)) break;
+            idlePeriod = false;
+            if (data->ended || !IsWindow(hwnd)) break;
+        }
         const BOOL got = GetMessage(&m, nullptr, 0, 0);
         if (got <= 0) {
             if (got == 0) PostQuitMessage(static_cast<int>(m.wParam));
             break;
         }
+        if (!idlePeriod && (idle ? idle->IsIdleMessage(m) : m.message != WM_PAINT)) idlePeriod = true, idleCount = 0;
         if (CallMsgFilter(&m, MSGF_DIALOGBOX)) continue;
         if (!IsDialogMessage(hwnd, &m)) {
             TranslateMessage(&m);

@@ -42,6 +42,7 @@ static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
 
 inline constexpr DWORD DS_SETFONT = 0x40;
 inline constexpr DWORD DS_MODALFRAME = 0x80;
+inline constexpr DWORD DS_NOIDLEMSG = 0x100;
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 inline constexpr WORD BN_CLICKED = 0;
@@ -99,6 +100,21 @@ struct DialogSource {
 };
 HWND CreateDialogFrom(HINSTANCE instance, const DialogSource& source, HWND owner, DLGPROC proc, LPARAM param);
 INT_PTR DialogBoxFrom(HINSTANCE instance, const DialogSource& source, HWND owner, DLGPROC proc, LPARAM param);
+
+// Idle work of a modal dialog's loop. When the queue runs empty the owner gets
+// WM_ENTERIDLE (MSGF_DIALOGBOX, the dialog) once, unless the dialog has
+// DS_NOIDLEMSG; then OnIdle is called with a growing count until it answers
+// FALSE or a message arrives. A message for which IsIdleMessage answers TRUE
+// starts a new idle period (count 0).
+class ModalIdle {
+public:
+    virtual ~ModalIdle() = default;
+    virtual BOOL OnIdle(LONG count) = 0;
+    virtual BOOL IsIdleMessage(const MSG& message) = 0;
+};
+// DialogBoxFrom whose loop also does the idle work (none with a null idle).
+INT_PTR DialogBoxFrom(HINSTANCE instance, const DialogSource& source, HWND owner, DLGPROC proc, LPARAM param,
+                      ModalIdle* idle);
 
 }  // namespace plat::desktop
 // Dialog units to pixels: x by the average character width / 4, y by the

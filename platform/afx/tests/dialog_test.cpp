@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -203,4 +204,93 @@ TEST_F(AfxDialogTest, CommandStatesComeFromTheDialogThenTheApplication) {
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dlg.m_hWnd, IDOK)));       // the dialog's own command
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dlg.m_hWnd, IDC_LABEL)));  // not a button: left alone
     dlg.DestroyWindow();
+}
+
+namespace {
+
+// Counts the idle kicks of its modal loop and runs the test's step on each.
+class CIdleDialog : public CNumberDialog {
+public:
+    using CNumberDialog::CNumberDialog;
+    std::vector<LPARAM> kicks;
+    std::function<void(CIdleDialog&)> onKick;
+    LRESULT OnKickIdle(WPARAM wParam, LPARAM count) {
+        EXPECT_EQ(wParam, static_cast<WPARAM>(MSGF_DIALOGBOX));
+        kicks.push_back(count);
+        if (onKick) onKick(*this);
+        return TRUE;  // more idle work wanted
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+// The owner notes WM_ENTERIDLE.
+class CIdleOwner : public CWnd {
+public:
+    int enterIdle = 0;
+    HWND idleDialog = nullptr;
+    LRESULT OnEnterIdle(WPARAM wParam, LPARAM dialog) {
+        if (wParam == static_cast<WPARAM>(MSGF_DIALOGBOX)) ++enterIdle;
+        idleDialog = reinterpret_cast<HWND>(dialog);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CIdleDialog, CNumberDialog)
+    ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CIdleOwner, CWnd)
+    ON_MESSAGE(WM_ENTERIDLE, OnEnterIdle)
+END_MESSAGE_MAP()
+
+TEST_F(AfxDialogTest, ModalLoopKicksIdleWorkAndTheHelpGoesToTheHandler) {
+    CIdleOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "idle owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                               nullptr));
+    std::vector<std::pair<DWORD_PTR, UINT>> help;
+    AfxSetHelpHandler([&help](DWORD_PTR data, UINT command) { help.emplace_back(data, command); });
+    CIdleDialog dlg(&owner);
+    dlg.onKick = [](CIdleDialog& d) {
+        if (d.kicks.size() == 2) d.SendMessage(WM_COMMANDHELP, 0, 0);
+        if (d.kicks.size() == 3) d.EndDialog(IDOK);
+    };
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    // One idle period with a growing count: the dialog's own help request in
+    // between is no message of the queue.
+    EXPECT_EQ(dlg.kicks, (std::vector<LPARAM>{0, 1, 2}));
+    EXPECT_EQ(owner.enterIdle, 1);
+    EXPECT_NE(owner.idleDialog, nullptr);
+    ASSERT_EQ(help.size(), 1u);
+    EXPECT_EQ(help[0].first, HID_BASE_RESOURCE + IDD_NUMBER);  // the template's context
+    EXPECT_EQ(help[0].second, HELP_CONTEXT);
+
+    // Without a handler the request goes nowhere and says so; a dialog with no
+    // help id of its own leaves the message to others.
+    AfxSetHelpHandler(nullptr);
+    EXPECT_FALSE(AfxCallHelp(1, HELP_CONTEXT));
+    CDialog plain;
+    ASSERT_TRUE(plain.Create(IDD_NUMBER, &owner));
+    plain.m_nIDHelp = 0;
+    EXPECT_EQ(plain.SendMessage(WM_COMMANDHELP, 0, 0), FALSE);
+    plain.DestroyWindow();
+    owner.DestroyWindow();
+}
+
+TEST_F(AfxDialogTest, AKeyStartsANewIdlePeriod) {
+    CIdleDialog dlg(&owner_);
+    CString textAtSecondKick;
+    dlg.onKick = [&textAtSecondKick](CIdleDialog& d) {
+        if (d.kicks.size() == 1) Press('5');  // the key ends this idle period
+        if (d.kicks.size() == 2) {
+            d.GetDlgItem(IDC_VALUE)->GetWindowText(textAtSecondKick);
+            d.EndDialog(IDOK);
+        }
+    };
+    Erase(2);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.kicks, (std::vector<LPARAM>{0, 0}));
+    EXPECT_EQ(textAtSecondKick, "5");  // the key reached the edit before the second period
 }
