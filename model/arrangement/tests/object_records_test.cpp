@@ -140,6 +140,33 @@ TEST_F(ObjectRecordsTest, TrackAndMasterChainsAreFreedWithTheirHolders) {
     // The track's chains go when the fixture closes the project (ASan reports a leak otherwise).
 }
 
+// The master chain builder runs when an arrangement is created; without one
+// the arrangement has no master chains.
+int g_masterBuilds = 0;
+void CountingMasterBuilder(ProjektInfo* pi) {
+    ++g_masterBuilds;
+    pi->pi_pMasterAudioFXChains = NewRecord('M');
+    pi->pi_MasterAudioFXChainCount = 2;
+}
+
+TEST_F(ObjectRecordsTest, ArrangementsGetMasterChainsOnlyFromARegisteredBuilder) {
+    EXPECT_EQ(movie_->pi_pMasterAudioFXChains, nullptr);  // the fixture's arrangement: no builder
+    EXPECT_EQ(movie_->pi_MasterAudioFXChainCount, 0);
+    Register<ObjectRecordKind::kMasterAudioFxChains>();
+    RegisterMasterChainBuilder(&CountingMasterBuilder);
+    g_masterBuilds = 0;
+    ProjektParams v = VirtualParams("Second");
+    ProjektInfo* second = CreateProjekt(&v, 0);
+    RegisterMasterChainBuilder(nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(g_masterBuilds, 1);
+    EXPECT_EQ(second->pi_MasterAudioFXChainCount, 2);
+    DeleteProjekt(second);  // frees them through the hook
+    EXPECT_EQ(g_counts[static_cast<int>(ObjectRecordKind::kMasterAudioFxChains)].frees, 1);
+    InitMasterAudioFX(movie_);  // no builder again: nothing happens
+    EXPECT_EQ(movie_->pi_pMasterAudioFXChains, nullptr);
+}
+
 TEST(ObjectRecordHooks, RegistryAnswersPerKindAndIgnoresUnknownKinds) {
     ObjectRecordHooks hooks;
     hooks.free = &CountingFree<ObjectRecordKind::kTitleData>;
