@@ -39,7 +39,10 @@ void* CopyObjectRecord(ObjectRecordKind kind, const void* record, int32_t count,
 
 void FreeObjectRecord(ObjectRecordKind kind, void** record, int32_t count) {
     if (record == nullptr || *record == nullptr) return;
-    const ObjectRecordHooks hooks = GetObjectRecordHooks(kind);
-    if (hooks.free != nullptr) hooks.free(*record, count);
+    // The holder lets go first: a reader that finds the pointer (under the
+    // owner's lock, which the hook takes) never meets a freed record.
+    void* held = *record;
     *record = nullptr;
+    const ObjectRecordHooks hooks = GetObjectRecordHooks(kind);
+    if (hooks.free != nullptr) hooks.free(held, count);
 }
