@@ -216,8 +216,8 @@ void InitTrackAudioFX(ProjektInfo* pi, SampleInfo* track, const int32_t* ids, in
         chain = NewEmptyChain(record);
     } else if (mode == -1) {
         int32_t length = 0;
-        // The engine's channel word says six channels (a surround track).
-        const int32_t* list = DefaultEffectOfKind(record.reserved == 6 ? 8 : 3, &length);
+        // Grouped play (0x800) marks a six-channel track: the surround set-up.
+        const int32_t* list = DefaultEffectOfKind((record.playModes & 0x800) != 0 ? 8 : 3, &length);
         std::vector<int32_t> defaults;
         for (int32_t i = 0; i < length; ++i)
             if (list[i] != 0) defaults.push_back(list[i]);

@@ -28,7 +28,7 @@ int32_t ContainerOf(int32_t type) { return FamilyOfType(type); }
 bool IsNoiseReductionPart(int32_t type) { return CompoundOfPart(type) != 3; }
 
 // Inserts an effect of the type before or after the reference (null: the
-// chain's default position, its end).
+// chain's front or end; the end is the default position).
 bool Insert(IAudioEffect* chain, int32_t type, IAudioEffect* reference, bool after) {
     return chain->AddEffectByType(type, reference, after) >= 0;
 }
@@ -138,7 +138,7 @@ IAudioEffect* AddEffectAtDefaultPlace(IAudioEffect* chain, int32_t type, int32_t
     }
     bool ok = false;
     if (inserted == 156) {
-        ok = Insert(chain, inserted, nullptr, true);
+        ok = Insert(chain, inserted, nullptr, false);  // first of the object row: the front
     } else if (inserted == 150) {
         if (IAudioEffect* resampler = FindChainMember(chain, 156, 0)) {
             ok = Insert(chain, inserted, resampler, true);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
@@ -247,6 +249,253 @@ TEST_F(ChainsFixture, MasterUpdateAndTempoAlgorithmReset) {
     EXPECT_EQ(Member(slots[1], 148)->GetParameterValue(3), 1.0f);
     EXPECT_EQ(ResetMasterTempoAlgorithm(pi), 0);
     DeleteProjekt(pi);
+}
+
+TEST_F(ChainsFixture, TracksGetTheirDefaultOrSurroundChain) {
+    struct Case {
+        int32_t channels;
+        int32_t mode;
+        std::vector<int32_t> ids;
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {
+        {2, -1, {}, {84, 101, 24, 46}},
+        // The surround set-up (102, 236) runs grouped; without the channel
+        // grouper the factory makes none of it, so the chain stays empty.
+        {6, -1, {}, {}},
+        {2, 0, {}, {}},
+        {2, 2, {193, 102, 84}, {193, 102}},
+    };
+    for (const Case& c : cases) {
+        track_->si_Channels = c.channels;
+        InitTrackAudioFX(movie_, track_, c.ids.empty() ? nullptr : c.ids.data(), c.mode);
+        int32_t count = 0;
+        IAudioEffect** slots = GetTrackAFXChains(track_, &count);
+        ASSERT_EQ(count, 1) << c.mode;
+        EXPECT_EQ(slots[0]->TestCapabilities(AFX_PROP_SUPPORT_CHANNEL_GROUPS), c.channels == 6);
+        EXPECT_EQ(TypesOf(slots[0]), c.expected) << c.channels << "/" << c.mode;
+    }
+    track_->si_Channels = 1;
+    // Keeping a type: a chain that holds effects stays, an empty one goes with the array.
+    FreeTrackAudioFX(track_, 241);
+    ASSERT_NE(track_->si_pTrackAudioFXChains, nullptr);
+    InitTrackAudioFX(movie_, track_, nullptr, 0);
+    FreeTrackAudioFX(track_, 241);
+    EXPECT_EQ(track_->si_pTrackAudioFXChains, nullptr);
+    EXPECT_EQ(track_->si_TrackAudioFXChainCount, 0);
+}
+
+TEST_F(ChainsFixture, NotAvailableMessagesAndApplyingObjectEffects) {
+    TraceLines trace;
+    InitObjectAudioFX(movie_, object_, nullptr, 0);
+    EXPECT_EQ(ShowFunctionNotAvailable(object_), IDOK);
+    ASSERT_FALSE(boxes_.texts.empty());
+    EXPECT_EQ(boxes_.texts.back(), "Error #1957");
+    PlayListEntry* other = AddObject(5000, 6000, 0);
+    other->ple_Flags |= PLE_SELECTED;
+    mediaTrack_->si_Flags |= SI_FLAG_SYNTH;
+    EXPECT_FALSE(ApplyObjectAudioFX(movie_, object_, true));
+    EXPECT_EQ(boxes_.texts.back(), "This function is not available for synthesizers.");
+    EXPECT_EQ(other->ple_Flags & PLE_SELECTED, PLE_SELECTED);  // the selection is unchanged
+    EXPECT_EQ(object_->ple_Flags & PLE_SELECTED, 0u);
+    mediaTrack_->si_Flags &= ~SI_FLAG_SYNTH;
+
+    // An object of no arrangement, and rendering, which is not built: nothing changes.
+    PlayListEntry* loose = CreatePlayListEntry(__FILE__, __LINE__, false);
+    loose->ple_SampleInfo = mediaTrack_;
+    InitObjectAudioFX(movie_, loose, nullptr, 0);
+    EXPECT_FALSE(ApplyObjectAudioFX(movie_, loose, true));
+    EXPECT_TRUE(HasLine(trace, "ApplyObjectAudioFX: the PLE is not in the VIP\n"));
+    FreePlayListEntry(loose);
+    IAudioEffect* main = Slot(object_, 0);
+    EXPECT_FALSE(ApplyObjectAudioFX(movie_, object_, true));
+    EXPECT_TRUE(HasLine(trace, "ApplyObjectAudioFX: rendering the object effects is not available\n"));
+    EXPECT_EQ(Slot(object_, 0), main);  // not reset
+    EXPECT_EQ(other->ple_Flags & PLE_SELECTED, PLE_SELECTED);
+    EXPECT_FALSE(ApplyObjectAudioFX(media_, object_, true));  // not an arrangement
+}
+
+TEST_F(ChainsFixture, SummaryNamesVisibleEffectsThatAreOn) {
+    EXPECT_EQ(GetObjectEffectSummary(object_), "");
+    InitObjectAudioFX(movie_, object_, nullptr, 0);
+    const auto add = [&](int32_t slot, int32_t type, uint32_t switches, uint32_t capabilities) {
+        auto* e = new FakeAudioEffect(switches, AFX_PROPERTY_SUPPORT_SYNCHRON | capabilities, nullptr, type);
+        ASSERT_EQ(Slot(object_, slot)->AddEffect(e), 0);
+    };
+    add(0, 157, 0, 0);             // the advanced pitch shifter has no short name
+    add(0, 101, 0, 0);             // EQ
+    add(0, 102, kSwitchOff, 0);    // off: not named
+    add(1, 24, 0, AFX_PROP_INVISIBLE);  // invisible: not named
+    add(1, 46, 0, 0);              // an echo variant: ECHO
+    EXPECT_EQ(GetObjectEffectSummary(object_), "  EQ    ECHO");
+    static char directX[4];
+    object_->ple_DirectXPluginData = directX;
+    EXPECT_EQ(GetObjectEffectSummary(object_), "  EQ    ECHO  DirectX");
+    object_->ple_DirectXPluginData = nullptr;
+}
+
+TEST_F(ChainsFixture, EffectsAreFoundInTheirObjectsAndTracks) {
+    std::snprintf(object_->ple_Name, sizeof object_->ple_Name, "Voice");
+    InitObjectAudioFX(movie_, object_, nullptr, -1);
+    InitTrackAudioFX(movie_, track_, nullptr, -1);
+    IAudioEffect* echo = Slot(object_, 1)->GetEffectAt(1);
+    std::string name;
+    EXPECT_EQ(FindObjectOfEffect(echo, movie_, &name), object_);
+    EXPECT_EQ(name, "\"Voice\"");
+    host_.current = movie_;
+    EXPECT_EQ(FindObjectOfEffect(Slot(object_, 0), nullptr, nullptr), object_);  // a chain is in itself
+    EXPECT_EQ(FindTrackOfEffect(echo, movie_), nullptr);
+    IAudioEffect* trackEq = GetTrackAFXChains(track_, nullptr)[0]->GetEffectAt(1);
+    EXPECT_EQ(FindTrackOfEffect(trackEq, nullptr), track_);
+    trackEq->AddCapabilities(AFX_PROP_INVISIBLE);  // track searches pass over invisible members
+    EXPECT_EQ(FindTrackOfEffect(trackEq, movie_), nullptr);
+    host_.current = nullptr;
+    EXPECT_EQ(GetObjectAFXChain(object_, -3), Slot(object_, 0));
+    EXPECT_EQ(GetObjectAFXChain(object_, 2), nullptr);
+    EXPECT_TRUE(IsEffectInChain(Slot(object_, 1), echo, 0));
+    EXPECT_FALSE(IsEffectInChain(Slot(object_, 0), echo, 0));
+}
+
+TEST_F(ChainsFixture, EffectsAreAddedWhereTheDefaultSetUpPutsThem) {
+    InitObjectAudioFX(movie_, object_, nullptr, 0);
+    IAudioEffect* chain = Slot(object_, 0);
+    struct Step {
+        int32_t type;
+        std::vector<int32_t> expected;
+    };
+    const Step steps[] = {
+        {101, {101}},
+        {84, {84, 101}},                  // before the first default member after its place
+        {150, {150, 84, 101}},            // tempo and pitch before the first effect
+        {156, {156, 150, 84, 101}},       // the invisible resampler at the front
+        {24, {156, 150, 24, 84, 101}},    // outside the object row: after the tempo effect
+        {201, {156, 150, 24, 84, 203, 101}},  // a part comes with its compound
+    };
+    for (const Step& step : steps) {
+        IAudioEffect* added = AddEffectAtDefaultPlace(chain, step.type, kChainKindObject, 1);
+        ASSERT_NE(added, nullptr) << step.type;
+        EXPECT_EQ(added->GetEffectType(), step.type);
+        EXPECT_EQ(TypesOf(chain), step.expected) << step.type;
+    }
+    // Only the chosen variant of the compound is visible.
+    IAudioEffect* compound = Member(chain, 203);
+    for (int32_t part : {200, 201, 202})
+        EXPECT_EQ(Member(compound, part)->TestCapabilities(AFX_PROP_INVISIBLE), part != 201) << part;
+    EXPECT_EQ(AddEffectAtDefaultPlace(chain, 202, kChainKindObject, 1), Member(compound, 202));
+    EXPECT_FALSE(Member(compound, 202)->TestCapabilities(AFX_PROP_INVISIBLE));
+
+    // An object without chains gets them from the effect asked for.
+    PlayListEntry* fresh = AddObject(5000, 6000, 0);
+    IAudioEffect** slots = nullptr;
+    IAudioEffect* dehisser = GetOrCreateObjectEffect(fresh, 351, true, &slots, movie_);
+    ASSERT_NE(dehisser, nullptr);
+    EXPECT_EQ(dehisser->GetEffectType(), 351);
+    EXPECT_EQ(slots, GetObjectAFXChains(fresh, nullptr));
+    EXPECT_EQ(TypesOf(slots[0]), std::vector<int32_t>{353});
+    EXPECT_EQ(GetOrCreateObjectEffect(fresh, 351, false, nullptr, movie_), dehisser);
+}
+
+TEST_F(ChainsFixture, DefaultFamiliesAndTypes) {
+    const std::pair<int32_t, int32_t> families[] = {{0, 80},    {20, 80},   {21, 21},   {39, 21},  {40, 40},
+                                                    {59, 40},   {60, 80},   {99, 80},   {100, 100}, {211, 211},
+                                                    {220, 211}, {221, 221}, {230, 221}, {231, 231}};
+    for (const auto& [type, family] : families) EXPECT_EQ(DefaultFamilyOf(type), family) << type;
+    struct Case {
+        int32_t type;
+        int32_t kind;
+        bool expected;
+    };
+    const Case cases[] = {
+        {191, 0, true}, {201, 0, true}, {351, 0, true}, {361, 0, false}, {190, 0, false},
+        {401, 6, true}, {202, 6, false}, {24, 3, true}, {46, 3, false}, {101, 5, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsDefaultEffectType(c.type, c.kind), c.expected) << c.type << "/" << c.kind;
+    int32_t length = 0;
+    EXPECT_NE(DefaultEffectOfKind(7, &length), nullptr);
+    EXPECT_EQ(length, 5);
+    EXPECT_EQ(DefaultEffectOfKind(6, &length), nullptr);
+    EXPECT_EQ(length, 0);
+
+    // A default effect that is on counts only while the chain itself is on and not bypassed.
+    InitObjectAudioFX(movie_, object_, nullptr, 0);
+    IAudioEffect* chain = Slot(object_, 0);
+    auto* eq = new FakeAudioEffect(kSwitchOff, AFX_PROPERTY_SUPPORT_SYNCHRON, nullptr, 101);
+    chain->AddEffect(eq);
+    EXPECT_FALSE(HasActiveDefaultEffect(chain, kChainKindTrack));
+    eq->SetOn(true, 0, false);
+    EXPECT_TRUE(HasActiveDefaultEffect(chain, kChainKindTrack));
+    EXPECT_FALSE(HasActiveDefaultEffect(chain, 5));  // a kind without a list
+    chain->SetBypass(true, 1, false);
+    EXPECT_FALSE(HasActiveDefaultEffect(chain, kChainKindTrack));
+    chain->SetBypass(false, 1, false);
+    EXPECT_FALSE(IsReverbOrEchoActive(chain));
+    chain->AddEffect(new FakeAudioEffect(0, AFX_PROPERTY_SUPPORT_SYNCHRON, nullptr, 46));
+    EXPECT_TRUE(IsReverbOrEchoActive(chain));
+}
+
+TEST_F(ChainsFixture, ResetFreesTheChainsAndKeepsTheTempoFactors) {
+    InitObjectAudioFX(movie_, object_, nullptr, -1);
+    SetPlayListEntryTSPSResParams(object_, 0.5, 3.0, TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION, movie_);
+    SetPlayListEntryTSPSResParams(object_, 1.25, 3.0, TSPS_RES_FLAG_USER_DEFINED_EFFECT, movie_);
+    object_->ple_Volume = 0x4000;
+    ObjectCurve* curve = ORFXCreateCurve(70, nullptr, nullptr);
+    ASSERT_NE(curve, nullptr);
+    ORFXInsertCurve(object_, curve);
+    ORFXInsertCurve(object_, ORFXCreateCurve(12, nullptr, nullptr));
+    ResetObjectAudioFX(object_, nullptr, true, true);
+    EXPECT_EQ(object_->ple_pAudioFXChains, nullptr);
+    EXPECT_EQ(object_->ple_Volume, 0xFFFF);
+    EXPECT_FLOAT_EQ(GetPlayListEntryTempoFactor(object_, TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION, movie_), 0.5f);
+    EXPECT_FLOAT_EQ(GetPlayListEntryTempoFactor(object_, TSPS_RES_FLAG_USER_DEFINED_EFFECT, movie_), 1.25f);
+    double pitch = 1.0;
+    GetPlayListEntryTSPSResParams(object_, nullptr, &pitch);
+    EXPECT_EQ(pitch, 0.0);
+    EXPECT_EQ(ORFXFindCurve(object_, 70), nullptr);
+    EXPECT_NE(ORFXFindCurve(object_, 12), nullptr);  // other curves stay
+    EXPECT_NE(object_->ple_Flags & PLE_NEEDS_REDRAW, 0u);
+    // Only selected objects are reset through the selection.
+    PlayListEntry* other = AddObject(5000, 6000, 0);
+    InitObjectAudioFX(movie_, other, nullptr, 0);
+    InitObjectAudioFX(movie_, object_, nullptr, 0);
+    object_->ple_Flags |= PLE_SELECTED;
+    ResetSelectedObjectsAudioFX(nullptr, movie_, false, true);
+    EXPECT_EQ(object_->ple_pAudioFXChains, nullptr);
+    EXPECT_NE(other->ple_pAudioFXChains, nullptr);
+}
+
+// The audio thread processes the object's main chain block by block, reading
+// the slot inside the output lock, while the user-interface thread rebuilds
+// and frees the object's chains. ASan reports any chain used after release.
+TEST_F(ChainsFixture, PlaybackNeverMeetsAReleasedChain) {
+    InitObjectAudioFX(movie_, object_, nullptr, -1);
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> blocks{0};
+    std::thread audio([&] {
+        while (!stop.load()) {
+            EnterAudioEngineLock();
+            if (IAudioEffect* chain = GetObjectAFXChain(object_, 0)) {
+                for (int32_t i = 0; i < chain->GetEffectCount(); ++i) {
+                    IAudioEffect* m = chain->GetEffectAt(i);
+                    if (m != nullptr && m->IsOn()) m->GetParameterValueByIndex(0);
+                }
+                chain->IsOn();
+            }
+            LeaveAudioEngineLock();
+            ++blocks;
+        }
+    });
+    const int32_t one[] = {101};
+    for (int i = 0; i < 150; ++i) {
+        switch (i % 3) {
+        case 0: InitObjectAudioFX(movie_, object_, nullptr, -1); break;
+        case 1: InitObjectAudioFX(movie_, object_, one, 1); break;
+        default: FreeObjectAudioFX(object_); break;
+        }
+    }
+    while (blocks.load() < 100) std::this_thread::yield();
+    stop.store(true);
+    audio.join();
+    EXPECT_EQ(object_->ple_pAudioFXChains, nullptr);  // the last step freed them
 }
 
 }  // namespace
