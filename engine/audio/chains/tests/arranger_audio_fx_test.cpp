@@ -82,13 +82,31 @@ protected:
 };
 
 TEST_F(ChainsFixture, ObjectsGetTheDefaultRowsAndLibraryTypesAreReportedOnce) {
+    // Without plug-in libraries every library type of the default rows is
+    // reported once: the arrangement's master chains six, the first object five.
+    const std::vector<std::string> master = {
+        "Could not find: DSP_DLL_18.dll (Graph EQ).",
+        "Could not find: DSP_DLL_14.dll (Param EQ).",
+        "Could not find: DSP_DLL_03.dll (MB Stereo Enhancer).",
+        "Could not find: DSP_DLL_02.dll (Multiband Dynamics (TQ)).",
+        "Could not find: DSP_DLL_01.dll (Advanced Dynamics).",
+        "Could not find: DSP_DLL_01.dll (Advanced Dynamics).",
+    };
+    EXPECT_EQ(boxes_.texts, master);
+    boxes_.texts.clear();
     InitObjectAudioFX(movie_, object_, nullptr, -1);
+    EXPECT_EQ(boxes_.texts, (std::vector<std::string>{
+                                "Could not find: DSP_DLL_15.dll (Invisible Resample).",
+                                "Could not find: DSP_DLL_15.dll (Tempo-Pitch/Resample).",
+                                "Could not find: DSP_DLL_04.dll (Declipper).",
+                                "Could not find: DSP_DLL_07.dll (Denoiser/Dehisser/FFT Filter).",
+                                "Could not find: DSP_DLL_08.dll (Denoiser/Dehisser/FFT Filter).",
+                            }));
     ASSERT_EQ(object_->ple_AudioFXChainCount, 2);
     // The library-only stereo enhancer (235) cannot be made here; the echo entry is built as 46.
     EXPECT_EQ(TypesOf(Slot(object_, 0)), (std::vector<int32_t>{156, 150, 15, 193, 203, 353, 120, 60, 84, 101}));
     EXPECT_EQ(TypesOf(Slot(object_, 1)), (std::vector<int32_t>{24, 46, 191}));
     const size_t reports = boxes_.texts.size();
-    EXPECT_TRUE(BoxesMention("Could not find: DSP_DLL_15.dll (Tempo-Pitch/Resample)."));
     PlayListEntry* second = AddObject(5000, 6000, 0);
     InitObjectAudioFX(nullptr, second, nullptr, -1);  // the project is found from the object
     EXPECT_EQ(TypesOf(Slot(second, 0)), TypesOf(Slot(object_, 0)));
