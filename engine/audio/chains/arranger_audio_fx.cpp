@@ -174,6 +174,8 @@ void RegisterArrangerAudioFx() {
     ObjectRecordHooks hooks;
     hooks.copy = &CloneHook;
     hooks.free = &ReleaseChainArray;
+    hooks.enterHolderLock = &EnterAudioEngineLock;  // playback reads the slots inside it
+    hooks.leaveHolderLock = &LeaveAudioEngineLock;
     for (ObjectRecordKind kind : {ObjectRecordKind::kObjectAudioFxChains, ObjectRecordKind::kTrackAudioFxChains,
                                   ObjectRecordKind::kMasterAudioFxChains})
         RegisterObjectRecordHooks(kind, hooks);

@@ -167,6 +167,38 @@ TEST_F(ObjectRecordsTest, ArrangementsGetMasterChainsOnlyFromARegisteredBuilder)
     EXPECT_EQ(movie_->pi_pMasterAudioFXChains, nullptr);
 }
 
+// A kind with a holder lock: the pointer is cleared inside it, the record
+// freed after it (a free may take the same lock itself).
+int g_lockDepth = 0;
+int g_lockEntries = 0;
+void** g_holder = nullptr;
+bool g_clearedBeforeFree = false;
+void EnterHolder() {
+    ++g_lockDepth;
+    ++g_lockEntries;
+}
+void LeaveHolder() { --g_lockDepth; }
+void FreeOutsideHolderLock(void* record, int32_t) {
+    g_clearedBeforeFree = *g_holder == nullptr && g_lockDepth == 0;
+    std::free(record);
+}
+
+TEST(ObjectRecordHooks, HolderLockCoversClearingThePointer) {
+    ObjectRecordHooks hooks;
+    hooks.free = &FreeOutsideHolderLock;
+    hooks.enterHolderLock = &EnterHolder;
+    hooks.leaveHolderLock = &LeaveHolder;
+    RegisterObjectRecordHooks(ObjectRecordKind::kTrackAudioFxChains, hooks);
+    void* record = NewRecord('K');
+    g_holder = &record;
+    FreeObjectRecord(ObjectRecordKind::kTrackAudioFxChains, &record, 1);
+    EXPECT_EQ(record, nullptr);
+    EXPECT_EQ(g_lockEntries, 1);
+    EXPECT_EQ(g_lockDepth, 0);
+    EXPECT_TRUE(g_clearedBeforeFree);
+    UnregisterAll();
+}
+
 TEST(ObjectRecordHooks, RegistryAnswersPerKindAndIgnoresUnknownKinds) {
     ObjectRecordHooks hooks;
     hooks.free = &CountingFree<ObjectRecordKind::kTitleData>;
