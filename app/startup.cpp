@@ -12,6 +12,7 @@
 #include "core/log/logger.h"
 #include "core/core_services.h"
 #include "engine/audio/audio_effect_factory.h"
+#include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/dsp_plugin_loader.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/counters/performance_counters.h"
@@ -140,6 +141,9 @@ bool StartProgram(std::ostream& err) {
     // The import module table answers the model's file kind queries.
     CreateFileImportController();
     InstallAudioEffectFactory();  // effects clone by type through the factory
+    // Arrangements, tracks and objects own their effect chains: built from the
+    // factory, cloned with copied objects, released with their holders.
+    RegisterArrangerAudioFx();
     vidcraft::video::kernels::InstallVideoKernels();
     ModelServices model;
     model.fileKindServices = &ImportControllerFileKinds();
@@ -183,6 +187,7 @@ void ShutDownProgram() {
     AbortPlaybackNow();
     CloseAllWaveOut();
     ReleaseSampleBase();
+    UnregisterArrangerAudioFx();  // after the last project released its chains
     InstallModelServices({});
     ReleaseAllReaders();  // the pool's readers go before the table that made them
     ReleaseFileImportController();

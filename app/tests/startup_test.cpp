@@ -19,6 +19,7 @@
 #include "engine/video/streams/vfx_scan_services.h"
 #include "model/import/load_file_as_object_services.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/object_records.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
@@ -236,6 +237,24 @@ TEST(Startup, UnknownOptionIsAnErrorWithUsage) {
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("unknown option '--bogus'"), std::string::npos);
     EXPECT_TRUE(r.out.empty());
+}
+
+// Arrangements made after the start own their master effect chains, released
+// with them; after the shut-down nothing is registered any more.
+TEST(Startup, ArrangementsCarryTheirEffectChains) {
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    ProjektParams p;
+    p.Init();
+    p.pp_FileName = "Chains";
+    ProjektInfo* pi = CreateProjekt(&p, 0);
+    ASSERT_NE(pi, nullptr);
+    EXPECT_EQ(pi->pi_MasterAudioFXChainCount, 2);
+    ASSERT_NE(pi->pi_pMasterAudioFXChains, nullptr);
+    EXPECT_NE(static_cast<void**>(pi->pi_pMasterAudioFXChains)[0], nullptr);
+    DeleteProjekt(pi);
+    vidcraft::ShutDownProgram();
+    EXPECT_EQ(GetObjectRecordHooks(ObjectRecordKind::kObjectAudioFxChains).free, nullptr);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // the reference list's walk against std::list under the same lock per step, and
 // one block through an effect in the play cycle against a copy of the block,
 // a chain of twelve members against the same members called in a loop, and
-// the DSP plug-in loader against a bare dlopen and dlsym of the same file.
+// the DSP plug-in loader against a bare dlopen and dlsym of the same file, and
+// the default chains of N objects (made and freed through the arranger's
+// interface) against NewAudioEffectChain of the same rows.
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
@@ -17,9 +19,14 @@
 #include "engine/audio/ae_data_buffer.h"
 #include "engine/audio/audio_eff_chain.h"
 #include "engine/audio/audio_effect.h"
+#include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/audio_memory.h"
+#include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/dsp_plugin_loader.h"
 #include "engine/audio/mr_list.h"
+#include "model/arrangement/object_effects.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
 
 namespace {
 
@@ -270,5 +277,62 @@ BENCHMARK(BM_DlopenDlsym);
 
 void BM_DspPluginLaterRequest(benchmark::State& state) { RequestRounds(state, false); }
 BENCHMARK(BM_DspPluginLaterRequest);
+
+// No plug-in library is found (each failure reported once, before timing):
+// both sides build the same built-in effects.
+void WithoutPlugins() {
+    static const bool done = [] {
+        SetDspPluginFolder("/nonexistent/vidcraft-bench/DspDll");
+        UnloadDspPlugins();
+        RegisterArrangerAudioFx();
+        for (int32_t slot : {0, 1}) {
+            const int32_t* row = DefaultObjectRow(slot);
+            int32_t n = 0;
+            while (n < kDefaultRowLength && row[n] != 0) ++n;
+            NewAudioEffectChain(row, n, nullptr, nullptr)->Release(false);
+        }
+        return true;
+    }();
+    (void)done;
+}
+
+// state.range(0) objects of an arrangement get their default chains
+// (InitObjectAudioFX, mode -1), then all are freed (FreeObjectAudioFX).
+void BM_ObjectChainsInitAndFree(benchmark::State& state) {
+    WithoutPlugins();
+    const auto n = static_cast<size_t>(state.range(0));
+    std::vector<PlayListEntry> objects(n);
+    ProjektInfo arrangement{};
+    arrangement.pi_Type = PI_TYPE_VIRTUAL;
+    arrangement.pi_Periods = 48000;
+    for (auto _ : state) {
+        for (PlayListEntry& o : objects) InitObjectAudioFX(&arrangement, &o, nullptr, -1);
+        for (PlayListEntry& o : objects) FreeObjectAudioFX(&o);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+BENCHMARK(BM_ObjectChainsInitAndFree)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The same two rows per object straight from NewAudioEffectChain, then released.
+void BM_NewAudioEffectChainObjectRows(benchmark::State& state) {
+    WithoutPlugins();
+    const auto n = static_cast<size_t>(state.range(0));
+    std::vector<IAudioEffect*> chains(2 * n);
+    int32_t lengths[2] = {0, 0};
+    for (int32_t slot : {0, 1})
+        while (lengths[slot] < kDefaultRowLength && DefaultObjectRow(slot)[lengths[slot]] != 0) ++lengths[slot];
+    for (auto _ : state) {
+        for (size_t i = 0; i < n; ++i) {
+            for (int32_t slot : {0, 1}) {
+                AudioEffectInitData record;
+                record.sampleRate = 48000;
+                chains[2 * i + slot] = NewAudioEffectChain(DefaultObjectRow(slot), lengths[slot], &record, nullptr);
+            }
+        }
+        for (IAudioEffect* c : chains) c->Release(false);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+BENCHMARK(BM_NewAudioEffectChainObjectRows)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -44,8 +44,9 @@ void FillMasterInitData(AudioEffectInitData* record, const ProjektInfo* project)
 
 void FillTrackInitData(AudioEffectInitData* record, const ProjektInfo* project, const SampleInfo* track, int32_t) {
     if (record == nullptr) return;
-    FillCommon(record, project, kPlayModeOffset | 0x800);
-    if (track != nullptr && track->si_Channels == 6) record->reserved = 6;
+    const bool sixChannels = track != nullptr && track->si_Channels == 6;
+    FillCommon(record, project, kPlayModeOffset | (sixChannels ? 0x800u : 0u));
+    if (sixChannels) record->reserved = 6;
 }
 
 void FillObjectInitData(AudioEffectInitData* record, const ProjektInfo* project) {

@@ -26,8 +26,8 @@ struct ProjektInfo;
 struct SampleInfo;
 
 // Initialisation records for the chains the engine plays: the master and the
-// objects asynchron (0x10), a track with offset (0x80 with 0x800; a six-channel
-// track gets 6 as its channel word, the record's tenth word). Block sizes come
+// objects asynchron (0x10), a track with offset (0x80; a six-channel track
+// adds 0x800 and gets 6 as its channel word, the record's tenth word). Block sizes come
 // from the engine's buffer size (4 bytes a frame, doubled in the float mode),
 // the rate from the project (the default rate when it has none).
 void FillMasterInitData(AudioEffectInitData* record, const ProjektInfo* project);

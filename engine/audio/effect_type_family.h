@@ -11,3 +11,8 @@ int32_t FamilyOfType(int32_t type);
 // True when `type` belongs to `family`: family 0 holds every type, a family id
 // holds itself and the types whose FamilyOfType it is.
 bool TypeInFamily(int32_t type, int32_t family);
+// The search filter of effect types: 0 every type, 4 none, 20 types 22..58,
+// 21 22..38, 40 40..58, 60 60..78, 80 81..98 and 236, 100 101..118,
+// 120 120..138, 140 140..169, 170 171..188 and 235, 211 212..219,
+// 221 222..229; any other filter exactly that type.
+bool EffectTypeMatches(int32_t type, int32_t filter);

@@ -6,6 +6,8 @@ namespace {
 struct HookSlot {
     std::atomic<void* (*)(const void*, int32_t, uint32_t)> copy{nullptr};
     std::atomic<void (*)(void*, int32_t)> free{nullptr};
+    std::atomic<void (*)()> enterHolderLock{nullptr};
+    std::atomic<void (*)()> leaveHolderLock{nullptr};
 };
 HookSlot g_hooks[static_cast<int>(ObjectRecordKind::kCount)];
 
@@ -19,6 +21,8 @@ void RegisterObjectRecordHooks(ObjectRecordKind kind, const ObjectRecordHooks& h
     if (HookSlot* s = Slot(kind)) {
         s->copy.store(hooks.copy);
         s->free.store(hooks.free);
+        s->enterHolderLock.store(hooks.enterHolderLock);
+        s->leaveHolderLock.store(hooks.leaveHolderLock);
     }
 }
 
@@ -27,6 +31,8 @@ ObjectRecordHooks GetObjectRecordHooks(ObjectRecordKind kind) {
     if (HookSlot* s = Slot(kind)) {
         hooks.copy = s->copy.load();
         hooks.free = s->free.load();
+        hooks.enterHolderLock = s->enterHolderLock.load();
+        hooks.leaveHolderLock = s->leaveHolderLock.load();
     }
     return hooks;
 }
@@ -39,7 +45,13 @@ void* CopyObjectRecord(ObjectRecordKind kind, const void* record, int32_t count,
 
 void FreeObjectRecord(ObjectRecordKind kind, void** record, int32_t count) {
     if (record == nullptr || *record == nullptr) return;
+    // The holder lets go first: a reader that finds the pointer under the
+    // holder lock never meets a freed record.
     const ObjectRecordHooks hooks = GetObjectRecordHooks(kind);
-    if (hooks.free != nullptr) hooks.free(*record, count);
+    const bool locked = hooks.enterHolderLock != nullptr && hooks.leaveHolderLock != nullptr;
+    if (locked) hooks.enterHolderLock();
+    void* held = *record;
     *record = nullptr;
+    if (locked) hooks.leaveHolderLock();
+    if (hooks.free != nullptr) hooks.free(held, count);
 }

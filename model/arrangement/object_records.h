@@ -22,6 +22,11 @@ struct ObjectRecordHooks {
     // it cannot be copied.
     void* (*copy)(const void* record, int32_t count, uint32_t flags) = nullptr;
     void (*free)(void* record, int32_t count) = nullptr;
+    // The lock under which other threads read the holder's pointer (the audio
+    // engine's output lock for effect chains); the pointer is cleared inside
+    // it before the record is freed. None: cleared without a lock.
+    void (*enterHolderLock)() = nullptr;
+    void (*leaveHolderLock)() = nullptr;
 };
 
 // Replaces the kind's hooks (empty hooks: none). Call at start-up, before
@@ -31,5 +36,6 @@ ObjectRecordHooks GetObjectRecordHooks(ObjectRecordKind kind);
 
 // The copy hook's copy of a record; null for a null record or without a hook.
 void* CopyObjectRecord(ObjectRecordKind kind, const void* record, int32_t count, uint32_t flags);
-// Frees the record through the free hook (when there is one) and clears the pointer.
+// Clears the pointer (inside the holder lock, when the kind has one), then
+// frees the record through the free hook (when there is one).
 void FreeObjectRecord(ObjectRecordKind kind, void** record, int32_t count);

@@ -1,16 +1,23 @@
 #pragma once
-// The audio effect chains a project owns: the master chain of a virtual
-// project and the effect resources of its tracks and objects. No chain
-// exists in this build yet (the audio effect framework comes later); the
-// calls keep their place so that creation and deletion run in their order.
+// The audio effect chains a project owns: the master chains of a virtual
+// project and the effect resources of its tracks and objects. The chains
+// themselves belong to the audio effect framework, which registers its
+// builder here and its copy and free hooks in object_records.h at start-up.
+// Without a builder a project simply has no master chains (the array stays
+// null), which every reader of the chains takes as "no effects".
 
 #include <cstdint>
 
 struct ProjektInfo;
 
-// Creates the master effect chain with the default master effects.
+// Creates the master effect chains with the default master effects (through
+// the registered builder; nothing without one).
 void InitMasterAudioFX(ProjektInfo* pi);
 // Frees the master effect chains through their hook (object_records.h).
 void FreeMasterAudioFX(ProjektInfo* pi);
 // Releases the effect resources of the tracks and objects of a virtual project.
 void ReleaseTrackEffectResources(ProjektInfo* pi, int32_t a, int32_t b);
+
+// The master chain builder; null removes it. Call at start-up.
+using MasterChainBuilder = void (*)(ProjektInfo* pi);
+void RegisterMasterChainBuilder(MasterChainBuilder builder);

@@ -506,6 +506,11 @@ TEST(AudioEngineServices, InitDataFillersTakeTheEngineAndProjectWords) {
     EXPECT_EQ(d.reserved, 6);
     EXPECT_EQ(d.maxBlockBytes, 8192);
     EXPECT_EQ(d.sampleRate, 44100);
+    SampleInfo stereo{};
+    stereo.si_Channels = 2;
+    FillTrackInitData(&d, &project, &stereo, 0);
+    EXPECT_EQ(d.playModes, kPlayModeOffset);  // grouped play only for six channels
+    EXPECT_EQ(d.reserved, 0);
     SetFloatEngineMode(2);
     project.pi_Periods = 0;
     FillMasterInitData(&d, &project);

@@ -140,6 +140,65 @@ TEST_F(ObjectRecordsTest, TrackAndMasterChainsAreFreedWithTheirHolders) {
     // The track's chains go when the fixture closes the project (ASan reports a leak otherwise).
 }
 
+// The master chain builder runs when an arrangement is created; without one
+// the arrangement has no master chains.
+int g_masterBuilds = 0;
+void CountingMasterBuilder(ProjektInfo* pi) {
+    ++g_masterBuilds;
+    pi->pi_pMasterAudioFXChains = NewRecord('M');
+    pi->pi_MasterAudioFXChainCount = 2;
+}
+
+TEST_F(ObjectRecordsTest, ArrangementsGetMasterChainsOnlyFromARegisteredBuilder) {
+    EXPECT_EQ(movie_->pi_pMasterAudioFXChains, nullptr);  // the fixture's arrangement: no builder
+    EXPECT_EQ(movie_->pi_MasterAudioFXChainCount, 0);
+    Register<ObjectRecordKind::kMasterAudioFxChains>();
+    RegisterMasterChainBuilder(&CountingMasterBuilder);
+    g_masterBuilds = 0;
+    ProjektParams v = VirtualParams("Second");
+    ProjektInfo* second = CreateProjekt(&v, 0);
+    RegisterMasterChainBuilder(nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(g_masterBuilds, 1);
+    EXPECT_EQ(second->pi_MasterAudioFXChainCount, 2);
+    DeleteProjekt(second);  // frees them through the hook
+    EXPECT_EQ(g_counts[static_cast<int>(ObjectRecordKind::kMasterAudioFxChains)].frees, 1);
+    InitMasterAudioFX(movie_);  // no builder again: nothing happens
+    EXPECT_EQ(movie_->pi_pMasterAudioFXChains, nullptr);
+}
+
+// A kind with a holder lock: the pointer is cleared inside it, the record
+// freed after it (a free may take the same lock itself).
+int g_lockDepth = 0;
+int g_lockEntries = 0;
+void** g_holder = nullptr;
+bool g_clearedBeforeFree = false;
+void EnterHolder() {
+    ++g_lockDepth;
+    ++g_lockEntries;
+}
+void LeaveHolder() { --g_lockDepth; }
+void FreeOutsideHolderLock(void* record, int32_t) {
+    g_clearedBeforeFree = *g_holder == nullptr && g_lockDepth == 0;
+    std::free(record);
+}
+
+TEST(ObjectRecordHooks, HolderLockCoversClearingThePointer) {
+    ObjectRecordHooks hooks;
+    hooks.free = &FreeOutsideHolderLock;
+    hooks.enterHolderLock = &EnterHolder;
+    hooks.leaveHolderLock = &LeaveHolder;
+    RegisterObjectRecordHooks(ObjectRecordKind::kTrackAudioFxChains, hooks);
+    void* record = NewRecord('K');
+    g_holder = &record;
+    FreeObjectRecord(ObjectRecordKind::kTrackAudioFxChains, &record, 1);
+    EXPECT_EQ(record, nullptr);
+    EXPECT_EQ(g_lockEntries, 1);
+    EXPECT_EQ(g_lockDepth, 0);
+    EXPECT_TRUE(g_clearedBeforeFree);
+    UnregisterAll();
+}
+
 TEST(ObjectRecordHooks, RegistryAnswersPerKindAndIgnoresUnknownKinds) {
     ObjectRecordHooks hooks;
     hooks.free = &CountingFree<ObjectRecordKind::kTitleData>;

@@ -1,0 +1,38 @@
+#include "engine/audio/chains/chain_walk.h"
+
+#include "engine/audio/audio_effect_defs.h"
+#include "engine/audio/audio_effect_interface.h"
+#include "engine/audio/effect_type_family.h"
+
+bool HoldsMembers(const IAudioEffect* effect) {
+    if (effect == nullptr) return false;
+    const int32_t kind = const_cast<IAudioEffect*>(effect)->GetEffectKind();
+    return kind == kEffectKindChain || kind == kEffectKindCompound || kind == kEffectKindGrouper;
+}
+
+std::vector<IAudioEffect*> ChainMembers(IAudioEffect* chain) {
+    std::vector<IAudioEffect*> members;
+    if (!HoldsMembers(chain)) return members;
+    // One consistent view: an edit waits until the walk is done.
+    chain->LockChain();
+    for (int32_t i = 0;; ++i) {
+        IAudioEffect* m = chain->GetEffectAt(i);
+        if (m == nullptr) break;
+        members.push_back(m);
+    }
+    chain->UnlockChain();
+    return members;
+}
+
+IAudioEffect* FindChainMember(IAudioEffect* chain, int32_t filter, uint32_t options) {
+    for (IAudioEffect* m : ChainMembers(chain)) {
+        const bool visible = (options & kWalkSkipInvisible) == 0 || !m->TestCapabilities(AFX_PROP_INVISIBLE);
+        if (visible && EffectTypeMatches(m->GetEffectType(), filter) &&
+            ((options & kWalkOnlyOn) == 0 || m->IsOn()))
+            return m;
+        if (visible && HoldsMembers(m)) {
+            if (IAudioEffect* inner = FindChainMember(m, filter, options)) return inner;
+        }
+    }
+    return nullptr;
+}
