@@ -407,8 +407,11 @@ TEST(PlayCycle, UserInterfaceChangesWhileTheAudioThreadComputes) {
         r.effect->RequestSettingsChange(2);
         EXPECT_EQ(r.effect->WaitWhileCalculating(), 1000);
     }
+    // Blocks computed with the effect switched on again (the thread may have
+    // run only while it was off, or not at all yet on a loaded machine).
     r.effect->SetOn(true, 0, false);
-    while (blocks.load() < 50) std::this_thread::yield();
+    const int switchedOn = blocks.load();
+    while (blocks.load() < switchedOn + 50) std::this_thread::yield();
     stop = true;
     audio.join();
     EXPECT_GT(r.effect->calcCalls.load(), 0);
