@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/dialogs/requester_questions.h"
@@ -65,9 +67,24 @@ std::vector<std::string> Candidates(const FilePhysical& r, const std::string& pr
     return out;
 }
 
-ProjektInfo* LoadMedia(const std::string& path, ProjektInfo* vip) {
+// The wave projects open when the load starts, by folder and name: a media
+// file the program has open already is taken from here instead of being
+// looked for again through the loader for each entry of the list.
+std::unordered_map<std::string, ProjektInfo*> OpenWaveProjects() {
+    std::unordered_map<std::string, ProjektInfo*> out;
+    if (SampleBase* root = GetSampleBase())
+        for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_ProjektList); pi != nullptr; pi = ListNextAs(pi)) {
+            char full[kProjektPathSize];
+            if (pi->pi_Type == PI_TYPE_WAVE && GetProjektFullPath(pi, full, sizeof full)) out.emplace(full, pi);
+        }
+    return out;
+}
+
+ProjektInfo* LoadMedia(const std::string& path, ProjektInfo* vip,
+                       const std::unordered_map<std::string, ProjektInfo*>& open) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+    if (const auto found = open.find(path); found != open.end()) return found->second;
     return LoadProject(path.c_str(), 2, vip, 0, 0, 0, 120.0f, nullptr);
 }
 
@@ -89,13 +106,14 @@ void ApplyFilePhysical(ProjektInfo* media, FilePhysical r) {
 PhysicalProjectTable LoadPhysicalFiles(ProjektInfo* vip, const std::vector<FilePhysical>& records,
                                        const std::string& projectFolder) {
     PhysicalProjectTable table;
+    const std::unordered_map<std::string, ProjektInfo*> open = OpenWaveProjects();
     bool skipAll = false;
     for (size_t i = 0; i < records.size(); ++i) {
         ProjektInfo* media = nullptr;
         std::vector<std::string> candidates = Candidates(records[i], projectFolder);
         for (int asked = 0; media == nullptr && asked < 100; ++asked) {
             for (const std::string& path : candidates)
-                if ((media = LoadMedia(path, vip)) != nullptr) break;
+                if ((media = LoadMedia(path, vip, open)) != nullptr) break;
             if (media != nullptr || skipAll) break;
             std::string chosen;
             const std::string shown = candidates.empty() ? records[i].fileName : candidates.front();
