@@ -116,12 +116,7 @@ OpaqueChunk KeptChunk(const char* id, std::string data) {
     return c;
 }
 
-template <typename T>
-std::vector<T*> Items(NodeList* list) {
-    std::vector<T*> out;
-    for (auto* x = ListFirstAs<T>(list); x != nullptr; x = ListNextAs(x)) out.push_back(x);
-    return out;
-}
+using projekt_test::ListItems;
 
 class MovieMediaFileTest : public projekt_test::ProjektFixture {
 protected:
@@ -161,16 +156,8 @@ protected:
         return path;
     }
 
-    PlayListEntry* Place(ProjektInfo* media, SampleInfo* track, int32_t start, int32_t length) {
-        PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
-        ple->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&media->pi_SampleInfoList));
-        ple->ple_Projekt = media;
-        ple->ple_StartZeit = start;
-        ple->ple_EndZeit = start + length;
-        ple->ple_StartSample = ple->ple_OrigStartSample = 0;
-        ple->ple_EndSample = ple->ple_OrigEndSample = length;
-        InsertObjectSorted(ple, track, true);
-        return ple;
+    static PlayListEntry* Place(ProjektInfo* media, SampleInfo* track, int32_t start, int32_t length) {
+        return projekt_test::PlaceObject(media, track, start, length, 0);
     }
 
     // One object of each material on its own track, each with effects.
@@ -180,7 +167,7 @@ protected:
         const std::string dir = TempFolder();
         p.pp_DirName = dir.c_str();
         ProjektInfo* movie = CreateProjekt(&p, 0);
-        std::vector<SampleInfo*> tracks = Items<SampleInfo>(&movie->pi_SampleInfoList);
+        std::vector<SampleInfo*> tracks = ListItems<SampleInfo>(&movie->pi_SampleInfoList);
         ProjektInfo* clip = LoadProject(video.c_str(), 2, movie, 0, 0, -1, 120.0f, nullptr);
         ProjektInfo* still = LoadProject(picture.c_str(), 2, movie, 0, 0, -1, 120.0f, nullptr);
         ProjektInfo* text = LoadProject(title.c_str(), 2, movie, 0, 0, -1, 120.0f, nullptr);
@@ -235,8 +222,8 @@ struct ObjectFacts {
 std::vector<ObjectFacts> FactsOf(ProjektInfo* movie) {
     std::vector<ObjectFacts> out;
     int32_t track = 0;
-    for (SampleInfo* si : Items<SampleInfo>(&movie->pi_SampleInfoList)) {
-        for (PlayListEntry* o : Items<PlayListEntry>(&si->si_PlayListEntryList)) {
+    for (SampleInfo* si : ListItems<SampleInfo>(&movie->pi_SampleInfoList)) {
+        for (PlayListEntry* o : ListItems<PlayListEntry>(&si->si_PlayListEntryList)) {
             ObjectFacts f;
             const ProjektInfo* m = o->ple_Projekt;
             f.track = track;

@@ -77,12 +77,7 @@ ProjectCounts Counts() {
     return {root->sb_ProjektCount, root->sb_PLProjektCount};
 }
 
-template <typename T>
-std::vector<T*> Items(NodeList* list) {
-    std::vector<T*> out;
-    for (auto* x = ListFirstAs<T>(list); x != nullptr; x = ListNextAs(x)) out.push_back(x);
-    return out;
-}
+using projekt_test::ListItems;
 
 class ProjectFileTest : public ple_test::ObjectFixture {
 protected:
@@ -109,15 +104,7 @@ protected:
     }
 
     PlayListEntry* Place(ProjektInfo* media, SampleInfo* track, int32_t start, int32_t length) {
-        PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
-        ple->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&media->pi_SampleInfoList));
-        ple->ple_Projekt = media;
-        ple->ple_StartZeit = start;
-        ple->ple_EndZeit = start + length;
-        ple->ple_StartSample = ple->ple_OrigStartSample = 100;
-        ple->ple_EndSample = ple->ple_OrigEndSample = 100 + length;
-        if (track != nullptr) InsertObjectSorted(ple, track, true);
-        return ple;
+        return projekt_test::PlaceObject(media, track, start, length, 100);
     }
 
     // Three tracks: objects of two media on the first two, a track curve,
@@ -131,7 +118,7 @@ protected:
         ProjektInfo* vip = CreateProjekt(&p, 0);
         ProjektInfo* a = Media(waveA_);
         ProjektInfo* b = Media(waveB_);
-        std::vector<SampleInfo*> tracks = Items<SampleInfo>(&vip->pi_SampleInfoList);
+        std::vector<SampleInfo*> tracks = ListItems<SampleInfo>(&vip->pi_SampleInfoList);
         PlayListEntry* first = Place(a, tracks[0], 0, 4000);
         first->ple_Volume = 0x7000;
         std::strcpy(first->ple_Name, "Schlagzeug");
@@ -182,7 +169,7 @@ protected:
 };
 
 void ExpectSameArrangement(ProjektInfo* a, ProjektInfo* b) {
-    std::vector<SampleInfo*> ta = Items<SampleInfo>(&a->pi_SampleInfoList), tb = Items<SampleInfo>(&b->pi_SampleInfoList);
+    std::vector<SampleInfo*> ta = ListItems<SampleInfo>(&a->pi_SampleInfoList), tb = ListItems<SampleInfo>(&b->pi_SampleInfoList);
     ASSERT_EQ(ta.size(), tb.size());
     for (size_t i = 0; i < ta.size(); ++i) {
         SCOPED_TRACE("track " + std::to_string(i));
@@ -196,8 +183,8 @@ void ExpectSameArrangement(ProjektInfo* a, ProjektInfo* b) {
                 EXPECT_EQ(ta[i]->si_TrackCurves[id].tec_Value, tb[i]->si_TrackCurves[id].tec_Value);
             }
         }
-        std::vector<PlayListEntry*> oa = Items<PlayListEntry>(&ta[i]->si_PlayListEntryList),
-                                    ob = Items<PlayListEntry>(&tb[i]->si_PlayListEntryList);
+        std::vector<PlayListEntry*> oa = ListItems<PlayListEntry>(&ta[i]->si_PlayListEntryList),
+                                    ob = ListItems<PlayListEntry>(&tb[i]->si_PlayListEntryList);
         ASSERT_EQ(oa.size(), ob.size());
         for (size_t k = 0; k < oa.size(); ++k) {
             EXPECT_EQ(oa[k]->ple_Projekt, ob[k]->ple_Projekt);  // the media already open is used again
@@ -209,7 +196,7 @@ void ExpectSameArrangement(ProjektInfo* a, ProjektInfo* b) {
             EXPECT_EQ(oa[k]->ple_CurveCount, ob[k]->ple_CurveCount);
         }
     }
-    std::vector<RangeListEntry*> ra = Items<RangeListEntry>(&a->pi_RangeList), rb = Items<RangeListEntry>(&b->pi_RangeList);
+    std::vector<RangeListEntry*> ra = ListItems<RangeListEntry>(&a->pi_RangeList), rb = ListItems<RangeListEntry>(&b->pi_RangeList);
     ASSERT_EQ(ra.size(), rb.size());
     for (size_t i = 0; i < ra.size(); ++i) {
         EXPECT_EQ(ra[i]->ble_StartPos, rb[i]->ble_StartPos);
@@ -217,7 +204,7 @@ void ExpectSameArrangement(ProjektInfo* a, ProjektInfo* b) {
         EXPECT_STREQ(ra[i]->ble_ShortName, rb[i]->ble_ShortName);
         EXPECT_STREQ(ra[i]->ble_Text, rb[i]->ble_Text);
     }
-    std::vector<MarkerListEntry*> ma = Items<MarkerListEntry>(&a->pi_CursorList), mb = Items<MarkerListEntry>(&b->pi_CursorList);
+    std::vector<MarkerListEntry*> ma = ListItems<MarkerListEntry>(&a->pi_CursorList), mb = ListItems<MarkerListEntry>(&b->pi_CursorList);
     ASSERT_EQ(ma.size(), mb.size());
     for (size_t i = 0; i < ma.size(); ++i) {
         EXPECT_EQ(ma[i]->mle_Kind, mb[i]->mle_Kind);
@@ -269,7 +256,7 @@ TEST_F(ProjectFileTest, MediaAreOpenedFromTheirFilesWhenNotOpen) {
     ProjektInfo* back = LoadVirtualProjectFile(path_);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(Counts().wave, 2);
-    std::vector<SampleInfo*> tracks = Items<SampleInfo>(&back->pi_SampleInfoList);
+    std::vector<SampleInfo*> tracks = ListItems<SampleInfo>(&back->pi_SampleInfoList);
     ASSERT_EQ(tracks[0]->si_PlayListEntryCount, 2);
     EXPECT_STREQ(ListFirstAs<PlayListEntry>(&tracks[1]->si_PlayListEntryList)->ple_Projekt->pi_FileName, "voice.wav");
     const std::string again = TempPath("Again.ZUZ");
@@ -341,7 +328,7 @@ TEST_F(ProjectFileTest, TrackCountOfTheHeaderBoundsTheTracks) {
         ProjektInfo* back = LoadVirtualProjectFile(path, c.loadFlags);
         ASSERT_NE(back, nullptr) << c.tracks;
         EXPECT_EQ(back->pi_SampleInfoCount, c.expected);
-        std::vector<SampleInfo*> tracks = Items<SampleInfo>(&back->pi_SampleInfoList);
+        std::vector<SampleInfo*> tracks = ListItems<SampleInfo>(&back->pi_SampleInfoList);
         EXPECT_EQ(tracks[0]->si_PlayListEntryCount, 2);
         EXPECT_EQ(GetTrackFileSettings(back, tracks[1]).name, "Spur 1");
         DeleteProjekt(back);
@@ -359,8 +346,8 @@ TEST_F(ProjectFileTest, MissingMediaAreSkippedOrReplacedByTheChosenFile) {
     std::filesystem::rename(waveB_, moved);
     ProjektInfo* back = LoadVirtualProjectFile(path_);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(Items<SampleInfo>(&back->pi_SampleInfoList)[1]->si_PlayListEntryCount, 0);
-    EXPECT_EQ(Items<SampleInfo>(&back->pi_SampleInfoList)[0]->si_PlayListEntryCount, 2);
+    EXPECT_EQ(ListItems<SampleInfo>(&back->pi_SampleInfoList)[1]->si_PlayListEntryCount, 0);
+    EXPECT_EQ(ListItems<SampleInfo>(&back->pi_SampleInfoList)[0]->si_PlayListEntryCount, 2);
     DeleteProjekt(back);
     CloseUnusedWaveProjekte();
 
@@ -380,7 +367,7 @@ TEST_F(ProjectFileTest, MissingMediaAreSkippedOrReplacedByTheChosenFile) {
     SetProjectFileLoadServices(nullptr);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(chooser.asked, std::vector<std::string>{waveB_});
-    PlayListEntry* object = ListFirstAs<PlayListEntry>(&Items<SampleInfo>(&back->pi_SampleInfoList)[1]->si_PlayListEntryList);
+    PlayListEntry* object = ListFirstAs<PlayListEntry>(&ListItems<SampleInfo>(&back->pi_SampleInfoList)[1]->si_PlayListEntryList);
     ASSERT_NE(object, nullptr);
     EXPECT_STREQ(object->ple_Projekt->pi_FileName, "moved.wav");
 }
