@@ -150,9 +150,21 @@ ProjektInfo* CreateFromHeader(const FileProjectHeader& h, const std::string& pat
     return CreateProjekt(&params, 0);
 }
 
+// MIDI sub-projects ("mprj" in "mpli") cannot be read yet: a project that
+// holds them fails to load rather than losing them at its next save. An
+// empty list, or one of other chunks, is passed over.
+bool HoldsMidiProjects(plat::MmioFile& file, const MMCKINFO& chunk, const std::string& path) {
+    if (chunk.cksize < 8) return false;
+    uint8_t first[4] = {};
+    if (file.Read(first, 4) != 4) return true;  // unreadable: not taken as empty
+    if (mmioFOURCC(first[0], first[1], first[2], first[3]) == Id("mprj")) return true;
+    TraceLevel(4, "ReadLists: an \"mpli\" without MIDI sub-projects passed over in %s\n", path.c_str());
+    return false;
+}
+
 // The file read into the project, list by list; false at the first failure.
 bool ReadLists(ProjektInfo* vip, plat::MmioFile& file, const MMCKINFO& form, const std::string& path,
-               const FileVersionRecord& version, uint32_t loadFlags) {
+               const FileVersionRecord& version, uint32_t loadFlags, std::string* error) {
     PlaceHolderIdMap placeHolders;
     PhysicalProjectTable sources;
     ObjectLoadContext context;
@@ -179,6 +191,9 @@ bool ReadLists(ProjektInfo* vip, plat::MmioFile& file, const MMCKINFO& form, con
             } else if (type == kPlaceHolderListType) {
                 ok = ReadPlaceHolderList(vip, file, child, path, context);
             }
+        } else if (child.ckid == Id("mpli") && ok && HoldsMidiProjects(file, child, path)) {
+            Fail(error, "The movie holds MIDI sub-projects, which this program cannot load yet:\n" + path + "\n");
+            return false;
         }
         if (!ok || file.Ascend(&child, 0) != MMSYSERR_NOERROR) return false;
     }
@@ -293,7 +308,7 @@ ProjektInfo* LoadProjectFromList(const std::string& path, plat::MmioFile& file, 
     const int64_t children = static_cast<int64_t>(form.dwDataOffset) + 4;
     bool ok = file.Seek(children, SEEK_SET) == children &&
               ReadVirtualProjectChunks(vip, path, file, form, loadFlags, error) &&
-              file.Seek(children, SEEK_SET) == children && ReadLists(vip, file, form, path, version, loadFlags);
+              file.Seek(children, SEEK_SET) == children && ReadLists(vip, file, form, path, version, loadFlags, error);
     if (!ok) {
         Fail(error, ReadError(path));
         // Nothing of a failed load stays: the project and the media only it opened.

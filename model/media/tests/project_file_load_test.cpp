@@ -310,6 +310,32 @@ TEST_F(ProjectFileTest, DamagedFilesLoadNothingAndLeaveTheProgramAsItWas) {
     EXPECT_TRUE(Counts() == counts);
 }
 
+// MIDI sub-projects cannot be read yet: a movie holding them loads nothing
+// (its next save would lose them); an empty list of them is passed over.
+TEST_F(ProjectFileTest, MoviesWithMidiSubProjectsAreRefused) {
+    ASSERT_TRUE(SaveProjectFile(KitchenSink(), path_));
+    const std::string whole = riff_fixture::ReadBytes(path_);
+    const ProjectCounts counts = Counts();
+    auto withChunk = [&](const std::string& chunk) {
+        std::string bytes = whole + chunk;
+        file_fields::PutU32(reinterpret_cast<uint8_t*>(&bytes[4]), static_cast<uint32_t>(bytes.size() - 8));
+        const std::string path = TempPath("Midi.ZUZ");
+        riff_fixture::WriteBytes(path, bytes);
+        return path;
+    };
+    const std::string midi = riff_fixture::Chunk("mprj", riff_fixture::Chunk("mphd", std::string(296, '\0')));
+    std::string error;
+    EXPECT_EQ(LoadVirtualProjectFile(withChunk(riff_fixture::Chunk("mpli", midi)), 0, &error), nullptr);
+    EXPECT_NE(error.find("MIDI sub-projects"), std::string::npos) << error;
+    EXPECT_TRUE(Counts() == counts);
+    for (const std::string& harmless :
+         {riff_fixture::Chunk("mpli", ""), riff_fixture::Chunk("mpli", riff_fixture::Chunk("xxxx", "ab"))}) {
+        ProjektInfo* loaded = LoadVirtualProjectFile(withChunk(harmless), kLoadAllowOpenDuplicate, &error);
+        ASSERT_NE(loaded, nullptr) << error;
+        DeleteProjekt(loaded);
+    }
+}
+
 // The header's track count decides: track lists beyond it are not read, and
 // no file gives a project more than 99 tracks.
 TEST_F(ProjectFileTest, TrackCountOfTheHeaderBoundsTheTracks) {
