@@ -77,7 +77,9 @@ void AddUses(NodeList* tracks, std::vector<const ProjektInfo*>& used) {
     while (!at.empty()) {
         for (size_t i = 0; i < at.size();) {
             PlayListEntry* ple = at[i];
-            if (ple->ple_Projekt != nullptr) used.push_back(ple->ple_Projekt);
+            // Neighbours mostly share their media: each run counts once.
+            if (ple->ple_Projekt != nullptr && (used.empty() || used.back() != ple->ple_Projekt))
+                used.push_back(ple->ple_Projekt);
             if ((at[i] = ListNextAs(ple)) != nullptr) {
                 ++i;
             } else {
