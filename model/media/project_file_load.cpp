@@ -3,6 +3,7 @@
 #include "model/media/project_file_load.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -225,9 +226,87 @@ bool IsOpenMovie(const std::string& path) {
     return false;
 }
 
+// A movie project file: a "KTRV" form holding LIST "MVPL".
+bool HoldsMovieLists(const std::string& path) {
+    std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READ);
+    MMCKINFO form{}, lists{};
+    lists.fccType = Id("MVPL");
+    return file != nullptr && file->Descend(&form, nullptr, 0) == MMSYSERR_NOERROR && form.ckid == FOURCC_RIFF &&
+           form.fccType == Id("KTRV") && file->Descend(&lists, &form, MMIO_FINDLIST) == MMSYSERR_NOERROR;
+}
+
+// Another open movie of the project's folder and name.
+bool HasOpenTwin(const ProjektInfo* vip) {
+    char own[kProjektPathSize];
+    if (!GetProjektFullPath(vip, own, sizeof own)) return false;
+    for (auto* pi = ListFirstAs<ProjektInfo>(&GetSampleBase()->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi)) {
+        char full[kProjektPathSize];
+        if (pi != vip && GetProjektFullPath(pi, full, sizeof full) && std::strcmp(own, full) == 0) return true;
+    }
+    return false;
+}
+
+// Asks 2596 for a loaded movie whose name another open movie has: "New
+// name" renames it; false after "Cancel" (the caller closes it).
+bool KeepUnderOwnName(ProjektInfo* vip, uint32_t loadFlags) {
+    if ((loadFlags & kLoadAllowOpenDuplicate) != 0 || !HasOpenTwin(vip)) return true;
+    const std::string text = FormatRuntimeArgs(LoadMessageText(kStringMovieNameExists).c_str(),
+                                               std::string(vip->pi_FileName, strnlen(vip->pi_FileName, sizeof vip->pi_FileName)));
+    if (AskTwoButtons(text.c_str(), kStringNewName, kStringCancel, MB_ICONQUESTION) != 1) return false;
+    RenameProjekt(vip);
+    return true;
+}
+
 }  // namespace
 
+std::vector<ProjektInfo*> LoadMovieProjectFile(const std::string& path, uint32_t loadFlags, MovieFileContents* settings,
+                                               std::string* error) {
+    std::vector<ProjektInfo*> loaded;
+    const std::set<ProjektInfo*> mediaBefore = WaveProjects();
+    // All or nothing: a failure frees the movies read so far and the media only they opened.
+    auto failed = [&] {
+        for (ProjektInfo* pi : loaded) DeleteProjekt(pi);
+        for (ProjektInfo* media : WaveProjects())
+            if (mediaBefore.count(media) == 0) DeleteProjekt(media);
+        loaded.clear();
+        Fail(error, ReadError(path));
+        return loaded;
+    };
+    std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READ);
+    MMCKINFO form{}, lists{};
+    lists.fccType = Id("MVPL");
+    if (file == nullptr || file->Descend(&form, nullptr, 0) != MMSYSERR_NOERROR || form.fccType != Id("KTRV") ||
+        file->Descend(&lists, &form, MMIO_FINDLIST) != MMSYSERR_NOERROR) {
+        Fail(error, "Not a movie project file:\n" + path + "\n");
+        return loaded;
+    }
+    if (!ChunkFitsParent(*file, lists, form)) return failed();
+    MMCKINFO list{};
+    for (int walked = 0; walked < kMaxChildren && file->Descend(&list, &lists, 0) == MMSYSERR_NOERROR; ++walked) {
+        if (list.ckid == FOURCC_LIST && list.fccType == Id("VIPL")) {
+            ProjektInfo* vip = LoadProjectFromList(path, *file, list, loadFlags, error);
+            if (vip == nullptr) return failed();
+            loaded.push_back(vip);
+        }
+        if (file->Ascend(&list, 0) != MMSYSERR_NOERROR) return failed();
+    }
+    MovieFileContents own;
+    if (!ReadMovieFileSettings(path, settings != nullptr ? *settings : own, loadFlags, error)) return failed();
+    std::vector<ProjektInfo*> kept;
+    for (ProjektInfo* vip : loaded) {
+        if (KeepUnderOwnName(vip, loadFlags)) kept.push_back(vip);
+        else DeleteProjekt(vip);
+    }
+    if (kept.empty() && error != nullptr && error->empty()) *error = "No movie was loaded from\n" + path + "\n";
+    return kept;
+}
+
 ProjektInfo* LoadVirtualProjectFile(const std::string& path, uint32_t loadFlags, std::string* error) {
+    // A movie project file brings all its movies: the last one is the answer.
+    if (HoldsMovieLists(path)) {
+        const std::vector<ProjektInfo*> movies = LoadMovieProjectFile(path, loadFlags, nullptr, error);
+        return movies.empty() ? nullptr : movies.back();
+    }
     // The same movie open twice would be saved over itself: it needs a new name.
     bool rename = false;
     if ((loadFlags & kLoadAllowOpenDuplicate) == 0 && IsOpenMovie(path)) {

@@ -164,6 +164,19 @@ protected:
         return vip;
     }
 
+    // The kitchen sink, "Zweiter.ZUZ" of two tracks and the menu "Menu.ZUZ".
+    MovieFileContents TwoMoviesAndAMenu() {
+        ProjektInfo* first = KitchenSink();
+        ProjektParams p = VirtualParams("Zweiter.ZUZ");
+        p.pp_TrackCount = 2;
+        ProjektInfo* second = CreateProjekt(&p, 0);
+        ProjektParams m = VirtualParams("Menu.ZUZ");
+        MovieFileContents contents;
+        contents.movies = {first, second};
+        contents.menus = {CreateProjekt(&m, 0)};
+        return contents;
+    }
+
     std::string path_;  // the kitchen sink's own path
     std::string waveA_, waveB_;
 };
@@ -456,15 +469,8 @@ TEST_F(ProjectFileTest, TheLoaderReadsMoviesAndAnswersWithItsCodes) {
 // the bin's folder entries come back unchanged, and saving what was loaded
 // gives the same bytes.
 TEST_F(ProjectFileTest, MovieFilesHoldSeveralArrangements) {
-    ProjektInfo* first = KitchenSink();
-    ProjektParams p = VirtualParams("Zweiter.ZUZ");
-    p.pp_TrackCount = 2;
-    ProjektInfo* second = CreateProjekt(&p, 0);
-    ProjektParams m = VirtualParams("Menu.ZUZ");
-    ProjektInfo* menu = CreateProjekt(&m, 0);
-    MovieFileContents contents;
-    contents.movies = {first, second};
-    contents.menus = {menu};
+    MovieFileContents contents = TwoMoviesAndAMenu();
+    ProjektInfo* first = contents.movies[0];
     contents.templateChoice[0] = 3;
     contents.templateName = "Hochzeit";
     contents.binFolders.push_back(OpaqueChunk{mmioFOURCC('B', 'D', 'I', 'R'), 0, {1, 2, 3}});
@@ -504,6 +510,63 @@ TEST_F(ProjectFileTest, MovieFilesHoldSeveralArrangements) {
     const std::string copy = TempPath("Copy.MVP");
     ASSERT_TRUE(SaveMovieProjectFile(again, copy));
     EXPECT_EQ(FirstDifference(riff_fixture::ReadBytes(mvp), riff_fixture::ReadBytes(copy)), std::string::npos);
+}
+
+// Opening a movie file brings every movie of it (not its menus), each equal
+// to what was saved; a movie named like an open one asks for a new name or
+// is closed; a damaged second movie loads none of them.
+TEST_F(ProjectFileTest, OpeningAMovieFileLoadsAllItsMovies) {
+    MovieFileContents contents = TwoMoviesAndAMenu();
+    ProjektInfo* first = contents.movies[0];
+    contents.templateName = "Hochzeit";
+    const std::string mvp = TempPath("Disc.MVP");
+    ASSERT_TRUE(SaveMovieProjectFile(contents, mvp));
+
+    // "Sink.ZUZ" is open in the same folder: "Cancel" closes the loaded one.
+    const ProjectCounts before = Counts();
+    requesters_.Reset();
+    requesters_.Script(RequesterAction::Press(2));
+    std::vector<ProjektInfo*> movies = LoadMovieProjectFile(mvp);
+    ASSERT_EQ(movies.size(), 1u);
+    EXPECT_STREQ(movies[0]->pi_FileName, "Zweiter.ZUZ");
+    EXPECT_EQ(requesters_.Shown().size(), 1u);
+    EXPECT_EQ(Counts().virtualProjects, before.virtualProjects + 1);
+    DeleteProjekt(movies[0]);
+
+    MovieFileContents settings;
+    std::string error;
+    movies = LoadMovieProjectFile(mvp, kLoadAllowOpenDuplicate, &settings, &error);
+    ASSERT_EQ(movies.size(), 2u) << error;
+    EXPECT_EQ(settings.templateName, "Hochzeit");
+    EXPECT_EQ(Counts().virtualProjects, before.virtualProjects + 2);
+    EXPECT_EQ(Counts().wave, before.wave);  // the open media are used again
+    ExpectSameArrangement(first, movies[0]);
+    EXPECT_EQ(movies[1]->pi_SampleInfoCount, 2);
+    for (ProjektInfo* pi : movies) DeleteProjekt(pi);
+    const std::vector<ProjektInfo*> open = ListItems<ProjektInfo>(&GetSampleBase()->sb_PLProjektList);
+    ProjektInfo* last = LoadVirtualProjectFile(mvp, kLoadAllowOpenDuplicate);
+    ASSERT_NE(last, nullptr);
+    EXPECT_STREQ(last->pi_FileName, "Zweiter.ZUZ");
+    for (ProjektInfo* pi : ListItems<ProjektInfo>(&GetSampleBase()->sb_PLProjektList))
+        if (std::find(open.begin(), open.end(), pi) == open.end()) DeleteProjekt(pi);
+    EXPECT_EQ(Counts().virtualProjects, before.virtualProjects);
+
+    // The second movie's track record claims more than its list holds.
+    std::string bytes = riff_fixture::ReadBytes(mvp);
+    const size_t secondMovie = bytes.find("VIPL", bytes.find("VIPL") + 4);
+    const size_t trci = bytes.find("trci", secondMovie);
+    ASSERT_NE(trci, std::string::npos);
+    file_fields::PutU32(reinterpret_cast<uint8_t*>(&bytes[trci + 4]), 0x7FFFFFF0u);
+    const std::string damaged = TempPath("Damaged.MVP");
+    riff_fixture::WriteBytes(damaged, bytes);
+    const ProjectCounts counts = Counts();
+    const ple_test::ObjectMemory memory = ple_test::TakeObjectMemory();
+    error.clear();
+    EXPECT_TRUE(LoadMovieProjectFile(damaged, kLoadAllowOpenDuplicate, nullptr, &error).empty());
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(LoadVirtualProjectFile(damaged, kLoadAllowOpenDuplicate), nullptr);
+    EXPECT_TRUE(Counts() == counts);
+    EXPECT_TRUE(ple_test::TakeObjectMemory() == memory);
 }
 
 // A movie that is open already is not loaded a second time under its name
