@@ -1,11 +1,14 @@
 // Whole virtual project files: a ".ZUZ" loaded into a new project (tracks,
 // objects, curves, ranges, markers, place holders and the media of its
 // physical-file list) and, when that succeeds, saved again; the same bytes
-// read as a movie file (".MVP": its project list, one project, its settings).
+// read as a movie file (".MVP": all its movies, its project list, one
+// project, its settings, its disc data with and without a disc project).
 
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "fuzz/fuzz_target.h"
 #include "fuzz/model_setup.h"
@@ -16,6 +19,7 @@
 #include "model/markers/envelope_points.h"
 #include "model/media/media_loader.h"
 #include "model/media/project_file_load.h"
+#include "model/projects/disc/disc_project_services.h"
 #include "model/projects/movie_project_file.h"
 #include "model/projects/project_file.h"
 #include "model/projects/track_chunks.h"
@@ -51,6 +55,27 @@ std::string WriteSeedWave(const std::string& path) {
     return path;
 }
 
+// A disc project that gives and takes everything, so the disc data of a
+// movie file is written for the seeds and handed over when read.
+class FuzzDiscProject : public IDiscProjectServices {
+public:
+    bool HasDiscProject() override { return true; }
+    bool SaveDiscProjectInfo(std::vector<uint8_t>& record, uint32_t /*option*/) override {
+        record = {1, 2, 3, 4};
+        return true;
+    }
+    bool LoadDiscProjectInfo(const std::vector<uint8_t>& record) override { return !record.empty(); }
+    bool ResetDiscProjectInfo() override { return true; }
+    bool SaveDiscTexts(DiscTexts& texts) override {
+        texts.dpls = std::string("list\0", 5);
+        texts.dpsh = std::string("short\0", 6);
+        return true;
+    }
+    bool SetDiscTexts(const DiscTexts& /*texts*/) override { return true; }
+};
+
+FuzzDiscProject g_fuzzDisc;
+
 ProjektInfo* SeedMovie(int32_t tracks) {
     ProjektParams p;
     p.Init();
@@ -72,6 +97,10 @@ static int FuzzOne(const uint8_t* data, size_t size) {
         (void)LoadVirtualProjectFromMovieFile(path, lists.back().id, 0, kMovieListsMovies | kMovieListsMenus);
     MovieFileContents settings;
     (void)ReadMovieFileSettings(path, settings);
+    SetDiscProjectServices(&g_fuzzDisc);
+    MovieFileContents withDisc;
+    (void)ReadMovieFileSettings(path, withDisc);
+    SetDiscProjectServices(nullptr);
     unlink((path + ".out").c_str());
     fuzz::DeleteAllProjects();
     SetProjectClock(nullptr);
@@ -110,6 +139,9 @@ static std::vector<std::string> FuzzSeeds() {
         movie.menus = {SeedMovie(1)};
         movie.binFolders.push_back(OpaqueChunk{mmioFOURCC('B', 'D', 'I', 'R'), 0, {1, 2, 3}});
         if (SaveMovieProjectFile(movie, path)) seeds.push_back(fuzz::ReadWholeFile(path));
+        SetDiscProjectServices(&g_fuzzDisc);
+        if (SaveMovieProjectFile(movie, path)) seeds.push_back(fuzz::ReadWholeFile(path));
+        SetDiscProjectServices(nullptr);
     }
     unlink(path.c_str());
     fuzz::DeleteAllProjects();

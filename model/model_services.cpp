@@ -19,6 +19,7 @@
 #include "model/objects/object_colours_services.h"
 #include "model/objects/object_queries_services.h"
 #include "model/placement/insert_position_services.h"
+#include "model/projects/disc/disc_project_services.h"
 #include "model/projects/movie_format_services.h"
 #include "model/projects/object_picture_services.h"
 #include "model/projects/project_close_services.h"
@@ -61,6 +62,7 @@ void InstallModelServices(const ModelServices& services) {
     SetMovieFormatServices(services.movieFormatServices);
     SetObjectPictureServices(services.objectPictureServices);
     SetProjektCloseServices(services.projektCloseServices);
+    SetDiscProjectServices(services.discProjectServices);
     SetProjektSaveServices(services.projektSaveServices);
     SetProjectServices(services.projectServices);
     SetSampleInfoServices(services.sampleInfoServices);

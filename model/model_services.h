@@ -5,6 +5,7 @@
 
 class IArrangerServices;
 class ICollageServices;
+class IDiscProjectServices;
 class IEffectTransferServices;
 class IFileKindServices;
 class IFileTraitsServices;
@@ -61,6 +62,7 @@ struct ModelServices {
     IObjectColourServices* objectColourServices = nullptr;  // model/objects/object_colours_services.h
     IObjectQueryServices* objectQueryServices = nullptr;  // model/objects/object_queries_services.h
     IInsertPositionServices* insertPositionServices = nullptr;  // model/placement/insert_position_services.h
+    IDiscProjectServices* discProjectServices = nullptr;  // model/projects/disc/disc_project_services.h
     IMovieFormatServices* movieFormatServices = nullptr;  // model/projects/movie_format_services.h
     IObjectPictureServices* objectPictureServices = nullptr;  // model/projects/object_picture_services.h
     IProjektCloseServices* projektCloseServices = nullptr;  // model/projects/project_close_services.h

@@ -3,9 +3,12 @@
 #include "model/media/project_file_load.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/dialogs/requester_questions.h"
@@ -65,9 +68,24 @@ std::vector<std::string> Candidates(const FilePhysical& r, const std::string& pr
     return out;
 }
 
-ProjektInfo* LoadMedia(const std::string& path, ProjektInfo* vip) {
+// The wave projects open when the load starts, by folder and name: a media
+// file the program has open already is taken from here instead of being
+// looked for again through the loader for each entry of the list.
+std::unordered_map<std::string, ProjektInfo*> OpenWaveProjects() {
+    std::unordered_map<std::string, ProjektInfo*> out;
+    if (SampleBase* root = GetSampleBase())
+        for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_ProjektList); pi != nullptr; pi = ListNextAs(pi)) {
+            char full[kProjektPathSize];
+            if (pi->pi_Type == PI_TYPE_WAVE && GetProjektFullPath(pi, full, sizeof full)) out.emplace(full, pi);
+        }
+    return out;
+}
+
+ProjektInfo* LoadMedia(const std::string& path, ProjektInfo* vip,
+                       const std::unordered_map<std::string, ProjektInfo*>& open) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+    if (const auto found = open.find(path); found != open.end()) return found->second;
     return LoadProject(path.c_str(), 2, vip, 0, 0, 0, 120.0f, nullptr);
 }
 
@@ -89,13 +107,14 @@ void ApplyFilePhysical(ProjektInfo* media, FilePhysical r) {
 PhysicalProjectTable LoadPhysicalFiles(ProjektInfo* vip, const std::vector<FilePhysical>& records,
                                        const std::string& projectFolder) {
     PhysicalProjectTable table;
+    const std::unordered_map<std::string, ProjektInfo*> open = OpenWaveProjects();
     bool skipAll = false;
     for (size_t i = 0; i < records.size(); ++i) {
         ProjektInfo* media = nullptr;
         std::vector<std::string> candidates = Candidates(records[i], projectFolder);
         for (int asked = 0; media == nullptr && asked < 100; ++asked) {
             for (const std::string& path : candidates)
-                if ((media = LoadMedia(path, vip)) != nullptr) break;
+                if ((media = LoadMedia(path, vip, open)) != nullptr) break;
             if (media != nullptr || skipAll) break;
             std::string chosen;
             const std::string shown = candidates.empty() ? records[i].fileName : candidates.front();
@@ -132,9 +151,21 @@ ProjektInfo* CreateFromHeader(const FileProjectHeader& h, const std::string& pat
     return CreateProjekt(&params, 0);
 }
 
+// MIDI sub-projects ("mprj" in "mpli") cannot be read yet: a project that
+// holds them fails to load rather than losing them at its next save. An
+// empty list, or one of other chunks, is passed over.
+bool HoldsMidiProjects(plat::MmioFile& file, const MMCKINFO& chunk, const std::string& path) {
+    if (chunk.cksize < 8) return false;
+    uint8_t first[4] = {};
+    if (file.Read(first, 4) != 4) return true;  // unreadable: not taken as empty
+    if (mmioFOURCC(first[0], first[1], first[2], first[3]) == Id("mprj")) return true;
+    TraceLevel(4, "ReadLists: an \"mpli\" without MIDI sub-projects passed over in %s\n", path.c_str());
+    return false;
+}
+
 // The file read into the project, list by list; false at the first failure.
 bool ReadLists(ProjektInfo* vip, plat::MmioFile& file, const MMCKINFO& form, const std::string& path,
-               const FileVersionRecord& version, uint32_t loadFlags) {
+               const FileVersionRecord& version, uint32_t loadFlags, std::string* error) {
     PlaceHolderIdMap placeHolders;
     PhysicalProjectTable sources;
     ObjectLoadContext context;
@@ -161,6 +192,9 @@ bool ReadLists(ProjektInfo* vip, plat::MmioFile& file, const MMCKINFO& form, con
             } else if (type == kPlaceHolderListType) {
                 ok = ReadPlaceHolderList(vip, file, child, path, context);
             }
+        } else if (child.ckid == Id("mpli") && ok && HoldsMidiProjects(file, child, path)) {
+            Fail(error, "The movie holds MIDI sub-projects, which this program cannot load yet:\n" + path + "\n");
+            return false;
         }
         if (!ok || file.Ascend(&child, 0) != MMSYSERR_NOERROR) return false;
     }
@@ -192,9 +226,87 @@ bool IsOpenMovie(const std::string& path) {
     return false;
 }
 
+// A movie project file: a "KTRV" form holding LIST "MVPL".
+bool HoldsMovieLists(const std::string& path) {
+    std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READ);
+    MMCKINFO form{}, lists{};
+    lists.fccType = Id("MVPL");
+    return file != nullptr && file->Descend(&form, nullptr, 0) == MMSYSERR_NOERROR && form.ckid == FOURCC_RIFF &&
+           form.fccType == Id("KTRV") && file->Descend(&lists, &form, MMIO_FINDLIST) == MMSYSERR_NOERROR;
+}
+
+// Another open movie of the project's folder and name.
+bool HasOpenTwin(const ProjektInfo* vip) {
+    char own[kProjektPathSize];
+    if (!GetProjektFullPath(vip, own, sizeof own)) return false;
+    for (auto* pi = ListFirstAs<ProjektInfo>(&GetSampleBase()->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi)) {
+        char full[kProjektPathSize];
+        if (pi != vip && GetProjektFullPath(pi, full, sizeof full) && std::strcmp(own, full) == 0) return true;
+    }
+    return false;
+}
+
+// Asks 2596 for a loaded movie whose name another open movie has: "New
+// name" renames it; false after "Cancel" (the caller closes it).
+bool KeepUnderOwnName(ProjektInfo* vip, uint32_t loadFlags) {
+    if ((loadFlags & kLoadAllowOpenDuplicate) != 0 || !HasOpenTwin(vip)) return true;
+    const std::string text = FormatRuntimeArgs(LoadMessageText(kStringMovieNameExists).c_str(),
+                                               std::string(vip->pi_FileName, strnlen(vip->pi_FileName, sizeof vip->pi_FileName)));
+    if (AskTwoButtons(text.c_str(), kStringNewName, kStringCancel, MB_ICONQUESTION) != 1) return false;
+    RenameProjekt(vip);
+    return true;
+}
+
 }  // namespace
 
+std::vector<ProjektInfo*> LoadMovieProjectFile(const std::string& path, uint32_t loadFlags, MovieFileContents* settings,
+                                               std::string* error) {
+    std::vector<ProjektInfo*> loaded;
+    const std::set<ProjektInfo*> mediaBefore = WaveProjects();
+    // All or nothing: a failure frees the movies read so far and the media only they opened.
+    auto failed = [&] {
+        for (ProjektInfo* pi : loaded) DeleteProjekt(pi);
+        for (ProjektInfo* media : WaveProjects())
+            if (mediaBefore.count(media) == 0) DeleteProjekt(media);
+        loaded.clear();
+        Fail(error, ReadError(path));
+        return loaded;
+    };
+    std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READ);
+    MMCKINFO form{}, lists{};
+    lists.fccType = Id("MVPL");
+    if (file == nullptr || file->Descend(&form, nullptr, 0) != MMSYSERR_NOERROR || form.fccType != Id("KTRV") ||
+        file->Descend(&lists, &form, MMIO_FINDLIST) != MMSYSERR_NOERROR) {
+        Fail(error, "Not a movie project file:\n" + path + "\n");
+        return loaded;
+    }
+    if (!ChunkFitsParent(*file, lists, form)) return failed();
+    MMCKINFO list{};
+    for (int walked = 0; walked < kMaxChildren && file->Descend(&list, &lists, 0) == MMSYSERR_NOERROR; ++walked) {
+        if (list.ckid == FOURCC_LIST && list.fccType == Id("VIPL")) {
+            ProjektInfo* vip = LoadProjectFromList(path, *file, list, loadFlags, error);
+            if (vip == nullptr) return failed();
+            loaded.push_back(vip);
+        }
+        if (file->Ascend(&list, 0) != MMSYSERR_NOERROR) return failed();
+    }
+    MovieFileContents own;
+    if (!ReadMovieFileSettings(path, settings != nullptr ? *settings : own, loadFlags, error)) return failed();
+    std::vector<ProjektInfo*> kept;
+    for (ProjektInfo* vip : loaded) {
+        if (KeepUnderOwnName(vip, loadFlags)) kept.push_back(vip);
+        else DeleteProjekt(vip);
+    }
+    if (kept.empty() && error != nullptr && error->empty()) *error = "No movie was loaded from\n" + path + "\n";
+    return kept;
+}
+
 ProjektInfo* LoadVirtualProjectFile(const std::string& path, uint32_t loadFlags, std::string* error) {
+    // A movie project file brings all its movies: the last one is the answer.
+    if (HoldsMovieLists(path)) {
+        const std::vector<ProjektInfo*> movies = LoadMovieProjectFile(path, loadFlags, nullptr, error);
+        return movies.empty() ? nullptr : movies.back();
+    }
     // The same movie open twice would be saved over itself: it needs a new name.
     bool rename = false;
     if ((loadFlags & kLoadAllowOpenDuplicate) == 0 && IsOpenMovie(path)) {
@@ -275,7 +387,7 @@ ProjektInfo* LoadProjectFromList(const std::string& path, plat::MmioFile& file, 
     const int64_t children = static_cast<int64_t>(form.dwDataOffset) + 4;
     bool ok = file.Seek(children, SEEK_SET) == children &&
               ReadVirtualProjectChunks(vip, path, file, form, loadFlags, error) &&
-              file.Seek(children, SEEK_SET) == children && ReadLists(vip, file, form, path, version, loadFlags);
+              file.Seek(children, SEEK_SET) == children && ReadLists(vip, file, form, path, version, loadFlags, error);
     if (!ok) {
         Fail(error, ReadError(path));
         // Nothing of a failed load stays: the project and the media only it opened.

@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/base/hresult.h"
 #include "platform/riff/mmio_file.h"
 
+struct MovieFileContents;
 struct ProjektInfo;
 
 // Answers of the missing-file question.
@@ -48,6 +50,17 @@ inline constexpr uint32_t kLoadAllowOpenDuplicate = 0x20000;
 // tracks). When a movie of that path is open, the user is asked (2596) for
 // a new name ("New name" loads and renames, "Cancel" loads nothing).
 ProjektInfo* LoadVirtualProjectFile(const std::string& path, uint32_t loadFlags = 0, std::string* error = nullptr);
+
+// The movies of a movie project file (".MVP"), each "VIPL" list in file
+// order (bin and menu projects are not loaded), the file's settings into
+// *settings (may be null) and its disc data handed to the disc project.
+// All or nothing: a damaged list or settings chunk loads no movie and
+// closes the media only they opened (empty, the reason in *error). A
+// loaded movie named like another open movie asks 2596: "New name" renames
+// it, "Cancel" closes it (load flag kLoadAllowOpenDuplicate keeps it as it
+// is). LoadVirtualProjectFile answers a movie file with the last movie.
+std::vector<ProjektInfo*> LoadMovieProjectFile(const std::string& path, uint32_t loadFlags = 0,
+                                               MovieFileContents* settings = nullptr, std::string* error = nullptr);
 
 // The same for the project in one list of an open file (a "KTRV" form or a
 // movie file's project list) the file is descended into.

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "model/projects/disc/disc_project_list.h"
+#include "model/projects/track_chunks.h"
 #include "model/projects/virtual_project_file.h"
 #include "model/records/file_fields.h"
 #include "model/records/ntsc_country.h"
@@ -40,7 +42,9 @@ bool WriteContents(plat::MmioFile& file, const MovieFileContents& c, const std::
         if (!WriteProjectList(file, Id("BINL"), pi, path, flags | 0x20, error)) return false;
     for (ProjektInfo* pi : c.menus)
         if (!WriteProjectList(file, Id("MENL"), pi, path, flags, error)) return false;
-    if (file.Ascend(&lists, 0) != MMSYSERR_NOERROR) return false;
+    if (file.Ascend(&lists, 0) != MMSYSERR_NOERROR ||
+        !WriteDiscProjectList(file, !c.movies.empty(), c.discInfoOption, path, error))
+        return false;
     MMCKINFO bin{};
     bin.fccType = Id("BDIL");
     if (file.CreateChunk(&bin, MMIO_CREATELIST) != MMSYSERR_NOERROR) return false;
@@ -117,22 +121,31 @@ std::vector<VipInformation> ReadVipInformationList(const std::string& path, uint
     return out;
 }
 
-bool ReadMovieFileSettings(const std::string& path, MovieFileContents& out) {
+bool ReadMovieFileSettings(const std::string& path, MovieFileContents& out, uint32_t loadFlags, std::string* error) {
+    const std::string readError = "Read error in file \n" + path + "\n";
+    auto failed = [&] {
+        if (error != nullptr && error->empty()) *error = readError;
+        return false;
+    };
     MMCKINFO form{};
     std::unique_ptr<plat::MmioFile> file = OpenForm(path, form);
-    if (file == nullptr) return false;
+    if (file == nullptr) {
+        if (error != nullptr && error->empty()) *error = "Not a movie project file:\n" + path + "\n";
+        return false;
+    }
+    const bool withDiscData = (loadFlags & kLoadSkipDiscData) == 0;
     MMCKINFO child{};
     while (file->Descend(&child, &form, 0) == MMSYSERR_NOERROR) {
         int64_t got = 0;
-        if (child.ckid == Id("MVPH")) {
+        if (child.ckid == Id("MVPH") && withDiscData) {
             uint8_t r[8] = {};
-            if (!ReadChunkRecord(*file, child, r, sizeof r, got)) return false;
+            if (!ReadChunkRecord(*file, child, r, sizeof r, got)) return failed();
             out.discFlags2 = GetU32(r + 4);
         } else if (child.ckid == Id("DTIO")) {
             uint8_t r[kDiscTemplateInfoSize] = {};
             PutI32(r, -1);
             PutI32(r + 4, -1);
-            if (!ReadChunkRecord(*file, child, r, sizeof r, got)) return false;
+            if (!ReadChunkRecord(*file, child, r, sizeof r, got)) return failed();
             out.templateChoice[0] = GetI32(r);
             out.templateChoice[1] = GetI32(r + 4);
             out.templateName = GetText(r + 8, 128);
@@ -141,12 +154,14 @@ bool ReadMovieFileSettings(const std::string& path, MovieFileContents& out) {
             MMCKINFO entry{};
             while (file->Descend(&entry, &child, 0) == MMSYSERR_NOERROR) {
                 OpaqueChunk bytes;
-                if (!ReadOpaqueChunk(*file, entry, bytes)) return false;
+                if (!ReadOpaqueChunk(*file, entry, bytes)) return failed();
                 out.binFolders.push_back(std::move(bytes));
-                if (file->Ascend(&entry, 0) != MMSYSERR_NOERROR) return false;
+                if (file->Ascend(&entry, 0) != MMSYSERR_NOERROR) return failed();
             }
+        } else if (child.ckid == FOURCC_LIST && child.fccType == Id("SDIP") && withDiscData) {
+            if (!ChunkFitsParent(*file, child, form) || !ReadDiscProjectList(*file, child, path, error)) return failed();
         }
-        if (file->Ascend(&child, 0) != MMSYSERR_NOERROR) return false;
+        if (file->Ascend(&child, 0) != MMSYSERR_NOERROR) return failed();
     }
     return true;
 }

@@ -2,7 +2,8 @@
 // Movie project files (".MVP"): several arrangements in one file. A "KTRV"
 // form holds "MVPH", then LIST "MVPL" with one LIST "VIPL" per movie, "BINL"
 // per project bin project and "MENL" per disc menu project (each holding
-// what SaveVIPInFile writes), LIST "BDIL" with the bin's folder entries kept
+// what SaveVIPInFile writes), LIST "SDIP" with the disc project's data
+// (disc/disc_project_list.h), LIST "BDIL" with the bin's folder entries kept
 // as bytes, and "DTIO" (the disc template choice).
 
 #include <cstdint>
@@ -28,6 +29,7 @@ struct MovieFileContents {
     std::string templateName;           // at most 127 bytes
     int32_t templateValue = 0;
     std::vector<OpaqueChunk> binFolders;  // "BDIR" chunks, written back unchanged
+    uint32_t discInfoOption = 0;          // handed to the disc project when it writes "DPIN"
 };
 
 // Writes the movie file through the crash-safe writer (the old file stays
@@ -43,6 +45,9 @@ struct VipInformation {
 };
 // The headers of the selected lists; empty for a missing or damaged file.
 std::vector<VipInformation> ReadVipInformationList(const std::string& path, uint32_t selection);
-// The bin's folder entries and the template choice of the file (false when
-// it is not a movie file or is damaged).
-bool ReadMovieFileSettings(const std::string& path, MovieFileContents& out);
+// The bin's folder entries and the template choice of the file, and its
+// disc data handed to the disc project (load flag kLoadSkipDiscData passes
+// "MVPH" and "SDIP" over). False, with the text in *error, when it is not a
+// movie file or is damaged.
+bool ReadMovieFileSettings(const std::string& path, MovieFileContents& out, uint32_t loadFlags = 0,
+                           std::string* error = nullptr);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "core/log/logger.h"
@@ -274,19 +275,75 @@ bool WriteObjectChunks(plat::MmioFile& file, PlayListEntry* ple, uint32_t flags,
 
 }  // namespace
 
+ObjectWriteIndex::ObjectWriteIndex(const PhysicalProjectTable& sources, ProjektInfo* vip) : vip_(vip) {
+    sources_.reserve(sources.size());
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const auto number = static_cast<int32_t>(i);
+        sources_.push_back({sources[i], number, number});
+        if (sources[i] == nullptr) continue;
+        int32_t place = 0;
+        for (ListNode* n = ListFirst(&sources[i]->pi_SampleInfoList); n != nullptr; n = ListNext(n))
+            sampleInfos_.push_back({n, place++, number});
+    }
+    if (vip != nullptr) {
+        int32_t place = 0;
+        for (ListNode* n = ListFirst(&vip->pi_SampleInfoList); n != nullptr; n = ListNext(n))
+            tracks_.push_back({n, place++, -1});
+    }
+    // The first entry of a key counts, as a search from the front would find it.
+    for (auto* table : {&sources_, &sampleInfos_, &tracks_}) {
+        std::stable_sort(table->begin(), table->end(),
+                         [](const Entry& a, const Entry& b) { return std::less<const void*>()(a.key, b.key); });
+        table->erase(std::unique(table->begin(), table->end(),
+                                 [](const Entry& a, const Entry& b) { return a.key == b.key; }),
+                     table->end());
+    }
+}
+
+const ObjectWriteIndex::Entry* ObjectWriteIndex::Find(const std::vector<Entry>& table, const void* key) {
+    const auto at = std::lower_bound(table.begin(), table.end(), key, [](const Entry& e, const void* k) {
+        return std::less<const void*>()(e.key, k);
+    });
+    return at != table.end() && at->key == key ? &*at : nullptr;
+}
+
+int32_t ObjectWriteIndex::SourceNumber(const ProjektInfo* media) const {
+    const Entry* e = media != nullptr ? Find(sources_, media) : nullptr;
+    return e != nullptr ? e->place : -1;
+}
+
+int32_t ObjectWriteIndex::SampleInfoNumber(ProjektInfo* media, const SampleInfo* si) const {
+    if (media == nullptr || si == nullptr) return -1;
+    const Entry* e = Find(sampleInfos_, si);
+    if (e != nullptr && e->owner == SourceNumber(media)) return e->place;
+    // Media outside the table, or a track of another media: counted in the list.
+    return PositionInList(&media->pi_SampleInfoList, si);
+}
+
+int32_t ObjectWriteIndex::TrackNumber(ProjektInfo* vip, const SampleInfo* track) const {
+    if (vip == nullptr || track == nullptr) return -1;
+    if (vip != vip_) return PositionInList(&vip->pi_SampleInfoList, track);
+    const Entry* e = Find(tracks_, track);
+    return e != nullptr ? e->place : -1;
+}
+
 int SaveObjectInFile(ProjektInfo* vip, SampleInfo* track, PlayListEntry* ple, const std::string& fileName,
                      plat::MmioFile& file, uint32_t flags, const PhysicalProjectTable& sources, std::string* error) {
+    return SaveObjectInFile(vip, track, ple, fileName, file, flags, ObjectWriteIndex(sources, vip), error);
+}
+
+int SaveObjectInFile(ProjektInfo* vip, SampleInfo* track, PlayListEntry* ple, const std::string& fileName,
+                     plat::MmioFile& file, uint32_t flags, const ObjectWriteIndex& index, std::string* error) {
     if (ple == nullptr) return 0;
-    const auto source = std::find(sources.begin(), sources.end(), ple->ple_Projekt);
-    const int32_t sampleInfoNum =
-        ple->ple_Projekt != nullptr ? PositionInList(&ple->ple_Projekt->pi_SampleInfoList, ple->ple_SampleInfo) : -1;
-    if (source == sources.end() || sampleInfoNum < 0) {
+    const int32_t sourceNum = index.SourceNumber(ple->ple_Projekt);
+    const int32_t sampleInfoNum = index.SampleInfoNumber(ple->ple_Projekt, ple->ple_SampleInfo);
+    if (sourceNum < 0 || sampleInfoNum < 0) {
         Fail(error, "Trouble with PI and SI number in SaveObject!");
         return 0;
     }
-    const int32_t trackNum = vip != nullptr && track != nullptr ? PositionInList(&vip->pi_SampleInfoList, track) : -1;
+    const int32_t trackNum = index.TrackNumber(vip, track);
     uint8_t fileObject[kFileObjectSize] = {};
-    FillFileObject(fileObject, ple, static_cast<int32_t>(source - sources.begin()), sampleInfoNum, trackNum);
+    FillFileObject(fileObject, ple, sourceNum, sampleInfoNum, trackNum);
 
     plat::MmioFile::Hold hold(file);  // one lock for the whole list
     MMCKINFO list{};

@@ -51,6 +51,35 @@ inline constexpr uint32_t SOF_WITH_SOURCE_NAME = 0x80000000;
 // The project writer and reader make it; an object file holds its own.
 using PhysicalProjectTable = std::vector<ProjektInfo*>;
 
+// What the writer looks up for every object, made once per save: each
+// source's number in the table, each source track's place in its project and
+// each track's place in the arrangement. Sorted tables searched by halving:
+// nothing is allocated and no list is walked per object.
+class ObjectWriteIndex {
+public:
+    // `vip` (may be null) gives the track numbers; a track not in it is
+    // counted in its list when asked.
+    explicit ObjectWriteIndex(const PhysicalProjectTable& sources, ProjektInfo* vip = nullptr);
+    // The media's number in the table, -1 when it is not there.
+    int32_t SourceNumber(const ProjektInfo* media) const;
+    // The place of `si` in the media's track list, -1 when it is not there.
+    int32_t SampleInfoNumber(ProjektInfo* media, const SampleInfo* si) const;
+    // The place of `track` in `vip`'s track list, -1 when it is not there.
+    int32_t TrackNumber(ProjektInfo* vip, const SampleInfo* track) const;
+
+private:
+    struct Entry {
+        const void* key;
+        int32_t place;
+        int32_t owner;  // media tracks: the number of their media
+    };
+    static const Entry* Find(const std::vector<Entry>& table, const void* key);
+    std::vector<Entry> sources_;      // media -> number
+    std::vector<Entry> sampleInfos_;  // media track -> place in its project
+    std::vector<Entry> tracks_;       // track of `vip_` -> place
+    const ProjektInfo* vip_ = nullptr;
+};
+
 // What a read needs to know of the file it reads from.
 struct ObjectLoadContext {
     const PhysicalProjectTable* sources = nullptr;
@@ -74,6 +103,10 @@ struct ObjectLoadContext {
 // Writes the object as LIST "objs" at the file's position. `track` (may be
 // null) is the track holding it inside `vip`. 1 on success; 0 on a failed
 // write or when the object's media is not in `sources` (*error says which).
+int SaveObjectInFile(ProjektInfo* vip, SampleInfo* track, PlayListEntry* ple, const std::string& fileName,
+                     plat::MmioFile& file, uint32_t flags, const ObjectWriteIndex& index,
+                     std::string* error = nullptr);
+// The same for one object alone: the index is made for this call.
 int SaveObjectInFile(ProjektInfo* vip, SampleInfo* track, PlayListEntry* ple, const std::string& fileName,
                      plat::MmioFile& file, uint32_t flags, const PhysicalProjectTable& sources,
                      std::string* error = nullptr);

@@ -95,13 +95,13 @@ PlaceHolderInfo* PlaceHolderIdMap::RecordFor(const PlaceHolderFileRecord& record
 }
 
 bool WritePlaceHolderList(ProjektInfo* vip, plat::MmioFile& file, const std::string& fileName,
-                          const PhysicalProjectTable& sources) {
+                          const ObjectWriteIndex& index) {
     if (vip == nullptr || vip->pi_TemplateCount == 0) return true;
     MMCKINFO list{};
     list.fccType = kPlaceHolderListType;
     if (file.CreateChunk(&list, MMIO_CREATELIST) != MMSYSERR_NOERROR) return false;
     for (auto* o = ListFirstAs<PlayListEntry>(&vip->pi_TemplateList); o != nullptr; o = ListNextAs(o)) {
-        SaveObjectInFile(vip, nullptr, o, fileName, file, 0, sources);
+        SaveObjectInFile(vip, nullptr, o, fileName, file, 0, index);
     }
     return file.Ascend(&list, 0) == MMSYSERR_NOERROR;
 }

@@ -76,7 +76,7 @@ private:
 // that cannot be written is left out and the list goes on. False on a failed
 // list write.
 bool WritePlaceHolderList(ProjektInfo* vip, plat::MmioFile& file, const std::string& fileName,
-                          const PhysicalProjectTable& sources);
+                          const ObjectWriteIndex& index);
 // Reads each LIST "objs" of the "phol" list the file is descended into
 // (position 0, file kind "SVIP") and appends each object to the project's
 // template list. False when a list cannot be walked.

@@ -67,9 +67,27 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
     return {path.substr(0, at), path.substr(at + 1)};
 }
 
-void AddUses(SampleInfo* track, std::vector<const ProjektInfo*>& used) {
-    for (auto* ple = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); ple != nullptr; ple = ListNextAs(ple))
-        if (ple->ple_Projekt != nullptr) used.push_back(ple->ple_Projekt);
+// The media of the objects of all the tracks. The tracks are walked side by
+// side, one object of each in turn: objects lie far apart in memory, and the
+// walks of different tracks then wait for their objects at the same time.
+void AddUses(NodeList* tracks, std::vector<const ProjektInfo*>& used) {
+    std::vector<PlayListEntry*> at;
+    for (auto* si = ListFirstAs<SampleInfo>(tracks); si != nullptr; si = ListNextAs(si))
+        if (auto* ple = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList)) at.push_back(ple);
+    while (!at.empty()) {
+        for (size_t i = 0; i < at.size();) {
+            PlayListEntry* ple = at[i];
+            // Neighbours mostly share their media: each run counts once.
+            if (ple->ple_Projekt != nullptr && (used.empty() || used.back() != ple->ple_Projekt))
+                used.push_back(ple->ple_Projekt);
+            if ((at[i] = ListNextAs(ple)) != nullptr) {
+                ++i;
+            } else {
+                at[i] = at.back();
+                at.pop_back();
+            }
+        }
+    }
 }
 
 std::array<uint8_t, kFileRangeSize> EncodeRange(const RangeListEntry& r) {
@@ -208,10 +226,8 @@ FilePhysical DecodeFilePhysical(const uint8_t* data, size_t size) {
 
 PhysicalProjectTable CollectUsedSources(ProjektInfo* vip) {
     std::vector<const ProjektInfo*> used;
-    for (auto* si = ListFirstAs<SampleInfo>(&vip->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
-        AddUses(si, used);
-    for (auto* si = ListFirstAs<SampleInfo>(&vip->pi_MasterList); si != nullptr; si = ListNextAs(si))
-        AddUses(si, used);
+    AddUses(&vip->pi_SampleInfoList, used);
+    AddUses(&vip->pi_MasterList, used);
     for (auto* ple = ListFirstAs<PlayListEntry>(&vip->pi_TemplateList); ple != nullptr; ple = ListNextAs(ple))
         if (ple->ple_Projekt != nullptr) used.push_back(ple->ple_Projekt);
     std::sort(used.begin(), used.end());
@@ -262,12 +278,12 @@ int WritePhysicalList(const PhysicalProjectTable& sources, const std::string& fi
 }
 
 int WriteTrackList(ProjektInfo* vip, const std::string& fileName, plat::MmioFile& file,
-                   const PhysicalProjectTable& sources, std::string* error) {
+                   const ObjectWriteIndex& index, std::string* error) {
     ListWriter trks{file};
     bool ok = trks.Open(Id("trks"));
     auto track = [&](SampleInfo* si, FOURCC type) {
         ListWriter one{file};
-        return one.Open(type) && WriteTrackChunks(vip, si, fileName, file, 0, sources, error) == 1 && one.Close();
+        return one.Open(type) && WriteTrackChunks(vip, si, fileName, file, 0, index, error) == 1 && one.Close();
     };
     for (auto* si = ListFirstAs<SampleInfo>(&vip->pi_SampleInfoList); ok && si != nullptr; si = ListNextAs(si))
         ok = track(si, Id("trck"));

@@ -65,7 +65,7 @@ FilePhysical MakeFilePhysical(const ProjektInfo* media);
 int WritePhysicalList(const PhysicalProjectTable& sources, const std::string& fileName, plat::MmioFile& file,
                       std::string* error = nullptr);
 int WriteTrackList(ProjektInfo* vip, const std::string& fileName, plat::MmioFile& file,
-                   const PhysicalProjectTable& sources, std::string* error = nullptr);
+                   const ObjectWriteIndex& index, std::string* error = nullptr);
 int WriteRangeList(ProjektInfo* vip, const std::string& fileName, plat::MmioFile& file,
                    std::string* error = nullptr);
 int WriteCursorList(ProjektInfo* vip, const std::string& fileName, plat::MmioFile& file,

@@ -182,8 +182,19 @@ TrackFileSettings& GetTrackFileSettings(const ProjektInfo* vip, const SampleInfo
     return g_tracks[vip][track];
 }
 
+namespace {
+
+// Objects are large and spread over memory: asking for the next one's lines
+// while this one is written keeps the writer from waiting on each in turn.
+void PrefetchObject(const PlayListEntry* ple) {
+    const auto* bytes = reinterpret_cast<const char*>(ple);
+    for (size_t at = 0; at < sizeof(PlayListEntry); at += 64) __builtin_prefetch(bytes + at);
+}
+
+}  // namespace
+
 int WriteTrackChunks(ProjektInfo* vip, SampleInfo* track, const std::string& fileName, plat::MmioFile& file,
-                     uint32_t flags, const PhysicalProjectTable& sources, std::string* error) {
+                     uint32_t flags, const ObjectWriteIndex& index, std::string* error) {
     const TrackFileSettings s = GetTrackFileSettings(vip, track);
     const std::array<uint8_t, kTrackRecordSize> record = EncodeTrackRecord(track, s);
     bool ok = WriteSized(file, Id("trci"), record.data(), kTrackRecordDeclaredSize, kTrackRecordSize);
@@ -193,8 +204,10 @@ int WriteTrackChunks(ProjektInfo* vip, SampleInfo* track, const std::string& fil
     if (ok && (flags & kTrackWriteNoCurves) == 0) ok = WriteCurves(track, file);
     if (ok && (flags & kTrackWriteNoObjects) == 0) {
         for (auto* ple = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); ok && ple != nullptr;
-             ple = ListNextAs(ple))
-            ok = SaveObjectInFile(vip, track, ple, fileName, file, SOF_WITH_SOURCE_NAME, sources, error) == 1;
+             ple = ListNextAs(ple)) {
+            if (const PlayListEntry* next = ListNextAs(ple)) PrefetchObject(next);
+            ok = SaveObjectInFile(vip, track, ple, fileName, file, SOF_WITH_SOURCE_NAME, index, error) == 1;
+        }
     }
     if (ok) ok = WriteRecordChunk(file, Id("tsur"), s.surround.data(), kTrackSurroundSize);
     uint8_t assignment[4];

@@ -65,7 +65,7 @@ TrackFileSettings& GetTrackFileSettings(const ProjektInfo* vip, const SampleInfo
 // Writes the track's chunks at the file's position (inside its list). 1 on
 // success, 0 at the first failure (text in *error).
 int WriteTrackChunks(ProjektInfo* vip, SampleInfo* track, const std::string& fileName, plat::MmioFile& file,
-                     uint32_t flags, const PhysicalProjectTable& sources, std::string* error = nullptr);
+                     uint32_t flags, const ObjectWriteIndex& index, std::string* error = nullptr);
 
 // Whether the chunk's size, as its header claims it, stays inside the parent
 // (the file layer cuts a longer one to what is there; a reader that must not

@@ -271,8 +271,9 @@ int SaveVIPInFile(ProjektInfo* pi, const std::string& fileName, plat::MmioFile& 
         const PhysicalProjectTable sources = CollectUsedSources(pi);
         if ((saveFlags & kSaveWithoutPhysicalFiles) == 0 && WritePhysicalList(sources, fileName, file, error) == 0)
             return 0;
-        if (WriteTrackList(pi, fileName, file, sources, error) == 0 || WriteRangeList(pi, fileName, file, error) == 0 ||
-            WriteCursorList(pi, fileName, file, error) == 0 || !WritePlaceHolderList(pi, file, fileName, sources))
+        const ObjectWriteIndex index(sources, pi);  // one per save: no search per object
+        if (WriteTrackList(pi, fileName, file, index, error) == 0 || WriteRangeList(pi, fileName, file, error) == 0 ||
+            WriteCursorList(pi, fileName, file, error) == 0 || !WritePlaceHolderList(pi, file, fileName, index))
             return failed();
     }
     if (!WriteFileProjectInfoChunk(file, BuildFileProjectInfo(pi))) return failed();

@@ -22,8 +22,11 @@
 #include "core/messages/app_services_memory.h"
 #include "core/messages/message_box.h"
 #include "core/messages/message_box_ui.h"
+#include "model/arrangement/arranger_services.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
 #include "model/records/ntsc_country.h"
 #include "model/records/project_services.h"
 
@@ -189,6 +192,30 @@ inline std::vector<std::string> ProjektFixture::FilesInTempFolder() const {
     for (const auto& entry : std::filesystem::directory_iterator(folder_)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The entries of a list, in order.
+template <typename T>
+std::vector<T*> ListItems(NodeList* list) {
+    std::vector<T*> out;
+    for (auto* x = ListFirstAs<T>(list); x != nullptr; x = ListNextAs(x)) out.push_back(x);
+    return out;
+}
+
+// A new object [start, start + length) of the media's first track, playing
+// it from `mediaStart`, inserted into `track` by its start (none: the
+// caller places it).
+inline PlayListEntry* PlaceObject(ProjektInfo* media, SampleInfo* track, int32_t start, int32_t length,
+                                  int32_t mediaStart) {
+    PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
+    ple->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&media->pi_SampleInfoList));
+    ple->ple_Projekt = media;
+    ple->ple_StartZeit = start;
+    ple->ple_EndZeit = start + length;
+    ple->ple_StartSample = ple->ple_OrigStartSample = mediaStart;
+    ple->ple_EndSample = ple->ple_OrigEndSample = mediaStart + length;
+    if (track != nullptr) InsertObjectSorted(ple, track, true);
+    return ple;
 }
 
 }  // namespace projekt_test

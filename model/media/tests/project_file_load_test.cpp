@@ -77,12 +77,7 @@ ProjectCounts Counts() {
     return {root->sb_ProjektCount, root->sb_PLProjektCount};
 }
 
-template <typename T>
-std::vector<T*> Items(NodeList* list) {
-    std::vector<T*> out;
-    for (auto* x = ListFirstAs<T>(list); x != nullptr; x = ListNextAs(x)) out.push_back(x);
-    return out;
-}
+using projekt_test::ListItems;
 
 class ProjectFileTest : public ple_test::ObjectFixture {
 protected:
@@ -109,15 +104,7 @@ protected:
     }
 
     PlayListEntry* Place(ProjektInfo* media, SampleInfo* track, int32_t start, int32_t length) {
-        PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
-        ple->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&media->pi_SampleInfoList));
-        ple->ple_Projekt = media;
-        ple->ple_StartZeit = start;
-        ple->ple_EndZeit = start + length;
-        ple->ple_StartSample = ple->ple_OrigStartSample = 100;
-        ple->ple_EndSample = ple->ple_OrigEndSample = 100 + length;
-        if (track != nullptr) InsertObjectSorted(ple, track, true);
-        return ple;
+        return projekt_test::PlaceObject(media, track, start, length, 100);
     }
 
     // Three tracks: objects of two media on the first two, a track curve,
@@ -131,7 +118,7 @@ protected:
         ProjektInfo* vip = CreateProjekt(&p, 0);
         ProjektInfo* a = Media(waveA_);
         ProjektInfo* b = Media(waveB_);
-        std::vector<SampleInfo*> tracks = Items<SampleInfo>(&vip->pi_SampleInfoList);
+        std::vector<SampleInfo*> tracks = ListItems<SampleInfo>(&vip->pi_SampleInfoList);
         PlayListEntry* first = Place(a, tracks[0], 0, 4000);
         first->ple_Volume = 0x7000;
         std::strcpy(first->ple_Name, "Schlagzeug");
@@ -177,12 +164,25 @@ protected:
         return vip;
     }
 
+    // The kitchen sink, "Zweiter.ZUZ" of two tracks and the menu "Menu.ZUZ".
+    MovieFileContents TwoMoviesAndAMenu() {
+        ProjektInfo* first = KitchenSink();
+        ProjektParams p = VirtualParams("Zweiter.ZUZ");
+        p.pp_TrackCount = 2;
+        ProjektInfo* second = CreateProjekt(&p, 0);
+        ProjektParams m = VirtualParams("Menu.ZUZ");
+        MovieFileContents contents;
+        contents.movies = {first, second};
+        contents.menus = {CreateProjekt(&m, 0)};
+        return contents;
+    }
+
     std::string path_;  // the kitchen sink's own path
     std::string waveA_, waveB_;
 };
 
 void ExpectSameArrangement(ProjektInfo* a, ProjektInfo* b) {
-    std::vector<SampleInfo*> ta = Items<SampleInfo>(&a->pi_SampleInfoList), tb = Items<SampleInfo>(&b->pi_SampleInfoList);
+    std::vector<SampleInfo*> ta = ListItems<SampleInfo>(&a->pi_SampleInfoList), tb = ListItems<SampleInfo>(&b->pi_SampleInfoList);
     ASSERT_EQ(ta.size(), tb.size());
     for (size_t i = 0; i < ta.size(); ++i) {
         SCOPED_TRACE("track " + std::to_string(i));
@@ -196,8 +196,8 @@ void ExpectSameArrangement(ProjektInfo* a, ProjektInfo* b) {
                 EXPECT_EQ(ta[i]->si_TrackCurves[id].tec_Value, tb[i]->si_TrackCurves[id].tec_Value);
             }
         }
-        std::vector<PlayListEntry*> oa = Items<PlayListEntry>(&ta[i]->si_PlayListEntryList),
-                                    ob = Items<PlayListEntry>(&tb[i]->si_PlayListEntryList);
+        std::vector<PlayListEntry*> oa = ListItems<PlayListEntry>(&ta[i]->si_PlayListEntryList),
+                                    ob = ListItems<PlayListEntry>(&tb[i]->si_PlayListEntryList);
         ASSERT_EQ(oa.size(), ob.size());
         for (size_t k = 0; k < oa.size(); ++k) {
             EXPECT_EQ(oa[k]->ple_Projekt, ob[k]->ple_Projekt);  // the media already open is used again
@@ -209,7 +209,7 @@ void ExpectSameArrangement(ProjektInfo* a, ProjektInfo* b) {
             EXPECT_EQ(oa[k]->ple_CurveCount, ob[k]->ple_CurveCount);
         }
     }
-    std::vector<RangeListEntry*> ra = Items<RangeListEntry>(&a->pi_RangeList), rb = Items<RangeListEntry>(&b->pi_RangeList);
+    std::vector<RangeListEntry*> ra = ListItems<RangeListEntry>(&a->pi_RangeList), rb = ListItems<RangeListEntry>(&b->pi_RangeList);
     ASSERT_EQ(ra.size(), rb.size());
     for (size_t i = 0; i < ra.size(); ++i) {
         EXPECT_EQ(ra[i]->ble_StartPos, rb[i]->ble_StartPos);
@@ -217,7 +217,7 @@ void ExpectSameArrangement(ProjektInfo* a, ProjektInfo* b) {
         EXPECT_STREQ(ra[i]->ble_ShortName, rb[i]->ble_ShortName);
         EXPECT_STREQ(ra[i]->ble_Text, rb[i]->ble_Text);
     }
-    std::vector<MarkerListEntry*> ma = Items<MarkerListEntry>(&a->pi_CursorList), mb = Items<MarkerListEntry>(&b->pi_CursorList);
+    std::vector<MarkerListEntry*> ma = ListItems<MarkerListEntry>(&a->pi_CursorList), mb = ListItems<MarkerListEntry>(&b->pi_CursorList);
     ASSERT_EQ(ma.size(), mb.size());
     for (size_t i = 0; i < ma.size(); ++i) {
         EXPECT_EQ(ma[i]->mle_Kind, mb[i]->mle_Kind);
@@ -269,7 +269,7 @@ TEST_F(ProjectFileTest, MediaAreOpenedFromTheirFilesWhenNotOpen) {
     ProjektInfo* back = LoadVirtualProjectFile(path_);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(Counts().wave, 2);
-    std::vector<SampleInfo*> tracks = Items<SampleInfo>(&back->pi_SampleInfoList);
+    std::vector<SampleInfo*> tracks = ListItems<SampleInfo>(&back->pi_SampleInfoList);
     ASSERT_EQ(tracks[0]->si_PlayListEntryCount, 2);
     EXPECT_STREQ(ListFirstAs<PlayListEntry>(&tracks[1]->si_PlayListEntryList)->ple_Projekt->pi_FileName, "voice.wav");
     const std::string again = TempPath("Again.ZUZ");
@@ -323,6 +323,32 @@ TEST_F(ProjectFileTest, DamagedFilesLoadNothingAndLeaveTheProgramAsItWas) {
     EXPECT_TRUE(Counts() == counts);
 }
 
+// MIDI sub-projects cannot be read yet: a movie holding them loads nothing
+// (its next save would lose them); an empty list of them is passed over.
+TEST_F(ProjectFileTest, MoviesWithMidiSubProjectsAreRefused) {
+    ASSERT_TRUE(SaveProjectFile(KitchenSink(), path_));
+    const std::string whole = riff_fixture::ReadBytes(path_);
+    const ProjectCounts counts = Counts();
+    auto withChunk = [&](const std::string& chunk) {
+        std::string bytes = whole + chunk;
+        file_fields::PutU32(reinterpret_cast<uint8_t*>(&bytes[4]), static_cast<uint32_t>(bytes.size() - 8));
+        const std::string path = TempPath("Midi.ZUZ");
+        riff_fixture::WriteBytes(path, bytes);
+        return path;
+    };
+    const std::string midi = riff_fixture::Chunk("mprj", riff_fixture::Chunk("mphd", std::string(296, '\0')));
+    std::string error;
+    EXPECT_EQ(LoadVirtualProjectFile(withChunk(riff_fixture::Chunk("mpli", midi)), 0, &error), nullptr);
+    EXPECT_NE(error.find("MIDI sub-projects"), std::string::npos) << error;
+    EXPECT_TRUE(Counts() == counts);
+    for (const std::string& harmless :
+         {riff_fixture::Chunk("mpli", ""), riff_fixture::Chunk("mpli", riff_fixture::Chunk("xxxx", "ab"))}) {
+        ProjektInfo* loaded = LoadVirtualProjectFile(withChunk(harmless), kLoadAllowOpenDuplicate, &error);
+        ASSERT_NE(loaded, nullptr) << error;
+        DeleteProjekt(loaded);
+    }
+}
+
 // The header's track count decides: track lists beyond it are not read, and
 // no file gives a project more than 99 tracks.
 TEST_F(ProjectFileTest, TrackCountOfTheHeaderBoundsTheTracks) {
@@ -341,7 +367,7 @@ TEST_F(ProjectFileTest, TrackCountOfTheHeaderBoundsTheTracks) {
         ProjektInfo* back = LoadVirtualProjectFile(path, c.loadFlags);
         ASSERT_NE(back, nullptr) << c.tracks;
         EXPECT_EQ(back->pi_SampleInfoCount, c.expected);
-        std::vector<SampleInfo*> tracks = Items<SampleInfo>(&back->pi_SampleInfoList);
+        std::vector<SampleInfo*> tracks = ListItems<SampleInfo>(&back->pi_SampleInfoList);
         EXPECT_EQ(tracks[0]->si_PlayListEntryCount, 2);
         EXPECT_EQ(GetTrackFileSettings(back, tracks[1]).name, "Spur 1");
         DeleteProjekt(back);
@@ -359,8 +385,8 @@ TEST_F(ProjectFileTest, MissingMediaAreSkippedOrReplacedByTheChosenFile) {
     std::filesystem::rename(waveB_, moved);
     ProjektInfo* back = LoadVirtualProjectFile(path_);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(Items<SampleInfo>(&back->pi_SampleInfoList)[1]->si_PlayListEntryCount, 0);
-    EXPECT_EQ(Items<SampleInfo>(&back->pi_SampleInfoList)[0]->si_PlayListEntryCount, 2);
+    EXPECT_EQ(ListItems<SampleInfo>(&back->pi_SampleInfoList)[1]->si_PlayListEntryCount, 0);
+    EXPECT_EQ(ListItems<SampleInfo>(&back->pi_SampleInfoList)[0]->si_PlayListEntryCount, 2);
     DeleteProjekt(back);
     CloseUnusedWaveProjekte();
 
@@ -380,7 +406,7 @@ TEST_F(ProjectFileTest, MissingMediaAreSkippedOrReplacedByTheChosenFile) {
     SetProjectFileLoadServices(nullptr);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(chooser.asked, std::vector<std::string>{waveB_});
-    PlayListEntry* object = ListFirstAs<PlayListEntry>(&Items<SampleInfo>(&back->pi_SampleInfoList)[1]->si_PlayListEntryList);
+    PlayListEntry* object = ListFirstAs<PlayListEntry>(&ListItems<SampleInfo>(&back->pi_SampleInfoList)[1]->si_PlayListEntryList);
     ASSERT_NE(object, nullptr);
     EXPECT_STREQ(object->ple_Projekt->pi_FileName, "moved.wav");
 }
@@ -443,15 +469,8 @@ TEST_F(ProjectFileTest, TheLoaderReadsMoviesAndAnswersWithItsCodes) {
 // the bin's folder entries come back unchanged, and saving what was loaded
 // gives the same bytes.
 TEST_F(ProjectFileTest, MovieFilesHoldSeveralArrangements) {
-    ProjektInfo* first = KitchenSink();
-    ProjektParams p = VirtualParams("Zweiter.ZUZ");
-    p.pp_TrackCount = 2;
-    ProjektInfo* second = CreateProjekt(&p, 0);
-    ProjektParams m = VirtualParams("Menu.ZUZ");
-    ProjektInfo* menu = CreateProjekt(&m, 0);
-    MovieFileContents contents;
-    contents.movies = {first, second};
-    contents.menus = {menu};
+    MovieFileContents contents = TwoMoviesAndAMenu();
+    ProjektInfo* first = contents.movies[0];
     contents.templateChoice[0] = 3;
     contents.templateName = "Hochzeit";
     contents.binFolders.push_back(OpaqueChunk{mmioFOURCC('B', 'D', 'I', 'R'), 0, {1, 2, 3}});
@@ -491,6 +510,63 @@ TEST_F(ProjectFileTest, MovieFilesHoldSeveralArrangements) {
     const std::string copy = TempPath("Copy.MVP");
     ASSERT_TRUE(SaveMovieProjectFile(again, copy));
     EXPECT_EQ(FirstDifference(riff_fixture::ReadBytes(mvp), riff_fixture::ReadBytes(copy)), std::string::npos);
+}
+
+// Opening a movie file brings every movie of it (not its menus), each equal
+// to what was saved; a movie named like an open one asks for a new name or
+// is closed; a damaged second movie loads none of them.
+TEST_F(ProjectFileTest, OpeningAMovieFileLoadsAllItsMovies) {
+    MovieFileContents contents = TwoMoviesAndAMenu();
+    ProjektInfo* first = contents.movies[0];
+    contents.templateName = "Hochzeit";
+    const std::string mvp = TempPath("Disc.MVP");
+    ASSERT_TRUE(SaveMovieProjectFile(contents, mvp));
+
+    // "Sink.ZUZ" is open in the same folder: "Cancel" closes the loaded one.
+    const ProjectCounts before = Counts();
+    requesters_.Reset();
+    requesters_.Script(RequesterAction::Press(2));
+    std::vector<ProjektInfo*> movies = LoadMovieProjectFile(mvp);
+    ASSERT_EQ(movies.size(), 1u);
+    EXPECT_STREQ(movies[0]->pi_FileName, "Zweiter.ZUZ");
+    EXPECT_EQ(requesters_.Shown().size(), 1u);
+    EXPECT_EQ(Counts().virtualProjects, before.virtualProjects + 1);
+    DeleteProjekt(movies[0]);
+
+    MovieFileContents settings;
+    std::string error;
+    movies = LoadMovieProjectFile(mvp, kLoadAllowOpenDuplicate, &settings, &error);
+    ASSERT_EQ(movies.size(), 2u) << error;
+    EXPECT_EQ(settings.templateName, "Hochzeit");
+    EXPECT_EQ(Counts().virtualProjects, before.virtualProjects + 2);
+    EXPECT_EQ(Counts().wave, before.wave);  // the open media are used again
+    ExpectSameArrangement(first, movies[0]);
+    EXPECT_EQ(movies[1]->pi_SampleInfoCount, 2);
+    for (ProjektInfo* pi : movies) DeleteProjekt(pi);
+    const std::vector<ProjektInfo*> open = ListItems<ProjektInfo>(&GetSampleBase()->sb_PLProjektList);
+    ProjektInfo* last = LoadVirtualProjectFile(mvp, kLoadAllowOpenDuplicate);
+    ASSERT_NE(last, nullptr);
+    EXPECT_STREQ(last->pi_FileName, "Zweiter.ZUZ");
+    for (ProjektInfo* pi : ListItems<ProjektInfo>(&GetSampleBase()->sb_PLProjektList))
+        if (std::find(open.begin(), open.end(), pi) == open.end()) DeleteProjekt(pi);
+    EXPECT_EQ(Counts().virtualProjects, before.virtualProjects);
+
+    // The second movie's track record claims more than its list holds.
+    std::string bytes = riff_fixture::ReadBytes(mvp);
+    const size_t secondMovie = bytes.find("VIPL", bytes.find("VIPL") + 4);
+    const size_t trci = bytes.find("trci", secondMovie);
+    ASSERT_NE(trci, std::string::npos);
+    file_fields::PutU32(reinterpret_cast<uint8_t*>(&bytes[trci + 4]), 0x7FFFFFF0u);
+    const std::string damaged = TempPath("Damaged.MVP");
+    riff_fixture::WriteBytes(damaged, bytes);
+    const ProjectCounts counts = Counts();
+    const ple_test::ObjectMemory memory = ple_test::TakeObjectMemory();
+    error.clear();
+    EXPECT_TRUE(LoadMovieProjectFile(damaged, kLoadAllowOpenDuplicate, nullptr, &error).empty());
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(LoadVirtualProjectFile(damaged, kLoadAllowOpenDuplicate), nullptr);
+    EXPECT_TRUE(Counts() == counts);
+    EXPECT_TRUE(ple_test::TakeObjectMemory() == memory);
 }
 
 // A movie that is open already is not loaded a second time under its name

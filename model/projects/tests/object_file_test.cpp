@@ -413,6 +413,47 @@ TEST_F(ObjectFileTest, AFailedWriteFailsTheObject) {
     EXPECT_EQ(error, "Trouble with PI and SI number in SaveObject!");
 }
 
+// The writer's index answers what a walk of the lists would: numbers of the
+// table, places in the lists, -1 for what is not there, and a count in the
+// list for media or an arrangement it was not made for.
+TEST_F(ObjectFileTest, TheWriteIndexAnswersAsTheListsDo) {
+    ProjektParams w = WaveParams("other", mediaFolder_.c_str(), SI_FLAG_RAM, 1, 8000);
+    ProjektInfo* other = CreateProjekt(&w, CPO_NO_OVERVIEWS);
+    ASSERT_NE(other, nullptr);
+    SampleInfo* otherTrack = ListFirstAs<SampleInfo>(&other->pi_SampleInfoList);
+    ProjektParams v = VirtualParams("Three");
+    v.pp_TrackCount = 3;
+    ProjektInfo* movie = CreateProjekt(&v, 0);
+    ASSERT_NE(movie, nullptr);
+    std::vector<SampleInfo*> tracks;
+    for (auto* si = ListFirstAs<SampleInfo>(&movie->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+        tracks.push_back(si);
+    ASSERT_EQ(tracks.size(), 3u);
+    // A media twice in the table keeps its first number.
+    const ObjectWriteIndex index({media_, other, media_}, movie);
+    EXPECT_EQ(index.SourceNumber(media_), 0);
+    EXPECT_EQ(index.SourceNumber(other), 1);
+    EXPECT_EQ(index.SourceNumber(back_), -1);
+    EXPECT_EQ(index.SourceNumber(nullptr), -1);
+    struct Case {
+        ProjektInfo* media;
+        SampleInfo* si;
+        int32_t place;
+    };
+    for (const Case& c : {Case{media_, mediaTrack_, 0}, Case{other, otherTrack, 0}, Case{media_, otherTrack, -1},
+                          Case{other, mediaTrack_, -1}, Case{back_, backTrack_, 0}, Case{back_, mediaTrack_, -1},
+                          Case{media_, nullptr, -1}, Case{nullptr, mediaTrack_, -1}})
+        EXPECT_EQ(index.SampleInfoNumber(c.media, c.si), c.place) << c.media << " " << c.si;
+    for (size_t i = 0; i < tracks.size(); ++i) EXPECT_EQ(index.TrackNumber(movie, tracks[i]), static_cast<int32_t>(i));
+    EXPECT_EQ(index.TrackNumber(movie, backTrack_), -1);
+    EXPECT_EQ(index.TrackNumber(back_, backTrack_), 0);
+    EXPECT_EQ(index.TrackNumber(back_, tracks[1]), -1);
+    EXPECT_EQ(index.TrackNumber(nullptr, tracks[0]), -1);
+    EXPECT_EQ(index.TrackNumber(movie, nullptr), -1);
+    DeleteProjekt(movie);
+    DeleteProjekt(other);
+}
+
 }  // namespace object_file_test
 
 namespace object_file_test {

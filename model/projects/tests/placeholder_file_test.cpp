@@ -94,7 +94,7 @@ protected:
         MMCKINFO form{};
         form.fccType = mmioFOURCC('K', 'T', 'R', 'V');
         EXPECT_EQ(file->CreateChunk(&form, MMIO_CREATERIFF), MMSYSERR_NOERROR);
-        EXPECT_TRUE(WritePlaceHolderList(movie_, *file, path, sources_));
+        EXPECT_TRUE(WritePlaceHolderList(movie_, *file, path, ObjectWriteIndex(sources_, movie_)));
         EXPECT_EQ(file->Ascend(&form, 0), MMSYSERR_NOERROR);
         EXPECT_EQ(file->Close(), MMSYSERR_NOERROR);
         return path;

@@ -22,7 +22,7 @@ protected:
         MMCKINFO form{};
         form.fccType = mmioFOURCC('K', 'T', 'R', 'V');
         EXPECT_EQ(file->CreateChunk(&form, MMIO_CREATERIFF), MMSYSERR_NOERROR);
-        EXPECT_EQ(WriteTrackChunks(movie_, track_, path, *file, flags, {media_}), 1);
+        EXPECT_EQ(WriteTrackChunks(movie_, track_, path, *file, flags, ObjectWriteIndex({media_}, movie_)), 1);
         EXPECT_EQ(file->Ascend(&form, 0), MMSYSERR_NOERROR);
         EXPECT_EQ(file->Close(), MMSYSERR_NOERROR);
         return riff_fixture::ReadBytes(path).substr(12);
