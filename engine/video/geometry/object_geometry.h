@@ -158,3 +158,6 @@ DibRect PlaceTitleRect(const DibRect& base, FrameSize title, uint32_t keepBits);
 double EffectValueToFactor(int32_t value);
 double GetEffectFactor(const PlayListEntry* object, int32_t effectId);
 // UnitToSigned16 (a factor back to an effect value) comes from the model.
+// Stores the value and switches the effect on exactly when it differs from
+// its default (the geometry setters' way of writing an effect).
+void SetEffectValueByDefault(PlayListEntry* object, int32_t effectId, int32_t value);
