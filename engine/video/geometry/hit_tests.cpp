@@ -5,17 +5,21 @@
 #include <vector>
 
 #include "engine/video/media/media_properties.h"
+#include "engine/video/frames/frame_copies.h"
 #include "engine/video/mixing/mix_modes.h"
+#include "engine/video/vfx/source_corrections.h"
 #include "engine/video/video_engine.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_info.h"
+#include "model/markers/track_curve_values.h"
 #include "model/objects/object_queries.h"
 
 namespace {
 
 constexpr double kEps = 1e-6;
-constexpr uint32_t kTransitionObject = 0x10000;  // ple_Flags2
+constexpr uint32_t kTransitionObject = 0x10000;  // ple_Flags2 (the model's linked-part bit)
+constexpr uint32_t kMixModeBits = 0x62007C00;      // every mode of word 0 but the picture alpha
 
 double Pi() { return 4.0 * std::atan(1.0); }
 
@@ -188,6 +192,20 @@ DibRect GetCoveredRect(FrameSize z, double aspect, const DoubleRect& rect, const
     DibRect r{std::max(b.left, 0), std::max(b.top, 0), std::min(b.right, z.width), std::min(b.bottom, z.height)};
     if (r.right <= r.left || r.bottom <= r.top) r = {0, 0, 0, 0};
     return r;
+}
+
+bool NeedsAlphaForPlacement(const SampleInfo* track, const PlayListEntry* o, uint32_t flags, FrameSize /*frame*/,
+                            const DibRect& /*rect*/, uint32_t entryFlags, bool usesPerspective, bool covers) {
+    if (o == nullptr || vidcraft::video::vfx::HasActiveVideoPluginChain(o, flags) || covers) return false;
+    if (!usesPerspective && (entryFlags & kEntryNeedsPlacementMask) == 0) return false;
+    const uint32_t mix = VideoMixFlagWord(o, 0);
+    if ((mix & GRAPHIC_SOLID) != 0 && !SFXIsActive(o, FX_COLOR_BACKGROUND)) return true;
+    if ((mix & kMixModeBits) != 0 || (VideoMixFlagWord(o, 2) & (GRAPHIC2_GHOST | GRAPHIC2_WATER)) != 0) return false;
+    // A picture effect in use: on as a value or a curve, or among the track's switched-on effects.
+    const CEffFlags& picture = EffectClassFilter();
+    if (IsAnyEffectOfSetOn(o, picture, flags)) return true;
+    return track != nullptr && (track->si_TrackFlags & kTrackEffectsOn) != 0 &&
+           track->si_EffectFlags.Intersects(picture);
 }
 
 void MirrorQuad(const PlayListEntry* o, double w, double h, CDblQuad* q) {

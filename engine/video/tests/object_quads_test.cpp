@@ -397,3 +397,33 @@ TEST_F(QuadObjects, MarkedTracksSearchLeavesTrackFlagsAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QuadObjects, AlphaForPlacement) {
+    constexpr int32_t kBrightness = 12;  // a picture effect
+    const auto needs = [&](uint32_t entryFlags, bool perspective, bool covers) {
+        return NeedsAlphaForPlacement(Track(0), lower_, 0, kFrame, {0, 0, 100, 50}, entryFlags, perspective, covers);
+    };
+    EXPECT_FALSE(needs(0, true, false));  // nothing asks for it
+    SFXSetValue(lower_, kBrightness, 100, 1);
+    EXPECT_TRUE(needs(0, true, false));
+    EXPECT_TRUE(needs(kEntryNeedsPlacementMask, false, false));
+    EXPECT_FALSE(needs(0, false, false));  // flat and no entry flag
+    EXPECT_FALSE(needs(0, true, true));    // covers the frame
+    VideoMixFlagWord(lower_, 0) |= GRAPHIC_BLUE_BOX;  // keyed: the key makes the mask
+    EXPECT_FALSE(needs(0, true, false));
+    VideoMixFlagWord(lower_, 0) &= ~GRAPHIC_BLUE_BOX;
+    VideoMixFlagWord(lower_, 2) |= GRAPHIC2_GHOST;
+    EXPECT_FALSE(needs(0, true, false));
+    VideoMixFlagWord(lower_, 2) &= ~GRAPHIC2_GHOST;
+    // Stamped: needed unless a background colour fills the rest.
+    SFXSetPassive(lower_, kBrightness);
+    VideoMixFlagWord(lower_, 0) |= GRAPHIC_SOLID;
+    EXPECT_TRUE(needs(0, true, false));
+    SFXSetActive(lower_, 107);
+    EXPECT_FALSE(needs(0, true, false));
+    EXPECT_FALSE(NeedsAlphaForPlacement(nullptr, nullptr, 0, kFrame, {}, 0x200, true, false));
+}
+
+}  // namespace
