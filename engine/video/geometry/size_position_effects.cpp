@@ -65,8 +65,10 @@ void EvaluateOlderSizePos(SizePosEffectRecord* r, const PlayListEntry* object, i
 
 DoubleRect ToDoubleRect(const DibRect& r) { return {double(r.left), double(r.top), double(r.right), double(r.bottom)}; }
 
+// Only anti-cropping reads the arrangement: the walk that finds it is made only then.
 ProjektInfo* ArrangementOf(PlayListEntry* object) {
-    return object != nullptr ? FindVirtualProjektOfObject(object) : nullptr;
+    return object != nullptr && SFXIsActive(object, RFX_ANTI_CROPPING) ? FindVirtualProjektOfObject(object)
+                                                                         : nullptr;
 }
 
 double Width(const DoubleRect& r) { return r.right - r.left; }
