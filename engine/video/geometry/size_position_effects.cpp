@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "core/text/round_to_int.h"
 #include "engine/video/geometry/object_quads.h"
@@ -316,15 +315,16 @@ FrameSize GetMaxResizePosSize(PlayListEntry* o, SampleInfo* k, FrameSize z, doub
         best.height = std::max(best.height, r.bottom - r.top);
     };
     see(o->ple_StartZeit);
-    std::vector<int32_t> points;
-    for (int32_t id : {RFX_WIDTH, RFX_HEIGHT, RFX_Z_POSITION})
-        if (const ObjectCurve* c = ORFXFindCurve(o, id); c != nullptr)
-            for (const CurvePoint& p : c->oc_Points) points.push_back(p.Position);
-    if (points.empty()) return best;
-    std::sort(points.begin(), points.end());
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    for (int32_t t : points)
-        if (t > o->ple_StartZeit && t < o->ple_EndZeit) see(t);
+    static constexpr int32_t kSizeIds[3] = {RFX_WIDTH, RFX_HEIGHT, RFX_Z_POSITION};
+    ObjectCurve* merged = ORFXMergePointLists(o, 3, kSizeIds);
+    if (merged == nullptr) return best;
+    int32_t previous = o->ple_StartZeit;
+    for (const CurvePoint& p : merged->oc_Points) {
+        if (p.Position <= previous || p.Position >= o->ple_EndZeit) continue;
+        see(p.Position);
+        previous = p.Position;
+    }
+    ORFXFreeCurve(merged);
     see(o->ple_EndZeit);
     return best;
 }
@@ -453,22 +453,17 @@ void SetStabiliserCurvePoints(PlayListEntry* o, int32_t t, FrameSize s, const Do
     const int32_t hv = n((fh / h - 1) * 5 * 65534);
     const int32_t values[4] = {-x, -y, wv, hv};
     for (int i = 0; i < 4; ++i) {
-        ObjectCurve* c = ORFXFindOrCreateCurve(o, kStabiliserIds[i], nullptr, nullptr);
-        if (c == nullptr) continue;
         ORFXSetActive(o, kStabiliserIds[i], true);
-        SetCurvePointAt(c, t, values[i]);
-        if (second) SetCurvePointAt(c, t + kStabiliserSecondPointOffset, values[i]);
-        ComputeCurvePointPlaces(c);
+        ORFXInsertPoint(o, kStabiliserIds[i], t, values[i]);
+        if (second) ORFXInsertPoint(o, kStabiliserIds[i], t + kStabiliserSecondPointOffset, values[i]);
     }
 }
 
 void ResetStabiliserCurves(PlayListEntry* o) {
     if (o == nullptr) return;
     for (int32_t id : kStabiliserIds) {
-        if (ObjectCurve* c = ORFXFindCurve(o, id); c != nullptr)
-            std::erase_if(c->oc_Points, [o](const CurvePoint& p) {
-                return p.Position >= o->ple_StartZeit && p.Position <= o->ple_EndZeit;
-            });
+        ORFXSetActive(o, id, true);
+        ORFXDeletePointsInRange(o, id, o->ple_StartZeit, o->ple_EndZeit);  // points stand at arrangement positions
         ORFXSetActive(o, id, false);
     }
 }
