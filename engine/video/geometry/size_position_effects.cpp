@@ -1,7 +1,9 @@
 #include "engine/video/geometry/size_position_effects.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "core/text/round_to_int.h"
 #include "engine/video/geometry/object_quads.h"
@@ -310,9 +312,13 @@ FrameSize GetMaxResizePosSize(PlayListEntry* o, SampleInfo* k, FrameSize z, doub
     if (o == nullptr) return {};
     FrameSize best{};
     const auto see = [&](int32_t t) {
+        // Hostile effect values saturate the edges: measure in 64 bits.
         const DibRect r = GetResizePosRect(o, k, t, z, fa);
-        best.width = std::max(best.width, r.right - r.left);
-        best.height = std::max(best.height, r.bottom - r.top);
+        const auto size = [](int32_t a, int32_t b) {
+            return static_cast<int32_t>(std::min<int64_t>(int64_t{b} - a, INT32_MAX));
+        };
+        best.width = std::max(best.width, size(r.left, r.right));
+        best.height = std::max(best.height, size(r.top, r.bottom));
     };
     see(o->ple_StartZeit);
     static constexpr int32_t kSizeIds[3] = {RFX_WIDTH, RFX_HEIGHT, RFX_Z_POSITION};

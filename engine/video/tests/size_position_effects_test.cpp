@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/text/round_to_int.h"
+#include "engine/video/geometry/object_quads.h"
 #include "engine/video/geometry/size_position_effects.h"
 #include "engine/video/options/video_engine_options.h"
 #include "model/arrangement/object_curves.h"
@@ -302,6 +303,22 @@ TEST_F(Placement, StabiliserCurvePointsMoveTheContent) {
         EXPECT_FALSE(ORFXIsActive(object_, id)) << id;
         EXPECT_TRUE(ORFXFindCurve(object_, id)->oc_Points.empty()) << id;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Effect values from a damaged file far beyond the usual ranges: the
+// geometry saturates instead of overflowing.
+TEST_F(Placement, HostileValuesSaturate) {
+    for (int32_t id : {8, 9, 10}) SFXSetValue(object_, id, INT32_MAX, 1);
+    SFXSetValue(object_, 6, INT32_MIN, 1);
+    const DibRect r = GetResizePosRect(object_, track_, 0, kFrame, kAspect);
+    EXPECT_EQ(r.left, INT32_MIN);
+    const FrameSize biggest = GetMaxResizePosSize(object_, track_, kFrame, kAspect);
+    EXPECT_EQ(biggest.width, INT32_MAX);
+    EXPECT_EQ(MapRectBetweenRects({0, 0, 10, 10}, {INT32_MIN, 0, INT32_MAX, 10}, {0, 0, 100, 100}).top, 0);
 }
 
 }  // namespace
