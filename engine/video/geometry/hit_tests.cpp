@@ -30,53 +30,48 @@ bool SameCoordinate(double a, double b) {
 
 bool Between(double v, double a, double b) { return std::min(a, b) <= v && v <= std::max(a, b); }
 
-void RotateAll(CDblQuad* q, DoublePoint* p, double theta) {
-    q->Rotate(theta, {0.0, 0.0});
-    *p = RotatePoint(*p, theta, {0.0, 0.0});
-}
-
-// The point lies on the side of a horizontal edge at y = t where the other
-// edge's corner (y = b) lies, or on the edge.
-bool SideOfHorizontal(double py, double t, double b) { return b > t ? py >= t : b < t ? py <= t : true; }
+// The point lies on the side of an edge at coordinate e where the opposite
+// corner (coordinate c) lies, or on the edge.
+bool OnInnerSide(double p, double e, double c) { return c > e ? p >= e : c < e ? p <= e : true; }
 
 void Trace(const char* line) { VideoEngineTrace("%s", line); }
 
-bool TopEdgeHolds(CDblQuad q, DoublePoint p) {
-    if (q.pt[0].y != q.pt[1].y) {
-        RotateAll(&q, &p, GetVectorAngle(q.pt[1].x - q.pt[0].x, q.pt[1].y - q.pt[0].y));
-        if (std::fabs(q.pt[0].y - q.pt[1].y) > kEps)
-            Trace("ERROR: Top not horizontal after rotation\n");
-        else if (q.pt[0].x > q.pt[1].x)
-            Trace("ERROR: RightTop left of LeftTop after rotation\n");
-    }
-    return SideOfHorizontal(p.y, q.pt[0].y, q.pt[3].y);
-}
+// One edge of the point-in-quad test: the edge from corner `from` to corner
+// `to` is turned level (horizontal edges) or upright (vertical ones) about
+// the origin, then the point must lie on the side of `opposite`.
+struct QuadEdgeTest {
+    int from, to;
+    bool vertical;
+    double turn;             // added to the edge's angle, in quarter turns
+    const char* notAligned;  // traced when the turned edge is not level; null: not checked
+    int before, after;       // corners that must stay in order along the turned edge
+    const char* outOfOrder;
+    int opposite;
+};
 
-bool RightEdgeHolds(CDblQuad q, DoublePoint p) {
-    if (q.pt[1].x != q.pt[2].x) {
-        RotateAll(&q, &p, GetVectorAngle(q.pt[2].x - q.pt[1].x, q.pt[2].y - q.pt[1].y) - Pi() / 2);
-        if (std::fabs(q.pt[1].x - q.pt[2].x) > kEps)
-            Trace("ERROR: Right not vertical after rotation\n");
-        else if (q.pt[1].y > q.pt[2].y)
-            Trace("ERROR: RightTop below RightBot after rotation\n");
-    }
-    return SideOfHorizontal(p.x, q.pt[1].x, q.pt[0].x);
-}
+constexpr QuadEdgeTest kQuadEdges[4] = {
+    {0, 1, false, 0, "ERROR: Top not horizontal after rotation\n", 0, 1,
+     "ERROR: RightTop left of LeftTop after rotation\n", 3},
+    {1, 2, true, -1, "ERROR: Right not vertical after rotation\n", 1, 2,
+     "ERROR: RightTop below RightBot after rotation\n", 0},
+    {3, 2, false, 0, nullptr, 3, 2, "ERROR: RightBot left of LeftBot after rotation\n", 1},
+    {3, 0, true, 1, nullptr, 0, 3, "ERROR: LeftTop below LeftBot after rotation\n", 2},
+};
 
-bool BottomEdgeHolds(CDblQuad q, DoublePoint p) {
-    if (q.pt[2].y != q.pt[3].y) {
-        RotateAll(&q, &p, GetVectorAngle(q.pt[2].x - q.pt[3].x, q.pt[2].y - q.pt[3].y));
-        if (q.pt[3].x > q.pt[2].x) Trace("ERROR: RightBot left of LeftBot after rotation\n");
+bool EdgeHolds(const QuadEdgeTest& e, CDblQuad q, DoublePoint p) {
+    const auto across = [&](const DoublePoint& c) { return e.vertical ? c.x : c.y; };
+    const auto along = [&](const DoublePoint& c) { return e.vertical ? c.y : c.x; };
+    if (across(q.pt[e.from]) != across(q.pt[e.to])) {
+        const double theta = GetVectorAngle(q.pt[e.to].x - q.pt[e.from].x, q.pt[e.to].y - q.pt[e.from].y) +
+                             e.turn * Pi() / 2;
+        q.Rotate(theta, {0.0, 0.0});
+        p = RotatePoint(p, theta, {0.0, 0.0});
+        if (e.notAligned != nullptr && std::fabs(across(q.pt[e.from]) - across(q.pt[e.to])) > kEps)
+            Trace(e.notAligned);
+        else if (along(q.pt[e.before]) > along(q.pt[e.after]))
+            Trace(e.outOfOrder);
     }
-    return SideOfHorizontal(p.y, q.pt[3].y, q.pt[1].y);
-}
-
-bool LeftEdgeHolds(CDblQuad q, DoublePoint p) {
-    if (q.pt[0].x != q.pt[3].x) {
-        RotateAll(&q, &p, GetVectorAngle(q.pt[0].x - q.pt[3].x, q.pt[0].y - q.pt[3].y) + Pi() / 2);
-        if (q.pt[0].y > q.pt[3].y) Trace("ERROR: LeftTop below LeftBot after rotation\n");
-    }
-    return SideOfHorizontal(p.x, q.pt[3].x, q.pt[2].x);
+    return OnInnerSide(across(p), across(q.pt[e.from]), across(q.pt[e.opposite]));
 }
 
 bool IsHitCandidate(const PlayListEntry* o) {
@@ -172,7 +167,9 @@ bool IsRectCoveredByQuad(const CDblQuad& q, const DibRect& rect) {
 
 bool IsPointInQuad(const CDblQuad& q, DoublePoint p) {
     if (IsQuadPoint(q)) return false;
-    return TopEdgeHolds(q, p) && RightEdgeHolds(q, p) && BottomEdgeHolds(q, p) && LeftEdgeHolds(q, p);
+    for (const QuadEdgeTest& e : kQuadEdges)
+        if (!EdgeHolds(e, q, p)) return false;
+    return true;
 }
 
 bool CoversOutputFrame(FrameSize z, const DoubleRect& r, const DibRect& i, uint32_t moveFlags) {

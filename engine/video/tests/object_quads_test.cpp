@@ -360,6 +360,23 @@ TEST_F(QuadObjects, TopmostObjectUnderAPoint) {
     Track(1)->si_TrackFlags |= kTrackHidden;
     EXPECT_EQ(FindObjectAtPoint(movie_, 500, kFrame, 2.0, {50, 25}), lower_);
     Track(1)->si_TrackFlags &= ~kTrackHidden;
+
+    // Hit where it is shown: moved to the left half, then mirrored to the right half.
+    SFXSetValue(upper_, 6, -8192, 1);
+    EXPECT_EQ(FindObjectAtPoint(movie_, 500, kFrame, 2.0, {20, 25}), upper_);
+    SFXSetActive(upper_, FX_MIRROR_HORIZ);
+    EXPECT_EQ(FindObjectAtPoint(movie_, 500, kFrame, 2.0, {20, 25}), lower_);
+    EXPECT_EQ(FindObjectAtPoint(movie_, 500, kFrame, 2.0, {80, 25}), upper_);
+    // Turned clockwise by 45 degrees: the corners of its bounding box are not hit, and of
+    // two points mirrored about the centre line only the one on the turned diagonal is.
+    SFXSetPassive(upper_, FX_MIRROR_HORIZ);
+    SFXSetPassive(upper_, 6);
+    SFXSetValue(upper_, 10, -16384, 1);  // (25, 12.5, 75, 37.5)
+    SetRotationDegrees(upper_, nullptr, 500, kRotationZ, 45.0);
+    EXPECT_EQ(FindObjectAtPoint(movie_, 500, kFrame, 2.0, {50, 25}), upper_);
+    EXPECT_EQ(FindObjectAtPoint(movie_, 500, kFrame, 2.0, {24, 0}), lower_);
+    EXPECT_EQ(FindObjectAtPoint(movie_, 500, kFrame, 2.0, {27, 14}), upper_);
+    EXPECT_EQ(FindObjectAtPoint(movie_, 500, kFrame, 2.0, {73, 14}), lower_);
 }
 
 TEST_F(QuadObjects, MarkedTracksSearchLeavesTrackFlagsAlone) {
