@@ -111,7 +111,8 @@ struct Entry {
 
 // Visual objects active at the position, bottom layer first (tracks in order),
 // in the calling thread's list that only grows: a steady render allocates nothing.
-std::vector<Entry>& BuildList(ProjektInfo* project, int32_t position, uint32_t requestFlags) {
+std::vector<Entry>& BuildList(ProjektInfo* project, int32_t position, uint32_t requestFlags,
+                              TrackHiddenTest alsoHidden = nullptr) {
     bool solo = false, preview = false;
     for (auto* t = ListFirstAs<SampleInfo>(&project->pi_SampleInfoList); t != nullptr && !preview;
          t = ListNextAs(t)) {
@@ -128,7 +129,8 @@ std::vector<Entry>& BuildList(ProjektInfo* project, int32_t position, uint32_t r
     for (const bool background : {true, false})
         for (auto* t = ListFirstAs<SampleInfo>(&project->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
             const bool takesPart = preview ? true : solo ? (t->si_TrackFlags & kTrackSolo) != 0
-                                                         : (t->si_TrackFlags & kTrackHidden) == 0;
+                                                         : (t->si_TrackFlags & kTrackHidden) == 0 &&
+                                                               (alsoHidden == nullptr || !alsoHidden(t));
             if (!takesPart) continue;
             bool vfxEntered = false;  // one 3D transition per track
             for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
@@ -146,6 +148,18 @@ std::vector<Entry>& BuildList(ProjektInfo* project, int32_t position, uint32_t r
         }
     return list;
 }
+
+}  // namespace
+
+std::vector<ListedObject> ListRenderedObjects(ProjektInfo* project, int32_t position, uint32_t requestFlags,
+                                              TrackHiddenTest alsoHidden) {
+    std::vector<ListedObject> out;
+    if (project == nullptr) return out;
+    for (const Entry& e : BuildList(project, position, requestFlags, alsoHidden)) out.push_back({e.object, e.track});
+    return out;
+}
+
+namespace {
 
 // Transitions are not built yet: a transition object or two clips of one
 // track cross-fading are drawn as a cut (the later object wins), and the
