@@ -134,6 +134,7 @@ bool ReadMovieFileSettings(const std::string& path, MovieFileContents& out, uint
         return false;
     }
     const bool withDiscData = (loadFlags & kLoadSkipDiscData) == 0;
+    DiscFileData disc;
     MMCKINFO child{};
     while (file->Descend(&child, &form, 0) == MMSYSERR_NOERROR) {
         int64_t got = 0;
@@ -159,9 +160,11 @@ bool ReadMovieFileSettings(const std::string& path, MovieFileContents& out, uint
                 if (file->Ascend(&entry, 0) != MMSYSERR_NOERROR) return failed();
             }
         } else if (child.ckid == FOURCC_LIST && child.fccType == Id("SDIP") && withDiscData) {
-            if (!ChunkFitsParent(*file, child, form) || !ReadDiscProjectList(*file, child, path, error)) return failed();
+            if (!ChunkFitsParent(*file, child, form) || !ReadDiscProjectList(*file, child, path, disc, error))
+                return failed();
         }
         if (file->Ascend(&child, 0) != MMSYSERR_NOERROR) return failed();
     }
-    return true;
+    // Only a file read whole hands its disc data over.
+    return HandDiscDataOver(disc, path, error);
 }

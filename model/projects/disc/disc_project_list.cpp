@@ -74,37 +74,41 @@ bool WriteDiscProjectList(plat::MmioFile& file, bool withMovies, uint32_t infoOp
     return true;
 }
 
-bool ReadDiscProjectList(plat::MmioFile& file, const MMCKINFO& list, const std::string& path, std::string* error) {
-    IDiscProjectServices& disc = DiscProjectServices();
-    const bool haveDisc = disc.HasDiscProject();
+bool ReadDiscProjectList(plat::MmioFile& file, const MMCKINFO& list, const std::string& path, DiscFileData& out,
+                         std::string* error) {
     const std::string readError = "Read error in file \n" + path + "\n";
-    DiscTexts texts;
-    bool infoFailed = false;
+    DiscFileData read;
+    read.present = true;
     MMCKINFO chunk{};
     while (file.Descend(&chunk, &list, 0) == MMSYSERR_NOERROR) {
-        std::optional<std::string>* slot = TextSlot(texts, chunk.ckid);
+        std::optional<std::string>* slot = TextSlot(read.texts, chunk.ckid);
         if (slot != nullptr || chunk.ckid == Id("DPIN")) {
             OpaqueChunk bytes;
             if (!ReadBounded(file, chunk, list, bytes)) {
                 Fail(error, readError);
                 return false;
             }
-            if (slot != nullptr) {
-                *slot = std::string(bytes.data.begin(), bytes.data.end());
-            } else if (haveDisc && !disc.LoadDiscProjectInfo(bytes.data)) {
-                infoFailed = true;
-            }
+            if (slot != nullptr) *slot = std::string(bytes.data.begin(), bytes.data.end());
+            else read.info = std::move(bytes.data);
         }
         if (file.Ascend(&chunk, 0) != MMSYSERR_NOERROR) {
             Fail(error, readError);
             return false;
         }
     }
-    if (!haveDisc) {
-        TraceLevel(4, "ReadDiscProjectList: no disc project takes the disc data of %s\n", path.c_str());
+    out = std::move(read);
+    return true;
+}
+
+bool HandDiscDataOver(const DiscFileData& data, const std::string& path, std::string* error) {
+    if (!data.present) return true;
+    IDiscProjectServices& disc = DiscProjectServices();
+    if (!disc.HasDiscProject()) {
+        TraceLevel(4, "HandDiscDataOver: no disc project takes the disc data of %s\n", path.c_str());
         return true;
     }
-    disc.SetDiscTexts(texts);
+    const bool infoFailed = data.info && !disc.LoadDiscProjectInfo(*data.info);
+    disc.SetDiscTexts(data.texts);
     if (infoFailed && !disc.ResetDiscProjectInfo()) {
         Fail(error, "The disc project's information in\n" + path + "\ncannot be read.\n");
         return false;

@@ -3,12 +3,15 @@
 // ("DPIN") and its texts ("DPLS", "DPES", "DPSH"), whose contents belong to
 // the disc maker (disc_project_services.h). The list is written only when
 // there is a disc project; a read checks every size against the list and
-// the file before anything is handed over.
+// the file, and the caller hands the data over once the whole file is read.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "model/projects/disc/disc_project_services.h"
 #include "platform/riff/mmio_file.h"
 
 // Load flag: "MVPH" and "SDIP" of a movie file are passed over.
@@ -25,12 +28,22 @@ inline constexpr int64_t kMaxDiscChunkBytes = 16 << 20;
 bool WriteDiscProjectList(plat::MmioFile& file, bool withMovies, uint32_t infoOption, const std::string& path,
                           std::string* error = nullptr);
 
-// Reads the list the file is descended into. Each text is read whole, and
-// "DPIN" goes to the disc project as it comes; after the list the texts are
-// handed to the disc project. A chunk running past the list or the file, or
-// a text over kMaxDiscChunkBytes, fails the read; a "DPIN" the disc project
-// cannot take fails it unless the disc project can make its information
-// anew. Without a disc project the list is checked the same way and then
-// left unused (logged).
-bool ReadDiscProjectList(plat::MmioFile& file, const MMCKINFO& list, const std::string& path,
+// What a movie file's list holds, read and checked but not yet handed over.
+struct DiscFileData {
+    bool present = false;                       // the file has the list
+    std::optional<std::vector<uint8_t>> info;  // "DPIN"
+    DiscTexts texts;
+};
+
+// Reads the list the file is descended into: each chunk is read whole. A
+// chunk running past the list or the file, or one over kMaxDiscChunkBytes,
+// fails the read. Nothing is handed to the disc project here, so a file
+// damaged anywhere leaves it as it was.
+bool ReadDiscProjectList(plat::MmioFile& file, const MMCKINFO& list, const std::string& path, DiscFileData& out,
                          std::string* error = nullptr);
+
+// Hands what the whole file's read gave to the disc project: "DPIN", then the
+// texts. Information it cannot take fails unless it can make its information
+// anew. Without a disc project, or without the list in the file, nothing is
+// handed over (logged).
+bool HandDiscDataOver(const DiscFileData& data, const std::string& path, std::string* error = nullptr);

@@ -162,7 +162,8 @@ TEST_F(DiscProjectListTest, AFailedDiscWriteKeepsTheOldFile) {
 }
 
 // Sizes that claim more than the list or the file holds are refused before
-// anything is handed to the disc project, with or without one.
+// anything is handed to the disc project, with or without one, wherever in
+// the file they are.
 TEST_F(DiscProjectListTest, LyingSizesAreRefused) {
     using riff_fixture::Chunk;
     using riff_fixture::List;
@@ -176,6 +177,11 @@ TEST_F(DiscProjectListTest, LyingSizesAreRefused) {
         {"information past its list", List("SDIP", text + Chunk("DPIN", "abc", 1u << 30))},
         {"list past the file", List("SDIP", text).substr(0, 4) + std::string("\xff\xff\x00\x00", 4) +
                                    List("SDIP", text).substr(8)},
+        // Good information first: it is not handed over before the rest is read.
+        {"text past its list after the information", List("SDIP", Chunk("DPIN", "abc") + Chunk("DPLS", "Li", 4000))},
+        // Good disc data, then a damaged chunk of the file: the read fails, nothing is handed over.
+        {"damaged folder list after the disc data",
+         List("SDIP", Chunk("DPIN", "abc") + text) + List("BDIL", Chunk("BDIR", "xy", 4000))},
     };
     for (bool withDisc : {false, true}) {
         for (const Case& c : cases) {
