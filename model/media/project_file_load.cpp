@@ -153,12 +153,17 @@ ProjektInfo* CreateFromHeader(const FileProjectHeader& h, const std::string& pat
 
 // MIDI sub-projects ("mprj" in "mpli") cannot be read yet: a project that
 // holds them fails to load rather than losing them at its next save. An
-// empty list, or one of other chunks, is passed over.
+// empty list, or one of other chunks only, is passed over. The children's
+// headers are walked within the bytes the file holds.
 bool HoldsMidiProjects(plat::MmioFile& file, const MMCKINFO& chunk, const std::string& path) {
-    if (chunk.cksize < 8) return false;
-    uint8_t first[4] = {};
-    if (file.Read(first, 4) != 4) return true;  // unreadable: not taken as empty
-    if (mmioFOURCC(first[0], first[1], first[2], first[3]) == Id("mprj")) return true;
+    const int64_t end = static_cast<int64_t>(chunk.dwDataOffset) + file.ChunkSize64(chunk);
+    for (int64_t at = chunk.dwDataOffset; at + 8 <= end;) {
+        uint8_t header[8] = {};
+        if (file.Seek(at, SEEK_SET) != at || file.Read(header, 8) != 8) return true;  // unreadable: not taken as empty
+        if (mmioFOURCC(header[0], header[1], header[2], header[3]) == Id("mprj")) return true;
+        const int64_t size = file_fields::GetU32(header + 4);
+        at += 8 + size + (size & 1);
+    }
     TraceLevel(4, "ReadLists: an \"mpli\" without MIDI sub-projects passed over in %s\n", path.c_str());
     return false;
 }

@@ -338,9 +338,14 @@ TEST_F(ProjectFileTest, MoviesWithMidiSubProjectsAreRefused) {
     };
     const std::string midi = riff_fixture::Chunk("mprj", riff_fixture::Chunk("mphd", std::string(296, '\0')));
     std::string error;
-    EXPECT_EQ(LoadVirtualProjectFile(withChunk(riff_fixture::Chunk("mpli", midi)), 0, &error), nullptr);
-    EXPECT_NE(error.find("MIDI sub-projects"), std::string::npos) << error;
-    EXPECT_TRUE(Counts() == counts);
+    // Wherever in the list a sub-project stands.
+    for (const std::string& refused :
+         {riff_fixture::Chunk("mpli", midi), riff_fixture::Chunk("mpli", riff_fixture::Chunk("xxxx", "ab") + midi)}) {
+        error.clear();
+        EXPECT_EQ(LoadVirtualProjectFile(withChunk(refused), 0, &error), nullptr);
+        EXPECT_NE(error.find("MIDI sub-projects"), std::string::npos) << error;
+        EXPECT_TRUE(Counts() == counts);
+    }
     for (const std::string& harmless :
          {riff_fixture::Chunk("mpli", ""), riff_fixture::Chunk("mpli", riff_fixture::Chunk("xxxx", "ab"))}) {
         ProjektInfo* loaded = LoadVirtualProjectFile(withChunk(harmless), kLoadAllowOpenDuplicate, &error);
