@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "engine/video/media/media_properties.h"
@@ -20,8 +21,6 @@ namespace {
 constexpr double kEps = 1e-6;
 constexpr uint32_t kTransitionObject = 0x10000;  // ple_Flags2 (the model's linked-part bit)
 constexpr uint32_t kMixModeBits = 0x62007C00;      // every mode of word 0 but the picture alpha
-
-double Pi() { return 4.0 * std::atan(1.0); }
 
 bool SameCoordinate(double a, double b) {
     if (std::fabs(a) < kEps && std::fabs(b) < kEps) return true;
@@ -63,7 +62,7 @@ bool EdgeHolds(const QuadEdgeTest& e, CDblQuad q, DoublePoint p) {
     const auto along = [&](const DoublePoint& c) { return e.vertical ? c.y : c.x; };
     if (across(q.pt[e.from]) != across(q.pt[e.to])) {
         const double theta = GetVectorAngle(q.pt[e.to].x - q.pt[e.from].x, q.pt[e.to].y - q.pt[e.from].y) +
-                             e.turn * Pi() / 2;
+                             e.turn * std::numbers::pi / 2;
         q.Rotate(theta, {0.0, 0.0});
         p = RotatePoint(p, theta, {0.0, 0.0});
         if (e.notAligned != nullptr && std::fabs(across(q.pt[e.from]) - across(q.pt[e.to])) > kEps)
@@ -99,21 +98,21 @@ HRESULT GetLineAngle(double* angle, double x1, double y1, double x2, double y2) 
     double a;
     if (SameCoordinate(y1, y2)) {
         if (SameCoordinate(x1, x2)) return E_FAIL;
-        a = x2 >= x1 ? 0.0 : Pi();
+        a = x2 >= x1 ? 0.0 : std::numbers::pi;
     } else if (SameCoordinate(x1, x2)) {
-        a = y2 >= y1 ? Pi() / 2 : 1.5 * Pi();
+        a = y2 >= y1 ? std::numbers::pi / 2 : 1.5 * std::numbers::pi;
     } else {
         const double h = std::atan((y2 - y1) / (x2 - x1));
-        a = x2 >= x1 ? (y2 >= y1 ? h : h + 2 * Pi()) : h + Pi();
+        a = x2 >= x1 ? (y2 >= y1 ? h : h + 2 * std::numbers::pi) : h + std::numbers::pi;
     }
     if (angle != nullptr) *angle = a;
     return S_OK;
 }
 
 double GetVectorAngle(double dx, double dy) {
-    const double a = dx != 0.0 ? std::atan(dy / dx) : (dy >= 0 ? Pi() / 2 : -Pi() / 2);
-    if (dx >= 0) return dy >= 0 ? a : a + 2 * Pi();
-    return a + Pi();
+    const double a = dx != 0.0 ? std::atan(dy / dx) : (dy >= 0 ? std::numbers::pi / 2 : -std::numbers::pi / 2);
+    if (dx >= 0) return dy >= 0 ? a : a + 2 * std::numbers::pi;
+    return a + std::numbers::pi;
 }
 
 HRESULT SignedDistanceToLine(double* distance, DoublePoint p, DoublePoint a, DoublePoint b) {

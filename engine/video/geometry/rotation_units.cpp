@@ -1,6 +1,7 @@
 #include "engine/video/geometry/rotation_units.h"
 
 #include <cmath>
+#include <numbers>
 #include <cstdint>
 
 #include "core/text/round_to_int.h"
@@ -10,20 +11,14 @@
 #include "model/arrangement/object_effects.h"
 #include "model/markers/track_curve_values.h"
 
-namespace {
-
-double Pi() { return 4.0 * std::atan(1.0); }
-
-}  // namespace
-
 int32_t RotationUnitsOf(int32_t effectId) { return effectId == kRotationZ ? kRotationZUnits : kRotationXYUnits; }
 
 bool IsRotationEffect(int32_t effectId) {
     return effectId == kRotationZ || effectId == FX_ROTATION_X || effectId == FX_ROTATION_Y;
 }
 
-double DegreesToRadians(double degrees) { return degrees * Pi() / 180.0; }
-double RadiansToDegrees(double radians) { return radians * 180.0 / Pi(); }
+double DegreesToRadians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+double RadiansToDegrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
 double NormaliseDegrees(double d) {
     if (d < 0) d += (1.0 - std::trunc(d / 360.0)) * 360.0;

@@ -8,10 +8,12 @@
 
 #include <cstdint>
 
+#include "model/records/effect_parameter_table.h"
+
 struct PlayListEntry;
 struct SampleInfo;
 
-inline constexpr int32_t kRotationZ = 11;    // RFX_ROTATION_Z
+inline constexpr int32_t kRotationZ = RFX_ROTATION_Z;
 inline constexpr int32_t FX_ROTATION_X = 105;
 inline constexpr int32_t FX_ROTATION_Y = 106;
 inline constexpr int32_t kRotationZUnits = 65536;
