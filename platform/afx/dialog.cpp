@@ -182,9 +182,12 @@ LRESULT CDialog::OnCommandHelp(WPARAM, LPARAM lParam) {
     // Without a context of its own the dialog asks for the help of its template.
     if (lParam == 0 && m_nIDHelp != 0) lParam = static_cast<LPARAM>(HID_BASE_RESOURCE + m_nIDHelp);
     if (lParam == 0) return FALSE;
-    if (CWinApp* app = AfxGetApp()) app->WinHelp(static_cast<DWORD_PTR>(lParam), HELP_CONTEXT);
-    else AfxCallHelp(static_cast<DWORD_PTR>(lParam), HELP_CONTEXT);
-    return TRUE;
+    if (CWinApp* app = AfxGetApp()) {
+        app->WinHelp(static_cast<DWORD_PTR>(lParam), HELP_CONTEXT);
+        return TRUE;
+    }
+    // Without an application the help handler alone answers whether help was given.
+    return AfxCallHelp(static_cast<DWORD_PTR>(lParam), HELP_CONTEXT);
 }
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)

@@ -267,12 +267,16 @@ TEST_F(AfxDialogTest, ModalLoopKicksIdleWorkAndTheHelpGoesToTheHandler) {
     EXPECT_EQ(help[0].first, HID_BASE_RESOURCE + IDD_NUMBER);  // the template's context
     EXPECT_EQ(help[0].second, HELP_CONTEXT);
 
-    // Without a handler the request goes nowhere and says so; a dialog with no
-    // help id of its own leaves the message to others.
+    // Without a handler the request goes nowhere and says so, also to the
+    // dialog's own request; a dialog with no help id of its own leaves the
+    // message to others.
     AfxSetHelpHandler(nullptr);
     EXPECT_FALSE(AfxCallHelp(1, HELP_CONTEXT));
     CDialog plain;
     ASSERT_TRUE(plain.Create(IDD_NUMBER, &owner));
+    ASSERT_EQ(AfxGetApp(), nullptr);
+    plain.m_nIDHelp = IDD_NUMBER;
+    EXPECT_EQ(plain.SendMessage(WM_COMMANDHELP, 0, 0), FALSE);
     plain.m_nIDHelp = 0;
     EXPECT_EQ(plain.SendMessage(WM_COMMANDHELP, 0, 0), FALSE);
     plain.DestroyWindow();
