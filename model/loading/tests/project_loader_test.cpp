@@ -1,0 +1,316 @@
+// The project loader: its result codes and messages by mode, flags and kind,
+// the questions it puts through the requester, the search for files in mode
+// 2, and loads that fail without leaving anything behind.
+
+#include "model/loading/project_loader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "core/dialogs/requester_ui.h"
+#include "core/messages/app_services.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/tests/play_list_entry_test_support.h"
+#include "model/loading/project_loader_services.h"
+#include "model/media/project_file_load.h"
+#include "model/media/tests/wave_split_test_support.h"
+#include "model/projects/project_file.h"
+#include "model/projects/tests/app_main_frame_test_support.h"
+#include "model/records/file_fields.h"
+#include "model/records/file_project_header.h"
+#include "model/records/tests/support/riff_fixture.h"
+
+namespace project_loader_test {
+
+// A 16-bit PCM WAV file of `frames` frames at 8000 Hz.
+void WriteTestWave(const std::string& path, int channels, int frames) {
+    wave_test::WriteFile(path, wave_test::BuildWav({.channels = channels, .rate = 8000, .frames = frames}));
+}
+
+struct ListCounts {
+    int32_t wave;
+    int32_t virtualProjects;
+    bool operator==(const ListCounts&) const = default;
+};
+
+ListCounts CountLists() {
+    SampleBase* root = GetSampleBase();
+    return {root->sb_ProjektCount, root->sb_PLProjektCount};
+}
+
+// Kind loaders that make a project of the wanted size, or throw.
+class FakeKindLoaders : public IProjectLoaderServices {
+public:
+    HRESULT LoadKind(const KindLoadRequest& request, ProjektInfo** out) override {
+        kinds.push_back(request.kind);
+        if (throws) throw std::runtime_error("reader fault");
+        ProjektParams p;
+        p.Init();
+        p.pp_Type = PI_TYPE_WAVE;
+        p.pp_FileName = "made.wav";
+        p.pp_DirName = folder.c_str();
+        p.pp_TrackCount = 1;
+        p.sp_Flags = SI_FLAG_RAM;
+        p.sp_Size = 100;
+        *out = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+        if (*out != nullptr) (*out)->pi_Size = size;
+        return *out != nullptr ? S_OK : E_FAIL;
+    }
+    std::vector<int32_t> kinds;
+    std::string folder;
+    int32_t size = 100;
+    bool throws = false;
+};
+
+class ProjectLoaderTest : public ple_test::ObjectFixture {
+protected:
+    void SetUp() override {
+        ObjectFixture::SetUp();
+        host_.current = movie_;
+        wave_ = TempPath("take.wav");
+        WriteTestWave(wave_, 1, 4000);
+    }
+    void TearDown() override {
+        SetProjectLoaderServices(nullptr);
+        SetAppServices(nullptr);
+        ObjectFixture::TearDown();
+    }
+
+    // A movie file of two tracks written by our own writer, its program kind
+    // as given; the movie itself is closed again.
+    std::string MovieFile(const std::string& name, int32_t programKind) {
+        ProjektParams p = VirtualParams(name.c_str());
+        p.pp_TrackCount = 2;
+        const std::string folder = TempFolder();
+        p.pp_DirName = folder.c_str();
+        ProjektInfo* vip = CreateProjekt(&p, 0);
+        EXPECT_NE(vip, nullptr);
+        const std::string path = TempPath(name);
+        EXPECT_TRUE(SaveProjectFile(vip, path));
+        DeleteProjekt(vip);
+        if (programKind != kOwnProgramKind) {
+            std::string bytes = riff_fixture::ReadBytes(path);
+            const size_t at = bytes.find("SVIP");
+            EXPECT_NE(at, std::string::npos);
+            auto* chunk = reinterpret_cast<uint8_t*>(bytes.data() + at);
+            const uint32_t size = file_fields::GetU32(chunk + 4);
+            FileProjectHeader h = DefaultFileProjectHeader(false);
+            DecodeFileProjectHeader(chunk + 8, size, h);
+            h.fph_ProgramKind = programKind;
+            std::array<uint8_t, kFileProjectHeaderSize> encoded{};
+            EXPECT_TRUE(EncodeFileProjectHeader(h, encoded));
+            std::copy_n(encoded.begin(), std::min<size_t>(size, encoded.size()), chunk + 8);
+            riff_fixture::WriteBytes(path, bytes);
+        }
+        return path;
+    }
+
+    std::string wave_;
+};
+
+// Each failure answers with its code, and shows its message only when the
+// caller asks for one (0x8).
+TEST_F(ProjectLoaderTest, FailuresAnswerWithTheirCodesAndMessages) {
+    const std::string empty = TempPath("blank.avi"), text = TempPath("notes.xyz"), disc = TempPath("album.DIP");
+    riff_fixture::WriteBytes(empty, "");
+    riff_fixture::WriteBytes(text, "nothing any reader takes");
+    riff_fixture::WriteBytes(disc, "disc");
+    CFileType unloadable;
+    unloadable.kind = kFileKindUnloadableAudio;
+    CFileType title;
+    title.kind = kFileKindTitle;
+    struct Case {
+        std::string name;
+        std::string path;
+        int mode;
+        uint32_t flags;
+        const CFileType* type;
+        HRESULT code;
+        const char* message;  // null: no message
+    };
+    const std::string missing = TempPath("gone.wav");
+    const Case cases[] = {
+        {"missing, quiet", missing, 5, 0, nullptr, kLoadProjectMissing, nullptr},
+        {"missing, shown", missing, 5, kLoadShowFailure, nullptr, kLoadProjectMissing, "does not exist"},
+        {"missing movie, shown", TempPath("gone.ZUZ"), 5, kLoadShowFailure, nullptr, kLoadProjectMissing,
+         "does not exist"},
+        {"empty", empty, 5, 0, nullptr, kLoadProjectEmpty, nullptr},
+        {"empty, shown", empty, 5, kLoadShowFailure, nullptr, kLoadProjectEmpty, "is empty"},
+        {"no reader takes it", text, 5, kLoadShowFailure, nullptr, E_FAIL, "cannot be read"},
+        {"kind 43", wave_, 5, 0, &unloadable, kLoadProjectFailed, nullptr},
+        {"no title loader here", wave_, 5, 0, &title, kLoadProjectFailed, nullptr},
+        {"disc project", disc, 5, 0, nullptr, kLoadProjectFailed, "no disc project loader"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes_.texts.clear();
+        const ListCounts before = CountLists();
+        ProjektInfo* pi = nullptr;
+        EXPECT_EQ(LoadProjectResult(&pi, c.path.c_str(), c.mode, nullptr, c.flags, 0, -1, 120.0f, c.type), c.code);
+        EXPECT_EQ(pi, nullptr);
+        EXPECT_EQ(LoadProject(c.path.c_str(), c.mode, nullptr, c.flags, 0, -1, 120.0f, c.type), nullptr);
+        EXPECT_EQ(LastLoadProjectResult(), c.code);
+        EXPECT_TRUE(CountLists() == before);
+        if (c.message == nullptr) {
+            EXPECT_TRUE(boxes_.texts.empty());
+        } else {
+            ASSERT_EQ(boxes_.texts.size(), 2u);  // once per load
+            EXPECT_NE(boxes_.texts[0].find(c.message), std::string::npos) << boxes_.texts[0];
+            if (c.path != disc) {
+                EXPECT_NE(boxes_.texts[0].find(c.path), std::string::npos);
+            }
+        }
+    }
+}
+
+// Media for an object needs an arrangement: without a parent and without a
+// current project the load ends before the file is looked at (a missing
+// file gives the same code). Mode 5 never needs one.
+TEST_F(ProjectLoaderTest, ObjectMediaNeedAnArrangement) {
+    host_.current = nullptr;
+    EXPECT_EQ(LoadProjectResult(nullptr, wave_.c_str(), kLoadModeObject, nullptr, kLoadShowFailure, 0, -1, 120.0f,
+                                nullptr),
+              kLoadProjectNoParent);
+    EXPECT_EQ(LoadProjectResult(nullptr, TempPath("gone.wav").c_str(), kLoadModeObject, nullptr, 0, 0, -1, 120.0f,
+                                nullptr),
+              kLoadProjectNoParent);
+    EXPECT_TRUE(boxes_.texts.empty());
+    ProjektInfo* pi = nullptr;
+    EXPECT_EQ(LoadProjectResult(&pi, wave_.c_str(), kLoadModeDocument, nullptr, 0, 0, -1, 120.0f, nullptr), S_OK);
+    EXPECT_NE(pi, nullptr);
+    host_.current = movie_;
+    ProjektInfo* again = nullptr;
+    EXPECT_EQ(LoadProjectResult(&again, wave_.c_str(), kLoadModeObject, nullptr, 0, 0, -1, 120.0f, nullptr), S_OK);
+    EXPECT_EQ(again, pi);  // the second import reuses the loaded wave project
+    EXPECT_EQ(again->tuvo_FG, -1);
+}
+
+// A kind loader's project that holds nothing fails the load, and so does
+// one that throws; either way what it made is freed again.
+TEST_F(ProjectLoaderTest, AKindLoaderThatFailsLeavesNothingBehind) {
+    FakeKindLoaders loaders;
+    loaders.folder = TempFolder();
+    SetProjectLoaderServices(&loaders);
+    CFileType synth;
+    synth.kind = kFileKindSynthObject;
+    const ListCounts before = CountLists();
+
+    loaders.size = 0;
+    EXPECT_EQ(LoadProjectResult(nullptr, wave_.c_str(), 5, nullptr, 0, 0, -1, 120.0f, &synth), E_FAIL);
+    EXPECT_TRUE(CountLists() == before);
+    loaders.size = 0;
+    loaders.throws = true;
+    EXPECT_EQ(LoadProjectResult(nullptr, wave_.c_str(), 5, nullptr, 0, 0, -1, 120.0f, &synth), E_FAIL);
+    EXPECT_TRUE(CountLists() == before);
+    EXPECT_EQ(loaders.kinds, (std::vector<int32_t>{kFileKindSynthObject, kFileKindSynthObject}));
+
+    loaders.throws = false;
+    loaders.size = 100;
+    ProjektInfo* pi = nullptr;
+    EXPECT_EQ(LoadProjectResult(&pi, wave_.c_str(), 5, nullptr, 0, 0, -1, 120.0f, &synth), S_OK);
+    ASSERT_NE(pi, nullptr);
+    // A project whose own source is gone names the file it was loaded from.
+    EXPECT_EQ(std::string(pi->pi_SourceFileName), wave_);
+}
+
+// A media file a project names is searched for when it is not where it was
+// expected: the extra places in the order 2, 1, 3, 4; found nowhere, the
+// path is remembered as missing.
+TEST_F(ProjectLoaderTest, NamedMediaAreSearchedAtTheirOtherPlaces) {
+    const std::string gone = TempPath("moved.wav");
+    const std::string second = TempPath("second.wav"), third = TempPath("third.wav");
+    WriteTestWave(second, 1, 100);
+    WriteTestWave(third, 1, 100);
+    {
+        CProjectLoader loader(gone.c_str(), TempPath("nope.wav").c_str(), second.c_str(), third.c_str(), nullptr);
+        ProjektInfo* pi = nullptr;
+        EXPECT_EQ(loader.Load(&pi, kLoadModeNamed, movie_, 0, 0, -1, 120.0f), S_OK);
+        ASSERT_NE(pi, nullptr);
+        EXPECT_TRUE(loader.PathReplaced());
+        EXPECT_EQ(loader.LoadName().Path(), second);
+        EXPECT_TRUE(GetLastMissingPath().empty());
+    }
+    CProjectLoader nowhere(gone.c_str(), TempPath("a.wav").c_str(), nullptr, nullptr, TempPath("b.wav").c_str());
+    ProjektInfo* pi = nullptr;
+    EXPECT_EQ(nowhere.Load(&pi, kLoadModeNamed, movie_, 0, 0, -1, 120.0f), kLoadProjectMissing);
+    EXPECT_EQ(pi, nullptr);
+    EXPECT_EQ(GetLastMissingPath(), gone);
+}
+
+// A movie of a program whose movies may not stay editable there is loaded
+// only with the user's consent; a refusal loads nothing and says nothing
+// more. A loaded movie file shows the remembered loading hint, unless the
+// caller asks for no questions. A file of an unknown program says so and
+// loads.
+TEST_F(ProjectLoaderTest, ConsentAndTheLoadingHintGoThroughTheRequester) {
+    app_test::AppWithMainFrame app;  // remembered messages go through the main window
+    SetAppServices(&app);
+    const std::string foreign = MovieFile("Fremd.ZUZ", 14);
+    const ListCounts before = CountLists();
+    requesters_.Reset();
+    requesters_.Script(RequesterAction::Press(2));
+    EXPECT_EQ(LoadProject(foreign.c_str(), 5, nullptr, 0, 0, -1, 120.0f, nullptr), nullptr);
+    EXPECT_EQ(LastLoadProjectResult(), kLoadProjectFailed);
+    ASSERT_EQ(requesters_.Shown().size(), 1u);
+    EXPECT_NE(requesters_.Shown()[0].text.find("not created with this program"), std::string::npos);
+    EXPECT_TRUE(boxes_.texts.empty());
+    EXPECT_TRUE(CountLists() == before);
+
+    requesters_.Script(RequesterAction::Press(1));
+    ProjektInfo* vip = LoadProject(foreign.c_str(), 5, nullptr, 0, 0, -1, 120.0f, nullptr);
+    ASSERT_NE(vip, nullptr);
+    EXPECT_EQ(vip->pi_SampleInfoCount, 2);
+    std::vector<ShownRequester> shown = requesters_.Shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_NE(shown[2].text.find("successfully loaded"), std::string::npos);
+    EXPECT_FALSE(shown[2].checkText.empty());
+    DeleteProjekt(vip);
+
+    // Ticked "Don't show this message again", the hint stays away.
+    const std::string own = MovieFile("Eigen.ZUZ", kOwnProgramKind);
+    requesters_.Reset();
+    requesters_.Script(RequesterAction::Press(1, true));
+    ProjektInfo* first = LoadProject(own.c_str(), 5, nullptr, 0, 0, -1, 120.0f, nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(requesters_.Shown().size(), 1u);
+    DeleteProjekt(first);
+    ProjektInfo* second = LoadProject(own.c_str(), 5, nullptr, 0, 0, -1, 120.0f, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(requesters_.Shown().size(), 1u);
+    DeleteProjekt(second);
+    InMemoryAppServices().Reset();
+
+    // Our own file asks nothing; with "no questions" not even the hint.
+    requesters_.Reset();
+    ProjektInfo* quiet = LoadProject(own.c_str(), 5, nullptr, 0, kLoad2NoQuestions, -1, 120.0f, nullptr);
+    ASSERT_NE(quiet, nullptr);
+    EXPECT_TRUE(requesters_.Shown().empty());
+    DeleteProjekt(quiet);
+
+    const std::string unknown = MovieFile("Alt.ZUZ", 0);
+    ProjektInfo* old = LoadProject(unknown.c_str(), 5, nullptr, 0, kLoad2NoQuestions, -1, 120.0f, nullptr);
+    EXPECT_NE(old, nullptr);
+    ASSERT_EQ(boxes_.texts.size(), 1u);
+    EXPECT_NE(boxes_.texts[0].find("is not supported"), std::string::npos);
+}
+
+// The converters of option words, bit by bit.
+TEST(LoadFlagConverters, MapEachBit) {
+    EXPECT_EQ(LoadFlagsFromObjectOptions(0x20), (LoadFlagWords{0, 0}));
+    EXPECT_EQ(LoadFlagsFromObjectOptions(0), (LoadFlagWords{kLoadShowFailure, 0}));
+    EXPECT_EQ(LoadFlagsFromObjectOptions(0x1 | 0x4 | 0x8 | 0x10 | 0x20 | 0x40 | 0x80 | 0x100 | 0x200 | 0x400),
+              (LoadFlagWords{0x1 | 0x2000000 | 0x10000 | 0x10 | 0x100 | 0x200, 0x1000 | 0x2000 | 0x8000}));
+    EXPECT_EQ(LoadFlagsFromImportOptions(0x20000), 0u);
+    EXPECT_EQ(LoadFlagsFromImportOptions(0x1 | 0x2 | 0x4 | 0x10000), 0x1000000u | 0x4000000 | 0x2000000 | 0x20 | 0x8);
+    EXPECT_EQ(MakeReaderOpenFlags(kLoadShowFailure, 0), 0u);
+    EXPECT_EQ(MakeReaderOpenFlags(0, 0), 0x20u);
+    EXPECT_EQ(MakeReaderOpenFlags(0x1 | 0x2000000 | 0x10000 | 0x10 | 0x200 | 0x8,
+                                  0x1000 | 0x2000 | 0x8000 | 0x10000 | 0x20000 | 0x80000 | 0x100000),
+              0x1u | 0x4 | 0x8 | 0x10 | 0x80 | 0x100 | 0x200 | 0x400 | 0x1000 | 0x2000 | 0x4000 | 0x20000);
+}
+
+}  // namespace project_loader_test
