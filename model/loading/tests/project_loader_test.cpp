@@ -12,12 +12,15 @@
 
 #include "core/dialogs/requester_ui.h"
 #include "core/messages/app_services.h"
+#include "model/arrangement/arranger_services.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/loading/project_loader_services.h"
 #include "model/media/project_file_load.h"
 #include "model/media/tests/wave_split_test_support.h"
+#include "model/projects/project_close.h"
 #include "model/projects/project_file.h"
 #include "model/projects/tests/app_main_frame_test_support.h"
 #include "model/records/file_fields.h"
@@ -76,6 +79,7 @@ protected:
     }
     void TearDown() override {
         SetProjectLoaderServices(nullptr);
+        SetProjectFileLoadServices(nullptr);
         SetAppServices(nullptr);
         ObjectFixture::TearDown();
     }
@@ -109,7 +113,55 @@ protected:
         return path;
     }
 
+    // A movie file whose one track plays `media` wave files, each once; the
+    // movie and its media are closed again.
+    std::string MovieWithMedia(const std::string& name, int media) {
+        ProjektParams p = VirtualParams(name.c_str());
+        const std::string folder = TempFolder();
+        p.pp_DirName = folder.c_str();
+        ProjektInfo* vip = CreateProjekt(&p, 0);
+        SampleInfo* track = ListFirstAs<SampleInfo>(&vip->pi_SampleInfoList);
+        for (int i = 0; i < media; ++i) {
+            const std::string wave = TempPath(name + "-" + std::to_string(i) + ".wav");
+            WriteTestWave(wave, 1, 1000);
+            ProjektInfo* source = LoadProject(wave.c_str(), kLoadModeNamed, vip, 0, 0, -1, 120.0f, nullptr);
+            EXPECT_NE(source, nullptr);
+            PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
+            ple->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&source->pi_SampleInfoList));
+            ple->ple_Projekt = source;
+            ple->ple_StartZeit = i * 1000;
+            ple->ple_EndZeit = i * 1000 + 500;
+            ple->ple_StartSample = ple->ple_OrigStartSample = 0;
+            ple->ple_EndSample = ple->ple_OrigEndSample = 500;
+            InsertObjectSorted(ple, track, true);
+        }
+        const std::string path = TempPath(name);
+        EXPECT_TRUE(SaveProjectFile(vip, path));
+        DeleteProjekt(vip);
+        CloseUnusedWaveProjekte();
+        return path;
+    }
+
     std::string wave_;
+};
+
+// Records what the loading progress was asked to show.
+class RecordingProgress : public IProjectFileLoadServices {
+public:
+    void BeginLoadProgress(const std::string& title, int32_t range) override {
+        titles.push_back(title);
+        ranges.push_back(range);
+    }
+    bool StepLoadProgress(int32_t position, const std::string& text) override {
+        positions.push_back(position);
+        texts.push_back(text);
+        return stopAt < 0 || static_cast<int>(positions.size()) <= stopAt;
+    }
+    void EndLoadProgress() override { ++ends; }
+    std::vector<std::string> titles, texts;
+    std::vector<int32_t> ranges, positions;
+    int ends = 0;
+    int stopAt = -1;  // the step that answers "stop" (1-based), -1 never
 };
 
 // Each failure answers with its code, and shows its message only when the
@@ -311,6 +363,61 @@ TEST(LoadFlagConverters, MapEachBit) {
     EXPECT_EQ(MakeReaderOpenFlags(0x1 | 0x2000000 | 0x10000 | 0x10 | 0x200 | 0x8,
                                   0x1000 | 0x2000 | 0x8000 | 0x10000 | 0x20000 | 0x80000 | 0x100000),
               0x1u | 0x4 | 0x8 | 0x10 | 0x80 | 0x100 | 0x200 | 0x400 | 0x1000 | 0x2000 | 0x4000 | 0x20000);
+}
+
+// A movie whose load fails part-way leaves the program as it was: the
+// media it opened are closed again, and the message names the file.
+TEST_F(ProjectLoaderTest, AFailedMovieLoadLeavesTheProjectListsUnchanged) {
+    const std::string path = MovieWithMedia("Cut.ZUZ", 2);
+    std::string bytes = riff_fixture::ReadBytes(path);
+    const size_t tracks = bytes.find("trks");
+    ASSERT_NE(tracks, std::string::npos);
+    ASSERT_LT(bytes.find("phys"), tracks);  // the media are opened before the cut
+    riff_fixture::WriteBytes(path, bytes.substr(0, tracks + 20));
+    const ListCounts before = CountLists();
+    const ple_test::ObjectMemory memory = ple_test::TakeObjectMemory();
+    EXPECT_EQ(LoadProject(path.c_str(), kLoadModeDocument, nullptr, kLoadShowFailure, 0, -1, 120.0f, nullptr), nullptr);
+    EXPECT_EQ(LastLoadProjectResult(), kLoadProjectFailed);
+    EXPECT_TRUE(CountLists() == before);
+    EXPECT_TRUE(ple_test::TakeObjectMemory() == memory);
+    ASSERT_EQ(boxes_.texts.size(), 1u);
+    EXPECT_NE(boxes_.texts[0].find("cannot be read"), std::string::npos);
+    EXPECT_NE(boxes_.texts[0].find(path), std::string::npos);
+}
+
+// Opening five media shows no progress; six do, one step of 100 per file
+// over the range (count x 10000 - 10000) / 90; asked to stop, the rest of
+// the media stay missing and the movie loads without them.
+TEST_F(ProjectLoaderTest, OpeningManyMediaReportsProgress) {
+    RecordingProgress progress;
+    SetProjectFileLoadServices(&progress);
+    const std::string five = MovieWithMedia("Five.ZUZ", 5), six = MovieWithMedia("Six.ZUZ", 6);
+    ProjektInfo* quiet = LoadProject(five.c_str(), kLoadModeDocument, nullptr, 0, kLoad2NoQuestions, -1, 120.0f, nullptr);
+    ASSERT_NE(quiet, nullptr);
+    EXPECT_TRUE(progress.titles.empty());
+    EXPECT_TRUE(progress.positions.empty());
+
+    ProjektInfo* shown = LoadProject(six.c_str(), kLoadModeDocument, nullptr, 0, kLoad2NoQuestions, -1, 120.0f, nullptr);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(progress.titles, std::vector<std::string>{"Loading..."});
+    EXPECT_EQ(progress.ranges, std::vector<int32_t>{(6 * 10000 - 10000) / 90});
+    EXPECT_EQ(progress.positions, (std::vector<int32_t>{0, 100, 200, 300, 400, 500}));
+    EXPECT_NE(progress.texts[5].find("Six.ZUZ-5.wav"), std::string::npos);
+    EXPECT_LE(progress.texts[5].size(), 40u);
+    EXPECT_EQ(progress.ends, 1);
+    DeleteProjekt(shown);
+    DeleteProjekt(quiet);
+    CloseUnusedWaveProjekte();
+
+    progress = RecordingProgress();
+    progress.stopAt = 2;
+    const int32_t waves = CountLists().wave;
+    ProjektInfo* stopped = LoadProject(six.c_str(), kLoadModeDocument, nullptr, 0, kLoad2NoQuestions, -1, 120.0f, nullptr);
+    ASSERT_NE(stopped, nullptr);
+    EXPECT_EQ(progress.positions.size(), 3u);
+    EXPECT_EQ(CountLists().wave, waves + 2);
+    EXPECT_EQ(progress.ends, 1);
+    SetProjectFileLoadServices(nullptr);
 }
 
 }  // namespace project_loader_test
