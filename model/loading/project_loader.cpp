@@ -300,8 +300,12 @@ HRESULT CProjectLoader::LoadPhysical(ProjektInfo** out, int mode, ProjektInfo* p
     ProjektInfo* pi = nullptr;
     if ((flags & kLoadNoReuse) == 0 && ((flags & kLoadReuseEveryKind) != 0 || !LoadedAnewEachTime(kind))) {
         pi = FindWaveProjektBySource(path.c_str(), nullptr);
-        if (pi != nullptr && kind == kFileKindImportModule && ProjectLoaderServices().ReaderRefusesReuse(pi))
+        // A reader that must not be shared: the file is opened anew, and the
+        // opener must not find the loaded one either.
+        if (pi != nullptr && kind == kFileKindImportModule && ProjectLoaderServices().ReaderRefusesReuse(pi)) {
             pi = nullptr;
+            flags |= kLoadNoReuse;
+        }
     }
     const bool reused = pi != nullptr;
     HRESULT hr = S_OK;
@@ -354,8 +358,8 @@ HRESULT CProjectLoader::DispatchByKind(ProjektInfo** out, int mode, ProjektInfo*
     // place, the rest go to the media import, whose modules answer for them.
     // The opener reports its own reasons; the loader adds no second message.
     reported = true;
-    ProjektInfo* pi = OpenMediaFileAsWaveProject(path, mode, parent, (flags & kLoadNoReuse) == 0, 0,
-                                                 kWaveOpenLookupByKind);
+    const bool reuse = (flags & kLoadNoReuse) == 0;
+    ProjektInfo* pi = OpenMediaFileAsWaveProject(path, mode, parent, reuse, 0, reuse ? kWaveOpenLookupByKind : 0);
     if (pi == nullptr) return kLoadProjectFailed;
     // A recording opened where it lies is the user's file: the program never
     // rewrites it when the project is closed (its own copies it may fix up).

@@ -19,6 +19,7 @@
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/loading/project_loader_services.h"
 #include "model/media/project_file_load.h"
+#include "model/media/wave_import_services.h"
 #include "model/media/tests/wave_split_test_support.h"
 #include "model/projects/project_close.h"
 #include "model/projects/project_file.h"
@@ -80,6 +81,7 @@ protected:
     void TearDown() override {
         SetProjectLoaderServices(nullptr);
         SetProjectFileLoadServices(nullptr);
+        SetWaveImportServices(nullptr);
         SetAppServices(nullptr);
         ObjectFixture::TearDown();
     }
@@ -239,6 +241,53 @@ TEST_F(ProjectLoaderTest, ObjectMediaNeedAnArrangement) {
     EXPECT_EQ(LoadProjectResult(&again, wave_.c_str(), kLoadModeObject, nullptr, 0, 0, -1, 120.0f, nullptr), S_OK);
     EXPECT_EQ(again, pi);  // the second import reuses the loaded wave project
     EXPECT_EQ(again->tuvo_FG, -1);
+}
+
+// A video import that makes a wave project for each file it is given.
+class FakeVideoImport : public IWaveImportServices {
+public:
+    ProjektInfo* ImportFileNameOldStyle(const std::string& path, ProjektInfo*, double) override {
+        ProjektParams p;
+        p.Init();
+        p.pp_Type = PI_TYPE_WAVE;
+        p.pp_FileName = "clip-audio.wav";
+        p.pp_DirName = folder.c_str();
+        p.pp_TrackCount = 2;
+        p.sp_Flags = SI_FLAG_RAM;
+        p.sp_Size = 100;
+        ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+        if (pi == nullptr) return nullptr;
+        pi->pi_Size = 100;
+        std::snprintf(pi->pi_OriginalFileNameForHDP, sizeof pi->pi_OriginalFileNameForHDP, "%s", path.c_str());
+        ++imports;
+        return pi;
+    }
+    std::string folder;
+    int imports = 0;
+};
+
+// A second import of a video reuses the loaded project, unless its reader
+// must not be shared: then the file is imported anew.
+TEST_F(ProjectLoaderTest, AReaderThatMustNotBeSharedIsOpenedAnew) {
+    struct Refusing : IProjectLoaderServices {
+        bool ReaderRefusesReuse(ProjektInfo*) override { return refuse; }
+        bool refuse = false;
+    } services;
+    SetProjectLoaderServices(&services);
+    FakeVideoImport import;
+    import.folder = TempFolder();
+    SetWaveImportServices(&import);
+    const std::string video = TempPath("clip.avi");
+    riff_fixture::WriteBytes(video, riff_fixture::Form("AVI ", riff_fixture::Chunk("avih", std::string(56, '\0'))));
+    ProjektInfo* first = LoadProject(video.c_str(), kLoadModeObject, movie_, 0, 0, -1, 120.0f, nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(LoadProject(video.c_str(), kLoadModeObject, movie_, 0, 0, -1, 120.0f, nullptr), first);
+    EXPECT_EQ(import.imports, 1);
+    services.refuse = true;
+    ProjektInfo* second = LoadProject(video.c_str(), kLoadModeObject, movie_, 0, 0, -1, 120.0f, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(import.imports, 2);
 }
 
 // A kind loader's project that holds nothing fails the load, and so does
