@@ -46,22 +46,28 @@ ListCounts CountLists() {
     return {root->sb_ProjektCount, root->sb_PLProjektCount};
 }
 
+// A wave project of `size` samples, as a kind loader or the import makes it.
+ProjektInfo* MakeWaveProject(const std::string& folder, const char* name, int32_t size) {
+    ProjektParams p;
+    p.Init();
+    p.pp_Type = PI_TYPE_WAVE;
+    p.pp_FileName = name;
+    p.pp_DirName = folder.c_str();
+    p.pp_TrackCount = 1;
+    p.sp_Flags = SI_FLAG_RAM;
+    p.sp_Size = 100;
+    ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+    if (pi != nullptr) pi->pi_Size = size;
+    return pi;
+}
+
 // Kind loaders that make a project of the wanted size, or throw.
 class FakeKindLoaders : public IProjectLoaderServices {
 public:
     HRESULT LoadKind(const KindLoadRequest& request, ProjektInfo** out) override {
         kinds.push_back(request.kind);
         if (throws) throw std::runtime_error("reader fault");
-        ProjektParams p;
-        p.Init();
-        p.pp_Type = PI_TYPE_WAVE;
-        p.pp_FileName = "made.wav";
-        p.pp_DirName = folder.c_str();
-        p.pp_TrackCount = 1;
-        p.sp_Flags = SI_FLAG_RAM;
-        p.sp_Size = 100;
-        *out = CreateProjekt(&p, CPO_NO_OVERVIEWS);
-        if (*out != nullptr) (*out)->pi_Size = size;
+        *out = MakeWaveProject(folder, "made.wav", size);
         return *out != nullptr ? S_OK : E_FAIL;
     }
     std::vector<int32_t> kinds;
@@ -247,17 +253,8 @@ TEST_F(ProjectLoaderTest, ObjectMediaNeedAnArrangement) {
 class FakeVideoImport : public IWaveImportServices {
 public:
     ProjektInfo* ImportFileNameOldStyle(const std::string& path, ProjektInfo*, double) override {
-        ProjektParams p;
-        p.Init();
-        p.pp_Type = PI_TYPE_WAVE;
-        p.pp_FileName = "clip-audio.wav";
-        p.pp_DirName = folder.c_str();
-        p.pp_TrackCount = 2;
-        p.sp_Flags = SI_FLAG_RAM;
-        p.sp_Size = 100;
-        ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+        ProjektInfo* pi = MakeWaveProject(folder, "clip-audio.wav", 100);
         if (pi == nullptr) return nullptr;
-        pi->pi_Size = 100;
         std::snprintf(pi->pi_OriginalFileNameForHDP, sizeof pi->pi_OriginalFileNameForHDP, "%s", path.c_str());
         ++imports;
         return pi;
