@@ -19,6 +19,7 @@
 #include "model/loading/project_loader_services.h"
 #include "model/media/project_file_load.h"
 #include "model/media/wave_file_open.h"
+#include "model/objects/object_colours.h"
 #include "model/records/file_access.h"
 #include "model/records/project_services.h"
 
@@ -326,6 +327,8 @@ HRESULT CProjectLoader::LoadPhysical(ProjektInfo** out, int mode, ProjektInfo* p
     if (kind != kFileKindAudioProject && !FileExists(pi->pi_SourceFileName))
         CopyText(pi->pi_SourceFileName, sizeof pi->pi_SourceFileName, path);
     if (parent != nullptr && mode == kLoadModeObject) {
+        // Objects of one file look alike: the next object takes the file's colour.
+        SetCurrentFileColor(ColorFromFileName(path.c_str()));
         pi->tuvo_FG = -1;
         if (pi->pi_BPMInitial > 0 && std::fabs(pi->pi_BPMInitial - parent->pi_BPM) >= 1e-6)
             pi->pi_BPM = pi->pi_BPMInitial;

@@ -4,6 +4,7 @@
 
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
+#include "model/loading/project_loader.h"
 #include "model/media/media_loader.h"
 #include "model/records/file_access.h"
 
@@ -29,12 +30,13 @@ HRESULT IProjectLoaderServices::LoadKind(const KindLoadRequest& request, Projekt
 
 HRESULT IProjectLoaderServices::FindFile(const CProjectFileName& requested,
                                          const std::array<CProjectFileName, 4>& places, uint32_t /*flags*/,
-                                         uint32_t /*flags2*/, std::string* found) {
+                                         uint32_t flags2, std::string* found) {
     if (FileExists(requested.Path().c_str())) {
         *found = requested.Path();
         return S_OK;
     }
     for (const size_t i : {1u, 0u, 2u, 3u}) {
+        if (i == 0 && (flags2 & kLoad2NoFirstPlace) != 0) continue;
         if (!places[i].IsEmpty() && FileExists(places[i].Path().c_str())) {
             *found = places[i].Path();
             return S_OK;

@@ -43,8 +43,9 @@ public:
 
     // The search for a file that is not where it was expected (mode 2): S_OK
     // with *found set to the file when found. The default looks at the path
-    // itself, then at the extra places in the order 2, 1, 3, 4, and answers
-    // kLoadProjectMissing when none holds a file.
+    // itself, then at the extra places in the order 2, 1, 3, 4 (the first
+    // not with kLoad2NoFirstPlace), and answers kLoadProjectMissing when none
+    // holds a file.
     virtual HRESULT FindFile(const CProjectFileName& requested, const std::array<CProjectFileName, 4>& places,
                              uint32_t flags, uint32_t flags2, std::string* found);
 

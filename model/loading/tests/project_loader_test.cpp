@@ -20,6 +20,7 @@
 #include "model/loading/project_loader_services.h"
 #include "model/media/project_file_load.h"
 #include "model/media/wave_import_services.h"
+#include "model/objects/object_colours.h"
 #include "model/media/tests/wave_split_test_support.h"
 #include "model/projects/project_close.h"
 #include "model/projects/project_file.h"
@@ -247,6 +248,8 @@ TEST_F(ProjectLoaderTest, ObjectMediaNeedAnArrangement) {
     EXPECT_EQ(LoadProjectResult(&again, wave_.c_str(), kLoadModeObject, nullptr, 0, 0, -1, 120.0f, nullptr), S_OK);
     EXPECT_EQ(again, pi);  // the second import reuses the loaded wave project
     EXPECT_EQ(again->tuvo_FG, -1);
+    EXPECT_EQ(GetCurrentFileColor(), ColorFromFileName(wave_.c_str()));
+    SetCurrentFileColor(0);
 }
 
 // A video import that makes a wave project for each file it is given.
@@ -331,6 +334,14 @@ TEST_F(ProjectLoaderTest, NamedMediaAreSearchedAtTheirOtherPlaces) {
         EXPECT_TRUE(loader.PathReplaced());
         EXPECT_EQ(loader.LoadName().Path(), second);
         EXPECT_TRUE(GetLastMissingPath().empty());
+    }
+    {
+        // The first place is taken only when the caller allows it.
+        CProjectLoader loader(gone.c_str(), third.c_str(), nullptr, nullptr, nullptr);
+        ProjektInfo* pi = nullptr;
+        EXPECT_EQ(loader.Load(&pi, kLoadModeNamed, movie_, 0, kLoad2NoFirstPlace, -1, 120.0f), kLoadProjectMissing);
+        EXPECT_EQ(loader.Load(&pi, kLoadModeNamed, movie_, 0, 0, -1, 120.0f), S_OK);
+        EXPECT_EQ(loader.LoadName().Path(), third);
     }
     CProjectLoader nowhere(gone.c_str(), TempPath("a.wav").c_str(), nullptr, nullptr, TempPath("b.wav").c_str());
     ProjektInfo* pi = nullptr;
