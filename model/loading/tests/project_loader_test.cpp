@@ -477,4 +477,36 @@ TEST_F(ProjectLoaderTest, OpeningManyMediaReportsProgress) {
     SetProjectFileLoadServices(nullptr);
 }
 
+// Backup names of movie files are movies too, and show the loading hint; an
+// open movie asks for a new name before it loads again, unless the caller
+// asks no questions.
+TEST_F(ProjectLoaderTest, BackupNamesLoadAsMoviesAndAnOpenMovieAsksFirst) {
+    app_test::AppWithMainFrame app;
+    SetAppServices(&app);
+    const std::string movie = MovieFile("Film.ZUZ", kOwnProgramKind);
+    for (const char* name : {"Film.ZU_", "Film.MV_"}) {
+        SCOPED_TRACE(name);
+        const std::string backup = TempPath(name);
+        std::filesystem::copy_file(movie, backup);
+        requesters_.Reset();
+        ProjektInfo* vip = LoadProject(backup.c_str(), kLoadModeDocument, nullptr, 0, 0, -1, 120.0f, nullptr);
+        ASSERT_NE(vip, nullptr);
+        EXPECT_EQ(vip->pi_Type, PI_TYPE_VIRTUAL);
+        ASSERT_EQ(requesters_.Shown().size(), 1u);
+        EXPECT_NE(requesters_.Shown()[0].text.find("successfully loaded"), std::string::npos);
+        DeleteProjekt(vip);
+    }
+
+    ProjektInfo* open = LoadProject(movie.c_str(), kLoadModeDocument, nullptr, 0, kLoad2NoQuestions, -1, 120.0f, nullptr);
+    ASSERT_NE(open, nullptr);
+    requesters_.Reset();
+    requesters_.Script(RequesterAction::Press(2));  // "Cancel" to the new name
+    EXPECT_EQ(LoadProject(movie.c_str(), kLoadModeDocument, nullptr, 0, 0, -1, 120.0f, nullptr), nullptr);
+    ASSERT_EQ(requesters_.Shown().size(), 1u);
+    EXPECT_NE(requesters_.Shown()[0].text.find("already exists"), std::string::npos);
+    requesters_.Reset();
+    EXPECT_NE(LoadProject(movie.c_str(), kLoadModeDocument, nullptr, 0, kLoad2NoQuestions, -1, 120.0f, nullptr), nullptr);
+    EXPECT_TRUE(requesters_.Shown().empty());
+}
+
 }  // namespace project_loader_test
