@@ -141,18 +141,31 @@ PhysicalProjectTable LoadPhysicalFiles(ProjektInfo* vip, const std::vector<FileP
 constexpr long kStringUnknownProgram = 117;
 constexpr long kStringConvertConsent = 3579;
 
+enum class ProgramAnswer { Refused, Own, Converted };
+
 // A file of an unknown program is read as far as it goes, after saying so;
 // one of a program whose movies may not stay editable there once converted
 // is read only with the user's consent (a refusal is no error of its own).
-bool ProgramKindAccepted(int32_t programKind) {
+ProgramAnswer AskAboutProgram(int32_t programKind) {
     bool needsConsent = false;
     if (!CheckProgramKind(programKind, needsConsent)) {
         ShowMessageText(FormatRuntimeArgs(LoadMessageText(kStringUnknownProgram).c_str(), GetProgramTitle()).c_str(),
                         MB_OK | MB_ICONEXCLAMATION);
-        return true;
+        return ProgramAnswer::Own;
     }
-    return !needsConsent ||
-           AskTwoButtons(LoadMessageText(kStringConvertConsent).c_str(), kStringOK, kStringCancel, MB_ICONQUESTION) == 1;
+    if (!needsConsent) return ProgramAnswer::Own;
+    return AskTwoButtons(LoadMessageText(kStringConvertConsent).c_str(), kStringOK, kStringCancel, MB_ICONQUESTION) == 1
+               ? ProgramAnswer::Converted
+               : ProgramAnswer::Refused;
+}
+
+// A converted movie is ours from now on: a movie file name, and changed, so
+// that closing it offers to save it in this program's format.
+void MarkConverted(ProjektInfo* vip) {
+    const std::string name = ChangeExtensionStr(vip->pi_FileName, ".ZUZ");
+    if (!name.empty() && name.size() < sizeof vip->pi_FileName)
+        std::copy_n(name.c_str(), name.size() + 1, vip->pi_FileName);
+    MarkProjektChanged(vip);
 }
 
 // Creates the project the header describes (not yet anyone's but the caller's).
@@ -297,7 +310,9 @@ ProjektInfo* LoadProjectFromList(const std::string& path, plat::MmioFile& file, 
         Fail(error, "Not a project file:\n" + path + "\n");
         return nullptr;
     }
-    if ((loadFlags & kLoadSkipProgramKind) == 0 && !ProgramKindAccepted(header.fph_ProgramKind)) return nullptr;
+    const ProgramAnswer program =
+        (loadFlags & kLoadSkipProgramKind) != 0 ? ProgramAnswer::Own : AskAboutProgram(header.fph_ProgramKind);
+    if (program == ProgramAnswer::Refused) return nullptr;
     if (!CheckUsedTrackLimit(header, loadFlags)) {
         Fail(error, TooManyTracksMessage());
         return nullptr;
@@ -324,6 +339,7 @@ ProjektInfo* LoadProjectFromList(const std::string& path, plat::MmioFile& file, 
     }
     SetProjectSavedFlag(vip, 1);
     SetChangeCount(vip, 0);
+    if (program == ProgramAnswer::Converted) MarkConverted(vip);
     return vip;
 }
 

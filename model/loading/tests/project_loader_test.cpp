@@ -373,6 +373,7 @@ TEST_F(ProjectLoaderTest, ConsentAndTheLoadingHintGoThroughTheRequester) {
     ProjektInfo* vip = LoadProject(foreign.c_str(), 5, nullptr, 0, 0, -1, 120.0f, nullptr);
     ASSERT_NE(vip, nullptr);
     EXPECT_EQ(vip->pi_SampleInfoCount, 2);
+    EXPECT_GT(GetChangeCount(vip), 0);  // converted: closing it offers to save
     std::vector<ShownRequester> shown = requesters_.Shown();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_NE(shown[2].text.find("successfully loaded"), std::string::npos);
@@ -397,6 +398,7 @@ TEST_F(ProjectLoaderTest, ConsentAndTheLoadingHintGoThroughTheRequester) {
     requesters_.Reset();
     ProjektInfo* quiet = LoadProject(own.c_str(), 5, nullptr, 0, kLoad2NoQuestions, -1, 120.0f, nullptr);
     ASSERT_NE(quiet, nullptr);
+    EXPECT_EQ(GetChangeCount(quiet), 0);
     EXPECT_TRUE(requesters_.Shown().empty());
     DeleteProjekt(quiet);
 
