@@ -28,6 +28,7 @@
 #include "model/records/file_fields.h"
 #include "model/records/file_project_header.h"
 #include "model/records/tests/support/riff_fixture.h"
+#include "platform/text/utf8.h"
 
 namespace project_loader_test {
 
@@ -225,6 +226,28 @@ TEST_F(ProjectLoaderTest, FailuresAnswerWithTheirCodesAndMessages) {
                 EXPECT_NE(boxes_.texts[0].find(c.path), std::string::npos);
             }
         }
+    }
+}
+
+// The message of a failed load is kept to 460 bytes, cut between characters
+// (a damaged movie's message names its long path twice).
+TEST_F(ProjectLoaderTest, AFailureMessageIsCutBetweenCharacters) {
+    std::string folder = TempFolder() + "/";
+    while (folder.size() < 240) folder += "\xC3\xA4";  // "ä", two bytes each
+    std::filesystem::create_directories(folder);
+    for (const std::string& name : {std::string("c.ZUZ"), std::string("cc.ZUZ")}) {
+        SCOPED_TRACE(name);
+        const std::string path = folder + "/" + name;
+        const std::string whole = riff_fixture::Form("KTRV", riff_fixture::Chunk("SVIP", std::string(1804, '\0')));
+        riff_fixture::WriteBytes(path, whole.substr(0, 100));  // cut short
+        boxes_.texts.clear();
+        EXPECT_EQ(LoadProjectResult(nullptr, path.c_str(), 5, nullptr, kLoadShowFailure, 0, -1, 120.0f, nullptr),
+                  kLoadProjectFailed);
+        ASSERT_EQ(boxes_.texts.size(), 1u);
+        EXPECT_LE(boxes_.texts[0].size(), 460u);
+        EXPECT_GE(boxes_.texts[0].size(), 459u);
+        EXPECT_TRUE(plat::IsValidUtf8(boxes_.texts[0]));
+        EXPECT_EQ(boxes_.texts[0].rfind("The file format of", 0), 0u);
     }
 }
 
