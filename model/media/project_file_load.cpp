@@ -258,6 +258,7 @@ ProjektInfo* LoadVirtualProjectFile(const std::string& path, uint32_t loadFlags,
     }
     ProjektInfo* vip = LoadWholeFile(path, loadFlags, error);
     if (vip != nullptr && rename) RenameProjekt(vip);
+    if (vip != nullptr) ProjectFileLoadServices().ReapplyCurrentLayout();
     return vip;
 }
 

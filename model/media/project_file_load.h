@@ -40,6 +40,9 @@ public:
     virtual void BeginLoadProgress(const std::string& /*title*/, int32_t /*range*/) {}
     virtual bool StepLoadProgress(int32_t /*position*/, const std::string& /*text*/) { return true; }
     virtual void EndLoadProgress() {}
+    // A movie was loaded: the window layout engine applies the current
+    // layout again (in the edit screen). Nothing to apply without windows.
+    virtual void ReapplyCurrentLayout() {}
 };
 IProjectFileLoadServices& ProjectFileLoadServices();
 void SetProjectFileLoadServices(IProjectFileLoadServices* services);

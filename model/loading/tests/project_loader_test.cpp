@@ -168,9 +168,11 @@ public:
         return stopAt < 0 || static_cast<int>(positions.size()) <= stopAt;
     }
     void EndLoadProgress() override { ++ends; }
+    void ReapplyCurrentLayout() override { ++layouts; }
     std::vector<std::string> titles, texts;
     std::vector<int32_t> ranges, positions;
     int ends = 0;
+    int layouts = 0;
     int stopAt = -1;  // the step that answers "stop" (1-based), -1 never
 };
 
@@ -487,6 +489,7 @@ TEST_F(ProjectLoaderTest, OpeningManyMediaReportsProgress) {
     EXPECT_NE(progress.texts[5].find("Six.ZUZ-5.wav"), std::string::npos);
     EXPECT_LE(progress.texts[5].size(), 40u);
     EXPECT_EQ(progress.ends, 1);
+    EXPECT_EQ(progress.layouts, 2);  // once per movie loaded
     DeleteProjekt(shown);
     DeleteProjekt(quiet);
     CloseUnusedWaveProjekte();
