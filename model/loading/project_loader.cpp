@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "core/dialogs/requester_questions.h"
 #include "core/files/path_helpers.h"
@@ -230,10 +232,12 @@ HRESULT CProjectLoader::LoadVirtual(ProjektInfo** out, int mode, uint32_t flags,
     }
     std::string error;
     ProjektInfo* vip = nullptr;
+    const std::set<ProjektInfo*> before = LoadedProjects();
     try {
         vip = LoadVirtualProjectFile(path, MakeReaderOpenFlags(flags & 0x19, flags2 & 0x103000), &error);
     } catch (...) {
         TraceLevel(2, "LoadProject: exception while reading '%s'\n", path.c_str());
+        FreeWhatTheLoadMade(before);
         return E_FAIL;
     }
     if (vip == nullptr) {
