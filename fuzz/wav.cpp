@@ -1,6 +1,7 @@
 // Wave files opened as projects: the format and data chunks of RIFF and
-// RF64 files, the multichannel split into stereo pair projects, and the
-// blocks of every channel the open made.
+// RF64 files, the importers' checks and description of them, the
+// multichannel split into stereo pair projects, and the blocks of every
+// channel the open made.
 
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "fuzz/model_setup.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/loading/file_kind_queries.h"
 #include "model/media/wave_file_open.h"
 #include "model/media/wave_split.h"
 #include "platform/riff/mmio_file.h"
@@ -35,6 +37,15 @@ void VisitBlocks(ProjektInfo* pi) {
 static int FuzzOne(const uint8_t* data, size_t size) {
     fuzz::EnsureModel();
     const std::string path = fuzz::WriteTempFile("input.wav", data, size);
+    WaveFileInfo info;
+    (void)GetWaveFileInfo(path.c_str(), &info);
+    if (auto file = plat::MmioFile::Open(path, MMIO_READ)) {
+        // A reader goes on from where the check leaves the file.
+        if (CheckWaveFile(file.get(), path.c_str()) != 0) {
+            char samples[64];
+            (void)file->Read(samples, sizeof samples);
+        }
+    }
     VisitBlocks(OpenWaveFileAsProjekt(path));
     fuzz::DeleteAllProjects();
 

@@ -63,6 +63,9 @@ public:
     // The import information mode of a file: 0 unknown, 1 or 2 channels,
     // 3 and above surround. The default reads a wave file's channel count.
     virtual int GetImportInfoMode(const std::string& path, bool force);
+    // The property word the controller keeps for the import module with that
+    // class id; false when it knows no such module (the default knows none).
+    virtual bool QueryModuleProperties(const GUID& /*moduleId*/, uint32_t* /*properties*/) { return false; }
 
     // Folders of the video cleaning part (each ends with '/'; empty: none):
     // where rendered media with companion data is kept, and the program's

@@ -1,9 +1,10 @@
 #pragma once
-// The project loader as the model uses it: a media file becomes a wave
-// project, which objects of an arrangement then play. Media goes through
-// OpenMediaFileAsWaveProject: a loaded project of the file is reused, a wave
-// file is opened where it lies (and is never rewritten by the program when
-// the project closes), other kinds go to the media import.
+// The project loader as the model's lower folders call it: a file on disk
+// becomes a project. A media file becomes a wave project, which objects of
+// an arrangement then play; a wave file is opened where it lies (and is
+// never rewritten by the program when the project closes), other kinds go
+// to the media import. The loader itself (CProjectLoader, its option words,
+// modes and services) is model/loading/project_loader.h.
 //
 // User-interface thread, like every caller.
 
@@ -15,17 +16,19 @@
 struct ProjektInfo;
 class CFileType;
 
-// Loads the file as a project for the parent (the target arrangement, whose
-// tempo the project is fitted to; may be null). The option words, frame
-// range and tempo are the media import's (this build's opener reads only
-// wave files itself); type: the file's kind, or null to ask for it. Null
-// when the file cannot be loaded, after the loader's message.
+// Loads the file in a mode (1 object media, 2 media a list names, 3
+// preview, 4 wizard, 5 a file for itself) for the parent (the target
+// arrangement, whose tempo the project is fitted to; may be null: the
+// current project then). The two option words are the loader's (`LoadFlags`,
+// `LoadFlags2`); readerOption goes to the media import, tempo to the tempo
+// adaption; type: the file's kind, or null to ask for it. Null when the file
+// cannot be loaded; LastLoadProjectResult then says why.
 // A disc project (".DIP") needs the disc project loader, which this build
 // does not have: the load fails with kLoadProjectFailed and its message.
-// A virtual project file (".ZUZ" or kind 100) is read whole
+// A movie file (".ZUZ" and its backup names) is read whole
 // (project_file_load.h); a damaged one shows why and gives null.
 ProjektInfo* LoadProject(const char* path, int mode, ProjektInfo* parent, uint32_t optionsLow, uint32_t optionsHigh,
-                         int32_t frameRange, float tempo, const CFileType* type);
+                         int32_t readerOption, float tempo, const CFileType* type);
 
 // The project lookup as the program answers it: LoadProjektDefault goes
 // through LoadProject in mode 5 (installed at start-up; the rest are the
@@ -34,8 +37,10 @@ class IProjectLookupServices;
 IProjectLookupServices& LoaderProjectLookup();
 
 // The result code of the last LoadProject on this thread: 0, or
-// kLoadProjectFailed (the load failed), kLoadProjectMissing (no such file),
-// kLoadProjectEmpty (the file has no bytes).
+// kLoadProjectFailed (the load failed), 0x80004F03 (media for an object
+// without an arrangement), kLoadProjectMissing (no such file),
+// kLoadProjectEmpty (the file has no bytes), E_FAIL (no reader takes the
+// file, or it holds nothing), or an answer of the file search.
 inline constexpr HRESULT kLoadProjectFailed = MakeHResultFromBits(0x80004F01);
 inline constexpr HRESULT kLoadProjectMissing = MakeHResultFromBits(0x80004F04);
 inline constexpr HRESULT kLoadProjectEmpty = MakeHResultFromBits(0x80004F07);

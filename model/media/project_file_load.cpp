@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/dialogs/requester_questions.h"
+#include "core/files/path_helpers_names.h"
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
 #include "core/text/string_table.h"
@@ -36,6 +37,9 @@ namespace {
 
 constexpr FOURCC Id(const char (&s)[5]) { return mmioFOURCC(s[0], s[1], s[2], s[3]); }
 constexpr int kMaxChildren = 100000;
+constexpr int64_t kQuietMediaCount = 5;       // more media files than this show progress
+constexpr uint32_t kLoadNoProgress = 0x8000;
+constexpr long kStringLoading = 1554;
 
 IProjectFileLoadServices g_defaultLoadServices;
 IProjectFileLoadServices* g_loadServices = nullptr;
@@ -105,12 +109,27 @@ void ApplyFilePhysical(ProjektInfo* media, FilePhysical r) {
 
 // The media of the list, in list order; null where a file was skipped.
 PhysicalProjectTable LoadPhysicalFiles(ProjektInfo* vip, const std::vector<FilePhysical>& records,
-                                       const std::string& projectFolder) {
+                                       const std::string& projectFolder, uint32_t loadFlags) {
     PhysicalProjectTable table;
     const std::unordered_map<std::string, ProjektInfo*> open = OpenWaveProjects();
-    bool skipAll = false;
+    bool skipAll = false;  // no more questions
+    bool stopped = false;  // the user stopped the loading: the rest stay missing
+    IProjectFileLoadServices& ui = ProjectFileLoadServices();
+    const int64_t count = static_cast<int64_t>(records.size());
+    const bool progress = count > kQuietMediaCount && (loadFlags & (kLoadNoProgress | 0x1)) == 0;
+    if (progress)
+        ui.BeginLoadProgress(LoadMessageText(kStringLoading),
+                             static_cast<int32_t>(std::min<int64_t>((count * 10000 - 10000) / 90, INT32_MAX)));
     for (size_t i = 0; i < records.size(); ++i) {
         ProjektInfo* media = nullptr;
+        if (progress && !stopped &&
+            !ui.StepLoadProgress(static_cast<int32_t>(std::min<size_t>(i * 100, INT32_MAX)),
+                                 ShortenPath(Join(records[i].folder, records[i].fileName), 40, false)))
+            stopped = true;
+        if (stopped) {
+            table.push_back(nullptr);
+            continue;
+        }
         std::vector<std::string> candidates = Candidates(records[i], projectFolder);
         for (int asked = 0; media == nullptr && asked < 100; ++asked) {
             for (const std::string& path : candidates)
@@ -134,7 +153,38 @@ PhysicalProjectTable LoadPhysicalFiles(ProjektInfo* vip, const std::vector<FileP
         }
         table.push_back(media);
     }
+    if (progress) ui.EndLoadProgress();
     return table;
+}
+
+constexpr long kStringUnknownProgram = 117;
+constexpr long kStringConvertConsent = 3579;
+
+enum class ProgramAnswer { Refused, Own, Converted };
+
+// A file of an unknown program is read as far as it goes, after saying so;
+// one of a program whose movies may not stay editable there once converted
+// is read only with the user's consent (a refusal is no error of its own).
+ProgramAnswer AskAboutProgram(int32_t programKind) {
+    bool needsConsent = false;
+    if (!CheckProgramKind(programKind, needsConsent)) {
+        ShowMessageText(FormatRuntimeArgs(LoadMessageText(kStringUnknownProgram).c_str(), GetProgramTitle()).c_str(),
+                        MB_OK | MB_ICONEXCLAMATION);
+        return ProgramAnswer::Own;
+    }
+    if (!needsConsent) return ProgramAnswer::Own;
+    return AskTwoButtons(LoadMessageText(kStringConvertConsent).c_str(), kStringOK, kStringCancel, MB_ICONQUESTION) == 1
+               ? ProgramAnswer::Converted
+               : ProgramAnswer::Refused;
+}
+
+// A converted movie is ours from now on: a movie file name, and changed, so
+// that closing it offers to save it in this program's format.
+void MarkConverted(ProjektInfo* vip) {
+    const std::string name = ChangeExtensionStr(vip->pi_FileName, ".ZUZ");
+    if (!name.empty() && name.size() < sizeof vip->pi_FileName)
+        std::copy_n(name.c_str(), name.size() + 1, vip->pi_FileName);
+    MarkProjektChanged(vip);
 }
 
 // Creates the project the header describes (not yet anyone's but the caller's).
@@ -187,7 +237,7 @@ bool ReadLists(ProjektInfo* vip, plat::MmioFile& file, const MMCKINFO& form, con
             if (type == Id("phys")) {
                 std::vector<FilePhysical> records;
                 ok = ReadPhysicalList(file, child, records);
-                if (ok) sources = LoadPhysicalFiles(vip, records, folder);
+                if (ok) sources = LoadPhysicalFiles(vip, records, folder, loadFlags);
             } else if (type == Id("trks")) {
                 ok = ReadTrackList(vip, path, file, child, context, loadFlags);
             } else if (type == Id("brcs")) {
@@ -325,6 +375,7 @@ ProjektInfo* LoadVirtualProjectFile(const std::string& path, uint32_t loadFlags,
     }
     ProjektInfo* vip = LoadWholeFile(path, loadFlags, error);
     if (vip != nullptr && rename) RenameProjekt(vip);
+    if (vip != nullptr) ProjectFileLoadServices().ReapplyCurrentLayout();
     return vip;
 }
 
@@ -377,6 +428,9 @@ ProjektInfo* LoadProjectFromList(const std::string& path, plat::MmioFile& file, 
         Fail(error, "Not a project file:\n" + path + "\n");
         return nullptr;
     }
+    const ProgramAnswer program =
+        (loadFlags & kLoadSkipProgramKind) != 0 ? ProgramAnswer::Own : AskAboutProgram(header.fph_ProgramKind);
+    if (program == ProgramAnswer::Refused) return nullptr;
     if (!CheckUsedTrackLimit(header, loadFlags)) {
         Fail(error, TooManyTracksMessage());
         return nullptr;
@@ -403,6 +457,7 @@ ProjektInfo* LoadProjectFromList(const std::string& path, plat::MmioFile& file, 
     }
     SetProjectSavedFlag(vip, 1);
     SetChangeCount(vip, 0);
+    if (program == ProgramAnswer::Converted) MarkConverted(vip);
     return vip;
 }
 

@@ -35,12 +35,24 @@ public:
                                       int32_t /*count*/, ProjektInfo* /*vip*/, int32_t /*mode*/) {
         return kLoadSkip;
     }
+    // Progress while a project's media are opened ("Loading...", 1554), for
+    // more than 5 files: the range, then the position and the file; Step
+    // answers false when the user asked to stop (the rest are skipped). The
+    // default shows nothing and never stops.
+    virtual void BeginLoadProgress(const std::string& /*title*/, int32_t /*range*/) {}
+    virtual bool StepLoadProgress(int32_t /*position*/, const std::string& /*text*/) { return true; }
+    virtual void EndLoadProgress() {}
+    // A movie was loaded: the window layout engine applies the current
+    // layout again (in the edit screen). Nothing to apply without windows.
+    virtual void ReapplyCurrentLayout() {}
 };
 IProjectFileLoadServices& ProjectFileLoadServices();
 void SetProjectFileLoadServices(IProjectFileLoadServices* services);
 
 // Load flag: a movie already open under that path loads again without asking.
 inline constexpr uint32_t kLoadAllowOpenDuplicate = 0x20000;
+// Load flag: the program that wrote the file is not asked about.
+inline constexpr uint32_t kLoadSkipProgramKind = 0x100;
 
 // Reads a virtual project file into a new project named after the file, its
 // media opened from the physical-file list (media found nowhere go through
@@ -48,7 +60,9 @@ inline constexpr uint32_t kLoadAllowOpenDuplicate = 0x20000;
 // is not a project, is damaged or cut short, or holds too many used tracks
 // (load flag 0x200 skips that check; a project never gets more than 99
 // tracks). When a movie of that path is open, the user is asked (2596) for
-// a new name ("New name" loads and renames, "Cancel" loads nothing).
+// a new name ("New name" loads and renames, "Cancel" loads nothing). A file
+// of a program whose movies may not stay editable there once converted
+// loads only when the user agrees (3579; "Cancel" gives null and no error).
 ProjektInfo* LoadVirtualProjectFile(const std::string& path, uint32_t loadFlags = 0, std::string* error = nullptr);
 
 // The movies of a movie project file (".MVP"), each "VIPL" list in file
