@@ -25,6 +25,9 @@
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "model/loading/project_loader_services.h"
+#include "model/media/file_kinds.h"
+#include "model/media/file_kinds_services.h"
 #include "model/media/media_loader.h"
 #include "model/media/project_file_load.h"
 #include "model/media/wave_import_services.h"
@@ -109,6 +112,25 @@ public:
     std::vector<std::string> opened;
 };
 
+// Title files are known by the import modules and go to the loader of their
+// kind; here both hand them to the same stand-in as every other medium.
+class TitleFiles : public IFileKindServices, public IProjectLoaderServices {
+public:
+    explicit TitleFiles(MediaOpener& opener) : opener_(opener) {}
+    int32_t QueryFileKind(const std::string& path, GUID* moduleId, uint32_t flags) override {
+        if (HasExtension(path, ".rtf")) return kFileKindTitle;
+        return IFileKindServices::QueryFileKind(path, moduleId, flags);
+    }
+    HRESULT LoadKind(const KindLoadRequest& request, ProjektInfo** out) override {
+        if (request.kind != kFileKindTitle) return IProjectLoaderServices::LoadKind(request, out);
+        *out = opener_.ImportFileNameOldStyle(request.path, request.parent, request.tempo);
+        return *out != nullptr ? S_OK : kLoadProjectFailed;
+    }
+
+private:
+    MediaOpener& opener_;
+};
+
 OpaqueChunk KeptChunk(const char* id, std::string data) {
     OpaqueChunk c;
     c.id = mmioFOURCC(id[0], id[1], id[2], id[3]);
@@ -124,10 +146,14 @@ protected:
         ProjektFixture::SetUp();
         SetProjectClock(&FixedStamp);
         SetWaveImportServices(&opener_);
+        SetFileKindServices(&titles_);
+        SetProjectLoaderServices(&titles_);
         folder_ = TempFolder() + "/media";
         fs::create_directories(folder_);
     }
     void TearDown() override {
+        SetProjectLoaderServices(nullptr);
+        SetFileKindServices(nullptr);
         SetWaveImportServices(nullptr);
         SetProjectClock(nullptr);
         ProjektFixture::TearDown();
@@ -200,6 +226,7 @@ protected:
 
     std::string folder_;
     MediaOpener opener_;
+    TitleFiles titles_{opener_};
 };
 
 // What the file must carry of an object and its media.
