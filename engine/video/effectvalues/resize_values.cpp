@@ -196,4 +196,99 @@ void SetObjectOutputRect(PlayListEntry* object, SampleInfo* track, int32_t outpu
     }
 }
 
+double GetObjectPositionFraction(PlayListEntry* object, SampleInfo* track, int32_t position, int32_t effectId,
+                                 bool* animated) {
+    if (animated != nullptr) *animated = false;
+    if (object == nullptr || (effectId != 6 && effectId != 7)) return 0.5;
+    IResizeGeometryServices* engine = g_geometry.load();
+    int32_t value = 0;
+    if (!engine->GetPositionValue(object, track, position, effectId, &value))
+        value = SFXIsActive(object, effectId) ? object->ple_FXValues[effectId] : 0;
+    double fraction = value / 65535.0 + 0.5;
+    const int32_t companion = engine->GetCompanionStabiliserEffect(effectId);
+    if (ValidEffect(companion) && ORFXIsActive(object, companion)) {
+        fraction += StabiliserValueToFraction(companion, ORFXGetValueAt(object, position, companion)) - 0.5;
+        if (animated != nullptr) *animated = true;
+    }
+    return std::clamp(fraction, 0.0, 1.0);
+}
+
+namespace {
+
+constexpr int32_t kResizeCurveIds[] = {9, 10, 8, 6, 7, 80, 81, 82, 83};
+
+template <typename Visit>
+void ForEachResizeCurve(PlayListEntry* object, Visit visit) {
+    for (int32_t id : kResizeCurveIds) {
+        if (!ORFXIsActive(object, id)) continue;
+        const ObjectCurve* curve = ORFXFindCurve(object, id);
+        if (curve != nullptr && !curve->oc_Points.empty()) visit(*curve);
+    }
+}
+
+}  // namespace
+
+const CurvePoint* FindResizePointBefore(PlayListEntry* object, int32_t position) {
+    if (object == nullptr) return nullptr;
+    const CurvePoint* best = nullptr;
+    bool exact = false;
+    ForEachResizeCurve(object, [&](const ObjectCurve& curve) {
+        if (exact) return;
+        // The last point at or before the position (points ascend).
+        auto it = std::upper_bound(curve.oc_Points.begin(), curve.oc_Points.end(), position,
+                                   [](int32_t p, const CurvePoint& c) { return p < c.Position; });
+        if (it == curve.oc_Points.begin()) return;
+        const CurvePoint* point = &*(it - 1);
+        if (best == nullptr || point->Position > best->Position) best = point;
+        exact = point->Position == position;
+    });
+    return best;
+}
+
+const CurvePoint* FindResizePointAfter(PlayListEntry* object, int32_t position) {
+    if (object == nullptr) return nullptr;
+    const CurvePoint* best = nullptr;
+    bool exact = false;
+    ForEachResizeCurve(object, [&](const ObjectCurve& curve) {
+        if (exact) return;
+        auto it = std::lower_bound(curve.oc_Points.begin(), curve.oc_Points.end(), position,
+                                   [](const CurvePoint& c, int32_t p) { return c.Position < p; });
+        if (it == curve.oc_Points.end()) return;
+        if (best == nullptr || it->Position < best->Position) best = &*it;
+        exact = it->Position == position;
+    });
+    return best;
+}
+
+int32_t GetResizeKeyBefore(PlayListEntry* object, int32_t position) {
+    if (object == nullptr) return -1;
+    if (const CurvePoint* p = FindResizePointBefore(object, position)) return p->Position;
+    return position >= object->ple_StartZeit ? object->ple_StartZeit : -1;
+}
+
+int32_t GetResizeKeyAfter(PlayListEntry* object, int32_t position) {
+    if (object == nullptr) return -1;
+    if (const CurvePoint* p = FindResizePointAfter(object, position)) return p->Position;
+    return object->ple_EndZeit >= position ? object->ple_EndZeit : -1;
+}
+
+std::vector<ResizeKeyNode> BuildResizeKeyList(PlayListEntry* object, SampleInfo* track, int32_t outputWidth,
+                                              int32_t outputHeight, double aspect) {
+    std::vector<ResizeKeyNode> list;
+    if (object == nullptr) return list;
+    IResizeGeometryServices* engine = g_geometry.load();
+    ForEachResizeCurve(object, [&](const ObjectCurve& curve) {
+        for (const CurvePoint& point : curve.oc_Points) {
+            if (point.Position < object->ple_StartZeit || point.Position > object->ple_EndZeit) continue;
+            auto at = std::lower_bound(list.begin(), list.end(), point.Position,
+                                       [](const ResizeKeyNode& n, int32_t p) { return n.position < p; });
+            if (at != list.end() && at->position == point.Position) continue;
+            ResizeRect r{};
+            if (!engine->GetGeometryAt(object, track, point.Position, outputWidth, outputHeight, aspect, &r)) continue;
+            list.insert(at, ResizeKeyNode{point.Position, r.left, r.top, r.right, r.bottom});
+        }
+    });
+    return list;
+}
+
 }  // namespace bwds_compat

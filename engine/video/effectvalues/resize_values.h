@@ -11,6 +11,9 @@
 // default knows nothing, and the functions that need it change nothing.
 
 #include <cstdint>
+#include <vector>
+
+#include "model/arrangement/object_curves.h"
 
 struct PlayListEntry;
 struct SampleInfo;
@@ -71,6 +74,17 @@ public:
     virtual bool GetTrackCurveValue(SampleInfo*, int32_t /*position*/, int32_t /*effectId*/, int32_t*) { return false; }
     // The stabiliser effect that accompanies a size or position effect, -1 for none.
     virtual int32_t GetCompanionStabiliserEffect(int32_t /*effectId*/) { return -1; }
+    // The object's position value of effect 6 or 7 at the position as the
+    // engine computes it (base, static value and curves); false when not known.
+    virtual bool GetPositionValue(PlayListEntry*, SampleInfo*, int32_t /*position*/, int32_t /*effectId*/,
+                                  int32_t*) {
+        return false;
+    }
+    // The object's destination rectangle at an arrangement position; false when not known.
+    virtual bool GetGeometryAt(PlayListEntry*, SampleInfo*, int32_t /*position*/, int32_t /*outputWidth*/,
+                               int32_t /*outputHeight*/, double /*aspect*/, ResizeRect*) {
+        return false;
+    }
 };
 // Null restores the default (which knows nothing).
 void SetResizeGeometryServices(IResizeGeometryServices* services);
@@ -86,5 +100,32 @@ double GetObjectSizeFactor(PlayListEntry* object, SampleInfo* track, int32_t pos
 // Nothing for a non-positive output or rectangle size or without the engine's answers.
 void SetObjectOutputRect(PlayListEntry* object, SampleInfo* track, int32_t outputWidth, int32_t outputHeight,
                          double aspect, double left, double top, double width, double height);
+
+// The position value of effect 6 or 7 as a fraction 0..1 (0.5 the centre),
+// with an active companion stabiliser curve's share; clamped. Without the
+// engine's answer the object's static value stands for the position value.
+double GetObjectPositionFraction(PlayListEntry* object, SampleInfo* track, int32_t position, int32_t effectId,
+                                 bool* animated);
+
+// The key frames of the resize and position curves (9, 10, 8, 6, 7, 80 to
+// 83, those switched on): the point at or before the position with the
+// greatest position (a point exactly there wins at once), or the point at
+// or after it with the smallest; null when none.
+const CurvePoint* FindResizePointBefore(PlayListEntry* object, int32_t position);
+const CurvePoint* FindResizePointAfter(PlayListEntry* object, int32_t position);
+// Those points' positions, else the object's start (end) when the position
+// is at or after its start (at or before its end), else -1.
+int32_t GetResizeKeyBefore(PlayListEntry* object, int32_t position);
+int32_t GetResizeKeyAfter(PlayListEntry* object, int32_t position);
+
+struct ResizeKeyNode {
+    int32_t position;
+    double left, top, right, bottom;
+};
+// One node per key-frame position of those curves within the object's span,
+// sorted, with the object's geometry there as the engine gives it (a
+// position the engine cannot answer is left out).
+std::vector<ResizeKeyNode> BuildResizeKeyList(PlayListEntry* object, SampleInfo* track, int32_t outputWidth,
+                                              int32_t outputHeight, double aspect);
 
 }  // namespace bwds_compat

@@ -173,4 +173,73 @@ TEST(EffectValuesCompat, ObjectSizeFactorAndOutputRectangle) {
     FreePlayListEntry(o);
 }
 
+// Geometry at a position: a rectangle whose left edge is the position / 100.
+class KeyGeometry : public IResizeGeometryServices {
+public:
+    bool GetGeometryAt(PlayListEntry*, SampleInfo*, int32_t position, int32_t, int32_t, double,
+                       ResizeRect* out) override {
+        *out = {position / 100.0, 0, position / 100.0 + 10, 10};
+        return true;
+    }
+    bool GetPositionValue(PlayListEntry*, SampleInfo*, int32_t, int32_t id, int32_t* value) override {
+        *value = id == 6 ? 32767 : -16384;
+        return true;
+    }
+    int32_t GetCompanionStabiliserEffect(int32_t id) override { return id == 6 ? 80 : -1; }
+};
+
+TEST(EffectValuesCompat, ResizeKeyFramesAcrossTheCurves) {
+    PlayListEntry* o = CreatePlayListEntry(__FILE__, __LINE__, false);
+    ASSERT_NE(o, nullptr);
+    o->ple_StartZeit = 1000;
+    o->ple_EndZeit = 9000;
+    EXPECT_EQ(FindResizePointBefore(o, 5000), nullptr);
+    EXPECT_EQ(GetResizeKeyBefore(o, 5000), 1000);  // the object's start
+    EXPECT_EQ(GetResizeKeyBefore(o, 500), -1);
+    EXPECT_EQ(GetResizeKeyAfter(o, 5000), 9000);   // its end
+    EXPECT_EQ(GetResizeKeyAfter(o, 9500), -1);
+
+    auto curve = [&](int32_t id, std::vector<int32_t> positions, bool on) {
+        ObjectCurve* c = ORFXFindOrCreateCurve(o, id, nullptr, nullptr);
+        for (int32_t p : positions) AddCurvePoint(c, CurvePoint{p, 0, 0, -1.0});
+        ORFXSetActive(o, id, on);
+    };
+    curve(9, {2000, 4000, 9500}, true);
+    curve(6, {3000, 4000, 6000}, true);
+    curve(7, {4500}, false);  // switched off: not a key
+    const struct {
+        int32_t position, before, after;
+    } cases[] = {
+        {3500, 3000, 4000}, {4000, 4000, 4000}, {4600, 4000, 6000}, {1500, 1000, 2000}, {7000, 6000, 9500},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetResizeKeyBefore(o, c.position), c.before) << c.position;
+        EXPECT_EQ(GetResizeKeyAfter(o, c.position), c.after) << c.position;
+    }
+
+    // Without the engine's geometry the list stays empty; with it one node per
+    // position within the span, 4000 (two curves) once, 9500 (past the end) out.
+    EXPECT_TRUE(BuildResizeKeyList(o, nullptr, 720, 576, 1.25).empty());
+    KeyGeometry geometry;
+    SetResizeGeometryServices(&geometry);
+    const std::vector<ResizeKeyNode> list = BuildResizeKeyList(o, nullptr, 720, 576, 1.25);
+    std::vector<int32_t> positions;
+    for (const ResizeKeyNode& n : list) positions.push_back(n.position);
+    EXPECT_EQ(positions, (std::vector<int32_t>{2000, 3000, 4000, 6000}));
+    EXPECT_DOUBLE_EQ(list[2].left, 40.0);
+
+    // Position fractions: the engine's value, the companion stabiliser curve, clamping.
+    bool animated = false;
+    EXPECT_NEAR(GetObjectPositionFraction(o, nullptr, 0, 7, &animated), 0.25, 1e-4);
+    EXPECT_FALSE(animated);
+    curve(80, {0}, true);  // level 0: fraction 0.5, adds nothing
+    EXPECT_NEAR(GetObjectPositionFraction(o, nullptr, 0, 6, &animated), 1.0, 1e-4);
+    EXPECT_TRUE(animated);
+    ORFXFindCurve(o, 80)->oc_Points[0].Level = 32767;  // +0.2: clamped to 1
+    EXPECT_DOUBLE_EQ(GetObjectPositionFraction(o, nullptr, 0, 6, &animated), 1.0);
+    SetResizeGeometryServices(nullptr);
+    EXPECT_DOUBLE_EQ(GetObjectPositionFraction(o, nullptr, 0, 6, nullptr), 0.5);  // the static value 0
+    FreePlayListEntry(o);
+}
+
 }  // namespace
