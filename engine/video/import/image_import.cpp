@@ -229,11 +229,22 @@ int32_t CImageImportBase::Open(const std::string& name) {
     return EndsWith3(name, Extension()) ? kImportOk : kImportUnsupported;
 }
 
+bool CJpgImport::LoadFile(std::vector<uint8_t>* bytes) {
+    if (bytesName_ == name_ && !bytes_.empty()) {
+        *bytes = std::move(bytes_);
+        bytesName_.clear();
+        return true;
+    }
+    bool ok = false;
+    *bytes = vidcraft::image::ReadWholeFile(name_, &ok);
+    return ok;
+}
+
 int32_t CJpgImport::GetInfo(ImageImportInfo* info, int32_t) {
     if (name_.empty()) return kImportNoName;
     if (info == nullptr) return kImportBadArguments;
-    bool ok = false;
-    const std::vector<uint8_t> bytes = vidcraft::image::ReadWholeFile(name_, &ok);
+    std::vector<uint8_t> bytes;
+    const bool ok = LoadFile(&bytes);
     vidcraft::image::JpegInfo jpeg;
     if (!ok || vidcraft::image::ReadJpegInfo(bytes, jpeg) != vidcraft::image::Status::Ok || jpeg.width <= 0 ||
         jpeg.height <= 0 || Rgb24Bytes(jpeg.width, jpeg.height) > INT32_MAX) {
@@ -241,14 +252,16 @@ int32_t CJpgImport::GetInfo(ImageImportInfo* info, int32_t) {
         return kImportBadJpegHeader;
     }
     *info = ImageImportInfo{{0, 0}, jpeg.width, jpeg.height, int32_t(Rgb24Bytes(jpeg.width, jpeg.height)), 0x17};
+    bytes_ = std::move(bytes);
+    bytesName_ = name_;
     return kImportOk;
 }
 
 int32_t CJpgImport::ReadImage(BitmapInfoHeader* header, uint8_t* pixels, int64_t size, const ImageReadParams*) {
     if (header == nullptr || pixels == nullptr) return kImportBadArguments;
     if (name_.empty()) return kImportNoName;
-    bool ok = false;
-    const std::vector<uint8_t> bytes = vidcraft::image::ReadWholeFile(name_, &ok);
+    std::vector<uint8_t> bytes;
+    const bool ok = LoadFile(&bytes);
     vidcraft::image::JpegInfo jpeg;
     if (!ok || vidcraft::image::ReadJpegInfo(bytes, jpeg) != vidcraft::image::Status::Ok || jpeg.width <= 0 ||
         jpeg.height <= 0) {

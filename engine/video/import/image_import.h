@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/thumbnails/thumbnails_dib.h"
 
@@ -76,6 +77,12 @@ public:
 
 protected:
     const char* Extension() const override { return "jpg"; }
+
+private:
+    // The file as GetInfo read it, kept for the ReadImage that follows.
+    bool LoadFile(std::vector<uint8_t>* bytes);
+    std::vector<uint8_t> bytes_;
+    std::string bytesName_;
 };
 
 class CBmpImport : public CImageImportBase {
