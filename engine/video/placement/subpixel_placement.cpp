@@ -284,16 +284,18 @@ bool FillAntialiasedRectMask(const BitmapInfoHeader* mask, uint8_t* pixels, cons
     auto level = [](double c) { return uint8_t(RoundToInt(std::min(c, 1.0) * 255, kRoundNearest)); };
     constexpr double kLeast = 1.0 / 255;
     const double left = r.left + 1 - rect.left, right = rect.right - (r.right - 1);
+    // Loops run over the part inside the mask only: the rectangle may be huge.
+    const int32_t rowFirst = std::max(r.top, 0), rowEnd = std::min(r.bottom, h);
     if (left > kLeast)
-        for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t y = rowFirst; y < rowEnd; ++y)
             if (uint8_t* p = at(r.left, y)) *p = level(left);
     if (right > kLeast)
-        for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t y = rowFirst; y < rowEnd; ++y)
             if (uint8_t* p = at(r.right - 1, y)) *p = level(right);
     auto edgeRow = [&](int32_t y, double c) {
         if (c <= kLeast) return;
         const uint8_t v = level(c);
-        for (int32_t x = r.left + 1; x <= r.right - 2; ++x)
+        for (int32_t x = std::max(r.left + 1, 0); x <= std::min(r.right - 2, w - 1); ++x)
             if (uint8_t* p = at(x, y)) *p = v;
         for (int32_t x : {r.left, r.right - 1})
             if (uint8_t* p = at(x, y)) *p = uint8_t(uint32_t(*p) * v / 255);

@@ -73,6 +73,12 @@ TEST(SubpixelPlacement, BadHeadersAndEmptyWorkAreRefusedWithoutWriting) {
         {{2, 2, 12, 12}, {10, 0, 20, 10}},  // source rectangle outside the source
         {{2, 2, 12, 12}, {3, 3, 3, 8}},     // empty source rectangle
     };
+    // A huge target enlarges onto the whole destination.
+    PlacementPicture big(8, 8, 24, 0);
+    EXPECT_EQ(ResampleRGB24Subpixel(&big.header, big.pixels.data(), {-1e12, -1e12, 1e12, 1e12}, &src.header,
+                                    src.pixels.data(), all, false),
+              0);
+    EXPECT_EQ(*big.At(3, 3, 0), 99);
     for (const auto& c : nothing) {
         EXPECT_EQ(ResampleRGB24Subpixel(&dst.header, dst.pixels.data(), c.target, &src.header, src.pixels.data(),
                                         c.source, false),
@@ -220,6 +226,11 @@ TEST(SubpixelPlacement, SoftMaskHoldsTheCoverageOfEachPixel) {
     EXPECT_EQ(*edge.At(3, 3), 255);
     PlacementPicture colour(4, 4, 24);
     EXPECT_FALSE(FillAntialiasedRectMask(&colour.header, colour.pixels.data(), {0, 0, 2, 2}));
+    // A huge rectangle covers the whole mask at once.
+    PlacementPicture all(4, 4, 8, 0);
+    ASSERT_TRUE(FillAntialiasedRectMask(&all.header, all.pixels.data(), {-1e12, -1e12, 1e12, 1e12}));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(*all.At(x, y), 255);
 }
 
 TEST(SubpixelPlacement, DoubleRectanglesRoundByMode) {
