@@ -53,14 +53,14 @@ std::string FolderOf(const ProjektInfo* media) {
 
 }  // namespace
 
-bool LaunchProgram(const std::vector<std::string>& argv) {
+bool LaunchPhotoToolProgram(const std::vector<std::string>& argv) {
     if (argv.empty() || argv[0].empty()) return false;
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
     if (::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
-        TraceLevel(3, "LaunchProgram: %s cannot be started\n", argv[0].c_str());
+        TraceLevel(3, "LaunchPhotoToolProgram: %s cannot be started\n", argv[0].c_str());
         return false;
     }
     // The program runs on its own; its end is collected so that it leaves no zombie.

@@ -45,7 +45,7 @@ inline constexpr int32_t kPanRightToLeft = 33518;
 inline constexpr int32_t kPanoStripPictureHeight = 84;
 
 // Starts a program by argument vector (no shell, no quoting); false when it cannot be started.
-bool LaunchProgram(const std::vector<std::string>& argv);
+bool LaunchPhotoToolProgram(const std::vector<std::string>& argv);
 
 class IPanoramaToolUi {
 public:
@@ -63,7 +63,7 @@ public:
     }
     virtual bool AskSavePath(int /*titleId*/, std::string* /*path*/) { return false; }
     // Opens an address with the desktop's handler.
-    virtual bool OpenAddress(const std::string& address) { return LaunchProgram({"xdg-open", address}); }
+    virtual bool OpenAddress(const std::string& address) { return LaunchPhotoToolProgram({"xdg-open", address}); }
     virtual void EndDialog(bool /*ok*/) {}
     virtual bool RunModal(class CPanoramaTool& /*tool*/) { return false; }
 };

@@ -293,12 +293,12 @@ TEST(PanoramaLaunch, ProgramsGetTheirArgumentsWithoutAShell) {
     const fs::path folder = fs::path(::testing::TempDir()) / ("launch_" + std::to_string(::getpid()));
     fs::create_directories(folder);
     const fs::path odd = folder / "a b; touch \"$(echo x)\" 'q'";
-    ASSERT_TRUE(LaunchProgram({"touch", odd.string()}));
+    ASSERT_TRUE(LaunchPhotoToolProgram({"touch", odd.string()}));
     for (int i = 0; i < 200 && !fs::exists(odd); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(fs::exists(odd));
     EXPECT_FALSE(fs::exists(folder / "x"));
-    EXPECT_FALSE(LaunchProgram({"/nonexistent/program"}));
-    EXPECT_FALSE(LaunchProgram({}));
+    EXPECT_FALSE(LaunchPhotoToolProgram({"/nonexistent/program"}));
+    EXPECT_FALSE(LaunchPhotoToolProgram({}));
     fs::remove_all(folder);
 }
 
