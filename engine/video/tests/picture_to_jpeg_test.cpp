@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/video/video_allocator.h"
 #include "engine/video/video_frame.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
 #include "platform/base/media_subtypes.h"
 #include "platform/image/jpeg.h"
 
@@ -97,6 +99,21 @@ TEST(PictureToJpeg, WrittenUnchangedOrFittedIntoTheFrameWithBlackBands) {
     EXPECT_EQ(BitmapToJPEG(odd, "", 0, 720, 576, nullptr, -1), 0);
     EXPECT_FALSE(Exists(none));
     EXPECT_EQ(SavePictureObjectAsJPEG(nullptr, none, 0, 720, 576, -1), 0);
+
+    // The object's media file: its project's folder and name.
+    auto media = std::make_unique<ProjektInfo>();
+    PlayListEntry* object = CreatePlayListEntry(__FILE__, __LINE__, false);
+    ASSERT_NE(object, nullptr);
+    object->ple_Projekt = media.get();
+    EXPECT_EQ(SavePictureObjectAsJPEG(object, none, 0, 720, 576, -1), 0);  // no folder or name
+    const size_t slash = odd.rfind('/');
+    std::snprintf(media->pi_DirName, sizeof media->pi_DirName, "%s", odd.substr(0, slash).c_str());
+    std::snprintf(media->pi_FileName, sizeof media->pi_FileName, "%s", odd.substr(slash + 1).c_str());
+    ASSERT_EQ(SavePictureObjectAsJPEG(object, none, 0, 722, 578, -1), 1);
+    EXPECT_EQ(ReadJpeg(none).width, 720);
+    object->ple_Projekt = nullptr;
+    FreePlayListEntry(object);
+    std::remove(none.c_str());
     for (const std::string& p : {even, odd}) std::remove(p.c_str());
 }
 
