@@ -13,6 +13,7 @@
 
 #include "engine/video/vfx/mirror_operations.h"
 #include "engine/video/vfx/palette_effect.h"
+#include "platform/pixels/vector_kernels.h"
 
 namespace {
 
@@ -199,7 +200,10 @@ TEST(MirrorOperations, EveryOperationMatchesTheNaiveReferenceWithAndWithoutAlpha
                          return std::pair{sx, sy};
                      }});
 
-    for (const auto& size : {std::pair{5, 5}, std::pair{6, 4}, std::pair{7, 3}}) {
+    // Wide rows take the vector bodies of every instruction set, narrow ones the plain steps.
+    vidcraft::pixels::vector::ForEachInstructionSet([&](const char* set) {
+    SCOPED_TRACE(set);
+    for (const auto& size : {std::pair{5, 5}, std::pair{6, 4}, std::pair{7, 3}, std::pair{131, 3}, std::pair{200, 2}}) {
         for (const Case& c : cases) {
             for (bool withAlpha : {false, true}) {
                 SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size.first) + "x" +
@@ -220,6 +224,7 @@ TEST(MirrorOperations, EveryOperationMatchesTheNaiveReferenceWithAndWithoutAlpha
             }
         }
     }
+    });
     MirrorPicture p(4, 4, 3);
     const std::vector<uint8_t> before = p.colour;
     MirrorRows(nullptr, p.colour.data(), nullptr, nullptr, true);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/video/vfx/mirror_operations_vector.h"
+
 namespace {
 
 // One plane: rows `stride` bytes apart, pixels `bpp` bytes, stored bottom-up.
@@ -53,7 +55,7 @@ void CopyColumnsOfRow(uint8_t* row, int32_t width, bool rightFromLeft) {
 
 void CopyColumnsMirrored(const Plane& p, int32_t rowFirst, int32_t rowCount, bool rightFromLeft) {
     for (int32_t y = rowFirst; y < rowFirst + rowCount; ++y) {
-        if (p.bpp == 3) CopyColumnsOfRow<3>(p.Row(y), p.width, rightFromLeft);
+        if (p.bpp == 3) vidcraft::video::vfx::vector::MirrorBgrRow(p.Row(y), size_t(p.width), rightFromLeft);
         else if (p.bpp == 4) CopyColumnsOfRow<4>(p.Row(y), p.width, rightFromLeft);
         else CopyColumnsOfRow<1>(p.Row(y), p.width, rightFromLeft);
     }
@@ -86,7 +88,7 @@ void FlipColumnsOfRow(uint8_t* row, int32_t width) {
 
 void FlipColumnsOf(const Plane& p) {
     for (int32_t y = 0; y < p.height; ++y) {
-        if (p.bpp == 3) FlipColumnsOfRow<3>(p.Row(y), p.width);
+        if (p.bpp == 3) vidcraft::video::vfx::vector::FlipBgrRow(p.Row(y), size_t(p.width));
         else if (p.bpp == 4) FlipColumnsOfRow<4>(p.Row(y), p.width);
         else FlipColumnsOfRow<1>(p.Row(y), p.width);
     }
