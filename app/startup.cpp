@@ -27,6 +27,7 @@
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/reader_services.h"
 #include "engine/video/titles/title_data.h"
+#include "engine/video/vfx/palette_effect.h"
 #include "engine/video/vfx/render_effects.h"
 #include "model/arrangement/sample_base.h"
 #include "model/insert/insert_mode.h"
@@ -176,6 +177,7 @@ bool StartProgram(std::ostream& err) {
     LoadCurveColors();
     LoadVEFlags();
     RegisterPermanentPerformanceCounters();
+    CreatePaletteEffect();  // the palette effect's table from the program's data
     return true;
 }
 
@@ -193,6 +195,7 @@ void ShutDownProgram() {
     ReleaseFileImportController();
     UnloadDspPlugins();
     ReleasePerformanceCounters();  // no thread measures any more
+    DestroyPaletteEffect();
     InstallCoreServices({});
     ReleaseSettingsFile();
     ShutdownLogger();
