@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "engine/video/streams/vfx_scan_services.h"
 #include "engine/video/transitions/transition_apply.h"
 #include "engine/video/transitions/transition_files.h"
 #include "engine/video/transitions/transition_info.h"
@@ -413,6 +414,28 @@ TEST_F(TransitionFixture, TemplateSavedAndAppliedAtAnotherCut) {
     ASSERT_TRUE(tmpl.ApplyToObject(c, -1, false));
     EXPECT_EQ(d->ple_StartZeit, 1180 * frame_);
     EXPECT_EQ(c->ple_EndOffset, 20 * frame_);
+}
+
+// Dropping a transition file on a cut goes through the load services.
+TEST_F(TransitionFixture, LoadServicesApplyTransitionFilesAtACut) {
+    PlayListEntry* a = Video(0, 200 * frame_);
+    Video(190 * frame_, 400 * frame_);
+    const std::string path = (Slide() / "Ten.TRP").string();
+    ASSERT_TRUE(SaveTransitionTemplate(movie_, a, path.c_str(), nullptr));
+    WriteText(Standard() / "Wipe.vfx", "");
+    WriteText(Slide() / "Fade.avi", "");
+    Install();
+    PlayListEntry* c = Video(1000 * frame_, 1200 * frame_);
+    Video(1200 * frame_, 1400 * frame_);
+    VideoLoadFileServices& services = VideoLoadServices();
+    EXPECT_EQ(services.GetTransitionLength(c), 0);
+    EXPECT_EQ(services.ApplyTransitionType(c, path.c_str(), 0), 10 * frame_);
+    EXPECT_EQ(services.GetTransitionLength(c), 10 * frame_);
+    // A plug-in that cannot be made into an object leaves the old length.
+    EXPECT_EQ(services.ApplyTransitionType(c, (Standard() / "Wipe.vfx").c_str(), 10 * frame_), 10 * frame_);
+    EXPECT_EQ(services.ApplyTransitionType(c, (Slide() / "none.xyz").c_str(), 7), 7);
+    EXPECT_TRUE(TransitionOpenFiles().IsTransitionFile((Slide() / "Fade.avi").c_str()));
+    EXPECT_FALSE(TransitionOpenFiles().IsTransitionFile((root_ / "other.avi").c_str()));
 }
 
 // ---- Files, names and the menu ------------------------------------------------------
