@@ -27,6 +27,7 @@
 #include "engine/video/readers/reader_services.h"
 #include "engine/video/titles/title_data.h"
 #include "app/transition_arranger.h"
+#include "engine/video/transitions/transition_apply.h"
 #include "engine/video/transitions/transition_services.h"
 #include "model/insert/open_file_services.h"
 #include "engine/video/vfx/render_effects.h"
@@ -167,6 +168,8 @@ bool StartProgram(std::ostream& err) {
     model.objectEffectServices = &PictureEffectServices();
     // Project files found by a lookup are loaded through the project loader.
     model.projectLookupServices = &LoaderProjectLookup();
+    // A transition template dropped on a cut applies its transition there.
+    model.mediaLoaderServices = &TransitionFileLoader();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
     // Transitions find their neighbours through the arranger; opening an
     // alpha video of the transition lists treats it as a transition.

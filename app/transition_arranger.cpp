@@ -67,6 +67,7 @@ bool ArrangerTransitionNeighbours::FindTransitionNeighbours(ProjektInfo* pi, int
                                                             int32_t from, int32_t to, TransitionNeighbours* out,
                                                             bool strict) {
     if (pi == nullptr || out == nullptr || from > to) return false;
+    PlayListEntry* near = out->near;
     *out = TransitionNeighbours{};
     Best a, b;
     const int32_t rows = strict ? 0 : kNeighbourRows;
@@ -74,13 +75,25 @@ bool ArrangerTransitionNeighbours::FindTransitionNeighbours(ProjektInfo* pi, int
         SampleInfo* si = GetTrack(pi, row);
         if (si == nullptr) continue;
         const int64_t rowDistance = std::abs(row - track);
-        for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
-            if (!IsCandidate(o)) continue;
+        auto consider = [&](PlayListEntry* o) {
+            if (!IsCandidate(o)) return;
             const int32_t end = o->ple_TempEndZeit != 0 ? o->ple_TempEndZeit : o->ple_EndZeit;
             if (end >= from && end <= to) a.Offer(o, row, rowDistance, std::min<int64_t>(end - from, to - end));
             if (o->ple_StartZeit >= from && o->ple_StartZeit <= to && o != a.object)
                 b.Offer(o, row, rowDistance, std::min<int64_t>(o->ple_StartZeit - from, to - o->ple_StartZeit));
+        };
+        // The track is sorted by start: nothing behind the range's end counts.
+        // From a given object of the track the walk goes back only while
+        // objects still reach into the range.
+        PlayListEntry* first = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList);
+        if (row == track && near != nullptr) {
+            first = near;
+            for (auto* p = reinterpret_cast<PlayListEntry*>(ListPrev(reinterpret_cast<ListNode*>(near)));
+                 p != nullptr && std::max(p->ple_TempEndZeit, p->ple_EndZeit) >= from;
+                 p = reinterpret_cast<PlayListEntry*>(ListPrev(reinterpret_cast<ListNode*>(p))))
+                first = p;
         }
+        for (auto* o = first; o != nullptr && o->ple_StartZeit <= to; o = ListNextAs(o)) consider(o);
     }
     if (a.object == b.object) b = Best{};
     if (a.object == nullptr && b.object == nullptr) return false;

@@ -62,11 +62,11 @@ void MoveObjectStartTo(ProjektInfo* pi, PlayListEntry* ple, int32_t start) {
 int32_t IncomingLength(ProjektInfo* pi, PlayListEntry* x) {
     CTransitionInfo info;
     if (PlayListEntry* prev = PrevObjectSkipLinked(x)) {
-        info.ReadFromObject(prev);
+        info.ReadFromObject(prev, pi);
     } else {
         const uint32_t saved = x->ple_Flags3;
         x->ple_Flags3 |= kPleReadAsFirst;
-        info.ReadFromObject(x);
+        info.ReadFromObject(x, pi);
         x->ple_Flags3 = saved;
     }
     int32_t len = info.m_lLength == kTransitionLengthNotSet ? info.GetDefaultLength(pi) : info.m_lLength;
@@ -76,7 +76,7 @@ int32_t IncomingLength(ProjektInfo* pi, PlayListEntry* x) {
 
 int32_t OutgoingLength(ProjektInfo* pi, PlayListEntry* x) {
     CTransitionInfo info;
-    info.ReadFromObject(x);
+    info.ReadFromObject(x, pi);
     int32_t len = info.m_lLength == kTransitionLengthNotSet ? info.GetDefaultLength(pi) : info.m_lLength;
     if (len < 0) len = info.m_lFadeIn == -1 ? info.GetDefaultFadeLength(pi) : info.m_lFadeIn;
     return len;
@@ -293,7 +293,7 @@ bool CTransitionInfo::ApplyBetween(ProjektInfo* pi, PlayListEntry* a, PlayListEn
     if (pi == nullptr || a == nullptr || b == nullptr) return false;  // checked before anything changes
     if (!own && !(m_nKind >= kTransitionCut && m_nKind <= kTransition3D)) return false;
     CTransitionInfo current;
-    current.ReadFromObject(a);
+    current.ReadFromObject(a, pi);
     a->ple_Flags &= ~kPleTransitionBehind;
     b->ple_Flags &= ~kPleTransitionInFront;
     a->ple_EndOffset = 0;
@@ -418,4 +418,13 @@ bool SaveTransitionTemplate(ProjektInfo* pi, PlayListEntry* ple, const char* pat
         tmpl.hasEffectData = true;
     }
     return WriteTransitionTemplateFile(path, tmpl, error);
+}
+
+void TransitionFileLoaderServices::ApplyTransitionFile(ProjektInfo* pi, PlayListEntry* left, const char* path) {
+    ApplyTransitionTemplate(pi, left, path);
+}
+
+TransitionFileLoaderServices& TransitionFileLoader() {
+    static TransitionFileLoaderServices services;
+    return services;
 }

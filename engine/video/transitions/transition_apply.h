@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/video/transitions/transition_info.h"
+#include "model/media/media_loader_services.h"
 #include "model/projects/transition_template.h"
 
 // Copies the object's fades to the grouped objects that start (fade-in) or
@@ -28,3 +29,12 @@ PlayListEntry* InsertTransitionObject(PlayListEntry* a, PlayListEntry* b, int32_
 bool ApplyTransitionTemplate(ProjektInfo* pi, PlayListEntry* ple, const char* path);
 // Writes the transition at the object as a ".TRP" template.
 bool SaveTransitionTemplate(ProjektInfo* pi, PlayListEntry* ple, const char* path, std::string* error);
+
+// The project files' reader of transition files: a ".TRP" dropped on a cut
+// applies its transition at the left object; the other readers keep their
+// defaults.
+class TransitionFileLoaderServices : public IMediaLoaderServices {
+public:
+    void ApplyTransitionFile(ProjektInfo* pi, PlayListEntry* left, const char* path) override;
+};
+TransitionFileLoaderServices& TransitionFileLoader();

@@ -98,7 +98,7 @@ void MoveWhole(PlayListEntry* o, int32_t d) {
 int32_t BuildTransitionEntry(ProjektInfo* pi, PlayListEntry* x, int32_t track, TransitionInfoStruct* out,
                              uint32_t options) {
     if (pi == nullptr || x == nullptr || out == nullptr) return 1;
-    const int32_t ownTrack = FindTrackIndexOfObject(pi, x);
+    const int32_t ownTrack = track != -1 ? track : FindTrackIndexOfObject(pi, x);
     PlayListEntry* m = nullptr;
     if (!IsTransitionCarrier(x)) {
         if (!ObjectMatches(x, kMaterialVisual)) return 1;
@@ -120,6 +120,7 @@ int32_t BuildTransitionEntry(ProjektInfo* pi, PlayListEntry* x, int32_t track, T
         to = mid + 1;
     }
     TransitionNeighbours n;
+    if (track == ownTrack && (m == nullptr || m == x)) n.near = x;
     if (!TransitionArranger().FindTransitionNeighbours(pi, track, to - from, from, to, &n, false)) return 1;
     if (n.a != nullptr && n.b != nullptr &&
         std::abs(n.rowA - n.rowB) > (m != nullptr ? 2 : 1) + (n.aPartner != nullptr ? 1 : 0))
@@ -152,7 +153,7 @@ int32_t BuildTransitionEntry(ProjektInfo* pi, PlayListEntry* x, int32_t track, T
             if (o != nullptr && o->ple_StartZeit != m->ple_StartZeit) o->ple_TransitionEditState |= kEditStateNotAligned;
     }
     CTransitionInfo info;
-    info.ReadFromNeighbours(e.a, e.b, m);
+    info.ReadFromNeighbours(e.a, e.b, m, pi);
     e.kind = info.m_nKind;
     *out = e;
     return e.relation;

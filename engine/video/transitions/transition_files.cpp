@@ -11,7 +11,7 @@
 #include "core/config/program_folders.h"
 #include "core/config/program_folders_settings.h"
 #include "core/messages/message_box.h"
-#include "platform/config/profile.h"
+#include "platform/fs/atomic_file.h"
 #include "platform/fs/folders.h"
 #include "platform/fs/special_folders.h"
 
@@ -35,9 +35,13 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
-bool LessNoCase(const std::string& a, const std::string& b) {
-    const std::string la = Lower(a), lb = Lower(b);
-    return la != lb ? la < lb : a < b;
+// By name without case (names equal so keep a fixed order by bytes).
+void SortNoCase(std::vector<std::string>& names) {
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (std::string& n : names) keyed.emplace_back(Lower(n), std::move(n));
+    std::sort(keyed.begin(), keyed.end());
+    for (size_t i = 0; i < keyed.size(); ++i) names[i] = std::move(keyed[i].second);
 }
 
 bool IsFolderPath(const std::string& path) {
@@ -57,7 +61,7 @@ std::vector<std::string> ListSubfolders(const std::string& folder) {
     if (folder.empty() || !plat::ListFolder(folder, entries)) return names;
     for (const plat::FolderEntry& e : entries)
         if (e.isFolder && !e.isSymlink) names.push_back(e.name);
-    std::sort(names.begin(), names.end(), LessNoCase);
+    SortNoCase(names);
     return names;
 }
 
@@ -274,7 +278,7 @@ std::vector<std::string> ListTransitionFolder(const std::string& folder, const s
         }
         names.push_back(e.name);
     }
-    std::sort(names.begin(), names.end(), LessNoCase);
+    SortNoCase(names);
     return names;
 }
 
@@ -290,9 +294,14 @@ std::string MakeStandardPluginPath(const std::string& name) {
     return IsFilePath(standard) ? standard : CurrentTransitionFolders().slide + name;
 }
 
-std::vector<std::string> ListVfxFiles() {
-    std::vector<std::string> names = ListTransitionFolder(GetStandardPluginFolder(), {".vfx"});
-    if (names.empty()) names = ListTransitionFolder(CurrentTransitionFolders().slide, {".vfx"});
+std::vector<std::string> ListVfxFiles(std::string* folder) {
+    std::string listed = GetStandardPluginFolder();
+    std::vector<std::string> names = ListTransitionFolder(listed, {".vfx"});
+    if (names.empty()) {
+        listed = CurrentTransitionFolders().slide;
+        names = ListTransitionFolder(listed, {".vfx"});
+    }
+    if (folder != nullptr) *folder = listed;
     return names;
 }
 
@@ -326,7 +335,20 @@ std::string CleanFileTitle(const std::string& path) {
     return out;
 }
 
-std::optional<std::string> GetTranslatedName(const std::string& path, bool isFolder, const std::string& description) {
+const plat::IniDocument* TranslationFiles::For(const std::string& folder) {
+    auto it = files_.find(folder);
+    if (it == files_.end()) {
+        std::optional<plat::IniDocument> doc;
+        std::string bytes;
+        // A translation file is small; a larger one is not read.
+        if (plat::ReadFileWhole(folder + "translation.ini", 1u << 20, bytes)) doc = plat::IniDocument::Parse(bytes);
+        it = files_.emplace(folder, std::move(doc)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
+std::optional<std::string> GetTranslatedName(const std::string& path, bool isFolder, const std::string& description,
+                                             TranslationFiles* cache) {
     std::string folder = FolderOf(path);
     std::string name = NameOf(path);
     if (folder.empty()) folder = CurrentTransitionFolders().slide;
@@ -342,14 +364,16 @@ std::optional<std::string> GetTranslatedName(const std::string& path, bool isFol
         iniFolder = folder;
     }
     if (iniFolder.empty()) return std::nullopt;
-    const std::string ini = iniFolder + "translation.ini";
-    if (!IsFilePath(ini)) return std::nullopt;
-    std::string value = plat::ProfileGetString(ini, section, "name", std::string());
-    if (value.empty() && !description.empty())
-        value = plat::ProfileGetString(ini, CleanFileTitle(description), "name", std::string());
-    if (value.empty()) return std::nullopt;
-    if (value.size() >= kPathLimit) value.resize(kPathLimit - 1);
-    return value;
+    TranslationFiles own;
+    const plat::IniDocument* ini = (cache != nullptr ? cache : &own)->For(iniFolder);
+    if (ini == nullptr) return std::nullopt;
+    const std::string* value = ini->FindValue(section, "name");
+    if ((value == nullptr || value->empty()) && !description.empty())
+        value = ini->FindValue(CleanFileTitle(description), "name");
+    if (value == nullptr || value->empty()) return std::nullopt;
+    std::string text = *value;
+    if (text.size() >= kPathLimit) text.resize(kPathLimit - 1);
+    return text;
 }
 
 std::string RemoveDashBlanks(std::string text) {

@@ -10,9 +10,12 @@
 // symbolic links. User-interface thread only; the lists have no lock.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/config/ini_document.h"
 
 // The folders, each with its closing '/'; empty for none.
 struct TransitionFolders {
@@ -108,18 +111,31 @@ std::string GetStandardPluginFolder();
 // the file is not in the standard folder.
 std::string MakeStandardPluginPath(const std::string& name);
 // The ".vfx" files (names) of the standard folder, or of the slide folder
-// when the standard folder holds none.
-std::vector<std::string> ListVfxFiles();
+// when the standard folder holds none; *folder receives the folder listed.
+std::vector<std::string> ListVfxFiles(std::string* folder = nullptr);
 // The transition templates (".TRP" names) of the slide folder.
 std::vector<std::string> ListTemplateFiles();
 int32_t CountVfxFiles();
 int32_t CountTemplateFiles();
 
+// The "translation.ini" files of folders, each read once while the cache
+// lives (a menu build names many files of one folder).
+class TranslationFiles {
+public:
+    // The parsed file of the folder, null when it has none.
+    const plat::IniDocument* For(const std::string& folder);
+
+private:
+    std::map<std::string, std::optional<plat::IniDocument>> files_;
+};
+
 // The display name of a file (or of a folder when isFolder) from the
 // "translation.ini" beside it: key "name" of the section named after the
-// file title (or the folder). Nothing when there is none.
+// file title (or the folder). Nothing when there is none. Without a cache
+// the file is read for this call.
 std::optional<std::string> GetTranslatedName(const std::string& path, bool isFolder,
-                                             const std::string& description = std::string());
+                                             const std::string& description = std::string(),
+                                             TranslationFiles* cache = nullptr);
 // Removes every "- " (hyphen and blank).
 std::string RemoveDashBlanks(std::string text);
 // File title: the name without folder and extension, with the characters

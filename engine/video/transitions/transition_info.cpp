@@ -387,18 +387,18 @@ bool CTransitionInfo::ReadFileOfObject(PlayListEntry* t) {
 
 // ---- Reading from the arrangement ---------------------------------------------
 
-bool CTransitionInfo::ReadFromObject(PlayListEntry* ple) {
+bool CTransitionInfo::ReadFromObject(PlayListEntry* ple, ProjektInfo* project) {
     Clear();
     RefreshTransitionLists();
     if (ple == nullptr) return false;
     if (ple->ple_Flags3 & kPleReadAsFirst) {
         PlayListEntry* before = PrevLinkedPart(ple);
-        return ReadFromNeighbours(nullptr, ple, before);
+        return ReadFromNeighbours(nullptr, ple, before, project);
     }
-    return ReadFromNeighbours(ple, NextObjectSkipLinked(ple), NextLinkedPart(ple));
+    return ReadFromNeighbours(ple, NextObjectSkipLinked(ple), NextLinkedPart(ple), project);
 }
 
-bool CTransitionInfo::ReadFromNeighbours(PlayListEntry* a, PlayListEntry* b, PlayListEntry* t) {
+bool CTransitionInfo::ReadFromNeighbours(PlayListEntry* a, PlayListEntry* b, PlayListEntry* t, ProjektInfo* project) {
     Clear();
     RefreshTransitionLists();
     if (a == nullptr && b == nullptr) return false;
@@ -440,7 +440,7 @@ bool CTransitionInfo::ReadFromNeighbours(PlayListEntry* a, PlayListEntry* b, Pla
             int64_t gap = -overlap;
             bool black = b->ple_StartOffset != 0 || a->ple_EndOffset != 0;
             if (!black) {
-                ProjektInfo* project = FindVirtualProjektOfObject(a);
+                if (project == nullptr) project = FindVirtualProjektOfObject(a);
                 const int32_t snapped = SnapToFrame(project, a->ple_EndZeit, 1.0);
                 if (snapped != b->ple_StartZeit) {
                     black = true;

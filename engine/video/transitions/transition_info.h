@@ -69,8 +69,10 @@ public:
 
     bool SetType(int32_t kind, const char* path);
     bool SetTypeByMenuIndex(int32_t index);
-    bool ReadFromObject(PlayListEntry* ple);
-    bool ReadFromNeighbours(PlayListEntry* a, PlayListEntry* b, PlayListEntry* t);
+    // The project of the objects may be given; without it it is looked up
+    // (a walk over the projects' objects) when a frame snap needs its rates.
+    bool ReadFromObject(PlayListEntry* ple, ProjektInfo* project = nullptr);
+    bool ReadFromNeighbours(PlayListEntry* a, PlayListEntry* b, PlayListEntry* t, ProjektInfo* project = nullptr);
     bool ReadFileOfObject(PlayListEntry* t);
     bool SetNameByKind();
     bool FindFileIndex();
@@ -141,8 +143,3 @@ public:
 };
 ITransitionPluginData& TransitionPluginData();
 void SetTransitionPluginData(ITransitionPluginData* data);
-
-// Program-wide slots of a pending preview.
-void CancelPendingTransitionPreview();
-bool PreviewTransition(CTransitionInfo& info, PlayListEntry* ple, bool atStart);
-int RestoreAfterTransitionPreview(ProjektInfo* pi);

@@ -23,21 +23,21 @@ MenuModelItem Item(int32_t id, std::string text, bool checked) {
 
 // Adds a list's entries: named categories as sub-menus, the rest in place.
 void AddList(MenuModelItem& menu, const CTransitionFilesList& list, int32_t& index, bool builtInChecked,
-             const CTransitionInfo* current) {
+             const CTransitionInfo* current, TranslationFiles& names) {
     for (const auto& [number, name] : list.Categories()) {
         std::vector<MenuModelItem> items;
         std::string folder;
         for (const TransitionFileEntry& e : list.Entries()) {
             if (e.category != number) continue;
             if (folder.empty()) folder = e.path.substr(0, e.path.rfind('/') + 1);
-            const std::string title = GetTranslatedName(e.path, false).value_or(CleanFileTitle(e.name));
+            const std::string title = GetTranslatedName(e.path, false, std::string(), &names).value_or(CleanFileTitle(e.name));
             const bool checked = !builtInChecked && current != nullptr && EqualNoCase(CleanFileTitle(e.name), current->m_szName);
             items.push_back(Item(kTransitionMenuFirstId + index++, title, checked));
         }
         if (name.empty()) {
             for (MenuModelItem& item : items) menu.mmi_Items.push_back(std::move(item));
         } else {
-            std::string label = GetTranslatedName(folder, true).value_or(name);
+            std::string label = GetTranslatedName(folder, true, std::string(), &names).value_or(name);
             if (label.size() >= kMenuTextLimit) label.clear();
             menu.mmi_Items.push_back(MenuModelItem::Popup(label, std::move(items), MENU_ITEM_OWNER_DRAWN));
         }
@@ -86,18 +86,20 @@ TransitionMenuResult FillTransitionMenu(MenuModelItem& menu, int32_t command, Pl
     const bool builtInChecked = checkedBuiltIn >= 0;
 
     // Plug-in files: shown until the menu position reaches the cap, counted always.
-    for (const std::string& name : ListVfxFiles()) {
-        const std::string path = MakeStandardPluginPath(name);
+    TranslationFiles names;
+    std::string vfxFolder;
+    for (const std::string& name : ListVfxFiles(&vfxFolder)) {
+        const std::string path = vfxFolder + name;
         const int32_t id = kTransitionMenuFirstId + menuIndex++;
         if (static_cast<int32_t>(position + built.mmi_Items.size()) >= kTransitionMenuPluginCap) continue;
-        const std::string label = RemoveDashBlanks(GetTranslatedName(path, false).value_or(name));
+        const std::string label = RemoveDashBlanks(GetTranslatedName(path, false, std::string(), &names).value_or(name));
         built.mmi_Items.push_back(Item(id, label, !builtInChecked && EqualNoCase(path, current.m_szPath)));
     }
     const std::vector<std::string> templates = ListTemplateFiles();
     if (!templates.empty()) built.mmi_Items.push_back(MenuModelItem::Separator());
     for (const std::string& name : templates) {
         const std::string path = CurrentTransitionFolders().slide + name;
-        const std::string label = RemoveDashBlanks(GetTranslatedName(path, false).value_or(name));
+        const std::string label = RemoveDashBlanks(GetTranslatedName(path, false, std::string(), &names).value_or(name));
         built.mmi_Items.push_back(Item(kTransitionMenuFirstId + menuIndex++, label,
                                        !builtInChecked && EqualNoCase(path, current.m_szPath)));
     }
@@ -108,13 +110,13 @@ TransitionMenuResult FillTransitionMenu(MenuModelItem& menu, int32_t command, Pl
     ExternPluginFilesList().Refresh();
     if (withAlpha) {
         if (AlphaFilesList().Size() > 0) built.mmi_Items.push_back(MenuModelItem::Separator());
-        AddList(built, AlphaFilesList(), menuIndex, builtInChecked, &current);
+        AddList(built, AlphaFilesList(), menuIndex, builtInChecked, &current, names);
     } else {
         menuIndex += static_cast<int32_t>(AlphaFilesList().Size());
     }
-    AddList(built, ThreeDFilesList(), menuIndex, builtInChecked, &current);
-    AddList(built, ExternPluginFilesList(), menuIndex, builtInChecked, &current);
-    if (command == 987) AddList(built, SeriesFilesList(), menuIndex, true, nullptr);
+    AddList(built, ThreeDFilesList(), menuIndex, builtInChecked, &current, names);
+    AddList(built, ExternPluginFilesList(), menuIndex, builtInChecked, &current, names);
+    if (command == 987) AddList(built, SeriesFilesList(), menuIndex, true, nullptr, names);
     built.mmi_Items.push_back(MenuModelItem::Separator());
     built.mmi_Items.push_back(Item(kTransitionMenuMoreFades, Text(5703, "More fades..."), false));
     if (kind == kTransitionPlugin || kind == kTransition3D)

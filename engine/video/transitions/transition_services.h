@@ -11,8 +11,11 @@ struct ProjektInfo;
 struct PlayListEntry;
 struct SampleInfo;
 
-// The result of the neighbour search around a cut.
+// The result of the neighbour search around a cut. `near` is given by the
+// caller: an object of the searched track close to the range, where the walk
+// of that track starts (null: from the track's first object).
 struct TransitionNeighbours {
+    PlayListEntry* near = nullptr;
     PlayListEntry* a = nullptr;         // ends within the range
     PlayListEntry* aPartner = nullptr;  // its audio partner on the track below
     int32_t rowA = -1;

@@ -52,7 +52,7 @@ protected:
     }
     void Answer(PlayListEntry* a, int32_t rowA, PlayListEntry* b, int32_t rowB) {
         arranger_.found = true;
-        arranger_.answer = TransitionNeighbours{a, nullptr, rowA, b, nullptr, rowB};
+        arranger_.answer = TransitionNeighbours{nullptr, a, nullptr, rowA, b, nullptr, rowB};
     }
     FakeArranger arranger_;
     int32_t rate_ = 0;

@@ -434,6 +434,11 @@ TEST_F(TransitionFixture, LoadServicesApplyTransitionFilesAtACut) {
     // A plug-in that cannot be made into an object leaves the old length.
     EXPECT_EQ(services.ApplyTransitionType(c, (Standard() / "Wipe.vfx").c_str(), 10 * frame_), 10 * frame_);
     EXPECT_EQ(services.ApplyTransitionType(c, (Slide() / "none.xyz").c_str(), 7), 7);
+    // A template dropped through the project files' reader.
+    PlayListEntry* e = Video(2000 * frame_, 2200 * frame_);
+    PlayListEntry* f = Video(2200 * frame_, 2400 * frame_);
+    TransitionFileLoader().ApplyTransitionFile(movie_, e, path.c_str());
+    EXPECT_EQ(f->ple_StartZeit, 2190 * frame_);
     EXPECT_TRUE(TransitionOpenFiles().IsTransitionFile((Slide() / "Fade.avi").c_str()));
     EXPECT_FALSE(TransitionOpenFiles().IsTransitionFile((root_ / "other.avi").c_str()));
 }
