@@ -83,15 +83,17 @@ bool ArrangerTransitionNeighbours::FindTransitionNeighbours(ProjektInfo* pi, int
                 b.Offer(o, row, rowDistance, std::min<int64_t>(o->ple_StartZeit - from, to - o->ple_StartZeit));
         };
         // The track is sorted by start: nothing behind the range's end counts.
-        // From a given object of the track the walk goes back only while
-        // objects still reach into the range.
+        // From a given object of the track the walk goes back until a visual
+        // object ends before the range (others, such as linked parts, are
+        // stepped over).
         PlayListEntry* first = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList);
         if (row == track && near != nullptr) {
             first = near;
-            for (auto* p = reinterpret_cast<PlayListEntry*>(ListPrev(reinterpret_cast<ListNode*>(near)));
-                 p != nullptr && std::max(p->ple_TempEndZeit, p->ple_EndZeit) >= from;
-                 p = reinterpret_cast<PlayListEntry*>(ListPrev(reinterpret_cast<ListNode*>(p))))
+            for (auto* p = reinterpret_cast<PlayListEntry*>(ListPrev(reinterpret_cast<ListNode*>(near))); p != nullptr;
+                 p = reinterpret_cast<PlayListEntry*>(ListPrev(reinterpret_cast<ListNode*>(p)))) {
                 first = p;
+                if (IsCandidate(p) && std::max(p->ple_TempEndZeit, p->ple_EndZeit) < from) break;
+            }
         }
         for (auto* o = first; o != nullptr && o->ple_StartZeit <= to; o = ListNextAs(o)) consider(o);
     }
