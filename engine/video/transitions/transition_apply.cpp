@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/video/transitions/transition_apply.h"
+#include "engine/video/transitions/transition_entries.h"
 #include "engine/video/transitions/transition_files.h"
 #include "engine/video/transitions/transition_info.h"
 #include "engine/video/transitions/transition_services.h"
@@ -380,6 +381,45 @@ bool CTransitionInfo::ApplyAtEnd(ProjektInfo* pi, SampleInfo* track, PlayListEnt
         }
     }
     CopyFadesToGroup(pi, a);
+    return true;
+}
+
+bool CTransitionInfo::ApplyToEntry(ProjektInfo* pi, PlayListEntry* a, PlayListEntry* b, PlayListEntry* t,
+                                   int32_t length) {
+    if (pi == nullptr || a == nullptr || b == nullptr || m_nKind == kTransitionNone) return false;
+    bool own = false;
+    int32_t len = GetApplyLength(pi, a, length, &own);
+    const int32_t end = GetEndCursorPos(pi);
+    const bool endAtLast = end >= 0 && end == GetEndOfLastObject(pi, 0);
+    if (IsFileKind(m_nKind)) {
+        int32_t start = 0, track = -1;
+        if (!PlaceTransitionObject(a, b, &start, &track, &len, m_nKind)) return false;
+        if (CreateTransitionObject(pi, start, len, track, 0, m_szPath.c_str()) == nullptr) return false;
+        a->ple_EndOffset = 0;
+        b->ple_StartOffset = 0;
+    } else if (m_nKind >= kTransitionCut && m_nKind <= kTransitionThroughBlack) {
+        if (t != nullptr) RemoveTransitionObject(pi, t);
+        if (!ApplyBetween(pi, a, b, len, own)) return false;
+    } else {
+        return false;
+    }
+    // The sound below follows the pictures' overlap.
+    const int32_t overlap = std::max(0, a->ple_EndZeit - b->ple_StartZeit);
+    auto partnerFade = [pi](PlayListEntry* ple, bool atEnd, int32_t value) {
+        PlayListEntry* partner = FindAudioPartnerAtSamePosition(ple, FindTrackOfObjectIn(pi, ple));
+        if (partner == nullptr) return;
+        int32_t& fade = atEnd ? partner->ple_EndOffset : partner->ple_StartOffset;
+        if (fade != value) {
+            fade = value;
+            partner->ple_Flags |= PLE_NEEDS_REDRAW;
+        }
+    };
+    partnerFade(a, true, overlap);
+    partnerFade(b, false, overlap);
+    if (endAtLast)
+        if (MarkerListEntry* e = FindCursorEntry(pi, MARKER_END, nullptr))
+            MoveCursorEntry(pi, e, GetEndOfLastObject(pi, 0), -1, 4, nullptr);
+    TransitionServices().DrawInvalidatedTracks(pi);
     return true;
 }
 

@@ -86,6 +86,10 @@ public:
     int32_t GetLength(ProjektInfo* pi);
 
     void GetPreviewRange(ProjektInfo* pi, PlayListEntry* ple, bool atStart, int32_t* start, int32_t* end);
+    // Plays the transition once over its preview range (transition_preview.cpp);
+    // the range cursors come back when the playback ends.
+    bool PreviewTransition(PlayListEntry* ple, bool atStart);
+    static int RestoreAfterPreview(ProjektInfo* pi);
 
     // Applying (transition_apply.cpp).
     bool ApplyToObject(PlayListEntry* ple, int32_t length, bool redraw);
@@ -94,6 +98,9 @@ public:
     bool ApplyAtStart(ProjektInfo* pi, SampleInfo* track, PlayListEntry* b, int32_t length, bool own);
     bool ApplyBetween(ProjektInfo* pi, PlayListEntry* a, PlayListEntry* b, int32_t length, bool own);
     bool ApplyAtEnd(ProjektInfo* pi, SampleInfo* track, PlayListEntry* a, int32_t length, bool own);
+    // The transition of an entry of the trim editor between A and B (T its
+    // transition object, may be null); file transitions get a free row.
+    bool ApplyToEntry(ProjektInfo* pi, PlayListEntry* a, PlayListEntry* b, PlayListEntry* t, int32_t length);
 
     int32_t m_nKind;
     int32_t m_lFadeOut;
@@ -143,3 +150,10 @@ public:
 };
 ITransitionPluginData& TransitionPluginData();
 void SetTransitionPluginData(ITransitionPluginData* data);
+
+// What the transport runs when a playback ends: one hook at a time, each
+// keeping the one installed before it. Returns the hook replaced.
+using AfterPlaybackHook = int (*)(ProjektInfo* pi);
+AfterPlaybackHook SetAfterPlaybackHook(AfterPlaybackHook hook);
+// Runs and forgets the installed hook; 0 without one.
+int RunAfterPlaybackHook(ProjektInfo* pi);

@@ -443,6 +443,76 @@ TEST_F(TransitionFixture, LoadServicesApplyTransitionFilesAtACut) {
     EXPECT_FALSE(TransitionOpenFiles().IsTransitionFile((root_ / "other.avi").c_str()));
 }
 
+TEST_F(TransitionFixture, EntryTransitionGivesTheSoundBelowTheSameFades) {
+    PlayListEntry* a = Add(0, 0, 200 * frame_, SI_FLAG_VIDEO, 3);
+    PlayListEntry* pa = Add(1, 0, 200 * frame_, SI_FLAG_RAM, 3);
+    PlayListEntry* b = Add(0, 200 * frame_, 400 * frame_, SI_FLAG_VIDEO, 4);
+    PlayListEntry* pb = Add(1, 200 * frame_, 400 * frame_, SI_FLAG_RAM, 4);
+    CTransitionInfo cross;
+    ASSERT_TRUE(cross.SetTypeByMenuIndex(1));
+    ASSERT_TRUE(cross.ApplyToEntry(movie_, a, b, nullptr, 10 * frame_));
+    EXPECT_EQ(b->ple_StartZeit, 190 * frame_);
+    EXPECT_EQ(pa->ple_EndOffset, 10 * frame_);
+    EXPECT_EQ(pb->ple_StartOffset, 10 * frame_);
+    CTransitionInfo none;
+    EXPECT_FALSE(none.ApplyToEntry(movie_, a, b, nullptr, 10 * frame_));
+    EXPECT_FALSE(cross.ApplyToEntry(movie_, a, nullptr, nullptr, 10 * frame_));
+}
+
+namespace {
+
+class FakeTransport : public ITransitionServices {
+public:
+    bool PlayMarkedRange(ProjektInfo*) override {
+        ++plays;
+        rangeStart = GetStartCursorPos(project);
+        rangeEnd = GetEndCursorPos(project);
+        return plays_;
+    }
+    ProjektInfo* project = nullptr;
+    bool plays_ = true;
+    int plays = 0;
+    int32_t rangeStart = -1, rangeEnd = -1;
+};
+
+int g_earlierHookRuns = 0;
+int EarlierHook(ProjektInfo*) {
+    ++g_earlierHookRuns;
+    return 7;
+}
+
+}  // namespace
+
+TEST_F(TransitionFixture, PreviewPlaysTheRangeAndPutsTheCursorsBack) {
+    PlayListEntry* a = Video(0, 200 * frame_);
+    Video(200 * frame_, 400 * frame_);
+    ASSERT_NE(SetCursorEntry(movie_, "S", MARKER_START, 10 * frame_, 0), nullptr);
+    ASSERT_NE(SetCursorEntry(movie_, "E", MARKER_END, 50 * frame_, 0), nullptr);
+    FakeTransport transport;
+    transport.project = movie_;
+    SetTransitionServices(&transport);
+    g_earlierHookRuns = 0;
+    SetAfterPlaybackHook(&EarlierHook);
+    CTransitionInfo cross;
+    cross.SetTypeByMenuIndex(1);
+    ASSERT_TRUE(cross.PreviewTransition(a, false));
+    EXPECT_EQ(transport.rangeStart, 180 * frame_);
+    EXPECT_EQ(transport.rangeEnd, 220 * frame_);
+    EXPECT_EQ(RunAfterPlaybackHook(movie_), 7);  // the earlier hook runs after the restore
+    EXPECT_EQ(g_earlierHookRuns, 1);
+    EXPECT_EQ(GetStartCursorPos(movie_), 10 * frame_);
+    EXPECT_EQ(GetEndCursorPos(movie_), 50 * frame_);
+    EXPECT_EQ(RunAfterPlaybackHook(movie_), 0);  // forgotten once run
+
+    // Without a transport nothing plays and nothing stays moved.
+    transport.plays_ = false;
+    EXPECT_FALSE(cross.PreviewTransition(a, false));
+    EXPECT_EQ(GetStartCursorPos(movie_), 10 * frame_);
+    EXPECT_EQ(GetEndCursorPos(movie_), 50 * frame_);
+    EXPECT_FALSE(cross.PreviewTransition(nullptr, false));
+    SetTransitionServices(nullptr);
+}
+
 // ---- Files, names and the menu ------------------------------------------------------
 
 TEST_F(TransitionFixture, SlideFolderOfOneCharacterGivesEmptyLists) {
