@@ -257,7 +257,8 @@ bool CTransitionInfo::ApplyToObject(PlayListEntry* ple, int32_t length, bool red
 }
 
 bool CTransitionInfo::ApplyAtStart(ProjektInfo* pi, SampleInfo* track, PlayListEntry* b, int32_t len, bool own) {
-    if (pi == nullptr || b == nullptr) return false;  // nothing changes without a project
+    // Nothing changes without a project; a 3D series is inserted, not applied.
+    if (pi == nullptr || b == nullptr || m_nKind == kTransition3DSeries) return false;
     b->ple_Flags &= ~kPleTransitionInFront;
     int32_t fadeIn = m_lFadeIn == -1 ? GetDefaultFadeLength(pi) : m_lFadeIn;
     int32_t length = m_lLength == kTransitionLengthNotSet ? GetDefaultLength(pi) : m_lLength;
@@ -291,7 +292,8 @@ bool CTransitionInfo::ApplyAtStart(ProjektInfo* pi, SampleInfo* track, PlayListE
 }
 
 bool CTransitionInfo::ApplyBetween(ProjektInfo* pi, PlayListEntry* a, PlayListEntry* b, int32_t len, bool own) {
-    if (pi == nullptr || a == nullptr || b == nullptr) return false;  // checked before anything changes
+    // Checked before anything changes; a 3D series is inserted, not applied.
+    if (pi == nullptr || a == nullptr || b == nullptr || m_nKind == kTransition3DSeries) return false;
     if (!own && !(m_nKind >= kTransitionCut && m_nKind <= kTransition3D)) return false;
     CTransitionInfo current;
     current.ReadFromObject(a, pi);
@@ -350,7 +352,7 @@ bool CTransitionInfo::ApplyBetween(ProjektInfo* pi, PlayListEntry* a, PlayListEn
 }
 
 bool CTransitionInfo::ApplyAtEnd(ProjektInfo* pi, SampleInfo* track, PlayListEntry* a, int32_t len, bool own) {
-    if (pi == nullptr || a == nullptr) return false;
+    if (pi == nullptr || a == nullptr || m_nKind == kTransition3DSeries) return false;
     a->ple_Flags &= ~kPleTransitionBehind;
     m_lFadeIn = 0;
     a->ple_EndOffset = 0;

@@ -101,6 +101,22 @@ bool IsTransitionObject(const PlayListEntry* ple) {
     return ObjectMatches(ple, kMaterialVisualCore) && (ple->ple_Flags4 & kPleAlphaTransition) != 0;
 }
 
+bool Is3DEffectObject(const PlayListEntry* ple) {
+    return ObjectMatches(ple, kMaterial3DEffect) && CTransitionInfo::Is3DFileObject(ple);
+}
+
+bool IsPluginEffectObject(const PlayListEntry* ple) {
+    return ObjectMatches(ple, kMaterial3DEffect) &&
+           (CTransitionInfo::Is3DFileObject(ple) || HasExtensionNoCase(MediaPathOf(ple), ".vxx"));
+}
+
+int RecognizeM3DFile(const char* path) {
+    if (path == nullptr) return 0;
+    return HasExtensionNoCase(path, ".m3d") || HasExtensionNoCase(path, ".s3d") ? 1 : 0;
+}
+
+int RecognizeT3DFile(const char* path) { return path != nullptr && HasExtensionNoCase(path, ".t3d") ? 1 : 0; }
+
 bool TransitionMsToSamples(double ms, double rate, int32_t* samples) {
     if (!std::isfinite(ms) || !std::isfinite(rate)) return false;
     const double value = std::ceil(ms * rate / 1000.0);

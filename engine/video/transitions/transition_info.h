@@ -133,6 +133,13 @@ void SetTransitionObjectOptions(PlayListEntry* t, uint32_t bits);
 
 // A linked part that carries a transition's media (3D/VFX or alpha).
 bool IsTransitionObject(const PlayListEntry* ple);
+// 3D/VFX material whose media file is a 3D transition (".M3D", ".T3D"), or
+// also a plug-in description (".VXX").
+bool Is3DEffectObject(const PlayListEntry* ple);
+bool IsPluginEffectObject(const PlayListEntry* ple);
+// File kind recognizers: 1 for ".M3D" and ".S3D"; 1 for ".T3D".
+int RecognizeM3DFile(const char* path);
+int RecognizeT3DFile(const char* path);
 
 // Milliseconds of a stored record to samples at a rate, rounded up; false
 // for values that are not finite or whose samples do not fit 32 bits.

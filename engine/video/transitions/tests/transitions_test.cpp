@@ -398,6 +398,37 @@ TEST_F(TransitionFixture, FileTransitionThatCannotBeLoadedReportsFailure) {
     EXPECT_EQ(b->ple_StartOffset, 4);
     CTransitionInfo none;
     EXPECT_FALSE(none.ApplyToObject(a, 10, false));  // kind 9
+
+    // A 3D series is inserted elsewhere, never applied at one cut.
+    WriteText(Slide() / "Row.S3D", "DefaultLength = 1000\n");
+    Install();
+    CTransitionInfo series;
+    ASSERT_TRUE(series.SetTypeByMenuIndex(4));  // after the one plug-in
+    ASSERT_EQ(series.m_nKind, kTransition3DSeries);
+    for (int32_t length : {10 * frame_, -1}) EXPECT_FALSE(series.ApplyToObject(a, length, false)) << length;
+    EXPECT_EQ(a->ple_EndOffset, 3);
+}
+
+TEST_F(TransitionFixture, EffectObjectsAndRecognizersGoByExtension) {
+    PlayListEntry* t = Add(2, 0, 100, SI_FLAG_3D_EFFECT);
+    PlayListEntry* v = Add(3, 0, 100, SI_FLAG_VIDEO);
+    struct Case {
+        const char* file;
+        bool threeD, plugin;
+    } cases[] = {{"/x/Cube.m3d", true, true}, {"/x/Tiles.T3D", true, true}, {"/x/Glow.vxx", false, true},
+                 {"/x/Wipe.vfx", false, false}};
+    for (const Case& c : cases) {
+        std::strcpy(t->ple_Projekt->pi_FileName, c.file);
+        std::strcpy(v->ple_Projekt->pi_FileName, c.file);
+        EXPECT_EQ(Is3DEffectObject(t), c.threeD) << c.file;
+        EXPECT_EQ(IsPluginEffectObject(t), c.plugin) << c.file;
+        EXPECT_FALSE(IsPluginEffectObject(v)) << c.file;  // not 3D/VFX material
+    }
+    EXPECT_EQ(RecognizeM3DFile("a.M3D"), 1);
+    EXPECT_EQ(RecognizeM3DFile("a.s3d"), 1);
+    EXPECT_EQ(RecognizeM3DFile("a.t3d"), 0);
+    EXPECT_EQ(RecognizeT3DFile("a.T3D"), 1);
+    EXPECT_EQ(RecognizeT3DFile(nullptr), 0);
 }
 
 TEST_F(TransitionFixture, TemplateSavedAndAppliedAtAnotherCut) {
