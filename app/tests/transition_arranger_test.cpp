@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "app/transition_arranger.h"
+#include "core/config/config_manager.h"
 #include "engine/video/transitions/transition_entries.h"
+#include "engine/video/transitions/transition_files.h"
 #include "engine/video/transitions/transition_info.h"
 #include "model/objects/tests/object_queries_test_support.h"
 
@@ -15,10 +17,18 @@ protected:
     void SetUp() override {
         QueryFixture::SetUp();
         SetTransitionArranger(&vidcraft::ProgramTransitionArranger());
+        // Transition files only from the test's folder, never the program's settings.
+        TransitionFolders folders;
+        folders.slide = TempFolder();
+        SetTransitionFolders(&folders);
     }
     void TearDown() override {
+        SetTransitionFolders(nullptr);
         SetTransitionArranger(nullptr);
         QueryFixture::TearDown();
+        // The model fixture's settings leave folders computed in the
+        // configuration manager; the program's start-up tests begin without.
+        if (CConfigurationManager* manager = GetConfigurationManager()) manager->Reset();
     }
     vidcraft::ArrangerTransitionNeighbours& arranger_ = vidcraft::ProgramTransitionArranger();
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/video/transitions/transition_entries.h"
+#include "engine/video/transitions/transition_files.h"
 #include "engine/video/transitions/transition_info.h"
 #include "engine/video/transitions/transition_services.h"
 #include "model/objects/tests/object_queries_test_support.h"
@@ -42,11 +43,16 @@ protected:
     void SetUp() override {
         QueryFixture::SetUp();
         SetTransitionArranger(&arranger_);
+        // Transition files only from the test's folder, never the program's settings.
+        TransitionFolders folders;
+        folders.slide = TempFolder();
+        SetTransitionFolders(&folders);
         movie_->pi_FrameRate = 25.0;
         rate_ = movie_->pi_Periods;
         frame_ = rate_ / 25;
     }
     void TearDown() override {
+        SetTransitionFolders(nullptr);
         SetTransitionArranger(nullptr);
         QueryFixture::TearDown();
     }
