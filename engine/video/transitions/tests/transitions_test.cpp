@@ -431,6 +431,65 @@ TEST_F(TransitionFixture, EffectObjectsAndRecognizersGoByExtension) {
     EXPECT_EQ(RecognizeT3DFile(nullptr), 0);
 }
 
+namespace {
+
+// Transition files load as the given media project.
+class FakeMediaLoader : public ITransitionServices {
+public:
+    ProjektInfo* LoadTransitionMedia(const char* path) override {
+        loaded.push_back(path);
+        if (media != nullptr) std::strcpy(media->pi_FileName, path);
+        return media;
+    }
+    ProjektInfo* media = nullptr;
+    std::vector<std::string> loaded;
+};
+
+}  // namespace
+
+TEST_F(TransitionFixture, PluginTransitionGetsATransitionObjectThatReadsBack) {
+    WriteText(Standard() / "Wipe.vfx", "");
+    Install();
+    FakeMediaLoader loader;
+    loader.media = Media(SI_FLAG_3D_EFFECT);
+    SetTransitionServices(&loader);
+    PlayListEntry* a = Video(0, 200 * frame_);
+    PlayListEntry* b = Video(200 * frame_, 400 * frame_);
+    CTransitionInfo wipe;
+    ASSERT_TRUE(wipe.SetTypeByMenuIndex(3));
+    wipe.m_nObjectOptions = 5;
+    ASSERT_TRUE(wipe.ApplyToObject(a, 10 * frame_, false));
+    ASSERT_EQ(loader.loaded.size(), 1u);
+    EXPECT_EQ(loader.loaded[0], (Standard() / "Wipe.vfx").string());
+    PlayListEntry* t = ListNextAs(a);
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t, b);
+    EXPECT_TRUE(IsTransitionObject(t));
+    EXPECT_EQ(ListNextAs(t), b);
+    EXPECT_EQ(t->ple_StartZeit, 190 * frame_);
+    EXPECT_EQ(t->ple_EndZeit, 200 * frame_);
+    EXPECT_EQ(GetTransitionObjectOptions(t), 5u);
+    EXPECT_TRUE(a->ple_Flags & kPleTransitionBehind);
+    EXPECT_TRUE(b->ple_Flags & kPleTransitionInFront);
+    EXPECT_EQ(a->ple_EndOffset, 0);
+
+    CTransitionInfo back;
+    ASSERT_TRUE(back.ReadFromObject(a));
+    EXPECT_EQ(back.m_nKind, kTransitionPlugin);
+    EXPECT_TRUE(back.IsSameTransition(wipe));
+    EXPECT_EQ(back.GetLength(movie_), 10 * frame_);
+    EXPECT_EQ(back.m_nObjectOptions, 5);
+
+    // A crossfade in its place removes the object and its bits.
+    CTransitionInfo cross;
+    ASSERT_TRUE(cross.SetTypeByMenuIndex(1));
+    ASSERT_TRUE(cross.ApplyToObject(a, 10 * frame_, false));
+    EXPECT_EQ(ListNextAs(a), b);
+    EXPECT_FALSE(a->ple_Flags & kPleTransitionBehind);
+    EXPECT_FALSE(b->ple_Flags & kPleTransitionInFront);
+    SetTransitionServices(nullptr);
+}
+
 TEST_F(TransitionFixture, TemplateSavedAndAppliedAtAnotherCut) {
     PlayListEntry* a = Video(0, 200 * frame_);
     Video(180 * frame_, 400 * frame_);
