@@ -618,6 +618,28 @@ TEST_F(TransitionFixture, SlideFolderOfOneCharacterGivesEmptyLists) {
     EXPECT_EQ(AlphaFilesList().Size(), 1u);
 }
 
+// The common plug-in folder lies under the XDG data folder.
+TEST_F(TransitionFixture, CommonPluginsComeFromTheXdgDataFolder) {
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old != nullptr ? old : "";
+    const fs::path data = root_ / "xdg-data";
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    TransitionFolders program = ProgramTransitionFolders();
+    if (old != nullptr) {
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
+    }
+    EXPECT_EQ(program.commonPlugins, (data / "Tovek/Common/VfxPlugins/").string());
+    WriteText(data / "Tovek/Common/VfxPlugins/Glow.vxx", "");
+    program.slide = folders_.slide;
+    SetTransitionFolders(&program);
+    RefreshTransitionLists();
+    ASSERT_EQ(ExternPluginFilesList().Size(), 1u);
+    EXPECT_EQ(ExternPluginFilesList().At(0)->categoryName, "VfxPlugins");
+    EXPECT_EQ(ExternPluginFilesList().At(0)->name, "Glow.vxx");
+}
+
 TEST_F(TransitionFixture, ListingsAreSortedWithoutCaseAndSkipLinks) {
     for (const char* name : {"b.vfx", "A.VFX", "c.vfx", "notes.txt"}) WriteText(Standard() / name, "");
     WriteText(root_ / "elsewhere/Linked.vfx", "");
