@@ -25,6 +25,7 @@
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "model/loading/project_loader_services.h"
 #include "model/media/media_loader.h"
 #include "model/media/project_file_load.h"
 #include "model/media/wave_import_services.h"
@@ -109,6 +110,21 @@ public:
     std::vector<std::string> opened;
 };
 
+// The kind loader of title files, which the loader leaves to its services:
+// the same stand-in opens them.
+class TitleKindLoader : public IProjectLoaderServices {
+public:
+    explicit TitleKindLoader(MediaOpener& opener) : opener_(opener) {}
+    HRESULT LoadKind(const KindLoadRequest& request, ProjektInfo** out) override {
+        if (!HasExtension(request.path, ".rtf")) return IProjectLoaderServices::LoadKind(request, out);
+        *out = opener_.ImportFileNameOldStyle(request.path, request.parent, request.tempo);
+        return *out != nullptr ? S_OK : E_FAIL;
+    }
+
+private:
+    MediaOpener& opener_;
+};
+
 OpaqueChunk KeptChunk(const char* id, std::string data) {
     OpaqueChunk c;
     c.id = mmioFOURCC(id[0], id[1], id[2], id[3]);
@@ -124,10 +140,12 @@ protected:
         ProjektFixture::SetUp();
         SetProjectClock(&FixedStamp);
         SetWaveImportServices(&opener_);
+        SetProjectLoaderServices(&kindLoader_);
         folder_ = TempFolder() + "/media";
         fs::create_directories(folder_);
     }
     void TearDown() override {
+        SetProjectLoaderServices(nullptr);
         SetWaveImportServices(nullptr);
         SetProjectClock(nullptr);
         ProjektFixture::TearDown();
@@ -200,6 +218,7 @@ protected:
 
     std::string folder_;
     MediaOpener opener_;
+    TitleKindLoader kindLoader_{opener_};
 };
 
 // What the file must carry of an object and its media.
