@@ -293,3 +293,52 @@ void ClearPictureFittedToMovie(PlayListEntry* ple) {
 bool IsPictureFittedToMovie(const PlayListEntry* ple) {
     return ple != nullptr && (ple->ple_EffectFlagsB & kPictureFitted) != 0;
 }
+
+bool IsAnyEffectOfSetOnByCurveOrTrack(const PlayListEntry* ple, const SampleInfo* track, const CEffFlags& set,
+                                      uint32_t flags) {
+    if (ple == nullptr || (MaterialOf(ple) & kMaterialEffectObject) != 0) return false;
+    return IsAnyEffectOfSetOnByCurve(ple, set, flags) || TrackActiveSet(track).Intersects(set);
+}
+
+bool IsAnyEffectOfSetOn(const PlayListEntry* ple, const SampleInfo* track, const CEffFlags& set, uint32_t flags) {
+    return IsAnyEffectOfSetOn(ple, set, flags) || IsAnyEffectOfSetOnByCurveOrTrack(ple, track, set, flags);
+}
+
+CEffFlags TrackActiveSet(const SampleInfo* track) {
+    if (track == nullptr || (track->si_TrackFlags & kTrackEffectsOn) == 0) return kEmptyEffFlags;
+    return track->si_EffectFlags;
+}
+
+bool MasterFXIsActive(const SampleInfo* track, int32_t effectId) {
+    return IsEffectId(effectId) && HasFlag(TrackActiveSet(track), effectId);
+}
+
+namespace {
+
+// The picture caches of the track's stills and titles: filter-class ids from
+// the filtered picture on, geometry-class ids from the geometry on.
+void FlushTrackPictureCaches(SampleInfo* track, int32_t effectId) {
+    const int level = IsFilterClassEffect(effectId) ? 5 : IsGeometryClassEffect(effectId) ? 4 : 0;
+    if (level == 0) return;
+    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+        if ((MaterialOf(o) & (kMaterialStill | kMaterialTitleKind)) == 0) continue;
+        ObjectEffectServices().FlushObjectPictureCache(o, level);
+        o->ple_Flags |= PLE_NEEDS_REDRAW;
+    }
+}
+
+}  // namespace
+
+void MasterFXSetPassive(SampleInfo* track, int32_t effectId) {
+    if (track == nullptr || !IsEffectId(effectId)) return;
+    track->si_EffectFlags.Exclude(CEffFlags::FromFlagNumber(effectId));
+    FlushTrackPictureCaches(track, effectId);
+}
+
+void MasterFXSetActive(SampleInfo* track, int32_t effectId) {
+    if (track == nullptr || !IsEffectId(effectId)) return;
+    if (effectId == 105 || effectId == 106)  // a 3D rotation replaces the tilts
+        for (const int32_t tilt : {101, 102, 103, 104}) MasterFXSetPassive(track, tilt);
+    FlushTrackPictureCaches(track, effectId);
+    track->si_EffectFlags.Include(CEffFlags::FromFlagNumber(effectId));
+}

@@ -72,6 +72,27 @@ void SwitchOffEffects(PlayListEntry* ple, const CEffFlags& set);
 // under flags bit 0), else its curve-active ones; never for effect objects (0x4000).
 bool IsAnyEffectOfSetOn(const PlayListEntry* ple, const CEffFlags& set, uint32_t flags);
 bool IsAnyEffectOfSetOnByCurve(const PlayListEntry* ple, const CEffFlags& set, uint32_t flags);
+// The same with the object's track: a track effect that is on counts too.
+bool IsAnyEffectOfSetOn(const PlayListEntry* ple, const SampleInfo* track, const CEffFlags& set, uint32_t flags);
+bool IsAnyEffectOfSetOnByCurveOrTrack(const PlayListEntry* ple, const SampleInfo* track, const CEffFlags& set,
+                                      uint32_t flags);
+
+// Track effects: a track's effect set (si_EffectFlags, one bit per id) counts
+// only while the track's effect curves are on (si_TrackFlags 0x4000); the
+// values come from the track's curves (model/markers/track_curve_values.h).
+inline constexpr uint32_t kTrackEffectsOn = 0x4000;
+// False for a null track, an id outside 0..118 or while the track's effects are off.
+bool MasterFXIsActive(const SampleInfo* track, int32_t effectId);
+// Switch an id of the track's set on / off (105 and 106 first switch 101..104
+// off) and flush the picture caches of the track's stills and titles: level 5
+// for a filter-class id, else 4 for a geometry-class id. Bad ids change nothing.
+void MasterFXSetActive(SampleInfo* track, int32_t effectId);
+void MasterFXSetPassive(SampleInfo* track, int32_t effectId);
+inline bool TrackFXIsActive(const SampleInfo* track, int32_t effectId) { return MasterFXIsActive(track, effectId); }
+inline void TrackFXSetActive(SampleInfo* track, int32_t effectId) { MasterFXSetActive(track, effectId); }
+inline void TrackFXSetPassive(SampleInfo* track, int32_t effectId) { MasterFXSetPassive(track, effectId); }
+// The track's effect set while its effects are on, else empty.
+CEffFlags TrackActiveSet(const SampleInfo* track);
 // A picture fitted to the movie's aspect borders (ple_EffectFlagsB 0x40000000);
 // changing it flushes the picture cache at level 4.
 void SetPictureFittedToMovie(PlayListEntry* ple);
@@ -124,9 +145,18 @@ bool IsInFade(const PlayListEntry* ple, int32_t position, uint32_t frameFlags);
 // curve, fades.
 int32_t GetObjectMixVolume(const PlayListEntry* ple, const SampleInfo* track, int32_t position, uint32_t frameFlags,
                            uint32_t queryFlags, int* fadeIn = nullptr);
+// With the track's video-level curve too: `trackLevelCurve` is that curve's
+// value at the position when the track's effect 47 is on (MasterFXIsActive),
+// null otherwise. The curve store lives above this code, so the renderer
+// reads the value (engine/video/vfx GetObjectMixLevel).
+int32_t GetObjectMixVolume(const PlayListEntry* ple, const SampleInfo* track, int32_t position, uint32_t frameFlags,
+                           uint32_t queryFlags, const int32_t* trackLevelCurve, int* fadeIn);
 int32_t GetObjectMixVolume(const PlayListEntry* ple, int32_t position, uint32_t frameFlags, uint32_t queryFlags,
                            int* fadeIn = nullptr);
 bool IsMixLevelChanged(const PlayListEntry* ple, int32_t position, uint32_t frameFlags, uint32_t queryFlags);
+// The same with the track: its level other than neutral and its effect 47 count too.
+bool IsMixLevelChanged(const PlayListEntry* ple, const SampleInfo* track, int32_t position, uint32_t frameFlags,
+                       uint32_t queryFlags);
 
 // Tempo and pitch of an object (the audio effect framework's TSPS_RES parameters).
 inline constexpr uint32_t TSPS_RES_FLAG_TOTAL_FACTORS = 256;

@@ -12,6 +12,7 @@
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/markers/track_curve_values.h"
 
 namespace vidcraft::video::vfx {
 
@@ -32,12 +33,17 @@ bool ObjectActive(const ColourRun& run, int32_t id) {
     return !run.objectEffectsOff && SFXIsActive(run.object, id, run.activityMode);
 }
 bool CurveActive(const ColourRun& run, int32_t id) { return ORFXIsActive(run.object, id); }
-bool AnyActive(const ColourRun& run, int32_t id) { return ObjectActive(run, id) || CurveActive(run, id); }
+bool TrackActive(const ColourRun& run, int32_t id) { return MasterFXIsActive(run.track, id); }
+bool AnyActive(const ColourRun& run, int32_t id) {
+    return TrackActive(run, id) || ObjectActive(run, id) || CurveActive(run, id);
+}
 bool On(const ColourRun& run, int32_t id) { return AnyActive(run, id) && !Excluded(run, id); }
 
-// Stored value (when on for the object) plus the curve value (when its curve is on).
+// The track's curve value (when its effect is on), the stored value (when on
+// for the object) and the object's curve value (when its curve is on).
 int64_t CombinedRaw(const ColourRun& run, int32_t id) {
     int64_t sum = 0;
+    if (TrackActive(run, id)) sum += GetTrackCurveValue(run.track, run.position, id);
     if (ObjectActive(run, id)) sum += run.object->ple_FXValues[id];
     if (CurveActive(run, id)) sum += ORFXGetValueAt(run.object, run.position, id);
     return sum;

@@ -13,6 +13,7 @@
 #include "model/thumbnails/thumbnails_dib.h"
 
 struct PlayListEntry;
+struct SampleInfo;
 
 namespace vidcraft::video::vfx {
 
@@ -57,6 +58,7 @@ void BuildColorMaskPlane(const BitmapInfoHeader* mh, uint8_t* mask, const Bitmap
 // run-local "effects off" (the object is never written from a render).
 struct ColourRun {
     PlayListEntry* object = nullptr;
+    SampleInfo* track = nullptr;  // its effects add their curve values; may be absent
     int32_t position = 0;
     uint32_t excludedWords[4] = {0, 0, 0, 0};
     uint32_t activityMode = 0;

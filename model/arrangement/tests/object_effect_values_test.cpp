@@ -165,6 +165,59 @@ TEST_F(ObjectEffectValuesTest, FlushLevelsByClassAndMaterial) {
     EXPECT_EQ(services_.flushes.size(), 4u);
 }
 
+TEST_F(ObjectEffectValuesTest, TrackEffectsCountWhileTheTrackEffectsAreOn) {
+    track_->si_EffectFlags = CEffFlags::FromFlagNumber(12).Union(CEffFlags::FromFlagNumber(118));
+    track_->si_TrackFlags &= ~kTrackEffectsOn;
+    EXPECT_FALSE(MasterFXIsActive(track_, 12));  // the set is kept but does not count
+    const CEffFlags brightness = CEffFlags::FromFlagNumber(12);
+    EXPECT_FALSE(IsAnyEffectOfSetOn(ple_, track_, brightness, 0));
+    track_->si_TrackFlags |= kTrackEffectsOn;
+    struct Case {
+        const SampleInfo* track;
+        int32_t id;
+        bool on;
+    };
+    const Case cases[] = {{track_, 12, true}, {track_, 118, true}, {track_, 13, false}, {nullptr, 12, false},
+                          {track_, -1, false}, {track_, 119, false}, {track_, 127, false}};
+    for (const Case& c : cases) EXPECT_EQ(MasterFXIsActive(c.track, c.id), c.on) << c.id;
+    EXPECT_TRUE(TrackFXIsActive(track_, 12));
+    EXPECT_TRUE(IsAnyEffectOfSetOn(ple_, track_, brightness, 0));
+    EXPECT_TRUE(IsAnyEffectOfSetOnByCurveOrTrack(ple_, track_, brightness, 0));
+    EXPECT_FALSE(IsAnyEffectOfSetOn(ple_, brightness, 0));  // the object itself has nothing on
+    EXPECT_FALSE(IsMixLevelChanged(ple_, track_, 0, 0, 0));
+    MasterFXSetActive(track_, RFX_VIDEO_LEVEL);
+    EXPECT_TRUE(IsMixLevelChanged(ple_, track_, 0, 0, 0));
+    const int32_t half = 0;  // (0 + 32768) / 65535 of the track's level curve
+    EXPECT_EQ(GetObjectMixVolume(ple_, track_, 0, 0, 0, &half, nullptr), 128);
+    EXPECT_EQ(GetObjectMixVolume(ple_, track_, 0, 0, 0), 256);  // without the curve's value
+    track_->si_EffectFlags = kEmptyEffFlags;
+}
+
+TEST_F(ObjectEffectValuesTest, SwitchingTrackEffectsFlushesTheTrackPictures) {
+    track_->si_TrackFlags |= kTrackEffectsOn;
+    for (const int32_t tilt : {101, 102, 103, 104}) MasterFXSetActive(track_, tilt);
+    MasterFXSetActive(track_, 12);
+    MasterFXSetActive(track_, 105);  // a 3D rotation switches the tilts off first
+    for (const int32_t tilt : {101, 102, 103, 104}) EXPECT_FALSE(MasterFXIsActive(track_, tilt)) << tilt;
+    EXPECT_TRUE(MasterFXIsActive(track_, 105));
+    EXPECT_TRUE(MasterFXIsActive(track_, 12));
+    EXPECT_TRUE(services_.flushes.empty());  // a sound object has no picture cache
+    MasterFXSetActive(track_, 119);           // refused
+    MasterFXSetPassive(track_, -1);
+    EXPECT_TRUE(track_->si_EffectFlags.Equals(CEffFlags::FromFlagNumber(12).Union(CEffFlags::FromFlagNumber(105))));
+    {
+        StillGuard still(ple_, &still_);
+        ple_->ple_Flags &= ~PLE_NEEDS_REDRAW;
+        MasterFXSetPassive(track_, 12);  // filter class: level 5
+        MasterFXSetActive(track_, 9);    // geometry class: level 4
+        MasterFXSetActive(track_, 90);   // red eye: no level for a track
+        MasterFXSetActive(track_, 0);    // a sound effect
+        EXPECT_NE(ple_->ple_Flags & PLE_NEEDS_REDRAW, 0u);
+    }
+    EXPECT_EQ(services_.flushes, (std::vector<int>{5, 4}));
+    track_->si_EffectFlags = kEmptyEffFlags;
+}
+
 TEST_F(ObjectEffectValuesTest, SetsOnByValueOrCurveSwitchingOffAndPictureFitting) {
     const CEffFlags colour = CEffFlags::FromFlagNumber(12).Union(CEffFlags::FromFlagNumber(15));
     EXPECT_FALSE(IsAnyEffectOfSetOn(ple_, colour, 0));
