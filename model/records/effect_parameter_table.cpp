@@ -8,7 +8,9 @@
 #include <mutex>
 #include <string>
 
+#include "core/log/logger.h"
 #include "core/messages/app_services.h"
+#include "core/text/string_table.h"
 
 namespace {
 
@@ -224,4 +226,97 @@ bool SaveCurveColors() {
     for (int32_t id = 0; id < kEffectIdCount; ++id)
         ok = AppServices().WriteIniInt(kCurveColorsSection, std::to_string(id), SFXGetCurveColor(id), nullptr) && ok;
     return ok;
+}
+
+int32_t SFXGetDisplayStringId(int32_t effectId) {
+    return effectId == FX_GENERAL_VFX_PLUGIN_EFFECT ? -1 : RowOrNone(effectId).StringId;
+}
+
+std::string SplitDisplayText(const std::string& text, bool shortForm) {
+    const size_t lineBreak = text.find('\n');
+    if (lineBreak == std::string::npos) return text;
+    return shortForm ? text.substr(lineBreak + 1) : text.substr(0, lineBreak);
+}
+
+std::string LoadDisplayText(int32_t stringId, bool shortForm) {
+    if (stringId == 0 || stringId == -1 || stringId == -2) return {};
+    const char* text = FindProgramString(stringId);
+    return text != nullptr ? SplitDisplayText(text, shortForm) : std::string();
+}
+
+std::string GetEffectDisplayName(int32_t effectId, bool shortForm) {
+    return LoadDisplayText(SFXGetDisplayStringId(effectId), shortForm);
+}
+
+int32_t FindEffectIdByDisplayText(const std::string& text) {
+    for (int32_t id = 0; id < kEffectIdCount; ++id) {
+        if (id == FX_GENERAL_VFX_PLUGIN_EFFECT) continue;
+        const int32_t stringId = kRows[static_cast<size_t>(id)].StringId;
+        if (stringId == 0 || stringId == -1 || stringId == -2) continue;
+        const char* whole = FindProgramString(stringId);
+        if (whole != nullptr && text == whole) return id;
+    }
+    return -1;
+}
+
+namespace {
+
+constexpr int32_t kSelectiveBlur = 74, kAntiCropping = 84, kAutoLighting = 92, kAutoColour = 93;
+constexpr long kStringSelective = 5488, kStringInactiveMovieSetting = 5423;
+
+bool InSet(const CEffFlags& set, int32_t id) { return ((set.GetDWord(id / 32) >> (id % 32)) & 1u) != 0; }
+
+// The selective-brightness text chosen by the gamma word's bits 0x70.
+long GammaTypeStringId(uint32_t gammaWord) {
+    switch (gammaWord & 0x70) {
+    case 0x10: return 3275;
+    case 0x20: return 3274;
+    case 0x30: return 3273;
+    default: return 3272;
+    }
+}
+
+}  // namespace
+
+std::string DescribeEffectSet(const CEffFlags& set, uint32_t gammaWord, uint32_t optionWord, bool suppressNote,
+                              const std::string& prefix, const std::string& suffix) {
+    std::string result;
+    bool gammaNamed = false;
+    for (int32_t id = 0; id < kEffectIdCount; ++id) {
+        if (!InSet(set, id)) continue;
+        std::string name = GetEffectDisplayName(id, false);
+        switch (id) {
+        case RFX_BLUR:
+        case RFX_SHARPEN:
+            if (InSet(set, kSelectiveBlur)) name = LoadDisplayText(kStringSelective, false) + " " + name;
+            break;
+        case RFX_RED:
+        case RFX_GREEN:
+        case RFX_BLUE:
+            if ((optionWord & 0x2000) != 0) name += "_bright";
+            break;
+        case FX_GAMMA_TYPE:
+        case FX_BRIGHT_GAMMA:
+            name = gammaNamed ? std::string() : LoadDisplayText(GammaTypeStringId(gammaWord), false);
+            gammaNamed = true;
+            break;
+        case kAntiCropping:
+            if (!suppressNote) {
+                const char* note = FindProgramString(kStringInactiveMovieSetting);
+                if (note == nullptr) {
+                    TraceLevel(2, "%s(%ld) FAILED to LoadString IDS_INACTIVE_MOVIE_SETTING\n", __FILE__,
+                               static_cast<long>(__LINE__));
+                    note = "inactive for current movie effect settings";
+                }
+                name += " (" + std::string(note) + ")";
+            }
+            break;
+        case kAutoLighting:
+            if (InSet(set, kAutoColour)) name.clear();
+            break;
+        default: break;
+        }
+        if (!name.empty()) result += prefix + name + suffix;
+    }
+    return result;
 }

@@ -6,7 +6,9 @@
 // on it; the object code and the project files need its defaults and ranges.
 
 #include <cstdint>
+#include <string>
 
+#include "core/memory/eff_flags.h"
 #include "model/records/effect_count.h"
 
 inline constexpr uint32_t kMediaClassAudio = 0x802B;
@@ -35,8 +37,13 @@ inline constexpr int32_t RFX_WIDTH = 9;
 inline constexpr int32_t RFX_HEIGHT = 10;
 inline constexpr int32_t RFX_ROTATION_Z = 11;
 inline constexpr int32_t RFX_BRIGHTNESS = 12;
+inline constexpr int32_t RFX_BLUR = 19;
+inline constexpr int32_t RFX_SHARPEN = 26;
 inline constexpr int32_t RFX_PANORAMA = 30;
 inline constexpr int32_t FX_DIGITIZE1 = 36;
+inline constexpr int32_t RFX_RED = 65;
+inline constexpr int32_t RFX_GREEN = 66;
+inline constexpr int32_t RFX_BLUE = 67;
 inline constexpr int32_t FX_3D_XPOSITION = 69;
 inline constexpr int32_t FX_3D_YPOSITION = 70;
 inline constexpr int32_t FX_3D_ZPOSITION = 71;
@@ -77,3 +84,27 @@ bool SFXSetCurveColor(int32_t effectId, int32_t colour);
 inline constexpr const char* kCurveColorsSection = "CurveColors";
 void LoadCurveColors();
 bool SaveCurveColors();
+
+// Display texts. A text with a line break holds a long form before it and a
+// short form after it.
+// The string-table id of an id's text; -1 outside 0..118 and for 109, whose
+// parameters are named by their plug-ins.
+int32_t SFXGetDisplayStringId(int32_t effectId);
+// The short (after the break) or long (before it) form; the whole text without a break.
+std::string SplitDisplayText(const std::string& text, bool shortForm);
+// The form of a string-table text; empty for ids 0, -1, -2 and texts the table lacks.
+std::string LoadDisplayText(int32_t stringId, bool shortForm);
+// An effect's name. The plug-in parameters of 109 have no descriptions in
+// this build yet: their names are empty.
+std::string GetEffectDisplayName(int32_t effectId, bool shortForm);
+// The first id (109 skipped) whose whole text, both forms with the break,
+// equals the text; -1 when none does.
+int32_t FindEffectIdByDisplayText(const std::string& text);
+// The long names of the set's effects in id order, each as prefix + name +
+// suffix: blur and sharpen "Selective ..." with selective blur (74) in the
+// set; red, green and blue + "_bright" with option bit 0x2000; gamma type and
+// selective brightness named once, by the gamma word's bits 0x70; anti-
+// cropping with its note unless suppressed; auto lighting left out beside
+// auto colour (93).
+std::string DescribeEffectSet(const CEffFlags& set, uint32_t gammaWord, uint32_t optionWord, bool suppressNote,
+                              const std::string& prefix, const std::string& suffix);

@@ -114,3 +114,101 @@ TEST_F(CurveColorSettings, ColoursRoundTripThroughTheProgramsSettingsFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Long and short names of every row that names its effect, and the rows whose
+// names come from elsewhere or whose text the string table lacks.
+TEST(EffectParameterTexts, NamesOfTheRows) {
+    struct Case {
+        int32_t id;
+        const char* key;
+        const char* longName;
+        const char* shortName;
+    };
+    const Case cases[] = {
+        {0, "RFX_VOLUME", "Volume", "Volume"},
+        {12, "RFX_BRIGHTNESS", "brightness", "brightness"},
+        {28, "RFX_BLEND", "Blend the original with a static effect", "Blend the original with a static effect"},
+        {57, "FX_SPEED_DOUBLE", "Douple Speed", "Douple Speed"},
+        {76, "FX_BRIGHT_GAMMA", "Selective brightness (Gamma)", "Sel. brightness(Gamma)"},
+        {103, "FX_3D_VIDEO_RIGHT", "3D - tilt right", "3D - tilt right"},
+        {118, "FX_LIGHTS_LUMA", "Light saturation", "Light saturation"},
+        {74, "FX_SEL_BLUR", "", ""},              // string id 0: named by its effect
+        {85, "FX_COLOR_COMPRESSION", "", ""},     // the string table has no text
+        {97, "RFX_PITCH2", "", ""},
+        {68, "RFX_COLOR_MASK", "", ""},           // spare
+        {37, "UNDEFINED", "", ""},
+        {109, "FX_GENERAL_VFX_PLUGIN_EFFECT", "", ""},
+        {119, "UNDEFINED", "", ""},
+        {-1, "UNDEFINED", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(SFXGetNameKey(c.id), c.key) << c.id;
+        EXPECT_EQ(GetEffectDisplayName(c.id, false), c.longName) << c.id;
+        EXPECT_EQ(GetEffectDisplayName(c.id, true), c.shortName) << c.id;
+    }
+    EXPECT_EQ(SFXGetDisplayStringId(76), 3272);
+    EXPECT_EQ(SFXGetDisplayStringId(109), -1);
+    EXPECT_EQ(SFXGetDisplayStringId(119), -1);
+    // Every listed visual or sound effect with a string id has a text.
+    int named = 0;
+    for (int32_t id = 0; id < kEffectIdCount; ++id) {
+        const int32_t sid = SFXGetDisplayStringId(id);
+        if (sid > 0 && id != 85 && (id < 97 || id > 100)) {
+            EXPECT_FALSE(GetEffectDisplayName(id, false).empty()) << id;
+            ++named;
+        }
+    }
+    EXPECT_EQ(named, 95);
+}
+
+TEST(EffectParameterTexts, SplittingAndFindingByTheWholeText) {
+    EXPECT_EQ(SplitDisplayText("long\nshort", false), "long");
+    EXPECT_EQ(SplitDisplayText("long\nshort", true), "short");
+    EXPECT_EQ(SplitDisplayText("whole", true), "whole");
+    EXPECT_EQ(SplitDisplayText("", false), "");
+    for (const int32_t stringId : {0, -1, -2, 999999}) EXPECT_EQ(LoadDisplayText(stringId, false), "") << stringId;
+    EXPECT_EQ(FindEffectIdByDisplayText("Selective brightness (Gamma)\nSel. brightness(Gamma)"), 76);
+    EXPECT_EQ(FindEffectIdByDisplayText("Selective brightness (Gamma)"), -1);
+    EXPECT_EQ(FindEffectIdByDisplayText("Sel. brightness(Gamma)"), -1);
+    EXPECT_EQ(FindEffectIdByDisplayText("Blur"), 19);
+    EXPECT_EQ(FindEffectIdByDisplayText("blur"), -1);
+    EXPECT_EQ(FindEffectIdByDisplayText(""), -1);
+}
+
+CEffFlags SetOfIds(std::initializer_list<int32_t> ids) {
+    CEffFlags set;
+    for (const int32_t id : ids) set.Include(CEffFlags::FromFlagNumber(id));
+    return set;
+}
+
+TEST(EffectParameterTexts, DescribingASet) {
+    struct Case {
+        std::initializer_list<int32_t> ids;
+        uint32_t gamma, options;
+        bool suppressNote;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{19, 75, 76}, 0x20, 0, false, "[Blur][Selective: medium colors]"},  // id order, gamma named once
+        {{76}, 0x10, 0, false, "[Selective: bright colors]"},
+        {{75}, 0x30, 0, false, "[Selective: dark colors]"},
+        {{76}, 0x50, 0, false, "[Selective brightness (Gamma)]"},  // another value: the plain text
+        {{19, 26, 74}, 0, 0, false, "[Selective Blur][Selective Increase inmage definition]"},
+        {{19, 26}, 0, 0, false, "[Blur][Increase inmage definition]"},
+        {{65, 66, 67}, 0, 0x2000, false, "[Red_bright][Green_bright][Blue_bright]"},
+        {{65}, 0, 0, false, "[Red]"},
+        {{84}, 0, 0, false, "[Anti cropping (Inactive due to current film effects setting)]"},
+        {{84}, 0, 0, true, "[Anti cropping]"},
+        {{92, 93}, 0, 0, false, "[Auto color]"},
+        {{92}, 0, 0, false, "[Auto lighting]"},
+        {{37, 85, 109}, 0, 0, false, ""},  // nothing to name
+        {{}, 0, 0, false, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DescribeEffectSet(SetOfIds(c.ids), c.gamma, c.options, c.suppressNote, "[", "]"), c.text) << c.text;
+    EXPECT_EQ(DescribeEffectSet(SetOfIds({0, 30}), 0, 0, false, "  ", ""), "  Volume  Panorama");
+}
+
+}  // namespace
