@@ -1,16 +1,22 @@
 // The object frame effects at 720x576 and 1920x1080, one thread, each next to
 // a memcpy of the same frame (goals: nothing switched on within 1 % of it,
 // table effects within 2x), the strength blend next to libyuv's
-// InterpolatePlane computing the same bytes, and the combined curve value at
-// 10 .. 10,000 key-frames in frame order and at random positions.
+// InterpolatePlane computing the same bytes, each effect that libavfilter
+// has a peer for next to that filter on one thread and a frame of the same
+// size (BM_AvFilter_*), and the combined curve value at 10 .. 10,000
+// key-frames in frame order and at random positions.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <libyuv/planar_functions.h>
+
+#include "bench/video_effects/avfilter_peer.h"
 
 #include "engine/video/vfx/colour_adjust.h"
 #include "engine/video/vfx/frame_effects.h"
@@ -101,6 +107,7 @@ void PipelineWith(benchmark::State& state, int32_t id, int32_t value) {
     Bytes(state, f);
 }
 void BM_Brightness(benchmark::State& s) { PipelineWith(s, 12, 9000); }
+void BM_AutoLevelsAnalysed(benchmark::State& s) { PipelineWith(s, 92, 255); }  // high < low: every frame analysed
 void BM_Contrast(benchmark::State& s) { PipelineWith(s, 15, 9000); }
 void BM_Gamma(benchmark::State& s) { PipelineWith(s, 76, 9000); }
 void BM_ColourCompression(benchmark::State& s) { PipelineWith(s, 85, 0); }
@@ -114,6 +121,7 @@ BENCHMARK(BM_ColourCompression) FRAME_SIZES;
 BENCHMARK(BM_ColourCorrection) FRAME_SIZES;
 BENCHMARK(BM_RGBShift) FRAME_SIZES;
 BENCHMARK(BM_AutoLevels) FRAME_SIZES;
+BENCHMARK(BM_AutoLevelsAnalysed) FRAME_SIZES;
 
 void BM_Blend(benchmark::State& state) {
     BenchFrame f(state.range(0), state.range(1));
@@ -158,21 +166,30 @@ void BM_AntiFlicker(benchmark::State& state) {
 }
 BENCHMARK(BM_AntiFlicker) FRAME_SIZES;
 
-void BM_GenAlphaWhite(benchmark::State& state) {
+void GenAlphaBench(benchmark::State& state, uint32_t mixFlags, const KeyingParams& k) {
     BenchFrame f(state.range(0), state.range(1));
     BitmapInfoHeader ah = f.h;
     ah.biBitCount = 8;
-    KeyingParams k{};
-    k.values[10] = 80;
-    k.values[11] = 20;
     const DibRect whole{0, 0, f.h.biWidth, f.h.biHeight};
     for (auto _ : state) {
-        GenAlpha(&ah, f.alpha.data(), &f.h, f.bits.data(), 0x4000, k, whole);
+        GenAlpha(&ah, f.alpha.data(), &f.h, f.bits.data(), mixFlags, k, whole);
         benchmark::ClobberMemory();
     }
     Bytes(state, f);
 }
+void BM_GenAlphaWhite(benchmark::State& state) {
+    KeyingParams k{};
+    k.values[10] = 80;
+    k.values[11] = 20;
+    GenAlphaBench(state, 0x4000, k);
+}
+void BM_GenAlphaColourKey(benchmark::State& state) {
+    KeyingParams k{};
+    for (int i = 0; i < 6; i += 2) k.values[i] = 100, k.values[i + 1] = 120;
+    GenAlphaBench(state, 0x1000, k);
+}
 BENCHMARK(BM_GenAlphaWhite) FRAME_SIZES;
+BENCHMARK(BM_GenAlphaColourKey) FRAME_SIZES;
 
 void BM_FieldInterpolation(benchmark::State& state) {
     BenchFrame f(state.range(0), state.range(1));
@@ -190,6 +207,70 @@ void BM_RotateQuarter(benchmark::State& state) {
     Bytes(state, f);
 }
 BENCHMARK(BM_RotateQuarter) FRAME_SIZES;
+
+// libavfilter on one thread, the same frame size, fed the same frame.
+void AvFilter(benchmark::State& state, AVPixelFormat format, const std::string& filter, int inputs = 1) {
+    AvFilterPeer peer(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), format, filter, inputs);
+    if (!peer.Ok()) {
+        state.SkipWithError(("no graph for " + filter).c_str());
+        return;
+    }
+    peer.Run();  // a filter that waits for a second frame has it from here on
+    int64_t frames = 0;
+    for (auto _ : state) frames += peer.Run() ? 1 : 0;
+    if (frames == 0) state.SkipWithError("no frame came out");
+    state.SetBytesProcessed(frames * 3 * state.range(0) * state.range(1));
+}
+
+// The table of PixelLut's mode as a lutrgb expression of `val` (the table's
+// own formula: truncated, limited to 0..255).
+std::string LutExpression(int mode, int32_t a) {
+    char e[256];
+    if (mode == 1) {
+        const double g = a / 32768.0 + 1.0;
+        if (g > 1.0)
+            std::snprintf(e, sizeof e, "%.17g+val*%.17g", (g - 1.0) * 256.0, 2.0 - g);
+        else
+            std::snprintf(e, sizeof e, "val*%.17g", g);
+    } else if (mode == 2) {
+        const double g = a / 40960.0 + 1.0;
+        std::snprintf(e, sizeof e, "val*((%.17g)+val*(%.17g))/127", 255.0 * g - 128.0, 1.0 - g);
+    } else {
+        const double k = a / 32768.0;
+        std::snprintf(e, sizeof e, "128+(val-128)*%.17g", k >= 0.0 ? 1.0 + 15.0 * k * k : 1.0 + k);
+    }
+    const std::string v = std::string("clip(trunc(") + e + "),0,255)";
+    return "lutrgb=r='" + v + "':g='" + v + "':b='" + v + "'";
+}
+
+void BM_AvFilter_LutBrightness(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_BGR24, LutExpression(1, 9000)); }
+void BM_AvFilter_LutContrast(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_BGR24, LutExpression(5, 9000)); }
+void BM_AvFilter_LutGamma(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_BGR24, LutExpression(2, 9000)); }
+void BM_AvFilter_Fade(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_BGR24, "fade=t=in:s=0:n=100000000"); }
+void BM_AvFilter_Blend(benchmark::State& s) {
+    AvFilter(s, AV_PIX_FMT_GBRP, "blend=all_mode=normal:all_opacity=0.3767", 2);
+}
+void BM_AvFilter_ColorKey(benchmark::State& s) {
+    AvFilter(s, AV_PIX_FMT_BGRA, "colorkey=color=0x6E6E6E:similarity=0.05:blend=0");
+}
+void BM_AvFilter_ColorChannelMixer(benchmark::State& s) {
+    AvFilter(s, AV_PIX_FMT_BGR24, "colorchannelmixer=rr=0.9:rg=0.1:gg=0.9:gb=0.1:bb=0.9:br=0.1");
+}
+void BM_AvFilter_ColorBalance(benchmark::State& s) {
+    AvFilter(s, AV_PIX_FMT_BGR24, "colorbalance=rs=0.3:gs=-0.1:bs=-0.1:pl=1");
+}
+void BM_AvFilter_Normalize(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_BGR24, "normalize=smoothing=0:independence=1"); }
+void BM_AvFilter_Transpose(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_BGR24, "transpose=clock"); }
+BENCHMARK(BM_AvFilter_LutBrightness) FRAME_SIZES;
+BENCHMARK(BM_AvFilter_LutContrast) FRAME_SIZES;
+BENCHMARK(BM_AvFilter_LutGamma) FRAME_SIZES;
+BENCHMARK(BM_AvFilter_Fade) FRAME_SIZES;
+BENCHMARK(BM_AvFilter_Blend) FRAME_SIZES;
+BENCHMARK(BM_AvFilter_ColorKey) FRAME_SIZES;
+BENCHMARK(BM_AvFilter_ColorChannelMixer) FRAME_SIZES;
+BENCHMARK(BM_AvFilter_ColorBalance) FRAME_SIZES;
+BENCHMARK(BM_AvFilter_Normalize) FRAME_SIZES;
+BENCHMARK(BM_AvFilter_Transpose) FRAME_SIZES;
 
 // The combined value of a curve-animated effect: value + object curve.
 void CurveValues(benchmark::State& state, bool random) {

@@ -87,7 +87,9 @@ TEST(ColourAdjust, TableEffectsFollowTheirFormulas) {
 }
 
 TEST(ColourAdjust, TableVectorAndPlainGiveTheSameBytes) {
-    vidcraft::pixels::vector::ForEachInstructionSet([](const char* set) {
+    // Every instruction set the shared kernels know, then the machine's best,
+    // which may be one only the table lookups are built for.
+    const auto compare = [](const char* set) {
         for (const int mode : {1, 2, 4, 5, 6}) {
             PixelLut lut;
             lut.SetMode(mode, 12345, 100, 30);
@@ -105,7 +107,9 @@ TEST(ColourAdjust, TableVectorAndPlainGiveTheSameBytes) {
                 lut.SetMode(mode, 12345, 100, 30);
             }
         }
-    });
+    };
+    vidcraft::pixels::vector::ForEachInstructionSet(compare);
+    compare("best");
 }
 
 TEST(ColourAdjust, RGBShiftIsCentredAndKeepsTheLuma) {

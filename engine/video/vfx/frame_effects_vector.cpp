@@ -1,5 +1,10 @@
 #include "engine/video/vfx/frame_effects_vector.h"
 
+// Processors with 64-byte byte permutes (VBMI) look a byte up in 256 entries
+// with two permutes instead of sixteen shuffles.
+#ifndef HWY_WANT_AVX3_DL
+#define HWY_WANT_AVX3_DL
+#endif
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "engine/video/vfx/frame_effects_vector.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -46,6 +51,20 @@ void FadeBytesImpl(uint8_t* bytes, size_t count, uint32_t level, uint32_t r) {
 using ByteTag = hn::ScalableTag<uint8_t>;
 using ByteVec = hn::Vec<ByteTag>;
 
+#if HWY_TARGET == HWY_AVX3_DL
+// Each permute looks up 128 entries (the index's low 7 bits); the top bit picks.
+struct Table256 {
+    __m512i t0, t1, t2, t3;
+    explicit Table256(const uint8_t* table)
+        : t0(_mm512_loadu_si512(table)), t1(_mm512_loadu_si512(table + 64)), t2(_mm512_loadu_si512(table + 128)),
+          t3(_mm512_loadu_si512(table + 192)) {}
+    ByteVec Map(ByteVec v) const {
+        const __m512i low = _mm512_permutex2var_epi8(t0, v.raw, t1);
+        const __m512i high = _mm512_permutex2var_epi8(t2, v.raw, t3);
+        return ByteVec{_mm512_mask_blend_epi8(_mm512_movepi8_mask(v.raw), low, high)};
+    }
+};
+#else
 struct Table256 {
     ByteVec chunks[16];
     explicit Table256(const uint8_t* table) {
@@ -63,6 +82,7 @@ struct Table256 {
         return r;
     }
 };
+#endif  // HWY_AVX3_DL
 #endif
 
 void MapBytesImpl(uint8_t* bytes, size_t count, const uint8_t* table) {

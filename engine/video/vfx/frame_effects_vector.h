@@ -12,7 +12,8 @@ void BlendBytes(uint8_t* frame, const uint8_t* saved, size_t count, uint32_t amo
 // bytes = (level × byte + r) >> 8.
 void FadeBytes(uint8_t* bytes, size_t count, uint32_t level, uint32_t r);
 
-// bytes = table[byte] through a 256-entry table (sixteen 16-entry shuffles).
+// bytes = table[byte] through a 256-entry table (two 128-entry permutes where
+// the processor has them, else sixteen 16-entry shuffles).
 void MapBytes(uint8_t* bytes, size_t count, const uint8_t* table);
 
 // `pixels` three-byte pixels: blue, green and red each through their own table.
