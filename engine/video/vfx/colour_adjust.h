@@ -36,6 +36,9 @@ struct PixelLut {
 // second RGB mode (ple_EffectFlagsB 0x2000).
 void ApplyRGBShift(float red, float green, float blue, const BitmapInfoHeader* h, uint8_t* bits,
                    bool keepLumaByRatio);
+// The same on the plain or the vector path (both give the same bytes).
+void ApplyRGBShift(float red, float green, float blue, const BitmapInfoHeader* h, uint8_t* bits,
+                   bool keepLumaByRatio, KernelVariant variant);
 
 // Per-channel lowest and highest level counted at least max(1, w × h / 2560)
 // times; `luma` gets the luma pair of the low and of the high levels.

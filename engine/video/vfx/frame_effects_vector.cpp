@@ -116,6 +116,81 @@ void MapChannelsImpl(uint8_t* bytes, size_t pixels, const uint8_t* blue, const u
     }
 }
 
+// A product kept apart from the addition that follows it: a fused
+// multiply-add rounds once where the plain path rounds twice.
+template <class V>
+HWY_INLINE V Rounded(V v) {
+#if HWY_ARCH_X86
+    asm("" : "+v"(v.raw));
+#endif
+    return v;
+}
+
+// RGB shift of `pixels` pixels: each channel through its table (blue, green,
+// red, 256 entries each), then the source's luma (0.587 G + 0.299 R + 0.114 B,
+// truncated) restored, as the plain loop does it in the same double steps.
+// A full vector of pixels is split into channels and mapped at once, then
+// worked on in doubles a part at a time.
+void ShiftRGBImpl(uint8_t* bytes, size_t pixels, const uint8_t* tables, bool byRatio) {
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    const ByteTag d8;
+    const size_t count8 = hn::Lanes(d8);
+    const Table256 tb(tables), tg(tables + 256), tr(tables + 512);
+    const hn::ScalableTag<double> d;
+    const hn::Rebind<int32_t, decltype(d)> di;
+    const hn::Rebind<int16_t, decltype(d)> d16;
+    const hn::Rebind<uint8_t, decltype(d)> dq;
+    const size_t n = hn::Lanes(d);
+    HWY_ALIGN uint8_t channel[6][HWY_MAX_BYTES];  // b, g, r, then the mapped b1, g1, r1
+    HWY_ALIGN uint8_t result[3][HWY_MAX_BYTES];
+    const auto kG = hn::Set(d, 0.587), kR = hn::Set(d, 0.299), kB = hn::Set(d, 0.114);
+    const auto zero = hn::Zero(d), top = hn::Set(d, 255.0);
+    const auto luma = [&](auto b, auto g, auto r) {
+        return hn::DemoteTo(di, hn::Add(hn::Add(Rounded(hn::Mul(kG, g)), Rounded(hn::Mul(kR, r))), Rounded(hn::Mul(kB, b))));
+    };
+    const auto lane = [&](int c, size_t k) { return hn::PromoteTo(di, hn::LoadU(dq, channel[c] + k)); };
+    const auto toDouble = [&](auto v) { return hn::PromoteTo(d, v); };
+    const auto byteOf = [&](auto v) { return hn::DemoteTo(di, hn::Min(hn::Max(v, zero), top)); };
+    const auto limit = [&](auto v) { return hn::Min(hn::Max(v, hn::Zero(di)), hn::Set(di, 255)); };
+    const auto put = [&](int c, size_t k, auto v) { hn::StoreU(hn::DemoteTo(dq, hn::DemoteTo(d16, v)), dq, result[c] + k); };
+    for (; i + count8 <= pixels; i += count8) {
+        uint8_t* p = bytes + 3 * i;
+        ByteVec b8, g8, r8;
+        hn::LoadInterleaved3(d8, p, b8, g8, r8);
+        hn::Store(b8, d8, channel[0]);
+        hn::Store(g8, d8, channel[1]);
+        hn::Store(r8, d8, channel[2]);
+        hn::Store(tb.Map(b8), d8, channel[3]);
+        hn::Store(tg.Map(g8), d8, channel[4]);
+        hn::Store(tr.Map(r8), d8, channel[5]);
+        for (size_t k = 0; k < count8; k += n) {
+            const auto b1 = lane(3, k), g1 = lane(4, k), r1 = lane(5, k);
+            const auto y0 = luma(toDouble(lane(0, k)), toDouble(lane(1, k)), toDouble(lane(2, k)));
+            const auto y1 = luma(toDouble(b1), toDouble(g1), toDouble(r1));
+            if (byRatio) {
+                const auto f = hn::Div(toDouble(y0), toDouble(y1));  // y1 = 0 lanes become black below
+                const auto black = hn::Eq(y1, hn::Zero(di));
+                put(0, k, hn::IfThenZeroElse(black, byteOf(hn::Mul(toDouble(b1), f))));
+                put(1, k, hn::IfThenZeroElse(black, byteOf(hn::Mul(toDouble(g1), f))));
+                put(2, k, hn::IfThenZeroElse(black, byteOf(hn::Mul(toDouble(r1), f))));
+                continue;
+            }
+            const auto diff = hn::Sub(y0, y1);
+            const auto r2 = hn::Add(r1, diff), b2 = hn::Add(b1, diff);
+            const auto g2 = hn::Mul(hn::Sub(hn::Sub(toDouble(y0), Rounded(hn::Mul(kR, toDouble(r2)))),
+                                            Rounded(hn::Mul(kB, toDouble(b2)))),
+                                    hn::Set(d, 1.7035775127768313));
+            put(0, k, limit(b2));
+            put(1, k, byteOf(g2));
+            put(2, k, limit(r2));
+        }
+        hn::StoreInterleaved3(hn::Load(d8, result[0]), hn::Load(d8, result[1]), hn::Load(d8, result[2]), d8, p);
+    }
+#endif
+    if (i < pixels) ShiftRGBPlain(bytes + 3 * i, pixels - i, tables, byRatio);
+}
+
 }  // namespace vidcraft::video::vfx::vector::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -126,6 +201,7 @@ HWY_EXPORT(BlendBytesImpl);
 HWY_EXPORT(FadeBytesImpl);
 HWY_EXPORT(MapBytesImpl);
 HWY_EXPORT(MapChannelsImpl);
+HWY_EXPORT(ShiftRGBImpl);
 
 void BlendBytes(uint8_t* frame, const uint8_t* saved, size_t count, uint32_t amount) {
     HWY_DYNAMIC_DISPATCH(BlendBytesImpl)(frame, saved, count, amount);
@@ -140,6 +216,10 @@ void MapBytes(uint8_t* bytes, size_t count, const uint8_t* table) {
 
 void MapChannels(uint8_t* bytes, size_t pixels, const uint8_t* blue, const uint8_t* green, const uint8_t* red) {
     HWY_DYNAMIC_DISPATCH(MapChannelsImpl)(bytes, pixels, blue, green, red);
+}
+
+void ShiftRGB(uint8_t* bytes, size_t pixels, const uint8_t* tables, bool byRatio) {
+    HWY_DYNAMIC_DISPATCH(ShiftRGBImpl)(bytes, pixels, tables, byRatio);
 }
 
 }  // namespace vidcraft::video::vfx::vector

@@ -19,4 +19,11 @@ void MapBytes(uint8_t* bytes, size_t count, const uint8_t* table);
 // `pixels` three-byte pixels: blue, green and red each through their own table.
 void MapChannels(uint8_t* bytes, size_t pixels, const uint8_t* blue, const uint8_t* green, const uint8_t* red);
 
+// RGB shift of `pixels` three-byte pixels: `tables` holds the shifted blue,
+// green and red bytes (256 each); the source's luma is then restored, by
+// moving red and blue (and solving green) or, with `byRatio`, by scaling.
+void ShiftRGB(uint8_t* bytes, size_t pixels, const uint8_t* tables, bool byRatio);
+// The same one pixel after another: the reference the vector path equals.
+void ShiftRGBPlain(uint8_t* bytes, size_t pixels, const uint8_t* tables, bool byRatio);
+
 }  // namespace vidcraft::video::vfx::vector
