@@ -208,6 +208,18 @@ void BM_RotateQuarter(benchmark::State& state) {
 }
 BENCHMARK(BM_RotateQuarter) FRAME_SIZES;
 
+// The same turn into a frame that exists already (as transpose gets one from its pool).
+void BM_RotateQuarterInto(benchmark::State& state) {
+    BenchFrame f(state.range(0), state.range(1)), turned(state.range(1), state.range(0));
+    const DibRect whole{0, 0, f.h.biWidth, f.h.biHeight};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RotateRectQuarter(&turned.h, turned.bits.data(), &f.h, f.bits.data(), whole, 1));
+        benchmark::ClobberMemory();
+    }
+    Bytes(state, f);
+}
+BENCHMARK(BM_RotateQuarterInto) FRAME_SIZES;
+
 // libavfilter on one thread, the same frame size, fed the same frame.
 void AvFilter(benchmark::State& state, AVPixelFormat format, const std::string& filter, int inputs = 1) {
     AvFilterPeer peer(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), format, filter, inputs);
