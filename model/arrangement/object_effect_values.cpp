@@ -9,6 +9,7 @@
 #include "core/events/program_events.h"
 #include "core/log/logger.h"
 #include "core/memory/eff_flags.h"
+#include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_effects_services.h"
 #include "model/arrangement/play_list_entry.h"
@@ -341,4 +342,18 @@ void MasterFXSetActive(SampleInfo* track, int32_t effectId) {
         for (const int32_t tilt : {101, 102, 103, 104}) MasterFXSetPassive(track, tilt);
     FlushTrackPictureCaches(track, effectId);
     track->si_EffectFlags.Include(CEffFlags::FromFlagNumber(effectId));
+}
+
+std::string DescribeObjectEffects(const PlayListEntry* ple) {
+    std::string text;
+    if (ple == nullptr) return text;
+    constexpr int32_t kAutoLighting = 92, kAutoColour = 93;
+    for (int32_t id = 0; id < kEffectIdCount; ++id) {
+        if (id == FX_GENERAL_VFX_PLUGIN_EFFECT) continue;
+        const bool on = SFXIsActive(ple, id, 0) && !(id == kAutoLighting && SFXIsActive(ple, kAutoColour, 0));
+        if (!on && !ORFXIsActive(ple, id)) continue;
+        if (SFXGetDisplayStringId(id) < 1 || !SFXIsListed(id)) continue;
+        text += "  " + GetEffectDisplayName(id, false);
+    }
+    return text;
 }

@@ -14,6 +14,7 @@
 // object_effects_stand_ins.cpp.
 
 #include <cstdint>
+#include <string>
 
 #include "core/memory/eff_flags.h"
 #include "model/arrangement/object_curves.h"
@@ -98,6 +99,12 @@ CEffFlags TrackActiveSet(const SampleInfo* track);
 void SetPictureFittedToMovie(PlayListEntry* ple);
 void ClearPictureFittedToMovie(PlayListEntry* ple);
 bool IsPictureFittedToMovie(const PlayListEntry* ple);
+
+// The effects of an object as a text, each entry after two spaces: the long
+// name of every listed effect that is on for the object (auto lighting not
+// beside auto colour) or whose curve is on. The object's video plug-in chain
+// adds no entries in this build (plug-in chains are not made yet).
+std::string DescribeObjectEffects(const PlayListEntry* ple);
 
 // The fixed effect classes, built once.
 const CEffFlags& EffectClassRedEye();

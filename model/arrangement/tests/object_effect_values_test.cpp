@@ -218,6 +218,21 @@ TEST_F(ObjectEffectValuesTest, SwitchingTrackEffectsFlushesTheTrackPictures) {
     track_->si_EffectFlags = kEmptyEffFlags;
 }
 
+TEST_F(ObjectEffectValuesTest, DescribingTheObjectsEffects) {
+    EXPECT_EQ(DescribeObjectEffects(nullptr), "");
+    EXPECT_EQ(DescribeObjectEffects(ple_), "");
+    for (const int32_t id : {12, 92, 93, 74, 77, 109, 37}) SFXSetActive(ple_, id);
+    ORFXSetActive(ple_, 15, true);  // on through its curve only
+    // In id order; 74 has no text of its own, 77 is not listed, 109 and 37 have no name,
+    // auto lighting is left out beside auto colour.
+    EXPECT_EQ(DescribeObjectEffects(ple_), "  brightness  Contrast  Auto color");
+    SFXSetPassive(ple_, 93);
+    EXPECT_EQ(DescribeObjectEffects(ple_), "  brightness  Contrast  Auto lighting");
+    SFXSetPassive(ple_, 12);
+    SetEffectsDisabled(ple_, CEffFlags::FromFlagNumber(92), true);  // disabled still counts here
+    EXPECT_EQ(DescribeObjectEffects(ple_), "  Contrast  Auto lighting");
+}
+
 TEST_F(ObjectEffectValuesTest, SetsOnByValueOrCurveSwitchingOffAndPictureFitting) {
     const CEffFlags colour = CEffFlags::FromFlagNumber(12).Union(CEffFlags::FromFlagNumber(15));
     EXPECT_FALSE(IsAnyEffectOfSetOn(ple_, colour, 0));
