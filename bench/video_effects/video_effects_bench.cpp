@@ -3,13 +3,16 @@
 // table effects within 2x), the strength blend next to libyuv's
 // InterpolatePlane computing the same bytes, each effect that libavfilter
 // has a peer for next to that filter on one thread and a frame of the same
-// size (BM_AvFilter_*), and the combined curve value at 10 .. 10,000
-// key-frames in frame order and at random positions.
+// size (BM_AvFilter_*), and the curve values at 10 .. 10,000 key-frames in
+// frame order and at random positions: value + object curve, and the whole
+// combined value with the track's curve.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,6 +27,10 @@
 #include "engine/video/vfx/source_corrections.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
+#include "model/markers/track_curve_values.h"
+#include "model/records/rubber_list_entry.h"
 
 namespace {
 
@@ -284,6 +291,15 @@ BENCHMARK(BM_AvFilter_ColorBalance) FRAME_SIZES;
 BENCHMARK(BM_AvFilter_Normalize) FRAME_SIZES;
 BENCHMARK(BM_AvFilter_Transpose) FRAME_SIZES;
 
+// 4096 positions over `keys` key-frames 1000 samples apart: in order or at random.
+std::vector<int32_t> CurvePositions(int32_t keys, bool random) {
+    std::vector<int32_t> positions(4096);
+    std::mt19937 rng(3);
+    for (size_t i = 0; i < positions.size(); ++i)
+        positions[i] = random ? static_cast<int32_t>(rng() % (keys * 1000u)) : static_cast<int32_t>(i * keys * 1000 / positions.size());
+    return positions;
+}
+
 // The combined value of a curve-animated effect: value + object curve.
 void CurveValues(benchmark::State& state, bool random) {
     BenchObject o;
@@ -292,10 +308,7 @@ void CurveValues(benchmark::State& state, bool random) {
     const int32_t keys = static_cast<int32_t>(state.range(0));
     for (int32_t k = 0; k < keys; ++k) AddCurvePoint(c, {k * 1000, (k * 7919) % 65536 - 32768, 0, -1.0});
     ORFXSetActive(&o.ple, 12, true);
-    std::vector<int32_t> positions(4096);
-    std::mt19937 rng(3);
-    for (size_t i = 0; i < positions.size(); ++i)
-        positions[i] = random ? static_cast<int32_t>(rng() % (keys * 1000u)) : static_cast<int32_t>(i * keys * 1000 / positions.size());
+    const std::vector<int32_t> positions = CurvePositions(keys, random);
     size_t i = 0;
     for (auto _ : state) {
         const int32_t p = positions[i++ & 4095];
@@ -303,6 +316,42 @@ void CurveValues(benchmark::State& state, bool random) {
     }
     state.SetItemsProcessed(state.iterations());
 }
+// The whole combined value: the track's curve (the same key-frames) + the
+// stored value + the object's curve, clamped to 16 bits.
+void CombinedValues(benchmark::State& state, bool random) {
+    BenchObject o;
+    o.On(12, 100);
+    ObjectCurve* c = ORFXFindOrCreateCurve(&o.ple, 12, nullptr, nullptr);
+    const int32_t keys = static_cast<int32_t>(state.range(0));
+    auto track = std::make_unique<SampleInfo>();
+    TrackEffectCurve& curve = track->si_TrackCurves[12];
+    ListInit(&curve.tec_Points, &curve.tec_PointCount);
+    std::vector<RubberListEntry> points(static_cast<size_t>(keys));
+    for (int32_t k = 0; k < keys; ++k) {
+        const int32_t level = (k * 7919) % 65536 - 32768;
+        AddCurvePoint(c, {k * 1000, level, 0, -1.0});
+        points[static_cast<size_t>(k)].rle_StartZeit = k * 1000;
+        points[static_cast<size_t>(k)].rle_Upper = level;
+        ListAddTail(&curve.tec_Points, &points[static_cast<size_t>(k)].rle_Node, &curve.tec_PointCount, kListLockGlobal);
+    }
+    ORFXSetActive(&o.ple, 12, true);
+    ProjektInfo project{};
+    project.pi_Size = keys * 1000;
+    const std::vector<int32_t> positions = CurvePositions(keys, random);
+    size_t i = 0;
+    for (auto _ : state) {
+        const int32_t p = positions[i++ & 4095];
+        const int64_t sum = int64_t{GetTrackCurveValueAt(&project, track.get(), p, 12)} + o.ple.ple_FXValues[12] +
+                            ORFXGetValueAt(&o.ple, p, 12);
+        benchmark::DoNotOptimize(std::clamp<int64_t>(sum, -32768, 32767));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+void BM_CombinedValueFrameOrder(benchmark::State& s) { CombinedValues(s, false); }
+void BM_CombinedValueRandom(benchmark::State& s) { CombinedValues(s, true); }
+BENCHMARK(BM_CombinedValueFrameOrder)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_CombinedValueRandom)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
+
 void BM_CurveValueFrameOrder(benchmark::State& s) { CurveValues(s, false); }
 void BM_CurveValueRandom(benchmark::State& s) { CurveValues(s, true); }
 BENCHMARK(BM_CurveValueFrameOrder)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
