@@ -64,16 +64,20 @@ void MetricRows(uint8_t* alpha, size_t aStride, const uint8_t* colour, size_t cS
 
 void ColourKeyRows(uint8_t* alpha, size_t aStride, const uint8_t* colour, size_t cStride, int32_t height,
                    const DibRect& r, const KeyingParams& p) {
-    const auto inside = [](int32_t v, int32_t lo, int32_t hi) { return v >= lo - 5 && v <= hi + 5; };
+    // 0xFF where a channel's byte lies in its range (widened by 5 each side):
+    // a pixel is keyed when all three are, with no branch per pixel.
+    uint8_t in[3][256];  // blue, green, red
+    const auto fill = [](uint8_t* t, int64_t lo, int64_t hi) {  // ranges from a file may be any 32-bit value
+        for (int32_t v = 0; v < 256; ++v) t[v] = v >= lo - 5 && v <= hi + 5 ? 0xFF : 0;
+    };
+    fill(in[2], p.values[0], p.values[1]);
+    fill(in[0], p.values[2], p.values[3]);
+    fill(in[1], p.values[4], p.values[5]);
     for (int32_t y = r.top; y < r.bottom; ++y) {
         const uint8_t* c = colour + static_cast<size_t>(height - 1 - y) * cStride;
         uint8_t* a = alpha + static_cast<size_t>(height - 1 - y) * aStride;
-        for (int32_t x = r.left; x < r.right; ++x) {
-            const bool key = inside(c[3 * x + 2], p.values[0], p.values[1]) &&
-                             inside(c[3 * x], p.values[2], p.values[3]) &&
-                             inside(c[3 * x + 1], p.values[4], p.values[5]);
-            a[x] = key ? 0 : 255;
-        }
+        for (int32_t x = r.left; x < r.right; ++x)
+            a[x] = static_cast<uint8_t>(~(in[0][c[3 * x]] & in[1][c[3 * x + 1]] & in[2][c[3 * x + 2]]));
     }
 }
 
