@@ -144,7 +144,8 @@ int32_t GetObjectMixVolume(const PlayListEntry* ple, const SampleInfo* track, in
     const auto levelFactor = [](int32_t v) { return v == 0x7FFF ? 1.0 : (v + 32768.0) / 65535.0; };
     if (track != nullptr) factor *= levelFactor(track->si_EffectLevel);
     if (SFXIsActive(ple, RFX_VIDEO_LEVEL, queryFlags)) factor *= levelFactor(ple->ple_FXValues[RFX_VIDEO_LEVEL]);
-    if (trackLevelCurve != nullptr && MasterFXIsActive(track, RFX_VIDEO_LEVEL)) factor *= levelFactor(*trackLevelCurve);
+    if (trackLevelCurve != nullptr && TrackActiveSet(track).Intersects(CEffFlags::FromFlagNumber(RFX_VIDEO_LEVEL)))
+        factor *= levelFactor(*trackLevelCurve);
     if (ORFXIsActive(ple, RFX_VIDEO_LEVEL)) factor *= levelFactor(ORFXGetValueAt(ple, position, RFX_VIDEO_LEVEL));
     if (IsInFade(ple, position, frameFlags)) factor *= GetFadeFactor(ple, position, frameFlags, fadeIn);
     return ToLevel256(factor);
@@ -164,5 +165,5 @@ bool IsMixLevelChanged(const PlayListEntry* ple, const SampleInfo* track, int32_
     if (ple == nullptr || PLEHasOptionBits(ple, kFeatureMixLevel, queryFlags)) return false;
     return ple->ple_Volume != 0xFFFF || (track != nullptr && track->si_EffectLevel != 0x7FFF) ||
            IsInFade(ple, position, frameFlags) || SFXIsActive(ple, RFX_VIDEO_LEVEL, queryFlags) ||
-           ORFXIsActive(ple, RFX_VIDEO_LEVEL) || MasterFXIsActive(track, RFX_VIDEO_LEVEL);
+           ORFXIsActive(ple, RFX_VIDEO_LEVEL) || TrackActiveSet(track).Intersects(CEffFlags::FromFlagNumber(RFX_VIDEO_LEVEL));
 }

@@ -306,12 +306,9 @@ bool IsAnyEffectOfSetOn(const PlayListEntry* ple, const SampleInfo* track, const
 }
 
 CEffFlags TrackActiveSet(const SampleInfo* track) {
-    if (track == nullptr || (track->si_TrackFlags & kTrackEffectsOn) == 0) return kEmptyEffFlags;
+    constexpr uint32_t kTrackEffectsSwitchedOn = 0x4000;  // si_TrackFlags
+    if (track == nullptr || (track->si_TrackFlags & kTrackEffectsSwitchedOn) == 0) return kEmptyEffFlags;
     return track->si_EffectFlags;
-}
-
-bool MasterFXIsActive(const SampleInfo* track, int32_t effectId) {
-    return IsEffectId(effectId) && HasFlag(TrackActiveSet(track), effectId);
 }
 
 namespace {

@@ -79,19 +79,14 @@ bool IsAnyEffectOfSetOnByCurveOrTrack(const PlayListEntry* ple, const SampleInfo
                                       uint32_t flags);
 
 // Track effects: a track's effect set (si_EffectFlags, one bit per id) counts
-// only while the track's effect curves are on (si_TrackFlags 0x4000); the
-// values come from the track's curves (model/markers/track_curve_values.h).
-inline constexpr uint32_t kTrackEffectsOn = 0x4000;
-// False for a null track, an id outside 0..118 or while the track's effects are off.
-bool MasterFXIsActive(const SampleInfo* track, int32_t effectId);
+// only while the track's effects are on (si_TrackFlags 0x4000); the query of
+// one id (MasterFXIsActive) and the values live with the track curves
+// (model/markers/track_curve_values.h).
 // Switch an id of the track's set on / off (105 and 106 first switch 101..104
 // off) and flush the picture caches of the track's stills and titles: level 5
 // for a filter-class id, else 4 for a geometry-class id. Bad ids change nothing.
 void MasterFXSetActive(SampleInfo* track, int32_t effectId);
 void MasterFXSetPassive(SampleInfo* track, int32_t effectId);
-inline bool TrackFXIsActive(const SampleInfo* track, int32_t effectId) { return MasterFXIsActive(track, effectId); }
-inline void TrackFXSetActive(SampleInfo* track, int32_t effectId) { MasterFXSetActive(track, effectId); }
-inline void TrackFXSetPassive(SampleInfo* track, int32_t effectId) { MasterFXSetPassive(track, effectId); }
 // The track's effect set while its effects are on, else empty.
 CEffFlags TrackActiveSet(const SampleInfo* track);
 // A picture fitted to the movie's aspect borders (ple_EffectFlagsB 0x40000000);

@@ -166,24 +166,20 @@ TEST_F(ObjectEffectValuesTest, FlushLevelsByClassAndMaterial) {
 }
 
 TEST_F(ObjectEffectValuesTest, TrackEffectsCountWhileTheTrackEffectsAreOn) {
-    track_->si_EffectFlags = CEffFlags::FromFlagNumber(12).Union(CEffFlags::FromFlagNumber(118));
-    track_->si_TrackFlags &= ~kTrackEffectsOn;
-    EXPECT_FALSE(MasterFXIsActive(track_, 12));  // the set is kept but does not count
+    constexpr uint32_t kEffectsOn = 0x4000;  // si_TrackFlags
+    const CEffFlags set = CEffFlags::FromFlagNumber(12).Union(CEffFlags::FromFlagNumber(118));
+    track_->si_EffectFlags = set;
+    track_->si_TrackFlags &= ~kEffectsOn;
+    EXPECT_FALSE(TrackActiveSet(track_).IsAnySet());  // the set is kept but does not count
     const CEffFlags brightness = CEffFlags::FromFlagNumber(12);
     EXPECT_FALSE(IsAnyEffectOfSetOn(ple_, track_, brightness, 0));
-    track_->si_TrackFlags |= kTrackEffectsOn;
-    struct Case {
-        const SampleInfo* track;
-        int32_t id;
-        bool on;
-    };
-    const Case cases[] = {{track_, 12, true}, {track_, 118, true}, {track_, 13, false}, {nullptr, 12, false},
-                          {track_, -1, false}, {track_, 119, false}, {track_, 127, false}};
-    for (const Case& c : cases) EXPECT_EQ(MasterFXIsActive(c.track, c.id), c.on) << c.id;
-    EXPECT_TRUE(TrackFXIsActive(track_, 12));
+    track_->si_TrackFlags |= kEffectsOn;
+    EXPECT_TRUE(TrackActiveSet(track_).Equals(set));
+    EXPECT_FALSE(TrackActiveSet(nullptr).IsAnySet());
     EXPECT_TRUE(IsAnyEffectOfSetOn(ple_, track_, brightness, 0));
     EXPECT_TRUE(IsAnyEffectOfSetOnByCurveOrTrack(ple_, track_, brightness, 0));
     EXPECT_FALSE(IsAnyEffectOfSetOn(ple_, brightness, 0));  // the object itself has nothing on
+    EXPECT_FALSE(IsAnyEffectOfSetOn(ple_, track_, CEffFlags::FromFlagNumber(13), 0));
     EXPECT_FALSE(IsMixLevelChanged(ple_, track_, 0, 0, 0));
     MasterFXSetActive(track_, RFX_VIDEO_LEVEL);
     EXPECT_TRUE(IsMixLevelChanged(ple_, track_, 0, 0, 0));
@@ -194,13 +190,11 @@ TEST_F(ObjectEffectValuesTest, TrackEffectsCountWhileTheTrackEffectsAreOn) {
 }
 
 TEST_F(ObjectEffectValuesTest, SwitchingTrackEffectsFlushesTheTrackPictures) {
-    track_->si_TrackFlags |= kTrackEffectsOn;
+    track_->si_TrackFlags |= 0x4000;  // the track's effects on
     for (const int32_t tilt : {101, 102, 103, 104}) MasterFXSetActive(track_, tilt);
     MasterFXSetActive(track_, 12);
     MasterFXSetActive(track_, 105);  // a 3D rotation switches the tilts off first
-    for (const int32_t tilt : {101, 102, 103, 104}) EXPECT_FALSE(MasterFXIsActive(track_, tilt)) << tilt;
-    EXPECT_TRUE(MasterFXIsActive(track_, 105));
-    EXPECT_TRUE(MasterFXIsActive(track_, 12));
+    EXPECT_TRUE(TrackActiveSet(track_).Equals(CEffFlags::FromFlagNumber(12).Union(CEffFlags::FromFlagNumber(105))));
     EXPECT_TRUE(services_.flushes.empty());  // a sound object has no picture cache
     MasterFXSetActive(track_, 119);           // refused
     MasterFXSetPassive(track_, -1);
