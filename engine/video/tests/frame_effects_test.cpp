@@ -160,7 +160,7 @@ TEST(FrameEffectsSteps, BlendFadeAndAntiFlickerFromTheirFormulas) {
 }
 
 TEST(FrameEffectsSteps, VectorAndPlainGiveTheSameBytes) {
-    vidcraft::pixels::vector::ForEachInstructionSet([](const char* set) {
+    const auto compare = [](const char* set) {
         for (const int width : {1, 3, 4, 5, 33, 101}) {
             VfxFrame f(width, 3), saved(width, 3);
             f.Noise(static_cast<uint32_t>(width));
@@ -179,8 +179,22 @@ TEST(FrameEffectsSteps, VectorAndPlainGiveTheSameBytes) {
                     EXPECT_EQ(plain.bits, vec.bits) << set << " fade " << width << " " << level;
                 }
             }
+            // Anti-flicker on noise (every weight up to the limit of 127) and on
+            // rows that differ little (small weights).
+            for (const uint32_t seed : {1u, 2u}) {
+                VfxFrame plain(width, 5), vec(width, 5);
+                plain.Noise(seed * 1000 + static_cast<uint32_t>(width));
+                if (seed == 2)
+                    for (size_t i = 0; i < plain.bits.size(); ++i) plain.bits[i] = static_cast<uint8_t>(100 + plain.bits[i] % 9);
+                vec.bits = plain.bits;
+                DoAntiFlimmer(&plain.h, plain.bits.data(), KernelVariant::Plain);
+                DoAntiFlimmer(&vec.h, vec.bits.data(), KernelVariant::Vector);
+                EXPECT_EQ(plain.bits, vec.bits) << set << " anti-flicker " << width << " " << seed;
+            }
         }
-    });
+    };
+    vidcraft::pixels::vector::ForEachInstructionSet(compare);
+    compare("best");
 }
 
 TEST(FrameEffectsSteps, BorderOnTheWholeFrameDrawsOnlyTheInnerLines) {

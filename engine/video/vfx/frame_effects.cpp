@@ -157,24 +157,30 @@ void FadeBitmap(const BitmapInfoHeader* h, uint8_t* bits, int32_t level, bool ro
     for (size_t i = 0; i < count; ++i) bits[i] = static_cast<uint8_t>((l * bits[i] + r) >> 8);
 }
 
-void DoAntiFlimmer(const BitmapInfoHeader* h, uint8_t* bits, KernelVariant /*variant*/) {
+void vector::AntiFlickerRowsPlain(uint8_t* first, uint8_t* second, size_t pixels) {
+    for (size_t x = 0; x < pixels; ++x) {
+        uint8_t* u = first + 3 * x;
+        uint8_t* v = second + 3 * x;
+        const int32_t d = std::abs(u[0] - v[0]) + std::abs(u[1] - v[1]) + std::abs(u[2] - v[2]);
+        const uint32_t k = static_cast<uint32_t>(std::min(127, d * 128 / 256));  // the blend weight
+        for (int c = 0; c < 3; ++c) {
+            const uint32_t a = u[c], b = v[c];
+            u[c] = static_cast<uint8_t>((b * k + a * (255 - k)) >> 8);
+            v[c] = static_cast<uint8_t>((b * (255 - k) + a * k) >> 8);
+        }
+    }
+}
+
+void DoAntiFlimmer(const BitmapInfoHeader* h, uint8_t* bits, KernelVariant variant) {
     if (!IsEffectFrame(h, bits) || h->biHeight < 2) return;
     const size_t stride = FrameStride(h->biWidth, 24);
-    uint8_t kOf[766];  // the blend weight by the pixels' summed difference, at most 127
-    for (int d = 0; d < 766; ++d) kOf[d] = static_cast<uint8_t>(std::min(127, d * 128 / 256));
+    const bool vec = UseVector(variant);
     for (int32_t pair = 0; pair < h->biHeight / 2; ++pair) {
         uint8_t* first = bits + static_cast<size_t>(2 * pair) * stride;
-        uint8_t* second = first + stride;
-        for (int32_t x = 0; x < h->biWidth; ++x) {
-            uint8_t* u = first + 3 * x;
-            uint8_t* v = second + 3 * x;
-            const int32_t d = std::abs(u[0] - v[0]) + std::abs(u[1] - v[1]) + std::abs(u[2] - v[2]);
-            const uint32_t k = kOf[d];
-            for (int c = 0; c < 3; ++c) {
-                const uint32_t a = u[c], b = v[c];
-                u[c] = static_cast<uint8_t>((b * k + a * (255 - k)) >> 8);
-                v[c] = static_cast<uint8_t>((b * (255 - k) + a * k) >> 8);
-            }
+        if (vec) {
+            vector::AntiFlickerRows(first, first + stride, static_cast<size_t>(h->biWidth));
+        } else {
+            vector::AntiFlickerRowsPlain(first, first + stride, static_cast<size_t>(h->biWidth));
         }
     }
 }

@@ -116,6 +116,39 @@ void MapChannelsImpl(uint8_t* bytes, size_t pixels, const uint8_t* blue, const u
     }
 }
 
+// Anti-flicker of two rows of `pixels` pixels: k = min(127, (|dB| + |dG| + |dR|) / 2),
+// then u' = (v k + u (255 - k)) >> 8 and v' = (v (255 - k) + u k) >> 8 per byte,
+// all below 2^16.
+void AntiFlickerRowsImpl(uint8_t* first, uint8_t* second, size_t pixels) {
+    const hn::ScalableTag<uint16_t> d16;
+    const hn::Rebind<uint8_t, decltype(d16)> d8;
+    const hn::RebindToSigned<decltype(d16)> di16;
+    const size_t n = hn::Lanes(d16);
+    const auto full = hn::Set(d16, uint16_t{255}), most = hn::Set(d16, uint16_t{127});
+    const auto absDiff = [](auto a, auto b) { return hn::Or(hn::SaturatedSub(a, b), hn::SaturatedSub(b, a)); };
+    const auto narrow = [&](auto v) { return hn::DemoteTo(d8, hn::BitCast(di16, v)); };
+    size_t i = 0;
+    for (; i + n <= pixels; i += n) {
+        hn::Vec<decltype(d8)> ub8, ug8, ur8, vb8, vg8, vr8;
+        hn::LoadInterleaved3(d8, first + 3 * i, ub8, ug8, ur8);
+        hn::LoadInterleaved3(d8, second + 3 * i, vb8, vg8, vr8);
+        const auto sum = hn::Add(hn::Add(hn::PromoteTo(d16, absDiff(ub8, vb8)), hn::PromoteTo(d16, absDiff(ug8, vg8))),
+                                 hn::PromoteTo(d16, absDiff(ur8, vr8)));
+        const auto k = hn::Min(hn::ShiftRight<1>(sum), most), rest = hn::Sub(full, k);
+        const auto mixFirst = [&](auto u8, auto v8) {
+            const auto u = hn::PromoteTo(d16, u8), v = hn::PromoteTo(d16, v8);
+            return narrow(hn::ShiftRight<8>(hn::Add(hn::Mul(v, k), hn::Mul(u, rest))));
+        };
+        const auto mixSecond = [&](auto u8, auto v8) {
+            const auto u = hn::PromoteTo(d16, u8), v = hn::PromoteTo(d16, v8);
+            return narrow(hn::ShiftRight<8>(hn::Add(hn::Mul(v, rest), hn::Mul(u, k))));
+        };
+        hn::StoreInterleaved3(mixFirst(ub8, vb8), mixFirst(ug8, vg8), mixFirst(ur8, vr8), d8, first + 3 * i);
+        hn::StoreInterleaved3(mixSecond(ub8, vb8), mixSecond(ug8, vg8), mixSecond(ur8, vr8), d8, second + 3 * i);
+    }
+    if (i < pixels) AntiFlickerRowsPlain(first + 3 * i, second + 3 * i, pixels - i);
+}
+
 // A product kept apart from the addition that follows it: a fused
 // multiply-add rounds once where the plain path rounds twice.
 template <class V>
@@ -202,6 +235,7 @@ HWY_EXPORT(FadeBytesImpl);
 HWY_EXPORT(MapBytesImpl);
 HWY_EXPORT(MapChannelsImpl);
 HWY_EXPORT(ShiftRGBImpl);
+HWY_EXPORT(AntiFlickerRowsImpl);
 
 void BlendBytes(uint8_t* frame, const uint8_t* saved, size_t count, uint32_t amount) {
     HWY_DYNAMIC_DISPATCH(BlendBytesImpl)(frame, saved, count, amount);
@@ -216,6 +250,10 @@ void MapBytes(uint8_t* bytes, size_t count, const uint8_t* table) {
 
 void MapChannels(uint8_t* bytes, size_t pixels, const uint8_t* blue, const uint8_t* green, const uint8_t* red) {
     HWY_DYNAMIC_DISPATCH(MapChannelsImpl)(bytes, pixels, blue, green, red);
+}
+
+void AntiFlickerRows(uint8_t* first, uint8_t* second, size_t pixels) {
+    HWY_DYNAMIC_DISPATCH(AntiFlickerRowsImpl)(first, second, pixels);
 }
 
 void ShiftRGB(uint8_t* bytes, size_t pixels, const uint8_t* tables, bool byRatio) {
