@@ -150,10 +150,12 @@ void AntiFlickerRowsImpl(uint8_t* first, uint8_t* second, size_t pixels) {
 }
 
 // A product kept apart from the addition that follows it: a fused
-// multiply-add rounds once where the plain path rounds twice.
+// multiply-add rounds once where the plain path rounds twice. g++ fuses
+// intrinsic products and sums (its -ffp-contract=fast); clang contracts only
+// within one source expression, which the intrinsics never are.
 template <class V>
 HWY_INLINE V Rounded(V v) {
-#if HWY_ARCH_X86
+#if HWY_ARCH_X86 && defined(__GNUC__) && !defined(__clang__)
     asm("" : "+v"(v.raw));
 #endif
     return v;
