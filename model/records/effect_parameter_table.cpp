@@ -5,7 +5,9 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 
 #include "core/log/logger.h"
@@ -172,15 +174,15 @@ bool SFXIsListed(int32_t effectId) { return RowOrNone(effectId).Listed != 0; }
 uint32_t SFXGetMediaClass(int32_t effectId) { return RowOrNone(effectId).MediaClass; }
 const char* SFXGetNameKey(int32_t effectId) { return RowOrNone(effectId).NameKey; }
 
-double SFXValueToDisplay(int32_t effectId, int32_t value) {
-    const EffectParameterRow& row = RowOrNone(effectId);
+namespace {
+
+double ValueToDisplay(const EffectParameterRow& row, int32_t value) {
     const double span = static_cast<double>(row.MaxValue) - row.MinValue;
     if (span == 0.0) return row.DisplayMin;  // equal bounds never divide
     return row.DisplayMin + (static_cast<double>(value) - row.MinValue) * (row.DisplayMax - row.DisplayMin) / span;
 }
 
-int32_t SFXDisplayToValue(int32_t effectId, double display) {
-    const EffectParameterRow& row = RowOrNone(effectId);
+int32_t DisplayToValue(const EffectParameterRow& row, double display) {
     if (!std::isfinite(display)) return row.DefaultValue;
     if (row.DisplayMax == row.DisplayMin) return row.MinValue;  // equal bounds never divide
     const double span = static_cast<double>(row.MaxValue) - row.MinValue;
@@ -190,6 +192,11 @@ int32_t SFXDisplayToValue(int32_t effectId, double display) {
     if (r <= -2147483648.0) return static_cast<int32_t>(-2147483647 - 1);
     return static_cast<int32_t>(r);
 }
+
+}  // namespace
+
+double SFXValueToDisplay(int32_t effectId, int32_t value) { return ValueToDisplay(RowOrNone(effectId), value); }
+int32_t SFXDisplayToValue(int32_t effectId, double display) { return DisplayToValue(RowOrNone(effectId), display); }
 
 namespace {
 
@@ -319,4 +326,99 @@ std::string DescribeEffectSet(const CEffFlags& set, uint32_t gammaWord, uint32_t
         if (!name.empty()) result += prefix + name + suffix;
     }
     return result;
+}
+
+namespace {
+
+struct PluginParamKey {
+    GUID plugin, param;
+    bool operator<(const PluginParamKey& o) const {
+        if (plugin != o.plugin) return plugin < o.plugin;
+        return param < o.param;
+    }
+};
+
+struct PluginParams {
+    std::shared_mutex lock;  // the host writes while plug-ins load, renders read
+    std::map<PluginParamKey, PluginParamDescriptor> map;
+};
+PluginParams& Registry() {
+    static PluginParams registry;
+    return registry;
+}
+
+PluginParamDescriptor NewPluginParamDescriptor() {
+    return {{"FX_GENERAL_VFX_PLUGIN_EFFECT", -1, 0xFFFFFF, 0, -32768, 32767, 1, 0, 0.0, 100.0, kMediaClassVisual}, {}};
+}
+
+// The registered descriptor of a 109 parameter, without creating one.
+bool FindPluginParam(int32_t effectId, const GUID& plugin, const GUID& param, PluginParamDescriptor* out) {
+    if (effectId != FX_GENERAL_VFX_PLUGIN_EFFECT) return false;
+    PluginParams& r = Registry();
+    std::shared_lock hold(r.lock);
+    const auto it = r.map.find({plugin, param});
+    if (it == r.map.end()) return false;
+    *out = it->second;
+    return true;
+}
+
+// The row an id with a plug-in parameter converts with: the descriptor's, or
+// the fallback row (-32768..32767 shown as 0..100).
+EffectParameterRow RowWith(int32_t effectId, const GUID& plugin, const GUID& param) {
+    PluginParamDescriptor d;
+    if (effectId == FX_GENERAL_VFX_PLUGIN_EFFECT) return FindPluginParam(effectId, plugin, param, &d) ? d.row : kNoRow;
+    return RowOrNone(effectId);
+}
+
+}  // namespace
+
+bool GetPluginParamDescriptor(const GUID& plugin, const GUID& param, PluginParamDescriptor* descriptor) {
+    if (plugin == GUID_NULL || param == GUID_NULL) return false;
+    PluginParams& r = Registry();
+    std::unique_lock hold(r.lock);
+    const auto it = r.map.try_emplace({plugin, param}, NewPluginParamDescriptor()).first;
+    if (descriptor != nullptr) *descriptor = it->second;
+    return true;
+}
+
+bool SetPluginParamDescriptor(const GUID& plugin, const GUID& param, const PluginParamDescriptor& descriptor) {
+    if (plugin == GUID_NULL || param == GUID_NULL) return false;
+    PluginParams& r = Registry();
+    std::unique_lock hold(r.lock);
+    PluginParamDescriptor& d = r.map[{plugin, param}];
+    d = descriptor;
+    d.row.NameKey = "FX_GENERAL_VFX_PLUGIN_EFFECT";
+    return true;
+}
+
+size_t PluginParamCount() {
+    PluginParams& r = Registry();
+    std::shared_lock hold(r.lock);
+    return r.map.size();
+}
+
+void ClearPluginParams() {
+    PluginParams& r = Registry();
+    std::unique_lock hold(r.lock);
+    r.map.clear();
+}
+
+int32_t SFXGetDefaultValue(int32_t effectId, int32_t fallback, const GUID& plugin, const GUID& param) {
+    if (effectId != FX_GENERAL_VFX_PLUGIN_EFFECT) return SFXGetDefaultValue(effectId, fallback);
+    PluginParamDescriptor d;
+    return FindPluginParam(effectId, plugin, param, &d) ? d.row.DefaultValue : fallback;
+}
+
+double SFXValueToDisplay(int32_t effectId, int32_t value, const GUID& plugin, const GUID& param) {
+    return ValueToDisplay(RowWith(effectId, plugin, param), value);
+}
+
+int32_t SFXDisplayToValue(int32_t effectId, double display, const GUID& plugin, const GUID& param) {
+    return DisplayToValue(RowWith(effectId, plugin, param), display);
+}
+
+std::string GetEffectDisplayName(int32_t effectId, const GUID& plugin, const GUID& param, bool shortForm) {
+    if (effectId != FX_GENERAL_VFX_PLUGIN_EFFECT) return GetEffectDisplayName(effectId, shortForm);
+    PluginParamDescriptor d;
+    return FindPluginParam(effectId, plugin, param, &d) ? SplitDisplayText(d.text, shortForm) : std::string();
 }

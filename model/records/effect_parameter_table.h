@@ -10,6 +10,7 @@
 
 #include "core/memory/eff_flags.h"
 #include "model/records/effect_count.h"
+#include "platform/base/guid.h"
 
 inline constexpr uint32_t kMediaClassAudio = 0x802B;
 inline constexpr uint32_t kMediaClassVisual = 0x32010;
@@ -94,8 +95,8 @@ int32_t SFXGetDisplayStringId(int32_t effectId);
 std::string SplitDisplayText(const std::string& text, bool shortForm);
 // The form of a string-table text; empty for ids 0, -1, -2 and texts the table lacks.
 std::string LoadDisplayText(int32_t stringId, bool shortForm);
-// An effect's name. The plug-in parameters of 109 have no descriptions in
-// this build yet: their names are empty.
+// An effect's name; the plug-in parameters of 109 are named by the form with
+// their ids (below), so 109 alone has none.
 std::string GetEffectDisplayName(int32_t effectId, bool shortForm);
 // The first id (109 skipped) whose whole text, both forms with the break,
 // equals the text; -1 when none does.
@@ -108,3 +109,30 @@ int32_t FindEffectIdByDisplayText(const std::string& text);
 // auto colour (93).
 std::string DescribeEffectSet(const CEffFlags& set, uint32_t gammaWord, uint32_t optionWord, bool suppressNote,
                               const std::string& prefix, const std::string& suffix);
+
+// The parameters of video effect plug-ins (effect 109): one program-wide map
+// from a plug-in's effect id and a parameter id to a row of the table's form
+// and the parameter's display text (long and short form like the table's).
+// The plug-in host fills it while plug-ins load; render threads read it.
+struct PluginParamDescriptor {
+    EffectParameterRow row;
+    std::string text;
+};
+// False (nothing created) when either id is all zero; else the descriptor,
+// created when missing with string id -1, colour 0xFFFFFF, default 0, range
+// -32768..32767, a value curve, not listed, display 0..100, visual media.
+bool GetPluginParamDescriptor(const GUID& plugin, const GUID& param, PluginParamDescriptor* descriptor);
+// Stores what the host learnt of a parameter (the row's name key stays the
+// placeholder's); false for an all-zero id.
+bool SetPluginParamDescriptor(const GUID& plugin, const GUID& param, const PluginParamDescriptor& descriptor);
+size_t PluginParamCount();
+// Empties the registry (at program end).
+void ClearPluginParams();
+// The row accessors and conversions for an id with a plug-in's parameter:
+// 109 answers from the registry (the fallbacks without an entry, nothing
+// created); every other id as the plain forms.
+int32_t SFXGetDefaultValue(int32_t effectId, int32_t fallback, const GUID& plugin, const GUID& param);
+double SFXValueToDisplay(int32_t effectId, int32_t value, const GUID& plugin, const GUID& param);
+int32_t SFXDisplayToValue(int32_t effectId, double display, const GUID& plugin, const GUID& param);
+// 109: the parameter's text, split the same way (empty without an entry).
+std::string GetEffectDisplayName(int32_t effectId, const GUID& plugin, const GUID& param, bool shortForm);

@@ -211,4 +211,66 @@ TEST(EffectParameterTexts, DescribingASet) {
     EXPECT_EQ(DescribeEffectSet(SetOfIds({0, 30}), 0, 0, false, "  ", ""), "  Volume  Panorama");
 }
 
+// The plug-in parameters of effect 109: descriptors made on request (never
+// for an all-zero id), filled by the host, answered by the accessors and the
+// conversions, which never divide by equal bounds.
+TEST(PluginParamRegistry, DescriptorsAccessorsAndEqualBounds) {
+    ClearPluginParams();
+    const GUID plugin{0xAADD9EAC, 0xE1AF, 0x4D05, {0x9A, 0xE3, 0xDB, 0xEC, 0xEB, 0x9A, 0xE1, 0x1C}};
+    const GUID param{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
+    PluginParamDescriptor d;
+    EXPECT_FALSE(GetPluginParamDescriptor(GUID_NULL, param, &d));
+    EXPECT_FALSE(GetPluginParamDescriptor(plugin, GUID_NULL, &d));
+    EXPECT_FALSE(SetPluginParamDescriptor(GUID_NULL, param, d));
+    EXPECT_EQ(PluginParamCount(), 0u);
+
+    // Without an entry: the fallbacks, and nothing is created by asking.
+    constexpr int32_t kNone = static_cast<int32_t>(0x80000000u);
+    EXPECT_EQ(SFXGetDefaultValue(109, kNone, plugin, param), kNone);
+    EXPECT_EQ(GetEffectDisplayName(109, plugin, param, false), "");
+    EXPECT_DOUBLE_EQ(SFXValueToDisplay(109, 32767, plugin, param), 100.0);
+    EXPECT_EQ(PluginParamCount(), 0u);
+
+    ASSERT_TRUE(GetPluginParamDescriptor(plugin, param, &d));
+    EXPECT_EQ(PluginParamCount(), 1u);
+    EXPECT_EQ(d.row.StringId, -1);
+    EXPECT_EQ(d.row.CurveColor, 0xFFFFFF);
+    EXPECT_EQ(d.row.DefaultValue, 0);
+    EXPECT_EQ(d.row.MinValue, -32768);
+    EXPECT_EQ(d.row.MaxValue, 32767);
+    EXPECT_EQ(d.row.HasValueCurve, 1);
+    EXPECT_EQ(d.row.Listed, 0);
+    EXPECT_EQ(d.row.MediaClass, 0x32010u);
+    EXPECT_EQ(d.text, "");
+    ASSERT_TRUE(GetPluginParamDescriptor(plugin, param, &d));
+    EXPECT_EQ(PluginParamCount(), 1u);  // asked again: the same one
+
+    // What the host fills.
+    d.row.DefaultValue = 5;
+    d.row.MinValue = 0;
+    d.row.MaxValue = 1000;
+    d.row.DisplayMin = 0.0;
+    d.row.DisplayMax = 10.0;
+    d.text = "Strength of the glow\nGlow";
+    ASSERT_TRUE(SetPluginParamDescriptor(plugin, param, d));
+    EXPECT_EQ(SFXGetDefaultValue(109, kNone, plugin, param), 5);
+    EXPECT_EQ(GetEffectDisplayName(109, plugin, param, false), "Strength of the glow");
+    EXPECT_EQ(GetEffectDisplayName(109, plugin, param, true), "Glow");
+    EXPECT_DOUBLE_EQ(SFXValueToDisplay(109, 500, plugin, param), 5.0);
+    EXPECT_EQ(SFXDisplayToValue(109, 2.5, plugin, param), 250);
+    EXPECT_EQ(GetEffectDisplayName(12, plugin, param, false), "brightness");  // other ids: the table
+    EXPECT_EQ(SFXGetDefaultValue(47, kNone, plugin, param), 32767);
+
+    // Equal bounds from a plug-in never divide; a shown value that is no number gives the default.
+    d.row.DisplayMin = d.row.DisplayMax = 50.0;
+    ASSERT_TRUE(SetPluginParamDescriptor(plugin, param, d));
+    EXPECT_EQ(SFXDisplayToValue(109, 50.0, plugin, param), 0);  // the minimum
+    EXPECT_EQ(SFXDisplayToValue(109, std::nan(""), plugin, param), 5);
+    d.row.MinValue = d.row.MaxValue = 7;
+    ASSERT_TRUE(SetPluginParamDescriptor(plugin, param, d));
+    EXPECT_DOUBLE_EQ(SFXValueToDisplay(109, 7, plugin, param), 50.0);  // the display minimum
+    ClearPluginParams();
+    EXPECT_EQ(PluginParamCount(), 0u);
+}
+
 }  // namespace
