@@ -354,3 +354,66 @@ std::string DescribeObjectEffects(const PlayListEntry* ple) {
     }
     return text;
 }
+
+namespace {
+
+CEffFlags FlagOf(int32_t effectId) { return CEffFlags::FromFlagNumber(EffectIdToFlagNumber(effectId)); }
+
+CEffFlags SetOfAny(std::initializer_list<int32_t> ids) {
+    CEffFlags set;
+    for (const int32_t id : ids) set.Include(FlagOf(id));
+    return set;
+}
+
+}  // namespace
+
+bool IsEffectOn(const PlayListEntry* ple, const SampleInfo* track, int32_t effectId, uint32_t flags) {
+    if (!IsEffectId(effectId) || SFXIsDisabled(ple, effectId, flags)) return false;
+    return IsAnyEffectOfSetOn(ple, track, FlagOf(effectId), flags & ~kSfxCountDisabled);
+}
+
+bool IsEffectOnByCurveOrTrack(const PlayListEntry* ple, const SampleInfo* track, int32_t effectId, uint32_t flags) {
+    if (!IsEffectId(effectId) || SFXIsDisabled(ple, effectId, flags)) return false;
+    return IsAnyEffectOfSetOnByCurveOrTrack(ple, track, FlagOf(effectId), flags & ~kSfxCountDisabled);
+}
+
+bool IsRotationOn(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags) {
+    return IsEffectOn(ple, track, 11, flags);
+}
+
+bool Is3DRotationOn(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags) {
+    return IsEffectOn(ple, track, 105, flags) || IsEffectOn(ple, track, 106, flags);
+}
+
+bool Is3DTiltOrRotationOn(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags) {
+    if (SFXIsActive(ple, 101, flags)) return true;
+    const CEffFlags tilts = SetOfAny({101, 102, 103, 104});
+    if (ple != nullptr && ple->ple_CurveFXFlags.Intersects(tilts)) return true;
+    return TrackActiveSet(track).Intersects(tilts) || Is3DRotationOn(ple, track, flags);
+}
+
+bool IsSizeAnimated(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags) {
+    return IsAnyEffectOfSetOnByCurveOrTrack(ple, track, EffectClassSize(), flags);
+}
+
+bool IsGeometryAnimated(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags) {
+    return IsAnyEffectOfSetOnByCurveOrTrack(ple, track, EffectClassPosition(), flags) ||
+           IsAnyEffectOfSetOnByCurveOrTrack(ple, track, EffectClassGeometry(), flags);
+}
+
+bool HasOldFormSizeCurve(const PlayListEntry* ple) {
+    if (ple == nullptr) return false;
+    for (const int32_t id : {9, 10, 8, 82, 83, 84}) {
+        const ObjectCurve* curve = ORFXFindCurve(const_cast<PlayListEntry*>(ple), id);
+        if (curve != nullptr && (curve->oc_Flags & 4u) != 0) return true;
+    }
+    return false;
+}
+
+bool NeedsDistortionProcessing(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags) {
+    return IsAnyEffectOfSetOn(ple, track, EffectClassDistortion(), flags);
+}
+
+bool NeedsPointColourProcessing(const PlayListEntry* ple, const SampleInfo* track) {
+    return IsAnyEffectOfSetOn(ple, track, EffectClassPointColour(), 0);
+}

@@ -95,6 +95,29 @@ void SetPictureFittedToMovie(PlayListEntry* ple);
 void ClearPictureFittedToMovie(PlayListEntry* ple);
 bool IsPictureFittedToMovie(const PlayListEntry* ple);
 
+// One effect of an object and its track. Each is false for a disabled effect
+// (flags bit 0) and for effect objects; the object's sets are asked for the
+// id's flag (shared flags mapped).
+// On for the object, through its curve or through its track.
+bool IsEffectOn(const PlayListEntry* ple, const SampleInfo* track, int32_t effectId, uint32_t flags);
+// On through the object's curve or the track only (animated).
+bool IsEffectOnByCurveOrTrack(const PlayListEntry* ple, const SampleInfo* track, int32_t effectId, uint32_t flags);
+bool IsRotationOn(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags);    // 11
+bool Is3DRotationOn(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags);  // 105 or 106
+// 101 on for the object, a curve of 101..104 on the object or the track, or a 3D rotation.
+bool Is3DTiltOrRotationOn(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags);
+// The size class animated (through curve or track); the geometry likewise
+// (title motion paths are not read here).
+bool IsSizeAnimated(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags);
+bool IsGeometryAnimated(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags);
+// An object curve of a size effect (9, 10, 8, 82, 83, 84) in the older form (curve flag 4).
+bool HasOldFormSizeCurve(const PlayListEntry* ple);
+// The render's gates: a distortion-class effect on (video plug-in chains,
+// which would also count, are not made in this build) and a point-colour-class
+// effect on (disabled ones still count).
+bool NeedsDistortionProcessing(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags);
+bool NeedsPointColourProcessing(const PlayListEntry* ple, const SampleInfo* track);
+
 // The effects of an object as a text, each entry after two spaces: the long
 // name of every listed effect that is on for the object (auto lighting not
 // beside auto colour) or whose curve is on. The object's video plug-in chain

@@ -212,6 +212,74 @@ TEST_F(ObjectEffectValuesTest, SwitchingTrackEffectsFlushesTheTrackPictures) {
     track_->si_EffectFlags = kEmptyEffFlags;
 }
 
+TEST_F(ObjectEffectValuesTest, EffectQueriesSeeTheObjectItsCurvesAndItsTrack) {
+    track_->si_TrackFlags |= 0x4000;  // the track's effects on
+    const auto reset = [&] {
+        ple_->ple_ActiveFXFlags = ple_->ple_CurveFXFlags = ple_->ple_FXDisabled = kEmptyEffFlags;
+        track_->si_EffectFlags = kEmptyEffFlags;
+    };
+    enum Where { kObject, kCurve, kTrack };
+    const auto on = [&](Where where, int32_t id) {
+        CEffFlags& set = where == kObject  ? ple_->ple_ActiveFXFlags
+                         : where == kCurve ? ple_->ple_CurveFXFlags
+                                           : track_->si_EffectFlags;
+        set.Include(CEffFlags::FromFlagNumber(id));
+    };
+    struct Case {
+        Where where;
+        int32_t id;
+        bool rotation, rotation3D, tiltOrRotation, sizeAnimated, geometryAnimated, distortion, pointColour;
+    };
+    const Case cases[] = {
+        {kObject, 11, true, false, false, false, false, false, false},
+        {kCurve, 11, true, false, false, false, true, false, false},
+        {kTrack, 105, false, true, true, false, true, false, false},
+        {kCurve, 102, false, false, true, false, true, false, false},
+        {kObject, 102, false, false, false, false, false, false, false},  // only 101 counts on the object
+        {kObject, 101, false, false, true, false, false, false, false},
+        {kTrack, 9, false, false, false, true, true, false, false},
+        {kObject, 9, false, false, false, false, false, false, false},   // a value, not animated
+        {kTrack, 19, false, false, false, false, false, true, false},
+        {kObject, 12, false, false, false, false, false, false, true},
+        {kObject, 77, false, false, false, false, false, false, false},  // anti-flicker is no point colour
+        {kCurve, 76, false, false, false, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        reset();
+        on(c.where, c.id);
+        EXPECT_EQ(IsRotationOn(ple_, track_, 0), c.rotation) << c.where << " " << c.id;
+        EXPECT_EQ(Is3DRotationOn(ple_, track_, 0), c.rotation3D) << c.where << " " << c.id;
+        EXPECT_EQ(Is3DTiltOrRotationOn(ple_, track_, 0), c.tiltOrRotation) << c.where << " " << c.id;
+        EXPECT_EQ(IsSizeAnimated(ple_, track_, 0), c.sizeAnimated) << c.where << " " << c.id;
+        EXPECT_EQ(IsGeometryAnimated(ple_, track_, 0), c.geometryAnimated) << c.where << " " << c.id;
+        EXPECT_EQ(NeedsDistortionProcessing(ple_, track_, 0), c.distortion) << c.where << " " << c.id;
+        EXPECT_EQ(NeedsPointColourProcessing(ple_, track_), c.pointColour) << c.where << " " << c.id;
+        EXPECT_EQ(IsEffectOn(ple_, track_, c.id, 0), true) << c.where << " " << c.id;
+        EXPECT_EQ(IsEffectOnByCurveOrTrack(ple_, track_, c.id, 0), c.where != kObject) << c.where << " " << c.id;
+    }
+    // A disabled effect is off when flags bit 0 asks, and shared flags count: 75 asks 76.
+    reset();
+    on(kObject, 11);
+    SetEffectsDisabled(ple_, CEffFlags::FromFlagNumber(11), true);
+    EXPECT_FALSE(IsRotationOn(ple_, track_, kSfxCountDisabled));
+    EXPECT_TRUE(IsRotationOn(ple_, track_, 0));
+    on(kTrack, 76);
+    EXPECT_TRUE(IsEffectOnByCurveOrTrack(ple_, track_, 75, 0));
+    EXPECT_FALSE(IsEffectOn(ple_, track_, 119, 0));
+    EXPECT_FALSE(IsEffectOn(nullptr, track_, 76, 0));
+
+    // Size curves in the older form carry curve flag 4.
+    reset();
+    EXPECT_FALSE(HasOldFormSizeCurve(ple_));
+    ObjectCurve* curve = ORFXFindOrCreateCurve(ple_, 83, nullptr, nullptr);
+    ASSERT_NE(curve, nullptr);
+    EXPECT_FALSE(HasOldFormSizeCurve(ple_));
+    curve->oc_Flags |= 4;
+    EXPECT_TRUE(HasOldFormSizeCurve(ple_));
+    EXPECT_FALSE(HasOldFormSizeCurve(nullptr));
+    track_->si_EffectFlags = kEmptyEffFlags;
+}
+
 TEST_F(ObjectEffectValuesTest, DescribingTheObjectsEffects) {
     EXPECT_EQ(DescribeObjectEffects(nullptr), "");
     EXPECT_EQ(DescribeObjectEffects(ple_), "");
