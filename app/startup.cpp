@@ -27,6 +27,11 @@
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/reader_services.h"
 #include "engine/video/titles/title_data.h"
+#include "app/transition_arranger.h"
+#include "engine/video/transitions/transition_apply.h"
+#include "engine/video/transitions/transition_services.h"
+#include "model/insert/open_file_services.h"
+#include "engine/video/vfx/palette_effect.h"
 #include "engine/video/vfx/render_effects.h"
 #include "model/arrangement/sample_base.h"
 #include "model/insert/insert_mode.h"
@@ -168,7 +173,13 @@ bool StartProgram(std::ostream& err) {
     model.objectEffectServices = &PictureEffectServices();
     // Project files found by a lookup are loaded through the project loader.
     model.projectLookupServices = &LoaderProjectLookup();
+    // A transition template dropped on a cut applies its transition there.
+    model.mediaLoaderServices = &TransitionFileLoader();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
+    // Transitions find their neighbours through the arranger; opening an
+    // alpha video of the transition lists treats it as a transition.
+    SetTransitionArranger(&ProgramTransitionArranger());
+    SetOpenFileServices(&TransitionOpenFiles());
     // Playback stopping lifts the preloaded mark of every picture cache.
     if (GetSampleBase()->sb_ListenerAccu != nullptr)
         GetSampleBase()->sb_ListenerAccu->AddPlayStateListener(&PictureCachePlaybackListener());
@@ -176,6 +187,7 @@ bool StartProgram(std::ostream& err) {
     LoadCurveColors();
     LoadVEFlags();
     RegisterPermanentPerformanceCounters();
+    CreatePaletteEffect();  // the palette effect's table from the program's data
     return true;
 }
 
@@ -189,10 +201,13 @@ void ShutDownProgram() {
     ReleaseSampleBase();
     UnregisterArrangerAudioFx();  // after the last project released its chains
     InstallModelServices({});
+    SetOpenFileServices(nullptr);
+    SetTransitionArranger(nullptr);
     ReleaseAllReaders();  // the pool's readers go before the table that made them
     ReleaseFileImportController();
     UnloadDspPlugins();
     ReleasePerformanceCounters();  // no thread measures any more
+    DestroyPaletteEffect();
     InstallCoreServices({});
     ReleaseSettingsFile();
     ShutdownLogger();

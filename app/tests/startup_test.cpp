@@ -17,6 +17,7 @@
 #include "engine/video/media/media_format_services.h"
 #include "engine/video/options/video_engine_options.h"
 #include "engine/video/streams/vfx_scan_services.h"
+#include "engine/video/vfx/palette_effect.h"
 #include "model/import/load_file_as_object_services.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_records.h"
@@ -223,6 +224,15 @@ TEST(Startup, VideoEngineSeamsCountersAndOptionsAreInstalled) {
     EXPECT_EQ(GetVEFlags(), 0x00000007u);
     vidcraft::ShutDownProgram();
     SetVEFlags(kDefaultVEFlags);
+}
+
+TEST(Startup, PaletteEffectLoadsTheProgramsOwnTable) {
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    ASSERT_NE(GetPaletteEffect(), nullptr);
+    EXPECT_TRUE(GetPaletteEffect()->IsLoaded());  // Bitmaps/Palette.bmp among the program's data
+    vidcraft::ShutDownProgram();
+    EXPECT_EQ(GetPaletteEffect(), nullptr);
 }
 
 TEST(Startup, VersionAndHelpPrintAndExit) {

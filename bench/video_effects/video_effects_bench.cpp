@@ -1,16 +1,25 @@
 // The object frame effects at 720x576 and 1920x1080, one thread, each next to
 // a memcpy of the same frame (goals: nothing switched on within 1 % of it,
 // table effects within 2x), the strength blend next to libyuv's
-// InterpolatePlane computing the same bytes, and the combined curve value at
-// 10 .. 10,000 key-frames in frame order and at random positions.
+// InterpolatePlane computing the same bytes, each effect that libavfilter
+// has a peer for next to that filter on one thread and a frame of the same
+// size (BM_AvFilter_*), and the curve values at 10 .. 10,000 key-frames in
+// frame order and at random positions: value + object curve, and the whole
+// combined value with the track's curve.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <libyuv/planar_functions.h>
+
+#include "bench/video_effects/avfilter_peer.h"
 
 #include "engine/video/vfx/colour_adjust.h"
 #include "engine/video/vfx/frame_effects.h"
@@ -18,6 +27,10 @@
 #include "engine/video/vfx/source_corrections.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
+#include "model/markers/track_curve_values.h"
+#include "model/records/rubber_list_entry.h"
 
 namespace {
 
@@ -101,6 +114,7 @@ void PipelineWith(benchmark::State& state, int32_t id, int32_t value) {
     Bytes(state, f);
 }
 void BM_Brightness(benchmark::State& s) { PipelineWith(s, 12, 9000); }
+void BM_AutoLevelsAnalysed(benchmark::State& s) { PipelineWith(s, 92, 255); }  // high < low: every frame analysed
 void BM_Contrast(benchmark::State& s) { PipelineWith(s, 15, 9000); }
 void BM_Gamma(benchmark::State& s) { PipelineWith(s, 76, 9000); }
 void BM_ColourCompression(benchmark::State& s) { PipelineWith(s, 85, 0); }
@@ -114,6 +128,7 @@ BENCHMARK(BM_ColourCompression) FRAME_SIZES;
 BENCHMARK(BM_ColourCorrection) FRAME_SIZES;
 BENCHMARK(BM_RGBShift) FRAME_SIZES;
 BENCHMARK(BM_AutoLevels) FRAME_SIZES;
+BENCHMARK(BM_AutoLevelsAnalysed) FRAME_SIZES;
 
 void BM_Blend(benchmark::State& state) {
     BenchFrame f(state.range(0), state.range(1));
@@ -158,21 +173,30 @@ void BM_AntiFlicker(benchmark::State& state) {
 }
 BENCHMARK(BM_AntiFlicker) FRAME_SIZES;
 
-void BM_GenAlphaWhite(benchmark::State& state) {
+void GenAlphaBench(benchmark::State& state, uint32_t mixFlags, const KeyingParams& k) {
     BenchFrame f(state.range(0), state.range(1));
     BitmapInfoHeader ah = f.h;
     ah.biBitCount = 8;
-    KeyingParams k{};
-    k.values[10] = 80;
-    k.values[11] = 20;
     const DibRect whole{0, 0, f.h.biWidth, f.h.biHeight};
     for (auto _ : state) {
-        GenAlpha(&ah, f.alpha.data(), &f.h, f.bits.data(), 0x4000, k, whole);
+        GenAlpha(&ah, f.alpha.data(), &f.h, f.bits.data(), mixFlags, k, whole);
         benchmark::ClobberMemory();
     }
     Bytes(state, f);
 }
+void BM_GenAlphaWhite(benchmark::State& state) {
+    KeyingParams k{};
+    k.values[10] = 80;
+    k.values[11] = 20;
+    GenAlphaBench(state, 0x4000, k);
+}
+void BM_GenAlphaColourKey(benchmark::State& state) {
+    KeyingParams k{};
+    for (int i = 0; i < 6; i += 2) k.values[i] = 100, k.values[i + 1] = 120;
+    GenAlphaBench(state, 0x1000, k);
+}
 BENCHMARK(BM_GenAlphaWhite) FRAME_SIZES;
+BENCHMARK(BM_GenAlphaColourKey) FRAME_SIZES;
 
 void BM_FieldInterpolation(benchmark::State& state) {
     BenchFrame f(state.range(0), state.range(1));
@@ -191,6 +215,91 @@ void BM_RotateQuarter(benchmark::State& state) {
 }
 BENCHMARK(BM_RotateQuarter) FRAME_SIZES;
 
+// The same turn into a frame that exists already (as transpose gets one from its pool).
+void BM_RotateQuarterInto(benchmark::State& state) {
+    BenchFrame f(state.range(0), state.range(1)), turned(state.range(1), state.range(0));
+    const DibRect whole{0, 0, f.h.biWidth, f.h.biHeight};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RotateRectQuarter(&turned.h, turned.bits.data(), &f.h, f.bits.data(), whole, 1));
+        benchmark::ClobberMemory();
+    }
+    Bytes(state, f);
+}
+BENCHMARK(BM_RotateQuarterInto) FRAME_SIZES;
+
+// libavfilter on one thread, the same frame size, fed the same frame.
+void AvFilter(benchmark::State& state, AVPixelFormat format, const std::string& filter, int inputs = 1) {
+    AvFilterPeer peer(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), format, filter, inputs);
+    if (!peer.Ok()) {
+        state.SkipWithError(("no graph for " + filter).c_str());
+        return;
+    }
+    peer.Run();  // a filter that waits for a second frame has it from here on
+    int64_t frames = 0;
+    for (auto _ : state) frames += peer.Run() ? 1 : 0;
+    if (frames == 0) state.SkipWithError("no frame came out");
+    state.SetBytesProcessed(frames * 3 * state.range(0) * state.range(1));
+}
+
+// The table of PixelLut's mode as a lutrgb expression of `val` (the table's
+// own formula: truncated, limited to 0..255).
+std::string LutExpression(int mode, int32_t a) {
+    char e[256];
+    if (mode == 1) {
+        const double g = a / 32768.0 + 1.0;
+        if (g > 1.0)
+            std::snprintf(e, sizeof e, "%.17g+val*%.17g", (g - 1.0) * 256.0, 2.0 - g);
+        else
+            std::snprintf(e, sizeof e, "val*%.17g", g);
+    } else if (mode == 2) {
+        const double g = a / 40960.0 + 1.0;
+        std::snprintf(e, sizeof e, "val*((%.17g)+val*(%.17g))/127", 255.0 * g - 128.0, 1.0 - g);
+    } else {
+        const double k = a / 32768.0;
+        std::snprintf(e, sizeof e, "128+(val-128)*%.17g", k >= 0.0 ? 1.0 + 15.0 * k * k : 1.0 + k);
+    }
+    const std::string v = std::string("clip(trunc(") + e + "),0,255)";
+    return "lutrgb=r='" + v + "':g='" + v + "':b='" + v + "'";
+}
+
+void BM_AvFilter_LutBrightness(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_BGR24, LutExpression(1, 9000)); }
+void BM_AvFilter_LutContrast(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_BGR24, LutExpression(5, 9000)); }
+void BM_AvFilter_LutGamma(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_BGR24, LutExpression(2, 9000)); }
+void BM_AvFilter_Fade(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_BGR24, "fade=t=in:s=0:n=100000000"); }
+void BM_AvFilter_Blend(benchmark::State& s) {
+    AvFilter(s, AV_PIX_FMT_GBRP, "blend=all_mode=normal:all_opacity=0.3767", 2);
+}
+void BM_AvFilter_ColorKey(benchmark::State& s) {
+    AvFilter(s, AV_PIX_FMT_BGRA, "colorkey=color=0x6E6E6E:similarity=0.05:blend=0");
+}
+void BM_AvFilter_ColorChannelMixer(benchmark::State& s) {
+    AvFilter(s, AV_PIX_FMT_BGR24, "colorchannelmixer=rr=0.9:rg=0.1:gg=0.9:gb=0.1:bb=0.9:br=0.1");
+}
+void BM_AvFilter_ColorBalance(benchmark::State& s) {
+    AvFilter(s, AV_PIX_FMT_BGR24, "colorbalance=rs=0.3:gs=-0.1:bs=-0.1:pl=1");
+}
+void BM_AvFilter_Normalize(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_BGR24, "normalize=smoothing=0:independence=1"); }
+void BM_AvFilter_Transpose(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_BGR24, "transpose=clock"); }
+BENCHMARK(BM_AvFilter_LutBrightness) FRAME_SIZES;
+BENCHMARK(BM_AvFilter_LutContrast) FRAME_SIZES;
+BENCHMARK(BM_AvFilter_LutGamma) FRAME_SIZES;
+BENCHMARK(BM_AvFilter_Fade) FRAME_SIZES;
+BENCHMARK(BM_AvFilter_Blend) FRAME_SIZES;
+BENCHMARK(BM_AvFilter_ColorKey) FRAME_SIZES;
+BENCHMARK(BM_AvFilter_ColorChannelMixer) FRAME_SIZES;
+BENCHMARK(BM_AvFilter_ColorBalance) FRAME_SIZES;
+BENCHMARK(BM_AvFilter_Normalize) FRAME_SIZES;
+BENCHMARK(BM_AvFilter_Transpose) FRAME_SIZES;
+
+// 4096 positions over `keys` key-frames 1000 samples apart: in order or at random.
+std::vector<int32_t> CurvePositions(int32_t keys, bool random) {
+    std::vector<int32_t> positions(4096);
+    std::mt19937 rng(3);
+    for (size_t i = 0; i < positions.size(); ++i)
+        positions[i] = random ? static_cast<int32_t>(rng() % (keys * 1000u)) : static_cast<int32_t>(i * keys * 1000 / positions.size());
+    return positions;
+}
+
 // The combined value of a curve-animated effect: value + object curve.
 void CurveValues(benchmark::State& state, bool random) {
     BenchObject o;
@@ -199,10 +308,7 @@ void CurveValues(benchmark::State& state, bool random) {
     const int32_t keys = static_cast<int32_t>(state.range(0));
     for (int32_t k = 0; k < keys; ++k) AddCurvePoint(c, {k * 1000, (k * 7919) % 65536 - 32768, 0, -1.0});
     ORFXSetActive(&o.ple, 12, true);
-    std::vector<int32_t> positions(4096);
-    std::mt19937 rng(3);
-    for (size_t i = 0; i < positions.size(); ++i)
-        positions[i] = random ? static_cast<int32_t>(rng() % (keys * 1000u)) : static_cast<int32_t>(i * keys * 1000 / positions.size());
+    const std::vector<int32_t> positions = CurvePositions(keys, random);
     size_t i = 0;
     for (auto _ : state) {
         const int32_t p = positions[i++ & 4095];
@@ -210,6 +316,42 @@ void CurveValues(benchmark::State& state, bool random) {
     }
     state.SetItemsProcessed(state.iterations());
 }
+// The whole combined value: the track's curve (the same key-frames) + the
+// stored value + the object's curve, clamped to 16 bits.
+void CombinedValues(benchmark::State& state, bool random) {
+    BenchObject o;
+    o.On(12, 100);
+    ObjectCurve* c = ORFXFindOrCreateCurve(&o.ple, 12, nullptr, nullptr);
+    const int32_t keys = static_cast<int32_t>(state.range(0));
+    auto track = std::make_unique<SampleInfo>();
+    TrackEffectCurve& curve = track->si_TrackCurves[12];
+    ListInit(&curve.tec_Points, &curve.tec_PointCount);
+    std::vector<RubberListEntry> points(static_cast<size_t>(keys));
+    for (int32_t k = 0; k < keys; ++k) {
+        const int32_t level = (k * 7919) % 65536 - 32768;
+        AddCurvePoint(c, {k * 1000, level, 0, -1.0});
+        points[static_cast<size_t>(k)].rle_StartZeit = k * 1000;
+        points[static_cast<size_t>(k)].rle_Upper = level;
+        ListAddTail(&curve.tec_Points, &points[static_cast<size_t>(k)].rle_Node, &curve.tec_PointCount, kListLockGlobal);
+    }
+    ORFXSetActive(&o.ple, 12, true);
+    ProjektInfo project{};
+    project.pi_Size = keys * 1000;
+    const std::vector<int32_t> positions = CurvePositions(keys, random);
+    size_t i = 0;
+    for (auto _ : state) {
+        const int32_t p = positions[i++ & 4095];
+        const int64_t sum = int64_t{GetTrackCurveValueAt(&project, track.get(), p, 12)} + o.ple.ple_FXValues[12] +
+                            ORFXGetValueAt(&o.ple, p, 12);
+        benchmark::DoNotOptimize(std::clamp<int64_t>(sum, -32768, 32767));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+void BM_CombinedValueFrameOrder(benchmark::State& s) { CombinedValues(s, false); }
+void BM_CombinedValueRandom(benchmark::State& s) { CombinedValues(s, true); }
+BENCHMARK(BM_CombinedValueFrameOrder)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_CombinedValueRandom)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
+
 void BM_CurveValueFrameOrder(benchmark::State& s) { CurveValues(s, false); }
 void BM_CurveValueRandom(benchmark::State& s) { CurveValues(s, true); }
 BENCHMARK(BM_CurveValueFrameOrder)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);

@@ -264,6 +264,7 @@ void ApplyObjectEffects(IQZVideoFrame* frame, const Entry& layer, int32_t positi
     args.colourHeader = frame->GetBitmapInfoHeader();
     args.colourBits = frame->GetBits();
     args.object = layer.object;
+    args.track = layer.track;
     args.position = position;
     vidcraft::video::vfx::ApplyRenderEffects(args);
 }
@@ -276,7 +277,7 @@ void ApplyObjectEffects(IQZVideoFrame* frame, const Entry& layer, int32_t positi
 IQZVideoFrame* WithObjectEffects(IQZVideoFrame* source, const Entry& layer, int32_t position,
                                  const VideoFrameFormat& format, IQZVideoAllocator* allocator) {
     constexpr uint32_t kLevelInTheMix = vidcraft::video::vfx::kRunNoVideoLevel;
-    if (source == nullptr || !vidcraft::video::vfx::NeedsRenderEffects(layer.object, position, kLevelInTheMix))
+    if (source == nullptr || !vidcraft::video::vfx::NeedsRenderEffects(layer.object, layer.track, position, kLevelInTheMix))
         return source;
     IQZVideoFrame* copy = nullptr;
     if (FAILED(allocator->AllocateFrame(&copy, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__))) return source;
@@ -347,7 +348,7 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
         VideoFrameFormat read = format;
         IQZVideoFrame* source = EntryFrame(layers[0], position, &read);
         RunEntryHook(layers[0].object);
-        const bool effects = vidcraft::video::vfx::NeedsRenderEffects(layers[0].object, position, 0);
+        const bool effects = vidcraft::video::vfx::NeedsRenderEffects(layers[0].object, layers[0].track, position, 0);
         if (source != nullptr && !effects && CanHandOver(source, format)) {
             // The only layer needs nothing below it: its frame is the result, without a copy.
             SetAllocatorFrameAspect(source, asked.GetAspectRatio());

@@ -130,6 +130,11 @@ bool IsInFade(const PlayListEntry* ple, int32_t position, uint32_t frameFlags) {
 
 int32_t GetObjectMixVolume(const PlayListEntry* ple, const SampleInfo* track, int32_t position, uint32_t frameFlags,
                            uint32_t queryFlags, int* fadeIn) {
+    return GetObjectMixVolume(ple, track, position, frameFlags, queryFlags, nullptr, fadeIn);
+}
+
+int32_t GetObjectMixVolume(const PlayListEntry* ple, const SampleInfo* track, int32_t position, uint32_t frameFlags,
+                           uint32_t queryFlags, const int32_t* trackLevelCurve, int* fadeIn) {
     if (fadeIn != nullptr) *fadeIn = 1;
     if (ple == nullptr) return 256;
     if ((frameFlags & kFrameNoVideoProcessing) != 0 || PLEHasOptionBits(ple, kFeatureMixLevel, queryFlags))
@@ -139,6 +144,8 @@ int32_t GetObjectMixVolume(const PlayListEntry* ple, const SampleInfo* track, in
     const auto levelFactor = [](int32_t v) { return v == 0x7FFF ? 1.0 : (v + 32768.0) / 65535.0; };
     if (track != nullptr) factor *= levelFactor(track->si_EffectLevel);
     if (SFXIsActive(ple, RFX_VIDEO_LEVEL, queryFlags)) factor *= levelFactor(ple->ple_FXValues[RFX_VIDEO_LEVEL]);
+    if (trackLevelCurve != nullptr && TrackActiveSet(track).Intersects(CEffFlags::FromFlagNumber(RFX_VIDEO_LEVEL)))
+        factor *= levelFactor(*trackLevelCurve);
     if (ORFXIsActive(ple, RFX_VIDEO_LEVEL)) factor *= levelFactor(ORFXGetValueAt(ple, position, RFX_VIDEO_LEVEL));
     if (IsInFade(ple, position, frameFlags)) factor *= GetFadeFactor(ple, position, frameFlags, fadeIn);
     return ToLevel256(factor);
@@ -150,7 +157,13 @@ int32_t GetObjectMixVolume(const PlayListEntry* ple, int32_t position, uint32_t 
 }
 
 bool IsMixLevelChanged(const PlayListEntry* ple, int32_t position, uint32_t frameFlags, uint32_t queryFlags) {
+    return IsMixLevelChanged(ple, nullptr, position, frameFlags, queryFlags);
+}
+
+bool IsMixLevelChanged(const PlayListEntry* ple, const SampleInfo* track, int32_t position, uint32_t frameFlags,
+                       uint32_t queryFlags) {
     if (ple == nullptr || PLEHasOptionBits(ple, kFeatureMixLevel, queryFlags)) return false;
-    return ple->ple_Volume != 0xFFFF || IsInFade(ple, position, frameFlags) ||
-           SFXIsActive(ple, RFX_VIDEO_LEVEL, queryFlags) || ORFXIsActive(ple, RFX_VIDEO_LEVEL);
+    return ple->ple_Volume != 0xFFFF || (track != nullptr && track->si_EffectLevel != 0x7FFF) ||
+           IsInFade(ple, position, frameFlags) || SFXIsActive(ple, RFX_VIDEO_LEVEL, queryFlags) ||
+           ORFXIsActive(ple, RFX_VIDEO_LEVEL) || TrackActiveSet(track).Intersects(CEffFlags::FromFlagNumber(RFX_VIDEO_LEVEL));
 }

@@ -9,6 +9,7 @@
 #include "core/events/program_events.h"
 #include "core/log/logger.h"
 #include "core/memory/eff_flags.h"
+#include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_effects_services.h"
 #include "model/arrangement/play_list_entry.h"
@@ -292,4 +293,127 @@ void ClearPictureFittedToMovie(PlayListEntry* ple) {
 
 bool IsPictureFittedToMovie(const PlayListEntry* ple) {
     return ple != nullptr && (ple->ple_EffectFlagsB & kPictureFitted) != 0;
+}
+
+bool IsAnyEffectOfSetOnByCurveOrTrack(const PlayListEntry* ple, const SampleInfo* track, const CEffFlags& set,
+                                      uint32_t flags) {
+    if (ple == nullptr || (MaterialOf(ple) & kMaterialEffectObject) != 0) return false;
+    return IsAnyEffectOfSetOnByCurve(ple, set, flags) || TrackActiveSet(track).Intersects(set);
+}
+
+bool IsAnyEffectOfSetOn(const PlayListEntry* ple, const SampleInfo* track, const CEffFlags& set, uint32_t flags) {
+    return IsAnyEffectOfSetOn(ple, set, flags) || IsAnyEffectOfSetOnByCurveOrTrack(ple, track, set, flags);
+}
+
+CEffFlags TrackActiveSet(const SampleInfo* track) {
+    constexpr uint32_t kTrackEffectsSwitchedOn = 0x4000;  // si_TrackFlags
+    if (track == nullptr || (track->si_TrackFlags & kTrackEffectsSwitchedOn) == 0) return kEmptyEffFlags;
+    return track->si_EffectFlags;
+}
+
+namespace {
+
+// The picture caches of the track's stills and titles: filter-class ids from
+// the filtered picture on, geometry-class ids from the geometry on.
+void FlushTrackPictureCaches(SampleInfo* track, int32_t effectId) {
+    const int level = IsFilterClassEffect(effectId) ? 5 : IsGeometryClassEffect(effectId) ? 4 : 0;
+    if (level == 0) return;
+    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+        if ((MaterialOf(o) & (kMaterialStill | kMaterialTitleKind)) == 0) continue;
+        ObjectEffectServices().FlushObjectPictureCache(o, level);
+        o->ple_Flags |= PLE_NEEDS_REDRAW;
+    }
+}
+
+}  // namespace
+
+void MasterFXSetPassive(SampleInfo* track, int32_t effectId) {
+    if (track == nullptr || !IsEffectId(effectId)) return;
+    track->si_EffectFlags.Exclude(CEffFlags::FromFlagNumber(effectId));
+    FlushTrackPictureCaches(track, effectId);
+}
+
+void MasterFXSetActive(SampleInfo* track, int32_t effectId) {
+    if (track == nullptr || !IsEffectId(effectId)) return;
+    if (effectId == 105 || effectId == 106)  // a 3D rotation replaces the tilts
+        for (const int32_t tilt : {101, 102, 103, 104}) MasterFXSetPassive(track, tilt);
+    FlushTrackPictureCaches(track, effectId);
+    track->si_EffectFlags.Include(CEffFlags::FromFlagNumber(effectId));
+}
+
+std::string DescribeObjectEffects(const PlayListEntry* ple) {
+    std::string text;
+    if (ple == nullptr) return text;
+    constexpr int32_t kAutoLighting = 92, kAutoColour = 93;
+    for (int32_t id = 0; id < kEffectIdCount; ++id) {
+        if (id == FX_GENERAL_VFX_PLUGIN_EFFECT) continue;
+        const bool on = SFXIsActive(ple, id, 0) && !(id == kAutoLighting && SFXIsActive(ple, kAutoColour, 0));
+        if (!on && !ORFXIsActive(ple, id)) continue;
+        if (SFXGetDisplayStringId(id) < 1 || !SFXIsListed(id)) continue;
+        text += "  " + GetEffectDisplayName(id, false);
+    }
+    return text;
+}
+
+namespace {
+
+CEffFlags FlagOf(int32_t effectId) { return CEffFlags::FromFlagNumber(EffectIdToFlagNumber(effectId)); }
+
+CEffFlags SetOfAny(std::initializer_list<int32_t> ids) {
+    CEffFlags set;
+    for (const int32_t id : ids) set.Include(FlagOf(id));
+    return set;
+}
+
+}  // namespace
+
+bool IsEffectOn(const PlayListEntry* ple, const SampleInfo* track, int32_t effectId, uint32_t flags) {
+    if (!IsEffectId(effectId) || SFXIsDisabled(ple, effectId, flags)) return false;
+    return IsAnyEffectOfSetOn(ple, track, FlagOf(effectId), flags & ~kSfxCountDisabled);
+}
+
+bool IsEffectOnByCurveOrTrack(const PlayListEntry* ple, const SampleInfo* track, int32_t effectId, uint32_t flags) {
+    if (!IsEffectId(effectId) || SFXIsDisabled(ple, effectId, flags)) return false;
+    return IsAnyEffectOfSetOnByCurveOrTrack(ple, track, FlagOf(effectId), flags & ~kSfxCountDisabled);
+}
+
+bool IsRotationOn(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags) {
+    return IsEffectOn(ple, track, 11, flags);
+}
+
+bool Is3DRotationOn(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags) {
+    return IsEffectOn(ple, track, 105, flags) || IsEffectOn(ple, track, 106, flags);
+}
+
+bool Is3DTiltOrRotationOn(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags) {
+    if (SFXIsActive(ple, 101, flags)) return true;
+    const CEffFlags tilts = SetOfAny({101, 102, 103, 104});
+    if (ple != nullptr && ple->ple_CurveFXFlags.Intersects(tilts)) return true;
+    return TrackActiveSet(track).Intersects(tilts) || Is3DRotationOn(ple, track, flags);
+}
+
+bool IsSizeAnimated(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags) {
+    return IsAnyEffectOfSetOnByCurveOrTrack(ple, track, EffectClassSize(), flags);
+}
+
+bool IsGeometryAnimated(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags) {
+    return IsAnyEffectOfSetOnByCurveOrTrack(ple, track, EffectClassPosition(), flags) ||
+           IsAnyEffectOfSetOnByCurveOrTrack(ple, track, EffectClassGeometry(), flags);
+}
+
+bool HasOldFormSizeCurve(const PlayListEntry* ple) {
+    if (ple == nullptr) return false;
+    for (const int32_t id : {9, 10, 8, 82, 83, 84}) {
+        const ObjectCurve* curve = ORFXFindCurve(const_cast<PlayListEntry*>(ple), id);
+        if (curve != nullptr && (curve->oc_Flags & 4u) != 0) return true;
+    }
+    return false;
+}
+
+bool NeedsDistortionProcessing(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags) {
+    return IsAnyEffectOfSetOn(ple, track, EffectClassDistortion(), flags);
+}
+
+bool NeedsPointColourProcessing(const PlayListEntry* ple, const SampleInfo* track) {
+    return IsAnyEffectOfSetOn(ple, track, EffectClassPointColour(), 0);
 }

@@ -14,6 +14,7 @@
 // object_effects_stand_ins.cpp.
 
 #include <cstdint>
+#include <string>
 
 #include "core/memory/eff_flags.h"
 #include "model/arrangement/object_curves.h"
@@ -72,11 +73,56 @@ void SwitchOffEffects(PlayListEntry* ple, const CEffFlags& set);
 // under flags bit 0), else its curve-active ones; never for effect objects (0x4000).
 bool IsAnyEffectOfSetOn(const PlayListEntry* ple, const CEffFlags& set, uint32_t flags);
 bool IsAnyEffectOfSetOnByCurve(const PlayListEntry* ple, const CEffFlags& set, uint32_t flags);
+// The same with the object's track: a track effect that is on counts too.
+bool IsAnyEffectOfSetOn(const PlayListEntry* ple, const SampleInfo* track, const CEffFlags& set, uint32_t flags);
+bool IsAnyEffectOfSetOnByCurveOrTrack(const PlayListEntry* ple, const SampleInfo* track, const CEffFlags& set,
+                                      uint32_t flags);
+
+// Track effects: a track's effect set (si_EffectFlags, one bit per id) counts
+// only while the track's effects are on (si_TrackFlags 0x4000); the query of
+// one id (MasterFXIsActive) and the values live with the track curves
+// (model/markers/track_curve_values.h).
+// Switch an id of the track's set on / off (105 and 106 first switch 101..104
+// off) and flush the picture caches of the track's stills and titles: level 5
+// for a filter-class id, else 4 for a geometry-class id. Bad ids change nothing.
+void MasterFXSetActive(SampleInfo* track, int32_t effectId);
+void MasterFXSetPassive(SampleInfo* track, int32_t effectId);
+// The track's effect set while its effects are on, else empty.
+CEffFlags TrackActiveSet(const SampleInfo* track);
 // A picture fitted to the movie's aspect borders (ple_EffectFlagsB 0x40000000);
 // changing it flushes the picture cache at level 4.
 void SetPictureFittedToMovie(PlayListEntry* ple);
 void ClearPictureFittedToMovie(PlayListEntry* ple);
 bool IsPictureFittedToMovie(const PlayListEntry* ple);
+
+// One effect of an object and its track. Each is false for a disabled effect
+// (flags bit 0) and for effect objects; the object's sets are asked for the
+// id's flag (shared flags mapped).
+// On for the object, through its curve or through its track.
+bool IsEffectOn(const PlayListEntry* ple, const SampleInfo* track, int32_t effectId, uint32_t flags);
+// On through the object's curve or the track only (animated).
+bool IsEffectOnByCurveOrTrack(const PlayListEntry* ple, const SampleInfo* track, int32_t effectId, uint32_t flags);
+bool IsRotationOn(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags);    // 11
+bool Is3DRotationOn(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags);  // 105 or 106
+// 101 on for the object, a curve of 101..104 on the object or the track, or a 3D rotation.
+bool Is3DTiltOrRotationOn(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags);
+// The size class animated (through curve or track); the geometry likewise
+// (title motion paths are not read here).
+bool IsSizeAnimated(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags);
+bool IsGeometryAnimated(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags);
+// An object curve of a size effect (9, 10, 8, 82, 83, 84) in the older form (curve flag 4).
+bool HasOldFormSizeCurve(const PlayListEntry* ple);
+// The render's gates: a distortion-class effect on (video plug-in chains,
+// which would also count, are not made in this build) and a point-colour-class
+// effect on (disabled ones still count).
+bool NeedsDistortionProcessing(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags);
+bool NeedsPointColourProcessing(const PlayListEntry* ple, const SampleInfo* track);
+
+// The effects of an object as a text, each entry after two spaces: the long
+// name of every listed effect that is on for the object (auto lighting not
+// beside auto colour) or whose curve is on. The object's video plug-in chain
+// adds no entries in this build (plug-in chains are not made yet).
+std::string DescribeObjectEffects(const PlayListEntry* ple);
 
 // The fixed effect classes, built once.
 const CEffFlags& EffectClassRedEye();
@@ -124,9 +170,18 @@ bool IsInFade(const PlayListEntry* ple, int32_t position, uint32_t frameFlags);
 // curve, fades.
 int32_t GetObjectMixVolume(const PlayListEntry* ple, const SampleInfo* track, int32_t position, uint32_t frameFlags,
                            uint32_t queryFlags, int* fadeIn = nullptr);
+// With the track's video-level curve too: `trackLevelCurve` is that curve's
+// value at the position when the track's effect 47 is on (MasterFXIsActive),
+// null otherwise. The curve store lives above this code, so the renderer
+// reads the value (engine/video/vfx GetObjectMixLevel).
+int32_t GetObjectMixVolume(const PlayListEntry* ple, const SampleInfo* track, int32_t position, uint32_t frameFlags,
+                           uint32_t queryFlags, const int32_t* trackLevelCurve, int* fadeIn);
 int32_t GetObjectMixVolume(const PlayListEntry* ple, int32_t position, uint32_t frameFlags, uint32_t queryFlags,
                            int* fadeIn = nullptr);
 bool IsMixLevelChanged(const PlayListEntry* ple, int32_t position, uint32_t frameFlags, uint32_t queryFlags);
+// The same with the track: its level other than neutral and its effect 47 count too.
+bool IsMixLevelChanged(const PlayListEntry* ple, const SampleInfo* track, int32_t position, uint32_t frameFlags,
+                       uint32_t queryFlags);
 
 // Tempo and pitch of an object (the audio effect framework's TSPS_RES parameters).
 inline constexpr uint32_t TSPS_RES_FLAG_TOTAL_FACTORS = 256;

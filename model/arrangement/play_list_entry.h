@@ -206,6 +206,9 @@ struct PlayListEntry {
     uint32_t ple_FXDisabledFeatures;    // 0x10000000 mix level, 0x20000000 source correction, 0x80000000 plug-ins
     int32_t ple_FadeIn;                 // samples of fade-in after ple_StartZeit; 0 none
     int32_t ple_FadeOut;                // samples of fade-out before ple_TempEndZeit; 0 none
+    // Kept in memory only, for the arranger's edits of transitions.
+    uint32_t ple_ViewFlags;             // 0x400 transition pending, 0x2000 transition being edited
+    uint8_t ple_TransitionEditState;    // follow modes while a transition entry is edited
 };
 
 // ---------------------------------------------------------------------------

@@ -5,10 +5,14 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 
+#include "core/log/logger.h"
 #include "core/messages/app_services.h"
+#include "core/text/string_table.h"
 
 namespace {
 
@@ -170,15 +174,15 @@ bool SFXIsListed(int32_t effectId) { return RowOrNone(effectId).Listed != 0; }
 uint32_t SFXGetMediaClass(int32_t effectId) { return RowOrNone(effectId).MediaClass; }
 const char* SFXGetNameKey(int32_t effectId) { return RowOrNone(effectId).NameKey; }
 
-double SFXValueToDisplay(int32_t effectId, int32_t value) {
-    const EffectParameterRow& row = RowOrNone(effectId);
+namespace {
+
+double ValueToDisplay(const EffectParameterRow& row, int32_t value) {
     const double span = static_cast<double>(row.MaxValue) - row.MinValue;
     if (span == 0.0) return row.DisplayMin;  // equal bounds never divide
     return row.DisplayMin + (static_cast<double>(value) - row.MinValue) * (row.DisplayMax - row.DisplayMin) / span;
 }
 
-int32_t SFXDisplayToValue(int32_t effectId, double display) {
-    const EffectParameterRow& row = RowOrNone(effectId);
+int32_t DisplayToValue(const EffectParameterRow& row, double display) {
     if (!std::isfinite(display)) return row.DefaultValue;
     if (row.DisplayMax == row.DisplayMin) return row.MinValue;  // equal bounds never divide
     const double span = static_cast<double>(row.MaxValue) - row.MinValue;
@@ -188,6 +192,11 @@ int32_t SFXDisplayToValue(int32_t effectId, double display) {
     if (r <= -2147483648.0) return static_cast<int32_t>(-2147483647 - 1);
     return static_cast<int32_t>(r);
 }
+
+}  // namespace
+
+double SFXValueToDisplay(int32_t effectId, int32_t value) { return ValueToDisplay(RowOrNone(effectId), value); }
+int32_t SFXDisplayToValue(int32_t effectId, double display) { return DisplayToValue(RowOrNone(effectId), display); }
 
 namespace {
 
@@ -224,4 +233,192 @@ bool SaveCurveColors() {
     for (int32_t id = 0; id < kEffectIdCount; ++id)
         ok = AppServices().WriteIniInt(kCurveColorsSection, std::to_string(id), SFXGetCurveColor(id), nullptr) && ok;
     return ok;
+}
+
+int32_t SFXGetDisplayStringId(int32_t effectId) {
+    return effectId == FX_GENERAL_VFX_PLUGIN_EFFECT ? -1 : RowOrNone(effectId).StringId;
+}
+
+std::string SplitDisplayText(const std::string& text, bool shortForm) {
+    const size_t lineBreak = text.find('\n');
+    if (lineBreak == std::string::npos) return text;
+    return shortForm ? text.substr(lineBreak + 1) : text.substr(0, lineBreak);
+}
+
+std::string LoadDisplayText(int32_t stringId, bool shortForm) {
+    if (stringId == 0 || stringId == -1 || stringId == -2) return {};
+    const char* text = FindProgramString(stringId);
+    return text != nullptr ? SplitDisplayText(text, shortForm) : std::string();
+}
+
+std::string GetEffectDisplayName(int32_t effectId, bool shortForm) {
+    return LoadDisplayText(SFXGetDisplayStringId(effectId), shortForm);
+}
+
+int32_t FindEffectIdByDisplayText(const std::string& text) {
+    for (int32_t id = 0; id < kEffectIdCount; ++id) {
+        if (id == FX_GENERAL_VFX_PLUGIN_EFFECT) continue;
+        const int32_t stringId = kRows[static_cast<size_t>(id)].StringId;
+        if (stringId == 0 || stringId == -1 || stringId == -2) continue;
+        const char* whole = FindProgramString(stringId);
+        if (whole != nullptr && text == whole) return id;
+    }
+    return -1;
+}
+
+namespace {
+
+constexpr int32_t kSelectiveBlur = 74, kAntiCropping = 84, kAutoLighting = 92, kAutoColour = 93;
+constexpr long kStringSelective = 5488, kStringInactiveMovieSetting = 5423;
+
+bool InSet(const CEffFlags& set, int32_t id) { return ((set.GetDWord(id / 32) >> (id % 32)) & 1u) != 0; }
+
+// The selective-brightness text chosen by the gamma word's bits 0x70.
+long GammaTypeStringId(uint32_t gammaWord) {
+    switch (gammaWord & 0x70) {
+    case 0x10: return 3275;
+    case 0x20: return 3274;
+    case 0x30: return 3273;
+    default: return 3272;
+    }
+}
+
+}  // namespace
+
+std::string DescribeEffectSet(const CEffFlags& set, uint32_t gammaWord, uint32_t optionWord, bool suppressNote,
+                              const std::string& prefix, const std::string& suffix) {
+    std::string result;
+    bool gammaNamed = false;
+    for (int32_t id = 0; id < kEffectIdCount; ++id) {
+        if (!InSet(set, id)) continue;
+        std::string name = GetEffectDisplayName(id, false);
+        switch (id) {
+        case RFX_BLUR:
+        case RFX_SHARPEN:
+            if (InSet(set, kSelectiveBlur)) name = LoadDisplayText(kStringSelective, false) + " " + name;
+            break;
+        case RFX_RED:
+        case RFX_GREEN:
+        case RFX_BLUE:
+            if ((optionWord & 0x2000) != 0) name += "_bright";
+            break;
+        case FX_GAMMA_TYPE:
+        case FX_BRIGHT_GAMMA:
+            name = gammaNamed ? std::string() : LoadDisplayText(GammaTypeStringId(gammaWord), false);
+            gammaNamed = true;
+            break;
+        case kAntiCropping:
+            if (!suppressNote) {
+                const char* note = FindProgramString(kStringInactiveMovieSetting);
+                if (note == nullptr) {
+                    TraceLevel(2, "%s(%ld) FAILED to LoadString IDS_INACTIVE_MOVIE_SETTING\n", __FILE__,
+                               static_cast<long>(__LINE__));
+                    note = "inactive for current movie effect settings";
+                }
+                name += " (" + std::string(note) + ")";
+            }
+            break;
+        case kAutoLighting:
+            if (InSet(set, kAutoColour)) name.clear();
+            break;
+        default: break;
+        }
+        if (!name.empty()) result += prefix + name + suffix;
+    }
+    return result;
+}
+
+namespace {
+
+struct PluginParamKey {
+    GUID plugin, param;
+    bool operator<(const PluginParamKey& o) const {
+        if (plugin != o.plugin) return plugin < o.plugin;
+        return param < o.param;
+    }
+};
+
+struct PluginParams {
+    std::shared_mutex lock;  // the host writes while plug-ins load, renders read
+    std::map<PluginParamKey, PluginParamDescriptor> map;
+};
+PluginParams& Registry() {
+    static PluginParams registry;
+    return registry;
+}
+
+PluginParamDescriptor NewPluginParamDescriptor() {
+    return {{"FX_GENERAL_VFX_PLUGIN_EFFECT", -1, 0xFFFFFF, 0, -32768, 32767, 1, 0, 0.0, 100.0, kMediaClassVisual}, {}};
+}
+
+// The registered descriptor of a 109 parameter, without creating one.
+bool FindPluginParam(int32_t effectId, const GUID& plugin, const GUID& param, PluginParamDescriptor* out) {
+    if (effectId != FX_GENERAL_VFX_PLUGIN_EFFECT) return false;
+    PluginParams& r = Registry();
+    std::shared_lock hold(r.lock);
+    const auto it = r.map.find({plugin, param});
+    if (it == r.map.end()) return false;
+    *out = it->second;
+    return true;
+}
+
+// The row an id with a plug-in parameter converts with: the descriptor's, or
+// the fallback row (-32768..32767 shown as 0..100).
+EffectParameterRow RowWith(int32_t effectId, const GUID& plugin, const GUID& param) {
+    PluginParamDescriptor d;
+    if (effectId == FX_GENERAL_VFX_PLUGIN_EFFECT) return FindPluginParam(effectId, plugin, param, &d) ? d.row : kNoRow;
+    return RowOrNone(effectId);
+}
+
+}  // namespace
+
+bool GetPluginParamDescriptor(const GUID& plugin, const GUID& param, PluginParamDescriptor* descriptor) {
+    if (plugin == GUID_NULL || param == GUID_NULL) return false;
+    PluginParams& r = Registry();
+    std::unique_lock hold(r.lock);
+    const auto it = r.map.try_emplace({plugin, param}, NewPluginParamDescriptor()).first;
+    if (descriptor != nullptr) *descriptor = it->second;
+    return true;
+}
+
+bool SetPluginParamDescriptor(const GUID& plugin, const GUID& param, const PluginParamDescriptor& descriptor) {
+    if (plugin == GUID_NULL || param == GUID_NULL) return false;
+    PluginParams& r = Registry();
+    std::unique_lock hold(r.lock);
+    PluginParamDescriptor& d = r.map[{plugin, param}];
+    d = descriptor;
+    d.row.NameKey = "FX_GENERAL_VFX_PLUGIN_EFFECT";
+    return true;
+}
+
+size_t PluginParamCount() {
+    PluginParams& r = Registry();
+    std::shared_lock hold(r.lock);
+    return r.map.size();
+}
+
+void ClearPluginParams() {
+    PluginParams& r = Registry();
+    std::unique_lock hold(r.lock);
+    r.map.clear();
+}
+
+int32_t SFXGetDefaultValue(int32_t effectId, int32_t fallback, const GUID& plugin, const GUID& param) {
+    if (effectId != FX_GENERAL_VFX_PLUGIN_EFFECT) return SFXGetDefaultValue(effectId, fallback);
+    PluginParamDescriptor d;
+    return FindPluginParam(effectId, plugin, param, &d) ? d.row.DefaultValue : fallback;
+}
+
+double SFXValueToDisplay(int32_t effectId, int32_t value, const GUID& plugin, const GUID& param) {
+    return ValueToDisplay(RowWith(effectId, plugin, param), value);
+}
+
+int32_t SFXDisplayToValue(int32_t effectId, double display, const GUID& plugin, const GUID& param) {
+    return DisplayToValue(RowWith(effectId, plugin, param), display);
+}
+
+std::string GetEffectDisplayName(int32_t effectId, const GUID& plugin, const GUID& param, bool shortForm) {
+    if (effectId != FX_GENERAL_VFX_PLUGIN_EFFECT) return GetEffectDisplayName(effectId, shortForm);
+    PluginParamDescriptor d;
+    return FindPluginParam(effectId, plugin, param, &d) ? SplitDisplayText(d.text, shortForm) : std::string();
 }

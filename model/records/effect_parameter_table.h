@@ -6,8 +6,11 @@
 // on it; the object code and the project files need its defaults and ranges.
 
 #include <cstdint>
+#include <string>
 
+#include "core/memory/eff_flags.h"
 #include "model/records/effect_count.h"
+#include "platform/base/guid.h"
 
 inline constexpr uint32_t kMediaClassAudio = 0x802B;
 inline constexpr uint32_t kMediaClassVisual = 0x32010;
@@ -35,8 +38,13 @@ inline constexpr int32_t RFX_WIDTH = 9;
 inline constexpr int32_t RFX_HEIGHT = 10;
 inline constexpr int32_t RFX_ROTATION_Z = 11;
 inline constexpr int32_t RFX_BRIGHTNESS = 12;
+inline constexpr int32_t RFX_BLUR = 19;
+inline constexpr int32_t RFX_SHARPEN = 26;
 inline constexpr int32_t RFX_PANORAMA = 30;
 inline constexpr int32_t FX_DIGITIZE1 = 36;
+inline constexpr int32_t RFX_RED = 65;
+inline constexpr int32_t RFX_GREEN = 66;
+inline constexpr int32_t RFX_BLUE = 67;
 inline constexpr int32_t FX_3D_XPOSITION = 69;
 inline constexpr int32_t FX_3D_YPOSITION = 70;
 inline constexpr int32_t FX_3D_ZPOSITION = 71;
@@ -77,3 +85,54 @@ bool SFXSetCurveColor(int32_t effectId, int32_t colour);
 inline constexpr const char* kCurveColorsSection = "CurveColors";
 void LoadCurveColors();
 bool SaveCurveColors();
+
+// Display texts. A text with a line break holds a long form before it and a
+// short form after it.
+// The string-table id of an id's text; -1 outside 0..118 and for 109, whose
+// parameters are named by their plug-ins.
+int32_t SFXGetDisplayStringId(int32_t effectId);
+// The short (after the break) or long (before it) form; the whole text without a break.
+std::string SplitDisplayText(const std::string& text, bool shortForm);
+// The form of a string-table text; empty for ids 0, -1, -2 and texts the table lacks.
+std::string LoadDisplayText(int32_t stringId, bool shortForm);
+// An effect's name; the plug-in parameters of 109 are named by the form with
+// their ids (below), so 109 alone has none.
+std::string GetEffectDisplayName(int32_t effectId, bool shortForm);
+// The first id (109 skipped) whose whole text, both forms with the break,
+// equals the text; -1 when none does.
+int32_t FindEffectIdByDisplayText(const std::string& text);
+// The long names of the set's effects in id order, each as prefix + name +
+// suffix: blur and sharpen "Selective ..." with selective blur (74) in the
+// set; red, green and blue + "_bright" with option bit 0x2000; gamma type and
+// selective brightness named once, by the gamma word's bits 0x70; anti-
+// cropping with its note unless suppressed; auto lighting left out beside
+// auto colour (93).
+std::string DescribeEffectSet(const CEffFlags& set, uint32_t gammaWord, uint32_t optionWord, bool suppressNote,
+                              const std::string& prefix, const std::string& suffix);
+
+// The parameters of video effect plug-ins (effect 109): one program-wide map
+// from a plug-in's effect id and a parameter id to a row of the table's form
+// and the parameter's display text (long and short form like the table's).
+// The plug-in host fills it while plug-ins load; render threads read it.
+struct PluginParamDescriptor {
+    EffectParameterRow row;
+    std::string text;
+};
+// False (nothing created) when either id is all zero; else the descriptor,
+// created when missing with string id -1, colour 0xFFFFFF, default 0, range
+// -32768..32767, a value curve, not listed, display 0..100, visual media.
+bool GetPluginParamDescriptor(const GUID& plugin, const GUID& param, PluginParamDescriptor* descriptor);
+// Stores what the host learnt of a parameter (the row's name key stays the
+// placeholder's); false for an all-zero id.
+bool SetPluginParamDescriptor(const GUID& plugin, const GUID& param, const PluginParamDescriptor& descriptor);
+size_t PluginParamCount();
+// Empties the registry (at program end).
+void ClearPluginParams();
+// The row accessors and conversions for an id with a plug-in's parameter:
+// 109 answers from the registry (the fallbacks without an entry, nothing
+// created); every other id as the plain forms.
+int32_t SFXGetDefaultValue(int32_t effectId, int32_t fallback, const GUID& plugin, const GUID& param);
+double SFXValueToDisplay(int32_t effectId, int32_t value, const GUID& plugin, const GUID& param);
+int32_t SFXDisplayToValue(int32_t effectId, double display, const GUID& plugin, const GUID& param);
+// 109: the parameter's text, split the same way (empty without an entry).
+std::string GetEffectDisplayName(int32_t effectId, const GUID& plugin, const GUID& param, bool shortForm);

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include "platform/fs/atomic_file.h"
 
 #include <dirent.h>
@@ -211,6 +212,30 @@ bool WriteFileAtomically(const std::string& target, std::string_view bytes,
     if (!writer.Open(target, options, err)) return false;
     writer.Write(bytes);
     return writer.Commit(err);
+}
+
+bool ReadFileWhole(const std::string& path, size_t limit, std::string& bytes, int* err) {
+    auto fail = [err](int code) {
+        if (err != nullptr) *err = code;
+        return false;
+    };
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return fail(errno);
+    std::string read;
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        read.append(buffer, n);
+        if (read.size() > limit) {
+            std::fclose(f);
+            return fail(EFBIG);
+        }
+    }
+    const bool readError = std::ferror(f) != 0;
+    std::fclose(f);
+    if (readError) return fail(EIO);
+    bytes = std::move(read);
+    return true;
 }
 
 }  // namespace plat

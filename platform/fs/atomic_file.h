@@ -75,4 +75,8 @@ bool WriteFileAtomically(const std::string& target, std::string_view bytes,
 // True for a name this writer gives its temporary files.
 bool IsAtomicWriteTempName(std::string_view name);
 
+// The counterpart for small files read whole: false with *err set (errno, or
+// EFBIG past `limit` bytes) instead of reading without bound.
+bool ReadFileWhole(const std::string& path, size_t limit, std::string& bytes, int* err = nullptr);
+
 }  // namespace plat

@@ -4,6 +4,7 @@
 
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_wrapper.h"
+#include "engine/video/vfx/render_effects.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
@@ -48,7 +49,7 @@ bool ObjectHasOwnAlpha(const PlayListEntry* object) {
 }
 
 int32_t ObjectMixLevel(PlayListEntry* object, const SampleInfo* track, int32_t position) {
-    return GetObjectMixVolume(object, track, position, 0, 0);
+    return vidcraft::video::vfx::GetObjectMixLevel(object, track, position, 0, 0);
 }
 
 int32_t GetVideoMixType(const PlayListEntry* object) {

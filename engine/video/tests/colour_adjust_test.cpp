@@ -87,7 +87,9 @@ TEST(ColourAdjust, TableEffectsFollowTheirFormulas) {
 }
 
 TEST(ColourAdjust, TableVectorAndPlainGiveTheSameBytes) {
-    vidcraft::pixels::vector::ForEachInstructionSet([](const char* set) {
+    // Every instruction set the shared kernels know, then the machine's best,
+    // which may be one only the table lookups are built for.
+    const auto compare = [](const char* set) {
         for (const int mode : {1, 2, 4, 5, 6}) {
             PixelLut lut;
             lut.SetMode(mode, 12345, 100, 30);
@@ -105,7 +107,34 @@ TEST(ColourAdjust, TableVectorAndPlainGiveTheSameBytes) {
                 lut.SetMode(mode, 12345, 100, 30);
             }
         }
-    });
+    };
+    vidcraft::pixels::vector::ForEachInstructionSet(compare);
+    compare("best");
+}
+
+TEST(ColourAdjust, RGBShiftVectorAndPlainGiveTheSameBytes) {
+    struct Shift {
+        float red, green, blue;
+    };
+    const Shift shifts[] = {{0.25f, -0.25f, -0.25f}, {1.0f, -1.0f, 0.3f}, {-0.6f, 0.2f, 0.9f}, {0.0f, 0.5f, -0.5f}};
+    const auto compare = [&](const char* set) {
+        for (const int width : {1, 3, 5, 8, 9, 17, 64, 101}) {
+            VfxFrame f(width, 3);
+            f.Noise(static_cast<uint32_t>(width) + 7);
+            f.Set(0, 0, 0, 0, 0);        // black: no luma to keep by ratio
+            f.Set(0, 1, 255, 255, 255);  // white: the shifted channels leave 0..255
+            for (const Shift& s : shifts) {
+                for (const bool ratio : {false, true}) {
+                    VfxFrame plain = f, vec = f;
+                    ApplyRGBShift(s.red, s.green, s.blue, &plain.h, plain.bits.data(), ratio, KernelVariant::Plain);
+                    ApplyRGBShift(s.red, s.green, s.blue, &vec.h, vec.bits.data(), ratio, KernelVariant::Vector);
+                    EXPECT_EQ(plain.bits, vec.bits) << set << " width " << width << " ratio " << ratio << " red " << s.red;
+                }
+            }
+        }
+    };
+    vidcraft::pixels::vector::ForEachInstructionSet(compare);
+    compare("best");
 }
 
 TEST(ColourAdjust, RGBShiftIsCentredAndKeepsTheLuma) {

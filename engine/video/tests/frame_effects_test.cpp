@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/video/tests/vfx_test_frame.h"
 #include "engine/video/vfx/frame_effects.h"
 #include "platform/pixels/vector_kernels.h"
@@ -47,6 +50,34 @@ TEST(FrameEffectsGenAlpha, ColourKeyingRangesWidenByFive) {
     EXPECT_EQ(*a.At(1, 0), 0);
     EXPECT_EQ(*a.At(2, 0), 255);
     EXPECT_EQ(*a.At(3, 0), 255);
+}
+
+// Each range tests its own channel (red, blue, green in the record), and
+// ranges at the ends of the 32-bit values still compare (no overflow).
+TEST(FrameEffectsGenAlpha, ColourKeyingTestsEachChannelAgainstItsRange) {
+    struct Case {
+        int32_t ranges[6];
+        uint8_t b, g, r;
+        uint8_t alpha;
+    };
+    const Case cases[] = {
+        {{100, 120, 30, 40, 200, 210}, 35, 205, 110, 0},
+        {{100, 120, 30, 40, 200, 210}, 46, 205, 110, 255},  // blue outside
+        {{100, 120, 30, 40, 200, 210}, 35, 194, 110, 255},  // green outside
+        {{100, 120, 30, 40, 200, 210}, 205, 35, 110, 255},  // blue and green swapped
+        {{100, 120, 30, 40, 200, 210}, 110, 205, 35, 255},  // red and blue swapped
+        {{INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX}, 0, 128, 255, 0},
+        {{INT32_MAX, INT32_MAX, 0, 255, 0, 255}, 0, 0, 255, 255},
+    };
+    for (const Case& c : cases) {
+        KeyingParams p{};
+        std::copy_n(c.ranges, 6, p.values);
+        VfxFrame f(3, 2), a(3, 2, 8);
+        f.Fill(c.b, c.g, c.r);
+        ASSERT_TRUE(GenAlpha(&a.h, a.bits.data(), &f.h, f.bits.data(), 0x1000, p, {0, 0, 3, 2}));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) EXPECT_EQ(*a.At(x, y), c.alpha) << int(c.b) << "," << int(c.g) << "," << int(c.r);
+    }
 }
 
 TEST(FrameEffectsGenAlpha, RectangleMismatchAndOtherModes) {
@@ -129,7 +160,7 @@ TEST(FrameEffectsSteps, BlendFadeAndAntiFlickerFromTheirFormulas) {
 }
 
 TEST(FrameEffectsSteps, VectorAndPlainGiveTheSameBytes) {
-    vidcraft::pixels::vector::ForEachInstructionSet([](const char* set) {
+    const auto compare = [](const char* set) {
         for (const int width : {1, 3, 4, 5, 33, 101}) {
             VfxFrame f(width, 3), saved(width, 3);
             f.Noise(static_cast<uint32_t>(width));
@@ -148,8 +179,22 @@ TEST(FrameEffectsSteps, VectorAndPlainGiveTheSameBytes) {
                     EXPECT_EQ(plain.bits, vec.bits) << set << " fade " << width << " " << level;
                 }
             }
+            // Anti-flicker on noise (every weight up to the limit of 127) and on
+            // rows that differ little (small weights).
+            for (const uint32_t seed : {1u, 2u}) {
+                VfxFrame plain(width, 5), vec(width, 5);
+                plain.Noise(seed * 1000 + static_cast<uint32_t>(width));
+                if (seed == 2)
+                    for (size_t i = 0; i < plain.bits.size(); ++i) plain.bits[i] = static_cast<uint8_t>(100 + plain.bits[i] % 9);
+                vec.bits = plain.bits;
+                DoAntiFlimmer(&plain.h, plain.bits.data(), KernelVariant::Plain);
+                DoAntiFlimmer(&vec.h, vec.bits.data(), KernelVariant::Vector);
+                EXPECT_EQ(plain.bits, vec.bits) << set << " anti-flicker " << width << " " << seed;
+            }
         }
-    });
+    };
+    vidcraft::pixels::vector::ForEachInstructionSet(compare);
+    compare("best");
 }
 
 TEST(FrameEffectsSteps, BorderOnTheWholeFrameDrawsOnlyTheInnerLines) {

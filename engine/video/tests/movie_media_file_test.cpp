@@ -26,8 +26,6 @@
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/loading/project_loader_services.h"
-#include "model/media/file_kinds.h"
-#include "model/media/file_kinds_services.h"
 #include "model/media/media_loader.h"
 #include "model/media/project_file_load.h"
 #include "model/media/wave_import_services.h"
@@ -112,19 +110,15 @@ public:
     std::vector<std::string> opened;
 };
 
-// Title files are known by the import modules and go to the loader of their
-// kind; here both hand them to the same stand-in as every other medium.
-class TitleFiles : public IFileKindServices, public IProjectLoaderServices {
+// The kind loader of title files, which the loader leaves to its services:
+// the same stand-in opens them.
+class TitleKindLoader : public IProjectLoaderServices {
 public:
-    explicit TitleFiles(MediaOpener& opener) : opener_(opener) {}
-    int32_t QueryFileKind(const std::string& path, GUID* moduleId, uint32_t flags) override {
-        if (HasExtension(path, ".rtf")) return kFileKindTitle;
-        return IFileKindServices::QueryFileKind(path, moduleId, flags);
-    }
+    explicit TitleKindLoader(MediaOpener& opener) : opener_(opener) {}
     HRESULT LoadKind(const KindLoadRequest& request, ProjektInfo** out) override {
-        if (request.kind != kFileKindTitle) return IProjectLoaderServices::LoadKind(request, out);
+        if (!HasExtension(request.path, ".rtf")) return IProjectLoaderServices::LoadKind(request, out);
         *out = opener_.ImportFileNameOldStyle(request.path, request.parent, request.tempo);
-        return *out != nullptr ? S_OK : kLoadProjectFailed;
+        return *out != nullptr ? S_OK : E_FAIL;
     }
 
 private:
@@ -146,14 +140,12 @@ protected:
         ProjektFixture::SetUp();
         SetProjectClock(&FixedStamp);
         SetWaveImportServices(&opener_);
-        SetFileKindServices(&titles_);
-        SetProjectLoaderServices(&titles_);
+        SetProjectLoaderServices(&kindLoader_);
         folder_ = TempFolder() + "/media";
         fs::create_directories(folder_);
     }
     void TearDown() override {
         SetProjectLoaderServices(nullptr);
-        SetFileKindServices(nullptr);
         SetWaveImportServices(nullptr);
         SetProjectClock(nullptr);
         ProjektFixture::TearDown();
@@ -226,7 +218,7 @@ protected:
 
     std::string folder_;
     MediaOpener opener_;
-    TitleFiles titles_{opener_};
+    TitleKindLoader kindLoader_{opener_};
 };
 
 // What the file must carry of an object and its media.

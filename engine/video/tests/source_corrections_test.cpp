@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/video/tests/vfx_test_frame.h"
 #include "engine/video/vfx/source_corrections.h"
@@ -140,6 +141,34 @@ TEST(SourceCorrections, QuarterTurns) {
     EXPECT_FALSE(RotateRectQuarter(&grey.h, grey.bits.data(), &src.h, src.bits.data(), {0, 0, 4, 3}, 1));
     EXPECT_FALSE(RotateRectQuarter(&src.h, src.bits.data(), &src.h, src.bits.data(), {1, 1, 1, 2}, 2));
     EXPECT_FALSE(RotateRectQuarter(&src.h, src.bits.data(), &src.h, src.bits.data(), {0, 0, 5, 3}, 2));
+}
+
+// Pictures larger than the tiles the turn copies in: turning back gives the
+// picture (or the turned part of it) again, at either depth.
+TEST(SourceCorrections, QuarterTurnsOfLargePicturesAndPartsTurnBack) {
+    for (const uint16_t depth : {24, 8}) {
+        VfxFrame src(130, 70, depth);  // rows padded (390 and 130 bytes of pixels)
+        src.Noise(depth);
+        for (size_t i = 0; i < src.bits.size(); ++i)
+            if (i % src.Stride() >= 130u * depth / 8) src.bits[i] = 0;  // a turned picture's padding is 0
+        for (const int turns : {1, 2, 3}) {
+            auto once = RotateBitmapQuarter(&src.h, src.bits.data(), turns);
+            ASSERT_TRUE(once.has_value());
+            auto back = RotateBitmapQuarter(&once->header, once->bits.data(), 4 - turns);
+            ASSERT_TRUE(back.has_value());
+            EXPECT_EQ(back->bits, src.bits) << depth << " " << turns;
+        }
+        // A part of the picture: turned and turned back it is the part itself.
+        const DibRect part{5, 7, 121, 69};  // 116 x 62
+        const int32_t pw = part.right - part.left, ph = part.bottom - part.top;
+        VfxFrame turned(ph, pw, depth), crop(pw, ph, depth);
+        ASSERT_TRUE(RotateRectQuarter(&turned.h, turned.bits.data(), &src.h, src.bits.data(), part, 1));
+        ASSERT_TRUE(RotateRectQuarter(&crop.h, crop.bits.data(), &turned.h, turned.bits.data(), {0, 0, ph, pw}, 3));
+        const size_t px = depth / 8;
+        for (int32_t y = 0; y < ph; ++y)
+            for (int32_t x = 0; x < pw; ++x)
+                ASSERT_EQ(std::memcmp(crop.At(x, y), src.At(part.left + x, part.top + y), px), 0) << depth << " " << x << "," << y;
+    }
 }
 
 TEST(SourceCorrections, WhatTheSourcePassNeeds) {

@@ -19,6 +19,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/file_fields.h"
+#include "model/records/riff_form_bytes.h"
 #include "platform/fs/atomic_file.h"
 
 using namespace file_fields;
@@ -210,12 +211,6 @@ void AppendLe32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
 }
 
-void AppendChunk(std::string& out, const char* id, std::string_view bytes) {
-    out.append(id, 4);
-    AppendLe32(out, static_cast<uint32_t>(bytes.size()));
-    out.append(bytes);
-    if (bytes.size() % 2) out.push_back('\0');
-}
 
 bool Fail(std::string* error, std::string text) {
     if (error) *error = std::move(text);
@@ -229,54 +224,49 @@ std::string TitleFileBytes(const TitleData& data, std::optional<int32_t> objectC
     if (objectCount) {
         std::string count;
         AppendLe32(count, static_cast<uint32_t>(*objectCount));
-        AppendChunk(body, "SCOI", count);
+        AppendRiffChunk(body, "SCOI", count);
     }
     uint8_t record[kTitleDataFileSize];
     EncodeTitleRecord(data, record);
-    AppendChunk(body, "titl", std::string_view(reinterpret_cast<const char*>(record), sizeof record));
-    if (data.td_TextLength > 0 && data.td_pText) AppendChunk(body, "ttxt", data.Text());
-    std::string out = "RIFF";
-    AppendLe32(out, static_cast<uint32_t>(body.size()));
-    out += body;
-    return out;
+    AppendRiffChunk(body, "titl", std::string_view(reinterpret_cast<const char*>(record), sizeof record));
+    if (data.td_TextLength > 0 && data.td_pText) AppendRiffChunk(body, "ttxt", data.Text());
+    return WrapRiffForm(body);
 }
 
 bool ReadTitleFileBytes(std::string_view bytes, TitleFile& out, std::string* error) {
-    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "KTRV")
-        return Fail(error, "not a title file (no \"KTRV\" RIFF form)");
-    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-    // The form ends where its size says or at the end of the file, whichever is first.
-    const uint64_t formEnd = std::min<uint64_t>(bytes.size(), 8ull + GetU32(p + 4));
+    if (!IsRiffFormOf(bytes, "KTRV")) return Fail(error, "not a title file (no \"KTRV\" RIFF form)");
     TitleData* data = nullptr;
     std::optional<int32_t> count;
     bool haveRecord = false;
     std::string_view text;
     bool haveText = false;
-    for (uint64_t pos = 12; pos + 8 <= formEnd;) {
-        const std::string_view id = bytes.substr(pos, 4);
-        const uint64_t claimed = GetU32(p + pos + 4);
-        const uint64_t start = pos + 8;
-        if (claimed > formEnd - start) {
-            DeleteTitleData(data);
-            return Fail(error, "chunk \"" + std::string(id) + "\" runs past the end of the file (claims " +
-                                   std::to_string(claimed) + " bytes, " + std::to_string(formEnd - start) +
-                                   " there)");
-        }
-        const std::string_view chunk = bytes.substr(start, claimed);
-        if (id == "titl" && !haveRecord) {
-            data = NewTitleData();
-            if (data == nullptr) return Fail(error, "out of memory");
-            DecodeTitleRecord(reinterpret_cast<const uint8_t*>(chunk.data()), chunk.size(), *data);
-            data->td_Flags &= ~kTitleHighResolutionAnswered;  // ask again after loading
-            data->td_ReadPos = 0;
-            haveRecord = true;
-        } else if (id == "ttxt" && haveRecord && !haveText) {
-            text = chunk;
-            haveText = true;
-        } else if (id == "SCOI" && chunk.size() >= 4) {
-            count = GetI32(reinterpret_cast<const uint8_t*>(chunk.data()));
-        }
-        pos = start + claimed + (claimed & 1);
+    bool outOfMemory = false;
+    std::string why;
+    const bool walked = ForEachRiffFormChunk(
+        bytes,
+        [&](std::string_view id, std::string_view chunk) {
+            if (id == "titl" && !haveRecord) {
+                data = NewTitleData();
+                if (data == nullptr) {
+                    outOfMemory = true;
+                    return;
+                }
+                DecodeTitleRecord(reinterpret_cast<const uint8_t*>(chunk.data()), chunk.size(), *data);
+                data->td_Flags &= ~kTitleHighResolutionAnswered;  // ask again after loading
+                data->td_ReadPos = 0;
+                haveRecord = true;
+            } else if (id == "ttxt" && haveRecord && !haveText) {
+                text = chunk;
+                haveText = true;
+            } else if (id == "SCOI" && chunk.size() >= 4) {
+                count = GetI32(reinterpret_cast<const uint8_t*>(chunk.data()));
+            }
+        },
+        &why);
+    if (outOfMemory) return Fail(error, "out of memory");
+    if (!walked) {
+        DeleteTitleData(data);
+        return Fail(error, why);
     }
     if (!haveRecord) return Fail(error, "the file has no title record (\"titl\" chunk)");
     const int32_t length = data->td_TextLength;
@@ -309,23 +299,15 @@ bool ReadTitleFileBytes(std::string_view bytes, TitleFile& out, std::string* err
 }
 
 bool ReadTitleFile(const std::string& path, TitleFile& out, std::string* error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return Fail(error, "cannot open " + path + ": " + std::strerror(errno));
     // Title files are small; more than this is not one.
     constexpr size_t kMaxTitleFile = 64u << 20;
     std::string bytes;
-    char buffer[65536];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        bytes.append(buffer, n);
-        if (bytes.size() > kMaxTitleFile) {
-            std::fclose(f);
-            return Fail(error, path + " is larger than a title file can be");
-        }
+    int err = 0;
+    if (!plat::ReadFileWhole(path, kMaxTitleFile, bytes, &err)) {
+        if (err == EFBIG) return Fail(error, path + " is larger than a title file can be");
+        if (err == EIO) return Fail(error, "cannot read " + path);
+        return Fail(error, "cannot open " + path + ": " + std::strerror(err));
     }
-    const bool readError = std::ferror(f) != 0;
-    std::fclose(f);
-    if (readError) return Fail(error, "cannot read " + path);
     std::string why;
     if (!ReadTitleFileBytes(bytes, out, &why)) return Fail(error, path + ": " + why);
     return true;

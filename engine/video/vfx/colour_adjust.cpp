@@ -12,6 +12,7 @@
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/markers/track_curve_values.h"
 
 namespace vidcraft::video::vfx {
 
@@ -32,12 +33,17 @@ bool ObjectActive(const ColourRun& run, int32_t id) {
     return !run.objectEffectsOff && SFXIsActive(run.object, id, run.activityMode);
 }
 bool CurveActive(const ColourRun& run, int32_t id) { return ORFXIsActive(run.object, id); }
-bool AnyActive(const ColourRun& run, int32_t id) { return ObjectActive(run, id) || CurveActive(run, id); }
+bool TrackActive(const ColourRun& run, int32_t id) { return MasterFXIsActive(run.track, id); }
+bool AnyActive(const ColourRun& run, int32_t id) {
+    return TrackActive(run, id) || ObjectActive(run, id) || CurveActive(run, id);
+}
 bool On(const ColourRun& run, int32_t id) { return AnyActive(run, id) && !Excluded(run, id); }
 
-// Stored value (when on for the object) plus the curve value (when its curve is on).
+// The track's curve value (when its effect is on), the stored value (when on
+// for the object) and the object's curve value (when its curve is on).
 int64_t CombinedRaw(const ColourRun& run, int32_t id) {
     int64_t sum = 0;
+    if (TrackActive(run, id)) sum += GetTrackCurveValue(run.track, run.position, id);
     if (ObjectActive(run, id)) sum += run.object->ple_FXValues[id];
     if (CurveActive(run, id)) sum += ORFXGetValueAt(run.object, run.position, id);
     return sum;
@@ -170,7 +176,43 @@ const LumaTerms& Terms() {
 
 }  // namespace
 
+void vector::ShiftRGBPlain(uint8_t* bytes, size_t pixels, const uint8_t* tables, bool byRatio) {
+    // Branch-free limits: on natural pictures the branches would mispredict.
+    const auto byte = [](double v) { return static_cast<uint8_t>(std::min(std::max(v, 0.0), 255.0)); };
+    const auto byteOf = [](int32_t v) { return static_cast<uint8_t>(std::min(std::max(v, 0), 255)); };
+    const LumaTerms& t = Terms();
+    const double* tr = t.R();
+    const auto luma = [&](int32_t b, int32_t g, int32_t r) { return static_cast<int32_t>(t.g[g] + tr[r] + t.b[b]); };
+    for (uint8_t* p = bytes; p < bytes + 3 * pixels; p += 3) {
+        const int32_t b = p[0], g = p[1], r = p[2];
+        const int32_t b1 = tables[b], g1 = tables[256 + g], r1 = tables[512 + r];
+        const int32_t y0 = luma(b, g, r), y1 = luma(b1, g1, r1);
+        if (byRatio) {
+            if (y1 == 0) {
+                p[0] = p[1] = p[2] = 0;
+                continue;
+            }
+            const double f = static_cast<double>(y0) / y1;
+            p[0] = byte(b1 * f);
+            p[1] = byte(g1 * f);
+            p[2] = byte(r1 * f);
+            continue;
+        }
+        const int32_t r2 = r1 + (y0 - y1), b2 = b1 + (y0 - y1);
+        // r2 and b2 stay within -255 .. 510: the shifted luma moves by less than 255.
+        const double g2 = (y0 - tr[r2] - 0.114 * b2) * 1.7035775127768313;
+        p[0] = byteOf(b2);
+        p[1] = byte(g2);
+        p[2] = byteOf(r2);
+    }
+}
+
 void ApplyRGBShift(float red, float green, float blue, const BitmapInfoHeader* h, uint8_t* bits, bool keepLumaByRatio) {
+    ApplyRGBShift(red, green, blue, h, bits, keepLumaByRatio, KernelVariant::Auto);
+}
+
+void ApplyRGBShift(float red, float green, float blue, const BitmapInfoHeader* h, uint8_t* bits, bool keepLumaByRatio,
+                   KernelVariant variant) {
     if (!IsEffectFrame(h, bits)) return;
     uint8_t table[3][256];  // blue, green, red
     const float shifts[3] = {blue, green, red};
@@ -180,34 +222,16 @@ void ApplyRGBShift(float red, float green, float blue, const BitmapInfoHeader* h
         const int32_t o = x > 0.0f ? 255 - l : 0;
         for (int i = 0; i < 256; ++i) table[ch][i] = static_cast<uint8_t>(o + l * i / 255);
     }
-    // Branch-free limits: on natural pictures the branches would mispredict.
-    const auto byte = [](double v) { return static_cast<uint8_t>(std::min(std::max(v, 0.0), 255.0)); };
-    const auto byteOf = [](int32_t v) { return static_cast<uint8_t>(std::min(std::max(v, 0), 255)); };
-    const LumaTerms& t = Terms();
-    const double* tr = t.R();
-    const auto luma = [&](int32_t b, int32_t g, int32_t r) { return static_cast<int32_t>(t.g[g] + tr[r] + t.b[b]); };
-    ForEachPixel(h, bits, [&](uint8_t* p) {
-        const int32_t b = p[0], g = p[1], r = p[2];
-        const int32_t b1 = table[0][b], g1 = table[1][g], r1 = table[2][r];
-        const int32_t y0 = luma(b, g, r), y1 = luma(b1, g1, r1);
-        if (keepLumaByRatio) {
-            if (y1 == 0) {
-                p[0] = p[1] = p[2] = 0;
-                return;
-            }
-            const double f = static_cast<double>(y0) / y1;
-            p[0] = byte(b1 * f);
-            p[1] = byte(g1 * f);
-            p[2] = byte(r1 * f);
-            return;
+    const bool vec = (variant == KernelVariant::Auto ? kernels::ChosenVariant(false) : variant) == KernelVariant::Vector;
+    const size_t stride = FrameStride(h->biWidth, 24);
+    for (int32_t y = 0; y < h->biHeight; ++y) {
+        uint8_t* row = bits + static_cast<size_t>(y) * stride;
+        if (vec) {
+            vector::ShiftRGB(row, static_cast<size_t>(h->biWidth), &table[0][0], keepLumaByRatio);
+        } else {
+            vector::ShiftRGBPlain(row, static_cast<size_t>(h->biWidth), &table[0][0], keepLumaByRatio);
         }
-        const int32_t r2 = r1 + (y0 - y1), b2 = b1 + (y0 - y1);
-        // r2 and b2 stay within -255 .. 510: the shifted luma moves by less than 255.
-        const double g2 = (y0 - tr[r2] - 0.114 * b2) * 1.7035775127768313;
-        p[0] = byteOf(b2);
-        p[1] = byte(g2);
-        p[2] = byteOf(r2);
-    });
+    }
 }
 
 AutoLevels AnalyzeAutoLevels(const BitmapInfoHeader* h, const uint8_t* bits) {

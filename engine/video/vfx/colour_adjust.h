@@ -13,6 +13,7 @@
 #include "model/thumbnails/thumbnails_dib.h"
 
 struct PlayListEntry;
+struct SampleInfo;
 
 namespace vidcraft::video::vfx {
 
@@ -35,6 +36,9 @@ struct PixelLut {
 // second RGB mode (ple_EffectFlagsB 0x2000).
 void ApplyRGBShift(float red, float green, float blue, const BitmapInfoHeader* h, uint8_t* bits,
                    bool keepLumaByRatio);
+// The same on the plain or the vector path (both give the same bytes).
+void ApplyRGBShift(float red, float green, float blue, const BitmapInfoHeader* h, uint8_t* bits,
+                   bool keepLumaByRatio, KernelVariant variant);
 
 // Per-channel lowest and highest level counted at least max(1, w × h / 2560)
 // times; `luma` gets the luma pair of the low and of the high levels.
@@ -57,6 +61,7 @@ void BuildColorMaskPlane(const BitmapInfoHeader* mh, uint8_t* mask, const Bitmap
 // run-local "effects off" (the object is never written from a render).
 struct ColourRun {
     PlayListEntry* object = nullptr;
+    SampleInfo* track = nullptr;  // its effects add their curve values; may be absent
     int32_t position = 0;
     uint32_t excludedWords[4] = {0, 0, 0, 0};
     uint32_t activityMode = 0;

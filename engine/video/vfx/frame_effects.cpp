@@ -64,16 +64,20 @@ void MetricRows(uint8_t* alpha, size_t aStride, const uint8_t* colour, size_t cS
 
 void ColourKeyRows(uint8_t* alpha, size_t aStride, const uint8_t* colour, size_t cStride, int32_t height,
                    const DibRect& r, const KeyingParams& p) {
-    const auto inside = [](int32_t v, int32_t lo, int32_t hi) { return v >= lo - 5 && v <= hi + 5; };
+    // 0xFF where a channel's byte lies in its range (widened by 5 each side):
+    // a pixel is keyed when all three are, with no branch per pixel.
+    uint8_t in[3][256];  // blue, green, red
+    const auto fill = [](uint8_t* t, int64_t lo, int64_t hi) {  // ranges from a file may be any 32-bit value
+        for (int32_t v = 0; v < 256; ++v) t[v] = v >= lo - 5 && v <= hi + 5 ? 0xFF : 0;
+    };
+    fill(in[2], p.values[0], p.values[1]);
+    fill(in[0], p.values[2], p.values[3]);
+    fill(in[1], p.values[4], p.values[5]);
     for (int32_t y = r.top; y < r.bottom; ++y) {
         const uint8_t* c = colour + static_cast<size_t>(height - 1 - y) * cStride;
         uint8_t* a = alpha + static_cast<size_t>(height - 1 - y) * aStride;
-        for (int32_t x = r.left; x < r.right; ++x) {
-            const bool key = inside(c[3 * x + 2], p.values[0], p.values[1]) &&
-                             inside(c[3 * x], p.values[2], p.values[3]) &&
-                             inside(c[3 * x + 1], p.values[4], p.values[5]);
-            a[x] = key ? 0 : 255;
-        }
+        for (int32_t x = r.left; x < r.right; ++x)
+            a[x] = static_cast<uint8_t>(~(in[0][c[3 * x]] & in[1][c[3 * x + 1]] & in[2][c[3 * x + 2]]));
     }
 }
 
@@ -153,24 +157,30 @@ void FadeBitmap(const BitmapInfoHeader* h, uint8_t* bits, int32_t level, bool ro
     for (size_t i = 0; i < count; ++i) bits[i] = static_cast<uint8_t>((l * bits[i] + r) >> 8);
 }
 
-void DoAntiFlimmer(const BitmapInfoHeader* h, uint8_t* bits, KernelVariant /*variant*/) {
+void vector::AntiFlickerRowsPlain(uint8_t* first, uint8_t* second, size_t pixels) {
+    for (size_t x = 0; x < pixels; ++x) {
+        uint8_t* u = first + 3 * x;
+        uint8_t* v = second + 3 * x;
+        const int32_t d = std::abs(u[0] - v[0]) + std::abs(u[1] - v[1]) + std::abs(u[2] - v[2]);
+        const uint32_t k = static_cast<uint32_t>(std::min(127, d * 128 / 256));  // the blend weight
+        for (int c = 0; c < 3; ++c) {
+            const uint32_t a = u[c], b = v[c];
+            u[c] = static_cast<uint8_t>((b * k + a * (255 - k)) >> 8);
+            v[c] = static_cast<uint8_t>((b * (255 - k) + a * k) >> 8);
+        }
+    }
+}
+
+void DoAntiFlimmer(const BitmapInfoHeader* h, uint8_t* bits, KernelVariant variant) {
     if (!IsEffectFrame(h, bits) || h->biHeight < 2) return;
     const size_t stride = FrameStride(h->biWidth, 24);
-    uint8_t kOf[766];  // the blend weight by the pixels' summed difference, at most 127
-    for (int d = 0; d < 766; ++d) kOf[d] = static_cast<uint8_t>(std::min(127, d * 128 / 256));
+    const bool vec = UseVector(variant);
     for (int32_t pair = 0; pair < h->biHeight / 2; ++pair) {
         uint8_t* first = bits + static_cast<size_t>(2 * pair) * stride;
-        uint8_t* second = first + stride;
-        for (int32_t x = 0; x < h->biWidth; ++x) {
-            uint8_t* u = first + 3 * x;
-            uint8_t* v = second + 3 * x;
-            const int32_t d = std::abs(u[0] - v[0]) + std::abs(u[1] - v[1]) + std::abs(u[2] - v[2]);
-            const uint32_t k = kOf[d];
-            for (int c = 0; c < 3; ++c) {
-                const uint32_t a = u[c], b = v[c];
-                u[c] = static_cast<uint8_t>((b * k + a * (255 - k)) >> 8);
-                v[c] = static_cast<uint8_t>((b * (255 - k) + a * k) >> 8);
-            }
+        if (vec) {
+            vector::AntiFlickerRows(first, first + stride, static_cast<size_t>(h->biWidth));
+        } else {
+            vector::AntiFlickerRowsPlain(first, first + stride, static_cast<size_t>(h->biWidth));
         }
     }
 }

@@ -14,6 +14,7 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_info.h"
 #include "model/effects/master_video_effects_services.h"
+#include "model/markers/track_curve_values.h"
 
 namespace vidcraft::video::vfx {
 
@@ -39,15 +40,15 @@ uint32_t MaterialOf(const PlayListEntry* o) {
 }
 
 // The render's view of the object: its switched-on effects (none while the
-// strength is 0) and its curves.
+// strength is 0), its curves and its track's effects.
 struct RunView {
     const PlayListEntry* object;
     CEffFlags active;  // object-active set, disabled ones removed under activity bit 0
-    CEffFlags curves;
+    CEffFlags curves;  // object curves and track effects
 };
 
-RunView ViewOf(const PlayListEntry* o, uint32_t mode, bool effectsOff) {
-    RunView v{o, kEmptyEffFlags, o->ple_CurveFXFlags};
+RunView ViewOf(const PlayListEntry* o, const SampleInfo* track, uint32_t mode, bool effectsOff) {
+    RunView v{o, kEmptyEffFlags, o->ple_CurveFXFlags.Union(TrackActiveSet(track))};
     if (!effectsOff) {
         v.active = o->ple_ActiveFXFlags;
         if ((mode & kSfxCountDisabled) != 0) v.active.Exclude(o->ple_FXDisabled);
@@ -81,33 +82,51 @@ bool WantsEarlyAlpha(const PlayListEntry* o, const RunView& v, bool noEarly) {
 DibRect WholeFrame(const BitmapInfoHeader* h) { return {0, 0, h->biWidth, h->biHeight}; }
 
 // A filter effect other than the strength, or the mix level; never for effect objects.
-bool HasWork(const PlayListEntry* o, const RunView& view, const CEffFlags& excluded, int32_t position,
-             uint32_t runFlags, uint32_t mode) {
+bool HasWork(const PlayListEntry* o, const SampleInfo* track, const RunView& view, const CEffFlags& excluded,
+             int32_t position, uint32_t runFlags, uint32_t mode) {
     if ((MaterialOf(o) & kMaterialEffectObject) != 0) return false;
     CEffFlags filters = EffectClassFilter();
     filters.Exclude(CEffFlags::FromFlagNumber(kBlend));
     filters.Exclude(excluded);
     if (OnIn(view, filters)) return true;
-    return (runFlags & kRunNoVideoLevel) == 0 && IsMixLevelChanged(o, position, runFlags, mode);
+    return (runFlags & kRunNoVideoLevel) == 0 && IsMixLevelChanged(o, track, position, runFlags, mode);
 }
 
 }  // namespace
 
-int32_t GetBlendAmount(const PlayListEntry* object, int32_t position) {
-    if (object == nullptr) return 32768;
-    const double b = ORFXGetValueAt(object, position, kBlend);
+int32_t GetBlendAmount(const PlayListEntry* object, int32_t position) { return GetBlendAmount(nullptr, object, position); }
+
+int32_t GetBlendAmount(SampleInfo* track, const PlayListEntry* object, int32_t position) {
+    double b = 0.0;
+    if (track != nullptr) b += GetTrackCurveValue(track, position, kBlend);
+    if (object != nullptr) b += ORFXGetValueAt(object, position, kBlend);
     const double amount = (b + 32767.0) * 0.500015259254738;
     if (!(amount > 0.0)) return 0;
     if (amount >= 32768.0) return 32768;
     return RoundToInt(amount, kRoundNearest);
 }
 
+int32_t GetObjectMixLevel(const PlayListEntry* object, const SampleInfo* track, int32_t position, uint32_t runFlags,
+                          uint32_t activityMode) {
+    int32_t curve = 0;
+    const bool trackLevel = MasterFXIsActive(track, RFX_VIDEO_LEVEL);
+    // The curve store only reads the track (under its list lock).
+    if (trackLevel) curve = GetTrackCurveValue(const_cast<SampleInfo*>(track), position, RFX_VIDEO_LEVEL);
+    return GetObjectMixVolume(object, track, position, runFlags, activityMode, trackLevel ? &curve : nullptr, nullptr);
+}
+
 bool NeedsRenderEffects(const PlayListEntry* object, int32_t position, uint32_t runFlags, bool alphaPending) {
+    return NeedsRenderEffects(object, nullptr, position, runFlags, alphaPending);
+}
+
+bool NeedsRenderEffects(const PlayListEntry* object, SampleInfo* track, int32_t position, uint32_t runFlags,
+                        bool alphaPending) {
     if (object == nullptr) return false;
     CEffFlags excluded;
     if (!SFXIsActiveForRender(object, kAntiFlicker) || (runFlags & kRunNoAntiFlicker) != 0)
         excluded = CEffFlags::FromFlagNumber(kAntiFlicker);
-    return HasWork(object, ViewOf(object, 0, false), excluded, position, runFlags & ~kRunNoAntiFlicker, 0) ||
+    return HasWork(object, track, ViewOf(object, track, 0, false), excluded, position, runFlags & ~kRunNoAntiFlicker,
+                   0) ||
            (alphaPending && IsKeyingObject(object));
 }
 
@@ -136,11 +155,15 @@ void ApplyRenderEffects(const RenderEffectsArgs& in) {
     }
     bool alphaPending = (a.alphaFlags & kAlphaGenerate) != 0 && IsMatchingAlphaPlane(h, a.alphaHeader, a.alphaBits);
 
-    RunView view = ViewOf(o, mode, false);
-    if (!HasWork(o, view, a.excluded, a.position, a.runFlags, mode) && !(alphaPending && IsKeyingObject(o))) return;
+    SampleInfo* track = a.track;
+    RunView view = ViewOf(o, track, mode, false);
+    if (!HasWork(o, track, view, a.excluded, a.position, a.runFlags, mode) && !(alphaPending && IsKeyingObject(o)))
+        return;
 
     // Effect strength: a copy to blend back, or no effects at all this run.
-    const int32_t amount = ORFXIsActive(o, kBlend) ? GetBlendAmount(o, a.position) : 32768;
+    const bool blendCurve = MasterFXIsActive(track, kBlend) || ORFXIsActive(o, kBlend);
+    const int32_t amount = blendCurve ? GetBlendAmount(MasterFXIsActive(track, kBlend) ? track : nullptr, o, a.position)
+                                      : 32768;
     const size_t bytes = FrameStride(h->biWidth, 24) * static_cast<size_t>(h->biHeight);
     std::unique_ptr<uint8_t[]> saved;
     bool effectsOff = false;
@@ -150,7 +173,7 @@ void ApplyRenderEffects(const RenderEffectsArgs& in) {
             if (saved) std::memcpy(saved.get(), bits, bytes);
         } else {
             effectsOff = true;
-            view = ViewOf(o, mode, true);
+            view = ViewOf(o, track, mode, true);
         }
     }
     Step(&RenderEffectSteps::probe, a);
@@ -167,7 +190,7 @@ void ApplyRenderEffects(const RenderEffectsArgs& in) {
     }
     if (alphaPending) {
         const uint32_t w0 = o->ple_KeyingFlags;
-        const bool pointColourKey = NeedsPointColour(ViewOf(o, 0, effectsOff)) &&
+        const bool pointColourKey = NeedsPointColour(ViewOf(o, track, 0, effectsOff)) &&
                                     (((w0 & kSolid) != 0 && (a.alphaFlags & kAlphaNoEarly) == 0) || (w0 & kBlackKey) != 0);
         if (IsKeyingObject(o) || pointColourKey)
             GenAlpha(a.alphaHeader, a.alphaBits, h, bits, w0, ObjectKeyingParams(o),
@@ -177,6 +200,7 @@ void ApplyRenderEffects(const RenderEffectsArgs& in) {
 
     ColourRun run;
     run.object = o;
+    run.track = track;
     run.position = a.position;
     for (int i = 0; i < 4; ++i) run.excludedWords[i] = a.excluded.GetDWord(i);
     run.activityMode = mode;
@@ -193,7 +217,7 @@ void ApplyRenderEffects(const RenderEffectsArgs& in) {
     if (saved) DoBlendFX(h, bits, saved.get(), amount);
 
     if ((a.runFlags & kRunNoVideoLevel) == 0 && !IsFXExemptObject(o) && (material & kMaterialEffectObject) == 0) {
-        const int32_t level = GetObjectMixVolume(o, a.position, a.runFlags, mode);
+        const int32_t level = GetObjectMixLevel(o, track, a.position, a.runFlags, mode);
         if ((level & 0xFFFF) < 256) FadeBitmap(h, bits, level, true);
     }
     if (antiFlicker && !a.excluded.Intersects(CEffFlags::FromFlagNumber(kAntiFlicker))) DoAntiFlimmer(h, bits);

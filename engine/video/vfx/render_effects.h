@@ -34,7 +34,7 @@ struct RenderEffectsArgs {
     uint8_t* alphaBits = nullptr;
     DibRect* validRect = nullptr;  // top-down; may be absent
     PlayListEntry* object = nullptr;
-    SampleInfo* track = nullptr;   // track effects are not read yet
+    SampleInfo* track = nullptr;   // the object's track: its effects and curves apply too; may be absent
     int32_t position = 0;
     uint32_t alphaFlags = 0;
     CEffFlags excluded;
@@ -49,9 +49,19 @@ void ApplyRenderEffects(const RenderEffectsArgs& args);
 // Whether a run would change a frame of the object (a filter effect on, its
 // mix level changed, or a keying alpha to make); false for effect objects.
 bool NeedsRenderEffects(const PlayListEntry* object, int32_t position, uint32_t runFlags, bool alphaPending = false);
+// The same with the object's track, whose effects count too.
+bool NeedsRenderEffects(const PlayListEntry* object, SampleInfo* track, int32_t position, uint32_t runFlags,
+                        bool alphaPending = false);
 
 // 0..32768 from the object's RFX_BLEND curve at the position.
 int32_t GetBlendAmount(const PlayListEntry* object, int32_t position);
+// The same plus the track's RFX_BLEND curve (read whenever a track is given).
+int32_t GetBlendAmount(SampleInfo* track, const PlayListEntry* object, int32_t position);
+
+// The object's mix level 0..256 with its track's level and the track's
+// video-level curve (GetObjectMixVolume with the curve read here).
+int32_t GetObjectMixLevel(const PlayListEntry* object, const SampleInfo* track, int32_t position, uint32_t runFlags,
+                          uint32_t activityMode);
 
 // The steps that are not built yet; each does nothing and says so once in
 // the trace. Tests and a later effect code replace them.

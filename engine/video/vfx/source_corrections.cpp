@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "core/text/round_to_int.h"
 #include "engine/video/vfx/frame_effects.h"
@@ -100,17 +101,38 @@ bool RotateRectQuarter(const BitmapInfoHeader* dh, uint8_t* dbits, const BitmapI
     const int32_t dw = turns == 2 ? w : hgt, dht = turns == 2 ? hgt : w;
     if (dh->biWidth < dw || dh->biHeight < dht) return false;
     const size_t px = sh->biBitCount / 8;
-    for (int32_t y = 0; y < dht; ++y) {
-        uint8_t* out = Row(dh, dbits, y);
-        for (int32_t x = 0; x < dw; ++x) {
-            int32_t sx, sy;
-            switch (turns) {
-            case 1: sx = rect.left + y, sy = rect.bottom - 1 - x; break;
-            case 2: sx = rect.right - 1 - x, sy = rect.bottom - 1 - y; break;
-            default: sx = rect.right - 1 - y, sy = rect.top + x; break;
-            }
-            std::memcpy(out + px * x, Row(sh, sbits, sy) + px * sx, px);
+    // The source pixel of destination (x, y); along a destination row it moves
+    // by a fixed step, so each row is one strided walk.
+    const auto source = [&](int32_t x, int32_t y) {
+        int32_t sx, sy;
+        switch (turns) {
+        case 1: sx = rect.left + y, sy = rect.bottom - 1 - x; break;
+        case 2: sx = rect.right - 1 - x, sy = rect.bottom - 1 - y; break;
+        default: sx = rect.right - 1 - y, sy = rect.top + x; break;
         }
+        return Row(sh, sbits, sy) + px * sx;
+    };
+    const ptrdiff_t stride = static_cast<ptrdiff_t>(FrameStride(sh->biWidth, sh->biBitCount));
+    const ptrdiff_t step = turns == 1 ? stride : turns == 2 ? -static_cast<ptrdiff_t>(px) : -stride;
+    // In tiles of 64 x 64 pixels, so that the source rows a tile reads stay in the cache.
+    constexpr int32_t kTile = 64;
+    const auto copyTiles = [&](auto pixelBytes) {
+        constexpr size_t n = decltype(pixelBytes)::value;
+        for (int32_t ty = 0; ty < dht; ty += kTile) {
+            for (int32_t tx = 0; tx < dw; tx += kTile) {
+                const int32_t xEnd = std::min(dw, tx + kTile), yEnd = std::min(dht, ty + kTile);
+                for (int32_t y = ty; y < yEnd; ++y) {
+                    uint8_t* out = Row(dh, dbits, y) + n * tx;
+                    const uint8_t* in = source(tx, y);
+                    for (int32_t x = 0; x < xEnd - tx; ++x, out += n) std::memcpy(out, in + x * step, n);
+                }
+            }
+        }
+    };
+    if (px == 1) {
+        copyTiles(std::integral_constant<size_t, 1>{});
+    } else {
+        copyTiles(std::integral_constant<size_t, 3>{});
     }
     return true;
 }

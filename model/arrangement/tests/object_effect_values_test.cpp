@@ -165,6 +165,136 @@ TEST_F(ObjectEffectValuesTest, FlushLevelsByClassAndMaterial) {
     EXPECT_EQ(services_.flushes.size(), 4u);
 }
 
+TEST_F(ObjectEffectValuesTest, TrackEffectsCountWhileTheTrackEffectsAreOn) {
+    constexpr uint32_t kEffectsOn = 0x4000;  // si_TrackFlags
+    const CEffFlags set = CEffFlags::FromFlagNumber(12).Union(CEffFlags::FromFlagNumber(118));
+    track_->si_EffectFlags = set;
+    track_->si_TrackFlags &= ~kEffectsOn;
+    EXPECT_FALSE(TrackActiveSet(track_).IsAnySet());  // the set is kept but does not count
+    const CEffFlags brightness = CEffFlags::FromFlagNumber(12);
+    EXPECT_FALSE(IsAnyEffectOfSetOn(ple_, track_, brightness, 0));
+    track_->si_TrackFlags |= kEffectsOn;
+    EXPECT_TRUE(TrackActiveSet(track_).Equals(set));
+    EXPECT_FALSE(TrackActiveSet(nullptr).IsAnySet());
+    EXPECT_TRUE(IsAnyEffectOfSetOn(ple_, track_, brightness, 0));
+    EXPECT_TRUE(IsAnyEffectOfSetOnByCurveOrTrack(ple_, track_, brightness, 0));
+    EXPECT_FALSE(IsAnyEffectOfSetOn(ple_, brightness, 0));  // the object itself has nothing on
+    EXPECT_FALSE(IsAnyEffectOfSetOn(ple_, track_, CEffFlags::FromFlagNumber(13), 0));
+    EXPECT_FALSE(IsMixLevelChanged(ple_, track_, 0, 0, 0));
+    MasterFXSetActive(track_, RFX_VIDEO_LEVEL);
+    EXPECT_TRUE(IsMixLevelChanged(ple_, track_, 0, 0, 0));
+    const int32_t half = 0;  // (0 + 32768) / 65535 of the track's level curve
+    EXPECT_EQ(GetObjectMixVolume(ple_, track_, 0, 0, 0, &half, nullptr), 128);
+    EXPECT_EQ(GetObjectMixVolume(ple_, track_, 0, 0, 0), 256);  // without the curve's value
+    track_->si_EffectFlags = kEmptyEffFlags;
+}
+
+TEST_F(ObjectEffectValuesTest, SwitchingTrackEffectsFlushesTheTrackPictures) {
+    track_->si_TrackFlags |= 0x4000;  // the track's effects on
+    for (const int32_t tilt : {101, 102, 103, 104}) MasterFXSetActive(track_, tilt);
+    MasterFXSetActive(track_, 12);
+    MasterFXSetActive(track_, 105);  // a 3D rotation switches the tilts off first
+    EXPECT_TRUE(TrackActiveSet(track_).Equals(CEffFlags::FromFlagNumber(12).Union(CEffFlags::FromFlagNumber(105))));
+    EXPECT_TRUE(services_.flushes.empty());  // a sound object has no picture cache
+    MasterFXSetActive(track_, 119);           // refused
+    MasterFXSetPassive(track_, -1);
+    EXPECT_TRUE(track_->si_EffectFlags.Equals(CEffFlags::FromFlagNumber(12).Union(CEffFlags::FromFlagNumber(105))));
+    {
+        StillGuard still(ple_, &still_);
+        ple_->ple_Flags &= ~PLE_NEEDS_REDRAW;
+        MasterFXSetPassive(track_, 12);  // filter class: level 5
+        MasterFXSetActive(track_, 9);    // geometry class: level 4
+        MasterFXSetActive(track_, 90);   // red eye: no level for a track
+        MasterFXSetActive(track_, 0);    // a sound effect
+        EXPECT_NE(ple_->ple_Flags & PLE_NEEDS_REDRAW, 0u);
+    }
+    EXPECT_EQ(services_.flushes, (std::vector<int>{5, 4}));
+    track_->si_EffectFlags = kEmptyEffFlags;
+}
+
+TEST_F(ObjectEffectValuesTest, EffectQueriesSeeTheObjectItsCurvesAndItsTrack) {
+    track_->si_TrackFlags |= 0x4000;  // the track's effects on
+    const auto reset = [&] {
+        ple_->ple_ActiveFXFlags = ple_->ple_CurveFXFlags = ple_->ple_FXDisabled = kEmptyEffFlags;
+        track_->si_EffectFlags = kEmptyEffFlags;
+    };
+    enum Where { kObject, kCurve, kTrack };
+    const auto on = [&](Where where, int32_t id) {
+        CEffFlags& set = where == kObject  ? ple_->ple_ActiveFXFlags
+                         : where == kCurve ? ple_->ple_CurveFXFlags
+                                           : track_->si_EffectFlags;
+        set.Include(CEffFlags::FromFlagNumber(id));
+    };
+    struct Case {
+        Where where;
+        int32_t id;
+        bool rotation, rotation3D, tiltOrRotation, sizeAnimated, geometryAnimated, distortion, pointColour;
+    };
+    const Case cases[] = {
+        {kObject, 11, true, false, false, false, false, false, false},
+        {kCurve, 11, true, false, false, false, true, false, false},
+        {kTrack, 105, false, true, true, false, true, false, false},
+        {kCurve, 102, false, false, true, false, true, false, false},
+        {kObject, 102, false, false, false, false, false, false, false},  // only 101 counts on the object
+        {kObject, 101, false, false, true, false, false, false, false},
+        {kTrack, 9, false, false, false, true, true, false, false},
+        {kObject, 9, false, false, false, false, false, false, false},   // a value, not animated
+        {kTrack, 19, false, false, false, false, false, true, false},
+        {kObject, 12, false, false, false, false, false, false, true},
+        {kObject, 77, false, false, false, false, false, false, false},  // anti-flicker is no point colour
+        {kCurve, 76, false, false, false, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        reset();
+        on(c.where, c.id);
+        EXPECT_EQ(IsRotationOn(ple_, track_, 0), c.rotation) << c.where << " " << c.id;
+        EXPECT_EQ(Is3DRotationOn(ple_, track_, 0), c.rotation3D) << c.where << " " << c.id;
+        EXPECT_EQ(Is3DTiltOrRotationOn(ple_, track_, 0), c.tiltOrRotation) << c.where << " " << c.id;
+        EXPECT_EQ(IsSizeAnimated(ple_, track_, 0), c.sizeAnimated) << c.where << " " << c.id;
+        EXPECT_EQ(IsGeometryAnimated(ple_, track_, 0), c.geometryAnimated) << c.where << " " << c.id;
+        EXPECT_EQ(NeedsDistortionProcessing(ple_, track_, 0), c.distortion) << c.where << " " << c.id;
+        EXPECT_EQ(NeedsPointColourProcessing(ple_, track_), c.pointColour) << c.where << " " << c.id;
+        EXPECT_EQ(IsEffectOn(ple_, track_, c.id, 0), true) << c.where << " " << c.id;
+        EXPECT_EQ(IsEffectOnByCurveOrTrack(ple_, track_, c.id, 0), c.where != kObject) << c.where << " " << c.id;
+    }
+    // A disabled effect is off when flags bit 0 asks, and shared flags count: 75 asks 76.
+    reset();
+    on(kObject, 11);
+    SetEffectsDisabled(ple_, CEffFlags::FromFlagNumber(11), true);
+    EXPECT_FALSE(IsRotationOn(ple_, track_, kSfxCountDisabled));
+    EXPECT_TRUE(IsRotationOn(ple_, track_, 0));
+    on(kTrack, 76);
+    EXPECT_TRUE(IsEffectOnByCurveOrTrack(ple_, track_, 75, 0));
+    EXPECT_FALSE(IsEffectOn(ple_, track_, 119, 0));
+    EXPECT_FALSE(IsEffectOn(nullptr, track_, 76, 0));
+
+    // Size curves in the older form carry curve flag 4.
+    reset();
+    EXPECT_FALSE(HasOldFormSizeCurve(ple_));
+    ObjectCurve* curve = ORFXFindOrCreateCurve(ple_, 83, nullptr, nullptr);
+    ASSERT_NE(curve, nullptr);
+    EXPECT_FALSE(HasOldFormSizeCurve(ple_));
+    curve->oc_Flags |= 4;
+    EXPECT_TRUE(HasOldFormSizeCurve(ple_));
+    EXPECT_FALSE(HasOldFormSizeCurve(nullptr));
+    track_->si_EffectFlags = kEmptyEffFlags;
+}
+
+TEST_F(ObjectEffectValuesTest, DescribingTheObjectsEffects) {
+    EXPECT_EQ(DescribeObjectEffects(nullptr), "");
+    EXPECT_EQ(DescribeObjectEffects(ple_), "");
+    for (const int32_t id : {12, 92, 93, 74, 77, 109, 37}) SFXSetActive(ple_, id);
+    ORFXSetActive(ple_, 15, true);  // on through its curve only
+    // In id order; 74 has no text of its own, 77 is not listed, 109 and 37 have no name,
+    // auto lighting is left out beside auto colour.
+    EXPECT_EQ(DescribeObjectEffects(ple_), "  brightness  Contrast  Auto color");
+    SFXSetPassive(ple_, 93);
+    EXPECT_EQ(DescribeObjectEffects(ple_), "  brightness  Contrast  Auto lighting");
+    SFXSetPassive(ple_, 12);
+    SetEffectsDisabled(ple_, CEffFlags::FromFlagNumber(92), true);  // disabled still counts here
+    EXPECT_EQ(DescribeObjectEffects(ple_), "  Contrast  Auto lighting");
+}
+
 TEST_F(ObjectEffectValuesTest, SetsOnByValueOrCurveSwitchingOffAndPictureFitting) {
     const CEffFlags colour = CEffFlags::FromFlagNumber(12).Union(CEffFlags::FromFlagNumber(15));
     EXPECT_FALSE(IsAnyEffectOfSetOn(ple_, colour, 0));

@@ -114,3 +114,163 @@ TEST_F(CurveColorSettings, ColoursRoundTripThroughTheProgramsSettingsFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Long and short names of every row that names its effect, and the rows whose
+// names come from elsewhere or whose text the string table lacks.
+TEST(EffectParameterTexts, NamesOfTheRows) {
+    struct Case {
+        int32_t id;
+        const char* key;
+        const char* longName;
+        const char* shortName;
+    };
+    const Case cases[] = {
+        {0, "RFX_VOLUME", "Volume", "Volume"},
+        {12, "RFX_BRIGHTNESS", "brightness", "brightness"},
+        {28, "RFX_BLEND", "Blend the original with a static effect", "Blend the original with a static effect"},
+        {57, "FX_SPEED_DOUBLE", "Douple Speed", "Douple Speed"},
+        {76, "FX_BRIGHT_GAMMA", "Selective brightness (Gamma)", "Sel. brightness(Gamma)"},
+        {103, "FX_3D_VIDEO_RIGHT", "3D - tilt right", "3D - tilt right"},
+        {118, "FX_LIGHTS_LUMA", "Light saturation", "Light saturation"},
+        {74, "FX_SEL_BLUR", "", ""},              // string id 0: named by its effect
+        {85, "FX_COLOR_COMPRESSION", "", ""},     // the string table has no text
+        {97, "RFX_PITCH2", "", ""},
+        {68, "RFX_COLOR_MASK", "", ""},           // spare
+        {37, "UNDEFINED", "", ""},
+        {109, "FX_GENERAL_VFX_PLUGIN_EFFECT", "", ""},
+        {119, "UNDEFINED", "", ""},
+        {-1, "UNDEFINED", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(SFXGetNameKey(c.id), c.key) << c.id;
+        EXPECT_EQ(GetEffectDisplayName(c.id, false), c.longName) << c.id;
+        EXPECT_EQ(GetEffectDisplayName(c.id, true), c.shortName) << c.id;
+    }
+    EXPECT_EQ(SFXGetDisplayStringId(76), 3272);
+    EXPECT_EQ(SFXGetDisplayStringId(109), -1);
+    EXPECT_EQ(SFXGetDisplayStringId(119), -1);
+    // Every listed visual or sound effect with a string id has a text.
+    int named = 0;
+    for (int32_t id = 0; id < kEffectIdCount; ++id) {
+        const int32_t sid = SFXGetDisplayStringId(id);
+        if (sid > 0 && id != 85 && (id < 97 || id > 100)) {
+            EXPECT_FALSE(GetEffectDisplayName(id, false).empty()) << id;
+            ++named;
+        }
+    }
+    EXPECT_EQ(named, 95);
+}
+
+TEST(EffectParameterTexts, SplittingAndFindingByTheWholeText) {
+    EXPECT_EQ(SplitDisplayText("long\nshort", false), "long");
+    EXPECT_EQ(SplitDisplayText("long\nshort", true), "short");
+    EXPECT_EQ(SplitDisplayText("whole", true), "whole");
+    EXPECT_EQ(SplitDisplayText("", false), "");
+    for (const int32_t stringId : {0, -1, -2, 999999}) EXPECT_EQ(LoadDisplayText(stringId, false), "") << stringId;
+    EXPECT_EQ(FindEffectIdByDisplayText("Selective brightness (Gamma)\nSel. brightness(Gamma)"), 76);
+    EXPECT_EQ(FindEffectIdByDisplayText("Selective brightness (Gamma)"), -1);
+    EXPECT_EQ(FindEffectIdByDisplayText("Sel. brightness(Gamma)"), -1);
+    EXPECT_EQ(FindEffectIdByDisplayText("Blur"), 19);
+    EXPECT_EQ(FindEffectIdByDisplayText("blur"), -1);
+    EXPECT_EQ(FindEffectIdByDisplayText(""), -1);
+}
+
+CEffFlags SetOfIds(std::initializer_list<int32_t> ids) {
+    CEffFlags set;
+    for (const int32_t id : ids) set.Include(CEffFlags::FromFlagNumber(id));
+    return set;
+}
+
+TEST(EffectParameterTexts, DescribingASet) {
+    struct Case {
+        std::initializer_list<int32_t> ids;
+        uint32_t gamma, options;
+        bool suppressNote;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{19, 75, 76}, 0x20, 0, false, "[Blur][Selective: medium colors]"},  // id order, gamma named once
+        {{76}, 0x10, 0, false, "[Selective: bright colors]"},
+        {{75}, 0x30, 0, false, "[Selective: dark colors]"},
+        {{76}, 0x50, 0, false, "[Selective brightness (Gamma)]"},  // another value: the plain text
+        {{19, 26, 74}, 0, 0, false, "[Selective Blur][Selective Increase inmage definition]"},
+        {{19, 26}, 0, 0, false, "[Blur][Increase inmage definition]"},
+        {{65, 66, 67}, 0, 0x2000, false, "[Red_bright][Green_bright][Blue_bright]"},
+        {{65}, 0, 0, false, "[Red]"},
+        {{84}, 0, 0, false, "[Anti cropping (Inactive due to current film effects setting)]"},
+        {{84}, 0, 0, true, "[Anti cropping]"},
+        {{92, 93}, 0, 0, false, "[Auto color]"},
+        {{92}, 0, 0, false, "[Auto lighting]"},
+        {{37, 85, 109}, 0, 0, false, ""},  // nothing to name
+        {{}, 0, 0, false, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DescribeEffectSet(SetOfIds(c.ids), c.gamma, c.options, c.suppressNote, "[", "]"), c.text) << c.text;
+    EXPECT_EQ(DescribeEffectSet(SetOfIds({0, 30}), 0, 0, false, "  ", ""), "  Volume  Panorama");
+}
+
+// The plug-in parameters of effect 109: descriptors made on request (never
+// for an all-zero id), filled by the host, answered by the accessors and the
+// conversions, which never divide by equal bounds.
+TEST(PluginParamRegistry, DescriptorsAccessorsAndEqualBounds) {
+    ClearPluginParams();
+    const GUID plugin{0xAADD9EAC, 0xE1AF, 0x4D05, {0x9A, 0xE3, 0xDB, 0xEC, 0xEB, 0x9A, 0xE1, 0x1C}};
+    const GUID param{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
+    PluginParamDescriptor d;
+    EXPECT_FALSE(GetPluginParamDescriptor(GUID_NULL, param, &d));
+    EXPECT_FALSE(GetPluginParamDescriptor(plugin, GUID_NULL, &d));
+    EXPECT_FALSE(SetPluginParamDescriptor(GUID_NULL, param, d));
+    EXPECT_EQ(PluginParamCount(), 0u);
+
+    // Without an entry: the fallbacks, and nothing is created by asking.
+    constexpr int32_t kNone = static_cast<int32_t>(0x80000000u);
+    EXPECT_EQ(SFXGetDefaultValue(109, kNone, plugin, param), kNone);
+    EXPECT_EQ(GetEffectDisplayName(109, plugin, param, false), "");
+    EXPECT_DOUBLE_EQ(SFXValueToDisplay(109, 32767, plugin, param), 100.0);
+    EXPECT_EQ(PluginParamCount(), 0u);
+
+    ASSERT_TRUE(GetPluginParamDescriptor(plugin, param, &d));
+    EXPECT_EQ(PluginParamCount(), 1u);
+    EXPECT_EQ(d.row.StringId, -1);
+    EXPECT_EQ(d.row.CurveColor, 0xFFFFFF);
+    EXPECT_EQ(d.row.DefaultValue, 0);
+    EXPECT_EQ(d.row.MinValue, -32768);
+    EXPECT_EQ(d.row.MaxValue, 32767);
+    EXPECT_EQ(d.row.HasValueCurve, 1);
+    EXPECT_EQ(d.row.Listed, 0);
+    EXPECT_EQ(d.row.MediaClass, 0x32010u);
+    EXPECT_EQ(d.text, "");
+    ASSERT_TRUE(GetPluginParamDescriptor(plugin, param, &d));
+    EXPECT_EQ(PluginParamCount(), 1u);  // asked again: the same one
+
+    // What the host fills.
+    d.row.DefaultValue = 5;
+    d.row.MinValue = 0;
+    d.row.MaxValue = 1000;
+    d.row.DisplayMin = 0.0;
+    d.row.DisplayMax = 10.0;
+    d.text = "Strength of the glow\nGlow";
+    ASSERT_TRUE(SetPluginParamDescriptor(plugin, param, d));
+    EXPECT_EQ(SFXGetDefaultValue(109, kNone, plugin, param), 5);
+    EXPECT_EQ(GetEffectDisplayName(109, plugin, param, false), "Strength of the glow");
+    EXPECT_EQ(GetEffectDisplayName(109, plugin, param, true), "Glow");
+    EXPECT_DOUBLE_EQ(SFXValueToDisplay(109, 500, plugin, param), 5.0);
+    EXPECT_EQ(SFXDisplayToValue(109, 2.5, plugin, param), 250);
+    EXPECT_EQ(GetEffectDisplayName(12, plugin, param, false), "brightness");  // other ids: the table
+    EXPECT_EQ(SFXGetDefaultValue(47, kNone, plugin, param), 32767);
+
+    // Equal bounds from a plug-in never divide; a shown value that is no number gives the default.
+    d.row.DisplayMin = d.row.DisplayMax = 50.0;
+    ASSERT_TRUE(SetPluginParamDescriptor(plugin, param, d));
+    EXPECT_EQ(SFXDisplayToValue(109, 50.0, plugin, param), 0);  // the minimum
+    EXPECT_EQ(SFXDisplayToValue(109, std::nan(""), plugin, param), 5);
+    d.row.MinValue = d.row.MaxValue = 7;
+    ASSERT_TRUE(SetPluginParamDescriptor(plugin, param, d));
+    EXPECT_DOUBLE_EQ(SFXValueToDisplay(109, 7, plugin, param), 50.0);  // the display minimum
+    ClearPluginParams();
+    EXPECT_EQ(PluginParamCount(), 0u);
+}
+
+}  // namespace

@@ -184,4 +184,22 @@ TEST(AtomicFileWriter, KilledSavesLeaveAWholeFile) {
     EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"killed.vpj"});
 }
 
+// Whole-file reads stop at their limit instead of growing without bound.
+TEST(ReadFileWhole, ReadsUpToTheLimitAndReportsWhatStopsIt) {
+    TestFolder folder;
+    const std::string path = folder.Path() + "/small.bin";
+    Put(path, std::string(100, 'x'));
+    std::string bytes = "old";
+    int err = 0;
+    ASSERT_TRUE(plat::ReadFileWhole(path, 100, bytes, &err));
+    EXPECT_EQ(bytes, std::string(100, 'x'));
+    bytes = "old";
+    EXPECT_FALSE(plat::ReadFileWhole(path, 99, bytes, &err));
+    EXPECT_EQ(err, EFBIG);
+    EXPECT_EQ(bytes, "old");  // nothing half-read handed out
+    EXPECT_FALSE(plat::ReadFileWhole(folder.Path() + "/missing", 100, bytes, &err));
+    EXPECT_EQ(err, ENOENT);
+    EXPECT_FALSE(plat::ReadFileWhole(folder.Path(), 100, bytes, &err));  // a folder reads as an error
+}
+
 }  // namespace atomic_file_test

@@ -1,0 +1,19 @@
+#pragma once
+// Rectangles given in doubles turned into whole pixels.
+
+#include "model/thumbnails/thumbnails_dib.h"
+
+// Integer edges of (x, y, x + width, y + height) by `RoundToInt`: mode 1.0
+// rounds left and top down and right and bottom up (the covering rectangle),
+// mode 0.0 rounds left and top up and right and bottom down (the covered
+// rectangle), any other mode rounds all four to nearest. Nothing for a null out.
+void RoundDoubleRect(double x, double y, double width, double height, DibRect* out, double mode);
+
+// The first and last pixel corners of a rectangle (left, top, right, bottom)
+// in the bottom-up pixel grid of a picture `height` rows high; a picture
+// without a positive size is taken as top + 1 rows high.
+struct BottomUpCorners {
+    double x0, y0, x1, y1;
+};
+void RectToBottomUpCorners(BottomUpCorners* out, int32_t width, int32_t height, double left, double top,
+                           double right, double bottom);

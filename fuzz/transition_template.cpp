@@ -1,0 +1,56 @@
+// Transition templates (".TRP" "KTRV" forms): whatever reads writes back to
+// bytes that read to the same record, those bytes are stable, and every
+// stored length either converts to samples or is refused.
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/video/transitions/transition_info.h"
+#include "fuzz/fuzz_target.h"
+#include "model/projects/transition_template.h"
+
+VIDCRAFT_FUZZ_TARGET(transition_template)
+
+static int FuzzOne(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    TransitionTemplate t;
+    std::string error;
+    if (!ReadTransitionTemplateBytes(bytes, t, &error)) {
+        if (error.empty()) std::abort();
+        return 0;
+    }
+    if (t.info.tfi_Path.size() >= kTransitionFilePathSize) std::abort();
+    for (double ms : {t.info.tfi_LengthMs, t.info.tfi_OffsetMs, t.info.tfi_FadeInMs, t.info.tfi_FadeOutMs}) {
+        int32_t samples = 0;
+        TransitionMsToSamples(ms, 48000.0, &samples);
+    }
+    const std::string written = TransitionTemplateBytes(t);
+    TransitionTemplate back;
+    if (!ReadTransitionTemplateBytes(written, back, &error)) std::abort();
+    if (back.hasInfo != t.hasInfo || back.info.tfi_Path != t.info.tfi_Path || back.info.tfi_Kind != t.info.tfi_Kind ||
+        back.effectData != t.effectData)
+        std::abort();
+    if (TransitionTemplateBytes(back) != written) std::abort();
+    return 0;
+}
+
+static std::vector<std::string> FuzzSeeds() {
+    std::vector<std::string> seeds;
+    TransitionTemplate t;
+    t.header = DefaultFileProjectHeader(false);
+    t.hasHeader = true;
+    t.hasInfo = true;
+    t.info.tfi_Kind = 4;
+    t.info.tfi_LengthMs = 2000.0;
+    seeds.push_back(TransitionTemplateBytes(t));
+    t.info.tfi_Kind = 5;
+    t.info.tfi_Path = "/slides/Wipe.vfx";
+    t.info.tfi_FadeInMs = 0.0;
+    t.info.tfi_FadeOutMs = 0.0;
+    t.effectData = "settings";
+    t.hasEffectData = true;
+    seeds.push_back(TransitionTemplateBytes(t));
+    seeds.push_back(TransitionTemplateBytes(TransitionTemplate{}));
+    return seeds;
+}
