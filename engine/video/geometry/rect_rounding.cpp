@@ -20,6 +20,12 @@ void RoundDoubleRect(double x, double y, double width, double height, DibRect* o
     out->bottom = RoundToInt(y + height, farRight);
 }
 
+DibRect RoundDoubleRect(double x, double y, double width, double height, double mode) {
+    DibRect out{};
+    RoundDoubleRect(x, y, width, height, &out, mode);
+    return out;
+}
+
 void RectToBottomUpCorners(BottomUpCorners* out, int32_t width, int32_t height, double left, double top,
                            double right, double bottom) {
     if (out == nullptr) return;

@@ -8,6 +8,8 @@
 // mode 0.0 rounds left and top up and right and bottom down (the covered
 // rectangle), any other mode rounds all four to nearest. Nothing for a null out.
 void RoundDoubleRect(double x, double y, double width, double height, DibRect* out, double mode);
+// The same as a value.
+DibRect RoundDoubleRect(double x, double y, double width, double height, double mode);
 
 // The first and last pixel corners of a rectangle (left, top, right, bottom)
 // in the bottom-up pixel grid of a picture `height` rows high; a picture

@@ -289,13 +289,6 @@ double GetRectRoundingMode(uint32_t n) {
     return (n & 0x700) == 0x100 ? 0.0 : 1.0;
 }
 
-DibRect RoundDoubleRect(double x, double y, double w, double h, double mode) {
-    const double near = kRoundNearest;
-    const double lo = mode == 1.0 ? kRoundDown : mode == 0.0 ? kRoundUp : near;
-    const double hi = mode == 1.0 ? kRoundUp : mode == 0.0 ? kRoundDown : near;
-    return {RoundToInt(x, lo), RoundToInt(y, lo), RoundToInt(x + w, hi), RoundToInt(y + h, hi)};
-}
-
 DibRect GetResizePosRect(PlayListEntry* o, SampleInfo* k, int32_t t, FrameSize z, double fa) {
     uint32_t n = 0;
     double x = 0, y = 0, w = 0, h = 0;

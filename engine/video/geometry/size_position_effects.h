@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "engine/video/geometry/object_geometry.h"
+#include "engine/video/geometry/rect_rounding.h"
 
 struct PlayListEntry;
 struct ProjektInfo;
@@ -87,9 +88,6 @@ DoubleRect GetResizePosDoubleRectForProject(PlayListEntry* object, SampleInfo* t
                                             uint32_t disableFlags);
 // 0.5 (nearest) when nothing is animated; 0.0 (inward) when bits 8-10 are 1; else 1.0 (outward).
 double GetRectRoundingMode(uint32_t animationFlags);
-// Integer edges x, y, x + width, y + height: mode 1.0 outward, 0.0 inward,
-// anything else to nearest with halves away from zero.
-DibRect RoundDoubleRect(double x, double y, double width, double height, double mode);
 DibRect GetResizePosRect(PlayListEntry* object, SampleInfo* track, int32_t position, FrameSize frame,
                          double frameAspect);
 // (0, 0, 0, 0) without a project.
