@@ -26,6 +26,8 @@
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/loading/project_loader_services.h"
+#include "model/media/file_kinds.h"
+#include "model/media/file_kinds_services.h"
 #include "model/media/media_loader.h"
 #include "model/media/project_file_load.h"
 #include "model/media/wave_import_services.h"
@@ -111,10 +113,15 @@ public:
 };
 
 // The kind loader of title files, which the loader leaves to its services:
-// the same stand-in opens them.
-class TitleKindLoader : public IProjectLoaderServices {
+// the same stand-in opens them. The import modules that name the kind of a
+// title file are not installed here either: the stand-in names it.
+class TitleKindLoader : public IProjectLoaderServices, public IFileKindServices {
 public:
     explicit TitleKindLoader(MediaOpener& opener) : opener_(opener) {}
+    int32_t QueryFileKind(const std::string& path, GUID* moduleId, uint32_t flags) override {
+        if (HasExtension(path, ".rtf")) return kFileKindTitle;
+        return IFileKindServices::QueryFileKind(path, moduleId, flags);
+    }
     HRESULT LoadKind(const KindLoadRequest& request, ProjektInfo** out) override {
         if (!HasExtension(request.path, ".rtf")) return IProjectLoaderServices::LoadKind(request, out);
         *out = opener_.ImportFileNameOldStyle(request.path, request.parent, request.tempo);
@@ -141,10 +148,12 @@ protected:
         SetProjectClock(&FixedStamp);
         SetWaveImportServices(&opener_);
         SetProjectLoaderServices(&kindLoader_);
+        SetFileKindServices(&kindLoader_);
         folder_ = TempFolder() + "/media";
         fs::create_directories(folder_);
     }
     void TearDown() override {
+        SetFileKindServices(nullptr);
         SetProjectLoaderServices(nullptr);
         SetWaveImportServices(nullptr);
         SetProjectClock(nullptr);
