@@ -78,6 +78,8 @@ TEST(ObjectEffectLogLines, RefusedIdsAndFlagsLogOneExactLineAndChangeNothing) {
     const std::string previous = GetLogFile();
     const int level = GetLoggerLevel();
     SetLoggerLevel(1);  // every line
+    // Lines earlier tests left in the writer's queue go to their own file first.
+    ASSERT_TRUE(WaitUntilLogWritten(60000));
     ASSERT_EQ(SetLogFile(path.c_str()), 0);
     std::vector<std::string> expected;
     for (const Case& c : cases) {
