@@ -3,6 +3,7 @@
 // physical-file list) and, when that succeeds, saved again; the same bytes
 // read as a movie file (".MVP": all its movies, its project list, one
 // project, its settings, its disc data with and without a disc project).
+// One seed carries a list of MIDI sub-projects, which the load refuses.
 
 #include <unistd.h>
 
@@ -114,6 +115,16 @@ static std::vector<std::string> FuzzSeeds() {
     const std::string path = fuzz::TempFolder() + "/seed.ZUZ";
     if (ProjektInfo* pi = SeedMovie(1); pi != nullptr && SaveProjectFile(pi, path))
         seeds.push_back(fuzz::ReadWholeFile(path));
+    if (!seeds.empty() && seeds.front().size() >= 8) {
+        // The same project with a MIDI sub-project list: another entry, then a sub-project.
+        const auto le32 = [](uint32_t v) {
+            return std::string{char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+        };
+        const std::string entries = "xxxx" + le32(2) + "ab" + "mprj" + le32(4) + "mphd";
+        std::string bytes = seeds.front() + "mpli" + le32(static_cast<uint32_t>(entries.size())) + entries;
+        bytes.replace(4, 4, le32(static_cast<uint32_t>(bytes.size() - 8)));
+        seeds.push_back(bytes);
+    }
     ProjektInfo* vip = SeedMovie(2);
     const std::string wave = WriteSeedWave(fuzz::TempFolder() + "/seed.wav");
     ProjektInfo* media = LoadProject(wave.c_str(), 2, nullptr, 0, 0, -1, 120.0f, nullptr);
