@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "core/memory/node_list.h"
@@ -15,6 +16,7 @@
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/media/media_properties.h"
 #include "engine/video/readers/media_info.h"
+#include "engine/video/mixing/engine_transitions.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/mixing/mix_primitives.h"
 #include "engine/video/readers/reader_frames.h"
@@ -107,7 +109,18 @@ struct Entry {
     PlayListEntry* object;
     SampleInfo* track;
     int32_t level = 256;  // the object's mix level at the position
+    // The picture of a resolved transition (one reference, the level already
+    // in its colour); null: read from the object's media.
+    IQZVideoFrame* frame = nullptr;
 };
+
+void ReleaseFrames(Entry* first, Entry* last) {
+    for (; first != last; ++first)
+        if (first->frame != nullptr) {
+            first->frame->Release();
+            first->frame = nullptr;
+        }
+}
 
 // Visual objects active at the position, bottom layer first (tracks in order),
 // in the calling thread's list that only grows: a steady render allocates nothing.
@@ -147,33 +160,6 @@ std::vector<Entry>& BuildList(ProjektInfo* project, int32_t position, uint32_t r
     return list;
 }
 
-// Transitions are not built yet: a transition object or two clips of one
-// track cross-fading are drawn as a cut (the later object wins), and the
-// missing mix is traced so that nobody takes the cut for the transition.
-void MixTransition(const Entry& entry) {
-    EngineTrace("%s(%d) MixTransition: transition not built yet, %s drawn as a cut\n", __FILE__, __LINE__,
-                entry.object->ple_Name);
-}
-
-bool IsCrossFadePair(const Entry& left, const Entry& right, int32_t position) {
-    const PlayListEntry* a = left.object;
-    const PlayListEntry* b = right.object;
-    return left.track == right.track && (a->ple_Flags & PLE_JOINED_NEXT) != 0 &&
-           (b->ple_Flags & PLE_JOINED_PREV) != 0 && b->ple_StartZeit < a->ple_EndZeit &&
-           b->ple_StartZeit <= position && position < a->ple_EndZeit;
-}
-
-// Hands every transition of the list to MixTransition: 3D/VFX transition
-// objects and the right side of each cross-fade pair.
-void ResolveTransitions(const std::vector<Entry>& list, int32_t position) {
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (ObjectMatches(list[i].object, kMaterial3DEffect))
-            MixTransition(list[i]);
-        else if (i > 0 && IsCrossFadePair(list[i - 1], list[i], position))
-            MixTransition(list[i]);
-    }
-}
-
 // A video object drawn with the plain stamp covers the whole frame: every
 // layer below it goes before any read. Objects that give no picture yet
 // (pictures, titles, 3D objects) take no part.
@@ -186,10 +172,14 @@ bool IsOpaqueLayer(const Entry& entry) {
 void DropHiddenLayers(std::vector<Entry>* list) {
     for (size_t i = list->size(); i-- > 0;) {
         if (!IsOpaqueLayer((*list)[i])) continue;
+        ReleaseFrames(list->data(), list->data() + i);
         list->erase(list->begin(), list->begin() + static_cast<std::ptrdiff_t>(i));
         break;
     }
-    std::erase_if(*list, [](const Entry& e) { return !ObjectMatches(e.object, kMaterialVideoFile); });
+    std::erase_if(*list, [](Entry& e) {
+        if (e.frame != nullptr || ObjectMatches(e.object, kMaterialVideoFile)) return false;
+        return true;
+    });
 }
 
 // The visible picture of a 24-bit bitmap as a top-down view.
@@ -286,7 +276,9 @@ IQZVideoFrame* WithObjectEffects(IQZVideoFrame* source, const Entry& layer, int3
 void MixLayer(IQZVideoFrame* source, IQZVideoFrame* result, const Entry& layer, const VideoFrameFormat& format,
               IQZVideoAllocator* allocator) {
     const bool ownAlpha = ObjectHasOwnAlpha(layer.object);
-    const bool scale = layer.level < 256 && !ownAlpha && !ObjectMatches(layer.object, kMaterial3DEffect);
+    const bool premixed = layer.frame != nullptr;
+    const bool scale =
+        layer.level < 256 && !ownAlpha && !premixed && !ObjectMatches(layer.object, kMaterial3DEffect);
     const bool direct = !scale && (CanHandOver(source, format) || (ownAlpha && HasShape(source, format)));
     IQZVideoFrame* placed = nullptr;
     if (!direct) {
@@ -306,11 +298,127 @@ void MixLayer(IQZVideoFrame* source, IQZVideoFrame* result, const Entry& layer, 
         vidcraft::video::vfx::FadeBitmap(placed->GetBitmapInfoHeader(), placed->GetBits(), layer.level, true);
         entry.flags |= kMixEntryLevelApplied;
     }
+    if (premixed) entry.flags |= kMixEntryLevelApplied;
     entry.destRect = {0, 0, format.width, format.height};
     const HRESULT hr =
         VideoMixPrimitive(result, placed != nullptr ? placed : source, entry.mixLevel, entry.mixType, &entry, nullptr, nullptr);
     if (FAILED(hr)) EngineTrace("%s(%d) mix of %s failed (0x%08X)\n", __FILE__, __LINE__, layer.object->ple_Name, static_cast<unsigned>(hr));
     if (placed != nullptr) placed->Release();
+}
+
+bool IsCrossFadePair(const Entry& left, const Entry& right, int32_t position) {
+    const PlayListEntry* a = left.object;
+    const PlayListEntry* b = right.object;
+    return left.track == right.track && (a->ple_Flags & PLE_JOINED_NEXT) != 0 &&
+           (b->ple_Flags & PLE_JOINED_PREV) != 0 && b->ple_StartZeit < a->ple_EndZeit &&
+           b->ple_StartZeit <= position && position < a->ple_EndZeit;
+}
+
+// The picture of one side of a transition: the object's frame with its
+// effects, in a frame of the result's shape.
+IQZVideoFrame* TransitionSideFrame(const TransitionEntry& side, int32_t position, const VideoFrameFormat& format,
+                                   IQZVideoAllocator* allocator) {
+    const Entry layer{side.object, side.track, side.mixLevel};
+    VideoFrameFormat read = format;
+    IQZVideoFrame* source = EntryFrame(layer, position, &read);
+    RunEntryHook(layer.object);
+    source = WithObjectEffects(source, layer, position, format, allocator);
+    if (source == nullptr || CanHandOver(source, format)) return source;
+    IQZVideoFrame* placed = nullptr;
+    if (FAILED(allocator->AllocateFrame(&placed, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__)) ||
+        !PlaceFrame(source, placed)) {
+        if (placed != nullptr) placed->Release();
+        source->Release();
+        return nullptr;
+    }
+    const DibRect whole{0, 0, format.width, format.height};
+    placed->SetValidRect(&whole);
+    source->Release();
+    return placed;
+}
+
+// Resolves one transition group of the list (the entries at `members`, in
+// the group's order, `at` among them): the engine's transitions combine it,
+// and what remains (with the pictures they made) takes the place of the
+// group's first entry. Answers that place.
+size_t ResolveGroup(std::vector<Entry>* list, const std::vector<size_t>& members, size_t at, uint32_t atFlags,
+                    int32_t position, const VideoFrameFormat& format, IQZVideoAllocator* allocator) {
+    EngineTransitions::List group;
+    EngineTransitions::It start = group.end();
+    for (size_t i : members) {
+        Entry& e = (*list)[i];
+        TransitionEntry t;
+        t.object = e.object;
+        t.track = e.track;
+        t.mixLevel = e.level;
+        t.mixType = GetVideoMixType(e.object);
+        t.destRect = {0, 0, format.width, format.height};
+        t.frame = std::exchange(e.frame, nullptr);
+        auto it = group.insert(group.end(), t);
+        if (i == at) {
+            it->flags = atFlags;
+            start = it;
+        } else if (atFlags == kEntryCrossFadeRight) {
+            it->flags = kEntryCrossFadeLeft;
+        }
+    }
+    EngineTransitions::Services services;
+    services.format = format;
+    services.pool = allocator;
+    services.position = position;
+    services.vfx = GetVfxTransitionRenderer();
+    services.getFrame = [&](TransitionEntry& side) { return TransitionSideFrame(side, position, format, allocator); };
+    services.trace = [](const char* line) { EngineTrace("%s", line); };
+    EngineTransitions transitions(group, services);
+    transitions.MixTransition(start);
+    std::vector<Entry> resolved;
+    for (TransitionEntry& t : group) {
+        if (t.frame == nullptr && ObjectMatches(t.object, kMaterial3DEffect)) continue;
+        resolved.push_back({t.object, t.track, t.mixLevel, std::exchange(t.frame, nullptr)});
+    }
+    std::vector<size_t> sorted = members;
+    std::sort(sorted.begin(), sorted.end());
+    for (auto k = sorted.rbegin(); k != sorted.rend(); ++k)
+        list->erase(list->begin() + static_cast<std::ptrdiff_t>(*k));
+    list->insert(list->begin() + static_cast<std::ptrdiff_t>(sorted.front()), resolved.begin(), resolved.end());
+    return sorted.front() + resolved.size();
+}
+
+// Hands every transition of the list to the engine's transitions: each
+// 3D/VFX transition object between the earliest and the latest other object
+// of its track, then the right side of each cross-fade pair.
+void ResolveTransitions(std::vector<Entry>* list, int32_t position, const VideoFrameFormat& format,
+                        IQZVideoAllocator* allocator) {
+    for (size_t i = 0; i < list->size();) {
+        const Entry& e = (*list)[i];
+        if (e.frame != nullptr || !ObjectMatches(e.object, kMaterial3DEffect)) {
+            ++i;
+            continue;
+        }
+        size_t left = SIZE_MAX, right = SIZE_MAX;
+        for (size_t k = 0; k < list->size(); ++k) {
+            const Entry& n = (*list)[k];
+            if (k == i || n.track != e.track || n.frame != nullptr || ObjectMatches(n.object, kMaterial3DEffect))
+                continue;
+            if (left == SIZE_MAX || n.object->ple_StartZeit < (*list)[left].object->ple_StartZeit) left = k;
+            if (right == SIZE_MAX || n.object->ple_StartZeit >= (*list)[right].object->ple_StartZeit) right = k;
+        }
+        std::vector<size_t> members;
+        if (left != SIZE_MAX) members.push_back(left);
+        members.push_back(i);
+        if (right != SIZE_MAX && right != left) members.push_back(right);
+        ResolveGroup(list, members, i, kEntryVfxTransition, position, format, allocator);
+        i = 0;  // the list changed around the group: look again (resolved entries hold frames)
+    }
+    for (size_t i = 1; i < list->size();) {
+        if ((*list)[i].frame == nullptr && (*list)[i - 1].frame == nullptr &&
+            IsCrossFadePair((*list)[i - 1], (*list)[i], position)) {
+            i = ResolveGroup(list, {i - 1, i}, i, kEntryCrossFadeRight, position, format, allocator);
+            if (i == 0) i = 1;
+        } else {
+            ++i;
+        }
+    }
 }
 
 // At most this many layers are mixed into one frame (the top ones).
@@ -321,15 +429,16 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
                              IQZVideoAllocator* allocator) {
     VideoFrameFormat format = asked;
     format.Set(MEDIASUBTYPE_RGB24, asked.width, asked.height, asked.GetAspectRatio(), asked.rowLength);
-    ResolveTransitions(list, position);
     for (Entry& e : list) e.level = ObjectMixLevel(e.object, e.track, position);
+    ResolveTransitions(&list, position, format, allocator);
     DropHiddenLayers(&list);
     // A copy: effects run inside the render and may render on this thread again.
     Entry layers[kMaxLayers];
     const size_t count = std::min(list.size(), kMaxLayers);
+    ReleaseFrames(list.data(), list.data() + (list.size() - count));
     std::copy(list.end() - static_cast<std::ptrdiff_t>(count), list.end(), layers);
     list.clear();
-    if (count == 1 && IsOpaqueLayer(layers[0])) {
+    if (count == 1 && IsOpaqueLayer(layers[0]) && layers[0].frame == nullptr) {
         VideoFrameFormat read = format;
         IQZVideoFrame* source = EntryFrame(layers[0], position, &read);
         RunEntryHook(layers[0].object);
@@ -356,10 +465,13 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
     if (FAILED(allocator->AllocateFrame(&result, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__))) return nullptr;
     bool drawn = false;
     for (size_t i = 0; i < count; ++i) {
-        VideoFrameFormat read = format;
-        IQZVideoFrame* source = EntryFrame(layers[i], position, &read);
-        RunEntryHook(layers[i].object);
-        source = WithObjectEffects(source, layers[i], position, format, allocator);
+        IQZVideoFrame* source = std::exchange(layers[i].frame, nullptr);
+        if (source == nullptr) {
+            VideoFrameFormat read = format;
+            source = EntryFrame(layers[i], position, &read);
+            RunEntryHook(layers[i].object);
+            source = WithObjectEffects(source, layers[i], position, format, allocator);
+        }
         if (source == nullptr) continue;
         if (!drawn && IsOpaqueLayer(layers[i]) && PlaceFrame(source, result)) {
             drawn = true;

@@ -1,6 +1,7 @@
 #include "engine/video/mixing/engine_transitions.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -85,6 +86,15 @@ bool CutAlphaByMatte(IQZVideoFrame* q, IQZVideoFrame* matte, int32_t lower, int3
 }
 
 }  // namespace
+
+namespace {
+std::atomic<IVfxTransitionRenderer*> g_vfxRenderer{nullptr};
+}  // namespace
+
+IVfxTransitionRenderer* GetVfxTransitionRenderer() { return g_vfxRenderer.load(std::memory_order_acquire); }
+void SetVfxTransitionRenderer(IVfxTransitionRenderer* renderer) {
+    g_vfxRenderer.store(renderer, std::memory_order_release);
+}
 
 IQZVideoFrame* FindAlphaMix(IQZVideoFrame* incoming, IQZVideoFrame* matte, int32_t kind, int32_t lower,
                             int32_t upper) {

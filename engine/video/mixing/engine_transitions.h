@@ -63,6 +63,11 @@ public:
                            IQZVideoFrame* right, IQZVideoFrame** output) = 0;
 };
 
+// The engine's plug-in host for 3D/VFX transitions: none in this build
+// (every VFX transition answers E_NOTIMPL and falls back); tests install one.
+IVfxTransitionRenderer* GetVfxTransitionRenderer();
+void SetVfxTransitionRenderer(IVfxTransitionRenderer* renderer);
+
 // The process-wide alpha-mix cache (at most five mixes), one mutex over the
 // whole cache: a lookup never meets a record another thread is trimming.
 // FindAlphaMix answers the stored result with a new reference, or null.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/video/mixing/engine_transitions.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/readers/media_info.h"
+#include "engine/video/mixing/engine_transitions.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/video_engine.h"
 #include "engine/video/readers/reader_wrapper.h"
@@ -500,9 +503,11 @@ TEST_F(VideoEngine, BackgroundObjectsLieBelowAllOthers) {
     EXPECT_EQ(At(1.2), (Pixel{30, 2, 0x80}));  // alone it shows
 }
 
-// Transitions are not drawn yet: a cross-fade pair and a 3D transition
-// object render as a cut (the later object wins) and say so in the trace.
-TEST_F(VideoEngine, TransitionsRenderACutAndTraceThatTheyAreMissing) {
+// Two clips of one track cross-fading blend by their fades; without fades
+// the left clip keeps full level and shows until it ends (no cross fade).
+// A 3D transition object whose plug-in cannot render is marked and left
+// out; the clips show without it.
+TEST_F(VideoEngine, CrossFadePairsBlendAndVfxTransitionsFallBack) {
     PlayListEntry* left = Clip(0, 0, 2);
     PlayListEntry* right = Clip(0, 1.5, 3);
     ASSERT_NE(left, nullptr);
@@ -510,17 +515,36 @@ TEST_F(VideoEngine, TransitionsRenderACutAndTraceThatTheyAreMissing) {
     left->ple_Flags |= PLE_JOINED_NEXT;
     right->ple_Flags |= PLE_JOINED_PREV;
     EXPECT_EQ(At(1.0), (Pixel{25, 1, 0x80}));
-    EXPECT_FALSE(Traced("transition not built yet"));
-    EXPECT_EQ(At(1.6), (Pixel{2, 2, 0x80}));
-    EXPECT_TRUE(Traced("MixTransition: transition not built yet"));
-    // A 3D transition object above a clip: no picture of its own, the clip shows.
-    {
-        std::lock_guard<std::mutex> hold(traceLock_);
-        traces_.clear();
-    }
+    EXPECT_EQ(At(1.6), (Pixel{40, 1, 0x80}));
+    left->ple_FadeOut = Samples(0.5);
+    right->ple_FadeIn = Samples(0.5);
+    // Half of each: frames 43 and 6, clips 1 and 2.
+    EXPECT_EQ(At(1.75), (Pixel{(43 + 6) / 2, (1 + 2) / 2, 0x80}));
+    EXPECT_EQ(At(2.5), (Pixel{25, 2, 0x80}));
+
+    struct Refusing final : IVfxTransitionRenderer {
+        int calls = 0;
+        HRESULT Render(PlayListEntry*, SampleInfo*, int32_t, IQZVideoFrame*, IQZVideoFrame*, IQZVideoFrame**) override {
+            ++calls;
+            return E_NOTIMPL;
+        }
+    } refusing;
+    SetVfxTransitionRenderer(&refusing);
+    left->ple_Flags &= ~PLE_JOINED_NEXT;  // a 3D transition between them instead of the cross fade
+    right->ple_Flags &= ~PLE_JOINED_PREV;
+    left->ple_FadeOut = right->ple_FadeIn = 0;
+    PlayListEntry* effect = Add(0, Samples(1.6), Samples(1.9), SI_FLAG_3D_EFFECT);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(At(1.75), (Pixel{6, 2, 0x80})) << "the fall-back blends with the left level at 0";
+    EXPECT_NE(effect->ple_Flags & kObjectFailedVfx, 0u);
+    EXPECT_EQ(refusing.calls, 1);
+    At(1.75);
+    EXPECT_EQ(refusing.calls, 1) << "a marked transition is left out";
+    SetVfxTransitionRenderer(nullptr);
+    // On a track of its own it has no neighbours: the clips show.
+    effect->ple_Flags &= ~kObjectFailedVfx;
     ASSERT_NE(Add(1, Samples(2.5), Samples(3), SI_FLAG_3D_EFFECT), nullptr);
     EXPECT_EQ(At(2.6), (Pixel{27, 2, 0x80}));
-    EXPECT_TRUE(Traced("transition not built yet"));
 }
 
 // The media's stream decides what can be read: nothing before its start,
