@@ -124,7 +124,8 @@ void ReleaseFrames(Entry* first, Entry* last) {
 
 // Visual objects active at the position, bottom layer first (tracks in order),
 // in the calling thread's list that only grows: a steady render allocates nothing.
-std::vector<Entry>& BuildList(ProjektInfo* project, int32_t position, uint32_t requestFlags) {
+std::vector<Entry>& BuildList(ProjektInfo* project, int32_t position, uint32_t requestFlags,
+                              TrackHiddenTest alsoHidden = nullptr) {
     bool solo = false, preview = false;
     for (auto* t = ListFirstAs<SampleInfo>(&project->pi_SampleInfoList); t != nullptr && !preview;
          t = ListNextAs(t)) {
@@ -141,7 +142,8 @@ std::vector<Entry>& BuildList(ProjektInfo* project, int32_t position, uint32_t r
     for (const bool background : {true, false})
         for (auto* t = ListFirstAs<SampleInfo>(&project->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
             const bool takesPart = preview ? true : solo ? (t->si_TrackFlags & kTrackSolo) != 0
-                                                         : (t->si_TrackFlags & kTrackHidden) == 0;
+                                                         : (t->si_TrackFlags & kTrackHidden) == 0 &&
+                                                               (alsoHidden == nullptr || !alsoHidden(t));
             if (!takesPart) continue;
             bool vfxEntered = false;  // one 3D transition per track
             for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
@@ -159,6 +161,18 @@ std::vector<Entry>& BuildList(ProjektInfo* project, int32_t position, uint32_t r
         }
     return list;
 }
+
+}  // namespace
+
+std::vector<ListedObject> ListRenderedObjects(ProjektInfo* project, int32_t position, uint32_t requestFlags,
+                                              TrackHiddenTest alsoHidden) {
+    std::vector<ListedObject> out;
+    if (project == nullptr) return out;
+    for (const Entry& e : BuildList(project, position, requestFlags, alsoHidden)) out.push_back({e.object, e.track});
+    return out;
+}
+
+namespace {
 
 // A video object drawn with the plain stamp covers the whole frame: every
 // layer below it goes before any read. Objects that give no picture yet

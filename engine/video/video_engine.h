@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/video/video_allocator.h"
 #include "engine/video/video_frame.h"
@@ -96,6 +97,17 @@ int64_t SamplesToMilliSecondsForGetVideoFrame(const PlayListEntry* object, int64
 // another layout.
 IQZVideoFrame* GetVideoFrameFromPhysicalPI(ProjektInfo* media, int64_t positionMs, int32_t arrangementPosition,
                                            VideoFrameFormat* format, uint32_t readFlags, const PlayListEntry* object);
+
+// The objects a render lists at the position, bottom layer first, each with
+// its track. `alsoHidden` (when given) hides further tracks for this pass
+// alone, as their hidden flag would, without changing any track.
+struct ListedObject {
+    PlayListEntry* object;
+    SampleInfo* track;
+};
+using TrackHiddenTest = bool (*)(const SampleInfo* track);
+std::vector<ListedObject> ListRenderedObjects(ProjektInfo* project, int32_t position, uint32_t requestFlags,
+                                              TrackHiddenTest alsoHidden);
 
 // Where the engine's trace lines go (the reader trace by default).
 void SetVideoEngineTraceSink(std::function<void(const std::string&)> sink);

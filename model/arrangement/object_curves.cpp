@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/events/program_events.h"
 #include "core/memory/eff_flags.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/effect_count.h"
@@ -52,6 +53,17 @@ void AddCurvePoint(ObjectCurve* curve, const CurvePoint& point) {
     auto at = std::upper_bound(curve->oc_Points.begin(), curve->oc_Points.end(), point.Position,
                                [](int32_t p, const CurvePoint& q) { return p < q.Position; });
     curve->oc_Points.insert(at, point);
+}
+
+void SetCurvePointAt(ObjectCurve* curve, int32_t position, int32_t level) {
+    if (curve == nullptr) return;
+    for (CurvePoint& p : curve->oc_Points) {
+        if (p.Position == position) {
+            p.Level = level;
+            return;
+        }
+    }
+    AddCurvePoint(curve, {position, level, 0, -1.0});
 }
 
 bool SameCurve(const ObjectCurve& a, const ObjectCurve& b) {
@@ -167,4 +179,13 @@ int32_t ORFXGetValueAt(const PlayListEntry* ple, int32_t position, int32_t effec
     const int64_t span = static_cast<int64_t>(b.Position) - a.Position;
     if (span <= 0) return b.Level;
     return static_cast<int32_t>(a.Level + (static_cast<int64_t>(b.Level) - a.Level) * (position - a.Position) / span);
+}
+
+void ORFXSetValueAt(PlayListEntry* ple, int32_t effectId, int32_t position, int32_t value) {
+    ObjectCurve* curve = ple != nullptr ? ORFXFindOrCreateCurve(ple, effectId, nullptr, nullptr) : nullptr;
+    if (curve == nullptr) return;
+    SetCurvePointAt(curve, position, value);
+    ComputeCurvePointPlaces(curve);
+    if (value != SFXGetDefaultValue(effectId, 0)) ORFXSetActive(ple, effectId, true);
+    BroadcastObjectParameterEvent(nullptr, ple, 34, effectId);
 }

@@ -45,6 +45,8 @@ void ORFXFreeCurve(ObjectCurve* curve);
 ObjectCurve* ORFXDuplicateCurve(const ObjectCurve* curve);
 // Adds a point after the points at or before its position.
 void AddCurvePoint(ObjectCurve* curve, const CurvePoint& point);
+// Sets the level of the point at the position, or adds one there.
+void SetCurvePointAt(ObjectCurve* curve, int32_t position, int32_t level);
 // Curves compare by id, flags, keys and points.
 bool SameCurve(const ObjectCurve& a, const ObjectCurve& b);
 
@@ -79,3 +81,8 @@ void ComputeCurvePointPlaces(ObjectCurve* curve);
 // same), the first or last level outside them, the id's default for a
 // missing or empty curve. Only reads the object.
 int32_t ORFXGetValueAt(const PlayListEntry* ple, int32_t position, int32_t effectId);
+// Sets the curve's value at an arrangement position (making the curve and the
+// point when missing), switches the curve on when the value differs from the
+// effect's default and announces the change (event 34). Nothing for a null
+// object or an id outside 0..118.
+void ORFXSetValueAt(PlayListEntry* ple, int32_t effectId, int32_t position, int32_t value);

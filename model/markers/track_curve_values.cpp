@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "core/memory/list_access.h"
+#include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
@@ -89,4 +90,14 @@ int32_t GetTrackCurveValueAt(const ProjektInfo* pi, SampleInfo* track, int32_t p
 int32_t GetTrackCurveValue(SampleInfo* track, int32_t position, int32_t id) {
     ProjektInfo* pi = FindVirtualProjektOfTrack(track);
     return pi != nullptr ? GetTrackCurveValueAt(pi, track, position, id) : 0;
+}
+
+bool MasterFXIsActive(const SampleInfo* track, int32_t id) {
+    if (track == nullptr || !ValidId(id) || (track->si_TrackFlags & kTrackEffectsOn) == 0) return false;
+    return track->si_EffectFlags.Intersects(CEffFlags::FromFlagNumber(EffectIdToFlagNumber(id)));
+}
+
+bool IsEffectInUse(const PlayListEntry* object, const SampleInfo* track, int32_t id, uint32_t flags) {
+    if (object == nullptr || !ValidId(id) || SFXIsDisabled(object, id, flags)) return false;
+    return SFXIsActive(object, id) || ORFXIsActive(object, id) || MasterFXIsActive(track, id);
 }

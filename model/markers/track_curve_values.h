@@ -6,8 +6,19 @@
 
 #include <cstdint>
 
+struct PlayListEntry;
 struct ProjektInfo;
 struct SampleInfo;
+
+// si_TrackFlags: the track's effects (its curves) are switched on.
+inline constexpr uint32_t kTrackEffectsOn = 0x4000;
+
+// The track's effects are switched on and the id's flag is in its effect
+// set; false for a null track or an id outside 0..118.
+bool MasterFXIsActive(const SampleInfo* track, int32_t id);
+// The effect is on for the object as a value or as a curve, or on for its
+// track; false when flags bit 0 asks and the effect is disabled for the object.
+bool IsEffectInUse(const PlayListEntry* object, const SampleInfo* track, int32_t id, uint32_t flags);
 
 // The surround position of a track: x in 0..1000 (left..right) and y in 0..666
 // (front..back). The surround mixer installs its answer; until then every track

@@ -33,17 +33,6 @@ const ObjectCurve* LiveCurve(PlayListEntry* ple, int32_t effectId) {
     return c != nullptr && ORFXIsActive(ple, effectId) && !c->oc_Points.empty() ? c : nullptr;
 }
 
-// Sets or replaces the curve's point at the position.
-void SetPointAt(ObjectCurve* curve, int32_t position, int32_t level) {
-    for (CurvePoint& p : curve->oc_Points) {
-        if (p.Position == position) {
-            p.Level = level;
-            return;
-        }
-    }
-    AddCurvePoint(curve, {position, level, 0, -1.0});
-}
-
 }  // namespace
 
 bool HasFlaggedSizeCurve(const PlayListEntry* ple) {
@@ -114,7 +103,7 @@ void ConvertZoomCurve(PlayListEntry* ple) {
             if (curve == nullptr) continue;
             ORFXSetActive(ple, id, true);
             curve->oc_Flags = zoom->oc_Flags;
-            for (const CurvePoint& p : *points) SetPointAt(curve, p.Position, p.Level);
+            for (const CurvePoint& p : *points) SetCurvePointAt(curve, p.Position, p.Level);
             ComputeCurvePointPlaces(curve);
         }
         converted = true;
@@ -322,7 +311,7 @@ bool ConvertRelease75Geometry(PlayListEntry* ple, ProjektInfo* vip, int32_t effe
         if (!curveCounts[i]) continue;
         SFXSetPassive(ple, ids[i]);
         ObjectCurve* c = ORFXFindCurve(ple, ids[i]);
-        for (const auto& [at, level] : points[i]) SetPointAt(c, at, level);
+        for (const auto& [at, level] : points[i]) SetCurvePointAt(c, at, level);
     }
     return true;
 }
@@ -385,7 +374,7 @@ bool ConvertToJan06TitlePositioning(PlayListEntry* ple, ProjektInfo* vip, int32_
                 RectAt(ple, f, p.Position, oldScale, &pl, &pt, &pw, &ph);
                 levels.emplace_back(p.Position, xValueFor(leftEdge(relative(RFX_X_POSITION, p.Position), pw), p.Position));
             }
-            for (const auto& [at, level] : levels) SetPointAt(curve, at, level);
+            for (const auto& [at, level] : levels) SetCurvePointAt(curve, at, level);
         } else if ((SFXIsActive(ple, RFX_X_POSITION) && aw < W) || title.centreX != 0.5) {
             SetSwitchedValue(ple, RFX_X_POSITION, xValueFor(leftEdge(relative(RFX_X_POSITION, start), rw), start));
         }

@@ -562,3 +562,9 @@ double GetEffectFactor(const PlayListEntry* object, int32_t effectId) {
     return EffectValueToFactor(object->ple_FXValues[effectId]);
 }
 
+
+void SetEffectValueByDefault(PlayListEntry* object, int32_t effectId, int32_t value) {
+    if (object == nullptr) return;
+    SFXSetValue(object, effectId, value, 0);
+    SFXSetActiveByValue(object, effectId);
+}

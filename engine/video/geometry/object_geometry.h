@@ -16,6 +16,7 @@
 
 #include "engine/video/video_frame_format.h"
 #include "model/projects/older_object_conversions.h"
+#include "model/records/effect_parameter_table.h"
 
 struct PlayListEntry;
 struct ProjektInfo;
@@ -46,10 +47,9 @@ inline bool operator==(const DibRect& a, const DibRect& b) {
 
 // Effect ids of the geometry.
 inline constexpr int32_t RFX_ANTI_CROPPING = 84;
-inline constexpr int32_t FX_CROP = 86;  // its value is the left edge
+// FX_CROP (86, its value is the left edge) and FX_CROP_BOTTOM (89) come with the effect table.
 inline constexpr int32_t FX_CROP_TOP = 87;
 inline constexpr int32_t FX_CROP_RIGHT = 88;
-inline constexpr int32_t FX_CROP_BOTTOM = 89;
 
 // ple_GeometryFlags: quarter turns in bits 0-1; bit 12 asks for the crop effect.
 inline constexpr uint32_t kGeometryTurnsMask = 3;
@@ -158,3 +158,6 @@ DibRect PlaceTitleRect(const DibRect& base, FrameSize title, uint32_t keepBits);
 double EffectValueToFactor(int32_t value);
 double GetEffectFactor(const PlayListEntry* object, int32_t effectId);
 // UnitToSigned16 (a factor back to an effect value) comes from the model.
+// Stores the value and switches the effect on exactly when it differs from
+// its default (the geometry setters' way of writing an effect).
+void SetEffectValueByDefault(PlayListEntry* object, int32_t effectId, int32_t value);

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
@@ -102,6 +104,41 @@ TEST_F(TrackCurveValueTest, BadArgumentsGiveZero) {
     // A track no project holds.
     SampleInfo loose{};
     EXPECT_EQ(GetTrackCurveValue(&loose, 10, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A track effect counts only while the track's effects are switched on as a
+// whole; an object's effect is in use as a value, a curve or its track's.
+TEST_F(TrackCurveValueTest, TrackEffectSwitchesAndEffectsInUse) {
+    constexpr int32_t kRotation = 11;
+    EXPECT_FALSE(MasterFXIsActive(nullptr, kRotation));
+    track_->si_EffectFlags.Include(CEffFlags::FromFlagNumber(kRotation));
+    EXPECT_FALSE(MasterFXIsActive(track_, kRotation));
+    track_->si_TrackFlags |= kTrackEffectsOn;
+    EXPECT_TRUE(MasterFXIsActive(track_, kRotation));
+    EXPECT_FALSE(MasterFXIsActive(track_, 12));
+    EXPECT_FALSE(MasterFXIsActive(track_, 119));
+    // Crop edges share one flag.
+    track_->si_EffectFlags.Include(CEffFlags::FromFlagNumber(86));
+    EXPECT_TRUE(MasterFXIsActive(track_, 88));
+
+    PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
+    ASSERT_NE(ple, nullptr);
+    EXPECT_FALSE(IsEffectInUse(nullptr, track_, kRotation, 0));
+    EXPECT_TRUE(IsEffectInUse(ple, track_, kRotation, 0));  // through the track
+    EXPECT_FALSE(IsEffectInUse(ple, nullptr, kRotation, 0));
+    ORFXSetActive(ple, kRotation, true);
+    EXPECT_TRUE(IsEffectInUse(ple, nullptr, kRotation, 0));
+    ORFXSetActive(ple, kRotation, false);
+    SFXSetActive(ple, kRotation);
+    EXPECT_TRUE(IsEffectInUse(ple, nullptr, kRotation, 0));
+    SetEffectsDisabled(ple, CEffFlags::FromFlagNumber(kRotation), true);
+    EXPECT_TRUE(IsEffectInUse(ple, track_, kRotation, 0));
+    EXPECT_FALSE(IsEffectInUse(ple, track_, kRotation, kSfxCountDisabled));
+    FreePlayListEntry(ple);
 }
 
 }  // namespace

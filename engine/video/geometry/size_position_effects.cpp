@@ -1,0 +1,384 @@
+#include "engine/video/geometry/size_position_effects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/text/round_to_int.h"
+#include "engine/video/geometry/object_quads.h"
+#include "engine/video/geometry/rotation_units.h"
+#include "engine/video/media/media_properties.h"
+#include "engine/video/options/video_engine_options.h"
+#include "model/arrangement/object_curves.h"
+#include "model/arrangement/object_effects.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/markers/track_curve_values.h"
+#include "model/objects/object_queries.h"
+#include "model/projects/older_object_conversions.h"
+#include "model/records/effect_parameter_table.h"
+
+namespace {
+
+constexpr double kPositionScale = 1.0 / 32767.0;
+
+double CurveFactor(int32_t value) { return std::max(0.0, (value + 32768.0) / 32768.0); }
+
+// An object's curve counts when it is switched on and the effect is not
+// disabled for the object under the flags.
+bool CurveOn(const PlayListEntry* o, int32_t id, uint32_t disableFlags) {
+    return o != nullptr && ORFXIsActive(o, id) && !SFXIsDisabled(o, id, disableFlags);
+}
+
+void Mark(bool* animated) {
+    if (animated != nullptr) *animated = true;
+}
+
+// The older model: sizes on the scale their curves carry, positions 0..1
+// with 0.5 centred; no track curves.
+void EvaluateOlderSizePos(SizePosEffectRecord* r, const PlayListEntry* object, int32_t t) {
+    auto* o = const_cast<PlayListEntry*>(object);
+    const bool oldScale = HasFlaggedSizeCurve(o);
+    const auto moves = [&](int32_t id) { return SFXIsActive(o, id) || ORFXIsActive(o, id); };
+    const auto size = [&](int32_t id) {
+        if (!moves(id)) return 1.0;
+        const double v = ObjectEffectValueAt(o, id, t);
+        return oldScale ? (v + 32768.0) / 6553.0 : CurveFactor(static_cast<int32_t>(v));
+    };
+    const auto relative = [&](int32_t id) {
+        return moves(id) ? std::clamp(ObjectEffectValueAt(o, id, t) / 65534.0 + 0.5, 0.0, 1.0) : 0.5;
+    };
+    *r = SizePosEffectRecord{};
+    r->flags = kSizePosOlderRule;
+    r->widthFactor = size(RFX_WIDTH);
+    r->heightFactor = size(RFX_HEIGHT);
+    r->zoom = size(RFX_Z_POSITION);
+    r->x = relative(RFX_X_POSITION);
+    r->y = relative(RFX_Y_POSITION);
+    if (ORFXIsActive(o, RFX_WIDTH)) r->flags |= kSizePosWidthAnimated;
+    if (ORFXIsActive(o, RFX_HEIGHT)) r->flags |= kSizePosHeightAnimated;
+    if (ORFXIsActive(o, RFX_Z_POSITION)) r->flags |= kSizePosWidthAnimated | kSizePosHeightAnimated;
+    if (ORFXIsActive(o, RFX_X_POSITION)) r->flags |= kSizePosXAnimated;
+    if (ORFXIsActive(o, RFX_Y_POSITION)) r->flags |= kSizePosYAnimated;
+}
+
+DoubleRect ToDoubleRect(const DibRect& r) { return {double(r.left), double(r.top), double(r.right), double(r.bottom)}; }
+
+ProjektInfo* ArrangementOf(PlayListEntry* object) {
+    return object != nullptr ? FindVirtualProjektOfObject(object) : nullptr;
+}
+
+double Width(const DoubleRect& r) { return r.right - r.left; }
+double Height(const DoubleRect& r) { return r.bottom - r.top; }
+
+DoubleRect CurrentRect(PlayListEntry* o, SampleInfo* k, int32_t t, FrameSize z, double fa, uint32_t mode) {
+    return GetResizePosDoubleRect(o, k, t, z, fa, nullptr, mode, 0);
+}
+
+// Width (9) or height (10) set to the wanted size; returns the resulting size.
+double SetSizeFor(PlayListEntry* o, SampleInfo* k, int32_t t, FrameSize z, double fa, int32_t id, double wanted) {
+    const auto sizeOf = [id](const DoubleRect& r) { return id == RFX_WIDTH ? Width(r) : Height(r); };
+    DoubleRect g = CurrentRect(o, k, t, z, fa, 0);
+    if (o == nullptr || UsesOlderSizePosEvaluation(o, 0)) return sizeOf(g);
+    if (std::fabs(wanted - sizeOf(g)) < 0.001) return sizeOf(g);
+    DoubleRect u = CurrentRect(o, k, t, z, fa, kGeometryNoRounding);
+    if (std::fabs(sizeOf(u)) < 1e-6) {
+        // A size of 0 from the effect itself cannot be scaled: start again from the effect off.
+        if (SFXIsActive(o, id) && o->ple_FXValues[id] == -32768) {
+            SFXSetPassive(o, id);
+            g = CurrentRect(o, k, t, z, fa, 0);
+            u = CurrentRect(o, k, t, z, fa, kGeometryNoRounding);
+        }
+        if (std::fabs(sizeOf(u)) < 1e-6) return sizeOf(g);
+    }
+    const double f = SFXIsActive(o, id) ? GetEffectFactor(o, id) : 1.0;
+    const int32_t v = UnitToSigned16(f * wanted / sizeOf(u));
+    if (v != SFXGetValue(o, id)) {
+        SetEffectValueByDefault(o, id, v);
+        g = CurrentRect(o, k, t, z, fa, 0);
+    }
+    return sizeOf(g);
+}
+
+}  // namespace
+
+int32_t GetStabiliserCurveId(int32_t id) {
+    switch (id) {
+        case RFX_X_POSITION: return RFX_NO_WAGGLE_X;
+        case RFX_Y_POSITION: return RFX_NO_WAGGLE_Y;
+        case RFX_WIDTH: return RFX_NO_WAGGLE_WIDTH;
+        case RFX_HEIGHT: return RFX_NO_WAGGLE_HEIGHT;
+        default: return 0;
+    }
+}
+
+double GetStabiliserCorrection(int32_t s, int32_t value) {
+    if (s == RFX_NO_WAGGLE_X || s == RFX_NO_WAGGLE_Y) return value / 32767.0 * 0.1;
+    if (s == RFX_NO_WAGGLE_WIDTH || s == RFX_NO_WAGGLE_HEIGHT) return 1.0 + value / 65534.0 * (20 * 0.01);
+    return 0.5;
+}
+
+double GetSizeFactor(const PlayListEntry* o, SampleInfo* k, int32_t t, int32_t id, uint32_t d, bool* animated) {
+    double f = 1.0;
+    if (o != nullptr && SFXIsActive(o, id, d)) f = GetEffectFactor(o, id);
+    if (MasterFXIsActive(k, id)) {
+        f *= CurveFactor(GetTrackCurveValue(k, t, id));
+        Mark(animated);
+    }
+    if (CurveOn(o, id, d)) {
+        f *= CurveFactor(ORFXGetValueAt(o, t, id));
+        Mark(animated);
+    }
+    if (const int32_t s = GetStabiliserCurveId(id); s != 0 && CurveOn(o, s, d)) {
+        f *= GetStabiliserCorrection(s, ORFXGetValueAt(o, t, s));
+        Mark(animated);
+    }
+    return f;
+}
+
+int32_t GetPositionValue(const PlayListEntry* o, SampleInfo* k, int32_t t, int32_t id, uint32_t d, bool* animated) {
+    int64_t v = 0;
+    if (o != nullptr && SFXIsActive(o, id, d)) v += o->ple_FXValues[id];
+    if (MasterFXIsActive(k, id)) {
+        v += GetTrackCurveValue(k, t, id);
+        Mark(animated);
+    }
+    if (CurveOn(o, id, d)) {
+        v += ORFXGetValueAt(o, t, id);
+        Mark(animated);
+    }
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+double GetPositionFactor(const PlayListEntry* o, SampleInfo* k, int32_t t, int32_t id, uint32_t d, bool* animated) {
+    double p = GetPositionValue(o, k, t, id, d, animated) * kPositionScale;
+    if (const int32_t s = GetStabiliserCurveId(id); s != 0 && CurveOn(o, s, 0)) {
+        p += GetStabiliserCorrection(s, ORFXGetValueAt(o, t, s));
+        Mark(animated);
+    }
+    return p;
+}
+
+bool UsesOlderSizePosEvaluation(const PlayListEntry* o, uint32_t mode) {
+    return (mode & kGeometryForceOlder) != 0 || (o != nullptr && HasFlaggedSizeCurve(o));
+}
+
+void EvaluateSizePosEffects(SizePosEffectRecord* r, const PlayListEntry* o, SampleInfo* k, int32_t t, uint32_t d,
+                            uint32_t mode) {
+    if (r == nullptr) return;
+    if (o != nullptr && UsesOlderSizePosEvaluation(o, mode)) {
+        EvaluateOlderSizePos(r, o, t);
+        return;
+    }
+    *r = SizePosEffectRecord{};
+    bool a = false;
+    r->widthFactor = GetSizeFactor(o, k, t, RFX_WIDTH, d, &a);
+    if (a) r->flags |= kSizePosWidthAnimated;
+    a = false;
+    r->heightFactor = GetSizeFactor(o, k, t, RFX_HEIGHT, d, &a);
+    if (a) r->flags |= kSizePosHeightAnimated;
+    a = false;
+    r->zoom = GetSizeFactor(o, k, t, RFX_Z_POSITION, d, &a);
+    if (a) r->flags |= kSizePosWidthAnimated | kSizePosHeightAnimated;
+    a = false;
+    r->x = GetPositionFactor(o, k, t, RFX_X_POSITION, d, &a);
+    if (a) r->flags |= kSizePosXAnimated;
+    a = false;
+    r->y = GetPositionFactor(o, k, t, RFX_Y_POSITION, d, &a);
+    if (a) r->flags |= kSizePosYAnimated;
+}
+
+void ApplySizePosEffects(const SizePosEffectRecord& r, double* x, double* y, double* w, double* h,
+                         const DoubleRect& base, uint32_t mode) {
+    const double bx = base.left, by = base.top, bw = Width(base), bh = Height(base);
+    *w = std::max(0.0, r.widthFactor * r.zoom * *w);
+    *h = std::max(0.0, r.heightFactor * r.zoom * *h);
+    if ((r.flags & kSizePosOlderRule) == 0) {
+        *x = bx + bw * 0.5 + bw * r.x - *w * 0.5;
+        *y = by + bh * 0.5 - bh * r.y - *h * 0.5;
+    } else {
+        *x = bx + (bw + *w) * r.x - *w;
+        *y = by + bh - (bh + *h) * r.y;
+    }
+    if ((mode & kGeometryNoRounding) != 0) return;
+    // Animated objects keep their fractions when the option asks, so they move smoothly.
+    const bool smooth = (GetVEFlags() & VIDENG_FLAG_SUBPIXEL_DYN_SIZE_POS) != 0;
+    const auto keep = [&](uint32_t bits) { return smooth && (r.flags & bits) != 0; };
+    if (!keep(kSizePosXAnimated | kSizePosWidthAnimated)) *x = RoundToInt(*x, kRoundNearest);
+    if (!keep(kSizePosYAnimated | kSizePosHeightAnimated)) *y = RoundToInt(*y, kRoundNearest);
+    if (!keep(kSizePosWidthAnimated)) *w = RoundToInt(*w, kRoundNearest);
+    if (!keep(kSizePosHeightAnimated)) *h = RoundToInt(*h, kRoundNearest);
+}
+
+void ComputeResizePosGeometry(PlayListEntry* o, SampleInfo* k, int32_t t, FrameSize z, double fa, double* x,
+                              double* y, double* w, double* h, uint32_t* n, uint32_t mode, uint32_t d) {
+    if (n != nullptr) *n &= ~kAnimationBits;
+    const DibRect b = GetObjectBaseRect(o, ArrangementOf(o), z, d);
+    *x = b.left;
+    *y = b.top;
+    *w = b.right - b.left;
+    *h = b.bottom - b.top;
+    if (o == nullptr || z.width <= 0 || z.height <= 0) return;
+    if (IsEffectInUse(o, k, kRotationZ, d) || UsesPerspective(o, k, d)) mode |= kGeometryNoRounding;
+    if (!ObjectMatches(o, kMaterialVisualCore)) return;
+    const DibRect f = GetObjectFittedRect(o, mode, d, b, GetPixelAspect(z, fa));
+    *x = f.left;
+    *y = f.top;
+    *w = f.right - f.left;
+    *h = f.bottom - f.top;
+    if ((mode & kGeometrySkipSizePos) != 0) return;
+    SizePosEffectRecord r;
+    EvaluateSizePosEffects(&r, o, k, t, d, mode);
+    ApplySizePosEffects(r, x, y, w, h, ToDoubleRect(b), mode);
+    if (n == nullptr) return;
+    if ((r.flags & kSizePosXAnimated) != 0) *n |= kAnimatedX;
+    if ((r.flags & kSizePosYAnimated) != 0) *n |= kAnimatedY;
+    if ((r.flags & (kSizePosWidthAnimated | kSizePosHeightAnimated)) != 0) *n |= kAnimatedSize;
+}
+
+DoubleRect GetResizePosDoubleRect(PlayListEntry* o, SampleInfo* k, int32_t t, FrameSize z, double fa, uint32_t* n,
+                                  uint32_t mode, uint32_t d) {
+    double x = 0, y = 0, w = 0, h = 0;
+    ComputeResizePosGeometry(o, k, t, z, fa, &x, &y, &w, &h, n, mode, d);
+    return {x, y, x + w, y + h};
+}
+
+DoubleRect GetResizePosDoubleRectForProject(PlayListEntry* o, SampleInfo* k, ProjektInfo* project, int32_t t,
+                                            uint32_t* n, uint32_t mode, uint32_t d) {
+    if (project == nullptr) return {};
+    return GetResizePosDoubleRect(o, k, t, {project->pi_Res[0], project->pi_Res[1]}, GetAspectRatio(project), n,
+                                  mode, d);
+}
+
+double GetRectRoundingMode(uint32_t n) {
+    if ((n & kAnimationBits) == 0) return 0.5;
+    return (n & 0x700) == 0x100 ? 0.0 : 1.0;
+}
+
+DibRect RoundDoubleRect(double x, double y, double w, double h, double mode) {
+    const double near = kRoundNearest;
+    const double lo = mode == 1.0 ? kRoundDown : mode == 0.0 ? kRoundUp : near;
+    const double hi = mode == 1.0 ? kRoundUp : mode == 0.0 ? kRoundDown : near;
+    return {RoundToInt(x, lo), RoundToInt(y, lo), RoundToInt(x + w, hi), RoundToInt(y + h, hi)};
+}
+
+DibRect GetResizePosRect(PlayListEntry* o, SampleInfo* k, int32_t t, FrameSize z, double fa) {
+    uint32_t n = 0;
+    double x = 0, y = 0, w = 0, h = 0;
+    ComputeResizePosGeometry(o, k, t, z, fa, &x, &y, &w, &h, &n, 0, 0);
+    return RoundDoubleRect(x, y, w, h, GetRectRoundingMode(n));
+}
+
+DibRect GetResizePosRectForProject(PlayListEntry* o, SampleInfo* k, ProjektInfo* project, int32_t t) {
+    if (project == nullptr) return {0, 0, 0, 0};
+    return GetResizePosRect(o, k, t, {project->pi_Res[0], project->pi_Res[1]}, GetAspectRatio(project));
+}
+
+FrameSize GetMaxResizePosSize(PlayListEntry* o, SampleInfo* k, FrameSize z, double fa) {
+    if (o == nullptr) return {};
+    FrameSize best{};
+    const auto see = [&](int32_t t) {
+        const DibRect r = GetResizePosRect(o, k, t, z, fa);
+        best.width = std::max(best.width, r.right - r.left);
+        best.height = std::max(best.height, r.bottom - r.top);
+    };
+    see(o->ple_StartZeit);
+    std::vector<int32_t> points;
+    for (int32_t id : {RFX_WIDTH, RFX_HEIGHT, RFX_Z_POSITION})
+        if (const ObjectCurve* c = ORFXFindCurve(o, id); c != nullptr)
+            for (const CurvePoint& p : c->oc_Points) points.push_back(p.Position);
+    if (points.empty()) return best;
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    for (int32_t t : points)
+        if (t > o->ple_StartZeit && t < o->ple_EndZeit) see(t);
+    see(o->ple_EndZeit);
+    return best;
+}
+
+double SetWidthForSize(PlayListEntry* o, SampleInfo* k, int32_t t, FrameSize z, double fa, double width) {
+    return SetSizeFor(o, k, t, z, fa, RFX_WIDTH, width);
+}
+
+double SetHeightForSize(PlayListEntry* o, SampleInfo* k, int32_t t, FrameSize z, double fa, double height) {
+    return SetSizeFor(o, k, t, z, fa, RFX_HEIGHT, height);
+}
+
+double GetXFactorForLeft(PlayListEntry* o, SampleInfo* k, int32_t t, FrameSize z, double fa, double left) {
+    const DoubleRect b = ToDoubleRect(GetObjectBaseRect(o, ArrangementOf(o), z, 0));
+    // An empty base (anti-cropping margins summing to 200) has no position scale.
+    if (Width(b) == 0.0) return GetPositionFactor(o, k, t, RFX_X_POSITION, 0, nullptr);
+    const DoubleRect g = CurrentRect(o, k, t, z, fa, 0);
+    return ((g.left + g.right) / 2 + (left - g.left) - (b.left + b.right) / 2) / Width(b);
+}
+
+double GetYFactorForTop(PlayListEntry* o, SampleInfo* k, int32_t t, FrameSize z, double fa, double top) {
+    const DoubleRect b = ToDoubleRect(GetObjectBaseRect(o, ArrangementOf(o), z, 0));
+    if (Height(b) == 0.0) return GetPositionFactor(o, k, t, RFX_Y_POSITION, 0, nullptr);
+    const DoubleRect g = CurrentRect(o, k, t, z, fa, 0);
+    return ((b.top + b.bottom) / 2 - ((g.top + g.bottom) / 2 + (top - g.top))) / Height(b);
+}
+
+int32_t PositionFactorToValue(const PlayListEntry* o, int32_t t, int32_t id, double p) {
+    if (const int32_t s = GetStabiliserCurveId(id); s != 0 && CurveOn(o, s, 0))
+        p -= GetStabiliserCorrection(s, ORFXGetValueAt(o, t, s));
+    return RoundToInt(p * 32767.0, kRoundNearest);
+}
+
+void SetPositionValue(PlayListEntry* o, SampleInfo* k, int32_t t, int32_t id, double p) {
+    if (o == nullptr) return;
+    const int64_t v = PositionFactorToValue(o, t, id, p);
+    const int64_t total = GetPositionValue(o, k, t, id, 0, nullptr);
+    const int64_t own = SFXIsActive(o, id) ? o->ple_FXValues[id] : 0;
+    SetEffectValueByDefault(o, id, static_cast<int32_t>(std::clamp<int64_t>(own + v - total, INT32_MIN, INT32_MAX)));
+}
+
+double SetLeft(PlayListEntry* o, SampleInfo* k, int32_t t, FrameSize z, double fa, double left) {
+    if (o != nullptr && !UsesOlderSizePosEvaluation(o, 0))
+        SetPositionValue(o, k, t, RFX_X_POSITION, GetXFactorForLeft(o, k, t, z, fa, left));
+    return CurrentRect(o, k, t, z, fa, 0).left;
+}
+
+double SetTop(PlayListEntry* o, SampleInfo* k, int32_t t, FrameSize z, double fa, double top) {
+    if (o != nullptr && !UsesOlderSizePosEvaluation(o, 0))
+        SetPositionValue(o, k, t, RFX_Y_POSITION, GetYFactorForTop(o, k, t, z, fa, top));
+    return CurrentRect(o, k, t, z, fa, 0).top;
+}
+
+void SetResizePosRect(PlayListEntry* o, SampleInfo* k, int32_t t, FrameSize z, double fa, double left, double top,
+                      double width, double height) {
+    if (z.width <= 0 || z.height <= 0 || !(width > 0) || !(height > 0)) return;
+    SetWidthForSize(o, k, t, z, fa, width);
+    SetHeightForSize(o, k, t, z, fa, height);
+    SetLeft(o, k, t, z, fa, left);
+    SetTop(o, k, t, z, fa, top);
+}
+
+void SetResizePosRectForProject(PlayListEntry* o, SampleInfo* k, ProjektInfo* project, int32_t t, double left,
+                                double top, double width, double height) {
+    if (project == nullptr) return;
+    SetResizePosRect(o, k, t, {project->pi_Res[0], project->pi_Res[1]}, GetAspectRatio(project), left, top, width,
+                     height);
+}
+
+void ResetEffects6To10(PlayListEntry* o) {
+    if (o == nullptr) return;
+    for (int32_t id : {RFX_WIDTH, RFX_HEIGHT, RFX_X_POSITION, RFX_Y_POSITION, RFX_Z_POSITION}) {
+        SFXSetPassive(o, id);
+        SFXSetValue(o, id, 0, 0);
+    }
+}
+
+DoubleRect GetStabiliserViewRect(FrameSize view, const DoubleRect& r, double cw, double ch) {
+    const double rw = Width(r), rh = Height(r);
+    if (!(rw > 0) || !(rh > 0) || !(cw > 0) || !(ch > 0)) return {};
+    return {-r.left * view.width / rw, -r.top * view.height / rh, (cw - r.left) * view.width / rw,
+            (ch - r.top) * view.height / rh};
+}
+
+DoubleRect CentreStabiliserRect(const DoubleRect& r, FrameSize s) {
+    const double a = (s.width - Width(r)) / 2, b = (s.height - Height(r)) / 2;
+    const DoubleRect c{2 * a - r.left, 2 * b - r.top, Width(r) + 2 * a - r.left, Height(r) + 2 * b - r.top};
+    return GetStabiliserViewRect(s, c, s.width, s.height);
+}
