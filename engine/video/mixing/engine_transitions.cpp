@@ -10,6 +10,7 @@
 #include "engine/video/frames/frame_copies.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/mixing/mix_primitives.h"
+#include "engine/video/placing/stretch_warps.h"
 #include "engine/video/video_engine.h"
 #include "engine/video/vfx/frame_effects.h"
 #include "model/arrangement/play_list_entry.h"
@@ -52,12 +53,7 @@ DibRect Union(const DibRect& a, const DibRect& b) {
             std::max(a.bottom, b.bottom)};
 }
 
-DibRect Clip(const DibRect& a, const DibRect& b) {
-    DibRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-              std::min(a.bottom, b.bottom)};
-    if (r.right <= r.left || r.bottom <= r.top) return {0, 0, 0, 0};
-    return r;
-}
+DibRect Clip(const DibRect& a, const DibRect& b) { return IntersectDibRect(a, b); }
 
 bool SameRect(const DibRect& a, const DibRect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;

@@ -22,12 +22,7 @@ namespace {
 constexpr uint32_t kFrameAlphaHidden = 0x4;
 constexpr int32_t kTitleScratchMemType = 18;
 
-DibRect Clip(const DibRect& a, const DibRect& b) {
-    DibRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-              std::min(a.bottom, b.bottom)};
-    if (r.right <= r.left || r.bottom <= r.top) return {0, 0, 0, 0};
-    return r;
-}
+DibRect Clip(const DibRect& a, const DibRect& b) { return IntersectDibRect(a, b); }
 
 bool Empty(const DibRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 

@@ -29,12 +29,7 @@ px::View PlaneOf(const BitmapInfoHeader* h, uint8_t* bits) {
     return DibPlaneView(h, bits);
 }
 
-DibRect Intersect(const DibRect& a, const DibRect& b) {
-    DibRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-              std::min(a.bottom, b.bottom)};
-    if (r.right <= r.left || r.bottom <= r.top) return {0, 0, 0, 0};
-    return r;
-}
+DibRect Intersect(const DibRect& a, const DibRect& b) { return IntersectDibRect(a, b); }
 
 bool Empty(const DibRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -272,6 +267,13 @@ void PlainRotate(const WarpBitmaps& d, const WarpBitmaps& s, double displayAspec
 }
 
 }  // namespace
+
+DibRect IntersectDibRect(const DibRect& a, const DibRect& b) {
+    DibRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+    if (r.right <= r.left || r.bottom <= r.top) return {0, 0, 0, 0};
+    return r;
+}
 
 uint8_t* GetPixelPointer(const BitmapInfoHeader* h, uint8_t* bits, int32_t x, int32_t y) {
     if (h == nullptr || bits == nullptr) return nullptr;

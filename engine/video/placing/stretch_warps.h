@@ -34,6 +34,9 @@ struct WarpBitmaps {
     uint8_t* alphaBits = nullptr;
 };
 
+// The common part of two rectangles; (0, 0, 0, 0) when they do not meet.
+DibRect IntersectDibRect(const DibRect& a, const DibRect& b);
+
 // Address of pixel (x, y), y counted from the top, in uncompressed RGB, bit
 // field, "RGBA" and packed 4:2:2 layouts; null outside the bitmap or for any
 // other layout.
