@@ -19,6 +19,7 @@
 #include "engine/video/mixing/engine_transitions.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/mixing/mix_primitives.h"
+#include "engine/video/placing/resize_pos_rotate.h"
 #include "engine/video/readers/reader_frames.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/reader_wrapper.h"
@@ -112,6 +113,8 @@ struct Entry {
     // The picture of a resolved transition (one reference, the level already
     // in its colour); null: read from the object's media.
     IQZVideoFrame* frame = nullptr;
+    // The object's rectangle covers the whole frame, unturned and without a quad.
+    bool coversFrame = true;
 };
 
 void ReleaseFrames(Entry* first, Entry* last) {
@@ -178,7 +181,7 @@ namespace {
 // layer below it goes before any read. Objects that give no picture yet
 // (pictures, titles, 3D objects) take no part.
 bool IsOpaqueLayer(const Entry& entry) {
-    return ObjectMatches(entry.object, kMaterialVideoFile) && entry.level >= 256 &&
+    return entry.coversFrame && ObjectMatches(entry.object, kMaterialVideoFile) && entry.level >= 256 &&
            GetVideoMixType(entry.object) == kMixTypeOver &&
            (VideoMixFlagWord(entry.object, 0) & GRAPHIC_ALPHA_KEYING) == 0 && !ObjectHasOwnAlpha(entry.object);
 }
@@ -328,15 +331,51 @@ bool IsCrossFadePair(const Entry& left, const Entry& right, int32_t position) {
            b->ple_StartZeit <= position && position < a->ple_EndZeit;
 }
 
+// The geometry step's view of a layer at the position.
+PlacingEntry LayerPlacing(const Entry& layer, int32_t position, const VideoFrameFormat& format,
+                          IQZVideoAllocator* allocator, int32_t sourceWidth, int32_t sourceHeight) {
+    PlacingEntry placing;
+    placing.object = layer.object;
+    placing.track = layer.track;
+    placing.position = position;
+    placing.output = {format.width, format.height};
+    placing.outputAspect = format.GetAspectRatio();
+    placing.pool = allocator;
+    PrepareEntryGeometry(placing, sourceWidth, sourceHeight);
+    return placing;
+}
+
+bool LayerCoversFrame(const Entry& layer, int32_t position, const VideoFrameFormat& format) {
+    if (layer.frame != nullptr) return true;  // a transition's picture of the whole frame
+    const PlacingEntry placing = LayerPlacing(layer, position, format, nullptr, format.width, format.height);
+    return (placing.flags & kPlacingCoversFrame) != 0;
+}
+
+// The layer's frame at the object's rectangle, turned or warped onto its
+// quad: a frame of the result's shape whose valid rectangle is what it adds.
+// A layer covering the frame keeps its frame (the mix stretches it).
+IQZVideoFrame* PlaceLayer(IQZVideoFrame* source, const Entry& layer, int32_t position, const VideoFrameFormat& format,
+                          IQZVideoAllocator* allocator) {
+    if (source == nullptr || layer.coversFrame) return source;
+    int32_t size[2] = {0, 0};
+    source->GetDimensions(size);
+    PlacingEntry placing = LayerPlacing(layer, position, format, allocator, size[0], size[1]);
+    IQZVideoFrame* placed = source;
+    if (ResizePosRotate(placing, &placed) != S_OK) return source;  // another format: mixed as it is
+    return placed;
+}
+
 // The picture of one side of a transition: the object's frame with its
 // effects, in a frame of the result's shape.
 IQZVideoFrame* TransitionSideFrame(const TransitionEntry& side, int32_t position, const VideoFrameFormat& format,
                                    IQZVideoAllocator* allocator) {
-    const Entry layer{side.object, side.track, side.mixLevel};
+    Entry layer{side.object, side.track, side.mixLevel};
+    layer.coversFrame = LayerCoversFrame(layer, position, format);
     VideoFrameFormat read = format;
     IQZVideoFrame* source = EntryFrame(layer, position, &read);
     RunEntryHook(layer.object);
     source = WithObjectEffects(source, layer, position, format, allocator);
+    source = PlaceLayer(source, layer, position, format, allocator);
     if (source == nullptr || CanHandOver(source, format)) return source;
     IQZVideoFrame* placed = nullptr;
     if (FAILED(allocator->AllocateFrame(&placed, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__)) ||
@@ -443,7 +482,10 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
                              IQZVideoAllocator* allocator) {
     VideoFrameFormat format = asked;
     format.Set(MEDIASUBTYPE_RGB24, asked.width, asked.height, asked.GetAspectRatio(), asked.rowLength);
-    for (Entry& e : list) e.level = ObjectMixLevel(e.object, e.track, position);
+    for (Entry& e : list) {
+        e.level = ObjectMixLevel(e.object, e.track, position);
+        e.coversFrame = LayerCoversFrame(e, position, format);
+    }
     ResolveTransitions(&list, position, format, allocator);
     DropHiddenLayers(&list);
     // A copy: effects run inside the render and may render on this thread again.
@@ -485,6 +527,7 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
             source = EntryFrame(layers[i], position, &read);
             RunEntryHook(layers[i].object);
             source = WithObjectEffects(source, layers[i], position, format, allocator);
+            source = PlaceLayer(source, layers[i], position, format, allocator);
         }
         if (source == nullptr) continue;
         if (!drawn && IsOpaqueLayer(layers[i]) && PlaceFrame(source, result)) {

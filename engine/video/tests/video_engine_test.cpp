@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/video/geometry/size_position_effects.h"
 #include "engine/video/mixing/engine_transitions.h"
 
 #include <atomic>
@@ -545,6 +546,27 @@ TEST_F(VideoEngine, CrossFadePairsBlendAndVfxTransitionsFallBack) {
     effect->ple_Flags &= ~kObjectFailedVfx;
     ASSERT_NE(Add(1, Samples(2.5), Samples(3), SI_FLAG_3D_EFFECT), nullptr);
     EXPECT_EQ(At(2.6), (Pixel{27, 2, 0x80}));
+}
+
+// An object with a size and position of its own lands at its rectangle
+// and adds only that to the frame: the clip below shows around it, and
+// nothing below it is dropped as hidden.
+TEST_F(VideoEngine, ObjectsLandAtTheirRectangle) {
+    ASSERT_NE(Clip(0, 0, 2), nullptr);
+    PlayListEntry* top = Clip(1, 0, 2);
+    ASSERT_NE(top, nullptr);
+    SetResizePosRect(top, Track(1), Samples(0.4), FrameSize{64, 36}, 16.0 / 9.0, 0, 0, 32, 18);
+    IQZVideoFrame* frame = GetVIPVideoFrame(movie_, Samples(0.4), &format_, 0, pool_);
+    ASSERT_NE(frame, nullptr);
+    const BitmapInfoHeader* h = frame->GetBitmapInfoHeader();
+    const size_t row = ((size_t(h->biWidth) * 24 + 31) / 32) * 4;
+    const auto clipAt = [&](int x, int yTop) { return frame->GetBits()[row * size_t(35 - yTop) + size_t(x) * 3 + 1]; };
+    EXPECT_EQ(clipAt(5, 5), 2);    // inside the left-top quarter: the top clip
+    EXPECT_EQ(clipAt(30, 16), 2);
+    EXPECT_EQ(clipAt(50, 30), 1);  // around it: the clip below
+    EXPECT_EQ(clipAt(40, 5), 1);
+    frame->Release();
+    EXPECT_EQ(Reader(1)->reads > 0, true);
 }
 
 // The media's stream decides what can be read: nothing before its start,
