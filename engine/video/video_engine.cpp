@@ -294,9 +294,13 @@ void MixLayer(IQZVideoFrame* source, IQZVideoFrame* result, const Entry& layer, 
               IQZVideoAllocator* allocator) {
     const bool ownAlpha = ObjectHasOwnAlpha(layer.object);
     const bool premixed = layer.frame != nullptr;
-    const bool scale =
-        layer.level < 256 && !ownAlpha && !premixed && !ObjectMatches(layer.object, kMaterial3DEffect);
-    const bool direct = !scale && (CanHandOver(source, format) || (ownAlpha && HasShape(source, format)));
+    // A placed frame with an outline alpha mixes through it (the alpha mix applies the level).
+    const bool outline = !ownAlpha && HasShape(source, format) && source->GetAlphaBitmapInfoHeader() != nullptr &&
+                         !layer.coversFrame;
+    const bool scale = layer.level < 256 && !ownAlpha && !outline && !premixed &&
+                       !ObjectMatches(layer.object, kMaterial3DEffect);
+    const bool direct =
+        !scale && (CanHandOver(source, format) || ((ownAlpha || outline) && HasShape(source, format)));
     IQZVideoFrame* placed = nullptr;
     if (!direct) {
         if (FAILED(allocator->AllocateFrame(&placed, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__))) return;
@@ -310,7 +314,7 @@ void MixLayer(IQZVideoFrame* source, IQZVideoFrame* result, const Entry& layer, 
     VideoMixEntry entry;
     entry.object = layer.object;
     entry.mixLevel = layer.level;
-    entry.mixType = GetVideoMixType(layer.object);
+    entry.mixType = outline ? kMixTypeOver : GetVideoMixType(layer.object);
     if (scale) {  // the placed frame is an RGB24 frame of the result's shape
         vidcraft::video::vfx::FadeBitmap(placed->GetBitmapInfoHeader(), placed->GetBits(), layer.level, true);
         entry.flags |= kMixEntryLevelApplied;
@@ -360,6 +364,12 @@ IQZVideoFrame* PlaceLayer(IQZVideoFrame* source, const Entry& layer, int32_t pos
     int32_t size[2] = {0, 0};
     source->GetDimensions(size);
     PlacingEntry placing = LayerPlacing(layer, position, format, allocator, size[0], size[1]);
+    // A turned or warped picture mixes through the alpha of its outline, not over a filled box.
+    if (((placing.flags & kPlacingRotates) != 0 || placing.perspective) &&
+        GetVideoMixType(layer.object) == kMixTypeOver && !ObjectHasOwnAlpha(layer.object)) {
+        placing.allocFlags |= VA_FLAG_ALPHA;
+        placing.alphaMode |= kAlphaModeWriteDest;
+    }
     IQZVideoFrame* placed = source;
     if (ResizePosRotate(placing, &placed) != S_OK) return source;  // another format: mixed as it is
     return placed;

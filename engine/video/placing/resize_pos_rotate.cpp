@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/memory/tracked_alloc.h"
 #include "engine/video/frames/frame_copies.h"
@@ -185,6 +186,17 @@ HRESULT ResizePosRotateCPU(PlacingEntry& e, IQZVideoFrame* dst, IQZVideoFrame* s
         s.alphaHeader = nullptr;
         s.alphaBits = nullptr;
         dst->SetFlags(dst->GetFlags() | kFrameAlphaHidden);
+    }
+    // A turned or warped picture without an alpha of its own: an opaque one,
+    // so that the destination alpha follows the turned outline.
+    std::vector<uint8_t> opaque;
+    BitmapInfoHeader opaqueHeader{};
+    if (d.alphaHeader != nullptr && s.alphaHeader == nullptr && ((e.flags & kPlacingRotates) != 0 || e.perspective)) {
+        const int32_t rows = s.header->biHeight < 0 ? -s.header->biHeight : s.header->biHeight;
+        InitHeader(&opaqueHeader, s.header->biWidth, rows, 8);
+        opaque.assign(static_cast<size_t>(DibRowBytes(s.header->biWidth, 8) * rows), 255);
+        s.alphaHeader = &opaqueHeader;
+        s.alphaBits = opaque.data();
     }
     // The uncovered part of the mix rectangle only: the rest of the frame is never mixed.
     const uint32_t fill = s.alphaHeader != nullptr ? 0 : GetObjectKeyFillColour(e.object, 256);

@@ -8,6 +8,7 @@
 #include "core/memory/tracked_alloc.h"
 #include "core/text/round_to_int.h"
 #include "engine/video/geometry/object_geometry.h"
+#include "engine/video/mixing/band_workers.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/video_engine.h"
 #include "model/arrangement/play_list_entry.h"
@@ -110,18 +111,67 @@ bool AffinePlane(const BitmapInfoHeader* dh, uint8_t* d, const DibRectD& target,
     return px::WarpAffine(px::AsConst(sv), dv, c, sampling) == px::Status::Ok;
 }
 
+// The translation of one plane by (x, y), one of them whole: inside, each
+// pixel mixes its two source neighbours along the moving axis in 8-bit
+// fixed point (in row bands); the one-pixel borders where a neighbour lies
+// outside take the smoothed-edge sample, mixing with what the target held.
+bool TranslatePlane(const px::View& dv, const px::View& sv, double x, double y, bool horizontal) {
+    if (!dv.Valid() || !sv.Valid() || dv.channels != sv.channels) return false;
+    const int c = sv.channels;
+    const double along = horizontal ? x : y;
+    const int whole = static_cast<int>(std::floor(along));
+    const double f = along - whole;
+    const int ox = horizontal ? whole : static_cast<int>(std::lround(x));
+    const int oy = horizontal ? static_cast<int>(std::lround(y)) : whole;
+    const uint32_t near = static_cast<uint32_t>(std::lround(f * 256.0));  // weight of the lower neighbour
+    const uint32_t far = 256 - near;
+    // Destination rows and columns the inner part covers (both neighbours inside).
+    const int lead = near != 0 ? 1 : 0;
+    const int x0 = std::max(0, ox + (horizontal ? lead : 0)), x1 = std::min(dv.width, ox + sv.width);
+    const int y0 = std::max(0, oy + (horizontal ? 0 : lead)), y1 = std::min(dv.height, oy + sv.height);
+    if (x1 > x0 && y1 > y0) {
+        vidcraft::video::mixing::ForEachBand(y1 - y0, x1 - x0, [&](int first, int end) {
+            for (int row = y0 + first; row < y0 + end; ++row) {
+                uint8_t* out = dv.Row(row) + static_cast<ptrdiff_t>(x0) * c;
+                const int sy = row - oy;
+                const size_t bytes = static_cast<size_t>(x1 - x0) * c;
+                if (near == 0) {
+                    std::memcpy(out, sv.Row(sy) + static_cast<ptrdiff_t>(x0 - ox) * c, bytes);
+                    continue;
+                }
+                // b: the neighbour the pixel came from; a: the one before it along the axis.
+                const uint8_t* b = sv.Row(sy) + static_cast<ptrdiff_t>(x0 - ox) * c;
+                const uint8_t* a = horizontal ? b - c : sv.Row(sy - 1) + static_cast<ptrdiff_t>(x0 - ox) * c;
+                for (size_t i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>((a[i] * near + b[i] * far + 128) >> 8);
+            }
+        });
+    }
+    if (near == 0) return true;
+    // The two borders along the moving axis, one pixel each, by the general sampler.
+    const double coefficients[2][3] = {{1, 0, x}, {0, 1, y}};
+    for (const int at : {horizontal ? ox : oy, (horizontal ? ox + sv.width : oy + sv.height)}) {
+        const px::View strip = horizontal ? dv.Roi(at, std::max(0, oy), 1, std::max(0, y1 - std::max(0, oy)))
+                                          : dv.Roi(std::max(0, ox), at, std::max(0, x1 - std::max(0, ox)), 1);
+        if (!strip.Valid()) continue;
+        const double rx = horizontal ? at : std::max(0, ox), ry = horizontal ? std::max(0, oy) : at;
+        const double local[2][3] = {{1, 0, coefficients[0][2] - rx}, {0, 1, coefficients[1][2] - ry}};
+        px::WarpAffine(px::AsConst(sv), strip, local, px::Sampling::LinearSmoothEdges);
+    }
+    return true;
+}
+
 // Pure translation by fractions of a pixel: sizes equal, position kept as a double on one axis.
-HRESULT SubPixelMove(const WarpBitmaps& d, double x, double y, const WarpBitmaps& s, const DibRect& sourceRect) {
+HRESULT SubPixelMove(const WarpBitmaps& d, double x, double y, const WarpBitmaps& s, const DibRect& sourceRect,
+                     bool horizontal) {
     const DibRect clipped = Intersect(sourceRect, WholeOf(s.header));
     if (Empty(clipped)) return E_INVALIDARG;
-    const DibRectD target{x + (clipped.left - sourceRect.left), y + (clipped.top - sourceRect.top),
-                          x + (clipped.right - sourceRect.left), y + (clipped.bottom - sourceRect.top)};
-    if (!AffinePlane(d.header, d.bits, target, s.header, s.bits, clipped, px::Sampling::LinearSmoothEdges))
+    const double tx = x + (clipped.left - sourceRect.left), ty = y + (clipped.top - sourceRect.top);
+    if (!TranslatePlane(PlaneOf(d.header, d.bits), RegionOf(PlaneOf(s.header, s.bits), clipped), tx, ty, horizontal))
         return E_FAIL;
     const bool dA = HasPixels(d.alphaHeader, d.alphaBits), sA = HasPixels(s.alphaHeader, s.alphaBits);
     if (dA && sA) {
-        AffinePlane(d.alphaHeader, d.alphaBits, target, s.alphaHeader, s.alphaBits, clipped,
-                    px::Sampling::LinearSmoothEdges);
+        TranslatePlane(PlaneOf(d.alphaHeader, d.alphaBits), RegionOf(PlaneOf(s.alphaHeader, s.alphaBits), clipped),
+                       tx, ty, horizontal);
     } else if (dA != sA) {
         VideoEngineTrace("%s(%d) SmoothMoveBitmap WARNING: src or dest alpha channel missing\n", __FILE__, __LINE__);
     }
@@ -300,7 +350,7 @@ void MoveStretchBuffers(const WarpBitmaps& d, const DibRect& destRect, const Dib
             const bool horizontal = (f & (kStretchMoveHorizontal | kStretchMoveHorizontal2)) != 0;
             const double x = horizontal ? destRectF.left : RoundToInt(destRectF.left, kRoundNearest);
             const double y = horizontal ? RoundToInt(destRectF.top, kRoundNearest) : destRectF.top;
-            done = SUCCEEDED(SubPixelMove(d, x, y, s, sourceRect));
+            done = SUCCEEDED(SubPixelMove(d, x, y, s, sourceRect, horizontal));
         }
         if (!done) {
             if ((f & kStretchHighQuality) != 0)

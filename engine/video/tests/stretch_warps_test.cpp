@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/placing/stretch_warps.h"
 #include "engine/video/video_engine.h"
+#include "platform/pixels/warp.h"
 #include "model/arrangement/play_list_entry.h"
 
 namespace {
@@ -99,6 +102,33 @@ TEST(StretchWarps, SubPixelMoveTranslatesByTheFraction) {
     MoveStretchBuffers(Colour(vertical), DibRect{2, 3, 6, 7}, DibRectD{2, 3.5, 6, 7.5}, Colour(source),
                        DibRect{0, 0, 4, 4}, &flags);
     EXPECT_EQ(4, vertical.At(2, 4));  // between source rows 0 and 1
+}
+
+// The banded fixed-point move agrees with the general smoothed-edge warp
+// within one step everywhere, borders (mixed with what the target held)
+// and pixels beyond the picture included, on both axes and off the edges.
+TEST(StretchWarps, SubPixelMoveMatchesTheGeneralWarp) {
+    namespace px = vidcraft::pixels;
+    struct Case {
+        double x, y;
+        bool horizontal;
+    };
+    for (const Case& c : {Case{3.25, 2, true}, Case{-2.7, 5, true}, Case{30.9, 1, true}, Case{4, 3.6, false},
+                          Case{1, -4.3, false}, Case{6, 7.0001, false}}) {
+        WarpDib source(29, 17, 24);
+        source.Random(11);
+        WarpDib moved(40, 24, 24, 77), reference(40, 24, 24, 77);
+        uint32_t flags = kStretchSubPixel | (c.horizontal ? kStretchMoveHorizontal2 : 0u);
+        MoveStretchBuffers(Colour(moved), DibRect{0, 0, 29, 17}, DibRectD{c.x, c.y, c.x + 29, c.y + 17},
+                           Colour(source), DibRect{0, 0, 29, 17}, &flags);
+        const double coefficients[2][3] = {{1, 0, c.x}, {0, 1, c.y}};
+        ASSERT_EQ(px::Status::Ok, px::WarpAffine(px::AsConst(DibPlaneView(&source.header, source.bits.data())),
+                                                 DibPlaneView(&reference.header, reference.bits.data()),
+                                                 coefficients, px::Sampling::LinearSmoothEdges));
+        int worst = 0;
+        for (size_t i = 0; i < moved.bits.size(); ++i) worst = std::max(worst, std::abs(moved.bits[i] - reference.bits[i]));
+        EXPECT_LE(worst, 1) << c.x << "," << c.y;
+    }
 }
 
 // The affine warp interpolates a destination at a fraction; a source wider

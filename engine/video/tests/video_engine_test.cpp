@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/video/geometry/rotation_units.h"
 #include "engine/video/geometry/size_position_effects.h"
 #include "engine/video/mixing/engine_transitions.h"
 
@@ -567,6 +568,26 @@ TEST_F(VideoEngine, ObjectsLandAtTheirRectangle) {
     EXPECT_EQ(clipAt(40, 5), 1);
     frame->Release();
     EXPECT_EQ(Reader(1)->reads > 0, true);
+}
+
+// A turned object mixes through its outline: inside its bounds but outside
+// the turned rectangle the clip below shows, not a filled box.
+TEST_F(VideoEngine, TurnedObjectsShowWhatLiesBelowAroundTheirOutline) {
+    ASSERT_NE(Clip(0, 0, 2), nullptr);
+    PlayListEntry* top = Clip(1, 0, 2);
+    ASSERT_NE(top, nullptr);
+    SetResizePosRect(top, Track(1), Samples(0.4), FrameSize{64, 36}, 16.0 / 9.0, 16, 9, 32, 18);
+    SetRotationDegrees(top, Track(1), Samples(0.4), 11, 45.0);
+    IQZVideoFrame* frame = GetVIPVideoFrame(movie_, Samples(0.4), &format_, 0, pool_);
+    ASSERT_NE(frame, nullptr);
+    const BitmapInfoHeader* h = frame->GetBitmapInfoHeader();
+    const size_t row = ((size_t(h->biWidth) * 24 + 31) / 32) * 4;
+    const auto clipAt = [&](int x, int yTop) { return frame->GetBits()[row * size_t(35 - yTop) + size_t(x) * 3 + 1]; };
+    EXPECT_EQ(clipAt(32, 18), 2);  // the centre: the turned clip
+    EXPECT_EQ(clipAt(15, 1), 1);  // corners of the turned outline's bounds: the clip below
+    EXPECT_EQ(clipAt(49, 1), 1);
+    EXPECT_EQ(clipAt(60, 2), 1);
+    frame->Release();
 }
 
 // The media's stream decides what can be read: nothing before its start,
