@@ -1,6 +1,7 @@
 #include "engine/video/placing/stretch_warps.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -35,6 +36,45 @@ DibRect Intersect(const DibRect& a, const DibRect& b) { return IntersectDibRect(
 bool Empty(const DibRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 px::View RegionOf(const px::View& v, const DibRect& r) { return v.Roi(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+// The warps over row bands of the target: each band warps into its own
+// rows, the forward map moved up by the band's first row.
+px::Status AffineInBands(const px::View& sv, const px::View& dv, const double (&c)[2][3], px::Sampling sampling) {
+    if (!sv.Valid() || !dv.Valid()) return px::Status::BadArgument;
+    std::atomic<int> failed{0};
+    vidcraft::video::mixing::ForEachBand(dv.height, dv.width, [&](int first, int end) {
+        const double local[2][3] = {{c[0][0], c[0][1], c[0][2]}, {c[1][0], c[1][1], c[1][2] - first}};
+        if (px::WarpAffine(px::AsConst(sv), dv.Roi(0, first, dv.width, end - first), local, sampling) !=
+            px::Status::Ok)
+            failed = 1;
+    });
+    return failed != 0 ? px::Status::BadArgument : px::Status::Ok;
+}
+
+px::Status PerspectiveInBands(const px::View& sv, const px::View& dv, const double (&c)[3][3], px::Sampling sampling) {
+    if (!sv.Valid() || !dv.Valid()) return px::Status::BadArgument;
+    std::atomic<int> failed{0};
+    vidcraft::video::mixing::ForEachBand(dv.height, dv.width, [&](int first, int end) {
+        const double local[3][3] = {{c[0][0], c[0][1], c[0][2]},
+                                    {c[1][0] - first * c[2][0], c[1][1] - first * c[2][1], c[1][2] - first * c[2][2]},
+                                    {c[2][0], c[2][1], c[2][2]}};
+        if (px::WarpPerspective(px::AsConst(sv), dv.Roi(0, first, dv.width, end - first), local, sampling) !=
+            px::Status::Ok)
+            failed = 1;
+    });
+    return failed != 0 ? px::Status::BadArgument : px::Status::Ok;
+}
+
+px::Status RotateInBands(const px::View& sv, const px::View& dv, double degrees, double xs, double ys) {
+    if (!sv.Valid() || !dv.Valid()) return px::Status::BadArgument;
+    std::atomic<int> failed{0};
+    vidcraft::video::mixing::ForEachBand(dv.height, dv.width, [&](int first, int end) {
+        if (px::Rotate(px::AsConst(sv), dv.Roi(0, first, dv.width, end - first), degrees, xs, ys - first,
+                       px::Sampling::Linear) != px::Status::Ok)
+            failed = 1;
+    });
+    return failed != 0 ? px::Status::BadArgument : px::Status::Ok;
+}
 
 // Coefficients for a source region of w × h whose pixel edges (not centres)
 // go to the parallelogram through the corners: edge point (u, v) lands at
@@ -108,7 +148,7 @@ bool AffinePlane(const BitmapInfoHeader* dh, uint8_t* d, const DibRectD& target,
                             {target.left, target.bottom}};
     double c[2][3];
     AffineFromEdges(sv.width, sv.height, q, c);
-    return px::WarpAffine(px::AsConst(sv), dv, c, sampling) == px::Status::Ok;
+    return AffineInBands(sv, dv, c, sampling) == px::Status::Ok;
 }
 
 // The translation of one plane by (x, y), one of them whole: inside, each
@@ -310,10 +350,10 @@ void PlainRotate(const WarpBitmaps& d, const WarpBitmaps& s, double displayAspec
     if (!sv.Valid() || !dv.Valid()) return;
     double c[2][3];
     AffineFromEdges(sv.width, sv.height, q, c);
-    px::WarpAffine(px::AsConst(sv), dv, c, px::Sampling::LinearSmoothEdges);
+    AffineInBands(sv, dv, c, px::Sampling::LinearSmoothEdges);
     const px::View sa = RegionOf(PlaneOf(s.alphaHeader, s.alphaBits), Intersect(sourceRect, WholeOf(s.header)));
     const px::View da = PlaneOf(d.alphaHeader, d.alphaBits);
-    if (sa.Valid() && da.Valid()) px::WarpAffine(px::AsConst(sa), da, c, px::Sampling::LinearSmoothEdges);
+    if (sa.Valid() && da.Valid()) AffineInBands(sa, da, c, px::Sampling::LinearSmoothEdges);
 }
 
 }  // namespace
@@ -391,7 +431,7 @@ HRESULT RotateBufferIpl(const BitmapInfoHeader* dh, uint8_t* d, const BitmapInfo
     px::RotationShift(rx, ry, degrees, xs, ys);
     xs += dv.width / 2.0 - 0.5 - rx;
     ys += dv.height / 2.0 - 0.5 - ry;
-    return px::Rotate(px::AsConst(upward(sv)), upward(dv), degrees, xs, ys, px::Sampling::Linear) == px::Status::Ok
+    return RotateInBands(upward(sv), upward(dv), degrees, xs, ys) == px::Status::Ok
                ? S_OK
                : E_FAIL;
 }
@@ -563,11 +603,11 @@ HRESULT WarpPerspectiveBuffers(const WarpBitmaps& d, const double (&quad)[4][2],
     }
     HRESULT result = S_OK;
     const px::View sv = RegionOf(PlaneOf(s.header, s.bits), r);
-    const px::Status colour = px::WarpPerspective(px::AsConst(sv), PlaneOf(d.header, d.bits), c, px::Sampling::Linear);
+    const px::Status colour = PerspectiveInBands(sv, PlaneOf(d.header, d.bits), c, px::Sampling::Linear);
     if (colour != px::Status::Ok) result = E_FAIL;
     if (SUCCEEDED(result) && HasPixels(d.alphaHeader, d.alphaBits) && HasPixels(s.alphaHeader, s.alphaBits)) {
         const px::View sa = RegionOf(PlaneOf(s.alphaHeader, s.alphaBits), r);
-        if (px::WarpPerspective(px::AsConst(sa), PlaneOf(d.alphaHeader, d.alphaBits), c, px::Sampling::Linear) !=
+        if (PerspectiveInBands(sa, PlaneOf(d.alphaHeader, d.alphaBits), c, px::Sampling::Linear) !=
             px::Status::Ok)
             result = E_FAIL;
     }

@@ -131,6 +131,34 @@ TEST(StretchWarps, SubPixelMoveMatchesTheGeneralWarp) {
     }
 }
 
+// Frames large enough for the band workers give the bytes of one pass: the
+// affine placement against the plain warp, and the quarter turn against the
+// general rotation.
+TEST(StretchWarps, BandedWarpsGiveTheBytesOfOnePass) {
+    namespace px = vidcraft::pixels;
+    WarpDib source(400, 240, 24);
+    source.Random(5);
+    WarpDib banded(640, 400, 24, 9), single(640, 400, 24, 9);
+    uint32_t flags = kStretchAffine;
+    MoveStretchBuffers(Colour(banded), DibRect{0, 0, 600, 360}, DibRectD{0, 0, 600, 360}, Colour(source),
+                       DibRect{0, 0, 400, 240}, &flags);
+    const double c[2][3] = {{1.5, 0, 0.25}, {0, 1.5, 0.25}};
+    ASSERT_EQ(px::Status::Ok, px::WarpAffine(px::AsConst(DibPlaneView(&source.header, source.bits.data())),
+                                             DibPlaneView(&single.header, single.bits.data()), c,
+                                             px::Sampling::LinearSmoothEdges));
+    EXPECT_EQ(single.bits, banded.bits);
+
+    const double pi = 4 * std::atan(1.0);
+    WarpDib shortcut(640, 640, 24), general(640, 640, 24);
+    flags = kStretchHighQuality;
+    MoveStretchRotateBuffers_HQ(Colour(shortcut), Colour(source), 1.0, DibRectD{100, 100, 500, 340},
+                                DibRect{0, 0, 400, 240}, &flags, pi / 2, nullptr, -1);
+    flags = kStretchHighQuality | kStretchNoQuarterTurn;
+    MoveStretchRotateBuffers_HQ(Colour(general), Colour(source), 1.0, DibRectD{100, 100, 500, 340},
+                                DibRect{0, 0, 400, 240}, &flags, pi / 2, nullptr, -1);
+    EXPECT_EQ(shortcut.bits, general.bits);
+}
+
 // The affine warp interpolates a destination at a fraction; a source wider
 // than 8191 pixels never takes it and gets the plain copy instead.
 TEST(StretchWarps, AffineWarpOnlyForSourcesUpTo8191PixelsWide) {
