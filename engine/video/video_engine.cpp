@@ -115,6 +115,8 @@ struct Entry {
     IQZVideoFrame* frame = nullptr;
     // The object's rectangle covers the whole frame, unturned and without a quad.
     bool coversFrame = true;
+    // The frame mixes through its alpha plane (an alpha matte cut it).
+    bool throughAlpha = false;
 };
 
 void ReleaseFrames(Entry* first, Entry* last) {
@@ -181,7 +183,7 @@ namespace {
 // layer below it goes before any read. Objects that give no picture yet
 // (pictures, titles, 3D objects) take no part.
 bool IsOpaqueLayer(const Entry& entry) {
-    return entry.coversFrame && ObjectMatches(entry.object, kMaterialVideoFile) && entry.level >= 256 &&
+    return entry.coversFrame && !entry.throughAlpha && ObjectMatches(entry.object, kMaterialVideoFile) && entry.level >= 256 &&
            GetVideoMixType(entry.object) == kMixTypeOver &&
            (VideoMixFlagWord(entry.object, 0) & GRAPHIC_ALPHA_KEYING) == 0 && !ObjectHasOwnAlpha(entry.object);
 }
@@ -296,7 +298,7 @@ void MixLayer(IQZVideoFrame* source, IQZVideoFrame* result, const Entry& layer, 
     const bool premixed = layer.frame != nullptr;
     // A placed frame with an outline alpha mixes through it (the alpha mix applies the level).
     const bool outline = !ownAlpha && HasShape(source, format) && source->GetAlphaBitmapInfoHeader() != nullptr &&
-                         !layer.coversFrame;
+                         (!layer.coversFrame || layer.throughAlpha);
     const bool scale = layer.level < 256 && !ownAlpha && !outline && !premixed &&
                        !ObjectMatches(layer.object, kMaterial3DEffect);
     const bool direct =
@@ -400,6 +402,14 @@ IQZVideoFrame* TransitionSideFrame(const TransitionEntry& side, int32_t position
     return placed;
 }
 
+// An alpha matte: a visual object mixed GRAPHIC_ALPHA_KEYING, whose
+// brightness cuts the incoming object of its track.
+bool IsAlphaMatte(const PlayListEntry* o) {
+    return ObjectMatches(o, kMaterialVisualCore) && (VideoMixFlagWord(o, 0) & GRAPHIC_ALPHA_KEYING) != 0;
+}
+
+bool IsTransitionObject(const PlayListEntry* o) { return ObjectMatches(o, kMaterial3DEffect) || IsAlphaMatte(o); }
+
 // Resolves one transition group of the list (the entries at `members`, in
 // the group's order, `at` among them): the engine's transitions combine it,
 // and what remains (with the pictures they made) takes the place of the
@@ -417,6 +427,8 @@ size_t ResolveGroup(std::vector<Entry>* list, const std::vector<size_t>& members
         t.mixType = GetVideoMixType(e.object);
         t.destRect = {0, 0, format.width, format.height};
         t.frame = std::exchange(e.frame, nullptr);
+        t.matteLower = e.object->ple_KeyingParams[kMixAlphaLower];
+        t.matteUpper = e.object->ple_KeyingParams[kMixAlphaUpper];
         auto it = group.insert(group.end(), t);
         if (i == at) {
             it->flags = atFlags;
@@ -436,8 +448,13 @@ size_t ResolveGroup(std::vector<Entry>* list, const std::vector<size_t>& members
     transitions.MixTransition(start);
     std::vector<Entry> resolved;
     for (TransitionEntry& t : group) {
-        if (t.frame == nullptr && ObjectMatches(t.object, kMaterial3DEffect)) continue;
-        resolved.push_back({t.object, t.track, t.mixLevel, std::exchange(t.frame, nullptr)});
+        // A transition object that stayed a transition (nothing to join) draws nothing.
+        if ((t.flags & (kEntryAlphaTransition | kEntryVfxTransition)) != 0 ||
+            (t.frame == nullptr && IsTransitionObject(t.object)))
+            continue;
+        Entry e{t.object, t.track, t.mixLevel, std::exchange(t.frame, nullptr)};
+        e.throughAlpha = (t.flags & kEntryMixesThroughAlpha) != 0;
+        resolved.push_back(e);
     }
     std::vector<size_t> sorted = members;
     std::sort(sorted.begin(), sorted.end());
@@ -448,21 +465,22 @@ size_t ResolveGroup(std::vector<Entry>* list, const std::vector<size_t>& members
 }
 
 // Hands every transition of the list to the engine's transitions: each
-// 3D/VFX transition object between the earliest and the latest other object
-// of its track, then the right side of each cross-fade pair.
+// 3D/VFX transition object and each alpha matte between the earliest and
+// the latest other object of its track, then the right side of each
+// cross-fade pair.
 void ResolveTransitions(std::vector<Entry>* list, int32_t position, const VideoFrameFormat& format,
                         IQZVideoAllocator* allocator) {
     for (size_t i = 0; i < list->size();) {
         const Entry& e = (*list)[i];
-        if (e.frame != nullptr || !ObjectMatches(e.object, kMaterial3DEffect)) {
+        if (e.frame != nullptr || !IsTransitionObject(e.object)) {
             ++i;
             continue;
         }
+        const uint32_t kind = ObjectMatches(e.object, kMaterial3DEffect) ? kEntryVfxTransition : kEntryAlphaTransition;
         size_t left = SIZE_MAX, right = SIZE_MAX;
         for (size_t k = 0; k < list->size(); ++k) {
             const Entry& n = (*list)[k];
-            if (k == i || n.track != e.track || n.frame != nullptr || ObjectMatches(n.object, kMaterial3DEffect))
-                continue;
+            if (k == i || n.track != e.track || n.frame != nullptr || IsTransitionObject(n.object)) continue;
             if (left == SIZE_MAX || n.object->ple_StartZeit < (*list)[left].object->ple_StartZeit) left = k;
             if (right == SIZE_MAX || n.object->ple_StartZeit >= (*list)[right].object->ple_StartZeit) right = k;
         }
@@ -470,7 +488,7 @@ void ResolveTransitions(std::vector<Entry>* list, int32_t position, const VideoF
         if (left != SIZE_MAX) members.push_back(left);
         members.push_back(i);
         if (right != SIZE_MAX && right != left) members.push_back(right);
-        ResolveGroup(list, members, i, kEntryVfxTransition, position, format, allocator);
+        ResolveGroup(list, members, i, kind, position, format, allocator);
         i = 0;  // the list changed around the group: look again (resolved entries hold frames)
     }
     for (size_t i = 1; i < list->size();) {

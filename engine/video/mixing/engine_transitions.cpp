@@ -458,7 +458,7 @@ EngineTransitions::It EngineTransitions::MixAlphaTransition(It left, It transiti
                 const uint32_t flags = fetched->GetFlags();
                 if ((flags & kFrameAlphaHidden) != 0) fetched->SetFlags(flags & ~kFrameAlphaHidden);
                 const bool hadAlpha = HasVisibleAlpha(fetched);
-                if (FAILED(CopyVideoFrame(q, fetched)) && FAILED(CopyVideoFrame(q, fetched))) {
+                if (FAILED(CopyVideoFrame(q, fetched))) {
                     q->Release();
                     q = nullptr;
                 } else if (!hadAlpha) {

@@ -549,6 +549,24 @@ TEST_F(VideoEngine, CrossFadePairsBlendAndVfxTransitionsFallBack) {
     EXPECT_EQ(At(2.6), (Pixel{27, 2, 0x80}));
 }
 
+// An alpha matte between two clips of its track cuts the incoming clip by
+// its brightness: the picture lies between the two clips, and the matte
+// itself is not drawn.
+TEST_F(VideoEngine, AlphaMatteCutsTheIncomingClip) {
+    ASSERT_NE(Clip(0, 0, 2), nullptr);
+    ASSERT_NE(Clip(0, 1, 3), nullptr);
+    PlayListEntry* matte = Clip(0, 1.5, 2);
+    ASSERT_NE(matte, nullptr);
+    matte->ple_KeyingFlags = GRAPHIC_ALPHA_KEYING;
+    matte->ple_KeyingParams[kMixAlphaLower] = 0;
+    matte->ple_KeyingParams[kMixAlphaUpper] = 100;
+    const Pixel mixed = At(1.75);
+    EXPECT_GT(mixed.frame, 18);  // the incoming clip's frame at 0.75 s
+    EXPECT_LT(mixed.frame, 43);  // the outgoing clip's at 1.75 s
+    EXPECT_NE(mixed.clip, 3);
+    EXPECT_EQ(At(1.2), (Pixel{5, 2, 0x80})) << "before the matte the later clip shows as before";
+}
+
 // An object with a size and position of its own lands at its rectangle
 // and adds only that to the frame: the clip below shows around it, and
 // nothing below it is dropped as hidden.
