@@ -189,3 +189,38 @@ void ORFXSetValueAt(PlayListEntry* ple, int32_t effectId, int32_t position, int3
     if (value != SFXGetDefaultValue(effectId, 0)) ORFXSetActive(ple, effectId, true);
     BroadcastObjectParameterEvent(nullptr, ple, 34, effectId);
 }
+
+CurvePoint* ORFXFindPointAt(PlayListEntry* ple, int32_t effectId, int32_t position) {
+    ObjectCurve* curve = ORFXFindCurve(ple, effectId);
+    if (curve == nullptr) return nullptr;
+    for (CurvePoint& p : curve->oc_Points)
+        if (p.Position == position) return &p;
+    return nullptr;
+}
+
+bool ORFXInsertPoint(PlayListEntry* ple, int32_t effectId, int32_t position, int32_t value) {
+    ObjectCurve* curve = ORFXFindOrCreateCurve(ple, effectId, nullptr, nullptr);
+    if (curve == nullptr) return false;
+    AddCurvePoint(curve, {position, value, 0, -1.0});
+    ComputeCurvePointPlaces(curve);
+    return true;
+}
+
+int32_t ORFXDeletePointsInRange(PlayListEntry* ple, int32_t effectId, int32_t first, int32_t last) {
+    ObjectCurve* curve = ORFXFindCurve(ple, effectId);
+    if (curve == nullptr) return 0;
+    return static_cast<int32_t>(std::erase_if(
+        curve->oc_Points, [&](const CurvePoint& p) { return p.Position >= first && p.Position <= last; }));
+}
+
+ObjectCurve* ORFXMergePointLists(const PlayListEntry* ple, int32_t count, const int32_t* effectIds) {
+    if (ple == nullptr || effectIds == nullptr) return nullptr;
+    ObjectCurve* merged = nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        const ObjectCurve* c = ORFXFindCurve(const_cast<PlayListEntry*>(ple), effectIds[i]);
+        if (c == nullptr || c->oc_Points.empty()) continue;
+        if (merged == nullptr && (merged = ORFXCreateCurve(effectIds[i], nullptr, nullptr)) == nullptr) return nullptr;
+        for (const CurvePoint& p : c->oc_Points) AddCurvePoint(merged, p);
+    }
+    return merged;
+}

@@ -81,6 +81,16 @@ void ComputeCurvePointPlaces(ObjectCurve* curve);
 // same), the first or last level outside them, the id's default for a
 // missing or empty curve. Only reads the object.
 int32_t ORFXGetValueAt(const PlayListEntry* ple, int32_t position, int32_t effectId);
+// The point of the object's curve at the arrangement position, or null.
+CurvePoint* ORFXFindPointAt(PlayListEntry* ple, int32_t effectId, int32_t position);
+// Adds a point to the object's curve (made when missing) after the points at
+// or before its position; false for a null object or a bad id.
+bool ORFXInsertPoint(PlayListEntry* ple, int32_t effectId, int32_t position, int32_t value);
+// Removes the points from first to last (inclusive); the number removed.
+int32_t ORFXDeletePointsInRange(PlayListEntry* ple, int32_t effectId, int32_t first, int32_t last);
+// A temporary curve (free it with ORFXFreeCurve) holding every point of the
+// object's curves of the ids in position order; null when none has a point.
+ObjectCurve* ORFXMergePointLists(const PlayListEntry* ple, int32_t count, const int32_t* effectIds);
 // Sets the curve's value at an arrangement position (making the curve and the
 // point when missing), switches the curve on when the value differs from the
 // effect's default and announces the change (event 34). Nothing for a null

@@ -5,17 +5,21 @@
 #include <vector>
 
 #include "engine/video/media/media_properties.h"
+#include "engine/video/frames/frame_copies.h"
 #include "engine/video/mixing/mix_modes.h"
+#include "engine/video/vfx/source_corrections.h"
 #include "engine/video/video_engine.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_info.h"
+#include "model/markers/track_curve_values.h"
 #include "model/objects/object_queries.h"
 
 namespace {
 
 constexpr double kEps = 1e-6;
-constexpr uint32_t kTransitionObject = 0x10000;  // ple_Flags2
+constexpr uint32_t kTransitionObject = 0x10000;  // ple_Flags2 (the model's linked-part bit)
+constexpr uint32_t kMixModeBits = 0x62007C00;      // every mode of word 0 but the picture alpha
 
 double Pi() { return 4.0 * std::atan(1.0); }
 
@@ -26,53 +30,48 @@ bool SameCoordinate(double a, double b) {
 
 bool Between(double v, double a, double b) { return std::min(a, b) <= v && v <= std::max(a, b); }
 
-void RotateAll(CDblQuad* q, DoublePoint* p, double theta) {
-    q->Rotate(theta, {0.0, 0.0});
-    *p = RotatePoint(*p, theta, {0.0, 0.0});
-}
-
-// The point lies on the side of a horizontal edge at y = t where the other
-// edge's corner (y = b) lies, or on the edge.
-bool SideOfHorizontal(double py, double t, double b) { return b > t ? py >= t : b < t ? py <= t : true; }
+// The point lies on the side of an edge at coordinate e where the opposite
+// corner (coordinate c) lies, or on the edge.
+bool OnInnerSide(double p, double e, double c) { return c > e ? p >= e : c < e ? p <= e : true; }
 
 void Trace(const char* line) { VideoEngineTrace("%s", line); }
 
-bool TopEdgeHolds(CDblQuad q, DoublePoint p) {
-    if (q.pt[0].y != q.pt[1].y) {
-        RotateAll(&q, &p, GetVectorAngle(q.pt[1].x - q.pt[0].x, q.pt[1].y - q.pt[0].y));
-        if (std::fabs(q.pt[0].y - q.pt[1].y) > kEps)
-            Trace("ERROR: Top not horizontal after rotation\n");
-        else if (q.pt[0].x > q.pt[1].x)
-            Trace("ERROR: RightTop left of LeftTop after rotation\n");
-    }
-    return SideOfHorizontal(p.y, q.pt[0].y, q.pt[3].y);
-}
+// One edge of the point-in-quad test: the edge from corner `from` to corner
+// `to` is turned level (horizontal edges) or upright (vertical ones) about
+// the origin, then the point must lie on the side of `opposite`.
+struct QuadEdgeTest {
+    int from, to;
+    bool vertical;
+    double turn;             // added to the edge's angle, in quarter turns
+    const char* notAligned;  // traced when the turned edge is not level; null: not checked
+    int before, after;       // corners that must stay in order along the turned edge
+    const char* outOfOrder;
+    int opposite;
+};
 
-bool RightEdgeHolds(CDblQuad q, DoublePoint p) {
-    if (q.pt[1].x != q.pt[2].x) {
-        RotateAll(&q, &p, GetVectorAngle(q.pt[2].x - q.pt[1].x, q.pt[2].y - q.pt[1].y) - Pi() / 2);
-        if (std::fabs(q.pt[1].x - q.pt[2].x) > kEps)
-            Trace("ERROR: Right not vertical after rotation\n");
-        else if (q.pt[1].y > q.pt[2].y)
-            Trace("ERROR: RightTop below RightBot after rotation\n");
-    }
-    return SideOfHorizontal(p.x, q.pt[1].x, q.pt[0].x);
-}
+constexpr QuadEdgeTest kQuadEdges[4] = {
+    {0, 1, false, 0, "ERROR: Top not horizontal after rotation\n", 0, 1,
+     "ERROR: RightTop left of LeftTop after rotation\n", 3},
+    {1, 2, true, -1, "ERROR: Right not vertical after rotation\n", 1, 2,
+     "ERROR: RightTop below RightBot after rotation\n", 0},
+    {3, 2, false, 0, nullptr, 3, 2, "ERROR: RightBot left of LeftBot after rotation\n", 1},
+    {3, 0, true, 1, nullptr, 0, 3, "ERROR: LeftTop below LeftBot after rotation\n", 2},
+};
 
-bool BottomEdgeHolds(CDblQuad q, DoublePoint p) {
-    if (q.pt[2].y != q.pt[3].y) {
-        RotateAll(&q, &p, GetVectorAngle(q.pt[2].x - q.pt[3].x, q.pt[2].y - q.pt[3].y));
-        if (q.pt[3].x > q.pt[2].x) Trace("ERROR: RightBot left of LeftBot after rotation\n");
+bool EdgeHolds(const QuadEdgeTest& e, CDblQuad q, DoublePoint p) {
+    const auto across = [&](const DoublePoint& c) { return e.vertical ? c.x : c.y; };
+    const auto along = [&](const DoublePoint& c) { return e.vertical ? c.y : c.x; };
+    if (across(q.pt[e.from]) != across(q.pt[e.to])) {
+        const double theta = GetVectorAngle(q.pt[e.to].x - q.pt[e.from].x, q.pt[e.to].y - q.pt[e.from].y) +
+                             e.turn * Pi() / 2;
+        q.Rotate(theta, {0.0, 0.0});
+        p = RotatePoint(p, theta, {0.0, 0.0});
+        if (e.notAligned != nullptr && std::fabs(across(q.pt[e.from]) - across(q.pt[e.to])) > kEps)
+            Trace(e.notAligned);
+        else if (along(q.pt[e.before]) > along(q.pt[e.after]))
+            Trace(e.outOfOrder);
     }
-    return SideOfHorizontal(p.y, q.pt[3].y, q.pt[1].y);
-}
-
-bool LeftEdgeHolds(CDblQuad q, DoublePoint p) {
-    if (q.pt[0].x != q.pt[3].x) {
-        RotateAll(&q, &p, GetVectorAngle(q.pt[0].x - q.pt[3].x, q.pt[0].y - q.pt[3].y) + Pi() / 2);
-        if (q.pt[0].y > q.pt[3].y) Trace("ERROR: LeftTop below LeftBot after rotation\n");
-    }
-    return SideOfHorizontal(p.x, q.pt[3].x, q.pt[2].x);
+    return OnInnerSide(across(p), across(q.pt[e.from]), across(q.pt[e.opposite]));
 }
 
 bool IsHitCandidate(const PlayListEntry* o) {
@@ -168,7 +167,9 @@ bool IsRectCoveredByQuad(const CDblQuad& q, const DibRect& rect) {
 
 bool IsPointInQuad(const CDblQuad& q, DoublePoint p) {
     if (IsQuadPoint(q)) return false;
-    return TopEdgeHolds(q, p) && RightEdgeHolds(q, p) && BottomEdgeHolds(q, p) && LeftEdgeHolds(q, p);
+    for (const QuadEdgeTest& e : kQuadEdges)
+        if (!EdgeHolds(e, q, p)) return false;
+    return true;
 }
 
 bool CoversOutputFrame(FrameSize z, const DoubleRect& r, const DibRect& i, uint32_t moveFlags) {
@@ -188,6 +189,20 @@ DibRect GetCoveredRect(FrameSize z, double aspect, const DoubleRect& rect, const
     DibRect r{std::max(b.left, 0), std::max(b.top, 0), std::min(b.right, z.width), std::min(b.bottom, z.height)};
     if (r.right <= r.left || r.bottom <= r.top) r = {0, 0, 0, 0};
     return r;
+}
+
+bool NeedsAlphaForPlacement(const SampleInfo* track, const PlayListEntry* o, uint32_t flags, FrameSize /*frame*/,
+                            const DibRect& /*rect*/, uint32_t entryFlags, bool usesPerspective, bool covers) {
+    if (o == nullptr || vidcraft::video::vfx::HasActiveVideoPluginChain(o, flags) || covers) return false;
+    if (!usesPerspective && (entryFlags & kEntryNeedsPlacementMask) == 0) return false;
+    const uint32_t mix = VideoMixFlagWord(o, 0);
+    if ((mix & GRAPHIC_SOLID) != 0 && !SFXIsActive(o, FX_COLOR_BACKGROUND)) return true;
+    if ((mix & kMixModeBits) != 0 || (VideoMixFlagWord(o, 2) & (GRAPHIC2_GHOST | GRAPHIC2_WATER)) != 0) return false;
+    // A picture effect in use: on as a value or a curve, or among the track's switched-on effects.
+    const CEffFlags& picture = EffectClassFilter();
+    if (IsAnyEffectOfSetOn(o, picture, flags)) return true;
+    return track != nullptr && (track->si_TrackFlags & kTrackEffectsOn) != 0 &&
+           track->si_EffectFlags.Intersects(picture);
 }
 
 void MirrorQuad(const PlayListEntry* o, double w, double h, CDblQuad* q) {

@@ -40,6 +40,15 @@ bool CoversOutputFrame(FrameSize frame, const DoubleRect& rect, const DibRect& r
 DibRect GetCoveredRect(FrameSize frame, double displayAspect, const DoubleRect& rect, const double* angle,
                        bool* coversFrame);
 
+// Whether placing the object needs an alpha mask of its own: not for objects
+// with a video plug-in chain or that cover the frame, nor outside perspective
+// without entry flag 0x200; yes for a stamped object without a background
+// colour; otherwise for an object without a keying mode (mix bits
+// 0x62007C00, word 2 bits 0x3000) that uses a picture (filter) effect.
+inline constexpr uint32_t kEntryNeedsPlacementMask = 0x200;
+bool NeedsAlphaForPlacement(const SampleInfo* track, const PlayListEntry* object, uint32_t flags, FrameSize frame,
+                            const DibRect& rect, uint32_t entryFlags, bool usesPerspective, bool covers);
+
 // x = W - x on every corner with effect 46 on, y = H - y with effect 45 on.
 void MirrorQuad(const PlayListEntry* object, double width, double height, CDblQuad* quad);
 // The quadrangle the object shows at the position, mirrored as shown; all

@@ -169,12 +169,16 @@ DibRect GetQuadBoundsRect(const CDblQuad& q) {
 }
 
 DibRect MapRectBetweenRects(const DibRect& r, const DibRect& f, const DibRect& t) {
-    const int32_t fw = f.right - f.left, fh = f.bottom - f.top, tw = t.right - t.left, th = t.bottom - t.top;
+    const int64_t fw = int64_t{f.right} - f.left, fh = int64_t{f.bottom} - f.top, tw = int64_t{t.right} - t.left,
+                  th = int64_t{t.bottom} - t.top;
     if (fw <= 0 || fh <= 0 || tw <= 0 || th <= 0) return {0, 0, 0, 0};
     const double sx = double(tw) / fw, sy = double(th) / fh;
     const auto n = [](double v) { return RoundToInt(v, kRoundNearest); };
-    return {t.left + n((r.left - f.left) * sx), t.top + n((r.top - f.top) * sy), t.left + n((r.right - f.left) * sx),
-            t.top + n((r.bottom - f.top) * sy)};
+    const auto at = [&](int32_t origin, double offset) {
+        return static_cast<int32_t>(std::clamp<int64_t>(int64_t{origin} + n(offset), INT32_MIN, INT32_MAX));
+    };
+    return {at(t.left, (double(r.left) - f.left) * sx), at(t.top, (double(r.top) - f.top) * sy),
+            at(t.left, (double(r.right) - f.left) * sx), at(t.top, (double(r.bottom) - f.top) * sy)};
 }
 
 void ToBottomUpQuad(CDblQuad* out, const CDblQuad& q, double h) {

@@ -1,8 +1,9 @@
 #include "engine/video/geometry/size_position_effects.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
-#include <vector>
+#include <cstdint>
 
 #include "core/text/round_to_int.h"
 #include "engine/video/geometry/object_quads.h"
@@ -65,8 +66,10 @@ void EvaluateOlderSizePos(SizePosEffectRecord* r, const PlayListEntry* object, i
 
 DoubleRect ToDoubleRect(const DibRect& r) { return {double(r.left), double(r.top), double(r.right), double(r.bottom)}; }
 
+// Only anti-cropping reads the arrangement: the walk that finds it is made only then.
 ProjektInfo* ArrangementOf(PlayListEntry* object) {
-    return object != nullptr ? FindVirtualProjektOfObject(object) : nullptr;
+    return object != nullptr && SFXIsActive(object, RFX_ANTI_CROPPING) ? FindVirtualProjektOfObject(object)
+                                                                         : nullptr;
 }
 
 double Width(const DoubleRect& r) { return r.right - r.left; }
@@ -100,6 +103,36 @@ double SetSizeFor(PlayListEntry* o, SampleInfo* k, int32_t t, FrameSize z, doubl
     }
     return sizeOf(g);
 }
+
+// The width (9) or height (10) curve scaled so that the object gets the wanted size.
+double SetCurveSizeFor(PlayListEntry* o, SampleInfo* k, int32_t t, FrameSize z, double fa, int32_t id,
+                       double wanted) {
+    const auto sizeOf = [id](const DoubleRect& r) { return id == RFX_WIDTH ? Width(r) : Height(r); };
+    DoubleRect g = CurrentRect(o, k, t, z, fa, 0);
+    if (o == nullptr) return sizeOf(g);
+    DoubleRect u = CurrentRect(o, k, t, z, fa, kGeometryNoRounding);
+    bool switchedOff = false;
+    if (std::fabs(sizeOf(u)) < 1e-6) {
+        if (ORFXIsActive(o, id) && ORFXGetValueAt(o, t, id) == -32768) {
+            ORFXSetActive(o, id, false);
+            switchedOff = true;
+            g = CurrentRect(o, k, t, z, fa, 0);
+            u = CurrentRect(o, k, t, z, fa, kGeometryNoRounding);
+        }
+        if (std::fabs(sizeOf(u)) < 1e-6) return sizeOf(g);
+    }
+    ScaleCurveSizeAt(id, o, t, wanted / sizeOf(u));
+    g = CurrentRect(o, k, t, z, fa, 0);
+    if (switchedOff && !ORFXIsActive(o, id)) {
+        ORFXSetActive(o, id, true);
+        g = CurrentRect(o, k, t, z, fa, 0);
+    }
+    return sizeOf(g);
+}
+
+constexpr int32_t kStabiliserIds[4] = {RFX_NO_WAGGLE_X, RFX_NO_WAGGLE_Y, RFX_NO_WAGGLE_WIDTH, RFX_NO_WAGGLE_HEIGHT};
+// The second stabiliser point lies this many samples after the first.
+constexpr int32_t kStabiliserSecondPointOffset = 1762;
 
 }  // namespace
 
@@ -279,20 +312,25 @@ FrameSize GetMaxResizePosSize(PlayListEntry* o, SampleInfo* k, FrameSize z, doub
     if (o == nullptr) return {};
     FrameSize best{};
     const auto see = [&](int32_t t) {
+        // Hostile effect values saturate the edges: measure in 64 bits.
         const DibRect r = GetResizePosRect(o, k, t, z, fa);
-        best.width = std::max(best.width, r.right - r.left);
-        best.height = std::max(best.height, r.bottom - r.top);
+        const auto size = [](int32_t a, int32_t b) {
+            return static_cast<int32_t>(std::min<int64_t>(int64_t{b} - a, INT32_MAX));
+        };
+        best.width = std::max(best.width, size(r.left, r.right));
+        best.height = std::max(best.height, size(r.top, r.bottom));
     };
     see(o->ple_StartZeit);
-    std::vector<int32_t> points;
-    for (int32_t id : {RFX_WIDTH, RFX_HEIGHT, RFX_Z_POSITION})
-        if (const ObjectCurve* c = ORFXFindCurve(o, id); c != nullptr)
-            for (const CurvePoint& p : c->oc_Points) points.push_back(p.Position);
-    if (points.empty()) return best;
-    std::sort(points.begin(), points.end());
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    for (int32_t t : points)
-        if (t > o->ple_StartZeit && t < o->ple_EndZeit) see(t);
+    static constexpr int32_t kSizeIds[3] = {RFX_WIDTH, RFX_HEIGHT, RFX_Z_POSITION};
+    ObjectCurve* merged = ORFXMergePointLists(o, 3, kSizeIds);
+    if (merged == nullptr) return best;
+    int32_t previous = o->ple_StartZeit;
+    for (const CurvePoint& p : merged->oc_Points) {
+        if (p.Position <= previous || p.Position >= o->ple_EndZeit) continue;
+        see(p.Position);
+        previous = p.Position;
+    }
+    ORFXFreeCurve(merged);
     see(o->ple_EndZeit);
     return best;
 }
@@ -367,6 +405,72 @@ void ResetEffects6To10(PlayListEntry* o) {
     for (int32_t id : {RFX_WIDTH, RFX_HEIGHT, RFX_X_POSITION, RFX_Y_POSITION, RFX_Z_POSITION}) {
         SFXSetPassive(o, id);
         SFXSetValue(o, id, 0, 0);
+    }
+}
+
+int32_t CurveValueOrDefault(int32_t id, const PlayListEntry* o, int32_t t) {
+    return o != nullptr && ORFXIsActive(o, id) ? ORFXGetValueAt(o, t, id) : SFXGetDefaultValue(id);
+}
+
+void ScaleCurveSizeAt(int32_t id, PlayListEntry* o, int32_t t, double scale) {
+    ORFXSetValueAt(o, id, t, UnitToSigned16(EffectValueToFactor(CurveValueOrDefault(id, o, t)) * scale));
+}
+
+double SetCurveWidthAt(PlayListEntry* o, SampleInfo* k, int32_t t, FrameSize z, double fa, double width) {
+    return SetCurveSizeFor(o, k, t, z, fa, RFX_WIDTH, width);
+}
+
+double SetCurveHeightAt(PlayListEntry* o, SampleInfo* k, int32_t t, FrameSize z, double fa, double height) {
+    return SetCurveSizeFor(o, k, t, z, fa, RFX_HEIGHT, height);
+}
+
+void SetCurvePositionAt(PlayListEntry* o, SampleInfo* k, int32_t t, int32_t id, double p) {
+    if (o == nullptr) return;
+    const int64_t v = int64_t{CurveValueOrDefault(id, o, t)} + PositionFactorToValue(o, t, id, p) -
+                      GetPositionValue(o, k, t, id, 0, nullptr);
+    ORFXSetValueAt(o, id, t, static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)));
+}
+
+double SetCurveLeftAt(PlayListEntry* o, SampleInfo* k, int32_t t, FrameSize z, double fa, double left) {
+    SetCurvePositionAt(o, k, t, RFX_X_POSITION, GetXFactorForLeft(o, k, t, z, fa, left));
+    return CurrentRect(o, k, t, z, fa, 0).left;
+}
+
+double SetCurveTopAt(PlayListEntry* o, SampleInfo* k, int32_t t, FrameSize z, double fa, double top) {
+    SetCurvePositionAt(o, k, t, RFX_Y_POSITION, GetYFactorForTop(o, k, t, z, fa, top));
+    return CurrentRect(o, k, t, z, fa, 0).top;
+}
+
+void SetCurveResizePosRect(PlayListEntry* o, SampleInfo* k, int32_t t, FrameSize z, double fa, const DoubleRect& r) {
+    if (z.width <= 0 || z.height <= 0 || !(Width(r) > 0) || !(Height(r) > 0)) return;
+    SetCurveWidthAt(o, k, t, z, fa, Width(r));
+    SetCurveHeightAt(o, k, t, z, fa, Height(r));
+    SetCurveLeftAt(o, k, t, z, fa, r.left);
+    SetCurveTopAt(o, k, t, z, fa, r.top);
+}
+
+void SetStabiliserCurvePoints(PlayListEntry* o, int32_t t, FrameSize s, const DoubleRect& r, bool second) {
+    if (o == nullptr || s.width <= 0 || s.height <= 0) return;
+    const double fw = Width(r), fh = Height(r), w = s.width, h = s.height;
+    const auto n = [](double v) { return RoundToInt(v, kRoundNearest); };
+    const int32_t x = n(((r.left + fw) / (fw + w) - 0.5) * 10 * 65534);
+    const int32_t y = n(((h - r.top) / (h + fh) - 0.5) * 10 * 65534);
+    const int32_t wv = n((fw / w - 1) * 5 * 65534);
+    const int32_t hv = n((fh / h - 1) * 5 * 65534);
+    const int32_t values[4] = {-x, -y, wv, hv};
+    for (int i = 0; i < 4; ++i) {
+        ORFXSetActive(o, kStabiliserIds[i], true);
+        ORFXInsertPoint(o, kStabiliserIds[i], t, values[i]);
+        if (second) ORFXInsertPoint(o, kStabiliserIds[i], t + kStabiliserSecondPointOffset, values[i]);
+    }
+}
+
+void ResetStabiliserCurves(PlayListEntry* o) {
+    if (o == nullptr) return;
+    for (int32_t id : kStabiliserIds) {
+        ORFXSetActive(o, id, true);
+        ORFXDeletePointsInRange(o, id, o->ple_StartZeit, o->ple_EndZeit);  // points stand at arrangement positions
+        ORFXSetActive(o, id, false);
     }
 }
 

@@ -124,6 +124,33 @@ void SetResizePosRectForProject(PlayListEntry* object, SampleInfo* track, Projek
 // Effects 9, 10, 6, 7, 8 off and at 0.
 void ResetEffects6To10(PlayListEntry* object);
 
+// Curve variants: the same edits written as curve points at the position.
+// The curve's value there, or the effect's default when the curve is off.
+int32_t CurveValueOrDefault(int32_t effectId, const PlayListEntry* object, int32_t position);
+// The curve's size factor at the position multiplied by the scale.
+void ScaleCurveSizeAt(int32_t effectId, PlayListEntry* object, int32_t position, double scale);
+double SetCurveWidthAt(PlayListEntry* object, SampleInfo* track, int32_t position, FrameSize frame,
+                       double frameAspect, double width);
+double SetCurveHeightAt(PlayListEntry* object, SampleInfo* track, int32_t position, FrameSize frame,
+                        double frameAspect, double height);
+// The curve takes the difference; the own value and the track stay.
+void SetCurvePositionAt(PlayListEntry* object, SampleInfo* track, int32_t position, int32_t effectId, double factor);
+double SetCurveLeftAt(PlayListEntry* object, SampleInfo* track, int32_t position, FrameSize frame,
+                      double frameAspect, double left);
+double SetCurveTopAt(PlayListEntry* object, SampleInfo* track, int32_t position, FrameSize frame,
+                     double frameAspect, double top);
+// Width, height, left, top at the position; nothing for an empty frame or rectangle.
+void SetCurveResizePosRect(PlayListEntry* object, SampleInfo* track, int32_t position, FrameSize frame,
+                           double frameAspect, const DoubleRect& rect);
+
+// Stabiliser curves (80-83): a point at the position (and, when asked, the
+// same values 1762 samples later) that moves the content rectangle into the
+// view; nothing for an empty size.
+void SetStabiliserCurvePoints(PlayListEntry* object, int32_t position, FrameSize size, const DoubleRect& rect,
+                              bool secondPoint);
+// The stabiliser curves lose their points over the object's span and go off.
+void ResetStabiliserCurves(PlayListEntry* object);
+
 // Stabiliser view: the rectangle the whole content takes in a view of the
 // given size when the source rectangle fills the view; zeros for empty input.
 DoubleRect GetStabiliserViewRect(FrameSize view, const DoubleRect& source, double contentWidth, double contentHeight);

@@ -11,6 +11,7 @@
 #include "engine/video/geometry/object_quads.h"
 #include "engine/video/geometry/rotation_units.h"
 #include "engine/video/geometry/size_position_effects.h"
+#include "engine/video/mixing/key_fill_colour.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/titles/title_data.h"
 #include "engine/video/video_engine.h"

@@ -10,9 +10,7 @@
 #include "core/text/round_to_int.h"
 #include "engine/video/geometry/object_geometry.h"
 #include "engine/video/mixing/band_workers.h"
-#include "engine/video/mixing/mix_modes.h"
 #include "engine/video/video_engine.h"
-#include "model/arrangement/play_list_entry.h"
 #include "platform/pixels/resize.h"
 #include "platform/pixels/warp.h"
 
@@ -615,27 +613,4 @@ HRESULT WarpPerspectiveBuffers(const WarpBitmaps& d, const double (&quad)[4][2],
         VideoEngineTrace("%s(%d) iplWarpPerspective ERROR: iplStatus = %s\n", __FILE__, __LINE__, "bad argument");
     if (covered != nullptr) *covered = RoundOut(Bounds(quad));
     return result;
-}
-
-uint32_t GetObjectKeyFillColour(const PlayListEntry* object, int32_t level) {
-    if (object == nullptr) return 0;
-    const uint32_t mode = VideoMixFlagWord(object, 0);
-    const int32_t* p = object->ple_KeyingParams;
-    const auto boxChannel = [level](int32_t upper, int32_t lower) {
-        int32_t v = std::max(upper, lower) * 510 / 100;
-        if (level < 256) v = v * level / 256;
-        v = (v + 1) / 2;
-        return static_cast<uint32_t>(std::min(255, v + 1));
-    };
-    const auto scaled = [level](int32_t v) {
-        v = std::clamp(v, 0, 255);
-        return static_cast<uint32_t>(level < 256 ? v * level / 256 : v);
-    };
-    if ((mode & GRAPHIC_BLUE_BOX) != 0) return boxChannel(p[kMixBlueBoxUpper], p[kMixBlueBoxLower]) << 16;
-    if ((mode & GRAPHIC_GREEN_BOX) != 0) return boxChannel(p[kMixGreenBoxUpper], p[kMixGreenBoxLower]) << 8;
-    if ((mode & GRAPHIC_COLOR_KEYING) != 0)
-        return scaled(p[kMixTransparentRedMin]) | scaled(p[kMixTransparentRedMin + 2]) << 8 |
-               scaled(p[kMixTransparentRedMin + 4]) << 16;
-    if ((mode & GRAPHIC_WHITE_KEYING) != 0) return 0xFFFFFF;
-    return 0;
 }

@@ -14,8 +14,6 @@
 #include "engine/video/video_frame.h"
 #include "model/thumbnails/thumbnails_stretch.h"
 
-struct PlayListEntry;
-
 // plMoveStretchFlags: the caller's word, read and written back.
 inline constexpr uint32_t kStretchSizeAnimated = 0x2;       // no sub-pixel move
 inline constexpr uint32_t kStretchMoveHorizontal = 0x4;     // (or 0x10) sub-pixel move along x, else y
@@ -78,9 +76,3 @@ HRESULT RotateBufferIpl(const BitmapInfoHeader* destination, uint8_t* destinatio
 // its trace line; missing bitmaps or rectangle E_POINTER.
 HRESULT WarpPerspectiveBuffers(const WarpBitmaps& destination, const double (&quad)[4][2], DibRect* covered,
                                const WarpBitmaps& source, const DibRect& sourceRect);
-
-// The colour (0x00BBGGRR) that fills what a keyed object at level 0..256 no
-// longer covers, so that its key removes it again: blue or green box derive
-// it from their thresholds, the transparent key takes the lower ends of its
-// ranges, white keying white, anything else black.
-uint32_t GetObjectKeyFillColour(const PlayListEntry* object, int32_t level);

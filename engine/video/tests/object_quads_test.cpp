@@ -360,6 +360,23 @@ TEST_F(QuadObjects, TopmostObjectUnderAPoint) {
     Track(1)->si_TrackFlags |= kTrackHidden;
     EXPECT_EQ(FindObjectAtPoint(movie_, 500, kFrame, 2.0, {50, 25}), lower_);
     Track(1)->si_TrackFlags &= ~kTrackHidden;
+
+    // Hit where it is shown: moved to the left half, then mirrored to the right half.
+    SFXSetValue(upper_, 6, -8192, 1);
+    EXPECT_EQ(FindObjectAtPoint(movie_, 500, kFrame, 2.0, {20, 25}), upper_);
+    SFXSetActive(upper_, FX_MIRROR_HORIZ);
+    EXPECT_EQ(FindObjectAtPoint(movie_, 500, kFrame, 2.0, {20, 25}), lower_);
+    EXPECT_EQ(FindObjectAtPoint(movie_, 500, kFrame, 2.0, {80, 25}), upper_);
+    // Turned clockwise by 45 degrees: the corners of its bounding box are not hit, and of
+    // two points mirrored about the centre line only the one on the turned diagonal is.
+    SFXSetPassive(upper_, FX_MIRROR_HORIZ);
+    SFXSetPassive(upper_, 6);
+    SFXSetValue(upper_, 10, -16384, 1);  // (25, 12.5, 75, 37.5)
+    SetRotationDegrees(upper_, nullptr, 500, kRotationZ, 45.0);
+    EXPECT_EQ(FindObjectAtPoint(movie_, 500, kFrame, 2.0, {50, 25}), upper_);
+    EXPECT_EQ(FindObjectAtPoint(movie_, 500, kFrame, 2.0, {24, 0}), lower_);
+    EXPECT_EQ(FindObjectAtPoint(movie_, 500, kFrame, 2.0, {27, 14}), upper_);
+    EXPECT_EQ(FindObjectAtPoint(movie_, 500, kFrame, 2.0, {73, 14}), lower_);
 }
 
 TEST_F(QuadObjects, MarkedTracksSearchLeavesTrackFlagsAlone) {
@@ -394,6 +411,36 @@ TEST_F(QuadObjects, MarkedTracksSearchLeavesTrackFlagsAlone) {
     watcher.join();
     EXPECT_EQ(changes.load(), 0);
     for (int32_t n = 0; n < kTrackCount; ++n) EXPECT_EQ(Track(n)->si_TrackFlags, before[static_cast<size_t>(n)]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuadObjects, AlphaForPlacement) {
+    constexpr int32_t kBrightness = 12;  // a picture effect
+    const auto needs = [&](uint32_t entryFlags, bool perspective, bool covers) {
+        return NeedsAlphaForPlacement(Track(0), lower_, 0, kFrame, {0, 0, 100, 50}, entryFlags, perspective, covers);
+    };
+    EXPECT_FALSE(needs(0, true, false));  // nothing asks for it
+    SFXSetValue(lower_, kBrightness, 100, 1);
+    EXPECT_TRUE(needs(0, true, false));
+    EXPECT_TRUE(needs(kEntryNeedsPlacementMask, false, false));
+    EXPECT_FALSE(needs(0, false, false));  // flat and no entry flag
+    EXPECT_FALSE(needs(0, true, true));    // covers the frame
+    VideoMixFlagWord(lower_, 0) |= GRAPHIC_BLUE_BOX;  // keyed: the key makes the mask
+    EXPECT_FALSE(needs(0, true, false));
+    VideoMixFlagWord(lower_, 0) &= ~GRAPHIC_BLUE_BOX;
+    VideoMixFlagWord(lower_, 2) |= GRAPHIC2_GHOST;
+    EXPECT_FALSE(needs(0, true, false));
+    VideoMixFlagWord(lower_, 2) &= ~GRAPHIC2_GHOST;
+    // Stamped: needed unless a background colour fills the rest.
+    SFXSetPassive(lower_, kBrightness);
+    VideoMixFlagWord(lower_, 0) |= GRAPHIC_SOLID;
+    EXPECT_TRUE(needs(0, true, false));
+    SFXSetActive(lower_, 107);
+    EXPECT_FALSE(needs(0, true, false));
+    EXPECT_FALSE(NeedsAlphaForPlacement(nullptr, nullptr, 0, kFrame, {}, 0x200, true, false));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/text/round_to_int.h"
+#include "engine/video/geometry/object_quads.h"
 #include "engine/video/geometry/size_position_effects.h"
 #include "engine/video/options/video_engine_options.h"
 #include "model/arrangement/object_curves.h"
@@ -248,6 +250,75 @@ TEST(PlacementStabiliser, ViewRectangles) {
     EXPECT_EQ(GetStabiliserViewRect({100, 50}, {10, 5, 60, 30}, 100, 50), (DoubleRect{-20, -10, 180, 90}));
     EXPECT_EQ(GetStabiliserViewRect({100, 50}, {10, 5, 10, 30}, 100, 50), (DoubleRect{}));
     EXPECT_EQ(CentreStabiliserRect({0, 0, 100, 50}, {100, 50}), (DoubleRect{0, 0, 100, 50}));
+}
+
+}  // namespace
+
+namespace {
+
+void ExpectNearRect(const DoubleRect& r, const DoubleRect& e, double tolerance) {
+    EXPECT_NEAR(r.left, e.left, tolerance);
+    EXPECT_NEAR(r.top, e.top, tolerance);
+    EXPECT_NEAR(r.right, e.right, tolerance);
+    EXPECT_NEAR(r.bottom, e.bottom, tolerance);
+}
+
+TEST_F(Placement, CurveVariantsWriteCurvePointsAndKeepTheValues) {
+    SFXSetValue(object_, 6, 1000, 1);  // the own value stays as it is
+    SetCurveResizePosRect(object_, track_, 3000, kFrame, kAspect, {10, 5, 60, 30});
+    ExpectNearRect(Rect(3000), {10, 5, 60, 30}, 0.01);  // animated: kept unrounded
+    EXPECT_EQ(object_->ple_FXValues[6], 1000);
+    for (int32_t id : {6, 7, 9, 10}) {
+        EXPECT_TRUE(ORFXIsActive(object_, id)) << id;
+        ASSERT_NE(ORFXFindCurve(object_, id), nullptr);
+        EXPECT_EQ(ORFXFindCurve(object_, id)->oc_Points.size(), 1u) << id;
+    }
+    // A second key at another position leaves the first in place.
+    SetCurveLeftAt(object_, track_, 6000, kFrame, kAspect, 40.0);
+    EXPECT_NEAR(Rect(6000).left, 40.0, 0.5);
+    ExpectNearRect(Rect(3000), {10, 5, 60, 30}, 0.01);
+    EXPECT_EQ(CurveValueOrDefault(8, object_, 0), SFXGetDefaultValue(8));
+
+    // A width curve at -32768 (width 0) is switched off to measure, and on again after.
+    ORFXSetValueAt(object_, 9, 3000, -32768);
+    EXPECT_EQ(Rect(3000, kGeometryNoRounding).right - Rect(3000, kGeometryNoRounding).left, 0.0);
+    EXPECT_NEAR(SetCurveWidthAt(object_, track_, 3000, kFrame, kAspect, 30.0), 30.0, 0.01);
+    EXPECT_TRUE(ORFXIsActive(object_, 9));
+}
+
+TEST_F(Placement, StabiliserCurvePointsMoveTheContent) {
+    // The content rectangle one tenth right of centre and at full size: x only.
+    SetStabiliserCurvePoints(object_, 1000, kFrame, {10, 0, 110, 50}, true);
+    for (int32_t id = RFX_NO_WAGGLE_X; id <= RFX_NO_WAGGLE_HEIGHT; ++id) EXPECT_TRUE(ORFXIsActive(object_, id)) << id;
+    const int32_t x = ORFXGetValueAt(object_, 1000, RFX_NO_WAGGLE_X);
+    EXPECT_EQ(x, -RoundToInt(((10.0 + 100) / 200 - 0.5) * 10 * 65534, kRoundNearest));
+    EXPECT_EQ(ORFXGetValueAt(object_, 1000, RFX_NO_WAGGLE_WIDTH), 0);
+    EXPECT_EQ(ORFXFindCurve(object_, RFX_NO_WAGGLE_X)->oc_Points.size(), 2u);
+    EXPECT_EQ(ORFXFindCurve(object_, RFX_NO_WAGGLE_X)->oc_Points[1].Position, 1000 + 1762);
+    SetStabiliserCurvePoints(object_, 5000, {0, 50}, {10, 0, 110, 50}, false);
+    EXPECT_EQ(ORFXFindCurve(object_, RFX_NO_WAGGLE_X)->oc_Points.size(), 2u);
+
+    ResetStabiliserCurves(object_);
+    for (int32_t id = RFX_NO_WAGGLE_X; id <= RFX_NO_WAGGLE_HEIGHT; ++id) {
+        EXPECT_FALSE(ORFXIsActive(object_, id)) << id;
+        EXPECT_TRUE(ORFXFindCurve(object_, id)->oc_Points.empty()) << id;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Effect values from a damaged file far beyond the usual ranges: the
+// geometry saturates instead of overflowing.
+TEST_F(Placement, HostileValuesSaturate) {
+    for (int32_t id : {8, 9, 10}) SFXSetValue(object_, id, INT32_MAX, 1);
+    SFXSetValue(object_, 6, INT32_MIN, 1);
+    const DibRect r = GetResizePosRect(object_, track_, 0, kFrame, kAspect);
+    EXPECT_EQ(r.left, INT32_MIN);
+    const FrameSize biggest = GetMaxResizePosSize(object_, track_, kFrame, kAspect);
+    EXPECT_EQ(biggest.width, INT32_MAX);
+    EXPECT_EQ(MapRectBetweenRects({0, 0, 10, 10}, {INT32_MIN, 0, INT32_MAX, 10}, {0, 0, 100, 100}).top, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/video/mixing/key_fill_colour.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/placing/stretch_warps.h"
 #include "engine/video/video_engine.h"
