@@ -53,18 +53,7 @@ void InitHeader(BitmapInfoHeader* h, int32_t width, int32_t height, int bitCount
     if (bitCount == 8) h->biClrUsed = 256;
 }
 
-DibRect QuadCover(const CDblQuad& q, const DibRect& frame) {
-    double x0 = q.pt[0].x, x1 = x0, y0 = q.pt[0].y, y1 = y0;
-    for (const DoublePoint& p : q.pt) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
-    return Clip({static_cast<int32_t>(std::floor(x0)), static_cast<int32_t>(std::floor(y0)),
-                 static_cast<int32_t>(std::ceil(x1)), static_cast<int32_t>(std::ceil(y1))},
-                frame);
-}
+DibRect QuadCover(const CDblQuad& q, const DibRect& frame) { return Clip(GetQuadBoundsRect(q), frame); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -9,6 +10,7 @@
 #include "core/memory/tracked_alloc.h"
 #include "core/text/round_to_int.h"
 #include "engine/video/geometry/object_geometry.h"
+#include "engine/video/geometry/object_quads.h"
 #include "engine/video/mixing/band_workers.h"
 #include "engine/video/video_engine.h"
 #include "platform/pixels/resize.h"
@@ -96,19 +98,16 @@ bool PerspectiveFromEdges(int w, int h, const double (&q)[4][2], double (&c)[3][
     return true;
 }
 
-// The rectangle turned by `angle` about its centre at pixel aspect P (x
-// stretched by P above 1, y shrunk by P below 1 while turning), corners
-// left-top, right-top, right-bottom, left-bottom; a positive angle turns
-// counterclockwise on the screen.
-void TurnedCorners(const DibRectD& r, double angle, double pixelAspect, double (&q)[4][2]) {
-    const double sx = pixelAspect > 1 ? pixelAspect : 1.0, sy = pixelAspect < 1 && pixelAspect > 0 ? pixelAspect : 1.0;
-    const double cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-    const double corners[4][2] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
-    const double c = std::cos(angle), s = std::sin(angle);
+// The destination rectangle turned by `angle` about its centre at the
+// destination's pixel aspect (counterclockwise on the screen for a positive
+// angle), corners left-top, right-top, right-bottom, left-bottom.
+void TurnedCorners(const BitmapInfoHeader* h, double displayAspect, const DibRectD& r, double angle,
+                   double (&q)[4][2]) {
+    const FrameSize frame{h->biWidth, h->biHeight < 0 ? -h->biHeight : h->biHeight};
+    const CDblQuad quad = GetRotatedDestQuad(frame, displayAspect, DoubleRect{r.left, r.top, r.right, r.bottom}, -angle);
     for (int i = 0; i < 4; ++i) {
-        const double x = (corners[i][0] - cx) * sx, y = (corners[i][1] - cy) / sy;
-        q[i][0] = cx + (x * c + y * s) / sx;
-        q[i][1] = cy + (-x * s + y * c) * sy;
+        q[i][0] = quad.pt[i].x;
+        q[i][1] = quad.pt[i].y;
     }
 }
 
@@ -342,7 +341,7 @@ double PixelAspectOf(const BitmapInfoHeader* h, double displayAspect) {
 void PlainRotate(const WarpBitmaps& d, const WarpBitmaps& s, double displayAspect, const DibRectD& destRectF,
                  const DibRect& sourceRect, double angle) {
     double q[4][2];
-    TurnedCorners(destRectF, angle, PixelAspectOf(d.header, displayAspect), q);
+    TurnedCorners(d.header, displayAspect, destRectF, angle, q);
     const px::View sv = RegionOf(PlaneOf(s.header, s.bits), Intersect(sourceRect, WholeOf(s.header)));
     const px::View dv = PlaneOf(d.header, d.bits);
     if (!sv.Valid() || !dv.Valid()) return;
@@ -507,10 +506,13 @@ HRESULT MoveStretchRotateBuffers_HQ(const WarpBitmaps& d, const WarpBitmaps& s, 
         } else {
             // The source sits centred in the scratch; both turned rectangles' bounds give the scale.
             const DibRectD inScratch{(k - w) / 2.0, (k - h) / 2.0, (k + w) / 2.0, (k + h) / 2.0};
-            double sq[4][2], tq[4][2];
-            TurnedCorners(inScratch, -angle, 1.0, sq);
-            TurnedCorners(destRectF, -angle, pixelAspect, tq);
-            const DibRectD sb = Bounds(sq), tb = Bounds(tq);
+            CDblQuad sq;
+            RotateRectToQuad(&sq, DoubleRect{inScratch.left, inScratch.top, inScratch.right, inScratch.bottom}, -angle,
+                             DBL_MAX, DBL_MAX);
+            double tq[4][2];
+            TurnedCorners(d.header, displayAspect, destRectF, -angle, tq);
+            const DoubleRect sbd = GetQuadBounds(sq);
+            const DibRectD sb{sbd.left, sbd.top, sbd.right, sbd.bottom}, tb = Bounds(tq);
             const double sx = (tb.right - tb.left) / (sb.right - sb.left);
             const double sy = (tb.bottom - tb.top) / (sb.bottom - sb.top);
             to.left = tb.left - sx * sb.left;
@@ -526,7 +528,7 @@ HRESULT MoveStretchRotateBuffers_HQ(const WarpBitmaps& d, const WarpBitmaps& s, 
     }
     if (covered != nullptr) {
         double quad[4][2];
-        TurnedCorners(destRectF, angle, PixelAspectOf(d.header, displayAspect), quad);
+        TurnedCorners(d.header, displayAspect, destRectF, angle, quad);
         *covered = Intersect(RoundOut(Bounds(quad)), WholeOf(d.header));
     }
     return result;
@@ -547,7 +549,7 @@ void MoveStretchRotateBuffers(const WarpBitmaps& d, const WarpBitmaps& s, double
     PlainRotate(d, s, displayAspect, destRectF, sourceRect, angle);
     if (covered != nullptr) {
         double quad[4][2];
-        TurnedCorners(destRectF, angle, PixelAspectOf(d.header, displayAspect), quad);
+        TurnedCorners(d.header, displayAspect, destRectF, angle, quad);
         *covered = Intersect(RoundOut(Bounds(quad)), WholeOf(d.header));
     }
 }
