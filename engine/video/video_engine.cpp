@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <climits>
 #include <cmath>
 #include <mutex>
@@ -222,6 +223,11 @@ bool PlaceFrame(IQZVideoFrame* source, IQZVideoFrame* result) {
     if (s->biBitCount == 24 && s->biCompression == kBiRgb && d->biBitCount == 24 && d->biCompression == kBiRgb) {
         const px::ConstView from = Rgb24View<px::ConstView>(s, source->GetBits(), sourceSize[0]);
         const px::View to = Rgb24View<px::View>(d, result->GetBits(), resultSize[0]);
+        if (from.Valid() && to.Valid() && from.width == to.width && from.height == to.height) {
+            // The same size: the area average of each pixel is the pixel itself.
+            for (int y = 0; y < to.height; ++y) std::memcpy(to.Row(y), from.Row(y), static_cast<size_t>(to.width) * 3);
+            return true;
+        }
         if (from.Valid() && to.Valid()) return px::Resize(from, to, px::Interpolation::Super, px::KernelPath::Scalar) == px::Status::Ok;
     }
     const DibRect from{0, 0, sourceSize[0], sourceSize[1]};

@@ -13,6 +13,7 @@
 #include "engine/video/placing/stretch_warps.h"
 #include "engine/video/video_engine.h"
 #include "engine/video/vfx/frame_effects.h"
+#include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/objects/object_queries.h"
 
@@ -347,6 +348,20 @@ EngineTransitions::It EngineTransitions::MixCrossFade(It left, It right, HRESULT
     const uint32_t mode = leftAbove && !SameRect(Clip(left->destRect, frameRect), Clip(right->destRect, frameRect))
                               ? kTransitionFrameAlpha
                               : 0;
+    if (s_.mixer != nullptr && (left->hwFlags & kHwMixesLayer) != 0 && (right->hwFlags & kHwMixesLayer) != 0) {
+        s_.mixer->BeginLayer(kMixerCrossFadeLayer, nullptr, 0, 0);
+        It kept = HardwareCrossFade(left, right);
+        r = S_OK;
+        IQZVideoFrame* mixed = nullptr;
+        s_.mixer->GetLayerOutput(kMixerCrossFadeLayer, nullptr, &mixed);
+        if (left->frame != nullptr) left->frame->Release();
+        left->frame = mixed;
+        s_.mixer->EndLayer(kMixerCrossFadeLayer, 0);
+        left->mixLevel += right->mixLevel;  // the mixer's sum, not capped
+        left->destRect = unionRect;
+        Remove(kept == right ? left : right);
+        return kept;
+    }
     IQZVideoFrame* m = GetFrameForCrossFade(*right, mode);
     if (m == nullptr) {
         Remove(right);
@@ -397,6 +412,32 @@ EngineTransitions::It EngineTransitions::MixCrossFade(It left, It right, HRESULT
     m->Release();
     t->Release();
     return kept;
+}
+
+EngineTransitions::It EngineTransitions::HardwareCrossFade(It left, It right) {
+    IHardwareMixer* mixer = s_.mixer;
+    const auto hand = [&](TransitionEntry& side, const GUID& input, uint32_t again) -> bool {
+        const bool ownLayer = (side.hwFlags & kHwPluginChain) != 0;
+        if (ownLayer) {
+            mixer->EndLayer(kMixerCrossFadeLayer, 0);
+            mixer->BeginLayer(input, nullptr, 0, 0);
+        }
+        IQZVideoFrame* frame = GetFrameForCrossFade(side, 0);
+        if (ownLayer) {
+            mixer->EndLayer(input, 0);
+            mixer->BeginLayer(kMixerCrossFadeLayer, nullptr, again, 0);
+        }
+        if (frame == nullptr) return false;
+        const double fade = GetFadeFactor(side.object, s_.position, 0);
+        mixer->SetLayerValue(kMixerCrossFadeLayer, nullptr, nullptr, 20, 0, static_cast<int64_t>(fade * 256));
+        mixer->SetLayerValue(kMixerCrossFadeLayer, nullptr, nullptr, 1, 0, side.mixType);
+        mixer->SetLayerFrame(kMixerCrossFadeLayer, nullptr, frame);
+        frame->Release();
+        return true;
+    };
+    if (!hand(*left, kMixerTransitionLeft, 0)) return right;
+    hand(*right, kMixerTransitionRight, 1);
+    return left;
 }
 
 EngineTransitions::It EngineTransitions::MixBlend(It left, It transition, It right, HRESULT* result) {

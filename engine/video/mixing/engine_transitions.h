@@ -14,6 +14,7 @@
 #include <functional>
 #include <list>
 
+#include "engine/video/hardware/hardware_mixer.h"
 #include "engine/video/video_allocator.h"
 #include "engine/video/video_frame.h"
 
@@ -89,6 +90,7 @@ public:
         // A new reference to the entry's frame in the output format, or null.
         std::function<IQZVideoFrame*(TransitionEntry& entry)> getFrame;
         IVfxTransitionRenderer* vfx = nullptr;     // null: no plug-in host (E_NOTIMPL)
+        IHardwareMixer* mixer = nullptr;           // null: every cross fade is mixed here
         std::function<void(const char*)> trace;    // the engine trace
     };
 
@@ -97,6 +99,8 @@ public:
     It MixTransition(It entry);
     It MixCrossFadeAt(It entry, HRESULT* result);
     It MixCrossFade(It left, It right, HRESULT* result);
+    // Both sides handed to the mixer's cross-fade layer; the entry that continues.
+    It HardwareCrossFade(It left, It right);
     It MixBlend(It left, It transition, It right, HRESULT* result);
     It MixAlphaTransition(It left, It transition, It right, HRESULT* result);
     It MixVfxTransition(It left, It transition, It right, HRESULT* result);

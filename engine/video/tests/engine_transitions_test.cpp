@@ -239,6 +239,79 @@ TEST_F(TransitionFixture, AlphaMixCacheConcurrency) {
     EXPECT_EQ(0u, matte->Release());
 }
 
+// Both sides of a cross fade on the mixer: its cross-fade layer gets each
+// side's fade, mix type and frame, and its output becomes the left frame.
+class CrossFadeRecorder final : public IHardwareMixer {
+public:
+    std::vector<std::string> calls;
+    IQZVideoFrame* output = nullptr;
+    static std::string Name(REFGUID g) {
+        if (g == kMixerCrossFadeLayer) return "crossfade";
+        if (g == kMixerTransitionLeft) return "left";
+        if (g == kMixerTransitionRight) return "right";
+        return "other";
+    }
+    HRESULT QueryInterface(REFIID, void** out) override {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT BeginLayer(REFGUID g, const GUID*, uint32_t a, uint32_t) override {
+        calls.push_back("begin " + Name(g) + " " + std::to_string(a));
+        return S_OK;
+    }
+    HRESULT EndLayer(REFGUID g, uint32_t) override {
+        calls.push_back("end " + Name(g));
+        return S_OK;
+    }
+    HRESULT Reserved5() override { return E_NOTIMPL; }
+    HRESULT SetLayerValue(REFGUID g, const GUID*, const GUID*, uint32_t category, uint32_t, int64_t v) override {
+        calls.push_back("value " + Name(g) + " " + std::to_string(category) + " " + std::to_string(v));
+        return S_OK;
+    }
+    HRESULT LayerProperty(REFGUID, const GUID*, const GUID*, uint32_t, uint32_t, MixerRequest*) override { return S_OK; }
+    HRESULT SetLayerFrame(REFGUID g, const GUID*, IQZVideoFrame*) override {
+        calls.push_back("frame " + Name(g));
+        return S_OK;
+    }
+    HRESULT Reserved9() override { return E_NOTIMPL; }
+    HRESULT Reserved10() override { return E_NOTIMPL; }
+    HRESULT Reserved11() override { return E_NOTIMPL; }
+    HRESULT GetLayerOutput(REFGUID g, const GUID*, IQZVideoFrame** out) override {
+        calls.push_back("output " + Name(g));
+        *out = output;
+        return S_OK;
+    }
+};
+
+TEST_F(TransitionFixture, CrossFadeOnTheMixerHandsBothSidesToItsLayer) {
+    auto left = Add(Object(kMaterialVideoFile), Frame(200), 128, kEntryCrossFadeLeft);
+    auto right = Add(Object(kMaterialVideoFile), Frame(100), 200, kEntryCrossFadeRight);
+    left->hwFlags = right->hwFlags = kHwMixesLayer;
+    right->hwFlags |= kHwPluginChain;  // its chain runs on its own input layer
+    CrossFadeRecorder mixer;
+    mixer.output = Frame(42);
+    EngineTransitions::Services s;
+    s.format = format;
+    s.pool = pool;
+    s.mixer = &mixer;
+    EngineTransitions engine(entries, s);
+    HRESULT hr = E_FAIL;
+    auto kept = engine.MixCrossFade(left, right, &hr);
+    EXPECT_EQ(S_OK, hr);
+    ASSERT_EQ(1u, entries.size());
+    EXPECT_TRUE(kept == left);
+    EXPECT_EQ(mixer.output, kept->frame);
+    EXPECT_EQ(328, kept->mixLevel) << "the mixer's sum is not capped";
+    const std::vector<std::string> want = {
+        "begin crossfade 0", "value crossfade 20 256", "value crossfade 1 1", "frame crossfade",
+        "end crossfade",     "begin right 0",          "end right",           "begin crossfade 1",
+        "value crossfade 20 256", "value crossfade 1 1", "frame crossfade",  "output crossfade",
+        "end crossfade"};
+    EXPECT_EQ(want, mixer.calls);
+}
+
 // A plug-in that cannot render marks its object, which later renders leave
 // out; the two objects are then shown without the effect.
 class RefusingVfx final : public IVfxTransitionRenderer {
