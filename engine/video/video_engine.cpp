@@ -316,8 +316,12 @@ void MixLayer(IQZVideoFrame* source, IQZVideoFrame* result, const Entry& layer, 
             placed->Release();
             return;
         }
-        const DibRect whole{0, 0, format.width, format.height};
-        placed->SetValidRect(&whole);
+        // A frame of the result's shape keeps its valid rectangle (a placed
+        // object adds only its mix rectangle); any other covers the result.
+        DibRect valid{0, 0, 0, 0};
+        if (HasShape(source, format) && !layer.coversFrame) source->GetValidRect(&valid);
+        if (valid.right <= valid.left || valid.bottom <= valid.top) valid = {0, 0, format.width, format.height};
+        placed->SetValidRect(&valid);
     }
     VideoMixEntry entry;
     entry.object = layer.object;

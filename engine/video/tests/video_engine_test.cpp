@@ -586,6 +586,14 @@ TEST_F(VideoEngine, ObjectsLandAtTheirRectangle) {
     EXPECT_EQ(clipAt(40, 5), 1);
     frame->Release();
     EXPECT_EQ(Reader(1)->reads > 0, true);
+    // At half level it mixes into its rectangle only; around it the clip below stays as it is.
+    top->ple_Volume = 0x8000;
+    frame = GetVIPVideoFrame(movie_, Samples(0.4), &format_, 0, pool_);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(clipAt(50, 30), 1);
+    EXPECT_EQ(clipAt(40, 5), 1);
+    EXPECT_EQ(frame->GetBits()[row * size_t(35 - 30) + size_t(50) * 3 + 2], 0x80);
+    frame->Release();
 }
 
 // A turned object mixes through its outline: inside its bounds but outside
