@@ -19,7 +19,7 @@ namespace {
 constexpr int32_t kTransW = 16, kTransH = 8;
 
 // Frames of the engine format from the default pool, one colour each.
-struct TransitionFixture : ::testing::Test {
+struct EngineTransitionFixture : ::testing::Test {
     VideoFrameFormat format{};
     IQZVideoAllocator* pool = GetDefaultVideoAllocator();
     EngineTransitions::List entries;
@@ -28,8 +28,8 @@ struct TransitionFixture : ::testing::Test {
     std::vector<PlayListEntry*> objects;
     SampleInfo track{};
 
-    TransitionFixture() { format.Set(MEDIASUBTYPE_RGB24, kTransW, kTransH, -1.0); }
-    ~TransitionFixture() override {
+    EngineTransitionFixture() { format.Set(MEDIASUBTYPE_RGB24, kTransW, kTransH, -1.0); }
+    ~EngineTransitionFixture() override {
         for (auto& e : entries)
             if (e.frame != nullptr) e.frame->Release();
         for (auto* o : objects) delete o;
@@ -88,7 +88,7 @@ struct TransitionFixture : ::testing::Test {
     }
 };
 
-TEST_F(TransitionFixture, CrossFadeAtHalfLeavesOneEntryWithTheSumAndTheUnion) {
+TEST_F(EngineTransitionFixture, CrossFadeAtHalfLeavesOneEntryWithTheSumAndTheUnion) {
     auto left = Add(Object(kMaterialVideoFile), Frame(200), 128, kEntryCrossFadeLeft);
     auto right = Add(Object(kMaterialVideoFile), Frame(100), 128, kEntryCrossFadeRight);
     left->destRect = {0, 0, 10, kTransH};
@@ -105,7 +105,7 @@ TEST_F(TransitionFixture, CrossFadeAtHalfLeavesOneEntryWithTheSumAndTheUnion) {
 
 // A level of 256 on one side is no cross fade; a partner without a frame is
 // dropped with its result code.
-TEST_F(TransitionFixture, CrossFadeShortCutsAndMissingFrames) {
+TEST_F(EngineTransitionFixture, CrossFadeShortCutsAndMissingFrames) {
     struct Case {
         const char* name;
         int32_t leftLevel, rightLevel;
@@ -144,7 +144,7 @@ TEST_F(TransitionFixture, CrossFadeShortCutsAndMissingFrames) {
 // A matte with nothing coming in cuts the outgoing object (which takes the
 // incoming side, the matte's percents swapped) into what lies below: one
 // entry remains, mixed through the alpha the matte made.
-TEST_F(TransitionFixture, AlphaMatteWithoutIncomingObjectCutsTheOutgoingOne) {
+TEST_F(EngineTransitionFixture, AlphaMatteWithoutIncomingObjectCutsTheOutgoingOne) {
     auto left = Add(Object(kMaterialVideoFile), Frame(200), 256);
     IQZVideoFrame* matte = Frame(0);
     const BitmapInfoHeader* mh = matte->GetBitmapInfoHeader();
@@ -166,7 +166,7 @@ TEST_F(TransitionFixture, AlphaMatteWithoutIncomingObjectCutsTheOutgoingOne) {
     EXPECT_GE(Alpha(cut, 12, 2), 254);
 }
 
-TEST_F(TransitionFixture, TheSameAlphaMixTwiceComesFromTheCache) {
+TEST_F(EngineTransitionFixture, TheSameAlphaMixTwiceComesFromTheCache) {
     IQZVideoFrame* incoming = Frame(90, true);
     IQZVideoFrame* matte = Frame(255);
     IQZVideoFrame* results[2] = {};
@@ -192,7 +192,7 @@ TEST_F(TransitionFixture, TheSameAlphaMixTwiceComesFromTheCache) {
     matte->Release();
 }
 
-TEST_F(TransitionFixture, AlphaMixCacheDropsTheLeastRecentlyUsedOfSix) {
+TEST_F(EngineTransitionFixture, AlphaMixCacheDropsTheLeastRecentlyUsedOfSix) {
     std::vector<IQZVideoFrame*> frames;
     for (int i = 0; i < 6; ++i) frames.push_back(Frame(static_cast<uint8_t>(i)));
     IQZVideoFrame* matte = Frame(255);
@@ -215,7 +215,7 @@ TEST_F(TransitionFixture, AlphaMixCacheDropsTheLeastRecentlyUsedOfSix) {
 }
 
 // Lookups hand out references while another thread's stores trim the cache.
-TEST_F(TransitionFixture, AlphaMixCacheConcurrency) {
+TEST_F(EngineTransitionFixture, AlphaMixCacheConcurrency) {
     IQZVideoFrame* matte = Frame(255);
     std::vector<IQZVideoFrame*> frames;
     for (int i = 0; i < 8; ++i) frames.push_back(Frame(static_cast<uint8_t>(i)));
@@ -285,7 +285,7 @@ public:
     }
 };
 
-TEST_F(TransitionFixture, CrossFadeOnTheMixerHandsBothSidesToItsLayer) {
+TEST_F(EngineTransitionFixture, CrossFadeOnTheMixerHandsBothSidesToItsLayer) {
     auto left = Add(Object(kMaterialVideoFile), Frame(200), 128, kEntryCrossFadeLeft);
     auto right = Add(Object(kMaterialVideoFile), Frame(100), 200, kEntryCrossFadeRight);
     left->hwFlags = right->hwFlags = kHwMixesLayer;
@@ -332,7 +332,7 @@ public:
     }
 };
 
-TEST_F(TransitionFixture, VfxTransitionThatCannotRenderIsMarkedAndFallsBack) {
+TEST_F(EngineTransitionFixture, VfxTransitionThatCannotRenderIsMarkedAndFallsBack) {
     auto left = Add(Object(kMaterialVideoFile), Frame(200), 256);
     PlayListEntry* effect = Object(kMaterial3DEffect);
     auto transition = Add(effect, nullptr, 256, kEntryVfxTransition);
@@ -361,7 +361,7 @@ TEST_F(TransitionFixture, VfxTransitionThatCannotRenderIsMarkedAndFallsBack) {
     EXPECT_EQ(1, vfx.calls);
 }
 
-TEST_F(TransitionFixture, VfxTransitionOutputReplacesBothPartners) {
+TEST_F(EngineTransitionFixture, VfxTransitionOutputReplacesBothPartners) {
     Add(Object(kMaterialVideoFile), Frame(200), 256);
     Add(Object(kMaterial3DEffect), nullptr, 256, kEntryVfxTransition);
     Add(Object(kMaterialVideoFile), Frame(100), 256);
