@@ -19,6 +19,7 @@
 
 #include "core/memory/node_list.h"
 #include "core/memory/tracked_alloc.h"
+#include "engine/video/geometry/size_position_effects.h"
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/video_engine.h"
@@ -199,9 +200,8 @@ void Render(benchmark::State& state, int32_t w, int32_t h, int layers, int32_t p
 
 // The end-to-end composition: a full-frame object, two objects from smaller
 // pictures above it and three audio tracks; every frame of 60 s at 25 frames/s
-// rendered to a null sink per iteration. Until object geometry is built the
-// two upper objects are stretched over the whole frame, so the top one hides
-// the others and the figure is that of its scaled path.
+// rendered to a null sink per iteration. The two upper objects are stretched
+// over the whole frame (no placement set), so the top one hides the others.
 void EndToEnd(benchmark::State& state, int32_t w, int32_t h) {
     const auto made =
         MakeArrangement(state, std::vector<Arrangement::Picture>{{w, h}, {w / 2, h / 2}, {w / 3, h / 3}}, 3);
@@ -227,6 +227,41 @@ void EndToEnd(benchmark::State& state, int32_t w, int32_t h) {
     state.counters["frames/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
 
+// The benchmark composition of the placing: a full-frame object and two
+// objects from smaller pictures placed at their own rectangles above it
+// (a quarter and a ninth of the frame) at level 192, one frame per
+// iteration, against one memcpy of the frame in the same run.
+void Composition(benchmark::State& state, int32_t w, int32_t h) {
+    const auto made =
+        MakeArrangement(state, std::vector<Arrangement::Picture>{{w, h}, {w / 2, h / 2}, {w / 3, h / 3}}, 0);
+    if (made == nullptr) return;
+    const Arrangement& arrangement = *made;
+    const FrameSize frame{w, h};
+    for (int i = 1; i < 3; ++i) {
+        SampleInfo* track = GetTrack(arrangement.movie, i);
+        PlayListEntry* object = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList);
+        const double side = i == 1 ? 0.5 : 1.0 / 3.0;
+        SetResizePosRect(object, track, 0, frame, 16.0 / 9.0, w * (i == 1 ? 0.05 : 0.6), h * (i == 1 ? 0.1 : 0.55),
+                         w * side, h * side);
+        object->ple_Volume = 0xC000;
+    }
+    const VideoFrameFormat format = Rgb24(w, h);
+    IQZVideoAllocator* pool = GetDefaultVideoAllocator();
+    int32_t position = 0;
+    for (auto _ : state) {
+        position = (position + kRate / 25) % (59 * kRate);
+        IQZVideoFrame* result = GetVIPVideoFrame(arrangement.movie, position, &format, 0, pool);
+        if (result == nullptr) {
+            state.SkipWithError("no frame");
+            break;
+        }
+        benchmark::DoNotOptimize(result->GetBits());
+        result->Release();
+    }
+    pool->Release();
+    state.SetBytesProcessed(state.iterations() * int64_t{w} * h * 3);
+}
+
 void BM_MemcpyFrame(benchmark::State& state, int32_t w, int32_t h) {
     std::vector<uint8_t> from(size_t(w) * size_t(h) * 3, 0x5A), to(from.size());
     for (auto _ : state) {
@@ -243,6 +278,7 @@ BENCHMARK_CAPTURE(BM_MemcpyFrame, 1920x1080, 1920, 1080);
 BENCHMARK_CAPTURE(Render, 1920x1080_1_object, 1920, 1080, 1, 1920, 1080);
 BENCHMARK_CAPTURE(Render, 1920x1080_3_objects, 1920, 1080, 3, 1920, 1080);
 BENCHMARK_CAPTURE(Render, 1920x1080_1_object_scaled_from_1280x720, 1920, 1080, 1, 1280, 720);
+BENCHMARK_CAPTURE(Composition, 1920x1080_full_frame_and_2_placed_objects_at_level_192, 1920, 1080);
 BENCHMARK_CAPTURE(EndToEnd, 1920x1080_60s_3_objects_3_audio_tracks, 1920, 1080)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MemcpyFrame, 720x576, 720, 576);
 BENCHMARK_CAPTURE(Render, 720x576_1_object, 720, 576, 1, 720, 576);

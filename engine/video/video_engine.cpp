@@ -5,9 +5,11 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <climits>
 #include <cmath>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "core/memory/node_list.h"
@@ -15,8 +17,10 @@
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/media/media_properties.h"
 #include "engine/video/readers/media_info.h"
+#include "engine/video/mixing/engine_transitions.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/mixing/mix_primitives.h"
+#include "engine/video/placing/resize_pos_rotate.h"
 #include "engine/video/readers/reader_frames.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/reader_wrapper.h"
@@ -107,7 +111,22 @@ struct Entry {
     PlayListEntry* object;
     SampleInfo* track;
     int32_t level = 256;  // the object's mix level at the position
+    // The picture of a resolved transition (one reference, the level already
+    // in its colour); null: read from the object's media.
+    IQZVideoFrame* frame = nullptr;
+    // The object's rectangle covers the whole frame, unturned and without a quad.
+    bool coversFrame = true;
+    // The frame mixes through its alpha plane (an alpha matte cut it).
+    bool throughAlpha = false;
 };
+
+void ReleaseFrames(Entry* first, Entry* last) {
+    for (; first != last; ++first)
+        if (first->frame != nullptr) {
+            first->frame->Release();
+            first->frame = nullptr;
+        }
+}
 
 // Visual objects active at the position, bottom layer first (tracks in order),
 // in the calling thread's list that only grows: a steady render allocates nothing.
@@ -161,38 +180,11 @@ std::vector<ListedObject> ListRenderedObjects(ProjektInfo* project, int32_t posi
 
 namespace {
 
-// Transitions are not built yet: a transition object or two clips of one
-// track cross-fading are drawn as a cut (the later object wins), and the
-// missing mix is traced so that nobody takes the cut for the transition.
-void MixTransition(const Entry& entry) {
-    EngineTrace("%s(%d) MixTransition: transition not built yet, %s drawn as a cut\n", __FILE__, __LINE__,
-                entry.object->ple_Name);
-}
-
-bool IsCrossFadePair(const Entry& left, const Entry& right, int32_t position) {
-    const PlayListEntry* a = left.object;
-    const PlayListEntry* b = right.object;
-    return left.track == right.track && (a->ple_Flags & PLE_JOINED_NEXT) != 0 &&
-           (b->ple_Flags & PLE_JOINED_PREV) != 0 && b->ple_StartZeit < a->ple_EndZeit &&
-           b->ple_StartZeit <= position && position < a->ple_EndZeit;
-}
-
-// Hands every transition of the list to MixTransition: 3D/VFX transition
-// objects and the right side of each cross-fade pair.
-void ResolveTransitions(const std::vector<Entry>& list, int32_t position) {
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (ObjectMatches(list[i].object, kMaterial3DEffect))
-            MixTransition(list[i]);
-        else if (i > 0 && IsCrossFadePair(list[i - 1], list[i], position))
-            MixTransition(list[i]);
-    }
-}
-
 // A video object drawn with the plain stamp covers the whole frame: every
 // layer below it goes before any read. Objects that give no picture yet
 // (pictures, titles, 3D objects) take no part.
 bool IsOpaqueLayer(const Entry& entry) {
-    return ObjectMatches(entry.object, kMaterialVideoFile) && entry.level >= 256 &&
+    return entry.coversFrame && !entry.throughAlpha && ObjectMatches(entry.object, kMaterialVideoFile) && entry.level >= 256 &&
            GetVideoMixType(entry.object) == kMixTypeOver &&
            (VideoMixFlagWord(entry.object, 0) & GRAPHIC_ALPHA_KEYING) == 0 && !ObjectHasOwnAlpha(entry.object);
 }
@@ -200,10 +192,14 @@ bool IsOpaqueLayer(const Entry& entry) {
 void DropHiddenLayers(std::vector<Entry>* list) {
     for (size_t i = list->size(); i-- > 0;) {
         if (!IsOpaqueLayer((*list)[i])) continue;
+        ReleaseFrames(list->data(), list->data() + i);
         list->erase(list->begin(), list->begin() + static_cast<std::ptrdiff_t>(i));
         break;
     }
-    std::erase_if(*list, [](const Entry& e) { return !ObjectMatches(e.object, kMaterialVideoFile); });
+    std::erase_if(*list, [](Entry& e) {
+        if (e.frame != nullptr || ObjectMatches(e.object, kMaterialVideoFile)) return false;
+        return true;
+    });
 }
 
 // The visible picture of a 24-bit bitmap as a top-down view.
@@ -227,6 +223,11 @@ bool PlaceFrame(IQZVideoFrame* source, IQZVideoFrame* result) {
     if (s->biBitCount == 24 && s->biCompression == kBiRgb && d->biBitCount == 24 && d->biCompression == kBiRgb) {
         const px::ConstView from = Rgb24View<px::ConstView>(s, source->GetBits(), sourceSize[0]);
         const px::View to = Rgb24View<px::View>(d, result->GetBits(), resultSize[0]);
+        if (from.Valid() && to.Valid() && from.width == to.width && from.height == to.height) {
+            // The same size: the area average of each pixel is the pixel itself.
+            for (int y = 0; y < to.height; ++y) std::memcpy(to.Row(y), from.Row(y), static_cast<size_t>(to.width) * 3);
+            return true;
+        }
         if (from.Valid() && to.Valid()) return px::Resize(from, to, px::Interpolation::Super, px::KernelPath::Scalar) == px::Status::Ok;
     }
     const DibRect from{0, 0, sourceSize[0], sourceSize[1]};
@@ -301,8 +302,14 @@ IQZVideoFrame* WithObjectEffects(IQZVideoFrame* source, const Entry& layer, int3
 void MixLayer(IQZVideoFrame* source, IQZVideoFrame* result, const Entry& layer, const VideoFrameFormat& format,
               IQZVideoAllocator* allocator) {
     const bool ownAlpha = ObjectHasOwnAlpha(layer.object);
-    const bool scale = layer.level < 256 && !ownAlpha && !ObjectMatches(layer.object, kMaterial3DEffect);
-    const bool direct = !scale && (CanHandOver(source, format) || (ownAlpha && HasShape(source, format)));
+    const bool premixed = layer.frame != nullptr;
+    // A placed frame with an outline alpha mixes through it (the alpha mix applies the level).
+    const bool outline = !ownAlpha && HasShape(source, format) && source->GetAlphaBitmapInfoHeader() != nullptr &&
+                         (!layer.coversFrame || layer.throughAlpha);
+    const bool scale = layer.level < 256 && !ownAlpha && !outline && !premixed &&
+                       !ObjectMatches(layer.object, kMaterial3DEffect);
+    const bool direct =
+        !scale && (CanHandOver(source, format) || ((ownAlpha || outline) && HasShape(source, format)));
     IQZVideoFrame* placed = nullptr;
     if (!direct) {
         if (FAILED(allocator->AllocateFrame(&placed, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__))) return;
@@ -310,22 +317,200 @@ void MixLayer(IQZVideoFrame* source, IQZVideoFrame* result, const Entry& layer, 
             placed->Release();
             return;
         }
-        const DibRect whole{0, 0, format.width, format.height};
-        placed->SetValidRect(&whole);
+        // A frame of the result's shape keeps its valid rectangle (a placed
+        // object adds only its mix rectangle); any other covers the result.
+        DibRect valid{0, 0, 0, 0};
+        if (HasShape(source, format) && !layer.coversFrame) source->GetValidRect(&valid);
+        if (valid.right <= valid.left || valid.bottom <= valid.top) valid = {0, 0, format.width, format.height};
+        placed->SetValidRect(&valid);
     }
     VideoMixEntry entry;
     entry.object = layer.object;
     entry.mixLevel = layer.level;
-    entry.mixType = GetVideoMixType(layer.object);
+    entry.mixType = outline ? kMixTypeOver : GetVideoMixType(layer.object);
     if (scale) {  // the placed frame is an RGB24 frame of the result's shape
         vidcraft::video::vfx::FadeBitmap(placed->GetBitmapInfoHeader(), placed->GetBits(), layer.level, true);
         entry.flags |= kMixEntryLevelApplied;
     }
+    if (premixed) entry.flags |= kMixEntryLevelApplied;
     entry.destRect = {0, 0, format.width, format.height};
     const HRESULT hr =
         VideoMixPrimitive(result, placed != nullptr ? placed : source, entry.mixLevel, entry.mixType, &entry, nullptr, nullptr);
     if (FAILED(hr)) EngineTrace("%s(%d) mix of %s failed (0x%08X)\n", __FILE__, __LINE__, layer.object->ple_Name, static_cast<unsigned>(hr));
     if (placed != nullptr) placed->Release();
+}
+
+bool IsCrossFadePair(const Entry& left, const Entry& right, int32_t position) {
+    const PlayListEntry* a = left.object;
+    const PlayListEntry* b = right.object;
+    return left.track == right.track && (a->ple_Flags & PLE_JOINED_NEXT) != 0 &&
+           (b->ple_Flags & PLE_JOINED_PREV) != 0 && b->ple_StartZeit < a->ple_EndZeit &&
+           b->ple_StartZeit <= position && position < a->ple_EndZeit;
+}
+
+// The geometry step's view of a layer at the position.
+PlacingEntry LayerPlacing(const Entry& layer, int32_t position, const VideoFrameFormat& format,
+                          IQZVideoAllocator* allocator, int32_t sourceWidth, int32_t sourceHeight) {
+    PlacingEntry placing;
+    placing.object = layer.object;
+    placing.track = layer.track;
+    placing.position = position;
+    placing.output = {format.width, format.height};
+    placing.outputAspect = format.GetAspectRatio();
+    placing.pool = allocator;
+    PrepareEntryGeometry(placing, sourceWidth, sourceHeight);
+    return placing;
+}
+
+bool LayerCoversFrame(const Entry& layer, int32_t position, const VideoFrameFormat& format) {
+    if (layer.frame != nullptr) return true;  // a transition's picture of the whole frame
+    const PlacingEntry placing = LayerPlacing(layer, position, format, nullptr, format.width, format.height);
+    return (placing.flags & kPlacingCoversFrame) != 0;
+}
+
+// The layer's frame at the object's rectangle, turned or warped onto its
+// quad: a frame of the result's shape whose valid rectangle is what it adds.
+// A layer covering the frame keeps its frame (the mix stretches it).
+IQZVideoFrame* PlaceLayer(IQZVideoFrame* source, const Entry& layer, int32_t position, const VideoFrameFormat& format,
+                          IQZVideoAllocator* allocator) {
+    if (source == nullptr || layer.coversFrame) return source;
+    int32_t size[2] = {0, 0};
+    source->GetDimensions(size);
+    PlacingEntry placing = LayerPlacing(layer, position, format, allocator, size[0], size[1]);
+    // A turned or warped picture mixes through the alpha of its outline, not over a filled box.
+    if (((placing.flags & kPlacingRotates) != 0 || placing.perspective) &&
+        GetVideoMixType(layer.object) == kMixTypeOver && !ObjectHasOwnAlpha(layer.object)) {
+        placing.allocFlags |= VA_FLAG_ALPHA;
+        placing.alphaMode |= kAlphaModeWriteDest;
+    }
+    IQZVideoFrame* placed = source;
+    if (ResizePosRotate(placing, &placed) != S_OK) return source;  // another format: mixed as it is
+    return placed;
+}
+
+// The picture of one side of a transition: the object's frame with its
+// effects, in a frame of the result's shape.
+IQZVideoFrame* TransitionSideFrame(const TransitionEntry& side, int32_t position, const VideoFrameFormat& format,
+                                   IQZVideoAllocator* allocator) {
+    Entry layer{side.object, side.track, side.mixLevel};
+    layer.coversFrame = LayerCoversFrame(layer, position, format);
+    VideoFrameFormat read = format;
+    IQZVideoFrame* source = EntryFrame(layer, position, &read);
+    RunEntryHook(layer.object);
+    source = WithObjectEffects(source, layer, position, format, allocator);
+    source = PlaceLayer(source, layer, position, format, allocator);
+    if (source == nullptr || CanHandOver(source, format)) return source;
+    IQZVideoFrame* placed = nullptr;
+    if (FAILED(allocator->AllocateFrame(&placed, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__)) ||
+        !PlaceFrame(source, placed)) {
+        if (placed != nullptr) placed->Release();
+        source->Release();
+        return nullptr;
+    }
+    const DibRect whole{0, 0, format.width, format.height};
+    placed->SetValidRect(&whole);
+    source->Release();
+    return placed;
+}
+
+// An alpha matte: a visual object mixed GRAPHIC_ALPHA_KEYING, whose
+// brightness cuts the incoming object of its track.
+bool IsAlphaMatte(const PlayListEntry* o) {
+    return ObjectMatches(o, kMaterialVisualCore) && (VideoMixFlagWord(o, 0) & GRAPHIC_ALPHA_KEYING) != 0;
+}
+
+bool IsTransitionObject(const PlayListEntry* o) { return ObjectMatches(o, kMaterial3DEffect) || IsAlphaMatte(o); }
+
+// Resolves one transition group of the list (the entries at `members`, in
+// the group's order, `at` among them): the engine's transitions combine it,
+// and what remains (with the pictures they made) takes the place of the
+// group's first entry. Answers that place.
+size_t ResolveGroup(std::vector<Entry>* list, const std::vector<size_t>& members, size_t at, uint32_t atFlags,
+                    int32_t position, const VideoFrameFormat& format, IQZVideoAllocator* allocator) {
+    EngineTransitions::List group;
+    EngineTransitions::It start = group.end();
+    for (size_t i : members) {
+        Entry& e = (*list)[i];
+        TransitionEntry t;
+        t.object = e.object;
+        t.track = e.track;
+        t.mixLevel = e.level;
+        t.mixType = GetVideoMixType(e.object);
+        t.destRect = {0, 0, format.width, format.height};
+        t.frame = std::exchange(e.frame, nullptr);
+        t.matteLower = e.object->ple_KeyingParams[kMixAlphaLower];
+        t.matteUpper = e.object->ple_KeyingParams[kMixAlphaUpper];
+        auto it = group.insert(group.end(), t);
+        if (i == at) {
+            it->flags = atFlags;
+            start = it;
+        } else if (atFlags == kEntryCrossFadeRight) {
+            it->flags = kEntryCrossFadeLeft;
+        }
+    }
+    EngineTransitions::Services services;
+    services.format = format;
+    services.pool = allocator;
+    services.position = position;
+    services.vfx = GetVfxTransitionRenderer();
+    services.getFrame = [&](TransitionEntry& side) { return TransitionSideFrame(side, position, format, allocator); };
+    services.trace = [](const char* line) { EngineTrace("%s", line); };
+    EngineTransitions transitions(group, services);
+    transitions.MixTransition(start);
+    std::vector<Entry> resolved;
+    for (TransitionEntry& t : group) {
+        // A transition object that stayed a transition (nothing to join) draws nothing.
+        if ((t.flags & (kEntryAlphaTransition | kEntryVfxTransition)) != 0 ||
+            (t.frame == nullptr && IsTransitionObject(t.object)))
+            continue;
+        Entry e{t.object, t.track, t.mixLevel, std::exchange(t.frame, nullptr)};
+        e.throughAlpha = (t.flags & kEntryMixesThroughAlpha) != 0;
+        resolved.push_back(e);
+    }
+    std::vector<size_t> sorted = members;
+    std::sort(sorted.begin(), sorted.end());
+    for (auto k = sorted.rbegin(); k != sorted.rend(); ++k)
+        list->erase(list->begin() + static_cast<std::ptrdiff_t>(*k));
+    list->insert(list->begin() + static_cast<std::ptrdiff_t>(sorted.front()), resolved.begin(), resolved.end());
+    return sorted.front() + resolved.size();
+}
+
+// Hands every transition of the list to the engine's transitions: each
+// 3D/VFX transition object and each alpha matte between the earliest and
+// the latest other object of its track, then the right side of each
+// cross-fade pair.
+void ResolveTransitions(std::vector<Entry>* list, int32_t position, const VideoFrameFormat& format,
+                        IQZVideoAllocator* allocator) {
+    for (size_t i = 0; i < list->size();) {
+        const Entry& e = (*list)[i];
+        if (e.frame != nullptr || !IsTransitionObject(e.object)) {
+            ++i;
+            continue;
+        }
+        const uint32_t kind = ObjectMatches(e.object, kMaterial3DEffect) ? kEntryVfxTransition : kEntryAlphaTransition;
+        size_t left = SIZE_MAX, right = SIZE_MAX;
+        for (size_t k = 0; k < list->size(); ++k) {
+            const Entry& n = (*list)[k];
+            if (k == i || n.track != e.track || n.frame != nullptr || IsTransitionObject(n.object)) continue;
+            if (left == SIZE_MAX || n.object->ple_StartZeit < (*list)[left].object->ple_StartZeit) left = k;
+            if (right == SIZE_MAX || n.object->ple_StartZeit >= (*list)[right].object->ple_StartZeit) right = k;
+        }
+        std::vector<size_t> members;
+        if (left != SIZE_MAX) members.push_back(left);
+        members.push_back(i);
+        if (right != SIZE_MAX && right != left) members.push_back(right);
+        ResolveGroup(list, members, i, kind, position, format, allocator);
+        i = 0;  // the list changed around the group: look again (resolved entries hold frames)
+    }
+    for (size_t i = 1; i < list->size();) {
+        if ((*list)[i].frame == nullptr && (*list)[i - 1].frame == nullptr &&
+            IsCrossFadePair((*list)[i - 1], (*list)[i], position)) {
+            i = ResolveGroup(list, {i - 1, i}, i, kEntryCrossFadeRight, position, format, allocator);
+            if (i == 0) i = 1;
+        } else {
+            ++i;
+        }
+    }
 }
 
 // At most this many layers are mixed into one frame (the top ones).
@@ -336,15 +521,19 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
                              IQZVideoAllocator* allocator) {
     VideoFrameFormat format = asked;
     format.Set(MEDIASUBTYPE_RGB24, asked.width, asked.height, asked.GetAspectRatio(), asked.rowLength);
-    ResolveTransitions(list, position);
-    for (Entry& e : list) e.level = ObjectMixLevel(e.object, e.track, position);
+    for (Entry& e : list) {
+        e.level = ObjectMixLevel(e.object, e.track, position);
+        e.coversFrame = LayerCoversFrame(e, position, format);
+    }
+    ResolveTransitions(&list, position, format, allocator);
     DropHiddenLayers(&list);
     // A copy: effects run inside the render and may render on this thread again.
     Entry layers[kMaxLayers];
     const size_t count = std::min(list.size(), kMaxLayers);
+    ReleaseFrames(list.data(), list.data() + (list.size() - count));
     std::copy(list.end() - static_cast<std::ptrdiff_t>(count), list.end(), layers);
     list.clear();
-    if (count == 1 && IsOpaqueLayer(layers[0])) {
+    if (count == 1 && IsOpaqueLayer(layers[0]) && layers[0].frame == nullptr) {
         VideoFrameFormat read = format;
         IQZVideoFrame* source = EntryFrame(layers[0], position, &read);
         RunEntryHook(layers[0].object);
@@ -371,10 +560,14 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
     if (FAILED(allocator->AllocateFrame(&result, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__))) return nullptr;
     bool drawn = false;
     for (size_t i = 0; i < count; ++i) {
-        VideoFrameFormat read = format;
-        IQZVideoFrame* source = EntryFrame(layers[i], position, &read);
-        RunEntryHook(layers[i].object);
-        source = WithObjectEffects(source, layers[i], position, format, allocator);
+        IQZVideoFrame* source = std::exchange(layers[i].frame, nullptr);
+        if (source == nullptr) {
+            VideoFrameFormat read = format;
+            source = EntryFrame(layers[i], position, &read);
+            RunEntryHook(layers[i].object);
+            source = WithObjectEffects(source, layers[i], position, format, allocator);
+            source = PlaceLayer(source, layers[i], position, format, allocator);
+        }
         if (source == nullptr) continue;
         if (!drawn && IsOpaqueLayer(layers[i]) && PlaceFrame(source, result)) {
             drawn = true;

@@ -271,6 +271,50 @@ bool PerspectiveFromQuad(int w, int h, const double (&q)[4][2], double (&c)[3][3
   return std::fabs(det) >= 1e-12;
 }
 
+bool QuadIsConvex(const double (&q)[4][2]) {
+  int sign = 0;
+  for (int i = 0; i < 4; ++i) {
+    const double* a = q[i];
+    const double* b = q[(i + 1) % 4];
+    const double* c = q[(i + 2) % 4];
+    if (!std::isfinite(a[0]) || !std::isfinite(a[1])) return false;
+    const double cross = (b[0] - a[0]) * (c[1] - b[1]) - (b[1] - a[1]) * (c[0] - b[0]);
+    if (std::fabs(cross) < 1e-9) return false;
+    const int s = cross > 0 ? 1 : -1;
+    if (sign != 0 && s != sign) return false;
+    sign = s;
+  }
+  return true;  // four corners turning one way cannot cross (a crossed quad alternates)
+}
+
+Status TurnQuarter(const ConstView& s, const View& d, int turns) {
+  if (!s.Valid() || !d.Valid() || turns < 1 || turns > 3) return Status::BadArgument;
+  if (s.channels != d.channels) return Status::SizeMismatch;
+  const bool odd = turns != 2;
+  const int tw = odd ? s.height : s.width, th = odd ? s.width : s.height;
+  if (d.width < tw || d.height < th) return Status::BadArgument;
+  const int c = s.channels;
+  for (int y = 0; y < s.height; ++y) {
+    const uint8_t* in = s.Row(y);
+    for (int x = 0; x < s.width; ++x) {
+      int tx = 0, ty = 0;
+      if (turns == 1) {
+        tx = s.height - 1 - y;
+        ty = x;
+      } else if (turns == 2) {
+        tx = s.width - 1 - x;
+        ty = s.height - 1 - y;
+      } else {
+        tx = y;
+        ty = s.width - 1 - x;
+      }
+      std::memcpy(d.Row(ty) + static_cast<ptrdiff_t>(tx) * c, in + static_cast<ptrdiff_t>(x) * c,
+                  static_cast<size_t>(c));
+    }
+  }
+  return Status::Ok;
+}
+
 Status Dilate(const View& pixels, int iterations, KernelPath path) { return Morphology(pixels, iterations, true, path); }
 Status Erode(const View& pixels, int iterations, KernelPath path) { return Morphology(pixels, iterations, false, path); }
 

@@ -62,6 +62,18 @@ Status WarpPerspective(const ConstView& source, const View& target, const double
 // for a quad with three points on one line.
 bool PerspectiveFromQuad(int source_width, int source_height, const double (&quad)[4][2], double (&c)[3][3]);
 
+// True when the four points, in order, make a convex quad of non-zero area
+// (either winding): no corner turns the other way and no three lie on one
+// line. A concave, crossed or empty quad has no perspective warp.
+bool QuadIsConvex(const double (&quad)[4][2]);
+
+// The quarter-turn copy: the source turned by `turns` (1, 2 or 3) quarter
+// turns the way Rotate turns by +90 degrees each (source (x, y) lands at
+// (h - 1 - y, x) for one turn), written to the target's top-left corner; the
+// target must hold the turned size (h × w for odd turns). BadArgument for
+// other turns or a target too small; SizeMismatch for different channels.
+Status TurnQuarter(const ConstView& source, const View& target, int turns);
+
 // 3 × 3 maximum (dilate) or minimum (erode) per channel, `iterations` times;
 // pixels beyond the region's edge repeat the edge. The vector path gives the
 // same bytes.

@@ -12,7 +12,9 @@
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 
-namespace {
+// A named namespace: the directive below must not reach other test files compiled
+// in the same batch (their unnamed namespace is this one).
+namespace effect_values_compat_test {
 
 using namespace bwds_compat;
 
@@ -242,4 +244,4 @@ TEST(EffectValuesCompat, ResizeKeyFramesAcrossTheCurves) {
     FreePlayListEntry(o);
 }
 
-}  // namespace
+}  // namespace effect_values_compat_test

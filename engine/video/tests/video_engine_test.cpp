@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/video/geometry/rotation_units.h"
+#include "engine/video/geometry/size_position_effects.h"
+#include "engine/video/mixing/engine_transitions.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -15,6 +19,7 @@
 
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/readers/media_info.h"
+#include "engine/video/mixing/engine_transitions.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/video_engine.h"
 #include "engine/video/readers/reader_wrapper.h"
@@ -500,9 +505,11 @@ TEST_F(VideoEngine, BackgroundObjectsLieBelowAllOthers) {
     EXPECT_EQ(At(1.2), (Pixel{30, 2, 0x80}));  // alone it shows
 }
 
-// Transitions are not drawn yet: a cross-fade pair and a 3D transition
-// object render as a cut (the later object wins) and say so in the trace.
-TEST_F(VideoEngine, TransitionsRenderACutAndTraceThatTheyAreMissing) {
+// Two clips of one track cross-fading blend by their fades; without fades
+// the left clip keeps full level and shows until it ends (no cross fade).
+// A 3D transition object whose plug-in cannot render is marked and left
+// out; the clips show without it.
+TEST_F(VideoEngine, CrossFadePairsBlendAndVfxTransitionsFallBack) {
     PlayListEntry* left = Clip(0, 0, 2);
     PlayListEntry* right = Clip(0, 1.5, 3);
     ASSERT_NE(left, nullptr);
@@ -510,17 +517,103 @@ TEST_F(VideoEngine, TransitionsRenderACutAndTraceThatTheyAreMissing) {
     left->ple_Flags |= PLE_JOINED_NEXT;
     right->ple_Flags |= PLE_JOINED_PREV;
     EXPECT_EQ(At(1.0), (Pixel{25, 1, 0x80}));
-    EXPECT_FALSE(Traced("transition not built yet"));
-    EXPECT_EQ(At(1.6), (Pixel{2, 2, 0x80}));
-    EXPECT_TRUE(Traced("MixTransition: transition not built yet"));
-    // A 3D transition object above a clip: no picture of its own, the clip shows.
-    {
-        std::lock_guard<std::mutex> hold(traceLock_);
-        traces_.clear();
-    }
+    EXPECT_EQ(At(1.6), (Pixel{40, 1, 0x80}));
+    left->ple_FadeOut = Samples(0.5);
+    right->ple_FadeIn = Samples(0.5);
+    // Half of each: frames 43 and 6, clips 1 and 2.
+    EXPECT_EQ(At(1.75), (Pixel{(43 + 6) / 2, (1 + 2) / 2, 0x80}));
+    EXPECT_EQ(At(2.5), (Pixel{25, 2, 0x80}));
+
+    struct Refusing final : IVfxTransitionRenderer {
+        int calls = 0;
+        HRESULT Render(PlayListEntry*, SampleInfo*, int32_t, IQZVideoFrame*, IQZVideoFrame*, IQZVideoFrame**) override {
+            ++calls;
+            return E_NOTIMPL;
+        }
+    } refusing;
+    SetVfxTransitionRenderer(&refusing);
+    left->ple_Flags &= ~PLE_JOINED_NEXT;  // a 3D transition between them instead of the cross fade
+    right->ple_Flags &= ~PLE_JOINED_PREV;
+    left->ple_FadeOut = right->ple_FadeIn = 0;
+    PlayListEntry* effect = Add(0, Samples(1.6), Samples(1.9), SI_FLAG_3D_EFFECT);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(At(1.75), (Pixel{6, 2, 0x80})) << "the fall-back blends with the left level at 0";
+    EXPECT_NE(effect->ple_Flags & kObjectFailedVfx, 0u);
+    EXPECT_EQ(refusing.calls, 1);
+    At(1.75);
+    EXPECT_EQ(refusing.calls, 1) << "a marked transition is left out";
+    SetVfxTransitionRenderer(nullptr);
+    // On a track of its own it has no neighbours: the clips show.
+    effect->ple_Flags &= ~kObjectFailedVfx;
     ASSERT_NE(Add(1, Samples(2.5), Samples(3), SI_FLAG_3D_EFFECT), nullptr);
     EXPECT_EQ(At(2.6), (Pixel{27, 2, 0x80}));
-    EXPECT_TRUE(Traced("transition not built yet"));
+}
+
+// An alpha matte between two clips of its track cuts the incoming clip by
+// its brightness: the picture lies between the two clips, and the matte
+// itself is not drawn.
+TEST_F(VideoEngine, AlphaMatteCutsTheIncomingClip) {
+    ASSERT_NE(Clip(0, 0, 2), nullptr);
+    ASSERT_NE(Clip(0, 1, 3), nullptr);
+    PlayListEntry* matte = Clip(0, 1.5, 2);
+    ASSERT_NE(matte, nullptr);
+    matte->ple_KeyingFlags = GRAPHIC_ALPHA_KEYING;
+    matte->ple_KeyingParams[kMixAlphaLower] = 0;
+    matte->ple_KeyingParams[kMixAlphaUpper] = 100;
+    const Pixel mixed = At(1.75);
+    EXPECT_GT(mixed.frame, 18);  // the incoming clip's frame at 0.75 s
+    EXPECT_LT(mixed.frame, 43);  // the outgoing clip's at 1.75 s
+    EXPECT_NE(mixed.clip, 3);
+    EXPECT_EQ(At(1.2), (Pixel{5, 2, 0x80})) << "before the matte the later clip shows as before";
+}
+
+// An object with a size and position of its own lands at its rectangle
+// and adds only that to the frame: the clip below shows around it, and
+// nothing below it is dropped as hidden.
+TEST_F(VideoEngine, ObjectsLandAtTheirRectangle) {
+    ASSERT_NE(Clip(0, 0, 2), nullptr);
+    PlayListEntry* top = Clip(1, 0, 2);
+    ASSERT_NE(top, nullptr);
+    SetResizePosRect(top, Track(1), Samples(0.4), FrameSize{64, 36}, 16.0 / 9.0, 0, 0, 32, 18);
+    IQZVideoFrame* frame = GetVIPVideoFrame(movie_, Samples(0.4), &format_, 0, pool_);
+    ASSERT_NE(frame, nullptr);
+    const BitmapInfoHeader* h = frame->GetBitmapInfoHeader();
+    const size_t row = ((size_t(h->biWidth) * 24 + 31) / 32) * 4;
+    const auto clipAt = [&](int x, int yTop) { return frame->GetBits()[row * size_t(35 - yTop) + size_t(x) * 3 + 1]; };
+    EXPECT_EQ(clipAt(5, 5), 2);    // inside the left-top quarter: the top clip
+    EXPECT_EQ(clipAt(30, 16), 2);
+    EXPECT_EQ(clipAt(50, 30), 1);  // around it: the clip below
+    EXPECT_EQ(clipAt(40, 5), 1);
+    frame->Release();
+    EXPECT_EQ(Reader(1)->reads > 0, true);
+    // At half level it mixes into its rectangle only; around it the clip below stays as it is.
+    top->ple_Volume = 0x8000;
+    frame = GetVIPVideoFrame(movie_, Samples(0.4), &format_, 0, pool_);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(clipAt(50, 30), 1);
+    EXPECT_EQ(clipAt(40, 5), 1);
+    EXPECT_EQ(frame->GetBits()[row * size_t(35 - 30) + size_t(50) * 3 + 2], 0x80);
+    frame->Release();
+}
+
+// A turned object mixes through its outline: inside its bounds but outside
+// the turned rectangle the clip below shows, not a filled box.
+TEST_F(VideoEngine, TurnedObjectsShowWhatLiesBelowAroundTheirOutline) {
+    ASSERT_NE(Clip(0, 0, 2), nullptr);
+    PlayListEntry* top = Clip(1, 0, 2);
+    ASSERT_NE(top, nullptr);
+    SetResizePosRect(top, Track(1), Samples(0.4), FrameSize{64, 36}, 16.0 / 9.0, 16, 9, 32, 18);
+    SetRotationDegrees(top, Track(1), Samples(0.4), 11, 45.0);
+    IQZVideoFrame* frame = GetVIPVideoFrame(movie_, Samples(0.4), &format_, 0, pool_);
+    ASSERT_NE(frame, nullptr);
+    const BitmapInfoHeader* h = frame->GetBitmapInfoHeader();
+    const size_t row = ((size_t(h->biWidth) * 24 + 31) / 32) * 4;
+    const auto clipAt = [&](int x, int yTop) { return frame->GetBits()[row * size_t(35 - yTop) + size_t(x) * 3 + 1]; };
+    EXPECT_EQ(clipAt(32, 18), 2);  // the centre: the turned clip
+    EXPECT_EQ(clipAt(15, 1), 1);  // corners of the turned outline's bounds: the clip below
+    EXPECT_EQ(clipAt(49, 1), 1);
+    EXPECT_EQ(clipAt(60, 2), 1);
+    frame->Release();
 }
 
 // The media's stream decides what can be read: nothing before its start,

@@ -246,5 +246,45 @@ TEST(Morphology, VectorPathEqualsTheReferenceInARegion) {
   });
 }
 
+// The quarter-turn copy is the exact rotation by 90, 180 and 270 degrees:
+// Rotate, shifted so the turned picture starts at the target's corner,
+// samples every target pixel on a source pixel and must give the same bytes.
+TEST(TurnQuarter, EqualsTheRotationByWholeQuarterTurns) {
+  std::mt19937 random(43);
+  const int w = 5, h = 3;
+  std::vector<uint8_t> source(w * h * 3);
+  for (auto& b : source) b = static_cast<uint8_t>(random());
+  const ConstView s{source.data(), w, h, w * 3, 3};
+  struct Case { int turns; double xs, ys; int tw, th; };
+  for (const Case& c : {Case{1, h - 1, 0, h, w}, Case{2, w - 1, h - 1, w, h}, Case{3, 0, w - 1, h, w}}) {
+    std::vector<uint8_t> turned(c.tw * c.th * 3, 7), rotated(c.tw * c.th * 3, 9);
+    ASSERT_EQ(Status::Ok, TurnQuarter(s, View{turned.data(), c.tw, c.th, c.tw * 3, 3}, c.turns));
+    ASSERT_EQ(Status::Ok, Rotate(s, View{rotated.data(), c.tw, c.th, c.tw * 3, 3}, 90.0 * c.turns, c.xs, c.ys));
+    EXPECT_EQ(rotated, turned) << c.turns;
+  }
+  // Source (x, y) = (0, 0) lands at (h - 1, 0) after one turn.
+  std::vector<uint8_t> one(h * w * 3);
+  ASSERT_EQ(Status::Ok, TurnQuarter(s, View{one.data(), h, w, h * 3, 3}, 1));
+  EXPECT_EQ(source[0], one[(h - 1) * 3]);
+  std::vector<uint8_t> small(2 * 2 * 3);
+  EXPECT_EQ(Status::BadArgument, TurnQuarter(s, View{small.data(), 2, 2, 6, 3}, 1));
+  EXPECT_EQ(Status::BadArgument, TurnQuarter(s, View{one.data(), h, w, h * 3, 3}, 4));
+}
+
+TEST(QuadIsConvex, AcceptsConvexQuadsEitherWayAndRefusesTheRest) {
+  struct Case { const char* name; double q[4][2]; bool convex; };
+  const Case cases[] = {
+      {"square", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true},
+      {"other winding", {{0, 0}, {0, 10}, {10, 10}, {10, 0}}, true},
+      {"perspective", {{2, 1}, {9, 0}, {12, 11}, {0, 8}}, true},
+      {"concave dart", {{0, 0}, {10, 0}, {3, 3}, {0, 10}}, false},
+      {"crossed", {{0, 0}, {10, 10}, {10, 0}, {0, 10}}, false},
+      {"three on a line", {{0, 0}, {5, 0}, {10, 0}, {0, 10}}, false},
+      {"empty", {{4, 4}, {4, 4}, {4, 4}, {4, 4}}, false},
+      {"not a number", {{0, 0}, {10, 0}, {NAN, 10}, {0, 10}}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.convex, QuadIsConvex(c.q)) << c.name;
+}
+
 }  // namespace
 }  // namespace vidcraft::pixels
