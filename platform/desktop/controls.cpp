@@ -18,6 +18,10 @@ LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT TrackBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ProgressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT HeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace {
 
@@ -76,6 +80,15 @@ void Notify(HWND control, WORD code) {
     if (!parent) return;
     SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), code),
                 reinterpret_cast<LPARAM>(control));
+}
+
+LRESULT NotifyParent(HWND control, UINT code, NMHDR* header) {
+    const HWND parent = GetParent(control);
+    header->hwndFrom = control;
+    header->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(control));
+    header->code = code;
+    if (!parent) return 0;
+    return SendMessage(parent, WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
 }
 
 HBRUSH ControlColors(HWND control, HDC dc, UINT message) {
@@ -828,6 +841,10 @@ void RegisterStandardControls() {
     plat::ui::RegisterWindowClass("ScrollBar", CS_DBLCLKS, ScrollBarProc, 0, kStateBytes, arrow);
     plat::ui::RegisterWindowClass(TRACKBAR_CLASS, 0, TrackBarProc, 0, kStateBytes, arrow);
     plat::ui::RegisterWindowClass("tooltips_class32", CS_DBLCLKS, ToolTipProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("msctls_updown32", 0, UpDownProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("msctls_progress32", 0, ProgressProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("SysTabControl32", CS_DBLCLKS, TabControlProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("SysHeader32", CS_DBLCLKS, HeaderProc, 0, kStateBytes, arrow);
 }
 
 }  // namespace plat::desktop

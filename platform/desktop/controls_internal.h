@@ -35,6 +35,9 @@ inline bool Contains(const RECT& r, int x, int y) {
 }
 // WM_COMMAND (id, code) with the control as lParam to its parent.
 void Notify(HWND control, WORD code);
+// WM_NOTIFY to the parent: fills the header (the control, its id, `code`) and
+// answers the parent's answer (0 without parent).
+LRESULT NotifyParent(HWND control, UINT code, NMHDR* header);
 // Asks the parent for the colours of `message` (WM_CTLCOLOR*): the answer
 // brush, or the default colours and brush when the parent gives none.
 HBRUSH ControlColors(HWND control, HDC dc, UINT message);

@@ -1,0 +1,161 @@
+#include "platform/afx/common_controls.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/afx/controls.h"
+#include "platform/base/clock.h"
+#include "platform/desktop/input.h"
+
+namespace {
+
+std::vector<std::string> g_commonLog;
+
+constexpr UINT kTabsId = 21;
+
+class CReflectingTabs : public CTabCtrl {
+    DECLARE_MESSAGE_MAP()
+public:
+    void OnSelChange(NMHDR* hdr, LRESULT* result) {
+        g_commonLog.push_back("tabs changed to " + std::to_string(GetCurSel()) + " from " +
+                              std::to_string(hdr->idFrom));
+        *result = 0;
+    }
+};
+
+class CDrawnHeader : public CHeaderCtrl {
+public:
+    void DrawItem(DRAWITEMSTRUCT* item) override {
+        g_commonLog.push_back("draw column " + std::to_string(item->itemID) + " data " +
+                              std::to_string(item->itemData));
+    }
+};
+
+void PumpCommon() {
+    MSG m;
+    for (int n = 0; n < 1000 && ::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n) {
+        ::TranslateMessage(&m);
+        ::DispatchMessage(&m);
+    }
+}
+
+class AfxCommonControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::desktop::RegisterStandardControls();
+        plat::desktop::ResetInput();
+        plat::clock::UseVirtual(true);
+        g_commonLog.clear();
+        ASSERT_TRUE(owner_.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+    }
+    void TearDown() override {
+        owner_.DestroyWindow();
+        CWnd::DeleteTempMap();
+        plat::desktop::ResetInput();
+        plat::clock::UseVirtual(false);
+    }
+    CWnd owner_;
+};
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CReflectingTabs, CTabCtrl)
+    ON_NOTIFY_REFLECT(TCN_SELCHANGE, OnSelChange)
+END_MESSAGE_MAP()
+
+TEST_F(AfxCommonControlsTest, SliderSpinAndProgressObjectsDriveTheirControls) {
+    CSliderCtrl slider;
+    ASSERT_TRUE(slider.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 24), &owner_, 11));
+    EXPECT_TRUE(slider.IsKindOf(RUNTIME_CLASS(CSliderCtrl)));
+    slider.SetRange(-1000, 100000);  // beyond 16 bits
+    int min = 0, max = 0;
+    slider.GetRange(min, max);
+    EXPECT_EQ(min, -1000);
+    EXPECT_EQ(max, 100000);
+    slider.SetPos(200000);
+    EXPECT_EQ(slider.GetPos(), 100000);
+    EXPECT_EQ(slider.SetPageSize(500), 20);
+    EXPECT_EQ(slider.GetPageSize(), 500);
+    CRect thumb;
+    slider.GetThumbRect(&thumb);
+    EXPECT_GT(thumb.left, 100);  // at the far end
+
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 40, 80, 60), &owner_, 12));
+    CSpinButtonCtrl spin;
+    ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT, CRect(0, 0, 16, 20), &owner_, 13));
+    EXPECT_EQ(spin.SetBuddy(&edit), nullptr);
+    EXPECT_EQ(spin.GetBuddy(), &edit);
+    spin.SetRange(0, 10);
+    int lower = -1, upper = -1;
+    spin.GetRange(lower, upper);
+    EXPECT_EQ(lower, 0);
+    EXPECT_EQ(upper, 10);
+    EXPECT_EQ(spin.SetPos(7), 0);
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_EQ(text, "7");
+    EXPECT_EQ(spin.GetPos(), 7);
+    edit.SetWindowText("seven");
+    BOOL failed = FALSE;
+    EXPECT_EQ(spin.GetPos32(&failed), 7);
+    EXPECT_TRUE(failed);
+    EXPECT_NE(spin.GetPos() >> 16, 0);  // the high word tells the failed read
+
+    CProgressCtrl progress;
+    ASSERT_TRUE(progress.Create(WS_CHILD | WS_VISIBLE, CRect(0, 70, 200, 90), &owner_, 14));
+    progress.SetRange32(0, 1000);
+    EXPECT_EQ(progress.SetStep(250), 10);
+    EXPECT_EQ(progress.StepIt(), 0);
+    EXPECT_EQ(progress.OffsetPos(100), 250);
+    EXPECT_EQ(progress.SetPos(900), 350);
+    EXPECT_EQ(progress.StepIt(), 900);
+    EXPECT_EQ(progress.GetPos(), 150);  // past the end it starts again
+    progress.GetRange(lower, upper);
+    EXPECT_EQ(upper, 1000);
+}
+
+TEST_F(AfxCommonControlsTest, TabsReflectTheirSelectionChangeAndHeadersDrawTheirOwnItems) {
+    CReflectingTabs tabs;
+    ASSERT_TRUE(tabs.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 300, 200), &owner_, kTabsId));
+    EXPECT_EQ(tabs.InsertItem(0, "Video"), 0);
+    EXPECT_EQ(tabs.InsertItem(TCIF_TEXT | TCIF_PARAM, 1, "Audio", 0, 55), 1);
+    TCITEM item{};
+    item.mask = TCIF_PARAM;
+    ASSERT_TRUE(tabs.GetItem(1, &item));
+    EXPECT_EQ(item.lParam, 55);
+    EXPECT_EQ(tabs.SetCurSel(7), -1);
+    CRect second;
+    ASSERT_TRUE(tabs.GetItemRect(1, &second));
+    CPoint at = second.CenterPoint();
+    ::ClientToScreen(tabs.m_hWnd, &at);
+    plat::desktop::MouseMove(at.x, at.y);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    PumpCommon();
+    EXPECT_EQ(g_commonLog, (std::vector<std::string>{"tabs changed to 1 from 21"}));
+    CRect page(0, 0, 290, 190);
+    tabs.AdjustRect(FALSE, &page);
+    EXPECT_GT(page.top, second.bottom - 1);
+
+    g_commonLog.clear();
+    CDrawnHeader header;
+    ASSERT_TRUE(header.Create(WS_CHILD | WS_VISIBLE | HDS_BUTTONS, CRect(10, 220, 300, 240), &owner_, 22));
+    HDITEM column{};
+    column.mask = HDI_WIDTH | HDI_FORMAT | HDI_LPARAM;
+    column.cxy = 80;
+    column.fmt = HDF_OWNERDRAW;
+    column.lParam = 9;
+    EXPECT_EQ(header.InsertItem(0, &column), 0);
+    column.fmt = HDF_STRING;
+    EXPECT_EQ(header.InsertItem(1, &column), 1);
+    EXPECT_EQ(header.GetItemCount(), 2);
+    header.UpdateWindow();
+    EXPECT_EQ(g_commonLog, (std::vector<std::string>{"draw column 0 data 9"}));
+    int order[2] = {1, 0};
+    EXPECT_TRUE(header.SetOrderArray(2, order));
+    EXPECT_EQ(header.OrderToIndex(0), 1);
+    EXPECT_FALSE(header.DeleteItem(2));
+}

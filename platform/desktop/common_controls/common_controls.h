@@ -1,0 +1,232 @@
+// The common controls beside the standard ones: the up-down control
+// "msctls_updown32", the progress bar "msctls_progress32", the tab control
+// "SysTabControl32" and the column header "SysHeader32" (the track bar is with
+// the scroll bar in controls.h). They report to their parent with WM_NOTIFY
+// (wParam the control id, lParam a record starting with NMHDR) and, for the
+// up-down control, WM_VSCROLL/WM_HSCROLL. RegisterStandardControls registers
+// them too.
+#pragma once
+
+#include "platform/desktop/controls.h"
+
+inline constexpr UINT CCM_FIRST = 0x2000;
+inline constexpr COLORREF CLR_DEFAULT = 0xFF000000;
+
+// Notification codes common to the controls.
+inline constexpr UINT NM_FIRST = 0U;
+inline constexpr UINT NM_CLICK = NM_FIRST - 2;
+inline constexpr UINT NM_DBLCLK = NM_FIRST - 3;
+inline constexpr UINT NM_RCLICK = NM_FIRST - 5;
+
+// ---- Up-down ----
+// A value on a range with two arrow buttons. The range runs from `lower` to
+// `upper` (100 to 0 until set: the up arrow then lowers the value); the up
+// (or, with UDS_HORZ, right) arrow moves towards `upper`. A press asks the
+// parent with UDN_DELTAPOS (a non-zero answer keeps the value), then sets the
+// value, writes it into the buddy with UDS_SETBUDDYINT and sends
+// SB_THUMBPOSITION; holding the button repeats, the release sends
+// SB_ENDSCROLL.
+inline constexpr const char* UPDOWN_CLASS = "msctls_updown32";
+inline constexpr DWORD UDS_WRAP = 0x0001;
+inline constexpr DWORD UDS_SETBUDDYINT = 0x0002;
+inline constexpr DWORD UDS_ALIGNRIGHT = 0x0004;
+inline constexpr DWORD UDS_ALIGNLEFT = 0x0008;
+inline constexpr DWORD UDS_AUTOBUDDY = 0x0010;
+inline constexpr DWORD UDS_ARROWKEYS = 0x0020;
+inline constexpr DWORD UDS_HORZ = 0x0040;
+inline constexpr DWORD UDS_NOTHOUSANDS = 0x0080;
+inline constexpr int UD_MAXVAL = 0x7FFF;
+inline constexpr int UD_MINVAL = -UD_MAXVAL;
+inline constexpr UINT UDM_SETRANGE = WM_USER + 101;  // lParam: upper low, lower high (16 bits each)
+inline constexpr UINT UDM_GETRANGE = WM_USER + 102;  // answers upper low, lower high
+inline constexpr UINT UDM_SETPOS = WM_USER + 103;    // lParam: the value; answers the old one
+// The value in the low word; the high word is non-zero when the buddy's
+// text (UDS_SETBUDDYINT) is no number, the value then stays the last one.
+inline constexpr UINT UDM_GETPOS = WM_USER + 104;
+inline constexpr UINT UDM_SETBUDDY = WM_USER + 105;  // wParam: the buddy; answers the old one
+inline constexpr UINT UDM_GETBUDDY = WM_USER + 106;
+inline constexpr UINT UDM_SETACCEL = WM_USER + 107;
+inline constexpr UINT UDM_GETACCEL = WM_USER + 108;
+inline constexpr UINT UDM_SETBASE = WM_USER + 109;  // 10 or 16; answers the old base, 0 refused
+inline constexpr UINT UDM_GETBASE = WM_USER + 110;
+inline constexpr UINT UDM_SETRANGE32 = WM_USER + 111;  // wParam lower, lParam upper
+inline constexpr UINT UDM_GETRANGE32 = WM_USER + 112;  // wParam int* lower, lParam int* upper
+inline constexpr UINT UDM_SETPOS32 = WM_USER + 113;
+inline constexpr UINT UDM_GETPOS32 = WM_USER + 114;  // lParam: BOOL* set on a failed buddy read
+inline constexpr UINT UDN_FIRST = 0U - 721;
+inline constexpr UINT UDN_DELTAPOS = UDN_FIRST - 1;
+struct NMUPDOWN {
+    NMHDR hdr;
+    int iPos;    // the value before the change
+    int iDelta;  // the proposed change
+};
+struct UDACCEL {
+    UINT nSec;  // from this many seconds of holding on
+    UINT nInc;  // steps of this size
+};
+
+// ---- Progress bar ----
+// A bar filled in proportion to its value on the range (0 to 100, step 10
+// until set). PBM_STEPIT past the maximum starts again from the minimum.
+inline constexpr const char* PROGRESS_CLASS = "msctls_progress32";
+inline constexpr DWORD PBS_SMOOTH = 0x01;
+inline constexpr DWORD PBS_VERTICAL = 0x04;
+inline constexpr UINT PBM_SETRANGE = WM_USER + 1;  // lParam: min low, max high (16 bits); answers the old pair
+inline constexpr UINT PBM_SETPOS = WM_USER + 2;    // wParam the value; answers the old one
+inline constexpr UINT PBM_DELTAPOS = WM_USER + 3;  // wParam the change; answers the old value
+inline constexpr UINT PBM_SETSTEP = WM_USER + 4;   // wParam the step; answers the old one
+inline constexpr UINT PBM_STEPIT = WM_USER + 5;    // answers the old value
+inline constexpr UINT PBM_SETRANGE32 = WM_USER + 6;  // wParam min, lParam max
+inline constexpr UINT PBM_GETRANGE = WM_USER + 7;  // wParam: TRUE the minimum, FALSE the maximum; lParam PBRANGE*
+inline constexpr UINT PBM_GETPOS = WM_USER + 8;
+inline constexpr UINT PBM_SETBARCOLOR = WM_USER + 9;  // answers the old colour
+inline constexpr UINT PBM_SETBKCOLOR = CCM_FIRST + 1;
+struct PBRANGE {
+    int iLow;
+    int iHigh;
+};
+
+// ---- Tab control ----
+// One row of tabs along the top; the page area below it is the parent's
+// (TCM_ADJUSTRECT converts). A click or the arrow keys ask TCN_SELCHANGING
+// (a non-zero answer keeps the selection), select, then report
+// TCN_SELCHANGE; TCM_SETCURSEL selects without asking or reporting.
+inline constexpr const char* WC_TABCONTROL = "SysTabControl32";
+inline constexpr DWORD TCS_BOTTOM = 0x0002;
+inline constexpr DWORD TCS_BUTTONS = 0x0100;
+inline constexpr DWORD TCS_MULTILINE = 0x0200;
+inline constexpr DWORD TCS_FIXEDWIDTH = 0x0400;
+inline constexpr DWORD TCS_OWNERDRAWFIXED = 0x2000;
+inline constexpr DWORD TCS_FOCUSNEVER = 0x8000;
+inline constexpr UINT TCM_FIRST = 0x1300;
+inline constexpr UINT TCM_GETITEMCOUNT = TCM_FIRST + 4;
+inline constexpr UINT TCM_GETITEM = TCM_FIRST + 5;     // wParam index, lParam TCITEM*
+inline constexpr UINT TCM_SETITEM = TCM_FIRST + 6;     // wParam index, lParam const TCITEM*
+inline constexpr UINT TCM_INSERTITEM = TCM_FIRST + 7;  // answers the new index, -1 on failure
+inline constexpr UINT TCM_DELETEITEM = TCM_FIRST + 8;
+inline constexpr UINT TCM_DELETEALLITEMS = TCM_FIRST + 9;
+inline constexpr UINT TCM_GETITEMRECT = TCM_FIRST + 10;  // wParam index, lParam RECT*
+inline constexpr UINT TCM_GETCURSEL = TCM_FIRST + 11;
+inline constexpr UINT TCM_SETCURSEL = TCM_FIRST + 12;  // answers the old selection, -1 on failure
+inline constexpr UINT TCM_HITTEST = TCM_FIRST + 13;    // lParam TCHITTESTINFO*; answers the index or -1
+inline constexpr UINT TCM_ADJUSTRECT = TCM_FIRST + 40;  // wParam: TRUE page to window, FALSE window to page
+inline constexpr UINT TCM_SETITEMSIZE = TCM_FIRST + 41;
+inline constexpr UINT TCM_GETROWCOUNT = TCM_FIRST + 44;
+inline constexpr UINT TCM_GETCURFOCUS = TCM_FIRST + 47;
+inline constexpr UINT TCM_SETCURFOCUS = TCM_FIRST + 48;
+inline constexpr UINT TCIF_TEXT = 0x0001;
+inline constexpr UINT TCIF_IMAGE = 0x0002;
+inline constexpr UINT TCIF_PARAM = 0x0008;
+inline constexpr UINT TCIF_STATE = 0x0010;
+struct TCITEM {
+    UINT mask;
+    DWORD dwState;
+    DWORD dwStateMask;
+    char* pszText;
+    int cchTextMax;
+    int iImage;
+    LPARAM lParam;
+};
+inline constexpr UINT TCHT_NOWHERE = 0x0001;
+inline constexpr UINT TCHT_ONITEMICON = 0x0002;
+inline constexpr UINT TCHT_ONITEMLABEL = 0x0004;
+inline constexpr UINT TCHT_ONITEM = TCHT_ONITEMICON | TCHT_ONITEMLABEL;
+struct TCHITTESTINFO {
+    POINT pt;
+    UINT flags;
+};
+inline constexpr UINT TCN_FIRST = 0U - 550;
+inline constexpr UINT TCN_KEYDOWN = TCN_FIRST - 0;
+inline constexpr UINT TCN_SELCHANGE = TCN_FIRST - 1;
+inline constexpr UINT TCN_SELCHANGING = TCN_FIRST - 2;
+struct NMTCKEYDOWN {
+    NMHDR hdr;
+    WORD wVKey;
+    UINT flags;
+};
+
+// ---- Header ----
+// The column titles of a list: items side by side from the left in their
+// display order. A click on an item reports HDN_ITEMCLICK (with HDS_BUTTONS);
+// dragging a divider asks HDN_BEGINTRACK (a non-zero answer refuses), reports
+// HDN_TRACK while it moves and HDN_ENDTRACK, with HDN_ITEMCHANGING (non-zero
+// keeps the width) and HDN_ITEMCHANGED around each width change. Items with
+// HDF_OWNERDRAW are drawn by the parent (WM_DRAWITEM, ODT_HEADER).
+inline constexpr const char* WC_HEADER = "SysHeader32";
+inline constexpr DWORD HDS_HORZ = 0x0000;
+inline constexpr DWORD HDS_BUTTONS = 0x0002;
+inline constexpr DWORD HDS_HIDDEN = 0x0008;
+inline constexpr DWORD HDS_DRAGDROP = 0x0040;
+inline constexpr DWORD HDS_FULLDRAG = 0x0080;
+inline constexpr UINT HDM_FIRST = 0x1200;
+inline constexpr UINT HDM_GETITEMCOUNT = HDM_FIRST + 0;
+inline constexpr UINT HDM_INSERTITEM = HDM_FIRST + 1;  // wParam index, lParam const HDITEM*; answers the index or -1
+inline constexpr UINT HDM_DELETEITEM = HDM_FIRST + 2;
+inline constexpr UINT HDM_GETITEM = HDM_FIRST + 3;
+inline constexpr UINT HDM_SETITEM = HDM_FIRST + 4;
+inline constexpr UINT HDM_LAYOUT = HDM_FIRST + 5;        // lParam HDLAYOUT*
+inline constexpr UINT HDM_HITTEST = HDM_FIRST + 6;       // lParam HDHITTESTINFO*; answers the item or -1
+inline constexpr UINT HDM_GETITEMRECT = HDM_FIRST + 7;   // wParam index, lParam RECT*
+inline constexpr UINT HDM_ORDERTOINDEX = HDM_FIRST + 15;  // answers the item at a display place
+inline constexpr UINT HDM_GETORDERARRAY = HDM_FIRST + 17;  // wParam count, lParam int*
+inline constexpr UINT HDM_SETORDERARRAY = HDM_FIRST + 18;
+inline constexpr UINT HDI_WIDTH = 0x0001;
+inline constexpr UINT HDI_HEIGHT = HDI_WIDTH;
+inline constexpr UINT HDI_TEXT = 0x0002;
+inline constexpr UINT HDI_FORMAT = 0x0004;
+inline constexpr UINT HDI_LPARAM = 0x0008;
+inline constexpr UINT HDI_BITMAP = 0x0010;
+inline constexpr UINT HDI_IMAGE = 0x0020;
+inline constexpr UINT HDI_ORDER = 0x0080;
+inline constexpr int HDF_LEFT = 0x0000;
+inline constexpr int HDF_RIGHT = 0x0001;
+inline constexpr int HDF_CENTER = 0x0002;
+inline constexpr int HDF_JUSTIFYMASK = 0x0003;
+inline constexpr int HDF_BITMAP = 0x2000;
+inline constexpr int HDF_STRING = 0x4000;
+inline constexpr int HDF_OWNERDRAW = 0x8000;
+struct HDITEM {
+    UINT mask;
+    int cxy;
+    char* pszText;
+    HBITMAP hbm;
+    int cchTextMax;
+    int fmt;
+    LPARAM lParam;
+    int iImage;
+    int iOrder;
+};
+struct HDLAYOUT {
+    RECT* prc;  // in: the parent's area; out: what is left below the header
+    WINDOWPOS* pwpos;  // out: where the header goes
+};
+inline constexpr UINT HHT_NOWHERE = 0x0001;
+inline constexpr UINT HHT_ONHEADER = 0x0002;
+inline constexpr UINT HHT_ONDIVIDER = 0x0004;
+inline constexpr UINT HHT_ONDIVOPENED = 0x0008;  // the divider of a zero-width item
+inline constexpr UINT HHT_ABOVE = 0x0100;
+inline constexpr UINT HHT_BELOW = 0x0200;
+inline constexpr UINT HHT_TORIGHT = 0x0400;
+inline constexpr UINT HHT_TOLEFT = 0x0800;
+struct HDHITTESTINFO {
+    POINT pt;
+    UINT flags;
+    int iItem;
+};
+inline constexpr UINT HDN_FIRST = 0U - 300;
+inline constexpr UINT HDN_ITEMCHANGING = HDN_FIRST - 0;
+inline constexpr UINT HDN_ITEMCHANGED = HDN_FIRST - 1;
+inline constexpr UINT HDN_ITEMCLICK = HDN_FIRST - 2;
+inline constexpr UINT HDN_ITEMDBLCLICK = HDN_FIRST - 3;
+inline constexpr UINT HDN_DIVIDERDBLCLICK = HDN_FIRST - 5;
+inline constexpr UINT HDN_BEGINTRACK = HDN_FIRST - 6;
+inline constexpr UINT HDN_ENDTRACK = HDN_FIRST - 7;
+inline constexpr UINT HDN_TRACK = HDN_FIRST - 8;
+struct NMHEADER {
+    NMHDR hdr;
+    int iItem;
+    int iButton;  // 0 the left button
+    HDITEM* pitem;
+};
+inline constexpr UINT ODT_HEADER = 100;
+inline constexpr UINT ODT_TAB = 101;

@@ -1,0 +1,591 @@
+#include "platform/desktop/common_controls/common_controls.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/base/clock.h"
+#include "platform/desktop/input.h"
+#include "platform/desktop/tests/dialog_template.h"
+#include "platform/ui/message_queue.h"
+
+namespace {
+
+using desktop_test::TemplateBuilder;
+
+// What the parent heard, and what it answers to a notification code.
+std::vector<std::string> g_ccLog;
+std::map<UINT, LRESULT> g_ccAnswer;
+std::vector<DRAWITEMSTRUCT> g_ccDrawn;
+
+std::string CodeName(UINT code) {
+    static const std::map<UINT, std::string> names = {
+        {UDN_DELTAPOS, "deltapos"},       {TCN_SELCHANGING, "selchanging"}, {TCN_SELCHANGE, "selchange"},
+        {TCN_KEYDOWN, "keydown"},         {NM_CLICK, "click"},              {HDN_ITEMCHANGING, "changing"},
+        {HDN_ITEMCHANGED, "changed"},     {HDN_ITEMCLICK, "itemclick"},     {HDN_BEGINTRACK, "begintrack"},
+        {HDN_TRACK, "track"},             {HDN_ENDTRACK, "endtrack"},       {HDN_ITEMDBLCLICK, "itemdblclick"},
+        {HDN_DIVIDERDBLCLICK, "divdblclick"}};
+    const auto it = names.find(code);
+    return it == names.end() ? std::to_string(static_cast<int>(code)) : it->second;
+}
+
+INT_PTR CommonControlsDialogProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    switch (msg) {
+        case WM_INITDIALOG: return TRUE;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            g_ccLog.push_back((msg == WM_HSCROLL ? "h " : "v ") + std::to_string(LOWORD(w)) + " " +
+                              std::to_string(static_cast<short>(HIWORD(w))));
+            return TRUE;
+        case WM_NOTIFY: {
+            const auto* h = reinterpret_cast<const NMHDR*>(l);
+            std::string entry = CodeName(h->code) + " " + std::to_string(h->idFrom);
+            if (h->code == UDN_DELTAPOS) {
+                const auto* ud = reinterpret_cast<const NMUPDOWN*>(l);
+                entry += " " + std::to_string(ud->iPos) + " " + std::to_string(ud->iDelta);
+            }
+            if (static_cast<int>(h->code) <= static_cast<int>(HDN_FIRST) &&
+                static_cast<int>(h->code) > static_cast<int>(HDN_FIRST) - 20) {
+                const auto* nm = reinterpret_cast<const NMHEADER*>(l);
+                entry += " item " + std::to_string(nm->iItem);
+                if (nm->pitem && (nm->pitem->mask & HDI_WIDTH)) entry += " w " + std::to_string(nm->pitem->cxy);
+            }
+            g_ccLog.push_back(entry);
+            const auto answer = g_ccAnswer.find(h->code);
+            SetWindowLongPtr(hwnd, DWLP_MSGRESULT, answer == g_ccAnswer.end() ? 0 : answer->second);
+            return TRUE;
+        }
+        case WM_DRAWITEM:
+            g_ccDrawn.push_back(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
+            return TRUE;
+        default: return FALSE;
+    }
+}
+
+class CommonControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_ccLog.clear();
+        g_ccAnswer.clear();
+        g_ccDrawn.clear();
+        plat::desktop::ResetInput();
+        plat::clock::UseVirtual(true);
+        TemplateBuilder t(WS_POPUP | WS_VISIBLE, 200, 120, "Tahoma", 8);
+        dialog_ = CreateDialogIndirectParam(nullptr, t.Get(), nullptr, CommonControlsDialogProc, 0);
+        ASSERT_NE(dialog_, nullptr);
+        Pump();
+    }
+    void TearDown() override {
+        if (IsWindow(dialog_)) DestroyWindow(dialog_);
+        plat::desktop::ResetInput();
+        plat::clock::UseVirtual(false);
+    }
+    HWND Child(const char* cls, DWORD style, int x, int y, int w, int h, int id, const char* text = "") {
+        const HWND c = CreateWindowEx(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, dialog_,
+                                      reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+        EXPECT_NE(c, nullptr) << cls;
+        Pump();
+        g_ccLog.clear();
+        return c;
+    }
+    void Pump() {
+        MSG m;
+        for (int n = 0; n < 2000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n) {
+            if (!IsWindow(dialog_) || !IsDialogMessage(dialog_, &m)) {
+                TranslateMessage(&m);
+                DispatchMessage(&m);
+            }
+        }
+    }
+    static void MoveTo(HWND hwnd, int x, int y) {
+        POINT p{x, y};
+        ClientToScreen(hwnd, &p);
+        plat::desktop::MouseMove(p.x, p.y);
+    }
+    // Press and release at a client point of `hwnd`.
+    void Click(HWND hwnd, int x, int y) {
+        MoveTo(hwnd, x, y);
+        plat::desktop::MouseButton(VK_LBUTTON, true);
+        plat::desktop::MouseButton(VK_LBUTTON, false);
+        Pump();
+        plat::clock::Advance(1000);  // no double click with the next one
+    }
+    void Press(int key) {
+        plat::desktop::Key(key, true);
+        plat::desktop::Key(key, false);
+        Pump();
+    }
+    static COLORREF Pixel(HWND hwnd, int x, int y) {
+        HDC dc = GetDC(hwnd);
+        const COLORREF c = GetPixel(dc, x, y);
+        ReleaseDC(hwnd, dc);
+        return c;
+    }
+    static std::string Text(HWND hwnd) {
+        char buffer[64] = "";
+        GetWindowText(hwnd, buffer, sizeof buffer);
+        return buffer;
+    }
+
+    HWND dialog_ = nullptr;
+};
+
+using Log = std::vector<std::string>;
+
+// ---- Up-down ----
+
+TEST_F(CommonControlsTest, UpDownKeepsItsRangeAndValue) {
+    const HWND spin = Child(UPDOWN_CLASS, 0, 10, 10, 16, 21, 60);
+    // Until set the range runs from 100 down to 0.
+    int lower = 0, upper = 0;
+    SendMessage(spin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower), reinterpret_cast<LPARAM>(&upper));
+    EXPECT_EQ(lower, 100);
+    EXPECT_EQ(upper, 0);
+    SendMessage(spin, UDM_GETRANGE32, 0, 0);  // no out-values: nothing written, no crash
+
+    struct Case {
+        UINT message;
+        WPARAM w;
+        LPARAM l;
+        LRESULT answer;  // of the message
+        int pos;         // UDM_GETPOS32 afterwards
+    };
+    const Case cases[] = {
+        {UDM_SETRANGE, 0, MAKELPARAM(50, -50), 0, 0},  // upper 50, lower -50
+        {UDM_GETRANGE, 0, 0, MAKELPARAM(50, -50), 0},
+        {UDM_SETPOS, 0, MAKELPARAM(-20, 0), 0, -20},  // answers the old value
+        {UDM_SETPOS, 0, 70, -20, 50},                  // kept in the range
+        {UDM_SETPOS32, 0, -1000, 50, -50},
+        {UDM_SETRANGE32, 10, 1000, 0, 10},  // the value moves into a new range
+        {UDM_SETPOS32, 0, 999, 10, 999},
+        {UDM_SETBASE, 7, 0, 0, 999},    // only 10 and 16
+        {UDM_SETBASE, 16, 0, 10, 999},  // answers the old base
+        {UDM_GETBASE, 0, 0, 16, 999},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SendMessage(spin, c.message, c.w, c.l), c.answer) << std::hex << c.message;
+        EXPECT_EQ(SendMessage(spin, UDM_GETPOS32, 0, 0), c.pos) << std::hex << c.message;
+    }
+    // Acceleration steps: a count of 0 or no table is refused; the table is handed back.
+    const UDACCEL accel[2] = {{0, 1}, {2, 5}};
+    EXPECT_FALSE(SendMessage(spin, UDM_SETACCEL, 0, reinterpret_cast<LPARAM>(accel)));
+    EXPECT_FALSE(SendMessage(spin, UDM_SETACCEL, 2, 0));
+    EXPECT_TRUE(SendMessage(spin, UDM_SETACCEL, 2, reinterpret_cast<LPARAM>(accel)));
+    UDACCEL back[3]{};
+    EXPECT_EQ(SendMessage(spin, UDM_GETACCEL, 3, reinterpret_cast<LPARAM>(back)), 2);
+    EXPECT_EQ(back[1].nInc, 5u);
+    EXPECT_EQ(SendMessage(spin, UDM_GETBUDDY, 0, 0), 0);
+    EXPECT_TRUE(g_ccLog.empty());  // messages report nothing to the parent
+}
+
+TEST_F(CommonControlsTest, UpDownStepsItsBuddyAskingTheParent) {
+    const HWND edit = Child("Edit", WS_BORDER, 10, 10, 80, 21, 61);
+    const HWND spin = Child(UPDOWN_CLASS, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, 0, 0, 16, 10, 62);
+    EXPECT_EQ(SendMessage(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0), 0);
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(spin, UDM_GETBUDDY, 0, 0)), edit);
+    // Aligned at the buddy's right edge, as high as the buddy, which gives up the room.
+    RECT b{}, s{};
+    GetWindowRect(edit, &b);
+    GetWindowRect(spin, &s);
+    EXPECT_EQ(b.right, s.left);
+    EXPECT_EQ(s.right - s.left, 16);
+    EXPECT_EQ(s.bottom - s.top, 21);
+    EXPECT_EQ(b.right - b.left, 64);
+
+    SendMessage(spin, UDM_SETRANGE32, 0, 2000);
+    SendMessage(spin, UDM_SETPOS32, 0, 999);
+    EXPECT_EQ(Text(edit), "999");
+    g_ccLog.clear();
+
+    // The upper half (10 of 21 pixels) steps up: ask, set, show, report; the release ends.
+    Click(spin, 5, 9);
+    EXPECT_EQ(g_ccLog, (Log{"deltapos 62 999 1", "v 4 1000", "v 8 0"}));
+    EXPECT_EQ(Text(edit), "1,000");
+    g_ccLog.clear();
+    Click(spin, 5, 10);
+    EXPECT_EQ(g_ccLog, (Log{"deltapos 62 1000 -1", "v 4 999", "v 8 0"}));
+
+    // The parent refuses: nothing changes, no scroll report but the end.
+    g_ccAnswer[UDN_DELTAPOS] = 1;
+    g_ccLog.clear();
+    Click(spin, 5, 2);
+    EXPECT_EQ(g_ccLog, (Log{"deltapos 62 999 1", "v 8 0"}));
+    EXPECT_EQ(SendMessage(spin, UDM_GETPOS32, 0, 0), 999);
+    g_ccAnswer.clear();
+
+    // Holding the button repeats, after a first longer pause.
+    g_ccLog.clear();
+    MoveTo(spin, 5, 2);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    Pump();
+    plat::clock::Advance(300);
+    Pump();
+    EXPECT_EQ(SendMessage(spin, UDM_GETPOS32, 0, 0), 1000);
+    plat::clock::Advance(150);
+    Pump();
+    EXPECT_EQ(SendMessage(spin, UDM_GETPOS32, 0, 0), 1001);
+    plat::clock::Advance(120);
+    Pump();
+    EXPECT_EQ(SendMessage(spin, UDM_GETPOS32, 0, 0), 1002);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    plat::clock::Advance(1000);
+    Pump();
+    EXPECT_EQ(SendMessage(spin, UDM_GETPOS32, 0, 0), 1002);  // stopped with the release
+    EXPECT_EQ(g_ccLog.back(), "v 8 0");
+
+    // Keys with UDS_ARROWKEYS.
+    SetFocus(spin);
+    Press(VK_DOWN);
+    EXPECT_EQ(SendMessage(spin, UDM_GETPOS32, 0, 0), 1001);
+
+    // The value is read back from the buddy's text; text that is no number on the range is an error.
+    SetWindowText(edit, "1,234");
+    EXPECT_EQ(SendMessage(spin, UDM_GETPOS, 0, 0), MAKELPARAM(1234, 0));
+    for (const char* bad : {"abc", "", "12x", "5000", "-1"}) {
+        SetWindowText(edit, bad);
+        BOOL failed = FALSE;
+        EXPECT_EQ(SendMessage(spin, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&failed)), 1234) << bad;
+        EXPECT_TRUE(failed) << bad;
+        EXPECT_EQ(HIWORD(static_cast<uintptr_t>(SendMessage(spin, UDM_GETPOS, 0, 0))), 1) << bad;
+    }
+    // A buddy destroyed under the control is forgotten.
+    DestroyWindow(edit);
+    EXPECT_EQ(SendMessage(spin, UDM_GETBUDDY, 0, 0), 0);
+    Click(spin, 5, 2);
+    EXPECT_EQ(SendMessage(spin, UDM_GETPOS32, 0, 0), 1235);
+}
+
+TEST_F(CommonControlsTest, UpDownEndsOrWrapsAtTheRangeAndFollowsAReversedRange) {
+    struct Case {
+        DWORD style;
+        int lower, upper, pos;
+        int clickY;     // 2 the up half, 18 the down half
+        Log expected;   // what the parent hears
+        int after;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, 10, 10, 2, {"deltapos 63 10 1", "v 8 0"}, 10},                // held at the end
+        {UDS_WRAP, 0, 10, 10, 2, {"deltapos 63 10 1", "v 4 0", "v 8 0"}, 0},  // wraps round
+        {UDS_WRAP, 0, 10, 0, 18, {"deltapos 63 0 -1", "v 4 10", "v 8 0"}, 10},
+        {0, 10, 0, 5, 2, {"deltapos 63 5 -1", "v 4 4", "v 8 0"}, 4},  // up goes towards the upper end
+        {UDS_HORZ, 0, 10, 5, -1, {"deltapos 63 5 1", "h 4 6", "h 8 0"}, 6},  // the right half is up
+    };
+    for (const Case& c : cases) {
+        const bool horizontal = (c.style & UDS_HORZ) != 0;
+        const HWND spin = Child(UPDOWN_CLASS, c.style, 10, 10, horizontal ? 30 : 16, horizontal ? 16 : 21, 63);
+        SendMessage(spin, UDM_SETRANGE32, static_cast<WPARAM>(c.lower), c.upper);
+        SendMessage(spin, UDM_SETPOS32, 0, c.pos);
+        Click(spin, horizontal ? 25 : 5, horizontal ? 5 : c.clickY);
+        EXPECT_EQ(g_ccLog, c.expected) << c.style << " " << c.lower << ".." << c.upper;
+        EXPECT_EQ(SendMessage(spin, UDM_GETPOS32, 0, 0), c.after);
+        DestroyWindow(spin);
+        g_ccLog.clear();
+    }
+}
+
+// ---- Progress bar ----
+
+TEST_F(CommonControlsTest, ProgressBarValuesStepsAndFill) {
+    const HWND bar = Child(PROGRESS_CLASS, 0, 10, 10, 104, 14, 64);
+    struct Case {
+        UINT message;
+        WPARAM w;
+        LPARAM l;
+        LRESULT answer;
+        int pos;
+    };
+    const Case cases[] = {
+        {PBM_GETPOS, 0, 0, 0, 0},
+        {PBM_SETPOS, 30, 0, 0, 30},
+        {PBM_STEPIT, 0, 0, 30, 40},  // step 10 until set
+        {PBM_DELTAPOS, 25, 0, 40, 65},
+        {PBM_SETPOS, 500, 0, 65, 100},  // kept in the range
+        {PBM_SETPOS, static_cast<WPARAM>(-5), 0, 100, 0},
+        {PBM_SETSTEP, 40, 0, 10, 0},
+        {PBM_SETPOS, 90, 0, 0, 90},
+        {PBM_STEPIT, 0, 0, 90, 30},  // past the end it starts again
+        {PBM_SETRANGE, 0, MAKELPARAM(10, 20), MAKELPARAM(0, 100), 20},  // answers the old range
+        {PBM_SETRANGE32, 0, 50, MAKELPARAM(10, 20), 20},
+        {PBM_GETRANGE, TRUE, 0, 0, 20},
+        {PBM_GETRANGE, FALSE, 0, 50, 20},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SendMessage(bar, c.message, c.w, c.l), c.answer) << std::hex << c.message;
+        EXPECT_EQ(SendMessage(bar, PBM_GETPOS, 0, 0), c.pos) << std::hex << c.message;
+    }
+    PBRANGE range{};
+    SendMessage(bar, PBM_GETRANGE, 0, reinterpret_cast<LPARAM>(&range));
+    EXPECT_EQ(range.iLow, 0);
+    EXPECT_EQ(range.iHigh, 50);
+
+    // Half the range: the left half of the inside (100 pixels) is filled.
+    SendMessage(bar, PBM_SETPOS, 25, 0);
+    Pump();
+    EXPECT_EQ(Pixel(bar, 10, 7), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(Pixel(bar, 51, 7), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(Pixel(bar, 53, 7), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(SendMessage(bar, PBM_SETBARCOLOR, 0, RGB(0, 200, 0)), static_cast<LRESULT>(CLR_DEFAULT));
+    Pump();
+    EXPECT_EQ(Pixel(bar, 10, 7), RGB(0, 200, 0));
+    // An empty range draws no fill and divides by nothing.
+    SendMessage(bar, PBM_SETRANGE32, 5, 5);
+    Pump();
+    EXPECT_EQ(Pixel(bar, 10, 7), GetSysColor(COLOR_BTNFACE));
+}
+
+// ---- Tab control ----
+
+TEST_F(CommonControlsTest, TabControlItemsSelectionAndPageArea) {
+    const HWND tabs = Child(WC_TABCONTROL, 0, 10, 10, 250, 150, 65);
+    auto insert = [&](int at, const char* text, LPARAM data) {
+        TCITEM item{};
+        item.mask = TCIF_TEXT | TCIF_PARAM;
+        item.pszText = const_cast<char*>(text);
+        item.lParam = data;
+        return SendMessage(tabs, TCM_INSERTITEM, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&item));
+    };
+    EXPECT_EQ(SendMessage(tabs, TCM_GETCURSEL, 0, 0), -1);
+    EXPECT_EQ(insert(0, "General", 100), 0);
+    EXPECT_EQ(SendMessage(tabs, TCM_GETCURSEL, 0, 0), 0);  // the first tab is selected
+    EXPECT_EQ(insert(9, "Video", 200), 1);                 // past the end: appended
+    EXPECT_EQ(insert(0, "Audio", 300), 0);                 // before the selection: it moves along
+    EXPECT_EQ(SendMessage(tabs, TCM_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(insert(-1, "Bad", 0), -1);
+    EXPECT_EQ(SendMessage(tabs, TCM_INSERTITEM, 0, 0), -1);
+    EXPECT_EQ(SendMessage(tabs, TCM_GETITEMCOUNT, 0, 0), 3);
+
+    char text[4] = "";
+    TCITEM item{};
+    item.mask = TCIF_TEXT | TCIF_PARAM;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    EXPECT_TRUE(SendMessage(tabs, TCM_GETITEM, 2, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_STREQ(text, "Vid");  // cut to the buffer
+    EXPECT_EQ(item.lParam, 200);
+    EXPECT_FALSE(SendMessage(tabs, TCM_GETITEM, 3, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_FALSE(SendMessage(tabs, TCM_GETITEM, 0, 0));
+    EXPECT_FALSE(SendMessage(tabs, TCM_SETITEM, 7, reinterpret_cast<LPARAM>(&item)));
+
+    // Selecting by message tells nobody; an index outside answers -1.
+    EXPECT_EQ(SendMessage(tabs, TCM_SETCURSEL, 2, 0), 1);
+    EXPECT_EQ(SendMessage(tabs, TCM_SETCURSEL, 3, 0), -1);
+    EXPECT_EQ(SendMessage(tabs, TCM_GETCURSEL, 0, 0), 2);
+    EXPECT_TRUE(g_ccLog.empty());
+
+    // Tabs side by side along the top; the page area lies below them and converts back.
+    RECT r0{}, r1{};
+    ASSERT_TRUE(SendMessage(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r0)));
+    ASSERT_TRUE(SendMessage(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r1)));
+    EXPECT_EQ(r0.right, r1.left);
+    EXPECT_FALSE(SendMessage(tabs, TCM_GETITEMRECT, 5, reinterpret_cast<LPARAM>(&r0)));
+    RECT page{0, 0, 250, 150};
+    SendMessage(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
+    EXPECT_GE(page.top, r1.bottom);
+    EXPECT_LT(page.top, 150);
+    SendMessage(tabs, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&page));
+    EXPECT_EQ(page.left, 0);
+    EXPECT_EQ(page.top, 0);
+    EXPECT_EQ(page.right, 250);
+    EXPECT_EQ(page.bottom, 150);
+    TCHITTESTINFO hit{{(r1.left + r1.right) / 2, (r1.top + r1.bottom) / 2}, 0};
+    EXPECT_EQ(SendMessage(tabs, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 1);
+    hit.pt = POINT{200, 120};
+    EXPECT_EQ(SendMessage(tabs, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), -1);
+    EXPECT_EQ(hit.flags, TCHT_NOWHERE);
+
+    // A click asks, selects and reports; a refusal keeps the selection.
+    Click(tabs, (r1.left + r1.right) / 2, (r1.top + r1.bottom) / 2);
+    EXPECT_EQ(g_ccLog, (Log{"selchanging 65", "selchange 65", "click 65"}));
+    EXPECT_EQ(SendMessage(tabs, TCM_GETCURSEL, 0, 0), 1);
+    g_ccLog.clear();
+    g_ccAnswer[TCN_SELCHANGING] = 1;
+    Click(tabs, (r0.left + r0.right) / 2, (r0.top + r0.bottom) / 2);
+    EXPECT_EQ(g_ccLog, (Log{"selchanging 65", "click 65"}));
+    EXPECT_EQ(SendMessage(tabs, TCM_GETCURSEL, 0, 0), 1);
+    g_ccAnswer.clear();
+
+    // Arrow keys move the selection, not past the ends.
+    g_ccLog.clear();
+    SetFocus(tabs);
+    Press(VK_RIGHT);
+    Press(VK_RIGHT);
+    EXPECT_EQ(SendMessage(tabs, TCM_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(g_ccLog, (Log{"keydown 65", "selchanging 65", "selchange 65", "keydown 65"}));
+
+    // Deleting the selected tab leaves none selected; deleting before it moves it.
+    SendMessage(tabs, TCM_SETCURSEL, 1, 0);
+    EXPECT_TRUE(SendMessage(tabs, TCM_DELETEITEM, 0, 0));
+    EXPECT_EQ(SendMessage(tabs, TCM_GETCURSEL, 0, 0), 0);
+    EXPECT_TRUE(SendMessage(tabs, TCM_DELETEITEM, 0, 0));
+    EXPECT_EQ(SendMessage(tabs, TCM_GETCURSEL, 0, 0), -1);
+    EXPECT_FALSE(SendMessage(tabs, TCM_DELETEITEM, 4, 0));
+    EXPECT_TRUE(SendMessage(tabs, TCM_DELETEALLITEMS, 0, 0));
+    EXPECT_EQ(SendMessage(tabs, TCM_GETITEMCOUNT, 0, 0), 0);
+    Pump();  // painting without tabs
+}
+
+// ---- Header ----
+
+TEST_F(CommonControlsTest, HeaderItemsOrderAndHitTest) {
+    const HWND header = Child(WC_HEADER, HDS_BUTTONS, 10, 10, 300, 20, 66);
+    auto insert = [&](int at, const char* text, int width) {
+        HDITEM item{};
+        item.mask = HDI_TEXT | HDI_WIDTH | HDI_LPARAM;
+        item.pszText = const_cast<char*>(text);
+        item.cxy = width;
+        item.lParam = width * 10;
+        return SendMessage(header, HDM_INSERTITEM, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&item));
+    };
+    EXPECT_EQ(insert(0, "Name", 100), 0);
+    EXPECT_EQ(insert(5, "Size", 60), 1);
+    EXPECT_EQ(insert(1, "Type", 40), 1);  // Name, Type, Size
+    EXPECT_EQ(insert(-1, "x", 1), -1);
+    EXPECT_EQ(SendMessage(header, HDM_INSERTITEM, 0, 0), -1);
+    EXPECT_EQ(SendMessage(header, HDM_GETITEMCOUNT, 0, 0), 3);
+
+    RECT r{};
+    ASSERT_TRUE(SendMessage(header, HDM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r)));
+    EXPECT_EQ(r.left, 140);
+    EXPECT_EQ(r.right, 200);
+    EXPECT_FALSE(SendMessage(header, HDM_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&r)));
+    char text[16] = "";
+    HDITEM item{};
+    item.mask = HDI_TEXT | HDI_LPARAM | HDI_ORDER | HDI_WIDTH;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    ASSERT_TRUE(SendMessage(header, HDM_GETITEM, 1, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_STREQ(text, "Type");
+    EXPECT_EQ(item.lParam, 400);
+    EXPECT_EQ(item.iOrder, 1);
+    EXPECT_FALSE(SendMessage(header, HDM_GETITEM, 3, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_FALSE(SendMessage(header, HDM_GETITEM, 0, 0));
+
+    struct Hit {
+        POINT pt;
+        int item;
+        UINT flags;
+    };
+    const Hit hits[] = {
+        {{50, 10}, 0, HHT_ONHEADER},   {{120, 10}, 1, HHT_ONHEADER}, {{101, 10}, 0, HHT_ONDIVIDER},
+        {{198, 5}, 2, HHT_ONDIVIDER},  {{250, 10}, -1, HHT_NOWHERE}, {{-3, 10}, -1, HHT_TOLEFT},
+        {{50, 25}, -1, HHT_BELOW},
+    };
+    for (const Hit& h : hits) {
+        HDHITTESTINFO info{h.pt, 0, 99};
+        EXPECT_EQ(SendMessage(header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)), h.item) << h.pt.x;
+        EXPECT_EQ(info.iItem, h.item);
+        EXPECT_EQ(info.flags, h.flags) << h.pt.x << "," << h.pt.y;
+    }
+
+    // A new display order moves the items; it must name each item once.
+    int order[3] = {2, 0, 1};
+    EXPECT_TRUE(SendMessage(header, HDM_SETORDERARRAY, 3, reinterpret_cast<LPARAM>(order)));
+    EXPECT_EQ(SendMessage(header, HDM_ORDERTOINDEX, 0, 0), 2);
+    ASSERT_TRUE(SendMessage(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r)));
+    EXPECT_EQ(r.left, 60);
+    int bad[3] = {0, 0, 1};
+    EXPECT_FALSE(SendMessage(header, HDM_SETORDERARRAY, 3, reinterpret_cast<LPARAM>(bad)));
+    EXPECT_FALSE(SendMessage(header, HDM_GETORDERARRAY, 2, reinterpret_cast<LPARAM>(bad)));  // wrong count
+    int back[3] = {};
+    EXPECT_TRUE(SendMessage(header, HDM_GETORDERARRAY, 3, reinterpret_cast<LPARAM>(back)));
+    EXPECT_EQ(std::vector<int>(back, back + 3), (std::vector<int>{2, 0, 1}));
+
+    // Deleting an item renumbers the ones after it in the order.
+    EXPECT_FALSE(SendMessage(header, HDM_DELETEITEM, 3, 0));
+    EXPECT_TRUE(SendMessage(header, HDM_DELETEITEM, 0, 0));
+    EXPECT_TRUE(SendMessage(header, HDM_GETORDERARRAY, 2, reinterpret_cast<LPARAM>(back)));
+    EXPECT_EQ(std::vector<int>(back, back + 2), (std::vector<int>{1, 0}));
+
+    // The layout puts the header at the top of the area and hands back the rest.
+    RECT area{0, 0, 400, 300};
+    WINDOWPOS place{};
+    HDLAYOUT layout{&area, &place};
+    EXPECT_TRUE(SendMessage(header, HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&layout)));
+    EXPECT_EQ(place.cx, 400);
+    EXPECT_GT(place.cy, 0);
+    EXPECT_EQ(area.top, place.cy);
+}
+
+TEST_F(CommonControlsTest, HeaderClicksAndDividerDrags) {
+    const HWND header = Child(WC_HEADER, HDS_BUTTONS, 10, 10, 300, 20, 67);
+    for (int i = 0; i < 2; ++i) {
+        HDITEM item{};
+        item.mask = HDI_TEXT | HDI_WIDTH;
+        item.pszText = const_cast<char*>(i ? "Size" : "Name");
+        item.cxy = 100;
+        SendMessage(header, HDM_INSERTITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    }
+    g_ccLog.clear();
+
+    // A click on an item is reported when released over it.
+    Click(header, 150, 10);
+    EXPECT_EQ(g_ccLog, (Log{"itemclick 67 item 1"}));
+    g_ccLog.clear();
+    MoveTo(header, 150, 10);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    MoveTo(header, 50, 10);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    plat::clock::Advance(1000);
+    EXPECT_TRUE(g_ccLog.empty());
+
+    // Dragging the first divider 30 pixels to the right, then past the item's left edge.
+    MoveTo(header, 100, 10);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    MoveTo(header, 130, 10);
+    Pump();
+    MoveTo(header, -20, 10);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    plat::clock::Advance(1000);
+    EXPECT_EQ(g_ccLog, (Log{"begintrack 67 item 0 w 100", "track 67 item 0 w 130", "changing 67 item 0 w 130",
+                            "changed 67 item 0 w 130", "track 67 item 0 w 0", "changing 67 item 0 w 0",
+                            "changed 67 item 0 w 0", "endtrack 67 item 0 w 0"}));
+    RECT r{};
+    SendMessage(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(r.left, 0);
+
+    // The parent refuses a drag, then a width change.
+    HDITEM reset{};
+    reset.mask = HDI_WIDTH;
+    reset.cxy = 100;
+    SendMessage(header, HDM_SETITEM, 0, reinterpret_cast<LPARAM>(&reset));
+    g_ccLog.clear();
+    g_ccAnswer[HDN_BEGINTRACK] = 1;
+    MoveTo(header, 100, 10);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    MoveTo(header, 140, 10);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    plat::clock::Advance(1000);
+    EXPECT_EQ(g_ccLog, (Log{"begintrack 67 item 0 w 100"}));
+    g_ccAnswer.clear();
+    g_ccAnswer[HDN_ITEMCHANGING] = 1;
+    HDITEM wide{};
+    wide.mask = HDI_WIDTH;
+    wide.cxy = 10;
+    EXPECT_FALSE(SendMessage(header, HDM_SETITEM, 0, reinterpret_cast<LPARAM>(&wide)));
+    SendMessage(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(r.right, 100);
+    g_ccAnswer.clear();
+
+    // Owner-drawn items are drawn by the parent.
+    HDITEM owner{};
+    owner.mask = HDI_FORMAT | HDI_LPARAM;
+    owner.fmt = HDF_OWNERDRAW;
+    owner.lParam = 77;
+    SendMessage(header, HDM_SETITEM, 1, reinterpret_cast<LPARAM>(&owner));
+    g_ccDrawn.clear();
+    UpdateWindow(header);
+    ASSERT_EQ(g_ccDrawn.size(), 1u);
+    EXPECT_EQ(g_ccDrawn[0].CtlType, ODT_HEADER);
+    EXPECT_EQ(g_ccDrawn[0].CtlID, 67u);
+    EXPECT_EQ(g_ccDrawn[0].itemID, 1u);
+    EXPECT_EQ(g_ccDrawn[0].itemData, 77u);
+    EXPECT_EQ(g_ccDrawn[0].rcItem.left, 100);
+}
+
+}  // namespace
