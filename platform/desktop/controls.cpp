@@ -22,6 +22,7 @@ LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ProgressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT HeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace {
 
@@ -845,6 +846,7 @@ void RegisterStandardControls() {
     plat::ui::RegisterWindowClass("msctls_progress32", 0, ProgressProc, 0, kStateBytes, arrow);
     plat::ui::RegisterWindowClass("SysTabControl32", CS_DBLCLKS, TabControlProc, 0, kStateBytes, arrow);
     plat::ui::RegisterWindowClass("SysHeader32", CS_DBLCLKS, HeaderProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("SysListView32", CS_DBLCLKS, ListViewProc, 0, kStateBytes, arrow);
 }
 
 }  // namespace plat::desktop

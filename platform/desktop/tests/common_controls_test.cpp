@@ -19,6 +19,7 @@ using desktop_test::TemplateBuilder;
 std::vector<std::string> g_ccLog;
 std::map<UINT, LRESULT> g_ccAnswer;
 std::vector<DRAWITEMSTRUCT> g_ccDrawn;
+std::map<DWORD, LRESULT> g_ccStageAnswer;  // NM_CUSTOMDRAW answers by stage
 
 std::string CodeName(UINT code) {
     static const std::map<UINT, std::string> names = {
@@ -26,7 +27,10 @@ std::string CodeName(UINT code) {
         {TCN_KEYDOWN, "keydown"},         {NM_CLICK, "click"},              {HDN_ITEMCHANGING, "changing"},
         {HDN_ITEMCHANGED, "changed"},     {HDN_ITEMCLICK, "itemclick"},     {HDN_BEGINTRACK, "begintrack"},
         {HDN_TRACK, "track"},             {HDN_ENDTRACK, "endtrack"},       {HDN_ITEMDBLCLICK, "itemdblclick"},
-        {HDN_DIVIDERDBLCLICK, "divdblclick"}};
+        {HDN_DIVIDERDBLCLICK, "divdblclick"}, {LVN_ITEMCHANGING, "changing"}, {LVN_ITEMCHANGED, "changed"},
+        {LVN_INSERTITEM, "insert"},       {LVN_DELETEITEM, "delete"},       {LVN_DELETEALLITEMS, "deleteall"},
+        {LVN_COLUMNCLICK, "columnclick"}, {LVN_KEYDOWN, "lvkey"},           {NM_DBLCLK, "dblclick"},
+        {NM_RCLICK, "rclick"},            {NM_SETFOCUS, "setfocus"},        {NM_KILLFOCUS, "killfocus"}};
     const auto it = names.find(code);
     return it == names.end() ? std::to_string(static_cast<int>(code)) : it->second;
 }
@@ -52,6 +56,31 @@ INT_PTR CommonControlsDialogProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
                 entry += " item " + std::to_string(nm->iItem);
                 if (nm->pitem && (nm->pitem->mask & HDI_WIDTH)) entry += " w " + std::to_string(nm->pitem->cxy);
             }
+            const bool list = static_cast<int>(h->code) <= static_cast<int>(LVN_FIRST) &&
+                              static_cast<int>(h->code) > static_cast<int>(LVN_FIRST) - 20;
+            if (list) {
+                const auto* nm = reinterpret_cast<const NMLISTVIEW*>(l);
+                entry += " item " + std::to_string(nm->iItem);
+                if (h->code == LVN_COLUMNCLICK) entry += " column " + std::to_string(nm->iSubItem);
+                if (h->code == LVN_ITEMCHANGING || h->code == LVN_ITEMCHANGED)
+                    entry += " " + std::to_string(nm->uOldState) + ">" + std::to_string(nm->uNewState);
+                if (h->code == LVN_DELETEITEM || h->code == LVN_INSERTITEM) entry += " data " + std::to_string(nm->lParam);
+            }
+            if (h->code == NM_CLICK || h->code == NM_DBLCLK || h->code == NM_RCLICK) {
+                char cls[32] = "";
+                GetClassName(h->hwndFrom, cls, sizeof cls);
+                if (std::string(cls) == WC_LISTVIEW)
+                    entry += " item " + std::to_string(reinterpret_cast<const NMITEMACTIVATE*>(l)->iItem);
+            }
+            if (h->code == NM_CUSTOMDRAW) {
+                if (g_ccStageAnswer.empty()) return FALSE;  // only logged when a test answers
+                const auto* cd = reinterpret_cast<const NMCUSTOMDRAW*>(l);
+                entry = "custom " + std::to_string(cd->dwDrawStage) + " " + std::to_string(cd->dwItemSpec);
+                g_ccLog.push_back(entry);
+                const auto answer = g_ccStageAnswer.find(cd->dwDrawStage);
+                SetWindowLongPtr(hwnd, DWLP_MSGRESULT, answer == g_ccStageAnswer.end() ? 0 : answer->second);
+                return TRUE;
+            }
             g_ccLog.push_back(entry);
             const auto answer = g_ccAnswer.find(h->code);
             SetWindowLongPtr(hwnd, DWLP_MSGRESULT, answer == g_ccAnswer.end() ? 0 : answer->second);
@@ -70,6 +99,7 @@ protected:
         g_ccLog.clear();
         g_ccAnswer.clear();
         g_ccDrawn.clear();
+        g_ccStageAnswer.clear();
         plat::desktop::ResetInput();
         plat::clock::UseVirtual(true);
         TemplateBuilder t(WS_POPUP | WS_VISIBLE, 200, 120, "Tahoma", 8);
@@ -586,6 +616,347 @@ TEST_F(CommonControlsTest, HeaderClicksAndDividerDrags) {
     EXPECT_EQ(g_ccDrawn[0].itemID, 1u);
     EXPECT_EQ(g_ccDrawn[0].itemData, 77u);
     EXPECT_EQ(g_ccDrawn[0].rcItem.left, 100);
+}
+
+// ---- List view ----
+
+class ListViewTest : public CommonControlsTest {
+protected:
+    HWND MakeList(DWORD style, int columns, int items) {
+        list_ = Child(WC_LISTVIEW, style, 10, 10, 300, 200, 70);
+        for (int c = 0; c < columns; ++c) {
+            LVCOLUMN col{};
+            col.mask = LVCF_TEXT | LVCF_WIDTH;
+            const std::string title = "Column " + std::to_string(c);
+            col.pszText = const_cast<char*>(title.c_str());
+            col.cx = 80;
+            EXPECT_EQ(SendMessage(list_, LVM_INSERTCOLUMN, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col)), c);
+        }
+        for (int i = 0; i < items; ++i) Insert(i, "Item " + std::to_string(i), 1000 + i);
+        Pump();
+        g_ccLog.clear();
+        return list_;
+    }
+    LRESULT Insert(int at, const std::string& text, LPARAM data) {
+        LVITEM item{};
+        item.mask = LVIF_TEXT | LVIF_PARAM;
+        item.iItem = at;
+        item.pszText = const_cast<char*>(text.c_str());
+        item.lParam = data;
+        return SendMessage(list_, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    BOOL SetState(int i, UINT state, UINT mask) {
+        LVITEM item{};
+        item.state = state;
+        item.stateMask = mask;
+        return static_cast<BOOL>(SendMessage(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item)));
+    }
+    UINT State(int i) { return static_cast<UINT>(SendMessage(list_, LVM_GETITEMSTATE, static_cast<WPARAM>(i), 0xFF)); }
+    std::string SubText(int i, int sub) {
+        char text[32] = "";
+        LVITEM item{};
+        item.iSubItem = sub;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessage(list_, LVM_GETITEMTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        return text;
+    }
+    RECT ItemRect(int i, int part = LVIR_BOUNDS) {
+        RECT r{part, 0, 0, 0};
+        EXPECT_TRUE(SendMessage(list_, LVM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)));
+        return r;
+    }
+    std::vector<int> Selected() {
+        std::vector<int> out;
+        for (int i = -1; (i = static_cast<int>(SendMessage(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
+            out.push_back(i);
+        return out;
+    }
+    void ClickItem(int i, int key = 0) {
+        const RECT r = ItemRect(i);
+        if (key) plat::desktop::Key(key, true);
+        Click(list_, r.left + 20, (r.top + r.bottom) / 2);
+        if (key) plat::desktop::Key(key, false);
+        Pump();
+    }
+
+    HWND list_ = nullptr;
+};
+
+TEST_F(ListViewTest, ItemsSubItemsAndDataWithBadIndexes) {
+    MakeList(LVS_REPORT, 3, 0);
+    EXPECT_EQ(Insert(0, "Clip", 7), 0);
+    EXPECT_EQ(Insert(9, "Title", 8), 1);  // past the end: appended
+    EXPECT_EQ(Insert(0, "Music", 9), 0);
+    EXPECT_EQ(Insert(-1, "Bad", 0), -1);
+    EXPECT_EQ(SendMessage(list_, LVM_INSERTITEM, 0, 0), -1);
+    EXPECT_EQ(g_ccLog, (Log{"insert 70 item 0 data 7", "insert 70 item 1 data 8", "insert 70 item 0 data 9"}));
+    EXPECT_EQ(SendMessage(list_, LVM_GETITEMCOUNT, 0, 0), 3);
+
+    LVITEM sub{};
+    sub.iSubItem = 2;
+    sub.pszText = const_cast<char*>("00:01:02");
+    EXPECT_TRUE(SendMessage(list_, LVM_SETITEMTEXT, 1, reinterpret_cast<LPARAM>(&sub)));
+    EXPECT_FALSE(SendMessage(list_, LVM_SETITEMTEXT, 3, reinterpret_cast<LPARAM>(&sub)));
+    EXPECT_FALSE(SendMessage(list_, LVM_SETITEMTEXT, 1, 0));
+    sub.pszText = nullptr;  // a null text empties
+    sub.iSubItem = 1;
+    EXPECT_TRUE(SendMessage(list_, LVM_SETITEMTEXT, 2, reinterpret_cast<LPARAM>(&sub)));
+    EXPECT_EQ(SubText(1, 0), "Clip");
+    EXPECT_EQ(SubText(1, 2), "00:01:02");
+    EXPECT_EQ(SubText(1, 1), "");
+    EXPECT_EQ(SubText(1, 7), "");  // a sub-item without text
+    EXPECT_EQ(SubText(5, 0), "");
+
+    LVITEM get{};
+    get.mask = LVIF_PARAM | LVIF_TEXT;
+    char buffer[3];
+    get.pszText = buffer;
+    get.cchTextMax = sizeof buffer;
+    get.iItem = 2;
+    ASSERT_TRUE(SendMessage(list_, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&get)));
+    EXPECT_EQ(get.lParam, 8);
+    EXPECT_STREQ(buffer, "Ti");  // cut to the buffer
+    get.iItem = 3;
+    EXPECT_FALSE(SendMessage(list_, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&get)));
+    EXPECT_FALSE(SendMessage(list_, LVM_GETITEM, 0, 0));
+    EXPECT_EQ(SendMessage(list_, LVM_GETITEMSTATE, 9, 0xFF), 0);
+    RECT r{};
+    EXPECT_FALSE(SendMessage(list_, LVM_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&r)));
+
+    // Columns: the widths follow into the header; bad column indexes are refused.
+    const HWND header = reinterpret_cast<HWND>(SendMessage(list_, LVM_GETHEADER, 0, 0));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(SendMessage(header, HDM_GETITEMCOUNT, 0, 0), 3);
+    EXPECT_TRUE(SendMessage(list_, LVM_SETCOLUMNWIDTH, 1, 50));
+    RECT h{};
+    SendMessage(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&h));
+    EXPECT_EQ(h.right - h.left, 50);
+    EXPECT_FALSE(SendMessage(list_, LVM_SETCOLUMNWIDTH, 3, 50));
+    EXPECT_FALSE(SendMessage(list_, LVM_DELETECOLUMN, 3, 0));
+    EXPECT_EQ(SendMessage(list_, LVM_GETCOLUMNWIDTH, 7, 0), 0);
+    EXPECT_TRUE(SendMessage(list_, LVM_SETCOLUMNWIDTH, 2, MAKELPARAM(LVSCW_AUTOSIZE, 0)));
+    EXPECT_GT(SendMessage(list_, LVM_GETCOLUMNWIDTH, 2, 0), 20);
+    EXPECT_LT(SendMessage(list_, LVM_GETCOLUMNWIDTH, 2, 0), 80);
+    const RECT row = ItemRect(0), label = ItemRect(0, LVIR_LABEL);
+    EXPECT_EQ(label.right - label.left, 80);
+    EXPECT_EQ(row.right - row.left, 80 + 50 + SendMessage(list_, LVM_GETCOLUMNWIDTH, 2, 0));
+
+    // Deleting tells the parent each item's value; deleting all can be told once.
+    g_ccLog.clear();
+    EXPECT_FALSE(SendMessage(list_, LVM_DELETEITEM, 3, 0));
+    EXPECT_TRUE(SendMessage(list_, LVM_DELETEITEM, 0, 0));
+    EXPECT_EQ(g_ccLog, (Log{"delete 70 item 0 data 9"}));
+    g_ccLog.clear();
+    g_ccAnswer[LVN_DELETEALLITEMS] = TRUE;
+    EXPECT_TRUE(SendMessage(list_, LVM_DELETEALLITEMS, 0, 0));
+    EXPECT_EQ(g_ccLog, (Log{"deleteall 70 item -1"}));
+    EXPECT_EQ(SendMessage(list_, LVM_GETITEMCOUNT, 0, 0), 0);
+    Pump();  // painting an empty list
+}
+
+TEST_F(ListViewTest, StatesAskTheParentAndGetNextItemFindsThem) {
+    MakeList(LVS_REPORT, 1, 5);
+    EXPECT_TRUE(SetState(1, LVIS_SELECTED, LVIS_SELECTED));
+    EXPECT_EQ(g_ccLog, (Log{"changing 70 item 1 0>2", "changed 70 item 1 0>2"}));
+    g_ccLog.clear();
+    EXPECT_TRUE(SetState(1, LVIS_SELECTED, LVIS_SELECTED));  // no change, nothing told
+    EXPECT_TRUE(g_ccLog.empty());
+    g_ccAnswer[LVN_ITEMCHANGING] = 1;
+    EXPECT_FALSE(SetState(3, LVIS_SELECTED, LVIS_SELECTED));
+    EXPECT_EQ(State(3), 0u);
+    g_ccAnswer.clear();
+    EXPECT_FALSE(SetState(9, LVIS_SELECTED, LVIS_SELECTED));
+
+    // One item has the focus at most: giving it to another takes it away.
+    SetState(3, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    SetState(4, LVIS_FOCUSED, LVIS_FOCUSED);
+    EXPECT_EQ(State(3), LVIS_SELECTED);
+    EXPECT_EQ(State(4), LVIS_FOCUSED);
+    EXPECT_EQ(SendMessage(list_, LVM_GETSELECTEDCOUNT, 0, 0), 2);
+
+    struct Case {
+        int start;
+        UINT flags;
+        int expected;
+    };
+    const Case cases[] = {
+        {-1, LVNI_SELECTED, 1}, {1, LVNI_SELECTED, 3},  {3, LVNI_SELECTED, -1},
+        {-1, LVNI_FOCUSED, 4},  {-1, LVNI_ALL, 0},      {4, LVNI_ALL, -1},
+        {3, LVNI_ABOVE, 2},     {0, LVNI_ABOVE, -1},    {3, LVNI_BELOW | LVNI_FOCUSED, 4},
+        {3, LVNI_ABOVE | LVNI_SELECTED, 1}, {9, LVNI_BELOW, -1}, {-5, LVNI_SELECTED, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SendMessage(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(c.start), c.flags), c.expected)
+            << c.start << " " << c.flags;
+
+    // -1 changes every item.
+    EXPECT_TRUE(SetState(-1, 0, LVIS_SELECTED));
+    EXPECT_EQ(SendMessage(list_, LVM_GETSELECTEDCOUNT, 0, 0), 0);
+    EXPECT_FALSE(SendMessage(list_, LVM_SETITEMSTATE, 0, 0));
+
+    // With LVS_SINGLESEL selecting one deselects the other.
+    SetWindowLongPtr(list_, GWL_STYLE, GetWindowLongPtr(list_, GWL_STYLE) | LVS_SINGLESEL);
+    SetState(0, LVIS_SELECTED, LVIS_SELECTED);
+    SetState(2, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(Selected(), (std::vector<int>{2}));
+}
+
+TEST_F(ListViewTest, MouseAndKeysSelectAndReport) {
+    MakeList(LVS_REPORT | LVS_SHOWSELALWAYS, 2, 6);
+    ClickItem(2);
+    EXPECT_EQ(g_ccLog, (Log{"setfocus 70", "changing 70 item 2 0>3", "changed 70 item 2 0>3", "click 70 item 2"}));
+    ClickItem(4, VK_CONTROL);
+    EXPECT_EQ(Selected(), (std::vector<int>{2, 4}));
+    ClickItem(2, VK_CONTROL);  // toggles off
+    EXPECT_EQ(Selected(), (std::vector<int>{4}));
+    ClickItem(1, VK_SHIFT);  // from the mark (the last Ctrl click, 2) to 1
+    EXPECT_EQ(Selected(), (std::vector<int>{1, 2}));
+    ClickItem(5);
+    EXPECT_EQ(Selected(), (std::vector<int>{5}));
+
+    // Keys move the focus and the selection with it; Shift extends.
+    g_ccLog.clear();
+    Press(VK_UP);
+    EXPECT_EQ(Selected(), (std::vector<int>{4}));
+    ASSERT_FALSE(g_ccLog.empty());
+    EXPECT_EQ(g_ccLog.front(), "lvkey 70");
+    plat::desktop::Key(VK_SHIFT, true);
+    Press(VK_UP);
+    Press(VK_UP);
+    plat::desktop::Key(VK_SHIFT, false);
+    EXPECT_EQ(Selected(), (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(SendMessage(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 2);
+    Press(VK_HOME);
+    EXPECT_EQ(Selected(), (std::vector<int>{0}));
+    Press(VK_UP);  // held at the top
+    EXPECT_EQ(Selected(), (std::vector<int>{0}));
+    Press(VK_END);
+    EXPECT_EQ(Selected(), (std::vector<int>{5}));
+
+    // Below the items: nothing selected, the click still told.
+    g_ccLog.clear();
+    Click(list_, 20, ItemRect(5).bottom + 10);
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(g_ccLog.back(), "click 70 item -1");
+
+    // A double click reports the item.
+    const RECT r = ItemRect(3);
+    MoveTo(list_, 20, (r.top + r.bottom) / 2);
+    g_ccLog.clear();
+    for (int i = 0; i < 2; ++i) {
+        plat::desktop::MouseButton(VK_LBUTTON, true);
+        plat::desktop::MouseButton(VK_LBUTTON, false);
+    }
+    Pump();
+    plat::clock::Advance(1000);
+    EXPECT_EQ(g_ccLog.back(), "dblclick 70 item 3");
+
+    // The header: a click is a column click; a dragged divider sets the column's width.
+    const HWND header = reinterpret_cast<HWND>(SendMessage(list_, LVM_GETHEADER, 0, 0));
+    g_ccLog.clear();
+    Click(header, 120, 5);
+    EXPECT_EQ(g_ccLog, (Log{"columnclick 70 item -1 column 1"}));
+    MoveTo(header, 80, 5);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    MoveTo(header, 120, 5);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    EXPECT_EQ(SendMessage(list_, LVM_GETCOLUMNWIDTH, 0, 0), 120);
+}
+
+int CALLBACK_ByDataDescending(LPARAM a, LPARAM b, LPARAM sortValue) {
+    EXPECT_EQ(sortValue, 42);
+    return a > b ? -1 : a < b ? 1 : 0;
+}
+
+TEST_F(ListViewTest, SortingScrollingAndTheListMode) {
+    MakeList(LVS_REPORT, 1, 0);
+    for (int i = 0; i < 50; ++i) Insert(i, "Item " + std::to_string(i), i);
+    SetState(10, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_TRUE(SendMessage(list_, LVM_SORTITEMS, 42, reinterpret_cast<LPARAM>(&CALLBACK_ByDataDescending)));
+    EXPECT_EQ(SubText(0, 0), "Item 49");
+    EXPECT_EQ(Selected(), (std::vector<int>{39}));  // the state goes with its item
+    EXPECT_FALSE(SendMessage(list_, LVM_SORTITEMS, 0, 0));
+
+    const int page = static_cast<int>(SendMessage(list_, LVM_GETCOUNTPERPAGE, 0, 0));
+    const RECT first = ItemRect(0);
+    const int h = first.bottom - first.top;
+    EXPECT_EQ(page, (200 - first.top) / h);
+    EXPECT_TRUE(SendMessage(list_, LVM_ENSUREVISIBLE, 40, FALSE));
+    EXPECT_EQ(SendMessage(list_, LVM_GETTOPINDEX, 0, 0), 40 - page + 1);
+    SendMessage(list_, LVM_SCROLL, 0, -3 * h);
+    EXPECT_EQ(SendMessage(list_, LVM_GETTOPINDEX, 0, 0), 40 - page - 2);
+    SendMessage(list_, LVM_SCROLL, 0, 1000 * h);  // held at the last page
+    EXPECT_EQ(SendMessage(list_, LVM_GETTOPINDEX, 0, 0), 50 - page);
+    EXPECT_EQ(ItemRect(50 - page).top, first.top);
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(list_, SB_VERT, &si));
+    EXPECT_EQ(si.nPos, 50 - page);
+    EXPECT_EQ(si.nMax, 49);
+    SendMessage(list_, WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(SendMessage(list_, LVM_GETTOPINDEX, 0, 0), 0);
+
+    // Sorted insertion by text.
+    DestroyWindow(list_);
+    const HWND sorted = Child(WC_LISTVIEW, LVS_LIST | LVS_SORTASCENDING, 10, 10, 250, 3 * h + 2, 71);
+    list_ = sorted;
+    for (const char* t : {"b", "d", "a", "c", "e", "f", "g"}) Insert(0, t, 0);
+    EXPECT_EQ(SubText(0, 0), "a");
+    EXPECT_EQ(SubText(6, 0), "g");
+    // The list mode: three rows per column, columns 100 wide until set.
+    EXPECT_EQ(ItemRect(4).left, 100);
+    EXPECT_EQ(ItemRect(4).top, ItemRect(1).top);
+    EXPECT_EQ(SendMessage(sorted, LVM_GETNEXTITEM, 1, LVNI_TORIGHT), 4);
+    EXPECT_EQ(SendMessage(sorted, LVM_GETNEXTITEM, 4, LVNI_TOLEFT), 1);
+    EXPECT_EQ(SendMessage(sorted, LVM_GETNEXTITEM, 6, LVNI_TORIGHT), -1);
+    EXPECT_TRUE(SendMessage(sorted, LVM_SETCOLUMNWIDTH, 0, 60));
+    EXPECT_EQ(ItemRect(6).left, 120);
+    EXPECT_FALSE(SendMessage(sorted, LVM_SETCOLUMNWIDTH, 0, 0));
+    LVHITTESTINFO hit{{130, ItemRect(6).top + 2}, 0, 0, 0};
+    EXPECT_EQ(SendMessage(sorted, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 6);
+    EXPECT_EQ(hit.flags, LVHT_ONITEMLABEL);
+    hit.pt = POINT{130, ItemRect(6).bottom + 1};  // below the last row of a column
+    EXPECT_EQ(SendMessage(sorted, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), -1);
+    SetFocus(sorted);
+    ClickItem(1);
+    Press(VK_RIGHT);
+    EXPECT_EQ(Selected(), (std::vector<int>{4}));
+    EXPECT_FALSE(IsWindowVisible(reinterpret_cast<HWND>(SendMessage(sorted, LVM_GETHEADER, 0, 0))));
+}
+
+TEST_F(ListViewTest, ParentsDrawRowsThemselvesOrAlongTheDefault) {
+    // Owner drawing: whole rows to the parent, with their state and value.
+    MakeList(LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS, 2, 3);
+    SetState(1, LVIS_SELECTED, LVIS_SELECTED);
+    g_ccDrawn.clear();
+    UpdateWindow(list_);
+    ASSERT_EQ(g_ccDrawn.size(), 3u);
+    EXPECT_EQ(g_ccDrawn[1].CtlType, ODT_LISTVIEW);
+    EXPECT_EQ(g_ccDrawn[1].itemID, 1u);
+    EXPECT_EQ(g_ccDrawn[1].itemData, 1001u);
+    EXPECT_EQ(g_ccDrawn[1].itemState & ODS_SELECTED, ODS_SELECTED);
+    EXPECT_EQ(g_ccDrawn[0].itemState & ODS_SELECTED, 0u);
+    EXPECT_EQ(g_ccDrawn[1].rcItem.right - g_ccDrawn[1].rcItem.left, 160);
+    DestroyWindow(list_);
+
+    // Custom drawing: item stages only when asked for; a skipped item is not painted.
+    MakeList(LVS_REPORT | LVS_SHOWSELALWAYS, 1, 2);
+    g_ccStageAnswer[CDDS_PREPAINT] = CDRF_NOTIFYITEMDRAW;
+    g_ccStageAnswer[CDDS_ITEMPREPAINT] = CDRF_NOTIFYPOSTPAINT;
+    SetState(0, LVIS_SELECTED, LVIS_SELECTED);
+    g_ccLog.clear();
+    InvalidateRect(list_, nullptr, TRUE);
+    UpdateWindow(list_);
+    const std::string pre = std::to_string(CDDS_ITEMPREPAINT), post = std::to_string(CDDS_ITEMPOSTPAINT);
+    EXPECT_EQ(g_ccLog, (Log{"custom 1 0", "custom " + pre + " 0", "custom " + post + " 0", "custom " + pre + " 1",
+                            "custom " + post + " 1"}));
+    const RECT r0 = ItemRect(0);
+    EXPECT_EQ(Pixel(list_, 2, r0.top + 1), GetSysColor(COLOR_HIGHLIGHT));
+    g_ccStageAnswer[CDDS_ITEMPREPAINT] = CDRF_SKIPDEFAULT;
+    InvalidateRect(list_, nullptr, TRUE);
+    UpdateWindow(list_);
+    EXPECT_EQ(Pixel(list_, 2, r0.top + 1), GetSysColor(COLOR_WINDOW));
 }
 
 }  // namespace
