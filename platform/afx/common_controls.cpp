@@ -5,6 +5,7 @@ IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CHeaderCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 
 LONG CTabCtrl::InsertItem(UINT mask, int index, const char* text, int image, LPARAM data) {
     TCITEM item{};
@@ -15,6 +16,7 @@ LONG CTabCtrl::InsertItem(UINT mask, int index, const char* text, int image, LPA
     return InsertItem(index, &item);
 }
 
+
 void CHeaderCtrl::DrawItem(DRAWITEMSTRUCT*) {}
 
 BOOL CHeaderCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -22,4 +24,123 @@ BOOL CHeaderCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRES
     DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
     *result = TRUE;
     return TRUE;
+}
+
+
+CListCtrl::~CListCtrl() {
+    header_.m_hWnd = nullptr;  // only lent: the list's window owns it
+}
+
+void CListCtrl::DrawItem(DRAWITEMSTRUCT*) {}
+
+BOOL CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (message != WM_DRAWITEM) return CWnd::OnChildNotify(message, wParam, lParam, result);
+    DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+    *result = TRUE;
+    return TRUE;
+}
+
+int CListCtrl::InsertColumn(int index, const char* heading, int format, int width, int subItem) {
+    LVCOLUMN column{};
+    column.mask = LVCF_TEXT | LVCF_FMT;
+    column.pszText = const_cast<char*>(heading);
+    column.fmt = format;
+    if (width >= 0) column.mask |= LVCF_WIDTH, column.cx = width;
+    if (subItem >= 0) column.mask |= LVCF_SUBITEM, column.iSubItem = subItem;
+    return InsertColumn(index, &column);
+}
+
+CHeaderCtrl* CListCtrl::GetHeaderCtrl() {
+    const auto h = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
+    if (!h) return nullptr;
+    if (CWnd* own = FromHandlePermanent(h); own && own->IsKindOf(RUNTIME_CLASS(CHeaderCtrl)))
+        return static_cast<CHeaderCtrl*>(own);
+    header_.m_hWnd = h;
+    return &header_;
+}
+
+int CListCtrl::InsertItem(UINT mask, int index, const char* text, UINT state, UINT stateMask, int image, LPARAM data) {
+    LVITEM item{};
+    item.mask = mask;
+    item.iItem = index;
+    item.pszText = const_cast<char*>(text);
+    item.state = state;
+    item.stateMask = stateMask;
+    item.iImage = image;
+    item.lParam = data;
+    return InsertItem(&item);
+}
+
+int CListCtrl::GetItemText(int index, int subItem, char* text, int size) const {
+    LVITEM item{};
+    item.iSubItem = subItem;
+    item.pszText = text;
+    item.cchTextMax = size;
+    return static_cast<int>(SendMessage(LVM_GETITEMTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
+}
+
+CString CListCtrl::GetItemText(int index, int subItem) const {
+    // Grows the buffer until the text fits.
+    CString text;
+    for (int size = 256;; size *= 4) {
+        char* p = text.GetBuffer(size);
+        const int n = GetItemText(index, subItem, p, size);
+        text.ReleaseBuffer(n);
+        if (n < size - 1) return text;
+    }
+}
+
+BOOL CListCtrl::SetItemText(int index, int subItem, const char* text) {
+    LVITEM item{};
+    item.iSubItem = subItem;
+    item.pszText = const_cast<char*>(text);
+    return static_cast<BOOL>(SendMessage(LVM_SETITEMTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
+}
+
+DWORD_PTR CListCtrl::GetItemData(int index) const {
+    LVITEM item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = index;
+    return GetItem(&item) ? static_cast<DWORD_PTR>(item.lParam) : 0;
+}
+
+BOOL CListCtrl::SetItemData(int index, DWORD_PTR data) {
+    LVITEM item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = index;
+    item.lParam = static_cast<LPARAM>(data);
+    return SetItem(&item);
+}
+
+BOOL CListCtrl::SetItemState(int index, UINT state, UINT mask) {
+    LVITEM item{};
+    item.state = state;
+    item.stateMask = mask;
+    return static_cast<BOOL>(SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
+}
+
+// A position is the selected index plus one, so that the first item is not null.
+POSITION CListCtrl::GetFirstSelectedItemPosition() const {
+    const int first = GetNextItem(-1, LVNI_SELECTED);
+    return first < 0 ? nullptr : reinterpret_cast<POSITION>(static_cast<intptr_t>(first) + 1);
+}
+
+int CListCtrl::GetNextSelectedItem(POSITION& position) const {
+    const int index = static_cast<int>(reinterpret_cast<intptr_t>(position)) - 1;
+    const int next = GetNextItem(index, LVNI_SELECTED);
+    position = next < 0 ? nullptr : reinterpret_cast<POSITION>(static_cast<intptr_t>(next) + 1);
+    return index;
+}
+
+BOOL CListCtrl::GetItemRect(int index, RECT* rect, UINT part) const {
+    if (!rect) return FALSE;
+    rect->left = static_cast<LONG>(part);
+    return static_cast<BOOL>(SendMessage(LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)));
+}
+
+int CListCtrl::HitTest(CPoint point, UINT* flags) const {
+    LVHITTESTINFO info{point, 0, -1, 0};
+    const int index = HitTest(&info);
+    if (flags) *flags = info.flags;
+    return index;
 }

@@ -1,10 +1,12 @@
 // Objects for the common controls: CSliderCtrl (the track bar), CSpinButtonCtrl
-// (up-down), CProgressCtrl, CTabCtrl and CHeaderCtrl. Each Create makes its
+// (up-down), CProgressCtrl, CTabCtrl, CHeaderCtrl and CListCtrl. Each Create makes its
 // class's window and each member sends the control's own message; an object
 // can also take over an existing control (SubclassDlgItem, DDX_Control).
 #pragma once
 
+#include "platform/afx/collections.h"
 #include "platform/afx/geometry.h"
+#include "platform/afx/text.h"
 #include "platform/afx/wnd.h"
 #include "platform/desktop/common_controls/common_controls.h"
 
@@ -182,4 +184,98 @@ public:
 
 protected:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+};
+
+class CListCtrl : public CWnd {
+    DECLARE_DYNAMIC(CListCtrl)
+public:
+    ~CListCtrl() override;
+    using CWnd::Create;  // the base forms stay callable beside this class's own
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+        return CWnd::Create(WC_LISTVIEW, "", style, rect, parent, id);
+    }
+    // Columns. A width of -1 leaves the column 0 wide until set; the column
+    // shows sub-item `subItem`, its own index when -1.
+    int InsertColumn(int index, const LVCOLUMN* column) {
+        return static_cast<int>(SendMessage(LVM_INSERTCOLUMN, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(column)));
+    }
+    int InsertColumn(int index, const char* heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
+    BOOL DeleteColumn(int index) { return static_cast<BOOL>(SendMessage(LVM_DELETECOLUMN, static_cast<WPARAM>(index))); }
+    BOOL GetColumn(int index, LVCOLUMN* column) const {
+        return static_cast<BOOL>(SendMessage(LVM_GETCOLUMN, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(column)));
+    }
+    BOOL SetColumn(int index, const LVCOLUMN* column) {
+        return static_cast<BOOL>(SendMessage(LVM_SETCOLUMN, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(column)));
+    }
+    int GetColumnWidth(int index) const { return static_cast<int>(SendMessage(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(index))); }
+    BOOL SetColumnWidth(int index, int width) {
+        return static_cast<BOOL>(SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(index), MAKELPARAM(width, 0)));
+    }
+    // The list's own header (the object that took it over, or one lent for the call).
+    CHeaderCtrl* GetHeaderCtrl();
+
+    // Items. InsertItem answers the new index, -1 on failure.
+    int GetItemCount() const { return static_cast<int>(SendMessage(LVM_GETITEMCOUNT)); }
+    int InsertItem(const LVITEM* item) { return static_cast<int>(SendMessage(LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(item))); }
+    int InsertItem(int index, const char* text) { return InsertItem(LVIF_TEXT, index, text, 0, 0, 0, 0); }
+    int InsertItem(int index, const char* text, int image) {
+        return InsertItem(LVIF_TEXT | LVIF_IMAGE, index, text, 0, 0, image, 0);
+    }
+    int InsertItem(UINT mask, int index, const char* text, UINT state, UINT stateMask, int image, LPARAM data);
+    BOOL DeleteItem(int index) { return static_cast<BOOL>(SendMessage(LVM_DELETEITEM, static_cast<WPARAM>(index))); }
+    BOOL DeleteAllItems() { return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS)); }
+    BOOL GetItem(LVITEM* item) const { return static_cast<BOOL>(SendMessage(LVM_GETITEM, 0, reinterpret_cast<LPARAM>(item))); }
+    BOOL SetItem(const LVITEM* item) { return static_cast<BOOL>(SendMessage(LVM_SETITEM, 0, reinterpret_cast<LPARAM>(item))); }
+    // Empty for an item or sub-item without text.
+    CString GetItemText(int index, int subItem) const;
+    int GetItemText(int index, int subItem, char* text, int size) const;
+    BOOL SetItemText(int index, int subItem, const char* text);
+    DWORD_PTR GetItemData(int index) const;  // 0 for an index outside the list
+    BOOL SetItemData(int index, DWORD_PTR data);
+    UINT GetItemState(int index, UINT mask) const {
+        return static_cast<UINT>(SendMessage(LVM_GETITEMSTATE, static_cast<WPARAM>(index), mask));
+    }
+    BOOL SetItemState(int index, UINT state, UINT mask);
+    int GetNextItem(int index, int flags) const {
+        return static_cast<int>(SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(index), flags));
+    }
+    UINT GetSelectedCount() const { return static_cast<UINT>(SendMessage(LVM_GETSELECTEDCOUNT)); }
+    // The selected items in order: a position for the first (null without
+    // selection), then each call hands back an index and moves on.
+    POSITION GetFirstSelectedItemPosition() const;
+    int GetNextSelectedItem(POSITION& position) const;
+    int GetSelectionMark() const { return static_cast<int>(SendMessage(LVM_GETSELECTIONMARK)); }
+    int SetSelectionMark(int index) { return static_cast<int>(SendMessage(LVM_SETSELECTIONMARK, 0, index)); }
+    BOOL SortItems(PFNLVCOMPARE compare, DWORD_PTR sortValue) {
+        return static_cast<BOOL>(SendMessage(LVM_SORTITEMS, static_cast<WPARAM>(sortValue), reinterpret_cast<LPARAM>(compare)));
+    }
+
+    // Places and scrolling.
+    BOOL GetItemRect(int index, RECT* rect, UINT part) const;
+    int HitTest(LVHITTESTINFO* info) const { return static_cast<int>(SendMessage(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(info))); }
+    int HitTest(CPoint point, UINT* flags = nullptr) const;
+    BOOL EnsureVisible(int index, BOOL partialOk) {
+        return static_cast<BOOL>(SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), partialOk));
+    }
+    BOOL Scroll(CSize size) { return static_cast<BOOL>(SendMessage(LVM_SCROLL, static_cast<WPARAM>(size.cx), size.cy)); }
+    int GetTopIndex() const { return static_cast<int>(SendMessage(LVM_GETTOPINDEX)); }
+    int GetCountPerPage() const { return static_cast<int>(SendMessage(LVM_GETCOUNTPERPAGE)); }
+
+    // Looks.
+    DWORD GetExtendedStyle() const { return static_cast<DWORD>(SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE)); }
+    DWORD SetExtendedStyle(DWORD style) { return static_cast<DWORD>(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, style)); }
+    COLORREF GetBkColor() const { return static_cast<COLORREF>(SendMessage(LVM_GETBKCOLOR)); }
+    BOOL SetBkColor(COLORREF c) { return static_cast<BOOL>(SendMessage(LVM_SETBKCOLOR, 0, c)); }
+    COLORREF GetTextColor() const { return static_cast<COLORREF>(SendMessage(LVM_GETTEXTCOLOR)); }
+    BOOL SetTextColor(COLORREF c) { return static_cast<BOOL>(SendMessage(LVM_SETTEXTCOLOR, 0, c)); }
+    COLORREF GetTextBkColor() const { return static_cast<COLORREF>(SendMessage(LVM_GETTEXTBKCOLOR)); }
+    BOOL SetTextBkColor(COLORREF c) { return static_cast<BOOL>(SendMessage(LVM_SETTEXTBKCOLOR, 0, c)); }
+    // Draws a row of an LVS_OWNERDRAWFIXED report: the parent's WM_DRAWITEM comes back here.
+    virtual void DrawItem(DRAWITEMSTRUCT* item);
+
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+private:
+    CHeaderCtrl header_;  // lent by GetHeaderCtrl when no object holds the header
 };

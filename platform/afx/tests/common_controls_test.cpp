@@ -25,6 +25,20 @@ public:
     }
 };
 
+class CDrawnList : public CListCtrl {
+    DECLARE_MESSAGE_MAP()
+public:
+    CHeaderCtrl m_ownHeader;
+    void DrawItem(DRAWITEMSTRUCT* item) override {
+        g_commonLog.push_back("draw row " + std::to_string(item->itemID) + " data " + std::to_string(item->itemData));
+    }
+    void OnItemChanged(NMHDR* hdr, LRESULT* result) {
+        const auto* nm = reinterpret_cast<const NMLISTVIEW*>(hdr);
+        g_commonLog.push_back("row " + std::to_string(nm->iItem) + " state " + std::to_string(nm->uNewState));
+        *result = 0;
+    }
+};
+
 class CDrawnHeader : public CHeaderCtrl {
 public:
     void DrawItem(DRAWITEMSTRUCT* item) override {
@@ -60,6 +74,10 @@ protected:
 };
 
 }  // namespace
+
+BEGIN_MESSAGE_MAP(CDrawnList, CListCtrl)
+    ON_NOTIFY_REFLECT(LVN_ITEMCHANGED, OnItemChanged)
+END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CReflectingTabs, CTabCtrl)
     ON_NOTIFY_REFLECT(TCN_SELCHANGE, OnSelChange)
@@ -158,4 +176,53 @@ TEST_F(AfxCommonControlsTest, TabsReflectTheirSelectionChangeAndHeadersDrawTheir
     EXPECT_TRUE(header.SetOrderArray(2, order));
     EXPECT_EQ(header.OrderToIndex(0), 1);
     EXPECT_FALSE(header.DeleteItem(2));
+}
+
+TEST_F(AfxCommonControlsTest, ListObjectsKeepItemsDrawRowsAndLendTheirHeader) {
+    CListCtrl plain;
+    ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &owner_, 31));
+    EXPECT_EQ(plain.InsertColumn(0, "Name", LVCFMT_LEFT, 120), 0);
+    EXPECT_EQ(plain.InsertColumn(1, "Length"), 1);
+    EXPECT_EQ(plain.GetColumnWidth(1), 0);  // no width given
+    CHeaderCtrl* header = plain.GetHeaderCtrl();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->GetItemCount(), 2);
+    EXPECT_EQ(plain.InsertItem(0, "clip.avi"), 0);
+    EXPECT_EQ(plain.InsertItem(LVIF_TEXT | LVIF_PARAM, 1, "title", 0, 0, 0, 88), 1);
+    const std::string longText(700, 'x');  // longer than the first buffer
+    EXPECT_TRUE(plain.SetItemText(0, 1, longText.c_str()));
+    EXPECT_EQ(std::string(plain.GetItemText(0, 1)), longText);
+    EXPECT_EQ(plain.GetItemText(1, 0), "title");
+    EXPECT_TRUE(plain.GetItemText(5, 0).IsEmpty());
+    EXPECT_FALSE(plain.SetItemText(5, 0, "x"));
+    EXPECT_EQ(plain.GetItemData(1), 88u);
+    EXPECT_EQ(plain.GetItemData(7), 0u);
+    EXPECT_FALSE(plain.SetItemData(7, 1));
+    EXPECT_TRUE(plain.SetItemData(0, 99));
+    EXPECT_EQ(plain.GetItemData(0), 99u);
+
+    // Selected items one by one, in order.
+    EXPECT_EQ(plain.GetFirstSelectedItemPosition(), nullptr);
+    plain.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    plain.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    std::vector<int> selected;
+    for (POSITION p = plain.GetFirstSelectedItemPosition(); p;) selected.push_back(plain.GetNextSelectedItem(p));
+    EXPECT_EQ(selected, (std::vector<int>{0, 1}));
+    CRect row;
+    EXPECT_TRUE(plain.GetItemRect(1, &row, LVIR_BOUNDS));
+    EXPECT_EQ(plain.HitTest(row.CenterPoint()), 1);
+    EXPECT_FALSE(plain.GetItemRect(2, &row, LVIR_BOUNDS));
+    plain.DestroyWindow();
+
+    // A list whose rows its object draws, whose header an object of its own took over.
+    CDrawnList drawn;
+    ASSERT_TRUE(drawn.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED, CRect(0, 0, 300, 200), &owner_, 32));
+    ASSERT_TRUE(drawn.m_ownHeader.SubclassWindow(drawn.GetHeaderCtrl()->m_hWnd));
+    EXPECT_EQ(drawn.GetHeaderCtrl(), &drawn.m_ownHeader);
+    drawn.InsertColumn(0, "Name", LVCFMT_LEFT, 100);
+    drawn.InsertItem(LVIF_TEXT | LVIF_PARAM, 0, "a", 0, 0, 0, 5);
+    g_commonLog.clear();
+    drawn.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    drawn.UpdateWindow();
+    EXPECT_EQ(g_commonLog, (std::vector<std::string>{"row 0 state 2", "draw row 0 data 5"}));
 }
