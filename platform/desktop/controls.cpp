@@ -23,6 +23,7 @@ LRESULT ProgressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT HeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace {
 
@@ -847,6 +848,7 @@ void RegisterStandardControls() {
     plat::ui::RegisterWindowClass("SysTabControl32", CS_DBLCLKS, TabControlProc, 0, kStateBytes, arrow);
     plat::ui::RegisterWindowClass("SysHeader32", CS_DBLCLKS, HeaderProc, 0, kStateBytes, arrow);
     plat::ui::RegisterWindowClass("SysListView32", CS_DBLCLKS, ListViewProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("SysTreeView32", CS_DBLCLKS, TreeViewProc, 0, kStateBytes, arrow);
 }
 
 }  // namespace plat::desktop

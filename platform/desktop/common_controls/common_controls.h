@@ -425,3 +425,147 @@ struct NMLVCUSTOMDRAW {
     int iSubItem;
 };
 inline constexpr UINT ODT_LISTVIEW = 102;
+
+// ---- Tree view ----
+// Items in branches; an item handle stays valid until the item is deleted
+// (a handle of a deleted item is refused, never followed). A branch opens by
+// message without notifications; by the user (its button, a double click,
+// the keys) after TVN_ITEMEXPANDING (a non-zero answer keeps it) with
+// TVN_ITEMEXPANDED after. The selection (the caret) changes after
+// TVN_SELCHANGING (non-zero keeps it) and is reported with TVN_SELCHANGED;
+// closing a branch that holds the selection selects the branch's item.
+// LPSTR_TEXTCALLBACK texts and I_IMAGECALLBACK images are asked of the
+// parent with TVN_GETDISPINFO whenever needed.
+struct TreeItemTag;
+using HTREEITEM = TreeItemTag*;
+inline constexpr const char* WC_TREEVIEW = "SysTreeView32";
+inline const HTREEITEM TVI_ROOT = reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x10000));
+inline const HTREEITEM TVI_FIRST = reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x0FFFF));
+inline const HTREEITEM TVI_LAST = reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x0FFFE));
+inline const HTREEITEM TVI_SORT = reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x0FFFD));
+inline char* const LPSTR_TEXTCALLBACK = reinterpret_cast<char*>(static_cast<intptr_t>(-1));
+inline constexpr int I_IMAGECALLBACK = -1;
+inline constexpr int I_CHILDRENCALLBACK = -1;
+inline constexpr DWORD TVS_HASBUTTONS = 0x0001;
+inline constexpr DWORD TVS_HASLINES = 0x0002;
+inline constexpr DWORD TVS_LINESATROOT = 0x0004;
+inline constexpr DWORD TVS_EDITLABELS = 0x0008;
+inline constexpr DWORD TVS_DISABLEDRAGDROP = 0x0010;
+inline constexpr DWORD TVS_SHOWSELALWAYS = 0x0020;
+inline constexpr UINT TV_FIRST = 0x1100;
+inline constexpr UINT TVM_INSERTITEM = TV_FIRST + 0;  // lParam TVINSERTSTRUCT*; answers the item or null
+inline constexpr UINT TVM_DELETEITEM = TV_FIRST + 1;  // lParam the item; TVI_ROOT or null: all
+inline constexpr UINT TVM_EXPAND = TV_FIRST + 2;      // wParam TVE_ code, lParam the item
+inline constexpr UINT TVM_GETITEMRECT = TV_FIRST + 4;  // wParam TRUE the text only; lParam RECT* holding the item
+inline constexpr UINT TVM_GETCOUNT = TV_FIRST + 5;
+inline constexpr UINT TVM_GETINDENT = TV_FIRST + 6;
+inline constexpr UINT TVM_SETINDENT = TV_FIRST + 7;
+inline constexpr UINT TVM_GETNEXTITEM = TV_FIRST + 10;  // wParam TVGN_ code, lParam the item
+inline constexpr UINT TVM_SELECTITEM = TV_FIRST + 11;   // wParam TVGN_CARET / FIRSTVISIBLE / DROPHILITE
+inline constexpr UINT TVM_GETITEM = TV_FIRST + 12;
+inline constexpr UINT TVM_SETITEM = TV_FIRST + 13;
+inline constexpr UINT TVM_GETVISIBLECOUNT = TV_FIRST + 16;
+inline constexpr UINT TVM_HITTEST = TV_FIRST + 17;
+inline constexpr UINT TVM_SORTCHILDREN = TV_FIRST + 19;  // wParam recurse, lParam the parent
+inline constexpr UINT TVM_ENSUREVISIBLE = TV_FIRST + 20;
+inline constexpr UINT TVM_SORTCHILDRENCB = TV_FIRST + 21;  // lParam TVSORTCB*
+inline constexpr UINT TVM_SETITEMHEIGHT = TV_FIRST + 27;
+inline constexpr UINT TVM_GETITEMHEIGHT = TV_FIRST + 28;
+inline constexpr UINT TVM_SETBKCOLOR = TV_FIRST + 29;
+inline constexpr UINT TVM_SETTEXTCOLOR = TV_FIRST + 30;
+inline constexpr UINT TVM_GETBKCOLOR = TV_FIRST + 31;
+inline constexpr UINT TVM_GETTEXTCOLOR = TV_FIRST + 32;
+inline constexpr UINT TVM_GETITEMSTATE = TV_FIRST + 39;  // wParam the item, lParam the mask
+inline constexpr UINT TVIF_TEXT = 0x0001;
+inline constexpr UINT TVIF_IMAGE = 0x0002;
+inline constexpr UINT TVIF_PARAM = 0x0004;
+inline constexpr UINT TVIF_STATE = 0x0008;
+inline constexpr UINT TVIF_HANDLE = 0x0010;
+inline constexpr UINT TVIF_SELECTEDIMAGE = 0x0020;
+inline constexpr UINT TVIF_CHILDREN = 0x0040;
+inline constexpr UINT TVIS_SELECTED = 0x0002;
+inline constexpr UINT TVIS_CUT = 0x0004;
+inline constexpr UINT TVIS_DROPHILITED = 0x0008;
+inline constexpr UINT TVIS_BOLD = 0x0010;
+inline constexpr UINT TVIS_EXPANDED = 0x0020;
+inline constexpr UINT TVIS_EXPANDEDONCE = 0x0040;
+inline constexpr UINT TVIS_STATEIMAGEMASK = 0xF000;
+struct TVITEM {
+    UINT mask;
+    HTREEITEM hItem;
+    UINT state;
+    UINT stateMask;
+    char* pszText;
+    int cchTextMax;
+    int iImage;
+    int iSelectedImage;
+    int cChildren;  // 1: has children (shows a button) even before they are inserted
+    LPARAM lParam;
+};
+struct TVINSERTSTRUCT {
+    HTREEITEM hParent;       // null or TVI_ROOT: a top-level item
+    HTREEITEM hInsertAfter;  // TVI_FIRST, TVI_LAST (or null), TVI_SORT, or a sibling
+    TVITEM item;
+};
+inline constexpr UINT TVE_COLLAPSE = 0x0001;
+inline constexpr UINT TVE_EXPAND = 0x0002;
+inline constexpr UINT TVE_TOGGLE = 0x0003;
+inline constexpr UINT TVGN_ROOT = 0x0000;
+inline constexpr UINT TVGN_NEXT = 0x0001;
+inline constexpr UINT TVGN_PREVIOUS = 0x0002;
+inline constexpr UINT TVGN_PARENT = 0x0003;
+inline constexpr UINT TVGN_CHILD = 0x0004;
+inline constexpr UINT TVGN_FIRSTVISIBLE = 0x0005;
+inline constexpr UINT TVGN_NEXTVISIBLE = 0x0006;
+inline constexpr UINT TVGN_PREVIOUSVISIBLE = 0x0007;
+inline constexpr UINT TVGN_DROPHILITE = 0x0008;
+inline constexpr UINT TVGN_CARET = 0x0009;
+inline constexpr UINT TVGN_LASTVISIBLE = 0x000A;
+inline constexpr UINT TVHT_NOWHERE = 0x0001;
+inline constexpr UINT TVHT_ONITEMICON = 0x0002;
+inline constexpr UINT TVHT_ONITEMLABEL = 0x0004;
+inline constexpr UINT TVHT_ONITEMINDENT = 0x0008;
+inline constexpr UINT TVHT_ONITEMBUTTON = 0x0010;
+inline constexpr UINT TVHT_ONITEMRIGHT = 0x0020;
+inline constexpr UINT TVHT_ONITEMSTATEICON = 0x0040;
+inline constexpr UINT TVHT_ONITEM = TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON;
+inline constexpr UINT TVHT_ABOVE = 0x0100;
+inline constexpr UINT TVHT_BELOW = 0x0200;
+struct TVHITTESTINFO {
+    POINT pt;
+    UINT flags;
+    HTREEITEM hItem;
+};
+using PFNTVCOMPARE = int (*)(LPARAM data1, LPARAM data2, LPARAM sortValue);
+struct TVSORTCB {
+    HTREEITEM hParent;
+    PFNTVCOMPARE lpfnCompare;
+    LPARAM lParam;
+};
+inline constexpr UINT TVC_UNKNOWN = 0;
+inline constexpr UINT TVC_BYMOUSE = 1;
+inline constexpr UINT TVC_BYKEYBOARD = 2;
+inline constexpr UINT TVN_FIRST = 0U - 400;
+inline constexpr UINT TVN_SELCHANGING = TVN_FIRST - 1;
+inline constexpr UINT TVN_SELCHANGED = TVN_FIRST - 2;
+inline constexpr UINT TVN_GETDISPINFO = TVN_FIRST - 3;
+inline constexpr UINT TVN_ITEMEXPANDING = TVN_FIRST - 5;
+inline constexpr UINT TVN_ITEMEXPANDED = TVN_FIRST - 6;
+inline constexpr UINT TVN_DELETEITEM = TVN_FIRST - 9;
+inline constexpr UINT TVN_KEYDOWN = TVN_FIRST - 12;
+struct NMTREEVIEW {
+    NMHDR hdr;
+    UINT action;  // TVC_ for selections, TVE_ for branches
+    TVITEM itemOld;
+    TVITEM itemNew;
+    POINT ptDrag;
+};
+struct NMTVDISPINFO {
+    NMHDR hdr;
+    TVITEM item;  // mask: what is asked; the parent fills it
+};
+struct NMTVKEYDOWN {
+    NMHDR hdr;
+    WORD wVKey;
+    UINT flags;
+};

@@ -30,6 +30,8 @@ std::string CodeName(UINT code) {
         {HDN_DIVIDERDBLCLICK, "divdblclick"}, {LVN_ITEMCHANGING, "changing"}, {LVN_ITEMCHANGED, "changed"},
         {LVN_INSERTITEM, "insert"},       {LVN_DELETEITEM, "delete"},       {LVN_DELETEALLITEMS, "deleteall"},
         {LVN_COLUMNCLICK, "columnclick"}, {LVN_KEYDOWN, "lvkey"},           {NM_DBLCLK, "dblclick"},
+        {TVN_SELCHANGING, "tvselchanging"}, {TVN_SELCHANGED, "tvselchanged"}, {TVN_ITEMEXPANDING, "expanding"},
+        {TVN_ITEMEXPANDED, "expanded"},   {TVN_DELETEITEM, "tvdelete"},     {TVN_KEYDOWN, "tvkey"},
         {NM_RCLICK, "rclick"},            {NM_SETFOCUS, "setfocus"},        {NM_KILLFOCUS, "killfocus"}};
     const auto it = names.find(code);
     return it == names.end() ? std::to_string(static_cast<int>(code)) : it->second;
@@ -71,6 +73,21 @@ INT_PTR CommonControlsDialogProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
                 GetClassName(h->hwndFrom, cls, sizeof cls);
                 if (std::string(cls) == WC_LISTVIEW)
                     entry += " item " + std::to_string(reinterpret_cast<const NMITEMACTIVATE*>(l)->iItem);
+            }
+            if (h->code == TVN_GETDISPINFO) {
+                // Callback texts and images: made from the item's value.
+                auto* info = reinterpret_cast<NMTVDISPINFO*>(l);
+                if (info->item.mask & TVIF_TEXT)
+                    snprintf(info->item.pszText, static_cast<size_t>(info->item.cchTextMax), "cb%d",
+                             static_cast<int>(info->item.lParam));
+                if (info->item.mask & TVIF_IMAGE) info->item.iImage = 7;
+                return TRUE;
+            }
+            if (h->code == TVN_SELCHANGING || h->code == TVN_SELCHANGED || h->code == TVN_ITEMEXPANDING ||
+                h->code == TVN_ITEMEXPANDED || h->code == TVN_DELETEITEM) {
+                const auto* nm = reinterpret_cast<const NMTREEVIEW*>(l);
+                entry += " " + std::to_string(nm->action) + " " + std::to_string(nm->itemOld.lParam) + ">" +
+                         std::to_string(nm->itemNew.lParam);
             }
             if (h->code == NM_CUSTOMDRAW) {
                 if (g_ccStageAnswer.empty()) return FALSE;  // only logged when a test answers
@@ -957,6 +974,242 @@ TEST_F(ListViewTest, ParentsDrawRowsThemselvesOrAlongTheDefault) {
     InvalidateRect(list_, nullptr, TRUE);
     UpdateWindow(list_);
     EXPECT_EQ(Pixel(list_, 2, r0.top + 1), GetSysColor(COLOR_WINDOW));
+}
+
+// ---- Tree view ----
+
+class TreeViewTest : public CommonControlsTest {
+protected:
+    HWND MakeTree(DWORD style) {
+        tree_ = Child(WC_TREEVIEW, style, 10, 10, 200, 150, 80);
+        return tree_;
+    }
+    HTREEITEM Add(HTREEITEM parent, HTREEITEM after, const char* text, LPARAM data) {
+        TVINSERTSTRUCT in{};
+        in.hParent = parent;
+        in.hInsertAfter = after;
+        in.item.mask = TVIF_TEXT | TVIF_PARAM;
+        in.item.pszText = const_cast<char*>(text);
+        in.item.lParam = data;
+        return reinterpret_cast<HTREEITEM>(SendMessage(tree_, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&in)));
+    }
+    HTREEITEM Next(HTREEITEM item, UINT code) {
+        return reinterpret_cast<HTREEITEM>(SendMessage(tree_, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
+    }
+    HTREEITEM Caret() { return Next(nullptr, TVGN_CARET); }
+    std::string TextOfItem(HTREEITEM item) {
+        char text[32] = "?";
+        TVITEM t{};
+        t.mask = TVIF_TEXT;
+        t.hItem = item;
+        t.pszText = text;
+        t.cchTextMax = sizeof text;
+        return SendMessage(tree_, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&t)) ? text : "(none)";
+    }
+    bool Open(HTREEITEM item) {
+        return SendMessage(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) != 0;
+    }
+    RECT LabelRect(HTREEITEM item) {
+        RECT r{};
+        *reinterpret_cast<HTREEITEM*>(&r) = item;
+        EXPECT_TRUE(SendMessage(tree_, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
+        return r;
+    }
+
+    HWND tree_ = nullptr;
+};
+
+TEST_F(TreeViewTest, ItemsInBranchesAndHandlesOfDeletedItems) {
+    MakeTree(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
+    const HTREEITEM a = Add(TVI_ROOT, TVI_LAST, "Effects", 1);
+    const HTREEITEM b = Add(nullptr, nullptr, "Titles", 2);
+    const HTREEITEM c = Add(TVI_ROOT, TVI_FIRST, "Audio", 3);
+    const HTREEITEM a2 = Add(a, TVI_SORT, "Mosaic", 12);
+    const HTREEITEM a1 = Add(a, TVI_SORT, "Blur", 11);
+    const HTREEITEM a3 = Add(a, a2, "Zoom", 13);  // after a sibling
+    ASSERT_TRUE(a && b && c && a1 && a2 && a3);
+    EXPECT_EQ(SendMessage(tree_, TVM_GETCOUNT, 0, 0), 6);
+    EXPECT_EQ(Add(b, TVI_LAST, nullptr, 20) != nullptr, true);  // a null text is empty
+    EXPECT_EQ(SendMessage(tree_, TVM_INSERTITEM, 0, 0), 0);
+
+    struct Case {
+        HTREEITEM from;
+        UINT code;
+        HTREEITEM expected;
+    };
+    const Case cases[] = {
+        {nullptr, TVGN_ROOT, c},       {TVI_ROOT, TVGN_CHILD, c},    {c, TVGN_NEXT, a},
+        {a, TVGN_NEXT, b},             {b, TVGN_NEXT, nullptr},      {a, TVGN_PREVIOUS, c},
+        {c, TVGN_PREVIOUS, nullptr},   {a, TVGN_CHILD, a1},          {a1, TVGN_NEXT, a2},
+        {a2, TVGN_NEXT, a3},           {a3, TVGN_PARENT, a},         {a, TVGN_PARENT, nullptr},
+        {a, TVGN_NEXTVISIBLE, b},      {nullptr, TVGN_FIRSTVISIBLE, c}, {a1, TVGN_NEXTVISIBLE, nullptr},
+        {nullptr, TVGN_CARET, nullptr},
+    };
+    for (const Case& k : cases) EXPECT_EQ(Next(k.from, k.code), k.expected) << k.code;
+    EXPECT_EQ(TextOfItem(a1), "Blur");
+
+    // Opening by message tells nobody; the children show in the visible order.
+    EXPECT_TRUE(SendMessage(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(a)));
+    EXPECT_TRUE(Open(a));
+    EXPECT_EQ(Next(a, TVGN_NEXTVISIBLE), a1);
+    EXPECT_EQ(Next(b, TVGN_PREVIOUSVISIBLE), a3);
+    EXPECT_FALSE(SendMessage(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(c)));  // nothing to open
+    EXPECT_TRUE(g_ccLog.empty());
+    const RECT ra = LabelRect(a), ra1 = LabelRect(a1);
+    EXPECT_EQ(ra1.top, ra.bottom);
+    EXPECT_EQ(ra1.left - ra.left, SendMessage(tree_, TVM_GETINDENT, 0, 0));
+
+    // Deleting a branch tells of each item, children first; its handles are refused after.
+    SendMessage(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(a2));
+    g_ccLog.clear();
+    EXPECT_TRUE(SendMessage(tree_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(a)));
+    EXPECT_EQ(g_ccLog, (Log{"tvdelete 80 0 11>0", "tvdelete 80 0 12>0", "tvdelete 80 0 13>0", "tvdelete 80 0 1>0"}));
+    EXPECT_EQ(Caret(), nullptr);
+    EXPECT_EQ(SendMessage(tree_, TVM_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(TextOfItem(a1), "(none)");
+    EXPECT_FALSE(SendMessage(tree_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(a)));
+    EXPECT_FALSE(SendMessage(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(a)));
+    EXPECT_FALSE(SendMessage(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(a2)));
+    EXPECT_EQ(Add(a, TVI_LAST, "orphan", 0), nullptr);
+    EXPECT_EQ(Next(a, TVGN_NEXT), nullptr);
+    EXPECT_EQ(SendMessage(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(a), 0xFF), 0);
+    RECT r{};
+    *reinterpret_cast<HTREEITEM*>(&r) = a1;
+    EXPECT_FALSE(SendMessage(tree_, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
+
+    // Everything at once; the window going tells of the rest.
+    g_ccLog.clear();
+    EXPECT_TRUE(SendMessage(tree_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT)));
+    EXPECT_EQ(g_ccLog, (Log{"tvdelete 80 0 3>0", "tvdelete 80 0 20>0", "tvdelete 80 0 2>0"}));
+    EXPECT_EQ(SendMessage(tree_, TVM_GETCOUNT, 0, 0), 0);
+    Add(TVI_ROOT, TVI_LAST, "last", 5);
+    g_ccLog.clear();
+    DestroyWindow(tree_);
+    EXPECT_EQ(g_ccLog, (Log{"tvdelete 80 0 5>0"}));
+}
+
+TEST_F(TreeViewTest, TheUserSelectsAndOpensBranchesAndTheParentIsAsked) {
+    MakeTree(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS);
+    const HTREEITEM a = Add(TVI_ROOT, TVI_LAST, "Video", 1);
+    const HTREEITEM a1 = Add(a, TVI_LAST, "Clip", 11);
+    const HTREEITEM a2 = Add(a, TVI_LAST, "Title", 12);
+    const HTREEITEM b = Add(TVI_ROOT, TVI_LAST, "Audio", 2);
+    Pump();
+    g_ccLog.clear();
+
+    // By message: asked and told, with no cause.
+    EXPECT_TRUE(SendMessage(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(b)));
+    EXPECT_EQ(g_ccLog, (Log{"tvselchanging 80 0 0>2", "tvselchanged 80 0 0>2"}));
+    EXPECT_EQ(SendMessage(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(b), TVIS_SELECTED), TVIS_SELECTED);
+    g_ccAnswer[TVN_SELCHANGING] = 1;
+    EXPECT_FALSE(SendMessage(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(a)));
+    EXPECT_EQ(Caret(), b);
+    g_ccAnswer.clear();
+
+    // A click on a label selects by mouse; on the button it opens the branch after asking.
+    g_ccLog.clear();
+    const RECT ra = LabelRect(a);
+    Click(tree_, ra.left + 3, (ra.top + ra.bottom) / 2);
+    EXPECT_EQ(g_ccLog, (Log{"setfocus 80", "tvselchanging 80 1 2>1", "tvselchanged 80 1 2>1", "click 80"}));
+    g_ccLog.clear();
+    const int indent = static_cast<int>(SendMessage(tree_, TVM_GETINDENT, 0, 0));
+    Click(tree_, ra.left - indent / 2, (ra.top + ra.bottom) / 2);
+    EXPECT_EQ(g_ccLog, (Log{"expanding 80 2 0>1", "expanded 80 2 0>1", "click 80"}));
+    EXPECT_TRUE(Open(a));
+    g_ccAnswer[TVN_ITEMEXPANDING] = 1;  // refused: stays open
+    Click(tree_, ra.left - indent / 2, (ra.top + ra.bottom) / 2);
+    EXPECT_TRUE(Open(a));
+    g_ccAnswer.clear();
+
+    // Keys: down into the branch, left to the parent, left closes, right opens, right to the child.
+    SetFocus(tree_);
+    g_ccLog.clear();
+    Press(VK_DOWN);
+    EXPECT_EQ(Caret(), a1);
+    EXPECT_EQ(g_ccLog, (Log{"tvkey 80", "tvselchanging 80 2 1>11", "tvselchanged 80 2 1>11"}));
+    Press(VK_DOWN);
+    EXPECT_EQ(Caret(), a2);
+    Press(VK_LEFT);
+    EXPECT_EQ(Caret(), a);
+    Press(VK_LEFT);
+    EXPECT_FALSE(Open(a));
+    Press(VK_DOWN);
+    EXPECT_EQ(Caret(), b);  // the closed branch is skipped
+    Press(VK_UP);
+    Press(VK_RIGHT);
+    EXPECT_TRUE(Open(a));
+    Press(VK_RIGHT);
+    EXPECT_EQ(Caret(), a1);
+
+    // Closing a branch that holds the selection moves it to the branch's item.
+    g_ccLog.clear();
+    EXPECT_TRUE(SendMessage(tree_, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(a)));
+    EXPECT_EQ(Caret(), a);
+    EXPECT_EQ(g_ccLog, (Log{"tvselchanging 80 0 11>1", "tvselchanged 80 0 11>1"}));
+
+    // A double click on the label toggles the branch.
+    MoveTo(tree_, ra.left + 3, (ra.top + ra.bottom) / 2);
+    for (int i = 0; i < 2; ++i) {
+        plat::desktop::MouseButton(VK_LBUTTON, true);
+        plat::desktop::MouseButton(VK_LBUTTON, false);
+    }
+    Pump();
+    plat::clock::Advance(1000);
+    EXPECT_TRUE(Open(a));
+
+    // Selecting an item inside a closed branch opens it and scrolls to it.
+    SendMessage(tree_, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(a));
+    SendMessage(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(a2));
+    EXPECT_TRUE(Open(a));
+    EXPECT_TRUE(SendMessage(tree_, TVM_SELECTITEM, TVGN_CARET, 0));  // no selection
+    EXPECT_EQ(Caret(), nullptr);
+}
+
+int TreeByDataDescending(LPARAM a, LPARAM b, LPARAM) { return a > b ? -1 : a < b ? 1 : 0; }
+
+TEST_F(TreeViewTest, CallbackTextsSortingAndScrolling) {
+    MakeTree(TVS_HASLINES);
+    TVINSERTSTRUCT in{};
+    in.hParent = TVI_ROOT;
+    in.hInsertAfter = TVI_LAST;
+    in.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE;
+    in.item.pszText = LPSTR_TEXTCALLBACK;
+    in.item.iImage = I_IMAGECALLBACK;
+    in.item.lParam = 42;
+    const auto cb = reinterpret_cast<HTREEITEM>(SendMessage(tree_, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&in)));
+    EXPECT_EQ(TextOfItem(cb), "cb42");
+    TVITEM image{};
+    image.mask = TVIF_IMAGE;
+    image.hItem = cb;
+    ASSERT_TRUE(SendMessage(tree_, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&image)));
+    EXPECT_EQ(image.iImage, 7);
+    EXPECT_FALSE(SendMessage(tree_, TVM_GETITEM, 0, 0));
+    UpdateWindow(tree_);  // painting asks too
+
+    for (int i = 0; i < 30; ++i) Add(TVI_ROOT, TVI_LAST, ("n" + std::to_string(29 - i)).c_str(), i);
+    EXPECT_TRUE(SendMessage(tree_, TVM_SORTCHILDREN, FALSE, reinterpret_cast<LPARAM>(TVI_ROOT)));
+    EXPECT_EQ(TextOfItem(Next(nullptr, TVGN_ROOT)), "cb42");  // "" sorts first: callback texts are not asked
+    EXPECT_EQ(TextOfItem(Next(Next(nullptr, TVGN_ROOT), TVGN_NEXT)), "n0");
+    TVSORTCB sort{TVI_ROOT, &TreeByDataDescending, 0};
+    EXPECT_TRUE(SendMessage(tree_, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort)));
+    EXPECT_EQ(Next(nullptr, TVGN_ROOT), cb);  // 42 first
+    sort.lpfnCompare = nullptr;
+    EXPECT_FALSE(SendMessage(tree_, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort)));
+
+    const int visible = static_cast<int>(SendMessage(tree_, TVM_GETVISIBLECOUNT, 0, 0));
+    EXPECT_EQ(visible, 150 / static_cast<int>(SendMessage(tree_, TVM_GETITEMHEIGHT, 0, 0)));
+    const HTREEITEM last = Next(nullptr, TVGN_LASTVISIBLE);
+    EXPECT_TRUE(SendMessage(tree_, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(last)));
+    TVHITTESTINFO hit{{20, 150 - 2}, 0, nullptr};
+    EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessage(tree_, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit))), last);
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(tree_, SB_VERT, &si));
+    EXPECT_EQ(si.nPos, 31 - visible);
+    SendMessage(tree_, WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(Next(nullptr, TVGN_FIRSTVISIBLE), cb);
+    hit.pt = POINT{20, 300};
+    EXPECT_EQ(SendMessage(tree_, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 0);
+    EXPECT_EQ(hit.flags, TVHT_BELOW);
 }
 
 }  // namespace
