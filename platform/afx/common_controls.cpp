@@ -6,6 +6,7 @@ IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CHeaderCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 
 LONG CTabCtrl::InsertItem(UINT mask, int index, const char* text, int image, LPARAM data) {
     TCITEM item{};
@@ -143,4 +144,107 @@ int CListCtrl::HitTest(CPoint point, UINT* flags) const {
     const int index = HitTest(&info);
     if (flags) *flags = info.flags;
     return index;
+}
+
+HTREEITEM CTreeCtrl::InsertItem(UINT mask, const char* text, int image, int selectedImage, UINT state, UINT stateMask,
+                                LPARAM data, HTREEITEM parent, HTREEITEM after) {
+    TVINSERTSTRUCT insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = after;
+    insert.item.mask = mask;
+    insert.item.pszText = const_cast<char*>(text);
+    insert.item.iImage = image;
+    insert.item.iSelectedImage = selectedImage;
+    insert.item.state = state;
+    insert.item.stateMask = stateMask;
+    insert.item.lParam = data;
+    return InsertItem(&insert);
+}
+
+BOOL CTreeCtrl::ItemHasChildren(HTREEITEM item) const {
+    TVITEM t{};
+    t.mask = TVIF_CHILDREN;
+    t.hItem = item;
+    return GetItem(&t) && t.cChildren != 0;
+}
+
+CString CTreeCtrl::GetItemText(HTREEITEM item) const {
+    // Grows the buffer until the text fits.
+    CString text;
+    for (int size = 256;; size *= 4) {
+        TVITEM t{};
+        t.mask = TVIF_TEXT;
+        t.hItem = item;
+        t.pszText = text.GetBuffer(size);
+        t.cchTextMax = size;
+        t.pszText[0] = 0;
+        const bool ok = GetItem(&t) != FALSE;
+        text.ReleaseBuffer();
+        if (!ok) return CString();
+        if (text.GetLength() < size - 1) return text;
+    }
+}
+
+BOOL CTreeCtrl::SetItemText(HTREEITEM item, const char* text) {
+    TVITEM t{};
+    t.mask = TVIF_TEXT;
+    t.hItem = item;
+    t.pszText = const_cast<char*>(text);
+    return SetItem(&t);
+}
+
+DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM item) const {
+    TVITEM t{};
+    t.mask = TVIF_PARAM;
+    t.hItem = item;
+    return GetItem(&t) ? static_cast<DWORD_PTR>(t.lParam) : 0;
+}
+
+BOOL CTreeCtrl::SetItemData(HTREEITEM item, DWORD_PTR data) {
+    TVITEM t{};
+    t.mask = TVIF_PARAM;
+    t.hItem = item;
+    t.lParam = static_cast<LPARAM>(data);
+    return SetItem(&t);
+}
+
+BOOL CTreeCtrl::SetItemState(HTREEITEM item, UINT state, UINT mask) {
+    TVITEM t{};
+    t.mask = TVIF_STATE;
+    t.hItem = item;
+    t.state = state;
+    t.stateMask = mask;
+    return SetItem(&t);
+}
+
+BOOL CTreeCtrl::GetItemImage(HTREEITEM item, int& image, int& selectedImage) const {
+    TVITEM t{};
+    t.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    t.hItem = item;
+    if (!GetItem(&t)) return FALSE;
+    image = t.iImage;
+    selectedImage = t.iSelectedImage;
+    return TRUE;
+}
+
+BOOL CTreeCtrl::SetItemImage(HTREEITEM item, int image, int selectedImage) {
+    TVITEM t{};
+    t.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    t.hItem = item;
+    t.iImage = image;
+    t.iSelectedImage = selectedImage;
+    return SetItem(&t);
+}
+
+BOOL CTreeCtrl::GetItemRect(HTREEITEM item, RECT* rect, BOOL textOnly) const {
+    if (!rect) return FALSE;
+    *reinterpret_cast<HTREEITEM*>(rect) = item;
+    return static_cast<BOOL>(SendMessage(TVM_GETITEMRECT, static_cast<WPARAM>(textOnly), reinterpret_cast<LPARAM>(rect)));
+}
+
+HTREEITEM CTreeCtrl::HitTest(CPoint point, UINT* flags) const {
+    TVHITTESTINFO info{point, 0, nullptr};
+    const HTREEITEM item = HitTest(&info);
+    if (flags) *flags = info.flags;
+    return item;
 }

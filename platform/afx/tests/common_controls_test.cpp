@@ -39,6 +39,15 @@ public:
     }
 };
 
+class CWatchedTree : public CTreeCtrl {
+    DECLARE_MESSAGE_MAP()
+public:
+    void OnSelChanged(NMHDR*, LRESULT* result) {
+        g_commonLog.push_back("tree selected " + std::string(GetItemText(GetSelectedItem())));
+        *result = 0;
+    }
+};
+
 class CDrawnHeader : public CHeaderCtrl {
 public:
     void DrawItem(DRAWITEMSTRUCT* item) override {
@@ -77,6 +86,10 @@ protected:
 
 BEGIN_MESSAGE_MAP(CDrawnList, CListCtrl)
     ON_NOTIFY_REFLECT(LVN_ITEMCHANGED, OnItemChanged)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CWatchedTree, CTreeCtrl)
+    ON_NOTIFY_REFLECT(TVN_SELCHANGED, OnSelChanged)
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CReflectingTabs, CTabCtrl)
@@ -225,4 +238,50 @@ TEST_F(AfxCommonControlsTest, ListObjectsKeepItemsDrawRowsAndLendTheirHeader) {
     drawn.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     drawn.UpdateWindow();
     EXPECT_EQ(g_commonLog, (std::vector<std::string>{"row 0 state 2", "draw row 0 data 5"}));
+}
+
+TEST_F(AfxCommonControlsTest, TreeObjectsBuildBranchesAndHearTheirSelection) {
+    CWatchedTree tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, CRect(0, 0, 200, 200), &owner_, 41));
+    const HTREEITEM effects = tree.InsertItem("Effects");
+    const HTREEITEM blur = tree.InsertItem(TVIF_TEXT | TVIF_PARAM, "Blur", 0, 0, 0, 0, 17, effects, TVI_LAST);
+    const std::string longName(600, 'n');
+    const HTREEITEM named = tree.InsertItem(longName.c_str(), effects);
+    EXPECT_EQ(tree.GetCount(), 3u);
+    EXPECT_EQ(tree.GetRootItem(), effects);
+    EXPECT_EQ(tree.GetChildItem(effects), blur);
+    EXPECT_EQ(tree.GetNextSiblingItem(blur), named);
+    EXPECT_EQ(tree.GetParentItem(blur), effects);
+    EXPECT_TRUE(tree.ItemHasChildren(effects));
+    EXPECT_FALSE(tree.ItemHasChildren(blur));
+    EXPECT_EQ(std::string(tree.GetItemText(named)), longName);
+    EXPECT_EQ(tree.GetItemData(blur), 17u);
+    EXPECT_TRUE(tree.SetItemData(blur, 18));
+    EXPECT_EQ(tree.GetItemData(blur), 18u);
+    EXPECT_TRUE(tree.SetItemImage(blur, 2, 3));
+    int image = 0, selected = 0;
+    EXPECT_TRUE(tree.GetItemImage(blur, image, selected));
+    EXPECT_EQ(image, 2);
+    EXPECT_EQ(selected, 3);
+    EXPECT_TRUE(tree.SetItemState(effects, TVIS_BOLD, TVIS_BOLD));
+    EXPECT_EQ(tree.GetItemState(effects, TVIS_BOLD), TVIS_BOLD);
+
+    // Selecting inside a closed branch opens it; the object hears the change reflected.
+    EXPECT_TRUE(tree.SelectItem(blur));
+    EXPECT_EQ(g_commonLog, (std::vector<std::string>{"tree selected Blur"}));
+    EXPECT_EQ(tree.GetItemState(effects, TVIS_EXPANDED), TVIS_EXPANDED);
+    CRect label;
+    ASSERT_TRUE(tree.GetItemRect(effects, &label, TRUE));
+    EXPECT_EQ(tree.HitTest(label.CenterPoint()), effects);
+    EXPECT_TRUE(tree.Expand(effects, TVE_COLLAPSE));
+    EXPECT_EQ(tree.GetSelectedItem(), effects);
+
+    // A deleted item's handle answers nothing.
+    EXPECT_TRUE(tree.DeleteItem(blur));
+    EXPECT_EQ(tree.GetItemData(blur), 0u);
+    EXPECT_TRUE(tree.GetItemText(blur).IsEmpty());
+    EXPECT_FALSE(tree.SetItemText(blur, "x"));
+    EXPECT_FALSE(tree.GetItemRect(blur, &label, TRUE));
+    EXPECT_TRUE(tree.DeleteAllItems());
+    EXPECT_EQ(tree.GetCount(), 0u);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/desktop/controls.h"
+#include "platform/desktop/tooltips.h"  // LPSTR_TEXTCALLBACK
 
 inline constexpr UINT CCM_FIRST = 0x2000;
 inline constexpr COLORREF CLR_DEFAULT = 0xFF000000;
@@ -443,7 +444,6 @@ inline const HTREEITEM TVI_ROOT = reinterpret_cast<HTREEITEM>(static_cast<intptr
 inline const HTREEITEM TVI_FIRST = reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x0FFFF));
 inline const HTREEITEM TVI_LAST = reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x0FFFE));
 inline const HTREEITEM TVI_SORT = reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x0FFFD));
-inline char* const LPSTR_TEXTCALLBACK = reinterpret_cast<char*>(static_cast<intptr_t>(-1));
 inline constexpr int I_IMAGECALLBACK = -1;
 inline constexpr int I_CHILDRENCALLBACK = -1;
 inline constexpr DWORD TVS_HASBUTTONS = 0x0001;
