@@ -7,6 +7,7 @@ IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CHeaderCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CStatusBarCtrl, CWnd)
 
 LONG CTabCtrl::InsertItem(UINT mask, int index, const char* text, int image, LPARAM data) {
     TCITEM item{};
@@ -247,4 +248,39 @@ HTREEITEM CTreeCtrl::HitTest(CPoint point, UINT* flags) const {
     const HTREEITEM item = HitTest(&info);
     if (flags) *flags = info.flags;
     return item;
+}
+
+int CStatusBarCtrl::GetTextLength(int part, int* type) const {
+    const auto answer = static_cast<uintptr_t>(SendMessage(SB_GETTEXTLENGTH, static_cast<WPARAM>(part)));
+    if (type) *type = HIWORD(answer);
+    return LOWORD(answer);
+}
+
+CString CStatusBarCtrl::GetText(int part, int* type) const {
+    int kind = 0;
+    const int n = GetTextLength(part, &kind);
+    if (type) *type = kind;
+    CString text;
+    if (n == 0 || (kind & SBT_OWNERDRAW)) return text;
+    SendMessage(SB_GETTEXT, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text.GetBuffer(n + 1)));
+    text.ReleaseBuffer(n);
+    return text;
+}
+
+BOOL CStatusBarCtrl::GetBorders(int& across, int& upDown, int& between) const {
+    int b[3] = {};
+    if (!GetBorders(b)) return FALSE;
+    across = b[0];
+    upDown = b[1];
+    between = b[2];
+    return TRUE;
+}
+
+void CStatusBarCtrl::DrawItem(DRAWITEMSTRUCT*) {}
+
+BOOL CStatusBarCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (message != WM_DRAWITEM) return CWnd::OnChildNotify(message, wParam, lParam, result);
+    DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+    *result = TRUE;
+    return TRUE;
 }

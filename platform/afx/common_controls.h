@@ -1,5 +1,5 @@
 // Objects for the common controls: CSliderCtrl (the track bar), CSpinButtonCtrl
-// (up-down), CProgressCtrl, CTabCtrl, CHeaderCtrl, CListCtrl and CTreeCtrl. Each Create makes its
+// (up-down), CProgressCtrl, CTabCtrl, CHeaderCtrl, CListCtrl, CTreeCtrl and CStatusBarCtrl. Each Create makes its
 // class's window and each member sends the control's own message; an object
 // can also take over an existing control (SubclassDlgItem, DDX_Control).
 #pragma once
@@ -365,4 +365,39 @@ public:
     COLORREF SetBkColor(COLORREF c) { return static_cast<COLORREF>(SendMessage(TVM_SETBKCOLOR, 0, c)); }
     COLORREF GetTextColor() const { return static_cast<COLORREF>(SendMessage(TVM_GETTEXTCOLOR)); }
     COLORREF SetTextColor(COLORREF c) { return static_cast<COLORREF>(SendMessage(TVM_SETTEXTCOLOR, 0, c)); }
+};
+
+class CStatusBarCtrl : public CWnd {
+    DECLARE_DYNAMIC(CStatusBarCtrl)
+public:
+    using CWnd::Create;  // the base forms stay callable beside this class's own
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+        return CWnd::Create(STATUSCLASSNAME, "", style, rect, parent, id);
+    }
+    BOOL SetText(const char* text, int part, int type) {
+        return static_cast<BOOL>(SendMessage(SB_SETTEXT, static_cast<WPARAM>(part | type), reinterpret_cast<LPARAM>(text)));
+    }
+    // The part's text (empty for an owner-drawn part or no such part); `type` gets the SBT_ flags.
+    CString GetText(int part, int* type = nullptr) const;
+    int GetTextLength(int part, int* type = nullptr) const;
+    BOOL SetParts(int count, int* edges) {
+        return static_cast<BOOL>(SendMessage(SB_SETPARTS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(edges)));
+    }
+    int GetParts(int count, int* edges) const {
+        return static_cast<int>(SendMessage(SB_GETPARTS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(edges)));
+    }
+    BOOL GetBorders(int* borders) const { return static_cast<BOOL>(SendMessage(SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders))); }
+    BOOL GetBorders(int& across, int& upDown, int& between) const;
+    void SetMinHeight(int height) { SendMessage(SB_SETMINHEIGHT, static_cast<WPARAM>(height)); }
+    BOOL SetSimple(BOOL simple = TRUE) { return static_cast<BOOL>(SendMessage(SB_SIMPLE, static_cast<WPARAM>(simple))); }
+    BOOL IsSimple() const { return static_cast<BOOL>(SendMessage(SB_ISSIMPLE)); }
+    BOOL GetRect(int part, RECT* rect) const {
+        return static_cast<BOOL>(SendMessage(SB_GETRECT, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(rect)));
+    }
+    COLORREF SetBkColor(COLORREF c) { return static_cast<COLORREF>(SendMessage(SB_SETBKCOLOR, 0, c)); }
+    // Draws an SBT_OWNERDRAW part: the parent's WM_DRAWITEM comes back here.
+    virtual void DrawItem(DRAWITEMSTRUCT* item);
+
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };

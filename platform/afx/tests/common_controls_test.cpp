@@ -48,6 +48,13 @@ public:
     }
 };
 
+class CDrawnStatus : public CStatusBarCtrl {
+public:
+    void DrawItem(DRAWITEMSTRUCT* item) override {
+        g_commonLog.push_back("draw part " + std::to_string(item->itemID) + " data " + std::to_string(item->itemData));
+    }
+};
+
 class CDrawnHeader : public CHeaderCtrl {
 public:
     void DrawItem(DRAWITEMSTRUCT* item) override {
@@ -284,4 +291,29 @@ TEST_F(AfxCommonControlsTest, TreeObjectsBuildBranchesAndHearTheirSelection) {
     EXPECT_FALSE(tree.GetItemRect(blur, &label, TRUE));
     EXPECT_TRUE(tree.DeleteAllItems());
     EXPECT_EQ(tree.GetCount(), 0u);
+}
+
+TEST_F(AfxCommonControlsTest, StatusBarObjectsKeepPartsAndDrawTheirOwn) {
+    CDrawnStatus bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &owner_, 51));
+    int edges[2] = {120, -1};
+    EXPECT_TRUE(bar.SetParts(2, edges));
+    EXPECT_EQ(bar.GetParts(0, nullptr), 2);
+    EXPECT_TRUE(bar.SetText("Ready", 0, 0));
+    EXPECT_TRUE(bar.SetText(reinterpret_cast<const char*>(static_cast<intptr_t>(99)), 1, SBT_OWNERDRAW));
+    int type = -1;
+    EXPECT_EQ(bar.GetText(0, &type), "Ready");
+    EXPECT_EQ(type, 0);
+    EXPECT_TRUE(bar.GetText(1, &type).IsEmpty());
+    EXPECT_EQ(type, static_cast<int>(SBT_OWNERDRAW));
+    EXPECT_TRUE(bar.GetText(5).IsEmpty());
+    int across = -1, upDown = -1, between = -1;
+    EXPECT_TRUE(bar.GetBorders(across, upDown, between));
+    EXPECT_GE(between, 0);
+    CRect part;
+    EXPECT_TRUE(bar.GetRect(1, &part));
+    EXPECT_EQ(part.right, 400);
+    g_commonLog.clear();
+    bar.UpdateWindow();
+    EXPECT_EQ(g_commonLog, (std::vector<std::string>{"draw part 1 data 99"}));
 }

@@ -569,3 +569,32 @@ struct NMTVKEYDOWN {
     WORD wVKey;
     UINT flags;
 };
+
+// ---- Status bar ----
+// A row of parts along the parent's bottom edge (it places itself there on
+// WM_SIZE unless CCS_NOPARENTALIGN), each with a text: a leading tab centres
+// it, two right-align it. SBT_OWNERDRAW parts are drawn by the parent
+// (WM_DRAWITEM: itemID the part, itemData the value given as the text). The
+// simple mode shows one part spanning the bar with its own text (part
+// SB_SIMPLEID).
+inline constexpr const char* STATUSCLASSNAME = "msctls_statusbar32";
+inline constexpr DWORD CCS_TOP = 0x0001;
+inline constexpr DWORD CCS_NORESIZE = 0x0004;
+inline constexpr DWORD CCS_NOPARENTALIGN = 0x0008;
+inline constexpr DWORD CCS_BOTTOM = 0x0003;
+inline constexpr DWORD SBARS_SIZEGRIP = 0x0100;
+inline constexpr UINT SB_SETTEXT = WM_USER + 1;  // wParam part | SBT_ type, lParam the text (or value)
+inline constexpr UINT SB_GETTEXT = WM_USER + 2;  // answers length low, SBT_ type high (the value when owner-drawn)
+inline constexpr UINT SB_GETTEXTLENGTH = WM_USER + 3;
+inline constexpr UINT SB_SETPARTS = WM_USER + 4;  // wParam count (1 .. 256), lParam the right edges (-1: the bar's end)
+inline constexpr UINT SB_GETPARTS = WM_USER + 6;  // answers the count
+inline constexpr UINT SB_GETBORDERS = WM_USER + 7;  // lParam int[3]: across, up and down, between parts
+inline constexpr UINT SB_SETMINHEIGHT = WM_USER + 8;
+inline constexpr UINT SB_SIMPLE = WM_USER + 9;
+inline constexpr UINT SB_GETRECT = WM_USER + 10;
+inline constexpr UINT SB_ISSIMPLE = WM_USER + 14;
+inline constexpr UINT SB_SETBKCOLOR = CCM_FIRST + 1;
+inline constexpr UINT SBT_OWNERDRAW = 0x1000;
+inline constexpr UINT SBT_NOBORDERS = 0x0100;
+inline constexpr UINT SBT_POPOUT = 0x0200;
+inline constexpr int SB_SIMPLEID = 0x00FF;

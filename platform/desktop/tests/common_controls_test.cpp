@@ -1212,4 +1212,76 @@ TEST_F(TreeViewTest, CallbackTextsSortingAndScrolling) {
     EXPECT_EQ(hit.flags, TVHT_BELOW);
 }
 
+// ---- Status bar ----
+
+TEST_F(CommonControlsTest, StatusBarPartsTextsAndPlace) {
+    const HWND bar = Child(STATUSCLASSNAME, 0, 0, 0, 0, 0, 90);
+    RECT parent{}, r{};
+    GetClientRect(dialog_, &parent);
+    GetWindowRect(bar, &r);
+    MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.bottom, parent.bottom);  // along the parent's bottom, its whole width
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.right, parent.right);
+    EXPECT_GT(r.bottom - r.top, 10);
+
+    int edges[3] = {100, 200, -1};
+    EXPECT_TRUE(SendMessage(bar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(edges)));
+    EXPECT_FALSE(SendMessage(bar, SB_SETPARTS, 0, reinterpret_cast<LPARAM>(edges)));
+    EXPECT_FALSE(SendMessage(bar, SB_SETPARTS, 257, reinterpret_cast<LPARAM>(edges)));
+    EXPECT_FALSE(SendMessage(bar, SB_SETPARTS, 2, 0));
+    int back[4] = {};
+    EXPECT_EQ(SendMessage(bar, SB_GETPARTS, 4, reinterpret_cast<LPARAM>(back)), 3);
+    EXPECT_EQ(back[1], 200);
+    EXPECT_EQ(SendMessage(bar, SB_GETPARTS, 0, 0), 3);
+    RECT part{};
+    ASSERT_TRUE(SendMessage(bar, SB_GETRECT, 1, reinterpret_cast<LPARAM>(&part)));
+    EXPECT_EQ(part.left, 102);  // after the spacing
+    EXPECT_EQ(part.right, 200);
+    ASSERT_TRUE(SendMessage(bar, SB_GETRECT, 2, reinterpret_cast<LPARAM>(&part)));
+    EXPECT_EQ(part.right, parent.right);  // -1: to the end
+    EXPECT_FALSE(SendMessage(bar, SB_GETRECT, 3, reinterpret_cast<LPARAM>(&part)));
+
+    EXPECT_TRUE(SendMessage(bar, SB_SETTEXT, 1 | SBT_POPOUT, reinterpret_cast<LPARAM>("\t00:01:02")));
+    EXPECT_EQ(SendMessage(bar, SB_GETTEXTLENGTH, 1, 0), MAKELPARAM(9, SBT_POPOUT));
+    char text[16] = "";
+    SendMessage(bar, SB_GETTEXT, 1, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, "\t00:01:02");
+    EXPECT_FALSE(SendMessage(bar, SB_SETTEXT, 3, reinterpret_cast<LPARAM>("x")));  // no such part
+    EXPECT_EQ(SendMessage(bar, SB_GETTEXTLENGTH, 7, 0), 0);
+    EXPECT_TRUE(SendMessage(bar, SB_SETTEXT, 0, 0));  // a null text is empty
+    EXPECT_EQ(SendMessage(bar, SB_GETTEXTLENGTH, 0, 0), 0);
+
+    // An owner-drawn part: the parent draws it with the value given.
+    EXPECT_TRUE(SendMessage(bar, SB_SETTEXT, 2 | SBT_OWNERDRAW, 4711));
+    EXPECT_EQ(SendMessage(bar, SB_GETTEXT, 2, 0), 4711);
+    g_ccDrawn.clear();
+    UpdateWindow(bar);
+    ASSERT_EQ(g_ccDrawn.size(), 1u);
+    EXPECT_EQ(g_ccDrawn[0].itemID, 2u);
+    EXPECT_EQ(g_ccDrawn[0].itemData, 4711u);
+    EXPECT_EQ(g_ccDrawn[0].CtlID, 90u);
+
+    // The simple mode: one part over the bar with a text of its own.
+    SendMessage(bar, SB_SIMPLE, TRUE, 0);
+    EXPECT_TRUE(SendMessage(bar, SB_ISSIMPLE, 0, 0));
+    EXPECT_TRUE(SendMessage(bar, SB_SETTEXT, SB_SIMPLEID, reinterpret_cast<LPARAM>("Rendering")));
+    ASSERT_TRUE(SendMessage(bar, SB_GETRECT, 0, reinterpret_cast<LPARAM>(&part)));
+    EXPECT_EQ(part.right, parent.right);
+    g_ccDrawn.clear();
+    UpdateWindow(bar);
+    EXPECT_TRUE(g_ccDrawn.empty());
+    SendMessage(bar, SB_SIMPLE, FALSE, 0);
+    EXPECT_EQ(SendMessage(bar, SB_GETTEXT, 2, 0), 4711);  // the parts kept their texts
+
+    // The parent grown: passing its WM_SIZE on moves the bar along.
+    SetWindowPos(dialog_, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER);
+    GetClientRect(dialog_, &parent);
+    SendMessage(bar, WM_SIZE, 0, 0);
+    GetWindowRect(bar, &r);
+    MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.bottom, parent.bottom);
+    EXPECT_EQ(r.right, parent.right);
+}
+
 }  // namespace
