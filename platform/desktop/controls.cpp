@@ -127,6 +127,22 @@ int LineHeight(HFONT font) {
 
 void FillSys(HDC dc, const RECT& r, int color) { FillRect(dc, &r, GetSysColorBrush(color)); }
 
+void FillColourOr(HDC dc, const RECT& r, COLORREF colour, int sys) {
+    if (colour == 0xFF000000) {
+        FillSys(dc, r, sys);
+        return;
+    }
+    HBRUSH b = CreateSolidBrush(colour);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+}
+
+LRESULT SwapColour(HWND hwnd, COLORREF& kept, LPARAM colour) {
+    const COLORREF old = std::exchange(kept, static_cast<COLORREF>(colour));
+    Repaint(hwnd);
+    return static_cast<LRESULT>(old);
+}
+
 void DrawEdge3D(HDC dc, const RECT& r, bool sunken) {
     // Outer and inner rings, each a top-left and a bottom-right pair.
     const int outer[2] = {sunken ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT,

@@ -52,6 +52,10 @@ int LineHeight(HFONT font);
 void DrawEdge3D(HDC dc, const RECT& r, bool sunken);
 // Fills with a system colour.
 void FillSys(HDC dc, const RECT& r, int color);
+// Fills with `colour`, or the system colour `sys` for CLR_DEFAULT (0xFF000000).
+void FillColourOr(HDC dc, const RECT& r, COLORREF colour, int sys);
+// Sets a colour a control keeps, repaints, answers the old one.
+LRESULT SwapColour(HWND hwnd, COLORREF& kept, LPARAM colour);
 // The window text as a string.
 std::string TextOf(HWND hwnd);
 // Copies `text` into a caller's buffer of WM_GETTEXT style (size counts the 0).

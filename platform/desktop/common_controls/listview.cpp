@@ -386,9 +386,7 @@ void PaintList(HWND hwnd, HDC dc, ListState& s) {
     RECT c{};
     GetClientRect(hwnd, &c);
     const COLORREF back = Or(s.back, COLOR_WINDOW);
-    HBRUSH bg = CreateSolidBrush(back);
-    FillRect(dc, &c, bg);
-    DeleteObject(bg);
+    FillColourOr(dc, c, s.back, COLOR_WINDOW);
     HGDIOBJ oldFont = SelectObject(dc, FontOr(s.font));
     SetBkMode(dc, TRANSPARENT);
     NMLVCUSTOMDRAW cd{};

@@ -33,20 +33,10 @@ void SetRange(HWND hwnd, ProgressState& s, int min, int max) {
     Repaint(hwnd);
 }
 
-void Fill(HDC dc, const RECT& r, COLORREF colour, int sys) {
-    if (colour == CLR_DEFAULT) {
-        FillSys(dc, r, sys);
-        return;
-    }
-    HBRUSH b = CreateSolidBrush(colour);
-    FillRect(dc, &r, b);
-    DeleteObject(b);
-}
-
 void PaintProgress(HWND hwnd, HDC dc, const ProgressState& s) {
     RECT c{};
     GetClientRect(hwnd, &c);
-    Fill(dc, c, s.back, COLOR_BTNFACE);
+    FillColourOr(dc, c, s.back, COLOR_BTNFACE);
     DrawEdge3D(dc, c, true);
     RECT inner{c.left + 2, c.top + 2, c.right - 2, c.bottom - 2};
     if (inner.right <= inner.left || inner.bottom <= inner.top || s.max == s.min) return;
@@ -55,7 +45,7 @@ void PaintProgress(HWND hwnd, HDC dc, const ProgressState& s) {
         inner.top = inner.bottom - static_cast<int>((inner.bottom - inner.top) * done / span);
     else
         inner.right = inner.left + static_cast<int>((inner.right - inner.left) * done / span);
-    if (inner.right > inner.left && inner.bottom > inner.top) Fill(dc, inner, s.bar, COLOR_HIGHLIGHT);
+    if (inner.right > inner.left && inner.bottom > inner.top) FillColourOr(dc, inner, s.bar, COLOR_HIGHLIGHT);
 }
 
 }  // namespace
@@ -96,16 +86,8 @@ LRESULT ProgressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             SetPos(hwnd, *s, to);
             return old;
         }
-        case PBM_SETBARCOLOR: {
-            const COLORREF old = std::exchange(s->bar, static_cast<COLORREF>(lParam));
-            Repaint(hwnd);
-            return static_cast<LRESULT>(old);
-        }
-        case PBM_SETBKCOLOR: {
-            const COLORREF old = std::exchange(s->back, static_cast<COLORREF>(lParam));
-            Repaint(hwnd);
-            return static_cast<LRESULT>(old);
-        }
+        case PBM_SETBARCOLOR: return SwapColour(hwnd, s->bar, lParam);
+        case PBM_SETBKCOLOR: return SwapColour(hwnd, s->back, lParam);
         default: break;
     }
     LRESULT result = 0;

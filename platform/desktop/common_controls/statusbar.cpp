@@ -78,13 +78,7 @@ void PaintPart(HWND hwnd, HDC dc, const Part& part, int index, const RECT& r) {
 void PaintStatus(HWND hwnd, HDC dc, StatusState& s) {
     RECT c{};
     GetClientRect(hwnd, &c);
-    if (s.back == CLR_DEFAULT) {
-        FillSys(dc, c, COLOR_BTNFACE);
-    } else {
-        HBRUSH b = CreateSolidBrush(s.back);
-        FillRect(dc, &c, b);
-        DeleteObject(b);
-    }
+    FillColourOr(dc, c, s.back, COLOR_BTNFACE);
     HGDIOBJ oldFont = SelectObject(dc, FontOr(s.font));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
@@ -177,11 +171,7 @@ LRESULT StatusBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             *r = PartRect(hwnd, *s, i);
             return TRUE;
         }
-        case SB_SETBKCOLOR: {
-            const COLORREF old = std::exchange(s->back, static_cast<COLORREF>(lParam));
-            Repaint(hwnd);
-            return static_cast<LRESULT>(old);
-        }
+        case SB_SETBKCOLOR: return SwapColour(hwnd, s->back, lParam);
         default: break;
     }
     LRESULT result = 0;

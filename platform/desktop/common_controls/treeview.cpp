@@ -367,9 +367,7 @@ COLORREF Or(COLORREF c, int sys) { return c == CLR_DEFAULT ? GetSysColor(sys) : 
 void PaintTree(HWND hwnd, HDC dc, TreeState& s) {
     RECT c{};
     GetClientRect(hwnd, &c);
-    HBRUSH bg = CreateSolidBrush(Or(s.back, COLOR_WINDOW));
-    FillRect(dc, &c, bg);
-    DeleteObject(bg);
+    FillColourOr(dc, c, s.back, COLOR_WINDOW);
     HGDIOBJ oldFont = SelectObject(dc, FontOr(s.font));
     SetBkMode(dc, TRANSPARENT);
     const DWORD style = StyleOf(hwnd);
