@@ -317,3 +317,38 @@ TEST_F(AfxCommonControlsTest, StatusBarObjectsKeepPartsAndDrawTheirOwn) {
     bar.UpdateWindow();
     EXPECT_EQ(g_commonLog, (std::vector<std::string>{"draw part 1 data 99"}));
 }
+
+TEST_F(AfxCommonControlsTest, BitmapButtonsShowTheBitmapOfTheirState) {
+    CBitmapButton button;
+    ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 60, 60), &owner_, 61));
+    std::vector<uint32_t> red(20 * 10, 0x00FF0000u), green(20 * 10, 0x0000FF00u);
+    ASSERT_TRUE(button.m_bitmap.CreateBitmap(20, 10, 1, 32, red.data()));
+    ASSERT_TRUE(button.m_bitmapSel.CreateBitmap(20, 10, 1, 32, green.data()));
+    button.SizeToContent();
+    CRect r;
+    button.GetWindowRect(&r);
+    EXPECT_EQ(r.Width(), 20);
+    EXPECT_EQ(r.Height(), 10);
+    auto pixel = [&] {
+        CClientDC dc(&button);
+        return ::GetPixel(dc.m_hDC, 5, 5);
+    };
+    button.UpdateWindow();
+    EXPECT_EQ(pixel(), RGB(255, 0, 0));
+    // Held down: the pressed bitmap.
+    plat::desktop::MouseMove(r.left + 5, r.top + 5);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    PumpCommon();
+    EXPECT_EQ(pixel(), RGB(0, 255, 0));
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    PumpCommon();
+    // A focused button without a focus bitmap shows the normal one.
+    EXPECT_EQ(pixel(), RGB(255, 0, 0));
+
+    // Missing resources: FALSE, and a button without bitmaps draws nothing.
+    EXPECT_FALSE(button.LoadBitmaps(0xBEEF));
+    EXPECT_EQ(button.m_bitmap.GetSafeHandle(), nullptr);
+    EXPECT_EQ(button.m_bitmapSel.GetSafeHandle(), nullptr);
+    button.Invalidate();
+    button.UpdateWindow();
+}
