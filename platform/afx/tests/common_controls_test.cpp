@@ -116,6 +116,16 @@ TEST_F(AfxCommonControlsTest, SliderSpinAndProgressObjectsDriveTheirControls) {
     EXPECT_EQ(slider.GetPos(), 100000);
     EXPECT_EQ(slider.SetPageSize(500), 20);
     EXPECT_EQ(slider.GetPageSize(), 500);
+    slider.SetRange(0, 100);
+    EXPECT_TRUE(slider.SetTic(50));
+    EXPECT_FALSE(slider.SetTic(100));
+    EXPECT_EQ(slider.GetNumTics(), 3u);
+    EXPECT_EQ(slider.GetTic(0), 50);
+    EXPECT_GT(slider.GetTicPos(0), 0);
+    slider.ClearTics();
+    EXPECT_EQ(slider.GetNumTics(), 2u);
+    slider.SetRange(-1000, 100000);
+    slider.SetPos(200000);
     CRect thumb;
     slider.GetThumbRect(&thumb);
     EXPECT_GT(thumb.left, 100);  // at the far end

@@ -1284,4 +1284,43 @@ TEST_F(CommonControlsTest, StatusBarPartsTextsAndPlace) {
     EXPECT_EQ(r.right, parent.right);
 }
 
+// ---- Track bar ticks ----
+
+TEST_F(CommonControlsTest, TrackBarTicksAtTheEndsAddedAndAutomatic) {
+    const HWND track = Child(TRACKBAR_CLASS, 0, 10, 10, 216, 30, 95);  // a channel of 200 pixels
+    SendMessage(track, TBM_SETRANGEMAX, FALSE, 10);
+    EXPECT_EQ(SendMessage(track, TBM_GETNUMTICS, 0, 0), 2);  // the ends
+    struct Case {
+        int position;
+        BOOL added;
+    };
+    const Case cases[] = {{5, TRUE}, {2, TRUE}, {0, FALSE}, {10, FALSE}, {-3, FALSE}, {11, FALSE}};
+    for (const Case& c : cases) EXPECT_EQ(SendMessage(track, TBM_SETTIC, 0, c.position), c.added) << c.position;
+    EXPECT_EQ(SendMessage(track, TBM_GETNUMTICS, 0, 0), 4);
+    EXPECT_EQ(SendMessage(track, TBM_GETTIC, 0, 0), 2);  // in order
+    EXPECT_EQ(SendMessage(track, TBM_GETTIC, 1, 0), 5);
+    EXPECT_EQ(SendMessage(track, TBM_GETTIC, 2, 0), -1);
+    EXPECT_EQ(SendMessage(track, TBM_GETTICPOS, 1, 0), 8 + 100);  // half way along the channel
+    EXPECT_EQ(SendMessage(track, TBM_GETTICPOS, 9, 0), -1);
+    const auto* between = reinterpret_cast<const int*>(SendMessage(track, TBM_GETPTICS, 0, 0));
+    ASSERT_NE(between, nullptr);
+    EXPECT_EQ(between[1], 5);
+    // The tick is drawn below the channel where TBM_GETTICPOS says.
+    Pump();
+    EXPECT_EQ(Pixel(track, 108, 30 - 5), GetSysColor(COLOR_BTNTEXT));
+    EXPECT_NE(Pixel(track, 110, 30 - 5), GetSysColor(COLOR_BTNTEXT));
+
+    SendMessage(track, TBM_CLEARTICS, TRUE, 0);
+    EXPECT_EQ(SendMessage(track, TBM_GETNUMTICS, 0, 0), 2);
+    EXPECT_EQ(SendMessage(track, TBM_GETPTICS, 0, 0), 0);
+    SetWindowLongPtr(track, GWL_STYLE, GetWindowLongPtr(track, GWL_STYLE) | TBS_AUTOTICKS);
+    EXPECT_EQ(SendMessage(track, TBM_GETNUMTICS, 0, 0), 11);  // every step
+    SendMessage(track, TBM_SETTICFREQ, 4, 0);
+    EXPECT_EQ(SendMessage(track, TBM_GETNUMTICS, 0, 0), 4);  // 0, 4, 8, 10
+    SendMessage(track, TBM_SETTICFREQ, 0, 0);  // no steps: the ends only
+    EXPECT_EQ(SendMessage(track, TBM_GETNUMTICS, 0, 0), 2);
+    SetWindowLongPtr(track, GWL_STYLE, GetWindowLongPtr(track, GWL_STYLE) | TBS_NOTICKS);
+    EXPECT_EQ(SendMessage(track, TBM_GETNUMTICS, 0, 0), 0);
+}
+
 }  // namespace
