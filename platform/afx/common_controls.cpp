@@ -8,6 +8,7 @@ IMPLEMENT_DYNAMIC(CHeaderCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CStatusBarCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CHotKeyCtrl, CWnd)
 
 LONG CTabCtrl::InsertItem(UINT mask, int index, const char* text, int image, LPARAM data) {
     TCITEM item{};
@@ -283,4 +284,10 @@ BOOL CStatusBarCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, L
     DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
     *result = TRUE;
     return TRUE;
+}
+
+CString CHotKeyCtrl::GetHotKeyName() const {
+    WORD key = 0, modifiers = 0;
+    GetHotKey(key, modifiers);
+    return CString(plat::desktop::HotKeyName(key, modifiers).c_str());
 }

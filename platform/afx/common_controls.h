@@ -1,5 +1,5 @@
 // Objects for the common controls: CSliderCtrl (the track bar), CSpinButtonCtrl
-// (up-down), CProgressCtrl, CTabCtrl, CHeaderCtrl, CListCtrl, CTreeCtrl and CStatusBarCtrl. Each Create makes its
+// (up-down), CProgressCtrl, CTabCtrl, CHeaderCtrl, CListCtrl, CTreeCtrl, CStatusBarCtrl and CHotKeyCtrl. Each Create makes its
 // class's window and each member sends the control's own message; an object
 // can also take over an existing control (SubclassDlgItem, DDX_Control).
 #pragma once
@@ -406,4 +406,26 @@ public:
 
 protected:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+};
+
+class CHotKeyCtrl : public CWnd {
+    DECLARE_DYNAMIC(CHotKeyCtrl)
+public:
+    using CWnd::Create;  // the base forms stay callable beside this class's own
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+        return CWnd::Create(HOTKEY_CLASS, "", style, rect, parent, id);
+    }
+    // The key and its HOTKEYF_ modifiers; key 0 when empty.
+    void SetHotKey(WORD key, WORD modifiers) { SendMessage(HKM_SETHOTKEY, static_cast<WPARAM>((key & 0xFF) | ((modifiers & 0xFF) << 8))); }
+    DWORD GetHotKey() const { return static_cast<DWORD>(SendMessage(HKM_GETHOTKEY)); }
+    void GetHotKey(WORD& key, WORD& modifiers) const {
+        const DWORD both = GetHotKey();
+        key = static_cast<WORD>(both & 0xFF);
+        modifiers = static_cast<WORD>((both >> 8) & 0xFF);
+    }
+    void SetRules(WORD invalidCombinations, WORD modifiers) {
+        SendMessage(HKM_SETRULES, invalidCombinations, static_cast<LPARAM>(modifiers));
+    }
+    // "Ctrl + Shift + A", "None" when empty.
+    CString GetHotKeyName() const;
 };

@@ -25,6 +25,7 @@ LRESULT HeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT StatusBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT HotKeyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace {
 
@@ -867,6 +868,7 @@ void RegisterStandardControls() {
     plat::ui::RegisterWindowClass("SysListView32", CS_DBLCLKS, ListViewProc, 0, kStateBytes, arrow);
     plat::ui::RegisterWindowClass("SysTreeView32", CS_DBLCLKS, TreeViewProc, 0, kStateBytes, arrow);
     plat::ui::RegisterWindowClass("msctls_statusbar32", CS_DBLCLKS, StatusBarProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("msctls_hotkey32", 0, HotKeyProc, 0, kStateBytes, arrow);
 }
 
 }  // namespace plat::desktop

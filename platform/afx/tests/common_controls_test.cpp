@@ -362,3 +362,25 @@ TEST_F(AfxCommonControlsTest, BitmapButtonsShowTheBitmapOfTheirState) {
     button.Invalidate();
     button.UpdateWindow();
 }
+
+TEST_F(AfxCommonControlsTest, HotKeyObjectsHandBackKeyAndModifiers) {
+    CHotKeyCtrl hot;
+    ASSERT_TRUE(hot.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 120, 20), &owner_, 71));
+    WORD key = 1, modifiers = 1;
+    hot.GetHotKey(key, modifiers);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(modifiers, 0);
+    EXPECT_EQ(hot.GetHotKeyName(), "None");
+    hot.SetFocus();
+    plat::desktop::Key(VK_CONTROL, true);
+    plat::desktop::Key('S', true);
+    plat::desktop::Key('S', false);
+    plat::desktop::Key(VK_CONTROL, false);
+    PumpCommon();
+    hot.GetHotKey(key, modifiers);
+    EXPECT_EQ(key, 'S');
+    EXPECT_EQ(modifiers, HOTKEYF_CONTROL);
+    EXPECT_EQ(hot.GetHotKeyName(), "Ctrl + S");
+    hot.SetHotKey(VK_F1 + 1, HOTKEYF_SHIFT);
+    EXPECT_EQ(hot.GetHotKeyName(), "Shift + F2");
+}

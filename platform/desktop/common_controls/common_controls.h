@@ -7,6 +7,8 @@
 // them too.
 #pragma once
 
+#include <string>
+
 #include "platform/desktop/controls.h"
 #include "platform/desktop/tooltips.h"  // LPSTR_TEXTCALLBACK
 
@@ -598,3 +600,30 @@ inline constexpr UINT SBT_OWNERDRAW = 0x1000;
 inline constexpr UINT SBT_NOBORDERS = 0x0100;
 inline constexpr UINT SBT_POPOUT = 0x0200;
 inline constexpr int SB_SIMPLEID = 0x00FF;
+
+// ---- Hot-key control ----
+// Takes a key with its modifiers as the user presses it and shows it
+// ("Ctrl + Shift + A"; "None" when empty). Backspace alone empties it. A
+// combination of modifiers HKM_SETRULES marks invalid gets the rule's
+// modifiers instead. A change is reported with EN_CHANGE.
+inline constexpr const char* HOTKEY_CLASS = "msctls_hotkey32";
+inline constexpr UINT HKM_SETHOTKEY = WM_USER + 1;  // wParam: key low byte, HOTKEYF_ modifiers high byte
+inline constexpr UINT HKM_GETHOTKEY = WM_USER + 2;
+inline constexpr UINT HKM_SETRULES = WM_USER + 3;  // wParam HKCOMB_ combinations, lParam the modifiers instead
+inline constexpr WORD HOTKEYF_SHIFT = 0x01;
+inline constexpr WORD HOTKEYF_CONTROL = 0x02;
+inline constexpr WORD HOTKEYF_ALT = 0x04;
+inline constexpr WORD HOTKEYF_EXT = 0x08;
+inline constexpr WORD HKCOMB_NONE = 0x0001;
+inline constexpr WORD HKCOMB_S = 0x0002;
+inline constexpr WORD HKCOMB_C = 0x0004;
+inline constexpr WORD HKCOMB_A = 0x0008;
+inline constexpr WORD HKCOMB_SC = 0x0010;
+inline constexpr WORD HKCOMB_SA = 0x0020;
+inline constexpr WORD HKCOMB_CA = 0x0040;
+inline constexpr WORD HKCOMB_SCA = 0x0080;
+
+namespace plat::desktop {
+// "Ctrl + Shift + A" for a key and HOTKEYF_ modifiers; "None" for key 0.
+std::string HotKeyName(WORD key, WORD modifiers);
+}  // namespace plat::desktop

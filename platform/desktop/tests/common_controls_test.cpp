@@ -40,6 +40,14 @@ std::string CodeName(UINT code) {
 INT_PTR CommonControlsDialogProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     switch (msg) {
         case WM_INITDIALOG: return TRUE;
+        case WM_COMMAND: {
+            // Only the hot-key control's (the buddy edits talk as well).
+            char cls[32] = "";
+            GetClassName(reinterpret_cast<HWND>(l), cls, sizeof cls);
+            if (std::string(cls) == HOTKEY_CLASS)
+                g_ccLog.push_back("command " + std::to_string(LOWORD(w)) + " " + std::to_string(HIWORD(w)));
+            return TRUE;
+        }
         case WM_HSCROLL:
         case WM_VSCROLL:
             g_ccLog.push_back((msg == WM_HSCROLL ? "h " : "v ") + std::to_string(LOWORD(w)) + " " +
@@ -1321,6 +1329,49 @@ TEST_F(CommonControlsTest, TrackBarTicksAtTheEndsAddedAndAutomatic) {
     EXPECT_EQ(SendMessage(track, TBM_GETNUMTICS, 0, 0), 2);
     SetWindowLongPtr(track, GWL_STYLE, GetWindowLongPtr(track, GWL_STYLE) | TBS_NOTICKS);
     EXPECT_EQ(SendMessage(track, TBM_GETNUMTICS, 0, 0), 0);
+}
+
+// ---- Hot-key control ----
+
+TEST_F(CommonControlsTest, HotKeyControlTakesTheKeysAsPressed) {
+    const HWND hot = Child(HOTKEY_CLASS, WS_TABSTOP, 10, 10, 150, 20, 96);
+    EXPECT_EQ(SendMessage(hot, HKM_GETHOTKEY, 0, 0), 0);
+    SetFocus(hot);
+    g_ccLog.clear();
+    plat::desktop::Key(VK_CONTROL, true);
+    plat::desktop::Key(VK_SHIFT, true);
+    Pump();
+    EXPECT_TRUE(g_ccLog.empty());  // modifiers alone change nothing
+    Press('A');
+    plat::desktop::Key(VK_SHIFT, false);
+    plat::desktop::Key(VK_CONTROL, false);
+    Pump();
+    EXPECT_EQ(SendMessage(hot, HKM_GETHOTKEY, 0, 0), 'A' | ((HOTKEYF_CONTROL | HOTKEYF_SHIFT) << 8));
+    EXPECT_EQ(g_ccLog, (Log{"command 96 768"}));  // EN_CHANGE
+
+    // A key alone is an invalid combination here: it gets Ctrl instead.
+    SendMessage(hot, HKM_SETRULES, HKCOMB_NONE | HKCOMB_S, HOTKEYF_CONTROL);
+    Press(VK_F1 + 4);
+    EXPECT_EQ(SendMessage(hot, HKM_GETHOTKEY, 0, 0), (VK_F1 + 4) | (HOTKEYF_CONTROL << 8));
+    // Backspace alone empties it; by message nobody is told.
+    Press(VK_BACK);
+    EXPECT_EQ(SendMessage(hot, HKM_GETHOTKEY, 0, 0), 0);
+    g_ccLog.clear();
+    SendMessage(hot, HKM_SETHOTKEY, 'Q' | (HOTKEYF_ALT << 8), 0);
+    EXPECT_EQ(SendMessage(hot, HKM_GETHOTKEY, 0, 0), 'Q' | (HOTKEYF_ALT << 8));
+    EXPECT_TRUE(g_ccLog.empty());
+    UpdateWindow(hot);
+
+    struct Case {
+        WORD key, modifiers;
+        const char* name;
+    };
+    const Case names[] = {
+        {'A', HOTKEYF_CONTROL | HOTKEYF_SHIFT, "Ctrl + Shift + A"}, {static_cast<WORD>(VK_F1 + 11), HOTKEYF_ALT, "Alt + F12"},
+        {0, HOTKEYF_CONTROL, "None"}, {0x6B, 0, "Num +"}, {VK_DELETE, HOTKEYF_CONTROL | HOTKEYF_ALT, "Ctrl + Alt + Del"},
+        {0xBA, 0, "#BA"},
+    };
+    for (const Case& c : names) EXPECT_EQ(plat::desktop::HotKeyName(c.key, c.modifiers), c.name);
 }
 
 }  // namespace
