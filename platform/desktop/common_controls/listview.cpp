@@ -511,7 +511,7 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (lParam) Repaint(hwnd);
             return 0;
         case LVM_GETITEMCOUNT: return Count(*s);
-        case LVM_SETITEMCOUNT: s->items.reserve(static_cast<size_t>(std::max(index, 0))); return TRUE;
+        case LVM_SETITEMCOUNT: return TRUE;  // only a hint: items are made as they are inserted
         case LVM_INSERTITEM: {
             const auto* in = reinterpret_cast<const LVITEM*>(lParam);
             if (!in || in->iItem < 0 || in->iSubItem != 0) return -1;

@@ -2,6 +2,7 @@
 // optionally shown in a buddy window.
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>

@@ -717,6 +717,8 @@ TEST_F(ListViewTest, ItemsSubItemsAndDataWithBadIndexes) {
     EXPECT_EQ(SendMessage(list_, LVM_INSERTITEM, 0, 0), -1);
     EXPECT_EQ(g_ccLog, (Log{"insert 70 item 0 data 7", "insert 70 item 1 data 8", "insert 70 item 0 data 9"}));
     EXPECT_EQ(SendMessage(list_, LVM_GETITEMCOUNT, 0, 0), 3);
+    EXPECT_TRUE(SendMessage(list_, LVM_SETITEMCOUNT, 0x7FFFFFFF, 0));  // a hint only: nothing made for it
+    EXPECT_EQ(SendMessage(list_, LVM_GETITEMCOUNT, 0, 0), 3);
 
     LVITEM sub{};
     sub.iSubItem = 2;
