@@ -1,5 +1,7 @@
 #include "platform/afx/common_controls.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
@@ -9,6 +11,7 @@ IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CStatusBarCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CHotKeyCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CRichEditCtrl, CWnd)
 
 LONG CTabCtrl::InsertItem(UINT mask, int index, const char* text, int image, LPARAM data) {
     TCITEM item{};
@@ -290,4 +293,23 @@ CString CHotKeyCtrl::GetHotKeyName() const {
     WORD key = 0, modifiers = 0;
     GetHotKey(key, modifiers);
     return CString(plat::desktop::HotKeyName(key, modifiers).c_str());
+}
+
+int CRichEditCtrl::GetTextRange(int first, int last, CString& text) const {
+    // Bytes: a character takes up to four in UTF-8.
+    const long end = last < 0 ? GetTextLength() : last;
+    const int room = static_cast<int>(std::max<long>(end - first, 0)) * 4 + 1;
+    TEXTRANGE range{{first, last}, text.GetBuffer(room)};
+    range.lpstrText[0] = 0;
+    const int n = first < 0 ? 0 : static_cast<int>(SendMessage(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range)));
+    text.ReleaseBuffer(n);
+    return n;
+}
+
+CString CRichEditCtrl::GetSelText() const {
+    long first = 0, last = 0;
+    GetSel(first, last);
+    CString text;
+    GetTextRange(static_cast<int>(first), static_cast<int>(last), text);
+    return text;
 }

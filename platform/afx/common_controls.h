@@ -1,5 +1,5 @@
 // Objects for the common controls: CSliderCtrl (the track bar), CSpinButtonCtrl
-// (up-down), CProgressCtrl, CTabCtrl, CHeaderCtrl, CListCtrl, CTreeCtrl, CStatusBarCtrl and CHotKeyCtrl. Each Create makes its
+// (up-down), CProgressCtrl, CTabCtrl, CHeaderCtrl, CListCtrl, CTreeCtrl, CStatusBarCtrl, CHotKeyCtrl and CRichEditCtrl. Each Create makes its
 // class's window and each member sends the control's own message; an object
 // can also take over an existing control (SubclassDlgItem, DDX_Control).
 #pragma once
@@ -9,6 +9,7 @@
 #include "platform/afx/text.h"
 #include "platform/afx/wnd.h"
 #include "platform/desktop/common_controls/common_controls.h"
+#include "platform/desktop/common_controls/richedit_window.h"
 
 class CSliderCtrl : public CWnd {
     DECLARE_DYNAMIC(CSliderCtrl)
@@ -428,4 +429,83 @@ public:
     }
     // "Ctrl + Shift + A", "None" when empty.
     CString GetHotKeyName() const;
+};
+
+// The rich edit window ("RichEdit20A"): formats, streams and lines of the text.
+class CRichEditCtrl : public CWnd {
+    DECLARE_DYNAMIC(CRichEditCtrl)
+public:
+    using CHARRANGE = plat::richtext::CHARRANGE;
+    using CHARFORMAT2 = plat::richtext::CHARFORMAT2;
+    using PARAFORMAT2 = plat::richtext::PARAFORMAT2;
+    using EDITSTREAM = plat::richtext::EDITSTREAM;
+    using FORMATRANGE = plat::richtext::FORMATRANGE;
+
+    using CWnd::Create;  // the base forms stay callable beside this class's own
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+        return CWnd::Create(RICHEDIT_CLASS, "", style, rect, parent, id);
+    }
+    // Answers the characters read (in) or bytes delivered (out).
+    long StreamIn(int format, EDITSTREAM& stream) {
+        return static_cast<long>(SendMessage(EM_STREAMIN, static_cast<WPARAM>(format), reinterpret_cast<LPARAM>(&stream)));
+    }
+    long StreamOut(int format, EDITSTREAM& stream) {
+        return static_cast<long>(SendMessage(EM_STREAMOUT, static_cast<WPARAM>(format), reinterpret_cast<LPARAM>(&stream)));
+    }
+    void SetSel(long first, long last) {
+        CHARRANGE r{static_cast<LONG>(first), static_cast<LONG>(last)};
+        SetSel(r);
+    }
+    void SetSel(CHARRANGE& range) { SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range)); }
+    void GetSel(CHARRANGE& range) const { SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range)); }
+    void GetSel(long& first, long& last) const {
+        CHARRANGE r{0, 0};
+        GetSel(r);
+        first = r.cpMin;
+        last = r.cpMax;
+    }
+    void ReplaceSel(const char* text, BOOL canUndo = FALSE) {
+        SendMessage(0x00C2 /* EM_REPLACESEL */, static_cast<WPARAM>(canUndo), reinterpret_cast<LPARAM>(text));
+    }
+    CString GetSelText() const;
+    // The text from `first` to `last` (-1: the end) into `text`; answers its length in bytes.
+    int GetTextRange(int first, int last, CString& text) const;
+    long GetTextLength() const { return static_cast<long>(SendMessage(WM_GETTEXTLENGTH)); }
+    DWORD GetDefaultCharFormat(CHARFORMAT2& cf) const { return CharFormat(EM_GETCHARFORMAT, plat::richtext::SCF_DEFAULT, cf); }
+    DWORD GetSelectionCharFormat(CHARFORMAT2& cf) const { return CharFormat(EM_GETCHARFORMAT, plat::richtext::SCF_SELECTION, cf); }
+    BOOL SetDefaultCharFormat(CHARFORMAT2& cf) { return static_cast<BOOL>(CharFormat(EM_SETCHARFORMAT, plat::richtext::SCF_DEFAULT, cf)); }
+    BOOL SetSelectionCharFormat(CHARFORMAT2& cf) { return static_cast<BOOL>(CharFormat(EM_SETCHARFORMAT, plat::richtext::SCF_SELECTION, cf)); }
+    DWORD GetParaFormat(PARAFORMAT2& pf) const {
+        return static_cast<DWORD>(SendMessage(EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf)));
+    }
+    BOOL SetParaFormat(PARAFORMAT2& pf) { return static_cast<BOOL>(SendMessage(EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf))); }
+    COLORREF SetBackgroundColor(BOOL systemColour, COLORREF colour) {
+        return static_cast<COLORREF>(SendMessage(EM_SETBKGNDCOLOR, static_cast<WPARAM>(systemColour), colour));
+    }
+    DWORD SetEventMask(DWORD mask) { return static_cast<DWORD>(SendMessage(EM_SETEVENTMASK, 0, mask)); }
+    DWORD GetEventMask() const { return static_cast<DWORD>(SendMessage(EM_GETEVENTMASK)); }
+    void LimitText(long limit = 0) { SendMessage(EM_EXLIMITTEXT, 0, limit); }
+    long GetLimitText() const { return static_cast<long>(SendMessage(0x00D5 /* EM_GETLIMITTEXT */)); }
+    // Answers the first character that did not fit; null frees what formatting kept.
+    long FormatRange(FORMATRANGE* range, BOOL display = TRUE) {
+        return static_cast<long>(SendMessage(EM_FORMATRANGE, static_cast<WPARAM>(display), reinterpret_cast<LPARAM>(range)));
+    }
+    BOOL SetTargetDevice(HDC dc, long lineWidth) {
+        return static_cast<BOOL>(SendMessage(EM_SETTARGETDEVICE, reinterpret_cast<WPARAM>(dc), lineWidth));
+    }
+    int GetLineCount() const { return static_cast<int>(SendMessage(0x00BA /* EM_GETLINECOUNT */)); }
+    int LineIndex(int line = -1) const { return static_cast<int>(SendMessage(0x00BB /* EM_LINEINDEX */, static_cast<WPARAM>(line))); }
+    int LineLength(int position = -1) const {
+        return static_cast<int>(SendMessage(0x00C1 /* EM_LINELENGTH */, static_cast<WPARAM>(position)));
+    }
+    long LineFromChar(long position) const { return static_cast<long>(SendMessage(EM_EXLINEFROMCHAR, 0, position)); }
+    int GetFirstVisibleLine() const { return static_cast<int>(SendMessage(0x00CE /* EM_GETFIRSTVISIBLELINE */)); }
+    void LineScroll(int lines, int chars = 0) { SendMessage(0x00B6 /* EM_LINESCROLL */, static_cast<WPARAM>(chars), lines); }
+    BOOL SetReadOnly(BOOL readOnly = TRUE) { return static_cast<BOOL>(SendMessage(0x00CF /* EM_SETREADONLY */, static_cast<WPARAM>(readOnly))); }
+    BOOL SetAutoURLDetect(BOOL on = TRUE) { return static_cast<BOOL>(SendMessage(EM_AUTOURLDETECT, static_cast<WPARAM>(on))); }
+
+private:
+    DWORD CharFormat(UINT message, UINT which, CHARFORMAT2& cf) const {
+        return static_cast<DWORD>(SendMessage(message, which, reinterpret_cast<LPARAM>(&cf)));
+    }
 };

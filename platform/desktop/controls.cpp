@@ -26,6 +26,7 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT StatusBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT HotKeyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace {
 
@@ -869,6 +870,7 @@ void RegisterStandardControls() {
     plat::ui::RegisterWindowClass("SysTreeView32", CS_DBLCLKS, TreeViewProc, 0, kStateBytes, arrow);
     plat::ui::RegisterWindowClass("msctls_statusbar32", CS_DBLCLKS, StatusBarProc, 0, kStateBytes, arrow);
     plat::ui::RegisterWindowClass("msctls_hotkey32", 0, HotKeyProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("RichEdit20A", CS_DBLCLKS, RichEditProc, 0, kStateBytes, ibeam);
 }
 
 }  // namespace plat::desktop

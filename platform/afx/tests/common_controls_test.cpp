@@ -384,3 +384,86 @@ TEST_F(AfxCommonControlsTest, HotKeyObjectsHandBackKeyAndModifiers) {
     hot.SetHotKey(VK_F1 + 1, HOTKEYF_SHIFT);
     EXPECT_EQ(hot.GetHotKeyName(), "Shift + F2");
 }
+
+namespace {
+
+// A stream over a string: in from `text`, out into it.
+struct StringStream {
+    std::string text;
+    size_t at = 0;
+};
+DWORD ReadString(uintptr_t cookie, BYTE* buffer, LONG cb, LONG* pcb) {
+    auto* s = reinterpret_cast<StringStream*>(cookie);
+    const size_t n = std::min(static_cast<size_t>(cb), s->text.size() - s->at);
+    std::copy_n(s->text.data() + s->at, n, buffer);
+    s->at += n;
+    *pcb = static_cast<LONG>(n);
+    return 0;
+}
+DWORD WriteString(uintptr_t cookie, BYTE* buffer, LONG cb, LONG* pcb) {
+    reinterpret_cast<StringStream*>(cookie)->text.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(cb));
+    *pcb = cb;
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(AfxCommonControlsTest, RichEditWindowsStreamFormatAndTakeTypedText) {
+    CRichEditCtrl rich;
+    ASSERT_TRUE(rich.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(0, 0, 300, 100), &owner_, 81));
+    StringStream in{"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Plain {\\b bold} end\\par second}"};
+    CRichEditCtrl::EDITSTREAM stream{reinterpret_cast<uintptr_t>(&in), 0, &ReadString};
+    EXPECT_GT(rich.StreamIn(plat::richtext::SF_RTF, stream), 0);
+    EXPECT_EQ(rich.GetLineCount(), 2);
+    rich.SetSel(6, 10);
+    EXPECT_EQ(rich.GetSelText(), "bold");
+    CRichEditCtrl::CHARFORMAT2 cf{};
+    cf.dwMask = plat::richtext::CFM_BOLD;
+    EXPECT_TRUE(rich.GetSelectionCharFormat(cf) & plat::richtext::CFM_BOLD);
+    EXPECT_TRUE(cf.dwEffects & plat::richtext::CFE_BOLD);
+    CString range;
+    EXPECT_EQ(rich.GetTextRange(0, 5, range), 5);
+    EXPECT_EQ(range, "Plain");
+    EXPECT_EQ(rich.GetTextRange(-3, 2, range), 0);  // a bad start: nothing
+
+    // Typed text goes in at the caret and is told with EN_CHANGE when asked for.
+    rich.SetEventMask(ENM_CHANGE);
+    rich.SetSel(0, 0);
+    rich.SetFocus();
+    plat::desktop::Key(VK_SHIFT, true);
+    plat::desktop::Key('A', true);
+    plat::desktop::Key('A', false);
+    plat::desktop::Key(VK_SHIFT, false);
+    PumpCommon();
+    EXPECT_EQ(rich.GetTextRange(0, 6, range), 6);
+    EXPECT_EQ(range, "APlain");
+    rich.SetReadOnly();
+    plat::desktop::Key('B', true);
+    plat::desktop::Key('B', false);
+    PumpCommon();
+    EXPECT_EQ(rich.GetTextRange(0, 2, range), 2);
+    EXPECT_EQ(range, "AP");  // read-only: nothing typed
+
+    // Out again as RTF: the bold run survives.
+    StringStream out;
+    CRichEditCtrl::EDITSTREAM back{reinterpret_cast<uintptr_t>(&out), 0, &WriteString};
+    EXPECT_GT(rich.StreamOut(plat::richtext::SF_RTF, back), 0);
+    EXPECT_NE(out.text.find("\\b"), std::string::npos);
+    EXPECT_NE(out.text.find("APlain"), std::string::npos);
+
+    // The text is drawn: dark pixels in the first line.
+    rich.SetBackgroundColor(FALSE, RGB(255, 255, 255));
+    rich.UpdateWindow();
+    CClientDC dc(&rich);
+    int dark = 0;
+    for (int x = 0; x < 120; ++x)
+        for (int y = 0; y < 20; ++y)
+            if (::GetPixel(dc.m_hDC, x, y) == RGB(0, 0, 0)) ++dark;
+    EXPECT_GT(dark, 10);
+
+    // Bad input: null records answer 0 and change nothing.
+    EXPECT_EQ(rich.SendMessage(EM_STREAMIN, plat::richtext::SF_RTF, 0), 0);
+    EXPECT_EQ(rich.SendMessage(EM_SETCHARFORMAT, 0, 0), 0);
+    EXPECT_EQ(rich.SendMessage(EM_GETTEXTRANGE, 0, 0), 0);
+    EXPECT_EQ(rich.GetLineCount(), 2);
+}
