@@ -437,6 +437,14 @@ TEST_F(AfxCommonControlsTest, RichEditWindowsStreamFormatAndTakeTypedText) {
     PumpCommon();
     EXPECT_EQ(rich.GetTextRange(0, 6, range), 6);
     EXPECT_EQ(range, "APlain");
+    // Beyond ASCII: a unit of the basic plane, then a pair of surrogates, become UTF-8.
+    rich.SetSel(1, 1);
+    for (WPARAM unit : {WPARAM{0xE4}, WPARAM{0xD83D}, WPARAM{0xDE00}, WPARAM{0xDE00}}) rich.SendMessage(WM_CHAR, unit);
+    EXPECT_EQ(rich.GetTextRange(0, 4, range), 1 + 2 + 4 + 1);
+    EXPECT_EQ(range, "A\xC3\xA4\xF0\x9F\x98\x80P");  // the lone second half typed nothing
+    rich.SetSel(1, 3);
+    rich.SendMessage(WM_CHAR, VK_BACK);
+    rich.SetSel(0, 0);
     rich.SetReadOnly();
     plat::desktop::Key('B', true);
     plat::desktop::Key('B', false);

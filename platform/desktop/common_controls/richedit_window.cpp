@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/desktop/controls_internal.h"
+#include "platform/text/utf16.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/update_region.h"
@@ -39,6 +40,7 @@ struct Window {
     RichEdit edit;
     bool rectSet = false;  // EM_SETRECT given: the client area no longer decides
     bool autoUrl = false;
+    char16_t highSurrogate = 0;
     HFONT font = nullptr;
 };
 
@@ -50,23 +52,6 @@ void Changed(HWND hwnd, const Window& w) {
     if (!(w.edit.GetEventMask() & ENM_CHANGE)) return;
     if (const HWND parent = GetParent(hwnd))
         SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), kEnChange), reinterpret_cast<LPARAM>(hwnd));
-}
-
-// A typed UTF-16 unit as UTF-8 (surrogates are not joined: they are dropped).
-std::string Utf8Of(WPARAM unit) {
-    const auto c = static_cast<unsigned>(unit & 0xFFFF);
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0xD800 || c > 0xDFFF) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
 }
 
 void OnChar(HWND hwnd, Window& w, WPARAM unit) {
@@ -82,8 +67,17 @@ void OnChar(HWND hwnd, Window& w, WPARAM unit) {
     } else if (unit == '\r') {
         if (!(Style(hwnd) & kEsMultiline)) return;
         e.ReplaceSel("\r");
+    } else if (unit >= 0xD800 && unit < 0xDC00) {
+        w.highSurrogate = static_cast<char16_t>(unit);  // the pair's second half comes next
+        return;
     } else if (unit >= 0x20) {
-        e.ReplaceSel(Utf8Of(unit));
+        std::u16string units(1, static_cast<char16_t>(unit));
+        if (unit >= 0xDC00 && unit < 0xE000) {
+            if (!w.highSurrogate) return;  // a lone second half types nothing
+            units.insert(units.begin(), w.highSurrogate);
+        }
+        w.highSurrogate = 0;
+        e.ReplaceSel(plat::Utf16ToUtf8(units));
     } else {
         return;
     }
