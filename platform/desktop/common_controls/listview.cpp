@@ -54,17 +54,18 @@ bool Valid(const ListState& s, int i) { return i >= 0 && i < Count(s); }
 
 int RowHeight(const ListState& s) { return LineHeight(s.font) + 4; }
 
-int HeaderHeight(const ListState& s) {
-    if (!s.header || !IsWindow(s.header) || !IsWindowVisible(s.header)) return 0;
-    RECT r{};
-    GetWindowRect(s.header, &r);
-    return r.bottom - r.top;
+// The header shows in report mode without LVS_NOCOLUMNHEADER (the style is
+// read each time: a style changed later counts at once).
+bool ShowsHeader(HWND hwnd) { return View(hwnd) == LVS_REPORT && !(StyleOf(hwnd) & LVS_NOCOLUMNHEADER); }
+
+int HeaderHeight(HWND hwnd, const ListState& s) {
+    return s.header && ShowsHeader(hwnd) ? LineHeight(s.font) + 6 : 0;
 }
 
 RECT ItemsArea(HWND hwnd, const ListState& s) {
     RECT c{};
     GetClientRect(hwnd, &c);
-    if (Report(hwnd)) c.top += HeaderHeight(s);
+    if (Report(hwnd)) c.top += HeaderHeight(hwnd, s);
     return c;
 }
 
@@ -316,7 +317,7 @@ void PlaceHeader(HWND hwnd, ListState& s) {
     if (!s.header) return;
     RECT c{};
     GetClientRect(hwnd, &c);
-    const bool show = Report(hwnd) && !(StyleOf(hwnd) & LVS_NOCOLUMNHEADER);
+    const bool show = ShowsHeader(hwnd);
     const int h = LineHeight(s.font) + 6;
     MoveWindow(s.header, -s.xOffset, 0, std::max(static_cast<int>(c.right) + s.xOffset, TotalWidth(s)), h, TRUE);
     ShowWindow(s.header, show ? SW_SHOWNA : SW_HIDE);
@@ -387,6 +388,7 @@ void PaintList(HWND hwnd, HDC dc, ListState& s) {
     GetClientRect(hwnd, &c);
     const COLORREF back = Or(s.back, COLOR_WINDOW);
     FillColourOr(dc, c, s.back, COLOR_WINDOW);
+    if (s.header && (IsWindowVisible(s.header) != 0) != ShowsHeader(hwnd)) PlaceHeader(hwnd, s);
     HGDIOBJ oldFont = SelectObject(dc, FontOr(s.font));
     SetBkMode(dc, TRANSPARENT);
     NMLVCUSTOMDRAW cd{};

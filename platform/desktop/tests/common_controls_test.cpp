@@ -950,6 +950,14 @@ TEST_F(ListViewTest, SortingScrollingAndTheListMode) {
     Press(VK_RIGHT);
     EXPECT_EQ(Selected(), (std::vector<int>{4}));
     EXPECT_FALSE(IsWindowVisible(reinterpret_cast<HWND>(SendMessage(sorted, LVM_GETHEADER, 0, 0))));
+
+    // Switched to the report mode later: the rows go below the header, which shows.
+    EXPECT_EQ(ItemRect(0).top, 0);
+    SetWindowLongPtr(sorted, GWL_STYLE, (GetWindowLongPtr(sorted, GWL_STYLE) & ~LVS_TYPEMASK) | LVS_REPORT);
+    EXPECT_GT(ItemRect(0).top, 0);
+    InvalidateRect(sorted, nullptr, TRUE);
+    UpdateWindow(sorted);
+    EXPECT_TRUE(IsWindowVisible(reinterpret_cast<HWND>(SendMessage(sorted, LVM_GETHEADER, 0, 0))));
 }
 
 TEST_F(ListViewTest, ParentsDrawRowsThemselvesOrAlongTheDefault) {
