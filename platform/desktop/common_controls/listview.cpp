@@ -44,6 +44,7 @@ struct ListState {
     DWORD exStyle = 0;
     COLORREF back = CLR_DEFAULT, text = CLR_DEFAULT, textBack = CLR_DEFAULT;
     bool focused = false;
+    bool painting = false;  // state changes made while painting repaint nothing
     HFONT font = nullptr;
 };
 
@@ -196,8 +197,11 @@ bool SetState(HWND hwnd, ListState& s, int i, UINT state, UINT mask) {
     if (TellItem(hwnd, LVN_ITEMCHANGING, i, &it, old, now, LVIF_STATE)) return false;
     if (!IsWindow(hwnd) || !Valid(s, i)) return false;
     s.items[static_cast<size_t>(i)].state = now;
-    const RECT r = Bounds(hwnd, s, i);
-    InvalidateRect(hwnd, &r, TRUE);
+    // A parent changing states from its custom drawing would otherwise paint for ever.
+    if (!s.painting) {
+        const RECT r = Bounds(hwnd, s, i);
+        InvalidateRect(hwnd, &r, TRUE);
+    }
     TellItem(hwnd, LVN_ITEMCHANGED, i, &s.items[static_cast<size_t>(i)], old, now, LVIF_STATE);
     return true;
 }
@@ -782,7 +786,13 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     LRESULT result = 0;
     if (CommonMessage(
-            hwnd, message, wParam, lParam, s->font, [&](HDC dc) { PaintList(hwnd, dc, *s); }, &result))
+            hwnd, message, wParam, lParam, s->font,
+            [&](HDC dc) {
+                s->painting = true;
+                PaintList(hwnd, dc, *s);
+                if (IsWindow(hwnd)) s->painting = false;
+            },
+            &result))
         return result;
     return DefWindowProc(hwnd, message, wParam, lParam);
 }

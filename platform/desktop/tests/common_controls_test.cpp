@@ -20,6 +20,8 @@ std::vector<std::string> g_ccLog;
 std::map<UINT, LRESULT> g_ccAnswer;
 std::vector<DRAWITEMSTRUCT> g_ccDrawn;
 std::map<DWORD, LRESULT> g_ccStageAnswer;  // NM_CUSTOMDRAW answers by stage
+bool g_ccReselect = false;  // custom drawing takes a row's selection away and gives it back
+int g_ccReselected = -1;
 
 std::string CodeName(UINT code) {
     static const std::map<UINT, std::string> names = {
@@ -102,6 +104,19 @@ INT_PTR CommonControlsDialogProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
                 const auto* cd = reinterpret_cast<const NMCUSTOMDRAW*>(l);
                 entry = "custom " + std::to_string(cd->dwDrawStage) + " " + std::to_string(cd->dwItemSpec);
                 g_ccLog.push_back(entry);
+                if (g_ccReselect && (cd->dwDrawStage == CDDS_ITEMPREPAINT || cd->dwDrawStage == CDDS_ITEMPOSTPAINT)) {
+                    LVITEM state{};
+                    state.stateMask = LVIS_SELECTED;
+                    const auto row = static_cast<WPARAM>(cd->dwItemSpec);
+                    if (cd->dwDrawStage == CDDS_ITEMPREPAINT && (cd->uItemState & CDIS_SELECTED)) {
+                        g_ccReselected = static_cast<int>(row);
+                        SendMessage(h->hwndFrom, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
+                    } else if (cd->dwDrawStage == CDDS_ITEMPOSTPAINT && g_ccReselected == static_cast<int>(row)) {
+                        state.state = LVIS_SELECTED;
+                        SendMessage(h->hwndFrom, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
+                        g_ccReselected = -1;
+                    }
+                }
                 const auto answer = g_ccStageAnswer.find(cd->dwDrawStage);
                 SetWindowLongPtr(hwnd, DWLP_MSGRESULT, answer == g_ccStageAnswer.end() ? 0 : answer->second);
                 return TRUE;
@@ -125,6 +140,8 @@ protected:
         g_ccAnswer.clear();
         g_ccDrawn.clear();
         g_ccStageAnswer.clear();
+        g_ccReselect = false;
+        g_ccReselected = -1;
         plat::desktop::ResetInput();
         plat::clock::UseVirtual(true);
         TemplateBuilder t(WS_POPUP | WS_VISIBLE, 200, 120, "Tahoma", 8);
@@ -992,6 +1009,20 @@ TEST_F(ListViewTest, ParentsDrawRowsThemselvesOrAlongTheDefault) {
     InvalidateRect(list_, nullptr, TRUE);
     UpdateWindow(list_);
     EXPECT_EQ(Pixel(list_, 2, r0.top + 1), GetSysColor(COLOR_WINDOW));
+
+    // A parent that takes a selected row's selection away while the row is
+    // drawn (to colour it itself) and gives it back after: the row is drawn
+    // unselected once, stays selected, and nothing paints again.
+    g_ccStageAnswer[CDDS_ITEMPREPAINT] = CDRF_NOTIFYPOSTPAINT;
+    g_ccReselect = true;
+    InvalidateRect(list_, nullptr, TRUE);
+    UpdateWindow(list_);
+    EXPECT_EQ(Pixel(list_, 2, r0.top + 1), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(State(0) & LVIS_SELECTED, LVIS_SELECTED);
+    g_ccLog.clear();
+    Pump();
+    UpdateWindow(list_);
+    EXPECT_TRUE(g_ccLog.empty());
 }
 
 // ---- Tree view ----
