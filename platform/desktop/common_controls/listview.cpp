@@ -182,7 +182,7 @@ LRESULT TellItem(HWND hwnd, UINT code, int item, const Item* it, UINT oldState =
 // Changes the masked state bits of one item, asking the parent first; the
 // focus leaves the item that had it, and LVS_SINGLESEL keeps one selected.
 bool SetState(HWND hwnd, ListState& s, int i, UINT state, UINT mask) {
-    if (!Valid(s, i)) return false;
+    if (!IsWindow(hwnd) || !Valid(s, i)) return false;  // the parent may have destroyed the list
     const UINT old = s.items[static_cast<size_t>(i)].state;
     const UINT now = (old & ~mask) | (state & mask);
     if (now == old) return true;
@@ -207,27 +207,28 @@ bool SetState(HWND hwnd, ListState& s, int i, UINT state, UINT mask) {
 }
 
 void SelectOnly(HWND hwnd, ListState& s, int keep) {
-    for (int j = 0; j < Count(s) && IsWindow(hwnd); ++j)
+    for (int j = 0; IsWindow(hwnd) && j < Count(s); ++j)
         if (j != keep && (s.items[static_cast<size_t>(j)].state & LVIS_SELECTED)) SetState(hwnd, s, j, 0, LVIS_SELECTED);
 }
 
 // A user's choice of item `i`: Ctrl toggles it, Shift selects the range
 // from the mark, otherwise it becomes the only selected one.
 void Choose(HWND hwnd, ListState& s, int i, bool control, bool shift) {
+    // Each state change may end with the parent having destroyed the list.
     const bool multi = !(StyleOf(hwnd) & LVS_SINGLESEL);
     if (multi && shift && Valid(s, s.mark)) {
         const int a = std::min(s.mark, i), b = std::max(s.mark, i);
-        for (int j = 0; j < Count(s) && IsWindow(hwnd); ++j)
+        for (int j = 0; IsWindow(hwnd) && j < Count(s); ++j)
             SetState(hwnd, s, j, j >= a && j <= b ? LVIS_SELECTED : 0, LVIS_SELECTED);
         SetState(hwnd, s, i, LVIS_FOCUSED, LVIS_FOCUSED);
     } else if (multi && control) {
         const bool on = !(s.items[static_cast<size_t>(i)].state & LVIS_SELECTED);
         SetState(hwnd, s, i, (on ? LVIS_SELECTED : 0) | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        s.mark = i;
+        if (IsWindow(hwnd)) s.mark = i;
     } else {
         SelectOnly(hwnd, s, i);
         SetState(hwnd, s, i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        s.mark = i;
+        if (IsWindow(hwnd)) s.mark = i;
     }
     if (IsWindow(hwnd)) EnsureVisible(hwnd, s, i);
 }
@@ -401,7 +402,7 @@ void PaintList(HWND hwnd, HDC dc, ListState& s) {
     const LRESULT asked = CustomDraw(hwnd, cd, CDDS_PREPAINT);
     const RECT area = ItemsArea(hwnd, s);
     const bool ownerDraw = Report(hwnd) && (StyleOf(hwnd) & LVS_OWNERDRAWFIXED);
-    for (int i = 0; i < Count(s) && IsWindow(hwnd); ++i) {
+    for (int i = 0; IsWindow(hwnd) && i < Count(s); ++i) {
         const RECT r = Bounds(hwnd, s, i);
         if (r.bottom <= area.top || r.top >= area.bottom || r.right <= area.left || r.left >= area.right) continue;
         const Item& it = s.items[static_cast<size_t>(i)];
@@ -479,7 +480,7 @@ LRESULT OnKey(HWND hwnd, ListState& s, WPARAM key) {
     if (GetKeyState(VK_CONTROL) < 0 && !(StyleOf(hwnd) & LVS_SINGLESEL)) {
         // Ctrl moves the focus alone.
         SetState(hwnd, s, to, LVIS_FOCUSED, LVIS_FOCUSED);
-        EnsureVisible(hwnd, s, to);
+        if (IsWindow(hwnd)) EnsureVisible(hwnd, s, to);
         return 0;
     }
     Choose(hwnd, s, to, false, GetKeyState(VK_SHIFT) < 0);
@@ -581,7 +582,7 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (!in) return FALSE;
             if (index == -1) {
                 bool all = true;
-                for (int i = 0; i < Count(*s) && IsWindow(hwnd); ++i) all = SetState(hwnd, *s, i, in->state, in->stateMask) && all;
+                for (int i = 0; IsWindow(hwnd) && i < Count(*s); ++i) all = SetState(hwnd, *s, i, in->state, in->stateMask) && all;
                 return all ? TRUE : FALSE;
             }
             return SetState(hwnd, *s, index, in->state, in->stateMask) ? TRUE : FALSE;

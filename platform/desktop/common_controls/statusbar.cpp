@@ -85,7 +85,7 @@ void PaintStatus(HWND hwnd, HDC dc, StatusState& s) {
     if (s.simple) {
         PaintPart(hwnd, dc, s.simpleText, SB_SIMPLEID, PartRect(hwnd, s, 0));
     } else {
-        for (size_t i = 0; i < s.parts.size() && IsWindow(hwnd); ++i)
+        for (size_t i = 0; IsWindow(hwnd) && i < s.parts.size(); ++i)
             PaintPart(hwnd, dc, s.parts[i], static_cast<int>(i), PartRect(hwnd, s, static_cast<int>(i)));
     }
     SelectObject(dc, oldFont);

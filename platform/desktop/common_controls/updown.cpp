@@ -126,7 +126,7 @@ void Step(HWND hwnd, UpDownState& s, Half half) {
     NMUPDOWN nm{};
     nm.iPos = s.pos;
     nm.iDelta = AccelStep(s) * towardsUpper * (half == kUp ? 1 : -1);
-    if (NotifyParent(hwnd, UDN_DELTAPOS, &nm.hdr)) return;
+    if (NotifyParent(hwnd, UDN_DELTAPOS, &nm.hdr) || !IsWindow(hwnd)) return;
     int to = s.pos + nm.iDelta;
     if (to < Low(s) || to > High(s)) {
         if (StyleOf(hwnd) & UDS_WRAP)

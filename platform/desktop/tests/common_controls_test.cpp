@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@ std::vector<std::string> g_ccLog;
 std::map<UINT, LRESULT> g_ccAnswer;
 std::vector<DRAWITEMSTRUCT> g_ccDrawn;
 std::map<DWORD, LRESULT> g_ccStageAnswer;  // NM_CUSTOMDRAW answers by stage
+UINT g_ccDestroyOn = 0;  // a notification code on which the parent destroys the sender
 bool g_ccReselect = false;  // custom drawing takes a row's selection away and gives it back
 int g_ccReselected = -1;
 
@@ -57,6 +60,11 @@ INT_PTR CommonControlsDialogProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
             return TRUE;
         case WM_NOTIFY: {
             const auto* h = reinterpret_cast<const NMHDR*>(l);
+            if (g_ccDestroyOn && h->code == g_ccDestroyOn) {
+                g_ccLog.push_back("destroyed on " + CodeName(h->code));
+                DestroyWindow(h->hwndFrom);
+                return TRUE;
+            }
             std::string entry = CodeName(h->code) + " " + std::to_string(h->idFrom);
             if (h->code == UDN_DELTAPOS) {
                 const auto* ud = reinterpret_cast<const NMUPDOWN*>(l);
@@ -142,6 +150,7 @@ protected:
         g_ccStageAnswer.clear();
         g_ccReselect = false;
         g_ccReselected = -1;
+        g_ccDestroyOn = 0;
         plat::desktop::ResetInput();
         plat::clock::UseVirtual(true);
         TemplateBuilder t(WS_POPUP | WS_VISIBLE, 200, 120, "Tahoma", 8);
@@ -1413,6 +1422,107 @@ TEST_F(CommonControlsTest, HotKeyControlTakesTheKeysAsPressed) {
         {0xBA, 0, "#BA"},
     };
     for (const Case& c : names) EXPECT_EQ(plat::desktop::HotKeyName(c.key, c.modifiers), c.name);
+}
+
+// ---- Controls destroyed by their parent while they report ----
+
+TEST_F(CommonControlsTest, AParentDestroyingAControlFromItsNotificationIsSurvived) {
+    // Each control, made and filled, then a user's action whose notification
+    // makes the parent destroy it; the sanitizers see any use of what went.
+    struct Case {
+        const char* what;
+        UINT code;
+        std::function<HWND()> make;
+        std::function<void(HWND)> act;
+    };
+    auto click = [this](HWND hwnd, int x, int y) { Click(hwnd, x, y); };
+    const std::vector<Case> cases = {
+        {"up-down asked", UDN_DELTAPOS, [this] { return Child(UPDOWN_CLASS, 0, 10, 10, 16, 20, 51); },
+         [&](HWND h) { click(h, 5, 2); }},
+        {"tab asked", TCN_SELCHANGING,
+         [this] {
+             const HWND t = Child(WC_TABCONTROL, 0, 10, 10, 200, 100, 52);
+             TCITEM item{TCIF_TEXT, 0, 0, const_cast<char*>("one"), 0, 0, 0};
+             SendMessage(t, TCM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+             SendMessage(t, TCM_INSERTITEM, 1, reinterpret_cast<LPARAM>(&item));
+             return t;
+         },
+         [&](HWND h) {
+             RECT r{};
+             SendMessage(h, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+             click(h, r.left + 3, r.top + 3);
+         }},
+        {"header drag", HDN_BEGINTRACK,
+         [this] {
+             const HWND hd = Child(WC_HEADER, 0, 10, 10, 200, 20, 53);
+             HDITEM item{};
+             item.mask = HDI_WIDTH;
+             item.cxy = 50;
+             SendMessage(hd, HDM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+             return hd;
+         },
+         [&](HWND h) { click(h, 50, 5); }},
+        {"list selection", LVN_ITEMCHANGING,
+         [this] {
+             const HWND lv = Child(WC_LISTVIEW, LVS_LIST, 10, 10, 200, 100, 54);
+             for (int i = 0; i < 4; ++i) {
+                 LVITEM item{};
+                 item.mask = LVIF_TEXT;
+                 item.iItem = i;
+                 item.pszText = const_cast<char*>("row");
+                 SendMessage(lv, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+             }
+             LVITEM sel{};
+             sel.state = sel.stateMask = LVIS_SELECTED;
+             SendMessage(lv, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&sel));
+             return lv;
+         },
+         [&](HWND h) { click(h, 5, 5); }},
+        {"list keys", LVN_KEYDOWN, [this] { return Child(WC_LISTVIEW, LVS_REPORT, 10, 10, 200, 100, 55); },
+         [&](HWND h) {
+             SetFocus(h);
+             Press(VK_DOWN);
+         }},
+        {"tree selection", TVN_SELCHANGED,
+         [this] {
+             const HWND tv = Child(WC_TREEVIEW, 0, 10, 10, 200, 100, 56);
+             TVINSERTSTRUCT in{};
+             in.hParent = TVI_ROOT;
+             in.item.mask = TVIF_TEXT;
+             in.item.pszText = const_cast<char*>("node");
+             SendMessage(tv, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&in));
+             return tv;
+         },
+         [&](HWND h) { click(h, 10, 3); }},
+        {"tree branch", TVN_ITEMEXPANDED,
+         [this] {
+             const HWND tv = Child(WC_TREEVIEW, TVS_HASBUTTONS | TVS_LINESATROOT, 10, 10, 200, 100, 57);
+             TVINSERTSTRUCT in{};
+             in.hParent = TVI_ROOT;
+             in.item.mask = TVIF_TEXT | TVIF_CHILDREN;
+             in.item.pszText = const_cast<char*>("node");
+             in.item.cChildren = 1;
+             const auto item = SendMessage(tv, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&in));
+             SendMessage(tv, TVM_SELECTITEM, TVGN_CARET, item);
+             return tv;
+         },
+         [&](HWND h) {
+             SetFocus(h);
+             Press(VK_RIGHT);
+         }},
+    };
+    for (const Case& c : cases) {
+        const HWND control = c.make();
+        ASSERT_NE(control, nullptr) << c.what;
+        g_ccDestroyOn = c.code;
+        g_ccLog.clear();
+        c.act(control);
+        Pump();
+        EXPECT_FALSE(IsWindow(control)) << c.what;
+        EXPECT_NE(std::find(g_ccLog.begin(), g_ccLog.end(), "destroyed on " + CodeName(c.code)), g_ccLog.end())
+            << c.what;
+        g_ccDestroyOn = 0;
+    }
 }
 
 }  // namespace
