@@ -238,13 +238,21 @@ void Forget(TreeState& s, Node* n) {
     if (s.dropHilite == n) s.dropHilite = nullptr;
 }
 
-void TellDeleted(HWND hwnd, Node* n) {
-    for (auto& k : n->kids) TellDeleted(hwnd, k.get());
-    if (n->parent) TellTree(hwnd, TVN_DELETEITEM, 0, n, nullptr);  // the root is no item
+// Children before their parent.
+void PostOrder(Node* n, std::vector<Node*>& out) {
+    for (auto& k : n->kids) PostOrder(k.get(), out);
+    if (n->parent) out.push_back(n);  // the root is no item
 }
 
 void Delete(HWND hwnd, TreeState& s, Node* n) {
-    TellDeleted(hwnd, n);
+    // The parent hears of each item first; it may delete items or the whole
+    // tree meanwhile, so every item is looked up again before it is told of.
+    std::vector<Node*> going;
+    PostOrder(n, going);
+    for (Node* g : going) {
+        if (!IsWindow(hwnd)) return;
+        if (s.live.count(g)) TellTree(hwnd, TVN_DELETEITEM, 0, g, nullptr);
+    }
     if (!IsWindow(hwnd) || (n != &s.root && !s.live.count(n))) return;
     if (n == &s.root) {
         for (auto& k : s.root.kids) Forget(s, k.get());

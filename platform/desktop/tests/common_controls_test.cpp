@@ -1510,6 +1510,18 @@ TEST_F(CommonControlsTest, AParentDestroyingAControlFromItsNotificationIsSurvive
              SetFocus(h);
              Press(VK_RIGHT);
          }},
+        {"tree deletion", TVN_DELETEITEM,
+         [this] {
+             const HWND tv = Child(WC_TREEVIEW, 0, 10, 10, 200, 100, 58);
+             TVINSERTSTRUCT in{};
+             in.hParent = TVI_ROOT;
+             in.item.mask = TVIF_TEXT;
+             in.item.pszText = const_cast<char*>("node");
+             in.hParent = reinterpret_cast<HTREEITEM>(SendMessage(tv, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&in)));
+             SendMessage(tv, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&in));
+             return tv;
+         },
+         [&](HWND h) { SendMessage(h, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT)); }},
     };
     for (const Case& c : cases) {
         const HWND control = c.make();
