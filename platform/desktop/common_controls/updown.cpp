@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/desktop/controls_internal.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/timers.h"
+#include "platform/ui/window.h"
 
 using namespace plat::desktop::ctl;
 
@@ -37,6 +39,49 @@ struct UpDownState {
 };
 
 bool Horizontal(HWND hwnd) { return (StyleOf(hwnd) & UDS_HORZ) != 0; }
+
+// With UDS_ARROWKEYS the buddy's own arrow keys step the value: the buddy's
+// procedure is taken over while it is the buddy (buddy -> its up-down and old procedure).
+constexpr UINT kBuddyKey = WM_USER + 0x7F0;  // private: wParam the key
+struct BuddyHook {
+    HWND updown;
+    WNDPROC old;
+};
+std::map<HWND, BuddyHook>& BuddyHooks() {
+    static std::map<HWND, BuddyHook> hooks;  // the UI thread's
+    return hooks;
+}
+
+LRESULT BuddyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto it = BuddyHooks().find(hwnd);
+    if (it == BuddyHooks().end()) return DefWindowProc(hwnd, message, wParam, lParam);
+    const BuddyHook hook = it->second;
+    if (message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN) && IsWindow(hook.updown))
+        return SendMessage(hook.updown, kBuddyKey, wParam, 0);
+    if (message == WM_KEYUP && (wParam == VK_UP || wParam == VK_DOWN) && IsWindow(hook.updown))
+        return SendMessage(hook.updown, kBuddyKey, wParam, 1);
+    if (message == WM_NCDESTROY) BuddyHooks().erase(hwnd);
+    return CallWindowProc(hook.old, hwnd, message, wParam, lParam);
+}
+
+void HookBuddy(HWND updown, HWND buddy) {
+    if (!buddy || !IsWindow(buddy) || !(StyleOf(updown) & UDS_ARROWKEYS) || BuddyHooks().count(buddy)) return;
+    const auto old = reinterpret_cast<WNDPROC>(GetWindowLongPtr(buddy, GWLP_WNDPROC));
+    if (!old) return;  // a procedure that cannot be taken over
+    BuddyHooks()[buddy] = BuddyHook{updown, old};
+    SetWindowLongPtr(buddy, GWLP_WNDPROC, reinterpret_cast<intptr_t>(&BuddyProc));
+}
+
+// Gives the buddy its procedure back when it is still ours to give.
+void UnhookBuddy(HWND updown, HWND buddy) {
+    const auto it = BuddyHooks().find(buddy);
+    if (it == BuddyHooks().end() || it->second.updown != updown) return;
+    if (IsWindow(buddy) && GetWindowLongPtr(buddy, GWLP_WNDPROC) == reinterpret_cast<intptr_t>(&BuddyProc))
+        SetWindowLongPtr(buddy, GWLP_WNDPROC, reinterpret_cast<intptr_t>(it->second.old));
+    else
+        it->second.updown = nullptr;  // taken over again since: only stop stepping
+    if (it->second.updown == updown) BuddyHooks().erase(it);
+}
 
 // The up half is the top (or right) one; the top half of an odd height is
 // the smaller.
@@ -188,14 +233,19 @@ LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             MakeState<UpDownState>(hwnd);
             return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_NCDESTROY:
+            UnhookBuddy(hwnd, s->buddy);
             DropState<UpDownState>(hwnd);
             return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_CREATE:
             if (StyleOf(hwnd) & UDS_AUTOBUDDY) {
                 s->buddy = GetWindow(hwnd, GW_HWNDPREV);
                 AlignToBuddy(hwnd, *s);
+                HookBuddy(hwnd, s->buddy);
             }
             return 0;
+        case kBuddyKey:
+            // An arrow key in the buddy: as the control's own.
+            return UpDownProc(hwnd, lParam ? WM_KEYUP : WM_KEYDOWN, wParam, 0);
         case WM_GETDLGCODE: return (StyleOf(hwnd) & UDS_ARROWKEYS) ? DLGC_WANTARROWS : 0;
         case UDM_SETRANGE:
             s->upper = static_cast<short>(LOWORD(static_cast<uintptr_t>(lParam)));
@@ -225,6 +275,10 @@ LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case UDM_SETBUDDY: {
             const HWND old = std::exchange(s->buddy, reinterpret_cast<HWND>(wParam));
+            if (old != s->buddy) {
+                UnhookBuddy(hwnd, old);
+                HookBuddy(hwnd, s->buddy);
+            }
             AlignToBuddy(hwnd, *s);
             return reinterpret_cast<LRESULT>(old);
         }

@@ -321,6 +321,17 @@ TEST_F(CommonControlsTest, UpDownStepsItsBuddyAskingTheParent) {
     SetFocus(spin);
     Press(VK_DOWN);
     EXPECT_EQ(SendMessage(spin, UDM_GETPOS32, 0, 0), 1001);
+    // The buddy's own arrow keys step too; its other keys stay its own.
+    SetFocus(edit);
+    g_ccLog.clear();
+    Press(VK_UP);
+    EXPECT_EQ(SendMessage(spin, UDM_GETPOS32, 0, 0), 1002);
+    EXPECT_EQ(Text(edit), "1,002");
+    EXPECT_EQ(g_ccLog, (Log{"deltapos 62 1001 1", "v 4 1002", "v 8 0"}));
+    Press(VK_END);
+    Press('7');
+    EXPECT_EQ(Text(edit), "1,0027");
+    SendMessage(spin, UDM_SETPOS32, 0, 1001);
 
     // The value is read back from the buddy's text; text that is no number on the range is an error.
     SetWindowText(edit, "1,234");
@@ -332,6 +343,15 @@ TEST_F(CommonControlsTest, UpDownStepsItsBuddyAskingTheParent) {
         EXPECT_TRUE(failed) << bad;
         EXPECT_EQ(HIWORD(static_cast<uintptr_t>(SendMessage(spin, UDM_GETPOS, 0, 0))), 1) << bad;
     }
+    // Another buddy: the first one's keys are its own again.
+    const HWND other = Child("Edit", WS_BORDER, 10, 40, 80, 21, 64);
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(other), 0)), edit);
+    SetFocus(edit);
+    SendMessage(spin, UDM_SETPOS32, 0, 1234);
+    Press(VK_UP);
+    EXPECT_EQ(SendMessage(spin, UDM_GETPOS32, 0, 0), 1234);
+    SendMessage(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
+
     // A buddy destroyed under the control is forgotten.
     DestroyWindow(edit);
     EXPECT_EQ(SendMessage(spin, UDM_GETBUDDY, 0, 0), 0);
