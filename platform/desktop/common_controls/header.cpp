@@ -59,7 +59,8 @@ int HitTest(HWND hwnd, const HeaderState& s, POINT pt, UINT* flags) {
     for (auto place = s.order.rbegin(); place != s.order.rend(); ++place) {
         const RECT r = ItemRect(hwnd, s, *place);
         if (std::abs(pt.x - r.right) <= kGrip) {
-            *flags = HHT_ONDIVIDER;
+            // A zero-width item's divider: dragging it opens the hidden item.
+            *flags = r.right == r.left ? HHT_ONDIVOPENED : HHT_ONDIVIDER;
             return *place;
         }
     }

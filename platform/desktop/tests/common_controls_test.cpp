@@ -600,6 +600,17 @@ TEST_F(CommonControlsTest, HeaderItemsOrderAndHitTest) {
     EXPECT_TRUE(SendMessage(header, HDM_GETORDERARRAY, 2, reinterpret_cast<LPARAM>(back)));
     EXPECT_EQ(std::vector<int>(back, back + 2), (std::vector<int>{1, 0}));
 
+    // A hidden (zero-width) item's divider is an open divider, and dragging it opens that item.
+    HDITEM hide{};
+    hide.mask = HDI_WIDTH;
+    hide.cxy = 0;
+    ASSERT_TRUE(SendMessage(header, HDM_SETITEM, 0, reinterpret_cast<LPARAM>(&hide)));  // order: 1, 0
+    RECT hidden{};
+    SendMessage(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&hidden));
+    HDHITTESTINFO open{{hidden.right, 10}, 0, -1};
+    EXPECT_EQ(SendMessage(header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&open)), 0);
+    EXPECT_EQ(open.flags, HHT_ONDIVOPENED);
+
     // The layout puts the header at the top of the area and hands back the rest.
     RECT area{0, 0, 400, 300};
     WINDOWPOS place{};
