@@ -5,6 +5,7 @@ IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
+IMPLEMENT_DYNAMIC(CBitmapButton, CButton)
 
 namespace {
 
@@ -38,4 +39,46 @@ void CListBox::GetText(int index, CString& text) const { ItemText(*this, LB_GETT
 
 void CComboBox::GetLBText(int index, CString& text) const {
     ItemText(*this, CB_GETLBTEXTLEN, CB_GETLBTEXT, index, text);
+}
+
+void CButton::DrawItem(DRAWITEMSTRUCT*) {}
+
+BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (message != WM_DRAWITEM) return CWnd::OnChildNotify(message, wParam, lParam, result);
+    DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+    *result = TRUE;
+    return TRUE;
+}
+
+BOOL CBitmapButton::LoadBitmaps(UINT normal, UINT selected, UINT focus, UINT disabled) {
+    CBitmap* const targets[] = {&m_bitmap, &m_bitmapSel, &m_bitmapFocus, &m_bitmapDisabled};
+    const UINT ids[] = {normal, selected, focus, disabled};
+    bool ok = true;
+    for (int i = 0; i < 4; ++i) {
+        targets[i]->DeleteObject();
+        if (ids[i] && !targets[i]->LoadBitmap(ids[i])) ok = false;
+    }
+    return ok && m_bitmap.GetSafeHandle() ? TRUE : FALSE;
+}
+
+void CBitmapButton::SizeToContent() {
+    BITMAP info{};
+    if (!m_hWnd || !m_bitmap.GetSafeHandle() || !::GetObject(m_bitmap, sizeof info, &info)) return;
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, info.bmWidth, info.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CBitmapButton::DrawItem(DRAWITEMSTRUCT* item) {
+    if (!item) return;
+    CBitmap* shown = &m_bitmap;
+    if ((item->itemState & ODS_SELECTED) && m_bitmapSel.GetSafeHandle()) shown = &m_bitmapSel;
+    else if ((item->itemState & ODS_FOCUS) && m_bitmapFocus.GetSafeHandle()) shown = &m_bitmapFocus;
+    else if ((item->itemState & ODS_DISABLED) && m_bitmapDisabled.GetSafeHandle()) shown = &m_bitmapDisabled;
+    if (!shown->GetSafeHandle()) return;
+    CDC* dc = CDC::FromHandle(item->hDC);
+    CDC memory;
+    if (!memory.CreateCompatibleDC(dc)) return;
+    CBitmap* old = memory.SelectObject(shown);
+    const RECT& r = item->rcItem;
+    dc->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, &memory, 0, 0, SRCCOPY);
+    if (old) memory.SelectObject(old);
 }

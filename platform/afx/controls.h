@@ -4,6 +4,7 @@
 // (SubclassDlgItem, DDX_Control).
 #pragma once
 
+#include "platform/afx/gdi_objects.h"
 #include "platform/afx/wnd.h"
 
 class CButton : public CWnd {
@@ -17,6 +18,30 @@ public:
     void SetCheck(int check) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(check)); }
     UINT GetState() const { return static_cast<UINT>(SendMessage(BM_GETSTATE)); }
     void SetState(BOOL highlight) { SendMessage(BM_SETSTATE, static_cast<WPARAM>(highlight)); }
+    // Draws a BS_OWNERDRAW button: the parent's WM_DRAWITEM comes back here.
+    virtual void DrawItem(DRAWITEMSTRUCT* item);
+
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+};
+
+// An owner-drawn button (the caller gives it BS_OWNERDRAW) showing one of
+// four bitmaps: pressed, focused, disabled, else the normal one; a state
+// without a bitmap of its own shows the normal one.
+class CBitmapButton : public CButton {
+    DECLARE_DYNAMIC(CBitmapButton)
+public:
+    // From the program's resources; 0 leaves a state without a bitmap.
+    // FALSE when the normal one or a named one cannot be loaded.
+    BOOL LoadBitmaps(UINT normal, UINT selected = 0, UINT focus = 0, UINT disabled = 0);
+    // The window takes the normal bitmap's size.
+    void SizeToContent();
+    void DrawItem(DRAWITEMSTRUCT* item) override;
+
+    CBitmap m_bitmap;
+    CBitmap m_bitmapSel;
+    CBitmap m_bitmapFocus;
+    CBitmap m_bitmapDisabled;
 };
 
 class CStatic : public CWnd {

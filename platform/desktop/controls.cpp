@@ -18,6 +18,15 @@ LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT TrackBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ProgressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT HeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT StatusBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT HotKeyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace {
 
@@ -78,6 +87,15 @@ void Notify(HWND control, WORD code) {
                 reinterpret_cast<LPARAM>(control));
 }
 
+LRESULT NotifyParent(HWND control, UINT code, NMHDR* header) {
+    const HWND parent = GetParent(control);
+    header->hwndFrom = control;
+    header->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(control));
+    header->code = code;
+    if (!parent) return 0;
+    return SendMessage(parent, WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
+}
+
 HBRUSH ControlColors(HWND control, HDC dc, UINT message) {
     const HWND parent = GetParent(control);
     const auto brush =
@@ -110,6 +128,22 @@ int LineHeight(HFONT font) {
 }
 
 void FillSys(HDC dc, const RECT& r, int color) { FillRect(dc, &r, GetSysColorBrush(color)); }
+
+void FillColourOr(HDC dc, const RECT& r, COLORREF colour, int sys) {
+    if (colour == 0xFF000000) {
+        FillSys(dc, r, sys);
+        return;
+    }
+    HBRUSH b = CreateSolidBrush(colour);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+}
+
+LRESULT SwapColour(HWND hwnd, COLORREF& kept, LPARAM colour) {
+    const COLORREF old = std::exchange(kept, static_cast<COLORREF>(colour));
+    Repaint(hwnd);
+    return static_cast<LRESULT>(old);
+}
 
 void DrawEdge3D(HDC dc, const RECT& r, bool sunken) {
     // Outer and inner rings, each a top-left and a bottom-right pair.
@@ -828,6 +862,15 @@ void RegisterStandardControls() {
     plat::ui::RegisterWindowClass("ScrollBar", CS_DBLCLKS, ScrollBarProc, 0, kStateBytes, arrow);
     plat::ui::RegisterWindowClass(TRACKBAR_CLASS, 0, TrackBarProc, 0, kStateBytes, arrow);
     plat::ui::RegisterWindowClass("tooltips_class32", CS_DBLCLKS, ToolTipProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("msctls_updown32", 0, UpDownProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("msctls_progress32", 0, ProgressProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("SysTabControl32", CS_DBLCLKS, TabControlProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("SysHeader32", CS_DBLCLKS, HeaderProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("SysListView32", CS_DBLCLKS, ListViewProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("SysTreeView32", CS_DBLCLKS, TreeViewProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("msctls_statusbar32", CS_DBLCLKS, StatusBarProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("msctls_hotkey32", 0, HotKeyProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("RichEdit20A", CS_DBLCLKS, RichEditProc, 0, kStateBytes, ibeam);
 }
 
 }  // namespace plat::desktop

@@ -376,6 +376,7 @@ BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max);
 // The track bar "msctls_trackbar32": range 0 .. 100, page 20 and line 1
 // until set; it moves its thumb itself and reports TB_ codes.
 inline constexpr const char* TRACKBAR_CLASS = "msctls_trackbar32";
+inline constexpr DWORD TBS_AUTOTICKS = 0x0001;  // a tick at every TBM_SETTICFREQ step of the range
 inline constexpr DWORD TBS_HORZ = 0x0000;
 inline constexpr DWORD TBS_VERT = 0x0002;
 inline constexpr DWORD TBS_NOTICKS = 0x0010;
@@ -383,6 +384,17 @@ inline constexpr DWORD TBS_NOTHUMB = 0x0080;
 inline constexpr UINT TBM_GETPOS = WM_USER;
 inline constexpr UINT TBM_GETRANGEMIN = WM_USER + 1;
 inline constexpr UINT TBM_GETRANGEMAX = WM_USER + 2;
+// Ticks: the ends always have one (TBS_NOTICKS: none); between them the
+// ones TBM_SETTIC added (positions strictly inside the range) and, with
+// TBS_AUTOTICKS, one at every TBM_SETTICFREQ step (1 until set). TBM_GETTIC,
+// TBM_GETTICPOS and TBM_GETPTICS see the ones between the ends, in order.
+inline constexpr UINT TBM_GETTIC = WM_USER + 3;     // wParam the index; -1 for none
+inline constexpr UINT TBM_SETTIC = WM_USER + 4;     // lParam the position; FALSE outside
+inline constexpr UINT TBM_CLEARTICS = WM_USER + 9;  // the ones between the ends
+inline constexpr UINT TBM_GETPTICS = WM_USER + 14;  // the positions between the ends (valid until the next change)
+inline constexpr UINT TBM_GETTICPOS = WM_USER + 15;  // wParam the index; the client coordinate or -1
+inline constexpr UINT TBM_GETNUMTICS = WM_USER + 16;
+inline constexpr UINT TBM_SETTICFREQ = WM_USER + 20;
 inline constexpr UINT TBM_SETPOS = WM_USER + 5;  // wParam: redraw, lParam: the position
 inline constexpr UINT TBM_SETRANGE =
     WM_USER + 6;  // lParam: minimum low, maximum high (signed 16 bits)

@@ -35,6 +35,9 @@ inline bool Contains(const RECT& r, int x, int y) {
 }
 // WM_COMMAND (id, code) with the control as lParam to its parent.
 void Notify(HWND control, WORD code);
+// WM_NOTIFY to the parent: fills the header (the control, its id, `code`) and
+// answers the parent's answer (0 without parent).
+LRESULT NotifyParent(HWND control, UINT code, NMHDR* header);
 // Asks the parent for the colours of `message` (WM_CTLCOLOR*): the answer
 // brush, or the default colours and brush when the parent gives none.
 HBRUSH ControlColors(HWND control, HDC dc, UINT message);
@@ -49,6 +52,10 @@ int LineHeight(HFONT font);
 void DrawEdge3D(HDC dc, const RECT& r, bool sunken);
 // Fills with a system colour.
 void FillSys(HDC dc, const RECT& r, int color);
+// Fills with `colour`, or the system colour `sys` for CLR_DEFAULT (0xFF000000).
+void FillColourOr(HDC dc, const RECT& r, COLORREF colour, int sys);
+// Sets a colour a control keeps, repaints, answers the old one.
+LRESULT SwapColour(HWND hwnd, COLORREF& kept, LPARAM colour);
 // The window text as a string.
 std::string TextOf(HWND hwnd);
 // Copies `text` into a caller's buffer of WM_GETTEXT style (size counts the 0).

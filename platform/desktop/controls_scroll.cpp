@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/desktop/controls_internal.h"
 #include "platform/ui/message_queue.h"
@@ -362,6 +363,9 @@ struct TrackState {
     bool paging = false;
     bool focused = false;
     HFONT font = nullptr;
+    std::vector<int> ticks;  // added by TBM_SETTIC, sorted
+    int tickFrequency = 1;
+    std::vector<int> between;  // what TBM_GETPTICS hands out
 };
 
 bool TrackVertical(HWND hwnd) { return (StyleOf(hwnd) & TBS_VERT) != 0; }
@@ -409,6 +413,28 @@ void TrackNotify(HWND hwnd, const TrackState& s, WORD code) {
     SendScroll(hwnd, TrackVertical(hwnd), code, s.pos);
 }
 
+// The ticks between the ends, in order.
+std::vector<int> TicksBetween(HWND hwnd, const TrackState& s) {
+    std::vector<int> out;
+    if (StyleOf(hwnd) & TBS_NOTICKS) return out;
+    for (int t : s.ticks)
+        if (t > s.min && t < s.max) out.push_back(t);
+    if ((StyleOf(hwnd) & TBS_AUTOTICKS) && s.tickFrequency > 0)
+        for (int64_t t = static_cast<int64_t>(s.min) + s.tickFrequency; t < s.max; t += s.tickFrequency)
+            out.push_back(static_cast<int>(t));
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+// Where a value's tick stands along the channel (client coordinates).
+int TickAt(HWND hwnd, const TrackState& s, int value) {
+    int from = 0, to = 0;
+    ChannelSpan(hwnd, &from, &to);
+    if (s.max <= s.min) return from;
+    return from + static_cast<int>(static_cast<int64_t>(value - s.min) * (to - from) / (s.max - s.min));
+}
+
 void PaintTrack(HWND hwnd, HDC dc, TrackState& s) {
     RECT c{};
     GetClientRect(hwnd, &c);
@@ -421,6 +447,18 @@ void PaintTrack(HWND hwnd, HDC dc, TrackState& s) {
         v ? RECT{mid - 2, from - 2, mid + 2, to + 2} : RECT{from - 2, mid - 2, to + 2, mid + 2};
     FillSys(dc, channel, COLOR_WINDOW);
     DrawEdge3D(dc, channel, true);
+    if (!(StyleOf(hwnd) & TBS_NOTICKS)) {
+        // Below (or right of) the thumb; the ends' ticks are longer.
+        std::vector<int> ticks = TicksBetween(hwnd, s);
+        ticks.insert(ticks.begin(), s.min);
+        ticks.push_back(s.max);
+        const int base = (v ? c.right : c.bottom) - 4;
+        for (size_t i = 0; i < ticks.size(); ++i) {
+            const int at = TickAt(hwnd, s, ticks[i]);
+            const int len = i == 0 || i + 1 == ticks.size() ? 3 : 2;
+            FillSys(dc, v ? RECT{base - len, at, base, at + 1} : RECT{at, base - len, at + 1, base}, COLOR_BTNTEXT);
+        }
+    }
     if (StyleOf(hwnd) & TBS_NOTHUMB) return;
     const RECT thumb = ThumbRect(hwnd, s);
     FillSys(dc, thumb, COLOR_BTNFACE);
@@ -458,6 +496,33 @@ LRESULT TrackBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (s->max >= s->min) s->pos = std::clamp(s->pos, s->min, s->max);
             if (wParam) Repaint(hwnd);
             return 0;
+        case TBM_SETTIC: {
+            const int at = static_cast<int>(lParam);
+            if (at <= s->min || at >= s->max) return FALSE;
+            s->ticks.insert(std::upper_bound(s->ticks.begin(), s->ticks.end(), at), at);
+            Repaint(hwnd);
+            return TRUE;
+        }
+        case TBM_CLEARTICS:
+            s->ticks.clear();
+            if (wParam) Repaint(hwnd);
+            return 0;
+        case TBM_SETTICFREQ:
+            s->tickFrequency = static_cast<int>(wParam);
+            Repaint(hwnd);
+            return 0;
+        case TBM_GETNUMTICS:
+            return (StyleOf(hwnd) & TBS_NOTICKS) ? 0 : static_cast<LRESULT>(TicksBetween(hwnd, *s).size()) + 2;
+        case TBM_GETTIC:
+        case TBM_GETTICPOS: {
+            const std::vector<int> ticks = TicksBetween(hwnd, *s);
+            const auto i = static_cast<size_t>(wParam);
+            if (i >= ticks.size()) return -1;
+            return message == TBM_GETTIC ? ticks[i] : TickAt(hwnd, *s, ticks[i]);
+        }
+        case TBM_GETPTICS:
+            s->between = TicksBetween(hwnd, *s);
+            return s->between.empty() ? 0 : reinterpret_cast<LRESULT>(s->between.data());
         case TBM_SETPAGESIZE: return std::exchange(s->page, static_cast<int>(lParam));
         case TBM_GETPAGESIZE: return s->page;
         case TBM_SETLINESIZE: return std::exchange(s->line, static_cast<int>(lParam));
