@@ -3,6 +3,7 @@
 
 #include "model/arrangement/object_effects.h"
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <unordered_map>
@@ -40,10 +41,14 @@ struct TspsParams {
 
 std::mutex g_tspsLock;  // guards g_tsps
 std::unordered_map<const PlayListEntry*, TspsParams> g_tsps;
+// Whether g_tsps has entries, readable without the lock: most projects change
+// no object's tempo, and a project save asks for every object.
+std::atomic<bool> g_tspsUsed{false};
 
 bool IsDefault(const TspsParams& p) { return p.userTempo == 1.0 && p.rateAdaption == 1.0 && p.pitch == 0.0; }
 
 TspsParams Lookup(const PlayListEntry* ple) {
+    if (!g_tspsUsed.load(std::memory_order_acquire)) return TspsParams{};
     std::lock_guard<std::mutex> hold(g_tspsLock);
     auto it = g_tsps.find(ple);
     return it == g_tsps.end() ? TspsParams{} : it->second;
@@ -56,6 +61,7 @@ void Store(const PlayListEntry* ple, const TspsParams& p) {
     } else {
         g_tsps[ple] = p;
     }
+    g_tspsUsed.store(!g_tsps.empty(), std::memory_order_release);
 }
 
 }  // namespace
@@ -81,6 +87,7 @@ void SetPlayListEntryTSPSResParams(PlayListEntry* ple, double tempoFactor, doubl
         } else {
             g_tsps.emplace(ple, p);
         }
+        g_tspsUsed.store(!g_tsps.empty(), std::memory_order_release);
     }
     ple->ple_TempoFactor = static_cast<float>(p.userTempo * p.rateAdaption);
 }

@@ -76,6 +76,7 @@ bool WriteTextChunk(plat::MmioFile& file, FOURCC id, const char* text, bool even
 }
 
 bool WriteKept(plat::MmioFile& file, const PlayListEntry* ple, FOURCC id, FOURCC listType = 0) {
+    if (ple->ple_FileChunks == nullptr) return true;  // most objects: no search, no list
     for (const OpaqueChunk* c : FindObjectFileChunks(ple, id, listType)) {
         if (!WriteOpaqueChunk(file, *c)) return false;
     }
@@ -130,11 +131,12 @@ void FillFileObject(uint8_t* r, PlayListEntry* ple, int32_t sourceNum, int32_t s
     PutI32(r + 176, -1);
     PutI32(r + 180, ple->ple_Value6);
     PutI32(r + 184, ple->ple_Value7);
-    PutF32(r + 188, GetPlayListEntryTempoFactor(ple, TSPS_RES_FLAG_TOTAL_FACTORS, source));
-    PutI32(r + 192, ple->ple_OrigLoopStart);
-    PutI32(r + 196, ple->ple_OrigLoopEnd);
+    // The total factor is the tempo given here with the pitch: one look-up for both.
     double tempo = 1.0, pitch = 0.0;
     GetPlayListEntryTSPSResParams(ple, &tempo, &pitch);
+    PutF32(r + 188, static_cast<float>(tempo));
+    PutI32(r + 192, ple->ple_OrigLoopStart);
+    PutI32(r + 196, ple->ple_OrigLoopEnd);
     PutF32(r + 200, static_cast<float>(pitch));
     PutU32(r + 208, ple->ple_ExtFlags);
     for (int32_t w = 0; w < 4; ++w) PutU32(r + 212 + 4 * w, ple->ple_CurveFXFlags.GetDWord(w));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 #include "core/text/numeric_helpers.h"
 #include "model/arrangement/play_list_entry.h"
@@ -70,16 +71,16 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
 // The media of the objects of all the tracks. The tracks are walked side by
 // side, one object of each in turn: objects lie far apart in memory, and the
 // walks of different tracks then wait for their objects at the same time.
-void AddUses(NodeList* tracks, std::vector<const ProjektInfo*>& used) {
+void AddUses(NodeList* tracks, std::unordered_set<const ProjektInfo*>& used) {
     std::vector<PlayListEntry*> at;
     for (auto* si = ListFirstAs<SampleInfo>(tracks); si != nullptr; si = ListNextAs(si))
         if (auto* ple = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList)) at.push_back(ple);
+    const ProjektInfo* last = nullptr;
     while (!at.empty()) {
         for (size_t i = 0; i < at.size();) {
             PlayListEntry* ple = at[i];
-            // Neighbours mostly share their media: each run counts once.
-            if (ple->ple_Projekt != nullptr && (used.empty() || used.back() != ple->ple_Projekt))
-                used.push_back(ple->ple_Projekt);
+            // Neighbours mostly share their media: each run is looked up once.
+            if (ple->ple_Projekt != nullptr && ple->ple_Projekt != last) used.insert(last = ple->ple_Projekt);
             if ((at[i] = ListNextAs(ple)) != nullptr) {
                 ++i;
             } else {
@@ -225,17 +226,18 @@ FilePhysical DecodeFilePhysical(const uint8_t* data, size_t size) {
 }
 
 PhysicalProjectTable CollectUsedSources(ProjektInfo* vip) {
-    std::vector<const ProjektInfo*> used;
+    // A set of the media (a few hundred) rather than a sorted list of every
+    // object's: the objects far outnumber them.
+    std::unordered_set<const ProjektInfo*> used;
     AddUses(&vip->pi_SampleInfoList, used);
     AddUses(&vip->pi_MasterList, used);
     for (auto* ple = ListFirstAs<PlayListEntry>(&vip->pi_TemplateList); ple != nullptr; ple = ListNextAs(ple))
-        if (ple->ple_Projekt != nullptr) used.push_back(ple->ple_Projekt);
-    std::sort(used.begin(), used.end());
+        if (ple->ple_Projekt != nullptr) used.insert(ple->ple_Projekt);
     PhysicalProjectTable table;
     SampleBase* root = GetSampleBase();
     if (root == nullptr) return table;
     for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_ProjektList); pi != nullptr; pi = ListNextAs(pi))
-        if (std::binary_search(used.begin(), used.end(), pi)) table.push_back(pi);
+        if (used.count(pi) != 0) table.push_back(pi);
     return table;
 }
 

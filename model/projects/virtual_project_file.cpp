@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_teardown.h"
@@ -321,6 +322,9 @@ bool SaveVirtualProjectRiff(ProjektInfo* pi, const std::string& path, uint32_t s
         std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(writer.TempPath(), MMIO_READWRITE);
         MMCKINFO form{};
         form.fccType = kKtrv;
+        // One lock for the whole file: the writers below make tens of calls per object.
+        std::optional<plat::MmioFile::Hold> hold;
+        if (file != nullptr) hold.emplace(*file);
         ok = file != nullptr && file->CreateChunk(&form, MMIO_CREATERIFF) == MMSYSERR_NOERROR &&
              SaveVIPInFile(pi, path, *file, saveFlags, error) == 1 && file->Ascend(&form, 0) == MMSYSERR_NOERROR;
         if (file != nullptr && file->Close() != MMSYSERR_NOERROR) ok = false;

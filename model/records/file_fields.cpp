@@ -28,12 +28,7 @@ bool ReadChunkRecord(plat::MmioFile& file, const MMCKINFO& chunk, uint8_t* buffe
 }
 
 bool WriteRecordChunk(plat::MmioFile& file, FOURCC id, const uint8_t* bytes, size_t size) {
-    MMCKINFO chunk{};
-    chunk.ckid = id;
-    chunk.cksize = static_cast<DWORD>(size);
-    if (file.CreateChunk(&chunk, 0) != MMSYSERR_NOERROR) return false;
-    if (file.Write(bytes, static_cast<int64_t>(size)) != static_cast<int64_t>(size)) return false;
-    return file.Ascend(&chunk, 0) == MMSYSERR_NOERROR;
+    return file.WriteChunk(id, bytes, static_cast<int64_t>(size)) == MMSYSERR_NOERROR;
 }
 
 }  // namespace file_fields

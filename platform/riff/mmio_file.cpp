@@ -46,7 +46,24 @@ bool AccessOf(DWORD flags, unsigned& access) {
     }
 }
 
+// Names the calling thread for MmioFile::owner_: the address of a variable
+// each thread has its own of.
+thread_local const char tThreadName = 0;
+
 }  // namespace
+
+MmioFile::Hold::Hold(MmioFile& file)
+    : file_(file), taken_(file.owner_.load(std::memory_order_relaxed) != &tThreadName) {
+    if (!taken_) return;
+    file_.ioLock_.lock();
+    file_.owner_.store(&tThreadName, std::memory_order_relaxed);
+}
+
+MmioFile::Hold::~Hold() {
+    if (!taken_) return;
+    file_.owner_.store(nullptr, std::memory_order_relaxed);
+    file_.ioLock_.unlock();
+}
 
 MmioFile::MmioFile(int fd, std::string path, bool canRead, bool canWrite)
     : fd_(fd), path_(std::move(path)), canRead_(canRead), canWrite_(canWrite) {}
@@ -83,7 +100,7 @@ UINT MmioFile::Delete(const std::string& path) {
 }
 
 UINT MmioFile::Close() {
-    std::lock_guard<std::recursive_mutex> lock(ioLock_);
+    Hold hold(*this);
     if (fd_ < 0) return MMSYSERR_NOERROR;
     const bool flushed = FlushLocked();
     const bool closed = ::close(fd_) == 0;
@@ -95,23 +112,23 @@ UINT MmioFile::Close() {
 }
 
 UINT MmioFile::Flush() {
-    std::lock_guard<std::recursive_mutex> lock(ioLock_);
+    Hold hold(*this);
     if (fd_ < 0) return MMSYSERR_INVALHANDLE;
     return FlushLocked() && !writeFailed_ ? MMSYSERR_NOERROR : MMIOERR_CANNOTWRITE;
 }
 
 int64_t MmioFile::Read(void* buffer, int64_t size) {
-    std::lock_guard<std::recursive_mutex> lock(ioLock_);
+    Hold hold(*this);
     return ReadLocked(buffer, size);
 }
 
 int64_t MmioFile::Write(const void* buffer, int64_t size) {
-    std::lock_guard<std::recursive_mutex> lock(ioLock_);
+    Hold hold(*this);
     return WriteLocked(buffer, size);
 }
 
 int64_t MmioFile::Seek(int64_t offset, int origin) {
-    std::lock_guard<std::recursive_mutex> lock(ioLock_);
+    Hold hold(*this);
     if (fd_ < 0) return -1;
     int64_t base;
     switch (origin) {
@@ -134,12 +151,12 @@ int64_t MmioFile::Seek(int64_t offset, int origin) {
 }
 
 int64_t MmioFile::Tell() {
-    std::lock_guard<std::recursive_mutex> lock(ioLock_);
+    Hold hold(*this);
     return fd_ < 0 ? -1 : pos_;
 }
 
 int64_t MmioFile::Size() {
-    std::lock_guard<std::recursive_mutex> lock(ioLock_);
+    Hold hold(*this);
     return SizeLocked();
 }
 
@@ -236,6 +253,13 @@ int64_t MmioFile::ReadLocked(void* buffer, int64_t size) {
 int64_t MmioFile::WriteLocked(const void* buffer, int64_t size) {
     if (fd_ < 0 || !canWrite_ || size < 0 || (size > 0 && !buffer)) return -1;
     const char* in = static_cast<const char*>(buffer);
+    // The common case of chunk writers: a few bytes that fit the buffer at
+    // or before the end of what it holds (appended data, a patched size).
+    if (size > 0 && buffer_ && pos_ >= bufStart_ && pos_ <= bufStart_ + bufLen_ &&
+        pos_ + size <= bufStart_ + kBufferSize && (bufLen_ > 0 || dirtyTo_ > dirtyFrom_)) {
+        CopyIntoBufferLocked(in, size);
+        return size;
+    }
     const int64_t start = pos_;
     if (size >= kBufferSize) {
         // What is buffered goes first; the buffer then no longer mirrors the file.
@@ -268,19 +292,25 @@ int64_t MmioFile::WriteLocked(const void* buffer, int64_t size) {
         }
         if (!buffer_) buffer_.reset(new char[kBufferSize]);
         const int64_t n = std::min(size - done, bufStart_ + kBufferSize - pos_);
-        std::memcpy(buffer_.get() + (pos_ - bufStart_), in + done, static_cast<size_t>(n));
-        if (dirtyTo_ <= dirtyFrom_) {
-            dirtyFrom_ = pos_;
-            dirtyTo_ = pos_ + n;
-        } else {
-            dirtyFrom_ = std::min(dirtyFrom_, pos_);
-            dirtyTo_ = std::max(dirtyTo_, pos_ + n);
-        }
-        pos_ += n;
+        CopyIntoBufferLocked(in + done, n);
         done += n;
-        bufLen_ = std::max(bufLen_, pos_ - bufStart_);
     }
     return done;
+}
+
+// Puts bytes into the buffer at the position (which lies in it, with room
+// for them) and marks them to be written.
+void MmioFile::CopyIntoBufferLocked(const char* in, int64_t n) {
+    std::memcpy(buffer_.get() + (pos_ - bufStart_), in, static_cast<size_t>(n));
+    if (dirtyTo_ <= dirtyFrom_) {
+        dirtyFrom_ = pos_;
+        dirtyTo_ = pos_ + n;
+    } else {
+        dirtyFrom_ = std::min(dirtyFrom_, pos_);
+        dirtyTo_ = std::max(dirtyTo_, pos_ + n);
+    }
+    pos_ += n;
+    bufLen_ = std::max(bufLen_, pos_ - bufStart_);
 }
 
 }  // namespace plat

@@ -7,6 +7,7 @@
 // data with a 4-character form type. RF64 files (form id "RF64" with a "ds64"
 // chunk carrying 64-bit sizes) are read as well.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -96,6 +97,10 @@ public:
     // data offset and MMIO_DIRTY; the position is at the data (after the form
     // type for RIFF/LIST).
     UINT CreateChunk(MMCKINFO* ck, UINT flags);
+    // Writes a whole plain chunk at the current position: its header with
+    // the size, the data and a pad byte for an odd size; the position is
+    // after it. The same bytes as CreateChunk, Write and Ascend, in one call.
+    UINT WriteChunk(FOURCC id, const void* data, int64_t size);
     // Finds a chunk from the current position: the next one (flags 0), one with
     // ck->ckid (MMIO_FINDCHUNK), a RIFF (or RF64) form or a LIST of type
     // ck->fccType (MMIO_FINDRIFF, MMIO_FINDLIST). The search ends at the end of
@@ -118,15 +123,18 @@ public:
 
     // Keeps the handle for the calling thread from construction to
     // destruction: a reader or writer of many small chunks takes the lock
-    // once instead of once per call. Other threads wait meanwhile.
+    // once instead of once per call. Other threads wait meanwhile. Holds
+    // nest; the calls made under one cost no locking at all.
     class Hold {
     public:
-        explicit Hold(MmioFile& file) : lock_(file.ioLock_) {}
+        explicit Hold(MmioFile& file);
+        ~Hold();
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
 
     private:
-        std::lock_guard<std::recursive_mutex> lock_;
+        MmioFile& file_;
+        bool taken_;  // false when this thread held the handle already
     };
 
 private:
@@ -135,6 +143,7 @@ private:
     // Everything below runs with ioLock_ held.
     int64_t ReadLocked(void* buffer, int64_t size);
     int64_t WriteLocked(const void* buffer, int64_t size);
+    void CopyIntoBufferLocked(const char* in, int64_t n);
     bool FlushLocked();
     int64_t SizeLocked();
     bool ReadAtLocked(int64_t offset, void* buffer, int64_t size);
@@ -142,9 +151,11 @@ private:
     int64_t ChunkSize64Locked(const MMCKINFO& ck, int64_t fileSize) const;
     void NoteRf64Locked(int64_t formDataOffset, int64_t fileSize);
 
-    // One handle may be used from several threads; a Hold keeps it for one
-    // thread's sequence of calls, which then re-enter it cheaply.
-    std::recursive_mutex ioLock_;
+    // One handle may be used from several threads. owner_ names the thread
+    // holding ioLock_ (see Hold); only that thread sets or clears it, so a
+    // thread finding its own name there holds the lock and need not take it.
+    std::mutex ioLock_;
+    std::atomic<const void*> owner_{nullptr};
     int fd_ = -1;
     std::string path_;
     bool canRead_ = false;

@@ -32,7 +32,7 @@ bool IsForm(FOURCC id, int64_t at) {
 
 UINT MmioFile::CreateChunk(MMCKINFO* ck, UINT flags) {
     if (!ck) return MMSYSERR_INVALPARAM;
-    std::lock_guard<std::recursive_mutex> lock(ioLock_);
+    Hold hold(*this);
     if (fd_ < 0) return MMSYSERR_INVALHANDLE;
     if (!canWrite_) return MMIOERR_CANNOTWRITE;
     if (flags & MMIO_CREATERIFF)
@@ -52,9 +52,27 @@ UINT MmioFile::CreateChunk(MMCKINFO* ck, UINT flags) {
     return MMSYSERR_NOERROR;
 }
 
+UINT MmioFile::WriteChunk(FOURCC id, const void* data, int64_t size) {
+    if (size < 0 || size > kMax32 || (size > 0 && !data)) return MMSYSERR_INVALPARAM;
+    Hold hold(*this);
+    if (fd_ < 0) return MMSYSERR_INVALHANDLE;
+    if (!canWrite_) return MMIOERR_CANNOTWRITE;
+    if (pos_ + 8 > kMax32) return MMIOERR_CANNOTEXPAND;  // beyond what a 32-bit RIFF can address
+    const int64_t start = pos_;
+    unsigned char header[8];
+    PutLe32(header, id);
+    PutLe32(header + 4, static_cast<uint32_t>(size));
+    const unsigned char pad = 0;
+    if (WriteLocked(header, 8) < 0 || WriteLocked(data, size) < 0 || ((size & 1) && WriteLocked(&pad, 1) < 0)) {
+        pos_ = start;
+        return MMIOERR_CANNOTWRITE;
+    }
+    return MMSYSERR_NOERROR;
+}
+
 UINT MmioFile::Descend(MMCKINFO* ck, const MMCKINFO* parent, UINT flags) {
     if (!ck) return MMSYSERR_INVALPARAM;
-    std::lock_guard<std::recursive_mutex> lock(ioLock_);
+    Hold hold(*this);
     if (fd_ < 0) return MMSYSERR_INVALHANDLE;
     const int64_t fileSize = SizeLocked();
     if (fileSize < 0) return MMIOERR_CANNOTREAD;
@@ -124,7 +142,7 @@ UINT MmioFile::Descend(MMCKINFO* ck, const MMCKINFO* parent, UINT flags) {
 
 UINT MmioFile::Ascend(MMCKINFO* ck, UINT /*flags*/) {
     if (!ck) return MMSYSERR_INVALPARAM;
-    std::lock_guard<std::recursive_mutex> lock(ioLock_);
+    Hold hold(*this);
     if (fd_ < 0) return MMSYSERR_INVALHANDLE;
     const int64_t dataOffset = ck->dwDataOffset;
     if (ck->dwFlags & MMIO_DIRTY) {
@@ -151,12 +169,12 @@ UINT MmioFile::Ascend(MMCKINFO* ck, UINT /*flags*/) {
 }
 
 int64_t MmioFile::ChunkSize64(const MMCKINFO& ck) {
-    std::lock_guard<std::recursive_mutex> lock(ioLock_);
+    Hold hold(*this);
     return ChunkSize64Locked(ck, SizeLocked());
 }
 
 bool MmioFile::IsRf64() {
-    std::lock_guard<std::recursive_mutex> lock(ioLock_);
+    Hold hold(*this);
     if (!rf64_ && fd_ >= 0) {
         unsigned char header[4];
         const int64_t saved = pos_;

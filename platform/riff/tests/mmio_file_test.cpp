@@ -4,6 +4,7 @@
 #include <chrono>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "platform/fs/tests/test_folder.h"
 #include "platform/riff/mmio.h"
@@ -167,6 +168,53 @@ TEST(MmioBuffer, LostBufferedBytesAreReportedByClose) {
 
 }  // namespace
 
+namespace mmio_write_chunk_test {
+
+// WriteChunk writes what CreateChunk, Write and Ascend write, for empty,
+// odd, even and larger-than-buffer data, inside a list whose size is then
+// patched; a handle that cannot write refuses it and stays where it was.
+TEST(MmioWriteChunk, SameBytesAsCreateWriteAscend) {
+    TestFolder tmp;
+    const std::vector<int64_t> sizes = {0, 1, 7, 12, 70001, 3};
+    auto write = [&](const std::string& path, bool whole) {
+        auto file = plat::MmioFile::Open(path, MMIO_CREATE | MMIO_READWRITE);
+        ASSERT_NE(file, nullptr);
+        MMCKINFO list{};
+        list.fccType = mmioFOURCC('o', 'b', 'j', 's');
+        ASSERT_EQ(file->CreateChunk(&list, MMIO_CREATELIST), 0u);
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            const std::string data(static_cast<size_t>(sizes[i]), static_cast<char>('a' + i));
+            const FOURCC id = mmioFOURCC('c', 'k', '0', static_cast<char>('0' + i));
+            if (whole) {
+                ASSERT_EQ(file->WriteChunk(id, data.data(), sizes[i]), 0u) << sizes[i];
+                continue;
+            }
+            MMCKINFO ck{};
+            ck.ckid = id;
+            ck.cksize = static_cast<DWORD>(sizes[i]);
+            ASSERT_EQ(file->CreateChunk(&ck, 0), 0u);
+            ASSERT_EQ(file->Write(data.data(), sizes[i]), sizes[i]);
+            ASSERT_EQ(file->Ascend(&ck, 0), 0u);
+        }
+        ASSERT_EQ(file->Ascend(&list, 0), 0u);
+        ASSERT_EQ(file->Close(), 0u);
+    };
+    write(tmp.Path() + "/whole.bin", true);
+    write(tmp.Path() + "/parts.bin", false);
+    const auto whole = rifftest::ReadAll(tmp.Path() + "/whole.bin");
+    EXPECT_EQ(whole.size(), 12u + (8 + 0) + (8 + 2) + (8 + 8) + (8 + 12) + (8 + 70002) + (8 + 4));
+    EXPECT_EQ(whole, rifftest::ReadAll(tmp.Path() + "/parts.bin"));
+
+    auto reader = plat::MmioFile::Open(tmp.Path() + "/whole.bin", MMIO_READ);
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(reader->Seek(12, SEEK_SET), 12);
+    EXPECT_EQ(reader->WriteChunk(mmioFOURCC('n', 'o', 'p', 'e'), "x", 1), MMIOERR_CANNOTWRITE);
+    EXPECT_EQ(reader->Tell(), 12);
+    EXPECT_EQ(reader->WriteChunk(mmioFOURCC('n', 'o', 'p', 'e'), nullptr, 4), MMSYSERR_INVALPARAM);
+}
+
+}  // namespace mmio_write_chunk_test
+
 namespace mmio_hold_test {
 
 // A Hold lets its thread go on calling the handle and keeps every other
@@ -198,6 +246,38 @@ TEST(MmioHold, HolderCallsOnWhileOthersWait) {
     char back[4] = {};
     EXPECT_EQ(file->Read(back, 4), 4);
     EXPECT_EQ(std::string(back, 4), "abcd");
+}
+
+// Holds nest: the handle stays with its thread until the outermost one
+// ends, however many inner holds (and calls) came and went meanwhile; then
+// the waiting thread gets it, and its own calls see what the holder wrote.
+TEST(MmioHold, NestedHoldsReleaseOnlyAtTheOutermost) {
+    TestFolder tmp;
+    const std::string path = tmp.Path() + "/nested.bin";
+    auto file = plat::MmioFile::Open(path, MMIO_CREATE | MMIO_READWRITE);
+    ASSERT_NE(file, nullptr);
+    std::atomic<bool> outerEnded{false};
+    std::atomic<bool> otherDone{false};
+    std::atomic<int64_t> otherSawSize{-1};
+    std::thread other;
+    {
+        plat::MmioFile::Hold outer(*file);
+        other = std::thread([&] {
+            plat::MmioFile::Hold mine(*file);
+            otherSawSize = outerEnded.load() ? file->Size() : -2;
+            otherDone = true;
+        });
+        for (int i = 0; i < 3; ++i) {
+            plat::MmioFile::Hold inner(*file);
+            plat::MmioFile::Hold innermost(*file);
+            ASSERT_EQ(file->Write("ab", 2), 2);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(otherDone.load()) << "an inner hold gave the handle away";
+        outerEnded = true;
+    }
+    other.join();
+    EXPECT_EQ(otherSawSize.load(), 6);
 }
 
 }  // namespace mmio_hold_test
