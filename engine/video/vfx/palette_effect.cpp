@@ -61,8 +61,7 @@ void CPalEffect::Apply(uint8_t* pixels, int32_t width, int32_t height) const {
     if (ramp_ < 0 || ramp_ >= kPaletteTableRamps) return;
     const uint8_t* ramp = table_.data() + size_t(ramp_) * kRowBytes;
     const size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
-    for (int32_t y = 0; y < height; ++y)
-        vidcraft::video::vfx::vector::PaletteBgrRow(pixels + size_t(y) * stride, size_t(width), ramp);
+    vidcraft::video::vfx::vector::PaletteBgrRows(pixels, size_t(width), size_t(height), stride, ramp);
 }
 
 void CreatePaletteEffect() {
