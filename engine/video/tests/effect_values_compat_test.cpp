@@ -17,10 +17,11 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/objects/tests/object_queries_test_support.h"
 
-// Inside the namespace rather than a using-directive: test files share a
-// translation unit, and the model's functions of the same names must stay unambiguous there.
-namespace bwds_compat {
-namespace {
+// A named namespace: the directive below must not reach other test files compiled
+// in the same batch (their unnamed namespace is this one).
+namespace effect_values_compat_test {
+
+using namespace bwds_compat;
 
 TEST(EffectValuesCompat, DefaultTableFindsTheFirstRowOfAnEffect) {
     EXPECT_EQ(GetSfxInfoRowCount(), 85);
@@ -375,5 +376,4 @@ TEST_F(ResizeOnEngineGeometry, KeyListHoldsTheEnginesRectangleOncePerPosition) {
     EXPECT_NEAR(list[2].left, 25, 1.0);  // centred
 }
 
-}  // namespace
-}  // namespace bwds_compat
+}  // namespace effect_values_compat_test
