@@ -31,6 +31,7 @@
 #include "engine/video/transitions/transition_apply.h"
 #include "engine/video/transitions/transition_services.h"
 #include "model/insert/open_file_services.h"
+#include "engine/video/effectvalues/engine_resize_geometry.h"
 #include "engine/video/vfx/palette_effect.h"
 #include "engine/video/vfx/render_effects.h"
 #include "model/arrangement/sample_base.h"
@@ -188,6 +189,8 @@ bool StartProgram(std::ostream& err) {
     LoadVEFlags();
     RegisterPermanentPerformanceCounters();
     CreatePaletteEffect();  // the palette effect's table from the program's data
+    // The resize arithmetic of older projects measures objects with the engine's geometry.
+    bwds_compat::SetResizeGeometryServices(&bwds_compat::EngineResizeGeometry());
     return true;
 }
 
@@ -208,6 +211,7 @@ void ShutDownProgram() {
     UnloadDspPlugins();
     ReleasePerformanceCounters();  // no thread measures any more
     DestroyPaletteEffect();
+    bwds_compat::SetResizeGeometryServices(nullptr);
     InstallCoreServices({});
     ReleaseSettingsFile();
     ShutdownLogger();

@@ -14,6 +14,7 @@
 #include "core/config/config_manager.h"
 #include "core/config/program_folders_settings.h"
 #include "engine/video/counters/performance_counters.h"
+#include "engine/video/effectvalues/resize_values.h"
 #include "engine/video/media/media_format_services.h"
 #include "engine/video/options/video_engine_options.h"
 #include "engine/video/streams/vfx_scan_services.h"
@@ -233,6 +234,23 @@ TEST(Startup, PaletteEffectLoadsTheProgramsOwnTable) {
     EXPECT_TRUE(GetPaletteEffect()->IsLoaded());  // Bitmaps/Palette.bmp among the program's data
     vidcraft::ShutDownProgram();
     EXPECT_EQ(GetPaletteEffect(), nullptr);
+}
+
+TEST(Startup, ResizeArithmeticMeasuresWithTheEnginesGeometry) {
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    PlayListEntry* o = CreatePlayListEntry(__FILE__, __LINE__, false);
+    ASSERT_NE(o, nullptr);
+    const int32_t before = o->ple_FXValues[9];
+    // Half the output's width: the engine's geometry measures the object, so a width value is written.
+    bwds_compat::SetObjectOutputRect(o, nullptr, 720, 576, 1.25, 0, 0, 360, 576);
+    EXPECT_NE(o->ple_FXValues[9], before);
+    vidcraft::ShutDownProgram();
+    // After exit the arithmetic knows nothing again and writes nothing.
+    const int32_t placed = o->ple_FXValues[9];
+    bwds_compat::SetObjectOutputRect(o, nullptr, 720, 576, 1.25, 0, 0, 100, 100);
+    EXPECT_EQ(o->ple_FXValues[9], placed);
+    FreePlayListEntry(o);
 }
 
 TEST(Startup, VersionAndHelpPrintAndExit) {

@@ -6,6 +6,8 @@
 #include <iterator>
 
 #include "core/text/round_to_int.h"
+#include "engine/video/media/media_properties.h"
+#include "model/arrangement/project_info.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 
@@ -50,6 +52,22 @@ int32_t UnityLevel() {
 constexpr double kMinExponential = 1.0 / 16.0;
 
 bool ValidEffect(int32_t id) { return id >= 0 && id < kEffectIdCount; }
+
+// What an active companion stabiliser curve adds to the position fraction of effect 6 or 7.
+double CompanionShare(IResizeGeometryServices* engine, PlayListEntry* object, int32_t position, int32_t effectId,
+                      bool* animated) {
+    const int32_t companion = engine->GetCompanionStabiliserEffect(effectId);
+    if (!ValidEffect(companion) || !ORFXIsActive(object, companion)) return 0.0;
+    if (animated != nullptr) *animated = true;
+    return StabiliserValueToFraction(companion, ORFXGetValueAt(object, position, companion)) - 0.5;
+}
+
+// The position value that gives the fraction, the companion's share taken off.
+int32_t FractionToPositionValue(IResizeGeometryServices* engine, PlayListEntry* object, int32_t position,
+                                int32_t effectId, double fraction) {
+    fraction -= CompanionShare(engine, object, position, effectId, nullptr);
+    return RoundToInt((fraction - 0.5) * 65534, kRoundNearest);
+}
 
 }  // namespace
 
@@ -98,6 +116,17 @@ double InterpolateResizeFactor(double p, double p0, double f0, double p1, double
     f0 = std::max(f0, kMinExponential);
     f1 = std::max(f1, kMinExponential);
     return f0 * std::pow(f1 / f0, t);
+}
+
+double InterpolateResizeValue(double p, ResizeValuePair a, double p0, ResizeValuePair b, double p1) {
+    double t;
+    if (std::fabs(a.factor - b.factor) <= 1e-6) {
+        if (p0 == p1) return a.value;
+        t = (p - p0) / (p1 - p0);
+    } else {
+        t = (InterpolateResizeFactor(p, p0, a.factor, p1, b.factor) - a.factor) / (b.factor - a.factor);
+    }
+    return a.value + (b.value - a.value) * t;
 }
 
 double GetObjectEffectFactor(const PlayListEntry* object, int32_t effectId) {
@@ -190,7 +219,7 @@ void SetObjectOutputRect(PlayListEntry* object, SampleInfo* track, int32_t outpu
             if (std::fabs(span) < 1e-9) continue;
             fraction = (free.Height() - (top - free.top)) / span;
         }
-        const int32_t value = RoundToInt((fraction - 0.5) * 65534, kRoundNearest) -
+        const int32_t value = FractionToPositionValue(engine, object, object->ple_StartZeit, id, fraction) -
                               engine->GetPositionBaseValue(object, id) + object->ple_FXValues[id];
         write(id, std::clamp(value, -32768, 32767));
     }
@@ -204,13 +233,35 @@ double GetObjectPositionFraction(PlayListEntry* object, SampleInfo* track, int32
     int32_t value = 0;
     if (!engine->GetPositionValue(object, track, position, effectId, &value))
         value = SFXIsActive(object, effectId) ? object->ple_FXValues[effectId] : 0;
-    double fraction = value / 65535.0 + 0.5;
-    const int32_t companion = engine->GetCompanionStabiliserEffect(effectId);
-    if (ValidEffect(companion) && ORFXIsActive(object, companion)) {
-        fraction += StabiliserValueToFraction(companion, ORFXGetValueAt(object, position, companion)) - 0.5;
-        if (animated != nullptr) *animated = true;
-    }
+    const double fraction = value / 65535.0 + 0.5 + CompanionShare(engine, object, position, effectId, animated);
     return std::clamp(fraction, 0.0, 1.0);
+}
+
+void SetObjectOutputRectForProject(PlayListEntry* object, SampleInfo* track, ProjektInfo* project, double left,
+                                   double top, double width, double height) {
+    if (project == nullptr) return;
+    SetObjectOutputRect(object, track, project->pi_Res[0], project->pi_Res[1], GetAspectRatio(project), left, top,
+                        width, height);
+}
+
+void SetObjectCurvePosition(PlayListEntry* object, SampleInfo* track, int32_t position, int32_t effectId,
+                            double fraction) {
+    if (object == nullptr || (effectId != 6 && effectId != 7)) return;
+    IResizeGeometryServices* engine = g_geometry.load();
+    int32_t current = 0;
+    if (!engine->GetPositionValue(object, track, position, effectId, &current)) return;
+    // The curve takes the difference between the wanted and the engine's current value.
+    const int32_t own = ORFXIsActive(object, effectId) ? ORFXGetValueAt(object, position, effectId) : 0;
+    const int64_t curve =
+        int64_t{FractionToPositionValue(engine, object, position, effectId, fraction)} + own - current;
+    ORFXSetValueAt(object, effectId, position, int32_t(std::clamp<int64_t>(curve, -32768, 32767)));
+}
+
+bool ScaleObjectCurveValue(int32_t effectId, PlayListEntry* object, int32_t position, double factor) {
+    if (object == nullptr || !ValidEffect(effectId)) return false;
+    const double scaled = ZoomValueToFactor(ORFXGetValueAt(object, position, effectId)) * factor;
+    ORFXSetValueAt(object, effectId, position, FactorToZoomValue(scaled));
+    return true;
 }
 
 namespace {

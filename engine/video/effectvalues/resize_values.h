@@ -16,6 +16,7 @@
 #include "model/arrangement/object_curves.h"
 
 struct PlayListEntry;
+struct ProjektInfo;
 struct SampleInfo;
 
 namespace bwds_compat {
@@ -42,6 +43,15 @@ double LevelValueToFactor(int32_t value);
 int32_t FactorToLevelValue(double factor);
 // Image stabiliser values: X and Y (80, 81) around 0.5, width and height (82, 83) around 1.
 double StabiliserValueToFraction(int32_t effectId, int32_t value);
+// A value between two key frames that each carry a size factor: linear by
+// the positions when the two factors are equal (within 1e-6), else the value
+// follows the factor's own course between them (InterpolateResizeFactor), so
+// edges move in step with the size.
+struct ResizeValuePair {
+    double value;
+    double factor;
+};
+double InterpolateResizeValue(double position, ResizeValuePair first, double p0, ResizeValuePair second, double p1);
 // Between two key frames: exponential when both factors are at least 1/16
 // (one below is raised to 1/16), linear when both are below.
 double InterpolateResizeFactor(double position, double p0, double f0, double p1, double f1);
@@ -100,6 +110,20 @@ double GetObjectSizeFactor(PlayListEntry* object, SampleInfo* track, int32_t pos
 // Nothing for a non-positive output or rectangle size or without the engine's answers.
 void SetObjectOutputRect(PlayListEntry* object, SampleInfo* track, int32_t outputWidth, int32_t outputHeight,
                          double aspect, double left, double top, double width, double height);
+// The same in the project's output size and aspect ratio; nothing without a project.
+void SetObjectOutputRectForProject(PlayListEntry* object, SampleInfo* track, ProjektInfo* project, double left,
+                                   double top, double width, double height);
+
+// The key-frame form of placing the object: the fraction (0..1, 0.5 the
+// centre; an active companion stabiliser curve's share taken off) becomes the
+// value of the object's curve of effect 6 or 7 at the position that gives the
+// engine that position value. Nothing without the engine's position value.
+void SetObjectCurvePosition(PlayListEntry* object, SampleInfo* track, int32_t position, int32_t effectId,
+                            double fraction);
+// The zoom factor of the object's curve of the effect at the position
+// multiplied by `factor` and written back as a point there; false for a
+// missing object or an unknown effect.
+bool ScaleObjectCurveValue(int32_t effectId, PlayListEntry* object, int32_t position, double factor);
 
 // The position value of effect 6 or 7 as a fraction 0..1 (0.5 the centre),
 // with an active companion stabiliser curve's share; clamped. Without the

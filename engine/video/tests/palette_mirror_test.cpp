@@ -103,6 +103,42 @@ TEST(PaletteEffect, ProgramTableIsAFullTableRunningFromWhiteToBlack) {
     std::remove(path.c_str());
 }
 
+TEST(PaletteEffect, EveryInstructionSetGivesThePlainLookupsBytes) {
+    // The table-like file's entries all differ: column c of ramp r is (c low byte, r, c >> 8).
+    const std::string path = PaletteTempPath("sets");
+    WriteTableLike(path, 768, 260);
+    CPalEffect effect = CPalEffect::FromFile(path);
+    ASSERT_TRUE(effect.IsLoaded());
+    std::mt19937 random(39);
+    for (int32_t width : {1, 3, 4, 7, 8, 15, 16, 17, 31, 33, 64, 131}) {
+        const int32_t height = 3, stride = (width * 3 + 3) & ~3;
+        // Random pixels with the extremes (black, white) at the row starts; padding marked.
+        std::vector<uint8_t> original(size_t(stride) * height, 0xA5);
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t i = 0; i < width * 3; ++i) original[size_t(y) * stride + i] = uint8_t(random());
+        std::fill_n(original.begin(), 3, 0);
+        std::fill_n(original.begin() + stride, 3, 255);
+        for (int32_t ramp : {0, 137, 259}) {
+            std::vector<uint8_t> expected = original;
+            for (int32_t y = 0; y < height; ++y)
+                for (int32_t x = 0; x < width; ++x) {
+                    uint8_t* p = &expected[size_t(y) * stride + size_t(x) * 3];
+                    const int32_t column = 767 - (p[0] + p[1] + p[2]);
+                    p[0] = uint8_t(column);
+                    p[1] = uint8_t(ramp);
+                    p[2] = uint8_t(column >> 8);
+                }
+            effect.SetRamp(ramp);
+            vidcraft::pixels::vector::ForEachInstructionSet([&](const char* set) {
+                std::vector<uint8_t> pixels = original;  // exactly the picture's bytes: reads past it are caught
+                effect.Apply(pixels.data(), width, height);
+                EXPECT_EQ(pixels, expected) << set << " width " << width << " ramp " << ramp;
+            });
+        }
+    }
+    std::remove(path.c_str());
+}
+
 // A picture with its alpha plane and naive pixel access by image coordinates.
 struct MirrorPicture {
     MirrorPicture(int32_t w, int32_t h, uint32_t seed)

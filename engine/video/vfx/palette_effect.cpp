@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/video/vfx/palette_effect_vector.h"
 #include "platform/fs/special_folders.h"
 
 namespace {
@@ -47,9 +48,10 @@ void CPalEffect::Load(const std::string& path) {
     if (GetLE16(headers + 28) != 24 || GetLE32(headers + 30) != 0 || width != kPaletteTableWidth ||
         height != kPaletteTableRamps)
         return;
-    std::vector<uint8_t> table(kTableBytes);
+    // The last ramp stays readable past its end for the row kernel's four-byte lookups.
+    std::vector<uint8_t> table(kTableBytes + vidcraft::video::vfx::vector::kPaletteRampSlack, 0);
     if (std::fseek(file.get(), long(offset), SEEK_SET) != 0) return;
-    if (std::fread(table.data(), 1, table.size(), file.get()) != table.size()) return;
+    if (std::fread(table.data(), 1, kTableBytes, file.get()) != kTableBytes) return;
     table_ = std::move(table);
     loaded_ = true;
 }
@@ -59,15 +61,7 @@ void CPalEffect::Apply(uint8_t* pixels, int32_t width, int32_t height) const {
     if (ramp_ < 0 || ramp_ >= kPaletteTableRamps) return;
     const uint8_t* ramp = table_.data() + size_t(ramp_) * kRowBytes;
     const size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
-    for (int32_t y = 0; y < height; ++y) {
-        uint8_t* p = pixels + size_t(y) * stride;
-        for (int32_t x = 0; x < width; ++x, p += 3) {
-            const uint8_t* entry = ramp + 3 * (767 - (p[0] + p[1] + p[2]));
-            p[0] = entry[0];
-            p[1] = entry[1];
-            p[2] = entry[2];
-        }
-    }
+    vidcraft::video::vfx::vector::PaletteBgrRows(pixels, size_t(width), size_t(height), stride, ramp);
 }
 
 void CreatePaletteEffect() {
