@@ -15,6 +15,7 @@
 #include "engine/audio/audio_engine_services.h"
 #include "engine/audio/audio_trace.h"
 #include "engine/audio/chains/chain_walk.h"
+#include "engine/audio/chains/tempo_pitch.h"
 #include "engine/audio/effect_type_family.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
@@ -180,6 +181,7 @@ void RegisterArrangerAudioFx() {
                                   ObjectRecordKind::kMasterAudioFxChains})
         RegisterObjectRecordHooks(kind, hooks);
     RegisterMasterChainBuilder(&BuildMasterAudioFX);
+    RegisterObjectTempoEntries();
 }
 
 void UnregisterArrangerAudioFx() {
@@ -187,6 +189,7 @@ void UnregisterArrangerAudioFx() {
                                   ObjectRecordKind::kMasterAudioFxChains})
         RegisterObjectRecordHooks(kind, {});
     RegisterMasterChainBuilder(nullptr);
+    UnregisterObjectTempoEntries();
 }
 
 // --- Creation and release

@@ -43,6 +43,12 @@ IAudioEffect* Member(IAudioEffect* chain, int32_t type) {
     return nullptr;
 }
 
+std::vector<IAudioEffect*> ChainMembersOf(IAudioEffect* chain) {
+    std::vector<IAudioEffect*> members;
+    for (int32_t i = 0; chain != nullptr && i < chain->GetEffectCount(); ++i) members.push_back(chain->GetEffectAt(i));
+    return members;
+}
+
 bool HasLine(const TraceLines& trace, const std::string& text) {
     for (const std::string& line : trace.Get())
         if (line.find(text) != std::string::npos) return true;
@@ -453,15 +459,25 @@ TEST_F(ChainsFixture, DefaultFamiliesAndTypes) {
 
 TEST_F(ChainsFixture, ResetFreesTheChainsAndKeepsTheTempoFactors) {
     InitObjectAudioFX(movie_, object_, nullptr, -1);
-    SetPlayListEntryTSPSResParams(object_, 0.5, 3.0, TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION, movie_);
-    SetPlayListEntryTSPSResParams(object_, 1.25, 3.0, TSPS_RES_FLAG_USER_DEFINED_EFFECT, movie_);
+    SetPlayListEntryTSPSResParams(object_, 0.5, 3.0, TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION | 1, movie_);
+    SetPlayListEntryTSPSResParams(object_, 1.25, 3.0, TSPS_RES_FLAG_USER_DEFINED_EFFECT | 1, movie_);
     object_->ple_Volume = 0x4000;
     ObjectCurve* curve = ORFXCreateCurve(70, nullptr, nullptr);
     ASSERT_NE(curve, nullptr);
     ORFXInsertCurve(object_, curve);
     ORFXInsertCurve(object_, ORFXCreateCurve(12, nullptr, nullptr));
+    Slot(object_, 1)->AddEffect(new FakeAudioEffect(0, AFX_PROPERTY_SUPPORT_SYNCHRON, nullptr, 190));
     ResetObjectAudioFX(object_, nullptr, true, true);
-    EXPECT_EQ(object_->ple_pAudioFXChains, nullptr);
+    // The kept factors need the tempo effects: the chains come back with the
+    // default set-up only (the fixture's extra effects are gone).
+    for (int32_t i = 0; i < 2; ++i) {
+        for (IAudioEffect* m : ChainMembersOf(Slot(object_, i))) {
+            bool inRow = false;
+            for (const int32_t* t = DefaultObjectRow(i); *t != 0; ++t)
+                inRow = inRow || *t == m->GetEffectType() || EffectTypeMatches(m->GetEffectType(), DefaultFamilyOf(*t));
+            EXPECT_TRUE(inRow) << m->GetEffectType();
+        }
+    }
     EXPECT_EQ(object_->ple_Volume, 0xFFFF);
     EXPECT_FLOAT_EQ(GetPlayListEntryTempoFactor(object_, TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION, movie_), 0.5f);
     EXPECT_FLOAT_EQ(GetPlayListEntryTempoFactor(object_, TSPS_RES_FLAG_USER_DEFINED_EFFECT, movie_), 1.25f);
