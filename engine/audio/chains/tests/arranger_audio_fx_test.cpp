@@ -324,19 +324,20 @@ TEST_F(ChainsFixture, NotAvailableMessagesAndApplyingObjectEffects) {
     EXPECT_EQ(object_->ple_Flags & PLE_SELECTED, 0u);
     mediaTrack_->si_Flags &= ~SI_FLAG_SYNTH;
 
-    // An object of no arrangement, and rendering, which is not built: nothing changes.
+    // An object of no arrangement: nothing changes.
     PlayListEntry* loose = CreatePlayListEntry(__FILE__, __LINE__, false);
     loose->ple_SampleInfo = mediaTrack_;
     InitObjectAudioFX(movie_, loose, nullptr, 0);
     EXPECT_FALSE(ApplyObjectAudioFX(movie_, loose, true));
     EXPECT_TRUE(HasLine(trace, "ApplyObjectAudioFX: the PLE is not in the VIP\n"));
     FreePlayListEntry(loose);
-    IAudioEffect* main = Slot(object_, 0);
-    EXPECT_FALSE(ApplyObjectAudioFX(movie_, object_, true));
-    EXPECT_TRUE(HasLine(trace, "ApplyObjectAudioFX: rendering the object effects is not available\n"));
-    EXPECT_EQ(Slot(object_, 0), main);  // not reset
-    EXPECT_EQ(other->ple_Flags & PLE_SELECTED, PLE_SELECTED);
     EXPECT_FALSE(ApplyObjectAudioFX(media_, object_, true));  // not an arrangement
+    EXPECT_NE(Slot(object_, 0), nullptr);
+    // Rendered: the object alone is selected, the others are marked, the effects reset.
+    EXPECT_TRUE(ApplyObjectAudioFX(movie_, object_, true));
+    EXPECT_EQ(Slot(object_, 0), nullptr);
+    EXPECT_EQ(object_->ple_Flags & PLE_SELECTED, PLE_SELECTED);
+    EXPECT_EQ(other->ple_Flags & (PLE_SELECTED | PLE_WAS_SELECTED), PLE_WAS_SELECTED);
 }
 
 TEST_F(ChainsFixture, SummaryNamesVisibleEffectsThatAreOn) {

@@ -16,6 +16,7 @@
 #include "engine/audio/tests/audio_test_support.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/sample_info.h"
+#include "engine/audio/chains/tests/chains_test_support.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/editing/object_stretch.h"
 
@@ -30,24 +31,12 @@ bool Logged(const TraceLines& trace, const std::string& text) {
     return false;
 }
 
-class TempoFixture : public ple_test::ObjectFixture {
+class TempoFixture : public chains_test::ChainsObjectFixture {
 protected:
     void SetUp() override {
-        previousFactory_ = GetAudioEffectFactory();
-        InstallAudioEffectFactory();
-        RegisterArrangerAudioFx();
-        UnloadDspPlugins();
-        SetDspPluginFolder("/nonexistent/vidcraft/DspDll");
-        ObjectFixture::SetUp();
+        ChainsObjectFixture::SetUp();
         object_ = AddObject(0, 4000, 0);
         ASSERT_NE(object_, nullptr);
-    }
-    void TearDown() override {
-        ObjectFixture::TearDown();
-        UnregisterArrangerAudioFx();
-        UnloadDspPlugins();
-        SetDspPluginFolder("");
-        SetAudioEffectFactory(previousFactory_);
     }
     IAudioEffect* Main() { return GetObjectAFXChain(object_, 0); }
     IAudioEffect* Container() { return Main() != nullptr ? Main()->FindFirstEff(150, 0x40) : nullptr; }
@@ -59,7 +48,6 @@ protected:
     }
 
     PlayListEntry* object_ = nullptr;
-    CreateAudioEffectFn previousFactory_ = nullptr;
 };
 
 // Setting a user tempo of 1.25 on a plain audio object makes its chains, puts

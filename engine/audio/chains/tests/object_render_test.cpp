@@ -1,0 +1,185 @@
+// Rendering an object's effects into its sample memory, and preparing a
+// chain for a running playback.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/audio/audio_eff_chain.h"
+#include "engine/audio/audio_effect_factory.h"
+#include "engine/audio/chains/arranger_audio_fx.h"
+#include "engine/audio/chains/object_render.h"
+#include "engine/audio/dsp_plugin_loader.h"
+#include "engine/audio/tests/audio_test_support.h"
+#include "engine/audio/tests/fake_audio_effect.h"
+#include "model/arrangement/sample_info.h"
+#include "model/arrangement/sample_pointer.h"
+#include "engine/audio/chains/tests/chains_test_support.h"
+#include "model/arrangement/tests/play_list_entry_test_support.h"
+
+namespace object_render_test {
+namespace {
+
+using audio_test::FakeAudioEffect;
+
+constexpr int32_t kFrames = 3000;  // more than two render blocks
+
+// An arrangement whose object plays a stereo wave project of the given
+// element width, filled with a ramp over the whole range.
+class RenderFixture : public chains_test::ChainsObjectFixture {
+protected:
+    // The object over a new stereo source of `bits`; its main chain holds a gain of 0.5.
+    PlayListEntry* MakeObject(int32_t bits) {
+        ProjektParams w = WaveParams(bits == 8 ? "ramp8" : bits == 16 ? "ramp16" : "rampf", mediaFolder_.c_str(),
+                                     SI_FLAG_RAM | SI_FLAG_STEREO, 1, kFrames);
+        w.sp_Bits = bits;
+        source_ = CreateProjekt(&w, CPO_NO_OVERVIEWS);
+        if (source_ == nullptr) return nullptr;
+        sample_ = ListFirstAs<SampleInfo>(&source_->pi_SampleInfoList);
+        if (sample_ == nullptr || sample_->si_Channels != 2) return nullptr;
+        original_ = Ramp(bits);
+        VPointer* vp = CreateVPointerForSample(sample_, 0, VP_WRITE);
+        for (float v : original_) {
+            switch (vp->vp_ElemSize) {
+            case 1: *reinterpret_cast<int8_t*>(vp->vp_Cur) = static_cast<int8_t>(v); break;
+            case 2: *reinterpret_cast<int16_t*>(vp->vp_Cur) = static_cast<int16_t>(v); break;
+            default: *reinterpret_cast<float*>(vp->vp_Cur) = v; break;
+            }
+            AdvanceVPointer(vp);
+        }
+        FreeVPointer(vp);
+        PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
+        ple->ple_SampleInfo = LockSample(sample_);
+        ple->ple_Projekt = source_;
+        ple->ple_StartZeit = 0;
+        ple->ple_EndZeit = kFrames;
+        ple->ple_StartSample = ple->ple_OrigStartSample = 0;
+        ple->ple_EndSample = ple->ple_OrigEndSample = kFrames;
+        InsertObjectSorted(ple, track_, true);
+        InitObjectAudioFX(movie_, ple, nullptr, -1);
+        gain_ = new FakeAudioEffect(0, AFX_PROPERTY_SUPPORT_SYNCHRON, nullptr, 84);
+        gain_->SetParameterValue(1, 0.5f, false, false);
+        GetObjectAFXChain(ple, 0)->AddEffect(gain_);
+        return ple;
+    }
+    // Values on the element's own scale: both channels, opposite signs.
+    static std::vector<float> Ramp(int32_t bits) {
+        std::vector<float> values;
+        const float full = bits == 8 ? 127.0f : 32767.0f;
+        for (int32_t f = 0; f < kFrames; ++f) {
+            const float x = static_cast<float>(f % 200) / 199.0f;
+            const float v = bits == 32 ? x : std::round(x * full);  // as the element stores it
+            values.push_back(v);
+            values.push_back(-v);
+        }
+        return values;
+    }
+    std::vector<float> Read() {
+        std::vector<float> out;
+        VPointer* vp = CreateVPointerForSample(sample_, 0, VP_READ);
+        for (int64_t i = 0; i < sample_->si_Size; ++i) out.push_back(ReadSampleAsFloat(vp));
+        FreeVPointer(vp);
+        return out;
+    }
+
+    ProjektInfo* source_ = nullptr;
+    SampleInfo* sample_ = nullptr;
+    std::vector<float> original_;
+    FakeAudioEffect* gain_ = nullptr;
+};
+
+// Each element width: the sample holds the gain's product within one step,
+// and the effects that were rendered are reset.
+TEST_F(RenderFixture, ApplyingRendersTheEffectsIntoEightSixteenBitAndFloatSamples) {
+    const struct {
+        int32_t bits;
+        float step;
+    } widths[] = {{8, 1.0f}, {16, 1.0f}, {32, 1.0f / 32768.0f}};
+    for (const auto& w : widths) {
+        SCOPED_TRACE(w.bits);
+        PlayListEntry* ple = MakeObject(w.bits);
+        ASSERT_NE(ple, nullptr);
+        ASSERT_EQ(sample_->si_Size, 2 * kFrames);
+        ASSERT_TRUE(ApplyObjectAudioFX(movie_, ple, true));
+        EXPECT_EQ(GetObjectAFXChain(ple, 0), nullptr);  // the effects were reset
+        EXPECT_NE(ple->ple_Flags & PLE_SELECTED, 0u);
+        const std::vector<float> now = Read();
+        ASSERT_EQ(now.size(), original_.size());
+        int bad = 0;
+        for (size_t i = 0; i < now.size(); ++i)
+            if (std::fabs(now[i] - original_[i] * 0.5f) > w.step) ++bad;
+        EXPECT_EQ(bad, 0);
+        EXPECT_FALSE(IsOfflineFXRunning());
+    }
+}
+
+// A render over part of the sample leaves the rest alone; bad arguments
+// write nothing.
+TEST_F(RenderFixture, RenderingCoversOnlyTheAskedRange) {
+    PlayListEntry* ple = MakeObject(16);
+    ASSERT_NE(ple, nullptr);
+    EXPECT_EQ(RenderSampleWithObjectEffects(nullptr, 0, 48000, ple, 0, 10), 0);
+    EXPECT_EQ(RenderSampleWithObjectEffects(sample_, 0, 0, ple, 0, 10), 0);
+    EXPECT_EQ(RenderSampleWithObjectEffects(sample_, 0, 48000, ple, kFrames, 10), 0);
+    EXPECT_EQ(RenderSampleWithObjectEffects(sample_, -1, 48000, ple, 0, 10), 0);
+    EXPECT_EQ(Read(), original_);
+    EXPECT_EQ(RenderSampleWithObjectEffects(sample_, 100, 48000, ple, 100, 50), 50);
+    const std::vector<float> now = Read();
+    EXPECT_EQ(now[199], original_[199]);
+    EXPECT_NEAR(now[200], original_[200] * 0.5f, 1.0f);
+    EXPECT_NEAR(now[299], original_[299] * 0.5f, 1.0f);
+    EXPECT_EQ(now[300], original_[300]);
+    // The chain's rate is restored and it no longer plays.
+    EXPECT_EQ(GetObjectAFXChain(ple, 0)->GetStateFlags() & EFFECT_GLOBAL_PLAYING, 0u);
+}
+
+// A render that cannot happen resets nothing.
+TEST_F(RenderFixture, AFailedRenderKeepsTheEffects) {
+    PlayListEntry* ple = MakeObject(16);
+    ASSERT_NE(ple, nullptr);
+    ProjektInfo* realSource = ple->ple_Projekt;
+    ple->ple_Projekt = nullptr;
+    IAudioEffect* main = GetObjectAFXChain(ple, 0);
+    EXPECT_FALSE(ApplyObjectAudioFX(movie_, ple, true));
+    EXPECT_EQ(GetObjectAFXChain(ple, 0), main);
+    ple->ple_Projekt = realSource;
+    EXPECT_EQ(Read(), original_);
+    EXPECT_FALSE(ApplyObjectAudioFX(nullptr, ple, true));
+    EXPECT_FALSE(ApplyObjectAudioFX(movie_, nullptr, true));
+}
+
+// A chain made while playback runs joins it: started with the playback's
+// record, its members too.
+TEST(PrepareChain, AChainJoinsARunningPlayback) {
+    CAudioEffChain chain(0, AFX_PROPERTY_SUPPORT_SYNCHRON | AFX_PROPERTY_SUPPORT_ASYNCHRON, nullptr);
+    auto* member = new FakeAudioEffect();
+    chain.AddEffect(member);
+    AudioEffectInitData record;
+    record.playModes = kPlayModeSynchron;
+    record.maxBlockBytes = 4096;
+    record.minBlockBytes = 4;
+    record.sampleRate = 48000;
+    record.formatBytes = (kFormatStereoFloat << 24) | 1;
+    EXPECT_FALSE(PrepareChainForPlaying(nullptr, &record));
+    EXPECT_FALSE(PrepareChainForPlaying(&chain, nullptr));
+    EXPECT_FALSE(PrepareChainForPlaying(member, &record));  // not a chain
+    ASSERT_TRUE(PrepareChainForPlaying(&chain, &record));
+    EXPECT_NE(chain.GetStateFlags() & EFFECT_GLOBAL_PLAYING, 0u);
+    EXPECT_NE(member->GetStateFlags() & EFFECT_GLOBAL_PLAYING, 0u);
+    int32_t format = 0;
+    chain.GetProperty(5, &format);
+    EXPECT_EQ(format, kFormatStereoFloat);
+    std::vector<float> block(512, 1.0f);
+    member->SetParameterValue(1, 2.0f, false, false);
+    EXPECT_EQ(chain.DoEffect(block.data(), 2048, 2048, nullptr, nullptr, 0), 0);
+    EXPECT_FLOAT_EQ(block[3], 2.0f);
+    // Another block size restarts it.
+    record.maxBlockBytes = 8192;
+    ASSERT_TRUE(PrepareChainForPlaying(&chain, &record));
+    EXPECT_EQ(chain.GetInitData()->maxBlockBytes, 8192);
+    chain.LocalPlayStop();
+    chain.GlobalPlayStop();
+}
+
+}  // namespace
+}  // namespace object_render_test
