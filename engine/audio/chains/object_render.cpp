@@ -19,6 +19,8 @@
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_pointer.h"
 #include "model/records/status_progress.h"
+#include "platform/fs/special_folders.h"
+#include "platform/fs/temp_file.h"
 
 namespace {
 
@@ -229,4 +231,13 @@ bool RenderObjectEffectsIntoProject(ProjektInfo* source, PlayListEntry* ple, boo
     if (written <= 0) return false;
     MarkProjektChanged(source);
     return written == end - start;
+}
+
+bool MakeTempFileName(std::string* name) {
+    if (name == nullptr) return false;
+    std::string path;
+    plat::File file = plat::CreateTempFile(plat::TempFolder(), "TUV", ".tmp", &path);
+    if (!file.IsOpen()) return false;
+    *name = path;
+    return true;
 }

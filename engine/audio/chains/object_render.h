@@ -3,6 +3,7 @@
 // playback, and rendering an object's effects into its sample memory.
 
 #include <cstdint>
+#include <string>
 
 class IAudioEffect;
 struct AudioEffectInitData;
@@ -32,3 +33,8 @@ int64_t RenderSampleWithObjectEffects(SampleInfo* sample, int64_t position, int3
 // rendered through its effects; false when nothing was written. Synthesizer
 // objects and sources with more than one sample are left alone.
 bool RenderObjectEffectsIntoProject(ProjektInfo* source, PlayListEntry* ple, bool whole);
+
+// A new, empty temporary file "TUV....tmp" in the temporary folder, created
+// exclusively with mode 0600 before its name is handed out; false (name
+// untouched) when it cannot be made.
+bool MakeTempFileName(std::string* name);

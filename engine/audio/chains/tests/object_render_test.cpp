@@ -2,13 +2,22 @@
 // chain for a running playback.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/audio_eff_chain.h"
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
+#include "engine/audio/audio_engine_services.h"
 #include "engine/audio/chains/object_render.h"
+#include "engine/audio/chains/tempo_pitch.h"
 #include "engine/audio/dsp_plugin_loader.h"
 #include "engine/audio/tests/audio_test_support.h"
 #include "engine/audio/tests/fake_audio_effect.h"
@@ -179,6 +188,60 @@ TEST(PrepareChain, AChainJoinsARunningPlayback) {
     EXPECT_EQ(chain.GetInitData()->maxBlockBytes, 8192);
     chain.LocalPlayStop();
     chain.GlobalPlayStop();
+}
+
+// The temporary file exists, private to the user, before its name is handed out.
+TEST(TempFileName, TheFileIsMadeExclusivelyBeforeItsNameIsReturned) {
+    std::string a;
+    std::string b;
+    ASSERT_TRUE(MakeTempFileName(&a));
+    ASSERT_TRUE(MakeTempFileName(&b));
+    EXPECT_NE(a, b);
+    struct stat st {};
+    ASSERT_EQ(::stat(a.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const std::string base = a.substr(a.find_last_of('/') + 1);
+    EXPECT_EQ(base.rfind("TUV", 0), 0u);
+    EXPECT_EQ(base.substr(base.size() - 4), ".tmp");
+    std::remove(a.c_str());
+    std::remove(b.c_str());
+    EXPECT_FALSE(MakeTempFileName(nullptr));
+}
+
+// The audio thread runs the object's main chain block by block inside the
+// output lock while the user-interface thread changes the object's tempo a
+// thousand times (making and switching the container). ASan reports any
+// member used after release.
+TEST_F(RenderFixture, PlaybackRunsTheChainWhileTheTempoChanges) {
+    PlayListEntry* ple = MakeObject(16);
+    ASSERT_NE(ple, nullptr);
+    IAudioEffect* main = GetObjectAFXChain(ple, 0);
+    AudioEffectInitData record;
+    record.playModes = kPlayModeSynchron;
+    record.maxBlockBytes = 2048;
+    record.minBlockBytes = 4;
+    record.sampleRate = 48000;
+    record.formatBytes = (kFormatStereoFloat << 24) | 1;
+    ASSERT_TRUE(PrepareChainForPlaying(main, &record));
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> blocks{0};
+    std::thread audio([&] {
+        std::vector<float> block(512, 0.25f);
+        while (!stop.load()) {
+            EnterAudioEngineLock();
+            if (IAudioEffect* chain = GetObjectAFXChain(ple, 0)) chain->DoEffect(block.data(), 2048, 2048, nullptr, nullptr, 0);
+            LeaveAudioEngineLock();
+            ++blocks;
+        }
+    });
+    for (int i = 0; i < 1000; ++i)
+        SetObjectTSPSResParams(ple, 1.0 + (i % 7) * 0.05, 0.0, TSPS_RES_FLAG_USER_DEFINED_EFFECT | 1, movie_);
+    while (blocks.load() < 100) std::this_thread::yield();
+    stop.store(true);
+    audio.join();
+    main->LocalPlayStop();
+    main->GlobalPlayStop();
+    EXPECT_FLOAT_EQ(GetPlayListEntryTempoFactor(ple, TSPS_RES_FLAG_USER_DEFINED_EFFECT, movie_), 1.25f);
 }
 
 }  // namespace
