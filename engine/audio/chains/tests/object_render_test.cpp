@@ -33,6 +33,17 @@ using audio_test::FakeAudioEffect;
 
 constexpr int32_t kFrames = 3000;  // more than two render blocks
 
+// The record of a running synchronous playback in stereo float.
+AudioEffectInitData PlaybackRecord(int32_t maxBlockBytes) {
+    AudioEffectInitData record;
+    record.playModes = kPlayModeSynchron;
+    record.maxBlockBytes = maxBlockBytes;
+    record.minBlockBytes = 4;
+    record.sampleRate = 48000;
+    record.formatBytes = (kFormatStereoFloat << 24) | 1;
+    return record;
+}
+
 // An arrangement whose object plays a stereo wave project of the given
 // element width, filled with a ramp over the whole range.
 class RenderFixture : public chains_test::ChainsObjectFixture {
@@ -163,12 +174,7 @@ TEST(PrepareChain, AChainJoinsARunningPlayback) {
     CAudioEffChain chain(0, AFX_PROPERTY_SUPPORT_SYNCHRON | AFX_PROPERTY_SUPPORT_ASYNCHRON, nullptr);
     auto* member = new FakeAudioEffect();
     chain.AddEffect(member);
-    AudioEffectInitData record;
-    record.playModes = kPlayModeSynchron;
-    record.maxBlockBytes = 4096;
-    record.minBlockBytes = 4;
-    record.sampleRate = 48000;
-    record.formatBytes = (kFormatStereoFloat << 24) | 1;
+    AudioEffectInitData record = PlaybackRecord(4096);
     EXPECT_FALSE(PrepareChainForPlaying(nullptr, &record));
     EXPECT_FALSE(PrepareChainForPlaying(&chain, nullptr));
     EXPECT_FALSE(PrepareChainForPlaying(member, &record));  // not a chain
@@ -216,12 +222,7 @@ TEST_F(RenderFixture, PlaybackRunsTheChainWhileTheTempoChanges) {
     PlayListEntry* ple = MakeObject(16);
     ASSERT_NE(ple, nullptr);
     IAudioEffect* main = GetObjectAFXChain(ple, 0);
-    AudioEffectInitData record;
-    record.playModes = kPlayModeSynchron;
-    record.maxBlockBytes = 2048;
-    record.minBlockBytes = 4;
-    record.sampleRate = 48000;
-    record.formatBytes = (kFormatStereoFloat << 24) | 1;
+    AudioEffectInitData record = PlaybackRecord(2048);
     ASSERT_TRUE(PrepareChainForPlaying(main, &record));
     std::atomic<bool> stop{false};
     std::atomic<int64_t> blocks{0};
