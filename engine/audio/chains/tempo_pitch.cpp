@@ -476,6 +476,45 @@ bool SetPlayListEntryTSPSResAlgorithm(PlayListEntry* ple, int32_t code, uint32_t
     return result;
 }
 
+// --- Tempo relations
+
+double GetObjectRealtimeTempoRatio(const PlayListEntry* ple) {
+    if (ple == nullptr || IsSynthOrMidi(ple) || ple->ple_Projekt == nullptr) return 1.0;
+    const ProjektInfo* source = ple->ple_Projekt;
+    const double base = ObjectStretchServices().GetProjektBaseTempo(source);
+    if (IsValidBPM(source->pi_BPMAdaptRealtime) && base > 1.0) return source->pi_BPMAdaptRealtime / base;
+    return 1.0;
+}
+
+double GetObjectTempoRatio(ProjektInfo* pi, const PlayListEntry* ple) {
+    if (pi == nullptr || ple == nullptr) return 1.0;
+    if (IsSynthOrMidi(ple)) {
+        const double reference = GetObjectReferenceTempo(ple, pi);
+        return IsValidBPM(reference) && IsValidBPM(pi->pi_BPM) ? pi->pi_BPM / reference : 1.0;
+    }
+    ProjektInfo* source = ple->ple_Projekt;
+    if (!IsValidBPM(pi->pi_BPMInitial) || source == nullptr) return 1.0;
+    if (std::fabs(source->pi_BPMMultipleToVIP) < kTolerance) source->pi_BPMMultipleToVIP = 1.0;
+    const double multiple = source->pi_BPMMultipleToVIP;
+    double own = 0.0;
+    if (IsValidBPM(source->pi_BPMAdaptRealtime)) {
+        own = multiple * source->pi_BPMAdaptRealtime;
+    } else if (IsValidBPM(source->pi_BPMInitial)) {
+        own = multiple * source->pi_BPMInitial;
+    } else if (IsValidBPM(source->pi_BPM)) {
+        own = source->pi_BPM;
+    } else {
+        own = pi->pi_BPMInitial;
+    }
+    return own > 0.0 ? pi->pi_BPM / own : 1.0;
+}
+
+double GetObjectStretchRatio(const PlayListEntry* ple, ProjektInfo* pi) {
+    if (ple == nullptr) return 1.0;
+    if (pi == nullptr) pi = FindVirtualProjektOfObject(const_cast<PlayListEntry*>(ple));
+    return GetObjectRealtimeTempoRatio(ple) * GetObjectTempoRatio(pi, ple);
+}
+
 // --- Arrangement level
 
 bool GetVIPTSPSResParams(ProjektInfo* pi, double* tempo, double* pitch, uint32_t flags) {

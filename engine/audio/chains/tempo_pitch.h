@@ -49,6 +49,17 @@ bool SetPlayListEntryTSPSResAlgorithm(PlayListEntry* ple, int32_t code, uint32_t
 // valid, else pi_BPM of the arrangement; -1 without an arrangement.
 double GetObjectReferenceTempo(const PlayListEntry* ple, ProjektInfo* pi);
 
+// --- Tempo relations (no chains involved).
+// The source project's realtime-adapted tempo over its base tempo; 1.0 for
+// synthesizer and MIDI objects and without a source or valid tempos.
+double GetObjectRealtimeTempoRatio(const PlayListEntry* ple);
+// The arrangement's tempo over the object's own (MIDI and synthesizer: the
+// reference tempo; others: the source's tempo times its multiple). A source
+// multiple of 0 is set to 1 in the source. 1.0 when a tempo is missing.
+double GetObjectTempoRatio(ProjektInfo* pi, const PlayListEntry* ple);
+// Realtime ratio times tempo ratio (the arrangement looked up when null); 1.0 for null.
+double GetObjectStretchRatio(const PlayListEntry* ple, ProjektInfo* pi);
+
 // --- Arrangement level (master chain slot 0).
 bool GetVIPTSPSResParams(ProjektInfo* pi, double* tempo, double* pitch, uint32_t flags);
 float GetVIPTempoFactor(ProjektInfo* pi, uint32_t flags);

@@ -247,5 +247,37 @@ TEST_F(TempoFixture, ArrangementTempoAndPitchLiveInTheMasterChain) {
     EXPECT_EQ(GetVIPTSPSResAlgorithm(movie_), 32);
 }
 
+// The stretch ratio: the arrangement's tempo over the source's, times the
+// source's realtime adaption.
+TEST_F(TempoFixture, StretchRatioFollowsTheTemposOfArrangementAndSource) {
+    const struct {
+        double vipBpm, vipInitial, srcBpm, srcInitial, srcRealtime, srcMultiple;
+        double ratio;
+    } cases[] = {
+        {120, 0, 100, 0, 0, 1, 1.0},          // no valid arrangement start tempo: no ratio
+        {120, 100, 0, 100, 0, 1, 1.2},        // source start tempo
+        {120, 100, 0, 100, 0, 0, 1.2},        // multiple 0 counts as 1
+        {120, 100, 0, 100, 0, 2, 0.6},        // the source is played at twice its tempo
+        {120, 100, 150, 0, 0, 1, 0.8},        // the source's tempo when it has no start tempo
+        {120, 100, 0, 0, 0, 1, 1.2},          // nothing in the source: the arrangement's start tempo
+        {120, 100, 100, 0, 150, 1, 0.8 * 1.5},  // realtime adaption on top
+    };
+    for (const auto& c : cases) {
+        movie_->pi_BPM = c.vipBpm;
+        movie_->pi_BPMInitial = c.vipInitial;
+        media_->pi_BPM = c.srcBpm;
+        media_->pi_BPMInitial = c.srcInitial;
+        media_->pi_BPMAdaptRealtime = c.srcRealtime;
+        media_->pi_BPMMultipleToVIP = c.srcMultiple;
+        EXPECT_NEAR(GetObjectStretchRatio(object_, movie_), c.ratio, 1e-9)
+            << c.vipBpm << " " << c.vipInitial << " " << c.srcBpm << " " << c.srcInitial << " " << c.srcRealtime;
+    }
+    EXPECT_EQ(media_->pi_BPMMultipleToVIP, 1.0);  // the last case kept its multiple
+    media_->pi_BPMMultipleToVIP = 0.0;
+    GetObjectStretchRatio(object_, movie_);
+    EXPECT_EQ(media_->pi_BPMMultipleToVIP, 1.0);
+    EXPECT_EQ(GetObjectStretchRatio(nullptr, movie_), 1.0);
+}
+
 }  // namespace
 }  // namespace tempo_pitch_test
