@@ -17,6 +17,7 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/sample_memory.h"
 #include "model/arrangement/sample_pointer.h"
 #include "model/records/status_progress.h"
 #include "platform/fs/special_folders.h"
@@ -230,6 +231,8 @@ bool RenderObjectEffectsIntoProject(ProjektInfo* source, PlayListEntry* ple, boo
     const int64_t written = RenderSampleWithObjectEffects(sample, start, rate, ple, start, end - start);
     if (written <= 0) return false;
     MarkProjektChanged(source);
+    // A file-backed sample keeps the rendered sound in its file.
+    if (!WriteAllPagesForSI(source, sample)) return false;
     return written == end - start;
 }
 

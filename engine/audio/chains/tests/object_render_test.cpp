@@ -23,6 +23,7 @@
 #include "engine/audio/tests/fake_audio_effect.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_pointer.h"
+#include "model/arrangement/wave_data_file.h"
 #include "engine/audio/chains/tests/chains_test_support.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 
@@ -49,9 +50,9 @@ AudioEffectInitData PlaybackRecord(int32_t maxBlockBytes) {
 class RenderFixture : public chains_test::ChainsObjectFixture {
 protected:
     // The object over a new stereo source of `bits`; its main chain holds a gain of 0.5.
-    PlayListEntry* MakeObject(int32_t bits) {
-        ProjektParams w = WaveParams(bits == 8 ? "ramp8" : bits == 16 ? "ramp16" : "rampf", mediaFolder_.c_str(),
-                                     SI_FLAG_RAM | SI_FLAG_STEREO, 1, kFrames);
+    PlayListEntry* MakeObject(int32_t bits, uint32_t memory = SI_FLAG_RAM) {
+        const char* name = memory != SI_FLAG_RAM ? "ramp.wav" : bits == 8 ? "ramp8" : bits == 16 ? "ramp16" : "rampf";
+        ProjektParams w = WaveParams(name, mediaFolder_.c_str(), memory | SI_FLAG_STEREO, 1, kFrames);
         w.sp_Bits = bits;
         source_ = CreateProjekt(&w, CPO_NO_OVERVIEWS);
         if (source_ == nullptr) return nullptr;
@@ -131,6 +132,30 @@ TEST_F(RenderFixture, ApplyingRendersTheEffectsIntoEightSixteenBitAndFloatSample
         EXPECT_EQ(bad, 0);
         EXPECT_FALSE(IsOfflineFXRunning());
     }
+}
+
+// A file-backed wave project: the rendered sound ends up in its file.
+TEST_F(RenderFixture, RenderingChangesTheWaveFile) {
+    PlayListEntry* ple = MakeObject(16, SI_FLAG_DISK | SI_FLAG_WAVFILE);
+    ASSERT_NE(ple, nullptr);
+    ASSERT_TRUE(ApplyObjectAudioFX(movie_, ple, true));
+    ASSERT_NE(sample_->si_Extension, nullptr);
+    const std::string path = sample_->si_Extension->fsi_Name;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << path;
+    std::vector<unsigned char> bytes;
+    for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) bytes.push_back(static_cast<unsigned char>(c));
+    std::fclose(f);
+    // The data holds the halved ramp as little-endian 16-bit values.
+    const auto at = static_cast<size_t>(sample_->si_Extension->fsi_DataOffset) - 8;
+    ASSERT_EQ(std::string(bytes.begin() + at, bytes.begin() + at + 4), "data");
+    ASSERT_LE(at + 8 + original_.size() * 2, bytes.size());
+    int bad = 0;
+    for (size_t i = 0; i < original_.size(); ++i) {
+        const auto v = static_cast<int16_t>(bytes[at + 8 + 2 * i] | bytes[at + 9 + 2 * i] << 8);
+        if (std::fabs(v - original_[i] * 0.5f) > 1.0f) ++bad;
+    }
+    EXPECT_EQ(bad, 0);
 }
 
 // A render over part of the sample leaves the rest alone; bad arguments
