@@ -476,6 +476,50 @@ bool SetPlayListEntryTSPSResAlgorithm(PlayListEntry* ple, int32_t code, uint32_t
     return result;
 }
 
+IAudioEffect* ObjectTempoPitchEffect(PlayListEntry* ple) {
+    IAudioEffect* main = MainChainOf(ple);
+    return main != nullptr ? main->FindFirstEff(kTempoPitch, kNoCreation) : nullptr;
+}
+
+bool IsTempoPitchBeatSyncOn(PlayListEntry* ple) {
+    if (ple == nullptr) return false;
+    IAudioEffect* tp = ObjectTempoPitchEffect(ple);
+    return tp != nullptr && std::fabs(tp->GetParameterValue(6)) > kTolerance;
+}
+
+bool SetTempoPitchBeatSync(PlayListEntry* ple, bool on) {
+    if (ple == nullptr) return false;
+    IAudioEffect* tp = ObjectTempoPitchEffect(ple);
+    if (tp == nullptr) return false;
+    tp->SetParameterValue(6, on ? 1.0f : 0.0f, true, false);
+    return true;
+}
+
+int32_t GetObjectProcessingFormat(PlayListEntry* ple, int32_t* inputFormat, int32_t* outputFormat) {
+    if (ple == nullptr) return -2;
+    int32_t input = kFormatStereo16;
+    int32_t output = kFormatStereo16;
+    IAudioEffect* main = MainChainOf(ple);
+    int32_t chainRate = 48000;
+    if (main != nullptr) main->GetProperty(1, &chainRate);
+    const int32_t bits = ple->ple_SampleInfo != nullptr ? ple->ple_SampleInfo->si_Bits : 16;
+    const int32_t sourceRate = ple->ple_Projekt != nullptr ? ple->ple_Projekt->pi_Periods : chainRate;
+    if (bits == 24 && sourceRate != chainRate) input = kFormatStereoFloat;
+    if (FloatEngineMode() != 0) {
+        output = kFormatStereoFloat;
+        IAudioEffect* converter = main != nullptr ? main->FindFirstEff(15, kNoCreation) : nullptr;
+        if (bits == 32 || bits == 24 || converter == nullptr || !converter->IsOn()) input = kFormatStereoFloat;
+    }
+    if (sourceRate != chainRate && main != nullptr) {
+        IAudioEffect* resampler = main->FindFirstEff(kRateAdaption, kNoCreation);
+        if (resampler != nullptr && HasParameter(resampler, 22) && resampler->GetParameterValue(22) > 0.5f)
+            input = kFormatStereoFloat;
+    }
+    if (inputFormat != nullptr) *inputFormat = input;
+    if (outputFormat != nullptr) *outputFormat = output;
+    return inputFormat != nullptr && outputFormat != nullptr ? 0 : -4;
+}
+
 // --- Tempo relations
 
 double GetObjectRealtimeTempoRatio(const PlayListEntry* ple) {

@@ -49,6 +49,17 @@ bool SetPlayListEntryTSPSResAlgorithm(PlayListEntry* ple, int32_t code, uint32_t
 // valid, else pi_BPM of the arrangement; -1 without an arrangement.
 double GetObjectReferenceTempo(const PlayListEntry* ple, ProjektInfo* pi);
 
+// Beat-marker use of the object's tempo-pitch effect (parameter 6); false
+// without chains. Setting answers whether the effect was there.
+bool IsTempoPitchBeatSyncOn(PlayListEntry* ple);
+bool SetTempoPitchBeatSync(PlayListEntry* ple, bool on);
+// The formats the object's chains process in: 6 16-bit, 7 float. The input
+// is float for 24-bit sources at another rate than the chain's and, in the
+// float engine mode, for 32/24-bit sources or without an active short to
+// float converter (15); the output is float in the float engine mode. -2 for
+// a null object, -4 when an output is missing, else 0.
+int32_t GetObjectProcessingFormat(PlayListEntry* ple, int32_t* inputFormat, int32_t* outputFormat);
+
 // --- Tempo relations (no chains involved).
 // The source project's realtime-adapted tempo over its base tempo; 1.0 for
 // synthesizer and MIDI objects and without a source or valid tempos.

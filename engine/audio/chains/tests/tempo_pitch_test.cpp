@@ -10,6 +10,7 @@
 #include "engine/audio/audio_eff_chain.h"
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/audio_effect_services.h"
+#include "engine/audio/audio_engine_services.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/chains/tempo_pitch.h"
 #include "engine/audio/dsp_plugin_loader.h"
@@ -277,6 +278,31 @@ TEST_F(TempoFixture, StretchRatioFollowsTheTemposOfArrangementAndSource) {
     GetObjectStretchRatio(object_, movie_);
     EXPECT_EQ(media_->pi_BPMMultipleToVIP, 1.0);
     EXPECT_EQ(GetObjectStretchRatio(nullptr, movie_), 1.0);
+}
+
+TEST_F(TempoFixture, BeatSyncAndProcessingFormats) {
+    EXPECT_FALSE(IsTempoPitchBeatSyncOn(object_));
+    EXPECT_FALSE(SetTempoPitchBeatSync(object_, true));  // no chains: nothing to set
+    InitObjectAudioFX(movie_, object_, nullptr, -1);
+    UpdateObjectAudioChain(object_, movie_);
+    ASSERT_TRUE(SetTempoPitchBeatSync(object_, true));
+    EXPECT_TRUE(IsTempoPitchBeatSyncOn(object_));
+    SetTempoPitchBeatSync(object_, false);
+    EXPECT_FALSE(IsTempoPitchBeatSyncOn(object_));
+
+    int32_t in = 0;
+    int32_t out = 0;
+    EXPECT_EQ(GetObjectProcessingFormat(nullptr, &in, &out), -2);
+    EXPECT_EQ(GetObjectProcessingFormat(object_, &in, nullptr), -4);
+    const int32_t mode = FloatEngineMode();
+    SetFloatEngineMode(0);
+    EXPECT_EQ(GetObjectProcessingFormat(object_, &in, &out), 0);
+    EXPECT_EQ(in, 6);
+    EXPECT_EQ(out, 6);
+    SetFloatEngineMode(1);
+    GetObjectProcessingFormat(object_, &in, &out);
+    EXPECT_EQ(out, 7);
+    SetFloatEngineMode(mode);
 }
 
 }  // namespace
