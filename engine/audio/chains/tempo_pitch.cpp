@@ -312,6 +312,46 @@ bool SetAFXChainTSPSResAlgorithm(IAudioEffect** chains, int32_t code, uint32_t f
     return result;
 }
 
+bool InsertTempoPitchEffect(IAudioEffect* effect, IAudioEffect** chains, int32_t count) {
+    if (effect == nullptr || chains == nullptr) return false;
+    IAudioEffect* container = nullptr;
+    for (int32_t slot = 0; slot < count && container == nullptr; ++slot) {
+        IAudioEffect* chain = chains[slot];
+        if (chain == nullptr || chain->GetEffectKind() != kEffectKindChain) continue;
+        if (chain->GetDefaultConfiguration(nullptr, 0) > 0) {
+            container = chain->FindFirstEff(kContainer, 0);
+        } else if (const int32_t* row = DefaultObjectRow(slot)) {
+            // The slot's default set-up places the container, for this search only.
+            int32_t n = 0;
+            while (n < kDefaultRowLength && row[n] != 0) ++n;
+            chain->SetDefaultConfiguration(row, n);
+            container = chain->FindFirstEff(kContainer, 0);
+            chain->SortToDefaultConfiguration(true, nullptr);
+            chain->SetDefaultConfiguration(nullptr, 0);
+            break;
+        }
+        if (container != nullptr) chain->SortToDefaultConfiguration(true, nullptr);
+        break;
+    }
+    if (container == nullptr) return false;
+    const int32_t type = effect->GetEffectType();
+    if (Near(effect->GetParameterValue(0), 1.0)) effect->SetParameterValue(0, 1.0f, false, false);
+    if (type != kResample) {
+        if (Near(effect->GetParameterValue(1), 0.0)) effect->SetParameterValue(1, 0.0f, false, false);
+        container->SetParameterValue(5, 0.0f, false, false);
+    } else {
+        container->SetParameterValue(5, 1.0f, false, false);
+    }
+    if (effect->IsOn() && !effect->MayProcess()) effect->SetOn(false, 0, false);
+    IAudioEffect* added = effect->AddRefOrClone(0);
+    if (IAudioEffect* old = ContainerMember(container, type)) {
+        container->ReplaceEffect(old, added, true, 0);
+    } else {
+        container->AddEffect(added);
+    }
+    return true;
+}
+
 // --- Object level
 
 double GetObjectReferenceTempo(const PlayListEntry* ple, ProjektInfo* pi) {

@@ -38,6 +38,13 @@ bool SetAFXChainTSPSResParams(IAudioEffect** chains, double tempo, double pitch,
 int32_t GetAFXChainTSPSResAlgorithm(IAudioEffect* chain);
 bool SetAFXChainTSPSResAlgorithm(IAudioEffect** chains, int32_t code, uint32_t flags);
 
+// Puts a tempo-pitch (148) or resample (149) effect read from an older file
+// into the container of the first chain of the array (made at its default
+// place when missing), replacing the container's member of that type. Near-
+// neutral values become exact, the container's mode follows the effect's
+// type. False for a null effect or array or without a container.
+bool InsertTempoPitchEffect(IAudioEffect* effect, IAudioEffect** chains, int32_t count);
+
 // --- Object level (the model's tempo entries forward here once installed).
 bool GetObjectTSPSResParams(const PlayListEntry* ple, double* tempo, double* pitch, uint32_t flags,
                             ProjektInfo* pi);

@@ -305,5 +305,24 @@ TEST_F(TempoFixture, BeatSyncAndProcessingFormats) {
     SetFloatEngineMode(mode);
 }
 
+// An effect from an older file goes into the container, replacing its member.
+TEST_F(TempoFixture, OlderTempoEffectsGoIntoTheContainer) {
+    InitObjectAudioFX(movie_, object_, nullptr, 0);  // empty chains: no set-up of their own
+    int32_t count = 0;
+    IAudioEffect** slots = GetObjectAFXChains(object_, &count);
+    IAudioEffect* old = CreateAudioEffect(149, nullptr, 0, nullptr);
+    old->SetParameterValue(0, 1.0000004f, false, false);
+    old->SetParameterValue(1, 3.0f, false, false);
+    EXPECT_FALSE(InsertTempoPitchEffect(nullptr, slots, count));
+    EXPECT_FALSE(InsertTempoPitchEffect(old, nullptr, count));
+    ASSERT_TRUE(InsertTempoPitchEffect(old, slots, count));
+    ASSERT_NE(Container(), nullptr);
+    EXPECT_EQ(Member(149), old);
+    EXPECT_EQ(Container()->GetParameterValue(5), 1.0f);  // resample mode
+    EXPECT_EQ(old->GetParameterValue(0), 1.0f);
+    EXPECT_EQ(Container()->GetEffectCount(), 2);  // replaced, not added
+    old->Release(false);  // the container holds its own reference
+}
+
 }  // namespace
 }  // namespace tempo_pitch_test
