@@ -139,3 +139,58 @@ int32_t ScaleBufferSize(int32_t* size, int32_t minimum, double factor, bool unli
     *size = static_cast<int32_t>(scaled);
     return *size;
 }
+
+bool SyncNoiseReductionEffects(IAudioEffect* chain, int32_t kind) {
+    if (chain == nullptr) return false;
+    constexpr uint32_t kHidden = 0x80;
+    constexpr uint32_t kNoCreation = 0x40;
+    struct Pair {
+        int32_t from, to;
+    };
+    static constexpr Pair kPairs[] = {{200, 350}, {202, 362}, {237, 400}};
+    bool moved = false;
+    for (const Pair& p : kPairs) {
+        if (!IsDefaultEffectType(p.to, kind)) continue;
+        IAudioEffect* old = chain->FindFirstEff(p.from, kNoCreation);
+        if (old == nullptr) continue;
+        if (p.from == 237 && old->GetParameterValue(31) > 8000.0f) continue;
+        IAudioEffect* successor = chain->FindFirstEff(p.to, kNoCreation);
+        if (successor == nullptr) {
+            successor = AddEffectAtDefaultPlace(chain, p.to, kind, 0);
+            if (successor == nullptr) continue;
+            successor->SetOn(false, 0, false);
+        }
+        if (!old->IsOn() || (p.from != 237 && old->TestCapabilities(kHidden))) continue;
+        old->SetOn(false, 0, false);
+        successor->CopyEffectSettings(old);
+        successor->SetOn(true, 0, false);
+        old->AddCapabilities(kHidden);
+        moved = true;
+    }
+    return moved;
+}
+
+bool SyncProjectNoiseReduction(ProjektInfo* pi, SampleInfo* track, PlayListEntry* ple) {
+    bool allFirstSlots = true;
+    const auto sync = [&](IAudioEffect** slots, int32_t count, int32_t kind) {
+        if (slots == nullptr || count < 1 || slots[0] == nullptr) {
+            allFirstSlots = false;
+            return;
+        }
+        SyncNoiseReductionEffects(slots[0], kind);
+    };
+    int32_t count = 0;
+    if (pi != nullptr) {
+        IAudioEffect** slots = GetMasterAFXChains(pi, &count);
+        sync(slots, count, 6);
+    }
+    if (track != nullptr) {
+        IAudioEffect** slots = GetTrackAFXChains(track, &count);
+        sync(slots, count, 3);
+    }
+    if (ple != nullptr) {
+        IAudioEffect** slots = GetObjectAFXChains(ple, &count);
+        sync(slots, count, 0);
+    }
+    return allFirstSlots;
+}

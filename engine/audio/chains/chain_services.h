@@ -8,6 +8,7 @@
 class IAudioEffect;
 struct PlayListEntry;
 struct ProjektInfo;
+struct SampleInfo;
 
 // A chain flagged for a restart (state 0x10000) loses the flag; when it plays
 // globally and locally its local play is stopped, so the engine starts it
@@ -39,3 +40,14 @@ bool KeyDistance(const std::string& keyA, const std::string& keyB, float* semito
 // size / factor, at least `minimum`, at most 32768 unless unlimited; the size
 // stays for a factor of 0. Stores and answers the new size.
 int32_t ScaleBufferSize(int32_t* size, int32_t minimum, double factor, bool unlimited);
+
+// Moves old noise-reduction effects to their successors (Denoiser 1 to 2,
+// FFT Filter 1 to 3, Adv.Dynamics 1 to 2) where the successor belongs to the
+// kind's default set-up (0 object, 3 track, 6 master): a missing successor is
+// added off; an old effect that is on hands its settings over, is switched
+// off and hidden (capability 0x80), and the successor is switched on. True
+// when any effect was moved.
+bool SyncNoiseReductionEffects(IAudioEffect* chain, int32_t kind);
+// The same on the main chains of the master, the track and the object, each
+// when given; false when one of them has no main chain.
+bool SyncProjectNoiseReduction(ProjektInfo* pi, SampleInfo* track, PlayListEntry* ple);

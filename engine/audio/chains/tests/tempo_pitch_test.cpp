@@ -12,6 +12,7 @@
 #include "engine/audio/audio_effect_services.h"
 #include "engine/audio/audio_engine_services.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
+#include "engine/audio/chains/chain_services.h"
 #include "engine/audio/chains/tempo_pitch.h"
 #include "engine/audio/dsp_plugin_loader.h"
 #include "engine/audio/tests/audio_test_support.h"
@@ -322,6 +323,33 @@ TEST_F(TempoFixture, OlderTempoEffectsGoIntoTheContainer) {
     EXPECT_EQ(old->GetParameterValue(0), 1.0f);
     EXPECT_EQ(Container()->GetEffectCount(), 2);  // replaced, not added
     old->Release(false);  // the container holds its own reference
+}
+
+// An old dynamics effect that is on hands over to its successor in the master.
+TEST_F(TempoFixture, OldNoiseReductionEffectsMoveToTheirSuccessors) {
+    int32_t count = 0;
+    IAudioEffect** master = GetMasterAFXChains(movie_, &count);
+    ASSERT_NE(master, nullptr);
+    IAudioEffect* main = master[0];
+    IAudioEffect* old = CreateAudioEffect(237, nullptr, 0, nullptr);
+    ASSERT_NE(old, nullptr);
+    main->AddEffect(old);
+    old->SetOn(true, 0, false);
+    EXPECT_FALSE(SyncNoiseReductionEffects(nullptr, 6));
+    EXPECT_FALSE(SyncNoiseReductionEffects(main, 0));  // not in an object's set-up
+    EXPECT_TRUE(old->IsOn());
+    ASSERT_TRUE(SyncNoiseReductionEffects(main, 6));
+    IAudioEffect* successor = main->FindFirstEff(400, 0x40);
+    ASSERT_NE(successor, nullptr);
+    EXPECT_TRUE(successor->IsOn());
+    EXPECT_FALSE(old->IsOn());
+    EXPECT_TRUE(old->TestCapabilities(0x80));
+    EXPECT_FALSE(SyncNoiseReductionEffects(main, 6));  // moved once
+    // The project-wide call: the master has its chains, the object too.
+    InitObjectAudioFX(movie_, object_, nullptr, 0);
+    EXPECT_TRUE(SyncProjectNoiseReduction(movie_, nullptr, object_));
+    PlayListEntry* bare = AddObject(5000, 6000, 0);
+    EXPECT_FALSE(SyncProjectNoiseReduction(nullptr, nullptr, bare));
 }
 
 }  // namespace
