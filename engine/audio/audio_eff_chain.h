@@ -159,6 +159,8 @@ public:
     int32_t MemberInitData(const AudioEffectInitData* chainRecord, AudioEffectInitData* out);
     // True when the members pull their input through the chain.
     bool RunsAsynchronously();
+    // The members in list order, one consistent view (one walk, no copy per member).
+    std::vector<IAudioEffect*> MemberList() { return Members(); }
 
 protected:
     // Installs the chain's request callback in a member.

@@ -206,7 +206,9 @@ public:
         std::vector<float> values;
         std::vector<int32_t> ids;
         for (const StandInParameter& p : StandInParameters(type)) {
-            const float value = p.id == 3 ? mode : 0.0f;
+            // A tempo factor is neutral at 1.
+            const bool tempo = p.id == 0 && (type == 148 || type == 149 || type == 156);
+            const float value = p.id == 3 ? mode : tempo ? 1.0f : 0.0f;
             AddParameter(p.id, p.name, 0.0f, 1000.0f, value, 0);
             values.push_back(value);
             ids.push_back(p.id);

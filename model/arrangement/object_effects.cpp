@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -45,6 +46,9 @@ std::unordered_map<const PlayListEntry*, TspsParams> g_tsps;
 // no object's tempo, and a project save asks for every object.
 std::atomic<bool> g_tspsUsed{false};
 
+std::atomic<ObjectTempoEntries*> g_entries{nullptr};
+ObjectTempoEntries g_entrySlots[2];  // the one in use and the previous one
+
 bool IsDefault(const TspsParams& p) { return p.userTempo == 1.0 && p.rateAdaption == 1.0 && p.pitch == 0.0; }
 
 TspsParams Lookup(const PlayListEntry* ple) {
@@ -66,9 +70,24 @@ void Store(const PlayListEntry* ple, const TspsParams& p) {
 
 }  // namespace
 
+void SetObjectTempoEntries(const ObjectTempoEntries& entries) {
+    if (entries.get == nullptr || entries.set == nullptr) {
+        g_entries.store(nullptr);
+        return;
+    }
+    // Registered at start-up; a reader holding the other slot keeps valid entries.
+    ObjectTempoEntries* slot = g_entries.load() == &g_entrySlots[0] ? &g_entrySlots[1] : &g_entrySlots[0];
+    *slot = entries;
+    g_entries.store(slot);
+}
+
 void SetPlayListEntryTSPSResParams(PlayListEntry* ple, double tempoFactor, double pitch, uint32_t flags,
-                                   ProjektInfo* /*pi*/) {
+                                   ProjektInfo* pi) {
     if (ple == nullptr || !(tempoFactor > 0.0) || !std::isfinite(tempoFactor) || !std::isfinite(pitch)) return;
+    if (const ObjectTempoEntries* e = g_entries.load()) {
+        e->set(ple, tempoFactor, pitch, flags, pi);
+        return;
+    }
     TspsParams p;
     {
         std::lock_guard<std::mutex> hold(g_tspsLock);  // one look-up and store
@@ -93,13 +112,27 @@ void SetPlayListEntryTSPSResParams(PlayListEntry* ple, double tempoFactor, doubl
 }
 
 void GetPlayListEntryTSPSResParams(const PlayListEntry* ple, double* tempoFactor, double* pitch) {
+    if (const ObjectTempoEntries* e = g_entries.load()) {
+        if (tempoFactor != nullptr) *tempoFactor = 1.0;
+        if (pitch != nullptr) *pitch = 0.0;
+        if (ple != nullptr) {
+            e->get(ple, tempoFactor, nullptr, TSPS_RES_FLAG_TOTAL_FACTORS, nullptr);
+            e->get(ple, nullptr, pitch, TSPS_RES_FLAG_USER_DEFINED_EFFECT, nullptr);
+        }
+        return;
+    }
     const TspsParams p = ple == nullptr ? TspsParams{} : Lookup(ple);
     if (tempoFactor != nullptr) *tempoFactor = p.userTempo * p.rateAdaption;
     if (pitch != nullptr) *pitch = p.pitch;
 }
 
-float GetPlayListEntryTempoFactor(const PlayListEntry* ple, uint32_t flags, ProjektInfo* /*pi*/) {
+float GetPlayListEntryTempoFactor(const PlayListEntry* ple, uint32_t flags, ProjektInfo* pi) {
     if (ple == nullptr) return 1.0f;
+    if (const ObjectTempoEntries* e = g_entries.load()) {
+        double tempo = 1.0;
+        e->get(ple, &tempo, nullptr, flags, pi);
+        return static_cast<float>(tempo);
+    }
     const TspsParams p = Lookup(ple);
     if (flags & TSPS_RES_FLAG_TOTAL_FACTORS) return static_cast<float>(p.userTempo * p.rateAdaption);
     if (flags & TSPS_RES_FLAG_USER_DEFINED_EFFECT) return static_cast<float>(p.userTempo);
@@ -114,6 +147,17 @@ int32_t ScaleByStretchFactor(int32_t value, double factor) {
 
 void CopyPlayListEntryTSPSResParams(PlayListEntry* target, const PlayListEntry* source) {
     if (target == nullptr || target == source) return;
+    if (const ObjectTempoEntries* e = g_entries.load()) {
+        if (source == nullptr) return;
+        for (uint32_t which : {TSPS_RES_FLAG_USER_DEFINED_EFFECT, TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION}) {
+            double tempo = 1.0;
+            double pitch = 0.0;
+            e->get(source, &tempo, &pitch, which | 0x40, nullptr);
+            e->set(target, tempo, which == TSPS_RES_FLAG_USER_DEFINED_EFFECT ? pitch : 0.0,
+                   which | (which == TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION ? 0x05u : 0x01u), nullptr);
+        }
+        return;
+    }
     Store(target, source == nullptr ? TspsParams{} : Lookup(source));
 }
 

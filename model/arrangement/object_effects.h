@@ -200,6 +200,15 @@ float GetPlayListEntryTempoFactor(const PlayListEntry* ple, uint32_t flags, Proj
 int32_t ScaleByStretchFactor(int32_t value, double factor);
 // The copy gets the source's tempo and pitch parameters.
 void CopyPlayListEntryTSPSResParams(PlayListEntry* target, const PlayListEntry* source);
+// The audio effect framework keeps tempo and pitch in the object's effect
+// chain; once it installs its entries the four functions above forward to
+// them. Until then (and in the model's own tests) a table keyed by the object
+// holds them. Null entries restore the table.
+struct ObjectTempoEntries {
+    bool (*get)(const PlayListEntry* ple, double* tempo, double* pitch, uint32_t flags, ProjektInfo* pi) = nullptr;
+    bool (*set)(PlayListEntry* ple, double tempo, double pitch, uint32_t flags, ProjektInfo* pi) = nullptr;
+};
+void SetObjectTempoEntries(const ObjectTempoEntries& entries);
 // Frees the object's audio effect chains (through their hook) and its tempo
 // and pitch parameters.
 void FreeObjectAudioFX(PlayListEntry* ple);

@@ -15,6 +15,8 @@
 #include "engine/audio/audio_engine_services.h"
 #include "engine/audio/audio_trace.h"
 #include "engine/audio/chains/chain_walk.h"
+#include "engine/audio/chains/object_render.h"
+#include "engine/audio/chains/tempo_pitch.h"
 #include "engine/audio/effect_type_family.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
@@ -180,6 +182,7 @@ void RegisterArrangerAudioFx() {
                                   ObjectRecordKind::kMasterAudioFxChains})
         RegisterObjectRecordHooks(kind, hooks);
     RegisterMasterChainBuilder(&BuildMasterAudioFX);
+    RegisterObjectTempoEntries();
 }
 
 void UnregisterArrangerAudioFx() {
@@ -187,6 +190,7 @@ void UnregisterArrangerAudioFx() {
                                   ObjectRecordKind::kMasterAudioFxChains})
         RegisterObjectRecordHooks(kind, {});
     RegisterMasterChainBuilder(nullptr);
+    UnregisterObjectTempoEntries();
 }
 
 // --- Creation and release
@@ -233,9 +237,7 @@ void InitTrackAudioFX(ProjektInfo* pi, SampleInfo* track, const int32_t* ids, in
     }
     if (slots[0] == nullptr && record.maxBlockBytes > 0 &&
         (IsPlaying(pi, 0) || (record.formatBytes & 0xFF) != 0)) {
-        // Starting a chain inside a running playback is not built yet; the
-        // engine starts it with the next playback.
-        AudioTrace("InitTrackAudioFX: the chain is not prepared for the running playback\n");
+        PrepareChainForPlaying(chain, &record);  // joins the running playback
     }
     StoreChain(slots, 0, chain);
 }
@@ -390,7 +392,7 @@ int32_t CountObjectEffects(PlayListEntry* ple) { return CountOrCompact(ple, fals
 
 // --- Applying and resetting
 
-bool ApplyObjectAudioFX(ProjektInfo* pi, PlayListEntry* ple, bool /*reset*/) {
+bool ApplyObjectAudioFX(ProjektInfo* pi, PlayListEntry* ple, bool reset) {
     if (pi == nullptr || ple == nullptr || pi->pi_Type != PI_TYPE_VIRTUAL) return false;
     if (IsSynthObject(ple)) {
         ShowFunctionNotAvailable(ple);
@@ -403,10 +405,22 @@ bool ApplyObjectAudioFX(ProjektInfo* pi, PlayListEntry* ple, bool /*reset*/) {
         AudioTrace("ApplyObjectAudioFX: the PLE is not in the VIP\n");
         return false;
     }
-    // Rendering into the object's audio needs the sample renderer of the
-    // effect engine, which is not built: nothing is selected, rendered or reset.
-    AudioTrace("ApplyObjectAudioFX: rendering the object effects is not available\n");
-    return false;
+    ForEachObject(pi, [&](PlayListEntry* o) {
+        if (o == ple) {
+            o->ple_Flags |= PLE_SELECTED;
+        } else if ((o->ple_Flags & PLE_SELECTED) != 0) {
+            o->ple_Flags = (o->ple_Flags & ~PLE_SELECTED) | PLE_WAS_SELECTED;
+        }
+        return false;
+    });
+    // Effects are reset only when their sound is in the sample: a failed
+    // render keeps them.
+    if (!RenderObjectEffectsIntoProject(ple->ple_Projekt, ple, false)) {
+        AudioTrace("ApplyObjectAudioFX: the object effects could not be rendered\n");
+        return false;
+    }
+    if (reset) ResetObjectAudioFX(ple, pi, false, false);
+    return true;
 }
 
 void ResetObjectAudioFX(PlayListEntry* ple, ProjektInfo* pi, bool /*keepUserTempo*/, bool noRedraw) {

@@ -72,8 +72,9 @@ int32_t CompactObjectChains(PlayListEntry* ple);
 int32_t CountObjectEffects(PlayListEntry* ple);
 
 // --- Applying and resetting.
-// Rendering an object's effects into its audio is not available in this
-// build: after the checks it logs so, changes nothing and answers false.
+// Renders the object's effects into the part of its source sample it plays
+// (selecting it alone); with `reset` the rendered effects are then reset.
+// False, with nothing reset, when the render fails.
 bool ApplyObjectAudioFX(ProjektInfo* pi, PlayListEntry* ple, bool reset);
 void ResetObjectAudioFX(PlayListEntry* ple, ProjektInfo* pi, bool keepUserTempo, bool noRedraw);
 void ResetSelectedObjectsAudioFX(PlayListEntry* ple, ProjektInfo* pi, bool keepUserTempo, bool noRedraw);

@@ -1,5 +1,6 @@
 #include "engine/audio/chains/chain_walk.h"
 
+#include "engine/audio/audio_eff_chain.h"
 #include "engine/audio/audio_effect_defs.h"
 #include "engine/audio/audio_effect_interface.h"
 #include "engine/audio/effect_type_family.h"
@@ -13,6 +14,8 @@ bool HoldsMembers(const IAudioEffect* effect) {
 std::vector<IAudioEffect*> ChainMembers(IAudioEffect* chain) {
     std::vector<IAudioEffect*> members;
     if (!HoldsMembers(chain)) return members;
+    // Tempo reads walk every object's chain: one pass over the list.
+    if (auto* own = dynamic_cast<CAudioEffChain*>(chain)) return own->MemberList();
     // One consistent view: an edit waits until the walk is done.
     chain->LockChain();
     for (int32_t i = 0;; ++i) {

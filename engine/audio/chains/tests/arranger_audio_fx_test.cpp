@@ -43,6 +43,12 @@ IAudioEffect* Member(IAudioEffect* chain, int32_t type) {
     return nullptr;
 }
 
+std::vector<IAudioEffect*> ChainMembersOf(IAudioEffect* chain) {
+    std::vector<IAudioEffect*> members;
+    for (int32_t i = 0; chain != nullptr && i < chain->GetEffectCount(); ++i) members.push_back(chain->GetEffectAt(i));
+    return members;
+}
+
 bool HasLine(const TraceLines& trace, const std::string& text) {
     for (const std::string& line : trace.Get())
         if (line.find(text) != std::string::npos) return true;
@@ -318,19 +324,20 @@ TEST_F(ChainsFixture, NotAvailableMessagesAndApplyingObjectEffects) {
     EXPECT_EQ(object_->ple_Flags & PLE_SELECTED, 0u);
     mediaTrack_->si_Flags &= ~SI_FLAG_SYNTH;
 
-    // An object of no arrangement, and rendering, which is not built: nothing changes.
+    // An object of no arrangement: nothing changes.
     PlayListEntry* loose = CreatePlayListEntry(__FILE__, __LINE__, false);
     loose->ple_SampleInfo = mediaTrack_;
     InitObjectAudioFX(movie_, loose, nullptr, 0);
     EXPECT_FALSE(ApplyObjectAudioFX(movie_, loose, true));
     EXPECT_TRUE(HasLine(trace, "ApplyObjectAudioFX: the PLE is not in the VIP\n"));
     FreePlayListEntry(loose);
-    IAudioEffect* main = Slot(object_, 0);
-    EXPECT_FALSE(ApplyObjectAudioFX(movie_, object_, true));
-    EXPECT_TRUE(HasLine(trace, "ApplyObjectAudioFX: rendering the object effects is not available\n"));
-    EXPECT_EQ(Slot(object_, 0), main);  // not reset
-    EXPECT_EQ(other->ple_Flags & PLE_SELECTED, PLE_SELECTED);
     EXPECT_FALSE(ApplyObjectAudioFX(media_, object_, true));  // not an arrangement
+    EXPECT_NE(Slot(object_, 0), nullptr);
+    // Rendered: the object alone is selected, the others are marked, the effects reset.
+    EXPECT_TRUE(ApplyObjectAudioFX(movie_, object_, true));
+    EXPECT_EQ(Slot(object_, 0), nullptr);
+    EXPECT_EQ(object_->ple_Flags & PLE_SELECTED, PLE_SELECTED);
+    EXPECT_EQ(other->ple_Flags & (PLE_SELECTED | PLE_WAS_SELECTED), PLE_WAS_SELECTED);
 }
 
 TEST_F(ChainsFixture, SummaryNamesVisibleEffectsThatAreOn) {
@@ -453,15 +460,25 @@ TEST_F(ChainsFixture, DefaultFamiliesAndTypes) {
 
 TEST_F(ChainsFixture, ResetFreesTheChainsAndKeepsTheTempoFactors) {
     InitObjectAudioFX(movie_, object_, nullptr, -1);
-    SetPlayListEntryTSPSResParams(object_, 0.5, 3.0, TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION, movie_);
-    SetPlayListEntryTSPSResParams(object_, 1.25, 3.0, TSPS_RES_FLAG_USER_DEFINED_EFFECT, movie_);
+    SetPlayListEntryTSPSResParams(object_, 0.5, 3.0, TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION | 1, movie_);
+    SetPlayListEntryTSPSResParams(object_, 1.25, 3.0, TSPS_RES_FLAG_USER_DEFINED_EFFECT | 1, movie_);
     object_->ple_Volume = 0x4000;
     ObjectCurve* curve = ORFXCreateCurve(70, nullptr, nullptr);
     ASSERT_NE(curve, nullptr);
     ORFXInsertCurve(object_, curve);
     ORFXInsertCurve(object_, ORFXCreateCurve(12, nullptr, nullptr));
+    Slot(object_, 1)->AddEffect(new FakeAudioEffect(0, AFX_PROPERTY_SUPPORT_SYNCHRON, nullptr, 190));
     ResetObjectAudioFX(object_, nullptr, true, true);
-    EXPECT_EQ(object_->ple_pAudioFXChains, nullptr);
+    // The kept factors need the tempo effects: the chains come back with the
+    // default set-up only (the fixture's extra effects are gone).
+    for (int32_t i = 0; i < 2; ++i) {
+        for (IAudioEffect* m : ChainMembersOf(Slot(object_, i))) {
+            bool inRow = false;
+            for (const int32_t* t = DefaultObjectRow(i); *t != 0; ++t)
+                inRow = inRow || *t == m->GetEffectType() || EffectTypeMatches(m->GetEffectType(), DefaultFamilyOf(*t));
+            EXPECT_TRUE(inRow) << m->GetEffectType();
+        }
+    }
     EXPECT_EQ(object_->ple_Volume, 0xFFFF);
     EXPECT_FLOAT_EQ(GetPlayListEntryTempoFactor(object_, TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION, movie_), 0.5f);
     EXPECT_FLOAT_EQ(GetPlayListEntryTempoFactor(object_, TSPS_RES_FLAG_USER_DEFINED_EFFECT, movie_), 1.25f);
