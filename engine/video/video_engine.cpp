@@ -17,6 +17,8 @@
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/media/media_properties.h"
 #include "engine/video/readers/media_info.h"
+#include "engine/video/kernels/pixel_kernels.h"
+#include "engine/video/mixing/band_workers.h"
 #include "engine/video/mixing/engine_transitions.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/mixing/mix_primitives.h"
@@ -25,6 +27,7 @@
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/vfx/frame_effects.h"
+#include "engine/video/vfx/frame_effects_vector.h"
 #include "engine/video/vfx/render_effects.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
@@ -228,7 +231,7 @@ bool PlaceFrame(IQZVideoFrame* source, IQZVideoFrame* result) {
             for (int y = 0; y < to.height; ++y) std::memcpy(to.Row(y), from.Row(y), static_cast<size_t>(to.width) * 3);
             return true;
         }
-        if (from.Valid() && to.Valid()) return px::Resize(from, to, px::Interpolation::Super, px::KernelPath::Scalar) == px::Status::Ok;
+        if (from.Valid() && to.Valid()) return px::Resize(from, to, px::Interpolation::Super) == px::Status::Ok;
     }
     const DibRect from{0, 0, sourceSize[0], sourceSize[1]};
     const DibRect to{0, 0, resultSize[0], resultSize[1]};
@@ -293,47 +296,92 @@ IQZVideoFrame* WithObjectEffects(IQZVideoFrame* source, const Entry& layer, int3
     return copy;
 }
 
+// The rectangle of `from` faded to the level into the same rectangle of `to`
+// (both RGB24 frames of one shape; `from` may be `to`): inside it the bytes
+// FadeBitmap gives over the whole frame. Rows go in bands.
+void FadeRect(IQZVideoFrame* from, IQZVideoFrame* to, const DibRect& r, int32_t level) {
+    const BitmapInfoHeader* h = to->GetBitmapInfoHeader();
+    const ptrdiff_t stride = (ptrdiff_t{h->biWidth} * 3 + 3) / 4 * 4;
+    const int32_t rows = h->biHeight < 0 ? -h->biHeight : h->biHeight;
+    const ptrdiff_t step = h->biHeight < 0 ? stride : -stride;  // memory step of one row down the picture
+    const ptrdiff_t top = h->biHeight < 0 ? 0 : stride * (rows - 1);
+    const ptrdiff_t first = top + step * r.top + ptrdiff_t{r.left} * 3;
+    const uint8_t* s = from->GetBits() + first;
+    uint8_t* d = to->GetBits() + first;
+    const size_t bytes = static_cast<size_t>(r.right - r.left) * 3;
+    const uint32_t l = static_cast<uint32_t>(level);
+    const bool vector = vidcraft::video::kernels::ChosenVariant(false) == vidcraft::video::kernels::KernelVariant::Vector;
+    vidcraft::video::mixing::ForEachBand(r.bottom - r.top, r.right - r.left, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            uint8_t* row = d + step * y;
+            if (s != d) std::memcpy(row, s + step * y, bytes);
+            if (vector) {
+                vidcraft::video::vfx::vector::FadeBytes(row, bytes, l, 128);
+            } else {
+                for (size_t i = 0; i < bytes; ++i) row[i] = static_cast<uint8_t>((l * row[i] + 128) >> 8);
+            }
+        }
+    });
+}
+
 // Mixes one layer's frame into the result with the object's mix mode and
 // level; a frame of another shape is first placed into a frame of the
 // result's. The level goes into the colour of that frame first (the mixes
 // take the source as already scaled), except for objects that mix through
 // their own alpha, whose alpha mix applies it; such a frame keeps its alpha
-// plane when it has the result's shape.
+// plane when it has the result's shape. `ownSource`: the frame is this
+// render's own (placed or effected here), so the level may go into it.
 void MixLayer(IQZVideoFrame* source, IQZVideoFrame* result, const Entry& layer, const VideoFrameFormat& format,
-              IQZVideoAllocator* allocator) {
+              IQZVideoAllocator* allocator, bool ownSource) {
     const bool ownAlpha = ObjectHasOwnAlpha(layer.object);
     const bool premixed = layer.frame != nullptr;
+    const bool shaped = HasShape(source, format);
     // A placed frame with an outline alpha mixes through it (the alpha mix applies the level).
-    const bool outline = !ownAlpha && HasShape(source, format) && source->GetAlphaBitmapInfoHeader() != nullptr &&
+    const bool outline = !ownAlpha && shaped && source->GetAlphaBitmapInfoHeader() != nullptr &&
                          (!layer.coversFrame || layer.throughAlpha);
     const bool scale = layer.level < 256 && !ownAlpha && !outline && !premixed &&
                        !ObjectMatches(layer.object, kMaterial3DEffect);
-    const bool direct =
-        !scale && (CanHandOver(source, format) || ((ownAlpha || outline) && HasShape(source, format)));
+    const bool direct = !scale && (CanHandOver(source, format) || ((ownAlpha || outline) && shaped));
+    const int32_t mixType = outline ? kMixTypeOver : GetVideoMixType(layer.object);
+    const DibRect whole{0, 0, format.width, format.height};
     IQZVideoFrame* placed = nullptr;
-    if (!direct) {
+    if (scale && shaped) {
+        // A frame of the result's shape keeps its valid rectangle (a placed
+        // object adds only its mix rectangle). Ghost and water remap the whole
+        // frame; every other mix reads the valid rectangle alone, so only that
+        // is faded (and copied, when the frame is not this render's own).
+        DibRect valid{0, 0, 0, 0};
+        if (!layer.coversFrame) source->GetValidRect(&valid);
+        if (valid.right <= valid.left || valid.bottom <= valid.top) valid = whole;
+        const DibRect faded =
+            mixType == kMixTypeGhost || mixType == kMixTypeWater ? whole : IntersectDibRect(valid, whole);
+        if (ownSource && source->GetAlphaBitmapInfoHeader() == nullptr) {
+            placed = source;
+            placed->AddRef();
+        } else if (FAILED(allocator->AllocateFrame(&placed, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__))) {
+            return;
+        }
+        FadeRect(source, placed, faded, layer.level);
+        placed->SetValidRect(&valid);
+    } else if (!direct) {
         if (FAILED(allocator->AllocateFrame(&placed, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__))) return;
         if (!PlaceFrame(source, placed)) {
             placed->Release();
             return;
         }
-        // A frame of the result's shape keeps its valid rectangle (a placed
-        // object adds only its mix rectangle); any other covers the result.
         DibRect valid{0, 0, 0, 0};
-        if (HasShape(source, format) && !layer.coversFrame) source->GetValidRect(&valid);
-        if (valid.right <= valid.left || valid.bottom <= valid.top) valid = {0, 0, format.width, format.height};
+        if (shaped && !layer.coversFrame) source->GetValidRect(&valid);
+        if (valid.right <= valid.left || valid.bottom <= valid.top) valid = whole;
         placed->SetValidRect(&valid);
+        if (scale)  // the placed frame is an RGB24 frame of the result's shape
+            vidcraft::video::vfx::FadeBitmap(placed->GetBitmapInfoHeader(), placed->GetBits(), layer.level, true);
     }
     VideoMixEntry entry;
     entry.object = layer.object;
     entry.mixLevel = layer.level;
-    entry.mixType = outline ? kMixTypeOver : GetVideoMixType(layer.object);
-    if (scale) {  // the placed frame is an RGB24 frame of the result's shape
-        vidcraft::video::vfx::FadeBitmap(placed->GetBitmapInfoHeader(), placed->GetBits(), layer.level, true);
-        entry.flags |= kMixEntryLevelApplied;
-    }
-    if (premixed) entry.flags |= kMixEntryLevelApplied;
-    entry.destRect = {0, 0, format.width, format.height};
+    entry.mixType = mixType;
+    if (scale || premixed) entry.flags |= kMixEntryLevelApplied;
+    entry.destRect = whole;
     const HRESULT hr =
         VideoMixPrimitive(result, placed != nullptr ? placed : source, entry.mixLevel, entry.mixType, &entry, nullptr, nullptr);
     if (FAILED(hr)) EngineTrace("%s(%d) mix of %s failed (0x%08X)\n", __FILE__, __LINE__, layer.object->ple_Name, static_cast<unsigned>(hr));
@@ -411,6 +459,33 @@ IQZVideoFrame* TransitionSideFrame(const TransitionEntry& side, int32_t position
     placed->SetValidRect(&whole);
     source->Release();
     return placed;
+}
+
+// No one else holds the frame (not a reader's or a cache's picture): this
+// render may write into it.
+bool IsSoleHolder(IQZVideoFrame* frame) {
+    const ULONG refs = frame->AddRef();
+    frame->Release();
+    return refs <= 2 && (frame->GetFlags() & (FRAME_FLAG_CACHED | FRAME_FLAG_READER)) == 0;
+}
+
+// The layer drawn onto a black frame leaves a copy of its frame: a frame of
+// the result's shape without alpha, valid over the whole frame, stamped or
+// added at full level (black plus the picture is the picture).
+bool CopiesOntoBlack(IQZVideoFrame* source, const Entry& layer, const VideoFrameFormat& format) {
+    if (!CanHandOver(source, format) || layer.throughAlpha || layer.level < 256 || ObjectHasOwnAlpha(layer.object))
+        return false;
+    if (!IsOpaqueLayer(layer)) {
+        const int32_t type = GetVideoMixType(layer.object);
+        if (type != kMixTypeAdd && type != kMixTypeOver) return false;
+    }
+    VideoFrameFormat own;  // the result keeps the render's aspect
+    if (FAILED(source->GetFormat(&own)) || own.aspectNumerator != format.aspectNumerator ||
+        own.aspectDenominator != format.aspectDenominator)
+        return false;
+    DibRect valid{};
+    source->GetValidRect(&valid);
+    return valid.left <= 0 && valid.top <= 0 && valid.right >= format.width && valid.bottom >= format.height;
 }
 
 // An alpha matte: a visual object mixed GRAPHIC_ALPHA_KEYING, whose
@@ -556,9 +631,9 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
         if (source != nullptr) source->Release();
         return result;
     }
-    IQZVideoFrame* result = nullptr;
-    if (FAILED(allocator->AllocateFrame(&result, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__))) return nullptr;
+    IQZVideoFrame* result = nullptr;  // allocated when the bottom layer's frame cannot become it
     bool drawn = false;
+    const DibRect whole{0, 0, format.width, format.height};
     for (size_t i = 0; i < count; ++i) {
         IQZVideoFrame* source = std::exchange(layers[i].frame, nullptr);
         if (source == nullptr) {
@@ -569,15 +644,31 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
             source = PlaceLayer(source, layers[i], position, format, allocator);
         }
         if (source == nullptr) continue;
+        const bool own = IsSoleHolder(source);
+        if (!drawn && own && CopiesOntoBlack(source, layers[i], format)) {
+            // What the bottom layer draws is its frame itself: that frame, no copy, is the result.
+            if (result != nullptr) result->Release();
+            result = source;
+            result->SetValidRect(&whole);
+            drawn = true;
+            continue;
+        }
+        if (result == nullptr && FAILED(allocator->AllocateFrame(&result, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__))) {
+            source->Release();
+            ReleaseFrames(layers + i + 1, layers + count);
+            return nullptr;
+        }
         if (!drawn && IsOpaqueLayer(layers[i]) && PlaceFrame(source, result)) {
             drawn = true;
         } else {
             if (!drawn) SetBlack(result);
             drawn = true;
-            MixLayer(source, result, layers[i], format, allocator);
+            MixLayer(source, result, layers[i], format, allocator, own);
         }
         source->Release();
     }
+    if (result == nullptr && FAILED(allocator->AllocateFrame(&result, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__)))
+        return nullptr;
     if (!drawn) SetBlack(result);
     return result;
 }

@@ -55,6 +55,22 @@ void InitHeader(BitmapInfoHeader* h, int32_t width, int32_t height, int bitCount
 
 DibRect QuadCover(const CDblQuad& q, const DibRect& frame) { return Clip(GetQuadBoundsRect(q), frame); }
 
+// The picture moves by whole pixels at its own size onto its rectangle: the
+// move copies every pixel of the mix rectangle, so nothing is left to fill.
+bool MoveCoversMixRect(const PlacingEntry& e, const WarpBitmaps& s, const DibRect& sourceRect) {
+    if (e.perspective || (e.flags & kPlacingRotates) != 0) return false;
+    if ((e.resizeFlags & kStretchSubPixel) == 0 || (e.resizeFlags & kStretchSizeAnimated) != 0) return false;
+    const DoubleRect& f = e.destRectF;
+    const DibRect& r = e.destRect;
+    if (f.left != r.left || f.top != r.top || f.right != r.right || f.bottom != r.bottom) return false;
+    const DibRect& m = e.mixRect;  // may be wider than the picture (a moving object's span)
+    if (m.left < r.left || m.top < r.top || m.right > r.right || m.bottom > r.bottom) return false;
+    const int32_t rows = s.header->biHeight < 0 ? -s.header->biHeight : s.header->biHeight;
+    return sourceRect.left >= 0 && sourceRect.top >= 0 && sourceRect.right <= s.header->biWidth &&
+           sourceRect.bottom <= rows && sourceRect.right - sourceRect.left == r.right - r.left &&
+           sourceRect.bottom - sourceRect.top == r.bottom - r.top;
+}
+
 }  // namespace
 
 void PrepareEntryGeometry(PlacingEntry& e, int32_t sourceWidth, int32_t sourceHeight) {
@@ -193,7 +209,6 @@ HRESULT ResizePosRotateCPU(PlacingEntry& e, IQZVideoFrame* dst, IQZVideoFrame* s
     uint32_t background = fill;
     if (e.object != nullptr && SFXIsActive(e.object, FX_COLOR_BACKGROUND))
         background = static_cast<uint32_t>(SFXGetValue(e.object, FX_COLOR_BACKGROUND)) & 0xFFFFFF;
-    if (!covers && !Empty(e.mixRect)) FillDIBRectWithColor(d.header, d.bits, background, &e.mixRect);
 
     // Titles that roll or crawl go through the scratch, held until the warp has read it.
     std::unique_lock<std::mutex> scratchHold;
@@ -206,6 +221,8 @@ HRESULT ResizePosRotateCPU(PlacingEntry& e, IQZVideoFrame* dst, IQZVideoFrame* s
             srcRect = scrolledRect;
         }
     }
+    if (!covers && !Empty(e.mixRect) && !MoveCoversMixRect(e, s, srcRect))
+        FillDIBRectWithColor(d.header, d.bits, background, &e.mixRect);
     const DibRectD destF{e.destRectF.left, e.destRectF.top, e.destRectF.right, e.destRectF.bottom};
     if (e.perspective) {
         CDblQuad quad;
