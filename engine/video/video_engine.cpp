@@ -22,6 +22,7 @@
 #include "engine/video/mixing/engine_transitions.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/mixing/mix_primitives.h"
+#include "engine/video/mixing/mix_rows.h"
 #include "engine/video/placing/resize_pos_rotate.h"
 #include "engine/video/readers/reader_frames.h"
 #include "engine/video/readers/reader_pool.h"
@@ -436,6 +437,93 @@ IQZVideoFrame* PlaceLayer(IQZVideoFrame* source, const Entry& layer, int32_t pos
     return placed;
 }
 
+// A layer whose picture only moves by whole pixels at its own size onto a
+// rectangle inside the frame, stamped or added without alpha: its mix reads
+// the picture straight from its frame (no placed frame of the result's
+// shape). `placing` then holds its rectangles.
+bool IsWholePixelMove(IQZVideoFrame* source, const Entry& layer, int32_t position, const VideoFrameFormat& format,
+                      PlacingEntry* placing) {
+    if (layer.coversFrame || layer.throughAlpha || !ObjectMatches(layer.object, kMaterialVideoFile) ||
+        ObjectMatches(layer.object, kMaterial3DEffect) || ObjectHasOwnAlpha(layer.object))
+        return false;
+    const BitmapInfoHeader* h = source->GetBitmapInfoHeader();
+    if (h == nullptr || h->biBitCount != 24 || h->biCompression != kBiRgb || h->biHeight <= 0 ||
+        source->GetAlphaBitmapInfoHeader() != nullptr)
+        return false;
+    const int32_t type = GetVideoMixType(layer.object);
+    if (type != kMixTypeAdd && type != kMixTypeOver) return false;
+    int32_t size[2] = {0, 0};
+    source->GetDimensions(size);
+    if (size[0] != h->biWidth || size[1] != h->biHeight) return false;
+    *placing = LayerPlacing(layer, position, format, nullptr, size[0], size[1]);
+    const DibRect& m = placing->mixRect;
+    return m.right > m.left && m.bottom > m.top && MoveCoversMixRect(*placing, h, placing->sourceRect);
+}
+
+// Mixes such a layer into the result's mix rectangle, a row at a time: the
+// source row faded to the level (as the fade of a placed frame rounds), then
+// stamped or added by the mixes' own row formulas. The same bytes as placing
+// the picture into a frame of the result's shape, fading and mixing that.
+void MixMovedLayer(IQZVideoFrame* source, IQZVideoFrame* result, const Entry& layer, const PlacingEntry& placing) {
+    namespace mx = vidcraft::video::mixing;
+    const int32_t level = std::min(layer.level, 256);
+    const BitmapInfoHeader* sh = source->GetBitmapInfoHeader();
+    const BitmapInfoHeader* dh = result->GetBitmapInfoHeader();
+    const DibRect& m = placing.mixRect;
+    if (level > 0) {
+        const ptrdiff_t sRow = (ptrdiff_t{sh->biWidth} * 3 + 3) / 4 * 4, dRow = (ptrdiff_t{dh->biWidth} * 3 + 3) / 4 * 4;
+        const int32_t dRows = dh->biHeight < 0 ? -dh->biHeight : dh->biHeight;
+        const auto dAt = [&](int32_t y) {  // memory row of picture row y
+            return result->GetBits() + (dh->biHeight < 0 ? y : dRows - 1 - y) * dRow + ptrdiff_t{m.left} * 3;
+        };
+        const auto sAt = [&](int32_t y) {
+            const int32_t sy = y - placing.destRect.top + placing.sourceRect.top;
+            return source->GetBits() + (sh->biHeight - 1 - sy) * sRow +
+                   ptrdiff_t{m.left - placing.destRect.left + placing.sourceRect.left} * 3;
+        };
+        mx::MixOp op;
+        const bool add = GetVideoMixType(layer.object) == kMixTypeAdd;
+        op.kind = add || level >= 256 ? mx::MixKind::AddSaturate : mx::MixKind::Stamp;
+        op.level = level;
+        const int width = m.right - m.left;
+        const size_t bytes = static_cast<size_t>(width) * 3;
+        const uint32_t l = static_cast<uint32_t>(level);
+        const bool vector = vidcraft::video::kernels::ChosenVariant(false) == vidcraft::video::kernels::KernelVariant::Vector;
+        mx::ForEachBand(m.bottom - m.top, width, [&](int begin, int end) {
+            thread_local std::vector<uint8_t> faded;  // one row; grows to the widest, then allocates no more
+            if (level < 256 && faded.size() < bytes) faded.resize(bytes);
+            for (int32_t y = m.top + begin; y < m.top + end; ++y) {
+                uint8_t* d = dAt(y);
+                const uint8_t* s = sAt(y);
+                if (level >= 256 && !add) {
+                    std::memcpy(d, s, bytes);
+                    continue;
+                }
+                if (level < 256) {
+                    std::memcpy(faded.data(), s, bytes);
+                    if (vector) {
+                        vidcraft::video::vfx::vector::FadeBytes(faded.data(), bytes, l, 128);
+                    } else {
+                        for (size_t i = 0; i < bytes; ++i) faded[i] = static_cast<uint8_t>((l * faded[i] + 128) >> 8);
+                    }
+                    s = faded.data();
+                }
+                mx::MixRow row;
+                row.d = d;
+                row.s = s;
+                if (!vector || !mx::VectorRow(op, row, width)) mx::PlainRow(op, row, 0, width);
+            }
+        });
+    }
+    DibRect target{};
+    result->GetValidRect(&target);
+    const DibRect joined = target.right <= target.left || target.bottom <= target.top
+                               ? m
+                               : DibRect{std::min(target.left, m.left), std::min(target.top, m.top),
+                                         std::max(target.right, m.right), std::max(target.bottom, m.bottom)};
+    result->SetValidRect(&joined);
+}
+
 // The picture of one side of a transition: the object's frame with its
 // effects, in a frame of the result's shape.
 IQZVideoFrame* TransitionSideFrame(const TransitionEntry& side, int32_t position, const VideoFrameFormat& format,
@@ -636,16 +724,19 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
     const DibRect whole{0, 0, format.width, format.height};
     for (size_t i = 0; i < count; ++i) {
         IQZVideoFrame* source = std::exchange(layers[i].frame, nullptr);
+        PlacingEntry moved;
+        bool movesOnly = false;  // mixed straight from its frame at its rectangle
         if (source == nullptr) {
             VideoFrameFormat read = format;
             source = EntryFrame(layers[i], position, &read);
             RunEntryHook(layers[i].object);
             source = WithObjectEffects(source, layers[i], position, format, allocator);
-            source = PlaceLayer(source, layers[i], position, format, allocator);
+            movesOnly = source != nullptr && IsWholePixelMove(source, layers[i], position, format, &moved);
+            if (!movesOnly) source = PlaceLayer(source, layers[i], position, format, allocator);
         }
         if (source == nullptr) continue;
         const bool own = IsSoleHolder(source);
-        if (!drawn && own && CopiesOntoBlack(source, layers[i], format)) {
+        if (!drawn && !movesOnly && own && CopiesOntoBlack(source, layers[i], format)) {
             // What the bottom layer draws is its frame itself: that frame, no copy, is the result.
             if (result != nullptr) result->Release();
             result = source;
@@ -658,12 +749,15 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
             ReleaseFrames(layers + i + 1, layers + count);
             return nullptr;
         }
-        if (!drawn && IsOpaqueLayer(layers[i]) && PlaceFrame(source, result)) {
+        if (!drawn && !movesOnly && IsOpaqueLayer(layers[i]) && PlaceFrame(source, result)) {
             drawn = true;
         } else {
             if (!drawn) SetBlack(result);
             drawn = true;
-            MixLayer(source, result, layers[i], format, allocator, own);
+            if (movesOnly)
+                MixMovedLayer(source, result, layers[i], moved);
+            else
+                MixLayer(source, result, layers[i], format, allocator, own);
         }
         source->Release();
     }

@@ -55,22 +55,6 @@ void InitHeader(BitmapInfoHeader* h, int32_t width, int32_t height, int bitCount
 
 DibRect QuadCover(const CDblQuad& q, const DibRect& frame) { return Clip(GetQuadBoundsRect(q), frame); }
 
-// The picture moves by whole pixels at its own size onto its rectangle: the
-// move copies every pixel of the mix rectangle, so nothing is left to fill.
-bool MoveCoversMixRect(const PlacingEntry& e, const WarpBitmaps& s, const DibRect& sourceRect) {
-    if (e.perspective || (e.flags & kPlacingRotates) != 0) return false;
-    if ((e.resizeFlags & kStretchSubPixel) == 0 || (e.resizeFlags & kStretchSizeAnimated) != 0) return false;
-    const DoubleRect& f = e.destRectF;
-    const DibRect& r = e.destRect;
-    if (f.left != r.left || f.top != r.top || f.right != r.right || f.bottom != r.bottom) return false;
-    const DibRect& m = e.mixRect;  // may be wider than the picture (a moving object's span)
-    if (m.left < r.left || m.top < r.top || m.right > r.right || m.bottom > r.bottom) return false;
-    const int32_t rows = s.header->biHeight < 0 ? -s.header->biHeight : s.header->biHeight;
-    return sourceRect.left >= 0 && sourceRect.top >= 0 && sourceRect.right <= s.header->biWidth &&
-           sourceRect.bottom <= rows && sourceRect.right - sourceRect.left == r.right - r.left &&
-           sourceRect.bottom - sourceRect.top == r.bottom - r.top;
-}
-
 }  // namespace
 
 void PrepareEntryGeometry(PlacingEntry& e, int32_t sourceWidth, int32_t sourceHeight) {
@@ -98,6 +82,20 @@ void PrepareEntryGeometry(PlacingEntry& e, int32_t sourceWidth, int32_t sourceHe
             e.destRect.bottom >= frame.bottom)
             e.flags |= kPlacingCoversFrame;
     }
+}
+
+bool MoveCoversMixRect(const PlacingEntry& e, const BitmapInfoHeader* source, const DibRect& sourceRect) {
+    if (source == nullptr || e.perspective || (e.flags & kPlacingRotates) != 0) return false;
+    if ((e.resizeFlags & kStretchSubPixel) == 0 || (e.resizeFlags & kStretchSizeAnimated) != 0) return false;
+    const DoubleRect& f = e.destRectF;
+    const DibRect& r = e.destRect;
+    if (f.left != r.left || f.top != r.top || f.right != r.right || f.bottom != r.bottom) return false;
+    const DibRect& m = e.mixRect;  // may be wider than the picture (a moving object's span)
+    if (m.left < r.left || m.top < r.top || m.right > r.right || m.bottom > r.bottom) return false;
+    const int32_t rows = source->biHeight < 0 ? -source->biHeight : source->biHeight;
+    return sourceRect.left >= 0 && sourceRect.top >= 0 && sourceRect.right <= source->biWidth &&
+           sourceRect.bottom <= rows && sourceRect.right - sourceRect.left == r.right - r.left &&
+           sourceRect.bottom - sourceRect.top == r.bottom - r.top;
 }
 
 void FitToMaxSourceSize(const PlacingEntry& e, int32_t* width, int32_t* height) {
@@ -221,7 +219,7 @@ HRESULT ResizePosRotateCPU(PlacingEntry& e, IQZVideoFrame* dst, IQZVideoFrame* s
             srcRect = scrolledRect;
         }
     }
-    if (!covers && !Empty(e.mixRect) && !MoveCoversMixRect(e, s, srcRect))
+    if (!covers && !Empty(e.mixRect) && !MoveCoversMixRect(e, s.header, srcRect))
         FillDIBRectWithColor(d.header, d.bits, background, &e.mixRect);
     const DibRectD destF{e.destRectF.left, e.destRectF.top, e.destRectF.right, e.destRectF.bottom};
     if (e.perspective) {
