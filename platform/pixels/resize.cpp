@@ -32,7 +32,7 @@ void Nearest(const ConstView& s, const View& d) {
   }
 }
 
-void Linear(const ConstView& s, const View& d) {
+void Linear(const ConstView& s, const View& d, int firstRow, int endRow) {
   const int c = s.channels;
   std::vector<int> x0(static_cast<size_t>(d.width)), x1(x0.size());
   std::vector<int64_t> fx(x0.size());
@@ -42,7 +42,7 @@ void Linear(const ConstView& s, const View& d) {
     x1[x] = std::min(x0[x] + 1, s.width - 1);
     fx[x] = f & 0xFFFF;
   }
-  for (int y = 0; y < d.height; ++y) {
+  for (int y = firstRow; y < endRow; ++y) {
     const int64_t f = CentreFixed(y, s.height, d.height);
     const int y0 = static_cast<int>(f >> 16), y1 = std::min(y0 + 1, s.height - 1);
     const int64_t fy = f & 0xFFFF;
@@ -173,7 +173,7 @@ SeparableScratch& Scratch() {
 // blended across. The sum is the reference's, term for term, so the bytes
 // are the reference's.
 template <int c>
-void LinearRows(const ConstView& s, const View& d) {
+void LinearRows(const ConstView& s, const View& d, int firstRow, int endRow) {
   SeparableScratch& t = Scratch();
   t.first.resize(static_cast<size_t>(d.width));
   t.last.resize(t.first.size());
@@ -188,7 +188,7 @@ void LinearRows(const ConstView& s, const View& d) {
   const size_t row_values = static_cast<size_t>(s.width) * static_cast<size_t>(c);
   t.columns.resize(row_values);
   uint32_t* columns = t.columns.data();
-  for (int y = 0; y < d.height; ++y) {
+  for (int y = firstRow; y < endRow; ++y) {
     const int64_t f = CentreFixed(y, s.height, d.height);
     const int y0 = static_cast<int>(f >> 16);
     const uint8_t* top = s.Row(y0);
@@ -281,9 +281,9 @@ void Vector(const ConstView& s, const View& d, Interpolation mode) {
   if (mode == Interpolation::Linear || mode == Interpolation::Super) {
     const bool linear = mode == Interpolation::Linear;
     switch (c) {
-      case 1: linear ? LinearRows<1>(s, d) : SuperRows<1>(s, d); return;
-      case 3: linear ? LinearRows<3>(s, d) : SuperRows<3>(s, d); return;
-      default: linear ? LinearRows<4>(s, d) : SuperRows<4>(s, d); return;
+      case 1: linear ? LinearRows<1>(s, d, 0, d.height) : SuperRows<1>(s, d); return;
+      case 3: linear ? LinearRows<3>(s, d, 0, d.height) : SuperRows<3>(s, d); return;
+      default: linear ? LinearRows<4>(s, d, 0, d.height) : SuperRows<4>(s, d); return;
     }
   }
   // Nearest picks whole source pixels; libyuv's stepping may land one pixel
@@ -313,9 +313,25 @@ Status Resize(const ConstView& source, const View& target, Interpolation mode, K
   }
   switch (mode) {
     case Interpolation::Nearest: Nearest(source, target); break;
-    case Interpolation::Linear: Linear(source, target); break;
+    case Interpolation::Linear: Linear(source, target, 0, target.height); break;
     case Interpolation::Cubic: Cubic(source, target); break;
     case Interpolation::Super: Super(source, target); break;
+  }
+  return Status::Ok;
+}
+
+Status ResizeLinearRows(const ConstView& source, const View& target, int firstRow, int endRow, KernelPath path) {
+  if (!source.Valid() || !target.Valid() || firstRow < 0 || endRow > target.height || firstRow > endRow)
+    return Status::BadArgument;
+  if (source.channels != target.channels) return Status::SizeMismatch;
+  if (ResolvePath(path) != KernelPath::Vector) {
+    Linear(source, target, firstRow, endRow);
+    return Status::Ok;
+  }
+  switch (source.channels) {
+    case 1: LinearRows<1>(source, target, firstRow, endRow); break;
+    case 3: LinearRows<3>(source, target, firstRow, endRow); break;
+    default: LinearRows<4>(source, target, firstRow, endRow); break;
   }
   return Status::Ok;
 }

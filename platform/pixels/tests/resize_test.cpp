@@ -125,6 +125,25 @@ TEST(Resize, VectorPathMatchesTheScalarReference) {
       }
 }
 
+// Bands of target rows, resized one by one in any order, give the whole
+// Linear resize's bytes on both paths; a band outside the target is refused.
+TEST(Resize, LinearRowBandsMatchTheWholeResize) {
+  for (KernelPath path : {KernelPath::Scalar, KernelPath::Vector})
+    for (int channels : {1, 3})
+      for (auto [dw, dh] : {std::pair{32, 24}, std::pair{101, 77}, std::pair{17, 5}}) {
+        const std::vector<uint8_t> source = Smooth(64, 48, channels);
+        const ConstView s{source.data(), 64, 48, 64 * channels, channels};
+        std::vector<uint8_t> whole(static_cast<size_t>(dw * dh * channels)), banded(whole.size(), 7);
+        const View w{whole.data(), dw, dh, dw * channels, channels}, b{banded.data(), dw, dh, dw * channels, channels};
+        ASSERT_EQ(Status::Ok, Resize(s, w, Interpolation::Linear, path));
+        const int cuts[] = {0, dh / 3, dh / 3 + 1, dh};
+        for (int k = 2; k >= 0; --k) ASSERT_EQ(Status::Ok, ResizeLinearRows(s, b, cuts[k], cuts[k + 1], path));
+        EXPECT_EQ(whole, banded) << "path " << static_cast<int>(path) << " channels " << channels << " to " << dw << "x" << dh;
+        EXPECT_EQ(Status::BadArgument, ResizeLinearRows(s, b, 0, dh + 1, path));
+        EXPECT_EQ(Status::BadArgument, ResizeLinearRows(s, b, 2, 1, path));
+      }
+}
+
 }  // namespace
 }  // namespace vidcraft::pixels
 
