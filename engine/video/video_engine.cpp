@@ -232,7 +232,13 @@ bool PlaceFrame(IQZVideoFrame* source, IQZVideoFrame* result) {
             for (int y = 0; y < to.height; ++y) std::memcpy(to.Row(y), from.Row(y), static_cast<size_t>(to.width) * 3);
             return true;
         }
-        if (from.Valid() && to.Valid()) return px::Resize(from, to, px::Interpolation::Super) == px::Status::Ok;
+        if (from.Valid() && to.Valid()) {
+            // The area average in bands of target rows (the whole resize's bytes).
+            vidcraft::video::mixing::ForEachBand(to.height, to.width, [&](int first, int end) {
+                px::ResizeRows(from, to, px::Interpolation::Super, first, end);
+            });
+            return true;
+        }
     }
     const DibRect from{0, 0, sourceSize[0], sourceSize[1]};
     const DibRect to{0, 0, resultSize[0], resultSize[1]};
@@ -297,6 +303,15 @@ IQZVideoFrame* WithObjectEffects(IQZVideoFrame* source, const Entry& layer, int3
     return copy;
 }
 
+// bytes = (level × byte + 128) >> 8, as FadeBitmap rounds.
+void FadeRow(uint8_t* bytes, size_t count, uint32_t level, bool vector) {
+    if (vector) {
+        vidcraft::video::vfx::vector::FadeBytes(bytes, count, level, 128);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>((level * bytes[i] + 128) >> 8);
+}
+
 // The rectangle of `from` faded to the level into the same rectangle of `to`
 // (both RGB24 frames of one shape; `from` may be `to`): inside it the bytes
 // FadeBitmap gives over the whole frame. Rows go in bands.
@@ -316,11 +331,7 @@ void FadeRect(IQZVideoFrame* from, IQZVideoFrame* to, const DibRect& r, int32_t 
         for (int y = begin; y < end; ++y) {
             uint8_t* row = d + step * y;
             if (s != d) std::memcpy(row, s + step * y, bytes);
-            if (vector) {
-                vidcraft::video::vfx::vector::FadeBytes(row, bytes, l, 128);
-            } else {
-                for (size_t i = 0; i < bytes; ++i) row[i] = static_cast<uint8_t>((l * row[i] + 128) >> 8);
-            }
+            FadeRow(row, bytes, l, vector);
         }
     });
 }
@@ -501,11 +512,7 @@ void MixMovedLayer(IQZVideoFrame* source, IQZVideoFrame* result, const Entry& la
                 }
                 if (level < 256) {
                     std::memcpy(faded.data(), s, bytes);
-                    if (vector) {
-                        vidcraft::video::vfx::vector::FadeBytes(faded.data(), bytes, l, 128);
-                    } else {
-                        for (size_t i = 0; i < bytes; ++i) faded[i] = static_cast<uint8_t>((l * faded[i] + 128) >> 8);
-                    }
+                    FadeRow(faded.data(), bytes, l, vector);
                     s = faded.data();
                 }
                 mx::MixRow row;

@@ -129,12 +129,12 @@ std::vector<Span> AreaSpans(int source, int target) {
   return spans;
 }
 
-void Super(const ConstView& s, const View& d) {
+void Super(const ConstView& s, const View& d, int firstRow, int endRow) {
   const int c = s.channels;
   const std::vector<Span> xs = AreaSpans(s.width, d.width), ys = AreaSpans(s.height, d.height);
   const uint64_t total = static_cast<uint64_t>(s.width) * static_cast<uint64_t>(s.height);
   std::vector<uint64_t> sums(static_cast<size_t>(d.width) * c);
-  for (int y = 0; y < d.height; ++y) {
+  for (int y = firstRow; y < endRow; ++y) {
     std::fill(sums.begin(), sums.end(), 0);
     const Span& sy = ys[y];
     for (size_t j = 0; j < sy.weights.size(); ++j) {
@@ -212,7 +212,7 @@ void LinearRows(const ConstView& s, const View& d, int firstRow, int endRow) {
 // stay in 32 bits when the whole picture's can (any picture up to 16 million
 // pixels).
 template <int c, typename Sum>
-void SuperRows(const ConstView& s, const View& d) {
+void SuperRows(const ConstView& s, const View& d, int firstRow, int endRow) {
   SeparableScratch& t = Scratch();
   auto spans = [](int source, int target, std::vector<int>& first, std::vector<int>& count,
                   std::vector<uint32_t>& weights) {
@@ -239,7 +239,8 @@ void SuperRows(const ConstView& s, const View& d) {
   const unsigned __int128 reciprocal = ((static_cast<unsigned __int128>(1) << 64) + total - 1) / total;
   const uint64_t half = total / 2;
   const uint32_t* row_weight = t.row_weights.data();
-  for (int y = 0; y < d.height; ++y) {
+  for (int y = 0; y < firstRow; ++y) row_weight += t.row_count[y];
+  for (int y = firstRow; y < endRow; ++y) {
     std::fill(columns, columns + row_values, 0u);
     for (int j = 0; j < t.row_count[y]; ++j) {
       const uint8_t* row = s.Row(t.row_first[y] + j);
@@ -268,23 +269,28 @@ void SuperRows(const ConstView& s, const View& d) {
 }
 
 template <int c>
-void SuperRows(const ConstView& s, const View& d) {
+void SuperRows(const ConstView& s, const View& d, int firstRow, int endRow) {
   const uint64_t total = static_cast<uint64_t>(s.width) * static_cast<uint64_t>(s.height);
   if (total * 255 + total / 2 <= UINT32_MAX)
-    SuperRows<c, uint32_t>(s, d);
+    SuperRows<c, uint32_t>(s, d, firstRow, endRow);
   else
-    SuperRows<c, uint64_t>(s, d);
+    SuperRows<c, uint64_t>(s, d, firstRow, endRow);
+}
+
+// Target rows [firstRow, endRow) of the separable Linear or Super passes.
+void SeparableRows(const ConstView& s, const View& d, bool linear, int firstRow, int endRow) {
+  switch (s.channels) {
+    case 1: linear ? LinearRows<1>(s, d, firstRow, endRow) : SuperRows<1>(s, d, firstRow, endRow); return;
+    case 3: linear ? LinearRows<3>(s, d, firstRow, endRow) : SuperRows<3>(s, d, firstRow, endRow); return;
+    default: linear ? LinearRows<4>(s, d, firstRow, endRow) : SuperRows<4>(s, d, firstRow, endRow); return;
+  }
 }
 
 void Vector(const ConstView& s, const View& d, Interpolation mode) {
   const int c = s.channels;
   if (mode == Interpolation::Linear || mode == Interpolation::Super) {
-    const bool linear = mode == Interpolation::Linear;
-    switch (c) {
-      case 1: linear ? LinearRows<1>(s, d, 0, d.height) : SuperRows<1>(s, d); return;
-      case 3: linear ? LinearRows<3>(s, d, 0, d.height) : SuperRows<3>(s, d); return;
-      default: linear ? LinearRows<4>(s, d, 0, d.height) : SuperRows<4>(s, d); return;
-    }
+    SeparableRows(s, d, mode == Interpolation::Linear, 0, d.height);
+    return;
   }
   // Nearest picks whole source pixels; libyuv's stepping may land one pixel
   // over at an exact boundary, which keeps every value a source value.
@@ -315,24 +321,26 @@ Status Resize(const ConstView& source, const View& target, Interpolation mode, K
     case Interpolation::Nearest: Nearest(source, target); break;
     case Interpolation::Linear: Linear(source, target, 0, target.height); break;
     case Interpolation::Cubic: Cubic(source, target); break;
-    case Interpolation::Super: Super(source, target); break;
+    case Interpolation::Super: Super(source, target, 0, target.height); break;
   }
   return Status::Ok;
 }
 
-Status ResizeLinearRows(const ConstView& source, const View& target, int firstRow, int endRow, KernelPath path) {
+Status ResizeRows(const ConstView& source, const View& target, Interpolation mode, int firstRow, int endRow,
+                  KernelPath path) {
   if (!source.Valid() || !target.Valid() || firstRow < 0 || endRow > target.height || firstRow > endRow)
     return Status::BadArgument;
   if (source.channels != target.channels) return Status::SizeMismatch;
-  if (ResolvePath(path) != KernelPath::Vector) {
+  if (mode == Interpolation::Super && (target.width > source.width || target.height > source.height))
+    mode = Interpolation::Linear;
+  if (mode != Interpolation::Linear && mode != Interpolation::Super) return Status::BadArgument;
+  const bool linear = mode == Interpolation::Linear;
+  if (ResolvePath(path) == KernelPath::Vector)
+    SeparableRows(source, target, linear, firstRow, endRow);
+  else if (linear)
     Linear(source, target, firstRow, endRow);
-    return Status::Ok;
-  }
-  switch (source.channels) {
-    case 1: LinearRows<1>(source, target, firstRow, endRow); break;
-    case 3: LinearRows<3>(source, target, firstRow, endRow); break;
-    default: LinearRows<4>(source, target, firstRow, endRow); break;
-  }
+  else
+    Super(source, target, firstRow, endRow);
   return Status::Ok;
 }
 

@@ -231,7 +231,7 @@ bool ResizePlane(const BitmapInfoHeader* dh, uint8_t* d, const DibRect& to, cons
         const px::ConstView from = px::AsConst(sv);
         if (!target.Valid() || target.channels != from.channels) return false;
         vidcraft::video::mixing::ForEachBand(target.height, target.width, [&](int first, int end) {
-            px::ResizeLinearRows(from, target, first, end);
+            px::ResizeRows(from, target, px::Interpolation::Linear, first, end);
         });
         return true;
     }
