@@ -248,7 +248,9 @@ void Composition(benchmark::State& state, int32_t w, int32_t h) {
     const VideoFrameFormat format = Rgb24(w, h);
     IQZVideoAllocator* pool = GetDefaultVideoAllocator();
     int32_t position = 0;
+    int64_t allocations = 0;
     for (auto _ : state) {
+        const int64_t before = g_allocations.load(std::memory_order_relaxed) + AllocationCount.load();
         position = (position + kRate / 25) % (59 * kRate);
         IQZVideoFrame* result = GetVIPVideoFrame(arrangement.movie, position, &format, 0, pool);
         if (result == nullptr) {
@@ -257,8 +259,10 @@ void Composition(benchmark::State& state, int32_t w, int32_t h) {
         }
         benchmark::DoNotOptimize(result->GetBits());
         result->Release();
+        allocations += g_allocations.load(std::memory_order_relaxed) + AllocationCount.load() - before;
     }
     pool->Release();
+    state.counters["allocations/frame"] = benchmark::Counter(double(allocations) / double(state.iterations()));
     state.SetBytesProcessed(state.iterations() * int64_t{w} * h * 3);
 }
 

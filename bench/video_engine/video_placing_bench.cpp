@@ -4,7 +4,7 @@
 // a 50 % cross fade with alpha planes. The 1920x1080 -> 960x540 reduction
 // runs our linear resize against swscale's bilinear scaler on the same
 // picture, one thread each in the same run, and ours again in row bands
-// over the band workers.
+// over the band workers (the engine's resize itself runs in bands).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,7 +19,6 @@ extern "C" {
 #include "engine/video/mixing/band_workers.h"
 #include "engine/video/mixing/mix_primitives.h"
 #include "engine/video/placing/stretch_warps.h"
-#include "platform/pixels/resize.h"
 
 namespace {
 
@@ -112,8 +111,11 @@ void BM_CrossFadeHalfWithAlpha(benchmark::State& state) {
 // 1920x1080 -> 960x540, the same picture for every contender.
 constexpr int kDownW = 1920, kDownH = 1080;
 
-void BM_Downscale1080To540_Ours(benchmark::State& state) {
+// The engine's high-quality resize; `bands` 1 keeps it on the calling thread,
+// 0 gives it the band workers.
+void Downscale1080To540(benchmark::State& state, int bands) {
     PlacingPlane s(kDownW, kDownH, 24, 1), d(kDownW / 2, kDownH / 2, 24, 2);
+    vidcraft::video::mixing::SetMixBands(bands);
     for (auto _ : state) {
         uint32_t flags = kStretchHighQuality;
         MoveStretchBuffers(d.Colour(), DibRect{0, 0, kDownW / 2, kDownH / 2},
@@ -121,21 +123,12 @@ void BM_Downscale1080To540_Ours(benchmark::State& state) {
                            &flags);
         benchmark::DoNotOptimize(d.bits.data());
     }
+    vidcraft::video::mixing::SetMixBands(0);
 }
 
-void BM_Downscale1080To540_OursInBands(benchmark::State& state) {
-    PlacingPlane s(kDownW, kDownH, 24, 1), d(kDownW / 2, kDownH / 2, 24, 2);
-    namespace px = vidcraft::pixels;
-    const px::View sv = DibPlaneView(&s.h, s.bits.data()), dv = DibPlaneView(&d.h, d.bits.data());
-    for (auto _ : state) {
-        // A halving samples source rows 2y and 2y + 1 for output row y: bands of output rows are independent.
-        vidcraft::video::mixing::ForEachBand(kDownH / 2, kDownW / 2, [&](int first, int end) {
-            px::Resize(px::AsConst(sv.Roi(0, 2 * first, kDownW, 2 * (end - first))),
-                       dv.Roi(0, first, kDownW / 2, end - first), px::Interpolation::Linear);
-        });
-        benchmark::DoNotOptimize(d.bits.data());
-    }
-}
+void BM_Downscale1080To540_Ours(benchmark::State& state) { Downscale1080To540(state, 1); }
+
+void BM_Downscale1080To540_OursInBands(benchmark::State& state) { Downscale1080To540(state, 0); }
 
 void BM_Downscale1080To540_SwscaleBilinear(benchmark::State& state) {
     PlacingPlane s(kDownW, kDownH, 24, 1), d(kDownW / 2, kDownH / 2, 24, 2);

@@ -17,14 +17,18 @@
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/media/media_properties.h"
 #include "engine/video/readers/media_info.h"
+#include "engine/video/kernels/pixel_kernels.h"
+#include "engine/video/mixing/band_workers.h"
 #include "engine/video/mixing/engine_transitions.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/mixing/mix_primitives.h"
+#include "engine/video/mixing/mix_rows.h"
 #include "engine/video/placing/resize_pos_rotate.h"
 #include "engine/video/readers/reader_frames.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/vfx/frame_effects.h"
+#include "engine/video/vfx/frame_effects_vector.h"
 #include "engine/video/vfx/render_effects.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
@@ -228,7 +232,13 @@ bool PlaceFrame(IQZVideoFrame* source, IQZVideoFrame* result) {
             for (int y = 0; y < to.height; ++y) std::memcpy(to.Row(y), from.Row(y), static_cast<size_t>(to.width) * 3);
             return true;
         }
-        if (from.Valid() && to.Valid()) return px::Resize(from, to, px::Interpolation::Super, px::KernelPath::Scalar) == px::Status::Ok;
+        if (from.Valid() && to.Valid()) {
+            // The area average in bands of target rows (the whole resize's bytes).
+            vidcraft::video::mixing::ForEachBand(to.height, to.width, [&](int first, int end) {
+                px::ResizeRows(from, to, px::Interpolation::Super, first, end);
+            });
+            return true;
+        }
     }
     const DibRect from{0, 0, sourceSize[0], sourceSize[1]};
     const DibRect to{0, 0, resultSize[0], resultSize[1]};
@@ -293,47 +303,97 @@ IQZVideoFrame* WithObjectEffects(IQZVideoFrame* source, const Entry& layer, int3
     return copy;
 }
 
+// bytes = (level × byte + 128) >> 8, as FadeBitmap rounds.
+void FadeRow(uint8_t* bytes, size_t count, uint32_t level, bool vector) {
+    if (vector) {
+        vidcraft::video::vfx::vector::FadeBytes(bytes, count, level, 128);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>((level * bytes[i] + 128) >> 8);
+}
+
+// The rectangle of `from` faded to the level into the same rectangle of `to`
+// (both RGB24 frames of one shape; `from` may be `to`): inside it the bytes
+// FadeBitmap gives over the whole frame. Rows go in bands.
+void FadeRect(IQZVideoFrame* from, IQZVideoFrame* to, const DibRect& r, int32_t level) {
+    const BitmapInfoHeader* h = to->GetBitmapInfoHeader();
+    const ptrdiff_t stride = (ptrdiff_t{h->biWidth} * 3 + 3) / 4 * 4;
+    const int32_t rows = h->biHeight < 0 ? -h->biHeight : h->biHeight;
+    const ptrdiff_t step = h->biHeight < 0 ? stride : -stride;  // memory step of one row down the picture
+    const ptrdiff_t top = h->biHeight < 0 ? 0 : stride * (rows - 1);
+    const ptrdiff_t first = top + step * r.top + ptrdiff_t{r.left} * 3;
+    const uint8_t* s = from->GetBits() + first;
+    uint8_t* d = to->GetBits() + first;
+    const size_t bytes = static_cast<size_t>(r.right - r.left) * 3;
+    const uint32_t l = static_cast<uint32_t>(level);
+    const bool vector = vidcraft::video::kernels::ChosenVariant(false) == vidcraft::video::kernels::KernelVariant::Vector;
+    vidcraft::video::mixing::ForEachBand(r.bottom - r.top, r.right - r.left, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            uint8_t* row = d + step * y;
+            if (s != d) std::memcpy(row, s + step * y, bytes);
+            FadeRow(row, bytes, l, vector);
+        }
+    });
+}
+
 // Mixes one layer's frame into the result with the object's mix mode and
 // level; a frame of another shape is first placed into a frame of the
 // result's. The level goes into the colour of that frame first (the mixes
 // take the source as already scaled), except for objects that mix through
 // their own alpha, whose alpha mix applies it; such a frame keeps its alpha
-// plane when it has the result's shape.
+// plane when it has the result's shape. `ownSource`: the frame is this
+// render's own (placed or effected here), so the level may go into it.
 void MixLayer(IQZVideoFrame* source, IQZVideoFrame* result, const Entry& layer, const VideoFrameFormat& format,
-              IQZVideoAllocator* allocator) {
+              IQZVideoAllocator* allocator, bool ownSource) {
     const bool ownAlpha = ObjectHasOwnAlpha(layer.object);
     const bool premixed = layer.frame != nullptr;
+    const bool shaped = HasShape(source, format);
     // A placed frame with an outline alpha mixes through it (the alpha mix applies the level).
-    const bool outline = !ownAlpha && HasShape(source, format) && source->GetAlphaBitmapInfoHeader() != nullptr &&
+    const bool outline = !ownAlpha && shaped && source->GetAlphaBitmapInfoHeader() != nullptr &&
                          (!layer.coversFrame || layer.throughAlpha);
     const bool scale = layer.level < 256 && !ownAlpha && !outline && !premixed &&
                        !ObjectMatches(layer.object, kMaterial3DEffect);
-    const bool direct =
-        !scale && (CanHandOver(source, format) || ((ownAlpha || outline) && HasShape(source, format)));
+    const bool direct = !scale && (CanHandOver(source, format) || ((ownAlpha || outline) && shaped));
+    const int32_t mixType = outline ? kMixTypeOver : GetVideoMixType(layer.object);
+    const DibRect whole{0, 0, format.width, format.height};
     IQZVideoFrame* placed = nullptr;
-    if (!direct) {
+    if (scale && shaped) {
+        // A frame of the result's shape keeps its valid rectangle (a placed
+        // object adds only its mix rectangle). Ghost and water remap the whole
+        // frame; every other mix reads the valid rectangle alone, so only that
+        // is faded (and copied, when the frame is not this render's own).
+        DibRect valid{0, 0, 0, 0};
+        if (!layer.coversFrame) source->GetValidRect(&valid);
+        if (valid.right <= valid.left || valid.bottom <= valid.top) valid = whole;
+        const DibRect faded =
+            mixType == kMixTypeGhost || mixType == kMixTypeWater ? whole : IntersectDibRect(valid, whole);
+        if (ownSource && source->GetAlphaBitmapInfoHeader() == nullptr) {
+            placed = source;
+            placed->AddRef();
+        } else if (FAILED(allocator->AllocateFrame(&placed, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__))) {
+            return;
+        }
+        FadeRect(source, placed, faded, layer.level);
+        placed->SetValidRect(&valid);
+    } else if (!direct) {
         if (FAILED(allocator->AllocateFrame(&placed, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__))) return;
         if (!PlaceFrame(source, placed)) {
             placed->Release();
             return;
         }
-        // A frame of the result's shape keeps its valid rectangle (a placed
-        // object adds only its mix rectangle); any other covers the result.
         DibRect valid{0, 0, 0, 0};
-        if (HasShape(source, format) && !layer.coversFrame) source->GetValidRect(&valid);
-        if (valid.right <= valid.left || valid.bottom <= valid.top) valid = {0, 0, format.width, format.height};
+        if (shaped && !layer.coversFrame) source->GetValidRect(&valid);
+        if (valid.right <= valid.left || valid.bottom <= valid.top) valid = whole;
         placed->SetValidRect(&valid);
+        if (scale)  // the placed frame is an RGB24 frame of the result's shape
+            vidcraft::video::vfx::FadeBitmap(placed->GetBitmapInfoHeader(), placed->GetBits(), layer.level, true);
     }
     VideoMixEntry entry;
     entry.object = layer.object;
     entry.mixLevel = layer.level;
-    entry.mixType = outline ? kMixTypeOver : GetVideoMixType(layer.object);
-    if (scale) {  // the placed frame is an RGB24 frame of the result's shape
-        vidcraft::video::vfx::FadeBitmap(placed->GetBitmapInfoHeader(), placed->GetBits(), layer.level, true);
-        entry.flags |= kMixEntryLevelApplied;
-    }
-    if (premixed) entry.flags |= kMixEntryLevelApplied;
-    entry.destRect = {0, 0, format.width, format.height};
+    entry.mixType = mixType;
+    if (scale || premixed) entry.flags |= kMixEntryLevelApplied;
+    entry.destRect = whole;
     const HRESULT hr =
         VideoMixPrimitive(result, placed != nullptr ? placed : source, entry.mixLevel, entry.mixType, &entry, nullptr, nullptr);
     if (FAILED(hr)) EngineTrace("%s(%d) mix of %s failed (0x%08X)\n", __FILE__, __LINE__, layer.object->ple_Name, static_cast<unsigned>(hr));
@@ -388,6 +448,89 @@ IQZVideoFrame* PlaceLayer(IQZVideoFrame* source, const Entry& layer, int32_t pos
     return placed;
 }
 
+// A layer whose picture only moves by whole pixels at its own size onto a
+// rectangle inside the frame, stamped or added without alpha: its mix reads
+// the picture straight from its frame (no placed frame of the result's
+// shape). `placing` then holds its rectangles.
+bool IsWholePixelMove(IQZVideoFrame* source, const Entry& layer, int32_t position, const VideoFrameFormat& format,
+                      PlacingEntry* placing) {
+    if (layer.coversFrame || layer.throughAlpha || !ObjectMatches(layer.object, kMaterialVideoFile) ||
+        ObjectMatches(layer.object, kMaterial3DEffect) || ObjectHasOwnAlpha(layer.object))
+        return false;
+    const BitmapInfoHeader* h = source->GetBitmapInfoHeader();
+    if (h == nullptr || h->biBitCount != 24 || h->biCompression != kBiRgb || h->biHeight <= 0 ||
+        source->GetAlphaBitmapInfoHeader() != nullptr)
+        return false;
+    const int32_t type = GetVideoMixType(layer.object);
+    if (type != kMixTypeAdd && type != kMixTypeOver) return false;
+    int32_t size[2] = {0, 0};
+    source->GetDimensions(size);
+    if (size[0] != h->biWidth || size[1] != h->biHeight) return false;
+    *placing = LayerPlacing(layer, position, format, nullptr, size[0], size[1]);
+    const DibRect& m = placing->mixRect;
+    return m.right > m.left && m.bottom > m.top && MoveCoversMixRect(*placing, h, placing->sourceRect);
+}
+
+// Mixes such a layer into the result's mix rectangle, a row at a time: the
+// source row faded to the level (as the fade of a placed frame rounds), then
+// stamped or added by the mixes' own row formulas. The same bytes as placing
+// the picture into a frame of the result's shape, fading and mixing that.
+void MixMovedLayer(IQZVideoFrame* source, IQZVideoFrame* result, const Entry& layer, const PlacingEntry& placing) {
+    namespace mx = vidcraft::video::mixing;
+    const int32_t level = std::min(layer.level, 256);
+    const BitmapInfoHeader* sh = source->GetBitmapInfoHeader();
+    const BitmapInfoHeader* dh = result->GetBitmapInfoHeader();
+    const DibRect& m = placing.mixRect;
+    if (level > 0) {
+        const ptrdiff_t sRow = (ptrdiff_t{sh->biWidth} * 3 + 3) / 4 * 4, dRow = (ptrdiff_t{dh->biWidth} * 3 + 3) / 4 * 4;
+        const int32_t dRows = dh->biHeight < 0 ? -dh->biHeight : dh->biHeight;
+        const auto dAt = [&](int32_t y) {  // memory row of picture row y
+            return result->GetBits() + (dh->biHeight < 0 ? y : dRows - 1 - y) * dRow + ptrdiff_t{m.left} * 3;
+        };
+        const auto sAt = [&](int32_t y) {
+            const int32_t sy = y - placing.destRect.top + placing.sourceRect.top;
+            return source->GetBits() + (sh->biHeight - 1 - sy) * sRow +
+                   ptrdiff_t{m.left - placing.destRect.left + placing.sourceRect.left} * 3;
+        };
+        mx::MixOp op;
+        const bool add = GetVideoMixType(layer.object) == kMixTypeAdd;
+        op.kind = add || level >= 256 ? mx::MixKind::AddSaturate : mx::MixKind::Stamp;
+        op.level = level;
+        const int width = m.right - m.left;
+        const size_t bytes = static_cast<size_t>(width) * 3;
+        const uint32_t l = static_cast<uint32_t>(level);
+        const bool vector = vidcraft::video::kernels::ChosenVariant(false) == vidcraft::video::kernels::KernelVariant::Vector;
+        mx::ForEachBand(m.bottom - m.top, width, [&](int begin, int end) {
+            thread_local std::vector<uint8_t> faded;  // one row; grows to the widest, then allocates no more
+            if (level < 256 && faded.size() < bytes) faded.resize(bytes);
+            for (int32_t y = m.top + begin; y < m.top + end; ++y) {
+                uint8_t* d = dAt(y);
+                const uint8_t* s = sAt(y);
+                if (level >= 256 && !add) {
+                    std::memcpy(d, s, bytes);
+                    continue;
+                }
+                if (level < 256) {
+                    std::memcpy(faded.data(), s, bytes);
+                    FadeRow(faded.data(), bytes, l, vector);
+                    s = faded.data();
+                }
+                mx::MixRow row;
+                row.d = d;
+                row.s = s;
+                if (!vector || !mx::VectorRow(op, row, width)) mx::PlainRow(op, row, 0, width);
+            }
+        });
+    }
+    DibRect target{};
+    result->GetValidRect(&target);
+    const DibRect joined = target.right <= target.left || target.bottom <= target.top
+                               ? m
+                               : DibRect{std::min(target.left, m.left), std::min(target.top, m.top),
+                                         std::max(target.right, m.right), std::max(target.bottom, m.bottom)};
+    result->SetValidRect(&joined);
+}
+
 // The picture of one side of a transition: the object's frame with its
 // effects, in a frame of the result's shape.
 IQZVideoFrame* TransitionSideFrame(const TransitionEntry& side, int32_t position, const VideoFrameFormat& format,
@@ -411,6 +554,33 @@ IQZVideoFrame* TransitionSideFrame(const TransitionEntry& side, int32_t position
     placed->SetValidRect(&whole);
     source->Release();
     return placed;
+}
+
+// No one else holds the frame (not a reader's or a cache's picture): this
+// render may write into it.
+bool IsSoleHolder(IQZVideoFrame* frame) {
+    const ULONG refs = frame->AddRef();
+    frame->Release();
+    return refs <= 2 && (frame->GetFlags() & (FRAME_FLAG_CACHED | FRAME_FLAG_READER)) == 0;
+}
+
+// The layer drawn onto a black frame leaves a copy of its frame: a frame of
+// the result's shape without alpha, valid over the whole frame, stamped or
+// added at full level (black plus the picture is the picture).
+bool CopiesOntoBlack(IQZVideoFrame* source, const Entry& layer, const VideoFrameFormat& format) {
+    if (!CanHandOver(source, format) || layer.throughAlpha || layer.level < 256 || ObjectHasOwnAlpha(layer.object))
+        return false;
+    if (!IsOpaqueLayer(layer)) {
+        const int32_t type = GetVideoMixType(layer.object);
+        if (type != kMixTypeAdd && type != kMixTypeOver) return false;
+    }
+    VideoFrameFormat own;  // the result keeps the render's aspect
+    if (FAILED(source->GetFormat(&own)) || own.aspectNumerator != format.aspectNumerator ||
+        own.aspectDenominator != format.aspectDenominator)
+        return false;
+    DibRect valid{};
+    source->GetValidRect(&valid);
+    return valid.left <= 0 && valid.top <= 0 && valid.right >= format.width && valid.bottom >= format.height;
 }
 
 // An alpha matte: a visual object mixed GRAPHIC_ALPHA_KEYING, whose
@@ -556,28 +726,50 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
         if (source != nullptr) source->Release();
         return result;
     }
-    IQZVideoFrame* result = nullptr;
-    if (FAILED(allocator->AllocateFrame(&result, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__))) return nullptr;
+    IQZVideoFrame* result = nullptr;  // allocated when the bottom layer's frame cannot become it
     bool drawn = false;
+    const DibRect whole{0, 0, format.width, format.height};
     for (size_t i = 0; i < count; ++i) {
         IQZVideoFrame* source = std::exchange(layers[i].frame, nullptr);
+        PlacingEntry moved;
+        bool movesOnly = false;  // mixed straight from its frame at its rectangle
         if (source == nullptr) {
             VideoFrameFormat read = format;
             source = EntryFrame(layers[i], position, &read);
             RunEntryHook(layers[i].object);
             source = WithObjectEffects(source, layers[i], position, format, allocator);
-            source = PlaceLayer(source, layers[i], position, format, allocator);
+            movesOnly = source != nullptr && IsWholePixelMove(source, layers[i], position, format, &moved);
+            if (!movesOnly) source = PlaceLayer(source, layers[i], position, format, allocator);
         }
         if (source == nullptr) continue;
-        if (!drawn && IsOpaqueLayer(layers[i]) && PlaceFrame(source, result)) {
+        const bool own = IsSoleHolder(source);
+        if (!drawn && !movesOnly && own && CopiesOntoBlack(source, layers[i], format)) {
+            // What the bottom layer draws is its frame itself: that frame, no copy, is the result.
+            if (result != nullptr) result->Release();
+            result = source;
+            result->SetValidRect(&whole);
+            drawn = true;
+            continue;
+        }
+        if (result == nullptr && FAILED(allocator->AllocateFrame(&result, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__))) {
+            source->Release();
+            ReleaseFrames(layers + i + 1, layers + count);
+            return nullptr;
+        }
+        if (!drawn && !movesOnly && IsOpaqueLayer(layers[i]) && PlaceFrame(source, result)) {
             drawn = true;
         } else {
             if (!drawn) SetBlack(result);
             drawn = true;
-            MixLayer(source, result, layers[i], format, allocator);
+            if (movesOnly)
+                MixMovedLayer(source, result, layers[i], moved);
+            else
+                MixLayer(source, result, layers[i], format, allocator, own);
         }
         source->Release();
     }
+    if (result == nullptr && FAILED(allocator->AllocateFrame(&result, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__)))
+        return nullptr;
     if (!drawn) SetBlack(result);
     return result;
 }

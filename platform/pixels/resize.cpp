@@ -32,7 +32,7 @@ void Nearest(const ConstView& s, const View& d) {
   }
 }
 
-void Linear(const ConstView& s, const View& d) {
+void Linear(const ConstView& s, const View& d, int firstRow, int endRow) {
   const int c = s.channels;
   std::vector<int> x0(static_cast<size_t>(d.width)), x1(x0.size());
   std::vector<int64_t> fx(x0.size());
@@ -42,7 +42,7 @@ void Linear(const ConstView& s, const View& d) {
     x1[x] = std::min(x0[x] + 1, s.width - 1);
     fx[x] = f & 0xFFFF;
   }
-  for (int y = 0; y < d.height; ++y) {
+  for (int y = firstRow; y < endRow; ++y) {
     const int64_t f = CentreFixed(y, s.height, d.height);
     const int y0 = static_cast<int>(f >> 16), y1 = std::min(y0 + 1, s.height - 1);
     const int64_t fy = f & 0xFFFF;
@@ -129,12 +129,12 @@ std::vector<Span> AreaSpans(int source, int target) {
   return spans;
 }
 
-void Super(const ConstView& s, const View& d) {
+void Super(const ConstView& s, const View& d, int firstRow, int endRow) {
   const int c = s.channels;
   const std::vector<Span> xs = AreaSpans(s.width, d.width), ys = AreaSpans(s.height, d.height);
   const uint64_t total = static_cast<uint64_t>(s.width) * static_cast<uint64_t>(s.height);
   std::vector<uint64_t> sums(static_cast<size_t>(d.width) * c);
-  for (int y = 0; y < d.height; ++y) {
+  for (int y = firstRow; y < endRow; ++y) {
     std::fill(sums.begin(), sums.end(), 0);
     const Span& sy = ys[y];
     for (size_t j = 0; j < sy.weights.size(); ++j) {
@@ -173,7 +173,7 @@ SeparableScratch& Scratch() {
 // blended across. The sum is the reference's, term for term, so the bytes
 // are the reference's.
 template <int c>
-void LinearRows(const ConstView& s, const View& d) {
+void LinearRows(const ConstView& s, const View& d, int firstRow, int endRow) {
   SeparableScratch& t = Scratch();
   t.first.resize(static_cast<size_t>(d.width));
   t.last.resize(t.first.size());
@@ -188,7 +188,7 @@ void LinearRows(const ConstView& s, const View& d) {
   const size_t row_values = static_cast<size_t>(s.width) * static_cast<size_t>(c);
   t.columns.resize(row_values);
   uint32_t* columns = t.columns.data();
-  for (int y = 0; y < d.height; ++y) {
+  for (int y = firstRow; y < endRow; ++y) {
     const int64_t f = CentreFixed(y, s.height, d.height);
     const int y0 = static_cast<int>(f >> 16);
     const uint8_t* top = s.Row(y0);
@@ -212,7 +212,7 @@ void LinearRows(const ConstView& s, const View& d) {
 // stay in 32 bits when the whole picture's can (any picture up to 16 million
 // pixels).
 template <int c, typename Sum>
-void SuperRows(const ConstView& s, const View& d) {
+void SuperRows(const ConstView& s, const View& d, int firstRow, int endRow) {
   SeparableScratch& t = Scratch();
   auto spans = [](int source, int target, std::vector<int>& first, std::vector<int>& count,
                   std::vector<uint32_t>& weights) {
@@ -239,7 +239,8 @@ void SuperRows(const ConstView& s, const View& d) {
   const unsigned __int128 reciprocal = ((static_cast<unsigned __int128>(1) << 64) + total - 1) / total;
   const uint64_t half = total / 2;
   const uint32_t* row_weight = t.row_weights.data();
-  for (int y = 0; y < d.height; ++y) {
+  for (int y = 0; y < firstRow; ++y) row_weight += t.row_count[y];
+  for (int y = firstRow; y < endRow; ++y) {
     std::fill(columns, columns + row_values, 0u);
     for (int j = 0; j < t.row_count[y]; ++j) {
       const uint8_t* row = s.Row(t.row_first[y] + j);
@@ -268,23 +269,28 @@ void SuperRows(const ConstView& s, const View& d) {
 }
 
 template <int c>
-void SuperRows(const ConstView& s, const View& d) {
+void SuperRows(const ConstView& s, const View& d, int firstRow, int endRow) {
   const uint64_t total = static_cast<uint64_t>(s.width) * static_cast<uint64_t>(s.height);
   if (total * 255 + total / 2 <= UINT32_MAX)
-    SuperRows<c, uint32_t>(s, d);
+    SuperRows<c, uint32_t>(s, d, firstRow, endRow);
   else
-    SuperRows<c, uint64_t>(s, d);
+    SuperRows<c, uint64_t>(s, d, firstRow, endRow);
+}
+
+// Target rows [firstRow, endRow) of the separable Linear or Super passes.
+void SeparableRows(const ConstView& s, const View& d, bool linear, int firstRow, int endRow) {
+  switch (s.channels) {
+    case 1: linear ? LinearRows<1>(s, d, firstRow, endRow) : SuperRows<1>(s, d, firstRow, endRow); return;
+    case 3: linear ? LinearRows<3>(s, d, firstRow, endRow) : SuperRows<3>(s, d, firstRow, endRow); return;
+    default: linear ? LinearRows<4>(s, d, firstRow, endRow) : SuperRows<4>(s, d, firstRow, endRow); return;
+  }
 }
 
 void Vector(const ConstView& s, const View& d, Interpolation mode) {
   const int c = s.channels;
   if (mode == Interpolation::Linear || mode == Interpolation::Super) {
-    const bool linear = mode == Interpolation::Linear;
-    switch (c) {
-      case 1: linear ? LinearRows<1>(s, d) : SuperRows<1>(s, d); return;
-      case 3: linear ? LinearRows<3>(s, d) : SuperRows<3>(s, d); return;
-      default: linear ? LinearRows<4>(s, d) : SuperRows<4>(s, d); return;
-    }
+    SeparableRows(s, d, mode == Interpolation::Linear, 0, d.height);
+    return;
   }
   // Nearest picks whole source pixels; libyuv's stepping may land one pixel
   // over at an exact boundary, which keeps every value a source value.
@@ -313,10 +319,28 @@ Status Resize(const ConstView& source, const View& target, Interpolation mode, K
   }
   switch (mode) {
     case Interpolation::Nearest: Nearest(source, target); break;
-    case Interpolation::Linear: Linear(source, target); break;
+    case Interpolation::Linear: Linear(source, target, 0, target.height); break;
     case Interpolation::Cubic: Cubic(source, target); break;
-    case Interpolation::Super: Super(source, target); break;
+    case Interpolation::Super: Super(source, target, 0, target.height); break;
   }
+  return Status::Ok;
+}
+
+Status ResizeRows(const ConstView& source, const View& target, Interpolation mode, int firstRow, int endRow,
+                  KernelPath path) {
+  if (!source.Valid() || !target.Valid() || firstRow < 0 || endRow > target.height || firstRow > endRow)
+    return Status::BadArgument;
+  if (source.channels != target.channels) return Status::SizeMismatch;
+  if (mode == Interpolation::Super && (target.width > source.width || target.height > source.height))
+    mode = Interpolation::Linear;
+  if (mode != Interpolation::Linear && mode != Interpolation::Super) return Status::BadArgument;
+  const bool linear = mode == Interpolation::Linear;
+  if (ResolvePath(path) == KernelPath::Vector)
+    SeparableRows(source, target, linear, firstRow, endRow);
+  else if (linear)
+    Linear(source, target, firstRow, endRow);
+  else
+    Super(source, target, firstRow, endRow);
   return Status::Ok;
 }
 

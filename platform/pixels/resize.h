@@ -27,4 +27,10 @@ Interpolation InterpolationFromCode(int code);
 Status Resize(const ConstView& source, const View& target, Interpolation mode,
               KernelPath path = KernelPath::Auto);
 
+// Target rows [firstRow, endRow) of the Linear or Super resize of the whole
+// source into the whole target, with the bytes Resize gives them: bands of
+// rows can go to several threads. BadArgument for Nearest and Cubic.
+Status ResizeRows(const ConstView& source, const View& target, Interpolation mode, int firstRow, int endRow,
+                  KernelPath path = KernelPath::Auto);
+
 }  // namespace vidcraft::pixels

@@ -84,6 +84,20 @@ void PrepareEntryGeometry(PlacingEntry& e, int32_t sourceWidth, int32_t sourceHe
     }
 }
 
+bool MoveCoversMixRect(const PlacingEntry& e, const BitmapInfoHeader* source, const DibRect& sourceRect) {
+    if (source == nullptr || e.perspective || (e.flags & kPlacingRotates) != 0) return false;
+    if ((e.resizeFlags & kStretchSubPixel) == 0 || (e.resizeFlags & kStretchSizeAnimated) != 0) return false;
+    const DoubleRect& f = e.destRectF;
+    const DibRect& r = e.destRect;
+    if (f.left != r.left || f.top != r.top || f.right != r.right || f.bottom != r.bottom) return false;
+    const DibRect& m = e.mixRect;  // may be wider than the picture (a moving object's span)
+    if (m.left < r.left || m.top < r.top || m.right > r.right || m.bottom > r.bottom) return false;
+    const int32_t rows = source->biHeight < 0 ? -source->biHeight : source->biHeight;
+    return sourceRect.left >= 0 && sourceRect.top >= 0 && sourceRect.right <= source->biWidth &&
+           sourceRect.bottom <= rows && sourceRect.right - sourceRect.left == r.right - r.left &&
+           sourceRect.bottom - sourceRect.top == r.bottom - r.top;
+}
+
 void FitToMaxSourceSize(const PlacingEntry& e, int32_t* width, int32_t* height) {
     if ((e.flags & kPlacingRotates) == 0 || e.perspective) return;  // no limit
     while (*width > kMaxRotatedSourceWidth && *width / 2 > 0 && *height / 2 > 0) {
@@ -193,7 +207,6 @@ HRESULT ResizePosRotateCPU(PlacingEntry& e, IQZVideoFrame* dst, IQZVideoFrame* s
     uint32_t background = fill;
     if (e.object != nullptr && SFXIsActive(e.object, FX_COLOR_BACKGROUND))
         background = static_cast<uint32_t>(SFXGetValue(e.object, FX_COLOR_BACKGROUND)) & 0xFFFFFF;
-    if (!covers && !Empty(e.mixRect)) FillDIBRectWithColor(d.header, d.bits, background, &e.mixRect);
 
     // Titles that roll or crawl go through the scratch, held until the warp has read it.
     std::unique_lock<std::mutex> scratchHold;
@@ -206,6 +219,8 @@ HRESULT ResizePosRotateCPU(PlacingEntry& e, IQZVideoFrame* dst, IQZVideoFrame* s
             srcRect = scrolledRect;
         }
     }
+    if (!covers && !Empty(e.mixRect) && !MoveCoversMixRect(e, s.header, srcRect))
+        FillDIBRectWithColor(d.header, d.bits, background, &e.mixRect);
     const DibRectD destF{e.destRectF.left, e.destRectF.top, e.destRectF.right, e.destRectF.bottom};
     if (e.perspective) {
         CDblQuad quad;

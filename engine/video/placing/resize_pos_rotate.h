@@ -58,6 +58,11 @@ HRESULT ResizePosRotate(PlacingEntry& entry, IQZVideoFrame** frame);
 // 0, or E_INVALIDARG when a frame lacks a colour header or pixels.
 HRESULT ResizePosRotateCPU(PlacingEntry& entry, IQZVideoFrame* destination, IQZVideoFrame* source);
 
+// The picture moves by whole pixels at its own size onto its rectangle, which
+// holds the mix rectangle: the move copies every pixel of the mix rectangle
+// (nothing is left to fill) and is a plain offset of the source.
+bool MoveCoversMixRect(const PlacingEntry& entry, const BitmapInfoHeader* source, const DibRect& sourceRect);
+
 // Sources wider than this are halved before a rotation (no limit otherwise).
 inline constexpr int32_t kMaxRotatedSourceWidth = 8192;
 // Halves width and height together while either exceeds the entry's limit.

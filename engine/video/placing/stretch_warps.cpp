@@ -225,8 +225,16 @@ bool ResizePlane(const BitmapInfoHeader* dh, uint8_t* d, const DibRect& to, cons
     if (!dv.Valid() || !sv.Valid() || Empty(to)) return false;
     const DibRect inside = Intersect(to, WholeOf(dh));
     if (Empty(inside)) return true;  // nothing of it shows
-    if (inside == to)
-        return px::Resize(px::AsConst(sv), RegionOf(dv, to), px::Interpolation::Linear) == px::Status::Ok;
+    if (inside == to) {
+        // In bands of target rows, each band the rows the whole resize gives it.
+        const px::View target = RegionOf(dv, to);
+        const px::ConstView from = px::AsConst(sv);
+        if (!target.Valid() || target.channels != from.channels) return false;
+        vidcraft::video::mixing::ForEachBand(target.height, target.width, [&](int first, int end) {
+            px::ResizeRows(from, target, px::Interpolation::Linear, first, end);
+        });
+        return true;
+    }
     const DibRectD target{double(to.left), double(to.top), double(to.right), double(to.bottom)};
     return AffinePlane(dh, d, target, sh, s, clippedSource, px::Sampling::Linear);
 }

@@ -8,6 +8,7 @@
 #include "engine/video/geometry/size_position_effects.h"
 #include "engine/video/mixing/engine_transitions.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -31,6 +32,15 @@
 namespace {
 
 constexpr int32_t kRate = 44100;  // samples of the movie and the media
+
+// The colour of a patterned clip's pixel (x, y counted from the top).
+struct ClipPattern {
+    uint8_t b, g, r;
+};
+ClipPattern ClipPatternAt(int clip, int32_t x, int32_t y) {
+    return {static_cast<uint8_t>(x * 4 + y), static_cast<uint8_t>(clip * 40 + (x + 3 * y) % 37),
+            static_cast<uint8_t>(0x80 ^ (y * 9 + clip))};
+}
 
 // A bare reader: frame n (40 ms each) is blue n, green the clip's number, red 0x80.
 // With an alpha set it delivers 32-bit frames of that alpha and says so.
@@ -85,6 +95,12 @@ public:
                 px[0] = static_cast<uint8_t>(*position / 40);
                 px[1] = static_cast<uint8_t>(clip_);
                 px[2] = 0x80;
+                if (patterned) {
+                    const ClipPattern c = ClipPatternAt(clip_, x, height_ - 1 - y);
+                    px[0] = c.b;
+                    px[1] = c.g;
+                    px[2] = c.r;
+                }
                 if (alpha >= 0) px[3] = static_cast<uint8_t>(alpha);
             }
         *bitmap = head;
@@ -96,6 +112,7 @@ public:
     std::atomic<bool> noInfo{false};
     std::atomic<int64_t> startMs{0};
     int alpha = -1;
+    bool patterned = false;  // every pixel its own colour (ClipPatternAt) rather than a solid frame
 
 private:
     ~SolidColourReader() = default;
@@ -730,4 +747,81 @@ TEST_F(VideoEngine, ObjectsShowTheirEffects) {
     EXPECT_EQ(At(0.5), (Pixel{6, 1, 0x40}));
     clip->ple_Volume = 0xFFFF;
     EXPECT_EQ(At(0.5), (Pixel{12, 1, 0x80}));
+}
+
+// The composition of a full-frame clip and two smaller clips placed at their
+// rectangles below full level, every pixel its own colour: each byte is the
+// fade ((level x byte + 128) >> 8) of the placed picture mixed into the
+// picture below (added, or stamped over it) inside the rectangle, and the
+// picture below untouched around it. A second render gives the same bytes
+// (nothing of one render stays in a frame the next one reads).
+TEST_F(VideoEngine, PlacedClipsBelowFullLevelComposeByteForByte) {
+    PlayListEntry* bottom = Clip(0, 0, 2);
+    PlayListEntry* left = Clip(1, 0, 2, 32, 18);
+    PlayListEntry* right = Clip(2, 0, 2, 16, 12);
+    ASSERT_NE(bottom, nullptr);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    for (int clip = 1; clip <= 3; ++clip) Reader(clip)->patterned = true;
+    struct Placed {
+        PlayListEntry* object;
+        int32_t clip, x, y, w, h;
+    };
+    const Placed placed[] = {{left, 2, 4, 2, 32, 18}, {right, 3, 40, 21, 16, 12}};
+    for (const Placed& p : placed) {
+        SetResizePosRect(p.object, Track(p.clip - 1), Samples(0.4), FrameSize{64, 36}, 16.0 / 9.0, p.x, p.y, p.w, p.h);
+        p.object->ple_Volume = 0xC000;  // level 192
+    }
+    struct Case {
+        const char* name;
+        uint32_t bottomFlags, placedFlags;
+    };
+    const Case cases[] = {
+        {"added over an added clip", 0, 0},
+        {"stamped over a stamped clip", GRAPHIC_SOLID, GRAPHIC_SOLID},
+        {"added over a stamped clip", GRAPHIC_SOLID, 0},
+    };
+    for (const Case& c : cases) {
+        bottom->ple_KeyingFlags = c.bottomFlags;
+        for (const Placed& p : placed) p.object->ple_KeyingFlags = c.placedFlags;
+        ASSERT_EQ(ObjectMixLevel(left, Track(1), Samples(0.4)), 192) << c.name;
+        // The expected frame, top row first, three bytes a pixel.
+        std::vector<uint8_t> expected(64 * 36 * 3);
+        for (int32_t y = 0; y < 36; ++y)
+            for (int32_t x = 0; x < 64; ++x) {
+                const ClipPattern b = ClipPatternAt(1, x, y);
+                uint8_t* e = &expected[size_t(y * 64 + x) * 3];
+                e[0] = b.b, e[1] = b.g, e[2] = b.r;
+                for (const Placed& p : placed) {
+                    if (x < p.x || x >= p.x + p.w || y < p.y || y >= p.y + p.h) continue;
+                    const ClipPattern s = ClipPatternAt(p.clip, x - p.x, y - p.y);
+                    const uint8_t bytes[3] = {s.b, s.g, s.r};
+                    for (int k = 0; k < 3; ++k) {
+                        const int faded = (192 * bytes[k] + 128) >> 8;
+                        e[k] = static_cast<uint8_t>(c.placedFlags == GRAPHIC_SOLID ? faded + ((e[k] * (256 - 192)) >> 8)
+                                                                                   : std::min(255, e[k] + faded));
+                    }
+                }
+            }
+        for (int render = 0; render < 2; ++render) {
+            IQZVideoFrame* frame = GetVIPVideoFrame(movie_, Samples(0.4), &format_, 0, pool_);
+            ASSERT_NE(frame, nullptr) << c.name;
+            const BitmapInfoHeader* h = frame->GetBitmapInfoHeader();
+            ASSERT_EQ(h->biHeight, 36);
+            const size_t row = ((size_t(h->biWidth) * 24 + 31) / 32) * 4;
+            int wrong = 0;
+            for (int32_t y = 0; y < 36; ++y)
+                for (int32_t x = 0; x < 64; ++x) {
+                    const uint8_t* got = frame->GetBits() + row * size_t(35 - y) + size_t(x) * 3;
+                    const uint8_t* want = &expected[size_t(y * 64 + x) * 3];
+                    if (std::equal(got, got + 3, want)) continue;
+                    if (++wrong <= 3)
+                        ADD_FAILURE() << c.name << ", render " << render << ": pixel (" << x << ", " << y << ") is "
+                                      << int(got[0]) << "," << int(got[1]) << "," << int(got[2]) << ", wanted "
+                                      << int(want[0]) << "," << int(want[1]) << "," << int(want[2]);
+                }
+            EXPECT_EQ(wrong, 0) << c.name << ", render " << render;
+            frame->Release();
+        }
+    }
 }

@@ -125,6 +125,33 @@ TEST(Resize, VectorPathMatchesTheScalarReference) {
       }
 }
 
+// Bands of target rows, resized one by one in any order, give the whole
+// resize's bytes on both paths (Super reducing, and enlarging as Linear); a
+// band outside the target and the modes without bands are refused.
+TEST(Resize, RowBandsMatchTheWholeResize) {
+  for (Interpolation mode : {Interpolation::Linear, Interpolation::Super})
+    for (KernelPath path : {KernelPath::Scalar, KernelPath::Vector})
+      for (int channels : {1, 3})
+        for (auto [dw, dh] : {std::pair{32, 24}, std::pair{101, 77}, std::pair{17, 5}, std::pair{41, 30}}) {
+          const std::vector<uint8_t> source = Smooth(64, 48, channels);
+          const ConstView s{source.data(), 64, 48, 64 * channels, channels};
+          std::vector<uint8_t> whole(static_cast<size_t>(dw * dh * channels)), banded(whole.size(), 7);
+          const View w{whole.data(), dw, dh, dw * channels, channels}, b{banded.data(), dw, dh, dw * channels, channels};
+          ASSERT_EQ(Status::Ok, Resize(s, w, mode, path));
+          const int cuts[] = {0, dh / 3, dh / 3 + 1, dh};
+          for (int k = 2; k >= 0; --k) ASSERT_EQ(Status::Ok, ResizeRows(s, b, mode, cuts[k], cuts[k + 1], path));
+          EXPECT_EQ(whole, banded) << "mode " << static_cast<int>(mode) << " path " << static_cast<int>(path)
+                                   << " channels " << channels << " to " << dw << "x" << dh;
+          EXPECT_EQ(Status::BadArgument, ResizeRows(s, b, mode, 0, dh + 1, path));
+          EXPECT_EQ(Status::BadArgument, ResizeRows(s, b, mode, 2, 1, path));
+        }
+  const std::vector<uint8_t> source = Smooth(8, 8, 1);
+  std::vector<uint8_t> out(16);
+  for (Interpolation mode : {Interpolation::Nearest, Interpolation::Cubic})
+    EXPECT_EQ(Status::BadArgument,
+              ResizeRows(ConstView{source.data(), 8, 8, 8, 1}, View{out.data(), 4, 4, 4, 1}, mode, 0, 4));
+}
+
 }  // namespace
 }  // namespace vidcraft::pixels
 
