@@ -41,7 +41,10 @@
 #include "platform/x11/screen.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/loading/program_loader_services.h"
+#include "model/loading/project_loader_services.h"
 #include "model/media/media_loader.h"
+#include "model/media/project_file_load.h"
 
 namespace vidcraft {
 
@@ -180,6 +183,9 @@ bool StartProgram(std::ostream& err) {
     // alpha video of the transition lists treats it as a transition.
     SetTransitionArranger(&ProgramTransitionArranger());
     SetOpenFileServices(&TransitionOpenFiles());
+    // Media not where a project expects them are searched for, then asked about.
+    SetProjectLoaderServices(&ProgramLoaderServices());
+    SetProjectFileLoadServices(&ProgramFileLoadServices());
     // Playback stopping lifts the preloaded mark of every picture cache.
     if (GetSampleBase()->sb_ListenerAccu != nullptr)
         GetSampleBase()->sb_ListenerAccu->AddPlayStateListener(&PictureCachePlaybackListener());
@@ -201,6 +207,8 @@ void ShutDownProgram() {
     ReleaseSampleBase();
     UnregisterArrangerAudioFx();  // after the last project released its chains
     InstallModelServices({});
+    SetProjectLoaderServices(nullptr);
+    SetProjectFileLoadServices(nullptr);
     SetOpenFileServices(nullptr);
     SetTransitionArranger(nullptr);
     ReleaseAllReaders();  // the pool's readers go before the table that made them
