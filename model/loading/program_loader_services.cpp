@@ -3,6 +3,7 @@
 #include "model/loading/program_loader_services.h"
 
 #include "model/loading/import_path_memory.h"
+#include "model/loading/kind_loaders.h"
 #include "model/loading/load_file_missing_dialog.h"
 #include "model/loading/project_finder.h"
 #include "model/loading/project_loader_services.h"
@@ -26,6 +27,10 @@ public:
                                     places[3].Path());
         const HRESULT hr = finder.FindMissingFile(found, &flags, flags2, ProjectServices().GetCurrentPI());
         return SUCCEEDED(hr) ? S_OK : kLoadProjectMissing;
+    }
+
+    HRESULT LoadKind(const KindLoadRequest& request, ProjektInfo** out) override {
+        return LoadFileByKind(request, out);
     }
 };
 
