@@ -15,6 +15,9 @@
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/loading/import_path_memory.h"
 #include "model/loading/load_file_missing_dialog.h"
+#include "model/loading/program_loader_services.h"
+#include "model/loading/project_loader_services.h"
+#include "model/media/media_loader.h"
 #include "model/media/project_file_load.h"
 
 namespace project_finder_test {
@@ -189,6 +192,28 @@ TEST_F(FinderTest, WalksDoNotFollowSymlinkedFolders) {
     EXPECT_EQ(Find(CProjectFinder(root_ + "d1/own/clip.wav"), kFindWholeOwnFolder), real);
     // Without the flag the own folder is not walked.
     EXPECT_EQ(Find(CProjectFinder(root_ + "d1/own/clip.wav")), "");
+}
+
+// The loader's search for named media (mode 2) is this finder, its search
+// names standing at places 2, 1, 3 and 4.
+TEST_F(FinderTest, TheLoadersSearchUsesTheFinder) {
+    IProjectLoaderServices& services = ProgramLoaderServices();
+    const CProjectFileName requested(root_ + "d1/Video/clip.wav");
+    std::array<CProjectFileName, 4> places;
+    std::string found;
+    EXPECT_EQ(services.FindFile(requested, places, 0, 0, &found), kLoadProjectMissing);
+    const std::string moved = Put("d2/Video/clip.wav");
+    EXPECT_EQ(services.FindFile(requested, places, 0, 0, &found), S_OK);
+    EXPECT_EQ(found, moved);
+    const std::string seen = Put("seen/clip.wav");
+    places[0].SetPath(seen);  // the first search name is the finder's place 2
+    fs::remove(moved);
+    EXPECT_EQ(services.FindFile(requested, places, 0, 0, &found), S_OK);
+    EXPECT_EQ(found, seen);
+    EXPECT_EQ(services.FindFile(requested, places, 0, kFindNoSecondPlace, &found), kLoadProjectMissing);
+    const std::string back = Put("d1/Video/clip.wav");
+    EXPECT_EQ(services.FindFile(requested, places, 0, 0, &found), S_OK);
+    EXPECT_EQ(found, back);
 }
 
 TEST_F(FinderTest, RememberedFoldersAreWalkedPerProjectNewestFirst) {

@@ -1,0 +1,119 @@
+// Whether an audio project belongs to a media file: real files, audio
+// projects written by the test.
+
+#include "model/loading/audio_project_match.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/files/file_fingerprint.h"
+#include "platform/fs/file.h"
+
+namespace audio_project_match_test {
+
+namespace fs = std::filesystem;
+
+std::string Le32(uint32_t v) {
+    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+}
+
+std::string Chunk(const char* id, const std::string& data) {
+    std::string out = std::string(id, 4) + Le32(static_cast<uint32_t>(data.size())) + data;
+    if (data.size() & 1) out += '\0';
+    return out;
+}
+
+std::string Digest(const std::string& path) {
+    plat::File f = plat::File::Open(path, plat::kRead);
+    uint8_t d[kMD5DigestSize] = {};
+    EXPECT_EQ(MD5FileFingerprint(f, d), S_OK);
+    return std::string(reinterpret_cast<const char*>(d), kMD5DigestSize);
+}
+
+class AudioProjectMatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = (fs::temp_directory_path() / ("hdp-match-" + std::to_string(getpid()))).string() + "/";
+        fs::create_directories(folder_);
+        media_ = Write("Clip.wav", std::string(3000, 'm'));
+        data_ = Write("Clip_wav.H0", std::string(2000, 'd'));
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string Write(const std::string& name, const std::string& bytes) {
+        std::ofstream(folder_ + name, std::ios::binary) << bytes;
+        return folder_ + name;
+    }
+    // The header with the names at their places.
+    static std::string Header(const std::string& source, const std::string& original, const std::string& data) {
+        std::string h(824, '\0');
+        h.replace(560, source.size(), source);
+        h.replace(300, original.size(), original);
+        h.replace(40, data.size(), data);
+        return h;
+    }
+    std::string Project(const std::string& chunks) {
+        return Write("Clip.HDP", "RIFF" + Le32(static_cast<uint32_t>(chunks.size() + 4)) + "KTRV" + chunks);
+    }
+
+    std::string folder_, media_, data_;
+};
+
+TEST_F(AudioProjectMatch, TheHeaderAndTheFingerprintsDecide) {
+    const std::string named = Chunk("SHDP", Header(media_, "", data_));
+    const std::string mcso = Chunk("mcso", Digest(media_)), mcao = Chunk("mcao", Digest(data_));
+    std::string upper = media_;
+    upper.replace(upper.size() - 3, 3, "WAV");
+    struct Case {
+        const char* what;
+        std::string chunks;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"names the media, fingerprints match", named + mcso + mcao, true},
+        {"names it without regard to case", Chunk("SHDP", Header(upper, "", data_)) + mcso, true},
+        {"no fingerprints kept", named, true},
+        {"names another file", Chunk("SHDP", Header(folder_ + "Other.wav", "", data_)) + mcso, false},
+        {"the media changed since", named + Chunk("mcso", std::string(16, 'x')), false},
+        {"a fingerprint of 15 bytes", named + Chunk("mcso", Digest(media_).substr(0, 15)), false},
+        {"a fingerprint of 17 bytes", named + Chunk("mcso", Digest(media_) + "x"), false},
+        {"the audio file changed", named + mcso + Chunk("mcao", std::string(16, 'y')), false},
+        {"only the audio file's fingerprint", named + mcao, false},
+        {"made from the media itself", Chunk("SHDP", Header("", media_, data_)) + Chunk("mcso", std::string(16, 'x')),
+         true},
+        {"no header", mcso, false},
+        {"a short header", Chunk("SHDP", std::string(100, '\0')) + mcso, false},
+    };
+    for (const Case& c : cases) {
+        Project(c.chunks);
+        EXPECT_EQ(AudioProjectMatchesMedia(folder_ + "Clip.HDP", media_), c.matches) << c.what;
+    }
+}
+
+TEST_F(AudioProjectMatch, CutAndForeignFilesDoNotBelong) {
+    const std::string whole = Project(Chunk("SHDP", Header(media_, "", data_)) + Chunk("mcso", Digest(media_)));
+    ASSERT_TRUE(AudioProjectMatchesMedia(whole, media_));
+    const std::string bytes = [&] {
+        std::ifstream in(whole, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    // Cut inside the header: the chunk runs past the form's end.
+    EXPECT_FALSE(AudioProjectMatchesMedia(Write("cut.HDP", bytes.substr(0, 400)), media_));
+    std::string wrongForm = bytes;
+    wrongForm.replace(8, 4, "WAVE");
+    EXPECT_FALSE(AudioProjectMatchesMedia(Write("wave.HDP", wrongForm), media_));
+    EXPECT_FALSE(AudioProjectMatchesMedia(Write("empty.HDP", ""), media_));
+    EXPECT_FALSE(AudioProjectMatchesMedia(folder_ + "none.HDP", media_));
+    // A form claiming 4 GB holds what the file holds.
+    std::string huge = bytes;
+    huge.replace(4, 4, Le32(0xFFFFFFF0u));
+    EXPECT_TRUE(AudioProjectMatchesMedia(Write("huge.HDP", huge), media_));
+    // A replaced media file of the same name is no longer the audio project's.
+    Write("Clip.wav", std::string(3000, 'n'));
+    EXPECT_FALSE(AudioProjectMatchesMedia(whole, media_));
+}
+
+}  // namespace audio_project_match_test
