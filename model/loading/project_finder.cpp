@@ -81,8 +81,10 @@ bool Walk(std::string* out, const std::string& folder, const std::string& name, 
         return false;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string child = it->path().string();
-        if (IsRealFolder(child) && Walk(out, WithSlash(child), name, depthLimit, depth + 1, walked)) return true;
+        // The listing's own entry type: no stat per file, and a link is a link.
+        std::error_code typeError;
+        if (it->is_symlink(typeError) || typeError || !it->is_directory(typeError) || typeError) continue;
+        if (Walk(out, WithSlash(it->path().string()), name, depthLimit, depth + 1, walked)) return true;
     }
     return false;
 }
