@@ -2,13 +2,17 @@
 
 #include "model/loading/audio_project_match.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "core/files/file_fingerprint.h"
+#include "model/media/project_file_name.h"
 #include "platform/fs/file.h"
 #include "platform/text/nocase.h"
 
@@ -107,4 +111,50 @@ bool AudioProjectMatchesMedia(const std::string& audioProject, const std::string
     if (!c->mcso) return false;
     if (!mediaSame && !DigestMatches(*c->mcso, media)) return false;
     return !c->mcao || DigestMatches(*c->mcao, NameAt(*c->header, kFirstDataFileAt));
+}
+
+bool FindAudioProjectOfMedia(const std::string& media, uint32_t flags2, std::string* out) {
+    constexpr uint32_t kNotSurround = 0x10000, kSurround = 0x20000;
+    constexpr int kMaxListed = 100000;
+    const CProjectFileName name(media);
+    std::vector<std::string> tried;
+    for (const int folderChoice : {2, 4, 5}) {
+        std::string exact, plain, parts;
+        if (!name.MakeVariantName(exact, folderChoice, CProjectFileName::kMediaSuffix, CProjectFileName::kAudioProject))
+            continue;
+        const std::string folder = CProjectFileName(exact).Folder();
+        if (std::find(tried.begin(), tried.end(), folder) != tried.end()) continue;
+        tried.push_back(folder);
+        if ((flags2 & kSurround) == 0) {
+            name.MakeVariantName(plain, folderChoice, CProjectFileName::kOwnName, CProjectFileName::kAudioProject);
+            for (const std::string& candidate : {exact, plain}) {
+                if (!candidate.empty() && AudioProjectMatchesMedia(candidate, media)) {
+                    *out = candidate;
+                    return true;
+                }
+            }
+        }
+        if ((flags2 & kNotSurround) != 0 ||
+            !name.MakeVariantName(parts, folderChoice, CProjectFileName::kMediaSuffixAny,
+                                  CProjectFileName::kAudioProject))
+            continue;
+        // "<stem>_*.HDP": the stem before the '*', the extension after it.
+        const std::string pattern = CProjectFileName(parts).FileName();
+        const std::string stem = pattern.substr(0, pattern.find('*'));
+        std::error_code ec;
+        int listed = 0;
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end && listed < kMaxListed;
+             it.increment(ec), ++listed) {
+            const std::string file = it->path().filename().string();
+            if (file.size() <= stem.size() + 4 || !plat::StartsWithNoCase(file, stem) ||
+                !plat::EndsWithNoCase(file, ".HDP"))
+                continue;
+            const std::string candidate = it->path().string();
+            if (AudioProjectMatchesMedia(candidate, media)) {
+                *out = candidate;
+                return true;
+            }
+        }
+    }
+    return false;
 }

@@ -116,4 +116,34 @@ TEST_F(AudioProjectMatch, CutAndForeignFilesDoNotBelong) {
     EXPECT_FALSE(AudioProjectMatchesMedia(whole, media_));
 }
 
+// Exact names for a stereo file, numbered parts for a surround one, and
+// only an audio project that still belongs to the media.
+TEST_F(AudioProjectMatch, TheAudioProjectOfAMediaFileIsFoundBesideIt) {
+    const std::string mp3 = Write("Song.mp3", std::string(5000, 's'));
+    const auto project = [&](const std::string& name, const std::string& digest) {
+        const std::string chunks = Chunk("SHDP", Header(mp3, "", "")) + Chunk("mcso", digest);
+        return Write(name, "RIFF" + Le32(static_cast<uint32_t>(chunks.size() + 4)) + "KTRV" + chunks);
+    };
+    const std::string stale(16, 'x');
+    std::string found;
+    EXPECT_FALSE(FindAudioProjectOfMedia(mp3, 0, &found));
+
+    const std::string part = project("Song_mp3_01.HDP", Digest(mp3));
+    EXPECT_FALSE(FindAudioProjectOfMedia(mp3, 0x10000, &found));  // not surround: no parts
+    ASSERT_TRUE(FindAudioProjectOfMedia(mp3, 0x20000, &found));
+    EXPECT_EQ(found, part);
+
+    project("Song.HDP", stale);  // made for an older file of that name
+    EXPECT_FALSE(FindAudioProjectOfMedia(mp3, 0x10000, &found));
+    const std::string plain = project("Song.HDP", Digest(mp3));
+    ASSERT_TRUE(FindAudioProjectOfMedia(mp3, 0x10000, &found));
+    EXPECT_EQ(found, plain);
+    const std::string exact = project("Song_mp3.HDP", Digest(mp3));
+    ASSERT_TRUE(FindAudioProjectOfMedia(mp3, 0, &found));
+    EXPECT_EQ(found, exact);
+    // A surround file takes only its parts, even with exact names beside it.
+    ASSERT_TRUE(FindAudioProjectOfMedia(mp3, 0x20000, &found));
+    EXPECT_EQ(found, part);
+}
+
 }  // namespace audio_project_match_test
