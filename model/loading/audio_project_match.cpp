@@ -11,9 +11,12 @@
 #include <optional>
 #include <vector>
 
+#include "core/config/program_folders_settings.h"
 #include "core/files/file_fingerprint.h"
+#include "model/loading/project_finder.h"
 #include "model/media/project_file_name.h"
 #include "platform/fs/file.h"
+#include "platform/fs/file_info.h"
 #include "platform/text/nocase.h"
 
 namespace {
@@ -157,4 +160,48 @@ bool FindAudioProjectOfMedia(const std::string& media, uint32_t flags2, std::str
         }
     }
     return false;
+}
+
+HRESULT CheckAudioProjectData(const std::string& audioProject, const std::string& projectPlace, int mode,
+                              std::string* dataPath, std::string* name) {
+    constexpr HRESULT kNoAudioProject = MakeHResultFromBits(0x80004F01);
+    constexpr HRESULT kDataElsewhere = MakeHResultFromBits(0x80004F0E);
+    constexpr HRESULT kMustConvert = MakeHResultFromBits(0x80004F0F);
+    dataPath->clear();
+    name->clear();
+    const std::optional<AudioProjectChunks> c = ReadChunks(audioProject);
+    if (!c || !c->header) return kNoAudioProject;
+    const std::string source = NameAt(*c->header, kSourceNameAt);
+    std::string data = mode == 1 ? source : NameAt(*c->header, kOriginalNameAt);
+    if (data.empty() && mode != 1) data = NameAt(*c->header, kFirstDataFileAt);
+    if (!data.empty()) {
+        *name = data;
+        if (!ParseStoredMediaPath(data).usable) return kNoAudioProject;
+        if (plat::IsRegularFile(data)) return S_OK;
+        const CProjectFileName dataName(data);
+        const std::string file = dataName.FileName();
+        std::string inTemp;
+        dataName.MakeVariantName(inTemp, 4, CProjectFileName::kOwnName, CProjectFileName::kOwnExtension);
+        const std::vector<std::string> folders = {
+            CProjectFileName(audioProject).Folder(), CProjectFileName(inTemp).Folder(),
+            projectPlace.empty() ? std::string() : CProjectFileName(projectPlace).Folder(),
+            GetAlternateImportDirectory()};
+        for (std::string folder : folders) {
+            if (folder.empty() || file.empty() || file == "." || file == "..") continue;
+            if (folder.back() != '/') folder += '/';
+            if (plat::IsRegularFile(folder + file)) {
+                *dataPath = folder + file;
+                return kDataElsewhere;
+            }
+        }
+    }
+    // A name with "." or ".." steps never becomes a file to write.
+    if (source.empty() || !ParseStoredMediaPath(source).usable) return kNoAudioProject;
+    const CProjectFileName original(source);
+    if (original.HasExtension(".WAV")) return S_OK;
+    std::string wave;
+    if (!original.MakeVariantName(wave, 2, CProjectFileName::kMediaSuffix, CProjectFileName::kWave))
+        return kNoAudioProject;
+    *name = wave;
+    return kMustConvert;
 }

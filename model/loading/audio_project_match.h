@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/base/hresult.h"
+
 // The header chunk "SHDP" is read up to 824 bytes; "mcso" and "mcao" must
 // hold exactly 16 bytes (another size never matches). A missing, cut or
 // foreign file does not belong.
@@ -20,3 +22,18 @@ bool AudioProjectMatchesMedia(const std::string& audioProject, const std::string
 // order (unless flags2 has 0x10000, a file known not to be surround). Only
 // one that AudioProjectMatchesMedia accepts is taken.
 bool FindAudioProjectOfMedia(const std::string& media, uint32_t flags2, std::string* out);
+
+// The check of an audio project's data before it is loaded (the ".HDP" at
+// `audioProject`; `projectPlace` is where the project that names it lies,
+// may be empty). The data file is the header's source file in mode 1, else
+// its original file, else the first channel's data file:
+// - S_OK: the data file exists (*name is it), or there is none but the
+//   original is a wave file;
+// - 0x80004F0E: the data file moved; *dataPath is where it was found (beside
+//   the audio project, in the audio temporary folder, beside projectPlace or
+//   in the alternate import folder);
+// - 0x80004F0F: the original is no wave file and must be converted; *name is
+//   the wave file to convert it into ("<title>_<ext>.WAV" beside it);
+// - 0x80004F01: no audio project, or one naming nothing usable.
+HRESULT CheckAudioProjectData(const std::string& audioProject, const std::string& projectPlace, int mode,
+                              std::string* dataPath, std::string* name);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/config/program_folders_settings.h"
 #include "core/files/file_fingerprint.h"
 #include "platform/fs/file.h"
 
@@ -144,6 +145,58 @@ TEST_F(AudioProjectMatch, TheAudioProjectOfAMediaFileIsFoundBesideIt) {
     // A surround file takes only its parts, even with exact names beside it.
     ASSERT_TRUE(FindAudioProjectOfMedia(mp3, 0x20000, &found));
     EXPECT_EQ(found, part);
+}
+
+// The data check before an audio project loads: complete, moved (and where
+// to), or an original that must be converted first.
+TEST_F(AudioProjectMatch, TheDataCheckSaysWhereTheDataIs) {
+    const std::string saved = GetAlternateImportDirectory();
+    fs::create_directories(folder_ + "import");
+    fs::create_directories(folder_ + "movie");
+    fs::create_directories(folder_ + "hdp");
+    SetAlternateImportDirectory((folder_ + "import/").c_str());
+    const std::string gone = folder_ + "gone/Take.wav";
+    const std::string mp3 = folder_ + "Song.mp3";
+    struct Case {
+        const char* what;
+        std::string source, original;
+        int mode;
+        std::string put;  // where the data file lies ("" nowhere)
+        HRESULT result;
+        std::string dataPath, name;
+    };
+    const HRESULT elsewhere = MakeHResultFromBits(0x80004F0E), convert = MakeHResultFromBits(0x80004F0F),
+                  none = MakeHResultFromBits(0x80004F01);
+    const Case cases[] = {
+        {"complete", media_, media_, 2, media_, S_OK, "", media_},
+        {"moved beside the audio project", gone, gone, 2, folder_ + "hdp/Take.wav", elsewhere,
+         folder_ + "hdp/Take.wav", gone},
+        {"moved beside the movie", gone, gone, 2, folder_ + "movie/Take.wav", elsewhere, folder_ + "movie/Take.wav",
+         gone},
+        {"moved into the import folder", gone, gone, 2, folder_ + "import/Take.wav", elsewhere,
+         folder_ + "import/Take.wav", gone},
+        {"found nowhere, a wave original", gone, gone, 2, "", S_OK, "", gone},
+        {"a compressed original", mp3, "", 1, "", convert, "", folder_ + "Song_mp3.WAV"},
+        {"mode 1 takes the source", media_, gone, 1, media_, S_OK, "", media_},
+        {"names nothing", "", "", 2, "", none, "", ""},
+        {"a data name that climbs", folder_ + "x/..", folder_ + "x/..", 2, "", none, "", folder_ + "x/.."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.put.empty() && c.put != media_) Write(c.put.substr(folder_.size()), "data");
+        const std::string hdp = Write("hdp/Take.HDP", [&] {
+            const std::string chunks = Chunk("SHDP", Header(c.source, c.original, ""));
+            return "RIFF" + Le32(static_cast<uint32_t>(chunks.size() + 4)) + "KTRV" + chunks;
+        }());
+        std::string dataPath, name;
+        EXPECT_EQ(CheckAudioProjectData(hdp, folder_ + "movie/Movie.ZUZ", c.mode, &dataPath, &name), c.result);
+        EXPECT_EQ(dataPath, c.dataPath);
+        EXPECT_EQ(name, c.name);
+        if (!c.put.empty() && c.put != media_) fs::remove(c.put);
+    }
+    std::string dataPath, name;
+    EXPECT_EQ(CheckAudioProjectData(folder_ + "none.HDP", "", 2, &dataPath, &name), none);
+    SetAlternateImportDirectory(saved.c_str());
 }
 
 }  // namespace audio_project_match_test
