@@ -12,7 +12,9 @@
 #include <optional>
 
 #include "core/config/program_folders_settings.h"
+#include "core/log/logger.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 #include "model/loading/import_path_memory.h"
 #include "platform/fs/file_info.h"
 #include "platform/text/nocase.h"
@@ -273,4 +275,45 @@ HRESULT CProjectFinder::FindMissingFile(std::string* out, uint32_t* flags, uint3
     // 12. Offering a recapture from the camcorder is the capture's work: not available here.
     out->clear();
     return kNotFound;
+}
+
+bool CFindAviProjectFilter::init(ProjektInfo* parent) {
+    if (parent == nullptr) {
+        TraceLevel(2, "%s(%ld) CFindAviProjectFilter::init FAILED: parent VIP NULL\n", __FILE__, static_cast<long>(__LINE__));
+        return false;
+    }
+    const std::lock_guard lock(lock_);
+    if (useCount_.load() > 0) {
+        TraceLevel(5, "%s(%ld) CFindAviProjectFilter::init ERROR: already initialised\n", __FILE__,
+                   static_cast<long>(__LINE__));
+        if (parent != parent_ && (parent_ == nullptr || parent->pi_Periods != parent_->pi_Periods)) {
+            TraceLevel(2, "%s(%ld) CFindAviProjectFilter::init FAILED: reinitialised with an incompatible parent VIP\n",
+                       __FILE__, static_cast<long>(__LINE__));
+            return false;
+        }
+        ++useCount_;
+        return true;
+    }
+    parent_ = parent;
+    ++useCount_;
+    return true;
+}
+
+void CFindAviProjectFilter::release() {
+    const std::lock_guard lock(lock_);
+    if (useCount_.load() > 0 && --useCount_ == 0) parent_ = nullptr;
+}
+
+bool CFindAviProjectFilter::test(const ProjektInfo* pi) const {
+    constexpr uint32_t kVideoMaterial = 0x10;
+    const std::lock_guard lock(lock_);
+    if (pi == nullptr || parent_ == nullptr || pi->pi_Type != PI_TYPE_WAVE || pi->pi_Periods != parent_->pi_Periods)
+        return false;
+    const auto* track = ListFirstAs<SampleInfo>(&const_cast<ProjektInfo*>(pi)->pi_SampleInfoList);
+    return track != nullptr && (track->si_Flags & kVideoMaterial) != 0;
+}
+
+CFindAviProjectFilter& FindAviProjectFilter() {
+    static CFindAviProjectFilter filter;
+    return filter;
 }

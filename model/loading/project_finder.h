@@ -13,8 +13,10 @@
 // its folder ("..") is never taken.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <mutex>
 #include <vector>
 
 #include "platform/base/hresult.h"
@@ -71,3 +73,22 @@ private:
     std::array<std::string, 5> places_;
     StoredMediaPath expected_;
 };
+
+// The filter of the search for a loaded video project: a loaded video is
+// reused only by an arrangement of its sample rate. Loaders share one
+// filter; each holds it from init until release, and while one holds it a
+// loader with a parent of another rate is refused.
+class CFindAviProjectFilter {
+public:
+    bool init(ProjektInfo* parent);
+    void release();
+    // A wave project of video material at the held parent's sample rate.
+    bool test(const ProjektInfo* pi) const;
+    int32_t UseCount() const { return useCount_.load(); }
+
+private:
+    mutable std::mutex lock_;
+    std::atomic<int32_t> useCount_{0};
+    ProjektInfo* parent_ = nullptr;
+};
+CFindAviProjectFilter& FindAviProjectFilter();

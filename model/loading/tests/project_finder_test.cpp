@@ -12,6 +12,7 @@
 
 #include "core/config/program_folders_settings.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/loading/import_path_memory.h"
 #include "model/loading/load_file_missing_dialog.h"
@@ -363,6 +364,44 @@ TEST_F(FinderTest, TheFileChooserStartsInARememberedFolder) {
     EXPECT_EQ(result, kLoadSkip);  // the chooser was cancelled, then the headless default
     DeleteProjekt(a);
     DeleteProjekt(b);
+}
+
+// A loaded video is shared only at its arrangement's sample rate; while one
+// loader holds the filter, a loader for an arrangement of another rate is
+// refused, and the filter lets go when the last one releases it.
+TEST_F(FinderTest, TheVideoFilterHoldsOneSampleRate) {
+    ProjektInfo* a48 = Project("A.ZUZ");
+    ProjektInfo* b48 = Project("B.ZUZ");
+    ProjektInfo* c44 = Project("C.ZUZ");
+    a48->pi_Periods = b48->pi_Periods = 48000;
+    c44->pi_Periods = 44100;
+    const std::string folder = TempFolder();
+    ProjektParams p = WaveParams("clip.avi", folder.c_str(), SI_FLAG_RAM | 0x10, 1, 100);
+    ProjektInfo* video = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+    ProjektParams q = WaveParams("take.wav", folder.c_str(), SI_FLAG_RAM, 1, 100);
+    ProjektInfo* audio = CreateProjekt(&q, CPO_NO_OVERVIEWS);
+    ASSERT_NE(video, nullptr);
+    ASSERT_NE(audio, nullptr);
+    video->pi_Periods = audio->pi_Periods = 48000;
+
+    CFindAviProjectFilter filter;
+    EXPECT_FALSE(filter.init(nullptr));
+    EXPECT_FALSE(filter.test(video));  // held by nobody
+    ASSERT_TRUE(filter.init(a48));
+    EXPECT_TRUE(filter.test(video));
+    EXPECT_FALSE(filter.test(audio));  // no video material
+    EXPECT_FALSE(filter.init(c44));
+    EXPECT_TRUE(filter.init(b48));
+    EXPECT_EQ(filter.UseCount(), 2);
+    filter.release();
+    filter.release();
+    EXPECT_EQ(filter.UseCount(), 0);
+    filter.release();  // one release too many changes nothing
+    EXPECT_EQ(filter.UseCount(), 0);
+    ASSERT_TRUE(filter.init(c44));
+    EXPECT_FALSE(filter.test(video));  // another rate
+    filter.release();
+    for (ProjektInfo* pi : {video, audio, a48, b48, c44}) DeleteProjekt(pi);
 }
 
 }  // namespace project_finder_test
