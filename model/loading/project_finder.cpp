@@ -2,8 +2,6 @@
 
 #include "model/loading/project_finder.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>

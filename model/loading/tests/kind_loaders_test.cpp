@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/loading/program_loader_services.h"
