@@ -42,7 +42,11 @@
 #include "platform/x11/screen.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/loading/kind_loaders.h"
+#include "model/loading/program_loader_services.h"
+#include "model/loading/project_loader_services.h"
 #include "model/media/media_loader.h"
+#include "model/media/project_file_load.h"
 
 namespace vidcraft {
 
@@ -66,6 +70,20 @@ CProgramIniAppServices& ProgramSettingsFile() {
 void ReleaseSettingsFile() {
     SetAppServices(nullptr);
     if (CConfigurationManager* manager = GetConfigurationManager()) manager->Reset();
+}
+
+// The owners of the file kinds the project loader hands on that this
+// program has: titles (the other owners answer that they are missing).
+class ProgramKindLoaderOwners final : public IKindLoaderOwners {
+public:
+    ProjektInfo* CreateTitleProject(const std::string& path, ProjektInfo* parent, double /*length*/) override {
+        return ::CreateTitleProject(path.c_str(), parent);
+    }
+};
+
+ProgramKindLoaderOwners& KindOwners() {
+    static ProgramKindLoaderOwners owners;
+    return owners;
 }
 
 }  // namespace
@@ -181,6 +199,10 @@ bool StartProgram(std::ostream& err) {
     // alpha video of the transition lists treats it as a transition.
     SetTransitionArranger(&ProgramTransitionArranger());
     SetOpenFileServices(&TransitionOpenFiles());
+    // Media not where a project expects them are searched for, then asked about.
+    SetProjectLoaderServices(&ProgramLoaderServices());
+    SetProjectFileLoadServices(&ProgramFileLoadServices());
+    SetKindLoaderOwners(&KindOwners());
     // Playback stopping lifts the preloaded mark of every picture cache.
     if (GetSampleBase()->sb_ListenerAccu != nullptr)
         GetSampleBase()->sb_ListenerAccu->AddPlayStateListener(&PictureCachePlaybackListener());
@@ -204,6 +226,9 @@ void ShutDownProgram() {
     ReleaseSampleBase();
     UnregisterArrangerAudioFx();  // after the last project released its chains
     InstallModelServices({});
+    SetProjectLoaderServices(nullptr);
+    SetProjectFileLoadServices(nullptr);
+    SetKindLoaderOwners(nullptr);
     SetOpenFileServices(nullptr);
     SetTransitionArranger(nullptr);
     ReleaseAllReaders();  // the pool's readers go before the table that made them

@@ -19,6 +19,10 @@
 #include "engine/video/options/video_engine_options.h"
 #include "engine/video/streams/vfx_scan_services.h"
 #include "engine/video/vfx/palette_effect.h"
+#include "model/loading/kind_loaders.h"
+#include "model/loading/program_loader_services.h"
+#include "model/loading/project_loader_services.h"
+#include "model/media/project_file_load.h"
 #include "model/import/load_file_as_object_services.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_records.h"
@@ -225,6 +229,20 @@ TEST(Startup, VideoEngineSeamsCountersAndOptionsAreInstalled) {
     EXPECT_EQ(GetVEFlags(), 0x00000007u);
     vidcraft::ShutDownProgram();
     SetVEFlags(kDefaultVEFlags);
+}
+
+// The program's loads search for moved media, ask about missing ones and
+// hand the kinds they do not read themselves to their owners.
+TEST(Startup, TheLoaderGetsItsFinderQuestionAndKindLoaders) {
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    EXPECT_EQ(&ProjectLoaderServices(), &ProgramLoaderServices());
+    EXPECT_EQ(&ProjectFileLoadServices(), &ProgramFileLoadServices());
+    IKindLoaderOwners& owners = KindLoaderOwners();
+    vidcraft::ShutDownProgram();
+    EXPECT_NE(&KindLoaderOwners(), &owners);
+    EXPECT_NE(&ProjectLoaderServices(), &ProgramLoaderServices());
+    EXPECT_NE(&ProjectFileLoadServices(), &ProgramFileLoadServices());
 }
 
 TEST(Startup, PaletteEffectLoadsTheProgramsOwnTable) {

@@ -358,6 +358,7 @@ HRESULT CProjectLoader::DispatchByKind(ProjektInfo** out, int mode, ProjektInfo*
     if (waveFoundElsewhere != 0) kind = kFileKindAudioProject;
     if (kind == kFileKindUnloadableAudio) return kLoadProjectFailed;
     KindLoadRequest request{kind, path, mode, parent, flags, flags2, readerOption, tempo};
+    request.surround = fileType.surround;
     if (waveFoundElsewhere != 0) request.path = requestedName.Path();
     if (LoadedByKindServices(kind, mode) || waveFoundElsewhere != 0)
         return ProjectLoaderServices().LoadKind(request, out);

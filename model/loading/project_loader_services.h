@@ -25,6 +25,7 @@ struct KindLoadRequest {
     uint32_t flags2 = 0;
     int32_t readerOption = -1;
     float tempo = 120.0f;
+    uint32_t surround = 0;  // the file kind's surround mark
 };
 
 class IProjectLoaderServices {

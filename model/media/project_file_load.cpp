@@ -30,6 +30,7 @@
 #include "model/records/file_project_header.h"
 #include "model/records/file_version.h"
 #include "model/records/ntsc_country.h"
+#include "platform/fs/file_info.h"
 #include "platform/riff/mmio_file.h"
 #include "platform/text/nocase.h"
 
@@ -87,8 +88,7 @@ std::unordered_map<std::string, ProjektInfo*> OpenWaveProjects() {
 
 ProjektInfo* LoadMedia(const std::string& path, ProjektInfo* vip,
                        const std::unordered_map<std::string, ProjektInfo*>& open) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+    if (!plat::IsRegularFile(path)) return nullptr;
     if (const auto found = open.find(path); found != open.end()) return found->second;
     return LoadProject(path.c_str(), 2, vip, 0, 0, 0, 120.0f, nullptr);
 }
@@ -131,6 +131,12 @@ PhysicalProjectTable LoadPhysicalFiles(ProjektInfo* vip, const std::vector<FileP
             continue;
         }
         std::vector<std::string> candidates = Candidates(records[i], projectFolder);
+        if (std::none_of(candidates.begin(), candidates.end(), plat::IsRegularFile)) {
+            const std::string moved =
+                ui.FindMovedMedia(Join(records[i].folder, records[i].fileName), Join(projectFolder, records[i].fileName),
+                                  Join(records[i].sourceFolder, records[i].sourceName), vip);
+            if (!moved.empty()) candidates.insert(candidates.begin(), moved);
+        }
         for (int asked = 0; media == nullptr && asked < 100; ++asked) {
             for (const std::string& path : candidates)
                 if ((media = LoadMedia(path, vip, open)) != nullptr) break;

@@ -35,6 +35,15 @@ public:
                                       int32_t /*count*/, ProjektInfo* /*vip*/, int32_t /*mode*/) {
         return kLoadSkip;
     }
+    // A media file of the project is at none of the places the list names:
+    // the search of the places it may have moved to. `place` is the path the
+    // list names, `projectPlace` the file's name in the project's folder,
+    // `sourcePlace` where it was seen before (may be empty). The path found,
+    // or empty; the default searches nowhere.
+    virtual std::string FindMovedMedia(const std::string& /*place*/, const std::string& /*projectPlace*/,
+                                       const std::string& /*sourcePlace*/, ProjektInfo* /*vip*/) {
+        return {};
+    }
     // Progress while a project's media are opened ("Loading...", 1554), for
     // more than 5 files: the range, then the position and the file; Step
     // answers false when the user asked to stop (the rest are skipped). The

@@ -77,6 +77,8 @@ TEST(ObjectEffectLogLines, RefusedIdsAndFlagsLogOneExactLineAndChangeNothing) {
     const std::string path = logs.File("effects-" + std::to_string(getpid()) + ".log");
     const std::string previous = GetLogFile();
     const int level = GetLoggerLevel();
+    // Lines earlier tests queued go to the old file, not into this test's.
+    ASSERT_TRUE(WaitUntilLogWritten(60000));
     SetLoggerLevel(1);  // every line
     // Lines earlier tests left in the writer's queue go to their own file first.
     ASSERT_TRUE(WaitUntilLogWritten(60000));

@@ -17,6 +17,11 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
+#include "core/config/program_folders_settings.h"
+#include "model/loading/import_path_memory.h"
+#include "model/loading/load_file_missing_dialog.h"
+#include "model/loading/program_loader_services.h"
+#include "model/loading/project_finder.h"
 #include "model/loading/project_loader_services.h"
 #include "model/media/project_file_load.h"
 #include "model/media/wave_import_services.h"
@@ -125,14 +130,15 @@ protected:
 
     // A movie file whose one track plays `media` wave files, each once; the
     // movie and its media are closed again.
-    std::string MovieWithMedia(const std::string& name, int media) {
+    std::string MovieWithMedia(const std::string& name, int media, const std::string& mediaFolder = {}) {
         ProjektParams p = VirtualParams(name.c_str());
         const std::string folder = TempFolder();
         p.pp_DirName = folder.c_str();
         ProjektInfo* vip = CreateProjekt(&p, 0);
         SampleInfo* track = ListFirstAs<SampleInfo>(&vip->pi_SampleInfoList);
         for (int i = 0; i < media; ++i) {
-            const std::string wave = TempPath(name + "-" + std::to_string(i) + ".wav");
+            const std::string waveName = name + "-" + std::to_string(i) + ".wav";
+            const std::string wave = mediaFolder.empty() ? TempPath(waveName) : mediaFolder + "/" + waveName;
             WriteTestWave(wave, 1, 1000);
             ProjektInfo* source = LoadProject(wave.c_str(), kLoadModeNamed, vip, 0, 0, -1, 120.0f, nullptr);
             EXPECT_NE(source, nullptr);
@@ -535,6 +541,87 @@ TEST_F(ProjectLoaderTest, BackupNamesLoadAsMoviesAndAnOpenMovieAsksFirst) {
     requesters_.Reset();
     EXPECT_NE(LoadProject(movie.c_str(), kLoadModeDocument, nullptr, 0, kLoad2NoQuestions, -1, 120.0f, nullptr), nullptr);
     EXPECT_TRUE(requesters_.Shown().empty());
+}
+
+// The wave projects open from files under `folder`.
+int WavesUnder(const std::string& folder) {
+    int n = 0;
+    for (auto* pi = ListFirstAs<ProjektInfo>(&GetSampleBase()->sb_ProjektList); pi != nullptr; pi = ListNextAs(pi)) {
+        char full[kProjektPathSize];
+        if (GetProjektFullPath(pi, full, sizeof full) && std::string(full).rfind(folder, 0) == 0) ++n;
+    }
+    return n;
+}
+
+// A movie whose wave media moved to another drive, or was copied with the
+// movie into another folder tree, loads with them found; media found nowhere
+// are asked about, and where the user points to one, the next is found.
+TEST_F(ProjectLoaderTest, MovedMediaAreFoundWhenAMovieLoads) {
+    namespace fs = std::filesystem;
+    const std::string root = TempFolder() + "/moved-" + std::to_string(getpid());
+    const std::vector<std::string> drives = {root + "/d1", root + "/d2"};
+    fs::create_directories(drives[0] + "/Video");
+    fs::create_directories(drives[1]);
+    SetFinderDrives(&drives);
+    const std::string savedImport = GetAlternateImportDirectory();
+    SetAlternateImportDirectory("");
+    ForgetRememberedFolders();
+    HeadlessLoadFileMissingUi& ui = HeadlessLoadFileMissingDialog();
+    ui.Reset();
+    SetProjectFileLoadServices(&ProgramFileLoadServices());
+    const std::string movie = MovieWithMedia("Moved.ZUZ", 2, drives[0] + "/Video");
+    const int32_t waves = CountLists().wave;
+    const auto load = [&](const std::string& path) {
+        return LoadProject(path.c_str(), kLoadModeDocument, nullptr, 0, kLoad2NoQuestions, -1, 120.0f, nullptr);
+    };
+    const auto close = [&](ProjektInfo* vip) {
+        DeleteProjekt(vip);
+        CloseUnusedWaveProjekte();
+        EXPECT_EQ(CountLists().wave, waves);
+    };
+
+    // Another drive.
+    fs::rename(drives[0] + "/Video", drives[1] + "/Video");
+    ProjektInfo* vip = load(movie);
+    ASSERT_NE(vip, nullptr);
+    EXPECT_EQ(WavesUnder(drives[1] + "/Video/"), 2);
+    EXPECT_TRUE(ui.Shown().empty());
+    close(vip);
+
+    // The movie copied with its media into another tree.
+    fs::create_directories(root + "/copy");
+    fs::copy_file(movie, root + "/copy/Moved.ZUZ");
+    fs::rename(drives[1] + "/Video", root + "/copy/Video");
+    vip = load(root + "/copy/Moved.ZUZ");
+    ASSERT_NE(vip, nullptr);
+    EXPECT_EQ(WavesUnder(root + "/copy/Video/"), 2);
+    EXPECT_TRUE(ui.Shown().empty());
+    close(vip);
+
+    // Found nowhere: one question, and "Skip all" loads the movie without them.
+    fs::rename(root + "/copy/Video", root + "/lost");
+    ui.ScriptButton(ILoadFileMissingUi::Button::SkipAll);
+    vip = load(movie);
+    ASSERT_NE(vip, nullptr);
+    EXPECT_EQ(CountLists().wave, waves);
+    EXPECT_EQ(ui.Shown().size(), 1u);
+    close(vip);
+
+    // The user points to the first file; the second is found in that folder.
+    ui.Reset();
+    ui.ScriptButton(ILoadFileMissingUi::Button::Directory);
+    ui.ScriptChoice(root + "/lost/Moved.ZUZ-0.wav");
+    vip = load(movie);
+    ASSERT_NE(vip, nullptr);
+    EXPECT_EQ(WavesUnder(root + "/lost/"), 2);
+    EXPECT_EQ(ui.Shown().size(), 1u);
+    EXPECT_EQ(GetAlternateImportDirectory(), root + "/lost/");
+    close(vip);
+
+    ui.Reset();
+    ForgetRememberedFolders();
+    SetAlternateImportDirectory(savedImport.c_str());
+    SetFinderDrives(nullptr);
 }
 
 }  // namespace project_loader_test

@@ -1,0 +1,207 @@
+// Whether an audio project belongs to a media file.
+
+#include "model/loading/audio_project_match.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "core/config/program_folders_settings.h"
+#include "core/files/file_fingerprint.h"
+#include "model/loading/project_finder.h"
+#include "model/media/project_file_name.h"
+#include "platform/fs/file.h"
+#include "platform/fs/file_info.h"
+#include "platform/text/nocase.h"
+
+namespace {
+
+constexpr size_t kHeaderLimit = 824;
+constexpr size_t kNameSize = 260;
+constexpr size_t kSourceNameAt = 560;
+constexpr size_t kOriginalNameAt = 300;
+constexpr size_t kFirstDataFileAt = 40;
+constexpr int kMaxChunks = 4096;
+
+using Digest = std::array<uint8_t, kMD5DigestSize>;
+
+struct AudioProjectChunks {
+    std::optional<std::string> header;  // the "SHDP" bytes, at most kHeaderLimit
+    std::optional<std::string> mcao, mcso;
+};
+
+uint32_t U32(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+}
+
+// The chunks of the "KTRV" form; nullopt when the file is not one.
+std::optional<AudioProjectChunks> ReadChunks(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char head[12];
+    if (!in.read(head, 12) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "KTRV", 4) != 0)
+        return std::nullopt;
+    const uint64_t end = 8ull + U32(head + 4);
+    uint64_t at = 12;
+    AudioProjectChunks c;
+    for (int n = 0; n < kMaxChunks && at + 8 <= end; ++n) {
+        char ch[8];
+        in.seekg(static_cast<std::streamoff>(at));
+        if (!in.read(ch, 8)) break;
+        const uint32_t size = U32(ch + 4);
+        if (at + 8 + size > end) break;  // a chunk cut short ends the form
+        std::optional<std::string>* slot = nullptr;
+        size_t keep = size;
+        if (std::memcmp(ch, "SHDP", 4) == 0 && !c.header) {
+            slot = &c.header;
+            keep = std::min<size_t>(size, kHeaderLimit);
+        } else if (std::memcmp(ch, "mcao", 4) == 0 && !c.mcao) {
+            slot = &c.mcao;
+        } else if (std::memcmp(ch, "mcso", 4) == 0 && !c.mcso) {
+            slot = &c.mcso;
+        }
+        if (slot != nullptr) {
+            // A digest chunk of another size is kept only as "present, no match".
+            if (slot != &c.header) keep = std::min<size_t>(size, kMD5DigestSize + 1);
+            std::string bytes(keep, '\0');
+            if (!in.read(bytes.data(), static_cast<std::streamsize>(keep))) break;
+            *slot = std::move(bytes);
+        }
+        at += 8 + size + (size & 1);
+    }
+    return c;
+}
+
+std::string NameAt(const std::string& header, size_t at) {
+    if (header.size() <= at) return {};
+    const size_t n = std::min(kNameSize, header.size() - at);
+    const std::string field = header.substr(at, n);
+    return field.substr(0, field.find('\0'));
+}
+
+std::optional<Digest> Fingerprint(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    plat::File file = plat::File::Open(path, plat::kRead);
+    Digest d{};
+    if (!file.IsOpen() || FAILED(MD5FileFingerprint(file, d.data()))) return std::nullopt;
+    return d;
+}
+
+bool DigestMatches(const std::string& stored, const std::string& path) {
+    if (stored.size() != kMD5DigestSize) return false;
+    const std::optional<Digest> d = Fingerprint(path);
+    return d && std::memcmp(d->data(), stored.data(), kMD5DigestSize) == 0;
+}
+
+}  // namespace
+
+bool AudioProjectMatchesMedia(const std::string& audioProject, const std::string& media) {
+    const std::optional<AudioProjectChunks> c = ReadChunks(audioProject);
+    if (!c || !c->header) return false;
+    const std::string source = NameAt(*c->header, kSourceNameAt);
+    const std::string original = NameAt(*c->header, kOriginalNameAt);
+    bool mediaSame = false;
+    if (!original.empty() && plat::EqualsNoCase(original, media))
+        mediaSame = true;  // the audio project was made from the file itself
+    else if (source.empty() || !plat::EqualsNoCase(source, media))
+        return false;
+    if (!c->mcso && !c->mcao) return true;
+    if (!c->mcso) return false;
+    if (!mediaSame && !DigestMatches(*c->mcso, media)) return false;
+    return !c->mcao || DigestMatches(*c->mcao, NameAt(*c->header, kFirstDataFileAt));
+}
+
+bool FindAudioProjectOfMedia(const std::string& media, uint32_t flags2, std::string* out) {
+    constexpr uint32_t kNotSurround = 0x10000, kSurround = 0x20000;
+    constexpr int kMaxListed = 100000;
+    const CProjectFileName name(media);
+    std::vector<std::string> tried;
+    for (const int folderChoice : {2, 4, 5}) {
+        std::string exact, plain, parts;
+        if (!name.MakeVariantName(exact, folderChoice, CProjectFileName::kMediaSuffix, CProjectFileName::kAudioProject))
+            continue;
+        const std::string folder = CProjectFileName(exact).Folder();
+        if (std::find(tried.begin(), tried.end(), folder) != tried.end()) continue;
+        tried.push_back(folder);
+        if ((flags2 & kSurround) == 0) {
+            name.MakeVariantName(plain, folderChoice, CProjectFileName::kOwnName, CProjectFileName::kAudioProject);
+            for (const std::string& candidate : {exact, plain}) {
+                if (!candidate.empty() && AudioProjectMatchesMedia(candidate, media)) {
+                    *out = candidate;
+                    return true;
+                }
+            }
+        }
+        if ((flags2 & kNotSurround) != 0 ||
+            !name.MakeVariantName(parts, folderChoice, CProjectFileName::kMediaSuffixAny,
+                                  CProjectFileName::kAudioProject))
+            continue;
+        // "<stem>_*.HDP": the stem before the '*', the extension after it.
+        const std::string pattern = CProjectFileName(parts).FileName();
+        const std::string stem = pattern.substr(0, pattern.find('*'));
+        std::error_code ec;
+        int listed = 0;
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end && listed < kMaxListed;
+             it.increment(ec), ++listed) {
+            const std::string file = it->path().filename().string();
+            if (file.size() <= stem.size() + 4 || !plat::StartsWithNoCase(file, stem) ||
+                !plat::EndsWithNoCase(file, ".HDP"))
+                continue;
+            const std::string candidate = it->path().string();
+            if (AudioProjectMatchesMedia(candidate, media)) {
+                *out = candidate;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+HRESULT CheckAudioProjectData(const std::string& audioProject, const std::string& projectPlace, int mode,
+                              std::string* dataPath, std::string* name) {
+    constexpr HRESULT kNoAudioProject = MakeHResultFromBits(0x80004F01);
+    constexpr HRESULT kDataElsewhere = MakeHResultFromBits(0x80004F0E);
+    constexpr HRESULT kMustConvert = MakeHResultFromBits(0x80004F0F);
+    dataPath->clear();
+    name->clear();
+    const std::optional<AudioProjectChunks> c = ReadChunks(audioProject);
+    if (!c || !c->header) return kNoAudioProject;
+    const std::string source = NameAt(*c->header, kSourceNameAt);
+    std::string data = mode == 1 ? source : NameAt(*c->header, kOriginalNameAt);
+    if (data.empty() && mode != 1) data = NameAt(*c->header, kFirstDataFileAt);
+    if (!data.empty()) {
+        *name = data;
+        if (!ParseStoredMediaPath(data).usable) return kNoAudioProject;
+        if (plat::IsRegularFile(data)) return S_OK;
+        const CProjectFileName dataName(data);
+        const std::string file = dataName.FileName();
+        std::string inTemp;
+        dataName.MakeVariantName(inTemp, 4, CProjectFileName::kOwnName, CProjectFileName::kOwnExtension);
+        const std::vector<std::string> folders = {
+            CProjectFileName(audioProject).Folder(), CProjectFileName(inTemp).Folder(),
+            projectPlace.empty() ? std::string() : CProjectFileName(projectPlace).Folder(),
+            GetAlternateImportDirectory()};
+        for (std::string folder : folders) {
+            if (folder.empty() || file.empty() || file == "." || file == "..") continue;
+            if (folder.back() != '/') folder += '/';
+            if (plat::IsRegularFile(folder + file)) {
+                *dataPath = folder + file;
+                return kDataElsewhere;
+            }
+        }
+    }
+    // A name with "." or ".." steps never becomes a file to write.
+    if (source.empty() || !ParseStoredMediaPath(source).usable) return kNoAudioProject;
+    const CProjectFileName original(source);
+    if (original.HasExtension(".WAV")) return S_OK;
+    std::string wave;
+    if (!original.MakeVariantName(wave, 2, CProjectFileName::kMediaSuffix, CProjectFileName::kWave))
+        return kNoAudioProject;
+    *name = wave;
+    return kMustConvert;
+}

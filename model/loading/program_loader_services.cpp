@@ -1,0 +1,71 @@
+// The loader's services as the program installs them.
+
+#include "model/loading/program_loader_services.h"
+
+#include "model/loading/import_path_memory.h"
+#include "model/loading/kind_loaders.h"
+#include "model/loading/load_file_missing_dialog.h"
+#include "model/loading/project_finder.h"
+#include "model/loading/project_loader_services.h"
+#include "model/media/media_loader.h"
+#include "model/media/project_file_load.h"
+#include "model/records/file_access.h"
+#include "model/records/project_services.h"
+
+namespace {
+
+class CProgramLoaderServices final : public IProjectLoaderServices {
+public:
+    HRESULT FindFile(const CProjectFileName& requested, const std::array<CProjectFileName, 4>& places,
+                     uint32_t flags, uint32_t flags2, std::string* found) override {
+        if (FileExists(requested.Path().c_str())) {
+            *found = requested.Path();
+            return S_OK;
+        }
+        // The loader's search names stand at places 2, 1, 3 and 4.
+        const CProjectFinder finder(requested.Path(), places[1].Path(), places[0].Path(), places[2].Path(),
+                                    places[3].Path());
+        const HRESULT hr = finder.FindMissingFile(found, &flags, flags2, ProjectServices().GetCurrentPI());
+        return SUCCEEDED(hr) ? S_OK : kLoadProjectMissing;
+    }
+
+    HRESULT LoadKind(const KindLoadRequest& request, ProjektInfo** out) override {
+        return LoadFileByKind(request, out);
+    }
+};
+
+class CProgramFileLoadServices final : public IProjectFileLoadServices {
+public:
+    HRESULT AskForMissingFile(std::string& newPath, const std::string& path, int32_t index, int32_t count,
+                              ProjektInfo* vip, int32_t /*mode*/) override {
+        CLoadFileMissingDlg dialog(&newPath, path, index, count, vip, kMissingOfMovie);
+        HRESULT result = kLoadSkip;
+        if (dialog.DoModalWithResult(&result) == 0) return kLoadSkip;
+        // Where the user found one file, the next ones are looked for first.
+        if (result == kLoadFileChosen) {
+            const std::string folder = ParseStoredMediaPath(newPath).LocalFolder();
+            if (!folder.empty()) RememberReplacedPath(folder, vip);
+        }
+        return result;
+    }
+
+    std::string FindMovedMedia(const std::string& place, const std::string& projectPlace,
+                               const std::string& sourcePlace, ProjektInfo* vip) override {
+        const CProjectFinder finder(place, projectPlace, sourcePlace);
+        uint32_t flags = 0;
+        std::string found;
+        return SUCCEEDED(finder.FindMissingFile(&found, &flags, 0, vip)) ? found : std::string();
+    }
+};
+
+}  // namespace
+
+IProjectLoaderServices& ProgramLoaderServices() {
+    static CProgramLoaderServices services;
+    return services;
+}
+
+IProjectFileLoadServices& ProgramFileLoadServices() {
+    static CProgramFileLoadServices services;
+    return services;
+}
