@@ -80,8 +80,6 @@ TEST(ObjectEffectLogLines, RefusedIdsAndFlagsLogOneExactLineAndChangeNothing) {
     // Lines earlier tests queued go to the old file, not into this test's.
     ASSERT_TRUE(WaitUntilLogWritten(60000));
     SetLoggerLevel(1);  // every line
-    // Lines earlier tests left in the writer's queue go to their own file first.
-    ASSERT_TRUE(WaitUntilLogWritten(60000));
     ASSERT_EQ(SetLogFile(path.c_str()), 0);
     std::vector<std::string> expected;
     for (const Case& c : cases) {
