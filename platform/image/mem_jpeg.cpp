@@ -423,16 +423,17 @@ int CopyDibToJpegBuff(MemJpegContext* context, uint8_t** out, size_t* length, co
   e.dest.pub.term_destination = EndDestination;
   Install(e.err, reinterpret_cast<j_common_ptr>(&e.cinfo));
   jpeg_create_compress(&e.cinfo);
-  if (setjmp(e.err.jump)) {
-    jpeg_destroy_compress(&e.cinfo);
-    TraceLibraryExit();
-    return 0;
-  }
+  // Only what lives in memory is read after a jump back.
   e.cinfo.dest = &e.dest.pub;
   e.cinfo.image_width = static_cast<JDIMENSION>(w);
   e.cinfo.image_height = static_cast<JDIMENSION>(h);
   e.cinfo.input_components = 3;
   e.cinfo.in_color_space = rgb ? JCS_EXT_BGR : JCS_YCbCr;
+  if (setjmp(e.err.jump)) {
+    jpeg_destroy_compress(&e.cinfo);
+    TraceLibraryExit();
+    return 0;
+  }
   jpeg_set_defaults(&e.cinfo);
   jpeg_set_quality(&e.cinfo, std::clamp(quality, 0, 100), TRUE);
   const bool packed = IsPacked(compression);
