@@ -116,7 +116,9 @@ TEST_F(MemJpeg, BgrRoundTripKeepsRowOrderAndPrefix) {
   // The prefix is the caller's: a second encode leaves what was put there.
   std::memcpy(out, "sixteen byte hdr", 16);
   size_t again = 16;
+  uint8_t* const first = out;
   ASSERT_EQ(1, CopyDibToJpegBuff(ctx_, &out, &again, header, dib.data() + 40, 95));
+  EXPECT_EQ(first, out);  // the same buffer for the next frame
   EXPECT_EQ(0, std::memcmp(out, "sixteen byte hdr", 16));
   EXPECT_EQ(length, again);
 
