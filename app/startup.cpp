@@ -39,6 +39,7 @@
 #include "model/records/effect_parameter_table.h"
 #include "model/records/program_settings.h"
 #include "model/model_services.h"
+#include "platform/base/trace.h"
 #include "platform/x11/screen.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
@@ -152,10 +153,14 @@ bool StartProgram(std::ostream& err) {
     CoreServices core;
     core.appServices = &ProgramSettingsFile();
     InstallCoreServices(core);
+    // The platform modules' trace lines (a JPEG library failure, a cut RIFF
+    // header) go to the program's log at the level of its trace lines.
+    plat::SetPlatformTraceSink([](const char* line) { TraceLineText(line); });
     if (!CreateSampleBase()) {
         err << "vidcraft: the program's model could not be created\n";
         ReleaseSampleBase();
         InstallCoreServices({});
+        plat::SetPlatformTraceSink(nullptr);
         ReleaseSettingsFile();
         ShutdownLogger();
         return false;
@@ -238,6 +243,7 @@ void ShutDownProgram() {
     DestroyPaletteEffect();
     bwds_compat::SetResizeGeometryServices(nullptr);
     InstallCoreServices({});
+    plat::SetPlatformTraceSink(nullptr);  // before the log goes
     ReleaseSettingsFile();
     ShutdownLogger();
 }
