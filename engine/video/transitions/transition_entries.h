@@ -64,7 +64,6 @@ public:
 private:
     mutable std::mutex lock_;
     std::vector<std::unique_ptr<TransitionInfoStruct>> entries_;
-    int32_t reserved_ = 0;
 };
 
 void SetFollowMove(PlayListEntry* ple);

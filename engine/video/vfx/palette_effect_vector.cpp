@@ -67,7 +67,8 @@ void GatherRow(uint8_t* row, size_t width, const uint8_t* ramp) {
 #if HWY_TARGET == HWY_AVX3
 // Processors with byte permutes (AVX-512 VBMI) look 64 pixels up at once in
 // six 128-byte tables per channel instead of gathering.
-#define VIDCRAFT_PALETTE_VBMI __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw,avx512vbmi")))
+// The vector target's own features (the interleaved loads need them all) plus VBMI.
+#define VIDCRAFT_PALETTE_VBMI __attribute__((target(HWY_TARGET_STR ",avx512vbmi")))
 
 bool HasBytePermutes() {
     static const bool has = __builtin_cpu_supports("avx512vbmi") != 0;
