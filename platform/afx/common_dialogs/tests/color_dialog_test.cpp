@@ -1,5 +1,7 @@
 #include "platform/afx/common_dialogs/color_dialog.h"
 
+#include "platform/afx/common_dialogs/tests/common_dialog_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,23 +34,7 @@ public:
     void Click(int id) { ::SendMessage(::GetDlgItem(m_hWnd, id), BM_CLICK, 0, 0); }
 };
 
-class AfxColorDialogTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        plat::desktop::ResetInput();
-        ASSERT_TRUE(owner_.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400, nullptr,
-                                    nullptr));
-    }
-    void TearDown() override {
-        plat::desktop::ResetInput();
-        CWnd::DeleteTempMap();
-    }
-    static void Press(int key) {
-        plat::desktop::Key(key, true);
-        plat::desktop::Key(key, false);
-    }
-    CWnd owner_;
-};
+using AfxColorDialogTest = CommonDialogTest;
 
 }  // namespace
 
@@ -63,8 +49,7 @@ TEST_F(AfxColorDialogTest, FullyOpenedItStartsWithTheGivenColourAndEnterKeepsIt)
                      d.Shown(CColorDialog::IDC_ADDCUSTOM);
         defineEnabled = ::IsWindowEnabled(::GetDlgItem(d.m_hWnd, CColorDialog::IDC_DEFINE));
     };
-    Press(VK_RETURN);
-    Press(VK_ESCAPE);
+    PressEnter();
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.GetColor(), RGB(10, 200, 30));
     EXPECT_EQ(dlg.m_cc.Flags, CC_FULLOPEN | CC_ANYCOLOR | CC_RGBINIT);

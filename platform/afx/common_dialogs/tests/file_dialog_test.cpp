@@ -1,5 +1,7 @@
 #include "platform/afx/common_dialogs/file_dialog.h"
 
+#include "platform/afx/common_dialogs/tests/common_dialog_fixture.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,9 +18,6 @@
 #include "platform/fs/special_folders.h"
 
 namespace {
-
-std::vector<std::string> g_fileBoxes;
-int g_fileBoxAnswer = 0;
 
 // A file dialog the test drives from OnInitDialog: the script sets texts and
 // presses buttons synchronously; keys queued before DoModal come after it.
@@ -60,18 +59,10 @@ public:
 
 constexpr const char* kFilter = "Clips (*.zuz;*.mvp)|*.zuz; *.mvp|Text|*.txt|All files (*.*)|*.*||";
 
-class AfxFileDialogTest : public ::testing::Test {
+class AfxFileDialogTest : public CommonDialogTest {
 protected:
     void SetUp() override {
-        g_fileBoxes.clear();
-        g_fileBoxAnswer = 0;
-        plat::desktop::ResetInput();
-        AfxSetMessageBoxHandler([](const char* text, UINT, UINT) {
-            g_fileBoxes.emplace_back(text);
-            return g_fileBoxAnswer;
-        });
-        ASSERT_TRUE(owner_.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400, nullptr,
-                                    nullptr));
+        CommonDialogTest::SetUp();
         root_ = plat::TempFolder() + "/vidcraft-filedlg-" + std::to_string(::getpid());
         plat::DeleteFolderTree(root_);
         ASSERT_TRUE(plat::CreateFolders(root_ + "/clips"));
@@ -86,20 +77,8 @@ protected:
     void TearDown() override {
         ::chmod((root_ + "/locked").c_str(), 0755);
         plat::DeleteFolderTree(root_);
-        AfxSetMessageBoxHandler(nullptr);
-        plat::desktop::ResetInput();
-        CWnd::DeleteTempMap();
+        CommonDialogTest::TearDown();
     }
-    static void Press(int key) {
-        plat::desktop::Key(key, true);
-        plat::desktop::Key(key, false);
-    }
-    // Enter, then Escape so that a refused Enter fails the test in place of waiting.
-    static void PressEnter() {
-        Press(VK_RETURN);
-        Press(VK_ESCAPE);
-    }
-    CWnd owner_;
     std::string root_;
 };
 
@@ -176,7 +155,7 @@ TEST_F(AfxFileDialogTest, TypingAFolderEntersItAndEnterOpensTheFile) {
     EXPECT_EQ(dlg.GetFileTitle(), "x");
     EXPECT_EQ(dlg.GetFolderPath(), root_ + "/clips");
     EXPECT_EQ(dlg.GetFileTypeIndex(), 3);
-    EXPECT_TRUE(g_fileBoxes.empty());
+    EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(owner_.IsWindowEnabled());
 }
 
@@ -212,8 +191,8 @@ TEST_F(AfxFileDialogTest, TheFlagsDecideWhatOkAccepts) {
         {"absolute path", TRUE, OFN_FILEMUSTEXIST, nullptr, "/clips/../c.txt", 0, IDOK, "c.txt", nullptr},
     };
     for (const Case& c : cases) {
-        g_fileBoxes.clear();
-        g_fileBoxAnswer = c.answer;
+        boxes.clear();
+        boxAnswer = c.answer;
         CScriptedFileDialog dlg(c.open, c.defaultExt, nullptr, OFN_HIDEREADONLY | c.flags, kFilter, &owner_);
         dlg.m_ofn.lpstrInitialDir = root_.c_str();
         const std::string name = c.name[0] == '/' ? root_ + c.name : c.name;
@@ -225,11 +204,11 @@ TEST_F(AfxFileDialogTest, TheFlagsDecideWhatOkAccepts) {
         EXPECT_EQ(dlg.DoModal(), c.result) << c.what;
         EXPECT_EQ(dlg.GetPathName(), c.path ? root_ + "/" + c.path : "") << c.what;
         if (c.box) {
-            ASSERT_EQ(g_fileBoxes.size(), 1u) << c.what;
-            EXPECT_EQ(g_fileBoxes[0].rfind(std::string(c.box[0] == '/' ? root_ + c.box : c.box), 0), 0u)
-                << c.what << ": " << g_fileBoxes[0];
+            ASSERT_EQ(boxes.size(), 1u) << c.what;
+            EXPECT_EQ(boxes[0].rfind(std::string(c.box[0] == '/' ? root_ + c.box : c.box), 0), 0u)
+                << c.what << ": " << boxes[0];
         } else {
-            EXPECT_TRUE(g_fileBoxes.empty()) << c.what << ": " << (g_fileBoxes.empty() ? "" : g_fileBoxes[0]);
+            EXPECT_TRUE(boxes.empty()) << c.what << ": " << (boxes.empty() ? "" : boxes[0]);
         }
     }
 }
@@ -269,7 +248,7 @@ TEST_F(AfxFileDialogTest, SeveralFilesWalkInListOrderAndFillTheCallersBuffer) {
     };
     EXPECT_EQ(typedDlg.DoModal(), IDCANCEL);
     EXPECT_EQ(typedDlg.GetStartPosition(), nullptr);
-    EXPECT_EQ(g_fileBoxes.size(), 1u);
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(AfxFileDialogTest, UnreadableAndMissingFoldersLeaveTheDialogWorking) {
@@ -302,8 +281,8 @@ TEST_F(AfxFileDialogTest, UnreadableAndMissingFoldersLeaveTheDialogWorking) {
     if (::geteuid() != 0) {  // the superuser reads any folder
         EXPECT_EQ(folderAfterLocked, root_);
         EXPECT_EQ(afterLocked.size(), 8u);
-        ASSERT_EQ(g_fileBoxes.size(), 1u);
-        EXPECT_EQ(g_fileBoxes[0], root_ + "/locked\nThe folder cannot be opened.");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], root_ + "/locked\nThe folder cannot be opened.");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/afx/common_dialogs/font_dialog.h"
 
+#include "platform/afx/common_dialogs/tests/common_dialog_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <strings.h>
@@ -15,8 +17,6 @@
 #include "platform/desktop/input.h"
 
 namespace {
-
-std::vector<std::string> g_fontBoxes;
 
 class CScriptedFontDialog : public CFontDialog {
 public:
@@ -45,24 +45,12 @@ public:
     void Ok() { SendMessage(WM_COMMAND, IDOK, 0); }
 };
 
-class AfxFontDialogTest : public ::testing::Test {
+class AfxFontDialogTest : public CommonDialogTest {
 protected:
     void SetUp() override {
         faces_ = CFontDialog::ListFaces();
         if (faces_.size() < 2) GTEST_SKIP() << "fontconfig lists fewer than two faces";
-        g_fontBoxes.clear();
-        plat::desktop::ResetInput();
-        AfxSetMessageBoxHandler([](const char* text, UINT, UINT) {
-            g_fontBoxes.emplace_back(text);
-            return IDOK;
-        });
-        ASSERT_TRUE(owner_.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400, nullptr,
-                                    nullptr));
-    }
-    void TearDown() override {
-        AfxSetMessageBoxHandler(nullptr);
-        plat::desktop::ResetInput();
-        CWnd::DeleteTempMap();
+        CommonDialogTest::SetUp();
     }
     static LOGFONT Font(const std::string& face, LONG height, LONG weight, BYTE italic) {
         LOGFONT lf{};
@@ -73,7 +61,6 @@ protected:
         return lf;
     }
     std::vector<std::string> faces_;
-    CWnd owner_;
 };
 
 }  // namespace
@@ -89,10 +76,7 @@ TEST_F(AfxFontDialogTest, StartsFromTheLogFontAndHandsBackTheChoice) {
         d.Pick(CFontDialog::IDC_SIZES, "24");
         ::CheckDlgButton(d.m_hWnd, CFontDialog::IDC_UNDERLINE, BST_CHECKED);
     };
-    plat::desktop::Key(VK_RETURN, true);
-    plat::desktop::Key(VK_RETURN, false);
-    plat::desktop::Key(VK_ESCAPE, true);
-    plat::desktop::Key(VK_ESCAPE, false);
+    PressEnter();
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.startFace, faces_[0]);
     EXPECT_EQ(dlg.startSize, "12");
@@ -108,7 +92,7 @@ TEST_F(AfxFontDialogTest, StartsFromTheLogFontAndHandsBackTheChoice) {
     dlg.GetCurrentFont(&out);
     EXPECT_EQ(out.lfHeight, -32);
     EXPECT_EQ(out.lfWeight, FW_NORMAL);
-    EXPECT_TRUE(g_fontBoxes.empty());
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(AfxFontDialogTest, BadSizesAndUnknownFacesKeepTheDialogOpen) {
@@ -130,7 +114,7 @@ TEST_F(AfxFontDialogTest, BadSizesAndUnknownFacesKeepTheDialogOpen) {
          "There is no font with that name.\nChoose a font from the list of fonts."},
     };
     for (const Case& c : cases) {
-        g_fontBoxes.clear();
+        boxes.clear();
         const LOGFONT initial = Font(c.face ? c.face : faces_[0], -13, FW_NORMAL, 0);
         CScriptedFontDialog dlg(&initial, c.flags, nullptr, &owner_);
         dlg.m_cf.nSizeMin = 8;
@@ -142,9 +126,9 @@ TEST_F(AfxFontDialogTest, BadSizesAndUnknownFacesKeepTheDialogOpen) {
         };
         EXPECT_EQ(dlg.DoModal(), c.result) << c.what;
         if (c.box)
-            EXPECT_EQ(g_fontBoxes, std::vector<std::string>{c.box}) << c.what;
+            EXPECT_EQ(boxes, std::vector<std::string>{c.box}) << c.what;
         else
-            EXPECT_TRUE(g_fontBoxes.empty()) << c.what;
+            EXPECT_TRUE(boxes.empty()) << c.what;
         if (c.result == IDOK) EXPECT_EQ(dlg.GetFaceName(), initial.lfFaceName) << c.what;
     }
 }
