@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/afx/app.h"
 #include "platform/afx/common_dialogs/template_writer.h"
@@ -98,6 +99,7 @@ INT_PTR CFontDialog::DoModal() {
     if (m_cf.hwndOwner && !m_pParentWnd) m_pParentWnd = CWnd::FromHandle(m_cf.hwndOwner);
     const INT_PTR result = CDialog::DoModal();
     m_lpDialogTemplate = nullptr;
+    if (m_sampleFont) ::DeleteObject(std::exchange(m_sampleFont, nullptr));  // the sample went with the dialog
     return result;
 }
 
@@ -129,36 +131,82 @@ BOOL CFontDialog::OnInitDialog() {
     }
     ::CheckDlgButton(m_hWnd, IDC_UNDERLINE, start.lfUnderline ? BST_CHECKED : BST_UNCHECKED);
     ::CheckDlgButton(m_hWnd, IDC_STRIKEOUT, start.lfStrikeOut ? BST_CHECKED : BST_UNCHECKED);
+    UpdateSample();
     return TRUE;
 }
 
 BOOL CFontDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) == IDC_SIZES && HIWORD(wParam) == LBN_SELCHANGE) {
+    const int id = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    if (id == IDC_SIZES && code == LBN_SELCHANGE) {
         const HWND sizes = ::GetDlgItem(m_hWnd, IDC_SIZES);
         SetDlgItemText(IDC_SIZE, ItemText(sizes, ::SendMessage(sizes, LB_GETCURSEL, 0, 0)).c_str());
+        UpdateSample();
+        return TRUE;
+    }
+    if (((id == IDC_FACES || id == IDC_STYLES) && code == LBN_SELCHANGE) || (id == IDC_SIZE && code == EN_CHANGE) ||
+        ((id == IDC_UNDERLINE || id == IDC_STRIKEOUT) && code == BN_CLICKED)) {
+        UpdateSample();
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);
 }
 
-void CFontDialog::OnOK() {
-    const HWND faces = ::GetDlgItem(m_hWnd, IDC_FACES);
-    const LRESULT faceRow = ::SendMessage(faces, LB_GETCURSEL, 0, 0);
+LOGFONT CFontDialog::Choice(const std::string& face, double points) const {
     const LOGFONT start = (m_cf.Flags & CF_INITTOLOGFONTSTRUCT) && m_cf.lpLogFont ? *m_cf.lpLogFont : LOGFONT{};
-    std::string face = faceRow >= 0 ? ItemText(faces, faceRow) : std::string(start.lfFaceName);
-    if (face.empty() || (faceRow < 0 && (m_cf.Flags & CF_FORCEFONTEXIST))) {
-        AfxMessageBox("There is no font with that name.\nChoose a font from the list of fonts.", 0x30);
-        ::SetFocus(faces);
-        return;
-    }
+    LOGFONT lf = start;
+    std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
+    std::strncpy(lf.lfFaceName, face.c_str(), sizeof lf.lfFaceName - 1);
+    const LRESULT style = (m_cf.Flags & CF_NOSTYLESEL)
+                              ? StyleIndex(start)
+                              : ::SendMessage(::GetDlgItem(m_hWnd, IDC_STYLES), LB_GETCURSEL, 0, 0);
+    lf.lfWeight = style >= 2 ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = (style == 1 || style == 3) ? 1 : 0;
+    lf.lfUnderline = IsDlgButtonChecked(m_hWnd, IDC_UNDERLINE) ? 1 : 0;
+    lf.lfStrikeOut = IsDlgButtonChecked(m_hWnd, IDC_STRIKEOUT) ? 1 : 0;
+    lf.lfHeight = -static_cast<LONG>(std::lround(points * ScreenDpi() / 72.0));
+    lf.lfWidth = 0;
+    return lf;
+}
+
+std::string CFontDialog::ChosenFace() const {
+    const HWND faces = ::GetDlgItem(m_hWnd, IDC_FACES);
+    const LRESULT row = ::SendMessage(faces, LB_GETCURSEL, 0, 0);
+    if (row >= 0) return ItemText(faces, row);
+    return (m_cf.Flags & CF_INITTOLOGFONTSTRUCT) && m_cf.lpLogFont ? m_cf.lpLogFont->lfFaceName : "";
+}
+
+// The size typed, in points; 0 when it is not a number.
+double CFontDialog::ChosenPoints() const {
     char sizeText[32] = {};
     ::GetWindowText(::GetDlgItem(m_hWnd, IDC_SIZE), sizeText, sizeof sizeText);
     char* end = nullptr;
     const double points = std::strtod(sizeText, &end);
     while (end && *end == ' ') ++end;
-    const bool numeric = end != sizeText && end && *end == '\0' && points > 0 && points <= 1638;
+    return end != sizeText && end && *end == '\0' && points > 0 && points <= 1638 ? points : 0;
+}
+
+// The sample shows the text in the font chosen so far.
+void CFontDialog::UpdateSample() {
+    const double points = ChosenPoints();
+    const LOGFONT lf = Choice(ChosenFace(), points > 0 ? points : 10);
+    HFONT font = ::CreateFontIndirect(&lf);
+    ::SendMessage(::GetDlgItem(m_hWnd, IDC_SAMPLE), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (m_sampleFont) ::DeleteObject(m_sampleFont);
+    m_sampleFont = font;
+}
+
+void CFontDialog::OnOK() {
+    const bool listed = ::SendMessage(::GetDlgItem(m_hWnd, IDC_FACES), LB_GETCURSEL, 0, 0) >= 0;
+    const std::string face = ChosenFace();
+    if (face.empty() || (!listed && (m_cf.Flags & CF_FORCEFONTEXIST))) {
+        AfxMessageBox("There is no font with that name.\nChoose a font from the list of fonts.", 0x30);
+        ::SetFocus(::GetDlgItem(m_hWnd, IDC_FACES));
+        return;
+    }
+    const double points = ChosenPoints();
     const bool limited = m_cf.Flags & CF_LIMITSIZE;
-    if (!numeric || (limited && (points < m_cf.nSizeMin || points > m_cf.nSizeMax))) {
+    if (points <= 0 || (limited && (points < m_cf.nSizeMin || points > m_cf.nSizeMax))) {
         CString text;
         if (limited)
             text.Format("Size must be between %d and %d points.", m_cf.nSizeMin, m_cf.nSizeMax);
@@ -170,20 +218,9 @@ void CFontDialog::OnOK() {
         ::SendMessage(edit, EM_SETSEL, 0, -1);
         return;
     }
-    LOGFONT lf = start;
-    std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
-    std::strncpy(lf.lfFaceName, face.c_str(), sizeof lf.lfFaceName - 1);
-    const LRESULT style = (m_cf.Flags & CF_NOSTYLESEL) ? StyleIndex(start)
-                                                       : ::SendMessage(::GetDlgItem(m_hWnd, IDC_STYLES), LB_GETCURSEL, 0, 0);
-    lf.lfWeight = style >= 2 ? FW_BOLD : FW_NORMAL;
-    lf.lfItalic = (style == 1 || style == 3) ? 1 : 0;
-    lf.lfUnderline = IsDlgButtonChecked(m_hWnd, IDC_UNDERLINE) ? 1 : 0;
-    lf.lfStrikeOut = IsDlgButtonChecked(m_hWnd, IDC_STRIKEOUT) ? 1 : 0;
-    lf.lfHeight = -static_cast<LONG>(std::lround(points * ScreenDpi() / 72.0));
-    lf.lfWidth = 0;
+    m_lf = Choice(face, points);
     m_cf.iPointSize = static_cast<INT>(std::lround(points * 10));
-    m_lf = lf;
-    if (m_cf.lpLogFont) *m_cf.lpLogFont = lf;
+    if (m_cf.lpLogFont) *m_cf.lpLogFont = m_lf;
     EndDialog(IDOK);
 }
 

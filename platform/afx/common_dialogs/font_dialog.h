@@ -4,6 +4,7 @@
 // nSizeMin..nSizeMax with CF_LIMITSIZE), underline and strikeout with
 // CF_EFFECTS. The LOGFONT it starts from (CF_INITTOLOGFONTSTRUCT) is also the
 // one it fills on IDOK; heights convert through the screen's pixels per inch.
+// The sample text shows in the font chosen so far.
 #pragma once
 
 #include <string>
@@ -77,4 +78,9 @@ protected:
 
 private:
     int ScreenDpi() const;
+    LOGFONT Choice(const std::string& face, double points) const;
+    std::string ChosenFace() const;
+    double ChosenPoints() const;
+    void UpdateSample();
+    HFONT m_sampleFont = nullptr;
 };

@@ -70,11 +70,16 @@ TEST_F(AfxFontDialogTest, StartsFromTheLogFontAndHandsBackTheChoice) {
                                [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; }));
     const LOGFONT initial = Font(faces_[0], -16, FW_BOLD, 1);  // 12 points at 96 pixels per inch
     CScriptedFontDialog dlg(&initial, CF_EFFECTS | CF_SCREENFONTS, nullptr, &owner_);
+    LOGFONT sample{};
     dlg.script = [&](CScriptedFontDialog& d) {
         d.Pick(CFontDialog::IDC_FACES, faces_[1].c_str());
         d.Pick(CFontDialog::IDC_STYLES, "Italic");
         d.Pick(CFontDialog::IDC_SIZES, "24");
         ::CheckDlgButton(d.m_hWnd, CFontDialog::IDC_UNDERLINE, BST_CHECKED);
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(CFontDialog::IDC_UNDERLINE, BN_CLICKED), 0);
+        const auto font = reinterpret_cast<HGDIOBJ>(
+            ::SendMessage(::GetDlgItem(d.m_hWnd, CFontDialog::IDC_SAMPLE), WM_GETFONT, 0, 0));
+        ASSERT_EQ(::GetObject(font, sizeof sample, &sample), static_cast<int>(sizeof sample));
     };
     PressEnter();
     ASSERT_EQ(dlg.DoModal(), IDOK);
@@ -92,6 +97,10 @@ TEST_F(AfxFontDialogTest, StartsFromTheLogFontAndHandsBackTheChoice) {
     dlg.GetCurrentFont(&out);
     EXPECT_EQ(out.lfHeight, -32);
     EXPECT_EQ(out.lfWeight, FW_NORMAL);
+    // The sample showed the same font before OK.
+    EXPECT_STREQ(sample.lfFaceName, out.lfFaceName);
+    EXPECT_EQ((std::vector<LONG>{sample.lfHeight, sample.lfItalic, sample.lfUnderline}),
+              (std::vector<LONG>{-32, 1, 1}));
     EXPECT_TRUE(boxes.empty());
 }
 
