@@ -97,26 +97,32 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char
     m_pParentWnd = parent;
     m_ofn.Flags = flags;
     m_ofn.lpstrDefExt = defaultExt;
-    // Pairs of description and patterns; an empty description ends the list.
-    std::vector<std::string> parts;
-    for (const char* p = filter ? filter : ""; *p;) {
-        const char* bar = std::strchr(p, '|');
-        parts.emplace_back(p, bar ? static_cast<size_t>(bar - p) : std::strlen(p));
-        if (!bar) break;
-        p = bar + 1;
-    }
-    for (size_t i = 0; i + 1 < parts.size() && !parts[i].empty(); i += 2) {
-        FilterEntry entry{parts[i], {}};
+    // The '|' form becomes the structure's NUL-separated one, which DoModal reads.
+    for (const char* p = filter ? filter : ""; *p; ++p) m_filterText.push_back(*p == '|' ? '\0' : *p);
+    m_filterText.append(2, '\0');
+    m_ofn.lpstrFilter = filter ? m_filterText.data() : nullptr;
+}
+
+// Pairs of description and patterns, each NUL-ended; an empty description ends the list.
+void CFileDialog::ReadFilter() {
+    m_filters.clear();
+    const char* p = m_ofn.lpstrFilter;
+    while (p && *p) {
+        FilterEntry entry{p, {}};
+        p += std::strlen(p) + 1;
+        const std::string patterns = p;
         size_t start = 0;
         for (;;) {
-            const size_t semi = parts[i + 1].find(';', start);
-            std::string pattern = Trim(parts[i + 1].substr(start, semi == std::string::npos ? semi : semi - start));
+            const size_t semi = patterns.find(';', start);
+            std::string pattern = Trim(patterns.substr(start, semi == std::string::npos ? semi : semi - start));
             if (pattern == "*.*") pattern = "*";  // names without a dot too
             if (!pattern.empty()) entry.patterns.push_back(pattern);
             if (semi == std::string::npos) break;
             start = semi + 1;
         }
         m_filters.push_back(std::move(entry));
+        if (!*p) break;  // a description without patterns ends the list
+        p += std::strlen(p) + 1;
     }
 }
 
@@ -142,6 +148,7 @@ INT_PTR CFileDialog::DoModal() {
         .Item(kButtonClass, ((m_ofn.Flags & OFN_HIDEREADONLY) ? 0 : WS_VISIBLE) | WS_TABSTOP | BS_AUTOCHECKBOX, 55,
               168, 120, 10, IDC_READONLY, "Open as &read-only");
     m_paths.clear();
+    ReadFilter();
     m_lpszTemplateName = nullptr;
     m_hDialogTemplate = nullptr;
     m_lpDialogTemplate = t.Get();

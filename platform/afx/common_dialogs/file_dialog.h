@@ -42,7 +42,7 @@ struct OPENFILENAME {
     DWORD lStructSize = sizeof(OPENFILENAME);
     HWND hwndOwner = nullptr;
     HINSTANCE hInstance = nullptr;
-    const char* lpstrFilter = nullptr;  // description NUL pattern NUL ... NUL
+    const char* lpstrFilter = nullptr;  // description NUL patterns NUL ... NUL NUL
     DWORD nFilterIndex = 0;             // 1-based; 0 takes the first
     char* lpstrFile = nullptr;
     DWORD nMaxFile = 0;
@@ -67,7 +67,8 @@ public:
     };
 
     // `filter`: pairs of a description and its patterns, all separated by
-    // '|' and ended by "||" ("Clips (*.zuz)|*.zuz;*.mvp|All files|*.*||").
+    // '|' and ended by "||" ("Clips (*.zuz)|*.zuz;*.mvp|All files|*.*||");
+    // m_ofn.lpstrFilter points at it, NUL-separated, and may be set in its place.
     // `fileName`: a name or a path the dialog starts with.
     explicit CFileDialog(BOOL openFileDialog, const char* defaultExt = nullptr, const char* fileName = nullptr,
                          DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const char* filter = nullptr,
@@ -111,6 +112,7 @@ private:
         std::vector<std::string> patterns;
     };
     bool EnterFolder(const std::string& folder, bool quiet);
+    void ReadFilter();
     void FillList();
     bool Matches(const std::string& name) const;
     void SelectionToName();
@@ -119,6 +121,7 @@ private:
     BOOL m_bOpenFileDialog;
     std::string m_defaultExt;
     std::string m_startName;
+    std::string m_filterText;
     std::vector<FilterEntry> m_filters;
     std::string m_typedPattern;  // a wildcard typed as the file name
     std::string m_folder;

@@ -105,6 +105,14 @@ TEST_F(AfxFileDialogTest, TheListShowsFoldersThenTheFilesOfTheSelectedTypeInAnyC
         EXPECT_EQ(dlg.title, "Load a clip");
         EXPECT_EQ(dlg.GetPathName(), "");  // nothing chosen
     }
+    // The caller's own filter in the structure's form.
+    CScriptedFileDialog own(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, nullptr, &owner_);
+    own.m_ofn.lpstrInitialDir = root_.c_str();
+    own.m_ofn.lpstrFilter = "Texts\0*.TXT\0\0";
+    own.script = [](CScriptedFileDialog& d) { d.Cancel(); };
+    EXPECT_EQ(own.DoModal(), IDCANCEL);
+    EXPECT_EQ(own.firstListing, (std::vector<std::string>{"..", "clips/", "linked/", "locked/", "c.txt"}));
+
     // Choosing another type lists again; a typed wildcard filters in its place.
     CScriptedFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, kFilter, &owner_);
     dlg.m_ofn.lpstrInitialDir = root_.c_str();
