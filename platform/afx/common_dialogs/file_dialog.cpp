@@ -96,7 +96,7 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char
       m_startName(fileName ? fileName : "") {
     m_pParentWnd = parent;
     m_ofn.Flags = flags;
-    m_ofn.lpstrDefExt = defaultExt;
+    m_ofn.lpstrDefExt = defaultExt ? m_defaultExt.c_str() : nullptr;
     // The '|' form becomes the structure's NUL-separated one, which DoModal reads.
     for (const char* p = filter ? filter : ""; *p; ++p) m_filterText.push_back(*p == '|' ? '\0' : *p);
     m_filterText.append(2, '\0');
@@ -329,14 +329,14 @@ void CFileDialog::OnOK() {
         return;
     }
     const HWND list = ::GetDlgItem(m_hWnd, IDC_FILES);
-    const std::string typed = WindowText(::GetDlgItem(m_hWnd, IDC_FILENAME));
-    if (Trim(typed).empty()) {
-        // Enter on a folder of the list enters it.
-        const auto row = ::SendMessage(list, LB_GETCARETINDEX, 0, 0);
-        if (focus == list && row >= 0 && ::SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0))
-            SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FILES, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+    // Enter on a folder of the list enters it, whatever the name edit holds.
+    const auto row = ::SendMessage(list, LB_GETCARETINDEX, 0, 0);
+    if (focus == list && row >= 0 && ::SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0)) {
+        SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FILES, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
         return;
     }
+    const std::string typed = WindowText(::GetDlgItem(m_hWnd, IDC_FILENAME));
+    if (Trim(typed).empty()) return;
     std::vector<std::string> names = SplitNames(typed, m_ofn.Flags & OFN_ALLOWMULTISELECT);
     if (names.size() == 1) {
         const std::string& name = names[0];
@@ -368,7 +368,8 @@ bool CFileDialog::Accept(const std::vector<std::string>& names) {
     std::vector<std::string> paths;
     for (std::string name : names) {
         // The default extension goes onto a name without one.
-        if (!m_defaultExt.empty() && NameOf(name).find('.') == std::string::npos) name += "." + m_defaultExt;
+        const char* ext = m_ofn.lpstrDefExt;
+        if (ext && *ext && NameOf(name).find('.') == std::string::npos) name += std::string(".") + ext;
         paths.push_back(Join(m_folder, name));
     }
     const DWORD flags = m_ofn.Flags;

@@ -303,3 +303,20 @@ TEST_F(AfxFileDialogTest, EscapeCancelsAndKeepsNothing) {
     EXPECT_EQ(dlg.title, "Save As");
     EXPECT_FALSE(dlg.GetReadOnlyPref());
 }
+
+TEST_F(AfxFileDialogTest, KeysWalkTheListIntoFoldersAndPickAFile) {
+    CScriptedFileDialog dlg(TRUE, nullptr, "y.txt", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kFilter, &owner_);
+    const std::string clips = root_ + "/clips";
+    dlg.m_ofn.lpstrInitialDir = clips.c_str();
+    dlg.m_ofn.nFilterIndex = 2;
+    plat::desktop::Key(VK_SHIFT, true);
+    Press(VK_TAB);  // from the name edit back to the list
+    plat::desktop::Key(VK_SHIFT, false);
+    Press(VK_HOME);    // ".."
+    Press(VK_RETURN);  // goes up, though the name edit still holds y.txt
+    Press(VK_END);     // the last file there
+    PressEnter();
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.GetPathName(), root_ + "/c.txt");
+    EXPECT_EQ(dlg.GetFileTypeIndex(), 2);
+}
