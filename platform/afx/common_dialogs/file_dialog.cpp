@@ -380,10 +380,14 @@ bool CFileDialog::Accept(const std::vector<std::string>& names) {
             AfxMessageBox(text, 0x30);
             return false;
         }
-        if ((flags & OFN_FILEMUSTEXIST) && !plat::IsRegularFile(path)) {
+        if ((flags & OFN_FILEMUSTEXIST) && !(flags & OFN_CREATEPROMPT) && !plat::IsRegularFile(path)) {
             text.Format("%s\nFile not found.\nCheck the file name and try again.", NameOf(path).c_str());
             AfxMessageBox(text, 0x30);
             return false;
+        }
+        if (m_bOpenFileDialog && (flags & OFN_CREATEPROMPT) && !plat::PathExists(path)) {
+            text.Format("%s does not exist.\nDo you want to create it?", NameOf(path).c_str());
+            if (AfxMessageBox(text, kAskYesNo) != kAnswerYes) return false;
         }
         if (!m_bOpenFileDialog && (flags & OFN_OVERWRITEPROMPT) && plat::PathExists(path)) {
             text.Format("%s already exists.\nDo you want to replace it?", NameOf(path).c_str());

@@ -6,8 +6,8 @@
 // OFN_ALLOWMULTISELECT several files may be selected, or typed in quotes
 // ("a.zuz" "b.zuz"); the walk GetStartPosition/GetNextPathName hands them
 // out in the list's order. The flags checked on OK: OFN_PATHMUSTEXIST,
-// OFN_FILEMUSTEXIST and, in a save dialog, OFN_OVERWRITEPROMPT (asked
-// through AfxMessageBox); without OFN_HIDEREADONLY an "Open as read-only"
+// OFN_FILEMUSTEXIST, in an open dialog OFN_CREATEPROMPT and in a save dialog
+// OFN_OVERWRITEPROMPT (both asked through AfxMessageBox); without OFN_HIDEREADONLY an "Open as read-only"
 // box shows. A folder that cannot be read is named in a message and left
 // unentered; a link to a folder is entered like one.
 #pragma once

@@ -27,6 +27,9 @@ public:
     std::function<void(CScriptedFileDialog&)> script;
     std::vector<std::string> firstListing;
     std::string title;
+    int folderChanges = 0, nameChanges = 0;
+    void OnFolderChange() override { ++folderChanges; }
+    void OnFileNameChange() override { ++nameChanges; }
     BOOL OnInitDialog() override {
         const BOOL result = CFileDialog::OnInitDialog();
         firstListing = ListedNames();
@@ -163,6 +166,8 @@ TEST_F(AfxFileDialogTest, TypingAFolderEntersItAndEnterOpensTheFile) {
     EXPECT_EQ(dlg.GetFileTitle(), "x");
     EXPECT_EQ(dlg.GetFolderPath(), root_ + "/clips");
     EXPECT_EQ(dlg.GetFileTypeIndex(), 3);
+    EXPECT_EQ(dlg.folderChanges, 4);  // the start, linked, .., clips
+    EXPECT_EQ(dlg.nameChanges, 1);
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(owner_.IsWindowEnabled());
 }
@@ -196,6 +201,11 @@ TEST_F(AfxFileDialogTest, TheFlagsDecideWhatOkAccepts) {
         {"default extension", FALSE, OFN_OVERWRITEPROMPT, "zuz", "new", 0, IDOK, "new.zuz", nullptr},
         {"default extension meets a file", FALSE, OFN_OVERWRITEPROMPT, "zuz", "a", 7, IDCANCEL, nullptr,
          "a.zuz already exists."},
+        {"create refused", TRUE, OFN_CREATEPROMPT | OFN_FILEMUSTEXIST, nullptr, "new.zuz", 7, IDCANCEL, nullptr,
+         "new.zuz does not exist.\nDo you want to create it?"},
+        {"create agreed", TRUE, OFN_CREATEPROMPT, nullptr, "new.zuz", 6, IDOK, "new.zuz",
+         "new.zuz does not exist.\nDo you want to create it?"},
+        {"create unasked for a file there", TRUE, OFN_CREATEPROMPT, nullptr, "c.txt", 0, IDOK, "c.txt", nullptr},
         {"absolute path", TRUE, OFN_FILEMUSTEXIST, nullptr, "/clips/../c.txt", 0, IDOK, "c.txt", nullptr},
     };
     for (const Case& c : cases) {
