@@ -138,3 +138,22 @@ TEST(AfxColorConversion, HueLuminositySaturationRoundTrips) {
     }
     EXPECT_EQ(CColorDialog::BasicColor(48), CLR_INVALID);
 }
+
+TEST_F(AfxColorDialogTest, ClicksOnASwatchAndOkChooseItsColour) {
+    CScriptedColorDialog dlg(RGB(1, 2, 3), 0, &owner_);
+    // The clicks are queued while the dialog is made and land once it shows.
+    const auto click = [](HWND control) {
+        RECT r;
+        ::GetWindowRect(control, &r);
+        plat::desktop::MouseMove((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        plat::desktop::MouseButton(VK_LBUTTON, true);
+        plat::desktop::MouseButton(VK_LBUTTON, false);
+    };
+    dlg.script = [&](CScriptedColorDialog& d) {
+        click(::GetDlgItem(d.m_hWnd, CColorDialog::IDC_BASIC0 + 8));
+        click(::GetDlgItem(d.m_hWnd, IDOK));
+        Press(VK_ESCAPE);
+    };
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.GetColor(), RGB(255, 0, 0));
+}

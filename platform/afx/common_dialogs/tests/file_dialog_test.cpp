@@ -330,3 +330,29 @@ TEST_F(AfxFileDialogTest, KeysWalkTheListIntoFoldersAndPickAFile) {
     EXPECT_EQ(dlg.GetPathName(), root_ + "/c.txt");
     EXPECT_EQ(dlg.GetFileTypeIndex(), 2);
 }
+
+TEST_F(AfxFileDialogTest, ADoubleClickOnAFolderEntersItAndOneOnAFileOpensIt) {
+    CScriptedFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kFilter, &owner_);
+    dlg.m_ofn.lpstrInitialDir = root_.c_str();
+    // Queued while the dialog is made; they land once it shows. After the
+    // folder is entered, "x.zuz" takes the row below "..".
+    const auto doubleClick = [](HWND list, int row) {
+        RECT r{};
+        ::SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ::ClientToScreen(list, &p);
+        plat::desktop::MouseMove(p.x, p.y);
+        for (int i = 0; i < 2; ++i) {
+            plat::desktop::MouseButton(VK_LBUTTON, true);
+            plat::desktop::MouseButton(VK_LBUTTON, false);
+        }
+    };
+    dlg.script = [&](CScriptedFileDialog& d) {
+        const HWND list = ::GetDlgItem(d.m_hWnd, CFileDialog::IDC_FILES);
+        doubleClick(list, d.RowOf("clips/"));
+        doubleClick(list, 1);
+        Press(VK_ESCAPE);
+    };
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.GetPathName(), root_ + "/clips/x.zuz");
+}
