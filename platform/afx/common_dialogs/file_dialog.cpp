@@ -1,6 +1,7 @@
 #include "platform/afx/common_dialogs/file_dialog.h"
 
 #include <fnmatch.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -423,6 +424,13 @@ bool CFileDialog::Accept(const std::vector<std::string>& names) {
     m_ofn.nFileOffset = static_cast<WORD>(first.size() - NameOf(first).size());
     const size_t dot = NameOf(first).rfind('.');
     m_ofn.nFileExtension = dot == std::string::npos ? 0 : static_cast<WORD>(m_ofn.nFileOffset + dot + 1);
+    // Tells the caller the user chose another extension than the default one.
+    const char* ext = m_ofn.lpstrDefExt;
+    const std::string chosen = dot == std::string::npos ? "" : NameOf(first).substr(dot + 1);
+    if (ext && *ext && ::strcasecmp(chosen.c_str(), ext) != 0)
+        m_ofn.Flags |= OFN_EXTENSIONDIFFERENT;
+    else
+        m_ofn.Flags &= ~OFN_EXTENSIONDIFFERENT;
     return true;
 }
 

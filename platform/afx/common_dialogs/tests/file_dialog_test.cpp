@@ -231,6 +231,24 @@ TEST_F(AfxFileDialogTest, TheFlagsDecideWhatOkAccepts) {
     }
 }
 
+TEST_F(AfxFileDialogTest, AnotherExtensionThanTheDefaultIsReported) {
+    for (const char* name : {"other.MVP", "new"}) {
+        CScriptedFileDialog dlg(FALSE, "mvp", nullptr, OFN_HIDEREADONLY, kFilter, &owner_);
+        dlg.m_ofn.lpstrInitialDir = root_.c_str();
+        dlg.script = [name](CScriptedFileDialog& d) {
+            d.Name(name);
+            d.Ok();
+        };
+        ASSERT_EQ(dlg.DoModal(), IDOK) << name;
+        EXPECT_FALSE(dlg.m_ofn.Flags & OFN_EXTENSIONDIFFERENT) << name;
+        CScriptedFileDialog other(FALSE, "zuz", nullptr, OFN_HIDEREADONLY, kFilter, &owner_);
+        other.m_ofn.lpstrInitialDir = root_.c_str();
+        other.script = dlg.script;
+        ASSERT_EQ(other.DoModal(), IDOK) << name;
+        EXPECT_EQ((other.m_ofn.Flags & OFN_EXTENSIONDIFFERENT) != 0, std::string(name) == "other.MVP") << name;
+    }
+}
+
 TEST_F(AfxFileDialogTest, SeveralFilesWalkInListOrderAndFillTheCallersBuffer) {
     CScriptedFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST,
                             kFilter, &owner_);
