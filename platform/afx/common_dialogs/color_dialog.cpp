@@ -89,6 +89,47 @@ COLORREF ColorFromHls(int hue, int lum, int sat) {
     return RGB(channel(h + 1.0 / 3), channel(h), channel(h - 1.0 / 3));
 }
 
+// The field and the bar: a press or a drag picks the value under the pointer.
+class CColorDialog::Picker : public CWnd {
+public:
+    explicit Picker(CColorDialog* dialog) : m_dialog(dialog) {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_LBUTTONDOWN || (message == WM_MOUSEMOVE && (wParam & MK_LBUTTON))) {
+            RECT r;
+            ::GetClientRect(m_hWnd, &r);
+            m_dialog->Pick(GetDlgCtrlID(), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), r.right, r.bottom);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    CColorDialog* m_dialog;
+};
+
+CColorDialog::~CColorDialog() = default;
+
+void CColorDialog::Pick(int id, int x, int y, int width, int height) {
+    if (width < 2 || height < 2) return;
+    const int across = std::clamp(x, 0, width - 1), up = height - 1 - std::clamp(y, 0, height - 1);
+    int h, l, s;
+    ColorToHls(m_current, h, l, s);
+    h = EditValue(m_hWnd, IDC_HUE, 239), s = EditValue(m_hWnd, IDC_SAT, 240);  // kept when grey
+    if (id == IDC_FIELD) {
+        h = across * 239 / (width - 1);
+        s = up * 240 / (height - 1);
+        if (l == 0 || l == 240) l = 120;  // black or white would hide the hue
+    } else {
+        l = up * 240 / (height - 1);
+    }
+    m_current = ColorFromHls(h, l, s);
+    m_updating = true;
+    SetEditValue(m_hWnd, IDC_HUE, h), SetEditValue(m_hWnd, IDC_SAT, s), SetEditValue(m_hWnd, IDC_LUM, l);
+    m_updating = false;
+    ShowValues(IDC_HUE);
+    ::InvalidateRect(::GetDlgItem(m_hWnd, IDC_LUMBAR), nullptr, TRUE);
+}
+
 COLORREF* CColorDialog::GetSavedCustomColors() {
     static COLORREF saved[kCustomCount] = {
         0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
@@ -110,7 +151,7 @@ CColorDialog::CColorDialog(COLORREF initial, DWORD flags, CWnd* parent) {
 
 INT_PTR CColorDialog::DoModal() {
     using namespace afx_dialogs;
-    TemplateWriter t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 300, 200, "Color");
+    TemplateWriter t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 300, 198, "Color");
     t.Item(kStaticClass, WS_VISIBLE, 4, 4, 140, 9, 0xFFFF, "&Basic colors:");
     for (int i = 0; i < kBasicCount; ++i)
         t.Item(kButtonClass, WS_VISIBLE | BS_OWNERDRAW | (i == 0 ? WS_TABSTOP | WS_GROUP : 0),
@@ -138,6 +179,8 @@ INT_PTR CColorDialog::DoModal() {
         t.Item(kEditClass, WS_BORDER | WS_TABSTOP | ES_NUMBER, static_cast<short>(f.x + 28), f.y, 30, 12, f.id, "");
     }
     t.Item(kButtonClass, WS_TABSTOP, 152, 112, 140, 14, IDC_ADDCUSTOM, "&Add to Custom Colors");
+    t.Item(kStaticClass, SS_OWNERDRAW | SS_NOTIFY, 152, 132, 120, 60, IDC_FIELD, "");
+    t.Item(kStaticClass, SS_OWNERDRAW | SS_NOTIFY, 280, 132, 12, 60, IDC_LUMBAR, "");
     m_lpszTemplateName = nullptr;
     m_hDialogTemplate = nullptr;
     m_lpDialogTemplate = t.Get();
@@ -151,6 +194,10 @@ INT_PTR CColorDialog::DoModal() {
 BOOL CColorDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     m_current = (m_cc.Flags & CC_RGBINIT) ? m_cc.rgbResult & 0xFFFFFF : 0;
+    m_field = std::make_unique<Picker>(this);
+    m_lumBar = std::make_unique<Picker>(this);
+    m_field->SubclassDlgItem(IDC_FIELD, this);
+    m_lumBar->SubclassDlgItem(IDC_LUMBAR, this);
     if (m_cc.Flags & CC_PREVENTFULLOPEN) ::EnableWindow(::GetDlgItem(m_hWnd, IDC_DEFINE), FALSE);
     if (m_cc.Flags & CC_FULLOPEN) OpenFully();
     ShowValues(0);
@@ -263,6 +310,10 @@ LRESULT CColorDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             color = kBasic[id - IDC_BASIC0];
         else if (id >= IDC_CUSTOM0 && id < IDC_CUSTOM0 + kCustomCount && m_cc.lpCustColors)
             color = m_cc.lpCustColors[id - IDC_CUSTOM0];
+        if (id == IDC_FIELD || id == IDC_LUMBAR) {
+            DrawPicker(*item);
+            return TRUE;
+        }
         if (color != CLR_INVALID) {
             RECT r = item->rcItem;
             if (HBRUSH frame = ::CreateSolidBrush((item->itemState & ODS_FOCUS) ? 0 : 0x808080)) {
@@ -278,6 +329,27 @@ LRESULT CColorDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
     }
     return CDialog::WindowProc(message, wParam, lParam);
+}
+
+// The field in blocks of 4 pixels at middle luminosity; the bar in rows of the current hue and saturation.
+void CColorDialog::DrawPicker(const DRAWITEMSTRUCT& item) const {
+    const RECT& area = item.rcItem;
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    if (width < 2 || height < 2) return;
+    const int hue = EditValue(m_hWnd, IDC_HUE, 239), sat = EditValue(m_hWnd, IDC_SAT, 240);
+    const bool field = item.CtlID == IDC_FIELD;
+    for (int y = 0; y < height; y += 4) {
+        const int up = (height - 1 - y) * 240 / (height - 1);
+        for (int x = 0; x < width; x += field ? 4 : width) {
+            const COLORREF color = field ? ColorFromHls(x * 239 / (width - 1), 120, up) : ColorFromHls(hue, up, sat);
+            const RECT block{area.left + x, area.top + y, area.left + std::min(width, x + (field ? 4 : width)),
+                             area.top + std::min(height, y + 4)};
+            if (HBRUSH brush = ::CreateSolidBrush(color)) {
+                ::FillRect(item.hDC, &block, brush);
+                ::DeleteObject(brush);
+            }
+        }
+    }
 }
 
 void CColorDialog::OnOK() {

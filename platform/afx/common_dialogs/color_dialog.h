@@ -2,11 +2,14 @@
 // colours (click one to take it); fully opened (CC_FULLOPEN, or the "Define
 // custom colours" button unless CC_PREVENTFULLOPEN) it also shows the colour
 // as red/green/blue (0..255) and hue/saturation/luminosity (0..239/240/240)
-// edits that follow each other, a preview and "Add to custom colours", which
+// edits that follow each other, a hue/saturation field and a luminosity bar
+// to click or drag in, a preview and "Add to custom colours", which
 // fills the custom slots in turn. CC_RGBINIT starts with rgbResult. Every
 // surface here is true colour, so CC_ANYCOLOR and CC_SOLIDCOLOR change
 // nothing: any colour is taken as it is. IDOK leaves the colour in GetColor.
 #pragma once
+
+#include <memory>
 
 #include "platform/afx/dialog.h"
 
@@ -40,12 +43,15 @@ public:
         IDC_PREVIEW = 709,
         IDC_ADDCUSTOM = 712,
         IDC_DEFINE = 719,
+        IDC_FIELD = 720,    // hue across, saturation up: click to pick
+        IDC_LUMBAR = 721,   // luminosity up: click to pick
         IDC_BASIC0 = 0x3000,   // 48 basic colours, row by row
         IDC_CUSTOM0 = 0x3100,  // 16 custom colours
     };
 
     // A non-black `initial` colour sets CC_RGBINIT.
     explicit CColorDialog(COLORREF initial = 0, DWORD flags = 0, CWnd* parent = nullptr);
+    ~CColorDialog() override;
 
     CHOOSECOLOR m_cc;
 
@@ -68,6 +74,11 @@ private:
     void FromRgbEdits();
     void FromHslEdits();
     void OpenFully();
+    class Picker;
+    friend class Picker;
+    void Pick(int id, int x, int y, int width, int height);
+    void DrawPicker(const struct DRAWITEMSTRUCT& item) const;
+    std::unique_ptr<Picker> m_field, m_lumBar;
 
     COLORREF m_current = 0;
     int m_nextCustom = 0;

@@ -157,3 +157,29 @@ TEST_F(AfxColorDialogTest, ClicksOnASwatchAndOkChooseItsColour) {
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.GetColor(), RGB(255, 0, 0));
 }
+
+TEST_F(AfxColorDialogTest, PressesInTheFieldAndTheBarPickHueSaturationAndLuminosity) {
+    CScriptedColorDialog dlg(RGB(0, 0, 0), CC_FULLOPEN, &owner_);
+    // Queued while the dialog is made: a press at the field's left edge half
+    // way up, a drag to its top, then a press at the bar's bottom quarter.
+    dlg.script = [&](CScriptedColorDialog& d) {
+        RECT field, bar;
+        ::GetWindowRect(::GetDlgItem(d.m_hWnd, CColorDialog::IDC_FIELD), &field);
+        ::GetWindowRect(::GetDlgItem(d.m_hWnd, CColorDialog::IDC_LUMBAR), &bar);
+        plat::desktop::MouseMove(field.left, field.bottom - 1);
+        plat::desktop::MouseButton(VK_LBUTTON, true);
+        plat::desktop::MouseMove(field.left, field.top);  // dragged to full saturation
+        plat::desktop::MouseButton(VK_LBUTTON, false);
+        plat::desktop::MouseMove((bar.left + bar.right) / 2, bar.top + (bar.bottom - bar.top) * 3 / 4);
+        plat::desktop::MouseButton(VK_LBUTTON, true);
+        plat::desktop::MouseButton(VK_LBUTTON, false);
+        Press(VK_RETURN);
+        Press(VK_ESCAPE);
+    };
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    int h, l, s;
+    ColorToHls(dlg.GetColor(), h, l, s);
+    EXPECT_EQ(h, 0);
+    EXPECT_NEAR(s, 240, 2);
+    EXPECT_NEAR(l, 60, 6);  // a dark red
+}
