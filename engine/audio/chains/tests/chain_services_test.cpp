@@ -42,7 +42,9 @@ TEST(KeyNames, DistanceTakesTheShorterWay) {
     for (const auto& c : cases) {
         float semitones = 99.0f;
         EXPECT_EQ(KeyDistance(c.a, c.b, &semitones), c.ok) << c.a << " " << c.b;
-        if (c.ok) EXPECT_EQ(semitones, c.semitones) << c.a << " " << c.b;
+        if (c.ok) {
+            EXPECT_EQ(semitones, c.semitones) << c.a << " " << c.b;
+        }
     }
 }
 

@@ -134,10 +134,13 @@ TEST_F(AfxFontDialogTest, BadSizesAndUnknownFacesKeepTheDialogOpen) {
             if (!d.GetSize()) d.EndDialog(IDCANCEL);
         };
         EXPECT_EQ(dlg.DoModal(), c.result) << c.what;
-        if (c.box)
+        if (c.box) {
             EXPECT_EQ(boxes, std::vector<std::string>{c.box}) << c.what;
-        else
+        } else {
             EXPECT_TRUE(boxes.empty()) << c.what;
-        if (c.result == IDOK) EXPECT_EQ(dlg.GetFaceName(), initial.lfFaceName) << c.what;
+        }
+        if (c.result == IDOK) {
+            EXPECT_EQ(dlg.GetFaceName(), initial.lfFaceName) << c.what;
+        }
     }
 }
