@@ -122,7 +122,7 @@ int CWinThread::Run() {
     int exitCode = 0;
     for (;;) {
         while (idle && !::PeekMessage(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE))
-            if (!OnIdle(idleCount++)) idle = false;
+            if (!OnIdle(idleCount == INT32_MAX ? idleCount : idleCount++)) idle = false;  // stays at the top
         bool quit = false;
         do {
             if (!PumpMessage()) {

@@ -385,7 +385,7 @@ INT_PTR plat::desktop::DialogBoxFrom(HINSTANCE instance, const DialogSource& sou
         if (idlePeriod && !PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE)) {
             if (ownerIdleMessage && IsWindow(owner)) SendMessage(owner, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(hwnd));
             while (idle && !data->ended && IsWindow(hwnd) && !PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE))
-                if (!idle->OnIdle(idleCount++)) break;
+                if (!idle->OnIdle(idleCount == INT32_MAX ? idleCount : idleCount++)) break;  // stays at the top
             idlePeriod = false;
             if (data->ended || !IsWindow(hwnd)) break;
         }
