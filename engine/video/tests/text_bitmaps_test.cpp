@@ -81,14 +81,18 @@ TEST(TextBitmaps, TextIsStampedIntoRgbAndYv12Frames) {
 
 TEST(TextBitmaps, ThreadsShareTheGlyphSet) {
     std::vector<std::thread> threads;
+    std::vector<int> lit(4, 0);
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([t] {
+        threads.emplace_back([t, &lit] {
             TextTarget frame(120, 30, 24, kBiRgb);
             for (int i = 0; i < 20; ++i)
                 DrawTextToBitmap(frame.Header(), -1, 2, 12 + (t + i) % 3, "12:00", RGB(255, 255, 255), 0, false);
+            for (int row = 0; row < 30; ++row) lit[t] += frame.LitColumns(row);
         });
     for (auto& thread : threads) thread.join();
     FreeTextBitmapCache();
+    // Every thread drew its text (races are for the sanitizers to find).
+    for (int t = 0; t < 4; ++t) EXPECT_GT(lit[t], 20) << t;
 }
 
 }  // namespace
