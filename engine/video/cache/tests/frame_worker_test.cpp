@@ -4,10 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "engine/video/cache/frame_worker.h"
 #include "engine/video/cache/tests/worker_test_support.h"
+#include "engine/video/pictures/picture_objects.h"
+#include "model/arrangement/play_list_entry.h"
+#include "platform/image/jpeg.h"
+#include "platform/image/picture.h"
+#include "platform/media/video_decoder.h"
 
 namespace frame_worker_test {
 
@@ -15,6 +25,45 @@ using worker_test::PatternReader;
 using worker_test::RecordingCallback;
 
 class FrameWorker : public worker_test::WorkerFixture {};
+
+// A reader over a real video file: the frame at a position, decoded by
+// FFmpeg, as a 24-bit bottom-up picture.
+class DecoderReader final : public CountedObject<IQZVideoStream, IID_IQZVideoStream> {
+public:
+    bool Open(const std::string& path) { return !decoder_.Open(path); }
+    HRESULT ProbeFile(const char*, int32_t*, int32_t*) override { return S_FALSE; }
+    HRESULT GetStreamInfo(StreamInfo* info) override {
+        const auto& stream = decoder_.Stream();
+        info->width = stream.width;
+        info->height = stream.height;
+        info->frameRate = stream.frameRate.Value();
+        return S_OK;
+    }
+    HRESULT ReadFrame(int32_t, int64_t* position, int64_t*, BitmapInfoHeader** bitmap, int32_t, uint32_t) override {
+        std::lock_guard hold(lock_);
+        const int64_t n = *position * decoder_.Stream().frameRate.num / (1000 * decoder_.Stream().frameRate.den);
+        plat::media::VideoFrame frame;
+        if (decoder_.SeekToFrame(n) || decoder_.NextFrame(frame)) return E_FAIL;
+        const int w = frame.Width(), h = frame.Height();
+        const size_t row = ((size_t(w) * 24 + 31) / 32) * 4;
+        buffer_.assign(sizeof(BitmapInfoHeader) + row * size_t(h), 0);
+        auto* head = reinterpret_cast<BitmapInfoHeader*>(buffer_.data());
+        *head = BitmapInfoHeader{40, w, h, 1, 24, 0, 0, 0, 0, 0, 0};
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* in = frame.Plane(0) + size_t(y) * size_t(frame.Stride(0));
+            uint8_t* out = buffer_.data() + sizeof(BitmapInfoHeader) + size_t(h - 1 - y) * row;
+            for (int x = 0; x < w; ++x) std::memcpy(out + x * 3, in + x * 4, 3);
+        }
+        *bitmap = head;
+        return S_OK;
+    }
+
+private:
+    ~DecoderReader() override = default;
+    std::mutex lock_;
+    plat::media::VideoDecoder decoder_;
+    std::vector<uint8_t> buffer_;
+};
 
 // Records the progress the workers show, on the user-interface thread.
 class RecordingProgress final : public IFrameWorkProgress {
@@ -343,6 +392,114 @@ TEST_F(FrameWorker, WorkersRunAtTheirConfiguredPriority) {
     EXPECT_EQ(Request(media, 400, kPictureThumbnail), FRAME_JOB_QUEUED);
     ASSERT_TRUE(PumpUntil([&] { return callback_->arrivals.size() == 2; }));
     EXPECT_EQ(reader->priority.load(), plat::THREAD_PRIORITY_BELOW_NORMAL);
+}
+
+// A real file made by ffmpeg: frame n is grey 8n. Thumbnails of two frames
+// come back from the worker, each the frame of its position.
+TEST_F(FrameWorker, ThumbnailsOfARealVideoFile) {
+    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is needed";
+    const std::string path = folder_ + "/grey-" + std::to_string(getpid()) + ".mkv";
+    const std::string make = "ffmpeg -v error -y -f lavfi -i \"color=c=black:s=64x36:r=25:d=1,format=yuv444p,"
+                             "geq=lum='N*8':cb=128:cr=128\" -c:v ffv1 '" + path + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    auto* file = new DecoderReader;
+    ASSERT_TRUE(file->Open(path));
+    ProjektInfo* media = Video("grey");
+    auto* record = static_cast<MediaInfoRecord*>(media->pi_MediaInfo);
+    record->reader->Release();
+    record->reader = static_cast<IQZVideoStream*>(file);
+
+    EXPECT_EQ(Request(media, 200, kPictureThumbnail), FRAME_JOB_QUEUED);  // frame 5
+    EXPECT_EQ(Request(media, 800, kPictureThumbnail), FRAME_JOB_QUEUED);  // frame 20
+    ASSERT_TRUE(PumpUntil([&] { return callback_->arrivals.size() == 2; }));
+    for (const auto& a : callback_->arrivals) {
+        EXPECT_EQ(a.width, 128);
+        EXPECT_EQ(a.height, 72);
+    }
+    // Limited-range grey 8n: about (8n - 16) * 255 / 219.
+    BitmapInfoHeader* early = nullptr;
+    BitmapInfoHeader* late = nullptr;
+    ASSERT_EQ(Request(media, 200, kPictureThumbnail, kRequestQueue, &early), S_OK);
+    ASSERT_EQ(Request(media, 800, kPictureThumbnail, kRequestQueue, &late), S_OK);
+    EXPECT_NEAR(DibPixels(early)[0], (8 * 5 - 16) * 255 / 219, 3);
+    EXPECT_NEAR(DibPixels(late)[0], (8 * 20 - 16) * 255 / 219, 3);
+}
+
+// Picture preloading: the second worker loads an arrangement object's
+// picture into its media's picture cache and hands it to the requester's
+// own callback (nothing goes into the frame workers' cache). Preloading is
+// threaded even with "Use Threading" off.
+TEST_F(FrameWorker, PicturesArePreloadedOnTheSecondWorker) {
+    namespace img = vidcraft::image;
+    img::Picture picture;
+    ASSERT_EQ(img::AllocatePicture(picture, 48, 32, img::Layout::Bgr24, img::kDefaultMaxPixels), img::Status::Ok);
+    for (int y = 0; y < 32; ++y) std::memset(picture.Row(y), 90, 48 * 3);
+    std::vector<uint8_t> jpeg;
+    ASSERT_EQ(img::EncodeJpeg(picture, {90, img::ChromaSampling::S444, true}, jpeg), img::Status::Ok);
+    const std::string path = folder_ + "/photo-" + std::to_string(getpid()) + ".jpg";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()),
+                                                static_cast<std::streamsize>(jpeg.size()));
+    ProjektInfo* photo = CreatePictureProjekt(path, nullptr, 0);
+    ASSERT_NE(photo, nullptr);
+    PlayListEntry* object = CreatePlayListEntry(__FILE__, __LINE__, false);
+    object->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&photo->pi_SampleInfoList));
+    object->ple_Projekt = photo;
+
+    SetThreading(kThreadingPreload);
+    FrameRequest r;
+    r.project = photo;
+    r.kind = kPictureBitmap;
+    r.flags = kRequestQueue;
+    r.callback = callback_;
+    r.object = object;
+    BitmapInfoHeader* out = nullptr;
+    EXPECT_EQ(GetFrameThreaded(&out, &r), FRAME_JOB_QUEUED);
+    ASSERT_TRUE(PumpUntil([&] { return callback_->arrivals.size() == 1; }));
+    EXPECT_EQ(callback_->arrivals[0].width, 48);
+    EXPECT_EQ(callback_->arrivals[0].height, 32);
+    EXPECT_NEAR(callback_->arrivals[0].blue, 90, 2);
+    EXPECT_NE(callback_->arrivals[0].reader, nullptr);
+    EXPECT_EQ(PictureCacheCount(), 0);
+    EXPECT_FALSE(IsFrameWorkerThreadRunning(0));
+
+    ShutdownFrameWorkers();
+    UnLockSample(object->ple_SampleInfo);
+    FreePlayListEntry(object);
+}
+
+// The arranger's redraw callback: checks here, the redraw through the
+// arranger's services (none installed: not available).
+TEST_F(FrameWorker, FilmstripCallbackRedrawsThroughTheArrangersServices) {
+    struct Redraws final : IFilmstripRedrawServices {
+        HRESULT RedrawObjectsOfReader(ProjektInfo* arrangement, IUnknown* reader, int64_t positionMs) override {
+            calls.push_back({arrangement, reader, positionMs});
+            return S_OK;
+        }
+        struct Call {
+            ProjektInfo* arrangement;
+            IUnknown* reader;
+            int64_t positionMs;
+        };
+        std::vector<Call> calls;
+    } redraws;
+    ProjektParams v = VirtualParams("movie");
+    ProjektInfo* movie = CreateProjekt(&v, 0);
+    ProjektInfo* media = Video("clip");
+    IUnknown* reader = GetProjektReader(media);
+    auto* callback = new CThreadeGetFramePaintStuffCB(movie);
+    auto* stale = new CThreadeGetFramePaintStuffCB(media);  // not an arrangement
+    EXPECT_EQ(callback->FrameArrived(nullptr, nullptr, 0, 0), E_POINTER);
+    EXPECT_EQ(stale->FrameArrived(nullptr, reader, 0, 0), E_INVALIDARG);
+    EXPECT_EQ(callback->FrameArrived(nullptr, reader, 0, 0), E_NOTIMPL);
+    SetFilmstripRedrawServices(&redraws);
+    EXPECT_EQ(callback->FrameArrived(nullptr, reader, 0x10, 1), S_OK);
+    SetFilmstripRedrawServices(nullptr);
+    ASSERT_EQ(redraws.calls.size(), 1u);
+    EXPECT_EQ(redraws.calls[0].arrangement, movie);
+    EXPECT_EQ(redraws.calls[0].reader, reader);
+    EXPECT_EQ(redraws.calls[0].positionMs, (int64_t{1} << 32) + 0x10);
+    callback->Release();
+    stale->Release();
 }
 
 }  // namespace frame_worker_test
