@@ -12,6 +12,7 @@
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_frames.h"
 #include "engine/video/readers/reader_wrapper.h"
+#include "model/arrangement/project_teardown.h"
 #include "model/arrangement/sample_base.h"
 #include "model/records/program_settings.h"
 #include "model/thumbnails/thumbnails_dib.h"
@@ -95,6 +96,15 @@ void FreeSlotBitmap(ProjectPictureSlot& slot) {
         FreePackedDIB(slot.bitmap, PackedDibSize(*static_cast<BitmapInfoHeader*>(slot.bitmap)), kPictureCacheMemType);
     slot.bitmap = nullptr;
 }
+
+// A project made later at the same address must not find these pictures.
+void ForgetProjekt(const ProjektInfo* pi) {
+    ForEachEntry([&](PictureCacheEntry* e) {
+        if (e->project == pi) RemoveEntry(e);
+    });
+    ReleaseProjectPictures(const_cast<ProjektInfo*>(pi));
+}
+[[maybe_unused]] const bool g_hooked = AddProjektReleaseHook(&ForgetProjekt);
 
 }  // namespace
 

@@ -105,5 +105,6 @@ struct ProjectPictureSlot {
 void* StoreProjectPicture(int slot, ProjektInfo* project, void* bitmap, int64_t positionMs, int32_t value,
                           bool thumbnail);
 const ProjectPictureSlot* GetProjectPicture(ProjektInfo* project, int slot);
-// Frees the project's slots (when the media project goes away).
+// Frees the project's slots. Freeing a project record also drops its
+// pictures from the cache and its slots.
 void ReleaseProjectPictures(ProjektInfo* project);

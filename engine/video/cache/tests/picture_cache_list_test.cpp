@@ -215,4 +215,23 @@ TEST_F(PictureCacheList, ProjectPictureSlotFreesWhatItReplaces) {
     EXPECT_EQ(GetProjectPicture(media, 1), nullptr);
 }
 
+// A project made later at the same address must not find the pictures of
+// one that was freed.
+TEST_F(PictureCacheList, FreeingAProjectDropsItsPicturesAndSlot) {
+    ProjektInfo* keep = Video("keep");
+    ProjektInfo* gone = Video("gone");
+    ASSERT_NE(PictureCacheInsert(keep, Picture(4, 4, 1), 0, kPictureThumbnail, false), nullptr);
+    ASSERT_NE(PictureCacheInsert(gone, Picture(4, 4, 2), 0, kPictureThumbnail, false), nullptr);
+    ASSERT_NE(PictureCacheInsert(gone, Picture(4, 4, 3), 400, kPictureFullFrame, false), nullptr);
+    ASSERT_NE(StoreProjectPicture(0, gone, Picture(4, 4, 4), 0, 0, false), nullptr);
+    auto* record = static_cast<MediaInfoRecord*>(gone->pi_MediaInfo);
+    DeleteMediaInfoRecord(&record);
+    gone->pi_MediaInfo = nullptr;
+    media_.erase(std::find(media_.begin(), media_.end(), gone));
+    DeleteProjekt(gone);
+    EXPECT_EQ(PictureCacheCount(), 1);
+    EXPECT_NE(FindCachedPicture(keep, 0, 0, kPictureThumbnail), nullptr);
+    EXPECT_EQ(GetProjectPicture(gone, 0), nullptr);
+}
+
 }  // namespace picture_cache_list_test
