@@ -365,7 +365,8 @@ TEST_F(FrameWorker, ShutdownLetsTheCurrentReadFinishAndJoins) {
     EXPECT_EQ(Request(media, 400, kPictureThumbnail), FRAME_JOB_QUEUED);
     ASSERT_TRUE(PumpUntil([&] { return reader->entered.Wait(0); }));
     std::thread opener([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // Long enough for the shutdown to have dropped the queued job first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         reader->gate.Set();
     });
     ShutdownFrameWorkers();
