@@ -11,6 +11,7 @@
 #include "platform/base/hresult.h"
 
 struct IQZVideoFrame;
+struct PlayListEntry;
 struct ProjektInfo;
 
 // States of a play unit the cache tells apart.
@@ -70,13 +71,23 @@ public:
     virtual void UpdatePlayCursor(ProjektInfo* /*project*/) {}
 };
 
-// The frame workers' picture cache.
+// The frame workers: their picture cache, their settings and the threaded
+// preloading of pictures.
 class IFrameCacheWorkers {
 public:
     virtual ~IFrameCacheWorkers() = default;
     // Removes the project's picture-cache entries of the kinds in the mask
     // (bit n: kind n). Default: no picture cache, nothing held.
     virtual void RemoveProjectPictures(ProjektInfo* /*project*/, uint32_t /*kindMask*/) {}
+    // The threading settings: "ThreadedArrangerHandlingFlags" (bit 0x10:
+    // pictures are prepared ahead of playback) and "BitmapPreloadTime" in
+    // milliseconds. Default: no workers, nothing prepared ahead.
+    virtual uint32_t ThreadedArrangerHandlingFlags() { return 0; }
+    virtual int32_t BitmapPreloadTimeMs() { return 0; }
+    // Prepares the object's picture as the render at the position will ask
+    // for it and starts a threaded load when no cache holds it. Default: no
+    // workers, false (nothing started).
+    virtual bool PreloadPicture(ProjektInfo* /*project*/, PlayListEntry* /*object*/, int32_t /*position*/) { return false; }
 };
 
 // Installs a seam; null returns to the default.

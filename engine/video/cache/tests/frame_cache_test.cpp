@@ -19,6 +19,9 @@
 #include "engine/video/video_frame.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "model/objects/tests/object_queries_test_support.h"
+#include "engine/video/pictures/picture_cache.h"
+#include "engine/video/pictures/picture_objects.h"
 #include "model/records/playback_lock.h"
 #include "model/records/program_settings.h"
 #include "platform/base/clock.h"
@@ -542,6 +545,96 @@ TEST_F(FrameCacheTest, ConcurrencyTimerShowsWhileTheUiRenders) {
     timer.join();
     EXPECT_EQ(drawing_.lockFaults, 0);
     EXPECT_LE(GetOutCacheUsage().entries, 30);
+}
+
+// Pictures shortly before their objects start are handed to the frame
+// workers for preloading, unless the out cache holds the frame or the
+// picture is marked; pictures left behind lose their preloaded mark.
+class PicturePreparationTest : public query_test::QueryFixture {
+protected:
+    struct Workers : IFrameCacheWorkers {
+        uint32_t ThreadedArrangerHandlingFlags() override { return flags; }
+        int32_t BitmapPreloadTimeMs() override { return 1000; }
+        bool PreloadPicture(ProjektInfo*, PlayListEntry* object, int32_t position) override {
+            preloads.push_back({object, position});
+            return true;
+        }
+        uint32_t flags = 0x10;
+        std::vector<std::pair<PlayListEntry*, int32_t>> preloads;
+    };
+    void SetUp() override {
+        QueryFixture::SetUp();
+        SetFrameCacheWorkers(&workers_);
+        rate_ = movie_->pi_Periods;
+        picture_ = Add(1, 10 * rate_, 20 * rate_, SI_FLAG_PICTURE);
+        ASSERT_NE(picture_, nullptr);
+        cache_ = new BMProject("still.jpg", 64, 48, 0, 5);
+        ASSERT_TRUE(SetProjektPictureCache(Media(SI_FLAG_PICTURE), cache_));
+    }
+    void TearDown() override {
+        SetFrameCacheWorkers(nullptr);
+        QueryFixture::TearDown();
+    }
+    Workers workers_;
+    int32_t rate_ = 0;
+    PlayListEntry* picture_ = nullptr;
+    BMProject* cache_ = nullptr;
+};
+
+TEST_F(PicturePreparationTest, PicturesAboutToStartArePreloadedOnce) {
+    struct Case {
+        double seconds;
+        bool preloaded;
+    };
+    // The preload window is [9 s, 10 s).
+    for (const Case& c : {Case{8.9, false}, Case{9.0, true}, Case{9.99, true}, Case{10.0, false}, Case{15.0, false}}) {
+        SCOPED_TRACE(c.seconds);
+        workers_.preloads.clear();
+        EXPECT_EQ(PreparePictureObjects(movie_, static_cast<int32_t>(c.seconds * rate_)), 1);
+        ASSERT_EQ(workers_.preloads.size(), c.preloaded ? 1u : 0u);
+        if (c.preloaded) {
+            EXPECT_EQ(workers_.preloads[0].first, picture_);
+            EXPECT_EQ(workers_.preloads[0].second, 10 * rate_);
+        }
+    }
+    // A marked picture is not asked for again; past its end the mark goes.
+    workers_.preloads.clear();
+    cache_->SetFlags(BMFLAG_PRELOADED);
+    PreparePictureObjects(movie_, static_cast<int32_t>(9.5 * rate_));
+    EXPECT_TRUE(workers_.preloads.empty());
+    PreparePictureObjects(movie_, 15 * rate_);
+    EXPECT_EQ(cache_->Flags() & BMFLAG_PRELOADED, BMFLAG_PRELOADED) << "still inside the object";
+    PreparePictureObjects(movie_, 20 * rate_);
+    EXPECT_EQ(cache_->Flags() & BMFLAG_PRELOADED, 0u);
+    // Off without the workers' setting or for a project without tracks.
+    workers_.flags = 0;
+    EXPECT_EQ(PreparePictureObjects(movie_, static_cast<int32_t>(9.5 * rate_)), 0);
+    workers_.flags = 0x10;
+    ProjektInfo* empty = CreateMovie("Empty", 0);
+    if (empty != nullptr && ListIsEmpty(&empty->pi_SampleInfoList)) {
+        EXPECT_EQ(PreparePictureObjects(empty, 0), 0);
+    }
+    EXPECT_EQ(PreparePictureObjects(nullptr, 0), 0);
+    EXPECT_TRUE(workers_.preloads.empty());
+}
+
+TEST_F(PicturePreparationTest, AFrameTheOutCacheHoldsIsNotPreloaded) {
+    ProgramSettings saved = ProgramSettingsSnapshot();
+    {
+        ProgramSettingsAccess s;
+        ApplyFrameCacheLevel(*s, 1, 0);
+        s->CacheOptions = 1;  // stores without a play unit
+    }
+    IQZVideoFrame* frame = TaggedFrame(1);
+    ASSERT_EQ(StoreOutFrame(movie_, frame, 10 * rate_), 1);
+    frame->Release();
+    EXPECT_EQ(PreparePictureObjects(movie_, static_cast<int32_t>(9.5 * rate_)), 1);
+    EXPECT_TRUE(workers_.preloads.empty());
+    FlushOutCache();
+    PreparePictureObjects(movie_, static_cast<int32_t>(9.5 * rate_));
+    EXPECT_EQ(workers_.preloads.size(), 1u);
+    ProgramSettingsAccess s;
+    *s = saved;
 }
 
 }  // namespace frame_cache_test
