@@ -283,6 +283,34 @@ TEST_F(FrameCacheTest, TheTimerShowsDueFramesOnceAndPaintsOutsideTheLock) {
     EXPECT_FALSE(IsCacheOverloaded(movie_));
 }
 
+// With the out cache off the timer path renders and draws the frame itself
+// (nothing is stored); a null project is left alone everywhere.
+TEST_F(FrameCacheTest, WithTheCacheOffTheTimerDrawsDirectlyAndNullProjectsDoNothing) {
+    StoreFrames(0, 7);
+    Set(&ProgramSettings::UseDynamicFrameCache, 0);
+    EXPECT_EQ(ShowCachedFrame(movie_, At(3)), 0);
+    EXPECT_EQ(drawing_.renders, (std::vector<int32_t>{3}));
+    EXPECT_TRUE(drawing_.painted.empty());
+    EXPECT_EQ(GetOutFrameFromCache(movie_, At(3)), nullptr);
+    EXPECT_EQ(PrepCacheFrame(movie_), 0);
+    EXPECT_EQ(CachedFrames().size(), 5u) << "the timer path still evicts";
+
+    Set(&ProgramSettings::UseDynamicFrameCache, 1);
+    EXPECT_EQ(ShowCachedFrame(nullptr, At(3)), 0);
+    EXPECT_EQ(GetOutFrameFromCache(nullptr, At(3)), nullptr);
+    EXPECT_EQ(FindOutFrame(nullptr, At(3)), nullptr);
+    EXPECT_FALSE(EvictOutFrames(nullptr));
+    EXPECT_FALSE(IsCacheOverloaded(nullptr));
+    EXPECT_EQ(PrepCacheFrame(nullptr), 0);
+    FillOutCacheAtPlayStart(nullptr, 0);
+    FlushAllFrameCaches(nullptr);
+    FlushProjectFrameCaches(nullptr);
+    ResetCacheOverload(nullptr, 0);
+    EXPECT_EQ(CachedFrames().size(), 5u);
+    EXPECT_TRUE(drawing_.painted.empty());
+    EXPECT_EQ(drawing_.renders.size(), 1u);
+}
+
 // A miss paints the newest frame instead and marks the overload: one beep
 // per overload, the trace at every miss. Enough frames ahead end it.
 TEST_F(FrameCacheTest, MissesBeepOncePerOverloadAndShowTheNewestFrame) {
@@ -543,6 +571,8 @@ TEST_F(FrameCacheTest, ConcurrencyTimerShowsWhileTheUiRenders) {
     }
     stop = true;
     timer.join();
+    EXPECT_FALSE(drawing_.renders.empty());
+    EXPECT_FALSE(drawing_.painted.empty());
     EXPECT_EQ(drawing_.lockFaults, 0);
     EXPECT_LE(GetOutCacheUsage().entries, 30);
 }
