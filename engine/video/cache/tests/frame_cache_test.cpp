@@ -93,6 +93,7 @@ public:
         std::lock_guard<std::recursive_mutex> hold(drawLock);
         if (OutCacheLock().IsHeldByCurrentThread() || InCacheLock().IsHeldByCurrentThread()) ++lockFaults;
         painted.push_back(TagOf(frame));
+        ++paints;
         return S_OK;
     }
     bool PostCacheFaultBeep(uint32_t hertz, uint32_t ms) override {
@@ -105,6 +106,7 @@ public:
 
     std::recursive_mutex drawLock;
     std::atomic<int> lockFaults{0};
+    std::atomic<int> paints{0};
     std::vector<int32_t> renders;
     std::vector<int> painted;
     std::vector<uint32_t> beeps;
@@ -565,7 +567,8 @@ TEST_F(FrameCacheTest, ConcurrencyTimerShowsWhileTheUiRenders) {
             std::this_thread::yield();
         }
     });
-    for (int tick = 0; tick < 400; ++tick) {
+    // However the threads are scheduled, both sides get to work.
+    for (int tick = 0; tick < 400 || (drawing_.paints.load() < 20 && tick < 1000000); ++tick) {
         PrepCacheFrame(movie_);
         if (tick % 100 == 99) FlushAllFrameCaches(movie_);
     }
