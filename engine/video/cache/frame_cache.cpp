@@ -107,6 +107,37 @@ int32_t VisualObjectsAt(ProjektInfo* project, int32_t position) {
     return static_cast<int32_t>(ListRenderedObjects(project, position, 0, nullptr).size());
 }
 
+// Hands a rendered frame to a hardware device's buffer: every device object
+// is told about the cached frame (actions 3 and 4, outside the lock, with a
+// reference of its own), then the buffer gets the frame's number.
+void FeedDeviceFrame(ICacheDeviceFrameBuffer& buffer, ProjektInfo* project, int32_t frame) {
+    const int32_t objects = buffer.DeviceObjectCount();
+    if (objects > 0) {
+        CacheDeviceActionRecord record{};
+        record.size = sizeof record;
+        {
+            PLAT_LOCK_GUARD(hold, OutCacheLock());
+            if (FrameCacheEntry* e = FindOutFrame(project, CacheFrameToPosition(project, frame))) {
+                record.project = e->project;
+                record.tag = e->tag;
+                record.frame = e->frame;
+                record.height = e->height;
+                record.frame->AddRef();
+            }
+        }
+        if (record.frame == nullptr) {
+            VideoEngineTrace("FeedDeviceFrame: frame %ld is not cached\n", static_cast<long>(frame));
+        } else {
+            for (int32_t i = 0; i < objects; ++i)
+                for (int32_t action : {kCacheDeviceActionSelect, kCacheDeviceActionFrame})
+                    if (FAILED(buffer.DoDeviceAction(i, action, &record)))
+                        VideoEngineTrace("%s(%ld): DoDeviceAction failed\n", __FILE__, static_cast<long>(__LINE__));
+            record.frame->Release();
+        }
+    }
+    buffer.PutFrame(frame);
+}
+
 }  // namespace
 
 plat::RecursiveLock& OutCacheLock() {
@@ -252,6 +283,7 @@ int32_t PrepCacheFrame(ProjektInfo* project) {
         if (entries() >= cap) break;
         RenderFrameIntoCache(project, position);
         ++rendered;
+        if (ICacheDeviceFrameBuffer* buffer = host.DeviceFrameBuffer(project)) FeedDeviceFrame(*buffer, project, frame);
         if (settings.cursorDrawMode == 1) host.UpdatePlayCursor(project);
         if (IsCacheOverloaded(project) && VisualObjectsAt(project, position) > 1 && !host.IsNumPadMinusDown()) break;
     }
@@ -270,14 +302,29 @@ void FillOutCacheAtPlayStart(ProjektInfo* project, int32_t position) {
     RenderSequence(root).store(-1);
     g_lastDrawnSequence.store(kNothingDrawn);
     const int32_t start = CachePositionToFrameTruncated(project, position);
-    const int32_t count = ReadCacheSettings().preLoadFrames;
+    const int32_t preLoad = ReadCacheSettings().preLoadFrames;
+    int32_t count = preLoad;
     IFrameCacheHost& host = FrameCacheHost();
+    // A hardware device plays from its own buffer: as many frames as it holds.
+    ICacheDeviceFrameBuffer* buffer = host.DeviceFrameBuffer(project);
+    if (buffer != nullptr) {
+        buffer->Reset();
+        int32_t capacity = 0, state = 0;
+        buffer->GetCapacity(&capacity, &state);
+        count = capacity > preLoad || state == 2 ? preLoad : capacity;
+    }
     host.OpenProgress(kPreloadProgressString, count);
     for (int32_t i = 0; i < count; ++i) {
         const int32_t frame = start + i;
         const int32_t at = CacheFrameToPosition(project, frame);
         host.AdvanceProgress(1);
         PlotFrameCache(frame);
+        if (buffer != nullptr) {
+            RenderFrameIntoCache(project, at);
+            playback.SetLastFrameNumber(frame, false);
+            FeedDeviceFrame(*buffer, project, frame);
+            continue;
+        }
         if (FindOutFrame(project, at) == nullptr) RenderFrameIntoCache(project, at);
         playback.SetLastFrameNumber(frame, false);
     }

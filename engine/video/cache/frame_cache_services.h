@@ -41,6 +41,35 @@ public:
     virtual void StopPlaybackForEdit() {}
 };
 
+// What a hardware output device's actions get about a cached frame: the
+// record's size first, then the out-cache entry's project, tag, frame and
+// height. The frame is valid for the duration of the action.
+struct CacheDeviceActionRecord {
+    uint32_t size;
+    ProjektInfo* project;
+    int32_t tag;
+    IQZVideoFrame* frame;
+    int32_t height;
+    uint8_t reserved[64];
+};
+static_assert(sizeof(CacheDeviceActionRecord) == 104);
+inline constexpr int32_t kCacheDeviceActionSelect = 3;
+inline constexpr int32_t kCacheDeviceActionFrame = 4;
+
+// The own frame buffer of a hardware output device, which plays the frames
+// put into it by their numbers.
+class ICacheDeviceFrameBuffer {
+public:
+    virtual ~ICacheDeviceFrameBuffer() = default;
+    virtual void Reset() = 0;
+    // The frames it holds at most, and its state (2: take the preload count).
+    virtual void GetCapacity(int32_t* capacity, int32_t* state) = 0;
+    virtual void PutFrame(int32_t frameNumber) = 0;
+    // The device's objects, each told about a frame by actions 3 and 4.
+    virtual int32_t DeviceObjectCount() = 0;
+    virtual HRESULT DoDeviceAction(int32_t object, int32_t action, CacheDeviceActionRecord* record) = 0;
+};
+
 // The drawing code and the main frame.
 class IFrameCacheHost {
 public:
@@ -53,6 +82,9 @@ public:
     // Paints a cached frame into the project's output device (made and
     // released by the call). Default: no output device, E_NOTIMPL.
     virtual HRESULT DrawCachedFrame(ProjektInfo* /*project*/, IQZVideoFrame* /*frame*/) { return E_NOTIMPL; }
+    // The frame buffer of the project's output device when it is a hardware
+    // device that has one; null for software output (the default).
+    virtual ICacheDeviceFrameBuffer* DeviceFrameBuffer(ProjektInfo* /*project*/) { return nullptr; }
     // The current video mode has a hardware mixer, and whether it is usable.
     virtual bool HasHardwareMixer() { return false; }
     virtual bool HardwareMixerUsable() { return false; }

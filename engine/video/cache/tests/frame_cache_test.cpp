@@ -401,6 +401,91 @@ TEST_F(FrameCacheTest, PlayStartPreloadsFramesAndClearsTheRunningMark) {
     EXPECT_TRUE(drawing_.renders.empty());
 }
 
+// A hardware output device plays from its own buffer: the preload fills as
+// many frames as the buffer holds (no more than the preload count, which
+// also applies in state 2), and each frame is shown to every device object
+// (actions 3 and 4 with the cached frame) before its number goes in.
+class FakeDeviceBuffer : public ICacheDeviceFrameBuffer {
+public:
+    void Reset() override { puts.push_back(-1); }
+    void GetCapacity(int32_t* c, int32_t* s) override {
+        *c = capacity;
+        *s = state;
+    }
+    void PutFrame(int32_t frame) override { puts.push_back(frame); }
+    int32_t DeviceObjectCount() override { return objects; }
+    HRESULT DoDeviceAction(int32_t object, int32_t action, CacheDeviceActionRecord* r) override {
+        if (OutCacheLock().IsHeldByCurrentThread()) ++lockFaults;
+        actions.push_back(std::to_string(object) + ":" + std::to_string(action) + ":" + std::to_string(r->size) + ":" +
+                          std::to_string(TagOf(r->frame)) + ":" + std::to_string(r->tag) + ":" + std::to_string(r->height));
+        return S_OK;
+    }
+    int32_t capacity = 0, state = 0, objects = 0, lockFaults = 0;
+    std::vector<int32_t> puts;
+    std::vector<std::string> actions;
+};
+
+class FrameCacheDeviceTest : public FrameCacheTest {
+protected:
+    struct DeviceDrawing : FakeDrawing {
+        ICacheDeviceFrameBuffer* DeviceFrameBuffer(ProjektInfo*) override { return buffer; }
+        ICacheDeviceFrameBuffer* buffer = nullptr;
+    };
+    void SetUp() override {
+        FrameCacheTest::SetUp();
+        device_.buffer = &buffer_;
+        SetFrameCacheHost(&device_);
+        Set(&ProgramSettings::NumberOfPreLoadFrames, 4);
+    }
+    FakeDeviceBuffer buffer_;
+    DeviceDrawing device_;
+};
+
+TEST_F(FrameCacheDeviceTest, PreloadFillsTheDeviceBuffer) {
+    struct Case {
+        int32_t capacity, state;
+        std::vector<int32_t> puts;
+    };
+    const Case cases[] = {
+        {3, 0, {-1, 5, 6, 7}},
+        {8, 0, {-1, 5, 6, 7, 8}},  // larger than the preload: the preload count
+        {3, 2, {-1, 5, 6, 7, 8}},  // state 2: the preload count
+        {0, 0, {-1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "capacity " << c.capacity << " state " << c.state);
+        FlushOutCache();
+        buffer_.puts.clear();
+        buffer_.capacity = c.capacity;
+        buffer_.state = c.state;
+        FillOutCacheAtPlayStart(movie_, At(5));
+        EXPECT_EQ(buffer_.puts, c.puts);
+        EXPECT_TRUE(buffer_.actions.empty()) << "no device objects";
+    }
+    EXPECT_TRUE(drawing_.renders.empty()) << "the device's drawing host renders";
+    EXPECT_EQ(device_.renders.size(), 11u);
+
+    // With device objects each one gets actions 3 and 4 with the record.
+    FlushOutCache();
+    buffer_.puts.clear();
+    buffer_.capacity = 2;
+    buffer_.objects = 2;
+    FillOutCacheAtPlayStart(movie_, At(5));
+    EXPECT_EQ(buffer_.actions, (std::vector<std::string>{"0:3:104:5:1:4", "0:4:104:5:1:4", "1:3:104:5:1:4",
+                                                          "1:4:104:5:1:4", "0:3:104:6:1:4", "0:4:104:6:1:4",
+                                                          "1:3:104:6:1:4", "1:4:104:6:1:4"}));
+    EXPECT_EQ(buffer_.puts, (std::vector<int32_t>{-1, 5, 6}));
+    EXPECT_EQ(buffer_.lockFaults, 0);
+
+    // The timer tick feeds the frames it renders ahead.
+    buffer_.puts.clear();
+    buffer_.objects = 0;
+    Set(&ProgramSettings::NumberOfReLoadFrames, 2);
+    clock_.frame = 5;
+    EXPECT_EQ(PrepCacheFrame(movie_), 2);
+    EXPECT_EQ(buffer_.puts, (std::vector<int32_t>{7, 8}));
+}
+
 TEST_F(FrameCacheTest, FlushingReleasesEveryFrameAndEntry) {
     const int64_t entryBytes = MemTypeBytes[kFrameCacheMemType].load();
     IQZVideoFrame* kept = TaggedFrame(1);
