@@ -15,6 +15,8 @@
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/dsp_plugin_loader.h"
 #include "engine/audio/play/play_unit.h"
+#include "engine/video/cache/frame_cache.h"
+#include "engine/video/cache/frame_cache_workers.h"
 #include "engine/video/counters/performance_counters.h"
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/geometry/object_picture_answers.h"
@@ -214,6 +216,10 @@ bool StartProgram(std::ostream& err) {
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
     LoadCurveColors();
     LoadVEFlags();
+    // The cache level decides the frame cache's settings over what the INI file said.
+    ConfigureFrameCache(ProgramSettingsSnapshot().DynamicFrameCacheSize);
+    // The frame cache drops pictures and reads the threading settings through the frame workers.
+    SetFrameCacheWorkers(&ProgramPictureCacheWorkers());
     RegisterPermanentPerformanceCounters();
     CreatePaletteEffect();  // the palette effect's table from the program's data
     // The resize arithmetic of older projects measures objects with the engine's geometry.

@@ -231,6 +231,26 @@ TEST(Startup, VideoEngineSeamsCountersAndOptionsAreInstalled) {
     SetVEFlags(kDefaultVEFlags);
 }
 
+// The stored cache level (2 by default) sets the frame cache's settings at
+// every start, whatever they were before.
+TEST(Startup, TheCacheLevelConfiguresTheFrameCache) {
+    std::ostringstream err;
+    {
+        ProgramSettingsAccess s;
+        s->MaxFrameCaches = 0;
+        s->NumberOfReLoadFrames = 0;
+    }
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    const ProgramSettings s = ProgramSettingsSnapshot();
+    EXPECT_EQ(s.UseDynamicFrameCache, 1);
+    EXPECT_EQ(s.UseHiPrioTimer, 1);
+    EXPECT_EQ(s.MaxFrameCaches, 30);
+    EXPECT_EQ(s.NumberOfPreLoadFrames, 10);
+    EXPECT_EQ(s.NumberOfReLoadFrames, 2);
+    EXPECT_NE(s.DynamicFrameCacheSize, 0);
+    vidcraft::ShutDownProgram();
+}
+
 // The program's loads search for moved media, ask about missing ones and
 // hand the kinds they do not read themselves to their owners.
 TEST(Startup, TheLoaderGetsItsFinderQuestionAndKindLoaders) {

@@ -1021,4 +1021,4 @@ IQZVideoFrame* GetFrameForOutput(ProjektInfo* project, int32_t position, const V
     return frame;
 }
 
-int32_t PreparePictureObjects(ProjektInfo*, int32_t) { return 0; }
+// PreparePictureObjects: engine/video/cache/picture_preparation.cpp.

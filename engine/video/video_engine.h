@@ -82,7 +82,11 @@ inline constexpr uint32_t kProjectMulticam = 0x800000;  // pi_Flags
 // multicam project gets null (no multicam renderer yet).
 IQZVideoFrame* GetFrameForOutput(ProjektInfo* project, int32_t position, const VideoFrameFormat* format,
                                  uint32_t requestFlags, IQZVideoAllocator* allocator, void* outputDevice);
-// Pre-rendering of pictures needs the picture cache: answers 0 (nothing done).
+// During playback, shortly before picture objects start: marks pictures no
+// longer near the position as not preloaded and has the frame workers
+// preload those about to start whose frame the out cache does not hold.
+// 1 when it ran; 0 when the workers' settings leave it off, or for a project
+// that is not loaded or has no tracks.
 int32_t PreparePictureObjects(ProjektInfo* project, int32_t position);
 
 // The object's media position (project samples) at an arrangement position;

@@ -38,6 +38,14 @@ constexpr ProgramSettingKey kKeys[] = {
     {"Video", "CacheDisplayMode", &S::CacheDisplayMode, nullptr},
     {"Video", "UseMultiMediaTimerForVideoPlayback", &S::UseMultiMediaTimerForVideoPlayback, nullptr},
     {"Video", "MaxGPUFrameCaches", &S::MaxGPUFrameCaches, nullptr},
+    {"Video", "UseDynamicFrameCache", &S::UseDynamicFrameCache, nullptr},
+    {"Video", "MaxFrameCaches", &S::MaxFrameCaches, nullptr},
+    {"Video", "NumberOfPreLoadFrames", &S::NumberOfPreLoadFrames, nullptr},
+    {"Video", "NumberOfReLoadFrames", &S::NumberOfReLoadFrames, nullptr},
+    {"Video", "CursorDrawMode", &S::CursorDrawMode, nullptr},
+    {"Video", "InFrameBlockSize", &S::InFrameBlockSize, nullptr},
+    {"Video", "UseDynamicInFrameCache", &S::UseDynamicInFrameCache, nullptr},
+    {"Video", "NoUseDynamicFrameCacheMemoryManagement", &S::NoUseDynamicFrameCacheMemoryManagement, nullptr},
     {"Sync", "SyncSMPTEType", &S::SyncSMPTEType, nullptr},
     {"Project", "TrackNumber", &S::TrackNumber, nullptr},
     {"Project", "Volume", &S::Volume, nullptr},
@@ -84,6 +92,14 @@ void SetProgramSettingsDefaults(ProgramSettings& s, bool ntsc) {
     s.CacheDisplayMode = 0;
     s.UseMultiMediaTimerForVideoPlayback = 0;
     s.MaxGPUFrameCaches = -1;
+    s.UseDynamicFrameCache = 0;
+    s.MaxFrameCaches = 0;
+    s.NumberOfPreLoadFrames = 0;
+    s.NumberOfReLoadFrames = 0;
+    s.CursorDrawMode = 0;
+    s.InFrameBlockSize = 0;
+    s.UseDynamicInFrameCache = 0;
+    s.NoUseDynamicFrameCacheMemoryManagement = 1;
     s.SyncSMPTEType = ntsc ? 6 : 4;
     s.TrackNumber = 3;
     s.Volume = 0;
@@ -113,6 +129,10 @@ void SetProgramSettingsDefaults(ProgramSettings& s, bool ntsc) {
     s.VEFlags = 0x10000007;
     s.SyncFactor = 1.0;
     for (int32_t& v : s.AntiCroppingPercent) v = 0;
+    s.UseHiPrioTimer = 0;
+    s.TimerPeriodMillis = 2;
+    s.CacheFaultBeep = 0;
+    s.CacheOptions = 3;
 }
 
 ProgramSettings ProgramSettingsSnapshot() {

@@ -46,6 +46,15 @@ struct ProgramSettings {
     int32_t CacheDisplayMode;
     int32_t UseMultiMediaTimerForVideoPlayback;
     int32_t MaxGPUFrameCaches;
+    // Video: the dynamic frame cache (the cache level sets most of them at start-up)
+    int32_t UseDynamicFrameCache;
+    int32_t MaxFrameCaches;
+    int32_t NumberOfPreLoadFrames;
+    int32_t NumberOfReLoadFrames;
+    int32_t CursorDrawMode;
+    int32_t InFrameBlockSize;
+    int32_t UseDynamicInFrameCache;
+    int32_t NoUseDynamicFrameCacheMemoryManagement;
     // Sync
     int32_t SyncSMPTEType;
     // Project: the defaults of new projects
@@ -74,6 +83,11 @@ struct ProgramSettings {
     int32_t VEFlags;
     double SyncFactor;
     int32_t AntiCroppingPercent[4];  // left, top, right, bottom
+    // The frame cache's timer and fault switches.
+    int32_t UseHiPrioTimer;
+    int32_t TimerPeriodMillis;
+    int32_t CacheFaultBeep;
+    int32_t CacheOptions;  // bit 0x2: the out cache only while a play unit starts or runs
 
     // Folders (end with '/'). The project folder ("Paths"/"VipDirectory") and
     // the audio temp folder ("Paths"/"HDDirectory") come from the profile when

@@ -6,6 +6,7 @@
 
 #include <climits>
 
+#include "engine/video/cache/frame_cache_workers.h"
 #include "engine/video/cache/picture_cache_list.h"
 #include "engine/video/cache/tests/worker_test_support.h"
 #include "model/records/program_settings.h"
@@ -60,6 +61,26 @@ TEST_F(PictureCacheList, FindsTheNearestFrameWithinTheTolerance) {
     EXPECT_EQ(PictureCacheCount(), 3);
     RemovePictures(media, kPictureThumbnail);
     EXPECT_EQ(PictureCacheCount(), 0);
+}
+
+// The frame cache flushes a project's thumbnails and full frames through the
+// workers' view: only that project's pictures go, and no project removes none.
+TEST_F(PictureCacheList, TheFrameCacheRemovesOnlyItsProjectsPicturesOfTheMaskedKinds) {
+    ProjektInfo* media = Video("clip");
+    ProjektInfo* other = Video("other");
+    ASSERT_NE(PictureCacheInsert(media, Picture(8, 8, 1), 400, kPictureThumbnail, false), nullptr);
+    ASSERT_NE(PictureCacheInsert(other, Picture(8, 8, 2), 400, kPictureThumbnail, false), nullptr);
+    ASSERT_NE(PictureCacheInsert(media, Picture(8, 8, 3), 800, kPictureFullFrame, false), nullptr);
+    IFrameCacheWorkers& workers = ProgramPictureCacheWorkers();
+    workers.RemoveProjectPictures(nullptr, 0x3);
+    EXPECT_EQ(PictureCacheCount(), 3);
+    workers.RemoveProjectPictures(media, 1u << kPictureFullFrame);
+    EXPECT_EQ(PictureCacheCount(), 2);
+    workers.RemoveProjectPictures(media, 0x3);
+    EXPECT_EQ(PictureCacheCount(), 1);
+    EXPECT_NE(FindCachedPicture(other, 10, 0, kPictureThumbnail), nullptr);
+    EXPECT_EQ(workers.ThreadedArrangerHandlingFlags(), LoadThreadingSettings().flags);
+    EXPECT_EQ(workers.BitmapPreloadTimeMs(), LoadThreadingSettings().bitmapPreloadTime);
 }
 
 TEST_F(PictureCacheList, NeverHoldsMoreThan1001AndDropsTheLeastRecentlyUsed) {
