@@ -17,6 +17,7 @@
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/cache/frame_cache_workers.h"
+#include "engine/video/cache/frame_worker.h"
 #include "engine/video/counters/performance_counters.h"
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/geometry/object_picture_answers.h"
@@ -234,6 +235,8 @@ void ShutDownProgram() {
     ReleaseCurrentInsertMode();
     AbortPlaybackNow();
     CloseAllWaveOut();
+    ShutdownFrameWorkers();  // joined before the pictures and projects they read go
+    SetFrameCacheWorkers(nullptr);
     ReleaseSampleBase();
     UnregisterArrangerAudioFx();  // after the last project released its chains
     InstallModelServices({});
