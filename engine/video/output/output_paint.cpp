@@ -89,7 +89,8 @@ IQZVideoFrame* FitVideo(const DibRect& rect, IQZVideoFrame* frame, bool keepAspe
     format.Set(MEDIASUBTYPE_RGB24, RectWidth(rect), RectHeight(rect), -1.0);
     IQZVideoFrame* paint = nullptr;
     if (pool != nullptr) {
-        if (pool->AllocateFrame(&paint, &format, 0, __FILE__, __LINE__) != S_OK) paint = nullptr;
+        // Reusable: a steady preview paints without allocating.
+        if (pool->AllocateFrame(&paint, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__) != S_OK) paint = nullptr;
     } else {
         paint = CreateVideoFrame(&format, 0, kVideoMemType, __FILE__, __LINE__);
     }
