@@ -16,7 +16,10 @@
 #include "engine/video/output/output_draw.h"
 #include "engine/video/video_engine.h"
 #include "model/objects/tests/object_queries_test_support.h"
+#include "core/messages/app_services.h"
+#include "model/markers/play_cursor.h"
 #include "model/records/program_settings.h"
+#include "model/records/sample_memory_playback.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window.h"
 
@@ -270,7 +273,7 @@ TEST_F(OutputPaint, MissingPiecesAreTracedAndDrawNothing) {
 class RecordingMode final : public IPreviewVideoMode {
 public:
     void Describe(HWND* window, RECT* rect, int32_t* kind, int32_t* typeId) override {
-        *window = nullptr;
+        *window = ownWindow;
         *rect = RECT{0, 0, 64, 36};
         *kind = kind_;
         *typeId = 9;
@@ -292,6 +295,7 @@ public:
     const char* TypeName() override { return "recording"; }
 
     int32_t kind_ = 1;
+    HWND ownWindow = nullptr;
     std::vector<uint32_t> painted;
     std::vector<std::pair<uint32_t, int>> actions;
     int formats = 0;
@@ -352,6 +356,201 @@ TEST_F(OutputPaint, MulticamDeviceFramePaintsOnePicturePerArea) {
     second->Release();
     DestroyWindow(windows.window);
     plat::ui::UnregisterWindowClass("OutputPaintTestWindow");
+}
+
+// Which window a draw paints into: disc authoring first, then the main
+// preview, the style wizard and the project's preview graphics window; each
+// device releases the context it took.
+class ChoosingWindows final : public HeadlessOutputWindows {
+public:
+    ChoosingWindows() : HeadlessOutputWindows(32, 18) {}
+    bool IsDiscMakerWindowVisible() override { return disc; }
+    bool GetDiscPreview(HDC* dc, RECT* rect) override {
+        if (!discPreview) return false;
+        *dc = Dc();
+        *rect = RECT{0, 0, 16, 9};
+        return true;
+    }
+    bool GetMainPreview(HDC* dc, RECT* rect) override { return main && HeadlessOutputWindows::GetMainPreview(dc, rect); }
+    bool IsStyleWizardVisible() override { return wizard; }
+    bool GetStyleWizardPreview(HWND* w, RECT* rect) override {
+        *w = wizardWindow;
+        *rect = RECT{0, 0, 8, 8};
+        return true;
+    }
+    HWND GetPreviewGraphicsWindow(ProjektInfo*) override { return graphics; }
+    IPreviewVideoMode* ActiveVideoMode() override { return withMode ? &mode : nullptr; }
+
+    bool disc = false, discPreview = false, main = false, wizard = false, withMode = false;
+    HWND wizardWindow = nullptr, graphics = nullptr;
+    RecordingMode mode;
+};
+
+// Window contexts as the window layer would give them: memory contexts, counted.
+std::atomic<int> g_windowDcs{0};
+HDC TakeWindowDc(HWND, bool) {
+    ++g_windowDcs;
+    return CreateCompatibleDC(nullptr);
+}
+int GiveBackWindowDc(HWND, HDC dc) {
+    --g_windowDcs;
+    return DeleteDC(dc);
+}
+
+TEST_F(OutputPaint, DevicesComeFromTheFirstWindowThatShowsVideo) {
+    plat::gdi::SetWindowDcProvider({TakeWindowDc, GiveBackWindowDc});
+    ASSERT_TRUE(plat::ui::RegisterWindowClass("OutputChoiceWindow", 0, DefWindowProc));
+    const HWND window =
+        CreateWindowEx(0, "OutputChoiceWindow", "", WS_POPUP, 0, 0, 40, 30, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        bool disc, discPreview, main, wizard, withWizardWindow, graphics, withMode;
+        int32_t type;  // 0: no device
+        bool ownsDC;
+        int32_t width;
+    } cases[] = {
+        {true, true, true, false, false, false, true, kDeviceVideoMode, true, 64},
+        {true, true, true, false, false, false, false, kDeviceDiscPreview, false, 16},
+        {true, false, true, false, false, false, false, kDeviceMainPreview, false, 32},
+        {false, false, true, false, false, false, true, kDeviceVideoMode, true, 64},
+        {false, false, false, true, true, false, false, kDeviceStyleWizard, true, 8},
+        {false, false, false, true, true, false, true, kDeviceVideoMode, true, 64},
+        {false, false, false, true, false, true, false, 0, false, 0},  // a wizard without window: none
+        {false, false, false, false, false, true, false, kDeviceVideoMode, true, 40},
+        {false, false, false, false, false, false, false, 0, false, 0},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        ChoosingWindows windows;
+        windows.disc = c.disc;
+        windows.discPreview = c.discPreview;
+        windows.main = c.main;
+        windows.wizard = c.wizard;
+        windows.wizardWindow = c.withWizardWindow ? window : nullptr;
+        windows.graphics = c.graphics ? window : nullptr;
+        windows.withMode = c.withMode;
+        windows.mode.ownWindow = window;
+        VideoOutputDevice* device = CreateVideoOutputDevicePtr(movie_);
+        if (c.type == 0) {
+            EXPECT_EQ(device, nullptr) << row;
+        } else {
+            ASSERT_NE(device, nullptr) << row;
+            EXPECT_EQ(device->deviceType, c.type) << row;
+            EXPECT_EQ((device->flags & kDeviceOwnsDC) != 0, c.ownsDC) << row;
+            EXPECT_EQ(device->videoMode != nullptr, c.withMode) << row;
+            EXPECT_EQ(device->rect.right - device->rect.left, c.width) << row;
+        }
+        ReleaseVideoOutputDevice(device);
+        ++row;
+    }
+    EXPECT_TRUE(Traced("WARNING! We didn't get the active video mode"));
+    EXPECT_FALSE(Traced("failed to release DC"));
+    EXPECT_EQ(g_windowDcs.load(), 0);
+    plat::gdi::SetWindowDcProvider({});
+    DestroyWindow(window);
+    plat::ui::UnregisterWindowClass("OutputChoiceWindow");
+}
+
+// The trim editor takes the position instead of a draw; an active output
+// cache takes the paint frame instead of the window; an arrangement is
+// refreshed at its play cursor, a media project not at all.
+class CacheAndTrim final : public HeadlessOutputWindows, public IOutputFrameCache {
+public:
+    CacheAndTrim() : HeadlessOutputWindows(64, 36) { SetOutputFrameCache(this); }
+    ~CacheAndTrim() override { SetOutputFrameCache(nullptr); }
+    bool IsTrimEditorOpen() override { return trim; }
+    void ShowTrimEditorPosition(int32_t position) override { trimPositions.push_back(position); }
+    bool IsActiveFor(ProjektInfo*) override { return active; }
+    bool StoreOutFrame(ProjektInfo*, int32_t position, IQZVideoFrame* frame) override {
+        if (!accept) return false;
+        int32_t size[2] = {};
+        frame->GetDimensions(size);
+        stored.push_back(position * 1000 + size[0]);
+        return true;
+    }
+    bool trim = false, active = false, accept = false;
+    std::vector<int32_t> trimPositions, stored;
+};
+
+TEST_F(OutputPaint, TrimEditorAndOutputCacheTakeTheDrawInstead) {
+    SafeFrame(false);
+    CacheAndTrim windows;
+    g_frame = TwoColourFrame(32, 18, kRed, kRed);
+    windows.trim = true;
+    windows.Fill(kBlue);
+    EXPECT_EQ(DrawRealTimeBMPandAvi(movie_, 5, 0), 1);
+    EXPECT_EQ(windows.trimPositions, (std::vector<int32_t>{5}));
+    EXPECT_EQ(g_renders.load(), 0);
+    windows.trim = false;
+
+    struct Case {
+        bool active, accept, painted;
+    } cases[] = {{true, true, false}, {true, false, true}, {false, true, true}};
+    for (const Case& c : cases) {
+        windows.active = c.active;
+        windows.accept = c.accept;
+        windows.Fill(kBlue);
+        DrawRealTimeBMPandAvi(movie_, 6, 0);
+        EXPECT_EQ(windows.Pixel(3, 3), c.painted ? kRed : kBlue) << c.active << c.accept;
+    }
+    EXPECT_EQ(windows.stored, (std::vector<int32_t>{6064}));  // the paint frame, fitted to the device
+
+    SetPlayCursorPosition(movie_, 4410, 0, 0);
+    const int before = g_renders.load();
+    RefreshVideoPreview(movie_);
+    EXPECT_EQ(g_renders.load(), before + 1);
+    EXPECT_EQ(windows.stored.size(), 1u);
+    RefreshVideoPreview(Media(SI_FLAG_VIDEO));
+    RefreshVideoPreview(nullptr);
+    EXPECT_EQ(g_renders.load(), before + 1);
+}
+
+// Playback that reports whether it runs.
+class RunningPlayback final : public IPlaybackServices {
+public:
+    ProjektInfo* GetPlayingProject() override { return nullptr; }
+    bool IsPlaying(ProjektInfo*, uint32_t) override { return true; }
+    void StopPlayback(uint32_t) override {}
+    void AbortPlayback() override {}
+    int32_t GetPlayStartPosition(ProjektInfo*) override { return 0; }
+    void MarkPlayingProjectChanged(ProjektInfo*, int32_t, int32_t) override {}
+    bool StartPreviewPlayback(const PreviewStart&, std::string&) override { return false; }
+    void SetPreviewFill(int32_t, PreviewFill) override {}
+};
+
+// An object is drawn alone only while playback is off; the draw-state word
+// tells the object copy code that a draw happened.
+TEST_F(OutputPaint, ObjectPreviewStaysStillDuringPlayback) {
+    HeadlessOutputWindows preview(32, 18);
+    PlayListEntry* object = Add(0, 0, 44100, SI_FLAG_VIDEO);
+    ASSERT_NE(object, nullptr);
+    RunningPlayback playing;
+    SetPlaybackServices(&playing);
+    SetObjectDrawState(5);
+    EXPECT_TRUE(DrawObjectFrameToOutputEx(object, 0, 0));
+    EXPECT_EQ(ObjectDrawState(), 5);
+    SetPlaybackServices(nullptr);
+    EXPECT_FALSE(DrawObjectFrameToOutput(object, 0, 0));
+    EXPECT_EQ(ObjectDrawState(), 1);
+    SetObjectDrawState(2);
+    EXPECT_FALSE(DrawObjectFrameToOutput(object, 0, 0));
+    EXPECT_EQ(ObjectDrawState(), 2);  // held by the object copy code
+    SetObjectDrawState(0);
+}
+
+// The aspect option comes from the profile and its menu command stores the switch.
+TEST_F(OutputPaint, PreviewSettingsLoadAndTheAspectCommandStoresItsSwitch) {
+    AppServices().WriteIniInt("Video", "KeepAspRatioForVideoMonitor", 0, nullptr);
+    AppServices().WriteIniInt("system", "ThreadedArrangerHandlingFlags", 11, nullptr);
+    LoadPreviewOutputSettings();
+    EXPECT_EQ(OutputSettings().keepAspectForMonitor.load(), 0);
+    EXPECT_EQ(OutputSettings().threadedArranger.load(), 11);
+    EXPECT_EQ(OutputSettings().drawerPriority.load(), -1);
+    ToggleKeepAspectForVideoMonitor();
+    EXPECT_EQ(OutputSettings().keepAspectForMonitor.load(), 1);
+    EXPECT_EQ(AppServices().GetIniInt("Video", "KeepAspRatioForVideoMonitor", 7), 1);
+    AppServices().WriteIniInt("system", "ThreadedArrangerHandlingFlags", 0, nullptr);
+    OutputSettings().threadedArranger = 0;
 }
 
 // Device frames: built by area, looked up by key, refused on plain frames.
