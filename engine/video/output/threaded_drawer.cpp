@@ -121,6 +121,7 @@ void CThreadedDRBAA::Run() {
         const int which = plat::WaitAny({&quitEvent_, &requestEvent_}, idleMs_.load());
         if (which == 0) break;
         if (which < 0) {
+            if (void (*hook)() = idleEndHook_.load(); hook != nullptr) hook();
             // The idle end is decided under the request lock: a request that
             // came meanwhile is served first.
             std::lock_guard hold(lock_);

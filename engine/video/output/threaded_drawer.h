@@ -40,6 +40,9 @@ public:
     bool HasWorker();
     // For tests: the idle time after which the worker ends itself.
     void SetIdleTimeout(uint32_t ms) { idleMs_.store(ms); }
+    // For tests: called on the worker when its idle wait ran out, before it
+    // decides to end (null: none).
+    void SetIdleEndHook(void (*hook)()) { idleEndHook_.store(hook); }
 
     CThreadedDRBAA(const CThreadedDRBAA&) = delete;
     CThreadedDRBAA& operator=(const CThreadedDRBAA&) = delete;
@@ -65,6 +68,7 @@ private:
     int32_t priority_ = 0;
     std::atomic<bool> busy_{false};
     std::atomic<uint32_t> idleMs_{kDrawerIdleMs};
+    std::atomic<void (*)()> idleEndHook_{nullptr};
 };
 
 // Through the drawer when threaded arranger handling has bits 1 and 2 on,

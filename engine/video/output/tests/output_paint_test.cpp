@@ -134,6 +134,10 @@ TEST_F(OutputPaint, LetterboxBarsFollowTheAspectOptionAndDebugBit) {
         EXPECT_EQ(preview.Pixel(159, 103), kRed);
     }
     EXPECT_EQ(g_renders.load(), 4);
+    OutputSettings().keepAspectForMonitor = 1;
+    EXPECT_EQ(GetPaintRect(DibRect{0, 0, 160, 120}, 16.0 / 9.0).top, 15);
+    OutputSettings().keepAspectForMonitor = 0;
+    EXPECT_EQ(GetPaintRect(DibRect{0, 0, 160, 120}, 16.0 / 9.0).top, 0);
 }
 
 // A frame twice as small as the preview is scaled over all of it: the
@@ -260,6 +264,15 @@ TEST_F(OutputPaint, MissingPiecesAreTracedAndDrawNothing) {
     EXPECT_EQ(preview.Pixel(1, 1), kRed);
     squeezed->Release();
     ReleaseVideoOutputDevice(device);
+
+    // The output format: RGB24 of the project's size; none for a project without a size.
+    VideoFrameFormat* format = GetOutputFormatForProject(movie_);
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(format->width, 64);
+    EXPECT_EQ(format->subtype, MEDIASUBTYPE_RGB24);
+    delete format;
+    movie_->pi_Res[0] = 0;
+    EXPECT_EQ(GetOutputFormatForProject(movie_), nullptr);
 
     // A device that owns a context but has no window: traced, and still freed.
     auto* orphan = new VideoOutputDevice();

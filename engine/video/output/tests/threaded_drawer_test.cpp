@@ -64,7 +64,7 @@ std::vector<int32_t> Drawn() {
 // Waits (bounded, as a guard against a hang) until the condition holds.
 template <typename Condition>
 bool Eventually(Condition done) {
-    for (int i = 0; i < 500 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 5000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return done();
 }
 
@@ -92,6 +92,7 @@ protected:
         g_gate.Set();
         CThreadedDRBAA::Instance().Stop();
         CThreadedDRBAA::Instance().SetIdleTimeout(kDrawerIdleMs);
+        CThreadedDRBAA::Instance().SetIdleEndHook(nullptr);
         OutputSettings().threadedArranger = 0;
         SetVideoEngineTraceSink(nullptr);
         SetOutputFrameRenderer(nullptr);
@@ -232,6 +233,28 @@ TEST_F(ThreadedDrawer, IdleWorkerEndsAndTheNextRequestStartsAnother) {
     EXPECT_EQ(Drawn(), (std::vector<int32_t>{1, 2}));
     drawer.Stop();
     drawer.Stop();  // nothing left to stop
+}
+
+// A request that comes just as the idle worker decides to end is still
+// drawn: the end is decided under the request lock and only with nothing
+// pending.
+ProjektInfo* g_lateProject = nullptr;
+std::atomic<bool> g_lateSent{false};
+void RequestAtTheIdleEnd() {
+    if (!g_lateSent.exchange(true)) CThreadedDRBAA::Instance().Request(g_lateProject, 77, 0, 0, nullptr);
+}
+
+TEST_F(ThreadedDrawer, RequestAtTheIdleEndIsStillServed) {
+    CThreadedDRBAA& drawer = CThreadedDRBAA::Instance();
+    g_lateProject = movie_;
+    g_lateSent = false;
+    drawer.SetIdleTimeout(5);
+    drawer.SetIdleEndHook(RequestAtTheIdleEnd);
+    ASSERT_EQ(drawer.Request(movie_, 1, 0, 0, nullptr), 1);
+    ASSERT_TRUE(Eventually([&] { return !drawer.HasWorker(); }));
+    drawer.SetIdleEndHook(nullptr);
+    EXPECT_TRUE(g_lateSent.load());
+    EXPECT_EQ(Drawn(), (std::vector<int32_t>{1, 77}));
 }
 
 }  // namespace threaded_drawer_test
