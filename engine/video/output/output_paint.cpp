@@ -118,7 +118,8 @@ IQZVideoFrame* FitVideoToDevice(VideoOutputDevice* device, IQZVideoFrame* frame,
         return frame;
     }
     const BitmapInfoHeader* header = frame->GetBitmapInfoHeader();
-    if (header == nullptr || header->biCompression != 0) {
+    if (header == nullptr || header->biCompression != 0 ||
+        (device->videoMode != nullptr && device->videoMode->ScalesFrames())) {
         frame->AddRef();
         return frame;
     }

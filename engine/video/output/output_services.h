@@ -46,6 +46,9 @@ public:
     virtual HRESULT DeviceAction(const DeviceActionRecord& record, int action) = 0;
     // The mode's name as the video mode table lists it.
     virtual const char* TypeName() = 0;
+    // The mode scales frames to its output itself (bit 3 of its display
+    // description's flags): frames reach it at their own size.
+    virtual bool ScalesFrames() { return false; }
 };
 
 class IOutputWindowServices {

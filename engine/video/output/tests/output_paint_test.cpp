@@ -293,6 +293,7 @@ public:
     }
     bool HasVideoOutput() override { return true; }
     HRESULT PaintFrame(IQZVideoFrame* frame) override {
+        frame->GetDimensions(lastSize);
         const uint8_t* p = frame->GetBits();
         painted.push_back(uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0]);
         return S_OK;
@@ -306,9 +307,12 @@ public:
         return S_OK;
     }
     const char* TypeName() override { return "recording"; }
+    bool ScalesFrames() override { return scales; }
 
     int32_t kind_ = 1;
     HWND ownWindow = nullptr;
+    bool scales = false;
+    int32_t lastSize[2] = {};
     std::vector<uint32_t> painted;
     std::vector<std::pair<uint32_t, int>> actions;
     int formats = 0;
@@ -364,6 +368,18 @@ TEST_F(OutputPaint, MulticamDeviceFramePaintsOnePicturePerArea) {
     EXPECT_EQ(windows.mode.actions,
               (std::vector<std::pair<uint32_t, int>>{{1, 4}, {2, 4}, {1, 3}, {1, 4}, {2, 3}, {2, 4}}));
     EXPECT_EQ(windows.mode.formats, 2);
+    EXPECT_EQ(windows.mode.lastSize[0], 64);  // fitted to the mode's 64 x 36 output
+
+    // A mode that scales frames itself gets them at their own size.
+    IQZVideoFrame* small = TwoColourFrame(16, 9, kRed, kRed);
+    IQZVideoFrame* fitted = FitVideoToDevice(device, small, nullptr);
+    EXPECT_NE(fitted, small);
+    fitted->Release();
+    windows.mode.scales = true;
+    fitted = FitVideoToDevice(device, small, nullptr);
+    EXPECT_EQ(fitted, small);
+    fitted->Release();
+    small->Release();
     ReleaseVideoOutputDevice(device);
     first->Release();
     second->Release();
