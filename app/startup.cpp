@@ -18,6 +18,7 @@
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/cache/frame_cache_workers.h"
 #include "engine/video/cache/frame_worker.h"
+#include "engine/video/output/output_cache_link.h"
 #include "engine/video/counters/performance_counters.h"
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/geometry/object_picture_answers.h"
@@ -221,6 +222,7 @@ bool StartProgram(std::ostream& err) {
     ConfigureFrameCache(ProgramSettingsSnapshot().DynamicFrameCacheSize);
     // The frame cache drops pictures and reads the threading settings through the frame workers.
     SetFrameCacheWorkers(&ProgramPictureCacheWorkers());
+    LinkOutputAndFrameCache(true);  // the preview stores into and paints from the frame cache
     RegisterPermanentPerformanceCounters();
     CreatePaletteEffect();  // the palette effect's table from the program's data
     // The resize arithmetic of older projects measures objects with the engine's geometry.
@@ -237,6 +239,7 @@ void ShutDownProgram() {
     CloseAllWaveOut();
     ShutdownFrameWorkers();  // joined before the pictures and projects they read go
     SetFrameCacheWorkers(nullptr);
+    LinkOutputAndFrameCache(false);
     ReleaseSampleBase();
     UnregisterArrangerAudioFx();  // after the last project released its chains
     InstallModelServices({});

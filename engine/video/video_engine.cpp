@@ -132,6 +132,9 @@ void ReleaseFrames(Entry* first, Entry* last) {
         }
 }
 
+// The track ScopedRenderHiddenTrack leaves out of this thread's renders.
+thread_local const SampleInfo* t_renderHiddenTrack = nullptr;
+
 // Visual objects active at the position, bottom layer first (tracks in order),
 // in the calling thread's list that only grows: a steady render allocates nothing.
 std::vector<Entry>& BuildList(ProjektInfo* project, int32_t position, uint32_t requestFlags,
@@ -153,6 +156,7 @@ std::vector<Entry>& BuildList(ProjektInfo* project, int32_t position, uint32_t r
         for (auto* t = ListFirstAs<SampleInfo>(&project->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
             const bool takesPart = preview ? true : solo ? (t->si_TrackFlags & kTrackSolo) != 0
                                                          : (t->si_TrackFlags & kTrackHidden) == 0 &&
+                                                               t != t_renderHiddenTrack &&
                                                                (alsoHidden == nullptr || !alsoHidden(t));
             if (!takesPart) continue;
             bool vfxEntered = false;  // one 3D transition per track
@@ -173,6 +177,12 @@ std::vector<Entry>& BuildList(ProjektInfo* project, int32_t position, uint32_t r
 }
 
 }  // namespace
+
+ScopedRenderHiddenTrack::ScopedRenderHiddenTrack(const SampleInfo* track) : previous_(t_renderHiddenTrack) {
+    t_renderHiddenTrack = track;
+}
+
+ScopedRenderHiddenTrack::~ScopedRenderHiddenTrack() { t_renderHiddenTrack = previous_; }
 
 std::vector<ListedObject> ListRenderedObjects(ProjektInfo* project, int32_t position, uint32_t requestFlags,
                                               TrackHiddenTest alsoHidden) {

@@ -110,6 +110,20 @@ struct ListedObject {
     SampleInfo* track;
 };
 using TrackHiddenTest = bool (*)(const SampleInfo* track);
+// Leaves one more track out of the calling thread's renders while it lives,
+// as the track's hidden flag would, without changing the track: a render on
+// another thread, or a save meanwhile, still sees the track as it is.
+class ScopedRenderHiddenTrack {
+public:
+    explicit ScopedRenderHiddenTrack(const SampleInfo* track);
+    ~ScopedRenderHiddenTrack();
+    ScopedRenderHiddenTrack(const ScopedRenderHiddenTrack&) = delete;
+    ScopedRenderHiddenTrack& operator=(const ScopedRenderHiddenTrack&) = delete;
+
+private:
+    const SampleInfo* previous_;
+};
+
 std::vector<ListedObject> ListRenderedObjects(ProjektInfo* project, int32_t position, uint32_t requestFlags,
                                               TrackHiddenTest alsoHidden);
 

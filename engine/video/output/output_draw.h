@@ -1,0 +1,38 @@
+#pragma once
+// The draw entries of the preview: show the arrangement (or one object) at a
+// position in the output that currently shows video. Each runs under the draw
+// lock, makes the output device, renders the frame for it and paints it.
+
+#include <cstdint>
+
+#include "engine/video/output/output_paint.h"
+
+struct PlayListEntry;
+
+// Draws the arrangement at the position. While an export runs and flag 0x10
+// is clear: nothing, the export state is returned. Otherwise 1.
+int32_t DrawRealTimeBMPandAvi(ProjektInfo* project, int32_t position, uint32_t flags);
+// Renders the project's frame for the device and paints it; E_INVALIDARG for
+// a null project or device, E_FAIL when no frame or paint frame was made.
+HRESULT RenderAndDraw(VideoOutputDevice* device, ProjektInfo* project, int32_t position, uint32_t flags,
+                      IQZVideoAllocator* pool);
+// An arrangement at its play cursor; other projects: nothing.
+void RefreshVideoPreview(ProjektInfo* project);
+// While playback is off: the object alone into the output of its arrangement;
+// during playback nothing and true is returned (the play state).
+bool DrawObjectFrameToOutput(PlayListEntry* object, int32_t position, uint32_t flags);
+// The same with flag 0x100 when object previews are threaded (bits 1 and 8).
+bool DrawObjectFrameToOutputEx(PlayListEntry* object, int32_t position, uint32_t flags);
+void DrawObjectFrame(VideoOutputDevice* device, PlayListEntry* object, int32_t position, uint32_t flags,
+                     IQZVideoAllocator* pool);
+// The word the arrangement model's object copy reads while an object is drawn alone.
+int32_t ObjectDrawState();
+void SetObjectDrawState(int32_t state);
+
+// Where the preview takes the arrangement's frame from (by default the
+// engine's GetFrameForOutput); null restores the default. For tests and for
+// the frame cache, which answers from its own store first.
+using OutputFrameRenderer = IQZVideoFrame* (*)(ProjektInfo* project, int32_t position,
+                                               const VideoFrameFormat* format, uint32_t requestFlags,
+                                               IQZVideoAllocator* pool, void* outputDevice);
+void SetOutputFrameRenderer(OutputFrameRenderer renderer);
