@@ -129,6 +129,7 @@ struct CProjectSaver::Undo {
     std::vector<Wave> waves;
     std::vector<Project> projects;
     std::vector<std::string> created;
+    std::string createdFolder;  // the target folder, when the save made it
 
     void RememberWave(ProjektInfo* pi) {
         for (const Wave& w : waves)
@@ -165,9 +166,18 @@ struct CProjectSaver::Undo {
         }
         // Only files this save made go: never one that was there before.
         for (auto it = created.rbegin(); it != created.rend(); ++it) plat::DeleteFile(*it);
+        if (!createdFolder.empty()) plat::RemoveFolder(createdFolder);
         waves.clear();
         projects.clear();
         created.clear();
+        createdFolder.clear();
+    }
+    // A missing target folder is made (its parent must exist).
+    bool MakeFolder(const std::string& folder) {
+        if (plat::PathExists(folder)) return true;
+        if (!plat::CreateFolder(folder)) return false;
+        createdFolder = folder;
+        return true;
     }
 };
 
@@ -199,7 +209,7 @@ HRESULT CProjectSaver::SaveProjectWithMedia(const char* folder, const SaveWithMe
     if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
     if (options != nullptr) options_ = *options;
     Undo undo;
-    const HRESULT hr = SaveOne(project_, undo);
+    const HRESULT hr = ListOnly() || undo.MakeFolder(folder_) ? SaveOne(project_, undo) : E_FAIL;
     if (FAILED(hr)) undo.Restore();
     return hr;
 }
@@ -251,9 +261,16 @@ HRESULT CProjectSaver::CollectMedia(Undo& undo) {
     groups_.clear();
     const std::vector<ProjektInfo*> loaded = LoadedWaveProjects();
     const std::unordered_set<const ProjektInfo*> used(used_.begin(), used_.end());
+    ISaverServices& services = SaverServices();
+    services.BeginSaveProgress(LoadStringLogged(kStringSaving), static_cast<int32_t>(loaded.size()));
+    struct CloseProgress {
+        ISaverServices& services;
+        ~CloseProgress() { services.EndSaveProgress(); }
+    } closeProgress{services};
     int32_t group = 0;
     for (size_t i = 0; i < loaded.size(); ++i) {
         ProjektInfo* r = loaded[i];
+        services.StepSaveProgress(static_cast<int32_t>(i + 1));
         if (used.count(r) == 0) continue;
         // A wave project of the same file as an earlier one is served by its entry.
         if (std::any_of(loaded.begin(), loaded.begin() + static_cast<ptrdiff_t>(i),
@@ -440,8 +457,9 @@ HRESULT CProjectSaver::SaveMovieWithMedia(ProjektInfo* disc, const char* folder,
 
     const Text discFolder = Copy(disc->pi_DirName), discName = Copy(disc->pi_FileName);
     Undo undo;
-    HRESULT hr = S_OK;
+    HRESULT hr = ListOnly() || undo.MakeFolder(folder_) ? S_OK : E_FAIL;
     for (ProjektInfo* pi : projects) {
+        if (FAILED(hr)) break;
         project_ = pi;
         if (FAILED(hr = SaveOne(pi, undo))) break;
     }

@@ -45,6 +45,11 @@ public:
     // Asks for the folder a project is saved into with its media; false when
     // the user cancels (the default).
     virtual bool AskMediaTargetFolder(ProjektInfo* /*pi*/, std::string& /*folder*/) { return false; }
+    // The program-wide progress while the media are gathered: opened with its
+    // text and range, moved to each position, closed once. The default shows none.
+    virtual void BeginSaveProgress(const std::string& /*text*/, int32_t /*range*/) {}
+    virtual void StepSaveProgress(int32_t /*position*/) {}
+    virtual void EndSaveProgress() {}
 
     // What keeps the autosave waiting.
     // Playback of an arrangement or a preview (the playback engine's answer).

@@ -89,9 +89,15 @@ public:
         folder = answer;
         return !answer.empty();
     }
+    void BeginSaveProgress(const std::string& text, int32_t range) override {
+        progress.push_back(text + " 0-" + std::to_string(range));
+    }
+    void StepSaveProgress(int32_t position) override { progress.push_back(std::to_string(position)); }
+    void EndSaveProgress() override { progress.push_back("end"); }
     int copies = 0;
     int failAt = -1;
     std::string answer;
+    std::vector<std::string> progress;
 };
 
 class ProjectSaverTest : public projekt_test::ProjektFixture {
@@ -199,6 +205,7 @@ TEST_F(ProjectSaverTest, TheSavedFolderLoadsOnItsOwn) {
     for (const char* name : {"tone.wav", "music.wav", "clip.avi"}) EXPECT_EQ(Bytes(target_ + name), Bytes(source_ + name)) << name;
     EXPECT_EQ(saver.FileList(), (std::vector<std::string>{source_ + "tone.wav", source_ + "music.wav",
                                                           source_ + "clip.avi", target_ + "Holiday.ZUZ"}));
+    EXPECT_EQ(copies_.progress, (std::vector<std::string>{"Saving... 0-3", "1", "2", "3", "end"}));
     // The open movie is now the saved one, its media the copies.
     EXPECT_EQ(FullPathOf(vip), target_ + "Holiday.ZUZ");
     EXPECT_EQ(GetChangeCount(vip), 0);
@@ -236,12 +243,13 @@ TEST_F(ProjectSaverTest, AFailurePartWayLeavesNothingChanged) {
         SaveWithMediaOptions options;
         HRESULT expected;
     };
-    const std::string notAFolder = TempPath("plain-file");
+    const std::string notAFolder = TempPath("plain-file"), madeBySave = TempPath("made-by-the-save") + "/";
     const std::vector<Case> cases = {
         {"the target is a file, not a folder", [&](const std::string&) { riff_fixture::WriteBytes(notAFolder, "x"); },
          notAFolder, -1, {}, E_FAIL},
         {"the third copy fails", nullptr, "", 3, {}, E_FAIL},
         {"the first copy fails", nullptr, "", 1, {}, E_FAIL},
+        {"a folder the save made goes again", nullptr, madeBySave, 2, {}, E_FAIL},
         {"videos may not be copied", nullptr, "", -1, {.videoMode = 0}, E_NOTIMPL},
         {"the project file cannot be written after every copy",
          [](const std::string& target) { fs::create_directories(target + "Holiday.ZUZ"); }, "", -1, {}, E_FAIL},
@@ -269,6 +277,7 @@ TEST_F(ProjectSaverTest, AFailurePartWayLeavesNothingChanged) {
         if (c.target.empty()) {
             EXPECT_EQ(Names(target), before);
         }
+        EXPECT_EQ(fs::exists(target), c.target != madeBySave);
         EXPECT_FALSE(IsStatusProgressOpen());
 
         DeleteProjekt(vip);
@@ -519,8 +528,10 @@ TEST_F(ProjectSaverTest, SavingIntoAChosenFolder) {
     EXPECT_EQ(boxes_.texts, (std::vector<std::string>{"Cannot save file \"" + target_ + "Holiday.ZUZ\"."}));
     EXPECT_EQ(FullPathOf(vip), source_ + "Holiday.ZUZ");
     copies_.failAt = -1;
+    copies_.answer = TempPath("new folder");
     EXPECT_EQ(SaveProjectIntoFolder(vip), S_OK);
-    EXPECT_EQ(FullPathOf(vip), target_ + "Holiday.ZUZ");
+    EXPECT_EQ(FullPathOf(vip), copies_.answer + "/Holiday.ZUZ");
+    EXPECT_EQ(Names(copies_.answer), (std::set<std::string>{"Holiday.ZUZ", "clip.avi", "music.wav", "tone.wav"}));
 }
 
 // The movie with its arrangements: every shown arrangement and the disc
