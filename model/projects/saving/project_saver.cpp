@@ -205,8 +205,9 @@ HRESULT CProjectSaver::MakeUniqueTargetNames(std::string& path, std::string* sec
 HRESULT CProjectSaver::SaveProjectWithMedia(const char* folder, const SaveWithMediaOptions* options) {
     if (project_ == nullptr || project_->pi_Type != PI_TYPE_VIRTUAL) return E_FAIL;
     if (folder == nullptr) return E_POINTER;
+    if (*folder == '\0') return E_FAIL;
     folder_ = folder;
-    if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
+    if (folder_.back() != '/') folder_ += '/';
     if (options != nullptr) options_ = *options;
     Undo undo;
     const HRESULT hr = ListOnly() || undo.MakeFolder(folder_) ? SaveOne(project_, undo) : E_FAIL;
@@ -447,12 +448,13 @@ HRESULT CProjectSaver::SaveMovieWithMedia(ProjektInfo* disc, const char* folder,
     SampleBase* root = GetSampleBase();
     if (disc == nullptr || root == nullptr) return E_FAIL;
     if (folder == nullptr) return E_POINTER;
+    if (*folder == '\0') return E_FAIL;
     std::vector<ProjektInfo*> projects;
     for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi))
         if (IsShownProjekt(pi) || IsBinProjekt(pi)) projects.push_back(pi);
     if (projects.empty()) return E_FAIL;
     folder_ = folder;
-    if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
+    if (folder_.back() != '/') folder_ += '/';
     if (options != nullptr) options_ = *options;
 
     const Text discFolder = Copy(disc->pi_DirName), discName = Copy(disc->pi_FileName);

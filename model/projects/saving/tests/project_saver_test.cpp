@@ -471,6 +471,7 @@ TEST_F(ProjectSaverTest, UnavailableModesAndBadArgumentsAreRefused) {
         {"no arrangement", nullptr, target_.c_str(), {}, E_FAIL},
         {"a wave project", wave, target_.c_str(), {}, E_FAIL},
         {"no folder", vip, nullptr, {}, E_POINTER},
+        {"an empty folder name", vip, "", {}, E_FAIL},
         {"converting audio without a converter", vip, target_.c_str(), {.audioMode = 3}, E_FAIL},
         {"videos not copied", vip, target_.c_str(), {.videoMode = 2}, E_NOTIMPL},
     };
