@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <unordered_set>
 
 #include "core/files/path_helpers.h"
@@ -89,6 +90,11 @@ bool EndsWith(const std::string& path, const char* extension) { return plat::End
 
 bool SameNameAndFolder(const ProjektInfo* a, const ProjektInfo* b) {
     return std::strcmp(a->pi_FileName, b->pi_FileName) == 0 && std::strcmp(a->pi_DirName, b->pi_DirName) == 0;
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
 std::string FullPath(const ProjektInfo* pi) { return Join(pi->pi_DirName, pi->pi_FileName); }
@@ -206,6 +212,8 @@ HRESULT CProjectSaver::SaveProjectWithMedia(const char* folder, const SaveWithMe
     if (project_ == nullptr || project_->pi_Type != PI_TYPE_VIRTUAL) return E_FAIL;
     if (folder == nullptr) return E_POINTER;
     if (*folder == '\0') return E_FAIL;
+    // Into its own folder the save would rewrite the user's project file.
+    if (SameFolder(folder, project_->pi_DirName)) return E_INVALIDARG;
     folder_ = folder;
     if (folder_.back() != '/') folder_ += '/';
     if (options != nullptr) options_ = *options;

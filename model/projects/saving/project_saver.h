@@ -60,8 +60,8 @@ public:
     CProjectSaver& operator=(const CProjectSaver&) = delete;
 
     // Saves the arrangement with its media into the folder. E_FAIL without
-    // an arrangement, E_POINTER for a null folder; null options keep the
-    // options held. E_NOTIMPL for a picture or video mode other than 1 or
+    // an arrangement, E_POINTER for a null folder, E_INVALIDARG for the
+    // arrangement's own folder; null options keep the options held. E_NOTIMPL for a picture or video mode other than 1 or
     // for audio held in memory with a converting audio mode, E_FAIL for a
     // failed copy, write or conversion. On failure nothing has changed.
     HRESULT SaveProjectWithMedia(const char* folder, const SaveWithMediaOptions* options);

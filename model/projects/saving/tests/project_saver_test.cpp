@@ -448,7 +448,7 @@ TEST_F(ProjectSaverTest, RecordedAudioIsWrittenThroughTheWaveWriter) {
         }
         const SaveWithMediaOptions convert{.audioMode = 3};
         CProjectSaver converting(vip);
-        EXPECT_EQ(converting.SaveProjectWithMedia(target.c_str(), &convert), E_NOTIMPL);
+        EXPECT_EQ(converting.SaveProjectWithMedia((target + "converted").c_str(), &convert), E_NOTIMPL);
         DeleteProjekt(vip);
         CloseUnusedWaveProjekte();
     }
@@ -472,6 +472,7 @@ TEST_F(ProjectSaverTest, UnavailableModesAndBadArgumentsAreRefused) {
         {"a wave project", wave, target_.c_str(), {}, E_FAIL},
         {"no folder", vip, nullptr, {}, E_POINTER},
         {"an empty folder name", vip, "", {}, E_FAIL},
+        {"the arrangement's own folder", vip, source_.c_str(), {}, E_INVALIDARG},
         {"converting audio without a converter", vip, target_.c_str(), {.audioMode = 3}, E_FAIL},
         {"videos not copied", vip, target_.c_str(), {.videoMode = 2}, E_NOTIMPL},
     };
