@@ -268,6 +268,7 @@ HRESULT CProjectSaver::SaveOne(ProjektInfo* project, Undo& undo) {
 
 HRESULT CProjectSaver::CollectMedia(Undo& undo) {
     groups_.clear();
+    sharedCopies_.clear();
     const std::vector<ProjektInfo*> loaded = LoadedWaveProjects();
     const std::unordered_set<const ProjektInfo*> used(used_.begin(), used_.end());
     ISaverServices& services = SaverServices();
@@ -287,13 +288,17 @@ HRESULT CProjectSaver::CollectMedia(Undo& undo) {
             continue;
         if (groups_.count(r) != 0) continue;
         const uint32_t material = GetProjektSampleFlags(r);
-        const bool covered = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
-            if (e.project == r) return true;
+        if (EntryOf(r) != nullptr) continue;
+        // A picture, or a video, whose file another entry copies already shares that copy.
+        const auto sharing = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
             if (e.sourceMedia.empty() || e.sourceMedia != r->pi_SourceFileName) return false;
             return (material & SI_FLAG_PICTURE) != 0 ||
                    ((material & SI_FLAG_VIDEO) != 0 && (GetProjektSampleFlags(e.project) & SI_FLAG_VIDEO) != 0);
         });
-        if (covered) continue;
+        if (sharing != entries_.end()) {
+            sharedCopies_[r] = sharing->targetMedia;
+            continue;
+        }
         const HRESULT hr = HandleSourceProject(r, undo);
         if (FAILED(hr)) return hr;
         for (size_t j = i; j < loaded.size(); ++j)
@@ -410,6 +415,16 @@ HRESULT CProjectSaver::CopyVideoSource(Entry& entry, ProjektInfo* r, Undo& undo)
     return hr;
 }
 
+// The wave project reads its media from the copy another entry made: the
+// saved project then never reaches outside the folder for it.
+void CProjectSaver::RepointToSharedCopy(ProjektInfo* r, Undo& undo) {
+    const auto shared = sharedCopies_.find(r);
+    if (shared == sharedCopies_.end() || ListOnly()) return;
+    undo.RememberWave(r);
+    Store(r->pi_DirName, sizeof r->pi_DirName, FolderOf(shared->second));
+    Store(r->pi_SourceFileName, sizeof r->pi_SourceFileName, shared->second);
+}
+
 const CProjectSaver::Entry* CProjectSaver::EntryOf(const ProjektInfo* r) const {
     for (const Entry& e : entries_)
         if (e.project == r) return &e;
@@ -423,7 +438,10 @@ HRESULT CProjectSaver::RelinkWaveProjects(ProjektInfo* project, Undo& undo) {
         const Entry* entry = EntryOf(r);
         if (entry == nullptr) {
             const auto group = groups_.find(r);
-            if (group == groups_.end()) continue;
+            if (group == groups_.end()) {
+                RepointToSharedCopy(r, undo);
+                continue;
+            }
             for (const auto& [other, number] : groups_)
                 if (number == group->second && other != r && (entry = EntryOf(other)) != nullptr) break;
             if (entry == nullptr) continue;

@@ -92,6 +92,7 @@ private:
     HRESULT CopyPictureSource(Entry& entry, Undo& undo);
     HRESULT CopyVideoSource(Entry& entry, ProjektInfo* r, Undo& undo);
     HRESULT RelinkWaveProjects(ProjektInfo* project, Undo& undo);
+    void RepointToSharedCopy(ProjektInfo* r, Undo& undo);
     const Entry* EntryOf(const ProjektInfo* r) const;
     bool ListOnly() const { return (options_.collectFlags & kCollectListOnly) != 0; }
 
@@ -102,6 +103,7 @@ private:
     std::vector<std::string> files_;
     std::unordered_map<const ProjektInfo*, int32_t> groups_;  // the entry group serving each wave project
     std::vector<ProjektInfo*> used_;                          // the used wave projects, in list order
+    std::unordered_map<const ProjektInfo*, std::string> sharedCopies_;  // media copied for another entry
 };
 
 // Writes the arrangement under its own folder and name: used wave projects

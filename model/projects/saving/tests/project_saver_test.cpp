@@ -315,7 +315,9 @@ TEST_F(ProjectSaverTest, EachMediaFileIsCopiedOnce) {
     EXPECT_EQ(FullPathOf(drums1), target_ + "drums.wav");
     EXPECT_EQ(FullPathOf(drums2), target_ + "drums.wav");
     EXPECT_EQ(std::string(take1->pi_SourceFileName), target_ + "take.avi");
-    EXPECT_EQ(std::string(take2->pi_SourceFileName), source_ + "take.avi");
+    // The second video project shares the copy: the folder needs nothing outside it.
+    EXPECT_EQ(std::string(take2->pi_SourceFileName), target_ + "take.avi");
+    EXPECT_EQ(FullPathOf(take2), target_ + "take-audio.wav");
     EXPECT_EQ(std::string(song->pi_SourceFileName), target_ + "song.WAV");
 }
 
