@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <unordered_set>
 
-#include "core/files/path_helpers.h"
 #include "core/messages/message_box.h"
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
