@@ -456,6 +456,44 @@ TEST_F(ProjectSaverTest, RecordedAudioIsWrittenThroughTheWaveWriter) {
     }
 }
 
+// An audio project is listed, its media copied and the project written
+// beside the copy through the wave project writer; when that write fails the
+// copy goes again.
+TEST_F(ProjectSaverTest, AudioProjectsAreWrittenBesideTheirCopies) {
+    RecordingWaveWriter writer;
+    SetProjektSaveServices(&writer);
+    WriteWave(source_ + "voice.wav", 700);
+    riff_fixture::WriteBytes(source_ + "voice.HDP", "the user's audio project");
+    for (const bool writes : {false, true}) {
+        SCOPED_TRACE(writes);
+        writer.writes = writes;
+        writer.written.clear();
+        ProjektInfo* vip = NewMovie("Talk.ZUZ", source_);
+        ProjektParams p = WaveParams("voice.HDP", source_.c_str(), SI_FLAG_RAM, 1, 700);
+        ProjektInfo* voice = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+        ASSERT_NE(voice, nullptr);
+        std::snprintf(voice->pi_SourceFileName, sizeof voice->pi_SourceFileName, "%s", (source_ + "voice.wav").c_str());
+        Place(vip, 0, voice, 0);
+        const std::string before = State(vip);
+
+        CProjectSaver saver(vip);
+        EXPECT_EQ(saver.SaveProjectWithMedia(target_.c_str(), nullptr), writes ? S_OK : E_FAIL);
+        EXPECT_EQ(writer.written, (std::vector<std::string>{target_ + "voice.HDP"}));
+        if (writes) {
+            EXPECT_EQ(saver.FileList(), (std::vector<std::string>{source_ + "voice.wav", source_ + "voice.HDP",
+                                                                  target_ + "Talk.ZUZ"}));
+            EXPECT_EQ(Names(target_), (std::set<std::string>{"Talk.ZUZ", "voice.HDP", "voice.wav"}));
+            EXPECT_EQ(std::string(voice->pi_SourceFileName), target_ + "voice.wav");
+        } else {
+            EXPECT_EQ(State(vip), before);
+            EXPECT_TRUE(Names(target_).empty());
+        }
+        EXPECT_EQ(Bytes(source_ + "voice.HDP"), "the user's audio project");
+        DeleteProjekt(vip);
+        CloseUnusedWaveProjekte();
+    }
+}
+
 // Options that are not available here answer so and change nothing.
 TEST_F(ProjectSaverTest, UnavailableModesAndBadArgumentsAreRefused) {
     ProjektInfo* vip = MovieWithMedia();
