@@ -52,6 +52,9 @@
 #include "model/loading/project_loader_services.h"
 #include "model/media/media_loader.h"
 #include "model/media/project_file_load.h"
+#include "model/projects/saving/autosave.h"
+#include "platform/base/clock.h"
+#include "platform/ui/timers.h"
 
 namespace vidcraft {
 
@@ -90,6 +93,13 @@ ProgramKindLoaderOwners& KindOwners() {
     static ProgramKindLoaderOwners owners;
     return owners;
 }
+
+// The main frame's 20 ms timer, as a thread timer of the program's thread
+// until the main frame exists: it drives the autosave.
+constexpr UINT kMainFrameTimerMs = 20;
+uintptr_t g_mainFrameTimer = 0;
+
+void OnMainFrameTimer(HWND, UINT, uintptr_t, DWORD) { AutosaveTimerTick(plat::clock::TickCount()); }
 
 }  // namespace
 
@@ -227,10 +237,14 @@ bool StartProgram(std::ostream& err) {
     CreatePaletteEffect();  // the palette effect's table from the program's data
     // The resize arithmetic of older projects measures objects with the engine's geometry.
     bwds_compat::SetResizeGeometryServices(&bwds_compat::EngineResizeGeometry());
+    ResetAutosaveClock();
+    g_mainFrameTimer = SetTimer(nullptr, 0, kMainFrameTimerMs, &OnMainFrameTimer);
     return true;
 }
 
 void ShutDownProgram() {
+    if (g_mainFrameTimer != 0) KillTimer(nullptr, g_mainFrameTimer);
+    g_mainFrameTimer = 0;
     if (!SaveFolderSettings()) TraceLevel(5, "ShutDownProgram: the folder settings could not be saved\n");
     if (!SaveCurveColors()) TraceLevel(5, "ShutDownProgram: the curve colours could not be saved\n");
     SaveVEFlags();

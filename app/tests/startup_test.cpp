@@ -31,6 +31,9 @@
 #include "model/arrangement/sample_info.h"
 #include "model/media/media_loader.h"
 #include "model/projects/project_save.h"
+#include "model/projects/saving/autosave.h"
+#include "platform/base/clock.h"
+#include "platform/ui/message_queue.h"
 #include "model/records/program_settings.h"
 #include "platform/x11/tests/xvfb_server.h"
 #include "platform/config/profile.h"
@@ -263,6 +266,29 @@ TEST(Startup, TheLoaderGetsItsFinderQuestionAndKindLoaders) {
     EXPECT_NE(&KindLoaderOwners(), &owners);
     EXPECT_NE(&ProjectLoaderServices(), &ProgramLoaderServices());
     EXPECT_NE(&ProjectFileLoadServices(), &ProgramFileLoadServices());
+}
+
+// The program's 20 ms timer drives the autosave while the program runs:
+// its first attempt comes once the interval passed, and none after shut-down.
+TEST(Startup, TheTimerAttemptsTheAutosaveWhileTheProgramRuns) {
+    const auto pump = [] {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    };
+    plat::clock::UseVirtual(true);
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    pump();
+    EXPECT_EQ(LastAutosaveAttempt(), 0u);
+    plat::clock::Advance(10 * 60000 + 25);
+    pump();
+    const uint32_t attempt = LastAutosaveAttempt();
+    EXPECT_EQ(attempt, plat::clock::TickCount());
+    vidcraft::ShutDownProgram();
+    plat::clock::Advance(20 * 60000);
+    pump();
+    EXPECT_EQ(LastAutosaveAttempt(), attempt);
+    plat::clock::UseVirtual(false);
 }
 
 TEST(Startup, PaletteEffectLoadsTheProgramsOwnTable) {
