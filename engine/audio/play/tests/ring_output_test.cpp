@@ -11,6 +11,7 @@
 
 #include <thread>
 
+#include "engine/audio/play/frame_cache_seam.h"
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/ring_output.h"
 #include "engine/audio/play/tests/play_test_support.h"
@@ -370,6 +371,31 @@ TEST_F(RingOutputTest, PlayOnceEndsWhenTheLastFrameWasHeard) {
     // Stopped within a quarter and a tick of the end.
     EXPECT_LE(ring_.heard.size(), (10000u + 4096 + 1024 + 200) * 4);
     EXPECT_FALSE(ring_.open);
+}
+
+TEST_F(RingOutputTest, TheCursorAndTheFrameCacheFollowTheSound) {
+    struct Cache : IPlayFrameCache {
+        int told = 0;
+        void SetCurrentCachedFrame(ProjektInfo*, int64_t) override { ++told; }
+    } cache;
+    SetPlayFrameCache(&cache);
+    ProjektInfo* pi = RamProject(100000, 2);
+    pi->pi_FrameRate = 25;
+    SetProjectPlayMode(pi, 0);
+    ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
+    PlayUnit* pu = &PlayUnits()[0];
+    for (int i = 0; i < 25; ++i) {
+        Run(20);
+        PrepCacheFrame(pu);  // the main frame's timer
+        if (i < 5) continue;  // the primed ring is one event
+        // The start of the quarter being heard, never one still to come.
+        EXPECT_LE(pu->pu_Cursor, ring_.cursorFrames) << i;
+        EXPECT_GE(pu->pu_Cursor, ring_.cursorFrames - 1024 - 50) << i;
+    }
+    // The pump tells the frame cache the frame playing every 40 ms.
+    EXPECT_GE(cache.told, 10);
+    EXPECT_LE(cache.told, 13);
+    SetPlayFrameCache(nullptr);
 }
 
 // The ring clock counts frames at the unit's block alignment: 24-bit and
