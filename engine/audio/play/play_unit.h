@@ -125,6 +125,7 @@ struct PlayUnit {
     int64_t pu_RingSamplesPlayed = 0;  // frames heard, from the play cursor
     int64_t pu_RingWrittenFrames = 0;  // frames handed to the ring
     int64_t pu_RingEndFrame = -1;      // the last material frame handed to the ring ends here
+    int64_t pu_RingLateWrites = 0;     // ticks that found the writing more than half a ring behind
     double pu_BufferMs = 0;            // one quarter of the ring
     int32_t pu_ShuttleMode = 0;
     // The display while playing.

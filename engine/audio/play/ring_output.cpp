@@ -60,7 +60,6 @@ struct PumpState {
     std::atomic<bool> stopPending{false};
     bool firstTick = true;
     bool fillFailed = false;
-    DWORD lastWrite = 0;
 };
 PumpState g_pump;
 thread_local bool t_inPump = false;  // this thread is inside a pump tick
@@ -272,6 +271,7 @@ bool PrimeDirectSoundBuffer(PlayUnit* pu) {
     pu->pu_LastWritePosition = 0;
     pu->pu_RingSamplesPlayed = 0;
     pu->pu_RingWrittenFrames = bytes / pu->BlockAlign();
+    pu->pu_RingLateWrites = 0;
     pu->pu_RingEndFrame = pu->pu_EndStage >= 1 || IsPlaybackEndFlagSet() ? pu->pu_RingWrittenFrames : -1;
     pu->pu_Queued = 0;  // the ring holds the buffer, nothing comes back
     return true;
@@ -287,7 +287,6 @@ bool StartDirectSound(PlayUnit* pu) {
             return false;
         }
         pu->pu_PrevPlayCursor = 0;
-        g_pump.lastWrite = plat::clock::TickCount();
         g_pump.firstTick = true;
         g_pump.fillFailed = false;
         g_pump.stopPending = false;
@@ -354,11 +353,13 @@ void DirectSoundPump() {
             UpdateDirectSoundClock(pu);
             const int32_t quarter = pu->pu_DSBufferSize / pu->BlockAlign() / 4;
             pu->pu_BufferMs = pu->pu_Rate > 0 ? quarter * 1000.0 / pu->pu_Rate : 0;
-            if (static_cast<double>(static_cast<DWORD>(tickStart - g_pump.lastWrite)) > pu->pu_BufferMs) {
-                // The first tick only starts the count: the primed ring holds a whole buffer.
-                if (!g_pump.firstTick && WriteAheadDirectSound(pu) == 1) g_pump.lastWrite = tickStart;
-                g_pump.firstTick = false;
-            }
+            // Every tick looks and writes as soon as a whole quarter is free.
+            // Waiting a quarter's time between writes instead would let the
+            // writing fall behind by up to a tick per quarter, until it is late
+            // and the ring repeats itself. The first tick only starts: the
+            // primed ring holds a whole buffer.
+            if (!g_pump.firstTick) WriteAheadDirectSound(pu);
+            g_pump.firstTick = false;
             const DWORD took = plat::clock::TickCount() - tickStart;
             if (took > 0) {
                 pu->pu_PumpCount += 1;
@@ -398,7 +399,10 @@ int WriteAheadDirectSound(PlayUnit* pu) {
     int64_t free = static_cast<int64_t>(play) - pu->pu_LastWritePosition;
     if (free < 0) free += size;
     free = free / align * align;
-    if (free > pu->pu_BufferBytes / 2) return 0;  // late: the next tick tries again
+    if (free > pu->pu_BufferBytes / 2) {
+        pu->pu_RingLateWrites += 1;
+        return 0;  // late: the next tick tries again
+    }
     const int32_t chunk = static_cast<int32_t>(pu->pu_BufferBytes / align / 4 * align);
     if (chunk <= 0 || free < chunk) return 1;
     if (!FillDirectSoundChunk(pu, chunk)) {

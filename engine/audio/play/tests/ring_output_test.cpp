@@ -190,8 +190,14 @@ protected:
     int64_t played_ = 0;
 };
 
+// The first byte where two streams differ (npos: none), or the shorter's end.
+size_t FirstDifference(const std::string& a, const std::string& b) {
+    const auto m = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return m.first == a.end() && m.second == b.end() ? std::string::npos : static_cast<size_t>(m.first - a.begin());
+}
+
 TEST_F(RingOutputTest, QuarterWritesWrapAndWhatIsHeardIsTheMaterial) {
-    ProjektInfo* pi = RamProject(100000, 2);
+    ProjektInfo* pi = RamProject(200000, 2);
     ASSERT_NE(pi, nullptr);
     SetProjectPlayMode(pi, 0);
     ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
@@ -200,18 +206,19 @@ TEST_F(RingOutputTest, QuarterWritesWrapAndWhatIsHeardIsTheMaterial) {
     ASSERT_EQ(pu->pu_DSBufferSize, 4096 * 4);
     ASSERT_TRUE(timer_.running);
     // Primed with the first buffer.
-    EXPECT_EQ(std::string(ring_.ring.begin(), ring_.ring.end()), RampBytes(4096, 2));
+    EXPECT_EQ(FirstDifference(std::string(ring_.ring.begin(), ring_.ring.end()), RampBytes(4096, 2)), std::string::npos);
     ring_.writes.clear();
 
-    Run(600);  // six rings and more
+    Run(3000);  // thirty rings: a writing that drifts behind would be late by then
     ASSERT_GT(ring_.writes.size(), 8u);
     for (size_t i = 0; i < ring_.writes.size(); ++i) {
         EXPECT_EQ(ring_.writes[i].second, 4096u) << i;                // a quarter
         EXPECT_EQ(ring_.writes[i].first, (i % 4) * 4096u) << i;       // behind the last, round the ring
     }
     // Never late, never a repeat or a gap: every frame heard is the next one.
+    EXPECT_EQ(pu->pu_RingLateWrites, 0);
     const int64_t heardFrames = static_cast<int64_t>(ring_.heard.size() / 4);
-    EXPECT_EQ(ring_.heard, RampBytes(heardFrames, 2));
+    EXPECT_EQ(FirstDifference(ring_.heard, RampBytes(heardFrames, 2)), std::string::npos);
     // The play clock follows the ring's cursor.
     EXPECT_NEAR(GetPlayPosition(), heardFrames, 2);
     EXPECT_EQ(timer_.stopsFromTick, 0);
@@ -233,14 +240,14 @@ TEST_F(RingOutputTest, ALateWriteIsRetriedOnTheNextTickAndABadPositionRestartsAt
     // The cursor ran more than half a ring ahead of the writing: late.
     cursorAhead(4096 * 6 / 10);
     EXPECT_EQ(WriteAheadDirectSound(pu), 0);
+    EXPECT_EQ(pu->pu_RingLateWrites, 1);
     EXPECT_TRUE(ring_.writes.empty());
     EXPECT_EQ(pu->pu_LastWritePosition, last);
     // Every tick tries again and stays late (30 ms moves the cursor 1323 frames).
     Run(30);
     EXPECT_TRUE(ring_.writes.empty());
-    // A late tick leaves the time of the last write alone: the moment the
-    // cursor is back within reach, the very next tick writes, without
-    // waiting another quarter's time.
+    // Every tick looks again: the moment the cursor is back within reach,
+    // the very next tick writes.
     cursorAhead(1100);
     plat::clock::Advance(2);
     timer_.Tick();
@@ -366,7 +373,7 @@ TEST_F(RingOutputTest, PlayOnceEndsWhenTheLastFrameWasHeard) {
     EXPECT_EQ(ends, 1);
     // Everything of the range was heard, then silence; nothing was cut off.
     ASSERT_GE(ring_.heard.size(), 10000u * 4);
-    EXPECT_EQ(ring_.heard.substr(0, 10000 * 4), RampBytes(10000, 2, 1000));
+    EXPECT_EQ(FirstDifference(ring_.heard.substr(0, 10000 * 4), RampBytes(10000, 2, 1000)), std::string::npos);
     EXPECT_EQ(ring_.heard.substr(10000 * 4).find_first_not_of('\0'), std::string::npos);
     // Stopped within a quarter and a tick of the end.
     EXPECT_LE(ring_.heard.size(), (10000u + 4096 + 1024 + 200) * 4);
