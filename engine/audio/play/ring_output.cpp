@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/dialogs/requester_questions.h"
 #include "core/log/logger.h"
 #include "engine/audio/play/midi_sync.h"
 #include "engine/audio/play/play_display.h"
@@ -479,6 +480,17 @@ void SetFreezeWarningQuestion(FreezeWarningQuestion question) {
     g_freezeQuestion = std::move(question);
 }
 
+bool AskFreezeWarning() {
+    const std::string text =
+        "Direct Sound playback has pushed the computer to the limits of its capabilities. You should switch "
+        "playback to the wave driver.\n\nThese new settings can be changed at any time using the \"Playback "
+        "parameters\" dialog. To do so, open the File menu -> Program settings ->\"Playback\" tab.";
+    // Cancel is the default, and answers Escape: without a user the ring output stays.
+    const uint32_t style = (kReqCancelAnswersButton1 << 1) | (kReqDefaultButton1 << 1);
+    return RunRequesterEx(style, text, {ReqButtonSpec{"Switch to wave driver"}, ReqButtonSpec{"Cancel"}}, 0, nullptr,
+                          "Hint") == 1;
+}
+
 int ShowDirectSoundFreezeWarning(PlayUnit* pu) {
     if ((pu->pu_Status & PU_STATUS_WARN_FREEZE) == 0) return 0;
     pu->pu_Status &= ~PU_STATUS_WARN_FREEZE;
@@ -487,7 +499,8 @@ int ShowDirectSoundFreezeWarning(PlayUnit* pu) {
         std::lock_guard lock(g_hooksMutex);
         ask = g_freezeQuestion;
     }
-    if (!ask || !ask()) return 0;
+    const bool switchOutput = ask ? ask() : AskFreezeWarning();
+    if (!switchOutput) return 0;
     UseWaveOutOutput();
     return 1;
 }

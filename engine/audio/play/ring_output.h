@@ -144,9 +144,11 @@ bool IsRingStopPending();
 // The text of a ring or device failure.
 std::string DirectSoundErrorText(uint32_t code);
 
-// The overload question after a stop with status bit 0x10: answered by the
-// seam (true: switch to the buffer queue). Default: keep the ring output.
+// The overload question after a stop with status bit 0x10 (true: switch to
+// the buffer queue). Default: the requester "Hint" with "Switch to wave
+// driver" and "Cancel" (the default button: headless, the ring stays).
 using FreezeWarningQuestion = std::function<bool()>;
 void SetFreezeWarningQuestion(FreezeWarningQuestion question);
+bool AskFreezeWarning();
 // Asks when pu_Status has bit 0x10 (clearing it); 1 when switched.
 int ShowDirectSoundFreezeWarning(PlayUnit* pu);

@@ -11,6 +11,7 @@
 
 #include <thread>
 
+#include "core/dialogs/requester_ui.h"
 #include "engine/audio/play/frame_cache_seam.h"
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/ring_output.h"
@@ -322,20 +323,34 @@ TEST_F(RingOutputTest, ATickOverFortyQuartersAndTwoSecondsStopsWithStatus18Throu
     EXPECT_EQ(timer_.stopsFromTick, 0);
 }
 
-TEST_F(RingOutputTest, TheFreezeWarningCanSwitchToTheBufferQueue) {
-    ProjektInfo* pi = RamProject(400000, 2);
-    SetProjectPlayMode(pi, 0);
-    ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
-    Run(100);
-    SetFreezeWarningQuestion([] { return true; });
-    ring_.lockDelayMs = 2500;
-    ArmOneWrite();
-    timer_.Tick();
-    ring_.lockDelayMs = 0;
-    MainLoop();
+TEST_F(RingOutputTest, TheFreezeWarningAsksWhetherToSwitchToTheBufferQueue) {
+    requesters_.Reset();
+    auto overload = [this] {
+        ProjektInfo* pi = RamProject(400000, 2);
+        SetProjectPlayMode(pi, 0);
+        ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
+        Run(100);
+        ring_.lockDelayMs = 2500;
+        ArmOneWrite();
+        timer_.Tick();
+        ring_.lockDelayMs = 0;
+        MainLoop();
+    };
+    // Nobody answers: Cancel is the default and the ring output stays.
+    overload();
+    ASSERT_EQ(requesters_.Shown().size(), 1u);
+    const ShownRequester shown = requesters_.Shown()[0];
+    EXPECT_EQ(shown.caption, "Hint");
+    EXPECT_EQ(shown.buttons, (std::vector<std::string>{"Switch to wave driver", "Cancel"}));
+    EXPECT_NE(shown.text.find("wave driver"), std::string::npos);
+    EXPECT_TRUE(IsDirectSoundOutputOn());
+    // "Switch to wave driver": the buffer queue with four buffers from now on.
+    requesters_.Script(RequesterAction::Press(1));
+    overload();
     EXPECT_FALSE(IsDirectSoundOutputOn());
     EXPECT_EQ(ProgramSettingsSnapshot().PlayBufferNumber, 4);
     EXPECT_EQ(PlayUnits()[0].pu_Status & PU_STATUS_WARN_FREEZE, 0u);
+    requesters_.Reset();
 }
 
 TEST_F(RingOutputTest, EscapeStopsOnlyWhileTheProgramIsInTheForeground) {
