@@ -24,6 +24,8 @@ struct CursorEvent {
 // Under the playback lock.
 std::deque<CursorEvent> g_cursorEvents;
 std::deque<TimedLevelEvent> g_levelEvents;
+// The newest cursor event popped: still the one due until a newer one is.
+CursorEvent g_lastPopped{-1, -1};
 
 std::mutex g_displayMutex;  // settings, hooks, the latest load report
 PlayDisplaySettings g_settings;
@@ -85,6 +87,7 @@ void ClearTimedPlayEvents() {
     PLAYBACK_LOCK_GUARD(guard);
     g_cursorEvents.clear();
     g_levelEvents.clear();
+    g_lastPopped = {-1, -1};
 }
 
 size_t PendingCursorEvents() {
@@ -94,7 +97,7 @@ size_t PendingCursorEvents() {
 
 int32_t DueCursorPosition(int64_t at) {
     PLAYBACK_LOCK_GUARD(guard);
-    const CursorEvent* best = nullptr;
+    const CursorEvent* best = g_lastPopped.due >= 0 && g_lastPopped.due < at ? &g_lastPopped : nullptr;
     for (const CursorEvent& e : g_cursorEvents)
         if (e.due < at && (best == nullptr || e.due > best->due)) best = &e;
     return best != nullptr ? best->position : -1;
@@ -124,6 +127,7 @@ void ProcessTimedPlayEvents(PlayUnit* pu, bool remove, bool quiet) {
                 cursor = it->position;
                 found = true;
             }
+            if (drop && it->due > g_lastPopped.due) g_lastPopped = *it;
             it = drop ? g_cursorEvents.erase(it) : it + 1;
         }
     }

@@ -8,6 +8,7 @@
 
 #include "engine/audio/play/frame_cache_seam.h"
 #include "engine/audio/play/play_display.h"
+#include "engine/audio/play/ring_output.h"
 #include "engine/audio/play/tests/play_test_support.h"
 #include "platform/ui/message_queue.h"
 
@@ -229,6 +230,59 @@ TEST_F(PlayDisplayTest, TheLoadIsReportedAfterFiveSecondsOrThreeHundredMilliseco
     MSG msg;
     EXPECT_TRUE(PeekMessage(&msg, nullptr, kMsgPlayLoad, kMsgPlayLoad, PM_REMOVE));
     EXPECT_FLOAT_EQ(LatestPlayLoad().video, 80);
+}
+
+// A timer the test ticks by hand.
+struct HandTimerState {
+    std::function<void()> tick;
+    bool running = false;
+};
+class HandTimer final : public IPumpTimer {
+public:
+    explicit HandTimer(HandTimerState* s) : s_(s) {}
+    bool Start(UINT, std::function<void()> tick) override {
+        s_->tick = std::move(tick);
+        s_->running = true;
+        return true;
+    }
+    void Stop() override { s_->running = false; }
+
+private:
+    HandTimerState* s_;
+};
+
+TEST_F(PlayDisplayTest, TheVideoTimerShowsAFrameOnlyWhenMoreThanTenFramesAway) {
+    RecordingCache cache;
+    SetPlayFrameCache(&cache);
+    PlayDisplaySettings s;
+    s.useDynamicFrameCache = true;
+    s.videoTimer = true;
+    SetPlayDisplaySettings(s);
+    HandTimerState timer;
+    RingOutputHooks hooks;
+    hooks.makeTimer = [&timer] { return std::make_unique<HandTimer>(&timer); };
+    SetRingOutputHooks(hooks);
+    PlayUnit* pu = Playing();
+    ASSERT_TRUE(timer.running);
+    // The timer draws the frames: the cursor drawing shows none.
+    SetPlayClockFrames(4200, 44100);
+    PrepCacheFrame(pu);
+    EXPECT_EQ(pu->pu_Cursor, 4096);
+    EXPECT_EQ(cache.shows, 0);
+    timer.tick();  // the first due position only sets the frame: 2
+    EXPECT_EQ(GetLastFrameNumber(), 2);
+    EXPECT_EQ(cache.shows, 0);
+    SetPlayClockFrames(12300, 44100);
+    timer.tick();  // frame 6: within ten frames
+    EXPECT_EQ(cache.shows, 0);
+    AddTimedCursorEvent(20000, 44100);
+    SetPlayClockFrames(20100, 44100);
+    timer.tick();  // frame 25
+    EXPECT_EQ(cache.shows, 1);
+    EXPECT_EQ(GetLastFrameNumber(), 25);
+    StopPlaybackNow(0);
+    EXPECT_FALSE(timer.running);
+    SetRingOutputHooks({});
 }
 
 TEST(PlayCursorFollow, TheViewScrollsForTheCursorUnlessTheMouseHoldsIt) {
