@@ -26,6 +26,7 @@ public:
     std::vector<int64_t> positions;
     int64_t crowdedFrom = -1;  // positions from here have two video objects
     int shows = 0;
+    std::function<void()> onRender;  // runs inside each render
 
     void SetVideoPlayPosition(ProjektInfo*, int64_t position) override { positions.push_back(position); }
     bool IsFrameCacheInUse() override { return inUse; }
@@ -35,6 +36,7 @@ public:
         if (!renders) return false;
         rendered.push_back(frame);
         cached.insert(frame);
+        if (onRender) onRender();
         return true;
     }
     bool ShowCachedFrameAt(ProjektInfo*, int64_t) override {
@@ -174,12 +176,37 @@ TEST_F(PlayDisplayTest, FramesAheadOfTheCursorArePreparedThroughTheFrameCache) {
     cache.crowdedFrom = -1;
     PrepCacheFrame(pu);
     EXPECT_TRUE(cache.rendered.empty());
+    cache.cached.clear();
+
+    // With "CursorDrawMode" 1 the events that came due while a frame was
+    // rendered are drawn between the frames, not a timer tick later.
+    for (int32_t mode : {0, 1}) {
+        SCOPED_TRACE("CursorDrawMode " + std::to_string(mode));
+        s.cursorDrawMode = mode;
+        s.maxFrameCaches = 25;
+        SetPlayDisplaySettings(s);
+        cache.renders = true;
+        cache.crowdedFrom = -1;
+        cache.cached.clear();
+        drawn_.clear();
+        bool added = false;
+        cache.onRender = [&] {
+            if (!added) AddTimedCursorEvent(4150, 4150);
+            added = true;
+        };
+        PrepCacheFrame(pu);
+        EXPECT_EQ(drawn_, mode == 1 ? std::vector<int32_t>{4150} : std::vector<int32_t>{});
+        cache.onRender = nullptr;
+        ClearTimedPlayEvents();
+    }
+    pu->pu_Cursor = 4096;
 
     // The default seam: nothing in use, nothing prepared, nothing counted as drawn.
     SetPlayFrameCache(nullptr);
     s.useDynamicFrameCache = false;
     SetPlayDisplaySettings(s);
     EXPECT_FALSE(PlayFrameCache().RenderFrameIntoCache(pu->pu_Project, 1));
+    AddTimedCursorEvent(8192, 8192);
     SetPlayClockFrames(9000, 44100);
     PrepCacheFrame(pu);
     EXPECT_EQ(pu->pu_Cursor, 8192);
