@@ -14,6 +14,7 @@
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/dsp_plugin_loader.h"
+#include "engine/audio/play/play_display.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/counters/performance_counters.h"
 #include "engine/video/readers/file_import_controller.h"
@@ -218,6 +219,9 @@ bool StartProgram(std::ostream& err) {
     CreatePaletteEffect();  // the palette effect's table from the program's data
     // The resize arithmetic of older projects measures objects with the engine's geometry.
     bwds_compat::SetResizeGeometryServices(&bwds_compat::EngineResizeGeometry());
+    // Until the main frame exists: its 20 ms timer on this thread keeps the
+    // play cursor and the frame cache in step while sound plays.
+    StartMainFrameTimer(nullptr);
     return true;
 }
 
@@ -226,6 +230,7 @@ void ShutDownProgram() {
     if (!SaveCurveColors()) TraceLevel(5, "ShutDownProgram: the curve colours could not be saved\n");
     SaveVEFlags();
     ReleaseCurrentInsertMode();
+    StopMainFrameTimer();
     AbortPlaybackNow();
     CloseAllWaveOut();
     ReleaseSampleBase();

@@ -7,6 +7,7 @@
 
 #include "core/dialogs/requester_questions.h"
 #include "core/log/logger.h"
+#include "core/messages/app_services.h"
 #include "engine/audio/play/midi_sync.h"
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/play_unit.h"
@@ -15,7 +16,6 @@
 #include "platform/audio/mm_timer.h"
 #include "platform/audio/sound_ring.h"
 #include "platform/base/clock.h"
-#include "platform/config/profile.h"
 
 namespace {
 
@@ -72,7 +72,6 @@ struct InPump {
 
 std::mutex g_hooksMutex;
 RingOutputHooks g_hooks;
-std::string g_settingsFile = "vidcraft.ini";
 FreezeWarningQuestion g_freezeQuestion;
 std::atomic<bool> g_ringOn{false};
 
@@ -161,42 +160,32 @@ std::vector<RingDevice> EnumerateRingDevices() {
     return table;
 }
 
-RingDevice SelectedRingDevice(const std::vector<RingDevice>& table, const std::string& iniFile) {
-    char text[64] = {};
-    GetPrivateProfileStringA(kDeviceSection, "Data1", "", text, sizeof text, iniFile.c_str());
-    if (text[0] == '\0') {
+RingDevice SelectedRingDevice(const std::vector<RingDevice>& table) {
+    IAppServices& ini = AppServices();
+    const std::string data1 = ini.GetIniText(kDeviceSection, "Data1", "");
+    if (data1.empty()) {
         if (table.size() < 2) return {GUID_NULL, ""};
         return table[1];
     }
-    const char* file = iniFile.c_str();
     RingDevice d;
-    d.guid.Data1 = static_cast<uint32_t>(std::strtoul(text, nullptr, 10));
-    d.guid.Data2 = static_cast<uint16_t>(GetPrivateProfileIntA(kDeviceSection, "Data2", 0, file));
-    d.guid.Data3 = static_cast<uint16_t>(GetPrivateProfileIntA(kDeviceSection, "Data3", 0, file));
-    for (int i = 0; i < 8; ++i) {
-        const std::string key = "Data4_" + std::to_string(i + 1);
-        d.guid.Data4[i] = static_cast<uint8_t>(GetPrivateProfileIntA(kDeviceSection, key.c_str(), 0, file));
-    }
+    d.guid.Data1 = static_cast<uint32_t>(std::strtoul(data1.c_str(), nullptr, 10));
+    d.guid.Data2 = static_cast<uint16_t>(ini.GetIniInt(kDeviceSection, "Data2", 0));
+    d.guid.Data3 = static_cast<uint16_t>(ini.GetIniInt(kDeviceSection, "Data3", 0));
+    for (int i = 0; i < 8; ++i)
+        d.guid.Data4[i] = static_cast<uint8_t>(ini.GetIniInt(kDeviceSection, "Data4_" + std::to_string(i + 1), 0));
     for (const RingDevice& t : table)
         if (t.guid == d.guid) d.description = t.description;
     return d;
 }
 
-bool StoreRingDevice(const GUID& guid, const std::string& iniFile) {
-    const char* file = iniFile.c_str();
-    bool ok = WritePrivateProfileStringA(kDeviceSection, "Data1", std::to_string(guid.Data1).c_str(), file) &&
-              WritePrivateProfileStringA(kDeviceSection, "Data2", std::to_string(guid.Data2).c_str(), file) &&
-              WritePrivateProfileStringA(kDeviceSection, "Data3", std::to_string(guid.Data3).c_str(), file);
-    for (int i = 0; ok && i < 8; ++i) {
-        const std::string key = "Data4_" + std::to_string(i + 1);
-        ok = WritePrivateProfileStringA(kDeviceSection, key.c_str(), std::to_string(guid.Data4[i]).c_str(), file);
-    }
+bool StoreRingDevice(const GUID& guid) {
+    IAppServices& ini = AppServices();
+    bool ok = ini.WriteIniText(kDeviceSection, "Data1", std::to_string(guid.Data1), nullptr) &&
+              ini.WriteIniInt(kDeviceSection, "Data2", guid.Data2, nullptr) &&
+              ini.WriteIniInt(kDeviceSection, "Data3", guid.Data3, nullptr);
+    for (int i = 0; ok && i < 8; ++i)
+        ok = ini.WriteIniInt(kDeviceSection, "Data4_" + std::to_string(i + 1), guid.Data4[i], nullptr);
     return ok;
-}
-
-void SetRingSettingsFile(const std::string& iniFile) {
-    std::lock_guard lock(g_hooksMutex);
-    g_settingsFile = iniFile;
 }
 
 // --- Switching the output ------------------------------------------------------
@@ -226,12 +215,7 @@ bool CreateDirectSoundOutput(PlayUnit* pu) {
     pu->pu_DeviceGuid = GUID_NULL;
     pu->pu_DefaultDevice = true;
     pu->pu_DSBufferSize = pu->pu_BufferBytes;
-    std::string iniFile;
-    {
-        std::lock_guard lock(g_hooksMutex);
-        iniFile = g_settingsFile;
-    }
-    const RingDevice device = SelectedRingDevice(EnumerateRingDevices(), iniFile);
+    const RingDevice device = SelectedRingDevice(EnumerateRingDevices());
     PLAT_LOCK_GUARD(guard, RingLock());
     if (pu->pu_Ring) return true;
     if (pu->pu_DSBufferSize <= 0 || pu->BlockAlign() <= 0) return false;

@@ -12,7 +12,8 @@
 // Locks: the ring lock (RingLock) serialises the pump with the buffer
 // operations; the playback lock is taken inside it by the fill (ring lock
 // first, never the other way round). The pump timer is stopped (joined) with
-// neither lock held.
+// neither lock held: stopping the playback while holding the playback lock
+// would wait for a pump that waits for that lock.
 
 #include <cstdint>
 #include <functional>
@@ -96,14 +97,12 @@ struct RingDevice {
 inline constexpr size_t kMaxRingDevices = 127;
 std::vector<RingDevice> EnumerateRingDevices();
 
-// The device of the settings section "DS-Treiber GUID" (Data1 as decimal
-// text, Data2, Data3, Data4_1 ... Data4_8) in `iniFile`; without Data1 the
-// zero GUID when fewer than two devices are listed, else the second entry.
-RingDevice SelectedRingDevice(const std::vector<RingDevice>& table, const std::string& iniFile);
+// The device of the program settings' section "DS-Treiber GUID" (Data1 as
+// decimal text, Data2, Data3, Data4_1 ... Data4_8); without Data1 the zero
+// GUID when fewer than two devices are listed, else the second entry.
+RingDevice SelectedRingDevice(const std::vector<RingDevice>& table);
 // Stores the device's GUID there.
-bool StoreRingDevice(const GUID& guid, const std::string& iniFile);
-// The settings file read when a playback opens the ring ("vidcraft.ini").
-void SetRingSettingsFile(const std::string& iniFile);
+bool StoreRingDevice(const GUID& guid);
 
 // --- Switching the output --------------------------------------------------
 

@@ -17,7 +17,7 @@
 #include "engine/audio/play/ring_output.h"
 #include "engine/audio/play/tests/play_test_support.h"
 #include "platform/audio/devices.h"
-#include "platform/config/profile.h"
+#include "core/messages/app_services.h"
 
 namespace ring_test {
 
@@ -129,7 +129,6 @@ protected:
         PlayFixture::SetUp();
         plat::clock::UseVirtual(true);
         SetPlaySinkFactory([] { return plat::audio::MakeNullSink(); });
-        SetRingSettingsFile(TempPath("ring.ini"));
         RingOutputHooks hooks;
         hooks.makeRing = [this](std::unique_ptr<plat::audio::PcmSink>) { return std::make_unique<FakeRing>(&ring_); };
         hooks.makeTimer = [this] { return std::make_unique<VirtualTimer>(&timer_); };
@@ -145,7 +144,6 @@ protected:
         UseWaveOutOutput();
         SetRingOutputHooks({});
         SetFreezeWarningQuestion({});
-        SetRingSettingsFile("vidcraft.ini");
         PlayFixture::TearDown();
     }
 
@@ -460,22 +458,20 @@ TEST_F(RingOutputTest, TheRingClockCountsFramesAtTheBlockAlignment) {
 }
 
 TEST_F(RingOutputTest, TheDeviceComesFromItsSettingsAndAMissingOneFallsBackToTheDefault) {
-    const std::string ini = TempPath("ring.ini");
     std::vector<RingDevice> table = {{GUID_NULL, "primary sound-driver"}};
     // Nothing stored: the zero GUID with one device, the first device after the primary driver with more.
-    EXPECT_EQ(SelectedRingDevice(table, ini).guid, GUID_NULL);
+    EXPECT_EQ(SelectedRingDevice(table).guid, GUID_NULL);
     const GUID card = plat::audio::DeviceGuid("hw:CARD=Test,DEV=0");
     table.push_back({card, "Test: PCM"});
-    EXPECT_EQ(SelectedRingDevice(table, ini).guid, card);
-    EXPECT_EQ(SelectedRingDevice(table, ini).description, "Test: PCM");
+    EXPECT_EQ(SelectedRingDevice(table).guid, card);
+    EXPECT_EQ(SelectedRingDevice(table).description, "Test: PCM");
     // A stored GUID is read back field by field.
     const GUID other = plat::audio::DeviceGuid("hw:CARD=Other,DEV=3");
-    ASSERT_TRUE(StoreRingDevice(other, ini));
-    char text[32];
-    GetPrivateProfileStringA("DS-Treiber GUID", "Data1", "", text, sizeof text, ini.c_str());
-    EXPECT_EQ(std::string(text), std::to_string(other.Data1));
-    EXPECT_EQ(SelectedRingDevice(table, ini).guid, other);
-    EXPECT_EQ(SelectedRingDevice(table, ini).description, "");
+    ASSERT_TRUE(StoreRingDevice(other));
+    EXPECT_EQ(AppServices().GetIniText("DS-Treiber GUID", "Data1", ""), std::to_string(other.Data1));
+    EXPECT_EQ(AppServices().GetIniInt("DS-Treiber GUID", "Data4_8", -1), other.Data4[7]);
+    EXPECT_EQ(SelectedRingDevice(table).guid, other);
+    EXPECT_EQ(SelectedRingDevice(table).description, "");
     // Such a device is not on this machine: the default device plays.
     ProjektInfo* pi = RamProject(50000, 2);
     ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
@@ -515,7 +511,6 @@ bool AlsaNullPcmPresent() {
 TEST_F(PlayFixture, AWaveProjectPlaysThroughTheRingOnAlsasNullPcm) {
     if (!AlsaNullPcmPresent()) GTEST_SKIP() << "ALSA's null PCM is not configured here";
     SetPlaySinkFactory([] { return plat::audio::MakeAlsaSink("null"); });
-    SetRingSettingsFile(TempPath("ring.ini"));
     ASSERT_TRUE(UseDirectSoundOutput());
     ProgramSettingsAccess()->TestBuffer2 = 2048;
     ProjektInfo* pi = RamProject(44100 / 5, 2);  // 200 ms, played once
