@@ -313,6 +313,7 @@ void StopPlayUnit(PlayUnit* pu) {
         if (pu->pu_IsMain) PlayMidiSync().StopOut();
         if (pu->pu_WaveOut) pu->pu_WaveOut->Reset();
         if (pu->pu_Ring) StopDirectSound(pu);
+        DrawPlayCursor(pu);  // erases it: the cursor is -1 now
         pu->pu_State = PU_STATE_STOPPED;
         PlayFrameCache().FrameCachePlayStop(pu->pu_Project);
     }

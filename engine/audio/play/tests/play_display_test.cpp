@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 #include "engine/audio/play/frame_cache_seam.h"
 #include "engine/audio/play/play_display.h"
@@ -115,6 +116,32 @@ TEST_F(PlayDisplayTest, OnlyTheNewestDueCursorEventIsDrawnAndOnlyOnce) {
     EXPECT_EQ(PendingCursorEvents(), 1u);
 }
 
+TEST_F(PlayDisplayTest, DueLevelEventsGoToTheMetersInOrderThenTheMixerDisplayIsFinished) {
+    std::vector<int32_t> kinds;
+    int finished = 0;
+    PlayDisplayHooks hooks;
+    hooks.showLevels = [&](const TimedLevelEvent& e) { kinds.push_back(e.kind * 1000 + e.values[0]); };
+    hooks.levelsDone = [&] { ++finished; };
+    SetPlayDisplayHooks(hooks);
+    PlayUnit* pu = Playing();
+    ClearTimedPlayEvents();
+    for (const auto& [due, kind, value] : std::vector<std::tuple<int64_t, int32_t, int32_t>>{
+             {100, 0, 7}, {200, -1, 8}, {5000, 0, 9}}) {
+        TimedLevelEvent e;
+        e.due = due;
+        e.kind = kind;
+        e.values[0] = value;
+        AddTimedLevelEvent(e);
+    }
+    SetPlayClockFrames(1000, 1000);
+    ProcessTimedPlayEvents(pu, true, false);
+    EXPECT_EQ(kinds, (std::vector<int32_t>{7, -992}));
+    EXPECT_EQ(finished, 1);
+    ProcessTimedPlayEvents(pu, true, false);  // popped: not shown twice, the later one not yet
+    EXPECT_EQ(kinds.size(), 2u);
+    EXPECT_EQ(finished, 1);
+}
+
 TEST_F(PlayDisplayTest, TheCursorShowsTheBufferTheDeviceIsPlaying) {
     PlayUnit* pu = Playing();
     // The fills queued the start of every primed buffer.
@@ -125,9 +152,10 @@ TEST_F(PlayDisplayTest, TheCursorShowsTheBufferTheDeviceIsPlaying) {
         EXPECT_EQ(pu->pu_Cursor, cursor) << heard;
     }
     EXPECT_EQ(drawn_, (std::vector<int32_t>{0, 4096, 8192}));
-    // Stopping forgets what was queued.
+    // Stopping forgets what was queued and erases the cursor.
     StopPlaybackNow(0);
     EXPECT_EQ(PendingCursorEvents(), 0u);
+    EXPECT_EQ(drawn_.back(), -1);
 }
 
 TEST_F(PlayDisplayTest, FramesAheadOfTheCursorArePreparedThroughTheFrameCache) {
