@@ -42,6 +42,7 @@ std::mutex g_videoMutex;
 std::unique_ptr<IPumpTimer> g_videoTimer;
 int64_t g_videoFrame = -1;
 DWORD g_videoFrameTime = 0;
+double g_drawMs[2] = {0, 0};  // the pump's last two frame draws
 
 PlayDisplayHooks Hooks() {
     std::lock_guard lock(g_displayMutex);
@@ -55,14 +56,16 @@ double ElapsedMs(int64_t since) {
            static_cast<double>(plat::clock::PerformanceFrequency());
 }
 
-// Shows the frame of the position through the frame cache and counts it.
-void ShowFrame(PlayUnit* pu, int64_t position) {
+// Shows the frame of the position through the frame cache and counts it;
+// the time it took.
+double ShowFrame(PlayUnit* pu, int64_t position) {
     const int64_t t0 = plat::clock::PerformanceCounter();
     const bool shown = PlayFrameCache().ShowCachedFrameAt(pu->pu_Project, position);
     const double ms = ElapsedMs(t0);
     std::lock_guard lock(g_statsMutex);
     pu->pu_VideoMs += ms;
     if (shown) pu->pu_FramesDrawn += 1;
+    return ms;
 }
 
 bool UnitRuns(const PlayUnit* pu) { return pu->pu_State == PU_STATE_PLAYING && IsPlayingNow(nullptr, 0); }
@@ -186,8 +189,9 @@ void DrawPlayCursor(PlayUnit* pu) {
         if (const PlayDisplayHooks hooks = Hooks(); hooks.drawCursor) hooks.drawCursor(pu->pu_Project, pu->pu_Cursor);
         pu->pu_CursorDrawn = pu->pu_Cursor;
     }
-    // The video time callback draws its own frames.
+    // The video time callback or the ring pump draw the frames themselves.
     if (IsVideoTimerEnabled() || pu->pu_Cursor < 0) return;
+    if (pu->pu_UseDirectSound && GetPlayDisplaySettings().pumpDrivesVideo) return;
     const int64_t frame = PositionToFrame(pu->pu_Project, pu->pu_Cursor, pu->pu_Rate);
     const int64_t last = g_lastFrame.load();
     if (frame == last) return;
@@ -256,9 +260,35 @@ void ResetPlayDisplay(PlayUnit* pu) {
     pu->pu_PumpMsSum = 0;
     g_lastFrame = -1;
     g_lastCacheTell = plat::clock::TickCount();
+    std::lock_guard lock(g_videoMutex);
+    g_drawMs[0] = g_drawMs[1] = 0;
 }
 
 void TellFrameCacheWhilePumping(PlayUnit* pu) {
+    const PlayDisplaySettings s = GetPlayDisplaySettings();
+    if (s.pumpDrivesVideo && pu->pu_Kind == PU_KIND_PROJECT && PendingCursorEvents() < 2000) {
+        const int32_t position = DueCursorPosition(GetPlayPosition());
+        if (position > 0) {
+            const int64_t frame = PositionToFrame(pu->pu_Project, position, pu->pu_Rate);
+            const int64_t last = g_lastFrame.load();
+            double aheadFrames;
+            {
+                std::lock_guard lock(g_videoMutex);
+                aheadFrames = (g_drawMs[0] + g_drawMs[1]) / 2 * FrameRateOf(pu->pu_Project) / 1000.0;
+            }
+            if (last < 0 || frame < last - 10 || static_cast<double>(frame - last) > aheadFrames) {
+                if (last >= 0 && frame > last + 1) {
+                    std::lock_guard lock(g_statsMutex);
+                    pu->pu_FramesSkipped += static_cast<int32_t>(frame - last - 1);
+                }
+                g_lastFrame = frame;
+                const double ms = ShowFrame(pu, FrameToPosition(pu->pu_Project, frame, pu->pu_Rate));
+                std::lock_guard lock(g_videoMutex);
+                g_drawMs[1] = g_drawMs[0];
+                g_drawMs[0] = ms;
+            }
+        }
+    }
     const DWORD now = plat::clock::TickCount();
     if (static_cast<DWORD>(now - g_lastCacheTell.load()) < 40) return;
     g_lastCacheTell = now;

@@ -78,6 +78,7 @@ struct PlayDisplaySettings {
     int32_t cursorDrawMode = 0;         // "CursorDrawMode": 1 pops events between prepared frames
     bool videoTimer = false;            // "UseMultiMediaTimerForVideoPlayback"
     UINT videoTimerMs = 2;
+    bool pumpDrivesVideo = false;       // the ring pump shows the frames, not the cursor drawing
 };
 void SetPlayDisplaySettings(const PlayDisplaySettings& settings);
 PlayDisplaySettings GetPlayDisplaySettings();
@@ -93,8 +94,10 @@ void SetPlayDisplayHooks(PlayDisplayHooks hooks);
 
 // Restarts the display of a playback (cursor, frame, statistics).
 void ResetPlayDisplay(PlayUnit* pu);
-// The ring pump's part (timer thread): every 40 ms the frame cache hears the
-// frame playing now.
+// The ring pump's part (timer thread): when it drives the video, it shows
+// the frame of the due cursor once that is more than 10 frames behind the
+// one shown or ahead of it by more than the recent draw time; every 40 ms
+// the frame cache hears the frame playing now.
 void TellFrameCacheWhilePumping(PlayUnit* pu);
 
 // --- Video time callback ------------------------------------------------------------

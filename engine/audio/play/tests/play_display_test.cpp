@@ -61,7 +61,7 @@ protected:
     }
     void TearDown() override {
         SetPlayDisplayHooks({});
-        SetPlayFrameCache(nullptr);
+        SetPlayFrameCache(nullptr);  // before the playback stops: a test's cache is gone by now
         SetPlayDisplaySettings({});
         SetMainFrameTimerWork({});
         ClearTimedPlayEvents();

@@ -139,6 +139,8 @@ protected:
         ProgramSettingsAccess()->TestBuffer2 = 4096;
     }
     void TearDown() override {
+        SetPlayFrameCache(nullptr);  // a test's cache is gone by now
+        SetPlayDisplaySettings({});
         AbortPlaybackNow();
         CloseAllWaveOut();
         UseWaveOutOutput();
@@ -415,6 +417,43 @@ TEST_F(RingOutputTest, TheCursorAndTheFrameCacheFollowTheSound) {
     // The pump tells the frame cache the frame playing every 40 ms.
     EXPECT_GE(cache.told, 10);
     EXPECT_LE(cache.told, 13);
+    SetPlayFrameCache(nullptr);
+}
+
+TEST_F(RingOutputTest, ThePumpShowsTheFramesWhenItDrivesTheVideo) {
+    struct Cache : IPlayFrameCache {
+        std::vector<int64_t> shown;
+        bool ShowCachedFrameAt(ProjektInfo*, int64_t position) override {
+            shown.push_back(position);
+            return true;
+        }
+    } cache;
+    SetPlayFrameCache(&cache);
+    for (bool drives : {false, true}) {
+        SCOPED_TRACE(drives ? "the pump drives the video" : "the cursor drawing does");
+        PlayDisplaySettings s;
+        s.pumpDrivesVideo = drives;
+        SetPlayDisplaySettings(s);
+        cache.shown.clear();
+        ring_.cursorFrames = 0;
+        elapsedMs_ = played_ = 0;
+        ProjektInfo* pi = RamProject(200000, 2);
+        pi->pi_FrameRate = 25;
+        SetProjectPlayMode(pi, 0);
+        ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
+        Run(1000);  // the main frame is busy: no timer work at all
+        if (!drives) {
+            EXPECT_TRUE(cache.shown.empty());
+        } else {
+            // Every frame of the second heard after the primed ring (25 a second), each a later one.
+            EXPECT_GE(cache.shown.size(), 20u);
+            for (size_t i = 1; i < cache.shown.size(); ++i) EXPECT_GT(cache.shown[i], cache.shown[i - 1]);
+            EXPECT_LE(cache.shown.back(), ring_.cursorFrames);
+        }
+        AbortPlaybackNow();
+        MainLoop();
+    }
+    SetPlayDisplaySettings({});
     SetPlayFrameCache(nullptr);
 }
 
