@@ -9,6 +9,7 @@
 
 #include <alsa/asoundlib.h>
 
+#include <atomic>
 #include <thread>
 
 #include "core/dialogs/requester_ui.h"
@@ -552,7 +553,28 @@ TEST_F(PlayFixture, AWaveProjectPlaysThroughTheRingOnAlsasNullPcm) {
     SetPlaySinkFactory([] { return plat::audio::MakeAlsaSink("null"); });
     ASSERT_TRUE(UseDirectSoundOutput());
     ProgramSettingsAccess()->TestBuffer2 = 2048;
+    // The pump shows the frames on its thread while this one draws the cursor.
+    struct Cache : IPlayFrameCache {
+        std::atomic<int> shown{0};
+        bool ShowCachedFrameAt(ProjektInfo*, int64_t) override {
+            ++shown;
+            return true;
+        }
+    } cache;
+    struct Restore {  // before the cache goes, also when a check fails
+        ~Restore() {
+            AbortPlaybackNow();
+            SetPlayFrameCache(nullptr);
+            SetPlayDisplaySettings({});
+            UseWaveOutOutput();
+        }
+    } restore;
+    SetPlayFrameCache(&cache);
+    PlayDisplaySettings display;
+    display.pumpDrivesVideo = true;
+    SetPlayDisplaySettings(display);
     ProjektInfo* pi = RamProject(44100 / 5, 2);  // 200 ms, played once
+    pi->pi_FrameRate = 25;
     SetProjectPlayMode(pi, PLAY_MODE_ONCE);
     ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
     ASSERT_TRUE(PlayUnits()[0].pu_Ring);
@@ -561,6 +583,7 @@ TEST_F(PlayFixture, AWaveProjectPlaysThroughTheRingOnAlsasNullPcm) {
     bool backwards = false;
     for (int i = 0; i < 400 && IsPlayingNow(nullptr, 0); ++i) {
         watcher.WaitForEnd(5);
+        PrepCacheFrame(&PlayUnits()[0]);
         const int64_t p = GetPlayPosition();
         backwards |= p < lastPosition;
         lastPosition = p;
@@ -570,7 +593,7 @@ TEST_F(PlayFixture, AWaveProjectPlaysThroughTheRingOnAlsasNullPcm) {
     EXPECT_FALSE(backwards);
     EXPECT_GE(lastPosition, 44100 / 5);
     EXPECT_FALSE(PlayUnits()[0].pu_Ring);
-    UseWaveOutOutput();
+    EXPECT_GE(cache.shown.load(), 1);
 }
 
 }  // namespace ring_test
