@@ -680,7 +680,7 @@ int PumpWaveOutDone(DWORD ms) {
             ++handled;
         }
         while (PeekMessage(&msg, nullptr, kMsgStopPlayback, kMsgStopPlayback, PM_REMOVE)) {
-            OnRingStopCommand();
+            OnRingStopCommand(msg.wParam);
             ++handled;
         }
         const auto now = std::chrono::steady_clock::now();

@@ -59,6 +59,7 @@ struct PumpState {
     std::unique_ptr<IPumpTimer> timer;
     std::atomic<bool> reentry{false};
     std::atomic<bool> stopPending{false};
+    std::atomic<uint32_t> session{0};  // one per started ring: a stop asked for an earlier one is stale
     bool firstTick = true;
     bool fillFailed = false;
 };
@@ -275,6 +276,7 @@ bool StartDirectSound(PlayUnit* pu) {
         g_pump.firstTick = true;
         g_pump.fillFailed = false;
         g_pump.stopPending = false;
+        if (++g_pump.session == 0) ++g_pump.session;
     }
     StopPumpTimer();
     g_pump.timer = MakeRingPumpTimer();
@@ -362,7 +364,7 @@ void DirectSoundPump() {
             pu->pu_Status = overload ? PU_STATUS_OVERLOAD : PU_STATUS_PUMP_ENDED;
             g_pump.stopPending = true;
             if (heard) PostPlayUnitMessage(pu, kMsgEndOfMaterial, 0, reinterpret_cast<LPARAM>(pu->pu_Project));
-            PostPlayUnitMessage(pu, kMsgStopPlayback, 0, 0);
+            PostPlayUnitMessage(pu, kMsgStopPlayback, g_pump.session.load(), 0);
         } else {
             TellFrameCacheWhilePumping(pu);
         }
@@ -425,7 +427,9 @@ void UpdateDirectSoundClock(PlayUnit* pu) {
     SetPlayClockFrames(pu->pu_RingSamplesPlayed, pu->pu_Rate);
 }
 
-bool OnRingStopCommand() {
+bool OnRingStopCommand(WPARAM session) {
+    // The pump of an earlier playback asked: this one plays on.
+    if (session != 0 && session != g_pump.session.load()) return false;
     PlayUnit* pu = &PlayUnits()[0];
     StopPlaybackNow(0);
     StopDirectSound(pu);  // when the playback had already ended without the ring

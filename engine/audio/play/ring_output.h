@@ -26,6 +26,7 @@
 #include "platform/audio/wave_format.h"
 #include "platform/base/guid.h"
 #include "platform/base/lock.h"
+#include "platform/ui/ui_types.h"
 
 struct PlayUnit;
 
@@ -134,9 +135,11 @@ int WriteAheadDirectSound(PlayUnit* pu);
 // The play clock from the ring's play cursor.
 void UpdateDirectSoundClock(PlayUnit* pu);
 
-// The main loop's handler of the stop command: stops the playback (the pump
-// thread is joined here) and tells whether the freeze warning is due.
-bool OnRingStopCommand();
+// The main loop's handler of the stop command (wParam as posted: the ring's
+// playback, 0 for any): stops the playback (the pump thread is joined here)
+// and tells whether the freeze warning was due. A stop asked by the pump of
+// an earlier playback is ignored.
+bool OnRingStopCommand(WPARAM session = 0);
 // True once the pump asked for the stop and the main loop has not yet handled it.
 bool IsRingStopPending();
 

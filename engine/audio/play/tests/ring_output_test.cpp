@@ -374,6 +374,22 @@ TEST_F(RingOutputTest, EscapeStopsOnlyWhileTheProgramIsInTheForeground) {
     EXPECT_EQ(timer_.stops, 1);
 }
 
+TEST_F(RingOutputTest, AStopAskedForAnEarlierPlaybackLeavesTheNextOnePlaying) {
+    ProjektInfo* pi = RamProject(400000, 2);
+    SetProjectPlayMode(pi, 0);
+    ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
+    escape_ = foreground_ = true;
+    Run(10);
+    ASSERT_TRUE(StopCommandQueued());
+    // The user stops and starts again before the main loop looks.
+    StopPlaybackNow(0);
+    escape_ = false;
+    ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
+    MainLoop();
+    EXPECT_TRUE(IsPlayingNow(nullptr, 0));
+    EXPECT_TRUE(timer_.running);
+}
+
 TEST_F(RingOutputTest, PlayOnceEndsWhenTheLastFrameWasHeard) {
     ProjektInfo* pi = RamProject(20000, 2);
     pi->pi_RangeInfo.ri_Left = 1000;
