@@ -264,7 +264,6 @@ bool PrimeDirectSoundBuffer(PlayUnit* pu) {
 }
 
 bool StartDirectSound(PlayUnit* pu) {
-    ResetPlayDisplay(pu);
     {
         PLAT_LOCK_GUARD(guard, RingLock());
         if (!pu->pu_Ring) return false;
