@@ -14,6 +14,7 @@
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/dsp_plugin_loader.h"
+#include "engine/audio/play/play_display.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/cache/frame_cache_workers.h"
@@ -93,13 +94,6 @@ ProgramKindLoaderOwners& KindOwners() {
     static ProgramKindLoaderOwners owners;
     return owners;
 }
-
-// The main frame's 20 ms timer, as a thread timer of the program's thread
-// until the main frame exists: it drives the autosave.
-constexpr UINT kMainFrameTimerMs = 20;
-uintptr_t g_mainFrameTimer = 0;
-
-void OnMainFrameTimer(HWND, UINT, uintptr_t, DWORD) { AutosaveTimerTick(plat::clock::TickCount()); }
 
 }  // namespace
 
@@ -237,18 +231,22 @@ bool StartProgram(std::ostream& err) {
     CreatePaletteEffect();  // the palette effect's table from the program's data
     // The resize arithmetic of older projects measures objects with the engine's geometry.
     bwds_compat::SetResizeGeometryServices(&bwds_compat::EngineResizeGeometry());
+    // Until the main frame exists: its 20 ms timer on this thread keeps the
+    // play cursor and the frame cache in step while sound plays, and runs
+    // the autosave.
     ResetAutosaveClock();
-    g_mainFrameTimer = SetTimer(nullptr, 0, kMainFrameTimerMs, &OnMainFrameTimer);
+    SetMainFrameTimerWork([] { AutosaveTimerTick(plat::clock::TickCount()); });
+    StartMainFrameTimer(nullptr);
     return true;
 }
 
 void ShutDownProgram() {
-    if (g_mainFrameTimer != 0) KillTimer(nullptr, g_mainFrameTimer);
-    g_mainFrameTimer = 0;
     if (!SaveFolderSettings()) TraceLevel(5, "ShutDownProgram: the folder settings could not be saved\n");
     if (!SaveCurveColors()) TraceLevel(5, "ShutDownProgram: the curve colours could not be saved\n");
     SaveVEFlags();
     ReleaseCurrentInsertMode();
+    StopMainFrameTimer();
+    SetMainFrameTimerWork(nullptr);
     AbortPlaybackNow();
     CloseAllWaveOut();
     ShutdownFrameWorkers();  // joined before the pictures and projects they read go

@@ -14,6 +14,9 @@
 #include "engine/audio/play/play_range.h"
 #include "engine/audio/play/midi_sync.h"
 #include "engine/audio/play/mixdown.h"
+#include "engine/audio/play/frame_cache_seam.h"
+#include "engine/audio/play/play_display.h"
+#include "engine/audio/play/ring_output.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
@@ -131,9 +134,11 @@ bool FillRawPcm(PlayUnit* pu, uint8_t* out, int64_t bytes) {
     return true;
 }
 
-int32_t BufferFramesFor(const ProjektInfo* pi) {
+int32_t BufferFramesFor(const ProjektInfo* pi, bool ring) {
     const ProgramSettings s = ProgramSettingsSnapshot();
-    const int32_t frames = pi != nullptr && pi->pi_Type == PI_TYPE_VIRTUAL ? s.StudioBuffer : s.TestBuffer1;
+    const bool arrangement = pi != nullptr && pi->pi_Type == PI_TYPE_VIRTUAL;
+    const int32_t frames = ring ? (arrangement ? s.StudioBufferDirectSound : s.TestBuffer2)
+                                : (arrangement ? s.StudioBuffer : s.TestBuffer1);
     return std::clamp(frames, 64, 1 << 20);
 }
 
@@ -238,16 +243,18 @@ bool PreparePlayUnit(PlayUnit* pu, ProjektInfo* pi, int32_t device, HWND notify)
     g_uiThread = pu->pu_NotifyThread;
     pu->pu_BufferCount = ConfiguredPlayBufferCount();
     pu->pu_Flags &= ~0x307u;
-    pu->pu_FillSamples = pu->pu_BufferSamples = BufferFramesFor(pi);
+    pu->pu_UseDirectSound = device != -1 && pu == &g_units[0] && IsDirectSoundOutputOn();
+    if (pu->pu_UseDirectSound) pu->pu_BufferCount = 1;
+    pu->pu_FillSamples = pu->pu_BufferSamples = BufferFramesFor(pi, pu->pu_UseDirectSound);
     if (device != -1) {
-        if (!OpenWaveOut(pu)) {
+        if (!pu->pu_UseDirectSound && !OpenWaveOut(pu)) {
             CloseWaveOut(pu);
             return false;
         }
         pu->pu_State = PU_STATE_PREPARED;
     }
     pu->pu_BufferBytes = pu->pu_BytesPerSample * channels * pu->pu_FillSamples;
-    if (!AllocMixMemory(pu)) {
+    if (!AllocMixMemory(pu) || (pu->pu_UseDirectSound && !CreateDirectSoundOutput(pu))) {
         CloseWaveOut(pu);
         return false;
     }
@@ -271,7 +278,12 @@ bool PrimePlayUnit(PlayUnit* pu, int64_t startParam) {
         }
     }
     g_priming = false;
+    if (pu->pu_Ring && !PrimeDirectSoundBuffer(pu)) {
+        CloseWaveOut(pu);
+        return false;
+    }
     pu->pu_State = PU_STATE_PRIMED;
+    PlayFrameCache().FrameCachePlayStart(pu->pu_Project, startParam);
     return true;
 }
 
@@ -280,19 +292,30 @@ bool StartPlayUnit(PlayUnit* pu, bool setPlaying) {
     pu->pu_Status = 0;
     if (setPlaying) g_playing = true;
     ResetPlayClock(pu->pu_Rate);
+    ResetPlayDisplay(pu);
     if (pu->pu_WaveOut && pu->pu_WaveOut->Restart() != plat::audio::kOk) return false;
     pu->pu_State = PU_STATE_PLAYING;
+    if (pu->pu_Ring && !StartDirectSound(pu)) {
+        pu->pu_State = PU_STATE_PRIMED;
+        return false;
+    }
+    if (!pu->pu_Ring && pu->pu_Device != -1) StartVideoTimer();
     if (pu->pu_IsMain) PlayMidiSync().StartOut(g_midiOut.load(), plat::clock::TickCount());
     return true;
 }
 
 void StopPlayUnit(PlayUnit* pu) {
     if (g_playing.load()) {
+        StopVideoTimer();
+        ClearTimedPlayEvents();
         g_endOfPlayback = true;
         pu->pu_Cursor = -1;
         if (pu->pu_IsMain) PlayMidiSync().StopOut();
         if (pu->pu_WaveOut) pu->pu_WaveOut->Reset();
+        if (pu->pu_Ring) StopDirectSound(pu);
+        DrawPlayCursor(pu);  // erases it: the cursor is -1 now
         pu->pu_State = PU_STATE_STOPPED;
+        PlayFrameCache().FrameCachePlayStop(pu->pu_Project);
     }
     CloseMixToFile(pu);
     if (pu->pu_Project != nullptr)
@@ -302,6 +325,7 @@ void StopPlayUnit(PlayUnit* pu) {
 bool CloseWaveOut(PlayUnit* pu) {
     bool ok = true;
     ++g_generation;  // late 957 messages of this opening are ignored
+    ReleaseDirectSound(pu);
     if (pu->pu_WaveOut) {
         pu->pu_WaveOut->Reset();
         const MMRESULT r = pu->pu_WaveOut->Close(200);
@@ -339,6 +363,7 @@ int StartPlayback(ProjektInfo* pi, int defer, int64_t startParam) {
     if (g_playing.load()) return 1;
     if (pi == nullptr) return 0;
     CloseAllWaveOut();
+    ClearTimedPlayEvents();
     {
         std::lock_guard lock(g_clockMutex);
         g_clock.endPosition = -1;
@@ -430,9 +455,12 @@ bool StartPreviewPlaybackNow(const PreviewStart& start, std::string& error) {
     for (int i = 0; i < start.fileCount && i < 2; ++i) pu->pu_File[i] = start.files[i];
     pu->pu_FileCount = start.fileCount;
     pu->pu_FileBytesLeft = start.bytes;
+    pu->pu_UseDirectSound = IsDirectSoundOutputOn();
+    if (pu->pu_UseDirectSound) pu->pu_BufferCount = 1;
     pu->pu_FillSamples = pu->pu_BufferSamples = 8192;
     pu->pu_BufferBytes = pu->pu_FillSamples * pu->BlockAlign();
-    if (!OpenWaveOut(pu) || !AllocMixMemory(pu)) {
+    if ((!pu->pu_UseDirectSound && !OpenWaveOut(pu)) || !AllocMixMemory(pu) ||
+        (pu->pu_UseDirectSound && !CreateDirectSoundOutput(pu))) {
         CloseWaveOut(pu);
         error = "the sound device cannot play the preview";
         return false;
@@ -455,26 +483,37 @@ void SetPreviewFillNow(int32_t kind, PreviewFill fill) {
 
 // --- Buffer pump -----------------------------------------------------------------
 
-bool OpenWaveOut(PlayUnit* pu) {
-    using namespace plat::audio;
-    std::unique_ptr<PcmSink> sink;
-    GUID wanted;
+std::unique_ptr<plat::audio::PcmSink> OpenPlaySink(PlayUnit* pu, const GUID& wanted) {
+    std::unique_ptr<plat::audio::PcmSink> sink;
     {
         std::lock_guard lock(g_configMutex);
         if (g_sinkFactory) sink = g_sinkFactory();
-        wanted = g_deviceGuid;
     }
     pu->pu_OnNullDevice = false;
     if (!sink) {
-        OutputChoice choice = g_chooser.Choose(wanted);
+        plat::audio::OutputChoice choice = g_chooser.Choose(wanted);
         if (!choice.notice.empty()) Notice(choice.notice);
         pu->pu_OnNullDevice = choice.isNull;
         sink = std::move(choice.sink);
     }
-    if (!sink) {
-        Notice("no sound device can be opened");
-        return false;
+    if (!sink) Notice("no sound device can be opened");
+    return sink;
+}
+
+void PostPlayUnitMessage(const PlayUnit* pu, UINT message, WPARAM w, LPARAM l) { PostToOwner(pu, message, w, l); }
+bool IsPlaybackEndFlagSet() { return g_endOfPlayback.load(); }
+void SetPlaybackEndFlag() { g_endOfPlayback = true; }
+void AddPlayEngineNotice(const std::string& line) { Notice(line); }
+
+bool OpenWaveOut(PlayUnit* pu) {
+    using namespace plat::audio;
+    GUID wanted;
+    {
+        std::lock_guard lock(g_configMutex);
+        wanted = g_deviceGuid;
     }
+    std::unique_ptr<PcmSink> sink = OpenPlaySink(pu, wanted);
+    if (!sink) return false;
     const WaveFormat format = MakeFormat(static_cast<DWORD>(pu->pu_Rate), static_cast<WORD>(pu->pu_Channels),
                                          static_cast<WORD>(pu->pu_Bits));
     auto out = std::make_unique<WaveOut>(std::move(sink));
@@ -528,7 +567,10 @@ bool FillPlayBuffer(PlayUnit* pu, int32_t index) {
             return FinishPlayBuffer(pu, out, bytes);
         }
         PLAYBACK_LOCK_GUARD(guard);
-        if (PrepareMixBuffer(pu) == 0 || MixPlayBuffer(pu, true, out) == 0) return false;
+        if (PrepareMixBuffer(pu) == 0) return false;
+        // The cursor shows this buffer's start when the device plays it.
+        if (pu->pu_Device != -1) AddTimedCursorEvent(pu->pu_MixedSamples, static_cast<int32_t>(pu->pu_Position));
+        if (MixPlayBuffer(pu, true, out) == 0) return false;
         pu->pu_MixedSamples += pu->pu_BufferSamples;
         return FinishPlayBuffer(pu, out, bytes);
     }
@@ -637,6 +679,10 @@ int PumpWaveOutDone(DWORD ms) {
             OnWaveOutDone(msg.wParam, msg.lParam);
             ++handled;
         }
+        while (PeekMessage(&msg, nullptr, kMsgStopPlayback, kMsgStopPlayback, PM_REMOVE)) {
+            OnRingStopCommand(msg.wParam);
+            ++handled;
+        }
         const auto now = std::chrono::steady_clock::now();
         if (ms == 0 || now >= deadline) return handled;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
@@ -683,6 +729,16 @@ int64_t GetPlayPosition() {
     if (g_clock.lastReported > 0 && g_clock.lastReported > pos) return g_clock.lastReported;
     g_clock.lastReported = pos;
     return pos;
+}
+
+void SetPlayClockFrames(int64_t frames, int32_t rate) {
+    std::lock_guard lock(g_clockMutex);
+    const DWORD now = plat::clock::TickCount();
+    g_clock.rate = rate;
+    g_clock.samplesPlayed = frames;
+    g_clock.offsetMs = rate > 0 ? static_cast<int64_t>(static_cast<double>(frames) * 1000.0 / rate) : 0;
+    g_clock.startTime = g_clock.lastUpdate = now;
+    g_clock.lastDevicePosition = frames;
 }
 
 int64_t BytesToFrames(const PlayUnit* pu, int64_t bytes) {

@@ -55,6 +55,7 @@ inline constexpr uint32_t PLAY_MODE_OUTSIDE = 0x40;
 inline constexpr uint32_t PLAY_MODE_KEPT_AT_STOP = 0x08;
 
 struct PlayUnit;
+class IPlayRing;
 
 // One output buffer: its header, the device's view of it and its index.
 struct WaveInstance {
@@ -110,6 +111,29 @@ struct PlayUnit {
     // Load statistics of the refills.
     int64_t pu_PumpCount = 0;
     double pu_PumpMsSum = 0;
+    // The ring output (unit 0 with UseDirectSoundOutput). Written by the pump
+    // under the ring lock once the pump runs.
+    bool pu_UseDirectSound = false;
+    std::unique_ptr<IPlayRing> pu_Ring;
+    GUID pu_DeviceGuid{};
+    bool pu_DefaultDevice = true;
+    std::string pu_DeviceName;
+    int32_t pu_DSBufferSize = 0;       // bytes, one play buffer
+    int64_t pu_LastWritePosition = 0;  // bytes into the ring
+    int64_t pu_PlayCursor = 0;
+    int64_t pu_PrevPlayCursor = 0;
+    int64_t pu_RingSamplesPlayed = 0;  // frames heard, from the play cursor
+    int64_t pu_RingWrittenFrames = 0;  // frames handed to the ring
+    int64_t pu_RingEndFrame = -1;      // the last material frame handed to the ring ends here
+    int64_t pu_RingLateWrites = 0;     // ticks that found the writing more than half a ring behind
+    double pu_BufferMs = 0;            // one quarter of the ring
+    int32_t pu_ShuttleMode = 0;
+    // The display while playing.
+    int32_t pu_CursorDrawn = -1;
+    double pu_VideoMs = 0;
+    int32_t pu_FramesDrawn = 0;
+    int32_t pu_FramesSkipped = 0;
+    float pu_AudioLoad = 0;
 
     int32_t BlockAlign() const { return pu_Channels * pu_BytesPerSample; }
 };
@@ -201,6 +225,18 @@ bool OnWaveOutDone(WPARAM generation, LPARAM code);
 // (or until none is left when ms is 0); returns how many were handled.
 int PumpWaveOutDone(DWORD ms);
 
+// --- For the ring output --------------------------------------------------
+
+// The sink for unit pu: the test factory, else the wanted device (GUID_NULL:
+// the default) or the null device when it is absent (said once).
+std::unique_ptr<plat::audio::PcmSink> OpenPlaySink(PlayUnit* pu, const GUID& wanted);
+// Posts to the unit's window, or its thread without one.
+void PostPlayUnitMessage(const PlayUnit* pu, UINT message, WPARAM w, LPARAM l);
+bool IsPlaybackEndFlagSet();
+void SetPlaybackEndFlag();
+// Appends one line to PlayEngineNotices.
+void AddPlayEngineNotice(const std::string& line);
+
 // --- Play clock ------------------------------------------------------------
 
 struct PlayClock {
@@ -220,6 +256,8 @@ void ResetPlayClock(int32_t rate);
 void AnchorPlayClock(int64_t deviceFrames, int32_t rate, int32_t fillSamples);
 // The sample position heard now; never moves backwards during a playback.
 int64_t GetPlayPosition();
+// Sets the clock to `frames` heard now (the ring pump's cursor clock).
+void SetPlayClockFrames(int64_t frames, int32_t rate);
 // Frames of a byte count at the unit's block alignment.
 int64_t BytesToFrames(const PlayUnit* pu, int64_t bytes);
 

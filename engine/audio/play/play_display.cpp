@@ -1,0 +1,452 @@
+#include "engine/audio/play/play_display.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <deque>
+#include <mutex>
+
+#include "engine/audio/play/frame_cache_seam.h"
+#include "engine/audio/play/play_unit.h"
+#include "engine/audio/play/ring_output.h"
+#include "model/arrangement/project_info.h"
+#include "model/records/playback_lock.h"
+#include "platform/base/clock.h"
+#include "platform/ui/timers.h"
+
+namespace {
+
+struct CursorEvent {
+    int64_t due;
+    int32_t position;
+};
+
+// Under the playback lock.
+std::deque<CursorEvent> g_cursorEvents;
+std::deque<TimedLevelEvent> g_levelEvents;
+// The newest cursor event popped: still the one due until a newer one is.
+CursorEvent g_lastPopped{-1, -1};
+
+std::mutex g_displayMutex;  // settings, hooks, the latest load report
+PlayDisplaySettings g_settings;
+PlayDisplayHooks g_hooks;
+PlayLoadReport g_latestLoad;
+std::function<void()> g_timerWork;
+
+std::mutex g_statsMutex;  // pu_VideoMs, pu_FramesDrawn, pu_FramesSkipped
+std::atomic<int64_t> g_lastFrame{-1};
+std::atomic<DWORD> g_lastCacheTell{0};
+
+// The video time callback's state, under its lock.
+std::mutex g_videoMutex;
+std::unique_ptr<IPumpTimer> g_videoTimer;
+int64_t g_videoFrame = -1;
+DWORD g_videoFrameTime = 0;
+double g_drawMs[2] = {0, 0};  // the pump's last two frame draws
+
+PlayDisplayHooks Hooks() {
+    std::lock_guard lock(g_displayMutex);
+    return g_hooks;
+}
+
+double FrameRateOf(const ProjektInfo* pi) { return pi != nullptr && pi->pi_FrameRate > 0 ? pi->pi_FrameRate : 25.0; }
+
+double ElapsedMs(int64_t since) {
+    return static_cast<double>(plat::clock::PerformanceCounter() - since) * 1000.0 /
+           static_cast<double>(plat::clock::PerformanceFrequency());
+}
+
+// Shows the frame of the position through the frame cache and counts it;
+// the time it took.
+double ShowFrame(PlayUnit* pu, int64_t position) {
+    const int64_t t0 = plat::clock::PerformanceCounter();
+    const bool shown = PlayFrameCache().ShowCachedFrameAt(pu->pu_Project, position);
+    const double ms = ElapsedMs(t0);
+    std::lock_guard lock(g_statsMutex);
+    pu->pu_VideoMs += ms;
+    if (shown) pu->pu_FramesDrawn += 1;
+    return ms;
+}
+
+bool UnitRuns(const PlayUnit* pu) { return pu->pu_State == PU_STATE_PLAYING && IsPlayingNow(nullptr, 0); }
+
+}  // namespace
+
+// --- Timed events -------------------------------------------------------------------
+
+void AddTimedCursorEvent(int64_t due, int32_t position) {
+    PLAYBACK_LOCK_GUARD(guard);
+    if (g_cursorEvents.size() >= kMaxTimedEvents) g_cursorEvents.pop_front();
+    g_cursorEvents.push_back({due, position});
+}
+
+void AddTimedLevelEvent(const TimedLevelEvent& event) {
+    PLAYBACK_LOCK_GUARD(guard);
+    if (g_levelEvents.size() >= kMaxTimedEvents) g_levelEvents.pop_front();
+    g_levelEvents.push_back(event);
+}
+
+void ClearTimedPlayEvents() {
+    PLAYBACK_LOCK_GUARD(guard);
+    g_cursorEvents.clear();
+    g_levelEvents.clear();
+    g_lastPopped = {-1, -1};
+}
+
+size_t PendingCursorEvents() {
+    PLAYBACK_LOCK_GUARD(guard);
+    return g_cursorEvents.size();
+}
+
+int32_t DueCursorPosition(int64_t at) {
+    PLAYBACK_LOCK_GUARD(guard);
+    const CursorEvent* best = g_lastPopped.due >= 0 && g_lastPopped.due < at ? &g_lastPopped : nullptr;
+    for (const CursorEvent& e : g_cursorEvents)
+        if (e.due < at && (best == nullptr || e.due > best->due)) best = &e;
+    return best != nullptr ? best->position : -1;
+}
+
+void ProcessTimedPlayEvents(PlayUnit* pu, bool remove, bool quiet) {
+    const int64_t position = GetPlayPosition();
+    const int64_t end = GetPlayClock().endPosition;
+    if (end >= 0 && end < position) {
+        EndPlayback(pu->pu_Project);
+        return;
+    }
+    const bool drop = remove && UnitRuns(pu);
+    bool found = false;
+    int32_t cursor = -1;
+    {
+        PLAYBACK_LOCK_GUARD(guard);
+        int64_t bestDue = INT64_MIN;
+        for (auto it = g_cursorEvents.begin(); it != g_cursorEvents.end();) {
+            if (it->due >= position) {
+                ++it;
+                continue;
+            }
+            // Several due events: only the newest is drawn.
+            if (it->due > bestDue) {
+                bestDue = it->due;
+                cursor = it->position;
+                found = true;
+            }
+            if (drop && it->due > g_lastPopped.due) g_lastPopped = *it;
+            it = drop ? g_cursorEvents.erase(it) : it + 1;
+        }
+    }
+    if (found && !quiet) {
+        pu->pu_Cursor = cursor;
+        DrawPlayCursor(pu);
+    }
+    const PlayDisplayHooks hooks = Hooks();
+    bool anyLevel = false;
+    {
+        PLAYBACK_LOCK_GUARD(guard);
+        for (auto it = g_levelEvents.begin(); it != g_levelEvents.end();) {
+            if (it->due >= position) {
+                ++it;
+                continue;
+            }
+            anyLevel = true;
+            if (hooks.showLevels) hooks.showLevels(*it);
+            it = drop ? g_levelEvents.erase(it) : it + 1;
+        }
+    }
+    if (anyLevel && pu->pu_IsMain && hooks.levelsDone) hooks.levelsDone();
+}
+
+// --- Cursor and video frame -------------------------------------------------------------
+
+int64_t FollowCursorViewStart(int64_t start, int64_t end, int64_t cursor, int64_t playStart, bool mouseDown,
+                              bool pageFollow, bool rangeInView) {
+    if (mouseDown || end <= start) return -1;
+    const int64_t width = end - start;
+    if (cursor < start || cursor > end) {
+        const int64_t tenth = width / 10;
+        int64_t h = std::max<int64_t>(0, cursor - tenth);
+        if (cursor > end && cursor <= 2 * end - start) h = end;  // one page on
+        if (std::llabs(cursor - playStart) <= tenth) h = std::max<int64_t>(0, playStart);
+        return h;
+    }
+    if (pageFollow && !rangeInView && cursor > start + width * 3 / 4) return end;
+    return -1;
+}
+
+int64_t GetLastFrameNumber() { return g_lastFrame.load(); }
+void SetLastFrameNumber(int64_t frame) { g_lastFrame = frame; }
+
+int64_t PositionToFrame(const ProjektInfo* pi, int64_t position, int32_t rate) {
+    if (rate <= 0) return 0;
+    return static_cast<int64_t>(std::floor(static_cast<double>(position) * FrameRateOf(pi) / rate + 1e-9));
+}
+
+int64_t FrameToPosition(const ProjektInfo* pi, int64_t frame, int32_t rate) {
+    return static_cast<int64_t>(std::llround(static_cast<double>(frame) * rate / FrameRateOf(pi)));
+}
+
+void DrawPlayCursor(PlayUnit* pu) {
+    if (pu->pu_Cursor != pu->pu_CursorDrawn) {
+        if (const PlayDisplayHooks hooks = Hooks(); hooks.drawCursor) hooks.drawCursor(pu->pu_Project, pu->pu_Cursor);
+        pu->pu_CursorDrawn = pu->pu_Cursor;
+    }
+    // The video time callback or the ring pump draw the frames themselves.
+    if (IsVideoTimerEnabled() || pu->pu_Cursor < 0) return;
+    if (pu->pu_UseDirectSound && GetPlayDisplaySettings().pumpDrivesVideo) return;
+    const int64_t frame = PositionToFrame(pu->pu_Project, pu->pu_Cursor, pu->pu_Rate);
+    const int64_t last = g_lastFrame.load();
+    if (frame == last) return;
+    if (last >= 0 && frame > last + 1) {
+        std::lock_guard lock(g_statsMutex);
+        pu->pu_FramesSkipped += static_cast<int32_t>(frame - last - 1);
+    }
+    g_lastFrame = frame;
+    // On the buffer queue only while the device holds nearly every buffer:
+    // drawing must not starve the refills.
+    if (pu->pu_UseDirectSound || pu->pu_BufferCount - pu->pu_Queued.load() < 2)
+        ShowFrame(pu, FrameToPosition(pu->pu_Project, frame, pu->pu_Rate));
+}
+
+void PrepCacheFrame(PlayUnit* pu) {
+    const bool playing = IsPlayingNow(nullptr, 0);
+    ProcessTimedPlayEvents(pu, true, !playing);
+    if (!playing) return;
+    IPlayFrameCache& cache = PlayFrameCache();
+    ProjektInfo* pi = pu->pu_Project;
+    cache.SetVideoPlayPosition(pi, pu->pu_Cursor);
+    const PlayDisplaySettings s = GetPlayDisplaySettings();
+    const bool inUse = cache.IsFrameCacheInUse();
+    if (!s.useDynamicFrameCache && !inUse) return;
+    const int64_t t0 = plat::clock::PerformanceCounter();
+    const int64_t last = g_lastFrame.load();
+    const bool once = (pu->pu_PlayModeAtStart & PLAY_MODE_ONCE) != 0;
+    const int64_t loopStart = PositionToFrame(pi, pu->pu_LoopStart, pu->pu_Rate);
+    const int64_t loopEnd = PositionToFrame(pi, pu->pu_LoopEnd, pu->pu_Rate);
+    for (int32_t i = 1; last >= 0 && i <= s.reloadFrames && cache.CachedFrameCount() < s.maxFrameCaches; ++i) {
+        int64_t frame = last + i;
+        if (!once && loopEnd > loopStart && frame >= loopEnd) frame = loopStart + (frame - loopEnd) % (loopEnd - loopStart);
+        if (cache.IsFrameCached(pi, frame)) continue;
+        // Frames where several video objects meet are mixed, not prepared here.
+        if (inUse && cache.VideoObjectsAt(pi, FrameToPosition(pi, frame, pu->pu_Rate)) > 1) break;
+        if (!cache.RenderFrameIntoCache(pi, frame)) break;  // not available: nothing more to prepare
+        if (s.cursorDrawMode == 1) ProcessTimedPlayEvents(pu, true, false);
+    }
+    std::lock_guard lock(g_statsMutex);
+    pu->pu_VideoMs += ElapsedMs(t0);
+}
+
+void SetPlayDisplaySettings(const PlayDisplaySettings& settings) {
+    std::lock_guard lock(g_displayMutex);
+    g_settings = settings;
+}
+
+PlayDisplaySettings GetPlayDisplaySettings() {
+    std::lock_guard lock(g_displayMutex);
+    return g_settings;
+}
+
+void SetPlayDisplayHooks(PlayDisplayHooks hooks) {
+    std::lock_guard lock(g_displayMutex);
+    g_hooks = std::move(hooks);
+}
+
+void ResetPlayDisplay(PlayUnit* pu) {
+    {
+        std::lock_guard lock(g_statsMutex);
+        pu->pu_VideoMs = 0;
+        pu->pu_FramesDrawn = pu->pu_FramesSkipped = 0;
+    }
+    pu->pu_CursorDrawn = -1;
+    pu->pu_PumpCount = 0;
+    pu->pu_PumpMsSum = 0;
+    g_lastFrame = -1;
+    g_lastCacheTell = plat::clock::TickCount();
+    std::lock_guard lock(g_videoMutex);
+    g_drawMs[0] = g_drawMs[1] = 0;
+}
+
+void TellFrameCacheWhilePumping(PlayUnit* pu) {
+    const PlayDisplaySettings s = GetPlayDisplaySettings();
+    if (s.pumpDrivesVideo && pu->pu_Kind == PU_KIND_PROJECT && PendingCursorEvents() < 2000) {
+        const int32_t position = DueCursorPosition(GetPlayPosition());
+        if (position > 0) {
+            const int64_t frame = PositionToFrame(pu->pu_Project, position, pu->pu_Rate);
+            const int64_t last = g_lastFrame.load();
+            double aheadFrames;
+            {
+                std::lock_guard lock(g_videoMutex);
+                aheadFrames = (g_drawMs[0] + g_drawMs[1]) / 2 * FrameRateOf(pu->pu_Project) / 1000.0;
+            }
+            if (last < 0 || frame < last - 10 || static_cast<double>(frame - last) > aheadFrames) {
+                if (last >= 0 && frame > last + 1) {
+                    std::lock_guard lock(g_statsMutex);
+                    pu->pu_FramesSkipped += static_cast<int32_t>(frame - last - 1);
+                }
+                g_lastFrame = frame;
+                const double ms = ShowFrame(pu, FrameToPosition(pu->pu_Project, frame, pu->pu_Rate));
+                std::lock_guard lock(g_videoMutex);
+                g_drawMs[1] = g_drawMs[0];
+                g_drawMs[0] = ms;
+            }
+        }
+    }
+    const DWORD now = plat::clock::TickCount();
+    if (static_cast<DWORD>(now - g_lastCacheTell.load()) < 40) return;
+    g_lastCacheTell = now;
+    const int64_t frame = g_lastFrame.load();
+    if (frame >= 0) PlayFrameCache().SetCurrentCachedFrame(pu->pu_Project, frame);
+}
+
+// --- Video time callback ---------------------------------------------------------------
+
+bool IsVideoTimerEnabled() {
+    const PlayDisplaySettings s = GetPlayDisplaySettings();
+    return s.videoTimer && (s.useDynamicFrameCache || PlayFrameCache().IsFrameCacheInUse());
+}
+
+bool StartVideoTimer() {
+    if (!IsVideoTimerEnabled()) return false;
+    StopVideoTimer();
+    const PlayDisplaySettings s = GetPlayDisplaySettings();
+    std::unique_ptr<IPumpTimer> timer = MakeRingPumpTimer();
+    if (!timer->Start(std::max<UINT>(1, s.videoTimerMs), [] { VideoTimeCallback(); })) {
+        AddPlayEngineNotice("No Timer 3");
+        return false;
+    }
+    std::lock_guard lock(g_videoMutex);
+    g_videoTimer = std::move(timer);
+    g_videoFrame = -1;
+    g_videoFrameTime = plat::clock::TickCount();
+    return true;
+}
+
+void StopVideoTimer() {
+    std::unique_ptr<IPumpTimer> timer;
+    {
+        std::lock_guard lock(g_videoMutex);
+        timer = std::move(g_videoTimer);
+    }
+    if (timer) timer->Stop();  // joins: outside the lock the tick takes
+}
+
+void VideoTimeCallback() {
+    if (IsPlaybackEndFlagSet()) return;
+    PlayUnit* pu = &PlayUnits()[0];
+    if (!UnitRuns(pu)) return;
+    IPlayFrameCache& cache = PlayFrameCache();
+    const int32_t rate = pu->pu_Rate;
+    int64_t position = DueCursorPosition(GetPlayPosition());
+    std::lock_guard lock(g_videoMutex);
+    const DWORD now = plat::clock::TickCount();
+    if (position > 0) {
+        g_videoFrame = PositionToFrame(pu->pu_Project, position, rate);
+        g_videoFrameTime = now;
+    } else if (g_videoFrame >= 0) {
+        // No event due: go on from the last one at the frame rate.
+        const double frames = static_cast<DWORD>(now - g_videoFrameTime) * FrameRateOf(pu->pu_Project) / 1000.0;
+        position = FrameToPosition(pu->pu_Project, g_videoFrame + static_cast<int64_t>(frames), rate);
+    }
+    if (position <= 0) {
+        cache.DrawFrameCacheDiagnostics(0);
+        return;
+    }
+    const int64_t frame = PositionToFrame(pu->pu_Project, position, rate);
+    if (g_lastFrame.load() == -1) g_lastFrame = frame;
+    if (std::llabs(frame - g_lastFrame.load()) <= 10) {
+        cache.DrawFrameCacheDiagnostics(1);
+        return;
+    }
+    g_lastFrame = frame;
+    ShowFrame(pu, position);
+    cache.DrawFrameCacheDiagnostics(2);
+}
+
+// --- Load --------------------------------------------------------------------------------
+
+bool ComputePlayLoad(PlayUnit* pu, PlayLoadReport* out) {
+    const double a = pu->pu_BufferMs * static_cast<double>(pu->pu_PumpCount);
+    if (!(a >= 5000 || (pu->pu_MixIndex == 0 && a > 300))) return false;
+    const double audio = pu->pu_PumpMsSum * 100.0 / a;
+    pu->pu_AudioLoad = static_cast<float>(audio);
+    std::lock_guard lock(g_statsMutex);
+    if (out != nullptr) {
+        const double h = 1000.0 / FrameRateOf(pu->pu_Project);
+        const double d = pu->pu_FramesDrawn > 0 ? pu->pu_VideoMs / pu->pu_FramesDrawn : 0;
+        double base = h < pu->pu_BufferMs ? h * pu->pu_FramesDrawn : a;
+        if (base <= 0) base = a;
+        double video = d * 100.0 / h;
+        double total;
+        if (video > 100) {
+            total = 100;
+            video = 100 - audio;
+        } else {
+            total = std::min(100.0, (pu->pu_VideoMs + pu->pu_PumpMsSum + d * pu->pu_FramesSkipped) * 100.0 / base);
+        }
+        *out = PlayLoadReport{static_cast<float>(total), static_cast<float>(video), static_cast<float>(audio),
+                              pu->pu_FramesDrawn, pu->pu_FramesSkipped};
+    }
+    pu->pu_PumpCount = 0;
+    pu->pu_PumpMsSum = 0;
+    pu->pu_VideoMs = 0;
+    pu->pu_FramesDrawn = pu->pu_FramesSkipped = 0;
+    return true;
+}
+
+void PostPlayLoad(const PlayLoadReport& report, bool post) {
+    {
+        std::lock_guard lock(g_displayMutex);
+        g_latestLoad = report;
+    }
+    if (post)
+        PostPlayUnitMessage(&PlayUnits()[0], kMsgPlayLoad, 0, 0);
+    else
+        ShowPlayLoad(&report);
+}
+
+PlayLoadReport LatestPlayLoad() {
+    std::lock_guard lock(g_displayMutex);
+    return g_latestLoad;
+}
+
+void ShowPlayLoad(const PlayLoadReport* report) {
+    if (const PlayDisplayHooks hooks = Hooks(); hooks.showLoad) hooks.showLoad(report);
+}
+
+void ClearPlayLoadDisplay() { ShowPlayLoad(nullptr); }
+
+// --- The main frame's timer ----------------------------------------------------------------
+
+namespace {
+
+constexpr uintptr_t kMainTimerId = 0x5A20;
+HWND g_timerWindow = nullptr;
+uintptr_t g_timerId = 0;
+
+void MainFrameTimerTick(HWND, UINT, uintptr_t, DWORD) {
+    PrepCacheFrame(&PlayUnits()[0]);
+    std::function<void()> work;
+    {
+        std::lock_guard lock(g_displayMutex);
+        work = g_timerWork;
+    }
+    if (work) work();
+}
+
+}  // namespace
+
+bool StartMainFrameTimer(HWND window) {
+    StopMainFrameTimer();
+    g_timerWindow = window;
+    g_timerId = SetTimer(window, kMainTimerId, kMainFrameTimerMs, MainFrameTimerTick);
+    return g_timerId != 0;
+}
+
+void StopMainFrameTimer() {
+    if (g_timerId != 0) KillTimer(g_timerWindow, g_timerId);
+    g_timerId = 0;
+    g_timerWindow = nullptr;
+}
+
+void SetMainFrameTimerWork(std::function<void()> work) {
+    std::lock_guard lock(g_displayMutex);
+    g_timerWork = std::move(work);
+}

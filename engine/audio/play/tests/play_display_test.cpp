@@ -1,0 +1,388 @@
+// The display while playing: due cursor events (only the newest drawn, once),
+// the cursor of the buffer being heard, frame preparation through the frame
+// cache seam, the load report, the view following the cursor and the main
+// frame's timer.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <tuple>
+
+#include "engine/audio/play/frame_cache_seam.h"
+#include "engine/audio/play/play_display.h"
+#include "engine/audio/play/ring_output.h"
+#include "engine/audio/play/tests/play_test_support.h"
+#include "platform/ui/message_queue.h"
+
+namespace display_test {
+
+using namespace play_test;
+
+// A frame cache that records what playback asked of it.
+class RecordingCache final : public IPlayFrameCache {
+public:
+    bool inUse = true;
+    bool renders = true;
+    std::set<int64_t> cached;
+    std::vector<int64_t> rendered;
+    std::vector<int64_t> positions;
+    int64_t crowdedFrom = -1;  // positions from here have two video objects
+    int shows = 0;
+    std::function<void()> onRender;  // runs inside each render
+
+    void SetVideoPlayPosition(ProjektInfo*, int64_t position) override { positions.push_back(position); }
+    bool IsFrameCacheInUse() override { return inUse; }
+    int32_t CachedFrameCount() override { return static_cast<int32_t>(cached.size()); }
+    bool IsFrameCached(ProjektInfo*, int64_t frame) override { return cached.count(frame) != 0; }
+    bool RenderFrameIntoCache(ProjektInfo*, int64_t frame) override {
+        if (!renders) return false;
+        rendered.push_back(frame);
+        cached.insert(frame);
+        if (onRender) onRender();
+        return true;
+    }
+    bool ShowCachedFrameAt(ProjektInfo*, int64_t) override {
+        ++shows;
+        return true;
+    }
+    int32_t VideoObjectsAt(ProjektInfo*, int64_t position) override {
+        return crowdedFrom >= 0 && position >= crowdedFrom ? 2 : 1;
+    }
+};
+
+class PlayDisplayTest : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        plat::clock::UseVirtual(true);
+        SetPlaySinkFactory([] { return plat::audio::MakeNullSink(); });
+        PlayDisplayHooks hooks;
+        hooks.drawCursor = [this](ProjektInfo*, int32_t cursor) { drawn_.push_back(cursor); };
+        SetPlayDisplayHooks(hooks);
+    }
+    void TearDown() override {
+        SetPlayDisplayHooks({});
+        SetPlayFrameCache(nullptr);  // before the playback stops: a test's cache is gone by now
+        SetPlayDisplaySettings({});
+        SetMainFrameTimerWork({});
+        ClearTimedPlayEvents();
+        PlayFixture::TearDown();
+    }
+    // A looping wave project playing on the null device, frozen in time.
+    PlayUnit* Playing(int64_t frames = 200000) {
+        ProjektInfo* pi = RamProject(frames, 2);
+        pi->pi_FrameRate = 25;
+        SetProjectPlayMode(pi, 0);
+        EXPECT_EQ(StartPlayback(pi, 0, 0), 1);
+        return &PlayUnits()[0];
+    }
+
+    std::vector<int32_t> drawn_;
+};
+
+TEST_F(PlayDisplayTest, OnlyTheNewestDueCursorEventIsDrawnAndOnlyOnce) {
+    PlayUnit* pu = Playing();
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int64_t, int32_t>> events;  // due, cursor
+        bool quiet;
+        std::vector<int32_t> drawn;
+        size_t left;
+    } cases[] = {
+        {"three due, out of order", {{100, 10}, {300, 30}, {200, 20}}, false, {30}, 0},
+        {"one due, one later", {{100, 10}, {2000, 99}}, false, {10}, 1},
+        {"due exactly now is not yet due", {{1000, 10}}, false, {}, 1},
+        {"quiet pops without drawing", {{100, 10}, {300, 30}}, true, {}, 0},
+        {"nothing queued", {}, false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearTimedPlayEvents();
+        drawn_.clear();
+        pu->pu_Cursor = pu->pu_CursorDrawn = -1;
+        for (const auto& [due, cursor] : c.events) AddTimedCursorEvent(due, cursor);
+        SetPlayClockFrames(1000, 1000);  // the clock keeps whole milliseconds: 1000 frames exactly
+        ProcessTimedPlayEvents(pu, true, c.quiet);
+        ProcessTimedPlayEvents(pu, true, c.quiet);  // nothing new is due: nothing drawn again
+        EXPECT_EQ(drawn_, c.drawn);
+        EXPECT_EQ(PendingCursorEvents(), c.left);
+    }
+    // Without the remove flag the due events stay, and an unchanged cursor is not drawn again.
+    ClearTimedPlayEvents();
+    drawn_.clear();
+    AddTimedCursorEvent(10, 77);
+    ProcessTimedPlayEvents(pu, false, false);
+    ProcessTimedPlayEvents(pu, false, false);
+    EXPECT_EQ(drawn_, std::vector<int32_t>{77});
+    EXPECT_EQ(PendingCursorEvents(), 1u);
+}
+
+TEST_F(PlayDisplayTest, DueLevelEventsGoToTheMetersInOrderThenTheMixerDisplayIsFinished) {
+    std::vector<int32_t> kinds;
+    int finished = 0;
+    PlayDisplayHooks hooks;
+    hooks.showLevels = [&](const TimedLevelEvent& e) { kinds.push_back(e.kind * 1000 + e.values[0]); };
+    hooks.levelsDone = [&] { ++finished; };
+    SetPlayDisplayHooks(hooks);
+    PlayUnit* pu = Playing();
+    ClearTimedPlayEvents();
+    for (const auto& [due, kind, value] : std::vector<std::tuple<int64_t, int32_t, int32_t>>{
+             {100, 0, 7}, {200, -1, 8}, {5000, 0, 9}}) {
+        TimedLevelEvent e;
+        e.due = due;
+        e.kind = kind;
+        e.values[0] = value;
+        AddTimedLevelEvent(e);
+    }
+    SetPlayClockFrames(1000, 1000);
+    ProcessTimedPlayEvents(pu, true, false);
+    EXPECT_EQ(kinds, (std::vector<int32_t>{7, -992}));
+    EXPECT_EQ(finished, 1);
+    ProcessTimedPlayEvents(pu, true, false);  // popped: not shown twice, the later one not yet
+    EXPECT_EQ(kinds.size(), 2u);
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(PlayDisplayTest, TheCursorShowsTheBufferTheDeviceIsPlaying) {
+    PlayUnit* pu = Playing();
+    // The fills queued the start of every primed buffer.
+    EXPECT_EQ(PendingCursorEvents(), 4u);
+    for (const auto& [heard, cursor] : std::vector<std::pair<int64_t, int32_t>>{{100, 0}, {4200, 4096}, {9000, 8192}}) {
+        SetPlayClockFrames(heard, 44100);
+        PrepCacheFrame(pu);
+        EXPECT_EQ(pu->pu_Cursor, cursor) << heard;
+    }
+    EXPECT_EQ(drawn_, (std::vector<int32_t>{0, 4096, 8192}));
+    // Stopping forgets what was queued and erases the cursor.
+    StopPlaybackNow(0);
+    EXPECT_EQ(PendingCursorEvents(), 0u);
+    EXPECT_EQ(drawn_.back(), -1);
+}
+
+TEST_F(PlayDisplayTest, FramesAheadOfTheCursorArePreparedThroughTheFrameCache) {
+    RecordingCache cache;
+    SetPlayFrameCache(&cache);
+    PlayDisplaySettings s;
+    s.useDynamicFrameCache = true;
+    s.reloadFrames = 5;
+    s.maxFrameCaches = 25;
+    SetPlayDisplaySettings(s);
+    PlayUnit* pu = Playing();
+    cache.cached = {5};
+    SetPlayClockFrames(4200, 44100);
+    PrepCacheFrame(pu);  // cursor 4096: frame 2 at 25 frames per second
+    ASSERT_EQ(pu->pu_Cursor, 4096);
+    EXPECT_EQ(GetLastFrameNumber(), 2);
+    EXPECT_EQ(cache.positions, std::vector<int64_t>{4096});
+    EXPECT_EQ(cache.rendered, (std::vector<int64_t>{3, 4, 6, 7}));
+    EXPECT_GE(cache.shows, 1);
+
+    // A loop wraps the frames ahead to its start.
+    cache.rendered.clear();
+    cache.cached.clear();
+    pu->pu_LoopStart = 0;
+    pu->pu_LoopEnd = FrameToPosition(pu->pu_Project, 5, pu->pu_Rate);
+    PrepCacheFrame(pu);
+    EXPECT_EQ(cache.rendered, (std::vector<int64_t>{3, 4, 0, 1, 2}));
+
+    // A full cache takes nothing more; where two video objects meet preparing stops.
+    cache.rendered.clear();
+    cache.cached.clear();
+    pu->pu_LoopEnd = 0;
+    cache.crowdedFrom = FrameToPosition(pu->pu_Project, 5, pu->pu_Rate);
+    PrepCacheFrame(pu);
+    EXPECT_EQ(cache.rendered, (std::vector<int64_t>{3, 4}));
+    cache.rendered.clear();
+    s.maxFrameCaches = 2;
+    SetPlayDisplaySettings(s);
+    PrepCacheFrame(pu);
+    EXPECT_TRUE(cache.rendered.empty());
+
+    // A cache that cannot render ("not available") is asked once per tick.
+    s.maxFrameCaches = 25;
+    SetPlayDisplaySettings(s);
+    cache.renders = false;
+    cache.crowdedFrom = -1;
+    PrepCacheFrame(pu);
+    EXPECT_TRUE(cache.rendered.empty());
+    cache.cached.clear();
+
+    // With "CursorDrawMode" 1 the events that came due while a frame was
+    // rendered are drawn between the frames, not a timer tick later.
+    for (int32_t mode : {0, 1}) {
+        SCOPED_TRACE("CursorDrawMode " + std::to_string(mode));
+        s.cursorDrawMode = mode;
+        s.maxFrameCaches = 25;
+        SetPlayDisplaySettings(s);
+        cache.renders = true;
+        cache.crowdedFrom = -1;
+        cache.cached.clear();
+        drawn_.clear();
+        bool added = false;
+        cache.onRender = [&] {
+            if (!added) AddTimedCursorEvent(4150, 4150);
+            added = true;
+        };
+        PrepCacheFrame(pu);
+        EXPECT_EQ(drawn_, mode == 1 ? std::vector<int32_t>{4150} : std::vector<int32_t>{});
+        cache.onRender = nullptr;
+        ClearTimedPlayEvents();
+    }
+    pu->pu_Cursor = 4096;
+
+    // The default seam: nothing in use, nothing prepared, nothing counted as drawn.
+    SetPlayFrameCache(nullptr);
+    s.useDynamicFrameCache = false;
+    SetPlayDisplaySettings(s);
+    EXPECT_FALSE(PlayFrameCache().RenderFrameIntoCache(pu->pu_Project, 1));
+    AddTimedCursorEvent(8192, 8192);
+    SetPlayClockFrames(9000, 44100);
+    PrepCacheFrame(pu);
+    EXPECT_EQ(pu->pu_Cursor, 8192);
+}
+
+TEST_F(PlayDisplayTest, TheLoadIsReportedAfterFiveSecondsOrThreeHundredMillisecondsAtMixIndexZero) {
+    PlayUnit* pu = Playing();
+    pu->pu_Project->pi_FrameRate = 25;
+    struct Case {
+        int64_t pumps;
+        int32_t mixIndex;
+        bool due;
+    } cases[] = {{499, 1, false}, {500, 1, true}, {30, 0, false}, {31, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pumps) + " pumps, mix index " + std::to_string(c.mixIndex));
+        pu->pu_BufferMs = 10;
+        pu->pu_PumpCount = c.pumps;
+        pu->pu_PumpMsSum = 0;
+        pu->pu_MixIndex = c.mixIndex;
+        EXPECT_EQ(ComputePlayLoad(pu, nullptr), c.due);
+        EXPECT_EQ(pu->pu_PumpCount, c.due ? 0 : c.pumps);  // the counters restart with a report
+    }
+    // 1000 ms of pumping in 5000 ms of output, 20 frames drawn in 400 ms, 5 skipped.
+    pu->pu_BufferMs = 10;
+    pu->pu_PumpCount = 500;
+    pu->pu_PumpMsSum = 1000;
+    pu->pu_VideoMs = 400;
+    pu->pu_FramesDrawn = 20;
+    pu->pu_FramesSkipped = 5;
+    PlayLoadReport r;
+    ASSERT_TRUE(ComputePlayLoad(pu, &r));
+    EXPECT_FLOAT_EQ(r.audio, 20);
+    EXPECT_FLOAT_EQ(r.video, 50);  // 20 ms a frame of 40
+    EXPECT_FLOAT_EQ(r.total, 30);  // (400 + 1000 + 5 × 20) of 5000
+    EXPECT_EQ(r.framesDrawn, 20);
+    EXPECT_EQ(r.framesSkipped, 5);
+    EXPECT_EQ(pu->pu_FramesDrawn, 0);
+    // Drawing slower than the frame rate: all of it, the rest is video.
+    pu->pu_PumpCount = 500;
+    pu->pu_PumpMsSum = 1000;
+    pu->pu_VideoMs = 1000;
+    pu->pu_FramesDrawn = 10;
+    ASSERT_TRUE(ComputePlayLoad(pu, &r));
+    EXPECT_FLOAT_EQ(r.total, 100);
+    EXPECT_FLOAT_EQ(r.video, 80);
+    // Posted, the report waits for the main frame.
+    PostPlayLoad(r, true);
+    MSG msg;
+    EXPECT_TRUE(PeekMessage(&msg, nullptr, kMsgPlayLoad, kMsgPlayLoad, PM_REMOVE));
+    EXPECT_FLOAT_EQ(LatestPlayLoad().video, 80);
+}
+
+// A timer the test ticks by hand.
+struct HandTimerState {
+    std::function<void()> tick;
+    bool running = false;
+};
+class HandTimer final : public IPumpTimer {
+public:
+    explicit HandTimer(HandTimerState* s) : s_(s) {}
+    bool Start(UINT, std::function<void()> tick) override {
+        s_->tick = std::move(tick);
+        s_->running = true;
+        return true;
+    }
+    void Stop() override { s_->running = false; }
+
+private:
+    HandTimerState* s_;
+};
+
+TEST_F(PlayDisplayTest, TheVideoTimerShowsAFrameOnlyWhenMoreThanTenFramesAway) {
+    RecordingCache cache;
+    SetPlayFrameCache(&cache);
+    PlayDisplaySettings s;
+    s.useDynamicFrameCache = true;
+    s.videoTimer = true;
+    SetPlayDisplaySettings(s);
+    HandTimerState timer;
+    RingOutputHooks hooks;
+    hooks.makeTimer = [&timer] { return std::make_unique<HandTimer>(&timer); };
+    SetRingOutputHooks(hooks);
+    PlayUnit* pu = Playing();
+    ASSERT_TRUE(timer.running);
+    // The timer draws the frames: the cursor drawing shows none.
+    SetPlayClockFrames(4200, 44100);
+    PrepCacheFrame(pu);
+    EXPECT_EQ(pu->pu_Cursor, 4096);
+    EXPECT_EQ(cache.shows, 0);
+    timer.tick();  // the first due position only sets the frame: 2
+    EXPECT_EQ(GetLastFrameNumber(), 2);
+    EXPECT_EQ(cache.shows, 0);
+    SetPlayClockFrames(12300, 44100);
+    timer.tick();  // frame 6: within ten frames
+    EXPECT_EQ(cache.shows, 0);
+    AddTimedCursorEvent(20000, 44100);
+    SetPlayClockFrames(20100, 44100);
+    timer.tick();  // frame 25
+    EXPECT_EQ(cache.shows, 1);
+    EXPECT_EQ(GetLastFrameNumber(), 25);
+    StopPlaybackNow(0);
+    EXPECT_FALSE(timer.running);
+    SetRingOutputHooks({});
+}
+
+TEST(PlayCursorFollow, TheViewScrollsForTheCursorUnlessTheMouseHoldsIt) {
+    struct Case {
+        int64_t cursor, playStart;
+        bool mouseDown, pageFollow, rangeInView;
+        int64_t start;
+    } cases[] = {
+        {1500, 0, false, true, false, -1},    // inside, before three quarters
+        {1800, 0, false, true, false, 2000},  // past three quarters: the next page
+        {1800, 0, false, false, false, -1},   // paging off
+        {1800, 0, false, true, true, -1},     // the play range fits the view
+        {2500, 0, false, false, false, 2000}, // just right of the view: a page on
+        {5000, 0, false, false, false, 4900}, // far right: a tenth before the cursor
+        {500, 0, false, false, false, 400},   // left of the view
+        {350, 300, false, false, false, 300}, // near the play start: from there
+        {5000, 0, true, true, false, -1},     // the left button is down
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FollowCursorViewStart(1000, 2000, c.cursor, c.playStart, c.mouseDown, c.pageFollow, c.rangeInView),
+                  c.start)
+            << c.cursor;
+}
+
+TEST_F(PlayDisplayTest, TheMainFrameTimerPreparesEveryTwentyMilliseconds) {
+    int ticks = 0;
+    SetMainFrameTimerWork([&] { ++ticks; });
+    PlayUnit* pu = Playing();
+    ASSERT_TRUE(StartMainFrameTimer(nullptr));
+    auto dispatch = [] {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) DispatchMessage(&msg);
+    };
+    SetPlayClockFrames(4200, 44100);
+    plat::clock::Advance(10);
+    dispatch();
+    EXPECT_EQ(ticks, 0);
+    plat::clock::Advance(10);
+    dispatch();
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(pu->pu_Cursor, 4096);
+    StopMainFrameTimer();
+    plat::clock::Advance(40);
+    dispatch();
+    EXPECT_EQ(ticks, 1);
+}
+
+}  // namespace display_test
