@@ -1,0 +1,18 @@
+#pragma once
+// The vector body of the 16-bit pan mixers, compiled by Highway for every
+// instruction set the processor may offer; the best one runs. Tests pin an
+// instruction set with vidcraft::pixels::vector::ForEachInstructionSet.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vidcraft::audio::kernels::vector {
+
+// `frames` frames of a stereo (or, with `mono`, a mono) source into a stereo
+// destination: each channel's sample is (s >> shift) × gain >> 15 (gain
+// 0..32768, 32768 unity), written (copy) or added with saturation. Clipped
+// samples are added to clips[0] (left) and clips[1] (right).
+void PanFrames16(const int16_t* source, bool mono, int16_t* destination, size_t frames, int shift, int32_t gainLeft,
+                 int32_t gainRight, bool copy, uint32_t clips[2]);
+
+}  // namespace vidcraft::audio::kernels::vector
