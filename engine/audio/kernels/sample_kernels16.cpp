@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/audio/kernels/sample_kernels16_vector.h"
 
@@ -37,44 +38,50 @@ void Pan(const int16_t* source, bool mono, int16_t* destination, int frames, int
     AddClips(clips[0], clips[1]);
 }
 
-// A linear gain from start to end over the frames, in 64 bits: the gain
-// word is gain << 16, and (s × word) >> 31 is s × gain >> 15.
-class RampGain {
-public:
-    RampGain(int32_t start, int32_t end, int frames)
-        : word_(int64_t{ClampGain(start)} << 16),
-          step_(((int64_t{ClampGain(end)} << 16) - word_) / std::max(frames, 1)) {}
-    int32_t operator()(int32_t s) {
-        const auto v = static_cast<int32_t>((int64_t{s} * word_) >> 31);
-        word_ += step_;
-        return v;
-    }
-
-private:
-    int64_t word_;
-    int64_t step_;
-};
-
-struct Unity {
-    int32_t operator()(int32_t s) const { return s; }
-};
-
-// The ramp variants: one channel through its ramp, the other as it is.
-template <class Left, class Right>
-void RampFrames(const int16_t* source, bool mono, int16_t* destination, int frames, int shift, bool copy, Left left,
-                Right right) {
-    if (frames <= 0 || source == nullptr || destination == nullptr) return;
+// One channel through a linear gain from start to end, the other as it is.
+// The gain word is gain << 16 and moves in 64 bits, so that unity (32768)
+// is reachable; (s × word) >> 31 is computed exactly in 32-bit pieces from
+// the word's whole and fraction halves: (s × q + ((s × r) >> 16)) >> 15.
+template <bool Mono, bool RampRight, bool Copy>
+void RampFrames(const int16_t* source, int16_t* destination, int frames, int32_t start, int32_t end, int shift) {
+    const int64_t first = int64_t{ClampGain(start)} << 16;
+    const int64_t step = ((int64_t{ClampGain(end)} << 16) - first) / frames;
     const int bits = ClampShift(shift);
     uint32_t clipsL = 0, clipsR = 0;
     for (int f = 0; f < frames; ++f) {
-        const int32_t l = (mono ? source[f] : source[2 * f]) >> bits;
-        const int32_t r = (mono ? source[f] : source[2 * f + 1]) >> bits;
-        const int32_t xl = left(l), xr = right(r);
+        const int64_t word = first + step * f;
+        const auto q = static_cast<int32_t>(word >> 16);
+        const auto r = static_cast<int32_t>(word & 0xFFFF);
+        const int32_t l = (Mono ? source[f] : source[2 * f]) >> bits;
+        const int32_t rr = (Mono ? source[f] : source[2 * f + 1]) >> bits;
+        const int32_t ramped = RampRight ? rr : l;
+        const int32_t x = (ramped * q + ((ramped * r) >> 16)) >> 15;
+        const int32_t xl = RampRight ? l : x;
+        const int32_t xr = RampRight ? x : rr;
         int16_t* out = destination + 2 * f;
-        out[0] = copy ? static_cast<int16_t>(xl) : Saturate(int64_t{out[0]} + xl, clipsL);
-        out[1] = copy ? static_cast<int16_t>(xr) : Saturate(int64_t{out[1]} + xr, clipsR);
+        if (Copy) {
+            out[0] = static_cast<int16_t>(xl);
+            out[1] = static_cast<int16_t>(xr);
+        } else {
+            const int32_t sl = out[0] + xl, sr = out[1] + xr;
+            const int32_t cl = std::clamp(sl, -32768, 32767), cr = std::clamp(sr, -32768, 32767);
+            clipsL += cl != sl;
+            clipsR += cr != sr;
+            out[0] = static_cast<int16_t>(cl);
+            out[1] = static_cast<int16_t>(cr);
+        }
     }
     AddClips(clipsL, clipsR);
+}
+
+template <bool Mono, bool RampRight>
+void Ramp(const int16_t* source, int16_t* destination, int frames, int32_t start, int32_t end, int shift, bool copy) {
+    if (frames <= 0 || source == nullptr || destination == nullptr) return;
+    if (copy) {
+        RampFrames<Mono, RampRight, true>(source, destination, frames, start, end, shift);
+    } else {
+        RampFrames<Mono, RampRight, false>(source, destination, frames, start, end, shift);
+    }
 }
 
 int32_t Read24(const uint8_t* p) {
@@ -92,42 +99,53 @@ int32_t Between(int32_t previous, int32_t current, uint64_t phase) {
     return previous + static_cast<int32_t>((static_cast<int64_t>(phase) * (current - previous)) >> 16);
 }
 
-// The resampling walk shared by all sample forms: `width` bytes a sample,
-// `channels` samples a frame, `frames` output frames.
-template <class Read, class Write>
-void ResampleFrames(ResampleState& state, int frames, uint32_t step, int channels, int width, Read read, Write write) {
+struct Sample16 {
+    static constexpr int kWidth = 2;
+    static int32_t Read(const uint8_t* p) {
+        int16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
+    static void Write(uint8_t* p, int32_t v) {
+        const auto s = static_cast<int16_t>(v);
+        std::memcpy(p, &s, 2);
+    }
+};
+
+struct Sample24 {
+    static constexpr int kWidth = 3;
+    static int32_t Read(const uint8_t* p) { return Read24(p); }
+    static void Write(uint8_t* p, int32_t v) { Write24(p, v); }
+};
+
+// The resampling walk shared by all sample forms: `Channels` samples a
+// frame, `frames` output frames. Stepping over k source frames leaves the
+// last of them as the previous frame.
+template <class Form, int Channels>
+void ResampleFrames(ResampleState& state, int frames, uint32_t step) {
     if (frames <= 0 || state.source == nullptr || state.destination == nullptr) return;
+    constexpr int kFrameBytes = Form::kWidth * Channels;
     const uint8_t* s = state.source;
     uint8_t* d = state.destination;
     uint64_t phase = state.phase & 0xFFFFu;
     int32_t previous[2] = {state.previous[0], state.previous[1]};
-    const int frameBytes = width * channels;
     for (int f = 0; f < frames; ++f) {
         phase += step;
-        while (phase > 0xFFFF) {
-            phase -= 0x10000;
-            for (int c = 0; c < channels; ++c) previous[c] = read(s + c * width);
-            s += frameBytes;
+        if (const uint64_t k = phase >> 16; k != 0) {
+            phase &= 0xFFFF;
+            s += (k - 1) * kFrameBytes;
+            for (int c = 0; c < Channels; ++c) previous[c] = Form::Read(s + c * Form::kWidth);
+            s += kFrameBytes;
         }
-        for (int c = 0; c < channels; ++c) write(d + c * width, Between(previous[c], read(s + c * width), phase));
-        d += frameBytes;
+        for (int c = 0; c < Channels; ++c)
+            Form::Write(d + c * Form::kWidth, Between(previous[c], Form::Read(s + c * Form::kWidth), phase));
+        d += kFrameBytes;
     }
     state.source = s;
     state.destination = d;
     state.phase = static_cast<uint32_t>(phase);
     state.previous[0] = previous[0];
     state.previous[1] = previous[1];
-}
-
-int16_t Read16(const uint8_t* p) {
-    int16_t v;
-    std::copy_n(p, 2, reinterpret_cast<uint8_t*>(&v));
-    return v;
-}
-
-void Write16(uint8_t* p, int32_t v) {
-    const auto s = static_cast<int16_t>(v);
-    std::copy_n(reinterpret_cast<const uint8_t*>(&s), 2, p);
 }
 
 // factor × 65536 truncated; 0 (nothing resampled) for a factor that gives no step.
@@ -165,12 +183,12 @@ void MixStereo16ScaleRight(const int16_t* source, int16_t* destination, int fram
 
 void MixStereo16RampLeft(const int16_t* source, int16_t* destination, int frames, int32_t start, int32_t end,
                          int shift, bool copy) {
-    RampFrames(source, false, destination, frames, shift, copy, RampGain(start, end, frames), Unity{});
+    Ramp<false, false>(source, destination, frames, start, end, shift, copy);
 }
 
 void MixStereo16RampRight(const int16_t* source, int16_t* destination, int frames, int32_t start, int32_t end,
                           int shift, bool copy) {
-    RampFrames(source, false, destination, frames, shift, copy, Unity{}, RampGain(start, end, frames));
+    Ramp<false, true>(source, destination, frames, start, end, shift, copy);
 }
 
 // --- Mono source -----------------------------------------------------------------
@@ -195,12 +213,12 @@ void MonoToStereo16ScaleRight(const int16_t* source, int16_t* destination, int f
 
 void MonoToStereo16RampLeft(const int16_t* source, int16_t* destination, int frames, int32_t start, int32_t end,
                             int shift, bool copy) {
-    RampFrames(source, true, destination, frames, shift, copy, RampGain(start, end, frames), Unity{});
+    Ramp<true, false>(source, destination, frames, start, end, shift, copy);
 }
 
 void MonoToStereo16RampRight(const int16_t* source, int16_t* destination, int frames, int32_t start, int32_t end,
                              int shift, bool copy) {
-    RampFrames(source, true, destination, frames, shift, copy, Unity{}, RampGain(start, end, frames));
+    Ramp<true, true>(source, destination, frames, start, end, shift, copy);
 }
 
 // --- Pan dispatchers -------------------------------------------------------------
@@ -237,10 +255,17 @@ void MonoToStereo16Pan(const int16_t* source, int16_t* destination, int count, i
 
 void ScaleSamples16(int16_t* samples, int count, int32_t gain) {
     if (count <= 0 || samples == nullptr) return;
+    // (s × gain) >> 16 exactly from the gain's whole and fraction halves.
+    const int32_t q = gain >> 16;
+    const int32_t r = gain & 0xFFFF;
     uint32_t clips[2] = {0, 0};
+    const auto first = static_cast<int>((reinterpret_cast<uintptr_t>(samples) >> 1) & 1);
     for (int i = 0; i < count; ++i) {
-        const auto right = (reinterpret_cast<uintptr_t>(samples + i) >> 1) & 1;
-        samples[i] = Saturate((int64_t{samples[i]} * gain) >> 16, clips[right]);
+        const int32_t s = samples[i];
+        const int32_t v = s * q + ((s * r) >> 16);
+        const int32_t c = std::clamp(v, -32768, 32767);
+        clips[(first + i) & 1] += c != v;
+        samples[i] = static_cast<int16_t>(c);
     }
     AddClips(clips[0], clips[1]);
 }
@@ -372,15 +397,15 @@ void MonoFloatToStereoPan(const float* source, float* destination, int count, in
 // --- Resampling -------------------------------------------------------------------------
 
 void ResampleStereo16(ResampleState& state, int values, uint32_t step) {
-    ResampleFrames(state, values / 2, step, 2, 2, Read16, Write16);
+    ResampleFrames<Sample16, 2>(state, values / 2, step);
 }
 
 void ResampleMono16(ResampleState& state, int values, uint32_t step) {
-    ResampleFrames(state, values, step, 1, 2, Read16, Write16);
+    ResampleFrames<Sample16, 1>(state, values, step);
 }
 
 void Resample24Stereo(ResampleState& state, int values, uint32_t step) {
-    ResampleFrames(state, values / 2, step, 2, 3, Read24, Write24);
+    ResampleFrames<Sample24, 2>(state, values / 2, step);
 }
 
 int Resample16(ResampleState& state, int16_t* destination, const int16_t* source, int count, double factor,
