@@ -40,58 +40,28 @@ void Pan(const int16_t* source, bool mono, int16_t* destination, int frames, int
 
 // One channel through a linear gain from start to end, the other as it is.
 // The gain word is gain << 16 and moves in 64 bits, so that unity (32768)
-// is reachable; (s × word) >> 31 is computed exactly in 32-bit pieces from
-// the word's whole and fraction halves: (s × q + ((s × r) >> 16)) >> 15.
-template <bool Mono, bool RampRight, bool Copy>
-void RampFrames(const int16_t* source, int16_t* destination, int frames, int32_t start, int32_t end, int shift) {
-    const int64_t first = int64_t{ClampGain(start)} << 16;
-    const int64_t step = ((int64_t{ClampGain(end)} << 16) - first) / frames;
-    const int bits = ClampShift(shift);
-    uint32_t clipsL = 0, clipsR = 0;
-    for (int f = 0; f < frames; ++f) {
-        const int64_t word = first + step * f;
-        const auto q = static_cast<int32_t>(word >> 16);
-        const auto r = static_cast<int32_t>(word & 0xFFFF);
-        const int32_t l = (Mono ? source[f] : source[2 * f]) >> bits;
-        const int32_t rr = (Mono ? source[f] : source[2 * f + 1]) >> bits;
-        const int32_t ramped = RampRight ? rr : l;
-        const int32_t x = (ramped * q + ((ramped * r) >> 16)) >> 15;
-        const int32_t xl = RampRight ? l : x;
-        const int32_t xr = RampRight ? x : rr;
-        int16_t* out = destination + 2 * f;
-        if (Copy) {
-            out[0] = static_cast<int16_t>(xl);
-            out[1] = static_cast<int16_t>(xr);
-        } else {
-            const int32_t sl = out[0] + xl, sr = out[1] + xr;
-            const int32_t cl = std::clamp(sl, -32768, 32767), cr = std::clamp(sr, -32768, 32767);
-            clipsL += cl != sl;
-            clipsR += cr != sr;
-            out[0] = static_cast<int16_t>(cl);
-            out[1] = static_cast<int16_t>(cr);
-        }
-    }
-    AddClips(clipsL, clipsR);
-}
-
+// is reachable.
 template <bool Mono, bool RampRight>
 void Ramp(const int16_t* source, int16_t* destination, int frames, int32_t start, int32_t end, int shift, bool copy) {
     if (frames <= 0 || source == nullptr || destination == nullptr) return;
-    if (copy) {
-        RampFrames<Mono, RampRight, true>(source, destination, frames, start, end, shift);
-    } else {
-        RampFrames<Mono, RampRight, false>(source, destination, frames, start, end, shift);
-    }
+    const int64_t first = int64_t{ClampGain(start)} << 16;
+    const int64_t step = ((int64_t{ClampGain(end)} << 16) - first) / frames;
+    uint32_t clips[2] = {0, 0};
+    vidcraft::audio::kernels::vector::RampFrames16(source, Mono, destination, static_cast<size_t>(frames),
+                                                   ClampShift(shift), static_cast<uint32_t>(first), step, RampRight,
+                                                   copy, clips);
+    AddClips(clips[0], clips[1]);
 }
 
 int32_t Read24(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(static_cast<int8_t>(p[2])) << 16);
+    uint16_t low;
+    std::memcpy(&low, p, 2);
+    return static_cast<int32_t>(static_cast<uint32_t>(low) | static_cast<uint32_t>(static_cast<int8_t>(p[2])) << 16);
 }
 
 void Write24(uint8_t* p, int32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
+    const auto low = static_cast<uint16_t>(v);
+    std::memcpy(p, &low, 2);
     p[2] = static_cast<uint8_t>(v >> 16);
 }
 
@@ -119,33 +89,42 @@ struct Sample24 {
 };
 
 // The resampling walk shared by all sample forms: `Channels` samples a
-// frame, `frames` output frames. Stepping over k source frames leaves the
-// last of them as the previous frame.
+// frame, `frames` output frames. Output f stands (phase + (f + 1) × step) /
+// 65536 source frames on: the frame there is the current one, the one
+// before it the previous one (the state's previous frame while still at
+// 0). Worked out for each output on its own, so no output waits for the last.
 template <class Form, int Channels>
 void ResampleFrames(ResampleState& state, int frames, uint32_t step) {
     if (frames <= 0 || state.source == nullptr || state.destination == nullptr) return;
     constexpr int kFrameBytes = Form::kWidth * Channels;
     const uint8_t* s = state.source;
     uint8_t* d = state.destination;
-    uint64_t phase = state.phase & 0xFFFFu;
-    int32_t previous[2] = {state.previous[0], state.previous[1]};
-    for (int f = 0; f < frames; ++f) {
-        phase += step;
-        if (const uint64_t k = phase >> 16; k != 0) {
-            phase &= 0xFFFF;
-            s += (k - 1) * kFrameBytes;
-            for (int c = 0; c < Channels; ++c) previous[c] = Form::Read(s + c * Form::kWidth);
-            s += kFrameBytes;
+    const uint64_t phase = state.phase & 0xFFFFu;
+    auto previousAt = [&](uint64_t k, int c) {
+        return k == 0 ? state.previous[c] : Form::Read(s + (k - 1) * kFrameBytes + c * Form::kWidth);
+    };
+    auto output = [&](int f, uint64_t at, auto previous) {
+        const uint64_t k = at >> 16;
+        for (int c = 0; c < Channels; ++c) {
+            const int32_t current = Form::Read(s + k * kFrameBytes + c * Form::kWidth);
+            Form::Write(d + f * kFrameBytes + c * Form::kWidth, Between(previous(k, c), current, at & 0xFFFF));
         }
-        for (int c = 0; c < Channels; ++c)
-            Form::Write(d + c * Form::kWidth, Between(previous[c], Form::Read(s + c * Form::kWidth), phase));
-        d += kFrameBytes;
+    };
+    int f = 0;
+    // Until the first source frame is passed the previous frame is the state's.
+    for (; f < frames && ((phase + (static_cast<uint64_t>(f) + 1) * step) >> 16) == 0; ++f)
+        output(f, phase + (static_cast<uint64_t>(f) + 1) * step, [&](uint64_t, int c) { return state.previous[c]; });
+    for (; f < frames; ++f) {
+        output(f, phase + (static_cast<uint64_t>(f) + 1) * step, [&](uint64_t k, int c) {
+            return Form::Read(s + (k - 1) * kFrameBytes + c * Form::kWidth);
+        });
     }
-    state.source = s;
-    state.destination = d;
-    state.phase = static_cast<uint32_t>(phase);
-    state.previous[0] = previous[0];
-    state.previous[1] = previous[1];
+    const uint64_t end = phase + static_cast<uint64_t>(frames) * step;
+    const uint64_t k = end >> 16;
+    for (int c = 0; c < Channels; ++c) state.previous[c] = previousAt(k, c);
+    state.source = s + k * kFrameBytes;
+    state.destination = d + static_cast<ptrdiff_t>(frames) * kFrameBytes;
+    state.phase = static_cast<uint32_t>(end & 0xFFFF);
 }
 
 // factor × 65536 truncated; 0 (nothing resampled) for a factor that gives no step.
@@ -255,18 +234,9 @@ void MonoToStereo16Pan(const int16_t* source, int16_t* destination, int count, i
 
 void ScaleSamples16(int16_t* samples, int count, int32_t gain) {
     if (count <= 0 || samples == nullptr) return;
-    // (s × gain) >> 16 exactly from the gain's whole and fraction halves.
-    const int32_t q = gain >> 16;
-    const int32_t r = gain & 0xFFFF;
     uint32_t clips[2] = {0, 0};
     const auto first = static_cast<int>((reinterpret_cast<uintptr_t>(samples) >> 1) & 1);
-    for (int i = 0; i < count; ++i) {
-        const int32_t s = samples[i];
-        const int32_t v = s * q + ((s * r) >> 16);
-        const int32_t c = std::clamp(v, -32768, 32767);
-        clips[(first + i) & 1] += c != v;
-        samples[i] = static_cast<int16_t>(c);
-    }
+    vidcraft::audio::kernels::vector::ScaleSamples(samples, static_cast<size_t>(count), gain, first, clips);
     AddClips(clips[0], clips[1]);
 }
 

@@ -15,4 +15,15 @@ namespace vidcraft::audio::kernels::vector {
 void PanFrames16(const int16_t* source, bool mono, int16_t* destination, size_t frames, int shift, int32_t gainLeft,
                  int32_t gainRight, bool copy, uint32_t clips[2]);
 
+// `frames` frames with one channel (the right one with `rampRight`) through a
+// ramp, the other as it is: the ramp's gain word of frame f is first + step ×
+// f (always within 0..2^31) and the sample (s × q + ((s × r) >> 16)) >> 15,
+// q and r the word's whole and fraction halves. Written or added as above.
+void RampFrames16(const int16_t* source, bool mono, int16_t* destination, size_t frames, int shift, uint32_t first,
+                  int64_t step, bool rampRight, bool copy, uint32_t clips[2]);
+
+// In place: (s × gain) >> 16 saturated; the sample at index i counts on
+// clips[(firstChannel + i) & 1].
+void ScaleSamples(int16_t* samples, size_t count, int32_t gain, int firstChannel, uint32_t clips[2]);
+
 }  // namespace vidcraft::audio::kernels::vector

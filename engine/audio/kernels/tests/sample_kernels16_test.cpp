@@ -252,6 +252,74 @@ TEST(SampleKernels16, PanMixersMatchThePlainSaturatingLoopOnEveryInstructionSet)
     });
 }
 
+TEST(SampleKernels16, RampsAndScalingMatchThePlainLoopOnEveryInstructionSet) {
+    vidcraft::pixels::vector::ForEachInstructionSet([](const char* set) {
+        std::mt19937 rng(29);
+        for (int frames : {1, 3, 4, 5, 8, 9, 16, 17, 33, 100}) {
+            for (int round = 0; round < 8; ++round) {
+                const bool mono = (round & 1) != 0, right = (round & 2) != 0, copy = (round & 4) != 0;
+                const int shift = static_cast<int>(rng() % 2);
+                // The ends, unity included, and anything between.
+                const int32_t ends[] = {0, 32768, static_cast<int32_t>(rng() % 32769)};
+                const int32_t start = ends[rng() % 3], end = ends[rng() % 3];
+                const Samples src = Noise(2 * static_cast<size_t>(frames), rng());
+                const Samples begin = Noise(2 * static_cast<size_t>(frames), rng());
+                Samples got = begin, want = begin;
+                sk::ResetClipCounts();
+                if (mono) {
+                    (right ? sk::MonoToStereo16RampRight : sk::MonoToStereo16RampLeft)(src.data(), got.data(), frames,
+                                                                                       start, end, shift, copy);
+                } else {
+                    (right ? sk::MixStereo16RampRight : sk::MixStereo16RampLeft)(src.data(), got.data(), frames, start,
+                                                                                 end, shift, copy);
+                }
+                // The plain loop: a 64-bit gain word and a 64-bit product.
+                sk::ClipCounts clips;
+                const int64_t step = ((int64_t{end} << 16) - (int64_t{start} << 16)) / frames;
+                for (int f = 0; f < frames; ++f) {
+                    const int64_t word = (int64_t{start} << 16) + step * f;
+                    for (int c = 0; c < 2; ++c) {
+                        int32_t v = (mono ? src[f] : src[2 * f + c]) >> shift;
+                        if (c == (right ? 1 : 0)) v = static_cast<int32_t>((int64_t{v} * word) >> 31);
+                        int32_t sum = copy ? v : want[2 * f + c] + v;
+                        if (sum > 32767 || sum < -32768) ++(c == 0 ? clips.left : clips.right);
+                        want[2 * f + c] = static_cast<int16_t>(std::clamp(sum, -32768, 32767));
+                    }
+                }
+                const std::string what = std::string(set) + " frames " + std::to_string(frames) + " round " +
+                                         std::to_string(round) + " ramp " + std::to_string(start) + ".." +
+                                         std::to_string(end);
+                EXPECT_EQ(got, want) << what;
+                EXPECT_EQ(sk::GetClipCounts().left, clips.left) << what;
+                EXPECT_EQ(sk::GetClipCounts().right, clips.right) << what;
+            }
+            // In-place scaling at gains up to the extremes of 16.16, from either channel.
+            for (int32_t gain : {0, 0x10000, 0x18000, 0x7FFFFFFF, INT32_MIN, static_cast<int32_t>(rng())}) {
+                Samples buffer = Noise(2 * static_cast<size_t>(frames) + 1, rng());
+                for (int offset : {0, 1}) {
+                    Samples got = buffer, want = buffer;
+                    uint32_t plain[2] = {0, 0};
+                    for (int i = offset; i < 2 * frames + offset; ++i) {
+                        const int64_t v = (int64_t{want[static_cast<size_t>(i)]} * gain) >> 16;
+                        const auto channel = (reinterpret_cast<uintptr_t>(want.data() + i) >> 1) & 1;
+                        if (v > 32767 || v < -32768) ++plain[channel];
+                        want[static_cast<size_t>(i)] = static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767));
+                    }
+                    sk::ResetClipCounts();
+                    sk::ScaleSamples16(got.data() + offset, 2 * frames, gain);
+                    // Both buffers have the same alignment modulo 4, so the channels agree.
+                    ASSERT_EQ(reinterpret_cast<uintptr_t>(got.data()) % 4, reinterpret_cast<uintptr_t>(want.data()) % 4);
+                    const std::string what = std::string(set) + " frames " + std::to_string(frames) + " gain " +
+                                             std::to_string(gain) + " offset " + std::to_string(offset);
+                    EXPECT_EQ(got, want) << what;
+                    EXPECT_EQ(sk::GetClipCounts().left, plain[0]) << what;
+                    EXPECT_EQ(sk::GetClipCounts().right, plain[1]) << what;
+                }
+            }
+        }
+    });
+}
+
 // --- In-place gains -------------------------------------------------------------------------
 
 TEST(SampleKernels16, GainRampsAndScaling) {
