@@ -12,6 +12,7 @@
 #include "engine/audio/play/play_chains.h"
 #include "engine/audio/play/tests/play_test_support.h"
 #include "engine/audio/tests/fake_audio_effect.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/soundtracks/surround_services.h"
 
 namespace play_chains_test {
@@ -46,7 +47,7 @@ protected:
 
     // An arrangement (mixed by a silent stand-in mixer) with a watched
     // effect in its first master slot and in its first track's chain.
-    ProjektInfo* ArrangementWithChains(StartWatch*& master, StartWatch*& track) {
+    ProjektInfo* ArrangementWithChains(StartWatch*& master, StartWatch*& track, StartWatch** object = nullptr) {
         SetArrangementMixer(&SilentMixer);
         ProjektParams p = VirtualParams("arr");
         ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
@@ -61,6 +62,23 @@ protected:
         master = new StartWatch;
         track = new StartWatch;
         if (slots[0]->AddEffect(master) < 0 || trackSlots[0]->AddEffect(track) < 0) return nullptr;
+        if (object != nullptr) {
+            // An object of a wave project on the track, its chains empty but for the watch.
+            ProjektInfo* media = RamProject(20000, 2);
+            PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
+            if (media == nullptr || ple == nullptr) return nullptr;
+            ple->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&media->pi_SampleInfoList));
+            ple->ple_Projekt = media;
+            ple->ple_StartZeit = 0;
+            ple->ple_EndZeit = 10000;
+            ple->ple_EndSample = ple->ple_OrigEndSample = 10000;
+            InsertObjectSorted(ple, si, true);
+            InitObjectAudioFX(pi, ple, nullptr, 0);
+            IAudioEffect** objectSlots = GetObjectAFXChains(ple, &count);
+            if (objectSlots == nullptr || count < 1 || objectSlots[0] == nullptr) return nullptr;
+            *object = new StartWatch;
+            if (objectSlots[0]->AddEffect(*object) < 0) return nullptr;
+        }
         return pi;
     }
 
@@ -81,7 +99,8 @@ private:
 TEST_F(PlayChainsTest, ChainsStartBeforeTheFirstBufferAndStopWhenThePlayEnds) {
     StartWatch* master = nullptr;
     StartWatch* track = nullptr;
-    ProjektInfo* pi = ArrangementWithChains(master, track);
+    StartWatch* object = nullptr;
+    ProjektInfo* pi = ArrangementWithChains(master, track, &object);
     ASSERT_NE(pi, nullptr);
     SelectDefaultPlayMode(pi);
     UseWavFileDevice("chains.wav");
@@ -91,7 +110,7 @@ TEST_F(PlayChainsTest, ChainsStartBeforeTheFirstBufferAndStopWhenThePlayEnds) {
     EXPECT_FALSE(GloballyPlaying(masterChain));
 
     ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
-    for (StartWatch* e : {master, track}) {
+    for (StartWatch* e : {master, track, object}) {
         EXPECT_EQ(e->globalStarts, 1);
         EXPECT_EQ(e->unitStateAtStart, PU_STATE_PREPARED);  // not one buffer mixed yet
         EXPECT_EQ(e->seen.sampleRate, pi->pi_Periods > 0 ? pi->pi_Periods : 48000);
@@ -102,12 +121,13 @@ TEST_F(PlayChainsTest, ChainsStartBeforeTheFirstBufferAndStopWhenThePlayEnds) {
     EXPECT_EQ(master->seen.maxBlockBytes, 4 * ProgramSettingsSnapshot().StudioBuffer);
     EXPECT_EQ(master->seen.ownerValue, 0);
     EXPECT_EQ(track->seen.ownerValue, 3);
+    EXPECT_EQ(object->seen.ownerValue, 4);
     EXPECT_TRUE(PlayEngineNotices().empty());
 
     EndWatcher w;
     ASSERT_TRUE(w.WaitForEnd(5000));
     EXPECT_FALSE(IsPlayingNow(nullptr, 0));
-    for (StartWatch* e : {master, track}) EXPECT_EQ(e->globalStops, 1);
+    for (StartWatch* e : {master, track, object}) EXPECT_EQ(e->globalStops, 1);
     EXPECT_FALSE(GloballyPlaying(masterChain));
     EXPECT_FALSE(GloballyPlaying(trackChain));
 
@@ -117,6 +137,31 @@ TEST_F(PlayChainsTest, ChainsStartBeforeTheFirstBufferAndStopWhenThePlayEnds) {
     CloseAllWaveOut();
     EXPECT_EQ(master->globalStops, 2);
     EXPECT_FALSE(GloballyPlaying(masterChain));
+}
+
+TEST_F(PlayChainsTest, AJumpStopsTheMasterAndTrackChainsLocallyOnly) {
+    StartWatch* master = nullptr;
+    StartWatch* track = nullptr;
+    ProjektInfo* pi = ArrangementWithChains(master, track);
+    ASSERT_NE(pi, nullptr);
+    SelectDefaultPlayMode(pi);
+    SetPlaySinkFactory([] { return plat::audio::MakeNullSink(); });
+    ASSERT_EQ(StartPlayback(pi, 1, 0), 1);
+    int32_t count = 0;
+    IAudioEffect* masterChain = GetMasterAFXChains(pi, &count)[0];
+    IAudioEffect* trackChain = GetTrackAFXChains(ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList), &count)[0];
+    for (IAudioEffect* chain : {masterChain, trackChain}) ASSERT_EQ(chain->LocalPlayStart(0), 0);
+    ASSERT_NE(masterChain->GetStateFlags() & EFFECT_LOCAL_PLAYING, 0u);
+    // A restart request moves the position back to the range start.
+    PlayUnit* pu = &PlayUnits()[0];
+    pu->pu_Flags |= PU_FLAG_JUMP_TO_START;
+    PrepareMixBuffer(pu);
+    for (IAudioEffect* chain : {masterChain, trackChain}) {
+        EXPECT_EQ(chain->GetStateFlags() & EFFECT_LOCAL_PLAYING, 0u);
+        EXPECT_TRUE(GloballyPlaying(chain));
+    }
+    EXPECT_EQ(master->localStops, 1);
+    EXPECT_EQ(master->globalStops, 0);
 }
 
 TEST_F(PlayChainsTest, ARefusingChainIsReportedAndThePlayGoesOn) {
