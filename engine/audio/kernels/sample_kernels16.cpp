@@ -272,6 +272,33 @@ void ApplyGainRamp16Scaled(int16_t* samples, int count, int32_t start, int32_t e
                     static_cast<int32_t>(std::clamp<int64_t>(b, INT32_MIN, INT32_MAX)));
 }
 
+namespace {
+// In place with a per-sample gain function; clips counted by the sample's channel.
+template <class Gain>
+void ScaleEach(int16_t* samples, int count, Gain gain) {
+    if (count <= 0 || samples == nullptr) return;
+    uint32_t clips[2] = {0, 0};
+    const auto first = static_cast<size_t>((reinterpret_cast<uintptr_t>(samples) >> 1) & 1);
+    for (int i = 0; i < count; ++i)
+        samples[i] = Saturate(gain(samples[i]), clips[(first + static_cast<size_t>(i)) & 1]);
+    AddClips(clips[0], clips[1]);
+}
+}  // namespace
+
+void ApplyConstantGain16(int16_t* samples, int count, int32_t value) {
+    if (value == 65535) return;
+    ScaleEach(samples, count, [value](int16_t s) { return int64_t{s} * value / 65535; });
+}
+
+void ApplyParabolicRamp16(int16_t* samples, int count, double gain, double step, double stepChange) {
+    ScaleEach(samples, count, [&](int16_t s) {
+        const double v = std::clamp(s * gain, -1e9, 1e9);  // a runaway gain still saturates
+        gain += step;
+        step += stepChange;
+        return static_cast<int64_t>(v);
+    });
+}
+
 // --- 32-bit float ----------------------------------------------------------------------
 
 void MixStereoFloat(const float* source, float* destination, int frames, bool copy) {

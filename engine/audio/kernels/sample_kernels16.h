@@ -79,6 +79,12 @@ void ScaleSamples16(int16_t* samples, int count, int32_t gain);
 void ApplyGainRamp16(int16_t* samples, int count, int32_t start, int32_t end);
 // The gains scale × start / 16384 and scale × end / 16384, then ApplyGainRamp16.
 void ApplyGainRamp16Scaled(int16_t* samples, int count, int32_t start, int32_t end, int32_t scale);
+// The track mixer's volume kernels. Constant: s × value / 65535 (truncated;
+// 65535 leaves the samples alone). Parabolic: s × gain, then gain += step and
+// step += stepChange after every sample (a fade whose slope changes evenly).
+// Both saturate and count a clipped sample on its channel, told by address.
+void ApplyConstantGain16(int16_t* samples, int count, int32_t value);
+void ApplyParabolicRamp16(int16_t* samples, int count, double gain, double step, double stepChange);
 
 // --- 32-bit float --------------------------------------------------------------
 

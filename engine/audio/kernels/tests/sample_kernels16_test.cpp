@@ -368,6 +368,32 @@ TEST(SampleKernels16, GainRampsAndScaling) {
     EXPECT_EQ(sk::GetClipCounts().left, 0u);
 }
 
+TEST(SampleKernels16, ConstantGainAndParabolicRampOfTheTrackMixer) {
+    alignas(4) int16_t loud[4] = {30000, -30000, 1000, -1000};
+    sk::ResetClipCounts();
+    sk::ApplyConstantGain16(loud, 4, 65535);  // unity: untouched
+    EXPECT_EQ(Samples(loud, loud + 4), (Samples{30000, -30000, 1000, -1000}));
+    sk::ApplyConstantGain16(loud, 4, 32768);
+    EXPECT_EQ(Samples(loud, loud + 4), (Samples{15000, -15000, 500, -500}));
+    sk::ApplyConstantGain16(loud, 4, 3 * 65535);  // a boost clips, counted per channel
+    EXPECT_EQ(Samples(loud, loud + 4), (Samples{32767, -32768, 1500, -1500}));
+    EXPECT_EQ(sk::GetClipCounts().left, 1u);
+    EXPECT_EQ(sk::GetClipCounts().right, 1u);
+
+    // Gain 0, step 0.1 growing by 0.1: gains 0, 0.1, 0.3, 0.6, 1.0.
+    Samples fade(5, 10000);
+    sk::ApplyParabolicRamp16(fade.data(), 5, 0.0, 0.1, 0.1);
+    EXPECT_EQ(fade, (Samples{0, 1000, 3000, 6000, 10000}));
+    // Without step change it is a linear ramp; a gain past 1 saturates.
+    Samples line(3, -20000);
+    sk::ResetClipCounts();
+    sk::ApplyParabolicRamp16(line.data(), 3, 1.0, 0.5, 0.0);
+    EXPECT_EQ(line, (Samples{-20000, -30000, -32768}));
+    EXPECT_EQ(sk::GetClipCounts().left + sk::GetClipCounts().right, 1u);
+    sk::ApplyParabolicRamp16(line.data(), 0, 5.0, 0.0, 0.0);
+    EXPECT_EQ(line, (Samples{-20000, -30000, -32768}));
+}
+
 // --- Float mixers --------------------------------------------------------------------------------
 
 TEST(SampleKernels16, FloatPanRoutesAndScales) {
