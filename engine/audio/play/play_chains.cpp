@@ -7,6 +7,7 @@
 #include "engine/audio/audio_effect_interface.h"
 #include "engine/audio/audio_engine_services.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
+#include "engine/audio/chains/tempo_pitch.h"
 #include "engine/audio/play/play_unit.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -49,23 +50,26 @@ void Describe(AudioEffectInitData* d, const ProjektInfo* pi, uint32_t format, in
 
 int32_t ModeOf(const AudioEffectInitData& d) { return (d.formatBytes >> 24) & 0xFF; }
 
-void SetFormats(IAudioEffect* e, int32_t mode) {
-    if (mode == 0) return;
-    e->SetProperty(kPropertyInputFormat, mode);
-    e->SetProperty(kPropertyOutputFormat, mode);
+void SetFormats(IAudioEffect* e, int32_t input, int32_t output) {
+    if (input != 0) e->SetProperty(kPropertyInputFormat, input);
+    if (output != 0) e->SetProperty(kPropertyOutputFormat, output);
 }
 
 bool Playing(IAudioEffect* e, uint32_t flag) { return (e->GetStateFlags() & flag) != 0; }
 
-// The first slot with the description as it is, the further ones as
-// synchron (format word 32) with the stereo mode.
-bool StartSlots(IAudioEffect** slots, int32_t count, AudioEffectInitData d) {
+// The first slot with the description as it is and the given formats, the
+// further ones as synchron (format word 32) in the stereo mode.
+bool StartSlots(IAudioEffect** slots, int32_t count, AudioEffectInitData d, int32_t firstInput, int32_t firstOutput) {
     bool ok = true;
     for (int32_t i = 0; slots != nullptr && i < count; ++i) {
         IAudioEffect* chain = slots[i];
         if (chain == nullptr) continue;
         if (i == 1) d.playModes = kPlayModeSynchron;
-        SetFormats(chain, i == 0 ? ModeOf(d) : StereoMode());
+        if (i == 0) {
+            SetFormats(chain, firstInput, firstOutput);
+        } else {
+            SetFormats(chain, StereoMode(), StereoMode());
+        }
         if (chain->GlobalPlayStart(&d) < 0) ok = false;
     }
     return ok;
@@ -160,7 +164,7 @@ bool StartEffectChainsForPlay(ProjektInfo* pi, uint32_t /*flags*/) {
     InitMasterPlayFormat(&d, pi);
     int32_t count = 0;
     IAudioEffect** master = GetMasterAFXChains(pi, &count);
-    ok = StartSlots(master, count, d) && ok;
+    ok = StartSlots(master, count, d, ModeOf(d), ModeOf(d)) && ok;
     ForEachTrack(pi, [&](SampleInfo* si) {
         int32_t n = 0;
         IAudioEffect** slots = GetTrackAFXChains(si, &n);
@@ -169,7 +173,7 @@ bool StartEffectChainsForPlay(ProjektInfo* pi, uint32_t /*flags*/) {
         InitTrackPlayFormat(&t, pi, si);
         for (int32_t i = 0; i < n; ++i) {
             if (slots[i] == nullptr) continue;
-            SetFormats(slots[i], ModeOf(t));
+            SetFormats(slots[i], ModeOf(t), ModeOf(t));
             if (slots[i]->GlobalPlayStart(&t) < 0) ok = false;
         }
     });
@@ -178,7 +182,11 @@ bool StartEffectChainsForPlay(ProjektInfo* pi, uint32_t /*flags*/) {
     ForEachObject(pi, [&](PlayListEntry* ple) {
         int32_t n = 0;
         IAudioEffect** slots = GetObjectAFXChains(ple, &n);
-        ok = StartSlots(slots, n, o) && ok;
+        if (slots == nullptr) return;
+        // The first slot takes the object's material as it comes.
+        int32_t input = 0, output = 0;
+        if (GetObjectProcessingFormat(ple, &input, &output) != 0) input = output = ModeOf(o);
+        ok = StartSlots(slots, n, o, input, output) && ok;
     });
     return ok;
 }

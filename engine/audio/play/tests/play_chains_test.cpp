@@ -8,6 +8,7 @@
 #include "engine/audio/audio_effect_defs.h"
 #include "engine/audio/audio_engine_services.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
+#include "engine/audio/chains/tempo_pitch.h"
 #include "engine/audio/chains/tests/chains_test_support.h"
 #include "engine/audio/play/play_chains.h"
 #include "engine/audio/play/tests/play_test_support.h"
@@ -122,6 +123,16 @@ TEST_F(PlayChainsTest, ChainsStartBeforeTheFirstBufferAndStopWhenThePlayEnds) {
     EXPECT_EQ(master->seen.ownerValue, 0);
     EXPECT_EQ(track->seen.ownerValue, 3);
     EXPECT_EQ(object->seen.ownerValue, 4);
+    // The object's first chain takes the formats of the object's material.
+    SampleInfo* firstTrack = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
+    PlayListEntry* ple = ListFirstAs<PlayListEntry>(&firstTrack->si_PlayListEntryList);
+    int32_t input = 0, output = 0, chainInput = 0, chainOutput = 0;
+    ASSERT_EQ(GetObjectProcessingFormat(ple, &input, &output), 0);
+    IAudioEffect* objectChain = GetObjectAFXChains(ple, &count)[0];
+    objectChain->GetProperty(4, &chainInput);
+    objectChain->GetProperty(5, &chainOutput);
+    EXPECT_EQ(chainInput, input);
+    EXPECT_EQ(chainOutput, output);
     EXPECT_TRUE(PlayEngineNotices().empty());
 
     EndWatcher w;
