@@ -65,65 +65,51 @@ void Write24(uint8_t* p, int32_t v) {
     p[2] = static_cast<uint8_t>(v >> 16);
 }
 
+int16_t Sample16Read(const uint8_t* p) {
+    int16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+void Sample16Write(uint8_t* p, int32_t v) {
+    const auto s = static_cast<int16_t>(v);
+    std::memcpy(p, &s, 2);
+}
+
 int32_t Between(int32_t previous, int32_t current, uint64_t phase) {
     return previous + static_cast<int32_t>((static_cast<int64_t>(phase) * (current - previous)) >> 16);
 }
 
-struct Sample16 {
-    static constexpr int kWidth = 2;
-    static int32_t Read(const uint8_t* p) {
-        int16_t v;
-        std::memcpy(&v, p, 2);
-        return v;
-    }
-    static void Write(uint8_t* p, int32_t v) {
-        const auto s = static_cast<int16_t>(v);
-        std::memcpy(p, &s, 2);
-    }
-};
-
-struct Sample24 {
-    static constexpr int kWidth = 3;
-    static int32_t Read(const uint8_t* p) { return Read24(p); }
-    static void Write(uint8_t* p, int32_t v) { Write24(p, v); }
-};
-
-// The resampling walk shared by all sample forms: `Channels` samples a
-// frame, `frames` output frames. Output f stands (phase + (f + 1) × step) /
-// 65536 source frames on: the frame there is the current one, the one
-// before it the previous one (the state's previous frame while still at
-// 0). Worked out for each output on its own, so no output waits for the last.
-template <class Form, int Channels>
-void ResampleFrames(ResampleState& state, int frames, uint32_t step) {
+// The resampling walk shared by all sample forms. Output f stands
+// (phase + (f + 1) × step) / 65536 source frames on: the frame there is the
+// current one, the one before it the previous one (the state's previous
+// frame while the walk is still before the first source frame).
+void ResampleFrames(ResampleState& state, int frames, uint32_t step, vidcraft::audio::kernels::vector::ResampleForm form) {
     if (frames <= 0 || state.source == nullptr || state.destination == nullptr) return;
-    constexpr int kFrameBytes = Form::kWidth * Channels;
+    using vidcraft::audio::kernels::vector::ResampleForm;
+    const int channels = form == ResampleForm::Mono16 ? 1 : 2;
+    const int width = form == ResampleForm::Stereo24 ? 3 : 2;
+    const int frameBytes = channels * width;
+    auto read = [width](const uint8_t* p) { return width == 3 ? Read24(p) : int32_t{Sample16Read(p)}; };
+    auto write = [width](uint8_t* p, int32_t v) { width == 3 ? Write24(p, v) : Sample16Write(p, v); };
     const uint8_t* s = state.source;
     uint8_t* d = state.destination;
     const uint64_t phase = state.phase & 0xFFFFu;
-    auto previousAt = [&](uint64_t k, int c) {
-        return k == 0 ? state.previous[c] : Form::Read(s + (k - 1) * kFrameBytes + c * Form::kWidth);
-    };
-    auto output = [&](int f, uint64_t at, auto previous) {
-        const uint64_t k = at >> 16;
-        for (int c = 0; c < Channels; ++c) {
-            const int32_t current = Form::Read(s + k * kFrameBytes + c * Form::kWidth);
-            Form::Write(d + f * kFrameBytes + c * Form::kWidth, Between(previous(k, c), current, at & 0xFFFF));
-        }
-    };
+    auto at = [&](int f) { return phase + (static_cast<uint64_t>(f) + 1) * step; };
     int f = 0;
-    // Until the first source frame is passed the previous frame is the state's.
-    for (; f < frames && ((phase + (static_cast<uint64_t>(f) + 1) * step) >> 16) == 0; ++f)
-        output(f, phase + (static_cast<uint64_t>(f) + 1) * step, [&](uint64_t, int c) { return state.previous[c]; });
-    for (; f < frames; ++f) {
-        output(f, phase + (static_cast<uint64_t>(f) + 1) * step, [&](uint64_t k, int c) {
-            return Form::Read(s + (k - 1) * kFrameBytes + c * Form::kWidth);
-        });
+    for (; f < frames && (at(f) >> 16) == 0; ++f) {
+        for (int c = 0; c < channels; ++c)
+            write(d + f * frameBytes + c * width, Between(state.previous[c], read(s + c * width), at(f) & 0xFFFF));
     }
+    if (f < frames)
+        vidcraft::audio::kernels::vector::ResampleRun(s, d + static_cast<ptrdiff_t>(f) * frameBytes,
+                                                      static_cast<size_t>(frames - f), at(f), step, form);
     const uint64_t end = phase + static_cast<uint64_t>(frames) * step;
     const uint64_t k = end >> 16;
-    for (int c = 0; c < Channels; ++c) state.previous[c] = previousAt(k, c);
-    state.source = s + k * kFrameBytes;
-    state.destination = d + static_cast<ptrdiff_t>(frames) * kFrameBytes;
+    if (k > 0)
+        for (int c = 0; c < channels; ++c) state.previous[c] = read(s + (k - 1) * frameBytes + c * width);
+    state.source = s + k * frameBytes;
+    state.destination = d + static_cast<ptrdiff_t>(frames) * frameBytes;
     state.phase = static_cast<uint32_t>(end & 0xFFFF);
 }
 
@@ -394,15 +380,15 @@ void MonoFloatToStereoPan(const float* source, float* destination, int count, in
 // --- Resampling -------------------------------------------------------------------------
 
 void ResampleStereo16(ResampleState& state, int values, uint32_t step) {
-    ResampleFrames<Sample16, 2>(state, values / 2, step);
+    ResampleFrames(state, values / 2, step, vidcraft::audio::kernels::vector::ResampleForm::Stereo16);
 }
 
 void ResampleMono16(ResampleState& state, int values, uint32_t step) {
-    ResampleFrames<Sample16, 1>(state, values, step);
+    ResampleFrames(state, values, step, vidcraft::audio::kernels::vector::ResampleForm::Mono16);
 }
 
 void Resample24Stereo(ResampleState& state, int values, uint32_t step) {
-    ResampleFrames<Sample24, 2>(state, values / 2, step);
+    ResampleFrames(state, values / 2, step, vidcraft::audio::kernels::vector::ResampleForm::Stereo24);
 }
 
 int Resample16(ResampleState& state, int16_t* destination, const int16_t* source, int count, double factor,

@@ -1,6 +1,7 @@
 #include "engine/audio/kernels/sample_kernels16_vector.h"
 
 #include <algorithm>
+#include <cstring>
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "engine/audio/kernels/sample_kernels16_vector.cpp"
@@ -164,6 +165,110 @@ void ScaleSamplesImpl(int16_t* p, size_t count, int32_t gain, int firstChannel, 
     }
 }
 
+int32_t InterpolateOne(int32_t previous, int32_t current, uint32_t fraction) {
+    return previous + static_cast<int32_t>((static_cast<int64_t>(fraction) * (current - previous)) >> 16);
+}
+
+int32_t Load16(const uint8_t* p) {
+    int16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+int32_t Load24(const uint8_t* p) {
+    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                                static_cast<uint32_t>(static_cast<int8_t>(p[2])) << 16);
+}
+
+template <int Form>
+void ResampleRunForm(const uint8_t* src, uint8_t* dst, size_t frames, uint64_t first, uint32_t step) {
+    constexpr int kFrameBytes = Form == 0 ? 2 : Form == 1 ? 4 : 6;
+    const hn::ScalableTag<int32_t> d;
+    const hn::RebindToUnsigned<decltype(d)> du;
+    const hn::Rebind<int16_t, decltype(d)> d16;
+    const size_t lanes = hn::Lanes(d);
+    size_t i = 0;
+    // A block's positions relative to its first whole frame must fit 32 bits.
+    const bool blocks = static_cast<uint64_t>(step) * lanes + 0xFFFF < (uint64_t{1} << 32);
+    const auto vstep = hn::Set(du, step), low16 = hn::Set(du, 0xFFFFu), lane = hn::Iota(du, 0);
+    const auto frameBytes = hn::Set(d, kFrameBytes);
+    HWY_ALIGN int32_t left[hn::MaxLanes(d)];
+    HWY_ALIGN int32_t right[hn::MaxLanes(d)];
+    for (; blocks && i + lanes <= frames; i += lanes) {
+        const uint64_t base = first + static_cast<uint64_t>(i) * step;
+        const uint64_t whole = base >> 16;  // at least 1
+        const auto at = hn::Add(hn::Set(du, static_cast<uint32_t>(base & 0xFFFF)), hn::Mul(lane, vstep));
+        const auto fraction = hn::And(at, low16);
+        const auto offsets = hn::Mul(hn::BitCast(d, hn::ShiftRight<16>(at)), frameBytes);
+        const auto* previous = reinterpret_cast<const int32_t*>(src + (whole - 1) * kFrameBytes);
+        const auto* current = reinterpret_cast<const int32_t*>(src + whole * kFrameBytes);
+        // (fraction × difference) >> 16 exactly in 32 bits: the difference's
+        // high part times the fraction plus the top of its low part's product.
+        const auto interpolate = [&](auto p, auto c) {
+            const auto diff = hn::Sub(c, p);
+            const auto lowPart = hn::ShiftRight<16>(hn::Mul(fraction, hn::And(hn::BitCast(du, diff), low16)));
+            return hn::Add(p, hn::Add(hn::Mul(hn::BitCast(d, fraction), hn::ShiftRight<16>(diff)),
+                                      hn::BitCast(d, lowPart)));
+        };
+        if constexpr (Form == 0) {
+            // The previous and the current sample lie side by side: one load.
+            const auto pair = hn::GatherOffset(d, previous, offsets);
+            const auto out = interpolate(hn::ShiftRight<16>(hn::ShiftLeft<16>(pair)), hn::ShiftRight<16>(pair));
+            hn::StoreU(hn::DemoteTo(d16, out), d16, reinterpret_cast<int16_t*>(dst) + i);
+        } else if constexpr (Form == 1) {
+            const auto p = hn::GatherOffset(d, previous, offsets), c = hn::GatherOffset(d, current, offsets);
+            const auto l = interpolate(hn::ShiftRight<16>(hn::ShiftLeft<16>(p)), hn::ShiftRight<16>(hn::ShiftLeft<16>(c)));
+            const auto r = interpolate(hn::ShiftRight<16>(p), hn::ShiftRight<16>(c));
+            const auto packed = hn::Or(hn::And(l, hn::Set(d, 0xFFFF)), hn::ShiftLeft<16>(r));
+            hn::StoreU(packed, d, reinterpret_cast<int32_t*>(dst + i * 4));
+        } else {
+            // Left: the frame's first four bytes; right: bytes 2..5, so no load passes the frame.
+            const auto* previousRight = reinterpret_cast<const int32_t*>(src + (whole - 1) * kFrameBytes + 2);
+            const auto* currentRight = reinterpret_cast<const int32_t*>(src + whole * kFrameBytes + 2);
+            const auto l = interpolate(hn::ShiftRight<8>(hn::ShiftLeft<8>(hn::GatherOffset(d, previous, offsets))),
+                                       hn::ShiftRight<8>(hn::ShiftLeft<8>(hn::GatherOffset(d, current, offsets))));
+            const auto r = interpolate(hn::ShiftRight<8>(hn::GatherOffset(d, previousRight, offsets)),
+                                       hn::ShiftRight<8>(hn::GatherOffset(d, currentRight, offsets)));
+            hn::Store(l, d, left);
+            hn::Store(r, d, right);
+            for (size_t j = 0; j < lanes; ++j) {
+                uint8_t* o = dst + (i + j) * 6;
+                const int32_t vl = left[j], vr = right[j];
+                o[0] = static_cast<uint8_t>(vl), o[1] = static_cast<uint8_t>(vl >> 8), o[2] = static_cast<uint8_t>(vl >> 16);
+                o[3] = static_cast<uint8_t>(vr), o[4] = static_cast<uint8_t>(vr >> 8), o[5] = static_cast<uint8_t>(vr >> 16);
+            }
+        }
+    }
+    for (; i < frames; ++i) {
+        const uint64_t at = first + static_cast<uint64_t>(i) * step;
+        const uint64_t k = at >> 16;
+        const auto fraction = static_cast<uint32_t>(at & 0xFFFF);
+        const uint8_t* p = src + (k - 1) * kFrameBytes;
+        const uint8_t* c = src + k * kFrameBytes;
+        uint8_t* o = dst + i * kFrameBytes;
+        if constexpr (Form == 2) {
+            for (int ch = 0; ch < 2; ++ch) {
+                const int32_t v = InterpolateOne(Load24(p + 3 * ch), Load24(c + 3 * ch), fraction);
+                o[3 * ch] = static_cast<uint8_t>(v), o[3 * ch + 1] = static_cast<uint8_t>(v >> 8);
+                o[3 * ch + 2] = static_cast<uint8_t>(v >> 16);
+            }
+        } else {
+            for (int ch = 0; ch < kFrameBytes / 2; ++ch) {
+                const auto v = static_cast<int16_t>(InterpolateOne(Load16(p + 2 * ch), Load16(c + 2 * ch), fraction));
+                std::memcpy(o + 2 * ch, &v, 2);
+            }
+        }
+    }
+}
+
+void ResampleRunImpl(const uint8_t* src, uint8_t* dst, size_t frames, uint64_t first, uint32_t step, int form) {
+    switch (form) {
+    case 0: ResampleRunForm<0>(src, dst, frames, first, step); break;
+    case 1: ResampleRunForm<1>(src, dst, frames, first, step); break;
+    default: ResampleRunForm<2>(src, dst, frames, first, step); break;
+    }
+}
+
 }  // namespace vidcraft::audio::kernels::vector::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -173,6 +278,7 @@ namespace vidcraft::audio::kernels::vector {
 HWY_EXPORT(PanFrames16Impl);
 HWY_EXPORT(RampFrames16Impl);
 HWY_EXPORT(ScaleSamplesImpl);
+HWY_EXPORT(ResampleRunImpl);
 
 void PanFrames16(const int16_t* source, bool mono, int16_t* destination, size_t frames, int shift, int32_t gainLeft,
                  int32_t gainRight, bool copy, uint32_t clips[2]) {
@@ -187,6 +293,11 @@ void RampFrames16(const int16_t* source, bool mono, int16_t* destination, size_t
 
 void ScaleSamples(int16_t* samples, size_t count, int32_t gain, int firstChannel, uint32_t clips[2]) {
     HWY_DYNAMIC_DISPATCH(ScaleSamplesImpl)(samples, count, gain, firstChannel, clips);
+}
+
+void ResampleRun(const uint8_t* source, uint8_t* destination, size_t frames, uint64_t first, uint32_t step,
+                 ResampleForm form) {
+    HWY_DYNAMIC_DISPATCH(ResampleRunImpl)(source, destination, frames, first, step, static_cast<int>(form));
 }
 
 }  // namespace vidcraft::audio::kernels::vector

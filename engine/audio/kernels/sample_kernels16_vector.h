@@ -26,4 +26,13 @@ void RampFrames16(const int16_t* source, bool mono, int16_t* destination, size_t
 // clips[(firstChannel + i) & 1].
 void ScaleSamples(int16_t* samples, size_t count, int32_t gain, int firstChannel, uint32_t clips[2]);
 
+// Linear interpolation of `frames` outputs at the 16.16 source positions
+// first + j × step (first at least one whole frame on, so that the frame
+// before each position is in the source): previous + ((fraction × (current
+// − previous)) >> 16) per channel. Reads only the two frames around each
+// position. Forms: 0 mono 16-bit, 1 stereo 16-bit, 2 stereo packed 24-bit.
+enum class ResampleForm : int { Mono16 = 0, Stereo16 = 1, Stereo24 = 2 };
+void ResampleRun(const uint8_t* source, uint8_t* destination, size_t frames, uint64_t first, uint32_t step,
+                 ResampleForm form);
+
 }  // namespace vidcraft::audio::kernels::vector

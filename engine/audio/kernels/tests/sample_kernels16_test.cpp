@@ -477,4 +477,77 @@ TEST(SampleKernels16, ResamplingWithUnitStepCopiesAndInterpolatesOtherwise) {
     EXPECT_TRUE(std::equal(negOut, negOut + 18, expected));
 }
 
+// The resampling walk as written down, one output after the other: phase +=
+// step; while the phase passes a whole frame the walk steps over a frame.
+struct PlainWalk {
+    int width, channels;
+    int32_t Read(const uint8_t* p) const {
+        if (width == 2) return static_cast<int16_t>(p[0] | p[1] << 8);
+        return static_cast<int32_t>(static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16) << 8) >> 8;
+    }
+    void Write(uint8_t* p, int32_t v) const {
+        for (int b = 0; b < width; ++b) p[b] = static_cast<uint8_t>(v >> (8 * b));
+    }
+    void Run(sk::ResampleState& st, int frames, uint32_t step) const {
+        for (int f = 0; f < frames; ++f) {
+            st.phase += step;
+            while (st.phase > 0xFFFF) {
+                st.phase -= 0x10000;
+                for (int c = 0; c < channels; ++c) st.previous[c] = Read(st.source + c * width);
+                st.source += width * channels;
+            }
+            for (int c = 0; c < channels; ++c) {
+                const int32_t cur = Read(st.source + c * width);
+                const auto v = st.previous[c] + static_cast<int32_t>((int64_t{st.phase} * (cur - st.previous[c])) >> 16);
+                Write(st.destination + c * width, v);
+            }
+            st.destination += width * channels;
+        }
+    }
+};
+
+TEST(SampleKernels16, ResamplingMatchesTheWalkOnEveryInstructionSet) {
+    vidcraft::pixels::vector::ForEachInstructionSet([](const char* set) {
+        std::mt19937 rng(41);
+        for (int form = 0; form < 3; ++form) {
+            const PlainWalk walk{form == 2 ? 3 : 2, form == 0 ? 1 : 2};
+            const int frameBytes = walk.width * walk.channels;
+            for (uint32_t step : {0x10000u, 0x8000u, 0x14CCCu, 0x3A000u, 0x1234u, 0x10001u, 0xFFFFu}) {
+                const int frames = 1 + static_cast<int>(rng() % 90);
+                // Full-scale noise: every difference size, and enough source for the walk.
+                const size_t sourceFrames = static_cast<size_t>(frames) * (step >> 16) + frames + 4;
+                std::vector<uint8_t> source(sourceFrames * static_cast<size_t>(frameBytes));
+                for (auto& b : source) b = static_cast<uint8_t>(rng());
+                std::vector<uint8_t> got(static_cast<size_t>(frames * frameBytes)), want(got.size());
+                sk::ResampleState a, b;
+                a.phase = b.phase = rng() & 0xFFFF;
+                a.previous[0] = b.previous[0] = walk.Read(source.data() + frameBytes);
+                a.previous[1] = b.previous[1] = walk.Read(source.data() + frameBytes + walk.width);
+                a.source = b.source = source.data();
+                a.destination = got.data();
+                b.destination = want.data();
+                // Two calls on the vector side, one walk on the plain side.
+                const int first = frames / 3;
+                auto run = [&](sk::ResampleState& st, int n) {
+                    if (form == 0) sk::ResampleMono16(st, n, step);
+                    if (form == 1) sk::ResampleStereo16(st, 2 * n, step);
+                    if (form == 2) sk::Resample24Stereo(st, 2 * n, step);
+                };
+                run(a, first);
+                run(a, frames - first);
+                walk.Run(b, frames, step);
+                const std::string what = std::string(set) + " form " + std::to_string(form) + " step " +
+                                         std::to_string(step) + " frames " + std::to_string(frames);
+                EXPECT_EQ(got, want) << what;
+                EXPECT_EQ(a.source, b.source) << what;
+                EXPECT_EQ(a.phase, b.phase) << what;
+                EXPECT_EQ(a.previous[0], b.previous[0]) << what;
+                if (walk.channels == 2) {
+                    EXPECT_EQ(a.previous[1], b.previous[1]) << what;
+                }
+            }
+        }
+    });
+}
+
 }  // namespace sample_kernels16_test
