@@ -231,11 +231,19 @@ void ResampleRunForm(const uint8_t* src, uint8_t* dst, size_t frames, uint64_t f
                                        hn::ShiftRight<8>(hn::GatherOffset(d, currentRight, offsets)));
             hn::Store(l, d, left);
             hn::Store(r, d, right);
+            // Four-byte stores: each one's fourth byte is overwritten by the
+            // next sample's store; the call's very last frame is written exactly.
             for (size_t j = 0; j < lanes; ++j) {
                 uint8_t* o = dst + (i + j) * 6;
-                const int32_t vl = left[j], vr = right[j];
-                o[0] = static_cast<uint8_t>(vl), o[1] = static_cast<uint8_t>(vl >> 8), o[2] = static_cast<uint8_t>(vl >> 16);
-                o[3] = static_cast<uint8_t>(vr), o[4] = static_cast<uint8_t>(vr >> 8), o[5] = static_cast<uint8_t>(vr >> 16);
+                if (i + j + 1 < frames) {
+                    std::memcpy(o, &left[j], 4);
+                    std::memcpy(o + 3, &right[j], 4);
+                } else {
+                    const int32_t vl = left[j], vr = right[j];
+                    o[0] = static_cast<uint8_t>(vl), o[1] = static_cast<uint8_t>(vl >> 8);
+                    o[2] = static_cast<uint8_t>(vl >> 16), o[3] = static_cast<uint8_t>(vr);
+                    o[4] = static_cast<uint8_t>(vr >> 8), o[5] = static_cast<uint8_t>(vr >> 16);
+                }
             }
         }
     }
