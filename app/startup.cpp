@@ -23,6 +23,7 @@
 #include "engine/video/counters/performance_counters.h"
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/geometry/object_picture_answers.h"
+#include "engine/video/media/finder_media_services.h"
 #include "engine/video/media/media_format_services.h"
 #include "engine/video/options/video_engine_options.h"
 #include "engine/video/pictures/picture_cache.h"
@@ -214,6 +215,7 @@ bool StartProgram(std::ostream& err) {
     SetOpenFileServices(&TransitionOpenFiles());
     // Media not where a project expects them are searched for, then asked about.
     SetProjectLoaderServices(&ProgramLoaderServices());
+    SetProjectFinderServices(&MediaFinder());  // compressed originals are decoded for the search
     SetProjectFileLoadServices(&ProgramFileLoadServices());
     SetKindLoaderOwners(&KindOwners());
     // Playback stopping lifts the preloaded mark of every picture cache.
@@ -256,6 +258,7 @@ void ShutDownProgram() {
     UnregisterArrangerAudioFx();  // after the last project released its chains
     InstallModelServices({});
     SetProjectLoaderServices(nullptr);
+    SetProjectFinderServices(nullptr);
     SetProjectFileLoadServices(nullptr);
     SetKindLoaderOwners(nullptr);
     SetOpenFileServices(nullptr);

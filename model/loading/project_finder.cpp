@@ -9,11 +9,14 @@
 #include <mutex>
 #include <optional>
 
+#include "core/config/program_folders.h"
 #include "core/config/program_folders_settings.h"
 #include "core/log/logger.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/sample_info.h"
 #include "model/loading/import_path_memory.h"
+#include "model/records/project_services.h"
 #include "platform/fs/file_info.h"
 #include "platform/text/nocase.h"
 
@@ -89,7 +92,24 @@ bool Walk(std::string* out, const std::string& folder, const std::string& name, 
     return false;
 }
 
+IProjectFinderServices g_defaultFinderServices;
+std::atomic<IProjectFinderServices*> g_finderServices{nullptr};
+
 }  // namespace
+
+bool IProjectFinderServices::DecodeCompressedAudio(const std::string& original, const std::string& /*wave*/) {
+    TraceLevel(5, "FindMissingFile: decoding \"%s\" is not available\n", original.c_str());
+    return false;
+}
+
+bool IProjectFinderServices::OfferDvRecapture(const std::string& /*path*/) { return false; }
+
+IProjectFinderServices& ProjectFinderServices() {
+    IProjectFinderServices* s = g_finderServices.load();
+    return s != nullptr ? *s : g_defaultFinderServices;
+}
+
+void SetProjectFinderServices(IProjectFinderServices* services) { g_finderServices = services; }
 
 std::string StoredMediaPath::LocalFolder() const {
     if (drive.size() == 2 && drive[1] == ':') return {};
@@ -228,6 +248,20 @@ bool CProjectFinder::FindByFolderTail(std::string* out) const {
     return false;
 }
 
+bool CProjectFinder::DecodeOriginal(std::string* out) const {
+    const StoredMediaPath original = ParseStoredMediaPath(places_[3]);
+    const std::string source = original.LocalFolder() + original.name;
+    const std::string target = expected_.LocalFolder() + expected_.name;
+    // Only into a local folder that is there, never over a file, and only from a real file.
+    if (!original.usable || original.LocalFolder().empty() || expected_.LocalFolder().empty() ||
+        !TakesCandidate(source) || target.size() >= static_cast<size_t>(kProjektPathSize) ||
+        !IsRealFolder(expected_.LocalFolder()) || plat::PathExists(target))
+        return false;
+    if (!ProjectFinderServices().DecodeCompressedAudio(source, target) || !TakesCandidate(target)) return false;
+    *out = target;
+    return true;
+}
+
 HRESULT CProjectFinder::FindMissingFile(std::string* out, uint32_t* flags, uint32_t flags2,
                                         const ProjektInfo* parent) const {
     out->clear();
@@ -238,14 +272,18 @@ HRESULT CProjectFinder::FindMissingFile(std::string* out, uint32_t* flags, uint3
     // 1. Beside the other places the media was seen at.
     if (Step(out, folder1, name)) return S_OK;
     if (!places_[4].empty() && Step(out, ParseStoredMediaPath(places_[4]).LocalFolder(), name)) return S_OK;
-    // 2. (The export and program folders hold no media of this program's projects.)
+    // 2. The current project's export folder, then the program's folder.
+    if (Step(out, ProjectLookupServices().GetFolderByType(7, ProjectServices().GetCurrentPI()), name) ||
+        Step(out, GetProgramFolder(), name))
+        return S_OK;
     // 3. The same folder on another drive.
     if (FindOnOtherDrives(out)) return S_OK;
     // 4. Two levels under the slide folder.
     if (const std::string slide = GetSlideDirectory(); !slide.empty() &&
                                                        FindInSubfolders(out, WithSlash(slide) + name, 2))
         return S_OK;
-    // 5. Decoding the compressed original is the audio codecs' work: not available here.
+    // 5. The compressed original decoded into the expected path.
+    if (flags != nullptr && (*flags & kFindDecodeOriginal) != 0 && DecodeOriginal(out)) return S_OK;
     // 6. The second place itself.
     if ((flags2 & kFindNoSecondPlace) == 0 && !places_[2].empty()) {
         const StoredMediaPath second = ParseStoredMediaPath(places_[2]);
@@ -270,7 +308,14 @@ HRESULT CProjectFinder::FindMissingFile(std::string* out, uint32_t* flags, uint3
     // 11. Anywhere under the file's own folder.
     if (flags != nullptr && (*flags & kFindWholeOwnFolder) != 0 && FindInSubfolders(out, places_[0], -1))
         return S_OK;
-    // 12. Offering a recapture from the camcorder is the capture's work: not available here.
+    // 12. A video captured from a camcorder, captured again.
+    if (flags != nullptr && plat::EqualsNoCase(ext, ".AVI")) {
+        const std::string path = expected_.LocalFolder() + name;
+        if (path != name && ProjectFinderServices().OfferDvRecapture(path) && TakesCandidate(path)) {
+            *out = path;
+            return S_OK;
+        }
+    }
     out->clear();
     return kNotFound;
 }

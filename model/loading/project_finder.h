@@ -46,6 +46,25 @@ inline constexpr uint32_t kFindDecodeOriginal = 0x80;    // load flag: decode th
 inline constexpr uint32_t kFindAudioElsewhere = 0x40;    // load flag set when place 2 stands in for an ".HDP"
 inline constexpr uint32_t kFindNoSecondPlace = 0x800;    // second load flag: place 2 is not taken itself
 
+// What the search asks of the subsystems that own two of its places:
+// decoding a compressed original into the expected wave file, and offering a
+// missing camcorder video for recapture. The defaults answer "not
+// available": nothing is decoded or captured (and the search goes on).
+class IProjectFinderServices {
+public:
+    virtual ~IProjectFinderServices() = default;
+    // Decodes the compressed audio file `original` into a PCM wave file at
+    // `wave` (which is not there yet); true when the wave file was written.
+    virtual bool DecodeCompressedAudio(const std::string& original, const std::string& wave);
+    // Offers the missing video at `path`, captured from a DV camcorder, for
+    // recapture to that path; true when the file is there now.
+    virtual bool OfferDvRecapture(const std::string& path);
+};
+// The installed services, or the process-wide defaults.
+IProjectFinderServices& ProjectFinderServices();
+// Installs services (null restores the defaults). The caller keeps ownership.
+void SetProjectFinderServices(IProjectFinderServices* services);
+
 class CProjectFinder {
 public:
     // Place 0 is the expected path; places 1 to 4 are extra paths (where the
@@ -55,7 +74,9 @@ public:
 
     // S_OK with *out set to the file found; 0x80004F01 when none. *flags may
     // gain kFindAudioElsewhere (see above). The parent's remembered folders
-    // are searched (import_path_memory.h).
+    // are searched (import_path_memory.h). With kFindDecodeOriginal the
+    // compressed original at place 3 is decoded into the expected path; with
+    // flags given a missing ".avi" is offered for recapture.
     HRESULT FindMissingFile(std::string* out, uint32_t* flags, uint32_t flags2, const ProjektInfo* parent) const;
 
     // A walk from the folder of `start` (which is tried first) down into its
@@ -69,6 +90,7 @@ private:
     bool FindInImportFolders(std::string* out, const ProjektInfo* parent) const;
     bool FindUnderFolder(std::string* out, const std::string& folder) const;
     bool FindByFolderTail(std::string* out) const;
+    bool DecodeOriginal(std::string* out) const;
 
     std::array<std::string, 5> places_;
     StoredMediaPath expected_;

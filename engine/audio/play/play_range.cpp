@@ -6,6 +6,7 @@
 
 #include "core/log/logger.h"
 #include "core/memory/node_list.h"
+#include "engine/audio/play/play_chains.h"
 #include "engine/audio/play/play_unit.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
@@ -207,6 +208,8 @@ int PrepareMixBuffer(PlayUnit* pu) {
                                   : pu->pu_Position >= start && pu->pu_Position < end;
     if (inside && !restart) return end > start ? 1 : 0;
     pu->pu_Flags &= ~PU_FLAG_JUMP_TO_START;
+    // The effects' tails belong to the old position.
+    StopProjectEffectsLocal(pu, 0);
     pu->pu_Position = backwards ? end : start;
     pu->pu_StartParam = pu->pu_Position;
     return end > start ? 1 : 0;

@@ -17,6 +17,7 @@
 #include "engine/audio/play/frame_cache_seam.h"
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/ring_output.h"
+#include "engine/audio/play/play_chains.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
@@ -262,6 +263,10 @@ bool PreparePlayUnit(PlayUnit* pu, ProjektInfo* pi, int32_t device, HWND notify)
 }
 
 bool PrimePlayUnit(PlayUnit* pu, int64_t startParam) {
+    // The chains know the stream before the first buffer is mixed; one that
+    // refuses to start plays through unprocessed.
+    if (pu->pu_Project != nullptr && !StartEffectChainsForPlay(pu->pu_Project, kChainStartNoSynth))
+        Notice("An audio effect chain could not be started for playback");
     pu->pu_Queued = 0;
     pu->pu_StartParam = pu->pu_Position = startParam;
     pu->pu_SentFrames = 0;
@@ -317,6 +322,8 @@ void StopPlayUnit(PlayUnit* pu) {
         pu->pu_State = PU_STATE_STOPPED;
         PlayFrameCache().FrameCachePlayStop(pu->pu_Project);
     }
+    // Also after a prime that never played; chains that do not play are left alone.
+    if (pu->pu_Project != nullptr && IsLoadedProjekt(pu->pu_Project)) StopEffectChainsForPlay(pu->pu_Project, 0);
     CloseMixToFile(pu);
     if (pu->pu_Project != nullptr)
         SetProjectPlayMode(pu->pu_Project, GetProjectPlayMode(pu->pu_Project) & PLAY_MODE_KEPT_AT_STOP);
@@ -325,7 +332,9 @@ void StopPlayUnit(PlayUnit* pu) {
 bool CloseWaveOut(PlayUnit* pu) {
     bool ok = true;
     ++g_generation;  // late 957 messages of this opening are ignored
-    ReleaseDirectSound(pu);
+    ReleaseDirectSound(pu);  // the pump is joined before the chains stop under it
+    // A unit primed but never started still has its chains started.
+    if (pu->pu_Project != nullptr && IsLoadedProjekt(pu->pu_Project)) StopEffectChainsForPlay(pu->pu_Project, 0);
     if (pu->pu_WaveOut) {
         pu->pu_WaveOut->Reset();
         const MMRESULT r = pu->pu_WaveOut->Close(200);

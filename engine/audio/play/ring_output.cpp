@@ -1,5 +1,7 @@
 #include "engine/audio/play/ring_output.h"
 
+#include "engine/audio/play/play_chains.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include "core/log/logger.h"
 #include "core/messages/app_services.h"
 #include "engine/audio/play/midi_sync.h"
+#include "engine/audio/play/play_chains.h"
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/play_unit.h"
 #include "model/records/program_settings.h"
@@ -195,6 +198,7 @@ bool UseDirectSoundOutput() {
     if (IsPlayingNow(nullptr, 1) || EnumerateRingDevices().empty()) return false;
     ProgramSettingsAccess()->PlayBufferNumber = 1;
     g_ringOn = true;
+    SetRingOutputInUse(true);  // the mixer's buffer follows "StudioBufferDirectSound"
     PlayUnits()[0].pu_UseDirectSound = true;
     return true;
 }
@@ -203,6 +207,7 @@ bool UseWaveOutOutput() {
     if (IsPlayingNow(nullptr, 1)) return false;
     ProgramSettingsAccess()->PlayBufferNumber = 4;
     g_ringOn = false;
+    SetRingOutputInUse(false);
     PlayUnits()[0].pu_UseDirectSound = false;
     return true;
 }

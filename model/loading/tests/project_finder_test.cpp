@@ -12,6 +12,7 @@
 
 #include "core/config/program_folders_settings.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/loading/import_path_memory.h"
@@ -162,6 +163,78 @@ TEST_F(FinderTest, TheOrderDecidesBetweenTwoCopies) {
     EXPECT_EQ(Find(CProjectFinder(root_ + "d1/clip.HDP", "", data), 0, 0, nullptr, &flags), data);
     EXPECT_EQ(flags & kFindAudioElsewhere, kFindAudioElsewhere);
     EXPECT_EQ(Find(CProjectFinder(root_ + "d1/clip.HDP", "", data), 0, kFindNoSecondPlace), "");
+}
+
+// The places other subsystems own: the export folder, the decoded original
+// and the recaptured camcorder video, each through its seam.
+struct FinderOwners : IProjectFinderServices, IProjectLookupServices {
+    std::string exportFolder;
+    std::vector<std::string> decoded, offered;
+    bool decodes = true;
+    std::string GetFolderByType(int kind, ProjektInfo* pi) override {
+        return kind == 7 ? exportFolder : IProjectLookupServices::GetFolderByType(kind, pi);
+    }
+    bool DecodeCompressedAudio(const std::string& original, const std::string& wave) override {
+        decoded.push_back(original + " -> " + wave);
+        if (decodes) std::ofstream(wave) << "RIFF";
+        return decodes;
+    }
+    bool OfferDvRecapture(const std::string& path) override {
+        offered.push_back(path);
+        std::ofstream(path) << "RIFF";
+        return true;
+    }
+};
+
+TEST_F(FinderTest, ExportFolderDecodedOriginalAndRecaptureAreTheirOwnersWork) {
+    // Without owners none of the three finds anything, and nothing is written.
+    const std::string original = Put("orig/clip.mp3");
+    fs::create_directories(root_ + "d1/Video");
+    const CProjectFinder decodable(root_ + "d1/Video/clip.wav", "", "", original);
+    EXPECT_EQ(Find(decodable, kFindDecodeOriginal), "");
+    EXPECT_EQ(Find(CProjectFinder(root_ + "d1/Video/dv.avi"), 0), "");
+    EXPECT_FALSE(fs::exists(root_ + "d1/Video/clip.wav"));
+    EXPECT_FALSE(fs::exists(root_ + "d1/Video/dv.avi"));
+
+    FinderOwners owners;
+    owners.exportFolder = root_ + "export/";
+    SetProjectFinderServices(&owners);
+    SetProjectLookupServices(&owners);
+    // The export folder comes before the other drives.
+    const std::string onDrive = Put("d2/Video/clip2.wav");
+    const std::string exported = Put("export/clip2.wav");
+    EXPECT_EQ(Find(CProjectFinder(root_ + "d1/Video/clip2.wav")), exported);
+    fs::remove(exported);
+    EXPECT_EQ(Find(CProjectFinder(root_ + "d1/Video/clip2.wav")), onDrive);
+
+    // Decoding happens only when the loader asks for it, into the expected path.
+    EXPECT_EQ(Find(decodable), "");
+    EXPECT_TRUE(owners.decoded.empty());
+    EXPECT_EQ(Find(decodable, kFindDecodeOriginal), root_ + "d1/Video/clip.wav");
+    ASSERT_EQ(owners.decoded.size(), 1u);
+    EXPECT_EQ(owners.decoded[0], original + " -> " + root_ + "d1/Video/clip.wav");
+    // A failed decode is no find; no original, no folder to decode into, or a
+    // Windows path: not even tried.
+    fs::remove(root_ + "d1/Video/clip.wav");
+    owners.decodes = false;
+    EXPECT_EQ(Find(decodable, kFindDecodeOriginal), "");
+    EXPECT_EQ(owners.decoded.size(), 2u);
+    EXPECT_EQ(Find(CProjectFinder(root_ + "d1/Video/clip.wav", "", "", root_ + "orig/gone.mp3"), kFindDecodeOriginal),
+              "");
+    EXPECT_EQ(Find(CProjectFinder(root_ + "d1/NoFolder/clip.wav", "", "", original), kFindDecodeOriginal), "");
+    EXPECT_EQ(Find(CProjectFinder("D:\\Video\\clip.wav", "", "", original), kFindDecodeOriginal), "");
+    EXPECT_EQ(owners.decoded.size(), 2u);
+
+    // A missing ".avi" is offered for recapture when the loader gives its flags.
+    std::string found;
+    EXPECT_TRUE(FAILED(CProjectFinder(root_ + "d1/Video/dv.avi").FindMissingFile(&found, nullptr, 0, nullptr)));
+    EXPECT_EQ(Find(CProjectFinder(root_ + "d1/Video/clip3.wav")), "");
+    EXPECT_TRUE(owners.offered.empty());
+    EXPECT_EQ(Find(CProjectFinder(root_ + "d1/Video/dv.AVI")), root_ + "d1/Video/dv.AVI");
+    EXPECT_EQ(owners.offered, std::vector<std::string>{root_ + "d1/Video/dv.AVI"});
+
+    SetProjectFinderServices(nullptr);
+    SetProjectLookupServices(nullptr);
 }
 
 // Hostile stored paths are refused without touching anything outside.
