@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/config/config_manager.h"
 #include "core/log/logger.h"
 #include "core/log/tests/logger_test_support.h"
 
@@ -21,6 +22,9 @@ public:
     }
     void TearDown() override {
         ShutdownLogger();  // the log is written before its folder goes away
+        // The INI copies are written back now, not by the manager's static at
+        // exit, which would make lock files below the removed folder again.
+        GetConfigurationManager()->Reset();
         folder_.reset();
     }
 
