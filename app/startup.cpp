@@ -48,6 +48,7 @@
 #include "model/loading/project_loader_services.h"
 #include "model/media/media_loader.h"
 #include "model/media/project_file_load.h"
+#include "model/projects/wave/wave_project_save_services.h"
 
 namespace vidcraft {
 
@@ -197,6 +198,8 @@ bool StartProgram(std::ostream& err) {
     model.objectEffectServices = &PictureEffectServices();
     // Project files found by a lookup are loaded through the project loader.
     model.projectLookupServices = &LoaderProjectLookup();
+    // Wave projects are saved as WAVE files.
+    model.projektSaveServices = &WaveProjectSaveServices();
     // A transition template dropped on a cut applies its transition there.
     model.mediaLoaderServices = &TransitionFileLoader();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
