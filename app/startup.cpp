@@ -14,6 +14,7 @@
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/dsp_plugin_loader.h"
+#include "engine/audio/play/conversion_mixdown.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/counters/performance_counters.h"
 #include "engine/video/readers/file_import_controller.h"
@@ -30,6 +31,7 @@
 #include "app/transition_arranger.h"
 #include "engine/video/transitions/transition_apply.h"
 #include "engine/video/transitions/transition_services.h"
+#include "model/import/conversion/conversion_services.h"
 #include "model/insert/open_file_services.h"
 #include "engine/video/effectvalues/engine_resize_geometry.h"
 #include "engine/video/vfx/palette_effect.h"
@@ -211,6 +213,8 @@ bool StartProgram(std::ostream& err) {
     SetProjectLoaderServices(&ProgramLoaderServices());
     SetProjectFileLoadServices(&ProgramFileLoadServices());
     SetKindLoaderOwners(&KindOwners());
+    // Media converted to WAV are mixed down by the audio engine.
+    SetConversionServices(&MixdownConversionServices());
     // Playback stopping lifts the preloaded mark of every picture cache.
     if (GetSampleBase()->sb_ListenerAccu != nullptr)
         GetSampleBase()->sb_ListenerAccu->AddPlayStateListener(&PictureCachePlaybackListener());
@@ -237,6 +241,7 @@ void ShutDownProgram() {
     SetProjectLoaderServices(nullptr);
     SetProjectFileLoadServices(nullptr);
     SetKindLoaderOwners(nullptr);
+    SetConversionServices(nullptr);
     SetOpenFileServices(nullptr);
     SetTransitionArranger(nullptr);
     ReleaseAllReaders();  // the pool's readers go before the table that made them

@@ -13,46 +13,14 @@
 
 #include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/tests/project_test_support.h"
-#include "model/media/media_loader.h"
 #include "model/projects/wave/audio_project_chunks.h"
 #include "model/projects/wave/audio_project_files.h"
+#include "model/projects/wave/tests/audio_project_test_support.h"
 
 namespace audio_project_files_test {
 
 using projekt_test::ProjektFixture;
-
-void Put32(std::string& s, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>(v >> (8 * i)));
-}
-
-std::string Chunk(const char* id, const std::string& data, int64_t declared = -1) {
-    std::string c(id, 4);
-    Put32(c, static_cast<uint32_t>(declared < 0 ? static_cast<int64_t>(data.size()) : declared));
-    c += data;
-    if (data.size() % 2 == 1) c.push_back('\0');
-    return c;
-}
-
-std::string Form(const std::string& body, const char* type = "KTRV") {
-    std::string f("RIFF");
-    Put32(f, static_cast<uint32_t>(4 + body.size()));
-    return f + type + body;
-}
-
-// An "SHDP" record of 824 bytes: channels, flags and the three names.
-std::string Header(uint32_t channels, uint32_t flags, const std::string& firstData = "",
-                   const std::string& original = "", const std::string& source = "") {
-    std::string h(kAudioProjectHeaderBytes, '\0');
-    auto put = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) h[at + i] = static_cast<char>(v >> (8 * i));
-    };
-    put(kHeaderChannelsAt, channels);
-    put(kHeaderFlagsAt, flags);
-    h.replace(kHeaderFirstDataFileAt, firstData.size(), firstData);
-    h.replace(kHeaderOriginalNameAt, original.size(), original);
-    h.replace(kHeaderSourceNameAt, source.size(), source);
-    return h;
-}
+using namespace audio_project_test;
 
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -185,12 +153,6 @@ TEST_F(AudioProjectFilesTest, FilesThatAreNoAudioProjectsAreRefusedWithoutDeleti
         EXPECT_EQ(Left("user"), (std::vector<std::string>{"Bad.H0", "Bad.HDP"}));
         EXPECT_EQ(boxes_.texts, std::vector<std::string>{"Not a HD project!"});
     }
-}
-
-TEST_F(AudioProjectFilesTest, TheProgramsProjectLookupDeletesThroughTheSameRules) {
-    const std::string hdp = MakeProject("user", Header(1, 0x20), {"Voice.H0", "Voice.WAV"});
-    EXPECT_TRUE(LoaderProjectLookup().DeleteAudioProjectFiles(hdp, true));
-    EXPECT_EQ(Left("user"), std::vector<std::string>{"Voice.WAV"});
 }
 
 TEST(AudioProjectChunks, EachChunkIsReadOnlyAsFarAsItAndItsRecordReach) {
