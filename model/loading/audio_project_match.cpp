@@ -146,3 +146,25 @@ HRESULT CheckAudioProjectData(const std::string& audioProject, const std::string
     *name = wave;
     return kMustConvert;
 }
+
+HRESULT ReadAudioProjectDataName(const std::string& place, std::string* dataPath, std::string* name) {
+    constexpr HRESULT kNoAudioProject = MakeHResultFromBits(0x80004F01);
+    if (dataPath == nullptr || name == nullptr) return E_POINTER;
+    dataPath->clear();
+    name->clear();
+    if (!plat::IsRegularFile(place)) return E_FAIL;
+    const std::optional<AudioProjectChunks> c = ReadAudioProjectChunks(place);
+    if (!c) return kNoAudioProject;
+    if (c->cut && !c->recordedAudio) return E_FAIL;
+    if (!c->recordedAudio) return kNoAudioProject;
+    const std::string recorded = NameAt(*c->recordedAudio, 0);
+    HRESULT hr = kNoAudioProject;
+    if (c->header) {
+        std::string checked;
+        hr = CheckAudioProjectData(place, std::string(), 0, dataPath, &checked);
+    } else if (!recorded.empty() && ParseStoredMediaPath(recorded).usable && plat::IsRegularFile(recorded)) {
+        hr = S_OK;
+    }
+    *name = recorded;
+    return hr;
+}
