@@ -155,6 +155,36 @@ TEST_F(AudioProjectFilesTest, FilesThatAreNoAudioProjectsAreRefusedWithoutDeleti
     }
 }
 
+TEST_F(AudioProjectFilesTest, ClosingAFileBackedAudioProjectDeletesItsFilesUnlessItStaysOpen) {
+    const std::string folder = TempPath("user");
+    auto open = [&](const char* name) {
+        ProjektParams p = WaveParams(name, folder.c_str(), SI_FLAG_DISK, 2, 1000);
+        return CreateProjekt(&p, CPO_NO_OVERVIEWS);
+    };
+    ProjektInfo* pi = open("Voice.HDP");
+    ASSERT_NE(pi, nullptr);
+    WriteFile(TempPath("user/Voice.HDP"), Form(Chunk("SHDP", Header(2, 0))));
+    WriteFile(TempPath("user/Voice.H0"), "x");
+    EXPECT_EQ(Left("user"), (std::vector<std::string>{"Voice.H0", "Voice.HDP", "Voice.S0" + kDeg, "Voice.S1" + kDeg}));
+
+    // A channel in use keeps the project open, and its files with it.
+    auto* channel = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
+    LockSample(channel);
+    EXPECT_FALSE(CloseAndDeleteAudioProject(pi));
+    EXPECT_EQ(Left("user").size(), 4u);
+    UnLockSample(channel);
+
+    EXPECT_TRUE(CloseAndDeleteAudioProject(pi));
+    EXPECT_TRUE(Left("user").empty());
+
+    // A project held in memory has no files to lose.
+    ProjektParams ram = WaveParams("Memo.HDP", folder.c_str(), SI_FLAG_RAM, 1, 100);
+    WriteFile(TempPath("user/Memo.HDP"), Form(Chunk("SHDP", Header(1, 0))));
+    EXPECT_TRUE(CloseAndDeleteAudioProject(CreateProjekt(&ram, CPO_NO_OVERVIEWS)));
+    EXPECT_EQ(Left("user"), std::vector<std::string>{"Memo.HDP"});
+    EXPECT_FALSE(CloseAndDeleteAudioProject(nullptr));
+}
+
 TEST(AudioProjectChunks, EachChunkIsReadOnlyAsFarAsItAndItsRecordReach) {
     const std::string digest(16, 'd');
     struct Case {
