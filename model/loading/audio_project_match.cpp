@@ -3,7 +3,6 @@
 #include "model/loading/audio_project_match.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -11,32 +10,23 @@
 #include <vector>
 
 #include "core/config/program_folders_settings.h"
-#include "core/files/file_fingerprint.h"
 #include "model/loading/project_finder.h"
 #include "model/media/project_file_name.h"
 #include "model/projects/wave/audio_project_chunks.h"
-#include "platform/fs/file.h"
+#include "model/projects/wave/file_checksum.h"
 #include "platform/fs/file_info.h"
 #include "platform/text/nocase.h"
 
 namespace {
 
-using Digest = std::array<uint8_t, kMD5DigestSize>;
-
 std::string NameAt(const std::string& header, size_t at) { return RecordNameAt(header, at); }
 
-std::optional<Digest> Fingerprint(const std::string& path) {
-    if (path.empty()) return std::nullopt;
-    plat::File file = plat::File::Open(path, plat::kRead);
-    Digest d{};
-    if (!file.IsOpen() || FAILED(MD5FileFingerprint(file, d.data()))) return std::nullopt;
-    return d;
-}
-
+// A kept fingerprint matches only with its 16 bytes and a file that can be read.
 bool DigestMatches(const std::string& stored, const std::string& path) {
-    if (stored.size() != kMD5DigestSize) return false;
-    const std::optional<Digest> d = Fingerprint(path);
-    return d && std::memcmp(d->data(), stored.data(), kMD5DigestSize) == 0;
+    if (stored.size() != kKeptFingerprintBytes || path.empty()) return false;
+    CFileChecksum checksum;
+    return SUCCEEDED(checksum.Compute(path)) &&
+           std::memcmp(checksum.Bytes().data(), stored.data(), kKeptFingerprintBytes) == 0;
 }
 
 }  // namespace

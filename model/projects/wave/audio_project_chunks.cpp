@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <fstream>
 #include <functional>
 
@@ -66,6 +68,9 @@ std::optional<AudioProjectChunks> Walk(uint64_t fileSize, const ReadAt& read) {
 }  // namespace
 
 std::optional<AudioProjectChunks> ReadAudioProjectChunks(const std::string& path) {
+    // Only a regular file: opening a pipe or a device could wait forever.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
     const std::streamoff size = in.tellg();

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "core/files/file_fingerprint.h"
 #include "core/files/path_helpers.h"
@@ -17,7 +19,9 @@ namespace {
 constexpr uint32_t kEmptyPattern = 0x55AA55AA;
 
 HRESULT FingerprintOf(const std::string& path, uint8_t out[kMD5DigestSize]) {
-    if (path.empty()) return E_FAIL;
+    // Only a regular file: opening a pipe or a device could wait forever.
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return E_FAIL;
     plat::File file = plat::File::Open(path, plat::kRead);
     if (!file.IsOpen()) return E_FAIL;
     return MD5FileFingerprint(file, out);

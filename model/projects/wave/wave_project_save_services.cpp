@@ -35,6 +35,11 @@ class WaveSaveServices final : public IProjektSaveServices {
 public:
     bool SaveWaveProjekt(ProjektInfo* pi) override {
         if (pi == nullptr || pi->pi_Type != PI_TYPE_WAVE) return false;
+        // A project that never had a folder has no place of its own: "Save as" asks for one.
+        if (pi->pi_DirName[0] == '\0' || pi->pi_FileName[0] == '\0') {
+            TraceLevel(4, "SaveWaveProjekt: %s has no folder to be saved in\n", pi->pi_FileName);
+            return false;
+        }
         const std::string path = MakePathStr(pi->pi_DirName, pi->pi_FileName);
         if (HasExtension(path.c_str(), ".HDP") || HasExtension(path.c_str(), ".RAP")) {
             TraceLevel(4, "SaveWaveProjekt: audio project files cannot be written yet (%s)\n", path.c_str());

@@ -153,6 +153,11 @@ TEST_F(AudioProjectFilesTest, FilesThatAreNoAudioProjectsAreRefusedWithoutDeleti
         EXPECT_EQ(Left("user"), (std::vector<std::string>{"Bad.H0", "Bad.HDP"}));
         EXPECT_EQ(boxes_.texts, std::vector<std::string>{"Not a HD project!"});
     }
+    // A pipe is never opened (that would wait for a writer forever).
+    const std::string pipe = TempPath("user/Pipe.HDP");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(DeleteAudioProjectFiles(pipe, true));
+    EXPECT_TRUE(std::filesystem::exists(pipe));
 }
 
 TEST_F(AudioProjectFilesTest, ClosingAFileBackedAudioProjectDeletesItsFilesUnlessItStaysOpen) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -90,6 +91,9 @@ TEST_F(FileChecksumTest, OnlySizeHeadAndTailCountAndANewChecksumEqualsOnlyANewOn
     EXPECT_EQ(cb.Compute((folder_ / "missing").string()), E_FAIL);
     EXPECT_TRUE(cb.Equals(ca));
     EXPECT_EQ(fresh1.Compute(folder_.string()), E_FAIL);  // a folder
+    const std::string pipe = (folder_ / "pipe").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(fresh1.Compute(pipe), E_FAIL);  // never opened: no writer would come
     EXPECT_TRUE(fresh1.Equals(fresh2));
 }
 

@@ -288,6 +288,13 @@ TEST_F(WaveProjectWriterTest, SavingAMemoryWaveProjectWritesItUnderItsOwnNameAnd
         EXPECT_FALSE(std::filesystem::exists(TempPath(name))) << name;
     }
     EXPECT_FALSE(ProjektSaveServices().SaveWaveProjekt(nullptr));
+
+    // Without a folder nothing is written anywhere (not into the working folder).
+    ProjektParams p = WaveParams("Loose.WAV", "", SI_FLAG_RAM, 1, 100);
+    ProjektInfo* loose = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+    ASSERT_NE(loose, nullptr);
+    EXPECT_FALSE(SaveProjekt(loose));
+    EXPECT_FALSE(std::filesystem::exists("Loose.WAV"));
 }
 
 TEST_F(WaveProjectWriterTest, AFileBackedProjectSavedUnderItsOwnDataFileWritesItsPagesBack) {
