@@ -2,17 +2,21 @@
 
 #include "model/import/conversion/project_converter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "core/log/logger.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
 #include "model/import/conversion/conversion_services.h"
 #include "model/import/load_file_as_object.h"
 #include "model/media/media_loader.h"
 #include "model/media/project_file_name.h"
 #include "model/objects/object_queries.h"
+#include "model/projects/project_close.h"
 #include "model/records/project_services.h"
 
 namespace {
@@ -29,6 +33,9 @@ bool Exists(const std::string& path) {
 class ConversionProject {
 public:
     ConversionProject() {
+        if (SampleBase* root = GetSampleBase())
+            for (auto* w = ListFirstAs<ProjektInfo>(&root->sb_ProjektList); w != nullptr; w = ListNextAs(w))
+                openBefore_.push_back(w);
         ProjektParams params;
         params.Init();
         std::string folder;
@@ -43,8 +50,15 @@ public:
         params.sp_Flags = PI_CREATE_VIRTUAL;
         pi_ = CreateProjekt(&params, CPO_KEEP_DRAW_MODE_OPTION);
     }
+    // The arrangement goes, and so do the media it opened (when nobody else uses them).
     ~ConversionProject() {
         if (pi_ != nullptr) DeleteProjekt(pi_);
+        SampleBase* root = GetSampleBase();
+        if (root == nullptr) return;
+        std::vector<ProjektInfo*> opened;
+        for (auto* w = ListFirstAs<ProjektInfo>(&root->sb_ProjektList); w != nullptr; w = ListNextAs(w))
+            if (std::find(openBefore_.begin(), openBefore_.end(), w) == openBefore_.end()) opened.push_back(w);
+        for (ProjektInfo* w : opened) CloseProjekt(w);
     }
     ConversionProject(const ConversionProject&) = delete;
     ConversionProject& operator=(const ConversionProject&) = delete;
@@ -58,6 +72,7 @@ public:
 
 private:
     ProjektInfo* pi_ = nullptr;
+    std::vector<ProjektInfo*> openBefore_;
 };
 
 }  // namespace

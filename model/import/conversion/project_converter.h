@@ -4,7 +4,8 @@
 // default sample rate, 16 bits) and that arrangement is exported - into a
 // WAV file through the audio mixdown, or into an MPEG file through the MPEG
 // export module (which this build does not have). The temporary arrangement
-// never outlives a conversion.
+// never outlives a conversion, nor do the media it opened (media that were
+// open before stay open).
 
 #include <cstdint>
 #include <string>

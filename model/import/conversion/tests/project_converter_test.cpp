@@ -14,6 +14,7 @@
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/import/conversion/conversion_services.h"
 #include "model/import/conversion/project_converter.h"
+#include "model/media/media_loader.h"
 
 namespace project_converter_test {
 
@@ -113,9 +114,17 @@ TEST_F(ProjectConverterTest, AWavConversionMixesTheSourceAloneIntoAWavNamedLikeT
         EXPECT_EQ(engine.calls[0].path, target);
         EXPECT_EQ(engine.calls[0].frames, 4800);  // the source's length at the default rate
         EXPECT_TRUE(std::filesystem::exists(target));
-        // The temporary arrangement is gone again.
+        // The temporary arrangement is gone again, and the media it opened.
         EXPECT_EQ(Arrangements(), before);
+        EXPECT_EQ(GetSampleBase()->sb_ProjektCount, 0);
     }
+    // Media the user had open stay open.
+    ProjektInfo* open = LoadProject(source_.c_str(), 5, nullptr, 0, 0, -1, 120.0f, nullptr);
+    ASSERT_NE(open, nullptr);
+    std::string target = TempPath("out/again");
+    ASSERT_EQ(CProjectConverter().Convert(kConvertToWav, target, source_, 0), S_OK);
+    EXPECT_EQ(GetSampleBase()->sb_ProjektCount, 1);
+    EXPECT_EQ(ListFirstAs<ProjektInfo>(&GetSampleBase()->sb_ProjektList), open);
 }
 
 TEST_F(ProjectConverterTest, ConversionsThatCannotRunFailWithoutAFileOrATemporaryArrangementLeft) {
