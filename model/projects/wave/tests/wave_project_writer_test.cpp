@@ -19,6 +19,7 @@
 #include "model/projects/project_save_services.h"
 #include "model/projects/wave/wave_project_save_services.h"
 #include "model/projects/wave/wave_project_writer.h"
+#include "platform/riff/mmio_file.h"
 
 namespace wave_writer_test {
 
@@ -234,6 +235,47 @@ TEST_F(WaveProjectWriterTest, WidthsTheFileCannotHoldAreRefusedBeforeAnyFileIsTo
     EXPECT_EQ(boxes_.texts[1], "Error #1483");
     EXPECT_FALSE(SaveWaveProjectAsWav(nullptr, nullptr));
     EXPECT_FALSE(WriteWaveProjectFile(path, nullptr));
+
+    // Three channel samples have no layout either.
+    ProjektInfo* three = MakeProject("Three.WAV", 3, false, 16, 100);
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(WaveLayoutCode(three), kWaveLayoutNone);
+    EXPECT_FALSE(WriteWaveProjectFile(path, three));
+    EXPECT_EQ(FileBytes(path), (std::vector<uint8_t>{'o', 'l', 'd', 'e', 'r'}));
+}
+
+TEST_F(WaveProjectWriterTest, SampleBlocksAreWrittenWithTheirConversionAndStayUnchangedInMemory) {
+    struct Case {
+        int bits;
+        int conversion;
+        std::vector<uint8_t> memory, file;
+    } cases[] = {
+        {16, kSampleConvertNone, {0x01, 0x02, 0xFF, 0x7F}, {0x01, 0x02, 0xFF, 0x7F}},
+        {16, kSampleConvertSwap16, {0x01, 0x02, 0xFF, 0x7F}, {0x02, 0x01, 0x7F, 0xFF}},
+        {8, kSampleConvertAddBias, {0x80, 0xFF, 0x00, 0x7F}, {0x00, 0x7F, 0x80, 0xFF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.conversion);
+        const std::string folder = TempFolder();
+        ProjektParams p = WaveParams("Raw.WAV", folder.c_str(), SI_FLAG_RAM, 1, 4 / (c.bits / 8));
+        p.sp_Bits = c.bits;
+        ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+        ASSERT_NE(pi, nullptr);
+        auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
+        auto* be = ListFirstAs<BlockEntry>(&si->si_Blocks);
+        ASSERT_EQ(be->be_ByteCount, 4);
+        std::memcpy(be->be_Memory, c.memory.data(), 4);
+        const std::string path = TempPath("raw.bin");
+        {
+            std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READWRITE | MMIO_CREATE);
+            ASSERT_NE(file, nullptr);
+            EXPECT_TRUE(WriteSampleBlocks(si, *file, path, c.conversion));
+            EXPECT_EQ(file->Close(), 0u);
+        }
+        EXPECT_EQ(FileBytes(path), c.file);
+        EXPECT_EQ(std::vector<uint8_t>(be->be_Memory, be->be_Memory + 4), c.memory);
+        DeleteProjekt(pi);
+    }
 }
 
 TEST_F(WaveProjectWriterTest, ExportAsWavAsksInTheExportFolderAndRemembersTheChosenOne) {
