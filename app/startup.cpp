@@ -15,6 +15,7 @@
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/dsp_plugin_loader.h"
 #include "engine/audio/play/play_display.h"
+#include "engine/audio/play/conversion_mixdown.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/cache/frame_cache_workers.h"
@@ -36,6 +37,7 @@
 #include "app/transition_arranger.h"
 #include "engine/video/transitions/transition_apply.h"
 #include "engine/video/transitions/transition_services.h"
+#include "model/import/conversion/conversion_services.h"
 #include "model/insert/open_file_services.h"
 #include "engine/video/effectvalues/engine_resize_geometry.h"
 #include "engine/video/vfx/palette_effect.h"
@@ -57,6 +59,7 @@
 #include "model/projects/saving/autosave.h"
 #include "platform/base/clock.h"
 #include "platform/ui/timers.h"
+#include "model/projects/wave/wave_project_save_services.h"
 
 namespace vidcraft {
 
@@ -206,6 +209,8 @@ bool StartProgram(std::ostream& err) {
     model.objectEffectServices = &PictureEffectServices();
     // Project files found by a lookup are loaded through the project loader.
     model.projectLookupServices = &LoaderProjectLookup();
+    // Wave projects are saved as WAVE files.
+    model.projektSaveServices = &WaveProjectSaveServices();
     // A transition template dropped on a cut applies its transition there.
     model.mediaLoaderServices = &TransitionFileLoader();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
@@ -218,6 +223,8 @@ bool StartProgram(std::ostream& err) {
     SetProjectFinderServices(&MediaFinder());  // compressed originals are decoded for the search
     SetProjectFileLoadServices(&ProgramFileLoadServices());
     SetKindLoaderOwners(&KindOwners());
+    // Media converted to WAV are mixed down by the audio engine.
+    SetConversionServices(&MixdownConversionServices());
     // Playback stopping lifts the preloaded mark of every picture cache.
     if (GetSampleBase()->sb_ListenerAccu != nullptr)
         GetSampleBase()->sb_ListenerAccu->AddPlayStateListener(&PictureCachePlaybackListener());
@@ -261,6 +268,7 @@ void ShutDownProgram() {
     SetProjectFinderServices(nullptr);
     SetProjectFileLoadServices(nullptr);
     SetKindLoaderOwners(nullptr);
+    SetConversionServices(nullptr);
     SetOpenFileServices(nullptr);
     SetTransitionArranger(nullptr);
     ReleaseAllReaders();  // the pool's readers go before the table that made them

@@ -13,6 +13,7 @@
 #include "app/startup.h"
 #include "core/config/config_manager.h"
 #include "core/config/program_folders_settings.h"
+#include "engine/audio/play/conversion_mixdown.h"
 #include "engine/video/counters/performance_counters.h"
 #include "engine/video/effectvalues/resize_values.h"
 #include "engine/video/media/media_format_services.h"
@@ -23,6 +24,7 @@
 #include "model/loading/program_loader_services.h"
 #include "model/loading/project_loader_services.h"
 #include "model/media/project_file_load.h"
+#include "model/import/conversion/conversion_services.h"
 #include "model/import/load_file_as_object_services.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_records.h"
@@ -289,6 +291,32 @@ TEST(Startup, TheTimerAttemptsTheAutosaveWhileTheProgramRuns) {
     pump();
     EXPECT_EQ(LastAutosaveAttempt(), attempt);
     plat::clock::UseVirtual(false);
+}
+
+TEST(Startup, WaveProjectsAreSavedAsWavAndConversionsMixDown) {
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    EXPECT_EQ(&ConversionServices(), &MixdownConversionServices());
+    const std::string folder = std::filesystem::temp_directory_path() / ("startup-wave-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    ProjektParams p;
+    p.Init();
+    p.pp_Type = PI_TYPE_WAVE;
+    p.pp_FileName = "Recording.WAV";
+    p.pp_DirName = folder.c_str();
+    p.sp_Size = 100;
+    ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+    ASSERT_NE(pi, nullptr);
+    EXPECT_TRUE(SaveProjekt(pi));
+    std::ifstream in(folder + "/Recording.WAV", std::ios::binary);
+    std::string head(44, '\0');
+    in.read(head.data(), 44);
+    EXPECT_EQ(head.substr(36, 4), "data");
+    EXPECT_EQ(head.substr(40, 4), std::string("\xC8\0\0\0", 4));  // 100 16-bit values
+    DeleteProjekt(pi);
+    vidcraft::ShutDownProgram();
+    EXPECT_NE(&ConversionServices(), &MixdownConversionServices());
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Startup, PaletteEffectLoadsTheProgramsOwnTable) {

@@ -3,108 +3,39 @@
 #include "model/loading/audio_project_match.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
 #include "core/config/program_folders_settings.h"
-#include "core/files/file_fingerprint.h"
 #include "model/loading/project_finder.h"
 #include "model/media/project_file_name.h"
-#include "platform/fs/file.h"
+#include "model/projects/wave/audio_project_chunks.h"
+#include "model/projects/wave/file_checksum.h"
 #include "platform/fs/file_info.h"
 #include "platform/text/nocase.h"
 
 namespace {
 
-constexpr size_t kHeaderLimit = 824;
-constexpr size_t kNameSize = 260;
-constexpr size_t kSourceNameAt = 560;
-constexpr size_t kOriginalNameAt = 300;
-constexpr size_t kFirstDataFileAt = 40;
-constexpr int kMaxChunks = 4096;
+std::string NameAt(const std::string& header, size_t at) { return RecordNameAt(header, at); }
 
-using Digest = std::array<uint8_t, kMD5DigestSize>;
-
-struct AudioProjectChunks {
-    std::optional<std::string> header;  // the "SHDP" bytes, at most kHeaderLimit
-    std::optional<std::string> mcao, mcso;
-};
-
-uint32_t U32(const char* p) {
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
-}
-
-// The chunks of the "KTRV" form; nullopt when the file is not one.
-std::optional<AudioProjectChunks> ReadChunks(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char head[12];
-    if (!in.read(head, 12) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "KTRV", 4) != 0)
-        return std::nullopt;
-    const uint64_t end = 8ull + U32(head + 4);
-    uint64_t at = 12;
-    AudioProjectChunks c;
-    for (int n = 0; n < kMaxChunks && at + 8 <= end; ++n) {
-        char ch[8];
-        in.seekg(static_cast<std::streamoff>(at));
-        if (!in.read(ch, 8)) break;
-        const uint32_t size = U32(ch + 4);
-        if (at + 8 + size > end) break;  // a chunk cut short ends the form
-        std::optional<std::string>* slot = nullptr;
-        size_t keep = size;
-        if (std::memcmp(ch, "SHDP", 4) == 0 && !c.header) {
-            slot = &c.header;
-            keep = std::min<size_t>(size, kHeaderLimit);
-        } else if (std::memcmp(ch, "mcao", 4) == 0 && !c.mcao) {
-            slot = &c.mcao;
-        } else if (std::memcmp(ch, "mcso", 4) == 0 && !c.mcso) {
-            slot = &c.mcso;
-        }
-        if (slot != nullptr) {
-            // A digest chunk of another size is kept only as "present, no match".
-            if (slot != &c.header) keep = std::min<size_t>(size, kMD5DigestSize + 1);
-            std::string bytes(keep, '\0');
-            if (!in.read(bytes.data(), static_cast<std::streamsize>(keep))) break;
-            *slot = std::move(bytes);
-        }
-        at += 8 + size + (size & 1);
-    }
-    return c;
-}
-
-std::string NameAt(const std::string& header, size_t at) {
-    if (header.size() <= at) return {};
-    const size_t n = std::min(kNameSize, header.size() - at);
-    const std::string field = header.substr(at, n);
-    return field.substr(0, field.find('\0'));
-}
-
-std::optional<Digest> Fingerprint(const std::string& path) {
-    if (path.empty()) return std::nullopt;
-    plat::File file = plat::File::Open(path, plat::kRead);
-    Digest d{};
-    if (!file.IsOpen() || FAILED(MD5FileFingerprint(file, d.data()))) return std::nullopt;
-    return d;
-}
-
+// A kept fingerprint matches only with its 16 bytes and a file that can be read.
 bool DigestMatches(const std::string& stored, const std::string& path) {
-    if (stored.size() != kMD5DigestSize) return false;
-    const std::optional<Digest> d = Fingerprint(path);
-    return d && std::memcmp(d->data(), stored.data(), kMD5DigestSize) == 0;
+    if (stored.size() != kKeptFingerprintBytes || path.empty()) return false;
+    CFileChecksum checksum;
+    return SUCCEEDED(checksum.Compute(path)) &&
+           std::memcmp(checksum.Bytes().data(), stored.data(), kKeptFingerprintBytes) == 0;
 }
 
 }  // namespace
 
 bool AudioProjectMatchesMedia(const std::string& audioProject, const std::string& media) {
-    const std::optional<AudioProjectChunks> c = ReadChunks(audioProject);
+    const std::optional<AudioProjectChunks> c = ReadAudioProjectChunks(audioProject);
     if (!c || !c->header) return false;
-    const std::string source = NameAt(*c->header, kSourceNameAt);
-    const std::string original = NameAt(*c->header, kOriginalNameAt);
+    const std::string source = NameAt(*c->header, kHeaderSourceNameAt);
+    const std::string original = NameAt(*c->header, kHeaderOriginalNameAt);
     bool mediaSame = false;
     if (!original.empty() && plat::EqualsNoCase(original, media))
         mediaSame = true;  // the audio project was made from the file itself
@@ -113,7 +44,7 @@ bool AudioProjectMatchesMedia(const std::string& audioProject, const std::string
     if (!c->mcso && !c->mcao) return true;
     if (!c->mcso) return false;
     if (!mediaSame && !DigestMatches(*c->mcso, media)) return false;
-    return !c->mcao || DigestMatches(*c->mcao, NameAt(*c->header, kFirstDataFileAt));
+    return !c->mcao || DigestMatches(*c->mcao, NameAt(*c->header, kHeaderFirstDataFileAt));
 }
 
 bool FindAudioProjectOfMedia(const std::string& media, uint32_t flags2, std::string* out) {
@@ -169,11 +100,11 @@ HRESULT CheckAudioProjectData(const std::string& audioProject, const std::string
     constexpr HRESULT kMustConvert = MakeHResultFromBits(0x80004F0F);
     dataPath->clear();
     name->clear();
-    const std::optional<AudioProjectChunks> c = ReadChunks(audioProject);
+    const std::optional<AudioProjectChunks> c = ReadAudioProjectChunks(audioProject);
     if (!c || !c->header) return kNoAudioProject;
-    const std::string source = NameAt(*c->header, kSourceNameAt);
-    std::string data = mode == 1 ? source : NameAt(*c->header, kOriginalNameAt);
-    if (data.empty() && mode != 1) data = NameAt(*c->header, kFirstDataFileAt);
+    const std::string source = NameAt(*c->header, kHeaderSourceNameAt);
+    std::string data = mode == 1 ? source : NameAt(*c->header, kHeaderOriginalNameAt);
+    if (data.empty() && mode != 1) data = NameAt(*c->header, kHeaderFirstDataFileAt);
     if (!data.empty()) {
         *name = data;
         if (!ParseStoredMediaPath(data).usable) return kNoAudioProject;
@@ -204,4 +135,26 @@ HRESULT CheckAudioProjectData(const std::string& audioProject, const std::string
         return kNoAudioProject;
     *name = wave;
     return kMustConvert;
+}
+
+HRESULT ReadAudioProjectDataName(const std::string& place, std::string* dataPath, std::string* name) {
+    constexpr HRESULT kNoAudioProject = MakeHResultFromBits(0x80004F01);
+    if (dataPath == nullptr || name == nullptr) return E_POINTER;
+    dataPath->clear();
+    name->clear();
+    if (!plat::IsRegularFile(place)) return E_FAIL;
+    const std::optional<AudioProjectChunks> c = ReadAudioProjectChunks(place);
+    if (!c) return kNoAudioProject;
+    if (c->cut && !c->recordedAudio) return E_FAIL;
+    if (!c->recordedAudio) return kNoAudioProject;
+    const std::string recorded = NameAt(*c->recordedAudio, 0);
+    HRESULT hr = kNoAudioProject;
+    if (c->header) {
+        std::string checked;
+        hr = CheckAudioProjectData(place, std::string(), 0, dataPath, &checked);
+    } else if (!recorded.empty() && ParseStoredMediaPath(recorded).usable && plat::IsRegularFile(recorded)) {
+        hr = S_OK;
+    }
+    *name = recorded;
+    return hr;
 }

@@ -37,3 +37,14 @@ bool FindAudioProjectOfMedia(const std::string& media, uint32_t flags2, std::str
 // - 0x80004F01: no audio project, or one naming nothing usable.
 HRESULT CheckAudioProjectData(const std::string& audioProject, const std::string& projectPlace, int mode,
                               std::string* dataPath, std::string* name);
+
+// The recorded-audio name kept in the file at `place` (an audio project or
+// a video description file): the path at the start of its first "HOAN"
+// chunk (at most 280 bytes read, a name of at most 260 characters) goes
+// to *name. For an audio project the result is then that of
+// CheckAudioProjectData for it (with *dataPath); for a description file
+// S_OK when the named file exists, else 0x80004F01.
+// E_POINTER without out strings; E_FAIL when place is no existing file or
+// a chunk runs past the form or the file; 0x80004F01 when it is no "KTRV"
+// form or has no "HOAN" chunk.
+HRESULT ReadAudioProjectDataName(const std::string& place, std::string* dataPath, std::string* name);

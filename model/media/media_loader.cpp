@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/arrangement/project_lookup_services.h"
+#include "model/projects/wave/audio_project_files.h"
 
 namespace {
 
@@ -13,6 +14,11 @@ class LoaderLookup : public IProjectLookupServices {
 public:
     ProjektInfo* LoadProjektDefault(const std::string& path) override {
         return LoadProject(path.c_str(), 5, nullptr, 0, 0, -1, 120.0f, nullptr);
+    }
+    // The audio project with its channel files and, when asked, the data
+    // files the program made (never the user's media).
+    bool DeleteAudioProjectFiles(const std::string& path, bool dataFiles) override {
+        return ::DeleteAudioProjectFiles(path, dataFiles, nullptr);
     }
 };
 

@@ -31,8 +31,9 @@ ProjektInfo* LoadProject(const char* path, int mode, ProjektInfo* parent, uint32
                          int32_t readerOption, float tempo, const CFileType* type);
 
 // The project lookup as the program answers it: LoadProjektDefault goes
-// through LoadProject in mode 5 (installed at start-up; the rest are the
-// lookup's own defaults).
+// through LoadProject in mode 5, DeleteAudioProjectFiles deletes an audio
+// project with the files the program made for it (installed at start-up;
+// the rest are the lookup's own defaults).
 class IProjectLookupServices;
 IProjectLookupServices& LoaderProjectLookup();
 

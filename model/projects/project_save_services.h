@@ -24,8 +24,9 @@ class IProjektSaveServices {
 public:
     virtual ~IProjektSaveServices() = default;
 
-    // Project files. The wave project writer (".HDP" or ".RAP" with the
-    // channel files; until the audio projects exist the default refuses) and
+    // Project files. The wave project writer (the program installs
+    // WaveProjectSaveServices, model/projects/wave: WAVE files; ".HDP" and
+    // ".RAP" are not written yet; the default refuses everything) and
     // the project file writer (".ZUZ"); true on success. The default of
     // WriteProjectFile writes the project to its folder and name through
     // SaveProjectFile (project_file.h) and shows the text of a failure.

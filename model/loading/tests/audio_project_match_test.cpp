@@ -199,4 +199,53 @@ TEST_F(AudioProjectMatch, TheDataCheckSaysWhereTheDataIs) {
     SetAlternateImportDirectory(saved.c_str());
 }
 
+TEST_F(AudioProjectMatch, TheRecordedAudioNameComesFromItsChunkAndTheDataCheck) {
+    const HRESULT none = MakeHResultFromBits(0x80004F01), elsewhere = MakeHResultFromBits(0x80004F0E);
+    const std::string recorded = Write("Voice.wav", "voice");
+    auto hoan = [](const std::string& path, size_t size = 280) {
+        std::string r(size, '\0');
+        r.replace(0, std::min(path.size(), size), path.substr(0, size));
+        return Chunk("HOAN", r);
+    };
+    auto form = [](const std::string& chunks, int64_t declared = -1) {
+        return "RIFF" + Le32(static_cast<uint32_t>(declared < 0 ? static_cast<int64_t>(chunks.size() + 4) : declared)) +
+               "KTRV" + chunks;
+    };
+    const std::string gone = folder_ + "gone/Clip.wav";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        HRESULT result;
+        std::string name, dataPath;
+    } cases[] = {
+        {"an audio project whose data is there", form(Chunk("SHDP", Header(media_, media_, "")) + hoan(recorded)),
+         S_OK, recorded, ""},
+        {"an audio project whose data moved beside it",
+         form(Chunk("SHDP", Header(gone, gone, "")) + hoan(recorded)), elsewhere, recorded, folder_ + "Clip.wav"},
+        {"a description file naming an existing file", form(Chunk("mcso", std::string(16, 'x')) + hoan(recorded)),
+         S_OK, recorded, ""},
+        {"a description file naming a missing file", form(hoan(gone)), none, gone, ""},
+        {"a record longer than 280 bytes is read to 280", form(hoan(recorded, 1000)), S_OK, recorded, ""},
+        {"a name filling the record is cut at 260 characters", form(hoan(std::string(280, 'n'))), none,
+         std::string(260, 'n'), ""},
+        {"no such chunk", form(Chunk("SHDP", Header(media_, media_, ""))), none, "", ""},
+        {"no project form", "RIFF" + Le32(4) + "WAVE", none, "", ""},
+        {"a chunk running past the form", form(Chunk("SHDP", Header(media_, media_, "")), 0x7FFFFFFF), E_FAIL, "",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string place = Write("Place.HDP", c.bytes);
+        std::string dataPath = "stale", name = "stale";
+        EXPECT_EQ(ReadAudioProjectDataName(place, &dataPath, &name), c.result);
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ(dataPath, c.dataPath);
+    }
+    std::string dataPath, name;
+    EXPECT_EQ(ReadAudioProjectDataName(folder_ + "missing.HDP", &dataPath, &name), E_FAIL);
+    EXPECT_EQ(ReadAudioProjectDataName(folder_, &dataPath, &name), E_FAIL);  // a folder
+    EXPECT_EQ(ReadAudioProjectDataName(media_, nullptr, &name), E_POINTER);
+    EXPECT_EQ(ReadAudioProjectDataName(media_, &dataPath, nullptr), E_POINTER);
+}
+
 }  // namespace audio_project_match_test

@@ -1,0 +1,59 @@
+// The program's project savers.
+
+#include "model/projects/wave/wave_project_save_services.h"
+
+#include <string>
+
+#include "core/files/path_helpers.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
+#include "model/arrangement/sample_memory.h"
+#include "model/arrangement/wave_data_file.h"
+#include "model/projects/project_save_services.h"
+#include "model/projects/wave/wave_project_writer.h"
+#include "core/log/logger.h"
+#include "platform/text/nocase.h"
+
+namespace {
+
+bool IsOwnDataFile(ProjektInfo* pi, const std::string& path) {
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+        if (plat::EqualsNoCase(SampleDataFileName(si), path)) return true;
+    return false;
+}
+
+// The changed pages go back into the data files, whose sizes, loop and
+// markers are brought up to date as closing would do; the files stay open.
+bool WriteBackInPlace(ProjektInfo* pi) {
+    if (!WriteAllPagesForPI(pi)) return false;
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+        if (CloseWaveFile(pi, si, -1) == 0) return false;
+    return true;
+}
+
+class WaveSaveServices final : public IProjektSaveServices {
+public:
+    bool SaveWaveProjekt(ProjektInfo* pi) override {
+        if (pi == nullptr || pi->pi_Type != PI_TYPE_WAVE) return false;
+        // A project that never had a folder has no place of its own: "Save as" asks for one.
+        if (pi->pi_DirName[0] == '\0' || pi->pi_FileName[0] == '\0') {
+            TraceLevel(4, "SaveWaveProjekt: %s has no folder to be saved in\n", pi->pi_FileName);
+            return false;
+        }
+        const std::string path = MakePathStr(pi->pi_DirName, pi->pi_FileName);
+        if (HasExtension(path.c_str(), ".HDP") || HasExtension(path.c_str(), ".RAP")) {
+            TraceLevel(4, "SaveWaveProjekt: audio project files cannot be written yet (%s)\n", path.c_str());
+            return false;
+        }
+        // Rewriting the file the samples are paged from would read what it is writing.
+        if (IsOwnDataFile(pi, path)) return WriteBackInPlace(pi);
+        return WriteWaveProjectFile(path, pi);
+    }
+};
+
+}  // namespace
+
+IProjektSaveServices& WaveProjectSaveServices() {
+    static WaveSaveServices services;
+    return services;
+}

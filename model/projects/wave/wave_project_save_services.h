@@ -1,0 +1,14 @@
+#pragma once
+// The program's project savers: wave projects held in memory (or paged from
+// a data file) are written as WAVE files under their own name; the rest
+// keeps the defaults of IProjektSaveServices.
+
+class IProjektSaveServices;
+
+// Installed at start-up. SaveWaveProjekt writes a wave project under its
+// own folder and name as a WAVE file. A file-backed project whose own data
+// file that name is gets its changed pages written back instead. Audio
+// project files (".HDP", ".RAP") cannot be written by this build, and a
+// project without a folder has no place of its own: false, with a trace
+// line, nothing written.
+IProjektSaveServices& WaveProjectSaveServices();
