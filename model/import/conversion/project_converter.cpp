@@ -82,7 +82,7 @@ std::string MakeConversionMpegName(const std::string& folder, const std::string&
     if (!dir.empty() && dir.back() != '/') dir += '/';
     std::string name = dir + title + ".MPG";
     for (int n = 1; n <= kMaxNumberedName && Exists(name); ++n) {
-        char number[8];
+        char number[16];
         std::snprintf(number, sizeof number, "_%03d", n);
         name = dir + title + number + ".MPG";
     }
