@@ -56,7 +56,9 @@
 #include "model/loading/project_loader_services.h"
 #include "model/media/media_loader.h"
 #include "model/media/project_file_load.h"
+#include "model/import/conversion/project_converter.h"
 #include "model/projects/saving/autosave.h"
+#include "model/projects/saving/saver_services.h"
 #include "platform/base/clock.h"
 #include "platform/ui/timers.h"
 #include "model/projects/wave/wave_project_save_services.h"
@@ -93,6 +95,24 @@ public:
         return ::CreateTitleProject(path.c_str(), parent);
     }
 };
+
+// Saving with media converts compressed audio to WAV through the converter.
+class ProgramSaverServices final : public ISaverServices {
+public:
+    HRESULT ConvertMedia(int32_t type, const std::string& target, const std::string& source, bool capitalize,
+                         std::string& converted) override {
+        std::string written = target;
+        CProjectConverter converter;
+        const HRESULT hr = converter.Convert(type, written, source, capitalize ? 1 : 0);
+        if (SUCCEEDED(hr)) converted = written;
+        return hr;
+    }
+};
+
+ProgramSaverServices& SaverConverter() {
+    static ProgramSaverServices services;
+    return services;
+}
 
 ProgramKindLoaderOwners& KindOwners() {
     static ProgramKindLoaderOwners owners;
@@ -225,6 +245,7 @@ bool StartProgram(std::ostream& err) {
     SetKindLoaderOwners(&KindOwners());
     // Media converted to WAV are mixed down by the audio engine.
     SetConversionServices(&MixdownConversionServices());
+    SetSaverServices(&SaverConverter());
     // Playback stopping lifts the preloaded mark of every picture cache.
     if (GetSampleBase()->sb_ListenerAccu != nullptr)
         GetSampleBase()->sb_ListenerAccu->AddPlayStateListener(&PictureCachePlaybackListener());
@@ -269,6 +290,7 @@ void ShutDownProgram() {
     SetProjectFileLoadServices(nullptr);
     SetKindLoaderOwners(nullptr);
     SetConversionServices(nullptr);
+    SetSaverServices(nullptr);
     SetOpenFileServices(nullptr);
     SetTransitionArranger(nullptr);
     ReleaseAllReaders();  // the pool's readers go before the table that made them

@@ -25,6 +25,8 @@
 #include "model/loading/project_loader_services.h"
 #include "model/media/project_file_load.h"
 #include "model/import/conversion/conversion_services.h"
+#include "model/import/conversion/project_converter.h"
+#include "model/projects/saving/saver_services.h"
 #include "model/import/load_file_as_object_services.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_records.h"
@@ -314,8 +316,18 @@ TEST(Startup, WaveProjectsAreSavedAsWavAndConversionsMixDown) {
     EXPECT_EQ(head.substr(36, 4), "data");
     EXPECT_EQ(head.substr(40, 4), std::string("\xC8\0\0\0", 4));  // 100 16-bit values
     DeleteProjekt(pi);
+    // Saving with media converts through the same converter.
+    std::string converted;
+    EXPECT_EQ(SaverServices().ConvertMedia(kConvertToWav, folder + "/copy.wav", folder + "/Recording.WAV", true,
+                                           converted),
+              S_OK);
+    EXPECT_FALSE(converted.empty());
+    EXPECT_TRUE(std::filesystem::exists(converted)) << converted;
     vidcraft::ShutDownProgram();
     EXPECT_NE(&ConversionServices(), &MixdownConversionServices());
+    EXPECT_EQ(SaverServices().ConvertMedia(kConvertToWav, folder + "/again.wav", folder + "/Recording.WAV", true,
+                                           converted),
+              E_FAIL);  // no converter after shut-down
     std::filesystem::remove_all(folder);
 }
 
