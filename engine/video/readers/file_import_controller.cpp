@@ -16,6 +16,7 @@
 #include "engine/video/readers/elf_exports.h"
 #include "engine/video/readers/reader_modules.h"
 #include "engine/video/readers/reader_wrapper.h"
+#include "engine/video/streams/movie_stream.h"
 #include "model/media/file_kinds.h"
 #include "model/media/file_kinds_services.h"
 #include "platform/com/com_runtime.h"
@@ -23,10 +24,16 @@
 
 namespace {
 constexpr int kTableRows = 28;
+// The row of the program's own movie reader (MPEG-4 family, AVI, transport files).
+constexpr int kMovieReaderRow = 24;
+
+ReaderModuleFactory BuiltInReaderFactory(int row) {
+    return row == kMovieReaderRow ? CreateMovieStreamReader : OutsideReaderModuleFactory(row);
+}
 
 std::array<ReaderModuleFactory, kTableRows + 1> DefaultReaderFactories() {
     std::array<ReaderModuleFactory, kTableRows + 1> factories{};
-    for (int row = 1; row <= kTableRows; ++row) factories[static_cast<size_t>(row)] = OutsideReaderModuleFactory(row);
+    for (int row = 1; row <= kTableRows; ++row) factories[static_cast<size_t>(row)] = BuiltInReaderFactory(row);
     return factories;
 }
 std::array<ReaderModuleFactory, kTableRows + 1> g_readerFactories = DefaultReaderFactories();
@@ -300,7 +307,7 @@ void SetReaderModuleFactory(int row, ReaderModuleFactory factory) {
     if (row >= 1 && row <= kTableRows) g_readerFactories[static_cast<size_t>(row)] = factory;
 }
 
-ReaderModuleFactory DefaultReaderModuleFactory(int row) { return OutsideReaderModuleFactory(row); }
+ReaderModuleFactory DefaultReaderModuleFactory(int row) { return BuiltInReaderFactory(row); }
 
 bool FileImportController::AddRow(IUnknown* module, ReaderModuleFactory factory) {
     if (module == nullptr) return false;
