@@ -16,6 +16,7 @@
 #include "engine/audio/dsp_plugin_loader.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/counters/performance_counters.h"
+#include "engine/video/projects/media_file_openers.h"
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/geometry/object_picture_answers.h"
 #include "engine/video/media/media_format_services.h"
@@ -180,6 +181,8 @@ bool StartProgram(std::ostream& err) {
     // Video thumbnails and the video question go through the reader rows.
     model.thumbnailServices = &ReaderThumbnailServices();
     model.videoSoundtrackServices = &ReaderVideoSoundtrackServices();
+    // Videos dropped or loaded become media projects with their reader open.
+    model.waveImportServices = &MediaFileOpeners();
     // Loading a title file gives the object its title data and text; "Plugins"
     // folders are scanned for effect descriptions.
     model.loadFileServices = &VideoLoadServices();

@@ -361,12 +361,17 @@ TEST_F(MediaFileProjectTest, SwitchWithoutImportControllerLeavesThePoolUnlocked)
     EXPECT_TRUE(locked);
 }
 
-// A movie with a video object is saved and loaded again through the program's
-// own openers: the object's media has its reader open and gives frames.
+// A movie with a video and a picture object is saved and loaded again through
+// the program's own openers: the video's media has its reader open and gives
+// the same frames, the picture its size.
 TEST_F(MediaFileProjectTest, MovieWithVideoLoadsThroughTheProgramsOpeners) {
     if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is needed";
     const std::string video = Movie("Urlaub.mp4");
     ASSERT_FALSE(video.empty());
+    const std::string picture = TempPath("Strand.png");
+    ASSERT_EQ(std::system(("ffmpeg -v error -nostdin -y -f lavfi -i testsrc=size=40x30 -frames:v 1 '" + picture +
+                           "'").c_str()),
+              0);
     SetWaveImportServices(&MediaFileOpeners());
     ProjektParams p = VirtualParams("Urlaub.ZUZ");
     const std::string dir = TempFolder();
@@ -378,8 +383,14 @@ TEST_F(MediaFileProjectTest, MovieWithVideoLoadsThroughTheProgramsOpeners) {
     EXPECT_EQ(clip->pi_Res[0], 64);
     const uint64_t middle = FrameSum(clip, 520);
     EXPECT_NE(middle, 0u);
+    ProjektInfo* still = LoadProject(picture.c_str(), 2, movie, 0, 0, -1, 120.0f, nullptr);
+    ASSERT_NE(still, nullptr);
+    EXPECT_EQ(still->pi_Res[0], 40);
+    EXPECT_EQ(still->pi_Res[1], 30);
+    EXPECT_GT(still->pi_Size, 0);
     SampleInfo* track = ListFirstAs<SampleInfo>(&movie->pi_SampleInfoList);
     projekt_test::PlaceObject(clip, track, 0, clip->pi_Size, 0);
+    projekt_test::PlaceObject(still, track, clip->pi_Size, still->pi_Size, 0);
     const std::string file = TempPath("Urlaub.ZUZ");
     std::string error;
     ASSERT_TRUE(SaveProjectFile(movie, file, 0, &error)) << error;
@@ -397,6 +408,35 @@ TEST_F(MediaFileProjectTest, MovieWithVideoLoadsThroughTheProgramsOpeners) {
     EXPECT_EQ(std::string(media->pi_SourceFileName), video);
     EXPECT_NE(GetProjektReader(media), nullptr);
     EXPECT_EQ(FrameSum(media, 520), middle);
+    auto* second = ListNextAs(object);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->ple_Projekt, nullptr);
+    EXPECT_EQ(std::string(second->ple_Projekt->pi_SourceFileName), picture);
+    EXPECT_EQ(second->ple_Projekt->pi_Res[0], 40);
+    EXPECT_NE(ListFirstAs<SampleInfo>(&second->ple_Projekt->pi_SampleInfoList)->si_Flags & SI_FLAG_PICTURE, 0u);
+    EXPECT_TRUE(boxes_.texts.empty());
+}
+
+// Dropped files that cannot be opened: nothing is made, and the user is told why.
+TEST_F(MediaFileProjectTest, DamagedDroppedFilesSayWhy) {
+    SetWaveImportServices(&MediaFileOpeners());
+    ProjektParams p = VirtualParams("Leer.ZUZ");
+    ProjektInfo* movie = CreateProjekt(&p, 0);
+    const std::pair<const char*, std::string> files[] = {
+        {"cut.jpg", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10)},
+        {"noise.mp4", std::string(2048, '\x33')},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const std::string path = TempPath(name);
+        WriteBytes(path, bytes);
+        boxes_.texts.clear();
+        EXPECT_EQ(LoadProject(path.c_str(), 2, movie, 0, 0, -1, 120.0f, nullptr), nullptr);
+        ASSERT_EQ(boxes_.texts.size(), 1u);
+        EXPECT_NE(boxes_.texts[0].find(path), std::string::npos) << boxes_.texts[0];
+        EXPECT_NE(boxes_.texts[0].find("damaged"), std::string::npos) << boxes_.texts[0];
+        EXPECT_EQ(GetSampleBase()->sb_ProjektCount, 0);
+    }
 }
 
 }  // namespace media_file_project_test
