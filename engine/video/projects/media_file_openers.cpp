@@ -1,9 +1,7 @@
 #include "engine/video/projects/media_file_openers.h"
 
-#include <cstdio>
 #include <string>
 
-#include "core/files/path_helpers.h"
 #include "core/messages/message_box.h"
 #include "engine/video/bitmaps/picture_files.h"
 #include "engine/video/projects/media_file_project.h"
@@ -26,30 +24,17 @@ void ShowOpenFailure(const std::string& path, const std::string& error) {
 // A still picture's media project: one picture track of the default picture
 // length, sized by the decoded picture.
 ProjektInfo* OpenPictureProject(const std::string& path, ProjektInfo* target) {
-    if (path.size() >= static_cast<size_t>(kProjektPathSize)) return nullptr;
     IQZVideoFrame* picture = vidcraft::video::LoadPictureAsVideoFrame(path, nullptr);
     if (picture == nullptr) return nullptr;
     int32_t size[2] = {0, 0};
     picture->GetDimensions(size);
     picture->Release();
     if (size[0] <= 0 || size[1] <= 0) return nullptr;
-    const std::string folder = GetFolderOfPath(path.c_str());
-    const std::string name = GetFileNameOfPath(path.c_str());
-    ProjektParams p;
-    p.Init();
-    p.pp_Type = PI_TYPE_WAVE;
-    p.pp_FileName = name.c_str();
-    p.pp_DirName = folder.c_str();
-    p.pp_TrackCount = 1;
-    p.pp_Rate = target != nullptr && target->pi_Periods > 0 ? target->pi_Periods : GetDefaultSampleRate();
-    p.sp_Flags = SI_FLAG_RAM | SI_FLAG_PICTURE;
-    p.sp_Size = GetDefaultPictureLength(target);
-    ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+    ProjektInfo* pi = NewMediaProject(path, target, SI_FLAG_PICTURE, GetDefaultPictureLength(target));
     if (pi == nullptr) return nullptr;
     pi->pi_Res[0] = size[0];
     pi->pi_Res[1] = size[1];
     pi->pi_AspectRatio = static_cast<double>(size[0]) / size[1];
-    std::snprintf(pi->pi_SourceFileName, sizeof pi->pi_SourceFileName, "%s", path.c_str());
     return pi;
 }
 

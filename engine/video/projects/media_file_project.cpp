@@ -191,12 +191,8 @@ bool IsReaderSwitchRunning() { return g_switchRunning.load(); }
 // ---------------------------------------------------------------------------
 // Making media projects and opening their readers
 
-ProjektInfo* CreateMediaFileProject(const std::string& path, ProjektInfo* reference, const GUID& readerClass,
-                                    int32_t readFlags, bool reuse, ProjektInfo* arrangement, std::string* errorText) {
-    if (path.empty() || path.size() >= static_cast<size_t>(kProjektPathSize)) {
-        if (errorText != nullptr) *errorText = "The path is too long: " + path;
-        return nullptr;
-    }
+ProjektInfo* NewMediaProject(const std::string& path, ProjektInfo* reference, uint32_t material, int32_t length) {
+    if (path.size() >= static_cast<size_t>(kProjektPathSize)) return nullptr;
     if (reference == nullptr) reference = ProjectServices().GetCurrentPI();
     const std::string folder = GetFolderOfPath(path.c_str());
     const std::string name = GetFileNameOfPath(path.c_str());
@@ -207,9 +203,20 @@ ProjektInfo* CreateMediaFileProject(const std::string& path, ProjektInfo* refere
     p.pp_DirName = folder.c_str();
     p.pp_TrackCount = 1;
     p.pp_Rate = reference != nullptr && reference->pi_Periods > 0 ? reference->pi_Periods : GetDefaultSampleRate();
-    p.sp_Flags = SI_FLAG_RAM | SI_FLAG_VIDEO;
-    p.sp_Size = 0;
+    p.sp_Flags = SI_FLAG_RAM | material;
+    p.sp_Size = length;
     ProjektInfo* media = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+    if (media != nullptr) std::snprintf(media->pi_SourceFileName, sizeof media->pi_SourceFileName, "%s", path.c_str());
+    return media;
+}
+
+ProjektInfo* CreateMediaFileProject(const std::string& path, ProjektInfo* reference, const GUID& readerClass,
+                                    int32_t readFlags, bool reuse, ProjektInfo* arrangement, std::string* errorText) {
+    if (path.empty() || path.size() >= static_cast<size_t>(kProjektPathSize)) {
+        if (errorText != nullptr) *errorText = "The path is too long: " + path;
+        return nullptr;
+    }
+    ProjektInfo* media = NewMediaProject(path, reference, SI_FLAG_VIDEO, 0);
     if (media == nullptr) {
         if (errorText != nullptr) *errorText = "No project could be made for " + path;
         return nullptr;
@@ -219,7 +226,6 @@ ProjektInfo* CreateMediaFileProject(const std::string& path, ProjektInfo* refere
         CloseProjekt(media);
         return nullptr;
     }
-    std::snprintf(media->pi_SourceFileName, sizeof media->pi_SourceFileName, "%s", path.c_str());
     media->pi_Positions[0] = -1;  // no picture position cached yet
     media->pi_Flags &= ~PI_FLAG_READER_OPENING;
     return media;

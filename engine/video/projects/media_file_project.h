@@ -78,6 +78,11 @@ IMediaProjectServices& MediaProjectServices();
 // Installs services (null restores the defaults); the caller keeps ownership.
 void SetMediaProjectServices(IMediaProjectServices* services);
 
+// An empty media project of the file: one track of the material (with
+// SI_FLAG_RAM), `length` samples at the rate of `reference` (else the current
+// project, else the default rate), the path as its source; null when the
+// path does not fit or no project can be made.
+ProjektInfo* NewMediaProject(const std::string& path, ProjektInfo* reference, uint32_t material, int32_t length);
 // A new media project of the file, at the sample rate of `reference` (else
 // the current project, else the default rate), with its reader open; null
 // with the reason in *errorText (when given) on failure.
