@@ -23,6 +23,8 @@
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/tests/test_video_stream.h"
+#include "engine/video/video_allocator.h"
+#include "engine/video/video_engine.h"
 #include "engine/video/video_frame.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -30,6 +32,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/media/file_kinds_services.h"
+#include "model/objects/object_queries.h"
 #include "model/media/media_loader.h"
 #include "model/media/project_file_load.h"
 #include "model/media/wave_import_services.h"
@@ -415,6 +418,28 @@ TEST_F(MediaFileProjectTest, MovieWithVideoLoadsThroughTheProgramsOpeners) {
     EXPECT_EQ(second->ple_Projekt->pi_Res[0], 40);
     EXPECT_NE(ListFirstAs<SampleInfo>(&second->ple_Projekt->pi_SampleInfoList)->si_Flags & SI_FLAG_PICTURE, 0u);
     EXPECT_TRUE(boxes_.texts.empty());
+
+    // The arrangement renders the video's pictures: the test picture moves.
+    VideoFrameFormat format{};
+    format.Set(MEDIASUBTYPE_RGB24, 64, 48, 4.0 / 3.0);
+    IQZVideoAllocator* pool = CreateVideoAllocator("media project test");
+    const auto rendered = [&](int32_t position) {
+        IQZVideoFrame* frame = GetVIPVideoFrame(back, position, &format, 0, pool);
+        if (frame == nullptr) return uint64_t{0};
+        uint64_t sum = 0;
+        const uint8_t* bits = frame->GetBits();
+        for (uint32_t i = 0; i < frame->GetBitmapInfoHeader()->biSizeImage; ++i) sum = sum * 31 + bits[i];
+        frame->Release();
+        return sum;
+    };
+    // The arranger measures the movie after loading it, which places the objects' ends.
+    EXPECT_GE(GetEndOfLastObject(back, 0), media->pi_Size);
+    const uint64_t start = rendered(0);
+    const uint64_t later = rendered(back->pi_Periods / 2);
+    EXPECT_NE(start, 0u);
+    EXPECT_NE(later, 0u);
+    EXPECT_NE(start, later);
+    pool->Release();
 }
 
 // Dropped files that cannot be opened: nothing is made, and the user is told why.
