@@ -126,7 +126,16 @@ TEST_F(MediaFileProjectTest, MoviesOpenWithTheirLengthSizeAndFrames) {
         EXPECT_EQ(std::string(media->pi_SourceFileName), path);
         EXPECT_EQ(media->pi_Flags & PI_FLAG_READER_OPENING, 0u);
         EXPECT_EQ(GetMediaLengthForFile(path, media), media->pi_Size);
-        EXPECT_GE(GetMediaDuration(path, kMpegReaderClass, nullptr), -1);  // the MPEG reader is absent: no answer
+        // The length asked of a reader made for the question; the MPEG reader class has no row here.
+        GUID movieClass = GUID_NULL;
+        GetFileImportController()->FindImportModule(path, &movieClass, 0);
+        uint32_t words[2] = {0, 0};
+        const int64_t ms = GetMediaDuration(path, movieClass, words);
+        EXPECT_GE(ms, 960);
+        EXPECT_LE(ms, 1040);
+        EXPECT_EQ(words[0], sizeof(StreamInfo));
+        EXPECT_EQ(GetMediaDuration(path, kMpegReaderClass, nullptr), -1);
+        EXPECT_EQ(GetMediaLength(path, media, kVisualisationReaderClass), 5 * media->pi_Periods);
 
         // The test picture moves: frames at different times differ, the same time gives the same frame,
         // going back reads it again, and a time past the end gives the last frame.
