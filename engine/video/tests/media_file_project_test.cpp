@@ -171,6 +171,40 @@ TEST_F(MediaFileProjectTest, MoviesOpenWithTheirLengthSizeAndFrames) {
     }
 }
 
+// Re-opening the readers of an arrangement: only the media it uses (or all),
+// only readers of the asked media kind; the frames stay the same.
+TEST_F(MediaFileProjectTest, ReopenReadersPicksTheUsedMediaOfTheKind) {
+    if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is needed";
+    const std::string path = Movie("used.mp4");
+    ASSERT_FALSE(path.empty());
+    ProjektInfo* used = Open(path);
+    ASSERT_NE(used, nullptr);
+    const uint64_t middle = FrameSum(used, 520);
+    ProjektParams p = VirtualParams("Schnitt.ZUZ");
+    ProjektInfo* movie = CreateProjekt(&p, 0);
+    ProjektParams q = VirtualParams("Leer.ZUZ");
+    ProjektInfo* empty = CreateProjekt(&q, 0);
+    projekt_test::PlaceObject(used, ListFirstAs<SampleInfo>(&movie->pi_SampleInfoList), 0, used->pi_Size, 0);
+    struct Case {
+        ProjektInfo* arrangement;
+        int32_t kindMask;
+        bool all;
+        bool matched;
+    };
+    const Case cases[] = {
+        {movie, -1, false, true},  {movie, 1, false, true},  {movie, 0x2000, false, false},
+        {empty, -1, false, false}, {empty, -1, true, true},  {nullptr, -1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kindMask) + (c.all ? " all" : ""));
+        EXPECT_EQ(ReopenReadersOfProject(c.arrangement, 0, c.kindMask, MEDIASUBTYPE_RGB24, c.all), c.matched);
+        EXPECT_EQ(used->pi_Res[0], 64);
+        EXPECT_EQ(FrameSum(used, 520), middle);
+    }
+    EXPECT_TRUE(ReopenReadersOfAllArrangements(0, -1, MEDIASUBTYPE_RGB24, false));
+    EXPECT_EQ(FrameSum(used, 520), middle);
+}
+
 TEST_F(MediaFileProjectTest, FileIdentityIsExact) {
     if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is needed";
     const std::string lower = Movie("clip.mp4", "64x48");
