@@ -18,6 +18,7 @@
 #include "engine/video/streams/video_stream.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/project_teardown.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
@@ -272,9 +273,10 @@ int OpenMediaProjectReader(ProjektInfo* arrangement, ProjektInfo* media, const s
         if (track != nullptr) track->si_Size = static_cast<int64_t>(length) * track->si_Channels;
     }
     auto* record = RecordOf(media);
-    LoadMediaInfoRecord(&record, reader);
+    const int changed = LoadMediaInfoRecord(&record, reader);
     media->pi_MediaInfo = record;
-    // The video description side file is not kept by this build.
+    if (changed != 0 && readerClass != kVisualisationReaderClass)
+        ProjectLookupServices().SaveVideoDescriptionFile(media);
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/video/readers/file_answers.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "model/media/file_kinds.h"
 #include "model/thumbnails/thumbnails_dib.h"
@@ -20,6 +21,16 @@ namespace media = plat::media;
 
 // A forward read from the next frame is cheaper than a seek up to this far.
 constexpr int64_t kForwardReadLimit = 30;
+
+// A file with a picture stream FFmpeg can demux (bounded probing).
+int32_t ProbeMovieFile(const char* path) {
+    media::OpenOptions bounds;
+    bounds.probeBytes = 1 << 20;
+    bounds.analyzeMicros = 1'000'000;
+    bounds.timeoutMs = 2'000;
+    media::MediaInfo info;
+    return media::Probe(path, info, bounds) || info.bestVideo < 0 ? 0 : kFileKindImportModule;
+}
 
 class MovieStream final : public VideoStream, public IQZStatus {
 public:
@@ -38,14 +49,11 @@ public:
         if (reserved != nullptr) *reserved = 0;
         if (kind != nullptr) *kind = 0;
         if (path == nullptr) return E_POINTER;
-        media::OpenOptions bounds;
-        bounds.probeBytes = 1 << 20;
-        bounds.analyzeMicros = 1'000'000;
-        bounds.timeoutMs = 2'000;
-        media::MediaInfo info;
-        if (media::Probe(path, info, bounds) || info.bestVideo < 0) return S_FALSE;
-        if (kind != nullptr) *kind = kFileKindImportModule;
-        return S_OK;
+        // The table asks each reader object about the same files: one answer for all.
+        static FileAnswerCache answers(ProbeMovieFile);
+        const int32_t found = answers.Get(path);
+        if (kind != nullptr) *kind = found;
+        return found != 0 ? S_OK : S_FALSE;
     }
 
     HRESULT OpenStream(const char* path, GUID subtype, uint32_t /*flags*/) override {

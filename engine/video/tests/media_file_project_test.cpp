@@ -266,6 +266,14 @@ TEST_F(MediaFileProjectTest, DamagedFilesAreRefusedWithAReason) {
         // The original is untouched.
         EXPECT_EQ(ReadBytes(path), c.bytes);
     }
+    // The file made whole again is taken: nothing remembered of its damaged state.
+    const std::string mended = TempPath("noise.mp4");
+    WriteBytes(mended, mp4Bytes);
+    GUID readerClass = GUID_NULL;
+    EXPECT_EQ(GetFileImportController()->FindImportModule(mended, &readerClass, 0), 45);
+    ProjektInfo* media = Open(mended);
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(media->pi_Res[0], 64);
 }
 
 TEST(MediaFileProjectCodecHint, NamesTheCodecOrTheFormat) {
