@@ -272,11 +272,7 @@ int OpenMediaProjectReader(ProjektInfo* arrangement, ProjektInfo* media, const s
         media->pi_Size = length;
         if (track != nullptr) track->si_Size = static_cast<int64_t>(length) * track->si_Channels;
     }
-    auto* record = RecordOf(media);
-    const int changed = LoadMediaInfoRecord(&record, reader);
-    media->pi_MediaInfo = record;
-    if (changed != 0 && readerClass != kVisualisationReaderClass)
-        ProjectLookupServices().SaveVideoDescriptionFile(media);
+    if (readerClass != kVisualisationReaderClass) UpdateVideoDescriptionFile(media);
     return 1;
 }
 
@@ -350,6 +346,13 @@ HRESULT OpenReaderWithDiagnostics(IUnknown* reader, MediaInfoRecord* record, con
         if (diagnostics->GetDiagnostic(item, nullptr, 0) == S_OK) TraceLevel(5, "%s\n", kMissing[item - 2]);
     diagnostics->Release();
     return hr;
+}
+
+void UpdateVideoDescriptionFile(ProjektInfo* media) {
+    IUnknown* reader = media != nullptr ? GetProjektReader(media) : nullptr;
+    if (reader == nullptr) return;
+    auto* record = RecordOf(media);
+    if (LoadMediaInfoRecord(&record, reader) != 0) ProjectLookupServices().SaveVideoDescriptionFile(media);
 }
 
 void ReleaseMediaReader(ProjektInfo* media) {

@@ -115,6 +115,9 @@ bool ReopenReadersOfProject(ProjektInfo* arrangement, int32_t readFlags, int32_t
                             bool all);
 bool ReopenReadersOfAllArrangements(int32_t readFlags, int32_t kindMask, const GUID& subtype, bool all);
 
+// Refreshes the media info record from the project's reader and saves the
+// video description file when it changed.
+void UpdateVideoDescriptionFile(ProjektInfo* media);
 // The video length of the file in milliseconds (-1 on any failure), through
 // a reader of the class made for the question; `firstWords` (when given)
 // receives the first two words of the stream information.
