@@ -106,6 +106,15 @@ IUnknown* FindOpenReaderOf(const std::string& path, const ProjektInfo* except) {
     return nullptr;
 }
 
+// Another loaded project holds the reader too.
+bool IsReaderShared(IUnknown* reader, const ProjektInfo* except) {
+    SampleBase* base = GetSampleBase();
+    if (base == nullptr) return false;
+    for (auto* pi = ListFirstAs<ProjektInfo>(&base->sb_ProjektList); pi != nullptr; pi = ListNextAs(pi))
+        if (pi != except && GetProjektReader(pi) == reader) return true;
+    return false;
+}
+
 // The reader of a class from the import controller (one reference), made
 // with the decoder mode chosen for MPEG readers in place while it is made.
 IUnknown* MakeReader(const GUID& readerClass, const std::string& path) {
@@ -359,7 +368,8 @@ void ReleaseMediaReader(ProjektInfo* media) {
     if (media == nullptr || media->pi_MediaInfo == nullptr) return;
     MediaInfoRecord* record = RecordOf(media);
     if (record->reader == nullptr) return;
-    CloseStreamOf(record->reader);
+    // A reader shared with another project of the same file stays open for it.
+    if (!IsReaderShared(record->reader, media)) CloseStreamOf(record->reader);
     record->reader->Release();
     record->reader = nullptr;
 }

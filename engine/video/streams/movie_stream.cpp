@@ -1,6 +1,7 @@
 #include "engine/video/streams/movie_stream.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>

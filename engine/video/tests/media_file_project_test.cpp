@@ -222,6 +222,11 @@ TEST_F(MediaFileProjectTest, FileIdentityIsExact) {
     ProjektInfo* again = Open(lower, nullptr, true);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(GetProjektReader(again), GetProjektReader(first));
+    // Letting one of them go leaves the other reading.
+    const uint64_t middle = FrameSum(first, 520);
+    EXPECT_NE(middle, 0u);
+    CloseProjekt(again);
+    EXPECT_EQ(FrameSum(first, 520), middle);
     // A trailing slash names no file: nothing opens, nothing is borrowed.
     std::string error;
     EXPECT_EQ(CreateMediaFileProject(lower + "/", nullptr, kMpegReaderClass, -1, true, nullptr, &error), nullptr);
