@@ -31,6 +31,9 @@
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "engine/video/readers/reader_services.h"
+#include "model/import/video_soundtrack_services.h"
+#include "model/insert/add_file.h"
 #include "model/media/file_kinds_services.h"
 #include "model/objects/object_queries.h"
 #include "model/media/media_loader.h"
@@ -77,6 +80,7 @@ protected:
     }
     void TearDown() override {
         SetWaveImportServices(nullptr);
+        SetVideoSoundtrackServices(nullptr);
         SetMediaProjectServices(nullptr);
         CloseAll();
         ReleaseAllReaders();
@@ -496,6 +500,48 @@ TEST_F(MediaFileProjectTest, MovieWithVideoLoadsThroughTheProgramsOpeners) {
     EXPECT_NE(later, 0u);
     EXPECT_NE(start, later);
     pool->Release();
+}
+
+// A video inserted into a movie becomes an object whose
+// pictures the engine renders.
+TEST_F(MediaFileProjectTest, AddedVideoRendersInTheMovie) {
+    if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is needed";
+    const std::string video = Movie("Hafen.mp4");
+    ASSERT_FALSE(video.empty());
+    // As the program installs them at start-up.
+    SetWaveImportServices(&MediaFileOpeners());
+    SetVideoSoundtrackServices(&ReaderVideoSoundtrackServices());
+    ProjektParams p = VirtualParams("Hafen.ZUZ");
+    ProjektInfo* movie = CreateProjekt(&p, 0);
+    IAddFileToArrangement* add = nullptr;
+    ASSERT_EQ(CreateAddFileToArrangement(CLSID_InsertFileIntoArrangement, &add), S_OK);
+    const std::string paths[] = {video};
+    EXPECT_EQ(add->Add(std::span<const std::string>(paths), movie, 0, 0, 0), S_OK);
+    add->Release();
+    for (const std::string& text : boxes_.texts) ADD_FAILURE() << text;
+    PlayListEntry* object = nullptr;
+    for (auto* t = ListFirstAs<SampleInfo>(&movie->pi_SampleInfoList); t != nullptr && object == nullptr;
+         t = ListNextAs(t))
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            if (o->ple_Projekt != nullptr && GetProjektReader(o->ple_Projekt) != nullptr) object = o;
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(std::string(object->ple_Projekt->pi_SourceFileName), video);
+    VideoFrameFormat format{};
+    format.Set(MEDIASUBTYPE_RGB24, 64, 48, 4.0 / 3.0);
+    IQZVideoAllocator* pool = CreateVideoAllocator("added video test");
+    GetEndOfLastObject(movie, 0);
+    std::vector<uint64_t> sums;
+    for (int32_t at : {object->ple_StartZeit, object->ple_StartZeit + movie->pi_Periods / 2}) {
+        IQZVideoFrame* frame = GetVIPVideoFrame(movie, at, &format, 0, pool);
+        ASSERT_NE(frame, nullptr);
+        uint64_t sum = 0;
+        for (uint32_t i = 0; i < frame->GetBitmapInfoHeader()->biSizeImage; ++i) sum = sum * 31 + frame->GetBits()[i];
+        frame->Release();
+        sums.push_back(sum);
+    }
+    pool->Release();
+    EXPECT_NE(sums[0], 0u);
+    EXPECT_NE(sums[0], sums[1]);
 }
 
 // Dropped files that cannot be opened: nothing is made, and the user is told why.
