@@ -254,11 +254,11 @@ private:
         for (int y = 0; y < h; ++y) {
             const uint8_t* from = frame.Plane(0) + static_cast<ptrdiff_t>(y) * frame.Stride(0);
             uint8_t* to = pixels + (height_ - 1 - y) * rowBytes;
-            for (int x = 0; x < w; ++x) {
-                to[3 * x] = from[4 * x];
-                to[3 * x + 1] = from[4 * x + 1];
-                to[3 * x + 2] = from[4 * x + 2];
-            }
+            // Four bytes a pixel, the fourth overwritten by the next pixel;
+            // the last pixel of the row in three, so no byte lands past it.
+            int x = 0;
+            for (; x + 1 < w; ++x) std::memcpy(to + 3 * x, from + 4 * x, 4);
+            if (x < w) std::memcpy(to + 3 * x, from + 4 * x, 3);
         }
     }
 

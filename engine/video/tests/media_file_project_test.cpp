@@ -175,6 +175,37 @@ TEST_F(MediaFileProjectTest, MoviesOpenWithTheirLengthSizeAndFrames) {
     }
 }
 
+// The pictures come out as the file shows them: blue, green, red bytes in
+// bottom-up rows, every pixel of a row up to the last.
+TEST_F(MediaFileProjectTest, PicturesAreBottomUpBgr) {
+    if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is needed";
+    const std::string path = TempPath("halves.avi");
+    // Red above, blue below.
+    const std::string make = "ffmpeg -v error -nostdin -y -f lavfi -i color=c=blue:size=62x48:rate=25:duration=0.2 "
+                             "-vf drawbox=x=0:y=0:w=62:h=24:color=red:t=fill -c:v ffv1 '" + path + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    ProjektInfo* media = Open(path);
+    ASSERT_NE(media, nullptr);
+    IQZVideoFrame* frame = nullptr;
+    int64_t at = 0;
+    ASSERT_EQ(GetProjektVideoFrameRGB24(media, &at, &frame, 0, __FILE__, __LINE__), S_OK);
+    const BitmapInfoHeader* header = frame->GetBitmapInfoHeader();
+    ASSERT_EQ(header->biWidth, 62);
+    ASSERT_EQ(header->biHeight, 48);
+    const size_t row = ((62 * 24 + 31) / 32) * 4;
+    const uint8_t* bits = frame->GetBits();
+    for (int x : {0, 30, 61}) {
+        SCOPED_TRACE(x);
+        const uint8_t* bottom = bits + size_t(x) * 3;          // first stored row: the picture's bottom
+        const uint8_t* top = bits + row * 47 + size_t(x) * 3;  // last stored row: its top
+        EXPECT_GT(bottom[0], 200);
+        EXPECT_LT(bottom[2], 60);
+        EXPECT_LT(top[0], 60);
+        EXPECT_GT(top[2], 200);
+    }
+    frame->Release();
+}
+
 // Re-opening the readers of an arrangement: only the media it uses (or all),
 // only readers of the asked media kind; the frames stay the same.
 TEST_F(MediaFileProjectTest, ReopenReadersPicksTheUsedMediaOfTheKind) {
