@@ -64,35 +64,27 @@ public:
         fourCC_ = 0;
         // Pictures go out as 24-bit RGB; no other layout is offered.
         if (subtype != MEDIASUBTYPE_RGB24 && subtype != GUID_NULL) return E_INVALIDARG;
-        media::MediaInfo info;
-        if (media::Probe(path, info)) {
-            missing_ |= 1u << kNoFile;
+        // One open of the demuxer and decoder; the file is probed again only
+        // to explain a failure (pooled readers are opened again and again).
+        auto decoder = std::make_unique<media::VideoDecoder>();
+        media::VideoOptions options;
+        options.threads = 1;
+        options.layout = media::PixelLayout::Bgra;
+        options.poolFrames = 2;
+        if (const media::MediaError e = decoder->Open(path, options)) {
+            Explain(path, e.code);
             return E_FAIL;
         }
-        if (info.bestVideo < 0) {
-            missing_ |= 1u << kNoVideoHeader;
-            return E_FAIL;
-        }
-        const media::StreamInfo& video = info.streams[static_cast<size_t>(info.bestVideo)];
-        if (video.width <= 0 || video.height <= 0 || video.width > kMaxDibSide || video.height > kMaxDibSide) {
+        const media::MediaInfo& info = decoder->Info();
+        if (decoder->Stream().width > kMaxDibSide || decoder->Stream().height > kMaxDibSide) {
             missing_ |= 1u << kNoVideoFormat;
             return E_FAIL;
         }
         hasAudio_ = info.bestAudio >= 0;
         formatFlags_ = 0;
-        if (video.codec == "h264" || video.codec == "mpeg4") formatFlags_ |= kFormatCodecKitDecoded;
+        if (decoder->Stream().codec == "h264" || decoder->Stream().codec == "mpeg4")
+            formatFlags_ |= kFormatCodecKitDecoded;
         if (info.format == "mpegts") formatFlags_ |= kFormatTransportFile;
-        auto decoder = std::make_unique<media::VideoDecoder>();
-        media::VideoOptions options;
-        options.stream = video.index;
-        options.threads = 1;
-        options.layout = media::PixelLayout::Bgra;
-        options.poolFrames = 2;
-        if (const media::MediaError e = decoder->Open(path, options)) {
-            if (e.code == media::MediaErrc::NoDecoder) fourCC_ = video.codecTag != 0 ? video.codecTag : FourCCOf(video.codec);
-            else missing_ |= 1u << kNoVideoFormat;
-            return E_FAIL;
-        }
         const media::StreamInfo& s = decoder->Stream();
         width_ = s.width;
         height_ = s.height;
@@ -208,6 +200,21 @@ private:
             code |= static_cast<uint32_t>(static_cast<uint8_t>(c)) << (8 * i);
         }
         return code;
+    }
+
+    // What the file lacks, or the FourCC of a video no decoder here takes.
+    void Explain(const char* path, media::MediaErrc code) {
+        media::MediaInfo info;
+        if (code == media::MediaErrc::NoStream) {
+            missing_ |= 1u << kNoVideoHeader;
+        } else if (code == media::MediaErrc::NoDecoder && !media::Probe(path, info) && info.bestVideo >= 0) {
+            const media::StreamInfo& video = info.streams[static_cast<size_t>(info.bestVideo)];
+            fourCC_ = video.codecTag != 0 ? video.codecTag : FourCCOf(video.codec);
+        } else if (code == media::MediaErrc::Damaged || code == media::MediaErrc::NoProgress) {
+            missing_ |= 1u << kNoVideoFormat;
+        } else {
+            missing_ |= 1u << kNoFile;
+        }
     }
 
     void Close() {
