@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "core/dialogs/remembered_questions.h"
+#include "core/dialogs/requester_questions.h"
 #include "core/files/path_helpers.h"
 #include "core/log/logger.h"
 #include "core/text/round_to_int.h"
@@ -172,10 +172,10 @@ std::string FourCCText(uint32_t fourCC) {
 // Services and decoder mode
 
 int IMediaProjectServices::AskHdConversion(const std::string& text) {
-    const std::string convert = LoadMessageText(1674);
-    const std::string ignore = LoadMessageText(1089);
-    return AskReqRemembered(text.c_str(), convert.c_str(), ignore.c_str(), kAskOfferRemember,
-                            kRememberedQuestionDialog, false);
+    constexpr long kConvert = 1674;
+    constexpr long kIgnore = 1089;
+    constexpr int32_t kIconWarning = 0x30;
+    return AskTwoButtonsRemembered(text.c_str(), kConvert, kIgnore, "AutoConvertToMPEG", nullptr, kIconWarning);
 }
 void IMediaProjectServices::OpenProgress(int32_t range, long captionId) {
     OpenStatusProgress(0, range, captionId, 0, 0, kProgressPlainCaption);

@@ -49,8 +49,8 @@ bool SetImportDecoderMode(int32_t mode);
 // What the media projects ask of the program around them. The defaults are
 // this build's answers: no visualisation kind, no hardware mixer video
 // mode, no title template folder, the program's default read flags 0 and a
-// default still length of 5 seconds, the HD question through the remembered
-// requester, the status-bar progress.
+// default still length of 5 seconds, the HD question through the requester,
+// the status-bar progress.
 class IMediaProjectServices {
 public:
     virtual ~IMediaProjectServices() = default;
@@ -67,8 +67,8 @@ public:
     // The arrangement is in a special export state (its re-opens read with 0x3000).
     virtual bool IsSpecialExportState(ProjektInfo* /*arrangement*/) { return false; }
     // "The file can only be played smoothly on fast systems" with its path:
-    // 1 "Convert...", anything else "Ignore". The answer may be remembered
-    // under "AutoConvertToMPEG".
+    // 1 "Convert...", anything else "Ignore". The default asks through the
+    // requester, the answer remembered under "AutoConvertToMPEG".
     virtual int AskHdConversion(const std::string& text);
     virtual void OpenProgress(int32_t range, long captionId);
     virtual void StepProgress(int32_t position);

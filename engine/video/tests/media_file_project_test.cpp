@@ -34,6 +34,8 @@
 #include "engine/video/readers/reader_services.h"
 #include "model/import/video_soundtrack_services.h"
 #include "model/insert/add_file.h"
+#include "core/dialogs/requester_ui.h"
+#include "model/projects/tests/app_main_frame_test_support.h"
 #include "model/media/file_kinds_services.h"
 #include "model/objects/object_queries.h"
 #include "model/media/media_loader.h"
@@ -414,6 +416,37 @@ TEST_F(MediaFileProjectHdOffer, MatchingRowsAreOfferedFromTheLast) {
     }
     std::string preset;
     EXPECT_EQ(OfferHdPresetConversion(&preset, nullptr), 0);
+}
+
+// The program's own question over its main window: "Convert..." or
+// "Ignore", and an answer the user asked to keep is given again without
+// asking. Without a main window nothing is asked and nothing converted.
+TEST_F(MediaFileProjectHdOffer, TheRequesterAsksAndRemembers) {
+    SetMediaProjectServices(nullptr);
+    requesters_.Reset();
+    {
+        ProjektInfo* media = HdMedia(768, 480, 1.7778, 29.97, kFormatDisplaySize | kFormatCodecKitDecoded);
+        std::string preset;
+        EXPECT_EQ(OfferHdPresetConversion(&preset, media), 0);
+        EXPECT_TRUE(requesters_.Shown().empty());
+        CloseProjekt(media);
+    }
+    app_test::AppWithMainFrame app;
+    SetAppServices(&app);
+    requesters_.Script(RequesterAction::Press(2, true));
+    ProjektInfo* media = HdMedia(768, 480, 1.7778, 29.97, kFormatDisplaySize | kFormatCodecKitDecoded);
+    std::string preset;
+    EXPECT_EQ(OfferHdPresetConversion(&preset, media), 0);
+    const std::vector<ShownRequester> shown = requesters_.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].buttons, (std::vector<std::string>{"Convert...", "Ignore"}));
+    EXPECT_NE(shown[0].text.find("hd.m2ts"), std::string::npos) << shown[0].text;
+    EXPECT_FALSE(shown[0].checkText.empty());
+    EXPECT_EQ(OfferHdPresetConversion(&preset, media), 0);
+    EXPECT_EQ(requesters_.Shown().size(), 1u);  // remembered: not asked again
+    EXPECT_TRUE(preset.empty());
+    CloseProjekt(media);
+    SetAppServices(nullptr);
 }
 
 TEST_F(MediaFileProjectTest, SwitchingToTheGpuReopensNothing) {
