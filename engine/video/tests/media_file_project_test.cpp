@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -175,6 +176,28 @@ TEST_F(MediaFileProjectTest, MoviesOpenWithTheirLengthSizeAndFrames) {
         DeleteProjekt(movie);
         CloseProjekt(media);
     }
+}
+
+// Clips of effect plug-in folders last whole frames (rounded up); others
+// their exact length in samples, rounded up.
+TEST_F(MediaFileProjectTest, PlugInClipsLastWholeFrames) {
+    if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is needed";
+    fs::create_directories(TempPath("Plugins"));
+    std::ofstream(TempPath("Plugins/glow.vfx")) << "effect";
+    // Ten frames at 29.97 a second: 333.67 ms, which the file gives as 333 ms.
+    const std::string make = "ffmpeg -v error -nostdin -y -f lavfi -i testsrc=size=32x24:rate=30000/1001 "
+                             "-frames:v 10 -pix_fmt yuv420p '" + TempPath("plain.mp4") + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    fs::copy_file(TempPath("plain.mp4"), TempPath("Plugins/clip.mp4"));
+    ProjektInfo* plain = Open(TempPath("plain.mp4"));
+    ProjektInfo* effect = Open(TempPath("Plugins/clip.mp4"));
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(effect, nullptr);
+    const double frame = plain->pi_Periods / (30000.0 / 1001.0);
+    constexpr int64_t kMs = 333;
+    EXPECT_EQ(plain->pi_Size, static_cast<int32_t>(std::ceil(kMs * plain->pi_Periods / 1000.0)));
+    EXPECT_EQ(effect->pi_Size, static_cast<int32_t>(std::ceil(10 * frame - 1e-6)));
+    EXPECT_GT(effect->pi_Size, plain->pi_Size);
 }
 
 // The pictures come out as the file shows them: blue, green, red bytes in
