@@ -27,6 +27,7 @@
 #include "model/records/project_services.h"
 #include "model/records/status_progress.h"
 #include "platform/base/media_subtypes.h"
+#include "platform/text/nocase.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ constexpr long kStringInstallCodec = 9018;
 constexpr long kStringInstallCodecForFormat = 9019;
 constexpr long kStringReinitialisingReaders = 7590;
 constexpr long kStringHdSlowPlayback = 7618;
+constexpr long kStringRecaptureFromDv = 151;
+constexpr long kStringRecaptureFromTape = 178;
 
 // Open flag of readers opened for a length question.
 constexpr uint32_t kOpenForDuration = 0x4000;
@@ -176,6 +179,12 @@ int IMediaProjectServices::AskHdConversion(const std::string& text) {
     constexpr long kIgnore = 1089;
     constexpr int32_t kIconWarning = 0x30;
     return AskTwoButtonsRemembered(text.c_str(), kConvert, kIgnore, "AutoConvertToMPEG", nullptr, kIconWarning);
+}
+int IMediaProjectServices::AskDvRecapture(const std::string& text) {
+    constexpr long kRecapture = 152;
+    constexpr long kCancel = 1583;
+    constexpr int32_t kIconQuestion = 0x20;
+    return AskTwoButtons(text.c_str(), kRecapture, kCancel, kIconQuestion);
 }
 void IMediaProjectServices::OpenProgress(int32_t range, long captionId) {
     OpenStatusProgress(0, range, captionId, 0, 0, kProgressPlainCaption);
@@ -482,6 +491,30 @@ int32_t GetMediaLengthForFile(const std::string& path, ProjektInfo* media) {
     GUID readerClass = GUID_NULL;
     if (controller->FindImportModule(path, &readerClass, 0) <= 0) return 0;
     return GetMediaLength(path, media, readerClass);
+}
+
+// ---------------------------------------------------------------------------
+// The DV recapture offer
+
+int OfferDvRecapture(const std::string& path, int32_t value, int32_t argument) {
+    if (!plat::EqualsNoCase(GetExtensionOfPath(path.c_str()), ".avi")) return 0;
+    IMediaProjectServices& services = MediaProjectServices();
+    ProjektInfo* current = ProjectServices().GetCurrentPI();
+    DvCaptureDescription description;
+    if (!services.LoadDvDescription(path, &description)) {
+        // The file may have moved with the project: its name in the project's folder.
+        if (current == nullptr ||
+            !services.LoadDvDescription(JoinPathStr(current->pi_DirName, GetFileNameOfPath(path.c_str()).c_str()),
+                                        &description))
+            return 0;
+    }
+    if (!description.capturedFromDv) return 0;
+    const std::string text =
+        description.tapeName.empty()
+            ? LoadMessageText(kStringRecaptureFromDv)
+            : FormatRuntimeArgs(LoadMessageText(kStringRecaptureFromTape).c_str(), description.tapeName);
+    if (services.AskDvRecapture(text) != 1) return 0;
+    return services.StartDvRecapture(current, description, kCommandDvRecapture, value, argument);
 }
 
 // ---------------------------------------------------------------------------

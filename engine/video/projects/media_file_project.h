@@ -46,6 +46,12 @@ inline constexpr int32_t kDecoderModeGpu = 3;
 int32_t GetImportDecoderMode();
 bool SetImportDecoderMode(int32_t mode);
 
+// What a file's video description says of a capture from a DV tape.
+struct DvCaptureDescription {
+    bool capturedFromDv = false;
+    std::string tapeName;  // empty when the description holds none
+};
+
 // What the media projects ask of the program around them. The defaults are
 // this build's answers: no visualisation kind, no hardware mixer video
 // mode, no title template folder, the program's default read flags 0 and a
@@ -70,6 +76,17 @@ public:
     // 1 "Convert...", anything else "Ignore". The default asks through the
     // requester, the answer remembered under "AutoConvertToMPEG".
     virtual int AskHdConversion(const std::string& text);
+    // The DV capture facts of the file's video description file; false when
+    // it cannot be read (the default: no description files are read yet).
+    virtual bool LoadDvDescription(const std::string& /*path*/, DvCaptureDescription* /*out*/) { return false; }
+    // "Recapture" (1) or "Cancel".
+    virtual int AskDvRecapture(const std::string& text);
+    // The capture entry started for a recapture; its result. The default
+    // answers 0: the capture entry is not available in this build.
+    virtual int StartDvRecapture(ProjektInfo* /*current*/, const DvCaptureDescription& /*description*/,
+                                 int32_t /*command*/, int32_t /*value*/, int32_t /*argument*/) {
+        return 0;
+    }
     virtual void OpenProgress(int32_t range, long captionId);
     virtual void StepProgress(int32_t position);
     virtual void CloseProgress();
@@ -126,6 +143,12 @@ int64_t GetMediaDuration(const std::string& path, const GUID& readerClass, uint3
 int32_t GetMediaLength(const std::string& path, ProjektInfo* media, const GUID& readerClass);
 // The same with the class of the import row that takes the file.
 int32_t GetMediaLengthForFile(const std::string& path, ProjektInfo* media);
+
+// Offers to capture a missing or unplayable AVI file again from its DV tape:
+// the capture entry's result, or 0 (not an AVI file, no description, not
+// from DV, or "Cancel").
+inline constexpr int32_t kCommandDvRecapture = 35098;
+int OfferDvRecapture(const std::string& path, int32_t value, int32_t argument);
 
 // The HD export presets by picture size, aspect and frame rate.
 struct HdPresetFile {

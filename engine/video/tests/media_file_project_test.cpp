@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -470,6 +471,89 @@ TEST_F(MediaFileProjectHdOffer, TheRequesterAsksAndRemembers) {
     EXPECT_TRUE(preset.empty());
     CloseProjekt(media);
     SetAppServices(nullptr);
+}
+
+// Descriptions by path, the answer to the question and the capture entry's
+// result, set by the test; it records what was asked and started.
+class ScriptedDvServices : public IMediaProjectServices {
+public:
+    bool LoadDvDescription(const std::string& path, DvCaptureDescription* out) override {
+        loaded.push_back(path);
+        const auto known = descriptions.find(path);
+        if (known == descriptions.end()) return false;
+        *out = known->second;
+        return true;
+    }
+    int AskDvRecapture(const std::string& text) override {
+        asked.push_back(text);
+        return answer;
+    }
+    int StartDvRecapture(ProjektInfo* current, const DvCaptureDescription& d, int32_t command, int32_t value,
+                         int32_t argument) override {
+        started.push_back({current, d.tapeName, command, value, argument});
+        return 77;
+    }
+    struct Start {
+        ProjektInfo* current;
+        std::string tape;
+        int32_t command, value, argument;
+    };
+    std::map<std::string, DvCaptureDescription> descriptions;
+    int answer = 1;
+    std::vector<std::string> loaded, asked;
+    std::vector<Start> started;
+};
+
+TEST_F(MediaFileProjectTest, DvRecaptureIsOfferedForAviFilesFromATape) {
+    ScriptedDvServices dv;
+    SetMediaProjectServices(&dv);
+    ProjektParams p = VirtualParams("Urlaub.ZUZ");
+    const std::string dir = TempFolder() + "/";
+    p.pp_DirName = dir.c_str();
+    ProjektInfo* movie = CreateProjekt(&p, 0);
+    host_.current = movie;
+    dv.descriptions["/cam/tape.avi"] = {true, "Sommer 1"};
+    dv.descriptions["/cam/plain.AVI"] = {true, ""};
+    dv.descriptions["/cam/screen.avi"] = {false, ""};
+    dv.descriptions[dir + "moved.avi"] = {true, "Winter"};
+    dv.descriptions["/cam/tape.mp4"] = {true, "Sommer 1"};
+    struct Case {
+        const char* path;
+        int answer;
+        int result;
+        const char* text;  // a part of the question, or null when nothing is asked
+    };
+    const Case cases[] = {
+        {"/cam/tape.avi", 1, 77, "\"Sommer 1\""},
+        {"/cam/plain.AVI", 1, 77, "captured from a DV camcorder"},
+        {"/old/place/moved.avi", 1, 77, "\"Winter\""},  // found beside the current project
+        {"/cam/tape.avi", 2, 0, "\"Sommer 1\""},         // "Cancel"
+        {"/cam/screen.avi", 1, 0, nullptr},               // not from a tape
+        {"/cam/unknown.avi", 1, 0, nullptr},              // no description anywhere
+        {"/cam/tape.mp4", 1, 0, nullptr},                 // AVI files only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        dv.answer = c.answer;
+        dv.asked.clear();
+        dv.started.clear();
+        EXPECT_EQ(OfferDvRecapture(c.path, 5, 6), c.result);
+        ASSERT_EQ(dv.asked.size(), c.text != nullptr ? 1u : 0u);
+        if (c.text != nullptr) {
+            EXPECT_NE(dv.asked[0].find(c.text), std::string::npos) << dv.asked[0];
+        }
+        ASSERT_EQ(dv.started.size(), c.result != 0 ? 1u : 0u);
+        if (c.result != 0) {
+            EXPECT_EQ(dv.started[0].current, movie);
+            EXPECT_EQ(dv.started[0].command, kCommandDvRecapture);
+            EXPECT_EQ(dv.started[0].value, 5);
+            EXPECT_EQ(dv.started[0].argument, 6);
+        }
+    }
+    // Without the program's capture entry nothing is started.
+    SetMediaProjectServices(nullptr);
+    EXPECT_EQ(OfferDvRecapture("/cam/tape.avi", 5, 6), 0);
+    host_.current = nullptr;
 }
 
 TEST_F(MediaFileProjectTest, SwitchingToTheGpuReopensNothing) {
