@@ -22,6 +22,7 @@
 #include "engine/video/cache/frame_worker.h"
 #include "engine/video/output/output_cache_link.h"
 #include "engine/video/counters/performance_counters.h"
+#include "engine/video/projects/media_file_openers.h"
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/geometry/object_picture_answers.h"
 #include "engine/video/media/finder_media_services.h"
@@ -212,6 +213,8 @@ bool StartProgram(std::ostream& err) {
     // Video thumbnails and the video question go through the reader rows.
     model.thumbnailServices = &ReaderThumbnailServices();
     model.videoSoundtrackServices = &ReaderVideoSoundtrackServices();
+    // Videos dropped or loaded become media projects with their reader open.
+    model.waveImportServices = &MediaFileOpeners();
     // Loading a title file gives the object its title data and text; "Plugins"
     // folders are scanned for effect descriptions.
     model.loadFileServices = &VideoLoadServices();

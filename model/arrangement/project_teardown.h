@@ -16,6 +16,7 @@ enum class ProjectPart : size_t {
     kCursors,               // the cursor entries (and the focus entry)
     kTemplatePlaceholders,  // the copies of the template's placeholders
     kUndoHistory,           // the undo snapshots
+    kMediaReader,           // a media project's reader and its media info record
     kCount
 };
 

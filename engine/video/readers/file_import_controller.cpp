@@ -8,14 +8,14 @@
 #include <atomic>
 #include <cctype>
 #include <cstring>
-#include <mutex>
 #include <new>
-#include <unordered_map>
 
 #include "engine/video/readers/audio_reader.h"
 #include "engine/video/readers/elf_exports.h"
+#include "engine/video/readers/file_answers.h"
 #include "engine/video/readers/reader_modules.h"
 #include "engine/video/readers/reader_wrapper.h"
+#include "engine/video/streams/movie_stream.h"
 #include "model/media/file_kinds.h"
 #include "model/media/file_kinds_services.h"
 #include "platform/com/com_runtime.h"
@@ -23,10 +23,16 @@
 
 namespace {
 constexpr int kTableRows = 28;
+// The row of the program's own movie reader (MPEG-4 family, AVI, transport files).
+constexpr int kMovieReaderRow = 24;
+
+ReaderModuleFactory BuiltInReaderFactory(int row) {
+    return row == kMovieReaderRow ? CreateMovieStreamReader : OutsideReaderModuleFactory(row);
+}
 
 std::array<ReaderModuleFactory, kTableRows + 1> DefaultReaderFactories() {
     std::array<ReaderModuleFactory, kTableRows + 1> factories{};
-    for (int row = 1; row <= kTableRows; ++row) factories[static_cast<size_t>(row)] = OutsideReaderModuleFactory(row);
+    for (int row = 1; row <= kTableRows; ++row) factories[static_cast<size_t>(row)] = BuiltInReaderFactory(row);
     return factories;
 }
 std::array<ReaderModuleFactory, kTableRows + 1> g_readerFactories = DefaultReaderFactories();
@@ -166,22 +172,8 @@ int32_t CheckMultiAudio(const char* path) {
     return readable ? 53 : 0;  // a file of the multi-audio import
 }
 // A file FFmpeg's demuxers recognise with a sound stream. Files with a
-// picture stream stay with the model's own rules until video readers have
-// rows of their own, so a video never turns into its sound alone.
-// The demuxers are costly to start, and the same files are asked about again
-// and again (the project loader, the file dialogs): answers are kept per file
-// while its identity, size and time are unchanged.
-struct ProbeAnswer {
-    dev_t dev;
-    ino_t ino;
-    off_t size;
-    timespec mtime;
-    int32_t kind;
-};
-std::mutex g_probeLock;  // guards g_probeAnswers
-std::unordered_map<std::string, ProbeAnswer> g_probeAnswers;
-constexpr size_t kMaxProbeAnswers = 4096;
-
+// picture stream are the movie reader's (or stay with the model's rules), so
+// a video never turns into its sound alone. Answers are kept per file.
 int32_t ProbeMediaFile(const char* path) {
     plat::media::OpenOptions bounds;
     bounds.probeBytes = 1 << 20;
@@ -193,23 +185,8 @@ int32_t ProbeMediaFile(const char* path) {
 }
 
 int32_t CheckMediaProbe(const char* path) {
-    struct stat st {};
-    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-    {
-        std::lock_guard<std::mutex> hold(g_probeLock);
-        const auto known = g_probeAnswers.find(path);
-        if (known != g_probeAnswers.end()) {
-            const ProbeAnswer& a = known->second;
-            if (a.dev == st.st_dev && a.ino == st.st_ino && a.size == st.st_size &&
-                a.mtime.tv_sec == st.st_mtim.tv_sec && a.mtime.tv_nsec == st.st_mtim.tv_nsec)
-                return a.kind;
-        }
-    }
-    const int32_t kind = ProbeMediaFile(path);
-    std::lock_guard<std::mutex> hold(g_probeLock);
-    if (g_probeAnswers.size() >= kMaxProbeAnswers) g_probeAnswers.clear();
-    g_probeAnswers[path] = ProbeAnswer{st.st_dev, st.st_ino, st.st_size, st.st_mtim, kind};
-    return kind;
+    static FileAnswerCache answers(ProbeMediaFile);
+    return answers.Get(path);
 }
 // Album and play-list files have no reader yet.
 int32_t NotTaken(const char*) { return 0; }
@@ -300,7 +277,7 @@ void SetReaderModuleFactory(int row, ReaderModuleFactory factory) {
     if (row >= 1 && row <= kTableRows) g_readerFactories[static_cast<size_t>(row)] = factory;
 }
 
-ReaderModuleFactory DefaultReaderModuleFactory(int row) { return OutsideReaderModuleFactory(row); }
+ReaderModuleFactory DefaultReaderModuleFactory(int row) { return BuiltInReaderFactory(row); }
 
 bool FileImportController::AddRow(IUnknown* module, ReaderModuleFactory factory) {
     if (module == nullptr) return false;

@@ -64,7 +64,8 @@ struct StreamInfo {
     double frameRate;    // frames per second; 0 or less: unknown
     int64_t startMs;     // where the video stream starts; no frame before it
     DibRect displayRect; // the shown part when kStreamInfoDisplayRect is set
-    uint8_t reserved[520];
+    uint32_t formatFlags;  // how the file is decoded (0x2000 capture file, 0x200000, 0x400000)
+    uint8_t reserved[516];
 };
 static_assert(sizeof(StreamInfo) == 608, "readers fill 608 bytes");
 inline constexpr uint32_t kStreamInfoValidRect = 4;
@@ -72,6 +73,12 @@ inline constexpr uint32_t kStreamInfoFrameRate = 8;
 inline constexpr uint32_t kStreamInfoFieldOrder = 16;
 inline constexpr uint32_t kStreamInfoAspect = 0x200;
 inline constexpr uint32_t kStreamInfoDisplayRect = 0x400;
+inline constexpr uint32_t kStreamInfoFormatFlags = 0x2;  // formatFlags holds values
+// formatFlags bits.
+inline constexpr uint32_t kFormatDisplaySize = 0x400;  // displayRect holds the size the file is shown at
+inline constexpr uint32_t kFormatCaptureFile = 0x2000;  // a capture file still being written
+inline constexpr uint32_t kFormatCodecKitDecoded = 0x200000;  // MPEG-4 or AVC video
+inline constexpr uint32_t kFormatTransportFile = 0x400000;    // an MPEG-2 transport file
 
 // A reader's stream face. Modules that only take part in the probe (the
 // internal rows) keep the reading slots' answer "not implemented".
@@ -119,9 +126,10 @@ using ReaderModuleFactory = IUnknown* (*)();
 // The reader rows of the table (9, 10, 11, 12, 13, 18, 19, 21, 23, 24, 25 and
 // 28) take their object from these factories when Init runs. By default the
 // rows of outside reader modules (9, 10, 18, 23, 25, 28) load their module
-// from the "RegModule" folder (reader_modules.h); the program's own reader
-// classes (rows 11, 12, 13, 19, 21, 24) are not built, so those rows are
-// absent. Tests set fakes; null clears; DefaultReaderModuleFactory restores.
+// from the "RegModule" folder (reader_modules.h); row 24 is the program's own
+// movie reader (streams/movie_stream.h); the other reader classes of the
+// program (rows 11, 12, 13, 19, 21) are not built, so those rows are absent.
+// Tests set fakes; null clears; DefaultReaderModuleFactory restores.
 void SetReaderModuleFactory(int row, ReaderModuleFactory factory);
 ReaderModuleFactory DefaultReaderModuleFactory(int row);
 

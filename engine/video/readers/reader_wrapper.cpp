@@ -497,6 +497,12 @@ HRESULT CQZVideoReaderWrapper::SetNotify(const void* block) {
     return hr;
 }
 
+HRESULT CQZVideoReaderWrapper::GetDiagnostic(int32_t item, void* data, int32_t size) {
+    // The reader that failed to open is asked as it is: no replay onto another.
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    return status_ != nullptr ? status_->GetDiagnostic(item, data, size) : E_NOTIMPL;
+}
+
 HRESULT CQZVideoReaderWrapper::GetModuleInfo(ImportModuleInfo* info) {
     if (info == nullptr) return E_POINTER;
     std::lock_guard<std::recursive_mutex> reader(GetReaderLock());

@@ -42,6 +42,11 @@ struct IQZStatus : IUnknown {
     // The project's parameters for the reader (a ReaderParameterBlock); readers
     // that take none keep "not implemented".
     virtual HRESULT SetNotify(const void* /*block*/) { return E_NOTIMPL; }
+    // What the reader found out about a file it could not open: item 1 the
+    // video FourCC (4 bytes into `data`); items 2-7 answer S_OK when the file
+    // lacks that part (2 no file of its kind, 3/4 no video stream or format
+    // header, 5/6 no audio stream or format header, 7 no index), else S_FALSE.
+    virtual HRESULT GetDiagnostic(int32_t /*item*/, void* /*data*/, int32_t /*size*/) { return E_NOTIMPL; }
 
 protected:
     ~IQZStatus() = default;

@@ -114,6 +114,7 @@ public:
     HRESULT GetStatus(void* block, int64_t* size) override;
     HRESULT SetStatus(const void* block, int64_t size) override;
     HRESULT SetNotify(const void* block) override;
+    HRESULT GetDiagnostic(int32_t item, void* data, int32_t size) override;
     // IQZVideoImportPlugIn
     HRESULT GetModuleInfo(ImportModuleInfo* info) override;
     // IQZColorFormatSupport

@@ -596,6 +596,7 @@ TEST_F(AudioReaders, ImportTableRowsForSoundFiles) {
     EXPECT_EQ(multiAudio->ProbeFile(mp3.c_str(), &reserved, &kind), S_FALSE);  // no reader chosen
     multiAudio->Release();
     EXPECT_EQ(controller.FindImportModule(mp3, nullptr, 0), 105);
-    EXPECT_EQ(controller.FindImportModule(video, nullptr, 0), 0);  // left to the model's rules
+    // A video is the movie reader's, never its sound alone.
+    EXPECT_EQ(controller.FindImportModule(video, nullptr, 0), 45);
     EXPECT_EQ(controller.FindImportModule(Write("noise.mp3", std::string(3000, 'x')), nullptr, 0), 0);
 }

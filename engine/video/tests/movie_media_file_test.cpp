@@ -1,8 +1,8 @@
 // A movie of every kind of material in a file: a real MP4 made by ffmpeg, a
 // JPEG made here and a title, each an object with its effects, is saved,
 // loaded into a program that has none of its media open (they are opened
-// again from their files) equal field by field, and saved again to the same
-// bytes.
+// again from their files by the program's openers) equal field by field, and
+// saved again to the same bytes.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/video/projects/media_file_openers.h"
+#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/reader_pool.h"
 #include "engine/video/titles/title_data.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_curves.h"
@@ -38,7 +41,6 @@
 #include "model/records/project_clock.h"
 #include "platform/image/jpeg.h"
 #include "platform/image/picture.h"
-#include "platform/media/media_probe.h"
 
 namespace movie_media_file_test {
 
@@ -58,56 +60,15 @@ std::string ReadAll(const std::string& path) {
 
 bool HasExtension(const std::string& path, const char* ext) { return fs::path(path).extension() == ext; }
 
-// What the kind loaders will do for video, picture and title files, made of
-// what the files say: a video is a media project of its length, frame rate
-// and size as probed, a picture one of its decoded size, a title file a
-// title project.
+// The program's own openers for the video and the picture; title files,
+// whose kind loader is not built here, become title projects. Every file
+// opened is recorded.
 class MediaOpener : public IWaveImportServices {
 public:
-    ProjektInfo* ImportFileNameOldStyle(const std::string& path, ProjektInfo* target, double /*tempo*/) override {
+    ProjektInfo* ImportFileNameOldStyle(const std::string& path, ProjektInfo* target, double tempo) override {
         opened.push_back(path);
         if (HasExtension(path, ".rtf")) return CreateTitleProject(path.c_str(), target);
-        const std::string folder = fs::path(path).parent_path().string() + "/";
-        const std::string name = fs::path(path).filename().string();
-        ProjektParams p;
-        p.Init();
-        p.pp_Type = PI_TYPE_WAVE;
-        p.pp_FileName = name.c_str();
-        p.pp_DirName = folder.c_str();
-        p.pp_TrackCount = 1;
-        p.pp_Rate = 48000;
-        int width = 0, height = 0;
-        double frameRate = 0.0;
-        if (HasExtension(path, ".mp4")) {
-            plat::media::MediaInfo info;
-            if (plat::media::Probe(path, info) || info.bestVideo < 0) return nullptr;
-            const plat::media::StreamInfo& v = info.streams[static_cast<size_t>(info.bestVideo)];
-            width = v.width;
-            height = v.height;
-            frameRate = v.frameRate.Value();
-            p.sp_Flags = SI_FLAG_RAM | SI_FLAG_VIDEO;
-            p.sp_Size = static_cast<int32_t>(info.durationMicros * 48 / 1000);
-        } else if (HasExtension(path, ".jpg")) {
-            const std::string bytes = ReadAll(path);
-            img::JpegInfo header;
-            if (img::ReadJpegInfo({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, header) !=
-                img::Status::Ok)
-                return nullptr;
-            width = header.width;
-            height = header.height;
-            p.sp_Flags = SI_FLAG_RAM | SI_FLAG_PICTURE;
-            p.sp_Size = 48000;
-        } else {
-            return nullptr;
-        }
-        ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
-        if (pi == nullptr) return nullptr;
-        pi->pi_Res[0] = width;
-        pi->pi_Res[1] = height;
-        if (frameRate > 0.0) pi->pi_FrameRate = frameRate;
-        pi->pi_AspectRatio = height > 0 ? static_cast<double>(width) / height : 0.0;
-        std::snprintf(pi->pi_SourceFileName, sizeof pi->pi_SourceFileName, "%s", path.c_str());
-        return pi;
+        return MediaFileOpeners().ImportFileNameOldStyle(path, target, tempo);
     }
     std::vector<std::string> opened;
 };
@@ -146,6 +107,7 @@ protected:
     void SetUp() override {
         ProjektFixture::SetUp();
         SetProjectClock(&FixedStamp);
+        ASSERT_NE(CreateFileImportController(), nullptr);
         SetWaveImportServices(&opener_);
         SetProjectLoaderServices(&kindLoader_);
         SetFileKindServices(&kindLoader_);
@@ -157,6 +119,11 @@ protected:
         SetProjectLoaderServices(nullptr);
         SetWaveImportServices(nullptr);
         SetProjectClock(nullptr);
+        SampleBase* base = GetSampleBase();
+        while (auto* pi = ListFirstAs<ProjektInfo>(&base->sb_PLProjektList)) DeleteProjekt(pi);
+        CloseUnusedWaveProjekte();
+        ReleaseAllReaders();
+        ReleaseFileImportController();
         ProjektFixture::TearDown();
     }
 

@@ -749,7 +749,7 @@ TEST_F(ReaderPool, ThumbnailsAndVideoQuestionGoThroughTheReaderRow) {
     constexpr int kAviRow = 25;
     ReleaseFileImportController();
     CreateFileImportController();
-    EXPECT_FALSE(ReaderVideoSoundtrackServices().CanReadVideo());
+    EXPECT_TRUE(ReaderVideoSoundtrackServices().CanReadVideo());  // the program's movie reader
     EXPECT_EQ(ReaderThumbnailServices().OpenVideoReader("/nonexistent.tst", {}), nullptr);
     ReleaseFileImportController();
 

@@ -1,0 +1,80 @@
+#include "engine/video/projects/media_file_openers.h"
+
+#include <string>
+
+#include "core/messages/message_box.h"
+#include "engine/video/bitmaps/picture_files.h"
+#include "engine/video/projects/media_file_project.h"
+#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/video_frame.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
+#include "model/media/file_kinds.h"
+#include "model/media/picture_length.h"
+#include "model/media/wave_import_services.h"
+
+namespace {
+
+void ShowOpenFailure(const std::string& path, const std::string& error) {
+    // The codec hints begin with their own line breaks.
+    const std::string reason = error.empty() || error[0] == '\n' ? error : " " + error;
+    ShowMessage(("The file " + path + " cannot be opened." + reason).c_str());
+}
+
+// A still picture's media project: one picture track of the default picture
+// length, sized by the decoded picture.
+ProjektInfo* OpenPictureProject(const std::string& path, ProjektInfo* target) {
+    IQZVideoFrame* picture = vidcraft::video::LoadPictureAsVideoFrame(path, nullptr);
+    if (picture == nullptr) return nullptr;
+    int32_t size[2] = {0, 0};
+    picture->GetDimensions(size);
+    picture->Release();
+    if (size[0] <= 0 || size[1] <= 0) return nullptr;
+    ProjektInfo* pi = NewMediaProject(path, target, SI_FLAG_PICTURE, GetDefaultPictureLength(target));
+    if (pi == nullptr) return nullptr;
+    pi->pi_Res[0] = size[0];
+    pi->pi_Res[1] = size[1];
+    pi->pi_AspectRatio = static_cast<double>(size[0]) / size[1];
+    return pi;
+}
+
+class MediaFileOpenerServices final : public IWaveImportServices {
+public:
+    ProjektInfo* ImportFileNameOldStyle(const std::string& path, ProjektInfo* target, double tempo) override {
+        FileImportController* controller = GetFileImportController();
+        GUID readerClass = GUID_NULL;
+        const int32_t kind = controller != nullptr ? controller->FindImportModule(path, &readerClass, 0) : 0;
+        if (kind == kFileKindPicture) {
+            ProjektInfo* picture = OpenPictureProject(path, target);
+            if (picture == nullptr) ShowOpenFailure(path, "The picture is damaged or cut short.");
+            return picture;
+        }
+        if (kind <= 0 && controller != nullptr && IsReaderModuleExtension(*controller, path)) {
+            // Named like a movie, but no reader takes it.
+            ShowOpenFailure(path, "The file is damaged or cut short, or of a format no reader here knows.");
+            return nullptr;
+        }
+        if (kind != kFileKindImportModule || !HasReaderRow(*controller, readerClass))
+            return IWaveImportServices::ImportFileNameOldStyle(path, target, tempo);
+        std::string error;
+        ProjektInfo* media = CreateMediaFileProject(path, target, readerClass, -1, true, target, &error);
+        if (media == nullptr) ShowOpenFailure(path, error);
+        return media;
+    }
+
+private:
+    // Only rows with a reader make media projects; the probe rows answer for kinds alone.
+    static bool HasReaderRow(const FileImportController& controller, const GUID& moduleId) {
+        IUnknown* reader = nullptr;
+        if (FAILED(controller.CreateReader(moduleId, &reader, 2)) || reader == nullptr) return false;
+        reader->Release();
+        return true;
+    }
+};
+
+}  // namespace
+
+IWaveImportServices& MediaFileOpeners() {
+    static MediaFileOpenerServices services;
+    return services;
+}

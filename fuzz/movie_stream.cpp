@@ -1,0 +1,72 @@
+// The program's movie reader over one file under the names of the formats it
+// takes: open, stream facts, pictures at the start, the middle, a step back
+// and far past the end, and what it reports of a file it refuses.
+
+#include <unistd.h>
+
+#include "engine/video/readers/reader_wrapper.h"
+#include "engine/video/streams/movie_stream.h"
+#include "fuzz/fuzz_target.h"
+#include "platform/base/media_subtypes.h"
+#include "platform/media/video_writer.h"
+
+VIDCRAFT_FUZZ_TARGET(movie_stream)
+
+static int FuzzOne(const uint8_t* data, size_t size) {
+    for (const char* name : {"in.mp4", "in.avi"}) {
+        const std::string path = fuzz::WriteTempFile(name, data, size);
+        IUnknown* object = CreateMovieStreamReader();
+        auto* stream = QueryFace<IQZVideoStream>(object, IID_IQZVideoStream);
+        if (SUCCEEDED(stream->OpenStream(path.c_str(), MEDIASUBTYPE_RGB24, 0))) {
+            StreamInfo info{};
+            info.cbSize = sizeof info;
+            (void)stream->GetStreamInfo(&info);
+            for (int64_t ms : {int64_t(0), info.durationMs / 2, int64_t(0), int64_t(1) << 40}) {
+                BitmapInfoHeader* picture = nullptr;
+                int64_t at = ms;
+                (void)stream->ReadFrame(2, &at, nullptr, &picture, 0, 0);
+            }
+            stream->CloseStream();
+        } else if (auto* status = QueryFace<IQZStatus>(object, IID_IQZStatus)) {
+            uint32_t fourCC = 0;
+            for (int32_t item = 1; item <= 7; ++item) (void)status->GetDiagnostic(item, &fourCC, 4);
+            status->Release();
+        }
+        stream->Release();
+        object->Release();
+        unlink(path.c_str());
+    }
+    return 0;
+}
+
+// Three tiny pictures in a container, by the project's own writer.
+static std::string SeedClip(const char* container) {
+    plat::media::VideoWriteOptions o;
+    o.container = container;
+    o.codec = "mpeg4";
+    o.width = o.height = 16;
+    o.threads = 1;
+    const std::string path = fuzz::TempFolder() + "/seed-movie";
+    plat::media::VideoWriter writer;
+    if (!plat::media::HasEncoder(o.codec) || writer.Open(path, o)) return {};
+    std::vector<uint8_t> bgra(16 * 16 * 4);
+    for (int n = 0; n < 3; ++n) {
+        for (size_t i = 0; i < bgra.size(); ++i) bgra[i] = static_cast<uint8_t>(i * (n + 5));
+        if (writer.WriteFrame(bgra.data(), 16 * 4)) return {};
+    }
+    if (writer.Finish()) return {};
+    std::string bytes = fuzz::ReadWholeFile(path);
+    unlink(path.c_str());
+    return bytes;
+}
+
+static std::vector<std::string> FuzzSeeds() {
+    std::vector<std::string> seeds;
+    for (const char* container : {"mp4", "avi"}) {
+        const std::string clip = SeedClip(container);
+        if (clip.empty()) continue;
+        seeds.push_back(clip);
+        seeds.push_back(clip.substr(0, clip.size() / 2));  // cut short
+    }
+    return seeds;
+}
