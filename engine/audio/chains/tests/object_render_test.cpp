@@ -249,22 +249,10 @@ TEST_F(RenderFixture, PlaybackRunsTheChainWhileTheTempoChanges) {
     IAudioEffect* main = GetObjectAFXChain(ple, 0);
     AudioEffectInitData record = PlaybackRecord(2048);
     ASSERT_TRUE(PrepareChainForPlaying(main, &record));
-    std::atomic<bool> stop{false};
-    std::atomic<int64_t> blocks{0};
-    std::thread audio([&] {
-        std::vector<float> block(512, 0.25f);
-        while (!stop.load()) {
-            EnterAudioEngineLock();
-            if (IAudioEffect* chain = GetObjectAFXChain(ple, 0)) chain->DoEffect(block.data(), 2048, 2048, nullptr, nullptr, 0);
-            LeaveAudioEngineLock();
-            ++blocks;
-        }
-    });
+    chains_test::ChainPlayer audio(ple);
     for (int i = 0; i < 1000; ++i)
         SetObjectTSPSResParams(ple, 1.0 + (i % 7) * 0.05, 0.0, TSPS_RES_FLAG_USER_DEFINED_EFFECT | 1, movie_);
-    while (blocks.load() < 100) std::this_thread::yield();
-    stop.store(true);
-    audio.join();
+    audio.Stop(100);
     main->LocalPlayStop();
     main->GlobalPlayStop();
     EXPECT_FLOAT_EQ(GetPlayListEntryTempoFactor(ple, TSPS_RES_FLAG_USER_DEFINED_EFFECT, movie_), 1.25f);
