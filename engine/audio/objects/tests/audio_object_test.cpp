@@ -1,0 +1,259 @@
+// Audio objects of master, track and object: the indexes they bind, calls
+// forwarded to the bound effects, and edits that are committed or cancelled.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/audio/audio_effect_defs.h"
+#include "engine/audio/audio_effect_interface.h"
+#include "engine/audio/chains/arranger_audio_fx.h"
+#include "engine/audio/chains/object_render.h"
+#include "engine/audio/chains/tempo_pitch.h"
+#include "engine/audio/chains/tests/chains_test_support.h"
+#include "engine/audio/objects/audio_object.h"
+#include "engine/audio/tests/audio_test_support.h"
+#include "model/arrangement/object_effects.h"
+
+namespace audio_object_test {
+
+struct Deleter {
+    void operator()(CAudioObject* o) const { delete o; }
+};
+using AudioObjectPtr = std::unique_ptr<CAudioObject, Deleter>;
+
+class AudioObjectFixture : public chains_test::ChainsObjectFixture {
+protected:
+    void SetUp() override {
+        ChainsObjectFixture::SetUp();
+        object_ = AddObject(0, 4000, 0);
+        ASSERT_NE(object_, nullptr);
+        InitObjectAudioFX(movie_, object_, nullptr, -1);
+        InitTrackAudioFX(movie_, track_, nullptr, -1);
+        trackOwner_ = {movie_, track_};
+    }
+    AudioObjectPtr Make(int32_t kind) {
+        void* owner = kind == kAudioObjectMaster  ? static_cast<void*>(movie_)
+                      : kind == kAudioObjectTrack ? static_cast<void*>(&trackOwner_)
+                                                  : static_cast<void*>(object_);
+        AudioObjectPtr made(CAudioObject_Instantiate(kind, owner));
+        if (made != nullptr) made->BindEffects(kAudioIndexAll, true);
+        return made;
+    }
+    IAudioEffect** Slots(int32_t* count) { return GetObjectAFXChains(object_, count); }
+    int32_t Length() const { return object_->ple_EndZeit - object_->ple_StartZeit; }
+
+    PlayListEntry* object_ = nullptr;
+    AudioObjectTrackOwner trackOwner_{};
+};
+
+// Each kind gathers its owner's chains and binds the effects of its default
+// set-up to their indexes (families find their variants: 21 a reverb, 40 an
+// echo, 80 a dynamics effect); kinds 1 and 2 are not made.
+TEST_F(AudioObjectFixture, EachKindBindsTheEffectsOfItsOwnChains) {
+    struct Case {
+        int32_t kind;
+        int32_t index;
+        int32_t type;  // 3: unbound
+    };
+    const Case cases[] = {
+        {kAudioObjectMaster, 0, 101}, {kAudioObjectMaster, 2, 24},   {kAudioObjectMaster, 3, 46},
+        {kAudioObjectMaster, 4, 84},  {kAudioObjectMaster, 15, 238}, {kAudioObjectMaster, 20, 401},
+        {kAudioObjectMaster, 10, 3},  {kAudioObjectTrack, 0, 101},   {kAudioObjectTrack, 4, 84},
+        {kAudioObjectTrack, 2, 24},   {kAudioObjectTrack, 15, 3},    {kAudioObjectEntry, 5, 148},
+        {kAudioObjectEntry, 10, 191}, {kAudioObjectEntry, 0, 101},  {kAudioObjectEntry, 12, 350},
+        {kAudioObjectEntry, 7, 60},   {kAudioObjectEntry, 15, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " index " << c.index);
+        AudioObjectPtr ao = Make(c.kind);
+        ASSERT_NE(ao, nullptr);
+        EXPECT_EQ(ao->GetObjectKind(), c.kind);
+        EXPECT_EQ(ao->GetEffectType(c.index), c.type);
+        EXPECT_EQ(ao->GetEffect(c.index) != nullptr, c.type != 3);
+    }
+    // The combined chain holds the owner's chains themselves, in slot order.
+    int32_t count = 0;
+    IAudioEffect** master = GetMasterAFXChains(movie_, &count);
+    AudioObjectPtr ao = Make(kAudioObjectMaster);
+    IAudioEffect* combined = ao->GetEffect(kAudioIndexChain);
+    ASSERT_NE(combined, nullptr);
+    ASSERT_EQ(combined->GetEffectCount(), count);
+    for (int32_t i = 0; i < count; ++i) EXPECT_EQ(combined->GetEffectAt(i), master[i]);
+    // The track's handle works on the track's chains, not on the master's.
+    AudioObjectPtr track = Make(kAudioObjectTrack);
+    IAudioEffect** trackChains = GetTrackAFXChains(track_, &count);
+    EXPECT_EQ(track->GetEffect(kAudioIndexChain)->GetEffectAt(0), trackChains[0]);
+    EXPECT_NE(track->GetEffect(0), ao->GetEffect(0));
+
+    audio_test::TraceLines trace;
+    for (int32_t kind : {1, 2, 7}) EXPECT_EQ(CAudioObject_Instantiate(kind, movie_), nullptr);
+    EXPECT_TRUE(trace.Has("CAudioObject::Instantiate: unknown object type"));
+    EXPECT_EQ(CAudioObject_Instantiate(kAudioObjectEntry, nullptr), nullptr);
+}
+
+// Unbound indexes answer their fallbacks; effect files are not available.
+TEST_F(AudioObjectFixture, UnboundIndexesAndEffectFilesAnswerTheirFallbacks) {
+    for (int32_t kind : {kAudioObjectMaster, kAudioObjectTrack, kAudioObjectEntry}) {
+        SCOPED_TRACE(kind);
+        AudioObjectPtr ao(CAudioObject_Instantiate(kind, kind == kAudioObjectMaster  ? static_cast<void*>(movie_)
+                                                         : kind == kAudioObjectTrack ? static_cast<void*>(&trackOwner_)
+                                                                                     : static_cast<void*>(object_)));
+        ASSERT_NE(ao, nullptr);  // nothing bound before BindEffects
+        for (int32_t index : {0, 5, 20, 30, -1}) {
+            EXPECT_EQ(ao->GetEffectParameter(index, 0), kAudioObjectNoValue);
+            EXPECT_EQ(ao->GetEffectAuxValue(index, 0), kAudioObjectNoValue);
+            EXPECT_EQ(ao->GetEffectType(index), 3);
+            EXPECT_STREQ(ao->GetEffectName(index), "");
+            EXPECT_EQ(ao->GetEffectSwitches(index), kAudioObjectNoSwitches);
+            EXPECT_EQ(ao->SetEffectSwitches(index, 0, 1), kAudioObjectNoSwitches);
+            EXPECT_EQ(ao->GetEffectParameterCount(index), -1);
+            EXPECT_EQ(ao->GetEffectPresetCount(index), -1);
+            EXPECT_STREQ(ao->GetEffectPresetName(index, 1), "");
+            EXPECT_EQ(ao->ReplaceBoundEffect(index, 102, true), nullptr);
+            EXPECT_FALSE(ao->IsEffectOn(index));
+        }
+        EXPECT_FALSE(ao->SetEffectExtra(0, 1));
+        EXPECT_EQ(ao->SaveEffects("/tmp/x.afx"), -2);
+        EXPECT_EQ(ao->SaveEffects(nullptr), -2);
+        EXPECT_EQ(ao->LoadEffects("/tmp/x.afx"), -2);
+        EXPECT_NE(ao->GetEffect(kAudioIndexChain), nullptr);
+    }
+}
+
+// Parameters, presets, switches and ranges reach the bound effect; a tempo
+// set through index 5 stretches the object.
+TEST_F(AudioObjectFixture, CallsReachTheBoundEffect) {
+    AudioObjectPtr master = Make(kAudioObjectMaster);
+    IAudioEffect* dyn = master->GetEffect(15);
+    ASSERT_NE(dyn, nullptr);
+    master->SetEffectParameter(15, 110, 250.0f, 1);
+    EXPECT_FLOAT_EQ(dyn->GetParameterValue(110), 250.0f);
+    EXPECT_FLOAT_EQ(master->GetEffectParameter(15, 110), 250.0f);
+    int32_t index = -1;
+    float min = -1, max = -1;
+    EXPECT_NE(master->GetEffectParameterRange({15, 110, &index, &min, &max}), 0);
+    EXPECT_EQ(index, 15);
+    EXPECT_FLOAT_EQ(max, 1000.0f);
+    EXPECT_EQ(master->GetEffectPresetCount(15), 11);
+    EXPECT_STREQ(master->GetEffectPresetName(15, 3), "Preset 3");
+    master->ApplyEffectPreset(15, 2);
+    EXPECT_FLOAT_EQ(dyn->GetParameterValue(110), 0.0f);
+    master->SwitchEffect(15, false);
+    EXPECT_FALSE(dyn->IsOn());
+    EXPECT_FALSE(master->IsEffectOn(15));
+    master->SwitchEffect(15, true);
+    EXPECT_TRUE(master->IsEffectOn(15));
+    master->BypassEffect(15, true);
+    EXPECT_TRUE(dyn->IsBypassed());
+    EXPECT_DOUBLE_EQ(master->GetValue(1), movie_->pi_BPM);
+    EXPECT_DOUBLE_EQ(master->GetValue(2), movie_->pi_Periods);
+    EXPECT_DOUBLE_EQ(master->GetValue(0), -1.0);
+    EXPECT_EQ(master->GetValue(9), kAudioObjectNoValue);
+
+    // A replaced effect keeps its index, its on and bypass states.
+    IAudioEffect* made = master->ReplaceBoundEffect(15, 400, true);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(master->GetEffect(15), made);
+    EXPECT_EQ(master->GetEffectType(15), 400);
+    EXPECT_TRUE(made->IsBypassed());
+    EXPECT_TRUE(IsEffectInChain(GetMasterAFXChains(movie_, nullptr)[0], made, 0));
+
+    AudioObjectPtr ao = Make(kAudioObjectEntry);
+    ao->SwitchEffect(kAudioIndexTempo, true);
+    ao->SetEffectParameter(kAudioIndexTempo, 0, 1.25f, 1);
+    EXPECT_FLOAT_EQ(GetPlayListEntryTempoFactor(object_, TSPS_RES_FLAG_USER_DEFINED_EFFECT, movie_), 1.25f);
+    EXPECT_EQ(Length(), 3200);
+    EXPECT_DOUBLE_EQ(ao->GetValue(2), media_->pi_Periods);  // the source's rate
+    EXPECT_DOUBLE_EQ(ao->GetValue(0), 1.0);
+    EXPECT_EQ(ao->GetProject(), movie_);
+    EXPECT_EQ(ao->GetObjectDataSlot(), &object_->ple_DirectXPluginData);
+}
+
+// Range 24 switches the container's mode and binds the resampler in
+// resample mode, the tempo-pitch effect otherwise.
+TEST_F(AudioObjectFixture, TheTempoIndexFollowsTheContainerMode) {
+    AudioObjectPtr ao = Make(kAudioObjectEntry);
+    IAudioEffect* container = ao->GetEffect(kAudioIndexChain)->FindFirstEff(150, 0x40);
+    ASSERT_NE(container, nullptr);
+    const struct {
+        float mode;
+        int32_t bound;
+    } steps[] = {{1.0f, 149}, {0.0f, 148}, {1.0f, 149}};
+    for (const auto& s : steps) {
+        EXPECT_EQ(ao->BindEffects(kAudioIndexTempoToggle, false), kAudioIndexTempo);
+        EXPECT_FLOAT_EQ(container->GetParameterValue(5), s.mode);
+        EXPECT_EQ(ao->GetEffectType(kAudioIndexTempo), s.bound);
+    }
+    // The switch-on-bind flag is off: binding switched nothing on.
+    EXPECT_FALSE(ao->IsEffectOn(kAudioIndexTempo));
+}
+
+// An edit of an object works on copies of its chains: cancelling puts the
+// chains as they were back (and the object's length with them), committing
+// keeps the copies. A nested edit makes no further copies.
+TEST_F(AudioObjectFixture, EditsAreCommittedOrCancelled) {
+    int32_t count = 0;
+    IAudioEffect* const original = Slots(&count)[0];
+    AudioObjectPtr ao = Make(kAudioObjectEntry);
+
+    ao->BeginEdit();
+    EXPECT_EQ(ao->GetBackupCount(), 1);
+    IAudioEffect* copy = Slots(&count)[0];
+    EXPECT_NE(copy, original);
+    EXPECT_TRUE(copy->HasBackup());
+    EXPECT_EQ(ao->GetEffect(kAudioIndexChain)->GetEffectAt(0), copy);
+    ao->SwitchEffect(kAudioIndexTempo, true);
+    ao->SetEffectParameter(kAudioIndexTempo, 0, 1.25f, 1);
+    EXPECT_EQ(Length(), 3200);
+    ao->BeginEdit();
+    EXPECT_EQ(ao->GetBackupCount(), 2);
+    EXPECT_EQ(Slots(&count)[0], copy);
+
+    ao->CancelEdit();
+    EXPECT_EQ(ao->GetBackupCount(), 1);
+    EXPECT_EQ(Slots(&count)[0], original);
+    EXPECT_EQ(ao->GetEffect(kAudioIndexChain)->GetEffectAt(0), original);
+    EXPECT_FLOAT_EQ(GetPlayListEntryTempoFactor(object_, TSPS_RES_FLAG_USER_DEFINED_EFFECT, movie_), 1.0f);
+    EXPECT_EQ(Length(), 4000);
+    EXPECT_FALSE(ao->IsEffectOn(kAudioIndexTempo));  // bound again, to the original's effect
+    ao->CancelEdit();  // nothing left to put back
+    EXPECT_EQ(ao->GetBackupCount(), 0);
+    EXPECT_EQ(Slots(&count)[0], original);
+
+    ao->BeginEdit();
+    ao->SwitchEffect(kAudioIndexTempo, true);
+    ao->SetEffectParameter(kAudioIndexTempo, 0, 0.8f, 1);
+    ao->CommitEdit();
+    EXPECT_EQ(ao->GetBackupCount(), 0);
+    EXPECT_NE(Slots(&count)[0], original);
+    EXPECT_FALSE(Slots(&count)[0]->HasBackup());
+    EXPECT_FLOAT_EQ(GetPlayListEntryTempoFactor(object_, TSPS_RES_FLAG_USER_DEFINED_EFFECT, movie_), 0.8f);
+    EXPECT_EQ(Length(), 5000);
+
+    // Master and track keep no edits.
+    for (int32_t kind : {kAudioObjectMaster, kAudioObjectTrack}) {
+        AudioObjectPtr other = Make(kind);
+        other->BeginEdit();
+        EXPECT_EQ(other->GetBackupCount(), 0);
+        other->CancelEdit();
+    }
+}
+
+// The audio thread runs the object's main chain inside the output lock while
+// the user-interface thread begins, changes and cancels edits through the
+// audio object, each of which swaps the chain in its slot.
+TEST_F(AudioObjectFixture, PlaybackNeverMeetsAChainSwappedByAnEdit) {
+    AudioObjectPtr ao = Make(kAudioObjectEntry);
+    chains_test::ChainPlayer audio(object_);
+    for (int i = 0; i < 200; ++i) {
+        ao->BeginEdit();
+        ao->SetEffectParameter(kAudioIndexTempo, 0, 1.0f + (i % 5) * 0.1f, 1);
+        if (i % 2 == 0) ao->CancelEdit();
+        else ao->CommitEdit();
+    }
+    audio.Stop(50);
+    EXPECT_EQ(ao->GetBackupCount(), 0);
+}
+
+}  // namespace audio_object_test
