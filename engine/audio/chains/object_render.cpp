@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/audio/audio_effect_defs.h"
@@ -58,6 +59,24 @@ void FromUnit(VPointer* vp, float v) {
     }
     default: *reinterpret_cast<float*>(vp->vp_Cur) = v; break;
     }
+}
+
+// True when a member of the chain (or of a chain inside it) is on and not
+// bypassed, so the chain may change the sound.
+bool MayChangeSound(IAudioEffect* chain) {
+    for (IAudioEffect* m : ChainMembers(chain)) {
+        if (HoldsMembers(m) ? MayChangeSound(m) : m->IsOn() && !m->IsBypassed()) return true;
+    }
+    return false;
+}
+
+bool AnyChainMayChangeSound(PlayListEntry* ple) {
+    int32_t count = 0;
+    IAudioEffect** slots = GetObjectAFXChains(ple, &count);
+    for (int32_t i = 0; slots != nullptr && i < count; ++i)
+        if (IsChainKind(slots[i]) && slots[i]->IsOn() && !slots[i]->IsBypassed() && MayChangeSound(slots[i]))
+            return true;
+    return false;
 }
 
 // The chains of the object started for offline rendering at `rate`; each
@@ -186,8 +205,22 @@ int64_t RenderSampleWithObjectEffects(SampleInfo* sample, int64_t position, int3
     }
     g_offlineFx.store(true);
     OpenStatusProgress(0, count * 2, 271, 0, 0, 0);
-    std::vector<float> block(static_cast<size_t>(kBlockFrames) * 2);
     int64_t done = 0;
+    // Chains that leave the sound as it is: the elements are copied as they
+    // are, without the way through float.
+    const bool passThrough = !AnyChainMayChangeSound(ple);
+    const size_t elementBytes = static_cast<size_t>(reader->vp_ElemSize);
+    while (passThrough && done < count) {
+        const int32_t n = static_cast<int32_t>(std::min<int64_t>(kBlockFrames, count - done));
+        for (int32_t i = 0; i < n * channels; ++i) {
+            std::memcpy(writer->vp_Cur, reader->vp_Cur, elementBytes);
+            AdvanceVPointer(reader);
+            AdvanceVPointer(writer);
+        }
+        done += n;
+        SetStatusProgress(done * 2);
+    }
+    std::vector<float> block(passThrough ? 0 : static_cast<size_t>(kBlockFrames) * 2);
     while (done < count) {
         const int32_t n = static_cast<int32_t>(std::min<int64_t>(kBlockFrames, count - done));
         for (int32_t f = 0; f < n; ++f) {

@@ -178,6 +178,30 @@ TEST_F(RenderFixture, RenderingCoversOnlyTheAskedRange) {
     EXPECT_EQ(GetObjectAFXChain(ple, 0)->GetStateFlags() & EFFECT_GLOBAL_PLAYING, 0u);
 }
 
+// Chains that cannot change the sound (empty, or whose only effect is
+// bypassed) copy the asked range as it is, here to another place.
+TEST_F(RenderFixture, ChainsThatLeaveTheSoundCopyTheElementsAsTheyAre) {
+    for (int32_t bits : {8, 16, 32}) {
+        SCOPED_TRACE(bits);
+        PlayListEntry* ple = MakeObject(bits);
+        ASSERT_NE(ple, nullptr);
+        FreeObjectAudioFX(ple);
+        InitObjectAudioFX(movie_, ple, nullptr, 0);
+        gain_ = new FakeAudioEffect(0, AFX_PROPERTY_SUPPORT_SYNCHRON, nullptr, 84);
+        gain_->SetParameterValue(1, 0.5f, false, false);
+        gain_->SetBypass(true, 0, false);
+        GetObjectAFXChain(ple, 0)->AddEffect(gain_);
+        EXPECT_EQ(RenderSampleWithObjectEffects(sample_, 1000, 48000, ple, 100, 50), 50);
+        std::vector<float> expected = original_;
+        std::copy(original_.begin() + 200, original_.begin() + 300, expected.begin() + 2000);
+        EXPECT_EQ(Read(), expected);
+        // Switched on, the gain renders again.
+        gain_->SetBypass(false, 0, false);
+        EXPECT_EQ(RenderSampleWithObjectEffects(sample_, 0, 48000, ple, 0, 60), 60);
+        EXPECT_NEAR(Read()[100], original_[100] * 0.5f, bits == 32 ? 1e-4f : 1.0f);
+    }
+}
+
 // A render that cannot happen resets nothing.
 TEST_F(RenderFixture, AFailedRenderKeepsTheEffects) {
     PlayListEntry* ple = MakeObject(16);
