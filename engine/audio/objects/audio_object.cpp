@@ -2,9 +2,11 @@
 // owner's chains, the 21 bound effects and the edits of objects.
 #include "engine/audio/objects/audio_object.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <mutex>
+#include <utility>
 #include <strings.h>
 
 #include "engine/audio/audio_effect_defs.h"
@@ -30,6 +32,8 @@ namespace {
 constexpr std::array<int32_t, kAudioObjectEffectCount> kIndexTypes = {
     101, 102, 21, 40, 80, 150, 3, 60, 120, 190, 191, 235, 350, 201, 155, 238, 400, 241, 237, 242, 401};
 constexpr uint32_t kRestartFlag = EFFECT_RESTART_REQUEST;
+constexpr uint32_t kSwitchRendering = 0x100;  // the effect is being rendered into the audio
+constexpr int32_t kInvisibleResample = 156;
 
 bool IsValidTempo(double bpm) { return bpm >= 2.0 && bpm <= 480.0; }
 
@@ -515,6 +519,10 @@ public:
         ObjectQueryServices().DrawInvalidatedTracks(GetProject());
     }
 
+    // Renders the bound effects of the object, and the effects of their types
+    // in the other selected audio objects, into the objects' audio; the
+    // rendered effects are then back at their defaults and off, the others
+    // as they were.
     bool ApplyEffects(bool) override {
         if (ple_ == nullptr) return false;
         if (IsSynthOrMidi()) {
@@ -522,17 +530,27 @@ public:
             return false;
         }
         ProjektInfo* pi = GetProject();
-        SetApplyEffectsRunning();
-        bool all = ApplyObjectAudioFX(pi, ple_, true);
-        if (pi != nullptr) {
-            for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
-                for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr;
-                     o = ListNextAs(o))
-                    if (o != ple_ && (o->ple_Flags & PLE_SELECTED) != 0 && IsAudioCapableObject(o))
-                        all = ApplyObjectAudioFX(pi, o, true) && all;
+        std::vector<PlayListEntry*> objects{ple_};
+        std::vector<std::pair<PlayListEntry*, uint32_t>> selection;
+        ForEachArrangementObject(pi, [&](PlayListEntry* o) {
+            selection.emplace_back(o, o->ple_Flags & (PLE_SELECTED | PLE_WAS_SELECTED));
+            if (o != ple_ && (o->ple_Flags & PLE_SELECTED) != 0 && IsAudioCapableObject(o)) objects.push_back(o);
+        });
+        std::vector<IAudioEffect*> bound;
+        std::vector<int32_t> types;
+        for (int32_t i = 0; i < kAudioObjectEffectCount; ++i) {
+            if (IAudioEffect* e = Bound(i)) {
+                bound.push_back(e);
+                types.push_back(e->GetEffectType());
+            }
         }
+        SetApplyEffectsRunning();
+        bool all = true;
+        for (PlayListEntry* o : objects) all = RenderInto(pi, o, o == ple_ ? &bound : nullptr, types) && all;
         ClearApplyEffectsRunning();
-        RebuildChain();
+        // The render selects each object alone: the selection is put back.
+        for (const auto& [o, flags] : selection)
+            o->ple_Flags = (o->ple_Flags & ~(PLE_SELECTED | PLE_WAS_SELECTED)) | flags;
         Rebind();
         Refresh(kAudioIndexAll, true);
         return all;
@@ -545,6 +563,67 @@ private:
     bool IsSynthOrMidi() const {
         return ple_->ple_SampleInfo != nullptr && (ple_->ple_SampleInfo->si_Flags & (SI_FLAG_SYNTH | SI_FLAG_MIDI)) != 0;
     }
+    template <typename Fn>
+    static void ForEachArrangementObject(ProjektInfo* pi, Fn&& fn) {
+        if (pi == nullptr) return;
+        for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+            for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+                fn(o);
+    }
+    // Every effect of the chain that holds no members, depth first.
+    template <typename Fn>
+    static void ForEachLeaf(IAudioEffect* chain, Fn&& fn) {
+        for (IAudioEffect* m : ChainMembers(chain)) {
+            if (HoldsMembers(m)) ForEachLeaf(m, fn);
+            else fn(m);
+        }
+    }
+    // One object's render: its own bound effects (`bound`), or in another
+    // object the effects of the bound types, and the invisible resampler
+    // take part; every other effect is off for the render.
+    static bool RenderInto(ProjektInfo* pi, PlayListEntry* o, const std::vector<IAudioEffect*>* bound,
+                           const std::vector<int32_t>& types) {
+        struct Held {
+            IAudioEffect* effect;
+            bool on;
+        };
+        std::vector<Held> switched;
+        std::vector<IAudioEffect*> taking;
+        int32_t count = 0;
+        IAudioEffect** slots = GetObjectAFXChains(o, &count);
+        for (int32_t i = 0; slots != nullptr && i < count; ++i) {
+            ForEachLeaf(slots[i], [&](IAudioEffect* m) {
+                const int32_t type = m->GetEffectType();
+                bool takes = type == kInvisibleResample;
+                if (!takes && bound != nullptr) takes = std::find(bound->begin(), bound->end(), m) != bound->end();
+                if (!takes && bound == nullptr && std::find(types.begin(), types.end(), type) != types.end()) {
+                    takes = true;
+                    if (!m->IsOn()) m->SetOn(true, 0, false);
+                }
+                // A resampler at factor 1 does nothing: it stays out.
+                if (takes && type == 149 && std::fabs(m->GetParameterValue(0) - 1.0f) <= 1e-6f) takes = false;
+                if (!takes || !m->IsOn()) {
+                    switched.push_back({m, m->IsOn()});
+                    m->SetOn(false, 0, false);
+                    return;
+                }
+                taking.push_back(m);
+                m->AddSwitches(kSwitchRendering, false);
+            });
+        }
+        const bool rendered = ApplyObjectAudioFX(pi, o, false);
+        for (const Held& h : switched) h.effect->SetOn(h.on, 0, false);
+        for (IAudioEffect* m : taking) {
+            // The sound of a rendered effect is in the audio now.
+            if (rendered && m->GetEffectType() != kInvisibleResample) {
+                m->ResetToDefaults();
+                m->SetOn(false, 0, false);
+            }
+            m->RemoveSwitches(kSwitchRendering, false);
+        }
+        return rendered;
+    }
+
     // Every index bound again with the switch-on-bind flag cleared for the call.
     void Rebind() {
         const uint32_t saved = SwitchOnBind();

@@ -25,14 +25,13 @@
 #include "model/arrangement/sample_pointer.h"
 #include "model/arrangement/wave_data_file.h"
 #include "engine/audio/chains/tests/chains_test_support.h"
+#include "engine/audio/chains/tests/render_test_support.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 
 namespace object_render_test {
 namespace {
 
 using audio_test::FakeAudioEffect;
-
-constexpr int32_t kFrames = 3000;  // more than two render blocks
 
 // The record of a running synchronous playback in stereo float.
 AudioEffectInitData PlaybackRecord(int32_t maxBlockBytes) {
@@ -45,69 +44,8 @@ AudioEffectInitData PlaybackRecord(int32_t maxBlockBytes) {
     return record;
 }
 
-// An arrangement whose object plays a stereo wave project of the given
-// element width, filled with a ramp over the whole range.
-class RenderFixture : public chains_test::ChainsObjectFixture {
-protected:
-    // The object over a new stereo source of `bits`; its main chain holds a gain of 0.5.
-    PlayListEntry* MakeObject(int32_t bits, uint32_t memory = SI_FLAG_RAM) {
-        const char* name = memory != SI_FLAG_RAM ? "ramp.wav" : bits == 8 ? "ramp8" : bits == 16 ? "ramp16" : "rampf";
-        ProjektParams w = WaveParams(name, mediaFolder_.c_str(), memory | SI_FLAG_STEREO, 1, kFrames);
-        w.sp_Bits = bits;
-        source_ = CreateProjekt(&w, CPO_NO_OVERVIEWS);
-        if (source_ == nullptr) return nullptr;
-        sample_ = ListFirstAs<SampleInfo>(&source_->pi_SampleInfoList);
-        if (sample_ == nullptr || sample_->si_Channels != 2) return nullptr;
-        original_ = Ramp(bits);
-        VPointer* vp = CreateVPointerForSample(sample_, 0, VP_WRITE);
-        for (float v : original_) {
-            switch (vp->vp_ElemSize) {
-            case 1: *reinterpret_cast<int8_t*>(vp->vp_Cur) = static_cast<int8_t>(v); break;
-            case 2: *reinterpret_cast<int16_t*>(vp->vp_Cur) = static_cast<int16_t>(v); break;
-            default: *reinterpret_cast<float*>(vp->vp_Cur) = v; break;
-            }
-            AdvanceVPointer(vp);
-        }
-        FreeVPointer(vp);
-        PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
-        ple->ple_SampleInfo = LockSample(sample_);
-        ple->ple_Projekt = source_;
-        ple->ple_StartZeit = 0;
-        ple->ple_EndZeit = kFrames;
-        ple->ple_StartSample = ple->ple_OrigStartSample = 0;
-        ple->ple_EndSample = ple->ple_OrigEndSample = kFrames;
-        InsertObjectSorted(ple, track_, true);
-        InitObjectAudioFX(movie_, ple, nullptr, -1);
-        gain_ = new FakeAudioEffect(0, AFX_PROPERTY_SUPPORT_SYNCHRON, nullptr, 84);
-        gain_->SetParameterValue(1, 0.5f, false, false);
-        GetObjectAFXChain(ple, 0)->AddEffect(gain_);
-        return ple;
-    }
-    // Values on the element's own scale: both channels, opposite signs.
-    static std::vector<float> Ramp(int32_t bits) {
-        std::vector<float> values;
-        const float full = bits == 8 ? 127.0f : 32767.0f;
-        for (int32_t f = 0; f < kFrames; ++f) {
-            const float x = static_cast<float>(f % 200) / 199.0f;
-            const float v = bits == 32 ? x : std::round(x * full);  // as the element stores it
-            values.push_back(v);
-            values.push_back(-v);
-        }
-        return values;
-    }
-    std::vector<float> Read() {
-        std::vector<float> out;
-        VPointer* vp = CreateVPointerForSample(sample_, 0, VP_READ);
-        for (int64_t i = 0; i < sample_->si_Size; ++i) out.push_back(ReadSampleAsFloat(vp));
-        FreeVPointer(vp);
-        return out;
-    }
-
-    ProjektInfo* source_ = nullptr;
-    SampleInfo* sample_ = nullptr;
-    std::vector<float> original_;
-    FakeAudioEffect* gain_ = nullptr;
-};
+using render_test::kFrames;
+using render_test::RenderFixture;
 
 // Each element width: the sample holds the gain's product within one step,
 // and the effects that were rendered are reset.

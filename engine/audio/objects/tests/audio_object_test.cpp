@@ -2,15 +2,18 @@
 // forwarded to the bound effects, and edits that are committed or cancelled.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "engine/audio/audio_effect_defs.h"
 #include "engine/audio/audio_effect_interface.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
+#include "engine/audio/chains/chain_services.h"
 #include "engine/audio/chains/object_render.h"
 #include "engine/audio/chains/tempo_pitch.h"
 #include "engine/audio/chains/tests/chains_test_support.h"
+#include "engine/audio/chains/tests/render_test_support.h"
 #include "engine/audio/objects/audio_object.h"
 #include "engine/audio/tests/audio_test_support.h"
 #include "model/arrangement/object_effects.h"
@@ -254,6 +257,39 @@ TEST_F(AudioObjectFixture, PlaybackNeverMeetsAChainSwappedByAnEdit) {
     }
     audio.Stop(50);
     EXPECT_EQ(ao->GetBackupCount(), 0);
+}
+
+class ApplyEffectsFixture : public render_test::RenderFixture {};
+
+// Applying renders the bound effects only (the amp at index 17, not the
+// second dynamics effect behind the bound one), puts them back to their
+// defaults and off, and leaves every other effect as it was.
+TEST_F(ApplyEffectsFixture, OnlyTheBoundEffectsAreRenderedAndThenReset) {
+    PlayListEntry* ple = MakeObject(16);
+    ASSERT_NE(ple, nullptr);
+    auto* amp = new render_test::FakeAudioEffect(0, AFX_PROPERTY_SUPPORT_SYNCHRON, nullptr, 241);
+    amp->SetParameterValue(1, 0.5f, false, false);
+    GetObjectAFXChain(ple, 0)->AddEffect(amp);
+    AudioObjectPtr ao(CAudioObject_Instantiate(kAudioObjectEntry, ple));
+    ao->BindEffects(kAudioIndexAll, true);
+    ASSERT_EQ(ao->GetEffect(17), amp);
+    ASSERT_NE(ao->GetEffect(4), gain_);
+
+    const uint32_t selection = ple->ple_Flags & (PLE_SELECTED | PLE_WAS_SELECTED);
+    ASSERT_TRUE(ao->ApplyEffects(false));
+    const std::vector<float> now = Read();
+    ASSERT_EQ(now.size(), original_.size());
+    int bad = 0;
+    for (size_t i = 0; i < now.size(); ++i)
+        if (std::fabs(now[i] - original_[i] * 0.5f) > 1.0f) ++bad;
+    EXPECT_EQ(bad, 0);
+    EXPECT_FLOAT_EQ(amp->GetParameterValue(1), 1.0f);
+    EXPECT_FALSE(amp->IsOn());
+    EXPECT_EQ(amp->GetSwitches() & 0x100u, 0u);
+    EXPECT_TRUE(gain_->IsOn());
+    EXPECT_FLOAT_EQ(gain_->GetParameterValue(1), 0.5f);
+    EXPECT_EQ(ple->ple_Flags & (PLE_SELECTED | PLE_WAS_SELECTED), selection);  // the render's selection is undone
+    EXPECT_FALSE(IsApplyEffectsRunning());
 }
 
 }  // namespace audio_object_test
