@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "engine/audio/audio_effect_defs.h"
@@ -58,6 +57,15 @@ void FromUnit(VPointer* vp, float v) {
         break;
     }
     default: *reinterpret_cast<float*>(vp->vp_Cur) = v; break;
+    }
+}
+
+template <typename T>
+void CopyElements(VPointer* reader, VPointer* writer, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        *reinterpret_cast<T*>(writer->vp_Cur) = *reinterpret_cast<const T*>(reader->vp_Cur);
+        AdvanceVPointer(reader);
+        AdvanceVPointer(writer);
     }
 }
 
@@ -212,10 +220,10 @@ int64_t RenderSampleWithObjectEffects(SampleInfo* sample, int64_t position, int3
     const size_t elementBytes = static_cast<size_t>(reader->vp_ElemSize);
     while (passThrough && done < count) {
         const int32_t n = static_cast<int32_t>(std::min<int64_t>(kBlockFrames, count - done));
-        for (int32_t i = 0; i < n * channels; ++i) {
-            std::memcpy(writer->vp_Cur, reader->vp_Cur, elementBytes);
-            AdvanceVPointer(reader);
-            AdvanceVPointer(writer);
+        switch (elementBytes) {
+        case 1: CopyElements<int8_t>(reader, writer, n * channels); break;
+        case 2: CopyElements<int16_t>(reader, writer, n * channels); break;
+        default: CopyElements<float>(reader, writer, n * channels); break;
         }
         done += n;
         SetStatusProgress(done * 2);
