@@ -238,6 +238,20 @@ void PropagateStretch(ProjektInfo* pi, PlayListEntry* ple) {
     }
 }
 
+bool PropagateVolumeAndPan(PlayListEntry* ple, ProjektInfo* pi) {
+    if (ple == nullptr) return false;
+    bool any = false;
+    for (PlayListEntry* o : OtherSelected(ArrangementOf(ple, pi), ple)) {
+        o->ple_Pan = ple->ple_Pan;
+        if (o->ple_Volume != ple->ple_Volume) {
+            o->ple_Volume = ple->ple_Volume;
+            o->ple_Flags |= PLE_NEEDS_REDRAW;
+        }
+        any = true;
+    }
+    return any;
+}
+
 bool SetCrossoverSliderLinked(IAudioEffect* effect, int32_t parameter, int32_t position, bool force) {
     if (effect == nullptr || effect->GetEffectType() != 238 || parameter < 110 || parameter > 112) return false;
     const int32_t before = GetEffectParamSliderPos(effect, parameter);

@@ -39,6 +39,10 @@ int32_t LinkedObjectsOf(PlayListEntry** out, int32_t max);
 // arrangement follow the object's new stretch and are marked for redraw.
 void PropagateStretch(ProjektInfo* pi, PlayListEntry* ple);
 
+// The object's volume and pan go to every other selected audio object of the
+// arrangement, which is marked for redraw; true when there was any.
+bool PropagateVolumeAndPan(PlayListEntry* ple, ProjektInfo* pi);
+
 // Multiband dynamics (238) crossovers 110, 111, 112: sets one from a slider
 // position and, when forced or while its parameter 13 is above 0.9, moves the
 // other two by the same slider distance. False for other effects or parameters.

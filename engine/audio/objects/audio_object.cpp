@@ -392,7 +392,19 @@ private:
 struct EditBackup {
     bool outermost = false;
     double tempo = 1.0;
+    float gains[2] = {1.0f, 1.0f};
 };
+
+constexpr double kFullVolume = 65535.0;
+
+// The object's left and right volume from its volume and pan: the side the
+// pan moves away from is lowered.
+void SideVolumes(const PlayListEntry* ple, double* left, double* right) {
+    const double v = ple->ple_Volume;
+    const double pan = ple->ple_Pan;
+    *left = pan > 0 ? v * (1.0 - pan) : v;
+    *right = pan < 0 ? v * (1.0 + pan) : v;
+}
 
 class CPlayListEntryAudioObject : public CMultipleEffectChainAudioObject {
 public:
@@ -453,6 +465,33 @@ public:
         if (pi != nullptr) ObjectQueryServices().DrawInvalidatedTracks(pi);
     }
 
+    float GetChannelGain(int32_t channel) override {
+        if (ple_ == nullptr || (channel != 0 && channel != 1)) return -1.0f;
+        double left = 0, right = 0;
+        SideVolumes(ple_, &left, &right);
+        return static_cast<float>((channel == 0 ? left : right) / kFullVolume);
+    }
+    // The side in volume units, the other kept: the larger side becomes the
+    // volume, their difference the pan.
+    bool SetChannelGain(int32_t channel, float gain) override {
+        if (ple_ == nullptr || (channel != 0 && channel != 1) || !std::isfinite(gain) || gain < 0) return false;
+        double left = 0, right = 0;
+        SideVolumes(ple_, &left, &right);
+        const double side = std::floor(static_cast<double>(gain) * kFullVolume + 0.5);
+        (channel == 0 ? left : right) = side;
+        const double volume = std::max(left, right);
+        double pan = volume > 0 ? (right - left) / volume : 0.0;
+        if (std::fabs(pan) < 0.0001) pan = 0.0;
+        const auto newVolume = static_cast<int32_t>(std::lround(volume));
+        ple_->ple_Pan = static_cast<float>(pan);
+        if (newVolume != ple_->ple_Volume) {
+            ple_->ple_Volume = newVolume;
+            ple_->ple_Flags |= PLE_NEEDS_REDRAW;
+            if (ProjektInfo* pi = GetProject()) ObjectQueryServices().DrawInvalidatedTracks(pi);
+        }
+        return true;
+    }
+
     // Playing one object alone is not available yet.
     bool Play() override {
         AudioTrace("CAudioObject::Play: playing an object alone is not available\n");
@@ -463,6 +502,8 @@ public:
         if (ple_ == nullptr) return;
         EditBackup backup;
         backup.tempo = GetPlayListEntryTempoFactor(ple_, TSPS_RES_FLAG_TOTAL_FACTORS, GetProject());
+        backup.gains[0] = GetChannelGain(0);
+        backup.gains[1] = GetChannelGain(1);
         if (backups_.empty()) {
             backup.outermost = true;
             // Each chain of the object is replaced by a working copy, in its
@@ -511,6 +552,8 @@ public:
             }
         }
         EndLinkedEditing(ple_, false, true);
+        SetChannelGain(0, backup.gains[0]);
+        SetChannelGain(1, backup.gains[1]);
         const double tempo = GetPlayListEntryTempoFactor(ple_, TSPS_RES_FLAG_TOTAL_FACTORS, GetProject());
         if (std::fabs(tempo - backup.tempo) > 1e-6) OnParameterChanged(kAudioIndexTempo, -1);
         Refresh(kAudioIndexTempo, false);

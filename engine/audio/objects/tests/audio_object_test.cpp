@@ -243,6 +243,51 @@ TEST_F(AudioObjectFixture, EditsAreCommittedOrCancelled) {
     }
 }
 
+// Channel gains come from the object's volume and pan; setting one side
+// keeps the other, the larger side becomes the volume.
+TEST_F(AudioObjectFixture, ChannelGainsFollowVolumeAndPan) {
+    AudioObjectPtr ao = Make(kAudioObjectEntry);
+    const struct {
+        int32_t volume;
+        float pan;
+        int32_t channel;
+        float gain;
+        int32_t newVolume;
+        float newPan;
+    } cases[] = {
+        {65535, 0.0f, 0, 1.0f, 65535, 0.0f},  // full volume, centre: nothing changes
+        {65535, 0.0f, 1, 0.5f, 65535, (32768.0f - 65535.0f) / 65535.0f},
+        {65535, 0.5f, 0, 1.0f, 65535, 0.0f},
+        {65535, 0.0f, 0, 0.0f, 65535, 1.0f},
+        {32768, 0.0f, 0, 1.0f, 65535, (32768.0f - 65535.0f) / 65535.0f},
+        {65535, 0.0f, 1, 0.99999f, 65535, 0.0f},  // within 0.0001 of the centre
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.volume << " " << c.pan << " ch" << c.channel << " " << c.gain);
+        object_->ple_Volume = c.volume;
+        object_->ple_Pan = c.pan;
+        EXPECT_TRUE(ao->SetChannelGain(c.channel, c.gain));
+        EXPECT_EQ(object_->ple_Volume, c.newVolume);
+        EXPECT_NEAR(object_->ple_Pan, c.newPan, 1e-6);
+    }
+    object_->ple_Volume = 65535;
+    object_->ple_Pan = 0.5f;
+    EXPECT_FLOAT_EQ(ao->GetChannelGain(0), 0.5f);
+    EXPECT_FLOAT_EQ(ao->GetChannelGain(1), 1.0f);
+    EXPECT_EQ(ao->GetChannelGain(2), -1.0f);
+    EXPECT_FALSE(ao->SetChannelGain(2, 1.0f));
+    EXPECT_FALSE(ao->SetChannelGain(0, -1.0f));
+
+    // A cancelled edit puts both gains back.
+    ao->BeginEdit();
+    ao->SetChannelGain(1, 0.25f);
+    ao->SetChannelGain(0, 0.1f);
+    ao->CancelEdit();
+    EXPECT_EQ(object_->ple_Volume, 65535);
+    EXPECT_NEAR(object_->ple_Pan, 0.5f, 1e-4);  // within a volume unit
+    EXPECT_EQ(Make(kAudioObjectMaster)->GetChannelGain(0), -1.0f);
+}
+
 // The audio thread runs the object's main chain inside the output lock while
 // the user-interface thread begins, changes and cancels edits through the
 // audio object, each of which swaps the chain in its slot.

@@ -90,9 +90,9 @@ TEST_F(LinkedFixture, AChangeReachesTheOtherSelectedObjectsUntilTheEditEnds) {
     EXPECT_FLOAT_EQ(Crossover(objects_[1]), 400.0f);
 }
 
-// Switching the edited effect off switches the linked ones off too; with no
-// other object selected no link starts.
-TEST_F(LinkedFixture, SwitchesFollowAndALoneObjectLinksNothing) {
+// Switching the edited effect off switches the linked ones off too, volume
+// and pan follow; with no other object selected no link starts.
+TEST_F(LinkedFixture, SwitchesVolumeAndPanFollowAndALoneObjectLinksNothing) {
     std::unique_ptr<CAudioObject, Deleter> ao(CAudioObject_Instantiate(kAudioObjectEntry, objects_[0]));
     ao->BindEffects(kAudioIndexAll, true);
     ao->BeginEdit();
@@ -100,7 +100,17 @@ TEST_F(LinkedFixture, SwitchesFollowAndALoneObjectLinksNothing) {
     EXPECT_FALSE(GetObjectAFXChain(objects_[1], 0)->FindFirstEff(kDynamics, 0x40)->IsOn());
     ao->CommitEdit();
 
+    // Volume and pan go to the other selected objects only.
+    objects_[0]->ple_Volume = 30000;
+    objects_[0]->ple_Pan = -0.25f;
+    EXPECT_TRUE(PropagateVolumeAndPan(objects_[0], movie_));
+    EXPECT_EQ(objects_[2]->ple_Volume, 30000);
+    EXPECT_FLOAT_EQ(objects_[2]->ple_Pan, -0.25f);
+    EXPECT_NE(objects_[2]->ple_Flags & PLE_NEEDS_REDRAW, 0u);
+    EXPECT_EQ(objects_[3]->ple_Volume, 0xFFFF);
+
     for (PlayListEntry* o : objects_) o->ple_Flags &= ~PLE_SELECTED;
+    EXPECT_FALSE(PropagateVolumeAndPan(objects_[0], movie_));
     EXPECT_FALSE(BeginLinkedEditing(objects_[0], movie_));
     EXPECT_EQ(LinkedObjectCount(), 0);
     EXPECT_FALSE(GetObjectAFXChain(objects_[1], 0)->HasBackup());
