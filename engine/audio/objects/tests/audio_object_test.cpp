@@ -288,6 +288,34 @@ TEST_F(AudioObjectFixture, ChannelGainsFollowVolumeAndPan) {
     EXPECT_EQ(Make(kAudioObjectMaster)->GetChannelGain(0), -1.0f);
 }
 
+// A chain that others hold too is replaced by a copy of the object's own;
+// slot backups through the free functions put the chain back.
+TEST_F(AudioObjectFixture, SharedChainsAreReplacedByCopiesOfTheObjectsOwn) {
+    int32_t count = 0;
+    IAudioEffect* shared = Slots(&count)[0];
+    EXPECT_FALSE(ShareChainsOfObject(object_));  // only the object holds them
+    shared->AddRefOrClone(0);
+    EXPECT_TRUE(ShareChainsOfObject(object_));
+    IAudioEffect* own = Slots(&count)[0];
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(own->GetRefCount(), 1);
+    EXPECT_FALSE(own->HasBackup());
+    EXPECT_EQ(shared->GetRefCount(), 1);  // only the test's reference is left
+    shared->Release(false);
+
+    IAudioEffect** slot = &Slots(&count)[1];
+    IAudioEffect* const before = *slot;
+    IAudioEffect* copy = BackupChainSlot(slot);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(*slot, copy);
+    EXPECT_TRUE(RestoreChainSlot(slot));
+    EXPECT_EQ(*slot, before);
+    EXPECT_FALSE(RestoreChainSlot(slot));  // nothing backed up any more
+    EXPECT_EQ(BackupChainSlot(nullptr), nullptr);
+    EXPECT_FALSE(DiscardEffectBackup(nullptr));
+    EXPECT_FALSE(DiscardEffectBackup(before));
+}
+
 // The audio thread runs the object's main chain inside the output lock while
 // the user-interface thread begins, changes and cancels edits through the
 // audio object, each of which swaps the chain in its slot.
