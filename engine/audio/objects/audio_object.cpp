@@ -9,6 +9,7 @@
 #include <utility>
 #include <strings.h>
 
+#include "engine/audio/audio_effect.h"
 #include "engine/audio/audio_effect_defs.h"
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/audio_effect_interface.h"
@@ -19,6 +20,7 @@
 #include "engine/audio/chains/chain_walk.h"
 #include "engine/audio/chains/linked_editing.h"
 #include "engine/audio/chains/tempo_pitch.h"
+#include "engine/audio/effect_parameter.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -269,6 +271,11 @@ protected:
         return index >= 0 && index < kAudioObjectEffectCount ? table_[static_cast<size_t>(index)] : nullptr;
     }
     IAudioEffect* Chain() const { return chain_; }
+    // Binds the effect to the index, taking over the caller's reference.
+    void SetBound(int32_t index, IAudioEffect* effect) {
+        ReleaseEntry(table_[static_cast<size_t>(index)]);
+        table_[static_cast<size_t>(index)] = effect;
+    }
     void SetSwitchOnBind(uint32_t value) { switchOnBind_ = value; }
     uint32_t SwitchOnBind() const { return switchOnBind_; }
     void Announce(int32_t index) {
@@ -389,10 +396,47 @@ private:
     SampleInfo* track_;
 };
 
+constexpr float kNotRecorded = 1.1754944e-38f;  // the smallest normal float
+
 struct EditBackup {
     bool outermost = false;
     double tempo = 1.0;
     float gains[2] = {1.0f, 1.0f};
+    float midiTempo = kNotRecorded;  // MIDI and synthesizer objects: their front end's values
+    float midiPitch = kNotRecorded;
+};
+
+// The tempo and pitch of a MIDI or synthesizer object as the effect at index
+// 5: parameter 0 (tempo factor) and 1 (semitones) read and set the object's
+// own tempo data. It processes no audio.
+class CPLETempoPitchSimple : public CAudioEffect {
+public:
+    CPLETempoPitchSimple(PlayListEntry* ple, ProjektInfo* pi)
+        : CAudioEffect(0, AFX_PROPERTY_SUPPORT_SYNCHRON, nullptr), ple_(ple), pi_(pi) {
+        SetEffectType(148, 0);
+        double tempo = 1.0;
+        double pitch = 0.0;
+        GetObjectTSPSResParams(ple, &tempo, &pitch, TSPS_RES_FLAG_USER_DEFINED_EFFECT, pi);
+        AddParameter(0, "Tempo", 0.25f, 4.0f, 1.0f, kParamAnnounceWhenOff);
+        AddParameter(1, "Pitch", -12.0f, 12.0f, 0.0f, kParamAnnounceWhenOff);
+        SetParameterValue(0, static_cast<float>(tempo), false, true);
+        SetParameterValue(1, static_cast<float>(pitch), false, true);
+        TestAndClearModified(true);
+    }
+    const char* GetName() override { return "Tempo-Pitch"; }
+    int32_t UserCalc(void*, int32_t, ChannelBufferSet*) override { return 0; }
+    int32_t OnParameterChanged(int32_t id) override {
+        if (id == 0 || id == 1)
+            SetObjectTSPSResParams(ple_, GetParameterValue(0), GetParameterValue(1),
+                                   TSPS_RES_FLAG_USER_DEFINED_EFFECT |
+                                       (id == 0 ? TSPS_RES_FLAG_TEMPO_ONLY : TSPS_RES_FLAG_PITCH_ONLY),
+                                   pi_);
+        return 1;
+    }
+
+private:
+    PlayListEntry* ple_;
+    ProjektInfo* pi_;
 };
 
 constexpr double kFullVolume = 65535.0;
@@ -504,6 +548,11 @@ public:
         backup.tempo = GetPlayListEntryTempoFactor(ple_, TSPS_RES_FLAG_TOTAL_FACTORS, GetProject());
         backup.gains[0] = GetChannelGain(0);
         backup.gains[1] = GetChannelGain(1);
+        if (IsSynthOrMidi()) {
+            if (Bound(kAudioIndexTempo) == nullptr) AfterBind();
+            backup.midiTempo = GetEffectParameter(kAudioIndexTempo, 0);
+            backup.midiPitch = GetEffectParameter(kAudioIndexTempo, 1);
+        }
         if (backups_.empty()) {
             backup.outermost = true;
             // Each chain of the object is replaced by a working copy, in its
@@ -558,6 +607,11 @@ public:
         if (std::fabs(tempo - backup.tempo) > 1e-6) OnParameterChanged(kAudioIndexTempo, -1);
         Refresh(kAudioIndexTempo, false);
         Rebind();
+        for (int32_t parameter : {0, 1}) {
+            const float value = parameter == 0 ? backup.midiTempo : backup.midiPitch;
+            if (value != kNotRecorded && value != kAudioObjectNoValue)
+                SetEffectParameter(kAudioIndexTempo, parameter, value, 1);
+        }
         backups_.pop_back();
         ObjectQueryServices().DrawInvalidatedTracks(GetProject());
     }
@@ -601,6 +655,11 @@ public:
 
 protected:
     IAudioEffect** OwnerChains(int32_t* count) override { return GetObjectAFXChains(ple_, count); }
+    // MIDI and synthesizer objects keep their tempo in their own data: index 5
+    // is their front end.
+    void AfterBind() override {
+        if (ple_ != nullptr && IsSynthOrMidi()) SetBound(kAudioIndexTempo, new CPLETempoPitchSimple(ple_, GetProject()));
+    }
 
 private:
     bool IsSynthOrMidi() const {

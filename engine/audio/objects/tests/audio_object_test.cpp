@@ -288,6 +288,37 @@ TEST_F(AudioObjectFixture, ChannelGainsFollowVolumeAndPan) {
     EXPECT_EQ(Make(kAudioObjectMaster)->GetChannelGain(0), -1.0f);
 }
 
+// A MIDI object's tempo lives in its own data: index 5 is a front end that
+// reads and sets it, a cancelled edit puts it back, and its effects cannot
+// be applied.
+TEST_F(AudioObjectFixture, MidiObjectsGetATempoFrontEnd) {
+    struct Restore {
+        SampleInfo* track;
+        uint32_t flags;
+        ~Restore() { track->si_Flags = flags; }
+    } restore{mediaTrack_, mediaTrack_->si_Flags};
+    mediaTrack_->si_Flags |= SI_FLAG_MIDI;
+    object_->ple_BPM = 140.0f;
+    movie_->pi_BPMInitial = 0.0;
+    movie_->pi_BPM = 100.0;
+    AudioObjectPtr ao = Make(kAudioObjectEntry);
+    ASSERT_EQ(ao->GetEffectType(kAudioIndexTempo), 148);
+    EXPECT_NEAR(ao->GetEffectParameter(kAudioIndexTempo, 0), 1.4f, 1e-6);
+    EXPECT_DOUBLE_EQ(ao->GetValue(1), 100.0);  // the arrangement's tempo is the reference
+    ao->SetEffectParameter(kAudioIndexTempo, 0, 1.2f, 1);
+    EXPECT_FLOAT_EQ(object_->ple_BPM, 120.0f);
+
+    ao->BeginEdit();
+    ao->SetEffectParameter(kAudioIndexTempo, 0, 1.5f, 1);
+    EXPECT_FLOAT_EQ(object_->ple_BPM, 150.0f);
+    ao->CancelEdit();
+    EXPECT_FLOAT_EQ(object_->ple_BPM, 120.0f);
+    EXPECT_NEAR(ao->GetEffectParameter(kAudioIndexTempo, 0), 1.2f, 1e-6);
+
+    EXPECT_FALSE(ao->ApplyEffects(false));
+    EXPECT_TRUE(BoxesMention("1957"));
+}
+
 // A chain that others hold too is replaced by a copy of the object's own;
 // slot backups through the free functions put the chain back.
 TEST_F(AudioObjectFixture, SharedChainsAreReplacedByCopiesOfTheObjectsOwn) {
