@@ -28,6 +28,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/editing/object_stretch.h"
 #include "model/objects/object_queries_services.h"
+#include "model/undo/undo_history.h"
 
 namespace {
 
@@ -580,6 +581,9 @@ public:
             if (slots[i] != nullptr && slots[i]->HasBackup()) slots[i]->DiscardBackup();
         EndLinkedEditing(ple_, true, false);
         backups_.pop_back();
+        // The finished edit is one undo step of the arrangement.
+        if (backups_.empty())
+            if (ProjektInfo* pi = GetProject()) CreateUndoSnapshot(pi);
         Refresh(kAudioIndexAll, true);
     }
 

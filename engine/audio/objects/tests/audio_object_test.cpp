@@ -224,10 +224,12 @@ TEST_F(AudioObjectFixture, EditsAreCommittedOrCancelled) {
     EXPECT_EQ(ao->GetBackupCount(), 0);
     EXPECT_EQ(Slots(&count)[0], original);
 
+    const int32_t undoSteps = movie_->pi_UndoCount;
     ao->BeginEdit();
     ao->SwitchEffect(kAudioIndexTempo, true);
     ao->SetEffectParameter(kAudioIndexTempo, 0, 0.8f, 1);
     ao->CommitEdit();
+    EXPECT_EQ(movie_->pi_UndoCount, undoSteps + 1);  // one undo step for the edit
     EXPECT_EQ(ao->GetBackupCount(), 0);
     EXPECT_NE(Slots(&count)[0], original);
     EXPECT_FALSE(Slots(&count)[0]->HasBackup());
