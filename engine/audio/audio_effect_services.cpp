@@ -26,10 +26,11 @@ void SetLinkedEditHandlers(const LinkedEditHandlers* handlers) {
     g_linkedHandlers.store(handlers, std::memory_order_release);
 }
 
-int32_t PropagateParameterChange(CAudioEffect* effect, int32_t id, float previous, bool announce, int32_t code) {
+int32_t PropagateParameterChange(CAudioEffect* effect, int32_t id, float previous, float now, bool announce,
+                                 int32_t code) {
     const LinkedEditHandlers* h = LinkedHandlersFor(effect);
     if (h == nullptr || h->parameter == nullptr) return 0;
-    return h->parameter(effect, id, previous, effect->GetParameterValue(id), announce, code);
+    return h->parameter(effect, id, previous, now, announce, code);
 }
 int32_t PropagateSwitchChange(CAudioEffect* effect, uint32_t changedBits) {
     const LinkedEditHandlers* h = LinkedHandlersFor(effect);

@@ -43,7 +43,8 @@ struct LinkedEditHandlers {
 void SetLinkedEditHandlers(const LinkedEditHandlers* handlers);
 // The changes pass on only from an effect with switch 0x40 while linked
 // objects exist; otherwise 0 (nothing to pass on).
-int32_t PropagateParameterChange(CAudioEffect* effect, int32_t id, float previous, bool announce, int32_t code);
+int32_t PropagateParameterChange(CAudioEffect* effect, int32_t id, float previous, float now, bool announce,
+                                 int32_t code);
 int32_t PropagateSwitchChange(CAudioEffect* effect, uint32_t changedBits);
 int32_t PropagateCapabilityChange(CAudioEffect* effect, uint32_t bits, int32_t added);
 

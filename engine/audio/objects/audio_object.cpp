@@ -454,8 +454,11 @@ void SideVolumes(const PlayListEntry* ple, double* left, double* right) {
 class CPlayListEntryAudioObject : public CMultipleEffectChainAudioObject {
 public:
     explicit CPlayListEntryAudioObject(PlayListEntry* ple) : ple_(ple) {}
+    // Open edits are dropped: the working copies stay, the links end.
     ~CPlayListEntryAudioObject() override {
-        while (!backups_.empty()) CommitEdit();
+        if (backups_.empty()) return;
+        DiscardSlotBackups();
+        EndLinkedEditing(ple_, true, false);
     }
 
     int32_t GetObjectKind() override { return kAudioObjectEntry; }
@@ -575,10 +578,7 @@ public:
 
     void CommitEdit() override {
         if (backups_.empty()) return;
-        int32_t count = 0;
-        IAudioEffect** slots = GetObjectAFXChains(ple_, &count);
-        for (int32_t i = 0; slots != nullptr && i < count; ++i)
-            if (slots[i] != nullptr && slots[i]->HasBackup()) slots[i]->DiscardBackup();
+        DiscardSlotBackups();
         EndLinkedEditing(ple_, true, false);
         backups_.pop_back();
         // The finished edit is one undo step of the arrangement.
@@ -728,6 +728,14 @@ private:
             m->RemoveSwitches(kSwitchRendering, false);
         }
         return rendered;
+    }
+
+    // The working copies in the object's slots keep their changes.
+    void DiscardSlotBackups() {
+        int32_t count = 0;
+        IAudioEffect** slots = GetObjectAFXChains(ple_, &count);
+        for (int32_t i = 0; slots != nullptr && i < count; ++i)
+            if (slots[i] != nullptr && slots[i]->HasBackup()) slots[i]->DiscardBackup();
     }
 
     // Every index bound again with the switch-on-bind flag cleared for the call.

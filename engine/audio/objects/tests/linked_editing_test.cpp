@@ -88,6 +88,15 @@ TEST_F(LinkedFixture, AChangeReachesTheOtherSelectedObjectsUntilTheEditEnds) {
     ao->CommitEdit();
     SetLinkedEditingEnabled(true);
     EXPECT_FLOAT_EQ(Crossover(objects_[1]), 400.0f);
+
+    // An audio object closed with its edit open keeps the changes and ends the link.
+    ao->BeginEdit();
+    ao->SetEffectParameter(kDynamicsIndex, 110, 600.0f, 1);
+    ao.reset();
+    EXPECT_EQ(LinkedObjectCount(), 0);
+    EXPECT_FLOAT_EQ(Crossover(objects_[1]), 600.0f);
+    EXPECT_FALSE(GetObjectAFXChain(objects_[0], 0)->HasBackup());
+    EXPECT_FALSE(GetObjectAFXChain(objects_[1], 0)->HasBackup());
 }
 
 // Switching the edited effect off switches the linked ones off too, volume
