@@ -156,13 +156,16 @@ float CAudioEffect::GetParameterValueByIndex(int32_t index) {
 
 int32_t CAudioEffect::SetParameterValue(int32_t id, float value, bool announce, bool clamp) {
     float previous = 0.0f;
+    float now = 0.0f;
     {
         ParamLock hold(this, kLockParameters);
         int32_t index = -1;
-        if (AudioEffectParameter* e = EntryById(id, &index)) previous = e->GetValue();
+        AudioEffectParameter* e = EntryById(id, &index);
+        if (e != nullptr) previous = e->GetValue();
         SetParameterValueByIndex(index, value, announce, clamp);
+        if (e != nullptr) now = e->GetValue();
     }
-    return PropagateParameterChange(this, id, previous, announce, 16);
+    return PropagateParameterChange(this, id, previous, now, announce, 16);
 }
 
 void CAudioEffect::SetParameterValueByIndex(int32_t index, float value, bool announce, bool clamp) {

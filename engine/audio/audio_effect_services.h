@@ -7,9 +7,9 @@
 //   installs itself the pointer is null and a clone fails (null), never a
 //   stand-in effect.
 // - Linked editing passes parameter, switch and capability changes on to the
-//   same effect type on the other selected objects. While no linked object
-//   exists (LinkedObjectCount 0, always until linked editing is built) the
-//   calls pass nothing on and answer 0.
+//   same effect type on the other selected objects. The chains' linked editing
+//   installs the handlers; while none is installed or no linked object exists
+//   (LinkedObjectCount 0) the calls pass nothing on and answer 0.
 // - Settings files (RIFF chunks, INI sections) are not read or written yet:
 //   the readers and writers answer -1 (not done) and 0 (nothing loaded).
 
@@ -27,7 +27,24 @@ CreateAudioEffectFn GetAudioEffectFactory();
 
 // Objects whose effects follow a change on the current one (0: linked editing off).
 int32_t LinkedObjectCount();
-int32_t PropagateParameterChange(CAudioEffect* effect, int32_t id, float previous, bool announce, int32_t code);
+void SetLinkedObjectCount(int32_t count);
+// Switch 0x40: the effect belongs to the object being edited with its links.
+inline constexpr uint32_t kSwitchLinkedEdit = 0x40;
+// Switch 0x80: a linked object's working copy takes all settings on its first change.
+inline constexpr uint32_t kSwitchFollowAll = 0x80;
+// Handlers of the linked editing; each answers 1 when it passed the change on
+// in full, 0 when some object took it otherwise, -1 when it passed nothing on.
+struct LinkedEditHandlers {
+    int32_t (*parameter)(CAudioEffect* effect, int32_t id, float previous, float now, bool announce, int32_t code);
+    int32_t (*switches)(CAudioEffect* effect, uint32_t values, uint32_t mask);
+    int32_t (*capabilities)(CAudioEffect* effect, uint32_t bits, int32_t added);
+};
+// Null removes them.
+void SetLinkedEditHandlers(const LinkedEditHandlers* handlers);
+// The changes pass on only from an effect with switch 0x40 while linked
+// objects exist; otherwise 0 (nothing to pass on).
+int32_t PropagateParameterChange(CAudioEffect* effect, int32_t id, float previous, float now, bool announce,
+                                 int32_t code);
 int32_t PropagateSwitchChange(CAudioEffect* effect, uint32_t changedBits);
 int32_t PropagateCapabilityChange(CAudioEffect* effect, uint32_t bits, int32_t added);
 

@@ -106,6 +106,7 @@ struct PlayListEntry {
     int32_t ple_CurveCount;
     CEffFlags ple_CurveFXFlags;         // curve of effect n switched on
     int32_t ple_Volume;                 // 0xFFFF = unity
+    float ple_Pan;                      // -1 left .. +1 right; 0 centre
     int32_t ple_Reserved2;
     int32_t ple_StoredValue1;
     uint8_t ple_StoredBytes[2];

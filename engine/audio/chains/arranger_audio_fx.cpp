@@ -15,6 +15,7 @@
 #include "engine/audio/audio_engine_services.h"
 #include "engine/audio/audio_trace.h"
 #include "engine/audio/chains/chain_walk.h"
+#include "engine/audio/chains/linked_editing.h"
 #include "engine/audio/chains/object_render.h"
 #include "engine/audio/chains/tempo_pitch.h"
 #include "engine/audio/effect_type_family.h"
@@ -183,6 +184,7 @@ void RegisterArrangerAudioFx() {
         RegisterObjectRecordHooks(kind, hooks);
     RegisterMasterChainBuilder(&BuildMasterAudioFX);
     RegisterObjectTempoEntries();
+    RegisterLinkedEditing();
 }
 
 void UnregisterArrangerAudioFx() {
@@ -191,6 +193,7 @@ void UnregisterArrangerAudioFx() {
         RegisterObjectRecordHooks(kind, {});
     RegisterMasterChainBuilder(nullptr);
     UnregisterObjectTempoEntries();
+    UnregisterLinkedEditing();
 }
 
 // --- Creation and release

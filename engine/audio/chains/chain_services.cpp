@@ -194,3 +194,32 @@ bool SyncProjectNoiseReduction(ProjektInfo* pi, SampleInfo* track, PlayListEntry
     }
     return allFirstSlots;
 }
+
+IAudioEffect* BackupChainSlot(IAudioEffect** slot) {
+    return slot != nullptr && *slot != nullptr ? (*slot)->BackupAt(slot) : nullptr;
+}
+
+IAudioEffect* BackupEffectInChain(IAudioEffect* effect, IAudioEffect* chain) {
+    return effect != nullptr && chain != nullptr ? effect->BackupInChain(chain) : nullptr;
+}
+
+bool RestoreChainSlot(IAudioEffect** slot) {
+    return slot != nullptr && *slot != nullptr && (*slot)->RestoreAudioEffectBackup(slot) == 0;
+}
+
+bool DiscardEffectBackup(IAudioEffect* effect) { return effect != nullptr && effect->DiscardBackup() >= 0; }
+
+bool ShareChainsOfObject(PlayListEntry* ple) {
+    int32_t count = 0;
+    IAudioEffect** slots = GetObjectAFXChains(ple, &count);
+    bool any = false;
+    for (int32_t i = 0; slots != nullptr && i < count; ++i) {
+        if (slots[i] == nullptr || slots[i]->GetRefCount() <= 1) continue;
+        // The copy in the slot is the object's own; the shared chain is let go.
+        if (IAudioEffect* copy = BackupChainSlot(&slots[i])) {
+            copy->DiscardBackup();
+            any = true;
+        }
+    }
+    return any;
+}

@@ -51,3 +51,16 @@ bool SyncNoiseReductionEffects(IAudioEffect* chain, int32_t kind);
 // The same on the main chains of the master, the track and the object, each
 // when given; false when one of them has no main chain.
 bool SyncProjectNoiseReduction(ProjektInfo* pi, SampleInfo* track, PlayListEntry* ple);
+
+// --- Backups of chain slots and effects (null-safe).
+// The effect in the slot is replaced there by a working copy and kept as
+// its backup; the copy, or null.
+IAudioEffect* BackupChainSlot(IAudioEffect** slot);
+IAudioEffect* BackupEffectInChain(IAudioEffect* effect, IAudioEffect* chain);
+// The slot's working copy puts its backup back into the slot; false when
+// there was none.
+bool RestoreChainSlot(IAudioEffect** slot);
+bool DiscardEffectBackup(IAudioEffect* effect);
+// Chains of the object that others hold too are replaced by copies of its
+// own; true when any was.
+bool ShareChainsOfObject(PlayListEntry* ple);

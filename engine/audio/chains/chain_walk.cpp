@@ -39,3 +39,12 @@ IAudioEffect* FindChainMember(IAudioEffect* chain, int32_t filter, uint32_t opti
     }
     return nullptr;
 }
+
+IAudioEffect* FindMemberOfType(IAudioEffect* chain, int32_t type) {
+    for (IAudioEffect* m : ChainMembers(chain)) {
+        if (m->GetEffectType() == type) return m;
+        if (HoldsMembers(m))
+            if (IAudioEffect* inner = FindMemberOfType(m, type)) return inner;
+    }
+    return nullptr;
+}

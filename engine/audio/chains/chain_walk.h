@@ -17,5 +17,8 @@ std::vector<IAudioEffect*> ChainMembers(IAudioEffect* chain);
 // The first member, depth first in list order, whose type the filter
 // matches; null when none. Never creates a member.
 IAudioEffect* FindChainMember(IAudioEffect* chain, int32_t filter, uint32_t options);
+// The first member of exactly this type, depth first (families are not
+// matched); null when none.
+IAudioEffect* FindMemberOfType(IAudioEffect* chain, int32_t type);
 // True for the kinds that hold members (chain, compound, grouper).
 bool HoldsMembers(const IAudioEffect* effect);

@@ -60,6 +60,33 @@ void FromUnit(VPointer* vp, float v) {
     }
 }
 
+template <typename T>
+void CopyElements(VPointer* reader, VPointer* writer, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        *reinterpret_cast<T*>(writer->vp_Cur) = *reinterpret_cast<const T*>(reader->vp_Cur);
+        AdvanceVPointer(reader);
+        AdvanceVPointer(writer);
+    }
+}
+
+// True when a member of the chain (or of a chain inside it) is on and not
+// bypassed, so the chain may change the sound.
+bool MayChangeSound(IAudioEffect* chain) {
+    for (IAudioEffect* m : ChainMembers(chain)) {
+        if (HoldsMembers(m) ? MayChangeSound(m) : m->IsOn() && !m->IsBypassed()) return true;
+    }
+    return false;
+}
+
+bool AnyChainMayChangeSound(PlayListEntry* ple) {
+    int32_t count = 0;
+    IAudioEffect** slots = GetObjectAFXChains(ple, &count);
+    for (int32_t i = 0; slots != nullptr && i < count; ++i)
+        if (IsChainKind(slots[i]) && slots[i]->IsOn() && !slots[i]->IsBypassed() && MayChangeSound(slots[i]))
+            return true;
+    return false;
+}
+
 // The chains of the object started for offline rendering at `rate`; each
 // chain's rate is restored by Stop.
 class OfflineChains {
@@ -186,8 +213,22 @@ int64_t RenderSampleWithObjectEffects(SampleInfo* sample, int64_t position, int3
     }
     g_offlineFx.store(true);
     OpenStatusProgress(0, count * 2, 271, 0, 0, 0);
-    std::vector<float> block(static_cast<size_t>(kBlockFrames) * 2);
     int64_t done = 0;
+    // Chains that leave the sound as it is: the elements are copied as they
+    // are, without the way through float.
+    const bool passThrough = !AnyChainMayChangeSound(ple);
+    const size_t elementBytes = static_cast<size_t>(reader->vp_ElemSize);
+    while (passThrough && done < count) {
+        const int32_t n = static_cast<int32_t>(std::min<int64_t>(kBlockFrames, count - done));
+        switch (elementBytes) {
+        case 1: CopyElements<int8_t>(reader, writer, n * channels); break;
+        case 2: CopyElements<int16_t>(reader, writer, n * channels); break;
+        default: CopyElements<float>(reader, writer, n * channels); break;
+        }
+        done += n;
+        SetStatusProgress(done * 2);
+    }
+    std::vector<float> block(passThrough ? 0 : static_cast<size_t>(kBlockFrames) * 2);
     while (done < count) {
         const int32_t n = static_cast<int32_t>(std::min<int64_t>(kBlockFrames, count - done));
         for (int32_t f = 0; f < n; ++f) {

@@ -25,14 +25,13 @@
 #include "model/arrangement/sample_pointer.h"
 #include "model/arrangement/wave_data_file.h"
 #include "engine/audio/chains/tests/chains_test_support.h"
+#include "engine/audio/chains/tests/render_test_support.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 
 namespace object_render_test {
 namespace {
 
 using audio_test::FakeAudioEffect;
-
-constexpr int32_t kFrames = 3000;  // more than two render blocks
 
 // The record of a running synchronous playback in stereo float.
 AudioEffectInitData PlaybackRecord(int32_t maxBlockBytes) {
@@ -45,69 +44,8 @@ AudioEffectInitData PlaybackRecord(int32_t maxBlockBytes) {
     return record;
 }
 
-// An arrangement whose object plays a stereo wave project of the given
-// element width, filled with a ramp over the whole range.
-class RenderFixture : public chains_test::ChainsObjectFixture {
-protected:
-    // The object over a new stereo source of `bits`; its main chain holds a gain of 0.5.
-    PlayListEntry* MakeObject(int32_t bits, uint32_t memory = SI_FLAG_RAM) {
-        const char* name = memory != SI_FLAG_RAM ? "ramp.wav" : bits == 8 ? "ramp8" : bits == 16 ? "ramp16" : "rampf";
-        ProjektParams w = WaveParams(name, mediaFolder_.c_str(), memory | SI_FLAG_STEREO, 1, kFrames);
-        w.sp_Bits = bits;
-        source_ = CreateProjekt(&w, CPO_NO_OVERVIEWS);
-        if (source_ == nullptr) return nullptr;
-        sample_ = ListFirstAs<SampleInfo>(&source_->pi_SampleInfoList);
-        if (sample_ == nullptr || sample_->si_Channels != 2) return nullptr;
-        original_ = Ramp(bits);
-        VPointer* vp = CreateVPointerForSample(sample_, 0, VP_WRITE);
-        for (float v : original_) {
-            switch (vp->vp_ElemSize) {
-            case 1: *reinterpret_cast<int8_t*>(vp->vp_Cur) = static_cast<int8_t>(v); break;
-            case 2: *reinterpret_cast<int16_t*>(vp->vp_Cur) = static_cast<int16_t>(v); break;
-            default: *reinterpret_cast<float*>(vp->vp_Cur) = v; break;
-            }
-            AdvanceVPointer(vp);
-        }
-        FreeVPointer(vp);
-        PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
-        ple->ple_SampleInfo = LockSample(sample_);
-        ple->ple_Projekt = source_;
-        ple->ple_StartZeit = 0;
-        ple->ple_EndZeit = kFrames;
-        ple->ple_StartSample = ple->ple_OrigStartSample = 0;
-        ple->ple_EndSample = ple->ple_OrigEndSample = kFrames;
-        InsertObjectSorted(ple, track_, true);
-        InitObjectAudioFX(movie_, ple, nullptr, -1);
-        gain_ = new FakeAudioEffect(0, AFX_PROPERTY_SUPPORT_SYNCHRON, nullptr, 84);
-        gain_->SetParameterValue(1, 0.5f, false, false);
-        GetObjectAFXChain(ple, 0)->AddEffect(gain_);
-        return ple;
-    }
-    // Values on the element's own scale: both channels, opposite signs.
-    static std::vector<float> Ramp(int32_t bits) {
-        std::vector<float> values;
-        const float full = bits == 8 ? 127.0f : 32767.0f;
-        for (int32_t f = 0; f < kFrames; ++f) {
-            const float x = static_cast<float>(f % 200) / 199.0f;
-            const float v = bits == 32 ? x : std::round(x * full);  // as the element stores it
-            values.push_back(v);
-            values.push_back(-v);
-        }
-        return values;
-    }
-    std::vector<float> Read() {
-        std::vector<float> out;
-        VPointer* vp = CreateVPointerForSample(sample_, 0, VP_READ);
-        for (int64_t i = 0; i < sample_->si_Size; ++i) out.push_back(ReadSampleAsFloat(vp));
-        FreeVPointer(vp);
-        return out;
-    }
-
-    ProjektInfo* source_ = nullptr;
-    SampleInfo* sample_ = nullptr;
-    std::vector<float> original_;
-    FakeAudioEffect* gain_ = nullptr;
-};
+using render_test::kFrames;
+using render_test::RenderFixture;
 
 // Each element width: the sample holds the gain's product within one step,
 // and the effects that were rendered are reset.
@@ -176,6 +114,30 @@ TEST_F(RenderFixture, RenderingCoversOnlyTheAskedRange) {
     EXPECT_EQ(now[300], original_[300]);
     // The chain's rate is restored and it no longer plays.
     EXPECT_EQ(GetObjectAFXChain(ple, 0)->GetStateFlags() & EFFECT_GLOBAL_PLAYING, 0u);
+}
+
+// Chains that cannot change the sound (empty, or whose only effect is
+// bypassed) copy the asked range as it is, here to another place.
+TEST_F(RenderFixture, ChainsThatLeaveTheSoundCopyTheElementsAsTheyAre) {
+    for (int32_t bits : {8, 16, 32}) {
+        SCOPED_TRACE(bits);
+        PlayListEntry* ple = MakeObject(bits);
+        ASSERT_NE(ple, nullptr);
+        FreeObjectAudioFX(ple);
+        InitObjectAudioFX(movie_, ple, nullptr, 0);
+        gain_ = new FakeAudioEffect(0, AFX_PROPERTY_SUPPORT_SYNCHRON, nullptr, 84);
+        gain_->SetParameterValue(1, 0.5f, false, false);
+        gain_->SetBypass(true, 0, false);
+        GetObjectAFXChain(ple, 0)->AddEffect(gain_);
+        EXPECT_EQ(RenderSampleWithObjectEffects(sample_, 1000, 48000, ple, 100, 50), 50);
+        std::vector<float> expected = original_;
+        std::copy(original_.begin() + 200, original_.begin() + 300, expected.begin() + 2000);
+        EXPECT_EQ(Read(), expected);
+        // Switched on, the gain renders again.
+        gain_->SetBypass(false, 0, false);
+        EXPECT_EQ(RenderSampleWithObjectEffects(sample_, 0, 48000, ple, 0, 60), 60);
+        EXPECT_NEAR(Read()[100], original_[100] * 0.5f, bits == 32 ? 1e-4f : 1.0f);
+    }
 }
 
 // A render that cannot happen resets nothing.
@@ -249,22 +211,10 @@ TEST_F(RenderFixture, PlaybackRunsTheChainWhileTheTempoChanges) {
     IAudioEffect* main = GetObjectAFXChain(ple, 0);
     AudioEffectInitData record = PlaybackRecord(2048);
     ASSERT_TRUE(PrepareChainForPlaying(main, &record));
-    std::atomic<bool> stop{false};
-    std::atomic<int64_t> blocks{0};
-    std::thread audio([&] {
-        std::vector<float> block(512, 0.25f);
-        while (!stop.load()) {
-            EnterAudioEngineLock();
-            if (IAudioEffect* chain = GetObjectAFXChain(ple, 0)) chain->DoEffect(block.data(), 2048, 2048, nullptr, nullptr, 0);
-            LeaveAudioEngineLock();
-            ++blocks;
-        }
-    });
+    chains_test::ChainPlayer audio(ple);
     for (int i = 0; i < 1000; ++i)
         SetObjectTSPSResParams(ple, 1.0 + (i % 7) * 0.05, 0.0, TSPS_RES_FLAG_USER_DEFINED_EFFECT | 1, movie_);
-    while (blocks.load() < 100) std::this_thread::yield();
-    stop.store(true);
-    audio.join();
+    audio.Stop(100);
     main->LocalPlayStop();
     main->GlobalPlayStop();
     EXPECT_FLOAT_EQ(GetPlayListEntryTempoFactor(ple, TSPS_RES_FLAG_USER_DEFINED_EFFECT, movie_), 1.25f);
