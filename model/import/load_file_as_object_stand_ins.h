@@ -37,6 +37,8 @@ void SetObjectVolumeDb(PlayListEntry* ple, double decibels, int unused, int redr
 // The position scaled from the file's tempo to the project's (musical time
 // mode, both tempos valid and different, no audible object yet); else unchanged.
 int32_t ScalePositionToFileTempo(ProjektInfo* pi, const char* tempoPath, int32_t position);
+// (Replaced by the video engine's transition commands, which also move what
+// follows on the track and END.)
 // The object's end becomes its start plus the length; false for a null
 // argument, a length of 0 or less, a video object without force, or a
 // length that would run past INT_MAX. Broadcasts object event 3.
