@@ -27,7 +27,6 @@
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/projects/project_close.h"
 #include "model/projects/project_file.h"
-#include "model/records/file_fields.h"
 #include "model/records/marker_list_entry.h"
 #include "model/records/tests/support/riff_fixture.h"
 #include "model/undo/undo_history.h"
@@ -482,22 +481,10 @@ TEST_F(TransitionCommandsTest, PendingMarkNamesTheCutInFrontOfTheObject) {
 
 // ---- A movie read back from its file ---------------------------------------------
 
-void WriteSilentWave(const std::string& path, int32_t rate, int32_t frames) {
-    std::string fmt(16, '\0'), data(static_cast<size_t>(frames) * 2, '\0');
-    auto* f = reinterpret_cast<uint8_t*>(fmt.data());
-    file_fields::PutI16(f, 1);
-    file_fields::PutI16(f + 2, 1);
-    file_fields::PutI32(f + 4, rate);
-    file_fields::PutI32(f + 8, rate * 2);
-    file_fields::PutI16(f + 12, 2);
-    file_fields::PutI16(f + 14, 16);
-    riff_fixture::WriteBytes(path, riff_fixture::Form("WAVE", riff_fixture::Chunk("fmt ", fmt) +
-                                                                  riff_fixture::Chunk("data", data)));
-}
-
 TEST_F(TransitionCommandsTest, LoadServicesAnswerTheLengthOfALoadedMovie) {
     const std::string wave = (root_ / "tone.wav").string();
-    WriteSilentWave(wave, movie_->pi_Periods, 400 * frame_);
+    ASSERT_TRUE(riff_fixture::WriteBytes(
+        wave, riff_fixture::MonoRampWave(static_cast<uint32_t>(movie_->pi_Periods), static_cast<uint32_t>(400 * frame_))));
     ProjektParams params = VirtualParams("Cuts.ZUZ");
     params.pp_TrackCount = 2;
     const std::string folder = root_.string();
