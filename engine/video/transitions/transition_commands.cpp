@@ -12,6 +12,7 @@
 
 #include "core/events/program_events.h"
 #include "engine/video/transitions/transition_files.h"
+#include "engine/video/transitions/transition_menu.h"
 #include "engine/video/transitions/transition_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -32,6 +33,8 @@ constexpr int kObjectEventChanged = 3;
 // Move flags of END after a length change: while the style wizard is visible and else.
 constexpr uint32_t kEndMoveWizard = 22;
 constexpr uint32_t kEndMove = 6;
+// Menu indexes the transitions menu hands out stay below this.
+constexpr int32_t kMenuIndexLimit = 10000;
 
 std::atomic<ITransitionCommandServices*> g_services{nullptr};
 
@@ -359,6 +362,13 @@ int32_t GetIncomingTransitionLength(ProjektInfo* pi, PlayListEntry* ple) {
 }
 
 // ---- The cut of the transitions menu -------------------------------------------------
+
+bool RunTransitionMenuCommand(ProjektInfo* pi, int32_t commandId) {
+    if (commandId < kTransitionMenuFirstId || commandId >= kTransitionMenuFirstId + kMenuIndexLimit) return false;
+    PlayListEntry* ple = FindTransitionPending(pi);
+    if (ple == nullptr) return false;
+    return CreateTransitionForSelection(pi, ple, commandId - kTransitionMenuFirstId, true);
+}
 
 void MarkTransitionPending(ProjektInfo* pi, PlayListEntry* ple) {
     if (pi == nullptr || !TransitionCommandServices().IsShownProject(pi) || IsSlotDrawMode(pi)) return;

@@ -105,6 +105,10 @@ int32_t GetObjectTransitionKind(PlayListEntry* ple, int32_t* fileIndex);
 // kind's default); -1 without object.
 int32_t GetIncomingTransitionLength(ProjektInfo* pi, PlayListEntry* ple);
 
+// A command of the transitions menu (kTransitionMenuFirstId + menu index) for
+// the cut it was opened for; false for another command or without a marked cut.
+bool RunTransitionMenuCommand(ProjektInfo* pi, int32_t commandId);
+
 // Marks the cut the transitions menu opens for (the one in front of the object).
 void MarkTransitionPending(ProjektInfo* pi, PlayListEntry* ple);
 // The marked object, or null.

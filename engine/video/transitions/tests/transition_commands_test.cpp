@@ -19,6 +19,7 @@
 #include "engine/video/transitions/transition_commands.h"
 #include "engine/video/transitions/transition_files.h"
 #include "engine/video/transitions/transition_info.h"
+#include "engine/video/transitions/transition_menu.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/markers/cursor_entries.h"
@@ -477,6 +478,14 @@ TEST_F(TransitionCommandsTest, PendingMarkNamesTheCutInFrontOfTheObject) {
     MarkTransitionPending(movie_, p[2]);
     EXPECT_EQ(p[0]->ple_ViewFlags & kViewTransitionPending, 0u);
     EXPECT_EQ(FindTransitionPending(nullptr), nullptr);
+
+    // The menu's commands apply at the marked cut.
+    EXPECT_FALSE(RunTransitionMenuCommand(movie_, kTransitionMenuMoreFades));
+    EXPECT_TRUE(RunTransitionMenuCommand(movie_, kTransitionMenuFirstId + 2));
+    EXPECT_EQ(Kind(p[1]), kTransitionThroughBlack);
+    EXPECT_EQ(Kind(p[0]), kTransitionCut);
+    MarkTransitionPending(movie_, nullptr);
+    EXPECT_FALSE(RunTransitionMenuCommand(movie_, kTransitionMenuFirstId + 1));
 }
 
 // ---- A movie read back from its file ---------------------------------------------
