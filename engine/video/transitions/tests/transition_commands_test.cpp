@@ -7,6 +7,7 @@
 
 #include <array>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "engine/video/transitions/transition_files.h"
 #include "engine/video/transitions/transition_info.h"
 #include "engine/video/transitions/transition_menu.h"
+#include "engine/video/transitions/transition_services.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/markers/cursor_entries.h"
@@ -195,6 +197,51 @@ TEST_F(TransitionCommandsTest, MenuChoiceReplacesTheTransitionAndKeepsItsLength)
             EXPECT_GT(Length(first), 0);
         }
     }
+}
+
+// Alpha video transitions come as objects of a video file 40 frames long.
+class AlphaVideoLoader : public ITransitionServices {
+public:
+    ProjektInfo* LoadTransitionMedia(const char* path) override {
+        if (media != nullptr) std::snprintf(media->pi_FileName, sizeof media->pi_FileName, "%s", path);
+        return media;
+    }
+    int32_t GetVideoFileLength(ProjektInfo*, const char*) override { return length; }
+    ProjektInfo* media = nullptr;
+    int32_t length = 0;
+};
+
+TEST_F(TransitionCommandsTest, AnAlphaVideoTransitionHandsOnNoLength) {
+    std::ofstream(fs::path(folders_.slide) / "Curtain.avi") << "";
+    SetTransitionFolders(&folders_);
+    AlphaVideoLoader loader;
+    loader.media = Media(SI_FLAG_VIDEO);
+    loader.length = 40 * frame_;
+    SetTransitionServices(&loader);
+    constexpr int32_t kAlphaIndex = 3;  // no plug-ins, no templates: the alpha list comes first
+    struct Case {
+        const char* what;
+        int32_t beforeIndex;
+        int32_t beforeFrames;
+        int32_t chosenIndex;
+        int32_t kind;
+        int32_t frames;
+    } cases[] = {
+        {"a crossfade replaces an alpha video", kAlphaIndex, -1, 1, kTransitionCrossfade, 25},
+        {"an alpha video replaces a crossfade", 1, 30, kAlphaIndex, kTransitionAlphaVideo, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearTrack(Track(0));
+        std::vector<PlayListEntry*> p = Pictures(2);
+        CTransitionInfo before;
+        ASSERT_TRUE(before.SetTypeByMenuIndex(c.beforeIndex));
+        ASSERT_TRUE(before.ApplyToObject(p[0], c.beforeFrames > 0 ? c.beforeFrames * frame_ : -1, false));
+        EXPECT_TRUE(CreateTransitionForSelection(movie_, p[0], c.chosenIndex, false));
+        EXPECT_EQ(Kind(p[0]), c.kind);
+        EXPECT_EQ(Length(p[0]), c.frames * frame_);
+    }
+    SetTransitionServices(nullptr);
 }
 
 TEST_F(TransitionCommandsTest, MenuChoiceForTheTrimEditorEntryAppliesBetweenItsObjects) {
