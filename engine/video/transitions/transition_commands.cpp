@@ -25,6 +25,7 @@
 #include "model/objects/object_transition_bounds.h"
 #include "model/placement/target_track.h"
 #include "model/records/marker_list_entry.h"
+#include "model/records/program_settings.h"
 #include "model/undo/undo_history.h"
 
 namespace {
@@ -81,6 +82,8 @@ void ReadStartTransition(CTransitionInfo* info, PlayListEntry* ple, ProjektInfo*
 }
 
 }  // namespace
+
+bool ITransitionCommandServices::PreviewTransitions() { return ProgramSettingsSnapshot().PreviewTransitions != 0; }
 
 uint32_t ITransitionCommandServices::RandomSeed() { return static_cast<uint32_t>(std::time(nullptr)); }
 

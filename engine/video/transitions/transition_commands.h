@@ -20,15 +20,15 @@ inline constexpr uint32_t kViewTransitionPending = 0x400;
 inline constexpr uint32_t kViewStyleWizardSelection = 0x100 | 0x8;
 
 // What the commands ask of the windows above the engine. The defaults: no
-// style wizard, no preview after a menu choice, no trim editor entry, no
+// style wizard, the program's preview setting, no trim editor entry, no
 // series insertion (the series dialog is not built: "not available"), the
 // seed from the clock.
 class ITransitionCommandServices {
 public:
     virtual ~ITransitionCommandServices() = default;
     virtual bool IsStyleWizardVisible() { return false; }
-    // The "PreviewTransitions" setting of "Video Settings".
-    virtual bool PreviewTransitions() { return false; }
+    // The "PreviewTransitions" setting of "Video Settings" (the program's settings).
+    virtual bool PreviewTransitions();
     // The trim editor's transition entry: its relation and objects; false when
     // the trim editor holds none.
     virtual bool GetTrimEditorTransition(int32_t* /*relation*/, PlayListEntry** /*a*/, PlayListEntry** /*b*/,

@@ -31,6 +31,7 @@
 #include "model/projects/project_close.h"
 #include "model/projects/project_file.h"
 #include "model/records/marker_list_entry.h"
+#include "model/records/program_settings.h"
 #include "model/records/tests/support/riff_fixture.h"
 #include "model/undo/undo_history.h"
 
@@ -242,6 +243,53 @@ TEST_F(TransitionCommandsTest, AnAlphaVideoTransitionHandsOnNoLength) {
         EXPECT_EQ(Length(p[0]), c.frames * frame_);
     }
     SetTransitionServices(nullptr);
+}
+
+// A menu choice is previewed when the setting asks for it, else the tracks are redrawn.
+class CountingTransport : public ITransitionServices {
+public:
+    bool PlayMarkedRange(ProjektInfo*) override {
+        ++plays;
+        return false;
+    }
+    void DrawInvalidatedTracks(ProjektInfo*) override { ++draws; }
+    int plays = 0;
+    int draws = 0;
+};
+
+TEST_F(TransitionCommandsTest, MenuChoiceIsPreviewedAsTheSettingSays) {
+    ASSERT_NE(SetCursorEntry(movie_, "S", MARKER_START, 0, 0), nullptr);
+    ASSERT_NE(SetCursorEntry(movie_, "E", MARKER_END, 250 * frame_, 0), nullptr);
+    const int32_t saved = ProgramSettingsSnapshot().PreviewTransitions;
+    struct Case {
+        int32_t setting;
+        bool redraw;
+        int32_t viewState;
+        int plays, draws;
+    } cases[] = {
+        // The apply redraws when asked; without a preview the command redraws too.
+        {0, true, 0, 0, 2},
+        {0, false, 0, 0, 1},
+        {1, true, 0, 1, 1},
+        {1, false, 0, 0, 0},
+        {1, true, 1, 0, 1},  // the view state holds previews back
+    };
+    for (const Case& c : cases) {
+        ClearTrack(Track(0));
+        std::vector<PlayListEntry*> p = Pictures(3);
+        ProgramSettingsAccess()->PreviewTransitions = c.setting;
+        movie_->pi_ViewState = c.viewState;
+        CountingTransport transport;
+        SetTransitionServices(&transport);
+        EXPECT_TRUE(CreateTransitionForSelection(movie_, p[0], 1, c.redraw));
+        SetTransitionServices(nullptr);
+        EXPECT_EQ(transport.plays, c.plays) << c.setting << c.redraw << c.viewState;
+        EXPECT_EQ(transport.draws, c.draws)
+            << c.setting << c.redraw << c.viewState;
+        EXPECT_EQ(GetStartCursorPos(movie_), 0);  // the range comes back after the preview
+        EXPECT_EQ(GetEndCursorPos(movie_), 250 * frame_);
+    }
+    ProgramSettingsAccess()->PreviewTransitions = saved;
 }
 
 TEST_F(TransitionCommandsTest, MenuChoiceForTheTrimEditorEntryAppliesBetweenItsObjects) {
