@@ -6,6 +6,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/projects/virtual_project_file.h"
 #include "model/records/sample_memory_playback.h"
+#include "platform/ui/window_tree.h"
 
 namespace {
 
@@ -15,6 +16,19 @@ std::atomic<ProjektInfo*> g_mixerProject{nullptr};
 std::atomic<IMixerDisplay*> g_display{nullptr};
 
 }  // namespace
+
+RECT* GetDesktopWorkRect(RECT* rect) {
+    if (rect == nullptr) return nullptr;
+    rect->left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    rect->top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    rect->right = rect->left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    rect->bottom = rect->top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    RECT work{};
+    if (SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0) == 0) return rect;
+    if (rect->right == GetSystemMetrics(SM_CXSCREEN)) rect->right = work.right;
+    if (rect->bottom == GetSystemMetrics(SM_CYSCREEN)) rect->bottom = work.bottom;
+    return rect;
+}
 
 ProjektInfo* GetMixerProject() {
     ProjektInfo* pi = g_mixerProject.load(std::memory_order_acquire);

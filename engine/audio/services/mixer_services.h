@@ -1,14 +1,21 @@
 #pragma once
 // What the audio effect framework uses of the mixer and surround panner: the
-// project the mixer shows and plays, tracks by number, the project's
+// screen room for its windows, the project the mixer shows and plays, tracks by number, the project's
 // surround set-up, and the refresh of a track's mixer strip (a window the
 // mixer installs; without one nothing is shown).
 
 #include <cstdint>
 
+#include "platform/ui/ui_types.h"
+
 struct ProjektInfo;
 struct SampleInfo;
 struct SurroundRecord;
+
+// The virtual screen (all monitors) whose right or bottom edge, where it is
+// the primary screen's, stops at the work area's (panels stay uncovered).
+// Fills and answers the rectangle.
+RECT* GetDesktopWorkRect(RECT* rect);
 
 // The mixer's project; null when none is set or the one set is no longer loaded.
 ProjektInfo* GetMixerProject();

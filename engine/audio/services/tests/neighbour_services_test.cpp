@@ -25,6 +25,7 @@
 #include "model/projects/virtual_project_file.h"
 #include "model/records/surround_record.h"
 #include "model/records/tests/support/riff_fixture.h"
+#include "platform/ui/window_tree.h"
 
 namespace neighbour_services_test {
 
@@ -169,6 +170,29 @@ TEST_F(NeighbourServicesTest, MixerProjectTracksAndSurroundSetUp) {
     SetMixerProject(second);
     DeleteProjekt(second);
     EXPECT_EQ(GetMixerProject(), nullptr);
+}
+
+TEST_F(NeighbourServicesTest, DesktopWorkRectLeavesThePanelsFree) {
+    struct Case {
+        int width, height;
+        RECT work;
+        RECT expected;
+    } cases[] = {
+        {1920, 1080, {0, 0, 1920, 1040}, {0, 0, 1920, 1040}},  // a panel at the bottom
+        {1920, 1080, {0, 0, 1880, 1080}, {0, 0, 1880, 1080}},  // one at the right
+        {1920, 1080, {40, 30, 1920, 1080}, {0, 0, 1920, 1080}},  // left and top stay the screen's
+    };
+    for (const Case& c : cases) {
+        plat::ui::SetVirtualScreen(c.width, c.height, &c.work);
+        RECT got{-1, -1, -1, -1};
+        EXPECT_EQ(GetDesktopWorkRect(&got), &got);
+        EXPECT_EQ(got.left, c.expected.left);
+        EXPECT_EQ(got.top, c.expected.top);
+        EXPECT_EQ(got.right, c.expected.right);
+        EXPECT_EQ(got.bottom, c.expected.bottom);
+    }
+    plat::ui::SetVirtualScreen(1024, 768);
+    EXPECT_EQ(GetDesktopWorkRect(nullptr), nullptr);
 }
 
 TEST_F(NeighbourServicesTest, WaveFilesOpenAtARate) {
