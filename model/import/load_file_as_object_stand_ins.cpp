@@ -41,12 +41,6 @@ constexpr double kMaxTempo = 480.0;
 
 }  // namespace
 
-STANDIN void SetObjectVolumeDb(PlayListEntry* ple, double decibels, int /*unused*/,
-                               int /*redraw*/) {
-    if (ple == nullptr || !std::isfinite(decibels)) return;
-    ple->ple_Volume = RoundToInt(std::pow(10.0, decibels * 0.05) * 0xFFFF, 0.5);
-}
-
 STANDIN int32_t ScalePositionToFileTempo(ProjektInfo* pi, const char* tempoPath, int32_t position) {
     if (pi == nullptr || tempoPath == nullptr || pi->pi_GridMode != 6) return position;
     const double projectTempo = pi->pi_BPM;

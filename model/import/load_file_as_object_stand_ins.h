@@ -2,12 +2,14 @@
 // Functions of neighbouring parts that loading a file as an object calls.
 // Creating the object of a loaded media project (import_project_object.cpp)
 // and the 3D title replacement (title_3d_replace.cpp) are real; the rest are
-// STAND-INS (the arranger's volume, tempo, length, storyboard slot and
+// STAND-INS (the arranger's tempo, length, storyboard slot and
 // grouping operations) not in the tree yet. Their definitions in
 // load_file_as_object_stand_ins.cpp are weak: the real definitions replace them
 // at link time. Remove each one as its real counterpart arrives.
 
 #include <cstdint>
+
+#include "model/editing/object_volume.h"
 
 struct ProjektInfo;
 struct PlayListEntry;
@@ -32,11 +34,11 @@ PlayListEntry* CreateObjectFromLoadedProject(ProjektInfo* wave, int32_t track, i
 // Replaces a title object by a 3D title file at the same place; true when replaced.
 bool ReplaceTitleWith3DFile(ProjektInfo* pi, PlayListEntry* title, const char* path);
 
-// The object's volume from decibels: 10^(dB / 20) of the full scale 0xFFFF.
-void SetObjectVolumeDb(PlayListEntry* ple, double decibels, int unused, int redraw);
 // The position scaled from the file's tempo to the project's (musical time
 // mode, both tempos valid and different, no audible object yet); else unchanged.
 int32_t ScalePositionToFileTempo(ProjektInfo* pi, const char* tempoPath, int32_t position);
+// (Replaced by the video engine's transition commands, which also move what
+// follows on the track and END.)
 // The object's end becomes its start plus the length; false for a null
 // argument, a length of 0 or less, a video object without force, or a
 // length that would run past INT_MAX. Broadcasts object event 3.

@@ -1,8 +1,9 @@
 #pragma once
 // The model's questions about media aspect ratios and frame rates answered
-// by the media properties (installed at start-up).
+// by the media properties (installed at start-up); the tempo of MIDI and
+// synthesizer objects through the music services.
 
-#include "model/editing/object_stretch_services.h"
+#include "engine/audio/services/music_services.h"
 #include "model/projects/movie_format_services.h"
 
 class MediaMovieFormatServices : public IMovieFormatServices {
@@ -12,7 +13,7 @@ public:
     double GetObjectDisplayAspect(PlayListEntry* ple) override;
 };
 
-class MediaObjectStretchServices : public IObjectStretchServices {
+class MediaObjectStretchServices : public MusicObjectStretchServices {
 public:
     bool GetMediaFrameRate(const PlayListEntry* ple, ProjektInfo* source, double* frameRate) override;
 };

@@ -1,6 +1,9 @@
 #include "engine/video/streams/vfx_scan_services.h"
 
+#include <algorithm>
+
 #include "engine/video/streams/video_stream.h"
+#include "engine/video/transitions/transition_commands.h"
 #include "engine/video/transitions/transition_files.h"
 #include "engine/video/transitions/transition_info.h"
 #include "engine/video/transitions/transition_services.h"
@@ -25,9 +28,8 @@ bool VideoLoadFileServices::FindTransitionPair(ProjektInfo* pi, int32_t position
 }
 
 int32_t VideoLoadFileServices::GetTransitionLength(PlayListEntry* ple) {
-    CTransitionInfo info;
-    if (!info.ReadFromObject(ple)) return 0;
-    return info.m_nKind == kTransitionCut ? 0 : info.GetLength(FindVirtualProjektOfObject(ple));
+    if (ple == nullptr) return 0;
+    return std::max(0, GetObjectTransitionLength(FindVirtualProjektOfObject(ple), ple));
 }
 
 int32_t VideoLoadFileServices::ApplyTransitionType(PlayListEntry* left, const char* path, int32_t oldLength) {

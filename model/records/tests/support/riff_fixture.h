@@ -41,6 +41,22 @@ inline bool WriteBytes(const std::string& path, std::string_view bytes) {
     return static_cast<bool>(out);
 }
 
+// A mono 16-bit PCM "WAVE" file at the rate: frame i holds i * step.
+inline std::string MonoRampWave(uint32_t rate, uint32_t frames, int16_t step = 0) {
+    std::string fmt;
+    AppendLe32(fmt, 1 | (1u << 16));  // PCM, one channel
+    AppendLe32(fmt, rate);
+    AppendLe32(fmt, rate * 2);
+    AppendLe32(fmt, 2 | (16u << 16));  // block align, bits
+    std::string data;
+    for (uint32_t i = 0; i < frames; ++i) {
+        const auto v = static_cast<uint16_t>(static_cast<int16_t>(i * step));
+        data.push_back(static_cast<char>(v & 0xFF));
+        data.push_back(static_cast<char>(v >> 8));
+    }
+    return Form("WAVE", Chunk("fmt ", fmt) + Chunk("data", data));
+}
+
 // The whole file; empty when it cannot be read.
 inline std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
