@@ -277,6 +277,41 @@ TEST_F(PlayVideoLink, CursorDrawModeOneDrawsTheCursorBetweenFramesRenderedAhead)
     }
 }
 
+// The cache sees the unit's loop unless the unit plays once; its stop for an
+// edit stops the playback, which empties the cache.
+TEST_F(PlayVideoLink, TheCacheSeesTheUnitsLoopAndStopsItForAnEdit) {
+    HeadlessOutputWindows preview(64, 36);
+    ProjektInfo* pi = Movie();
+    if (pi == nullptr) GTEST_SKIP() << "ffmpeg cannot make the test video here";
+    struct Case {
+        uint32_t mode;
+        int64_t loopStart, loopEnd;
+        bool loops;
+    } cases[] = {{0, 1764, 17640, true}, {PLAY_MODE_ONCE, 1764, 17640, false}, {0, 17640, 17640, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + ": " + std::to_string(c.loopStart) + ".." + std::to_string(c.loopEnd));
+        SetProjectPlayMode(pi, c.mode);
+        ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
+        PlayUnit* pu = PlayUnitOf(pi);
+        ASSERT_EQ(pu, &PlayUnits()[0]);
+        pu->pu_LoopStart = c.loopStart;
+        pu->pu_LoopEnd = c.loopEnd;
+        int32_t start = -1, end = -1;
+        EXPECT_EQ(FrameCachePlayback().LoopRange(pi, &start, &end), c.loops);
+        if (c.loops) {
+            EXPECT_EQ(start, c.loopStart);
+            EXPECT_EQ(end, c.loopEnd);
+        }
+        StopPlaybackNow(0);
+    }
+    ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
+    Tick(20);
+    ASSERT_GT(CachedEntries(), 0);
+    FrameCachePlayback().StopPlaybackForEdit();  // what a cache level change asks first
+    EXPECT_FALSE(IsPlayingNow(nullptr, 0));
+    EXPECT_EQ(CachedEntries(), 0);
+}
+
 // Playback numbers frames by flooring and hands the cache a frame's first
 // sample; the cache files a frame under the nearest frame number. Both must
 // name the same frame, also at rates where a frame is no whole number of
