@@ -253,6 +253,35 @@ TEST_F(PlayVideoLink, PlaybackRendersAheadShowsFramesInStepWithTheSoundAndFlushe
     EXPECT_FALSE(IsOutCacheActive(pi));
 }
 
+// With the cache off the frame of the cursor is rendered straight into the
+// preview; nothing is kept.
+TEST_F(PlayVideoLink, WithTheCacheOffFramesAreDrawnStraightIntoThePreview) {
+    {
+        ProgramSettingsAccess s;
+        ApplyFrameCacheLevel(*s, 0, 2400000);
+    }
+    HeadlessOutputWindows preview(64, 36);
+    preview.Fill(kFill);
+    ProjektInfo* pi = Movie();
+    if (pi == nullptr) GTEST_SKIP() << "ffmpeg cannot make the test video here";
+    EXPECT_FALSE(PlayFrameCache().IsFrameCacheInUse());
+    ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
+    EXPECT_EQ(CachedEntries(), 0);  // no preload
+    int64_t shownLast = -1;
+    for (int tick = 0; tick < 40; ++tick) {
+        Tick(20);
+        const int64_t shown = GetLastFrameNumber();
+        if (shown < 0) continue;
+        SCOPED_TRACE("tick " + std::to_string(tick) + ", frame " + std::to_string(shown));
+        EXPECT_NEAR(static_cast<int>(preview.Pixel(32, 18) & 0xFF), GreyOfFrame(shown), 3);
+        EXPECT_EQ(CachedEntries(), 0);
+        shownLast = shown;
+    }
+    EXPECT_GE(shownLast, 15);
+    EXPECT_GT(PlayUnits()[0].pu_FramesDrawn, 0);  // drawn frames count although none was cached
+    StopPlaybackNow(0);
+}
+
 // With "CursorDrawMode" 1 the cursor events that came due are drawn between
 // the frames the cache renders ahead, not a timer tick later.
 TEST_F(PlayVideoLink, CursorDrawModeOneDrawsTheCursorBetweenFramesRenderedAhead) {
