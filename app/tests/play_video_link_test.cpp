@@ -253,6 +253,40 @@ TEST_F(PlayVideoLink, PlaybackRendersAheadShowsFramesInStepWithTheSoundAndFlushe
     EXPECT_FALSE(IsOutCacheActive(pi));
 }
 
+// A frame due but not cached marks the cache overloaded (the newest cached
+// frame is shown instead); the mark goes once the tick has rendered far
+// enough ahead again.
+TEST_F(PlayVideoLink, AnOverloadClearsOnceTheCacheIsAheadAgain) {
+    {
+        ProgramSettingsAccess s;
+        ApplyFrameCacheLevel(*s, 1, 2400000);
+    }
+    HeadlessOutputWindows preview(64, 36);
+    ProjektInfo* pi = Movie();
+    if (pi == nullptr) GTEST_SKIP() << "ffmpeg cannot make the test video here";
+    ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
+    for (int tick = 0; tick < 10; ++tick) Tick(20);
+    ASSERT_FALSE(IsCacheOverloaded(pi));
+    // Every frame ahead lost at once, and nothing rendered until one came due.
+    const int32_t reload = ProgramSettingsSnapshot().NumberOfReLoadFrames;
+    ProgramSettingsAccess()->NumberOfReLoadFrames = 0;
+    FlushOutCache();
+    int ticks = 0;
+    while (!IsCacheOverloaded(pi) && ticks < 20) {
+        Tick(20);
+        ++ticks;
+    }
+    ASSERT_TRUE(IsCacheOverloaded(pi)) << "no frame came due after the cache was emptied";
+    const int32_t preload = ProgramSettingsSnapshot().NumberOfPreLoadFrames;
+    ProgramSettingsAccess()->NumberOfReLoadFrames = reload;
+    for (ticks = 0; IsCacheOverloaded(pi) && ticks < 40; ++ticks) Tick(20);
+    EXPECT_FALSE(IsCacheOverloaded(pi));
+    int32_t ahead = 0;
+    for (int64_t f = GetLastFrameNumber() + 1; Cached(pi, f); ++f) ++ahead;
+    EXPECT_GT(ahead, preload);
+    StopPlaybackNow(0);
+}
+
 // With the cache off the frame of the cursor is rendered straight into the
 // preview; nothing is kept.
 TEST_F(PlayVideoLink, WithTheCacheOffFramesAreDrawnStraightIntoThePreview) {
