@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "engine/audio/play/frame_cache_seam.h"
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/play_unit.h"
+#include "engine/audio/play/ring_output.h"
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/cache/frame_cache_services.h"
 #include "engine/video/output/output_services.h"
@@ -181,6 +184,11 @@ protected:
         g_tone = sound != nullptr ? sound->ple_Projekt : nullptr;
         return pi;
     }
+    // The cache settings of a level, as on a fast processor.
+    static void UseCacheLevel(int32_t level) {
+        ProgramSettingsAccess s;
+        ApplyFrameCacheLevel(*s, level, 2400000);
+    }
     static int32_t CachedEntries() { return GetOutCacheUsage().entries; }
     static bool Cached(ProjektInfo* pi, int64_t frame) {
         PLAT_LOCK_GUARD(hold, OutCacheLock());
@@ -202,10 +210,7 @@ protected:
 };
 
 TEST_F(PlayVideoLink, PlaybackRendersAheadShowsFramesInStepWithTheSoundAndFlushesAtStop) {
-    {
-        ProgramSettingsAccess s;
-        ApplyFrameCacheLevel(*s, 1, 2400000);
-    }
+    UseCacheLevel(1);
     HeadlessOutputWindows preview(64, 36);
     preview.Fill(kFill);
     ProjektInfo* pi = Movie();
@@ -257,10 +262,7 @@ TEST_F(PlayVideoLink, PlaybackRendersAheadShowsFramesInStepWithTheSoundAndFlushe
 // frame is shown instead); the mark goes once the tick has rendered far
 // enough ahead again.
 TEST_F(PlayVideoLink, AnOverloadClearsOnceTheCacheIsAheadAgain) {
-    {
-        ProgramSettingsAccess s;
-        ApplyFrameCacheLevel(*s, 1, 2400000);
-    }
+    UseCacheLevel(1);
     HeadlessOutputWindows preview(64, 36);
     ProjektInfo* pi = Movie();
     if (pi == nullptr) GTEST_SKIP() << "ffmpeg cannot make the test video here";
@@ -287,13 +289,71 @@ TEST_F(PlayVideoLink, AnOverloadClearsOnceTheCacheIsAheadAgain) {
     StopPlaybackNow(0);
 }
 
+// A video timer the test ticks by hand.
+class HandVideoTimer final : public IPumpTimer {
+public:
+    explicit HandVideoTimer(std::function<void()>* tick) : tick_(tick) {}
+    bool Start(UINT, std::function<void()> tick) override {
+        *tick_ = std::move(tick);
+        return true;
+    }
+    void Stop() override { *tick_ = nullptr; }
+
+private:
+    std::function<void()>* tick_;
+};
+
+// With the video timer on, the timer shows the cached frames (once the due
+// one is more than ten frames from the one shown) and the main frame's tick
+// only renders ahead.
+TEST_F(PlayVideoLink, TheVideoTimerShowsCachedFramesTheTickRenderedAhead) {
+    UseCacheLevel(1);
+    HeadlessOutputWindows preview(64, 36);
+    preview.Fill(kFill);
+    ProjektInfo* pi = Movie();
+    if (pi == nullptr) GTEST_SKIP() << "ffmpeg cannot make the test video here";
+    std::function<void()> timer;
+    RingOutputHooks hooks;
+    hooks.makeTimer = [&timer] { return std::make_unique<HandVideoTimer>(&timer); };
+    SetRingOutputHooks(hooks);
+    struct Restore {  // also when a check fails
+        ~Restore() {
+            AbortPlaybackNow();
+            SetPlayDisplaySettings({});
+            SetRingOutputHooks({});
+        }
+    } restore;
+    PlayDisplaySettings display;
+    display.videoTimer = true;
+    SetPlayDisplaySettings(display);
+    ASSERT_TRUE(IsVideoTimerEnabled());
+    ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
+    ASSERT_TRUE(timer);
+    std::vector<int64_t> shown;
+    for (int tick = 0; tick < 60; ++tick) {
+        plat::clock::Advance(20);
+        PumpWaveOutDone(0);
+        timer();
+        if (GetLastFrameNumber() >= 0 && (shown.empty() || shown.back() != GetLastFrameNumber())) {
+            shown.push_back(GetLastFrameNumber());
+            if (preview.Pixel(32, 18) != kFill)
+                EXPECT_NEAR(static_cast<int>(preview.Pixel(32, 18) & 0xFF), GreyOfFrame(shown.back()), 3) << shown.back();
+        }
+        PrepCacheFrame(&PlayUnits()[0]);
+    }
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_GE(shown.back(), 20);
+    EXPECT_NE(preview.Pixel(32, 18), kFill);  // the timer painted
+    EXPECT_FALSE(IsCacheOverloaded(pi));
+    StopPlaybackNow(0);
+    EXPECT_FALSE(timer);
+    EXPECT_EQ(CachedEntries(), 0);
+}
+
 // With the cache off the frame of the cursor is rendered straight into the
 // preview; nothing is kept.
 TEST_F(PlayVideoLink, WithTheCacheOffFramesAreDrawnStraightIntoThePreview) {
-    {
-        ProgramSettingsAccess s;
-        ApplyFrameCacheLevel(*s, 0, 2400000);
-    }
+    UseCacheLevel(0);
     HeadlessOutputWindows preview(64, 36);
     preview.Fill(kFill);
     ProjektInfo* pi = Movie();
