@@ -336,8 +336,9 @@ TEST_F(PlayVideoLink, TheVideoTimerShowsCachedFramesTheTickRenderedAhead) {
         timer();
         if (GetLastFrameNumber() >= 0 && (shown.empty() || shown.back() != GetLastFrameNumber())) {
             shown.push_back(GetLastFrameNumber());
-            if (preview.Pixel(32, 18) != kFill)
+            if (preview.Pixel(32, 18) != kFill) {  // the first due frame is only noted
                 EXPECT_NEAR(static_cast<int>(preview.Pixel(32, 18) & 0xFF), GreyOfFrame(shown.back()), 3) << shown.back();
+            }
         }
         PrepCacheFrame(&PlayUnits()[0]);
     }
