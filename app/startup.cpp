@@ -35,6 +35,7 @@
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/reader_services.h"
 #include "engine/video/titles/title_data.h"
+#include "app/play_video_link.h"
 #include "app/transition_arranger.h"
 #include "engine/video/transitions/transition_apply.h"
 #include "engine/video/transitions/transition_services.h"
@@ -260,6 +261,8 @@ bool StartProgram(std::ostream& err) {
     // The frame cache drops pictures and reads the threading settings through the frame workers.
     SetFrameCacheWorkers(&ProgramPictureCacheWorkers());
     LinkOutputAndFrameCache(true);  // the preview stores into and paints from the frame cache
+    // Playback renders ahead into the frame cache and shows its frames in step with the sound.
+    LinkPlaybackAndFrameCache(true);
     RegisterPermanentPerformanceCounters();
     CreatePaletteEffect();  // the palette effect's table from the program's data
     // The resize arithmetic of older projects measures objects with the engine's geometry.
@@ -284,6 +287,7 @@ void ShutDownProgram() {
     CloseAllWaveOut();
     ShutdownFrameWorkers();  // joined before the pictures and projects they read go
     SetFrameCacheWorkers(nullptr);
+    LinkPlaybackAndFrameCache(false);
     LinkOutputAndFrameCache(false);
     ReleaseSampleBase();
     UnregisterArrangerAudioFx();  // after the last project released its chains

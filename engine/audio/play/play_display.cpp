@@ -180,8 +180,10 @@ int64_t PositionToFrame(const ProjektInfo* pi, int64_t position, int32_t rate) {
     return static_cast<int64_t>(std::floor(static_cast<double>(position) * FrameRateOf(pi) / rate + 1e-9));
 }
 
+// The frame's first sample: rounding to the nearest sample could land one
+// before the frame (29.97 fps), which PositionToFrame gives the frame before.
 int64_t FrameToPosition(const ProjektInfo* pi, int64_t frame, int32_t rate) {
-    return static_cast<int64_t>(std::llround(static_cast<double>(frame) * rate / FrameRateOf(pi)));
+    return static_cast<int64_t>(std::ceil(static_cast<double>(frame) * rate / FrameRateOf(pi) - 1e-9));
 }
 
 void DrawPlayCursor(PlayUnit* pu) {
@@ -213,23 +215,11 @@ void PrepCacheFrame(PlayUnit* pu) {
     IPlayFrameCache& cache = PlayFrameCache();
     ProjektInfo* pi = pu->pu_Project;
     cache.SetVideoPlayPosition(pi, pu->pu_Cursor);
-    const PlayDisplaySettings s = GetPlayDisplaySettings();
-    const bool inUse = cache.IsFrameCacheInUse();
-    if (!s.useDynamicFrameCache && !inUse) return;
+    if (!GetPlayDisplaySettings().useDynamicFrameCache && !cache.IsFrameCacheInUse()) return;
+    // The cache renders what it lacks ahead of the frame shown; with
+    // "CursorDrawMode" 1 it has the cursor drawn between the frames.
     const int64_t t0 = plat::clock::PerformanceCounter();
-    const int64_t last = g_lastFrame.load();
-    const bool once = (pu->pu_PlayModeAtStart & PLAY_MODE_ONCE) != 0;
-    const int64_t loopStart = PositionToFrame(pi, pu->pu_LoopStart, pu->pu_Rate);
-    const int64_t loopEnd = PositionToFrame(pi, pu->pu_LoopEnd, pu->pu_Rate);
-    for (int32_t i = 1; last >= 0 && i <= s.reloadFrames && cache.CachedFrameCount() < s.maxFrameCaches; ++i) {
-        int64_t frame = last + i;
-        if (!once && loopEnd > loopStart && frame >= loopEnd) frame = loopStart + (frame - loopEnd) % (loopEnd - loopStart);
-        if (cache.IsFrameCached(pi, frame)) continue;
-        // Frames where several video objects meet are mixed, not prepared here.
-        if (inUse && cache.VideoObjectsAt(pi, FrameToPosition(pi, frame, pu->pu_Rate)) > 1) break;
-        if (!cache.RenderFrameIntoCache(pi, frame)) break;  // not available: nothing more to prepare
-        if (s.cursorDrawMode == 1) ProcessTimedPlayEvents(pu, true, false);
-    }
+    cache.PrepareFramesAhead(pi);
     std::lock_guard lock(g_statsMutex);
     pu->pu_VideoMs += ElapsedMs(t0);
 }
@@ -356,7 +346,9 @@ void VideoTimeCallback() {
         return;
     }
     g_lastFrame = frame;
-    ShowFrame(pu, position);
+    // The frame's own start: the cache rounds positions to the nearest frame,
+    // so a position late in this frame would show the next one.
+    ShowFrame(pu, FrameToPosition(pu->pu_Project, frame, rate));
     cache.DrawFrameCacheDiagnostics(2);
 }
 

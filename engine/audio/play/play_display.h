@@ -61,21 +61,19 @@ void DrawPlayCursor(PlayUnit* pu);
 // The frame shown last (-1: none yet).
 int64_t GetLastFrameNumber();
 void SetLastFrameNumber(int64_t frame);
-// Audio position ↔ video frame at the project's frame rate.
+// Audio position ↔ video frame at the project's frame rate: a position lies
+// in the frame it floors to; a frame's position is its first sample.
 int64_t PositionToFrame(const ProjektInfo* pi, int64_t position, int32_t rate);
 int64_t FrameToPosition(const ProjektInfo* pi, int64_t frame, int32_t rate);
 
 // The main frame's timer work while playing: pops the timed events, tells
-// the video engine the cursor and renders the frames ahead of it that the
-// frame cache lacks.
+// the video engine the cursor and has the frame cache render the frames it
+// lacks ahead of the frame shown (its limits are the cache's own settings).
 void PrepCacheFrame(PlayUnit* pu);
 
 // Settings of the "Video" section the display reads.
 struct PlayDisplaySettings {
     bool useDynamicFrameCache = false;  // "UseDynamicFrameCache"
-    int32_t maxFrameCaches = 25;        // "MaxFrameCaches"
-    int32_t reloadFrames = 5;           // "NumberOfReLoadFrames"
-    int32_t cursorDrawMode = 0;         // "CursorDrawMode": 1 pops events between prepared frames
     bool videoTimer = false;            // "UseMultiMediaTimerForVideoPlayback"
     UINT videoTimerMs = 2;
     bool pumpDrivesVideo = false;       // the ring pump shows the frames, not the cursor drawing

@@ -12,7 +12,7 @@ public:
     bool StoreOutFrame(ProjektInfo* project, int32_t position, IQZVideoFrame* frame) override;
 };
 
-class OutputCacheHost final : public IFrameCacheHost {
+class OutputCacheHost : public IFrameCacheHost {
 public:
     // Through the preview's draw entry when the project has an output device,
     // else the cache's own render into its store.

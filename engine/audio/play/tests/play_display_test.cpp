@@ -4,7 +4,6 @@
 // frame's timer.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <tuple>
 
 #include "engine/audio/play/frame_cache_seam.h"
@@ -21,31 +20,19 @@ using namespace play_test;
 class RecordingCache final : public IPlayFrameCache {
 public:
     bool inUse = true;
-    bool renders = true;
-    std::set<int64_t> cached;
-    std::vector<int64_t> rendered;
     std::vector<int64_t> positions;
-    int64_t crowdedFrom = -1;  // positions from here have two video objects
-    int shows = 0;
-    std::function<void()> onRender;  // runs inside each render
+    std::vector<int64_t> shownAt;
+    int prepared = 0;  // ticks that had the frames ahead rendered
 
     void SetVideoPlayPosition(ProjektInfo*, int64_t position) override { positions.push_back(position); }
     bool IsFrameCacheInUse() override { return inUse; }
-    int32_t CachedFrameCount() override { return static_cast<int32_t>(cached.size()); }
-    bool IsFrameCached(ProjektInfo*, int64_t frame) override { return cached.count(frame) != 0; }
-    bool RenderFrameIntoCache(ProjektInfo*, int64_t frame) override {
-        if (!renders) return false;
-        rendered.push_back(frame);
-        cached.insert(frame);
-        if (onRender) onRender();
-        return true;
+    int32_t PrepareFramesAhead(ProjektInfo*) override {
+        ++prepared;
+        return 1;
     }
-    bool ShowCachedFrameAt(ProjektInfo*, int64_t) override {
-        ++shows;
+    bool ShowCachedFrameAt(ProjektInfo*, int64_t position) override {
+        shownAt.push_back(position);
         return true;
-    }
-    int32_t VideoObjectsAt(ProjektInfo*, int64_t position) override {
-        return crowdedFrom >= 0 && position >= crowdedFrom ? 2 : 1;
     }
 };
 
@@ -158,86 +145,46 @@ TEST_F(PlayDisplayTest, TheCursorShowsTheBufferTheDeviceIsPlaying) {
     EXPECT_EQ(drawn_.back(), -1);
 }
 
-TEST_F(PlayDisplayTest, FramesAheadOfTheCursorArePreparedThroughTheFrameCache) {
+TEST_F(PlayDisplayTest, EachTickHasTheFrameCachePrepareAheadAndShowsTheCursorsFrame) {
     RecordingCache cache;
     SetPlayFrameCache(&cache);
     PlayDisplaySettings s;
     s.useDynamicFrameCache = true;
-    s.reloadFrames = 5;
-    s.maxFrameCaches = 25;
     SetPlayDisplaySettings(s);
     PlayUnit* pu = Playing();
-    cache.cached = {5};
     SetPlayClockFrames(4200, 44100);
     PrepCacheFrame(pu);  // cursor 4096: frame 2 at 25 frames per second
     ASSERT_EQ(pu->pu_Cursor, 4096);
     EXPECT_EQ(GetLastFrameNumber(), 2);
     EXPECT_EQ(cache.positions, std::vector<int64_t>{4096});
-    EXPECT_EQ(cache.rendered, (std::vector<int64_t>{3, 4, 6, 7}));
-    EXPECT_GE(cache.shows, 1);
+    EXPECT_EQ(cache.prepared, 1);
+    // The frame is shown by its first sample, not by the cursor inside it.
+    EXPECT_EQ(cache.shownAt, std::vector<int64_t>{FrameToPosition(pu->pu_Project, 2, pu->pu_Rate)});
 
-    // A loop wraps the frames ahead to its start.
-    cache.rendered.clear();
-    cache.cached.clear();
-    pu->pu_LoopStart = 0;
-    pu->pu_LoopEnd = FrameToPosition(pu->pu_Project, 5, pu->pu_Rate);
-    PrepCacheFrame(pu);
-    EXPECT_EQ(cache.rendered, (std::vector<int64_t>{3, 4, 0, 1, 2}));
-
-    // A full cache takes nothing more; where two video objects meet preparing stops.
-    cache.rendered.clear();
-    cache.cached.clear();
-    pu->pu_LoopEnd = 0;
-    cache.crowdedFrom = FrameToPosition(pu->pu_Project, 5, pu->pu_Rate);
-    PrepCacheFrame(pu);
-    EXPECT_EQ(cache.rendered, (std::vector<int64_t>{3, 4}));
-    cache.rendered.clear();
-    s.maxFrameCaches = 2;
-    SetPlayDisplaySettings(s);
-    PrepCacheFrame(pu);
-    EXPECT_TRUE(cache.rendered.empty());
-
-    // A cache that cannot render ("not available") is asked once per tick.
-    s.maxFrameCaches = 25;
-    SetPlayDisplaySettings(s);
-    cache.renders = false;
-    cache.crowdedFrom = -1;
-    PrepCacheFrame(pu);
-    EXPECT_TRUE(cache.rendered.empty());
-    cache.cached.clear();
-
-    // With "CursorDrawMode" 1 the events that came due while a frame was
-    // rendered are drawn between the frames, not a timer tick later.
-    for (int32_t mode : {0, 1}) {
-        SCOPED_TRACE("CursorDrawMode " + std::to_string(mode));
-        s.cursorDrawMode = mode;
-        s.maxFrameCaches = 25;
-        SetPlayDisplaySettings(s);
-        cache.renders = true;
-        cache.crowdedFrom = -1;
-        cache.cached.clear();
-        drawn_.clear();
-        bool added = false;
-        cache.onRender = [&] {
-            if (!added) AddTimedCursorEvent(4150, 4150);
-            added = true;
-        };
-        PrepCacheFrame(pu);
-        EXPECT_EQ(drawn_, mode == 1 ? std::vector<int32_t>{4150} : std::vector<int32_t>{});
-        cache.onRender = nullptr;
-        ClearTimedPlayEvents();
-    }
-    pu->pu_Cursor = 4096;
-
-    // The default seam: nothing in use, nothing prepared, nothing counted as drawn.
-    SetPlayFrameCache(nullptr);
+    // Neither the setting nor the cache in use: the cursor moves, nothing is prepared.
     s.useDynamicFrameCache = false;
     SetPlayDisplaySettings(s);
-    EXPECT_FALSE(PlayFrameCache().RenderFrameIntoCache(pu->pu_Project, 1));
+    cache.inUse = false;
     AddTimedCursorEvent(8192, 8192);
     SetPlayClockFrames(9000, 44100);
     PrepCacheFrame(pu);
     EXPECT_EQ(pu->pu_Cursor, 8192);
+    EXPECT_EQ(cache.prepared, 1);
+    // The cache in use is enough.
+    cache.inUse = true;
+    PrepCacheFrame(pu);
+    EXPECT_EQ(cache.prepared, 2);
+
+    // Stopped: nothing is prepared any more.
+    StopPlaybackNow(0);
+    PrepCacheFrame(pu);
+    EXPECT_EQ(cache.prepared, 2);
+
+    // The default seam: nothing in use, nothing prepared, nothing shown.
+    SetPlayFrameCache(nullptr);
+    EXPECT_FALSE(PlayFrameCache().IsFrameCacheInUse());
+    EXPECT_EQ(PlayFrameCache().PrepareFramesAhead(pu->pu_Project), 0);
+    EXPECT_FALSE(PlayFrameCache().ShowCachedFrameAt(pu->pu_Project, 0));
 }
 
 TEST_F(PlayDisplayTest, TheLoadIsReportedAfterFiveSecondsOrThreeHundredMillisecondsAtMixIndexZero) {
@@ -323,17 +270,17 @@ TEST_F(PlayDisplayTest, TheVideoTimerShowsAFrameOnlyWhenMoreThanTenFramesAway) {
     SetPlayClockFrames(4200, 44100);
     PrepCacheFrame(pu);
     EXPECT_EQ(pu->pu_Cursor, 4096);
-    EXPECT_EQ(cache.shows, 0);
+    EXPECT_TRUE(cache.shownAt.empty());
     timer.tick();  // the first due position only sets the frame: 2
     EXPECT_EQ(GetLastFrameNumber(), 2);
-    EXPECT_EQ(cache.shows, 0);
+    EXPECT_TRUE(cache.shownAt.empty());
     SetPlayClockFrames(12300, 44100);
     timer.tick();  // frame 6: within ten frames
-    EXPECT_EQ(cache.shows, 0);
-    AddTimedCursorEvent(20000, 44100);
+    EXPECT_TRUE(cache.shownAt.empty());
+    AddTimedCursorEvent(20000, 45000);
     SetPlayClockFrames(20100, 44100);
-    timer.tick();  // frame 25
-    EXPECT_EQ(cache.shows, 1);
+    timer.tick();  // frame 25, late in it: shown by its first sample, not rounded on to 26
+    EXPECT_EQ(cache.shownAt, std::vector<int64_t>{44100});
     EXPECT_EQ(GetLastFrameNumber(), 25);
     StopPlaybackNow(0);
     EXPECT_FALSE(timer.running);
