@@ -216,6 +216,21 @@ TEST(AuxSends, SixteenBitSendsSaturateAndCount) {
     EXPECT_EQ(SampleKernels16::GetClipCounts().right, 1u);
 }
 
+TEST(AuxSends, SixteenBitCurveSendsRamp) {
+    LogWatch watch;
+    Arrangement arr({2});
+    arr.Curve(0, kCurveAuxSend0, {{0, -32768}, {480, 32767}});  // level 0 at 0, 8191 at 240
+    std::vector<int16_t> b(2 * 240, 10000);
+    ClearAuxBus(0, 240);
+    SendToAuxBuses16(arr.pi(), arr.track(0), 0, b.data(), 240);
+    const auto* bus = static_cast<const int16_t*>(GetAuxBusBuffer(0));
+    EXPECT_EQ(bus[0], 0);
+    EXPECT_NEAR(bus[2 * 120], 10000 * 8191 / 32768, 1);  // halfway: half of 8191 / 16384
+    EXPECT_EQ(bus[2 * 120 + 1], bus[2 * 120]);
+    EXPECT_LE(bus[2 * 239], 10000 * 8191 / 16384);
+    EXPECT_GT(bus[2 * 239], bus[2 * 120]);
+}
+
 class ChannelStripTest : public testing::Test {
 protected:
     void SetUp() override {
