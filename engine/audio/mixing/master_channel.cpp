@@ -47,23 +47,24 @@ Sample Store(float v, uint32_t& clips) {
     }
 }
 
+// Both channels in one pass: two independent recursions keep the processor busy.
 template <class Sample>
 void RunBiquad(const Biquad& k, FilterState& s, Sample* buffer, int frames) {
     uint32_t clips[2] = {0, 0};
-    for (int c = 0; c < 2; ++c) {
-        float x1 = s.fs_X1[c], x2 = s.fs_X2[c], y1 = s.fs_Y1[c], y2 = s.fs_Y2[c];
-        for (int f = 0; f < frames; ++f) {
-            Sample& v = buffer[2 * f + c];
-            const float x = static_cast<float>(v);
-            const float y = k.b0 * x + k.b1 * x1 + k.b2 * x2 - k.a1 * y1 - k.a2 * y2;
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
-            v = Store<Sample>(y, clips[c]);
-        }
-        s.fs_X1[c] = x1, s.fs_X2[c] = x2, s.fs_Y1[c] = y1, s.fs_Y2[c] = y2;
+    float xl1 = s.fs_X1[0], xl2 = s.fs_X2[0], yl1 = s.fs_Y1[0], yl2 = s.fs_Y2[0];
+    float xr1 = s.fs_X1[1], xr2 = s.fs_X2[1], yr1 = s.fs_Y1[1], yr2 = s.fs_Y2[1];
+    for (int f = 0; f < frames; ++f) {
+        const float xl = static_cast<float>(buffer[2 * f]);
+        const float xr = static_cast<float>(buffer[2 * f + 1]);
+        const float yl = k.b0 * xl + k.b1 * xl1 + k.b2 * xl2 - k.a1 * yl1 - k.a2 * yl2;
+        const float yr = k.b0 * xr + k.b1 * xr1 + k.b2 * xr2 - k.a1 * yr1 - k.a2 * yr2;
+        xl2 = xl1, xl1 = xl, yl2 = yl1, yl1 = yl;
+        xr2 = xr1, xr1 = xr, yr2 = yr1, yr1 = yr;
+        buffer[2 * f] = Store<Sample>(yl, clips[0]);
+        buffer[2 * f + 1] = Store<Sample>(yr, clips[1]);
     }
+    s.fs_X1[0] = xl1, s.fs_X2[0] = xl2, s.fs_Y1[0] = yl1, s.fs_Y2[0] = yl2;
+    s.fs_X1[1] = xr1, s.fs_X2[1] = xr2, s.fs_Y1[1] = yr1, s.fs_Y2[1] = yr2;
     SampleKernels16::AddClipCounts(clips[0], clips[1]);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -41,16 +42,22 @@ void BlockPeaks(const void* samples, int format, int64_t first, int32_t frames, 
     left = 0;
     right = 0;
     if (format == kInternalFormatFloat) {
+        // Magnitudes as patterns without their sign bit order as the values
+        // do, so the maxima are integer maxima (they vectorise).
         const float* f = static_cast<const float*>(samples) + 2 * first;
-        float l = 0.0f;
-        float r = 0.0f;
+        uint32_t l = 0;
+        uint32_t r = 0;
         for (int32_t i = 0; i < frames; ++i) {
-            l = std::max(l, std::fabs(f[2 * i]));
-            r = std::max(r, std::fabs(f[2 * i + 1]));
+            l = std::max(l, std::bit_cast<uint32_t>(f[2 * i]) & 0x7FFFFFFFu);
+            r = std::max(r, std::bit_cast<uint32_t>(f[2 * i + 1]) & 0x7FFFFFFFu);
         }
-        // Beyond any meter's scale; a NaN compares false above and stays 0.
-        left = static_cast<int32_t>(std::min(l * 32768.0f, 1e9f));
-        right = static_cast<int32_t>(std::min(r * 32768.0f, 1e9f));
+        // Limited far beyond any meter's scale; NaN patterns read as the limit.
+        const auto scaled = [](uint32_t bits) {
+            const float v = std::bit_cast<float>(std::min(bits, 0x7F000000u));
+            return static_cast<int32_t>(std::min(v * 32768.0f, 1e9f));
+        };
+        left = scaled(l);
+        right = scaled(r);
     } else {
         const int16_t* s = static_cast<const int16_t*>(samples) + 2 * first;
         for (int32_t i = 0; i < frames; ++i) {

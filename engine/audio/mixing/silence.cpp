@@ -44,12 +44,20 @@ int CheckSilenceAndSetZeroQuick(float* samples, int count, int step) {
     }
     if (flushed == 0 && signal) {
         // Signal: the rest stays as it is but for patterns no filter may see.
-        for (int i = head; i < count; ++i) {
-            float& s = samples[static_cast<int64_t>(i) * step];
-            if (IsInvalidFloatPattern(BitsOf(s))) {
-                s = 0.0f;
-                invalid = true;
+        // A branch-free search first (it vectorises), the repair only when needed.
+        uint32_t any = 0;
+        if (step == 1) {
+            for (int i = head; i < count; ++i) any |= static_cast<uint32_t>(IsInvalidFloatPattern(BitsOf(samples[i])));
+        } else {
+            for (int i = head; i < count; ++i)
+                any |= static_cast<uint32_t>(IsInvalidFloatPattern(BitsOf(samples[static_cast<int64_t>(i) * step])));
+        }
+        if (any != 0) {
+            for (int i = head; i < count; ++i) {
+                float& s = samples[static_cast<int64_t>(i) * step];
+                if (IsInvalidFloatPattern(BitsOf(s))) s = 0.0f;
             }
+            invalid = true;
         }
         if (invalid) ReportInvalid();
         return zeros;
