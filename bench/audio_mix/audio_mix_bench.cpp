@@ -1,4 +1,4 @@
-// The arrangement mixer's track channels: 16 stereo float tracks of 1024
+// The arrangement mixer's track channels: 16 stereo tracks (float, and 16-bit) of 1024
 // frames at 48 kHz through their channel strips (AUX sends, a send curve,
 // a filter curve on every fourth track, an EQ band, bus tracks, meters) and
 // the master channel (gains, EQ, meters), against a plain loop that adds the
@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "core/audio/sample_conversion_settings.h"
@@ -29,10 +30,13 @@ constexpr int kTracks = 16;
 constexpr int kFrames = 1024;
 constexpr double kBufferSeconds = kFrames / 48000.0;
 
-std::vector<std::vector<float>> Sources() {
-    std::vector<std::vector<float>> tracks(kTracks, std::vector<float>(2 * kFrames));
+template <class Sample>
+std::vector<std::vector<Sample>> Sources() {
+    constexpr float kFull = std::is_same_v<Sample, float> ? 1.0f : 32767.0f;
+    std::vector<std::vector<Sample>> tracks(kTracks, std::vector<Sample>(2 * kFrames));
     for (int t = 0; t < kTracks; ++t)
-        for (int i = 0; i < 2 * kFrames; ++i) tracks[t][i] = 0.05f * static_cast<float>(std::sin(0.003 * (t + 1) * i));
+        for (int i = 0; i < 2 * kFrames; ++i)
+            tracks[t][i] = static_cast<Sample>(kFull * 0.05f * static_cast<float>(std::sin(0.003 * (t + 1) * i)));
     return tracks;
 }
 
@@ -51,8 +55,10 @@ void Curve(SampleInfo* track, int32_t id, int32_t from, int32_t to) {
     }
 }
 
+template <class Sample>
 void BM_TrackChannels(benchmark::State& state) {
-    SetInternalSampleFormat(kInternalFormatFloat);
+    const int format = GetInternalSampleFormat();
+    SetInternalSampleFormat(std::is_same_v<Sample, float> ? kInternalFormatFloat : kInternalFormat16Bit);
     auto pi = std::make_unique<ProjektInfo>();
     ListInit(&pi->pi_SampleInfoList, &pi->pi_SampleInfoCount);
     pi->pi_Periods = 48000;
@@ -82,13 +88,13 @@ void BM_TrackChannels(benchmark::State& state) {
     pu.pu_State = PU_STATE_PLAYING;
     pu.pu_Channels = 2;
     pu.pu_Project = pi.get();
-    const auto sources = Sources();
-    std::vector<float> work(2 * kFrames), target(2 * kFrames);
+    const auto sources = Sources<Sample>();
+    std::vector<Sample> work(2 * kFrames), target(2 * kFrames);
     int64_t position = 0;
     for (auto _ : state) {
         ClearAuxBus(0, kFrames);
         ClearAuxBus(1, kFrames);
-        std::fill(target.begin(), target.end(), 0.0f);
+        std::fill(target.begin(), target.end(), Sample{});
         for (int t = 0; t < kTracks; ++t) {
             std::copy(sources[t].begin(), sources[t].end(), work.begin());
             TrackChannelPass pass{&pu, position, kFrames, static_cast<int32_t>(position / kFrames % 10), 1.0};
@@ -101,12 +107,14 @@ void BM_TrackChannels(benchmark::State& state) {
     }
     ShareOfBuffer(state);
     for (auto& t : tracks) FreeTrackCurves(t.get());
+    SetInternalSampleFormat(format);
 }
-BENCHMARK(BM_TrackChannels);
+BENCHMARK(BM_TrackChannels<float>);
+BENCHMARK(BM_TrackChannels<int16_t>);
 
 // The yardstick: the same 16 tracks added with one gain.
 void BM_PlainGainSum(benchmark::State& state) {
-    const auto sources = Sources();
+    const auto sources = Sources<float>();
     std::vector<float> target(2 * kFrames);
     for (auto _ : state) {
         std::fill(target.begin(), target.end(), 0.0f);
