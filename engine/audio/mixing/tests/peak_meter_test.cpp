@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/kernels/sample_kernels16.h"
@@ -173,6 +175,35 @@ TEST_F(PeakMeterTest, SilentBitFollowsTheBuffers) {
     pu_.pu_Channels = 6;
     ProcessMasterChannel(&pu_, loud.data(), nullptr, 32, -1, 62);
     EXPECT_EQ(loud[0], 500);
+}
+
+}  // namespace peak_meter_test
+
+namespace peak_meter_test {
+
+// The pump queues while a reader takes: every entry arrives once, in order.
+TEST_F(PeakMeterTest, ReadersTakeWhileThePumpQueues) {
+    constexpr int kEntries = 20000;
+    std::atomic<bool> done{false};
+    std::vector<int64_t> seen;
+    std::thread reader([&] {
+        PeakPosition batch[64];
+        for (;;) {
+            const bool last = done.load();
+            const int n = TakePeakPositions(INT64_MAX, batch, 64);
+            for (int i = 0; i < n; ++i) seen.push_back(batch[i].pp_Position);
+            if (last && n == 0) return;
+        }
+    });
+    int queued = 0;
+    for (int i = 0; i < kEntries; ++i) {
+        while (!QueuePeakPosition(&pu_, i, 0, 0, 0)) std::this_thread::yield();  // full: the reader catches up
+        ++queued;
+    }
+    done = true;
+    reader.join();
+    ASSERT_EQ(static_cast<int>(seen.size()), queued);
+    for (int i = 0; i < kEntries; ++i) ASSERT_EQ(seen[i], i);
 }
 
 }  // namespace peak_meter_test
