@@ -5,6 +5,7 @@
 #include <numbers>
 #include <type_traits>
 
+#include "core/memory/list_access.h"
 #include "engine/audio/audio_trace.h"
 #include "engine/audio/kernels/sample_kernels16.h"
 #include "core/audio/sample_conversion_settings.h"
@@ -13,6 +14,7 @@
 #include "engine/audio/mixing/silence.h"
 #include "model/arrangement/project_info.h"
 #include "model/markers/track_curve_values.h"
+#include "model/records/rubber_list_entry.h"
 
 namespace {
 
@@ -122,6 +124,21 @@ void TrackProcessing(ProjektInfo* pi, SampleInfo* track, int64_t position, Sampl
     EffectChains(pi, track, buffer, frames);
 }
 
+// The first point of the curve (or the project's end, where the last
+// segment ends) after `from` and before `end`; else `end`.
+int64_t NextCurveBreak(const ProjektInfo* pi, SampleInfo* track, int32_t id, int64_t from, int64_t end) {
+    int64_t next = pi->pi_Size > from && pi->pi_Size < end ? pi->pi_Size : end;
+    CListAccess lock;
+    for (auto* p = ListFirstAs<RubberListEntry>(&track->si_TrackCurves[id].tec_Points); p != nullptr;
+         p = ListNextAs(p)) {
+        if (p->rle_StartZeit > from) {
+            next = std::min<int64_t>(next, p->rle_StartZeit);
+            break;  // the points are in order
+        }
+    }
+    return next;
+}
+
 void AddToBus(const float* source, float* bus, int32_t frames, float start, float end) {
     if (start == end)
         SampleKernels16::MixStereoFloatGains(source, bus, frames, start, start);
@@ -152,7 +169,14 @@ void Sends(ProjektInfo* pi, SampleInfo* track, int64_t position, const Sample* b
                            pi, track, static_cast<int32_t>(std::clamp<int64_t>(p, 0, INT32_MAX)), id))) /
                        16384.0f;
             };
-            AddToBus(buffer, target, frames, at(position), at(position + frames));
+            // One ramp per curve segment that the buffer meets.
+            for (int32_t done = 0; done < frames;) {
+                const int64_t from = position + done;
+                const int64_t to = NextCurveBreak(pi, track, id, from, position + frames);
+                const auto n = static_cast<int32_t>(to - from);
+                AddToBus(buffer + 2 * done, target + 2 * done, n, at(from), at(to));
+                done += n;
+            }
             continue;
         }
         const float level = track->si_Mix.tms_SendLevels[bus];

@@ -59,8 +59,8 @@ void ApplyTrackEffectChains16(ProjektInfo* pi, SampleInfo* track, int16_t* buffe
 
 // Adds the track's buffer into AUX bus 0 and 1 unless the master record has
 // kMasterNoAuxSends: with the send curve (4 for bus 0, 5 for bus 1) on, at a
-// gain moving from the curve level at the buffer's start to the one at its
-// end (÷ 16384); otherwise at the send level, when it is not 0 (float × level
+// gain moving linearly over each curve segment the buffer meets, from the
+// curve level at its start to the one at its end (÷ 16384); otherwise at the send level, when it is not 0 (float × level
 // × 32768/32767; 16-bit × level on the 1/32768 scale, saturated and counted).
 void SendToAuxBusesFloat(ProjektInfo* pi, SampleInfo* track, int64_t position, const float* buffer, int32_t frames);
 void SendToAuxBuses16(ProjektInfo* pi, SampleInfo* track, int64_t position, const int16_t* buffer, int32_t frames);

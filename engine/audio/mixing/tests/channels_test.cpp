@@ -197,6 +197,21 @@ TEST(AuxSends, LevelsAndCurvesAddIntoTheBuses) {
     EXPECT_NEAR(bus0[0], 0.5 * 0.5 * scale - 0.25 * scale, 1e-6);
 }
 
+TEST(AuxSends, CurveSendsFollowEachSegmentInsideTheBuffer) {
+    LogWatch watch;
+    Arrangement arr({2}, 48000, 200);  // the project ends inside the buffer
+    arr.Curve(0, kCurveAuxSend0, {{0, -32768}, {120, 32767}, {160, -32768}});
+    std::vector<float> b(2 * 240, 0.5f);
+    ClearAuxBus(0, 240);
+    SendToAuxBusesFloat(arr.pi(), arr.track(0), 0, b.data(), 240);
+    const auto* bus = static_cast<const float*>(GetAuxBusBuffer(0));
+    const double top = 16383.0 / 16384;
+    EXPECT_NEAR(bus[2 * 60], 0.5 * top / 2, 1e-3);  // halfway up the first segment
+    EXPECT_NEAR(bus[2 * 140], 0.5 * top / 2, 1e-3);  // halfway down the second
+    EXPECT_NEAR(bus[2 * 180], 0.0, 1e-6);            // after the last point, to the project's end
+    EXPECT_NEAR(bus[2 * 220], 0.0, 1e-6);            // beyond the end: the end value
+}
+
 TEST(AuxSends, SixteenBitSendsSaturateAndCount) {
     LogWatch watch;
     Arrangement arr({2, 2});
