@@ -164,8 +164,11 @@ void ProcessEqBandsFloat(const EqBandRecord* bands, FilterState* states, int cou
 }
 
 void ProcessEqBands16(const EqBandRecord* bands, FilterState* states, int count, int16_t* buffer, int frames,
-                      int32_t rate, bool gainedOnly) {
+                      int32_t rate, bool gainedOnly, float outputDb) {
     RunBands(bands, states, count, buffer, frames, rate, gainedOnly);
+    if (buffer == nullptr || frames <= 0 || std::fabs(outputDb) <= 0.0001f) return;
+    const double gain = std::pow(10.0, outputDb * 0.05) * 65535.1;  // 16.16
+    SampleKernels16::ScaleSamples16(buffer, 2 * frames, static_cast<int32_t>(std::min(gain, 2147483647.0)));
 }
 
 void FlushEqBandState(FilterState* state, bool clear) {

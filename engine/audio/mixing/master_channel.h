@@ -33,8 +33,10 @@ inline constexpr int32_t kEqHighPass = 5;
 // kinds 4 and 5 also need a gain other than 0. Nothing for a rate <= 0.
 void ProcessEqBandsFloat(const EqBandRecord* bands, FilterState* states, int count, float* buffer, int frames,
                          int32_t rate, bool gainedOnly = false);
+// The 16-bit bands end with an output gain of `outputDb` when it is beyond
+// ±0.0001 dB (saturated, clips counted).
 void ProcessEqBands16(const EqBandRecord* bands, FilterState* states, int count, int16_t* buffer, int frames,
-                      int32_t rate, bool gainedOnly = false);
+                      int32_t rate, bool gainedOnly = false, float outputDb = 0.0f);
 // Sets the state's decayed values to 0; `clear` zeroes the whole state.
 void FlushEqBandState(FilterState* state, bool clear);
 bool IsEqBandStateInvalid(const FilterState* state);

@@ -373,6 +373,27 @@ TEST(MasterEq, BandsShapeTheMasterAtTheProjectRate) {
     EXPECT_TRUE(IsEqBandStateInvalid(&master.mcr_BandStates[1]) == false);
 }
 
+TEST(MasterEq, SixteenBitBandsAndOutputGain) {
+    LogWatch watch;
+    SampleKernels16::ResetClipCounts();
+    EqBandRecord off[3];
+    InitEqBandDefaults(off, 3);
+    FilterState states[3]{};
+    std::vector<int16_t> b = {1000, -1000, 20000, 30000};
+    ProcessEqBands16(off, states, 3, b.data(), 2, 48000);  // every band off, no output gain
+    EXPECT_EQ(b, (std::vector<int16_t>{1000, -1000, 20000, 30000}));
+    ProcessEqBands16(off, states, 3, b.data(), 2, 48000, false, 0.00005f);  // below the threshold
+    EXPECT_EQ(b[0], 1000);
+    ProcessEqBands16(off, states, 3, b.data(), 2, 48000, false, 6.0f);  // × 10^0.3, saturated
+    const auto g = static_cast<int64_t>(std::pow(10.0, 0.3) * 65535.1);
+    EXPECT_EQ(b[0], (1000 * g) >> 16);  // 1995
+    EXPECT_EQ(b[1], (-1000 * g) >> 16);
+    EXPECT_EQ(b[2], 32767);
+    EXPECT_EQ(b[3], 32767);
+    EXPECT_EQ(SampleKernels16::GetClipCounts().left, 1u);
+    EXPECT_EQ(SampleKernels16::GetClipCounts().right, 1u);
+}
+
 TEST(MixingPath, AllocatesNothing) {
     LogWatch watch;
     SetInternalSampleFormat(kInternalFormatFloat);
