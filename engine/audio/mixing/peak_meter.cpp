@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "core/audio/sample_conversion_settings.h"
+#include "engine/audio/channel_buffer_set.h"
 #include "engine/audio/kernels/sample_kernels16.h"
 #include "engine/audio/mixing/master_channel.h"
 #include "engine/audio/mixing/silence.h"
@@ -37,27 +38,26 @@ void RaiseDbHold(int channel, int32_t peak) {
     }
 }
 
+// The peak of `count` float samples `stride` apart, on the 16-bit scale.
+// Magnitudes as patterns without their sign bit order as the values do, so
+// the maximum is an integer maximum (it vectorises).
+int32_t FloatPeak(const float* f, int32_t count, int stride) {
+    uint32_t bits = 0;
+    for (int32_t i = 0; i < count; ++i)
+        bits = std::max(bits, std::bit_cast<uint32_t>(f[static_cast<int64_t>(i) * stride]) & 0x7FFFFFFFu);
+    // Limited far beyond any meter's scale; NaN patterns read as the limit.
+    const float v = std::bit_cast<float>(std::min(bits, 0x7F000000u));
+    return static_cast<int32_t>(std::min(v * 32768.0f, 1e9f));
+}
+
 // Left and right peaks on the 16-bit scale of `frames` stereo frames.
 void BlockPeaks(const void* samples, int format, int64_t first, int32_t frames, int32_t& left, int32_t& right) {
     left = 0;
     right = 0;
     if (format == kInternalFormatFloat) {
-        // Magnitudes as patterns without their sign bit order as the values
-        // do, so the maxima are integer maxima (they vectorise).
         const float* f = static_cast<const float*>(samples) + 2 * first;
-        uint32_t l = 0;
-        uint32_t r = 0;
-        for (int32_t i = 0; i < frames; ++i) {
-            l = std::max(l, std::bit_cast<uint32_t>(f[2 * i]) & 0x7FFFFFFFu);
-            r = std::max(r, std::bit_cast<uint32_t>(f[2 * i + 1]) & 0x7FFFFFFFu);
-        }
-        // Limited far beyond any meter's scale; NaN patterns read as the limit.
-        const auto scaled = [](uint32_t bits) {
-            const float v = std::bit_cast<float>(std::min(bits, 0x7F000000u));
-            return static_cast<int32_t>(std::min(v * 32768.0f, 1e9f));
-        };
-        left = scaled(l);
-        right = scaled(r);
+        left = FloatPeak(f, frames, 2);
+        right = FloatPeak(f + 1, frames, 2);
     } else {
         const int16_t* s = static_cast<const int16_t*>(samples) + 2 * first;
         for (int32_t i = 0; i < frames; ++i) {
@@ -181,4 +181,30 @@ int ProcessMasterChannel(PlayUnit* pu, void* buffer, void* second, int32_t frame
     RaiseDbHold(0, slotLeft);
     RaiseDbHold(1, slotRight);
     return 1;
+}
+
+void MeasureChannelPeaks(PlayUnit* pu, const ChannelBufferSet* set, int32_t channels, int32_t frames,
+                         int32_t meterIndex, double speed) {
+    if (pu == nullptr || set == nullptr || frames < 5 || meterIndex < 0 || meterIndex >= kMeterIndexCount) return;
+    MixerChannelRecord* master = GetMasterChannelRecord(pu->pu_Project, 0);
+    if (master == nullptr) return;
+    const int blocks = frames > 256 ? 16 : 1;
+    const int32_t block = frames / blocks;
+    for (int32_t c = 0; c < std::min(channels, kMasterMeterChannels); ++c) {
+        const auto* data = static_cast<const float*>(GetChannel(set, c));
+        int32_t& slot = master->mcr_Peaks[c][meterIndex];
+        slot = 0;
+        if (data == nullptr) continue;
+        double position = static_cast<double>(pu->pu_MixedSamples);
+        for (int b = 0; b < blocks; ++b) {
+            const int32_t n = b + 1 == blocks ? frames - block * b : block;
+            const int32_t peak = FloatPeak(data + int64_t{block} * b, n, 1);
+            slot = std::max(slot, peak);
+            if (speed != 0.0) {
+                position += n / std::fabs(speed);
+                QueuePeakPosition(pu, static_cast<int64_t>(position), peak, 0, ChannelMeterCode(c));
+            }
+        }
+        RaiseDbHold(c, slot);
+    }
 }

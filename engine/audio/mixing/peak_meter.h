@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+struct ChannelBufferSet;
 struct PlayUnit;
 
 // A meter value that marks a clipped block.
@@ -56,6 +57,17 @@ void SetPeakLatencyOffset(int64_t frames);
 // moving by block ÷ |speed|.
 void MeasureBufferPeaks(PlayUnit* pu, const void* samples, int32_t offset, int32_t frames, int32_t* holdLeft,
                         int32_t* holdRight, int32_t meterCode, int64_t positionBack, double speed);
+
+// The meter code of output channel c when there are more than two.
+inline constexpr int32_t ChannelMeterCode(int32_t c) { return -257 - c; }
+
+// With more than two output channels: the peaks of each of the first six
+// float channels of the set (`frames` samples each) go into the master's
+// channel slots of the meter index and raise that channel's dB hold; with a
+// speed other than 0 a position per block is queued with the channel's code
+// (its peak as the left value). Fewer than 5 frames measure nothing.
+void MeasureChannelPeaks(PlayUnit* pu, const ChannelBufferSet* set, int32_t channels, int32_t frames,
+                         int32_t meterIndex, double speed = 1.0);
 
 // The highest level in dB seen per channel (left, right, four further)
 // since ResetDbHolds; -200 after a reset.

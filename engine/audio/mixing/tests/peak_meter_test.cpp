@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/channel_buffer_set.h"
 #include "engine/audio/kernels/sample_kernels16.h"
 #include "engine/audio/mixing/peak_meter.h"
 #include "engine/audio/mixing/tests/mixing_test_support.h"
@@ -154,6 +155,31 @@ TEST_F(PeakMeterTest, UnityGainSkipsTheGainPass) {
     arr.pi()->pi_MasterChannel.mcr_Flags |= kMasterMutedUnlessExport;
     ProcessMasterChannel(&pu_, b.data(), nullptr, 16, 2, 60);
     EXPECT_EQ(b[0], 0.0f);
+}
+
+TEST_F(PeakMeterTest, SurroundChannelsFillTheirSlotsAndHolds) {
+    Arrangement arr({2});
+    pu_.pu_Project = arr.pi();
+    pu_.pu_Channels = 6;
+    std::vector<std::vector<float>> channels(6, std::vector<float>(512, 0.0f));
+    channels[3][300] = -0.5f;   // block 9 of 16
+    channels[5][10] = 0.25f;
+    ChannelBufferSet set;
+    for (int c = 0; c < 6; ++c) AttachChannel(&set, c, channels[c].data(), 512 * 4);
+    MeasureChannelPeaks(&pu_, &set, 6, 512, 7);
+    const MixerChannelRecord& master = arr.pi()->pi_MasterChannel;
+    EXPECT_EQ(master.mcr_Peaks[3][7], 16384);
+    EXPECT_EQ(master.mcr_Peaks[5][7], 8192);
+    EXPECT_EQ(master.mcr_Peaks[0][7], 0);
+    EXPECT_NEAR(GetDbHold(3), PeakToDb(16384), 1e-4);
+    EXPECT_NEAR(GetDbHold(5), PeakToDb(8192), 1e-4);
+    const auto q = Taken();
+    ASSERT_EQ(q.size(), 6u * 16);
+    EXPECT_EQ(q[3 * 16 + 9].pp_MeterCode, -260);
+    EXPECT_EQ(q[3 * 16 + 9].pp_Left, 16384);
+    EXPECT_EQ(q[3 * 16 + 9].pp_Position, 1000 + 10 * 32);
+    MeasureChannelPeaks(&pu_, &set, 6, 4, 8);  // too few frames
+    EXPECT_EQ(master.mcr_Peaks[3][8], 0);
 }
 
 TEST_F(PeakMeterTest, SilentBitFollowsTheBuffers) {
