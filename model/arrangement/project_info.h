@@ -201,6 +201,7 @@ struct ProjektInfo {
     void* pi_MediaInfo;
     void* pi_pMasterAudioFXChains;      // the master audio effect chains, freed through their hook (object_records.h)
     int32_t pi_MasterAudioFXChainCount;
+    MixerChannelRecord pi_MasterChannel;  // the master mixer channel: gains, EQ, meter slots
     void* pi_PreviewFrame;
     void* pi_LoadedLibrary;
     void* pi_InstrumentLibrary;

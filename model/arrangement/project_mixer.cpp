@@ -25,13 +25,15 @@ void InitProjectMixer(ProjektInfo* pi) {
     for (auto* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); track != nullptr; track = ListNextAs(track))
         InitMixTrack(track);
     pi->pi_Mixer = GetDefaultMixerBlock();
+    InitMixerChannelRecord(&pi->pi_MasterChannel);
     auto* first = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
     if (first != nullptr && first->si_Channels == 2) pi->pi_Mixer.msb_Flags |= kMixerFlagsStereoFirstTrack;
 }
 
-// Mix tracks and their buffers belong to the audio engine; a track has none
-// until playback sets them up.
-void InitMixTrack(SampleInfo* /*track*/) {}
+void InitMixTrack(SampleInfo* track) {
+    if (track != nullptr) InitTrackMixState(&track->si_Mix, track->si_Channels == 2);
+}
+// The mix buffers belong to the audio engine; the track holds none.
 void FreeMixTrackBuffers(SampleInfo* /*track*/) {}
 
 void FreeProjectMixer(ProjektInfo* pi) {

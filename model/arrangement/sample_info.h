@@ -13,6 +13,7 @@
 #include "core/memory/eff_flags.h"
 #include "core/memory/node_list.h"
 #include "model/records/effect_count.h"
+#include "model/records/track_mix_state.h"
 
 struct FileSampleExtension;  // the wave file behind a disk sample
 
@@ -148,6 +149,8 @@ struct SampleInfo {
     // The track's audio effect chains, freed through their hooks (object_records.h).
     void* si_pTrackAudioFXChains;
     int32_t si_TrackAudioFXChainCount;
+    // The mixer's state of the track (volume, pan, filters, sends, meters).
+    TrackMixState si_Mix;
 };
 
 // Creation parameters of a sample.

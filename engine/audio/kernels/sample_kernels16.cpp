@@ -125,6 +125,8 @@ ClipCounts GetClipCounts() {
     return {g_clipsLeft.load(std::memory_order_relaxed), g_clipsRight.load(std::memory_order_relaxed)};
 }
 
+void AddClipCounts(uint32_t left, uint32_t right) { AddClips(left, right); }
+
 void ResetClipCounts() {
     g_clipsLeft.store(0, std::memory_order_relaxed);
     g_clipsRight.store(0, std::memory_order_relaxed);
@@ -285,7 +287,62 @@ void ApplyParabolicRamp16(int16_t* samples, int count, double gain, double step,
     });
 }
 
+void MixStereo16Gains(const int16_t* source, int16_t* destination, int frames, int32_t gainLeft, int32_t gainRight,
+                      bool copy) {
+    Pan(source, false, destination, frames, gainLeft, gainRight, 0, copy);
+}
+
+void MixStereo16Ramp(const int16_t* source, int16_t* destination, int frames, int32_t start, int32_t end) {
+    constexpr int kStep = 8;
+    for (int f = 0; f < frames; f += kStep) {
+        const auto gain = static_cast<int32_t>(start + int64_t{end - start} * f / frames);
+        Pan(source + 2 * f, false, destination + 2 * f, std::min(kStep, frames - f), gain, gain, 0, false);
+    }
+}
+
+void ScaleStereo16(int16_t* samples, int frames, int32_t gainLeft, int32_t gainRight) {
+    if (samples == nullptr || frames <= 0) return;
+    uint32_t clips[2] = {0, 0};
+    const int32_t gains[2] = {gainLeft, gainRight};
+    for (int i = 0; i < 2 * frames; ++i)
+        samples[i] = Saturate((int64_t{samples[i]} * gains[i & 1]) >> 16, clips[i & 1]);
+    AddClips(clips[0], clips[1]);
+}
+
 // --- 32-bit float ----------------------------------------------------------------------
+
+void MixStereoFloatGains(const float* source, float* destination, int frames, float gainLeft, float gainRight) {
+    if (frames <= 0 || source == nullptr || destination == nullptr) return;
+    for (int f = 0; f < frames; ++f) {
+        destination[2 * f] += source[2 * f] * gainLeft;
+        destination[2 * f + 1] += source[2 * f + 1] * gainRight;
+    }
+}
+
+void MixStereoFloatRamp(const float* source, float* destination, int frames, float start, float end) {
+    if (frames <= 0 || source == nullptr || destination == nullptr) return;
+    const float step = (end - start) / static_cast<float>(frames);
+    for (int f = 0; f < frames; ++f) {
+        const float g = start + step * static_cast<float>(f);
+        destination[2 * f] += source[2 * f] * g;
+        destination[2 * f + 1] += source[2 * f + 1] * g;
+    }
+}
+
+void ScaleStereoFloat(float* samples, int frames, float gainLeft, float gainRight) {
+    if (frames <= 0 || samples == nullptr) return;
+    uint32_t clips[2] = {0, 0};
+    const float gains[2] = {gainLeft, gainRight};
+    for (int c = 0; c < 2; ++c) {
+        if (gains[c] == 1.0f) continue;
+        for (int f = 0; f < frames; ++f) {
+            float& v = samples[2 * f + c];
+            v *= gains[c];
+            clips[c] += std::fabs(v) > 1.0f ? 1 : 0;
+        }
+    }
+    AddClips(clips[0], clips[1]);
+}
 
 void MixStereoFloat(const float* source, float* destination, int frames, bool copy) {
     if (frames <= 0 || source == nullptr || destination == nullptr || source == destination) return;

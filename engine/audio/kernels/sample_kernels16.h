@@ -29,6 +29,8 @@ struct ClipCounts {
 };
 ClipCounts GetClipCounts();
 void ResetClipCounts();
+// For kernels elsewhere that saturate (the track filters): adds their clips.
+void AddClipCounts(uint32_t left, uint32_t right);
 
 // --- Stereo source into a stereo destination, `frames` frames ------------
 
@@ -44,6 +46,15 @@ void MixStereo16RampLeft(const int16_t* source, int16_t* destination, int frames
                          int shift, bool copy);
 void MixStereo16RampRight(const int16_t* source, int16_t* destination, int frames, int32_t start, int32_t end,
                           int shift, bool copy);
+
+// Both channels scaled (gains 0..32768 as above), written or added.
+void MixStereo16Gains(const int16_t* source, int16_t* destination, int frames, int32_t gainLeft, int32_t gainRight,
+                      bool copy);
+// Both channels added with one gain moving from start to end (0..32768); the
+// gain steps every 8 frames.
+void MixStereo16Ramp(const int16_t* source, int16_t* destination, int frames, int32_t start, int32_t end);
+// In place, each channel by its own 16.16 gain, saturated and counted.
+void ScaleStereo16(int16_t* samples, int frames, int32_t gainLeft, int32_t gainRight);
 
 // --- Mono source into a stereo destination, `frames` frames --------------
 
@@ -94,6 +105,15 @@ void MixStereoFloat(const float* source, float* destination, int frames, bool co
 // scales that channel in place.
 void MixStereoFloatScaleLeft(const float* source, float* destination, int frames, int32_t gain, bool copy);
 void MixStereoFloatScaleRight(const float* source, float* destination, int frames, int32_t gain, bool copy);
+// Both channels times their gains, added.
+void MixStereoFloatGains(const float* source, float* destination, int frames, float gainLeft, float gainRight);
+// Both channels times a gain moving linearly from start (first frame) towards
+// end (reached after the last frame), added.
+void MixStereoFloatRamp(const float* source, float* destination, int frames, float start, float end);
+// In place, each channel by its gain; samples beyond ±1.0 afterwards count
+// on the clip counter of their channel (they are not limited). A channel
+// whose gain is 1.0 is neither touched nor counted.
+void ScaleStereoFloat(float* samples, int frames, float gainLeft, float gainRight);
 // Mono into stereo, always adding.
 void MonoFloatToStereo(const float* source, float* destination, int frames);
 void MonoFloatToOneChannel(const float* source, float* destination, int frames, bool right);

@@ -174,6 +174,7 @@ int32_t ConfiguredPlayBufferCount() {
 int32_t GetOutputBitDepth() { return g_exportRunning.load() || g_forcedBits.load() == 16 ? 16 : 24; }
 void SetOutputBitDepthFlags(int32_t bits) { g_forcedBits = bits; }
 void SetExportRunning(bool running) { g_exportRunning = running; }
+bool IsExportRunning() { return g_exportRunning.load(); }
 
 void SetPlayNotifyWindow(HWND window) { g_notifyWindow = window; }
 

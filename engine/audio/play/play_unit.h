@@ -148,6 +148,7 @@ int32_t ConfiguredPlayBufferCount();
 int32_t GetOutputBitDepth();
 void SetOutputBitDepthFlags(int32_t bits);   // 16 forces 16-bit output; 0 clears
 void SetExportRunning(bool running);
+bool IsExportRunning();
 // The main frame's message-only window: 957 and 2062 go there (null: to the
 // thread that starts the playback, whose loop hands 957 to OnWaveOutDone).
 void SetPlayNotifyWindow(HWND window);

@@ -1,0 +1,129 @@
+// The arrangement mixer's track channels: 16 stereo tracks (float, and 16-bit) of 1024
+// frames at 48 kHz through their channel strips (AUX sends, a send curve,
+// a filter curve on every fourth track, an EQ band, bus tracks, meters) and
+// the master channel (gains, EQ, meters), against a plain loop that adds the
+// same 16 tracks with one gain. "cpu_per_audio_s" is the processing time
+// per second of sound (10 ms there = 1 % of the buffer's duration).
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "core/audio/sample_conversion_settings.h"
+#include "core/memory/node_list.h"
+#include "engine/audio/mixing/peak_meter.h"
+#include "engine/audio/mixing/track_channels.h"
+#include "engine/audio/play/play_unit.h"
+#include "engine/audio/play/ring_output.h"
+#include "model/arrangement/object_effects.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_mixer.h"
+#include "model/markers/envelope_points.h"
+#include "model/markers/track_curve_values.h"
+
+namespace {
+
+constexpr int kTracks = 16;
+constexpr int kFrames = 1024;
+constexpr double kBufferSeconds = kFrames / 48000.0;
+
+template <class Sample>
+std::vector<std::vector<Sample>> Sources() {
+    constexpr float kFull = std::is_same_v<Sample, float> ? 1.0f : 32767.0f;
+    std::vector<std::vector<Sample>> tracks(kTracks, std::vector<Sample>(2 * kFrames));
+    for (int t = 0; t < kTracks; ++t)
+        for (int i = 0; i < 2 * kFrames; ++i)
+            tracks[t][i] = static_cast<Sample>(kFull * 0.05f * static_cast<float>(std::sin(0.003 * (t + 1) * i)));
+    return tracks;
+}
+
+void ShareOfBuffer(benchmark::State& state) {
+    state.counters["cpu_per_audio_s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBufferSeconds,
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void Curve(SampleInfo* track, int32_t id, int32_t from, int32_t to) {
+    track->si_TrackFlags |= kTrackEffectsOn;
+    MasterFXSetActive(track, id);
+    TrackEffectCurve& curve = track->si_TrackCurves[id];
+    for (auto [position, value] : {std::pair{0, from}, std::pair{480000, to}}) {
+        RubberListEntry* p = NewRubberListEntry(__FILE__, __LINE__, position, value, 0, 0.0, 0, nullptr, -1.0);
+        ListAddTail(&curve.tec_Points, &p->rle_Node, &curve.tec_PointCount, 0);
+    }
+}
+
+template <class Sample>
+void BM_TrackChannels(benchmark::State& state) {
+    const int format = GetInternalSampleFormat();
+    SetInternalSampleFormat(std::is_same_v<Sample, float> ? kInternalFormatFloat : kInternalFormat16Bit);
+    auto pi = std::make_unique<ProjektInfo>();
+    ListInit(&pi->pi_SampleInfoList, &pi->pi_SampleInfoCount);
+    pi->pi_Periods = 48000;
+    pi->pi_Size = 480000;
+    std::vector<std::unique_ptr<SampleInfo>> tracks;
+    for (int t = 0; t < kTracks; ++t) {
+        tracks.push_back(std::make_unique<SampleInfo>());
+        SampleInfo* track = tracks.back().get();
+        track->si_Channels = 2;
+        for (auto& curve : track->si_TrackCurves) ListInit(&curve.tec_Points, &curve.tec_PointCount);
+        ListAddTail(&pi->pi_SampleInfoList, &track->si_Node, &pi->pi_SampleInfoCount, 0);
+    }
+    InitProjectMixer(pi.get());
+    for (int t = 0; t < kTracks; ++t) {
+        TrackMixState& mix = tracks[t]->si_Mix;
+        mix.tms_SendLevels[0] = 0.25f;
+        mix.tms_EqGains[t % 3] = 2.0f;
+        if (t % 4 == 0) Curve(tracks[t].get(), kCurveSmoothFilter, -8000, 8000);
+        if (t % 4 == 1) Curve(tracks[t].get(), kCurveAuxSend1, -32768, 0);
+    }
+    tracks[kTracks - 1]->si_Mix.tms_BusFlags = kTrackIsBus;  // the last track returns bus 1
+    tracks[kTracks - 1]->si_Mix.tms_BusNumber = 1;
+    pi->pi_MasterChannel.mcr_GainLeft = 0.9f;
+    pi->pi_MasterChannel.mcr_Bands[0] = EqBandRecord{3.0f, 120.0f, 0.7f, 0};
+
+    PlayUnit pu;
+    pu.pu_State = PU_STATE_PLAYING;
+    pu.pu_Channels = 2;
+    pu.pu_Project = pi.get();
+    const auto sources = Sources<Sample>();
+    std::vector<Sample> work(2 * kFrames), target(2 * kFrames);
+    int64_t position = 0;
+    for (auto _ : state) {
+        ClearAuxBus(0, kFrames);
+        ClearAuxBus(1, kFrames);
+        std::fill(target.begin(), target.end(), Sample{});
+        for (int t = 0; t < kTracks; ++t) {
+            std::copy(sources[t].begin(), sources[t].end(), work.begin());
+            TrackChannelPass pass{&pu, position, kFrames, static_cast<int32_t>(position / kFrames % 10), 1.0};
+            MixTrackChannel(pi.get(), tracks[t].get(), t, work.data(), target.data(), pass);
+        }
+        ProcessMasterChannel(&pu, target.data(), nullptr, kFrames, static_cast<int32_t>(position / kFrames % 10), 60);
+        ClearPeakPositions();
+        position = (position + kFrames) % 400000;
+        benchmark::DoNotOptimize(target.data());
+    }
+    ShareOfBuffer(state);
+    for (auto& t : tracks) FreeTrackCurves(t.get());
+    SetInternalSampleFormat(format);
+}
+BENCHMARK(BM_TrackChannels<float>);
+BENCHMARK(BM_TrackChannels<int16_t>);
+
+// The yardstick: the same 16 tracks added with one gain.
+void BM_PlainGainSum(benchmark::State& state) {
+    const auto sources = Sources<float>();
+    std::vector<float> target(2 * kFrames);
+    for (auto _ : state) {
+        std::fill(target.begin(), target.end(), 0.0f);
+        for (int t = 0; t < kTracks; ++t)
+            for (int i = 0; i < 2 * kFrames; ++i) target[i] += sources[t][i] * 0.8f;
+        benchmark::DoNotOptimize(target.data());
+    }
+    ShareOfBuffer(state);
+}
+BENCHMARK(BM_PlainGainSum);
+
+}  // namespace
