@@ -1,6 +1,7 @@
 #include "engine/audio/mixing/object_mixing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -21,7 +22,10 @@ constexpr int32_t kCurveVolume = 0;
 constexpr int32_t kCurvePan = 30;
 constexpr double kUnity = 65535.0;
 
-enum class Region { StartFade, Middle, EndFade };
+enum class Region { StartFade, Middle, EndFade, Tail };
+
+IObjectEffectSeam g_dryEffects;
+std::atomic<IObjectEffectSeam*> g_effects{&g_dryEffects};
 
 float* Floats(void* buffer) { return static_cast<float*>(buffer); }
 int16_t* Shorts(void* buffer) { return static_cast<int16_t*>(buffer); }
@@ -50,10 +54,10 @@ void GainRamp(void* buffer, MixFormat format, int32_t samples, int32_t g0, int32
         sk::ApplyGainRamp16Scaled(Shorts(buffer), samples, g0, g1, scale);
         return;
     }
-    const double a = static_cast<double>(g0) * scale / 16384.0 / 65536.0;
-    const double step = (static_cast<double>(g1) - g0) * scale / 16384.0 / 65536.0 / samples;
+    const auto a = static_cast<float>(static_cast<double>(g0) * scale / 16384.0 / 65536.0);
+    const auto step = static_cast<float>((static_cast<double>(g1) - g0) * scale / 16384.0 / 65536.0 / samples);
     float* f = Floats(buffer);
-    for (int32_t i = 0; i < samples; ++i) f[i] = static_cast<float>(f[i] * (a + step * i));
+    for (int32_t i = 0; i < samples; ++i) f[i] *= a + step * static_cast<float>(i);
 }
 
 // Gain g, then g += h and h += l after every value.
@@ -80,17 +84,26 @@ void Fade(void* buffer, MixFormat format, int32_t samples, int64_t from, int64_t
     const double i0 = 2.0 * static_cast<double>(from);
     const double v = volume / kUnity;
     if (cosine) {
+        // cos(π·i/L) steps by a rotation: one cosine and sine per window, not per value.
+        const double turn = std::numbers::pi / L;
+        const double turnCos = std::cos(turn), turnSin = std::sin(turn);
+        double c = std::cos(turn * i0), sn = std::sin(turn * i0);
         const auto gain = [&](double i) {
-            return rising ? v * (s * 0.005 * (std::cos(std::numbers::pi * i / L + std::numbers::pi) + 1) +
-                                 (1 - s * 0.01) * i / L)
-                          : v * (s * 0.005 * (std::cos(std::numbers::pi * i / L) + 1) + (1 - s * 0.01) * (L - i) / L);
+            // cos(x + π) = −cos(x) for the rising fade.
+            return rising ? v * (s * 0.005 * (1 - c) + (1 - s * 0.01) * i / L)
+                          : v * (s * 0.005 * (c + 1) + (1 - s * 0.01) * (L - i) / L);
+        };
+        const auto step = [&] {
+            const double next = c * turnCos - sn * turnSin;
+            sn = sn * turnCos + c * turnSin;
+            c = next;
         };
         if (format == MixFormat::Short) {
             int16_t* p = Shorts(buffer);
-            for (int32_t k = 0; k < samples; ++k) p[k] = static_cast<int16_t>(p[k] * gain(i0 + k));
+            for (int32_t k = 0; k < samples; ++k, step()) p[k] = static_cast<int16_t>(p[k] * gain(i0 + k));
         } else {
             float* p = Floats(buffer);
-            for (int32_t k = 0; k < samples; ++k) p[k] = static_cast<float>(p[k] * gain(i0 + k));
+            for (int32_t k = 0; k < samples; ++k, step()) p[k] = static_cast<float>(p[k] * gain(i0 + k));
         }
         return;
     }
@@ -165,12 +178,19 @@ void AddRamped(const void* source, void* destination, MixFormat format, int32_t 
     }
     const auto* s = static_cast<const float*>(source);
     float* d = Floats(destination);
-    const int ramped = rampRight ? 1 : 0;
+    const float first = static_cast<float>(g0) / 32768.0f;
+    const auto step = static_cast<float>((static_cast<double>(g1) - g0) / frames / 32768.0);
+    const int r = rampRight ? 1 : 0;
+    if (copy) {
+        for (int32_t f = 0; f < frames; ++f) {
+            d[2 * f + r] = s[2 * f + r] * (first + step * static_cast<float>(f));
+            d[2 * f + 1 - r] = s[2 * f + 1 - r];
+        }
+        return;
+    }
     for (int32_t f = 0; f < frames; ++f) {
-        const auto g = static_cast<float>((g0 + (static_cast<double>(g1) - g0) * f / frames) / 32768.0);
-        const float out[2] = {s[2 * f] * (ramped == 0 ? g : 1.0f), s[2 * f + 1] * (ramped == 1 ? g : 1.0f)};
-        d[2 * f] = copy ? out[0] : d[2 * f] + out[0];
-        d[2 * f + 1] = copy ? out[1] : d[2 * f + 1] + out[1];
+        d[2 * f + r] += s[2 * f + r] * (first + step * static_cast<float>(f));
+        d[2 * f + 1 - r] += s[2 * f + 1 - r];
     }
 }
 
@@ -223,8 +243,8 @@ void ApplyBalance(void* work, MixFormat format, int32_t frames, float balance) {
 
 // The work buffer into the track buffer.
 void AddToTrack(PlayListEntry* ple, const ObjectMixTrack& track, void* work, void* out, MixFormat format, int64_t a,
-                int32_t frames, bool copy) {
-    if (track.channels == 1) {
+                int32_t frames, bool copy, bool tail) {
+    if (track.channels == 1 && !tail) {
         // One side of a mono pair: the object's left channel on the pair's side.
         const int32_t pan = track.monoPairLeft ? -32768 : 32767;
         if (format == MixFormat::Short) {
@@ -238,7 +258,7 @@ void AddToTrack(PlayListEntry* ple, const ObjectMixTrack& track, void* work, voi
         sk::MonoFloatToStereoPan(w, Floats(out), frames * 2, pan);
         return;
     }
-    if (AddWithObjectPanCurve(ple, track, work, out, format, a, frames, copy)) return;
+    if (!tail && AddWithObjectPanCurve(ple, track, work, out, format, a, frames, copy)) return;
     const int32_t pan = track.outputChannels > 2 ? 0 : track.pan;
     if (format == MixFormat::Short)
         sk::MixStereo16Pan(Shorts(work), Shorts(out), frames * 2, pan, 0, copy);
@@ -253,7 +273,7 @@ bool MixRegion(PlayListEntry* ple, const ObjectMixTrack& track, const ObjectMixW
     if (b <= a) return true;
     const auto frames = static_cast<int32_t>(b - a);
     const MixFormat format = window.format;
-    if (!ReadObjectSamples(ple, format, work, frames, a, true)) return false;
+    if (!ReadObjectSamples(ple, format, work, frames, a, region != Region::Tail)) return false;
     const int32_t volume = std::clamp(ple->ple_Volume, 0, 65535);
     const double trackGain = static_cast<double>(track.volume) + 32768;
     const bool endFade = region == Region::EndFade && track.endFades && ple->ple_TempEndOffset > 0;
@@ -274,9 +294,10 @@ bool MixRegion(PlayListEntry* ple, const ObjectMixTrack& track, const ObjectMixW
         if (!curveRan) ConstantGain(work, format, frames * 2, trackGain * volume / kUnity);
     }
     ApplyBalance(work, format, frames, ple->ple_Balance);
+    g_effects.load(std::memory_order_acquire)->RunObjectChain(ple, work, frames, format);
     const int32_t bytes = MixFrameBytes(format);
     AddToTrack(ple, track, work, static_cast<uint8_t*>(trackBuffer) + (a - window.position) * bytes, format, a, frames,
-               window.covered);
+               window.covered, region == Region::Tail);
     return true;
 }
 
@@ -289,6 +310,14 @@ int64_t CutOf(PlayListEntry* ple) {
 }
 
 }  // namespace
+
+bool IObjectEffectSeam::RunObjectChain(PlayListEntry*, void*, int32_t, MixFormat) { return false; }
+int32_t IObjectEffectSeam::EffectTailFrames() { return 0; }
+void IObjectEffectSeam::ObjectChainEnded(PlayListEntry*) {}
+
+void SetObjectEffectSeam(IObjectEffectSeam* seam) {
+    g_effects.store(seam != nullptr ? seam : &g_dryEffects, std::memory_order_release);
+}
 
 void ApplyStartFade(void* buffer, MixFormat format, int32_t samples, int64_t from, int64_t length, int32_t volume,
                     int32_t shape, bool cosine) {
@@ -314,12 +343,18 @@ bool MixObject(PlayListEntry* ple, const ObjectMixTrack& track, const ObjectMixW
                   "(PLE->ple_TempEndZeit-PLE->ple_StartZeit)***\n");
         return true;
     }
+    IObjectEffectSeam* effects = g_effects.load(std::memory_order_acquire);
+    const int64_t tail = (ple->ple_TailWord & 1) != 0 ? std::max(0, effects->EffectTailFrames()) : 0;
     const int64_t sounds = std::min(end, cutAt);
     const int64_t fadeInEnd = std::min(start + ple->ple_TempStartOffset, sounds);
     const int64_t fadeOutStart = std::min(end - ple->ple_TempEndOffset, sounds);
-    return MixRegion(ple, track, window, work, trackBuffer, Region::StartFade, start, fadeInEnd) &&
-           MixRegion(ple, track, window, work, trackBuffer, Region::Middle, fadeInEnd, fadeOutStart) &&
-           MixRegion(ple, track, window, work, trackBuffer, Region::EndFade, fadeOutStart, sounds);
+    const bool mixed = MixRegion(ple, track, window, work, trackBuffer, Region::StartFade, start, fadeInEnd) &&
+                       MixRegion(ple, track, window, work, trackBuffer, Region::Middle, fadeInEnd, fadeOutStart) &&
+                       MixRegion(ple, track, window, work, trackBuffer, Region::EndFade, fadeOutStart, sounds) &&
+                       MixRegion(ple, track, window, work, trackBuffer, Region::Tail, end, sounds + tail);
+    const int64_t last = sounds + tail;
+    if (window.position < last && last <= window.position + window.frames) effects->ObjectChainEnded(ple);
+    return mixed;
 }
 
 bool MixTrackObjects(SampleInfo* track, const ObjectMixTrack& mixTrack, const ObjectMixWindow& window, void* work,

@@ -7,6 +7,8 @@
 // mixer calls MixTrackObjects once per track and buffer on the output pump:
 // nothing here allocates or locks. Objects play dry: their effect chains and
 // the track's filters, distortion and AUX sends are not run here.
+// Objects reach their effects through a seam (IObjectEffectSeam); until the
+// audio effect framework installs one they play dry.
 
 #include <cstdint>
 
@@ -27,6 +29,22 @@ struct ObjectMixTrack {
     int32_t upperBound = 32767;
 };
 
+// Where the mixer hands an object's sound to the object's effects. The
+// default runs none (objects play dry) and gives no effect tail.
+class IObjectEffectSeam {
+public:
+    virtual ~IObjectEffectSeam() = default;
+    // Runs the object's chain in place over the frames; false when none ran.
+    virtual bool RunObjectChain(PlayListEntry* ple, void* work, int32_t frames, MixFormat format);
+    // How long the effects of an object with the tail bit (ple_TailWord bit 0)
+    // go on sounding after its end, in frames.
+    virtual int32_t EffectTailFrames();
+    // A window reached the object's end (with its tail): its chain stops.
+    virtual void ObjectChainEnded(PlayListEntry* ple);
+};
+// Null puts the default back.
+void SetObjectEffectSeam(IObjectEffectSeam* seam);
+
 // One mix window: `frames` frames from arrangement frame `position`, in the
 // format. With `covered` the track buffer was not zeroed: the object that
 // covers the window stores its frames instead of adding them.
@@ -40,8 +58,9 @@ struct ObjectMixWindow {
 // Mixes one object into `trackBuffer` (stereo, window.frames frames); `work`
 // holds window.frames frames of scratch. The object sounds over [ple_StartZeit,
 // min(ple_TempEndZeit, cutAt)), where cutAt is the next object's start
-// (INT64_MAX: none). An object shorter than its two fade regions is skipped
-// with a log line. False when its samples cannot be read.
+// (INT64_MAX: none); with the tail bit its effects then ring out on silence
+// for the effect tail. An object shorter than its two fade regions is
+// skipped with a log line. False when its samples cannot be read.
 bool MixObject(PlayListEntry* ple, const ObjectMixTrack& track, const ObjectMixWindow& window, void* work,
                void* trackBuffer, int64_t cutAt = INT64_MAX);
 

@@ -290,6 +290,59 @@ TEST_F(ObjectMixing, NeighboursCutEachOtherAndACoveredWindowIsStored) {
     EXPECT_EQ(stored, std::vector<float>(100, 0.25f));
 }
 
+// A scripted chain: doubles what it is given, rings (0.125) on silence, and
+// records its calls.
+class ScriptedEffects : public IObjectEffectSeam {
+public:
+    bool RunObjectChain(PlayListEntry* ple, void* work, int32_t frames, MixFormat format) override {
+        calls.push_back({ple, frames, format});
+        auto* f = static_cast<float*>(work);
+        for (int32_t i = 0; i < 2 * frames; ++i) f[i] = f[i] == 0.0f ? 0.125f : 2 * f[i];
+        return true;
+    }
+    int32_t EffectTailFrames() override { return 8; }
+    void ObjectChainEnded(PlayListEntry* ple) override { ended.push_back(ple); }
+
+    struct Call {
+        PlayListEntry* ple;
+        int32_t frames;
+        MixFormat format;
+    };
+    std::vector<Call> calls;
+    std::vector<PlayListEntry*> ended;
+};
+
+// The chain runs over every part of the object after its volume and balance;
+// with the tail bit it rings out for the effect tail on silence, and it
+// hears once that the object ended.
+TEST_F(ObjectMixing, TheObjectsEffectsRunThroughTheSeamAndRingOutOnTheTail) {
+    PlayListEntry* ple = AddObjectOn(Constant(32, 0.25f, 0.25f), 0, 20);
+    ple->ple_TempStartOffset = 4;
+    ple->ple_Balance = 0.5f;
+    ple->ple_TailWord = 1;
+    ScriptedEffects effects;
+    SetObjectEffectSeam(&effects);
+    const std::vector<float> out = MixFloat(ple, ObjectMixTrack{}, 0, 32);
+    const std::vector<float> next = MixFloat(ple, ObjectMixTrack{}, 32, 32);
+    SetObjectEffectSeam(nullptr);
+    ASSERT_EQ(effects.calls.size(), 3u);  // fade in, middle, tail
+    EXPECT_EQ(effects.calls[0].frames, 4);
+    EXPECT_EQ(effects.calls[1].frames, 16);
+    EXPECT_EQ(effects.calls[2].frames, 8);
+    EXPECT_EQ(effects.calls[1].ple, ple);
+    EXPECT_FLOAT_EQ(out[2 * 10], 0.25f);      // left: balance 0.5, doubled
+    EXPECT_FLOAT_EQ(out[2 * 10 + 1], 0.5f);
+    EXPECT_FLOAT_EQ(out[2 * 20], 0.125f);     // the tail rings
+    EXPECT_FLOAT_EQ(out[2 * 27 + 1], 0.125f);
+    EXPECT_FLOAT_EQ(out[2 * 28], 0.0f);
+    EXPECT_EQ(effects.ended, std::vector<PlayListEntry*>{ple});
+    EXPECT_EQ(next, std::vector<float>(64, 0.0f));
+    // Without a seam the object plays dry and has no tail.
+    const std::vector<float> dry = MixFloat(ple, ObjectMixTrack{}, 0, 32);
+    EXPECT_FLOAT_EQ(dry[2 * 10 + 1], 0.25f);
+    EXPECT_FLOAT_EQ(dry[2 * 20], 0.0f);
+}
+
 TEST_F(ObjectMixing, MixingAllocatesNothing) {
     for (int i = 0; i < 10; ++i) {
         PlayListEntry* ple = AddObjectOn(Constant(i % 2 == 0 ? 16 : 32, 0.25f, -0.25f, 3000), 100 * i, 100 * i + 900);
