@@ -8,11 +8,15 @@
 
 #include "core/audio/sample_conversion_integer.h"
 #include "core/log/logger.h"
+#include "core/memory/list_access.h"
 #include "core/memory/node_list.h"
 #include "engine/audio/kernels/sample_kernels16.h"
 #include "model/arrangement/object_curves.h"
+#include "model/arrangement/project_info.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_info.h"
+#include "model/markers/track_curve_values.h"
+#include "model/records/rubber_list_entry.h"
 
 namespace sk = SampleKernels16;
 
@@ -136,20 +140,56 @@ int32_t CurveValue(const PlayListEntry* ple, int64_t at, int32_t id, const Objec
 }
 
 // Calls piece(first, count, valueAtFirst, valueAtEnd) for the pieces of
-// [a, b) between the curve's points.
+// [a, b) between the breaks (nextBreak(x): the first break after x).
+template <class NextBreak, class ValueAt, class Piece>
+void ForEachPiece(int64_t a, int64_t b, NextBreak nextBreak, ValueAt valueAt, Piece piece) {
+    for (int64_t x0 = a; x0 < b;) {
+        const int64_t x1 = std::min(b, nextBreak(x0));
+        piece(x0, x1 - x0, valueAt(x0), valueAt(x1));
+        x0 = x1;
+    }
+}
+
 template <class Piece>
 void ForEachCurvePiece(const PlayListEntry* ple, const ObjectCurve* curve, int32_t id, const ObjectMixTrack& track,
                        int64_t a, int64_t b, Piece piece) {
     const std::vector<CurvePoint>& points = curve->oc_Points;
-    auto next = std::upper_bound(points.begin(), points.end(), a,
-                                 [](int64_t p, const CurvePoint& c) { return p < c.Position; });
-    int64_t x0 = a;
-    while (x0 < b) {
-        const int64_t x1 = next != points.end() ? std::min<int64_t>(b, next->Position) : b;
-        if (x1 > x0) piece(x0, x1 - x0, CurveValue(ple, x0, id, track), CurveValue(ple, x1, id, track));
-        x0 = x1;
-        if (next != points.end()) ++next;
-    }
+    const auto nextBreak = [&](int64_t x) {
+        const auto next = std::upper_bound(points.begin(), points.end(), x,
+                                           [](int64_t p, const CurvePoint& c) { return p < c.Position; });
+        return next != points.end() ? int64_t{next->Position} : INT64_MAX;
+    };
+    ForEachPiece(a, b, nextBreak, [&](int64_t x) { return CurveValue(ple, x, id, track); }, piece);
+}
+
+// The same over the track's curve of the id, when it is on; false when not.
+template <class Piece>
+bool ForEachTrackCurvePiece(const ObjectMixTrack& track, int32_t id, int64_t a, int64_t b, Piece piece) {
+    if (track.project == nullptr || !MasterFXIsActive(track.curves, id)) return false;
+    // Envelope walks hold the list lock, which every change of the points takes.
+    CListAccess lock;
+    const NodeList* points = &track.curves->si_TrackCurves[id].tec_Points;
+    const int64_t length = track.project->pi_Size;
+    const auto nextBreak = [&](int64_t x) {
+        for (auto* p = ListFirstAs<RubberListEntry>(const_cast<NodeList*>(points)); p != nullptr; p = ListNextAs(p))
+            if (p->rle_StartZeit > x) return int64_t{p->rle_StartZeit};
+        return x < length ? length : INT64_MAX;
+    };
+    const auto valueAt = [&](int64_t x) {
+        const auto at = static_cast<int32_t>(std::clamp<int64_t>(x, 0, INT32_MAX));
+        return std::clamp(GetTrackCurveValueAt(track.project, track.curves, at, id), track.lowerBound,
+                          track.upperBound);
+    };
+    ForEachPiece(a, b, nextBreak, valueAt, piece);
+    return true;
+}
+
+// Volume curve pieces as gains (value + 32768) / 4 over the frames from arrangement frame a.
+auto VolumePieces(void* work, MixFormat format, int64_t a, int32_t scale) {
+    return [=](int64_t x, int64_t n, int32_t v0, int32_t v1) {
+        void* at = static_cast<uint8_t*>(work) + (x - a) * MixFrameBytes(format);
+        GainRamp(at, format, static_cast<int32_t>(n * 2), (v0 + 32768) / 4, (v1 + 32768) / 4, scale);
+    };
 }
 
 // The object's volume curve over the frames from arrangement frame a; false
@@ -158,12 +198,14 @@ bool ApplyObjectVolumeCurve(PlayListEntry* ple, const ObjectMixTrack& track, voi
                             int32_t frames, int32_t scale) {
     const ObjectCurve* curve = ActiveCurve(ple, kCurveVolume);
     if (curve == nullptr) return false;
-    const int32_t bytes = MixFrameBytes(format);
-    ForEachCurvePiece(ple, curve, kCurveVolume, track, a, a + frames, [&](int64_t x, int64_t n, int32_t v0, int32_t v1) {
-        void* at = static_cast<uint8_t*>(work) + (x - a) * bytes;
-        GainRamp(at, format, static_cast<int32_t>(n * 2), (v0 + 32768) / 4, (v1 + 32768) / 4, scale);
-    });
+    ForEachCurvePiece(ple, curve, kCurveVolume, track, a, a + frames, VolumePieces(work, format, a, scale));
     return true;
+}
+
+// The track's volume curve (its envelope); false when it is off.
+bool ApplyVolumeEnvelope(const ObjectMixTrack& track, void* work, MixFormat format, int64_t a, int32_t frames,
+                         int32_t scale) {
+    return ForEachTrackCurvePiece(track, kCurveVolume, a, a + frames, VolumePieces(work, format, a, scale));
 }
 
 // One side of a stereo source ramped from gain g0 to g1 (1/32768), the other as it is.
@@ -204,12 +246,9 @@ void AddPanPiece(const void* source, void* destination, MixFormat format, int32_
         AddRamped(source, destination, format, frames, false, 0x7FFF + v0, 0x7FFF + v1, copy);
 }
 
-bool AddWithObjectPanCurve(PlayListEntry* ple, const ObjectMixTrack& track, const void* work, void* out,
-                           MixFormat format, int64_t a, int32_t frames, bool copy) {
-    const ObjectCurve* curve = ActiveCurve(ple, kCurvePan);
-    if (curve == nullptr) return false;
-    const int32_t bytes = MixFrameBytes(format);
-    ForEachCurvePiece(ple, curve, kCurvePan, track, a, a + frames, [&](int64_t x, int64_t n, int32_t v0, int32_t v1) {
+auto PanPieces(const void* work, void* out, MixFormat format, int64_t a, bool copy) {
+    return [=](int64_t x, int64_t n, int32_t v0, int32_t v1) {
+        const int32_t bytes = MixFrameBytes(format);
         const auto* src = static_cast<const uint8_t*>(work) + (x - a) * bytes;
         auto* dst = static_cast<uint8_t*>(out) + (x - a) * bytes;
         const auto count = static_cast<int32_t>(n);
@@ -221,8 +260,21 @@ bool AddWithObjectPanCurve(PlayListEntry* ple, const ObjectMixTrack& track, cons
         } else {
             AddPanPiece(src, dst, format, count, v0, v1, copy);
         }
-    });
+    };
+}
+
+bool AddWithObjectPanCurve(PlayListEntry* ple, const ObjectMixTrack& track, const void* work, void* out,
+                           MixFormat format, int64_t a, int32_t frames, bool copy) {
+    const ObjectCurve* curve = ActiveCurve(ple, kCurvePan);
+    if (curve == nullptr) return false;
+    ForEachCurvePiece(ple, curve, kCurvePan, track, a, a + frames, PanPieces(work, out, format, a, copy));
     return true;
+}
+
+bool AddWithTrackPanCurve(const ObjectMixTrack& track, const void* work, void* out, MixFormat format, int64_t a,
+                          int32_t frames, bool copy) {
+    if (track.outputChannels > 2) return false;
+    return ForEachTrackCurvePiece(track, kCurvePan, a, a + frames, PanPieces(work, out, format, a, copy));
 }
 
 // b > 0 lowers the left channel to 1 − b, b < 0 the right to 1 + b.
@@ -259,6 +311,7 @@ void AddToTrack(PlayListEntry* ple, const ObjectMixTrack& track, void* work, voi
         return;
     }
     if (!tail && AddWithObjectPanCurve(ple, track, work, out, format, a, frames, copy)) return;
+    if (AddWithTrackPanCurve(track, work, out, format, a, frames, copy)) return;
     const int32_t pan = track.outputChannels > 2 ? 0 : track.pan;
     if (format == MixFormat::Short)
         sk::MixStereo16Pan(Shorts(work), Shorts(out), frames * 2, pan, 0, copy);
@@ -288,10 +341,12 @@ bool MixRegion(PlayListEntry* ple, const ObjectMixTrack& track, const ObjectMixW
             ApplyEndFade(work, format, frames * 2, a - fadeStart, ple->ple_TempEndOffset, volume,
                          ple->ple_EndFadeShape, (ple->ple_MixFlags & PLE_MIX_COSINE_END_FADE) != 0);
         }
-        if (!curveRan) ConstantGain(work, format, frames * 2, trackGain);
+        if (!ApplyVolumeEnvelope(track, work, format, a, frames, 65535) && !curveRan)
+            ConstantGain(work, format, frames * 2, trackGain);
     } else {
         const bool curveRan = ApplyObjectVolumeCurve(ple, track, work, format, a, frames, volume);
-        if (!curveRan) ConstantGain(work, format, frames * 2, trackGain * volume / kUnity);
+        if (!ApplyVolumeEnvelope(track, work, format, a, frames, curveRan ? 65535 : volume) && !curveRan)
+            ConstantGain(work, format, frames * 2, trackGain * volume / kUnity);
     }
     ApplyBalance(work, format, frames, ple->ple_Balance);
     g_effects.load(std::memory_order_acquire)->RunObjectChain(ple, work, frames, format);
@@ -361,9 +416,11 @@ bool MixTrackObjects(SampleInfo* track, const ObjectMixTrack& mixTrack, const Ob
                      void* trackBuffer) {
     if (track == nullptr) return true;
     int32_t budget = track->si_PlayListEntryCount;
+    ObjectMixTrack withCurves = mixTrack;
+    if (withCurves.curves == nullptr) withCurves.curves = track;
     for (auto* ple = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); ple != nullptr && budget-- > 0;
          ple = NextObject(ple)) {
-        if (!MixObject(ple, mixTrack, window, work, trackBuffer, CutOf(ple))) return false;
+        if (!MixObject(ple, withCurves, window, work, trackBuffer, CutOf(ple))) return false;
     }
     return true;
 }

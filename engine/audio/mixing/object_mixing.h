@@ -3,7 +3,9 @@
 // window: each object's samples are read (object_reading.h), shaped by its
 // volume curve, its start and end fades (linear, parabolic or cosine, with
 // their shapes) and its volume, the track's volume and the object's balance,
-// and added with the object's pan curve or the track's pan. The arrangement
+// and added with the object's pan curve, the track's pan curve or the
+// track's pan. The track's volume curve, when on, takes the place of the
+// track's volume. The arrangement
 // mixer calls MixTrackObjects once per track and buffer on the output pump:
 // nothing here allocates or locks. Objects play dry: their effect chains and
 // the track's filters, distortion and AUX sends are not run here.
@@ -15,6 +17,7 @@
 #include "engine/audio/mixing/object_reading.h"
 
 struct PlayListEntry;
+struct ProjektInfo;
 struct SampleInfo;
 
 // What the mixer needs of the track the objects lie on.
@@ -27,6 +30,11 @@ struct ObjectMixTrack {
     bool endFades = true;          // the end fade regions are faded
     int32_t lowerBound = -32768;   // curve point values are clamped between the bounds
     int32_t upperBound = 32767;
+    // The track's own volume (0) and pan (30) curves, when switched on
+    // (MasterFXIsActive), run to the arrangement's length; without the
+    // arrangement they are not applied.
+    const ProjektInfo* project = nullptr;
+    SampleInfo* curves = nullptr;  // MixTrackObjects: the track it mixes when null
 };
 
 // Where the mixer hands an object's sound to the object's effects. The

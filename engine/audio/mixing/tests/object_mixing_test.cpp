@@ -16,6 +16,9 @@
 #include "engine/audio/mixing/object_mixing.h"
 #include "engine/audio/mixing/tests/mixing_test_support.h"
 #include "model/arrangement/object_curves.h"
+#include "model/arrangement/object_effects.h"
+#include "model/markers/envelope_points.h"
+#include "model/markers/track_curve_values.h"
 
 namespace object_mixing_test {
 
@@ -244,6 +247,47 @@ TEST_F(ObjectMixing, TheObjectsPanCurveLowersOneSideAndChangesSidesAtTheCentre) 
         EXPECT_NEAR(s[static_cast<size_t>(2 * p.frame)], 16384 * p.left, 200) << p.frame;
         EXPECT_NEAR(s[static_cast<size_t>(2 * p.frame + 1)], 16384 * p.right, 200) << p.frame;
     }
+}
+
+// The track's own curves: the volume envelope replaces the track volume and
+// keeps its end value to the arrangement's end; the pan curve places every
+// object of the track. Without the arrangement they are not applied.
+TEST_F(ObjectMixing, TheTracksVolumeEnvelopeAndPanCurveApplyToItsObjects) {
+    PlayListEntry* ple = AddObjectOn(Constant(32, 1.0f, 1.0f), 0, 200);
+    ple->ple_Volume = 32768;
+    movie_->pi_Size = 200;
+    const auto addPoint = [&](int32_t id, int32_t at, int32_t level) {
+        RubberListEntry* e = NewRubberListEntry(__FILE__, __LINE__, at, level, 0, 0, 0, nullptr, -1.0);
+        ListAddTail(&track_->si_TrackCurves[id].tec_Points, &e->rle_Node, &track_->si_TrackCurves[id].tec_PointCount,
+                    0);
+        track_->si_EffectFlags.Include(CEffFlags::FromFlagNumber(EffectIdToFlagNumber(id)));
+    };
+    track_->si_TrackFlags |= kTrackEffectsOn;
+    addPoint(0, 0, 32767);
+    addPoint(0, 100, -32768);
+    ObjectMixTrack mixTrack;
+    mixTrack.volume = -32768;  // replaced by the envelope
+    mixTrack.project = movie_;
+    std::vector<float> out(2 * 200), work(out.size());
+    const ObjectMixWindow window{0, 200, MixFormat::Float, false};
+    ASSERT_TRUE(MixTrackObjects(track_, mixTrack, window, work.data(), out.data()));
+    const double half = 32768.0 / 65535;
+    EXPECT_NEAR(out[0], half, 1e-3);
+    EXPECT_NEAR(out[2 * 50], half / 2, 1e-3);
+    EXPECT_NEAR(out[2 * 150], 0.0, 1e-6);
+
+    addPoint(30, 0, 32767);  // pan full left
+    std::fill(out.begin(), out.end(), 0.0f);
+    ASSERT_TRUE(MixTrackObjects(track_, mixTrack, window, work.data(), out.data()));
+    EXPECT_NEAR(out[2 * 50], half / 2, 1e-3);
+    EXPECT_NEAR(out[2 * 50 + 1], 0.0, 1e-6);
+
+    mixTrack.project = nullptr;
+    mixTrack.volume = 32767;
+    std::fill(out.begin(), out.end(), 0.0f);
+    ASSERT_TRUE(MixTrackObjects(track_, mixTrack, window, work.data(), out.data()));
+    EXPECT_NEAR(out[2 * 150], half, 1e-6);
+    EXPECT_NEAR(out[2 * 150 + 1], half, 1e-6);
 }
 
 TEST_F(ObjectMixing, SixteenBitSumsSaturateAndCountTheirClips) {
