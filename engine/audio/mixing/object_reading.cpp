@@ -1,13 +1,18 @@
 #include "engine/audio/mixing/object_reading.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "core/audio/sample_conversion.h"
 #include "core/audio/sample_conversion_integer.h"
 #include "core/log/logger.h"
+#include "core/text/round_to_int.h"
 #include "engine/audio/play/play_range.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_memory.h"
 
@@ -81,6 +86,44 @@ bool CopyFromFile(SampleInfo* media, uint8_t* out, int64_t position, int64_t sam
 bool CopyMediaFrames(SampleInfo* media, uint8_t* out, int64_t m, int64_t frames, MixFormat format) {
     const int32_t channels = media->si_Channels;
     return CopySampleData(media, out, m * channels, frames * channels, format);
+}
+
+// Mono frames read one after the other are heard on both sides.
+void WidenMono(const SampleInfo* media, void* buffer, int32_t frames, MixFormat format) {
+    if (media->si_Channels != 1) return;
+    if (format == MixFormat::Float)
+        MonoToStereoFloat(static_cast<float*>(buffer), frames);
+    else
+        MonoToStereo16(static_cast<int16_t*>(buffer), frames);
+}
+
+std::atomic<SourceTempoReader> g_sourceTempo{nullptr};
+
+template <class... Args>
+void AddMarker(StretchFeedRequest& request, int32_t frame, double value, const char* format, Args... args) {
+    if (request.markerCount >= kMaxStretchMarkers) return;
+    StretchMarker& marker = request.markers[request.markerCount++];
+    marker.frame = frame;
+    marker.value = value;
+    if constexpr (sizeof...(args) == 0)
+        std::snprintf(marker.name, sizeof marker.name, "%s", format);
+    else
+        std::snprintf(marker.name, sizeof marker.name, format, args...);
+}
+
+// The markers of the first block: the source's tempo and length, the object's length.
+void AddStartMarkers(StretchFeedRequest& request, const PlayListEntry* ple) {
+    const ProjektInfo* source = ple->ple_Projekt;
+    if (SourceTempoReader reader = g_sourceTempo.load(); reader != nullptr && source != nullptr) {
+        const double written = reader(source, 1);
+        const double analysed = reader(source, 2);
+        if (std::fabs(written) > 1e-6)
+            AddMarker(request, 0, -2, "%s_%s_%g", "BPM", "W", written);
+        else if (std::fabs(analysed) > 1e-6)
+            AddMarker(request, 0, -2, "%s_%s_%g", "BPM", "A", analysed);
+    }
+    if (source != nullptr) AddMarker(request, 0, -2, "%s_%s_%d", "LEN", "F", source->pi_Size);
+    AddMarker(request, 0, -2, "%s_%s_%d", "LEN", "O", ple->ple_OrigEndSample - ple->ple_OrigStartSample);
 }
 
 }  // namespace
@@ -157,13 +200,7 @@ bool ReadObjectSamples(PlayListEntry* ple, MixFormat format, void* buffer, int32
             if (m >= loopEnd) m = loopStart;
         }
     }
-    // Mono media are heard on both sides.
-    if (channels == 1) {
-        if (format == MixFormat::Float)
-            MonoToStereoFloat(static_cast<float*>(buffer), frames);
-        else
-            MonoToStereo16(static_cast<int16_t*>(buffer), frames);
-    }
+    WidenMono(media, buffer, frames, format);
     if ((ple->ple_MixFlags & PLE_MIX_SILENT) != 0 && !IsMixBufferSilent(buffer, frames, format))
         ple->ple_MixFlags &= ~PLE_MIX_SILENT;
     if ((ple->ple_Flags & PLE_MUTED) != 0) Silence(buffer, int64_t{frames} * 2, format);
@@ -189,4 +226,64 @@ bool IsMixBufferSilent(const void* buffer, int32_t frames, MixFormat format) {
         return std::all_of(f, f + count / 4, [](float v) { return v == 0.0f; });
     }
     return std::all_of(bytes, bytes + count, [](uint8_t b) { return b == 0; });
+}
+
+void SetSourceTempoReader(SourceTempoReader reader) { g_sourceTempo.store(reader); }
+
+int32_t FeedTimeStretch(StretchFeedRequest& request, PlayListEntry* ple) {
+    const int32_t frameBytes = request.format == 6 ? 4 : request.format == 7 ? 8 : -1;
+    if (frameBytes < 0 || ple == nullptr || request.buffer == nullptr || request.bytes < 0) return -1;
+    SampleInfo* media = ple->ple_SampleInfo;
+    if (media == nullptr || media->si_Channels < 1 || media->si_Channels > 2) return -1;
+    const MixFormat format = request.format == 7 ? MixFormat::Float : MixFormat::Short;
+    int32_t frames = request.bytes / frameBytes;
+    if (request.frameLimit > 0) frames = std::min(frames, request.frameLimit);
+    std::memset(request.buffer, 0, static_cast<size_t>(request.bytes));
+    request.markerCount = 0;
+    if ((request.flags & kStretchFeedStarted) == 0) {
+        // Exactly the object's first source frame when it starts at the object's start.
+        request.mediaPosition =
+            request.objectPosition == ple->ple_StartZeit
+                ? ple->ple_OrigStartSample
+                : RoundToInt64(request.tempoFactor * static_cast<double>(request.objectPosition - ple->ple_StartZeit +
+                                                                         ple->ple_StartSample),
+                               kRoundNearest);
+        AddStartMarkers(request, ple);
+        request.flags |= kStretchFeedStarted;
+    }
+    auto* out = static_cast<uint8_t*>(request.buffer);
+    const int32_t channels = media->si_Channels;
+    const int64_t loopStart = ple->ple_OrigLoopStart;
+    const int64_t loopEnd = ple->ple_OrigLoopEnd;
+    int64_t m = request.mediaPosition;
+    if ((ple->ple_Flags & PLE_LOOP_ON) != 0 && loopEnd > loopStart) {
+        const int64_t length = loopEnd - loopStart;
+        if (m >= loopStart) m -= (m - loopStart) / length * length;
+        for (int32_t done = 0; done < frames;) {
+            const int64_t stop = m < loopStart ? loopStart : loopEnd;
+            const auto n = static_cast<int32_t>(std::min<int64_t>(frames - done, stop - m));
+            if (!CopyMediaFrames(media, At(out, int64_t{done} * channels, format), m, n, format)) return 0;
+            done += n;
+            m += n;
+            if (m >= loopEnd) {
+                m = loopStart;
+                AddMarker(request, done, -1, "Loop end");
+                AddMarker(request, done, -1, "Beat");
+            }
+        }
+    } else {
+        const int64_t left = std::max<int64_t>(0, int64_t{ple->ple_OrigEndSample} - m);
+        const auto n = static_cast<int32_t>(std::min<int64_t>(frames, left));
+        if (!CopyMediaFrames(media, out, m, n, format)) return 0;
+        if (left < frames) {
+            const int32_t before = request.markerCount;
+            AddMarker(request, n, static_cast<double>(left), "Data end");
+            if (request.markerCount > before) AddMarker(request, n, -1, "Beat");
+        }
+        m += frames;
+    }
+    WidenMono(media, request.buffer, frames, format);
+    request.objectPosition += request.backwards ? -frames : frames;
+    request.mediaPosition = request.backwards ? request.mediaPosition - frames : m;
+    return frames;
 }

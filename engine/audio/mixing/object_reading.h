@@ -9,6 +9,7 @@
 #include <cstdint>
 
 struct PlayListEntry;
+struct ProjektInfo;
 struct SampleInfo;
 
 // The mixer's sample format: interleaved stereo float (1.0 full scale) or
@@ -48,3 +49,50 @@ bool ReadObjectSamplesBackward(PlayListEntry* ple, MixFormat format, void* buffe
 
 // True when every value of the frames is 0.
 bool IsMixBufferSilent(const void* buffer, int32_t frames, MixFormat format);
+
+// --- The source side of an object's tempo/pitch effect -------------------------
+
+// What the stretch engine learns besides the samples: a name (e.g. "Loop
+// end", "Beat", "Data end", "LEN_F_44100"), the frame of the fed block it
+// belongs to, and a value.
+struct StretchMarker {
+    int32_t frame = 0;
+    char name[32] = {};
+    double value = 0;
+};
+inline constexpr int32_t kMaxStretchMarkers = 64;
+
+inline constexpr uint32_t kStretchFeedStarted = 0x2;  // StretchFeedRequest::flags: the first block was fed
+
+// One request of the tempo/pitch effect for source samples. The effect owns
+// it; the feed fills the buffer, keeps the positions and lists the markers
+// of the block (they are replaced by every call, so nothing is allocated).
+struct StretchFeedRequest {
+    int32_t format = 6;            // 6: 16-bit stereo (4 bytes a frame), 7: float stereo (8 bytes)
+    void* buffer = nullptr;
+    int32_t bytes = 0;
+    int32_t frameLimit = 0;        // at most this many frames (0: no limit)
+    int64_t objectPosition = 0;    // arrangement frame of the next block
+    int64_t mediaPosition = 0;     // media frame of the next block (set by the first call)
+    bool backwards = false;        // positions go back by the frames delivered
+    uint32_t flags = 0;
+    double tempoFactor = 1.0;      // the object's total tempo factor
+    StretchMarker markers[kMaxStretchMarkers];
+    int32_t markerCount = 0;       // markers past the array's room are dropped
+};
+
+// The source's tempo of a kind (1 written, 2 analysed) for the "BPM" marker;
+// values within 1e-6 of 0 give none. The default knows no tempo (0).
+using SourceTempoReader = double (*)(const ProjektInfo* source, int32_t kind);
+void SetSourceTempoReader(SourceTempoReader reader);
+
+// Fills the request's buffer with the object's next source frames (zeroing it
+// first) and returns the frames delivered; -1 (nothing done) for a format
+// other than 6 or 7 or a missing object or media, 0 when the media cannot be
+// read. The first call starts at ple_OrigStartSample when the request stands
+// at ple_StartZeit, else at the tempo factor times the object position, and
+// lists the source's "BPM_W_"/"BPM_A_", "LEN_F_" and "LEN_O_" markers at
+// frame 0 (value -2). A looped object (ple_OrigLoopStart..ple_OrigLoopEnd)
+// adds "Loop end" and "Beat" (value -1) where it wraps; a plain one stops at
+// ple_OrigEndSample with "Data end" (the frames left as value) and "Beat".
+int32_t FeedTimeStretch(StretchFeedRequest& request, PlayListEntry* ple);

@@ -41,6 +41,7 @@ protected:
         w.sp_Bits = bits;
         ProjektInfo* pi = CreateProjekt(&w, CPO_NO_OVERVIEWS);
         if (pi == nullptr) return nullptr;
+        lastMedia_ = pi;
         SampleInfo* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
         VPointer* vp = CreateVPointerForSample(si, 0, VP_WRITE);
         for (int64_t v = 0; v < si->si_Size; ++v) {
@@ -112,6 +113,8 @@ protected:
         if (ok != nullptr) *ok = done;
         return out;
     }
+
+    ProjektInfo* lastMedia_ = nullptr;  // the wave project MakeMedia made last
 
 private:
     int made_ = 0;

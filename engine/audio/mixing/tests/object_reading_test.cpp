@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/mixing/object_reading.h"
@@ -219,6 +220,114 @@ TEST_F(ObjectReading, AMissingBlockOrAFailingFileFailsTheRead) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(ReadShorts(fromFile, 0, 1, &ok), (std::vector<int16_t>{5, 5}));
     EXPECT_TRUE(ok);
+}
+
+// --- The source side of a tempo/pitch effect -----------------------------------
+
+class StretchFeed : public MixingFixture {
+protected:
+    // A 16-bit stereo source whose frame f holds f on both sides, and an object [100, 1100) over it.
+    PlayListEntry* Object() {
+        SampleInfo* media = MakeMedia(16, 2, 200, [](int64_t v) { return static_cast<float>(v / 2); });
+        PlayListEntry* ple = AddObjectOn(media, 100, 1100, 5);
+        ple->ple_Projekt = lastMedia_;
+        ple->ple_OrigStartSample = 7;
+        ple->ple_OrigEndSample = 150;
+        return ple;
+    }
+    int32_t Feed(PlayListEntry* ple, int32_t frames) {
+        buffer_.assign(static_cast<size_t>(frames) * 2, -1);
+        request_.buffer = buffer_.data();
+        request_.bytes = frames * 4;
+        return FeedTimeStretch(request_, ple);
+    }
+    std::vector<std::string> Markers() const {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < request_.markerCount; ++i)
+            out.push_back(std::string(request_.markers[i].name) + "@" + std::to_string(request_.markers[i].frame) +
+                          "=" + std::to_string(static_cast<int>(request_.markers[i].value)));
+        return out;
+    }
+    void TearDown() override {
+        SetSourceTempoReader(nullptr);
+        MixingFixture::TearDown();
+    }
+
+    StretchFeedRequest request_;
+    std::vector<int16_t> buffer_;
+};
+
+TEST_F(StretchFeed, TheFirstBlockStartsAtTheObjectsFirstSourceFrameAndNamesTheSource) {
+    PlayListEntry* ple = Object();
+    request_.objectPosition = 100;  // the object's start
+    request_.tempoFactor = 1.37;   // not used at the start: no rounding
+    ASSERT_EQ(Feed(ple, 4), 4);
+    EXPECT_EQ(buffer_, (std::vector<int16_t>{7, 7, 8, 8, 9, 9, 10, 10}));
+    EXPECT_EQ(Markers(), (std::vector<std::string>{"LEN_F_200@0=-2", "LEN_O_143@0=-2"}));
+    EXPECT_EQ(request_.objectPosition, 104);
+    EXPECT_EQ(request_.mediaPosition, 11);
+    // The next block goes on, without start markers.
+    ASSERT_EQ(Feed(ple, 2), 2);
+    EXPECT_EQ(buffer_, (std::vector<int16_t>{11, 11, 12, 12}));
+    EXPECT_TRUE(Markers().empty());
+}
+
+TEST_F(StretchFeed, ALaterStartIsScaledByTheTempoFactorAndTheSourceTempoIsMarked) {
+    const struct {
+        double written, analysed;
+        std::vector<std::string> tempo;
+    } cases[] = {
+        {120.5, 99, {"BPM_W_120.5@0=-2"}},
+        {1e-7, 99, {"BPM_A_99@0=-2"}},
+        {1e-7, -1e-7, {}},
+    };
+    static double written, analysed;
+    SetSourceTempoReader([](const ProjektInfo*, int32_t kind) { return kind == 1 ? written : analysed; });
+    for (const auto& c : cases) {
+        written = c.written;
+        analysed = c.analysed;
+        PlayListEntry* ple = Object();
+        request_ = StretchFeedRequest{};
+        request_.objectPosition = 110;
+        request_.tempoFactor = 1.5;
+        ASSERT_EQ(Feed(ple, 1), 1);
+        EXPECT_EQ(buffer_[0], 23);  // 1.5 × (110 − 100 + 5), halves away from zero
+        EXPECT_EQ(request_.mediaPosition, 24);
+        std::vector<std::string> expected = c.tempo;
+        expected.insert(expected.end(), {"LEN_F_200@0=-2", "LEN_O_143@0=-2"});
+        EXPECT_EQ(Markers(), expected);
+    }
+}
+
+// A loop of 4 frames fed 20 frames from before it: every wrap is marked.
+TEST_F(StretchFeed, ALoopWrapsSeveralTimesInOneBlockWithAMarkerPairAtEachWrap) {
+    PlayListEntry* ple = Object();
+    ple->ple_Flags |= PLE_LOOP_ON;
+    ple->ple_OrigLoopStart = 10;
+    ple->ple_OrigLoopEnd = 14;
+    request_.flags = kStretchFeedStarted;
+    request_.mediaPosition = 8;
+    ASSERT_EQ(Feed(ple, 14), 14);
+    const std::vector<int16_t> left = {8, 9, 10, 11, 12, 13, 10, 11, 12, 13, 10, 11, 12, 13};
+    for (size_t k = 0; k < left.size(); ++k) EXPECT_EQ(buffer_[2 * k], left[k]) << k;
+    EXPECT_EQ(Markers(), (std::vector<std::string>{"Loop end@6=-1", "Beat@6=-1", "Loop end@10=-1", "Beat@10=-1",
+                                                   "Loop end@14=-1", "Beat@14=-1"}));
+    ASSERT_EQ(Feed(ple, 2), 2);
+    EXPECT_EQ(buffer_[0], 10);
+}
+
+TEST_F(StretchFeed, ThePlainDataEndIsMarkedAndSilentBehindAndOtherFormatsDoNothing) {
+    PlayListEntry* ple = Object();
+    request_.flags = kStretchFeedStarted;
+    request_.mediaPosition = 147;
+    ASSERT_EQ(Feed(ple, 6), 6);
+    EXPECT_EQ(buffer_, (std::vector<int16_t>{147, 147, 148, 148, 149, 149, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Markers(), (std::vector<std::string>{"Data end@3=3", "Beat@3=-1"}));
+    for (int32_t format : {0, 5, 8}) {
+        request_.format = format;
+        EXPECT_EQ(Feed(ple, 2), -1);
+        EXPECT_EQ(buffer_, std::vector<int16_t>(4, -1));
+    }
 }
 
 }  // namespace
