@@ -99,6 +99,17 @@ void WidenMono(const SampleInfo* media, void* buffer, int32_t frames, MixFormat 
 
 std::atomic<SourceTempoReader> g_sourceTempo{nullptr};
 
+ITempoPitchSeam g_noTempoEffects;
+std::atomic<ITempoPitchSeam*> g_tempoPitch{&g_noTempoEffects};
+
+// Data clears the silent flag; a muted object is read and then silenced.
+bool FinishRead(PlayListEntry* ple, void* buffer, int32_t frames, MixFormat format) {
+    if ((ple->ple_MixFlags & PLE_MIX_SILENT) != 0 && !IsMixBufferSilent(buffer, frames, format))
+        ple->ple_MixFlags &= ~PLE_MIX_SILENT;
+    if ((ple->ple_Flags & PLE_MUTED) != 0) Silence(buffer, int64_t{frames} * 2, format);
+    return true;
+}
+
 template <class... Args>
 void AddMarker(StretchFeedRequest& request, int32_t frame, double value, const char* format, Args... args) {
     if (request.markerCount >= kMaxStretchMarkers) return;
@@ -179,6 +190,10 @@ bool ReadObjectSamples(PlayListEntry* ple, MixFormat format, void* buffer, int32
         Silence(buffer, int64_t{frames} * 2, format);
         return true;
     }
+    if (ITempoPitchSeam* tempo = g_tempoPitch.load(std::memory_order_acquire); tempo->HasTempoEffect(ple)) {
+        if (!tempo->ReadThroughEffect(ple, format, buffer, frames, position)) return false;
+        return FinishRead(ple, buffer, frames, format);
+    }
     const int32_t channels = media->si_Channels;
     auto* out = static_cast<uint8_t*>(buffer);
     int64_t m = int64_t{ple->ple_StartSample} + position - ple->ple_StartZeit;
@@ -201,10 +216,7 @@ bool ReadObjectSamples(PlayListEntry* ple, MixFormat format, void* buffer, int32
         }
     }
     WidenMono(media, buffer, frames, format);
-    if ((ple->ple_MixFlags & PLE_MIX_SILENT) != 0 && !IsMixBufferSilent(buffer, frames, format))
-        ple->ple_MixFlags &= ~PLE_MIX_SILENT;
-    if ((ple->ple_Flags & PLE_MUTED) != 0) Silence(buffer, int64_t{frames} * 2, format);
-    return true;
+    return FinishRead(ple, buffer, frames, format);
 }
 
 bool ReadObjectSamplesBackward(PlayListEntry* ple, MixFormat format, void* buffer, int32_t frames, int64_t end,
@@ -229,6 +241,13 @@ bool IsMixBufferSilent(const void* buffer, int32_t frames, MixFormat format) {
 }
 
 void SetSourceTempoReader(SourceTempoReader reader) { g_sourceTempo.store(reader); }
+
+bool ITempoPitchSeam::HasTempoEffect(const PlayListEntry*) { return false; }
+bool ITempoPitchSeam::ReadThroughEffect(PlayListEntry*, MixFormat, void*, int32_t, int64_t) { return false; }
+
+void SetTempoPitchSeam(ITempoPitchSeam* seam) {
+    g_tempoPitch.store(seam != nullptr ? seam : &g_noTempoEffects, std::memory_order_release);
+}
 
 int32_t FeedTimeStretch(StretchFeedRequest& request, PlayListEntry* ple) {
     const int32_t frameBytes = request.format == 6 ? 4 : request.format == 7 ? 8 : -1;

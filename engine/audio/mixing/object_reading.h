@@ -33,11 +33,28 @@ void ConvertSampleWidth(SampleSourceWidth width, const void* in, void* out, int6
 // failed file read; true for a count of 0 or less.
 bool CopySampleData(SampleInfo* media, void* buffer, int64_t position, int64_t samples, MixFormat format);
 
+// The objects' tempo/pitch effects, as the audio effect framework installs
+// them: an object that has one is read through it, and the effect pulls its
+// source frames through FeedTimeStretch. The default knows none, so objects
+// are read directly at their own tempo.
+class ITempoPitchSeam {
+public:
+    virtual ~ITempoPitchSeam() = default;
+    virtual bool HasTempoEffect(const PlayListEntry* ple);
+    // The object's frames for [position, position + frames) from its effect;
+    // false when the effect could not deliver them.
+    virtual bool ReadThroughEffect(PlayListEntry* ple, MixFormat format, void* buffer, int32_t frames,
+                                   int64_t position);
+};
+// Null puts the default back.
+void SetTempoPitchSeam(ITempoPitchSeam* seam);
+
 // `frames` stereo frames of the object for the arrangement frames [position,
 // position + frames) into `buffer`. The media frame is ple_StartSample +
 // position − ple_StartZeit; a looped object (PLE_LOOP_ON with a loop longer
-// than 0) plays up to its loop end and then its loop over and over. Without
-// data the frames are silence. A muted object is read and gives silence;
+// than 0) plays up to its loop end and then its loop over and over. An
+// object with a tempo/pitch effect is read through it. Without data the
+// frames are silence. A muted object is read and gives silence;
 // PLE_MIX_SILENT is cleared when the frames are not silent. False when the
 // object has no media of one or two channels or the media cannot be read.
 bool ReadObjectSamples(PlayListEntry* ple, MixFormat format, void* buffer, int32_t frames, int64_t position,

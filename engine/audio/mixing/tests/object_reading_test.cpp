@@ -330,5 +330,59 @@ TEST_F(StretchFeed, ThePlainDataEndIsMarkedAndSilentBehindAndOtherFormatsDoNothi
     }
 }
 
+// A tempo effect at twice the speed: it pulls two source frames through the
+// feed for every frame it gives and keeps the markers it was told.
+class DoubleSpeed : public ITempoPitchSeam {
+public:
+    bool HasTempoEffect(const PlayListEntry* ple) override { return ple == object; }
+    bool ReadThroughEffect(PlayListEntry* ple, MixFormat format, void* buffer, int32_t frames,
+                           int64_t position) override {
+        if (fail) return false;
+        if ((request.flags & kStretchFeedStarted) == 0) request.objectPosition = position;
+        request.format = format == MixFormat::Float ? 7 : 6;
+        source.assign(static_cast<size_t>(frames) * 4, 0);
+        request.buffer = source.data();
+        request.bytes = frames * 8;
+        if (FeedTimeStretch(request, ple) != 2 * frames) return false;
+        for (int32_t i = 0; i < request.markerCount; ++i) markers.push_back(request.markers[i].name);
+        auto* out = static_cast<int16_t*>(buffer);
+        for (int32_t f = 0; f < frames; ++f) {
+            out[2 * f] = source[static_cast<size_t>(4 * f)];
+            out[2 * f + 1] = source[static_cast<size_t>(4 * f + 1)];
+        }
+        return true;
+    }
+    const PlayListEntry* object = nullptr;
+    bool fail = false;
+    StretchFeedRequest request;
+    std::vector<int16_t> source;
+    std::vector<std::string> markers;
+};
+
+TEST_F(StretchFeed, AnObjectWithATempoEffectIsReadThroughItsFeed) {
+    PlayListEntry* ple = Object();
+    ple->ple_Flags |= PLE_LOOP_ON;
+    ple->ple_OrigLoopStart = 10;
+    ple->ple_OrigLoopEnd = 14;
+    DoubleSpeed effect;
+    effect.object = ple;
+    SetTempoPitchSeam(&effect);
+    bool ok = false;
+    const std::vector<int16_t> first = ReadShorts(ple, 100, 6, &ok);
+    EXPECT_TRUE(ok);
+    // Source 7 8 9 10 11 12 13 10 11 12 13 10, every other frame.
+    EXPECT_EQ(first, (std::vector<int16_t>{7, 7, 9, 9, 11, 11, 13, 13, 11, 11, 13, 13}));
+    EXPECT_EQ(effect.markers, (std::vector<std::string>{"LEN_F_200", "LEN_O_143", "Loop end", "Beat", "Loop end",
+                                                        "Beat"}));
+    ple->ple_Flags |= PLE_MUTED;
+    EXPECT_EQ(ReadShorts(ple, 106, 2, &ok), std::vector<int16_t>(4, 0));
+    effect.fail = true;
+    ReadShorts(ple, 108, 2, &ok);
+    EXPECT_FALSE(ok);
+    SetTempoPitchSeam(nullptr);
+    ple->ple_Flags &= ~PLE_MUTED;
+    EXPECT_EQ(ReadShorts(ple, 100, 1), (std::vector<int16_t>{5, 5}));  // read directly again
+}
+
 }  // namespace
 }  // namespace object_reading_test
