@@ -11,6 +11,7 @@
 #include "core/log/logger.h"
 #include "core/text/round_to_int.h"
 #include "engine/audio/play/play_range.h"
+#include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
@@ -241,6 +242,13 @@ bool IsMixBufferSilent(const void* buffer, int32_t frames, MixFormat format) {
 }
 
 void SetSourceTempoReader(SourceTempoReader reader) { g_sourceTempo.store(reader); }
+
+double GetObjectTempoFactors(const PlayListEntry* ple, double* sampleRateFactor) {
+    ProjektInfo* source = ple != nullptr ? ple->ple_Projekt : nullptr;
+    if (sampleRateFactor != nullptr)
+        *sampleRateFactor = GetPlayListEntryTempoFactor(ple, TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION, source);
+    return GetPlayListEntryTempoFactor(ple, TSPS_RES_FLAG_TOTAL_FACTORS, source);
+}
 
 bool ITempoPitchSeam::HasTempoEffect(const PlayListEntry*) { return false; }
 bool ITempoPitchSeam::ReadThroughEffect(PlayListEntry*, MixFormat, void*, int32_t, int64_t) { return false; }

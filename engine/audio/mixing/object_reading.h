@@ -103,6 +103,11 @@ struct StretchFeedRequest {
 using SourceTempoReader = double (*)(const ProjektInfo* source, int32_t kind);
 void SetSourceTempoReader(SourceTempoReader reader);
 
+// The object's whole tempo factor (the user's tempo times the sample-rate
+// adaption) for a feed request, and through sampleRateFactor (may be null)
+// the sample-rate adaption alone; 1.0 each without an object or a factor.
+double GetObjectTempoFactors(const PlayListEntry* ple, double* sampleRateFactor);
+
 // Fills the request's buffer with the object's next source frames (zeroing it
 // first) and returns the frames delivered; -1 (nothing done) for a format
 // other than 6 or 7 or a missing object or media, 0 when the media cannot be

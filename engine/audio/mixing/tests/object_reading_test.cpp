@@ -15,6 +15,7 @@
 
 #include "engine/audio/mixing/object_reading.h"
 #include "engine/audio/mixing/tests/mixing_test_support.h"
+#include "model/arrangement/object_effects.h"
 #include "model/arrangement/sample_memory.h"
 #include "model/media/wave_file_open.h"
 
@@ -328,6 +329,19 @@ TEST_F(StretchFeed, ThePlainDataEndIsMarkedAndSilentBehindAndOtherFormatsDoNothi
         EXPECT_EQ(Feed(ple, 2), -1);
         EXPECT_EQ(buffer_, std::vector<int16_t>(4, -1));
     }
+}
+
+TEST_F(StretchFeed, TempoFactorsAreOneWithoutAFactorAndTheObjectsOtherwise) {
+    double rate = 0;
+    EXPECT_EQ(GetObjectTempoFactors(nullptr, &rate), 1.0);
+    EXPECT_EQ(rate, 1.0);
+    PlayListEntry* ple = Object();
+    EXPECT_EQ(GetObjectTempoFactors(ple, &rate), 1.0);
+    SetPlayListEntryTSPSResParams(ple, 1.25, 0, TSPS_RES_FLAG_USER_DEFINED_EFFECT, lastMedia_);
+    SetPlayListEntryTSPSResParams(ple, 0.5, 0, TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION, lastMedia_);
+    EXPECT_FLOAT_EQ(static_cast<float>(GetObjectTempoFactors(ple, &rate)), 0.625f);
+    EXPECT_FLOAT_EQ(static_cast<float>(rate), 0.5f);
+    EXPECT_FLOAT_EQ(static_cast<float>(GetObjectTempoFactors(ple, nullptr)), 0.625f);
 }
 
 // A tempo effect at twice the speed: it pulls two source frames through the
