@@ -388,8 +388,8 @@ bool MixObject(PlayListEntry* ple, const ObjectMixTrack& track, const ObjectMixW
                void* trackBuffer, int64_t cutAt) {
     if (ple == nullptr || window.frames <= 0) return true;
     const SampleInfo* media = ple->ple_SampleInfo;
-    if (media == nullptr || (media->si_Flags & (SI_FLAG_MIDI | SI_FLAG_VIDEO | SI_FLAG_PICTURE | SI_FLAG_3D_EFFECT |
-                                                SI_FLAG_SYNTH | SI_FLAG_TITLE)) != 0)
+    if (media == nullptr ||
+        (media->si_Flags & (SI_FLAG_MIDI | SI_FLAG_VIDEO | SI_FLAG_PICTURE | SI_FLAG_3D_EFFECT | SI_FLAG_TITLE)) != 0)
         return true;
     const int64_t start = ple->ple_StartZeit;
     const int64_t end = ple->ple_TempEndZeit;

@@ -186,11 +186,18 @@ bool ReadObjectSamples(PlayListEntry* ple, MixFormat format, void* buffer, int32
     if (frames <= 0) return true;
     if (ple == nullptr || buffer == nullptr) return false;
     SampleInfo* media = ple->ple_SampleInfo;
-    if (media == nullptr || media->si_Channels < 1 || media->si_Channels > 2) return false;
+    if (media == nullptr) return false;
     if (!withData) {
         Silence(buffer, int64_t{frames} * 2, format);
         return true;
     }
+    // A synthesiser object's sound comes from its generator, which renders
+    // nothing yet: silence, so that its effects still run.
+    if ((media->si_Flags & SI_FLAG_SYNTH) != 0) {
+        Silence(buffer, int64_t{frames} * 2, format);
+        return FinishRead(ple, buffer, frames, format);
+    }
+    if (media->si_Channels < 1 || media->si_Channels > 2) return false;
     if (ITempoPitchSeam* tempo = g_tempoPitch.load(std::memory_order_acquire); tempo->HasTempoEffect(ple)) {
         if (!tempo->ReadThroughEffect(ple, format, buffer, frames, position)) return false;
         return FinishRead(ple, buffer, frames, format);

@@ -381,6 +381,21 @@ TEST_F(ObjectMixing, TheObjectsEffectsRunThroughTheSeamAndRingOutOnTheTail) {
     EXPECT_FLOAT_EQ(out[2 * 28], 0.0f);
     EXPECT_EQ(effects.ended, std::vector<PlayListEntry*>{ple});
     EXPECT_EQ(next, std::vector<float>(64, 0.0f));
+    // A synthesiser object renders nothing yet, but its effects run; media
+    // without sound (pictures) are left out.
+    SampleInfo* synth = Constant(32, 0.25f, 0.25f);
+    PlayListEntry* generated = AddObjectOn(synth, 100, 120);
+    synth->si_Flags |= SI_FLAG_SYNTH;
+    effects.calls.clear();
+    SetObjectEffectSeam(&effects);
+    const std::vector<float> rendered = MixFloat(generated, ObjectMixTrack{}, 100, 4);
+    synth->si_Flags = (synth->si_Flags & ~SI_FLAG_SYNTH) | SI_FLAG_PICTURE;
+    const std::vector<float> picture = MixFloat(generated, ObjectMixTrack{}, 100, 4);
+    synth->si_Flags &= ~SI_FLAG_PICTURE;
+    SetObjectEffectSeam(nullptr);
+    EXPECT_EQ(rendered, std::vector<float>(8, 0.125f));
+    EXPECT_EQ(effects.calls.size(), 1u);
+    EXPECT_EQ(picture, std::vector<float>(8, 0.0f));
     // Without a seam the object plays dry and has no tail.
     const std::vector<float> dry = MixFloat(ple, ObjectMixTrack{}, 0, 32);
     EXPECT_FLOAT_EQ(dry[2 * 10 + 1], 0.25f);
