@@ -305,14 +305,29 @@ int32_t FeedTimeStretch(StretchFeedRequest& request, PlayListEntry* ple) {
                 AddMarker(request, done, -1, "Beat");
             }
         }
+        // The wraps of the look-ahead, without data.
+        int64_t at = m;
+        for (int64_t ahead = 0; request.markerCount < kMaxStretchMarkers;) {
+            const int64_t stop = at < loopStart ? loopStart : loopEnd;
+            if (ahead + (stop - at) > request.lookAhead) break;
+            ahead += stop - at;
+            at = stop;
+            if (at >= loopEnd) {
+                at = loopStart;
+                AddMarker(request, static_cast<int32_t>(frames + ahead), -1, "Loop end");
+                AddMarker(request, static_cast<int32_t>(frames + ahead), -1, "Beat");
+            }
+        }
     } else {
         const int64_t left = std::max<int64_t>(0, int64_t{ple->ple_OrigEndSample} - m);
         const auto n = static_cast<int32_t>(std::min<int64_t>(frames, left));
         if (!CopyMediaFrames(media, out, m, n, format)) return 0;
-        if (left < frames) {
+        // The data end inside the block or its look-ahead.
+        if (left < frames || (left > frames && left <= int64_t{frames} + request.lookAhead)) {
+            const auto at = static_cast<int32_t>(left);
             const int32_t before = request.markerCount;
-            AddMarker(request, n, static_cast<double>(left), "Data end");
-            if (request.markerCount > before) AddMarker(request, n, -1, "Beat");
+            AddMarker(request, at, static_cast<double>(left), "Data end");
+            if (request.markerCount > before) AddMarker(request, at, -1, "Beat");
         }
         m += frames;
     }

@@ -94,6 +94,7 @@ struct StretchFeedRequest {
     bool backwards = false;        // positions go back by the frames delivered
     uint32_t flags = 0;
     double tempoFactor = 1.0;      // the object's total tempo factor
+    int32_t lookAhead = 0;         // frames after the block whose markers are announced too
     StretchMarker markers[kMaxStretchMarkers];
     int32_t markerCount = 0;       // markers past the array's room are dropped
 };
@@ -117,4 +118,6 @@ double GetObjectTempoFactors(const PlayListEntry* ple, double* sampleRateFactor)
 // frame 0 (value -2). A looped object (ple_OrigLoopStart..ple_OrigLoopEnd)
 // adds "Loop end" and "Beat" (value -1) where it wraps; a plain one stops at
 // ple_OrigEndSample with "Data end" (the frames left as value) and "Beat".
+// With a look-ahead the wraps and the data end of the frames that follow the
+// block are marked as well, at their frame counted from the block's start.
 int32_t FeedTimeStretch(StretchFeedRequest& request, PlayListEntry* ple);

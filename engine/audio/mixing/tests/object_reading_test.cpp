@@ -315,6 +315,12 @@ TEST_F(StretchFeed, ALoopWrapsSeveralTimesInOneBlockWithAMarkerPairAtEachWrap) {
                                                    "Loop end@14=-1", "Beat@14=-1"}));
     ASSERT_EQ(Feed(ple, 2), 2);
     EXPECT_EQ(buffer_[0], 10);
+    // 12 and 13 wrap inside the block; looking 9 frames ahead two more wraps come, 4 and 8 behind it.
+    request_.lookAhead = 9;
+    ASSERT_EQ(Feed(ple, 2), 2);
+    EXPECT_EQ(buffer_[0], 12);
+    EXPECT_EQ(Markers(), (std::vector<std::string>{"Loop end@2=-1", "Beat@2=-1", "Loop end@6=-1", "Beat@6=-1",
+                                                   "Loop end@10=-1", "Beat@10=-1"}));
 }
 
 TEST_F(StretchFeed, ThePlainDataEndIsMarkedAndSilentBehindAndOtherFormatsDoNothing) {
@@ -324,6 +330,14 @@ TEST_F(StretchFeed, ThePlainDataEndIsMarkedAndSilentBehindAndOtherFormatsDoNothi
     ASSERT_EQ(Feed(ple, 6), 6);
     EXPECT_EQ(buffer_, (std::vector<int16_t>{147, 147, 148, 148, 149, 149, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Markers(), (std::vector<std::string>{"Data end@3=3", "Beat@3=-1"}));
+    // Announced from the look-ahead, and not when it ends before the data does.
+    request_.mediaPosition = 140;
+    request_.lookAhead = 8;
+    ASSERT_EQ(Feed(ple, 4), 4);
+    EXPECT_EQ(Markers(), (std::vector<std::string>{"Data end@10=10", "Beat@10=-1"}));
+    request_.mediaPosition = 130;
+    ASSERT_EQ(Feed(ple, 4), 4);
+    EXPECT_TRUE(Markers().empty());
     for (int32_t format : {0, 5, 8}) {
         request_.format = format;
         EXPECT_EQ(Feed(ple, 2), -1);
