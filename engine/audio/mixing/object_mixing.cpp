@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/audio/sample_conversion_integer.h"
-#include "core/log/logger.h"
+#include "engine/audio/audio_trace.h"
 #include "core/memory/list_access.h"
 #include "core/memory/node_list.h"
 #include "engine/audio/kernels/sample_kernels16.h"
@@ -394,7 +394,7 @@ bool MixObject(PlayListEntry* ple, const ObjectMixTrack& track, const ObjectMixW
     const int64_t start = ple->ple_StartZeit;
     const int64_t end = ple->ple_TempEndZeit;
     if (end - start < int64_t{ple->ple_TempStartOffset} + ple->ple_TempEndOffset) {
-        TraceLine("***************************** PLE->ple_TempStartOffset+PLE->ple_TempEndOffset) > "
+        AudioTrace("***************************** PLE->ple_TempStartOffset+PLE->ple_TempEndOffset) > "
                   "(PLE->ple_TempEndZeit-PLE->ple_StartZeit)***\n");
         return true;
     }

@@ -8,7 +8,7 @@
 
 #include "core/audio/sample_conversion.h"
 #include "core/audio/sample_conversion_integer.h"
-#include "core/log/logger.h"
+#include "engine/audio/audio_trace.h"
 #include "core/text/round_to_int.h"
 #include "engine/audio/play/play_range.h"
 #include "model/arrangement/object_effects.h"
@@ -53,7 +53,7 @@ bool CopyFromBlocks(SampleInfo* media, uint8_t* out, int64_t position, int64_t s
     while (done < samples) {
         BlockEntry* be = FindBlockEntry(media, position + done);
         if (be == nullptr || be->be_Memory == nullptr || be->be_EndSample <= position + done) {
-            TraceLine("Kein BE in Copydatafor\n");
+            AudioTrace("Kein BE in Copydatafor\n");
             return false;
         }
         const int64_t n = std::min(samples - done, int64_t{be->be_EndSample} - (position + done));
@@ -74,7 +74,7 @@ bool CopyFromFile(SampleInfo* media, uint8_t* out, int64_t position, int64_t sam
         const int64_t n = std::min(piece, samples - done);
         const int64_t got = ReadSampleFileData(media, scratch, (position + done) * width, n * width, 0);
         if (got != n * width) {
-            TraceLine("CopySampleData: a sample file could not be read\n");
+            AudioTrace("CopySampleData: a sample file could not be read\n");
             return false;
         }
         ConvertSampleWidth(FileWidth(media), scratch, out + done * SampleBytes(format), n, format);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/audio/kernels/sample_kernels16.h"
+#include "engine/audio/tests/audio_test_support.h"
 #include "engine/audio/mixing/object_mixing.h"
 #include "engine/audio/mixing/tests/mixing_test_support.h"
 #include "model/arrangement/object_curves.h"
@@ -306,7 +307,11 @@ TEST_F(ObjectMixing, AnObjectShorterThanItsFadesIsSkipped) {
     PlayListEntry* ple = AddObjectOn(Constant(32, 0.5f, 0.5f), 0, 100);
     ple->ple_TempStartOffset = 60;
     ple->ple_TempEndOffset = 50;
+    audio_test::TraceLines trace;
     EXPECT_EQ(MixFloat(ple, ObjectMixTrack{}, 0, 64), std::vector<float>(128, 0.0f));
+    EXPECT_EQ(trace.Get(), (std::vector<std::string>{"***************************** PLE->ple_TempStartOffset+PLE->"
+                                                     "ple_TempEndOffset) > (PLE->ple_TempEndZeit-PLE->ple_StartZeit)"
+                                                     "***\n"}));
 }
 
 // The next object cuts the one before it unless it is joined to it; a window

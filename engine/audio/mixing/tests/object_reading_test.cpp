@@ -15,6 +15,7 @@
 
 #include "engine/audio/mixing/object_reading.h"
 #include "engine/audio/mixing/tests/mixing_test_support.h"
+#include "engine/audio/tests/audio_test_support.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/sample_memory.h"
 #include "model/media/wave_file_open.h"
@@ -203,8 +204,10 @@ TEST_F(ObjectReading, AMissingBlockOrAFailingFileFailsTheRead) {
     // The sample claims more values than its blocks hold.
     media->si_Size += 400;
     bool ok = true;
+    audio_test::TraceLines trace;
     ReadShorts(ple, 90, 20, &ok);
     EXPECT_FALSE(ok);
+    EXPECT_TRUE(trace.Has("Kein BE in Copydatafor\n"));
     media->si_Size -= 400;
     ReadShorts(ple, 90, 20, &ok);
     EXPECT_TRUE(ok);
@@ -219,6 +222,7 @@ TEST_F(ObjectReading, AMissingBlockOrAFailingFileFailsTheRead) {
     g_failReads = false;
     SetSampleIoFaultHook(nullptr);
     EXPECT_FALSE(ok);
+    EXPECT_TRUE(trace.Has("CopySampleData: a sample file could not be read"));
     EXPECT_EQ(ReadShorts(fromFile, 0, 1, &ok), (std::vector<int16_t>{5, 5}));
     EXPECT_TRUE(ok);
 }
