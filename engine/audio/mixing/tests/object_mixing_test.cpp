@@ -422,13 +422,23 @@ TEST_F(ObjectMixing, MixingAllocatesNothing) {
         ORFXInsertPoint(ple, 30, 100 * i + 900, 20000);
         ORFXSetActive(ple, 30, i % 3 == 0);
     }
+    // The track's own volume envelope too.
+    movie_->pi_Size = 2000;
+    for (int32_t at : {0, 700, 1500}) {
+        RubberListEntry* e = NewRubberListEntry(__FILE__, __LINE__, at, at == 700 ? 0 : 30000, 0, 0, 0, nullptr, -1.0);
+        ListAddTail(&track_->si_TrackCurves[0].tec_Points, &e->rle_Node, &track_->si_TrackCurves[0].tec_PointCount, 0);
+    }
+    track_->si_TrackFlags |= kTrackEffectsOn;
+    track_->si_EffectFlags.Include(CEffFlags::FromFlagNumber(EffectIdToFlagNumber(0)));
+    ObjectMixTrack mixTrack;
+    mixTrack.project = movie_;
     std::vector<float> out(2 * 1024), work(out.size());
     for (MixFormat format : {MixFormat::Float, MixFormat::Short}) {
         g_newCalls = 0;
         g_countNew = true;
         bool ok = true;
         for (int64_t p = 0; p < 2000; p += 512)
-            ok = ok && MixTrackObjects(track_, ObjectMixTrack{}, ObjectMixWindow{p, 1024, format, false}, work.data(),
+            ok = ok && MixTrackObjects(track_, mixTrack, ObjectMixWindow{p, 1024, format, false}, work.data(),
                                        out.data());
         g_countNew = false;
         EXPECT_TRUE(ok);
