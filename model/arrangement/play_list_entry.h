@@ -31,6 +31,12 @@ inline constexpr uint32_t PLE_NEEDS_REDRAW = 0x800;
 inline constexpr uint32_t PLE_MUTED = 0x20000;
 inline constexpr uint32_t PLE_FOLLOWS_STRETCH = 0x1000000;
 inline constexpr uint32_t PLE_DISABLED = 0x2000000;
+// ple_MixFlags
+inline constexpr uint32_t PLE_MIX_SILENT = 0x200;              // read nothing but silence yet (cleared by data)
+inline constexpr uint32_t PLE_MIX_NO_END_FADE = 0x8000;
+inline constexpr uint32_t PLE_MIX_NO_START_FADE = 0x10000;
+inline constexpr uint32_t PLE_MIX_COSINE_START_FADE = 0x2000000;
+inline constexpr uint32_t PLE_MIX_COSINE_END_FADE = 0x4000000;
 // ple_Flags2
 inline constexpr uint32_t PLE2_LINKED_PART = 0x10000;
 inline constexpr uint32_t PLE2_LINKED_COPY = 0x80000;
@@ -210,6 +216,12 @@ struct PlayListEntry {
     // Kept in memory only, for the arranger's edits of transitions.
     uint32_t ple_ViewFlags;             // 0x400 transition pending, 0x2000 transition being edited
     uint8_t ple_TransitionEditState;    // follow modes while a transition entry is edited
+    // How the audio mixer plays the object (zero at creation: linear fades, centred).
+    uint32_t ple_MixFlags;              // PLE_MIX_*
+    int32_t ple_StartFadeShape;         // -100..100 (outside: clamped); 0 linear
+    int32_t ple_EndFadeShape;
+    float ple_Balance;                  // -1..1: > 0 lowers the left channel, < 0 the right
+    uint32_t ple_TailWord;              // bit 0: the object's effects still sound after its end
 };
 
 // ---------------------------------------------------------------------------

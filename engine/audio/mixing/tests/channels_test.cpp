@@ -12,23 +12,10 @@
 #include "engine/audio/mixing/master_channel.h"
 #include "engine/audio/mixing/peak_meter.h"
 #include "engine/audio/mixing/tests/mixing_test_support.h"
+#include "engine/audio/mixing/tests/allocation_counter.h"
 #include "engine/audio/mixing/track_channels.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/audio/play/ring_output.h"
-
-// Counts the allocations of the thread that switched counting on.
-namespace channels_test {
-thread_local bool t_counting = false;
-std::atomic<int> g_allocations{0};
-}  // namespace channels_test
-
-void* operator new(std::size_t size) {
-    if (channels_test::t_counting) ++channels_test::g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace channels_test {
 
@@ -421,11 +408,11 @@ TEST(MixingPath, AllocatesNothing) {
     };
     buffer(0);  // first use of the locks and pools
     ClearPeakPositions();
-    g_allocations = 0;
-    t_counting = true;
+    mixing_test::ResetCountedAllocations();
+    mixing_test::CountAllocations(true);
     for (int64_t p = 1024; p < 8 * 1024; p += 1024) buffer(p);
-    t_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    mixing_test::CountAllocations(false);
+    EXPECT_EQ(mixing_test::CountedAllocations(), 0);
     EXPECT_GT(PeakPositionCount(), 0);
     ClearPeakPositions();
 }

@@ -1,0 +1,97 @@
+#pragma once
+// Mixing the objects of one track into the track's buffer for one mix
+// window: each object's samples are read (object_reading.h), shaped by its
+// volume curve, its start and end fades (linear, parabolic or cosine, with
+// their shapes) and its volume, the track's volume and the object's balance,
+// and added with the object's pan curve, the track's pan curve or the
+// track's pan. The track's volume curve, when on, takes the place of the
+// track's volume. The arrangement
+// mixer calls MixTrackObjects once per track and buffer on the output pump:
+// nothing here allocates or locks. Objects play dry: their effect chains and
+// the track's filters, distortion and AUX sends are not run here.
+// Objects reach their effects through a seam (IObjectEffectSeam); until the
+// audio effect framework installs one they play dry.
+
+#include <cstdint>
+
+#include "engine/audio/mixing/object_reading.h"
+
+struct PlayListEntry;
+struct ProjektInfo;
+struct SampleInfo;
+
+// What the mixer needs of the track the objects lie on.
+struct ObjectMixTrack {
+    int32_t channels = 2;          // 1: one track of a mono pair
+    bool monoPairLeft = false;     // the left track of a mono pair (heard on the left only)
+    int32_t volume = 32767;        // -32768..32767: gain (volume + 32768) / 65535
+    int32_t pan = 0;               // -32768..32767, 0 centre
+    int32_t outputChannels = 2;    // above two the track pan is not applied
+    bool endFades = true;          // the end fade regions are faded
+    int32_t lowerBound = -32768;   // curve point values are clamped between the bounds
+    int32_t upperBound = 32767;
+    // The track's own volume (0) and pan (30) curves, when switched on
+    // (MasterFXIsActive), run to the arrangement's length; without the
+    // arrangement they are not applied.
+    const ProjektInfo* project = nullptr;
+    SampleInfo* curves = nullptr;  // MixTrackObjects: the track it mixes when null
+};
+
+// Where the mixer hands an object's sound to the object's effects. The
+// default runs none (objects play dry) and gives no effect tail.
+class IObjectEffectSeam {
+public:
+    virtual ~IObjectEffectSeam() = default;
+    // Runs the object's chain in place over the frames; false when none ran.
+    virtual bool RunObjectChain(PlayListEntry* ple, void* work, int32_t frames, MixFormat format);
+    // How long the effects of an object with the tail bit (ple_TailWord bit 0)
+    // go on sounding after its end, in frames.
+    virtual int32_t EffectTailFrames();
+    // A window reached the object's end (with its tail): its chain stops.
+    virtual void ObjectChainEnded(PlayListEntry* ple);
+};
+// Null puts the default back.
+void SetObjectEffectSeam(IObjectEffectSeam* seam);
+
+// One mix window: `frames` frames from arrangement frame `position`, in the
+// format. With `covered` the track buffer was not zeroed: the object that
+// covers the window stores its frames instead of adding them.
+struct ObjectMixWindow {
+    int64_t position = 0;
+    int32_t frames = 0;
+    MixFormat format = MixFormat::Float;
+    bool covered = false;
+};
+
+// Mixes one object into `trackBuffer` (stereo, window.frames frames); `work`
+// holds window.frames frames of scratch. The object sounds over [ple_StartZeit,
+// min(ple_TempEndZeit, cutAt)), where cutAt is the next object's start
+// (INT64_MAX: none); with the tail bit its effects then ring out on silence
+// for the effect tail. An object shorter than its two fade regions is
+// skipped with a log line. False when its samples cannot be read.
+bool MixObject(PlayListEntry* ple, const ObjectMixTrack& track, const ObjectMixWindow& window, void* work,
+               void* trackBuffer, int64_t cutAt = INT64_MAX);
+
+// Every object of the track in list order; each is cut at the start of the
+// object behind it unless that one has PLE_JOINED_PREV. False when an object
+// fails.
+bool MixTrackObjects(SampleInfo* track, const ObjectMixTrack& mixTrack, const ObjectMixWindow& window, void* work,
+                     void* trackBuffer);
+
+// True when one object alone fills the whole window with its middle region
+// (no fade, no gap): the arrangement mixer may then leave the track buffer
+// unzeroed and mix the window covered.
+bool FindCoveringObject(SampleInfo* track, int64_t position, int32_t frames);
+
+// The fades, in place on `samples` interleaved stereo values that start
+// `from` frames into a fade of `length` frames, with the object's volume
+// (0..65535) and the fade's shape (clamped to -100..100; 0 linear); cosine
+// fades with `cosine`. Gains move per interleaved value.
+void ApplyStartFade(void* buffer, MixFormat format, int32_t samples, int64_t from, int64_t length, int32_t volume,
+                    int32_t shape, bool cosine);
+void ApplyEndFade(void* buffer, MixFormat format, int32_t samples, int64_t from, int64_t length, int32_t volume,
+                  int32_t shape, bool cosine);
+
+// The envelope knobs of an object number its curves differently: knobs 0 and
+// 1 are curves 0 and 1, every higher knob is the curve three below it.
+int32_t KnobToCurveIndex(int32_t knob);
