@@ -1,0 +1,25 @@
+#pragma once
+// Reading the chunks of model/arrangement/riff_info/wave_extra_chunks.h back
+// into a project: markers from cue points and their labels, the loop, the
+// INFO texts, the tempo record and the DSP markers. Counts are bounded by
+// the chunk that holds them, entries are stepped by their own size and
+// every text is terminated, so a damaged file gives what is whole in it.
+
+#include <string>
+
+#include "platform/riff/mmio.h"
+
+struct ProjektInfo;
+
+// Reads the chunks of the "WAVE" form, or of the "KTRV" form when there is
+// none, into the project. fileName (may be null) gives the second key value
+// of a one-letter key. 1 when read, 0 when the file holds neither form.
+int ReadWaveExtraChunks(ProjektInfo* pi, HMMIO file, const char* fileName);
+
+// The base tempo of the file's tempo record; -1.0 when the file cannot be
+// opened or holds no "tuvo" chunk.
+double ReadTempoInfoFromFile(const char* fileName);
+
+// The data of the first chunk `chunkId` directly inside the file's "KTRV"
+// form as a text; empty when there is none or the file cannot be opened.
+std::string ReadKtrvTextChunk(const char* fileName, FOURCC chunkId);
