@@ -184,10 +184,18 @@ bool IsKnownChunk(const MMCKINFO& ck) {
 int ReadWaveExtraChunks(ProjektInfo* pi, HMMIO file, const char* fileName) {
     if (pi == nullptr || file == nullptr) return 0;
     plat::MmioFile::Hold hold(*file);
-    pi->tuvo_ReadMark = pi->tuvo_BG = pi->tuvo_FG = -1;
-    pi->pi_KeyNumber = pi->pi_KeySecond = -1;
     MMCKINFO form;
     if (!DescendForm(file, form)) return 0;
+    ReadExtraChunksOf(pi, file, form, fileName);
+    return 1;
+}
+
+void ReadExtraChunksOf(ProjektInfo* pi, HMMIO file, const MMCKINFO& form, const char* fileName) {
+    if (pi == nullptr || file == nullptr) return;
+    plat::MmioFile::Hold hold(*file);
+    pi->tuvo_ReadMark = pi->tuvo_BG = pi->tuvo_FG = -1;
+    pi->pi_KeyNumber = pi->pi_KeySecond = -1;
+    if (mmioSeek(file, static_cast<int64_t>(form.dwDataOffset) + 4, SEEK_SET) < 0) return;
     CueMarkers markers;
     std::string adtl;  // labels may come before their cue points
     bool tempo = false;
@@ -216,7 +224,6 @@ int ReadWaveExtraChunks(ProjektInfo* pi, HMMIO file, const char* fileName) {
     }
     ReadLabels(adtl, markers);
     if (tempo && IsMakerFile(pi)) pi->pi_Flags |= PI_FLAG_MAKER_TEMPO;
-    return 1;
 }
 
 double ReadTempoInfoFromFile(const char* fileName) {

@@ -15,6 +15,9 @@ struct ProjektInfo;
 // none, into the project. fileName (may be null) gives the second key value
 // of a one-letter key. 1 when read, 0 when the file holds neither form.
 int ReadWaveExtraChunks(ProjektInfo* pi, HMMIO file, const char* fileName);
+// The same over the children of a form or list the caller found (a project
+// file's "KTRV" form, a movie file's project list).
+void ReadExtraChunksOf(ProjektInfo* pi, HMMIO file, const MMCKINFO& form, const char* fileName);
 
 // The base tempo of the file's tempo record; -1.0 when the file cannot be
 // opened or holds no "tuvo" chunk.
