@@ -208,6 +208,26 @@ int WriteWaveExtraChunks(ProjektInfo* pi, HMMIO file, bool withMarkers) {
     return 1;
 }
 
+bool WriteExtraChunksFile(ProjektInfo* pi, const char* path, FOURCC formType) {
+    if (pi == nullptr || path == nullptr) return false;
+    UINT err = MMSYSERR_NOERROR;
+    auto file = plat::MmioFile::Open(path, MMIO_CREATE | MMIO_WRITE, &err);
+    if (!file) {
+        MmioErrorText(err);
+        return false;
+    }
+    MMCKINFO riff{};
+    riff.fccType = formType;
+    bool ok = (err = file->CreateChunk(&riff, MMIO_CREATERIFF)) == MMSYSERR_NOERROR &&
+              WriteWaveExtraChunks(pi, file.get(), true) == 1 && (err = file->Ascend(&riff, 0)) == MMSYSERR_NOERROR;
+    if (const UINT closed = file->Close(); closed != MMSYSERR_NOERROR && ok) {
+        err = closed;
+        ok = false;
+    }
+    if (!ok && err != MMSYSERR_NOERROR) MmioErrorText(err);
+    return ok;
+}
+
 bool IsMakerFile(const ProjektInfo* pi) {
     if (pi == nullptr) return false;
     const std::string_view copyright = pi->pi_InfoTexts[INFO_COPYRIGHT];

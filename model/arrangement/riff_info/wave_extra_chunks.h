@@ -66,6 +66,11 @@ int WriteRiffTextChunk(const char* text, FOURCC chunkId, HMMIO file);
 // without a project or file.
 int WriteWaveExtraChunks(ProjektInfo* pi, HMMIO file, bool withMarkers);
 
+// A file holding only these chunks (with markers) in a RIFF form of the
+// given type, such as a companion file beside media; false when any step
+// failed (logged through MmioErrorText).
+bool WriteExtraChunksFile(ProjektInfo* pi, const char* path, FOURCC formType);
+
 // Whether the project's copyright names the maker (ignoring case).
 bool IsMakerFile(const ProjektInfo* pi);
 // "Created with Tovek Tuvolin" as software and "Mix file" as name; withBpm

@@ -53,8 +53,10 @@ size_t WithoutCutCharacter(std::string_view text) {
 std::string_view ChunkText(Bytes data, size_t limit) {
     const size_t end = std::min(data.find('\0'), data.size());
     std::string_view text = data.substr(0, end);
-    text = text.substr(0, WithoutCutCharacter(text));
-    return text.substr(0, plat::Utf8CutPoint(text, limit));
+    text = text.substr(0, plat::Utf8CutPoint(text, limit));
+    // Dropping one cut character may leave another at the end.
+    for (size_t n = WithoutCutCharacter(text); n != text.size(); n = WithoutCutCharacter(text)) text = text.substr(0, n);
+    return text;
 }
 
 // Walks the sub-chunks of a LIST body (after its form type); a size running

@@ -112,18 +112,10 @@ protected:
     }
 
     // Writes the project's chunks into a file of the given form; the file's bytes.
-    std::string WriteFile(ProjektInfo* pi, const char* form, const std::string& name, int* result = nullptr) {
+    std::string WriteFile(ProjektInfo* pi, const char* form, const std::string& name, bool* result = nullptr) {
         const std::string path = TempPath(name);
-        auto file = plat::MmioFile::Open(path, MMIO_CREATE | MMIO_WRITE);
-        EXPECT_TRUE(file);
-        if (!file) return {};
-        MMCKINFO riff{};
-        riff.fccType = mmioFOURCC(form[0], form[1], form[2], form[3]);
-        EXPECT_EQ(file->CreateChunk(&riff, MMIO_CREATERIFF), 0u);
-        const int written = WriteWaveExtraChunks(pi, file.get(), true);
+        const bool written = WriteExtraChunksFile(pi, path.c_str(), mmioFOURCC(form[0], form[1], form[2], form[3]));
         if (result != nullptr) *result = written;
-        file->Ascend(&riff, 0);
-        file->Close();
         return riff_fixture::ReadBytes(path);
     }
 
@@ -242,13 +234,24 @@ TEST_F(WaveExtraChunksTest, ProjectWithoutMarkersOrTextsWritesEmptyCueAndNoLists
 
 TEST_F(WaveExtraChunksTest, FailingWriteGivesZeroAndNoFileReportedAsWritten) {
     FillSource();
-    int result = -5;
+    bool result = true;
     {
         // Room for the form header and a little more: "smpl" fits, "cue " does not.
         sample_test::FileSizeLimit limit(12 + 68 + 20);
         WriteFile(source_, "WAVE", "full.wav", &result);
     }
-    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(result);
+    // Straight into the writer: its own answer is 0 before the caller could ascend.
+    {
+        auto file = plat::MmioFile::Open(TempPath("direct.wav"), MMIO_CREATE | MMIO_WRITE);
+        ASSERT_TRUE(file);
+        MMCKINFO riff{};
+        riff.fccType = mmioFOURCC('W', 'A', 'V', 'E');
+        ASSERT_EQ(file->CreateChunk(&riff, MMIO_CREATERIFF), 0u);
+        sample_test::FileSizeLimit limit(12 + 68 + 20);
+        EXPECT_EQ(WriteWaveExtraChunks(source_, file.get(), true), 0);
+        file->Close();
+    }
 }
 
 // Cue points and DSP entries whose counts claim more than the chunk holds,
