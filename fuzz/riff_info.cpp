@@ -63,6 +63,10 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     const std::string path = fuzz::WriteTempFile("input.wav", data, size);
     (void)ReadTempoInfoFromFile(path.c_str());
     (void)ReadKtrvTextChunk(path.c_str(), mmioFOURCC('I', 'S', 'B', 'J'));
+    if (auto file = plat::MmioFile::Open(path, MMIO_READ)) {
+        WaveInfoTexts info;
+        (void)FillWaveInfo(info, file.get());
+    }
     ProjektInfo* first = ReadFile(path);
     // What was read is written again and reads back the same. Labels name
     // markers by their running index then, so only counts and texts compare.

@@ -228,6 +228,60 @@ void ReadExtraChunksOf(ProjektInfo* pi, HMMIO file, const MMCKINFO& form, const 
     if (tempo && IsMakerFile(pi)) pi->pi_Flags |= PI_FLAG_MAKER_TEMPO;
 }
 
+bool FillWaveInfo(WaveInfoTexts& info, HMMIO file) {
+    if (file == nullptr) return false;
+    plat::MmioFile::Hold hold(*file);
+    MMCKINFO form{};
+    form.fccType = kWave;
+    if (mmioSeek(file, 0, SEEK_SET) != 0 || mmioDescend(file, &form, nullptr, MMIO_FINDRIFF) != MMSYSERR_NOERROR)
+        return false;
+    constexpr FOURCC kFmt = mmioFOURCC('f', 'm', 't', ' ');
+    constexpr FOURCC kData = mmioFOURCC('d', 'a', 't', 'a');
+    uint32_t channels = 0, rate = 0, bits = 0;
+    std::string body;
+    char text[64];
+    MMCKINFO ck{};
+    while (mmioDescend(file, &ck, &form, 0) == MMSYSERR_NOERROR) {
+        if (ck.ckid == kData) {
+            const uint32_t frameBytes = channels * ((bits + 7) / 8);
+            if (frameBytes > 0 && rate > 0) {
+                const double seconds = static_cast<double>(file->ChunkSize64(ck) / frameBytes) / rate;
+                std::snprintf(text, sizeof text, "%5.3f sec.", seconds);
+                info.duration = text;
+            }
+        } else if (ck.ckid == kFmt || ck.ckid == kTuvo || (ck.ckid == FOURCC_LIST && ck.fccType == kInfo)) {
+            if (!ReadBody(file, ck, body)) break;
+            if (ck.ckid == kFmt && body.size() >= 16) {
+                channels = GetU16(body.data() + 2);
+                rate = U32(body.data() + 4);
+                bits = GetU16(body.data() + 14);
+                std::snprintf(text, sizeof text, "%lu Hz; %lu Bit; %s", static_cast<unsigned long>(rate),
+                              static_cast<unsigned long>(bits), channels == 2 ? "Stereo" : "Mono");
+                info.format = text;
+            } else if (ck.ckid == kTuvo && body.size() >= 24) {
+                const auto* record = reinterpret_cast<const uint8_t*>(body.data());
+                std::snprintf(text, sizeof text, "%g",
+                              ComposeTempoBPM(static_cast<int32_t>(GetU32(record + 16)),
+                                              static_cast<int32_t>(GetU32(record + 20))));
+                info.bpm = text;
+                if (body.size() > 34) info.key = ChunkText(Bytes(body).substr(34, kTempoKeyTextSize), kTempoKeyTextSize);
+            } else if (ck.ckid == FOURCC_LIST) {
+                ForEachSubChunk(body, [&](FOURCC id, Bytes data) {
+                    std::string* target = id == InfoTextChunkId(INFO_NAME)        ? &info.name
+                                          : id == InfoTextChunkId(INFO_COPYRIGHT) ? &info.copyright
+                                          : id == InfoTextChunkId(INFO_SOFTWARE)  ? &info.software
+                                          : id == InfoTextChunkId(INFO_COMMENT)   ? &info.comment
+                                                                                  : nullptr;
+                    if (target != nullptr && !data.empty()) *target = ChunkText(data, kLongestText);
+                });
+            }
+        }
+        if (mmioAscend(file, &ck, 0) != MMSYSERR_NOERROR) break;
+        ck = MMCKINFO{};
+    }
+    return true;
+}
+
 double ReadTempoInfoFromFile(const char* fileName) {
     if (fileName == nullptr) return -1.0;
     auto file = plat::MmioFile::Open(fileName, MMIO_READ);

@@ -19,6 +19,21 @@ int ReadWaveExtraChunks(ProjektInfo* pi, HMMIO file, const char* fileName);
 // file's "KTRV" form, a movie file's project list).
 void ReadExtraChunksOf(ProjektInfo* pi, HMMIO file, const MMCKINFO& form, const char* fileName);
 
+// The short description of a wave file a file list shows.
+struct WaveInfoTexts {
+    std::string format;     // "44100 Hz; 16 Bit; Stereo"
+    std::string name;       // INAM
+    std::string copyright;  // ICOP
+    std::string software;   // ISFT
+    std::string comment;    // ICMT
+    std::string key;        // the tempo record's key text
+    std::string bpm;        // its base tempo, "%g"
+    std::string duration;   // "%5.3f sec."
+};
+// Fills the texts from the file's "fmt ", INFO, "tuvo" and "data" chunks;
+// texts of chunks the file lacks stay empty. False without a "WAVE" form.
+bool FillWaveInfo(WaveInfoTexts& info, HMMIO file);
+
 // The base tempo of the file's tempo record; -1.0 when the file cannot be
 // opened or holds no "tuvo" chunk.
 double ReadTempoInfoFromFile(const char* fileName);

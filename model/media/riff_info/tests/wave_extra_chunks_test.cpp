@@ -370,5 +370,47 @@ TEST_F(WaveExtraChunksTest, CutAndFlippedFilesReadWithoutHarm) {
     }
 }
 
+TEST_F(WaveExtraChunksTest, WaveInfoDescribesFormatTextsTempoAndDuration) {
+    SetProjectInfoText(source_, INFO_NAME, "Gitarre");
+    SetProjectInfoText(source_, INFO_COPYRIGHT, "Tovek AG");
+    SetTempoInfoBPM(source_, 98.25, false);
+    std::strcpy(source_->tuvo_KeyText, "A");
+    const auto extras = ParseChunks(WriteFile(source_, "WAVE", "extras.wav"));
+    std::string chunks;
+    for (const char* id : {"tuvo", "dspm"}) chunks += Chunk(id, extras.find(id)->second);
+    chunks += List("INFO", extras.find("LIST/INFO")->second);
+    struct Case {
+        uint16_t channels, bits;
+        uint32_t rate, dataBytes;
+        const char* format;
+        const char* duration;
+    };
+    const Case cases[] = {
+        {2, 16, 44100, 44100 * 4 * 3 / 2, "44100 Hz; 16 Bit; Stereo", "1.500 sec."},
+        {1, 24, 48000, 48000 * 3 / 4, "48000 Hz; 24 Bit; Mono", "0.250 sec."},
+    };
+    for (const Case& c : cases) {
+        const std::string fmt = U16(1) + U16(c.channels) + U32(c.rate) + U32(c.rate * c.channels * c.bits / 8) +
+                                U16(static_cast<uint16_t>(c.channels * c.bits / 8)) + U16(c.bits);
+        const std::string path = TempPath("info.wav");
+        riff_fixture::WriteBytes(path, Wave(Chunk("fmt ", fmt) + chunks + Chunk("data", std::string(c.dataBytes, '\0'))));
+        auto file = plat::MmioFile::Open(path, MMIO_READ);
+        WaveInfoTexts info;
+        ASSERT_TRUE(FillWaveInfo(info, file.get()));
+        EXPECT_EQ(info.format, c.format);
+        EXPECT_EQ(info.duration, c.duration);
+        EXPECT_EQ(info.name, "Gitarre");
+        EXPECT_EQ(info.copyright, "Tovek AG");
+        EXPECT_EQ(info.software, "");
+        EXPECT_EQ(info.key, "A");
+        EXPECT_EQ(info.bpm, "98.25");
+    }
+    const std::string path = TempPath("avi.avi");
+    riff_fixture::WriteBytes(path, Form("AVI ", chunks));
+    WaveInfoTexts info;
+    EXPECT_FALSE(FillWaveInfo(info, plat::MmioFile::Open(path, MMIO_READ).get()));
+    EXPECT_TRUE(info.format.empty() && info.name.empty());
+}
+
 }  // namespace
 }  // namespace wave_extra_chunks_test
