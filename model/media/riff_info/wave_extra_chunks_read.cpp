@@ -228,6 +228,28 @@ void ReadExtraChunksOf(ProjektInfo* pi, HMMIO file, const MMCKINFO& form, const 
     if (tempo && IsMakerFile(pi)) pi->pi_Flags |= PI_FLAG_MAKER_TEMPO;
 }
 
+bool ReadHdpDspMarkers(ProjektInfo* pi, const char* hdpPath) {
+    if (pi == nullptr || hdpPath == nullptr) return false;
+    const std::string_view path(hdpPath);
+    if (path.size() < 4 || strcasecmp(hdpPath + path.size() - 4, ".hdp") != 0) return false;
+    auto file = plat::MmioFile::Open(hdpPath, MMIO_READ);
+    MMCKINFO form;
+    if (!file || !DescendForm(file.get(), form)) return false;
+    bool read = false;
+    std::string body;
+    MMCKINFO ck{};
+    ck.ckid = kDspm;
+    while (file->Descend(&ck, &form, MMIO_FINDCHUNK) == MMSYSERR_NOERROR) {
+        if (!ReadBody(file.get(), ck, body)) break;
+        ReadDspMarkers(pi, body);
+        read = true;
+        if (file->Ascend(&ck, 0) != MMSYSERR_NOERROR) break;
+        ck = MMCKINFO{};
+        ck.ckid = kDspm;
+    }
+    return read;
+}
+
 bool FillWaveInfo(WaveInfoTexts& info, HMMIO file) {
     if (file == nullptr) return false;
     plat::MmioFile::Hold hold(*file);

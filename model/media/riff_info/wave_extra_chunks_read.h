@@ -19,6 +19,12 @@ int ReadWaveExtraChunks(ProjektInfo* pi, HMMIO file, const char* fileName);
 // file's "KTRV" form, a movie file's project list).
 void ReadExtraChunksOf(ProjektInfo* pi, HMMIO file, const MMCKINFO& form, const char* fileName);
 
+// Reads the DSP markers of an audio project file (".hdp", a "WAVE" or
+// "KTRV" form) into the project: each "dspm" chunk replaces the list. True
+// when one was read; false for another extension or a file that cannot be
+// opened.
+bool ReadHdpDspMarkers(ProjektInfo* pi, const char* hdpPath);
+
 // The short description of a wave file a file list shows.
 struct WaveInfoTexts {
     std::string format;     // "44100 Hz; 16 Bit; Stereo"

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -410,6 +411,27 @@ TEST_F(WaveExtraChunksTest, WaveInfoDescribesFormatTextsTempoAndDuration) {
     WaveInfoTexts info;
     EXPECT_FALSE(FillWaveInfo(info, plat::MmioFile::Open(path, MMIO_READ).get()));
     EXPECT_TRUE(info.format.empty() && info.name.empty());
+}
+
+TEST_F(WaveExtraChunksTest, AudioProjectFileGivesItsDspMarkers) {
+    AddDspMarker(source_, 64, 1);
+    AddDspMarker(source_, 128, DSP_MARKER_BEAT);
+    const std::string hdp = TempPath("Take.HDP");
+    ASSERT_TRUE(WriteExtraChunksFile(source_, hdp.c_str(), mmioFOURCC('K', 'T', 'R', 'V')));
+    ProjektInfo* pi = NewProject("take");
+    AddDspMarker(pi, 5, 1);
+    ASSERT_TRUE(ReadHdpDspMarkers(pi, hdp.c_str()));
+    EXPECT_EQ(DspMarkers(pi), (std::vector<std::pair<uint32_t, uint32_t>>{{64, 1}, {128, DSP_MARKER_BEAT}}));
+    EXPECT_EQ(pi->pi_CursorCount, 0);  // nothing but the DSP markers is taken
+
+    const std::string wav = TempPath("Take.wav");
+    std::filesystem::copy_file(hdp, wav);
+    EXPECT_FALSE(ReadHdpDspMarkers(pi, wav.c_str()));
+    EXPECT_FALSE(ReadHdpDspMarkers(pi, TempPath("Missing.hdp").c_str()));
+    const std::string none = TempPath("None.hdp");
+    riff_fixture::WriteBytes(none, Form("KTRV", Chunk("tuvo", std::string(176, '\0'))));
+    EXPECT_FALSE(ReadHdpDspMarkers(pi, none.c_str()));
+    EXPECT_EQ(pi->pi_DspMarkerCount, 2);
 }
 
 }  // namespace
