@@ -22,6 +22,10 @@ inline constexpr int32_t kProjektPathSize = 260;
 inline constexpr int32_t kProjektViewCount = 3;
 inline constexpr int32_t kProjektNameSlotCount = 8;
 inline constexpr int32_t kProjektNameSlotSize = 44;
+inline constexpr int32_t kTempoKeyTextSize = 30;
+inline constexpr int32_t kTempoPatchTextSize = 32;
+inline constexpr int32_t kProjectInfoTextCount = 9;
+inline constexpr int32_t kProjectInfoTextSize = 401;    // 400 bytes and the terminating zero
 
 // pi_Type
 inline constexpr int32_t PI_TYPE_WAVE = 1;
@@ -162,6 +166,19 @@ struct ProjektInfo {
     int32_t tuvo_BPM_Frc_Patch_Tvk;
     int32_t tuvo_BPM_Int_Patch_Auto;
     int32_t tuvo_BPM_Frc_Patch_Auto;
+    // The rest of the tempo record (tempo_info.h); the texts are
+    // zero-terminated within their fields.
+    int32_t tuvo_ReadMark;              // -1 before a file is read
+    uint16_t tuvo_Reserved;
+    char tuvo_KeyText[kTempoKeyTextSize];     // a single letter names the key
+    char tuvo_SecondText[kTempoKeyTextSize];
+    char tuvo_ThirdText[kTempoKeyTextSize];
+    char tuvo_PatchText[kTempoPatchTextSize]; // goes with the kind-1 tempo
+    int32_t pi_KeyNumber;               // from a one-letter key text: letter - 'A'; -1 none
+    int32_t pi_KeyTransposition;        // semitones of that key
+    int32_t pi_KeySecond;               // from the file name's last character; -1 none
+    // The texts of the file's "INFO" list, in ProjectInfoText order.
+    char pi_InfoTexts[kProjectInfoTextCount][kProjectInfoTextSize];
     uint8_t* pi_MidiArray;              // memory type 16
     int32_t pi_MidiArraySize;
     NodeList pi_MidiProjects;           // sub-projects held by a virtual project

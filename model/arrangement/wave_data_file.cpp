@@ -12,6 +12,7 @@
 #include "core/messages/internal_error.h"
 #include "core/messages/message_box.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/riff_info/wave_extra_chunks.h"
 #include "model/arrangement/sample_memory.h"
 #include "model/records/file_access.h"
 #include "model/records/mmio_error_text.h"
@@ -388,7 +389,7 @@ int CloseWaveFile(ProjektInfo* pi, SampleInfo* si, int64_t end) {
             (err = mmioAscend(file, &ext->fsi_FmtChunk, 0)) != MMSYSERR_NOERROR)
             return MmioErrorText(err);
     }
-    if (pi != nullptr && WriteSmplAndCueChunks(pi, file, "", 0) == 0) return 0;
+    if (pi != nullptr && WriteWaveExtraChunks(pi, file, true) != 1) return 0;
     if (ext->fsi_ExtraChunk != nullptr && ext->fsi_ExtraLength > 0 &&
         mmioWrite(file, ext->fsi_ExtraChunk, ext->fsi_ExtraLength) != ext->fsi_ExtraLength)
         return MmioErrorText(MMIOERR_CANNOTWRITE);

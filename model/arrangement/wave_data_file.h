@@ -84,10 +84,6 @@ int CloseWaveFile(ProjektInfo* pi, SampleInfo* si, int64_t end);
 // extension; nothing without one.
 void ReleaseFileSampleExtension(SampleInfo* si);
 
-// Writes the project's "smpl" chunk (its loop range) and "cue " chunk (its
-// markers as cue points) at the handle's position. 1, or 0 on an I/O error.
-int WriteSmplAndCueChunks(ProjektInfo* pi, HMMIO file, const char* text, int flag);
-
 // The 16 bytes as stored in a "fmt " chunk, and back.
 void EncodeWaveFormat(const WaveFormatRecord& format, uint8_t out[kWaveFormatBytes]);
 WaveFormatRecord DecodeWaveFormat(const uint8_t in[kWaveFormatBytes]);

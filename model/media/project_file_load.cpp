@@ -20,6 +20,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/media/media_loader.h"
+#include "model/media/riff_info/wave_extra_chunks_read.h"
 #include "model/projects/movie_project_file.h"
 #include "model/projects/placeholder_file.h"
 #include "model/projects/project_save.h"
@@ -461,6 +462,7 @@ ProjektInfo* LoadProjectFromList(const std::string& path, plat::MmioFile& file, 
             if (mediaBefore.count(media) == 0) DeleteProjekt(media);
         return nullptr;
     }
+    ReadExtraChunksOf(vip, &file, form, path.c_str());
     SetProjectSavedFlag(vip, 1);
     SetChangeCount(vip, 0);
     if (program == ProgramAnswer::Converted) MarkConverted(vip);

@@ -8,7 +8,9 @@
 #include "core/messages/message_box.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup_services.h"
+#include "model/arrangement/riff_info/tempo_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/media/riff_info/wave_extra_chunks_read.h"
 #include "model/media/wave_file_open.h"
 #include "model/media/wave_split.h"
 #include "model/media/wave_split_layout.h"
@@ -86,6 +88,14 @@ ProjektInfo* OpenAsCopies(const std::string& path, const WaveFileLayout& layout)
     return first;
 }
 
+// The markers, loop, texts and tempo record the file keeps beside its
+// sound. A base tempo in the record is the project's tempo.
+void ReadKeptChunks(ProjektInfo* pi, const std::string& path) {
+    ReadOnlyWaveFile file(path.c_str());
+    if (file.get() == nullptr || ReadWaveExtraChunks(pi, file.get(), path.c_str()) == 0) return;
+    if (IsTempoInfoBPMValid(pi, 0)) pi->pi_BPM = GetTempoInfoBPM(pi, 0);
+}
+
 }  // namespace
 
 ProjektInfo* OpenWaveFileAsProjekt(const std::string& pathIn) {
@@ -106,7 +116,11 @@ ProjektInfo* OpenWaveFileAsProjekt(const std::string& pathIn) {
     }
     // The sample code reads integers of up to 24 bits and float where they lie.
     const bool readable = (layout.plainTag == kFormatPcm || layout.plainTag == kFormatFloat) && !HoldsInt32Samples(layout);
-    if (readable && layout.channels <= 2) return OpenInPlace(path, layout);
+    if (readable && layout.channels <= 2) {
+        ProjektInfo* pi = OpenInPlace(path, layout);
+        if (pi != nullptr) ReadKeptChunks(pi, path);
+        return pi;
+    }
     // More channels, or 32-bit integers.
     return OpenAsCopies(path, layout);
 }

@@ -9,6 +9,7 @@
 
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_teardown.h"
+#include "model/arrangement/riff_info/wave_extra_chunks.h"
 #include "model/arrangement/sample_info.h"
 #include "model/projects/placeholder_file.h"
 #include "model/projects/project_lists.h"
@@ -307,6 +308,8 @@ int SaveVIPInFile(ProjektInfo* pi, const std::string& fileName, plat::MmioFile& 
         record.slot = static_cast<int32_t>(slot);
         if (!WriteDvdAudioSlotChunk(file, record)) return failed();
     }
+    // The texts, tempo record and DSP markers; the markers are in "crss".
+    if (WriteWaveExtraChunks(pi, &file, false) != 1) return failed();
     return 1;
 }
 

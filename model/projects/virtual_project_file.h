@@ -73,7 +73,8 @@ FileProjectInfo BuildFileProjectInfo(const ProjektInfo* pi);
 // lists ("phys" unless kSaveWithoutPhysicalFiles, "trks", "brcs", "crss",
 // "phol"), "PROI", "ofnm" (wave
 // projects), "mpri", "atcr", "baup", the master section (not for the project
-// bin's own project), the thumbnail chunks, "dcrt" and the eight "maud".
+// bin's own project), the thumbnail chunks, "dcrt", the eight "maud", then
+// LIST "INFO" (when a text is set), "tuvo" and "dspm".
 // 1 on success, 0 at the first failure (its text in *error).
 int SaveVIPInFile(ProjektInfo* pi, const std::string& fileName, plat::MmioFile& file,
                   uint32_t saveFlags, std::string* error = nullptr);

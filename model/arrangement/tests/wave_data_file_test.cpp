@@ -104,7 +104,7 @@ TEST_F(WaveFileTest, StereoWaveFileIsWrittenFixedUpAndReadableByOthers) {
     EXPECT_EQ(w.dataSize, 2000u * 2);
     ASSERT_EQ(w.dataOffset, 44);
     EXPECT_TRUE(std::equal(samples.begin(), samples.end(), file.begin() + 44));
-    EXPECT_EQ(w.chunks, (std::vector<std::string>{"fmt ", "data", "smpl", "cue "}));
+    EXPECT_EQ(w.chunks, (std::vector<std::string>{"fmt ", "data", "smpl", "cue ", "LIST", "tuvo", "dspm"}));
     const std::vector<uint8_t>& smpl = w.chunkData.at("smpl");
     ASSERT_EQ(smpl.size(), 36u + 24u);
     EXPECT_EQ(Get32(smpl, 28), 1u);          // one loop
@@ -366,7 +366,7 @@ TEST_F(WaveFileTest, ChunksBehindTheDataSurviveAnUnchangedSample) {
     const ParsedWav w = ParseWav(file);
     ASSERT_TRUE(w.riff);
     EXPECT_EQ(w.riffSize, file.size() - 8);
-    EXPECT_EQ(w.chunks, (std::vector<std::string>{"data", "fmt ", "smpl", "cue "}));
+    EXPECT_EQ(w.chunks, (std::vector<std::string>{"data", "fmt ", "smpl", "cue ", "tuvo", "dspm"}));
     EXPECT_EQ(w.dataSize, 6000u);
     EXPECT_EQ(w.tag, 1);
     EXPECT_EQ(w.channels, 1);

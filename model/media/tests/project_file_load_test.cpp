@@ -21,6 +21,9 @@
 #include "model/markers/cursor_entries.h"
 #include "model/markers/envelope_points.h"
 #include "model/arrangement/project_lookup_services.h"
+#include "model/arrangement/dsp_marker_list.h"
+#include "model/arrangement/riff_info/tempo_info.h"
+#include "model/arrangement/riff_info/wave_extra_chunks.h"
 #include "model/media/media_loader.h"
 #include "model/projects/movie_project_file.h"
 #include "model/projects/project_close.h"
@@ -594,6 +597,33 @@ TEST_F(ProjectFileTest, AnOpenMovieAsksForANewNameBeforeLoadingAgain) {
     // Asked not to ask, it loads at once.
     EXPECT_NE(LoadVirtualProjectFile(path_, kLoadAllowOpenDuplicate), nullptr);
     EXPECT_EQ(requesters_.Shown().size(), 2u);
+}
+
+// The project's texts, tempo record and DSP markers travel in its file; its
+// markers stay in their own list and are not doubled by cue points.
+TEST_F(ProjectFileTest, TextsTempoAndDspMarkersComeBackWithTheProject) {
+    ProjektInfo* vip = KitchenSink();
+    SetProjectInfoText(vip, INFO_NAME, "Sommerfest");
+    SetProjectInfoText(vip, INFO_COMMENT, "Schnitt 3");
+    SetTempoInfoBPM(vip, 128.25, false);
+    std::strcpy(vip->tuvo_KeyText, "G");
+    DspMarkerEntry* dsp = CreateDspMarkerEntry(__FILE__, __LINE__);
+    ASSERT_NE(dsp, nullptr);
+    dsp->dme_Position = 4410;
+    dsp->dme_KindBits = DSP_MARKER_BEAT;
+    InsertDspMarkerSorted(vip, dsp);
+    std::string error;
+    ASSERT_TRUE(SaveProjectFile(vip, path_, 0, &error)) << error;
+    ProjektInfo* back = LoadVirtualProjectFile(path_, kLoadAllowOpenDuplicate, &error);
+    ASSERT_NE(back, nullptr) << error;
+    EXPECT_STREQ(GetProjectInfoText(back, INFO_NAME), "Sommerfest");
+    EXPECT_STREQ(GetProjectInfoText(back, INFO_COMMENT), "Schnitt 3");
+    EXPECT_DOUBLE_EQ(GetTempoInfoBPM(back, 0), 128.25);
+    EXPECT_DOUBLE_EQ(GetEffectiveBPM(back, 0.0), 128.25);
+    EXPECT_EQ(back->pi_KeyNumber, 6);
+    ASSERT_EQ(back->pi_DspMarkerCount, 1);
+    EXPECT_EQ(ListFirstAs<DspMarkerEntry>(&back->pi_DspMarkerList)->dme_Position, 4410u);
+    EXPECT_EQ(back->pi_CursorCount, vip->pi_CursorCount);
 }
 
 }  // namespace project_file_load_test

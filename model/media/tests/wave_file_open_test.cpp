@@ -8,16 +8,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/arrangement/project_lookup_services.h"
+#include "model/arrangement/riff_info/tempo_info.h"
+#include "model/arrangement/riff_info/wave_extra_chunks.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/wave_data_file.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/media/tests/wave_split_test_support.h"
 #include "model/media/wave_file_open.h"
+#include "model/records/marker_list_entry.h"
 #include "model/media/wave_import_services.h"
 #include "model/records/file_access.h"
 #include "model/records/program_settings.h"
@@ -515,6 +521,51 @@ TEST_F(WaveFileOpenTest, UnreadableFilesAreRefusedWithTheirMessage) {
     EXPECT_TRUE(fs::is_empty(audio_));
     EXPECT_EQ(OpenFileCount.load(), openFiles_);
     EXPECT_EQ(projekt_test::TakeMemorySnapshot(), before_);
+}
+
+// A wave file written with its markers, their names, a title and a tempo
+// record opens with all of them, and the record's tempo is the project's.
+TEST_F(WaveFileOpenTest, MarkersTextsAndTempoOfTheFileComeWithIt) {
+    WavSpec spec;
+    spec.channels = 2;
+    spec.frames = 2000;
+    std::string bytes = BuildWav(spec);
+    std::string cue, labels;
+    Put32(cue, 2);
+    for (const uint32_t position : {300u, 1200u})
+        for (const uint32_t field : {position / 300u, position, 0u, 0u, 0u, position}) Put32(cue, field);
+    for (const auto& [id, name] : {std::pair<uint32_t, std::string>{1, "Intro"}, {4, "Refrain"}}) {
+        std::string label;
+        Put32(label, id);
+        PutChunk(labels, "labl", label + name + std::string(1, '\0'));
+    }
+    auto record = std::make_unique<ProjektInfo>();
+    SetTempoInfoBPM(record.get(), 96.5, false);
+    std::strcpy(record->tuvo_KeyText, "D");
+    uint8_t tempo[kTempoInfoBytes];
+    StoreTempoInfo(record.get(), tempo);
+    std::string info;
+    PutChunk(info, "INAM", std::string("Take 1\0", 7));
+    PutChunk(bytes, "cue ", cue);
+    PutChunk(bytes, "LIST", "adtl" + labels);
+    PutChunk(bytes, "LIST", "INFO" + info);
+    PutChunk(bytes, "tuvo", std::string(reinterpret_cast<const char*>(tempo), sizeof tempo));
+    std::string size;
+    Put32(size, static_cast<uint32_t>(bytes.size() - 8));
+    bytes.replace(4, 4, size);
+    WriteFile(Media("take.wav"), bytes);
+
+    ProjektInfo* pi = OpenWaveFileAsProjekt(Media("take.wav"));
+    ASSERT_NE(pi, nullptr);
+    std::vector<std::pair<int32_t, std::string>> markers;
+    for (auto* m = ListFirstAs<MarkerListEntry>(&pi->pi_CursorList); m != nullptr; m = ListNextAs(m))
+        if (m->mle_Kind == MARKER_GENERAL) markers.emplace_back(m->mle_StartSample, m->mle_Name);
+    EXPECT_EQ(markers, (std::vector<std::pair<int32_t, std::string>>{{300, "Intro"}, {1200, "Refrain"}}));
+    EXPECT_STREQ(GetProjectInfoText(pi, INFO_NAME), "Take 1");
+    EXPECT_DOUBLE_EQ(pi->pi_BPM, 96.5);
+    EXPECT_DOUBLE_EQ(GetEffectiveBPM(pi, 0.0), 96.5);
+    EXPECT_EQ(pi->pi_KeyTransposition, 2);
+    EXPECT_EQ(TrackBytes(pi), SampleData(spec));
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST_F(VirtualProjectFileTest, ChunksComeInTheFixedOrder) {
     const std::vector<std::string> expected = {
         "SVIP", "LIST:phys", "LIST:trks", "LIST:brcs", "LIST:crss", "PROI", "mpri", "mpri", "atcr", "baup", "teq1", "teq2", "teq3", "teq4", "teq5", "tpq1",
         "tpq2", "tpq3", "tpq4", "tpq5", "comp", "mdrx", "surr", "LIST:AUFX", "tmpd", "tmbi", "tmbd", "dcrt",
-        "maud", "maud", "maud", "maud", "maud", "maud", "maud", "maud"};
+        "maud", "maud", "maud", "maud", "maud", "maud", "maud", "maud", "tuvo", "dspm"};
     EXPECT_EQ(ChildIds(bytes), expected);
     // The odd thumbnail chunk has its pad byte 0; the pointer word of "maud" is 0.
     const size_t tmbd = bytes.find("tmbd");

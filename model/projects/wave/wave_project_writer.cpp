@@ -12,6 +12,7 @@
 #include "core/files/path_helpers_names.h"
 #include "core/messages/message_box.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/riff_info/wave_extra_chunks.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_memory.h"
 #include "model/arrangement/wave_data_file.h"
@@ -181,7 +182,7 @@ bool WriteWaveChunks(ProjektInfo* pi, plat::MmioFile& file, const std::string& p
     if (Failed(file.CreateChunk(&data, 0))) return false;
     if (!WriteRawSampleData(pi, file, code, path)) return false;
     if (Failed(file.Ascend(&data, 0))) return false;
-    if (WriteSmplAndCueChunks(pi, &file, path.c_str(), 0) == 0) return false;
+    if (WriteWaveExtraChunks(pi, &file, true) != 1) return false;  // loop, markers, texts and tempo
     return !Failed(file.Ascend(&riff, 0));
 }
 
