@@ -1,7 +1,6 @@
 #include "engine/video/output/time_display.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -42,6 +41,13 @@ uint8_t* PixelAt(const BitmapInfoHeader* h, uint8_t* bits, int32_t x, int32_t y)
 }
 
 int32_t Height(const BitmapInfoHeader* h) { return std::abs(h->biHeight); }
+
+// round(coverage / 255 × difference), half away from zero, in integers (the
+// quotient is never exactly half way: 255 is odd).
+int Blend(int coverage, int difference) {
+    const int d = coverage * difference;
+    return d >= 0 ? (d + 127) / 255 : -((-d + 127) / 255);
+}
 
 // The lit pixels' rectangle (right and bottom exclusive); empty when none.
 DibRect LitRect(IQZVideoFrame* glyph) {
@@ -127,8 +133,14 @@ int32_t DrawTime(IQZVideoFrame** frame, IQZVideoAllocator* pool, ProjektInfo* pr
 HRESULT CVideoTimeDisplay::Draw(const BitmapInfoHeader* header, uint8_t* pixels, IQZVideoAllocator* pool,
                                 ProjektInfo* project, int32_t position) {
     if (header == nullptr || pixels == nullptr || project == nullptr) return E_INVALIDARG;
-    const ProgramSettings settings = ProgramSettingsSnapshot();
-    if ((settings.TimeWindowFlags & 1) == 0) return 1;
+    uint32_t flags = 0, font = 0, back = 0;
+    {
+        ProgramSettingsAccess settings;  // three values, not a copy of every setting
+        flags = static_cast<uint32_t>(settings->TimeWindowFlags);
+        font = static_cast<uint32_t>(settings->TimeWindowFont);
+        back = static_cast<uint32_t>(settings->TimeWindowBack);
+    }
+    if ((flags & 1) == 0) return 1;
     if (header->biCompression != kBiRgb || (header->biBitCount != 24 && header->biBitCount != 32))
         return E_INVALIDARG;
     const std::string text = StructureViewServices().FormatPositionText(project, position);
@@ -139,14 +151,12 @@ HRESULT CVideoTimeDisplay::Draw(const BitmapInfoHeader* header, uint8_t* pixels,
 
     const int32_t w = GetTextWidth(text), h = GetGlyphHeight();
     const int32_t x0 = (frameWidth - w) / 2;
-    const uint32_t flags = static_cast<uint32_t>(settings.TimeWindowFlags);
     const int32_t y0 = (flags & 4) != 0 ? 0 : (flags & 8) != 0 ? (frameHeight >> 1) - (h >> 1) : frameHeight - h;
     if (x0 < 0 || y0 < 0 || y0 + h > frameHeight) return E_FAIL;
     if ((flags & 2) == 0) {
         const DibRect box{x0, y0, x0 + w, y0 + h};
-        FillDIBRectWithColor(header, pixels, static_cast<uint32_t>(settings.TimeWindowBack), &box);
+        FillDIBRectWithColor(header, pixels, back, &box);
     }
-    const uint32_t font = static_cast<uint32_t>(settings.TimeWindowFont);
     const int colour[3] = {static_cast<int>(font >> 16 & 0xFF), static_cast<int>(font >> 8 & 0xFF),
                            static_cast<int>(font & 0xFF)};  // blue, green, red
     HRESULT result = 0;
@@ -165,8 +175,7 @@ HRESULT CVideoTimeDisplay::Draw(const BitmapInfoHeader* header, uint8_t* pixels,
                 const int coverage = PixelAt(g, gbits, gx, gy)[0];
                 if (coverage == 0) continue;
                 uint8_t* p = PixelAt(header, pixels, x + gx, y0 + gy);
-                for (int i = 0; i < 3; ++i)
-                    p[i] = static_cast<uint8_t>(p[i] + std::lround(coverage / 255.0 * (colour[i] - p[i])));
+                for (int i = 0; i < 3; ++i) p[i] = static_cast<uint8_t>(p[i] + Blend(coverage, colour[i] - p[i]));
             }
         x += g->biWidth;
     }
