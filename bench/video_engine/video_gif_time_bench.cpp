@@ -104,10 +104,11 @@ IQZVideoFrame* FullHd(IQZVideoAllocator* pool) {
     return frame;
 }
 
+// Argument: the time window flags (1 over the box, 3 without it).
 void BM_TimeDraw(benchmark::State& state) {
     {
         ProgramSettingsAccess s;
-        s->TimeWindowFlags = 1;
+        s->TimeWindowFlags = static_cast<int32_t>(state.range(0));
     }
     IQZVideoAllocator* pool = GetDefaultVideoAllocator();
     IQZVideoFrame* frame = FullHd(pool);
@@ -124,7 +125,7 @@ void BM_TimeDraw(benchmark::State& state) {
     frame->Release();
     pool->Release();
 }
-BENCHMARK(BM_TimeDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TimeDraw)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // The rectangle the time code covers on a 1920x1080 frame, row by row.
 void BM_TimeRectMemcpy(benchmark::State& state) {

@@ -153,33 +153,77 @@ HRESULT CVideoTimeDisplay::Draw(const BitmapInfoHeader* header, uint8_t* pixels,
     const int32_t x0 = (frameWidth - w) / 2;
     const int32_t y0 = (flags & 4) != 0 ? 0 : (flags & 8) != 0 ? (frameHeight >> 1) - (h >> 1) : frameHeight - h;
     if (x0 < 0 || y0 < 0 || y0 + h > frameHeight) return E_FAIL;
-    if ((flags & 2) == 0) {
+    // The glyphs cover the box whole; only a missing one leaves a gap to fill.
+    bool complete = true;
+    for (char c : text) complete = complete && glyphs_[GlyphIndex(c)] != nullptr;
+    if ((flags & 2) == 0 && !complete) {
         const DibRect box{x0, y0, x0 + w, y0 + h};
         FillDIBRectWithColor(header, pixels, back, &box);
     }
-    const int colour[3] = {static_cast<int>(font >> 16 & 0xFF), static_cast<int>(font >> 8 & 0xFF),
-                           static_cast<int>(font & 0xFF)};  // blue, green, red
+    // Over the box every pixel starts as the box colour: the glyphs are
+    // blended over it once per pair of colours and then copied row by row.
+    const bool overBox = (flags & 2) == 0;
+    if (overBox && (!paintedValid_ || paintedFont_ != font || paintedBack_ != back)) PaintGlyphs(font, back);
+    const int bytes = header->biBitCount / 8;
+    const int64_t stride = DibRowBytes(header->biWidth, header->biBitCount);
     HRESULT result = 0;
     int32_t x = x0;
     for (char c : text) {
-        IQZVideoFrame* glyph = glyphs_[GlyphIndex(c)];
+        const int index = GlyphIndex(c);
+        IQZVideoFrame* glyph = glyphs_[index];
         if (glyph == nullptr) {
             result = E_FAIL;
             continue;
         }
         const BitmapInfoHeader* g = glyph->GetBitmapInfoHeader();
-        uint8_t* gbits = glyph->GetBits();
         const int32_t gw = std::min(g->biWidth, frameWidth - x), gh = std::min(Height(g), frameHeight - y0);
-        for (int32_t gy = 0; gy < gh; ++gy)
-            for (int32_t gx = 0; gx < gw; ++gx) {
-                const int coverage = PixelAt(g, gbits, gx, gy)[0];
-                if (coverage == 0) continue;
-                uint8_t* p = PixelAt(header, pixels, x + gx, y0 + gy);
-                for (int i = 0; i < 3; ++i) p[i] = static_cast<uint8_t>(p[i] + Blend(coverage, colour[i] - p[i]));
+        if (overBox) {
+            for (int32_t gy = 0; gy < gh; ++gy) {
+                const uint8_t* from = painted_[index].data() + static_cast<size_t>(gy) * g->biWidth * 3;
+                uint8_t* to = pixels + RowOf(header, y0 + gy) * stride + static_cast<int64_t>(x) * bytes;
+                if (bytes == 3) {
+                    std::memcpy(to, from, static_cast<size_t>(gw) * 3);
+                } else {
+                    for (int32_t gx = 0; gx < gw; ++gx) std::memcpy(to + gx * bytes, from + gx * 3, 3);
+                }
             }
+        } else {
+            const int colour[3] = {static_cast<int>(font >> 16 & 0xFF), static_cast<int>(font >> 8 & 0xFF),
+                                   static_cast<int>(font & 0xFF)};  // blue, green, red
+            for (const Ink& ink : ink_[index]) {
+                if (ink.x >= gw || ink.y >= gh) continue;
+                uint8_t* to = pixels + RowOf(header, y0 + ink.y) * stride + static_cast<int64_t>(x + ink.x) * bytes;
+                for (int i = 0; i < 3; ++i)
+                    to[i] = static_cast<uint8_t>(to[i] + Blend(ink.coverage, colour[i] - to[i]));
+            }
+        }
         x += g->biWidth;
     }
     return result;
+}
+
+void CVideoTimeDisplay::PaintGlyphs(uint32_t font, uint32_t back) {
+    const int fontColour[3] = {static_cast<int>(font >> 16 & 0xFF), static_cast<int>(font >> 8 & 0xFF),
+                               static_cast<int>(font & 0xFF)};
+    const int boxColour[3] = {static_cast<int>(back >> 16 & 0xFF), static_cast<int>(back >> 8 & 0xFF),
+                              static_cast<int>(back & 0xFF)};
+    uint8_t blend[256][3];
+    for (int c = 0; c < 256; ++c)
+        for (int i = 0; i < 3; ++i)
+            blend[c][i] = static_cast<uint8_t>(boxColour[i] + Blend(c, fontColour[i] - boxColour[i]));
+    for (int i = 0; i < kGlyphCount; ++i) {
+        painted_[i].clear();
+        if (glyphs_[i] == nullptr) continue;
+        const BitmapInfoHeader* h = glyphs_[i]->GetBitmapInfoHeader();
+        painted_[i].resize(static_cast<size_t>(h->biWidth) * Height(h) * 3);
+        uint8_t* to = painted_[i].data();
+        for (int32_t y = 0; y < Height(h); ++y)
+            for (int32_t x = 0; x < h->biWidth; ++x, to += 3)
+                std::memcpy(to, blend[PixelAt(h, glyphs_[i]->GetBits(), x, y)[0]], 3);
+    }
+    paintedFont_ = font;
+    paintedBack_ = back;
+    paintedValid_ = true;
 }
 
 HRESULT CVideoTimeDisplay::EnsureGlyphs(IQZVideoAllocator* pool, int32_t width, int32_t height) {
@@ -260,6 +304,11 @@ HRESULT CVideoTimeDisplay::CreateAlphaBitmaps(IQZVideoAllocator* pool, int32_t f
 }
 
 void CVideoTimeDisplay::TrimGlyphs(IQZVideoAllocator* pool) {
+    TrimGlyphSet(pool);
+    CollectInk();
+}
+
+void CVideoTimeDisplay::TrimGlyphSet(IQZVideoAllocator* pool) {
     if (pool == nullptr || glyphs_[0] == nullptr) return;
     const int32_t glyphHeight = GetGlyphHeight();
     const int32_t margin = glyphHeight * 5 / 100;
@@ -298,9 +347,25 @@ void CVideoTimeDisplay::TrimGlyphs(IQZVideoAllocator* pool) {
 }
 
 void CVideoTimeDisplay::ReleaseGlyphs() {
-    for (IQZVideoFrame*& glyph : glyphs_) {
-        if (glyph != nullptr) glyph->Release();
-        glyph = nullptr;
+    for (int i = 0; i < kGlyphCount; ++i) {
+        if (glyphs_[i] != nullptr) glyphs_[i]->Release();
+        glyphs_[i] = nullptr;
+        ink_[i].clear();
+        painted_[i].clear();
+    }
+    paintedValid_ = false;
+}
+
+void CVideoTimeDisplay::CollectInk() {
+    paintedValid_ = false;
+    for (int i = 0; i < kGlyphCount; ++i) {
+        ink_[i].clear();
+        if (glyphs_[i] == nullptr) continue;
+        const BitmapInfoHeader* h = glyphs_[i]->GetBitmapInfoHeader();
+        for (int32_t y = 0; y < Height(h) && y <= UINT16_MAX; ++y)
+            for (int32_t x = 0; x < h->biWidth && x <= UINT16_MAX; ++x)
+                if (const uint8_t coverage = PixelAt(h, glyphs_[i]->GetBits(), x, y)[0]; coverage != 0)
+                    ink_[i].push_back({static_cast<uint16_t>(x), static_cast<uint16_t>(y), coverage});
     }
 }
 

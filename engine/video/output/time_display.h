@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/video/video_allocator.h"
 
@@ -44,9 +45,23 @@ public:
     IQZVideoFrame* Glyph(int index) const { return index >= 0 && index < kGlyphCount ? glyphs_[index] : nullptr; }
 
 private:
+    // The lit pixels of each glyph, for blending without visiting the dark ones.
+    struct Ink {
+        uint16_t x, y;
+        uint8_t coverage;
+    };
+    void TrimGlyphSet(IQZVideoAllocator* pool);
+    void CollectInk();
+    // Each glyph blended over the box colour, 24-bit rows from the top.
+    void PaintGlyphs(uint32_t font, uint32_t back);
+
     int32_t width_ = 0;
     int32_t height_ = 0;
     IQZVideoFrame* glyphs_[kGlyphCount] = {};
+    std::vector<Ink> ink_[kGlyphCount];
+    std::vector<uint8_t> painted_[kGlyphCount];
+    uint32_t paintedFont_ = 0, paintedBack_ = 0;
+    bool paintedValid_ = false;
 };
 
 // The program's one time display (its glyphs live until ReleaseGlyphs or exit).
