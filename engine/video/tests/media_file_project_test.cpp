@@ -229,6 +229,17 @@ TEST_F(MediaFileProjectTest, AnimatedGifsOpenAsClipsWithTheirFramesInTurn) {
     EXPECT_EQ(colourAt(5000), blue);
     EXPECT_EQ(colourAt(50), red);
     CloseProjekt(media);
+
+    // With a transparent corner the frames come as they are asked: 24-bit.
+    a.frames[0].transparent = true;
+    a.frames[0].indices[0] = 0;
+    ASSERT_EQ(img::EncodeGif(a, bytes), img::Status::Ok);
+    const std::string clear = TempPath("clear.gif");
+    WriteBytes(clear, std::string(bytes.begin(), bytes.end()));
+    media = Open(clear, &error);
+    ASSERT_NE(media, nullptr) << error;
+    EXPECT_EQ(colourAt(150), green);
+    CloseProjekt(media);
 }
 
 // Clips of effect plug-in folders last whole frames (rounded up); others
