@@ -42,11 +42,11 @@ uint8_t* PixelAt(const BitmapInfoHeader* h, uint8_t* bits, int32_t x, int32_t y)
 
 int32_t Height(const BitmapInfoHeader* h) { return std::abs(h->biHeight); }
 
-// round(coverage / 255 × difference), half away from zero, in integers (the
-// quotient is never exactly half way: 255 is odd).
-int Blend(int coverage, int difference) {
-    const int d = coverage * difference;
-    return d >= 0 ? (d + 127) / 255 : -((-d + 127) / 255);
+// v + round(coverage / 255 × (font − v)) in integers, without a branch: the
+// same as rounding (v × (255 − coverage) + font × coverage) / 255, which is
+// never exactly half way (255 is odd).
+uint8_t Blend(unsigned value, unsigned font, unsigned coverage) {
+    return static_cast<uint8_t>((value * (255 - coverage) + font * coverage + 127) / 255);
 }
 
 // The lit pixels' rectangle (right and bottom exclusive); empty when none.
@@ -188,13 +188,11 @@ HRESULT CVideoTimeDisplay::Draw(const BitmapInfoHeader* header, uint8_t* pixels,
                 }
             }
         } else {
-            const int colour[3] = {static_cast<int>(font >> 16 & 0xFF), static_cast<int>(font >> 8 & 0xFF),
-                                   static_cast<int>(font & 0xFF)};  // blue, green, red
+            const unsigned colour[3] = {font >> 16 & 0xFF, font >> 8 & 0xFF, font & 0xFF};  // blue, green, red
             for (const Ink& ink : ink_[index]) {
                 if (ink.x >= gw || ink.y >= gh) continue;
                 uint8_t* to = pixels + RowOf(header, y0 + ink.y) * stride + static_cast<int64_t>(x + ink.x) * bytes;
-                for (int i = 0; i < 3; ++i)
-                    to[i] = static_cast<uint8_t>(to[i] + Blend(ink.coverage, colour[i] - to[i]));
+                for (int i = 0; i < 3; ++i) to[i] = Blend(to[i], colour[i], ink.coverage);
             }
         }
         x += g->biWidth;
@@ -203,14 +201,11 @@ HRESULT CVideoTimeDisplay::Draw(const BitmapInfoHeader* header, uint8_t* pixels,
 }
 
 void CVideoTimeDisplay::PaintGlyphs(uint32_t font, uint32_t back) {
-    const int fontColour[3] = {static_cast<int>(font >> 16 & 0xFF), static_cast<int>(font >> 8 & 0xFF),
-                               static_cast<int>(font & 0xFF)};
-    const int boxColour[3] = {static_cast<int>(back >> 16 & 0xFF), static_cast<int>(back >> 8 & 0xFF),
-                              static_cast<int>(back & 0xFF)};
+    const unsigned fontColour[3] = {font >> 16 & 0xFF, font >> 8 & 0xFF, font & 0xFF};
+    const unsigned boxColour[3] = {back >> 16 & 0xFF, back >> 8 & 0xFF, back & 0xFF};
     uint8_t blend[256][3];
-    for (int c = 0; c < 256; ++c)
-        for (int i = 0; i < 3; ++i)
-            blend[c][i] = static_cast<uint8_t>(boxColour[i] + Blend(c, fontColour[i] - boxColour[i]));
+    for (unsigned c = 0; c < 256; ++c)
+        for (int i = 0; i < 3; ++i) blend[c][i] = Blend(boxColour[i], fontColour[i], c);
     for (int i = 0; i < kGlyphCount; ++i) {
         painted_[i].clear();
         if (glyphs_[i] == nullptr) continue;
