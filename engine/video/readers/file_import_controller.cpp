@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/video/gif/gif_animated_import.h"
 #include "engine/video/readers/audio_reader.h"
 #include "engine/video/readers/elf_exports.h"
 #include "engine/video/readers/file_answers.h"
@@ -25,8 +26,11 @@ namespace {
 constexpr int kTableRows = 28;
 // The row of the program's own movie reader (MPEG-4 family, AVI, transport files).
 constexpr int kMovieReaderRow = 24;
+// The row of the animated GIF reader.
+constexpr int kGifReaderRow = 21;
 
 ReaderModuleFactory BuiltInReaderFactory(int row) {
+    if (row == kGifReaderRow) return CreateGifAnimatedImport;
     return row == kMovieReaderRow ? CreateMovieStreamReader : OutsideReaderModuleFactory(row);
 }
 

@@ -46,6 +46,7 @@
 #include "model/projects/project_close.h"
 #include "model/projects/project_file.h"
 #include "platform/base/media_subtypes.h"
+#include "platform/image/gif.h"
 
 namespace media_file_project_test {
 
@@ -177,6 +178,68 @@ TEST_F(MediaFileProjectTest, MoviesOpenWithTheirLengthSizeAndFrames) {
         DeleteProjekt(movie);
         CloseProjekt(media);
     }
+}
+
+// An animated GIF written here opens as a media project through its reader
+// row and gives its frames end to end: red 100 ms, green 100 ms, blue 200 ms.
+TEST_F(MediaFileProjectTest, AnimatedGifsOpenAsClipsWithTheirFramesInTurn) {
+    namespace img = vidcraft::image;
+    img::GifAnimation a;
+    a.screen_width = 8;
+    a.screen_height = 6;
+    a.loop_count = 0;
+    const int delays[] = {100, 100, 200};
+    for (int i = 0; i < 3; ++i) {
+        img::GifFrame f;
+        f.width = 8;
+        f.height = 6;
+        f.indices.assign(48, static_cast<uint8_t>(i + 1));
+        f.palette_size = 4;
+        f.palette[4 * (i + 1) + 2 - i] = 255;  // red, green, blue
+        f.delay_ms = delays[i];
+        a.frames.push_back(f);
+    }
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(img::EncodeGif(a, bytes), img::Status::Ok);
+    const std::string path = TempPath("dance.gif");
+    WriteBytes(path, std::string(bytes.begin(), bytes.end()));
+    std::string error;
+    ProjektInfo* media = Open(path, &error);
+    ASSERT_NE(media, nullptr) << error;
+    EXPECT_EQ(media->pi_Res[0], 8);
+    EXPECT_EQ(media->pi_Res[1], 6);
+    EXPECT_DOUBLE_EQ(media->pi_FrameRate, 10.0);
+    EXPECT_GE(media->pi_Size, GetDefaultSampleRate() * 4 / 10);
+    EXPECT_LE(media->pi_Size, GetDefaultSampleRate() * 4 / 10 + GetDefaultSampleRate() / 10);
+    auto colourAt = [&](int64_t ms) {
+        IQZVideoFrame* frame = nullptr;
+        int64_t at = ms;
+        if (FAILED(GetProjektVideoFrameRGB24(media, &at, &frame, 0, __FILE__, __LINE__)) || frame == nullptr)
+            return std::vector<int>{};
+        const uint8_t* bits = frame->GetBits();
+        std::vector<int> bgr(bits, bits + 3);
+        EXPECT_EQ(frame->GetBitmapInfoHeader()->biBitCount, 24);
+        frame->Release();
+        return bgr;
+    };
+    const std::vector<int> red{0, 0, 255}, green{0, 255, 0}, blue{255, 0, 0};
+    EXPECT_EQ(colourAt(0), red);
+    EXPECT_EQ(colourAt(150), green);
+    EXPECT_EQ(colourAt(350), blue);
+    EXPECT_EQ(colourAt(5000), blue);
+    EXPECT_EQ(colourAt(50), red);
+    CloseProjekt(media);
+
+    // With a transparent corner the frames come as they are asked: 24-bit.
+    a.frames[0].transparent = true;
+    a.frames[0].indices[0] = 0;
+    ASSERT_EQ(img::EncodeGif(a, bytes), img::Status::Ok);
+    const std::string clear = TempPath("clear.gif");
+    WriteBytes(clear, std::string(bytes.begin(), bytes.end()));
+    media = Open(clear, &error);
+    ASSERT_NE(media, nullptr) << error;
+    EXPECT_EQ(colourAt(150), green);
+    CloseProjekt(media);
 }
 
 // Clips of effect plug-in folders last whole frames (rounded up); others
