@@ -11,7 +11,7 @@
 #include "engine/video/video_frame.h"
 #include "platform/com/unknown.h"
 
-struct BMProject;
+class BMProject;
 struct PlayListEntry;
 struct ProjektInfo;
 
