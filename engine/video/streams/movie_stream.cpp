@@ -23,14 +23,24 @@ namespace media = plat::media;
 // A forward read from the next frame is cheaper than a seek up to this far.
 constexpr int64_t kForwardReadLimit = 30;
 
-// A file with a picture stream FFmpeg can demux (bounded probing).
+// The containers this reader stands for in the import table (MP4/MOV/3GP,
+// AVI, MPEG transport streams). FFmpeg recognises files by their content, so
+// a picture of another kind named ".mp4" would otherwise reach decoders this
+// reader was never meant to drive (and some of them crash on damaged input).
+bool IsMovieContainer(const std::string& format) {
+    return format == "mov,mp4,m4a,3gp,3g2,mj2" || format == "avi" || format == "mpegts";
+}
+
+// A file with a picture stream in one of the movie containers (bounded probing).
 int32_t ProbeMovieFile(const char* path) {
     media::OpenOptions bounds;
     bounds.probeBytes = 1 << 20;
     bounds.analyzeMicros = 1'000'000;
     bounds.timeoutMs = 2'000;
     media::MediaInfo info;
-    return media::Probe(path, info, bounds) || info.bestVideo < 0 ? 0 : kFileKindImportModule;
+    return media::Probe(path, info, bounds) || info.bestVideo < 0 || !IsMovieContainer(info.format)
+               ? 0
+               : kFileKindImportModule;
 }
 
 class MovieStream final : public VideoStream, public IQZStatus {
@@ -76,6 +86,11 @@ public:
             return E_FAIL;
         }
         const media::MediaInfo& info = decoder->Info();
+        // Checked before the first picture is decoded.
+        if (!IsMovieContainer(info.format)) {
+            missing_ |= 1u << kNoVideoFormat;
+            return E_FAIL;
+        }
         if (decoder->Stream().width > kMaxDibSide || decoder->Stream().height > kMaxDibSide) {
             missing_ |= 1u << kNoVideoFormat;
             return E_FAIL;
