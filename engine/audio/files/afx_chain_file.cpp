@@ -166,6 +166,22 @@ bool ReadUserData(CAudioEffect* effect, HMMIO file, MMCKINFO* list) {
     return true;
 }
 
+// A stored "Stereo Enhancer" (171) loads as a new "MB Stereo Enhancer"
+// (235) with its settings carried over; without the multiband effect the
+// stored one stays.
+IAudioEffect* UpgradeStereoEnhancer(IAudioEffect* old, AudioEffectInitData init, CAudioHost* host) {
+    IAudioEffect* mb = CreateAudioEffect(235, &init, 2, host);
+    if (mb == nullptr) return old;
+    static const int32_t kTargets[6] = {13, 27, 30, 33, 36, 39};
+    for (int32_t i = 0; i < 6; ++i) mb->SetParameterValue(kTargets[i], old->GetParameterValue(i), false, true);
+    mb->SetParameterValue(7, 0.0f, false, true);
+    mb->SetParameterValue(9, 0.0f, false, true);
+    mb->SetOn(old->IsOn(), 0, false);
+    mb->SetBypass(old->IsBypassed(), 0, false);
+    old->Release(false);
+    return mb;
+}
+
 }  // namespace
 
 int32_t WriteEffectRiffSettings(CAudioEffect* effect, void* riff) {
@@ -325,6 +341,11 @@ IAudioEffect* LoadEffectFromRiff(HMMIO file, MMCKINFO* list, IAudioEffect* paren
         return nullptr;
     }
     effect->SetSwitches(h.switches, type != 150);
+    if (type == 171 && !reused) {
+        AudioEffectInitData init = *effect->GetInitData();
+        init.host = nullptr;
+        effect = UpgradeStereoEnhancer(effect, init, effect->GetHost());
+    }
     return effect;
 }
 

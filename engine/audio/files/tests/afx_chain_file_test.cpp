@@ -2,16 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/audio/audio_eff_chain.h"
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/audio_effect_services.h"
 #include "engine/audio/audio_trace.h"
+#include "engine/audio/dsp_plugin_loader.h"
 #include "engine/audio/files/afx_chain_file.h"
 #include "engine/audio/files/effect_type_filter.h"
 #include "engine/audio/files/tests/settings_test_effect.h"
@@ -287,6 +291,37 @@ TEST_F(AfxFiles, ShortParameterChunkAndOlderVersions) {
     SettingsTestEffect* fresh = new SettingsTestEffect(24, nullptr);
     EXPECT_EQ(fx->GetCapabilities(), fresh->GetCapabilities());
     fresh->Release(true);
+}
+
+// With the multiband stereo enhancer installed (a test plug-in library) a
+// stored "Stereo Enhancer" loads as one, keeping its on and bypass states.
+TEST_F(AfxFiles, AStoredStereoEnhancerLoadsAsTheMultibandOne) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("vidcraft_afx_dsp_" + std::to_string(::getpid())) / "DspDll";
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(VIDCRAFT_TEST_PLUGIN_DIR) / "test_dsp_plugin_0.so", folder / "DSP_DLL_03.so",
+                  fs::copy_options::overwrite_existing);
+    UnloadDspPlugins();
+    SetDspPluginFolder(folder.string());
+    WriteBareForm(path_, [](HMMIO f) {
+        HandEffect container(f, kChainHeader);
+        HandEffect old(f, {0x0D250000, 0, 0, 171, kSwitchBypass, 3, 0x80000000, 0x80000000});
+        old.Close();
+        container.Close();
+    });
+    EXPECT_EQ(LoadChainsFromEffectFile(path_.c_str(), loaded_, 2, nullptr), 1);
+    // Checked and released while the library that made it is loaded.
+    if (loaded_[0] != nullptr) {
+        EXPECT_EQ(loaded_[0]->GetEffectType(), 235);
+        EXPECT_TRUE(loaded_[0]->IsBypassed());
+        loaded_[0]->Release(true);
+        loaded_[0] = nullptr;
+    } else {
+        ADD_FAILURE() << "nothing loaded";
+    }
+    UnloadDspPlugins();
+    SetDspPluginFolder("");
+    fs::remove_all(folder.parent_path());
 }
 
 std::vector<std::string>& TraceLines() {
