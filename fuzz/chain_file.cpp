@@ -82,5 +82,13 @@ static std::vector<std::string> FuzzSeeds() {
         bare += "AUFX" + list;
         seeds.push_back(bare);
     }
+    // The settings table of still older files: two records, one with pairs.
+    std::string table;
+    for (uint32_t word : {2u, 0u, 9u, 1u, 1u, 0x1000000Cu, 0xFFFFFFFFu, 1u, 47u, 0u, 0u}) fuzz::PutU32(table, word);
+    std::string older = "RIFF";
+    fuzz::PutU32(older, static_cast<uint32_t>(4 + 8 + table.size()));
+    older += "AUFXFXST";
+    fuzz::PutU32(older, static_cast<uint32_t>(table.size()));
+    seeds.push_back(older + table);
     return seeds;
 }

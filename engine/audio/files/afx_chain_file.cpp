@@ -568,6 +568,85 @@ bool FindEffectList(HMMIO file, MMCKINFO* parent, MMCKINFO* found) {
 
 }  // namespace
 
+namespace {
+
+// One legacy "FXST" table as an effect set; every count is bounded by the
+// chunk. False when the table does not fit its chunk.
+struct EffectTable {
+    std::vector<EffectSetEntry> entries;
+    std::vector<std::vector<uint32_t>> pairs;
+};
+
+bool ReadEffectTable(HMMIO file, const MMCKINFO& ck, EffectTable* table) {
+    std::vector<uint32_t> words(ck.cksize / 4);
+    if (words.empty() || !ReadExactly(file, words.data(), static_cast<LONG>(words.size() * 4))) return false;
+    size_t at = 1;
+    const uint32_t n = words[0];
+    if (n > (words.size() - 1) / 4) return false;
+    table->pairs.resize(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        if (words.size() - at < 4) return false;
+        EffectSetEntry e{words[at], words[at + 1], words[at + 2], words[at + 3], nullptr};
+        at += 4;
+        if (e.pairCount > (words.size() - at) / 2) return false;
+        table->pairs[i].assign(words.begin() + static_cast<std::ptrdiff_t>(at),
+                               words.begin() + static_cast<std::ptrdiff_t>(at + 2 * e.pairCount));
+        at += 2 * e.pairCount;
+        table->entries.push_back(e);
+    }
+    for (size_t i = 0; i < table->entries.size(); ++i) table->entries[i].pairs = table->pairs[i].data();
+    return true;
+}
+
+// Older files: each "FXST" table of the form rebuilds one chain (FXSet);
+// chain i takes slot i, chains beyond the slots add their members to slot 0.
+int32_t LoadLegacyEffectTables(HMMIO file, MMCKINFO* form, IAudioEffect** chains, int32_t count,
+                               const AudioEffectInitData* init) {
+    if (mmioSeek(file, form->dwDataOffset + 4, SEEK_SET) < 0) return 0;
+    std::vector<IAudioEffect*> loaded;
+    MMCKINFO ck{};
+    bool ok = true;
+    while (ok && mmioDescend(file, &ck, form, 0) == 0) {
+        if (ck.ckid == kFccFXST) {
+            EffectTable table;
+            AudioEffectInitData record;
+            if (init != nullptr) record = *init;
+            record.host = nullptr;
+            auto* chain = dynamic_cast<CAudioEffChain*>(CreateAudioEffect(kTypeContainer, &record, 0, nullptr));
+            ok = chain != nullptr && ReadEffectTable(file, ck, &table);
+            if (ok) {
+                const EffectSetRecord set{static_cast<uint32_t>(table.entries.size()), table.entries.data()};
+                chain->FXSet(&set);
+                loaded.push_back(chain);
+            } else if (chain != nullptr) {
+                chain->Release(false);
+            }
+        }
+        if (ok && mmioAscend(file, &ck, 0) != 0) ok = false;
+        ck = {};
+    }
+    if (!ok || loaded.empty()) {
+        for (IAudioEffect* c : loaded) c->Release(false);
+        return 0;
+    }
+    for (size_t i = 0; i < loaded.size(); ++i) {
+        AudioEngineLockHold hold;
+        if (i < static_cast<size_t>(count)) {
+            if (chains[i] != nullptr) chains[i]->Release(false);
+            chains[i] = loaded[i];
+            continue;
+        }
+        if (chains[0] != nullptr && IsChainKind(chains[0])) {
+            for (int32_t m = 0; m < loaded[i]->GetEffectCount(); ++m)
+                chains[0]->AddEffect(loaded[i]->GetEffectAt(m)->AddRefOrClone(0));
+        }
+        loaded[i]->Release(false);
+    }
+    return 1;
+}
+
+}  // namespace
+
 int32_t LoadChainsFromEffectFile(const char* path, IAudioEffect** chains, int32_t count, CAudioHost* host,
                                  const AudioEffectInitData* init) {
     if (path == nullptr || *path == '\0' || chains == nullptr || count <= 0) return 0;
@@ -578,8 +657,10 @@ int32_t LoadChainsFromEffectFile(const char* path, IAudioEffect** chains, int32_
     if (mmioDescend(file, &form, nullptr, 0) == 0 && form.ckid == FOURCC_RIFF) {
         MMCKINFO list{};
         if (form.fccType == kFccAUFX) {
-            // Older files: the form itself is the effect list.
+            // Older files: the form itself is the effect list, or holds
+            // only the settings tables of still older versions.
             result = LoadAFXChainsFromRiff(file, &form, chains, count, host, init);
+            if (result == 0) result = LoadLegacyEffectTables(file, &form, chains, count, init);
         } else if (form.fccType == kFccKTRV) {
             MMCKINFO kind{};
             if (mmioDescend(file, &kind, &form, 0) == 0 && (kind.ckid == kFccMAFX || kind.ckid == kFccSAFX) &&

@@ -74,6 +74,8 @@ int32_t LoadAFXChainsFromRiff(HMMIO file, MMCKINFO* list, IAudioEffect** chains,
 
 // ".afx" files. Save: 1 on success. Load: 1 on success, 0 when the file
 // cannot be opened or holds no readable effect data (the slots unchanged).
+// A bare "AUFX" form without effect lists is read as the settings tables
+// ("FXST") of older versions: each table rebuilds one chain.
 int32_t SaveChainsToEffectFile(const char* path, IAudioEffect** chains, int32_t count, bool master);
 int32_t LoadChainsFromEffectFile(const char* path, IAudioEffect** chains, int32_t count, CAudioHost* host,
                                  const AudioEffectInitData* init = nullptr);

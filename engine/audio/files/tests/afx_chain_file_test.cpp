@@ -324,6 +324,51 @@ TEST_F(AfxFiles, AStoredStereoEnhancerLoadsAsTheMultibandOne) {
     fs::remove_all(folder.parent_path());
 }
 
+// Older files hold only settings tables: each rebuilds one chain from menu
+// indexes, switches and parameter fractions; a table that does not fit its
+// chunk is refused.
+TEST_F(AfxFiles, OlderSettingsTablesRebuildChains) {
+    WriteBareForm(path_, [](HMMIO f) {
+        const uint32_t table[] = {
+            3,                                              // records
+            0, 9, kSwitchBypass, 1, 0x10000000 | 12, 0xFFFFFFFFu,  // menu 9: type 24, Gain at its maximum
+            5, 23, 0, 0,                                    // number not below the count: no effect
+            1, 47, 0, 2, 7, 0, 0x7, 0x80000000u,            // menu 47: type 84; pair 1 sets Drive (id 1) to half
+        };
+        f->WriteChunk(kFccFXST, table, sizeof table);
+    });
+    ASSERT_EQ(LoadChainsFromEffectFile(path_.c_str(), loaded_, 2, nullptr), 1);
+    ASSERT_NE(loaded_[0], nullptr);
+    EXPECT_EQ(loaded_[1], nullptr);
+    ASSERT_EQ(loaded_[0]->GetEffectCount(), 3);
+    IAudioEffect* gain = loaded_[0]->GetEffectAt(0);
+    EXPECT_EQ(gain->GetEffectType(), 24);
+    EXPECT_TRUE(gain->IsBypassed());
+    EXPECT_FLOAT_EQ(gain->GetParameterValue(12), 1.0f);
+    EXPECT_EQ(loaded_[0]->GetEffectAt(1)->GetEffectType(), 3);  // keeps the positions aligned
+    IAudioEffect* drive = loaded_[0]->GetEffectAt(2);
+    EXPECT_EQ(drive->GetEffectType(), 84);
+    EXPECT_NEAR(drive->GetParameterValue(1), 5.0f, 1e-3f);
+
+    IAudioEffect* const held = loaded_[0];
+    using Writer = void (*)(HMMIO);
+    const Writer damaged[] = {
+        [](HMMIO f) {  // more records than the chunk holds
+            const uint32_t table[] = {1000, 0, 9, 0, 0, 12};
+            f->WriteChunk(kFccFXST, table, sizeof table);
+        },
+        [](HMMIO f) {  // more pairs than the chunk holds
+            const uint32_t table[] = {1, 0, 9, 0, 400, 12, 0};
+            f->WriteChunk(kFccFXST, table, sizeof table);
+        },
+    };
+    for (Writer write : damaged) {
+        WriteBareForm(path_, write);
+        EXPECT_EQ(LoadChainsFromEffectFile(path_.c_str(), loaded_, 2, nullptr), 0);
+        EXPECT_EQ(loaded_[0], held);
+    }
+}
+
 std::vector<std::string>& TraceLines() {
     static std::vector<std::string> lines;
     return lines;
