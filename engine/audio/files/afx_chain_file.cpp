@@ -382,6 +382,7 @@ int32_t WriteAFXChainList(HMMIO file, IAudioEffect** copies, int32_t count) {
 
 int32_t SaveAFXChainsToRiff(HMMIO file, IAudioEffect** chains, int32_t count, uint32_t flags) {
     if (count < 0 || file == nullptr) return 0;
+    const plat::MmioFile::Hold fileHold(*file);  // many small chunks: the file's lock once
     bool any = false;
     for (int32_t i = 0; chains != nullptr && i < count; ++i) any = any || chains[i] != nullptr;
     if (!any) return 1;
@@ -500,6 +501,7 @@ void MergeMembers(IAudioEffect* source, IAudioEffect* target, bool appendMissing
 int32_t LoadAFXChainsFromRiff(HMMIO file, MMCKINFO* list, IAudioEffect** chains, int32_t count, CAudioHost* host,
                               const AudioEffectInitData* init) {
     if (file == nullptr || list == nullptr || chains == nullptr || count <= 0) return 0;
+    const plat::MmioFile::Hold fileHold(*file);
     std::vector<IAudioEffect*> loaded;
     if (!ReadAFXChainList(file, list, &loaded, host, init)) return 0;
     const bool filtered = IsEffectTypeFilterSet();
