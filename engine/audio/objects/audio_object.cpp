@@ -288,7 +288,10 @@ public:
             }
             init.host = nullptr;
             result = LoadChainsFromEffectFile(file, slots, count, host, &init);
-            if (result != 0) BindEffects(kAudioIndexAll, true);
+            if (result != 0) {
+                AfterEffectsLoaded();
+                BindEffects(kAudioIndexAll, true);
+            }
         }
         Unlock();
         return result != 0 ? 0 : -2;
@@ -297,6 +300,8 @@ public:
 protected:
     virtual IAudioEffect** OwnerChains(int32_t* count) = 0;
     virtual bool MasterEffectFile() const { return false; }
+    // The owner's chains brought up to date after an effect file replaced them.
+    virtual void AfterEffectsLoaded() {}
     virtual void AfterBind() {}
 
     IAudioEffect* Bound(int32_t index) const {
@@ -411,6 +416,10 @@ public:
 protected:
     IAudioEffect** OwnerChains(int32_t* count) override { return GetMasterAFXChains(pi_, count); }
     bool MasterEffectFile() const override { return true; }
+    void AfterEffectsLoaded() override {
+        ReduceMasterChainsToDefaults(pi_);
+        UpdateMasterAudioChain(pi_);
+    }
 
     ProjektInfo* pi_;
 };
@@ -424,6 +433,7 @@ public:
 
 protected:
     IAudioEffect** OwnerChains(int32_t* count) override { return GetTrackAFXChains(track_, count); }
+    void AfterEffectsLoaded() override {}  // the track's chains, never the master's
 
 private:
     SampleInfo* track_;
@@ -691,6 +701,10 @@ public:
 
 protected:
     IAudioEffect** OwnerChains(int32_t* count) override { return GetObjectAFXChains(ple_, count); }
+    void AfterEffectsLoaded() override {
+        UpdateObjectAudioChain(ple_, GetProject());
+        ReduceObjectChainsToDefaults(ple_);
+    }
     // MIDI and synthesizer objects keep their tempo in their own data: index 5
     // is their front end.
     void AfterBind() override {
