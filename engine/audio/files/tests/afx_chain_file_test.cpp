@@ -144,6 +144,21 @@ TEST_F(AfxFiles, FilteredLoadReplacesOnlyMembersOfListedFamilies) {
     EXPECT_FLOAT_EQ(loaded_[0]->GetEffectAt(1)->GetParameterValue(1), 2.0f);  // not listed: untouched
 }
 
+TEST_F(AfxFiles, FilteredSaveWritesOnlyListedFamilies) {
+    MakeSource();
+    AddEffectTypeToFilter(84, 4);
+    AddEffectTypeToFilter(30, 4);  // family 24
+    ASSERT_EQ(SaveChainsToEffectFile(path_.c_str(), slots_, 2, false), 1);
+    ClearEffectTypeFilter();
+    EXPECT_EQ(slots_[0]->GetEffectCount(), 3);  // the owner's chain keeps all its members
+    ASSERT_EQ(LoadChainsFromEffectFile(path_.c_str(), loaded_, 2, nullptr), 1);
+    ASSERT_NE(loaded_[0], nullptr);
+    ASSERT_EQ(loaded_[0]->GetEffectCount(), 2);
+    EXPECT_EQ(loaded_[0]->GetEffectAt(0)->GetEffectType(), 24);
+    EXPECT_EQ(loaded_[0]->GetEffectAt(1)->GetEffectType(), 84);
+    EXPECT_FLOAT_EQ(loaded_[0]->GetEffectAt(1)->GetParameterValue(1), 3.5f);
+}
+
 TEST_F(AfxFiles, DamagedFilesAreRefusedAndLeaveTheSlotsAlone) {
     MakeSource();
     ASSERT_EQ(SaveChainsToEffectFile(path_.c_str(), slots_, 2, false), 1);
