@@ -43,9 +43,4 @@ int32_t PropagateCapabilityChange(CAudioEffect* effect, uint32_t bits, int32_t a
     return h->capabilities(effect, bits, added);
 }
 
-int32_t ReadEffectRiffSettings(CAudioEffect*, void*) { return -1; }
-int32_t WriteEffectRiffSettings(CAudioEffect*, void*) { return -1; }
-int32_t LoadEffectSettingsFromIni(CAudioEffect*, const char*, const char*) { return 0; }
-int32_t SaveEffectSettingsToIni(CAudioEffect*, const char*, const char*) { return 0; }
-
 bool TranslatePresetNameByFolderTables(const char*, char*, int32_t) { return false; }

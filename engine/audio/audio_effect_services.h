@@ -48,7 +48,8 @@ int32_t PropagateParameterChange(CAudioEffect* effect, int32_t id, float previou
 int32_t PropagateSwitchChange(CAudioEffect* effect, uint32_t changedBits);
 int32_t PropagateCapabilityChange(CAudioEffect* effect, uint32_t bits, int32_t added);
 
-// Settings files: -1 (RIFF) and 0 (INI: nothing loaded or saved).
+// Settings files: RIFF effect data (riff is an AfxRiffContext, see
+// files/afx_chain_file.h) and INI sections (files/effect_settings_ini.h).
 int32_t ReadEffectRiffSettings(CAudioEffect* effect, void* riff);
 int32_t WriteEffectRiffSettings(CAudioEffect* effect, void* riff);
 int32_t LoadEffectSettingsFromIni(CAudioEffect* effect, const char* file, const char* name);

@@ -20,6 +20,14 @@ void SetEngineBufferSamples(int32_t samples);
 // runs inside it. Lock order: this lock before any effect lock.
 void EnterAudioEngineLock();
 void LeaveAudioEngineLock();
+// Holds the engine output's lock for a scope.
+class AudioEngineLockHold {
+public:
+    AudioEngineLockHold() { EnterAudioEngineLock(); }
+    ~AudioEngineLockHold() { LeaveAudioEngineLock(); }
+    AudioEngineLockHold(const AudioEngineLockHold&) = delete;
+    AudioEngineLockHold& operator=(const AudioEngineLockHold&) = delete;
+};
 
 struct AudioEffectInitData;
 struct ProjektInfo;

@@ -21,6 +21,7 @@
 #include "engine/audio/chains/linked_editing.h"
 #include "engine/audio/chains/tempo_pitch.h"
 #include "engine/audio/effect_parameter.h"
+#include "engine/audio/files/afx_chain_file.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -260,12 +261,47 @@ public:
     float GetChannelGain(int32_t) override { return -1.0f; }
     bool SetChannelGain(int32_t, float) override { return false; }
     void** GetObjectDataSlot() override { return nullptr; }
-    // Effect files come with the chain files.
-    int32_t SaveEffects(const char*) override { return -2; }
-    int32_t LoadEffects(const char*) override { return -2; }
+    // The owner's chains as an effect file ("MAFX" for master and track,
+    // "SAFX" for an object): 0, or -2 when nothing was written or read.
+    int32_t SaveEffects(const char* file) override {
+        if (file == nullptr) return -2;
+        int32_t count = 0;
+        IAudioEffect** slots = OwnerChains(&count);
+        if (slots == nullptr || count <= 0) return -2;
+        return SaveChainsToEffectFile(file, slots, count, MasterEffectFile()) != 0 ? 0 : -2;
+    }
+    int32_t LoadEffects(const char* file) override {
+        if (file == nullptr) return -2;
+        Lock();
+        int32_t count = 0;
+        IAudioEffect** slots = OwnerChains(&count);
+        int32_t result = 0;
+        if (slots != nullptr && count > 0) {
+            // Loaded chains are set up like the ones they replace.
+            IAudioEffect* model = nullptr;
+            for (int32_t i = 0; i < count && model == nullptr; ++i) model = slots[i];
+            AudioEffectInitData init;
+            CAudioHost* host = nullptr;
+            if (model != nullptr && model->GetInitData() != nullptr) {
+                init = *model->GetInitData();
+                host = model->GetHost();
+            }
+            init.host = nullptr;
+            result = LoadChainsFromEffectFile(file, slots, count, host, &init);
+            if (result != 0) {
+                AfterEffectsLoaded();
+                BindEffects(kAudioIndexAll, true);
+            }
+        }
+        Unlock();
+        return result != 0 ? 0 : -2;
+    }
 
 protected:
     virtual IAudioEffect** OwnerChains(int32_t* count) = 0;
+    virtual bool MasterEffectFile() const { return false; }
+    // The owner's chains brought up to date after an effect file replaced them.
+    virtual void AfterEffectsLoaded() {}
     virtual void AfterBind() {}
 
     IAudioEffect* Bound(int32_t index) const {
@@ -379,6 +415,11 @@ public:
 
 protected:
     IAudioEffect** OwnerChains(int32_t* count) override { return GetMasterAFXChains(pi_, count); }
+    bool MasterEffectFile() const override { return true; }
+    void AfterEffectsLoaded() override {
+        ReduceMasterChainsToDefaults(pi_);
+        UpdateMasterAudioChain(pi_);
+    }
 
     ProjektInfo* pi_;
 };
@@ -392,6 +433,7 @@ public:
 
 protected:
     IAudioEffect** OwnerChains(int32_t* count) override { return GetTrackAFXChains(track_, count); }
+    void AfterEffectsLoaded() override {}  // the track's chains, never the master's
 
 private:
     SampleInfo* track_;
@@ -659,6 +701,10 @@ public:
 
 protected:
     IAudioEffect** OwnerChains(int32_t* count) override { return GetObjectAFXChains(ple_, count); }
+    void AfterEffectsLoaded() override {
+        UpdateObjectAudioChain(ple_, GetProject());
+        ReduceObjectChainsToDefaults(ple_);
+    }
     // MIDI and synthesizer objects keep their tempo in their own data: index 5
     // is their front end.
     void AfterBind() override {

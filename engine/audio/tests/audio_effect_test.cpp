@@ -555,8 +555,8 @@ TEST(AudioEffect, TypeNamesAndTheHost) {
     char name[32];
     EXPECT_TRUE(e->GetSettingsName(name, sizeof name, 3));
     EXPECT_STREQ(name, "Compressor_G03");
-    EXPECT_EQ(e->LoadNamedSettings("x.ini", -1, nullptr), 0);  // settings files are not read yet
-    EXPECT_EQ(e->WriteRiffSettings(nullptr), -1);
+    EXPECT_NE(e->LoadNamedSettings("x.ini", -1, nullptr), 0);  // nothing stored: the defaults, loaded
+    EXPECT_EQ(e->WriteRiffSettings(nullptr), 0);                // no file to write to
     EXPECT_EQ(e->GetStateFlags() & EFFECT_LOADING_SETTINGS, 0u);
 }
 

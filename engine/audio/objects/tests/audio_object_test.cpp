@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 #include "engine/audio/audio_effect_defs.h"
 #include "engine/audio/audio_effect_interface.h"
@@ -95,7 +98,8 @@ TEST_F(AudioObjectFixture, EachKindBindsTheEffectsOfItsOwnChains) {
     EXPECT_EQ(CAudioObject_Instantiate(kAudioObjectEntry, nullptr), nullptr);
 }
 
-// Unbound indexes answer their fallbacks; effect files are not available.
+// Unbound indexes answer their fallbacks; effect files that cannot be
+// written or read answer -2.
 TEST_F(AudioObjectFixture, UnboundIndexesAndEffectFilesAnswerTheirFallbacks) {
     for (int32_t kind : {kAudioObjectMaster, kAudioObjectTrack, kAudioObjectEntry}) {
         SCOPED_TRACE(kind);
@@ -117,11 +121,61 @@ TEST_F(AudioObjectFixture, UnboundIndexesAndEffectFilesAnswerTheirFallbacks) {
             EXPECT_FALSE(ao->IsEffectOn(index));
         }
         EXPECT_FALSE(ao->SetEffectExtra(0, 1));
-        EXPECT_EQ(ao->SaveEffects("/tmp/x.afx"), -2);
+        EXPECT_EQ(ao->SaveEffects("/nonexistent/vidcraft/x.afx"), -2);
         EXPECT_EQ(ao->SaveEffects(nullptr), -2);
-        EXPECT_EQ(ao->LoadEffects("/tmp/x.afx"), -2);
+        EXPECT_EQ(ao->LoadEffects("/nonexistent/vidcraft/x.afx"), -2);
+        EXPECT_EQ(ao->LoadEffects(nullptr), -2);
         EXPECT_NE(ao->GetEffect(kAudioIndexChain), nullptr);
     }
+}
+
+// Each kind saves its owner's chains and loads them back; a track's handle
+// loads into the track's chains and leaves the master's alone.
+TEST_F(AudioObjectFixture, EffectFilesSaveAndLoadTheOwnersChains) {
+    const std::string path = "/tmp/vidcraft_aobj_" + std::to_string(getpid()) + ".afx";
+    int32_t masterCount = 0;
+    IAudioEffect** master = GetMasterAFXChains(movie_, &masterCount);
+    ASSERT_GT(masterCount, 0);
+    for (int32_t kind : {kAudioObjectMaster, kAudioObjectTrack, kAudioObjectEntry}) {
+        SCOPED_TRACE(kind);
+        AudioObjectPtr ao = Make(kind);
+        ASSERT_NE(ao, nullptr);
+        // The first bound effect is stored bypassed, and with a parameter
+        // off its default where it has one.
+        int32_t index = 0;
+        while (index < kAudioObjectEffectCount && ao->GetEffect(index) == nullptr) ++index;
+        ASSERT_LT(index, kAudioObjectEffectCount);
+        IAudioEffect* e = ao->GetEffect(index);
+        const int32_t type = e->GetEffectType();
+        int32_t id = -1;
+        float min = 0, max = 0, def = 0;
+        if (e->GetParameterCount() > 0 && e->GetParameterRange(e->GetParameterId(0), &min, &max, &def) != 0 &&
+            max > min)
+            id = e->GetParameterId(0);
+        const float stored = min + (max - min) * 0.75f;
+        if (id >= 0) ao->SetEffectParameter(index, id, stored, 0);
+        e->SetSwitches(e->GetSwitches() | kSwitchBypass, false);
+        ASSERT_EQ(ao->SaveEffects(path.c_str()), 0);
+        if (id >= 0) ao->SetEffectParameter(index, id, min, 0);
+        e->SetSwitches(e->GetSwitches() & ~kSwitchBypass, false);
+        IAudioEffect* const masterChain = master[0];
+        const uint32_t masterSwitches = master[0]->GetSwitches();
+
+        ASSERT_EQ(ao->LoadEffects(path.c_str()), 0);
+        IAudioEffect* loaded = ao->GetEffect(index);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_NE(loaded, e);  // a new effect, bound in place of the old
+        EXPECT_EQ(loaded->GetEffectType(), type);
+        EXPECT_NE(loaded->GetSwitches() & kSwitchBypass, 0u);
+        if (id >= 0) {
+            EXPECT_FLOAT_EQ(ao->GetEffectParameter(index, id), stored);
+        }
+        if (kind != kAudioObjectMaster) {
+            EXPECT_EQ(master[0], masterChain);
+            EXPECT_EQ(master[0]->GetSwitches(), masterSwitches);
+        }
+    }
+    std::remove(path.c_str());
 }
 
 // Parameters, presets, switches and ranges reach the bound effect; a tempo

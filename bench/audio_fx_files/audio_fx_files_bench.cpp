@@ -1,0 +1,173 @@
+// Effect files: the chains of N objects (four effects each) saved into one
+// RIFF file and loaded back, against a plain write and read of the same
+// bytes; an effect of 100 parameters and a 64 KiB buffer saved to and loaded
+// from an INI section, against zlib alone on the buffer plus the same number
+// of profile writes and reads. Files live in /dev/shm where it exists.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_effect.h"
+#include "engine/audio/audio_effect_factory.h"
+#include "engine/audio/audio_effect_services.h"
+#include "engine/audio/dsp_plugin_loader.h"
+#include "engine/audio/files/afx_chain_file.h"
+#include "platform/config/profile.h"
+
+namespace {
+
+std::string BenchPath(const char* name) {
+    const std::string folder = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
+    return folder + "/vidcraft_bench_" + std::to_string(getpid()) + "_" + name;
+}
+
+struct Objects {
+    explicit Objects(int64_t n) {
+        InstallAudioEffectFactory();
+        SetDspPluginFolder("/nonexistent/vidcraft/DspDll");
+        for (int64_t i = 0; i < n; ++i) {
+            IAudioEffect* chain = CreateAudioEffect(1, nullptr, 0, nullptr);
+            for (int32_t type : {236, 241, 24, 84}) chain->AddEffectByType(type, nullptr, true);
+            slots.push_back(chain);
+            slots.push_back(nullptr);
+        }
+    }
+    ~Objects() {
+        for (IAudioEffect* e : slots)
+            if (e != nullptr) e->Release(true);
+    }
+    std::vector<IAudioEffect*> slots;  // two per object
+};
+
+void SaveAll(const std::string& path, Objects& objects) {
+    HMMIO file = mmioOpen(path.c_str(), MMIO_CREATE | MMIO_WRITE);
+    MMCKINFO form{};
+    form.fccType = kFccKTRV;
+    mmioCreateChunk(file, &form, MMIO_CREATERIFF);
+    for (size_t i = 0; i < objects.slots.size(); i += 2) SaveAFXChainsToRiff(file, &objects.slots[i], 2, 0);
+    mmioAscend(file, &form, 0);
+    mmioClose(file);
+}
+
+void LoadAll(const std::string& path, std::vector<IAudioEffect*>& targets) {
+    HMMIO file = mmioOpen(path.c_str(), MMIO_READ);
+    MMCKINFO form{};
+    mmioDescend(file, &form, nullptr, 0);
+    MMCKINFO list{};
+    for (size_t i = 0; i < targets.size() && mmioDescend(file, &list, &form, 0) == 0; i += 2) {
+        LoadAFXChainsFromRiff(file, &list, &targets[i], 2, nullptr);
+        mmioAscend(file, &list, 0);
+        list = {};
+    }
+    mmioClose(file);
+}
+
+void BM_ChainsSaveLoad(benchmark::State& state) {
+    Objects objects(state.range(0));
+    std::vector<IAudioEffect*> targets(objects.slots.size(), nullptr);
+    const std::string path = BenchPath("chains.afx");
+    for (auto _ : state) {
+        SaveAll(path, objects);
+        LoadAll(path, targets);
+    }
+    for (IAudioEffect* e : targets)
+        if (e != nullptr) e->Release(true);
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    std::remove(path.c_str());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ChainsSaveLoad)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The same bytes written and read through the same file functions in the
+// same chunk sizes (one list per object), without the effects.
+void BM_ChainsPlainBytes(benchmark::State& state) {
+    const std::string path = BenchPath("plain.afx");
+    {
+        Objects objects(1);
+        SaveAll(path, objects);
+    }
+    const int64_t perObject = static_cast<int64_t>(std::filesystem::file_size(path)) - 12;
+    std::vector<char> block(static_cast<size_t>(perObject), 1);
+    for (auto _ : state) {
+        HMMIO out = mmioOpen(path.c_str(), MMIO_CREATE | MMIO_WRITE);
+        for (int64_t i = 0; i < state.range(0); ++i) mmioWrite(out, block.data(), static_cast<LONG>(perObject));
+        mmioClose(out);
+        HMMIO in = mmioOpen(path.c_str(), MMIO_READ);
+        for (int64_t i = 0; i < state.range(0); ++i) mmioRead(in, block.data(), static_cast<LONG>(perObject));
+        mmioClose(in);
+    }
+    std::remove(path.c_str());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ChainsPlainBytes)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+class WideEffect : public CAudioEffect {
+public:
+    WideEffect() : CAudioEffect(0, 3, nullptr) {
+        SetEffectType(24, 0);
+        for (int32_t id = 0; id < 100; ++id) AddParameter(id, "Param", 0.0f, 100.0f, 1.0f, 0);
+        std::vector<unsigned char> data(kBytes);
+        for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<unsigned char>((i * 7) ^ (i >> 5));
+        AddByteParameterBuffer(7, "Data", kBytes, data.data(), kBytes, 0);
+    }
+    int32_t UserCalc(void*, int32_t, ChannelBufferSet*) override { return 0; }
+    static constexpr int32_t kBytes = 64 * 1024;
+};
+
+void BM_IniSettings(benchmark::State& state) {
+    auto* effect = new WideEffect();
+    const std::string path = BenchPath("settings.ini");
+    for (auto _ : state) {
+        SaveEffectSettingsToIni(effect, path.c_str(), "Wide");
+        LoadEffectSettingsFromIni(effect, path.c_str(), "Wide");
+    }
+    std::remove(path.c_str());
+    effect->Release(true);
+}
+BENCHMARK(BM_IniSettings)->Unit(benchmark::kMillisecond);
+
+// zlib on the same buffer plus as many profile writes and reads as the
+// effect's section has entries, with values of the same lengths.
+void BM_IniZlibAndProfileCalls(benchmark::State& state) {
+    auto* effect = new WideEffect();
+    const std::string path = BenchPath("baseline.ini");
+    SaveEffectSettingsToIni(effect, path.c_str(), "Wide");
+    std::vector<char> section(1 << 20);
+    const DWORD length = GetPrivateProfileSectionA("Wide", section.data(), static_cast<DWORD>(section.size()),
+                                                   path.c_str());
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const char* p = section.data(); p < section.data() + length && *p != '\0'; p += std::strlen(p) + 1) {
+        const std::string line = p;
+        const size_t eq = line.find('=');
+        entries.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+    }
+    std::remove(path.c_str());
+    CAudioParameterBuffer* b = effect->FindParameterBuffer(7);
+    const std::vector<unsigned char> data(b->Data(false), b->Data(false) + b->BufferSize(false));
+    b->DecrementUseCount();
+    std::vector<unsigned char> packed(compressBound(data.size()));
+    std::vector<unsigned char> plain(data.size());
+    char out[300];
+    for (auto _ : state) {
+        uLongf packedSize = packed.size();
+        compress(packed.data(), &packedSize, data.data(), data.size());
+        for (const auto& [key, value] : entries) WritePrivateProfileStringA("Wide", key.c_str(), value.c_str(), path.c_str());
+        for (const auto& entry : entries)
+            GetPrivateProfileStringA("Wide", entry.first.c_str(), "", out, sizeof out, path.c_str());
+        uLongf plainSize = plain.size();
+        uncompress(plain.data(), &plainSize, packed.data(), packedSize);
+    }
+    state.counters["entries"] = static_cast<double>(entries.size());
+    std::remove(path.c_str());
+    effect->Release(true);
+}
+BENCHMARK(BM_IniZlibAndProfileCalls)->Unit(benchmark::kMillisecond);
+
+}  // namespace

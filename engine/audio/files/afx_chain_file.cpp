@@ -1,0 +1,675 @@
+#include "engine/audio/files/afx_chain_file.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_eff_chain.h"
+#include "engine/audio/audio_effect.h"
+#include "engine/audio/audio_effect_factory.h"
+#include "engine/audio/audio_effect_services.h"
+#include "engine/audio/audio_engine_services.h"
+#include "engine/audio/audio_parameter_buffer.h"
+#include "engine/audio/audio_trace.h"
+#include "engine/audio/effect_parameter.h"
+#include "engine/audio/effect_type_family.h"
+#include "engine/audio/files/effect_type_filter.h"
+
+namespace {
+
+constexpr uint32_t kHeaderTypeFlags = 0x30000000;
+constexpr uint32_t kHeaderCapability40000 = 0x10000000;
+constexpr uint32_t kHeaderInterfaceOwner = 0x20000000;
+constexpr uint32_t kCapStoredPlayMode = 0x40000;
+constexpr int32_t kTypeContainer = 1;
+constexpr int32_t kTypeNoEffect = 3;
+constexpr int32_t kSafxBytes = 52;
+
+struct EffectHeader {
+    uint32_t version;
+    uint32_t zero;
+    uint32_t count;
+    uint32_t type;
+    uint32_t switches;
+    uint32_t capabilities;
+    uint32_t extraA;
+    uint32_t extraB;
+};
+static_assert(sizeof(EffectHeader) == 32);
+
+struct StoredParameter {
+    int32_t id;
+    char name[20];
+    float min;
+    float max;
+    float def;
+    float value;
+    int32_t link;
+};
+static_assert(sizeof(StoredParameter) == 44);
+
+struct UserDataHeader {
+    int32_t id;
+    int32_t bytes;
+    int32_t type;
+};
+
+bool IsChainKind(IAudioEffect* e) {
+    const int32_t kind = e->GetEffectKind();
+    return kind == kEffectKindChain || kind == kEffectKindCompound || kind == kEffectKindGrouper;
+}
+
+bool ReadExactly(HMMIO file, void* out, LONG bytes) { return mmioRead(file, out, bytes) == bytes; }
+
+// --- Writing
+
+bool WriteParameter(CAudioEffect* effect, HMMIO file, int32_t index) {
+    const int32_t id = effect->GetParameterId(index);
+    if (effect->TestParameterFlags(id, kParamNotStored)) return true;
+    StoredParameter p{};
+    p.id = id;
+    if (effect->GetParameterRange(id, &p.min, &p.max, &p.def) == 0) return false;
+    if (const char* name = effect->GetParameterName(id)) std::strncpy(p.name, name, 18);
+    p.value = effect->GetParameterValue(id);
+    p.link = effect->GetParameterLinkValue(id);
+    return file->WriteChunk(kFccAFXP, &p, sizeof p) == 0;
+}
+
+bool WriteUserData(HMMIO file, const void* data, int32_t bytes, int32_t id, int32_t type) {
+    if (data == nullptr || bytes <= 0) return false;
+    MMCKINFO list{};
+    list.fccType = kFccFXUL;
+    if (mmioCreateChunk(file, &list, MMIO_CREATELIST) != 0) return true;
+    const UserDataHeader header{id, bytes, type};
+    const bool ok = file->WriteChunk(kFccFXUH, &header, sizeof header) == 0 &&
+                    file->WriteChunk(kFccFXUD, data, bytes) == 0;
+    return mmioAscend(file, &list, 0) == 0 && ok;
+}
+
+bool WriteBuffer(HMMIO file, CAudioParameterBuffer* b, uint32_t mode) {
+    if ((b->GetFlags() & kParamNotStored) != 0) return true;
+    const int32_t kind = b->ElementType();
+    const int32_t type = kind == 5 || kind == 8 ? kind : 2;
+    if ((mode & 1) != 0 && b->HasPendingData()) {
+        const bool ok = WriteUserData(file, b->Data(true), b->BufferSize(true), b->GetId(), type);
+        b->FreePendingData();
+        return ok;
+    }
+    return WriteUserData(file, b->Data(false), b->BufferSize(false), b->GetId(), type);
+}
+
+bool WriteEffectData(CAudioEffect* effect, const AfxRiffContext& ctx) {
+    bool ok = true;
+    for (int32_t i = 0; ok && i < effect->GetParameterCount(); ++i) ok = WriteParameter(effect, ctx.file, i);
+    effect->LockParameterBuffers();
+    for (CAudioParameterBuffer* b = effect->FindParameterBuffer(-10); b != nullptr;
+         b = effect->FindParameterBuffer(-9)) {
+        ok = WriteBuffer(ctx.file, b, ctx.mode) && ok;
+        b->DecrementUseCount();
+    }
+    effect->UnlockParameterBuffers();
+    const void* extra = nullptr;
+    const int32_t bytes = effect->GetExtraSnapshotData(&extra);
+    if (extra != nullptr && bytes > 0) ok = WriteUserData(ctx.file, extra, bytes, 0, 0) && ok;
+    return ok;
+}
+
+// --- Reading
+
+bool ReadParameter(CAudioEffect* effect, HMMIO file, DWORD size) {
+    StoredParameter p{};
+    const LONG bytes = size == 0 || size > sizeof p ? static_cast<LONG>(sizeof p) : static_cast<LONG>(size);
+    if (mmioRead(file, &p, bytes) != bytes) return false;
+    p.name[sizeof p.name - 1] = '\0';
+    const int32_t type = effect->GetEffectType();
+    if ((type == 236 || type == 237) && (p.id == 17 || p.id == 25)) return true;
+    if ((type == 236 || type == 237) && p.id == 15 && p.value == 3.0f) p.value = 4.0f;
+    if (type == 238 && (p.id == 76 || p.id == 86 || p.id == 96 || p.id == 106) && p.value == 3.0f) p.value = 2.0f;
+    float min = 0, max = 0, def = 0;
+    if (effect->GetParameterRange(p.id, &min, &max, &def) == 0) return true;  // unknown here: ignored
+    bool adopted = false;
+    if (type == 41 && (min != p.min || max != p.max || def != p.def))
+        adopted = effect->SetParameterRange(p.id, p.min, p.max, p.def) != 0;
+    if (adopted || effect->GetParameterValue(p.id) != p.value)
+        effect->SetParameterValue(p.id, p.value, type != 150, true);
+    effect->SetParameterLinkValue(p.id, p.link);
+    return true;
+}
+
+bool ReadUserData(CAudioEffect* effect, HMMIO file, MMCKINFO* list) {
+    MMCKINFO ck{};
+    ck.ckid = kFccFXUH;
+    UserDataHeader header{};
+    if (mmioDescend(file, &ck, list, MMIO_FINDCHUNK) != 0 || ck.cksize < sizeof header ||
+        !ReadExactly(file, &header, sizeof header) || mmioAscend(file, &ck, 0) != 0)
+        return false;
+    ck = {};
+    ck.ckid = kFccFXUD;
+    if (mmioDescend(file, &ck, list, MMIO_FINDCHUNK) != 0) return false;
+    // The header's length must lie inside the data chunk.
+    if (header.bytes < 0 || static_cast<DWORD>(header.bytes) > ck.cksize) return false;
+    std::vector<char> data(static_cast<size_t>(header.bytes));
+    if (header.bytes > 0 && !ReadExactly(file, data.data(), header.bytes)) return false;
+    mmioAscend(file, &ck, 0);
+    if (header.type == 0)
+        return header.bytes == 0 || effect->ApplyExtraSnapshotData(data.data(), header.bytes, header.id) == 0;
+    if (header.id < 0 || header.bytes == 0) return true;
+    CAudioParameterBuffer* b = effect->FindParameterBuffer(header.id);
+    if (b == nullptr) return true;
+    const int32_t kind = b->ElementType();
+    if ((header.type == 2 || header.type == 5 || header.type == 8) && kind == header.type) {
+        b->SetBufferData(data.data(), header.bytes, 0, 1, header.bytes != b->BufferSize(false), false);
+    } else if ((header.type == 3 || header.type == 6 || header.type == 9) && kind == header.type - 1) {
+        b->SetBufferInitData(data.data(), header.bytes);
+    }
+    b->DecrementUseCount();
+    return true;
+}
+
+// A stored "Stereo Enhancer" (171) loads as a new "MB Stereo Enhancer"
+// (235) with its settings carried over; without the multiband effect the
+// stored one stays.
+IAudioEffect* UpgradeStereoEnhancer(IAudioEffect* old, AudioEffectInitData init, CAudioHost* host) {
+    IAudioEffect* mb = CreateAudioEffect(235, &init, 2, host);
+    if (mb == nullptr) return old;
+    static const int32_t kTargets[6] = {13, 27, 30, 33, 36, 39};
+    for (int32_t i = 0; i < 6; ++i) mb->SetParameterValue(kTargets[i], old->GetParameterValue(i), false, true);
+    mb->SetParameterValue(7, 0.0f, false, true);
+    mb->SetParameterValue(9, 0.0f, false, true);
+    mb->SetOn(old->IsOn(), 0, false);
+    mb->SetBypass(old->IsBypassed(), 0, false);
+    old->Release(false);
+    return mb;
+}
+
+}  // namespace
+
+int32_t WriteEffectRiffSettings(CAudioEffect* effect, void* riff) {
+    auto* ctx = static_cast<AfxRiffContext*>(riff);
+    if (effect == nullptr || ctx == nullptr || ctx->file == nullptr) return 0;
+    HMMIO file = ctx->file;
+    const bool chain = IsChainKind(effect);
+    std::vector<IAudioEffect*> members;
+    if (chain) {
+        effect->LockChain();
+        for (int32_t i = 0; i < effect->GetEffectCount(); ++i) {
+            IAudioEffect* m = effect->GetEffectAt(i);
+            if (m != nullptr && !m->TestCapabilities(kCapNoRiffSettings)) members.push_back(m->AddRefOrClone(0));
+        }
+        effect->UnlockChain();
+    }
+    MMCKINFO list{};
+    list.fccType = kFccAFXE;
+    bool ok = mmioCreateChunk(file, &list, MMIO_CREATELIST) == 0;
+    if (ok) {
+        EffectHeader h{};
+        h.version = ctx->version != 0 ? ctx->version : GetAFXFormatVersion();
+        h.count = chain ? static_cast<uint32_t>(members.size()) : static_cast<uint32_t>(effect->GetParameterCount());
+        h.type = static_cast<uint32_t>(effect->GetEffectType());
+        if (effect->TestCapabilities(kCapStoredPlayMode)) h.type |= kHeaderCapability40000;
+        if (effect->IsInterfaceOwner()) h.type |= kHeaderInterfaceOwner;
+        h.switches = chain ? effect->GetSwitches() : effect->GetSwitches() & ~0x800u;
+        h.capabilities = effect->GetCapabilities();
+        h.extraA = h.extraB = chain ? 0 : 0x80000000u;
+        ok = file->WriteChunk(kFccFXHD, &h, sizeof h) == 0;
+        MMCKINFO data{};
+        data.fccType = kFccAFXD;
+        ok = ok && mmioCreateChunk(file, &data, MMIO_CREATELIST) == 0;
+        if (ok) {
+            ok = WriteEffectData(effect, *ctx);
+            for (IAudioEffect* m : members) ok = ok && m->WriteRiffSettings(ctx) != 0;
+            ok = mmioAscend(file, &data, 0) == 0 && ok;
+        }
+        ok = mmioAscend(file, &list, 0) == 0 && ok;
+    }
+    for (IAudioEffect* m : members) m->Release(false);
+    return ok ? 1 : 0;
+}
+
+int32_t ReadEffectRiffSettings(CAudioEffect* effect, void* riff) {
+    auto* ctx = static_cast<AfxRiffContext*>(riff);
+    if (effect == nullptr || ctx == nullptr || ctx->file == nullptr || ctx->list == nullptr) return 0;
+    HMMIO file = ctx->file;
+    MMCKINFO data{};
+    data.fccType = kFccAFXD;
+    if (mmioDescend(file, &data, ctx->list, MMIO_FINDLIST) != 0) return 0;
+    const bool chain = IsChainKind(effect);
+    const bool compound = effect->GetEffectKind() == kEffectKindCompound;
+    bool ok = true;
+    MMCKINFO ck{};
+    while (ok && mmioDescend(file, &ck, &data, 0) == 0) {
+        if (ck.ckid == kFccAFXP) {
+            ok = ReadParameter(effect, file, ck.cksize);
+        } else if (ck.ckid == FOURCC_LIST && ck.fccType == kFccFXUL) {
+            ok = ReadUserData(effect, file, &ck);
+        } else if (ck.ckid == FOURCC_LIST && ck.fccType == kFccAFXE && chain) {
+            if (ctx->depth + 1 >= kAfxMaxNesting) {
+                AudioTrace("effect data nested deeper than %d levels refused\n", kAfxMaxNesting);
+                ok = false;
+                break;
+            }
+            IAudioEffect* member = LoadEffectFromRiff(file, &ck, effect, effect->GetHost(), ctx->depth + 1);
+            if (member == nullptr) {
+                ok = false;
+            } else if (!compound && effect->AddEffect(member) != 0) {
+                ok = false;
+            }
+        }
+        if (ok && mmioAscend(file, &ck, 0) != 0) ok = false;
+        ck = {};
+    }
+    mmioAscend(file, &data, 0);
+    if (!ok) return 0;
+    CheckStoredCapabilities(effect, ctx->version, ctx->storedCapabilities);
+    return 1;
+}
+
+bool CheckStoredCapabilities(IAudioEffect* effect, uint32_t version, uint32_t stored) {
+    if (effect == nullptr) return false;
+    if (version < kAfxCompareCapabilitiesVersion) return true;
+    if (stored == 0) return false;
+    const uint32_t own = effect->GetCapabilities();
+    if (own == stored) return true;
+    static const struct {
+        uint32_t bit;
+        const char* name;
+    } kFlags[] = {
+        {0x1, "AFX_PROPERTY_SUPPORT_ASYNCHRON"},       {0x2, "AFX_PROPERTY_SUPPORT_SYNCHRON"},
+        {0x8, "AFX_PROPERTY_FORCE_STEREO_CALC"},       {0x10, "AFX_PROPERTY_FORCE_FLOAT_CALC"},
+        {0x4, "AFX_HAS_PROPERTY_PAGE"},                {0x20, "AFX_PROPERTY_FIXED_BUFFER_SIZE"},
+        {0x40, "AFX_PROP_FIXED_ORIGINAL_BUFFER_SIZE"}, {0x80, "AFX_PROP_INVISIBLE"},
+        {0x4000, "AFX_PROP_MODULE_IS_OPEN"},           {0x10000, "AFX_PROP_SUPPORT_MULTI_CHANNELS"},
+        {0x20000, "AFX_PROP_SUPPORT_CHANNEL_GROUPS"},  {0x400000, "AFX_PROP_NEED_GLOBAL_PLAY_POSITION"},
+        {0x1000000, "AFX_PROPERTY_SUPPORT_SIDE_CHAINING"},
+    };
+    const char* name = effect->GetName();
+    std::string text = std::string("loading ") + (name != nullptr ? name : "") +
+                       ": some of the effect properties are different than the default properties:\n";
+    for (const auto& f : kFlags)
+        if (((own ^ stored) & f.bit) != 0) text += std::string("   - ") + f.name + " flag\n";
+    text += "\n";
+    AudioTrace("%s", text.c_str());
+    const uint32_t wanted = stored | (own & (0x1u | 0x2u | 0x4000u | 0x400000u | 0x1000000u));
+    effect->RemoveCapabilities(0xFFFFFFFFu);
+    effect->AddCapabilities(wanted);
+    return effect->GetCapabilities() == wanted;
+}
+
+IAudioEffect* LoadEffectFromRiff(HMMIO file, MMCKINFO* list, IAudioEffect* parent, CAudioHost* host, int32_t depth,
+                                 const AudioEffectInitData* initData) {
+    if (file == nullptr || list == nullptr || depth >= kAfxMaxNesting) return nullptr;
+    MMCKINFO ck{};
+    EffectHeader h{};
+    if (mmioDescend(file, &ck, list, 0) != 0 || ck.ckid != kFccFXHD || ck.cksize < sizeof h ||
+        !ReadExactly(file, &h, sizeof h) || mmioAscend(file, &ck, 0) != 0)
+        return nullptr;
+    const int32_t type = static_cast<int32_t>(h.type & ~kHeaderTypeFlags);
+    int32_t flags = (h.type & kHeaderInterfaceOwner) != 0 ? 10 : 2;
+
+    IAudioEffect* effect = nullptr;
+    bool reused = false;
+    if (parent != nullptr && parent->GetEffectKind() == kEffectKindCompound) {
+        parent->LockChain();
+        effect = parent->FindFirstEff(type, 0);
+        parent->UnlockChain();
+        reused = effect != nullptr;
+        if (!reused) return nullptr;
+    } else {
+        AudioEffectInitData init;
+        if (parent != nullptr && parent->GetInitData() != nullptr) {
+            init = *parent->GetInitData();
+        } else if (initData != nullptr) {
+            init = *initData;
+        }
+        init.host = nullptr;
+        if ((h.capabilities & kCapStoredPlayMode) != 0) {
+            flags = (flags & ~2) | 4;
+            init.playModes |= 0x800;
+        }
+        effect = CreateAudioEffect(type, &init, flags, host != nullptr ? host : (parent ? parent->GetHost() : nullptr));
+        if (effect == nullptr) return nullptr;
+    }
+    effect->SetUserValue(static_cast<int32_t>(h.version));
+    AfxRiffContext ctx;
+    ctx.file = file;
+    ctx.list = list;
+    ctx.version = h.version;
+    ctx.storedCapabilities = h.capabilities;
+    ctx.depth = depth;
+    if (effect->ReadRiffSettings(&ctx) == 0) {
+        if (!reused) effect->Release(false);
+        return nullptr;
+    }
+    effect->SetSwitches(h.switches, type != 150);
+    if (type == 171 && !reused) {
+        AudioEffectInitData init = *effect->GetInitData();
+        init.host = nullptr;
+        effect = UpgradeStereoEnhancer(effect, init, effect->GetHost());
+    }
+    return effect;
+}
+
+// --- Chain arrays
+
+int32_t WriteAFXChainList(HMMIO file, IAudioEffect** copies, int32_t count) {
+    if (file == nullptr || count < 0) return 0;
+    AudioEffectInitData init;
+    init.playModes = 0x10;
+    init.maxBlockBytes = -1;
+    init.minBlockBytes = -1;
+    init.sampleRate = 44100;  // the container is never played; a fixed rate keeps files alike
+    init.ownerValue = -1;
+    auto* container = new CAudioEffChain(0, 3, &init);
+    bool ok = true;
+    for (int32_t i = 0; ok && i < count; ++i) {
+        IAudioEffect* slot = copies[i] != nullptr ? copies[i]->AddRefOrClone(0)
+                                                  : CreateAudioEffect(kTypeNoEffect, &init, 0, nullptr);
+        ok = slot != nullptr && container->AddEffect(slot) == 0;
+    }
+    MMCKINFO aufx{};
+    aufx.fccType = kFccAUFX;
+    if (ok) ok = mmioCreateChunk(file, &aufx, MMIO_CREATELIST) == 0;
+    if (ok) {
+        AfxRiffContext ctx;
+        ctx.file = file;
+        ctx.version = GetAFXFormatVersion();
+        ok = container->WriteRiffSettings(&ctx) != 0;
+        ok = mmioAscend(file, &aufx, 0) == 0 && ok;
+    }
+    container->Release(false);
+    return ok ? 1 : 0;
+}
+
+int32_t SaveAFXChainsToRiff(HMMIO file, IAudioEffect** chains, int32_t count, uint32_t flags) {
+    if (count < 0 || file == nullptr) return 0;
+    const plat::MmioFile::Hold fileHold(*file);  // many small chunks: the file's lock once
+    bool any = false;
+    for (int32_t i = 0; chains != nullptr && i < count; ++i) any = any || chains[i] != nullptr;
+    if (!any) return 1;
+    std::vector<IAudioEffect*> copies(static_cast<size_t>(count), nullptr);
+    for (int32_t i = 0; i < count; ++i) {
+        IAudioEffect* c = chains[i];
+        if (c == nullptr) continue;
+        if (IsEffectTypeFilterSet() && IsChainKind(c)) {
+            AudioEffectInitData init = *c->GetInitData();
+            init.host = nullptr;
+            IAudioEffect* copy = CreateAudioEffect(c->GetEffectType(), &init, 0, c->GetHost());
+            if (copy == nullptr) continue;
+            copy->RemoveAllEffects();
+            AudioEngineLockHold hold;
+            for (int32_t m = 0; m < c->GetEffectCount(); ++m) {
+                IAudioEffect* member = c->GetEffectAt(m);
+                if (member != nullptr && IsEffectInFilter(member, nullptr))
+                    copy->AddEffect(member->AddRefOrClone(4));
+            }
+            copies[static_cast<size_t>(i)] = copy;
+        } else if ((flags & 1) != 0 && IsChainKind(c)) {
+            IAudioEffect* copy = c->AddRefOrClone(4);
+            if (copy == nullptr) continue;
+            for (int32_t m = copy->GetEffectCount() - 1; m >= 0; --m) {
+                IAudioEffect* member = copy->GetEffectAt(m);
+                if (member != nullptr && EffectTypeMatches(member->GetEffectType(), 140) && member->IsSwitchedOn())
+                    member->AddSwitches(kSwitchOff, false);
+            }
+            copy->RemoveIdleEffects();
+            if (copy->GetEffectCount() == 0) {
+                copy->Release(false);
+                continue;
+            }
+            copies[static_cast<size_t>(i)] = copy;
+        } else {
+            copies[static_cast<size_t>(i)] = c->AddRefOrClone(0);
+        }
+    }
+    const int32_t result = WriteAFXChainList(file, copies.data(), count);
+    for (IAudioEffect* c : copies)
+        if (c != nullptr) c->Release(false);
+    return result;
+}
+
+namespace {
+
+// The stored chains of a LIST "AUFX" (one container's members), each with
+// one reference; empty slots (type 3) come back as null.
+bool ReadAFXChainList(HMMIO file, MMCKINFO* list, std::vector<IAudioEffect*>* out, CAudioHost* host,
+                      const AudioEffectInitData* init) {
+    MMCKINFO ck{};
+    IAudioEffect* container = nullptr;
+    bool ok = true;
+    while (ok && mmioDescend(file, &ck, list, 0) == 0) {
+        if (ck.ckid == FOURCC_LIST && ck.fccType == kFccAFXE) {
+            IAudioEffect* e = LoadEffectFromRiff(file, &ck, nullptr, host, 0, init);
+            if (e == nullptr) {
+                ok = false;
+            } else if (container == nullptr) {
+                container = e;
+            } else {
+                e->Release(false);  // one container per list; a second one is not ours to place
+            }
+        } else if (ck.ckid != kFccFXHD && ck.ckid != kFccFXST) {
+            ok = false;
+        }
+        if (ok && mmioAscend(file, &ck, 0) != 0) ok = false;
+        ck = {};
+    }
+    if (!ok || container == nullptr) {
+        if (container != nullptr) container->Release(false);
+        return false;
+    }
+    if (container->GetEffectType() != kTypeContainer) {
+        out->push_back(container);  // a bare effect or chain stands for slot 0
+        return true;
+    }
+    for (int32_t i = 0; i < container->GetEffectCount(); ++i) {
+        IAudioEffect* m = container->GetEffectAt(i);
+        out->push_back(m != nullptr && m->GetEffectType() != kTypeNoEffect ? m->AddRefOrClone(0) : nullptr);
+    }
+    AudioEngineLockHold hold;
+    container->Release(false);
+    return true;
+}
+
+// The member of the chain of the same type, or of the same family.
+IAudioEffect* Counterpart(IAudioEffect* chain, IAudioEffect* member) {
+    if (chain == nullptr || !IsChainKind(chain)) return nullptr;
+    const int32_t type = member->GetEffectType();
+    const int32_t group = EffectTypeGroup(type);
+    for (int32_t i = 0; i < chain->GetEffectCount(); ++i) {
+        IAudioEffect* m = chain->GetEffectAt(i);
+        if (m == nullptr) continue;
+        if (m->GetEffectType() == type || (group != 0 && EffectTypeGroup(m->GetEffectType()) == group)) return m;
+    }
+    return nullptr;
+}
+
+void MergeMembers(IAudioEffect* source, IAudioEffect* target, bool appendMissing) {
+    if (source == nullptr || target == nullptr || !IsChainKind(source)) return;
+    for (int32_t i = 0; i < source->GetEffectCount(); ++i) {
+        IAudioEffect* m = source->GetEffectAt(i);
+        if (m == nullptr || !IsEffectInFilter(m, nullptr)) continue;
+        AudioEngineLockHold hold;
+        if (IAudioEffect* old = Counterpart(target, m)) {
+            target->ReplaceEffect(old, m->AddRefOrClone(0), true, 0);
+        } else if (appendMissing) {
+            target->AddEffect(m->AddRefOrClone(0));
+        }
+    }
+}
+
+}  // namespace
+
+int32_t LoadAFXChainsFromRiff(HMMIO file, MMCKINFO* list, IAudioEffect** chains, int32_t count, CAudioHost* host,
+                              const AudioEffectInitData* init) {
+    if (file == nullptr || list == nullptr || chains == nullptr || count <= 0) return 0;
+    const plat::MmioFile::Hold fileHold(*file);
+    std::vector<IAudioEffect*> loaded;
+    if (!ReadAFXChainList(file, list, &loaded, host, init)) return 0;
+    const bool filtered = IsEffectTypeFilterSet();
+    for (size_t i = 0; i < loaded.size(); ++i) {
+        IAudioEffect* entry = loaded[i];
+        if (i < static_cast<size_t>(count)) {
+            if (filtered) {
+                MergeMembers(entry, chains[i], false);
+            } else {
+                AudioEngineLockHold hold;
+                if (chains[i] != nullptr) chains[i]->Release(false);
+                chains[i] = entry != nullptr ? entry->AddRefOrClone(0) : nullptr;
+            }
+        } else {
+            MergeMembers(entry, chains[0], true);
+        }
+    }
+    for (IAudioEffect* e : loaded)
+        if (e != nullptr) e->Release(false);
+    return 1;
+}
+
+// --- Effect files
+
+int32_t SaveChainsToEffectFile(const char* path, IAudioEffect** chains, int32_t count, bool master) {
+    if (path == nullptr || *path == '\0') return 0;
+    HMMIO file = mmioOpen(path, MMIO_CREATE | MMIO_WRITE);
+    if (file == nullptr) return 0;
+    MMCKINFO form{};
+    form.fccType = kFccKTRV;
+    bool ok = mmioCreateChunk(file, &form, MMIO_CREATERIFF) == 0;
+    if (ok) {
+        const char kind[kSafxBytes] = {};
+        ok = file->WriteChunk(master ? kFccMAFX : kFccSAFX, kind, master ? 0 : kSafxBytes) == 0;
+        ok = ok && SaveAFXChainsToRiff(file, chains, count, 0) != 0;
+        ok = mmioAscend(file, &form, 0) == 0 && ok;
+    }
+    ok = mmioClose(file) == 0 && ok;
+    if (!ok) plat::MmioFile::Delete(path);
+    return ok ? 1 : 0;
+}
+
+namespace {
+
+// The first LIST "AUFX" of the parent, directly in it or one list down.
+bool FindEffectList(HMMIO file, MMCKINFO* parent, MMCKINFO* found) {
+    MMCKINFO ck{};
+    while (mmioDescend(file, &ck, parent, 0) == 0) {
+        if (ck.ckid == FOURCC_LIST && ck.fccType == kFccAUFX) {
+            *found = ck;
+            return true;
+        }
+        if (ck.ckid == FOURCC_LIST) {
+            MMCKINFO inner{};
+            inner.fccType = kFccAUFX;
+            if (mmioDescend(file, &inner, &ck, MMIO_FINDLIST) == 0) {
+                *found = inner;
+                return true;
+            }
+        }
+        if (mmioAscend(file, &ck, 0) != 0) return false;
+        ck = {};
+    }
+    return false;
+}
+
+}  // namespace
+
+namespace {
+
+// One legacy "FXST" table as an effect set; every count is bounded by the
+// chunk. False when the table does not fit its chunk.
+struct EffectTable {
+    std::vector<EffectSetEntry> entries;
+    std::vector<std::vector<uint32_t>> pairs;
+};
+
+bool ReadEffectTable(HMMIO file, const MMCKINFO& ck, EffectTable* table) {
+    std::vector<uint32_t> words(ck.cksize / 4);
+    if (words.empty() || !ReadExactly(file, words.data(), static_cast<LONG>(words.size() * 4))) return false;
+    size_t at = 1;
+    const uint32_t n = words[0];
+    if (n > (words.size() - 1) / 4) return false;
+    table->pairs.resize(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        if (words.size() - at < 4) return false;
+        EffectSetEntry e{words[at], words[at + 1], words[at + 2], words[at + 3], nullptr};
+        at += 4;
+        if (e.pairCount > (words.size() - at) / 2) return false;
+        table->pairs[i].assign(words.begin() + static_cast<std::ptrdiff_t>(at),
+                               words.begin() + static_cast<std::ptrdiff_t>(at + 2 * e.pairCount));
+        at += 2 * e.pairCount;
+        table->entries.push_back(e);
+    }
+    for (size_t i = 0; i < table->entries.size(); ++i) table->entries[i].pairs = table->pairs[i].data();
+    return true;
+}
+
+// Older files: each "FXST" table of the form rebuilds one chain (FXSet);
+// chain i takes slot i, chains beyond the slots add their members to slot 0.
+int32_t LoadLegacyEffectTables(HMMIO file, MMCKINFO* form, IAudioEffect** chains, int32_t count,
+                               const AudioEffectInitData* init) {
+    if (mmioSeek(file, form->dwDataOffset + 4, SEEK_SET) < 0) return 0;
+    std::vector<IAudioEffect*> loaded;
+    MMCKINFO ck{};
+    bool ok = true;
+    while (ok && mmioDescend(file, &ck, form, 0) == 0) {
+        if (ck.ckid == kFccFXST) {
+            EffectTable table;
+            AudioEffectInitData record;
+            if (init != nullptr) record = *init;
+            record.host = nullptr;
+            auto* chain = dynamic_cast<CAudioEffChain*>(CreateAudioEffect(kTypeContainer, &record, 0, nullptr));
+            ok = chain != nullptr && ReadEffectTable(file, ck, &table);
+            if (ok) {
+                const EffectSetRecord set{static_cast<uint32_t>(table.entries.size()), table.entries.data()};
+                chain->FXSet(&set);
+                loaded.push_back(chain);
+            } else if (chain != nullptr) {
+                chain->Release(false);
+            }
+        }
+        if (ok && mmioAscend(file, &ck, 0) != 0) ok = false;
+        ck = {};
+    }
+    if (!ok || loaded.empty()) {
+        for (IAudioEffect* c : loaded) c->Release(false);
+        return 0;
+    }
+    for (size_t i = 0; i < loaded.size(); ++i) {
+        AudioEngineLockHold hold;
+        if (i < static_cast<size_t>(count)) {
+            if (chains[i] != nullptr) chains[i]->Release(false);
+            chains[i] = loaded[i];
+            continue;
+        }
+        if (chains[0] != nullptr && IsChainKind(chains[0])) {
+            for (int32_t m = 0; m < loaded[i]->GetEffectCount(); ++m)
+                chains[0]->AddEffect(loaded[i]->GetEffectAt(m)->AddRefOrClone(0));
+        }
+        loaded[i]->Release(false);
+    }
+    return 1;
+}
+
+}  // namespace
+
+int32_t LoadChainsFromEffectFile(const char* path, IAudioEffect** chains, int32_t count, CAudioHost* host,
+                                 const AudioEffectInitData* init) {
+    if (path == nullptr || *path == '\0' || chains == nullptr || count <= 0) return 0;
+    HMMIO file = mmioOpen(path, MMIO_READ);
+    if (file == nullptr) return 0;
+    int32_t result = 0;
+    MMCKINFO form{};
+    if (mmioDescend(file, &form, nullptr, 0) == 0 && form.ckid == FOURCC_RIFF) {
+        MMCKINFO list{};
+        if (form.fccType == kFccAUFX) {
+            // Older files: the form itself is the effect list, or holds
+            // only the settings tables of still older versions.
+            result = LoadAFXChainsFromRiff(file, &form, chains, count, host, init);
+            if (result == 0) result = LoadLegacyEffectTables(file, &form, chains, count, init);
+        } else if (form.fccType == kFccKTRV) {
+            MMCKINFO kind{};
+            if (mmioDescend(file, &kind, &form, 0) == 0 && (kind.ckid == kFccMAFX || kind.ckid == kFccSAFX) &&
+                mmioAscend(file, &kind, 0) == 0 && FindEffectList(file, &form, &list))
+                result = LoadAFXChainsFromRiff(file, &list, chains, count, host, init);
+        }
+    }
+    mmioClose(file);
+    return result;
+}

@@ -1,0 +1,94 @@
+// Effect chain files (".afx": RIFF "KTRV" with "MAFX"/"SAFX" and LIST
+// "AUFX", older bare "AUFX" forms): loaded into a chain array, with and
+// without the effect-type filter, and what loaded saved and loaded again.
+
+#include <cstdio>
+
+#include "engine/audio/audio_effect_factory.h"
+#include "engine/audio/audio_effect_interface.h"
+#include "engine/audio/dsp_plugin_loader.h"
+#include "engine/audio/files/afx_chain_file.h"
+#include "engine/audio/files/effect_type_filter.h"
+#include "fuzz/fuzz_target.h"
+
+VIDCRAFT_FUZZ_TARGET(chain_file)
+
+namespace {
+
+void EnsureFactory() {
+    static const bool ready = [] {
+        InstallAudioEffectFactory();
+        SetDspPluginFolder("/nonexistent/vidcraft/DspDll");  // built-in stand-ins only
+        return true;
+    }();
+    (void)ready;
+}
+
+void ReleaseAll(IAudioEffect** slots, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (slots[i] != nullptr) slots[i]->Release(true);
+        slots[i] = nullptr;
+    }
+}
+
+}  // namespace
+
+static int FuzzOne(const uint8_t* data, size_t size) {
+    EnsureFactory();
+    const std::string path = fuzz::WriteTempFile("chains.afx", data, size);
+    IAudioEffect* slots[2] = {nullptr, nullptr};
+    if (LoadChainsFromEffectFile(path.c_str(), slots, 2, nullptr) != 0) {
+        const std::string again = fuzz::TempFolder() + "/again.afx";
+        if (SaveChainsToEffectFile(again.c_str(), slots, 2, (size & 1) != 0) != 0) {
+            IAudioEffect* reloaded[2] = {nullptr, nullptr};
+            (void)LoadChainsFromEffectFile(again.c_str(), reloaded, 2, nullptr);
+            ReleaseAll(reloaded, 2);
+        }
+        std::remove(again.c_str());
+    }
+    // Selective loading into what is there: members replaced by family.
+    AddEffectTypeToFilter(24, 4);
+    AddEffectTypeToFilter(84, 4);
+    (void)LoadChainsFromEffectFile(path.c_str(), slots, 1, nullptr);
+    ClearEffectTypeFilter();
+    ReleaseAll(slots, 2);
+    return 0;
+}
+
+// A master and an object file of a chain holding effects with parameters,
+// and the older bare form of the same effect data.
+static std::vector<std::string> FuzzSeeds() {
+    EnsureFactory();
+    std::vector<std::string> seeds;
+    const int32_t types[] = {236, 241, 24, 149};
+    IAudioEffect* slots[2] = {CreateAudioEffect(1, nullptr, 0, nullptr), nullptr};
+    for (int32_t type : types) slots[0]->AddEffectByType(type, nullptr, true);
+    for (int32_t i = 0; i < slots[0]->GetEffectCount(); ++i) {
+        IAudioEffect* e = slots[0]->GetEffectAt(i);
+        if (e->GetParameterCount() > 0) e->SetParameterValue(e->GetParameterId(0), 3.5f, false, true);
+    }
+    for (bool master : {true, false}) {
+        const std::string path = fuzz::TempFolder() + "/seed.afx";
+        if (SaveChainsToEffectFile(path.c_str(), slots, 2, master) != 0) seeds.push_back(fuzz::ReadWholeFile(path));
+        std::remove(path.c_str());
+    }
+    ReleaseAll(slots, 2);
+    if (!seeds.empty() && seeds.back().size() > 12 + 8 + 52) {
+        // The bare form: "RIFF" size "AUFX" and the effect list's content.
+        const std::string& file = seeds.back();
+        const std::string list = file.substr(12 + 8 + 52 + 12);  // after "SAFX" and the LIST header
+        std::string bare = "RIFF";
+        fuzz::PutU32(bare, static_cast<uint32_t>(list.size() + 4));
+        bare += "AUFX" + list;
+        seeds.push_back(bare);
+    }
+    // The settings table of still older files: two records, one with pairs.
+    std::string table;
+    for (uint32_t word : {2u, 0u, 9u, 1u, 1u, 0x1000000Cu, 0xFFFFFFFFu, 1u, 47u, 0u, 0u}) fuzz::PutU32(table, word);
+    std::string older = "RIFF";
+    fuzz::PutU32(older, static_cast<uint32_t>(4 + 8 + table.size()));
+    older += "AUFXFXST";
+    fuzz::PutU32(older, static_cast<uint32_t>(table.size()));
+    seeds.push_back(older + table);
+    return seeds;
+}
