@@ -16,6 +16,7 @@
 #include "model/media/file_kinds.h"
 #include "model/media/wave_file_open.h"
 #include "model/projects/project_save.h"
+#include "model/projects/wave/audio_project_file.h"
 #include "model/records/sample_info_services.h"
 #include "model/records/status_progress.h"
 #include "platform/fs/file_info.h"
@@ -53,6 +54,13 @@ bool IWaveImportServices::SaveWaveProjektIfChanged(ProjektInfo* pi) { return ::S
 
 ProjektInfo* IWaveImportServices::OpenProjectFile(const std::string& path, int32_t /*mode*/, int32_t type,
                                                   uint32_t /*openFlags*/, uint32_t /*projectFlags*/) {
+    const int32_t kind = GetFileKind(path.c_str(), __FILE__, __LINE__);
+    if (kind == kFileKindAudioProject || kind == kFileKindRapProject) {
+        std::string error;
+        ProjektInfo* pi = LoadAudioProjectFile(path, &error);
+        if (pi == nullptr) TraceLevel(4, "OpenProjectFile: %s\n", error.c_str());
+        return pi;
+    }
     if (type != kOpenProjectTypeWave) return nullptr;
     return OpenWaveFileAsProjekt(path);
 }
