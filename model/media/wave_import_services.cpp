@@ -44,9 +44,16 @@ DWORD CopyProgress(int64_t /*total*/, int64_t copied, void* data) {
 int IWaveImportServices::BuildSubSampleDataForProjekt(ProjektInfo* pi, int64_t first, int64_t count, bool progress) {
     if (pi == nullptr || first < 0 || count <= 0) return 0;
     int result = 1;
-    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
-        if (SampleInfoServices().BuildSubSampleData(si, first * si->si_Channels, count * si->si_Channels, progress) == 0)
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
+        const int64_t a = first * si->si_Channels, n = count * si->si_Channels;
+        if (SampleInfoServices().BuildSubSampleData(si, a, n, progress) == 0) {
             result = 0;
+        } else if (si->si_Overview != nullptr) {
+            // Level 2 from the level 1 just built.
+            SampleInfoServices().BuildSubSampleData(si->si_Overview, a / kOverviewReduction, n / kOverviewReduction,
+                                                    progress);
+        }
+    }
     return result;
 }
 

@@ -27,8 +27,9 @@ public:
     virtual void CloseStatusProgress();
 
     // Overview data of frames [first, first + count) of every channel of a
-    // wave project; 0 when a channel's was not built. The default hands each
-    // channel to the sample info host.
+    // wave project, both levels; 0 when a channel's was not built. The
+    // default hands each channel and its level-1 overview to the sample info
+    // host.
     virtual int BuildSubSampleDataForProjekt(ProjektInfo* pi, int64_t first, int64_t count,
                                              bool progress);
     // Saves a wave project when it has unsaved changes; true on success.

@@ -17,10 +17,10 @@
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_memory.h"
 #include "model/media/wave_file_open.h"
-#include "model/media/wave_import_services.h"
 #include "model/projects/virtual_project_file.h"
 #include "model/projects/wave/audio_project_chunks.h"
 #include "model/projects/wave/file_checksum.h"
+#include "model/projects/wave/overview_building.h"
 #include "model/projects/wave/wave_project_writer.h"
 #include "model/records/file_project_info.h"
 #include "platform/fs/atomic_file.h"
@@ -205,7 +205,7 @@ ProjektInfo* LoadRap(const std::string& path, const AudioProjectChunks& c, std::
         for (auto* be = ListFirstAs<BlockEntry>(&si->si_Blocks); be != nullptr; be = ListNextAs(be))
             if (be->be_Memory == nullptr || !in.read(reinterpret_cast<char*>(be->be_Memory), be->be_ByteCount))
                 return (Fail(error, path, "sample data cannot be read"), Discard(pi, false));
-    WaveImportServices().BuildSubSampleDataForProjekt(pi, 0, pi->pi_Size, false);
+    BuildSubSampleDataForProjekt(pi, 0, pi->pi_Size);
     SetProjectSavedFlag(pi, 1);
     return pi;
 }
