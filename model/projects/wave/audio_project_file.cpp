@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -161,6 +162,12 @@ std::optional<HeaderValues> CheckHeader(const std::string& h) {
     return v;
 }
 
+// Only a regular file: opening a pipe or a device named by a damaged header could wait forever.
+bool IsFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
 void StoreName(char (&field)[kProjektPathSize], const std::string& text) {
     const size_t n = std::min(text.size(), sizeof field - 1);
     text.copy(field, n);
@@ -217,19 +224,19 @@ std::string FindHdpData(const std::string& header) {
     std::string data = RecordNameAt(header, kHeaderFirstDataFileAt);
     const std::string original = RecordNameAt(header, kHeaderOriginalNameAt);
     const std::string source = RecordNameAt(header, kHeaderSourceNameAt);
-    if (!data.empty() && plat::PathExists(data)) return data;
+    if (!data.empty() && IsFile(data)) return data;
     if (!data.empty()) {
         const std::string name = GetFileNameOfPath(data.c_str());
         if (ProjektInfo* loaded = FindLoadedProjektByName(name.c_str(), kLookupWaveProjekte);
-            loaded != nullptr && plat::PathExists(loaded->pi_SourceFileName))
+            loaded != nullptr && IsFile(loaded->pi_SourceFileName))
             return loaded->pi_SourceFileName;
-    } else if (original.empty() && !source.empty() && plat::PathExists(source)) {
+    } else if (original.empty() && !source.empty() && IsFile(source)) {
         return source;
     }
     if (data.empty()) return {};
     const std::string folder = ProjectLookupServices().GetFolderByType(kAudioTempFolder, nullptr);
     const std::string there = folder.empty() ? std::string() : MakePathStr(folder.c_str(), GetFileNameOfPath(data.c_str()).c_str());
-    return !there.empty() && plat::PathExists(there) ? there : std::string();
+    return !there.empty() && IsFile(there) ? there : std::string();
 }
 
 ProjektInfo* LoadHdp(const std::string& path, const AudioProjectChunks& c, std::string* error) {
