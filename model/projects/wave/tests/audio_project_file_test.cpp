@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_memory.h"
+#include "model/arrangement/sample_pointer.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/projects/wave/audio_project_chunks.h"
 #include "model/projects/wave/audio_project_file.h"
@@ -143,6 +145,16 @@ TEST_F(AudioProjectFileTest, ARapHoldsEveryChannelOneAfterTheOtherAndReadsBackSa
         EXPECT_EQ(back->pi_SampleInfoCount, c.channels);
         EXPECT_EQ(Frames16(back), want);
         EXPECT_TRUE(IsProjectSaved(back));
+        // The overviews were built after the samples were read: level 1 starts with the
+        // peak of the first channel's first 128 frames.
+        SampleInfo* head = ListFirstAs<SampleInfo>(&back->pi_SampleInfoList);
+        ASSERT_NE(head->si_Overview, nullptr);
+        const std::vector<uint8_t> level1 = projekt_test::SampleBytes(head->si_Overview);
+        ASSERT_GE(level1.size(), 2u);
+        const size_t stride = c.stereo ? 2 : static_cast<size_t>(c.channels);
+        int peak = 0;
+        for (size_t f = 0; f < 128; ++f) peak = std::max(peak, std::min(std::abs(static_cast<int>(want[f * stride])), 32767));
+        EXPECT_EQ(static_cast<int16_t>(level1[0] | level1[1] << 8), peak);
         DeleteProjekt(back);
     }
 }
@@ -196,6 +208,35 @@ TEST_F(AudioProjectFileTest, AnHdpNamesItsWaveFileKeepsParentVideoAndFingerprint
     // Without its parent video the path no longer counts.
     std::filesystem::remove(video);
     EXPECT_FALSE(HdpHasParentVideo(path));
+}
+
+TEST_F(AudioProjectFileTest, ALoadedHdpSavedAgainWritesItsChangedPagesIntoItsOwnWaveFile) {
+    ProjektInfo* pi = MakeRecording("Edit.HDP", 1, true, 30000);
+    ASSERT_NE(pi, nullptr);
+    const std::string path = TempPath("Edit.HDP");
+    ASSERT_TRUE(SaveHdpProject(pi, path, false));
+    DeleteProjekt(pi);
+    ProjektInfo* back = LoadAudioProjectFile(path);
+    ASSERT_NE(back, nullptr);
+    auto* si = ListFirstAs<SampleInfo>(&back->pi_SampleInfoList);
+    ASSERT_NE(si->si_Flags & SI_FLAG_DISK, 0u);  // paged from the wave file, not copied
+    std::vector<int16_t> want = Frames16(back);
+    want[50001] = 1234;
+    // One value changed in a later page, written only into the page cache.
+    VPointer* vp = CreateShortVPointer(si, 50001, VP_WRITE);
+    ASSERT_NE(vp, nullptr);
+    const int16_t changed = 1234;
+    std::memcpy(vp->vp_Cur, &changed, 2);
+    FreeVPointer(vp);
+    ASSERT_TRUE(SaveHdpProject(back, path, false));
+    // Only the audio project and its one wave file are in the folder.
+    EXPECT_EQ(FilesInTempFolder(), (std::vector<std::string>{"Edit.HDP", "Edit.WAV"}));
+    DeleteProjekt(back);
+
+    ProjektInfo* again = LoadAudioProjectFile(path);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Frames16(again), want);
+    DeleteProjekt(again);
 }
 
 TEST_F(AudioProjectFileTest, AnHdpWithoutParentVideoOrSourceWritesNeitherAndAForeignWaveFileIsNeverOverwritten) {
