@@ -10,6 +10,7 @@
 #include "fuzz/fuzz_target.h"
 #include "fuzz/model_setup.h"
 #include "model/loading/audio_project_match.h"
+#include "model/media/audio_project_load.h"
 #include "model/projects/wave/audio_project_chunks.h"
 #include "model/projects/wave/audio_project_file.h"
 #include "model/projects/wave/audio_project_files.h"

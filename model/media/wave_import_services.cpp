@@ -16,7 +16,7 @@
 #include "model/media/file_kinds.h"
 #include "model/media/wave_file_open.h"
 #include "model/projects/project_save.h"
-#include "model/projects/wave/audio_project_file.h"
+#include "model/media/audio_project_load.h"
 #include "model/records/sample_info_services.h"
 #include "model/records/status_progress.h"
 #include "platform/fs/file_info.h"

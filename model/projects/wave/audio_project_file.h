@@ -4,7 +4,8 @@
 // ("SRAP" header) holds the samples in its own "data" chunk, channel after
 // channel. Both keep the project's "PROI" record; an ".HDP" also keeps the
 // parent video ("HOVN") and the fingerprints of its media ("mcso", "mcao"),
-// by which a moved media file finds its audio project again.
+// by which a moved media file finds its audio project again. The reader is
+// model/media/audio_project_load.h.
 
 #include <string>
 
@@ -39,17 +40,6 @@ bool SaveRapProject(ProjektInfo* pi, const std::string& path);
 // case) into the open file. A fingerprint that cannot be computed writes no
 // chunk and is no error; a failed chunk write gives E_FAIL.
 HRESULT WriteMediaChecksumChunks(plat::MmioFile& file, const std::string& source, const std::string& original);
-
-// Reads an ".HDP" or ".RAP" into a new wave project named after the file;
-// null with the reason in *error (may be null) when it is no audio project,
-// is cut short or damaged, names impossible values (channels 1 to 16,
-// lengths up to 2^31 - 1 frames, 8, 16, 24 or 32 bits), holds fewer sample
-// bytes than its header promises, or (".HDP") its wave file is found
-// neither where the header says, nor as the source of a loaded project of
-// that name, nor in the audio temporary folder, or no longer has the
-// header's shape. Nothing is left loaded on failure. The overview data of
-// an ".RAP" is built after its samples were read.
-ProjektInfo* LoadAudioProjectFile(const std::string& path, std::string* error = nullptr);
 
 // True when the ".HDP" at path names a parent video ("HOVN" after "SHDP")
 // that exists.

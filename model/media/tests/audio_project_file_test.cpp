@@ -19,6 +19,7 @@
 #include "model/arrangement/sample_pointer.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/projects/wave/audio_project_chunks.h"
+#include "model/media/audio_project_load.h"
 #include "model/projects/wave/audio_project_file.h"
 #include "model/projects/wave/file_checksum.h"
 #include "model/projects/wave/tests/audio_project_test_support.h"
