@@ -63,6 +63,7 @@
 #include "model/projects/saving/saver_services.h"
 #include "platform/base/clock.h"
 #include "platform/ui/timers.h"
+#include "model/projects/wave/overview_building.h"
 #include "model/projects/wave/wave_project_save_services.h"
 
 namespace vidcraft {
@@ -235,6 +236,8 @@ bool StartProgram(std::ostream& err) {
     model.projectLookupServices = &LoaderProjectLookup();
     // Wave projects are saved as WAVE files.
     model.projektSaveServices = &WaveProjectSaveServices();
+    // Overviews of imported, processed and grown samples are rebuilt.
+    model.sampleInfoServices = &OverviewBuildingServices();
     // A transition template dropped on a cut applies its transition there.
     model.mediaLoaderServices = &TransitionFileLoader();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects

@@ -1,7 +1,7 @@
-// Audio projects (".HDP") and video description files read without loading
-// them: the header, fingerprint and recorded-audio chunks, the match against
-// a media file, the data check, the recorded-audio name, and deleting the
-// project with the channel files its header counts.
+// Audio projects (".HDP", ".RAP") and video description files: the header,
+// fingerprint and recorded-audio chunks, the match against a media file, the
+// data check, the recorded-audio name, loading the project, and deleting it
+// with the channel files its header counts.
 
 #include <unistd.h>
 
@@ -10,8 +10,11 @@
 #include "fuzz/fuzz_target.h"
 #include "fuzz/model_setup.h"
 #include "model/loading/audio_project_match.h"
+#include "model/media/audio_project_load.h"
 #include "model/projects/wave/audio_project_chunks.h"
+#include "model/projects/wave/audio_project_file.h"
 #include "model/projects/wave/audio_project_files.h"
+#include "model/arrangement/project_info.h"
 #include "platform/riff/mmio_file.h"
 
 VIDCRAFT_FUZZ_TARGET(audio_project)
@@ -28,6 +31,8 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     (void)CheckAudioProjectData(path, media, 0, &dataPath, &name);
     (void)CheckAudioProjectData(path, "", 1, &dataPath, &name);
     (void)ReadAudioProjectDataName(path, &dataPath, &name);
+    (void)HdpHasParentVideo(path);
+    if (ProjektInfo* pi = LoadAudioProjectFile(path)) DeleteProjekt(pi);
     // The channel and data files are named from the project's own path, so
     // only files of the temporary folder can go.
     for (const char* channel : {"Clip.H0", "Clip.H1", "Clip.S0\xC2\xB0"}) (void)fuzz::WriteTempFile(channel, "x");
@@ -49,6 +54,21 @@ static std::vector<std::string> FuzzSeeds() {
             MMCKINFO form{};
             form.fccType = mmioFOURCC('K', 'T', 'R', 'V');
             file->CreateChunk(&form, MMIO_CREATERIFF);
+            if (!project) {
+                // An ".RAP" of two mono channels of three 16-bit samples each.
+                std::string header(kAudioProjectHeaderBytes, '\0');
+                header[kHeaderLengthAt] = 3;
+                header[kHeaderChannelsAt] = 2;
+                header[kHeaderOldBitsAt] = 16;
+                header[kHeaderElementAt] = 2;
+                header[kHeaderRateAt] = 0x44;
+                header[kHeaderRateAt + 1] = 0xAC;
+                header[kHeaderFlagsAt] = 1;
+                header[kHeaderBitsAt] = 16;
+                file->WriteChunk(mmioFOURCC('S', 'R', 'A', 'P'), header.data(), static_cast<int64_t>(header.size()));
+                const std::string samples(12, '\x11');
+                file->WriteChunk(mmioFOURCC('d', 'a', 't', 'a'), samples.data(), 12);
+            }
             if (project) {
                 std::string header(kAudioProjectHeaderBytes, '\0');
                 header[kHeaderChannelsAt] = 2;

@@ -2,6 +2,7 @@
 
 #include "model/loading/program_loader_services.h"
 
+#include "model/loading/audio_project_match.h"
 #include "model/loading/import_path_memory.h"
 #include "model/loading/kind_loaders.h"
 #include "model/loading/load_file_missing_dialog.h"
@@ -31,6 +32,11 @@ public:
 
     HRESULT LoadKind(const KindLoadRequest& request, ProjektInfo** out) override {
         return LoadFileByKind(request, out);
+    }
+
+    // Only an audio project whose kept fingerprints still match the media is taken.
+    bool FindAudioProjectForMedia(const std::string& path, std::string* audioProject) override {
+        return FindAudioProjectOfMedia(path, 0, audioProject);
     }
 };
 

@@ -106,14 +106,7 @@ ProjektInfo* OpenWaveFileAsProjekt(const std::string& pathIn) {
         return nullptr;
     }
     WaveFileLayout layout;
-    {
-        ReadOnlyWaveFile file(path.c_str());
-        if (file.get() == nullptr) return nullptr;
-        if (const long message = ReadWaveFileLayout(file.get(), layout)) {
-            ShowMessageID(message, MB_OK);
-            return nullptr;
-        }
-    }
+    if (!ReadWaveFileLayoutOf(path.c_str(), layout)) return nullptr;
     // The sample code reads integers of up to 24 bits and float where they lie.
     const bool readable = (layout.plainTag == kFormatPcm || layout.plainTag == kFormatFloat) && !HoldsInt32Samples(layout);
     if (readable && layout.channels <= 2) {

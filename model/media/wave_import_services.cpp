@@ -16,6 +16,7 @@
 #include "model/media/file_kinds.h"
 #include "model/media/wave_file_open.h"
 #include "model/projects/project_save.h"
+#include "model/media/audio_project_load.h"
 #include "model/records/sample_info_services.h"
 #include "model/records/status_progress.h"
 #include "platform/fs/file_info.h"
@@ -43,9 +44,16 @@ DWORD CopyProgress(int64_t /*total*/, int64_t copied, void* data) {
 int IWaveImportServices::BuildSubSampleDataForProjekt(ProjektInfo* pi, int64_t first, int64_t count, bool progress) {
     if (pi == nullptr || first < 0 || count <= 0) return 0;
     int result = 1;
-    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
-        if (SampleInfoServices().BuildSubSampleData(si, first * si->si_Channels, count * si->si_Channels, progress) == 0)
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
+        const int64_t a = first * si->si_Channels, n = count * si->si_Channels;
+        if (SampleInfoServices().BuildSubSampleData(si, a, n, progress) == 0) {
             result = 0;
+        } else if (si->si_Overview != nullptr) {
+            // Level 2 from the level 1 just built.
+            SampleInfoServices().BuildSubSampleData(si->si_Overview, a / kOverviewReduction, n / kOverviewReduction,
+                                                    progress);
+        }
+    }
     return result;
 }
 
@@ -53,6 +61,13 @@ bool IWaveImportServices::SaveWaveProjektIfChanged(ProjektInfo* pi) { return ::S
 
 ProjektInfo* IWaveImportServices::OpenProjectFile(const std::string& path, int32_t /*mode*/, int32_t type,
                                                   uint32_t /*openFlags*/, uint32_t /*projectFlags*/) {
+    const int32_t kind = GetFileKind(path.c_str(), __FILE__, __LINE__);
+    if (kind == kFileKindAudioProject || kind == kFileKindRapProject) {
+        std::string error;
+        ProjektInfo* pi = LoadAudioProjectFile(path, &error);
+        if (pi == nullptr) TraceLevel(4, "OpenProjectFile: %s\n", error.c_str());
+        return pi;
+    }
     if (type != kOpenProjectTypeWave) return nullptr;
     return OpenWaveFileAsProjekt(path);
 }

@@ -27,8 +27,9 @@ public:
     virtual void CloseStatusProgress();
 
     // Overview data of frames [first, first + count) of every channel of a
-    // wave project; 0 when a channel's was not built. The default hands each
-    // channel to the sample info host.
+    // wave project, both levels; 0 when a channel's was not built. The
+    // default hands each channel and its level-1 overview to the sample info
+    // host.
     virtual int BuildSubSampleDataForProjekt(ProjektInfo* pi, int64_t first, int64_t count,
                                              bool progress);
     // Saves a wave project when it has unsaved changes; true on success.
@@ -37,7 +38,9 @@ public:
 
     // Opens a media file as a wave project (type 32) with the open flags
     // 0x20, 0x80 and 0x01 and the caller's project flags; null on failure.
-    // The default opens wave files (OpenWaveFileAsProjekt) and nothing else.
+    // The default opens audio projects (".HDP", ".RAP": LoadAudioProjectFile)
+    // whatever the type, wave files for type 32 (OpenWaveFileAsProjekt), and
+    // nothing else.
     virtual ProjektInfo* OpenProjectFile(const std::string& path, int32_t mode, int32_t type,
                                          uint32_t openFlags, uint32_t projectFlags);
     // Imports a media file into a new project by the older import path. The

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/log/logger.h"
+#include "core/messages/message_box.h"
 #include "model/arrangement/wave_data_file.h"
 #include "model/media/wave_split.h"
 
@@ -105,4 +106,14 @@ long ReadWaveFileLayout(HMMIO file, WaveFileLayout& out) {
         out.channelMask = Le32(format + 20);
     }
     return 0;
+}
+
+bool ReadWaveFileLayoutOf(const char* path, WaveFileLayout& out) {
+    ReadOnlyWaveFile file(path);
+    if (file.get() == nullptr) return false;
+    if (const long message = ReadWaveFileLayout(file.get(), out)) {
+        ShowMessageID(message, MB_OK);
+        return false;
+    }
+    return true;
 }

@@ -35,6 +35,10 @@ inline bool HoldsInt32Samples(const WaveFileLayout& layout) { return layout.plai
 // stream whose sizes were never written) means the whole frames up to the
 // end of the file; the RIFF size is not looked at.
 long ReadWaveFileLayout(HMMIO file, WaveFileLayout& out);
+// Opens the wave file at path and reads its layout; false when it cannot be
+// opened (the file layer has told the user) or is not readable (its message
+// shown).
+bool ReadWaveFileLayoutOf(const char* path, WaveFileLayout& out);
 
 // A wave file opened for reading (others may read and write it meanwhile),
 // with "Cannot open file" shown on failure; closed on every way out.

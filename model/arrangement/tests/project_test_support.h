@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -27,6 +28,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/sample_memory.h"
 #include "model/records/ntsc_country.h"
 #include "model/records/project_services.h"
 
@@ -192,6 +194,20 @@ inline std::vector<std::string> ProjektFixture::FilesInTempFolder() const {
     for (const auto& entry : std::filesystem::directory_iterator(folder_)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Every byte of a channel sample in its memory layout: from its memory
+// blocks, or read through its pages for a file-backed one.
+inline std::vector<uint8_t> SampleBytes(SampleInfo* si) {
+    std::vector<uint8_t> out(static_cast<size_t>(si->si_Size * si->si_MemBytesPerSample));
+    if ((si->si_Flags & SI_FLAG_DISK) != 0) {
+        EXPECT_TRUE(ReadSampleBytes(si, out.data(), static_cast<int64_t>(out.size()), 0));
+        return out;
+    }
+    for (auto* be = ListFirstAs<BlockEntry>(&si->si_Blocks); be != nullptr; be = ListNextAs(be))
+        std::memcpy(&out[static_cast<size_t>(be->be_FirstSample) * si->si_MemBytesPerSample], be->be_Memory,
+                    static_cast<size_t>(be->be_ByteCount));
+    return out;
 }
 
 // The entries of a list, in order.

@@ -19,19 +19,6 @@ namespace wave_round_trip_test {
 
 using WaveProjectRoundTrip = projekt_test::ProjektFixture;
 
-// The first channel's samples in their memory layout.
-std::vector<uint8_t> Samples(SampleInfo* si) {
-    std::vector<uint8_t> out(static_cast<size_t>(si->si_Size * si->si_MemBytesPerSample));
-    if ((si->si_Flags & SI_FLAG_DISK) != 0) {
-        EXPECT_TRUE(ReadSampleBytes(si, out.data(), static_cast<int64_t>(out.size()), 0));
-        return out;
-    }
-    for (auto* be = ListFirstAs<BlockEntry>(&si->si_Blocks); be != nullptr; be = ListNextAs(be))
-        std::memcpy(&out[static_cast<size_t>(be->be_FirstSample) * si->si_MemBytesPerSample], be->be_Memory,
-                    be->be_ByteCount);
-    return out;
-}
-
 TEST_F(WaveProjectRoundTrip, EightAndSixteenBitProjectsComeBackWithTheSameSignedSamples) {
     for (const int bits : {8, 16}) {
         SCOPED_TRACE(bits);
@@ -44,7 +31,7 @@ TEST_F(WaveProjectRoundTrip, EightAndSixteenBitProjectsComeBackWithTheSameSigned
         for (auto* be = ListFirstAs<BlockEntry>(&si->si_Blocks); be != nullptr; be = ListNextAs(be))
             for (int32_t i = 0; i < be->be_ByteCount; ++i)
                 be->be_Memory[i] = static_cast<uint8_t>((be->be_FirstSample * si->si_MemBytesPerSample + i) * 13);
-        const std::vector<uint8_t> written = Samples(si);
+        const std::vector<uint8_t> written = projekt_test::SampleBytes(si);
         const std::string path = TempPath("memo" + std::to_string(bits) + ".wav");
         ASSERT_TRUE(WriteWaveProjectFile(path, pi));
 
@@ -54,7 +41,7 @@ TEST_F(WaveProjectRoundTrip, EightAndSixteenBitProjectsComeBackWithTheSameSigned
         EXPECT_EQ(read->si_Bits, bits);
         EXPECT_EQ(read->si_Size, 50000);
         EXPECT_EQ(back->pi_Periods, pi->pi_Periods);
-        EXPECT_TRUE(Samples(read) == written);
+        EXPECT_TRUE(projekt_test::SampleBytes(read) == written);
         DeleteProjekt(back);
         DeleteProjekt(pi);
     }

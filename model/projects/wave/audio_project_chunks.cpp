@@ -44,6 +44,16 @@ std::optional<AudioProjectChunks> Walk(uint64_t fileSize, const ReadAt& read) {
         if (std::memcmp(ch, "SHDP", 4) == 0 && !c.header) {
             slot = &c.header;
             keep = std::min<size_t>(size, kAudioProjectHeaderBytes);
+        } else if (std::memcmp(ch, "SRAP", 4) == 0 && !c.rapHeader) {
+            slot = &c.rapHeader;
+            keep = std::min<size_t>(size, kAudioProjectHeaderBytes);
+        } else if (std::memcmp(ch, "HOVN", 4) == 0 && !c.parentVideo) {
+            slot = &c.parentVideo;
+            keep = std::min<size_t>(size, kParentVideoPathBytes);
+            c.parentVideoAfterHeader = c.header.has_value();
+        } else if (std::memcmp(ch, "data", 4) == 0 && !c.dataAt) {
+            c.dataAt = at + 8;
+            c.dataSize = size;
         } else if (std::memcmp(ch, "HOAN", 4) == 0 && !c.recordedAudio) {
             slot = &c.recordedAudio;
             keep = std::min<size_t>(size, kRecordedAudioInfoBytes);

@@ -10,6 +10,7 @@
 #include "model/arrangement/sample_memory.h"
 #include "model/arrangement/wave_data_file.h"
 #include "model/projects/project_save_services.h"
+#include "model/projects/wave/audio_project_file.h"
 #include "model/projects/wave/wave_project_writer.h"
 #include "core/log/logger.h"
 #include "platform/text/nocase.h"
@@ -22,15 +23,6 @@ bool IsOwnDataFile(ProjektInfo* pi, const std::string& path) {
     return false;
 }
 
-// The changed pages go back into the data files, whose sizes, loop and
-// markers are brought up to date as closing would do; the files stay open.
-bool WriteBackInPlace(ProjektInfo* pi) {
-    if (!WriteAllPagesForPI(pi)) return false;
-    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
-        if (CloseWaveFile(pi, si, -1) == 0) return false;
-    return true;
-}
-
 class WaveSaveServices final : public IProjektSaveServices {
 public:
     bool SaveWaveProjekt(ProjektInfo* pi) override {
@@ -41,12 +33,10 @@ public:
             return false;
         }
         const std::string path = MakePathStr(pi->pi_DirName, pi->pi_FileName);
-        if (HasExtension(path.c_str(), ".HDP") || HasExtension(path.c_str(), ".RAP")) {
-            TraceLevel(4, "SaveWaveProjekt: audio project files cannot be written yet (%s)\n", path.c_str());
-            return false;
-        }
+        if (HasExtension(path.c_str(), ".HDP")) return SaveHdpProject(pi, path, false);
+        if (HasExtension(path.c_str(), ".RAP")) return SaveRapProject(pi, path);
         // Rewriting the file the samples are paged from would read what it is writing.
-        if (IsOwnDataFile(pi, path)) return WriteBackInPlace(pi);
+        if (IsOwnDataFile(pi, path)) return WriteProjectPagesBack(pi);
         return WriteWaveProjectFile(path, pi);
     }
 };

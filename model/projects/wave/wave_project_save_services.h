@@ -7,8 +7,8 @@ class IProjektSaveServices;
 
 // Installed at start-up. SaveWaveProjekt writes a wave project under its
 // own folder and name as a WAVE file. A file-backed project whose own data
-// file that name is gets its changed pages written back instead. Audio
-// project files (".HDP", ".RAP") cannot be written by this build, and a
-// project without a folder has no place of its own: false, with a trace
-// line, nothing written.
+// file that name is gets its changed pages written back instead. An ".HDP"
+// or ".RAP" name writes an audio project (audio_project_file.h). A project
+// without a folder has no place of its own: false, with a trace line,
+// nothing written.
 IProjektSaveServices& WaveProjectSaveServices();

@@ -214,6 +214,13 @@ bool WriteWaveProjectFile(const std::string& path, ProjektInfo* pi) {
     return true;
 }
 
+bool WriteProjectPagesBack(ProjektInfo* pi) {
+    if (pi == nullptr || !WriteAllPagesForPI(pi)) return false;
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+        if (CloseWaveFile(pi, si, -1) == 0) return false;
+    return true;
+}
+
 bool SaveWaveProjectInPlace(ProjektInfo* pi) {
     if (pi == nullptr) return false;
     return WriteWaveProjectFile(MakePathStr(pi->pi_DirName, pi->pi_FileName), pi);

@@ -45,6 +45,11 @@ bool WriteRawSampleData(ProjektInfo* pi, plat::MmioFile& file, int code, const s
 // converted in a scratch buffer, so they never change, even when a write fails.
 bool WriteSampleBlocks(SampleInfo* si, plat::MmioFile& file, const std::string& path, int conversion);
 
+// Writes every changed page of a file-backed project back into its data
+// files and brings their sizes, loop and markers up to date as closing
+// would; the files stay open. False when a page or a file fails.
+bool WriteProjectPagesBack(ProjektInfo* pi);
+
 // Saves the project as a WAVE file under its own folder and name.
 bool SaveWaveProjectInPlace(ProjektInfo* pi);
 // "Export as WAV": the first channel sample must have 8 or 16 bits (else

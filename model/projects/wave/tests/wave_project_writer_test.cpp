@@ -309,7 +309,7 @@ TEST_F(WaveProjectWriterTest, ExportAsWavAsksInTheExportFolderAndRemembersTheCho
     EXPECT_EQ(dialog.asked.size(), 2u);
 }
 
-TEST_F(WaveProjectWriterTest, SavingAMemoryWaveProjectWritesItUnderItsOwnNameAndAudioProjectsAreRefused) {
+TEST_F(WaveProjectWriterTest, SavingAMemoryWaveProjectWritesItUnderItsOwnNameAsWaveOrAudioProject) {
     SetProjektSaveServices(&WaveProjectSaveServices());
     ProjektInfo* rec = MakeProject("Recording.WAV", 1, true, 16, 2000);
     ASSERT_NE(rec, nullptr);
@@ -320,15 +320,16 @@ TEST_F(WaveProjectWriterTest, SavingAMemoryWaveProjectWritesItUnderItsOwnNameAnd
     EXPECT_EQ(r.channels, 2);
     EXPECT_EQ(r.values.size(), 4000u);
 
-    // ".HDP" and ".RAP" are not written by this build: an honest failure, no file.
+    // ".HDP" and ".RAP" names are written as audio projects (an ".HDP" with its wave file beside it).
     for (const char* name : {"Voice.HDP", "Voice.RAP"}) {
         ProjektInfo* audio = MakeProject(name, 1, false, 16, 100);
         ASSERT_NE(audio, nullptr);
         MarkProjektChanged(audio);
-        EXPECT_FALSE(SaveProjekt(audio)) << name;
-        EXPECT_NE(GetChangeCount(audio), 0) << name;
-        EXPECT_FALSE(std::filesystem::exists(TempPath(name))) << name;
+        EXPECT_TRUE(SaveProjekt(audio)) << name;
+        EXPECT_EQ(GetChangeCount(audio), 0) << name;
+        EXPECT_TRUE(std::filesystem::exists(TempPath(name))) << name;
     }
+    EXPECT_EQ(ReadWithSndfile(TempPath("Voice.WAV")).values.size(), 100u);
     EXPECT_FALSE(ProjektSaveServices().SaveWaveProjekt(nullptr));
 
     // Without a folder nothing is written anywhere (not into the working folder).

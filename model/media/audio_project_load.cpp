@@ -1,0 +1,181 @@
+// Reading audio project files (".HDP", ".RAP") into wave projects.
+
+#include "model/media/audio_project_load.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "core/files/path_helpers.h"
+#include "core/log/logger.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_lookup_services.h"
+#include "model/arrangement/sample_info.h"
+#include "model/media/wave_file_open.h"
+#include "model/projects/wave/audio_project_chunks.h"
+#include "model/projects/wave/audio_project_file.h"
+#include "model/projects/wave/overview_building.h"
+
+namespace {
+
+constexpr uint32_t kMaxChannels = 16;
+constexpr int kAudioTempFolder = 6;
+
+SampleInfo* FirstSample(ProjektInfo* pi) { return ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); }
+
+int64_t Get64(const std::string& record, size_t at) {
+    return static_cast<int64_t>(RecordU32At(record, at) | (static_cast<uint64_t>(RecordU32At(record, at + 4)) << 32));
+}
+
+std::string Fail(std::string* error, const std::string& path, const char* why) {
+    TraceLevel(4, "LoadAudioProjectFile: %s: %s\n", path.c_str(), why);
+    if (error != nullptr) *error = std::string(why) + ": " + path;
+    return {};
+}
+
+struct HeaderValues {
+    int64_t length = 0;
+    uint32_t channels = 0;
+    int32_t bits = 0;
+    int32_t element = 0;
+    int32_t rate = 0;
+    uint32_t flags = 0;
+};
+
+std::optional<HeaderValues> CheckHeader(const std::string& h) {
+    if (h.size() < kHeaderBitsAt + 4) return std::nullopt;
+    HeaderValues v;
+    v.length = Get64(h, kHeaderLengthAt);
+    v.channels = RecordU32At(h, kHeaderChannelsAt);
+    v.bits = static_cast<int32_t>(RecordU32At(h, kHeaderBitsAt));
+    // Older files kept the bits at offset 12 only.
+    if (v.bits != 16 && static_cast<int32_t>(RecordU32At(h, kHeaderOldBitsAt)) == 16) v.bits = 16;
+    v.element = static_cast<int32_t>(RecordU32At(h, kHeaderElementAt));
+    v.rate = static_cast<int32_t>(RecordU32At(h, kHeaderRateAt));
+    v.flags = RecordU32At(h, kHeaderFlagsAt);
+    const bool bitsOk = v.bits == 8 || v.bits == 16 || v.bits == 24 || v.bits == 32;
+    if (v.length < 0 || v.length > INT32_MAX || v.channels < 1 || v.channels > kMaxChannels || !bitsOk ||
+        v.rate <= 0)
+        return std::nullopt;
+    return v;
+}
+
+// Only a regular file: opening a pipe or a device named by a damaged header could wait forever.
+bool IsFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+void StoreName(char (&field)[kProjektPathSize], const std::string& text) {
+    const size_t n = std::min(text.size(), sizeof field - 1);
+    text.copy(field, n);
+    field[n] = '\0';
+}
+
+ProjektInfo* Discard(ProjektInfo* pi, bool keepFiles) {
+    if (keepFiles) pi->pi_Flags |= PI_FLAG_KEEP_FILES;
+    DeleteProjekt(pi);
+    return nullptr;
+}
+
+// An ".RAP": a project held in memory, filled channel by channel from "data".
+ProjektInfo* LoadRap(const std::string& path, const AudioProjectChunks& c, std::string* error) {
+    const std::optional<HeaderValues> v = CheckHeader(*c.rapHeader);
+    if (!v) return (Fail(error, path, "impossible audio project header"), nullptr);
+    if (!c.dataAt) return (Fail(error, path, "no sample data"), nullptr);
+    const PathParts parts = SplitPathParts(path);
+    const std::string name = parts.title + parts.extension;
+    ProjektParams p;
+    p.Init();
+    p.pp_Type = PI_TYPE_WAVE;
+    p.pp_TrackCount = static_cast<int32_t>(v->channels);
+    p.pp_FileName = name.c_str();
+    p.pp_DirName = parts.folder.c_str();
+    p.sp_Size = static_cast<int32_t>(v->length);
+    p.sp_Bits = v->bits;
+    p.pp_Rate = v->rate;
+    p.sp_Flags = SI_FLAG_RAM | (v->flags & SI_FLAG_STEREO);
+    ProjektInfo* pi = CreateProjekt(&p, 0);
+    if (pi == nullptr) return (Fail(error, path, "project cannot be made"), nullptr);
+    uint64_t need = 0;
+    for (auto* si = FirstSample(pi); si != nullptr; si = ListNextAs(si)) {
+        if (v->element != 0 && si->si_MemBytesPerSample != v->element)
+            return (Fail(error, path, "element size differs from the header"), Discard(pi, false));
+        need += static_cast<uint64_t>(si->si_Size) * static_cast<uint64_t>(si->si_MemBytesPerSample);
+    }
+    if (need > c.dataSize) return (Fail(error, path, "fewer sample bytes than the header promises"), Discard(pi, false));
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(*c.dataAt));
+    for (auto* si = FirstSample(pi); si != nullptr; si = ListNextAs(si))
+        for (auto* be = ListFirstAs<BlockEntry>(&si->si_Blocks); be != nullptr; be = ListNextAs(be))
+            if (be->be_Memory == nullptr || !in.read(reinterpret_cast<char*>(be->be_Memory), be->be_ByteCount))
+                return (Fail(error, path, "sample data cannot be read"), Discard(pi, false));
+    BuildSubSampleDataForProjekt(pi, 0, pi->pi_Size);
+    SetProjectSavedFlag(pi, 1);
+    return pi;
+}
+
+// Where the samples of an ".HDP" are: the header's wave file, the source of
+// a loaded project of that name, the source itself, or the same name in the
+// audio temporary folder.
+std::string FindHdpData(const std::string& header) {
+    std::string data = RecordNameAt(header, kHeaderFirstDataFileAt);
+    const std::string original = RecordNameAt(header, kHeaderOriginalNameAt);
+    const std::string source = RecordNameAt(header, kHeaderSourceNameAt);
+    if (!data.empty() && IsFile(data)) return data;
+    if (!data.empty()) {
+        const std::string name = GetFileNameOfPath(data.c_str());
+        if (ProjektInfo* loaded = FindLoadedProjektByName(name.c_str(), kLookupWaveProjekte);
+            loaded != nullptr && IsFile(loaded->pi_SourceFileName))
+            return loaded->pi_SourceFileName;
+    } else if (original.empty() && !source.empty() && IsFile(source)) {
+        return source;
+    }
+    if (data.empty()) return {};
+    const std::string folder = ProjectLookupServices().GetFolderByType(kAudioTempFolder, nullptr);
+    const std::string there = folder.empty() ? std::string() : MakePathStr(folder.c_str(), GetFileNameOfPath(data.c_str()).c_str());
+    return !there.empty() && IsFile(there) ? there : std::string();
+}
+
+ProjektInfo* LoadHdp(const std::string& path, const AudioProjectChunks& c, std::string* error) {
+    const std::optional<HeaderValues> v = CheckHeader(*c.header);
+    if (!v) return (Fail(error, path, "impossible audio project header"), nullptr);
+    const std::string data = FindHdpData(*c.header);
+    if (data.empty()) return (Fail(error, path, "the audio project's wave file is missing"), nullptr);
+    ProjektInfo* pi = OpenWaveFileAsProjekt(data);
+    if (pi == nullptr) return (Fail(error, path, "the audio project's wave file cannot be read"), nullptr);
+    // A wave file replaced by another of other length or width is not this project's.
+    const SampleInfo* first = FirstSample(pi);
+    if (first == nullptr || first->si_Bits != v->bits || pi->pi_Size != v->length || pi->pi_Periods != v->rate)
+        return (Fail(error, path, "the wave file no longer matches the audio project"), Discard(pi, true));
+    const PathParts parts = SplitPathParts(path);
+    StoreName(pi->pi_FileName, parts.title + parts.extension);
+    StoreName(pi->pi_DirName, parts.folder);
+    StoreName(pi->pi_OriginalFileNameForHDP, data);
+    const std::string source = RecordNameAt(*c.header, kHeaderSourceNameAt);
+    StoreName(pi->pi_SourceFileName, IsFile(source) ? source : data);
+    if (c.parentVideo && c.parentVideoAfterHeader) {
+        const std::string parent = c.parentVideo->substr(0, c.parentVideo->find('\0'));
+        if (!parent.empty()) {
+            StoreName(pi->pi_ParentVideoFilePath, parent);
+            pi->pi_Flags |= kProjektHasParentVideo;
+        }
+    }
+    SetProjectSavedFlag(pi, 1);
+    return pi;
+}
+
+}  // namespace
+
+ProjektInfo* LoadAudioProjectFile(const std::string& path, std::string* error) {
+    const std::optional<AudioProjectChunks> c = ReadAudioProjectChunks(path);
+    if (!c) return (Fail(error, path, "not an audio project"), nullptr);
+    if (c->cut) return (Fail(error, path, "the audio project is cut short"), nullptr);
+    if (c->rapHeader) return LoadRap(path, *c, error);
+    if (c->header) return LoadHdp(path, *c, error);
+    return (Fail(error, path, "not an audio project"), nullptr);
+}
+

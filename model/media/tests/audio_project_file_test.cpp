@@ -1,0 +1,346 @@
+// Audio project files (".HDP", ".RAP") written and read back, and damaged
+// ones refused without leaving anything loaded.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
+#include "model/arrangement/sample_memory.h"
+#include "model/arrangement/sample_pointer.h"
+#include "model/arrangement/tests/project_test_support.h"
+#include "model/projects/wave/audio_project_chunks.h"
+#include "model/media/audio_project_load.h"
+#include "model/projects/wave/audio_project_file.h"
+#include "model/projects/wave/file_checksum.h"
+#include "model/projects/wave/tests/audio_project_test_support.h"
+#include "model/projects/wave/wave_project_writer.h"
+
+namespace audio_project_file_test {
+
+using projekt_test::ProjektFixture;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+uint32_t U32At(const std::string& s, size_t at) {
+    uint32_t v = 0;
+    std::memcpy(&v, s.data() + at, 4);
+    return v;
+}
+
+// The ids and sizes of the top-level chunks of a "KTRV" form.
+std::vector<std::pair<std::string, uint32_t>> TopChunks(const std::string& bytes) {
+    std::vector<std::pair<std::string, uint32_t>> out;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const uint32_t size = U32At(bytes, at + 4);
+        out.emplace_back(bytes.substr(at, 4), size);
+        at += 8 + size + (size & 1);
+    }
+    return out;
+}
+
+std::string ChunkData(const std::string& bytes, const char* id) {
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const uint32_t size = U32At(bytes, at + 4);
+        if (bytes.compare(at, 4, id) == 0) return bytes.substr(at + 8, size);
+        at += 8 + size + (size & 1);
+    }
+    return {};
+}
+
+// The audio as frames of interleaved 16-bit values, however the project holds its channels.
+std::vector<int16_t> Frames16(ProjektInfo* pi) {
+    std::vector<std::vector<int16_t>> channels;
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
+        const std::vector<uint8_t> b = projekt_test::SampleBytes(si);
+        std::vector<int16_t> v(b.size() / 2);
+        std::memcpy(v.data(), b.data(), v.size() * 2);
+        channels.push_back(std::move(v));
+    }
+    if (channels.size() == 1) return channels[0];
+    std::vector<int16_t> out;
+    for (size_t i = 0; i < channels[0].size(); ++i)
+        for (const auto& c : channels) out.push_back(c[i]);
+    return out;
+}
+
+int16_t Value(int c, int64_t i) { return static_cast<int16_t>((i * 7919 + c * 12345) % 65536 - 32768); }
+
+class AudioProjectFileTest : public ProjektFixture {
+protected:
+    // A 16-bit project held in memory: `channels` channel samples, or one interleaved stereo one.
+    ProjektInfo* MakeRecording(const char* name, int channels, bool stereo, int32_t frames) {
+        const std::string folder = TempFolder() + "/";
+        ProjektParams p = WaveParams(name, folder.c_str(), SI_FLAG_RAM | (stereo ? SI_FLAG_STEREO : 0u), channels, frames);
+        p.sp_Bits = 16;
+        p.pp_Rate = 48000;
+        ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+        if (pi == nullptr) return nullptr;
+        int c = 0;
+        for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si), ++c) {
+            std::vector<int16_t> v(static_cast<size_t>(si->si_Size));
+            for (size_t i = 0; i < v.size(); ++i) v[i] = Value(stereo ? static_cast<int>(i % 2) : c, static_cast<int64_t>(i));
+            for (auto* be = ListFirstAs<BlockEntry>(&si->si_Blocks); be != nullptr; be = ListNextAs(be))
+                std::memcpy(be->be_Memory, &v[static_cast<size_t>(be->be_FirstSample)], static_cast<size_t>(be->be_ByteCount));
+        }
+        return pi;
+    }
+
+    size_t LoadedWaveProjects() {
+        return projekt_test::ListItems<ProjektInfo>(&GetSampleBase()->sb_ProjektList).size();
+    }
+};
+
+TEST_F(AudioProjectFileTest, ARapHoldsEveryChannelOneAfterTheOtherAndReadsBackSampleIdentical) {
+    struct Case {
+        const char* what;
+        int channels;
+        bool stereo;
+    } cases[] = {{"two channel samples", 2, false}, {"one interleaved stereo sample", 1, true}, {"mono", 1, false}};
+    constexpr int32_t kFrames = 40001;  // more than one memory block, odd
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjektInfo* pi = MakeRecording("Take.RAP", c.channels, c.stereo, kFrames);
+        ASSERT_NE(pi, nullptr);
+        const std::vector<int16_t> want = Frames16(pi);
+        const std::string path = TempPath("Take.RAP");
+        ASSERT_TRUE(SaveRapProject(pi, path));
+        DeleteProjekt(pi);
+
+        const std::string bytes = ReadAll(path);
+        const auto chunks = TopChunks(bytes);
+        ASSERT_EQ(chunks.size(), 3u);
+        EXPECT_EQ(chunks[0], (std::pair<std::string, uint32_t>{"SRAP", 824}));
+        EXPECT_EQ(chunks[1].first, "data");
+        EXPECT_EQ(chunks[1].second, want.size() * 2);
+        EXPECT_EQ(chunks[2].first, "PROI");
+        // The first channel's samples first, then the second's.
+        if (c.channels == 2) {
+            int16_t second = 0;
+            std::memcpy(&second, ChunkData(bytes, "data").data() + kFrames * 2, 2);
+            EXPECT_EQ(second, Value(1, 0));
+        }
+
+        std::string error;
+        ProjektInfo* back = LoadAudioProjectFile(path, &error);
+        ASSERT_NE(back, nullptr) << error;
+        EXPECT_STREQ(back->pi_FileName, "Take.RAP");
+        EXPECT_EQ(back->pi_Size, kFrames);
+        EXPECT_EQ(back->pi_Periods, 48000);
+        EXPECT_EQ(back->pi_SampleInfoCount, c.channels);
+        EXPECT_EQ(Frames16(back), want);
+        EXPECT_TRUE(IsProjectSaved(back));
+        // The overviews were built after the samples were read: level 1 starts with the
+        // peak of the first channel's first 128 frames.
+        SampleInfo* head = ListFirstAs<SampleInfo>(&back->pi_SampleInfoList);
+        ASSERT_NE(head->si_Overview, nullptr);
+        const std::vector<uint8_t> level1 = projekt_test::SampleBytes(head->si_Overview);
+        ASSERT_GE(level1.size(), 2u);
+        const size_t stride = c.stereo ? 2 : static_cast<size_t>(c.channels);
+        int peak = 0;
+        for (size_t f = 0; f < 128; ++f) peak = std::max(peak, std::min(std::abs(static_cast<int>(want[f * stride])), 32767));
+        EXPECT_EQ(static_cast<int16_t>(level1[0] | level1[1] << 8), peak);
+        DeleteProjekt(back);
+    }
+}
+
+TEST_F(AudioProjectFileTest, AnHdpNamesItsWaveFileKeepsParentVideoAndFingerprintsAndLoadsBack) {
+    const std::string video = TempPath("Holiday.mpg");
+    WriteAll(video, "video bytes");
+    const std::string source = TempPath("Holiday.mp3");
+    WriteAll(source, "compressed source bytes");
+    ProjektInfo* pi = MakeRecording("Voice.HDP", 2, false, 5000);
+    ASSERT_NE(pi, nullptr);
+    const std::vector<int16_t> want = Frames16(pi);
+    std::snprintf(pi->pi_ParentVideoFilePath, sizeof pi->pi_ParentVideoFilePath, "%s", video.c_str());
+    pi->pi_Flags |= kProjektHasParentVideo;
+    std::snprintf(pi->pi_SourceFileName, sizeof pi->pi_SourceFileName, "%s", source.c_str());
+    const std::string path = TempPath("Voice.HDP");
+    ASSERT_TRUE(SaveHdpProject(pi, path, false));
+    // Saving again writes over the wave file this project named, and only that.
+    ASSERT_TRUE(SaveHdpProject(pi, path, false));
+    DeleteProjekt(pi);
+
+    const std::string bytes = ReadAll(path);
+    std::vector<std::string> ids;
+    for (const auto& c : TopChunks(bytes)) ids.push_back(c.first);
+    EXPECT_EQ(ids, (std::vector<std::string>{"SHDP", "PROI", "HOVN", "mcso", "mcao"}));
+    const std::string wave = TempPath("Voice.WAV");
+    const std::string header = ChunkData(bytes, "SHDP");
+    EXPECT_EQ(RecordNameAt(header, kHeaderFirstDataFileAt), wave);
+    EXPECT_EQ(RecordNameAt(header, kHeaderSourceNameAt), source);
+    EXPECT_EQ(ChunkData(bytes, "HOVN"), video + std::string(1, '\0'));
+    CFileChecksum sourceSum, waveSum;
+    ASSERT_EQ(sourceSum.Compute(source), S_OK);
+    ASSERT_EQ(waveSum.Compute(wave), S_OK);
+    EXPECT_EQ(ChunkData(bytes, "mcso"), std::string(sourceSum.Bytes().begin(), sourceSum.Bytes().end()));
+    EXPECT_EQ(ChunkData(bytes, "mcao"), std::string(waveSum.Bytes().begin(), waveSum.Bytes().end()));
+    EXPECT_TRUE(HdpHasParentVideo(path));
+
+    std::string error;
+    ProjektInfo* back = LoadAudioProjectFile(path, &error);
+    ASSERT_NE(back, nullptr) << error;
+    EXPECT_STREQ(back->pi_FileName, "Voice.HDP");
+    EXPECT_EQ(std::string(back->pi_OriginalFileNameForHDP), wave);
+    EXPECT_EQ(std::string(back->pi_SourceFileName), source);
+    EXPECT_EQ(std::string(back->pi_ParentVideoFilePath), video);
+    EXPECT_NE(back->pi_Flags & kProjektHasParentVideo, 0u);
+    EXPECT_EQ(back->pi_Size, 5000);
+    EXPECT_EQ(Frames16(back), want);
+    DeleteProjekt(back);
+    EXPECT_TRUE(std::filesystem::exists(wave));  // the wave file is the user's audio now
+
+    // Without its parent video the path no longer counts.
+    std::filesystem::remove(video);
+    EXPECT_FALSE(HdpHasParentVideo(path));
+}
+
+TEST_F(AudioProjectFileTest, ALoadedHdpSavedAgainWritesItsChangedPagesIntoItsOwnWaveFile) {
+    ProjektInfo* pi = MakeRecording("Edit.HDP", 1, true, 30000);
+    ASSERT_NE(pi, nullptr);
+    const std::string path = TempPath("Edit.HDP");
+    ASSERT_TRUE(SaveHdpProject(pi, path, false));
+    DeleteProjekt(pi);
+    ProjektInfo* back = LoadAudioProjectFile(path);
+    ASSERT_NE(back, nullptr);
+    auto* si = ListFirstAs<SampleInfo>(&back->pi_SampleInfoList);
+    ASSERT_NE(si->si_Flags & SI_FLAG_DISK, 0u);  // paged from the wave file, not copied
+    std::vector<int16_t> want = Frames16(back);
+    want[50001] = 1234;
+    // One value changed in a later page, written only into the page cache.
+    VPointer* vp = CreateShortVPointer(si, 50001, VP_WRITE);
+    ASSERT_NE(vp, nullptr);
+    const int16_t changed = 1234;
+    std::memcpy(vp->vp_Cur, &changed, 2);
+    FreeVPointer(vp);
+    ASSERT_TRUE(SaveHdpProject(back, path, false));
+    // Only the audio project and its one wave file are in the folder.
+    EXPECT_EQ(FilesInTempFolder(), (std::vector<std::string>{"Edit.HDP", "Edit.WAV"}));
+    DeleteProjekt(back);
+
+    ProjektInfo* again = LoadAudioProjectFile(path);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Frames16(again), want);
+    DeleteProjekt(again);
+}
+
+TEST_F(AudioProjectFileTest, AnHdpWithoutParentVideoOrSourceWritesNeitherAndAForeignWaveFileIsNeverOverwritten) {
+    ProjektInfo* pi = MakeRecording("Solo.HDP", 1, false, 300);
+    ASSERT_NE(pi, nullptr);
+    ASSERT_TRUE(SaveHdpProject(pi, TempPath("Solo.HDP"), false));
+    std::vector<std::string> ids;
+    for (const auto& c : TopChunks(ReadAll(TempPath("Solo.HDP")))) ids.push_back(c.first);
+    // The wave file stands in for the source: one fingerprint.
+    EXPECT_EQ(ids, (std::vector<std::string>{"SHDP", "PROI", "mcso"}));
+
+    // "Other.WAV" belongs to the user, not to an "Other.HDP".
+    WriteAll(TempPath("Other.WAV"), "the user's wave file");
+    EXPECT_FALSE(SaveHdpProject(pi, TempPath("Other.HDP"), false));
+    EXPECT_EQ(ReadAll(TempPath("Other.WAV")), "the user's wave file");
+    EXPECT_FALSE(std::filesystem::exists(TempPath("Other.HDP")));
+}
+
+TEST_F(AudioProjectFileTest, OlderBitsFieldDecidesAndAWaveFileOfAnotherShapeIsNotTheProjects) {
+    ProjektInfo* pi = MakeRecording("Song.HDP", 1, false, 1000);
+    ASSERT_NE(pi, nullptr);
+    const std::string path = TempPath("Song.HDP");
+    ASSERT_TRUE(SaveHdpProject(pi, path, false));
+    DeleteProjekt(pi);
+    const std::string good = ReadAll(path);
+    const size_t headerAt = good.find("SHDP") + 8;
+
+    auto withHeaderWord = [&](size_t at, uint32_t v) {
+        std::string b = good;
+        std::memcpy(&b[headerAt + at], &v, 4);
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        {"24 bits at 32 but 16 at 12 reads as 16", withHeaderWord(kHeaderBitsAt, 24), true},
+        {"24 bits everywhere: not the 16-bit wave file",
+         [&] {
+             std::string b = withHeaderWord(kHeaderBitsAt, 24);
+             const uint32_t v = 24;
+             std::memcpy(&b[headerAt + kHeaderOldBitsAt], &v, 4);
+             return b;
+         }(),
+         false},
+        {"another length", withHeaderWord(kHeaderLengthAt, 999), false},
+        {"no channels", withHeaderWord(kHeaderChannelsAt, 0), false},
+        {"17 channels", withHeaderWord(kHeaderChannelsAt, 17), false},
+        {"negative length", withHeaderWord(kHeaderLengthAt + 4, 0x80000000u), false},
+        {"rate 0", withHeaderWord(kHeaderRateAt, 0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(path, c.bytes);
+        const size_t before = LoadedWaveProjects();
+        std::string error;
+        ProjektInfo* back = LoadAudioProjectFile(path, &error);
+        EXPECT_EQ(back != nullptr, c.loads) << error;
+        if (back != nullptr) {
+            EXPECT_EQ(ListFirstAs<SampleInfo>(&back->pi_SampleInfoList)->si_Bits, 16);
+            DeleteProjekt(back);
+        } else {
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(LoadedWaveProjects(), before);
+        }
+        // A refused project never takes the user's wave file with it.
+        EXPECT_TRUE(std::filesystem::exists(TempPath("Song.WAV")));
+    }
+
+    // The wave file gone: refused, nothing loaded.
+    WriteAll(path, good);
+    std::filesystem::remove(TempPath("Song.WAV"));
+    std::string error;
+    EXPECT_EQ(LoadAudioProjectFile(path, &error), nullptr);
+    EXPECT_NE(error.find("missing"), std::string::npos) << error;
+}
+
+TEST_F(AudioProjectFileTest, EveryCutOrShortenedRapIsRefusedAndLeavesNothingLoaded) {
+    ProjektInfo* pi = MakeRecording("Cut.RAP", 2, false, 700);
+    ASSERT_NE(pi, nullptr);
+    const std::string path = TempPath("Cut.RAP");
+    ASSERT_TRUE(SaveRapProject(pi, path));
+    DeleteProjekt(pi);
+    const std::string good = ReadAll(path);
+    const size_t before = LoadedWaveProjects();
+    // Every prefix: the form's size then runs past the file.
+    for (size_t n = 0; n < good.size(); n += (n < 900 ? 7 : 251)) {
+        WriteAll(path, good.substr(0, n));
+        EXPECT_EQ(LoadAudioProjectFile(path), nullptr) << n;
+    }
+    // A "data" chunk whose declared size is below what the header promises.
+    using audio_project_test::Chunk;
+    WriteAll(path, audio_project_test::Form(Chunk("SRAP", ChunkData(good, "SRAP")) + Chunk("data", std::string(100, 'x')) +
+                                            Chunk("PROI", ChunkData(good, "PROI"))));
+    std::string error;
+    EXPECT_EQ(LoadAudioProjectFile(path, &error), nullptr);
+    EXPECT_NE(error.find("fewer sample bytes"), std::string::npos) << error;
+    // Not a project at all, and no file.
+    WriteAll(path, audio_project_test::Form(audio_project_test::Chunk("PROI", std::string(40, '\0'))));
+    EXPECT_EQ(LoadAudioProjectFile(path), nullptr);
+    EXPECT_EQ(LoadAudioProjectFile(TempPath("none.RAP")), nullptr);
+    EXPECT_EQ(LoadedWaveProjects(), before);
+}
+
+}  // namespace audio_project_file_test

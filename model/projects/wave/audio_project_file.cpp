@@ -1,0 +1,175 @@
+// Writing and reading audio project files (".HDP", ".RAP").
+
+#include "model/projects/wave/audio_project_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/files/path_helpers.h"
+#include "core/log/logger.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
+#include "model/arrangement/sample_memory.h"
+#include "model/projects/virtual_project_file.h"
+#include "model/projects/wave/audio_project_chunks.h"
+#include "model/projects/wave/file_checksum.h"
+#include "model/projects/wave/wave_project_writer.h"
+#include "model/records/file_project_info.h"
+#include "platform/fs/atomic_file.h"
+#include "platform/fs/file_info.h"
+#include "platform/riff/mmio_file.h"
+#include "platform/text/nocase.h"
+
+namespace {
+
+constexpr uint32_t kProjektReadFromForeignFile = 0x10;  // pi_Flags
+
+SampleInfo* FirstSample(ProjektInfo* pi) { return ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); }
+
+void Put32(std::string& record, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) record[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+void PutName(std::string& record, size_t at, const std::string& name) {
+    record.replace(at, std::min<size_t>(name.size(), 259), name.substr(0, 259));
+}
+
+// The "SHDP"/"SRAP" record of the project; the names only for an ".HDP".
+std::string BuildHeader(ProjektInfo* pi, const std::string& dataPath) {
+    std::string h(kAudioProjectHeaderBytes, '\0');
+    const SampleInfo* first = FirstSample(pi);
+    const auto length = static_cast<uint64_t>(static_cast<int64_t>(pi->pi_Size));
+    Put32(h, kHeaderLengthAt, static_cast<uint32_t>(length));
+    Put32(h, kHeaderLengthAt + 4, static_cast<uint32_t>(length >> 32));
+    Put32(h, kHeaderChannelsAt, static_cast<uint32_t>(pi->pi_SampleInfoCount));
+    Put32(h, kHeaderOldBitsAt, static_cast<uint32_t>(first->si_Bits));
+    Put32(h, kHeaderElementAt, static_cast<uint32_t>(first->si_MemBytesPerSample));
+    Put32(h, kHeaderRateAt, static_cast<uint32_t>(pi->pi_Periods));
+    Put32(h, kHeaderFlagsAt, pi->pi_CreateFlags | (first->si_Flags & (SI_FLAG_STEREO | SI_FLAG_MONO_WAV)));
+    Put32(h, kHeaderBitsAt, static_cast<uint32_t>(first->si_Bits));
+    if (!dataPath.empty()) {
+        PutName(h, kHeaderFirstDataFileAt, dataPath);
+        PutName(h, kHeaderOriginalNameAt, pi->pi_OriginalFileNameForHDP[0] != '\0' ? pi->pi_OriginalFileNameForHDP : dataPath);
+        PutName(h, kHeaderSourceNameAt, pi->pi_SourceFileName);
+    }
+    return h;
+}
+
+bool WriteRecord(plat::MmioFile& file, const char* id, const std::string& bytes) {
+    return file.WriteChunk(mmioFOURCC(id[0], id[1], id[2], id[3]), bytes.data(), static_cast<int64_t>(bytes.size())) ==
+           MMSYSERR_NOERROR;
+}
+
+bool WriteProjectInfo(plat::MmioFile& file, ProjektInfo* pi) {
+    return WriteFileProjectInfoChunk(file, BuildFileProjectInfo(pi));
+}
+
+// Writes a "KTRV" form through the crash-safe writer; body fills it.
+template <typename Body>
+bool WriteForm(const std::string& path, Body body) {
+    plat::AtomicFileWriter writer;
+    if (!writer.Open(path)) {
+        TraceLevel(4, "Cannot create audio project %s\n", path.c_str());
+        return false;
+    }
+    bool ok = false;
+    {
+        std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(writer.TempPath(), MMIO_READWRITE);
+        if (file != nullptr) {
+            MMCKINFO form{};
+            form.fccType = mmioFOURCC('K', 'T', 'R', 'V');
+            ok = file->CreateChunk(&form, MMIO_CREATERIFF) == MMSYSERR_NOERROR && body(*file) &&
+                 file->Ascend(&form, 0) == MMSYSERR_NOERROR;
+            if (file->Close() != MMSYSERR_NOERROR) ok = false;
+        }
+    }
+    if (!ok || !writer.Commit()) {
+        writer.Abandon();
+        TraceLevel(4, "Audio project %s not written\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool IsWaveProject(ProjektInfo* pi) { return pi != nullptr && pi->pi_Type == PI_TYPE_WAVE && FirstSample(pi) != nullptr; }
+
+// The wave file the ".HDP" names for the project, written or brought up to
+// date; empty when it cannot be.
+std::string ProvideWaveData(ProjektInfo* pi, const std::string& hdpPath) {
+    SampleInfo* first = FirstSample(pi);
+    const std::string own = SampleDataFileName(first);
+    const bool inPlace = pi->pi_SampleInfoCount == 1 && (first->si_Flags & SI_FLAG_DISK) != 0 &&
+                         (first->si_Flags & SI_FLAG_WAVFILE) != 0 && !own.empty();
+    if (inPlace) return WriteProjectPagesBack(pi) ? own : std::string();
+    const PathParts parts = SplitPathParts(hdpPath);
+    const std::string companion = parts.folder + parts.title + ".WAV";
+    if (plat::PathExists(companion)) {
+        // Only a wave file this audio project already names is written over.
+        const std::optional<AudioProjectChunks> old = ReadAudioProjectChunks(hdpPath);
+        if (!old || !old->header || !plat::EqualsNoCase(RecordNameAt(*old->header, kHeaderFirstDataFileAt), companion)) {
+            TraceLevel(4, "SaveHdpProject: %s exists and is not this project's\n", companion.c_str());
+            return {};
+        }
+    }
+    return WriteWaveProjectFile(companion, pi) ? companion : std::string();
+}
+
+}  // namespace
+
+HRESULT WriteMediaChecksumChunks(plat::MmioFile& file, const std::string& sourceIn, const std::string& original) {
+    const std::string source = sourceIn.empty() ? original : sourceIn;
+    auto write = [&](const char* id, const std::string& of) {
+        CFileChecksum sum;
+        if (of.empty() || FAILED(sum.Compute(of))) return true;  // nothing to keep
+        return file.WriteChunk(mmioFOURCC(id[0], id[1], id[2], id[3]), sum.Bytes().data(), 16) == MMSYSERR_NOERROR;
+    };
+    if (!write("mcso", source)) return E_FAIL;
+    if (!sourceIn.empty() && !original.empty() && !plat::EqualsNoCase(sourceIn, original) && !write("mcao", original))
+        return E_FAIL;
+    return S_OK;
+}
+
+bool SaveHdpProject(ProjektInfo* pi, const std::string& path, bool force) {
+    if (!IsWaveProject(pi) || path.empty()) return false;
+    if (!force && (pi->pi_CreateFlags & PI_CREATE_DISK) != 0 && (pi->pi_Flags & kProjektReadFromForeignFile) != 0 &&
+        (pi->pi_CreateFlags & SI_FLAG_EXTERNAL_READER) == 0)
+        return true;
+    const std::string data = ProvideWaveData(pi, path);
+    if (data.empty()) return false;
+    const std::string header = BuildHeader(pi, data);
+    const std::string original = RecordNameAt(header, kHeaderOriginalNameAt);
+    return WriteForm(path, [&](plat::MmioFile& file) {
+        if (!WriteRecord(file, "SHDP", header) || !WriteProjectInfo(file, pi)) return false;
+        if ((pi->pi_Flags & kProjektHasParentVideo) != 0 && pi->pi_ParentVideoFilePath[0] != '\0') {
+            const std::string parent(pi->pi_ParentVideoFilePath, std::strlen(pi->pi_ParentVideoFilePath) + 1);
+            if (!WriteRecord(file, "HOVN", parent)) return false;
+        }
+        return SUCCEEDED(WriteMediaChecksumChunks(file, pi->pi_SourceFileName, original));
+    });
+}
+
+bool SaveRapProject(ProjektInfo* pi, const std::string& path) {
+    if (!IsWaveProject(pi) || path.empty()) return false;
+    // Pages of a file-backed project are read from its data file: changed ones go back first.
+    if (!WriteAllPagesForPI(pi)) return false;
+    return WriteForm(path, [&](plat::MmioFile& file) {
+        if (!WriteRecord(file, "SRAP", BuildHeader(pi, std::string()))) return false;
+        MMCKINFO data{};
+        data.ckid = mmioFOURCC('d', 'a', 't', 'a');
+        if (file.CreateChunk(&data, 0) != MMSYSERR_NOERROR) return false;
+        for (auto* si = FirstSample(pi); si != nullptr; si = ListNextAs(si))
+            if (!WriteSampleBlocks(si, file, path, kSampleConvertNone)) return false;
+        return file.Ascend(&data, 0) == MMSYSERR_NOERROR && WriteProjectInfo(file, pi);
+    });
+}
+
+bool HdpHasParentVideo(const std::string& path) {
+    const std::optional<AudioProjectChunks> c = ReadAudioProjectChunks(path);
+    if (!c || !c->parentVideo || !c->parentVideoAfterHeader) return false;
+    const std::string parent = c->parentVideo->substr(0, c->parentVideo->find('\0'));
+    return !parent.empty() && plat::PathExists(parent);
+}
