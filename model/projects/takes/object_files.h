@@ -1,0 +1,78 @@
+#pragma once
+// Object files (takes, ".TAK": one object with its audio partner) and
+// combined object files (every selected object with its track layout, also
+// the ".cfx" and ".tfx" presets): writing them, and the small readers that
+// look into such a file without loading it.
+//
+// Take: RIFF "KTRV" { "SOBJ" header, LIST "phys", LIST "objs" (object),
+// LIST "objs" (its audio partner, when it has one) }.
+// Combined: RIFF "KTRV" { header under the caller's id, "ISBJ" (optional
+// description), "SCOI", LIST "phys", LIST "objs" per object, tracks from
+// top to bottom and in list order on each track }.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "model/records/file_project_header.h"
+#include "platform/riff/mmio_file.h"
+
+struct PlayListEntry;
+struct ProjektInfo;
+struct SampleInfo;
+
+inline constexpr FOURCC kObjectFileHeaderId = mmioFOURCC('S', 'O', 'B', 'J');
+inline constexpr FOURCC kGroupPresetHeaderId = mmioFOURCC('S', 'C', 'F', 'X');
+inline constexpr FOURCC kTitlePresetHeaderId = mmioFOURCC('S', 'T', 'F', 'X');
+inline constexpr FOURCC kSelectedObjectsInfoId = mmioFOURCC('S', 'C', 'O', 'I');
+inline constexpr size_t kSelectedObjectsInfoSize = 20;
+
+// "SCOI": the block the saved objects span.
+struct SelectedObjectsInfo {
+    int32_t soi_FirstTrack = 0;   // track of the first saved object
+    int32_t soi_TrackCount = 0;   // last object's track - first + 1
+    int32_t soi_Start = 0;        // smallest start
+    int32_t soi_End = 0;          // largest end
+    int32_t soi_LinkNumber = 0;   // the link number every saved object got
+    bool operator==(const SelectedObjectsInfo&) const = default;
+};
+std::array<uint8_t, kSelectedObjectsInfoSize> EncodeSelectedObjectsInfo(const SelectedObjectsInfo& info);
+// Zero-filled first; at most 20 bytes of `size` are taken.
+SelectedObjectsInfo DecodeSelectedObjectsInfo(const uint8_t* data, size_t size);
+
+// Writes the take of `ple` (on `track` of `vip`) into the open file at its
+// position: 1, or 0 at the first failure (text in *error). The caller opens
+// and closes the file.
+int SaveObjectFile(ProjektInfo* vip, SampleInfo* track, PlayListEntry* ple, const std::string& path,
+                   plat::MmioFile& file, std::string* error = nullptr);
+// Writes every selected object of `vip` as a combined file under the header
+// id given; they get one new link number first, the focus object (else the
+// first one) as leader. `description` (may be null or empty) goes to "ISBJ".
+// 0 without a selected object or at the first failure.
+int SaveSelectedObjectsFile(ProjektInfo* vip, const std::string& path, plat::MmioFile& file, FOURCC headerId,
+                            uint32_t writerFlags, const char* description, std::string* error = nullptr);
+
+// The same into a file of that path, through the crash-safe writer: the old
+// file stays unless the new one is complete.
+bool WriteObjectFileAt(ProjektInfo* vip, SampleInfo* track, PlayListEntry* ple, const std::string& path,
+                       std::string* error = nullptr);
+bool WriteSelectedObjectsFileAt(ProjektInfo* vip, const std::string& path, FOURCC headerId, uint32_t writerFlags,
+                                const char* description, std::string* error = nullptr);
+
+// Readers of such files by path; none changes anything.
+// The first non-empty header chunk of a known kind over the defaults the
+// caller filled in; false (header untouched) when there is none.
+bool ReadFileProjectHeader(const std::string& path, FileProjectHeader& header);
+// The header's sample rate, -1 without one.
+int32_t GetFileSampleRate(const std::string& path);
+bool HasSelectedObjectsInfo(const std::string& path);
+// The file's "SCOI"; false without one (a short one reads as far as it goes).
+bool ReadSelectedObjectsInfo(const std::string& path, SelectedObjectsInfo& info);
+// soi_TrackCount, 0 without "SCOI".
+int32_t GetSelectedObjectsTrackCount(const std::string& path);
+// The number of object lists of the file, 0 when it cannot be read.
+int32_t CountObjectLists(const std::string& path);
+// The first object's media range and the path of the first media file.
+// false (outputs untouched) when the file cannot be opened or holds none.
+bool GetObjectFileLength(const std::string& path, int64_t& length);
+bool GetObjectFileRange(const std::string& path, std::string& mediaPath, int32_t& start, int32_t& end);

@@ -1,0 +1,333 @@
+// Object files through real files: a take and a combined file are written
+// from an arrangement on real WAV media, looked into without loading, and
+// inserted into another arrangement at a position (with undo); cut and
+// damaged files insert nothing and close the media only they opened.
+
+#include "model/projects/takes/object_files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/tests/play_list_entry_test_support.h"
+#include "model/loading/kind_loaders.h"
+#include "model/loading/program_loader_services.h"
+#include "model/loading/project_loader.h"
+#include "model/loading/project_loader_services.h"
+#include "model/media/media_loader.h"
+#include "model/projects/takes/object_file_insert.h"
+#include "model/projects/takes/object_file_services.h"
+#include "model/records/file_fields.h"
+#include "model/records/ntsc_country.h"
+#include "model/records/tests/support/riff_fixture.h"
+#include "model/undo/undo_history.h"
+
+namespace object_files_test {
+
+using projekt_test::ListItems;
+
+int32_t WaveCount() { return GetSampleBase()->sb_ProjektCount; }
+
+class ObjectFilesTest : public ple_test::ObjectFixture {
+protected:
+    void SetUp() override {
+        ObjectFixture::SetUp();
+        const std::string folder = TempFolder() + "/takes" + std::to_string(getpid());
+        std::filesystem::create_directories(folder);
+        drums_ = folder + "/drums.wav";
+        voice_ = folder + "/voice.wav";
+        ASSERT_TRUE(riff_fixture::WriteBytes(drums_, riff_fixture::MonoRampWave(8000, 16000, 3)));
+        ASSERT_TRUE(riff_fixture::WriteBytes(voice_, riff_fixture::MonoRampWave(8000, 8000, 5)));
+    }
+
+    ProjektInfo* Arrangement(const char* name, int32_t tracks) {
+        ProjektParams p = VirtualParams(name);
+        p.pp_TrackCount = tracks;
+        const std::string folder = TempFolder();
+        p.pp_DirName = folder.c_str();
+        ProjektInfo* vip = CreateProjekt(&p, 0);
+        EXPECT_NE(vip, nullptr);
+        return vip;
+    }
+    ProjektInfo* Media(const std::string& path) {
+        ProjektInfo* pi = LoadProject(path.c_str(), 2, nullptr, 0, 0, -1, 120.0f, nullptr);
+        EXPECT_NE(pi, nullptr) << path;
+        return pi;
+    }
+    static std::vector<SampleInfo*> Tracks(ProjektInfo* vip) { return ListItems<SampleInfo>(&vip->pi_SampleInfoList); }
+    static std::vector<PlayListEntry*> Objects(SampleInfo* t) { return ListItems<PlayListEntry>(&t->si_PlayListEntryList); }
+
+    // Three tracks: on track 1 a drums object [1000, 5000) (media from 200)
+    // and a voice object [6000, 7000); on track 2 a drums object [3000, 4000).
+    // The two drums objects and the voice one are selected, the voice one not
+    // when `selectAll` is false.
+    ProjektInfo* Source(bool selectAll = true) {
+        ProjektInfo* vip = Arrangement("Source.ZUZ", 3);
+        ProjektInfo* drums = Media(drums_);
+        ProjektInfo* voice = Media(voice_);
+        const std::vector<SampleInfo*> t = Tracks(vip);
+        first_ = projekt_test::PlaceObject(drums, t[1], 1000, 4000, 200);
+        std::strcpy(first_->ple_Name, "Schlagzeug");
+        first_->ple_Volume = 0x7000;
+        first_->ple_GroupNumber = 9;
+        second_ = projekt_test::PlaceObject(voice, t[1], 6000, 1000, 0);
+        third_ = projekt_test::PlaceObject(drums, t[2], 3000, 1000, 0);
+        first_->ple_Flags |= PLE_SELECTED;
+        third_->ple_Flags |= PLE_SELECTED;
+        if (selectAll) second_->ple_Flags |= PLE_SELECTED;
+        return vip;
+    }
+    // Closes the source arrangement and its media, so that an insert opens them itself.
+    static void CloseAll(ProjektInfo* vip) {
+        DeleteProjekt(vip);
+        SampleBase* root = GetSampleBase();
+        while (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_ProjektList)) DeleteProjekt(pi);
+    }
+
+    std::string drums_, voice_;
+    PlayListEntry* first_ = nullptr;
+    PlayListEntry* second_ = nullptr;
+    PlayListEntry* third_ = nullptr;
+};
+
+TEST_F(ObjectFilesTest, TakeIsWrittenLookedIntoAndInsertedAtAPositionWithUndo) {
+    ProjektInfo* src = Source();
+    const std::vector<SampleInfo*> st = Tracks(src);
+    const std::string path = TempPath("Schlagzeug.TAK");
+    std::string error;
+    ASSERT_TRUE(WriteObjectFileAt(src, st[1], first_, path, &error)) << error;
+
+    int64_t length = 0;
+    std::string media;
+    int32_t start = -1, end = -1;
+    EXPECT_TRUE(GetObjectFileLength(path, length));
+    EXPECT_EQ(length, 4000);
+    EXPECT_TRUE(GetObjectFileRange(path, media, start, end));
+    EXPECT_EQ(std::filesystem::path(media), std::filesystem::path(drums_));
+    EXPECT_EQ(start, 200);
+    EXPECT_EQ(end, 4200);
+    EXPECT_EQ(CountObjectLists(path), 1);
+    EXPECT_FALSE(HasSelectedObjectsInfo(path));
+    EXPECT_EQ(GetSelectedObjectsTrackCount(path), 0);
+    EXPECT_EQ(GetFileSampleRate(path), src->pi_Periods);
+
+    CloseAll(src);
+    ProjektInfo* target = Arrangement("Target.ZUZ", 3);
+    const std::vector<SampleInfo*> t = Tracks(target);
+    projekt_test::PlaceObject(Media(voice_), t[2], 0, 500, 0);
+    const int32_t wavesBefore = WaveCount();
+    ASSERT_NE(CreateUndoSnapshot(target), nullptr);
+
+    ObjectInsertRequest r;
+    r.path = path;
+    r.vip = target;
+    r.trackIndex = 2;
+    r.position = 20000;
+    PlayListEntry* placed = InsertObjectFileIntoProject(r, &error);
+    ASSERT_NE(placed, nullptr) << error;
+    EXPECT_EQ(WaveCount(), wavesBefore + 1);  // the drums were opened from the file's list
+    ASSERT_EQ(Objects(t[2]).size(), 2u);
+    EXPECT_EQ(Objects(t[2])[1], placed);
+    EXPECT_EQ(placed->ple_StartZeit, 20000);
+    EXPECT_EQ(placed->ple_EndZeit, 24000);
+    EXPECT_EQ(placed->ple_StartSample, 200);
+    EXPECT_EQ(placed->ple_Volume, 0x7000);
+    EXPECT_STREQ(placed->ple_Name, "Schlagzeug");
+    EXPECT_NE(placed->ple_ExtFlags & 0x1000u, 0u);
+    EXPECT_GE(target->pi_Size, 24000);
+    EXPECT_NE(placed->ple_GroupNumber, 0);
+    EXPECT_NE(placed->ple_GroupNumber, 9);  // a group of its own in the new arrangement
+    char full[kProjektPathSize] = {};
+    ASSERT_TRUE(GetProjektFullPath(placed->ple_Projekt, full, sizeof full));
+    EXPECT_EQ(std::filesystem::path(full), std::filesystem::path(drums_));
+
+    ASSERT_NE(CreateUndoSnapshot(target), nullptr);
+    UndoProjekt(target);
+    EXPECT_EQ(Objects(Tracks(target)[2]).size(), 1u);
+    EXPECT_EQ(target->pi_UndoPos, 1);
+    RedoProjekt(target);
+    EXPECT_EQ(target->pi_UndoPos, 0);
+    EXPECT_EQ(Objects(Tracks(target)[2]).size(), 2u);
+}
+
+TEST_F(ObjectFilesTest, AutomaticPositionAppendsAfterTheTracksLastObject) {
+    ProjektInfo* src = Source();
+    const std::string path = TempPath("take2.TAK");
+    ASSERT_TRUE(WriteObjectFileAt(src, Tracks(src)[1], second_, path));
+    ObjectInsertRequest r;
+    r.path = path;
+    r.vip = src;
+    r.trackIndex = 1;  // INT32_MAX position: after [6000, 7000)
+    PlayListEntry* placed = InsertObjectFileIntoProject(r);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->ple_StartZeit, 7000);
+    EXPECT_EQ(placed->ple_EndZeit, 8000);
+    EXPECT_EQ(placed->ple_Projekt, second_->ple_Projekt);  // media already open are taken as they are
+    EXPECT_EQ(placed->ple_Flags & PLE_SELECTED, 0u);
+}
+
+TEST_F(ObjectFilesTest, CombinedFileKeepsTheBlockAndLandsRelativeToTheTarget) {
+    ProjektInfo* src = Source();
+    const std::string path = TempPath("group.cfx");
+    std::string error;
+    ASSERT_TRUE(WriteSelectedObjectsFileAt(src, path, kGroupPresetHeaderId, 0, "Zwei Spuren", &error)) << error;
+
+    // One new link number for all, the first collected object leads.
+    EXPECT_NE(first_->ple_LinkNumber, 0);
+    EXPECT_EQ(second_->ple_LinkNumber, first_->ple_LinkNumber);
+    EXPECT_EQ(third_->ple_LinkNumber, first_->ple_LinkNumber);
+    EXPECT_EQ(first_->ple_LinkMaster, 1);
+    EXPECT_EQ(third_->ple_LinkMaster, 0);
+
+    SelectedObjectsInfo info;
+    ASSERT_TRUE(ReadSelectedObjectsInfo(path, info));
+    EXPECT_EQ(info, (SelectedObjectsInfo{1, 2, 1000, 7000, first_->ple_LinkNumber}));
+    EXPECT_TRUE(HasSelectedObjectsInfo(path));
+    EXPECT_EQ(GetSelectedObjectsTrackCount(path), 2);
+    EXPECT_EQ(CountObjectLists(path), 3);
+    const std::string bytes = riff_fixture::ReadBytes(path);
+    EXPECT_NE(bytes.find(std::string("ISBJ\x0c\0\0\0Zwei Spuren\0", 20)), std::string::npos);
+
+    CloseAll(src);
+    ProjektInfo* target = Arrangement("Target.ZUZ", 3);
+    ObjectInsertRequest r;
+    r.path = path;
+    r.vip = target;
+    r.trackIndex = 0;
+    r.position = 10000;
+    ASSERT_NE(InsertObjectFileIntoProject(r, &error), nullptr) << error;
+    const std::vector<SampleInfo*> t = Tracks(target);
+    ASSERT_EQ(Objects(t[0]).size(), 2u);
+    ASSERT_EQ(Objects(t[1]).size(), 1u);
+    EXPECT_TRUE(Objects(t[2]).empty());
+    EXPECT_EQ(Objects(t[0])[0]->ple_StartZeit, 10000);
+    EXPECT_EQ(Objects(t[0])[1]->ple_StartZeit, 15000);
+    EXPECT_EQ(Objects(t[1])[0]->ple_StartZeit, 12000);
+    EXPECT_EQ(Objects(t[1])[0]->ple_EndZeit, 13000);
+}
+
+TEST_F(ObjectFilesTest, NothingSelectedWritesNothing) {
+    ProjektInfo* vip = Arrangement("Empty.ZUZ", 2);
+    const std::string path = TempPath("none.cfx");
+    std::string error;
+    EXPECT_FALSE(WriteSelectedObjectsFileAt(vip, path, kTitlePresetHeaderId, 0, nullptr, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// Readers over files they cannot use: a missing file, a file of another
+// form, a header chunk that is empty (the next known one is taken), a short
+// "SCOI" (the rest reads 0).
+TEST_F(ObjectFilesTest, ReadersAnswerUnusableFilesWithoutTouchingTheirOutputs) {
+    int64_t length = 77;
+    std::string media = "kept";
+    int32_t start = 5, end = 6;
+    const std::string missing = TempPath("missing.TAK");
+    EXPECT_FALSE(GetObjectFileLength(missing, length));
+    EXPECT_FALSE(GetObjectFileRange(missing, media, start, end));
+    EXPECT_EQ(length, 77);
+    EXPECT_EQ(media, "kept");
+    EXPECT_EQ(start, 5);
+    EXPECT_EQ(GetFileSampleRate(missing), -1);
+    EXPECT_EQ(CountObjectLists(missing), 0);
+
+    const std::string wave = TempPath("plain.wav");
+    ASSERT_TRUE(riff_fixture::WriteBytes(wave, riff_fixture::MonoRampWave(8000, 10)));
+    FileProjectHeader h = DefaultFileProjectHeader(IsNtscCountry());
+    const FileProjectHeader defaults = h;
+    EXPECT_FALSE(ReadFileProjectHeader(wave, h));
+    EXPECT_EQ(h.fph_Periods, defaults.fph_Periods);
+
+    std::string header(kFileProjectHeaderSize, '\0');
+    file_fields::PutI32(reinterpret_cast<uint8_t*>(header.data()) + 0, 44100);
+    FileProjectHeader probe = DefaultFileProjectHeader(IsNtscCountry());
+    std::string scoi(8, '\0');
+    file_fields::PutI32(reinterpret_cast<uint8_t*>(scoi.data()), 3);
+    file_fields::PutI32(reinterpret_cast<uint8_t*>(scoi.data()) + 4, 2);
+    const std::string file = TempPath("short.tfx");
+    ASSERT_TRUE(riff_fixture::WriteBytes(
+        file, riff_fixture::Form("KTRV", riff_fixture::Chunk("SIFX", "") + riff_fixture::Chunk("STFX", header) +
+                                             riff_fixture::Chunk("SCOI", scoi))));
+    EXPECT_TRUE(ReadFileProjectHeader(file, probe));
+    SelectedObjectsInfo info{9, 9, 9, 9, 9};
+    ASSERT_TRUE(ReadSelectedObjectsInfo(file, info));
+    EXPECT_EQ(info, (SelectedObjectsInfo{3, 2, 0, 0, 0}));
+}
+
+// Every cut of a combined file, and a file with an object whose media list
+// is damaged, inserts nothing: the arrangement is as it was and the media
+// the insert opened are closed again.
+TEST_F(ObjectFilesTest, CutAndDamagedFilesInsertNothingAndCloseTheirMedia) {
+    ProjektInfo* src = Source();
+    const std::string whole = TempPath("whole.cfx");
+    ASSERT_TRUE(WriteSelectedObjectsFileAt(src, whole, kGroupPresetHeaderId, 0, nullptr));
+    CloseAll(src);
+    const std::string bytes = riff_fixture::ReadBytes(whole);
+    ASSERT_GT(bytes.size(), 1000u);
+    ProjektInfo* target = Arrangement("Target.ZUZ", 2);
+    const int32_t wavesBefore = WaveCount();
+    const std::string cut = TempPath("cut.cfx");
+    ObjectInsertRequest r;
+    r.path = cut;
+    r.vip = target;
+    r.trackIndex = 0;
+    r.position = 0;
+    for (size_t n = 0; n < bytes.size(); n += n < 64 ? 1 : 53) {
+        ASSERT_TRUE(riff_fixture::WriteBytes(cut, std::string_view(bytes).substr(0, n)));
+        std::string error;
+        EXPECT_EQ(InsertObjectFileIntoProject(r, &error), nullptr) << n;
+        EXPECT_FALSE(error.empty()) << n;
+        ASSERT_EQ(WaveCount(), wavesBefore) << n;
+        for (SampleInfo* t : Tracks(target)) ASSERT_TRUE(Objects(t).empty()) << n;
+    }
+    // The last object list's "objc" names a media number the list lacks.
+    std::string damaged = bytes;
+    const size_t objc = damaged.rfind("objc");
+    ASSERT_NE(objc, std::string::npos);
+    file_fields::PutI32(reinterpret_cast<uint8_t*>(damaged.data()) + objc + 8, 7);
+    file_fields::PutI32(reinterpret_cast<uint8_t*>(damaged.data()) + objc + 8 + 256, 0);
+    ASSERT_TRUE(riff_fixture::WriteBytes(cut, damaged));
+    EXPECT_EQ(InsertObjectFileIntoProject(r), nullptr);
+    EXPECT_EQ(WaveCount(), wavesBefore);
+    for (SampleInfo* t : Tracks(target)) EXPECT_TRUE(Objects(t).empty());
+    // The whole file still inserts.
+    r.path = whole;
+    EXPECT_NE(InsertObjectFileIntoProject(r), nullptr);
+}
+
+// The seams: the loader's object file reader and LoadProject of a take.
+TEST_F(ObjectFilesTest, SeamsReadTakesAndOpenThemAsProjects) {
+    ProjektInfo* src = Source(false);
+    const std::string take = TempPath("seam.TAK"), group = TempPath("seam.tfx");
+    ASSERT_TRUE(WriteObjectFileAt(src, Tracks(src)[1], first_, take));
+    ASSERT_TRUE(WriteSelectedObjectsFileAt(src, group, kTitlePresetHeaderId, 0, nullptr));
+    ObjectFileLoaderServices services;
+    EXPECT_EQ(services.GetTakeObjectCount(take.c_str()), 1);
+    EXPECT_FALSE(services.HasScoiChunk(take.c_str()));
+    EXPECT_TRUE(services.HasScoiChunk(group.c_str()));
+    EXPECT_EQ(services.GetScoiValue(group.c_str()), 2);
+
+    ObjectFileKindOwners owners;
+    SetKindLoaderOwners(&owners);
+    SetProjectLoaderServices(&ProgramLoaderServices());
+    ProjektInfo* opened = LoadProject(take.c_str(), kLoadModeDocument, nullptr, 0, 0, -1, 120.0f, nullptr);
+    SetProjectLoaderServices(nullptr);
+    SetKindLoaderOwners(nullptr);
+    ASSERT_NE(opened, nullptr);
+    const std::vector<PlayListEntry*> objects = Objects(Tracks(opened)[0]);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0]->ple_StartZeit, 0);
+    EXPECT_EQ(objects[0]->ple_EndZeit, 4000);
+    EXPECT_EQ(objects[0]->ple_Projekt, first_->ple_Projekt);
+
+    std::string error;
+    EXPECT_EQ(CreateObjectFileProject(TempPath("nothing.TAK"), &error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace object_files_test
