@@ -7,6 +7,7 @@
 
 #include "model/arrangement/project_info.h"
 #include "model/projects/project_lists.h"
+#include "model/projects/takes/effect_files.h"
 #include "model/projects/takes/object_file_insert.h"
 #include "model/projects/takes/object_files.h"
 #include "model/records/ntsc_country.h"
@@ -21,6 +22,11 @@ PlayListEntry* ObjectFileLoaderServices::ReadObjectFile(const char* path, HMMIO 
     r.position = position;
     r.options = kInsertUpdateLength;
     return InsertObjectFileIntoProject(r, *file);
+}
+
+bool ObjectFileLoaderServices::LoadObjectEffectsFromFile(const char* path, HMMIO file, PlayListEntry* ple) {
+    if (path == nullptr || file == nullptr) return false;
+    return ::LoadObjectEffectsFromFile(std::string(path), *file, ple, true);
 }
 
 int32_t ObjectFileLoaderServices::GetTakeObjectCount(const char* path) {

@@ -15,6 +15,8 @@ public:
     // at the track index and position (INT32_MAX: automatic).
     PlayListEntry* ReadObjectFile(const char* path, HMMIO file, ProjektInfo* pi, int32_t track, int32_t position,
                                   int32_t creationMode, uint32_t readerFlags) override;
+    // Applies a single-object effect or title preset to the object.
+    bool LoadObjectEffectsFromFile(const char* path, HMMIO file, PlayListEntry* ple) override;
     int32_t GetTakeObjectCount(const char* path) override;
     // soi_TrackCount of the file's "SCOI".
     int32_t GetScoiValue(const char* path) override;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -79,28 +80,6 @@ std::vector<Saved> CollectSelected(ProjektInfo* vip) {
         for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
             if ((o->ple_Flags & PLE_SELECTED) != 0) out.push_back({o, t, number});
     return out;
-}
-
-template <typename Write>
-bool WriteThroughTemp(const std::string& path, std::string* error, Write write) {
-    plat::AtomicFileWriter writer;
-    int err = 0;
-    if (!writer.Open(path, {}, &err)) {
-        Fail(error, "Cannot open file\n" + path + "\n");
-        return false;
-    }
-    bool ok = false;
-    {
-        std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(writer.TempPath(), MMIO_READWRITE);
-        ok = file != nullptr && write(*file) == 1;
-        if (file != nullptr && file->Close() != MMSYSERR_NOERROR) ok = false;
-    }
-    if (!ok || !writer.Commit(&err)) {
-        writer.Abandon();
-        Fail(error, "Write error in file \n" + path + "\n");
-        return false;
-    }
-    return true;
 }
 
 // The file open for reading, descended into its "KTRV" form.
@@ -180,6 +159,28 @@ std::optional<FirstObject> ReadFirstObject(const std::string& path) {
 
 }  // namespace
 
+bool WriteFileThroughTemp(const std::string& path, const std::function<int(plat::MmioFile&)>& write,
+                          std::string* error) {
+    plat::AtomicFileWriter writer;
+    int err = 0;
+    if (!writer.Open(path, {}, &err)) {
+        Fail(error, "Cannot open file\n" + path + "\n");
+        return false;
+    }
+    bool ok = false;
+    {
+        std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(writer.TempPath(), MMIO_READWRITE);
+        ok = file != nullptr && write(*file) == 1;
+        if (file != nullptr && file->Close() != MMSYSERR_NOERROR) ok = false;
+    }
+    if (!ok || !writer.Commit(&err)) {
+        writer.Abandon();
+        Fail(error, "Write error in file \n" + path + "\n");
+        return false;
+    }
+    return true;
+}
+
 std::array<uint8_t, kSelectedObjectsInfoSize> EncodeSelectedObjectsInfo(const SelectedObjectsInfo& info) {
     std::array<uint8_t, kSelectedObjectsInfoSize> b{};
     file_fields::PutI32(b.data(), info.soi_FirstTrack);
@@ -197,15 +198,12 @@ SelectedObjectsInfo DecodeSelectedObjectsInfo(const uint8_t* data, size_t size) 
             file_fields::GetI32(b.data() + 12), file_fields::GetI32(b.data() + 16)};
 }
 
-int SaveObjectFile(ProjektInfo* vip, SampleInfo* track, PlayListEntry* ple, const std::string& path,
-                   plat::MmioFile& file, std::string* error) {
-    if (vip == nullptr || ple == nullptr) return 0;
-    PlayListEntry* partner = FindAudioPartner(vip, ple);
-    SampleInfo* partnerTrack = partner != nullptr ? FindTrackOfObjectIn(vip, partner) : nullptr;
-    if (partnerTrack == nullptr) partner = nullptr;
+int SaveObjectsFile(ProjektInfo* vip, const std::vector<std::pair<PlayListEntry*, SampleInfo*>>& objects,
+                    FOURCC headerId, uint32_t writerFlags, const char* description, const std::string& path,
+                    plat::MmioFile& file, std::string* error) {
+    if (vip == nullptr || objects.empty()) return 0;
     PhysicalProjectTable sources;
-    AddSource(sources, ple->ple_Projekt);
-    if (partner != nullptr) AddSource(sources, partner->ple_Projekt);
+    for (const auto& o : objects) AddSource(sources, o.first->ple_Projekt);
     const ObjectWriteIndex index(sources, vip);
     MMCKINFO form{};
     form.fccType = kKtrvForm;
@@ -213,15 +211,24 @@ int SaveObjectFile(ProjektInfo* vip, SampleInfo* track, PlayListEntry* ple, cons
         Fail(error, "Write error in file \n" + path + "\n");
         return 0;
     }
-    if (!WriteFileStart(vip, file, kObjectFileHeaderId, nullptr, std::nullopt, sources, path, error)) return 0;
-    if (SaveObjectInFile(vip, track, ple, path, file, 0, index, error) != 1) return 0;
-    if (partner != nullptr && SaveObjectInFile(vip, partnerTrack, partner, path, file, 0, index, error) != 1)
-        return 0;
+    if (!WriteFileStart(vip, file, headerId, description, std::nullopt, sources, path, error)) return 0;
+    for (const auto& o : objects)
+        if (SaveObjectInFile(vip, o.second, o.first, path, file, writerFlags, index, error) != 1) return 0;
     if (!Ok(file.Ascend(&form, 0))) {
         Fail(error, "Write error in file \n" + path + "\n");
         return 0;
     }
     return 1;
+}
+
+int SaveObjectFile(ProjektInfo* vip, SampleInfo* track, PlayListEntry* ple, const std::string& path,
+                   plat::MmioFile& file, std::string* error) {
+    if (vip == nullptr || ple == nullptr) return 0;
+    std::vector<std::pair<PlayListEntry*, SampleInfo*>> objects = {{ple, track}};
+    PlayListEntry* partner = FindAudioPartner(vip, ple);
+    if (SampleInfo* partnerTrack = partner != nullptr ? FindTrackOfObjectIn(vip, partner) : nullptr)
+        objects.emplace_back(partner, partnerTrack);
+    return SaveObjectsFile(vip, objects, kObjectFileHeaderId, 0, nullptr, path, file, error);
 }
 
 int SaveSelectedObjectsFile(ProjektInfo* vip, const std::string& path, plat::MmioFile& file, FOURCC headerId,
@@ -273,8 +280,8 @@ int SaveSelectedObjectsFile(ProjektInfo* vip, const std::string& path, plat::Mmi
 bool WriteObjectFileAt(ProjektInfo* vip, SampleInfo* track, PlayListEntry* ple, const std::string& path,
                        std::string* error) {
     if (vip == nullptr || ple == nullptr) return false;
-    return WriteThroughTemp(path, error,
-                            [&](plat::MmioFile& f) { return SaveObjectFile(vip, track, ple, path, f, error); });
+    return WriteFileThroughTemp(
+        path, [&](plat::MmioFile& f) { return SaveObjectFile(vip, track, ple, path, f, error); }, error);
 }
 
 bool WriteSelectedObjectsFileAt(ProjektInfo* vip, const std::string& path, FOURCC headerId, uint32_t writerFlags,
@@ -283,9 +290,12 @@ bool WriteSelectedObjectsFileAt(ProjektInfo* vip, const std::string& path, FOURC
         Fail(error, "No objects are selected.\n");
         return false;
     }
-    return WriteThroughTemp(path, error, [&](plat::MmioFile& f) {
-        return SaveSelectedObjectsFile(vip, path, f, headerId, writerFlags, description, error);
-    });
+    return WriteFileThroughTemp(
+        path,
+        [&](plat::MmioFile& f) {
+            return SaveSelectedObjectsFile(vip, path, f, headerId, writerFlags, description, error);
+        },
+        error);
 }
 
 bool ReadFileProjectHeader(const std::string& path, FileProjectHeader& header) {

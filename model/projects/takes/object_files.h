@@ -12,7 +12,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/records/file_project_header.h"
 #include "platform/riff/mmio_file.h"
@@ -39,6 +42,17 @@ struct SelectedObjectsInfo {
 std::array<uint8_t, kSelectedObjectsInfoSize> EncodeSelectedObjectsInfo(const SelectedObjectsInfo& info);
 // Zero-filled first; at most 20 bytes of `size` are taken.
 SelectedObjectsInfo DecodeSelectedObjectsInfo(const uint8_t* data, size_t size);
+
+// Writes one form of the objects (each with its track) under the header id:
+// header, "ISBJ" when `description` is not empty, "phys" of their media and
+// their object lists with the writer flags. 1, or 0 at the first failure.
+int SaveObjectsFile(ProjektInfo* vip, const std::vector<std::pair<PlayListEntry*, SampleInfo*>>& objects,
+                    FOURCC headerId, uint32_t writerFlags, const char* description, const std::string& path,
+                    plat::MmioFile& file, std::string* error = nullptr);
+// Writes a file of that path through the crash-safe writer: `write` fills
+// the open file and answers 1; otherwise the old file stays.
+bool WriteFileThroughTemp(const std::string& path, const std::function<int(plat::MmioFile&)>& write,
+                          std::string* error = nullptr);
 
 // Writes the take of `ple` (on `track` of `vip`) into the open file at its
 // position: 1, or 0 at the first failure (text in *error). The caller opens

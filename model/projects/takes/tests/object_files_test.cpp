@@ -20,7 +20,13 @@
 #include "model/loading/project_loader.h"
 #include "model/loading/project_loader_services.h"
 #include "model/media/media_loader.h"
+#include "model/arrangement/object_curves.h"
+#include "model/arrangement/object_effects.h"
+#include "model/effects/preset_slots.h"
+#include "model/objects/object_link_numbers.h"
+#include "model/projects/takes/effect_files.h"
 #include "model/projects/takes/object_file_insert.h"
+#include "model/records/effect_parameter_table.h"
 #include "model/projects/takes/object_file_services.h"
 #include "model/records/file_fields.h"
 #include "model/records/ntsc_country.h"
@@ -328,6 +334,134 @@ TEST_F(ObjectFilesTest, SeamsReadTakesAndOpenThemAsProjects) {
     std::string error;
     EXPECT_EQ(CreateObjectFileProject(TempPath("nothing.TAK"), &error), nullptr);
     EXPECT_FALSE(error.empty());
+}
+
+// What an effect load may change on an object.
+struct EffectPrint {
+    std::vector<int32_t> values;
+    std::array<uint32_t, 4> active;
+    bool brightnessCurve;
+    bool slot;
+    bool operator==(const EffectPrint&) const = default;
+};
+EffectPrint PrintOf(PlayListEntry* ple) {
+    EffectPrint p{std::vector<int32_t>(ple->ple_FXValues, ple->ple_FXValues + kEffectIdCount), {}, false, false};
+    for (int32_t i = 0; i < 4; ++i) p.active[i] = ple->ple_ActiveFXFlags.GetDWord(i);
+    p.brightnessCurve = ORFXFindCurve(ple, RFX_BRIGHTNESS, nullptr, nullptr) != nullptr;
+    p.slot = GetPresetSlot(ple, 0) != nullptr;
+    return p;
+}
+
+class EffectFilesTest : public ObjectFilesTest {
+protected:
+    // The source's first object with a brightness value, switch and curve;
+    // both media count as pictures (effects are kept for visual material).
+    ProjektInfo* EffectSource() {
+        ProjektInfo* src = Source();
+        for (PlayListEntry* o : {first_, second_}) o->ple_SampleInfo->si_Flags |= SI_FLAG_VIDEO;
+        first_->ple_FXValues[RFX_BRIGHTNESS] = 140;
+        SFXSetActive(first_, RFX_BRIGHTNESS);
+        AddCurvePoint(ORFXFindOrCreateCurve(first_, RFX_BRIGHTNESS, nullptr, nullptr), {1500, 30, 1, 0.0});
+        return src;
+    }
+};
+
+TEST_F(EffectFilesTest, VideoAndTitlePresetsGiveAnotherObjectTheSavedEffects) {
+    ProjektInfo* src = EffectSource();
+    const std::string ifx = TempPath("hell.ifx"), tfx = TempPath("hell.tfx");
+    std::string error;
+    ASSERT_TRUE(WriteObjectEffectsFileAt(src, Tracks(src)[1], first_, ifx, kVideoEffectsHeaderId, 0, "hell", &error))
+        << error;
+    ASSERT_TRUE(WriteObjectEffectsFileAt(src, Tracks(src)[1], first_, tfx, kTitlePresetHeaderId, 0, nullptr, &error))
+        << error;
+    EXPECT_EQ(CountObjectLists(ifx), 1);
+
+    // Replacing: the voice object takes the values, switch and curve; no slot.
+    ASSERT_TRUE(LoadEffectFileIntoObject(second_, ifx, false, &error)) << error;
+    EXPECT_EQ(second_->ple_FXValues[RFX_BRIGHTNESS], 140);
+    EXPECT_TRUE(SFXIsActive(second_, RFX_BRIGHTNESS));
+    EXPECT_NE(ORFXFindCurve(second_, RFX_BRIGHTNESS, nullptr, nullptr), nullptr);
+    EXPECT_EQ(GetPresetSlot(second_, 0), nullptr);
+    // Its place and media stay its own.
+    EXPECT_EQ(second_->ple_StartZeit, 6000);
+    EXPECT_EQ(second_->ple_EndZeit, 7000);
+    EXPECT_NE(second_->ple_Projekt, first_->ple_Projekt);
+
+    // Applying a title preset records it in the combined slot.
+    ASSERT_TRUE(LoadEffectFileIntoObject(third_, tfx, true, &error)) << error;
+    EXPECT_EQ(third_->ple_FXValues[RFX_BRIGHTNESS], 140);
+    const PresetSlot* slot = GetPresetSlot(third_, 0);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->path, tfx);
+
+    // The loader seam applies a dropped preset.
+    ObjectFileLoaderServices services;
+    std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(tfx, MMIO_READ);
+    PlayListEntry* other = projekt_test::PlaceObject(second_->ple_Projekt, Tracks(src)[0], 0, 500, 0);
+    ASSERT_TRUE(services.LoadObjectEffectsFromFile(tfx.c_str(), file.get(), other));
+    EXPECT_EQ(other->ple_FXValues[RFX_BRIGHTNESS], 140);
+}
+
+TEST_F(EffectFilesTest, LinkedObjectsAudioPresetHoldsTheWholeGroupTheVideoPresetOneObject) {
+    ProjektInfo* src = EffectSource();
+    PlayListEntry* group[2] = {first_, third_};
+    ASSERT_NE(LinkObjects(group, 2, first_), 0);
+    first_->ple_Flags &= ~PLE_SELECTED;
+    second_->ple_Flags |= PLE_SELECTED;
+    const std::string afx = TempPath("linked.afx"), ifx = TempPath("linked.ifx");
+    ASSERT_TRUE(WriteObjectEffectsFileAt(src, Tracks(src)[1], first_, afx, kAudioEffectsHeaderId, 0, nullptr));
+    ASSERT_TRUE(WriteObjectEffectsFileAt(src, Tracks(src)[1], first_, ifx, kVideoEffectsHeaderId, 0, nullptr));
+    EXPECT_TRUE(HasSelectedObjectsInfo(afx));
+    EXPECT_EQ(CountObjectLists(afx), 2);
+    EXPECT_FALSE(HasSelectedObjectsInfo(ifx));
+    EXPECT_EQ(CountObjectLists(ifx), 1);
+    // The group is the selection afterwards.
+    EXPECT_NE(first_->ple_Flags & PLE_SELECTED, 0u);
+    EXPECT_NE(third_->ple_Flags & PLE_SELECTED, 0u);
+    EXPECT_EQ(second_->ple_Flags & PLE_SELECTED, 0u);
+}
+
+// Files that are no single-object preset, and every cut of one, leave the
+// target exactly as it was.
+TEST_F(EffectFilesTest, RefusedAndCutPresetsLeaveTheTargetUnchanged) {
+    ProjektInfo* src = EffectSource();
+    const std::string ifx = TempPath("whole.ifx"), group = TempPath("group.cfx");
+    ASSERT_TRUE(WriteObjectEffectsFileAt(src, Tracks(src)[1], first_, ifx, kVideoEffectsHeaderId, 0, nullptr));
+    ASSERT_TRUE(WriteSelectedObjectsFileAt(src, group, kGroupPresetHeaderId, 0, nullptr));
+    second_->ple_FXValues[RFX_BRIGHTNESS] = 90;
+    const EffectPrint before = PrintOf(second_);
+
+    std::string header(kFileProjectHeaderSize, '\0');
+    const struct {
+        const char* name;
+        std::string bytes;
+    } refused[] = {
+        {"aufx.afx", riff_fixture::Form("AUFX", riff_fixture::Chunk("afxh", "abcd"))},
+        {"wave.ifx", riff_fixture::MonoRampWave(8000, 20)},
+        {"noobject.ifx", riff_fixture::Form("KTRV", riff_fixture::Chunk("SIFX", header))},
+        {"master.ifx", riff_fixture::Form("KTRV", riff_fixture::Chunk("MAFX", ""))},
+        {"unknown.ifx", riff_fixture::Form("KTRV", riff_fixture::Chunk("XXXX", header))},
+        {"group.cfx", riff_fixture::ReadBytes(group)},
+        {"empty.ifx", ""},
+    };
+    for (const auto& row : refused) {
+        const std::string path = TempPath(row.name);
+        ASSERT_TRUE(riff_fixture::WriteBytes(path, row.bytes));
+        std::string error;
+        EXPECT_FALSE(LoadEffectFileIntoObject(second_, path, true, &error)) << row.name;
+        EXPECT_FALSE(error.empty()) << row.name;
+        EXPECT_EQ(PrintOf(second_), before) << row.name;
+    }
+    const std::string bytes = riff_fixture::ReadBytes(ifx);
+    const std::string cut = TempPath("cut.ifx");
+    for (size_t n = 0; n < bytes.size(); n += n < 64 ? 1 : 29) {
+        ASSERT_TRUE(riff_fixture::WriteBytes(cut, std::string_view(bytes).substr(0, n)));
+        EXPECT_FALSE(LoadEffectFileIntoObject(second_, cut, true)) << n;
+        ASSERT_EQ(PrintOf(second_), before) << n;
+    }
+    EXPECT_FALSE(LoadEffectFileIntoObject(second_, TempPath("missing.ifx"), true));
+    EXPECT_TRUE(LoadEffectFileIntoObject(second_, ifx, true));
+    EXPECT_EQ(second_->ple_FXValues[RFX_BRIGHTNESS], 140);
 }
 
 }  // namespace object_files_test
