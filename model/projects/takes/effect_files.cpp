@@ -18,6 +18,7 @@
 #include "model/projects/track_chunks.h"
 #include "model/projects/virtual_project_file.h"
 #include "model/records/file_fields.h"
+#include "model/records/mmio_atomic_write.h"
 #include "model/records/file_project_header.h"
 #include "model/records/file_version.h"
 #include "model/records/ntsc_country.h"

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <functional>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -21,8 +20,8 @@
 #include "model/projects/project_lists.h"
 #include "model/projects/virtual_project_file.h"
 #include "model/records/file_fields.h"
+#include "model/records/mmio_atomic_write.h"
 #include "model/records/ntsc_country.h"
-#include "platform/fs/atomic_file.h"
 
 namespace {
 
@@ -158,28 +157,6 @@ std::optional<FirstObject> ReadFirstObject(const std::string& path) {
 }
 
 }  // namespace
-
-bool WriteFileThroughTemp(const std::string& path, const std::function<int(plat::MmioFile&)>& write,
-                          std::string* error) {
-    plat::AtomicFileWriter writer;
-    int err = 0;
-    if (!writer.Open(path, {}, &err)) {
-        Fail(error, "Cannot open file\n" + path + "\n");
-        return false;
-    }
-    bool ok = false;
-    {
-        std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(writer.TempPath(), MMIO_READWRITE);
-        ok = file != nullptr && write(*file) == 1;
-        if (file != nullptr && file->Close() != MMSYSERR_NOERROR) ok = false;
-    }
-    if (!ok || !writer.Commit(&err)) {
-        writer.Abandon();
-        Fail(error, "Write error in file \n" + path + "\n");
-        return false;
-    }
-    return true;
-}
 
 std::array<uint8_t, kSelectedObjectsInfoSize> EncodeSelectedObjectsInfo(const SelectedObjectsInfo& info) {
     std::array<uint8_t, kSelectedObjectsInfoSize> b{};

@@ -12,7 +12,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,10 +48,6 @@ SelectedObjectsInfo DecodeSelectedObjectsInfo(const uint8_t* data, size_t size);
 int SaveObjectsFile(ProjektInfo* vip, const std::vector<std::pair<PlayListEntry*, SampleInfo*>>& objects,
                     FOURCC headerId, uint32_t writerFlags, const char* description, const std::string& path,
                     plat::MmioFile& file, std::string* error = nullptr);
-// Writes a file of that path through the crash-safe writer: `write` fills
-// the open file and answers 1; otherwise the old file stays.
-bool WriteFileThroughTemp(const std::string& path, const std::function<int(plat::MmioFile&)>& write,
-                          std::string* error = nullptr);
 
 // Writes the take of `ple` (on `track` of `vip`) into the open file at its
 // position: 1, or 0 at the first failure (text in *error). The caller opens
