@@ -3,9 +3,11 @@
 
 #include "model/projects/takes/effect_files.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
@@ -14,6 +16,7 @@
 #include "model/effects/preset_slots.h"
 #include "model/objects/object_link_numbers.h"
 #include "model/projects/object_file.h"
+#include "model/projects/takes/object_file_insert.h"
 #include "model/projects/takes/object_files.h"
 #include "model/projects/track_chunks.h"
 #include "model/projects/virtual_project_file.h"
@@ -45,6 +48,51 @@ void SelectOnly(ProjektInfo* vip, const std::vector<PlayListEntry*>& chosen) {
 bool IsSingleObjectKind(FOURCC id) {
     return id == kVideoEffectsHeaderId || id == kTitlePresetHeaderId || id == k3DEffectsHeaderId ||
            id == kAudioEffectsHeaderId || id == kGroupPresetHeaderId;
+}
+
+// A group preset: its objects are inserted around the target with their
+// leader on the target's place; the leader's effects and link go to the
+// target, the leader itself goes, the others join the target's group.
+bool LoadGroupPresetIntoObject(const std::string& path, PlayListEntry* target, bool apply, std::string* error) {
+    ProjektInfo* vip = FindVirtualProjektOfObject(target);
+    SampleInfo* track = vip != nullptr ? FindTrackOfObjectIn(vip, target) : nullptr;
+    if (track == nullptr) {
+        Fail(error, "The object is in no arrangement.\n");
+        return false;
+    }
+    int32_t index = 0;
+    for (auto* t = ListFirstAs<SampleInfo>(&vip->pi_SampleInfoList); t != nullptr && t != track; t = ListNextAs(t))
+        ++index;
+    std::vector<PlayListEntry*> placed;
+    ObjectInsertRequest r;
+    r.path = path;
+    r.vip = vip;
+    r.trackIndex = index;
+    r.position = target->ple_StartZeit;
+    r.options = kInsertAnchorLeader | kInsertKeepNames;
+    r.placed = &placed;
+    if (InsertObjectFileIntoProject(r, error) == nullptr) return false;
+    const auto found = std::find_if(placed.begin(), placed.end(), [](PlayListEntry* o) { return o->ple_LinkMaster == 1; });
+    PlayListEntry* leader = found != placed.end() ? *found : placed.front();
+    // A link of their own: objects placed from this preset before keep theirs.
+    if (const int32_t link = NewLinkNumber(); link != 0)
+        for (PlayListEntry* o : placed) o->ple_LinkNumber = link;
+    CVideoEffects effects;
+    effects.ReadFromObject(leader, 0);
+    if (apply) RecordPresetSlot(target, effects, path.c_str(), kCombinedSlot);
+    effects.AddToPLEVideoEffects(target);
+    target->ple_LinkMaster = 1;
+    target->ple_LinkNumber = leader->ple_LinkNumber;
+    if (target->ple_GroupNumber == 0) target->ple_GroupNumber = GetFreeGroupNumber();
+    for (PlayListEntry* o : placed) {
+        if (o == leader) continue;
+        o->ple_GroupNumber = target->ple_GroupNumber;
+        o->ple_LinkMaster = 0;
+        o->ple_Flags |= PLE_NEEDS_REDRAW;
+    }
+    DeleteTrackObject(FindTrackOfObjectIn(vip, leader), leader);
+    MarkProjektChanged(vip);
+    return true;
 }
 
 }  // namespace
@@ -108,10 +156,7 @@ bool LoadObjectEffectsFromFile(const std::string& path, plat::MmioFile& file, Pl
     for (int n = 0; ok && n < kMaxChildren && file.Descend(&child, &form, 0) == MMSYSERR_NOERROR; ++n) {
         ok = ChunkFitsParent(file, child, form);
         if (!ok) break;
-        if (child.ckid == kSelectedObjectsInfoId) {
-            Fail(error, "Object groups are inserted, not loaded into one object:\n" + path + "\n");
-            return false;
-        }
+        if (child.ckid == kSelectedObjectsInfoId) return LoadGroupPresetIntoObject(path, target, apply, error);
         if (child.ckid != FOURCC_LIST && kind == 0 && IsSingleObjectKind(child.ckid)) {
             kind = child.ckid;
             titleFlag = kind == kGroupPresetHeaderId || kind == kTitlePresetHeaderId;

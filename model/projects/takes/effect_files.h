@@ -36,8 +36,12 @@ bool WriteObjectEffectsFileAt(ProjektInfo* vip, SampleInfo* track, PlayListEntry
 // is cut short changes nothing (false, the reason in *error). With `apply`
 // the preset is recorded in the object's combined preset slot (title and
 // group kinds) before its effects are given to the object; without, the
-// effects simply replace the object's. A bare "AUFX" audio chain and group
-// files ("SCOI") are not read here: false, nothing changed.
+// effects simply replace the object's. A group preset ("SCOI") inserts its
+// objects with their leader on the target's track and start: the leader's
+// effects (recorded in the combined slot with `apply`) and link number go to
+// the target, which leads the group from then on, the leader is removed and
+// the others join the target's group (placement keywords are not applied).
+// A bare "AUFX" audio chain is not read here: false, nothing changed.
 bool LoadObjectEffectsFromFile(const std::string& path, plat::MmioFile& file, PlayListEntry* target, bool apply,
                                std::string* error = nullptr);
 bool LoadEffectFileIntoObject(PlayListEntry* target, const std::string& path, bool apply,

@@ -192,7 +192,15 @@ PlayListEntry* InsertObjectFileIntoProject(const ObjectInsertRequest& r, plat::M
         target = first != nullptr && GetProjektFullPath(first, media, sizeof media) ? TrackIndexForFile(vip, media) : 0;
     }
     target = std::clamp(target, 0, last);
-    const int32_t blockStart = r.position != INT32_MAX ? r.position : TrackEnd(tracks[target]);
+    int32_t blockStart = r.position != INT32_MAX ? r.position : TrackEnd(tracks[target]);
+    int32_t firstTrack = block.soi_FirstTrack;
+    if (selectedMode && (r.options & kInsertAnchorLeader) != 0) {
+        const auto leader = std::find_if(objects.begin(), objects.end(),
+                                         [](const ReadObject& o) { return o.ple->ple_LinkMaster == 1; });
+        const ReadObject& l = leader != objects.end() ? *leader : objects.front();
+        blockStart -= l.ple->ple_StartZeit - block.soi_Start;
+        if (l.fileTrack >= 0) firstTrack = l.fileTrack;
+    }
     const std::string title = FileTitle(r.path);
     int32_t group = 0;
     PlayListEntry* placed = nullptr;
@@ -200,7 +208,7 @@ PlayListEntry* InsertObjectFileIntoProject(const ObjectInsertRequest& r, plat::M
         PlayListEntry* ple = objects[i].ple;
         int32_t index = 0, start = 0;
         if (selectedMode) {
-            const int32_t offset = objects[i].fileTrack >= 0 ? objects[i].fileTrack - block.soi_FirstTrack : 0;
+            const int32_t offset = objects[i].fileTrack >= 0 ? objects[i].fileTrack - firstTrack : 0;
             index = std::clamp(target + offset, 0, last);
             start = blockStart + (ple->ple_StartZeit - block.soi_Start);
         } else {
@@ -210,17 +218,20 @@ PlayListEntry* InsertObjectFileIntoProject(const ObjectInsertRequest& r, plat::M
         const int32_t length = ple->ple_EndZeit - ple->ple_StartZeit;
         ple->ple_StartZeit = start;
         ple->ple_EndZeit = start + length;
-        ple->ple_ExtFlags |= kFromObjectFile;
-        std::fill(std::begin(ple->ple_Name), std::end(ple->ple_Name), '\0');
-        title.copy(ple->ple_Name, std::min(title.size(), sizeof ple->ple_Name - 1));
-        if (ple->ple_GroupNumber != 0) {
-            if (group == 0) group = GetFreeGroupNumber();
-            ple->ple_GroupNumber = group;
+        if ((r.options & kInsertKeepNames) == 0) {
+            ple->ple_ExtFlags |= kFromObjectFile;
+            std::fill(std::begin(ple->ple_Name), std::end(ple->ple_Name), '\0');
+            title.copy(ple->ple_Name, std::min(title.size(), sizeof ple->ple_Name - 1));
+            if (ple->ple_GroupNumber != 0) {
+                if (group == 0) group = GetFreeGroupNumber();
+                ple->ple_GroupNumber = group;
+            }
+            ple->ple_SavedGroupNumber = 0;
         }
-        ple->ple_SavedGroupNumber = 0;
         ple->ple_Flags &= ~PLE_SELECTED;
         InsertObjectSorted(ple, tracks[index], true);
         placed = ple;
+        if (r.placed != nullptr) r.placed->push_back(ple);
         if ((r.options & kInsertUpdateLength) != 0) UpdateProjektSize(vip, false, true, true);
         if ((r.options & kInsertRedrawEach) != 0) ArrangerServices().RedrawArrangement(vip, 0);
     }

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/riff/mmio_file.h"
 
@@ -20,10 +21,16 @@ struct ObjectInsertRequest {
     int32_t trackIndex = -1;        // -1: the track the file's first media calls for
     int32_t position = INT32_MAX;   // INT32_MAX: after the last object of the track
     uint32_t loadFlags = 0;         // for opening the media
-    uint32_t options = 0;           // kInsertRedrawEach, kInsertUpdateLength
+    uint32_t options = 0;           // kInsert... below
+    std::vector<PlayListEntry*>* placed = nullptr;  // receives every object placed, in file order
 };
 inline constexpr uint32_t kInsertRedrawEach = 0x1;
 inline constexpr uint32_t kInsertUpdateLength = 0x2;
+// A combined file's block is placed so that its leader (the object saved
+// as ple_LinkMaster 1, else the first) lands on the track and position.
+inline constexpr uint32_t kInsertAnchorLeader = 0x4;
+// The objects keep their own names and groups (a preset's placement words).
+inline constexpr uint32_t kInsertKeepNames = 0x8;
 
 // A combined file ("SCOI") puts each object on its own track and at its
 // place relative to the saved block; a take puts each further object on

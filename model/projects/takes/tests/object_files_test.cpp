@@ -24,6 +24,7 @@
 #include "model/arrangement/object_effects.h"
 #include "model/effects/preset_slots.h"
 #include "model/objects/object_link_numbers.h"
+#include "model/objects/object_queries_services.h"
 #include "model/projects/takes/effect_files.h"
 #include "model/projects/takes/object_file_insert.h"
 #include "model/records/effect_parameter_table.h"
@@ -441,7 +442,6 @@ TEST_F(EffectFilesTest, RefusedAndCutPresetsLeaveTheTargetUnchanged) {
         {"noobject.ifx", riff_fixture::Form("KTRV", riff_fixture::Chunk("SIFX", header))},
         {"master.ifx", riff_fixture::Form("KTRV", riff_fixture::Chunk("MAFX", ""))},
         {"unknown.ifx", riff_fixture::Form("KTRV", riff_fixture::Chunk("XXXX", header))},
-        {"group.cfx", riff_fixture::ReadBytes(group)},
         {"empty.ifx", ""},
     };
     for (const auto& row : refused) {
@@ -452,16 +452,67 @@ TEST_F(EffectFilesTest, RefusedAndCutPresetsLeaveTheTargetUnchanged) {
         EXPECT_FALSE(error.empty()) << row.name;
         EXPECT_EQ(PrintOf(second_), before) << row.name;
     }
-    const std::string bytes = riff_fixture::ReadBytes(ifx);
     const std::string cut = TempPath("cut.ifx");
-    for (size_t n = 0; n < bytes.size(); n += n < 64 ? 1 : 29) {
-        ASSERT_TRUE(riff_fixture::WriteBytes(cut, std::string_view(bytes).substr(0, n)));
-        EXPECT_FALSE(LoadEffectFileIntoObject(second_, cut, true)) << n;
-        ASSERT_EQ(PrintOf(second_), before) << n;
+    const int32_t objectsBefore = static_cast<int32_t>(Objects(Tracks(src)[0]).size() + Objects(Tracks(src)[1]).size() +
+                                                       Objects(Tracks(src)[2]).size());
+    for (const std::string& whole : {ifx, group}) {
+        const std::string bytes = riff_fixture::ReadBytes(whole);
+        for (size_t n = 0; n < bytes.size(); n += n < 64 ? 1 : 29) {
+            ASSERT_TRUE(riff_fixture::WriteBytes(cut, std::string_view(bytes).substr(0, n)));
+            EXPECT_FALSE(LoadEffectFileIntoObject(second_, cut, true)) << n;
+            ASSERT_EQ(PrintOf(second_), before) << n;
+        }
     }
+    EXPECT_EQ(static_cast<int32_t>(Objects(Tracks(src)[0]).size() + Objects(Tracks(src)[1]).size() +
+                                   Objects(Tracks(src)[2]).size()),
+              objectsBefore);
     EXPECT_FALSE(LoadEffectFileIntoObject(second_, TempPath("missing.ifx"), true));
     EXPECT_TRUE(LoadEffectFileIntoObject(second_, ifx, true));
     EXPECT_EQ(second_->ple_FXValues[RFX_BRIGHTNESS], 140);
+}
+
+// A group preset applied to an object: the saved block lands with its
+// leader on the target, which takes the leader's effects and leads the
+// group; the other objects keep their distance and join the target's group.
+TEST_F(EffectFilesTest, GroupPresetIsInsertedAroundTheTarget) {
+    ProjektInfo* src = EffectSource();
+    first_->ple_Flags &= ~PLE_SELECTED;
+    second_->ple_Flags |= PLE_SELECTED;
+    third_->ple_Flags |= PLE_SELECTED;
+    third_->ple_FXValues[RFX_BRIGHTNESS] = 60;
+    SFXSetActive(third_, RFX_BRIGHTNESS);
+    // The focus object leads: the voice object on track 1 at 6000; the drums
+    // object on track 2 at 3000 follows 3000 before it and one track below.
+    struct Focus : IObjectQueryServices {
+        PlayListEntry* focus = nullptr;
+        PlayListEntry* GetFocusObject(ProjektInfo*) override { return focus; }
+    } queries;
+    queries.focus = second_;
+    SetObjectQueryServices(&queries);
+    const std::string cfx = TempPath("pair.cfx");
+    const bool written = WriteSelectedObjectsFileAt(src, cfx, kGroupPresetHeaderId, 0, nullptr);
+    SetObjectQueryServices(nullptr);
+    ASSERT_TRUE(written);
+
+    ProjektInfo* target = Arrangement("Target.ZUZ", 3);
+    const std::vector<SampleInfo*> t = Tracks(target);
+    PlayListEntry* host = projekt_test::PlaceObject(first_->ple_Projekt, t[0], 20000, 2000, 0);
+    std::string error;
+    ASSERT_TRUE(LoadEffectFileIntoObject(host, cfx, true, &error)) << error;
+    EXPECT_EQ(host->ple_LinkMaster, 1);
+    EXPECT_NE(host->ple_LinkNumber, 0);
+    EXPECT_NE(host->ple_GroupNumber, 0);
+    EXPECT_NE(GetPresetSlot(host, 0), nullptr);
+    ASSERT_EQ(Objects(t[0]).size(), 1u);  // the leader itself is not kept
+    ASSERT_EQ(Objects(t[1]).size(), 1u);
+    PlayListEntry* member = Objects(t[1])[0];
+    EXPECT_EQ(member->ple_StartZeit, 17000);
+    EXPECT_EQ(member->ple_EndZeit, 18000);
+    EXPECT_EQ(member->ple_FXValues[RFX_BRIGHTNESS], 60);
+    EXPECT_EQ(member->ple_GroupNumber, host->ple_GroupNumber);
+    EXPECT_EQ(member->ple_LinkNumber, host->ple_LinkNumber);
+    EXPECT_EQ(member->ple_LinkMaster, 0);
+    EXPECT_TRUE(Objects(t[2]).empty());
 }
 
 }  // namespace object_files_test
