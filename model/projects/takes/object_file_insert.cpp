@@ -201,6 +201,13 @@ PlayListEntry* InsertObjectFileIntoProject(const ObjectInsertRequest& r, plat::M
         blockStart -= l.ple->ple_StartZeit - block.soi_Start;
         if (l.fileTrack >= 0) firstTrack = l.fileTrack;
     }
+    if (selectedMode) {
+        // Nothing goes before the arrangement's start: the block moves later whole.
+        int32_t earliest = INT32_MAX;
+        for (const ReadObject& o : objects) earliest = std::min(earliest, o.ple->ple_StartZeit);
+        const int64_t first = static_cast<int64_t>(blockStart) + earliest - block.soi_Start;
+        if (first < 0) blockStart = static_cast<int32_t>(blockStart - first);
+    }
     const std::string title = FileTitle(r.path);
     int32_t group = 0;
     PlayListEntry* placed = nullptr;

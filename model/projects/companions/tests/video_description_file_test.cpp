@@ -157,7 +157,10 @@ TEST_F(VideoDescriptionTest, ForeignDamagedAndCutDescriptionsChangeNothing) {
         ASSERT_TRUE(riff_fixture::WriteBytes(Avd(), row.bytes));
         EXPECT_FALSE(LoadVideoDescriptionFile(media, media_, kept)) << row.name;
     }
-    for (size_t n = 0; n < whole.size(); n += n < 64 ? 1 : 37) {
+    std::vector<size_t> cuts;  // a sweep, and every cut just before a chunk (the file ends after a whole one)
+    for (size_t n = 0; n < whole.size(); n += n < 64 ? 1 : 37) cuts.push_back(n);
+    for (const char* id : {"HOAN", "vdpr", "vdp2", "vpsd"}) cuts.push_back(whole.find(id));
+    for (size_t n : cuts) {
         ASSERT_TRUE(riff_fixture::WriteBytes(Avd(), std::string_view(whole).substr(0, n)));
         ASSERT_FALSE(LoadVideoDescriptionFile(media, media_, kept)) << n;
     }

@@ -284,7 +284,12 @@ TEST_F(ObjectFilesTest, CutAndDamagedFilesInsertNothingAndCloseTheirMedia) {
     r.vip = target;
     r.trackIndex = 0;
     r.position = 0;
-    for (size_t n = 0; n < bytes.size(); n += n < 64 ? 1 : 53) {
+    // A sweep, and every cut just before a list: such a file ends after a
+    // whole child, so only the form's own size tells that it is cut.
+    std::vector<size_t> cuts;
+    for (size_t n = 0; n < bytes.size(); n += n < 64 ? 1 : 53) cuts.push_back(n);
+    for (size_t at = bytes.find("LIST"); at != std::string::npos; at = bytes.find("LIST", at + 1)) cuts.push_back(at);
+    for (size_t n : cuts) {
         ASSERT_TRUE(riff_fixture::WriteBytes(cut, std::string_view(bytes).substr(0, n)));
         std::string error;
         EXPECT_EQ(InsertObjectFileIntoProject(r, &error), nullptr) << n;
@@ -513,6 +518,13 @@ TEST_F(EffectFilesTest, GroupPresetIsInsertedAroundTheTarget) {
     EXPECT_EQ(member->ple_LinkNumber, host->ple_LinkNumber);
     EXPECT_EQ(member->ple_LinkMaster, 0);
     EXPECT_TRUE(Objects(t[2]).empty());
+
+    // Near the start the block moves later whole rather than before 0.
+    ProjektInfo* early = Arrangement("Early.ZUZ", 3);
+    PlayListEntry* near = projekt_test::PlaceObject(first_->ple_Projekt, Tracks(early)[0], 1000, 2000, 0);
+    ASSERT_TRUE(LoadEffectFileIntoObject(near, cfx, false, &error)) << error;
+    ASSERT_EQ(Objects(Tracks(early)[1]).size(), 1u);
+    EXPECT_EQ(Objects(Tracks(early)[1])[0]->ple_StartZeit, 0);
 }
 
 }  // namespace object_files_test
