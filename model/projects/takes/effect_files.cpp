@@ -4,6 +4,9 @@
 #include "model/projects/takes/effect_files.h"
 
 #include <algorithm>
+#include <cstring>
+#include <map>
+#include <string_view>
 #include <memory>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/editing/object_moves.h"
 #include "model/effects/effect_transfer_set.h"
 #include "model/effects/preset_slots.h"
 #include "model/objects/object_link_numbers.h"
@@ -48,6 +52,35 @@ void SelectOnly(ProjektInfo* vip, const std::vector<PlayListEntry*>& chosen) {
 bool IsSingleObjectKind(FOURCC id) {
     return id == kVideoEffectsHeaderId || id == kTitlePresetHeaderId || id == k3DEffectsHeaderId ||
            id == kAudioEffectsHeaderId || id == kGroupPresetHeaderId;
+}
+
+constexpr uint32_t kTemplateMoveFlags = 20;
+
+bool NameHas(const PlayListEntry* ple, const char* word) {
+    return std::string_view(ple->ple_Name, strnlen(ple->ple_Name, sizeof ple->ple_Name)).find(word) !=
+           std::string_view::npos;
+}
+
+// Members that keep their own length or follow the span's end.
+bool IsTemplatePlacementObject(const PlayListEntry* ple) {
+    return ple->ple_LinkMaster == 0 &&
+           (NameHas(ple, "RIGHTALIGN") || NameHas(ple, "SINGLE") || NameHas(ple, "LOOP"));
+}
+
+// One member fitted to the target's span: `width` is how much longer the
+// span is than the leader, `share` this member's track's part of it, `end`
+// the span's end.
+void PlaceTemplateObject(ProjektInfo* vip, PlayListEntry* o, int32_t width, int32_t share, int32_t end) {
+    const bool single = NameHas(o, "SINGLE"), loop = NameHas(o, "LOOP");
+    if (NameHas(o, "RIGHTALIGN") && width != 0) MoveObject(vip, width, 0, o, kTemplateMoveFlags);
+    if (share != 0 && !single && !loop && o->ple_StartZeit - o->ple_EndZeit < share)
+        ShiftObjectWithNextLinkEx(vip, share, o, nullptr, kTemplateMoveFlags);
+    if (single && share < 0 && end - o->ple_EndZeit < 0)
+        ShiftObjectWithNextLinkEx(vip, end - o->ple_EndZeit, o, nullptr, kTemplateMoveFlags);
+    if (loop) {
+        EnableObjectLoop(o);
+        if (end != o->ple_EndZeit) ShiftObjectWithNextLinkEx(vip, end - o->ple_EndZeit, o, nullptr, kTemplateMoveFlags);
+    }
 }
 
 // A group preset: its objects are inserted around the target with their
@@ -90,7 +123,22 @@ bool LoadGroupPresetIntoObject(const std::string& path, PlayListEntry* target, b
         o->ple_LinkMaster = 0;
         o->ple_Flags |= PLE_NEEDS_REDRAW;
     }
+    const int32_t width = (target->ple_EndZeit - target->ple_StartZeit) - (leader->ple_EndZeit - leader->ple_StartZeit);
     DeleteTrackObject(FindTrackOfObjectIn(vip, leader), leader);
+    // Each track's members share the difference in length; the placement
+    // words in their names say who keeps its length or follows the end.
+    std::map<SampleInfo*, int32_t> shares;
+    for (PlayListEntry* o : placed) {
+        if (o == leader) continue;
+        SampleInfo* own = FindTrackOfObjectIn(vip, o);
+        if (shares.count(own) != 0) continue;
+        int32_t count = 0;
+        for (PlayListEntry* p : placed)
+            if (p != leader && FindTrackOfObjectIn(vip, p) == own && !IsTemplatePlacementObject(p)) ++count;
+        shares[own] = width / std::max(count, 1);
+    }
+    for (PlayListEntry* o : placed)
+        if (o != leader) PlaceTemplateObject(vip, o, width, shares[FindTrackOfObjectIn(vip, o)], target->ple_EndZeit);
     MarkProjektChanged(vip);
     return true;
 }

@@ -40,7 +40,10 @@ bool WriteObjectEffectsFileAt(ProjektInfo* vip, SampleInfo* track, PlayListEntry
 // objects with their leader on the target's track and start: the leader's
 // effects (recorded in the combined slot with `apply`) and link number go to
 // the target, which leads the group from then on, the leader is removed and
-// the others join the target's group (placement keywords are not applied).
+// the others join the target's group; each track's members share how much
+// longer the target is than the leader, except those named "SINGLE" (only
+// cut to the span's end), "LOOP" (looped to the span's end) or "RIGHTALIGN"
+// (also moved by the difference).
 // A bare "AUFX" audio chain is not read here: false, nothing changed.
 bool LoadObjectEffectsFromFile(const std::string& path, plat::MmioFile& file, PlayListEntry* target, bool apply,
                                std::string* error = nullptr);

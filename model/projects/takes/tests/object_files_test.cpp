@@ -478,7 +478,8 @@ TEST_F(EffectFilesTest, RefusedAndCutPresetsLeaveTheTargetUnchanged) {
 
 // A group preset applied to an object: the saved block lands with its
 // leader on the target, which takes the leader's effects and leads the
-// group; the other objects keep their distance and join the target's group.
+// group; the other objects keep their distance, join the target's group and
+// share the span's difference in length unless their names say otherwise.
 TEST_F(EffectFilesTest, GroupPresetIsInsertedAroundTheTarget) {
     ProjektInfo* src = EffectSource();
     first_->ple_Flags &= ~PLE_SELECTED;
@@ -512,7 +513,7 @@ TEST_F(EffectFilesTest, GroupPresetIsInsertedAroundTheTarget) {
     ASSERT_EQ(Objects(t[1]).size(), 1u);
     PlayListEntry* member = Objects(t[1])[0];
     EXPECT_EQ(member->ple_StartZeit, 17000);
-    EXPECT_EQ(member->ple_EndZeit, 18000);
+    EXPECT_EQ(member->ple_EndZeit, 19000);  // the span is 1000 longer than the leader
     EXPECT_EQ(member->ple_FXValues[RFX_BRIGHTNESS], 60);
     EXPECT_EQ(member->ple_GroupNumber, host->ple_GroupNumber);
     EXPECT_EQ(member->ple_LinkNumber, host->ple_LinkNumber);
@@ -525,6 +526,23 @@ TEST_F(EffectFilesTest, GroupPresetIsInsertedAroundTheTarget) {
     ASSERT_TRUE(LoadEffectFileIntoObject(near, cfx, false, &error)) << error;
     ASSERT_EQ(Objects(Tracks(early)[1]).size(), 1u);
     EXPECT_EQ(Objects(Tracks(early)[1])[0]->ple_StartZeit, 0);
+
+    // A shorter span shortens a plain member; "SINGLE" keeps its length.
+    std::strcpy(third_->ple_Name, "Bass SINGLE");
+    const std::string single = TempPath("single.cfx");
+    SetObjectQueryServices(&queries);
+    const bool again = WriteSelectedObjectsFileAt(src, single, kGroupPresetHeaderId, 0, nullptr);
+    SetObjectQueryServices(nullptr);
+    ASSERT_TRUE(again);
+    for (const auto& [file, length] : {std::pair{cfx, 500}, std::pair{single, 1000}}) {
+        ProjektInfo* shortSpan = Arrangement("Short.ZUZ", 3);
+        PlayListEntry* h = projekt_test::PlaceObject(first_->ple_Projekt, Tracks(shortSpan)[0], 20000, 500, 0);
+        ASSERT_TRUE(LoadEffectFileIntoObject(h, file, false, &error)) << error;
+        ASSERT_EQ(Objects(Tracks(shortSpan)[1]).size(), 1u) << file;
+        const PlayListEntry* m = Objects(Tracks(shortSpan)[1])[0];
+        EXPECT_EQ(m->ple_StartZeit, 17000) << file;
+        EXPECT_EQ(m->ple_EndZeit - m->ple_StartZeit, length) << file;
+    }
 }
 
 }  // namespace object_files_test
