@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -12,8 +13,10 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/sample_info.h"
 #include "model/objects/object_link_numbers.h"
+#include "model/objects/object_queries.h"
 #include "model/objects/object_queries_services.h"
 #include "model/objects/partner_objects.h"
 #include "model/projects/object_file.h"
@@ -22,6 +25,8 @@
 #include "model/records/file_fields.h"
 #include "model/records/mmio_atomic_write.h"
 #include "model/records/ntsc_country.h"
+#include "model/records/numbered_file_name.h"
+#include "core/log/logger.h"
 
 namespace {
 
@@ -273,6 +278,66 @@ bool WriteSelectedObjectsFileAt(ProjektInfo* vip, const std::string& path, FOURC
             return SaveSelectedObjectsFile(vip, path, f, headerId, writerFlags, description, error);
         },
         error);
+}
+
+namespace {
+
+constexpr uint32_t kTakeMaterial = 0x10 | 0x8000 | 0x10000;
+constexpr uint32_t kAudioMaterial = 0x23;
+constexpr uint32_t kOwnFileMaterial = 0x33 | 0x8000;
+constexpr int kTakesFolder = 4;
+
+bool SavedAsTake(ProjektInfo* vip, PlayListEntry* o) {
+    const uint32_t material = ObjectMaterial(o);
+    return (material & kTakeMaterial) != 0 ||
+           ((material & kAudioMaterial) != 0 && FindVideoPartner(vip, o) == nullptr);
+}
+
+std::string SourceName(const PlayListEntry* o) {
+    const ProjektInfo* media = o->ple_Projekt;
+    if (media == nullptr) return {};
+    const char* source = media->pi_SourceFileName[0] != '\0' ? media->pi_SourceFileName : media->pi_FileName;
+    return std::filesystem::path(source).stem().string();
+}
+
+}  // namespace
+
+int32_t CountObjectsToSaveAsTakes(ProjektInfo* vip) {
+    if (vip == nullptr) return 0;
+    int32_t count = 0;
+    for (const Saved& s : CollectSelected(vip))
+        if (SavedAsTake(vip, s.ple)) ++count;
+    return count;
+}
+
+int SaveSelectedObjectsAsTakes(ProjektInfo* vip, const std::string& folder, bool deselect,
+                               std::vector<std::string>* written) {
+    if (vip == nullptr) return 0;
+    std::vector<Saved> marked;
+    for (const Saved& s : CollectSelected(vip)) {
+        if (SavedAsTake(vip, s.ple))
+            marked.push_back(s);
+        else if (deselect && (ObjectMaterial(s.ple) & kAudioMaterial) == 0)
+            s.ple->ple_Flags &= ~PLE_SELECTED;
+    }
+    const std::string takes = folder.empty() ? ProjectLookupServices().GetFolderByType(kTakesFolder, vip) : folder;
+    int result = 0;
+    for (const Saved& s : marked) {
+        if ((ObjectMaterial(s.ple) & kOwnFileMaterial) == 0) {
+            TraceLevel(4, "SaveSelectedObjectsAsTakes: title presets are not available here\n");
+            continue;
+        }
+        std::string name = folder.empty() ? std::string(s.ple->ple_Name) : std::string();
+        if (name.empty()) name = SourceName(s.ple);
+        if (takes.empty() || name.empty()) continue;
+        std::string path;
+        if (!MakeNumberedTakFileName(path, (std::filesystem::path(takes) / (name + ".tak")).string())) continue;
+        if (WriteObjectFileAt(vip, s.track, s.ple, path)) {
+            result = 1;
+            if (written != nullptr) written->push_back(path);
+        }
+    }
+    return result;
 }
 
 bool ReadFileProjectHeader(const std::string& path, FileProjectHeader& header) {

@@ -68,6 +68,20 @@ bool WriteObjectFileAt(ProjektInfo* vip, SampleInfo* track, PlayListEntry* ple, 
 bool WriteSelectedObjectsFileAt(ProjektInfo* vip, const std::string& path, FOURCC headerId, uint32_t writerFlags,
                                 const char* description, std::string* error = nullptr);
 
+// The selected objects that are saved as takes: video, synthesiser and
+// title material, and audio without a video partner (that one goes with its
+// video's take).
+int32_t CountObjectsToSaveAsTakes(ProjektInfo* vip);
+// Saves each of them as a take named by the first free numbered ".tak" name:
+// in `folder` after its source file, or, with an empty folder, in the takes
+// folder (GetFolderByType 4) after its name (its source file's when it has
+// none). Other selected objects lose their selection with `deselect`.
+// Titles alone are title presets, whose command is not available here: they
+// are counted but not written. The paths written go to *written (may be
+// null); 1 when at least one take was written.
+int SaveSelectedObjectsAsTakes(ProjektInfo* vip, const std::string& folder, bool deselect,
+                               std::vector<std::string>* written = nullptr);
+
 // Readers of such files by path; none changes anything.
 // The first non-empty header chunk of a known kind over the defaults the
 // caller filled in; false (header untouched) when there is none.

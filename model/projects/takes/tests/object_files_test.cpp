@@ -13,6 +13,7 @@
 
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/loading/kind_loaders.h"
@@ -216,6 +217,42 @@ TEST_F(ObjectFilesTest, CombinedFileKeepsTheBlockAndLandsRelativeToTheTarget) {
     EXPECT_EQ(Objects(t[0])[1]->ple_StartZeit, 15000);
     EXPECT_EQ(Objects(t[1])[0]->ple_StartZeit, 12000);
     EXPECT_EQ(Objects(t[1])[0]->ple_EndZeit, 13000);
+}
+
+struct TakesFolder : IProjectLookupServices {
+    std::string folder;
+    std::string GetFolderByType(int kind, ProjektInfo*) override { return kind == 4 ? folder : std::string(); }
+};
+
+// Every selected audio object without a video partner becomes a take of
+// its own: named after itself in the takes folder, after its source file
+// in a folder given, never over an existing file.
+TEST_F(ObjectFilesTest, SelectionIsSavedAsTakesUnderFreeNames) {
+    ProjektInfo* src = Source();
+    EXPECT_EQ(CountObjectsToSaveAsTakes(src), 3);
+    TakesFolder lookups;
+    lookups.folder = TempFolder() + "/takes" + std::to_string(getpid()) + "/own";
+    std::filesystem::create_directories(lookups.folder);
+    SetProjectLookupServices(&lookups);
+    std::vector<std::string> written;
+    const int result = SaveSelectedObjectsAsTakes(src, "", false, &written);
+    SetProjectLookupServices(nullptr);
+    ASSERT_EQ(result, 1);
+    const std::filesystem::path own(lookups.folder);
+    EXPECT_EQ(written, (std::vector<std::string>{(own / "Schlagzeug.tak").string(), (own / "voice.tak").string(),
+                                                 (own / "drums.tak").string()}));
+
+    const std::string given = TempFolder() + "/given" + std::to_string(getpid());
+    std::filesystem::create_directories(given);
+    written.clear();
+    ASSERT_EQ(SaveSelectedObjectsAsTakes(src, given, true, &written), 1);
+    const std::filesystem::path g(given);
+    EXPECT_EQ(written, (std::vector<std::string>{(g / "drums.tak").string(), (g / "voice.tak").string(),
+                                                 (g / "drums001.tak").string()}));
+    int64_t length = 0;
+    ASSERT_TRUE(GetObjectFileLength(written[2], length));
+    EXPECT_EQ(length, 1000);  // the second drums object
+    EXPECT_EQ(SaveSelectedObjectsAsTakes(Arrangement("None.ZUZ", 1), given, true, &written), 0);
 }
 
 TEST_F(ObjectFilesTest, NothingSelectedWritesNothing) {
