@@ -31,7 +31,7 @@ static std::vector<std::string> FuzzSeeds() {
     d.hasRecord = true;
     for (size_t i = 8; i < d.record.size(); ++i) d.record[i] = static_cast<uint8_t>(i);
     d.block.assign(40, 7);
-    file_fields::PutU64(d.record.data() + kMediaInfoBlockSizeOffset, d.block.size());
+    file_fields::PutU64(d.record.data() + kDescribedBlockSizeOffset, d.block.size());
     d.hasRecordedAudio = true;
     d.recordedAudioPath = "voice.wav";
     if (SaveVideoDescriptionFile(nullptr, media, d))

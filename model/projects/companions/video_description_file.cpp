@@ -27,13 +27,13 @@ void Fail(std::string* error, std::string text) {
 
 bool Ok(UINT r) { return r == MMSYSERR_NOERROR; }
 
-uint64_t BlockSize(const std::array<uint8_t, kMediaInfoRecordSize>& record) {
-    return file_fields::GetU64(record.data() + kMediaInfoBlockSizeOffset);
+uint64_t BlockSize(const std::array<uint8_t, kDescribedRecordSize>& record) {
+    return file_fields::GetU64(record.data() + kDescribedBlockSizeOffset);
 }
 
 // The block size the record allows a chunk to fill: the chunk's bytes, no
 // more than the stored size when that is set and fits 32 bits.
-uint64_t BlockLimit(const std::array<uint8_t, kMediaInfoRecordSize>& record, uint64_t available) {
+uint64_t BlockLimit(const std::array<uint8_t, kDescribedRecordSize>& record, uint64_t available) {
     const uint64_t stored = BlockSize(record);
     return stored != 0 && (stored >> 32) == 0 ? std::min(stored, available) : available;
 }
@@ -61,15 +61,15 @@ bool WriteDescription(plat::MmioFile& file, const ProjektInfo* media, const std:
         if (!Ok(file.WriteChunk(Id("HOAN"), hoan.data(), static_cast<int64_t>(hoan.size())))) return false;
     }
     if (d.hasRecord) {
-        std::array<uint8_t, kMediaInfoRecordSize> record = d.record;
-        file_fields::PutU64(record.data() + kMediaInfoBlockSizeOffset, d.block.size());
-        file_fields::PutU64(record.data() + kMediaInfoBlockPointerOffset, 0);  // no address goes to a file
-        std::vector<uint8_t> older(record.begin(), record.begin() + kMediaInfoOlderSize);
+        std::array<uint8_t, kDescribedRecordSize> record = d.record;
+        file_fields::PutU64(record.data() + kDescribedBlockSizeOffset, d.block.size());
+        file_fields::PutU64(record.data() + kDescribedBlockPointerOffset, 0);  // no address goes to a file
+        std::vector<uint8_t> older(record.begin(), record.begin() + kDescribedRecordOlderSize);
         file_fields::PutU32(older.data(), 0);
         file_fields::PutU32(older.data() + 4, 0);
         older.insert(older.end(), d.block.begin(), d.block.end());
         file_fields::PutU32(record.data(), kRecordVersion);
-        file_fields::PutU32(record.data() + 4, kMediaInfoRecordSize);
+        file_fields::PutU32(record.data() + 4, kDescribedRecordSize);
         if (!Ok(file.WriteChunk(Id("vdpr"), older.data(), static_cast<int64_t>(older.size()))) ||
             !Ok(file.WriteChunk(Id("vdp2"), record.data(), static_cast<int64_t>(record.size()))) ||
             !Ok(file.WriteChunk(Id("vpsd"), d.block.data(), static_cast<int64_t>(d.block.size()))))
@@ -127,22 +127,22 @@ bool ReadDescription(plat::MmioFile& file, const std::string& path, const std::s
             uint8_t words[8] = {};
             if (size < 8 || !ReadBytes(file, words, 8)) return false;
             const int64_t stored = file_fields::GetU32(words + 4);
-            const int64_t take = std::min({size, stored, static_cast<int64_t>(kMediaInfoRecordSize)});
+            const int64_t take = std::min({size, stored, static_cast<int64_t>(kDescribedRecordSize)});
             out.record.fill(0);
             if (file.Seek(child.dwDataOffset, SEEK_SET) < 0 || !ReadBytes(file, out.record.data(), take)) return false;
             // The stored address means nothing here: the block comes from "vpsd".
-            file_fields::PutU64(out.record.data() + kMediaInfoBlockPointerOffset, 0);
+            file_fields::PutU64(out.record.data() + kDescribedBlockPointerOffset, 0);
             out.hasRecord = true;
         } else if (child.ckid == Id("vdpr")) {
             out.record.fill(0);
-            file_fields::PutU32(out.record.data() + 4, kMediaInfoOlderSize);
-            const int64_t take = std::min<int64_t>(size, kMediaInfoOlderSize);
+            file_fields::PutU32(out.record.data() + 4, kDescribedRecordOlderSize);
+            const int64_t take = std::min<int64_t>(size, kDescribedRecordOlderSize);
             if (!ReadBytes(file, out.record.data(), take)) return false;
-            file_fields::PutU64(out.record.data() + kMediaInfoBlockPointerOffset, 0);
+            file_fields::PutU64(out.record.data() + kDescribedBlockPointerOffset, 0);
             out.hasRecord = true;
             out.block.clear();
-            if (size > static_cast<int64_t>(kMediaInfoOlderSize) && file_fields::GetU32(out.record.data()) != 2) {
-                const uint64_t n = BlockLimit(out.record, static_cast<uint64_t>(size) - kMediaInfoOlderSize);
+            if (size > static_cast<int64_t>(kDescribedRecordOlderSize) && file_fields::GetU32(out.record.data()) != 2) {
+                const uint64_t n = BlockLimit(out.record, static_cast<uint64_t>(size) - kDescribedRecordOlderSize);
                 out.block.resize(n);
                 if (!ReadBytes(file, out.block.data(), static_cast<int64_t>(n))) return false;
             }
@@ -153,7 +153,7 @@ bool ReadDescription(plat::MmioFile& file, const std::string& path, const std::s
         }
         if (!Ok(file.Ascend(&child, 0))) return false;
     }
-    if (out.hasRecord) file_fields::PutU64(out.record.data() + kMediaInfoBlockSizeOffset, out.block.size());
+    if (out.hasRecord) file_fields::PutU64(out.record.data() + kDescribedBlockSizeOffset, out.block.size());
     return true;
 }
 

@@ -18,10 +18,10 @@
 
 struct ProjektInfo;
 
-inline constexpr size_t kMediaInfoRecordSize = 2240;
-inline constexpr size_t kMediaInfoOlderSize = 1472;
-inline constexpr size_t kMediaInfoBlockSizeOffset = 1456;
-inline constexpr size_t kMediaInfoBlockPointerOffset = 1464;
+inline constexpr size_t kDescribedRecordSize = 2240;
+inline constexpr size_t kDescribedRecordOlderSize = 1472;
+inline constexpr size_t kDescribedBlockSizeOffset = 1456;
+inline constexpr size_t kDescribedBlockPointerOffset = 1464;
 inline constexpr size_t kRecordedAudioInfoSize = 280;
 inline constexpr uint32_t kRecordedAudioFlag = 0x20000000;  // pi_Flags
 
@@ -38,7 +38,7 @@ struct VideoDescription {
     // The media information record as the reader keeps it: version word at
     // 0, size word at 4, block size at 1456; the pointer word at 1464 is
     // written as 0 and never taken from a file.
-    std::array<uint8_t, kMediaInfoRecordSize> record{};
+    std::array<uint8_t, kDescribedRecordSize> record{};
     std::vector<uint8_t> block;
     bool hasRecordedAudio = false;
     std::string recordedAudioPath;

@@ -35,8 +35,8 @@ protected:
         d.hasRecord = true;
         for (size_t i = 8; i < d.record.size(); ++i) d.record[i] = static_cast<uint8_t>(i * 13);
         d.block = {1, 2, 3, 4, 5, 6, 7};
-        file_fields::PutU64(d.record.data() + kMediaInfoBlockSizeOffset, d.block.size());
-        file_fields::PutU64(d.record.data() + kMediaInfoBlockPointerOffset, 0);
+        file_fields::PutU64(d.record.data() + kDescribedBlockSizeOffset, d.block.size());
+        file_fields::PutU64(d.record.data() + kDescribedBlockPointerOffset, 0);
         d.hasRecordedAudio = true;
         d.recordedAudioPath = "/rec/voice.wav";
         d.recordedAudioValues[0] = -4;
@@ -89,7 +89,7 @@ TEST_F(VideoDescriptionTest, WrittenDescriptionReadsBackEqualAndSetsTheRecordedA
     ASSERT_TRUE(LoadVideoDescriptionFile(media, media_, back, &error)) << error;
     VideoDescription expected = d;
     file_fields::PutU32(expected.record.data(), 3);
-    file_fields::PutU32(expected.record.data() + 4, kMediaInfoRecordSize);
+    file_fields::PutU32(expected.record.data() + 4, kDescribedRecordSize);
     EXPECT_EQ(back, expected);
     EXPECT_STREQ(media->pi_RecordedAudioFilePath, "/rec/voice.wav");
     EXPECT_NE(media->pi_Flags & kRecordedAudioFlag, 0u);
@@ -99,31 +99,31 @@ TEST_F(VideoDescriptionTest, WrittenDescriptionReadsBackEqualAndSetsTheRecordedA
 // bytes gives no block; "vpsd" beyond the stored block size is cut to it;
 // "vdp2" is read only up to its size word.
 TEST_F(VideoDescriptionTest, RecordAndBlockAreBoundedByTheirSizes) {
-    std::string record(kMediaInfoRecordSize, '\x11');
+    std::string record(kDescribedRecordSize, '\x11');
     auto* r = reinterpret_cast<uint8_t*>(record.data());
     file_fields::PutU32(r, 3);
     file_fields::PutU32(r + 4, 100);  // only 100 bytes belong to the record
-    file_fields::PutU64(r + kMediaInfoBlockSizeOffset, 4);
-    file_fields::PutU64(r + kMediaInfoBlockPointerOffset, 0xDEADBEEF);
-    std::string older(kMediaInfoOlderSize, '\x22');
-    file_fields::PutU64(reinterpret_cast<uint8_t*>(older.data()) + kMediaInfoBlockPointerOffset, 0xBAD);
+    file_fields::PutU64(r + kDescribedBlockSizeOffset, 4);
+    file_fields::PutU64(r + kDescribedBlockPointerOffset, 0xDEADBEEF);
+    std::string older(kDescribedRecordOlderSize, '\x22');
+    file_fields::PutU64(reinterpret_cast<uint8_t*>(older.data()) + kDescribedBlockPointerOffset, 0xBAD);
     ASSERT_TRUE(riff_fixture::WriteBytes(Avd(), Form("KTRV", Chunk("vdpr", older))));
     VideoDescription d;
     ASSERT_TRUE(LoadVideoDescriptionFile(nullptr, media_, d));
     EXPECT_TRUE(d.hasRecord);
     EXPECT_TRUE(d.block.empty());
-    EXPECT_EQ(file_fields::GetU64(d.record.data() + kMediaInfoBlockPointerOffset), 0u);
+    EXPECT_EQ(file_fields::GetU64(d.record.data() + kDescribedBlockPointerOffset), 0u);
 
     ASSERT_TRUE(riff_fixture::WriteBytes(Avd(), Form("KTRV", Chunk("vdp2", record) + Chunk("vpsd", "abcdefgh"))));
     ASSERT_TRUE(LoadVideoDescriptionFile(nullptr, media_, d));
     EXPECT_EQ(d.record[99], 0x11);
     EXPECT_EQ(d.record[100], 0);  // past the size word
     EXPECT_EQ(d.block.size(), 8u);  // no block size was read: the chunk's bytes
-    file_fields::PutU32(r + 4, kMediaInfoRecordSize);
+    file_fields::PutU32(r + 4, kDescribedRecordSize);
     ASSERT_TRUE(riff_fixture::WriteBytes(Avd(), Form("KTRV", Chunk("vdp2", record) + Chunk("vpsd", "abcdefgh"))));
     ASSERT_TRUE(LoadVideoDescriptionFile(nullptr, media_, d));
     EXPECT_EQ(d.block, (std::vector<uint8_t>{'a', 'b', 'c', 'd'}));
-    EXPECT_EQ(file_fields::GetU64(d.record.data() + kMediaInfoBlockPointerOffset), 0u);
+    EXPECT_EQ(file_fields::GetU64(d.record.data() + kDescribedBlockPointerOffset), 0u);
 }
 
 TEST_F(VideoDescriptionTest, ForeignDamagedAndCutDescriptionsChangeNothing) {
