@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "model/records/mmio_atomic_write.h"
 #include "model/records/ntsc_country.h"
 #include "model/records/numbered_file_name.h"
+#include "platform/text/nocase.h"
 #include "core/log/logger.h"
 
 namespace {
@@ -398,6 +400,33 @@ int32_t CountObjectLists(const std::string& path) {
             return true;
         });
     return count;
+}
+
+bool IsTitleObjectFile(const std::string& path) {
+    constexpr int16_t kTitleMedia = 5;
+    static std::mutex lock;
+    static std::string lastPath;
+    static bool lastAnswer = false;
+    if (!plat::EndsWithNoCase(path, ".TAK")) return false;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (!lastPath.empty() && plat::EqualsNoCase(lastPath, path)) return lastAnswer;
+    }
+    bool title = false;
+    OpenForm f(path);
+    if (f)
+        f.Walk([&](const MMCKINFO& child) {
+            if (child.ckid != FOURCC_LIST || child.fccType != kPhysList) return true;
+            std::vector<FilePhysical> records;
+            if (!ReadPhysicalList(*f.file, child, records)) return false;
+            title = std::any_of(records.begin(), records.end(),
+                                [](const FilePhysical& r) { return r.mediaKind == kTitleMedia; });
+            return !title;
+        });
+    std::lock_guard<std::mutex> hold(lock);
+    lastPath = path;
+    lastAnswer = title;
+    return title;
 }
 
 bool GetObjectFileLength(const std::string& path, int64_t& length) {

@@ -95,6 +95,9 @@ bool ReadSelectedObjectsInfo(const std::string& path, SelectedObjectsInfo& info)
 int32_t GetSelectedObjectsTrackCount(const std::string& path);
 // The number of object lists of the file, 0 when it cannot be read.
 int32_t CountObjectLists(const std::string& path);
+// Whether a take (".TAK" only) lists a title among its media. The last path
+// asked (compared without case) is answered again without reading.
+bool IsTitleObjectFile(const std::string& path);
 // The first object's media range and the path of the first media file.
 // false (outputs untouched) when the file cannot be opened or holds none.
 bool GetObjectFileLength(const std::string& path, int64_t& length);

@@ -255,6 +255,27 @@ TEST_F(ObjectFilesTest, SelectionIsSavedAsTakesUnderFreeNames) {
     EXPECT_EQ(SaveSelectedObjectsAsTakes(Arrangement("None.ZUZ", 1), given, true, &written), 0);
 }
 
+// A take whose media list names a title; the answer for the last path is
+// kept, so asking again (in any case) reads nothing.
+TEST_F(ObjectFilesTest, TitleTakesAreToldByTheirMediaList) {
+    ProjektInfo* src = Source();
+    const std::string audio = TempPath("audio.TAK");
+    ASSERT_TRUE(WriteObjectFileAt(src, Tracks(src)[1], first_, audio));
+    std::string bytes = riff_fixture::ReadBytes(audio);
+    const size_t record = bytes.find("file");
+    ASSERT_NE(record, std::string::npos);
+    file_fields::PutI16(reinterpret_cast<uint8_t*>(bytes.data()) + record + 8 + 258, 5);
+    const std::string title = TempPath("title.TAK"), other = TempPath("title.cfx");
+    ASSERT_TRUE(riff_fixture::WriteBytes(title, bytes));
+    ASSERT_TRUE(riff_fixture::WriteBytes(other, bytes));
+    EXPECT_FALSE(IsTitleObjectFile(audio));
+    EXPECT_TRUE(IsTitleObjectFile(title));
+    EXPECT_FALSE(IsTitleObjectFile(other));  // takes only
+    std::filesystem::remove(title);
+    EXPECT_TRUE(IsTitleObjectFile(TempPath("TITLE.tak")));  // the kept answer, the file gone
+    EXPECT_FALSE(IsTitleObjectFile(TempPath("missing.TAK")));
+}
+
 TEST_F(ObjectFilesTest, NothingSelectedWritesNothing) {
     ProjektInfo* vip = Arrangement("Empty.ZUZ", 2);
     const std::string path = TempPath("none.cfx");
