@@ -1,5 +1,6 @@
 // Object files and presets with objects: the readers that look into them
-// (header, "SCOI", object count, first object's range) and the insert of
+// (header, "SCOI", object count, first object's range, thumbnail, title
+// media) and the insert of
 // their objects into an arrangement, whose media list names a real WAV file
 // the seeds were made with.
 
@@ -62,6 +63,9 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     std::string media;
     int32_t start = 0, end = 0;
     (void)GetObjectFileRange(path, media, start, end);
+    FileThumbnail thumbnail;
+    (void)ReadFileThumbnail(path, thumbnail);
+    (void)IsTitleObjectFile(path);
     if (ProjektInfo* movie = MakeMovie()) {
         ObjectInsertRequest r;
         r.path = path;

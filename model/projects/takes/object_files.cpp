@@ -3,6 +3,7 @@
 #include "model/projects/takes/object_files.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -427,6 +428,45 @@ bool IsTitleObjectFile(const std::string& path) {
     lastPath = path;
     lastAnswer = title;
     return title;
+}
+
+bool ReadFileThumbnail(const std::string& path, FileThumbnail& out) {
+    constexpr FOURCC kHeaderId = mmioFOURCC('t', 'm', 'b', 'i'), kPixelsId = mmioFOURCC('t', 'm', 'b', 'd');
+    constexpr size_t kBitmapHeaderSize = 40;
+    OpenForm f(path);
+    if (!f) return false;
+    std::optional<FileThumbnail> header;
+    bool read = false;
+    f.Walk([&](const MMCKINFO& child) {
+        if (child.ckid == kHeaderId) {
+            std::array<uint8_t, kBitmapHeaderSize> b{};
+            int64_t got = 0;
+            if (!file_fields::ReadChunkRecord(*f.file, child, b.data(), static_cast<int64_t>(b.size()), got) ||
+                got < 16)
+                return false;
+            FileThumbnail t;
+            t.width = file_fields::GetI32(b.data() + 4);
+            t.height = std::abs(file_fields::GetI32(b.data() + 8));
+            t.bitCount = file_fields::GetI16(b.data() + 14);
+            header = t;
+            return true;
+        }
+        if (child.ckid != kPixelsId || !header) return true;
+        const FileThumbnail& t = *header;
+        if (t.width <= 0 || t.height <= 0 || (t.bitCount != 8 && t.bitCount != 16 && t.bitCount != 24 && t.bitCount != 32))
+            return false;
+        const int64_t stride = ((static_cast<int64_t>(t.width) * t.bitCount + 31) / 32) * 4;
+        const int64_t bytes = stride * t.height;
+        // The chunk must hold the picture: a header's size never allocates beyond it.
+        if (bytes > f.file->ChunkSize64(child)) return false;
+        FileThumbnail picture = t;
+        picture.pixels.resize(static_cast<size_t>(bytes));
+        if (f.file->Read(picture.pixels.data(), bytes) != bytes) return false;
+        out = std::move(picture);
+        read = true;
+        return false;
+    });
+    return read;
 }
 
 bool GetObjectFileLength(const std::string& path, int64_t& length) {

@@ -98,6 +98,19 @@ int32_t CountObjectLists(const std::string& path);
 // Whether a take (".TAK" only) lists a title among its media. The last path
 // asked (compared without case) is answered again without reading.
 bool IsTitleObjectFile(const std::string& path);
+// A file's thumbnail ("tmbi" bitmap header, then "tmbd" pixels, bottom-up
+// rows padded to 4 bytes).
+struct FileThumbnail {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bitCount = 0;
+    std::vector<uint8_t> pixels;
+};
+// The thumbnail of a "KTRV" file; false when it has none or it is damaged:
+// a size that is not positive, a bit count other than 8, 16, 24 or 32, or
+// pixels that the "tmbd" chunk does not hold whole (nothing is allocated
+// beyond the chunk's bytes).
+bool ReadFileThumbnail(const std::string& path, FileThumbnail& out);
 // The first object's media range and the path of the first media file.
 // false (outputs untouched) when the file cannot be opened or holds none.
 bool GetObjectFileLength(const std::string& path, int64_t& length);

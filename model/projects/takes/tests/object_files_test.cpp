@@ -276,6 +276,47 @@ TEST_F(ObjectFilesTest, TitleTakesAreToldByTheirMediaList) {
     EXPECT_FALSE(IsTitleObjectFile(TempPath("missing.TAK")));
 }
 
+// Thumbnails are bounded by the bytes of their chunk, whatever the header says.
+TEST_F(ObjectFilesTest, ThumbnailsAreReadOnlyWhenTheirChunkHoldsThem) {
+    const auto header = [](int32_t w, int32_t h, int16_t bits) {
+        std::string b(40, '\0');
+        auto* p = reinterpret_cast<uint8_t*>(b.data());
+        file_fields::PutI32(p, 40);
+        file_fields::PutI32(p + 4, w);
+        file_fields::PutI32(p + 8, h);
+        file_fields::PutI16(p + 12, 1);
+        file_fields::PutI16(p + 14, bits);
+        return b;
+    };
+    std::string pixels(48 * 36 * 3, '\x7f');
+    const struct {
+        const char* name;
+        std::string body;
+        bool read;
+    } rows[] = {
+        {"whole", riff_fixture::Chunk("tmbi", header(48, 36, 24)) + riff_fixture::Chunk("tmbd", pixels), true},
+        {"bottom-up height", riff_fixture::Chunk("tmbi", header(48, -36, 24)) + riff_fixture::Chunk("tmbd", pixels), true},
+        {"huge header", riff_fixture::Chunk("tmbi", header(65535, 65535, 32)) + riff_fixture::Chunk("tmbd", pixels), false},
+        {"one row short", riff_fixture::Chunk("tmbi", header(48, 37, 24)) + riff_fixture::Chunk("tmbd", pixels), false},
+        {"odd bit count", riff_fixture::Chunk("tmbi", header(48, 36, 7)) + riff_fixture::Chunk("tmbd", pixels), false},
+        {"pixels without header", riff_fixture::Chunk("tmbd", pixels), false},
+        {"short header", riff_fixture::Chunk("tmbi", "abc") + riff_fixture::Chunk("tmbd", pixels), false},
+    };
+    for (const auto& row : rows) {
+        const std::string path = TempPath("thumb.TAK");
+        ASSERT_TRUE(riff_fixture::WriteBytes(path, riff_fixture::Form("KTRV", row.body)));
+        FileThumbnail t;
+        EXPECT_EQ(ReadFileThumbnail(path, t), row.read) << row.name;
+        if (row.read) {
+            EXPECT_EQ(t.width, 48);
+            EXPECT_EQ(t.height, 36);
+            EXPECT_EQ(t.pixels.size(), pixels.size());
+        } else {
+            EXPECT_TRUE(t.pixels.empty()) << row.name;
+        }
+    }
+}
+
 TEST_F(ObjectFilesTest, NothingSelectedWritesNothing) {
     ProjektInfo* vip = Arrangement("Empty.ZUZ", 2);
     const std::string path = TempPath("none.cfx");
