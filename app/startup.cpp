@@ -54,6 +54,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/loading/kind_loaders.h"
+#include "model/projects/takes/object_file_services.h"
 #include "model/loading/program_loader_services.h"
 #include "model/loading/project_loader_services.h"
 #include "model/media/media_loader.h"
@@ -92,7 +93,7 @@ void ReleaseSettingsFile() {
 
 // The owners of the file kinds the project loader hands on that this
 // program has: titles (the other owners answer that they are missing).
-class ProgramKindLoaderOwners final : public IKindLoaderOwners {
+class ProgramKindLoaderOwners final : public ObjectFileKindOwners {
 public:
     ProjektInfo* CreateTitleProject(const std::string& path, ProjektInfo* parent, double /*length*/) override {
         return ::CreateTitleProject(path.c_str(), parent);

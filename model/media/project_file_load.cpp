@@ -108,62 +108,6 @@ void ApplyFilePhysical(ProjektInfo* media, FilePhysical r) {
     SetMediaTranspose(media, static_cast<int32_t>(std::clamp(r.pitch, -12.0, 12.0)));
 }
 
-// The media of the list, in list order; null where a file was skipped.
-PhysicalProjectTable LoadPhysicalFiles(ProjektInfo* vip, const std::vector<FilePhysical>& records,
-                                       const std::string& projectFolder, uint32_t loadFlags) {
-    PhysicalProjectTable table;
-    const std::unordered_map<std::string, ProjektInfo*> open = OpenWaveProjects();
-    bool skipAll = false;  // no more questions
-    bool stopped = false;  // the user stopped the loading: the rest stay missing
-    IProjectFileLoadServices& ui = ProjectFileLoadServices();
-    const int64_t count = static_cast<int64_t>(records.size());
-    const bool progress = count > kQuietMediaCount && (loadFlags & (kLoadNoProgress | 0x1)) == 0;
-    if (progress)
-        ui.BeginLoadProgress(LoadMessageText(kStringLoading),
-                             static_cast<int32_t>(std::min<int64_t>((count * 10000 - 10000) / 90, INT32_MAX)));
-    for (size_t i = 0; i < records.size(); ++i) {
-        ProjektInfo* media = nullptr;
-        if (progress && !stopped &&
-            !ui.StepLoadProgress(static_cast<int32_t>(std::min<size_t>(i * 100, INT32_MAX)),
-                                 ShortenPath(Join(records[i].folder, records[i].fileName), 40, false)))
-            stopped = true;
-        if (stopped) {
-            table.push_back(nullptr);
-            continue;
-        }
-        std::vector<std::string> candidates = Candidates(records[i], projectFolder);
-        if (std::none_of(candidates.begin(), candidates.end(), plat::IsRegularFile)) {
-            const std::string moved =
-                ui.FindMovedMedia(Join(records[i].folder, records[i].fileName), Join(projectFolder, records[i].fileName),
-                                  Join(records[i].sourceFolder, records[i].sourceName), vip);
-            if (!moved.empty()) candidates.insert(candidates.begin(), moved);
-        }
-        for (int asked = 0; media == nullptr && asked < 100; ++asked) {
-            for (const std::string& path : candidates)
-                if ((media = LoadMedia(path, vip, open)) != nullptr) break;
-            if (media != nullptr || skipAll) break;
-            std::string chosen;
-            const std::string shown = candidates.empty() ? records[i].fileName : candidates.front();
-            const HRESULT answer = ProjectFileLoadServices().AskForMissingFile(
-                chosen, shown, static_cast<int32_t>(i), static_cast<int32_t>(records.size()), vip, 0);
-            if (answer == kLoadFileChosen && !chosen.empty()) {
-                candidates = {chosen};
-                continue;
-            }
-            if (answer == kLoadRetry) continue;
-            if (answer == kLoadSkipAll || answer == kLoadCancel) skipAll = true;
-            break;
-        }
-        if (media != nullptr) {
-            ApplyFilePhysical(media, records[i]);
-            TraceLevel(5, "%12s %3ld %3ld\n", media->pi_FileName, static_cast<long>(i), static_cast<long>(records.size()));
-        }
-        table.push_back(media);
-    }
-    if (progress) ui.EndLoadProgress();
-    return table;
-}
-
 constexpr long kStringUnknownProgram = 117;
 constexpr long kStringConvertConsent = 3579;
 
@@ -264,6 +208,61 @@ bool ReadLists(ProjektInfo* vip, plat::MmioFile& file, const MMCKINFO& form, con
 }
 
 }  // namespace
+
+PhysicalProjectTable LoadPhysicalFiles(ProjektInfo* vip, const std::vector<FilePhysical>& records,
+                                       const std::string& projectFolder, uint32_t loadFlags) {
+    PhysicalProjectTable table;
+    const std::unordered_map<std::string, ProjektInfo*> open = OpenWaveProjects();
+    bool skipAll = false;  // no more questions
+    bool stopped = false;  // the user stopped the loading: the rest stay missing
+    IProjectFileLoadServices& ui = ProjectFileLoadServices();
+    const int64_t count = static_cast<int64_t>(records.size());
+    const bool progress = count > kQuietMediaCount && (loadFlags & (kLoadNoProgress | 0x1)) == 0;
+    if (progress)
+        ui.BeginLoadProgress(LoadMessageText(kStringLoading),
+                             static_cast<int32_t>(std::min<int64_t>((count * 10000 - 10000) / 90, INT32_MAX)));
+    for (size_t i = 0; i < records.size(); ++i) {
+        ProjektInfo* media = nullptr;
+        if (progress && !stopped &&
+            !ui.StepLoadProgress(static_cast<int32_t>(std::min<size_t>(i * 100, INT32_MAX)),
+                                 ShortenPath(Join(records[i].folder, records[i].fileName), 40, false)))
+            stopped = true;
+        if (stopped) {
+            table.push_back(nullptr);
+            continue;
+        }
+        std::vector<std::string> candidates = Candidates(records[i], projectFolder);
+        if (std::none_of(candidates.begin(), candidates.end(), plat::IsRegularFile)) {
+            const std::string moved =
+                ui.FindMovedMedia(Join(records[i].folder, records[i].fileName), Join(projectFolder, records[i].fileName),
+                                  Join(records[i].sourceFolder, records[i].sourceName), vip);
+            if (!moved.empty()) candidates.insert(candidates.begin(), moved);
+        }
+        for (int asked = 0; media == nullptr && asked < 100; ++asked) {
+            for (const std::string& path : candidates)
+                if ((media = LoadMedia(path, vip, open)) != nullptr) break;
+            if (media != nullptr || skipAll) break;
+            std::string chosen;
+            const std::string shown = candidates.empty() ? records[i].fileName : candidates.front();
+            const HRESULT answer = ProjectFileLoadServices().AskForMissingFile(
+                chosen, shown, static_cast<int32_t>(i), static_cast<int32_t>(records.size()), vip, 0);
+            if (answer == kLoadFileChosen && !chosen.empty()) {
+                candidates = {chosen};
+                continue;
+            }
+            if (answer == kLoadRetry) continue;
+            if (answer == kLoadSkipAll || answer == kLoadCancel) skipAll = true;
+            break;
+        }
+        if (media != nullptr) {
+            ApplyFilePhysical(media, records[i]);
+            TraceLevel(5, "%12s %3ld %3ld\n", media->pi_FileName, static_cast<long>(i), static_cast<long>(records.size()));
+        }
+        table.push_back(media);
+    }
+    if (progress) ui.EndLoadProgress();
+    return table;
+}
 
 IProjectFileLoadServices& ProjectFileLoadServices() {
     return g_loadServices != nullptr ? *g_loadServices : g_defaultLoadServices;

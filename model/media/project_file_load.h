@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "model/projects/project_lists.h"
 #include "platform/base/hresult.h"
 #include "platform/riff/mmio_file.h"
 
@@ -84,6 +85,12 @@ ProjektInfo* LoadVirtualProjectFile(const std::string& path, uint32_t loadFlags 
 // is). LoadVirtualProjectFile answers a movie file with the last movie.
 std::vector<ProjektInfo*> LoadMovieProjectFile(const std::string& path, uint32_t loadFlags = 0,
                                                MovieFileContents* settings = nullptr, std::string* error = nullptr);
+
+// Opens the media of a physical-file list for `vip`, in list order (null
+// where a file was skipped); media already open are taken as they are, and
+// one found nowhere goes through the missing-file question.
+PhysicalProjectTable LoadPhysicalFiles(ProjektInfo* vip, const std::vector<FilePhysical>& records,
+                                       const std::string& projectFolder, uint32_t loadFlags);
 
 // The same for the project in one list of an open file (a "KTRV" form or a
 // movie file's project list) the file is descended into.

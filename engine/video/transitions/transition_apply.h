@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/video/transitions/transition_info.h"
-#include "model/media/media_loader_services.h"
+#include "model/projects/takes/object_file_services.h"
 #include "model/projects/transition_template.h"
 
 // Copies the object's fades to the grouped objects that start (fade-in) or
@@ -30,10 +30,10 @@ bool ApplyTransitionTemplate(ProjektInfo* pi, PlayListEntry* ple, const char* pa
 // Writes the transition at the object as a ".TRP" template.
 bool SaveTransitionTemplate(ProjektInfo* pi, PlayListEntry* ple, const char* path, std::string* error);
 
-// The project files' reader of transition files: a ".TRP" dropped on a cut
-// applies its transition at the left object; the other readers keep their
-// defaults.
-class TransitionFileLoaderServices : public IMediaLoaderServices {
+// The project files' readers: a ".TRP" dropped on a cut applies its
+// transition at the left object; object files and presets with objects are
+// inserted by the object file readers it derives from.
+class TransitionFileLoaderServices : public ObjectFileLoaderServices {
 public:
     void ApplyTransitionFile(ProjektInfo* pi, PlayListEntry* left, const char* path) override;
 };

@@ -1,0 +1,175 @@
+// Video description files beside real media files: the companion names,
+// a description written and read back equal, and descriptions of another
+// media file, damaged sizes and cut files refused with nothing changed.
+
+#include "model/projects/companions/video_description_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/tests/project_test_support.h"
+#include "model/records/file_fields.h"
+#include "model/records/tests/support/riff_fixture.h"
+
+namespace video_description_file_test {
+
+using riff_fixture::Chunk;
+using riff_fixture::Form;
+
+class VideoDescriptionTest : public projekt_test::ProjektFixture {
+protected:
+    void SetUp() override {
+        ProjektFixture::SetUp();
+        folder_ = TempFolder() + "/avd" + std::to_string(getpid());
+        std::filesystem::create_directories(folder_);
+        media_ = folder_ + "/clip.MPG";
+        ASSERT_TRUE(riff_fixture::WriteBytes(media_, std::string(5000, 'v')));
+    }
+
+    static VideoDescription Sample() {
+        VideoDescription d;
+        d.hasRecord = true;
+        for (size_t i = 8; i < d.record.size(); ++i) d.record[i] = static_cast<uint8_t>(i * 13);
+        d.block = {1, 2, 3, 4, 5, 6, 7};
+        file_fields::PutU64(d.record.data() + kDescribedBlockSizeOffset, d.block.size());
+        file_fields::PutU64(d.record.data() + kDescribedBlockPointerOffset, 0);
+        d.hasRecordedAudio = true;
+        d.recordedAudioPath = "/rec/voice.wav";
+        d.recordedAudioValues[0] = -4;
+        d.recordedAudioValues[1] = 70000;
+        return d;
+    }
+    std::string Avd() const { return folder_ + "/clip_mpg.AVD"; }
+
+    std::string folder_, media_;
+};
+
+TEST_F(VideoDescriptionTest, CompanionNames) {
+    struct Row {
+        const char* media;
+        const char* extension;
+        int mode;
+        const char* expected;  // relative to the folder
+    };
+    ASSERT_TRUE(riff_fixture::WriteBytes(folder_ + "/have.AVD", "x"));
+    const Row rows[] = {
+        {"clip.MPG", ".AVD", 0, "clip_mpg.AVD"},
+        {"clip.avi", ".AVD", 1, "clip_avi.AVD"},   // no clip.AVD beside it
+        {"have.avi", ".AVD", 1, "have.AVD"},       // the plain name exists
+        {"have.avi", ".AVD", 0, "have_avi.AVD"},   // mode 0 never takes it
+        {"noext", ".H0", 1, "noext.H0"},
+        {"take.Mp4", ".HDP", 0, "take_mp4.HDP"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(MakeCompanionFileName(folder_ + "/" + r.media, r.extension, r.mode), folder_ + "/" + r.expected)
+            << r.media;
+    EXPECT_EQ(MakeCompanionFileName("", ".AVD", 1), "");
+}
+
+TEST_F(VideoDescriptionTest, WrittenDescriptionReadsBackEqualAndSetsTheRecordedAudio) {
+    const VideoDescription d = Sample();
+    std::string error;
+    ASSERT_TRUE(SaveVideoDescriptionFile(nullptr, media_, d, &error)) << error;
+    ASSERT_TRUE(std::filesystem::exists(Avd()));
+    const std::string bytes = riff_fixture::ReadBytes(Avd());
+    EXPECT_NE(bytes.find("mcso"), std::string::npos);
+    // "vdpr": the older 1472 bytes with zero version and size words, then the block.
+    const size_t vdpr = bytes.find("vdpr");
+    ASSERT_NE(vdpr, std::string::npos);
+    EXPECT_EQ(file_fields::GetU32(reinterpret_cast<const uint8_t*>(bytes.data()) + vdpr + 4), 1472u + 7u);
+    EXPECT_EQ(file_fields::GetU32(reinterpret_cast<const uint8_t*>(bytes.data()) + vdpr + 8), 0u);
+
+    ProjektParams p = VirtualParams("media");
+    ProjektInfo* media = CreateProjekt(&p, 0);
+    VideoDescription back;
+    ASSERT_TRUE(LoadVideoDescriptionFile(media, media_, back, &error)) << error;
+    VideoDescription expected = d;
+    file_fields::PutU32(expected.record.data(), 3);
+    file_fields::PutU32(expected.record.data() + 4, kDescribedRecordSize);
+    EXPECT_EQ(back, expected);
+    EXPECT_STREQ(media->pi_RecordedAudioFilePath, "/rec/voice.wav");
+    EXPECT_NE(media->pi_Flags & kRecordedAudioFlag, 0u);
+}
+
+// A record pointer the file holds is never taken; "vdpr" of exactly 1472
+// bytes gives no block; "vpsd" beyond the stored block size is cut to it;
+// "vdp2" is read only up to its size word.
+TEST_F(VideoDescriptionTest, RecordAndBlockAreBoundedByTheirSizes) {
+    std::string record(kDescribedRecordSize, '\x11');
+    auto* r = reinterpret_cast<uint8_t*>(record.data());
+    file_fields::PutU32(r, 3);
+    file_fields::PutU32(r + 4, 100);  // only 100 bytes belong to the record
+    file_fields::PutU64(r + kDescribedBlockSizeOffset, 4);
+    file_fields::PutU64(r + kDescribedBlockPointerOffset, 0xDEADBEEF);
+    std::string older(kDescribedRecordOlderSize, '\x22');
+    file_fields::PutU64(reinterpret_cast<uint8_t*>(older.data()) + kDescribedBlockPointerOffset, 0xBAD);
+    ASSERT_TRUE(riff_fixture::WriteBytes(Avd(), Form("KTRV", Chunk("vdpr", older))));
+    VideoDescription d;
+    ASSERT_TRUE(LoadVideoDescriptionFile(nullptr, media_, d));
+    EXPECT_TRUE(d.hasRecord);
+    EXPECT_TRUE(d.block.empty());
+    EXPECT_EQ(file_fields::GetU64(d.record.data() + kDescribedBlockPointerOffset), 0u);
+
+    ASSERT_TRUE(riff_fixture::WriteBytes(Avd(), Form("KTRV", Chunk("vdp2", record) + Chunk("vpsd", "abcdefgh"))));
+    ASSERT_TRUE(LoadVideoDescriptionFile(nullptr, media_, d));
+    EXPECT_EQ(d.record[99], 0x11);
+    EXPECT_EQ(d.record[100], 0);  // past the size word
+    EXPECT_EQ(d.block.size(), 8u);  // no block size was read: the chunk's bytes
+    file_fields::PutU32(r + 4, kDescribedRecordSize);
+    ASSERT_TRUE(riff_fixture::WriteBytes(Avd(), Form("KTRV", Chunk("vdp2", record) + Chunk("vpsd", "abcdefgh"))));
+    ASSERT_TRUE(LoadVideoDescriptionFile(nullptr, media_, d));
+    EXPECT_EQ(d.block, (std::vector<uint8_t>{'a', 'b', 'c', 'd'}));
+    EXPECT_EQ(file_fields::GetU64(d.record.data() + kDescribedBlockPointerOffset), 0u);
+}
+
+TEST_F(VideoDescriptionTest, ForeignDamagedAndCutDescriptionsChangeNothing) {
+    ASSERT_TRUE(SaveVideoDescriptionFile(nullptr, media_, Sample()));
+    const std::string whole = riff_fixture::ReadBytes(Avd());
+    ProjektParams p = VirtualParams("media");
+    ProjektInfo* media = CreateProjekt(&p, 0);
+    VideoDescription kept;
+    kept.recordedAudioPath = "kept";
+
+    // The same name, another media file.
+    ASSERT_TRUE(riff_fixture::WriteBytes(media_, std::string(5000, 'w')));
+    std::string error;
+    EXPECT_FALSE(LoadVideoDescriptionFile(media, media_, kept, &error));
+    EXPECT_NE(error.find("another media file"), std::string::npos);
+    ASSERT_TRUE(riff_fixture::WriteBytes(media_, std::string(5000, 'v')));
+
+    std::string oversize = whole;
+    const size_t vpsd = oversize.find("vpsd");
+    file_fields::PutU32(reinterpret_cast<uint8_t*>(oversize.data()) + vpsd + 4, 0xFFFFFFF0u);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } rows[] = {
+        {"chunk past its form", oversize},
+        {"short mcso", Form("KTRV", Chunk("mcso", "12345678"))},
+        {"vdp2 without its words", Form("KTRV", Chunk("vdp2", "abc"))},
+        {"another form", Form("WAVE", Chunk("vdp2", std::string(16, 'x')))},
+    };
+    for (const auto& row : rows) {
+        ASSERT_TRUE(riff_fixture::WriteBytes(Avd(), row.bytes));
+        EXPECT_FALSE(LoadVideoDescriptionFile(media, media_, kept)) << row.name;
+    }
+    std::vector<size_t> cuts;  // a sweep, and every cut just before a chunk (the file ends after a whole one)
+    for (size_t n = 0; n < whole.size(); n += n < 64 ? 1 : 37) cuts.push_back(n);
+    for (const char* id : {"HOAN", "vdpr", "vdp2", "vpsd"}) cuts.push_back(whole.find(id));
+    for (size_t n : cuts) {
+        ASSERT_TRUE(riff_fixture::WriteBytes(Avd(), std::string_view(whole).substr(0, n)));
+        ASSERT_FALSE(LoadVideoDescriptionFile(media, media_, kept)) << n;
+    }
+    EXPECT_EQ(kept.recordedAudioPath, "kept");
+    EXPECT_FALSE(kept.hasRecord);
+    EXPECT_STREQ(media->pi_RecordedAudioFilePath, "");
+    EXPECT_EQ(media->pi_Flags & kRecordedAudioFlag, 0u);
+    std::filesystem::remove(Avd());
+    EXPECT_FALSE(LoadVideoDescriptionFile(media, media_, kept));
+}
+
+}  // namespace video_description_file_test

@@ -1,0 +1,66 @@
+#pragma once
+// Companion files of a media file, and the video description file (".AVD")
+// in which the program keeps what it learned about a video: the video
+// reader's media information record with its data block, the recorded audio
+// reference, and the checksums that tie the description to the exact media
+// file, so that opening the media again reads the description instead of
+// analysing the media anew.
+//
+// RIFF "KTRV" { "mcso" (media checksum), "mcao" (recorded audio checksum),
+// "HOAN" (recorded audio, 280 bytes), "vdpr" (first 1472 bytes of the
+// record, version and size words 0, then the block), "vdp2" (the record,
+// 2240 bytes, version 3), "vpsd" (the block) }.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ProjektInfo;
+
+inline constexpr size_t kDescribedRecordSize = 2240;
+inline constexpr size_t kDescribedRecordOlderSize = 1472;
+inline constexpr size_t kDescribedBlockSizeOffset = 1456;
+inline constexpr size_t kDescribedBlockPointerOffset = 1464;
+inline constexpr size_t kRecordedAudioInfoSize = 280;
+inline constexpr uint32_t kRecordedAudioFlag = 0x20000000;  // pi_Flags
+
+// The companion name of a media file with the new extension: in mode 1 the
+// plain "title.ext" beside the media when that file exists; otherwise the
+// media's extension, lower-cased with its dot made an underscore, joins the
+// title ("clip.MPG" -> "clip_mpg.AVD"). Empty for an empty path.
+std::string MakeCompanionFileName(const std::string& mediaPath, const std::string& extension, int mode);
+std::string MakeVideoDescriptionFileName(const std::string& mediaPath, int mode = 1);
+
+// What a description holds besides the checksums.
+struct VideoDescription {
+    bool hasRecord = false;
+    // The media information record as the reader keeps it: version word at
+    // 0, size word at 4, block size at 1456; the pointer word at 1464 is
+    // written as 0 and never taken from a file.
+    std::array<uint8_t, kDescribedRecordSize> record{};
+    std::vector<uint8_t> block;
+    bool hasRecordedAudio = false;
+    std::string recordedAudioPath;
+    int32_t recordedAudioValues[2] = {0, 0};
+    bool operator==(const VideoDescription&) const = default;
+};
+
+// Writes the description beside the media (name by mode 1) through the
+// crash-safe writer. A project (may be null) gives the recorded audio
+// reference (its "mcao" checksum when the path differs from the media's).
+// False with the reason in *error.
+bool SaveVideoDescriptionFile(const ProjektInfo* media, const std::string& mediaPath, const VideoDescription& d,
+                              std::string* error = nullptr);
+// Reads the description of the media into `d`, and with a project its
+// recorded audio reference into the project, only when the whole file was
+// read: a file made for another media file (checksum differs), a short
+// record, a chunk larger than its form or a cut file change nothing.
+// "vdp2" is read up to its size word and 2240 bytes; a block is taken only
+// from "vdpr" or "vpsd" and never beyond the record's block size.
+bool LoadVideoDescriptionFile(ProjektInfo* media, const std::string& mediaPath, VideoDescription& d,
+                              std::string* error = nullptr);
+// The same over the bytes of a description file at `path` (the fuzz entry):
+// the checksum is compared with the media at mediaPath when it can be computed.
+bool ReadVideoDescriptionFile(const std::string& path, const std::string& mediaPath, VideoDescription& d,
+                              std::string* error = nullptr);

@@ -1,0 +1,249 @@
+// Effect presets: writing an object's effects, and reading a preset's
+// effects into another object through a set read aside.
+
+#include "model/projects/takes/effect_files.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string_view>
+#include <memory>
+#include <vector>
+
+#include "model/arrangement/arranger_services.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
+#include "model/editing/object_moves.h"
+#include "model/effects/effect_transfer_set.h"
+#include "model/effects/preset_slots.h"
+#include "model/objects/object_link_numbers.h"
+#include "model/projects/object_file.h"
+#include "model/projects/takes/object_file_insert.h"
+#include "model/projects/takes/object_files.h"
+#include "model/projects/track_chunks.h"
+#include "model/projects/virtual_project_file.h"
+#include "model/records/file_fields.h"
+#include "model/records/mmio_atomic_write.h"
+#include "model/records/file_project_header.h"
+#include "model/records/file_version.h"
+#include "model/records/ntsc_country.h"
+
+namespace {
+
+constexpr FOURCC kKtrvForm = mmioFOURCC('K', 'T', 'R', 'V');
+constexpr FOURCC kAudioChainForm = mmioFOURCC('A', 'U', 'F', 'X');
+constexpr uint32_t kCombinedSlot = 0;
+constexpr int kMaxChildren = 100000;
+
+void Fail(std::string* error, std::string text) {
+    if (error != nullptr && error->empty()) *error = std::move(text);
+}
+
+// The objects of every track of the project with that selection state.
+void SelectOnly(ProjektInfo* vip, const std::vector<PlayListEntry*>& chosen) {
+    for (auto* t = ListFirstAs<SampleInfo>(&vip->pi_SampleInfoList); t != nullptr; t = ListNextAs(t))
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            o->ple_Flags &= ~PLE_SELECTED;
+    for (PlayListEntry* o : chosen) o->ple_Flags |= PLE_SELECTED;
+}
+
+bool IsSingleObjectKind(FOURCC id) {
+    return id == kVideoEffectsHeaderId || id == kTitlePresetHeaderId || id == k3DEffectsHeaderId ||
+           id == kAudioEffectsHeaderId || id == kGroupPresetHeaderId;
+}
+
+constexpr uint32_t kTemplateMoveFlags = 20;
+
+bool NameHas(const PlayListEntry* ple, const char* word) {
+    return std::string_view(ple->ple_Name, strnlen(ple->ple_Name, sizeof ple->ple_Name)).find(word) !=
+           std::string_view::npos;
+}
+
+// Members that keep their own length or follow the span's end.
+bool IsTemplatePlacementObject(const PlayListEntry* ple) {
+    return ple->ple_LinkMaster == 0 &&
+           (NameHas(ple, "RIGHTALIGN") || NameHas(ple, "SINGLE") || NameHas(ple, "LOOP"));
+}
+
+// One member fitted to the target's span: `width` is how much longer the
+// span is than the leader, `share` this member's track's part of it, `end`
+// the span's end.
+void PlaceTemplateObject(ProjektInfo* vip, PlayListEntry* o, int32_t width, int32_t share, int32_t end) {
+    const bool single = NameHas(o, "SINGLE"), loop = NameHas(o, "LOOP");
+    if (NameHas(o, "RIGHTALIGN") && width != 0) MoveObject(vip, width, 0, o, kTemplateMoveFlags);
+    if (share != 0 && !single && !loop && o->ple_StartZeit - o->ple_EndZeit < share)
+        ShiftObjectWithNextLinkEx(vip, share, o, nullptr, kTemplateMoveFlags);
+    if (single && share < 0 && end - o->ple_EndZeit < 0)
+        ShiftObjectWithNextLinkEx(vip, end - o->ple_EndZeit, o, nullptr, kTemplateMoveFlags);
+    if (loop) {
+        EnableObjectLoop(o);
+        if (end != o->ple_EndZeit) ShiftObjectWithNextLinkEx(vip, end - o->ple_EndZeit, o, nullptr, kTemplateMoveFlags);
+    }
+}
+
+// A group preset: its objects are inserted around the target with their
+// leader on the target's place; the leader's effects and link go to the
+// target, the leader itself goes, the others join the target's group.
+bool LoadGroupPresetIntoObject(const std::string& path, PlayListEntry* target, bool apply, std::string* error) {
+    ProjektInfo* vip = FindVirtualProjektOfObject(target);
+    SampleInfo* track = vip != nullptr ? FindTrackOfObjectIn(vip, target) : nullptr;
+    if (track == nullptr) {
+        Fail(error, "The object is in no arrangement.\n");
+        return false;
+    }
+    int32_t index = 0;
+    for (auto* t = ListFirstAs<SampleInfo>(&vip->pi_SampleInfoList); t != nullptr && t != track; t = ListNextAs(t))
+        ++index;
+    std::vector<PlayListEntry*> placed;
+    ObjectInsertRequest r;
+    r.path = path;
+    r.vip = vip;
+    r.trackIndex = index;
+    r.position = target->ple_StartZeit;
+    r.options = kInsertAnchorLeader | kInsertKeepNames;
+    r.placed = &placed;
+    if (InsertObjectFileIntoProject(r, error) == nullptr) return false;
+    const auto found = std::find_if(placed.begin(), placed.end(), [](PlayListEntry* o) { return o->ple_LinkMaster == 1; });
+    PlayListEntry* leader = found != placed.end() ? *found : placed.front();
+    // A link of their own: objects placed from this preset before keep theirs.
+    if (const int32_t link = NewLinkNumber(); link != 0)
+        for (PlayListEntry* o : placed) o->ple_LinkNumber = link;
+    CVideoEffects effects;
+    effects.ReadFromObject(leader, 0);
+    if (apply) RecordPresetSlot(target, effects, path.c_str(), kCombinedSlot);
+    effects.AddToPLEVideoEffects(target);
+    target->ple_LinkMaster = 1;
+    target->ple_LinkNumber = leader->ple_LinkNumber;
+    if (target->ple_GroupNumber == 0) target->ple_GroupNumber = GetFreeGroupNumber();
+    for (PlayListEntry* o : placed) {
+        if (o == leader) continue;
+        o->ple_GroupNumber = target->ple_GroupNumber;
+        o->ple_LinkMaster = 0;
+        o->ple_Flags |= PLE_NEEDS_REDRAW;
+    }
+    const int32_t width = (target->ple_EndZeit - target->ple_StartZeit) - (leader->ple_EndZeit - leader->ple_StartZeit);
+    DeleteTrackObject(FindTrackOfObjectIn(vip, leader), leader);
+    // Each track's members share the difference in length; the placement
+    // words in their names say who keeps its length or follows the end.
+    std::map<SampleInfo*, int32_t> shares;
+    for (PlayListEntry* o : placed) {
+        if (o == leader) continue;
+        SampleInfo* own = FindTrackOfObjectIn(vip, o);
+        if (shares.count(own) != 0) continue;
+        int32_t count = 0;
+        for (PlayListEntry* p : placed)
+            if (p != leader && FindTrackOfObjectIn(vip, p) == own && !IsTemplatePlacementObject(p)) ++count;
+        shares[own] = width / std::max(count, 1);
+    }
+    for (PlayListEntry* o : placed)
+        if (o != leader) PlaceTemplateObject(vip, o, width, shares[FindTrackOfObjectIn(vip, o)], target->ple_EndZeit);
+    MarkProjektChanged(vip);
+    return true;
+}
+
+}  // namespace
+
+int SaveObjectEffectsFile(ProjektInfo* vip, SampleInfo* track, PlayListEntry* ple, const std::string& path,
+                          plat::MmioFile& file, FOURCC headerId, uint32_t writerFlags, const char* description,
+                          std::string* error) {
+    if (vip == nullptr || track == nullptr || ple == nullptr || path.empty()) return 0;
+    if (ple->ple_LinkNumber != 0 && headerId != kVideoEffectsHeaderId) {
+        // A linked object's group goes whole; afterwards the group is the selection.
+        const std::vector<PlayListEntry*> group = CollectObjectsWithLinkNumber(vip, ple->ple_LinkNumber);
+        SelectOnly(vip, group);
+        const int result = SaveSelectedObjectsFile(vip, path, file, headerId, writerFlags, description, error);
+        SelectOnly(vip, group);
+        return result;
+    }
+    return SaveObjectsFile(vip, {{ple, track}}, headerId, writerFlags | kEffectFileWriterFlag, description, path,
+                           file, error);
+}
+
+bool WriteObjectEffectsFileAt(ProjektInfo* vip, SampleInfo* track, PlayListEntry* ple, const std::string& path,
+                              FOURCC headerId, uint32_t writerFlags, const char* description, std::string* error) {
+    return WriteFileThroughTemp(
+        path,
+        [&](plat::MmioFile& f) {
+            return SaveObjectEffectsFile(vip, track, ple, path, f, headerId, writerFlags, description, error);
+        },
+        error);
+}
+
+bool LoadObjectEffectsFromFile(const std::string& path, plat::MmioFile& file, PlayListEntry* target, bool apply,
+                               std::string* error) {
+    if (target == nullptr || target->ple_Projekt == nullptr) {
+        Fail(error, "No object to load the effects into.\n");
+        return false;
+    }
+    MMCKINFO form{};
+    if (file.Seek(0, SEEK_SET) != 0 || file.Descend(&form, nullptr, 0) != MMSYSERR_NOERROR ||
+        form.ckid != FOURCC_RIFF) {
+        Fail(error, "Not an effect file:\n" + path + "\n");
+        return false;
+    }
+    if (form.fccType == kAudioChainForm) {
+        Fail(error, "Audio effect chains cannot be loaded in this build:\n" + path + "\n");
+        return false;
+    }
+    if (form.fccType != kKtrvForm) {
+        Fail(error, "Not an effect file:\n" + path + "\n");
+        return false;
+    }
+    ProjektInfo* vip = FindVirtualProjektOfObject(target);
+    FileProjectHeader header = vip != nullptr ? BuildFileProjectHeader(vip) : DefaultFileProjectHeader(IsNtscCountry());
+    FileVersionRecord version{};
+    FOURCC kind = 0;
+    bool titleFlag = false;
+    // The saved object plays the target's media: only its effects are taken.
+    const PhysicalProjectTable sources(64, target->ple_Projekt);
+    std::unique_ptr<PlayListEntry, void (*)(PlayListEntry*)> read(nullptr, DeleteUnlinkedPlayListEntry);
+    bool ok = true;
+    MMCKINFO child{};
+    for (int n = 0; ok && n < kMaxChildren && file.Descend(&child, &form, 0) == MMSYSERR_NOERROR; ++n) {
+        ok = ChunkFitsParent(file, child, form);
+        if (!ok) break;
+        if (child.ckid == kSelectedObjectsInfoId) return LoadGroupPresetIntoObject(path, target, apply, error);
+        if (child.ckid != FOURCC_LIST && kind == 0 && IsSingleObjectKind(child.ckid)) {
+            kind = child.ckid;
+            titleFlag = kind == kGroupPresetHeaderId || kind == kTitlePresetHeaderId;
+            ok = ReadFileProjectHeaderChunk(file, child, header);
+            version = FileVersionFromHeader(header);
+        } else if (child.ckid == kMasterEffectsHeaderId) {
+            Fail(error, "Master audio effects cannot be loaded in this build:\n" + path + "\n");
+            return false;
+        } else if (child.ckid == FOURCC_LIST && child.fccType == kObjectListType && read == nullptr) {
+            ObjectLoadContext context;
+            context.sources = &sources;
+            context.version = kind != 0 ? &version : nullptr;
+            context.fileKind = kind;
+            read.reset(LoadObjectFromFile(path, file, child, nullptr, vip, -1, context, error));
+            ok = read != nullptr;
+        }
+        if (ok && file.Ascend(&child, 0) != MMSYSERR_NOERROR) ok = false;
+    }
+    if (ok && (kind == 0 || read == nullptr)) {
+        Fail(error, "The file holds no effects:\n" + path + "\n");
+        ok = false;
+    }
+    if (!ok) {
+        Fail(error, "Read error in file \n" + path + "\n");
+        return false;
+    }
+    CVideoEffects effects;
+    effects.ReadFromObject(read.get(), 0);
+    if (apply && titleFlag) RecordPresetSlot(target, effects, path.c_str(), kCombinedSlot);
+    effects.AddToPLEVideoEffects(target);
+    if (vip != nullptr) MarkProjektChanged(vip);
+    return true;
+}
+
+bool LoadEffectFileIntoObject(PlayListEntry* target, const std::string& path, bool apply, std::string* error) {
+    std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READ);
+    if (file == nullptr) {
+        Fail(error, "Cannot open file\n" + path + "\n");
+        return false;
+    }
+    return LoadObjectEffectsFromFile(path, *file, target, apply, error);
+}
