@@ -10,6 +10,7 @@
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/projects/disc/disc_project_services.h"
 #include "model/projects/movie_project_file.h"
+#include "model/records/project_clock.h"
 #include "model/records/tests/support/riff_fixture.h"
 
 namespace disc_project_list_test {
@@ -49,10 +50,14 @@ public:
     std::vector<DiscTexts> handedTexts;
 };
 
+// Both saves of a comparison stamp the same time.
+int64_t DiscListSaveTime() { return 1700000000; }
+
 class DiscProjectListTest : public projekt_test::ProjektFixture {
 protected:
     void SetUp() override {
         ProjektFixture::SetUp();
+        SetProjectClock(&DiscListSaveTime);
         ProjektParams p = VirtualParams("Film.ZUZ");
         contents_.movies = {CreateProjekt(&p, 0)};
         contents_.templateName = "Urlaub";
@@ -61,6 +66,7 @@ protected:
     }
     void TearDown() override {
         SetDiscProjectServices(nullptr);
+        SetProjectClock(nullptr);
         ProjektFixture::TearDown();
     }
     bool HasDiscList(const std::string& path) {
