@@ -1,0 +1,30 @@
+#pragma once
+// The reader of QZV files: the picture of any millisecond as a 24-bit
+// bottom-up bitmap (whole frames, woven fields, or one field doubled with
+// the open flag VS_OPEN_FIELD) and the PCM audio by sample range. It is the
+// reader class of the import table's QZV row.
+//
+// A file whose stored table is missing or unusable (a capture cut off, a
+// damaged end) is read with the table rebuilt by scanning its frames; the
+// file itself is never written.
+
+#include <cstdint>
+
+#include "engine/video/streams/video_stream.h"
+
+// A new QZV reader with one reference (the factory of its table row).
+IUnknown* CreateQzvStreamReader();
+
+namespace qzv {
+
+// The audio of an open reader (made by CreateQzvStreamReader): `bytes`
+// bytes of samples from `firstSample` (counted from the start of the first
+// audio chunk). S_OK when every byte came from the file, S_FALSE when part
+// was filled with zeros (past the end, or a chunk shorter than its entry),
+// E_POINTER, E_INVALIDARG for a start outside the audio, OLE_E_ADVF when
+// the file has no audio.
+HRESULT GetQzvAudioBuffer(IUnknown* reader, int64_t firstSample, uint8_t* destination, int32_t bytes);
+// The audio's length in samples, -1 when the reader is not open or has no audio.
+int64_t QzvAudioTotalLengthSamples(IUnknown* reader);
+
+}  // namespace qzv

@@ -1,0 +1,278 @@
+#include "engine/video/qzv/qzv_writer.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace qzv {
+
+namespace img = vidcraft::image;
+
+namespace {
+
+void PutChunkHeader(uint8_t* at, const char* id, uint64_t dataSize) {
+    std::memcpy(at, id, 8);
+    std::memcpy(at + 8, &dataSize, 8);
+}
+
+bool WriteAt(plat::File& file, const void* bytes, size_t size, uint64_t position) {
+    return ::pwrite(file.Fd(), bytes, size, static_cast<off_t>(position)) == static_cast<ssize_t>(size);
+}
+
+// A plain chunk with its data at the current end of the file.
+bool WritePlainChunk(plat::File& file, const char* id, const void* data, size_t size) {
+    std::vector<uint8_t> bytes(16 + size);
+    PutChunkHeader(bytes.data(), id, size);
+    std::memcpy(bytes.data() + 16, data, size);
+    return file.Write(bytes.data(), static_cast<int64_t>(bytes.size())) == static_cast<int64_t>(bytes.size());
+}
+
+// Positions of the two header records' data: the form header (24 bytes),
+// "QZJVH264" first, "QZJVHD64" right behind it.
+constexpr uint64_t kHeaderDataPos = 24 + 16;
+constexpr uint64_t kShortHeaderDataPos = kHeaderDataPos + sizeof(QzvHeader) + 16;
+
+}  // namespace
+
+CJpegVideoExport::~CJpegVideoExport() {
+    if (file_.IsOpen()) CloseWriter();
+    Reset();
+}
+
+void CJpegVideoExport::Reset() {
+    plat::R64FreeChunk(&form_);
+    plat::R64FreeChunk(&frames_);
+    img::DestroyMemJpegContext(&jpeg_);
+    file_.Close();
+}
+
+HRESULT CJpegVideoExport::InitWriter(const std::string& path, const QzvExportSettings& settings,
+                                     uint32_t pictureCompression) {
+    if (file_.IsOpen()) CloseWriter();
+    Reset();
+    if (!IsValidExportSettings(settings)) return E_INVALIDARG;
+    if (pictureCompression != 0 && (pictureCompression != kCompressionYV12 || settings.fieldMode != 0))
+        return E_INVALIDARG;  // fields are cut from RGB pictures only
+    settings_ = settings;
+    table_ = CQZVFrameTable{};
+    audioSamples_ = 0;
+    writeError_ = false;
+
+    header_ = QzvHeader{};
+    header_.size = sizeof(QzvHeader);
+    header_.version = kHeaderVersion;
+    header_.tablePosition = kUnfinishedTablePosition;
+    header_.quality = settings.quality;
+    header_.one = 1;
+    header_.frameRate = settings.frameRate;
+    header_.qzv_width = header_.width2 = settings.width;
+    header_.qzv_height = header_.height2 = settings.height;
+    header_.flags = settings.audioMode == 1 ? kFlagVideoOnly : QZV_FLAG_AVI;
+    if (settings.fieldMode == 1) header_.flags |= kFlagFieldsOddFirst;
+    if (settings.fieldMode == 2) header_.flags |= kFlagFieldsEvenFirst;
+    header_.aspectRatio = settings.aspectRatio;
+    header_.qzv_compression = pictureCompression;
+
+    file_ = plat::File::Open(path, plat::kReadWrite | plat::kCreate);
+    if (!file_.IsOpen() || !img::CreateMemJpegContext(&jpeg_)) {
+        Reset();
+        return E_FAIL;
+    }
+    const uint32_t version[5] = {16, 2, kWriterVersionMs, kWriterVersionLs, 0};
+    bool ok = plat::R64CreateList(&file_, &form_, plat::kR64Form, kFormType) &&
+              WritePlainChunk(file_, kHeaderChunk, &header_, sizeof header_) &&
+              WritePlainChunk(file_, kShortHeaderChunk, &header_, kShortHeaderSize);
+    if (ok && (header_.flags & QZV_FLAG_AVI) != 0)
+        ok = WritePlainChunk(file_, kAudioFormatChunk, &settings.audioFormat, sizeof(WaveFormat));
+    ok = ok && WritePlainChunk(file_, kCodecChunk, kCodecRecord, sizeof kCodecRecord) &&
+         WritePlainChunk(file_, kVersionChunk, version, sizeof version) &&
+         plat::R64CreateList(&file_, &frames_, plat::kR64List64, kFramesListType);
+    const int64_t here = ok ? file_.Tell() : -1;
+    if (here < 0) {
+        Reset();
+        ::unlink(path.c_str());
+        return E_FAIL;
+    }
+    writePos_ = static_cast<uint64_t>(here);
+    return S_OK;
+}
+
+HRESULT CJpegVideoExport::WriteChunk(const uint8_t* bytes, size_t size) {
+    if (WriteAt(file_, bytes, size, writePos_)) {
+        writePos_ += size;
+        return S_OK;
+    }
+    // Whatever part of the chunk reached the disk is taken back, so the
+    // frames written before stay a readable file.
+    writeError_ = true;
+    if (!file_.Truncate(static_cast<int64_t>(writePos_))) {
+        const uint64_t zero = 0;
+        WriteAt(file_, &zero, sizeof zero, writePos_ + 8);
+    }
+    return QZV_E_WRITE_FAILED;
+}
+
+HRESULT CJpegVideoExport::EncodeFields(const img::MemJpegDibHeader* header, const uint8_t* pixels) {
+    const int32_t w = header->width;
+    const int32_t h = std::abs(header->height);
+    const int32_t fieldLines = (h + 1) / 2;
+    const size_t rowBytes = static_cast<size_t>((w * 3 + 3) & ~3);
+    fieldPixels_.resize(rowBytes * static_cast<size_t>(fieldLines));
+    chunk_.assign(16, 0);
+    const int firstParity = (header_.flags & kFlagFieldsEvenFirst) != 0 ? 0 : 1;
+    for (int field = 0; field < 2; ++field) {
+        const int parity = field == 0 ? firstParity : 1 - firstParity;
+        for (int32_t i = 0; i < fieldLines; ++i) {
+            int32_t line = parity + 2 * i;
+            // The shorter field of an odd height repeats its own last line.
+            if (line >= h) line -= 2;
+            const int32_t memoryRow = header->height > 0 ? h - 1 - line : line;
+            std::memcpy(fieldPixels_.data() + rowBytes * static_cast<size_t>(i),
+                        pixels + rowBytes * static_cast<size_t>(memoryRow), rowBytes);
+        }
+        img::MemJpegDibHeader fieldHeader = *header;
+        fieldHeader.height = -fieldLines;
+        fieldHeader.size_image = static_cast<uint32_t>(fieldPixels_.size());
+        uint8_t* out = nullptr;
+        size_t length = 0;
+        if (img::CopyDibToJpegBuff(jpeg_, &out, &length, &fieldHeader, fieldPixels_.data(),
+                                   static_cast<int>(header_.quality)) != 1 ||
+            length > UINT32_MAX)
+            return E_FAIL;
+        const uint32_t length32 = static_cast<uint32_t>(length);
+        const size_t at = chunk_.size();
+        chunk_.resize(at + 8 + length);
+        std::memcpy(chunk_.data() + at, field == 0 ? "FLDA" : "FLDB", 4);
+        std::memcpy(chunk_.data() + at + 4, &length32, 4);
+        std::memcpy(chunk_.data() + at + 8, out, length);
+    }
+    return S_OK;
+}
+
+HRESULT CJpegVideoExport::WriteVideoFrame(const img::MemJpegDibHeader* header, const uint8_t* pixels) {
+    if (!file_.IsOpen()) return QZV_E_NOT_WRITING;
+    if (header == nullptr || pixels == nullptr) return E_POINTER;
+    // Work on a copy: the caller's frame may be shared and read-only.
+    img::MemJpegDibHeader local = *header;
+    if (local.width != static_cast<int32_t>(header_.qzv_width) ||
+        std::abs(local.height) != static_cast<int32_t>(header_.qzv_height) ||
+        local.compression != header_.qzv_compression || (local.compression == 0 && local.bit_count != 24))
+        return E_INVALIDARG;
+    const uint8_t* chunk = nullptr;
+    size_t chunkSize = 0;
+    if ((header_.flags & (kFlagFieldsEvenFirst | kFlagFieldsOddFirst)) != 0) {
+        if (EncodeFields(&local, pixels) != S_OK) return E_FAIL;
+        chunk = chunk_.data();
+        chunkSize = chunk_.size();
+    } else {
+        uint8_t* out = nullptr;
+        size_t length = 16;  // room for the chunk header in front of the JPEG
+        if (img::CopyDibToJpegBuff(jpeg_, &out, &length, &local, pixels, static_cast<int>(header_.quality)) != 1)
+            return E_FAIL;
+        chunk = out;
+        chunkSize = 16 + length;
+    }
+    if (chunkSize > UINT32_MAX) return E_FAIL;
+    PutChunkHeader(const_cast<uint8_t*>(chunk), kVideoChunk, chunkSize - 16);
+    const uint64_t position = writePos_;
+    if (const HRESULT hr = WriteChunk(chunk, chunkSize); hr != S_OK) return hr;
+    table_.video.push_back({position, static_cast<uint32_t>(chunkSize)});
+    header_.jpgvh_ulMaxVideoFrameSize = std::max(header_.jpgvh_ulMaxVideoFrameSize, static_cast<uint32_t>(chunkSize - 16));
+    return S_OK;
+}
+
+HRESULT CJpegVideoExport::WriteAudioBuffer(const uint8_t* data, uint32_t bytes) {
+    if (!file_.IsOpen()) return QZV_E_NOT_WRITING;
+    if ((header_.flags & QZV_FLAG_AVI) == 0) return S_OK;  // video only: audio is not kept
+    if (data == nullptr) return E_POINTER;
+    const uint32_t block = settings_.audioFormat.blockAlign;
+    if (block == 0 || bytes % block != 0) return E_INVALIDARG;
+    if (bytes == 0) return S_OK;
+    const uint32_t whole = kAudioChunkHeaderSize + bytes;
+    if (whole < bytes) return E_INVALIDARG;
+    chunk_.resize(whole);
+    PutChunkHeader(chunk_.data(), kAudioChunk, whole - 16);
+    const AudioFrameHeader audio{16, audioSamples_, bytes / block};
+    std::memcpy(chunk_.data() + 16, &audio, sizeof audio);
+    std::memcpy(chunk_.data() + kAudioChunkHeaderSize, data, bytes);
+    const uint64_t position = writePos_;
+    if (const HRESULT hr = WriteChunk(chunk_.data(), whole); hr != S_OK) return hr;
+    table_.audio.push_back({position, whole, audioSamples_, audio.sampleCount});
+    audioSamples_ += audio.sampleCount;
+    header_.maxAudioChunk = std::max(header_.maxAudioChunk, whole);
+    return S_OK;
+}
+
+bool CJpegVideoExport::RewriteHeaders() {
+    return WriteAt(file_, &header_, sizeof header_, kHeaderDataPos) &&
+           WriteAt(file_, &header_, kShortHeaderSize, kShortHeaderDataPos);
+}
+
+HRESULT CJpegVideoExport::CloseWriter() {
+    if (!file_.IsOpen()) return QZV_E_NOT_WRITING;
+    HRESULT result = S_OK;
+    const auto fail = [&result](HRESULT hr) {
+        if (result == S_OK) result = hr;
+    };
+    if (file_.Seek(static_cast<int64_t>(writePos_)) < 0) fail(E_FAIL);
+    if (!table_.video.empty()) {
+        if (!plat::R64AscendList(&file_, frames_)) fail(E_FAIL);
+        const uint64_t tablePos = writePos_;
+
+        // Both tables in one write: the version-0 offsets, then the 32-bit list.
+        const std::vector<uint64_t> offsets = table_.Version0Offsets();
+        const uint64_t v0 = offsets.size() * 8;
+        const uint64_t list = table_.video.size() * (8 + 12) + table_.audio.size() * (8 + 24);
+        std::vector<uint8_t> bytes(16 + v0 + 24 + list);
+        uint8_t* at = bytes.data();
+        PutChunkHeader(at, kOffsetTableChunk, v0);
+        std::memcpy(at + 16, offsets.data(), v0);
+        at += 16 + v0;
+        std::memcpy(at, plat::kR64List32, 8);
+        std::memcpy(at + 8, &list, 8);  // the bytes behind the list's 24-byte header
+        std::memcpy(at + 16, kTableListType, 8);
+        at += 24;
+        for (const VideoEntry& e : table_.video) {
+            const VideoEntryRecord record{e.position, e.size};
+            const uint32_t size = sizeof record;
+            std::memcpy(at, kVideoEntryId, 4);
+            std::memcpy(at + 4, &size, 4);
+            std::memcpy(at + 8, &record, sizeof record);
+            at += 8 + sizeof record;
+        }
+        for (const AudioEntry& e : table_.audio) {
+            const AudioEntryRecord record{e.position, e.size, e.startSample, e.sampleCount};
+            const uint32_t size = sizeof record;
+            std::memcpy(at, kAudioEntryId, 4);
+            std::memcpy(at + 4, &size, 4);
+            std::memcpy(at + 8, &record, sizeof record);
+            at += 8 + sizeof record;
+        }
+        if (WriteChunk(bytes.data(), bytes.size()) != S_OK) {
+            fail(E_FAIL);
+        } else {
+            header_.tablePosition = tablePos;
+            header_.videoFrames = table_.video.size();
+            header_.audioFrames = table_.audio.size();
+            header_.audioLength = table_.AudioLength();
+            uint64_t distance = 0;
+            for (size_t k = 0; k < table_.video.size(); ++k) {
+                const uint64_t next =
+                    k + 1 < table_.video.size() ? table_.video[k + 1].position - table_.video[k].position : table_.video[k].size;
+                distance = std::max(distance, next);
+            }
+            if (distance > UINT32_MAX) distance = 0;
+            header_.maxFrameDistance = distance != 0 ? static_cast<uint32_t>(distance)
+                                                     : header_.jpgvh_ulMaxVideoFrameSize + header_.maxAudioChunk;
+        }
+    }
+    if (file_.Seek(static_cast<int64_t>(writePos_)) < 0 || !plat::R64AscendList(&file_, form_)) fail(E_FAIL);
+    if (!RewriteHeaders()) fail(E_FAIL);
+    if (::fdatasync(file_.Fd()) != 0) fail(E_FAIL);
+    Reset();
+    return result;
+}
+
+}  // namespace qzv

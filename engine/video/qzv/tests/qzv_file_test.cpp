@@ -1,0 +1,478 @@
+// QZV files made by the writer, checked by a chunk parser of the test's own,
+// read back by the reader frame by frame and sample by sample, opened
+// through the import table as media projects, and damaged on purpose.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/video/projects/media_file_project.h"
+#include "engine/video/qzv/qzv_stream.h"
+#include "engine/video/qzv/qzv_writer.h"
+#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/media_info.h"
+#include "engine/video/readers/reader_frames.h"
+#include "engine/video/readers/reader_pool.h"
+#include "engine/video/video_frame.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/tests/project_test_support.h"
+#include "model/projects/project_close.h"
+#include "platform/base/media_subtypes.h"
+
+namespace qzv_file_test {
+
+namespace fs = std::filesystem;
+namespace img = vidcraft::image;
+using namespace qzv;
+
+std::string TempName(const std::string& name) {
+    const fs::path dir = fs::temp_directory_path() / ("qzv_file_test_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    return (dir / name).string();
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A bottom-up 24-bit picture: smooth gradients that move with the frame
+// number, so JPEG keeps them closely and frames differ.
+struct Picture {
+    img::MemJpegDibHeader header{};
+    std::vector<uint8_t> pixels;
+};
+Picture MakePicture(int w, int h, int n) {
+    Picture p;
+    const int row = (w * 3 + 3) & ~3;
+    p.header = {40, w, h, 1, 24, 0, static_cast<uint32_t>(row * h), 0, 0, 0, 0};
+    p.pixels.assign(static_cast<size_t>(row * h), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* px = &p.pixels[static_cast<size_t>(y * row + x * 3)];
+            px[0] = static_cast<uint8_t>(40 + 3 * x + 11 * n);
+            px[1] = static_cast<uint8_t>(30 + 4 * y + 7 * n);
+            px[2] = static_cast<uint8_t>(200 - 2 * x - n);
+        }
+    return p;
+}
+// Mean absolute difference of two pictures of the same layout.
+double MeanDifference(const uint8_t* a, const uint8_t* b, size_t size) {
+    double sum = 0;
+    for (size_t i = 0; i < size; ++i) sum += std::abs(int(a[i]) - int(b[i]));
+    return sum / static_cast<double>(size);
+}
+
+std::vector<uint8_t> Samples(uint32_t count, uint32_t start) {
+    std::vector<uint8_t> s(count * 4);
+    for (uint32_t i = 0; i < count * 4; ++i) s[i] = static_cast<uint8_t>((start * 4 + i) * 7 + 3);
+    return s;
+}
+
+QzvExportSettings Settings(uint32_t w, uint32_t h, uint32_t quality, uint32_t fieldMode = 0, uint32_t audioMode = 0) {
+    QzvExportSettings s = DefaultExportSettings();
+    s.width = w;
+    s.height = h;
+    s.quality = quality;
+    s.fieldMode = fieldMode;
+    s.audioMode = audioMode;
+    return s;
+}
+
+// Writes `frames` frames with 1764 audio samples after each (44100 / 25).
+std::string WriteFile(const std::string& name, const QzvExportSettings& s, int frames, bool audio = true) {
+    const std::string path = TempName(name);
+    CJpegVideoExport writer;
+    EXPECT_EQ(writer.InitWriter(path, s), S_OK);
+    for (int n = 0; n < frames; ++n) {
+        const Picture p = MakePicture(static_cast<int>(s.width), static_cast<int>(s.height), n);
+        EXPECT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
+        if (audio) {
+            const auto samples = Samples(1764, static_cast<uint32_t>(n) * 1764);
+            EXPECT_EQ(writer.WriteAudioBuffer(samples.data(), static_cast<uint32_t>(samples.size())), S_OK);
+        }
+    }
+    EXPECT_EQ(writer.CloseWriter(), S_OK);
+    return path;
+}
+
+// The test's own reading of the layout: every chunk of the form and of its
+// lists by id, position and size.
+struct ParsedChunk {
+    std::string id;
+    std::string type;  // lists only
+    uint64_t position;
+    uint64_t size;
+    std::vector<ParsedChunk> children;
+};
+template <typename T>
+T At(const std::string& b, uint64_t pos) {
+    T v{};
+    std::memcpy(&v, b.data() + pos, sizeof v);
+    return v;
+}
+ParsedChunk ParseForm(const std::string& b) {
+    ParsedChunk form{b.substr(0, 8), b.substr(16, 8), 0, At<uint64_t>(b, 8), {}};
+    for (uint64_t pos = 24; pos < 24 + form.size;) {
+        ParsedChunk c{b.substr(pos, 8), "", pos, At<uint64_t>(b, pos + 8), {}};
+        const bool list = c.id == "QZLIST64" || c.id == "QZLIST32";
+        if (list) {
+            c.type = b.substr(pos + 16, 8);
+            const bool small = c.id == "QZLIST32";
+            for (uint64_t p = pos + 24; p < pos + 24 + c.size;) {
+                ParsedChunk child{b.substr(p, small ? 4 : 8), "", p, small ? At<uint32_t>(b, p + 4) : At<uint64_t>(b, p + 8),
+                                  {}};
+                c.children.push_back(child);
+                p += (small ? 8 : 16) + child.size;
+            }
+        }
+        pos += (list ? 24 : 16) + c.size;
+        form.children.push_back(c);
+    }
+    return form;
+}
+
+TEST(QzvFile, LayoutOfAWrittenFileIsExact) {
+    const std::string path = WriteFile("layout.qzv", Settings(64, 48, 90), 3);
+    const std::string b = ReadAll(path);
+    const ParsedChunk form = ParseForm(b);
+    EXPECT_EQ(form.id, "QZRIFF64");
+    EXPECT_EQ(form.type, "QZJVID64");
+    EXPECT_EQ(form.size + 24, b.size());  // chunks 2 to 10, nothing after the table
+    std::vector<std::string> ids;
+    for (const ParsedChunk& c : form.children) ids.push_back(c.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"QZJVH264", "QZJVHD64", "QZWFMT64", "QZJVCO64", "QZJVPD64", "QZLIST64",
+                                             "QZJVFT64", "QZLIST32"}));
+    ASSERT_EQ(ids.size(), 8u);
+    EXPECT_EQ(form.children[0].size, 112u);
+    EXPECT_EQ(form.children[1].size, 72u);
+    EXPECT_EQ(b.substr(form.children[0].position + 16, 72), b.substr(form.children[1].position + 16, 72));
+    EXPECT_EQ(form.children[2].size, 18u);
+    EXPECT_EQ(At<uint16_t>(b, form.children[2].position + 16), 1);  // PCM
+    EXPECT_EQ(b.substr(form.children[3].position + 16, 24),
+              std::string("\x7F\x74\x96\xB5\xE3\x71\x87\x4D\x9A\x8F\x1C\x69\xEA\xA3\xE4\x16", 16) + std::string(8, '\0'));
+    EXPECT_EQ(At<uint32_t>(b, form.children[4].position + 16), 16u);
+    EXPECT_EQ(At<uint32_t>(b, form.children[4].position + 20), 2u);
+
+    const ParsedChunk& frames = form.children[5];
+    EXPECT_EQ(frames.type, "QZJVFL64");
+    ASSERT_EQ(frames.children.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(frames.children[i].id, i % 2 == 0 ? "QZJVVF64" : "QZJVAF64");
+
+    QzvHeader h{};
+    std::memcpy(&h, b.data() + form.children[0].position + 16, sizeof h);
+    EXPECT_EQ(h.size, 112u);
+    EXPECT_EQ(h.version, 3u);
+    EXPECT_EQ(h.tablePosition, form.children[6].position);
+    EXPECT_EQ(h.videoFrames, 3u);
+    EXPECT_EQ(h.audioFrames, 3u);
+    EXPECT_EQ(h.audioLength, 3 * 1764);
+    EXPECT_EQ(h.flags, QZV_FLAG_AVI);
+    EXPECT_EQ(h.qzv_width, 64u);
+    EXPECT_EQ(h.height2, 48u);
+    EXPECT_EQ(h.quality, 90u);
+    EXPECT_EQ(h.maxAudioChunk, 32u + 1764 * 4);
+    uint64_t maxVideo = 0;
+    for (size_t i = 0; i < 6; i += 2) maxVideo = std::max(maxVideo, frames.children[i].size);
+    EXPECT_EQ(h.jpgvh_ulMaxVideoFrameSize, maxVideo);
+    EXPECT_EQ(h.maxFrameDistance, frames.children[2].position - frames.children[0].position);
+
+    // Version-0 table: N + 1 offsets, the last one the end of the last frame.
+    const ParsedChunk& v0 = form.children[6];
+    ASSERT_EQ(v0.size, 4u * 8);
+    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(At<uint64_t>(b, v0.position + 16 + 8 * k), frames.children[2 * k].position);
+    EXPECT_EQ(At<uint64_t>(b, v0.position + 16 + 24), frames.children[4].position + 16 + frames.children[4].size);
+
+    const ParsedChunk& table = form.children[7];
+    EXPECT_EQ(table.type, "QZJVTL32");
+    ASSERT_EQ(table.children.size(), 6u);
+    for (size_t k = 0; k < 3; ++k) {
+        const ParsedChunk& vf = table.children[k];
+        EXPECT_EQ(vf.id, "VFTE");
+        EXPECT_EQ(vf.size, 12u);
+        EXPECT_EQ(At<uint64_t>(b, vf.position + 8), frames.children[2 * k].position);
+        EXPECT_EQ(At<uint32_t>(b, vf.position + 16), frames.children[2 * k].size + 16);
+        const ParsedChunk& af = table.children[3 + k];
+        EXPECT_EQ(af.id, "AFTE");
+        EXPECT_EQ(af.size, 24u);
+        EXPECT_EQ(At<uint64_t>(b, af.position + 8), frames.children[2 * k + 1].position);
+        EXPECT_EQ(At<uint64_t>(b, af.position + 20), 1764u * k);
+        EXPECT_EQ(At<uint32_t>(b, af.position + 28), 1764u);
+    }
+}
+
+TEST(QzvFile, VideoOnlyFileHasNoAudioParts) {
+    const std::string b = ReadAll(WriteFile("silent.qzv", Settings(32, 32, 75, 0, 1), 2, false));
+    const ParsedChunk form = ParseForm(b);
+    QzvHeader h{};
+    std::memcpy(&h, b.data() + 40, sizeof h);
+    EXPECT_EQ(h.flags, kFlagVideoOnly);
+    EXPECT_EQ(h.audioFrames, 0u);
+    EXPECT_EQ(h.audioLength, 0);
+    for (const ParsedChunk& c : form.children) {
+        EXPECT_NE(c.id, "QZWFMT64");
+        for (const ParsedChunk& child : c.children) EXPECT_TRUE(child.id == "QZJVVF64" || child.id == "VFTE");
+    }
+}
+
+// A reader opened on a file, released at the end of the scope.
+struct Reader {
+    explicit Reader(const std::string& path, uint32_t flags = 0) : unknown(CreateQzvStreamReader()) {
+        unknown->QueryInterface(IID_IQZVideoStream, reinterpret_cast<void**>(&stream));
+        opened = stream->OpenStream(path.c_str(), MEDIASUBTYPE_RGB24, flags);
+    }
+    ~Reader() {
+        stream->CloseStream();
+        stream->Release();
+        unknown->Release();
+    }
+    const BitmapInfoHeader* Frame(int64_t ms) {
+        BitmapInfoHeader* bitmap = nullptr;
+        return stream->ReadFrame(kTimeUnitMilliseconds, &ms, nullptr, &bitmap, 0, 0) == S_OK ? bitmap : nullptr;
+    }
+    StreamInfo Info() {
+        StreamInfo info{};
+        info.cbSize = sizeof info;
+        EXPECT_EQ(stream->GetStreamInfo(&info), S_OK);
+        return info;
+    }
+    IUnknown* unknown;
+    IQZVideoStream* stream = nullptr;
+    HRESULT opened;
+};
+const uint8_t* Bits(const BitmapInfoHeader* h) { return reinterpret_cast<const uint8_t*>(h) + sizeof *h; }
+
+TEST(QzvFile, FramesAndAudioComeBackAtAnyPosition) {
+    constexpr int kFrames = 6;
+    const std::string path = WriteFile("round.qzv", Settings(64, 48, 100), kFrames);
+    Reader r(path);
+    ASSERT_EQ(r.opened, S_OK);
+    const StreamInfo info = r.Info();
+    EXPECT_EQ(info.width, 64);
+    EXPECT_EQ(info.height, 48);
+    EXPECT_DOUBLE_EQ(info.frameRate, 25.0);
+    EXPECT_EQ(info.durationMs, 240);
+    EXPECT_EQ(info.mediaType, 0x400u);
+    EXPECT_NEAR(info.aspectRatio, 4.0 / 3.0, 1e-12);
+    // Out of order, with the frame boundaries: 39 ms is frame 0, 40 ms frame 1, the end the last.
+    for (const auto& [ms, frame] : std::vector<std::pair<int64_t, int>>{
+             {200, 5}, {39, 0}, {40, 1}, {120, 3}, {0, 0}, {240, 5}, {99999, 5}, {79, 1}}) {
+        SCOPED_TRACE(ms);
+        const BitmapInfoHeader* got = r.Frame(ms);
+        ASSERT_NE(got, nullptr);
+        const Picture want = MakePicture(64, 48, frame);
+        EXPECT_LT(MeanDifference(Bits(got), want.pixels.data(), want.pixels.size()), 2.0);
+        const Picture other = MakePicture(64, 48, frame == 0 ? 1 : frame - 1);
+        EXPECT_GT(MeanDifference(Bits(got), other.pixels.data(), other.pixels.size()), 4.0);
+    }
+
+    // Audio exactly, across chunk edges; past the end padded and answered S_FALSE.
+    EXPECT_EQ(QzvAudioTotalLengthSamples(r.unknown), kFrames * 1764);
+    std::vector<uint8_t> got(3000 * 4);
+    EXPECT_EQ(GetQzvAudioBuffer(r.unknown, 1000, got.data(), static_cast<int32_t>(got.size())), S_OK);
+    EXPECT_EQ(got, Samples(3000, 1000));
+    const int64_t tail = kFrames * 1764 - 100;
+    EXPECT_EQ(GetQzvAudioBuffer(r.unknown, tail, got.data(), static_cast<int32_t>(got.size())), S_FALSE);
+    EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + 400), Samples(100, static_cast<uint32_t>(tail)));
+    EXPECT_EQ(std::vector<uint8_t>(got.begin() + 400, got.end()), std::vector<uint8_t>(got.size() - 400, 0));
+    EXPECT_EQ(GetQzvAudioBuffer(r.unknown, kFrames * 1764, got.data(), 4), E_INVALIDARG);
+    EXPECT_EQ(GetQzvAudioBuffer(r.unknown, 0, nullptr, 4), E_POINTER);
+}
+
+TEST(QzvFile, FieldsAreWovenOrDoubled) {
+    // Even lines first: "FLDA" holds lines 0, 2 … 42 of the picture.
+    const QzvExportSettings s = Settings(32, 44, 100, 2);
+    const std::string even = WriteFile("fields.qzv", s, 2);
+    {
+        Reader r(even);
+        ASSERT_EQ(r.opened, S_OK);
+        const StreamInfo info = r.Info();
+        EXPECT_DOUBLE_EQ(info.frameRate, 50.0);
+        EXPECT_EQ(info.fieldOrder, 1);
+        const BitmapInfoHeader* woven = r.Frame(40);
+        ASSERT_NE(woven, nullptr);
+        const Picture want = MakePicture(32, 44, 1);
+        EXPECT_LT(MeanDifference(Bits(woven), want.pixels.data(), want.pixels.size()), 3.0);
+    }
+    {
+        // One field a picture, doubled: 0-19 ms the first field, 20-39 the second.
+        Reader r(even, VS_OPEN_FIELD);
+        ASSERT_EQ(r.opened, S_OK);
+        const int row = 32 * 3;
+        const BitmapInfoHeader* first = r.Frame(19);
+        ASSERT_NE(first, nullptr);
+        // Lines 0 and 1 (top) both hold the picture's line 0; bottom-up rows 43 and 42.
+        EXPECT_EQ(std::memcmp(Bits(first) + 43 * row, Bits(first) + 42 * row, row), 0);
+        const Picture want = MakePicture(32, 44, 0);
+        EXPECT_LT(MeanDifference(Bits(first) + 43 * row, want.pixels.data() + 43 * row, row), 3.0);
+        const BitmapInfoHeader* second = r.Frame(20);
+        ASSERT_NE(second, nullptr);
+        EXPECT_LT(MeanDifference(Bits(second) + 42 * row, want.pixels.data() + 42 * row, row), 3.0);
+    }
+}
+
+// Damaged copies of one written file: each opens with a usable table (the
+// stored one, or one rebuilt from the frames) or is refused, and no read
+// goes outside the file (ASan watches the buffers).
+TEST(QzvFile, DamagedFilesGiveACleanErrorOrARebuiltTable) {
+    constexpr int kFrames = 5;
+    const std::string whole = ReadAll(WriteFile("whole.qzv", Settings(32, 32, 80), kFrames));
+    QzvHeader h{};
+    std::memcpy(&h, whole.data() + 40, sizeof h);
+    const uint64_t list32 = h.tablePosition + 16 + 8 * (kFrames + 1);
+    const ParsedChunk form = ParseForm(whole);
+    const uint64_t frame2 = form.children[5].children[4].position;
+    const auto patched = [&](uint64_t at, const void* bytes, size_t size, bool bothHeaders = false) {
+        std::string b = whole;
+        b.replace(at, size, static_cast<const char*>(bytes), size);
+        if (bothHeaders) b.replace(at + 128, size, static_cast<const char*>(bytes), size);
+        return b;
+    };
+    const uint64_t huge = uint64_t{1} << 40, wrap = ~uint64_t{0}, zero = 0, sixteen = 16;
+    const uint32_t beyond = 0x7FFFFFF0;
+    // A capture cut off before its close: counts 0, table position 16, lists never sized.
+    std::string interrupted = whole.substr(0, h.tablePosition);
+    interrupted.replace(8, 8, reinterpret_cast<const char*>(&zero), 8);
+    for (uint64_t header : {40u, 168u}) {
+        interrupted.replace(header + 8, 8, reinterpret_cast<const char*>(&sixteen), 8);
+        interrupted.replace(header + 16, 8, reinterpret_cast<const char*>(&zero), 8);
+    }
+    interrupted.replace(form.children[5].position + 8, 8, reinterpret_cast<const char*>(&zero), 8);
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        HRESULT opened;
+        int64_t frames;      // readable frames (duration / 40 ms)
+        int unreadable;      // a frame that must fail, -1 for none
+    };
+    const std::vector<Case> cases = {
+        {"cut in the third frame", whole.substr(0, frame2 + 40), S_OK, 2, -1},
+        {"cut inside the header", whole.substr(0, 100), E_FAIL, 0, -1},
+        {"noise", std::string(4096, '\x5a'), E_FAIL, 0, -1},
+        {"header claims 2^40 frames", patched(40 + 16, &huge, 8, true), S_OK, kFrames, -1},
+        {"table list of wrapping size", patched(list32 + 8, &wrap, 8), S_OK, kFrames, -1},
+        {"entry far beyond the file", patched(list32 + 24 + 8, &beyond, 4), S_OK, kFrames, -1},
+        {"interrupted capture", interrupted, S_OK, kFrames, -1},
+        // With the stored table a damaged frame costs that frame alone.
+        {"damaged frame id", patched(frame2, "QZJVXX64", 8), S_OK, kFrames, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TempName("damaged.qzv");
+        WriteAll(path, c.bytes);
+        Reader r(path);
+        ASSERT_EQ(r.opened, c.opened);
+        if (c.opened != S_OK) continue;
+        int64_t length = 0;
+        EXPECT_EQ(r.stream->GetStreamTime(2, kTimeUnitMilliseconds, &length), S_OK);
+        EXPECT_EQ(length, c.frames * 40);
+        for (int n = 0; n < c.frames; ++n) {
+            const BitmapInfoHeader* got = r.Frame(n * 40);
+            if (n == c.unreadable) {
+                EXPECT_EQ(got, nullptr);
+                continue;
+            }
+            ASSERT_NE(got, nullptr) << n;
+            const Picture want = MakePicture(32, 32, n);
+            EXPECT_LT(MeanDifference(Bits(got), want.pixels.data(), want.pixels.size()), 4.0) << n;
+        }
+        // Audio of the frames kept comes back exactly.
+        std::vector<uint8_t> audio(1764 * 4);
+        EXPECT_EQ(GetQzvAudioBuffer(r.unknown, 1764, audio.data(), static_cast<int32_t>(audio.size())), S_OK);
+        EXPECT_EQ(audio, Samples(1764, 1764));
+    }
+}
+
+TEST(QzvFile, WriterRefusesWhatItCannotWrite) {
+    CJpegVideoExport writer;
+    const Picture p = MakePicture(64, 48, 0);
+    EXPECT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), QZV_E_NOT_WRITING);
+    EXPECT_EQ(writer.CloseWriter(), QZV_E_NOT_WRITING);
+    QzvExportSettings bad = Settings(64, 48, 75);
+    bad.frameRate = 0.0;
+    EXPECT_EQ(writer.InitWriter(TempName("bad.qzv"), bad), E_INVALIDARG);
+    ASSERT_EQ(writer.InitWriter(TempName("sizes.qzv"), Settings(64, 48, 75)), S_OK);
+    const Picture wrong = MakePicture(32, 48, 0);
+    EXPECT_EQ(writer.WriteVideoFrame(&wrong.header, wrong.pixels.data()), E_INVALIDARG);
+    const auto samples = Samples(3, 0);
+    EXPECT_EQ(writer.WriteAudioBuffer(samples.data(), 5), E_INVALIDARG);  // not whole blocks
+    // The caller's header stays as it was, even for a top-down frame.
+    img::MemJpegDibHeader topDown = p.header;
+    topDown.height = -48;
+    const img::MemJpegDibHeader before = topDown;
+    EXPECT_EQ(writer.WriteVideoFrame(&topDown, p.pixels.data()), S_OK);
+    EXPECT_EQ(std::memcmp(&before, &topDown, sizeof before), 0);
+    EXPECT_EQ(writer.CloseWriter(), S_OK);
+}
+
+TEST(QzvFile, NamesOfCompanionAndSplitFiles) {
+    EXPECT_EQ(MakeChannelDataFileName("/v/clip.qzv"), "/v/clip_qzv.H0");
+    EXPECT_EQ(MakeChannelDataFileName("/v/Clip.QZV"), "/v/Clip_qzv.H0");
+    EXPECT_EQ(GetNextFileName("/v/clip.qzv"), "/v/clip_001.qzv");
+    EXPECT_EQ(GetNextFileName("/v/clip_001.qzv"), "/v/clip_002.qzv");
+    EXPECT_EQ(GetNextFileName("/v/clip_999.qzv"), "/v/clip_1000.qzv");
+    EXPECT_EQ(GetNextFileName("/v/clip_1000.qzv"), "/v/clip_1000_001.qzv");
+    EXPECT_EQ(GetNextFileName("/v.d/clip"), "/v.d/clip_001");
+}
+
+// The program opens a written file through its import table as a media
+// project and gets the frames back.
+class QzvMediaProject : public projekt_test::ProjektFixture {
+protected:
+    void SetUp() override {
+        ProjektFixture::SetUp();
+        SetReaderPoolOwnerThread();
+        ASSERT_NE(CreateFileImportController(), nullptr);
+    }
+    void TearDown() override {
+        SampleBase* base = GetSampleBase();
+        while (auto* pi = ListFirstAs<ProjektInfo>(&base->sb_ProjektList)) CloseProjekt(pi);
+        ReleaseAllReaders();
+        ReleaseFileImportController();
+        ProjektFixture::TearDown();
+    }
+};
+
+TEST_F(QzvMediaProject, WrittenFileOpensThroughTheImportTable) {
+    const std::string path = WriteFile("project.qzv", Settings(64, 48, 100), 5);
+    GUID readerClass = GUID_NULL;
+    ASSERT_GT(GetFileImportController()->FindImportModule(path, &readerClass, 0), 0);
+    EXPECT_EQ(readerClass, FindVideoReaderDescription("CJpegVideoStream")->classId);
+    std::string error;
+    ProjektInfo* media = CreateMediaFileProject(path, nullptr, readerClass, -1, false, nullptr, &error);
+    ASSERT_NE(media, nullptr) << error;
+    ASSERT_NE(GetProjektReader(media), nullptr);
+    EXPECT_EQ(media->pi_Res[0], 64);
+    EXPECT_EQ(media->pi_Res[1], 48);
+    EXPECT_DOUBLE_EQ(media->pi_FrameRate, 25.0);
+    for (int n : {3, 0, 4}) {
+        IQZVideoFrame* frame = nullptr;
+        int64_t at = n * 40;
+        ASSERT_EQ(GetProjektVideoFrameRGB24(media, &at, &frame, 0, __FILE__, __LINE__), S_OK);
+        ASSERT_NE(frame, nullptr);
+        const Picture want = MakePicture(64, 48, n);
+        EXPECT_EQ(frame->GetBitmapInfoHeader()->biWidth, 64);
+        EXPECT_LT(MeanDifference(frame->GetBits(), want.pixels.data(), want.pixels.size()), 2.0) << n;
+        frame->Release();
+    }
+    CloseProjekt(media);
+}
+
+}  // namespace qzv_file_test
