@@ -210,57 +210,80 @@ bool CJpegVideoExport::RewriteHeaders() {
            WriteAt(file_, &header_, kShortHeaderSize, kShortHeaderDataPos);
 }
 
+bool CJpegVideoExport::AppendTables() {
+    // Both tables in one write: the version-0 offsets, then the 32-bit list.
+    const std::vector<uint64_t> offsets = table_.Version0Offsets();
+    const uint64_t v0 = offsets.size() * 8;
+    const uint64_t list = table_.video.size() * (8 + 12) + table_.audio.size() * (8 + 24);
+    std::vector<uint8_t> bytes(16 + v0 + 24 + list);
+    uint8_t* at = bytes.data();
+    PutChunkHeader(at, kOffsetTableChunk, v0);
+    std::memcpy(at + 16, offsets.data(), v0);
+    at += 16 + v0;
+    std::memcpy(at, plat::kR64List32, 8);
+    std::memcpy(at + 8, &list, 8);  // the bytes behind the list's 24-byte header
+    std::memcpy(at + 16, kTableListType, 8);
+    at += 24;
+    for (const VideoEntry& e : table_.video) {
+        const VideoEntryRecord record{e.position, e.size};
+        const uint32_t size = sizeof record;
+        std::memcpy(at, kVideoEntryId, 4);
+        std::memcpy(at + 4, &size, 4);
+        std::memcpy(at + 8, &record, sizeof record);
+        at += 8 + sizeof record;
+    }
+    for (const AudioEntry& e : table_.audio) {
+        const AudioEntryRecord record{e.position, e.size, e.startSample, e.sampleCount};
+        const uint32_t size = sizeof record;
+        std::memcpy(at, kAudioEntryId, 4);
+        std::memcpy(at + 4, &size, 4);
+        std::memcpy(at + 8, &record, sizeof record);
+        at += 8 + sizeof record;
+    }
+    return WriteChunk(bytes.data(), bytes.size()) == S_OK;
+}
+
+void CJpegVideoExport::DropLastFrame() {
+    const uint64_t from = table_.video.back().position;
+    table_.video.pop_back();
+    while (!table_.audio.empty() && table_.audio.back().position > from) table_.audio.pop_back();
+    writePos_ = from;
+    file_.Truncate(static_cast<int64_t>(from));
+}
+
 HRESULT CJpegVideoExport::CloseWriter() {
     if (!file_.IsOpen()) return QZV_E_NOT_WRITING;
     HRESULT result = S_OK;
     const auto fail = [&result](HRESULT hr) {
         if (result == S_OK) result = hr;
     };
-    if (file_.Seek(static_cast<int64_t>(writePos_)) < 0) fail(E_FAIL);
     if (!table_.video.empty()) {
-        if (!plat::R64AscendList(&file_, frames_)) fail(E_FAIL);
-        const uint64_t tablePos = writePos_;
-
-        // Both tables in one write: the version-0 offsets, then the 32-bit list.
-        const std::vector<uint64_t> offsets = table_.Version0Offsets();
-        const uint64_t v0 = offsets.size() * 8;
-        const uint64_t list = table_.video.size() * (8 + 12) + table_.audio.size() * (8 + 24);
-        std::vector<uint8_t> bytes(16 + v0 + 24 + list);
-        uint8_t* at = bytes.data();
-        PutChunkHeader(at, kOffsetTableChunk, v0);
-        std::memcpy(at + 16, offsets.data(), v0);
-        at += 16 + v0;
-        std::memcpy(at, plat::kR64List32, 8);
-        std::memcpy(at + 8, &list, 8);  // the bytes behind the list's 24-byte header
-        std::memcpy(at + 16, kTableListType, 8);
-        at += 24;
-        for (const VideoEntry& e : table_.video) {
-            const VideoEntryRecord record{e.position, e.size};
-            const uint32_t size = sizeof record;
-            std::memcpy(at, kVideoEntryId, 4);
-            std::memcpy(at + 4, &size, 4);
-            std::memcpy(at + 8, &record, sizeof record);
-            at += 8 + sizeof record;
+        // A disk that cannot take the table costs the last frames (and their
+        // audio) until it fits; the close still reports the failure.
+        bool written = false;
+        while (!written && !table_.video.empty()) {
+            if (file_.Seek(static_cast<int64_t>(writePos_)) < 0 || !plat::R64AscendList(&file_, frames_)) {
+                fail(E_FAIL);
+                break;
+            }
+            const uint64_t tablePos = writePos_;
+            written = AppendTables();
+            if (written) {
+                header_.tablePosition = tablePos;
+            } else {
+                fail(E_FAIL);
+                DropLastFrame();
+            }
         }
-        for (const AudioEntry& e : table_.audio) {
-            const AudioEntryRecord record{e.position, e.size, e.startSample, e.sampleCount};
-            const uint32_t size = sizeof record;
-            std::memcpy(at, kAudioEntryId, 4);
-            std::memcpy(at + 4, &size, 4);
-            std::memcpy(at + 8, &record, sizeof record);
-            at += 8 + sizeof record;
-        }
-        if (WriteChunk(bytes.data(), bytes.size()) != S_OK) {
-            fail(E_FAIL);
-        } else {
-            header_.tablePosition = tablePos;
+        if (written) {
             header_.videoFrames = table_.video.size();
             header_.audioFrames = table_.audio.size();
             header_.audioLength = table_.AudioLength();
             uint64_t distance = 0;
             for (size_t k = 0; k < table_.video.size(); ++k) {
-                const uint64_t next =
-                    k + 1 < table_.video.size() ? table_.video[k + 1].position - table_.video[k].position : table_.video[k].size;
+                const uint64_t next = k + 1 < table_.video.size()
+                                          ? table_.video[k + 1].position - table_.video[k].position
+                                          : table_.video[k].size;
                 distance = std::max(distance, next);
             }
             if (distance > UINT32_MAX) distance = 0;

@@ -41,7 +41,9 @@ public:
     // Whole sample blocks in the settings' audio format, as one chunk.
     HRESULT WriteAudioBuffer(const uint8_t* data, uint32_t bytes);
     // Ends the frames list, appends both tables, rewrites the headers and
-    // syncs the data. The first failure of these steps is the result.
+    // syncs the data. A table the disk cannot take costs the last frames
+    // (with the audio written after them) until it fits. The first failure
+    // of these steps is the result.
     HRESULT CloseWriter();
 
     bool IsWriting() const { return file_.IsOpen(); }
@@ -52,6 +54,8 @@ private:
     HRESULT WriteChunk(const uint8_t* bytes, size_t size);
     HRESULT EncodeFields(const vidcraft::image::MemJpegDibHeader* header, const uint8_t* pixels);
     bool RewriteHeaders();
+    bool AppendTables();
+    void DropLastFrame();
     void Reset();
 
     plat::File file_;

@@ -400,6 +400,59 @@ TEST(QzvFile, DamagedFilesGiveACleanErrorOrARebuiltTable) {
     }
 }
 
+// A disk that fills for real: a forked writer under a file size limit
+// fails an audio chunk half-way, and its close trims the last frame so the
+// table fits, reporting the failure. The file keeps every frame before.
+TEST(QzvFile, FullDiskTrimsTheFileSoItsTableFits) {
+    const std::string path = TempName("full.qzv");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        int bad = 0;
+        CJpegVideoExport writer;
+        if (writer.InitWriter(path, Settings(32, 32, 80)) != S_OK) _exit(1);
+        for (int n = 0; n < 4; ++n) {
+            const Picture p = MakePicture(32, 32, n);
+            if (writer.WriteVideoFrame(&p.header, p.pixels.data()) != S_OK) bad |= 2;
+            const auto samples = Samples(1764, static_cast<uint32_t>(n) * 1764);
+            if (n == 3) {
+                // Room for a few bytes of the chunk only, not for the table.
+                const rlimit limit{static_cast<rlim_t>(fs::file_size(path) + 40), RLIM_INFINITY};
+                setrlimit(RLIMIT_FSIZE, &limit);
+                if (writer.WriteAudioBuffer(samples.data(), static_cast<uint32_t>(samples.size())) != QZV_E_WRITE_FAILED)
+                    bad |= 4;
+            } else if (writer.WriteAudioBuffer(samples.data(), static_cast<uint32_t>(samples.size())) != S_OK) {
+                bad |= 8;
+            }
+        }
+        if (writer.CloseWriter() != E_FAIL) bad |= 16;
+        _exit(bad);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    const std::string b = ReadAll(path);
+    QzvHeader h{};
+    std::memcpy(&h, b.data() + 40, sizeof h);
+    EXPECT_EQ(h.videoFrames, 3u);  // the fourth frame gave its room to the table
+    EXPECT_EQ(h.audioFrames, 3u);
+    EXPECT_EQ(ParseForm(b).size + 24, b.size());
+    Reader r(path);
+    ASSERT_EQ(r.opened, S_OK);
+    for (int n = 0; n < 3; ++n) {
+        const BitmapInfoHeader* got = r.Frame(n * 40);
+        ASSERT_NE(got, nullptr);
+        const Picture want = MakePicture(32, 32, n);
+        EXPECT_LT(MeanDifference(Bits(got), want.pixels.data(), want.pixels.size()), 4.0);
+    }
+    std::vector<uint8_t> audio(3 * 1764 * 4);
+    EXPECT_EQ(GetQzvAudioBuffer(r.unknown, 0, audio.data(), static_cast<int32_t>(audio.size())), S_OK);
+    EXPECT_EQ(audio, Samples(3 * 1764, 0));
+}
+
 TEST(QzvFile, WriterRefusesWhatItCannotWrite) {
     CJpegVideoExport writer;
     const Picture p = MakePicture(64, 48, 0);
