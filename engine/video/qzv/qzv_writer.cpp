@@ -56,6 +56,7 @@ HRESULT CJpegVideoExport::InitWriter(const std::string& path, const QzvExportSet
     if (pictureCompression != 0 && (pictureCompression != kCompressionYV12 || settings.fieldMode != 0))
         return E_INVALIDARG;  // fields are cut from RGB pictures only
     settings_ = settings;
+    files_.assign(1, path);
     table_ = CQZVFrameTable{};
     audioSamples_ = 0;
     writeError_ = false;
@@ -154,6 +155,9 @@ HRESULT CJpegVideoExport::EncodeFields(const img::MemJpegDibHeader* header, cons
 HRESULT CJpegVideoExport::WriteVideoFrame(const img::MemJpegDibHeader* header, const uint8_t* pixels) {
     if (!file_.IsOpen()) return QZV_E_NOT_WRITING;
     if (header == nullptr || pixels == nullptr) return E_POINTER;
+    if (splitSize_ != 0 && writePos_ >= splitSize_ && !table_.video.empty()) {
+        if (const HRESULT hr = SplitNow(); hr != S_OK) return hr;
+    }
     // Work on a copy: the caller's frame may be shared and read-only.
     img::MemJpegDibHeader local = *header;
     if (local.width != static_cast<int32_t>(header_.qzv_width) ||
@@ -295,6 +299,77 @@ HRESULT CJpegVideoExport::CloseWriter() {
     if (!RewriteHeaders()) fail(E_FAIL);
     if (::fdatasync(file_.Fd()) != 0) fail(E_FAIL);
     Reset();
+    return result;
+}
+
+bool CJpegVideoExport::CutAudioAtVideoEnd(std::vector<uint8_t>* moved, uint64_t* movedStart) {
+    moved->clear();
+    *movedStart = audioSamples_;
+    if (table_.audio.empty() || table_.video.empty()) return true;
+    const uint32_t block = settings_.audioFormat.blockAlign;
+    const uint64_t base = table_.audio.front().startSample;
+    // The sample where the video ends, relative to the first audio chunk.
+    const uint64_t videoEnd = static_cast<uint64_t>(
+        std::floor(static_cast<double>(table_.video.size()) * settings_.audioFormat.samplesPerSec / settings_.frameRate));
+    const uint64_t cut = base + std::min<uint64_t>(videoEnd, audioSamples_ - base);
+    *movedStart = cut;
+    const VideoEntry& lastVideo = table_.video.back();
+    uint64_t write = lastVideo.position + lastVideo.size;
+    std::vector<AudioEntry> kept;
+    std::vector<uint8_t> chunk;
+    for (const AudioEntry& e : table_.audio) {
+        const uint64_t end = e.startSample + e.sampleCount;
+        // Chunks in front of the last frame stay where they are.
+        if (e.position < write) {
+            kept.push_back(e);
+            continue;
+        }
+        chunk.resize(e.size);
+        if (::pread(file_.Fd(), chunk.data(), e.size, static_cast<off_t>(e.position)) != static_cast<ssize_t>(e.size))
+            return false;
+        const uint64_t keep = e.startSample >= cut ? 0 : std::min<uint64_t>(end, cut) - e.startSample;
+        if (keep < e.sampleCount) {
+            const uint8_t* tail = chunk.data() + kAudioChunkHeaderSize + keep * block;
+            moved->insert(moved->end(), tail, tail + (e.sampleCount - keep) * block);
+        }
+        if (keep == 0) continue;
+        // The kept part, moved down behind what stays and shortened when cut.
+        const uint32_t whole = static_cast<uint32_t>(kAudioChunkHeaderSize + keep * block);
+        PutChunkHeader(chunk.data(), kAudioChunk, whole - 16);
+        const AudioFrameHeader audio{16, e.startSample, static_cast<uint32_t>(keep)};
+        std::memcpy(chunk.data() + 16, &audio, sizeof audio);
+        if (!WriteAt(file_, chunk.data(), whole, write)) return false;
+        kept.push_back({write, whole, e.startSample, static_cast<uint32_t>(keep)});
+        write += whole;
+    }
+    table_.audio = std::move(kept);
+    writePos_ = write;
+    return file_.Truncate(static_cast<int64_t>(write));
+}
+
+HRESULT CJpegVideoExport::SplitNow() {
+    if (!file_.IsOpen()) return QZV_E_NOT_WRITING;
+    const std::string next = GetNextFileName(files_.back());
+    std::vector<uint8_t> moved;
+    uint64_t movedStart = 0;
+    HRESULT result = CutAudioAtVideoEnd(&moved, &movedStart) ? S_OK : E_FAIL;
+    const QzvExportSettings settings = settings_;
+    const uint32_t compression = header_.qzv_compression;
+    const uint64_t split = splitSize_;
+    std::vector<std::string> files = files_;
+    if (const HRESULT hr = CloseWriter(); result == S_OK) result = hr;
+    if (next.empty()) return E_FAIL;
+    ::unlink(next.c_str());
+    if (const HRESULT hr = InitWriter(next, settings, compression); hr != S_OK) return hr;
+    files.push_back(next);
+    files_ = std::move(files);
+    splitSize_ = split;
+    // The next file's audio continues the previous file's sample count.
+    audioSamples_ = movedStart;
+    if (!moved.empty()) {
+        if (const HRESULT hr = WriteAudioBuffer(moved.data(), static_cast<uint32_t>(moved.size())); result == S_OK)
+            result = hr;
+    }
     return result;
 }
 

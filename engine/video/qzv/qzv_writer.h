@@ -46,6 +46,18 @@ public:
     // of these steps is the result.
     HRESULT CloseWriter();
 
+    // Files past this size (0: no limit) continue in the next numbered file
+    // ("name_001.qzv", …) at the next frame: each a complete QZV file.
+    void SetSplitSize(uint64_t bytes) { splitSize_ = bytes; }
+    // Finishes the current file after its last frame and continues in the
+    // next numbered one. Audio written beyond the video's end moves there
+    // exactly, as its first chunk. Without a next name or file the current
+    // file is still finished (the tail audio dropped), the writer is left
+    // without a file and the error is the result.
+    HRESULT SplitNow();
+    // The files written since InitWriter, the first one first.
+    const std::vector<std::string>& Files() const { return files_; }
+
     bool IsWriting() const { return file_.IsOpen(); }
     const QzvHeader& Header() const { return header_; }
     const CQZVFrameTable& Table() const { return table_; }
@@ -56,6 +68,7 @@ private:
     bool RewriteHeaders();
     bool AppendTables();
     void DropLastFrame();
+    bool CutAudioAtVideoEnd(std::vector<uint8_t>* moved, uint64_t* movedStart);
     void Reset();
 
     plat::File file_;
@@ -70,6 +83,8 @@ private:
     uint64_t writePos_ = 0;
     uint64_t audioSamples_ = 0;
     bool writeError_ = false;
+    uint64_t splitSize_ = 0;
+    std::vector<std::string> files_;
 };
 
 }  // namespace qzv

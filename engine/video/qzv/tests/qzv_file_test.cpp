@@ -377,6 +377,12 @@ TEST(QzvFile, DamagedFilesGiveACleanErrorOrARebuiltTable) {
         SCOPED_TRACE(c.name);
         const std::string path = TempName("damaged.qzv");
         WriteAll(path, c.bytes);
+        // Reading never repairs: the file's bytes stay as they were.
+        struct Unchanged {
+            const std::string& path;
+            const std::string& bytes;
+            ~Unchanged() { EXPECT_TRUE(ReadAll(path) == bytes); }
+        } unchanged{path, c.bytes};
         Reader r(path);
         ASSERT_EQ(r.opened, c.opened);
         if (c.opened != S_OK) continue;
@@ -451,6 +457,93 @@ TEST(QzvFile, FullDiskTrimsTheFileSoItsTableFits) {
     std::vector<uint8_t> audio(3 * 1764 * 4);
     EXPECT_EQ(GetQzvAudioBuffer(r.unknown, 0, audio.data(), static_cast<int32_t>(audio.size())), S_OK);
     EXPECT_EQ(audio, Samples(3 * 1764, 0));
+}
+
+// The samples of one file's audio from its first chunk on.
+std::vector<uint8_t> AllAudio(const std::string& path) {
+    Reader r(path);
+    const int64_t length = QzvAudioTotalLengthSamples(r.unknown);
+    std::vector<uint8_t> audio(static_cast<size_t>(std::max<int64_t>(length, 0)) * 4);
+    if (length > 0) EXPECT_EQ(GetQzvAudioBuffer(r.unknown, 0, audio.data(), static_cast<int32_t>(audio.size())), S_OK);
+    return audio;
+}
+
+TEST(QzvFile, SplitMovesTheAudioBeyondTheVideoExactly) {
+    const std::string path = TempName("split.qzv");
+    ::unlink(TempName("split_001.qzv").c_str());
+    CJpegVideoExport writer;
+    ASSERT_EQ(writer.InitWriter(path, Settings(32, 32, 80)), S_OK);
+    uint32_t sample = 0;
+    const auto frame = [&](int n, uint32_t samples) {
+        const Picture p = MakePicture(32, 32, n);
+        ASSERT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
+        const auto pcm = Samples(samples, sample);
+        ASSERT_EQ(writer.WriteAudioBuffer(pcm.data(), static_cast<uint32_t>(pcm.size())), S_OK);
+        sample += samples;
+    };
+    // The audio runs 10,000 samples beyond four frames (4 × 1764), in a
+    // chunk that straddles the video's end.
+    for (int n = 0; n < 3; ++n) frame(n, 1764);
+    frame(3, 1764 + 10000);
+    ASSERT_EQ(writer.SplitNow(), S_OK);
+    frame(4, 1764);
+    ASSERT_EQ(writer.CloseWriter(), S_OK);
+    ASSERT_EQ(writer.Files(), (std::vector<std::string>{path, TempName("split_001.qzv")}));
+
+    QzvHeader first{}, second{};
+    std::memcpy(&first, ReadAll(path).data() + 40, sizeof first);
+    const std::string nextBytes = ReadAll(TempName("split_001.qzv"));
+    std::memcpy(&second, nextBytes.data() + 40, sizeof second);
+    EXPECT_EQ(first.videoFrames, 4u);
+    EXPECT_EQ(first.audioLength, 4 * 1764);
+    EXPECT_EQ(second.videoFrames, 1u);
+    EXPECT_EQ(second.audioLength, 10000 + 1764);
+    // The moved samples are the next file's first chunk, continuing the count.
+    const ParsedChunk form = ParseForm(nextBytes);
+    const ParsedChunk& firstChunk = form.children[5].children[0];
+    EXPECT_EQ(firstChunk.id, "QZJVAF64");
+    EXPECT_EQ(At<uint64_t>(nextBytes, firstChunk.position + 20), 4u * 1764);
+    EXPECT_EQ(At<uint32_t>(nextBytes, firstChunk.position + 28), 10000u);
+    // Together the files hold every sample once, in order.
+    std::vector<uint8_t> joined = AllAudio(path);
+    const std::vector<uint8_t> rest = AllAudio(TempName("split_001.qzv"));
+    joined.insert(joined.end(), rest.begin(), rest.end());
+    EXPECT_EQ(joined, Samples(sample, 0));
+}
+
+TEST(QzvFile, FilesSplitAtTheSizeLimitKeepEveryFrame) {
+    const std::string path = TempName("limit.qzv");
+    for (const char* old : {"limit_001.qzv", "limit_002.qzv", "limit_003.qzv"}) ::unlink(TempName(old).c_str());
+    CJpegVideoExport writer;
+    ASSERT_EQ(writer.InitWriter(path, Settings(32, 32, 80)), S_OK);
+    writer.SetSplitSize(6000);
+    for (int n = 0; n < 8; ++n) {
+        const Picture p = MakePicture(32, 32, n);
+        ASSERT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
+        const auto pcm = Samples(1764, static_cast<uint32_t>(n) * 1764);
+        ASSERT_EQ(writer.WriteAudioBuffer(pcm.data(), static_cast<uint32_t>(pcm.size())), S_OK);
+    }
+    ASSERT_EQ(writer.CloseWriter(), S_OK);
+    ASSERT_GT(writer.Files().size(), 1u);
+    int frame = 0;
+    std::vector<uint8_t> joined;
+    for (const std::string& file : writer.Files()) {
+        SCOPED_TRACE(file);
+        Reader r(file);
+        ASSERT_EQ(r.opened, S_OK);
+        int64_t length = 0;
+        ASSERT_EQ(r.stream->GetStreamTime(2, kTimeUnitMilliseconds, &length), S_OK);
+        for (int64_t ms = 0; ms < length; ms += 40, ++frame) {
+            const BitmapInfoHeader* got = r.Frame(ms);
+            ASSERT_NE(got, nullptr);
+            const Picture want = MakePicture(32, 32, frame);
+            EXPECT_LT(MeanDifference(Bits(got), want.pixels.data(), want.pixels.size()), 4.0) << frame;
+        }
+        const std::vector<uint8_t> audio = AllAudio(file);
+        joined.insert(joined.end(), audio.begin(), audio.end());
+    }
+    EXPECT_EQ(frame, 8);
+    EXPECT_EQ(joined, Samples(8 * 1764, 0));
 }
 
 TEST(QzvFile, WriterRefusesWhatItCannotWrite) {
