@@ -327,6 +327,29 @@ TEST(QzvFile, FieldsAreWovenOrDoubled) {
     }
 }
 
+TEST(QzvFrameTable, RepeatsResolveAndAudioIsFoundBySample) {
+    CQZVFrameTable t;
+    // Frame 1 repeats by size 0, frame 3 by the position and size of frame 2.
+    t.video = {{100, 50}, {0, 0}, {200, 60}, {200, 60}};
+    EXPECT_EQ(t.VideoFrameTableEntry(1)->position, 100u);
+    EXPECT_EQ(t.VideoFrameTableEntry(3)->position, 200u);
+    EXPECT_EQ(t.VideoFrameTableEntry(4), nullptr);
+    EXPECT_EQ(t.VideoFrameTableEntry(-1), nullptr);
+    CQZVFrameTable lead;  // a repeat with no picture before it
+    lead.video = {{0, 0}, {100, 50}};
+    EXPECT_EQ(lead.VideoFrameTableEntry(0), nullptr);
+    EXPECT_EQ(t.Version0Offsets(), (std::vector<uint64_t>{100, 0, 200, 200, 260}));
+
+    // Samples relative to the first chunk's start (here 5000); an entry's end belongs to the next.
+    t.audio = {{150, 432, 5000, 100}, {300, 432, 5100, 100}};
+    EXPECT_EQ(t.AudioFrameAtSample(0), 0);
+    EXPECT_EQ(t.AudioFrameAtSample(99), 0);
+    EXPECT_EQ(t.AudioFrameAtSample(100), 1);
+    EXPECT_EQ(t.AudioFrameAtSample(200), -1);
+    EXPECT_EQ(t.AudioFrameAtSample(-1), -1);
+    EXPECT_EQ(t.AudioLength(), 200);
+}
+
 // Damaged copies of one written file: each opens with a usable table (the
 // stored one, or one rebuilt from the frames) or is refused, and no read
 // goes outside the file (ASan watches the buffers).
@@ -345,6 +368,7 @@ TEST(QzvFile, DamagedFilesGiveACleanErrorOrARebuiltTable) {
         return b;
     };
     const uint64_t huge = uint64_t{1} << 40, wrap = ~uint64_t{0}, zero = 0, sixteen = 16;
+    const double noRate = std::nan("");
     const uint32_t beyond = 0x7FFFFFF0;
     // A capture cut off before its close: counts 0, table position 16, lists never sized.
     std::string interrupted = whole.substr(0, h.tablePosition);
@@ -370,6 +394,7 @@ TEST(QzvFile, DamagedFilesGiveACleanErrorOrARebuiltTable) {
         {"table list of wrapping size", patched(list32 + 8, &wrap, 8), S_OK, kFrames, -1},
         {"entry far beyond the file", patched(list32 + 24 + 8, &beyond, 4), S_OK, kFrames, -1},
         {"interrupted capture", interrupted, S_OK, kFrames, -1},
+        {"frame rate NaN: length 0, no division", patched(40 + 40, &noRate, 8, true), S_OK, 0, -1},
         // With the stored table a damaged frame costs that frame alone.
         {"damaged frame id", patched(frame2, "QZJVXX64", 8), S_OK, kFrames, 2},
     };
