@@ -20,6 +20,7 @@ namespace qzv {
 namespace {
 
 namespace img = vidcraft::image;
+static_assert(sizeof(img::MemJpegDibHeader) == sizeof(BitmapInfoHeader));
 
 bool ReadAt(plat::File& file, void* buffer, size_t size, uint64_t position) {
     return ::pread(file.Fd(), buffer, size, static_cast<off_t>(position)) == static_cast<ssize_t>(size);
@@ -141,7 +142,7 @@ protected:
                         : oneField                          ? DecodeFields(static_cast<int>(step % 2))
                                                             : DecodeFields(-1);
         if (!ok) return E_FAIL;
-        *bitmap = reinterpret_cast<BitmapInfoHeader*>(picture_.data());
+        *bitmap = shown_;
         return S_OK;
     }
     HRESULT StreamTimeMs(int32_t kind, int64_t* time) override {
@@ -177,6 +178,7 @@ private:
         info_ = nullptr;
         img::DestroyMemJpegContext(&jpeg_);
         picture_.clear();
+        shown_ = nullptr;
         chunk_.clear();
         chunkPos_ = UINT64_MAX;
         audioChunk_.clear();
@@ -215,12 +217,12 @@ private:
         return dib;
     }
 
+    // A whole frame is handed out in the decoder's own bitmap (the same
+    // header layout), valid until the next decode: no copy of the picture.
     bool DecodeWhole() {
         const img::MemJpegDibHeader* dib = Decode(chunk_.data() + 16, chunk_.size() - 16, height_);
         if (dib == nullptr) return false;
-        const size_t bytes = static_cast<size_t>(DibRowBytes(width_, 24) * height_);
-        std::memcpy(picture_.data() + sizeof(BitmapInfoHeader), reinterpret_cast<const uint8_t*>(dib) + sizeof *dib,
-                    bytes);
+        shown_ = reinterpret_cast<BitmapInfoHeader*>(const_cast<img::MemJpegDibHeader*>(dib));
         return true;
     }
 
@@ -238,6 +240,7 @@ private:
         if (lengthB == 0 || lengthB > size - 16 - lengthA) return false;
         const int32_t lines = (height_ + 1) / 2;
         const int64_t rowBytes = DibRowBytes(width_, 24);
+        shown_ = reinterpret_cast<BitmapInfoHeader*>(picture_.data());
         uint8_t* pixels = picture_.data() + sizeof(BitmapInfoHeader);
         // "FLDA" lies on lines 0, 2, 4 … (from the top) unless the order says otherwise.
         const int parityA = FieldOrder() == VS_OPEN_OTHER_FIELD_FIRST ? 1 : 0;
@@ -270,7 +273,8 @@ private:
     int32_t width_ = 0;
     int32_t height_ = 0;
     img::MemJpegContext* jpeg_ = nullptr;
-    std::vector<uint8_t> picture_;
+    std::vector<uint8_t> picture_;       // woven or doubled fields
+    BitmapInfoHeader* shown_ = nullptr;  // the last picture handed out
     std::vector<uint8_t> chunk_;
     uint64_t chunkPos_ = UINT64_MAX;
     uint32_t chunkEntrySize_ = 0;

@@ -484,6 +484,33 @@ TEST(QzvFile, FullDiskTrimsTheFileSoItsTableFits) {
     EXPECT_EQ(audio, Samples(3 * 1764, 0));
 }
 
+TEST(QzvFile, YuvFramesAreMarkedAndReadBackAsRgb) {
+    // Grey planes (chroma at the middle): the pictures come back with R = G = B = Y.
+    constexpr int w = 32, h = 16;
+    const std::string path = TempName("yuv.qzv");
+    CJpegVideoExport writer;
+    ASSERT_EQ(writer.InitWriter(path, Settings(w, h, 100), kCompressionYV12), S_OK);
+    std::vector<uint8_t> planes(w * h * 3 / 2, 128);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) planes[static_cast<size_t>(y * w + x)] = static_cast<uint8_t>(40 + 4 * x + 2 * y);
+    const img::MemJpegDibHeader header{40, w, h, 1, 12, kCompressionYV12, static_cast<uint32_t>(planes.size()), 0, 0, 0, 0};
+    ASSERT_EQ(writer.WriteVideoFrame(&header, planes.data()), S_OK);
+    ASSERT_EQ(writer.CloseWriter(), S_OK);
+    EXPECT_EQ(writer.Header().qzv_compression, kCompressionYV12);
+
+    Reader r(path);
+    ASSERT_EQ(r.opened, S_OK);
+    const BitmapInfoHeader* got = r.Frame(0);
+    ASSERT_NE(got, nullptr);
+    double difference = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* px = Bits(got) + (h - 1 - y) * w * 3 + x * 3;  // bottom-up rows
+            difference += std::abs(px[0] - planes[static_cast<size_t>(y * w + x)]) + std::abs(px[1] - px[2]);
+        }
+    EXPECT_LT(difference / (w * h), 2.0);
+}
+
 // The samples of one file's audio from its first chunk on.
 std::vector<uint8_t> AllAudio(const std::string& path) {
     Reader r(path);
