@@ -57,6 +57,8 @@ HRESULT CJpegVideoExport::InitWriter(const std::string& path, const QzvExportSet
         return E_INVALIDARG;  // fields are cut from RGB pictures only
     settings_ = settings;
     files_.assign(1, path);
+    lastFrameNumber_ = -1;
+    startFramesLost_ = 0;
     table_ = CQZVFrameTable{};
     audioSamples_ = 0;
     writeError_ = false;
@@ -155,9 +157,7 @@ HRESULT CJpegVideoExport::EncodeFields(const img::MemJpegDibHeader* header, cons
 HRESULT CJpegVideoExport::WriteVideoFrame(const img::MemJpegDibHeader* header, const uint8_t* pixels) {
     if (!file_.IsOpen()) return QZV_E_NOT_WRITING;
     if (header == nullptr || pixels == nullptr) return E_POINTER;
-    if (splitSize_ != 0 && writePos_ >= splitSize_ && !table_.video.empty()) {
-        if (const HRESULT hr = SplitNow(); hr != S_OK) return hr;
-    }
+    if (const HRESULT hr = SplitIfDue(); hr != S_OK) return hr;
     // Work on a copy: the caller's frame may be shared and read-only.
     img::MemJpegDibHeader local = *header;
     if (local.width != static_cast<int32_t>(header_.qzv_width) ||
@@ -185,6 +185,37 @@ HRESULT CJpegVideoExport::WriteVideoFrame(const img::MemJpegDibHeader* header, c
     table_.video.push_back({position, static_cast<uint32_t>(chunkSize)});
     header_.jpgvh_ulMaxVideoFrameSize = std::max(header_.jpgvh_ulMaxVideoFrameSize, static_cast<uint32_t>(chunkSize - 16));
     return S_OK;
+}
+
+HRESULT CJpegVideoExport::SplitIfDue() {
+    if (splitSize_ == 0 || writePos_ < splitSize_ || table_.video.empty()) return S_OK;
+    return SplitNow();
+}
+
+HRESULT CJpegVideoExport::WriteVideoFrameAt(int64_t frameNumber, const img::MemJpegDibHeader* header,
+                                            const uint8_t* pixels) {
+    if (!file_.IsOpen()) return QZV_E_NOT_WRITING;
+    if (header == nullptr || pixels == nullptr) return E_POINTER;
+    // A split first, so frames lost at it count for the next file.
+    if (const HRESULT hr = SplitIfDue(); hr != S_OK) return hr;
+    const int64_t lost = lastFrameNumber_ >= 0 && frameNumber > lastFrameNumber_ + 1
+                             ? frameNumber - lastFrameNumber_ - 1
+                             : 0;
+    const size_t before = table_.video.size();
+    if (lost > 0 && !table_.video.empty()) table_.video.insert(table_.video.end(), static_cast<size_t>(lost), table_.video.back());
+    if (const HRESULT hr = WriteVideoFrame(header, pixels); hr != S_OK) {
+        table_.video.resize(before);
+        return hr;
+    }
+    if (lost > 0 && before == 0) startFramesLost_ += lost;
+    lastFrameNumber_ = frameNumber;
+    return S_OK;
+}
+
+void CJpegVideoExport::InsertStartFrames() {
+    if (startFramesLost_ > 0 && !table_.video.empty())
+        table_.video.insert(table_.video.begin(), static_cast<size_t>(startFramesLost_), table_.video.front());
+    startFramesLost_ = 0;
 }
 
 HRESULT CJpegVideoExport::WriteAudioBuffer(const uint8_t* data, uint32_t bytes) {
@@ -250,6 +281,9 @@ bool CJpegVideoExport::AppendTables() {
 void CJpegVideoExport::DropLastFrame() {
     const uint64_t from = table_.video.back().position;
     table_.video.pop_back();
+    // A repeated entry has no bytes of its own: the picture stays for the entries before.
+    for (const VideoEntry& e : table_.video)
+        if (e.position == from) return;
     while (!table_.audio.empty() && table_.audio.back().position > from) table_.audio.pop_back();
     writePos_ = from;
     file_.Truncate(static_cast<int64_t>(from));
@@ -261,6 +295,7 @@ HRESULT CJpegVideoExport::CloseWriter() {
     const auto fail = [&result](HRESULT hr) {
         if (result == S_OK) result = hr;
     };
+    InsertStartFrames();
     if (!table_.video.empty()) {
         // A disk that cannot take the table costs the last frames (and their
         // audio) until it fits; the close still reports the failure.
@@ -356,6 +391,7 @@ HRESULT CJpegVideoExport::SplitNow() {
     const QzvExportSettings settings = settings_;
     const uint32_t compression = header_.qzv_compression;
     const uint64_t split = splitSize_;
+    const int64_t lastFrame = lastFrameNumber_;
     std::vector<std::string> files = files_;
     if (const HRESULT hr = CloseWriter(); result == S_OK) result = hr;
     if (next.empty()) return E_FAIL;
@@ -364,6 +400,7 @@ HRESULT CJpegVideoExport::SplitNow() {
     files.push_back(next);
     files_ = std::move(files);
     splitSize_ = split;
+    lastFrameNumber_ = lastFrame;
     // The next file's audio continues the previous file's sample count.
     audioSamples_ = movedStart;
     if (!moved.empty()) {

@@ -38,6 +38,13 @@ public:
     // caller's header is never changed. A chunk the disk refused is taken
     // back out of the file: QZV_E_WRITE_FAILED, and the file stays whole.
     HRESULT WriteVideoFrame(const vidcraft::image::MemJpegDibHeader* header, const uint8_t* pixels);
+    // A captured frame with its number on the capture clock. Frames lost
+    // since the previous one become repeated entries of the previous
+    // picture; frames lost just before the first picture of a file that
+    // continues a split become copies of that picture at the start of its
+    // table. The first frame of a write gets no copies, whatever its number.
+    HRESULT WriteVideoFrameAt(int64_t frameNumber, const vidcraft::image::MemJpegDibHeader* header,
+                              const uint8_t* pixels);
     // Whole sample blocks in the settings' audio format, as one chunk.
     HRESULT WriteAudioBuffer(const uint8_t* data, uint32_t bytes);
     // Ends the frames list, appends both tables, rewrites the headers and
@@ -68,6 +75,8 @@ private:
     bool RewriteHeaders();
     bool AppendTables();
     void DropLastFrame();
+    HRESULT SplitIfDue();
+    void InsertStartFrames();
     bool CutAudioAtVideoEnd(std::vector<uint8_t>* moved, uint64_t* movedStart);
     void Reset();
 
@@ -84,6 +93,8 @@ private:
     uint64_t audioSamples_ = 0;
     bool writeError_ = false;
     uint64_t splitSize_ = 0;
+    int64_t lastFrameNumber_ = -1;  // of the capture clock; -1 before the first frame
+    int64_t startFramesLost_ = 0;
     std::vector<std::string> files_;
 };
 

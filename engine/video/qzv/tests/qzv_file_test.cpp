@@ -563,6 +563,50 @@ TEST(QzvFile, SplitMovesTheAudioBeyondTheVideoExactly) {
     EXPECT_EQ(joined, Samples(sample, 0));
 }
 
+// Captured frames by their clock numbers: lost frames repeat the picture
+// before them, and frames lost at a split open the next file as copies of
+// its first picture. The first frame of a write gets none.
+TEST(QzvFile, LostCaptureFramesBecomeRepeatedEntries) {
+    const std::string path = TempName("capture.qzv");
+    ::unlink(TempName("capture_001.qzv").c_str());
+    CJpegVideoExport writer;
+    ASSERT_EQ(writer.InitWriter(path, Settings(32, 32, 100, 0, 1)), S_OK);
+    const auto capture = [&](int64_t number) {
+        const Picture p = MakePicture(32, 32, static_cast<int>(number));
+        ASSERT_EQ(writer.WriteVideoFrameAt(number, &p.header, p.pixels.data()), S_OK);
+    };
+    capture(5);  // late first frame: no copies
+    capture(6);
+    capture(9);  // 7 and 8 lost
+    ASSERT_EQ(writer.SplitNow(), S_OK);
+    capture(12);  // 10 and 11 lost at the split
+    capture(13);
+    ASSERT_EQ(writer.CloseWriter(), S_OK);
+
+    const std::vector<std::pair<std::string, std::vector<int>>> files = {
+        {path, {5, 6, 6, 6, 9}}, {TempName("capture_001.qzv"), {12, 12, 12, 13}}};
+    for (const auto& [file, shown] : files) {
+        SCOPED_TRACE(file);
+        Reader r(file);
+        ASSERT_EQ(r.opened, S_OK);
+        int64_t length = 0;
+        ASSERT_EQ(r.stream->GetStreamTime(2, kTimeUnitMilliseconds, &length), S_OK);
+        EXPECT_EQ(length, static_cast<int64_t>(shown.size()) * 40);
+        for (size_t k = 0; k < shown.size(); ++k) {
+            const BitmapInfoHeader* got = r.Frame(static_cast<int64_t>(k) * 40);
+            ASSERT_NE(got, nullptr);
+            // Nearer to its own picture than to the neighbours on the clock.
+            const auto off = [&](int number) {
+                const Picture p = MakePicture(32, 32, number);
+                return MeanDifference(Bits(got), p.pixels.data(), p.pixels.size());
+            };
+            EXPECT_LT(off(shown[k]), off(shown[k] - 1)) << k;
+            EXPECT_LT(off(shown[k]), off(shown[k] + 1)) << k;
+            EXPECT_LT(off(shown[k]), 4.0) << k;
+        }
+    }
+}
+
 TEST(QzvFile, FilesSplitAtTheSizeLimitKeepEveryFrame) {
     const std::string path = TempName("limit.qzv");
     for (const char* old : {"limit_001.qzv", "limit_002.qzv", "limit_003.qzv"}) ::unlink(TempName(old).c_str());
