@@ -75,6 +75,7 @@ HRESULT CJpegVideoExport::InitWriter(const std::string& path, const QzvExportSet
     header_.flags = settings.audioMode == 1 ? kFlagVideoOnly : QZV_FLAG_AVI;
     if (settings.fieldMode == 1) header_.flags |= kFlagFieldsOddFirst;
     if (settings.fieldMode == 2) header_.flags |= kFlagFieldsEvenFirst;
+    if (scrambled_) header_.flags |= kFlagScrambled;
     header_.aspectRatio = settings.aspectRatio;
     header_.qzv_compression = pictureCompression;
 
@@ -90,8 +91,12 @@ HRESULT CJpegVideoExport::InitWriter(const std::string& path, const QzvExportSet
     if (ok && (header_.flags & QZV_FLAG_AVI) != 0)
         ok = WritePlainChunk(file_, kAudioFormatChunk, &settings.audioFormat, sizeof(WaveFormat));
     ok = ok && WritePlainChunk(file_, kCodecChunk, kCodecRecord, sizeof kCodecRecord) &&
-         WritePlainChunk(file_, kVersionChunk, version, sizeof version) &&
-         plat::R64CreateList(&file_, &frames_, plat::kR64List64, kFramesListType);
+         WritePlainChunk(file_, kVersionChunk, version, sizeof version);
+    ScrambleRecord scramble{};
+    std::memcpy(scramble.stamp, kScrambleStamp, sizeof scramble.stamp);
+    scramble.value = kScrambleValue;
+    if (ok && scrambled_) ok = WritePlainChunk(file_, kScrambleChunk, &scramble, sizeof scramble);
+    ok = ok && plat::R64CreateList(&file_, &frames_, plat::kR64List64, kFramesListType);
     const int64_t here = ok ? file_.Tell() : -1;
     if (here < 0) {
         Reset();
@@ -180,6 +185,7 @@ HRESULT CJpegVideoExport::WriteVideoFrame(const img::MemJpegDibHeader* header, c
     }
     if (chunkSize > UINT32_MAX) return E_FAIL;
     PutChunkHeader(const_cast<uint8_t*>(chunk), kVideoChunk, chunkSize - 16);
+    if (scrambled_) ScrambleData(const_cast<uint8_t*>(chunk) + 16, chunkSize - 16, kScrambleValue);
     const uint64_t position = writePos_;
     if (const HRESULT hr = WriteChunk(chunk, chunkSize); hr != S_OK) return hr;
     table_.video.push_back({position, static_cast<uint32_t>(chunkSize)});
@@ -252,7 +258,7 @@ bool CJpegVideoExport::AppendTables() {
     const uint64_t list = table_.video.size() * (8 + 12) + table_.audio.size() * (8 + 24);
     std::vector<uint8_t> bytes(16 + v0 + 24 + list);
     uint8_t* at = bytes.data();
-    PutChunkHeader(at, kOffsetTableChunk, v0);
+    PutChunkHeader(at, (header_.flags & kFlagScrambled) != 0 ? kScrambledOffsetTableChunk : kOffsetTableChunk, v0);
     std::memcpy(at + 16, offsets.data(), v0);
     at += 16 + v0;
     std::memcpy(at, plat::kR64List32, 8);

@@ -53,6 +53,9 @@ public:
     // of these steps is the result.
     HRESULT CloseWriter();
 
+    // Files begun from now on have every frame's data scrambled with the
+    // writer's fixed value, recorded in the file (header flag 2).
+    void SetScrambled(bool scrambled) { scrambled_ = scrambled; }
     // Files past this size (0: no limit) continue in the next numbered file
     // ("name_001.qzv", …) at the next frame: each a complete QZV file.
     void SetSplitSize(uint64_t bytes) { splitSize_ = bytes; }
@@ -93,6 +96,7 @@ private:
     uint64_t audioSamples_ = 0;
     bool writeError_ = false;
     uint64_t splitSize_ = 0;
+    bool scrambled_ = false;
     int64_t lastFrameNumber_ = -1;  // of the capture clock; -1 before the first frame
     int64_t startFramesLost_ = 0;
     std::vector<std::string> files_;

@@ -511,6 +511,31 @@ TEST(QzvFile, YuvFramesAreMarkedAndReadBackAsRgb) {
     EXPECT_LT(difference / (w * h), 2.0);
 }
 
+TEST(QzvFile, ScrambledFramesReadBack) {
+    const std::string path = TempName("scrambled.qzv");
+    CJpegVideoExport writer;
+    writer.SetScrambled(true);
+    ASSERT_EQ(writer.InitWriter(path, Settings(32, 32, 100, 0, 1)), S_OK);
+    const Picture p = MakePicture(32, 32, 3);
+    ASSERT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
+    ASSERT_EQ(writer.CloseWriter(), S_OK);
+    const std::string b = ReadAll(path);
+    const ParsedChunk form = ParseForm(b);
+    std::vector<std::string> ids;
+    for (const ParsedChunk& c : form.children) ids.push_back(c.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"QZJVH264", "QZJVHD64", "QZJVCO64", "QZJVPD64", "QZRVPI64", "QZLIST64",
+                                             "QZRVFT64", "QZLIST32"}));
+    EXPECT_EQ(At<uint32_t>(b, 40 + 64), kFlagVideoOnly | kFlagScrambled);
+    // The picture is not readable as stored: its JPEG start marker is scrambled.
+    const uint64_t data = form.children[5].children[0].position + 16;
+    EXPECT_NE(b.substr(data, 2), std::string("\xFF\xD8"));
+    Reader r(path);
+    ASSERT_EQ(r.opened, S_OK);
+    const BitmapInfoHeader* got = r.Frame(0);
+    ASSERT_NE(got, nullptr);
+    EXPECT_LT(MeanDifference(Bits(got), p.pixels.data(), p.pixels.size()), 3.0);
+}
+
 // The samples of one file's audio from its first chunk on.
 std::vector<uint8_t> AllAudio(const std::string& path) {
     Reader r(path);
