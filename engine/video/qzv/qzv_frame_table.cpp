@@ -144,8 +144,10 @@ bool ReadHeaderChunks(plat::File* file, QzvHeaderChunks* chunks) {
         bool ok = true;
         if (IdIs(id, kHeaderChunk, 8)) {
             ok = chunks->hasHeader = take(&chunks->header, sizeof(QzvHeader));
+            chunks->headerData = data;
         } else if (IdIs(id, kShortHeaderChunk, 8)) {
             ok = hasShort = take(&shortHeader, sizeof(QzvHeader));
+            chunks->shortHeaderData = data;
         } else if (IdIs(id, kAudioFormatChunk, 8)) {
             chunks->audioFormat = WaveFormat{1, 2, 44100, 176400, 4, 16, 0};
             ok = chunks->hasAudioFormat = take(&chunks->audioFormat, sizeof(WaveFormat));
@@ -191,6 +193,65 @@ bool BuildTable(plat::File* file, uint64_t framesData, CQZVFrameTable* table) {
         pos += whole;
     }
     return !table->video.empty();
+}
+
+std::vector<uint8_t> TableBytes(const CQZVFrameTable& table, bool scrambled) {
+    const std::vector<uint64_t> offsets = table.Version0Offsets();
+    const uint64_t v0 = offsets.size() * 8;
+    const uint64_t list = table.video.size() * (8 + sizeof(VideoEntryRecord)) +
+                          table.audio.size() * (8 + sizeof(AudioEntryRecord));
+    std::vector<uint8_t> bytes(16 + v0 + 24 + list);
+    uint8_t* at = bytes.data();
+    std::memcpy(at, scrambled ? kScrambledOffsetTableChunk : kOffsetTableChunk, 8);
+    std::memcpy(at + 8, &v0, 8);
+    std::memcpy(at + 16, offsets.data(), v0);
+    at += 16 + v0;
+    std::memcpy(at, plat::kR64List32, 8);
+    std::memcpy(at + 8, &list, 8);  // the bytes behind the list's 24-byte header
+    std::memcpy(at + 16, kTableListType, 8);
+    at += 24;
+    const auto put = [&at](const char* id, const void* record, uint32_t size) {
+        std::memcpy(at, id, 4);
+        std::memcpy(at + 4, &size, 4);
+        std::memcpy(at + 8, record, size);
+        at += 8 + size;
+    };
+    for (const VideoEntry& e : table.video) {
+        const VideoEntryRecord record{e.position, e.size};
+        put(kVideoEntryId, &record, sizeof record);
+    }
+    for (const AudioEntry& e : table.audio) {
+        const AudioEntryRecord record{e.position, e.size, e.startSample, e.sampleCount};
+        put(kAudioEntryId, &record, sizeof record);
+    }
+    return bytes;
+}
+
+bool AppendFrameTableToFile(const std::string& path, const CQZVFrameTable& table, const QzvHeaderChunks& chunks) {
+    if (table.video.empty() || chunks.framesData < 24 || chunks.headerData == 0) return false;
+    uint64_t end = chunks.framesData;
+    for (const VideoEntry& e : table.video) end = std::max(end, e.position + e.size);
+    for (const AudioEntry& e : table.audio) end = std::max(end, e.position + e.size);
+    plat::File file = plat::File::Open(path, plat::kReadWrite);
+    if (!file.IsOpen() || !file.Truncate(static_cast<int64_t>(end))) return false;
+    const std::vector<uint8_t> bytes = TableBytes(table, (chunks.header.flags & kFlagScrambled) != 0);
+    QzvHeader header = chunks.header;
+    header.tablePosition = end;
+    header.videoFrames = table.video.size();
+    header.audioFrames = table.audio.size();
+    header.audioLength = table.AudioLength();
+    for (const VideoEntry& e : table.video)
+        header.jpgvh_ulMaxVideoFrameSize = std::max(header.jpgvh_ulMaxVideoFrameSize, e.size > 16 ? e.size - 16 : 0);
+    for (const AudioEntry& e : table.audio) header.maxAudioChunk = std::max(header.maxAudioChunk, e.size);
+    const uint64_t framesSize = end - chunks.framesData;
+    const uint64_t formSize = end + bytes.size() - 24;
+    const auto writeAt = [&file](const void* data, size_t size, uint64_t position) {
+        return ::pwrite(file.Fd(), data, size, static_cast<off_t>(position)) == static_cast<ssize_t>(size);
+    };
+    bool ok = writeAt(bytes.data(), bytes.size(), end) && writeAt(&framesSize, 8, chunks.framesData - 24 + 8) &&
+              writeAt(&formSize, 8, 8) && writeAt(&header, std::min<size_t>(header.size, sizeof header), chunks.headerData);
+    if (ok && chunks.shortHeaderData != 0) ok = writeAt(&header, kShortHeaderSize, chunks.shortHeaderData);
+    return ok && ::fdatasync(file.Fd()) == 0;
 }
 
 CQZVFileInfo* CQZVFileInfo::Create(const std::string& path, unsigned openFlags, int* err) {

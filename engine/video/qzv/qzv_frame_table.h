@@ -48,6 +48,10 @@ public:
     std::vector<uint64_t> Version0Offsets() const;
 };
 
+// The two tables as they follow the frames list: the version-0 offsets
+// ("QZRVFT64" for a scrambled file), then the 32-bit "QZJVTL32" list.
+std::vector<uint8_t> TableBytes(const CQZVFrameTable& table, bool scrambled);
+
 // Reads the stored "QZJVTL32" table. False, with the table left empty, when it
 // is missing, its counts differ from the header's, it claims more entries
 // than the file can hold (checked before anything is allocated) or an entry
@@ -65,6 +69,8 @@ struct QzvHeaderChunks {
     bool hasScramble = false;
     ScrambleRecord scramble{};
     uint64_t framesData = 0;  // the first byte inside the frames list; 0 when none
+    uint64_t headerData = 0;  // positions of the two header records' data (0: absent)
+    uint64_t shortHeaderData = 0;
 };
 // False when the file is no QZV form or holds no header record.
 bool ReadHeaderChunks(plat::File* file, QzvHeaderChunks* chunks);
@@ -74,6 +80,11 @@ bool ReadHeaderChunks(plat::File* file, QzvHeaderChunks* chunks);
 // never completed (dropped with everything after it). False when no video
 // frame was found.
 bool BuildTable(plat::File* file, uint64_t framesData, CQZVFrameTable* table);
+
+// Appends a rebuilt table to a file that lacks one: the file is cut behind
+// its last frame, the frames list and form get their sizes, the tables
+// follow and both headers take the table's counts. False on any failure.
+bool AppendFrameTableToFile(const std::string& path, const CQZVFrameTable& table, const QzvHeaderChunks& chunks);
 
 // One open QZV file: its descriptor, exact name, table and the capture mark
 // of a file still being written. Shared by reference count; the lock guards

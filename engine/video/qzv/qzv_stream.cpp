@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -21,6 +22,8 @@ namespace {
 
 namespace img = vidcraft::image;
 static_assert(sizeof(img::MemJpegDibHeader) == sizeof(BitmapInfoHeader));
+
+std::atomic<QzvRepairQuestion> g_repairQuestion{nullptr};
 
 bool ReadAt(plat::File& file, void* buffer, size_t size, uint64_t position) {
     return ::pread(file.Fd(), buffer, size, static_cast<off_t>(position)) == static_cast<ssize_t>(size);
@@ -61,9 +64,18 @@ public:
             w * h > img::kMemJpegMaxPixels)
             return CloseWith(E_FAIL);
         auto table = std::make_unique<CQZVFrameTable>();
-        if (!ReadStoredTable(&info_->FileHandle(), header_, table.get()) &&
-            !BuildTable(&info_->FileHandle(), chunks.framesData, table.get()))
-            return CloseWith(E_FAIL);
+        if (!ReadStoredTable(&info_->FileHandle(), header_, table.get())) {
+            if (!BuildTable(&info_->FileHandle(), chunks.framesData, table.get())) return CloseWith(E_FAIL);
+            const QzvRepairQuestion ask = g_repairQuestion.load();
+            if (!info_->IsCaptureFile() && ask != nullptr && ask(path) &&
+                AppendFrameTableToFile(path, *table, chunks)) {
+                // The descriptor saw the file before the cut: open it again.
+                CQZVFileInfo* repaired = CQZVFileInfo::Create(path, plat::kRead);
+                if (repaired == nullptr) return CloseWith(E_FAIL);
+                info_->Release();
+                info_ = repaired;
+            }
+        }
         // A rebuilt table gives the counts the header never received.
         header_.videoFrames = table->video.size();
         header_.audioFrames = table->audio.size();
@@ -349,6 +361,8 @@ QzvStream* AsQzvStream(IUnknown* reader) {
 }
 
 }  // namespace
+
+void SetQzvRepairQuestion(QzvRepairQuestion question) { g_repairQuestion.store(question); }
 
 HRESULT GetQzvAudioBuffer(IUnknown* reader, int64_t firstSample, uint8_t* destination, int32_t bytes) {
     QzvStream* stream = AsQzvStream(reader);

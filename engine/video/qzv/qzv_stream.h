@@ -6,9 +6,11 @@
 //
 // A file whose stored table is missing or unusable (a capture cut off, a
 // damaged end) is read with the table rebuilt by scanning its frames; the
-// file itself is never written.
+// file is repaired on disk (the table appended, the headers rewritten) only
+// when the repair question says yes, and never while it is a capture file.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/video/streams/video_stream.h"
 
@@ -16,6 +18,11 @@
 IUnknown* CreateQzvStreamReader();
 
 namespace qzv {
+
+// Asked whether a file whose table had to be rebuilt may be repaired on
+// disk. Without an answerer (headless) the answer is no.
+using QzvRepairQuestion = bool (*)(const std::string& path);
+void SetQzvRepairQuestion(QzvRepairQuestion question);
 
 // The audio of an open reader (made by CreateQzvStreamReader): `bytes`
 // bytes of samples from `firstSample` (counted from the start of the first

@@ -252,35 +252,7 @@ bool CJpegVideoExport::RewriteHeaders() {
 }
 
 bool CJpegVideoExport::AppendTables() {
-    // Both tables in one write: the version-0 offsets, then the 32-bit list.
-    const std::vector<uint64_t> offsets = table_.Version0Offsets();
-    const uint64_t v0 = offsets.size() * 8;
-    const uint64_t list = table_.video.size() * (8 + 12) + table_.audio.size() * (8 + 24);
-    std::vector<uint8_t> bytes(16 + v0 + 24 + list);
-    uint8_t* at = bytes.data();
-    PutChunkHeader(at, (header_.flags & kFlagScrambled) != 0 ? kScrambledOffsetTableChunk : kOffsetTableChunk, v0);
-    std::memcpy(at + 16, offsets.data(), v0);
-    at += 16 + v0;
-    std::memcpy(at, plat::kR64List32, 8);
-    std::memcpy(at + 8, &list, 8);  // the bytes behind the list's 24-byte header
-    std::memcpy(at + 16, kTableListType, 8);
-    at += 24;
-    for (const VideoEntry& e : table_.video) {
-        const VideoEntryRecord record{e.position, e.size};
-        const uint32_t size = sizeof record;
-        std::memcpy(at, kVideoEntryId, 4);
-        std::memcpy(at + 4, &size, 4);
-        std::memcpy(at + 8, &record, sizeof record);
-        at += 8 + sizeof record;
-    }
-    for (const AudioEntry& e : table_.audio) {
-        const AudioEntryRecord record{e.position, e.size, e.startSample, e.sampleCount};
-        const uint32_t size = sizeof record;
-        std::memcpy(at, kAudioEntryId, 4);
-        std::memcpy(at + 4, &size, 4);
-        std::memcpy(at + 8, &record, sizeof record);
-        at += 8 + sizeof record;
-    }
+    const std::vector<uint8_t> bytes = TableBytes(table_, (header_.flags & kFlagScrambled) != 0);
     return WriteChunk(bytes.data(), bytes.size()) == S_OK;
 }
 

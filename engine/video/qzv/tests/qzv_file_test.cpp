@@ -350,6 +350,52 @@ TEST(QzvFrameTable, RepeatsResolveAndAudioIsFoundBySample) {
     EXPECT_EQ(t.AudioLength(), 200);
 }
 
+// A file as a capture cut off before its close leaves it: counts 0, table
+// position 16, the form and frames list never sized, no table.
+std::string Interrupted(const std::string& whole) {
+    QzvHeader h{};
+    std::memcpy(&h, whole.data() + 40, sizeof h);
+    const uint64_t zero = 0, sixteen = 16;
+    std::string cut = whole.substr(0, h.tablePosition);
+    cut.replace(8, 8, reinterpret_cast<const char*>(&zero), 8);
+    for (uint64_t header : {40u, 168u}) {
+        cut.replace(header + 8, 8, reinterpret_cast<const char*>(&sixteen), 8);
+        cut.replace(header + 16, 8, reinterpret_cast<const char*>(&zero), 8);
+    }
+    cut.replace(ParseForm(whole).children[5].position + 8, 8, reinterpret_cast<const char*>(&zero), 8);
+    return cut;
+}
+
+// The user's answer to the repair question, and the files asked about.
+bool g_repairAnswer = false;
+std::vector<std::string> g_askedToRepair;
+bool AnswerRepair(const std::string& path) {
+    g_askedToRepair.push_back(path);
+    return g_repairAnswer;
+}
+
+TEST(QzvFile, ACutFileIsRepairedOnlyWithConsent) {
+    const std::string whole = ReadAll(WriteFile("repair.qzv", Settings(32, 32, 80), 3));
+    const std::string path = TempName("repair-cut.qzv");
+    WriteAll(path, Interrupted(whole));
+    SetQzvRepairQuestion(AnswerRepair);
+    g_askedToRepair.clear();
+    g_repairAnswer = false;
+    { Reader declined(path); EXPECT_EQ(declined.opened, S_OK); }
+    EXPECT_EQ(ReadAll(path), Interrupted(whole));
+    g_repairAnswer = true;
+    { Reader agreed(path); EXPECT_EQ(agreed.opened, S_OK); EXPECT_NE(agreed.Frame(80), nullptr); }
+    SetQzvRepairQuestion(nullptr);
+    EXPECT_EQ(g_askedToRepair, (std::vector<std::string>{path, path}));
+    // Repaired: the same bytes the writer's close gives, and no further question.
+    EXPECT_EQ(ReadAll(path), whole);
+    g_askedToRepair.clear();
+    SetQzvRepairQuestion(AnswerRepair);
+    { Reader again(path); EXPECT_EQ(again.opened, S_OK); }
+    SetQzvRepairQuestion(nullptr);
+    EXPECT_TRUE(g_askedToRepair.empty());
+}
+
 // Damaged copies of one written file: each opens with a usable table (the
 // stored one, or one rebuilt from the frames) or is refused, and no read
 // goes outside the file (ASan watches the buffers).
@@ -367,17 +413,10 @@ TEST(QzvFile, DamagedFilesGiveACleanErrorOrARebuiltTable) {
         if (bothHeaders) b.replace(at + 128, size, static_cast<const char*>(bytes), size);
         return b;
     };
-    const uint64_t huge = uint64_t{1} << 40, wrap = ~uint64_t{0}, zero = 0, sixteen = 16;
+    const uint64_t huge = uint64_t{1} << 40, wrap = ~uint64_t{0};
     const double noRate = std::nan("");
     const uint32_t beyond = 0x7FFFFFF0;
-    // A capture cut off before its close: counts 0, table position 16, lists never sized.
-    std::string interrupted = whole.substr(0, h.tablePosition);
-    interrupted.replace(8, 8, reinterpret_cast<const char*>(&zero), 8);
-    for (uint64_t header : {40u, 168u}) {
-        interrupted.replace(header + 8, 8, reinterpret_cast<const char*>(&sixteen), 8);
-        interrupted.replace(header + 16, 8, reinterpret_cast<const char*>(&zero), 8);
-    }
-    interrupted.replace(form.children[5].position + 8, 8, reinterpret_cast<const char*>(&zero), 8);
+    const std::string interrupted = Interrupted(whole);
 
     struct Case {
         const char* name;
