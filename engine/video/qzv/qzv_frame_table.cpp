@@ -1,5 +1,6 @@
 #include "engine/video/qzv/qzv_frame_table.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -252,6 +253,22 @@ bool AppendFrameTableToFile(const std::string& path, const CQZVFrameTable& table
               writeAt(&formSize, 8, 8) && writeAt(&header, std::min<size_t>(header.size, sizeof header), chunks.headerData);
     if (ok && chunks.shortHeaderData != 0) ok = writeAt(&header, kShortHeaderSize, chunks.shortHeaderData);
     return ok && ::fdatasync(file.Fd()) == 0;
+}
+
+bool HoldWriteMark(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+bool IsBeingWritten(int fd) {
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_len = 1;
+    return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
 CQZVFileInfo* CQZVFileInfo::Create(const std::string& path, unsigned openFlags, int* err) {

@@ -86,6 +86,13 @@ bool BuildTable(plat::File* file, uint64_t framesData, CQZVFrameTable* table);
 // follow and both headers take the table's counts. False on any failure.
 bool AppendFrameTableToFile(const std::string& path, const CQZVFrameTable& table, const QzvHeaderChunks& chunks);
 
+// The mark of a file being written: the writer holds a lock on its first
+// byte (an open-file-description lock, so readers in the same process see
+// it too) until it closes the file. Readers take such a file as a capture
+// still growing: read with the table found at the open, never repaired.
+bool HoldWriteMark(int fd);
+bool IsBeingWritten(int fd);
+
 // One open QZV file: its descriptor, exact name, table and the capture mark
 // of a file still being written. Shared by reference count; the lock guards
 // the descriptor's use and the table.

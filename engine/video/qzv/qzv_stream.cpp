@@ -53,6 +53,7 @@ public:
         if (subtype != MEDIASUBTYPE_RGB24 && subtype != GUID_NULL) return E_INVALIDARG;
         info_ = CQZVFileInfo::Create(path, plat::kRead);
         if (info_ == nullptr) return E_FAIL;
+        info_->SetCaptureFile(IsBeingWritten(info_->FileHandle().Fd()));
         QzvHeaderChunks chunks;
         if (!ReadHeaderChunks(&info_->FileHandle(), &chunks)) return CloseWith(E_FAIL);
         header_ = chunks.header;

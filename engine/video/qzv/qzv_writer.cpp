@@ -80,7 +80,7 @@ HRESULT CJpegVideoExport::InitWriter(const std::string& path, const QzvExportSet
     header_.qzv_compression = pictureCompression;
 
     file_ = plat::File::Open(path, plat::kReadWrite | plat::kCreate);
-    if (!file_.IsOpen() || !img::CreateMemJpegContext(&jpeg_)) {
+    if (!file_.IsOpen() || !HoldWriteMark(file_.Fd()) || !img::CreateMemJpegContext(&jpeg_)) {
         Reset();
         return E_FAIL;
     }

@@ -396,6 +396,37 @@ TEST(QzvFile, ACutFileIsRepairedOnlyWithConsent) {
     EXPECT_TRUE(g_askedToRepair.empty());
 }
 
+// A capture still being written is read with the frames found so far,
+// reported as a capture file and never repaired, whatever the answer.
+TEST(QzvFile, AGrowingCaptureIsReadButNeverRepaired) {
+    const std::string path = TempName("growing.qzv");
+    CJpegVideoExport writer;
+    ASSERT_EQ(writer.InitWriter(path, Settings(32, 32, 90)), S_OK);
+    for (int n = 0; n < 3; ++n) {
+        const Picture p = MakePicture(32, 32, n);
+        ASSERT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
+    }
+    const std::string before = ReadAll(path);
+    g_repairAnswer = true;
+    g_askedToRepair.clear();
+    SetQzvRepairQuestion(AnswerRepair);
+    {
+        Reader r(path);
+        ASSERT_EQ(r.opened, S_OK);
+        const StreamInfo info = r.Info();
+        EXPECT_EQ(info.formatFlags & kFormatCaptureFile, kFormatCaptureFile);
+        EXPECT_EQ(info.durationMs, 120);
+        EXPECT_NE(r.Frame(80), nullptr);
+    }
+    SetQzvRepairQuestion(nullptr);
+    EXPECT_TRUE(g_askedToRepair.empty());
+    EXPECT_EQ(ReadAll(path), before);
+    ASSERT_EQ(writer.CloseWriter(), S_OK);
+    Reader finished(path);
+    ASSERT_EQ(finished.opened, S_OK);
+    EXPECT_EQ(finished.Info().formatFlags & kFormatCaptureFile, 0u);
+}
+
 // Damaged copies of one written file: each opens with a usable table (the
 // stored one, or one rebuilt from the frames) or is refused, and no read
 // goes outside the file (ASan watches the buffers).
