@@ -43,6 +43,7 @@ inline constexpr uint32_t kHeaderVersion = 3;
 inline constexpr uint32_t kShortHeaderSize = 72;
 inline constexpr uint64_t kUnfinishedTablePosition = 16;
 inline constexpr uint32_t kCompressionYV12 = 0x32315659;  // "YV12"
+inline constexpr uint32_t kCompressionYUY2 = 0x32595559;  // "YUY2"
 inline constexpr uint32_t kChunkHeaderSize = 16;
 inline constexpr uint32_t kAudioChunkHeaderSize = 32;     // chunk header plus the 16-byte audio header
 

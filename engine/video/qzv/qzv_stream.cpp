@@ -50,7 +50,10 @@ public:
     HRESULT OpenStream(const char* path, GUID subtype, uint32_t flags) override {
         if (path == nullptr) return E_POINTER;
         Close();
-        if (subtype != MEDIASUBTYPE_RGB24 && subtype != GUID_NULL) return E_INVALIDARG;
+        if (subtype != MEDIASUBTYPE_RGB24 && subtype != GUID_NULL && subtype != MEDIASUBTYPE_YV12 &&
+            subtype != MEDIASUBTYPE_YUY2)
+            return E_INVALIDARG;
+        output_ = subtype == MEDIASUBTYPE_YV12 ? kCompressionYV12 : subtype == MEDIASUBTYPE_YUY2 ? kCompressionYUY2 : 0;
         info_ = CQZVFileInfo::Create(path, plat::kRead);
         if (info_ == nullptr) return E_FAIL;
         info_->SetCaptureFile(IsBeingWritten(info_->FileHandle().Fd()));
@@ -151,6 +154,15 @@ protected:
         step = std::clamp<int64_t>(step, 0, steps - 1);
         const int64_t frame = oneField ? step / 2 : step;
         if (!LoadChunk(frame)) return E_FAIL;
+        // YUV layouts come straight from the decoder; a file it cannot
+        // serve so is read in RGB from then on.
+        if (output_ != 0 && !yuvFailed_ && FieldOrder() == VS_OPEN_PROGRESSIVE) {
+            if (DecodeYuv()) {
+                *bitmap = shown_;
+                return S_OK;
+            }
+            yuvFailed_ = true;
+        }
         const bool ok = FieldOrder() == VS_OPEN_PROGRESSIVE ? DecodeWhole()
                         : oneField                          ? DecodeFields(static_cast<int>(step % 2))
                                                             : DecodeFields(-1);
@@ -192,6 +204,9 @@ private:
         img::DestroyMemJpegContext(&jpeg_);
         picture_.clear();
         shown_ = nullptr;
+        output_ = 0;
+        yuvFailed_ = false;
+        packed_.clear();
         chunk_.clear();
         chunkPos_ = UINT64_MAX;
         audioChunk_.clear();
@@ -236,6 +251,43 @@ private:
         const img::MemJpegDibHeader* dib = Decode(chunk_.data() + 16, chunk_.size() - 16, height_);
         if (dib == nullptr) return false;
         shown_ = reinterpret_cast<BitmapInfoHeader*>(const_cast<img::MemJpegDibHeader*>(dib));
+        return true;
+    }
+
+    // The frame in planar YV12, or packed YUY2 made from it (each chroma
+    // sample serving two lines).
+    bool DecodeYuv() {
+        img::MemJpegDibHeader* dib = nullptr;
+        if (width_ % 2 != 0 || height_ % 2 != 0 ||
+            img::CopyJpegBuffToDib(jpeg_, chunk_.data() + 16, chunk_.size() - 16, &dib, kCompressionYV12, width_,
+                                   height_) != 1 ||
+            dib == nullptr || dib->width != width_ || std::abs(dib->height) != height_ ||
+            dib->compression != kCompressionYV12)
+            return false;
+        if (output_ == kCompressionYV12) {
+            shown_ = reinterpret_cast<BitmapInfoHeader*>(dib);
+            return true;
+        }
+        const size_t w = static_cast<size_t>(width_), h = static_cast<size_t>(height_);
+        const uint8_t* y = reinterpret_cast<const uint8_t*>(dib) + sizeof *dib;
+        const uint8_t* v = y + w * h;
+        const uint8_t* u = v + (w / 2) * (h / 2);
+        packed_.resize(sizeof(BitmapInfoHeader) + w * h * 2);
+        *reinterpret_cast<BitmapInfoHeader*>(packed_.data()) = BitmapInfoHeader{
+            sizeof(BitmapInfoHeader), width_, height_, 1, 16, kCompressionYUY2, static_cast<uint32_t>(w * h * 2), 0, 0, 0, 0};
+        uint8_t* out = packed_.data() + sizeof(BitmapInfoHeader);
+        for (size_t row = 0; row < h; ++row) {
+            const uint8_t* yRow = y + row * w;
+            const uint8_t* uRow = u + (row / 2) * (w / 2);
+            const uint8_t* vRow = v + (row / 2) * (w / 2);
+            for (size_t x = 0; x < w / 2; ++x, out += 4) {
+                out[0] = yRow[2 * x];
+                out[1] = uRow[x];
+                out[2] = yRow[2 * x + 1];
+                out[3] = vRow[x];
+            }
+        }
+        shown_ = reinterpret_cast<BitmapInfoHeader*>(packed_.data());
         return true;
     }
 
@@ -288,6 +340,9 @@ private:
     img::MemJpegContext* jpeg_ = nullptr;
     std::vector<uint8_t> picture_;       // woven or doubled fields
     BitmapInfoHeader* shown_ = nullptr;  // the last picture handed out
+    uint32_t output_ = 0;                // 0 (RGB24), "YV12" or "YUY2"
+    bool yuvFailed_ = false;
+    std::vector<uint8_t> packed_;        // a YUY2 picture
     std::vector<uint8_t> chunk_;
     uint64_t chunkPos_ = UINT64_MAX;
     uint32_t chunkEntrySize_ = 0;

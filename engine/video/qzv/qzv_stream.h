@@ -2,7 +2,9 @@
 // The reader of QZV files: the picture of any millisecond as a 24-bit
 // bottom-up bitmap (whole frames, woven fields, or one field doubled with
 // the open flag VS_OPEN_FIELD) and the PCM audio by sample range. It is the
-// reader class of the import table's QZV row.
+// reader class of the import table's QZV row. Opened for "YV12" or "YUY2",
+// whole frames come in that layout (top row first) straight from the
+// decoder; fields, and files the decoder cannot serve so, stay RGB24.
 //
 // A file whose stored table is missing or unusable (a capture cut off, a
 // damaged end) is read with the table rebuilt by scanning its frames; the

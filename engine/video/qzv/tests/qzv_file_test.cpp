@@ -606,6 +606,60 @@ TEST(QzvFile, ScrambledFramesReadBack) {
     EXPECT_LT(MeanDifference(Bits(got), p.pixels.data(), p.pixels.size()), 3.0);
 }
 
+TEST(QzvFile, FramesComeAsYv12OrYuy2WhenAskedFor) {
+    const std::string path = WriteFile("layouts.qzv", Settings(32, 16, 100), 2, false);
+    std::vector<uint8_t> rgb;
+    {
+        Reader r(path);
+        const BitmapInfoHeader* got = r.Frame(40);
+        ASSERT_NE(got, nullptr);
+        rgb.assign(Bits(got), Bits(got) + 32 * 16 * 3);
+    }
+    // Luma as the JPEG's own full-range equation gives it from the RGB picture.
+    const auto luma = [&](int x, int y) {
+        const uint8_t* px = &rgb[static_cast<size_t>((15 - y) * 32 * 3 + x * 3)];
+        return 0.114 * px[0] + 0.587 * px[1] + 0.299 * px[2];
+    };
+    std::vector<uint8_t> planes;
+    {
+        IUnknown* object = CreateQzvStreamReader();
+        auto* stream = static_cast<IQZVideoStream*>(object);
+        ASSERT_EQ(stream->OpenStream(path.c_str(), MEDIASUBTYPE_YV12, 0), S_OK);
+        int64_t at = 40;
+        BitmapInfoHeader* got = nullptr;
+        ASSERT_EQ(stream->ReadFrame(kTimeUnitMilliseconds, &at, nullptr, &got, 0, 0), S_OK);
+        EXPECT_EQ(got->biCompression, kCompressionYV12);
+        EXPECT_EQ(got->biBitCount, 12);
+        planes.assign(Bits(got), Bits(got) + 32 * 16 * 3 / 2);
+        double difference = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 32; ++x) difference += std::abs(planes[static_cast<size_t>(y * 32 + x)] - luma(x, y));
+        EXPECT_LT(difference / (32 * 16), 2.0);
+        stream->CloseStream();
+        object->Release();
+    }
+    {
+        IUnknown* object = CreateQzvStreamReader();
+        auto* stream = static_cast<IQZVideoStream*>(object);
+        ASSERT_EQ(stream->OpenStream(path.c_str(), MEDIASUBTYPE_YUY2, 0), S_OK);
+        int64_t at = 40;
+        BitmapInfoHeader* got = nullptr;
+        ASSERT_EQ(stream->ReadFrame(kTimeUnitMilliseconds, &at, nullptr, &got, 0, 0), S_OK);
+        EXPECT_EQ(got->biCompression, kCompressionYUY2);
+        EXPECT_EQ(got->biBitCount, 16);
+        // Row 5, pixels 6 and 7: the same luma, and the chroma of plane row 2.
+        const uint8_t* pair = Bits(got) + 5 * 64 + 6 * 2;
+        const uint8_t* v = planes.data() + 32 * 16;
+        const uint8_t* u = v + 16 * 8;
+        EXPECT_EQ(pair[0], planes[5 * 32 + 6]);
+        EXPECT_EQ(pair[2], planes[5 * 32 + 7]);
+        EXPECT_EQ(pair[1], u[2 * 16 + 3]);
+        EXPECT_EQ(pair[3], v[2 * 16 + 3]);
+        stream->CloseStream();
+        object->Release();
+    }
+}
+
 // The samples of one file's audio from its first chunk on.
 std::vector<uint8_t> AllAudio(const std::string& path) {
     Reader r(path);
