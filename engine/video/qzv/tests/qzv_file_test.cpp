@@ -620,44 +620,44 @@ TEST(QzvFile, FramesComeAsYv12OrYuy2WhenAskedFor) {
         const uint8_t* px = &rgb[static_cast<size_t>((15 - y) * 32 * 3 + x * 3)];
         return 0.114 * px[0] + 0.587 * px[1] + 0.299 * px[2];
     };
-    std::vector<uint8_t> planes;
-    {
+    // Frame 1 opened for a layout: its header and bytes.
+    const auto frameIn = [&path](const GUID& subtype, BitmapInfoHeader* header, size_t bytes) {
         IUnknown* object = CreateQzvStreamReader();
         auto* stream = static_cast<IQZVideoStream*>(object);
-        ASSERT_EQ(stream->OpenStream(path.c_str(), MEDIASUBTYPE_YV12, 0), S_OK);
+        std::vector<uint8_t> copy;
         int64_t at = 40;
         BitmapInfoHeader* got = nullptr;
-        ASSERT_EQ(stream->ReadFrame(kTimeUnitMilliseconds, &at, nullptr, &got, 0, 0), S_OK);
-        EXPECT_EQ(got->biCompression, kCompressionYV12);
-        EXPECT_EQ(got->biBitCount, 12);
-        planes.assign(Bits(got), Bits(got) + 32 * 16 * 3 / 2);
-        double difference = 0;
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 32; ++x) difference += std::abs(planes[static_cast<size_t>(y * 32 + x)] - luma(x, y));
-        EXPECT_LT(difference / (32 * 16), 2.0);
+        if (stream->OpenStream(path.c_str(), subtype, 0) == S_OK &&
+            stream->ReadFrame(kTimeUnitMilliseconds, &at, nullptr, &got, 0, 0) == S_OK) {
+            *header = *got;
+            copy.assign(Bits(got), Bits(got) + bytes);
+        }
         stream->CloseStream();
         object->Release();
-    }
-    {
-        IUnknown* object = CreateQzvStreamReader();
-        auto* stream = static_cast<IQZVideoStream*>(object);
-        ASSERT_EQ(stream->OpenStream(path.c_str(), MEDIASUBTYPE_YUY2, 0), S_OK);
-        int64_t at = 40;
-        BitmapInfoHeader* got = nullptr;
-        ASSERT_EQ(stream->ReadFrame(kTimeUnitMilliseconds, &at, nullptr, &got, 0, 0), S_OK);
-        EXPECT_EQ(got->biCompression, kCompressionYUY2);
-        EXPECT_EQ(got->biBitCount, 16);
-        // Row 5, pixels 6 and 7: the same luma, and the chroma of plane row 2.
-        const uint8_t* pair = Bits(got) + 5 * 64 + 6 * 2;
-        const uint8_t* v = planes.data() + 32 * 16;
-        const uint8_t* u = v + 16 * 8;
-        EXPECT_EQ(pair[0], planes[5 * 32 + 6]);
-        EXPECT_EQ(pair[2], planes[5 * 32 + 7]);
-        EXPECT_EQ(pair[1], u[2 * 16 + 3]);
-        EXPECT_EQ(pair[3], v[2 * 16 + 3]);
-        stream->CloseStream();
-        object->Release();
-    }
+        return copy;
+    };
+    BitmapInfoHeader header{};
+    const std::vector<uint8_t> planes = frameIn(MEDIASUBTYPE_YV12, &header, 32 * 16 * 3 / 2);
+    ASSERT_FALSE(planes.empty());
+    EXPECT_EQ(header.biCompression, kCompressionYV12);
+    EXPECT_EQ(header.biBitCount, 12);
+    double difference = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) difference += std::abs(planes[static_cast<size_t>(y * 32 + x)] - luma(x, y));
+    EXPECT_LT(difference / (32 * 16), 2.0);
+
+    const std::vector<uint8_t> packed = frameIn(MEDIASUBTYPE_YUY2, &header, 32 * 16 * 2);
+    ASSERT_FALSE(packed.empty());
+    EXPECT_EQ(header.biCompression, kCompressionYUY2);
+    EXPECT_EQ(header.biBitCount, 16);
+    // Row 5, pixels 6 and 7: the same luma, and the chroma of plane row 2.
+    const uint8_t* pair = packed.data() + 5 * 64 + 6 * 2;
+    const uint8_t* v = planes.data() + 32 * 16;
+    const uint8_t* u = v + 16 * 8;
+    EXPECT_EQ(pair[0], planes[5 * 32 + 6]);
+    EXPECT_EQ(pair[2], planes[5 * 32 + 7]);
+    EXPECT_EQ(pair[1], u[2 * 16 + 3]);
+    EXPECT_EQ(pair[3], v[2 * 16 + 3]);
 }
 
 // The samples of one file's audio from its first chunk on.
