@@ -17,10 +17,14 @@ VIDCRAFT_FUZZ_TARGET(qzv)
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     const std::string path = fuzz::WriteTempFile("in.qzv", data, size);
-    for (uint32_t flags : {0u, VS_OPEN_FIELD}) {
+    const struct {
+        GUID subtype;
+        uint32_t flags;
+    } opens[] = {{MEDIASUBTYPE_RGB24, 0}, {MEDIASUBTYPE_RGB24, VS_OPEN_FIELD}, {MEDIASUBTYPE_YUY2, 0}};
+    for (const auto& open : opens) {
         IUnknown* object = CreateQzvStreamReader();
         auto* stream = QueryFace<IQZVideoStream>(object, IID_IQZVideoStream);
-        if (SUCCEEDED(stream->OpenStream(path.c_str(), MEDIASUBTYPE_RGB24, flags))) {
+        if (SUCCEEDED(stream->OpenStream(path.c_str(), open.subtype, open.flags))) {
             StreamInfo info{};
             info.cbSize = sizeof info;
             (void)stream->GetStreamInfo(&info);
@@ -46,11 +50,11 @@ static int FuzzOne(const uint8_t* data, size_t size) {
 }
 
 // Small files by the program's own writer: whole frames with audio, fields,
-// video only, and one cut where its table began (rebuilt by the scan).
+// video only, scrambled, and one cut where its table began (rebuilt by the scan).
 static std::vector<std::string> FuzzSeeds() {
     std::vector<std::string> seeds;
     const std::string path = fuzz::TempFolder() + "/seed.qzv";
-    for (uint32_t mode = 0; mode < 3; ++mode) {
+    for (uint32_t mode = 0; mode < 4; ++mode) {
         qzv::QzvExportSettings s = qzv::DefaultExportSettings();
         s.width = 16;
         s.height = 8;
@@ -59,6 +63,7 @@ static std::vector<std::string> FuzzSeeds() {
         s.audioMode = mode == 2 ? 1 : 0;
         s.audioFormat = {1, 1, 8000, 8000, 1, 8, 0};
         qzv::CJpegVideoExport writer;
+        writer.SetScrambled(mode == 3);
         if (writer.InitWriter(path, s) != S_OK) continue;
         const int row = (16 * 3 + 3) & ~3;
         std::vector<uint8_t> pixels(static_cast<size_t>(row * 8));
