@@ -149,9 +149,12 @@ protected:
         const bool oneField = (openFlags_ & VS_OPEN_FIELD) != 0 && FieldOrder() != VS_OPEN_PROGRESSIVE;
         // Frame (or field) shown at the position; past the end the last one.
         const double rate = UsableRate(header_.frameRate) ? header_.frameRate * (oneField ? 2.0 : 1.0) : 0.0;
-        int64_t step = static_cast<int64_t>(std::floor(static_cast<double>(*position) * rate / 1000.0 + 1e-6));
         const int64_t steps = oneField ? frames * 2 : frames;
-        step = std::clamp<int64_t>(step, 0, steps - 1);
+        // Clamped as a double: a huge rate from the file must not overflow the conversion.
+        const double wanted = std::floor(static_cast<double>(*position) * rate / 1000.0 + 1e-6);
+        const int64_t step = wanted >= static_cast<double>(steps - 1) ? steps - 1
+                             : wanted > 0.0                            ? static_cast<int64_t>(wanted)
+                                                                       : 0;
         const int64_t frame = oneField ? step / 2 : step;
         if (!LoadChunk(frame)) return E_FAIL;
         // YUV layouts come straight from the decoder; a file it cannot
