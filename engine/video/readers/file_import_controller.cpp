@@ -16,6 +16,7 @@
 #include "engine/video/readers/file_answers.h"
 #include "engine/video/readers/reader_modules.h"
 #include "engine/video/readers/reader_wrapper.h"
+#include "engine/video/qzv/qzv_stream.h"
 #include "engine/video/streams/movie_stream.h"
 #include "model/media/file_kinds.h"
 #include "model/media/file_kinds_services.h"
@@ -24,13 +25,16 @@
 
 namespace {
 constexpr int kTableRows = 28;
-// The row of the program's own movie reader (MPEG-4 family, AVI, transport files).
+// The rows of the program's own readers: its QZV files, and movies (MPEG-4
+// family, AVI, transport files).
+constexpr int kQzvReaderRow = 11;
 constexpr int kMovieReaderRow = 24;
 // The row of the animated GIF reader.
 constexpr int kGifReaderRow = 21;
 
 ReaderModuleFactory BuiltInReaderFactory(int row) {
     if (row == kGifReaderRow) return CreateGifAnimatedImport;
+    if (row == kQzvReaderRow) return CreateQzvStreamReader;
     return row == kMovieReaderRow ? CreateMovieStreamReader : OutsideReaderModuleFactory(row);
 }
 

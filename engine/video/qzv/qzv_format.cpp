@@ -1,0 +1,85 @@
+#include "engine/video/qzv/qzv_format.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+namespace qzv {
+
+void ScrambleData(uint8_t* data, size_t size, uint32_t value) {
+    if (data == nullptr || value == 0) return;
+    for (size_t i = 0; i + 4 <= size; i += 4) {
+        data[i] ^= static_cast<uint8_t>(value);
+        data[i + 1] ^= static_cast<uint8_t>(value >> 8);
+        data[i + 2] ^= static_cast<uint8_t>(value >> 16);
+        data[i + 3] ^= static_cast<uint8_t>(value >> 24);
+    }
+}
+
+QzvExportSettings DefaultExportSettings() {
+    QzvExportSettings s{};
+    s.tag = kExportSettingsTag;
+    s.size = sizeof(QzvExportSettings);
+    s.width = 640;
+    s.height = 480;
+    s.frameRate = 25.0;
+    s.quality = 75;
+    s.aspectRatio = 4.0 / 3.0;
+    s.audioFormat = WaveFormat{1, 2, 44100, 44100 * 4, 4, 16, 0};
+    return s;
+}
+
+bool IsValidExportSettings(const QzvExportSettings& s) {
+    if (s.tag != kExportSettingsTag || s.size != sizeof(QzvExportSettings)) return false;
+    if (s.width < 4 || s.height < 4 || s.width % 4 != 0 || s.height % 4 != 0 || s.width > 4096 || s.height > 4096)
+        return false;
+    if (!(s.frameRate >= 0.00001 && s.frameRate <= 100.0)) return false;
+    if (!(s.aspectRatio >= 0.1 && s.aspectRatio <= 10.0)) return false;
+    if (s.quality > 100 || s.fieldMode > 2) return false;
+    if (s.audioMode != 1) {
+        const WaveFormat& f = s.audioFormat;
+        if (f.channels == 0 || f.channels > 7 || f.samplesPerSec < 8000 || f.samplesPerSec > 96000) return false;
+        if (f.formatTag != 1 || (f.bitsPerSample != 8 && f.bitsPerSample != 16 && f.bitsPerSample != 24 &&
+                                 f.bitsPerSample != 32))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+// Index of the extension's dot, or npos when the last path element has none.
+size_t ExtensionDot(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string::npos;
+    return dot;
+}
+}  // namespace
+
+std::string MakeChannelDataFileName(const std::string& path) {
+    const size_t dot = ExtensionDot(path);
+    if (dot == std::string::npos) return path + ".H0";
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return path.substr(0, dot) + "_" + ext + ".H0";
+}
+
+std::string GetNextFileName(const std::string& path) {
+    const size_t dot = ExtensionDot(path);
+    std::string base = dot == std::string::npos ? path : path.substr(0, dot);
+    const std::string ext = dot == std::string::npos ? std::string() : path.substr(dot);
+    int number = 1;
+    // A base that already ends in "_ddd" continues its numbering.
+    const size_t n = base.size();
+    if (n >= 4 && base[n - 4] == '_' && std::isdigit(static_cast<unsigned char>(base[n - 3])) &&
+        std::isdigit(static_cast<unsigned char>(base[n - 2])) && std::isdigit(static_cast<unsigned char>(base[n - 1]))) {
+        number = std::stoi(base.substr(n - 3)) + 1;
+        base.resize(n - 4);
+    }
+    if (number > 1000) return std::string();
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "_%.3d", number);
+    return base + suffix + ext;
+}
+
+}  // namespace qzv

@@ -1,0 +1,871 @@
+// QZV files made by the writer, checked by a chunk parser of the test's own,
+// read back by the reader frame by frame and sample by sample, opened
+// through the import table as media projects, and damaged on purpose.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/video/projects/media_file_project.h"
+#include "engine/video/qzv/qzv_stream.h"
+#include "engine/video/qzv/qzv_writer.h"
+#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/media_info.h"
+#include "engine/video/readers/reader_frames.h"
+#include "engine/video/readers/reader_pool.h"
+#include "engine/video/video_frame.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/tests/project_test_support.h"
+#include "model/projects/project_close.h"
+#include "platform/base/media_subtypes.h"
+
+namespace qzv_file_test {
+
+namespace fs = std::filesystem;
+namespace img = vidcraft::image;
+using namespace qzv;
+
+std::string TempName(const std::string& name) {
+    const fs::path dir = fs::temp_directory_path() / ("qzv_file_test_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    return (dir / name).string();
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A bottom-up 24-bit picture: smooth gradients that move with the frame
+// number, so JPEG keeps them closely and frames differ.
+struct Picture {
+    img::MemJpegDibHeader header{};
+    std::vector<uint8_t> pixels;
+};
+Picture MakePicture(int w, int h, int n) {
+    Picture p;
+    const int row = (w * 3 + 3) & ~3;
+    p.header = {40, w, h, 1, 24, 0, static_cast<uint32_t>(row * h), 0, 0, 0, 0};
+    p.pixels.assign(static_cast<size_t>(row * h), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* px = &p.pixels[static_cast<size_t>(y * row + x * 3)];
+            px[0] = static_cast<uint8_t>(40 + 3 * x + 11 * n);
+            px[1] = static_cast<uint8_t>(30 + 4 * y + 7 * n);
+            px[2] = static_cast<uint8_t>(200 - 2 * x - n);
+        }
+    return p;
+}
+// Mean absolute difference of two pictures of the same layout.
+double MeanDifference(const uint8_t* a, const uint8_t* b, size_t size) {
+    double sum = 0;
+    for (size_t i = 0; i < size; ++i) sum += std::abs(int(a[i]) - int(b[i]));
+    return sum / static_cast<double>(size);
+}
+
+std::vector<uint8_t> Samples(uint32_t count, uint32_t start) {
+    std::vector<uint8_t> s(count * 4);
+    for (uint32_t i = 0; i < count * 4; ++i) s[i] = static_cast<uint8_t>((start * 4 + i) * 7 + 3);
+    return s;
+}
+
+QzvExportSettings Settings(uint32_t w, uint32_t h, uint32_t quality, uint32_t fieldMode = 0, uint32_t audioMode = 0) {
+    QzvExportSettings s = DefaultExportSettings();
+    s.width = w;
+    s.height = h;
+    s.quality = quality;
+    s.fieldMode = fieldMode;
+    s.audioMode = audioMode;
+    return s;
+}
+
+// Writes `frames` frames with 1764 audio samples after each (44100 / 25).
+std::string WriteFile(const std::string& name, const QzvExportSettings& s, int frames, bool audio = true) {
+    const std::string path = TempName(name);
+    CJpegVideoExport writer;
+    EXPECT_EQ(writer.InitWriter(path, s), S_OK);
+    for (int n = 0; n < frames; ++n) {
+        const Picture p = MakePicture(static_cast<int>(s.width), static_cast<int>(s.height), n);
+        EXPECT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
+        if (audio) {
+            const auto samples = Samples(1764, static_cast<uint32_t>(n) * 1764);
+            EXPECT_EQ(writer.WriteAudioBuffer(samples.data(), static_cast<uint32_t>(samples.size())), S_OK);
+        }
+    }
+    EXPECT_EQ(writer.CloseWriter(), S_OK);
+    return path;
+}
+
+// The test's own reading of the layout: every chunk of the form and of its
+// lists by id, position and size.
+struct ParsedChunk {
+    std::string id;
+    std::string type;  // lists only
+    uint64_t position;
+    uint64_t size;
+    std::vector<ParsedChunk> children;
+};
+template <typename T>
+T At(const std::string& b, uint64_t pos) {
+    T v{};
+    std::memcpy(&v, b.data() + pos, sizeof v);
+    return v;
+}
+ParsedChunk ParseForm(const std::string& b) {
+    ParsedChunk form{b.substr(0, 8), b.substr(16, 8), 0, At<uint64_t>(b, 8), {}};
+    for (uint64_t pos = 24; pos < 24 + form.size;) {
+        ParsedChunk c{b.substr(pos, 8), "", pos, At<uint64_t>(b, pos + 8), {}};
+        const bool list = c.id == "QZLIST64" || c.id == "QZLIST32";
+        if (list) {
+            c.type = b.substr(pos + 16, 8);
+            const bool small = c.id == "QZLIST32";
+            for (uint64_t p = pos + 24; p < pos + 24 + c.size;) {
+                ParsedChunk child{b.substr(p, small ? 4 : 8), "", p, small ? At<uint32_t>(b, p + 4) : At<uint64_t>(b, p + 8),
+                                  {}};
+                c.children.push_back(child);
+                p += (small ? 8 : 16) + child.size;
+            }
+        }
+        pos += (list ? 24 : 16) + c.size;
+        form.children.push_back(c);
+    }
+    return form;
+}
+
+TEST(QzvFile, LayoutOfAWrittenFileIsExact) {
+    const std::string path = WriteFile("layout.qzv", Settings(64, 48, 90), 3);
+    const std::string b = ReadAll(path);
+    const ParsedChunk form = ParseForm(b);
+    EXPECT_EQ(form.id, "QZRIFF64");
+    EXPECT_EQ(form.type, "QZJVID64");
+    EXPECT_EQ(form.size + 24, b.size());  // chunks 2 to 10, nothing after the table
+    std::vector<std::string> ids;
+    for (const ParsedChunk& c : form.children) ids.push_back(c.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"QZJVH264", "QZJVHD64", "QZWFMT64", "QZJVCO64", "QZJVPD64", "QZLIST64",
+                                             "QZJVFT64", "QZLIST32"}));
+    ASSERT_EQ(ids.size(), 8u);
+    EXPECT_EQ(form.children[0].size, 112u);
+    EXPECT_EQ(form.children[1].size, 72u);
+    EXPECT_EQ(b.substr(form.children[0].position + 16, 72), b.substr(form.children[1].position + 16, 72));
+    EXPECT_EQ(form.children[2].size, 18u);
+    EXPECT_EQ(At<uint16_t>(b, form.children[2].position + 16), 1);  // PCM
+    EXPECT_EQ(b.substr(form.children[3].position + 16, 24),
+              std::string("\x7F\x74\x96\xB5\xE3\x71\x87\x4D\x9A\x8F\x1C\x69\xEA\xA3\xE4\x16", 16) + std::string(8, '\0'));
+    EXPECT_EQ(At<uint32_t>(b, form.children[4].position + 16), 16u);
+    EXPECT_EQ(At<uint32_t>(b, form.children[4].position + 20), 2u);
+
+    const ParsedChunk& frames = form.children[5];
+    EXPECT_EQ(frames.type, "QZJVFL64");
+    ASSERT_EQ(frames.children.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(frames.children[i].id, i % 2 == 0 ? "QZJVVF64" : "QZJVAF64");
+
+    QzvHeader h{};
+    std::memcpy(&h, b.data() + form.children[0].position + 16, sizeof h);
+    EXPECT_EQ(h.size, 112u);
+    EXPECT_EQ(h.version, 3u);
+    EXPECT_EQ(h.tablePosition, form.children[6].position);
+    EXPECT_EQ(h.videoFrames, 3u);
+    EXPECT_EQ(h.audioFrames, 3u);
+    EXPECT_EQ(h.audioLength, 3 * 1764);
+    EXPECT_EQ(h.flags, QZV_FLAG_AVI);
+    EXPECT_EQ(h.qzv_width, 64u);
+    EXPECT_EQ(h.height2, 48u);
+    EXPECT_EQ(h.quality, 90u);
+    EXPECT_EQ(h.maxAudioChunk, 32u + 1764 * 4);
+    uint64_t maxVideo = 0;
+    for (size_t i = 0; i < 6; i += 2) maxVideo = std::max(maxVideo, frames.children[i].size);
+    EXPECT_EQ(h.jpgvh_ulMaxVideoFrameSize, maxVideo);
+    EXPECT_EQ(h.maxFrameDistance, frames.children[2].position - frames.children[0].position);
+
+    // Version-0 table: N + 1 offsets, the last one the end of the last frame.
+    const ParsedChunk& v0 = form.children[6];
+    ASSERT_EQ(v0.size, 4u * 8);
+    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(At<uint64_t>(b, v0.position + 16 + 8 * k), frames.children[2 * k].position);
+    EXPECT_EQ(At<uint64_t>(b, v0.position + 16 + 24), frames.children[4].position + 16 + frames.children[4].size);
+
+    const ParsedChunk& table = form.children[7];
+    EXPECT_EQ(table.type, "QZJVTL32");
+    ASSERT_EQ(table.children.size(), 6u);
+    for (size_t k = 0; k < 3; ++k) {
+        const ParsedChunk& vf = table.children[k];
+        EXPECT_EQ(vf.id, "VFTE");
+        EXPECT_EQ(vf.size, 12u);
+        EXPECT_EQ(At<uint64_t>(b, vf.position + 8), frames.children[2 * k].position);
+        EXPECT_EQ(At<uint32_t>(b, vf.position + 16), frames.children[2 * k].size + 16);
+        const ParsedChunk& af = table.children[3 + k];
+        EXPECT_EQ(af.id, "AFTE");
+        EXPECT_EQ(af.size, 24u);
+        EXPECT_EQ(At<uint64_t>(b, af.position + 8), frames.children[2 * k + 1].position);
+        EXPECT_EQ(At<uint64_t>(b, af.position + 20), 1764u * k);
+        EXPECT_EQ(At<uint32_t>(b, af.position + 28), 1764u);
+    }
+}
+
+TEST(QzvFile, VideoOnlyFileHasNoAudioParts) {
+    const std::string b = ReadAll(WriteFile("silent.qzv", Settings(32, 32, 75, 0, 1), 2, false));
+    const ParsedChunk form = ParseForm(b);
+    QzvHeader h{};
+    std::memcpy(&h, b.data() + 40, sizeof h);
+    EXPECT_EQ(h.flags, kFlagVideoOnly);
+    EXPECT_EQ(h.audioFrames, 0u);
+    EXPECT_EQ(h.audioLength, 0);
+    for (const ParsedChunk& c : form.children) {
+        EXPECT_NE(c.id, "QZWFMT64");
+        for (const ParsedChunk& child : c.children) EXPECT_TRUE(child.id == "QZJVVF64" || child.id == "VFTE");
+    }
+}
+
+// A reader opened on a file, released at the end of the scope.
+struct Reader {
+    explicit Reader(const std::string& path, uint32_t flags = 0) : unknown(CreateQzvStreamReader()) {
+        unknown->QueryInterface(IID_IQZVideoStream, reinterpret_cast<void**>(&stream));
+        opened = stream->OpenStream(path.c_str(), MEDIASUBTYPE_RGB24, flags);
+    }
+    ~Reader() {
+        stream->CloseStream();
+        stream->Release();
+        unknown->Release();
+    }
+    const BitmapInfoHeader* Frame(int64_t ms) {
+        BitmapInfoHeader* bitmap = nullptr;
+        return stream->ReadFrame(kTimeUnitMilliseconds, &ms, nullptr, &bitmap, 0, 0) == S_OK ? bitmap : nullptr;
+    }
+    StreamInfo Info() {
+        StreamInfo info{};
+        info.cbSize = sizeof info;
+        EXPECT_EQ(stream->GetStreamInfo(&info), S_OK);
+        return info;
+    }
+    IUnknown* unknown;
+    IQZVideoStream* stream = nullptr;
+    HRESULT opened;
+};
+const uint8_t* Bits(const BitmapInfoHeader* h) { return reinterpret_cast<const uint8_t*>(h) + sizeof *h; }
+
+TEST(QzvFile, FramesAndAudioComeBackAtAnyPosition) {
+    constexpr int kFrames = 6;
+    const std::string path = WriteFile("round.qzv", Settings(64, 48, 100), kFrames);
+    Reader r(path);
+    ASSERT_EQ(r.opened, S_OK);
+    const StreamInfo info = r.Info();
+    EXPECT_EQ(info.width, 64);
+    EXPECT_EQ(info.height, 48);
+    EXPECT_DOUBLE_EQ(info.frameRate, 25.0);
+    EXPECT_EQ(info.durationMs, 240);
+    EXPECT_EQ(info.mediaType, 0x400u);
+    EXPECT_NEAR(info.aspectRatio, 4.0 / 3.0, 1e-12);
+    // Out of order, with the frame boundaries: 39 ms is frame 0, 40 ms frame 1, the end the last.
+    for (const auto& [ms, frame] : std::vector<std::pair<int64_t, int>>{
+             {200, 5}, {39, 0}, {40, 1}, {120, 3}, {0, 0}, {240, 5}, {99999, 5}, {79, 1}}) {
+        SCOPED_TRACE(ms);
+        const BitmapInfoHeader* got = r.Frame(ms);
+        ASSERT_NE(got, nullptr);
+        const Picture want = MakePicture(64, 48, frame);
+        EXPECT_LT(MeanDifference(Bits(got), want.pixels.data(), want.pixels.size()), 2.0);
+        const Picture other = MakePicture(64, 48, frame == 0 ? 1 : frame - 1);
+        EXPECT_GT(MeanDifference(Bits(got), other.pixels.data(), other.pixels.size()), 4.0);
+    }
+
+    // Audio exactly, across chunk edges; past the end padded and answered S_FALSE.
+    EXPECT_EQ(QzvAudioTotalLengthSamples(r.unknown), kFrames * 1764);
+    std::vector<uint8_t> got(3000 * 4);
+    EXPECT_EQ(GetQzvAudioBuffer(r.unknown, 1000, got.data(), static_cast<int32_t>(got.size())), S_OK);
+    EXPECT_EQ(got, Samples(3000, 1000));
+    const int64_t tail = kFrames * 1764 - 100;
+    EXPECT_EQ(GetQzvAudioBuffer(r.unknown, tail, got.data(), static_cast<int32_t>(got.size())), S_FALSE);
+    EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + 400), Samples(100, static_cast<uint32_t>(tail)));
+    EXPECT_EQ(std::vector<uint8_t>(got.begin() + 400, got.end()), std::vector<uint8_t>(got.size() - 400, 0));
+    EXPECT_EQ(GetQzvAudioBuffer(r.unknown, kFrames * 1764, got.data(), 4), E_INVALIDARG);
+    EXPECT_EQ(GetQzvAudioBuffer(r.unknown, 0, nullptr, 4), E_POINTER);
+}
+
+TEST(QzvFile, FieldsAreWovenOrDoubled) {
+    // Even lines first: "FLDA" holds lines 0, 2 … 42 of the picture.
+    const QzvExportSettings s = Settings(32, 44, 100, 2);
+    const std::string even = WriteFile("fields.qzv", s, 2);
+    {
+        Reader r(even);
+        ASSERT_EQ(r.opened, S_OK);
+        const StreamInfo info = r.Info();
+        EXPECT_DOUBLE_EQ(info.frameRate, 50.0);
+        EXPECT_EQ(info.fieldOrder, 1);
+        const BitmapInfoHeader* woven = r.Frame(40);
+        ASSERT_NE(woven, nullptr);
+        const Picture want = MakePicture(32, 44, 1);
+        EXPECT_LT(MeanDifference(Bits(woven), want.pixels.data(), want.pixels.size()), 3.0);
+    }
+    {
+        // One field a picture, doubled: 0-19 ms the first field, 20-39 the second.
+        Reader r(even, VS_OPEN_FIELD);
+        ASSERT_EQ(r.opened, S_OK);
+        const int row = 32 * 3;
+        const BitmapInfoHeader* first = r.Frame(19);
+        ASSERT_NE(first, nullptr);
+        // Lines 0 and 1 (top) both hold the picture's line 0; bottom-up rows 43 and 42.
+        EXPECT_EQ(std::memcmp(Bits(first) + 43 * row, Bits(first) + 42 * row, row), 0);
+        const Picture want = MakePicture(32, 44, 0);
+        EXPECT_LT(MeanDifference(Bits(first) + 43 * row, want.pixels.data() + 43 * row, row), 3.0);
+        const BitmapInfoHeader* second = r.Frame(20);
+        ASSERT_NE(second, nullptr);
+        EXPECT_LT(MeanDifference(Bits(second) + 42 * row, want.pixels.data() + 42 * row, row), 3.0);
+    }
+}
+
+TEST(QzvFrameTable, RepeatsResolveAndAudioIsFoundBySample) {
+    CQZVFrameTable t;
+    // Frame 1 repeats by size 0, frame 3 by the position and size of frame 2.
+    t.video = {{100, 50}, {0, 0}, {200, 60}, {200, 60}};
+    EXPECT_EQ(t.VideoFrameTableEntry(1)->position, 100u);
+    EXPECT_EQ(t.VideoFrameTableEntry(3)->position, 200u);
+    EXPECT_EQ(t.VideoFrameTableEntry(4), nullptr);
+    EXPECT_EQ(t.VideoFrameTableEntry(-1), nullptr);
+    CQZVFrameTable lead;  // a repeat with no picture before it
+    lead.video = {{0, 0}, {100, 50}};
+    EXPECT_EQ(lead.VideoFrameTableEntry(0), nullptr);
+    EXPECT_EQ(t.Version0Offsets(), (std::vector<uint64_t>{100, 0, 200, 200, 260}));
+
+    // Samples relative to the first chunk's start (here 5000); an entry's end belongs to the next.
+    t.audio = {{150, 432, 5000, 100}, {300, 432, 5100, 100}};
+    EXPECT_EQ(t.AudioFrameAtSample(0), 0);
+    EXPECT_EQ(t.AudioFrameAtSample(99), 0);
+    EXPECT_EQ(t.AudioFrameAtSample(100), 1);
+    EXPECT_EQ(t.AudioFrameAtSample(200), -1);
+    EXPECT_EQ(t.AudioFrameAtSample(-1), -1);
+    EXPECT_EQ(t.AudioLength(), 200);
+}
+
+// A file as a capture cut off before its close leaves it: counts 0, table
+// position 16, the form and frames list never sized, no table.
+std::string Interrupted(const std::string& whole) {
+    QzvHeader h{};
+    std::memcpy(&h, whole.data() + 40, sizeof h);
+    const uint64_t zero = 0, sixteen = 16;
+    std::string cut = whole.substr(0, h.tablePosition);
+    cut.replace(8, 8, reinterpret_cast<const char*>(&zero), 8);
+    for (uint64_t header : {40u, 168u}) {
+        cut.replace(header + 8, 8, reinterpret_cast<const char*>(&sixteen), 8);
+        cut.replace(header + 16, 8, reinterpret_cast<const char*>(&zero), 8);
+    }
+    cut.replace(ParseForm(whole).children[5].position + 8, 8, reinterpret_cast<const char*>(&zero), 8);
+    return cut;
+}
+
+// The user's answer to the repair question, and the files asked about.
+bool g_repairAnswer = false;
+std::vector<std::string> g_askedToRepair;
+bool AnswerRepair(const std::string& path) {
+    g_askedToRepair.push_back(path);
+    return g_repairAnswer;
+}
+
+TEST(QzvFile, ACutFileIsRepairedOnlyWithConsent) {
+    const std::string whole = ReadAll(WriteFile("repair.qzv", Settings(32, 32, 80), 3));
+    const std::string path = TempName("repair-cut.qzv");
+    WriteAll(path, Interrupted(whole));
+    SetQzvRepairQuestion(AnswerRepair);
+    g_askedToRepair.clear();
+    g_repairAnswer = false;
+    { Reader declined(path); EXPECT_EQ(declined.opened, S_OK); }
+    EXPECT_EQ(ReadAll(path), Interrupted(whole));
+    g_repairAnswer = true;
+    { Reader agreed(path); EXPECT_EQ(agreed.opened, S_OK); EXPECT_NE(agreed.Frame(80), nullptr); }
+    SetQzvRepairQuestion(nullptr);
+    EXPECT_EQ(g_askedToRepair, (std::vector<std::string>{path, path}));
+    // Repaired: the same bytes the writer's close gives, and no further question.
+    EXPECT_EQ(ReadAll(path), whole);
+    g_askedToRepair.clear();
+    SetQzvRepairQuestion(AnswerRepair);
+    { Reader again(path); EXPECT_EQ(again.opened, S_OK); }
+    SetQzvRepairQuestion(nullptr);
+    EXPECT_TRUE(g_askedToRepair.empty());
+}
+
+// A capture still being written is read with the frames found so far,
+// reported as a capture file and never repaired, whatever the answer.
+TEST(QzvFile, AGrowingCaptureIsReadButNeverRepaired) {
+    const std::string path = TempName("growing.qzv");
+    CJpegVideoExport writer;
+    ASSERT_EQ(writer.InitWriter(path, Settings(32, 32, 90)), S_OK);
+    for (int n = 0; n < 3; ++n) {
+        const Picture p = MakePicture(32, 32, n);
+        ASSERT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
+    }
+    const std::string before = ReadAll(path);
+    g_repairAnswer = true;
+    g_askedToRepair.clear();
+    SetQzvRepairQuestion(AnswerRepair);
+    {
+        Reader r(path);
+        ASSERT_EQ(r.opened, S_OK);
+        const StreamInfo info = r.Info();
+        EXPECT_EQ(info.formatFlags & kFormatCaptureFile, kFormatCaptureFile);
+        EXPECT_EQ(info.durationMs, 120);
+        EXPECT_NE(r.Frame(80), nullptr);
+    }
+    SetQzvRepairQuestion(nullptr);
+    EXPECT_TRUE(g_askedToRepair.empty());
+    EXPECT_EQ(ReadAll(path), before);
+    ASSERT_EQ(writer.CloseWriter(), S_OK);
+    Reader finished(path);
+    ASSERT_EQ(finished.opened, S_OK);
+    EXPECT_EQ(finished.Info().formatFlags & kFormatCaptureFile, 0u);
+}
+
+// Damaged copies of one written file: each opens with a usable table (the
+// stored one, or one rebuilt from the frames) or is refused, and no read
+// goes outside the file (ASan watches the buffers).
+TEST(QzvFile, DamagedFilesGiveACleanErrorOrARebuiltTable) {
+    constexpr int kFrames = 5;
+    const std::string whole = ReadAll(WriteFile("whole.qzv", Settings(32, 32, 80), kFrames));
+    QzvHeader h{};
+    std::memcpy(&h, whole.data() + 40, sizeof h);
+    const uint64_t list32 = h.tablePosition + 16 + 8 * (kFrames + 1);
+    const ParsedChunk form = ParseForm(whole);
+    const uint64_t frame2 = form.children[5].children[4].position;
+    const auto patched = [&](uint64_t at, const void* bytes, size_t size, bool bothHeaders = false) {
+        std::string b = whole;
+        b.replace(at, size, static_cast<const char*>(bytes), size);
+        if (bothHeaders) b.replace(at + 128, size, static_cast<const char*>(bytes), size);
+        return b;
+    };
+    const uint64_t huge = uint64_t{1} << 40, wrap = ~uint64_t{0};
+    const double noRate = std::nan("");
+    const uint32_t beyond = 0x7FFFFFF0;
+    const std::string interrupted = Interrupted(whole);
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        HRESULT opened;
+        int64_t frames;      // readable frames (duration / 40 ms)
+        int unreadable;      // a frame that must fail, -1 for none
+    };
+    const std::vector<Case> cases = {
+        {"cut in the third frame", whole.substr(0, frame2 + 40), S_OK, 2, -1},
+        {"cut inside the header", whole.substr(0, 100), E_FAIL, 0, -1},
+        {"noise", std::string(4096, '\x5a'), E_FAIL, 0, -1},
+        {"header claims 2^40 frames", patched(40 + 16, &huge, 8, true), S_OK, kFrames, -1},
+        {"table list of wrapping size", patched(list32 + 8, &wrap, 8), S_OK, kFrames, -1},
+        {"entry far beyond the file", patched(list32 + 24 + 8, &beyond, 4), S_OK, kFrames, -1},
+        {"interrupted capture", interrupted, S_OK, kFrames, -1},
+        {"frame rate NaN: length 0, no division", patched(40 + 40, &noRate, 8, true), S_OK, 0, -1},
+        // With the stored table a damaged frame costs that frame alone.
+        {"damaged frame id", patched(frame2, "QZJVXX64", 8), S_OK, kFrames, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TempName("damaged.qzv");
+        WriteAll(path, c.bytes);
+        // Reading never repairs: the file's bytes stay as they were.
+        struct Unchanged {
+            const std::string& path;
+            const std::string& bytes;
+            ~Unchanged() { EXPECT_TRUE(ReadAll(path) == bytes); }
+        } unchanged{path, c.bytes};
+        Reader r(path);
+        ASSERT_EQ(r.opened, c.opened);
+        if (c.opened != S_OK) continue;
+        int64_t length = 0;
+        EXPECT_EQ(r.stream->GetStreamTime(2, kTimeUnitMilliseconds, &length), S_OK);
+        EXPECT_EQ(length, c.frames * 40);
+        for (int n = 0; n < c.frames; ++n) {
+            const BitmapInfoHeader* got = r.Frame(n * 40);
+            if (n == c.unreadable) {
+                EXPECT_EQ(got, nullptr);
+                continue;
+            }
+            ASSERT_NE(got, nullptr) << n;
+            const Picture want = MakePicture(32, 32, n);
+            EXPECT_LT(MeanDifference(Bits(got), want.pixels.data(), want.pixels.size()), 4.0) << n;
+        }
+        // Audio of the frames kept comes back exactly.
+        std::vector<uint8_t> audio(1764 * 4);
+        EXPECT_EQ(GetQzvAudioBuffer(r.unknown, 1764, audio.data(), static_cast<int32_t>(audio.size())), S_OK);
+        EXPECT_EQ(audio, Samples(1764, 1764));
+    }
+}
+
+// A disk that fills for real: a forked writer under a file size limit
+// fails an audio chunk half-way, and its close trims the last frame so the
+// table fits, reporting the failure. The file keeps every frame before.
+TEST(QzvFile, FullDiskTrimsTheFileSoItsTableFits) {
+    const std::string path = TempName("full.qzv");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        int bad = 0;
+        CJpegVideoExport writer;
+        if (writer.InitWriter(path, Settings(32, 32, 80)) != S_OK) _exit(1);
+        for (int n = 0; n < 4; ++n) {
+            const Picture p = MakePicture(32, 32, n);
+            if (writer.WriteVideoFrame(&p.header, p.pixels.data()) != S_OK) bad |= 2;
+            const auto samples = Samples(1764, static_cast<uint32_t>(n) * 1764);
+            if (n == 3) {
+                // Room for a few bytes of the chunk only, not for the table.
+                const rlimit limit{static_cast<rlim_t>(fs::file_size(path) + 40), RLIM_INFINITY};
+                setrlimit(RLIMIT_FSIZE, &limit);
+                if (writer.WriteAudioBuffer(samples.data(), static_cast<uint32_t>(samples.size())) != QZV_E_WRITE_FAILED)
+                    bad |= 4;
+            } else if (writer.WriteAudioBuffer(samples.data(), static_cast<uint32_t>(samples.size())) != S_OK) {
+                bad |= 8;
+            }
+        }
+        if (writer.CloseWriter() != E_FAIL) bad |= 16;
+        _exit(bad);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    const std::string b = ReadAll(path);
+    QzvHeader h{};
+    std::memcpy(&h, b.data() + 40, sizeof h);
+    EXPECT_EQ(h.videoFrames, 3u);  // the fourth frame gave its room to the table
+    EXPECT_EQ(h.audioFrames, 3u);
+    EXPECT_EQ(ParseForm(b).size + 24, b.size());
+    Reader r(path);
+    ASSERT_EQ(r.opened, S_OK);
+    for (int n = 0; n < 3; ++n) {
+        const BitmapInfoHeader* got = r.Frame(n * 40);
+        ASSERT_NE(got, nullptr);
+        const Picture want = MakePicture(32, 32, n);
+        EXPECT_LT(MeanDifference(Bits(got), want.pixels.data(), want.pixels.size()), 4.0);
+    }
+    std::vector<uint8_t> audio(3 * 1764 * 4);
+    EXPECT_EQ(GetQzvAudioBuffer(r.unknown, 0, audio.data(), static_cast<int32_t>(audio.size())), S_OK);
+    EXPECT_EQ(audio, Samples(3 * 1764, 0));
+}
+
+TEST(QzvFile, YuvFramesAreMarkedAndReadBackAsRgb) {
+    // Grey planes (chroma at the middle): the pictures come back with R = G = B = Y.
+    constexpr int w = 32, h = 16;
+    const std::string path = TempName("yuv.qzv");
+    CJpegVideoExport writer;
+    ASSERT_EQ(writer.InitWriter(path, Settings(w, h, 100), kCompressionYV12), S_OK);
+    std::vector<uint8_t> planes(w * h * 3 / 2, 128);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) planes[static_cast<size_t>(y * w + x)] = static_cast<uint8_t>(40 + 4 * x + 2 * y);
+    const img::MemJpegDibHeader header{40, w, h, 1, 12, kCompressionYV12, static_cast<uint32_t>(planes.size()), 0, 0, 0, 0};
+    ASSERT_EQ(writer.WriteVideoFrame(&header, planes.data()), S_OK);
+    ASSERT_EQ(writer.CloseWriter(), S_OK);
+    EXPECT_EQ(writer.Header().qzv_compression, kCompressionYV12);
+
+    Reader r(path);
+    ASSERT_EQ(r.opened, S_OK);
+    const BitmapInfoHeader* got = r.Frame(0);
+    ASSERT_NE(got, nullptr);
+    double difference = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* px = Bits(got) + (h - 1 - y) * w * 3 + x * 3;  // bottom-up rows
+            difference += std::abs(px[0] - planes[static_cast<size_t>(y * w + x)]) + std::abs(px[1] - px[2]);
+        }
+    EXPECT_LT(difference / (w * h), 2.0);
+}
+
+TEST(QzvFile, ScrambledFramesReadBack) {
+    const std::string path = TempName("scrambled.qzv");
+    CJpegVideoExport writer;
+    writer.SetScrambled(true);
+    ASSERT_EQ(writer.InitWriter(path, Settings(32, 32, 100, 0, 1)), S_OK);
+    const Picture p = MakePicture(32, 32, 3);
+    ASSERT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
+    ASSERT_EQ(writer.CloseWriter(), S_OK);
+    const std::string b = ReadAll(path);
+    const ParsedChunk form = ParseForm(b);
+    std::vector<std::string> ids;
+    for (const ParsedChunk& c : form.children) ids.push_back(c.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"QZJVH264", "QZJVHD64", "QZJVCO64", "QZJVPD64", "QZRVPI64", "QZLIST64",
+                                             "QZRVFT64", "QZLIST32"}));
+    EXPECT_EQ(At<uint32_t>(b, 40 + 64), kFlagVideoOnly | kFlagScrambled);
+    // The picture is not readable as stored: its JPEG start marker is scrambled.
+    const uint64_t data = form.children[5].children[0].position + 16;
+    EXPECT_NE(b.substr(data, 2), std::string("\xFF\xD8"));
+    Reader r(path);
+    ASSERT_EQ(r.opened, S_OK);
+    const BitmapInfoHeader* got = r.Frame(0);
+    ASSERT_NE(got, nullptr);
+    EXPECT_LT(MeanDifference(Bits(got), p.pixels.data(), p.pixels.size()), 3.0);
+}
+
+TEST(QzvFile, FramesComeAsYv12OrYuy2WhenAskedFor) {
+    const std::string path = WriteFile("layouts.qzv", Settings(32, 16, 100), 2, false);
+    std::vector<uint8_t> rgb;
+    {
+        Reader r(path);
+        const BitmapInfoHeader* got = r.Frame(40);
+        ASSERT_NE(got, nullptr);
+        rgb.assign(Bits(got), Bits(got) + 32 * 16 * 3);
+    }
+    // Luma as the JPEG's own full-range equation gives it from the RGB picture.
+    const auto luma = [&](int x, int y) {
+        const uint8_t* px = &rgb[static_cast<size_t>((15 - y) * 32 * 3 + x * 3)];
+        return 0.114 * px[0] + 0.587 * px[1] + 0.299 * px[2];
+    };
+    // Frame 1 opened for a layout: its header and bytes.
+    const auto frameIn = [&path](const GUID& subtype, BitmapInfoHeader* header, size_t bytes) {
+        IUnknown* object = CreateQzvStreamReader();
+        auto* stream = static_cast<IQZVideoStream*>(object);
+        std::vector<uint8_t> copy;
+        int64_t at = 40;
+        BitmapInfoHeader* got = nullptr;
+        if (stream->OpenStream(path.c_str(), subtype, 0) == S_OK &&
+            stream->ReadFrame(kTimeUnitMilliseconds, &at, nullptr, &got, 0, 0) == S_OK) {
+            *header = *got;
+            copy.assign(Bits(got), Bits(got) + bytes);
+        }
+        stream->CloseStream();
+        object->Release();
+        return copy;
+    };
+    BitmapInfoHeader header{};
+    const std::vector<uint8_t> planes = frameIn(MEDIASUBTYPE_YV12, &header, 32 * 16 * 3 / 2);
+    ASSERT_FALSE(planes.empty());
+    EXPECT_EQ(header.biCompression, kCompressionYV12);
+    EXPECT_EQ(header.biBitCount, 12);
+    double difference = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) difference += std::abs(planes[static_cast<size_t>(y * 32 + x)] - luma(x, y));
+    EXPECT_LT(difference / (32 * 16), 2.0);
+
+    const std::vector<uint8_t> packed = frameIn(MEDIASUBTYPE_YUY2, &header, 32 * 16 * 2);
+    ASSERT_FALSE(packed.empty());
+    EXPECT_EQ(header.biCompression, kCompressionYUY2);
+    EXPECT_EQ(header.biBitCount, 16);
+    // Row 5, pixels 6 and 7: the same luma, and the chroma of plane row 2.
+    const uint8_t* pair = packed.data() + 5 * 64 + 6 * 2;
+    const uint8_t* v = planes.data() + 32 * 16;
+    const uint8_t* u = v + 16 * 8;
+    EXPECT_EQ(pair[0], planes[5 * 32 + 6]);
+    EXPECT_EQ(pair[2], planes[5 * 32 + 7]);
+    EXPECT_EQ(pair[1], u[2 * 16 + 3]);
+    EXPECT_EQ(pair[3], v[2 * 16 + 3]);
+}
+
+// The samples of one file's audio from its first chunk on.
+std::vector<uint8_t> AllAudio(const std::string& path) {
+    Reader r(path);
+    const int64_t length = QzvAudioTotalLengthSamples(r.unknown);
+    std::vector<uint8_t> audio(static_cast<size_t>(std::max<int64_t>(length, 0)) * 4);
+    if (length > 0) {
+        EXPECT_EQ(GetQzvAudioBuffer(r.unknown, 0, audio.data(), static_cast<int32_t>(audio.size())), S_OK);
+    }
+    return audio;
+}
+
+TEST(QzvFile, SplitMovesTheAudioBeyondTheVideoExactly) {
+    const std::string path = TempName("split.qzv");
+    ::unlink(TempName("split_001.qzv").c_str());
+    CJpegVideoExport writer;
+    ASSERT_EQ(writer.InitWriter(path, Settings(32, 32, 80)), S_OK);
+    uint32_t sample = 0;
+    const auto frame = [&](int n, uint32_t samples) {
+        const Picture p = MakePicture(32, 32, n);
+        ASSERT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
+        const auto pcm = Samples(samples, sample);
+        ASSERT_EQ(writer.WriteAudioBuffer(pcm.data(), static_cast<uint32_t>(pcm.size())), S_OK);
+        sample += samples;
+    };
+    // The audio runs 10,000 samples beyond four frames (4 × 1764), in a
+    // chunk that straddles the video's end.
+    for (int n = 0; n < 3; ++n) frame(n, 1764);
+    frame(3, 1764 + 10000);
+    ASSERT_EQ(writer.SplitNow(), S_OK);
+    frame(4, 1764);
+    ASSERT_EQ(writer.CloseWriter(), S_OK);
+    ASSERT_EQ(writer.Files(), (std::vector<std::string>{path, TempName("split_001.qzv")}));
+
+    QzvHeader first{}, second{};
+    std::memcpy(&first, ReadAll(path).data() + 40, sizeof first);
+    const std::string nextBytes = ReadAll(TempName("split_001.qzv"));
+    std::memcpy(&second, nextBytes.data() + 40, sizeof second);
+    EXPECT_EQ(first.videoFrames, 4u);
+    EXPECT_EQ(first.audioLength, 4 * 1764);
+    EXPECT_EQ(second.videoFrames, 1u);
+    EXPECT_EQ(second.audioLength, 10000 + 1764);
+    // The moved samples are the next file's first chunk, continuing the count.
+    const ParsedChunk form = ParseForm(nextBytes);
+    const ParsedChunk& firstChunk = form.children[5].children[0];
+    EXPECT_EQ(firstChunk.id, "QZJVAF64");
+    EXPECT_EQ(At<uint64_t>(nextBytes, firstChunk.position + 20), 4u * 1764);
+    EXPECT_EQ(At<uint32_t>(nextBytes, firstChunk.position + 28), 10000u);
+    // Together the files hold every sample once, in order.
+    std::vector<uint8_t> joined = AllAudio(path);
+    const std::vector<uint8_t> rest = AllAudio(TempName("split_001.qzv"));
+    joined.insert(joined.end(), rest.begin(), rest.end());
+    EXPECT_EQ(joined, Samples(sample, 0));
+}
+
+// Captured frames by their clock numbers: lost frames repeat the picture
+// before them, and frames lost at a split open the next file as copies of
+// its first picture. The first frame of a write gets none.
+TEST(QzvFile, LostCaptureFramesBecomeRepeatedEntries) {
+    const std::string path = TempName("capture.qzv");
+    ::unlink(TempName("capture_001.qzv").c_str());
+    CJpegVideoExport writer;
+    ASSERT_EQ(writer.InitWriter(path, Settings(32, 32, 100, 0, 1)), S_OK);
+    const auto capture = [&](int64_t number) {
+        const Picture p = MakePicture(32, 32, static_cast<int>(number));
+        ASSERT_EQ(writer.WriteVideoFrameAt(number, &p.header, p.pixels.data()), S_OK);
+    };
+    capture(5);  // late first frame: no copies
+    capture(6);
+    capture(9);  // 7 and 8 lost
+    ASSERT_EQ(writer.SplitNow(), S_OK);
+    capture(12);  // 10 and 11 lost at the split
+    capture(13);
+    ASSERT_EQ(writer.CloseWriter(), S_OK);
+
+    const std::vector<std::pair<std::string, std::vector<int>>> files = {
+        {path, {5, 6, 6, 6, 9}}, {TempName("capture_001.qzv"), {12, 12, 12, 13}}};
+    for (const auto& [file, shown] : files) {
+        SCOPED_TRACE(file);
+        Reader r(file);
+        ASSERT_EQ(r.opened, S_OK);
+        int64_t length = 0;
+        ASSERT_EQ(r.stream->GetStreamTime(2, kTimeUnitMilliseconds, &length), S_OK);
+        EXPECT_EQ(length, static_cast<int64_t>(shown.size()) * 40);
+        for (size_t k = 0; k < shown.size(); ++k) {
+            const BitmapInfoHeader* got = r.Frame(static_cast<int64_t>(k) * 40);
+            ASSERT_NE(got, nullptr);
+            // Nearer to its own picture than to the neighbours on the clock.
+            const auto off = [&](int number) {
+                const Picture p = MakePicture(32, 32, number);
+                return MeanDifference(Bits(got), p.pixels.data(), p.pixels.size());
+            };
+            EXPECT_LT(off(shown[k]), off(shown[k] - 1)) << k;
+            EXPECT_LT(off(shown[k]), off(shown[k] + 1)) << k;
+            EXPECT_LT(off(shown[k]), 4.0) << k;
+        }
+    }
+}
+
+TEST(QzvFile, FilesSplitAtTheSizeLimitKeepEveryFrame) {
+    const std::string path = TempName("limit.qzv");
+    for (const char* old : {"limit_001.qzv", "limit_002.qzv", "limit_003.qzv"}) ::unlink(TempName(old).c_str());
+    CJpegVideoExport writer;
+    ASSERT_EQ(writer.InitWriter(path, Settings(32, 32, 80)), S_OK);
+    writer.SetSplitSize(6000);
+    for (int n = 0; n < 8; ++n) {
+        const Picture p = MakePicture(32, 32, n);
+        ASSERT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
+        const auto pcm = Samples(1764, static_cast<uint32_t>(n) * 1764);
+        ASSERT_EQ(writer.WriteAudioBuffer(pcm.data(), static_cast<uint32_t>(pcm.size())), S_OK);
+    }
+    ASSERT_EQ(writer.CloseWriter(), S_OK);
+    ASSERT_GT(writer.Files().size(), 1u);
+    int frame = 0;
+    std::vector<uint8_t> joined;
+    for (const std::string& file : writer.Files()) {
+        SCOPED_TRACE(file);
+        Reader r(file);
+        ASSERT_EQ(r.opened, S_OK);
+        int64_t length = 0;
+        ASSERT_EQ(r.stream->GetStreamTime(2, kTimeUnitMilliseconds, &length), S_OK);
+        for (int64_t ms = 0; ms < length; ms += 40, ++frame) {
+            const BitmapInfoHeader* got = r.Frame(ms);
+            ASSERT_NE(got, nullptr);
+            const Picture want = MakePicture(32, 32, frame);
+            EXPECT_LT(MeanDifference(Bits(got), want.pixels.data(), want.pixels.size()), 4.0) << frame;
+        }
+        const std::vector<uint8_t> audio = AllAudio(file);
+        joined.insert(joined.end(), audio.begin(), audio.end());
+    }
+    EXPECT_EQ(frame, 8);
+    EXPECT_EQ(joined, Samples(8 * 1764, 0));
+}
+
+TEST(QzvFile, WriterRefusesWhatItCannotWrite) {
+    CJpegVideoExport writer;
+    const Picture p = MakePicture(64, 48, 0);
+    EXPECT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), QZV_E_NOT_WRITING);
+    EXPECT_EQ(writer.CloseWriter(), QZV_E_NOT_WRITING);
+    QzvExportSettings bad = Settings(64, 48, 75);
+    bad.frameRate = 0.0;
+    EXPECT_EQ(writer.InitWriter(TempName("bad.qzv"), bad), E_INVALIDARG);
+    ASSERT_EQ(writer.InitWriter(TempName("sizes.qzv"), Settings(64, 48, 75)), S_OK);
+    const Picture wrong = MakePicture(32, 48, 0);
+    EXPECT_EQ(writer.WriteVideoFrame(&wrong.header, wrong.pixels.data()), E_INVALIDARG);
+    const auto samples = Samples(3, 0);
+    EXPECT_EQ(writer.WriteAudioBuffer(samples.data(), 5), E_INVALIDARG);  // not whole blocks
+    // The caller's header stays as it was, even for a top-down frame.
+    img::MemJpegDibHeader topDown = p.header;
+    topDown.height = -48;
+    const img::MemJpegDibHeader before = topDown;
+    EXPECT_EQ(writer.WriteVideoFrame(&topDown, p.pixels.data()), S_OK);
+    EXPECT_EQ(std::memcmp(&before, &topDown, sizeof before), 0);
+    EXPECT_EQ(writer.CloseWriter(), S_OK);
+}
+
+TEST(QzvFile, NamesOfCompanionAndSplitFiles) {
+    EXPECT_EQ(MakeChannelDataFileName("/v/clip.qzv"), "/v/clip_qzv.H0");
+    EXPECT_EQ(MakeChannelDataFileName("/v/Clip.QZV"), "/v/Clip_qzv.H0");
+    EXPECT_EQ(GetNextFileName("/v/clip.qzv"), "/v/clip_001.qzv");
+    EXPECT_EQ(GetNextFileName("/v/clip_001.qzv"), "/v/clip_002.qzv");
+    EXPECT_EQ(GetNextFileName("/v/clip_999.qzv"), "/v/clip_1000.qzv");
+    EXPECT_EQ(GetNextFileName("/v/clip_1000.qzv"), "/v/clip_1000_001.qzv");
+    EXPECT_EQ(GetNextFileName("/v.d/clip"), "/v.d/clip_001");
+}
+
+// The program opens a written file through its import table as a media
+// project and gets the frames back.
+class QzvMediaProject : public projekt_test::ProjektFixture {
+protected:
+    void SetUp() override {
+        ProjektFixture::SetUp();
+        SetReaderPoolOwnerThread();
+        ASSERT_NE(CreateFileImportController(), nullptr);
+    }
+    void TearDown() override {
+        SampleBase* base = GetSampleBase();
+        while (auto* pi = ListFirstAs<ProjektInfo>(&base->sb_ProjektList)) CloseProjekt(pi);
+        ReleaseAllReaders();
+        ReleaseFileImportController();
+        ProjektFixture::TearDown();
+    }
+};
+
+TEST_F(QzvMediaProject, WrittenFileOpensThroughTheImportTable) {
+    const std::string path = WriteFile("project.qzv", Settings(64, 48, 100), 5);
+    GUID readerClass = GUID_NULL;
+    ASSERT_GT(GetFileImportController()->FindImportModule(path, &readerClass, 0), 0);
+    EXPECT_EQ(readerClass, FindVideoReaderDescription("CJpegVideoStream")->classId);
+    std::string error;
+    ProjektInfo* media = CreateMediaFileProject(path, nullptr, readerClass, -1, false, nullptr, &error);
+    ASSERT_NE(media, nullptr) << error;
+    ASSERT_NE(GetProjektReader(media), nullptr);
+    EXPECT_EQ(media->pi_Res[0], 64);
+    EXPECT_EQ(media->pi_Res[1], 48);
+    EXPECT_DOUBLE_EQ(media->pi_FrameRate, 25.0);
+    for (int n : {3, 0, 4}) {
+        IQZVideoFrame* frame = nullptr;
+        int64_t at = n * 40;
+        ASSERT_EQ(GetProjektVideoFrameRGB24(media, &at, &frame, 0, __FILE__, __LINE__), S_OK);
+        ASSERT_NE(frame, nullptr);
+        const Picture want = MakePicture(64, 48, n);
+        EXPECT_EQ(frame->GetBitmapInfoHeader()->biWidth, 64);
+        EXPECT_LT(MeanDifference(frame->GetBits(), want.pixels.data(), want.pixels.size()), 2.0) << n;
+        frame->Release();
+    }
+    CloseProjekt(media);
+}
+
+}  // namespace qzv_file_test
