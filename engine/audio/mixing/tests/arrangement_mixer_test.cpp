@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/audio/sample_conversion_settings.h"
+#include "engine/audio/mixing/peak_meter.h"
 #include "engine/audio/mixing/tests/allocation_counter.h"
 #include "engine/audio/mixing/tests/mixing_test_support.h"
 #include "engine/audio/mixing/tests/object_mixing_test_support.h"
@@ -161,6 +162,34 @@ TEST_F(ArrangementMixerTest, MutedTracksAndWrongProjectsAreLeftOut) {
     small.pu_BufferSamples = 65;
     EXPECT_EQ(FillArrangementBuffer(&small, -1), 0);
     EXPECT_EQ(FillArrangementBuffer(nullptr, -1), 0);
+}
+
+TEST_F(ArrangementMixerTest, MasterGainsApplyWhetherPlayingOrMixingDownAndMetersFollowPlayback) {
+    SetInternalSampleFormat(kInternalFormatFloat);
+    ProjektInfo* pi = MakeArrangement(1, 10000);
+    ASSERT_NE(pi, nullptr);
+    SampleInfo* media = MakeMedia(16, 2, 10000, [](int64_t) { return 16384.0f; });
+    ASSERT_NE(AddObjectOn(media, 0, 10000, 0, Track(pi, 0)), nullptr);
+    pi->pi_MasterChannel.mcr_GainLeft = 0.5f;
+    pi->pi_MasterChannel.mcr_Flags &= ~kMasterMutedUnlessExport;
+    for (bool playing : {true, false}) {
+        SCOPED_TRACE(playing ? "playing" : "mixdown");
+        for (auto& slot : pi->pi_MasterChannel.mcr_Peaks) slot[3] = -1;
+        Track(pi, 0)->si_Mix.tms_Peaks[3][0] = Track(pi, 0)->si_Mix.tms_Peaks[3][1] = 0;
+        PlayUnit pu;
+        ReadyUnit(pu, pi, 512, 0, 0, 10000);
+        if (playing) pu.pu_State = PU_STATE_PLAYING;
+        ASSERT_EQ(FillArrangementBuffer(&pu, 3), 1);
+        EXPECT_EQ(pu.pu_TrackMix[100], 8192);
+        EXPECT_EQ(pu.pu_TrackMix[101], 16384);
+        // The track meters are the track's own level; the master's only while playing.
+        EXPECT_NEAR(Track(pi, 0)->si_Mix.tms_Peaks[3][0], 16384, 1);
+        EXPECT_NEAR(Track(pi, 0)->si_Mix.tms_Peaks[3][1], 16384, 1);
+        EXPECT_NEAR(pi->pi_MasterChannel.mcr_Peaks[0][3], playing ? 8192 : 0, 1);
+        EXPECT_NEAR(pi->pi_MasterChannel.mcr_Peaks[1][3], playing ? 16384 : 0, 1);
+        EXPECT_EQ(pi->pi_MasterChannel.mcr_Peaks[2][3], 0);
+    }
+    ClearPeakPositions();
 }
 
 TEST_F(ArrangementMixerTest, FillingABufferAllocatesNothing) {
