@@ -60,6 +60,15 @@ void ZeroChannel(void* buffer, MixFormat format, int32_t frames, int channel) {
     }
 }
 
+void AddStereo(const void* source, void* target, MixFormat format, int32_t frames) {
+    if (format == MixFormat::Float)
+        SampleKernels16::MixStereoFloat(static_cast<const float*>(source),
+                                        static_cast<float*>(target), frames, false);
+    else
+        SampleKernels16::MixStereo16(static_cast<const int16_t*>(source),
+                                     static_cast<int16_t*>(target), frames, 0, false);
+}
+
 bool HasObjects(const SampleInfo* track) { return track->si_PlayListEntryCount > 0; }
 
 bool IsBusTrack(const SampleInfo* track) { return (track->si_Mix.tms_BusFlags & kTrackIsBus) != 0; }
@@ -97,7 +106,9 @@ bool MixTracks(const Piece& p, int64_t position, int32_t frames, void* target) {
         SampleKernels16::ResetClipCounts();
         if (!TrackTakesPart(p.pi, t, 0)) continue;
         const bool bus = IsBusTrack(t);
-        const bool covered = !bus && FindCoveringObject(t, position, frames);
+        // A covering object stores both channels: the tracks of a mono pair, which
+        // share the work buffer, always add.
+        const bool covered = !bus && t->si_Channels == 2 && FindCoveringObject(t, position, frames);
         const bool pairLeft = (t->si_Flags & kTrackPairLeft) != 0;
         const bool pairRight = (t->si_Flags & kTrackPairRight) != 0;
         if (!covered) {
@@ -110,7 +121,11 @@ bool MixTracks(const Piece& p, int64_t position, int32_t frames, void* target) {
         }
         // Multichannel tracks need an output of more than two channels.
         if ((t->si_Mix.tms_BusFlags & kTrackIsMultichannel) != 0) continue;
-        if (!bus && (IsTrackSilenced(p.pi, t) || !HasObjects(t))) continue;
+        if (!bus && (IsTrackSilenced(p.pi, t) || !HasObjects(t))) {
+            // A silent right track still adds the left partner's channel.
+            if (pairRight && TrackNeedsMix(p.pi, t)) AddStereo(work, target, p.format, frames);
+            continue;
+        }
         ObjectMixTrack mt;
         mt.channels = t->si_Channels == 2 ? 2 : 1;
         mt.monoPairLeft = pairLeft;

@@ -192,6 +192,40 @@ TEST_F(ArrangementMixerTest, MasterGainsApplyWhetherPlayingOrMixingDownAndMeters
     ClearPeakPositions();
 }
 
+TEST_F(ArrangementMixerTest, AMonoPairFillsOneChannelEach) {
+    SetInternalSampleFormat(kInternalFormat16Bit);
+    ProjektInfo* pi = MakeArrangement(2, 1000);
+    ASSERT_NE(pi, nullptr);
+    SampleInfo* left = Track(pi, 0);
+    SampleInfo* right = Track(pi, 1);
+    for (SampleInfo* t : {left, right}) {
+        t->si_Channels = 1;
+        InitTrackMixState(&t->si_Mix, false);
+    }
+    left->si_Flags |= kTrackPairLeft;
+    right->si_Flags |= kTrackPairRight;
+    ASSERT_NE(
+        AddObjectOn(MakeMedia(16, 1, 1000, [](int64_t) { return 3000.0f; }), 0, 1000, 0, left),
+        nullptr);
+    ASSERT_NE(
+        AddObjectOn(MakeMedia(16, 1, 1000, [](int64_t) { return -5000.0f; }), 0, 1000, 0, right),
+        nullptr);
+    struct Case {
+        uint32_t leftFlags, rightFlags;
+        int16_t l, r;
+    };
+    // A muted side stays silent; the pair is added once, by its right track.
+    for (const Case& c : {Case{0, 0, 3000, -5000}, Case{1, 0, 0, -5000}, Case{0, 1, 3000, 0}}) {
+        left->si_TrackFlags = c.leftFlags;
+        right->si_TrackFlags = c.rightFlags;
+        PlayUnit pu;
+        ReadyUnit(pu, pi, 64, 0, 0, 1000);
+        ASSERT_EQ(FillArrangementBuffer(&pu, -1), 1);
+        EXPECT_EQ(pu.pu_TrackMix[20], c.l) << c.leftFlags << c.rightFlags;
+        EXPECT_EQ(pu.pu_TrackMix[21], c.r) << c.leftFlags << c.rightFlags;
+    }
+}
+
 TEST_F(ArrangementMixerTest, FillingABufferAllocatesNothing) {
     ProjektInfo* pi = MakeArrangement(3, 20000);
     ASSERT_NE(pi, nullptr);
