@@ -225,6 +225,12 @@ bool MixBackward(const Piece& p, void* out, int32_t n) {
     return true;
 }
 
+// The float mix goes straight into a 24-bit output buffer (no headroom shift).
+bool Writes24(const PlayUnit* pu) {
+    return pu->pu_MixOut != nullptr && pu->pu_BytesPerSample == 3 &&
+           pu->pu_Project->pi_ShiftBits == 0 && GetInternalSampleFormat() == kInternalFormatFloat;
+}
+
 bool FillPiece(const Piece& p, bool backwards, int16_t* dest, int32_t frames) {
     void* out =
         p.format == MixFormat::Float ? static_cast<void*>(g_buffers.mix) : static_cast<void*>(dest);
@@ -242,7 +248,12 @@ bool FillPiece(const Piece& p, bool backwards, int16_t* dest, int32_t frames) {
     } else {
         ProcessMasterChannelFloat(p.pi, g_buffers.mix, frames, kMasterPassGains);
     }
-    if (!is16) FloatToShortSamples(dest, g_buffers.mix, frames * 2);
+    if (is16) return true;
+    FloatToShortSamples(dest, g_buffers.mix, frames * 2);
+    // A 24-bit device gets the float mix at its full depth.
+    if (Writes24(p.pu))
+        FloatTo24Samples(p.pu->pu_MixOut, g_buffers.mix,
+                         static_cast<int>(dest - p.pu->pu_TrackMix.data()), 0, frames * 2);
     return true;
 }
 
@@ -287,12 +298,15 @@ int FillArrangementBuffer(PlayUnit* pu, int32_t meterIndex) {
             // The material ended in an earlier piece.
             std::memset(dest + done * 2, 0,
                         static_cast<size_t>(frames - done) * 2 * sizeof(int16_t));
+            if (Writes24(pu))
+                std::memset(pu->pu_MixOut + done * 6, 0, static_cast<size_t>(frames - done) * 6);
             break;
         }
         if (!FillPiece(piece, backwards, dest + done * 2, n))
             return Fail("FillArrangementBuffer: a track failed");
         done += n;
     }
+    pu->pu_MixOutWritten = Writes24(pu);
     return 1;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/audio/sample_conversion.h"
 #include "core/audio/sample_conversion_settings.h"
 #include "engine/audio/mixing/peak_meter.h"
 #include "engine/audio/mixing/tests/allocation_counter.h"
@@ -312,6 +313,48 @@ TEST_F(ArrangementMixerTest, ThreeTracksPlayIntoAWavFileAsTheirSum) {
         EXPECT_EQ(data.find_first_not_of('\0', static_cast<size_t>(kFrames) * 4),
                   std::string::npos);
     }
+    SetProjectPlayMode(pi, 0);
+}
+
+TEST_F(ArrangementMixerTest, AFloatMixReachesA24BitDeviceAtFullDepth) {
+    SetInternalSampleFormat(kInternalFormatFloat);
+    InstallArrangementMixer();
+    SetOutputBitDepthFlags(0);  // 24-bit output
+    constexpr int32_t kFrames = 20000;
+    ProjektInfo* pi = MakeArrangement(1, kFrames);
+    ASSERT_NE(pi, nullptr);
+    const auto value = [](int64_t v) {
+        return static_cast<float>((v * 7919) % 100000) * 3.0e-6f - 0.15f;
+    };
+    ASSERT_NE(AddObjectOn(MakeMedia(32, 2, kFrames, value), 0, kFrames, 0, Track(pi, 0)), nullptr);
+    pi->pi_RangeInfo.ri_Left = 0;
+    pi->pi_RangeInfo.ri_Right = kFrames;
+    SetProjectPlayMode(pi, PLAY_MODE_ONCE);
+    const std::string path = TempPath("deep.wav");
+    SetPlaySinkFactory([path] { return plat::audio::MakeWavFileSink(path); });
+    ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
+    ASSERT_EQ(PlayUnits()[0].pu_BytesPerSample, 3);
+    play_test::EndWatcher w;
+    ASSERT_TRUE(w.WaitForEnd(15000));
+    CloseAllWaveOut();
+    const std::string data = play_test::WavData(play_test::ReadWholeFile(path));
+    ASSERT_GE(data.size(), static_cast<size_t>(kFrames) * 6);
+    std::vector<float> floats(static_cast<size_t>(kFrames) * 2);
+    for (size_t v = 0; v < floats.size(); ++v) floats[v] = value(static_cast<int64_t>(v));
+    std::vector<uint8_t> expected(floats.size() * 3);
+    FloatTo24Samples(expected.data(), floats.data(), 0, 0, static_cast<int>(floats.size()));
+    int belowSixteenBits = 0;
+    for (size_t v = 0; v < floats.size(); ++v) {
+        const auto* b = reinterpret_cast<const uint8_t*>(data.data()) + 3 * v;
+        const int32_t got =
+            static_cast<int32_t>(static_cast<uint32_t>(b[0] | b[1] << 8 | b[2] << 16) << 8) >> 8;
+        const uint8_t* e = expected.data() + 3 * v;
+        const int32_t want =
+            static_cast<int32_t>(static_cast<uint32_t>(e[0] | e[1] << 8 | e[2] << 16) << 8) >> 8;
+        ASSERT_LE(std::abs(got - want), 1) << v;
+        if (b[0] != 0) ++belowSixteenBits;
+    }
+    EXPECT_GT(belowSixteenBits, kFrames);  // not a 16-bit mix shifted up
     SetProjectPlayMode(pi, 0);
 }
 
