@@ -14,6 +14,7 @@
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/dsp_plugin_loader.h"
+#include "engine/audio/mixing/arrangement_mixer.h"
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/conversion_mixdown.h"
 #include "engine/audio/play/play_unit.h"
@@ -206,6 +207,7 @@ bool StartProgram(std::ostream& err) {
     // The import module table answers the model's file kind queries.
     CreateFileImportController();
     InstallAudioEffectFactory();  // effects clone by type through the factory
+    InstallArrangementMixer();    // arrangements play through the play units
     // Arrangements, tracks and objects own their effect chains: built from the
     // factory, cloned with copied objects, released with their holders.
     RegisterArrangerAudioFx();

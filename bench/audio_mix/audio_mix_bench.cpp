@@ -4,23 +4,33 @@
 // the master channel (gains, EQ, meters), against a plain loop that adds the
 // same 16 tracks with one gain. "cpu_per_audio_s" is the processing time
 // per second of sound (10 ms there = 1 % of the buffer's duration).
+// BM_ArrangementBuffer fills whole play-unit buffers from an arrangement of
+// 16 stereo tracks with 10 faded objects each (float and 16-bit).
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <type_traits>
 #include <vector>
 
 #include "core/audio/sample_conversion_settings.h"
 #include "core/memory/node_list.h"
+#include "core/messages/app_services_memory.h"
+#include "engine/audio/mixing/arrangement_mixer.h"
 #include "engine/audio/mixing/peak_meter.h"
 #include "engine/audio/mixing/track_channels.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/audio/play/ring_output.h"
 #include "model/arrangement/object_effects.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_mixer.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
+#include "model/arrangement/sample_memory.h"
+#include "model/arrangement/sample_pointer.h"
 #include "model/markers/envelope_points.h"
 #include "model/markers/track_curve_values.h"
 
@@ -36,13 +46,15 @@ std::vector<std::vector<Sample>> Sources() {
     std::vector<std::vector<Sample>> tracks(kTracks, std::vector<Sample>(2 * kFrames));
     for (int t = 0; t < kTracks; ++t)
         for (int i = 0; i < 2 * kFrames; ++i)
-            tracks[t][i] = static_cast<Sample>(kFull * 0.05f * static_cast<float>(std::sin(0.003 * (t + 1) * i)));
+            tracks[t][i] = static_cast<Sample>(kFull * 0.05f *
+                                               static_cast<float>(std::sin(0.003 * (t + 1) * i)));
     return tracks;
 }
 
 void ShareOfBuffer(benchmark::State& state) {
-    state.counters["cpu_per_audio_s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBufferSeconds,
-                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["cpu_per_audio_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBufferSeconds,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void Curve(SampleInfo* track, int32_t id, int32_t from, int32_t to) {
@@ -50,7 +62,8 @@ void Curve(SampleInfo* track, int32_t id, int32_t from, int32_t to) {
     MasterFXSetActive(track, id);
     TrackEffectCurve& curve = track->si_TrackCurves[id];
     for (auto [position, value] : {std::pair{0, from}, std::pair{480000, to}}) {
-        RubberListEntry* p = NewRubberListEntry(__FILE__, __LINE__, position, value, 0, 0.0, 0, nullptr, -1.0);
+        RubberListEntry* p =
+            NewRubberListEntry(__FILE__, __LINE__, position, value, 0, 0.0, 0, nullptr, -1.0);
         ListAddTail(&curve.tec_Points, &p->rle_Node, &curve.tec_PointCount, 0);
     }
 }
@@ -58,7 +71,8 @@ void Curve(SampleInfo* track, int32_t id, int32_t from, int32_t to) {
 template <class Sample>
 void BM_TrackChannels(benchmark::State& state) {
     const int format = GetInternalSampleFormat();
-    SetInternalSampleFormat(std::is_same_v<Sample, float> ? kInternalFormatFloat : kInternalFormat16Bit);
+    SetInternalSampleFormat(std::is_same_v<Sample, float> ? kInternalFormatFloat
+                                                          : kInternalFormat16Bit);
     auto pi = std::make_unique<ProjektInfo>();
     ListInit(&pi->pi_SampleInfoList, &pi->pi_SampleInfoCount);
     pi->pi_Periods = 48000;
@@ -68,7 +82,8 @@ void BM_TrackChannels(benchmark::State& state) {
         tracks.push_back(std::make_unique<SampleInfo>());
         SampleInfo* track = tracks.back().get();
         track->si_Channels = 2;
-        for (auto& curve : track->si_TrackCurves) ListInit(&curve.tec_Points, &curve.tec_PointCount);
+        for (auto& curve : track->si_TrackCurves)
+            ListInit(&curve.tec_Points, &curve.tec_PointCount);
         ListAddTail(&pi->pi_SampleInfoList, &track->si_Node, &pi->pi_SampleInfoCount, 0);
     }
     InitProjectMixer(pi.get());
@@ -97,10 +112,12 @@ void BM_TrackChannels(benchmark::State& state) {
         std::fill(target.begin(), target.end(), Sample{});
         for (int t = 0; t < kTracks; ++t) {
             std::copy(sources[t].begin(), sources[t].end(), work.begin());
-            TrackChannelPass pass{&pu, position, kFrames, static_cast<int32_t>(position / kFrames % 10), 1.0};
+            TrackChannelPass pass{&pu, position, kFrames,
+                                  static_cast<int32_t>(position / kFrames % 10), 1.0};
             MixTrackChannel(pi.get(), tracks[t].get(), t, work.data(), target.data(), pass);
         }
-        ProcessMasterChannel(&pu, target.data(), nullptr, kFrames, static_cast<int32_t>(position / kFrames % 10), 60);
+        ProcessMasterChannel(&pu, target.data(), nullptr, kFrames,
+                             static_cast<int32_t>(position / kFrames % 10), 60);
         ClearPeakPositions();
         position = (position + kFrames) % 400000;
         benchmark::DoNotOptimize(target.data());
@@ -125,5 +142,96 @@ void BM_PlainGainSum(benchmark::State& state) {
     ShareOfBuffer(state);
 }
 BENCHMARK(BM_PlainGainSum);
+
+// 16 stereo tracks of 10 overlapping objects each (10 s, one-second fades of
+// three shapes, cosine on every other object), playing 10 RAM media.
+struct ArrangementScene {
+    static constexpr int32_t kObjects = 10;
+    static constexpr int32_t kRate = 48000;
+    static constexpr int32_t kLength = 10 * kRate;
+
+    ArrangementScene() {
+        InMemoryAppServices().Reset();
+        if (!CreateSampleBase()) std::abort();
+        ListInit(&pi.pi_SampleInfoList, &pi.pi_SampleInfoCount);
+        ListInit(&pi.pi_CursorList, &pi.pi_CursorCount);
+        pi.pi_Type = PI_TYPE_VIRTUAL;
+        pi.pi_Periods = kRate;
+        pi.pi_Size = kLength;
+        ListInit(&mediaProject.pi_SampleInfoList, &mediaProject.pi_SampleInfoCount);
+        ListInit(&mediaProject.pi_CursorList, &mediaProject.pi_CursorCount);
+        std::vector<SampleInfo*> media;
+        for (int32_t i = 0; i < kObjects; ++i) {
+            SampleParams p;
+            p.Init();
+            p.sp_Size = kLength;
+            p.sp_Flags = SI_FLAG_RAM | SI_FLAG_STEREO;
+            SampleInfo* si = CreateSample(&mediaProject, &p, "bench", 0);
+            if (si == nullptr) std::abort();
+            VPointer* vp = CreateVPointerForSample(si, 0, VP_WRITE);
+            for (int64_t v = 0; v < si->si_Size; ++v) {
+                *reinterpret_cast<int16_t*>(vp->vp_Cur) =
+                    static_cast<int16_t>((v * 37 + i * 101) % 4000 - 2000);
+                AdvanceVPointer(vp);
+            }
+            FreeVPointer(vp);
+            media.push_back(si);
+        }
+        for (int t = 0; t < kTracks; ++t) {
+            tracks.push_back(std::make_unique<SampleInfo>());
+            SampleInfo* track = tracks.back().get();
+            track->si_Channels = 2;
+            ListInit(&track->si_PlayListEntryList, &track->si_PlayListEntryCount);
+            for (auto& curve : track->si_TrackCurves)
+                ListInit(&curve.tec_Points, &curve.tec_PointCount);
+            ListAddTail(&pi.pi_SampleInfoList, &track->si_Node, &pi.pi_SampleInfoCount, 0);
+            for (int32_t i = 0; i < kObjects; ++i) {
+                PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
+                ple->ple_SampleInfo = media[static_cast<size_t>((i + t) % kObjects)];
+                ple->ple_EndZeit = ple->ple_TempEndZeit = kLength;
+                ple->ple_EndSample = ple->ple_OrigEndSample = kLength;
+                ple->ple_Volume = 40000;
+                ple->ple_TempStartOffset = ple->ple_TempEndOffset = kRate;
+                ple->ple_Flags |= PLE_JOINED_PREV;  // overlapping: none cuts another
+                ple->ple_StartFadeShape = ple->ple_EndFadeShape = (i % 3) * 40;
+                if (i % 2 == 0)
+                    ple->ple_MixFlags |= PLE_MIX_COSINE_START_FADE | PLE_MIX_COSINE_END_FADE;
+                ListAddTail(&track->si_PlayListEntryList, &ple->ple_Node,
+                            &track->si_PlayListEntryCount, 0);
+            }
+        }
+        InitProjectMixer(&pi);
+    }
+    ProjektInfo pi{};
+    ProjektInfo mediaProject{};
+    std::vector<std::unique_ptr<SampleInfo>> tracks;
+};
+
+template <class Sample>
+void BM_ArrangementBuffer(benchmark::State& state) {
+    static ArrangementScene scene;
+    const int format = GetInternalSampleFormat();
+    SetInternalSampleFormat(std::is_same_v<Sample, float> ? kInternalFormatFloat
+                                                          : kInternalFormat16Bit);
+    PlayUnit pu;
+    pu.pu_State = PU_STATE_PLAYING;
+    pu.pu_Kind = PU_KIND_PROJECT;
+    pu.pu_Channels = 2;
+    pu.pu_Project = &scene.pi;
+    pu.pu_BufferSamples = kFrames;
+    pu.pu_TrackMix.assign(2 * kFrames, 0);
+    pu.pu_LoopEnd = ArrangementScene::kLength;
+    int32_t meter = 0;
+    for (auto _ : state) {
+        if (FillArrangementBuffer(&pu, meter) != 1) state.SkipWithError("mix failed");
+        meter = (meter + 1) % 10;
+        ClearPeakPositions();
+        benchmark::DoNotOptimize(pu.pu_TrackMix.data());
+    }
+    ShareOfBuffer(state);
+    SetInternalSampleFormat(format);
+}
+BENCHMARK(BM_ArrangementBuffer<float>);
+BENCHMARK(BM_ArrangementBuffer<int16_t>);
 
 }  // namespace

@@ -223,14 +223,17 @@ int MixPlayBuffer(PlayUnit* pu, bool shift, uint8_t* out) {
     pu->pu_MixIndex = pu->pu_MixIndex + 1 >= pu->pu_BufferCount ? 0 : pu->pu_MixIndex + 1;
     bool ok;
     if (pi->pi_Type == PI_TYPE_VIRTUAL) {
+        pu->pu_MixOut = shift ? out : nullptr;
+        pu->pu_MixOutWritten = false;
         ok = MixArrangementIntoPlayBuffer(pu);
+        pu->pu_MixOut = nullptr;
     } else if ((GetProjectPlayMode(pi) & PLAY_MODE_BACKWARDS) != 0) {
         ok = FillBackward(pu, n);
     } else {
         ok = FillForward(pu, n);
     }
     if (!ok) return 0;
-    if (shift && out != nullptr) {
+    if (shift && out != nullptr && !pu->pu_MixOutWritten) {
         const int32_t bits = pi->pi_ShiftBits;
         const int16_t* mix = pu->pu_TrackMix.data();
         const int64_t values = n * pu->pu_Channels;

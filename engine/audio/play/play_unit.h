@@ -88,6 +88,12 @@ struct PlayUnit {
     int32_t pu_BufferBytes = 0;
     std::vector<uint8_t> pu_Buffer[kMaxPlayBuffers];
     std::vector<int16_t> pu_TrackMix;  // the 16-bit mix of one buffer
+    // While the arrangement mixer runs: the output buffer (null when none is
+    // written). A mixer that wrote it at the unit's format itself (a float mix
+    // straight to 24 bits) sets pu_MixOutWritten, and the 16-bit mix is not
+    // converted into it.
+    uint8_t* pu_MixOut = nullptr;
+    bool pu_MixOutWritten = false;
     std::unique_ptr<WaveInstance> pu_WaveInstance[kMaxPlayBuffers];
     std::unique_ptr<plat::audio::WaveOut> pu_WaveOut;
     bool pu_OnNullDevice = false;

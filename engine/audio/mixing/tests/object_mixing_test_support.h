@@ -56,9 +56,11 @@ protected:
         return si;
     }
 
-    // An object [start, end) on the track playing the media from mediaStart,
-    // at unity volume, with the bounds the mixer reads set as they would be.
-    PlayListEntry* AddObjectOn(SampleInfo* media, int32_t start, int32_t end, int32_t mediaStart = 0) {
+    // An object [start, end) on the track (the fixture's unless given) playing
+    // the media from mediaStart, at unity volume, with the bounds the mixer
+    // reads set as they would be.
+    PlayListEntry* AddObjectOn(SampleInfo* media, int32_t start, int32_t end, int32_t mediaStart = 0,
+                               SampleInfo* onTrack = nullptr) {
         PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
         if (ple == nullptr) return nullptr;
         ple->ple_SampleInfo = LockSample(media);
@@ -67,7 +69,7 @@ protected:
         ple->ple_StartSample = ple->ple_OrigStartSample = mediaStart;
         ple->ple_EndSample = ple->ple_OrigEndSample = mediaStart + (end - start);
         ple->ple_Volume = 65535;
-        InsertObjectSorted(ple, track_, true);
+        InsertObjectSorted(ple, onTrack != nullptr ? onTrack : track_, true);
         return ple;
     }
 

@@ -99,26 +99,35 @@ struct EndWatcher {
     }
 };
 
+// The engine's settings of a playback test: 16-bit output, four buffers of
+// 4096 frames for wave projects; and everything put back.
+inline void PreparePlayEngineForTest() {
+    ClearPlayEngineNotices();
+    SetOutputBitDepthFlags(16);
+    ProgramSettingsAccess access;
+    access->TestBuffer1 = 4096;
+    access->PlayBufferNumber = 4;
+}
+inline void ResetPlayEngineAfterTest() {
+    AbortPlaybackNow();
+    CloseAllWaveOut();
+    PumpWaveOutDone(0);
+    SetPlaySinkFactory({});
+    SetArrangementMixer(nullptr);
+    SetOutputBitDepthFlags(0);
+    if (plat::clock::IsVirtual()) plat::clock::UseVirtual(false);
+}
+
 class PlayFixture : public projekt_test::ProjektFixture {
 protected:
     void SetUp() override {
         ProjektFixture::SetUp();
-        ClearPlayEngineNotices();
-        SetOutputBitDepthFlags(16);
-        ProgramSettingsAccess access;
-        access->TestBuffer1 = 4096;
-        access->PlayBufferNumber = 4;
+        PreparePlayEngineForTest();
     }
     void TearDown() override {
-        AbortPlaybackNow();
-        CloseAllWaveOut();
-        PumpWaveOutDone(0);
-        SetPlaySinkFactory({});
-        SetArrangementMixer(nullptr);
-        SetOutputBitDepthFlags(0);
+        ResetPlayEngineAfterTest();
         SetPreListenFrames(0);
         for (int kind : {13, 39}) SetPreviewFillNow(kind, nullptr);
-        if (plat::clock::IsVirtual()) plat::clock::UseVirtual(false);
         ProjektFixture::TearDown();
     }
 
