@@ -177,13 +177,14 @@ namespace {
 std::mutex g_hookLock;
 HHOOK g_menuHook = nullptr;
 int g_menuHookUses = 0;
+std::atomic<uint32_t> g_menuWaitMs{kDrawerReadyWaitMs};
 
 LRESULT DrawerMenuHook(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION) {
         const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
         if (sent != nullptr && sent->message == WM_COMMAND && HIWORD(sent->wParam) == 0 &&
             CThreadedDRBAA::Instance().IsBusy())
-            CThreadedDRBAA::Instance().WaitForReady();
+            CThreadedDRBAA::Instance().WaitForReady(g_menuWaitMs.load());
     }
     HHOOK self = nullptr;
     {
@@ -194,6 +195,8 @@ LRESULT DrawerMenuHook(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+void SetDrawerMenuWaitMs(uint32_t milliseconds) { g_menuWaitMs = milliseconds; }
 
 bool InstallDrawerMenuHook() {
     std::lock_guard hold(g_hookLock);

@@ -81,3 +81,6 @@ int32_t DrawRealTimeFrameWithoutObject(ProjektInfo* project, int32_t position, u
 // several owners may install it. Remove after CThreadedDRBAA::Stop.
 bool InstallDrawerMenuHook();
 void RemoveDrawerMenuHook();
+// How long a menu command waits for the running draw (kDrawerReadyWaitMs;
+// tests on a loaded machine give it longer).
+void SetDrawerMenuWaitMs(uint32_t milliseconds);

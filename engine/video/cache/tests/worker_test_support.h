@@ -123,9 +123,11 @@ protected:
         callback_ = new RecordingCallback;
     }
     void TearDown() override {
+        // A test's progress recorder is gone by now; messages still queued for
+        // it are handled while the workers shut down.
+        SetFrameWorkProgress(nullptr);
         ShutdownFrameWorkers();
         SetFrameWorkerIdleHook(nullptr);
-        SetFrameWorkProgress(nullptr);
         for (int32_t kind : {kPictureThumbnail, kPictureFullFrame, kPictureBitmap}) RemovePictures(nullptr, kind);
         callback_->Release();
         for (ProjektInfo* media : media_) {

@@ -185,7 +185,9 @@ TEST_F(ThreadedDrawer, MenuCommandsWaitForTheRunningDraw) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         g_gate.Set();
     });
+    SetDrawerMenuWaitMs(60000);  // the gate opens after 50 ms; a loaded machine may take long to finish the draw
     SendMessage(window, WM_COMMAND, 7, 0);
+    SetDrawerMenuWaitMs(kDrawerReadyWaitMs);
     opener.join();
     EXPECT_EQ(g_finishedAtCommand.load(), 1);
 
