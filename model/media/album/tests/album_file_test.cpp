@@ -160,11 +160,16 @@ TEST_F(AlbumFileTest, DamagedFilesAreRefusedCleanly) {
 TEST_F(AlbumFileTest, AlbumCutAnywhereGivesAPrefixOrARefusal) {
     const std::string good = rf::ReadBytes(WriteSample());
     const std::string path = Made("cut.ALB");
+    int refused = 0, read = 0;
     for (size_t cut : {size_t{11}, size_t{12}, size_t{30}, size_t{700}, size_t{1320}, size_t{2700}, good.size() - 40,
                        good.size() - 1}) {
         ASSERT_TRUE(rf::WriteBytes(path, good.substr(0, cut)));
         CSpindoAlbumFile album;
-        if (!album.Read(path)) continue;
+        if (!album.Read(path)) {
+            ++refused;
+            continue;
+        }
+        ++read;
         ASSERT_LE(album.Files().size(), files_.size()) << cut;
         for (size_t i = 0; i < album.Files().size(); ++i) {
             // Every record read is the written one or a cut version of it.
@@ -173,6 +178,8 @@ TEST_F(AlbumFileTest, AlbumCutAnywhereGivesAPrefixOrARefusal) {
         }
         EXPECT_LE(album.Slides().size(), slides_.size()) << cut;
     }
+    EXPECT_GT(refused, 0);  // cut inside the form header
+    EXPECT_GT(read, 0);     // cut inside the records
 }
 
 TEST(AlbumMediaCategoryTest, TypeCodesMapToTheirCategories) {
