@@ -14,6 +14,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/media/file_kinds.h"
+#include "model/media/tempo/tempo_adaption.h"
 #include "model/media/wave_file_open.h"
 #include "model/projects/project_save.h"
 #include "model/media/audio_project_load.h"
@@ -70,6 +71,10 @@ ProjektInfo* IWaveImportServices::OpenProjectFile(const std::string& path, int32
     }
     if (type != kOpenProjectTypeWave) return nullptr;
     return OpenWaveFileAsProjekt(path);
+}
+
+ProjektInfo* IWaveImportServices::AdaptWaveProjektToTempo(ProjektInfo* target, ProjektInfo* wave, float tempo) {
+    return AdaptImportedTempo(target, wave, tempo).project;
 }
 
 ProjektInfo* IWaveImportServices::ImportFileNameOldStyle(const std::string& path, ProjektInfo* target,

@@ -49,11 +49,9 @@ public:
     virtual ProjektInfo* ImportFileNameOldStyle(const std::string& path, ProjektInfo* target,
                                                 double tempo);
     // Fits a freshly opened wave project to the target's tempo; the project
-    // to use from then on (the given one or a time-stretched copy).
-    virtual ProjektInfo* AdaptWaveProjektToTempo(ProjektInfo* /*target*/, ProjektInfo* wave,
-                                                 float /*tempo*/) {
-        return wave;
-    }
+    // to use from then on (the given one or a time-stretched copy). The
+    // default sets real-time playback factors (AdaptImportedTempo).
+    virtual ProjektInfo* AdaptWaveProjektToTempo(ProjektInfo* target, ProjektInfo* wave, float tempo);
 
     // A copy of an object taken from a project of another sample rate (the
     // source) into the target: its sample positions are converted to the
