@@ -78,6 +78,11 @@ bool MayChangeSound(IAudioEffect* chain) {
     return false;
 }
 
+// One block through a chain in place; the block is both input and output.
+bool RunChainInPlace(IAudioEffect* chain, void* block, int32_t bytes) {
+    return chain->DoEffect(block, bytes, bytes, nullptr, nullptr, 0) >= 0;
+}
+
 bool AnyChainMayChangeSound(PlayListEntry* ple) {
     int32_t count = 0;
     IAudioEffect** slots = GetObjectAFXChains(ple, &count);
@@ -126,7 +131,7 @@ public:
     bool Run(float* block, int32_t frames) {
         const int32_t bytes = frames * 2 * 4;
         for (const Entry& e : chains_)
-            if (e.chain->DoEffect(block, bytes, bytes, nullptr, nullptr, 0) < 0) return false;
+            if (!RunChainInPlace(e.chain, block, bytes)) return false;
         return true;
     }
 
@@ -142,6 +147,19 @@ private:
 }  // namespace
 
 bool IsOfflineFXRunning() { return g_offlineFx.load(); }
+
+bool RunObjectMainChain(PlayListEntry* ple, void* block, int32_t bytes) {
+    if (ple == nullptr || block == nullptr || bytes <= 0) return false;
+    IAudioEffect* chain = GetObjectAFXChain(ple, 0);
+    if (!IsChainKind(chain) || !chain->IsOn() || chain->IsBypassed()) return false;
+    // A chain that playback did not start would refuse every block; one
+    // started to pull its input through a fill function has no block to take.
+    const AudioEffectInitData* own = chain->GetInitData();
+    if ((chain->GetStateFlags() & EFFECT_GLOBAL_PLAYING) == 0 || own == nullptr ||
+        (own->playModes & 0xF0) == kPlayModeAsynchron)
+        return false;
+    return RunChainInPlace(chain, block, bytes);
+}
 
 bool PrepareChainForPlaying(IAudioEffect* chain, const AudioEffectInitData* initData) {
     if (!IsChainKind(chain) || initData == nullptr) return false;

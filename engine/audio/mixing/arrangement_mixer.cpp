@@ -310,7 +310,10 @@ int FillArrangementBuffer(PlayUnit* pu, int32_t meterIndex) {
     return 1;
 }
 
-void InstallArrangementMixer() { SetArrangementMixer(&MixForPlayUnit); }
+void InstallArrangementMixer() {
+    SetArrangementMixer(&MixForPlayUnit);
+    InstallObjectChainEffects();
+}
 
 bool IsTrackSilenced(const ProjektInfo* pi, const SampleInfo* track) {
     if (pi == nullptr || track == nullptr) return true;

@@ -27,7 +27,8 @@ inline constexpr int32_t kArrangementPieceFrames = 4096;
 // an object that could not be read).
 int FillArrangementBuffer(PlayUnit* pu, int32_t meterIndex);
 
-// Puts FillArrangementBuffer into the play units' arrangement seam.
+// Puts FillArrangementBuffer into the play units' arrangement seam, and the
+// objects' chains into the object mixer's effect seam.
 void InstallArrangementMixer();
 
 // A track is silenced by flag 0x10, or by mute (1) without solo (4); every

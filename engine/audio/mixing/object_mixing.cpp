@@ -8,6 +8,7 @@
 
 #include "core/audio/sample_conversion_integer.h"
 #include "engine/audio/audio_trace.h"
+#include "engine/audio/chains/object_render.h"
 #include "core/memory/list_access.h"
 #include "core/memory/node_list.h"
 #include "engine/audio/kernels/sample_kernels16.h"
@@ -29,6 +30,14 @@ constexpr double kUnity = 65535.0;
 enum class Region { StartFade, Middle, EndFade, Tail };
 
 IObjectEffectSeam g_dryEffects;
+
+class ObjectChainEffects : public IObjectEffectSeam {
+public:
+    bool RunObjectChain(PlayListEntry* ple, void* work, int32_t frames, MixFormat format) override {
+        return frames > 0 && RunObjectMainChain(ple, work, frames * MixFrameBytes(format));
+    }
+};
+ObjectChainEffects g_chainEffects;
 std::atomic<IObjectEffectSeam*> g_effects{&g_dryEffects};
 
 float* Floats(void* buffer) { return static_cast<float*>(buffer); }
@@ -373,6 +382,8 @@ void IObjectEffectSeam::ObjectChainEnded(PlayListEntry*) {}
 void SetObjectEffectSeam(IObjectEffectSeam* seam) {
     g_effects.store(seam != nullptr ? seam : &g_dryEffects, std::memory_order_release);
 }
+
+void InstallObjectChainEffects() { SetObjectEffectSeam(&g_chainEffects); }
 
 void ApplyStartFade(void* buffer, MixFormat format, int32_t samples, int64_t from, int64_t length, int32_t volume,
                     int32_t shape, bool cosine) {

@@ -9,8 +9,9 @@
 // mixer calls MixTrackObjects once per track and buffer on the output pump:
 // nothing here allocates or locks. Objects play dry: their effect chains and
 // the track's filters, distortion and AUX sends are not run here.
-// Objects reach their effects through a seam (IObjectEffectSeam); until the
-// audio effect framework installs one they play dry.
+// Objects reach their effects through a seam (IObjectEffectSeam):
+// InstallObjectChainEffects (done with the arrangement mixer) runs each
+// object's main chain; without it they play dry.
 
 #include <cstdint>
 
@@ -52,6 +53,10 @@ public:
 };
 // Null puts the default back.
 void SetObjectEffectSeam(IObjectEffectSeam* seam);
+// The seam over the objects' own chains: the main chain, started at play
+// start, runs on the object's mixed block (after its fades, volume and
+// balance, before its pan). No effect tail yet.
+void InstallObjectChainEffects();
 
 // One mix window: `frames` frames from arrangement frame `position`, in the
 // format. With `covered` the track buffer was not zeroed: the object that

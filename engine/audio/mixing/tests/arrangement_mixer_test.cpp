@@ -14,13 +14,19 @@
 
 #include "core/audio/sample_conversion.h"
 #include "core/audio/sample_conversion_settings.h"
+#include "engine/audio/chains/arranger_audio_fx.h"
+#include "engine/audio/chains/object_render.h"
+#include "engine/audio/chains/tests/chains_test_support.h"
 #include "engine/audio/mixing/peak_meter.h"
 #include "engine/audio/mixing/tests/allocation_counter.h"
 #include "engine/audio/mixing/tests/mixing_test_support.h"
 #include "engine/audio/mixing/tests/object_mixing_test_support.h"
+#include "engine/audio/play/play_chains.h"
 #include "engine/audio/play/play_range.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/audio/play/tests/play_test_support.h"
+#include "engine/audio/tests/fake_audio_effect.h"
+#include "model/arrangement/object_effects.h"
 #include "model/media/wave_file_open.h"
 #include "model/records/program_settings.h"
 #include "platform/audio/pcm_sink.h"
@@ -384,6 +390,66 @@ TEST_F(ArrangementMixerTest, OnTheNullDeviceThePositionMovesByTheFramesDelivered
     EXPECT_TRUE(PlayEngineNotices().empty());
     StopPlaybackNow(0);
     SetProjectPlayMode(pi, 0);
+}
+
+// An object whose main chain holds a gain of 0.5 (-6 dB) is heard at half
+// its dry level in both mixing formats once its chain is prepared for
+// playing; a stopped chain, or one started to pull its
+// input asynchronously as play start does, leaves the object dry.
+TEST_F(ArrangementMixerTest, AnObjectIsHeardThroughItsMainChain) {
+    InstallArrangementMixer();
+    ProjektInfo* pi = MakeArrangement(1, 1000);
+    ASSERT_NE(pi, nullptr);
+    SampleInfo* media =
+        MakeMedia(16, 2, 1000, [](int64_t v) { return v % 2 == 0 ? 16000.0f - v : -8000.0f + v; });
+    PlayListEntry* ple = AddObjectOn(media, 0, 1000, 0, Track(pi, 0));
+    ASSERT_NE(ple, nullptr);
+    // Only the object gets chains: the projects were made without the hooks.
+    chains_test::ChainHooks hooks;
+    hooks.Install();
+    InitObjectAudioFX(pi, ple, nullptr, -1);
+    IAudioEffect* chain = GetObjectAFXChain(ple, 0);
+    ASSERT_NE(chain, nullptr);
+    auto* gain = new audio_test::FakeAudioEffect(0, AFX_PROPERTY_SUPPORT_SYNCHRON, nullptr, 84);
+    gain->SetParameterValue(1, 0.5f, false, false);
+    chain->AddEffect(gain);
+    auto dry = [](int64_t f, int side) { return side == 0 ? 16000.0 - 2 * f : -8000.0 + 2 * f + 1; };
+    auto fill = [&](PlayUnit& pu) {
+        ReadyUnit(pu, pi, 256, 100, 0, 1000);
+        return FillArrangementBuffer(&pu, -1);
+    };
+    const struct {
+        int mixFormat;
+        int32_t chainFormat, frameBytes;
+    } formats[] = {{kInternalFormatFloat, kFormatStereoFloat, 8}, {kInternalFormat16Bit, kFormatStereo16, 4}};
+    for (const auto& c : formats) {
+        SCOPED_TRACE(c.mixFormat);
+        SetInternalSampleFormat(c.mixFormat);
+        AudioEffectInitData record;
+        record.playModes = kPlayModeSynchron;
+        record.maxBlockBytes = kArrangementPieceFrames * c.frameBytes;
+        record.minBlockBytes = 4;
+        record.sampleRate = 48000;
+        record.formatBytes = (c.chainFormat << 24) | 1;
+        ASSERT_TRUE(PrepareChainForPlaying(chain, &record));
+        PlayUnit pu;
+        ASSERT_EQ(fill(pu), 1);
+        for (int f = 0; f < 256; ++f)
+            for (int side = 0; side < 2; ++side)
+                ASSERT_NEAR(pu.pu_TrackMix[2 * f + side], dry(100 + f, side) / 2, 1.0) << f << " " << side;
+        chain->LocalPlayStop();
+        chain->GlobalPlayStop();
+        ASSERT_EQ(fill(pu), 1);
+        EXPECT_EQ(pu.pu_TrackMix[0], dry(100, 0));
+        EXPECT_EQ(pu.pu_TrackMix[1], dry(100, 1));
+    }
+    ASSERT_TRUE(StartEffectChainsForPlay(pi, kChainStartNoSynth));
+    PlayUnit pu;
+    ASSERT_EQ(fill(pu), 1);
+    EXPECT_EQ(pu.pu_TrackMix[0], dry(100, 0));
+    StopEffectChainsForPlay(pi, 0);
+    FreeObjectAudioFX(ple);
+    hooks.Remove();
 }
 
 }  // namespace arrmix_test
