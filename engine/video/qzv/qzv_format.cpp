@@ -82,4 +82,32 @@ std::string GetNextFileName(const std::string& path) {
     return base + suffix + ext;
 }
 
+namespace {
+uint16_t BitCountOf(uint32_t compression) {
+    using vidcraft::image::MemJpegFourCC;
+    if (compression == 0) return 24;
+    for (const char* f : {"I420", "Y411", "YV12", "IYUV"})
+        if (compression == MemJpegFourCC(f[0], f[1], f[2], f[3])) return 12;
+    for (const char* f : {"YUY2", "UYVY", "YUYV", "YVYU", "VYUY"})
+        if (compression == MemJpegFourCC(f[0], f[1], f[2], f[3])) return 16;
+    if (compression == MemJpegFourCC('Y', 'V', 'U', '9')) return 9;
+    return 0;
+}
+}  // namespace
+
+void QzvHeaderToBitmapHeader(vidcraft::image::MemJpegDibHeader* bitmap, const QzvHeader& header) {
+    if (bitmap == nullptr) return;
+    *bitmap = {};
+    bitmap->width = static_cast<int32_t>(header.qzv_width);
+    bitmap->height = static_cast<int32_t>(header.qzv_height);
+    bitmap->planes = 1;
+    bitmap->compression = header.qzv_compression;
+    bitmap->bit_count = BitCountOf(header.qzv_compression);
+    if (bitmap->width > 0 && bitmap->height > 0) {
+        const uint64_t row = (static_cast<uint64_t>(bitmap->bit_count) * static_cast<uint64_t>(bitmap->width) + 31) / 32 * 4;
+        const uint64_t image = row * static_cast<uint64_t>(bitmap->height);
+        bitmap->size_image = image <= UINT32_MAX ? static_cast<uint32_t>(image) : 0;
+    }
+}
+
 }  // namespace qzv

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/image/mem_jpeg.h"
+
 namespace qzv {
 
 inline constexpr char kFormType[] = "QZJVID64";
@@ -165,5 +167,11 @@ std::string MakeChannelDataFileName(const std::string& path);
 // The next file of a split: "name.qzv" → "name_001.qzv", "name_001.qzv" →
 // "name_002.qzv" (numbers 1 to 1000). Empty when no number is left.
 std::string GetNextFileName(const std::string& path);
+
+// The bitmap header of a file's frames, from its header: size, one plane,
+// the compression and its bit count (24 for RGB, 12, 16 or 9 for the known
+// YUV layouts, 0 for others) and the image size of 4-byte aligned rows (0
+// when it does not fit 32 bits). The header size field stays 0.
+void QzvHeaderToBitmapHeader(vidcraft::image::MemJpegDibHeader* bitmap, const QzvHeader& header);
 
 }  // namespace qzv

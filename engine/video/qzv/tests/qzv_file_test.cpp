@@ -823,6 +823,49 @@ TEST(QzvFile, NamesOfCompanionAndSplitFiles) {
     EXPECT_EQ(GetNextFileName("/v/clip_999.qzv"), "/v/clip_1000.qzv");
     EXPECT_EQ(GetNextFileName("/v/clip_1000.qzv"), "/v/clip_1000_001.qzv");
     EXPECT_EQ(GetNextFileName("/v.d/clip"), "/v.d/clip_001");
+    // A name is never a format: "%" stays as it is.
+    EXPECT_EQ(GetNextFileName("/v/a%s%d_%n.qzv"), "/v/a%s%d_%n_001.qzv");
+    EXPECT_EQ(MakeChannelDataFileName("/v/50%.qzv"), "/v/50%_qzv.H0");
+}
+
+TEST(QzvFile, BitmapHeaderOfAFileHeader) {
+    struct Case {
+        uint32_t width, height, compression;
+        uint16_t bitCount;
+        uint32_t sizeImage;
+    };
+    const Case cases[] = {
+        {720, 576, 0, 24, 2160 * 576},
+        {3, 2, 0, 24, 12 * 2},  // rows padded to 4 bytes
+        {720, 576, kCompressionYV12, 12, 1080 * 576},
+        {5, 4, img::MemJpegFourCC('I', '4', '2', '0'), 12, 8 * 4},
+        {720, 576, kCompressionYUY2, 16, 1440 * 576},
+        {720, 576, img::MemJpegFourCC('V', 'Y', 'U', 'Y'), 16, 1440 * 576},
+        {64, 64, img::MemJpegFourCC('Y', 'V', 'U', '9'), 9, 72 * 64},
+        {720, 576, img::MemJpegFourCC('M', 'J', 'P', 'G'), 0, 0},
+        {0, 576, 0, 24, 0},
+        {100000, 100000, 0, 24, 0},      // beyond 32 bits: no size rather than a wrapped one
+        {0x80000000u, 16, 0, 24, 0},     // no positive width
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " " << std::hex << c.compression);
+        QzvHeader header{};
+        header.qzv_width = c.width;
+        header.qzv_height = c.height;
+        header.qzv_compression = c.compression;
+        img::MemJpegDibHeader bitmap;
+        std::memset(&bitmap, 0xAB, sizeof bitmap);
+        QzvHeaderToBitmapHeader(&bitmap, header);
+        EXPECT_EQ(bitmap.size, 0u);
+        EXPECT_EQ(bitmap.width, static_cast<int32_t>(c.width));
+        EXPECT_EQ(bitmap.height, static_cast<int32_t>(c.height));
+        EXPECT_EQ(bitmap.planes, 1);
+        EXPECT_EQ(bitmap.compression, c.compression);
+        EXPECT_EQ(bitmap.bit_count, c.bitCount);
+        EXPECT_EQ(bitmap.size_image, c.sizeImage);
+        EXPECT_EQ(bitmap.x_pels_per_meter, 0);
+        EXPECT_EQ(bitmap.clr_important, 0u);
+    }
 }
 
 // The program opens a written file through its import table as a media
