@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -826,6 +827,49 @@ TEST(QzvFile, NamesOfCompanionAndSplitFiles) {
     // A name is never a format: "%" stays as it is.
     EXPECT_EQ(GetNextFileName("/v/a%s%d_%n.qzv"), "/v/a%s%d_%n_001.qzv");
     EXPECT_EQ(MakeChannelDataFileName("/v/50%.qzv"), "/v/50%_qzv.H0");
+}
+
+TEST(QzvFile, NumberedNamesSkipOrReplaceFilesOnDisk) {
+    const std::string dir = TempName("numbered");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const auto touch = [&](const std::string& name) { std::ofstream(dir + "/" + name) << "x"; };
+    std::string path;
+    EXPECT_EQ(MakeNumberedFileName(nullptr, false), E_POINTER);
+
+    path = dir + "/a%d.qzv";
+    touch("a%d_001.qzv");
+    EXPECT_EQ(MakeNumberedFileName(&path, false), S_OK);
+    EXPECT_EQ(path, dir + "/a%d_002.qzv");
+    EXPECT_TRUE(fs::exists(dir + "/a%d_001.qzv"));
+
+    path = dir + "/a%d.qzv";
+    EXPECT_EQ(MakeNumberedFileName(&path, true), S_OK);
+    EXPECT_EQ(path, dir + "/a%d_001.qzv");
+    EXPECT_FALSE(fs::exists(path));
+
+    // The numbering goes on from a suffix; what cannot be deleted is skipped.
+    fs::create_directories(dir + "/b_006.qzv/inside");
+    path = dir + "/b_005.qzv";
+    EXPECT_EQ(MakeNumberedFileName(&path, true), S_OK);
+    EXPECT_EQ(path, dir + "/b_007.qzv");
+    path = dir + "/_005.qzv";  // a title no longer than the suffix has no number
+    EXPECT_EQ(MakeNumberedFileName(&path, false), S_OK);
+    EXPECT_EQ(path, dir + "/_005_001.qzv");
+
+    // Every number taken: a failure that names the last try.
+    for (int n = 1; n <= 1000; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "c_%.3d.qzv", n);
+        touch(name);
+    }
+    path = dir + "/c.qzv";
+    EXPECT_EQ(MakeNumberedFileName(&path, false), E_FAIL);
+    EXPECT_EQ(path, dir + "/c_1000.qzv");
+    path = dir + "/c_1000.qzv";  // four digits are no suffix
+    EXPECT_EQ(MakeNumberedFileName(&path, false), S_OK);
+    EXPECT_EQ(path, dir + "/c_1000_001.qzv");
+    fs::remove_all(dir);
 }
 
 TEST(QzvFile, BitmapHeaderOfAFileHeader) {
