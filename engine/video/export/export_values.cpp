@@ -1,6 +1,8 @@
 #include "engine/video/export/export_values.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace video_export {
@@ -56,6 +58,40 @@ bool IsInvalidSampleRate(int64_t rate) { return rate < kMinSampleRate || rate > 
 bool FixFrameRate(double* rate) {
     if (rate == nullptr || !IsInvalidFrameRate(*rate)) return false;
     *rate = *rate > kMaxFrameRate ? kMaxFrameRate : kMinFrameRate;
+    return true;
+}
+
+namespace {
+constexpr double kStandardFrameRates[] = {7.0, 12.0, 15.0, 20.0, 24.0, 25.0, 29.97, 30.0};
+constexpr double kFrameRateGroups[][2] = {{29.97, 30000.0 / 1001.0}, {59.94, 60000.0 / 1001.0}, {23.97, 24000.0 / 1001.0}};
+constexpr double kSameRate = 0.000001;
+
+bool NearGroup(double rate, const double (&group)[2]) {
+    return std::fabs(rate - group[0]) < kSameRate || std::fabs(rate - group[1]) < kSameRate;
+}
+}  // namespace
+
+bool GetStandardFrameRate(int index, double* rate) {
+    if (rate == nullptr || index < 0 || index >= static_cast<int>(std::size(kStandardFrameRates))) return false;
+    *rate = kStandardFrameRates[index];
+    return true;
+}
+
+bool IsStandardFrameRate(double rate) {
+    return std::find(std::begin(kStandardFrameRates), std::end(kStandardFrameRates), rate) != std::end(kStandardFrameRates);
+}
+
+bool IsSameFrameRate(double a, double b) {
+    if (std::fabs(a - b) < kSameRate) return true;
+    for (const auto& group : kFrameRateGroups)
+        if (NearGroup(a, group) && NearGroup(b, group)) return true;
+    return false;
+}
+
+bool GetAspectRatioByType(int type, double* ratio) {
+    constexpr double kRatios[] = {4.0 / 3.0, 16.0 / 9.0, 2.21};
+    if (ratio == nullptr || type < 0 || type > 2) return false;
+    *ratio = kRatios[type];
     return true;
 }
 

@@ -43,6 +43,15 @@ bool IsInvalidSampleRate(int64_t rate);
 // False for a valid rate; otherwise the nearer limit (NaN: the lower one).
 bool FixFrameRate(double* rate);
 
+// The standard frame rates, 7 to 30 (index 0 to 7); false outside.
+bool GetStandardFrameRate(int index, double* rate);
+bool IsStandardFrameRate(double rate);
+// Rates closer than 0.000001, or both that close to members of one group of
+// NTSC rates ({29.97, 30000/1001}, {59.94, 60000/1001}, {23.97, 24000/1001}).
+bool IsSameFrameRate(double a, double b);
+// 0: 4/3, 1: 16/9, 2: 2.21; false for another type.
+bool GetAspectRatioByType(int type, double* ratio);
+
 // Makes the width the height times the display aspect ratio (rounded), a
 // multiple of the granularity; falls back to the height times 4/3 and then to
 // 320 × 240. A size below 1 × 1 becomes 320 × 240 at 4/3. The aspect ratio

@@ -98,6 +98,37 @@ TEST(ExportValues, FixFrameRateTakesTheNearerLimit) {
     }
 }
 
+TEST(ExportValues, StandardRatesAndTheirNtscGroups) {
+    double rate = -1;
+    EXPECT_TRUE(GetStandardFrameRate(0, &rate));
+    EXPECT_EQ(rate, 7.0);
+    EXPECT_TRUE(GetStandardFrameRate(7, &rate));
+    EXPECT_EQ(rate, 30.0);
+    EXPECT_FALSE(GetStandardFrameRate(8, &rate));
+    EXPECT_FALSE(GetStandardFrameRate(-1, &rate));
+    EXPECT_TRUE(IsStandardFrameRate(29.97));
+    EXPECT_FALSE(IsStandardFrameRate(30000.0 / 1001.0));
+
+    struct Case {
+        double a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {29.97, 29.97003, true},  // both in one group, though 0.00003 apart
+        {30000.0 / 1001.0, 29.97, true},  {60000.0 / 1001.0, 59.94, true}, {23.97, 24000.0 / 1001.0, true},
+        {25.0, 24.999, false},    {25.0, 25.0000005, true},             {29.97, 30.0, false},
+        {23.97, 29.97, false},    {kNaN, kNaN, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsSameFrameRate(c.a, c.b), c.same) << c.a << " " << c.b;
+
+    double ratio = 0;
+    EXPECT_TRUE(GetAspectRatioByType(1, &ratio));
+    EXPECT_DOUBLE_EQ(ratio, 16.0 / 9.0);
+    EXPECT_TRUE(GetAspectRatioByType(2, &ratio));
+    EXPECT_EQ(ratio, 2.21);
+    EXPECT_FALSE(GetAspectRatioByType(3, &ratio));
+}
+
 TEST(ExportValues, FitSizeToAspectAndItsFallBacks) {
     struct Case {
         int32_t width, height;
