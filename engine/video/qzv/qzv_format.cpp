@@ -1,8 +1,12 @@
 #include "engine/video/qzv/qzv_format.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qzv {
 
@@ -64,22 +68,82 @@ std::string MakeChannelDataFileName(const std::string& path) {
     return path.substr(0, dot) + "_" + ext + ".H0";
 }
 
-std::string GetNextFileName(const std::string& path) {
-    const size_t dot = ExtensionDot(path);
-    std::string base = dot == std::string::npos ? path : path.substr(0, dot);
-    const std::string ext = dot == std::string::npos ? std::string() : path.substr(dot);
-    int number = 1;
-    // A base that already ends in "_ddd" continues its numbering.
-    const size_t n = base.size();
-    if (n >= 4 && base[n - 4] == '_' && std::isdigit(static_cast<unsigned char>(base[n - 3])) &&
-        std::isdigit(static_cast<unsigned char>(base[n - 2])) && std::isdigit(static_cast<unsigned char>(base[n - 1]))) {
-        number = std::stoi(base.substr(n - 3)) + 1;
-        base.resize(n - 4);
+namespace {
+// A path taken apart for numbering: folder and stem, the number of a "_ddd"
+// suffix (0 without one; only a title longer than the suffix has one), the
+// extension with its dot.
+struct NumberedName {
+    std::string stem;
+    int number = 0;
+    std::string ext;
+    std::string With(int n) const {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "_%.3d", n);
+        return stem + suffix + ext;
     }
-    if (number > 1000) return std::string();
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "_%.3d", number);
-    return base + suffix + ext;
+};
+
+NumberedName SplitNumberedName(const std::string& path) {
+    const size_t dot = ExtensionDot(path);
+    NumberedName name;
+    name.stem = dot == std::string::npos ? path : path.substr(0, dot);
+    name.ext = dot == std::string::npos ? std::string() : path.substr(dot);
+    const size_t slash = name.stem.find_last_of('/');
+    const size_t titleLength = slash == std::string::npos ? name.stem.size() : name.stem.size() - slash - 1;
+    const size_t n = name.stem.size();
+    const auto digit = [&](size_t i) { return std::isdigit(static_cast<unsigned char>(name.stem[i])) != 0; };
+    if (titleLength > 4 && name.stem[n - 4] == '_' && digit(n - 3) && digit(n - 2) && digit(n - 1)) {
+        name.number = std::stoi(name.stem.substr(n - 3));
+        name.stem.resize(n - 4);
+    }
+    return name;
+}
+}  // namespace
+
+std::string GetNextFileName(const std::string& path) {
+    const NumberedName name = SplitNumberedName(path);
+    if (name.number + 1 > kLastFileNumber) return std::string();
+    return name.With(name.number + 1);
+}
+
+HRESULT MakeNumberedFileName(std::string* path, bool deleteExisting) {
+    if (path == nullptr) return E_POINTER;
+    const NumberedName name = SplitNumberedName(*path);
+    for (int n = name.number + 1; n <= kLastFileNumber; ++n) {
+        *path = name.With(n);
+        struct stat st;
+        if (::lstat(path->c_str(), &st) != 0 && errno == ENOENT) return S_OK;
+        if (deleteExisting && ::unlink(path->c_str()) == 0) return S_OK;
+    }
+    return E_FAIL;
+}
+
+namespace {
+uint16_t BitCountOf(uint32_t compression) {
+    using vidcraft::image::MemJpegFourCC;
+    if (compression == 0) return 24;
+    for (const char* f : {"I420", "Y411", "YV12", "IYUV"})
+        if (compression == MemJpegFourCC(f[0], f[1], f[2], f[3])) return 12;
+    for (const char* f : {"YUY2", "UYVY", "YUYV", "YVYU", "VYUY"})
+        if (compression == MemJpegFourCC(f[0], f[1], f[2], f[3])) return 16;
+    if (compression == MemJpegFourCC('Y', 'V', 'U', '9')) return 9;
+    return 0;
+}
+}  // namespace
+
+void QzvHeaderToBitmapHeader(vidcraft::image::MemJpegDibHeader* bitmap, const QzvHeader& header) {
+    if (bitmap == nullptr) return;
+    *bitmap = {};
+    bitmap->width = static_cast<int32_t>(header.qzv_width);
+    bitmap->height = static_cast<int32_t>(header.qzv_height);
+    bitmap->planes = 1;
+    bitmap->compression = header.qzv_compression;
+    bitmap->bit_count = BitCountOf(header.qzv_compression);
+    if (bitmap->width > 0 && bitmap->height > 0) {
+        const uint64_t row = (static_cast<uint64_t>(bitmap->bit_count) * static_cast<uint64_t>(bitmap->width) + 31) / 32 * 4;
+        const uint64_t image = row * static_cast<uint64_t>(bitmap->height);
+        bitmap->size_image = image <= UINT32_MAX ? static_cast<uint32_t>(image) : 0;
+    }
 }
 
 }  // namespace qzv

@@ -14,6 +14,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/base/hresult.h"
+#include "platform/image/mem_jpeg.h"
+
 namespace qzv {
 
 inline constexpr char kFormType[] = "QZJVID64";
@@ -163,7 +166,21 @@ bool IsValidExportSettings(const QzvExportSettings& settings);
 // underscore, goes onto the base name.
 std::string MakeChannelDataFileName(const std::string& path);
 // The next file of a split: "name.qzv" → "name_001.qzv", "name_001.qzv" →
-// "name_002.qzv" (numbers 1 to 1000). Empty when no number is left.
+// "name_002.qzv" (numbers 1 to 1000). Empty when no number is left. Only a
+// title longer than the suffix continues its number ("_001" gives "_001_001").
+inline constexpr int kLastFileNumber = 1000;
 std::string GetNextFileName(const std::string& path);
+// Like GetNextFileName, but the first name from there that is free on disk:
+// an existing file is skipped, or deleted and its name taken when
+// `deleteExisting` is set (one that cannot be deleted is skipped). E_FAIL
+// when all numbers up to 1000 are taken (the path holds the last try),
+// E_POINTER without a path.
+HRESULT MakeNumberedFileName(std::string* path, bool deleteExisting);
+
+// The bitmap header of a file's frames, from its header: size, one plane,
+// the compression and its bit count (24 for RGB, 12, 16 or 9 for the known
+// YUV layouts, 0 for others) and the image size of 4-byte aligned rows (0
+// when it does not fit 32 bits). The header size field stays 0.
+void QzvHeaderToBitmapHeader(vidcraft::image::MemJpegDibHeader* bitmap, const QzvHeader& header);
 
 }  // namespace qzv

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -823,6 +824,92 @@ TEST(QzvFile, NamesOfCompanionAndSplitFiles) {
     EXPECT_EQ(GetNextFileName("/v/clip_999.qzv"), "/v/clip_1000.qzv");
     EXPECT_EQ(GetNextFileName("/v/clip_1000.qzv"), "/v/clip_1000_001.qzv");
     EXPECT_EQ(GetNextFileName("/v.d/clip"), "/v.d/clip_001");
+    // A name is never a format: "%" stays as it is.
+    EXPECT_EQ(GetNextFileName("/v/a%s%d_%n.qzv"), "/v/a%s%d_%n_001.qzv");
+    EXPECT_EQ(MakeChannelDataFileName("/v/50%.qzv"), "/v/50%_qzv.H0");
+}
+
+TEST(QzvFile, NumberedNamesSkipOrReplaceFilesOnDisk) {
+    const std::string dir = TempName("numbered");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const auto touch = [&](const std::string& name) { std::ofstream(dir + "/" + name) << "x"; };
+    std::string path;
+    EXPECT_EQ(MakeNumberedFileName(nullptr, false), E_POINTER);
+
+    path = dir + "/a%d.qzv";
+    touch("a%d_001.qzv");
+    EXPECT_EQ(MakeNumberedFileName(&path, false), S_OK);
+    EXPECT_EQ(path, dir + "/a%d_002.qzv");
+    EXPECT_TRUE(fs::exists(dir + "/a%d_001.qzv"));
+
+    path = dir + "/a%d.qzv";
+    EXPECT_EQ(MakeNumberedFileName(&path, true), S_OK);
+    EXPECT_EQ(path, dir + "/a%d_001.qzv");
+    EXPECT_FALSE(fs::exists(path));
+
+    // The numbering goes on from a suffix; what cannot be deleted is skipped.
+    fs::create_directories(dir + "/b_006.qzv/inside");
+    path = dir + "/b_005.qzv";
+    EXPECT_EQ(MakeNumberedFileName(&path, true), S_OK);
+    EXPECT_EQ(path, dir + "/b_007.qzv");
+    path = dir + "/_005.qzv";  // a title no longer than the suffix has no number
+    EXPECT_EQ(MakeNumberedFileName(&path, false), S_OK);
+    EXPECT_EQ(path, dir + "/_005_001.qzv");
+
+    // Every number taken: a failure that names the last try.
+    for (int n = 1; n <= 1000; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "c_%.3d.qzv", n);
+        touch(name);
+    }
+    path = dir + "/c.qzv";
+    EXPECT_EQ(MakeNumberedFileName(&path, false), E_FAIL);
+    EXPECT_EQ(path, dir + "/c_1000.qzv");
+    path = dir + "/c_1000.qzv";  // four digits are no suffix
+    EXPECT_EQ(MakeNumberedFileName(&path, false), S_OK);
+    EXPECT_EQ(path, dir + "/c_1000_001.qzv");
+    fs::remove_all(dir);
+}
+
+TEST(QzvFile, BitmapHeaderOfAFileHeader) {
+    struct Case {
+        uint32_t width, height, compression;
+        uint16_t bitCount;
+        uint32_t sizeImage;
+    };
+    const Case cases[] = {
+        {720, 576, 0, 24, 2160 * 576},
+        {3, 2, 0, 24, 12 * 2},  // rows padded to 4 bytes
+        {720, 576, kCompressionYV12, 12, 1080 * 576},
+        {5, 4, img::MemJpegFourCC('I', '4', '2', '0'), 12, 8 * 4},
+        {720, 576, kCompressionYUY2, 16, 1440 * 576},
+        {720, 576, img::MemJpegFourCC('V', 'Y', 'U', 'Y'), 16, 1440 * 576},
+        {64, 64, img::MemJpegFourCC('Y', 'V', 'U', '9'), 9, 72 * 64},
+        {720, 576, img::MemJpegFourCC('M', 'J', 'P', 'G'), 0, 0},
+        {0, 576, 0, 24, 0},
+        {100000, 100000, 0, 24, 0},      // beyond 32 bits: no size rather than a wrapped one
+        {0x80000000u, 16, 0, 24, 0},     // no positive width
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " " << std::hex << c.compression);
+        QzvHeader header{};
+        header.qzv_width = c.width;
+        header.qzv_height = c.height;
+        header.qzv_compression = c.compression;
+        img::MemJpegDibHeader bitmap;
+        std::memset(&bitmap, 0xAB, sizeof bitmap);
+        QzvHeaderToBitmapHeader(&bitmap, header);
+        EXPECT_EQ(bitmap.size, 0u);
+        EXPECT_EQ(bitmap.width, static_cast<int32_t>(c.width));
+        EXPECT_EQ(bitmap.height, static_cast<int32_t>(c.height));
+        EXPECT_EQ(bitmap.planes, 1);
+        EXPECT_EQ(bitmap.compression, c.compression);
+        EXPECT_EQ(bitmap.bit_count, c.bitCount);
+        EXPECT_EQ(bitmap.size_image, c.sizeImage);
+        EXPECT_EQ(bitmap.x_pels_per_meter, 0);
+        EXPECT_EQ(bitmap.clr_important, 0u);
+    }
 }
 
 // The program opens a written file through its import table as a media
