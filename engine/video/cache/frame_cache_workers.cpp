@@ -10,9 +10,9 @@ void PictureCacheWorkers::RemoveProjectPictures(ProjektInfo* project, uint32_t k
     }
 }
 
-uint32_t PictureCacheWorkers::ThreadedArrangerHandlingFlags() { return LoadThreadingSettings().flags; }
+uint32_t PictureCacheWorkers::ThreadedArrangerHandlingFlags() { return ThreadingFlags(); }
 
-int32_t PictureCacheWorkers::BitmapPreloadTimeMs() { return LoadThreadingSettings().bitmapPreloadTime; }
+int32_t PictureCacheWorkers::BitmapPreloadTimeMs() { return ThreadingPreloadTimeMs(); }
 
 PictureCacheWorkers& ProgramPictureCacheWorkers() {
     static PictureCacheWorkers workers;

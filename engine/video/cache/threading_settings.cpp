@@ -52,13 +52,17 @@ std::atomic<ThreadingDialogRunner> g_runner{nullptr};
 
 }  // namespace
 
+uint32_t ThreadingFlags() {
+    return static_cast<uint32_t>(AppServices().GetIniInt(kSection, kFlagsKey, static_cast<int>(kThreadingDefaultFlags)));
+}
+
+int32_t ThreadingPreloadTimeMs() { return AppServices().GetIniInt(kSection, kPreloadKey, ThreadingSettings{}.bitmapPreloadTime); }
+
 ThreadingSettings LoadThreadingSettings() {
     ThreadingSettings s;
-    IAppServices& app = AppServices();
-    s.flags = static_cast<uint32_t>(app.GetIniInt(kSection, kFlagsKey, static_cast<int>(s.flags)));
-    for (int slot = 0; slot < kThreadingPrioritySlots; ++slot)
-        s.priorities[slot] = app.GetIniInt(kSection, PriorityKey(slot), s.priorities[slot]);
-    s.bitmapPreloadTime = app.GetIniInt(kSection, kPreloadKey, s.bitmapPreloadTime);
+    s.flags = ThreadingFlags();
+    for (int slot = 0; slot < kThreadingPrioritySlots; ++slot) s.priorities[slot] = ThreadingPriority(slot);
+    s.bitmapPreloadTime = ThreadingPreloadTimeMs();
     return s;
 }
 
@@ -70,14 +74,14 @@ void SaveThreadingSettings(const ThreadingSettings& s) {
 }
 
 bool IsThreadingFor(uint32_t bit) {
-    const uint32_t flags = LoadThreadingSettings().flags;
+    const uint32_t flags = ThreadingFlags();
     if (bit == kThreadingPreload) return (flags & kThreadingPreload) != 0;
     return (flags & bit) == bit && (flags & kThreadingUse) != 0;
 }
 
 int32_t ThreadingPriority(int slot) {
     if (slot < 0 || slot >= kThreadingPrioritySlots) return 0;
-    return LoadThreadingSettings().priorities[slot];
+    return AppServices().GetIniInt(kSection, PriorityKey(slot), ThreadingSettings{}.priorities[slot]);
 }
 
 const char* ThreadingSettingsDialog::PriorityName(int index) {

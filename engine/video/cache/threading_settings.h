@@ -22,6 +22,9 @@ struct ThreadingSettings {
 };
 
 ThreadingSettings LoadThreadingSettings();
+// The single values, each read alone (the frame workers ask them per request).
+uint32_t ThreadingFlags();
+int32_t ThreadingPreloadTimeMs();
 // Writes flags and the three priorities (the preload time has no editor).
 void SaveThreadingSettings(const ThreadingSettings& settings);
 
