@@ -14,10 +14,10 @@ bool OutputCacheLink::StoreOutFrame(ProjektInfo* project, int32_t position, IQZV
 
 HRESULT OutputCacheHost::DrawRealTimeBMPandAvi(ProjektInfo* project, int32_t position, uint32_t flags) {
     if (project == nullptr) return E_INVALIDARG;
-    VideoOutputDevice* device = CreateVideoOutputDevicePtr(project);
-    if (device == nullptr) return IFrameCacheHost::DrawRealTimeBMPandAvi(project, position, flags);
-    ReleaseVideoOutputDevice(device);
-    return ::DrawRealTimeBMPandAvi(project, position, flags) == 1 ? S_OK : E_FAIL;
+    bool noDevice = false;
+    const int32_t drawn = ::DrawRealTimeBMPandAvi(project, position, flags, &noDevice);
+    if (noDevice) return IFrameCacheHost::DrawRealTimeBMPandAvi(project, position, flags);
+    return drawn == 1 ? S_OK : E_FAIL;
 }
 
 HRESULT OutputCacheHost::DrawCachedFrame(ProjektInfo* project, IQZVideoFrame* frame) {

@@ -77,6 +77,11 @@ HRESULT RenderAndDraw(VideoOutputDevice* device, ProjektInfo* project, int32_t p
 }
 
 int32_t DrawRealTimeBMPandAvi(ProjektInfo* project, int32_t position, uint32_t flags) {
+    return DrawRealTimeBMPandAvi(project, position, flags, nullptr);
+}
+
+int32_t DrawRealTimeBMPandAvi(ProjektInfo* project, int32_t position, uint32_t flags, bool* noDevice) {
+    if (noDevice != nullptr) *noDevice = false;
     IOutputWindowServices& windows = OutputWindowServices();
     const int32_t exportState = windows.ExportState();
     if (exportState != 0 && (flags & kDrawDuringExport) == 0) return exportState;
@@ -91,6 +96,8 @@ int32_t DrawRealTimeBMPandAvi(ProjektInfo* project, int32_t position, uint32_t f
         RenderAndDraw(device, project, position, flags, pool);
         if (pool != nullptr) pool->Release();
         ReleaseVideoOutputDevice(device);
+    } else if (noDevice != nullptr) {
+        *noDevice = true;
     }
     return 1;
 }

@@ -12,6 +12,8 @@ struct PlayListEntry;
 // Draws the arrangement at the position. While an export runs and flag 0x10
 // is clear: nothing, the export state is returned. Otherwise 1.
 int32_t DrawRealTimeBMPandAvi(ProjektInfo* project, int32_t position, uint32_t flags);
+// The same; *noDevice tells whether nothing was drawn for want of an output device.
+int32_t DrawRealTimeBMPandAvi(ProjektInfo* project, int32_t position, uint32_t flags, bool* noDevice);
 // Renders the project's frame for the device and paints it; E_INVALIDARG for
 // a null project or device, E_FAIL when no frame or paint frame was made.
 HRESULT RenderAndDraw(VideoOutputDevice* device, ProjektInfo* project, int32_t position, uint32_t flags,
