@@ -65,6 +65,26 @@ MasterMixerChannel* GetMasterMixerChannel(ProjektInfo* pi, int32_t index) {
     return static_cast<MasterMixerChannel*>(pi->pi_MasterMixerChannel);
 }
 
+int32_t GetArrangementOutputChannels(const ProjektInfo* pi) {
+    if (pi == nullptr || RoutesAllTracksToOneOutput(pi)) return 2;
+    const int32_t channels = pi->pi_Mixer.msb_Values[kMixerOutputChannelsValue];
+    return channels >= 2 && channels <= kMaxArrangementOutputChannels && channels % 2 == 0 ? channels : 2;
+}
+
+bool SetArrangementOutputChannels(ProjektInfo* pi, int32_t channels) {
+    if (pi == nullptr || channels < 2 || channels > kMaxArrangementOutputChannels || channels % 2 != 0) return false;
+    pi->pi_Mixer.msb_Values[kMixerOutputChannelsValue] = channels;
+    return true;
+}
+
+bool RoutesAllTracksToOneOutput(const ProjektInfo* pi) {
+    return pi != nullptr && pi->pi_Mixer.msb_Values[kMixerRoutingValue] == kMixerRoutingAllToOne;
+}
+
+void SetRoutesAllTracksToOneOutput(ProjektInfo* pi, bool on) {
+    if (pi != nullptr) pi->pi_Mixer.msb_Values[kMixerRoutingValue] = on ? kMixerRoutingAllToOne : 0;
+}
+
 // The surround panner windows and the mixer object are the mixer window's;
 // the project only forgets its reference.
 void CloseSurroundPanners(ProjektInfo* /*pi*/, int32_t /*flag*/) {}

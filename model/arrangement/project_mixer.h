@@ -37,5 +37,16 @@ void FreeMasterMixerChannel(ProjektInfo* pi, int32_t mode);
 // The master channel for index 0 or 0xFFFF, null otherwise.
 MasterMixerChannel* GetMasterMixerChannel(ProjektInfo* pi, int32_t index);
 
+// The outputs an arrangement plays on: an even channel count from 2 to
+// kMaxArrangementOutputChannels (stereo by default, and always while every
+// track is routed to one output). With more than two channels each track
+// plays on the channel pair of its index modulo the number of pairs.
+inline constexpr int32_t kMaxArrangementOutputChannels = 8;
+int32_t GetArrangementOutputChannels(const ProjektInfo* pi);
+// False (nothing changed) for an odd count or one outside 2..8.
+bool SetArrangementOutputChannels(ProjektInfo* pi, int32_t channels);
+bool RoutesAllTracksToOneOutput(const ProjektInfo* pi);
+void SetRoutesAllTracksToOneOutput(ProjektInfo* pi, bool on);
+
 void CloseSurroundPanners(ProjektInfo* pi, int32_t flag);
 void FreeMixerObject(ProjektInfo* pi);

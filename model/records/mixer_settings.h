@@ -11,3 +11,10 @@ struct MixerSettingsBlock {
 };
 
 inline constexpr uint32_t kMixerFlagsStereoFirstTrack = 0x81;
+
+// msb_Values words of the arrangement's outputs (project_mixer.h reads them):
+// 1 routes every track to one stereo output; the channel count its play unit
+// opens (0 means stereo).
+inline constexpr int kMixerRoutingValue = 0;
+inline constexpr int kMixerOutputChannelsValue = 1;
+inline constexpr int32_t kMixerRoutingAllToOne = 1;

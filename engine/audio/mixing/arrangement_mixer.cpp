@@ -10,11 +10,13 @@
 #include "engine/audio/kernels/sample_kernels16.h"
 #include "engine/audio/mixing/master_channel.h"
 #include "engine/audio/mixing/object_mixing.h"
+#include "engine/audio/mixing/output_routing.h"
 #include "engine/audio/mixing/peak_meter.h"
 #include "engine/audio/mixing/track_channels.h"
 #include "engine/audio/play/play_range.h"
 #include "engine/audio/play/play_unit.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_mixer.h"
 #include "model/arrangement/sample_info.h"
 
 namespace {
@@ -25,7 +27,8 @@ constexpr uint32_t kTrackSolo = 0x4;
 constexpr uint32_t kTrackOff = 0x10;
 
 // The mixer's own buffers: one piece of stereo float frames each (a 16-bit
-// mix uses their front). Only the output pump mixes, under the playback lock.
+// mix uses their front; an output of more channels mixes shorter pieces into
+// `mix`). Only the output pump mixes, under the playback lock.
 struct MixBuffers {
     float mix[kArrangementPieceFrames * 2];
     float work[kArrangementPieceFrames * 2];
@@ -39,14 +42,18 @@ struct Piece {
     MixFormat format;
     int32_t meterIndex;
     double speed;
+    int32_t channels;  // of the output: 2, or pairs of channels (output_routing.h)
 };
 
-void* FrameAt(void* buffer, MixFormat format, int64_t frame) {
-    return static_cast<uint8_t*>(buffer) + frame * MixFrameBytes(format);
-}
+// Bytes of one output frame of the piece's mix.
+int64_t OutFrameBytes(const Piece& p) { return int64_t{MixFrameBytes(p.format)} / 2 * p.channels; }
 
 void ZeroFrames(void* buffer, MixFormat format, int64_t frames) {
     std::memset(buffer, 0, static_cast<size_t>(frames * MixFrameBytes(format)));
+}
+
+void* OutFrameAt(const Piece& p, void* out, int64_t frame) {
+    return static_cast<uint8_t*>(out) + frame * OutFrameBytes(p);
 }
 
 // Clears one channel (0 left, 1 right) of a stereo buffer.
@@ -60,13 +67,15 @@ void ZeroChannel(void* buffer, MixFormat format, int32_t frames, int channel) {
     }
 }
 
-void AddStereo(const void* source, void* target, MixFormat format, int32_t frames) {
-    if (format == MixFormat::Float)
-        SampleKernels16::MixStereoFloat(static_cast<const float*>(source),
-                                        static_cast<float*>(target), frames, false);
+// Adds a track's stereo buffer into its pair of the output.
+void AddToOutput(const Piece& p, const void* source, void* target, int32_t frames, int32_t trackIndex) {
+    const int32_t pair = OutputPairOfTrack(trackIndex, p.channels);
+    if (p.format == MixFormat::Float)
+        AddStereoToChannelPair(static_cast<const float*>(source), static_cast<float*>(target), frames,
+                               p.channels, pair);
     else
-        SampleKernels16::MixStereo16(static_cast<const int16_t*>(source),
-                                     static_cast<int16_t*>(target), frames, 0, false);
+        AddStereoToChannelPair(static_cast<const int16_t*>(source), static_cast<int16_t*>(target), frames,
+                               p.channels, pair);
 }
 
 bool HasObjects(const SampleInfo* track) { return track->si_PlayListEntryCount > 0; }
@@ -123,7 +132,7 @@ bool MixTracks(const Piece& p, int64_t position, int32_t frames, void* target) {
         if ((t->si_Mix.tms_BusFlags & kTrackIsMultichannel) != 0) continue;
         if (!bus && (IsTrackSilenced(p.pi, t) || !HasObjects(t))) {
             // A silent right track still adds the left partner's channel.
-            if (pairRight && TrackNeedsMix(p.pi, t)) AddStereo(work, target, p.format, frames);
+            if (pairRight && TrackNeedsMix(p.pi, t)) AddToOutput(p, work, target, frames, index);
             continue;
         }
         ObjectMixTrack mt;
@@ -131,6 +140,7 @@ bool MixTracks(const Piece& p, int64_t position, int32_t frames, void* target) {
         mt.monoPairLeft = pairLeft;
         mt.volume = t->si_Mix.tms_Volume;
         mt.pan = t->si_Mix.tms_Pan;
+        mt.outputChannels = p.channels;
         mt.project = p.pi;
         const ObjectMixWindow window{position, frames, p.format, covered};
         if (!MixTrackObjects(t, mt, window, g_buffers.scratch, work)) return false;
@@ -140,6 +150,8 @@ bool MixTracks(const Piece& p, int64_t position, int32_t frames, void* target) {
         pass.frames = frames;
         pass.meterIndex = p.meterIndex;
         pass.speed = p.speed;
+        pass.targetChannels = p.channels;
+        pass.targetPair = OutputPairOfTrack(index, p.channels);
         const bool adds = bus || TrackNeedsMix(p.pi, t);
         MixTrackChannel(p.pi, t, index, work, adds ? target : nullptr, pass);
     }
@@ -148,18 +160,18 @@ bool MixTracks(const Piece& p, int64_t position, int32_t frames, void* target) {
 
 // Copies frames [from, from + count) to [to, to + count) frame by frame from
 // the front, so that an overlapping copy repeats the frames before `to`.
-void RepeatFrames(void* buffer, MixFormat format, int64_t from, int64_t to, int64_t count) {
-    const int32_t bytes = MixFrameBytes(format);
+void RepeatFrames(const Piece& p, void* buffer, int64_t from, int64_t to, int64_t count) {
+    const int64_t bytes = OutFrameBytes(p);
     auto* b = static_cast<uint8_t*>(buffer);
     for (int64_t i = 0; i < count; ++i)
         std::memcpy(b + (to + i) * bytes, b + (from + i) * bytes, bytes);
 }
 
-void ReverseStretch(void* buffer, MixFormat format, int64_t at, int64_t frames) {
-    if (format == MixFormat::Float)
-        ReverseFrames32Stereo(static_cast<int32_t*>(FrameAt(buffer, format, at)), frames * 2);
+void ReverseStretch(const Piece& p, void* buffer, int64_t at, int64_t frames) {
+    if (p.format == MixFormat::Float)
+        ReverseFrames32(static_cast<int32_t*>(OutFrameAt(p, buffer, at)), frames, p.channels);
     else
-        ReverseFrames16Stereo(static_cast<int16_t*>(FrameAt(buffer, format, at)), frames * 2);
+        ReverseFrames16(static_cast<int16_t*>(OutFrameAt(p, buffer, at)), frames, p.channels);
 }
 
 // The end of the range: false when the material ends (the rest stays silent).
@@ -186,7 +198,7 @@ bool MixForward(const Piece& p, void* out, int32_t n) {
         const int64_t d = pu->pu_LoopEnd - pu->pu_Position;
         const auto m = static_cast<int32_t>(std::clamp<int64_t>(d, 0, n - s));
         if (m > 0) {
-            if (!MixTracks(p, pu->pu_Position, m, FrameAt(out, p.format, s))) return false;
+            if (!MixTracks(p, pu->pu_Position, m, OutFrameAt(p, out, s))) return false;
             s += m;
             pu->pu_Position += m;
         }
@@ -197,8 +209,8 @@ bool MixForward(const Piece& p, void* out, int32_t n) {
         const int32_t rest = n - s;
         if (length > 0 && rest >= length && pu->pu_Position == pu->pu_LoopStart) {
             const auto l = static_cast<int32_t>(length);
-            if (!MixTracks(p, pu->pu_LoopStart, l, FrameAt(out, p.format, s))) return false;
-            RepeatFrames(out, p.format, s, s + l, rest - l);
+            if (!MixTracks(p, pu->pu_LoopStart, l, OutFrameAt(p, out, s))) return false;
+            RepeatFrames(p, out, s, s + l, rest - l);
             pu->pu_Position = pu->pu_LoopStart + rest % l;
             return true;
         }
@@ -214,8 +226,8 @@ bool MixBackward(const Piece& p, void* out, int32_t n) {
         const int64_t h = pu->pu_Position - pu->pu_LoopStart;
         const auto m = static_cast<int32_t>(std::clamp<int64_t>(h, 0, n - s));
         if (m > 0) {
-            if (!MixTracks(p, pu->pu_Position - m, m, FrameAt(out, p.format, s))) return false;
-            ReverseStretch(out, p.format, s, m);
+            if (!MixTracks(p, pu->pu_Position - m, m, OutFrameAt(p, out, s))) return false;
+            ReverseStretch(p, out, s, m);
             s += m;
             pu->pu_Position -= m;
         }
@@ -234,11 +246,16 @@ bool Writes24(const PlayUnit* pu) {
 bool FillPiece(const Piece& p, bool backwards, int16_t* dest, int32_t frames) {
     void* out =
         p.format == MixFormat::Float ? static_cast<void*>(g_buffers.mix) : static_cast<void*>(dest);
-    ZeroFrames(out, p.format, frames);
+    std::memset(out, 0, static_cast<size_t>(frames * OutFrameBytes(p)));
     const bool ok = backwards ? MixBackward(p, out, frames) : MixForward(p, out, frames);
     if (!ok) return false;
     const bool is16 = p.format == MixFormat::Short;
-    if (p.pu->pu_State == PU_STATE_PLAYING) {
+    if (p.channels > 2) {
+        // The master strip is stereo: an output of channel pairs gets its
+        // channel meters only.
+        if (p.pu->pu_State == PU_STATE_PLAYING)
+            MeasureInterleavedChannelPeaks(p.pu, out, p.channels, frames, p.meterIndex, p.speed);
+    } else if (p.pu->pu_State == PU_STATE_PLAYING) {
         const uint32_t flags = kMasterPassGains | kMasterPassSilence | kMasterPassMeters |
                                (is16 ? kMasterPassConverter : 0u);
         ProcessMasterChannel(p.pu, out, nullptr, frames, p.meterIndex, flags, p.speed);
@@ -249,11 +266,11 @@ bool FillPiece(const Piece& p, bool backwards, int16_t* dest, int32_t frames) {
         ProcessMasterChannelFloat(p.pi, g_buffers.mix, frames, kMasterPassGains);
     }
     if (is16) return true;
-    FloatToShortSamples(dest, g_buffers.mix, frames * 2);
+    FloatToShortSamples(dest, g_buffers.mix, frames * p.channels);
     // A 24-bit device gets the float mix at its full depth.
     if (Writes24(p.pu))
         FloatTo24Samples(p.pu->pu_MixOut, g_buffers.mix,
-                         static_cast<int>(dest - p.pu->pu_TrackMix.data()), 0, frames * 2);
+                         static_cast<int>(dest - p.pu->pu_TrackMix.data()), 0, frames * p.channels);
     return true;
 }
 
@@ -273,10 +290,11 @@ int FillArrangementBuffer(PlayUnit* pu, int32_t meterIndex) {
     if (pi->pi_Type != PI_TYPE_VIRTUAL) return Fail("FillArrangementBuffer: not an arrangement");
     if (GetMasterChannelRecord(pi, 0) == nullptr)
         return Fail("FillArrangementBuffer: no master channel");
-    if (pu->pu_Channels != 2)
-        return Fail("FillArrangementBuffer: only two output channels are mixed");
+    const int32_t channels = pu->pu_Channels;
+    if (channels < 2 || channels > kMaxArrangementOutputChannels || channels % 2 != 0)
+        return Fail("FillArrangementBuffer: the output's channel count cannot be mixed");
     const int64_t frames = pu->pu_BufferSamples;
-    if (frames < 0 || static_cast<int64_t>(pu->pu_TrackMix.size()) < frames * 2)
+    if (frames < 0 || static_cast<int64_t>(pu->pu_TrackMix.size()) < frames * channels)
         return Fail("FillArrangementBuffer: the mix buffer is too small");
     const int internal = GetInternalSampleFormat();
     if (internal != kInternalFormatFloat && internal != kInternalFormat16Bit)
@@ -289,20 +307,23 @@ int FillArrangementBuffer(PlayUnit* pu, int32_t meterIndex) {
     const bool backwards = (GetProjectPlayMode(pi) & PLAY_MODE_BACKWARDS) != 0;
     const Piece piece{pu, pi,
                       internal == kInternalFormatFloat ? MixFormat::Float : MixFormat::Short,
-                      meterIndex, backwards ? -1.0 : 1.0};
+                      meterIndex, backwards ? -1.0 : 1.0, channels};
+    // Pieces of the same bytes whatever the channels.
+    const int32_t pieceFrames = kArrangementPieceFrames * 2 / channels;
     int16_t* dest = pu->pu_TrackMix.data();
     for (int64_t done = 0; done < frames;) {
         const auto n =
-            static_cast<int32_t>(std::min<int64_t>(frames - done, kArrangementPieceFrames));
+            static_cast<int32_t>(std::min<int64_t>(frames - done, pieceFrames));
         if (pu->pu_EndStage >= 1) {
             // The material ended in an earlier piece.
-            std::memset(dest + done * 2, 0,
-                        static_cast<size_t>(frames - done) * 2 * sizeof(int16_t));
+            std::memset(dest + done * channels, 0,
+                        static_cast<size_t>((frames - done) * channels) * sizeof(int16_t));
             if (Writes24(pu))
-                std::memset(pu->pu_MixOut + done * 6, 0, static_cast<size_t>(frames - done) * 6);
+                std::memset(pu->pu_MixOut + done * 3 * channels, 0,
+                            static_cast<size_t>((frames - done) * 3 * channels));
             break;
         }
-        if (!FillPiece(piece, backwards, dest + done * 2, n))
+        if (!FillPiece(piece, backwards, dest + done * channels, n))
             return Fail("FillArrangementBuffer: a track failed");
         done += n;
     }
@@ -321,8 +342,8 @@ bool IsTrackSilenced(const ProjektInfo* pi, const SampleInfo* track) {
     return (f & kTrackOff) != 0 || ((f & kTrackMute) != 0 && (f & kTrackSolo) == 0);
 }
 
-bool TrackTakesPart(const ProjektInfo* /*pi*/, const SampleInfo* track, int32_t outputNumber) {
-    return track != nullptr && track->si_Mix.tms_OutputNumber == outputNumber;
+bool TrackTakesPart(const ProjektInfo* pi, const SampleInfo* track, int32_t outputNumber) {
+    return track != nullptr && (RoutesAllTracksToOneOutput(pi) || track->si_Mix.tms_OutputNumber == outputNumber);
 }
 
 double SpeedFactorFromCode(int32_t code) {

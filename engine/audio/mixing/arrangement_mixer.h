@@ -23,8 +23,10 @@ inline constexpr int32_t kArrangementPieceFrames = 4096;
 // Fills pu_TrackMix with pu_BufferSamples frames from pu_Position in
 // [pu_LoopStart, pu_LoopEnd) and moves pu_Position on; meterIndex 0..9 (or
 // negative for none) names the meter slots. 1 done, 0 failed (no project,
-// not an arrangement, more than two output channels, a buffer too small, or
-// an object that could not be read).
+// not an arrangement, an odd channel count or more than
+// kMaxArrangementOutputChannels, a buffer too small, or an object that could
+// not be read). Above two channels pu_TrackMix holds pu_Channels channels:
+// each track plays on its pair (output_routing.h), without the master strip.
 int FillArrangementBuffer(PlayUnit* pu, int32_t meterIndex);
 
 // Puts FillArrangementBuffer into the play units' arrangement seam, and the
@@ -35,7 +37,8 @@ void InstallArrangementMixer();
 // track is silenced without a project.
 bool IsTrackSilenced(const ProjektInfo* pi, const SampleInfo* track);
 
-// Whether the track plays on the unit's output `outputNumber`.
+// Whether the track plays on the unit's output `outputNumber`: every track
+// does while the project routes all tracks to one output.
 bool TrackTakesPart(const ProjektInfo* pi, const SampleInfo* track, int32_t outputNumber);
 
 // The play speed of a speed code: 1 → 0.5, 2 → 0.25, 3 → 0.125, −1 → 2,

@@ -183,28 +183,59 @@ int ProcessMasterChannel(PlayUnit* pu, void* buffer, void* second, int32_t frame
     return 1;
 }
 
+namespace {
+
+// The block peaks of output channel c (peakOf(first frame, frames)) raise the
+// master's slot and the channel's dB hold; positions are queued per block.
+template <class PeakOf>
+void RaiseChannelSlot(PlayUnit* pu, int32_t& slot, int32_t c, int32_t frames, double speed, PeakOf peakOf) {
+    const int blocks = frames > 256 ? 16 : 1;
+    const int32_t block = frames / blocks;
+    double position = static_cast<double>(pu->pu_MixedSamples);
+    for (int b = 0; b < blocks; ++b) {
+        const int32_t n = b + 1 == blocks ? frames - block * b : block;
+        const int32_t peak = peakOf(int64_t{block} * b, n);
+        slot = std::max(slot, peak);
+        if (speed != 0.0) {
+            position += n / std::fabs(speed);
+            QueuePeakPosition(pu, static_cast<int64_t>(position), peak, 0, ChannelMeterCode(c));
+        }
+    }
+    RaiseDbHold(c, slot);
+}
+
+}  // namespace
+
 void MeasureChannelPeaks(PlayUnit* pu, const ChannelBufferSet* set, int32_t channels, int32_t frames,
                          int32_t meterIndex, double speed) {
     if (pu == nullptr || set == nullptr || frames < 5 || meterIndex < 0 || meterIndex >= kMeterIndexCount) return;
     MixerChannelRecord* master = GetMasterChannelRecord(pu->pu_Project, 0);
     if (master == nullptr) return;
-    const int blocks = frames > 256 ? 16 : 1;
-    const int32_t block = frames / blocks;
     for (int32_t c = 0; c < std::min(channels, kMasterMeterChannels); ++c) {
         const auto* data = static_cast<const float*>(GetChannel(set, c));
         int32_t& slot = master->mcr_Peaks[c][meterIndex];
         slot = 0;
         if (data == nullptr) continue;
-        double position = static_cast<double>(pu->pu_MixedSamples);
-        for (int b = 0; b < blocks; ++b) {
-            const int32_t n = b + 1 == blocks ? frames - block * b : block;
-            const int32_t peak = FloatPeak(data + int64_t{block} * b, n, 1);
-            slot = std::max(slot, peak);
-            if (speed != 0.0) {
-                position += n / std::fabs(speed);
-                QueuePeakPosition(pu, static_cast<int64_t>(position), peak, 0, ChannelMeterCode(c));
-            }
-        }
-        RaiseDbHold(c, slot);
+        RaiseChannelSlot(pu, slot, c, frames, speed,
+                         [data](int64_t first, int32_t n) { return FloatPeak(data + first, n, 1); });
+    }
+}
+
+void MeasureInterleavedChannelPeaks(PlayUnit* pu, const void* samples, int32_t channels, int32_t frames,
+                                    int32_t meterIndex, double speed) {
+    if (pu == nullptr || samples == nullptr || frames < 5 || meterIndex < 0 || meterIndex >= kMeterIndexCount)
+        return;
+    MixerChannelRecord* master = GetMasterChannelRecord(pu->pu_Project, 0);
+    const int format = GetInternalSampleFormat();
+    if (master == nullptr || (format != kInternalFormatFloat && format != kInternalFormat16Bit)) return;
+    for (int32_t c = 0; c < std::min(channels, kMasterMeterChannels); ++c) {
+        RaiseChannelSlot(pu, master->mcr_Peaks[c][meterIndex], c, frames, speed, [&](int64_t first, int32_t n) {
+            if (format == kInternalFormatFloat)
+                return FloatPeak(static_cast<const float*>(samples) + first * channels + c, n, channels);
+            const int16_t* s = static_cast<const int16_t*>(samples) + first * channels + c;
+            int32_t peak = 0;
+            for (int32_t i = 0; i < n; ++i) peak = std::max(peak, std::abs(int32_t{s[int64_t{i} * channels]}));
+            return peak;
+        });
     }
 }

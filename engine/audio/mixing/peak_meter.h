@@ -69,6 +69,12 @@ inline constexpr int32_t ChannelMeterCode(int32_t c) { return -257 - c; }
 void MeasureChannelPeaks(PlayUnit* pu, const ChannelBufferSet* set, int32_t channels, int32_t frames,
                          int32_t meterIndex, double speed = 1.0);
 
+// The same over an interleaved buffer of `channels` channels in the engine's
+// format; the slots are raised, not reset (the mixer clears them once per
+// output buffer, which it mixes in pieces).
+void MeasureInterleavedChannelPeaks(PlayUnit* pu, const void* samples, int32_t channels, int32_t frames,
+                                    int32_t meterIndex, double speed = 1.0);
+
 // The highest level in dB seen per channel (left, right, four further)
 // since ResetDbHolds; -200 after a reset.
 float GetDbHold(int channel);

@@ -10,6 +10,7 @@
 #include "engine/audio/kernels/sample_kernels16.h"
 #include "core/audio/sample_conversion_settings.h"
 #include "engine/audio/mixing/master_channel.h"
+#include "engine/audio/mixing/output_routing.h"
 #include "engine/audio/mixing/peak_meter.h"
 #include "engine/audio/mixing/silence.h"
 #include "model/arrangement/project_info.h"
@@ -59,16 +60,15 @@ void Distort(Sample* buffer, int32_t frames, double drive) {
     }
 }
 
-// One curve over the buffer in blocks of 100 frames, each with the curve's
-// level at the block's start.
+// One filter or distortion curve over the buffer in blocks of 100 frames,
+// each with the curve's level at the block's start, on the track's states.
 template <class Sample>
-void ApplyCurve(ProjektInfo* pi, SampleInfo* track, int32_t id, int64_t position, Sample* buffer, int32_t frames,
-                int32_t rate) {
+void RunFilterCurve(SampleInfo* track, int32_t id, int32_t rate, int64_t position, Sample* buffer, int32_t frames,
+                    CurveValueSource valueAt, const void* context) {
     TrackMixState& mix = track->si_Mix;
     for (int32_t done = 0; done < frames; done += kCurveBlock) {
         const int32_t n = std::min(kCurveBlock, frames - done);
-        const auto at = static_cast<int32_t>(std::clamp<int64_t>(position + done, 0, INT32_MAX));
-        const double e = CurveLevel(GetTrackCurveValueAt(pi, track, at, id)) / 16384.0;
+        const double e = CurveLevel(valueAt(context, position + done)) / 16384.0;
         Sample* block = buffer + 2 * done;
         if (id == kCurveDistortion) {
             Distort(block, n, e);
@@ -80,6 +80,18 @@ void ApplyCurve(ProjektInfo* pi, SampleInfo* track, int32_t id, int64_t position
         SetResonatorCoefficients(&k, rate, frequency, frequency / (smooth ? 2.0f : 8.0f));
         RunResonator(k, smooth ? mix.tms_SmoothFilter : mix.tms_SharpFilter, block, n);
     }
+}
+
+struct TrackCurveContext {
+    ProjektInfo* pi;
+    SampleInfo* track;
+    int32_t id;
+};
+
+int32_t TrackCurveValue(const void* context, int64_t position) {
+    const auto* c = static_cast<const TrackCurveContext*>(context);
+    return GetTrackCurveValueAt(c->pi, c->track, static_cast<int32_t>(std::clamp<int64_t>(position, 0, INT32_MAX)),
+                                c->id);
 }
 
 template <class Sample>
@@ -119,7 +131,8 @@ void TrackProcessing(ProjektInfo* pi, SampleInfo* track, int64_t position, Sampl
     for (int32_t id : {kCurveSmoothFilter, kCurveSharpFilter, kCurveDistortion}) {
         if (!MasterFXIsActive(track, id)) continue;
         if (id != kCurveDistortion && rate <= 0) continue;
-        ApplyCurve(pi, track, id, position, buffer, frames, rate);
+        const TrackCurveContext context{pi, track, id};
+        RunFilterCurve(track, id, rate, position, buffer, frames, &TrackCurveValue, &context);
     }
     EffectChains(pi, track, buffer, frames);
 }
@@ -138,6 +151,24 @@ int64_t NextCurveBreak(const ProjektInfo* pi, SampleInfo* track, int32_t id, int
     }
     return next;
 }
+
+}  // namespace
+
+void ApplyFilterCurveFloat(SampleInfo* track, int32_t id, int32_t rate, int64_t position, float* buffer,
+                           int32_t frames, CurveValueSource valueAt, const void* context) {
+    if (track == nullptr || buffer == nullptr || valueAt == nullptr || frames < 1) return;
+    if (id != kCurveDistortion && (rate <= 0 || (id != kCurveSmoothFilter && id != kCurveSharpFilter))) return;
+    RunFilterCurve(track, id, rate, position, buffer, frames, valueAt, context);
+}
+
+void ApplyFilterCurve16(SampleInfo* track, int32_t id, int32_t rate, int64_t position, int16_t* buffer,
+                        int32_t frames, CurveValueSource valueAt, const void* context) {
+    if (track == nullptr || buffer == nullptr || valueAt == nullptr || frames < 1) return;
+    if (id != kCurveDistortion && (rate <= 0 || (id != kCurveSmoothFilter && id != kCurveSharpFilter))) return;
+    RunFilterCurve(track, id, rate, position, buffer, frames, valueAt, context);
+}
+
+namespace {
 
 void AddToBus(const float* source, float* bus, int32_t frames, float start, float end) {
     if (start == end)
@@ -187,6 +218,20 @@ void Sends(ProjektInfo* pi, SampleInfo* track, int64_t position, const Sample* b
 }
 
 }  // namespace
+
+void AddToAuxBusFloat(int32_t bus, int32_t at, const float* source, int32_t frames, float startGain,
+                      float endGain) {
+    auto* target = static_cast<float*>(GetAuxBusBuffer(bus));
+    if (target == nullptr || source == nullptr || at < 0 || at >= kAuxBusFrames || frames < 1) return;
+    AddToBus(source, target + 2 * at, std::min(frames, kAuxBusFrames - at), startGain, endGain);
+}
+
+void AddToAuxBus16(int32_t bus, int32_t at, const int16_t* source, int32_t frames, float startGain,
+                   float endGain) {
+    auto* target = static_cast<int16_t*>(GetAuxBusBuffer(bus));
+    if (target == nullptr || source == nullptr || at < 0 || at >= kAuxBusFrames || frames < 1) return;
+    AddToBus(source, target + 2 * at, std::min(frames, kAuxBusFrames - at), startGain, endGain);
+}
 
 TrackMixState* GetMixTrackPtr(ProjektInfo* pi, int32_t index) {
     SampleInfo* track = nullptr;
@@ -315,10 +360,7 @@ bool ChannelStrip(ProjektInfo* pi, SampleInfo* track, int32_t trackIndex, Sample
             if (!rightOn) work[2 * f + 1] = Sample{};
         }
     }
-    if constexpr (kFloat)
-        SampleKernels16::MixStereoFloat(work, target, frames, false);
-    else
-        SampleKernels16::MixStereo16(work, target, frames, 0, false);
+    AddStereoToChannelPair(work, target, frames, pass.targetChannels, pass.targetPair);
     return true;
 }
 

@@ -42,6 +42,23 @@ inline int32_t CurveLevel(int32_t value) { return (value + 32768) / 4; }
 // The distortion of one sample on the 16-bit scale with drive d (0..1).
 float DistortSample(float sample, double drive);
 
+// A filter (1 smooth, 2 sharp) or distortion (3) curve of any owner, a track
+// or an object on it, over `frames` stereo frames from arrangement
+// `position`, on the track's filter states at `rate`: the curve's value
+// (−32768..32767) at a position comes from valueAt(context, position).
+using CurveValueSource = int32_t (*)(const void* context, int64_t position);
+void ApplyFilterCurveFloat(SampleInfo* track, int32_t id, int32_t rate, int64_t position, float* buffer,
+                           int32_t frames, CurveValueSource valueAt, const void* context);
+void ApplyFilterCurve16(SampleInfo* track, int32_t id, int32_t rate, int64_t position, int16_t* buffer,
+                        int32_t frames, CurveValueSource valueAt, const void* context);
+
+// Adds `frames` stereo frames into AUX bus 0 or 1 from bus frame `at`, the
+// gain moving linearly from startGain to endGain (constant when equal; the
+// 16-bit add saturates and counts clips). What passes the bus's end is left out.
+void AddToAuxBusFloat(int32_t bus, int32_t at, const float* source, int32_t frames, float startGain,
+                      float endGain);
+void AddToAuxBus16(int32_t bus, int32_t at, const int16_t* source, int32_t frames, float startGain, float endGain);
+
 // The track's processing of one buffer at arrangement `position`: the left
 // channel negated under kTrackInvertLeft; then, when on, the filter curves
 // (1 smooth, 2 sharp; the cutoff 10^(2e + 2) Hz with e the curve level ÷
@@ -75,7 +92,7 @@ void SendToAuxBuses16(ProjektInfo* pi, SampleInfo* track, int64_t position, cons
 // - the AUX sends; with meterIndex 0..9 the clip counters put 66000 into the
 //   track's peak slots and, for a stereo or right pair track, the buffer's
 //   peaks (meter code trackIndex) are measured into them;
-// - unless silent, the buffer is added into `target`: a stereo track whole,
+// - unless silent, the buffer is added into the target's pair (output_routing.h): a stereo track whole,
 //   the right track of a mono pair (sharing `work` with its left partner)
 //   with the channel of a partner without kTrackMixPairFlag zeroed.
 // Returns true when the track was added to the target.
@@ -86,6 +103,8 @@ struct TrackChannelPass {
     int32_t frames = 0;
     int32_t meterIndex = -1;  // -1: no meters
     double speed = 1.0;
+    int32_t targetChannels = 2;  // channels of `target` (interleaved)
+    int32_t targetPair = 0;      // the stereo pair of `target` the track is added into
 };
 bool MixTrackChannel(ProjektInfo* pi, SampleInfo* track, int32_t trackIndex, void* work, void* target,
                      const TrackChannelPass& pass);

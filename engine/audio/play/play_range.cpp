@@ -288,3 +288,4 @@ void ReverseFrames24Stereo(uint8_t* buffer, int64_t values) { ReverseBlocks(buff
 void ReverseFrames32Mono(int32_t* buffer, int64_t values) { ReverseBlocks(buffer, values, 1); }
 void ReverseFrames32Stereo(int32_t* buffer, int64_t values) { ReverseBlocks(buffer, values / 2, 2); }
 void ReverseFrames16(int16_t* buffer, int64_t frames, int32_t channels) { ReverseBlocks(buffer, frames, channels); }
+void ReverseFrames32(int32_t* buffer, int64_t frames, int32_t channels) { ReverseBlocks(buffer, frames, channels); }

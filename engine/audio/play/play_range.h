@@ -44,5 +44,6 @@ void ReverseFrames24Mono(uint8_t* buffer, int64_t values);
 void ReverseFrames24Stereo(uint8_t* buffer, int64_t values);
 void ReverseFrames32Mono(int32_t* buffer, int64_t values);
 void ReverseFrames32Stereo(int32_t* buffer, int64_t values);
-// Any channel count (16-bit).
+// Any channel count (16-bit and 32-bit samples).
 void ReverseFrames16(int16_t* buffer, int64_t frames, int32_t channels);
+void ReverseFrames32(int32_t* buffer, int64_t frames, int32_t channels);

@@ -19,6 +19,7 @@
 #include "engine/audio/play/ring_output.h"
 #include "engine/audio/play/play_chains.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_mixer.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/records/playback_lock.h"
@@ -148,7 +149,7 @@ bool ProjectChannels(ProjektInfo* pi, int32_t& channels, int32_t& lastTrack) {
     if (pi == nullptr || pi->pi_SampleInfoCount <= 0) return false;
     lastTrack = pi->pi_SampleInfoCount;
     if (pi->pi_Type == PI_TYPE_VIRTUAL) {
-        channels = 2;
+        channels = GetArrangementOutputChannels(pi);
         return true;
     }
     const auto* first = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);

@@ -21,6 +21,7 @@
 #include "engine/audio/mixing/tests/allocation_counter.h"
 #include "engine/audio/mixing/tests/mixing_test_support.h"
 #include "engine/audio/mixing/tests/object_mixing_test_support.h"
+#include "engine/audio/mixing/tests/playing_mix_fixture.h"
 #include "engine/audio/play/play_chains.h"
 #include "engine/audio/play/play_range.h"
 #include "engine/audio/play/play_unit.h"
@@ -34,21 +35,8 @@
 
 namespace arrmix_test {
 
-class ArrangementMixerTest : public mixing_test::MixingFixture {
+class ArrangementMixerTest : public mixing_test::PlayingMixFixture {
 protected:
-    void SetUp() override {
-        MixingFixture::SetUp();
-        format_ = GetInternalSampleFormat();
-        play_test::PreparePlayEngineForTest();
-        ProgramSettingsAccess access;
-        access->StudioBuffer = 4096;
-    }
-    void TearDown() override {
-        play_test::ResetPlayEngineAfterTest();
-        SetInternalSampleFormat(format_);
-        MixingFixture::TearDown();
-    }
-
     // An arrangement of `tracks` stereo tracks at 48 kHz, `frames` long.
     ProjektInfo* MakeArrangement(int32_t tracks, int32_t frames) {
         ProjektParams v = VirtualParams("arrangement");
@@ -75,8 +63,6 @@ protected:
         pu.pu_LoopStart = start;
         pu.pu_LoopEnd = end;
     }
-
-    int format_ = 1;
 };
 
 // The left value of frame f of the ramp media below.
