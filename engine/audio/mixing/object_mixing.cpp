@@ -12,6 +12,7 @@
 #include "core/memory/list_access.h"
 #include "core/memory/node_list.h"
 #include "engine/audio/kernels/sample_kernels16.h"
+#include "engine/audio/mixing/track_channels.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/play_list_entry.h"
@@ -211,6 +212,50 @@ bool ApplyObjectVolumeCurve(PlayListEntry* ple, const ObjectMixTrack& track, voi
     return true;
 }
 
+struct ObjectCurveContext {
+    const PlayListEntry* ple;
+    const ObjectMixTrack* track;
+    int32_t id;
+};
+
+int32_t ObjectCurveValue(const void* context, int64_t position) {
+    const auto* c = static_cast<const ObjectCurveContext*>(context);
+    return CurveValue(c->ple, position, c->id, *c->track);
+}
+
+// The object's filter, distortion and AUX send curves (ids 1 to 5) over the
+// frames from arrangement frame a, which lie `busAt` frames into the AUX
+// buses. Filters and distortion run on the track's filter states with the
+// track's kernels; a send curve adds the buffer into its bus at the curve's
+// level ÷ 16384, moving linearly between the curve's points.
+void ApplyObjectEffectCurves(PlayListEntry* ple, const ObjectMixTrack& track, void* work, MixFormat format, int64_t a,
+                             int32_t frames, int32_t busAt) {
+    for (int32_t id : {kCurveSmoothFilter, kCurveSharpFilter, kCurveDistortion}) {
+        if (track.curves == nullptr || ActiveCurve(ple, id) == nullptr) continue;
+        const int32_t rate = track.project != nullptr ? track.project->pi_Periods : 0;
+        const ObjectCurveContext context{ple, &track, id};
+        if (format == MixFormat::Float)
+            ApplyFilterCurveFloat(track.curves, id, rate, a, Floats(work), frames, &ObjectCurveValue, &context);
+        else
+            ApplyFilterCurve16(track.curves, id, rate, a, Shorts(work), frames, &ObjectCurveValue, &context);
+    }
+    for (int32_t bus = 0; bus < 2; ++bus) {
+        const int32_t id = bus == 0 ? kCurveAuxSend0 : kCurveAuxSend1;
+        const ObjectCurve* curve = ActiveCurve(ple, id);
+        if (curve == nullptr) continue;
+        ForEachCurvePiece(ple, curve, id, track, a, a + frames, [&](int64_t x, int64_t n, int32_t v0, int32_t v1) {
+            const auto at = static_cast<int32_t>(busAt + (x - a));
+            const float g0 = static_cast<float>(CurveLevel(v0)) / 16384.0f;
+            const float g1 = static_cast<float>(CurveLevel(v1)) / 16384.0f;
+            const auto count = static_cast<int32_t>(n);
+            if (format == MixFormat::Float)
+                AddToAuxBusFloat(bus, at, Floats(work) + 2 * (x - a), count, g0, g1);
+            else
+                AddToAuxBus16(bus, at, Shorts(work) + 2 * (x - a), count, g0, g1);
+        });
+    }
+}
+
 // The track's volume curve (its envelope); false when it is off.
 bool ApplyVolumeEnvelope(const ObjectMixTrack& track, void* work, MixFormat format, int64_t a, int32_t frames,
                          int32_t scale) {
@@ -334,6 +379,7 @@ bool MixRegion(PlayListEntry* ple, const ObjectMixTrack& track, const ObjectMixW
     b = std::min(b, window.position + window.frames);
     if (b <= a) return true;
     const auto frames = static_cast<int32_t>(b - a);
+    const auto busAt = static_cast<int32_t>(a - window.position);
     const MixFormat format = window.format;
     if (!ReadObjectSamples(ple, format, work, frames, a, region != Region::Tail)) return false;
     const int32_t volume = std::clamp(ple->ple_Volume, 0, 65535);
@@ -342,6 +388,7 @@ bool MixRegion(PlayListEntry* ple, const ObjectMixTrack& track, const ObjectMixW
     if (region == Region::StartFade || endFade) {
         // The fade carries the object's volume.
         const bool curveRan = ApplyObjectVolumeCurve(ple, track, work, format, a, frames, 65535);
+        ApplyObjectEffectCurves(ple, track, work, format, a, frames, busAt);
         if (region == Region::StartFade && (ple->ple_MixFlags & PLE_MIX_NO_START_FADE) == 0)
             ApplyStartFade(work, format, frames * 2, a - ple->ple_StartZeit, ple->ple_TempStartOffset, volume,
                            ple->ple_StartFadeShape, (ple->ple_MixFlags & PLE_MIX_COSINE_START_FADE) != 0);
@@ -354,6 +401,7 @@ bool MixRegion(PlayListEntry* ple, const ObjectMixTrack& track, const ObjectMixW
             ConstantGain(work, format, frames * 2, trackGain);
     } else {
         const bool curveRan = ApplyObjectVolumeCurve(ple, track, work, format, a, frames, volume);
+        ApplyObjectEffectCurves(ple, track, work, format, a, frames, busAt);
         if (!ApplyVolumeEnvelope(track, work, format, a, frames, curveRan ? 65535 : volume) && !curveRan)
             ConstantGain(work, format, frames * 2, trackGain * volume / kUnity);
     }

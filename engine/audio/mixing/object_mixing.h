@@ -1,14 +1,14 @@
 #pragma once
 // Mixing the objects of one track into the track's buffer for one mix
 // window: each object's samples are read (object_reading.h), shaped by its
-// volume curve, its start and end fades (linear, parabolic or cosine, with
-// their shapes) and its volume, the track's volume and the object's balance,
-// and added with the object's pan curve, the track's pan curve or the
-// track's pan. The track's volume curve, when on, takes the place of the
-// track's volume. The arrangement
-// mixer calls MixTrackObjects once per track and buffer on the output pump:
-// nothing here allocates or locks. Objects play dry: their effect chains and
-// the track's filters, distortion and AUX sends are not run here.
+// volume curve, its filter and distortion curves (on the track's filter
+// states and kernels) and AUX send curves, its start and end fades (linear,
+// parabolic or cosine, with their shapes) and its volume, the track's volume
+// and the object's balance, and added with the object's pan curve, the
+// track's pan curve or the track's pan. The track's volume curve, when on,
+// takes the place of the track's volume. The arrangement mixer calls
+// MixTrackObjects once per track and buffer on the output pump: nothing here
+// allocates, and only the envelope walks take the list lock.
 // Objects reach their effects through a seam (IObjectEffectSeam):
 // InstallObjectChainEffects (done with the arrangement mixer) runs each
 // object's main chain; without it they play dry.

@@ -17,6 +17,7 @@
 #include "engine/audio/mixing/object_mixing.h"
 #include "engine/audio/mixing/tests/allocation_counter.h"
 #include "engine/audio/mixing/tests/object_mixing_test_support.h"
+#include "engine/audio/mixing/track_channels.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
 #include "model/markers/envelope_points.h"
@@ -255,6 +256,84 @@ TEST_F(ObjectMixing, TheTracksVolumeEnvelopeAndPanCurveApplyToItsObjects) {
     ASSERT_TRUE(MixTrackObjects(track_, mixTrack, window, work.data(), out.data()));
     EXPECT_NEAR(out[2 * 150], half, 1e-6);
     EXPECT_NEAR(out[2 * 150 + 1], half, 1e-6);
+}
+
+// The object's send curves add its sound into the AUX buses at the curve's
+// level (a ramp between points, here from 0 at the object's start to unity
+// at frame 100, and a constant half), at the window's place in the bus, in
+// both formats; the track buffer gets the object as it is.
+TEST_F(ObjectMixing, TheObjectsSendCurvesFeedTheAuxBuses) {
+    PlayListEntry* ple = AddObjectOn(Constant(16, 10000, -6000), 0, 100);
+    ORFXInsertPoint(ple, 4, 0, -32768);
+    ORFXInsertPoint(ple, 4, 100, 32767);
+    ORFXInsertPoint(ple, 5, 0, 0);
+    ORFXInsertPoint(ple, 5, 100, 0);
+    ORFXSetActive(ple, 4, true);
+    ORFXSetActive(ple, 5, true);
+    ObjectMixTrack mixTrack;
+    mixTrack.curves = track_;
+    for (int bus : {0, 1}) ClearAuxBus(bus, 100);
+    const std::vector<float> out = MixFloat(ple, mixTrack, 20, 50);
+    const auto* bus0 = static_cast<const float*>(GetAuxBusBuffer(0));
+    const auto* bus1 = static_cast<const float*>(GetAuxBusBuffer(1));
+    for (int k : {0, 10, 49}) {
+        const double ramp = (20.0 + k) / 100.0;  // the send level at arrangement frame 20 + k
+        EXPECT_NEAR(bus0[2 * k], 10000.0 / 32768 * ramp, 1e-3) << k;
+        EXPECT_NEAR(bus0[2 * k + 1], -6000.0 / 32768 * ramp, 1e-3) << k;
+        EXPECT_NEAR(bus1[2 * k], 10000.0 / 32768 * 0.5, 1e-6) << k;
+        EXPECT_NEAR(out[2 * k], 10000.0 / 32768, 1e-6) << k;
+    }
+    EXPECT_EQ(bus0[2 * 50], 0.0f);
+    for (int bus : {0, 1}) ClearAuxBus(bus, 100);
+    MixShort(ple, mixTrack, 0, 100);
+    const auto* short1 = static_cast<const int16_t*>(GetAuxBusBuffer(1));
+    EXPECT_EQ(short1[20], 5000);
+    EXPECT_EQ(short1[21], -3000);
+    ORFXSetActive(ple, 4, false);
+    ORFXSetActive(ple, 5, false);
+    for (int bus : {0, 1}) ClearAuxBus(bus, 100);
+    MixFloat(ple, mixTrack, 0, 100);
+    EXPECT_EQ(static_cast<const float*>(GetAuxBusBuffer(0))[10], 0.0f);
+}
+
+// The object's distortion and filter curves run the track's kernels on the
+// track's filter states: full drive (curve at its top) multiplies a sample
+// below the threshold by 10^d and bends a loud one, d = 16383 / 16384 (the
+// curve level is whole);
+// the smooth filter at the middle value (1000 Hz, 500 Hz wide, at the
+// arrangement's 48 kHz) answers an impulse with b0, −a1·b0, ... .
+TEST_F(ObjectMixing, TheObjectsDistortionAndFilterCurvesUseTheTracksKernels) {
+    movie_->pi_Periods = 48000;
+    ObjectMixTrack mixTrack;
+    mixTrack.curves = track_;
+    mixTrack.project = movie_;
+    PlayListEntry* loud = AddObjectOn(Constant(16, 500, 16384), 0, 100);
+    ORFXInsertPoint(loud, 3, 0, 32767);
+    ORFXInsertPoint(loud, 3, 100, 32767);
+    ORFXSetActive(loud, 3, true);
+    const std::vector<int16_t> bent = MixShort(loud, mixTrack, 0, 100);
+    EXPECT_EQ(bent[20], 4999);            // 500 · 10^d = 4999.3
+    EXPECT_NEAR(bent[21], 25753.4, 1.0);  // the knee formula at 16384
+    ORFXSetActive(loud, 3, false);
+    EXPECT_EQ(MixShort(loud, mixTrack, 0, 100)[20], 500);
+
+    PlayListEntry* click = AddObjectOn(MakeMedia(32, 2, 100, [](int64_t v) { return v < 2 ? 1.0f : 0.0f; }), 0, 100);
+    ORFXInsertPoint(click, 1, 0, 0);
+    ORFXInsertPoint(click, 1, 100, 0);
+    ORFXSetActive(click, 1, true);
+    track_->si_Mix.tms_SmoothFilter = FilterState{};
+    const std::vector<float> rung = MixFloat(click, mixTrack, 0, 100);
+    const double a2 = std::exp(-2 * M_PI * 500 / 48000);
+    const double a1 = -4 * a2 / (1 + a2) * std::cos(2 * M_PI * 1000 / 48000);
+    const double b0 = std::sqrt(((1 + a2) * (1 + a2) - a1 * a1) * (1 - a2) / (1 + a2));
+    const double y1 = -a1 * b0;
+    const double y2 = -a1 * y1 - a2 * b0;
+    for (int side : {0, 1}) {
+        EXPECT_NEAR(rung[side], b0, 1e-5);
+        EXPECT_NEAR(rung[2 + side], y1, 1e-5);
+        EXPECT_NEAR(rung[4 + side], y2, 1e-5);
+    }
+    EXPECT_NE(track_->si_Mix.tms_SmoothFilter.fs_Y1[0], 0.0f);  // the state is the track's
 }
 
 TEST_F(ObjectMixing, SixteenBitSumsSaturateAndCountTheirClips) {
