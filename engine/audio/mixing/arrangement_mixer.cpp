@@ -12,6 +12,7 @@
 #include "engine/audio/mixing/object_mixing.h"
 #include "engine/audio/mixing/output_routing.h"
 #include "engine/audio/mixing/peak_meter.h"
+#include "engine/audio/mixing/play_requests.h"
 #include "engine/audio/mixing/track_channels.h"
 #include "engine/audio/play/play_range.h"
 #include "engine/audio/play/play_unit.h"
@@ -305,6 +306,8 @@ int FillArrangementBuffer(PlayUnit* pu, int32_t meterIndex) {
             pi->pi_MasterChannel.mcr_Peaks[c][meterIndex] = 0;
     }
     const bool backwards = (GetProjectPlayMode(pi) & PLAY_MODE_BACKWARDS) != 0;
+    TakePendingStartPosition(pu, backwards);
+    AdvanceTrackValueQueues(pi, 0);
     const Piece piece{pu, pi,
                       internal == kInternalFormatFloat ? MixFormat::Float : MixFormat::Short,
                       meterIndex, backwards ? -1.0 : 1.0, channels};
