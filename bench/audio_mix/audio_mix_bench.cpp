@@ -207,9 +207,15 @@ struct ArrangementScene {
     std::vector<std::unique_ptr<SampleInfo>> tracks;
 };
 
+// One scene for both formats: the sample base it makes exists once.
+ArrangementScene& SharedScene() {
+    static ArrangementScene scene;
+    return scene;
+}
+
 template <class Sample>
 void BM_ArrangementBuffer(benchmark::State& state) {
-    static ArrangementScene scene;
+    ArrangementScene& scene = SharedScene();
     const int format = GetInternalSampleFormat();
     SetInternalSampleFormat(std::is_same_v<Sample, float> ? kInternalFormatFloat
                                                           : kInternalFormat16Bit);
