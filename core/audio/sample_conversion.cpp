@@ -175,6 +175,14 @@ void FloatTo24SamplesBytes(const float* in, uint8_t* out, int floatBytes) {
 
 void ShortToFloatSamples(float* out, const int16_t* in, int count) {
     if (out == nullptr || in == nullptr || count <= 0) return;
+    const auto outStart = reinterpret_cast<uintptr_t>(out);
+    const auto inStart = reinterpret_cast<uintptr_t>(in);
+    if (outStart >= inStart + sizeof(int16_t) * static_cast<size_t>(count) ||
+        inStart >= outStart + sizeof(float) * static_cast<size_t>(count)) {
+        // Apart: straight through, without the staging blocks.
+        for (int k = 0; k < count; ++k) out[k] = static_cast<float>(in[k]) * (1.0f / 32768.0f);
+        return;
+    }
     // Blocks from the end: a block is read completely before it is written,
     // and it is written above everything not yet read.
     int16_t x[kBlock];

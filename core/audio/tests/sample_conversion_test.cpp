@@ -279,6 +279,12 @@ TEST_F(SampleConversion, WideningConversionsRunInPlace) {
             ASSERT_EQ(buffer[static_cast<size_t>(i)], static_cast<float>(i * 100 - 16384) / 32768.0f) << count;
             ASSERT_EQ(copy[static_cast<size_t>(i)], buffer[static_cast<size_t>(i)]) << count;
         }
+        // Separate buffers give the same values.
+        std::vector<int16_t> apart(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) apart[static_cast<size_t>(i)] = static_cast<int16_t>(i * 100 - 16384);
+        std::vector<float> converted(static_cast<size_t>(count));
+        ShortToFloatSamples(converted.data(), apart.data(), count);
+        ASSERT_EQ(converted, copy) << count;
     }
     // 8-bit to float, unsigned and signed.
     std::vector<float> floats(4);

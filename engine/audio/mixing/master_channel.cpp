@@ -101,9 +101,9 @@ bool BufferSilent(Sample* buffer, int frames) {
 
 template <class Sample>
 void RunBands(const EqBandRecord* bands, FilterState* states, int count, Sample* buffer, int frames, int32_t rate,
-              bool gainedOnly) {
+              bool gainedOnly, bool flushed = false) {
     if (bands == nullptr || states == nullptr || buffer == nullptr || frames <= 0 || rate <= 0) return;
-    BufferSilent(buffer, frames);
+    if (!flushed) BufferSilent(buffer, frames);
     for (int i = 0; i < count; ++i) {
         const EqBandRecord& band = bands[i];
         FilterState& state = states[i];
@@ -159,8 +159,8 @@ void InitEqBandDefaults(EqBandRecord* bands, int count) {
 }
 
 void ProcessEqBandsFloat(const EqBandRecord* bands, FilterState* states, int count, float* buffer, int frames,
-                         int32_t rate, bool gainedOnly) {
-    RunBands(bands, states, count, buffer, frames, rate, gainedOnly);
+                         int32_t rate, bool gainedOnly, bool flushed) {
+    RunBands(bands, states, count, buffer, frames, rate, gainedOnly, flushed);
 }
 
 void ProcessEqBands16(const EqBandRecord* bands, FilterState* states, int count, int16_t* buffer, int frames,

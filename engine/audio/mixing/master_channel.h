@@ -31,8 +31,10 @@ inline constexpr int32_t kEqHighPass = 5;
 // silence-flushed first, a state holding an invalid pattern is reset, and a
 // band's state is flushed when the buffer went silent. With `gainedOnly`
 // kinds 4 and 5 also need a gain other than 0. Nothing for a rate <= 0.
+// `flushed`: the caller has just silence-flushed the buffer (the first flush
+// is then left out, it would change nothing).
 void ProcessEqBandsFloat(const EqBandRecord* bands, FilterState* states, int count, float* buffer, int frames,
-                         int32_t rate, bool gainedOnly = false);
+                         int32_t rate, bool gainedOnly = false, bool flushed = false);
 // The 16-bit bands end with an output gain of `outputDb` when it is beyond
 // ±0.0001 dB (saturated, clips counted).
 void ProcessEqBands16(const EqBandRecord* bands, FilterState* states, int count, int16_t* buffer, int frames,

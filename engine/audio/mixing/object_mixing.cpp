@@ -230,6 +230,7 @@ int32_t ObjectCurveValue(const void* context, int64_t position) {
 // level ÷ 16384, moving linearly between the curve's points.
 void ApplyObjectEffectCurves(PlayListEntry* ple, const ObjectMixTrack& track, void* work, MixFormat format, int64_t a,
                              int32_t frames, int32_t busAt) {
+    if (!ple->ple_CurveFXFlags.IsAnySet()) return;
     for (int32_t id : {kCurveSmoothFilter, kCurveSharpFilter, kCurveDistortion}) {
         if (track.curves == nullptr || ActiveCurve(ple, id) == nullptr) continue;
         const int32_t rate = track.project != nullptr ? track.project->pi_Periods : 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <type_traits>
 
@@ -107,11 +108,17 @@ void EffectChains(ProjektInfo* pi, SampleInfo* track, Sample* buffer, int32_t fr
     }
     // The track's chains run here once the effect framework installs effects;
     // the channel converter comes with the effects rack.
+    // Bands at 0 dB do nothing; with none left the EQ pass would only repeat
+    // the silence flush just done (16-bit: only look), so it is skipped.
+    const bool flushed = std::is_same_v<Sample, float> && !multichannel;
+    if (std::all_of(std::begin(mix.tms_EqGains), std::end(mix.tms_EqGains), [](float g) { return g == 0.0f; }) &&
+        (flushed || !std::is_same_v<Sample, float>))
+        return;
     EqBandRecord bands[kTrackEqBands];
     InitEqBandDefaults(bands, kTrackEqBands);
     for (int i = 0; i < kTrackEqBands; ++i) bands[i].eb_Gain = mix.tms_EqGains[i];
     if constexpr (std::is_same_v<Sample, float>)
-        ProcessEqBandsFloat(bands, mix.tms_EqStates, kTrackEqBands, buffer, frames, pi->pi_Periods, true);
+        ProcessEqBandsFloat(bands, mix.tms_EqStates, kTrackEqBands, buffer, frames, pi->pi_Periods, true, flushed);
     else
         ProcessEqBands16(bands, mix.tms_EqStates, kTrackEqBands, buffer, frames, pi->pi_Periods, true);
 }

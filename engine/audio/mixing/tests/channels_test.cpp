@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <new>
 #include <numbers>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "engine/audio/kernels/sample_kernels16.h"
 #include "engine/audio/mixing/master_channel.h"
 #include "engine/audio/mixing/peak_meter.h"
+#include "engine/audio/mixing/silence.h"
 #include "engine/audio/mixing/tests/mixing_test_support.h"
 #include "engine/audio/mixing/tests/allocation_counter.h"
 #include "engine/audio/mixing/track_channels.h"
@@ -379,6 +382,58 @@ TEST(MasterEq, SixteenBitBandsAndOutputGain) {
     EXPECT_EQ(b[3], 32767);
     EXPECT_EQ(SampleKernels16::GetClipCounts().left, 1u);
     EXPECT_EQ(SampleKernels16::GetClipCounts().right, 1u);
+}
+
+// The track EQ leaves out what changes nothing (bands at 0 dB, and the
+// silence flush that the chains step has just done): its samples and filter
+// states equal, bit for bit, the full pass of every band after the flush, in
+// both formats, with the bands flat, one on, and all on; a buffer with
+// sub-threshold values, a NaN and a stretch of silence shows a missed flush.
+TEST(TrackEq, LeavesOutOnlyWhatChangesNothing) {
+    LogWatch watch;
+    Arrangement arr({2});
+    SampleInfo* track = arr.track(0);
+    constexpr int kFrames = 600;
+    std::vector<float> source(2 * kFrames);
+    for (int i = 0; i < 2 * kFrames; ++i)
+        source[i] = i < 300 ? 1e-20f : 0.3f * static_cast<float>(std::sin(0.05 * i)) + (i % 7 == 0 ? 1e-16f : 0.0f);
+    source[777] = std::numeric_limits<float>::quiet_NaN();
+    const float gainSets[][kTrackEqBands] = {{0, 0, 0}, {0, 3.5f, 0}, {-4, 2, 6}};
+    for (int format : {kInternalFormatFloat, kInternalFormat16Bit}) {
+        SetInternalSampleFormat(format);
+        for (const auto& gains : gainSets) {
+            SCOPED_TRACE(testing::Message() << format << " " << gains[0] << " " << gains[1] << " " << gains[2]);
+            EqBandRecord bands[kTrackEqBands];
+            InitEqBandDefaults(bands, kTrackEqBands);
+            for (int b = 0; b < kTrackEqBands; ++b) {
+                bands[b].eb_Gain = gains[b];
+                track->si_Mix.tms_EqGains[b] = gains[b];
+                track->si_Mix.tms_EqStates[b] = FilterState{};
+            }
+            FilterState wantStates[kTrackEqBands]{};
+            // Twice: the second buffer starts from the states the first left.
+            for (int pass = 0; pass < 2; ++pass) {
+                if (format == kInternalFormatFloat) {
+                    std::vector<float> want = source, got = source;
+                    CheckSilenceAndSetZeroQuick(want.data(), 2 * kFrames);
+                    ProcessEqBandsFloat(bands, wantStates, kTrackEqBands, want.data(), kFrames, 48000, true);
+                    ApplyTrackEffectChainsFloat(arr.pi(), track, got.data(), kFrames);
+                    ASSERT_EQ(std::memcmp(want.data(), got.data(), want.size() * sizeof(float)), 0) << pass;
+                } else {
+                    std::vector<int16_t> want(2 * kFrames), got;
+                    for (int i = 0; i < 2 * kFrames; ++i)
+                        want[i] = static_cast<int16_t>(std::isnan(source[i]) ? 0 : source[i] * 30000);
+                    got = want;
+                    ProcessEqBands16(bands, wantStates, kTrackEqBands, want.data(), kFrames, 48000, true);
+                    ApplyTrackEffectChains16(arr.pi(), track, got.data(), kFrames);
+                    ASSERT_EQ(want, got) << pass;
+                }
+                for (int b = 0; b < kTrackEqBands; ++b)
+                    ASSERT_EQ(std::memcmp(&wantStates[b], &track->si_Mix.tms_EqStates[b], sizeof(FilterState)), 0)
+                        << "band " << b;
+            }
+        }
+    }
 }
 
 TEST(MixingPath, AllocatesNothing) {
