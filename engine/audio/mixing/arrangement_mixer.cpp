@@ -238,10 +238,12 @@ bool MixBackward(const Piece& p, void* out, int32_t n) {
     return true;
 }
 
-// The float mix goes straight into a 24-bit output buffer (no headroom shift).
+// The float mix goes straight into a 24-bit output buffer (its headroom
+// shift applied in float).
 bool Writes24(const PlayUnit* pu) {
     return pu->pu_MixOut != nullptr && pu->pu_BytesPerSample == 3 &&
-           pu->pu_Project->pi_ShiftBits == 0 && GetInternalSampleFormat() == kInternalFormatFloat;
+           pu->pu_Project->pi_ShiftBits >= 0 && pu->pu_Project->pi_ShiftBits < 16 &&
+           GetInternalSampleFormat() == kInternalFormatFloat;
 }
 
 bool FillPiece(const Piece& p, bool backwards, int16_t* dest, int32_t frames) {
@@ -269,9 +271,14 @@ bool FillPiece(const Piece& p, bool backwards, int16_t* dest, int32_t frames) {
     if (is16) return true;
     FloatToShortSamples(dest, g_buffers.mix, frames * p.channels);
     // A 24-bit device gets the float mix at its full depth.
-    if (Writes24(p.pu))
+    if (Writes24(p.pu)) {
+        if (const int32_t shift = p.pi->pi_ShiftBits; shift > 0) {
+            const float scale = 1.0f / static_cast<float>(1 << shift);
+            for (int64_t i = 0; i < int64_t{frames} * p.channels; ++i) g_buffers.mix[i] *= scale;
+        }
         FloatTo24Samples(p.pu->pu_MixOut, g_buffers.mix,
                          static_cast<int>(dest - p.pu->pu_TrackMix.data()), 0, frames * p.channels);
+    }
     return true;
 }
 

@@ -238,7 +238,8 @@ int MixPlayBuffer(PlayUnit* pu, bool shift, uint8_t* out) {
         const int16_t* mix = pu->pu_TrackMix.data();
         const int64_t values = n * pu->pu_Channels;
         if (pu->pu_BytesPerSample == 3) {
-            for (int64_t i = 0; i < values; ++i) Store24(out + i * 3, (mix[i] >> bits) * 256);
+            // Shifted down after widening: the bits a 16-bit output drops are kept.
+            for (int64_t i = 0; i < values; ++i) Store24(out + i * 3, (int32_t{mix[i]} * 256) >> bits);
         } else if (bits == 0) {
             std::memcpy(out, mix, static_cast<size_t>(values) * 2);
         } else {

@@ -278,14 +278,8 @@ TEST_F(ArrangementMixerTest, ThreeTracksPlayIntoAWavFileAsTheirSum) {
     for (int format : {kInternalFormatFloat, kInternalFormat16Bit}) {
         SCOPED_TRACE(format);
         SetInternalSampleFormat(format);
-        SetProjectPlayMode(pi, PLAY_MODE_ONCE);
-        const std::string path = TempPath("arrangement" + std::to_string(format) + ".wav");
-        SetPlaySinkFactory([path] { return plat::audio::MakeWavFileSink(path); });
-        ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
-        play_test::EndWatcher w;
-        ASSERT_TRUE(w.WaitForEnd(15000));
-        CloseAllWaveOut();
-        const std::string data = play_test::WavData(play_test::ReadWholeFile(path));
+        const std::string data =
+            play_test::WavData(PlayOnceIntoWavFile(pi, "arrangement" + std::to_string(format) + ".wav"));
         ASSERT_GE(data.size(), static_cast<size_t>(kFrames) * 4);
         const auto* out = reinterpret_cast<const int16_t*>(data.data());
         int worst = 0;
@@ -321,15 +315,9 @@ TEST_F(ArrangementMixerTest, AFloatMixReachesA24BitDeviceAtFullDepth) {
     ASSERT_NE(AddObjectOn(MakeMedia(32, 2, kFrames, value), 0, kFrames, 0, Track(pi, 0)), nullptr);
     pi->pi_RangeInfo.ri_Left = 0;
     pi->pi_RangeInfo.ri_Right = kFrames;
-    SetProjectPlayMode(pi, PLAY_MODE_ONCE);
-    const std::string path = TempPath("deep.wav");
-    SetPlaySinkFactory([path] { return plat::audio::MakeWavFileSink(path); });
-    ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
-    ASSERT_EQ(PlayUnits()[0].pu_BytesPerSample, 3);
-    play_test::EndWatcher w;
-    ASSERT_TRUE(w.WaitForEnd(15000));
-    CloseAllWaveOut();
-    const std::string data = play_test::WavData(play_test::ReadWholeFile(path));
+    int32_t bytesPerSample = 0;
+    const std::string data = play_test::WavData(PlayOnceIntoWavFile(pi, "deep.wav", &bytesPerSample));
+    ASSERT_EQ(bytesPerSample, 3);
     ASSERT_GE(data.size(), static_cast<size_t>(kFrames) * 6);
     std::vector<float> floats(static_cast<size_t>(kFrames) * 2);
     for (size_t v = 0; v < floats.size(); ++v) floats[v] = value(static_cast<int64_t>(v));

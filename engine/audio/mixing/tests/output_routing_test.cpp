@@ -81,15 +81,7 @@ TEST_F(OutputRoutingTest, FourTracksPlayOnTwoPairsOfAFourChannelDevice) {
         SCOPED_TRACE(format);
         SetInternalSampleFormat(format);
         SetOutputBitDepthFlags(16);
-        SetProjectPlayMode(pi, PLAY_MODE_ONCE);
-        const std::string path = TempPath("pairs" + std::to_string(format) + ".wav");
-        SetPlaySinkFactory([path] { return plat::audio::MakeWavFileSink(path); });
-        ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
-        EXPECT_EQ(PlayUnits()[0].pu_Channels, 4);
-        play_test::EndWatcher w;
-        ASSERT_TRUE(w.WaitForEnd(15000));
-        CloseAllWaveOut();
-        const std::string file = play_test::ReadWholeFile(path);
+        const std::string file = PlayOnceIntoWavFile(pi, "pairs" + std::to_string(format) + ".wav");
         ASSERT_GE(file.size(), 24u);
         EXPECT_EQ(static_cast<uint8_t>(file[22]), 4);  // the format chunk's channel count
         const std::string data = play_test::WavData(file);
@@ -104,7 +96,6 @@ TEST_F(OutputRoutingTest, FourTracksPlayOnTwoPairsOfAFourChannelDevice) {
             }
         }
     }
-    SetProjectPlayMode(pi, 0);
 }
 
 // Routing every track to one output plays the arrangement in stereo with
@@ -174,6 +165,33 @@ TEST_F(OutputRoutingTest, SixChannelsGetTheirTracksAndTheirOwnMeters) {
         }
     }
     ClearPeakPositions();
+}
+
+// With a headroom shift of two bits a 24-bit device hears the shifted mix
+// with the bits that a 16-bit output drops: a 16-bit mix of v gives v · 64
+// exactly, a float mix v / 4 at 24 bits (one step of rounding).
+TEST_F(OutputRoutingTest, AShiftedMixKeepsItsLowBitsOnA24BitDevice) {
+    constexpr int32_t kFrames = 12000;
+    ProjektInfo* pi = MakeArrangement(1, kFrames);
+    ASSERT_NE(pi, nullptr);
+    pi->pi_ShiftBits = 2;
+    for (int format : {kInternalFormat16Bit, kInternalFormatFloat}) {
+        SCOPED_TRACE(format);
+        SetInternalSampleFormat(format);
+        SetOutputBitDepthFlags(0);  // 24-bit output
+        int32_t bytesPerSample = 0;
+        const std::string data =
+            play_test::WavData(PlayOnceIntoWavFile(pi, "shifted" + std::to_string(format) + ".wav", &bytesPerSample));
+        ASSERT_EQ(bytesPerSample, 3);
+        ASSERT_GE(data.size(), static_cast<size_t>(kFrames) * 6);
+        const auto* b = reinterpret_cast<const uint8_t*>(data.data());
+        for (int64_t v = 0; v < int64_t{kFrames} * 2; ++v) {
+            const uint8_t* p = b + 3 * v;
+            const int32_t got = static_cast<int32_t>(static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16) << 8) >> 8;
+            const int32_t want = TrackValue(0, v / 2, static_cast<int>(v % 2)) * 64;
+            ASSERT_NEAR(got, want, format == kInternalFormat16Bit ? 0 : 1) << v;
+        }
+    }
 }
 
 // On the six-channel null device the play position moves by exactly the
