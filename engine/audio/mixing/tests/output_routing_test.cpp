@@ -14,6 +14,7 @@
 
 #include "core/audio/sample_conversion_settings.h"
 #include "engine/audio/mixing/arrangement_mixer.h"
+#include "engine/audio/mixing/tests/allocation_counter.h"
 #include "engine/audio/mixing/tests/playing_mix_fixture.h"
 #include "engine/audio/play/play_range.h"
 #include "engine/audio/play/play_unit.h"
@@ -127,43 +128,52 @@ TEST_F(OutputRoutingTest, AllTracksToOneOutputPlaysEveryTrackInStereo) {
     }
 }
 
-// A six-channel unit mixed while playing: each pair carries its track, the
-// master slots of the six channels take each channel's peak (the master
-// strip with its gains stays out), and odd or oversized channel counts are
-// refused.
+// A six-channel unit mixed while playing, forwards and backwards: each pair
+// carries its track, the master slots of the six channels take each
+// channel's peak (the master strip with its gains stays out), nothing is
+// allocated, and odd or oversized channel counts are refused.
 TEST_F(OutputRoutingTest, SixChannelsGetTheirTracksAndTheirOwnMeters) {
     ProjektInfo* pi = MakeArrangement(3, 20000);
     ASSERT_NE(pi, nullptr);
     pi->pi_MasterChannel.mcr_GainLeft = 0.25f;
     for (int format : {kInternalFormatFloat, kInternalFormat16Bit}) {
-        SCOPED_TRACE(format);
-        SetInternalSampleFormat(format);
-        PlayUnit pu;
-        pu.pu_Project = pi;
-        pu.pu_Kind = PU_KIND_PROJECT;
-        pu.pu_State = PU_STATE_PLAYING;
-        pu.pu_Channels = 6;
-        pu.pu_BufferSamples = 3000;  // three pieces of six channels
-        pu.pu_TrackMix.assign(3000 * 6, -5);
-        pu.pu_LoopEnd = 20000;
-        pu.pu_Position = 100;
-        for (auto& slot : pi->pi_MasterChannel.mcr_Peaks) slot[2] = -1;
-        ASSERT_EQ(FillArrangementBuffer(&pu, 2), 1);
-        EXPECT_EQ(pu.pu_Position, 3100);
-        int32_t peaks[6] = {};
-        for (int f = 0; f < 3000; ++f) {
-            for (int c = 0; c < 6; ++c) {
-                const int16_t want = TrackValue(c / 2, 100 + f, c % 2);
-                ASSERT_NEAR(pu.pu_TrackMix[6 * f + c], want, 1) << f << " " << c;
-                peaks[c] = std::max(peaks[c], std::abs(int32_t{want}));
+        for (bool backwards : {false, true}) {
+            SCOPED_TRACE(testing::Message() << format << (backwards ? " backwards" : " forwards"));
+            SetInternalSampleFormat(format);
+            SetProjectPlayMode(pi, backwards ? PLAY_MODE_BACKWARDS : 0);
+            PlayUnit pu;
+            pu.pu_Project = pi;
+            pu.pu_Kind = PU_KIND_PROJECT;
+            pu.pu_State = PU_STATE_PLAYING;
+            pu.pu_Channels = 6;
+            pu.pu_BufferSamples = 3000;  // three pieces of six channels
+            pu.pu_TrackMix.assign(3000 * 6, -5);
+            pu.pu_LoopEnd = 20000;
+            pu.pu_Position = backwards ? 3100 : 100;
+            for (auto& slot : pi->pi_MasterChannel.mcr_Peaks) slot[2] = -1;
+            mixing_test::ResetCountedAllocations();
+            mixing_test::CountAllocations(true);
+            const int filled = FillArrangementBuffer(&pu, 2);
+            mixing_test::CountAllocations(false);
+            ASSERT_EQ(filled, 1);
+            EXPECT_EQ(mixing_test::CountedAllocations(), 0);
+            EXPECT_EQ(pu.pu_Position, backwards ? 100 : 3100);
+            int32_t peaks[6] = {};
+            for (int f = 0; f < 3000; ++f) {
+                for (int c = 0; c < 6; ++c) {
+                    const int16_t want = TrackValue(c / 2, backwards ? 3099 - f : 100 + f, c % 2);
+                    ASSERT_NEAR(pu.pu_TrackMix[6 * f + c], want, 1) << f << " " << c;
+                    peaks[c] = std::max(peaks[c], std::abs(int32_t{want}));
+                }
+            }
+            for (int c = 0; c < 6; ++c) EXPECT_NEAR(pi->pi_MasterChannel.mcr_Peaks[c][2], peaks[c], 1) << c;
+            for (int32_t channels : {3, 10}) {
+                pu.pu_Channels = channels;
+                EXPECT_EQ(FillArrangementBuffer(&pu, -1), 0) << channels;
             }
         }
-        for (int c = 0; c < 6; ++c) EXPECT_NEAR(pi->pi_MasterChannel.mcr_Peaks[c][2], peaks[c], 1) << c;
-        for (int32_t channels : {3, 10}) {
-            pu.pu_Channels = channels;
-            EXPECT_EQ(FillArrangementBuffer(&pu, -1), 0) << channels;
-        }
     }
+    SetProjectPlayMode(pi, 0);
     ClearPeakPositions();
 }
 
