@@ -275,6 +275,19 @@ void ScaleEach(int16_t* samples, int count, Gain gain) {
 
 void ApplyConstantGain16(int16_t* samples, int count, int32_t value) {
     if (value == 65535) return;
+    if (value >= 0 && value < 65535 && samples != nullptr) {
+        // A gain below unity cannot clip. The quotient |s·v| / 65535 is
+        // (a + (a >> 16) + 1) >> 16 for every magnitude a up to 32768·65534
+        // (checked over the whole range), rounded toward zero as the 64-bit
+        // division is; without the division the loop vectorises.
+        for (int i = 0; i < count; ++i) {
+            const int32_t x = int32_t{samples[i]} * value;
+            const auto a = static_cast<uint32_t>(x < 0 ? -x : x);
+            const auto q = static_cast<int32_t>((a + (a >> 16) + 1) >> 16);
+            samples[i] = static_cast<int16_t>(x < 0 ? -q : q);
+        }
+        return;
+    }
     ScaleEach(samples, count, [value](int16_t s) { return int64_t{s} * value / 65535; });
 }
 

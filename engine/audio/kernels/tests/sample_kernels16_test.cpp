@@ -380,6 +380,15 @@ TEST(SampleKernels16, ConstantGainAndParabolicRampOfTheTrackMixer) {
     EXPECT_EQ(sk::GetClipCounts().left, 1u);
     EXPECT_EQ(sk::GetClipCounts().right, 1u);
 
+    // Below unity every sample equals s · v / 65535 rounded toward zero.
+    Samples every(65536);
+    for (int32_t value : {0, 1, 2, 255, 256, 32767, 32768, 40000, 65533, 65534}) {
+        for (int32_t i = 0; i < 65536; ++i) every[static_cast<size_t>(i)] = static_cast<int16_t>(i - 32768);
+        sk::ApplyConstantGain16(every.data(), 65536, value);
+        for (int32_t i = 0; i < 65536; ++i)
+            ASSERT_EQ(every[static_cast<size_t>(i)], int64_t{i - 32768} * value / 65535) << i << " at " << value;
+    }
+
     // Gain 0, step 0.1 growing by 0.1: gains 0, 0.1, 0.3, 0.6, 1.0.
     Samples fade(5, 10000);
     sk::ApplyParabolicRamp16(fade.data(), 5, 0.0, 0.1, 0.1);
