@@ -131,10 +131,14 @@ bool CAudioEffChain::RestoreOn() {
     return IsOnDeep(true);
 }
 
+// The questions the mixer asks for every block (IsOn, IsBypassed, MayProcess)
+// walk with the list's second cursor under the effect lock, as DoEffect does:
+// no copy of the member list, no allocation.
 bool CAudioEffChain::IsOnDeep(bool deep) {
     if ((GetSwitches() & kSwitchOff) != 0) return false;
     if (!deep) return true;
-    for (IAudioEffect* m : Members()) {
+    ScopedLock hold(this, kLockCalc);
+    for (IAudioEffect* m = list_.FindFirst(true); m != nullptr; m = list_.FindNext(true)) {
         if (m->IsOn()) return true;
     }
     return false;
@@ -161,9 +165,9 @@ bool CAudioEffChain::RestoreBypass() {
 bool CAudioEffChain::IsBypassedDeep(bool deep) {
     if ((GetSwitches() & kSwitchBypass) != 0 && !TestCapabilities(kCapNoBypass)) return true;
     if (!deep) return false;
-    const std::vector<IAudioEffect*> members = Members();
+    ScopedLock hold(this, kLockCalc);
     int32_t counted = 0;
-    for (IAudioEffect* m : members) {
+    for (IAudioEffect* m = list_.FindFirst(true); m != nullptr; m = list_.FindNext(true)) {
         if (GetEffectKind() == kEffectKindCompound && m->TestCapabilities(AFX_PROP_INVISIBLE))
             continue;
         if (!m->IsBypassed()) return false;
@@ -174,7 +178,8 @@ bool CAudioEffChain::IsBypassedDeep(bool deep) {
 
 bool CAudioEffChain::MayProcess() {
     if (!IsOnDeep(false)) return false;
-    for (IAudioEffect* m : Members()) {
+    ScopedLock hold(this, kLockCalc);
+    for (IAudioEffect* m = list_.FindFirst(true); m != nullptr; m = list_.FindNext(true)) {
         if (m->MayProcess() || m->GetBufferedBytes(0) != 0) return true;
     }
     return false;

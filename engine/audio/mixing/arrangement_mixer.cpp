@@ -9,6 +9,7 @@
 #include "engine/audio/audio_trace.h"
 #include "engine/audio/kernels/sample_kernels16.h"
 #include "engine/audio/mixing/master_channel.h"
+#include "engine/audio/mixing/mixer_effects.h"
 #include "engine/audio/mixing/object_mixing.h"
 #include "engine/audio/mixing/peak_meter.h"
 #include "engine/audio/mixing/track_channels.h"
@@ -237,6 +238,7 @@ bool FillPiece(const Piece& p, bool backwards, int16_t* dest, int32_t frames) {
     ZeroFrames(out, p.format, frames);
     const bool ok = backwards ? MixBackward(p, out, frames) : MixForward(p, out, frames);
     if (!ok) return false;
+    RunMasterChains(p.pi, out, frames, p.format);
     const bool is16 = p.format == MixFormat::Short;
     if (p.pu->pu_State == PU_STATE_PLAYING) {
         const uint32_t flags = kMasterPassGains | kMasterPassSilence | kMasterPassMeters |

@@ -8,8 +8,10 @@
 // forward and turns it round. A range played once ends the material.
 //
 // Runs on the output pump under the playback lock that the play unit holds;
-// it allocates nothing (its buffers are fixed) and takes no other lock.
-// Objects, tracks and the master play dry: no effect chain runs here.
+// it allocates nothing (its buffers are fixed) and takes no other lock but
+// each effect chain's own lock around its block. The chains run in place: an
+// object's on each of its regions, a track's in its channel strip, the
+// master's on each mixed piece before the master gains and meters.
 
 #include <cstdint>
 

@@ -10,6 +10,7 @@
 #include "engine/audio/kernels/sample_kernels16.h"
 #include "core/audio/sample_conversion_settings.h"
 #include "engine/audio/mixing/master_channel.h"
+#include "engine/audio/mixing/mixer_effects.h"
 #include "engine/audio/mixing/peak_meter.h"
 #include "engine/audio/mixing/silence.h"
 #include "model/arrangement/project_info.h"
@@ -93,8 +94,11 @@ void EffectChains(ProjektInfo* pi, SampleInfo* track, Sample* buffer, int32_t fr
     if constexpr (std::is_same_v<Sample, float>) {
         if (!multichannel) CheckSilenceAndSetZeroQuick(buffer, 2 * frames);
     }
-    // The track's chains run here once the effect framework installs effects;
-    // the channel converter comes with the effects rack.
+    // The channel converter comes with the effects rack.
+    const MixFormat format = std::is_same_v<Sample, float> ? MixFormat::Float : MixFormat::Short;
+    if (!multichannel && RunTrackChains(pi, track, buffer, frames, format)) {
+        if constexpr (std::is_same_v<Sample, float>) CheckSilenceAndSetZeroQuick(buffer, 2 * frames);
+    }
     EqBandRecord bands[kTrackEqBands];
     InitEqBandDefaults(bands, kTrackEqBands);
     for (int i = 0; i < kTrackEqBands; ++i) bands[i].eb_Gain = mix.tms_EqGains[i];
