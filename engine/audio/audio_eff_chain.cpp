@@ -80,6 +80,14 @@ std::vector<IAudioEffect*> CAudioEffChain::Members() {
     return out;
 }
 
+int32_t CAudioEffChain::CopyMembers(IAudioEffect** out, int32_t capacity) {
+    ScopedLock hold(this, kLockCalc);
+    int32_t count = 0;
+    for (IAudioEffect* m = list_.FindFirst(true); m != nullptr; m = list_.FindNext(true), ++count)
+        if (out != nullptr && count < capacity) out[count] = m;
+    return count;
+}
+
 bool CAudioEffChain::LockChain() {
     Lock(kLockChain, true);
     list_.PushCursor();

@@ -11,6 +11,7 @@
 #include "engine/audio/mixing/master_channel.h"
 #include "engine/audio/mixing/mixer_effects.h"
 #include "engine/audio/mixing/object_mixing.h"
+#include "engine/audio/mixing/object_tempo.h"
 #include "engine/audio/mixing/peak_meter.h"
 #include "engine/audio/mixing/track_channels.h"
 #include "engine/audio/play/play_range.h"
@@ -315,6 +316,7 @@ int FillArrangementBuffer(PlayUnit* pu, int32_t meterIndex) {
 void InstallArrangementMixer() {
     SetArrangementMixer(&MixForPlayUnit);
     InstallObjectChainEffects();
+    InstallObjectTempoEffects();
 }
 
 bool IsTrackSilenced(const ProjektInfo* pi, const SampleInfo* track) {

@@ -29,8 +29,9 @@ inline constexpr int32_t kArrangementPieceFrames = 4096;
 // an object that could not be read).
 int FillArrangementBuffer(PlayUnit* pu, int32_t meterIndex);
 
-// Puts FillArrangementBuffer into the play units' arrangement seam, and the
-// objects' chains into the object mixer's effect seam.
+// Puts FillArrangementBuffer into the play units' arrangement seam, the
+// objects' chains into the object mixer's effect seam and their tempo into
+// the object reader's tempo seam.
 void InstallArrangementMixer();
 
 // A track is silenced by flag 0x10, or by mute (1) without solo (4); every

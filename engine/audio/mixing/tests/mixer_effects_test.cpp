@@ -16,8 +16,10 @@
 #include "engine/audio/audio_effect_defs.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/chains/chain_at_mixer.h"
+#include "engine/audio/chains/tempo_pitch.h"
 #include "engine/audio/chains/tests/chains_test_support.h"
 #include "engine/audio/mixing/arrangement_mixer.h"
+#include "engine/audio/mixing/object_reading.h"
 #include "engine/audio/mixing/tests/allocation_counter.h"
 #include "engine/audio/mixing/tests/arrangement_mixer_test_support.h"
 #include "engine/audio/play/play_chains.h"
@@ -251,6 +253,35 @@ TEST_F(MixerEffectsTest, AnObjectsEffectsRingOutAfterItsEnd) {
             ASSERT_EQ(heard[2 * f + 1], sounds ? -4000 : 0) << f;
         }
         EXPECT_EQ(chain->GetStateFlags() & EFFECT_LOCAL_PLAYING, 0u);
+    }
+}
+
+// An object at tempo 0.5 reads half the source frames per buffer, at 2 twice
+// as many: each frame is the source at that share of its position (between
+// two source frames, linearly). Back at 1 it reads straight again.
+TEST_F(MixerEffectsTest, AnObjectsTempoSetsHowFastItsSourceIsRead) {
+    InstallArrangementMixer();
+    ProjektInfo* pi = Arrangement(1, 4000);
+    ASSERT_NE(pi, nullptr);
+    SampleInfo* media = MakeMedia(16, 2, 4000, [](int64_t v) { return v % 2 == 0 ? (v / 2) * 4.0f : -1000.0f; });
+    PlayListEntry* ple = AddObjectOn(media, 0, 4000, 0, Track(pi, 0));
+    ASSERT_NE(ple, nullptr);
+    objects_.push_back(ple);
+    for (double tempo : {0.5, 2.0, 1.0}) {
+        ASSERT_TRUE(SetObjectTSPSResParams(ple, tempo, 0.0,
+                                           TSPS_RES_FLAG_USER_DEFINED_EFFECT | TSPS_RES_FLAG_SWITCH_ON_OFF, pi));
+        ASSERT_NEAR(GetObjectTempoFactors(ple, nullptr), tempo, 1e-6);
+        for (int format : {kInternalFormatFloat, kInternalFormat16Bit}) {
+            SCOPED_TRACE(std::to_string(tempo) + " " + std::to_string(format));
+            SetInternalSampleFormat(format);
+            PlayUnit pu;
+            ReadyUnit(pu, pi, 256, 101, 0, 4000);
+            ASSERT_EQ(FillArrangementBuffer(&pu, -1), 1);
+            for (int f = 0; f < 256; ++f) {
+                ASSERT_NEAR(pu.pu_TrackMix[2 * f], (101 + f) * tempo * 4.0, 1.0) << f;
+                ASSERT_EQ(pu.pu_TrackMix[2 * f + 1], -1000) << f;
+            }
+        }
     }
 }
 
