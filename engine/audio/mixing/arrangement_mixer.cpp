@@ -14,6 +14,7 @@
 #include "engine/audio/mixing/object_tempo.h"
 #include "engine/audio/mixing/peak_meter.h"
 #include "engine/audio/mixing/track_channels.h"
+#include "engine/audio/play/play_chains.h"
 #include "engine/audio/play/play_range.h"
 #include "engine/audio/play/play_unit.h"
 #include "model/arrangement/project_info.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr uint32_t kTrackMute = 0x1;
 constexpr uint32_t kTrackSolo = 0x4;
 constexpr uint32_t kTrackOff = 0x10;
+constexpr uint32_t kEffectsResetOnWrap = 8;
 
 // The mixer's own buffers: one piece of stereo float frames each (a 16-bit
 // mix uses their front). Only the output pump mixes, under the playback lock.
@@ -177,6 +179,8 @@ bool Wrap(PlayUnit* pu, bool backwards) {
         return false;
     }
     pu->pu_Position = backwards ? pu->pu_LoopEnd : pu->pu_LoopStart;
+    // The range starts again: no effect carries sound over the jump.
+    StopProjectEffectsLocal(pu, kEffectsResetOnWrap);
     return true;
 }
 

@@ -62,9 +62,9 @@ public:
         }
         return 0;
     }
-    int32_t UserLocalPlayStop() override {
+    int32_t LocalPlayStop() override {
         std::fill(line_.begin(), line_.end(), 0.0f);
-        return FakeAudioEffect::UserLocalPlayStop();
+        return FakeAudioEffect::LocalPlayStop();
     }
     bool MayProcess() override {
         return line_.empty() || std::any_of(line_.begin(), line_.end(), [](float v) { return v != 0.0f; });
@@ -285,9 +285,34 @@ TEST_F(MixerEffectsTest, AnObjectsTempoSetsHowFastItsSourceIsRead) {
     }
 }
 
+// A wrap of the play range starts the effects afresh: a delay heard in the
+// range does not carry its sound over the jump back to the range's start.
+TEST_F(MixerEffectsTest, AWrapOfTheRangeClearsWhatTheEffectsHeld) {
+    SetInternalSampleFormat(kInternalFormatFloat);
+    InstallArrangementMixer();
+    ProjektInfo* pi = Arrangement(1, 4000);
+    ASSERT_NE(pi, nullptr);
+    SampleInfo* media = MakeMedia(16, 2, 1000, [](int64_t v) { return v % 2 == 0 ? 8000.0f : -4000.0f; });
+    PlayListEntry* ple = AddObjectOn(media, 0, 1000, 0, Track(pi, 0));
+    ASSERT_NE(ple, nullptr);
+    ASSERT_NE(OnObject(pi, ple, new ScriptedEffect(1.0f, 300)), nullptr);
+    PlayUnit pu;
+    ReadyUnit(pu, pi, 500, 0, 0, 600);  // the range [0, 600) wraps inside the second buffer
+    std::vector<int16_t> heard;
+    for (int b = 0; b < 3; ++b) {
+        ASSERT_EQ(FillArrangementBuffer(&pu, -1), 1);
+        heard.insert(heard.end(), pu.pu_TrackMix.begin(), pu.pu_TrackMix.end());
+    }
+    for (int64_t f = 0; f < 1500; ++f) {
+        const bool sounds = f % 600 >= 300;  // each pass: 300 frames of delay, then the object
+        ASSERT_EQ(heard[2 * f], sounds ? 8000 : 0) << f;
+    }
+}
+
 // With a gain in every object chain, every track chain and the master, a
 // buffer (after the first, which starts the chains) allocates nothing.
 TEST_F(MixerEffectsTest, BuffersWithChainsAllocateNothing) {
+    InstallArrangementMixer();
     ProjektInfo* pi = Arrangement(3, 20000);
     ASSERT_NE(pi, nullptr);
     SampleInfo* media = MakeMedia(16, 2, 20000, [](int64_t v) { return static_cast<float>(v % 3000); });
@@ -306,6 +331,7 @@ TEST_F(MixerEffectsTest, BuffersWithChainsAllocateNothing) {
         ASSERT_EQ(FillArrangementBuffer(&pu, 0), 1);
         const int before = master->calcCalls.load();
         ReadyUnit(pu, pi, 5000, 5000, 0, 20000);
+        if (format == kInternalFormat16Bit) ReadyUnit(pu, pi, 5000, 19000, 0, 20000);  // a wrap
         mixing_test::ResetCountedAllocations();
         mixing_test::CountAllocations(true);
         const int done = FillArrangementBuffer(&pu, 0);
