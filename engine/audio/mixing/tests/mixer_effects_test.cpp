@@ -120,6 +120,28 @@ protected:
         if (GetMasterAFXChains(pi, &count) == nullptr) BuildMasterAudioFX(pi);
         return Add(GetMasterAFXChains(pi, &count)[0], e);
     }
+    // An arrangement of `frames` frames (float mixing, the mixer installed)
+    // with one object [0, 1000) of 8000 left, -4000 right whose chain delays
+    // it by 300 frames; null when it cannot be made.
+    PlayListEntry* DelayedObject(int32_t frames, ProjektInfo** arrangement) {
+        SetInternalSampleFormat(kInternalFormatFloat);
+        InstallArrangementMixer();
+        ProjektInfo* pi = *arrangement = Arrangement(1, frames);
+        if (pi == nullptr) return nullptr;
+        SampleInfo* media = MakeMedia(16, 2, 1000, [](int64_t v) { return v % 2 == 0 ? 8000.0f : -4000.0f; });
+        PlayListEntry* ple = AddObjectOn(media, 0, 1000, 0, Track(pi, 0));
+        if (ple == nullptr || OnObject(pi, ple, new ScriptedEffect(1.0f, 300)) == nullptr) return nullptr;
+        return ple;
+    }
+    // `buffers` buffers of the unit, one after the other.
+    static std::vector<int16_t> Hear(PlayUnit& pu, int buffers) {
+        std::vector<int16_t> heard;
+        for (int b = 0; b < buffers; ++b) {
+            if (FillArrangementBuffer(&pu, -1) != 1) ADD_FAILURE() << "buffer " << b;
+            heard.insert(heard.end(), pu.pu_TrackMix.begin(), pu.pu_TrackMix.end());
+        }
+        return heard;
+    }
     static ScriptedEffect* Add(IAudioEffect* chain, ScriptedEffect* e) {
         if (chain == nullptr || chain->AddEffect(e) < 0) return nullptr;
         return e;
@@ -227,25 +249,16 @@ TEST_F(MixerEffectsTest, TheMixerBringsAnObjectChainIntoPlayInPlace) {
 // effect-tail length: the delayed sound runs past the object's end, then its
 // chain stops. Without a tail the sound ends with the object.
 TEST_F(MixerEffectsTest, AnObjectsEffectsRingOutAfterItsEnd) {
-    SetInternalSampleFormat(kInternalFormatFloat);
-    InstallArrangementMixer();
-    ProjektInfo* pi = Arrangement(1, 8000);
-    ASSERT_NE(pi, nullptr);
-    SampleInfo* media = MakeMedia(16, 2, 1000, [](int64_t v) { return v % 2 == 0 ? 8000.0f : -4000.0f; });
-    PlayListEntry* ple = AddObjectOn(media, 0, 1000, 0, Track(pi, 0));
+    ProjektInfo* pi = nullptr;
+    PlayListEntry* ple = DelayedObject(8000, &pi);
     ASSERT_NE(ple, nullptr);
-    ASSERT_NE(OnObject(pi, ple, new ScriptedEffect(1.0f, 300)), nullptr);
     IAudioEffect* chain = GetObjectAFXChain(ple, 0);
     for (int32_t tail : {500, 0}) {
         SCOPED_TRACE(tail);
         SetEffectTailFrames(tail);
         PlayUnit pu;
         ReadyUnit(pu, pi, 256, 0, 0, 8000);
-        std::vector<int16_t> heard;
-        for (int b = 0; b < 8; ++b) {
-            ASSERT_EQ(FillArrangementBuffer(&pu, -1), 1);
-            heard.insert(heard.end(), pu.pu_TrackMix.begin(), pu.pu_TrackMix.end());
-        }
+        const std::vector<int16_t> heard = Hear(pu, 8);
         const int64_t soundEnd = tail > 0 ? 1300 : 1000;
         for (int64_t f = 0; f < 2048; ++f) {
             const bool sounds = f >= 300 && f < soundEnd;
@@ -288,21 +301,11 @@ TEST_F(MixerEffectsTest, AnObjectsTempoSetsHowFastItsSourceIsRead) {
 // A wrap of the play range starts the effects afresh: a delay heard in the
 // range does not carry its sound over the jump back to the range's start.
 TEST_F(MixerEffectsTest, AWrapOfTheRangeClearsWhatTheEffectsHeld) {
-    SetInternalSampleFormat(kInternalFormatFloat);
-    InstallArrangementMixer();
-    ProjektInfo* pi = Arrangement(1, 4000);
-    ASSERT_NE(pi, nullptr);
-    SampleInfo* media = MakeMedia(16, 2, 1000, [](int64_t v) { return v % 2 == 0 ? 8000.0f : -4000.0f; });
-    PlayListEntry* ple = AddObjectOn(media, 0, 1000, 0, Track(pi, 0));
-    ASSERT_NE(ple, nullptr);
-    ASSERT_NE(OnObject(pi, ple, new ScriptedEffect(1.0f, 300)), nullptr);
+    ProjektInfo* pi = nullptr;
+    ASSERT_NE(DelayedObject(4000, &pi), nullptr);
     PlayUnit pu;
     ReadyUnit(pu, pi, 500, 0, 0, 600);  // the range [0, 600) wraps inside the second buffer
-    std::vector<int16_t> heard;
-    for (int b = 0; b < 3; ++b) {
-        ASSERT_EQ(FillArrangementBuffer(&pu, -1), 1);
-        heard.insert(heard.end(), pu.pu_TrackMix.begin(), pu.pu_TrackMix.end());
-    }
+    const std::vector<int16_t> heard = Hear(pu, 3);
     for (int64_t f = 0; f < 1500; ++f) {
         const bool sounds = f % 600 >= 300;  // each pass: 300 frames of delay, then the object
         ASSERT_EQ(heard[2 * f], sounds ? 8000 : 0) << f;
