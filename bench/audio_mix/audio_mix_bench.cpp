@@ -5,7 +5,9 @@
 // same 16 tracks with one gain. "cpu_per_audio_s" is the processing time
 // per second of sound (10 ms there = 1 % of the buffer's duration).
 // BM_ArrangementBuffer fills whole play-unit buffers from an arrangement of
-// 16 stereo tracks with 10 faded objects each (float and 16-bit).
+// 16 stereo tracks with 10 faded objects each (float and 16-bit);
+// BM_ArrangementBufferWithChains the same with one gain effect in every
+// track's chain and one in the master chain, against the dry mix.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +20,11 @@
 #include "core/audio/sample_conversion_settings.h"
 #include "core/memory/node_list.h"
 #include "core/messages/app_services_memory.h"
+#include "engine/audio/audio_effect.h"
+#include "engine/audio/audio_effect_defs.h"
+#include "engine/audio/audio_effect_factory.h"
+#include "engine/audio/chains/arranger_audio_fx.h"
+#include "engine/audio/dsp_plugin_loader.h"
 #include "engine/audio/mixing/arrangement_mixer.h"
 #include "engine/audio/mixing/peak_meter.h"
 #include "engine/audio/mixing/track_channels.h"
@@ -207,15 +214,55 @@ struct ArrangementScene {
     std::vector<std::unique_ptr<SampleInfo>> tracks;
 };
 
-// One scene for both formats: the sample base it makes exists once.
-ArrangementScene& SharedScene() {
+// A gain of 0.8 computed in place in the chain's format.
+class BenchGain : public CAudioEffect {
+public:
+    BenchGain() : CAudioEffect(0, AFX_PROPERTY_SUPPORT_SYNCHRON, nullptr) { SetEffectType(84, 0); }
+    int32_t UserCalc(void* data, int32_t bytes, ChannelBufferSet*) override {
+        int32_t format = 0;
+        GetProperty(11, &format);
+        if (format == kFormatStereoFloat) {
+            auto* f = static_cast<float*>(data);
+            for (int32_t i = 0; i < bytes / 4; ++i) f[i] *= 0.8f;
+        } else {
+            auto* s = static_cast<int16_t*>(data);
+            for (int32_t i = 0; i < bytes / 2; ++i) s[i] = static_cast<int16_t>(s[i] * 13107 >> 14);
+        }
+        return 0;
+    }
+};
+
+// One scene for every format (the sample base is made once).
+ArrangementScene& Scene() {
     static ArrangementScene scene;
     return scene;
 }
 
+// The chains of the scene: a gain in every track's chain and in the master
+// chain, made once; `on` switches them all.
+void SetSceneChains(bool on) {
+    ArrangementScene& scene = Scene();
+    static std::vector<IAudioEffect*> chains = [&scene] {
+        InstallAudioEffectFactory();
+        RegisterArrangerAudioFx();
+        SetDspPluginFolder("/nonexistent/vidcraft/DspDll");
+        std::vector<IAudioEffect*> made;
+        int32_t count = 0;
+        for (auto& track : scene.tracks) {
+            InitTrackAudioFX(&scene.pi, track.get(), nullptr, 0);
+            made.push_back(GetTrackAFXChains(track.get(), &count)[0]);
+        }
+        BuildMasterAudioFX(&scene.pi);
+        made.push_back(GetMasterAFXChains(&scene.pi, &count)[0]);
+        for (IAudioEffect* chain : made)
+            if (chain == nullptr || chain->AddEffect(new BenchGain) < 0) std::abort();
+        return made;
+    }();
+    for (IAudioEffect* chain : chains) chain->SetOn(on, 1, false);
+}
+
 template <class Sample>
-void BM_ArrangementBuffer(benchmark::State& state) {
-    ArrangementScene& scene = SharedScene();
+void FillBuffers(benchmark::State& state, ArrangementScene& scene) {
     const int format = GetInternalSampleFormat();
     SetInternalSampleFormat(std::is_same_v<Sample, float> ? kInternalFormatFloat
                                                           : kInternalFormat16Bit);
@@ -237,7 +284,20 @@ void BM_ArrangementBuffer(benchmark::State& state) {
     ShareOfBuffer(state);
     SetInternalSampleFormat(format);
 }
+template <class Sample>
+void BM_ArrangementBuffer(benchmark::State& state) {
+    FillBuffers<Sample>(state, Scene());
+}
 BENCHMARK(BM_ArrangementBuffer<float>);
 BENCHMARK(BM_ArrangementBuffer<int16_t>);
+
+template <class Sample>
+void BM_ArrangementBufferWithChains(benchmark::State& state) {
+    SetSceneChains(true);
+    FillBuffers<Sample>(state, Scene());
+    SetSceneChains(false);
+}
+BENCHMARK(BM_ArrangementBufferWithChains<float>);
+BENCHMARK(BM_ArrangementBufferWithChains<int16_t>);
 
 }  // namespace

@@ -251,6 +251,8 @@ bool CAFXGraphicContextInterface::IsGraphicContextActive(int32_t contextId) {
 }
 
 int32_t CAFXGraphicContextInterface::ActivateGraphicContexts() {
+    // Effects without a display (all on the mixer's path) walk nothing.
+    if (contexts_.GetCount() == 0) return 0;
     contexts_.PushCursor();
     for (TAFXGrapicContextData* c = contexts_.FindFirst(true); c != nullptr; c = contexts_.FindNext(true)) {
         ActivateQueueEntry(c->queuePosition);
@@ -260,6 +262,8 @@ int32_t CAFXGraphicContextInterface::ActivateGraphicContexts() {
 }
 
 int32_t CAFXGraphicContextInterface::DeactivateGraphicContexts() {
+    // Effects without a display (all on the mixer's path) walk nothing.
+    if (contexts_.GetCount() == 0) return 0;
     contexts_.PushCursor();
     for (TAFXGrapicContextData* c = contexts_.FindFirst(true); c != nullptr; c = contexts_.FindNext(true)) {
         DeactivateQueueEntry(c->queuePosition);

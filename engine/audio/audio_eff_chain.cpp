@@ -44,6 +44,9 @@ constexpr uint32_t kByFamily = 0x10;
 constexpr uint32_t kOnlyOn = 0x20;
 constexpr uint32_t kNoCreation = 0x40;
 
+// Members a play start or stop walks from a stack copy of the list.
+constexpr int32_t kStackMembers = 64;
+
 bool TempoPitchType(int32_t type) { return type >= 141 && type <= 168; }
 constexpr int32_t kInvisibleResampleType = 156;
 // The tempo and pitch family: every type 140..169.
@@ -78,6 +81,14 @@ std::vector<IAudioEffect*> CAudioEffChain::Members() {
     for (IAudioEffect* m = list_.FindFirst(); m != nullptr; m = list_.FindNext()) out.push_back(m);
     UnlockChain();
     return out;
+}
+
+int32_t CAudioEffChain::CopyMembers(IAudioEffect** out, int32_t capacity) {
+    ScopedLock hold(this, kLockCalc);
+    int32_t count = 0;
+    for (IAudioEffect* m = list_.FindFirst(true); m != nullptr; m = list_.FindNext(true), ++count)
+        if (out != nullptr && count < capacity) out[count] = m;
+    return count;
 }
 
 bool CAudioEffChain::LockChain() {
@@ -131,10 +142,14 @@ bool CAudioEffChain::RestoreOn() {
     return IsOnDeep(true);
 }
 
+// The questions the mixer asks for every block (IsOn, IsBypassed, MayProcess)
+// walk with the list's second cursor under the effect lock, as DoEffect does:
+// no copy of the member list, no allocation.
 bool CAudioEffChain::IsOnDeep(bool deep) {
     if ((GetSwitches() & kSwitchOff) != 0) return false;
     if (!deep) return true;
-    for (IAudioEffect* m : Members()) {
+    ScopedLock hold(this, kLockCalc);
+    for (IAudioEffect* m = list_.FindFirst(true); m != nullptr; m = list_.FindNext(true)) {
         if (m->IsOn()) return true;
     }
     return false;
@@ -161,9 +176,9 @@ bool CAudioEffChain::RestoreBypass() {
 bool CAudioEffChain::IsBypassedDeep(bool deep) {
     if ((GetSwitches() & kSwitchBypass) != 0 && !TestCapabilities(kCapNoBypass)) return true;
     if (!deep) return false;
-    const std::vector<IAudioEffect*> members = Members();
+    ScopedLock hold(this, kLockCalc);
     int32_t counted = 0;
-    for (IAudioEffect* m : members) {
+    for (IAudioEffect* m = list_.FindFirst(true); m != nullptr; m = list_.FindNext(true)) {
         if (GetEffectKind() == kEffectKindCompound && m->TestCapabilities(AFX_PROP_INVISIBLE))
             continue;
         if (!m->IsBypassed()) return false;
@@ -174,7 +189,8 @@ bool CAudioEffChain::IsBypassedDeep(bool deep) {
 
 bool CAudioEffChain::MayProcess() {
     if (!IsOnDeep(false)) return false;
-    for (IAudioEffect* m : Members()) {
+    ScopedLock hold(this, kLockCalc);
+    for (IAudioEffect* m = list_.FindFirst(true); m != nullptr; m = list_.FindNext(true)) {
         if (m->MayProcess() || m->GetBufferedBytes(0) != 0) return true;
     }
     return false;
@@ -914,13 +930,15 @@ int32_t CAudioEffChain::LocalPlayStart(uint32_t mode) {
     int32_t chainOut = 0;
     GetProperty(4, &chainIn);
     GetProperty(5, &chainOut);
-    const std::vector<IAudioEffect*> members = Members();
+    // A stack copy of the list: a restart on the mixer's path allocates nothing.
+    IAudioEffect* members[kStackMembers];
+    const auto count = static_cast<size_t>(std::min(CopyMembers(members, kStackMembers), kStackMembers));
     int32_t previousOut = chainIn;
-    for (size_t i = 0; i < members.size() && result == 0; ++i) {
+    for (size_t i = 0; i < count && result == 0; ++i) {
         IAudioEffect* m = members[i];
         const int32_t in = previousOut;
         int32_t out = in;
-        if (asynchron) out = i + 1 == members.size() ? chainOut : m->GetDefaultFormat(in);
+        if (asynchron) out = i + 1 == count ? chainOut : m->GetDefaultFormat(in);
         m->SetProperty(4, in);
         m->SetProperty(5, out);
         if (asynchron) ConnectMember(m);
@@ -937,8 +955,10 @@ int32_t CAudioEffChain::LocalPlayStart(uint32_t mode) {
 
 int32_t CAudioEffChain::LocalPlayStop() {
     ScopedLock hold(this, kLockLocalStop);
-    for (IAudioEffect* m : Members()) {
-        if ((m->GetStateFlags() & EFFECT_LOCAL_PLAYING) != 0) m->LocalPlayStop();
+    IAudioEffect* members[kStackMembers];
+    const int32_t count = std::min(CopyMembers(members, kStackMembers), kStackMembers);
+    for (int32_t i = 0; i < count; ++i) {
+        if ((members[i]->GetStateFlags() & EFFECT_LOCAL_PLAYING) != 0) members[i]->LocalPlayStop();
     }
     return CAudioEffect::LocalPlayStop();
 }

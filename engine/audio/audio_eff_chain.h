@@ -161,6 +161,9 @@ public:
     bool RunsAsynchronously();
     // The members in list order, one consistent view (one walk, no copy per member).
     std::vector<IAudioEffect*> MemberList() { return Members(); }
+    // Up to `capacity` members in list order into `out`, without allocating
+    // (the walk the mixer's questions take); the number of members.
+    int32_t CopyMembers(IAudioEffect** out, int32_t capacity);
 
 protected:
     // Installs the chain's request callback in a member.

@@ -1,5 +1,7 @@
 #include "engine/audio/compound_eff_chain.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio_effect_factory.h"
 
 namespace {
@@ -43,7 +45,11 @@ void CCompoundEffChain::ResetToDefaults() {
 
 int32_t CCompoundEffChain::SetProperty(int32_t id, int32_t value) {
     if (id == 4 || id == 5) {
-        for (IAudioEffect* m : Members()) m->SetProperty(id, value);
+        // A stack copy: a chain restarted on the mixer's path allocates nothing.
+        constexpr int32_t kRoom = 64;
+        IAudioEffect* members[kRoom];
+        const int32_t count = std::min(CopyMembers(members, kRoom), kRoom);
+        for (int32_t i = 0; i < count; ++i) members[i]->SetProperty(id, value);
     }
     return CAudioEffect::SetProperty(id, value);
 }

@@ -27,6 +27,14 @@ std::vector<IAudioEffect*> ChainMembers(IAudioEffect* chain) {
     return members;
 }
 
+int32_t ChainMembersInto(IAudioEffect* chain, IAudioEffect** out, int32_t capacity) {
+    if (!HoldsMembers(chain)) return 0;
+    if (auto* own = dynamic_cast<CAudioEffChain*>(chain)) return own->CopyMembers(out, capacity);
+    const std::vector<IAudioEffect*> members = ChainMembers(chain);
+    for (size_t i = 0; i < members.size() && static_cast<int32_t>(i) < capacity; ++i) out[i] = members[i];
+    return static_cast<int32_t>(members.size());
+}
+
 IAudioEffect* FindChainMember(IAudioEffect* chain, int32_t filter, uint32_t options) {
     for (IAudioEffect* m : ChainMembers(chain)) {
         const bool visible = (options & kWalkSkipInvisible) == 0 || !m->TestCapabilities(AFX_PROP_INVISIBLE);

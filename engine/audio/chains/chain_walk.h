@@ -14,6 +14,10 @@ inline constexpr uint32_t kWalkOnlyOn = 0x20;         // only members that are o
 
 // The chain's own members in list order (empty for an effect that holds none).
 std::vector<IAudioEffect*> ChainMembers(IAudioEffect* chain);
+// Up to `capacity` of the chain's own members into `out` without allocating
+// for the framework's chains; the number of members (0 for an effect that
+// holds none).
+int32_t ChainMembersInto(IAudioEffect* chain, IAudioEffect** out, int32_t capacity);
 // The first member, depth first in list order, whose type the filter
 // matches; null when none. Never creates a member.
 IAudioEffect* FindChainMember(IAudioEffect* chain, int32_t filter, uint32_t options);

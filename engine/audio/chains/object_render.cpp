@@ -148,19 +148,6 @@ private:
 
 bool IsOfflineFXRunning() { return g_offlineFx.load(); }
 
-bool RunObjectMainChain(PlayListEntry* ple, void* block, int32_t bytes) {
-    if (ple == nullptr || block == nullptr || bytes <= 0) return false;
-    IAudioEffect* chain = GetObjectAFXChain(ple, 0);
-    if (!IsChainKind(chain) || !chain->IsOn() || chain->IsBypassed()) return false;
-    // A chain that playback did not start would refuse every block; one
-    // started to pull its input through a fill function has no block to take.
-    const AudioEffectInitData* own = chain->GetInitData();
-    if ((chain->GetStateFlags() & EFFECT_GLOBAL_PLAYING) == 0 || own == nullptr ||
-        (own->playModes & 0xF0) == kPlayModeAsynchron)
-        return false;
-    return RunChainInPlace(chain, block, bytes);
-}
-
 bool PrepareChainForPlaying(IAudioEffect* chain, const AudioEffectInitData* initData) {
     if (!IsChainKind(chain) || initData == nullptr) return false;
     const int32_t format = (initData->formatBytes >> 24) & 0xFF;

@@ -17,14 +17,6 @@ struct SampleInfo;
 // record, or an effect that is not a chain.
 bool PrepareChainForPlaying(IAudioEffect* chain, const AudioEffectInitData* initData);
 
-// Runs the object's main chain in place over a block of the running
-// playback (`bytes` bytes in the format the chain was started with): false
-// when the object has no main chain, the chain is off, bypassed, not
-// started for playing or started to pull its input asynchronously, or the
-// chain fails. Allocates nothing once the chain is prepared
-// (PrepareChainForPlaying).
-bool RunObjectMainChain(PlayListEntry* ple, void* block, int32_t bytes);
-
 // Set while object effects are rendered into sample memory.
 bool IsOfflineFXRunning();
 

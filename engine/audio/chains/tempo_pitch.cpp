@@ -3,6 +3,7 @@
 
 #include "engine/audio/chains/tempo_pitch.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/text/numeric_helpers.h"
@@ -68,11 +69,28 @@ IAudioEffect* ContainerMember(IAudioEffect* container, int32_t type) {
     return nullptr;
 }
 
+// Tempo/pitch effects found in a chain: a fixed room, so that the mixer's
+// tempo questions allocate nothing (chains hold a handful of them).
+struct TempoEffects {
+    static constexpr int32_t kRoom = 16;
+    IAudioEffect* at[kRoom] = {};
+    int32_t count = 0;
+    bool empty() const { return count == 0; }
+    void push_back(IAudioEffect* e) {
+        if (count < kRoom) at[count++] = e;
+    }
+    IAudioEffect** begin() { return at; }
+    IAudioEffect** end() { return at + count; }
+};
+
 // The chain's tempo/pitch effects of `filter` (140 the family) in chain
 // order, depth first; a container counts as one effect.
-void CollectTempoEffects(IAudioEffect* chain, int32_t filter, bool onlyOn, bool first,
-                         std::vector<IAudioEffect*>& out) {
-    for (IAudioEffect* m : ChainMembers(chain)) {
+void CollectTempoEffects(IAudioEffect* chain, int32_t filter, bool onlyOn, bool first, TempoEffects& out) {
+    constexpr int32_t kMembers = 64;
+    IAudioEffect* members[kMembers];
+    const int32_t count = std::min(ChainMembersInto(chain, members, kMembers), kMembers);
+    for (int32_t i = 0; i < count; ++i) {
+        IAudioEffect* m = members[i];
         if (first && !out.empty()) return;
         const int32_t type = m->GetEffectType();
         const bool match = filter == 140 ? EffectTypeMatches(type, 140) : type == filter;
@@ -153,7 +171,7 @@ bool GetPlayListEntryPitchFactor(IAudioEffect* chain, double* tempo, double* pit
     const int32_t filter = (flags & TSPS_RES_FLAG_USER_DEFINED_EFFECT) != 0   ? kContainer
                            : (flags & TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION) != 0 ? kRateAdaption
                                                                                : 140;
-    std::vector<IAudioEffect*> found;
+    TempoEffects found;
     CollectTempoEffects(chain, filter, !inactive, filter != 140, found);
     double t = 1.0;
     double p = 0.0;
@@ -233,8 +251,9 @@ bool SetAFXChainTSPSResParams(IAudioEffect** chains, double tempo, double pitch,
 
 int32_t GetAFXChainTSPSResAlgorithm(IAudioEffect* chain) {
     static constexpr int32_t kCodeOfValue[] = {0, 8, 4, 32, 16, 512, 1024, 128, 2048, 4096};
-    std::vector<IAudioEffect*> found;
-    CollectTempoEffects(chain, 140, true, false, found);
+    TempoEffects direct;
+    CollectTempoEffects(chain, 140, true, false, direct);
+    std::vector<IAudioEffect*> found(direct.begin(), direct.end());
     int32_t code = 0;
     for (size_t i = 0; i < found.size(); ++i) {
         IAudioEffect* e = found[i];

@@ -9,11 +9,14 @@
 #include "engine/audio/audio_trace.h"
 #include "engine/audio/kernels/sample_kernels16.h"
 #include "engine/audio/mixing/master_channel.h"
+#include "engine/audio/mixing/mixer_effects.h"
 #include "engine/audio/mixing/object_mixing.h"
+#include "engine/audio/mixing/object_tempo.h"
 #include "engine/audio/mixing/output_routing.h"
 #include "engine/audio/mixing/peak_meter.h"
 #include "engine/audio/mixing/play_requests.h"
 #include "engine/audio/mixing/track_channels.h"
+#include "engine/audio/play/play_chains.h"
 #include "engine/audio/play/play_range.h"
 #include "engine/audio/play/play_unit.h"
 #include "model/arrangement/project_info.h"
@@ -26,6 +29,7 @@ namespace {
 constexpr uint32_t kTrackMute = 0x1;
 constexpr uint32_t kTrackSolo = 0x4;
 constexpr uint32_t kTrackOff = 0x10;
+constexpr uint32_t kEffectsResetOnWrap = 8;
 
 // The mixer's own buffers: one piece of stereo float frames each (a 16-bit
 // mix uses their front; an output of more channels mixes shorter pieces into
@@ -188,6 +192,8 @@ bool Wrap(PlayUnit* pu, bool backwards) {
         return false;
     }
     pu->pu_Position = backwards ? pu->pu_LoopEnd : pu->pu_LoopStart;
+    // The range starts again: no effect carries sound over the jump.
+    StopProjectEffectsLocal(pu, kEffectsResetOnWrap);
     return true;
 }
 
@@ -252,6 +258,8 @@ bool FillPiece(const Piece& p, bool backwards, int16_t* dest, int32_t frames) {
     std::memset(out, 0, static_cast<size_t>(frames * OutFrameBytes(p)));
     const bool ok = backwards ? MixBackward(p, out, frames) : MixForward(p, out, frames);
     if (!ok) return false;
+    // The master chains are stereo, as the master strip is.
+    if (p.channels <= 2) RunMasterChains(p.pi, out, frames, p.format);
     const bool is16 = p.format == MixFormat::Short;
     if (p.channels > 2) {
         // The master strip is stereo: an output of channel pairs gets its
@@ -344,6 +352,7 @@ int FillArrangementBuffer(PlayUnit* pu, int32_t meterIndex) {
 void InstallArrangementMixer() {
     SetArrangementMixer(&MixForPlayUnit);
     InstallObjectChainEffects();
+    InstallObjectTempoEffects();
 }
 
 bool IsTrackSilenced(const ProjektInfo* pi, const SampleInfo* track) {

@@ -8,8 +8,10 @@
 // forward and turns it round. A range played once ends the material.
 //
 // Runs on the output pump under the playback lock that the play unit holds;
-// it allocates nothing (its buffers are fixed) and takes no other lock.
-// Objects, tracks and the master play dry: no effect chain runs here.
+// it allocates nothing (its buffers are fixed) and takes no other lock but
+// each effect chain's own lock around its block. The chains run in place: an
+// object's on each of its regions, a track's in its channel strip, the
+// master's on each mixed piece before the master gains and meters.
 
 #include <cstdint>
 
@@ -29,8 +31,9 @@ inline constexpr int32_t kArrangementPieceFrames = 4096;
 // each track plays on its pair (output_routing.h), without the master strip.
 int FillArrangementBuffer(PlayUnit* pu, int32_t meterIndex);
 
-// Puts FillArrangementBuffer into the play units' arrangement seam, and the
-// objects' chains into the object mixer's effect seam.
+// Puts FillArrangementBuffer into the play units' arrangement seam, the
+// objects' chains into the object mixer's effect seam and their tempo into
+// the object reader's tempo seam.
 void InstallArrangementMixer();
 
 // A track is silenced by flag 0x10, or by mute (1) without solo (4); every

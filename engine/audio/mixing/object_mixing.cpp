@@ -8,7 +8,11 @@
 
 #include "core/audio/sample_conversion_integer.h"
 #include "engine/audio/audio_trace.h"
-#include "engine/audio/chains/object_render.h"
+#include "engine/audio/audio_effect_defs.h"
+#include "engine/audio/audio_effect_interface.h"
+#include "engine/audio/chains/arranger_audio_fx.h"
+#include "engine/audio/chains/chain_at_mixer.h"
+#include "engine/audio/mixing/mixer_effects.h"
 #include "core/memory/list_access.h"
 #include "core/memory/node_list.h"
 #include "engine/audio/kernels/sample_kernels16.h"
@@ -32,10 +36,32 @@ enum class Region { StartFade, Middle, EndFade, Tail };
 
 IObjectEffectSeam g_dryEffects;
 
+// The object's own chains, run in place in slot order (tempo and pitch
+// members are the reading side's).
 class ObjectChainEffects : public IObjectEffectSeam {
 public:
-    bool RunObjectChain(PlayListEntry* ple, void* work, int32_t frames, MixFormat format) override {
-        return frames > 0 && RunObjectMainChain(ple, work, frames * MixFrameBytes(format));
+    bool RunObjectChain(PlayListEntry* ple, void* work, int32_t frames, MixFormat format,
+                        const ProjektInfo* project) override {
+        int32_t count = 0;
+        IAudioEffect** slots = GetObjectAFXChains(ple, &count);
+        return RunChainSlots(slots, count, work, frames, MixerChainFormatFor(project, format, 4));
+    }
+    int32_t EffectTailFrames() override { return GetEffectTailFrames(); }
+    bool ObjectHasTail(PlayListEntry* ple) override {
+        int32_t count = 0;
+        IAudioEffect** slots = GetObjectAFXChains(ple, &count);
+        for (int32_t i = 0; slots != nullptr && i < count; ++i)
+            if (EffectHasTail(slots[i])) return true;
+        return false;
+    }
+    void ObjectChainEnded(PlayListEntry* ple) override {
+        int32_t count = 0;
+        IAudioEffect** slots = GetObjectAFXChains(ple, &count);
+        for (int32_t i = 0; slots != nullptr && i < count; ++i) {
+            if (slots[i] == nullptr) continue;
+            EffectLockGuard guard(slots[i]);
+            if ((slots[i]->GetStateFlags() & EFFECT_LOCAL_PLAYING) != 0) slots[i]->LocalPlayStop();
+        }
     }
 };
 ObjectChainEffects g_chainEffects;
@@ -407,7 +433,7 @@ bool MixRegion(PlayListEntry* ple, const ObjectMixTrack& track, const ObjectMixW
             ConstantGain(work, format, frames * 2, trackGain * volume / kUnity);
     }
     ApplyBalance(work, format, frames, ple->ple_Balance);
-    g_effects.load(std::memory_order_acquire)->RunObjectChain(ple, work, frames, format);
+    g_effects.load(std::memory_order_acquire)->RunObjectChain(ple, work, frames, format, track.project);
     const int32_t bytes = MixFrameBytes(format);
     AddToTrack(ple, track, work, static_cast<uint8_t*>(trackBuffer) + (a - window.position) * bytes, format, a, frames,
                window.covered, region == Region::Tail);
@@ -424,8 +450,9 @@ int64_t CutOf(PlayListEntry* ple) {
 
 }  // namespace
 
-bool IObjectEffectSeam::RunObjectChain(PlayListEntry*, void*, int32_t, MixFormat) { return false; }
+bool IObjectEffectSeam::RunObjectChain(PlayListEntry*, void*, int32_t, MixFormat, const ProjektInfo*) { return false; }
 int32_t IObjectEffectSeam::EffectTailFrames() { return 0; }
+bool IObjectEffectSeam::ObjectHasTail(PlayListEntry* ple) { return (ple->ple_TailWord & 1) != 0; }
 void IObjectEffectSeam::ObjectChainEnded(PlayListEntry*) {}
 
 void SetObjectEffectSeam(IObjectEffectSeam* seam) {
@@ -459,17 +486,27 @@ bool MixObject(PlayListEntry* ple, const ObjectMixTrack& track, const ObjectMixW
         return true;
     }
     IObjectEffectSeam* effects = g_effects.load(std::memory_order_acquire);
-    const int64_t tail = (ple->ple_TailWord & 1) != 0 ? std::max(0, effects->EffectTailFrames()) : 0;
     const int64_t sounds = std::min(end, cutAt);
     const int64_t fadeInEnd = std::min(start + ple->ple_TempStartOffset, sounds);
     const int64_t fadeOutStart = std::min(end - ple->ple_TempEndOffset, sounds);
-    const bool mixed = MixRegion(ple, track, window, work, trackBuffer, Region::StartFade, start, fadeInEnd) &&
-                       MixRegion(ple, track, window, work, trackBuffer, Region::Middle, fadeInEnd, fadeOutStart) &&
-                       MixRegion(ple, track, window, work, trackBuffer, Region::EndFade, fadeOutStart, sounds) &&
-                       MixRegion(ple, track, window, work, trackBuffer, Region::Tail, end, sounds + tail);
+    if (!MixRegion(ple, track, window, work, trackBuffer, Region::StartFade, start, fadeInEnd) ||
+        !MixRegion(ple, track, window, work, trackBuffer, Region::Middle, fadeInEnd, fadeOutStart) ||
+        !MixRegion(ple, track, window, work, trackBuffer, Region::EndFade, fadeOutStart, sounds))
+        return false;
+    // The window that reaches the object's end asks, once its sound went
+    // through the effects, whether they still have data: they then ring out
+    // for the effect-tail length.
+    if (window.position < sounds && sounds <= window.position + window.frames) {
+        if (effects->ObjectHasTail(ple))
+            ple->ple_TailWord |= 1u;
+        else
+            ple->ple_TailWord &= ~1u;
+    }
+    const int64_t tail = (ple->ple_TailWord & 1) != 0 ? std::max(0, effects->EffectTailFrames()) : 0;
+    if (!MixRegion(ple, track, window, work, trackBuffer, Region::Tail, end, sounds + tail)) return false;
     const int64_t last = sounds + tail;
     if (window.position < last && last <= window.position + window.frames) effects->ObjectChainEnded(ple);
-    return mixed;
+    return true;
 }
 
 bool MixTrackObjects(SampleInfo* track, const ObjectMixTrack& mixTrack, const ObjectMixWindow& window, void* work,
@@ -493,6 +530,10 @@ bool FindCoveringObject(SampleInfo* track, int64_t position, int32_t frames) {
     for (auto* ple = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); ple != nullptr && budget-- > 0;
          ple = NextObject(ple)) {
         const int64_t end = std::min<int64_t>(ple->ple_TempEndZeit, CutOf(ple));
+        // An effect tail in the window adds onto what follows it.
+        if ((ple->ple_TailWord & 1) != 0 && end < w1 &&
+            position < end + g_effects.load(std::memory_order_acquire)->EffectTailFrames())
+            return false;
         if (w1 <= ple->ple_StartZeit || end <= position) continue;
         // Two objects in one window, or one with a fade or a gap in it: no.
         if (covered) return false;

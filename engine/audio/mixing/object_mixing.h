@@ -8,7 +8,8 @@
 // track's pan curve or the track's pan. The track's volume curve, when on,
 // takes the place of the track's volume. The arrangement mixer calls
 // MixTrackObjects once per track and buffer on the output pump: nothing here
-// allocates, and only the envelope walks take the list lock.
+// allocates, and only the envelope walks and each effect chain around its
+// block take a lock.
 // Objects reach their effects through a seam (IObjectEffectSeam):
 // InstallObjectChainEffects (done with the arrangement mixer) runs each
 // object's main chain; without it they play dry.
@@ -43,19 +44,25 @@ struct ObjectMixTrack {
 class IObjectEffectSeam {
 public:
     virtual ~IObjectEffectSeam() = default;
-    // Runs the object's chain in place over the frames; false when none ran.
-    virtual bool RunObjectChain(PlayListEntry* ple, void* work, int32_t frames, MixFormat format);
+    // Runs the object's chains in place over the frames (at the rate of the
+    // project being mixed); false when none ran.
+    virtual bool RunObjectChain(PlayListEntry* ple, void* work, int32_t frames, MixFormat format,
+                                const ProjektInfo* project);
     // How long the effects of an object with the tail bit (ple_TailWord bit 0)
     // go on sounding after its end, in frames.
     virtual int32_t EffectTailFrames();
+    // Asked in the window that reaches the object's end: whether its effects
+    // still have data (sets or clears the tail bit). The default keeps the bit.
+    virtual bool ObjectHasTail(PlayListEntry* ple);
     // A window reached the object's end (with its tail): its chain stops.
     virtual void ObjectChainEnded(PlayListEntry* ple);
 };
 // Null puts the default back.
 void SetObjectEffectSeam(IObjectEffectSeam* seam);
-// The seam over the objects' own chains: the main chain, started at play
-// start, runs on the object's mixed block (after its fades, volume and
-// balance, before its pan). No effect tail yet.
+// The seam over the objects' own chains: every chain of the object runs in
+// place on its mixed block (after its fades, volume and balance, before its
+// pan); a chain that still has data at the object's end rings out for the
+// program-wide effect-tail length, then stops its local play.
 void InstallObjectChainEffects();
 
 // One mix window: `frames` frames from arrangement frame `position`, in the

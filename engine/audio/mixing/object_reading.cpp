@@ -181,27 +181,11 @@ bool CopySampleData(SampleInfo* media, void* buffer, int64_t position, int64_t s
                               : CopyFromBlocks(media, out, first, inside, format);
 }
 
-bool ReadObjectSamples(PlayListEntry* ple, MixFormat format, void* buffer, int32_t frames, int64_t position,
-                       bool withData) {
+bool ReadObjectSamplesAtOwnTempo(PlayListEntry* ple, MixFormat format, void* buffer, int32_t frames,
+                                 int64_t position) {
     if (frames <= 0) return true;
-    if (ple == nullptr || buffer == nullptr) return false;
-    SampleInfo* media = ple->ple_SampleInfo;
-    if (media == nullptr) return false;
-    if (!withData) {
-        Silence(buffer, int64_t{frames} * 2, format);
-        return true;
-    }
-    // A synthesiser object's sound comes from its generator, which renders
-    // nothing yet: silence, so that its effects still run.
-    if ((media->si_Flags & SI_FLAG_SYNTH) != 0) {
-        Silence(buffer, int64_t{frames} * 2, format);
-        return FinishRead(ple, buffer, frames, format);
-    }
-    if (media->si_Channels < 1 || media->si_Channels > 2) return false;
-    if (ITempoPitchSeam* tempo = g_tempoPitch.load(std::memory_order_acquire); tempo->HasTempoEffect(ple)) {
-        if (!tempo->ReadThroughEffect(ple, format, buffer, frames, position)) return false;
-        return FinishRead(ple, buffer, frames, format);
-    }
+    SampleInfo* media = ple != nullptr ? ple->ple_SampleInfo : nullptr;
+    if (media == nullptr || buffer == nullptr || media->si_Channels < 1 || media->si_Channels > 2) return false;
     const int32_t channels = media->si_Channels;
     auto* out = static_cast<uint8_t*>(buffer);
     int64_t m = int64_t{ple->ple_StartSample} + position - ple->ple_StartZeit;
@@ -224,8 +208,34 @@ bool ReadObjectSamples(PlayListEntry* ple, MixFormat format, void* buffer, int32
         }
     }
     WidenMono(media, buffer, frames, format);
+    return true;
+}
+
+bool ReadObjectSamples(PlayListEntry* ple, MixFormat format, void* buffer, int32_t frames, int64_t position,
+                       bool withData) {
+    if (frames <= 0) return true;
+    if (ple == nullptr || buffer == nullptr) return false;
+    SampleInfo* media = ple->ple_SampleInfo;
+    if (media == nullptr) return false;
+    if (!withData) {
+        Silence(buffer, int64_t{frames} * 2, format);
+        return true;
+    }
+    // A synthesiser object's sound comes from its generator, which renders
+    // nothing yet: silence, so that its effects still run.
+    if ((media->si_Flags & SI_FLAG_SYNTH) != 0) {
+        Silence(buffer, int64_t{frames} * 2, format);
+        return FinishRead(ple, buffer, frames, format);
+    }
+    if (media->si_Channels < 1 || media->si_Channels > 2) return false;
+    if (ITempoPitchSeam* tempo = g_tempoPitch.load(std::memory_order_acquire); tempo->HasTempoEffect(ple)) {
+        if (!tempo->ReadThroughEffect(ple, format, buffer, frames, position)) return false;
+        return FinishRead(ple, buffer, frames, format);
+    }
+    if (!ReadObjectSamplesAtOwnTempo(ple, format, buffer, frames, position)) return false;
     return FinishRead(ple, buffer, frames, format);
 }
+
 
 bool ReadObjectSamplesBackward(PlayListEntry* ple, MixFormat format, void* buffer, int32_t frames, int64_t end,
                                bool withData) {

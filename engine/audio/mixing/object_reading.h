@@ -59,6 +59,11 @@ void SetTempoPitchSeam(ITempoPitchSeam* seam);
 // object has no media of one or two channels or the media cannot be read.
 bool ReadObjectSamples(PlayListEntry* ple, MixFormat format, void* buffer, int32_t frames, int64_t position,
                        bool withData);
+// The same frames read straight from the media at the object's own tempo
+// (loops repeated, mono widened), passing by its tempo/pitch effect and
+// leaving the mute and silent bits alone: the source side of that effect.
+bool ReadObjectSamplesAtOwnTempo(PlayListEntry* ple, MixFormat format, void* buffer, int32_t frames,
+                                 int64_t position);
 // Reverse play: the frames [end − frames, end) in reverse order, so that the
 // first frame of the buffer is the one just before `end`.
 bool ReadObjectSamplesBackward(PlayListEntry* ple, MixFormat format, void* buffer, int32_t frames, int64_t end,

@@ -11,6 +11,7 @@
 #include "engine/audio/kernels/sample_kernels16.h"
 #include "core/audio/sample_conversion_settings.h"
 #include "engine/audio/mixing/master_channel.h"
+#include "engine/audio/mixing/mixer_effects.h"
 #include "engine/audio/mixing/output_routing.h"
 #include "engine/audio/mixing/peak_meter.h"
 #include "engine/audio/mixing/silence.h"
@@ -106,8 +107,11 @@ void EffectChains(ProjektInfo* pi, SampleInfo* track, Sample* buffer, int32_t fr
     if constexpr (std::is_same_v<Sample, float>) {
         if (!multichannel) CheckSilenceAndSetZeroQuick(buffer, 2 * frames);
     }
-    // The track's chains run here once the effect framework installs effects;
-    // the channel converter comes with the effects rack.
+    // The channel converter comes with the effects rack.
+    const MixFormat format = std::is_same_v<Sample, float> ? MixFormat::Float : MixFormat::Short;
+    if (!multichannel && RunTrackChains(pi, track, buffer, frames, format)) {
+        if constexpr (std::is_same_v<Sample, float>) CheckSilenceAndSetZeroQuick(buffer, 2 * frames);
+    }
     // Bands at 0 dB do nothing; with none left the EQ pass would only repeat
     // the silence flush just done (16-bit: only look), so it is skipped.
     const bool flushed = std::is_same_v<Sample, float> && !multichannel;

@@ -19,6 +19,7 @@
 #include "engine/audio/chains/tests/chains_test_support.h"
 #include "engine/audio/mixing/peak_meter.h"
 #include "engine/audio/mixing/tests/allocation_counter.h"
+#include "engine/audio/mixing/tests/arrangement_mixer_test_support.h"
 #include "engine/audio/mixing/tests/mixing_test_support.h"
 #include "engine/audio/mixing/tests/object_mixing_test_support.h"
 #include "engine/audio/mixing/tests/playing_mix_fixture.h"
@@ -34,36 +35,6 @@
 #include "platform/base/clock.h"
 
 namespace arrmix_test {
-
-class ArrangementMixerTest : public mixing_test::PlayingMixFixture {
-protected:
-    // An arrangement of `tracks` stereo tracks at 48 kHz, `frames` long.
-    ProjektInfo* MakeArrangement(int32_t tracks, int32_t frames) {
-        ProjektParams v = VirtualParams("arrangement");
-        v.pp_TrackCount = tracks;
-        v.pp_Rate = 48000;
-        ProjektInfo* pi = CreateProjekt(&v, 0);
-        if (pi != nullptr) pi->pi_Size = frames;
-        return pi;
-    }
-    static SampleInfo* Track(ProjektInfo* pi, int32_t index) {
-        auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
-        for (int32_t i = 0; t != nullptr && i < index; ++i) t = ListNextAs(t);
-        return t;
-    }
-    // A unit that mixes `frames` frames of the arrangement without a device.
-    static void ReadyUnit(PlayUnit& pu, ProjektInfo* pi, int32_t frames, int64_t position,
-                          int64_t start, int64_t end) {
-        pu.pu_Project = pi;
-        pu.pu_Kind = PU_KIND_PROJECT;
-        pu.pu_Channels = 2;
-        pu.pu_BufferSamples = frames;
-        pu.pu_TrackMix.assign(static_cast<size_t>(frames) * 2, int16_t{-7});
-        pu.pu_Position = position;
-        pu.pu_LoopStart = start;
-        pu.pu_LoopEnd = end;
-    }
-};
 
 // The left value of frame f of the ramp media below.
 int16_t RampLeft(int64_t f) { return static_cast<int16_t>(f * 10); }
@@ -278,8 +249,7 @@ TEST_F(ArrangementMixerTest, ThreeTracksPlayIntoAWavFileAsTheirSum) {
     for (int format : {kInternalFormatFloat, kInternalFormat16Bit}) {
         SCOPED_TRACE(format);
         SetInternalSampleFormat(format);
-        const std::string data =
-            play_test::WavData(PlayOnceIntoWavFile(pi, "arrangement" + std::to_string(format) + ".wav"));
+        const std::string data = PlayIntoWavFile(pi, "arrangement" + std::to_string(format) + ".wav");
         ASSERT_GE(data.size(), static_cast<size_t>(kFrames) * 4);
         const auto* out = reinterpret_cast<const int16_t*>(data.data());
         int worst = 0;
@@ -364,66 +334,6 @@ TEST_F(ArrangementMixerTest, OnTheNullDeviceThePositionMovesByTheFramesDelivered
     EXPECT_TRUE(PlayEngineNotices().empty());
     StopPlaybackNow(0);
     SetProjectPlayMode(pi, 0);
-}
-
-// An object whose main chain holds a gain of 0.5 (-6 dB) is heard at half
-// its dry level in both mixing formats once its chain is prepared for
-// playing; a stopped chain, or one started to pull its
-// input asynchronously as play start does, leaves the object dry.
-TEST_F(ArrangementMixerTest, AnObjectIsHeardThroughItsMainChain) {
-    InstallArrangementMixer();
-    ProjektInfo* pi = MakeArrangement(1, 1000);
-    ASSERT_NE(pi, nullptr);
-    SampleInfo* media =
-        MakeMedia(16, 2, 1000, [](int64_t v) { return v % 2 == 0 ? 16000.0f - v : -8000.0f + v; });
-    PlayListEntry* ple = AddObjectOn(media, 0, 1000, 0, Track(pi, 0));
-    ASSERT_NE(ple, nullptr);
-    // Only the object gets chains: the projects were made without the hooks.
-    chains_test::ChainHooks hooks;
-    hooks.Install();
-    InitObjectAudioFX(pi, ple, nullptr, -1);
-    IAudioEffect* chain = GetObjectAFXChain(ple, 0);
-    ASSERT_NE(chain, nullptr);
-    auto* gain = new audio_test::FakeAudioEffect(0, AFX_PROPERTY_SUPPORT_SYNCHRON, nullptr, 84);
-    gain->SetParameterValue(1, 0.5f, false, false);
-    chain->AddEffect(gain);
-    auto dry = [](int64_t f, int side) { return side == 0 ? 16000.0 - 2 * f : -8000.0 + 2 * f + 1; };
-    auto fill = [&](PlayUnit& pu) {
-        ReadyUnit(pu, pi, 256, 100, 0, 1000);
-        return FillArrangementBuffer(&pu, -1);
-    };
-    const struct {
-        int mixFormat;
-        int32_t chainFormat, frameBytes;
-    } formats[] = {{kInternalFormatFloat, kFormatStereoFloat, 8}, {kInternalFormat16Bit, kFormatStereo16, 4}};
-    for (const auto& c : formats) {
-        SCOPED_TRACE(c.mixFormat);
-        SetInternalSampleFormat(c.mixFormat);
-        AudioEffectInitData record;
-        record.playModes = kPlayModeSynchron;
-        record.maxBlockBytes = kArrangementPieceFrames * c.frameBytes;
-        record.minBlockBytes = 4;
-        record.sampleRate = 48000;
-        record.formatBytes = (c.chainFormat << 24) | 1;
-        ASSERT_TRUE(PrepareChainForPlaying(chain, &record));
-        PlayUnit pu;
-        ASSERT_EQ(fill(pu), 1);
-        for (int f = 0; f < 256; ++f)
-            for (int side = 0; side < 2; ++side)
-                ASSERT_NEAR(pu.pu_TrackMix[2 * f + side], dry(100 + f, side) / 2, 1.0) << f << " " << side;
-        chain->LocalPlayStop();
-        chain->GlobalPlayStop();
-        ASSERT_EQ(fill(pu), 1);
-        EXPECT_EQ(pu.pu_TrackMix[0], dry(100, 0));
-        EXPECT_EQ(pu.pu_TrackMix[1], dry(100, 1));
-    }
-    ASSERT_TRUE(StartEffectChainsForPlay(pi, kChainStartNoSynth));
-    PlayUnit pu;
-    ASSERT_EQ(fill(pu), 1);
-    EXPECT_EQ(pu.pu_TrackMix[0], dry(100, 0));
-    StopEffectChainsForPlay(pi, 0);
-    FreeObjectAudioFX(ple);
-    hooks.Remove();
 }
 
 }  // namespace arrmix_test

@@ -388,7 +388,7 @@ TEST_F(ObjectMixing, NeighboursCutEachOtherAndACoveredWindowIsStored) {
 // records its calls.
 class ScriptedEffects : public IObjectEffectSeam {
 public:
-    bool RunObjectChain(PlayListEntry* ple, void* work, int32_t frames, MixFormat format) override {
+    bool RunObjectChain(PlayListEntry* ple, void* work, int32_t frames, MixFormat format, const ProjektInfo*) override {
         calls.push_back({ple, frames, format});
         auto* f = static_cast<float*>(work);
         for (int32_t i = 0; i < 2 * frames; ++i) f[i] = f[i] == 0.0f ? 0.125f : 2 * f[i];
