@@ -156,18 +156,22 @@ bool ReadRtfBytes(CArchive& ar, uint32_t length, std::vector<char>& out) {
 
 }  // namespace
 
+void CTitlePreset::Store(CArchive& ar) const {
+    ar << m_nVersion << m_nTextFlags << m_dPosX << m_dPosY << m_nBackground;
+    if (m_nVersion > 9) {
+        ar << m_bShadow << m_nShadowColor << m_nShadowX << m_nShadowY;
+        ar << m_bBorder << m_nBorderColor << m_bBorderFilled << m_nBorderWidth;
+        ar << m_bDepth << m_nDepthColor << m_nDepthX << m_nDepthY;
+        ar << m_bHighResolution;
+    }
+    ar << m_strText;
+    ar << m_nRtfLength;
+    if (m_nRtfLength) ar.Write(m_pRtf.get(), m_nRtfLength);
+}
+
 void CTitlePreset::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
-        ar << m_nVersion << m_nTextFlags << m_dPosX << m_dPosY << m_nBackground;
-        if (m_nVersion > 9) {
-            ar << m_bShadow << m_nShadowColor << m_nShadowX << m_nShadowY;
-            ar << m_bBorder << m_nBorderColor << m_bBorderFilled << m_nBorderWidth;
-            ar << m_bDepth << m_nDepthColor << m_nDepthX << m_nDepthY;
-            ar << m_bHighResolution;
-        }
-        ar << m_strText;
-        ar << m_nRtfLength;
-        if (m_nRtfLength) ar.Write(m_pRtf.get(), m_nRtfLength);
+        Store(ar);
         return;
     }
 
@@ -211,7 +215,7 @@ std::string TitlePresetBytes(const CTitlePreset& preset) {
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
-        const_cast<CTitlePreset&>(preset).Serialize(ar);  // storing changes nothing
+        preset.Store(ar);
         ar.Close();
     }
     const auto& data = file.Data();

@@ -43,6 +43,8 @@ public:
     // partly read, so read into a preset of its own (LoadTitlePresetFile
     // does).
     void Serialize(CArchive& ar) override;
+    // The storing half of Serialize.
+    void Store(CArchive& ar) const;
 
     // The defaults; plain text, path and rich text emptied.
     void Reset();
