@@ -231,3 +231,27 @@ int ApplyTitlePresetFile(PlayListEntry* ple, const std::string& path, bool fromO
         return 0;
     }
 }
+
+namespace {
+
+bool g_lastTitleSettingsValid = false;
+
+}  // namespace
+
+CTitlePreset& LastTitleSettings() {
+    static CTitlePreset last;
+    return last;
+}
+
+bool LastTitleSettingsValid() { return g_lastTitleSettingsValid; }
+
+bool KeepLastTitleSettings(PlayListEntry* ple) {
+    if (ReadTitlePresetFromObject(ple, &LastTitleSettings()) == 0) return false;
+    g_lastTitleSettingsValid = true;
+    return true;
+}
+
+int ApplyLastTitleSettings(PlayListEntry* ple) {
+    if (!g_lastTitleSettingsValid) return 0;
+    return ApplyTitlePresetToObject(ple, &LastTitleSettings(), false);
+}

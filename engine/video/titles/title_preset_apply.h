@@ -40,3 +40,14 @@ int ReadTitlePresetFromObject(PlayListEntry* ple, CTitlePreset* preset);
 // becoming the object's) or applied keeping the object's text. 1 when done,
 // 0 when the file cannot be read (or without object).
 int ApplyTitlePresetFile(PlayListEntry* ple, const std::string& path, bool fromObjectFile);
+
+// The look of the title last closed in the title editor, one for the
+// program, and whether one was ever kept.
+CTitlePreset& LastTitleSettings();
+bool LastTitleSettingsValid();
+// Keeps the object's look (and rich text) as the last title settings; false
+// without title data (nothing kept).
+bool KeepLastTitleSettings(PlayListEntry* ple);
+// Gives a new title the last title settings, keeping its text: 1 when
+// applied, 0 when none were kept or the object has no title data.
+int ApplyLastTitleSettings(PlayListEntry* ple);

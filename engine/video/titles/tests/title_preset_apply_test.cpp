@@ -32,6 +32,31 @@ double FakeGetX(PlayListEntry*) { return 0.125; }
 double FakeGetY(PlayListEntry*) { return 0.625; }
 void FakeStop() { ++g_previewStops; }
 
+// A second title object with its own text and editor background.
+struct OtherTitle {
+    SampleInfo media{};
+    PlayListEntry object{};
+    OtherTitle(const char* rtf, uint32_t editFlags) {
+        media.si_Flags = kMaterialTitle;
+        object.ple_SampleInfo = &media;
+        CreateTitleData(&object);
+        SetTitleRtf(*GetTitleData(&object), rtf);
+        object.ple_TitleEditFlags = editFlags;
+    }
+    ~OtherTitle() {
+        DeleteTitleData(GetTitleData(&object));
+        object.ple_pTitleData = nullptr;
+    }
+    OtherTitle(const OtherTitle&) = delete;
+    OtherTitle& operator=(const OtherTitle&) = delete;
+    TitleData& Data() { return *GetTitleData(&object); }
+    std::string Text() {
+        rt::RichEdit c;
+        LoadRichTextIntoControl(Data(), c);
+        return c.GetText();
+    }
+};
+
 struct Char {
     COLORREF colour;
     COLORREF background;
@@ -221,13 +246,8 @@ TEST_F(TitlePresetApply, APresetReadFromAnObjectGivesTheSameLookThroughAFile) {
 
     const std::string path = (dir_ / "look.tpt").string();
     ASSERT_TRUE(WriteTitlePresetFile(path, preset));
-    SampleInfo media{};
-    media.si_Flags = kMaterialTitle;
-    PlayListEntry other{};
-    other.ple_SampleInfo = &media;
-    ASSERT_TRUE(CreateTitleData(&other));
-    SetTitleRtf(*GetTitleData(&other), "{\\rtf1\\ansi theirs}");
-    other.ple_TitleEditFlags = kTitleEditOnWhite;
+    OtherTitle theirs("{\\rtf1\\ansi theirs}", kTitleEditOnWhite);
+    PlayListEntry& other = theirs.object;
     EXPECT_EQ(ApplyTitlePresetFile(&other, path, false), 1);
     const TitleData& d = *GetTitleData(&other);
     EXPECT_EQ(d.td_DepthX, 11);
@@ -235,9 +255,7 @@ TEST_F(TitlePresetApply, APresetReadFromAnObjectGivesTheSameLookThroughAFile) {
     EXPECT_EQ(d.td_Flags & (kTitleShadow | kTitleBorder | kTitleDepth), kTitleShadow | kTitleBorder);
     EXPECT_EQ(other.ple_TitleTextFlags, 0xA0u);
     EXPECT_EQ(g_setX, 0.125f);
-    rt::RichEdit c;
-    LoadRichTextIntoControl(*GetTitleData(&other), c);
-    EXPECT_EQ(c.GetText(), "theirs");
+    EXPECT_EQ(theirs.Text(), "theirs");
 
     // Made of the file: the preset's text becomes the object's.
     EXPECT_EQ(ApplyTitlePresetFile(&other, path, true), 1);
@@ -253,8 +271,6 @@ TEST_F(TitlePresetApply, APresetReadFromAnObjectGivesTheSameLookThroughAFile) {
     EXPECT_EQ(ApplyTitlePresetFile(&other, (dir_ / "none.tpt").string(), true), 0);
     EXPECT_NE(log_.find("cut.tpt not applied"), std::string::npos) << log_;
     EXPECT_EQ(ApplyTitlePresetFile(nullptr, path, false), 0);
-    DeleteTitleData(GetTitleData(&other));
-    other.ple_pTitleData = nullptr;
 }
 
 // A preset file holding only plain text: the text on the preset's
@@ -278,6 +294,40 @@ TEST_F(TitlePresetApply, APlainTextPresetGivesItsTextInTheContrastColour) {
     EXPECT_EQ(ApplyTitlePresetFile(&object_, path, false), 1);
     EXPECT_NE(log_.find("placement not available"), std::string::npos);
     EXPECT_EQ(g_previewStops, 0);
+}
+
+// The editor keeps the look of the title it closes; the next new title takes
+// it and keeps its own text.
+TEST_F(TitlePresetApply, TheLastTitlesLookGoesToTheNextTitle) {
+    OtherTitle title("{\\rtf1\\ansi next}", kTitleEditOnBlack);
+    PlayListEntry& next = title.object;
+    if (!LastTitleSettingsValid()) {
+        EXPECT_EQ(ApplyLastTitleSettings(&next), 0);  // nothing kept yet
+        EXPECT_EQ(GetTitleData(&next)->td_Flags, 0u);
+    }
+
+    SetTitleRtf(Data(), "{\\rtf1\\ansi\\pard\\qr\\b closed}");
+    Data().td_Flags = kTitleDepth;
+    Data().td_DepthX = 9;
+    object_.ple_TitleEditFlags = kTitleEditOnWhite;
+    object_.ple_TitleTextFlags = 0x20;
+    PlayListEntry bare{};
+    EXPECT_FALSE(KeepLastTitleSettings(&bare));
+    ASSERT_TRUE(KeepLastTitleSettings(&object_));
+    EXPECT_TRUE(LastTitleSettingsValid());
+
+    EXPECT_EQ(ApplyLastTitleSettings(&next), 1);
+    EXPECT_EQ(GetTitleData(&next)->td_DepthX, 9);
+    EXPECT_TRUE(GetTitleData(&next)->td_Flags & kTitleDepth);
+    EXPECT_EQ(next.ple_TitleTextFlags, 0x20u);
+    EXPECT_EQ(next.ple_TitleEditFlags, kTitleEditOnWhite);
+    EXPECT_EQ(title.Text(), "next");
+    rt::RichEdit c;
+    LoadRichTextIntoControl(title.Data(), c);
+    c.SetSel(0, -1);
+    rt::PARAFORMAT2 pf{};
+    c.GetParaFormat(pf);
+    EXPECT_EQ(pf.wAlignment, rt::PFA_RIGHT);
 }
 
 }  // namespace title_preset_apply_test
