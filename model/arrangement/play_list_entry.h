@@ -180,6 +180,8 @@ struct PlayListEntry {
     int32_t ple_CollageSlot;            // 1-based collage slot; 0 none
     // Records of other subsystems, copied and freed through their hooks (object_records.h).
     void* ple_pTitleData;               // a title object's title data
+    uint32_t ple_TitleTextFlags;        // title movement: 0x10 ticker, 0x20 roll, 0x40/0x80 reversed; 0 static
+    uint32_t ple_TitleEditFlags;        // title background: 0x2000 black, 0x4000 white; bit 31 font smoothing
     void* ple_pAudioFXChains;           // the object's audio effect chains (slot 0 the main chain)
     int32_t ple_AudioFXChainCount;
     // Attributes the object files carry for the object model, unchanged.

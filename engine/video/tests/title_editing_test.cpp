@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +30,8 @@
 #include "model/media/file_kinds.h"
 #include "model/arrangement/object_records.h"
 #include "model/objects/tests/object_queries_test_support.h"
+#include "engine/video/titles/title_generated.h"
+#include "model/arrangement/arranger_services.h"
 
 namespace {
 
@@ -473,4 +479,74 @@ TEST_F(TitleEditing, TurningIntoA3DTitleRemovesTheTitleEvenWithoutA3DTitleToInse
     EXPECT_TRUE(editor3D.edited.empty());  // no default 3D title could be inserted
     EXPECT_EQ(movie_->pi_UndoCount, steps + 1);
     SetTitle3DEditor(nullptr);
+}
+
+namespace {
+
+// Recording times for one video; the start marker of the arrangement.
+class RecordingTimes final : public GeneratedTitleServices, public IArrangerServices {
+public:
+    void RecordFeatureUse(const char* section, const char* key) override { used = std::string(section) + "/" + key; }
+    std::string ReadRecordingTimeText(PlayListEntry* video, int64_t ms) override {
+        asked = ms;
+        return video == recorded ? "2019-07-01 10:00" : "";
+    }
+    int32_t GetPlayStartPosition(ProjektInfo*) override { return startMarker; }
+    PlayListEntry* recorded = nullptr;
+    int32_t startMarker = -1;
+    int64_t asked = -1;
+    std::string used;
+};
+
+}  // namespace
+
+TEST_F(AddingTitles, TimecodeTitlesShowTheRecordingTimeElseTheFilesTime) {
+    // The file's time as the user's date and time: C formats here.
+    const char* oldTime = std::getenv("LC_TIME");
+    const std::string keep = oldTime ? oldTime : "";
+    const char* oldAll = std::getenv("LC_ALL");
+    const std::string keepAll = oldAll ? oldAll : "";
+    setenv("LC_TIME", "C", 1);
+    unsetenv("LC_ALL");
+    const std::string clip = TempFolder() + "/clip-" + std::to_string(getpid()) + ".mp4";
+    std::ofstream(clip) << "video";
+    struct tm when {};
+    when.tm_year = 121, when.tm_mon = 2, when.tm_mday = 4, when.tm_hour = 5, when.tm_min = 6, when.tm_sec = 7;
+    when.tm_isdst = -1;
+    const struct timespec times[2] = {{mktime(&when), 0}, {mktime(&when), 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, clip.c_str(), times, 0), 0);
+
+    RecordingTimes services;
+    SetGeneratedTitleServices(&services);
+    SetArrangerServices(&services);
+    PlayListEntry* video = Add(1, 48000, 96000, SI_FLAG_VIDEO);
+    std::snprintf(video->ple_SourceFileName, sizeof video->ple_SourceFileName, "%s", clip.c_str());
+    PlayListEntry* title = CreateTimecodeTitle(movie_, video);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(services.used, "SESSION/ReadTimecode");
+    EXPECT_EQ(title->ple_StartZeit, 48000);  // no start marker inside: the video's start
+    EXPECT_NE(GetTitleData(title)->Text().find("03/04/21 05:06:07"), std::string::npos) << GetTitleData(title)->Text();
+
+    // A known recording time wins; the start marker inside the video places it.
+    services.recorded = video;
+    services.startMarker = 60000;
+    title = CreateTimecodeTitle(movie_, video);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->ple_StartZeit, 60000);
+    EXPECT_EQ(services.asked, (60000 - 48000) * 1000 / movie_->pi_Periods);
+    EXPECT_NE(GetTitleData(title)->Text().find("2019-07-01 10:00"), std::string::npos);
+
+    // Neither: no title is added.
+    services.recorded = nullptr;
+    std::filesystem::remove(clip);
+    const int reads = reader_.reads;
+    EXPECT_EQ(CreateTimecodeTitle(movie_, video), nullptr);
+    EXPECT_EQ(reader_.reads, reads);
+    EXPECT_EQ(CreateTimecodeTitle(movie_, nullptr), nullptr);
+
+    SetGeneratedTitleServices(nullptr);
+    SetArrangerServices(nullptr);
+    if (keep.empty()) unsetenv("LC_TIME");
+    else setenv("LC_TIME", keep.c_str(), 1);
+    if (!keepAll.empty()) setenv("LC_ALL", keepAll.c_str(), 1);
 }

@@ -1,0 +1,36 @@
+#pragma once
+// Titles made from data other than the title editor: a time-code title from
+// a video's recording time (or its file's time).
+
+#include <cstdint>
+#include <string>
+
+struct PlayListEntry;
+struct ProjektInfo;
+
+// What generated titles ask of other parts of the program. The defaults know
+// no recording times and record nothing.
+class GeneratedTitleServices {
+public:
+    virtual ~GeneratedTitleServices() = default;
+    virtual void RecordFeatureUse(const char* section, const char* key) { (void)section, (void)key; }
+    // The recording date and time of the video's frame at the media time
+    // (milliseconds) as text, for sources whose reader knows it; empty when
+    // not known.
+    virtual std::string ReadRecordingTimeText(PlayListEntry* video, int64_t mediaMs) {
+        (void)video, (void)mediaMs;
+        return {};
+    }
+};
+// Null puts the default back.
+void SetGeneratedTitleServices(GeneratedTitleServices* services);
+
+// The text of a time-code title: the recording time when known, else the
+// last-write time of the video's file as the user's date and time; empty
+// when neither is there.
+std::string GetTimecodeTitleText(PlayListEntry* video, int32_t position);
+// Adds "2fonts bottom.tfx" at the project's start marker when it lies inside
+// the video, else at the video's start, with the time-code text, and runs the
+// title editor on it. The title, or null when the text or the title could not
+// be had (nothing is added without a text).
+PlayListEntry* CreateTimecodeTitle(ProjektInfo* pi, PlayListEntry* video);
