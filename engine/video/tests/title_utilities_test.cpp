@@ -16,6 +16,7 @@
 #include "engine/video/pictures/picture_cache.h"
 #include "engine/video/pictures/picture_objects.h"
 #include "engine/video/titles/title_data.h"
+#include "engine/video/titles/title_editing.h"
 #include "engine/video/titles/title_placement.h"
 #include "engine/video/titles/title_preview.h"
 #include "engine/video/titles/title_text.h"
@@ -230,6 +231,55 @@ TEST_F(TitleUtilities, SettingsCopyKeepsEditorMarksAndOwnsTheText) {
     GetObjectTitleSettings(Add(1, 0, 1000), &out, true);
 }
 
+TEST_F(TitleUtilities, CopiedTitleOwnsItsTextAndTakesThePlaceNotTheMovement) {
+    PlayListEntry* source = Title();
+    PlayListEntry* target = Title();
+    TitleData& s = *GetTitleData(source);
+    SetTitleRtf(s, "{\\rtf1 Copied}");
+    s.td_ShadowColor = 0x123456;
+    s.td_DepthY = 5;
+    s.td_TickerStep = 12;
+    s.td_CenterX = 0.25f;
+    SetTitleRelX(source, 0.2f);
+    SFXSetValue(target, RFX_Y_POSITION, 4000, 1);  // the target's own place goes
+    ASSERT_TRUE(CopyObjectTitleData(target, source));
+    const TitleData& t = *GetTitleData(target);
+    EXPECT_EQ(t.td_ShadowColor, 0x123456u);
+    EXPECT_EQ(t.td_DepthY, 5);
+    EXPECT_EQ(t.td_TickerStep, 0);
+    EXPECT_FLOAT_EQ(t.td_CenterX, 0.5f);
+    EXPECT_NEAR(GetTitleRelX(target), 0.2, 2e-4);
+    EXPECT_FALSE(SFXIsActive(target, RFX_Y_POSITION));
+    // Freeing the source leaves the target's text alone (ASan would tell).
+    DeleteTrackObject(Track(3), source);
+    EXPECT_EQ(GetTitleData(target)->Text(), "{\\rtf1 Copied}");
+}
+
+TEST_F(TitleUtilities, PropertiesOfATitleForTheOnlineServices) {
+    PlayListEntry* ple = Title();
+    SetTitleRtf(*GetTitleData(ple),
+                "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                "\\f0\\b\\cf1\\fs48 Hello}");
+    TitleData& d = *GetTitleData(ple);
+    d.td_Flags |= kTitleShadow;
+    d.td_ShadowX = 3;
+    d.td_BorderWidth = 2;
+    d.td_DepthY = 4;
+    TitleProperties p;
+    ASSERT_TRUE(GetTitleProperties(ple, p));
+    EXPECT_EQ(p.text.substr(0, 5), "Hello");
+    EXPECT_EQ(p.face, "DejaVu Sans");
+    EXPECT_EQ(p.weight, "BOLD");
+    EXPECT_EQ(p.height, 48);  // 24 points: 480 twips
+    EXPECT_EQ(p.textColour, 0x0000FFu);
+    EXPECT_EQ(p.shadow, "TRUE");
+    EXPECT_EQ(p.shadowX, 3);
+    EXPECT_EQ(p.borderWidth, 2);
+    EXPECT_EQ(p.depthY, 4);
+    EXPECT_FALSE(GetTitleProperties(Add(1, 0, 1000), p));
+    EXPECT_FALSE(GetTitleProperties(Add(3, 9000, 9500, SI_FLAG_TITLE), p));
+}
+
 // ---- The title media project ---------------------------------------------------
 
 TEST_F(TitleUtilities, DuplicatedTitleProjectSharesPicturesAndIsItsOwn) {
@@ -427,6 +477,24 @@ TEST_F(TitlePreview, SecondToggleStopsAndFreesOnlyWhatItWasGiven) {
     EXPECT_EQ(ToggleTitleFilePreview(third, true), 0u);
     DeletePlayListEntry(second);
     EXPECT_EQ(ToggleTitleFilePreview(nullptr, true), 0u);
+}
+
+TEST_F(TitlePreview, OpeningTheTitleEditorStopsThePreview) {
+    struct Cancelling final : TitleEditor {
+        bool Available() const override { return true; }
+        bool Run(PlayListEntry*&, ProjektInfo*) override {
+            running = IsTitleFilePreviewRunning();
+            return false;
+        }
+        bool running = true;
+    } editor;
+    SetTitleEditor(&editor);
+    PlayListEntry* title = Title();
+    ASSERT_NE(ToggleTitleFilePreview(title, false), 0u);
+    PlayListEntry* edited = title;
+    RunTitleEditor(edited, movie_);
+    EXPECT_FALSE(editor.running);
+    SetTitleEditor(nullptr);
 }
 
 TEST_F(TitlePreview, FrameRateZeroFallsBackToTheProjectOr25) {

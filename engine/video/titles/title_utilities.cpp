@@ -278,3 +278,30 @@ int LoadTitleOrEffectFile(PlayListEntry* ple, const char* path, uint32_t flags) 
         return 0;
     }
 }
+
+bool GetTitleProperties(const PlayListEntry* ple, TitleProperties& out) {
+    const TitleData* data = GetTitleData(ple);
+    if (!IsTitle(ple) || data == nullptr) return false;
+    RichEdit control;
+    LoadTitleIntoRichEdit(ple, control);
+    out = TitleProperties{};
+    out.text = control.GetText();
+    control.SetSel(0, -1);
+    CHARFORMAT2 cf{};
+    control.GetCharFormat(SCF_SELECTION, cf);
+    out.face = cf.szFaceName;
+    out.weight = cf.wWeight >= 700 ? "BOLD" : "NORMAL";
+    out.height = cf.yHeight / 10;
+    out.textColour = cf.crTextColor;
+    out.shadow = (data->td_Flags & kTitleShadow) != 0 ? "TRUE" : "FALSE";
+    out.shadowColour = data->td_ShadowColor;
+    out.shadowX = data->td_ShadowX;
+    out.shadowY = data->td_ShadowY;
+    out.borderColour = data->td_BorderColor;
+    out.borderWidth = data->td_BorderWidth;
+    out.borderFilled = data->td_BorderFilled;
+    out.depthColour = data->td_DepthColor;
+    out.depthX = data->td_DepthX;
+    out.depthY = data->td_DepthY;
+    return true;
+}

@@ -78,3 +78,21 @@ int LoadTitleOrEffectFile(PlayListEntry* ple, const char* path, uint32_t flags);
 
 // Log lines of these operations (and their receiver in tests).
 void SetTitleUtilityTraceSink(std::function<void(const std::string&)> sink);
+
+// A title's text properties for the online services.
+struct TitleProperties {
+    std::string text;        // plain text
+    std::string face;
+    std::string weight;      // "BOLD" (700 and above) or "NORMAL"
+    int32_t height = 0;      // twips / 10
+    uint32_t textColour = 0;
+    std::string shadow;      // "TRUE" / "FALSE"
+    uint32_t shadowColour = 0;
+    int32_t shadowX = 0, shadowY = 0;
+    uint32_t borderColour = 0;
+    int32_t borderWidth = 0, borderFilled = 0;
+    uint32_t depthColour = 0;
+    int32_t depthX = 0, depthY = 0;
+};
+// False for an object that is not a title or has no title data.
+bool GetTitleProperties(const PlayListEntry* ple, TitleProperties& out);
