@@ -31,6 +31,8 @@
 #include "model/arrangement/object_records.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "engine/video/titles/title_generated.h"
+#include "engine/video/geometry/size_position_effects.h"
+#include "engine/video/tests/title_message_boxes.h"
 #include "model/arrangement/arranger_services.h"
 
 namespace {
@@ -254,9 +256,13 @@ public:
         *GetTitleData(ple) = TitleData{};
         GetTitleData(ple)->td_Flags = file.data->td_Flags;
         SetTitleRtf(*GetTitleData(ple), file.data->Text());
+        ple->ple_TitleTextFlags = textFlags;
+        GetTitleData(ple)->td_TickerStep = tickerStep;
         return ple;
     }
     std::function<PlayListEntry*(int32_t, int32_t)> add;
+    uint32_t textFlags = 0;  // what the made title moves like
+    int32_t tickerStep = 0;
     int reads = 0;
     uint32_t flags = 0;
     bool fail = false;
@@ -549,4 +555,66 @@ TEST_F(AddingTitles, TimecodeTitlesShowTheRecordingTimeElseTheFilesTime) {
     if (keep.empty()) unsetenv("LC_TIME");
     else setenv("LC_TIME", keep.c_str(), 1);
     if (!keepAll.empty()) setenv("LC_ALL", keepAll.c_str(), 1);
+}
+
+TEST_F(AddingTitles, SlideshowSubtitlesGoWithTheSelectedPicture) {
+    int dummyView = 0;
+    // Not shown in a view: nothing, not even a message.
+    EXPECT_FALSE(CreateSlideshowSubtitle(movie_));
+    movie_->pi_View = &dummyView;
+    // No current picture: message 138.
+    title_test::RecordingMessageBoxes boxes;
+    SetMessageBoxUi(&boxes);
+    PlayListEntry* clip = Select(Add(1, 0, 48000, SI_FLAG_VIDEO));
+    EXPECT_FALSE(CreateSlideshowSubtitle(movie_));
+    SetMessageBoxUi(nullptr);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].find("Slideshow subtitles can only be created for bitmap objects"), std::string::npos);
+    clip->ple_Flags &= ~PLE_SELECTED;
+
+    // A static subtitle ends with the picture; both selected alone and grouped.
+    movie_->pi_Res[0] = 720;
+    movie_->pi_Res[1] = 576;
+    movie_->pi_FrameRate = 25.0;
+    PlayListEntry* picture = Select(Add(2, 96000, 144000, SI_FLAG_PICTURE));
+    PlayListEntry* other = Select(Add(4, 0, 1000));
+    const int reads = reader_.reads;
+    ASSERT_TRUE(CreateSlideshowSubtitle(movie_));
+    EXPECT_EQ(reader_.reads, reads + 1);
+    PlayListEntry* title = FindObjectAtTrackPosition(movie_, 96000, FindTrackIndexOfObject(movie_, picture) + 1);
+    if (title == nullptr) title = FindObjectAtTrackPosition(movie_, 96000, FindTrackIndexOfObject(movie_, picture));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(title, picture);
+    EXPECT_EQ(title->ple_StartZeit, 96000);
+    EXPECT_EQ(title->ple_EndZeit, 144000);
+    EXPECT_NE(title->ple_Flags & PLE_SELECTED, 0u);
+    EXPECT_NE(picture->ple_Flags & PLE_SELECTED, 0u);
+    EXPECT_EQ(other->ple_Flags & PLE_SELECTED, 0u);
+    EXPECT_NE(title->ple_GroupNumber, 0);
+    EXPECT_EQ(title->ple_GroupNumber, picture->ple_GroupNumber);
+
+    // A ticker with step 0 (taken as 1) runs extent x 4 frames and lengthens the picture.
+    reader_.textFlags = 0x10;
+    reader_.tickerStep = 0;
+    PlayListEntry* second = Add(2, 400000, 410000, SI_FLAG_PICTURE);
+    second->ple_SourceWidth = 360;
+    second->ple_SourceHeight = 288;
+    for (PlayListEntry* o : {picture, title}) o->ple_Flags &= ~PLE_SELECTED;
+    Select(second);
+    services_.focus = second;
+    ASSERT_TRUE(CreateSlideshowSubtitle(movie_));
+    PlayListEntry* ticker = nullptr;
+    for (int32_t t = 0; Track(t) != nullptr; ++t) {
+        PlayListEntry* o = FindObjectAtTrackPosition(movie_, 400000, t);
+        if (o != nullptr && o != second && o->ple_StartZeit == 400000) ticker = o;
+    }
+    ASSERT_NE(ticker, nullptr);
+    const int32_t width = GetResizePosRectForProject(second, Track(2), movie_, 400000).right -
+                          GetResizePosRectForProject(second, Track(2), movie_, 400000).left;
+    ASSERT_GT(width, 0);
+    const int32_t expectedEnd = 400000 + width * 4 * 1920;  // frames of 1920 samples at 48 kHz, 25 fps
+    EXPECT_EQ(ticker->ple_EndZeit, expectedEnd);
+    EXPECT_EQ(second->ple_EndZeit, expectedEnd);
+    services_.focus = nullptr;
+    movie_->pi_View = nullptr;
 }

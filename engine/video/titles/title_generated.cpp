@@ -2,17 +2,27 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "core/files/path_helpers.h"
+#include "core/memory/node_list.h"
+#include "core/messages/message_box.h"
 #include "core/text/system_time_text.h"
+#include "engine/video/geometry/size_position_effects.h"
 #include "engine/video/titles/title_data.h"
 #include "engine/video/titles/title_editing.h"
 #include "engine/video/titles/title_text.h"
+#include "engine/video/transitions/transition_commands.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
+#include "model/import/load_file_as_object_internal.h"
+#include "model/objects/object_queries.h"
 
 namespace {
 
@@ -60,4 +70,42 @@ PlayListEntry* CreateTimecodeTitle(ProjektInfo* pi, PlayListEntry* video) {
     RunTitleEditor(title, pi);
     if (title != nullptr) EditTitleObject(title, pi, false);
     return title;
+}
+
+bool CreateSlideshowSubtitle(ProjektInfo* pi) {
+    if (pi == nullptr || pi->pi_View == nullptr) return false;
+    PlayListEntry* picture = GetCurrentObject(pi);
+    if (picture == nullptr || (picture->ple_Flags & PLE_SELECTED) == 0 || ObjectMaterial(picture) != SI_FLAG_PICTURE) {
+        ShowMessageID(138, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    const int32_t trackIndex = FindTrackIndexOfObject(pi, picture);
+    const int32_t start = picture->ple_StartZeit;
+    PlayListEntry* title = AddTitleObject(pi, start, "font example.tfx", false, trackIndex);
+    if (title == nullptr) return false;
+    int32_t end = picture->ple_EndZeit;
+    const TitleData* data = GetTitleData(title);
+    if (title->ple_TitleTextFlags != 0 && data != nullptr) {
+        const bool ticker = (title->ple_TitleTextFlags & 0x10) != 0;
+        const int64_t step = std::max<int64_t>(1, ticker ? data->td_TickerStep : data->td_RollStep);
+        const DibRect r = GetResizePosRectForProject(picture, GetTrack(pi, trackIndex), pi, start);
+        const int64_t extent = ticker ? r.right - r.left : r.bottom - r.top;
+        const int64_t frames = std::max<int64_t>(4, extent * 4 / step);
+        const double rate = std::isfinite(pi->pi_FrameRate) && pi->pi_FrameRate > 0 ? pi->pi_FrameRate : 25.0;
+        const int64_t periods = pi->pi_Periods > 0 ? pi->pi_Periods : 48000;
+        end = static_cast<int32_t>(std::min<int64_t>(
+            INT32_MAX, title->ple_StartZeit + std::llround(static_cast<double>(frames) * periods / rate)));
+        // Only the picture's end moves: the title (maybe on its track) stays where it starts.
+        if (picture->ple_EndZeit < end) SetObjectEndZeit(picture, end);
+    }
+    if (end > title->ple_StartZeit) SetObjectLength(pi, title, end - title->ple_StartZeit, 0, 1);
+    for (int32_t n = 0; SampleInfo* track = GetTrack(pi, n); ++n)
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            o->ple_Flags &= ~PLE_SELECTED;
+    const int32_t group = GetFreeGroupNumber();
+    for (PlayListEntry* o : {picture, title}) {
+        o->ple_Flags |= PLE_SELECTED;
+        if (group != 0) o->ple_GroupNumber = group;
+    }
+    return true;
 }

@@ -34,3 +34,12 @@ std::string GetTimecodeTitleText(PlayListEntry* video, int32_t position);
 // title editor on it. The title, or null when the text or the title could not
 // be had (nothing is added without a text).
 PlayListEntry* CreateTimecodeTitle(ProjektInfo* pi, PlayListEntry* video);
+
+// A subtitle for the project's current picture: "font example.tfx" on the
+// picture's track index at its start, ending with the picture; a scrolling
+// title runs max(4, extent x 4 / step) frames (extent the picture's width in
+// the frame for a ticker, its height for a roll; a step below 1 counts as 1)
+// and lengthens a shorter picture. Both end up selected alone and grouped.
+// Only for a project shown in a view; a current object that is not a
+// selected picture answers message 138. True when the subtitle was made.
+bool CreateSlideshowSubtitle(ProjektInfo* pi);
