@@ -17,6 +17,7 @@
 #include "engine/video/pictures/picture_objects.h"
 #include "engine/video/titles/title_data.h"
 #include "engine/video/titles/title_editing.h"
+#include "engine/video/titles/title_generated.h"
 #include "engine/video/titles/title_placement.h"
 #include "engine/video/titles/title_preview.h"
 #include "engine/video/titles/title_text.h"
@@ -151,6 +152,31 @@ TEST_F(TitleUtilities, KeepInsideMovesBackButNeverTickersOrRolls) {
     SFXSetActive(ple, RFX_ANTI_CROPPING);
     KeepTitleInsideSafeArea(ple, -1, -1, -1);
     EXPECT_NEAR(TitlePlacement(ple).GetRelX(), 0.0, 2e-4);
+}
+
+TEST_F(TitleUtilities, ATitleCoveringAVideoIsAlignedWithIt) {
+    PlayListEntry* video = Add(1, 10000, 50000, SI_FLAG_VIDEO);
+    PlayListEntry* title = Add(3, 15000, 90000, SI_FLAG_TITLE);
+    ASSERT_TRUE(AlignTitleWithVideo(movie_, video));
+    EXPECT_EQ(title->ple_StartZeit, 10000);
+    EXPECT_EQ(title->ple_EndZeit, 50000);
+    EXPECT_EQ(FindTrackIndexOfObject(movie_, title), 3);
+
+    // The next object of the video's track ends the room; a short title keeps its length.
+    PlayListEntry* video2 = Add(1, 100000, 160000, SI_FLAG_VIDEO);
+    Add(1, 130000, 170000, SI_FLAG_VIDEO);
+    PlayListEntry* longTitle = Add(4, 110000, 200000, SI_FLAG_TITLE);
+    ASSERT_TRUE(AlignTitleWithVideo(movie_, video2));
+    EXPECT_EQ(longTitle->ple_StartZeit, 100000);
+    EXPECT_EQ(longTitle->ple_EndZeit, 130000);
+    PlayListEntry* video3 = Add(1, 300000, 400000, SI_FLAG_VIDEO);
+    PlayListEntry* shortTitle = Add(2, 310000, 320000, SI_FLAG_TITLE);
+    ASSERT_TRUE(AlignTitleWithVideo(movie_, video3));
+    EXPECT_EQ(shortTitle->ple_StartZeit, 300000);
+    EXPECT_EQ(shortTitle->ple_EndZeit, 310000);
+
+    EXPECT_FALSE(AlignTitleWithVideo(movie_, Add(1, 500000, 600000, SI_FLAG_VIDEO)));  // nothing covers it
+    EXPECT_FALSE(AlignTitleWithVideo(movie_, Add(0, 0, 1000)));                       // not visual
 }
 
 // ---- Alignment and settings ----------------------------------------------------

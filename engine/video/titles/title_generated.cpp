@@ -21,8 +21,11 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/editing/object_stretch_length_edits.h"
+#include "model/editing/ripple.h"
 #include "model/import/load_file_as_object_internal.h"
 #include "model/objects/object_queries.h"
+#include "model/objects/partner_objects.h"
 
 namespace {
 
@@ -107,5 +110,22 @@ bool CreateSlideshowSubtitle(ProjektInfo* pi) {
         o->ple_Flags |= PLE_SELECTED;
         if (group != 0) o->ple_GroupNumber = group;
     }
+    return true;
+}
+
+bool AlignTitleWithVideo(ProjektInfo* pi, PlayListEntry* video) {
+    if (pi == nullptr || video == nullptr || !ObjectMatches(video, kMaterialVisual)) return false;
+    SampleInfo* track = FindTrackOfObjectIn(pi, video);
+    PlayListEntry* title = FindCoveredObjectBelow(video, track, kMaterialTitle, 0);
+    if (title == nullptr) return false;
+    SampleInfo* titleTrack = FindTrackOfObjectIn(pi, title);
+    if (titleTrack == nullptr) return false;
+    int32_t end = video->ple_EndZeit;
+    if (const PlayListEntry* next = ListNextAs(video); next != nullptr && next->ple_StartZeit < end)
+        end = next->ple_StartZeit;
+    if (title->ple_StartZeit != video->ple_StartZeit)
+        MoveObjectToTrack(titleTrack, titleTrack, title, title->ple_StartZeit - video->ple_StartZeit);
+    const int32_t excess = title->ple_EndZeit - end;
+    if (excess > 0) ShiftObjectEnd(title, -excess, pi);
     return true;
 }

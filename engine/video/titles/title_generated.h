@@ -43,3 +43,9 @@ PlayListEntry* CreateTimecodeTitle(ProjektInfo* pi, PlayListEntry* video);
 // Only for a project shown in a view; a current object that is not a
 // selected picture answers message 138. True when the subtitle was made.
 bool CreateSlideshowSubtitle(ProjektInfo* pi);
+
+// After an import: a title covering the visual object on the following
+// tracks is moved to the object's start and, when longer than the room up to
+// the object's end (or the next object of the object's track, when that
+// starts earlier), shortened by the excess. False when no title moved.
+bool AlignTitleWithVideo(ProjektInfo* pi, PlayListEntry* video);
