@@ -31,6 +31,8 @@
 #include "model/arrangement/object_records.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "engine/video/titles/title_generated.h"
+#include "engine/video/titles/title_text.h"
+#include "platform/richtext/richedit.h"
 #include "engine/video/geometry/size_position_effects.h"
 #include "engine/video/tests/title_message_boxes.h"
 #include "model/arrangement/arranger_services.h"
@@ -617,4 +619,42 @@ TEST_F(AddingTitles, SlideshowSubtitlesGoWithTheSelectedPicture) {
     EXPECT_EQ(second->ple_EndZeit, expectedEnd);
     services_.focus = nullptr;
     movie_->pi_View = nullptr;
+}
+
+TEST_F(AddingTitles, TitlesFromPlainTextBecomeStaticWhenTheyFitTheSafeArea) {
+    movie_->pi_AspectRatio = 16.0 / 9.0;
+    movie_->pi_AntiCropOn = 1;
+    for (int32_t& m : movie_->pi_AntiCrop) m = 10;
+    struct Case {
+        uint32_t movement;
+        std::string text;
+        uint32_t expectedMovement;
+    };
+    const std::string longLine(300, 'W');
+    std::string manyLines;
+    for (int i = 0; i < 40; ++i) manyLines += "Line\n";
+    const Case cases[] = {
+        {0x10, "Short news", 0},      {0x10, longLine, 0x10}, {0x20, "Two\nlines", 0},
+        {0x20, manyLines, 0x20},      {0, "Plain", 0},
+    };
+    int32_t position = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        reader_.textFlags = c.movement;
+        position += 100000;
+        PlayListEntry* title = CreateTitleFromText(movie_, c.text, "title.tfx", position);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->ple_TitleTextFlags, c.expectedMovement);
+        EXPECT_NE(GetTitleData(title)->td_Flags & kTitleUserText, 0u);
+        plat::richtext::RichEdit control;
+        LoadTitleIntoRichEdit(title, control);
+        EXPECT_EQ(control.GetText().substr(0, 3), c.text.substr(0, 3));
+        if (c.movement != 0 && c.expectedMovement == 0) {
+            control.SetSel(0, 1);
+            plat::richtext::PARAFORMAT2 pf{};
+            control.GetParaFormat(pf);
+            EXPECT_EQ(pf.wAlignment, plat::richtext::PFA_CENTER);
+        }
+    }
+    EXPECT_EQ(CreateTitleFromText(nullptr, "x", "title.tfx", 0), nullptr);
 }

@@ -13,7 +13,10 @@
 #include "core/text/system_time_text.h"
 #include "engine/video/geometry/size_position_effects.h"
 #include "engine/video/titles/title_data.h"
+#include "engine/video/pictures/picture_objects.h"
 #include "engine/video/titles/title_editing.h"
+#include "engine/video/titles/title_placement.h"
+#include "engine/video/titles/title_render.h"
 #include "engine/video/titles/title_text.h"
 #include "engine/video/transitions/transition_commands.h"
 #include "model/arrangement/arranger_services.h"
@@ -26,6 +29,7 @@
 #include "model/import/load_file_as_object_internal.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/partner_objects.h"
+#include "platform/richtext/richedit.h"
 
 namespace {
 
@@ -128,4 +132,79 @@ bool AlignTitleWithVideo(ProjektInfo* pi, PlayListEntry* video) {
     const int32_t excess = title->ple_EndZeit - end;
     if (excess > 0) ShiftObjectEnd(title, -excess, pi);
     return true;
+}
+
+RECT GetTitleLayoutRect(const plat::richtext::RichEdit& control, const ProjektInfo* pi, int32_t dpi) {
+    RECT r = control.GetRect();
+    const double aspect = pi != nullptr ? pi->pi_AspectRatio : 0.0;
+    if (aspect >= 0.1 && aspect <= 10.0) {
+        const int32_t height = TitleReferenceHeight(dpi);
+        r.right = r.left + static_cast<LONG>(std::lround(height * aspect));
+        r.bottom = r.top + height;
+    }
+    return r;
+}
+
+RECT GetTextBounds(const plat::richtext::RichEdit& control) {
+    const LONG length = control.GetTextLength();
+    if (length <= 0) return RECT{0, 0, 0, 0};
+    RECT box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (LONG i = 0; i <= length; ++i) {
+        const POINT p = control.PosFromChar(i);
+        box.left = std::min(box.left, p.x);
+        box.top = std::min(box.top, p.y);
+        box.right = std::max(box.right, p.x);
+        box.bottom = std::max(box.bottom, p.y);
+    }
+    return box;
+}
+
+namespace {
+
+constexpr LONG kTwipsPerInch = 1440;
+
+// Lines wrap at the layout rectangle's width, tickers never.
+void LayOutTitle(plat::richtext::RichEdit& control, const RECT& layout, bool ticker, int32_t dpi) {
+    control.SetRect(layout);
+    control.SetTargetDevice(nullptr, ticker ? plat::richtext::kNoWrapWidth
+                                            : (layout.right - layout.left) * kTwipsPerInch / std::max(dpi, 1));
+}
+
+}  // namespace
+
+PlayListEntry* CreateTitleFromText(ProjektInfo* pi, const std::string& text, const std::string& titleFile,
+                                   int32_t position) {
+    if (pi == nullptr) return nullptr;
+    PlayListEntry* title = AddTitleObject(pi, position, titleFile, false, -1);
+    TitleData* data = GetTitleData(title);
+    if (data == nullptr) return title;
+    constexpr int32_t dpi = 96;
+    plat::richtext::RichEdit control;
+    LoadTitleIntoRichEdit(title, control);
+    const RECT layout = GetTitleLayoutRect(control, pi, dpi);
+    const bool ticker = (title->ple_TitleTextFlags & 0x10) != 0;
+    const bool roll = (title->ple_TitleTextFlags & 0x20) != 0;
+    LayOutTitle(control, layout, ticker, dpi);
+    ReplaceRichText(control, text, false);
+    const RECT box = GetTextBounds(control);
+    // The title-safe size: the project's margins in per cent of the layout.
+    const double w = layout.right - layout.left, h = layout.bottom - layout.top;
+    const bool margins = pi->pi_AntiCropOn != 0;
+    const double safeW = margins ? w * (100 - pi->pi_AntiCrop[0] - pi->pi_AntiCrop[2]) / 100.0 : w;
+    const double safeH = margins ? h * (100 - pi->pi_AntiCrop[1] - pi->pi_AntiCrop[3]) / 100.0 : h;
+    if ((roll && box.bottom - box.top <= safeH) || (ticker && box.right - box.left <= safeW)) {
+        title->ple_TitleTextFlags = 0;
+        LayOutTitle(control, layout, false, dpi);
+        control.SetSel(0, -1);
+        plat::richtext::PARAFORMAT2 pf{};
+        pf.dwMask = plat::richtext::PFM_ALIGNMENT;
+        pf.wAlignment = plat::richtext::PFA_CENTER;
+        control.SetParaFormat(pf);
+        SetTitleRelX(title, 0.5f);
+        SetTitleRelY(title, 0.5f);
+    }
+    SaveTitleFromRichEdit(*data, control);
+    data->td_Flags |= kTitleUserText;
+    FlushObjectPictureCache(title, 1);
+    return title;
 }

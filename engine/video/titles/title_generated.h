@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ui/ui_types.h"
+
 struct PlayListEntry;
 struct ProjektInfo;
 
@@ -49,3 +51,20 @@ bool CreateSlideshowSubtitle(ProjektInfo* pi);
 // the object's end (or the next object of the object's track, when that
 // starts earlier), shortened by the excess. False when no title moved.
 bool AlignTitleWithVideo(ProjektInfo* pi, PlayListEntry* video);
+
+namespace plat::richtext {
+class RichEdit;
+}
+// The rectangle titles are laid out in: the control's formatting rectangle,
+// at the project's aspect (0.1..10) the reference height (180 at 96 dpi or
+// less, else 216) and that height times the aspect as width, from its top left.
+RECT GetTitleLayoutRect(const plat::richtext::RichEdit& control, const ProjektInfo* pi, int32_t dpi = 96);
+// The box around the positions of all characters (pixels of the layout).
+RECT GetTextBounds(const plat::richtext::RichEdit& control);
+// A title of the title file at the position with the plain text in the
+// file's format (for the online services). A ticker whose text fits the
+// title-safe width, or a roll whose text fits its height (the project's
+// margins in per cent of the layout rectangle), becomes a static centred
+// title. The title gets flag 0x10000000; null when it could not be added.
+PlayListEntry* CreateTitleFromText(ProjektInfo* pi, const std::string& text, const std::string& titleFile,
+                                   int32_t position);
