@@ -30,6 +30,7 @@
 #include "model/media/file_kinds.h"
 #include "model/arrangement/object_records.h"
 #include "model/objects/tests/object_queries_test_support.h"
+#include "engine/video/titles/title_from_plugin.h"
 #include "engine/video/titles/title_generated.h"
 #include "engine/video/titles/title_text.h"
 #include "platform/richtext/richedit.h"
@@ -657,4 +658,95 @@ TEST_F(AddingTitles, TitlesFromPlainTextBecomeStaticWhenTheyFitTheSafeArea) {
         }
     }
     EXPECT_EQ(CreateTitleFromText(nullptr, "x", "title.tfx", 0), nullptr);
+}
+
+namespace {
+
+class FakePluginText final : public VideoPluginText {
+public:
+    bool GetText(PlayListEntry*, std::string& value) override {
+        value = text;
+        return true;
+    }
+    bool GetFormat(PlayListEntry*, PluginTextFormat& value) override {
+        if (!formatKnown) return false;
+        value = format;
+        return true;
+    }
+    bool GetArea(PlayListEntry*, PluginTextArea& value) override {
+        if (!areaKnown) return false;
+        value = area;
+        return true;
+    }
+    bool IsPreListening(ProjektInfo*) override { return preListening; }
+    std::string text = "Breaking news";
+    PluginTextFormat format;
+    PluginTextArea area;
+    bool formatKnown = true, areaKnown = false, preListening = false;
+};
+
+}  // namespace
+
+TEST_F(AddingTitles, PluginTextBecomesAGroupedTitleAtTheObject) {
+    FakePluginText plugin;
+    SetVideoPluginText(&plugin);
+    movie_->pi_AspectRatio = 16.0 / 9.0;
+    plugin.format.face = "DejaVu Sans";
+    plugin.format.textColour = 0x000000;  // black text on a title edited on black
+    plugin.format.height = 400;
+    plugin.format.shadow = true;
+    plugin.format.shadowColour = 0x202020;
+    plugin.format.shadowX = 3;
+    plugin.format.shadowY = 4;
+    reader_.textFlags = 0;
+    PlayListEntry* video = Add(1, 50000, 90000, SI_FLAG_VIDEO);
+    const int32_t titleTrack = TitleTrack();
+    ASSERT_TRUE(CreateTitleFromPluginText(video, 0x40000));
+    PlayListEntry* title = FindObjectAtTrackPosition(movie_, 50000, titleTrack);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->ple_StartZeit, 50000);
+    const TitleData& d = *GetTitleData(title);
+    EXPECT_NE(d.td_Flags & kTitleShadow, 0u);
+    EXPECT_EQ(d.td_ShadowColor, 0x202020u);
+    EXPECT_EQ(d.td_ShadowX, 3);
+    EXPECT_EQ(d.td_BorderFilled, 1);
+    EXPECT_EQ(d.td_Flags & kTitleBorder, 0u);
+    EXPECT_NE(d.td_Flags & kTitleUserText, 0u);
+    EXPECT_NE(title->ple_Flags & 0x40000u, 0u);
+    EXPECT_NE(title->ple_GroupNumber, 0);
+    EXPECT_EQ(title->ple_GroupNumber, video->ple_GroupNumber);
+    plat::richtext::RichEdit control;
+    LoadTitleIntoRichEdit(title, control);
+    EXPECT_EQ(control.GetText().substr(0, 13), "Breaking news");
+    control.SetSel(0, 8);
+    plat::richtext::CHARFORMAT2 cf{};
+    control.GetCharFormat(plat::richtext::SCF_SELECTION, cf);
+    EXPECT_EQ(cf.yHeight, 400);
+    EXPECT_STREQ(cf.szFaceName, "DejaVu Sans");
+
+    // Refused: a title already covers the object, an empty text, a pre-listening project.
+    EXPECT_FALSE(CreateTitleFromPluginText(video, 0));
+    PlayListEntry* other = Add(1, 200000, 240000, SI_FLAG_VIDEO);
+    plugin.preListening = true;
+    EXPECT_FALSE(CreateTitleFromPluginText(other, 0));
+    plugin.preListening = false;
+    plugin.text.clear();
+    EXPECT_FALSE(CreateTitleFromPluginText(other, 0));
+    EXPECT_EQ(FindObjectAtTrackPosition(movie_, 200000, titleTrack), nullptr);
+
+    // A ticker with a declared area becomes a static centred title; without
+    // a plug-in nothing is made.
+    plugin.text = "Short";
+    plugin.areaKnown = true;
+    plugin.area = PluginTextArea{false, 0.1, 0.1, 0.9, 0.3};
+    reader_.textFlags = 0x10;
+    ASSERT_TRUE(CreateTitleFromPluginText(other, 0));
+    PlayListEntry* ticker = nullptr;  // on the track the ticker's file kind chooses
+    for (int32_t t = 0; Track(t) != nullptr && ticker == nullptr; ++t)
+        if (PlayListEntry* o = FindObjectAtTrackPosition(movie_, 200000, t); o != nullptr && o != other) ticker = o;
+    ASSERT_NE(ticker, nullptr);
+    ASSERT_NE(GetTitleData(ticker), nullptr);
+    EXPECT_EQ(ticker->ple_TitleTextFlags, 0u);
+    SetVideoPluginText(nullptr);
+    EXPECT_FALSE(CreateTitleFromPluginText(Add(1, 400000, 440000, SI_FLAG_VIDEO), 0));
 }

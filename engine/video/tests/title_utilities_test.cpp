@@ -10,6 +10,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "engine/video/pictures/picture_objects.h"
 #include "engine/video/titles/title_data.h"
 #include "engine/video/titles/title_editing.h"
+#include "engine/video/titles/title_from_plugin.h"
 #include "engine/video/titles/title_generated.h"
 #include "engine/video/titles/title_placement.h"
 #include "engine/video/titles/title_preview.h"
@@ -177,6 +180,93 @@ TEST_F(TitleUtilities, ATitleCoveringAVideoIsAlignedWithIt) {
 
     EXPECT_FALSE(AlignTitleWithVideo(movie_, Add(1, 500000, 600000, SI_FLAG_VIDEO)));  // nothing covers it
     EXPECT_FALSE(AlignTitleWithVideo(movie_, Add(0, 0, 1000)));                       // not visual
+}
+
+TEST(TitleFromPluginPlace, PluginPositionsBecomeTitlePlaces) {
+    const double wide = 16.0 / 9.0, narrow = 4.0 / 3.0, wider = 21.0 / 9.0;
+    const TitleRange range{0.1, 0.05, 0.9, 0.95};
+    struct Case {
+        const char* what;
+        double x, y;
+        PluginTextArea area;
+        double source;
+        bool ticker;
+        std::optional<double> relX, relY;
+    };
+    const PluginTextArea none;
+    const PluginTextArea right{false, 0.6, 0.1, 1.0, 0.3};
+    const PluginTextArea left{false, 0.0, 0.1, 0.4, 0.3};
+    const PluginTextArea middle{false, 0.3, 0.1, 0.5, 0.3};
+    const PluginTextArea top{false, 0.3, 0.7, 0.5, 1.0};
+    const double k = (1.0 - wide / wider) / 2;
+    const Case cases[] = {
+        {"centred: left alone", 0.5, 0.5, none, wide, false, {}, {}},
+        {"ticker: x left alone", 0.2, 0.5, none, wide, true, {}, {}},
+        {"plain point", 0.3, 0.2, none, wide, false, 0.7, 0.2},
+        {"limited to the range", 0.05, 0.99, none, wide, false, 0.9, 0.95},
+        {"area at the right edge", 0.7, 0.5, right, wide, false, 0.0, {}},
+        {"right edge, narrower source", 0.7, 0.5, right, narrow, false, 1.0 - (0.2 + 0.75 * (0.2 + 0.6)), {}},
+        {"area at the left edge", 0.3, 0.5, left, wide, false, 1.0, {}},
+        {"left edge, narrower source", 0.3, 0.5, left, narrow, false, 1.0 - 0.375, {}},
+        {"raised to the area", 0.1, 0.05, middle, wide, false, 0.7, 0.1},
+        {"area at the top", 0.5, 0.8, top, wide, false, {}, 1.0},
+        {"top, wider source", 0.5, 0.8, top, wider, false, {}, 1.0 - k},
+        {"ticker: no edge rule", 0.5, 0.8, top, wide, true, {}, 0.8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PluginTextFormat format;
+        format.x = c.x;
+        format.y = c.y;
+        const TitlePlace p = ComputeTitlePlaceFromArea(format, c.area, range, c.source, wide, c.ticker);
+        ASSERT_EQ(p.x.has_value(), c.relX.has_value());
+        ASSERT_EQ(p.y.has_value(), c.relY.has_value());
+        if (p.x) {
+            EXPECT_NEAR(*p.x, *c.relX, 1e-9);
+        }
+        if (p.y) {
+            EXPECT_NEAR(*p.y, *c.relY, 1e-9);
+        }
+    }
+}
+
+TEST(TitleFromPluginPlace, TextIsShrunkToItsAreaUnlessTheAreaIsAutomatic) {
+    auto control = [] {
+        auto re = std::make_unique<plat::richtext::RichEdit>();
+        re->SetRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs96 A rather long plugin text\\par}");
+        re->SetRect(RECT{0, 0, 320, 180});
+        re->SetTargetDevice(nullptr, plat::richtext::kNoWrapWidth);
+        return re;
+    };
+    auto width = [](plat::richtext::RichEdit& re) {
+        const RECT b = GetTextBounds(re);
+        return b.right - b.left;
+    };
+    PluginTextFormat format;
+    format.x = 0.3;
+    auto a = control();
+    const LONG before = width(*a);
+    PluginTextArea automatic;
+    const TitleRange kept = FitTextToArea(*a, 320, 180, automatic, format, 16.0 / 9, 16.0 / 9);
+    EXPECT_EQ(width(*a), before);
+    EXPECT_NEAR(kept[0], before / 320.0 / 2, 1e-9);
+
+    auto b = control();
+    PluginTextArea half{false, 0.0, 0.0, 0.5, 0.2};
+    FitTextToArea(*b, 320, 180, half, format, 16.0 / 9, 16.0 / 9);
+    const LONG fitted = width(*b);
+    EXPECT_LT(fitted, 161);
+    EXPECT_GT(fitted, 120);  // 5-twip steps stop just inside
+    EXPECT_NEAR(half.right, fitted / 320.0, 1e-9);  // the area shrinks to the text from its left edge
+    EXPECT_EQ(half.left, 0.0);
+    EXPECT_EQ(format.x, 0.3);
+
+    auto c = control();
+    PluginTextArea whole{false, 0.0, 0.0, 1.0, 0.2};
+    FitTextToArea(*c, 320, 180, whole, format, 4.0 / 3, 16.0 / 9);  // project wider: 3/4 of the width
+    EXPECT_LT(width(*c), 241);
+    EXPECT_EQ(format.x, 0.5);
+    EXPECT_NEAR(whole.left, 1.0 - width(*c) / 320.0, 1e-9);
 }
 
 // ---- Alignment and settings ----------------------------------------------------
