@@ -33,7 +33,6 @@ constexpr int32_t kFitStepTwips = 5;
 // Fonts are sized in whole pixels: a 5-twip step alone often changes
 // nothing, so only this much without gain ends the fitting.
 constexpr int32_t kFitGiveUpTwips = 60;
-constexpr LONG kTwipsPerInch = 1440;
 constexpr int32_t kDpi = 96;
 
 double TextWidth(const RichEdit& control) {
@@ -57,10 +56,6 @@ void SetFontHeight(RichEdit& control, LONG height) {
 
 bool IsWholeWidth(const PluginTextArea& a) { return a.left <= 0.0 && a.right >= 1.0; }
 
-void LayOut(RichEdit& control, const RECT& layout, bool ticker) {
-    control.SetRect(layout);
-    control.SetTargetDevice(nullptr, ticker ? kNoWrapWidth : (layout.right - layout.left) * kTwipsPerInch / kDpi);
-}
 
 // A title object on any track overlapping the object's span.
 bool IsCoveredByTitle(ProjektInfo* pi, const PlayListEntry* ple) {
@@ -180,7 +175,7 @@ bool CreateTitleFromPluginText(PlayListEntry* ple, uint32_t markerBits) {
     RichEdit control;
     LoadTitleIntoRichEdit(title, control);
     const RECT layout = GetTitleLayoutRect(control, pi, kDpi);
-    LayOut(control, layout, (title->ple_TitleTextFlags & kTitleTicker) != 0);
+    LayOutTitle(control, layout, (title->ple_TitleTextFlags & kTitleTicker) != 0);
     control.SetSel(0, -1);
     control.ReplaceSel(text + "\n");
     control.SetSel(0, -1);
@@ -210,7 +205,7 @@ bool CreateTitleFromPluginText(PlayListEntry* ple, uint32_t markerBits) {
     const TitleRange range = FitTextToArea(control, layout.right - layout.left, layout.bottom - layout.top, area,
                                            format, sourceAspect, projectAspect);
     if ((title->ple_TitleTextFlags & kTitleTicker) != 0 && range[0] < range[2] && areaRead && !declaredAutomatic) {
-        LayOut(control, layout, false);
+        LayOutTitle(control, layout, false);
         control.SetSel(0, -1);
         PARAFORMAT2 pf{};
         pf.dwMask = PFM_ALIGNMENT;

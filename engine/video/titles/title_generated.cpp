@@ -159,18 +159,12 @@ RECT GetTextBounds(const plat::richtext::RichEdit& control) {
     return box;
 }
 
-namespace {
-
-constexpr LONG kTwipsPerInch = 1440;
-
-// Lines wrap at the layout rectangle's width, tickers never.
 void LayOutTitle(plat::richtext::RichEdit& control, const RECT& layout, bool ticker, int32_t dpi) {
+    constexpr LONG kTwipsPerInch = 1440;
     control.SetRect(layout);
     control.SetTargetDevice(nullptr, ticker ? plat::richtext::kNoWrapWidth
                                             : (layout.right - layout.left) * kTwipsPerInch / std::max(dpi, 1));
 }
-
-}  // namespace
 
 PlayListEntry* CreateTitleFromText(ProjektInfo* pi, const std::string& text, const std::string& titleFile,
                                    int32_t position) {

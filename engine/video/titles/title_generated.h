@@ -59,6 +59,8 @@ class RichEdit;
 // at the project's aspect (0.1..10) the reference height (180 at 96 dpi or
 // less, else 216) and that height times the aspect as width, from its top left.
 RECT GetTitleLayoutRect(const plat::richtext::RichEdit& control, const ProjektInfo* pi, int32_t dpi = 96);
+// Lays the control out in the rectangle: lines wrap at its width, a ticker's never.
+void LayOutTitle(plat::richtext::RichEdit& control, const RECT& layout, bool ticker, int32_t dpi = 96);
 // The box around the positions of all characters (pixels of the layout).
 RECT GetTextBounds(const plat::richtext::RichEdit& control);
 // A title of the title file at the position with the plain text in the
