@@ -17,6 +17,7 @@
 
 #include "engine/video/pictures/picture_cache.h"
 #include "engine/video/pictures/picture_objects.h"
+#include "engine/video/titles/title_combined.h"
 #include "engine/video/titles/title_data.h"
 #include "engine/video/titles/title_editing.h"
 #include "engine/video/titles/title_from_plugin.h"
@@ -28,6 +29,7 @@
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_records.h"
+#include "model/records/model_text.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "platform/base/clock.h"
 #include "platform/richtext/richedit.h"
@@ -267,6 +269,55 @@ TEST(TitleFromPluginPlace, TextIsShrunkToItsAreaUnlessTheAreaIsAutomatic) {
     EXPECT_LT(width(*c), 241);
     EXPECT_EQ(format.x, 0.5);
     EXPECT_NEAR(whole.left, 1.0 - width(*c) / 320.0, 1e-9);
+}
+
+TEST_F(TitleUtilities, CombinedPresetsMakeRoomAboveAndFindTheirMusicObject) {
+    const std::string preset = TempFolder() + "/three.cfx";
+    const std::string single = TempFolder() + "/one.tfx";
+    TitleData look;
+    ASSERT_TRUE(WriteTitleFile(preset, look, 3));
+    ASSERT_TRUE(WriteTitleFile(single, look));
+    EXPECT_EQ(GetCombinedPresetObjectCount(preset), 3);
+    EXPECT_EQ(GetCombinedPresetObjectCount(single), 1);
+    EXPECT_EQ(GetCombinedPresetObjectCount(TempFolder() + "/missing.cfx"), 0);
+
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int32_t, int32_t>> above;  // (track, link number) overlapping the object
+        int32_t expectedTrack;
+    };
+    const Case cases[] = {
+        {"nothing above: stays", {}, 2},
+        {"the next track taken: two down", {{1, 0}}, 4},
+        {"one free track passed: one down", {{0, 0}}, 3},
+        {"own link numbers do not count", {{1, 7}}, 2},
+    };
+    int32_t start = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start += 100000;
+        PlayListEntry* ple = Add(2, start, start + 1000, SI_FLAG_TITLE);
+        ple->ple_LinkNumber = 7;
+        for (auto [track, link] : c.above) Add(track, start + 500, start + 2000)->ple_LinkNumber = link;
+        MakeRoomForCombinedPreset(movie_, ple, preset);
+        EXPECT_EQ(FindTrackIndexOfObject(movie_, ple), c.expectedTrack);
+    }
+    PlayListEntry* alone = Add(2, 900000, 901000, SI_FLAG_TITLE);
+    Add(1, 900000, 901000);
+    EXPECT_FALSE(MakeRoomForCombinedPreset(movie_, alone, single));  // one object needs no room
+
+    // The music object under a title: audio with a text, not the title's own link.
+    PlayListEntry* title = Add(3, 2000000, 2010000, SI_FLAG_TITLE);
+    title->ple_LinkNumber = 4;
+    PlayListEntry* untagged = Add(0, 2000000, 2010000);
+    PlayListEntry* linked = Add(1, 2000000, 2010000);
+    linked->ple_LinkNumber = 4;
+    linked->ple_Title = DuplicateModelText("Linked");
+    EXPECT_EQ(FindOverlappingEffectObject(movie_, title), nullptr);
+    PlayListEntry* song = Add(4, 2005000, 2020000);
+    song->ple_Artist = DuplicateModelText("Someone");
+    EXPECT_EQ(FindOverlappingEffectObject(movie_, title), song);
+    (void)untagged;
 }
 
 // ---- Alignment and settings ----------------------------------------------------
