@@ -74,8 +74,9 @@ void SetTitleGeometry(TitleGeometry* geometry) { g_geometry = geometry ? geometr
 TitlePlacement::TitlePlacement(PlayListEntry* ple, int32_t width, int32_t height, double aspect) : ple_(ple) {
     if (ple_ == nullptr) return;
     project_ = FindVirtualProjektOfObject(ple_);
-    if (width <= 0 || height <= 0) {
-        if (project_ != nullptr) width = project_->pi_Res[0], height = project_->pi_Res[1];
+    if ((width <= 0 || height <= 0) && project_ != nullptr) {
+        width = project_->pi_Res[0];
+        height = project_->pi_Res[1];
     }
     if (!(aspect >= 0.1 && aspect <= 10.0)) aspect = project_ != nullptr ? project_->pi_AspectRatio : 0.0;
     size_ = {std::max(width, 0), std::max(height, 0)};

@@ -93,6 +93,7 @@ uintptr_t ToggleTitleFilePreview(PlayListEntry* ple, bool freeWhenDone) {
     const auto interval = static_cast<UINT>(static_cast<long>(1000.0 / s.rate + 0.5));
     s.timer = SetTimer(nullptr, 0, interval, &Tick);
     if (s.timer == 0) {
+        s.name.clear();
         s.object = nullptr;
         return 0;
     }
