@@ -36,6 +36,10 @@
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/reader_services.h"
 #include "engine/video/titles/title_data.h"
+#include "engine/video/titles/title_placement.h"
+#include "engine/video/titles/title_preset_apply.h"
+#include "engine/video/titles/title_preview.h"
+#include "engine/video/titles/title_utilities.h"
 #include "app/play_video_link.h"
 #include "app/transition_arranger.h"
 #include "engine/video/transitions/transition_apply.h"
@@ -204,6 +208,12 @@ bool StartProgram(std::ostream& err) {
     }
     // Title objects own their title data: copies get their own, frees free it.
     RegisterTitleDataHooks();
+    // A copied title gets a media project of its own for its rendered pictures.
+    RegisterTitleProjectHooks();
+    // ".tpt" presets dropped on or made into titles, with the titles' place
+    // and the title preview they use.
+    SetTitlePresetFileHandler(&ApplyTitlePresetFile);
+    SetTitlePresetHooks({GetTitleRelX, GetTitleRelY, SetTitleRelX, SetTitleRelY, StopTitleFilePreview});
     // The import module table answers the model's file kind queries.
     CreateFileImportController();
     InstallAudioEffectFactory();  // effects clone by type through the factory

@@ -235,7 +235,11 @@ void FreePluginCurveKeys(void** keys);
 // Titles: the title data goes through its hooks (object_records.h); a copy
 // without a hook holds none.
 void DuplicateTitleData(PlayListEntry* target, const PlayListEntry* source);
+// A title media project of the object's own sharing the source's rendered
+// pictures, made by the title code once it registered its copy (null before).
 ProjektInfo* DuplicateTTLProject(ProjektInfo* titleProjekt);
+using TitleProjectDuplicator = ProjektInfo* (*)(ProjektInfo* titleProjekt);
+void SetTitleProjectDuplicator(TitleProjectDuplicator duplicator);
 void FreeTitleData(PlayListEntry* ple);
 
 // Key-frame curves of an object (ORFX*): model/arrangement/object_curves.h.

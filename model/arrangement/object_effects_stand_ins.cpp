@@ -23,7 +23,13 @@ void FreeVfxState(void* /*state*/) {}
 void DuplicateVideoPluginChain(const PlayListEntry* /*source*/, PlayListEntry* /*target*/) {}
 void ReleaseObjectVideoPlugins(PlayListEntry* /*ple*/, int /*flag*/) {}
 
-ProjektInfo* DuplicateTTLProject(ProjektInfo* /*titleProjekt*/) { return nullptr; }
+namespace {
+TitleProjectDuplicator g_titleProjectDuplicator = nullptr;
+}  // namespace
+void SetTitleProjectDuplicator(TitleProjectDuplicator duplicator) { g_titleProjectDuplicator = duplicator; }
+ProjektInfo* DuplicateTTLProject(ProjektInfo* titleProjekt) {
+    return g_titleProjectDuplicator != nullptr ? g_titleProjectDuplicator(titleProjekt) : nullptr;
+}
 
 void* DuplicateDirectXPluginData(const void* /*data*/) { return nullptr; }
 void FreeDirectXPluginData(void* /*data*/) {}

@@ -15,6 +15,7 @@
 #include "engine/video/titles/title_text.h"
 #include "core/messages/message_box.h"
 #include "core/messages/message_box_ui.h"
+#include "engine/video/tests/title_message_boxes.h"
 #include "platform/richtext/richedit.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_records.h"
@@ -290,18 +291,7 @@ TEST(TitleText, SetTitleTextBreaksLinesAndKeepsTheLook) {
 
 namespace {
 
-class TitleBoxes final : public IMessageBoxUi {
-public:
-    int ShowPlainMessageBox(const std::string& text, const std::string&, unsigned) override {
-        shown.push_back(text);
-        return IDOK;
-    }
-    int ShowSkinnedMessageBox(const std::string& text, unsigned, unsigned) override {
-        shown.push_back(text);
-        return IDOK;
-    }
-    std::vector<std::string> shown;
-};
+using TitleBoxes = title_test::RecordingMessageBoxes;
 
 class ScriptedTitleDialog final : public TitleFileDialog {
 public:

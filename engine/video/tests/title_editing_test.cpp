@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +30,13 @@
 #include "model/media/file_kinds.h"
 #include "model/arrangement/object_records.h"
 #include "model/objects/tests/object_queries_test_support.h"
+#include "engine/video/titles/title_from_plugin.h"
+#include "engine/video/titles/title_generated.h"
+#include "engine/video/titles/title_text.h"
+#include "platform/richtext/richedit.h"
+#include "engine/video/geometry/size_position_effects.h"
+#include "engine/video/tests/title_message_boxes.h"
+#include "model/arrangement/arranger_services.h"
 
 namespace {
 
@@ -248,9 +259,13 @@ public:
         *GetTitleData(ple) = TitleData{};
         GetTitleData(ple)->td_Flags = file.data->td_Flags;
         SetTitleRtf(*GetTitleData(ple), file.data->Text());
+        ple->ple_TitleTextFlags = textFlags;
+        GetTitleData(ple)->td_TickerStep = tickerStep;
         return ple;
     }
     std::function<PlayListEntry*(int32_t, int32_t)> add;
+    uint32_t textFlags = 0;  // what the made title moves like
+    int32_t tickerStep = 0;
     int reads = 0;
     uint32_t flags = 0;
     bool fail = false;
@@ -473,4 +488,265 @@ TEST_F(TitleEditing, TurningIntoA3DTitleRemovesTheTitleEvenWithoutA3DTitleToInse
     EXPECT_TRUE(editor3D.edited.empty());  // no default 3D title could be inserted
     EXPECT_EQ(movie_->pi_UndoCount, steps + 1);
     SetTitle3DEditor(nullptr);
+}
+
+namespace {
+
+// Recording times for one video; the start marker of the arrangement.
+class RecordingTimes final : public GeneratedTitleServices, public IArrangerServices {
+public:
+    void RecordFeatureUse(const char* section, const char* key) override { used = std::string(section) + "/" + key; }
+    std::string ReadRecordingTimeText(PlayListEntry* video, int64_t ms) override {
+        asked = ms;
+        return video == recorded ? "2019-07-01 10:00" : "";
+    }
+    int32_t GetPlayStartPosition(ProjektInfo*) override { return startMarker; }
+    PlayListEntry* recorded = nullptr;
+    int32_t startMarker = -1;
+    int64_t asked = -1;
+    std::string used;
+};
+
+}  // namespace
+
+TEST_F(AddingTitles, TimecodeTitlesShowTheRecordingTimeElseTheFilesTime) {
+    // The file's time as the user's date and time: C formats here.
+    const char* oldTime = std::getenv("LC_TIME");
+    const std::string keep = oldTime ? oldTime : "";
+    const char* oldAll = std::getenv("LC_ALL");
+    const std::string keepAll = oldAll ? oldAll : "";
+    setenv("LC_TIME", "C", 1);
+    unsetenv("LC_ALL");
+    const std::string clip = TempFolder() + "/clip-" + std::to_string(getpid()) + ".mp4";
+    std::ofstream(clip) << "video";
+    struct tm when {};
+    when.tm_year = 121, when.tm_mon = 2, when.tm_mday = 4, when.tm_hour = 5, when.tm_min = 6, when.tm_sec = 7;
+    when.tm_isdst = -1;
+    const struct timespec times[2] = {{mktime(&when), 0}, {mktime(&when), 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, clip.c_str(), times, 0), 0);
+
+    RecordingTimes services;
+    SetGeneratedTitleServices(&services);
+    SetArrangerServices(&services);
+    PlayListEntry* video = Add(1, 48000, 96000, SI_FLAG_VIDEO);
+    std::snprintf(video->ple_SourceFileName, sizeof video->ple_SourceFileName, "%s", clip.c_str());
+    PlayListEntry* title = CreateTimecodeTitle(movie_, video);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(services.used, "SESSION/ReadTimecode");
+    EXPECT_EQ(title->ple_StartZeit, 48000);  // no start marker inside: the video's start
+    EXPECT_NE(GetTitleData(title)->Text().find("03/04/21 05:06:07"), std::string::npos) << GetTitleData(title)->Text();
+
+    // A known recording time wins; the start marker inside the video places it.
+    services.recorded = video;
+    services.startMarker = 60000;
+    title = CreateTimecodeTitle(movie_, video);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->ple_StartZeit, 60000);
+    EXPECT_EQ(services.asked, (60000 - 48000) * 1000 / movie_->pi_Periods);
+    EXPECT_NE(GetTitleData(title)->Text().find("2019-07-01 10:00"), std::string::npos);
+
+    // Neither: no title is added.
+    services.recorded = nullptr;
+    std::filesystem::remove(clip);
+    const int reads = reader_.reads;
+    EXPECT_EQ(CreateTimecodeTitle(movie_, video), nullptr);
+    EXPECT_EQ(reader_.reads, reads);
+    EXPECT_EQ(CreateTimecodeTitle(movie_, nullptr), nullptr);
+
+    SetGeneratedTitleServices(nullptr);
+    SetArrangerServices(nullptr);
+    if (keep.empty()) unsetenv("LC_TIME");
+    else setenv("LC_TIME", keep.c_str(), 1);
+    if (!keepAll.empty()) setenv("LC_ALL", keepAll.c_str(), 1);
+}
+
+TEST_F(AddingTitles, SlideshowSubtitlesGoWithTheSelectedPicture) {
+    int dummyView = 0;
+    // Not shown in a view: nothing, not even a message.
+    EXPECT_FALSE(CreateSlideshowSubtitle(movie_));
+    movie_->pi_View = &dummyView;
+    // No current picture: message 138.
+    title_test::RecordingMessageBoxes boxes;
+    SetMessageBoxUi(&boxes);
+    PlayListEntry* clip = Select(Add(1, 0, 48000, SI_FLAG_VIDEO));
+    EXPECT_FALSE(CreateSlideshowSubtitle(movie_));
+    SetMessageBoxUi(nullptr);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].find("Slideshow subtitles can only be created for bitmap objects"), std::string::npos);
+    clip->ple_Flags &= ~PLE_SELECTED;
+
+    // A static subtitle ends with the picture; both selected alone and grouped.
+    movie_->pi_Res[0] = 720;
+    movie_->pi_Res[1] = 576;
+    movie_->pi_FrameRate = 25.0;
+    PlayListEntry* picture = Select(Add(2, 96000, 144000, SI_FLAG_PICTURE));
+    PlayListEntry* other = Select(Add(4, 0, 1000));
+    const int reads = reader_.reads;
+    ASSERT_TRUE(CreateSlideshowSubtitle(movie_));
+    EXPECT_EQ(reader_.reads, reads + 1);
+    PlayListEntry* title = FindObjectAtTrackPosition(movie_, 96000, FindTrackIndexOfObject(movie_, picture) + 1);
+    if (title == nullptr) title = FindObjectAtTrackPosition(movie_, 96000, FindTrackIndexOfObject(movie_, picture));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(title, picture);
+    EXPECT_EQ(title->ple_StartZeit, 96000);
+    EXPECT_EQ(title->ple_EndZeit, 144000);
+    EXPECT_NE(title->ple_Flags & PLE_SELECTED, 0u);
+    EXPECT_NE(picture->ple_Flags & PLE_SELECTED, 0u);
+    EXPECT_EQ(other->ple_Flags & PLE_SELECTED, 0u);
+    EXPECT_NE(title->ple_GroupNumber, 0);
+    EXPECT_EQ(title->ple_GroupNumber, picture->ple_GroupNumber);
+
+    // A ticker with step 0 (taken as 1) runs extent x 4 frames and lengthens the picture.
+    reader_.textFlags = 0x10;
+    reader_.tickerStep = 0;
+    PlayListEntry* second = Add(2, 400000, 410000, SI_FLAG_PICTURE);
+    second->ple_SourceWidth = 360;
+    second->ple_SourceHeight = 288;
+    for (PlayListEntry* o : {picture, title}) o->ple_Flags &= ~PLE_SELECTED;
+    Select(second);
+    services_.focus = second;
+    ASSERT_TRUE(CreateSlideshowSubtitle(movie_));
+    PlayListEntry* ticker = nullptr;
+    for (int32_t t = 0; Track(t) != nullptr; ++t) {
+        PlayListEntry* o = FindObjectAtTrackPosition(movie_, 400000, t);
+        if (o != nullptr && o != second && o->ple_StartZeit == 400000) ticker = o;
+    }
+    ASSERT_NE(ticker, nullptr);
+    const int32_t width = GetResizePosRectForProject(second, Track(2), movie_, 400000).right -
+                          GetResizePosRectForProject(second, Track(2), movie_, 400000).left;
+    ASSERT_GT(width, 0);
+    const int32_t expectedEnd = 400000 + width * 4 * 1920;  // frames of 1920 samples at 48 kHz, 25 fps
+    EXPECT_EQ(ticker->ple_EndZeit, expectedEnd);
+    EXPECT_EQ(second->ple_EndZeit, expectedEnd);
+    services_.focus = nullptr;
+    movie_->pi_View = nullptr;
+}
+
+TEST_F(AddingTitles, TitlesFromPlainTextBecomeStaticWhenTheyFitTheSafeArea) {
+    movie_->pi_AspectRatio = 16.0 / 9.0;
+    movie_->pi_AntiCropOn = 1;
+    for (int32_t& m : movie_->pi_AntiCrop) m = 10;
+    struct Case {
+        uint32_t movement;
+        std::string text;
+        uint32_t expectedMovement;
+    };
+    const std::string longLine(300, 'W');
+    std::string manyLines;
+    for (int i = 0; i < 40; ++i) manyLines += "Line\n";
+    const Case cases[] = {
+        {0x10, "Short news", 0},      {0x10, longLine, 0x10}, {0x20, "Two\nlines", 0},
+        {0x20, manyLines, 0x20},      {0, "Plain", 0},
+    };
+    int32_t position = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        reader_.textFlags = c.movement;
+        position += 100000;
+        PlayListEntry* title = CreateTitleFromText(movie_, c.text, "title.tfx", position);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->ple_TitleTextFlags, c.expectedMovement);
+        EXPECT_NE(GetTitleData(title)->td_Flags & kTitleUserText, 0u);
+        plat::richtext::RichEdit control;
+        LoadTitleIntoRichEdit(title, control);
+        EXPECT_EQ(control.GetText().substr(0, 3), c.text.substr(0, 3));
+        if (c.movement != 0 && c.expectedMovement == 0) {
+            control.SetSel(0, 1);
+            plat::richtext::PARAFORMAT2 pf{};
+            control.GetParaFormat(pf);
+            EXPECT_EQ(pf.wAlignment, plat::richtext::PFA_CENTER);
+        }
+    }
+    EXPECT_EQ(CreateTitleFromText(nullptr, "x", "title.tfx", 0), nullptr);
+}
+
+namespace {
+
+class FakePluginText final : public VideoPluginText {
+public:
+    bool GetText(PlayListEntry*, std::string& value) override {
+        value = text;
+        return true;
+    }
+    bool GetFormat(PlayListEntry*, PluginTextFormat& value) override {
+        if (!formatKnown) return false;
+        value = format;
+        return true;
+    }
+    bool GetArea(PlayListEntry*, PluginTextArea& value) override {
+        if (!areaKnown) return false;
+        value = area;
+        return true;
+    }
+    bool IsPreListening(ProjektInfo*) override { return preListening; }
+    std::string text = "Breaking news";
+    PluginTextFormat format;
+    PluginTextArea area;
+    bool formatKnown = true, areaKnown = false, preListening = false;
+};
+
+}  // namespace
+
+TEST_F(AddingTitles, PluginTextBecomesAGroupedTitleAtTheObject) {
+    FakePluginText plugin;
+    SetVideoPluginText(&plugin);
+    movie_->pi_AspectRatio = 16.0 / 9.0;
+    plugin.format.face = "DejaVu Sans";
+    plugin.format.textColour = 0x000000;  // black text on a title edited on black
+    plugin.format.height = 400;
+    plugin.format.shadow = true;
+    plugin.format.shadowColour = 0x202020;
+    plugin.format.shadowX = 3;
+    plugin.format.shadowY = 4;
+    reader_.textFlags = 0;
+    PlayListEntry* video = Add(1, 50000, 90000, SI_FLAG_VIDEO);
+    const int32_t titleTrack = TitleTrack();
+    ASSERT_TRUE(CreateTitleFromPluginText(video, 0x40000));
+    PlayListEntry* title = FindObjectAtTrackPosition(movie_, 50000, titleTrack);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->ple_StartZeit, 50000);
+    const TitleData& d = *GetTitleData(title);
+    EXPECT_NE(d.td_Flags & kTitleShadow, 0u);
+    EXPECT_EQ(d.td_ShadowColor, 0x202020u);
+    EXPECT_EQ(d.td_ShadowX, 3);
+    EXPECT_EQ(d.td_BorderFilled, 1);
+    EXPECT_EQ(d.td_Flags & kTitleBorder, 0u);
+    EXPECT_NE(d.td_Flags & kTitleUserText, 0u);
+    EXPECT_NE(title->ple_Flags & 0x40000u, 0u);
+    EXPECT_NE(title->ple_GroupNumber, 0);
+    EXPECT_EQ(title->ple_GroupNumber, video->ple_GroupNumber);
+    plat::richtext::RichEdit control;
+    LoadTitleIntoRichEdit(title, control);
+    EXPECT_EQ(control.GetText().substr(0, 13), "Breaking news");
+    control.SetSel(0, 8);
+    plat::richtext::CHARFORMAT2 cf{};
+    control.GetCharFormat(plat::richtext::SCF_SELECTION, cf);
+    EXPECT_EQ(cf.yHeight, 400);
+    EXPECT_STREQ(cf.szFaceName, "DejaVu Sans");
+
+    // Refused: a title already covers the object, an empty text, a pre-listening project.
+    EXPECT_FALSE(CreateTitleFromPluginText(video, 0));
+    PlayListEntry* other = Add(1, 200000, 240000, SI_FLAG_VIDEO);
+    plugin.preListening = true;
+    EXPECT_FALSE(CreateTitleFromPluginText(other, 0));
+    plugin.preListening = false;
+    plugin.text.clear();
+    EXPECT_FALSE(CreateTitleFromPluginText(other, 0));
+    EXPECT_EQ(FindObjectAtTrackPosition(movie_, 200000, titleTrack), nullptr);
+
+    // A ticker with a declared area becomes a static centred title; without
+    // a plug-in nothing is made.
+    plugin.text = "Short";
+    plugin.areaKnown = true;
+    plugin.area = PluginTextArea{false, 0.1, 0.1, 0.9, 0.3};
+    reader_.textFlags = 0x10;
+    ASSERT_TRUE(CreateTitleFromPluginText(other, 0));
+    PlayListEntry* ticker = nullptr;  // on the track the ticker's file kind chooses
+    for (int32_t t = 0; Track(t) != nullptr && ticker == nullptr; ++t)
+        if (PlayListEntry* o = FindObjectAtTrackPosition(movie_, 200000, t); o != nullptr && o != other) ticker = o;
+    ASSERT_NE(ticker, nullptr);
+    ASSERT_NE(GetTitleData(ticker), nullptr);
+    EXPECT_EQ(ticker->ple_TitleTextFlags, 0u);
+    SetVideoPluginText(nullptr);
+    EXPECT_FALSE(CreateTitleFromPluginText(Add(1, 400000, 440000, SI_FLAG_VIDEO), 0));
 }

@@ -11,6 +11,7 @@
 
 #include "engine/video/titles/title_data.h"
 #include "engine/video/titles/title_render.h"
+#include "model/arrangement/object_records.h"
 #include "model/arrangement/play_list_entry.h"
 #include "platform/gdi/gdi.h"
 
@@ -480,4 +481,20 @@ TEST(TitleRender, RepeatedAndConcurrentRendersGiveTheSameFrame) {
     rendering = false;
     other.join();
     EXPECT_EQ(different.load(), 0);
+}
+
+TEST(TitleRender, AnObjectRendersWithItsOwnMovementWords) {
+    RegisterTitleDataHooks();
+    PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
+    ASSERT_TRUE(CreateTitleData(ple));
+    SetTitleRtf(*GetTitleData(ple), RtfOf("A long line of title text that wraps inside the frame", 60));
+    Frame wrapped(CreateBitmapFromRTF(ple, 720, 576, 1.25));
+    ple->ple_TitleTextFlags = 0x10;  // a ticker keeps its line whole
+    Frame ticker(CreateBitmapFromRTF(ple, 720, 576, 1.25));
+    ASSERT_NE(wrapped.f, nullptr);
+    ASSERT_NE(ticker.f, nullptr);
+    EXPECT_GT(ticker.w(), wrapped.w());
+    EXPECT_LT(ticker.h(), wrapped.h());
+    FreePlayListEntry(ple);
+    RegisterObjectRecordHooks(ObjectRecordKind::kTitleData, {});
 }

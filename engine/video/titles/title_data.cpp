@@ -14,6 +14,8 @@
 #include "engine/video/pictures/picture_cache.h"
 #include "engine/video/pictures/picture_objects.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/object_effects.h"
+#include "model/records/effect_parameter_table.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/object_records.h"
 #include "model/arrangement/project_info.h"
@@ -93,8 +95,23 @@ bool CopyObjectTitleData(PlayListEntry* target, const PlayListEntry* source) {
     if (target == nullptr || source == nullptr || target == source) return false;
     if (target->ple_pTitleData != source->ple_pTitleData)
         FreeObjectRecord(ObjectRecordKind::kTitleData, &target->ple_pTitleData, 1);
-    target->ple_pTitleData = DuplicateTitleRecord(GetTitleData(source));
-    return source->ple_pTitleData == nullptr || target->ple_pTitleData != nullptr;
+    TitleData* copy = DuplicateTitleRecord(GetTitleData(source));
+    target->ple_pTitleData = copy;
+    if (copy == nullptr) return source->ple_pTitleData == nullptr;
+    // Movement steps and the older centre stay those of fresh title data;
+    // the place goes with the position effects.
+    const TitleData fresh;
+    copy->td_TickerStep = fresh.td_TickerStep;
+    copy->td_RollStep = fresh.td_RollStep;
+    copy->td_CenterX = fresh.td_CenterX;
+    copy->td_CenterY = fresh.td_CenterY;
+    std::copy(std::begin(fresh.td_Reserved68), std::end(fresh.td_Reserved68), copy->td_Reserved68);
+    for (int32_t effect : {RFX_X_POSITION, RFX_Y_POSITION}) {
+        SFXSetValue(target, effect, SFXGetValue(source, effect), 0);
+        if (SFXIsActive(source, effect)) SFXSetActive(target, effect);
+        else SFXSetPassive(target, effect);
+    }
+    return true;
 }
 
 int32_t GetDefaultTitleLength(const ProjektInfo* project) {

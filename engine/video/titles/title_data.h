@@ -84,7 +84,9 @@ TitleData* GetTitleData(const PlayListEntry* ple);
 bool CreateTitleData(PlayListEntry* ple, int32_t designWidth = 0, int32_t designHeight = 0);
 
 // The target gets its own copy of the source's title data; title data the
-// target owned before is freed (never when it is the source's own).
+// target owned before is freed (never when it is the source's own). The
+// horizontal and vertical position effects (6, 7) are copied with their
+// switches; ticker and roll steps and the older centre stay at their defaults.
 bool CopyObjectTitleData(PlayListEntry* target, const PlayListEntry* source);
 
 // 5000 ms in samples at the project's rate (null: the current project's,

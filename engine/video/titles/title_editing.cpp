@@ -1,4 +1,5 @@
 #include "engine/video/titles/title_editing.h"
+#include "engine/video/titles/title_preview.h"
 
 #include "core/config/program_folders.h"
 #include "core/config/program_folders_settings.h"
@@ -137,6 +138,7 @@ void InsertDefault3DTitle(ProjektInfo* pi, int32_t track, int32_t start, int32_t
 
 bool RunTitleEditor(PlayListEntry*& ple, ProjektInfo* pi) {
     if (ple == nullptr || pi == nullptr || !g_editor->Available()) return false;
+    StopTitleFilePreview();  // the preview's object may be the one edited
     if (g_editor->Run(ple, pi)) {
         PlayListEntry* edited = FindEditedTitle(pi, ple);
         if (edited == nullptr) edited = ple;

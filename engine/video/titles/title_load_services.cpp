@@ -3,6 +3,7 @@
 #include "engine/video/titles/title_data.h"
 #include "engine/video/titles/title_editing.h"
 #include "engine/video/titles/title_text.h"
+#include "engine/video/titles/title_utilities.h"
 #include "model/arrangement/play_list_entry.h"
 #include "platform/richtext/richedit.h"
 
@@ -24,8 +25,7 @@ std::string TitleLoadFileServices::Get3DTitleText(PlayListEntry* ple) { return :
 void TitleLoadFileServices::Set3DTitleText(PlayListEntry* ple, const std::string& text) { ::Set3DTitleText(ple, text); }
 
 int TitleLoadFileServices::ApplyTitleFile(PlayListEntry* target, const char* path, uint32_t flags) {
-    (void)path, (void)flags;
-    return target == nullptr ? 2 : 0;
+    return LoadTitleOrEffectFile(target, path, flags);
 }
 
 PlayListEntry* TitleLoadFileServices::AddTitleObject(ProjektInfo* pi, int32_t position, const char* nameAndExtension) {

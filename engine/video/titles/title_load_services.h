@@ -13,8 +13,8 @@ public:
     // Through the 3D reader's text property; empty without one.
     std::string Get3DTitleText(PlayListEntry* ple) override;
     void Set3DTitleText(PlayListEntry* ple, const std::string& text) override;
-    // A title file dropped where no title lies becomes a new object; giving
-    // an existing title the look of a file is not done here (0: not applied).
+    // LoadTitleOrEffectFile: a preset or title effect given to the object; a
+    // title file dropped where no title lies becomes a new object (2).
     int ApplyTitleFile(PlayListEntry* target, const char* path, uint32_t flags) override;
     // AddTitleObject without asking, on the track of the file's kind.
     PlayListEntry* AddTitleObject(ProjektInfo* pi, int32_t position, const char* nameAndExtension) override;

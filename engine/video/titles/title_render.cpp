@@ -767,6 +767,9 @@ IQZVideoFrame* CreateBitmapFromRTF(const PlayListEntry* ple, int32_t width, int3
         TitleTrace("%s(%ld) CreateBitmapFromRTF:  ERROR - PLE has no title data\n", __FILE__, long{__LINE__});
         return nullptr;
     }
+    // The object's background and movement unless the caller chose them.
+    if (flags.editFlags == 0) flags.editFlags = ple->ple_TitleEditFlags;
+    if (flags.textFlags == 0) flags.textFlags = ple->ple_TitleTextFlags;
     // Margins of the arrangement the object lies in.
     const ProjektInfo* project = FindVirtualProjektOfObject(const_cast<PlayListEntry*>(ple));
     if (project != nullptr && project->pi_AntiCropOn && SFXIsActive(ple, kAntiCroppingEffect)) {

@@ -19,6 +19,7 @@ class RichEdit;
 }
 
 struct TitleRenderFlags {
+    // 0: the object overload takes the object's words.
     uint32_t editFlags = 0;  // ple_TitleEditFlags: background black (0x2000), smoothing (bit 31)
     uint32_t textFlags = 0;  // ple_TitleTextFlags: 0x10 single-line ticker
     // Title-safe margins (left, top, right, bottom in per cent of the frame)
