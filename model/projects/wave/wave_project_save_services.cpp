@@ -9,6 +9,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_memory.h"
 #include "model/arrangement/wave_data_file.h"
+#include "model/projects/clips/clip_projects.h"
 #include "model/projects/project_save_services.h"
 #include "model/projects/wave/audio_project_file.h"
 #include "model/projects/wave/wave_project_writer.h"
@@ -39,6 +40,7 @@ public:
         if (IsOwnDataFile(pi, path)) return WriteProjectPagesBack(pi);
         return WriteWaveProjectFile(path, pi);
     }
+    void RedrawProjektsUsingSource(ProjektInfo* pi, bool mark) override { ::RedrawProjektsUsingSource(pi, mark); }
 };
 
 }  // namespace
