@@ -234,7 +234,9 @@ HRESULT CProjectLoader::LoadVirtual(ProjektInfo** out, int mode, uint32_t flags,
     ProjektInfo* vip = nullptr;
     const std::set<ProjektInfo*> before = LoadedProjects();
     try {
-        vip = LoadVirtualProjectFile(path, MakeReaderOpenFlags(flags & 0x19, flags2 & 0x103000), &error);
+        vip = kind == kFileKindForeignProject
+                  ? ProjectLoaderServices().ImportForeignProjectList(path, &error)
+                  : LoadVirtualProjectFile(path, MakeReaderOpenFlags(flags & 0x19, flags2 & 0x103000), &error);
     } catch (...) {
         TraceLevel(2, "LoadProject: exception while reading '%s'\n", path.c_str());
         FreeWhatTheLoadMade(before);
