@@ -34,6 +34,11 @@ public:
             return false;
         }
         const std::string path = MakePathStr(pi->pi_DirName, pi->pi_FileName);
+        // A preview's name stands for the user's file, which it must never overwrite.
+        if (HasExtension(path.c_str(), ".PRV")) {
+            TraceLevel(4, "SaveWaveProjekt: %s is a preview and is never saved\n", pi->pi_FileName);
+            return false;
+        }
         if (HasExtension(path.c_str(), ".HDP")) return SaveHdpProject(pi, path, false);
         if (HasExtension(path.c_str(), ".RAP")) return SaveRapProject(pi, path);
         // Rewriting the file the samples are paged from would read what it is writing.
