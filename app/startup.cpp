@@ -21,6 +21,7 @@
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/cache/frame_cache_workers.h"
 #include "engine/video/cache/frame_worker.h"
+#include "engine/video/transitions/transition_info.h"
 #include "engine/video/output/output_cache_link.h"
 #include "engine/video/counters/performance_counters.h"
 #include "engine/video/projects/media_file_openers.h"
@@ -50,6 +51,7 @@
 #include "engine/video/vfx/palette_effect.h"
 #include "engine/video/vfx/render_effects.h"
 #include "model/arrangement/sample_base.h"
+#include "model/insert/album/album_import.h"
 #include "model/insert/insert_mode.h"
 #include "model/records/effect_parameter_table.h"
 #include "model/records/program_settings.h"
@@ -126,6 +128,21 @@ ProgramSaverServices& SaverConverter() {
 ProgramKindLoaderOwners& KindOwners() {
     static ProgramKindLoaderOwners owners;
     return owners;
+}
+
+// Albums get the video engine's built-in cross-fade between their pictures.
+class AlbumCrossfades final : public IAlbumImportServices {
+public:
+    bool ApplyTransition(ProjektInfo* /*pi*/, PlayListEntry* ple, int32_t length) override {
+        CTransitionInfo transition;
+        transition.Reset();
+        return transition.SetType(kTransitionCrossfade, nullptr) && transition.ApplyToObject(ple, length, true);
+    }
+};
+
+AlbumCrossfades& AlbumTransitions() {
+    static AlbumCrossfades services;
+    return services;
 }
 
 }  // namespace
@@ -263,6 +280,9 @@ bool StartProgram(std::ostream& err) {
     SetProjectFinderServices(&MediaFinder());  // compressed originals are decoded for the search
     SetProjectFileLoadServices(&ProgramFileLoadServices());
     SetKindLoaderOwners(&KindOwners());
+    // Album files open as new arrangements.
+    SetForeignListImporter(&ImportAlbumFile);
+    SetAlbumImportServices(&AlbumTransitions());
     // Media converted to WAV are mixed down by the audio engine.
     SetConversionServices(&MixdownConversionServices());
     SetSaverServices(&SaverConverter());
@@ -312,6 +332,8 @@ void ShutDownProgram() {
     SetProjectFinderServices(nullptr);
     SetProjectFileLoadServices(nullptr);
     SetKindLoaderOwners(nullptr);
+    SetForeignListImporter(nullptr);
+    SetAlbumImportServices(nullptr);
     SetConversionServices(nullptr);
     SetSaverServices(nullptr);
     SetOpenFileServices(nullptr);

@@ -68,6 +68,19 @@ static std::vector<std::string> FuzzSeeds() {
                 file->WriteChunk(mmioFOURCC('S', 'R', 'A', 'P'), header.data(), static_cast<int64_t>(header.size()));
                 const std::string samples(12, '\x11');
                 file->WriteChunk(mmioFOURCC('d', 'a', 't', 'a'), samples.data(), 12);
+                // One range and one marker in their lists.
+                for (const char* kind : {"brcs", "crss"}) {
+                    MMCKINFO list{};
+                    list.fccType = mmioFOURCC(kind[0], kind[1], kind[2], kind[3]);
+                    file->CreateChunk(&list, MMIO_CREATELIST);
+                    std::string record(kind[0] == 'b' ? 292 : 128, '\0');
+                    record[0] = 1;
+                    record[4] = 2;
+                    record.replace(kind[0] == 'b' ? 24 : 12, 4, "Mark");
+                    file->WriteChunk(kind[0] == 'b' ? mmioFOURCC('b', 'r', 'c', 'h') : mmioFOURCC('c', 'r', 's', 'r'),
+                                     record.data(), static_cast<int64_t>(record.size()));
+                    file->Ascend(&list, 0);
+                }
             }
             if (project) {
                 std::string header(kAudioProjectHeaderBytes, '\0');

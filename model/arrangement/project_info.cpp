@@ -188,6 +188,8 @@ ProjektInfo* CreateProjekt(ProjektParams* params, uint32_t options) {
     pi->pi_DspValue = -1;
     pi->pi_KeyNumber = -1;
     pi->pi_KeySecond = -1;
+    pi->pi_BeatRefId = pi->pi_BeatRefKey = pi->pi_BeatOffset = -1;
+    pi->pi_RealtimeStretchFactor = 1.0;
     pi->pi_DefaultBits = 16;
     pi->pi_BytesPerSample = BytesPerSampleForBits(p.sp_Bits);
     pi->pi_CreationTime = pi->pi_ModifyTime = static_cast<int64_t>(std::time(nullptr));

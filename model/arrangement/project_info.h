@@ -235,7 +235,24 @@ struct ProjektInfo {
     int32_t pi_TimeDisplayFormat;
     int32_t pi_AutosaveIndex;           // number of the next numbered autosave backup, 0..9
     void* pi_ViewObjects[2];            // remembered objects of the views (PI_DISPLAY_VIEW_OBJECTS)
+    // Beat reference of a loop of a source family (-1 none): loops of one
+    // family dropped onto each other are aligned to a common beat offset.
+    int32_t pi_BeatRefId;
+    int32_t pi_BeatRefKey;
+    int32_t pi_BeatOffset;
+    // Fit of an imported loop to its arrangement's tempo (tempo_adaption.h).
+    double pi_RealtimeStretchFactor;    // 1.0 none
+    double pi_BeatOffsetDifference;     // samples to shift the loop's beat
+    int32_t pi_TempoAdaptValue;
+    // Arrangements: where the arranger drops new media, and its option bits
+    // (PI_ADAPT_TO_EMPTY_ARRANGEMENT).
+    int32_t pi_DropPosition;
+    uint8_t pi_DropOptions;
 };
+
+// pi_DropOptions: imported loops are fitted to the tempo even when the
+// arrangement has no audible object yet.
+inline constexpr uint8_t PI_ADAPT_TO_EMPTY_ARRANGEMENT = 0x20;
 
 // Creation parameters of a project: the sample parameters (size = project
 // length in samples, flags = creation flags) followed by the project's own.

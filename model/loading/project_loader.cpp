@@ -18,6 +18,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/loading/audio_project_match.h"
 #include "model/loading/project_loader_services.h"
 #include "model/media/project_file_load.h"
 #include "model/media/wave_file_open.h"
@@ -26,6 +27,8 @@
 #include "model/records/project_services.h"
 
 namespace {
+
+constexpr HRESULT kAudioDataMoved = static_cast<HRESULT>(0x80004F0E);
 
 constexpr long kStringFileMissing = 327;
 constexpr long kStringFileEmpty = 5241;
@@ -234,7 +237,9 @@ HRESULT CProjectLoader::LoadVirtual(ProjektInfo** out, int mode, uint32_t flags,
     ProjektInfo* vip = nullptr;
     const std::set<ProjektInfo*> before = LoadedProjects();
     try {
-        vip = LoadVirtualProjectFile(path, MakeReaderOpenFlags(flags & 0x19, flags2 & 0x103000), &error);
+        vip = kind == kFileKindForeignProject
+                  ? ProjectLoaderServices().ImportForeignProjectList(path, &error)
+                  : LoadVirtualProjectFile(path, MakeReaderOpenFlags(flags & 0x19, flags2 & 0x103000), &error);
     } catch (...) {
         TraceLevel(2, "LoadProject: exception while reading '%s'\n", path.c_str());
         FreeWhatTheLoadMade(before);
@@ -276,6 +281,18 @@ HRESULT CProjectLoader::LoadPhysical(ProjektInfo** out, int mode, ProjektInfo* p
         }
         if (found != loadName.Path()) {
             SetLoadPath(found);
+            pathReplaced = 1;
+            fileType.kind = kFileKindNotAsked;
+        }
+    } else if (mode == kLoadModeNamed && loadName.HasExtension(".HDP")) {
+        // An audio project whose wave file moved: the wave file is loaded where it was found.
+        std::string moved;
+        std::string name;
+        if (CheckAudioProjectData(loadName.Path(), searchNames[1].Path(), 0, &moved, &name) ==
+                kAudioDataMoved &&
+            !moved.empty()) {
+            flags |= kLoadAudioFoundElsewhere;
+            SetLoadPath(moved);
             pathReplaced = 1;
             fileType.kind = kFileKindNotAsked;
         }

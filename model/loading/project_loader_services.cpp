@@ -2,6 +2,8 @@
 
 #include "model/loading/project_loader_services.h"
 
+#include <atomic>
+
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
 #include "model/loading/project_loader.h"
@@ -12,6 +14,7 @@ namespace {
 
 IProjectLoaderServices g_defaultLoaderServices;
 IProjectLoaderServices* g_loaderServices = nullptr;
+std::atomic<ForeignListImporter> g_foreignListImporter{nullptr};
 
 }  // namespace
 
@@ -44,6 +47,14 @@ HRESULT IProjectLoaderServices::FindFile(const CProjectFileName& requested,
     }
     return kLoadProjectMissing;
 }
+
+ProjektInfo* IProjectLoaderServices::ImportForeignProjectList(const std::string& path, std::string* error) {
+    if (ForeignListImporter importer = g_foreignListImporter.load()) return importer(path, error);
+    if (error != nullptr) *error = "Album and play-list files cannot be imported by this program:\n" + path + "\n";
+    return nullptr;
+}
+
+void SetForeignListImporter(ForeignListImporter importer) { g_foreignListImporter.store(importer); }
 
 IProjectLoaderServices& ProjectLoaderServices() {
     return g_loaderServices != nullptr ? *g_loaderServices : g_defaultLoaderServices;

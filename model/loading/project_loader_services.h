@@ -59,9 +59,20 @@ public:
     // (its reader answers 1 to parameter 0xA00); the default reuses it.
     virtual bool ReaderRefusesReuse(ProjektInfo* /*pi*/) { return false; }
 
+    // A list file of another program (kind 126: albums, play-lists) read
+    // into a new arrangement; null with the reason in *error. The default
+    // hands it to the importer installed with SetForeignListImporter and,
+    // without one, answers that such files cannot be imported.
+    virtual ProjektInfo* ImportForeignProjectList(const std::string& path, std::string* error);
+
     // Counts one use of a feature in the usage statistics.
     virtual void RecordFeatureUse(const char* /*section*/, const char* /*key*/) {}
 };
+
+// The importer of kind-126 list files (the album import sits above the
+// loader); null removes it.
+using ForeignListImporter = ProjektInfo* (*)(const std::string& path, std::string* error);
+void SetForeignListImporter(ForeignListImporter importer);
 
 // The installed services, or the process-wide defaults.
 IProjectLoaderServices& ProjectLoaderServices();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 
 #include "core/files/path_helpers.h"
@@ -15,9 +16,12 @@
 #include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/sample_info.h"
 #include "model/media/wave_file_open.h"
+#include "model/projects/project_lists.h"
+#include "model/projects/track_chunks.h"
 #include "model/projects/wave/audio_project_chunks.h"
 #include "model/projects/wave/audio_project_file.h"
 #include "model/projects/wave/overview_building.h"
+#include "platform/riff/mmio_file.h"
 
 namespace {
 
@@ -79,6 +83,29 @@ ProjektInfo* Discard(ProjektInfo* pi, bool keepFiles) {
     if (keepFiles) pi->pi_Flags |= PI_FLAG_KEEP_FILES;
     DeleteProjekt(pi);
     return nullptr;
+}
+
+// The ranges ("brcs") and markers ("crss") of the form; false for a damaged list.
+bool ReadMarkerLists(const std::string& path, ProjektInfo* pi) {
+    std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READ);
+    MMCKINFO form{};
+    if (file == nullptr || file->Descend(&form, nullptr, 0) != MMSYSERR_NOERROR) return false;
+    MMCKINFO child{};
+    while (file->Descend(&child, &form, 0) == MMSYSERR_NOERROR) {
+        const bool ranges = child.ckid == FOURCC_LIST && child.fccType == mmioFOURCC('b', 'r', 'c', 's');
+        const bool markers = child.ckid == FOURCC_LIST && child.fccType == mmioFOURCC('c', 'r', 's', 's');
+        bool ok = true;
+        if (ranges || markers) {
+            // Every record must lie inside its list, or the list is damaged.
+            MMCKINFO record{};
+            while (ok && file->Descend(&record, &child, 0) == MMSYSERR_NOERROR)
+                ok = ChunkFitsParent(*file, record, child) && file->Ascend(&record, 0) == MMSYSERR_NOERROR;
+            ok = ok && file->Seek(static_cast<int64_t>(child.dwDataOffset) + 4, SEEK_SET) >= 0 &&
+                 (ranges ? ReadRangeList(pi, *file, child) : ReadCursorList(pi, *file, child));
+        }
+        if (!ok || file->Ascend(&child, 0) != MMSYSERR_NOERROR) return false;
+    }
+    return true;
 }
 
 // An ".RAP": a project held in memory, filled channel by channel from "data".
@@ -174,8 +201,14 @@ ProjektInfo* LoadAudioProjectFile(const std::string& path, std::string* error) {
     const std::optional<AudioProjectChunks> c = ReadAudioProjectChunks(path);
     if (!c) return (Fail(error, path, "not an audio project"), nullptr);
     if (c->cut) return (Fail(error, path, "the audio project is cut short"), nullptr);
-    if (c->rapHeader) return LoadRap(path, *c, error);
-    if (c->header) return LoadHdp(path, *c, error);
-    return (Fail(error, path, "not an audio project"), nullptr);
+    ProjektInfo* pi = nullptr;
+    if (c->rapHeader) pi = LoadRap(path, *c, error);
+    else if (c->header) pi = LoadHdp(path, *c, error);
+    else return (Fail(error, path, "not an audio project"), nullptr);
+    if (pi != nullptr && !ReadMarkerLists(path, pi)) {
+        Fail(error, path, "the audio project's ranges or markers are damaged");
+        return Discard(pi, true);
+    }
+    return pi;
 }
 

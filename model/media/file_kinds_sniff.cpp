@@ -147,6 +147,8 @@ std::optional<RecognizedFile> RecognizeRiff(const std::string& path) {
     if (form.fccType == Id("AVI ")) return RecognizedFile{kFileKindImportModule, 0};
     if (form.fccType == Id("CDDA")) return RecognizedFile{kFileKindCdTrack, 0};
     if (form.fccType == Id("RMID")) return RecognizedFile{kFileKindMidi, 0};
+    // Albums: imported as new arrangements.
+    if (form.fccType == Id("MAKE")) return RecognizedFile{kFileKindForeignProject, 0};
     return std::nullopt;
 }
 

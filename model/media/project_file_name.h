@@ -31,7 +31,7 @@ public:
     bool IsProjectDocument(int mode = 0) const;
     bool IsVirtualProjectByContent() const;
     bool IsDiscProjectFile() const { return HasExtension(".DIP"); }
-    bool IsAlbumFile() const { return HasExtension(".ALB") || HasExtension(".PLR"); }
+    bool IsAlbumFile() const { return HasExtension(".ALB") || HasExtension(".SPD"); }
     bool IsAnyProjectFile() const;
     bool IsAudioProjectPart() const { return HasExtension(".AVD") || HasExtension(".HDP") || HasExtension(".H0"); }
     bool IsEffectFile() const;

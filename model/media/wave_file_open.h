@@ -40,3 +40,12 @@ ProjektInfo* OpenMediaFileAsWaveProject(std::string& path, int32_t value, Projek
 // audio temporary folder (SplitMultichannelWav) and the first pair is
 // returned. Null, with the reason shown, when the file cannot be read.
 ProjektInfo* OpenWaveFileAsProjekt(const std::string& path);
+
+// A wave file opened for a quick look (the media preview): the project reads
+// the file where it lies and is named "<title>.PRV", a name that is never
+// saved. tryLoaded first takes a loaded wave project of the file. Other
+// files need the import reader (throughReader), which this build does not
+// have: null, as for a file that cannot be read.
+ProjektInfo* LoadWaveProjectQuick(const char* path, bool tryLoaded, bool throughReader, ProjektInfo* parent);
+// The project's file name and original name get the extension ".PRV".
+void RenameToPreview(ProjektInfo* pi);

@@ -18,6 +18,7 @@
 #include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/qzv/qzv_stream.h"
 #include "engine/video/streams/movie_stream.h"
+#include "model/media/album/album_file.h"
 #include "model/media/file_kinds.h"
 #include "model/media/file_kinds_services.h"
 #include "platform/com/com_runtime.h"
@@ -196,8 +197,14 @@ int32_t CheckMediaProbe(const char* path) {
     static FileAnswerCache answers(ProbeMediaFile);
     return answers.Get(path);
 }
-// Album and play-list files have no reader yet.
-int32_t NotTaken(const char*) { return 0; }
+// Album files (a RIFF form "MAKE") open as new arrangements.
+int32_t CheckAlbum(const char* path) {
+    HMMIO file = mmioOpen(path, MMIO_READ);
+    if (file == nullptr) return 0;
+    const int32_t kind = CSpindoAlbumFile::CheckFileType(file, path);
+    mmioClose(file, 0);
+    return kind;
+}
 
 struct InternalRow {
     int row;
@@ -211,7 +218,7 @@ struct InternalRow {
 
 const InternalRow kInternalRows[] = {
     {1, {0x035144AF, 0xBFFC, 0x49F8, {0x9A, 0xB5, 0x9F, 0x42, 0xA0, 0xAC, 0x0D, 0x40}}, 6, nullptr, "AVI|BMP", "Internal Project Import", CheckProject},
-    {2, {0xA8479259, 0x802B, 0x4F91, {0x83, 0xF1, 0x4B, 0x4D, 0x1A, 0xE4, 0x5C, 0xCD}}, 5, "ALB|PLR", nullptr, "Internal ALB/PLR Import", NotTaken},
+    {2, {0xA8479259, 0x802B, 0x4F91, {0x83, 0xF1, 0x4B, 0x4D, 0x1A, 0xE4, 0x5C, 0xCD}}, 5, "ALB|SPD", nullptr, "Internal ALB/SPD Import", CheckAlbum},
     {3, {0xC943F92D, 0x1A2C, 0x4094, {0x8D, 0x6D, 0xAA, 0xB4, 0xC6, 0xAA, 0xB9, 0x2F}}, 14, "WAV", "AVI|BMP", "Internal RIFF Import", CheckWave},
     {4, {0x86E51B68, 0x2078, 0x45B2, {0xB9, 0x43, 0xAC, 0x4E, 0x97, 0x35, 0x96, 0xE0}}, 13, "OGG", nullptr, "Internal OGG Import", CheckOgg},
     {5, {0xEA85D062, 0x7590, 0x400F, {0xBC, 0x5D, 0x7B, 0x47, 0x86, 0xBE, 0x69, 0xC9}}, 5, "VFX|VXX", nullptr, "Internal VFX Import", CheckVideoEffectPlugIn},

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "model/arrangement/project_info.h"
@@ -100,6 +101,33 @@ TEST_F(AudioProjectLoad, OpenProjectFileOpensAudioProjectsOfEitherKindAndWaveFil
     ProjektInfo* wave = services.OpenProjectFile(TempPath("Take.WAV"), 0, kOpenProjectTypeWave, 0, 0);
     ASSERT_NE(wave, nullptr);
     DeleteProjekt(wave);
+}
+
+// An audio project moved with its wave file into another folder still names
+// the old place: a named load takes the wave file found beside it.
+TEST_F(AudioProjectLoad, AnAudioProjectWhoseWaveFileMovedLoadsTheWaveFileFoundBesideIt) {
+    std::filesystem::create_directories(TempPath("old"));
+    std::filesystem::create_directories(TempPath("new"));
+    ProjektInfo* rec = Recording("Take.HDP", 300, 500);
+    ASSERT_NE(rec, nullptr);
+    ASSERT_TRUE(SaveHdpProject(rec, TempPath("old/Take.HDP"), false));
+    DeleteProjekt(rec);
+    for (const char* name : {"Take.HDP", "Take.WAV"})
+        std::filesystem::rename(TempPath(std::string("old/") + name), TempPath(std::string("new/") + name));
+
+    ProjektInfo* pi = nullptr;
+    const std::string hdp = TempPath("new/Take.HDP");
+    ASSERT_EQ(LoadProjectResult(&pi, hdp.c_str(), kLoadModeNamed, nullptr, 0, 0, -1, 120.0f, nullptr), S_OK);
+    ASSERT_NE(pi, nullptr);
+    EXPECT_EQ(pi->pi_Size, 300);
+    EXPECT_EQ(std::string(pi->pi_SourceFileName), TempPath("new/Take.WAV"));
+    DeleteProjekt(pi);
+
+    // Nothing to find: the load fails and loads nothing.
+    std::filesystem::remove(TempPath("new/Take.WAV"));
+    const int32_t before = GetSampleBase()->sb_ProjektCount;
+    EXPECT_NE(LoadProjectResult(&pi, hdp.c_str(), kLoadModeNamed, nullptr, 0, 0, -1, 120.0f, nullptr), S_OK);
+    EXPECT_EQ(GetSampleBase()->sb_ProjektCount, before);
 }
 
 }  // namespace audio_project_load_test

@@ -19,7 +19,9 @@
 #include "model/arrangement/sample_pointer.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/projects/wave/audio_project_chunks.h"
+#include "model/markers/cursor_entries.h"
 #include "model/media/audio_project_load.h"
+#include "model/undo/range_list.h"
 #include "model/projects/wave/audio_project_file.h"
 #include "model/projects/wave/file_checksum.h"
 #include "model/projects/wave/tests/audio_project_test_support.h"
@@ -125,11 +127,13 @@ TEST_F(AudioProjectFileTest, ARapHoldsEveryChannelOneAfterTheOtherAndReadsBackSa
 
         const std::string bytes = ReadAll(path);
         const auto chunks = TopChunks(bytes);
-        ASSERT_EQ(chunks.size(), 3u);
+        ASSERT_EQ(chunks.size(), 5u);
         EXPECT_EQ(chunks[0], (std::pair<std::string, uint32_t>{"SRAP", 824}));
         EXPECT_EQ(chunks[1].first, "data");
         EXPECT_EQ(chunks[1].second, want.size() * 2);
-        EXPECT_EQ(chunks[2].first, "PROI");
+        EXPECT_EQ(chunks[2].first, "LIST");  // ranges, then markers
+        EXPECT_EQ(chunks[3].first, "LIST");
+        EXPECT_EQ(chunks[4].first, "PROI");
         // The first channel's samples first, then the second's.
         if (c.channels == 2) {
             int16_t second = 0;
@@ -160,6 +164,47 @@ TEST_F(AudioProjectFileTest, ARapHoldsEveryChannelOneAfterTheOtherAndReadsBackSa
     }
 }
 
+// Both formats keep the project's ranges and markers; a damaged marker list
+// loads nothing.
+TEST_F(AudioProjectFileTest, RangesAndMarkersComeBackWithTheProject) {
+    for (const char* name : {"Marked.RAP", "Marked.HDP"}) {
+        SCOPED_TRACE(name);
+        ProjektInfo* pi = MakeRecording(name, 1, false, 4000);
+        ASSERT_NE(pi, nullptr);
+        const std::string shortName = GetRangeShortName(1);
+        RangeDescription range{100, 900, "the chorus", shortName.c_str()};
+        ASSERT_NE(NewRangeEntry(pi, &range), nullptr);
+        CursorDescription marker{2500, 2500, 0x7FFF, -0x8000, "drop here"};
+        ASSERT_NE(NewCursorEntry(pi, MARKER_GENERAL, &marker, nullptr), nullptr);
+        const std::string path = TempPath(name);
+        ASSERT_TRUE(std::string(name).ends_with(".RAP") ? SaveRapProject(pi, path) : SaveHdpProject(pi, path, false));
+        DeleteProjekt(pi);
+
+        std::string error;
+        ProjektInfo* back = LoadAudioProjectFile(path, &error);
+        ASSERT_NE(back, nullptr) << error;
+        RangeListEntry* r = FindRangeEntryByName(back, shortName.c_str());
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->ble_StartPos, 100);
+        EXPECT_EQ(r->ble_EndPos, 900);
+        MarkerListEntry* m = FindCursorEntryByName(back, "drop here");
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->mle_StartSample, 2500);
+        DeleteProjekt(back);
+
+        // A marker record claiming more bytes than its list holds: the file loads nothing.
+        std::string bytes = ReadAll(path);
+        const size_t crsr = bytes.find("crsr");
+        ASSERT_NE(crsr, std::string::npos);
+        bytes[crsr + 4] = bytes[crsr + 5] = bytes[crsr + 6] = static_cast<char>(0xFF);
+        bytes[crsr + 7] = 0x0F;
+        WriteAll(path, bytes);
+        const size_t loaded = LoadedWaveProjects();
+        EXPECT_EQ(LoadAudioProjectFile(path, &error), nullptr);
+        EXPECT_EQ(LoadedWaveProjects(), loaded);
+    }
+}
+
 TEST_F(AudioProjectFileTest, AnHdpNamesItsWaveFileKeepsParentVideoAndFingerprintsAndLoadsBack) {
     const std::string video = TempPath("Holiday.mpg");
     WriteAll(video, "video bytes");
@@ -180,7 +225,7 @@ TEST_F(AudioProjectFileTest, AnHdpNamesItsWaveFileKeepsParentVideoAndFingerprint
     const std::string bytes = ReadAll(path);
     std::vector<std::string> ids;
     for (const auto& c : TopChunks(bytes)) ids.push_back(c.first);
-    EXPECT_EQ(ids, (std::vector<std::string>{"SHDP", "PROI", "HOVN", "mcso", "mcao"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"SHDP", "LIST", "LIST", "PROI", "HOVN", "mcso", "mcao"}));
     const std::string wave = TempPath("Voice.WAV");
     const std::string header = ChunkData(bytes, "SHDP");
     EXPECT_EQ(RecordNameAt(header, kHeaderFirstDataFileAt), wave);
@@ -247,7 +292,7 @@ TEST_F(AudioProjectFileTest, AnHdpWithoutParentVideoOrSourceWritesNeitherAndAFor
     std::vector<std::string> ids;
     for (const auto& c : TopChunks(ReadAll(TempPath("Solo.HDP")))) ids.push_back(c.first);
     // The wave file stands in for the source: one fingerprint.
-    EXPECT_EQ(ids, (std::vector<std::string>{"SHDP", "PROI", "mcso"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"SHDP", "LIST", "LIST", "PROI", "mcso"}));
 
     // "Other.WAV" belongs to the user, not to an "Other.HDP".
     WriteAll(TempPath("Other.WAV"), "the user's wave file");

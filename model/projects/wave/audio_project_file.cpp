@@ -14,6 +14,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_memory.h"
+#include "model/projects/project_lists.h"
 #include "model/projects/virtual_project_file.h"
 #include "model/projects/wave/audio_project_chunks.h"
 #include "model/projects/wave/file_checksum.h"
@@ -62,6 +63,11 @@ std::string BuildHeader(ProjektInfo* pi, const std::string& dataPath) {
 bool WriteRecord(plat::MmioFile& file, const char* id, const std::string& bytes) {
     return file.WriteChunk(mmioFOURCC(id[0], id[1], id[2], id[3]), bytes.data(), static_cast<int64_t>(bytes.size())) ==
            MMSYSERR_NOERROR;
+}
+
+// The project's ranges ("brcs") and markers ("crss").
+bool WriteMarkerLists(plat::MmioFile& file, ProjektInfo* pi, const std::string& path) {
+    return WriteRangeList(pi, path, file) != 0 && WriteCursorList(pi, path, file) != 0;
 }
 
 bool WriteProjectInfo(plat::MmioFile& file, ProjektInfo* pi) {
@@ -143,7 +149,8 @@ bool SaveHdpProject(ProjektInfo* pi, const std::string& path, bool force) {
     const std::string header = BuildHeader(pi, data);
     const std::string original = RecordNameAt(header, kHeaderOriginalNameAt);
     return WriteForm(path, [&](plat::MmioFile& file) {
-        if (!WriteRecord(file, "SHDP", header) || !WriteProjectInfo(file, pi)) return false;
+        if (!WriteRecord(file, "SHDP", header) || !WriteMarkerLists(file, pi, path) || !WriteProjectInfo(file, pi))
+            return false;
         if ((pi->pi_Flags & kProjektHasParentVideo) != 0 && pi->pi_ParentVideoFilePath[0] != '\0') {
             const std::string parent(pi->pi_ParentVideoFilePath, std::strlen(pi->pi_ParentVideoFilePath) + 1);
             if (!WriteRecord(file, "HOVN", parent)) return false;
@@ -163,7 +170,8 @@ bool SaveRapProject(ProjektInfo* pi, const std::string& path) {
         if (file.CreateChunk(&data, 0) != MMSYSERR_NOERROR) return false;
         for (auto* si = FirstSample(pi); si != nullptr; si = ListNextAs(si))
             if (!WriteSampleBlocks(si, file, path, kSampleConvertNone)) return false;
-        return file.Ascend(&data, 0) == MMSYSERR_NOERROR && WriteProjectInfo(file, pi);
+        return file.Ascend(&data, 0) == MMSYSERR_NOERROR && WriteMarkerLists(file, pi, path) &&
+               WriteProjectInfo(file, pi);
     });
 }
 

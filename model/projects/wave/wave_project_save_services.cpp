@@ -9,6 +9,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_memory.h"
 #include "model/arrangement/wave_data_file.h"
+#include "model/projects/clips/clip_projects.h"
 #include "model/projects/project_save_services.h"
 #include "model/projects/wave/audio_project_file.h"
 #include "model/projects/wave/wave_project_writer.h"
@@ -33,12 +34,18 @@ public:
             return false;
         }
         const std::string path = MakePathStr(pi->pi_DirName, pi->pi_FileName);
+        // A preview's name stands for the user's file, which it must never overwrite.
+        if (HasExtension(path.c_str(), ".PRV")) {
+            TraceLevel(4, "SaveWaveProjekt: %s is a preview and is never saved\n", pi->pi_FileName);
+            return false;
+        }
         if (HasExtension(path.c_str(), ".HDP")) return SaveHdpProject(pi, path, false);
         if (HasExtension(path.c_str(), ".RAP")) return SaveRapProject(pi, path);
         // Rewriting the file the samples are paged from would read what it is writing.
         if (IsOwnDataFile(pi, path)) return WriteProjectPagesBack(pi);
         return WriteWaveProjectFile(path, pi);
     }
+    void RedrawProjektsUsingSource(ProjektInfo* pi, bool mark) override { ::RedrawProjektsUsingSource(pi, mark); }
 };
 
 }  // namespace

@@ -10,5 +10,6 @@ class IProjektSaveServices;
 // file that name is gets its changed pages written back instead. An ".HDP"
 // or ".RAP" name writes an audio project (audio_project_file.h). A project
 // without a folder has no place of its own: false, with a trace line,
-// nothing written.
+// nothing written. The arrangements using a saved wave project are redrawn
+// (clip_projects.h).
 IProjektSaveServices& WaveProjectSaveServices();

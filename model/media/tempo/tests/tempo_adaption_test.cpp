@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/messages/app_services_memory.h"
 #include "model/arrangement/riff_info/tempo_info.h"
@@ -15,6 +17,7 @@
 #include "model/media/tempo/tempo_adaption.h"
 #include "model/media/tests/wave_split_test_support.h"
 #include "model/media/wave_file_open.h"
+#include "model/objects/object_queries.h"
 
 namespace tempo_adaption_test {
 
@@ -77,6 +80,7 @@ TEST_F(TempoAdaptionTest, DecidesByTempoLengthSettingsAndArrangement) {
         EXPECT_NEAR(r.factor, c.factor, 1e-9);
         EXPECT_NEAR(media_->pi_BPMAdaptRealtime, c.realtime, 1e-9);
         EXPECT_NEAR(media_->pi_BPMMultipleToVIP, c.multiple, 1e-9);
+        EXPECT_NEAR(media_->pi_RealtimeStretchFactor, c.adaption == Adaption::kRealtime ? c.factor : 1.0, 1e-9);
     }
 }
 
@@ -122,6 +126,196 @@ TEST_F(TempoAdaptionTest, WaveFileWithTempoRecordOpensFittedToTheArrangement) {
     EXPECT_DOUBLE_EQ(loop->pi_BPMAdaptRealtime, 120.0);
     EXPECT_DOUBLE_EQ(loop->pi_BPMMultipleToVIP, 1.0);
     EXPECT_NEAR(loop->pi_BPMAdaptRealtime / GetTempoInfoBPM(loop, 0), 1.2, 1e-9);
+}
+
+// Stands in for the offline processing: a new wave project as long as the
+// processed loop would be, and what it was asked.
+class RecordingProcessing : public ITempoProcessingServices {
+public:
+    ProjektInfo* ProcessIntoNewProject(ProjektInfo* source, int command, double factor, double offset,
+                                       std::string*) override {
+        commands.push_back(command);
+        factors.push_back(factor);
+        offsets.push_back(offset);
+        ProjektParams p;
+        p.Init();
+        p.pp_Type = PI_TYPE_WAVE;
+        p.pp_FileName = "processed";
+        p.pp_Rate = source->pi_Periods;
+        p.sp_Size = static_cast<int32_t>(std::lround(source->pi_Size * factor));
+        return CreateProjekt(&p, CPO_NO_OVERVIEWS);
+    }
+    std::vector<int> commands;
+    std::vector<double> factors, offsets;
+};
+
+// Loops of one source family: the loop being imported (media_) and another
+// one already lying at the drop position.
+class LoopFamilyTest : public TempoAdaptionTest {
+protected:
+    void SetUp() override {
+        TempoAdaptionTest::SetUp();
+        SetTempoProcessingServices(&processing_);
+        const std::string folder = TempFolder();
+        ProjektParams w = WaveParams("family", folder.c_str(), SI_FLAG_RAM, 1, 8000);
+        family_ = CreateProjekt(&w, CPO_NO_OVERVIEWS);
+        family_->pi_Periods = 8000;
+        SetTempoInfoBPM(family_, 90, false);
+        std::strcpy(family_->tuvo_KeyText, "D");
+        family_->pi_BeatRefId = 2;
+        family_->pi_BeatRefKey = 5;
+        family_->pi_BeatOffset = 300;
+        placed_ = projekt_test::PlaceObject(family_, track_, 0, 4000, 0);
+        movie_->pi_DropPosition = 2000;
+        ShapeWave(4, 100);
+        std::strcpy(media_->tuvo_PatchText, "groove");
+        media_->tuvo_FG = 0x123456;
+        media_->pi_BeatRefId = 1;
+        media_->pi_BeatRefKey = 7;
+        media_->pi_BeatOffset = 100;
+    }
+    void TearDown() override {
+        SetTempoProcessingServices(nullptr);
+        TempoAdaptionTest::TearDown();
+    }
+    RecordingProcessing processing_;
+    ProjektInfo* family_ = nullptr;
+    PlayListEntry* placed_ = nullptr;
+};
+
+TEST_F(LoopFamilyTest, RealtimeFitAlsoNotesTheBeatOffsetOfTheLoopBelow) {
+    const ImportedTempoResult r = AdaptImportedTempo(movie_, media_, 120);
+    EXPECT_EQ(r.adaption, Adaption::kRealtime);
+    EXPECT_EQ(r.project, media_);
+    EXPECT_DOUBLE_EQ(media_->pi_BeatOffsetDifference, 200.0);
+    EXPECT_DOUBLE_EQ(media_->pi_RealtimeStretchFactor, 1.2);
+    EXPECT_TRUE(processing_.commands.empty());
+
+    // No alignment when it is switched off, the loop has no reference, or
+    // the loop below is of the same reference.
+    struct Case {
+        const char* what;
+        int flags3;
+        int32_t ownRef;
+        int32_t familyRef;
+    };
+    const Case cases[] = {
+        {"alignment off", 0x1000000, 1, 2},
+        {"loop without reference", 0, -1, 2},
+        {"loop below without reference", 0, 1, -1},
+        {"same reference", 0, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InMemoryAppServices().Reset();
+        InMemoryAppServices().WriteIniInt("Factors", "Flags3", c.flags3, nullptr);
+        media_->pi_BeatRefId = c.ownRef;
+        family_->pi_BeatRefId = c.familyRef;
+        AdaptImportedTempo(movie_, media_, 120);
+        EXPECT_EQ(media_->pi_BeatOffsetDifference, 0.0);
+    }
+}
+
+TEST_F(LoopFamilyTest, ProcessingMakesAStretchedOrShiftedCopy) {
+    InMemoryAppServices().WriteIniInt("Factors", "Flags4", 0x100 | 0x40, nullptr);
+    struct Case {
+        const char* what;
+        int32_t familyRef;
+        float target;
+        int command;
+        double scale, offset, tempo;
+        int32_t beatRefId;
+    };
+    const Case cases[] = {
+        {"stretched and shifted", 2, 120, kProcessPitchshift, 1 / 1.2, 200, 120, 2},
+        {"only shifted (same tempo)", 2, 100, kProcessPitchshift, 1.0, 200, 100, 2},
+        {"only stretched (same reference)", 1, 120, kProcessTimestretch, 1 / 1.2, 0, 120, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        family_->pi_BeatRefId = c.familyRef;
+        const ImportedTempoResult r = AdaptImportedTempo(movie_, media_, c.target);
+        ASSERT_EQ(r.adaption, Adaption::kProcessed);
+        ProjektInfo* made = r.project;
+        ASSERT_NE(made, media_);
+        EXPECT_EQ(processing_.commands.back(), c.command);
+        EXPECT_NEAR(processing_.factors.back(), c.scale, 1e-9);
+        EXPECT_DOUBLE_EQ(processing_.offsets.back(), c.offset);
+        EXPECT_EQ(made->pi_Size, std::lround(32000 * c.scale));
+        EXPECT_NEAR(GetTempoInfoBPM(made, 0), c.tempo, 1e-6);
+        EXPECT_EQ(made->pi_BeatRefId, c.beatRefId);
+        // The loop's own tempo details go with it; a shifted copy joins the family's key.
+        EXPECT_STREQ(made->tuvo_PatchText, "groove");
+        EXPECT_EQ(made->tuvo_FG, 0x123456);
+        EXPECT_STREQ(made->tuvo_KeyText, c.command == kProcessPitchshift ? "D" : "");
+        // The imported project itself keeps its data and tempo.
+        EXPECT_EQ(media_->pi_Size, 32000);
+        EXPECT_NEAR(GetTempoInfoBPM(media_, 0), 100, 1e-9);
+        EXPECT_NEAR(media_->pi_BPMMultipleToVIP, c.target / c.tempo, 1e-9);
+    }
+    // A loop of the family already on the same beat is left as it is.
+    family_->pi_BeatRefId = 2;
+    family_->pi_BeatOffset = 100;
+    const size_t asked = processing_.commands.size();
+    EXPECT_EQ(AdaptImportedTempo(movie_, media_, 120).project, media_);
+    EXPECT_EQ(processing_.commands.size(), asked);
+}
+
+TEST_F(LoopFamilyTest, WithoutOfflineProcessingTheLoopStaysAndSaysWhy) {
+    SetTempoProcessingServices(nullptr);
+    InMemoryAppServices().WriteIniInt("Factors", "Flags4", 0x100 | 0x40, nullptr);
+    const ImportedTempoResult r = AdaptImportedTempo(movie_, media_, 120);
+    EXPECT_EQ(r.adaption, Adaption::kNotAvailable);
+    EXPECT_EQ(r.project, media_);
+    EXPECT_NE(r.reason.find("not available"), std::string::npos);
+    EXPECT_EQ(media_->pi_Size, 32000);
+}
+
+TEST_F(LoopFamilyTest, TheLoopBelowIsTheFirstCoveringObjectWithABeatKey) {
+    PlayListEntry* plain = AddObject(5000, 6000, 0);  // media_ has a key too: give it none
+    media_->pi_BeatRefKey = -1;
+    struct Case {
+        int32_t position;
+        PlayListEntry* found;
+    };
+    const Case cases[] = {{0, placed_}, {3999, placed_}, {4000, placed_}, {4001, nullptr}, {5500, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        EXPECT_EQ(FindObjectOfParentAt(movie_, c.position), c.found);
+    }
+    media_->pi_BeatRefKey = 3;
+    EXPECT_EQ(FindObjectOfParentAt(movie_, 5500), plain);
+    EXPECT_EQ(FindObjectOfParentAt(media_, 0), nullptr);
+    EXPECT_EQ(FindObjectOfParentAt(nullptr, 0), nullptr);
+}
+
+TEST_F(TempoAdaptionTest, AnEmptyArrangementTakesLoopsWhenItsOptionSaysSo) {
+    ShapeWave(4, 100);
+    EXPECT_EQ(AdaptImportedTempo(movie_, media_, 120).adaption, Adaption::kNone);
+    movie_->pi_DropOptions = PI_ADAPT_TO_EMPTY_ARRANGEMENT;
+    EXPECT_EQ(AdaptImportedTempo(movie_, media_, 120).adaption, Adaption::kRealtime);
+}
+
+TEST_F(TempoAdaptionTest, OnlyAudioIsAdaptedOnImport) {
+    AddObject(0, 1000, 0);
+    ShapeWave(4, 100);
+    EXPECT_EQ(AdaptImportedTempoIfAudio(nullptr, movie_, 120), nullptr);
+    EXPECT_EQ(AdaptImportedTempoIfAudio(media_, nullptr, 120), media_);
+    EXPECT_EQ(media_->pi_BPMAdaptRealtime, 0.0);
+
+    SetChangeCount(media_, 0);
+    EXPECT_EQ(AdaptImportedTempoIfAudio(media_, movie_, 120), media_);
+    EXPECT_DOUBLE_EQ(media_->pi_BPMAdaptRealtime, 120.0);
+    EXPECT_GT(GetChangeCount(media_), 0);  // held in memory: nothing on disc has the fit
+    EXPECT_EQ(media_->tuvo_BG, -1);
+
+    media_->pi_BPMAdaptRealtime = 0.0;
+    media_->tuvo_BG = 0;
+    mediaTrack_->si_Flags = SI_FLAG_VIDEO;
+    EXPECT_EQ(AdaptImportedTempoIfAudio(media_, movie_, 120), media_);
+    EXPECT_EQ(media_->pi_BPMAdaptRealtime, 0.0);
+    EXPECT_EQ(media_->tuvo_BG, 0);
+    mediaTrack_->si_Flags = SI_FLAG_RAM;
 }
 
 }  // namespace tempo_adaption_test
