@@ -18,6 +18,7 @@
 #include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/qzv/qzv_stream.h"
 #include "engine/video/streams/movie_stream.h"
+#include "engine/video/streams/visualisation.h"
 #include "engine/video/streams/web_stream.h"
 #include "model/media/file_kinds.h"
 #include "model/media/file_kinds_services.h"
@@ -34,10 +35,13 @@ constexpr int kMovieReaderRow = 24;
 constexpr int kGifReaderRow = 21;
 // The row of web streams (play-lists and shortcuts naming a stream address).
 constexpr int kWebStreamReaderRow = 13;
+// The row of visualisations (".vis").
+constexpr int kVisualisationReaderRow = 12;
 
 ReaderModuleFactory BuiltInReaderFactory(int row) {
     if (row == kGifReaderRow) return CreateGifAnimatedImport;
     if (row == kWebStreamReaderRow) return CreateWebStreamReader;
+    if (row == kVisualisationReaderRow) return CreateVisualisationReader;
     if (row == kQzvReaderRow) return CreateQzvStreamReader;
     return row == kMovieReaderRow ? CreateMovieStreamReader : OutsideReaderModuleFactory(row);
 }

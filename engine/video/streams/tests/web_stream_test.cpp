@@ -19,14 +19,11 @@
 #include "engine/video/streams/web_inner_reader.h"
 #include "platform/com/com_runtime.h"
 
+#include "engine/video/streams/tests/stream_wav_fixture.h"
+
 namespace web_stream_test {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // One second of a 16-bit stereo 441 Hz sine at 44.1 kHz as a WAV file.
 std::string SineWav(std::vector<int16_t>* samples) {
@@ -37,24 +34,7 @@ std::string SineWav(std::vector<int16_t>* samples) {
         samples->push_back(v);
         samples->push_back(v);
     }
-    std::string w;
-    auto u32 = [&](uint32_t v) { w.append(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { w.append(reinterpret_cast<const char*>(&v), 2); };
-    const uint32_t bytes = frames * 4;
-    w += "RIFF";
-    u32(36 + bytes);
-    w += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(2);
-    u32(44100);
-    u32(44100 * 4);
-    u16(4);
-    u16(16);
-    w += "data";
-    u32(bytes);
-    w.append(reinterpret_cast<const char*>(samples->data()), bytes);
-    return w;
+    return stream_test_fixture::StereoWav16(*samples);
 }
 
 // A TCP socket bound to a free port of 127.0.0.1; the port in *port.
