@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/video/streams/web_inner_reader.h"
+#include "platform/media/video_writer.h"
 #include "platform/com/com_runtime.h"
 
 #include "engine/video/streams/tests/stream_wav_fixture.h"
@@ -79,11 +81,19 @@ private:
                 held.push_back(c);
                 continue;
             }
-            char request[4096];
-            (void)::recv(c, request, sizeof request, 0);
-            const std::string head = "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                                     std::to_string(body_.size()) + "\r\n\r\n";
-            std::string all = head + body_;
+            char request[4096] = {};
+            (void)::recv(c, request, sizeof request - 1, 0);
+            // "Range: bytes=N-" is answered from N on, as servers of movies do.
+            size_t from = 0;
+            if (const char* range = std::strstr(request, "Range: bytes=")) from = std::strtoull(range + 13, nullptr, 10);
+            from = std::min(from, body_.size());
+            std::string head = from > 0 ? "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(from) +
+                                              "-" + std::to_string(body_.size() - 1) + "/" +
+                                              std::to_string(body_.size()) + "\r\n"
+                                        : std::string("HTTP/1.1 200 OK\r\n");
+            head += "Accept-Ranges: bytes\r\nConnection: close\r\nContent-Type: application/octet-stream\r\n"
+                    "Content-Length: " + std::to_string(body_.size() - from) + "\r\n\r\n";
+            std::string all = head + body_.substr(from);
             size_t sent = 0;
             while (sent < all.size()) {
                 const ssize_t n = ::send(c, all.data() + sent, all.size() - sent, MSG_NOSIGNAL);
@@ -433,6 +443,60 @@ TEST_F(WebStream, SoundOfALocalStreamArrivesThroughTheQueue) {
         reader->Release();
     }
     EXPECT_EQ(LivingWebStreamReaderCount(), 0);
+}
+
+// A 32 × 24 Motion JPEG clip at 10 frames a second: red for half a second, then blue.
+std::string RedThenBlueClip(const std::string& path) {
+    plat::media::VideoWriter writer;
+    plat::media::VideoWriteOptions options;
+    options.container = "matroska";
+    options.codec = "mjpeg";
+    options.width = 32;
+    options.height = 24;
+    options.frameRate = {10, 1};
+    options.quality = 2;
+    if (writer.Open(path, options)) return "";
+    std::vector<uint8_t> bgra(32 * 24 * 4);
+    for (int n = 0; n < 10; ++n) {
+        for (size_t i = 0; i < bgra.size(); i += 4) {
+            bgra[i] = n < 5 ? 0 : 255;
+            bgra[i + 1] = 0;
+            bgra[i + 2] = n < 5 ? 255 : 0;
+            bgra[i + 3] = 255;
+        }
+        if (writer.WriteFrame(bgra.data(), 32 * 4)) return "";
+    }
+    return writer.Finish() ? "" : path;
+}
+
+TEST_F(WebStream, PicturesOfALocalMovieStreamArriveByTime) {
+    const std::string clip = RedThenBlueClip((dir_ / "clip.mkv").string());
+    ASSERT_FALSE(clip.empty());
+    LocalServer server(std::string(std::istreambuf_iterator<char>(std::ifstream(clip, std::ios::binary).rdbuf()), {}),
+                       false);
+    for (const std::string& address : {server.Url("clip.mkv"), "file://" + clip}) {
+        IUnknown* reader = CreateWebStreamReader();
+        ASSERT_NE(reader, nullptr);
+        IQZVideoStream* s = Open(reader);
+        ASSERT_EQ(s->OpenStream(Asx("v.asx", address).c_str(), GUID_NULL, 0), S_OK)
+            << address << ": " << LastWebStreamError();
+        StreamInfo info{};
+        info.cbSize = sizeof info;
+        ASSERT_EQ(s->GetStreamInfo(&info), S_OK);
+        EXPECT_EQ(info.width, 32);
+        EXPECT_EQ(info.height, 24);
+        EXPECT_DOUBLE_EQ(info.frameRate, 10.0);
+        // The blue/red balance of the middle pixel at a time, and back again.
+        for (const auto& [ms, red] : {std::pair<int64_t, bool>{0, true}, {700, false}, {100, true}}) {
+            int64_t at = ms;
+            BitmapInfoHeader* bmp = nullptr;
+            ASSERT_EQ(s->ReadFrame(2, &at, nullptr, &bmp, 0, 0), S_OK) << address << " at " << ms;
+            const auto* px = reinterpret_cast<const uint8_t*>(bmp + 1) + 12 * DibRowBytes(32, 24) + 16 * 3;
+            EXPECT_EQ(px[2] > px[0], red) << address << " at " << ms;
+        }
+        s->Release();
+        reader->Release();
+    }
 }
 
 TEST_F(WebStream, UnreachableSilentAndHostileStreamsAreRefusedWithAReason) {
