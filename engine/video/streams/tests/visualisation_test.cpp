@@ -3,20 +3,21 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/readers/reader_wrapper.h"
+#include "engine/video/streams/tests/stream_wav_fixture.h"
 #include "model/media/file_kinds.h"
 #include "platform/media/audio_decoder.h"
-
-#include "engine/video/streams/tests/stream_wav_fixture.h"
 
 namespace visualisation_test {
 
@@ -183,6 +184,46 @@ TEST_F(Visualisation, FramesShowTheAudibleSoundOfAWavFile) {
     EXPECT_EQ(TraceRows(bmp), 1u);
     stream->Release();
     object->Release();
+}
+
+// One audio thread filling the ring while two render threads take windows
+// and draw them, each into its own context (run it under ThreadSanitizer).
+TEST_F(Visualisation, OneAudioAndTwoRenderThreads) {
+    ASSERT_TRUE(MakeRing());
+    const std::string vis = Write("t.vis", "[Visualisation]\nWidth=16\nHeight=16\n");
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> sent{0};
+    std::thread audio([&] {
+        std::vector<int16_t> block(2048);
+        for (int round = 0; round < 400; ++round) {
+            std::fill(block.begin(), block.end(), static_cast<int16_t>(round % 2 == 0 ? 1000 : -1000));
+            Copy(reinterpret_cast<const uint8_t*>(block.data()), 1024);
+            sent += 1024;
+        }
+        stop = true;
+    });
+    std::atomic<int> bad{0};
+    auto render = [&] {
+        IUnknown* object = CreateVisualisationReader();
+        auto* stream = QueryFace<IQZVideoStream>(object, IID_IQZVideoStream);
+        if (stream->OpenStream(vis.c_str(), GUID_NULL, 0) != S_OK) ++bad;
+        while (!stop) {
+            VisFrameContext context;
+            const int64_t s = sent.load();
+            if (!PrepareVisFrameContext(&context, s, s)) continue;
+            ScopedVisFrameContext scope(&context);
+            int64_t at = 0;
+            BitmapInfoHeader* bmp = nullptr;
+            if (stream->ReadFrame(2, &at, nullptr, &bmp, 0, 0) != S_OK || context.length != kVisBlockBytes) ++bad;
+        }
+        stream->Release();
+        object->Release();
+    };
+    std::thread r1(render), r2(render);
+    audio.join();
+    r1.join();
+    r2.join();
+    EXPECT_EQ(bad.load(), 0);
 }
 
 TEST_F(Visualisation, FilesThatAreNoVisualisationsAreRefused) {

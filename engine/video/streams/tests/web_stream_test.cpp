@@ -17,11 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/video/streams/web_inner_reader.h"
-#include "platform/media/video_writer.h"
-#include "platform/com/com_runtime.h"
-
 #include "engine/video/streams/tests/stream_wav_fixture.h"
+#include "engine/video/streams/web_inner_reader.h"
+#include "platform/com/com_runtime.h"
+#include "platform/media/video_writer.h"
 
 namespace web_stream_test {
 
