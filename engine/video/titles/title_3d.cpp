@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/config/program_folders.h"
+#include "core/dialogs/requester_questions.h"
+#include "core/files/path_helpers.h"
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_wrapper.h"
@@ -15,6 +17,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/editing/object_moves.h"
 #include "model/objects/object_queries.h"
+#include "model/records/sample_memory_playback.h"
 #include "model/undo/undo_history.h"
 
 namespace {
@@ -34,6 +37,15 @@ void ResetLoop(PlayListEntry* o) {
         o->ple_Loop = 0;
     }
 }
+
+// The hint before the editor window of an ".x3d" title; a ticked box keeps it away.
+constexpr const char* kEditorHint =
+    "You can change the 3D title in the following editor. Please close the window to save your settings and "
+    "return to the main program.";
+constexpr long kStringOk = 2719;
+constexpr int32_t kHintIcon = 0x30;
+// Stops arrangement and preview playback before the editor runs.
+constexpr uint32_t kStopForEditor = 65;
 
 bool Property(IQZ3DTitleEdit* edit, uint32_t id, uint32_t* value) {
     return SUCCEEDED(edit->GetProperty(id, 4, value));
@@ -105,10 +117,16 @@ bool EditX3dObject(PlayListEntry* object) {
     ProjektInfo* media = object->ple_Projekt;
     IQZ3DTitleEdit* edit = Get3DTitleEdit(media);
     if (edit == nullptr) return false;
+    StopPlayback(kStopForEditor);
     uint32_t kind = 0;
     if (!Property(edit, k3DPropEditorKind, &kind)) kind = 0;
-    if (kind == 1) edit->RunEditor(0, 0);
-    else if (kind == 2) edit->RunEditor(1, 0);
+    if (kind == 1) {
+        if (HasExtension(media->pi_FileName, ".x3d"))
+            ShowMessageRemembered(kEditorHint, kStringOk, true, "X3dDialogHint", nullptr, kHintIcon);
+        edit->RunEditor(0, 0);
+    } else if (kind == 2) {
+        edit->RunEditor(1, 0);
+    }
     uint32_t hasName = 0;
     if (Property(edit, k3DPropTitleName, &hasName) && hasName != 0) {
         char name[31] = {};

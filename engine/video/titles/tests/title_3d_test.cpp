@@ -15,6 +15,8 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "core/dialogs/requester_ui.h"
+#include "model/projects/tests/app_main_frame_test_support.h"
 
 namespace title_3d_test {
 
@@ -155,6 +157,38 @@ TEST_F(Title3D, EditorRunsByKindAndTakesTheNameAndLength) {
     EXPECT_EQ(reader_->editorRuns.back(), std::make_pair(0, 0));
     EXPECT_STREQ(a->ple_Name, "A new title name that is longe");
     EXPECT_EQ(arrangement_->pi_UndoCount, undo + 1);
+}
+
+// The editor window of an ".x3d" title comes with a hint until the user ticks its box.
+TEST_F(Title3D, TheEditorHintShowsUntilItsBoxIsTicked) {
+    PlayListEntry* a = Object(0, 44100 * 4);
+    reader_->properties = {{k3DPropEditorKind, 1}, {k3DPropChanged, 0}};
+    // Requesters of this kind go through the main window.
+    app_test::AppWithMainFrame app;
+    SetAppServices(&app);
+    auto hints = [&] {
+        size_t n = 0;
+        for (const ShownRequester& r : requesters_.Shown())
+            if (r.text.find("3D title in the following editor") != std::string::npos) ++n;
+        return n;
+    };
+    EXPECT_TRUE(EditX3dObject(a));
+    EXPECT_EQ(hints(), 1u);
+    requesters_.Script(RequesterAction::Enter(true));
+    EXPECT_TRUE(EditX3dObject(a));
+    EXPECT_EQ(hints(), 2u);
+    EXPECT_TRUE(EditX3dObject(a));
+    EXPECT_EQ(hints(), 2u);  // ticked: not again
+    EXPECT_EQ(reader_->editorRuns.size(), 3u);
+    // The module's own application, or a 3D file of another kind: no hint.
+    requesters_.Reset();
+    reader_->properties[k3DPropEditorKind] = 2;
+    EXPECT_TRUE(EditX3dObject(a));
+    std::snprintf(media_->pi_FileName, sizeof media_->pi_FileName, "title.t3d");
+    reader_->properties[k3DPropEditorKind] = 1;
+    EXPECT_TRUE(EditX3dObject(a));
+    EXPECT_EQ(hints(), 0u);
+    SetAppServices(nullptr);
 }
 
 TEST_F(Title3D, WithoutTheTitleInterfaceNothingIsAvailable) {
