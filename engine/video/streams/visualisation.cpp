@@ -10,7 +10,12 @@
 #include <vector>
 
 #include "core/files/path_helpers.h"
+#include "engine/video/readers/media_info.h"
+#include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/streams/video_stream.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
 #include "model/media/file_kinds.h"
 #include "platform/config/profile.h"
 
@@ -231,6 +236,17 @@ ScopedVisFrameContext::ScopedVisFrameContext(const VisFrameContext* context) : p
     t_context = context;
 }
 ScopedVisFrameContext::~ScopedVisFrameContext() { t_context = previous_; }
+
+bool IsVisualisationObject(ProjektInfo* media) {
+    if (media == nullptr || !IsWaveProjekt(media) || (GetProjektSampleFlags(media) & SI_FLAG_VIDEO) == 0) return false;
+    IQZVideoStream* stream = QueryFace<IQZVideoStream>(GetProjektReader(media), IID_IQZVideoStream);
+    if (stream == nullptr) return false;
+    StreamInfo info{};
+    info.cbSize = sizeof info;
+    const bool vis = SUCCEEDED(stream->GetStreamInfo(&info)) && info.mediaType == kVisMediaKind;
+    stream->Release();
+    return vis;
+}
 
 IUnknown* CreateVisualisationReader() {
     auto* reader = new (std::nothrow) CVisualsVideoStream;

@@ -15,6 +15,8 @@
 
 #include "engine/video/readers/file_import_controller.h"
 
+struct ProjektInfo;
+
 // The ring is read in blocks of 40 ms of 44.1 kHz 16-bit stereo sound.
 inline constexpr int32_t kVisBlockBytes = 7056;
 // What the reader reports as its media kind.
@@ -62,6 +64,10 @@ public:
 private:
     const VisFrameContext* previous_;
 };
+
+// A loaded wave project of a video file whose reader reports the
+// visualisation media kind.
+bool IsVisualisationObject(ProjektInfo* media);
 
 // A new visualisation reader with one reference, as its plug-in face (the
 // factory of row 12).

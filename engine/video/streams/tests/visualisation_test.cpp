@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,8 +15,12 @@
 #include <vector>
 
 #include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/streams/tests/stream_wav_fixture.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
+#include "model/arrangement/tests/project_test_support.h"
 #include "model/media/file_kinds.h"
 #include "platform/media/audio_decoder.h"
 
@@ -243,6 +248,35 @@ TEST_F(Visualisation, FilesThatAreNoVisualisationsAreRefused) {
     EXPECT_EQ(stream->ReadFrame(2, &at, nullptr, &bmp, 0, 0), static_cast<HRESULT>(0x80040001));
     stream->Release();
     object->Release();
+}
+
+class VisualisationObject : public projekt_test::ProjektFixture {};
+
+TEST_F(VisualisationObject, IsAVideoWaveProjectWithAVisualisationReader) {
+    const std::string folder = TempFolder();
+    const std::string vis = TempPath("v.vis");
+    std::ofstream(vis) << "[Visualisation]\n";
+    ProjektParams w = WaveParams("v.vis", folder.c_str(), SI_FLAG_VIDEO, 1, 1000);
+    ProjektInfo* media = CreateProjekt(&w, CPO_NO_LOAD | CPO_NO_OVERVIEWS);
+    ASSERT_NE(media, nullptr);
+    EXPECT_FALSE(IsVisualisationObject(media));  // no reader
+    auto* record = static_cast<MediaInfoRecord*>(std::calloc(1, sizeof(MediaInfoRecord)));
+    media->pi_MediaInfo = record;
+    record->reader = CreateVisualisationReader();
+    EXPECT_FALSE(IsVisualisationObject(media));  // not open: no stream facts
+    auto* stream = QueryFace<IQZVideoStream>(record->reader, IID_IQZVideoStream);
+    ASSERT_EQ(stream->OpenStream(vis.c_str(), GUID_NULL, 0), S_OK);
+    stream->Release();
+    EXPECT_TRUE(IsVisualisationObject(media));
+    ProjektParams a = WaveParams("a.wav", folder.c_str(), 0, 1, 1000);
+    ProjektInfo* audio = CreateProjekt(&a, CPO_NO_LOAD | CPO_NO_OVERVIEWS);
+    ASSERT_NE(audio, nullptr);
+    audio->pi_MediaInfo = media->pi_MediaInfo;
+    EXPECT_FALSE(IsVisualisationObject(audio));  // not a video file
+    audio->pi_MediaInfo = nullptr;
+    EXPECT_FALSE(IsVisualisationObject(nullptr));
+    DeleteMediaInfoRecord(&record);
+    media->pi_MediaInfo = nullptr;
 }
 
 }  // namespace visualisation_test
