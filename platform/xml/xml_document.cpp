@@ -4,12 +4,19 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
+#include <sys/stat.h>
+
 #include <climits>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 
 namespace plat::xml {
 
 namespace {
+
+// Play-lists and shortcuts are small; anything larger is not one.
+constexpr off_t kMaxDocumentBytes = 16 << 20;
 
 // No network, no entity substitution (XML_PARSE_NOENT stays off), no DTD
 // loading or validation; parser messages go to our error record, not stderr.
@@ -65,25 +72,23 @@ Document::Document() : impl_(std::make_unique<Impl>()) {}
 Document::~Document() = default;
 
 bool Document::Load(const std::string& path) {
-    InitOnce();
-    xmlSetGenericErrorFunc(nullptr, Quiet);
-    xmlParserCtxtPtr ctx = xmlNewParserCtxt();
-    if (ctx == nullptr) {
-        error_ = {"out of memory", 0, 0};
+    // Only a local file, read here: libxml2 would fetch an "http://" name itself.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (impl_->doc != nullptr) xmlFreeDoc(impl_->doc);
+        impl_->doc = nullptr;
+        error_ = {"cannot read " + path, 0, 0};
         return false;
     }
-    if (impl_->doc != nullptr) xmlFreeDoc(impl_->doc);
-    impl_->doc = xmlCtxtReadFile(ctx, path.c_str(), nullptr, kParseOptions);
-    const xmlError* err = xmlCtxtGetLastError(ctx);
-    if (impl_->doc == nullptr) {
-        error_ = err != nullptr && err->message ? ParseError{err->message, err->line, err->int2}
-                                                : ParseError{"cannot read " + path, 0, 0};
-        while (!error_.reason.empty() && error_.reason.back() == '\n') error_.reason.pop_back();
-    } else {
-        error_ = {};
+    if (st.st_size > kMaxDocumentBytes) {
+        if (impl_->doc != nullptr) xmlFreeDoc(impl_->doc);
+        impl_->doc = nullptr;
+        error_ = {path + " is too large for a document", 0, 0};
+        return false;
     }
-    xmlFreeParserCtxt(ctx);
-    return impl_->doc != nullptr;
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return LoadMemory(bytes.data(), bytes.size());
 }
 
 bool Document::LoadMemory(const void* data, size_t size) {

@@ -34,7 +34,8 @@ public:
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
-    // False (and the error) when the file cannot be read or is not well-formed.
+    // False (and the error) when the file cannot be read or is not
+    // well-formed. `path` names a local file (never an address to fetch).
     bool Load(const std::string& path);
     bool LoadMemory(const void* data, size_t size);
     bool Loaded() const;

@@ -66,6 +66,7 @@ public:
         ::close(listen_);
         thread_.join();
     }
+    int Connections() const { return connections_.load(); }
     std::string Url(const std::string& name) const {
         return "http://127.0.0.1:" + std::to_string(port_) + "/" + name;
     }
@@ -76,6 +77,7 @@ private:
         while (!stop_) {
             const int c = ::accept(listen_, nullptr, nullptr);
             if (c < 0) break;
+            ++connections_;
             if (silent_) {
                 held.push_back(c);
                 continue;
@@ -109,6 +111,7 @@ private:
     int listen_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
+    std::atomic<int> connections_{0};
     std::thread thread_;
 };
 
@@ -190,6 +193,21 @@ TEST_F(WebStream, AddressAndKindComeFromThePlayList) {
     s->Release();
     reader->Release();
     EXPECT_EQ(LivingWebStreamReaderCount(), 0);
+}
+
+// A shortcut naming a play-list on the network: the document is never fetched.
+TEST_F(WebStream, PlayListDocumentsAreNeverFetched) {
+    LocalServer server("<asx><entry><ref href=\"http://h/s.wma\"/></entry></asx>", false);
+    const std::string url = Write("n.url", "[InternetShortcut]\nURL=" + server.Url("list.asx") + "\n");
+    bool loaded = true;
+    EXPECT_EQ(FindWebStreamAddress(url, &loaded), "");
+    EXPECT_FALSE(loaded);
+    IUnknown* reader = CreateWebStreamReader();
+    IQZVideoStream* s = Open(reader);
+    EXPECT_EQ(s->OpenStream(url.c_str(), GUID_NULL, 0), E_FAIL);
+    s->Release();
+    reader->Release();
+    EXPECT_EQ(server.Connections(), 0);
 }
 
 TEST_F(WebStream, BareAddressesGetAPlayListEach) {
