@@ -1,5 +1,7 @@
 #include "engine/video/titles/title_3d.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -61,6 +63,8 @@ IQZ3DTitleEdit* Get3DTitleEdit(ProjektInfo* media) {
 void Sync3DObjectTime(PlayListEntry* object) {
     if (object == nullptr) return;
     ProjektInfo* media = object->ple_Projekt;
+    // A media project without a rate has no length to keep in step.
+    if (media == nullptr || media->pi_Periods <= 0) return;
     IQZ3DTitleEdit* edit = Get3DTitleEdit(media);
     if (edit == nullptr) return;
     const int64_t oldMs = MediaLengthMs(media);
@@ -81,12 +85,13 @@ void Sync3DObjectTime(PlayListEntry* object) {
     for (PlayListEntry* o : affected)
         if (FollowsTitleLength(o)) collected.push_back(o);
 
-    SetProjektSampleSize(media, static_cast<int32_t>(newMs * media->pi_Periods / 1000));
+    SetProjektSampleSize(media, static_cast<int32_t>(std::min<int64_t>(newMs * media->pi_Periods / 1000, INT32_MAX)));
     for (PlayListEntry* o : affected) ResetLoop(o);
     for (PlayListEntry* o : collected) {
         ProjektInfo* arrangement = FindVirtualProjektOfObject(o);
         if (arrangement == nullptr) continue;
-        const auto delta = static_cast<int32_t>((newMs - oldMs) * arrangement->pi_Periods / 1000);
+        const auto delta = static_cast<int32_t>(
+            std::clamp<int64_t>((newMs - oldMs) * arrangement->pi_Periods / 1000, INT32_MIN + 1, INT32_MAX));
         ShiftObjectWithNextLink(arrangement, delta, o, 0);
         o->ple_Flags |= PLE_NEEDS_REDRAW;
     }
