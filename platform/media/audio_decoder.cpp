@@ -149,6 +149,9 @@ MediaError AudioDecoder::Open(const std::string& path, const AudioOptions& optio
     m->outFormat = options.layout == SampleLayout::Float ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16;
     m->bytesPerFrame = channels * av_get_bytes_per_sample(m->outFormat);
     impl_ = std::move(m);
+    // A stream from the network is read as it comes (it may not seek at
+    // all): the first sound must decode.
+    if (options.open.network) return impl_->Fill(true);
     // Numbers count from the stream's start even when its first packet is later.
     return SeekToSample(0);
 }

@@ -51,6 +51,10 @@ public:
     void Rearm() { deadline_.Arm(timeoutMs_); }
 
 private:
+    MediaError OpenAddress(const std::string& address, const OpenOptions& options);
+    // The common end of both opens: the stream facts, or what went wrong.
+    MediaError Finish(AVFormatContext* f, int err);
+
     Deadline deadline_;
     int timeoutMs_ = 0;
     std::string path_;

@@ -14,6 +14,10 @@ extern "C" {
 }
 
 namespace plat::media {
+
+const char* const kNetworkProtocols = "file,http,https,tcp,tls,crypto,httpproxy,mmsh,mmst";
+const char* const kNetworkFormats = "wav,asf,mp3,ogg,aac,flac,mov,matroska,mpegts";
+
 namespace detail {
 
 namespace {
@@ -58,6 +62,7 @@ MediaError Input::Open(const std::string& path, const OpenOptions& options) {
     path_ = path;
     format_.reset();
     if (path.empty()) return MakeMediaError(MediaErrc::InvalidArgument, path, "empty file name");
+    if (options.network) return OpenAddress(path, options);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         return MakeMediaError(errno == EACCES ? MediaErrc::CannotRead : MediaErrc::FileNotFound, path);
@@ -80,11 +85,44 @@ MediaError Input::Open(const std::string& path, const OpenOptions& options) {
     const std::string url = "file:" + path;
     int err = avformat_open_input(&f, url.c_str(), nullptr, &opts);
     av_dict_free(&opts);
+    return Finish(f, err);
+}
+
+MediaError Input::OpenAddress(const std::string& address, const OpenOptions& options) {
+    static std::once_flag network;
+    std::call_once(network, [] { avformat_network_init(); });
+    AVFormatContext* f = avformat_alloc_context();
+    if (!f) return MakeMediaError(MediaErrc::CannotRead, address, "out of memory");
+    timeoutMs_ = options.timeoutMs;
+    deadline_.Arm(timeoutMs_);
+    f->interrupt_callback = {&InterruptWhenLate, &deadline_};
+    AVDictionary* opts = nullptr;
+    av_dict_set(&opts, "protocol_whitelist", kNetworkProtocols, 0);
+    av_dict_set(&opts, "format_whitelist", kNetworkFormats, 0);
+    av_dict_set_int(&opts, "probesize", std::max<int64_t>(options.probeBytes, 32), 0);
+    av_dict_set_int(&opts, "formatprobesize", std::min<int64_t>(options.probeBytes, 1 << 20), 0);
+    av_dict_set_int(&opts, "analyzeduration", std::max<int64_t>(options.analyzeMicros, 0), 0);
+    // Socket reads and writes give up with the same bound (microseconds).
+    av_dict_set_int(&opts, "rw_timeout", static_cast<int64_t>(std::max(options.timeoutMs, 1)) * 1000, 0);
+    // A bare name is a file of that name, never an address of another protocol.
+    const std::string url = address.find("://") != std::string::npos || address.rfind("file:", 0) == 0
+                                ? address
+                                : "file:" + address;
+    const int err = avformat_open_input(&f, url.c_str(), nullptr, &opts);
+    av_dict_free(&opts);
+    return Finish(f, err);
+}
+
+MediaError Input::Finish(AVFormatContext* f, int err) {
+    const std::string& path = path_;
     if (err < 0) {  // f is freed by FFmpeg
         MediaErrc code = MediaErrc::NotMedia;
         if (err == AVERROR(ENOENT)) code = MediaErrc::FileNotFound;
         else if (err == AVERROR(EACCES) || err == AVERROR(EIO)) code = MediaErrc::CannotRead;
         else if (err == AVERROR_EXIT) code = MediaErrc::Damaged;
+        // The interrupt is our wall-clock bound.
+        if (err == AVERROR_EXIT || err == AVERROR(ETIMEDOUT))
+            return MakeMediaError(code, path, "no answer within " + std::to_string(timeoutMs_) + " ms");
         return MakeMediaError(code, path, AvErrorText(err));
     }
     format_.reset(f);

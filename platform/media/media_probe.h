@@ -24,7 +24,16 @@ struct OpenOptions {
     int64_t probeBytes = 5 * 1024 * 1024;   // bytes read to find the streams
     int64_t analyzeMicros = 5'000'000;      // stream time read to find the streams
     int timeoutMs = 10'000;                 // wall clock for opening, then per read
+    // A stream address ("http://...", "mmsh://...", "file:...") rather than a
+    // file name: only the network protocols a web stream uses and the sound
+    // and movie containers are accepted, and the wall-clock bound covers
+    // connecting too.
+    bool network = false;
 };
+
+// The protocols and containers an address opened with `network` may use.
+extern const char* const kNetworkProtocols;
+extern const char* const kNetworkFormats;
 
 enum class StreamKind { Video, Audio, Subtitle, Data, Other };
 

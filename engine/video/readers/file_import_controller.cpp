@@ -19,6 +19,8 @@
 #include "engine/video/qzv/qzv_stream.h"
 #include "engine/video/streams/movie_stream.h"
 #include "model/media/album/album_file.h"
+#include "engine/video/streams/visualisation.h"
+#include "engine/video/streams/web_stream.h"
 #include "model/media/file_kinds.h"
 #include "model/media/file_kinds_services.h"
 #include "platform/com/com_runtime.h"
@@ -32,9 +34,15 @@ constexpr int kQzvReaderRow = 11;
 constexpr int kMovieReaderRow = 24;
 // The row of the animated GIF reader.
 constexpr int kGifReaderRow = 21;
+// The row of web streams (play-lists and shortcuts naming a stream address).
+constexpr int kWebStreamReaderRow = 13;
+// The row of visualisations (".vis").
+constexpr int kVisualisationReaderRow = 12;
 
 ReaderModuleFactory BuiltInReaderFactory(int row) {
     if (row == kGifReaderRow) return CreateGifAnimatedImport;
+    if (row == kWebStreamReaderRow) return CreateWebStreamReader;
+    if (row == kVisualisationReaderRow) return CreateVisualisationReader;
     if (row == kQzvReaderRow) return CreateQzvStreamReader;
     return row == kMovieReaderRow ? CreateMovieStreamReader : OutsideReaderModuleFactory(row);
 }

@@ -1,3 +1,0 @@
-#include "engine/video/titles/title_3d_stand_ins.h"
-
-void UseDefaultX3dTemplateName(ProjektInfo* /*media*/) {}
