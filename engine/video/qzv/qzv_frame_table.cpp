@@ -1,5 +1,7 @@
 #include "engine/video/qzv/qzv_frame_table.h"
 
+#include <cmath>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -168,13 +170,20 @@ bool ReadHeaderChunks(plat::File* file, QzvHeaderChunks* chunks) {
     return true;
 }
 
-bool BuildTable(plat::File* file, uint64_t framesData, CQZVFrameTable* table) {
+bool BuildTable(plat::File* file, uint64_t framesData, CQZVFrameTable* table,
+                video_export::IQZUserInterfaceCallback* progress) {
     table->video.clear();
     table->audio.clear();
     const int64_t fileSize = file->Size();
     if (fileSize < 24 || framesData == 0) return false;
     const uint64_t end = static_cast<uint64_t>(fileSize);
+    int32_t shown = -1;
+    if (progress != nullptr) progress->OpenProgress(kBuildingTableText, 0, 1000);
     for (uint64_t pos = framesData; pos + 16 <= end;) {
+        if (progress != nullptr) {
+            const auto value = static_cast<int32_t>(std::floor(static_cast<double>(pos) * 1000.0 / static_cast<double>(end) + 0.5));
+            if (value != shown) progress->SetProgress(shown = value);
+        }
         char id[8];
         uint64_t chunkSize = 0;
         if (!ReadAt(file, id, 8, pos) || !ReadAt(file, &chunkSize, 8, pos + 8)) break;
@@ -193,6 +202,7 @@ bool BuildTable(plat::File* file, uint64_t framesData, CQZVFrameTable* table) {
         }
         pos += whole;
     }
+    if (progress != nullptr) progress->CloseProgress();
     return !table->video.empty();
 }
 

@@ -23,7 +23,7 @@ namespace {
 namespace img = vidcraft::image;
 static_assert(sizeof(img::MemJpegDibHeader) == sizeof(BitmapInfoHeader));
 
-std::atomic<QzvRepairQuestion> g_repairQuestion{nullptr};
+std::atomic<video_export::IQZUserInterfaceCallback*> g_userInterface{nullptr};
 
 bool ReadAt(plat::File& file, void* buffer, size_t size, uint64_t position) {
     return ::pread(file.Fd(), buffer, size, static_cast<off_t>(position)) == static_cast<ssize_t>(size);
@@ -69,10 +69,14 @@ public:
             return CloseWith(E_FAIL);
         auto table = std::make_unique<CQZVFrameTable>();
         if (!ReadStoredTable(&info_->FileHandle(), header_, table.get())) {
-            if (!BuildTable(&info_->FileHandle(), chunks.framesData, table.get())) return CloseWith(E_FAIL);
-            const QzvRepairQuestion ask = g_repairQuestion.load();
-            if (!info_->IsCaptureFile() && ask != nullptr && ask(path) &&
-                AppendFrameTableToFile(path, *table, chunks)) {
+            video_export::IQZUserInterfaceCallback* ui = g_userInterface.load();
+            if (!BuildTable(&info_->FileHandle(), chunks.framesData, table.get(), ui)) return CloseWith(E_FAIL);
+            video_export::IQZUserInterfaceCallback2* ask = ui != nullptr ? ui->QueryCallback2() : nullptr;
+            // A capture still being written is never asked about.
+            const int32_t answer =
+                info_->IsCaptureFile() || ask == nullptr ? 1 : ask->Question(video_export::kQuestionRepairQzvFile, 0, 0);
+            if (answer < 0) return CloseWith(E_FAIL);
+            if (answer == 0 && AppendFrameTableToFile(path, *table, chunks)) {
                 // The descriptor saw the file before the cut: open it again.
                 CQZVFileInfo* repaired = CQZVFileInfo::Create(path, plat::kRead);
                 if (repaired == nullptr) return CloseWith(E_FAIL);
@@ -421,7 +425,7 @@ QzvStream* AsQzvStream(IUnknown* reader) {
 
 }  // namespace
 
-void SetQzvRepairQuestion(QzvRepairQuestion question) { g_repairQuestion.store(question); }
+void SetQzvUserInterfaceCallback(video_export::IQZUserInterfaceCallback* callback) { g_userInterface.store(callback); }
 
 HRESULT GetQzvAudioBuffer(IUnknown* reader, int64_t firstSample, uint8_t* destination, int32_t bytes) {
     QzvStream* stream = AsQzvStream(reader);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/video/export/user_interface_callback.h"
 #include "engine/video/streams/video_stream.h"
 
 // A new QZV reader with one reference (the factory of its table row).
@@ -21,10 +22,13 @@ IUnknown* CreateQzvStreamReader();
 
 namespace qzv {
 
-// Asked whether a file whose table had to be rebuilt may be repaired on
-// disk. Without an answerer (headless) the answer is no.
-using QzvRepairQuestion = bool (*)(const std::string& path);
-void SetQzvRepairQuestion(QzvRepairQuestion question);
+// The host's user interface for readers: shows the progress of a table
+// rebuilt by scanning and is asked (question kQuestionRepairQzvFile) whether
+// the file may be repaired on disk: yes repairs it, no reads it with the
+// rebuilt table and leaves it as it is, a refusal fails the open. Without
+// one (headless), or one without questions, the answer is no. The host
+// keeps it alive until it sets another or none.
+void SetQzvUserInterfaceCallback(video_export::IQZUserInterfaceCallback* callback);
 
 // The audio of an open reader (made by CreateQzvStreamReader): `bytes`
 // bytes of samples from `firstSample` (counted from the start of the first

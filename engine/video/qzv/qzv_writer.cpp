@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/log/logger.h"
+
 namespace qzv {
 
 namespace img = vidcraft::image;
@@ -104,6 +106,16 @@ HRESULT CJpegVideoExport::InitWriter(const std::string& path, const QzvExportSet
         return E_FAIL;
     }
     writePos_ = static_cast<uint64_t>(here);
+    levels_.reset();
+    if (wantLevels_ && (header_.flags & QZV_FLAG_AVI) != 0) {
+        if (settings.audioFormat.bitsPerSample == 16) {
+            levels_ = std::make_unique<video_export::CSubFileWriter>();
+            levels_->OpenSubFile(MakeChannelDataFileName(path));
+            levels_->SetChannels(settings.audioFormat.channels);
+        } else {
+            TraceLine("QZV writer: no level file for %u-bit audio in %s", settings.audioFormat.bitsPerSample, path.c_str());
+        }
+    }
     return S_OK;
 }
 
@@ -241,6 +253,8 @@ HRESULT CJpegVideoExport::WriteAudioBuffer(const uint8_t* data, uint32_t bytes) 
     const uint64_t position = writePos_;
     if (const HRESULT hr = WriteChunk(chunk_.data(), whole); hr != S_OK) return hr;
     table_.audio.push_back({position, whole, audioSamples_, audio.sampleCount});
+    if (levels_ != nullptr)
+        levels_->ProcessBuffer(reinterpret_cast<int16_t*>(chunk_.data() + kAudioChunkHeaderSize), bytes);
     audioSamples_ += audio.sampleCount;
     header_.maxAudioChunk = std::max(header_.maxAudioChunk, whole);
     return S_OK;
@@ -311,6 +325,8 @@ HRESULT CJpegVideoExport::CloseWriter() {
     if (file_.Seek(static_cast<int64_t>(writePos_)) < 0 || !plat::R64AscendList(&file_, form_)) fail(E_FAIL);
     if (!RewriteHeaders()) fail(E_FAIL);
     if (::fdatasync(file_.Fd()) != 0) fail(E_FAIL);
+    if (levels_ != nullptr) levels_->CloseSubFile(table_.AudioLength());
+    levels_.reset();
     Reset();
     return result;
 }

@@ -5,9 +5,11 @@
 // counts.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/video/export/sub_file_writer.h"
 #include "engine/video/qzv/qzv_format.h"
 #include "engine/video/qzv/qzv_frame_table.h"
 #include "platform/base/hresult.h"
@@ -56,6 +58,11 @@ public:
     // Files begun from now on have every frame's data scrambled with the
     // writer's fixed value, recorded in the file (header flag 2).
     void SetScrambled(bool scrambled) { scrambled_ = scrambled; }
+    // Files with audio begun from now on get a level file beside them
+    // ("clip.qzv" gets "clip_qzv.H0"), fed with every audio buffer written
+    // and cut to the file's audio length at its close. Only 16-bit audio is
+    // measured; for other sample sizes no level file is made.
+    void SetWriteLevelFile(bool on) { wantLevels_ = on; }
     // Files past this size (0: no limit) continue in the next numbered file
     // ("name_001.qzv", …) at the next frame: each a complete QZV file.
     void SetSplitSize(uint64_t bytes) { splitSize_ = bytes; }
@@ -100,6 +107,8 @@ private:
     int64_t lastFrameNumber_ = -1;  // of the capture clock; -1 before the first frame
     int64_t startFramesLost_ = 0;
     std::vector<std::string> files_;
+    bool wantLevels_ = false;
+    std::unique_ptr<video_export::CSubFileWriter> levels_;  // the current file's level file, when one is made
 };
 
 }  // namespace qzv

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/video/export/tests/fake_ui_callback.h"
 #include "engine/video/projects/media_file_project.h"
 #include "engine/video/qzv/qzv_stream.h"
 #include "engine/video/qzv/qzv_writer.h"
@@ -39,11 +41,18 @@ namespace fs = std::filesystem;
 namespace img = vidcraft::image;
 using namespace qzv;
 
+fs::path TempDir() { return fs::temp_directory_path() / ("qzv_file_test_" + std::to_string(getpid())); }
 std::string TempName(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("qzv_file_test_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    return (dir / name).string();
+    fs::create_directories(TempDir());
+    return (TempDir() / name).string();
 }
+// The folder goes when the test program ends (forked children never get here).
+class TempDirRemoval : public ::testing::Environment {
+public:
+    void TearDown() override { fs::remove_all(TempDir()); }
+};
+[[maybe_unused]] ::testing::Environment* const g_tempDirRemoval =
+    ::testing::AddGlobalTestEnvironment(new TempDirRemoval);
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -269,6 +278,7 @@ TEST(QzvFile, FramesAndAudioComeBackAtAnyPosition) {
     EXPECT_EQ(info.height, 48);
     EXPECT_DOUBLE_EQ(info.frameRate, 25.0);
     EXPECT_EQ(info.durationMs, 240);
+    EXPECT_FALSE(fs::exists(TempName("round_qzv.H0")));  // none unless asked for
     EXPECT_EQ(info.mediaType, 0x400u);
     EXPECT_NEAR(info.aspectRatio, 4.0 / 3.0, 1e-12);
     // Out of order, with the frame boundaries: 39 ms is frame 0, 40 ms frame 1, the end the last.
@@ -367,34 +377,48 @@ std::string Interrupted(const std::string& whole) {
     return cut;
 }
 
-// The user's answer to the repair question, and the files asked about.
-bool g_repairAnswer = false;
-std::vector<std::string> g_askedToRepair;
-bool AnswerRepair(const std::string& path) {
-    g_askedToRepair.push_back(path);
-    return g_repairAnswer;
-}
+// The host's answers to the repair question, scripted; every question
+// asked is recorded.
+struct UserInterfaceScope {
+    UserInterfaceScope() { SetQzvUserInterfaceCallback(&ui); }
+    ~UserInterfaceScope() { SetQzvUserInterfaceCallback(nullptr); }
+    video_export_test::FakeUserInterface ui;
+};
 
 TEST(QzvFile, ACutFileIsRepairedOnlyWithConsent) {
     const std::string whole = ReadAll(WriteFile("repair.qzv", Settings(32, 32, 80), 3));
     const std::string path = TempName("repair-cut.qzv");
     WriteAll(path, Interrupted(whole));
-    SetQzvRepairQuestion(AnswerRepair);
-    g_askedToRepair.clear();
-    g_repairAnswer = false;
-    { Reader declined(path); EXPECT_EQ(declined.opened, S_OK); }
+    {
+        // Headless: read with the rebuilt table, the file untouched.
+        Reader headless(path);
+        EXPECT_EQ(headless.opened, S_OK);
+    }
     EXPECT_EQ(ReadAll(path), Interrupted(whole));
-    g_repairAnswer = true;
+    UserInterfaceScope scope;
+    video_export_test::FakeUserInterface& ui = scope.ui;
+    ui.answers = {1, -1, 0};  // no, refuse, yes
+    { Reader declined(path); EXPECT_EQ(declined.opened, S_OK); EXPECT_NE(declined.Frame(80), nullptr); }
+    EXPECT_EQ(ReadAll(path), Interrupted(whole));
+    { Reader refused(path); EXPECT_EQ(refused.opened, E_FAIL); }
+    EXPECT_EQ(ReadAll(path), Interrupted(whole));
+    // A host without questions counts as no.
+    ui.offersQuestions = false;
+    { Reader noQuestions(path); EXPECT_EQ(noQuestions.opened, S_OK); }
+    EXPECT_EQ(ReadAll(path), Interrupted(whole));
+    ui.offersQuestions = true;
     { Reader agreed(path); EXPECT_EQ(agreed.opened, S_OK); EXPECT_NE(agreed.Frame(80), nullptr); }
-    SetQzvRepairQuestion(nullptr);
-    EXPECT_EQ(g_askedToRepair, (std::vector<std::string>{path, path}));
+    EXPECT_EQ(ui.questions, std::vector<uint32_t>(3, video_export::kQuestionRepairQzvFile));
+    // Each rebuild showed its progress, up to the end of the scanned frames.
+    EXPECT_EQ(ui.progressTexts, std::vector<std::string>(4, kBuildingTableText));
+    EXPECT_EQ(ui.progressOpen, 0);
+    ASSERT_FALSE(ui.progressValues.empty());
+    EXPECT_TRUE(std::is_sorted(ui.progressValues.begin(), ui.progressValues.begin() + 3));
+    EXPECT_LE(*std::max_element(ui.progressValues.begin(), ui.progressValues.end()), 1000);
     // Repaired: the same bytes the writer's close gives, and no further question.
     EXPECT_EQ(ReadAll(path), whole);
-    g_askedToRepair.clear();
-    SetQzvRepairQuestion(AnswerRepair);
     { Reader again(path); EXPECT_EQ(again.opened, S_OK); }
-    SetQzvRepairQuestion(nullptr);
-    EXPECT_TRUE(g_askedToRepair.empty());
+    EXPECT_EQ(ui.questions.size(), 3u);
 }
 
 // A capture still being written is read with the frames found so far,
@@ -408,19 +432,16 @@ TEST(QzvFile, AGrowingCaptureIsReadButNeverRepaired) {
         ASSERT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
     }
     const std::string before = ReadAll(path);
-    g_repairAnswer = true;
-    g_askedToRepair.clear();
-    SetQzvRepairQuestion(AnswerRepair);
     {
+        UserInterfaceScope scope;
         Reader r(path);
         ASSERT_EQ(r.opened, S_OK);
         const StreamInfo info = r.Info();
         EXPECT_EQ(info.formatFlags & kFormatCaptureFile, kFormatCaptureFile);
         EXPECT_EQ(info.durationMs, 120);
         EXPECT_NE(r.Frame(80), nullptr);
+        EXPECT_TRUE(scope.ui.questions.empty());
     }
-    SetQzvRepairQuestion(nullptr);
-    EXPECT_TRUE(g_askedToRepair.empty());
     EXPECT_EQ(ReadAll(path), before);
     ASSERT_EQ(writer.CloseWriter(), S_OK);
     Reader finished(path);
@@ -672,10 +693,36 @@ std::vector<uint8_t> AllAudio(const std::string& path) {
     return audio;
 }
 
+// The level values of 16-bit stereo samples: per block of 128 frames and
+// channel the maximum, or the minimum one step towards zero when larger.
+std::vector<int16_t> ExpectedLevels(const std::vector<uint8_t>& pcm, size_t frames) {
+    std::vector<int16_t> out;
+    for (size_t block = 0; block + 128 <= frames; block += 128)
+        for (int c = 0; c < 2; ++c) {
+            int max = 0, min = 0;
+            for (size_t f = block; f < block + 128; ++f) {
+                int16_t v;
+                std::memcpy(&v, &pcm[f * 4 + static_cast<size_t>(c) * 2], 2);
+                max = std::max(max, int(v));
+                min = std::min(min, int(v));
+            }
+            const int low = min < 0 ? min + 1 : 0;
+            out.push_back(static_cast<int16_t>(std::abs(low) > std::abs(max) ? -low : max));
+        }
+    return out;
+}
+std::vector<int16_t> LevelFile(const std::string& path) {
+    const std::string b = ReadAll(path);
+    std::vector<int16_t> v(b.size() / 2);
+    std::memcpy(v.data(), b.data(), v.size() * 2);
+    return v;
+}
+
 TEST(QzvFile, SplitMovesTheAudioBeyondTheVideoExactly) {
     const std::string path = TempName("split.qzv");
     ::unlink(TempName("split_001.qzv").c_str());
     CJpegVideoExport writer;
+    writer.SetWriteLevelFile(true);
     ASSERT_EQ(writer.InitWriter(path, Settings(32, 32, 80)), S_OK);
     uint32_t sample = 0;
     const auto frame = [&](int n, uint32_t samples) {
@@ -713,6 +760,12 @@ TEST(QzvFile, SplitMovesTheAudioBeyondTheVideoExactly) {
     const std::vector<uint8_t> rest = AllAudio(TempName("split_001.qzv"));
     joined.insert(joined.end(), rest.begin(), rest.end());
     EXPECT_EQ(joined, Samples(sample, 0));
+    // Each file's level file covers exactly its own audio.
+    const auto all = Samples(sample, 0);
+    EXPECT_EQ(LevelFile(TempName("split_qzv.H0")), ExpectedLevels(all, 4 * 1764));
+    EXPECT_EQ(LevelFile(TempName("split_001_qzv.H0")),
+              ExpectedLevels(std::vector<uint8_t>(all.begin() + 4 * 1764 * 4, all.end()), 10000 + 1764));
+    EXPECT_EQ(LevelFile(TempName("split_001_qzv.H0")).size(), (10000u + 1764u) / 128 * 2);
 }
 
 // Captured frames by their clock numbers: lost frames repeat the picture
