@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "core/log/logger.h"
+#include "core/text/round_to_int.h"
+#include "platform/base/clock.h"
 
 namespace qzv {
 
@@ -59,6 +61,11 @@ HRESULT CJpegVideoExport::InitWriter(const std::string& path, const QzvExportSet
         return E_INVALIDARG;  // fields are cut from RGB pictures only
     settings_ = settings;
     files_.assign(1, path);
+    splitter_.ClearFiles();
+    splitter_.AddFile(path.c_str(), nullptr);
+    prevUnit_ = 0;
+    prevPos_ = 0;
+    diskTiming_ = DiskTiming{};
     lastFrameNumber_ = -1;
     startFramesLost_ = 0;
     table_ = CQZVFrameTable{};
@@ -172,7 +179,31 @@ HRESULT CJpegVideoExport::EncodeFields(const img::MemJpegDibHeader* header, cons
 }
 
 HRESULT CJpegVideoExport::WriteVideoFrame(const img::MemJpegDibHeader* header, const uint8_t* pixels) {
+    if (paused_) return S_OK;
     if (!file_.IsOpen()) return QZV_E_NOT_WRITING;
+    const DWORD started = plat::clock::TickCount();
+    const HRESULT hr = WriteFrame(header, pixels);
+    if (hr == S_OK) MeasureDiskTime(static_cast<DWORD>(plat::clock::TickCount() - started));
+    return hr;
+}
+
+void CJpegVideoExport::MeasureDiskTime(DWORD ms) {
+    if (!(settings_.frameRate > 0)) {
+        TraceLine("QZV writer: no frame rate, the disk timing is not measured");
+        return;
+    }
+    const double duration = 1000.0 / settings_.frameRate;
+    diskTiming_.loadSum += ms / duration;
+    diskTiming_.peakPercent = std::max(diskTiming_.peakPercent, static_cast<int>(ms * 100 / duration));
+    ++diskTiming_.frames;
+    if (ms > duration) {
+        TraceLine(" ----- Write JPEG: %u ms (@ frame %zu)", static_cast<unsigned>(ms), table_.video.size());
+        TraceLine(" ===== PEAK HD Utilisation: %d", diskTiming_.peakPercent);
+        diskTiming_.peakPercent = 0;
+    }
+}
+
+HRESULT CJpegVideoExport::WriteFrame(const img::MemJpegDibHeader* header, const uint8_t* pixels) {
     if (header == nullptr || pixels == nullptr) return E_POINTER;
     if (const HRESULT hr = SplitIfDue(); hr != S_OK) return hr;
     // Work on a copy: the caller's frame may be shared and read-only.
@@ -206,12 +237,80 @@ HRESULT CJpegVideoExport::WriteVideoFrame(const img::MemJpegDibHeader* header, c
 }
 
 HRESULT CJpegVideoExport::SplitIfDue() {
-    if (splitSize_ == 0 || writePos_ < splitSize_ || table_.video.empty()) return S_OK;
+    uint64_t limit = 0;
+    splitter_.GetSplitSize(&limit);
+    if (limit == 0 || limit == UINT64_MAX || writePos_ < limit || table_.video.empty()) return S_OK;
     return SplitNow();
+}
+
+bool CJpegVideoExport::JitterDrops(int unit, int64_t* position, int64_t* step) {
+    const uint32_t now = plat::clock::TickCount();
+    if (!jitterStarted_) {
+        jitterStarted_ = true;
+        jitterStartMs_ = now;
+        return false;
+    }
+    const uint32_t elapsed = now - jitterStartMs_;
+    const double rate = settings_.frameRate;
+    const double expected = elapsed * rate * 0.001 + 1;
+    const int64_t frame = PosToFrames(unit, prevPos_, rate, kRoundNearest) + *step;
+    const double diff = expected - static_cast<double>(frame);
+    if (!(diff < 0 || (diff > 0 && frame > kJitterCountdown))) {
+        jitterCountdown_ = 0;
+        return false;
+    }
+    if (diff > kJitterInsertThreshold) {
+        if (jitterCountdown_ == 0) {
+            jitterCountdown_ = kJitterCountdown;
+            TraceLine("\tNoWritingAfterJitter insert THRESHOLD: Diff: %f ExpectedFrame: %.0f FrameNum %lld TimePassed %u",
+                      diff, expected, static_cast<long long>(frame), elapsed);
+        } else if (--jitterCountdown_ == 0) {
+            const auto inserted = static_cast<int64_t>(diff);
+            *step += inserted;
+            jitterInserted_ += inserted;
+            *position += FramesToPos(unit, inserted, rate);
+            TraceLine("\tNoWritingAfterJitter inserted FRAMEs: %lld, altogether %lld -- Diff: %f", static_cast<long long>(inserted),
+                      static_cast<long long>(jitterInserted_), diff);
+        }
+        return false;
+    }
+    if (diff < -kJitterDropThreshold) {
+        ++jitterDropped_;
+        TraceLine("\tNoWritingAfterJitter dropped one FRAME, altogether %lld -- Diff: %f", static_cast<long long>(jitterDropped_), diff);
+        return true;
+    }
+    jitterCountdown_ = 0;
+    return false;
+}
+
+HRESULT CJpegVideoExport::WriteVideoFrameAtPosition(int unit, int64_t position, const img::MemJpegDibHeader* header,
+                                                    const uint8_t* pixels) {
+    if (paused_) return S_OK;
+    if (!file_.IsOpen()) return QZV_E_NOT_WRITING;
+    if (header == nullptr || pixels == nullptr) return E_POINTER;
+    const double rate = settings_.frameRate;
+    const bool jitter = (settings_.options & kOptionJitterCorrection) != 0;
+    if (jitter) position += FramesToPos(unit, jitterInserted_ - jitterDropped_, rate);
+    int64_t step = 0;
+    if (prevUnit_ == 0 || prevUnit_ == unit) {
+        step = PosToFrames(unit, position, rate, kRoundNearest) -
+               (prevUnit_ == 0 ? 0 : PosToFrames(unit, prevPos_, rate, kRoundNearest));
+    } else {
+        TraceLine("QZV writer: the frame position unit changed, lost frames cannot be counted");
+    }
+    const bool hasPrevious = prevUnit_ != 0;
+    prevUnit_ = unit;
+    if (jitter && JitterDrops(unit, &position, &step)) return S_OK;
+    // The repeats are counted on the frame clock of the previous frame.
+    const int64_t number = hasPrevious ? lastFrameNumber_ + step : PosToFrames(unit, position, rate, kRoundNearest);
+    const HRESULT hr = WriteVideoFrameAt(number, header, pixels);
+    if (hr == S_OK) prevPos_ = position;
+    return hr;
 }
 
 HRESULT CJpegVideoExport::WriteVideoFrameAt(int64_t frameNumber, const img::MemJpegDibHeader* header,
                                             const uint8_t* pixels) {
+    if (paused_) return S_OK;
     if (!file_.IsOpen()) return QZV_E_NOT_WRITING;
     if (header == nullptr || pixels == nullptr) return E_POINTER;
     // A split first, so frames lost at it count for the next file.
@@ -237,6 +336,7 @@ void CJpegVideoExport::InsertStartFrames() {
 }
 
 HRESULT CJpegVideoExport::WriteAudioBuffer(const uint8_t* data, uint32_t bytes) {
+    if (paused_) return S_OK;
     if (!file_.IsOpen()) return QZV_E_NOT_WRITING;
     if ((header_.flags & QZV_FLAG_AVI) == 0) return S_OK;  // video only: audio is not kept
     if (data == nullptr) return E_POINTER;
@@ -378,23 +478,29 @@ bool CJpegVideoExport::CutAudioAtVideoEnd(std::vector<uint8_t>* moved, uint64_t*
 
 HRESULT CJpegVideoExport::SplitNow() {
     if (!file_.IsOpen()) return QZV_E_NOT_WRITING;
-    const std::string next = GetNextFileName(files_.back());
+    // A file of the next name is replaced (one that cannot be deleted is skipped).
+    std::string next = files_.back();
+    if (MakeNumberedFileName(&next, true) != S_OK) next.clear();
     std::vector<uint8_t> moved;
     uint64_t movedStart = 0;
     HRESULT result = CutAudioAtVideoEnd(&moved, &movedStart) ? S_OK : E_FAIL;
     const QzvExportSettings settings = settings_;
     const uint32_t compression = header_.qzv_compression;
-    const uint64_t split = splitSize_;
     const int64_t lastFrame = lastFrameNumber_;
+    const int prevUnit = prevUnit_;
+    const int64_t prevPos = prevPos_;
     std::vector<std::string> files = files_;
+    const video_export::CExportFileSplitter splitter = splitter_;
     if (const HRESULT hr = CloseWriter(); result == S_OK) result = hr;
     if (next.empty()) return E_FAIL;
-    ::unlink(next.c_str());
     if (const HRESULT hr = InitWriter(next, settings, compression); hr != S_OK) return hr;
     files.push_back(next);
     files_ = std::move(files);
-    splitSize_ = split;
+    splitter_ = splitter;
+    splitter_.AddFile(next.c_str(), nullptr);
     lastFrameNumber_ = lastFrame;
+    prevUnit_ = prevUnit;
+    prevPos_ = prevPos;
     // The next file's audio continues the previous file's sample count.
     audioSamples_ = movedStart;
     if (!moved.empty()) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text/round_to_int.h"
 #include "engine/video/export/tests/fake_ui_callback.h"
 #include "engine/video/projects/media_file_project.h"
 #include "engine/video/qzv/qzv_stream.h"
@@ -33,6 +34,7 @@
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/projects/project_close.h"
+#include "platform/base/clock.h"
 #include "platform/base/media_subtypes.h"
 
 namespace qzv_file_test {
@@ -814,7 +816,8 @@ TEST(QzvFile, LostCaptureFramesBecomeRepeatedEntries) {
 
 TEST(QzvFile, FilesSplitAtTheSizeLimitKeepEveryFrame) {
     const std::string path = TempName("limit.qzv");
-    for (const char* old : {"limit_001.qzv", "limit_002.qzv", "limit_003.qzv"}) ::unlink(TempName(old).c_str());
+    for (const char* old : {"limit_002.qzv", "limit_003.qzv"}) ::unlink(TempName(old).c_str());
+    WriteAll(TempName("limit_001.qzv"), "a stale file of the next name is replaced");
     CJpegVideoExport writer;
     ASSERT_EQ(writer.InitWriter(path, Settings(32, 32, 80)), S_OK);
     writer.SetSplitSize(6000);
@@ -845,6 +848,18 @@ TEST(QzvFile, FilesSplitAtTheSizeLimitKeepEveryFrame) {
     }
     EXPECT_EQ(frame, 8);
     EXPECT_EQ(joined, Samples(8 * 1764, 0));
+    EXPECT_EQ(writer.Files()[1], TempName("limit_001.qzv"));
+    // The export reads the same list back from the splitter.
+    uint32_t count = 0;
+    ASSERT_EQ(writer.Splitter().GetFileCount(&count), S_OK);
+    ASSERT_EQ(count, writer.Files().size());
+    for (uint32_t k = 0; k < count; ++k) {
+        char name[4096];
+        uint32_t length = sizeof name;
+        uint64_t value = 0;
+        ASSERT_EQ(writer.Splitter().GetFileInfo(k, &value, name, &length), S_OK);
+        EXPECT_EQ(name, writer.Files()[k]);
+    }
 }
 
 TEST(QzvFile, WriterRefusesWhatItCannotWrite) {
@@ -923,6 +938,218 @@ TEST(QzvFile, NumberedNamesSkipOrReplaceFilesOnDisk) {
     EXPECT_EQ(MakeNumberedFileName(&path, false), S_OK);
     EXPECT_EQ(path, dir + "/c_1000_001.qzv");
     fs::remove_all(dir);
+}
+
+TEST(QzvWriterUnits, PositionsFramesAndSamples) {
+    struct Row {
+        int unit;
+        int64_t position;
+        double rate;
+        int64_t frames;
+    };
+    // Unit 3 counts 10,000 per second.
+    for (const Row& r : std::vector<Row>{{kPosUnitSeconds, 2, 25.0, 50},
+                                         {kPosUnitMillis, 1000, 25.0, 25},
+                                         {kPosUnitMillis, 1019, 25.0, 25},
+                                         {kPosUnitMillis, 1020, 25.0, 26},
+                                         {kPosUnitTenThousandths, 10000, 25.0, 25},
+                                         {kPosUnitMillis, 1000, 29.97, 30},
+                                         {kPosUnitFrames, 77, 25.0, 77},
+                                         {kPosUnitFrameNumber, -3, 0.0, -3},
+                                         {9, 1000, 25.0, 0},
+                                         {kPosUnitMillis, 1000, 0.5, 0},
+                                         {kPosUnitMillis, 1000, std::nan(""), 0},
+                                         {kPosUnitSeconds, INT64_MAX / 2, 100.0, INT64_MAX}}) {
+        SCOPED_TRACE(testing::Message() << r.unit << " " << r.position << " " << r.rate);
+        EXPECT_EQ(PosToFrames(r.unit, r.position, r.rate, kRoundNearest), r.frames);
+    }
+    EXPECT_EQ(FramesToPos(kPosUnitMillis, 26, 25.0), 1040);
+    EXPECT_EQ(FramesToPos(kPosUnitTenThousandths, 1, 25.0), 400);
+    EXPECT_EQ(FramesToPos(kPosUnitSeconds, 50, 25.0), 2);
+    EXPECT_EQ(FramesToPos(kPosUnitFrames, 7, 0.0), 7);
+    EXPECT_EQ(FramesToPos(kPosUnitMillis, 7, 0.0), 0);
+    EXPECT_EQ(FramesToSamples(25, 25.0, 44100, kRoundDown), 44100);
+    EXPECT_EQ(FramesToSamples(1, 30.0, 44100, kRoundDown), 1470);
+    EXPECT_EQ(FramesToSamples(1, 29.97, 48000, kRoundDown), 1601);
+    EXPECT_EQ(FramesToSamples(1, 0.0, 48000, kRoundDown), 0);
+    EXPECT_EQ(FramesToSamples(1, 25.0, 0, kRoundDown), 0);
+}
+
+// Settings for an export: from a source header, from the dialog (headless:
+// Cancel), the module's description by request mask.
+int g_dialogAnswer = 2;
+int g_dialogWidth = 0;
+QzvSettingsDialogState g_dialogShown{};
+int RunDialog(QzvExportSettings* settings, const QzvSettingsDialogState& state) {
+    g_dialogShown = state;
+    settings->width = static_cast<uint32_t>(g_dialogWidth);
+    return g_dialogAnswer;
+}
+
+TEST(QzvWriterControl, SettingsComeFromASourceOrTheDialog) {
+    CJpegVideoExport writer;
+    EXPECT_EQ(writer.SetSource(nullptr), QZV_E_CANCELLED);  // no dialog: Cancel
+    EXPECT_EQ(writer.ShowSettingsDialog(nullptr), S_FALSE);
+    QzvHeader source{};
+    source.qzv_width = 720;
+    source.qzv_height = 576;
+    source.frameRate = 50.0;
+    source.quality = 90;
+    source.flags = kFlagVideoOnly | kFlagFieldsOddFirst;
+    ASSERT_EQ(writer.SetSource(&source), S_OK);
+    EXPECT_EQ(writer.Settings().width, 720u);
+    EXPECT_EQ(writer.Settings().frameRate, 50.0);
+    EXPECT_EQ(writer.Settings().quality, 90u);
+    EXPECT_EQ(writer.Settings().fieldMode, 0u);
+    EXPECT_EQ(writer.Settings().audioMode, 1u);
+    EXPECT_EQ(writer.Settings().aspectRatio, 4.0 / 3.0);
+    source.qzv_width = 10;
+    EXPECT_EQ(writer.SetSource(&source), E_INVALIDARG);
+    EXPECT_EQ(writer.Settings().width, 720u);
+
+    SetQzvSettingsDialogRunner(RunDialog);
+    g_dialogAnswer = 1;
+    g_dialogWidth = 320;
+    QzvSettingsDialogState state;
+    state.showJitterCorrection = 1;
+    EXPECT_EQ(writer.ShowSettingsDialog(&state), S_OK);
+    EXPECT_EQ(writer.Settings().width, 320u);
+    EXPECT_EQ(g_dialogShown.showJitterCorrection, 1u);
+    state.size = 24;  // not a state record: the default hides the optional parts
+    g_dialogWidth = 640;
+    EXPECT_EQ(writer.SetSource(nullptr), S_OK);
+    EXPECT_EQ(g_dialogShown.showJitterCorrection, 0u);
+    EXPECT_EQ(writer.Settings().width, 640u);
+    g_dialogWidth = 330;  // not a multiple of 4
+    EXPECT_EQ(writer.ShowSettingsDialog(nullptr), E_FAIL);
+    g_dialogAnswer = 7;
+    EXPECT_EQ(writer.SetSource(nullptr), E_FAIL);
+    EXPECT_EQ(writer.Settings().width, 640u);
+    SetQzvSettingsDialogRunner(nullptr);
+
+    const std::string path = TempName("control.qzv");
+    ASSERT_EQ(writer.InitWriter(path), S_OK);
+    EXPECT_EQ(writer.SetSource(&source), E_FAIL);
+    EXPECT_EQ(writer.SetSettings(Settings(64, 48, 75)), E_FAIL);
+    const Picture p = MakePicture(640, 576, 0);
+    EXPECT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
+    EXPECT_EQ(writer.CloseWriter(), S_OK);
+    EXPECT_EQ(writer.SetSettings(Settings(62, 48, 75)), E_FAIL);
+
+    EXPECT_EQ(IsColorFormatSupported(MEDIASUBTYPE_YUY2), S_OK);
+    EXPECT_EQ(IsColorFormatSupported(MEDIASUBTYPE_RGB24), S_OK);
+    EXPECT_EQ(IsColorFormatSupported(MEDIASUBTYPE_RGB32), S_FALSE);
+}
+
+TEST(QzvWriterControl, ModuleInfoFillsWhatTheMaskAsks) {
+    CJpegVideoExport writer;
+    ASSERT_EQ(writer.SetSettings(Settings(64, 48, 75, 1, 1)), S_OK);
+    QzvModuleInfo info;
+    info.mask = 0;  // the first seven items only
+    ASSERT_EQ(writer.GetModuleInfo(&info), S_OK);
+    EXPECT_EQ(info.mask, 1u | 2u | 4u | 8u | 16u | 64u);
+    EXPECT_EQ(info.exportType, 1024u);
+    EXPECT_EQ(info.capabilities, 0xC0004u);
+    EXPECT_EQ(info.width, 64);
+    EXPECT_EQ(info.interlace, 2u);
+    EXPECT_EQ(info.aspectRatio, 0.0);
+    EXPECT_STREQ(info.extension, "");
+    info.mask = kModuleInfoExtension | kModuleInfoDescription | kModuleInfoAspect | 0x8000;
+    ASSERT_EQ(writer.GetModuleInfo(&info), S_OK);
+    EXPECT_EQ(info.mask, kModuleInfoExtension | kModuleInfoDescription | kModuleInfoAspect);
+    EXPECT_EQ(info.width, 0);
+    EXPECT_STREQ(info.extension, "qzv");
+    EXPECT_STREQ(info.description, "QZV Export: \r\nVideo: 64x48; 25.00 Frames/s");
+    char text[200];
+    QzvExportSettings mono = Settings(64, 48, 75);
+    mono.audioFormat.channels = 1;
+    DescribeQzvExport(mono, text, sizeof text);
+    EXPECT_STREQ(text, "QZV Export: \r\nVideo: 64x48; 25.00 Frames/s\r\nAudio: 44100 Hz; Mono; PCM");
+    DescribeQzvExport(mono, text, 8);
+    EXPECT_STREQ(text, "QZV Exp");
+    EXPECT_EQ(writer.GetModuleInfo(nullptr), E_POINTER);
+}
+
+// Positions in a unit: steps above one frame leave repeated entries; a
+// change of unit counts as no step; paused frames and audio are dropped.
+TEST(QzvWriterControl, PositionsInUnitsAndPause) {
+    const std::string path = TempName("positions.qzv");
+    CJpegVideoExport writer;
+    ASSERT_EQ(writer.InitWriter(path, Settings(32, 32, 80)), S_OK);
+    const auto at = [&](int unit, int64_t position, int picture) {
+        const Picture p = MakePicture(32, 32, picture);
+        return writer.WriteVideoFrameAtPosition(unit, position, &p.header, p.pixels.data());
+    };
+    EXPECT_EQ(at(kPosUnitFrames, 1, 1), S_OK);
+    EXPECT_EQ(at(kPosUnitFrames, 2, 2), S_OK);
+    EXPECT_EQ(at(kPosUnitFrames, 5, 5), S_OK);  // 3 and 4 lost
+    EXPECT_EQ(writer.Table().video.size(), 5u);
+    EXPECT_EQ(writer.Table().video[2].position, writer.Table().video[1].position);
+    EXPECT_EQ(at(kPosUnitMillis, 5000, 6), S_OK);  // another unit: no step
+    EXPECT_EQ(at(kPosUnitMillis, 5120, 9), S_OK);  // 3 frames on: two lost
+    EXPECT_EQ(writer.Table().video.size(), 9u);
+    writer.SetPaused(true);
+    EXPECT_EQ(at(kPosUnitMillis, 5160, 10), S_OK);
+    const auto pcm = Samples(100, 0);
+    EXPECT_EQ(writer.WriteAudioBuffer(pcm.data(), static_cast<uint32_t>(pcm.size())), S_OK);
+    writer.SetPaused(false);
+    EXPECT_EQ(writer.Table().video.size(), 9u);
+    EXPECT_TRUE(writer.Table().audio.empty());
+    EXPECT_EQ(writer.DiskTimingStats().frames, 5);
+    ASSERT_EQ(writer.CloseWriter(), S_OK);
+    EXPECT_EQ(at(kPosUnitFrames, 6, 6), QZV_E_NOT_WRITING);
+    QzvHeader header{};
+    std::memcpy(&header, ReadAll(path).data() + 40, sizeof header);
+    EXPECT_EQ(header.videoFrames, 9u);
+}
+
+// The jitter correction on the virtual clock: a clock running five frames
+// ahead for the countdown inserts five repeats; a frame two frames ahead of
+// the clock is dropped.
+TEST(QzvWriterControl, JitterCorrectionInsertsAndDropsOnTheClock) {
+    plat::clock::UseVirtual(true);
+    const std::string path = TempName("jitter.qzv");
+    CJpegVideoExport writer;
+    QzvExportSettings s = Settings(32, 32, 80, 0, 1);
+    s.options = kOptionJitterCorrection;
+    ASSERT_EQ(writer.InitWriter(path, s), S_OK);
+    const auto frame = [&](int64_t number, DWORD advance) {
+        plat::clock::Advance(advance);
+        const Picture p = MakePicture(32, 32, static_cast<int>(number));
+        ASSERT_EQ(writer.WriteVideoFrameAtPosition(kPosUnitFrames, number, &p.header, p.pixels.data()), S_OK);
+    };
+    frame(1, 0);
+    for (int n = 2; n <= 5; ++n) frame(n, 40);
+    EXPECT_EQ(writer.Table().video.size(), 5u);
+    frame(6, 240);  // the clock is five frames ahead: armed
+    frame(7, 40);
+    frame(8, 40);
+    EXPECT_EQ(writer.JitterInsertedFrames(), 0);
+    frame(9, 40);  // the countdown ran out: five frames inserted in front of this one
+    EXPECT_EQ(writer.JitterInsertedFrames(), 5);
+    EXPECT_EQ(writer.Table().video.size(), 14u);
+    frame(10, 40);
+    EXPECT_EQ(writer.Table().video.size(), 15u);
+    frame(11, 0);  // one frame ahead of the clock: kept
+    frame(12, 0);  // two ahead: dropped
+    EXPECT_EQ(writer.JitterDroppedFrames(), 1);
+    EXPECT_EQ(writer.Table().video.size(), 16u);
+    frame(13, 120);
+    EXPECT_EQ(writer.Table().video.size(), 17u);
+    plat::clock::UseVirtual(false);
+    ASSERT_EQ(writer.CloseWriter(), S_OK);
+    Reader r(path);
+    ASSERT_EQ(r.opened, S_OK);
+    // Entry 8 is frame 8's picture, repeated up to entry 13, then frame 9.
+    const auto near = [&](int64_t entry, int picture) {
+        const BitmapInfoHeader* got = r.Frame(entry * 40);
+        if (got == nullptr) return false;
+        const Picture p = MakePicture(32, 32, picture);
+        return MeanDifference(Bits(got), p.pixels.data(), p.pixels.size()) < 4.0;
+    };
+    EXPECT_TRUE(near(7, 8));
+    EXPECT_TRUE(near(12, 8));
+    EXPECT_TRUE(near(13, 9));
 }
 
 TEST(QzvFile, BitmapHeaderOfAFileHeader) {
