@@ -57,9 +57,12 @@ HRESULT CJpegVideoExport::InitWriter(const std::string& path, const QzvExportSet
     if (file_.IsOpen()) CloseWriter();
     Reset();
     if (!IsValidExportSettings(settings)) return E_INVALIDARG;
-    if (pictureCompression != 0 && (pictureCompression != kCompressionYV12 || settings.fieldMode != 0))
-        return E_INVALIDARG;  // fields are cut from RGB pictures only
+    // Fields are cut from RGB or packed YUV pictures only.
+    if (pictureCompression != 0 && pictureCompression != kCompressionYUY2 &&
+        (pictureCompression != kCompressionYV12 || settings.fieldMode != 0))
+        return E_INVALIDARG;
     settings_ = settings;
+    pictureCompression_ = pictureCompression;
     files_.assign(1, path);
     splitter_.ClearFiles();
     splitter_.AddFile(path.c_str(), nullptr);
@@ -86,7 +89,7 @@ HRESULT CJpegVideoExport::InitWriter(const std::string& path, const QzvExportSet
     if (settings.fieldMode == 2) header_.flags |= kFlagFieldsEvenFirst;
     if (scrambled_) header_.flags |= kFlagScrambled;
     header_.aspectRatio = settings.aspectRatio;
-    header_.qzv_compression = pictureCompression;
+    header_.qzv_compression = pictureCompression == kCompressionYUY2 ? kCompressionYV12 : pictureCompression;
 
     file_ = plat::File::Open(path, plat::kReadWrite | plat::kCreate);
     if (!file_.IsOpen() || !HoldWriteMark(file_.Fd()) || !img::CreateMemJpegContext(&jpeg_)) {
@@ -145,7 +148,11 @@ HRESULT CJpegVideoExport::EncodeFields(const img::MemJpegDibHeader* header, cons
     const int32_t w = header->width;
     const int32_t h = std::abs(header->height);
     const int32_t fieldLines = (h + 1) / 2;
-    const size_t rowBytes = static_cast<size_t>((w * 3 + 3) & ~3);
+    // RGB rows are padded to 4 bytes and bottom-up for a positive height;
+    // packed YUV rows are 2 bytes a pixel, top row first.
+    const bool packed = header->compression == kCompressionYUY2;
+    const size_t rowBytes = static_cast<size_t>(packed ? w * 2 : (w * 3 + 3) & ~3);
+    const bool bottomUp = !packed && header->height > 0;
     fieldPixels_.resize(rowBytes * static_cast<size_t>(fieldLines));
     chunk_.assign(16, 0);
     const int firstParity = (header_.flags & kFlagFieldsEvenFirst) != 0 ? 0 : 1;
@@ -155,12 +162,12 @@ HRESULT CJpegVideoExport::EncodeFields(const img::MemJpegDibHeader* header, cons
             int32_t line = parity + 2 * i;
             // The shorter field of an odd height repeats its own last line.
             if (line >= h) line -= 2;
-            const int32_t memoryRow = header->height > 0 ? h - 1 - line : line;
+            const int32_t memoryRow = bottomUp ? h - 1 - line : line;
             std::memcpy(fieldPixels_.data() + rowBytes * static_cast<size_t>(i),
                         pixels + rowBytes * static_cast<size_t>(memoryRow), rowBytes);
         }
         img::MemJpegDibHeader fieldHeader = *header;
-        fieldHeader.height = -fieldLines;
+        fieldHeader.height = packed ? fieldLines : -fieldLines;
         fieldHeader.size_image = static_cast<uint32_t>(fieldPixels_.size());
         uint8_t* out = nullptr;
         size_t length = 0;
@@ -210,8 +217,10 @@ HRESULT CJpegVideoExport::WriteFrame(const img::MemJpegDibHeader* header, const 
     img::MemJpegDibHeader local = *header;
     if (local.width != static_cast<int32_t>(header_.qzv_width) ||
         std::abs(local.height) != static_cast<int32_t>(header_.qzv_height) ||
-        local.compression != header_.qzv_compression || (local.compression == 0 && local.bit_count != 24))
+        local.compression != pictureCompression_ || (local.compression == 0 && local.bit_count != 24))
         return E_INVALIDARG;
+    // YUV pictures are top row first whatever the sign of their height.
+    if (local.compression != 0) local.height = std::abs(local.height);
     const uint8_t* chunk = nullptr;
     size_t chunkSize = 0;
     if ((header_.flags & (kFlagFieldsEvenFirst | kFlagFieldsOddFirst)) != 0) {
@@ -485,7 +494,7 @@ HRESULT CJpegVideoExport::SplitNow() {
     uint64_t movedStart = 0;
     HRESULT result = CutAudioAtVideoEnd(&moved, &movedStart) ? S_OK : E_FAIL;
     const QzvExportSettings settings = settings_;
-    const uint32_t compression = header_.qzv_compression;
+    const uint32_t compression = pictureCompression_;
     const int64_t lastFrame = lastFrameNumber_;
     const int prevUnit = prevUnit_;
     const int64_t prevPos = prevPos_;

@@ -103,7 +103,9 @@ public:
 
     // Creates the file (replacing one of that name) with its header chunks
     // and an empty frames list. `pictureCompression` is the layout of the
-    // frames to come: 0 for 24-bit RGB bitmaps, "YV12" for planar YUV.
+    // frames to come: 0 for 24-bit RGB bitmaps, "YV12" for planar YUV
+    // (whole frames only), "YUY2" for packed YUV (frames or fields; the
+    // header then records the YUV family as "YV12").
     // E_INVALIDARG for settings that do not pass IsValidExportSettings.
     HRESULT InitWriter(const std::string& path, const QzvExportSettings& settings, uint32_t pictureCompression = 0);
     // One frame of the settings' size: a 24-bit bitmap (bottom-up for a
@@ -215,6 +217,7 @@ private:
     int64_t lastFrameNumber_ = -1;  // of the capture clock; -1 before the first frame
     int64_t startFramesLost_ = 0;
     std::vector<std::string> files_;
+    uint32_t pictureCompression_ = 0;  // of the frames the caller gives
     bool wantLevels_ = false;
     bool paused_ = false;
     int prevUnit_ = 0;  // 0 before the first frame of a write

@@ -940,6 +940,70 @@ TEST(QzvFile, NumberedNamesSkipOrReplaceFilesOnDisk) {
     fs::remove_all(dir);
 }
 
+// The picture as packed YUV (full-range YCbCr as JPEG keeps it), top row first.
+Picture ToYuy2(const Picture& rgb) {
+    const int w = rgb.header.width, h = rgb.header.height;
+    const int row = (w * 3 + 3) & ~3;
+    Picture p;
+    p.header = {40, w, h, 1, 16, kCompressionYUY2, static_cast<uint32_t>(w * 2 * h), 0, 0, 0, 0};
+    p.pixels.resize(static_cast<size_t>(w * 2 * h));
+    const auto clamp = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; x += 2) {
+            double cb = 0, cr = 0;
+            for (int k = 0; k < 2; ++k) {
+                const uint8_t* px = &rgb.pixels[static_cast<size_t>((h - 1 - y) * row + (x + k) * 3)];
+                const double b = px[0], g = px[1], r = px[2];
+                p.pixels[static_cast<size_t>(y * w * 2 + (x + k) * 2)] = clamp(0.299 * r + 0.587 * g + 0.114 * b);
+                cb += 128 - 0.168736 * r - 0.331264 * g + 0.5 * b;
+                cr += 128 + 0.5 * r - 0.418688 * g - 0.081312 * b;
+            }
+            p.pixels[static_cast<size_t>(y * w * 2 + x * 2 + 1)] = clamp(cb / 2);
+            p.pixels[static_cast<size_t>(y * w * 2 + x * 2 + 3)] = clamp(cr / 2);
+        }
+    return p;
+}
+
+// Frames and fields given as packed YUV come back as the RGB pictures they
+// were made from, as close as from RGB frames (JPEG at quality 100).
+TEST(QzvFile, PackedYuvFramesAndFieldsMatchTheirRgbPictures) {
+    for (uint32_t fieldMode : {0u, 1u, 2u}) {
+        SCOPED_TRACE(fieldMode);
+        const std::string yuvPath = TempName("yuy2-" + std::to_string(fieldMode) + ".qzv");
+        CJpegVideoExport writer;
+        ASSERT_EQ(writer.InitWriter(yuvPath, Settings(64, 48, 100, fieldMode, 1), kCompressionYUY2), S_OK);
+        for (int n = 0; n < 3; ++n) {
+            Picture p = ToYuy2(MakePicture(64, 48, n));
+            if (n == 1) p.header.height = -48;  // the sign means nothing for YUV
+            const img::MemJpegDibHeader before = p.header;
+            ASSERT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
+            EXPECT_EQ(std::memcmp(&before, &p.header, sizeof before), 0);
+        }
+        const Picture rgbFrame = MakePicture(64, 48, 0);
+        EXPECT_EQ(writer.WriteVideoFrame(&rgbFrame.header, rgbFrame.pixels.data()), E_INVALIDARG);
+        ASSERT_EQ(writer.CloseWriter(), S_OK);
+        EXPECT_EQ(writer.Header().qzv_compression, kCompressionYV12);
+        const std::string rgbPath = WriteFile("rgb-" + std::to_string(fieldMode) + ".qzv", Settings(64, 48, 100, fieldMode, 1), 3, false);
+        Reader yuv(yuvPath), rgb(rgbPath);
+        ASSERT_EQ(yuv.opened, S_OK);
+        ASSERT_EQ(rgb.opened, S_OK);
+        for (int n = 0; n < 3; ++n) {
+            const Picture want = MakePicture(64, 48, n);
+            const BitmapInfoHeader* fromRgb = rgb.Frame(n * 40);
+            ASSERT_NE(fromRgb, nullptr);
+            const double rgbLoss = MeanDifference(Bits(fromRgb), want.pixels.data(), want.pixels.size());
+            const BitmapInfoHeader* fromYuv = yuv.Frame(n * 40);
+            ASSERT_NE(fromYuv, nullptr);
+            const double yuvLoss = MeanDifference(Bits(fromYuv), want.pixels.data(), want.pixels.size());
+            // Lines of the wrong field would cost more than 1.3.
+            EXPECT_LT(yuvLoss, 1.0) << n;
+            EXPECT_LT(yuvLoss, rgbLoss + 0.5) << n;
+        }
+    }
+    CJpegVideoExport writer;
+    EXPECT_EQ(writer.InitWriter(TempName("yv12-fields.qzv"), Settings(64, 48, 100, 1), kCompressionYV12), E_INVALIDARG);
+}
+
 TEST(QzvWriterUnits, PositionsFramesAndSamples) {
     struct Row {
         int unit;
