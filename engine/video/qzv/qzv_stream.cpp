@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/video/export/frame_format_converter.h"
 #include "engine/video/qzv/qzv_frame_table.h"
 #include "model/media/file_kinds.h"
 #include "model/thumbnails/thumbnails_dib.h"
@@ -28,6 +29,9 @@ std::atomic<video_export::IQZUserInterfaceCallback*> g_userInterface{nullptr};
 bool ReadAt(plat::File& file, void* buffer, size_t size, uint64_t position) {
     return ::pread(file.Fd(), buffer, size, static_cast<off_t>(position)) == static_cast<ssize_t>(size);
 }
+
+inline constexpr uint32_t kDeinterlaceOpenFlags =
+    VS_OPEN_INTERPOLATED_FIELD | VS_OPEN_DEINTERLACE_SECOND | VS_OPEN_DEINTERLACE_FIRST;
 
 // A frame rate that can divide: NaN, infinities and rates ≤ 0 give none.
 bool UsableRate(double rate) { return std::isfinite(rate) && rate > 0.0; }
@@ -150,7 +154,9 @@ protected:
         if (info_ == nullptr) return VS_E_WRONG_STATE;
         if (*position < 0) return E_INVALIDARG;
         const int64_t frames = info_->Table()->NumVideoFrames();
-        const bool oneField = (openFlags_ & VS_OPEN_FIELD) != 0 && FieldOrder() != VS_OPEN_PROGRESSIVE;
+        // A field a picture, timed by fields, for the doubled and the interpolated field.
+        const bool oneField = (openFlags_ & (VS_OPEN_FIELD | VS_OPEN_INTERPOLATED_FIELD)) != 0 &&
+                              FieldOrder() != VS_OPEN_PROGRESSIVE;
         // Frame (or field) shown at the position; past the end the last one.
         const double rate = UsableRate(header_.frameRate) ? header_.frameRate * (oneField ? 2.0 : 1.0) : 0.0;
         const int64_t steps = oneField ? frames * 2 : frames;
@@ -170,7 +176,9 @@ protected:
             }
             yuvFailed_ = true;
         }
+        const bool deinterlace = (openFlags_ & kDeinterlaceOpenFlags) != 0;
         const bool ok = FieldOrder() == VS_OPEN_PROGRESSIVE ? DecodeWhole()
+                        : deinterlace                       ? DecodeInterpolated(step)
                         : oneField                          ? DecodeFields(static_cast<int>(step % 2))
                                                             : DecodeFields(-1);
         if (!ok) return E_FAIL;
@@ -298,9 +306,33 @@ private:
         return true;
     }
 
+    // One field kept and the other interpolated between its lines: the
+    // field on lines 1, 3, 5 … (from the top) for VS_OPEN_DEINTERLACE_SECOND,
+    // on lines 0, 2, 4 … for VS_OPEN_DEINTERLACE_FIRST, else the one shown at
+    // the step (0 the first in time).
+    bool DecodeInterpolated(int64_t step) {
+        const int parityA = FieldOrder() == VS_OPEN_OTHER_FIELD_FIRST ? 1 : 0;
+        int parity = 0;
+        if ((openFlags_ & VS_OPEN_DEINTERLACE_SECOND) != 0)
+            parity = 1;
+        else if ((openFlags_ & VS_OPEN_DEINTERLACE_FIRST) != 0)
+            parity = 0;
+        else
+            parity = step % 2 == 0 ? parityA : 1 - parityA;
+        if (!DecodeFields(parity == parityA ? 0 : 1, false)) return false;
+        const BitmapInfoHeader target = *shown_;
+        BitmapInfoHeader* out = nullptr;
+        if (converter_.Convert(shown_, &target, &out,
+                               parity == 0 ? video_export::kKeepTopFieldInterpolated
+                                           : video_export::kKeepBottomFieldInterpolated) != S_OK)
+            return false;
+        shown_ = out;
+        return true;
+    }
+
     // Both fields woven (field < 0), or the field given (0 the first in
-    // time) on every line.
-    bool DecodeFields(int field) {
+    // time) on its own lines, doubled onto the other field's unless told not to.
+    bool DecodeFields(int field, bool doubled = true) {
         const uint8_t* data = chunk_.data() + 16;
         const size_t size = chunk_.size() - 16;
         uint32_t lengthA = 0, lengthB = 0;
@@ -325,8 +357,8 @@ private:
             const int parity = which == 0 ? parityA : 1 - parityA;
             for (int32_t i = 0; i < lines; ++i) {
                 const uint8_t* row = from + (lines - 1 - i) * rowBytes;
-                for (int copy = 0; copy < (field >= 0 ? 2 : 1); ++copy) {
-                    const int32_t line = field >= 0 ? 2 * i + copy : 2 * i + parity;
+                for (int copy = 0; copy < (field >= 0 && doubled ? 2 : 1); ++copy) {
+                    const int32_t line = field >= 0 && doubled ? 2 * i + copy : 2 * i + parity;
                     if (line < height_) std::memcpy(pixels + (height_ - 1 - line) * rowBytes, row, static_cast<size_t>(rowBytes));
                 }
             }
@@ -350,6 +382,7 @@ private:
     uint32_t output_ = 0;                // 0 (RGB24), "YV12" or "YUY2"
     bool yuvFailed_ = false;
     std::vector<uint8_t> packed_;        // a YUY2 picture
+    video_export::FrameFormatConverter converter_;  // de-interlaces the field picture
     std::vector<uint8_t> chunk_;
     uint64_t chunkPos_ = UINT64_MAX;
     uint32_t chunkEntrySize_ = 0;

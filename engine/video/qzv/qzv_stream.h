@@ -1,7 +1,9 @@
 #pragma once
 // The reader of QZV files: the picture of any millisecond as a 24-bit
-// bottom-up bitmap (whole frames, woven fields, or one field doubled with
-// the open flag VS_OPEN_FIELD) and the PCM audio by sample range. It is the
+// bottom-up bitmap (whole frames, woven fields, one field doubled with
+// the open flag VS_OPEN_FIELD, or one field with the other interpolated
+// with VS_OPEN_INTERPOLATED_FIELD, VS_OPEN_DEINTERLACE_SECOND or
+// VS_OPEN_DEINTERLACE_FIRST) and the PCM audio by sample range. It is the
 // reader class of the import table's QZV row. Opened for "YV12" or "YUY2",
 // whole frames come in that layout (top row first) straight from the
 // decoder; fields, and files the decoder cannot serve so, stay RGB24.

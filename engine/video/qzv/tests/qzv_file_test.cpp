@@ -340,6 +340,53 @@ TEST(QzvFile, FieldsAreWovenOrDoubled) {
     }
 }
 
+// Fields that differ: the lines 1, 3, 5 … (from the top) of a picture carry
+// 60 more green, so each field alone is smooth but the woven frame is not.
+Picture FieldsPicture(int n, int oddGreen, int evenGreen) {
+    Picture p = MakePicture(32, 32, n);
+    const int row = 32 * 3;
+    for (int line = 0; line < 32; ++line)
+        for (int x = 0; x < 32; ++x) p.pixels[static_cast<size_t>((31 - line) * row + x * 3 + 1)] += static_cast<uint8_t>(line % 2 == 1 ? oddGreen : evenGreen);
+    return p;
+}
+
+TEST(QzvFile, OneFieldIsKeptAndTheOtherInterpolated) {
+    const std::string path = TempName("deinterlace.qzv");
+    {
+        CJpegVideoExport writer;
+        ASSERT_EQ(writer.InitWriter(path, Settings(32, 32, 100, 2, 1)), S_OK);  // "FLDA" on the even lines
+        for (int n = 0; n < 2; ++n) {
+            const Picture p = FieldsPicture(n, 60, 0);
+            ASSERT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
+        }
+        ASSERT_EQ(writer.CloseWriter(), S_OK);
+    }
+    struct Case {
+        uint32_t flags;
+        int64_t ms;
+        int frame;
+        int green;  // what every line shows: the kept field's offset
+    };
+    const Case cases[] = {
+        {VS_OPEN_DEINTERLACE_FIRST, 45, 1, 0},   {VS_OPEN_DEINTERLACE_SECOND, 45, 1, 60},
+        {VS_OPEN_INTERPOLATED_FIELD, 5, 0, 0},   {VS_OPEN_INTERPOLATED_FIELD, 25, 0, 60},
+        {VS_OPEN_INTERPOLATED_FIELD, 45, 1, 0},  // The open flags' order puts "FLDA" (the even lines' content) on lines 1, 3, 5 ….
+        {VS_OPEN_DEINTERLACE_SECOND | VS_OPEN_OTHER_FIELD_FIRST, 45, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.flags << " at " << c.ms);
+        Reader r(path, c.flags);
+        ASSERT_EQ(r.opened, S_OK);
+        const BitmapInfoHeader* got = r.Frame(c.ms);
+        ASSERT_NE(got, nullptr);
+        const Picture want = FieldsPicture(c.frame, c.green, c.green);
+        const Picture woven = FieldsPicture(c.frame, 60, 0);
+        const double off = MeanDifference(Bits(got), want.pixels.data(), want.pixels.size());
+        EXPECT_LT(off, 2.0);
+        EXPECT_LT(off * 4, MeanDifference(Bits(got), woven.pixels.data(), woven.pixels.size()));
+    }
+}
+
 TEST(QzvFrameTable, RepeatsResolveAndAudioIsFoundBySample) {
     CQZVFrameTable t;
     // Frame 1 repeats by size 0, frame 3 by the position and size of frame 2.
