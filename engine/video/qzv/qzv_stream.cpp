@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/log/logger.h"
 #include "engine/video/export/frame_format_converter.h"
 #include "engine/video/qzv/qzv_frame_table.h"
+#include "engine/video/readers/audio_reader.h"
 #include "model/media/file_kinds.h"
 #include "model/thumbnails/thumbnails_dib.h"
 #include "platform/base/hresult.h"
@@ -36,8 +38,67 @@ inline constexpr uint32_t kDeinterlaceOpenFlags =
 // A frame rate that can divide: NaN, infinities and rates ≤ 0 give none.
 bool UsableRate(double rate) { return std::isfinite(rate) && rate > 0.0; }
 
-class QzvStream final : public VideoStream {
+class QzvStream final : public VideoStream, public IQZBasicAudioReader {
 public:
+    // One object, one count: the audio face shares the video faces' identity.
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        if (out != nullptr && iid == IID_IQZBasicAudioReader) {
+            *out = static_cast<IQZBasicAudioReader*>(this);
+            VideoStream::AddRef();
+            return S_OK;
+        }
+        return VideoStream::QueryInterface(iid, out);
+    }
+    ULONG AddRef() override { return VideoStream::AddRef(); }
+    ULONG Release() override { return VideoStream::Release(); }
+
+    // The audio face: the file's PCM audio for the audio mixer.
+    HRESULT Probe(const char* path) override {
+        if (path == nullptr) return E_POINTER;
+        if (info_ != nullptr) return info_->Name() == path ? S_OK : E_FAIL;
+        const HRESULT hr = OpenStream(path, GUID_NULL, 0);
+        CloseFile();
+        return hr;
+    }
+    HRESULT Open(const char* path, const AudioOpenParams*, int32_t, IUnknown*) override {
+        if (path == nullptr) return E_POINTER;
+        if (info_ != nullptr && info_->Name() == path) return S_OK;
+        return OpenStream(path, GUID_NULL, openFlags_);
+    }
+    HRESULT Close() override {
+        CloseStream();
+        return S_OK;
+    }
+    HRESULT GetInfo(AudioInfoRecord* info, uint32_t) override {
+        if (info == nullptr) return E_POINTER;
+        const int64_t length = AudioLength();
+        if (info_ == nullptr || !hasAudio_ || length < 0) return OLE_E_ADVF;
+        info->validMask = 63;
+        info->readerKind = 6;
+        info->readerFlags = info_->IsCaptureFile() ? 1 : 0;
+        info->lengthFrames = length;
+        if (length > 0x78000000) {
+            TraceLine("QZV reader: %s has no valid audio length (%lld samples)", info_->Name().c_str(), static_cast<long long>(length));
+            info->lengthFrames = 44100;
+        }
+        static_assert(sizeof(AudioWaveFormat) == sizeof(WaveFormat));
+        std::memcpy(&info->format, &audioFormat_, sizeof info->format);
+        info->hasExtraData = 0;
+        info->extraDataBytes = 0;
+        info->extraData = nullptr;
+        return S_OK;
+    }
+    HRESULT PrepareReading(int32_t, int32_t) override { return info_ != nullptr ? S_OK : VS_E_WRONG_STATE; }
+    HRESULT Read(uint32_t positionLow, uint32_t positionHigh, void* buffer, uint32_t bytes, int32_t) override {
+        if (bytes > static_cast<uint32_t>(INT32_MAX)) return E_INVALIDARG;
+        const auto first = static_cast<int64_t>((uint64_t{positionHigh} << 32) | positionLow);
+        return AudioBuffer(first, static_cast<uint8_t*>(buffer), static_cast<int32_t>(bytes));
+    }
+    HRESULT GetFileInfo(void* record) override {
+        if (record == nullptr || *static_cast<const uint32_t*>(record) == 0) return E_INVALIDARG;
+        return info_ != nullptr && hasAudio_ ? E_NOTIMPL : OLE_E_ADVF;
+    }
+
     HRESULT ProbeFile(const char* path, int32_t* reserved, int32_t* kind) override {
         if (reserved != nullptr) *reserved = 0;
         if (kind != nullptr) *kind = 0;
@@ -53,7 +114,7 @@ public:
 
     HRESULT OpenStream(const char* path, GUID subtype, uint32_t flags) override {
         if (path == nullptr) return E_POINTER;
-        Close();
+        CloseFile();
         if (subtype != MEDIASUBTYPE_RGB24 && subtype != GUID_NULL && subtype != MEDIASUBTYPE_YV12 &&
             subtype != MEDIASUBTYPE_YUY2)
             return E_INVALIDARG;
@@ -107,7 +168,7 @@ public:
         return S_OK;
     }
     HRESULT CloseStream() override {
-        Close();
+        CloseFile();
         return S_OK;
     }
     HRESULT PrepareReading(int32_t, int32_t, int32_t) override { return info_ != nullptr ? S_OK : VS_E_WRONG_STATE; }
@@ -210,10 +271,10 @@ private:
     }
 
     HRESULT CloseWith(HRESULT hr) {
-        Close();
+        CloseFile();
         return hr;
     }
-    void Close() {
+    void CloseFile() {
         if (info_ != nullptr) info_->Release();
         info_ = nullptr;
         img::DestroyMemJpegContext(&jpeg_);
@@ -366,7 +427,7 @@ private:
         return true;
     }
 
-    ~QzvStream() override { Close(); }
+    ~QzvStream() override { CloseFile(); }
 
     CQZVFileInfo* info_ = nullptr;
     QzvHeader header_{};

@@ -25,6 +25,7 @@
 #include "engine/video/projects/media_file_project.h"
 #include "engine/video/qzv/qzv_stream.h"
 #include "engine/video/qzv/qzv_writer.h"
+#include "engine/video/readers/audio_reader.h"
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_frames.h"
@@ -306,6 +307,47 @@ TEST(QzvFile, FramesAndAudioComeBackAtAnyPosition) {
     EXPECT_EQ(std::vector<uint8_t>(got.begin() + 400, got.end()), std::vector<uint8_t>(got.size() - 400, 0));
     EXPECT_EQ(GetQzvAudioBuffer(r.unknown, kFrames * 1764, got.data(), 4), E_INVALIDARG);
     EXPECT_EQ(GetQzvAudioBuffer(r.unknown, 0, nullptr, 4), E_POINTER);
+}
+
+// The same reader object read as an audio source, the way the audio mixer
+// reads it.
+TEST(QzvFile, AudioFaceReadsTheSamplesExactly) {
+    const std::string path = WriteFile("audioface.qzv", Settings(32, 32, 80), 4);
+    IUnknown* object = CreateQzvStreamReader();
+    IQZBasicAudioReader* audio = nullptr;
+    ASSERT_EQ(object->QueryInterface(IID_IQZBasicAudioReader, reinterpret_cast<void**>(&audio)), S_OK);
+    IUnknown* identity = nullptr;
+    ASSERT_EQ(audio->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)), S_OK);
+    EXPECT_EQ(identity, object);
+    identity->Release();
+    AudioInfoRecord info{};
+    info.cbSize = sizeof info;
+    EXPECT_EQ(audio->GetInfo(&info, 0), OLE_E_ADVF);  // nothing open
+    EXPECT_EQ(audio->Probe(TempName("missing.qzv").c_str()), E_FAIL);
+    ASSERT_EQ(audio->Probe(path.c_str()), S_OK);
+    ASSERT_EQ(audio->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
+    ASSERT_EQ(audio->GetInfo(&info, 0), S_OK);
+    EXPECT_EQ(info.validMask, 63u);
+    EXPECT_EQ(info.readerKind, 6u);
+    EXPECT_EQ(info.readerFlags, 0u);
+    EXPECT_EQ(info.lengthFrames, 4 * 1764);
+    EXPECT_EQ(info.format.samplesPerSecond, 44100u);
+    EXPECT_EQ(info.format.blockAlign, 4);
+    ASSERT_EQ(audio->PrepareReading(0, 0), S_OK);
+    std::vector<uint8_t> got(2000 * 4);
+    ASSERT_EQ(audio->Read(1500, 0, got.data(), static_cast<uint32_t>(got.size()), 0), S_OK);
+    EXPECT_EQ(got, Samples(2000, 1500));
+    EXPECT_EQ(audio->Read(0, 1, got.data(), 4, 0), E_INVALIDARG);  // 2^32: beyond the audio
+    EXPECT_EQ(audio->Read(0, 0, got.data(), 0x80000000u, 0), E_INVALIDARG);
+    uint32_t zero = 0;
+    EXPECT_EQ(audio->GetFileInfo(&zero), E_INVALIDARG);
+    EXPECT_EQ(audio->Close(), S_OK);
+    EXPECT_EQ(audio->GetInfo(&info, 0), OLE_E_ADVF);
+    // A video-only file has no audio to give.
+    ASSERT_EQ(audio->Open(WriteFile("audioface-mute.qzv", Settings(32, 32, 80, 0, 1), 2, false).c_str(), nullptr, 0, nullptr), S_OK);
+    EXPECT_EQ(audio->GetInfo(&info, 0), OLE_E_ADVF);
+    audio->Release();
+    EXPECT_EQ(object->Release(), 0u);
 }
 
 TEST(QzvFile, FieldsAreWovenOrDoubled) {
