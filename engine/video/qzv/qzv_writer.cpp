@@ -248,7 +248,14 @@ HRESULT CJpegVideoExport::WriteFrame(const img::MemJpegDibHeader* header, const 
 HRESULT CJpegVideoExport::SplitIfDue() {
     uint64_t limit = 0;
     splitter_.GetSplitSize(&limit);
-    if (limit == 0 || limit == UINT64_MAX || writePos_ < limit || table_.video.empty()) return S_OK;
+    if (limit == 0 || limit == UINT64_MAX || table_.video.empty()) return S_OK;
+    // Split when the next frame (half again the largest so far, 1 MiB while
+    // none is known) and the table could take the file past the limit.
+    const uint64_t frame = header_.jpgvh_ulMaxVideoFrameSize != 0 ? header_.jpgvh_ulMaxVideoFrameSize + 16ull : 1ull << 20;
+    const uint64_t videoEntries = table_.video.size() + 1;
+    const uint64_t table = 16 + 8 * (videoEntries + 1) + 24 + videoEntries * (8 + sizeof(VideoEntryRecord)) +
+                           table_.audio.size() * (8 + sizeof(AudioEntryRecord));
+    if (writePos_ + table + frame * 3 / 2 <= limit) return S_OK;
     return SplitNow();
 }
 

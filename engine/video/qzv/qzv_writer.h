@@ -145,8 +145,10 @@ public:
     // and cut to the file's audio length at its close. Only 16-bit audio is
     // measured; for other sample sizes no level file is made.
     void SetWriteLevelFile(bool on) { wantLevels_ = on; }
-    // Files past this size (0: no limit) continue in the next numbered file
-    // ("name_001.qzv", …) at the next frame: each a complete QZV file.
+    // Files that could pass this size (0: no limit) with their next frame
+    // (counted as half again the largest so far) and their table continue in
+    // the next numbered file ("name_001.qzv", …): each a complete QZV file.
+    // A file always takes at least one frame.
     void SetSplitSize(uint64_t bytes) { splitter_.SetSplitSize(bytes); }
     // Finishes the current file after its last frame and continues in the
     // next numbered one. Audio written beyond the video's end moves there

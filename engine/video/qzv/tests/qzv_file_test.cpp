@@ -951,6 +951,29 @@ TEST(QzvFile, FilesSplitAtTheSizeLimitKeepEveryFrame) {
     }
 }
 
+// Without audio between them, split files stay within the limit.
+TEST(QzvFile, SplitFilesStayWithinTheLimit) {
+    const std::string path = TempName("cap.qzv");
+    CJpegVideoExport writer;
+    ASSERT_EQ(writer.InitWriter(path, Settings(32, 32, 80, 0, 1)), S_OK);
+    writer.SetSplitSize(5000);
+    for (int n = 0; n < 12; ++n) {
+        const Picture p = MakePicture(32, 32, n);
+        ASSERT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
+    }
+    ASSERT_EQ(writer.CloseWriter(), S_OK);
+    ASSERT_GT(writer.Files().size(), 2u);
+    uint64_t frames = 0;
+    for (const std::string& file : writer.Files()) {
+        SCOPED_TRACE(file);
+        EXPECT_LE(fs::file_size(file), 5000u);
+        QzvHeader header{};
+        std::memcpy(&header, ReadAll(file).data() + 40, sizeof header);
+        frames += header.videoFrames;
+    }
+    EXPECT_EQ(frames, 12u);
+}
+
 TEST(QzvFile, WriterRefusesWhatItCannotWrite) {
     CJpegVideoExport writer;
     const Picture p = MakePicture(64, 48, 0);
