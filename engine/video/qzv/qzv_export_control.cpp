@@ -149,6 +149,39 @@ HRESULT CJpegVideoExport::ShowSettingsDialog(const QzvSettingsDialogState* state
     return result == 2 ? S_FALSE : E_FAIL;
 }
 
+HRESULT CJpegVideoExport::GetStatus(void* destination, uint32_t descriptor[2], int32_t kind) const {
+    if (kind < 0) return E_FAIL;
+    if (descriptor == nullptr) return E_POINTER;
+    if (destination == nullptr) {
+        descriptor[0] = sizeof(QzvExportSettings);
+        descriptor[1] = 0;
+        return S_OK;
+    }
+    if (descriptor[0] != sizeof(QzvExportSettings) || descriptor[1] != 0) return E_INVALIDARG;
+    std::memcpy(destination, &settings_, sizeof settings_);
+    return S_OK;
+}
+
+HRESULT CJpegVideoExport::SetStatus(const void* source, uint32_t length, uint32_t reserved, uint32_t flags) {
+    if ((flags & kStatusPauseValue) != 0) {
+        if (source == nullptr || length != 4 || reserved != 0) return E_FAIL;
+        uint32_t value = 0;
+        std::memcpy(&value, source, 4);
+        paused_ = (value & 0xFF) == 1;
+        return S_OK;
+    }
+    if (IsWriting()) return E_FAIL;
+    if ((flags & kStatusResetSettings) != 0) {
+        settings_ = DefaultExportSettings();
+        return S_OK;
+    }
+    if (source == nullptr) return E_POINTER;
+    if (length != sizeof(QzvExportSettings) || reserved != 0) return E_INVALIDARG;
+    QzvExportSettings record;
+    std::memcpy(&record, source, sizeof record);
+    return SetSettings(record);
+}
+
 HRESULT CJpegVideoExport::GetModuleInfo(QzvModuleInfo* info) const {
     if (info == nullptr) return E_POINTER;
     // A mask of 0 asks for the first seven items only.

@@ -217,8 +217,19 @@ HRESULT CJpegVideoExport::WriteFrame(const img::MemJpegDibHeader* header, const 
     img::MemJpegDibHeader local = *header;
     if (local.width != static_cast<int32_t>(header_.qzv_width) ||
         std::abs(local.height) != static_cast<int32_t>(header_.qzv_height) ||
-        local.compression != pictureCompression_ || (local.compression == 0 && local.bit_count != 24))
+        (local.compression == 0 && local.bit_count != 24))
         return E_INVALIDARG;
+    if (local.compression != pictureCompression_) {
+        // Another picture format within the file: taken when the writer can
+        // compress it (YV12 only as whole frames), and the headers say so at once.
+        const bool fields = (header_.flags & (kFlagFieldsEvenFirst | kFlagFieldsOddFirst)) != 0;
+        if (local.compression != 0 && local.compression != kCompressionYUY2 &&
+            (local.compression != kCompressionYV12 || fields))
+            return E_INVALIDARG;
+        pictureCompression_ = local.compression;
+        header_.qzv_compression = local.compression == kCompressionYUY2 ? kCompressionYV12 : local.compression;
+        if (!RewriteHeaders()) return E_FAIL;
+    }
     // YUV pictures are top row first whatever the sign of their height.
     if (local.compression != 0) local.height = std::abs(local.height);
     const uint8_t* chunk = nullptr;

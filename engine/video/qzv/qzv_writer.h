@@ -73,6 +73,10 @@ struct QzvModuleInfo {
     char description[256] = {};
 };
 
+// SetStatus flags.
+inline constexpr uint32_t kStatusPauseValue = 2;
+inline constexpr uint32_t kStatusResetSettings = 0x100000;
+
 // The settings dialog's state record: which optional parts it shows.
 struct QzvSettingsDialogState {
     uint32_t size = 20;
@@ -109,7 +113,9 @@ public:
     // E_INVALIDARG for settings that do not pass IsValidExportSettings.
     HRESULT InitWriter(const std::string& path, const QzvExportSettings& settings, uint32_t pictureCompression = 0);
     // One frame of the settings' size: a 24-bit bitmap (bottom-up for a
-    // positive height, top-down for a negative one) or YV12 planes. The
+    // positive height, top-down for a negative one), YV12 planes or packed
+    // YUY2; a format other than the file's so far becomes the file's (the
+    // headers rewritten at once; YV12 only for whole frames). The
     // caller's header is never changed. A chunk the disk refused is taken
     // back out of the file: QZV_E_WRITE_FAILED, and the file stays whole.
     HRESULT WriteVideoFrame(const vidcraft::image::MemJpegDibHeader* header, const uint8_t* pixels);
@@ -176,6 +182,16 @@ public:
     // both correction boxes are hidden.
     HRESULT ShowSettingsDialog(const QzvSettingsDialogState* state);
     HRESULT GetModuleInfo(QzvModuleInfo* info) const;
+    // The settings record exchanged as status: without a destination the
+    // descriptor becomes {136, 0}; otherwise it must be that (E_INVALIDARG)
+    // and the record is copied out. E_FAIL for a negative kind.
+    HRESULT GetStatus(void* destination, uint32_t descriptor[2], int32_t kind) const;
+    // With kStatusPauseValue the source is one 32-bit value (length 4): low
+    // byte 1 pauses, anything else resumes. With kStatusResetSettings the
+    // settings go back to their defaults. Otherwise a settings record of 136
+    // bytes (E_INVALIDARG for another length or a reserved value) that must
+    // be valid (E_FAIL). Settings are not changed while a file is written.
+    HRESULT SetStatus(const void* source, uint32_t length, uint32_t reserved, uint32_t flags);
     // While paused frames and audio are accepted and dropped.
     void SetPaused(bool paused) { paused_ = paused; }
     bool IsPaused() const { return paused_; }

@@ -1091,15 +1091,26 @@ TEST(QzvFile, PackedYuvFramesAndFieldsMatchTheirRgbPictures) {
             ASSERT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
             EXPECT_EQ(std::memcmp(&before, &p.header, sizeof before), 0);
         }
-        const Picture rgbFrame = MakePicture(64, 48, 0);
-        EXPECT_EQ(writer.WriteVideoFrame(&rgbFrame.header, rgbFrame.pixels.data()), E_INVALIDARG);
-        ASSERT_EQ(writer.CloseWriter(), S_OK);
         EXPECT_EQ(writer.Header().qzv_compression, kCompressionYV12);
-        const std::string rgbPath = WriteFile("rgb-" + std::to_string(fieldMode) + ".qzv", Settings(64, 48, 100, fieldMode, 1), 3, false);
+        QzvHeader onDisk{};
+        std::memcpy(&onDisk, ReadAll(yuvPath).data() + 40, sizeof onDisk);
+        EXPECT_EQ(onDisk.qzv_compression, kCompressionYV12);
+        // An RGB frame then switches the file's format, its headers at once.
+        const Picture rgbFrame = MakePicture(64, 48, 3);
+        ASSERT_EQ(writer.WriteVideoFrame(&rgbFrame.header, rgbFrame.pixels.data()), S_OK);
+        std::memcpy(&onDisk, ReadAll(yuvPath).data() + 40, sizeof onDisk);
+        EXPECT_EQ(onDisk.qzv_compression, 0u);
+        Picture planar = rgbFrame;
+        planar.header.compression = kCompressionYV12;
+        planar.header.bit_count = 12;
+        planar.header.size_image = 64 * 48 * 3 / 2;
+        EXPECT_EQ(writer.WriteVideoFrame(&planar.header, planar.pixels.data()), fieldMode == 0 ? S_OK : E_INVALIDARG);
+        ASSERT_EQ(writer.CloseWriter(), S_OK);
+        const std::string rgbPath = WriteFile("rgb-" + std::to_string(fieldMode) + ".qzv", Settings(64, 48, 100, fieldMode, 1), 4, false);
         Reader yuv(yuvPath), rgb(rgbPath);
         ASSERT_EQ(yuv.opened, S_OK);
         ASSERT_EQ(rgb.opened, S_OK);
-        for (int n = 0; n < 3; ++n) {
+        for (int n = 0; n < 4; ++n) {
             const Picture want = MakePicture(64, 48, n);
             const BitmapInfoHeader* fromRgb = rgb.Frame(n * 40);
             ASSERT_NE(fromRgb, nullptr);
@@ -1107,8 +1118,8 @@ TEST(QzvFile, PackedYuvFramesAndFieldsMatchTheirRgbPictures) {
             const BitmapInfoHeader* fromYuv = yuv.Frame(n * 40);
             ASSERT_NE(fromYuv, nullptr);
             const double yuvLoss = MeanDifference(Bits(fromYuv), want.pixels.data(), want.pixels.size());
-            // Lines of the wrong field would cost more than 1.3.
-            EXPECT_LT(yuvLoss, 1.0) << n;
+            // Lines of the wrong field would cost 1.3 more (frame 3's colours wrap, so JPEG loses more there).
+            EXPECT_LT(yuvLoss, n < 3 ? 1.0 : 2.5) << n;
             EXPECT_LT(yuvLoss, rgbLoss + 0.5) << n;
         }
     }
@@ -1215,6 +1226,38 @@ TEST(QzvWriterControl, SettingsComeFromASourceOrTheDialog) {
     EXPECT_EQ(IsColorFormatSupported(MEDIASUBTYPE_YUY2), S_OK);
     EXPECT_EQ(IsColorFormatSupported(MEDIASUBTYPE_RGB24), S_OK);
     EXPECT_EQ(IsColorFormatSupported(MEDIASUBTYPE_RGB32), S_FALSE);
+}
+
+TEST(QzvWriterControl, StatusExchangesTheSettingsRecordAndPauses) {
+    CJpegVideoExport writer;
+    uint32_t descriptor[2] = {0, 7};
+    ASSERT_EQ(writer.GetStatus(nullptr, descriptor, 0), S_OK);
+    EXPECT_EQ(descriptor[0], 136u);
+    EXPECT_EQ(descriptor[1], 0u);
+    QzvExportSettings record{};
+    EXPECT_EQ(writer.GetStatus(&record, descriptor, -1), E_FAIL);
+    ASSERT_EQ(writer.GetStatus(&record, descriptor, 0), S_OK);
+    EXPECT_EQ(record.width, 640u);
+    descriptor[1] = 1;
+    EXPECT_EQ(writer.GetStatus(&record, descriptor, 0), E_INVALIDARG);
+
+    record.width = 720;
+    record.height = 576;
+    EXPECT_EQ(writer.SetStatus(&record, 136, 1, 0), E_INVALIDARG);
+    EXPECT_EQ(writer.SetStatus(&record, 120, 0, 0), E_INVALIDARG);
+    ASSERT_EQ(writer.SetStatus(&record, 136, 0, 0), S_OK);
+    EXPECT_EQ(writer.Settings().width, 720u);
+    record.frameRate = 0;
+    EXPECT_EQ(writer.SetStatus(&record, 136, 0, 0), E_FAIL);
+    ASSERT_EQ(writer.SetStatus(nullptr, 0, 0, kStatusResetSettings), S_OK);
+    EXPECT_EQ(writer.Settings().width, 640u);
+
+    const uint32_t pause = 0x101, resume = 0x100;
+    EXPECT_EQ(writer.SetStatus(&pause, 2, 0, kStatusPauseValue), E_FAIL);
+    ASSERT_EQ(writer.SetStatus(&pause, 4, 0, kStatusPauseValue), S_OK);
+    EXPECT_TRUE(writer.IsPaused());
+    ASSERT_EQ(writer.SetStatus(&resume, 4, 0, kStatusPauseValue), S_OK);
+    EXPECT_FALSE(writer.IsPaused());
 }
 
 TEST(QzvWriterControl, ModuleInfoFillsWhatTheMaskAsks) {
