@@ -9,6 +9,7 @@
 
 #include "core/log/logger.h"
 #include "core/text/round_to_int.h"
+#include "engine/video/export/export_values.h"
 #include "engine/video/qzv/qzv_writer.h"
 #include "platform/base/media_subtypes.h"
 
@@ -180,6 +181,61 @@ HRESULT CJpegVideoExport::SetStatus(const void* source, uint32_t length, uint32_
     QzvExportSettings record;
     std::memcpy(&record, source, sizeof record);
     return SetSettings(record);
+}
+
+HRESULT CJpegVideoExport::GetSettings(QzvSettingExchange* record, uint32_t request) {
+    if (record == nullptr) return E_POINTER;
+    const uint32_t settingClass = request & 0xFFF00u;
+    const uint32_t operation = request & 0xFFu;
+    if (operation != kSettingCheck && operation != kSettingRead && operation != kSettingStore) return E_FAIL;
+    record->settingClass = settingClass;
+    if (settingClass == kSettingNone) {
+        if (operation == kSettingStore) return E_FAIL;
+        record->value1 = record->value2 = 0;
+        record->number = 0;
+        return S_OK;
+    }
+    QzvExportSettings s = settings_;
+    switch (settingClass) {
+        case kSettingSize:
+            if (operation == kSettingRead) {
+                record->value1 = static_cast<int32_t>(s.width);
+                record->value2 = static_cast<int32_t>(s.height);
+                return S_OK;
+            }
+            if (video_export::IsInvalidExportSize(record->value1, record->value2)) return S_FALSE;
+            s.width = static_cast<uint32_t>(record->value1);
+            s.height = static_cast<uint32_t>(record->value2);
+            break;
+        case kSettingFrameRate:
+        case kSettingAspectRatio: {
+            double& value = settingClass == kSettingFrameRate ? s.frameRate : s.aspectRatio;
+            if (operation == kSettingRead) {
+                record->number = value;
+                return S_OK;
+            }
+            if (settingClass == kSettingFrameRate ? video_export::IsInvalidFrameRate(record->number)
+                                                  : video_export::IsInvalidAspectRatio(record->number))
+                return S_FALSE;
+            value = record->number;
+            break;
+        }
+        case kSettingAudioMode:
+        case kSettingFieldMode: {
+            uint32_t& value = settingClass == kSettingAudioMode ? s.audioMode : s.fieldMode;
+            if (operation == kSettingRead) {
+                record->value1 = static_cast<int32_t>(value);
+                return S_OK;
+            }
+            if (record->value1 < 0 || record->value1 > (settingClass == kSettingAudioMode ? 1 : 2)) return S_FALSE;
+            value = static_cast<uint32_t>(record->value1);
+            break;
+        }
+        default:
+            return E_FAIL;
+    }
+    if (operation == kSettingCheck) return S_OK;
+    return SetSettings(s);
 }
 
 HRESULT CJpegVideoExport::GetModuleInfo(QzvModuleInfo* info) const {

@@ -77,6 +77,21 @@ struct QzvModuleInfo {
 inline constexpr uint32_t kStatusPauseValue = 2;
 inline constexpr uint32_t kStatusResetSettings = 0x100000;
 
+// One setting exchanged with the export's configuration by GetSettings.
+inline constexpr uint32_t kSettingSize = 256;         // value1 × value2
+inline constexpr uint32_t kSettingFrameRate = 512;    // number
+inline constexpr uint32_t kSettingAspectRatio = 1024; // number
+inline constexpr uint32_t kSettingAudioMode = 2048;   // value1: 0 with audio, 1 video only
+inline constexpr uint32_t kSettingFieldMode = 4096;   // value1: 0 to 2
+inline constexpr uint32_t kSettingNone = 8192;        // nothing to set: reads give zeros
+inline constexpr uint32_t kSettingCheck = 1, kSettingRead = 8, kSettingStore = 16;
+struct QzvSettingExchange {
+    uint32_t settingClass = 0;
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+    double number = 0;
+};
+
 // The settings dialog's state record: which optional parts it shows.
 struct QzvSettingsDialogState {
     uint32_t size = 20;
@@ -192,6 +207,13 @@ public:
     // bytes (E_INVALIDARG for another length or a reserved value) that must
     // be valid (E_FAIL). Settings are not changed while a file is written.
     HRESULT SetStatus(const void* source, uint32_t length, uint32_t reserved, uint32_t flags);
+    // One setting by class (`request` & 0xFFF00) and operation (the low
+    // byte): kSettingCheck answers S_OK for a valid value in the record and
+    // S_FALSE for an invalid one, kSettingRead fills the record, and
+    // kSettingStore checks and takes the value (S_FALSE, nothing taken, when
+    // invalid; E_FAIL while writing). The class is written into the record.
+    // E_FAIL for another class or operation, E_POINTER without a record.
+    HRESULT GetSettings(QzvSettingExchange* record, uint32_t request);
     // While paused frames and audio are accepted and dropped.
     void SetPaused(bool paused) { paused_ = paused; }
     bool IsPaused() const { return paused_; }

@@ -1260,6 +1260,52 @@ TEST(QzvWriterControl, StatusExchangesTheSettingsRecordAndPauses) {
     EXPECT_FALSE(writer.IsPaused());
 }
 
+TEST(QzvWriterControl, SingleSettingsAreCheckedReadAndStored) {
+    CJpegVideoExport writer;
+    QzvSettingExchange x;
+    ASSERT_EQ(writer.GetSettings(&x, kSettingSize | kSettingRead), S_OK);
+    EXPECT_EQ(x.settingClass, kSettingSize);
+    EXPECT_EQ(x.value1, 640);
+    EXPECT_EQ(x.value2, 480);
+    struct Case {
+        uint32_t request;
+        int32_t value1, value2;
+        double number;
+        HRESULT result;
+    };
+    const Case cases[] = {
+        {kSettingSize | kSettingCheck, 722, 576, 0, S_FALSE},
+        {kSettingSize | kSettingStore, 720, 576, 0, S_OK},
+        {kSettingFrameRate | kSettingStore, 0, 0, 100.5, S_FALSE},
+        {kSettingFrameRate | kSettingStore, 0, 0, 50.0, S_OK},
+        {kSettingAspectRatio | kSettingCheck, 0, 0, 0.05, S_FALSE},
+        {kSettingAspectRatio | kSettingStore, 0, 0, 16.0 / 9.0, S_OK},
+        {kSettingAudioMode | kSettingStore, 2, 0, 0, S_FALSE},
+        {kSettingAudioMode | kSettingStore, 1, 0, 0, S_OK},
+        {kSettingFieldMode | kSettingCheck, 3, 0, 0, S_FALSE},
+        {kSettingFieldMode | kSettingStore, 2, 0, 0, S_OK},
+        {kSettingNone | kSettingRead, 5, 6, 7.0, S_OK},
+        {0x8000 | kSettingRead, 0, 0, 0, E_FAIL},
+        {kSettingSize | 2, 0, 0, 0, E_FAIL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        QzvSettingExchange record{0, c.value1, c.value2, c.number};
+        EXPECT_EQ(writer.GetSettings(&record, c.request), c.result);
+    }
+    const QzvExportSettings& s = writer.Settings();
+    EXPECT_EQ(s.width, 720u);
+    EXPECT_EQ(s.frameRate, 50.0);
+    EXPECT_EQ(s.aspectRatio, 16.0 / 9.0);
+    EXPECT_EQ(s.audioMode, 1u);
+    EXPECT_EQ(s.fieldMode, 2u);
+    QzvSettingExchange none{0, 5, 6, 7.0};
+    ASSERT_EQ(writer.GetSettings(&none, kSettingNone | kSettingCheck), S_OK);
+    EXPECT_EQ(none.value1, 0);
+    EXPECT_EQ(none.number, 0.0);
+    EXPECT_EQ(writer.GetSettings(nullptr, kSettingSize | kSettingRead), E_POINTER);
+}
+
 TEST(QzvWriterControl, ModuleInfoFillsWhatTheMaskAsks) {
     CJpegVideoExport writer;
     ASSERT_EQ(writer.SetSettings(Settings(64, 48, 75, 1, 1)), S_OK);
