@@ -13,6 +13,7 @@
 #include "engine/video/export/frame_format_converter.h"
 #include "engine/video/qzv/qzv_frame_table.h"
 #include "engine/video/readers/audio_reader.h"
+#include "engine/video/readers/reader_wrapper.h"
 #include "model/media/file_kinds.h"
 #include "model/thumbnails/thumbnails_dib.h"
 #include "platform/base/hresult.h"
@@ -38,16 +39,31 @@ inline constexpr uint32_t kDeinterlaceOpenFlags =
 // A frame rate that can divide: NaN, infinities and rates ≤ 0 give none.
 bool UsableRate(double rate) { return std::isfinite(rate) && rate > 0.0; }
 
-class QzvStream final : public VideoStream, public IQZBasicAudioReader {
+class QzvStream final : public VideoStream, public IQZBasicAudioReader, public IQZColorFormatSupport {
 public:
-    // One object, one count: the audio face shares the video faces' identity.
+    // One object, one count: the audio and colour format faces share the
+    // video faces' identity.
     HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (out != nullptr && iid == IID_IQZBasicAudioReader) {
-            *out = static_cast<IQZBasicAudioReader*>(this);
+        if (out != nullptr && (iid == IID_IQZBasicAudioReader || iid == IID_IQZColorFormatSupport)) {
+            if (iid == IID_IQZBasicAudioReader)
+                *out = static_cast<IQZBasicAudioReader*>(this);
+            else
+                *out = static_cast<IQZColorFormatSupport*>(this);
             VideoStream::AddRef();
             return S_OK;
         }
         return VideoStream::QueryInterface(iid, out);
+    }
+
+    // RGB24, YV12 and YUY2 can be delivered (S_OK, else S_FALSE); with mode
+    // bit 1 the layout is taken for the frames to come. Widths other than
+    // the file's are not offered: the row length is not used.
+    HRESULT SetColorFormat(GUID subtype, int32_t /*rowLength*/, int32_t, uint32_t mode) override {
+        if (info_ == nullptr || info_->Table() == nullptr) return OLE_E_ADVF;
+        if (subtype != MEDIASUBTYPE_RGB24 && subtype != MEDIASUBTYPE_YV12 && subtype != MEDIASUBTYPE_YUY2) return S_FALSE;
+        if ((mode & 1) != 0)
+            output_ = subtype == MEDIASUBTYPE_YV12 ? kCompressionYV12 : subtype == MEDIASUBTYPE_YUY2 ? kCompressionYUY2 : 0;
+        return S_OK;
     }
     ULONG AddRef() override { return VideoStream::AddRef(); }
     ULONG Release() override { return VideoStream::Release(); }

@@ -29,6 +29,7 @@
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_frames.h"
+#include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/video_frame.h"
 #include "model/arrangement/project_info.h"
@@ -348,6 +349,32 @@ TEST(QzvFile, AudioFaceReadsTheSamplesExactly) {
     EXPECT_EQ(audio->GetInfo(&info, 0), OLE_E_ADVF);
     audio->Release();
     EXPECT_EQ(object->Release(), 0u);
+}
+
+// The layout of the frames can change after the open, as the reader wrapper
+// asks for it frame by frame.
+TEST(QzvFile, ColourFormatIsChosenAfterTheOpen) {
+    const std::string path = WriteFile("colourface.qzv", Settings(32, 32, 90), 2, false);
+    Reader r(path);
+    IQZColorFormatSupport* colour = nullptr;
+    ASSERT_EQ(r.unknown->QueryInterface(IID_IQZColorFormatSupport, reinterpret_cast<void**>(&colour)), S_OK);
+    ASSERT_EQ(r.opened, S_OK);
+    EXPECT_EQ(colour->SetColorFormat(MEDIASUBTYPE_RGB32, 0, 0, 1), S_FALSE);
+    EXPECT_EQ(colour->SetColorFormat(MEDIASUBTYPE_YV12, 0, 0, kColorFormatAsk), S_OK);
+    const BitmapInfoHeader* frame = r.Frame(0);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->biCompression, 0u);  // only asked: still RGB
+    ASSERT_EQ(colour->SetColorFormat(MEDIASUBTYPE_YV12, 0, 0, 1), S_OK);
+    frame = r.Frame(40);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->biCompression, kCompressionYV12);
+    ASSERT_EQ(colour->SetColorFormat(MEDIASUBTYPE_RGB24, 0, 0, 1), S_OK);
+    frame = r.Frame(0);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->biCompression, 0u);
+    r.stream->CloseStream();
+    EXPECT_EQ(colour->SetColorFormat(MEDIASUBTYPE_RGB24, 0, 0, 1), OLE_E_ADVF);
+    colour->Release();
 }
 
 TEST(QzvFile, FieldsAreWovenOrDoubled) {
