@@ -41,7 +41,7 @@ constexpr uint64_t kShortHeaderDataPos = kHeaderDataPos + sizeof(QzvHeader) + 16
 }  // namespace
 
 CJpegVideoExport::~CJpegVideoExport() {
-    if (file_.IsOpen()) CloseWriter();
+    if (file_.IsOpen() || !deferred_.empty()) CloseWriter();
     Reset();
 }
 
@@ -408,9 +408,55 @@ void CJpegVideoExport::DropLastFrame() {
     file_.Truncate(static_cast<int64_t>(from));
 }
 
-HRESULT CJpegVideoExport::CloseWriter() {
-    if (!file_.IsOpen()) return QZV_E_NOT_WRITING;
+void CJpegVideoExport::SetHeaderCounts() {
+    header_.videoFrames = table_.video.size();
+    header_.audioFrames = table_.audio.size();
+    header_.audioLength = table_.AudioLength();
+    uint64_t distance = 0;
+    for (size_t k = 0; k < table_.video.size(); ++k) {
+        const uint64_t next = k + 1 < table_.video.size() ? table_.video[k + 1].position - table_.video[k].position
+                                                          : table_.video[k].size;
+        distance = std::max(distance, next);
+    }
+    if (distance > UINT32_MAX) distance = 0;
+    header_.maxFrameDistance =
+        distance != 0 ? static_cast<uint32_t>(distance) : header_.jpgvh_ulMaxVideoFrameSize + header_.maxAudioChunk;
+}
+
+HRESULT CJpegVideoExport::CloseWithTableDeferred() {
+    InsertStartFrames();
+    if (writeError_ || table_.video.empty()) return CloseWriter();
     HRESULT result = S_OK;
+    if (file_.Seek(static_cast<int64_t>(writePos_)) < 0 || !plat::R64AscendList(&file_, frames_)) result = E_FAIL;
+    header_.tablePosition = writePos_;
+    SetHeaderCounts();
+    if (::fdatasync(file_.Fd()) != 0) result = E_FAIL;
+    if (levels_ != nullptr) levels_->CloseSubFile(table_.AudioLength());
+    levels_.reset();
+    // The file keeps its write mark until its table is written.
+    deferred_.push_back({std::move(file_), table_, header_});
+    Reset();
+    return result;
+}
+
+HRESULT CJpegVideoExport::WriteDeferredTables() {
+    HRESULT result = S_OK;
+    for (DeferredFile& d : deferred_) {
+        const std::vector<uint8_t> bytes = TableBytes(d.table, (d.header.flags & kFlagScrambled) != 0);
+        const uint64_t formSize = d.header.tablePosition + bytes.size() - 24;
+        if (!WriteAt(d.file, bytes.data(), bytes.size(), d.header.tablePosition) ||
+            !WriteAt(d.file, &formSize, sizeof formSize, 8) || !WriteAt(d.file, &d.header, sizeof d.header, kHeaderDataPos) ||
+            !WriteAt(d.file, &d.header, kShortHeaderSize, kShortHeaderDataPos) || ::fdatasync(d.file.Fd()) != 0)
+            result = E_FAIL;
+        d.file.Close();
+    }
+    deferred_.clear();
+    return result;
+}
+
+HRESULT CJpegVideoExport::CloseWriter() {
+    HRESULT result = WriteDeferredTables();
+    if (!file_.IsOpen()) return result == S_OK ? QZV_E_NOT_WRITING : result;
     const auto fail = [&result](HRESULT hr) {
         if (result == S_OK) result = hr;
     };
@@ -433,21 +479,7 @@ HRESULT CJpegVideoExport::CloseWriter() {
                 DropLastFrame();
             }
         }
-        if (written) {
-            header_.videoFrames = table_.video.size();
-            header_.audioFrames = table_.audio.size();
-            header_.audioLength = table_.AudioLength();
-            uint64_t distance = 0;
-            for (size_t k = 0; k < table_.video.size(); ++k) {
-                const uint64_t next = k + 1 < table_.video.size()
-                                          ? table_.video[k + 1].position - table_.video[k].position
-                                          : table_.video[k].size;
-                distance = std::max(distance, next);
-            }
-            if (distance > UINT32_MAX) distance = 0;
-            header_.maxFrameDistance = distance != 0 ? static_cast<uint32_t>(distance)
-                                                     : header_.jpgvh_ulMaxVideoFrameSize + header_.maxAudioChunk;
-        }
+        if (written) SetHeaderCounts();
     }
     if (file_.Seek(static_cast<int64_t>(writePos_)) < 0 || !plat::R64AscendList(&file_, form_)) fail(E_FAIL);
     if (!RewriteHeaders()) fail(E_FAIL);
@@ -518,7 +550,7 @@ HRESULT CJpegVideoExport::SplitNow() {
     const int64_t prevPos = prevPos_;
     std::vector<std::string> files = files_;
     const video_export::CExportFileSplitter splitter = splitter_;
-    if (const HRESULT hr = CloseWriter(); result == S_OK) result = hr;
+    if (const HRESULT hr = deferTables_ ? CloseWithTableDeferred() : CloseWriter(); result == S_OK) result = hr;
     if (next.empty()) return E_FAIL;
     if (const HRESULT hr = InitWriter(next, settings, compression); hr != S_OK) return hr;
     files.push_back(next);

@@ -177,6 +177,11 @@ public:
     // file is still finished (the tail audio dropped), the writer is left
     // without a file and the error is the result.
     HRESULT SplitNow();
+    // Files finished by a split from now on get their tables at the next
+    // CloseWriter (or when the writer is destroyed), not at the split: a
+    // capture is not held up by them. Until then they stay marked as being
+    // written. A file with a write error is finished at once.
+    void SetDeferSplitTables(bool defer) { deferTables_ = defer; }
     // The files written since InitWriter, the first one first.
     const std::vector<std::string>& Files() const { return files_; }
 
@@ -238,6 +243,9 @@ private:
     HRESULT SplitIfDue();
     void InsertStartFrames();
     bool JitterDrops(int unit, int64_t* position, int64_t* step);
+    void SetHeaderCounts();
+    HRESULT CloseWithTableDeferred();
+    HRESULT WriteDeferredTables();
     bool CutAudioAtVideoEnd(std::vector<uint8_t>* moved, uint64_t* movedStart);
     void Reset();
 
@@ -259,6 +267,13 @@ private:
     std::vector<std::string> files_;
     uint32_t pictureCompression_ = 0;  // of the frames the caller gives
     bool wantLevels_ = false;
+    bool deferTables_ = false;
+    struct DeferredFile {
+        plat::File file;
+        CQZVFrameTable table;
+        QzvHeader header;  // with its counts and the table's position
+    };
+    std::vector<DeferredFile> deferred_;
     bool paused_ = false;
     int prevUnit_ = 0;  // 0 before the first frame of a write
     int64_t prevPos_ = 0;

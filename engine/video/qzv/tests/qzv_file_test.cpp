@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -976,6 +977,42 @@ TEST(QzvFile, FilesSplitAtTheSizeLimitKeepEveryFrame) {
         ASSERT_EQ(writer.Splitter().GetFileInfo(k, &value, name, &length), S_OK);
         EXPECT_EQ(name, writer.Files()[k]);
     }
+}
+
+// Tables of split files written at the close give the same files as tables
+// written at each split; until then the files read as captures in progress.
+TEST(QzvFile, SplitTablesCanWaitForTheClose) {
+    const auto write = [](const std::string& name, bool defer, const std::function<void(CJpegVideoExport&)>& before) {
+        for (const char* suffix : {"_001", "_002"}) ::unlink(TempName(name + suffix + ".qzv").c_str());
+        CJpegVideoExport writer;
+        writer.SetDeferSplitTables(defer);
+        EXPECT_EQ(writer.InitWriter(TempName(name + ".qzv"), Settings(32, 32, 80)), S_OK);
+        for (int n = 0; n < 6; ++n) {
+            const Picture p = MakePicture(32, 32, n);
+            EXPECT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
+            const auto pcm = Samples(1764 + 100 * static_cast<uint32_t>(n), 0);
+            EXPECT_EQ(writer.WriteAudioBuffer(pcm.data(), static_cast<uint32_t>(pcm.size())), S_OK);
+            if (n == 1 || n == 3) EXPECT_EQ(writer.SplitNow(), S_OK);
+        }
+        before(writer);
+        EXPECT_EQ(writer.CloseWriter(), S_OK);
+        return writer.Files();
+    };
+    const auto direct = write("direct", false, [](CJpegVideoExport&) {});
+    const auto waited = write("waited", true, [](CJpegVideoExport&) {
+        Reader r(TempName("waited.qzv"));
+        ASSERT_EQ(r.opened, S_OK);
+        EXPECT_EQ(r.Info().formatFlags & kFormatCaptureFile, kFormatCaptureFile);
+        QzvHeader header{};
+        std::memcpy(&header, ReadAll(TempName("waited.qzv")).data() + 40, sizeof header);
+        EXPECT_EQ(header.tablePosition, kUnfinishedTablePosition);
+    });
+    ASSERT_EQ(direct.size(), 3u);
+    ASSERT_EQ(waited.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(ReadAll(waited[k]), ReadAll(direct[k])) << k;
+    Reader finished(waited[0]);
+    ASSERT_EQ(finished.opened, S_OK);
+    EXPECT_EQ(finished.Info().formatFlags & kFormatCaptureFile, 0u);
 }
 
 // Without audio between them, split files stay within the limit.
