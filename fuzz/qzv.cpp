@@ -23,6 +23,7 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     } opens[] = {{MEDIASUBTYPE_RGB24, 0},
                  {MEDIASUBTYPE_RGB24, VS_OPEN_FIELD},
                  {MEDIASUBTYPE_RGB24, VS_OPEN_INTERPOLATED_FIELD},
+                 {MEDIASUBTYPE_RGB24, VS_OPEN_HALF_HEIGHT_FIELD},
                  {MEDIASUBTYPE_RGB24, VS_OPEN_DEINTERLACE_SECOND | VS_OPEN_OTHER_FIELD_FIRST},
                  {MEDIASUBTYPE_YUY2, 0}};
     for (const auto& open : opens) {

@@ -232,8 +232,9 @@ protected:
         if (*position < 0) return E_INVALIDARG;
         const int64_t frames = info_->Table()->NumVideoFrames();
         // A field a picture, timed by fields, for the doubled and the interpolated field.
-        const bool oneField = (openFlags_ & (VS_OPEN_FIELD | VS_OPEN_INTERPOLATED_FIELD)) != 0 &&
-                              FieldOrder() != VS_OPEN_PROGRESSIVE;
+        const bool oneField =
+            (openFlags_ & (VS_OPEN_FIELD | VS_OPEN_HALF_HEIGHT_FIELD | VS_OPEN_INTERPOLATED_FIELD)) != 0 &&
+            FieldOrder() != VS_OPEN_PROGRESSIVE;
         // Frame (or field) shown at the position; past the end the last one.
         const double rate = UsableRate(header_.frameRate) ? header_.frameRate * (oneField ? 2.0 : 1.0) : 0.0;
         const int64_t steps = oneField ? frames * 2 : frames;
@@ -254,8 +255,9 @@ protected:
             yuvFailed_ = true;
         }
         const bool deinterlace = (openFlags_ & kDeinterlaceOpenFlags) != 0;
-        const bool ok = FieldOrder() == VS_OPEN_PROGRESSIVE ? DecodeWhole()
-                        : deinterlace                       ? DecodeInterpolated(step)
+        const bool ok = FieldOrder() == VS_OPEN_PROGRESSIVE                   ? DecodeWhole()
+                        : (openFlags_ & VS_OPEN_HALF_HEIGHT_FIELD) != 0 ? DecodeHalfHeight(step)
+                        : deinterlace                                   ? DecodeInterpolated(step)
                         : oneField                          ? DecodeFields(static_cast<int>(step % 2))
                                                             : DecodeFields(-1);
         if (!ok) return E_FAIL;
@@ -409,16 +411,46 @@ private:
 
     // Both fields woven (field < 0), or the field given (0 the first in
     // time) on its own lines, doubled onto the other field's unless told not to.
-    bool DecodeFields(int field, bool doubled = true) {
+    // The JPEG data of both fields of the loaded chunk: "FLDA", then "FLDB",
+    // each with a length that is not 0 and lies inside the chunk.
+    bool FieldData(const uint8_t** dataA, uint32_t* lengthA, const uint8_t** dataB, uint32_t* lengthB) const {
         const uint8_t* data = chunk_.data() + 16;
         const size_t size = chunk_.size() - 16;
-        uint32_t lengthA = 0, lengthB = 0;
         if (size < 8 || std::memcmp(data, "FLDA", 4) != 0) return false;
-        std::memcpy(&lengthA, data + 4, 4);
-        if (lengthA == 0 || lengthA > size - 8 || size - 8 - lengthA < 8 || std::memcmp(data + 8 + lengthA, "FLDB", 4) != 0)
+        std::memcpy(lengthA, data + 4, 4);
+        if (*lengthA == 0 || *lengthA > size - 8 || size - 8 - *lengthA < 8 ||
+            std::memcmp(data + 8 + *lengthA, "FLDB", 4) != 0)
             return false;
-        std::memcpy(&lengthB, data + 12 + lengthA, 4);
-        if (lengthB == 0 || lengthB > size - 16 - lengthA) return false;
+        std::memcpy(lengthB, data + 12 + *lengthA, 4);
+        if (*lengthB == 0 || *lengthB > size - 16 - *lengthA) return false;
+        *dataA = data + 8;
+        *dataB = data + 16 + *lengthA;
+        return true;
+    }
+
+    // One field as a picture of half the height (the taller half for an odd
+    // height): the field on lines 1, 3, 5 … (from the top) for
+    // VS_OPEN_DEINTERLACE_SECOND, on lines 0, 2, 4 … for
+    // VS_OPEN_DEINTERLACE_FIRST, else the one shown at the step.
+    bool DecodeHalfHeight(int64_t step) {
+        const uint8_t *dataA = nullptr, *dataB = nullptr;
+        uint32_t lengthA = 0, lengthB = 0;
+        if (!FieldData(&dataA, &lengthA, &dataB, &lengthB)) return false;
+        const int parityA = FieldOrder() == VS_OPEN_OTHER_FIELD_FIRST ? 1 : 0;
+        int which = static_cast<int>(step % 2);
+        if ((openFlags_ & VS_OPEN_DEINTERLACE_SECOND) != 0) which = parityA == 1 ? 0 : 1;
+        if ((openFlags_ & VS_OPEN_DEINTERLACE_FIRST) != 0) which = parityA == 0 ? 0 : 1;
+        const img::MemJpegDibHeader* dib =
+            Decode(which == 0 ? dataA : dataB, which == 0 ? lengthA : lengthB, (height_ + 1) / 2);
+        if (dib == nullptr) return false;
+        shown_ = reinterpret_cast<BitmapInfoHeader*>(const_cast<img::MemJpegDibHeader*>(dib));
+        return true;
+    }
+
+    bool DecodeFields(int field, bool doubled = true) {
+        const uint8_t *dataA = nullptr, *dataB = nullptr;
+        uint32_t lengthA = 0, lengthB = 0;
+        if (!FieldData(&dataA, &lengthA, &dataB, &lengthB)) return false;
         const int32_t lines = (height_ + 1) / 2;
         const int64_t rowBytes = DibRowBytes(width_, 24);
         shown_ = reinterpret_cast<BitmapInfoHeader*>(picture_.data());
@@ -427,7 +459,7 @@ private:
         const int parityA = FieldOrder() == VS_OPEN_OTHER_FIELD_FIRST ? 1 : 0;
         for (int which = 0; which < 2; ++which) {
             if (field >= 0 && which != field) continue;
-            const uint8_t* jpeg = which == 0 ? data + 8 : data + 16 + lengthA;
+            const uint8_t* jpeg = which == 0 ? dataA : dataB;
             const img::MemJpegDibHeader* dib = Decode(jpeg, which == 0 ? lengthA : lengthB, lines);
             if (dib == nullptr) return false;
             const uint8_t* from = reinterpret_cast<const uint8_t*>(dib) + sizeof *dib;

@@ -3,7 +3,8 @@
 // bottom-up bitmap (whole frames, woven fields, one field doubled with
 // the open flag VS_OPEN_FIELD, or one field with the other interpolated
 // with VS_OPEN_INTERPOLATED_FIELD, VS_OPEN_DEINTERLACE_SECOND or
-// VS_OPEN_DEINTERLACE_FIRST) and the PCM audio by sample range. It is the
+// VS_OPEN_DEINTERLACE_FIRST, or one field at half the height with
+// VS_OPEN_HALF_HEIGHT_FIELD) and the PCM audio by sample range. It is the
 // reader class of the import table's QZV row. Opened for "YV12" or "YUY2",
 // whole frames come in that layout (top row first) straight from the
 // decoder; fields, and files the decoder cannot serve so, stay RGB24.

@@ -445,6 +445,24 @@ TEST(QzvFile, OneFieldIsKeptAndTheOtherInterpolated) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.flags << " at " << c.ms);
+        // The same field alone at half the height: its lines are every second line of the picture.
+        {
+            Reader half(path, c.flags | VS_OPEN_HALF_HEIGHT_FIELD);
+            ASSERT_EQ(half.opened, S_OK);
+            const BitmapInfoHeader* got = half.Frame(c.ms);
+            ASSERT_NE(got, nullptr);
+            ASSERT_EQ(got->biHeight, 16);
+            ASSERT_EQ(got->biWidth, 32);
+            const Picture full = FieldsPicture(c.frame, 60, 0);
+            const int row = 32 * 3;
+            const int parity = c.green == 60 ? 1 : 0;
+            std::vector<uint8_t> lines;
+            for (int i = 15; i >= 0; --i) {
+                const uint8_t* from = full.pixels.data() + (31 - (2 * i + parity)) * row;
+                lines.insert(lines.end(), from, from + row);
+            }
+            EXPECT_LT(MeanDifference(Bits(got), lines.data(), lines.size()), 2.0);
+        }
         Reader r(path, c.flags);
         ASSERT_EQ(r.opened, S_OK);
         const BitmapInfoHeader* got = r.Frame(c.ms);
