@@ -122,6 +122,7 @@ HRESULT CJpegVideoExport::InitWriter(const std::string& path, const QzvExportSet
             levels_ = std::make_unique<video_export::CSubFileWriter>();
             levels_->OpenSubFile(MakeChannelDataFileName(path));
             levels_->SetChannels(settings.audioFormat.channels);
+            if (levelSink_ != nullptr) levels_->SetStatusSink(levelSink_);
         } else {
             TraceLine("QZV writer: no level file for %u-bit audio in %s", settings.audioFormat.bitsPerSample, path.c_str());
         }

@@ -860,6 +860,8 @@ TEST(QzvFile, SplitMovesTheAudioBeyondTheVideoExactly) {
     ::unlink(TempName("split_001.qzv").c_str());
     CJpegVideoExport writer;
     writer.SetWriteLevelFile(true);
+    video_export_test::FakeUserInterface meter;
+    writer.SetLevelStatusSink(&meter);
     ASSERT_EQ(writer.InitWriter(path, Settings(32, 32, 80)), S_OK);
     uint32_t sample = 0;
     const auto frame = [&](int n, uint32_t samples) {
@@ -903,6 +905,8 @@ TEST(QzvFile, SplitMovesTheAudioBeyondTheVideoExactly) {
     EXPECT_EQ(LevelFile(TempName("split_001_qzv.H0")),
               ExpectedLevels(std::vector<uint8_t>(all.begin() + 4 * 1764 * 4, all.end()), 10000 + 1764));
     EXPECT_EQ(LevelFile(TempName("split_001_qzv.H0")).size(), (10000u + 1764u) / 128 * 2);
+    // The meter saw a peak for every block measured, in both files.
+    EXPECT_EQ(meter.messages.size(), (4u * 1764 + 10000) / 128 + (10000u + 1764) / 128);
 }
 
 // Captured frames by their clock numbers: lost frames repeat the picture
