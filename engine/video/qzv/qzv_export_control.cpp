@@ -18,6 +18,7 @@ namespace qzv {
 namespace {
 
 std::atomic<QzvSettingsDialogRunner> g_dialogRunner{nullptr};
+std::atomic<QzvExternalPreview> g_externalPreview{nullptr};
 
 // Units per second of the time units; 0 for the frame units and unknown ones.
 double UnitsPerSecond(int unit) {
@@ -94,6 +95,13 @@ int64_t FramesToSamples(int64_t frames, double frameRate, uint32_t sampleRate, d
 }
 
 void SetQzvSettingsDialogRunner(QzvSettingsDialogRunner runner) { g_dialogRunner.store(runner); }
+void SetQzvExternalPreview(QzvExternalPreview preview) { g_externalPreview.store(preview); }
+
+HRESULT CJpegVideoExport::ShowExternalPreview() const {
+    if (!IsWriting() || files_.empty()) return E_FAIL;
+    const QzvExternalPreview preview = g_externalPreview.load();
+    return preview != nullptr ? preview(files_.back()) : E_NOTIMPL;
+}
 
 void DescribeQzvExport(const QzvExportSettings& s, char* destination, size_t size) {
     if (destination == nullptr || size == 0) return;

@@ -107,6 +107,12 @@ static_assert(sizeof(QzvSettingsDialogState) == 20);
 using QzvSettingsDialogRunner = int (*)(QzvExportSettings* settings, const QzvSettingsDialogState& state);
 void SetQzvSettingsDialogRunner(QzvSettingsDialogRunner runner);
 
+// The export framework's external preview of a file being written (the
+// host opens it in a viewer). Without one the preview is not available
+// (E_NOTIMPL).
+using QzvExternalPreview = HRESULT (*)(const std::string& path);
+void SetQzvExternalPreview(QzvExternalPreview preview);
+
 // "QZV Export: …" with the video and audio parts of the settings, cut to `size`.
 void DescribeQzvExport(const QzvExportSettings& settings, char* destination, size_t size);
 // 0 for RGB24, YV12 and YUY2 frames, else 1.
@@ -204,6 +210,9 @@ public:
     // both correction boxes are hidden.
     HRESULT ShowSettingsDialog(const QzvSettingsDialogState* state);
     HRESULT GetModuleInfo(QzvModuleInfo* info) const;
+    // The current file in the external preview: its result, E_FAIL while no
+    // file is written.
+    HRESULT ShowExternalPreview() const;
     // The settings record exchanged as status: without a destination the
     // descriptor becomes {136, 0}; otherwise it must be that (E_INVALIDARG)
     // and the record is copied out. E_FAIL for a negative kind.

@@ -1392,6 +1392,32 @@ TEST(QzvWriterControl, SingleSettingsAreCheckedReadAndStored) {
     EXPECT_EQ(writer.GetSettings(nullptr, kSettingSize | kSettingRead), E_POINTER);
 }
 
+std::vector<std::string> g_previewed;
+HRESULT Preview(const std::string& path) {
+    g_previewed.push_back(path);
+    return S_OK;
+}
+
+TEST(QzvWriterControl, ExternalPreviewShowsTheFileBeingWritten) {
+    CJpegVideoExport writer;
+    EXPECT_EQ(writer.ShowExternalPreview(), E_FAIL);
+    const std::string path = TempName("preview.qzv");
+    ::unlink(TempName("preview_001.qzv").c_str());
+    ASSERT_EQ(writer.InitWriter(path, Settings(32, 32, 80)), S_OK);
+    EXPECT_EQ(writer.ShowExternalPreview(), E_NOTIMPL);  // no viewer: not available
+    SetQzvExternalPreview(Preview);
+    g_previewed.clear();
+    const Picture p = MakePicture(32, 32, 0);
+    ASSERT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
+    EXPECT_EQ(writer.ShowExternalPreview(), S_OK);
+    ASSERT_EQ(writer.SplitNow(), S_OK);
+    EXPECT_EQ(writer.ShowExternalPreview(), S_OK);
+    SetQzvExternalPreview(nullptr);
+    EXPECT_EQ(g_previewed, (std::vector<std::string>{path, TempName("preview_001.qzv")}));
+    ASSERT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
+    EXPECT_EQ(writer.CloseWriter(), S_OK);
+}
+
 TEST(QzvWriterControl, ModuleInfoFillsWhatTheMaskAsks) {
     CJpegVideoExport writer;
     ASSERT_EQ(writer.SetSettings(Settings(64, 48, 75, 1, 1)), S_OK);
