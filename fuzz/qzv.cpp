@@ -20,7 +20,12 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     const struct {
         GUID subtype;
         uint32_t flags;
-    } opens[] = {{MEDIASUBTYPE_RGB24, 0}, {MEDIASUBTYPE_RGB24, VS_OPEN_FIELD}, {MEDIASUBTYPE_YUY2, 0}};
+    } opens[] = {{MEDIASUBTYPE_RGB24, 0},
+                 {MEDIASUBTYPE_RGB24, VS_OPEN_FIELD},
+                 {MEDIASUBTYPE_RGB24, VS_OPEN_INTERPOLATED_FIELD},
+                 {MEDIASUBTYPE_RGB24, VS_OPEN_HALF_HEIGHT_FIELD},
+                 {MEDIASUBTYPE_RGB24, VS_OPEN_DEINTERLACE_SECOND | VS_OPEN_OTHER_FIELD_FIRST},
+                 {MEDIASUBTYPE_YUY2, 0}};
     for (const auto& open : opens) {
         IUnknown* object = CreateQzvStreamReader();
         auto* stream = QueryFace<IQZVideoStream>(object, IID_IQZVideoStream);
@@ -50,24 +55,28 @@ static int FuzzOne(const uint8_t* data, size_t size) {
 }
 
 // Small files by the program's own writer: whole frames with audio, fields,
-// video only, scrambled, and one cut where its table began (rebuilt by the scan).
+// video only, scrambled, fields from packed YUV, and one cut where its table
+// began (rebuilt by the scan).
 static std::vector<std::string> FuzzSeeds() {
     std::vector<std::string> seeds;
     const std::string path = fuzz::TempFolder() + "/seed.qzv";
-    for (uint32_t mode = 0; mode < 4; ++mode) {
+    for (uint32_t mode = 0; mode < 5; ++mode) {
         qzv::QzvExportSettings s = qzv::DefaultExportSettings();
         s.width = 16;
-        s.height = 8;
+        s.height = 16;
         s.quality = 50;
-        s.fieldMode = mode == 1 ? 2 : 0;
+        s.fieldMode = mode == 1 ? 2 : mode == 4 ? 1 : 0;
+        const bool packed = mode == 4;
         s.audioMode = mode == 2 ? 1 : 0;
         s.audioFormat = {1, 1, 8000, 8000, 1, 8, 0};
         qzv::CJpegVideoExport writer;
         writer.SetScrambled(mode == 3);
-        if (writer.InitWriter(path, s) != S_OK) continue;
-        const int row = (16 * 3 + 3) & ~3;
-        std::vector<uint8_t> pixels(static_cast<size_t>(row * 8));
-        const vidcraft::image::MemJpegDibHeader header{40, 16, 8, 1, 24, 0, static_cast<uint32_t>(pixels.size()), 0, 0, 0, 0};
+        if (writer.InitWriter(path, s, packed ? qzv::kCompressionYUY2 : 0) != S_OK) continue;
+        const int row = packed ? 16 * 2 : (16 * 3 + 3) & ~3;
+        std::vector<uint8_t> pixels(static_cast<size_t>(row * 16));
+        const vidcraft::image::MemJpegDibHeader header{
+            40, 16, 16, 1, static_cast<uint16_t>(packed ? 16 : 24), packed ? qzv::kCompressionYUY2 : 0,
+            static_cast<uint32_t>(pixels.size()), 0, 0, 0, 0};
         const std::vector<uint8_t> samples(320, 0x80);
         for (int n = 0; n < 3; ++n) {
             for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * (n + 3));

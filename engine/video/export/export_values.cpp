@@ -1,5 +1,9 @@
 #include "engine/video/export/export_values.h"
 
+#include <cstdio>
+
+#include "model/records/ntsc_country.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -113,6 +117,66 @@ void FitExportSizeToAspect(int32_t* width, int32_t* height, double* aspectRatio,
         *width = static_cast<int32_t>(w);
     }
     *aspectRatio = static_cast<double>(*width) / *height;
+}
+
+VideoSizeList::VideoSizeList() : VideoSizeList(IsNtscCountry()) {}
+
+VideoSizeList::VideoSizeList(bool ntscCountry) {
+    static constexpr std::pair<int32_t, int32_t> kSmall[] = {{160, 120}, {240, 180}, {320, 240}, {480, 360}, {640, 480}};
+    static constexpr std::pair<int32_t, int32_t> kNtsc[] = {{704, 480}, {720, 480}};
+    static constexpr std::pair<int32_t, int32_t> kPal[] = {{704, 576}, {720, 576}, {768, 576}};
+    static constexpr std::pair<int32_t, int32_t> kLarge[] = {{1280, 720}, {1920, 1080}};
+    const auto add = [this](const auto& list) {
+        for (const auto& [w, h] : list)
+            if (!IsInvalidVideoSize(w, h, 4)) sizes_.emplace_back(w, h);
+    };
+    add(kSmall);
+    if (ntscCountry)
+        add(kNtsc);
+    else
+        add(kPal);
+    add(kLarge);
+}
+
+bool VideoSizeList::GetAt(size_t index, int32_t* width, int32_t* height) const {
+    if (index >= sizes_.size() || width == nullptr || height == nullptr) return false;
+    *width = sizes_[index].first;
+    *height = sizes_[index].second;
+    return true;
+}
+
+bool VideoSizeList::Contains(int32_t width, int32_t height) const {
+    for (const auto& [w, h] : sizes_)
+        if (w == width && h == height) return true;
+    return false;
+}
+
+int CompareVideoSizes(uint32_t a, uint32_t b) {
+    int32_t wa, ha, wb, hb;
+    UnpackVideoSize(a, &wa, &ha);
+    UnpackVideoSize(b, &wb, &hb);
+    if (wa != wb) return wa < wb ? -1 : 1;
+    if (ha != hb) return ha < hb ? -1 : 1;
+    return 0;
+}
+
+void FormatVideoSize(char* text, size_t size, int32_t width, int32_t height) {
+    if (text != nullptr && size > 0) std::snprintf(text, size, "%dx%d", width, height);
+}
+
+void FormatSmallNumber(char* text, size_t size, double value) {
+    if (text == nullptr || size == 0) return;
+    static constexpr struct {
+        double from;
+        const char* format;
+    } kFormats[] = {{0.0099, "%.2f"},     {0.00099, "%.3f"},     {0.000099, "%.4f"},
+                    {0.0000099, "%.5f"}, {0.00000099, "%.6f"}, {0.000000099, "%.7f"}};
+    for (const auto& f : kFormats)
+        if (value >= f.from) {
+            std::snprintf(text, size, f.format, value);
+            return;
+        }
+    std::snprintf(text, size, "%f", value);
 }
 
 }  // namespace video_export

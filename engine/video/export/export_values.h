@@ -3,7 +3,10 @@
 // frame rate, aspect ratio, sample rate) that the export dialogs, the capture
 // settings and the QZV writer share. Pure functions without state.
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace video_export {
 
@@ -35,6 +38,36 @@ bool FixVideoSize(int32_t* width, int32_t* height, int32_t alignment);
 // The export's own size rule: both multiples of 4 within the limits.
 inline bool IsInvalidExportSize(int32_t width, int32_t height) { return IsInvalidVideoSize(width, height, 4); }
 inline bool CorrectExportSize(int32_t* width, int32_t* height) { return FixVideoSize(width, height, 4); }
+
+// The standard sizes valid for the export, smallest first: 160 × 120 up to
+// 640 × 480, the TV sizes of the user's country (704 and 720 × 480 for a
+// 60 Hz country, else 704, 720 and 768 × 576), 1280 × 720 and 1920 × 1080.
+class VideoSizeList {
+public:
+    VideoSizeList();  // for the country of the user's locale
+    explicit VideoSizeList(bool ntscCountry);
+    size_t GetCount() const { return sizes_.size(); }
+    bool GetAt(size_t index, int32_t* width, int32_t* height) const;
+    bool Contains(int32_t width, int32_t height) const;
+
+private:
+    std::vector<std::pair<int32_t, int32_t>> sizes_;
+};
+// A size in one word: the width in the low 16 bits, the height in the high ones.
+inline uint32_t PackVideoSize(int32_t width, int32_t height) {
+    return (static_cast<uint32_t>(width) & 0xFFFFu) | (static_cast<uint32_t>(height) << 16);
+}
+inline void UnpackVideoSize(uint32_t packed, int32_t* width, int32_t* height) {
+    *width = static_cast<int32_t>(packed & 0xFFFFu);
+    *height = static_cast<int32_t>(packed >> 16);
+}
+// -1, 0 or 1 by width first, then height.
+int CompareVideoSizes(uint32_t a, uint32_t b);
+// "%dx%d" into the buffer (cut to its size).
+void FormatVideoSize(char* text, size_t size, int32_t width, int32_t height);
+// A rate with as many decimals as it needs to show its first two digits:
+// "%.2f" from 0.0099 up, then one more per decade down to "%.7f", else "%f".
+void FormatSmallNumber(char* text, size_t size, double value);
 
 // Range checks; NaN is always invalid.
 bool IsInvalidFrameRate(double rate);

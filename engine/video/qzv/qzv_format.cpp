@@ -1,5 +1,9 @@
 #include "engine/video/qzv/qzv_format.h"
 
+#include <climits>
+
+#include "engine/video/export/export_values.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -35,7 +39,9 @@ QzvExportSettings DefaultExportSettings() {
 
 bool IsValidExportSettings(const QzvExportSettings& s) {
     if (s.tag != kExportSettingsTag || s.size != sizeof(QzvExportSettings)) return false;
-    if (s.width < 4 || s.height < 4 || s.width % 4 != 0 || s.height % 4 != 0 || s.width > 4096 || s.height > 4096)
+    // The export's own size rule (multiples of 4, 16 to 9600).
+    if (s.width > INT32_MAX || s.height > INT32_MAX ||
+        video_export::IsInvalidExportSize(static_cast<int32_t>(s.width), static_cast<int32_t>(s.height)))
         return false;
     if (!(s.frameRate >= 0.00001 && s.frameRate <= 100.0)) return false;
     if (!(s.aspectRatio >= 0.1 && s.aspectRatio <= 10.0)) return false;

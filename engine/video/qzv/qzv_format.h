@@ -142,6 +142,7 @@ static_assert(sizeof(ScrambleRecord) == 24);
 #pragma pack(pop)
 
 inline constexpr uint32_t kExportSettingsTag = 1024;
+inline constexpr char kBuildingTableText[] = "Building a frame table";
 inline constexpr uint32_t kScrambleValue = 0x5A3C96E1;
 inline constexpr uint16_t kScrambleStamp[8] = {2004, 6, 2, 1, 0, 0, 0, 0};
 

@@ -1,5 +1,7 @@
 #include "engine/video/qzv/qzv_frame_table.h"
 
+#include <cmath>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -168,16 +170,27 @@ bool ReadHeaderChunks(plat::File* file, QzvHeaderChunks* chunks) {
     return true;
 }
 
-bool BuildTable(plat::File* file, uint64_t framesData, CQZVFrameTable* table) {
+bool BuildTable(plat::File* file, uint64_t framesData, CQZVFrameTable* table,
+                video_export::IQZUserInterfaceCallback* progress) {
     table->video.clear();
     table->audio.clear();
     const int64_t fileSize = file->Size();
     if (fileSize < 24 || framesData == 0) return false;
     const uint64_t end = static_cast<uint64_t>(fileSize);
+    int32_t shown = -1;
+    if (progress != nullptr) progress->OpenProgress(kBuildingTableText, 0, 1000);
     for (uint64_t pos = framesData; pos + 16 <= end;) {
-        char id[8];
+        if (progress != nullptr) {
+            const auto value = static_cast<int32_t>(std::floor(static_cast<double>(pos) * 1000.0 / static_cast<double>(end) + 0.5));
+            if (value != shown) progress->SetProgress(shown = value);
+        }
+        // One read for the chunk header and, for an audio chunk, its audio header.
+        uint8_t head[16 + sizeof(AudioFrameHeader)];
+        const size_t headBytes = end - pos >= sizeof head ? sizeof head : 16;
+        if (!ReadAt(file, head, headBytes, pos)) break;
+        const char* id = reinterpret_cast<const char*>(head);
         uint64_t chunkSize = 0;
-        if (!ReadAt(file, id, 8, pos) || !ReadAt(file, &chunkSize, 8, pos + 8)) break;
+        std::memcpy(&chunkSize, head + 8, 8);
         // A chunk never completed (size 0) or cut off ends the usable frames.
         if (chunkSize == 0 || chunkSize > end - pos - 16 || chunkSize + 16 > UINT32_MAX) break;
         const uint32_t whole = static_cast<uint32_t>(chunkSize + 16);
@@ -185,14 +198,16 @@ bool BuildTable(plat::File* file, uint64_t framesData, CQZVFrameTable* table) {
             table->video.push_back({pos, whole});
         } else if (IdIs(id, kAudioChunk, 8)) {
             AudioFrameHeader audio{};
-            if (chunkSize < sizeof audio || !ReadAt(file, &audio, sizeof audio, pos + 16) || audio.headerSize != 16)
-                break;
+            if (chunkSize < sizeof audio || headBytes < sizeof head) break;
+            std::memcpy(&audio, head + 16, sizeof audio);
+            if (audio.headerSize != 16) break;
             table->audio.push_back({pos, whole, audio.startSample, audio.sampleCount});
         } else {
             break;  // the table chunks, or bytes that are no frame
         }
         pos += whole;
     }
+    if (progress != nullptr) progress->CloseProgress();
     return !table->video.empty();
 }
 

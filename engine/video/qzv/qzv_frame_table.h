@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/video/export/user_interface_callback.h"
 #include "engine/video/qzv/qzv_format.h"
 #include "platform/fs/file.h"
 
@@ -78,8 +79,10 @@ bool ReadHeaderChunks(plat::File* file, QzvHeaderChunks* chunks);
 // Rebuilds the table by scanning the chunks from `framesData`, up to the end
 // of the file, the first table chunk or the first chunk that was cut off or
 // never completed (dropped with everything after it). False when no video
-// frame was found.
-bool BuildTable(plat::File* file, uint64_t framesData, CQZVFrameTable* table);
+// frame was found. With a progress display, the walk shows "Building a frame
+// table" from 0 to 1000 (the share of the file passed).
+bool BuildTable(plat::File* file, uint64_t framesData, CQZVFrameTable* table,
+                video_export::IQZUserInterfaceCallback* progress = nullptr);
 
 // Appends a rebuilt table to a file that lacks one: the file is cut behind
 // its last frame, the frames list and form get their sizes, the tables

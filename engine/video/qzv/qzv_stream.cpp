@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "core/log/logger.h"
+#include "engine/video/export/frame_format_converter.h"
 #include "engine/video/qzv/qzv_frame_table.h"
+#include "engine/video/readers/audio_reader.h"
+#include "engine/video/readers/reader_wrapper.h"
 #include "model/media/file_kinds.h"
 #include "model/thumbnails/thumbnails_dib.h"
 #include "platform/base/hresult.h"
@@ -23,17 +27,94 @@ namespace {
 namespace img = vidcraft::image;
 static_assert(sizeof(img::MemJpegDibHeader) == sizeof(BitmapInfoHeader));
 
-std::atomic<QzvRepairQuestion> g_repairQuestion{nullptr};
+std::atomic<video_export::IQZUserInterfaceCallback*> g_userInterface{nullptr};
 
 bool ReadAt(plat::File& file, void* buffer, size_t size, uint64_t position) {
     return ::pread(file.Fd(), buffer, size, static_cast<off_t>(position)) == static_cast<ssize_t>(size);
 }
 
+inline constexpr uint32_t kDeinterlaceOpenFlags =
+    VS_OPEN_INTERPOLATED_FIELD | VS_OPEN_DEINTERLACE_SECOND | VS_OPEN_DEINTERLACE_FIRST;
+
 // A frame rate that can divide: NaN, infinities and rates ≤ 0 give none.
 bool UsableRate(double rate) { return std::isfinite(rate) && rate > 0.0; }
 
-class QzvStream final : public VideoStream {
+class QzvStream final : public VideoStream, public IQZBasicAudioReader, public IQZColorFormatSupport {
 public:
+    // One object, one count: the audio and colour format faces share the
+    // video faces' identity.
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        if (out != nullptr && (iid == IID_IQZBasicAudioReader || iid == IID_IQZColorFormatSupport)) {
+            if (iid == IID_IQZBasicAudioReader)
+                *out = static_cast<IQZBasicAudioReader*>(this);
+            else
+                *out = static_cast<IQZColorFormatSupport*>(this);
+            VideoStream::AddRef();
+            return S_OK;
+        }
+        return VideoStream::QueryInterface(iid, out);
+    }
+
+    // RGB24, YV12 and YUY2 can be delivered (S_OK, else S_FALSE); with mode
+    // bit 1 the layout is taken for the frames to come. Widths other than
+    // the file's are not offered: the row length is not used.
+    HRESULT SetColorFormat(GUID subtype, int32_t /*rowLength*/, int32_t, uint32_t mode) override {
+        if (info_ == nullptr || info_->Table() == nullptr) return OLE_E_ADVF;
+        if (subtype != MEDIASUBTYPE_RGB24 && subtype != MEDIASUBTYPE_YV12 && subtype != MEDIASUBTYPE_YUY2) return S_FALSE;
+        if ((mode & 1) != 0)
+            output_ = subtype == MEDIASUBTYPE_YV12 ? kCompressionYV12 : subtype == MEDIASUBTYPE_YUY2 ? kCompressionYUY2 : 0;
+        return S_OK;
+    }
+    ULONG AddRef() override { return VideoStream::AddRef(); }
+    ULONG Release() override { return VideoStream::Release(); }
+
+    // The audio face: the file's PCM audio for the audio mixer.
+    HRESULT Probe(const char* path) override {
+        if (path == nullptr) return E_POINTER;
+        if (info_ != nullptr) return info_->Name() == path ? S_OK : E_FAIL;
+        const HRESULT hr = OpenStream(path, GUID_NULL, 0);
+        CloseFile();
+        return hr;
+    }
+    HRESULT Open(const char* path, const AudioOpenParams*, int32_t, IUnknown*) override {
+        if (path == nullptr) return E_POINTER;
+        if (info_ != nullptr && info_->Name() == path) return S_OK;
+        return OpenStream(path, GUID_NULL, openFlags_);
+    }
+    HRESULT Close() override {
+        CloseStream();
+        return S_OK;
+    }
+    HRESULT GetInfo(AudioInfoRecord* info, uint32_t) override {
+        if (info == nullptr) return E_POINTER;
+        const int64_t length = AudioLength();
+        if (info_ == nullptr || !hasAudio_ || length < 0) return OLE_E_ADVF;
+        info->validMask = 63;
+        info->readerKind = 6;
+        info->readerFlags = info_->IsCaptureFile() ? 1 : 0;
+        info->lengthFrames = length;
+        if (length > 0x78000000) {
+            TraceLine("QZV reader: %s has no valid audio length (%lld samples)", info_->Name().c_str(), static_cast<long long>(length));
+            info->lengthFrames = 44100;
+        }
+        static_assert(sizeof(AudioWaveFormat) == sizeof(WaveFormat));
+        std::memcpy(&info->format, &audioFormat_, sizeof info->format);
+        info->hasExtraData = 0;
+        info->extraDataBytes = 0;
+        info->extraData = nullptr;
+        return S_OK;
+    }
+    HRESULT PrepareReading(int32_t, int32_t) override { return info_ != nullptr ? S_OK : VS_E_WRONG_STATE; }
+    HRESULT Read(uint32_t positionLow, uint32_t positionHigh, void* buffer, uint32_t bytes, int32_t) override {
+        if (bytes > static_cast<uint32_t>(INT32_MAX)) return E_INVALIDARG;
+        const auto first = static_cast<int64_t>((uint64_t{positionHigh} << 32) | positionLow);
+        return AudioBuffer(first, static_cast<uint8_t*>(buffer), static_cast<int32_t>(bytes));
+    }
+    HRESULT GetFileInfo(void* record) override {
+        if (record == nullptr || *static_cast<const uint32_t*>(record) == 0) return E_INVALIDARG;
+        return info_ != nullptr && hasAudio_ ? E_NOTIMPL : OLE_E_ADVF;
+    }
+
     HRESULT ProbeFile(const char* path, int32_t* reserved, int32_t* kind) override {
         if (reserved != nullptr) *reserved = 0;
         if (kind != nullptr) *kind = 0;
@@ -49,7 +130,7 @@ public:
 
     HRESULT OpenStream(const char* path, GUID subtype, uint32_t flags) override {
         if (path == nullptr) return E_POINTER;
-        Close();
+        CloseFile();
         if (subtype != MEDIASUBTYPE_RGB24 && subtype != GUID_NULL && subtype != MEDIASUBTYPE_YV12 &&
             subtype != MEDIASUBTYPE_YUY2)
             return E_INVALIDARG;
@@ -69,10 +150,14 @@ public:
             return CloseWith(E_FAIL);
         auto table = std::make_unique<CQZVFrameTable>();
         if (!ReadStoredTable(&info_->FileHandle(), header_, table.get())) {
-            if (!BuildTable(&info_->FileHandle(), chunks.framesData, table.get())) return CloseWith(E_FAIL);
-            const QzvRepairQuestion ask = g_repairQuestion.load();
-            if (!info_->IsCaptureFile() && ask != nullptr && ask(path) &&
-                AppendFrameTableToFile(path, *table, chunks)) {
+            video_export::IQZUserInterfaceCallback* ui = g_userInterface.load();
+            if (!BuildTable(&info_->FileHandle(), chunks.framesData, table.get(), ui)) return CloseWith(E_FAIL);
+            video_export::IQZUserInterfaceCallback2* ask = ui != nullptr ? ui->QueryCallback2() : nullptr;
+            // A capture still being written is never asked about.
+            const int32_t answer =
+                info_->IsCaptureFile() || ask == nullptr ? 1 : ask->Question(video_export::kQuestionRepairQzvFile, 0, 0);
+            if (answer < 0) return CloseWith(E_FAIL);
+            if (answer == 0 && AppendFrameTableToFile(path, *table, chunks)) {
                 // The descriptor saw the file before the cut: open it again.
                 CQZVFileInfo* repaired = CQZVFileInfo::Create(path, plat::kRead);
                 if (repaired == nullptr) return CloseWith(E_FAIL);
@@ -99,7 +184,7 @@ public:
         return S_OK;
     }
     HRESULT CloseStream() override {
-        Close();
+        CloseFile();
         return S_OK;
     }
     HRESULT PrepareReading(int32_t, int32_t, int32_t) override { return info_ != nullptr ? S_OK : VS_E_WRONG_STATE; }
@@ -146,7 +231,10 @@ protected:
         if (info_ == nullptr) return VS_E_WRONG_STATE;
         if (*position < 0) return E_INVALIDARG;
         const int64_t frames = info_->Table()->NumVideoFrames();
-        const bool oneField = (openFlags_ & VS_OPEN_FIELD) != 0 && FieldOrder() != VS_OPEN_PROGRESSIVE;
+        // A field a picture, timed by fields, for the doubled and the interpolated field.
+        const bool oneField =
+            (openFlags_ & (VS_OPEN_FIELD | VS_OPEN_HALF_HEIGHT_FIELD | VS_OPEN_INTERPOLATED_FIELD)) != 0 &&
+            FieldOrder() != VS_OPEN_PROGRESSIVE;
         // Frame (or field) shown at the position; past the end the last one.
         const double rate = UsableRate(header_.frameRate) ? header_.frameRate * (oneField ? 2.0 : 1.0) : 0.0;
         const int64_t steps = oneField ? frames * 2 : frames;
@@ -166,7 +254,10 @@ protected:
             }
             yuvFailed_ = true;
         }
-        const bool ok = FieldOrder() == VS_OPEN_PROGRESSIVE ? DecodeWhole()
+        const bool deinterlace = (openFlags_ & kDeinterlaceOpenFlags) != 0;
+        const bool ok = FieldOrder() == VS_OPEN_PROGRESSIVE                   ? DecodeWhole()
+                        : (openFlags_ & VS_OPEN_HALF_HEIGHT_FIELD) != 0 ? DecodeHalfHeight(step)
+                        : deinterlace                                   ? DecodeInterpolated(step)
                         : oneField                          ? DecodeFields(static_cast<int>(step % 2))
                                                             : DecodeFields(-1);
         if (!ok) return E_FAIL;
@@ -198,10 +289,10 @@ private:
     }
 
     HRESULT CloseWith(HRESULT hr) {
-        Close();
+        CloseFile();
         return hr;
     }
-    void Close() {
+    void CloseFile() {
         if (info_ != nullptr) info_->Release();
         info_ = nullptr;
         img::DestroyMemJpegContext(&jpeg_);
@@ -294,18 +385,72 @@ private:
         return true;
     }
 
+    // One field kept and the other interpolated between its lines: the
+    // field on lines 1, 3, 5 … (from the top) for VS_OPEN_DEINTERLACE_SECOND,
+    // on lines 0, 2, 4 … for VS_OPEN_DEINTERLACE_FIRST, else the one shown at
+    // the step (0 the first in time).
+    bool DecodeInterpolated(int64_t step) {
+        const int parityA = FieldOrder() == VS_OPEN_OTHER_FIELD_FIRST ? 1 : 0;
+        int parity = 0;
+        if ((openFlags_ & VS_OPEN_DEINTERLACE_SECOND) != 0)
+            parity = 1;
+        else if ((openFlags_ & VS_OPEN_DEINTERLACE_FIRST) != 0)
+            parity = 0;
+        else
+            parity = step % 2 == 0 ? parityA : 1 - parityA;
+        if (!DecodeFields(parity == parityA ? 0 : 1, false)) return false;
+        const BitmapInfoHeader target = *shown_;
+        BitmapInfoHeader* out = nullptr;
+        if (converter_.Convert(shown_, &target, &out,
+                               parity == 0 ? video_export::kKeepTopFieldInterpolated
+                                           : video_export::kKeepBottomFieldInterpolated) != S_OK)
+            return false;
+        shown_ = out;
+        return true;
+    }
+
     // Both fields woven (field < 0), or the field given (0 the first in
-    // time) on every line.
-    bool DecodeFields(int field) {
+    // time) on its own lines, doubled onto the other field's unless told not to.
+    // The JPEG data of both fields of the loaded chunk: "FLDA", then "FLDB",
+    // each with a length that is not 0 and lies inside the chunk.
+    bool FieldData(const uint8_t** dataA, uint32_t* lengthA, const uint8_t** dataB, uint32_t* lengthB) const {
         const uint8_t* data = chunk_.data() + 16;
         const size_t size = chunk_.size() - 16;
-        uint32_t lengthA = 0, lengthB = 0;
         if (size < 8 || std::memcmp(data, "FLDA", 4) != 0) return false;
-        std::memcpy(&lengthA, data + 4, 4);
-        if (lengthA == 0 || lengthA > size - 8 || size - 8 - lengthA < 8 || std::memcmp(data + 8 + lengthA, "FLDB", 4) != 0)
+        std::memcpy(lengthA, data + 4, 4);
+        if (*lengthA == 0 || *lengthA > size - 8 || size - 8 - *lengthA < 8 ||
+            std::memcmp(data + 8 + *lengthA, "FLDB", 4) != 0)
             return false;
-        std::memcpy(&lengthB, data + 12 + lengthA, 4);
-        if (lengthB == 0 || lengthB > size - 16 - lengthA) return false;
+        std::memcpy(lengthB, data + 12 + *lengthA, 4);
+        if (*lengthB == 0 || *lengthB > size - 16 - *lengthA) return false;
+        *dataA = data + 8;
+        *dataB = data + 16 + *lengthA;
+        return true;
+    }
+
+    // One field as a picture of half the height (the taller half for an odd
+    // height): the field on lines 1, 3, 5 … (from the top) for
+    // VS_OPEN_DEINTERLACE_SECOND, on lines 0, 2, 4 … for
+    // VS_OPEN_DEINTERLACE_FIRST, else the one shown at the step.
+    bool DecodeHalfHeight(int64_t step) {
+        const uint8_t *dataA = nullptr, *dataB = nullptr;
+        uint32_t lengthA = 0, lengthB = 0;
+        if (!FieldData(&dataA, &lengthA, &dataB, &lengthB)) return false;
+        const int parityA = FieldOrder() == VS_OPEN_OTHER_FIELD_FIRST ? 1 : 0;
+        int which = static_cast<int>(step % 2);
+        if ((openFlags_ & VS_OPEN_DEINTERLACE_SECOND) != 0) which = parityA == 1 ? 0 : 1;
+        if ((openFlags_ & VS_OPEN_DEINTERLACE_FIRST) != 0) which = parityA == 0 ? 0 : 1;
+        const img::MemJpegDibHeader* dib =
+            Decode(which == 0 ? dataA : dataB, which == 0 ? lengthA : lengthB, (height_ + 1) / 2);
+        if (dib == nullptr) return false;
+        shown_ = reinterpret_cast<BitmapInfoHeader*>(const_cast<img::MemJpegDibHeader*>(dib));
+        return true;
+    }
+
+    bool DecodeFields(int field, bool doubled = true) {
+        const uint8_t *dataA = nullptr, *dataB = nullptr;
+        uint32_t lengthA = 0, lengthB = 0;
+        if (!FieldData(&dataA, &lengthA, &dataB, &lengthB)) return false;
         const int32_t lines = (height_ + 1) / 2;
         const int64_t rowBytes = DibRowBytes(width_, 24);
         shown_ = reinterpret_cast<BitmapInfoHeader*>(picture_.data());
@@ -314,15 +459,15 @@ private:
         const int parityA = FieldOrder() == VS_OPEN_OTHER_FIELD_FIRST ? 1 : 0;
         for (int which = 0; which < 2; ++which) {
             if (field >= 0 && which != field) continue;
-            const uint8_t* jpeg = which == 0 ? data + 8 : data + 16 + lengthA;
+            const uint8_t* jpeg = which == 0 ? dataA : dataB;
             const img::MemJpegDibHeader* dib = Decode(jpeg, which == 0 ? lengthA : lengthB, lines);
             if (dib == nullptr) return false;
             const uint8_t* from = reinterpret_cast<const uint8_t*>(dib) + sizeof *dib;
             const int parity = which == 0 ? parityA : 1 - parityA;
             for (int32_t i = 0; i < lines; ++i) {
                 const uint8_t* row = from + (lines - 1 - i) * rowBytes;
-                for (int copy = 0; copy < (field >= 0 ? 2 : 1); ++copy) {
-                    const int32_t line = field >= 0 ? 2 * i + copy : 2 * i + parity;
+                for (int copy = 0; copy < (field >= 0 && doubled ? 2 : 1); ++copy) {
+                    const int32_t line = field >= 0 && doubled ? 2 * i + copy : 2 * i + parity;
                     if (line < height_) std::memcpy(pixels + (height_ - 1 - line) * rowBytes, row, static_cast<size_t>(rowBytes));
                 }
             }
@@ -330,7 +475,7 @@ private:
         return true;
     }
 
-    ~QzvStream() override { Close(); }
+    ~QzvStream() override { CloseFile(); }
 
     CQZVFileInfo* info_ = nullptr;
     QzvHeader header_{};
@@ -346,6 +491,7 @@ private:
     uint32_t output_ = 0;                // 0 (RGB24), "YV12" or "YUY2"
     bool yuvFailed_ = false;
     std::vector<uint8_t> packed_;        // a YUY2 picture
+    video_export::FrameFormatConverter converter_;  // de-interlaces the field picture
     std::vector<uint8_t> chunk_;
     uint64_t chunkPos_ = UINT64_MAX;
     uint32_t chunkEntrySize_ = 0;
@@ -421,7 +567,7 @@ QzvStream* AsQzvStream(IUnknown* reader) {
 
 }  // namespace
 
-void SetQzvRepairQuestion(QzvRepairQuestion question) { g_repairQuestion.store(question); }
+void SetQzvUserInterfaceCallback(video_export::IQZUserInterfaceCallback* callback) { g_userInterface.store(callback); }
 
 HRESULT GetQzvAudioBuffer(IUnknown* reader, int64_t firstSample, uint8_t* destination, int32_t bytes) {
     QzvStream* stream = AsQzvStream(reader);

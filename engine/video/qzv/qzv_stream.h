@@ -1,7 +1,10 @@
 #pragma once
 // The reader of QZV files: the picture of any millisecond as a 24-bit
-// bottom-up bitmap (whole frames, woven fields, or one field doubled with
-// the open flag VS_OPEN_FIELD) and the PCM audio by sample range. It is the
+// bottom-up bitmap (whole frames, woven fields, one field doubled with
+// the open flag VS_OPEN_FIELD, or one field with the other interpolated
+// with VS_OPEN_INTERPOLATED_FIELD, VS_OPEN_DEINTERLACE_SECOND or
+// VS_OPEN_DEINTERLACE_FIRST, or one field at half the height with
+// VS_OPEN_HALF_HEIGHT_FIELD) and the PCM audio by sample range. It is the
 // reader class of the import table's QZV row. Opened for "YV12" or "YUY2",
 // whole frames come in that layout (top row first) straight from the
 // decoder; fields, and files the decoder cannot serve so, stay RGB24.
@@ -14,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/video/export/user_interface_callback.h"
 #include "engine/video/streams/video_stream.h"
 
 // A new QZV reader with one reference (the factory of its table row).
@@ -21,10 +25,13 @@ IUnknown* CreateQzvStreamReader();
 
 namespace qzv {
 
-// Asked whether a file whose table had to be rebuilt may be repaired on
-// disk. Without an answerer (headless) the answer is no.
-using QzvRepairQuestion = bool (*)(const std::string& path);
-void SetQzvRepairQuestion(QzvRepairQuestion question);
+// The host's user interface for readers: shows the progress of a table
+// rebuilt by scanning and is asked (question kQuestionRepairQzvFile) whether
+// the file may be repaired on disk: yes repairs it, no reads it with the
+// rebuilt table and leaves it as it is, a refusal fails the open. Without
+// one (headless), or one without questions, the answer is no. The host
+// keeps it alive until it sets another or none.
+void SetQzvUserInterfaceCallback(video_export::IQZUserInterfaceCallback* callback);
 
 // The audio of an open reader (made by CreateQzvStreamReader): `bytes`
 // bytes of samples from `firstSample` (counted from the start of the first

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/log/logger.h"
+#include "core/text/round_to_int.h"
+#include "platform/base/clock.h"
+
 namespace qzv {
 
 namespace img = vidcraft::image;
@@ -37,7 +41,7 @@ constexpr uint64_t kShortHeaderDataPos = kHeaderDataPos + sizeof(QzvHeader) + 16
 }  // namespace
 
 CJpegVideoExport::~CJpegVideoExport() {
-    if (file_.IsOpen()) CloseWriter();
+    if (file_.IsOpen() || !deferred_.empty()) CloseWriter();
     Reset();
 }
 
@@ -53,10 +57,18 @@ HRESULT CJpegVideoExport::InitWriter(const std::string& path, const QzvExportSet
     if (file_.IsOpen()) CloseWriter();
     Reset();
     if (!IsValidExportSettings(settings)) return E_INVALIDARG;
-    if (pictureCompression != 0 && (pictureCompression != kCompressionYV12 || settings.fieldMode != 0))
-        return E_INVALIDARG;  // fields are cut from RGB pictures only
+    // Fields are cut from RGB or packed YUV pictures only.
+    if (pictureCompression != 0 && pictureCompression != kCompressionYUY2 &&
+        (pictureCompression != kCompressionYV12 || settings.fieldMode != 0))
+        return E_INVALIDARG;
     settings_ = settings;
+    pictureCompression_ = pictureCompression;
     files_.assign(1, path);
+    splitter_.ClearFiles();
+    splitter_.AddFile(path.c_str(), nullptr);
+    prevUnit_ = 0;
+    prevPos_ = 0;
+    diskTiming_ = DiskTiming{};
     lastFrameNumber_ = -1;
     startFramesLost_ = 0;
     table_ = CQZVFrameTable{};
@@ -77,7 +89,7 @@ HRESULT CJpegVideoExport::InitWriter(const std::string& path, const QzvExportSet
     if (settings.fieldMode == 2) header_.flags |= kFlagFieldsEvenFirst;
     if (scrambled_) header_.flags |= kFlagScrambled;
     header_.aspectRatio = settings.aspectRatio;
-    header_.qzv_compression = pictureCompression;
+    header_.qzv_compression = pictureCompression == kCompressionYUY2 ? kCompressionYV12 : pictureCompression;
 
     file_ = plat::File::Open(path, plat::kReadWrite | plat::kCreate);
     if (!file_.IsOpen() || !HoldWriteMark(file_.Fd()) || !img::CreateMemJpegContext(&jpeg_)) {
@@ -104,6 +116,17 @@ HRESULT CJpegVideoExport::InitWriter(const std::string& path, const QzvExportSet
         return E_FAIL;
     }
     writePos_ = static_cast<uint64_t>(here);
+    levels_.reset();
+    if (wantLevels_ && (header_.flags & QZV_FLAG_AVI) != 0) {
+        if (settings.audioFormat.bitsPerSample == 16) {
+            levels_ = std::make_unique<video_export::CSubFileWriter>();
+            levels_->OpenSubFile(MakeChannelDataFileName(path));
+            levels_->SetChannels(settings.audioFormat.channels);
+            if (levelSink_ != nullptr) levels_->SetStatusSink(levelSink_);
+        } else {
+            TraceLine("QZV writer: no level file for %u-bit audio in %s", settings.audioFormat.bitsPerSample, path.c_str());
+        }
+    }
     return S_OK;
 }
 
@@ -126,7 +149,11 @@ HRESULT CJpegVideoExport::EncodeFields(const img::MemJpegDibHeader* header, cons
     const int32_t w = header->width;
     const int32_t h = std::abs(header->height);
     const int32_t fieldLines = (h + 1) / 2;
-    const size_t rowBytes = static_cast<size_t>((w * 3 + 3) & ~3);
+    // RGB rows are padded to 4 bytes and bottom-up for a positive height;
+    // packed YUV rows are 2 bytes a pixel, top row first.
+    const bool packed = header->compression == kCompressionYUY2;
+    const size_t rowBytes = static_cast<size_t>(packed ? w * 2 : (w * 3 + 3) & ~3);
+    const bool bottomUp = !packed && header->height > 0;
     fieldPixels_.resize(rowBytes * static_cast<size_t>(fieldLines));
     chunk_.assign(16, 0);
     const int firstParity = (header_.flags & kFlagFieldsEvenFirst) != 0 ? 0 : 1;
@@ -136,12 +163,12 @@ HRESULT CJpegVideoExport::EncodeFields(const img::MemJpegDibHeader* header, cons
             int32_t line = parity + 2 * i;
             // The shorter field of an odd height repeats its own last line.
             if (line >= h) line -= 2;
-            const int32_t memoryRow = header->height > 0 ? h - 1 - line : line;
+            const int32_t memoryRow = bottomUp ? h - 1 - line : line;
             std::memcpy(fieldPixels_.data() + rowBytes * static_cast<size_t>(i),
                         pixels + rowBytes * static_cast<size_t>(memoryRow), rowBytes);
         }
         img::MemJpegDibHeader fieldHeader = *header;
-        fieldHeader.height = -fieldLines;
+        fieldHeader.height = packed ? fieldLines : -fieldLines;
         fieldHeader.size_image = static_cast<uint32_t>(fieldPixels_.size());
         uint8_t* out = nullptr;
         size_t length = 0;
@@ -160,15 +187,52 @@ HRESULT CJpegVideoExport::EncodeFields(const img::MemJpegDibHeader* header, cons
 }
 
 HRESULT CJpegVideoExport::WriteVideoFrame(const img::MemJpegDibHeader* header, const uint8_t* pixels) {
+    if (paused_) return S_OK;
     if (!file_.IsOpen()) return QZV_E_NOT_WRITING;
+    const DWORD started = plat::clock::TickCount();
+    const HRESULT hr = WriteFrame(header, pixels);
+    if (hr == S_OK) MeasureDiskTime(static_cast<DWORD>(plat::clock::TickCount() - started));
+    return hr;
+}
+
+void CJpegVideoExport::MeasureDiskTime(DWORD ms) {
+    if (!(settings_.frameRate > 0)) {
+        TraceLine("QZV writer: no frame rate, the disk timing is not measured");
+        return;
+    }
+    const double duration = 1000.0 / settings_.frameRate;
+    diskTiming_.loadSum += ms / duration;
+    diskTiming_.peakPercent = std::max(diskTiming_.peakPercent, static_cast<int>(ms * 100 / duration));
+    ++diskTiming_.frames;
+    if (ms > duration) {
+        TraceLine(" ----- Write JPEG: %u ms (@ frame %zu)", static_cast<unsigned>(ms), table_.video.size());
+        TraceLine(" ===== PEAK HD Utilisation: %d", diskTiming_.peakPercent);
+        diskTiming_.peakPercent = 0;
+    }
+}
+
+HRESULT CJpegVideoExport::WriteFrame(const img::MemJpegDibHeader* header, const uint8_t* pixels) {
     if (header == nullptr || pixels == nullptr) return E_POINTER;
     if (const HRESULT hr = SplitIfDue(); hr != S_OK) return hr;
     // Work on a copy: the caller's frame may be shared and read-only.
     img::MemJpegDibHeader local = *header;
     if (local.width != static_cast<int32_t>(header_.qzv_width) ||
         std::abs(local.height) != static_cast<int32_t>(header_.qzv_height) ||
-        local.compression != header_.qzv_compression || (local.compression == 0 && local.bit_count != 24))
+        (local.compression == 0 && local.bit_count != 24))
         return E_INVALIDARG;
+    if (local.compression != pictureCompression_) {
+        // Another picture format within the file: taken when the writer can
+        // compress it (YV12 only as whole frames), and the headers say so at once.
+        const bool fields = (header_.flags & (kFlagFieldsEvenFirst | kFlagFieldsOddFirst)) != 0;
+        if (local.compression != 0 && local.compression != kCompressionYUY2 &&
+            (local.compression != kCompressionYV12 || fields))
+            return E_INVALIDARG;
+        pictureCompression_ = local.compression;
+        header_.qzv_compression = local.compression == kCompressionYUY2 ? kCompressionYV12 : local.compression;
+        if (!RewriteHeaders()) return E_FAIL;
+    }
+    // YUV pictures are top row first whatever the sign of their height.
+    if (local.compression != 0) local.height = std::abs(local.height);
     const uint8_t* chunk = nullptr;
     size_t chunkSize = 0;
     if ((header_.flags & (kFlagFieldsEvenFirst | kFlagFieldsOddFirst)) != 0) {
@@ -194,12 +258,87 @@ HRESULT CJpegVideoExport::WriteVideoFrame(const img::MemJpegDibHeader* header, c
 }
 
 HRESULT CJpegVideoExport::SplitIfDue() {
-    if (splitSize_ == 0 || writePos_ < splitSize_ || table_.video.empty()) return S_OK;
+    uint64_t limit = 0;
+    splitter_.GetSplitSize(&limit);
+    if (limit == 0 || limit == UINT64_MAX || table_.video.empty()) return S_OK;
+    // Split when the next frame (half again the largest so far, 1 MiB while
+    // none is known) and the table could take the file past the limit.
+    const uint64_t frame = header_.jpgvh_ulMaxVideoFrameSize != 0 ? header_.jpgvh_ulMaxVideoFrameSize + 16ull : 1ull << 20;
+    const uint64_t videoEntries = table_.video.size() + 1;
+    const uint64_t table = 16 + 8 * (videoEntries + 1) + 24 + videoEntries * (8 + sizeof(VideoEntryRecord)) +
+                           table_.audio.size() * (8 + sizeof(AudioEntryRecord));
+    if (writePos_ + table + frame * 3 / 2 <= limit) return S_OK;
     return SplitNow();
+}
+
+bool CJpegVideoExport::JitterDrops(int unit, int64_t* position, int64_t* step) {
+    const uint32_t now = plat::clock::TickCount();
+    if (!jitterStarted_) {
+        jitterStarted_ = true;
+        jitterStartMs_ = now;
+        return false;
+    }
+    const uint32_t elapsed = now - jitterStartMs_;
+    const double rate = settings_.frameRate;
+    const double expected = elapsed * rate * 0.001 + 1;
+    const int64_t frame = PosToFrames(unit, prevPos_, rate, kRoundNearest) + *step;
+    const double diff = expected - static_cast<double>(frame);
+    if (!(diff < 0 || (diff > 0 && frame > kJitterCountdown))) {
+        jitterCountdown_ = 0;
+        return false;
+    }
+    if (diff > kJitterInsertThreshold) {
+        if (jitterCountdown_ == 0) {
+            jitterCountdown_ = kJitterCountdown;
+            TraceLine("\tNoWritingAfterJitter insert THRESHOLD: Diff: %f ExpectedFrame: %.0f FrameNum %lld TimePassed %u",
+                      diff, expected, static_cast<long long>(frame), elapsed);
+        } else if (--jitterCountdown_ == 0) {
+            const auto inserted = static_cast<int64_t>(diff);
+            *step += inserted;
+            jitterInserted_ += inserted;
+            *position += FramesToPos(unit, inserted, rate);
+            TraceLine("\tNoWritingAfterJitter inserted FRAMEs: %lld, altogether %lld -- Diff: %f", static_cast<long long>(inserted),
+                      static_cast<long long>(jitterInserted_), diff);
+        }
+        return false;
+    }
+    if (diff < -kJitterDropThreshold) {
+        ++jitterDropped_;
+        TraceLine("\tNoWritingAfterJitter dropped one FRAME, altogether %lld -- Diff: %f", static_cast<long long>(jitterDropped_), diff);
+        return true;
+    }
+    jitterCountdown_ = 0;
+    return false;
+}
+
+HRESULT CJpegVideoExport::WriteVideoFrameAtPosition(int unit, int64_t position, const img::MemJpegDibHeader* header,
+                                                    const uint8_t* pixels) {
+    if (paused_) return S_OK;
+    if (!file_.IsOpen()) return QZV_E_NOT_WRITING;
+    if (header == nullptr || pixels == nullptr) return E_POINTER;
+    const double rate = settings_.frameRate;
+    const bool jitter = (settings_.options & kOptionJitterCorrection) != 0;
+    if (jitter) position += FramesToPos(unit, jitterInserted_ - jitterDropped_, rate);
+    int64_t step = 0;
+    if (prevUnit_ == 0 || prevUnit_ == unit) {
+        step = PosToFrames(unit, position, rate, kRoundNearest) -
+               (prevUnit_ == 0 ? 0 : PosToFrames(unit, prevPos_, rate, kRoundNearest));
+    } else {
+        TraceLine("QZV writer: the frame position unit changed, lost frames cannot be counted");
+    }
+    const bool hasPrevious = prevUnit_ != 0;
+    prevUnit_ = unit;
+    if (jitter && JitterDrops(unit, &position, &step)) return S_OK;
+    // The repeats are counted on the frame clock of the previous frame.
+    const int64_t number = hasPrevious ? lastFrameNumber_ + step : PosToFrames(unit, position, rate, kRoundNearest);
+    const HRESULT hr = WriteVideoFrameAt(number, header, pixels);
+    if (hr == S_OK) prevPos_ = position;
+    return hr;
 }
 
 HRESULT CJpegVideoExport::WriteVideoFrameAt(int64_t frameNumber, const img::MemJpegDibHeader* header,
                                             const uint8_t* pixels) {
+    if (paused_) return S_OK;
     if (!file_.IsOpen()) return QZV_E_NOT_WRITING;
     if (header == nullptr || pixels == nullptr) return E_POINTER;
     // A split first, so frames lost at it count for the next file.
@@ -225,6 +364,7 @@ void CJpegVideoExport::InsertStartFrames() {
 }
 
 HRESULT CJpegVideoExport::WriteAudioBuffer(const uint8_t* data, uint32_t bytes) {
+    if (paused_) return S_OK;
     if (!file_.IsOpen()) return QZV_E_NOT_WRITING;
     if ((header_.flags & QZV_FLAG_AVI) == 0) return S_OK;  // video only: audio is not kept
     if (data == nullptr) return E_POINTER;
@@ -241,6 +381,8 @@ HRESULT CJpegVideoExport::WriteAudioBuffer(const uint8_t* data, uint32_t bytes) 
     const uint64_t position = writePos_;
     if (const HRESULT hr = WriteChunk(chunk_.data(), whole); hr != S_OK) return hr;
     table_.audio.push_back({position, whole, audioSamples_, audio.sampleCount});
+    if (levels_ != nullptr)
+        levels_->ProcessBuffer(reinterpret_cast<int16_t*>(chunk_.data() + kAudioChunkHeaderSize), bytes);
     audioSamples_ += audio.sampleCount;
     header_.maxAudioChunk = std::max(header_.maxAudioChunk, whole);
     return S_OK;
@@ -267,9 +409,55 @@ void CJpegVideoExport::DropLastFrame() {
     file_.Truncate(static_cast<int64_t>(from));
 }
 
-HRESULT CJpegVideoExport::CloseWriter() {
-    if (!file_.IsOpen()) return QZV_E_NOT_WRITING;
+void CJpegVideoExport::SetHeaderCounts() {
+    header_.videoFrames = table_.video.size();
+    header_.audioFrames = table_.audio.size();
+    header_.audioLength = table_.AudioLength();
+    uint64_t distance = 0;
+    for (size_t k = 0; k < table_.video.size(); ++k) {
+        const uint64_t next = k + 1 < table_.video.size() ? table_.video[k + 1].position - table_.video[k].position
+                                                          : table_.video[k].size;
+        distance = std::max(distance, next);
+    }
+    if (distance > UINT32_MAX) distance = 0;
+    header_.maxFrameDistance =
+        distance != 0 ? static_cast<uint32_t>(distance) : header_.jpgvh_ulMaxVideoFrameSize + header_.maxAudioChunk;
+}
+
+HRESULT CJpegVideoExport::CloseWithTableDeferred() {
+    InsertStartFrames();
+    if (writeError_ || table_.video.empty()) return CloseWriter();
     HRESULT result = S_OK;
+    if (file_.Seek(static_cast<int64_t>(writePos_)) < 0 || !plat::R64AscendList(&file_, frames_)) result = E_FAIL;
+    header_.tablePosition = writePos_;
+    SetHeaderCounts();
+    if (::fdatasync(file_.Fd()) != 0) result = E_FAIL;
+    if (levels_ != nullptr) levels_->CloseSubFile(table_.AudioLength());
+    levels_.reset();
+    // The file keeps its write mark until its table is written.
+    deferred_.push_back({std::move(file_), table_, header_});
+    Reset();
+    return result;
+}
+
+HRESULT CJpegVideoExport::WriteDeferredTables() {
+    HRESULT result = S_OK;
+    for (DeferredFile& d : deferred_) {
+        const std::vector<uint8_t> bytes = TableBytes(d.table, (d.header.flags & kFlagScrambled) != 0);
+        const uint64_t formSize = d.header.tablePosition + bytes.size() - 24;
+        if (!WriteAt(d.file, bytes.data(), bytes.size(), d.header.tablePosition) ||
+            !WriteAt(d.file, &formSize, sizeof formSize, 8) || !WriteAt(d.file, &d.header, sizeof d.header, kHeaderDataPos) ||
+            !WriteAt(d.file, &d.header, kShortHeaderSize, kShortHeaderDataPos) || ::fdatasync(d.file.Fd()) != 0)
+            result = E_FAIL;
+        d.file.Close();
+    }
+    deferred_.clear();
+    return result;
+}
+
+HRESULT CJpegVideoExport::CloseWriter() {
+    HRESULT result = WriteDeferredTables();
+    if (!file_.IsOpen()) return result == S_OK ? QZV_E_NOT_WRITING : result;
     const auto fail = [&result](HRESULT hr) {
         if (result == S_OK) result = hr;
     };
@@ -292,25 +480,13 @@ HRESULT CJpegVideoExport::CloseWriter() {
                 DropLastFrame();
             }
         }
-        if (written) {
-            header_.videoFrames = table_.video.size();
-            header_.audioFrames = table_.audio.size();
-            header_.audioLength = table_.AudioLength();
-            uint64_t distance = 0;
-            for (size_t k = 0; k < table_.video.size(); ++k) {
-                const uint64_t next = k + 1 < table_.video.size()
-                                          ? table_.video[k + 1].position - table_.video[k].position
-                                          : table_.video[k].size;
-                distance = std::max(distance, next);
-            }
-            if (distance > UINT32_MAX) distance = 0;
-            header_.maxFrameDistance = distance != 0 ? static_cast<uint32_t>(distance)
-                                                     : header_.jpgvh_ulMaxVideoFrameSize + header_.maxAudioChunk;
-        }
+        if (written) SetHeaderCounts();
     }
     if (file_.Seek(static_cast<int64_t>(writePos_)) < 0 || !plat::R64AscendList(&file_, form_)) fail(E_FAIL);
     if (!RewriteHeaders()) fail(E_FAIL);
     if (::fdatasync(file_.Fd()) != 0) fail(E_FAIL);
+    if (levels_ != nullptr) levels_->CloseSubFile(table_.AudioLength());
+    levels_.reset();
     Reset();
     return result;
 }
@@ -362,23 +538,29 @@ bool CJpegVideoExport::CutAudioAtVideoEnd(std::vector<uint8_t>* moved, uint64_t*
 
 HRESULT CJpegVideoExport::SplitNow() {
     if (!file_.IsOpen()) return QZV_E_NOT_WRITING;
-    const std::string next = GetNextFileName(files_.back());
+    // A file of the next name is replaced (one that cannot be deleted is skipped).
+    std::string next = files_.back();
+    if (MakeNumberedFileName(&next, true) != S_OK) next.clear();
     std::vector<uint8_t> moved;
     uint64_t movedStart = 0;
     HRESULT result = CutAudioAtVideoEnd(&moved, &movedStart) ? S_OK : E_FAIL;
     const QzvExportSettings settings = settings_;
-    const uint32_t compression = header_.qzv_compression;
-    const uint64_t split = splitSize_;
+    const uint32_t compression = pictureCompression_;
     const int64_t lastFrame = lastFrameNumber_;
+    const int prevUnit = prevUnit_;
+    const int64_t prevPos = prevPos_;
     std::vector<std::string> files = files_;
-    if (const HRESULT hr = CloseWriter(); result == S_OK) result = hr;
+    const video_export::CExportFileSplitter splitter = splitter_;
+    if (const HRESULT hr = deferTables_ ? CloseWithTableDeferred() : CloseWriter(); result == S_OK) result = hr;
     if (next.empty()) return E_FAIL;
-    ::unlink(next.c_str());
     if (const HRESULT hr = InitWriter(next, settings, compression); hr != S_OK) return hr;
     files.push_back(next);
     files_ = std::move(files);
-    splitSize_ = split;
+    splitter_ = splitter;
+    splitter_.AddFile(next.c_str(), nullptr);
     lastFrameNumber_ = lastFrame;
+    prevUnit_ = prevUnit;
+    prevPos_ = prevPos;
     // The next file's audio continues the previous file's sample count.
     audioSamples_ = movedStart;
     if (!moved.empty()) {

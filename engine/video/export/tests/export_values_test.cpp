@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace export_values_test {
 
@@ -158,6 +160,53 @@ TEST(ExportValues, FitSizeToAspectAndItsFallBacks) {
         EXPECT_EQ(w, c.fitWidth);
         EXPECT_EQ(h, c.fitHeight);
         EXPECT_DOUBLE_EQ(aspect, static_cast<double>(c.fitWidth) / c.fitHeight);
+    }
+}
+
+TEST(ExportValues, StandardSizesFollowTheCountrysTvSystem) {
+    const auto sizes = [](const VideoSizeList& list) {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        int32_t w = 0, h = 0;
+        for (size_t i = 0; list.GetAt(i, &w, &h); ++i) out.emplace_back(w, h);
+        EXPECT_EQ(out.size(), list.GetCount());
+        return out;
+    };
+    using Sizes = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(sizes(VideoSizeList(false)), (Sizes{{160, 120}, {240, 180}, {320, 240}, {480, 360}, {640, 480}, {704, 576},
+                                                  {720, 576}, {768, 576}, {1280, 720}, {1920, 1080}}));
+    const VideoSizeList ntsc(true);
+    EXPECT_EQ(sizes(ntsc), (Sizes{{160, 120}, {240, 180}, {320, 240}, {480, 360}, {640, 480}, {704, 480}, {720, 480},
+                                  {1280, 720}, {1920, 1080}}));
+    EXPECT_TRUE(ntsc.Contains(720, 480));
+    EXPECT_FALSE(ntsc.Contains(720, 576));
+    EXPECT_FALSE(ntsc.Contains(480, 720));
+    int32_t w = 7, h = 7;
+    EXPECT_FALSE(ntsc.GetAt(9, &w, &h));
+    EXPECT_EQ(w, 7);
+}
+
+TEST(ExportValues, PackedSizesAndSmallNumbers) {
+    int32_t w = 0, h = 0;
+    UnpackVideoSize(PackVideoSize(720, 576), &w, &h);
+    EXPECT_EQ(w, 720);
+    EXPECT_EQ(h, 576);
+    EXPECT_EQ(PackVideoSize(1920, 1080), 0x04380780u);
+    // Width first, then height; the order of a sorted size list.
+    EXPECT_EQ(CompareVideoSizes(PackVideoSize(720, 480), PackVideoSize(720, 576)), -1);
+    EXPECT_EQ(CompareVideoSizes(PackVideoSize(768, 100), PackVideoSize(720, 576)), 1);
+    EXPECT_EQ(CompareVideoSizes(PackVideoSize(720, 576), PackVideoSize(720, 576)), 0);
+    char text[32];
+    FormatVideoSize(text, sizeof text, 720, 576);
+    EXPECT_STREQ(text, "720x576");
+    FormatVideoSize(text, 4, 720, 576);
+    EXPECT_STREQ(text, "720");
+    const std::pair<double, const char*> numbers[] = {
+        {25.0, "25.00"},          {29.97002997, "29.97"}, {0.0099, "0.01"},       {0.005, "0.005"},
+        {0.00099, "0.001"},       {0.0005, "0.0005"},     {0.00001, "0.00001"},   {0.000001, "0.000001"},
+        {0.0000001, "0.0000001"}, {0.00000001, "0.000000"}, {-3.0, "-3.000000"}, {kNaN, "nan"}};
+    for (const auto& [value, want] : numbers) {
+        FormatSmallNumber(text, sizeof text, value);
+        EXPECT_STREQ(text, want) << value;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -14,23 +15,29 @@
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/text/round_to_int.h"
+#include "engine/video/export/tests/fake_ui_callback.h"
 #include "engine/video/projects/media_file_project.h"
 #include "engine/video/qzv/qzv_stream.h"
 #include "engine/video/qzv/qzv_writer.h"
+#include "engine/video/readers/audio_reader.h"
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_frames.h"
+#include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/video_frame.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/projects/project_close.h"
+#include "platform/base/clock.h"
 #include "platform/base/media_subtypes.h"
 
 namespace qzv_file_test {
@@ -39,11 +46,18 @@ namespace fs = std::filesystem;
 namespace img = vidcraft::image;
 using namespace qzv;
 
+fs::path TempDir() { return fs::temp_directory_path() / ("qzv_file_test_" + std::to_string(getpid())); }
 std::string TempName(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("qzv_file_test_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    return (dir / name).string();
+    fs::create_directories(TempDir());
+    return (TempDir() / name).string();
 }
+// The folder goes when the test program ends (forked children never get here).
+class TempDirRemoval : public ::testing::Environment {
+public:
+    void TearDown() override { fs::remove_all(TempDir()); }
+};
+[[maybe_unused]] ::testing::Environment* const g_tempDirRemoval =
+    ::testing::AddGlobalTestEnvironment(new TempDirRemoval);
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -269,6 +283,7 @@ TEST(QzvFile, FramesAndAudioComeBackAtAnyPosition) {
     EXPECT_EQ(info.height, 48);
     EXPECT_DOUBLE_EQ(info.frameRate, 25.0);
     EXPECT_EQ(info.durationMs, 240);
+    EXPECT_FALSE(fs::exists(TempName("round_qzv.H0")));  // none unless asked for
     EXPECT_EQ(info.mediaType, 0x400u);
     EXPECT_NEAR(info.aspectRatio, 4.0 / 3.0, 1e-12);
     // Out of order, with the frame boundaries: 39 ms is frame 0, 40 ms frame 1, the end the last.
@@ -294,6 +309,73 @@ TEST(QzvFile, FramesAndAudioComeBackAtAnyPosition) {
     EXPECT_EQ(std::vector<uint8_t>(got.begin() + 400, got.end()), std::vector<uint8_t>(got.size() - 400, 0));
     EXPECT_EQ(GetQzvAudioBuffer(r.unknown, kFrames * 1764, got.data(), 4), E_INVALIDARG);
     EXPECT_EQ(GetQzvAudioBuffer(r.unknown, 0, nullptr, 4), E_POINTER);
+}
+
+// The same reader object read as an audio source, the way the audio mixer
+// reads it.
+TEST(QzvFile, AudioFaceReadsTheSamplesExactly) {
+    const std::string path = WriteFile("audioface.qzv", Settings(32, 32, 80), 4);
+    IUnknown* object = CreateQzvStreamReader();
+    IQZBasicAudioReader* audio = nullptr;
+    ASSERT_EQ(object->QueryInterface(IID_IQZBasicAudioReader, reinterpret_cast<void**>(&audio)), S_OK);
+    IUnknown* identity = nullptr;
+    ASSERT_EQ(audio->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)), S_OK);
+    EXPECT_EQ(identity, object);
+    identity->Release();
+    AudioInfoRecord info{};
+    info.cbSize = sizeof info;
+    EXPECT_EQ(audio->GetInfo(&info, 0), OLE_E_ADVF);  // nothing open
+    EXPECT_EQ(audio->Probe(TempName("missing.qzv").c_str()), E_FAIL);
+    ASSERT_EQ(audio->Probe(path.c_str()), S_OK);
+    ASSERT_EQ(audio->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
+    ASSERT_EQ(audio->GetInfo(&info, 0), S_OK);
+    EXPECT_EQ(info.validMask, 63u);
+    EXPECT_EQ(info.readerKind, 6u);
+    EXPECT_EQ(info.readerFlags, 0u);
+    EXPECT_EQ(info.lengthFrames, 4 * 1764);
+    EXPECT_EQ(info.format.samplesPerSecond, 44100u);
+    EXPECT_EQ(info.format.blockAlign, 4);
+    ASSERT_EQ(audio->PrepareReading(0, 0), S_OK);
+    std::vector<uint8_t> got(2000 * 4);
+    ASSERT_EQ(audio->Read(1500, 0, got.data(), static_cast<uint32_t>(got.size()), 0), S_OK);
+    EXPECT_EQ(got, Samples(2000, 1500));
+    EXPECT_EQ(audio->Read(0, 1, got.data(), 4, 0), E_INVALIDARG);  // 2^32: beyond the audio
+    EXPECT_EQ(audio->Read(0, 0, got.data(), 0x80000000u, 0), E_INVALIDARG);
+    uint32_t zero = 0;
+    EXPECT_EQ(audio->GetFileInfo(&zero), E_INVALIDARG);
+    EXPECT_EQ(audio->Close(), S_OK);
+    EXPECT_EQ(audio->GetInfo(&info, 0), OLE_E_ADVF);
+    // A video-only file has no audio to give.
+    ASSERT_EQ(audio->Open(WriteFile("audioface-mute.qzv", Settings(32, 32, 80, 0, 1), 2, false).c_str(), nullptr, 0, nullptr), S_OK);
+    EXPECT_EQ(audio->GetInfo(&info, 0), OLE_E_ADVF);
+    audio->Release();
+    EXPECT_EQ(object->Release(), 0u);
+}
+
+// The layout of the frames can change after the open, as the reader wrapper
+// asks for it frame by frame.
+TEST(QzvFile, ColourFormatIsChosenAfterTheOpen) {
+    const std::string path = WriteFile("colourface.qzv", Settings(32, 32, 90), 2, false);
+    Reader r(path);
+    IQZColorFormatSupport* colour = nullptr;
+    ASSERT_EQ(r.unknown->QueryInterface(IID_IQZColorFormatSupport, reinterpret_cast<void**>(&colour)), S_OK);
+    ASSERT_EQ(r.opened, S_OK);
+    EXPECT_EQ(colour->SetColorFormat(MEDIASUBTYPE_RGB32, 0, 0, 1), S_FALSE);
+    EXPECT_EQ(colour->SetColorFormat(MEDIASUBTYPE_YV12, 0, 0, kColorFormatAsk), S_OK);
+    const BitmapInfoHeader* frame = r.Frame(0);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->biCompression, 0u);  // only asked: still RGB
+    ASSERT_EQ(colour->SetColorFormat(MEDIASUBTYPE_YV12, 0, 0, 1), S_OK);
+    frame = r.Frame(40);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->biCompression, kCompressionYV12);
+    ASSERT_EQ(colour->SetColorFormat(MEDIASUBTYPE_RGB24, 0, 0, 1), S_OK);
+    frame = r.Frame(0);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->biCompression, 0u);
+    r.stream->CloseStream();
+    EXPECT_EQ(colour->SetColorFormat(MEDIASUBTYPE_RGB24, 0, 0, 1), OLE_E_ADVF);
+    colour->Release();
 }
 
 TEST(QzvFile, FieldsAreWovenOrDoubled) {
@@ -325,6 +407,71 @@ TEST(QzvFile, FieldsAreWovenOrDoubled) {
         const BitmapInfoHeader* second = r.Frame(20);
         ASSERT_NE(second, nullptr);
         EXPECT_LT(MeanDifference(Bits(second) + 42 * row, want.pixels.data() + 42 * row, row), 3.0);
+    }
+}
+
+// Fields that differ: the lines 1, 3, 5 … (from the top) of a picture carry
+// 60 more green, so each field alone is smooth but the woven frame is not.
+Picture FieldsPicture(int n, int oddGreen, int evenGreen) {
+    Picture p = MakePicture(32, 32, n);
+    const int row = 32 * 3;
+    for (int line = 0; line < 32; ++line)
+        for (int x = 0; x < 32; ++x) p.pixels[static_cast<size_t>((31 - line) * row + x * 3 + 1)] += static_cast<uint8_t>(line % 2 == 1 ? oddGreen : evenGreen);
+    return p;
+}
+
+TEST(QzvFile, OneFieldIsKeptAndTheOtherInterpolated) {
+    const std::string path = TempName("deinterlace.qzv");
+    {
+        CJpegVideoExport writer;
+        ASSERT_EQ(writer.InitWriter(path, Settings(32, 32, 100, 2, 1)), S_OK);  // "FLDA" on the even lines
+        for (int n = 0; n < 2; ++n) {
+            const Picture p = FieldsPicture(n, 60, 0);
+            ASSERT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
+        }
+        ASSERT_EQ(writer.CloseWriter(), S_OK);
+    }
+    struct Case {
+        uint32_t flags;
+        int64_t ms;
+        int frame;
+        int green;  // what every line shows: the kept field's offset
+    };
+    const Case cases[] = {
+        {VS_OPEN_DEINTERLACE_FIRST, 45, 1, 0},   {VS_OPEN_DEINTERLACE_SECOND, 45, 1, 60},
+        {VS_OPEN_INTERPOLATED_FIELD, 5, 0, 0},   {VS_OPEN_INTERPOLATED_FIELD, 25, 0, 60},
+        {VS_OPEN_INTERPOLATED_FIELD, 45, 1, 0},  // The open flags' order puts "FLDA" (the even lines' content) on lines 1, 3, 5 ….
+        {VS_OPEN_DEINTERLACE_SECOND | VS_OPEN_OTHER_FIELD_FIRST, 45, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.flags << " at " << c.ms);
+        // The same field alone at half the height: its lines are every second line of the picture.
+        {
+            Reader half(path, c.flags | VS_OPEN_HALF_HEIGHT_FIELD);
+            ASSERT_EQ(half.opened, S_OK);
+            const BitmapInfoHeader* got = half.Frame(c.ms);
+            ASSERT_NE(got, nullptr);
+            ASSERT_EQ(got->biHeight, 16);
+            ASSERT_EQ(got->biWidth, 32);
+            const Picture full = FieldsPicture(c.frame, 60, 0);
+            const int row = 32 * 3;
+            const int parity = c.green == 60 ? 1 : 0;
+            std::vector<uint8_t> lines;
+            for (int i = 15; i >= 0; --i) {
+                const uint8_t* from = full.pixels.data() + (31 - (2 * i + parity)) * row;
+                lines.insert(lines.end(), from, from + row);
+            }
+            EXPECT_LT(MeanDifference(Bits(got), lines.data(), lines.size()), 2.0);
+        }
+        Reader r(path, c.flags);
+        ASSERT_EQ(r.opened, S_OK);
+        const BitmapInfoHeader* got = r.Frame(c.ms);
+        ASSERT_NE(got, nullptr);
+        const Picture want = FieldsPicture(c.frame, c.green, c.green);
+        const Picture woven = FieldsPicture(c.frame, 60, 0);
+        const double off = MeanDifference(Bits(got), want.pixels.data(), want.pixels.size());
+        EXPECT_LT(off, 2.0);
+        EXPECT_LT(off * 4, MeanDifference(Bits(got), woven.pixels.data(), woven.pixels.size()));
     }
 }
 
@@ -367,34 +514,48 @@ std::string Interrupted(const std::string& whole) {
     return cut;
 }
 
-// The user's answer to the repair question, and the files asked about.
-bool g_repairAnswer = false;
-std::vector<std::string> g_askedToRepair;
-bool AnswerRepair(const std::string& path) {
-    g_askedToRepair.push_back(path);
-    return g_repairAnswer;
-}
+// The host's answers to the repair question, scripted; every question
+// asked is recorded.
+struct UserInterfaceScope {
+    UserInterfaceScope() { SetQzvUserInterfaceCallback(&ui); }
+    ~UserInterfaceScope() { SetQzvUserInterfaceCallback(nullptr); }
+    video_export_test::FakeUserInterface ui;
+};
 
 TEST(QzvFile, ACutFileIsRepairedOnlyWithConsent) {
     const std::string whole = ReadAll(WriteFile("repair.qzv", Settings(32, 32, 80), 3));
     const std::string path = TempName("repair-cut.qzv");
     WriteAll(path, Interrupted(whole));
-    SetQzvRepairQuestion(AnswerRepair);
-    g_askedToRepair.clear();
-    g_repairAnswer = false;
-    { Reader declined(path); EXPECT_EQ(declined.opened, S_OK); }
+    {
+        // Headless: read with the rebuilt table, the file untouched.
+        Reader headless(path);
+        EXPECT_EQ(headless.opened, S_OK);
+    }
     EXPECT_EQ(ReadAll(path), Interrupted(whole));
-    g_repairAnswer = true;
+    UserInterfaceScope scope;
+    video_export_test::FakeUserInterface& ui = scope.ui;
+    ui.answers = {1, -1, 0};  // no, refuse, yes
+    { Reader declined(path); EXPECT_EQ(declined.opened, S_OK); EXPECT_NE(declined.Frame(80), nullptr); }
+    EXPECT_EQ(ReadAll(path), Interrupted(whole));
+    { Reader refused(path); EXPECT_EQ(refused.opened, E_FAIL); }
+    EXPECT_EQ(ReadAll(path), Interrupted(whole));
+    // A host without questions counts as no.
+    ui.offersQuestions = false;
+    { Reader noQuestions(path); EXPECT_EQ(noQuestions.opened, S_OK); }
+    EXPECT_EQ(ReadAll(path), Interrupted(whole));
+    ui.offersQuestions = true;
     { Reader agreed(path); EXPECT_EQ(agreed.opened, S_OK); EXPECT_NE(agreed.Frame(80), nullptr); }
-    SetQzvRepairQuestion(nullptr);
-    EXPECT_EQ(g_askedToRepair, (std::vector<std::string>{path, path}));
+    EXPECT_EQ(ui.questions, std::vector<uint32_t>(3, video_export::kQuestionRepairQzvFile));
+    // Each rebuild showed its progress, up to the end of the scanned frames.
+    EXPECT_EQ(ui.progressTexts, std::vector<std::string>(4, kBuildingTableText));
+    EXPECT_EQ(ui.progressOpen, 0);
+    ASSERT_FALSE(ui.progressValues.empty());
+    EXPECT_TRUE(std::is_sorted(ui.progressValues.begin(), ui.progressValues.begin() + 3));
+    EXPECT_LE(*std::max_element(ui.progressValues.begin(), ui.progressValues.end()), 1000);
     // Repaired: the same bytes the writer's close gives, and no further question.
     EXPECT_EQ(ReadAll(path), whole);
-    g_askedToRepair.clear();
-    SetQzvRepairQuestion(AnswerRepair);
     { Reader again(path); EXPECT_EQ(again.opened, S_OK); }
-    SetQzvRepairQuestion(nullptr);
-    EXPECT_TRUE(g_askedToRepair.empty());
+    EXPECT_EQ(ui.questions.size(), 3u);
 }
 
 // A capture still being written is read with the frames found so far,
@@ -408,19 +569,16 @@ TEST(QzvFile, AGrowingCaptureIsReadButNeverRepaired) {
         ASSERT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
     }
     const std::string before = ReadAll(path);
-    g_repairAnswer = true;
-    g_askedToRepair.clear();
-    SetQzvRepairQuestion(AnswerRepair);
     {
+        UserInterfaceScope scope;
         Reader r(path);
         ASSERT_EQ(r.opened, S_OK);
         const StreamInfo info = r.Info();
         EXPECT_EQ(info.formatFlags & kFormatCaptureFile, kFormatCaptureFile);
         EXPECT_EQ(info.durationMs, 120);
         EXPECT_NE(r.Frame(80), nullptr);
+        EXPECT_TRUE(scope.ui.questions.empty());
     }
-    SetQzvRepairQuestion(nullptr);
-    EXPECT_TRUE(g_askedToRepair.empty());
     EXPECT_EQ(ReadAll(path), before);
     ASSERT_EQ(writer.CloseWriter(), S_OK);
     Reader finished(path);
@@ -672,10 +830,38 @@ std::vector<uint8_t> AllAudio(const std::string& path) {
     return audio;
 }
 
+// The level values of 16-bit stereo samples: per block of 128 frames and
+// channel the maximum, or the minimum one step towards zero when larger.
+std::vector<int16_t> ExpectedLevels(const std::vector<uint8_t>& pcm, size_t frames) {
+    std::vector<int16_t> out;
+    for (size_t block = 0; block + 128 <= frames; block += 128)
+        for (int c = 0; c < 2; ++c) {
+            int max = 0, min = 0;
+            for (size_t f = block; f < block + 128; ++f) {
+                int16_t v;
+                std::memcpy(&v, &pcm[f * 4 + static_cast<size_t>(c) * 2], 2);
+                max = std::max(max, int(v));
+                min = std::min(min, int(v));
+            }
+            const int low = min < 0 ? min + 1 : 0;
+            out.push_back(static_cast<int16_t>(std::abs(low) > std::abs(max) ? -low : max));
+        }
+    return out;
+}
+std::vector<int16_t> LevelFile(const std::string& path) {
+    const std::string b = ReadAll(path);
+    std::vector<int16_t> v(b.size() / 2);
+    std::memcpy(v.data(), b.data(), v.size() * 2);
+    return v;
+}
+
 TEST(QzvFile, SplitMovesTheAudioBeyondTheVideoExactly) {
     const std::string path = TempName("split.qzv");
     ::unlink(TempName("split_001.qzv").c_str());
     CJpegVideoExport writer;
+    writer.SetWriteLevelFile(true);
+    video_export_test::FakeUserInterface meter;
+    writer.SetLevelStatusSink(&meter);
     ASSERT_EQ(writer.InitWriter(path, Settings(32, 32, 80)), S_OK);
     uint32_t sample = 0;
     const auto frame = [&](int n, uint32_t samples) {
@@ -713,6 +899,14 @@ TEST(QzvFile, SplitMovesTheAudioBeyondTheVideoExactly) {
     const std::vector<uint8_t> rest = AllAudio(TempName("split_001.qzv"));
     joined.insert(joined.end(), rest.begin(), rest.end());
     EXPECT_EQ(joined, Samples(sample, 0));
+    // Each file's level file covers exactly its own audio.
+    const auto all = Samples(sample, 0);
+    EXPECT_EQ(LevelFile(TempName("split_qzv.H0")), ExpectedLevels(all, 4 * 1764));
+    EXPECT_EQ(LevelFile(TempName("split_001_qzv.H0")),
+              ExpectedLevels(std::vector<uint8_t>(all.begin() + 4 * 1764 * 4, all.end()), 10000 + 1764));
+    EXPECT_EQ(LevelFile(TempName("split_001_qzv.H0")).size(), (10000u + 1764u) / 128 * 2);
+    // The meter saw a peak for every block measured, in both files.
+    EXPECT_EQ(meter.messages.size(), (4u * 1764 + 10000) / 128 + (10000u + 1764) / 128);
 }
 
 // Captured frames by their clock numbers: lost frames repeat the picture
@@ -761,7 +955,8 @@ TEST(QzvFile, LostCaptureFramesBecomeRepeatedEntries) {
 
 TEST(QzvFile, FilesSplitAtTheSizeLimitKeepEveryFrame) {
     const std::string path = TempName("limit.qzv");
-    for (const char* old : {"limit_001.qzv", "limit_002.qzv", "limit_003.qzv"}) ::unlink(TempName(old).c_str());
+    for (const char* old : {"limit_002.qzv", "limit_003.qzv"}) ::unlink(TempName(old).c_str());
+    WriteAll(TempName("limit_001.qzv"), "a stale file of the next name is replaced");
     CJpegVideoExport writer;
     ASSERT_EQ(writer.InitWriter(path, Settings(32, 32, 80)), S_OK);
     writer.SetSplitSize(6000);
@@ -792,6 +987,77 @@ TEST(QzvFile, FilesSplitAtTheSizeLimitKeepEveryFrame) {
     }
     EXPECT_EQ(frame, 8);
     EXPECT_EQ(joined, Samples(8 * 1764, 0));
+    EXPECT_EQ(writer.Files()[1], TempName("limit_001.qzv"));
+    // The export reads the same list back from the splitter.
+    uint32_t count = 0;
+    ASSERT_EQ(writer.Splitter().GetFileCount(&count), S_OK);
+    ASSERT_EQ(count, writer.Files().size());
+    for (uint32_t k = 0; k < count; ++k) {
+        char name[4096];
+        uint32_t length = sizeof name;
+        uint64_t value = 0;
+        ASSERT_EQ(writer.Splitter().GetFileInfo(k, &value, name, &length), S_OK);
+        EXPECT_EQ(name, writer.Files()[k]);
+    }
+}
+
+// Tables of split files written at the close give the same files as tables
+// written at each split; until then the files read as captures in progress.
+TEST(QzvFile, SplitTablesCanWaitForTheClose) {
+    const auto write = [](const std::string& name, bool defer, const std::function<void(CJpegVideoExport&)>& before) {
+        for (const char* suffix : {"_001", "_002"}) ::unlink(TempName(name + suffix + ".qzv").c_str());
+        CJpegVideoExport writer;
+        writer.SetDeferSplitTables(defer);
+        EXPECT_EQ(writer.InitWriter(TempName(name + ".qzv"), Settings(32, 32, 80)), S_OK);
+        for (int n = 0; n < 6; ++n) {
+            const Picture p = MakePicture(32, 32, n);
+            EXPECT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
+            const auto pcm = Samples(1764 + 100 * static_cast<uint32_t>(n), 0);
+            EXPECT_EQ(writer.WriteAudioBuffer(pcm.data(), static_cast<uint32_t>(pcm.size())), S_OK);
+            if (n == 1 || n == 3) EXPECT_EQ(writer.SplitNow(), S_OK);
+        }
+        before(writer);
+        EXPECT_EQ(writer.CloseWriter(), S_OK);
+        return writer.Files();
+    };
+    const auto direct = write("direct", false, [](CJpegVideoExport&) {});
+    const auto waited = write("waited", true, [](CJpegVideoExport&) {
+        Reader r(TempName("waited.qzv"));
+        ASSERT_EQ(r.opened, S_OK);
+        EXPECT_EQ(r.Info().formatFlags & kFormatCaptureFile, kFormatCaptureFile);
+        QzvHeader header{};
+        std::memcpy(&header, ReadAll(TempName("waited.qzv")).data() + 40, sizeof header);
+        EXPECT_EQ(header.tablePosition, kUnfinishedTablePosition);
+    });
+    ASSERT_EQ(direct.size(), 3u);
+    ASSERT_EQ(waited.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(ReadAll(waited[k]), ReadAll(direct[k])) << k;
+    Reader finished(waited[0]);
+    ASSERT_EQ(finished.opened, S_OK);
+    EXPECT_EQ(finished.Info().formatFlags & kFormatCaptureFile, 0u);
+}
+
+// Without audio between them, split files stay within the limit.
+TEST(QzvFile, SplitFilesStayWithinTheLimit) {
+    const std::string path = TempName("cap.qzv");
+    CJpegVideoExport writer;
+    ASSERT_EQ(writer.InitWriter(path, Settings(32, 32, 80, 0, 1)), S_OK);
+    writer.SetSplitSize(5000);
+    for (int n = 0; n < 12; ++n) {
+        const Picture p = MakePicture(32, 32, n);
+        ASSERT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
+    }
+    ASSERT_EQ(writer.CloseWriter(), S_OK);
+    ASSERT_GT(writer.Files().size(), 2u);
+    uint64_t frames = 0;
+    for (const std::string& file : writer.Files()) {
+        SCOPED_TRACE(file);
+        EXPECT_LE(fs::file_size(file), 5000u);
+        QzvHeader header{};
+        std::memcpy(&header, ReadAll(file).data() + 40, sizeof header);
+        frames += header.videoFrames;
+    }
+    EXPECT_EQ(frames, 12u);
 }
 
 TEST(QzvFile, WriterRefusesWhatItCannotWrite) {
@@ -870,6 +1136,397 @@ TEST(QzvFile, NumberedNamesSkipOrReplaceFilesOnDisk) {
     EXPECT_EQ(MakeNumberedFileName(&path, false), S_OK);
     EXPECT_EQ(path, dir + "/c_1000_001.qzv");
     fs::remove_all(dir);
+}
+
+// The picture as packed YUV (full-range YCbCr as JPEG keeps it), top row first.
+Picture ToYuy2(const Picture& rgb) {
+    const int w = rgb.header.width, h = rgb.header.height;
+    const int row = (w * 3 + 3) & ~3;
+    Picture p;
+    p.header = {40, w, h, 1, 16, kCompressionYUY2, static_cast<uint32_t>(w * 2 * h), 0, 0, 0, 0};
+    p.pixels.resize(static_cast<size_t>(w * 2 * h));
+    const auto clamp = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; x += 2) {
+            double cb = 0, cr = 0;
+            for (int k = 0; k < 2; ++k) {
+                const uint8_t* px = &rgb.pixels[static_cast<size_t>((h - 1 - y) * row + (x + k) * 3)];
+                const double b = px[0], g = px[1], r = px[2];
+                p.pixels[static_cast<size_t>(y * w * 2 + (x + k) * 2)] = clamp(0.299 * r + 0.587 * g + 0.114 * b);
+                cb += 128 - 0.168736 * r - 0.331264 * g + 0.5 * b;
+                cr += 128 + 0.5 * r - 0.418688 * g - 0.081312 * b;
+            }
+            p.pixels[static_cast<size_t>(y * w * 2 + x * 2 + 1)] = clamp(cb / 2);
+            p.pixels[static_cast<size_t>(y * w * 2 + x * 2 + 3)] = clamp(cr / 2);
+        }
+    return p;
+}
+
+// Frames and fields given as packed YUV come back as the RGB pictures they
+// were made from, as close as from RGB frames (JPEG at quality 100).
+TEST(QzvFile, PackedYuvFramesAndFieldsMatchTheirRgbPictures) {
+    for (uint32_t fieldMode : {0u, 1u, 2u}) {
+        SCOPED_TRACE(fieldMode);
+        const std::string yuvPath = TempName("yuy2-" + std::to_string(fieldMode) + ".qzv");
+        CJpegVideoExport writer;
+        ASSERT_EQ(writer.InitWriter(yuvPath, Settings(64, 48, 100, fieldMode, 1), kCompressionYUY2), S_OK);
+        for (int n = 0; n < 3; ++n) {
+            Picture p = ToYuy2(MakePicture(64, 48, n));
+            if (n == 1) p.header.height = -48;  // the sign means nothing for YUV
+            const img::MemJpegDibHeader before = p.header;
+            ASSERT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
+            EXPECT_EQ(std::memcmp(&before, &p.header, sizeof before), 0);
+        }
+        EXPECT_EQ(writer.Header().qzv_compression, kCompressionYV12);
+        QzvHeader onDisk{};
+        std::memcpy(&onDisk, ReadAll(yuvPath).data() + 40, sizeof onDisk);
+        EXPECT_EQ(onDisk.qzv_compression, kCompressionYV12);
+        // An RGB frame then switches the file's format, its headers at once.
+        const Picture rgbFrame = MakePicture(64, 48, 3);
+        ASSERT_EQ(writer.WriteVideoFrame(&rgbFrame.header, rgbFrame.pixels.data()), S_OK);
+        std::memcpy(&onDisk, ReadAll(yuvPath).data() + 40, sizeof onDisk);
+        EXPECT_EQ(onDisk.qzv_compression, 0u);
+        Picture planar = rgbFrame;
+        planar.header.compression = kCompressionYV12;
+        planar.header.bit_count = 12;
+        planar.header.size_image = 64 * 48 * 3 / 2;
+        EXPECT_EQ(writer.WriteVideoFrame(&planar.header, planar.pixels.data()), fieldMode == 0 ? S_OK : E_INVALIDARG);
+        ASSERT_EQ(writer.CloseWriter(), S_OK);
+        const std::string rgbPath = WriteFile("rgb-" + std::to_string(fieldMode) + ".qzv", Settings(64, 48, 100, fieldMode, 1), 4, false);
+        Reader yuv(yuvPath), rgb(rgbPath);
+        ASSERT_EQ(yuv.opened, S_OK);
+        ASSERT_EQ(rgb.opened, S_OK);
+        for (int n = 0; n < 4; ++n) {
+            const Picture want = MakePicture(64, 48, n);
+            const BitmapInfoHeader* fromRgb = rgb.Frame(n * 40);
+            ASSERT_NE(fromRgb, nullptr);
+            const double rgbLoss = MeanDifference(Bits(fromRgb), want.pixels.data(), want.pixels.size());
+            const BitmapInfoHeader* fromYuv = yuv.Frame(n * 40);
+            ASSERT_NE(fromYuv, nullptr);
+            const double yuvLoss = MeanDifference(Bits(fromYuv), want.pixels.data(), want.pixels.size());
+            // Lines of the wrong field would cost 1.3 more (frame 3's colours wrap, so JPEG loses more there).
+            EXPECT_LT(yuvLoss, n < 3 ? 1.0 : 2.5) << n;
+            EXPECT_LT(yuvLoss, rgbLoss + 0.5) << n;
+        }
+    }
+    CJpegVideoExport writer;
+    EXPECT_EQ(writer.InitWriter(TempName("yv12-fields.qzv"), Settings(64, 48, 100, 1), kCompressionYV12), E_INVALIDARG);
+}
+
+TEST(QzvWriterUnits, PositionsFramesAndSamples) {
+    struct Row {
+        int unit;
+        int64_t position;
+        double rate;
+        int64_t frames;
+    };
+    // Unit 3 counts 10,000 per second.
+    for (const Row& r : std::vector<Row>{{kPosUnitSeconds, 2, 25.0, 50},
+                                         {kPosUnitMillis, 1000, 25.0, 25},
+                                         {kPosUnitMillis, 1019, 25.0, 25},
+                                         {kPosUnitMillis, 1020, 25.0, 26},
+                                         {kPosUnitTenThousandths, 10000, 25.0, 25},
+                                         {kPosUnitMillis, 1000, 29.97, 30},
+                                         {kPosUnitFrames, 77, 25.0, 77},
+                                         {kPosUnitFrameNumber, -3, 0.0, -3},
+                                         {9, 1000, 25.0, 0},
+                                         {kPosUnitMillis, 1000, 0.5, 0},
+                                         {kPosUnitMillis, 1000, std::nan(""), 0},
+                                         {kPosUnitSeconds, INT64_MAX / 2, 100.0, INT64_MAX}}) {
+        SCOPED_TRACE(testing::Message() << r.unit << " " << r.position << " " << r.rate);
+        EXPECT_EQ(PosToFrames(r.unit, r.position, r.rate, kRoundNearest), r.frames);
+    }
+    EXPECT_EQ(FramesToPos(kPosUnitMillis, 26, 25.0), 1040);
+    EXPECT_EQ(FramesToPos(kPosUnitTenThousandths, 1, 25.0), 400);
+    EXPECT_EQ(FramesToPos(kPosUnitSeconds, 50, 25.0), 2);
+    EXPECT_EQ(FramesToPos(kPosUnitFrames, 7, 0.0), 7);
+    EXPECT_EQ(FramesToPos(kPosUnitMillis, 7, 0.0), 0);
+    EXPECT_EQ(FramesToSamples(25, 25.0, 44100, kRoundDown), 44100);
+    EXPECT_EQ(FramesToSamples(1, 30.0, 44100, kRoundDown), 1470);
+    EXPECT_EQ(FramesToSamples(1, 29.97, 48000, kRoundDown), 1601);
+    EXPECT_EQ(FramesToSamples(1, 0.0, 48000, kRoundDown), 0);
+    EXPECT_EQ(FramesToSamples(1, 25.0, 0, kRoundDown), 0);
+}
+
+// Settings for an export: from a source header, from the dialog (headless:
+// Cancel), the module's description by request mask.
+int g_dialogAnswer = 2;
+int g_dialogWidth = 0;
+QzvSettingsDialogState g_dialogShown{};
+int RunDialog(QzvExportSettings* settings, const QzvSettingsDialogState& state) {
+    g_dialogShown = state;
+    settings->width = static_cast<uint32_t>(g_dialogWidth);
+    return g_dialogAnswer;
+}
+
+TEST(QzvWriterControl, SettingsComeFromASourceOrTheDialog) {
+    CJpegVideoExport writer;
+    EXPECT_EQ(writer.SetSource(nullptr), QZV_E_CANCELLED);  // no dialog: Cancel
+    EXPECT_EQ(writer.ShowSettingsDialog(nullptr), S_FALSE);
+    QzvHeader source{};
+    source.qzv_width = 720;
+    source.qzv_height = 576;
+    source.frameRate = 50.0;
+    source.quality = 90;
+    source.flags = kFlagVideoOnly | kFlagFieldsOddFirst;
+    ASSERT_EQ(writer.SetSource(&source), S_OK);
+    EXPECT_EQ(writer.Settings().width, 720u);
+    EXPECT_EQ(writer.Settings().frameRate, 50.0);
+    EXPECT_EQ(writer.Settings().quality, 90u);
+    EXPECT_EQ(writer.Settings().fieldMode, 0u);
+    EXPECT_EQ(writer.Settings().audioMode, 1u);
+    EXPECT_EQ(writer.Settings().aspectRatio, 4.0 / 3.0);
+    source.qzv_width = 10;
+    EXPECT_EQ(writer.SetSource(&source), E_INVALIDARG);
+    EXPECT_EQ(writer.Settings().width, 720u);
+
+    SetQzvSettingsDialogRunner(RunDialog);
+    g_dialogAnswer = 1;
+    g_dialogWidth = 320;
+    QzvSettingsDialogState state;
+    state.showJitterCorrection = 1;
+    EXPECT_EQ(writer.ShowSettingsDialog(&state), S_OK);
+    EXPECT_EQ(writer.Settings().width, 320u);
+    EXPECT_EQ(g_dialogShown.showJitterCorrection, 1u);
+    state.size = 24;  // not a state record: the default hides the optional parts
+    g_dialogWidth = 640;
+    EXPECT_EQ(writer.SetSource(nullptr), S_OK);
+    EXPECT_EQ(g_dialogShown.showJitterCorrection, 0u);
+    EXPECT_EQ(writer.Settings().width, 640u);
+    g_dialogWidth = 330;  // not a multiple of 4
+    EXPECT_EQ(writer.ShowSettingsDialog(nullptr), E_FAIL);
+    g_dialogAnswer = 7;
+    EXPECT_EQ(writer.SetSource(nullptr), E_FAIL);
+    EXPECT_EQ(writer.Settings().width, 640u);
+    SetQzvSettingsDialogRunner(nullptr);
+
+    const std::string path = TempName("control.qzv");
+    ASSERT_EQ(writer.InitWriter(path), S_OK);
+    EXPECT_EQ(writer.SetSource(&source), E_FAIL);
+    EXPECT_EQ(writer.SetSettings(Settings(64, 48, 75)), E_FAIL);
+    const Picture p = MakePicture(640, 576, 0);
+    EXPECT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
+    EXPECT_EQ(writer.CloseWriter(), S_OK);
+    EXPECT_EQ(writer.SetSettings(Settings(62, 48, 75)), E_FAIL);
+
+    EXPECT_EQ(IsColorFormatSupported(MEDIASUBTYPE_YUY2), S_OK);
+    EXPECT_EQ(IsColorFormatSupported(MEDIASUBTYPE_RGB24), S_OK);
+    EXPECT_EQ(IsColorFormatSupported(MEDIASUBTYPE_RGB32), S_FALSE);
+}
+
+TEST(QzvWriterControl, StatusExchangesTheSettingsRecordAndPauses) {
+    CJpegVideoExport writer;
+    uint32_t descriptor[2] = {0, 7};
+    ASSERT_EQ(writer.GetStatus(nullptr, descriptor, 0), S_OK);
+    EXPECT_EQ(descriptor[0], 136u);
+    EXPECT_EQ(descriptor[1], 0u);
+    QzvExportSettings record{};
+    EXPECT_EQ(writer.GetStatus(&record, descriptor, -1), E_FAIL);
+    ASSERT_EQ(writer.GetStatus(&record, descriptor, 0), S_OK);
+    EXPECT_EQ(record.width, 640u);
+    descriptor[1] = 1;
+    EXPECT_EQ(writer.GetStatus(&record, descriptor, 0), E_INVALIDARG);
+
+    record.width = 720;
+    record.height = 576;
+    EXPECT_EQ(writer.SetStatus(&record, 136, 1, 0), E_INVALIDARG);
+    EXPECT_EQ(writer.SetStatus(&record, 120, 0, 0), E_INVALIDARG);
+    ASSERT_EQ(writer.SetStatus(&record, 136, 0, 0), S_OK);
+    EXPECT_EQ(writer.Settings().width, 720u);
+    record.frameRate = 0;
+    EXPECT_EQ(writer.SetStatus(&record, 136, 0, 0), E_FAIL);
+    ASSERT_EQ(writer.SetStatus(nullptr, 0, 0, kStatusResetSettings), S_OK);
+    EXPECT_EQ(writer.Settings().width, 640u);
+
+    const uint32_t pause = 0x101, resume = 0x100;
+    EXPECT_EQ(writer.SetStatus(&pause, 2, 0, kStatusPauseValue), E_FAIL);
+    ASSERT_EQ(writer.SetStatus(&pause, 4, 0, kStatusPauseValue), S_OK);
+    EXPECT_TRUE(writer.IsPaused());
+    ASSERT_EQ(writer.SetStatus(&resume, 4, 0, kStatusPauseValue), S_OK);
+    EXPECT_FALSE(writer.IsPaused());
+}
+
+TEST(QzvWriterControl, SingleSettingsAreCheckedReadAndStored) {
+    CJpegVideoExport writer;
+    QzvSettingExchange x;
+    ASSERT_EQ(writer.GetSettings(&x, kSettingSize | kSettingRead), S_OK);
+    EXPECT_EQ(x.settingClass, kSettingSize);
+    EXPECT_EQ(x.value1, 640);
+    EXPECT_EQ(x.value2, 480);
+    struct Case {
+        uint32_t request;
+        int32_t value1, value2;
+        double number;
+        HRESULT result;
+    };
+    const Case cases[] = {
+        {kSettingSize | kSettingCheck, 722, 576, 0, S_FALSE},
+        {kSettingSize | kSettingStore, 720, 576, 0, S_OK},
+        {kSettingFrameRate | kSettingStore, 0, 0, 100.5, S_FALSE},
+        {kSettingFrameRate | kSettingStore, 0, 0, 50.0, S_OK},
+        {kSettingAspectRatio | kSettingCheck, 0, 0, 0.05, S_FALSE},
+        {kSettingAspectRatio | kSettingStore, 0, 0, 16.0 / 9.0, S_OK},
+        {kSettingAudioMode | kSettingStore, 2, 0, 0, S_FALSE},
+        {kSettingAudioMode | kSettingStore, 1, 0, 0, S_OK},
+        {kSettingFieldMode | kSettingCheck, 3, 0, 0, S_FALSE},
+        {kSettingFieldMode | kSettingStore, 2, 0, 0, S_OK},
+        {kSettingNone | kSettingRead, 5, 6, 7.0, S_OK},
+        {0x8000 | kSettingRead, 0, 0, 0, E_FAIL},
+        {kSettingSize | 2, 0, 0, 0, E_FAIL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        QzvSettingExchange record{0, c.value1, c.value2, c.number};
+        EXPECT_EQ(writer.GetSettings(&record, c.request), c.result);
+    }
+    const QzvExportSettings& s = writer.Settings();
+    EXPECT_EQ(s.width, 720u);
+    EXPECT_EQ(s.frameRate, 50.0);
+    EXPECT_EQ(s.aspectRatio, 16.0 / 9.0);
+    EXPECT_EQ(s.audioMode, 1u);
+    EXPECT_EQ(s.fieldMode, 2u);
+    QzvSettingExchange none{0, 5, 6, 7.0};
+    ASSERT_EQ(writer.GetSettings(&none, kSettingNone | kSettingCheck), S_OK);
+    EXPECT_EQ(none.value1, 0);
+    EXPECT_EQ(none.number, 0.0);
+    EXPECT_EQ(writer.GetSettings(nullptr, kSettingSize | kSettingRead), E_POINTER);
+}
+
+std::vector<std::string> g_previewed;
+HRESULT Preview(const std::string& path) {
+    g_previewed.push_back(path);
+    return S_OK;
+}
+
+TEST(QzvWriterControl, ExternalPreviewShowsTheFileBeingWritten) {
+    CJpegVideoExport writer;
+    EXPECT_EQ(writer.ShowExternalPreview(), E_FAIL);
+    const std::string path = TempName("preview.qzv");
+    ::unlink(TempName("preview_001.qzv").c_str());
+    ASSERT_EQ(writer.InitWriter(path, Settings(32, 32, 80)), S_OK);
+    EXPECT_EQ(writer.ShowExternalPreview(), E_NOTIMPL);  // no viewer: not available
+    SetQzvExternalPreview(Preview);
+    g_previewed.clear();
+    const Picture p = MakePicture(32, 32, 0);
+    ASSERT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
+    EXPECT_EQ(writer.ShowExternalPreview(), S_OK);
+    ASSERT_EQ(writer.SplitNow(), S_OK);
+    EXPECT_EQ(writer.ShowExternalPreview(), S_OK);
+    SetQzvExternalPreview(nullptr);
+    EXPECT_EQ(g_previewed, (std::vector<std::string>{path, TempName("preview_001.qzv")}));
+    ASSERT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
+    EXPECT_EQ(writer.CloseWriter(), S_OK);
+}
+
+TEST(QzvWriterControl, ModuleInfoFillsWhatTheMaskAsks) {
+    CJpegVideoExport writer;
+    ASSERT_EQ(writer.SetSettings(Settings(64, 48, 75, 1, 1)), S_OK);
+    QzvModuleInfo info;
+    info.mask = 0;  // the first seven items only
+    ASSERT_EQ(writer.GetModuleInfo(&info), S_OK);
+    EXPECT_EQ(info.mask, 1u | 2u | 4u | 8u | 16u | 64u);
+    EXPECT_EQ(info.exportType, 1024u);
+    EXPECT_EQ(info.capabilities, 0xC0004u);
+    EXPECT_EQ(info.width, 64);
+    EXPECT_EQ(info.interlace, 2u);
+    EXPECT_EQ(info.aspectRatio, 0.0);
+    EXPECT_STREQ(info.extension, "");
+    info.mask = kModuleInfoExtension | kModuleInfoDescription | kModuleInfoAspect | 0x8000;
+    ASSERT_EQ(writer.GetModuleInfo(&info), S_OK);
+    EXPECT_EQ(info.mask, kModuleInfoExtension | kModuleInfoDescription | kModuleInfoAspect);
+    EXPECT_EQ(info.width, 0);
+    EXPECT_STREQ(info.extension, "qzv");
+    EXPECT_STREQ(info.description, "QZV Export: \r\nVideo: 64x48; 25.00 Frames/s");
+    char text[200];
+    QzvExportSettings mono = Settings(64, 48, 75);
+    mono.audioFormat.channels = 1;
+    DescribeQzvExport(mono, text, sizeof text);
+    EXPECT_STREQ(text, "QZV Export: \r\nVideo: 64x48; 25.00 Frames/s\r\nAudio: 44100 Hz; Mono; PCM");
+    DescribeQzvExport(mono, text, 8);
+    EXPECT_STREQ(text, "QZV Exp");
+    EXPECT_EQ(writer.GetModuleInfo(nullptr), E_POINTER);
+}
+
+// Positions in a unit: steps above one frame leave repeated entries; a
+// change of unit counts as no step; paused frames and audio are dropped.
+TEST(QzvWriterControl, PositionsInUnitsAndPause) {
+    const std::string path = TempName("positions.qzv");
+    CJpegVideoExport writer;
+    ASSERT_EQ(writer.InitWriter(path, Settings(32, 32, 80)), S_OK);
+    const auto at = [&](int unit, int64_t position, int picture) {
+        const Picture p = MakePicture(32, 32, picture);
+        return writer.WriteVideoFrameAtPosition(unit, position, &p.header, p.pixels.data());
+    };
+    EXPECT_EQ(at(kPosUnitFrames, 1, 1), S_OK);
+    EXPECT_EQ(at(kPosUnitFrames, 2, 2), S_OK);
+    EXPECT_EQ(at(kPosUnitFrames, 5, 5), S_OK);  // 3 and 4 lost
+    EXPECT_EQ(writer.Table().video.size(), 5u);
+    EXPECT_EQ(writer.Table().video[2].position, writer.Table().video[1].position);
+    EXPECT_EQ(at(kPosUnitMillis, 5000, 6), S_OK);  // another unit: no step
+    EXPECT_EQ(at(kPosUnitMillis, 5120, 9), S_OK);  // 3 frames on: two lost
+    EXPECT_EQ(writer.Table().video.size(), 9u);
+    writer.SetPaused(true);
+    EXPECT_EQ(at(kPosUnitMillis, 5160, 10), S_OK);
+    const auto pcm = Samples(100, 0);
+    EXPECT_EQ(writer.WriteAudioBuffer(pcm.data(), static_cast<uint32_t>(pcm.size())), S_OK);
+    writer.SetPaused(false);
+    EXPECT_EQ(writer.Table().video.size(), 9u);
+    EXPECT_TRUE(writer.Table().audio.empty());
+    EXPECT_EQ(writer.DiskTimingStats().frames, 5);
+    ASSERT_EQ(writer.CloseWriter(), S_OK);
+    EXPECT_EQ(at(kPosUnitFrames, 6, 6), QZV_E_NOT_WRITING);
+    QzvHeader header{};
+    std::memcpy(&header, ReadAll(path).data() + 40, sizeof header);
+    EXPECT_EQ(header.videoFrames, 9u);
+}
+
+// The jitter correction on the virtual clock: a clock running five frames
+// ahead for the countdown inserts five repeats; a frame two frames ahead of
+// the clock is dropped.
+TEST(QzvWriterControl, JitterCorrectionInsertsAndDropsOnTheClock) {
+    plat::clock::UseVirtual(true);
+    const std::string path = TempName("jitter.qzv");
+    CJpegVideoExport writer;
+    QzvExportSettings s = Settings(32, 32, 80, 0, 1);
+    s.options = kOptionJitterCorrection;
+    ASSERT_EQ(writer.InitWriter(path, s), S_OK);
+    const auto frame = [&](int64_t number, DWORD advance) {
+        plat::clock::Advance(advance);
+        const Picture p = MakePicture(32, 32, static_cast<int>(number));
+        ASSERT_EQ(writer.WriteVideoFrameAtPosition(kPosUnitFrames, number, &p.header, p.pixels.data()), S_OK);
+    };
+    frame(1, 0);
+    for (int n = 2; n <= 5; ++n) frame(n, 40);
+    EXPECT_EQ(writer.Table().video.size(), 5u);
+    frame(6, 240);  // the clock is five frames ahead: armed
+    frame(7, 40);
+    frame(8, 40);
+    EXPECT_EQ(writer.JitterInsertedFrames(), 0);
+    frame(9, 40);  // the countdown ran out: five frames inserted in front of this one
+    EXPECT_EQ(writer.JitterInsertedFrames(), 5);
+    EXPECT_EQ(writer.Table().video.size(), 14u);
+    frame(10, 40);
+    EXPECT_EQ(writer.Table().video.size(), 15u);
+    frame(11, 0);  // one frame ahead of the clock: kept
+    frame(12, 0);  // two ahead: dropped
+    EXPECT_EQ(writer.JitterDroppedFrames(), 1);
+    EXPECT_EQ(writer.Table().video.size(), 16u);
+    frame(13, 120);
+    EXPECT_EQ(writer.Table().video.size(), 17u);
+    plat::clock::UseVirtual(false);
+    ASSERT_EQ(writer.CloseWriter(), S_OK);
+    Reader r(path);
+    ASSERT_EQ(r.opened, S_OK);
+    // Entry 8 is frame 8's picture, repeated up to entry 13, then frame 9.
+    const auto near = [&](int64_t entry, int picture) {
+        const BitmapInfoHeader* got = r.Frame(entry * 40);
+        if (got == nullptr) return false;
+        const Picture p = MakePicture(32, 32, picture);
+        return MeanDifference(Bits(got), p.pixels.data(), p.pixels.size()) < 4.0;
+    };
+    EXPECT_TRUE(near(7, 8));
+    EXPECT_TRUE(near(12, 8));
+    EXPECT_TRUE(near(13, 9));
 }
 
 TEST(QzvFile, BitmapHeaderOfAFileHeader) {
