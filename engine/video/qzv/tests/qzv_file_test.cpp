@@ -1014,7 +1014,9 @@ TEST(QzvFile, SplitTablesCanWaitForTheClose) {
             EXPECT_EQ(writer.WriteVideoFrame(&p.header, p.pixels.data()), S_OK);
             const auto pcm = Samples(1764 + 100 * static_cast<uint32_t>(n), 0);
             EXPECT_EQ(writer.WriteAudioBuffer(pcm.data(), static_cast<uint32_t>(pcm.size())), S_OK);
-            if (n == 1 || n == 3) EXPECT_EQ(writer.SplitNow(), S_OK);
+            if (n == 1 || n == 3) {
+                EXPECT_EQ(writer.SplitNow(), S_OK);
+            }
         }
         before(writer);
         EXPECT_EQ(writer.CloseWriter(), S_OK);
