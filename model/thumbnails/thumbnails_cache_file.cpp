@@ -390,7 +390,9 @@ void CFileRelatedCacheObject::Compact(bool purge, const std::string& mediaRoot) 
     };
     std::vector<Saved> saved;
     bool missing = false;
-    for (const auto& [key, chain] : index_) {
+    // In file order, so that a compacted file keeps the order of its entries.
+    for (const std::string& key : KeysInFileOrder()) {
+        const ChainInfo& chain = index_.at(key);
         if (purge) {
             // Only a file known to be gone loses its entry: one that cannot
             // be checked (no permission, a name too long) keeps it.
@@ -428,6 +430,15 @@ void CFileRelatedCacheObject::Compact(bool purge, const std::string& mediaRoot) 
         WriteAt(o.offset + kCacheObjectHeaderBytes, s.data.data(),
                 static_cast<int64_t>(s.data.size()));
     }
+}
+
+std::vector<std::string> CFileRelatedCacheObject::KeysInFileOrder() const {
+    std::vector<std::pair<int64_t, std::string>> byOffset;
+    for (const auto& [key, chain] : index_) byOffset.emplace_back(chain.offset, key);
+    std::sort(byOffset.begin(), byOffset.end());
+    std::vector<std::string> keys;
+    for (auto& [offset, key] : byOffset) keys.push_back(std::move(key));
+    return keys;
 }
 
 void CFileRelatedCacheObject::CompactIfWasteful() {
@@ -663,10 +674,7 @@ int CFileRelatedCacheObject::FindFirstEntry(const char* folder, const uint32_t* 
             std::string root;
             if (!SelectFolder(folder, serial, root)) return 0;
             LoadIndex(false);
-            std::vector<std::pair<int64_t, std::string>> byOffset;
-            for (const auto& [k, chain] : index_) byOffset.emplace_back(chain.offset, k);
-            std::sort(byOffset.begin(), byOffset.end());
-            for (auto& [offset, k] : byOffset) found_.push_back(std::move(k));
+            found_ = KeysInFileOrder();
             session.Finish();
         } catch (const CacheFileError& e) {
             LogError(e);

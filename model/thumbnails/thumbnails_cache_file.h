@@ -125,6 +125,7 @@ private:
     void AllocateObject(const std::string& key, int32_t size, ObjInfo& object);
     void Compact(bool purge, const std::string& mediaRoot);
     void CompactIfWasteful();
+    std::vector<std::string> KeysInFileOrder() const;
     bool SelectFolder(const char* folder, const uint32_t* serial, std::string& mediaRoot);
     int32_t ReadHeaderWord(int64_t at);
     void WriteHeaderWord(int64_t at, int32_t value);
