@@ -9,20 +9,21 @@
 #include "model/thumbnails/thumbnails_cache_file.h"
 #include "model/thumbnails/thumbnails_dib.h"
 #include "model/thumbnails/thumbnails_picture.h"
-#include "platform/config/registry.h"
 
 ThumbnailCacheSettings ReadThumbnailCacheSettings() {
     ThumbnailCacheSettings s;
-    auto key = plat::RegistryKey::Open(plat::Hive::LocalMachine,
-                                       "SOFTWARE\\Tovek\\Common\\ThumbnailCache\\", false);
-    if (!key) return s;
-    s.enabled = key->GetDword("Enabled").value_or(1) != 0;
+    auto key = OpenThumbnailCacheKey();
+    if (!key) {
+        // Without a settings store there is no telling whether caching is on.
+        s.enabled = false;
+        return s;
+    }
+    s.enabled = ThumbnailCacheSetting(*key, "Enabled", 1) != 0;
     if (!s.enabled) return s;
-    const DWORD format = key->GetDword("Format").value_or(kThumbnailFormatJpeg);
-    s.format = static_cast<int32_t>(format);
-    const DWORD size = key->GetDword("Size").value_or(48);
+    s.format = static_cast<int32_t>(ThumbnailCacheSetting(*key, "Format", kThumbnailFormatJpeg));
+    const DWORD size = ThumbnailCacheSetting(*key, "Size", 48);
     if (size >= 1 && size <= 1024) s.size = static_cast<int32_t>(size);
-    const DWORD quality = key->GetDword("JpgQuality").value_or(75);
+    const DWORD quality = ThumbnailCacheSetting(*key, "JpgQuality", 75);
     if (quality >= 1 && quality <= 100) s.jpegQuality = static_cast<int32_t>(quality);
     return s;
 }

@@ -725,21 +725,36 @@ int32_t CFileRelatedCacheObject::DeadBytes() {
 
 // --- Settings of the disc caches ------------------------------------------------
 
+std::optional<plat::RegistryKey> OpenThumbnailCacheKey() {
+    return plat::RegistryKey::Open(plat::Hive::CurrentUser, kSettingsKey, true);
+}
+
+DWORD ThumbnailCacheSetting(plat::RegistryKey& user, const char* name, DWORD fallback) {
+    if (auto value = user.GetDword(name)) return *value;
+    // The machine's value (set at installation) is the default of every user.
+    if (auto machine = plat::RegistryKey::Open(plat::Hive::LocalMachine, kSettingsKey, false))
+        fallback = machine->GetDword(name).value_or(fallback);
+    user.SetDword(name, fallback);
+    return fallback;
+}
+
 bool IsCDCacheEnabled() {
-    auto key = plat::RegistryKey::Open(plat::Hive::LocalMachine, kSettingsKey, false);
-    if (!key) return true;
-    return key->GetDword("CD-Cache-enabled").value_or(1) != 0;
+    auto key = OpenThumbnailCacheKey();
+    return key && ThumbnailCacheSetting(*key, "CD-Cache-enabled", 1) != 0;
 }
 
 std::string GetCDCacheFolder() {
-    auto key = plat::RegistryKey::Open(plat::Hive::LocalMachine, kSettingsKey, false);
+    auto key = OpenThumbnailCacheKey();
     if (key) {
-        if (auto folder = key->GetString("CD-Cache"); folder && !folder->empty()) {
-            std::string f = Slashed(folder->c_str());
+        if (auto stored = key->GetString("CD-Cache"); stored && !stored->empty()) {
+            std::string f = Slashed(stored->c_str());
             if (f.back() != '/') f += '/';
-            return f;
+            struct stat st {};
+            if (::stat(f.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return f;
         }
     }
+    // The user's own folder: a folder all users share would let one plant
+    // cache files that another's program reads.
     std::string folder = plat::CacheHome();
     if (folder.empty()) return std::string();
     if (folder.back() != '/') folder += '/';
@@ -747,5 +762,6 @@ std::string GetCDCacheFolder() {
         folder += part;
         if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
     }
+    if (key) key->SetString("CD-Cache", folder);
     return folder;
 }

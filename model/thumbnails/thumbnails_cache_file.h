@@ -27,11 +27,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "model/thumbnails/thumbnails_cache_access.h"
+#include "platform/config/registry.h"
 
 inline constexpr int32_t kCacheEntryHeaderBytes = 268;
 inline constexpr int32_t kCacheObjectHeaderBytes = 12;
@@ -155,9 +157,19 @@ public:
     bool GetCDCacheFilePath(std::string& out, const std::string& cacheName) override;
 };
 
-// "CD-Cache-enabled" of the thumbnail cache settings (1 when missing).
+// The thumbnail cache settings, "SOFTWARE\Tovek\Common\ThumbnailCache\"
+// of the user's registry store (opened, or created); nullopt when neither
+// works.
+std::optional<plat::RegistryKey> OpenThumbnailCacheKey();
+// A DWORD setting of that key. A missing value takes the machine store's
+// value (or fallback when it has none) and is written to the user's store.
+DWORD ThumbnailCacheSetting(plat::RegistryKey& user, const char* name, DWORD fallback);
+
+// "CD-Cache-enabled" of the thumbnail cache settings (1 when missing; off
+// when the settings key cannot be had).
 bool IsCDCacheEnabled();
-// The CD cache folder, ending with '/': the setting "CD-Cache", else
-// "Tovek/Common/CD-Cache/" in the user's cache folder (created). Empty when
-// it cannot be made.
+// The CD cache folder, ending with '/': the user's setting "CD-Cache" when
+// it names a folder, else "Tovek/Common/CD-Cache/" in the user's cache folder
+// (created with mode 0700 and stored as the setting). Empty when it cannot be
+// made.
 std::string GetCDCacheFolder();

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "model/thumbnails/thumbnails_cache.h"
 #include "model/thumbnails/thumbnails_cache_access.h"
 #include "model/thumbnails/thumbnails_cache_file.h"
 #include "model/thumbnails/thumbnails_locked_file.h"
+#include "platform/config/registry.h"
 
 namespace side_cache_test {
 
@@ -206,6 +208,86 @@ TEST_F(SideCacheTest, TheSimpleFactoryWritesTheSameFile) {
     EXPECT_EQ(Object1(locked), std::string("a.jpg") + "grown");
     ASSERT_EQ(locked.SetFile(Path("b.jpg").c_str()), 1);
     EXPECT_TRUE(locked.IsNewEntry());
+}
+
+// The settings live in each user's store; the machine's store only gives
+// the values a user has not got yet.
+TEST_F(SideCacheTest, SettingsAreTheUsersWithTheMachinesAsDefaults) {
+    const std::string root = Path("registry");
+    std::filesystem::create_directory(root);
+    plat::SetRegistryRootForTests(root);
+    const char* key = "SOFTWARE\\Tovek\\Common\\ThumbnailCache\\";
+    auto user = [&] { return plat::RegistryKey::Open(plat::Hive::CurrentUser, key, false); };
+    struct Case {
+        const char* what;
+        std::string machine;  // the machine store's lines for the key
+        std::vector<std::pair<std::string, DWORD>> userBefore;
+        ThumbnailCacheSettings expected;
+        std::vector<std::pair<std::string, DWORD>> userAfter;  // 0xFFFFFFFF: absent
+    } cases[] = {
+        {"nothing stored", "", {}, {true, 2, 48, 75},
+         {{"Enabled", 1}, {"Format", 2}, {"Size", 48}, {"JpgQuality", 75}}},
+        {"machine defaults", "\"Size\"=dword:00000040\n\"Format\"=dword:00000001\n", {{"Format", 2}},
+         {true, 2, 64, 75}, {{"Format", 2}, {"Size", 64}, {"JpgQuality", 75}}},
+        {"switched off", "\"Size\"=dword:00000040\n", {{"Enabled", 0}}, {false, 2, 48, 75},
+         {{"Enabled", 0}, {"Format", 0xFFFFFFFF}, {"Size", 0xFFFFFFFF}, {"JpgQuality", 0xFFFFFFFF}}},
+        {"off by the machine", "\"Enabled\"=dword:00000000\n", {}, {false, 2, 48, 75},
+         {{"Enabled", 0}, {"Size", 0xFFFFFFFF}}},
+        {"out of range", "", {{"Size", 0}, {"JpgQuality", 101}}, {true, 2, 48, 75},
+         {{"Size", 0}, {"JpgQuality", 101}}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(root + "/registry-user.ini");
+        std::ofstream(root + "/registry-machine.ini")
+            << "[Software\\Tovek\\Common\\ThumbnailCache]\n" << c.machine;
+        if (!c.userBefore.empty()) {
+            auto k = plat::RegistryKey::Open(plat::Hive::CurrentUser, key, true);
+            ASSERT_TRUE(k) << c.what;
+            for (const auto& [name, value] : c.userBefore) k->SetDword(name, value);
+        }
+        const ThumbnailCacheSettings s = ReadThumbnailCacheSettings();
+        EXPECT_EQ(s.enabled, c.expected.enabled) << c.what;
+        EXPECT_EQ(s.format, c.expected.format) << c.what;
+        EXPECT_EQ(s.size, c.expected.size) << c.what;
+        EXPECT_EQ(s.jpegQuality, c.expected.jpegQuality) << c.what;
+        auto k = user();
+        ASSERT_TRUE(k) << c.what;
+        for (const auto& [name, value] : c.userAfter) {
+            EXPECT_EQ(k->GetDword(name).value_or(0xFFFFFFFF), value) << c.what << " " << name;
+        }
+    }
+
+    // The disc cache: on unless set off, and a folder of the user's own.
+    const char* oldCache = std::getenv("XDG_CACHE_HOME");
+    const std::string savedCache = oldCache != nullptr ? oldCache : "";
+    setenv("XDG_CACHE_HOME", Path("cache").c_str(), 1);
+    EXPECT_TRUE(IsCDCacheEnabled());
+    EXPECT_EQ(user()->GetDword("CD-Cache-enabled").value_or(0), 1u);
+    const std::string folder = GetCDCacheFolder();
+    EXPECT_EQ(folder, Path("cache/Tovek/Common/CD-Cache/"));
+    EXPECT_EQ(user()->GetString("CD-Cache").value_or(""), folder);
+    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    // A stored folder that is gone is made again where the user's cache is.
+    user()->SetString("CD-Cache", Path("nowhere"));
+    EXPECT_EQ(GetCDCacheFolder(), folder);
+    user()->SetDword("CD-Cache-enabled", 0);
+    EXPECT_FALSE(IsCDCacheEnabled());
+    std::string cdFile;
+    CFileRelatedCacheObjectForCDMedia program;
+    EXPECT_FALSE(program.GetCDCacheFilePath(cdFile, "CD-7"));
+    if (oldCache != nullptr) {
+        setenv("XDG_CACHE_HOME", savedCache.c_str(), 1);
+    } else {
+        unsetenv("XDG_CACHE_HOME");
+    }
+
+    // No store to be had: caching is off.
+    std::ofstream(Path("plain")) << "x";
+    plat::SetRegistryRootForTests(Path("plain/registry"));
+    EXPECT_FALSE(ReadThumbnailCacheSettings().enabled);
+    EXPECT_FALSE(IsCDCacheEnabled());
+    plat::SetRegistryRootForTests("");
 }
 
 }  // namespace side_cache_test
