@@ -48,16 +48,11 @@ void LogError(const std::exception& e) {
     TraceLine("ERR CFileRelatedCacheObject: %s\n", text.c_str());
 }
 
-// A disc's serial number: what identifies the disc among those the drive saw.
-uint32_t DiscSerial(const plat::VolumeInfo& volume) {
-    struct stat st {};
-    uint64_t seed = 1469598103934665603ull;
-    auto mix = [&](const std::string& s) {
-        for (unsigned char c : s) seed = (seed ^ c) * 1099511628211ull;
-    };
-    mix(volume.mountPoint);
-    if (::stat(volume.mountPoint.c_str(), &st) == 0) mix(std::to_string(st.st_mtim.tv_sec));
-    return static_cast<uint32_t>(seed ^ (seed >> 32));
+// A disc's serial number, from the UUID or label its file system states.
+bool DiscSerial(const plat::VolumeInfo& volume, uint32_t& serial) {
+    std::string uuid, label;
+    plat::GetVolumeIdentity(volume.source, uuid, label);
+    return plat::VolumeSerialFromIdentity(uuid, label, serial);
 }
 }  // namespace
 
@@ -460,7 +455,14 @@ bool CFileRelatedCacheObject::MakeCacheNames(const char* mediaPath, const uint32
 
     plat::VolumeInfo volume;
     if (plat::GetVolumeInfo(folder, volume) && volume.kind == plat::VolumeKind::Optical) {
-        const uint32_t number = serial != nullptr ? *serial : DiscSerial(volume);
+        uint32_t number = 0;
+        // A disc that states no identity has no side cache: another disc in
+        // the drive could not be told from it.
+        if (serial != nullptr) {
+            number = *serial;
+        } else if (!DiscSerial(volume, number)) {
+            return false;
+        }
         if (!GetCDCacheFilePath(cacheFile, "CD-" + std::to_string(number))) return false;
         // The key is the path on the disc, from its root.
         std::string mount = volume.mountPoint;
