@@ -301,12 +301,13 @@ bool CFileRelatedCacheObject::ListObjects(const ChainInfo& chain, int32_t id,
     list.clear();
     if (chain.offset < 0 || chain.header.firstObject == -1) return false;
     const int64_t length = Length();
-    std::unordered_set<int64_t> seen;
+    // Sound objects lie apart, so a chain of more objects than the file has
+    // room for loops (or overlaps): no set of visited offsets is needed.
+    const int64_t most = length / kCacheObjectHeaderBytes;
     int64_t at = chain.offset + kCacheEntryHeaderBytes + chain.header.firstObject;
     int64_t previous = -1;
-    for (;;) {
-        if (at < kCacheFileHeaderBytes || at + kCacheObjectHeaderBytes > length ||
-            !seen.insert(at).second)
+    for (int64_t steps = 0;; ++steps) {
+        if (at < kCacheFileHeaderBytes || at + kCacheObjectHeaderBytes > length || steps >= most)
             throw CacheDamaged(path_);
         ObjInfo o;
         ReadAt(at, &o.header, kCacheObjectHeaderBytes);
@@ -442,6 +443,24 @@ void CFileRelatedCacheObject::CompactIfWasteful() {
 
 // --- Public operations -----------------------------------------------------------
 
+bool CFileRelatedCacheObject::VolumeOf(const std::string& folder, plat::VolumeInfo& volume) {
+    // Reading the mount table costs more than the lookup it serves: the last
+    // folder's volume is kept while the folder stays on the same device. A
+    // disc is looked up every time (another may have been put in).
+    struct stat st {};
+    const bool known = ::stat(folder.c_str(), &st) == 0;
+    if (known && volumeMemo_.has_value() && volumeMemo_->folder == folder &&
+        volumeMemo_->device == st.st_dev) {
+        volume = volumeMemo_->volume;
+        return true;
+    }
+    volumeMemo_.reset();
+    if (!plat::GetVolumeInfo(folder, volume)) return false;
+    if (known && volume.kind != plat::VolumeKind::Optical)
+        volumeMemo_ = VolumeMemo{folder, st.st_dev, volume};
+    return true;
+}
+
 bool CFileRelatedCacheObject::MakeCacheNames(const char* mediaPath, const uint32_t* serial,
                                              std::string& cacheFile, std::string& key) {
     cacheFile.clear();
@@ -454,7 +473,7 @@ bool CFileRelatedCacheObject::MakeCacheNames(const char* mediaPath, const uint32
     const std::string name = path.substr(slash + 1);
 
     plat::VolumeInfo volume;
-    if (plat::GetVolumeInfo(folder, volume) && volume.kind == plat::VolumeKind::Optical) {
+    if (VolumeOf(folder, volume) && volume.kind == plat::VolumeKind::Optical) {
         uint32_t number = 0;
         // A disc that states no identity has no side cache: another disc in
         // the drive could not be told from it.

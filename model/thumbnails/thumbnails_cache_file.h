@@ -34,6 +34,7 @@
 
 #include "model/thumbnails/thumbnails_cache_access.h"
 #include "platform/config/registry.h"
+#include "platform/fs/volume.h"
 
 inline constexpr int32_t kCacheEntryHeaderBytes = 268;
 inline constexpr int32_t kCacheObjectHeaderBytes = 12;
@@ -129,6 +130,7 @@ private:
     void CompactIfWasteful();
     std::vector<std::string> KeysInFileOrder() const;
     bool SelectFolder(const char* folder, const uint32_t* serial, std::string& mediaRoot);
+    bool VolumeOf(const std::string& folder, plat::VolumeInfo& volume);
     int32_t ReadHeaderWord(int64_t at);
     void WriteHeaderWord(int64_t at, int32_t value);
     void AddDeadBytes(int64_t bytes);
@@ -145,6 +147,12 @@ private:
     bool newEntry_ = false;
     std::unordered_map<std::string, ChainInfo> index_;
     bool indexLoaded_ = false;
+    struct VolumeMemo {
+        std::string folder;
+        uint64_t device;
+        plat::VolumeInfo volume;
+    };
+    std::optional<VolumeMemo> volumeMemo_;
     // FindFirstEntry's keys in file order and the position in them (-1: none).
     std::vector<std::string> found_;
     int64_t foundAt_ = -1;

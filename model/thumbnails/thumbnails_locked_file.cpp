@@ -168,8 +168,9 @@ void CLockedWriteThroughCacheFile::ReleaseRangeLock(bool writeBack) {
                 ::futimens(fd_, times);
             }
         }
+        // Under a shared lock the file cannot have changed since it was taken.
+        if (lockState_ == 2) ReadStamp(remembered_);
         diskChanged_ = false;
-        ReadStamp(remembered_);
     }
     const bool unlocked = fd_ < 0 || LockRange(fd_, F_UNLCK);
     lockState_ = 0;
