@@ -120,8 +120,9 @@ void* CQzExtendedThumbnailInfoObject::ReadCachedThumbnail(int64_t* size) {
         const BitmapInfoHeader* h = nullptr;
         if (cache_->ReadObject(kThumbnailObjectId, block, dataSize, 4))
             h = CheckPackedDib(block, dataSize);
-        // The raw form has no colour table: only true-colour pictures are taken.
-        if (h == nullptr || h->biBitCount < 16 ||
+        // Thumbnails are stored as plain 24-bit pictures: any other header
+        // did not come from the cache.
+        if (h == nullptr || h->biSize != 40 || h->biBitCount != 24 || h->biCompression != kBiRgb ||
             !AcceptedSize(h->biWidth, h->biHeight, settings_.size)) {
             TrackedFree(block, dataSize, kThumbnailMemType);
             return nullptr;
