@@ -1,5 +1,6 @@
 #include "model/thumbnails/thumbnails_cache.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -33,14 +34,19 @@ ThumbnailCacheSettings ReadThumbnailCacheSettings() {
 namespace {
 bool ReadFileDateSize(const std::string& path, FileDateSize& out) {
     out = FileDateSize{};
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    struct statx st {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_TYPE | STATX_MTIME | STATX_BTIME | STATX_SIZE,
+                &st) != 0 ||
+        !S_ISREG(st.stx_mode))
+        return false;
+    // The last-write time, or the creation time where that is zero.
+    statx_timestamp t = st.stx_mtime;
+    if (t.tv_sec == 0 && t.tv_nsec == 0 && (st.stx_mask & STATX_BTIME) != 0) t = st.stx_btime;
     // 100 ns units since 1601-01-01, as the stamp is stored.
-    constexpr uint64_t kEpochDifference = 116444736000000000ull;
-    const uint64_t time = kEpochDifference +
-                          static_cast<uint64_t>(st.st_mtim.tv_sec) * 10000000ull +
-                          static_cast<uint64_t>(st.st_mtim.tv_nsec) / 100;
-    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    constexpr int64_t kEpochDifference = 116444736000000000ll;
+    const uint64_t time = static_cast<uint64_t>(kEpochDifference + t.tv_sec * 10000000ll +
+                                                t.tv_nsec / 100);
+    const uint64_t size = static_cast<uint64_t>(st.stx_size);
     out = {static_cast<uint32_t>(time), static_cast<uint32_t>(time >> 32),
            static_cast<uint32_t>(size), static_cast<uint32_t>(size >> 32)};
     return true;

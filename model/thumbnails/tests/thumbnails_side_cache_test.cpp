@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -288,6 +289,25 @@ TEST_F(SideCacheTest, SettingsAreTheUsersWithTheMachinesAsDefaults) {
     EXPECT_FALSE(ReadThumbnailCacheSettings().enabled);
     EXPECT_FALSE(IsCDCacheEnabled());
     plat::SetRegistryRootForTests("");
+}
+
+TEST_F(SideCacheTest, StampsTakeTheCreationTimeWhenTheWriteTimeIsZero) {
+    Media("z.jpg");
+    CQzFileDateSizeInfoObject stamp;
+    ASSERT_TRUE(stamp.ReadFromFiles(Path("z.jpg")));
+    const struct timespec zero[2] = {{0, UTIME_OMIT}, {0, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Path("z.jpg").c_str(), zero, 0), 0);
+    CQzFileDateSizeInfoObject again;
+    ASSERT_TRUE(again.ReadFromFiles(Path("z.jpg")));
+    const uint64_t time = (uint64_t{again.media.timeHigh} << 32) | again.media.timeLow;
+    struct statx sx {};
+    ASSERT_EQ(::statx(AT_FDCWD, Path("z.jpg").c_str(), 0, STATX_BTIME, &sx), 0);
+    if ((sx.stx_mask & STATX_BTIME) != 0) {
+        EXPECT_NE(time, 116444736000000000ull) << "the zero write time was taken";
+    }
+    EXPECT_EQ(again.media.sizeLow, 5u);
+    EXPECT_FALSE(again.ReadFromFiles(Path("none.jpg")));
+    EXPECT_TRUE(again.IsEmpty());
 }
 
 }  // namespace side_cache_test
