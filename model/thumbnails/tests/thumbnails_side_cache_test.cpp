@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -289,6 +290,27 @@ TEST_F(SideCacheTest, SettingsAreTheUsersWithTheMachinesAsDefaults) {
     EXPECT_FALSE(ReadThumbnailCacheSettings().enabled);
     EXPECT_FALSE(IsCDCacheEnabled());
     plat::SetRegistryRootForTests("");
+}
+
+TEST_F(SideCacheTest, ObjectsLargerThanACacheFileHoldsAreRefused) {
+    CFileRelatedCacheObject cache;
+    Store(cache, Path("a.jpg"), "a.jpg");
+    for (int32_t size : {INT32_MAX, INT32_MAX - 12}) {
+        ASSERT_EQ(cache.SetFile(Path("b.jpg").c_str()), 1);
+        EXPECT_EQ(cache.WriteObject(1, "b", 1, 0, size), 0) << size;
+        // Growing an existing object that far fails the same way.
+        ASSERT_EQ(cache.SetFile(Path("a.jpg").c_str()), 1);
+        EXPECT_EQ(cache.WriteObject(1, "a", 1, 0, size), 0) << size;
+    }
+    EXPECT_LT(std::filesystem::file_size(CacheFile()), 100000u);
+    CFileRelatedCacheObject check;
+    ASSERT_EQ(check.SetFile(Path("a.jpg").c_str()), 1);
+    EXPECT_EQ(Object1(check), "a.jpg");
+    EXPECT_EQ(check.GetObjectSize(2), 2);
+    ASSERT_EQ(check.SetFile(Path("b.jpg").c_str()), 1);
+    EXPECT_EQ(check.GetObjectSize(1), 0);
+    ASSERT_EQ(check.WriteObject(1, "fine", 4, 0, 4), 1);
+    EXPECT_EQ(Object1(check), "fine");
 }
 
 TEST_F(SideCacheTest, StampsTakeTheCreationTimeWhenTheWriteTimeIsZero) {
