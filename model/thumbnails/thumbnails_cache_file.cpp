@@ -24,10 +24,11 @@ constexpr const char* kSettingsKey = "SOFTWARE\\Tovek\\Common\\ThumbnailCache\\"
 
 // File errors are logged by the public operations, which then answer 0.
 using CacheFileError = plat::FileError;
-// A chain that leaves the file or loops: the file is emptied.
+// A chain that leaves the file or loops, read as the end of the file
+// reached where data was promised: the file is emptied.
 struct CacheDamaged : plat::FileError {
     explicit CacheDamaged(const std::string& path)
-        : plat::FileError(plat::FileErrorKind::Generic, 0, path) {}
+        : plat::FileError(plat::FileErrorKind::EndOfFile, plat::kSystemErrorEndOfFile, path) {}
 };
 
 std::string Lower(std::string s) {
