@@ -1,5 +1,6 @@
 // The thumbnail side-cache file: a damaged or hostile cache file beside a
-// media file is opened, its entry and objects read and written, and deleted.
+// media file is opened, its entry and objects read and written, its entries
+// enumerated, one deleted and the folder purged.
 
 #include <unistd.h>
 
@@ -28,9 +29,14 @@ static int FuzzOne(const uint8_t* data, size_t size) {
                 (void)cache.ReadObject(id, buffer, 8, 5);
             }
             (void)cache.DeadBytes();
+            std::string key;
+            for (int more = cache.FindFirstEntry(fuzz::TempFolder().c_str(), nullptr, &key), n = 0;
+                 more && n < 64; more = cache.FindNextEntry(&key), ++n)
+                (void)cache.GetObjectSize(1);
             (void)cache.WriteObject(1, "again", 5, 0, 5);
             (void)cache.ReadObject(1, buffer, 5, 0);
             (void)cache.DeleteEntry(media.c_str());
+            (void)cache.PurgeFolder(fuzz::TempFolder().c_str());
         }
     }
     unlink((fuzz::TempFolder() + "/" + kCacheName).c_str());

@@ -1,5 +1,6 @@
 #include "model/thumbnails/thumbnails_cache.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -9,20 +10,21 @@
 #include "model/thumbnails/thumbnails_cache_file.h"
 #include "model/thumbnails/thumbnails_dib.h"
 #include "model/thumbnails/thumbnails_picture.h"
-#include "platform/config/registry.h"
 
 ThumbnailCacheSettings ReadThumbnailCacheSettings() {
     ThumbnailCacheSettings s;
-    auto key = plat::RegistryKey::Open(plat::Hive::LocalMachine,
-                                       "SOFTWARE\\Tovek\\Common\\ThumbnailCache\\", false);
-    if (!key) return s;
-    s.enabled = key->GetDword("Enabled").value_or(1) != 0;
+    auto key = OpenThumbnailCacheKey();
+    if (!key) {
+        // Without a settings store there is no telling whether caching is on.
+        s.enabled = false;
+        return s;
+    }
+    s.enabled = ThumbnailCacheSetting(*key, "Enabled", 1) != 0;
     if (!s.enabled) return s;
-    const DWORD format = key->GetDword("Format").value_or(kThumbnailFormatJpeg);
-    s.format = static_cast<int32_t>(format);
-    const DWORD size = key->GetDword("Size").value_or(48);
+    s.format = static_cast<int32_t>(ThumbnailCacheSetting(*key, "Format", kThumbnailFormatJpeg));
+    const DWORD size = ThumbnailCacheSetting(*key, "Size", 48);
     if (size >= 1 && size <= 1024) s.size = static_cast<int32_t>(size);
-    const DWORD quality = key->GetDword("JpgQuality").value_or(75);
+    const DWORD quality = ThumbnailCacheSetting(*key, "JpgQuality", 75);
     if (quality >= 1 && quality <= 100) s.jpegQuality = static_cast<int32_t>(quality);
     return s;
 }
@@ -32,14 +34,19 @@ ThumbnailCacheSettings ReadThumbnailCacheSettings() {
 namespace {
 bool ReadFileDateSize(const std::string& path, FileDateSize& out) {
     out = FileDateSize{};
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    struct statx st {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_TYPE | STATX_MTIME | STATX_BTIME | STATX_SIZE,
+                &st) != 0 ||
+        !S_ISREG(st.stx_mode))
+        return false;
+    // The last-write time, or the creation time where that is zero.
+    statx_timestamp t = st.stx_mtime;
+    if (t.tv_sec == 0 && t.tv_nsec == 0 && (st.stx_mask & STATX_BTIME) != 0) t = st.stx_btime;
     // 100 ns units since 1601-01-01, as the stamp is stored.
-    constexpr uint64_t kEpochDifference = 116444736000000000ull;
-    const uint64_t time = kEpochDifference +
-                          static_cast<uint64_t>(st.st_mtim.tv_sec) * 10000000ull +
-                          static_cast<uint64_t>(st.st_mtim.tv_nsec) / 100;
-    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    constexpr int64_t kEpochDifference = 116444736000000000ll;
+    const uint64_t time = static_cast<uint64_t>(kEpochDifference + t.tv_sec * 10000000ll +
+                                                t.tv_nsec / 100);
+    const uint64_t size = static_cast<uint64_t>(st.stx_size);
     out = {static_cast<uint32_t>(time), static_cast<uint32_t>(time >> 32),
            static_cast<uint32_t>(size), static_cast<uint32_t>(size >> 32)};
     return true;
@@ -119,8 +126,9 @@ void* CQzExtendedThumbnailInfoObject::ReadCachedThumbnail(int64_t* size) {
         const BitmapInfoHeader* h = nullptr;
         if (cache_->ReadObject(kThumbnailObjectId, block, dataSize, 4))
             h = CheckPackedDib(block, dataSize);
-        // The raw form has no colour table: only true-colour pictures are taken.
-        if (h == nullptr || h->biBitCount < 16 ||
+        // Thumbnails are stored as plain 24-bit pictures: any other header
+        // did not come from the cache.
+        if (h == nullptr || h->biSize != 40 || h->biBitCount != 24 || h->biCompression != kBiRgb ||
             !AcceptedSize(h->biWidth, h->biHeight, settings_.size)) {
             TrackedFree(block, dataSize, kThumbnailMemType);
             return nullptr;

@@ -23,10 +23,12 @@ struct ThumbnailCacheSettings {
     int32_t jpegQuality = 75;
 };
 
-// The settings under "SOFTWARE\Tovek\Common\ThumbnailCache\" of the machine's
-// registry; each missing value keeps its default ("Format", "Size" and
-// "JpgQuality" only count while "Enabled" is on). A size or quality outside
-// its range counts as the default.
+// The settings under "SOFTWARE\Tovek\Common\ThumbnailCache\" of the user's
+// registry store, read afresh on every call. A missing value takes the
+// machine store's value or its default and is written to the user's store;
+// "Format", "Size" and "JpgQuality" are neither read nor written while
+// "Enabled" is off. A size or quality outside its range counts as the
+// default. Without a settings store caching is off.
 ThumbnailCacheSettings ReadThumbnailCacheSettings();
 
 // A file's last-write time (as 100 ns units since 1601) and size.

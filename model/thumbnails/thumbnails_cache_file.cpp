@@ -12,8 +12,8 @@
 #include <unordered_set>
 
 #include "core/log/logger.h"
+#include "model/thumbnails/thumbnails_locked_file.h"
 #include "platform/config/registry.h"
-#include "platform/fs/named_mutex.h"
 #include "platform/fs/special_folders.h"
 #include "platform/fs/volume.h"
 
@@ -21,15 +21,14 @@ namespace {
 constexpr const char* kCacheBaseName = "QZFileRelatedCache";
 constexpr const char* kCacheExtension = "QZC2";
 constexpr const char* kSettingsKey = "SOFTWARE\\Tovek\\Common\\ThumbnailCache\\";
-constexpr uint32_t kLockTimeoutMs = 20000;
 
-// A file error: logged by the public operations, which then answer 0.
-struct CacheFileError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-// A chain that leaves the file or loops: the file is emptied.
-struct CacheDamaged : CacheFileError {
-    using CacheFileError::CacheFileError;
+// File errors are logged by the public operations, which then answer 0.
+using CacheFileError = plat::FileError;
+// A chain that leaves the file or loops, read as the end of the file
+// reached where data was promised: the file is emptied.
+struct CacheDamaged : plat::FileError {
+    explicit CacheDamaged(const std::string& path)
+        : plat::FileError(plat::FileErrorKind::EndOfFile, plat::kSystemErrorEndOfFile, path) {}
 };
 
 std::string Lower(std::string s) {
@@ -50,78 +49,74 @@ void LogError(const std::exception& e) {
     TraceLine("ERR CFileRelatedCacheObject: %s\n", text.c_str());
 }
 
-// A disc's serial number: what identifies the disc among those the drive saw.
-uint32_t DiscSerial(const plat::VolumeInfo& volume) {
-    struct stat st {};
-    uint64_t seed = 1469598103934665603ull;
-    auto mix = [&](const std::string& s) {
-        for (unsigned char c : s) seed = (seed ^ c) * 1099511628211ull;
-    };
-    mix(volume.mountPoint);
-    if (::stat(volume.mountPoint.c_str(), &st) == 0) mix(std::to_string(st.st_mtim.tv_sec));
-    return static_cast<uint32_t>(seed ^ (seed >> 32));
+// A disc's serial number, from the UUID or label its file system states.
+bool DiscSerial(const plat::VolumeInfo& volume, uint32_t& serial) {
+    std::string uuid, label;
+    plat::GetVolumeIdentity(volume.source, uuid, label);
+    return plat::VolumeSerialFromIdentity(uuid, label, serial);
 }
 }  // namespace
 
-struct CFileRelatedCacheObject::MutexHolder {
-    explicit MutexHolder(const std::string& name) : mutex(name) {}
-    plat::NamedMutex mutex;
-};
-
-// Holds the cross-process lock for one public operation.
-class CFileRelatedCacheObject::Lock {
+// Unlocks the cache file at the end of a public operation, whatever its outcome.
+class CFileRelatedCacheObject::Session {
 public:
-    explicit Lock(CFileRelatedCacheObject& o) : o_(o) { o_.Acquire(); }
-    ~Lock() { o_.Release(); }
+    explicit Session(CFileRelatedCacheObject& o) : o_(o) {}
+    ~Session() {
+        if (done_ || !o_.file_) return;
+        try {
+            o_.factory_->UnlockFile(*o_.file_);
+        } catch (const CacheFileError& e) {
+            LogError(e);
+        }
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    // Unlocks, which writes the changes back: its errors reach the caller.
+    void Finish() {
+        done_ = true;
+        if (o_.file_) o_.factory_->UnlockFile(*o_.file_);
+    }
 
 private:
     CFileRelatedCacheObject& o_;
+    bool done_ = false;
 };
 
-CFileRelatedCacheObject::CFileRelatedCacheObject() = default;
+CFileRelatedCacheObject::CFileRelatedCacheObject(IFileRelatedCacheObjectFileAccessFactory* factory)
+    : factory_(factory != nullptr ? factory : &ProgramCacheFileFactory()) {}
 
 CFileRelatedCacheObject::~CFileRelatedCacheObject() {
-    depth_ = 0;
     CloseCacheFile();
+    file_.reset();
 }
+
+bool CFileRelatedCacheObject::IsOpen() const { return file_ && factory_->IsFileOpen(*file_); }
 
 // --- File access ---------------------------------------------------------------
 
+void CFileRelatedCacheObject::Acquire(bool forWrite) { factory_->LockFile(*file_, forWrite); }
+
 void CFileRelatedCacheObject::ReadAt(int64_t at, void* buffer, int64_t n) {
-    auto* p = static_cast<char*>(buffer);
-    while (n > 0) {
-        const ssize_t got = ::pread(fd_, p, static_cast<size_t>(n), at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) throw CacheDamaged("end of file reached in " + path_);
-        p += got;
-        at += got;
-        n -= got;
-    }
+    Acquire(false);
+    file_->Seek(at);
+    if (file_->Read(buffer, n) != n) throw CacheDamaged(path_);
 }
 
 void CFileRelatedCacheObject::WriteAt(int64_t at, const void* buffer, int64_t n) {
-    const auto* p = static_cast<const char*>(buffer);
-    while (n > 0) {
-        const ssize_t put = ::pwrite(fd_, p, static_cast<size_t>(n), at);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0)
-            throw CacheFileError(std::string("cannot write ") + path_ + ": " +
-                                 std::strerror(errno));
-        p += put;
-        at += put;
-        n -= put;
-    }
+    Acquire(true);
+    file_->Seek(at);
+    file_->Write(buffer, n);
 }
 
 int64_t CFileRelatedCacheObject::Length() {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) throw CacheFileError("cannot measure " + path_);
-    return st.st_size;
+    Acquire(false);
+    return file_->GetLength();
 }
 
 void CFileRelatedCacheObject::SetLength(int64_t n) {
-    if (n > INT32_MAX) throw CacheFileError("cache file too large: " + path_);
-    if (::ftruncate(fd_, n) != 0) throw CacheFileError("cannot set the length of " + path_);
+    Acquire(true);
+    if (n > INT32_MAX) throw CacheFileError(plat::FileErrorKind::DiskFull, EFBIG, path_);
+    file_->SetLength(n);
 }
 
 int32_t CFileRelatedCacheObject::ReadHeaderWord(int64_t at) {
@@ -138,60 +133,19 @@ void CFileRelatedCacheObject::AddDeadBytes(int64_t bytes) {
     WriteHeaderWord(8, static_cast<int32_t>(std::clamp<int64_t>(dead, 0, INT32_MAX)));
 }
 
-bool CFileRelatedCacheObject::StampChanged() {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return true;
-    Stamp now{st.st_size, static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-              static_cast<int64_t>(st.st_ino), 0, 0};
-    // File times advance in coarse steps, so size and time alone may miss a
-    // change. Every change of the chains also changes the size, the dead-byte
-    // count (removals) or the first entry (a file emptied and filled anew).
-    int32_t words[2] = {0, 0};
-    if (st.st_size >= kCacheFileHeaderBytes &&
-        ::pread(fd_, words, sizeof words, 8) == sizeof words) {
-        now.deadBytes = words[0];
-        now.firstEntry = words[1];
-    }
-    const bool changed = !(now == stamp_);
-    stamp_ = now;
-    return changed;
-}
-
-// --- Locking ---------------------------------------------------------------------
-
-void CFileRelatedCacheObject::Acquire() {
-    if (fd_ < 0) return;
-    if (depth_++ > 0) return;
-    if (!mutex_) {
-        // A name too long for a lock file stands for every cache file at once.
-        std::string name = "QZLWTCF_MUTEX_";
-        if (path_.size() + name.size() < 240) name += path_;
-        mutex_ = std::make_unique<MutexHolder>(name);
-    }
-    if (!mutex_->mutex.Lock(kLockTimeoutMs)) {
-        --depth_;
-        throw CacheFileError("lock violation on " + path_);
-    }
-    // Another process changed the file since this one last looked: read the chains anew.
-    if (StampChanged()) indexLoaded_ = false;
-}
-
-void CFileRelatedCacheObject::Release() {
-    if (depth_ == 0) return;
-    if (--depth_ > 0) return;
-    if (fd_ >= 0) StampChanged();  // remember what this process left
-    if (mutex_) mutex_->mutex.Unlock();
-}
-
 void CFileRelatedCacheObject::BeginBatch() {
+    if (!file_) file_ = factory_->CreateFile();
+    file_->BeginBatch();
+}
+
+void CFileRelatedCacheObject::EndBatch() {
+    if (!file_) return;
     try {
-        Acquire();
+        file_->EndBatch();
     } catch (const CacheFileError& e) {
         LogError(e);
     }
 }
-
-void CFileRelatedCacheObject::EndBatch() { Release(); }
 
 // --- Opening ---------------------------------------------------------------------
 
@@ -201,35 +155,25 @@ void CFileRelatedCacheObject::CloseCacheFile() {
     tail_.clear();
     current_.clear();
     newEntry_ = false;
-    while (depth_ > 0) Release();
-    mutex_.reset();
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
     path_.clear();
-    stamp_ = Stamp{};
+    found_.clear();
+    foundAt_ = -1;
+    if (!file_) return;
+    try {
+        file_->Close();
+    } catch (const CacheFileError& e) {
+        LogError(e);
+        file_->Abort();
+    }
 }
 
 void CFileRelatedCacheObject::OpenCacheFile(const std::string& path) {
-    if (fd_ >= 0 && path == path_) return;
+    if (IsOpen() && path == path_) return;
     CloseCacheFile();
-    // The cache file lies in folders others may write to: it is never reached
-    // through a link, and only a plain file is taken.
-    constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    int fd = ::open(path.c_str(), kFlags);
-    if (fd < 0 && errno == ENOENT) {
-        fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
-        // Another process made it in between.
-        if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), kFlags);
-    }
-    if (fd < 0) throw CacheFileError("cannot open " + path + ": " + std::strerror(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw CacheFileError("not a plain file: " + path);
-    }
-    fd_ = fd;
+    if (!file_) file_ = factory_->CreateFile();
+    file_->Open(path);
     path_ = path;
-    Lock lock(*this);
+    Acquire(false);
     // A file without its header is new (made here or by another process that
     // has not initialised it yet): initialised under the lock, once.
     if (Length() < kCacheFileHeaderBytes) {
@@ -245,18 +189,23 @@ void CFileRelatedCacheObject::OpenCacheFile(const std::string& path) {
 }
 
 void CFileRelatedCacheObject::ResetCacheFile() {
+    Acquire(true);
     index_.clear();
     tail_.clear();
     const int32_t header[4] = {16, 1, 0, -1};
     WriteAt(0, header, sizeof header);
     SetLength(kCacheFileHeaderBytes);
     indexLoaded_ = true;
+    factory_->ClearReloaded(*file_);
 }
 
 // --- Entries ---------------------------------------------------------------------
 
 void CFileRelatedCacheObject::LoadIndex(bool force) {
-    if (indexLoaded_ && !force) return;
+    Acquire(false);
+    // Lookups cost no file access until another process changes the file.
+    if (indexLoaded_ && !force && !factory_->WasReloaded(*file_)) return;
+    factory_->ClearReloaded(*file_);
     index_.clear();
     tail_.clear();
     indexLoaded_ = false;
@@ -267,11 +216,11 @@ void CFileRelatedCacheObject::LoadIndex(bool force) {
     while (at != -1) {
         if (at < kCacheFileHeaderBytes || at + kCacheEntryHeaderBytes > length ||
             !seen.insert(at).second)
-            throw CacheDamaged("entry chain leaves the file: " + path_);
+            throw CacheDamaged(path_);
         ChainInfo chain;
         ReadAt(at, &chain.header, kCacheEntryHeaderBytes);
         if (std::memchr(chain.header.key, 0, kCacheKeyBytes) == nullptr)
-            throw CacheDamaged("entry key without end: " + path_);
+            throw CacheDamaged(path_);
         chain.offset = at;
         chain.previous = tail_.empty() ? -1 : index_[tail_].offset;
         tail_ = chain.header.key;
@@ -295,7 +244,7 @@ void CFileRelatedCacheObject::WriteEntry(const std::string& key, ChainInfo& chai
         chain.offset = Length();
         if (!tail_.empty()) {
             auto it = index_.find(tail_);
-            if (it == index_.end()) throw CacheFileError("tail entry missing in " + path_);
+            if (it == index_.end()) throw CacheFileError(plat::FileErrorKind::Generic, 0, path_);
             ChainInfo& tail = it->second;
             tail.header.next =
                 static_cast<int32_t>(chain.offset - tail.offset - kCacheEntryHeaderBytes);
@@ -328,7 +277,7 @@ void CFileRelatedCacheObject::RemoveEntry(const std::string& key, const ChainInf
         ph.key[kCacheKeyBytes - 1] = 0;
         previousKey = ph.key;
         auto it = index_.find(previousKey);
-        if (it == index_.end()) throw CacheDamaged("bad seek to the previous entry in " + path_);
+        if (it == index_.end()) throw CacheDamaged(path_);
         it->second.header.next =
             next == -1 ? -1 : static_cast<int32_t>(next - chain.previous - kCacheEntryHeaderBytes);
         WriteAt(chain.previous, &it->second.header, kCacheEntryHeaderBytes);
@@ -339,7 +288,7 @@ void CFileRelatedCacheObject::RemoveEntry(const std::string& key, const ChainInf
         ReadAt(next, &nh, kCacheEntryHeaderBytes);
         nh.key[kCacheKeyBytes - 1] = 0;
         auto it = index_.find(nh.key);
-        if (it == index_.end()) throw CacheDamaged("bad seek to the next entry in " + path_);
+        if (it == index_.end()) throw CacheDamaged(path_);
         it->second.previous = chain.previous;
     }
     index_.erase(key);
@@ -353,17 +302,18 @@ bool CFileRelatedCacheObject::ListObjects(const ChainInfo& chain, int32_t id,
     list.clear();
     if (chain.offset < 0 || chain.header.firstObject == -1) return false;
     const int64_t length = Length();
-    std::unordered_set<int64_t> seen;
+    // Sound objects lie apart, so a chain of more objects than the file has
+    // room for loops (or overlaps): no set of visited offsets is needed.
+    const int64_t most = length / kCacheObjectHeaderBytes;
     int64_t at = chain.offset + kCacheEntryHeaderBytes + chain.header.firstObject;
     int64_t previous = -1;
-    for (;;) {
-        if (at < kCacheFileHeaderBytes || at + kCacheObjectHeaderBytes > length ||
-            !seen.insert(at).second)
-            throw CacheDamaged("object chain leaves the file: " + path_);
+    for (int64_t steps = 0;; ++steps) {
+        if (at < kCacheFileHeaderBytes || at + kCacheObjectHeaderBytes > length || steps >= most)
+            throw CacheDamaged(path_);
         ObjInfo o;
         ReadAt(at, &o.header, kCacheObjectHeaderBytes);
         if (o.header.size < 0 || at + kCacheObjectHeaderBytes + o.header.size > length)
-            throw CacheDamaged("object larger than the file: " + path_);
+            throw CacheDamaged(path_);
         o.offset = at;
         o.previous = previous;
         list.push_back(o);
@@ -427,7 +377,8 @@ void CFileRelatedCacheObject::AllocateObject(const std::string& key, int32_t siz
     WriteAt(object.offset, &object.header, kCacheObjectHeaderBytes);
 }
 
-void CFileRelatedCacheObject::Compact() {
+void CFileRelatedCacheObject::Compact(bool purge, const std::string& mediaRoot) {
+    Acquire(true);
     LoadIndex(false);
     struct Saved {
         std::string key;
@@ -435,7 +386,19 @@ void CFileRelatedCacheObject::Compact() {
         std::vector<char> data;
     };
     std::vector<Saved> saved;
-    for (const auto& [key, chain] : index_) {
+    bool missing = false;
+    // In file order, so that a compacted file keeps the order of its entries.
+    for (const std::string& key : KeysInFileOrder()) {
+        const ChainInfo& chain = index_.at(key);
+        if (purge) {
+            // Only a file known to be gone loses its entry: one that cannot
+            // be checked (no permission, a name too long) keeps it.
+            struct stat st {};
+            if (::lstat((mediaRoot + key).c_str(), &st) != 0 && errno == ENOENT) {
+                missing = true;
+                continue;
+            }
+        }
         std::vector<ObjInfo> objects;
         try {
             ListObjects(chain, -1, objects);
@@ -448,6 +411,7 @@ void CFileRelatedCacheObject::Compact() {
             saved.push_back(std::move(s));
         }
     }
+    if (purge && !missing) return;
     ResetCacheFile();
     for (Saved& s : saved) {
         if (index_.find(s.key) == index_.end()) {
@@ -465,11 +429,38 @@ void CFileRelatedCacheObject::Compact() {
     }
 }
 
+std::vector<std::string> CFileRelatedCacheObject::KeysInFileOrder() const {
+    std::vector<std::pair<int64_t, std::string>> byOffset;
+    for (const auto& [key, chain] : index_) byOffset.emplace_back(chain.offset, key);
+    std::sort(byOffset.begin(), byOffset.end());
+    std::vector<std::string> keys;
+    for (auto& [offset, key] : byOffset) keys.push_back(std::move(key));
+    return keys;
+}
+
 void CFileRelatedCacheObject::CompactIfWasteful() {
-    if (4 * static_cast<int64_t>(ReadHeaderWord(8)) > Length()) Compact();
+    if (4 * static_cast<int64_t>(ReadHeaderWord(8)) > Length()) Compact(false, std::string());
 }
 
 // --- Public operations -----------------------------------------------------------
+
+bool CFileRelatedCacheObject::VolumeOf(const std::string& folder, plat::VolumeInfo& volume) {
+    // Reading the mount table costs more than the lookup it serves: the last
+    // folder's volume is kept while the folder stays on the same device. A
+    // disc is looked up every time (another may have been put in).
+    struct stat st {};
+    const bool known = ::stat(folder.c_str(), &st) == 0;
+    if (known && volumeMemo_.has_value() && volumeMemo_->folder == folder &&
+        volumeMemo_->device == st.st_dev) {
+        volume = volumeMemo_->volume;
+        return true;
+    }
+    volumeMemo_.reset();
+    if (!plat::GetVolumeInfo(folder, volume)) return false;
+    if (known && volume.kind != plat::VolumeKind::Optical)
+        volumeMemo_ = VolumeMemo{folder, st.st_dev, volume};
+    return true;
+}
 
 bool CFileRelatedCacheObject::MakeCacheNames(const char* mediaPath, const uint32_t* serial,
                                              std::string& cacheFile, std::string& key) {
@@ -483,8 +474,15 @@ bool CFileRelatedCacheObject::MakeCacheNames(const char* mediaPath, const uint32
     const std::string name = path.substr(slash + 1);
 
     plat::VolumeInfo volume;
-    if (plat::GetVolumeInfo(folder, volume) && volume.kind == plat::VolumeKind::Optical) {
-        const uint32_t number = serial != nullptr ? *serial : DiscSerial(volume);
+    if (VolumeOf(folder, volume) && volume.kind == plat::VolumeKind::Optical) {
+        uint32_t number = 0;
+        // A disc that states no identity has no side cache: another disc in
+        // the drive could not be told from it.
+        if (serial != nullptr) {
+            number = *serial;
+        } else if (!DiscSerial(volume, number)) {
+            return false;
+        }
         if (!GetCDCacheFilePath(cacheFile, "CD-" + std::to_string(number))) return false;
         // The key is the path on the disc, from its root.
         std::string mount = volume.mountPoint;
@@ -528,9 +526,9 @@ int CFileRelatedCacheObject::SetFile(const char* mediaPath, const uint32_t* seri
     newEntry_ = false;
     std::string file, key;
     if (!MakeCacheNames(mediaPath, serial, file, key)) return 0;
+    Session session(*this);
     try {
         OpenCacheFile(file);
-        Lock lock(*this);
         ChainInfo chain;
         current_ = key;
         try {
@@ -541,6 +539,7 @@ int CFileRelatedCacheObject::SetFile(const char* mediaPath, const uint32_t* seri
             ResetCacheFile();
             newEntry_ = true;
         }
+        session.Finish();
         return 1;
     } catch (const CacheFileError& e) {
         LogError(e);
@@ -551,7 +550,7 @@ int CFileRelatedCacheObject::SetFile(const char* mediaPath, const uint32_t* seri
 
 int CFileRelatedCacheObject::WriteObject(int32_t id, const void* data, int32_t length,
                                          int32_t offset, int32_t totalSize) {
-    if (fd_ < 0 || current_.empty() || totalSize < 0 || length < 0) return 0;
+    if (!IsOpen() || current_.empty() || totalSize < 0 || length < 0) return 0;
     auto write = [&] {
         ChainInfo chain;
         if (!LookupEntry(current_, chain)) {
@@ -577,8 +576,9 @@ int CFileRelatedCacheObject::WriteObject(int32_t id, const void* data, int32_t l
             WriteAt(from, static_cast<const char*>(data) + (from - start - offset), to - from);
         CompactIfWasteful();
     };
+    Session session(*this);
     try {
-        Lock lock(*this);
+        Acquire(true);
         try {
             write();
         } catch (const CacheDamaged& e) {
@@ -587,6 +587,7 @@ int CFileRelatedCacheObject::WriteObject(int32_t id, const void* data, int32_t l
             ResetCacheFile();
             write();
         }
+        session.Finish();
         return 1;
     } catch (const CacheFileError& e) {
         LogError(e);
@@ -595,9 +596,10 @@ int CFileRelatedCacheObject::WriteObject(int32_t id, const void* data, int32_t l
 }
 
 int CFileRelatedCacheObject::ReadObject(int32_t id, void* buffer, int32_t length, int32_t offset) {
-    if (fd_ < 0 || current_.empty() || length < 0) return 0;
+    if (!IsOpen() || current_.empty() || length < 0) return 0;
+    Session session(*this);
     try {
-        Lock lock(*this);
+        Acquire(false);
         ChainInfo chain;
         ObjInfo object;
         if (!LookupEntry(current_, chain) || !FindObject(chain, id, object)) return 0;
@@ -607,6 +609,7 @@ int CFileRelatedCacheObject::ReadObject(int32_t id, void* buffer, int32_t length
         const int64_t to = std::min(end, start + static_cast<int64_t>(offset) + length);
         if (to > from && buffer != nullptr)
             ReadAt(from, static_cast<char*>(buffer) + (from - start - offset), to - from);
+        session.Finish();
         return 1;
     } catch (const CacheFileError& e) {
         LogError(e);
@@ -615,9 +618,10 @@ int CFileRelatedCacheObject::ReadObject(int32_t id, void* buffer, int32_t length
 }
 
 int32_t CFileRelatedCacheObject::GetObjectSize(int32_t id) {
-    if (fd_ < 0 || current_.empty()) return 0;
+    if (!IsOpen() || current_.empty()) return 0;
+    Session session(*this);
     try {
-        Lock lock(*this);
+        Acquire(false);
         ChainInfo chain;
         ObjInfo object;
         if (!LookupEntry(current_, chain) || !FindObject(chain, id, object)) return 0;
@@ -630,13 +634,15 @@ int32_t CFileRelatedCacheObject::GetObjectSize(int32_t id) {
 
 int CFileRelatedCacheObject::DeleteEntry(const char* mediaPath, const uint32_t* serial) {
     if (!SetFile(mediaPath, serial)) return 0;
+    Session session(*this);
     try {
-        Lock lock(*this);
+        Acquire(true);
         ChainInfo chain;
         if (!LookupEntry(current_, chain)) return 0;
         RemoveEntry(current_, chain);
         newEntry_ = true;
         CompactIfWasteful();
+        session.Finish();
         return 1;
     } catch (const CacheFileError& e) {
         LogError(e);
@@ -644,11 +650,95 @@ int CFileRelatedCacheObject::DeleteEntry(const char* mediaPath, const uint32_t* 
     return 0;
 }
 
-int32_t CFileRelatedCacheObject::DeadBytes() {
-    if (fd_ < 0) return 0;
+bool CFileRelatedCacheObject::SelectFolder(const char* folder, const uint32_t* serial,
+                                           std::string& mediaRoot) {
+    current_.clear();
+    newEntry_ = false;
+    if (folder == nullptr || *folder == 0) return false;
+    std::string f = Slashed(folder);
+    if (f.back() != '/') f += '/';
+    // The folder's cache file is the one of a file "." in it; its key tells
+    // where the keys of that cache start (the folder, or a disc's root).
+    std::string file, key;
+    if (!MakeCacheNames((f + ".").c_str(), serial, file, key)) return false;
+    mediaRoot = f.substr(0, f.size() - (key.size() - 1));
+    OpenCacheFile(file);
+    return true;
+}
+
+int CFileRelatedCacheObject::PurgeFolder(const char* folder) {
+    Session session(*this);
     try {
-        Lock lock(*this);
-        return ReadHeaderWord(8);
+        std::string root;
+        if (!SelectFolder(folder, nullptr, root)) return 0;
+        Acquire(true);
+        try {
+            Compact(true, root);
+        } catch (const CacheDamaged& e) {
+            LogError(e);
+            ResetCacheFile();
+        }
+        session.Finish();
+        return 1;
+    } catch (const CacheFileError& e) {
+        LogError(e);
+    }
+    return 0;
+}
+
+int CFileRelatedCacheObject::FindFirstEntry(const char* folder, const uint32_t* serial,
+                                            std::string* key) {
+    found_.clear();
+    foundAt_ = -1;
+    {
+        Session session(*this);
+        try {
+            std::string root;
+            if (!SelectFolder(folder, serial, root)) return 0;
+            LoadIndex(false);
+            found_ = KeysInFileOrder();
+            session.Finish();
+        } catch (const CacheFileError& e) {
+            LogError(e);
+            found_.clear();
+            return 0;
+        }
+    }
+    if (found_.empty()) return 0;
+    foundAt_ = -1;
+    return FindNextEntry(key);
+}
+
+int CFileRelatedCacheObject::FindNextEntry(std::string* key) {
+    if (found_.empty() || foundAt_ + 1 >= static_cast<int64_t>(found_.size())) {
+        found_.clear();
+        foundAt_ = -1;
+        return 0;
+    }
+    ++foundAt_;
+    current_ = found_[static_cast<size_t>(foundAt_)];
+    newEntry_ = false;
+    if (key != nullptr) *key = current_;
+    Session session(*this);
+    try {
+        ChainInfo chain;
+        const bool present = LookupEntry(current_, chain);
+        session.Finish();
+        return present ? 1 : 0;
+    } catch (const CacheFileError& e) {
+        LogError(e);
+    }
+    return 0;
+}
+
+int32_t CFileRelatedCacheObject::DeadBytes() {
+    if (!IsOpen()) return 0;
+    Session session(*this);
+    try {
+        Acquire(false);
+        const int32_t dead = ReadHeaderWord(8);
+        session.Finish();
+        return dead;
     } catch (const CacheFileError& e) {
         LogError(e);
     }
@@ -657,21 +747,36 @@ int32_t CFileRelatedCacheObject::DeadBytes() {
 
 // --- Settings of the disc caches ------------------------------------------------
 
+std::optional<plat::RegistryKey> OpenThumbnailCacheKey() {
+    return plat::RegistryKey::Open(plat::Hive::CurrentUser, kSettingsKey, true);
+}
+
+DWORD ThumbnailCacheSetting(plat::RegistryKey& user, const char* name, DWORD fallback) {
+    if (auto value = user.GetDword(name)) return *value;
+    // The machine's value (set at installation) is the default of every user.
+    if (auto machine = plat::RegistryKey::Open(plat::Hive::LocalMachine, kSettingsKey, false))
+        fallback = machine->GetDword(name).value_or(fallback);
+    user.SetDword(name, fallback);
+    return fallback;
+}
+
 bool IsCDCacheEnabled() {
-    auto key = plat::RegistryKey::Open(plat::Hive::LocalMachine, kSettingsKey, false);
-    if (!key) return true;
-    return key->GetDword("CD-Cache-enabled").value_or(1) != 0;
+    auto key = OpenThumbnailCacheKey();
+    return key && ThumbnailCacheSetting(*key, "CD-Cache-enabled", 1) != 0;
 }
 
 std::string GetCDCacheFolder() {
-    auto key = plat::RegistryKey::Open(plat::Hive::LocalMachine, kSettingsKey, false);
+    auto key = OpenThumbnailCacheKey();
     if (key) {
-        if (auto folder = key->GetString("CD-Cache"); folder && !folder->empty()) {
-            std::string f = Slashed(folder->c_str());
+        if (auto stored = key->GetString("CD-Cache"); stored && !stored->empty()) {
+            std::string f = Slashed(stored->c_str());
             if (f.back() != '/') f += '/';
-            return f;
+            struct stat st {};
+            if (::stat(f.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return f;
         }
     }
+    // The user's own folder: a folder all users share would let one plant
+    // cache files that another's program reads.
     std::string folder = plat::CacheHome();
     if (folder.empty()) return std::string();
     if (folder.back() != '/') folder += '/';
@@ -679,5 +784,6 @@ std::string GetCDCacheFolder() {
         folder += part;
         if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
     }
+    if (key) key->SetString("CD-Cache", folder);
     return folder;
 }

@@ -16,17 +16,25 @@
 // Objects that grow move to the end of the file; the space left behind is
 // counted as dead bytes and reclaimed when it exceeds a quarter of the file.
 //
-// Every operation takes a cross-process mutex named after the cache file for
-// its run (or for a batch of runs, BeginBatch/EndBatch). A damaged file (a
-// chain that leaves the file, loops, or a short read) is emptied: it is only
-// a cache. The object is not safe for parallel callers; its owner serialises
-// the calls.
+// Every access goes through a file object of a file access factory
+// (thumbnails_cache_access.h): the program's cache uses the locked
+// write-through factory, so every operation runs under a cross-process lock
+// of the cache file (or a batch of operations, BeginBatch/EndBatch), and the
+// chains are read again only when another process changed the file. A
+// damaged file (a chain that leaves the file, loops, or a short read) is
+// emptied: it is only a cache. The object is not safe for parallel callers;
+// its owner serialises the calls.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "model/thumbnails/thumbnails_cache_access.h"
+#include "platform/config/registry.h"
+#include "platform/fs/volume.h"
 
 inline constexpr int32_t kCacheEntryHeaderBytes = 268;
 inline constexpr int32_t kCacheObjectHeaderBytes = 12;
@@ -35,7 +43,8 @@ inline constexpr int kCacheKeyBytes = 260;
 
 class CFileRelatedCacheObject {
 public:
-    CFileRelatedCacheObject();
+    // factory: not owned; null takes the program's locked write-through factory.
+    explicit CFileRelatedCacheObject(IFileRelatedCacheObjectFileAccessFactory* factory = nullptr);
     virtual ~CFileRelatedCacheObject();
     CFileRelatedCacheObject(const CFileRelatedCacheObject&) = delete;
     CFileRelatedCacheObject& operator=(const CFileRelatedCacheObject&) = delete;
@@ -44,7 +53,7 @@ public:
     // volume serial number to use for disc media (null: the volume's own).
     // 1 on success, 0 when the file has no side cache or it cannot be opened.
     int SetFile(const char* mediaPath, const uint32_t* serial = nullptr);
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const;
     // True when the selected media file had no entry when it was selected.
     bool IsNewEntry() const { return newEntry_; }
 
@@ -60,6 +69,14 @@ public:
     int32_t GetObjectSize(int32_t id);
     // Removes the media file's entry. 1 when an entry was removed.
     int DeleteEntry(const char* mediaPath, const uint32_t* serial = nullptr);
+
+    // Removes from the folder's cache file every entry whose media file no
+    // longer exists and compacts the file. 1 when the cache file was opened.
+    int PurgeFolder(const char* folder);
+    // Enumerate the entries of a folder's cache file in file order; each
+    // entry returned becomes the current one. 1 while an entry is returned.
+    int FindFirstEntry(const char* folder, const uint32_t* serial, std::string* key);
+    int FindNextEntry(std::string* key);
 
     // Keeps the cross-process lock over several operations.
     void BeginBatch();
@@ -97,11 +114,10 @@ public:
     };
 
 private:
-    class Lock;
+    class Session;
     void OpenCacheFile(const std::string& path);
     void CloseCacheFile();
-    void Acquire();
-    void Release();
+    void Acquire(bool forWrite);
     void ResetCacheFile();
     void LoadIndex(bool force);
     bool LookupEntry(const std::string& key, ChainInfo& chain);
@@ -110,8 +126,11 @@ private:
     bool ListObjects(const ChainInfo& chain, int32_t id, std::vector<ObjInfo>& list);
     bool FindObject(const ChainInfo& chain, int32_t id, ObjInfo& object);
     void AllocateObject(const std::string& key, int32_t size, ObjInfo& object);
-    void Compact();
+    void Compact(bool purge, const std::string& mediaRoot);
     void CompactIfWasteful();
+    std::vector<std::string> KeysInFileOrder() const;
+    bool SelectFolder(const char* folder, const uint32_t* serial, std::string& mediaRoot);
+    bool VolumeOf(const std::string& folder, plat::VolumeInfo& volume);
     int32_t ReadHeaderWord(int64_t at);
     void WriteHeaderWord(int64_t at, int32_t value);
     void AddDeadBytes(int64_t bytes);
@@ -119,24 +138,24 @@ private:
     void WriteAt(int64_t at, const void* buffer, int64_t n);
     int64_t Length();
     void SetLength(int64_t n);
-    bool StampChanged();
 
-    int fd_ = -1;
+    IFileRelatedCacheObjectFileAccessFactory* factory_;
+    std::unique_ptr<IFileRelatedCacheFile> file_;
     std::string path_;
     std::string current_;
     std::string tail_;
     bool newEntry_ = false;
     std::unordered_map<std::string, ChainInfo> index_;
     bool indexLoaded_ = false;
-    // The file as this object last saw it.
-    struct Stamp {
-        int64_t size = -1, mtimeNs = 0, inode = 0;
-        int32_t deadBytes = 0, firstEntry = 0;
-        bool operator==(const Stamp&) const = default;
-    } stamp_;
-    struct MutexHolder;
-    std::unique_ptr<MutexHolder> mutex_;
-    int depth_ = 0;
+    struct VolumeMemo {
+        std::string folder;
+        uint64_t device;
+        plat::VolumeInfo volume;
+    };
+    std::optional<VolumeMemo> volumeMemo_;
+    // FindFirstEntry's keys in file order and the position in them (-1: none).
+    std::vector<std::string> found_;
+    int64_t foundAt_ = -1;
 };
 
 // The program's cache object: disc media get their cache file in the CD
@@ -146,9 +165,19 @@ public:
     bool GetCDCacheFilePath(std::string& out, const std::string& cacheName) override;
 };
 
-// "CD-Cache-enabled" of the thumbnail cache settings (1 when missing).
+// The thumbnail cache settings, "SOFTWARE\Tovek\Common\ThumbnailCache\"
+// of the user's registry store (opened, or created); nullopt when neither
+// works.
+std::optional<plat::RegistryKey> OpenThumbnailCacheKey();
+// A DWORD setting of that key. A missing value takes the machine store's
+// value (or fallback when it has none) and is written to the user's store.
+DWORD ThumbnailCacheSetting(plat::RegistryKey& user, const char* name, DWORD fallback);
+
+// "CD-Cache-enabled" of the thumbnail cache settings (1 when missing; off
+// when the settings key cannot be had).
 bool IsCDCacheEnabled();
-// The CD cache folder, ending with '/': the setting "CD-Cache", else
-// "Tovek/Common/CD-Cache/" in the user's cache folder (created). Empty when
-// it cannot be made.
+// The CD cache folder, ending with '/': the user's setting "CD-Cache" when
+// it names a folder, else "Tovek/Common/CD-Cache/" in the user's cache folder
+// (created with mode 0700 and stored as the setting). Empty when it cannot be
+// made.
 std::string GetCDCacheFolder();

@@ -1,9 +1,13 @@
 #include "platform/fs/volume.h"
 
+#include <blkid.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -112,6 +116,103 @@ bool GetFreeSpace(const std::string& path, FreeSpace& out, int* err) {
     out.totalSize = static_cast<uint64_t>(vfs.f_blocks) * unit;
     if (err) *err = 0;
     return true;
+}
+
+namespace {
+
+// The device a link names, resolved; empty when it names none.
+std::string Resolved(const std::string& path) {
+    char buffer[PATH_MAX];
+    return ::realpath(path.c_str(), buffer) != nullptr ? std::string(buffer) : std::string();
+}
+
+// udev escapes link names: "\x20" for a space and so on.
+std::string DecodeLinkName(const std::string& name) {
+    std::string out;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' &&
+            std::isxdigit(static_cast<unsigned char>(name[i + 2])) &&
+            std::isxdigit(static_cast<unsigned char>(name[i + 3]))) {
+            out += static_cast<char>(std::stoi(name.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else {
+            out += name[i];
+        }
+    }
+    return out;
+}
+
+std::string LinkNaming(const std::string& folder, const std::string& device) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return std::string();
+    std::string found;
+    while (dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        if (Resolved(folder + "/" + name) == device) {
+            found = DecodeLinkName(name);
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+bool AllHex(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+        return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+    });
+}
+
+uint32_t Fnv1a(const std::string& s) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : s) h = (h ^ c) * 16777619u;
+    return h;
+}
+
+}  // namespace
+
+bool GetVolumeIdentity(const std::string& device, std::string& uuid, std::string& label,
+                       const std::string& linkFolder) {
+    uuid.clear();
+    label.clear();
+    const std::string real = Resolved(device);
+    if (real.empty()) return false;
+    if (blkid_probe probe = blkid_new_probe_from_filename(real.c_str())) {
+        blkid_probe_enable_superblocks(probe, 1);
+        blkid_probe_set_superblocks_flags(probe, BLKID_SUBLKS_UUID | BLKID_SUBLKS_LABEL);
+        if (blkid_do_safeprobe(probe) == 0) {
+            const char* value = nullptr;
+            if (blkid_probe_lookup_value(probe, "UUID", &value, nullptr) == 0 && value) uuid = value;
+            if (blkid_probe_lookup_value(probe, "LABEL", &value, nullptr) == 0 && value) label = value;
+        }
+        blkid_free_probe(probe);
+    }
+    // Probing needs read access to the device; udev's links do not.
+    if (uuid.empty()) uuid = LinkNaming(linkFolder + "/by-uuid", real);
+    if (label.empty()) label = LinkNaming(linkFolder + "/by-label", real);
+    return !uuid.empty() || !label.empty();
+}
+
+bool VolumeSerialFromIdentity(const std::string& uuid, const std::string& label, uint32_t& serial) {
+    serial = 0;
+    if (uuid.size() == 9 && uuid[4] == '-' && AllHex(uuid.substr(0, 4)) && AllHex(uuid.substr(5))) {
+        serial = static_cast<uint32_t>(std::stoul(uuid.substr(0, 4) + uuid.substr(5), nullptr, 16));
+        return true;
+    }
+    if (uuid.size() == 16 && AllHex(uuid)) {
+        serial = static_cast<uint32_t>(std::stoul(uuid.substr(8), nullptr, 16));
+        return true;
+    }
+    if (!uuid.empty()) {
+        serial = Fnv1a(uuid);
+        return true;
+    }
+    if (!label.empty()) {
+        serial = Fnv1a("label:" + label);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace plat

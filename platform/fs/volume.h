@@ -48,4 +48,16 @@ VolumeKind VolumeKindOfFileSystem(const std::string& fsType);
 // limit is beyond any file the program writes.
 int64_t MaxFileSizeOfFileSystem(const std::string& fsType);
 
+// The identity a volume's file system states: its UUID and label, read by
+// probing the device (libblkid), else from the links below linkFolder
+// ("by-uuid", "by-label") that name it. False when neither is known.
+bool GetVolumeIdentity(const std::string& device, std::string& uuid, std::string& label,
+                       const std::string& linkFolder = "/dev/disk");
+
+// A 32-bit serial number for a volume: a UUID that is a FAT serial
+// ("ABCD-1234") or an NTFS one (16 hex digits) gives that number as the
+// system it was made on shows it; any other UUID, or the label when there is
+// no UUID, gives a hash of its text. False when both are empty.
+bool VolumeSerialFromIdentity(const std::string& uuid, const std::string& label, uint32_t& serial);
+
 }  // namespace plat

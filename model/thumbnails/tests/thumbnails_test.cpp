@@ -1157,12 +1157,19 @@ TEST_F(ThumbnailsTest, DamagedThumbnailObjectsGiveNoThumbnail) {
     std::vector<uint8_t> hugeObject(4 + 40 + 2 * kSmallBlock);
     std::memcpy(hugeObject.data(), &raw, 4);
     std::memcpy(hugeObject.data() + 4, &lying, 40);
+    // A sound 32-bit picture of the right size: not a stored thumbnail.
+    std::vector<uint8_t> wideObject(4 + 40 + 160 * 160 * 4);
+    BitmapInfoHeader wide = thumb.H();
+    wide.biBitCount = 32;
+    wide.biSizeImage = 160 * 160 * 4;
+    std::memcpy(wideObject.data(), &raw, 4);
+    std::memcpy(wideObject.data() + 4, &wide, 40);
     // A compressed thumbnail whose frame header states 4.7 GB.
     std::vector<uint8_t> hugeJpeg = {2, 0, 0, 0};
     const std::vector<uint8_t> stream = WithJpegFrameSize(JpegFile(160, 120, 0), 65472, 23811);
     hugeJpeg.insert(hugeJpeg.end(), stream.begin(), stream.end());
     for (const auto& object : {cases[0].object, cases[1].object, cases[2].object, cases[3].object,
-                               lyingObject, hugeObject, hugeJpeg}) {
+                               lyingObject, hugeObject, hugeJpeg, wideObject}) {
         ASSERT_EQ(cache.WriteObject(1, object.data(), static_cast<int32_t>(object.size()), 0,
                                     static_cast<int32_t>(object.size())),
                   1);

@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/fs/mount_table.h"
 #include "platform/fs/tests/test_folder.h"
@@ -112,3 +114,57 @@ TEST(Volume, FreeSpaceOfTempFolder) {
 }
 
 }  // namespace
+
+namespace volume_identity_test {
+
+TEST(VolumeIdentity, SerialNumbersFromUuidOrLabel) {
+    struct Case {
+        const char* uuid;
+        const char* label;
+        bool known;
+        uint32_t serial;  // 0: a hash, checked for stability only
+    } cases[] = {
+        {"ABCD-1234", "", true, 0xABCD1234u},        // FAT
+        {"1a2b-3c4d", "DISC", true, 0x1A2B3C4Du},    // the UUID wins over the label
+        {"0123456789ABCDEF", "", true, 0x89ABCDEFu}, // NTFS: the low half
+        {"2023-05-17-10-22-33-00", "", true, 0},     // ISO 9660 date stamp
+        {"ABCD-12345", "", true, 0},                 // not a FAT serial
+        {"", "HOLIDAY_2024", true, 0},
+        {"", "", false, 0},
+    };
+    for (const Case& c : cases) {
+        uint32_t serial = 7;
+        EXPECT_EQ(plat::VolumeSerialFromIdentity(c.uuid, c.label, serial), c.known) << c.uuid << c.label;
+        if (c.serial != 0) EXPECT_EQ(serial, c.serial) << c.uuid;
+        uint32_t again = 0;
+        plat::VolumeSerialFromIdentity(c.uuid, c.label, again);
+        EXPECT_EQ(serial, again) << c.uuid << c.label;
+    }
+    uint32_t a = 0, b = 0, l = 0;
+    plat::VolumeSerialFromIdentity("2023-05-17-10-22-33-00", "", a);
+    plat::VolumeSerialFromIdentity("2023-05-17-10-22-34-00", "", b);
+    plat::VolumeSerialFromIdentity("", "2023-05-17-10-22-33-00", l);
+    EXPECT_NE(a, b);
+    EXPECT_NE(a, l);  // a label never passes for the same text as UUID
+}
+
+TEST(VolumeIdentity, LinksNameTheDeviceWhenItCannotBeProbed) {
+    TestFolder tmp;
+    const std::string device = tmp.Path() + "/sr0";  // a blank stand-in: nothing to probe
+    { std::ofstream(device) << std::string(4096, '\0'); }
+    const std::string links = tmp.Path() + "/disk";
+    std::filesystem::create_directories(links + "/by-uuid");
+    std::filesystem::create_directories(links + "/by-label");
+    std::filesystem::create_symlink(device, links + "/by-uuid/2023-05-17-10-22-33-00");
+    std::filesystem::create_symlink(tmp.Path() + "/other", links + "/by-label/OTHER");
+    std::filesystem::create_symlink(device, links + "/by-label/My\\x20Disc");
+    std::string uuid, label;
+    ASSERT_TRUE(plat::GetVolumeIdentity(device, uuid, label, links));
+    EXPECT_EQ(uuid, "2023-05-17-10-22-33-00");
+    EXPECT_EQ(label, "My Disc");
+    EXPECT_FALSE(plat::GetVolumeIdentity(tmp.Path() + "/missing", uuid, label, links));
+    EXPECT_TRUE(uuid.empty() && label.empty());
+    EXPECT_FALSE(plat::GetVolumeIdentity(tmp.Path() + "/other", uuid, label, links));
+}
+
+}  // namespace volume_identity_test
