@@ -86,7 +86,7 @@ TEST_F(SideCacheTest, PurgingDropsTheEntriesOfMissingFilesOnly) {
         std::filesystem::create_directory(folder_);
         {
             CFileRelatedCacheObject cache;
-            for (const std::string& name : {"a.jpg", "b.jpg", "A.jpg", "gone.jpg"})
+            for (const char* name : {"a.jpg", "b.jpg", "A.jpg", "gone.jpg"})
                 Store(cache, Path(name), name);
             // One object grew: dead bytes a purge that changes nothing keeps.
             ASSERT_EQ(cache.SetFile(Path("b.jpg").c_str()), 1);
@@ -121,7 +121,7 @@ TEST_F(SideCacheTest, EnumerationWalksTheEntriesInFileOrder) {
     EXPECT_EQ(key, "untouched");
     EXPECT_EQ(cache.FindNextEntry(&key), 0);
 
-    for (const std::string& name : {"z.png", "m.png", "a.png"}) Store(cache, Path(name), name);
+    for (const char* name : {"z.png", "m.png", "a.png"}) Store(cache, Path(name), name);
     EXPECT_EQ(Keys(cache, folder_), (std::vector<std::string>{"z.png", "m.png", "a.png"}));
     // After the last entry, and without a first, there is no next.
     EXPECT_EQ(cache.FindNextEntry(&key), 0);

@@ -135,7 +135,9 @@ TEST(VolumeIdentity, SerialNumbersFromUuidOrLabel) {
     for (const Case& c : cases) {
         uint32_t serial = 7;
         EXPECT_EQ(plat::VolumeSerialFromIdentity(c.uuid, c.label, serial), c.known) << c.uuid << c.label;
-        if (c.serial != 0) EXPECT_EQ(serial, c.serial) << c.uuid;
+        if (c.serial != 0) {
+            EXPECT_EQ(serial, c.serial) << c.uuid;
+        }
         uint32_t again = 0;
         plat::VolumeSerialFromIdentity(c.uuid, c.label, again);
         EXPECT_EQ(serial, again) << c.uuid << c.label;
