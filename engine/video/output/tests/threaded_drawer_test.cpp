@@ -231,6 +231,9 @@ TEST_F(ThreadedDrawer, IdleWorkerEndsAndTheNextRequestStartsAnother) {
     ASSERT_EQ(drawer.Request(movie_, 1, 0, 0, nullptr), 1);
     ASSERT_TRUE(Eventually([&] { return !drawer.HasWorker(); }));
     EXPECT_EQ(Drawn(), (std::vector<int32_t>{1}));
+    // The second worker must not end on its own before it is looked at: on a
+    // loaded machine this thread can sleep longer than a short idle time.
+    drawer.SetIdleTimeout(600000);
     ASSERT_EQ(drawer.Request(movie_, 2, 0, -15, nullptr), 1);
     EXPECT_TRUE(drawer.HasWorker());
     ASSERT_TRUE(Eventually([] { return g_finished.load() >= 2; }));
