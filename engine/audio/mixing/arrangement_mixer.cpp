@@ -147,7 +147,7 @@ bool MixTracks(const Piece& p, int64_t position, int32_t frames, void* target) {
         mt.pan = t->si_Mix.tms_Pan;
         mt.outputChannels = p.channels;
         mt.project = p.pi;
-        const ObjectMixWindow window{position, frames, p.format, covered};
+        const ObjectMixWindow window{position, frames, p.format, covered, p.speed < 0};
         if (!MixTrackObjects(t, mt, window, g_buffers.scratch, work)) return false;
         TrackChannelPass pass;
         pass.pu = p.pu;
