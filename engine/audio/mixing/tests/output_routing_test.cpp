@@ -15,6 +15,7 @@
 #include "core/audio/sample_conversion_settings.h"
 #include "engine/audio/mixing/arrangement_mixer.h"
 #include "engine/audio/mixing/tests/allocation_counter.h"
+#include "engine/audio/mixing/tests/mixing_test_support.h"
 #include "engine/audio/mixing/tests/playing_mix_fixture.h"
 #include "engine/audio/play/play_range.h"
 #include "engine/audio/play/play_unit.h"
@@ -126,6 +127,44 @@ TEST_F(OutputRoutingTest, AllTracksToOneOutputPlaysEveryTrackInStereo) {
             ASSERT_EQ(pu.pu_TrackMix[2 * f], left) << f;
         }
     }
+}
+
+// A multichannel track is left out of a stereo output without a word; on four
+// channels it would go through the surround panner, which is not there: the
+// log says so once, however many buffers are mixed, and the other tracks play
+// on their pairs.
+TEST_F(OutputRoutingTest, AMultichannelTrackIsNotHeardAndSaysWhyOnce) {
+    SetInternalSampleFormat(kInternalFormat16Bit);
+    ProjektInfo* pi = MakeArrangement(3, 4000);
+    ASSERT_NE(pi, nullptr);
+    ListNextAs(ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList))->si_Mix.tms_BusFlags |= kTrackIsMultichannel;
+    mixing_test::LogWatch log;
+    for (int32_t channels : {2, 4}) {
+        SCOPED_TRACE(channels);
+        PlayUnit pu;
+        pu.pu_Project = pi;
+        pu.pu_Kind = PU_KIND_PROJECT;
+        pu.pu_Channels = channels;
+        pu.pu_BufferSamples = 256;
+        pu.pu_LoopEnd = 4000;
+        for (int b = 0; b < 3; ++b) {
+            pu.pu_TrackMix.assign(static_cast<size_t>(256 * channels), -5);
+            const int64_t at = pu.pu_Position;
+            ASSERT_EQ(FillArrangementBuffer(&pu, -1), 1);
+            for (int f = 0; f < 256; ++f) {
+                for (int side = 0; side < 2; ++side) {
+                    ASSERT_EQ(pu.pu_TrackMix[channels * f + side],
+                              TrackValue(0, at + f, side) + TrackValue(2, at + f, side))
+                        << f;
+                    if (channels == 4) ASSERT_EQ(pu.pu_TrackMix[channels * f + 2 + side], 0) << f;
+                }
+            }
+        }
+        const auto notes = std::count_if(mixing_test::LoggedLines().begin(), mixing_test::LoggedLines().end(),
+                                         [](const std::string& l) { return l.find("surround panner") != std::string::npos; });
+        EXPECT_EQ(notes, channels == 2 ? 0 : 1);
+    }
+    EXPECT_TRUE(mixing_test::LogWatch::Logged("multichannel track 1 not heard"));
 }
 
 // A six-channel unit mixed while playing, forwards and backwards: each pair
