@@ -73,11 +73,15 @@ TEST(OutputPairTest, TracksTakeThePairOfTheirIndex) {
 
 // Four tracks played through the play unit into a four-channel WAV file:
 // channels 1/2 hold exactly tracks 0 and 2, channels 3/4 tracks 1 and 3, in
-// both mixing formats.
+// both mixing formats. The master strip is stereo: its gains and EQ stay out
+// of every pair.
 TEST_F(OutputRoutingTest, FourTracksPlayOnTwoPairsOfAFourChannelDevice) {
     constexpr int32_t kFrames = 30000;
     ProjektInfo* pi = MakeArrangement(4, kFrames);
     ASSERT_NE(pi, nullptr);
+    pi->pi_MasterChannel.mcr_GainLeft = 0.25f;
+    pi->pi_MasterChannel.mcr_GainRight = 2.0f;
+    pi->pi_MasterChannel.mcr_Bands[0] = EqBandRecord{6.0f, 1000.0f, 1.0f, 0};
     ASSERT_TRUE(SetArrangementOutputChannels(pi, 4));
     for (int format : {kInternalFormatFloat, kInternalFormat16Bit}) {
         SCOPED_TRACE(format);
