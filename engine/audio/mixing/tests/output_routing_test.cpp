@@ -20,6 +20,8 @@
 #include "engine/audio/play/play_range.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/audio/play/tests/play_test_support.h"
+#include "engine/audio/play/tests/ring_test_support.h"
+#include "engine/audio/play/ring_output.h"
 #include "model/arrangement/project_mixer.h"
 #include "platform/audio/pcm_sink.h"
 #include "platform/base/clock.h"
@@ -271,6 +273,64 @@ TEST_F(OutputRoutingTest, ASixChannelNullDeviceKeepsThePositionWithTheFramesDeli
     EXPECT_TRUE(PlayEngineNotices().empty());
     StopPlaybackNow(0);
     SetProjectPlayMode(pi, 0);
+}
+
+// The low-latency ring on a four-channel device: what passes under the play
+// cursor is the mix, frame for frame, each pair holding its two tracks, in
+// both mixing formats, across many turns of the ring.
+class RingRoutingTest : public OutputRoutingTest {
+protected:
+    void SetUp() override {
+        OutputRoutingTest::SetUp();
+        plat::clock::UseVirtual(true);
+        SetPlaySinkFactory([] { return plat::audio::MakeNullSink(); });
+        SetRingOutputHooks(ring_test::StandInRingHooks(&ring_, &timer_));
+        ASSERT_TRUE(UseDirectSoundOutput());
+    }
+    void TearDown() override {
+        AbortPlaybackNow();
+        CloseAllWaveOut();
+        UseWaveOutOutput();
+        SetRingOutputHooks({});
+        OutputRoutingTest::TearDown();
+    }
+
+    ring_test::RingState ring_;
+    ring_test::TimerState timer_;
+};
+
+TEST_F(RingRoutingTest, TheRingOnAFourChannelDeviceSoundsTheMix) {
+    constexpr int32_t kFrames = 60000;
+    ProjektInfo* pi = MakeArrangement(4, kFrames);
+    ASSERT_NE(pi, nullptr);
+    ASSERT_TRUE(SetArrangementOutputChannels(pi, 4));
+    SetOutputBitDepthFlags(16);
+    for (int format : {kInternalFormatFloat, kInternalFormat16Bit}) {
+        SCOPED_TRACE(format);
+        SetInternalSampleFormat(format);
+        ring_ = {};
+        SetProjectPlayMode(pi, 0);
+        ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
+        const PlayUnit& pu = PlayUnits()[0];
+        ASSERT_TRUE(pu.pu_UseDirectSound);
+        ASSERT_EQ(pu.pu_Channels, 4);
+        ASSERT_TRUE(timer_.running);
+        int64_t elapsedMs = 0, played = 0;
+        ring_test::RunRing(ring_, timer_, 1000, 48000, elapsedMs, played);
+        EXPECT_EQ(pu.pu_RingLateWrites, 0);
+        ASSERT_EQ(ring_.align, 8u);
+        const int64_t heard = static_cast<int64_t>(ring_.heard.size() / 8);
+        ASSERT_GE(heard, 40000);
+        const auto* out = reinterpret_cast<const int16_t*>(ring_.heard.data());
+        for (int64_t f = 0; f < heard; ++f) {
+            for (int channel = 0; channel < 4; ++channel) {
+                const int pair = channel / 2, side = channel % 2;
+                const int sum = TrackValue(pair, f, side) + TrackValue(pair + 2, f, side);
+                ASSERT_NEAR(out[f * 4 + channel], sum, 1) << "frame " << f << " channel " << channel;
+            }
+        }
+        StopPlaybackNow(0);
+    }
 }
 
 }  // namespace outroute_test
