@@ -104,6 +104,17 @@ bool TrackNeedsMix(const ProjektInfo* pi, const SampleInfo* track) {
     return partner != nullptr && !IsTrackSilenced(pi, partner);
 }
 
+// A multichannel track plays into the channel set that the surround panner
+// mixes down to the output; without the panner it is not heard. Said once per
+// project, not per buffer.
+const ProjektInfo* g_multichannelNoted = nullptr;
+
+void NoteMultichannelTrack(const Piece& p, int32_t index) {
+    if (p.channels <= 2 || g_multichannelNoted == p.pi) return;
+    g_multichannelNoted = p.pi;
+    AudioTrace("MixTracks: multichannel track %d not heard: the surround panner is not available", index);
+}
+
 // One pass over the tracks: `frames` frames from arrangement frame `position`
 // added into `target`.
 bool MixTracks(const Piece& p, int64_t position, int32_t frames, void* target) {
@@ -133,8 +144,12 @@ bool MixTracks(const Piece& p, int64_t position, int32_t frames, void* target) {
             else if (pairRight)
                 ZeroChannel(work, p.format, frames, 1);
         }
-        // Multichannel tracks need an output of more than two channels.
-        if ((t->si_Mix.tms_BusFlags & kTrackIsMultichannel) != 0) continue;
+        // Multichannel tracks need an output of more than two channels, and
+        // reach it only through the surround panner.
+        if ((t->si_Mix.tms_BusFlags & kTrackIsMultichannel) != 0) {
+            NoteMultichannelTrack(p, index);
+            continue;
+        }
         if (!bus && (IsTrackSilenced(p.pi, t) || !HasObjects(t))) {
             // A silent right track still adds the left partner's channel.
             if (pairRight && TrackNeedsMix(p.pi, t)) AddToOutput(p, work, target, frames, index);
@@ -147,7 +162,7 @@ bool MixTracks(const Piece& p, int64_t position, int32_t frames, void* target) {
         mt.pan = t->si_Mix.tms_Pan;
         mt.outputChannels = p.channels;
         mt.project = p.pi;
-        const ObjectMixWindow window{position, frames, p.format, covered};
+        const ObjectMixWindow window{position, frames, p.format, covered, p.speed < 0};
         if (!MixTrackObjects(t, mt, window, g_buffers.scratch, work)) return false;
         TrackChannelPass pass;
         pass.pu = p.pu;

@@ -502,7 +502,8 @@ bool MixObject(PlayListEntry* ple, const ObjectMixTrack& track, const ObjectMixW
         else
             ple->ple_TailWord &= ~1u;
     }
-    const int64_t tail = (ple->ple_TailWord & 1) != 0 ? std::max(0, effects->EffectTailFrames()) : 0;
+    const int64_t tail =
+        (ple->ple_TailWord & 1) != 0 && !window.backwards ? std::max(0, effects->EffectTailFrames()) : 0;
     if (!MixRegion(ple, track, window, work, trackBuffer, Region::Tail, end, sounds + tail)) return false;
     const int64_t last = sounds + tail;
     if (window.position < last && last <= window.position + window.frames) effects->ObjectChainEnded(ple);

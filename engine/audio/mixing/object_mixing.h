@@ -73,6 +73,8 @@ struct ObjectMixWindow {
     int32_t frames = 0;
     MixFormat format = MixFormat::Float;
     bool covered = false;
+    // Reverse play: effects get no tail after an object's end.
+    bool backwards = false;
 };
 
 // Mixes one object into `trackBuffer` (stereo, window.frames frames); `work`

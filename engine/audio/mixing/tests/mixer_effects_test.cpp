@@ -271,6 +271,28 @@ TEST_F(MixerEffectsTest, AnObjectsEffectsRingOutAfterItsEnd) {
     }
 }
 
+// Played backwards an object's effects get no tail: the delayed sound stops
+// at the object's end however long the tail is, and its chain stops there.
+TEST_F(MixerEffectsTest, ReversePlayGivesAnObjectNoEffectTail) {
+    ProjektInfo* pi = nullptr;
+    PlayListEntry* ple = DelayedObject(8000, &pi);
+    ASSERT_NE(ple, nullptr);
+    SetEffectTailFrames(500);
+    SetProjectPlayMode(pi, PLAY_MODE_BACKWARDS);
+    PlayUnit pu;
+    // The second buffer mixes [0, 2048) forward and turns it round.
+    ReadyUnit(pu, pi, 2048, 4096, 0, 8000);
+    const std::vector<int16_t> heard = Hear(pu, 2);
+    SetProjectPlayMode(pi, 0);
+    for (int64_t a = 0; a < 2048; ++a) {
+        const int64_t f = 2048 + 2047 - a;
+        const bool sounds = a >= 300 && a < 1000;
+        ASSERT_EQ(heard[2 * f], sounds ? 8000 : 0) << a;
+        ASSERT_EQ(heard[2 * f + 1], sounds ? -4000 : 0) << a;
+    }
+    EXPECT_EQ(GetObjectAFXChain(ple, 0)->GetStateFlags() & EFFECT_LOCAL_PLAYING, 0u);
+}
+
 // An object at tempo 0.5 reads half the source frames per buffer, at 2 twice
 // as many: each frame is the source at that share of its position (between
 // two source frames, linearly). Back at 1 it reads straight again.

@@ -15,10 +15,13 @@
 #include "core/audio/sample_conversion_settings.h"
 #include "engine/audio/mixing/arrangement_mixer.h"
 #include "engine/audio/mixing/tests/allocation_counter.h"
+#include "engine/audio/mixing/tests/mixing_test_support.h"
 #include "engine/audio/mixing/tests/playing_mix_fixture.h"
 #include "engine/audio/play/play_range.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/audio/play/tests/play_test_support.h"
+#include "engine/audio/play/tests/ring_test_support.h"
+#include "engine/audio/play/ring_output.h"
 #include "model/arrangement/project_mixer.h"
 #include "platform/audio/pcm_sink.h"
 #include "platform/base/clock.h"
@@ -72,11 +75,15 @@ TEST(OutputPairTest, TracksTakeThePairOfTheirIndex) {
 
 // Four tracks played through the play unit into a four-channel WAV file:
 // channels 1/2 hold exactly tracks 0 and 2, channels 3/4 tracks 1 and 3, in
-// both mixing formats.
+// both mixing formats. The master strip is stereo: its gains and EQ stay out
+// of every pair.
 TEST_F(OutputRoutingTest, FourTracksPlayOnTwoPairsOfAFourChannelDevice) {
     constexpr int32_t kFrames = 30000;
     ProjektInfo* pi = MakeArrangement(4, kFrames);
     ASSERT_NE(pi, nullptr);
+    pi->pi_MasterChannel.mcr_GainLeft = 0.25f;
+    pi->pi_MasterChannel.mcr_GainRight = 2.0f;
+    pi->pi_MasterChannel.mcr_Bands[0] = EqBandRecord{6.0f, 1000.0f, 1.0f, 0};
     ASSERT_TRUE(SetArrangementOutputChannels(pi, 4));
     for (int format : {kInternalFormatFloat, kInternalFormat16Bit}) {
         SCOPED_TRACE(format);
@@ -126,6 +133,44 @@ TEST_F(OutputRoutingTest, AllTracksToOneOutputPlaysEveryTrackInStereo) {
             ASSERT_EQ(pu.pu_TrackMix[2 * f], left) << f;
         }
     }
+}
+
+// A multichannel track is left out of a stereo output without a word; on four
+// channels it would go through the surround panner, which is not there: the
+// log says so once, however many buffers are mixed, and the other tracks play
+// on their pairs.
+TEST_F(OutputRoutingTest, AMultichannelTrackIsNotHeardAndSaysWhyOnce) {
+    SetInternalSampleFormat(kInternalFormat16Bit);
+    ProjektInfo* pi = MakeArrangement(3, 4000);
+    ASSERT_NE(pi, nullptr);
+    ListNextAs(ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList))->si_Mix.tms_BusFlags |= kTrackIsMultichannel;
+    mixing_test::LogWatch log;
+    for (int32_t channels : {2, 4}) {
+        SCOPED_TRACE(channels);
+        PlayUnit pu;
+        pu.pu_Project = pi;
+        pu.pu_Kind = PU_KIND_PROJECT;
+        pu.pu_Channels = channels;
+        pu.pu_BufferSamples = 256;
+        pu.pu_LoopEnd = 4000;
+        for (int b = 0; b < 3; ++b) {
+            pu.pu_TrackMix.assign(static_cast<size_t>(256 * channels), -5);
+            const int64_t at = pu.pu_Position;
+            ASSERT_EQ(FillArrangementBuffer(&pu, -1), 1);
+            for (int f = 0; f < 256; ++f) {
+                for (int side = 0; side < 2; ++side) {
+                    ASSERT_EQ(pu.pu_TrackMix[channels * f + side],
+                              TrackValue(0, at + f, side) + TrackValue(2, at + f, side))
+                        << f;
+                    if (channels == 4) ASSERT_EQ(pu.pu_TrackMix[channels * f + 2 + side], 0) << f;
+                }
+            }
+        }
+        const auto notes = std::count_if(mixing_test::LoggedLines().begin(), mixing_test::LoggedLines().end(),
+                                         [](const std::string& l) { return l.find("surround panner") != std::string::npos; });
+        EXPECT_EQ(notes, channels == 2 ? 0 : 1);
+    }
+    EXPECT_TRUE(mixing_test::LogWatch::Logged("multichannel track 1 not heard"));
 }
 
 // A six-channel unit mixed while playing, forwards and backwards: each pair
@@ -228,6 +273,64 @@ TEST_F(OutputRoutingTest, ASixChannelNullDeviceKeepsThePositionWithTheFramesDeli
     EXPECT_TRUE(PlayEngineNotices().empty());
     StopPlaybackNow(0);
     SetProjectPlayMode(pi, 0);
+}
+
+// The low-latency ring on a four-channel device: what passes under the play
+// cursor is the mix, frame for frame, each pair holding its two tracks, in
+// both mixing formats, across many turns of the ring.
+class RingRoutingTest : public OutputRoutingTest {
+protected:
+    void SetUp() override {
+        OutputRoutingTest::SetUp();
+        plat::clock::UseVirtual(true);
+        SetPlaySinkFactory([] { return plat::audio::MakeNullSink(); });
+        SetRingOutputHooks(ring_test::StandInRingHooks(&ring_, &timer_));
+        ASSERT_TRUE(UseDirectSoundOutput());
+    }
+    void TearDown() override {
+        AbortPlaybackNow();
+        CloseAllWaveOut();
+        UseWaveOutOutput();
+        SetRingOutputHooks({});
+        OutputRoutingTest::TearDown();
+    }
+
+    ring_test::RingState ring_;
+    ring_test::TimerState timer_;
+};
+
+TEST_F(RingRoutingTest, TheRingOnAFourChannelDeviceSoundsTheMix) {
+    constexpr int32_t kFrames = 60000;
+    ProjektInfo* pi = MakeArrangement(4, kFrames);
+    ASSERT_NE(pi, nullptr);
+    ASSERT_TRUE(SetArrangementOutputChannels(pi, 4));
+    SetOutputBitDepthFlags(16);
+    for (int format : {kInternalFormatFloat, kInternalFormat16Bit}) {
+        SCOPED_TRACE(format);
+        SetInternalSampleFormat(format);
+        ring_ = {};
+        SetProjectPlayMode(pi, 0);
+        ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
+        const PlayUnit& pu = PlayUnits()[0];
+        ASSERT_TRUE(pu.pu_UseDirectSound);
+        ASSERT_EQ(pu.pu_Channels, 4);
+        ASSERT_TRUE(timer_.running);
+        int64_t elapsedMs = 0, played = 0;
+        ring_test::RunRing(ring_, timer_, 1000, 48000, elapsedMs, played);
+        EXPECT_EQ(pu.pu_RingLateWrites, 0);
+        ASSERT_EQ(ring_.align, 8u);
+        const int64_t heard = static_cast<int64_t>(ring_.heard.size() / 8);
+        ASSERT_GE(heard, 40000);
+        const auto* out = reinterpret_cast<const int16_t*>(ring_.heard.data());
+        for (int64_t f = 0; f < heard; ++f) {
+            for (int channel = 0; channel < 4; ++channel) {
+                const int pair = channel / 2, side = channel % 2;
+                const int sum = TrackValue(pair, f, side) + TrackValue(pair + 2, f, side);
+                ASSERT_NEAR(out[f * 4 + channel], sum, 1) << "frame " << f << " channel " << channel;
+            }
+        }
+        StopPlaybackNow(0);
+    }
 }
 
 }  // namespace outroute_test
