@@ -162,7 +162,9 @@ TEST_F(OutputRoutingTest, AMultichannelTrackIsNotHeardAndSaysWhyOnce) {
                     ASSERT_EQ(pu.pu_TrackMix[channels * f + side],
                               TrackValue(0, at + f, side) + TrackValue(2, at + f, side))
                         << f;
-                    if (channels == 4) ASSERT_EQ(pu.pu_TrackMix[channels * f + 2 + side], 0) << f;
+                    if (channels == 4) {
+                        ASSERT_EQ(pu.pu_TrackMix[channels * f + 2 + side], 0) << f;
+                    }
                 }
             }
         }
