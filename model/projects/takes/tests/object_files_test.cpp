@@ -644,4 +644,99 @@ TEST_F(EffectFilesTest, GroupPresetIsInsertedAroundTheTarget) {
     }
 }
 
+// A group preset of a leader on track 0 and members on track 1, written
+// with the leader as focus.
+class GroupPresetPlacementTest : public EffectFilesTest {
+protected:
+    struct Focus : IObjectQueryServices {
+        PlayListEntry* focus = nullptr;
+        PlayListEntry* GetFocusObject(ProjektInfo*) override { return focus; }
+    };
+    // members: start, length, media start and name of each member on track 1.
+    struct Member {
+        int32_t start, length, mediaStart;
+        const char* name;
+    };
+    std::string WriteGroup(const std::string& path, int32_t leaderStart, int32_t leaderLength,
+                           std::initializer_list<Member> members) {
+        ProjektInfo* src = Arrangement("Group.ZUZ", 2);
+        ProjektInfo* drums = Media(drums_);
+        ProjektInfo* voice = Media(voice_);
+        const std::vector<SampleInfo*> t = Tracks(src);
+        Focus queries;
+        queries.focus = projekt_test::PlaceObject(voice, t[0], leaderStart, leaderLength, 0);
+        queries.focus->ple_Flags |= PLE_SELECTED;
+        for (const Member& m : members) {
+            PlayListEntry* o = projekt_test::PlaceObject(drums, t[1], m.start, m.length, m.mediaStart);
+            std::strcpy(o->ple_Name, m.name);
+            o->ple_Flags |= PLE_SELECTED;
+        }
+        SetObjectQueryServices(&queries);
+        const bool written = WriteSelectedObjectsFileAt(src, path, kGroupPresetHeaderId, 0, nullptr);
+        SetObjectQueryServices(nullptr);
+        EXPECT_TRUE(written) << path;
+        DeleteProjekt(src);
+        return path;
+    }
+    static std::vector<std::pair<int32_t, int32_t>> SpansOf(SampleInfo* t) {
+        std::vector<std::pair<int32_t, int32_t>> spans;
+        for (PlayListEntry* o : Objects(t)) spans.emplace_back(o->ple_StartZeit, o->ple_EndZeit);
+        return spans;
+    }
+};
+
+// Two plain members on one track share the span's growth; the later one is
+// pushed by the earlier one's growth, so the group keeps its order. A
+// "KEEPAR" member's media takes the arrangement's aspect ratio.
+TEST_F(GroupPresetPlacementTest, GrowingMembersPushTheirFollowersAndKeeparTakesTheAspect) {
+    const std::string cfx = WriteGroup(TempPath("follow.cfx"), 10000, 2000,
+                                       {{10000, 1000, 0, "Intro"}, {11000, 500, 2000, "Logo KEEPAR"}});
+    ProjektInfo* target = Arrangement("Follow.ZUZ", 2);
+    target->pi_AspectRatio = 16.0 / 9.0;
+    ProjektInfo* drums = Media(drums_);
+    drums->pi_AspectRatio = 4.0 / 3.0;
+    PlayListEntry* host = projekt_test::PlaceObject(Media(voice_), Tracks(target)[0], 20000, 4000, 0);
+    std::string error;
+    ASSERT_TRUE(LoadEffectFileIntoObject(host, cfx, false, &error)) << error;
+    // 2000 more than the leader: 1000 for each plain member of track 1.
+    using Spans = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(SpansOf(Tracks(target)[1]), (Spans{{20000, 22000}, {22000, 23500}}));
+    EXPECT_DOUBLE_EQ(drums->pi_AspectRatio, 16.0 / 9.0);
+}
+
+// An intro reaching 3000 before its leader, applied to a track's first
+// object at 1000: from the template folder everything from the target on
+// moves 2000 later (the intro keeps its place at 0, an object starting
+// before the target stays); from elsewhere only the block moves.
+TEST_F(GroupPresetPlacementTest, IntroTemplateMakesRoomBeforeTheTarget) {
+    const std::string folder = TempPath("IntroOutro");
+    std::filesystem::create_directories(folder);
+    const std::string inside = WriteGroup(folder + "/intro.cfx", 10000, 2000, {{7000, 3000, 0, "Intro"}});
+    const std::string outside = WriteGroup(TempPath("intro.cfx"), 10000, 2000, {{7000, 3000, 0, "Intro"}});
+    SetIntroOutroTemplateFolder(TempFolder() + "/introoutro/");  // the folder is found whatever its case
+    using Spans = std::vector<std::pair<int32_t, int32_t>>;
+    const struct {
+        std::string file;
+        Spans track0, track1;
+    } rows[] = {
+        {inside, {{3000, 5000}, {7000, 8000}}, {{0, 500}, {0, 3000}, {4000, 4500}}},
+        {outside, {{1000, 3000}, {5000, 6000}}, {{0, 500}, {0, 3000}, {2000, 2500}}},
+    };
+    for (const auto& row : rows) {
+        ProjektInfo* target = Arrangement("Intro.ZUZ", 2);
+        ProjektInfo* voice = Media(voice_);
+        const std::vector<SampleInfo*> t = Tracks(target);
+        PlayListEntry* host = projekt_test::PlaceObject(voice, t[0], 1000, 2000, 0);
+        projekt_test::PlaceObject(voice, t[0], 5000, 1000, 0);
+        projekt_test::PlaceObject(voice, t[1], 0, 500, 0);
+        projekt_test::PlaceObject(voice, t[1], 2000, 500, 0);
+        std::string error;
+        ASSERT_TRUE(LoadEffectFileIntoObject(host, row.file, false, &error)) << error;
+        EXPECT_EQ(SpansOf(t[0]), row.track0) << row.file;
+        EXPECT_EQ(SpansOf(t[1]), row.track1) << row.file;
+        DeleteProjekt(target);
+    }
+    SetIntroOutroTemplateFolder("");
+}
+
 }  // namespace object_files_test
