@@ -30,6 +30,10 @@
 #include "model/projects/takes/object_file_insert.h"
 #include "model/records/effect_parameter_table.h"
 #include "model/projects/takes/object_file_services.h"
+#include "model/projects/takes/take_thumbnail.h"
+#include "model/thumbnails/thumbnails_dib.h"
+#include "model/thumbnails/thumbnails_picture.h"
+#include "model/thumbnails/thumbnails_services.h"
 #include "model/records/file_fields.h"
 #include "model/records/ntsc_country.h"
 #include "model/records/tests/support/riff_fixture.h"
@@ -315,6 +319,82 @@ TEST_F(ObjectFilesTest, ThumbnailsAreReadOnlyWhenTheirChunkHoldsThem) {
             EXPECT_TRUE(t.pixels.empty()) << row.name;
         }
     }
+}
+
+// A take carries its object's picture: an audio file's own ".jpg" beside
+// it, a video's frame from the program's reader; a frame whose header
+// promises more pixels than it holds gives none, and the take is written.
+TEST_F(ObjectFilesTest, TakesCarryTheirObjectsPictureScaledForTheBrowser) {
+    ProjektInfo* src = Source();
+    const std::vector<SampleInfo*> t = Tracks(src);
+    const std::string take = TempPath("pic.TAK");
+    FileThumbnail thumb;
+    ASSERT_TRUE(WriteObjectFileAt(src, t[1], second_, take));
+    EXPECT_FALSE(ReadFileThumbnail(take, thumb));  // the voice has no picture of its own
+
+    // A 96 x 72 orange picture as the drums' ".jpg".
+    int64_t size = 0;
+    void* dib = CreateFilledPackedDIB(96, 72, 24, kThumbnailMemType, 0x0000A0F0, &size);
+    std::vector<uint8_t> jpeg;
+    ASSERT_TRUE(PackedDibToJpeg(dib, size, 95, jpeg));
+    ASSERT_TRUE(riff_fixture::WriteBytes(std::filesystem::path(drums_).replace_extension(".jpg").string(),
+                                         std::string(jpeg.begin(), jpeg.end())));
+    ASSERT_TRUE(WriteObjectFileAt(src, t[1], first_, take));
+    ASSERT_TRUE(ReadFileThumbnail(take, thumb));
+    EXPECT_EQ(thumb.width, kTakeThumbnailWidth);
+    EXPECT_EQ(thumb.height, kTakeThumbnailHeight);
+    EXPECT_EQ(thumb.bitCount, 24);
+    ASSERT_EQ(thumb.pixels.size(), 48u * 3 * 36);
+    EXPECT_NEAR(thumb.pixels[0], 0x00, 8);  // blue, green, red
+    EXPECT_NEAR(thumb.pixels[1], 0xA0, 8);
+    EXPECT_NEAR(thumb.pixels[2], 0xF0, 8);
+
+    // The same picture as a video frame; the reader is asked 1 ms past the
+    // object's start (200 samples at 8000 Hz = 25 ms).
+    struct Frames : IThumbnailServices, IThumbnailVideoReader {
+        std::vector<uint8_t> frame;
+        int64_t asked = -1;
+        std::unique_ptr<IThumbnailVideoReader> OpenVideoReader(const std::string&, const VideoReaderArguments&) override {
+            struct Borrowed : IThumbnailVideoReader {
+                Frames* f;
+                explicit Borrowed(Frames* frames) : f(frames) {}
+                bool Start() override { return true; }
+                int64_t Duration() override { return 1000; }
+                bool GetFrameRGB24(int64_t ms, std::vector<uint8_t>& out) override {
+                    f->asked = ms;
+                    out = f->frame;
+                    return true;
+                }
+                bool GetAspectRatio(double&) override { return false; }
+                void Stop() override {}
+            };
+            return std::make_unique<Borrowed>(this);
+        }
+        bool Start() override { return true; }
+        int64_t Duration() override { return 0; }
+        bool GetFrameRGB24(int64_t, std::vector<uint8_t>&) override { return false; }
+        bool GetAspectRatio(double&) override { return false; }
+        void Stop() override {}
+    } frames;
+    const auto* header = static_cast<const uint8_t*>(dib);
+    frames.frame.assign(header, header + 40 + 96 * 3 * 72);
+    first_->ple_SampleInfo->si_Flags |= SI_FLAG_VIDEO;
+    SetThumbnailServices(&frames);
+    ASSERT_TRUE(WriteObjectFileAt(src, t[1], first_, take));
+    const bool framed = ReadFileThumbnail(take, thumb);
+    frames.frame.resize(40 + 96 * 3 * 71);  // one row short
+    const std::string cut = TempPath("cutframe.TAK");
+    const bool written = WriteObjectFileAt(src, t[1], first_, cut);
+    SetThumbnailServices(nullptr);
+    first_->ple_SampleInfo->si_Flags &= ~SI_FLAG_VIDEO;
+    FreePackedDIB(dib, size);
+    EXPECT_TRUE(framed);
+    EXPECT_EQ(frames.asked, 26);
+    EXPECT_NEAR(thumb.pixels[2], 0xF0, 8);
+    EXPECT_TRUE(written);
+    FileThumbnail none;
+    EXPECT_FALSE(ReadFileThumbnail(cut, none));
+    EXPECT_EQ(CountObjectLists(cut), 1);
 }
 
 TEST_F(ObjectFilesTest, NothingSelectedWritesNothing) {
