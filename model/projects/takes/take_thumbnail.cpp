@@ -13,25 +13,13 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/objects/object_queries.h"
+#include "model/projects/companions/video_description_file.h"
 #include "model/records/file_fields.h"
 #include "model/thumbnails/thumbnails_dib.h"
 #include "model/thumbnails/thumbnails_picture.h"
 #include "model/thumbnails/thumbnails_services.h"
 
 namespace {
-
-std::string Field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
-
-// The file the media plays.
-std::string MediaPath(const ProjektInfo* media) {
-    const std::string source = Field(media->pi_SourceFileName, sizeof media->pi_SourceFileName);
-    if (!source.empty()) return source;
-    const std::string name = Field(media->pi_FileName, sizeof media->pi_FileName);
-    if (name.empty() || name.front() == '/') return name;
-    std::string folder = Field(media->pi_DirName, sizeof media->pi_DirName);
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    return folder + name;
-}
 
 bool IsFile(const std::string& path) {
     std::error_code ec;
@@ -104,7 +92,7 @@ std::vector<uint8_t> VideoFrame(const PlayListEntry* ple, const std::string& pat
 std::vector<uint8_t> TakeThumbnailPicture(const PlayListEntry* ple) {
     if (ple == nullptr || ple->ple_Projekt == nullptr) return {};
     const uint32_t material = ObjectMaterial(ple);
-    const std::string path = MediaPath(ple->ple_Projekt);
+    const std::string path = ProjektMediaPath(ple->ple_Projekt);
     if ((material & kMaterialVideoFile) != 0) return VideoFrame(ple, path);
     if ((material & kMaterialTitle) != 0) return PictureFile(GetSharedDataPath("Icons/title.jpg", 0));
     if ((material & kMaterialAudio) != 0) {
