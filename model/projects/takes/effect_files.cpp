@@ -22,6 +22,7 @@
 #include "model/projects/object_file.h"
 #include "model/projects/takes/object_file_insert.h"
 #include "model/projects/takes/object_files.h"
+#include "model/projects/takes/rendered_template_services.h"
 #include "model/projects/track_chunks.h"
 #include "model/projects/virtual_project_file.h"
 #include "model/records/file_fields.h"
@@ -142,6 +143,11 @@ bool LoadGroupPresetIntoObject(const std::string& path, PlayListEntry* target, b
         Fail(error, "The object is in no arrangement.\n");
         return false;
     }
+    const bool rendered = IsRenderedMediaEffectFile(path);
+    if (rendered && !RenderedTemplateServices().CanPlaceRenderedTemplateObjects()) {
+        Fail(error, "Effects made for rendered media cannot be applied in this build:\n" + path + "\n");
+        return false;
+    }
     int32_t index = 0;
     for (auto* t = ListFirstAs<SampleInfo>(&vip->pi_SampleInfoList); t != nullptr && t != track; t = ListNextAs(t))
         ++index;
@@ -156,6 +162,19 @@ bool LoadGroupPresetIntoObject(const std::string& path, PlayListEntry* target, b
     if (InsertObjectFileIntoProject(r, error) == nullptr) return false;
     const auto found = std::find_if(placed.begin(), placed.end(), [](PlayListEntry* o) { return o->ple_LinkMaster == 1; });
     PlayListEntry* leader = found != placed.end() ? *found : placed.front();
+    if (rendered) {
+        // The objects only carry their curves to the arrangement, then go again.
+        std::vector<PlayListEntry*> carriers;
+        for (PlayListEntry* o : placed)
+            if (o != leader) carriers.push_back(o);
+        DeleteTrackObject(FindTrackOfObjectIn(vip, leader), leader);
+        const bool done = RenderedTemplateServices().PlaceRenderedTemplateObjects(vip, target, carriers);
+        for (PlayListEntry* o : carriers)
+            if (SampleInfo* own = FindTrackOfObjectIn(vip, o)) DeleteTrackObject(own, o);
+        MarkProjektChanged(vip);
+        if (!done) Fail(error, "The effects of the rendered media could not be placed:\n" + path + "\n");
+        return done;
+    }
     // A link of their own: objects placed from this preset before keep theirs.
     if (const int32_t link = NewLinkNumber(); link != 0)
         for (PlayListEntry* o : placed) o->ple_LinkNumber = link;

@@ -31,6 +31,9 @@
 #include "model/records/effect_parameter_table.h"
 #include "model/projects/takes/object_file_services.h"
 #include "model/projects/takes/take_thumbnail.h"
+#include "model/projects/takes/rendered_template_services.h"
+#include "model/media/file_kinds_services.h"
+#include "model/projects/movie_format_services.h"
 #include "model/thumbnails/thumbnails_dib.h"
 #include "model/thumbnails/thumbnails_picture.h"
 #include "model/thumbnails/thumbnails_services.h"
@@ -817,6 +820,83 @@ TEST_F(GroupPresetPlacementTest, IntroTemplateMakesRoomBeforeTheTarget) {
         DeleteProjekt(target);
     }
     SetIntroOutroTemplateFolder("");
+}
+
+// A group preset beside rendered media (a ".cfx" in the rendered-media
+// folder with its ".qzv") is handed to the style wizard's placement, whose
+// objects go again afterwards; without that service it is refused with the
+// arrangement unchanged. Without its ".qzv" it is an ordinary group preset.
+TEST_F(GroupPresetPlacementTest, RenderedMediaPresetsGoToTheWizardsPlacement) {
+    const std::string rendered = TempPath("Rendered");
+    std::filesystem::create_directories(rendered);
+    const std::string cfx = WriteGroup(rendered + "/clip.cfx", 10000, 2000, {{12000, 1000, 0, "Logo"}});
+    struct Folders : IFileKindServices {
+        std::string folder;
+        std::string RenderedMediaFolder() override { return folder; }
+    } folders;
+    folders.folder = rendered;
+    SetFileKindServices(&folders);
+    struct Wizard : IRenderedTemplateServices {
+        std::vector<int32_t> starts;
+        bool CanPlaceRenderedTemplateObjects() override { return true; }
+        bool PlaceRenderedTemplateObjects(ProjektInfo*, PlayListEntry*, const std::vector<PlayListEntry*>& objects) override {
+            for (const PlayListEntry* o : objects) starts.push_back(o->ple_StartZeit);
+            return true;
+        }
+    } wizard;
+    const auto objectCount = [](ProjektInfo* vip) {
+        size_t n = 0;
+        for (SampleInfo* t : Tracks(vip)) n += Objects(t).size();
+        return n;
+    };
+    for (const bool medium : {true, false}) {
+        if (medium) ASSERT_TRUE(riff_fixture::WriteBytes(rendered + "/clip.qzv", "qzv"));
+        else std::filesystem::remove(rendered + "/clip.qzv");
+        ProjektInfo* target = Arrangement("Rendered.ZUZ", 2);
+        PlayListEntry* host = projekt_test::PlaceObject(Media(voice_), Tracks(target)[0], 20000, 2000, 0);
+        std::string error;
+        if (medium) {
+            EXPECT_FALSE(LoadEffectFileIntoObject(host, cfx, false, &error));
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(objectCount(target), 1u);
+            SetRenderedTemplateServices(&wizard);
+            EXPECT_TRUE(LoadEffectFileIntoObject(host, cfx, false, &error)) << error;
+            SetRenderedTemplateServices(nullptr);
+            EXPECT_EQ(wizard.starts, std::vector<int32_t>{22000});
+            EXPECT_EQ(objectCount(target), 1u);
+            EXPECT_EQ(host->ple_LinkMaster, 0);
+        } else {
+            ASSERT_TRUE(LoadEffectFileIntoObject(host, cfx, false, &error)) << error;
+            EXPECT_EQ(objectCount(target), 2u);
+            EXPECT_EQ(host->ple_LinkMaster, 1);
+        }
+        DeleteProjekt(target);
+    }
+    SetFileKindServices(nullptr);
+}
+
+// A block reaching before the arrangement's start moves later whole, except
+// while the style wizard shows: then it keeps its place to the target and
+// only its objects before the start are held at 0.
+TEST_F(GroupPresetPlacementTest, StyleWizardKeepsTheBlockUnfitted) {
+    const std::string cfx = WriteGroup(TempPath("early.cfx"), 10000, 2000,
+                                       {{8000, 500, 0, "Far SINGLE"}, {9500, 500, 2000, "Near SINGLE"}});
+    struct WizardShowing : IMovieFormatServices {
+        bool IsStyleWizardVisible() override { return true; }
+    } showing;
+    using Spans = std::vector<std::pair<int32_t, int32_t>>;
+    for (const bool wizard : {false, true}) {
+        ProjektInfo* target = Arrangement("Early.ZUZ", 2);
+        PlayListEntry* host = projekt_test::PlaceObject(Media(voice_), Tracks(target)[0], 1000, 2000, 0);
+        if (wizard) SetMovieFormatServices(&showing);
+        std::string error;
+        const bool loaded = LoadEffectFileIntoObject(host, cfx, false, &error);
+        SetMovieFormatServices(nullptr);
+        ASSERT_TRUE(loaded) << error;
+        EXPECT_EQ(SpansOf(Tracks(target)[1]), wizard ? (Spans{{0, 500}, {500, 1000}}) : (Spans{{0, 500}, {1500, 2000}}))
+            << wizard;
+        DeleteProjekt(target);
+    }
 }
 
 }  // namespace object_files_test
