@@ -34,6 +34,7 @@
 #include "model/templates/template_services.h"
 #include "model/thumbnails/thumbnails_services.h"
 #include "model/undo/program_event_model.h"
+#include "model/projects/companions/video_description_file.h"
 #include "model/undo/undo_services.h"
 #include "model/views/structure_view_services.h"
 #include "model/views/ui_utilities_services.h"
@@ -75,6 +76,8 @@ void InstallModelServices(const ModelServices& services) {
     SetUndoServices(services.undoServices);
     SetStructureViewServices(services.structureViewServices);
     SetUiUtilityServices(services.uiUtilityServices);
+    // Media projects read their video descriptions when they are made.
+    InstallVideoDescriptionLoader();
     // The core broadcasts answer from the model's root record and loaded projects.
     InstallProgramEventModel();
 }

@@ -291,9 +291,13 @@ void DeleteProjekt(ProjektInfo* pi);
 ProjektInfo* FindWaveProjektByParams(const ProjektParams* params);
 void SetTrackNumber(SampleInfo* si, int32_t number);
 // Reads the video description file of a wave project made with
-// PI_CREATE_VIDEO_DESCRIPTION. STAND-IN in project_stand_ins.cpp until the
-// video description part exists: reads nothing and answers 0.
+// PI_CREATE_VIDEO_DESCRIPTION through the installed loader: 1 when a
+// description was read and kept, 0 otherwise (always 0 until the project
+// files install their reader).
 int LoadVideoDescriptionFile(ProjektInfo* pi, void* a, void* b);
+using VideoDescriptionLoader = int (*)(ProjektInfo* pi);
+// Installs the loader (null: none).
+void SetVideoDescriptionLoader(VideoDescriptionLoader loader);
 
 // The project's written-to-a-file mark.
 void SetProjectSavedFlag(ProjektInfo* pi, int32_t value);

@@ -4,6 +4,7 @@
 // definition is a link error rather than a silent choice. They are declared
 // with the arranger services and the project record.
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -22,7 +23,16 @@
 #include "model/records/range_list_entry.h"
 #include "platform/fs/file.h"
 
-int LoadVideoDescriptionFile(ProjektInfo*, void*, void*) { return 0; }
+namespace {
+std::atomic<VideoDescriptionLoader> g_videoDescriptionLoader{nullptr};
+}  // namespace
+
+void SetVideoDescriptionLoader(VideoDescriptionLoader loader) { g_videoDescriptionLoader = loader; }
+
+int LoadVideoDescriptionFile(ProjektInfo* pi, void*, void*) {
+    const VideoDescriptionLoader loader = g_videoDescriptionLoader.load();
+    return pi != nullptr && loader != nullptr ? loader(pi) : 0;
+}
 
 void InitMarkerSubRecord(ProjektInfo* pi) {
     if (pi == nullptr) return;

@@ -17,6 +17,7 @@ enum class ProjectPart : size_t {
     kTemplatePlaceholders,  // the copies of the template's placeholders
     kUndoHistory,           // the undo snapshots
     kMediaReader,           // a media project's reader and its media info record
+    kVideoDescription,      // the video description read for a media project
     kCount
 };
 

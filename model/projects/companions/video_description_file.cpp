@@ -5,9 +5,14 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 
+#include "core/log/logger.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_teardown.h"
 #include "model/projects/wave/file_checksum.h"
 #include "model/records/file_fields.h"
 #include "model/records/mmio_atomic_write.h"
@@ -218,4 +223,56 @@ bool LoadVideoDescriptionFile(ProjektInfo* media, const std::string& mediaPath, 
     }
     d = std::move(read);
     return true;
+}
+
+namespace {
+
+std::mutex g_descriptionsLock;
+std::map<const ProjektInfo*, VideoDescription>& Descriptions() {
+    static std::map<const ProjektInfo*, VideoDescription> kept;
+    return kept;
+}
+
+void ForgetDescription(ProjektInfo* media) {
+    std::lock_guard<std::mutex> hold(g_descriptionsLock);
+    Descriptions().erase(media);
+}
+
+}  // namespace
+
+std::string ProjektMediaPath(const ProjektInfo* media) {
+    if (media == nullptr) return {};
+    const auto field = [](const char* text, size_t size) { return std::string(text, strnlen(text, size)); };
+    const std::string source = field(media->pi_SourceFileName, sizeof media->pi_SourceFileName);
+    if (!source.empty()) return source;
+    const std::string name = field(media->pi_FileName, sizeof media->pi_FileName);
+    if (name.empty() || name.front() == '/') return name;
+    const std::string folder = field(media->pi_DirName, sizeof media->pi_DirName);
+    return folder.empty() ? name : (std::filesystem::path(folder) / name).string();
+}
+
+int LoadProjektVideoDescription(ProjektInfo* media) {
+    const std::string mediaPath = ProjektMediaPath(media);
+    if (mediaPath.empty()) return 0;
+    VideoDescription d;
+    std::string error;
+    if (!LoadVideoDescriptionFile(media, mediaPath, d, &error)) {
+        TraceLevel(5, "LoadVideoDescriptionFile: %s", error.c_str());
+        ForgetDescription(media);
+        return 0;
+    }
+    std::lock_guard<std::mutex> hold(g_descriptionsLock);
+    Descriptions()[media] = std::move(d);
+    return 1;
+}
+
+const VideoDescription* GetProjektVideoDescription(const ProjektInfo* media) {
+    std::lock_guard<std::mutex> hold(g_descriptionsLock);
+    const auto it = Descriptions().find(media);
+    return it != Descriptions().end() ? &it->second : nullptr;
+}
+
+void InstallVideoDescriptionLoader() {
+    SetProjectReleaser(ProjectPart::kVideoDescription, ForgetDescription);
+    SetVideoDescriptionLoader(LoadProjektVideoDescription);
 }

@@ -64,3 +64,17 @@ bool LoadVideoDescriptionFile(ProjektInfo* media, const std::string& mediaPath, 
 // the checksum is compared with the media at mediaPath when it can be computed.
 bool ReadVideoDescriptionFile(const std::string& path, const std::string& mediaPath, VideoDescription& d,
                               std::string* error = nullptr);
+
+// Media projects: the companion ".AVD" of the project's media file (its
+// source file, else its folder and file name) read when the project is made
+// with PI_CREATE_VIDEO_DESCRIPTION, so that the video reader takes the
+// stored record instead of analysing the media anew. The description is
+// kept with the project until it is deleted; a description of another file
+// (checksum differs) or a damaged one keeps nothing and answers 0.
+int LoadProjektVideoDescription(ProjektInfo* media);
+// The description kept for the project; null when none was read.
+const VideoDescription* GetProjektVideoDescription(const ProjektInfo* media);
+// The media file a project describes.
+std::string ProjektMediaPath(const ProjektInfo* media);
+// Makes project creation read descriptions (installed at start-up).
+void InstallVideoDescriptionLoader();

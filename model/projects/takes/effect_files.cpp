@@ -22,6 +22,7 @@
 #include "model/projects/object_file.h"
 #include "model/projects/takes/object_file_insert.h"
 #include "model/projects/takes/object_files.h"
+#include "model/projects/takes/rendered_template_services.h"
 #include "model/projects/track_chunks.h"
 #include "model/projects/virtual_project_file.h"
 #include "model/records/file_fields.h"
@@ -29,6 +30,8 @@
 #include "model/records/file_project_header.h"
 #include "model/records/file_version.h"
 #include "model/records/ntsc_country.h"
+#include "core/config/program_folders.h"
+#include "core/text/text_helpers.h"
 
 namespace {
 
@@ -69,8 +72,9 @@ bool IsTemplatePlacementObject(const PlayListEntry* ple) {
 
 // One member fitted to the target's span: `width` is how much longer the
 // span is than the leader, `share` this member's track's part of it, `end`
-// the span's end.
+// the span's end. "KEEPAR" members show their media in the arrangement's aspect.
 void PlaceTemplateObject(ProjektInfo* vip, PlayListEntry* o, int32_t width, int32_t share, int32_t end) {
+    if (NameHas(o, "KEEPAR") && o->ple_Projekt != nullptr) o->ple_Projekt->pi_AspectRatio = vip->pi_AspectRatio;
     const bool single = NameHas(o, "SINGLE"), loop = NameHas(o, "LOOP");
     if (NameHas(o, "RIGHTALIGN") && width != 0) MoveObject(vip, width, 0, o, kTemplateMoveFlags);
     if (share != 0 && !single && !loop && o->ple_StartZeit - o->ple_EndZeit < share)
@@ -83,6 +87,52 @@ void PlaceTemplateObject(ProjektInfo* vip, PlayListEntry* o, int32_t width, int3
     }
 }
 
+std::string& IntroOutroFolderSetting() {
+    static std::string folder;
+    return folder;
+}
+
+bool IsIntroOutroTemplatePath(const std::string& path) {
+    const std::string folder = IntroOutroTemplateFolder();
+    return !folder.empty() && FindNoCase(path.c_str(), folder.c_str()) != nullptr;
+}
+
+// Plain members that grew by their track's share push the group's later
+// members on their track by as much, so the group keeps its order.
+void MoveGroupFollowers(ProjektInfo* vip, const std::vector<PlayListEntry*>& members,
+                        std::map<SampleInfo*, int32_t>& shares) {
+    for (PlayListEntry* o : members) {
+        if (IsTemplatePlacementObject(o) || o->ple_LinkNumber == 0) continue;
+        SampleInfo* track = FindTrackOfObjectIn(vip, o);
+        const int32_t share = shares[track];
+        if (share == 0) continue;
+        std::vector<PlayListEntry*> followers;
+        for (auto* p = ListNextAs(o); p != nullptr; p = ListNextAs(p))
+            if (p->ple_LinkNumber == o->ple_LinkNumber && !IsTemplatePlacementObject(p)) followers.push_back(p);
+        // The last first, so that none runs into the next one while moving.
+        if (share > 0) std::reverse(followers.begin(), followers.end());
+        for (PlayListEntry* p : followers) MoveObject(vip, share, 0, p, kTemplateMoveFlags);
+    }
+}
+
+// An intro reaching `amount` before its leader ahead of a track's first
+// object: everything else from the target on moves later until the intro
+// fits before it; the group's members stay where they were placed.
+void RippleAfterIntroOutro(ProjektInfo* vip, PlayListEntry* target, int32_t amount,
+                           const std::vector<PlayListEntry*>& members) {
+    SampleInfo* track = FindTrackOfObjectIn(vip, target);
+    const int32_t start = target->ple_StartZeit;
+    const int32_t delta = amount - start;
+    if (track == nullptr || ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList) != target || delta <= 0) return;
+    for (auto* t = ListFirstAs<SampleInfo>(&vip->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
+        std::vector<PlayListEntry*> later;
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            if (o->ple_StartZeit >= start && std::find(members.begin(), members.end(), o) == members.end())
+                later.push_back(o);
+        for (auto it = later.rbegin(); it != later.rend(); ++it) MoveObject(vip, delta, 0, *it, kTemplateMoveFlags);
+    }
+}
+
 // A group preset: its objects are inserted around the target with their
 // leader on the target's place; the leader's effects and link go to the
 // target, the leader itself goes, the others join the target's group.
@@ -91,6 +141,11 @@ bool LoadGroupPresetIntoObject(const std::string& path, PlayListEntry* target, b
     SampleInfo* track = vip != nullptr ? FindTrackOfObjectIn(vip, target) : nullptr;
     if (track == nullptr) {
         Fail(error, "The object is in no arrangement.\n");
+        return false;
+    }
+    const bool rendered = IsRenderedMediaEffectFile(path);
+    if (rendered && !RenderedTemplateServices().CanPlaceRenderedTemplateObjects()) {
+        Fail(error, "Effects made for rendered media cannot be applied in this build:\n" + path + "\n");
         return false;
     }
     int32_t index = 0;
@@ -107,6 +162,19 @@ bool LoadGroupPresetIntoObject(const std::string& path, PlayListEntry* target, b
     if (InsertObjectFileIntoProject(r, error) == nullptr) return false;
     const auto found = std::find_if(placed.begin(), placed.end(), [](PlayListEntry* o) { return o->ple_LinkMaster == 1; });
     PlayListEntry* leader = found != placed.end() ? *found : placed.front();
+    if (rendered) {
+        // The objects only carry their curves to the arrangement, then go again.
+        std::vector<PlayListEntry*> carriers;
+        for (PlayListEntry* o : placed)
+            if (o != leader) carriers.push_back(o);
+        DeleteTrackObject(FindTrackOfObjectIn(vip, leader), leader);
+        const bool done = RenderedTemplateServices().PlaceRenderedTemplateObjects(vip, target, carriers);
+        for (PlayListEntry* o : carriers)
+            if (SampleInfo* own = FindTrackOfObjectIn(vip, o)) DeleteTrackObject(own, o);
+        MarkProjektChanged(vip);
+        if (!done) Fail(error, "The effects of the rendered media could not be placed:\n" + path + "\n");
+        return done;
+    }
     // A link of their own: objects placed from this preset before keep theirs.
     if (const int32_t link = NewLinkNumber(); link != 0)
         for (PlayListEntry* o : placed) o->ple_LinkNumber = link;
@@ -124,7 +192,20 @@ bool LoadGroupPresetIntoObject(const std::string& path, PlayListEntry* target, b
         o->ple_Flags |= PLE_NEEDS_REDRAW;
     }
     const int32_t width = (target->ple_EndZeit - target->ple_StartZeit) - (leader->ple_EndZeit - leader->ple_StartZeit);
+    std::vector<PlayListEntry*> members;
+    for (PlayListEntry* o : placed)
+        if (o != leader) members.push_back(o);
+    // An intro template: how far its members reach before the leader.
+    int32_t ripple = 0;
+    if (!members.empty() && IsIntroOutroTemplatePath(path)) {
+        int32_t earliest = members.front()->ple_StartZeit;
+        for (PlayListEntry* o : members) earliest = std::min(earliest, o->ple_StartZeit);
+        ripple = leader->ple_StartZeit - earliest;
+    }
     DeleteTrackObject(FindTrackOfObjectIn(vip, leader), leader);
+    // Near the arrangement's start the block was placed later whole: the
+    // target and what follows it make room for the intro.
+    if (ripple > 0) RippleAfterIntroOutro(vip, target, ripple, members);
     // Each track's members share the difference in length; the placement
     // words in their names say who keeps its length or follows the end.
     std::map<SampleInfo*, int32_t> shares;
@@ -139,6 +220,7 @@ bool LoadGroupPresetIntoObject(const std::string& path, PlayListEntry* target, b
     }
     for (PlayListEntry* o : placed)
         if (o != leader) PlaceTemplateObject(vip, o, width, shares[FindTrackOfObjectIn(vip, o)], target->ple_EndZeit);
+    MoveGroupFollowers(vip, members, shares);
     MarkProjektChanged(vip);
     return true;
 }
@@ -237,6 +319,14 @@ bool LoadObjectEffectsFromFile(const std::string& path, plat::MmioFile& file, Pl
     effects.AddToPLEVideoEffects(target);
     if (vip != nullptr) MarkProjektChanged(vip);
     return true;
+}
+
+void SetIntroOutroTemplateFolder(const std::string& folder) { IntroOutroFolderSetting() = folder; }
+
+std::string IntroOutroTemplateFolder() {
+    if (!IntroOutroFolderSetting().empty()) return IntroOutroFolderSetting();
+    const std::string content = GetContentPath("IntroOutro", 0);
+    return content.empty() ? std::string() : content + "/";
 }
 
 bool LoadEffectFileIntoObject(PlayListEntry* target, const std::string& path, bool apply, std::string* error) {

@@ -44,8 +44,17 @@ bool WriteObjectEffectsFileAt(ProjektInfo* vip, SampleInfo* track, PlayListEntry
 // longer the target is than the leader, except those named "SINGLE" (only
 // cut to the span's end), "LOOP" (looped to the span's end) or "RIGHTALIGN"
 // (also moved by the difference).
+// Members named "KEEPAR" give their media the arrangement's aspect ratio;
+// plain members that grow push the group's later members on their track.
+// A group preset from the intro/outro template folder whose members reach
+// before the leader further than the target's start, with the target first
+// on its track, moves everything else from the target on later to make room.
 // A bare "AUFX" audio chain is not read here: false, nothing changed.
 bool LoadObjectEffectsFromFile(const std::string& path, plat::MmioFile& file, PlayListEntry* target, bool apply,
                                std::string* error = nullptr);
+// The intro/outro template folder (default "IntroOutro/" in the content
+// folder; empty when unknown); presets from inside it ripple as above.
+void SetIntroOutroTemplateFolder(const std::string& folder);
+std::string IntroOutroTemplateFolder();
 bool LoadEffectFileIntoObject(PlayListEntry* target, const std::string& path, bool apply,
                               std::string* error = nullptr);

@@ -15,6 +15,7 @@
 #include "model/editing/project_length.h"
 #include "model/media/project_file_load.h"
 #include "model/placement/target_track.h"
+#include "model/projects/movie_format_services.h"
 #include "model/projects/object_file.h"
 #include "model/projects/project_lists.h"
 #include "model/projects/takes/object_files.h"
@@ -201,7 +202,9 @@ PlayListEntry* InsertObjectFileIntoProject(const ObjectInsertRequest& r, plat::M
         blockStart -= l.ple->ple_StartZeit - block.soi_Start;
         if (l.fileTrack >= 0) firstTrack = l.fileTrack;
     }
-    if (selectedMode) {
+    // While the style wizard shows, it places the block itself: no fitting.
+    const bool wizard = MovieFormatServices().IsStyleWizardVisible();
+    if (selectedMode && !wizard) {
         // Nothing goes before the arrangement's start: the block moves later whole.
         int32_t earliest = INT32_MAX;
         for (const ReadObject& o : objects) earliest = std::min(earliest, o.ple->ple_StartZeit);
@@ -218,6 +221,7 @@ PlayListEntry* InsertObjectFileIntoProject(const ObjectInsertRequest& r, plat::M
             const int32_t offset = objects[i].fileTrack >= 0 ? objects[i].fileTrack - firstTrack : 0;
             index = std::clamp(target + offset, 0, last);
             start = blockStart + (ple->ple_StartZeit - block.soi_Start);
+            if (start < 0) start = 0;  // only unfitted (wizard) blocks reach before the start
         } else {
             index = std::min(target + static_cast<int32_t>(i), last);
             start = r.position != INT32_MAX ? r.position : TrackEnd(tracks[index]);

@@ -23,6 +23,7 @@
 #include "model/objects/partner_objects.h"
 #include "model/projects/object_file.h"
 #include "model/projects/project_lists.h"
+#include "model/projects/takes/take_thumbnail.h"
 #include "model/projects/virtual_project_file.h"
 #include "model/records/file_fields.h"
 #include "model/records/mmio_atomic_write.h"
@@ -193,6 +194,11 @@ int SaveObjectsFile(ProjektInfo* vip, const std::vector<std::pair<PlayListEntry*
     MMCKINFO form{};
     form.fccType = kKtrvForm;
     if (!Ok(file.CreateChunk(&form, MMIO_CREATERIFF))) {
+        Fail(error, "Write error in file \n" + path + "\n");
+        return 0;
+    }
+    // A take shows its object's picture in the media browser.
+    if (headerId == kObjectFileHeaderId && !WriteTakeThumbnail(file, objects.front().first)) {
         Fail(error, "Write error in file \n" + path + "\n");
         return 0;
     }

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/records/file_fields.h"
 #include "model/records/tests/support/riff_fixture.h"
@@ -170,6 +171,47 @@ TEST_F(VideoDescriptionTest, ForeignDamagedAndCutDescriptionsChangeNothing) {
     EXPECT_EQ(media->pi_Flags & kRecordedAudioFlag, 0u);
     std::filesystem::remove(Avd());
     EXPECT_FALSE(LoadVideoDescriptionFile(media, media_, kept));
+}
+
+// A media project made with the description flag reads its ".AVD" when it
+// is made and keeps the description until it is deleted; a description
+// of the media before it changed is not taken.
+TEST_F(VideoDescriptionTest, MediaProjectsTakeTheirDescriptionWhenMade) {
+    ASSERT_TRUE(SaveVideoDescriptionFile(nullptr, media_, Sample()));
+    InstallVideoDescriptionLoader();
+    const auto make = [&](const char* name) {
+        ProjektParams p = WaveParams(name, "", SI_FLAG_RAM | PI_CREATE_VIDEO_DESCRIPTION, 1, 10);
+        ProjektInfo* pi = CreateProjekt(&p, 0);
+        return pi;
+    };
+    // The project's source file is the video; its own name is a wave file's.
+    ProjektParams p = WaveParams("clip.wav", "", SI_FLAG_RAM, 1, 10);
+    ProjektInfo* plain = CreateProjekt(&p, 0);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(GetProjektVideoDescription(plain), nullptr);  // made without the flag
+    std::snprintf(plain->pi_SourceFileName, sizeof plain->pi_SourceFileName, "%s", media_.c_str());
+    EXPECT_EQ(LoadVideoDescriptionFile(plain, nullptr, nullptr), 1);
+    ASSERT_NE(GetProjektVideoDescription(plain), nullptr);
+    EXPECT_EQ(GetProjektVideoDescription(plain)->block, Sample().block);
+    EXPECT_STREQ(plain->pi_RecordedAudioFilePath, "/rec/voice.wav");
+    DeleteProjekt(plain);
+
+    // Through creation: the media's folder and name lead to the ".AVD".
+    const std::string made = folder_ + "/clip.MPG";
+    ProjektInfo* byName = make(made.c_str());
+    ASSERT_NE(byName, nullptr);
+    ASSERT_NE(GetProjektVideoDescription(byName), nullptr);
+    EXPECT_TRUE(GetProjektVideoDescription(byName)->hasRecord);
+    DeleteProjekt(byName);
+
+    // The media changed since: its checksum no longer matches, nothing is kept.
+    ASSERT_TRUE(riff_fixture::WriteBytes(media_, std::string(5000, 'w')));
+    ProjektInfo* changed = make(made.c_str());
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(GetProjektVideoDescription(changed), nullptr);
+    EXPECT_EQ(changed->pi_Flags & kRecordedAudioFlag, 0u);
+    DeleteProjekt(changed);
+    SetVideoDescriptionLoader(nullptr);
 }
 
 }  // namespace video_description_file_test

@@ -30,6 +30,13 @@
 #include "model/projects/takes/object_file_insert.h"
 #include "model/records/effect_parameter_table.h"
 #include "model/projects/takes/object_file_services.h"
+#include "model/projects/takes/take_thumbnail.h"
+#include "model/projects/takes/rendered_template_services.h"
+#include "model/media/file_kinds_services.h"
+#include "model/projects/movie_format_services.h"
+#include "model/thumbnails/thumbnails_dib.h"
+#include "model/thumbnails/thumbnails_picture.h"
+#include "model/thumbnails/thumbnails_services.h"
 #include "model/records/file_fields.h"
 #include "model/records/ntsc_country.h"
 #include "model/records/tests/support/riff_fixture.h"
@@ -315,6 +322,82 @@ TEST_F(ObjectFilesTest, ThumbnailsAreReadOnlyWhenTheirChunkHoldsThem) {
             EXPECT_TRUE(t.pixels.empty()) << row.name;
         }
     }
+}
+
+// A take carries its object's picture: an audio file's own ".jpg" beside
+// it, a video's frame from the program's reader; a frame whose header
+// promises more pixels than it holds gives none, and the take is written.
+TEST_F(ObjectFilesTest, TakesCarryTheirObjectsPictureScaledForTheBrowser) {
+    ProjektInfo* src = Source();
+    const std::vector<SampleInfo*> t = Tracks(src);
+    const std::string take = TempPath("pic.TAK");
+    FileThumbnail thumb;
+    ASSERT_TRUE(WriteObjectFileAt(src, t[1], second_, take));
+    EXPECT_FALSE(ReadFileThumbnail(take, thumb));  // the voice has no picture of its own
+
+    // A 96 x 72 orange picture as the drums' ".jpg".
+    int64_t size = 0;
+    void* dib = CreateFilledPackedDIB(96, 72, 24, kThumbnailMemType, 0x0000A0F0, &size);
+    std::vector<uint8_t> jpeg;
+    ASSERT_TRUE(PackedDibToJpeg(dib, size, 95, jpeg));
+    ASSERT_TRUE(riff_fixture::WriteBytes(std::filesystem::path(drums_).replace_extension(".jpg").string(),
+                                         std::string(jpeg.begin(), jpeg.end())));
+    ASSERT_TRUE(WriteObjectFileAt(src, t[1], first_, take));
+    ASSERT_TRUE(ReadFileThumbnail(take, thumb));
+    EXPECT_EQ(thumb.width, kTakeThumbnailWidth);
+    EXPECT_EQ(thumb.height, kTakeThumbnailHeight);
+    EXPECT_EQ(thumb.bitCount, 24);
+    ASSERT_EQ(thumb.pixels.size(), 48u * 3 * 36);
+    EXPECT_NEAR(thumb.pixels[0], 0x00, 8);  // blue, green, red
+    EXPECT_NEAR(thumb.pixels[1], 0xA0, 8);
+    EXPECT_NEAR(thumb.pixels[2], 0xF0, 8);
+
+    // The same picture as a video frame; the reader is asked 1 ms past the
+    // object's start (200 samples at 8000 Hz = 25 ms).
+    struct Frames : IThumbnailServices, IThumbnailVideoReader {
+        std::vector<uint8_t> frame;
+        int64_t asked = -1;
+        std::unique_ptr<IThumbnailVideoReader> OpenVideoReader(const std::string&, const VideoReaderArguments&) override {
+            struct Borrowed : IThumbnailVideoReader {
+                Frames* f;
+                explicit Borrowed(Frames* frames) : f(frames) {}
+                bool Start() override { return true; }
+                int64_t Duration() override { return 1000; }
+                bool GetFrameRGB24(int64_t ms, std::vector<uint8_t>& out) override {
+                    f->asked = ms;
+                    out = f->frame;
+                    return true;
+                }
+                bool GetAspectRatio(double&) override { return false; }
+                void Stop() override {}
+            };
+            return std::make_unique<Borrowed>(this);
+        }
+        bool Start() override { return true; }
+        int64_t Duration() override { return 0; }
+        bool GetFrameRGB24(int64_t, std::vector<uint8_t>&) override { return false; }
+        bool GetAspectRatio(double&) override { return false; }
+        void Stop() override {}
+    } frames;
+    const auto* header = static_cast<const uint8_t*>(dib);
+    frames.frame.assign(header, header + 40 + 96 * 3 * 72);
+    first_->ple_SampleInfo->si_Flags |= SI_FLAG_VIDEO;
+    SetThumbnailServices(&frames);
+    ASSERT_TRUE(WriteObjectFileAt(src, t[1], first_, take));
+    const bool framed = ReadFileThumbnail(take, thumb);
+    frames.frame.resize(40 + 96 * 3 * 71);  // one row short
+    const std::string cut = TempPath("cutframe.TAK");
+    const bool written = WriteObjectFileAt(src, t[1], first_, cut);
+    SetThumbnailServices(nullptr);
+    first_->ple_SampleInfo->si_Flags &= ~SI_FLAG_VIDEO;
+    FreePackedDIB(dib, size);
+    EXPECT_TRUE(framed);
+    EXPECT_EQ(frames.asked, 26);
+    EXPECT_NEAR(thumb.pixels[2], 0xF0, 8);
+    EXPECT_TRUE(written);
+    FileThumbnail none;
+    EXPECT_FALSE(ReadFileThumbnail(cut, none));
+    EXPECT_EQ(CountObjectLists(cut), 1);
 }
 
 TEST_F(ObjectFilesTest, NothingSelectedWritesNothing) {
@@ -641,6 +724,178 @@ TEST_F(EffectFilesTest, GroupPresetIsInsertedAroundTheTarget) {
         const PlayListEntry* m = Objects(Tracks(shortSpan)[1])[0];
         EXPECT_EQ(m->ple_StartZeit, 17000) << file;
         EXPECT_EQ(m->ple_EndZeit - m->ple_StartZeit, length) << file;
+    }
+}
+
+// A group preset of a leader on track 0 and members on track 1, written
+// with the leader as focus.
+class GroupPresetPlacementTest : public EffectFilesTest {
+protected:
+    struct Focus : IObjectQueryServices {
+        PlayListEntry* focus = nullptr;
+        PlayListEntry* GetFocusObject(ProjektInfo*) override { return focus; }
+    };
+    // members: start, length, media start and name of each member on track 1.
+    struct Member {
+        int32_t start, length, mediaStart;
+        const char* name;
+    };
+    std::string WriteGroup(const std::string& path, int32_t leaderStart, int32_t leaderLength,
+                           std::initializer_list<Member> members) {
+        ProjektInfo* src = Arrangement("Group.ZUZ", 2);
+        ProjektInfo* drums = Media(drums_);
+        ProjektInfo* voice = Media(voice_);
+        const std::vector<SampleInfo*> t = Tracks(src);
+        Focus queries;
+        queries.focus = projekt_test::PlaceObject(voice, t[0], leaderStart, leaderLength, 0);
+        queries.focus->ple_Flags |= PLE_SELECTED;
+        for (const Member& m : members) {
+            PlayListEntry* o = projekt_test::PlaceObject(drums, t[1], m.start, m.length, m.mediaStart);
+            std::strcpy(o->ple_Name, m.name);
+            o->ple_Flags |= PLE_SELECTED;
+        }
+        SetObjectQueryServices(&queries);
+        const bool written = WriteSelectedObjectsFileAt(src, path, kGroupPresetHeaderId, 0, nullptr);
+        SetObjectQueryServices(nullptr);
+        EXPECT_TRUE(written) << path;
+        DeleteProjekt(src);
+        return path;
+    }
+    static std::vector<std::pair<int32_t, int32_t>> SpansOf(SampleInfo* t) {
+        std::vector<std::pair<int32_t, int32_t>> spans;
+        for (PlayListEntry* o : Objects(t)) spans.emplace_back(o->ple_StartZeit, o->ple_EndZeit);
+        return spans;
+    }
+};
+
+// Two plain members on one track share the span's growth; the later one is
+// pushed by the earlier one's growth, so the group keeps its order. A
+// "KEEPAR" member's media takes the arrangement's aspect ratio.
+TEST_F(GroupPresetPlacementTest, GrowingMembersPushTheirFollowersAndKeeparTakesTheAspect) {
+    const std::string cfx = WriteGroup(TempPath("follow.cfx"), 10000, 2000,
+                                       {{10000, 1000, 0, "Intro"}, {11000, 500, 2000, "Logo KEEPAR"}});
+    ProjektInfo* target = Arrangement("Follow.ZUZ", 2);
+    target->pi_AspectRatio = 16.0 / 9.0;
+    ProjektInfo* drums = Media(drums_);
+    drums->pi_AspectRatio = 4.0 / 3.0;
+    PlayListEntry* host = projekt_test::PlaceObject(Media(voice_), Tracks(target)[0], 20000, 4000, 0);
+    std::string error;
+    ASSERT_TRUE(LoadEffectFileIntoObject(host, cfx, false, &error)) << error;
+    // 2000 more than the leader: 1000 for each plain member of track 1.
+    using Spans = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(SpansOf(Tracks(target)[1]), (Spans{{20000, 22000}, {22000, 23500}}));
+    EXPECT_DOUBLE_EQ(drums->pi_AspectRatio, 16.0 / 9.0);
+}
+
+// An intro reaching 3000 before its leader, applied to a track's first
+// object at 1000: from the template folder everything from the target on
+// moves 2000 later (the intro keeps its place at 0, an object starting
+// before the target stays); from elsewhere only the block moves.
+TEST_F(GroupPresetPlacementTest, IntroTemplateMakesRoomBeforeTheTarget) {
+    const std::string folder = TempPath("IntroOutro");
+    std::filesystem::create_directories(folder);
+    const std::string inside = WriteGroup(folder + "/intro.cfx", 10000, 2000, {{7000, 3000, 0, "Intro"}});
+    const std::string outside = WriteGroup(TempPath("intro.cfx"), 10000, 2000, {{7000, 3000, 0, "Intro"}});
+    SetIntroOutroTemplateFolder(TempFolder() + "/introoutro/");  // the folder is found whatever its case
+    using Spans = std::vector<std::pair<int32_t, int32_t>>;
+    const struct {
+        std::string file;
+        Spans track0, track1;
+    } rows[] = {
+        {inside, {{3000, 5000}, {7000, 8000}}, {{0, 500}, {0, 3000}, {4000, 4500}}},
+        {outside, {{1000, 3000}, {5000, 6000}}, {{0, 500}, {0, 3000}, {2000, 2500}}},
+    };
+    for (const auto& row : rows) {
+        ProjektInfo* target = Arrangement("Intro.ZUZ", 2);
+        ProjektInfo* voice = Media(voice_);
+        const std::vector<SampleInfo*> t = Tracks(target);
+        PlayListEntry* host = projekt_test::PlaceObject(voice, t[0], 1000, 2000, 0);
+        projekt_test::PlaceObject(voice, t[0], 5000, 1000, 0);
+        projekt_test::PlaceObject(voice, t[1], 0, 500, 0);
+        projekt_test::PlaceObject(voice, t[1], 2000, 500, 0);
+        std::string error;
+        ASSERT_TRUE(LoadEffectFileIntoObject(host, row.file, false, &error)) << error;
+        EXPECT_EQ(SpansOf(t[0]), row.track0) << row.file;
+        EXPECT_EQ(SpansOf(t[1]), row.track1) << row.file;
+        DeleteProjekt(target);
+    }
+    SetIntroOutroTemplateFolder("");
+}
+
+// A group preset beside rendered media (a ".cfx" in the rendered-media
+// folder with its ".qzv") is handed to the style wizard's placement, whose
+// objects go again afterwards; without that service it is refused with the
+// arrangement unchanged. Without its ".qzv" it is an ordinary group preset.
+TEST_F(GroupPresetPlacementTest, RenderedMediaPresetsGoToTheWizardsPlacement) {
+    const std::string rendered = TempPath("Rendered");
+    std::filesystem::create_directories(rendered);
+    const std::string cfx = WriteGroup(rendered + "/clip.cfx", 10000, 2000, {{12000, 1000, 0, "Logo"}});
+    struct Folders : IFileKindServices {
+        std::string folder;
+        std::string RenderedMediaFolder() override { return folder; }
+    } folders;
+    folders.folder = rendered;
+    SetFileKindServices(&folders);
+    struct Wizard : IRenderedTemplateServices {
+        std::vector<int32_t> starts;
+        bool CanPlaceRenderedTemplateObjects() override { return true; }
+        bool PlaceRenderedTemplateObjects(ProjektInfo*, PlayListEntry*, const std::vector<PlayListEntry*>& objects) override {
+            for (const PlayListEntry* o : objects) starts.push_back(o->ple_StartZeit);
+            return true;
+        }
+    } wizard;
+    const auto objectCount = [](ProjektInfo* vip) {
+        size_t n = 0;
+        for (SampleInfo* t : Tracks(vip)) n += Objects(t).size();
+        return n;
+    };
+    for (const bool medium : {true, false}) {
+        if (medium) ASSERT_TRUE(riff_fixture::WriteBytes(rendered + "/clip.qzv", "qzv"));
+        else std::filesystem::remove(rendered + "/clip.qzv");
+        ProjektInfo* target = Arrangement("Rendered.ZUZ", 2);
+        PlayListEntry* host = projekt_test::PlaceObject(Media(voice_), Tracks(target)[0], 20000, 2000, 0);
+        std::string error;
+        if (medium) {
+            EXPECT_FALSE(LoadEffectFileIntoObject(host, cfx, false, &error));
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(objectCount(target), 1u);
+            SetRenderedTemplateServices(&wizard);
+            EXPECT_TRUE(LoadEffectFileIntoObject(host, cfx, false, &error)) << error;
+            SetRenderedTemplateServices(nullptr);
+            EXPECT_EQ(wizard.starts, std::vector<int32_t>{22000});
+            EXPECT_EQ(objectCount(target), 1u);
+            EXPECT_EQ(host->ple_LinkMaster, 0);
+        } else {
+            ASSERT_TRUE(LoadEffectFileIntoObject(host, cfx, false, &error)) << error;
+            EXPECT_EQ(objectCount(target), 2u);
+            EXPECT_EQ(host->ple_LinkMaster, 1);
+        }
+        DeleteProjekt(target);
+    }
+    SetFileKindServices(nullptr);
+}
+
+// A block reaching before the arrangement's start moves later whole, except
+// while the style wizard shows: then it keeps its place to the target and
+// only its objects before the start are held at 0.
+TEST_F(GroupPresetPlacementTest, StyleWizardKeepsTheBlockUnfitted) {
+    const std::string cfx = WriteGroup(TempPath("early.cfx"), 10000, 2000,
+                                       {{8000, 500, 0, "Far SINGLE"}, {9500, 500, 2000, "Near SINGLE"}});
+    struct WizardShowing : IMovieFormatServices {
+        bool IsStyleWizardVisible() override { return true; }
+    } showing;
+    using Spans = std::vector<std::pair<int32_t, int32_t>>;
+    for (const bool wizard : {false, true}) {
+        ProjektInfo* target = Arrangement("Early.ZUZ", 2);
+        PlayListEntry* host = projekt_test::PlaceObject(Media(voice_), Tracks(target)[0], 1000, 2000, 0);
+        if (wizard) SetMovieFormatServices(&showing);
+        std::string error;
+        const bool loaded = LoadEffectFileIntoObject(host, cfx, false, &error);
+        SetMovieFormatServices(nullptr);
+        ASSERT_TRUE(loaded) << error;
+        EXPECT_EQ(SpansOf(Tracks(target)[1]), wizard ? (Spans{{0, 500}, {500, 1000}}) : (Spans{{0, 500}, {1500, 2000}}))
+            << wizard;
+        DeleteProjekt(target);
     }
 }
 
