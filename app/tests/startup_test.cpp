@@ -19,6 +19,9 @@
 #include "engine/video/media/media_format_services.h"
 #include "engine/video/options/video_engine_options.h"
 #include "engine/video/streams/vfx_scan_services.h"
+#include "engine/video/titles/title_data.h"
+#include "engine/video/titles/title_placement.h"
+#include "engine/video/titles/title_presets.h"
 #include "engine/video/vfx/palette_effect.h"
 #include "model/loading/kind_loaders.h"
 #include "model/loading/program_loader_services.h"
@@ -355,6 +358,61 @@ TEST(Startup, ResizeArithmeticMeasuresWithTheEnginesGeometry) {
     bwds_compat::SetObjectOutputRect(o, nullptr, 720, 576, 1.25, 0, 0, 100, 100);
     EXPECT_EQ(o->ple_FXValues[9], placed);
     FreePlayListEntry(o);
+}
+
+// A ".tpt" preset given to a title through the loader moves the title to the
+// preset's place: the program wires the preset reader and the title placement
+// at start and takes them down at shut-down.
+TEST(Startup, TitlePresetFilesGivenToATitlePlaceIt) {
+    const std::string folder =
+        std::filesystem::temp_directory_path() / ("startup-tpt-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + "/corner.tpt";
+    CTitlePreset preset;
+    preset.m_dPosX = 0.25;
+    preset.m_dPosY = 0.75;
+    ASSERT_TRUE(WriteTitlePresetFile(file, preset));
+
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    ProjektParams m;
+    m.Init();
+    m.pp_FileName = "Titles";
+    m.pp_TrackCount = 2;
+    ProjektInfo* movie = CreateProjekt(&m, 0);
+    ASSERT_NE(movie, nullptr);
+    movie->pi_Res[0] = 720;
+    movie->pi_Res[1] = 576;
+    movie->pi_AspectRatio = 4.0 / 3.0;
+    ProjektParams t;
+    t.Init();
+    t.pp_Type = PI_TYPE_WAVE;
+    t.pp_FileName = "title";
+    t.pp_DirName = folder.c_str();
+    t.pp_TrackCount = 1;
+    t.sp_Flags = SI_FLAG_TITLE;
+    t.sp_Size = 1000;
+    ProjektInfo* media = CreateProjekt(&t, CPO_NO_OVERVIEWS);
+    ASSERT_NE(media, nullptr);
+    PlayListEntry* title = CreatePlayListEntry(__FILE__, __LINE__, false);
+    title->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&media->pi_SampleInfoList));
+    title->ple_Projekt = media;
+    title->ple_EndZeit = title->ple_EndSample = title->ple_OrigEndSample = 1000;
+    InsertObjectSorted(title, ListFirstAs<SampleInfo>(&movie->pi_SampleInfoList), true);
+    ASSERT_TRUE(CreateTitleData(title));
+    title->ple_SourceWidth = 200;
+    title->ple_SourceHeight = 100;
+    ASSERT_DOUBLE_EQ(GetTitleRelX(title), 0.5);
+
+    EXPECT_EQ(LoadFileServices().ApplyTitleFile(title, file.c_str(), 0), 1);
+    EXPECT_NEAR(GetTitleRelX(title), 0.25, 2e-4);
+    EXPECT_NEAR(GetTitleRelY(title), 0.75, 2e-4);
+    // A file that is no preset changes nothing.
+    std::ofstream(folder + "/cut.tpt", std::ios::binary) << "ab";
+    EXPECT_EQ(LoadFileServices().ApplyTitleFile(title, (folder + "/cut.tpt").c_str(), 0), 0);
+    EXPECT_NEAR(GetTitleRelX(title), 0.25, 2e-4);
+    vidcraft::ShutDownProgram();
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Startup, VersionAndHelpPrintAndExit) {

@@ -345,11 +345,13 @@ bool InsertTempoPitchEffect(IAudioEffect* effect, IAudioEffect** chains, int32_t
             while (n < kDefaultRowLength && row[n] != 0) ++n;
             chain->SetDefaultConfiguration(row, n);
             container = chain->FindFirstEff(kContainer, 0);
-            chain->SortToDefaultConfiguration(true, nullptr);
+            // Members outside the set-up stay behind it: sorting them apart
+            // without a target would release them.
+            chain->SortToDefaultConfiguration(false, nullptr);
             chain->SetDefaultConfiguration(nullptr, 0);
             break;
         }
-        if (container != nullptr) chain->SortToDefaultConfiguration(true, nullptr);
+        if (container != nullptr) chain->SortToDefaultConfiguration(false, nullptr);
         break;
     }
     if (container == nullptr) return false;

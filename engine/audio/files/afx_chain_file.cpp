@@ -11,9 +11,11 @@
 #include "engine/audio/audio_engine_services.h"
 #include "engine/audio/audio_parameter_buffer.h"
 #include "engine/audio/audio_trace.h"
+#include "engine/audio/chains/tempo_pitch.h"
 #include "engine/audio/effect_parameter.h"
 #include "engine/audio/effect_type_family.h"
 #include "engine/audio/files/effect_type_filter.h"
+#include "engine/audio/objects/audio_object.h"
 
 namespace {
 
@@ -482,6 +484,11 @@ IAudioEffect* Counterpart(IAudioEffect* chain, IAudioEffect* member) {
     return nullptr;
 }
 
+// Older files stored the tempo/pitch effects as entries of their own.
+bool IsBareTempoEffect(IAudioEffect* e) {
+    return e != nullptr && e->GetEffectType() >= 141 && e->GetEffectType() <= 168;
+}
+
 void MergeMembers(IAudioEffect* source, IAudioEffect* target, bool appendMissing) {
     if (source == nullptr || target == nullptr || !IsChainKind(source)) return;
     for (int32_t i = 0; i < source->GetEffectCount(); ++i) {
@@ -505,19 +512,32 @@ int32_t LoadAFXChainsFromRiff(HMMIO file, MMCKINFO* list, IAudioEffect** chains,
     std::vector<IAudioEffect*> loaded;
     if (!ReadAFXChainList(file, list, &loaded, host, init)) return 0;
     const bool filtered = IsEffectTypeFilterSet();
-    for (size_t i = 0; i < loaded.size(); ++i) {
-        IAudioEffect* entry = loaded[i];
-        if (i < static_cast<size_t>(count)) {
+    std::vector<IAudioEffect*> tempo;
+    size_t slot = 0;
+    for (IAudioEffect* entry : loaded) {
+        if (IsBareTempoEffect(entry)) {
+            if (IsEffectInFilter(entry, nullptr)) tempo.push_back(entry);
+            continue;  // tempo effects never take a slot of their own
+        }
+        if (slot < static_cast<size_t>(count)) {
             if (filtered) {
-                MergeMembers(entry, chains[i], false);
+                MergeMembers(entry, chains[slot], false);
             } else {
                 AudioEngineLockHold hold;
-                if (chains[i] != nullptr) chains[i]->Release(false);
-                chains[i] = entry != nullptr ? entry->AddRefOrClone(0) : nullptr;
+                if (chains[slot] != nullptr) chains[slot]->Release(false);
+                chains[slot] = entry != nullptr ? entry->AddRefOrClone(0) : nullptr;
             }
+            ++slot;
         } else {
             MergeMembers(entry, chains[0], true);
         }
+    }
+    // Into the container of the chains as they now stand, so a chain placed
+    // after the tempo effect in the file cannot drop it again.
+    for (IAudioEffect* e : tempo) {
+        AudioEngineLockHold hold;
+        if (!InsertTempoPitchEffect(e, chains, count))
+            AudioTrace("LoadAFXChainsFromRiff: tempo effect %d dropped: no chain to hold it\n", e->GetEffectType());
     }
     for (IAudioEffect* e : loaded)
         if (e != nullptr) e->Release(false);
@@ -672,4 +692,54 @@ int32_t LoadChainsFromEffectFile(const char* path, IAudioEffect** chains, int32_
     }
     mmioClose(file);
     return result;
+}
+
+namespace {
+
+// The parameter or channel a table pair names.
+int32_t PairTarget(uint32_t reference, uint32_t position) {
+    return static_cast<int32_t>((reference & 0x10000000u) != 0 ? reference & 0x0FFFFFFFu : position);
+}
+
+}  // namespace
+
+bool ApplyEffectTablesToAudioObject(const char* path, CAudioObject* object) {
+    if (path == nullptr || *path == '\0' || object == nullptr) return false;
+    HMMIO file = mmioOpen(path, MMIO_READ);
+    if (file == nullptr) return false;
+    EffectTable table;
+    bool found = false;
+    MMCKINFO form{};
+    if (mmioDescend(file, &form, nullptr, 0) == 0 && form.ckid == FOURCC_RIFF && form.fccType == kFccAUFX) {
+        MMCKINFO ck{};
+        while (!found && mmioDescend(file, &ck, &form, 0) == 0) {
+            if (ck.ckid == kFccFXST) {
+                found = ReadEffectTable(file, ck, &table);
+                if (!found) break;  // a damaged table: nothing is applied
+            }
+            if (mmioAscend(file, &ck, 0) != 0) break;
+            ck = {};
+        }
+    }
+    mmioClose(file);
+    if (!found || table.entries.empty()) return false;
+    constexpr double kFull = 4294967296.0;  // 2^32: a fraction never reaches the maximum
+    const EffectSetEntry& effect = table.entries[0];
+    object->BindEffects(kAudioIndexTempo, false);
+    object->SetEffectExtra(kAudioIndexTempo, effect.menuIndex == 3 ? 169 : static_cast<int32_t>(effect.menuIndex));
+    for (uint32_t j = 0; j < effect.pairCount; ++j) {
+        const int32_t parameter = PairTarget(effect.pairs[2 * j], j);
+        int32_t index = 0;
+        float min = 0, max = 0;
+        if (object->GetEffectParameterRange({kAudioIndexTempo, parameter, &index, &min, &max}) == 0) continue;
+        const double value = min + effect.pairs[2 * j + 1] / kFull * (max - min);
+        object->SetEffectParameter(kAudioIndexTempo, parameter, static_cast<float>(value), 1);
+    }
+    if (table.entries.size() > 1) {
+        const EffectSetEntry& gains = table.entries[1];
+        for (uint32_t j = 0; j < gains.pairCount; ++j)
+            object->SetChannelGain(PairTarget(gains.pairs[2 * j], j),
+                                   static_cast<float>(gains.pairs[2 * j + 1] / kFull * 4.5));
+    }
+    return true;
 }

@@ -291,6 +291,7 @@ public:
             if (result != 0) {
                 AfterEffectsLoaded();
                 BindEffects(kAudioIndexAll, true);
+                ApplyEffectTablesToAudioObject(file, this);  // older files set index 5 and the gains too
             }
         }
         Unlock();

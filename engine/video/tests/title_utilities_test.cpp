@@ -30,6 +30,9 @@
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_records.h"
 #include "model/records/model_text.h"
+#include "model/media/file_kinds_services.h"
+#include "model/projects/takes/effect_files.h"
+#include "model/projects/takes/object_files.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "platform/base/clock.h"
 #include "platform/richtext/richedit.h"
@@ -563,6 +566,85 @@ TEST_F(TitleUtilities, PresetsAndTitleEffectsReachTheirCode) {
     EXPECT_EQ(LoadTitleOrEffectFile(ple, "/x/a.rtf", 0), 0);
     EXPECT_EQ(LoadTitleOrEffectFile(ple, nullptr, 0), 0);
     EXPECT_NE(log_.find("Filename: /x/fx.tfx\n"), std::string::npos);
+}
+
+// A program's own combined-effect file given to an object of the current
+// project: the style wizard fits the object's length first, and the object's
+// group becomes the only selection. Other files, or no current project,
+// leave length and selection alone. The arrangement is redrawn unless told
+// not to.
+class ProgramFxFolder : public IFileKindServices {
+public:
+    std::vector<std::string> ProgramEffectFolders() override { return {folder}; }
+    std::string RenderedMediaFolder() override { return rendered; }
+    std::string folder, rendered = "/nonexistent/rendered/";
+};
+class FittingWizard : public TitleStyleWizard {
+public:
+    bool FitObjectToCombinedEffectLength(PlayListEntry* ple, const std::string& path) override {
+        fitted.emplace_back(ple, path);
+        return true;
+    }
+    int PlaceCompanionVideo(PlayListEntry*, const std::string&) override { return ++placed; }
+    std::vector<std::pair<PlayListEntry*, std::string>> fitted;
+    int placed = 0;
+};
+
+TEST_F(TitleUtilities, ProgramEffectFilesAreFittedAndSelectTheObjectsGroup) {
+    ProgramFxFolder folders;
+    folders.folder = TempFolder() + "/fx/";
+    std::filesystem::create_directories(folders.folder);
+    SetFileKindServices(&folders);
+    FittingWizard wizard;
+    SetTitleStyleWizard(&wizard);
+    PlayListEntry* source = Title();
+    SFXSetValue(source, RFX_BRIGHTNESS, 140, 1);
+    const std::string own = folders.folder + "look.cfx", other = TempFolder() + "/look.tfx";
+    std::string error;
+    ASSERT_TRUE(WriteObjectEffectsFileAt(movie_, Track(3), source, own, kTitlePresetHeaderId, 0, nullptr, &error))
+        << error;
+    std::filesystem::copy_file(own, other);
+    PlayListEntry* target = Title(200, 100, 2000, 3000);
+    target->ple_GroupNumber = 7;
+    PlayListEntry* mate = Add(1, 2000, 3000, SI_FLAG_RAM, 7);
+    PlayListEntry* bystander = Add(2, 0, 1000);
+
+    const struct {
+        const char* name;
+        std::string path;
+        bool current;
+        uint32_t flags;
+        bool fitsAndSelects;
+        int redraws;
+    } cases[] = {
+        {"another effect file", other, true, 0, false, 1},
+        {"the program's own file", own, true, kTitleLoadNoRedraw, true, 0},
+        {"no current project", own, false, 0, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wizard.fitted.clear();
+        target->ple_FXValues[RFX_BRIGHTNESS] = 0;
+        target->ple_Flags &= ~PLE_SELECTED;
+        mate->ple_Flags &= ~PLE_SELECTED;
+        bystander->ple_Flags |= PLE_SELECTED;
+        host_.current = c.current ? movie_ : nullptr;
+        const int redraws = host_.redraws;
+        EXPECT_EQ(LoadTitleOrEffectFile(target, c.path.c_str(), c.flags), 1);
+        EXPECT_EQ(target->ple_FXValues[RFX_BRIGHTNESS], 140);
+        EXPECT_EQ(wizard.fitted.size(), c.fitsAndSelects ? 1u : 0u);
+        EXPECT_EQ((target->ple_Flags & PLE_SELECTED) != 0, c.fitsAndSelects);
+        EXPECT_EQ((mate->ple_Flags & PLE_SELECTED) != 0, c.fitsAndSelects);
+        EXPECT_EQ((bystander->ple_Flags & PLE_SELECTED) != 0, !c.fitsAndSelects);
+        EXPECT_EQ(host_.redraws - redraws, c.redraws);
+    }
+    EXPECT_EQ(wizard.placed, 0);
+    // A ".cfx" in the rendered-media folder has its rendered video placed instead.
+    EXPECT_EQ(LoadTitleOrEffectFile(target, (folders.rendered + "clip.cfx").c_str(), 0), 1);
+    EXPECT_EQ(wizard.placed, 1);
+    host_.current = nullptr;
+    SetTitleStyleWizard(nullptr);
+    SetFileKindServices(nullptr);
 }
 
 // ---- The timed preview ---------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "model/media/file_kinds_names.h"
 #include "model/objects/object_queries.h"
 #include "model/projects/takes/effect_files.h"
+#include "model/records/project_services.h"
 #include "platform/richtext/richedit.h"
 
 using namespace plat::richtext;
@@ -247,14 +248,30 @@ int CreateTitleDataFromObjectFile(PlayListEntry* ple) {
 
 void SetTitleStyleWizard(TitleStyleWizard* wizard) { g_wizard = wizard ? wizard : &g_noWizard; }
 
+namespace {
+
+// Every object of the project deselected, then the object's group (or the
+// object alone) selected.
+void SelectOnlyObjectOrGroup(ProjektInfo* pi, PlayListEntry* ple) {
+    for (auto* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); track != nullptr; track = ListNextAs(track))
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+            const bool member = o == ple || (ple->ple_GroupNumber != 0 && o->ple_GroupNumber == ple->ple_GroupNumber);
+            o->ple_Flags = member ? (o->ple_Flags | PLE_SELECTED) : (o->ple_Flags & ~PLE_SELECTED);
+        }
+    ple->ple_Flags |= PLE_SELECTED;  // an object not (yet) on a track of the project
+}
+
+}  // namespace
+
 int LoadTitleOrEffectFile(PlayListEntry* ple, const char* path, uint32_t flags) {
-    (void)flags;
     if (path == nullptr) return 0;
     UtilityTrace("Filename: %s\n", path);
     if (ple != nullptr) UtilityTrace("PLE:\t\t %s\n", ple->ple_SourceFileName);
     const int kind = GetTitleFileKind(path);
     const bool programCfx = IsProgramCfxFile(path);
-    const bool companion = HasCompanionFile(path, true);
+    // A rendered companion video: the file lies in the rendered-media folder.
+    // The program's own ".cfx" files in its effect folders have none.
+    const bool companion = HasCompanionFile(path, false);
     switch (kind) {
     case 1:
         if (ple == nullptr || !PresetHandler()) return 0;
@@ -262,11 +279,17 @@ int LoadTitleOrEffectFile(PlayListEntry* ple, const char* path, uint32_t flags) 
     case 2:
         if (companion && ple != nullptr) return g_wizard->PlaceCompanionVideo(ple, path);
         if (ple != nullptr) {
+            ProjektInfo* current = ProjectServices().GetCurrentPI();
+            const bool ownFile = programCfx && current != nullptr;
+            if (ownFile && !g_wizard->FitObjectToCombinedEffectLength(ple, path))
+                UtilityTrace("LoadTitleOrEffectFile: the object's length was not fitted to %s\n", path);
             std::string error;
             if (!LoadEffectFileIntoObject(ple, path, true, &error)) {
                 UtilityTrace("LoadTitleOrEffectFile: %s\n", error.c_str());
                 return 0;
             }
+            if (ownFile) SelectOnlyObjectOrGroup(current, ple);
+            if ((flags & kTitleLoadNoRedraw) == 0) ProjectServices().RedrawArrangement(current, 0);
             return 1;
         }
         if (programCfx || companion) {

@@ -63,6 +63,12 @@ public:
         (void)ple, (void)path;
         return 0;
     }
+    // Fits the object's length to the minimum and maximum length the
+    // combined-effect file's folder gives it; false when not done.
+    virtual bool FitObjectToCombinedEffectLength(PlayListEntry* ple, const std::string& path) {
+        (void)ple, (void)path;
+        return false;
+    }
 };
 void SetTitleStyleWizard(TitleStyleWizard* wizard);
 
@@ -71,7 +77,11 @@ inline constexpr uint32_t kTitleLoadNoRedraw = 0x1;
 
 // 0 nothing done, 1 done, 2 the file does not apply without an object.
 // ".tpt" applies the preset keeping the object's text; a ".tfx"/".cfx" with
-// an object is loaded into it (its effects and title), without an object the
+// an object is loaded into it (its effects and title); one of the program's
+// own combined-effect files with a current project first has the object's
+// length fitted by the style wizard and afterwards leaves the object (or its
+// group) the project's only selection. The arrangement is redrawn unless
+// kTitleLoadNoRedraw is set. Without an object the
 // program's own combined-effect files answer message 32787 (1) and other
 // files 2; every other file 0.
 int LoadTitleOrEffectFile(PlayListEntry* ple, const char* path, uint32_t flags);

@@ -1,6 +1,7 @@
 // Effect chains in RIFF data and ".afx" files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/audio_effect_services.h"
 #include "engine/audio/audio_trace.h"
+#include "engine/audio/chains/tempo_pitch.h"
 #include "engine/audio/dsp_plugin_loader.h"
 #include "engine/audio/files/afx_chain_file.h"
 #include "engine/audio/files/effect_type_filter.h"
@@ -382,6 +384,65 @@ TEST_F(AfxFiles, OlderSettingsTablesRebuildChains) {
         EXPECT_EQ(LoadChainsFromEffectFile(path_.c_str(), loaded_, 2, nullptr), 0);
         EXPECT_EQ(loaded_[0], held);
     }
+}
+
+// Older files stored tempo/pitch effects as entries of their own: whether
+// before or after the chain in the file, the effect goes into the tempo
+// container of the loaded chain, takes no slot, and every stored member of
+// that chain stays. The effect-type filter keeps an unlisted one out.
+TEST_F(AfxFiles, OlderTempoEntriesMoveIntoTheTempoContainer) {
+    RegisterObjectTempoEntries();  // the tempo container's own class
+    MakeSource();
+    IAudioEffect* tempo = CreateAudioEffect(148, nullptr, 0, nullptr);
+    ASSERT_NE(tempo, nullptr);
+    tempo->SetParameterValue(0, 1.25f, false, false);
+    const struct {
+        const char* name;
+        bool tempoFirst;
+        int32_t filter;  // 0: none
+        bool inserted;
+    } cases[] = {
+        {"tempo entry first", true, 0, true},
+        {"tempo entry last", false, 0, true},
+        {"tempo type listed in the filter", true, 148, true},
+        {"tempo type not listed", true, 24, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IAudioEffect* entries[2] = {c.tempoFirst ? tempo : slots_[0], c.tempoFirst ? slots_[0] : tempo};
+        ASSERT_EQ(SaveChainsToEffectFile(path_.c_str(), entries, 2, false), 1);
+        if (c.filter != 0) {
+            // A filtered load merges into the chain already there.
+            loaded_[0] = CreateAudioEffect(1, nullptr, 0, nullptr);
+            ASSERT_EQ(loaded_[0]->AddEffectByType(84, nullptr, true), 0);
+            AddEffectTypeToFilter(c.filter, 4);
+        }
+        ASSERT_EQ(LoadChainsFromEffectFile(path_.c_str(), loaded_, 2, nullptr), 1);
+        ClearEffectTypeFilter();
+        ASSERT_NE(loaded_[0], nullptr);
+        EXPECT_EQ(loaded_[1], nullptr);
+        std::vector<int32_t> types;
+        IAudioEffect* container = nullptr;
+        for (int32_t i = 0; i < loaded_[0]->GetEffectCount(); ++i) {
+            IAudioEffect* m = loaded_[0]->GetEffectAt(i);
+            types.push_back(m->GetEffectType());
+            if (m->GetEffectType() == 150) container = m;
+        }
+        for (int32_t kept : c.filter != 0 ? std::vector<int32_t>{84} : std::vector<int32_t>{24, 46, 84})
+            EXPECT_NE(std::find(types.begin(), types.end(), kept), types.end()) << kept;
+        ASSERT_EQ(container != nullptr, c.inserted);
+        if (container != nullptr) {
+            IAudioEffect* moved = nullptr;
+            for (int32_t i = 0; i < container->GetEffectCount(); ++i)
+                if (container->GetEffectAt(i)->GetEffectType() == 148) moved = container->GetEffectAt(i);
+            ASSERT_NE(moved, nullptr);
+            EXPECT_FLOAT_EQ(moved->GetParameterValue(0), 1.25f);
+        }
+        loaded_[0]->Release(true);
+        loaded_[0] = nullptr;
+    }
+    tempo->Release(true);
+    UnregisterObjectTempoEntries();
 }
 
 std::vector<std::string>& TraceLines() {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "engine/audio/chains/tempo_pitch.h"
 #include "engine/audio/chains/tests/chains_test_support.h"
 #include "engine/audio/chains/tests/render_test_support.h"
+#include "engine/audio/files/afx_chain_file.h"
 #include "engine/audio/objects/audio_object.h"
 #include "engine/audio/tests/audio_test_support.h"
 #include "model/arrangement/object_effects.h"
@@ -297,6 +299,50 @@ TEST_F(AudioObjectFixture, EditsAreCommittedOrCancelled) {
         EXPECT_EQ(other->GetBackupCount(), 0);
         other->CancelEdit();
     }
+}
+
+// An older effect file of settings tables loaded through an object's handle:
+// the first record sets the effect at index 5 (a fraction of 2^32 of each
+// parameter's range), the second the channel gains (times 4.5). A damaged
+// table changes nothing.
+TEST_F(AudioObjectFixture, OlderSettingsTablesSetTheTempoEffectAndChannelGains) {
+    const std::string path = "/tmp/vidcraft_aobj_fxst_" + std::to_string(getpid()) + ".afx";
+    const auto write = [&path](const std::vector<uint32_t>& table) {
+        HMMIO file = mmioOpen(path.c_str(), MMIO_CREATE | MMIO_WRITE);
+        ASSERT_NE(file, nullptr);
+        MMCKINFO form{};
+        form.fccType = kFccAUFX;
+        mmioCreateChunk(file, &form, MMIO_CREATERIFF);
+        file->WriteChunk(kFccFXST, table.data(), static_cast<LONG>(table.size() * 4));
+        mmioAscend(file, &form, 0);
+        mmioClose(file);
+    };
+    write({
+        2,                                         // records
+        0, 3, 0, 1, 0x10000000 | 0, 0x80000000u,  // index 5: parameter 0 at half its range
+        1, 9, 0, 2, 7, 0x1C71C71Cu, 7, 0x38E38E39u,  // gains by position: about 0.5 and 1.0
+    });
+    AudioObjectPtr ao = Make(kAudioObjectEntry);
+    ASSERT_NE(ao, nullptr);
+    object_->ple_Volume = 65535;
+    object_->ple_Pan = 0.0f;
+    ASSERT_EQ(ao->LoadEffects(path.c_str()), 0);
+    ASSERT_EQ(ao->GetEffectType(kAudioIndexTempo), 148);
+    int32_t index = 0;
+    float min = 0, max = 0;
+    ASSERT_NE(ao->GetEffectParameterRange({kAudioIndexTempo, 0, &index, &min, &max}), 0);
+    EXPECT_NEAR(ao->GetEffectParameter(kAudioIndexTempo, 0), min + (max - min) / 2, 1e-4);
+    EXPECT_NEAR(ao->GetChannelGain(0), 0.5f, 1e-3);
+    EXPECT_NEAR(ao->GetChannelGain(1), 1.0f, 1e-3);
+
+    const int32_t volume = object_->ple_Volume;
+    const float pan = object_->ple_Pan;
+    write({1, 0, 3, 0, 400, 0, 0});  // more pairs than the chunk holds
+    EXPECT_EQ(ao->LoadEffects(path.c_str()), -2);
+    EXPECT_FALSE(ApplyEffectTablesToAudioObject(path.c_str(), ao.get()));
+    EXPECT_EQ(object_->ple_Volume, volume);
+    EXPECT_EQ(object_->ple_Pan, pan);
+    std::remove(path.c_str());
 }
 
 // Channel gains come from the object's volume and pan; setting one side
