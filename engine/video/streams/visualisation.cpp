@@ -16,7 +16,10 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/sample_base.h"
 #include "model/media/file_kinds.h"
+#include "model/objects/object_queries.h"
 #include "platform/config/profile.h"
 
 namespace {
@@ -246,6 +249,32 @@ bool IsVisualisationObject(ProjektInfo* media) {
     const bool vis = SUCCEEDED(stream->GetStreamInfo(&info)) && info.mediaType == kVisMediaKind;
     stream->Release();
     return vis;
+}
+
+namespace {
+
+int32_t NotifyVisualisationReadersOf(ProjektInfo* project) {
+    int32_t taken = 0;
+    for (auto* si = ListFirstAs<SampleInfo>(&project->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+        for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+            ProjektInfo* media = o->ple_Projekt;
+            if (!ObjectMatches(o, kMaterialVideoFile) || !IsVisualisationObject(media)) continue;
+            const auto* record = static_cast<const MediaInfoRecord*>(media->pi_MediaInfo);
+            if (SUCCEEDED(ApplyProjectToReader(GetProjektReader(media), project, record))) ++taken;
+        }
+    return taken;
+}
+
+}  // namespace
+
+int32_t NotifyVisualisationReaders(ProjektInfo* project) {
+    if (project != nullptr) return NotifyVisualisationReadersOf(project);
+    SampleBase* root = GetSampleBase();
+    if (root == nullptr) return 0;
+    int32_t taken = 0;
+    for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi))
+        taken += NotifyVisualisationReadersOf(pi);
+    return taken;
 }
 
 IUnknown* CreateVisualisationReader() {

@@ -69,6 +69,11 @@ private:
 // visualisation media kind.
 bool IsVisualisationObject(ProjektInfo* media);
 
+// Gives the readers of the visualisation objects of `project` (of every
+// arrangement when null) the arrangement's parameters and their media
+// project's stored reader state. Returns how many readers took them.
+int32_t NotifyVisualisationReaders(ProjektInfo* project);
+
 // A new visualisation reader with one reference, as its plug-in face (the
 // factory of row 12).
 IUnknown* CreateVisualisationReader();
