@@ -129,5 +129,6 @@ void LinkPlayedSoundToStreams(bool link) {
         observer.closed = FreeVisAudioRing;
     }
     SetPlayedSoundObserver(observer);
+    SetVisHeardFrames(link ? &GetPlayPosition : nullptr);
     SetPreviewFillNow(kPreviewKindWebStream, link ? &FillFromWebStream : nullptr);
 }

@@ -41,6 +41,9 @@
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/streams/visualisation.h"
+#include "engine/video/video_engine.h"
+#include "engine/video/video_frame_format.h"
+#include "platform/base/media_subtypes.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/import/load_file_as_object.h"
@@ -528,6 +531,40 @@ TEST_F(PlayVideoLink, PlayedSoundReachesTheVisualisationRing) {
     VisFrameContext context;
     ASSERT_TRUE(PrepareVisFrameContext(&context, GetPlayPosition(), unit.pu_SentFrames));
     EXPECT_GT(traceRows(&context), 24u);
+    // The render path hands the window to a visualisation object's frame call.
+    ProjektParams w;
+    w.Init();
+    w.pp_Type = PI_TYPE_WAVE;
+    w.pp_FileName = "scope.vis";
+    w.pp_DirName = folder_.c_str();
+    w.sp_Flags = SI_FLAG_VIDEO;
+    w.sp_Size = kRate;
+    w.pp_Rate = kRate;
+    ProjektInfo* media = CreateProjekt(&w, CPO_NO_OVERVIEWS | CPO_NO_LOAD);
+    ASSERT_NE(media, nullptr);
+    made_.push_back(media);
+    auto* record = static_cast<MediaInfoRecord*>(std::calloc(1, sizeof(MediaInfoRecord)));
+    object->AddRef();
+    record->reader = object;  // the record's reference
+    media->pi_MediaInfo = record;
+    media_ = media;  // its record goes at the end
+    auto renderedRows = [&] {
+        VideoFrameFormat format{};
+        format.Set(MEDIASUBTYPE_RGB24, 64, 48, 0);
+        IQZVideoFrame* frame = GetVideoFrameFromPhysicalPI(media, 0, 0, &format, 0, nullptr);
+        std::set<int> rows;
+        const BitmapInfoHeader* bmp = frame != nullptr ? frame->GetBitmapInfoHeader() : nullptr;
+        if (bmp != nullptr) {
+            const auto* bits = reinterpret_cast<const uint8_t*>(frame->GetBits());
+            const int64_t rowBytes = DibRowBytes(bmp->biWidth, 24);
+            for (int y = 0; y < std::abs(bmp->biHeight); ++y)
+                for (int x = 0; x < bmp->biWidth * 3; ++x)
+                    if (bits[y * rowBytes + x] != 0) rows.insert(y);
+        }
+        if (frame != nullptr) frame->Release();
+        return rows.size();
+    };
+    EXPECT_GT(renderedRows(), 24u);
 
     AbortPlaybackNow();
     CloseAllWaveOut();
@@ -537,6 +574,7 @@ TEST_F(PlayVideoLink, PlayedSoundReachesTheVisualisationRing) {
     EXPECT_FALSE(PrepareVisFrameContext(&untouched, 0, 0));
     EXPECT_EQ(untouched.position, -7);
     EXPECT_EQ(traceRows(nullptr), 1u);
+    EXPECT_EQ(renderedRows(), 1u);  // nothing playing: the flat line
     stream->Release();
     object->Release();
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -31,7 +32,10 @@ struct VisRing {
     std::vector<uint8_t> bytes;
     int64_t write = 0;
     int32_t bytesPerFrame = 4;  // 16-bit samples of the unit's channels
+    int64_t sentFrames = 0;     // copied in since the ring was made
 } g_ring;
+
+std::atomic<int64_t (*)()> g_heardFrames{nullptr};
 
 thread_local const VisFrameContext* t_context = nullptr;
 
@@ -184,6 +188,7 @@ bool CreateVisAudioRing(int32_t bufferCount, int32_t bufferBytes, int32_t channe
     std::lock_guard<std::mutex> hold(g_ring.lock);
     g_ring.bytes.clear();
     g_ring.write = 0;
+    g_ring.sentFrames = 0;
     if (bufferCount <= 0 || bufferBytes <= 0) return false;
     int64_t size = static_cast<int64_t>(bufferCount) * bufferBytes;
     size = (size + kVisBlockBytes - 1) / kVisBlockBytes * kVisBlockBytes;
@@ -211,6 +216,7 @@ void CopyPlayedBlockToVisRing(const uint8_t* block, int32_t frames, int32_t bits
     if (block == nullptr || frames <= 0) return;
     std::lock_guard<std::mutex> hold(g_ring.lock);
     if (g_ring.bytes.empty()) return;
+    g_ring.sentFrames += frames;
     const int64_t values = static_cast<int64_t>(frames) * std::max(channels, 1);
     if (bits == 24) {
         // The upper two of each sample's three bytes, for every channel.
@@ -233,6 +239,19 @@ bool PrepareVisFrameContext(VisFrameContext* context, int64_t playPosition, int6
     context->length = kVisBlockBytes;
     std::memcpy(context->block, g_ring.bytes.data() + start, kVisBlockBytes);
     return true;
+}
+
+void SetVisHeardFrames(int64_t (*heard)()) { g_heardFrames = heard; }
+
+bool PrepareVisFrameContextNow(VisFrameContext* context) {
+    int64_t (*heard)() = g_heardFrames.load();
+    if (heard == nullptr) return false;
+    int64_t sent = 0;
+    {
+        std::lock_guard<std::mutex> hold(g_ring.lock);
+        sent = g_ring.sentFrames;
+    }
+    return PrepareVisFrameContext(context, std::min(heard(), sent), sent);
 }
 
 ScopedVisFrameContext::ScopedVisFrameContext(const VisFrameContext* context) : previous_(t_context) {

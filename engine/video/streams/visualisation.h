@@ -53,6 +53,12 @@ struct VisFrameContext {
 // and the context untouched, without a ring.
 bool PrepareVisFrameContext(VisFrameContext* context, int64_t playPosition, int64_t sentFrames);
 
+// The render path's window: the frames heard now from the installed clock
+// (the play units' position; none installed: false) against the frames the
+// ring was sent since it was made.
+void SetVisHeardFrames(int64_t (*heard)());
+bool PrepareVisFrameContextNow(VisFrameContext* context);
+
 // The frame calls this thread makes while it lives get `context`.
 class ScopedVisFrameContext {
 public:
