@@ -488,6 +488,17 @@ TEST_F(PlayVideoLink, BothSidesNameTheSameFrameForAPosition) {
     EXPECT_FALSE(FrameCachePlayback().LoopRange(pi, &start, &end));
 }
 
+// The rows of a 24-bit picture that hold anything but black: a
+// visualisation's trace of silence is one row.
+size_t TraceRows(const BitmapInfoHeader* bmp, const uint8_t* bits) {
+    std::set<int> rows;
+    const int64_t rowBytes = DibRowBytes(bmp->biWidth, 24);
+    for (int y = 0; y < std::abs(bmp->biHeight); ++y)
+        for (int x = 0; x < bmp->biWidth * 3; ++x)
+            if (bits[y * rowBytes + x] != 0) rows.insert(y);
+    return rows.size();
+}
+
 // The sound a play unit sends to its device reaches the visualisations: a
 // loud WAV played on the null device, and a visualisation's frame of the
 // audible window shows the sine swinging over most of its rows (silence, or
@@ -506,14 +517,7 @@ TEST_F(PlayVideoLink, PlayedSoundReachesTheVisualisationRing) {
         int64_t at = 0;
         BitmapInfoHeader* bmp = nullptr;
         EXPECT_EQ(stream->ReadFrame(2, &at, nullptr, &bmp, 0, 0), S_OK);
-        std::set<int> rows;
-        if (bmp == nullptr) return rows.size();
-        const auto* bits = reinterpret_cast<const uint8_t*>(bmp + 1);
-        const int64_t rowBytes = DibRowBytes(bmp->biWidth, 24);
-        for (int y = 0; y < bmp->biHeight; ++y)
-            for (int x = 0; x < bmp->biWidth * 3; ++x)
-                if (bits[y * rowBytes + x] != 0) rows.insert(y);
-        return rows.size();
+        return bmp != nullptr ? TraceRows(bmp, reinterpret_cast<const uint8_t*>(bmp + 1)) : 0;
     };
 
     PreviewStart start;
@@ -552,17 +556,10 @@ TEST_F(PlayVideoLink, PlayedSoundReachesTheVisualisationRing) {
         VideoFrameFormat format{};
         format.Set(MEDIASUBTYPE_RGB24, 64, 48, 0);
         IQZVideoFrame* frame = GetVideoFrameFromPhysicalPI(media, 0, 0, &format, 0, nullptr);
-        std::set<int> rows;
         const BitmapInfoHeader* bmp = frame != nullptr ? frame->GetBitmapInfoHeader() : nullptr;
-        if (bmp != nullptr) {
-            const auto* bits = reinterpret_cast<const uint8_t*>(frame->GetBits());
-            const int64_t rowBytes = DibRowBytes(bmp->biWidth, 24);
-            for (int y = 0; y < std::abs(bmp->biHeight); ++y)
-                for (int x = 0; x < bmp->biWidth * 3; ++x)
-                    if (bits[y * rowBytes + x] != 0) rows.insert(y);
-        }
+        const size_t rows = bmp != nullptr ? TraceRows(bmp, frame->GetBits()) : 0;
         if (frame != nullptr) frame->Release();
-        return rows.size();
+        return rows;
     };
     EXPECT_GT(renderedRows(), 24u);
 
