@@ -1,8 +1,13 @@
 #include "app/play_video_link.h"
 
+#include <cstring>
+
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/cache/frame_cache.h"
+#include "engine/video/streams/visualisation.h"
+#include "engine/video/streams/web_stream.h"
+#include "model/records/sample_memory_playback.h"
 
 // The cache tells play unit states by the play units' own values.
 static_assert(kPlayUnitStarted == PU_STATE_PRIMED && kPlayUnitRunning == PU_STATE_PLAYING);
@@ -99,4 +104,31 @@ void LinkPlaybackAndFrameCache(bool link) {
     SetPlayFrameCache(link ? &frames : nullptr);
     SetFrameCachePlayback(link ? &units : nullptr);
     SetFrameCacheHost(link ? &host : nullptr);
+}
+
+namespace {
+
+// Silence, then whatever the stream's queue holds at the block's end; the
+// pump ends the playback itself when the stream is over.
+bool FillFromWebStream(PreviewFillRequest& request) {
+    if (request.user == nullptr || request.buffer == nullptr) return false;
+    std::memset(request.buffer, 0, request.bytes);
+    PumpWebStreamAudio(static_cast<IUnknown*>(request.user), static_cast<uint8_t*>(request.buffer), request.bytes);
+    return true;
+}
+
+}  // namespace
+
+void LinkPlayedSoundToStreams(bool link) {
+    PlayedSoundObserver observer;
+    if (link) {
+        observer.opened = [](int32_t bufferCount, int32_t bufferBytes, int32_t channels) {
+            CreateVisAudioRing(bufferCount, bufferBytes, channels);
+        };
+        observer.played = CopyPlayedBlockToVisRing;
+        observer.closed = FreeVisAudioRing;
+    }
+    SetPlayedSoundObserver(observer);
+    SetVisHeardFrames(link ? &GetPlayPosition : nullptr);
+    SetPreviewFillNow(kPreviewKindWebStream, link ? &FillFromWebStream : nullptr);
 }

@@ -56,3 +56,13 @@ PlayUnit* PlayUnitOf(const ProjektInfo* project);
 // removes them with false, which leaves the cache without the preview's
 // drawing too (unlink the preview after it).
 void LinkPlaybackAndFrameCache(bool link);
+
+// The kind of preview playback that plays the sound of a web stream reader
+// (the start's user pointer is the reader).
+inline constexpr int32_t kPreviewKindWebStream = 40;
+
+// Installs (or with false removes) what playback hands the video side: every
+// block sent to the device goes into the visualisation ring, which lives as
+// long as the playing unit's output, and preview kind 40 is filled by the web
+// stream pump.
+void LinkPlayedSoundToStreams(bool link);

@@ -299,6 +299,8 @@ bool StartProgram(std::ostream& err) {
     LinkOutputAndFrameCache(true);  // the preview stores into and paints from the frame cache
     // Playback renders ahead into the frame cache and shows its frames in step with the sound.
     LinkPlaybackAndFrameCache(true);
+    // Played sound feeds the visualisations; web streams play through their pump.
+    LinkPlayedSoundToStreams(true);
     RegisterPermanentPerformanceCounters();
     CreatePaletteEffect();  // the palette effect's table from the program's data
     // The resize arithmetic of older projects measures objects with the engine's geometry.
@@ -324,6 +326,7 @@ void ShutDownProgram() {
     ShutdownFrameWorkers();  // joined before the pictures and projects they read go
     SetFrameCacheWorkers(nullptr);
     LinkPlaybackAndFrameCache(false);
+    LinkPlayedSoundToStreams(false);
     LinkOutputAndFrameCache(false);
     ReleaseSampleBase();
     UnregisterArrangerAudioFx();  // after the last project released its chains

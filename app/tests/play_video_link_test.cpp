@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+
+#include <set>
+
 #include "app/play_video_link.h"
 #include "app/startup.h"
 #include "engine/audio/play/frame_cache_seam.h"
@@ -35,10 +39,17 @@
 #include "engine/video/cache/tests/decoder_reader.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/readers/media_info.h"
+#include "engine/video/readers/reader_wrapper.h"
+#include "engine/video/streams/visualisation.h"
+#include "engine/video/video_engine.h"
+#include "engine/video/video_frame_format.h"
+#include "platform/base/media_subtypes.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/import/load_file_as_object.h"
 #include "model/records/program_settings.h"
+#include "model/records/sample_memory_playback.h"
+#include "model/thumbnails/thumbnails_dib.h"
 #include "platform/audio/pcm_sink.h"
 #include "platform/base/clock.h"
 
@@ -50,12 +61,12 @@ constexpr uint32_t kFill = 0x123456;
 // The grey of video frame n as the preview shows it: luma 8n, limited range.
 int GreyOfFrame(int64_t n) { return std::max<int>(0, static_cast<int>((8 * n - 16) * 255 / 219)); }
 
-// Three seconds of a quiet stereo tone.
-void WriteWav(const std::string& path) {
+// Three seconds of a stereo tone, quiet unless told.
+void WriteWav(const std::string& path, double amplitude = 2000) {
     const int32_t frames = 3 * kRate;
     std::string data(static_cast<size_t>(frames) * 4, '\0');
     for (int32_t f = 0; f < frames; ++f) {
-        const auto v = static_cast<int16_t>(2000 * std::sin(f * 0.05));
+        const auto v = static_cast<int16_t>(amplitude * std::sin(f * 0.05));
         for (int c = 0; c < 2; ++c) {
             data[f * 4 + c * 2] = static_cast<char>(v & 0xFF);
             data[f * 4 + c * 2 + 1] = static_cast<char>((v >> 8) & 0xFF);
@@ -475,6 +486,105 @@ TEST_F(PlayVideoLink, BothSidesNameTheSameFrameForAPosition) {
     EXPECT_EQ(FrameCachePlayback().CurrentPlayFrame(pi), -1);
     int32_t start = 0, end = 0;
     EXPECT_FALSE(FrameCachePlayback().LoopRange(pi, &start, &end));
+}
+
+// The rows of a 24-bit picture that hold anything but black: a
+// visualisation's trace of silence is one row.
+size_t TraceRows(const BitmapInfoHeader* bmp, const uint8_t* bits) {
+    std::set<int> rows;
+    const int64_t rowBytes = DibRowBytes(bmp->biWidth, 24);
+    for (int y = 0; y < std::abs(bmp->biHeight); ++y)
+        for (int x = 0; x < bmp->biWidth * 3; ++x)
+            if (bits[y * rowBytes + x] != 0) rows.insert(y);
+    return rows.size();
+}
+
+// The sound a play unit sends to its device reaches the visualisations: a
+// loud WAV played on the null device, and a visualisation's frame of the
+// audible window shows the sine swinging over most of its rows (silence, or
+// no ring, gives one flat line). The ring goes when the unit closes.
+TEST_F(PlayVideoLink, PlayedSoundReachesTheVisualisationRing) {
+    const std::string tone = folder_ + "/loud.wav", vis = folder_ + "/scope.vis";
+    WriteWav(tone, 20000);
+    std::ofstream(vis) << "[Visualisation]\nWidth=64\nHeight=48\n";
+    IUnknown* object = CreateVisualisationReader();
+    ASSERT_NE(object, nullptr);
+    auto* stream = QueryFace<IQZVideoStream>(object, IID_IQZVideoStream);
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(stream->OpenStream(vis.c_str(), GUID_NULL, 0), S_OK);
+    auto traceRows = [&](const VisFrameContext* context) {
+        ScopedVisFrameContext scope(context);
+        int64_t at = 0;
+        BitmapInfoHeader* bmp = nullptr;
+        EXPECT_EQ(stream->ReadFrame(2, &at, nullptr, &bmp, 0, 0), S_OK);
+        return bmp != nullptr ? TraceRows(bmp, reinterpret_cast<const uint8_t*>(bmp + 1)) : 0;
+    };
+
+    PreviewStart start;
+    start.kind = PU_KIND_RAW_PCM;
+    start.files[0] = ::open(tone.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(start.files[0], 0);
+    ASSERT_EQ(::lseek(start.files[0], 44, SEEK_SET), 44);  // past the WAV header
+    start.fileCount = 1;
+    start.bytes = 3 * kRate * 4;
+    std::string error;
+    ASSERT_TRUE(StartPreviewPlaybackNow(start, error)) << error;
+    const PlayUnit& unit = PlayUnits()[0];
+    ASSERT_GT(unit.pu_SentFrames, 0);
+    EXPECT_GT(VisAudioRingSize(), 0);
+    VisFrameContext context;
+    ASSERT_TRUE(PrepareVisFrameContext(&context, GetPlayPosition(), unit.pu_SentFrames));
+    EXPECT_GT(traceRows(&context), 24u);
+    // The render path hands the window to a visualisation object's frame call.
+    ProjektParams w;
+    w.Init();
+    w.pp_Type = PI_TYPE_WAVE;
+    w.pp_FileName = "scope.vis";
+    w.pp_DirName = folder_.c_str();
+    w.sp_Flags = SI_FLAG_VIDEO;
+    w.sp_Size = kRate;
+    w.pp_Rate = kRate;
+    ProjektInfo* media = CreateProjekt(&w, CPO_NO_OVERVIEWS | CPO_NO_LOAD);
+    ASSERT_NE(media, nullptr);
+    made_.push_back(media);
+    auto* record = static_cast<MediaInfoRecord*>(std::calloc(1, sizeof(MediaInfoRecord)));
+    object->AddRef();
+    record->reader = object;  // the record's reference
+    media->pi_MediaInfo = record;
+    media_ = media;  // its record goes at the end
+    auto renderedRows = [&] {
+        VideoFrameFormat format{};
+        format.Set(MEDIASUBTYPE_RGB24, 64, 48, 0);
+        IQZVideoFrame* frame = GetVideoFrameFromPhysicalPI(media, 0, 0, &format, 0, nullptr);
+        const BitmapInfoHeader* bmp = frame != nullptr ? frame->GetBitmapInfoHeader() : nullptr;
+        const size_t rows = bmp != nullptr ? TraceRows(bmp, frame->GetBits()) : 0;
+        if (frame != nullptr) frame->Release();
+        return rows;
+    };
+    EXPECT_GT(renderedRows(), 24u);
+
+    AbortPlaybackNow();
+    CloseAllWaveOut();
+    EXPECT_EQ(VisAudioRingSize(), 0);
+    VisFrameContext untouched;
+    untouched.position = -7;
+    EXPECT_FALSE(PrepareVisFrameContext(&untouched, 0, 0));
+    EXPECT_EQ(untouched.position, -7);
+    EXPECT_EQ(traceRows(nullptr), 1u);
+    EXPECT_EQ(renderedRows(), 1u);  // nothing playing: the flat line
+    stream->Release();
+    object->Release();
+}
+
+// The program plays web streams through preview kind 40; without a reader
+// the fill refuses, so the preview fails rather than playing silence.
+TEST_F(PlayVideoLink, WebStreamPreviewsHaveTheirFill) {
+    PreviewStart start;
+    start.kind = kPreviewKindWebStream;
+    std::string error;
+    EXPECT_FALSE(StartPreviewPlaybackNow(start, error));
+    EXPECT_EQ(error, "the preview source failed");
+    CloseAllWaveOut();
 }
 
 }  // namespace play_video_link_test

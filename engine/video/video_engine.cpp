@@ -1,6 +1,7 @@
 #include "engine/video/video_engine.h"
 
 #include <algorithm>
+#include <optional>
 #include <atomic>
 #include <cstdarg>
 #include <cstddef>
@@ -27,6 +28,7 @@
 #include "engine/video/readers/reader_frames.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/reader_wrapper.h"
+#include "engine/video/streams/visualisation.h"
 #include "engine/video/vfx/frame_effects.h"
 #include "engine/video/vfx/frame_effects_vector.h"
 #include "engine/video/vfx/render_effects.h"
@@ -922,6 +924,14 @@ IQZVideoFrame* GetVideoFrameFromPhysicalPI(ProjektInfo* media, int64_t positionM
         format->rowLength != 0 || format->subtype == MEDIASUBTYPE_RGB24 ? format->rowLength : format->width;
     IQZVideoFrame* frame = nullptr;
     int64_t at = positionMs, second = 0;
+    // A visualisation draws the sound audible now: its frame call on this
+    // thread gets a copy of that window.
+    std::optional<VisFrameContext> visWindow;
+    std::optional<ScopedVisFrameContext> visScope;
+    if (info.mediaType == kVisMediaKind) {
+        visWindow.emplace();
+        if (PrepareVisFrameContextNow(&*visWindow)) visScope.emplace(&*visWindow);
+    }
     static constexpr int kGetVideoFrameRow = PerformanceCounterRow("GetVideoFrame");
     StartPerformanceCounter(PerformanceCounterTableHandle(kGetVideoFrameRow), true, false);
     HRESULT hr = VideoReader_GetFrame(reader, 2, &at, &second, &frame, 0, readFlags, &format->subtype, rowLength,

@@ -161,6 +161,7 @@ void PrepareNewObjects(ProjektInfo* pi, ProjektInfo* media,
     const uint32_t visual = material & kMaterialVisual;
     const bool hideKeyMode = (options & kCreateObjectHideKeyMode) != 0;
     const bool askFormat = (options & kCreateObjectNoFormatQuestion) == 0;
+    const bool loops = visual == kMaterialVideoFile && LoadFileServices().MediaLoopCount(media) >= 0;
     for (PlayListEntry* ple : objects) {
         ple->ple_BPM = static_cast<float>(pi->pi_BPM);
         if (visual == kMaterialPicture || visual == kMaterialVideoFile) {
@@ -171,6 +172,15 @@ void PrepareNewObjects(ProjektInfo* pi, ProjektInfo* media,
             } else {
                 ple->ple_KeyingFlags |= kKeyingPlain;
             }
+        }
+        // Media that repeats itself (a looping GIF) makes a looping object:
+        // stretched, it plays its media again and again.
+        if (visual == kMaterialVideoFile && loops) {
+            ple->ple_LoopStart = ple->ple_StartSample;
+            ple->ple_LoopEnd = ple->ple_EndSample;
+            ple->ple_OrigLoopStart = ple->ple_OrigStartSample;
+            ple->ple_OrigLoopEnd = ple->ple_OrigEndSample;
+            ple->ple_Flags |= PLE_LOOP_ON;
         }
         if (visual == kMaterialPicture) {
             LoadFileServices().ApplyPictureSideFile(ple);

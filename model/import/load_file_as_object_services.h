@@ -160,6 +160,10 @@ public:
     // Opens the 3D editor for a 3D title object.
     virtual void EditX3dObject(ProjektInfo* /*pi*/, PlayListEntry* /*ple*/) {}
 
+    // How a new video object's media repeats itself (an animated GIF's
+    // looping block): -1 it plays once, 0 for ever, else the repeat count.
+    virtual int32_t MediaLoopCount(ProjektInfo* /*media*/) { return -1; }
+
     // The program-wide object broadcast (a seam so that the events this code
     // sends can be followed; the default is the real broadcast).
     virtual void BroadcastObjectEvent(ProjektInfo* pi, PlayListEntry* ple, int event);

@@ -53,6 +53,7 @@ plat::audio::OutputChooser g_chooser;
 std::vector<std::string> g_notices;
 std::map<const ProjektInfo*, uint32_t> g_playModes;
 std::map<int32_t, PreviewFill> g_previewFills;
+PlayedSoundObserver g_soundObserver;
 std::atomic<plat::midi::MidiOut*> g_midiOut{nullptr};
 std::atomic<HWND> g_notifyWindow{nullptr};
 std::atomic<DWORD> g_uiThread{0};  // the thread that last started a playback
@@ -157,9 +158,20 @@ bool ProjectChannels(ProjektInfo* pi, int32_t& channels, int32_t& lastTrack) {
     return true;
 }
 
+PlayedSoundObserver SoundObserver() {
+    std::lock_guard lock(g_configMutex);
+    return g_soundObserver;
+}
+
 bool AllocMixMemory(PlayUnit* pu) {
     pu->pu_TrackMix.assign(static_cast<size_t>(pu->pu_FillSamples) * std::max(pu->pu_Channels, 1), 0);
-    return AllocPlayBuffers(pu);
+    if (!AllocPlayBuffers(pu)) return false;
+    if (pu->pu_Device != -1) {
+        const PlayedSoundObserver observer = SoundObserver();
+        if (observer.opened != nullptr) observer.opened(pu->pu_BufferCount, pu->pu_BufferBytes, pu->pu_Channels);
+        pu->pu_SoundObserved = true;
+    }
+    return true;
 }
 
 }  // namespace
@@ -352,6 +364,11 @@ bool CloseWaveOut(PlayUnit* pu) {
         std::vector<uint8_t>().swap(pu->pu_Buffer[i]);
     }
     std::vector<int16_t>().swap(pu->pu_TrackMix);
+    if (pu->pu_SoundObserved) {
+        pu->pu_SoundObserved = false;
+        const PlayedSoundObserver observer = SoundObserver();
+        if (observer.closed != nullptr) observer.closed();
+    }
     pu->pu_Queued = 0;
     pu->pu_State = 0;
     pu->pu_OnNullDevice = false;
@@ -482,6 +499,11 @@ bool StartPreviewPlaybackNow(const PreviewStart& start, std::string& error) {
         return false;
     }
     return true;
+}
+
+void SetPlayedSoundObserver(const PlayedSoundObserver& observer) {
+    std::lock_guard lock(g_configMutex);
+    g_soundObserver = observer;
 }
 
 void SetPreviewFillNow(int32_t kind, PreviewFill fill) {
@@ -629,7 +651,11 @@ bool SendOneBuffer(PlayUnit* pu, int32_t index) {
             Notice("Failed to WaveOutWrite! ");
             return false;
         }
-        pu->pu_SentFrames += BytesToFrames(pu, pu->pu_BufferBytes);
+        const int64_t frames = BytesToFrames(pu, pu->pu_BufferBytes);
+        const PlayedSoundObserver observer = SoundObserver();
+        if (observer.played != nullptr)
+            observer.played(pu->pu_Buffer[index].data(), static_cast<int32_t>(frames), pu->pu_Bits, pu->pu_Channels);
+        pu->pu_SentFrames += frames;
     }
     pu->pu_Queued += 1;
     return true;

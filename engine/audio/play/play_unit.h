@@ -140,6 +140,7 @@ struct PlayUnit {
     int32_t pu_FramesDrawn = 0;
     int32_t pu_FramesSkipped = 0;
     float pu_AudioLoad = 0;
+    bool pu_SoundObserved = false;  // the played-sound observer was told of the opening
 
     int32_t BlockAlign() const { return pu_Channels * pu_BytesPerSample; }
 };
@@ -214,6 +215,18 @@ void SetPlaybackEnded(PlayUnit* pu);
 // installed fill. False with the reason in `error`.
 bool StartPreviewPlaybackNow(const struct PreviewStart& start, std::string& error);
 void SetPreviewFillNow(int32_t kind, bool (*fill)(struct PreviewFillRequest&));
+
+// Who watches the sound a unit hands to its device (the video side's ring of
+// recently played sound; app/startup installs it, default none). `opened`
+// comes once the unit's buffers exist (not for mixdown units without a
+// device), `played` for every block queued to the device, in the unit's
+// format, and `closed` when that unit closes.
+struct PlayedSoundObserver {
+    void (*opened)(int32_t bufferCount, int32_t bufferBytes, int32_t channels) = nullptr;
+    void (*played)(const uint8_t* block, int32_t frames, int32_t bits, int32_t channels) = nullptr;
+    void (*closed)() = nullptr;
+};
+void SetPlayedSoundObserver(const PlayedSoundObserver& observer);
 
 // --- Buffer pump -----------------------------------------------------------
 

@@ -108,7 +108,14 @@ bool ReadGifFileInfo(const uint8_t* d, size_t n, GifFileInfo* info) {
         const uint8_t block = d[at++];
         if (block == 0x3B) break;
         if (block == 0x21) {
-            ++at;  // the label
+            const uint8_t label = at < n ? d[at] : 0;
+            ++at;
+            // The looping block: an application block "NETSCAPE2.0" (or
+            // "ANIMEXTS1.0") whose sub-block 1 holds the repeat count.
+            if (label == 0xFF && at + 16 <= n && d[at] == 11 &&
+                (std::memcmp(d + at + 1, "NETSCAPE2.0", 11) == 0 || std::memcmp(d + at + 1, "ANIMEXTS1.0", 11) == 0) &&
+                d[at + 12] >= 3 && d[at + 13] == 1)
+                found.loopCount = Le16(d + at + 14);
             if (!skipBlocks()) return false;
         } else if (block == 0x2C) {
             if (at + 9 > n) return false;

@@ -24,6 +24,7 @@ struct GifFileInfo {
     int32_t pageCount = 0;
     int32_t width = 0;   // the logical screen's
     int32_t height = 0;
+    int32_t loopCount = -1;  // -1 without a looping block, 0 for ever, else the repeat count
 };
 
 // True for a GIF file with at least one picture; walks the blocks without

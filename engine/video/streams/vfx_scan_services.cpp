@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/files/path_helpers.h"
+#include "engine/video/gif/gif_frame_decoder.h"
 #include "engine/video/streams/video_stream.h"
 #include "engine/video/transitions/transition_commands.h"
 #include "engine/video/transitions/transition_files.h"
@@ -52,6 +54,14 @@ TransitionOpenFileServices& TransitionOpenFiles() {
 
 int VideoObjectColourServices::HasVfxFilesInPluginsFolder(const char* path) {
     return ::HasVfxFilesInPluginsFolder(path);
+}
+
+int32_t VideoLoadFileServices::MediaLoopCount(ProjektInfo* media) {
+    GifFileInfo info;
+    if (media == nullptr || !HasExtension(media->pi_SourceFileName, ".gif") ||
+        !ReadGifFileInfo(media->pi_SourceFileName, &info) || info.pageCount < 2)
+        return -1;
+    return info.loopCount;
 }
 
 VideoLoadFileServices& VideoLoadServices() {

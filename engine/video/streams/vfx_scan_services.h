@@ -18,6 +18,8 @@ public:
                             PlayListEntry** right) override;
     int32_t GetTransitionLength(PlayListEntry* ple) override;
     int32_t ApplyTransitionType(PlayListEntry* left, const char* path, int32_t oldLength) override;
+    // An animated GIF's looping block; -1 for any other media.
+    int32_t MediaLoopCount(ProjektInfo* media) override;
 };
 
 // Opening a file: an alpha video of the transition lists is a transition.

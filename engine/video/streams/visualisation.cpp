@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -16,7 +17,10 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/sample_base.h"
 #include "model/media/file_kinds.h"
+#include "model/objects/object_queries.h"
 #include "platform/config/profile.h"
 
 namespace {
@@ -28,7 +32,10 @@ struct VisRing {
     std::vector<uint8_t> bytes;
     int64_t write = 0;
     int32_t bytesPerFrame = 4;  // 16-bit samples of the unit's channels
+    int64_t sentFrames = 0;     // copied in since the ring was made
 } g_ring;
+
+std::atomic<int64_t (*)()> g_heardFrames{nullptr};
 
 thread_local const VisFrameContext* t_context = nullptr;
 
@@ -181,6 +188,7 @@ bool CreateVisAudioRing(int32_t bufferCount, int32_t bufferBytes, int32_t channe
     std::lock_guard<std::mutex> hold(g_ring.lock);
     g_ring.bytes.clear();
     g_ring.write = 0;
+    g_ring.sentFrames = 0;
     if (bufferCount <= 0 || bufferBytes <= 0) return false;
     int64_t size = static_cast<int64_t>(bufferCount) * bufferBytes;
     size = (size + kVisBlockBytes - 1) / kVisBlockBytes * kVisBlockBytes;
@@ -208,6 +216,7 @@ void CopyPlayedBlockToVisRing(const uint8_t* block, int32_t frames, int32_t bits
     if (block == nullptr || frames <= 0) return;
     std::lock_guard<std::mutex> hold(g_ring.lock);
     if (g_ring.bytes.empty()) return;
+    g_ring.sentFrames += frames;
     const int64_t values = static_cast<int64_t>(frames) * std::max(channels, 1);
     if (bits == 24) {
         // The upper two of each sample's three bytes, for every channel.
@@ -232,6 +241,19 @@ bool PrepareVisFrameContext(VisFrameContext* context, int64_t playPosition, int6
     return true;
 }
 
+void SetVisHeardFrames(int64_t (*heard)()) { g_heardFrames = heard; }
+
+bool PrepareVisFrameContextNow(VisFrameContext* context) {
+    int64_t (*heard)() = g_heardFrames.load();
+    if (heard == nullptr) return false;
+    int64_t sent = 0;
+    {
+        std::lock_guard<std::mutex> hold(g_ring.lock);
+        sent = g_ring.sentFrames;
+    }
+    return PrepareVisFrameContext(context, std::min(heard(), sent), sent);
+}
+
 ScopedVisFrameContext::ScopedVisFrameContext(const VisFrameContext* context) : previous_(t_context) {
     t_context = context;
 }
@@ -246,6 +268,32 @@ bool IsVisualisationObject(ProjektInfo* media) {
     const bool vis = SUCCEEDED(stream->GetStreamInfo(&info)) && info.mediaType == kVisMediaKind;
     stream->Release();
     return vis;
+}
+
+namespace {
+
+int32_t NotifyVisualisationReadersOf(ProjektInfo* project) {
+    int32_t taken = 0;
+    for (auto* si = ListFirstAs<SampleInfo>(&project->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+        for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+            ProjektInfo* media = o->ple_Projekt;
+            if (!ObjectMatches(o, kMaterialVideoFile) || !IsVisualisationObject(media)) continue;
+            const auto* record = static_cast<const MediaInfoRecord*>(media->pi_MediaInfo);
+            if (SUCCEEDED(ApplyProjectToReader(GetProjektReader(media), project, record))) ++taken;
+        }
+    return taken;
+}
+
+}  // namespace
+
+int32_t NotifyVisualisationReaders(ProjektInfo* project) {
+    if (project != nullptr) return NotifyVisualisationReadersOf(project);
+    SampleBase* root = GetSampleBase();
+    if (root == nullptr) return 0;
+    int32_t taken = 0;
+    for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi))
+        taken += NotifyVisualisationReadersOf(pi);
+    return taken;
 }
 
 IUnknown* CreateVisualisationReader() {

@@ -53,6 +53,12 @@ struct VisFrameContext {
 // and the context untouched, without a ring.
 bool PrepareVisFrameContext(VisFrameContext* context, int64_t playPosition, int64_t sentFrames);
 
+// The render path's window: the frames heard now from the installed clock
+// (the play units' position; none installed: false) against the frames the
+// ring was sent since it was made.
+void SetVisHeardFrames(int64_t (*heard)());
+bool PrepareVisFrameContextNow(VisFrameContext* context);
+
 // The frame calls this thread makes while it lives get `context`.
 class ScopedVisFrameContext {
 public:
@@ -68,6 +74,11 @@ private:
 // A loaded wave project of a video file whose reader reports the
 // visualisation media kind.
 bool IsVisualisationObject(ProjektInfo* media);
+
+// Gives the readers of the visualisation objects of `project` (of every
+// arrangement when null) the arrangement's parameters and their media
+// project's stored reader state. Returns how many readers took them.
+int32_t NotifyVisualisationReaders(ProjektInfo* project);
 
 // A new visualisation reader with one reference, as its plug-in face (the
 // factory of row 12).

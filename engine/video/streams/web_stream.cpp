@@ -12,10 +12,12 @@
 #include <string>
 
 #include "model/records/sample_memory_playback.h"
+#include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/streams/ring_buffer_queue.h"
 #include "engine/video/streams/web_inner_reader.h"
 #include "model/records/program_settings.h"
+#include "model/records/project_services.h"
 #include "platform/base/media_subtypes.h"
 #include "platform/config/profile.h"
 #include "platform/xml/xml_document.h"
@@ -110,6 +112,9 @@ public:
                 SUCCEEDED(inner_->QueryInterface(IID_IQZAudioStream, reinterpret_cast<void**>(&innerAudio_))))
                 innerAudio_->SetCallback(this);
         }
+        // The inner reader gets the current arrangement's parameters; one
+        // that takes none opens all the same.
+        ApplyProjectToReader(inner_, ProjectServices().GetCurrentPI(), nullptr);
         // The caller's open flags are not passed on.
         const HRESULT hr = inner_->OpenStream(address.c_str(), subtype, innerFlags);
         if (innerAudio_ != nullptr && SUCCEEDED(hr)) innerAudio_->StartDelivery();

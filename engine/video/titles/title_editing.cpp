@@ -8,6 +8,7 @@
 #include "core/memory/node_list.h"
 #include "core/messages/message_box.h"
 #include "core/text/string_table.h"
+#include "engine/video/titles/title_3d.h"
 #include "engine/video/titles/title_data.h"
 #include "engine/video/titles/title_files.h"
 #include "model/arrangement/arranger_services.h"
@@ -85,6 +86,10 @@ PlayListEntry* FindEditedTitle(ProjektInfo* pi, PlayListEntry* ple) {
 }
 
 void SetTitleEditor(TitleEditor* editor) { g_editor = editor != nullptr ? editor : &g_noEditor; }
+bool Title3DEditor::Edit(ProjektInfo* /*pi*/, PlayListEntry* ple) { return EditX3dObject(ple); }
+
+void Title3DTextProperty::SyncTime(PlayListEntry* ple) { Sync3DObjectTime(ple); }
+
 void SetTitle3DEditor(Title3DEditor* editor) { g_3dEditor = editor != nullptr ? editor : &g_no3DEditor; }
 
 namespace {

@@ -37,15 +37,12 @@ public:
 // Null puts the default back.
 void SetTitleEditor(TitleEditor* editor);
 
-// The 3D editor, opened on a 3D title object. The default has none and
-// answers false (not available).
+// The 3D editor, opened on a 3D title object. The default runs the editor
+// of the object's 3D title reader (EditX3dObject): false without one.
 class Title3DEditor {
 public:
     virtual ~Title3DEditor() = default;
-    virtual bool Edit(ProjektInfo* pi, PlayListEntry* ple) {
-        (void)pi, (void)ple;
-        return false;
-    }
+    virtual bool Edit(ProjektInfo* pi, PlayListEntry* ple);
 };
 void SetTitle3DEditor(Title3DEditor* editor);
 
@@ -101,8 +98,9 @@ public:
         (void)ple, (void)value;
         return false;
     }
-    // Tells the object's 3D reader the object's position again.
-    virtual void SyncTime(PlayListEntry* ple) { (void)ple; }
+    // After a text change: the objects of the title follow its duration
+    // (Sync3DObjectTime).
+    virtual void SyncTime(PlayListEntry* ple);
 };
 void SetTitle3DTextProperty(Title3DTextProperty* property);
 

@@ -1,5 +1,6 @@
 #include "engine/video/titles/title_load_services.h"
 
+#include "engine/video/titles/title_3d.h"
 #include "engine/video/titles/title_data.h"
 #include "engine/video/titles/title_editing.h"
 #include "engine/video/titles/title_text.h"
@@ -38,6 +39,12 @@ bool TitleLoadFileServices::EditNewTitle(ProjektInfo* pi, PlayListEntry* ple) {
     if (ple == nullptr) return false;
     EditTitleObject(ple, pi, false);
     return ple != nullptr;
+}
+
+void TitleLoadFileServices::EditX3dObject(ProjektInfo* /*pi*/, PlayListEntry* ple) {
+    if (ple == nullptr) return;
+    UseDefaultX3dTemplateName(ple->ple_Projekt);
+    ::EditX3dObject(ple);
 }
 
 TitleLoadFileServices& TitleLoadServices() {

@@ -21,6 +21,9 @@ public:
     // The title editor, then the edit finished (with search); false when the
     // title is gone (removed, turned into a 3D title, or undone on cancel).
     bool EditNewTitle(ProjektInfo* pi, PlayListEntry* ple) override;
+    // A new 3D title: its media takes the default template's name when the
+    // title uses that template, then the 3D editor runs.
+    void EditX3dObject(ProjektInfo* pi, PlayListEntry* ple) override;
 };
 
 // The program's instance.

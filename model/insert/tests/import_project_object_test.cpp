@@ -250,6 +250,40 @@ TEST_F(ImportProjectObjectTest, VideoFromAPluginFolderIsAVideoEffectClip) {
     SetLoadFileServices(&loadServices_);
 }
 
+class LoopingMediaServices : public load_test::RecordingLoadServices {
+public:
+    int32_t MediaLoopCount(ProjektInfo*) override { return loops; }
+    int32_t loops = -1;
+};
+
+// Video whose media repeats itself (a looping GIF) becomes a looping object
+// over its whole media, whatever the repeat count; media that plays once
+// gives a plain object.
+TEST_F(ImportProjectObjectTest, RepeatingMediaMakesALoopingObject) {
+    constexpr uint32_t kPlace = kCreateObjectKeepTrack | kCreateObjectKeepPosition |
+                                kCreateObjectNoSoundtrack | kCreateObjectNoFormatQuestion;
+    ReaderInstalled reader;
+    LoopingMediaServices media;
+    SetVideoSoundtrackServices(&reader);
+    SetLoadFileServices(&media);
+    ProjektInfo* wave = nullptr;
+    ASSERT_NE(OpenAs("Dance.wav", kMaterialVideoFile, &wave), nullptr);
+    for (const int32_t loops : {-1, 0, 3}) {
+        SCOPED_TRACE(loops);
+        media.loops = loops;
+        PlayListEntry* ple = CreateObjectFromLoadedProject(wave, 0, 0, movie_, 0, 0, kPlace);
+        ASSERT_NE(ple, nullptr);
+        EXPECT_EQ((ple->ple_Flags & PLE_LOOP_ON) != 0, loops >= 0);
+        if (loops >= 0) {
+            EXPECT_EQ(ple->ple_OrigLoopStart, ple->ple_OrigStartSample);
+            EXPECT_EQ(ple->ple_OrigLoopEnd, ple->ple_OrigEndSample);
+            EXPECT_EQ(ple->ple_LoopEnd, ple->ple_EndSample);
+            EXPECT_GT(ple->ple_OrigLoopEnd, ple->ple_OrigLoopStart);
+        }
+    }
+    SetLoadFileServices(&loadServices_);
+}
+
 // In a storyboard the new object goes into the slot at the drop place; an
 // END marker at the content end stays at the content end.
 TEST_F(ImportProjectObjectTest, StoryboardSlotTakesTheObjectAndTheEndMarkerFollows) {

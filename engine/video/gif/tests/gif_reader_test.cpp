@@ -19,6 +19,8 @@
 #include "platform/base/hresult.h"
 #include "platform/base/media_subtypes.h"
 #include "platform/image/gif.h"
+#include "engine/video/streams/vfx_scan_services.h"
+#include "model/arrangement/project_info.h"
 
 namespace gif_reader_test {
 
@@ -340,6 +342,36 @@ TEST_F(GifFiles, TheReaderAnswersItsCallsInOrder) {
     stream->Release();
     object->Release();
     EXPECT_EQ(LivingGifReaderCount(), living);
+}
+
+// The looping block as the arrangement learns it from a media's file: none
+// (plays once), for ever, a repeat count; a one-picture GIF and a file that
+// is no GIF never loop.
+TEST_F(GifFiles, TheLoopCountReachesTheArrangementFromTheFile) {
+    const std::vector<img::GifFrame> two = {Frame(0, 0, 2, 2, 1, 40), Frame(0, 0, 2, 2, 2, 40)};
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int32_t loops;
+    } cases[] = {
+        {"once.gif", Encode(2, 2, two, -1), -1},
+        {"ever.GIF", Encode(2, 2, two, 0), 0},
+        {"three.gif", Encode(2, 2, two, 3), 3},
+        {"still.gif", Encode(2, 2, {Frame(0, 0, 2, 2, 1, 0)}, 0), -1},
+        {"ever.png", Encode(2, 2, two, 0), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjektInfo media{};
+        std::snprintf(media.pi_SourceFileName, sizeof media.pi_SourceFileName, "%s", Write(c.name, c.bytes).c_str());
+        EXPECT_EQ(VideoLoadServices().MediaLoopCount(&media), c.loops);
+    }
+    EXPECT_EQ(VideoLoadServices().MediaLoopCount(nullptr), -1);
+    GifFileInfo info;
+    const std::vector<uint8_t> three = Encode(2, 2, two, 3);
+    ASSERT_TRUE(ReadGifFileInfo(three.data(), three.size(), &info));
+    EXPECT_EQ(info.loopCount, 3);
+    EXPECT_EQ(info.pageCount, 2);
 }
 
 }  // namespace gif_reader_test

@@ -18,6 +18,9 @@
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/streams/tests/stream_wav_fixture.h"
+#include "engine/video/streams/video_stream.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
@@ -277,6 +280,131 @@ TEST_F(VisualisationObject, IsAVideoWaveProjectWithAVisualisationReader) {
     EXPECT_FALSE(IsVisualisationObject(nullptr));
     DeleteMediaInfoRecord(&record);
     media->pi_MediaInfo = nullptr;
+}
+
+// A reader that reports a media kind and keeps what the program tells it.
+class NotedReader final : public VideoStream, public IQZStatus {
+public:
+    explicit NotedReader(uint32_t mediaKind) : mediaKind_(mediaKind) {}
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        if (out != nullptr && iid == IID_IQZStatus) {
+            *out = static_cast<IQZStatus*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return VideoStream::QueryInterface(iid, out);
+    }
+    ULONG AddRef() override { return VideoStream::AddRef(); }
+    ULONG Release() override { return VideoStream::Release(); }
+    HRESULT ProbeFile(const char*, int32_t*, int32_t*) override { return E_FAIL; }
+    HRESULT OpenStream(const char*, GUID, uint32_t) override { return S_OK; }
+    HRESULT CloseStream() override { return S_OK; }
+    HRESULT PrepareReading(int32_t, int32_t, int32_t) override { return S_OK; }
+    HRESULT EndReading() override { return S_OK; }
+    HRESULT QueryAudio() override { return S_FALSE; }
+    HRESULT GetStatus(void*, int64_t* size) override {
+        *size = 0;
+        return S_OK;
+    }
+    HRESULT SetStatus(const void* block, int64_t size) override {
+        const auto* bytes = static_cast<const uint8_t*>(block);
+        state.assign(bytes, bytes + size);
+        return S_OK;
+    }
+    HRESULT SetNotify(const void* block) override {
+        const auto* parameters = static_cast<const ReaderParameterBlock*>(block);
+        ++notified;
+        width = static_cast<int32_t>(parameters->resolution[1]);
+        return S_OK;
+    }
+    int32_t notified = 0;
+    int32_t width = 0;
+    std::vector<uint8_t> state;
+
+protected:
+    Description Describe() const override { return {GUID_NULL, 0, "", ""}; }
+    HRESULT StreamInfoOf(StreamInfo* info) override {
+        std::memset(info, 0, sizeof *info);
+        info->cbSize = sizeof(StreamInfo);
+        info->mediaType = mediaKind_;
+        return S_OK;
+    }
+    HRESULT ReadFrameMs(int64_t*, int64_t*, BitmapInfoHeader**, int32_t, uint32_t) override { return E_FAIL; }
+    HRESULT StreamTimeMs(int32_t, int64_t*) override { return E_FAIL; }
+
+private:
+    uint32_t mediaKind_;
+};
+
+// Only the readers of visualisation objects hear of the arrangement: video
+// objects of another media kind and visualisations whose object is not a
+// video file are passed over; null reaches every arrangement.
+TEST_F(VisualisationObject, NotifyingReachesOnlyTheReadersOfVisualisationObjects) {
+    const std::string folder = TempFolder();
+    std::vector<ProjektInfo*> arrangements;
+    for (const char* name : {"one.ZUZ", "two.ZUZ"}) {
+        ProjektParams p;
+        p.Init();
+        p.pp_FileName = name;
+        p.pp_DirName = folder.c_str();
+        p.pp_TrackCount = 1;
+        ProjektInfo* pi = CreateProjekt(&p, 0);
+        ASSERT_NE(pi, nullptr);
+        pi->pi_Res[0] = 720 + static_cast<int32_t>(arrangements.size());
+        arrangements.push_back(pi);
+    }
+    struct Media {
+        const char* name;
+        uint32_t flags;
+        uint32_t kind;
+        int arrangement;
+        int32_t notified;  // for one arrangement
+    } media[] = {
+        {"scope.vis", SI_FLAG_VIDEO, kVisMediaKind, 0, 1},
+        {"movie.avi", SI_FLAG_VIDEO, 1, 0, 0},
+        {"sound.vis", 0, kVisMediaKind, 0, 0},
+        {"other.vis", SI_FLAG_VIDEO, kVisMediaKind, 1, 1},
+    };
+    std::vector<NotedReader*> readers;
+    std::vector<ProjektInfo*> made;
+    const uint8_t stored[] = {3, 0, 0, 0, 0, 0, 0, 0, 7, 8, 9};  // the media project's reader state
+    for (const Media& m : media) {
+        ProjektParams w = WaveParams(m.name, folder.c_str(), m.flags, 1, 1000);
+        ProjektInfo* wave = CreateProjekt(&w, CPO_NO_LOAD | CPO_NO_OVERVIEWS);
+        ASSERT_NE(wave, nullptr);
+        auto* record = static_cast<MediaInfoRecord*>(std::calloc(1, sizeof(MediaInfoRecord)));
+        ASSERT_TRUE(ReadMediaInfoBlob(record, stored, sizeof stored));
+        auto* reader = new NotedReader(m.kind);
+        reader->AddRef();
+        record->reader = static_cast<IQZVideoStream*>(reader);
+        wave->pi_MediaInfo = record;
+        readers.push_back(reader);
+        made.push_back(wave);
+        PlayListEntry* clip = CreatePlayListEntry(__FILE__, __LINE__, false);
+        clip->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&wave->pi_SampleInfoList));
+        clip->ple_Projekt = wave;
+        clip->ple_EndZeit = clip->ple_EndSample = clip->ple_OrigEndSample = 1000;
+        InsertObjectSorted(clip, GetTrack(arrangements[m.arrangement], 0), true);
+    }
+    EXPECT_EQ(NotifyVisualisationReaders(arrangements[0]), 1);
+    for (size_t i = 0; i < readers.size(); ++i) {
+        SCOPED_TRACE(media[i].name);
+        EXPECT_EQ(readers[i]->notified, media[i].arrangement == 0 ? media[i].notified : 0);
+    }
+    EXPECT_EQ(readers[0]->width, 720);
+    EXPECT_EQ(readers[0]->state, (std::vector<uint8_t>{7, 8, 9}));
+    EXPECT_EQ(NotifyVisualisationReaders(nullptr), 2);
+    EXPECT_EQ(readers[0]->notified, 2);
+    EXPECT_EQ(readers[3]->notified, 1);
+    EXPECT_EQ(readers[3]->width, 721);
+    EXPECT_EQ(readers[1]->notified + readers[2]->notified, 0);
+
+    for (ProjektInfo* pi : arrangements) DeleteProjekt(pi);
+    for (ProjektInfo* wave : made) {
+        auto* record = static_cast<MediaInfoRecord*>(wave->pi_MediaInfo);
+        DeleteMediaInfoRecord(&record);
+        wave->pi_MediaInfo = nullptr;
+    }
 }
 
 }  // namespace visualisation_test

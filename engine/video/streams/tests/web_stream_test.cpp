@@ -17,8 +17,12 @@
 #include <thread>
 #include <vector>
 
+#include "engine/video/readers/media_info.h"
+#include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/streams/tests/stream_wav_fixture.h"
 #include "engine/video/streams/web_inner_reader.h"
+#include "model/arrangement/project_info.h"
+#include "model/records/project_services.h"
 #include "platform/com/com_runtime.h"
 #include "platform/media/video_writer.h"
 
@@ -237,7 +241,7 @@ TEST_F(WebStream, BareAddressesGetAPlayListEach) {
 int g_aborts = 0;
 void CountAbort() { ++g_aborts; }
 
-class FakeInner final : public IQZVideoStream, public IQZAudioStream {
+class FakeInner final : public IQZVideoStream, public IQZAudioStream, public IQZStatus {
 public:
     static FakeInner* last;
     uint32_t status = kWebStatusRunning;
@@ -252,6 +256,7 @@ public:
     HRESULT QueryInterface(REFIID iid, void** out) override {
         if (iid == IID_IUnknown || iid == IID_IQZVideoStream) *out = static_cast<IQZVideoStream*>(this);
         else if (iid == IID_IQZAudioStream) *out = static_cast<IQZAudioStream*>(this);
+        else if (iid == IID_IQZStatus) *out = static_cast<IQZStatus*>(this);
         else return E_NOINTERFACE;
         AddRef();
         return S_OK;
@@ -297,6 +302,14 @@ public:
         callback = c;
         return S_OK;
     }
+    // The project's parameters, when it takes them (before it is opened).
+    HRESULT GetStatus(void*, int64_t*) override { return E_NOTIMPL; }
+    HRESULT SetStatus(const void*, int64_t) override { return E_NOTIMPL; }
+    HRESULT SetNotify(const void* block) override {
+        if (openedAddress.empty()) notifiedWidth = static_cast<const ReaderParameterBlock*>(block)->resolution[1];
+        return S_OK;
+    }
+    uint32_t notifiedWidth = 0;
     ULONG refs = 0;
 };
 FakeInner* FakeInner::last = nullptr;
@@ -320,7 +333,17 @@ TEST_F(WebStream, SoundStreamsOpenTheInnerReaderForSoundAndFramesWithReadFlagsOn
     ASSERT_NE(reader, nullptr);
     FakeInner* inner = FakeInner::last;
     IQZVideoStream* s = Open(reader);
-    ASSERT_EQ(s->OpenStream(Asx("s.asx", "http://h/live.WMA?x=1").c_str(), MEDIASUBTYPE_RGB24, 0x10), S_OK);
+    // The current arrangement's parameters reach the inner reader before it opens.
+    struct Current final : IProjectServices {
+        ProjektInfo* GetCurrentPI() override { return &project; }
+        ProjektInfo project{};
+    } current;
+    current.project.pi_Res[0] = 640;
+    SetProjectServices(&current);
+    const HRESULT opened = s->OpenStream(Asx("s.asx", "http://h/live.WMA?x=1").c_str(), MEDIASUBTYPE_RGB24, 0x10);
+    SetProjectServices(nullptr);
+    ASSERT_EQ(opened, S_OK);
+    EXPECT_EQ(inner->notifiedWidth, 640u);
     EXPECT_EQ(inner->openedAddress, "http://h/live.WMA?x=1");
     EXPECT_EQ(inner->openFlags, kWebOpenAudio);  // the caller's flags are not passed on
     EXPECT_EQ(inner->openSubtype, MEDIASUBTYPE_PCM);

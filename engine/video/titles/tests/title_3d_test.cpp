@@ -11,6 +11,8 @@
 #include "core/config/program_folders.h"
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/readers/media_info.h"
+#include "engine/video/titles/title_editing.h"
+#include "engine/video/titles/title_load_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
@@ -217,6 +219,43 @@ TEST_F(Title3D, DefaultTemplateNameOnlyWhenTheTitleSaysSo) {
     EXPECT_EQ(std::string(media_->pi_FileName), GetProgramFolder() + "Default/default.x3d");
     EXPECT_EQ(std::string(media_->pi_SourceFileName), GetProgramFolder() + "Default/default.x3d");
     EXPECT_EQ(std::string(media_->pi_DirName), GetProgramFolder() + "Default/");
+}
+
+// Where the program meets 3D titles: a new 3D title object (the loader's
+// call) takes the default template's name and opens the editor, whose new
+// duration the objects follow; the title editor's 3D call runs the same
+// editor; a changed 3D text brings the length in step again.
+TEST_F(Title3D, TheProgramsTitleCallsReachTheTitleReader) {
+    PlayListEntry* a = Object(0, 44100 * 4);
+    PlayListEntry* b = Object(44100 * 10, 44100 * 4);
+    reader_->properties = {{k3DPropEditorKind, 2}, {k3DPropDefaultTemplate, 1}, {k3DPropDurationMs, 5000}};
+    TitleLoadServices().EditX3dObject(arrangement_, a);
+    EXPECT_EQ(std::string(media_->pi_FileName), GetProgramFolder() + "Default/default.x3d");
+    EXPECT_EQ(reader_->editorRuns.size(), 1u);
+    EXPECT_EQ(a->ple_EndZeit, 44100 * 5);
+    EXPECT_EQ(b->ple_EndZeit, 44100 * 15);
+
+    SetTitle3DEditor(nullptr);  // the program's own
+    Title3DEditor editor;
+    EXPECT_TRUE(editor.Edit(arrangement_, a));
+    EXPECT_EQ(reader_->editorRuns.size(), 2u);
+
+    reader_->properties[k3DPropDurationMs] = 3000;
+    Title3DTextProperty property;
+    property.SyncTime(b);
+    EXPECT_EQ(a->ple_EndZeit, 44100 * 3);
+    EXPECT_EQ(b->ple_EndZeit, 44100 * 13);
+    // A media without the title interface: nothing to edit, nothing moves.
+    reader_->properties.clear();
+    auto* record = static_cast<MediaInfoRecord*>(media_->pi_MediaInfo);
+    IUnknown* kept = record->reader;
+    record->reader = nullptr;
+    EXPECT_FALSE(editor.Edit(arrangement_, a));
+    property.SyncTime(a);
+    TitleLoadServices().EditX3dObject(arrangement_, a);
+    EXPECT_EQ(a->ple_EndZeit, 44100 * 3);
+    EXPECT_EQ(reader_->editorRuns.size(), 2u);
+    record->reader = kept;
 }
 
 }  // namespace title_3d_test
