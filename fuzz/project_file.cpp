@@ -66,6 +66,23 @@ static std::vector<std::string> FuzzSeeds() {
         s.description = "Fuzz seed";
         s.audioSlots[3].name = "Stream";
         s.audioSlots[3].data = {7, 7};
+        // A MIDI sub-project of one event and a system-exclusive entry.
+        auto chunk = [](const char* id, std::vector<uint8_t> data) {
+            std::vector<uint8_t> out(id, id + 4);
+            for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(data.size() >> shift));
+            out.insert(out.end(), data.begin(), data.end());
+            if (data.size() & 1) out.push_back(0);
+            return out;
+        };
+        std::vector<uint8_t> header(296, 0);
+        header[0] = 1;    // its number
+        header[284] = 1;  // its event count
+        std::vector<uint8_t> midi = chunk("mphd", header);
+        for (const std::vector<uint8_t>& part :
+             {chunk("mevt", std::vector<uint8_t>(32, 5)),
+              chunk("sysx", chunk("sxen", chunk("sxed", {0xF0, 0x7E, 0xF7})))})
+            midi.insert(midi.end(), part.begin(), part.end());
+        s.midiProjects.push_back(MidiSubProjectChunk{OpaqueChunk{mmioFOURCC('m', 'p', 'r', 'j'), 0, midi}, false});
         if (SaveVirtualProjectRiff(pi, path, 0)) seeds.push_back(fuzz::ReadWholeFile(path));
     }
     unlink(path.c_str());

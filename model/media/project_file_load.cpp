@@ -152,23 +152,6 @@ ProjektInfo* CreateFromHeader(const FileProjectHeader& h, const std::string& pat
     return CreateProjekt(&params, 0);
 }
 
-// MIDI sub-projects ("mprj" in "mpli") cannot be read yet: a project that
-// holds them fails to load rather than losing them at its next save. An
-// empty list, or one of other chunks only, is passed over. The children's
-// headers are walked within the bytes the file holds.
-bool HoldsMidiProjects(plat::MmioFile& file, const MMCKINFO& chunk, const std::string& path) {
-    const int64_t end = static_cast<int64_t>(chunk.dwDataOffset) + file.ChunkSize64(chunk);
-    for (int64_t at = chunk.dwDataOffset; at + 8 <= end;) {
-        uint8_t header[8] = {};
-        if (file.Seek(at, SEEK_SET) != at || file.Read(header, 8) != 8) return true;  // unreadable: not taken as empty
-        if (mmioFOURCC(header[0], header[1], header[2], header[3]) == Id("mprj")) return true;
-        const int64_t size = file_fields::GetU32(header + 4);
-        at += 8 + size + (size & 1);
-    }
-    TraceLevel(4, "ReadLists: an \"mpli\" without MIDI sub-projects passed over in %s\n", path.c_str());
-    return false;
-}
-
 // The file read into the project, list by list; false at the first failure.
 bool ReadLists(ProjektInfo* vip, plat::MmioFile& file, const MMCKINFO& form, const std::string& path,
                const FileVersionRecord& version, uint32_t loadFlags, std::string* error) {
@@ -198,9 +181,6 @@ bool ReadLists(ProjektInfo* vip, plat::MmioFile& file, const MMCKINFO& form, con
             } else if (type == kPlaceHolderListType) {
                 ok = ReadPlaceHolderList(vip, file, child, path, context);
             }
-        } else if (child.ckid == Id("mpli") && ok && HoldsMidiProjects(file, child, path)) {
-            Fail(error, "The movie holds MIDI sub-projects, which this program cannot load yet:\n" + path + "\n");
-            return false;
         }
         if (!ok || file.Ascend(&child, 0) != MMSYSERR_NOERROR) return false;
     }

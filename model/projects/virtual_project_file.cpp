@@ -28,6 +28,8 @@ constexpr FOURCC Id(const char (&s)[5]) { return mmioFOURCC(s[0], s[1], s[2], s[
 constexpr FOURCC kKtrv = Id("KTRV");
 constexpr FOURCC kSvip = Id("SVIP");
 constexpr FOURCC kAufx = Id("AUFX");
+constexpr FOURCC kMidiList = Id("mpli");
+constexpr FOURCC kMidiProject = Id("mprj");
 constexpr FOURCC kSimpleEqIds[] = {Id("teq1"), Id("teq2"), Id("teq3"), Id("teq4"), Id("teq5")};
 constexpr FOURCC kParametricEqIds[] = {Id("tpq1"), Id("tpq2"), Id("tpq3"), Id("tpq4"), Id("tpq5")};
 // Track flags of tracks that do not count as used.
@@ -59,7 +61,7 @@ bool IsThumbnailChunk(FOURCC id) { return id == Id("tmpd") || id == Id("tmbi") |
 int32_t IndexOf(const FOURCC (&ids)[kMasterEqualiserCount], FOURCC id);
 
 bool IsSettingsChunk(const MMCKINFO& chunk) {
-    static constexpr FOURCC kIds[] = {Id("PROI"), Id("ofnm"), Id("mpri"), Id("atcr"), Id("baup"), Id("comp"),
+    static constexpr FOURCC kIds[] = {kMidiList, Id("PROI"), Id("ofnm"), Id("mpri"), Id("atcr"), Id("baup"), Id("comp"),
                                       Id("surr"), Id("mdrx"), kAufx, Id("dcrt"), Id("maud")};
     const FOURCC id = chunk.ckid;
     if (id == FOURCC_LIST) return true;  // the project's lists
@@ -79,6 +81,61 @@ bool ReadFixed(plat::MmioFile& file, const MMCKINFO& chunk, std::array<uint8_t, 
     return ReadChunkRecord(file, chunk, record.data(), N, got);
 }
 
+// Calls visit(id, data, size) for each child in the bytes of a plain chunk;
+// false when a child's size runs past the bytes or visit refuses it.
+template <typename Visit>
+bool ForEachChild(const uint8_t* bytes, size_t size, Visit&& visit) {
+    size_t at = 0;
+    while (size - at >= 8) {
+        const FOURCC id = mmioFOURCC(bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]);
+        const size_t n = file_fields::GetU32(bytes + at + 4);
+        if (n > size - at - 8 || !visit(id, bytes + at + 8, n)) return false;
+        at += std::min(size - at, 8 + n + (n & 1));
+    }
+    return true;
+}
+
+// "mphd": the event count after number, name, bar, tempo and resolution.
+constexpr size_t kMidiEventCountOffset = 284;
+// A stored event: its "mevt" chunk header and 32 bytes.
+constexpr size_t kStoredMidiEventBytes = 40;
+
+bool ReadMidiList(plat::MmioFile& file, const MMCKINFO& chunk, std::vector<MidiSubProjectChunk>& out) {
+    OpaqueChunk list;
+    if (!ReadOpaqueChunk(file, chunk, list)) return false;
+    std::vector<MidiSubProjectChunk> projects;
+    const bool sound = ForEachChild(list.data.data(), list.data.size(), [&](FOURCC id, const uint8_t* p, size_t n) {
+        if (id != kMidiProject) return true;  // a reader passes other children over
+        MidiSubProjectChunk project;
+        project.chunk.id = id;
+        project.chunk.data.assign(p, p + n);
+        if (!IsSoundMidiSubProject(project.chunk.data)) return false;
+        projects.push_back(std::move(project));
+        return true;
+    });
+    if (!sound) return false;
+    out = std::move(projects);
+    return true;
+}
+
+// The "mpli" chunk of the sub-projects not marked excluded; none when all are.
+std::optional<OpaqueChunk> MidiListChunk(const std::vector<MidiSubProjectChunk>& projects) {
+    OpaqueChunk list;
+    list.id = kMidiList;
+    for (const MidiSubProjectChunk& project : projects) {
+        if (project.excluded) continue;
+        const std::vector<uint8_t>& data = project.chunk.data;
+        uint8_t header[8] = {};
+        file_fields::PutU32(header, project.chunk.id);
+        file_fields::PutU32(header + 4, static_cast<uint32_t>(data.size()));
+        list.data.insert(list.data.end(), header, header + 8);
+        list.data.insert(list.data.end(), data.begin(), data.end());
+        if (data.size() & 1) list.data.push_back(0);
+    }
+    if (list.data.empty()) return std::nullopt;
+    return list;
+}
+
 // Everything a read found, applied to the project only once the read is whole.
 struct LoadedFile {
     bool haveHeader = false;
@@ -94,7 +151,8 @@ struct LoadedFile {
 };
 
 // One child of the form; false fails the load.
-bool ReadChild(plat::MmioFile& file, const MMCKINFO& chunk, LoadedFile& loaded, int32_t trackCount) {
+bool ReadChild(plat::MmioFile& file, const MMCKINFO& chunk, LoadedFile& loaded, int32_t trackCount,
+               bool virtualProject) {
     const FOURCC id = chunk.ckid;
     ProjectFileSettings& s = loaded.settings;
     if (id == kSvip) {
@@ -109,6 +167,7 @@ bool ReadChild(plat::MmioFile& file, const MMCKINFO& chunk, LoadedFile& loaded, 
         loaded.haveInfo = ReadFileProjectInfoChunk(file, chunk, loaded.info);
         return loaded.haveInfo;
     }
+    if (id == kMidiList) return !virtualProject || ReadMidiList(file, chunk, s.midiProjects);
     if (id == Id("ofnm")) return loaded.haveOriginalFileName = ReadOriginalFileNameChunk(file, chunk, loaded.originalFileName);
     if (id == Id("mpri")) return ReadCarriedRecordChunk(file, chunk, s.carried);
     if (id == Id("atcr")) return loaded.haveTitleArea = ReadTitleAreaChunk(file, chunk, loaded.titleArea);
@@ -198,6 +257,22 @@ void ApplyLoadedFile(ProjektInfo* pi, LoadedFile& loaded) {
 
 }  // namespace
 
+bool IsSoundMidiSubProject(const std::vector<uint8_t>& mprj) {
+    bool haveHeader = false;
+    auto entry = [](FOURCC, const uint8_t*, size_t) { return true; };
+    auto sysEx = [&](FOURCC id, const uint8_t* p, size_t n) {
+        return id != Id("sxen") || ForEachChild(p, n, entry);
+    };
+    return ForEachChild(mprj.data(), mprj.size(), [&](FOURCC id, const uint8_t* p, size_t n) {
+        if (id == Id("sysx")) return ForEachChild(p, n, sysEx);
+        if (id != Id("mphd") || haveHeader) return true;  // the first header counts
+        haveHeader = true;
+        if (n < kMidiEventCountOffset + 4) return true;  // no count: no events
+        const int64_t count = file_fields::GetI32(p + kMidiEventCountOffset);
+        return count <= static_cast<int64_t>(mprj.size() / kStoredMidiEventBytes);
+    });
+}
+
 ProjectFileSettings::ProjectFileSettings() : header(DefaultFileProjectHeader(IsNtscCountry())) {
     for (size_t i = 0; i < kDvdAudioSlotCount; ++i) audioSlots[i].slot = static_cast<int32_t>(i);
 }
@@ -273,6 +348,8 @@ int SaveVIPInFile(ProjektInfo* pi, const std::string& fileName, plat::MmioFile& 
         const PhysicalProjectTable sources = CollectUsedSources(pi);
         if ((saveFlags & kSaveWithoutPhysicalFiles) == 0 && WritePhysicalList(sources, fileName, file, error) == 0)
             return 0;
+        if (const std::optional<OpaqueChunk> midi = MidiListChunk(s.midiProjects); midi && !WriteOpaqueChunk(file, *midi))
+            return failed();
         const ObjectWriteIndex index(sources, pi);  // one per save: no search per object
         if (WriteTrackList(pi, fileName, file, index, error) == 0 || WriteRangeList(pi, fileName, file, error) == 0 ||
             WriteCursorList(pi, fileName, file, error) == 0 || !WritePlaceHolderList(pi, file, fileName, index))
@@ -361,7 +438,7 @@ bool ReadVirtualProjectChunks(ProjektInfo* pi, const std::string& path, plat::Mm
     MMCKINFO child{};
     for (int walked = 0; walked < kMaxChunksWalked && file.Descend(&child, &parent, 0) == MMSYSERR_NOERROR;
          ++walked) {
-        if (!ReadChild(file, child, loaded, TrackCount(pi))) {
+        if (!ReadChild(file, child, loaded, TrackCount(pi), pi->pi_Type == PI_TYPE_VIRTUAL)) {
             Fail(error, ReadError(path));
             return false;
         }

@@ -29,6 +29,21 @@ inline constexpr uint32_t kCompressorSize = 116;
 // SaveVIPInFile's save flags.
 inline constexpr uint32_t kSaveWithoutPhysicalFiles = 0x4;
 
+// One MIDI sub-project of a virtual project: its "mprj" chunk (header,
+// events, system-exclusive list) kept as read, checked for sizes on reading.
+// The program has no MIDI editing, so the sub-project is carried through
+// load and save unchanged; one marked excluded is left out of the file.
+struct MidiSubProjectChunk {
+    OpaqueChunk chunk;
+    bool excluded = false;
+    bool operator==(const MidiSubProjectChunk&) const = default;
+};
+
+// True when the bytes of an "mprj" chunk hold only children that fit their
+// parents and an event count in "mphd" the chunk can hold ("mevt" chunks
+// of 40 bytes each): a reader sizing an event array by it stays bounded.
+bool IsSoundMidiSubProject(const std::vector<uint8_t>& mprj);
+
 // What a project keeps for its file beside its record: the words and records
 // the project record has no field for, and the chunks of parts that read and
 // write them themselves (kept as bytes until those parts take them over).
@@ -51,6 +66,7 @@ struct ProjectFileSettings {
     std::vector<OpaqueChunk> thumbnail;       // "tmpd", "tmbi", "tmbd"
     std::string description;                  // "dcrt", UTF-8
     std::array<DvdAudioTrackSlot, kDvdAudioSlotCount> audioSlots;
+    std::vector<MidiSubProjectChunk> midiProjects;  // "mpli", virtual projects only
 
     ProjectFileSettings();
     bool operator==(const ProjectFileSettings&) const = default;
@@ -70,7 +86,8 @@ FileProjectInfo BuildFileProjectInfo(const ProjektInfo* pi);
 
 // Writes the project's chunks into the open file at its position (inside a
 // "KTRV" form or a movie file's list): "SVIP", for a virtual project its
-// lists ("phys" unless kSaveWithoutPhysicalFiles, "trks", "brcs", "crss",
+// lists ("phys" unless kSaveWithoutPhysicalFiles, "mpli" with the MIDI
+// sub-projects not marked excluded, "trks", "brcs", "crss",
 // "phol"), "PROI", "ofnm" (wave
 // projects), "mpri", "atcr", "baup", the master section (not for the project
 // bin's own project), the thumbnail chunks, "dcrt", the eight "maud", then
@@ -88,7 +105,8 @@ bool SaveVirtualProjectRiff(ProjektInfo* pi, const std::string& path, uint32_t s
 // project: header and "PROI" corrected as a reader does, the rest into the
 // project's file settings. Chunks of the lists are passed over. Nothing of
 // the project changes unless the whole read succeeds; a short read, an
-// oversized "dcrt", a "maud" slot outside 0..7, a file without "SVIP" or a
+// oversized "dcrt", a "maud" slot outside 0..7, an "mprj" whose sizes or
+// event count run past its bytes, a file without "SVIP" or a
 // settings chunk before it, and too many used tracks (load flag 0x200 skips
 // that check) fail with their text in *error.
 bool ReadVirtualProjectFile(ProjektInfo* pi, const std::string& path, uint32_t loadFlags,

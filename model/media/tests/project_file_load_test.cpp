@@ -326,12 +326,11 @@ TEST_F(ProjectFileTest, DamagedFilesLoadNothingAndLeaveTheProgramAsItWas) {
     EXPECT_TRUE(Counts() == counts);
 }
 
-// MIDI sub-projects cannot be read yet: a movie holding them loads nothing
-// (its next save would lose them); an empty list of them is passed over.
-TEST_F(ProjectFileTest, MoviesWithMidiSubProjectsAreRefused) {
+// A movie's MIDI sub-projects are kept through a load wherever they stand in
+// their list; an empty list, or one of other chunks only, holds none.
+TEST_F(ProjectFileTest, MoviesKeepTheirMidiSubProjects) {
     ASSERT_TRUE(SaveProjectFile(KitchenSink(), path_));
     const std::string whole = riff_fixture::ReadBytes(path_);
-    const ProjectCounts counts = Counts();
     auto withChunk = [&](const std::string& chunk) {
         std::string bytes = whole + chunk;
         file_fields::PutU32(reinterpret_cast<uint8_t*>(&bytes[4]), static_cast<uint32_t>(bytes.size() - 8));
@@ -340,19 +339,19 @@ TEST_F(ProjectFileTest, MoviesWithMidiSubProjectsAreRefused) {
         return path;
     };
     const std::string midi = riff_fixture::Chunk("mprj", riff_fixture::Chunk("mphd", std::string(296, '\0')));
-    std::string error;
-    // Wherever in the list a sub-project stands.
-    for (const std::string& refused :
-         {riff_fixture::Chunk("mpli", midi), riff_fixture::Chunk("mpli", riff_fixture::Chunk("xxxx", "ab") + midi)}) {
-        error.clear();
-        EXPECT_EQ(LoadVirtualProjectFile(withChunk(refused), 0, &error), nullptr);
-        EXPECT_NE(error.find("MIDI sub-projects"), std::string::npos) << error;
-        EXPECT_TRUE(Counts() == counts);
-    }
-    for (const std::string& harmless :
-         {riff_fixture::Chunk("mpli", ""), riff_fixture::Chunk("mpli", riff_fixture::Chunk("xxxx", "ab"))}) {
-        ProjektInfo* loaded = LoadVirtualProjectFile(withChunk(harmless), kLoadAllowOpenDuplicate, &error);
+    struct Case {
+        std::string list;
+        size_t kept;
+    };
+    const Case cases[] = {{riff_fixture::Chunk("mpli", midi), 1},
+                          {riff_fixture::Chunk("mpli", riff_fixture::Chunk("xxxx", "ab") + midi), 1},
+                          {riff_fixture::Chunk("mpli", ""), 0},
+                          {riff_fixture::Chunk("mpli", riff_fixture::Chunk("xxxx", "ab")), 0}};
+    for (const Case& c : cases) {
+        std::string error;
+        ProjektInfo* loaded = LoadVirtualProjectFile(withChunk(c.list), kLoadAllowOpenDuplicate, &error);
         ASSERT_NE(loaded, nullptr) << error;
+        EXPECT_EQ(GetProjectFileSettings(loaded).midiProjects.size(), c.kept);
         DeleteProjekt(loaded);
     }
 }

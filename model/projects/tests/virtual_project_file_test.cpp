@@ -405,3 +405,98 @@ TEST_F(VirtualProjectFileTest, AFailedSaveKeepsTheOldFile) {
 }
 
 }  // namespace vpf_test
+
+namespace vpf_test {
+
+// An "mprj" of a MIDI sub-project: header with number and event count, the
+// stored events and an odd-sized system-exclusive entry.
+std::string MidiSubProject(int32_t number, int32_t count, int32_t storedEvents) {
+    using riff_fixture::Chunk;
+    std::string header(296, '\0');
+    file_fields::PutI32(reinterpret_cast<uint8_t*>(&header[0]), number);
+    std::memcpy(&header[4], "Drums.mid", 9);
+    file_fields::PutI32(reinterpret_cast<uint8_t*>(&header[284]), count);
+    std::string events;
+    for (int32_t i = 0; i < storedEvents; ++i) events += Chunk("mevt", std::string(32, static_cast<char>(0x40 + i)));
+    const std::string sysEx =
+        Chunk("sysx", Chunk("sxfl", std::string(4, '\x01')) +
+                          Chunk("sxen", Chunk("sxeh", std::string(12, '\x02')) + Chunk("sxed", "\xF0\x7E\xF7")));
+    return Chunk("mprj", Chunk("mphd", header) + events + sysEx);
+}
+
+// The bytes of the first "mpli" chunk of a file, header included.
+std::string MidiListBytes(const std::string& bytes) {
+    const size_t at = bytes.find("mpli");
+    if (at == std::string::npos) return {};
+    const uint32_t size = file_fields::GetU32(reinterpret_cast<const uint8_t*>(bytes.data() + at + 4));
+    return bytes.substr(at, 8 + size);
+}
+
+TEST_F(VirtualProjectFileTest, MidiSubProjectsAreKeptAndExcludedOnesLeftOut) {
+    using riff_fixture::Chunk;
+    const std::string first = MidiSubProject(1, 2, 2);
+    const std::string second = MidiSubProject(2, 0, 0);
+    // Other children of the list are passed over as a reader does.
+    const std::string list = Chunk("mpli", first + Chunk("xxxx", "ab") + second);
+    ProjektInfo* pi = Movie("Midi");
+    std::string error;
+    ASSERT_TRUE(ReadVirtualProjectFile(pi, FileWith(list), 0, &error)) << error;
+    ASSERT_EQ(GetProjectFileSettings(pi).midiProjects.size(), 2u);
+
+    std::string saved = ReadAll(Save(pi, "midi.vpj"));
+    EXPECT_EQ(MidiListBytes(saved), Chunk("mpli", first + second));
+    const std::vector<std::string> ids = ChildIds(saved);
+    ASSERT_GE(ids.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + 4),
+              (std::vector<std::string>{"SVIP", "LIST:phys", "mpli", "LIST:trks"}));
+
+    // Read back into a fresh project: the same chunk again.
+    ProjektInfo* again = Movie("Again");
+    ASSERT_TRUE(ReadVirtualProjectFile(again, TempPath("midi.vpj"), 0, &error)) << error;
+    EXPECT_EQ(GetProjectFileSettings(again).midiProjects, GetProjectFileSettings(pi).midiProjects);
+
+    GetProjectFileSettings(pi).midiProjects[0].excluded = true;
+    saved = ReadAll(Save(pi, "midi.vpj"));
+    EXPECT_EQ(MidiListBytes(saved), Chunk("mpli", second));
+    GetProjectFileSettings(pi).midiProjects[1].excluded = true;
+    saved = ReadAll(Save(pi, "midi.vpj"));
+    EXPECT_EQ(MidiListBytes(saved), "");
+}
+
+TEST_F(VirtualProjectFileTest, DamagedMidiSubProjectsAreRefused) {
+    using riff_fixture::Chunk;
+    const std::string good = MidiSubProject(1, 2, 2);
+    const std::string countTooLarge = MidiSubProject(1, 0x7FFFFFFF, 2);
+    std::string shortEntry = good;
+    // "sxed" claims more than its entry holds.
+    file_fields::PutU32(reinterpret_cast<uint8_t*>(&shortEntry[shortEntry.find("sxed") + 4]), 1000);
+    struct Case {
+        const char* what;
+        std::string list;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"count the chunk holds", Chunk("mpli", good), true},
+        {"count beyond the chunk", Chunk("mpli", countTooLarge), false},
+        // The chunk holds about 12 stored events, not 100 (100 x 48 would still fit a 32-bit size).
+        {"count of 100 in a small chunk", Chunk("mpli", MidiSubProject(1, 100, 2)), false},
+        {"negative count: no events", Chunk("mpli", MidiSubProject(1, -5, 0)), true},
+        {"short header: no count", Chunk("mpli", Chunk("mprj", Chunk("mphd", std::string(20, '\x7F')))), true},
+        {"child past its parent", Chunk("mpli", shortEntry), false},
+        {"mprj past the list", Chunk("mpli", Chunk("mprj", "", 5000)), false},
+    };
+    for (const Case& c : cases) {
+        ProjektInfo* pi = Movie("Target");
+        pi->pi_BPM = 99.0;
+        std::string error;
+        EXPECT_EQ(ReadVirtualProjectFile(pi, FileWith(c.list, "midi-bad.vpj"), 0, &error), c.loads) << c.what;
+        if (!c.loads) {
+            EXPECT_FALSE(error.empty()) << c.what;
+            EXPECT_DOUBLE_EQ(pi->pi_BPM, 99.0) << c.what;
+            EXPECT_TRUE(GetProjectFileSettings(pi).midiProjects.empty()) << c.what;
+        }
+        DeleteProjekt(pi);
+    }
+}
+
+}  // namespace vpf_test
