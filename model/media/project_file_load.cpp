@@ -154,7 +154,7 @@ ProjektInfo* CreateFromHeader(const FileProjectHeader& h, const std::string& pat
 
 // The file read into the project, list by list; false at the first failure.
 bool ReadLists(ProjektInfo* vip, plat::MmioFile& file, const MMCKINFO& form, const std::string& path,
-               const FileVersionRecord& version, uint32_t loadFlags, std::string* error) {
+               const FileVersionRecord& version, uint32_t loadFlags) {
     PlaceHolderIdMap placeHolders;
     PhysicalProjectTable sources;
     ObjectLoadContext context;
@@ -432,7 +432,7 @@ ProjektInfo* LoadProjectFromList(const std::string& path, plat::MmioFile& file, 
     const int64_t children = static_cast<int64_t>(form.dwDataOffset) + 4;
     bool ok = file.Seek(children, SEEK_SET) == children &&
               ReadVirtualProjectChunks(vip, path, file, form, loadFlags, error) &&
-              file.Seek(children, SEEK_SET) == children && ReadLists(vip, file, form, path, version, loadFlags, error);
+              file.Seek(children, SEEK_SET) == children && ReadLists(vip, file, form, path, version, loadFlags);
     if (!ok) {
         Fail(error, ReadError(path));
         // Nothing of a failed load stays: the project and the media only it opened.

@@ -269,9 +269,12 @@ TEST_F(FrameWorker, BadRequestsAreRefused) {
     // data reads nothing and nothing comes back.
     EXPECT_EQ(RequestFrameThreaded(&out, photo, 0, 0, callback_, kRequestQueue, kPictureBitmap, nullptr),
               FRAME_JOB_QUEUED);
+    // The worker takes the job when it gets the processor (bounded wait: a
+    // loaded machine may take longer than a fixed pause).
+    for (int i = 0; i < 1000 && !FrameWorkerQueue(1).empty(); ++i) PumpFor(10);
     PumpFor(100);
-    EXPECT_TRUE(callback_->arrivals.empty());
     EXPECT_TRUE(FrameWorkerQueue(1).empty());
+    EXPECT_TRUE(callback_->arrivals.empty());
 }
 
 // The idle end by the program's clock; a job queued while the worker decides
