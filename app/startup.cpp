@@ -14,6 +14,7 @@
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/dsp_plugin_loader.h"
+#include "engine/audio/files/project_chain_bytes.h"
 #include "engine/audio/mixing/arrangement_mixer.h"
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/conversion_mixdown.h"
@@ -67,6 +68,7 @@
 #include "model/media/media_loader.h"
 #include "model/media/project_file_load.h"
 #include "model/import/conversion/project_converter.h"
+#include "model/projects/effect_chain_bytes.h"
 #include "model/projects/saving/autosave.h"
 #include "model/projects/saving/saver_services.h"
 #include "platform/base/clock.h"
@@ -238,6 +240,8 @@ bool StartProgram(std::ostream& err) {
     // Arrangements, tracks and objects own their effect chains: built from the
     // factory, cloned with copied objects, released with their holders.
     RegisterArrangerAudioFx();
+    // Project files read and write those chains (LIST "AUFX") through the engine.
+    SetEffectChainBytes(&EngineEffectChainBytes());
     vidcraft::video::kernels::InstallVideoKernels();
     ModelServices model;
     model.fileKindServices = &ImportControllerFileKinds();
@@ -329,6 +333,7 @@ void ShutDownProgram() {
     LinkPlayedSoundToStreams(false);
     LinkOutputAndFrameCache(false);
     ReleaseSampleBase();
+    SetEffectChainBytes(nullptr);
     UnregisterArrangerAudioFx();  // after the last project released its chains
     InstallModelServices({});
     SetProjectLoaderServices(nullptr);

@@ -13,6 +13,7 @@
 #include "app/startup.h"
 #include "core/config/config_manager.h"
 #include "core/config/program_folders_settings.h"
+#include "engine/audio/files/project_chain_bytes.h"
 #include "engine/audio/play/conversion_mixdown.h"
 #include "engine/video/counters/performance_counters.h"
 #include "engine/video/effectvalues/resize_values.h"
@@ -29,6 +30,7 @@
 #include "model/media/project_file_load.h"
 #include "model/import/conversion/conversion_services.h"
 #include "model/import/conversion/project_converter.h"
+#include "model/projects/effect_chain_bytes.h"
 #include "model/projects/saving/saver_services.h"
 #include "model/import/load_file_as_object_services.h"
 #include "model/arrangement/arranger_services.h"
@@ -442,9 +444,12 @@ TEST(Startup, ArrangementsCarryTheirEffectChains) {
     EXPECT_EQ(pi->pi_MasterAudioFXChainCount, 2);
     ASSERT_NE(pi->pi_pMasterAudioFXChains, nullptr);
     EXPECT_NE(static_cast<void**>(pi->pi_pMasterAudioFXChains)[0], nullptr);
+    // Project files read and write those chains through the engine while it runs.
+    EXPECT_EQ(&EffectChainBytes(), &EngineEffectChainBytes());
     DeleteProjekt(pi);
     vidcraft::ShutDownProgram();
     EXPECT_EQ(GetObjectRecordHooks(ObjectRecordKind::kObjectAudioFxChains).free, nullptr);
+    EXPECT_FALSE(EffectChainBytes().Available());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/projects/object_curve_chunks.h"
+#include "model/projects/effect_chain_bytes.h"
 #include "model/projects/object_effect_record.h"
 #include "model/projects/object_picture_services.h"
 #include "model/projects/older_object_conversions.h"
@@ -81,6 +82,14 @@ bool WriteKept(plat::MmioFile& file, const PlayListEntry* ple, FOURCC id, FOURCC
         if (!WriteOpaqueChunk(file, *c)) return false;
     }
     return true;
+}
+
+// LIST "AUFX": kept bytes the engine could not read go back as they were;
+// otherwise the engine writes the live chains.
+bool WriteEffectChains(plat::MmioFile& file, PlayListEntry* ple) {
+    const bool kept = ple->ple_FileChunks != nullptr && !FindObjectFileChunks(ple, FOURCC_LIST, Id("AUFX")).empty();
+    if (kept || !EffectChainBytes().Available()) return WriteKept(file, ple, FOURCC_LIST, Id("AUFX"));
+    return EffectChainBytes().WriteObjectChains(file, ple);
 }
 
 // LIST "gfxl": one "gfxd" per plug-in curve switch, in the map's order; none
@@ -226,7 +235,7 @@ bool WriteObjectChunks(plat::MmioFile& file, PlayListEntry* ple, uint32_t flags,
     }
     // A failed audio effect chain fails the object: a file without it would
     // lose the user's effects silently.
-    if (!(flags & SOF_NO_AUDIO_FX) && (!WriteKept(file, ple, FOURCC_LIST, Id("AUFX")) || !WriteKept(file, ple, Id("AUFX")))) {
+    if (!(flags & SOF_NO_AUDIO_FX) && (!WriteEffectChains(file, ple) || !WriteKept(file, ple, Id("AUFX")))) {
         TraceLevel(2, "SaveObjectInFile: error while writing audio fx chunk\n");
         return false;
     }
@@ -444,6 +453,12 @@ private:
         }
         return true;
     }
+    // Chains the engine cannot read (or no engine) stay kept bytes, written back as read.
+    bool ReadEffectChains(const MMCKINFO& ck) {
+        const int64_t data = file_.Tell();
+        if (EffectChainBytes().ReadObjectChains(file_, ck, vip_, ple_)) return true;
+        return file_.Seek(data, SEEK_SET) == data && Keep(ck);
+    }
     bool Keep(const MMCKINFO& ck) {
         OpaqueChunk c;
         if (!ReadOpaqueChunk(file_, ck, c)) return false;
@@ -461,7 +476,7 @@ private:
 
     [[maybe_unused]] const std::string& fileName_;
     plat::MmioFile& file_;
-    [[maybe_unused]] ProjektInfo* vip_;
+    ProjektInfo* vip_;
     int32_t position_;
     const ObjectLoadContext& context_;
     const int32_t programKind_;
@@ -612,7 +627,8 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
         if (type == Id("ifxu")) return ReadPresetSlots(ple_, file_, ck, 1) == 1;
         if (type == Id("pfxu")) return ReadPresetSlots(ple_, file_, ck, 2) == 1;
         if (type == Id("gfxl")) return ReadPluginCurveSwitches(ck);
-        if (type == Id("vpli") || type == Id("AUFX")) return Keep(ck);
+        if (type == Id("AUFX")) return ReadEffectChains(ck);
+        if (type == Id("vpli")) return Keep(ck);
         return true;
     }
     if (id == Id("oeff")) {

@@ -11,6 +11,7 @@
 #include "model/arrangement/project_teardown.h"
 #include "model/arrangement/riff_info/wave_extra_chunks.h"
 #include "model/arrangement/sample_info.h"
+#include "model/projects/effect_chain_bytes.h"
 #include "model/projects/placeholder_file.h"
 #include "model/projects/project_lists.h"
 #include "model/records/file_fields.h"
@@ -150,9 +151,12 @@ struct LoadedFile {
     ProjectFileSettings settings;
 };
 
+int32_t TrackCount(const ProjektInfo* pi) { return pi->pi_SampleInfoCount; }
+
 // One child of the form; false fails the load.
-bool ReadChild(plat::MmioFile& file, const MMCKINFO& chunk, LoadedFile& loaded, int32_t trackCount,
-               bool virtualProject) {
+bool ReadChild(plat::MmioFile& file, const MMCKINFO& chunk, LoadedFile& loaded, ProjektInfo* pi) {
+    const int32_t trackCount = TrackCount(pi);
+    const bool virtualProject = pi->pi_Type == PI_TYPE_VIRTUAL;
     const FOURCC id = chunk.ckid;
     ProjectFileSettings& s = loaded.settings;
     if (id == kSvip) {
@@ -188,6 +192,12 @@ bool ReadChild(plat::MmioFile& file, const MMCKINFO& chunk, LoadedFile& loaded, 
         s.pluginChain = std::move(chain);
         return true;
     }
+    // Master chains the engine cannot read (or no engine) stay kept bytes.
+    if (id == FOURCC_LIST && chunk.fccType == kAufx) {
+        const int64_t data = file.Tell();
+        if (EffectChainBytes().ReadMasterChains(file, chunk, pi)) return true;
+        if (file.Seek(data, SEEK_SET) != data) return false;
+    }
     if (id == kAufx || (id == FOURCC_LIST && chunk.fccType == kAufx) || IsThumbnailChunk(id)) {
         OpaqueChunk bytes;
         if (!ReadOpaqueChunk(file, chunk, bytes)) return false;
@@ -198,8 +208,6 @@ bool ReadChild(plat::MmioFile& file, const MMCKINFO& chunk, LoadedFile& loaded, 
     if (id == Id("maud")) return ReadDvdAudioSlotChunk(file, chunk, s.audioSlots);
     return true;  // lists of other parts and unknown chunks
 }
-
-int32_t TrackCount(const ProjektInfo* pi) { return pi->pi_SampleInfoCount; }
 
 void ApplyLoadedFile(ProjektInfo* pi, LoadedFile& loaded) {
     const FileProjectHeader& h = loaded.header;
@@ -374,8 +382,13 @@ int SaveVIPInFile(ProjektInfo* pi, const std::string& fileName, plat::MmioFile& 
         if (!WriteRecordChunk(file, Id("comp"), s.compressor.data(), kCompressorSize)) return failed();
         if (s.pluginChain && !WriteOpaqueChunk(file, *s.pluginChain)) return failed();
         if (s.surround && !WriteSurroundChunk(file, *s.surround)) return failed();
-        for (const OpaqueChunk& chunk : s.masterEffects)
+        bool keptChains = false;
+        for (const OpaqueChunk& chunk : s.masterEffects) {
+            keptChains = keptChains || chunk.listType == kAufx;
             if (!WriteOpaqueChunk(file, chunk)) return failed();
+        }
+        if (!keptChains && EffectChainBytes().Available() && !EffectChainBytes().WriteMasterChains(file, pi))
+            return failed();
     }
     for (const OpaqueChunk& chunk : s.thumbnail)
         if (!WriteOpaqueChunk(file, chunk)) return failed();
@@ -438,7 +451,7 @@ bool ReadVirtualProjectChunks(ProjektInfo* pi, const std::string& path, plat::Mm
     MMCKINFO child{};
     for (int walked = 0; walked < kMaxChunksWalked && file.Descend(&child, &parent, 0) == MMSYSERR_NOERROR;
          ++walked) {
-        if (!ReadChild(file, child, loaded, TrackCount(pi), pi->pi_Type == PI_TYPE_VIRTUAL)) {
+        if (!ReadChild(file, child, loaded, pi)) {
             Fail(error, ReadError(path));
             return false;
         }
