@@ -25,6 +25,7 @@
 #include "engine/video/transitions/transition_info.h"
 #include "engine/video/output/output_cache_link.h"
 #include "engine/video/counters/performance_counters.h"
+#include "engine/video/projects/media_description.h"
 #include "engine/video/projects/media_file_openers.h"
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/geometry/object_picture_answers.h"
@@ -268,6 +269,8 @@ bool StartProgram(std::ostream& err) {
     model.objectEffectServices = &PictureEffectServices();
     // Project files found by a lookup are loaded through the project loader.
     model.projectLookupServices = &LoaderProjectLookup();
+    // Analysed media keep what was learnt in their video description files.
+    SetVideoDescriptionWriter(SaveMediaVideoDescription);
     // Wave projects are saved as WAVE files.
     model.projektSaveServices = &WaveProjectSaveServices();
     // Overviews of imported, processed and grown samples are rebuilt.

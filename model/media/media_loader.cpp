@@ -10,6 +10,8 @@
 
 namespace {
 
+bool (*g_descriptionWriter)(ProjektInfo*) = nullptr;
+
 class LoaderLookup : public IProjectLookupServices {
 public:
     ProjektInfo* LoadProjektDefault(const std::string& path) override {
@@ -20,9 +22,14 @@ public:
     bool DeleteAudioProjectFiles(const std::string& path, bool dataFiles) override {
         return ::DeleteAudioProjectFiles(path, dataFiles, nullptr);
     }
+    void SaveVideoDescriptionFile(ProjektInfo* pi) override {
+        if (g_descriptionWriter != nullptr) g_descriptionWriter(pi);
+    }
 };
 
 }  // namespace
+
+void SetVideoDescriptionWriter(bool (*writer)(ProjektInfo*)) { g_descriptionWriter = writer; }
 
 IProjectLookupServices& LoaderProjectLookup() {
     static LoaderLookup lookup;

@@ -36,6 +36,9 @@ ProjektInfo* LoadProject(const char* path, int mode, ProjektInfo* parent, uint32
 // the rest are the lookup's own defaults).
 class IProjectLookupServices;
 IProjectLookupServices& LoaderProjectLookup();
+// The video engine's writer of a media project's ".AVD", which the lookup's
+// SaveVideoDescriptionFile calls (null: nothing is written).
+void SetVideoDescriptionWriter(bool (*writer)(ProjektInfo*));
 
 // The result code of the last LoadProject on this thread: 0, or
 // kLoadProjectFailed (the load failed), 0x80004F03 (media for an object

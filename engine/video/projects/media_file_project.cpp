@@ -12,6 +12,7 @@
 #include "core/text/round_to_int.h"
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
+#include "engine/video/projects/media_description.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/reader_wrapper.h"
@@ -265,6 +266,8 @@ int OpenMediaProjectReader(ProjektInfo* arrangement, ProjektInfo* media, const s
         return 0;
     }
     AttachReader(media, reader);
+    // A matching description gives the reader what it learnt before.
+    TakeKeptVideoDescription(media);
     if (readFlags == -1) readFlags = MediaProjectServices().DefaultReadFlags();
     if (OpenReader(arrangement, media, path, readFlags, MEDIASUBTYPE_RGB24, errorText) == 0) {
         ReleaseMediaReader(media);

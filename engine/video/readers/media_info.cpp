@@ -1,5 +1,6 @@
 #include "engine/video/readers/media_info.h"
 
+#include <atomic>
 #include <cstring>
 #include <cstdlib>
 #include <new>
@@ -11,7 +12,10 @@
 
 namespace {
 bool IsStillType(uint32_t type) { return type == 4 || type == 0x2000 || type == 0xA000000; }
+std::atomic<uint64_t> g_streamAnalyses{0};
 }  // namespace
+
+uint64_t MediaInfoAnalysisCount() { return g_streamAnalyses.load(); }
 
 void ClearMediaInfoBlob(MediaInfoRecord* record) {
     if (record == nullptr) return;
@@ -62,6 +66,7 @@ int LoadMediaInfoRecord(MediaInfoRecord** holder, IUnknown* reader) {
         if (auto* stream = QueryFace<IQZVideoStream>(reader, IID_IQZVideoStream)) {
             StreamInfo info{};
             info.cbSize = sizeof info;
+            ++g_streamAnalyses;
             if (SUCCEEDED(stream->GetStreamInfo(&info))) {
                 if (auto* plugIn = QueryFace<IQZVideoImportPlugIn>(reader, IID_IQZVideoImportPlugIn)) {
                     ImportModuleInfo module{};

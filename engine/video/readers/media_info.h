@@ -29,6 +29,9 @@ inline constexpr int32_t kStatusBlobMemType = 12;
 // Fills or refreshes *holder from the reader: 1 when the blob was refreshed
 // or the stream part filled, else 0. A blob that shrinks keeps the larger one.
 int LoadMediaInfoRecord(MediaInfoRecord** holder, IUnknown* reader);
+// How often a reader's stream was analysed for the record (a record with
+// its module already known, e.g. from a video description, is not).
+uint64_t MediaInfoAnalysisCount();
 // Frees blob, reader reference and record; the holder becomes null.
 void DeleteMediaInfoRecord(MediaInfoRecord** holder);
 void ClearMediaInfoBlob(MediaInfoRecord* record);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/video/projects/media_description.h"
 #include "engine/video/projects/media_file_openers.h"
 #include "engine/video/projects/media_file_project.h"
 #include "engine/video/readers/file_import_controller.h"
@@ -45,6 +46,8 @@
 #include "model/media/wave_import_services.h"
 #include "model/projects/project_close.h"
 #include "model/projects/project_file.h"
+#include "model/projects/companions/video_description_file.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "platform/base/media_subtypes.h"
 #include "platform/image/gif.h"
 
@@ -178,6 +181,71 @@ TEST_F(MediaFileProjectTest, MoviesOpenWithTheirLengthSizeAndFrames) {
         DeleteProjekt(movie);
         CloseProjekt(media);
     }
+}
+
+// A movie opened once leaves its ".AVD" beside it; opened again the reader
+// is not analysed and the project has the same facts; a changed movie no
+// longer matches its description and is analysed anew.
+TEST_F(MediaFileProjectTest, AnalysedMoviesAreDescribedAndNotAnalysedAgain) {
+    if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is needed";
+    InstallVideoDescriptionLoader();
+    SetProjectLookupServices(&LoaderProjectLookup());
+    SetVideoDescriptionWriter(SaveMediaVideoDescription);
+    struct Facts {
+        GUID module;
+        uint32_t fieldOrder, frameStructure;
+        int32_t size, width;
+        uint64_t frame;
+    };
+    const auto facts = [](ProjektInfo* media) {
+        const auto* record = static_cast<const MediaInfoRecord*>(media->pi_MediaInfo);
+        return Facts{record->moduleId, record->fieldOrder, record->frameStructure,
+                     media->pi_Size, media->pi_Res[0], FrameSum(media, 520)};
+    };
+    const std::string path = Movie("Described.mp4");
+    ASSERT_FALSE(path.empty());
+    const std::string avd = MakeVideoDescriptionFileName(path);
+
+    uint64_t analyses = MediaInfoAnalysisCount();
+    ProjektInfo* media = Open(path);
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(MediaInfoAnalysisCount(), analyses + 1);
+    ASSERT_TRUE(fs::exists(avd));
+    const Facts first = facts(media);
+    EXPECT_NE(first.module, GUID_NULL);
+    CloseProjekt(media);
+
+    analyses = MediaInfoAnalysisCount();
+    media = Open(path);
+    ASSERT_NE(media, nullptr);
+    EXPECT_NE(GetProjektVideoDescription(media), nullptr);
+    EXPECT_EQ(MediaInfoAnalysisCount(), analyses);
+    const Facts again = facts(media);
+    EXPECT_EQ(again.module, first.module);
+    EXPECT_EQ(again.fieldOrder, first.fieldOrder);
+    EXPECT_EQ(again.frameStructure, first.frameStructure);
+    EXPECT_EQ(again.size, first.size);
+    EXPECT_EQ(again.width, first.width);
+    EXPECT_EQ(again.frame, first.frame);
+    CloseProjekt(media);
+
+    // Another movie under the same name: the old description is refused.
+    ASSERT_EQ(Movie("Described.mp4", "80x60"), path);
+    analyses = MediaInfoAnalysisCount();
+    media = Open(path);
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(MediaInfoAnalysisCount(), analyses + 1);
+    EXPECT_EQ(media->pi_Res[0], 80);
+    CloseProjekt(media);
+    // ... and its new description is used the next time.
+    analyses = MediaInfoAnalysisCount();
+    media = Open(path);
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(MediaInfoAnalysisCount(), analyses);
+    CloseProjekt(media);
+
+    SetVideoDescriptionWriter(nullptr);
+    SetProjectLookupServices(nullptr);
 }
 
 // An animated GIF written here opens as a media project through its reader
