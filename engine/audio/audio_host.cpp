@@ -3,10 +3,14 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
-#include "core/text/text_helpers.h"
+#include "core/config/program_folders.h"
+#include "core/messages/message_box.h"
 #include "core/system/version_info.h"
+#include "core/text/text_helpers.h"
+#include "engine/audio/audio_trace.h"
 
 namespace {
 std::atomic<int32_t (*)()> g_playBufferBytes{nullptr};
@@ -51,11 +55,147 @@ void CAudioHost::GetHostInfo(AudioHostInfo* info) const {
     CopyStringTerminated(info->version, GetProductVersion().c_str(), sizeof info->version);
 }
 
-void* CAudioHost::GetInterface(int32_t) const { return nullptr; }
+int32_t CGlobalSsbInterface::GetGlobalFlag(int32_t group, int32_t bit) const {
+    if (group != 6 || bit != 2048) return 0;
+    return (OptionBits() & 0x400u) != 0 ? 1 : 0;
+}
+
+void CGlobalSsbInterface::SetGlobalFlag(int32_t group, int32_t bit, bool on) {
+    if (group != 6 || bit != 2048) return;
+    if (on) {
+        options_.fetch_or(0x400u, std::memory_order_acq_rel);
+    } else {
+        options_.fetch_and(~0x400u, std::memory_order_acq_rel);
+    }
+}
+
+CGlobalSsbInterface* GetGlobalSsbInterface() {
+    static CGlobalSsbInterface global;
+    return &global;
+}
+
+// Slot 0 is the program-wide object and never the host's to delete; the
+// other slots hold nothing the host made yet.
+CAudioHost::~CAudioHost() = default;
+
+void* CAudioHost::GetInterface(int32_t index) const {
+    if (index < 0 || index >= kHostSlotCount) return nullptr;
+    std::call_once(directoryOnce_, [this] {
+        // Sample, project, progress, side-chain, window, surround, tempo,
+        // marker, audio-object and selection access have no owner in this
+        // program yet: their slots stay empty.
+        directory_[kHostSlotGlobalSsb] = GetGlobalSsbInterface();
+    });
+    return directory_[static_cast<size_t>(index)];
+}
+
+bool CAudioHost::IsHostFeature(int32_t feature) {
+    switch (feature) {
+    case 0: case 4: case 5: case 6: case 8: case 9:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CAudioHost::IsHostCapability(int32_t capability) {
+    return capability == 0 || capability == 1 || capability == 4 || capability == 5;
+}
+
+void CAudioHost::SetHostSwitch(int32_t index, int64_t value) {
+    if (index < 0 || index >= static_cast<int32_t>(switches_.size())) return;
+    switches_[static_cast<size_t>(index)].store(value != 0, std::memory_order_release);
+}
+
+int32_t CAudioHost::GetHostSwitch(int32_t index) const {
+    if (index < 0 || index >= static_cast<int32_t>(switches_.size())) return 0;
+    return switches_[static_cast<size_t>(index)].load(std::memory_order_acquire) ? 1 : 0;
+}
+
+int32_t CAudioHost::LanguageCodeOf(int32_t languageId) {
+    switch (languageId) {
+    case 1031: return 1;
+    case 1036: return 2;
+    case 1040: return 3;
+    case 1034: case 3082: return 4;
+    case 1041: return 5;
+    case 1043: return 6;
+    case 1053: return 7;
+    case 1033: return 8;
+    case 1045: return 9;
+    default: return 0;
+    }
+}
+
+int32_t CAudioHost::GetLanguageCode() { return LanguageCodeOf(1033); }
+
+namespace {
+constexpr size_t kHostPathBytes = 260;
+}
+
+bool CAudioHost::GetPresetFolder(char* buffer, const char* subFolder) {
+    if (buffer == nullptr) return false;
+    buffer[0] = '\0';
+    std::string folder = GetContentPath("", 0);
+    if (folder.empty()) return false;
+    if (folder.back() != '/') folder += '/';
+    folder += "fx-preset/";
+    if (subFolder != nullptr) {
+        while (*subFolder == '/' || *subFolder == '\\') ++subFolder;
+        if (*subFolder != '\0') {
+            folder += subFolder;
+            if (folder.back() != '/') folder += '/';
+        }
+    }
+    if (folder.size() >= kHostPathBytes) return false;
+    std::memcpy(buffer, folder.c_str(), folder.size() + 1);
+    return true;
+}
+
+int32_t CAudioHost::GetDspDllFolder(char* buffer, int32_t kind) {
+    if (buffer == nullptr || kind != 0) return 0;
+    char path[kHostPathBytes];
+    const DWORD copied = GetProgramFilePath(path, "DspDll/", kHostPathBytes);
+    if (copied == 0 || copied >= kHostPathBytes) return 0;
+    std::memcpy(buffer, path, copied);
+    return static_cast<int32_t>(std::strlen(buffer));
+}
+
+void CAudioHost::WriteLog(const char* text) {
+    if (text != nullptr) AudioEngineLog(text);
+}
+
+namespace {
+int NotAvailable(const char* operation) {
+    return ShowMessage((std::string("'") + operation + "' not available!").c_str());
+}
+}  // namespace
+
+int32_t CAudioHost::AddEffectDialogSystemMenu() {
+    NotAvailable("AddEffectDialogSystemMenu");
+    return 0;
+}
+
+int32_t CAudioHost::HandleEffectDialogSystemMenu() {
+    NotAvailable("HandleEffectDialogSystemMenu");
+    return 0;
+}
+
+int32_t CAudioHost::OpenDestructEffectOptions() { return NotAvailable("OpenDestructEffectOptions"); }
+
+bool CAudioHost::ControlLimiterFromAudioFXMultibandDialog() {
+    NotAvailable("ControlLimiterFromAudioFXMultibandDialog");
+    return false;
+}
 
 CAudioHost* GetGlobalAudioHost() {
-    static CAudioHost host;
-    return &host;
+    static std::once_flag once;
+    static CAudioHost* host = nullptr;
+    std::call_once(once, [] {
+        static CAudioHost instance;
+        host = &instance;
+    });
+    return host;
 }
 
 void SetPlayBufferBytesSource(int32_t (*source)()) { g_playBufferBytes.store(source, std::memory_order_release); }

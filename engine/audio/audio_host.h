@@ -1,9 +1,16 @@
 #pragma once
-// The one global host object of the audio effects. Of its services only the
-// pure ones exist yet: the host information record and the play buffer size;
-// no host interface is handed out.
+// The one global host object of the audio effects and of the DSP plug-ins.
+// Plug-ins reach the program only through it: host information, language,
+// folders, host switches and feature questions, logging, and a directory of
+// further interfaces by index. Directory slots whose services do not exist
+// in this program yet stay null, so a plug-in sees "not offered" instead of
+// an object that pretends to work.
 
+#include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 // 400 bytes, zero-filled first.
 struct AudioHostInfo {
@@ -21,17 +28,93 @@ struct AudioHostInfo {
 };
 static_assert(sizeof(AudioHostInfo) == 400);
 
+// Directory indexes of CAudioHost::GetInterface.
+enum AudioHostSlot : int32_t {
+    kHostSlotGlobalSsb = 0,
+    kHostSlotSampleAccess = 1,
+    kHostSlotProjectAccess = 2,
+    kHostSlotWorkSimpleAccess = 3,
+    kHostSlotSideChainSettings = 4,
+    kHostSlotFxVisuDialog = 5,
+    kHostSlotSurroundAccess = 6,
+    kHostSlotTimeStretchAccess = 7,
+    kHostSlotBeatMarkerAccess = 9,
+    kHostSlotAudioObjectAccess = 10,
+    kHostSlotMultiSelectAccess = 11,
+    kHostSlotCount = 13,
+};
+
+// The program-wide flag object plug-ins query (slot 0). One flag is known:
+// group 6, bit 2048, which mirrors the program's option bit 0x400.
+class CGlobalSsbInterface {
+public:
+    virtual ~CGlobalSsbInterface() = default;
+    virtual int32_t GetGlobalFlag(int32_t group, int32_t bit) const;
+    virtual void SetGlobalFlag(int32_t group, int32_t bit, bool on);
+    // The option bits behind the flags (0x400 is the only one plug-ins reach).
+    uint32_t OptionBits() const { return options_.load(std::memory_order_acquire); }
+
+private:
+    std::atomic<uint32_t> options_{0};
+};
+
+CGlobalSsbInterface* GetGlobalSsbInterface();
+
 class CAudioHost {
 public:
+    CAudioHost() = default;
+    ~CAudioHost();
+    CAudioHost(const CAudioHost&) = delete;
+    CAudioHost& operator=(const CAudioHost&) = delete;
+
     // The audio engine's play buffer length in bytes; 0 until the engine
     // installs its answer (SetPlayBufferBytesSource).
     int32_t GetPlayBufferBytes() const;
     // Fills the record; nothing for null.
     void GetHostInfo(AudioHostInfo* info) const;
-    // No host interface exists yet: null for every index.
+    // The directory entry of the index; the directory is made on the first
+    // request (once, whichever thread asks first). Null outside 0..12, for the
+    // unused slots 8 and 12, and for services this program does not offer yet.
     void* GetInterface(int32_t index) const;
+
+    // Features plug-ins may ask for: 0, 4, 5, 6, 8 and 9.
+    static bool IsHostFeature(int32_t feature);
+    // Capabilities 0, 1, 4 and 5; 6 and 7 depend on the engine's output mode,
+    // which nothing reports yet, so they answer false.
+    static bool IsHostCapability(int32_t capability);
+    static int32_t ReportStatus(int32_t status) { return status; }
+    // Four program-wide switches 0..3: any non-zero value turns one on; other
+    // numbers change nothing and read as 0.
+    void SetHostSwitch(int32_t index, int64_t value);
+    int32_t GetHostSwitch(int32_t index) const;
+    // The program's language (its UI is English, 1033) as a plug-in language code.
+    static int32_t GetLanguageCode();
+    // Language id to code: 1031 1, 1036 2, 1040 3, 1034/3082 4, 1041 5,
+    // 1043 6, 1053 7, 1033 8, 1045 9, any other 0.
+    static int32_t LanguageCodeOf(int32_t languageId);
+    // The content folder's "fx-preset/<sub>/" into a 260-byte buffer; false
+    // (and an empty buffer) without a content folder or for a null buffer.
+    static bool GetPresetFolder(char* buffer, const char* subFolder);
+    // Kind 0: the program folder + "DspDll/" into a 260-byte buffer, the
+    // copied length; other kinds and a null buffer leave it unchanged, 0.
+    static int32_t GetDspDllFolder(char* buffer, int32_t kind);
+    // The text to the audio engine's log category; nothing for null.
+    static void WriteLog(const char* text);
+    // Operations the program does not offer: each shows "'<name>' not
+    // available!" with one OK button and answers 0 (the box's answer for the
+    // destructive-options one).
+    static int32_t AddEffectDialogSystemMenu();
+    static int32_t HandleEffectDialogSystemMenu();
+    static int32_t OpenDestructEffectOptions();
+    static bool ControlLimiterFromAudioFXMultibandDialog();
+
+private:
+    mutable std::once_flag directoryOnce_;
+    mutable std::array<void*, kHostSlotCount> directory_{};
+    std::array<std::atomic<bool>, 4> switches_{};
 };
 
+// Made on the first request, once, whichever thread asks first.
 CAudioHost* GetGlobalAudioHost();
 // The audio engine's play buffer length (twice its buffer setting).
 void SetPlayBufferBytesSource(int32_t (*source)());

@@ -1,0 +1,151 @@
+// The host object DSP plug-ins talk to: its directory, the answers of its
+// services, and the "not available" boxes of what the program does not offer.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/config/program_folders.h"
+#include "core/messages/tests/message_box_test_support.h"
+#include "engine/audio/audio_host.h"
+#include "engine/audio/audio_trace.h"
+
+namespace audio_host_test {
+
+// Slot 0 is the program-wide flag object; every other slot is null until its
+// service exists, so a plug-in never gets an object that only pretends.
+TEST(AudioHost, DirectorySlots) {
+    CAudioHost host;
+    EXPECT_EQ(host.GetInterface(kHostSlotGlobalSsb), GetGlobalSsbInterface());
+    for (int32_t index : {-1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 1 << 30}) {
+        EXPECT_EQ(host.GetInterface(index), nullptr) << index;
+    }
+    EXPECT_EQ(host.GetInterface(0), host.GetInterface(0));  // kept, not made again
+    EXPECT_EQ(GetGlobalAudioHost(), GetGlobalAudioHost());
+    EXPECT_EQ(GetGlobalAudioHost()->GetInterface(0), GetGlobalSsbInterface());
+}
+
+// The first request may come from any thread: two threads asking at once both
+// see the finished directory.
+TEST(AudioHost, FirstRequestFromTwoThreads) {
+    for (int round = 0; round < 50; ++round) {
+        CAudioHost host;
+        void* seen[2] = {nullptr, nullptr};
+        std::thread a([&] { seen[0] = host.GetInterface(0); });
+        std::thread b([&] { seen[1] = host.GetInterface(0); });
+        a.join();
+        b.join();
+        ASSERT_EQ(seen[0], GetGlobalSsbInterface());
+        ASSERT_EQ(seen[1], GetGlobalSsbInterface());
+    }
+}
+
+TEST(AudioHost, GlobalFlagIsOneOptionBit) {
+    CGlobalSsbInterface flags;
+    struct Case {
+        int32_t group, bit;
+        bool reaches;
+    };
+    for (const Case& c : {Case{6, 2048, true}, Case{6, 1024, false}, Case{5, 2048, false}, Case{0, 0, false}}) {
+        flags.SetGlobalFlag(c.group, c.bit, true);
+        EXPECT_EQ(flags.GetGlobalFlag(c.group, c.bit), c.reaches ? 1 : 0) << c.group << "/" << c.bit;
+        EXPECT_EQ(flags.OptionBits(), c.reaches ? 0x400u : 0u);
+        flags.SetGlobalFlag(6, 2048, false);
+    }
+    EXPECT_EQ(flags.GetGlobalFlag(6, 2048), 0);
+}
+
+TEST(AudioHost, FeatureCapabilityAndLanguageTables) {
+    for (int32_t f = -1; f <= 10; ++f) {
+        const bool expected = f == 0 || f == 4 || f == 5 || f == 6 || f == 8 || f == 9;
+        EXPECT_EQ(CAudioHost::IsHostFeature(f), expected) << f;
+    }
+    // 6 and 7 need the engine's output mode, which no one reports yet.
+    for (int32_t c = -1; c <= 8; ++c) {
+        const bool expected = c == 0 || c == 1 || c == 4 || c == 5;
+        EXPECT_EQ(CAudioHost::IsHostCapability(c), expected) << c;
+    }
+    const std::pair<int32_t, int32_t> codes[] = {{1031, 1}, {1036, 2}, {1040, 3}, {1034, 4}, {3082, 4}, {1041, 5},
+                                                 {1043, 6}, {1053, 7}, {1033, 8}, {1045, 9}, {2057, 0}, {0, 0}};
+    for (const auto& [id, code] : codes) EXPECT_EQ(CAudioHost::LanguageCodeOf(id), code) << id;
+    EXPECT_EQ(CAudioHost::GetLanguageCode(), 8);  // the program speaks English
+    EXPECT_EQ(CAudioHost::ReportStatus(-7), -7);
+}
+
+TEST(AudioHost, SwitchesOutsideZeroToThreeAreIgnored) {
+    CAudioHost host;
+    host.SetHostSwitch(3, int64_t{1} << 40);  // only the high half set: still on
+    host.SetHostSwitch(4, 1);
+    host.SetHostSwitch(-1, 1);
+    EXPECT_EQ(host.GetHostSwitch(3), 1);
+    EXPECT_EQ(host.GetHostSwitch(0), 0);
+    EXPECT_EQ(host.GetHostSwitch(4), 0);
+    EXPECT_EQ(host.GetHostSwitch(-1), 0);
+    host.SetHostSwitch(3, 0);
+    EXPECT_EQ(host.GetHostSwitch(3), 0);
+}
+
+// The preset folder sits in the content folder; without one there is none (an
+// empty text and false), never a relative "fx-preset/" the plug-in would
+// write into the working folder.
+TEST(AudioHost, PresetAndPlugInFolders) {
+    char buffer[260];
+    std::string content = GetContentPath("", 0);
+    if (!content.empty() && content.back() != '/') content += '/';
+    const struct {
+        const char* sub;
+        const char* tail;
+    } cases[] = {{"\\Reverb", "fx-preset/Reverb/"}, {"/EQ/", "fx-preset/EQ/"}, {"", "fx-preset/"}, {nullptr, "fx-preset/"}};
+    for (const auto& c : cases) {
+        std::memset(buffer, 'x', sizeof buffer);
+        EXPECT_EQ(CAudioHost::GetPresetFolder(buffer, c.sub), !content.empty());
+        EXPECT_EQ(std::string(buffer), content.empty() ? "" : content + c.tail);
+    }
+    EXPECT_FALSE(CAudioHost::GetPresetFolder(nullptr, "Reverb"));
+
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(CAudioHost::GetDspDllFolder(buffer, 1), 0);
+    EXPECT_EQ(buffer[0], 'x');  // other kinds leave the buffer alone
+    EXPECT_EQ(CAudioHost::GetDspDllFolder(nullptr, 0), 0);
+    const int32_t length = CAudioHost::GetDspDllFolder(buffer, 0);
+    ASSERT_GT(length, 0);
+    const std::string folder(buffer, static_cast<size_t>(length));
+    EXPECT_EQ(folder.size(), std::strlen(buffer));
+    EXPECT_EQ(folder.substr(folder.size() - 7), "DspDll/");
+}
+
+std::vector<std::string>* g_logLines = nullptr;
+void CollectLogLine(const std::string& line) { g_logLines->push_back(line); }
+
+TEST(AudioHost, UnavailableOperationsSaySoAndLogReachesTheEngineLog) {
+    message_box_test::ScopedMessageBoxRecorder boxes;
+    boxes.ui.answer = IDCANCEL;
+    EXPECT_EQ(CAudioHost::AddEffectDialogSystemMenu(), 0);
+    EXPECT_EQ(CAudioHost::HandleEffectDialogSystemMenu(), 0);
+    EXPECT_EQ(CAudioHost::OpenDestructEffectOptions(), IDCANCEL);
+    EXPECT_FALSE(CAudioHost::ControlLimiterFromAudioFXMultibandDialog());
+    const char* expected[] = {"'AddEffectDialogSystemMenu' not available!",
+                              "'HandleEffectDialogSystemMenu' not available!",
+                              "'OpenDestructEffectOptions' not available!",
+                              "'ControlLimiterFromAudioFXMultibandDialog' not available!"};
+    ASSERT_EQ(boxes.ui.shown.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(boxes.ui.shown[i].text, expected[i]);
+        EXPECT_EQ(boxes.ui.shown[i].type & MB_TYPEMASK, MB_OK);
+    }
+
+    std::vector<std::string> lines;
+    g_logLines = &lines;
+    AudioTraceWatcher previous = SetAudioTraceWatcher(&CollectLogLine);
+    CAudioHost::WriteLog("plug-in says\nhello");
+    CAudioHost::WriteLog(nullptr);
+    SetAudioTraceWatcher(previous);
+    g_logLines = nullptr;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "plug-in says\r\nhello");
+}
+
+}  // namespace audio_host_test
