@@ -55,9 +55,11 @@ CAudioEffect::CAudioEffect(uint32_t switches, uint32_t capabilities, const Audio
     // A foreign host in the record is not taken: the effect keeps the global one.
     sampleRate_ = initData_.sampleRate;
     processFormat_ = (capabilities_.load() & AFX_PROPERTY_FORCE_FLOAT_CALC) != 0 ? kFormatStereoFloat : kFormatStereo16;
+    RegisterLiveEffect(this);
 }
 
 CAudioEffect::~CAudioEffect() {
+    UnregisterLiveEffect(this);
     DiscardBackup();
     RemoveFillFunction();
     DestroyDataBuffers();

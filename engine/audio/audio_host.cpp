@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <string_view>
 
 #include "core/config/program_folders.h"
@@ -186,6 +187,38 @@ int32_t CAudioHost::OpenDestructEffectOptions() { return NotAvailable("OpenDestr
 bool CAudioHost::ControlLimiterFromAudioFXMultibandDialog() {
     NotAvailable("ControlLimiterFromAudioFXMultibandDialog");
     return false;
+}
+
+namespace {
+struct LiveEffects {
+    std::mutex mutex;
+    std::unordered_set<const IAudioEffect*> effects;
+};
+// Never destroyed: effects may die during static destruction.
+LiveEffects& TheLiveEffects() {
+    static LiveEffects* live = new LiveEffects;
+    return *live;
+}
+}  // namespace
+
+void RegisterLiveEffect(const IAudioEffect* effect) {
+    if (effect == nullptr) return;
+    LiveEffects& live = TheLiveEffects();
+    std::lock_guard lock(live.mutex);
+    live.effects.insert(effect);
+}
+
+void UnregisterLiveEffect(const IAudioEffect* effect) {
+    LiveEffects& live = TheLiveEffects();
+    std::lock_guard lock(live.mutex);
+    live.effects.erase(effect);
+}
+
+bool CAudioHost::IsEffectAlive(const IAudioEffect* effect) {
+    if (effect == nullptr) return true;
+    LiveEffects& live = TheLiveEffects();
+    std::lock_guard lock(live.mutex);
+    return live.effects.count(effect) != 0;
 }
 
 CAudioHost* GetGlobalAudioHost() {

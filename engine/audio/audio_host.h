@@ -28,6 +28,8 @@ struct AudioHostInfo {
 };
 static_assert(sizeof(AudioHostInfo) == 400);
 
+class IAudioEffect;
+
 // Directory indexes of CAudioHost::GetInterface.
 enum AudioHostSlot : int32_t {
     kHostSlotGlobalSsb = 0,
@@ -107,12 +109,21 @@ public:
     static int32_t HandleEffectDialogSystemMenu();
     static int32_t OpenDestructEffectOptions();
     static bool ControlLimiterFromAudioFXMultibandDialog();
+    // Whether the effect still exists (true for null). Answered from the
+    // registry of live effects, never by calling through the pointer, which
+    // may point at freed memory.
+    static bool IsEffectAlive(const IAudioEffect* effect);
 
 private:
     mutable std::once_flag directoryOnce_;
     mutable std::array<void*, kHostSlotCount> directory_{};
     std::array<std::atomic<bool>, 4> switches_{};
 };
+
+// The registry of live effects: every effect enters at construction and
+// leaves at the start of its destruction.
+void RegisterLiveEffect(const IAudioEffect* effect);
+void UnregisterLiveEffect(const IAudioEffect* effect);
 
 // Made on the first request, once, whichever thread asks first.
 CAudioHost* GetGlobalAudioHost();

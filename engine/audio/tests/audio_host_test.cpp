@@ -12,6 +12,7 @@
 #include "core/messages/tests/message_box_test_support.h"
 #include "engine/audio/audio_host.h"
 #include "engine/audio/audio_trace.h"
+#include "engine/audio/tests/fake_audio_effect.h"
 
 namespace audio_host_test {
 
@@ -146,6 +147,24 @@ TEST(AudioHost, UnavailableOperationsSaySoAndLogReachesTheEngineLog) {
     g_logLines = nullptr;
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "plug-in says\r\nhello");
+}
+
+// A plug-in may still hold an effect the program released: the answer comes
+// from the live-effect registry, so asking after the release is safe (ASan
+// would flag any call through the freed pointer).
+TEST(AudioHost, IsEffectAliveAfterTheLastRelease) {
+    EXPECT_TRUE(CAudioHost::IsEffectAlive(nullptr));
+    auto* first = new FakeAudioEffect();
+    auto* second = new FakeAudioEffect();
+    EXPECT_TRUE(CAudioHost::IsEffectAlive(first));
+    EXPECT_TRUE(CAudioHost::IsEffectAlive(second));
+    const IAudioEffect* gone = first;
+    first->Release(true);
+    EXPECT_FALSE(CAudioHost::IsEffectAlive(gone));
+    EXPECT_TRUE(CAudioHost::IsEffectAlive(second));
+    second->Release(true);
+    int notAnEffect = 0;
+    EXPECT_FALSE(CAudioHost::IsEffectAlive(reinterpret_cast<const IAudioEffect*>(&notAnEffect)));
 }
 
 }  // namespace audio_host_test
