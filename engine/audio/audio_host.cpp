@@ -12,6 +12,7 @@
 #include "core/system/version_info.h"
 #include "core/text/text_helpers.h"
 #include "engine/audio/audio_trace.h"
+#include "engine/audio/services/mixer_services.h"
 
 namespace {
 std::atomic<int32_t (*)()> g_playBufferBytes{nullptr};
@@ -188,6 +189,8 @@ bool CAudioHost::ControlLimiterFromAudioFXMultibandDialog() {
     NotAvailable("ControlLimiterFromAudioFXMultibandDialog");
     return false;
 }
+
+RECT* CAudioHost::GetDesktopRect(RECT* rect) { return GetDesktopWorkRect(rect); }
 
 namespace {
 struct LiveEffects {

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "platform/ui/ui_types.h"
+
 // 400 bytes, zero-filled first.
 struct AudioHostInfo {
     int32_t baseId;      // 2
@@ -109,6 +111,9 @@ public:
     static int32_t HandleEffectDialogSystemMenu();
     static int32_t OpenDestructEffectOptions();
     static bool ControlLimiterFromAudioFXMultibandDialog();
+    // The virtual screen without the panels' edges (the work area where it
+    // meets the primary screen); the given rectangle, null for null.
+    static RECT* GetDesktopRect(RECT* rect);
     // Whether the effect still exists (true for null). Answered from the
     // registry of live effects, never by calling through the pointer, which
     // may point at freed memory.

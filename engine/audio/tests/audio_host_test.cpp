@@ -13,6 +13,7 @@
 #include "engine/audio/audio_host.h"
 #include "engine/audio/audio_trace.h"
 #include "engine/audio/tests/fake_audio_effect.h"
+#include "platform/ui/window_tree.h"
 
 namespace audio_host_test {
 
@@ -147,6 +148,18 @@ TEST(AudioHost, UnavailableOperationsSaySoAndLogReachesTheEngineLog) {
     g_logLines = nullptr;
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "plug-in says\r\nhello");
+}
+
+// A plug-in sizing its window gets the screen without the panel at the bottom.
+TEST(AudioHost, DesktopRectLeavesThePanelOut) {
+    const RECT work{0, 0, 1920, 1040};
+    plat::ui::SetVirtualScreen(1920, 1080, &work);
+    RECT got{-1, -1, -1, -1};
+    EXPECT_EQ(CAudioHost::GetDesktopRect(&got), &got);
+    EXPECT_EQ(got.right, 1920);
+    EXPECT_EQ(got.bottom, 1040);
+    plat::ui::SetVirtualScreen(1024, 768);
+    EXPECT_EQ(CAudioHost::GetDesktopRect(nullptr), nullptr);
 }
 
 // A plug-in may still hold an effect the program released: the answer comes
