@@ -23,6 +23,7 @@
 #include "model/records/marker_list_entry.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/partner_objects.h"
+#include "model/projects/virtual_project_file.h"
 
 namespace {
 
@@ -443,9 +444,9 @@ bool SaveTransitionTemplate(ProjektInfo* pi, PlayListEntry* ple, const char* pat
     info.ReadFromObject(ple);
     const double rate = pi->pi_Periods > 0 ? pi->pi_Periods : 44100;
     TransitionTemplate tmpl;
-    tmpl.header = DefaultFileProjectHeader(false);
-    tmpl.header.fph_Periods = pi->pi_Periods;
-    tmpl.header.fph_FrameRate = pi->pi_FrameRate;
+    // The whole header of the project, as its own file would carry it.
+    tmpl.header = BuildFileProjectHeader(pi);
+    tmpl.hasHeader = true;
     tmpl.hasInfo = true;
     tmpl.info.tfi_Kind = info.m_nKind;
     const int32_t length = info.m_lLength == kTransitionLengthNotSet ? info.GetDefaultLength(pi) : info.m_lLength;
@@ -455,7 +456,9 @@ bool SaveTransitionTemplate(ProjektInfo* pi, PlayListEntry* ple, const char* pat
     tmpl.info.tfi_Options = info.m_nObjectOptions;
     tmpl.info.tfi_FadeInMs = (info.m_lFadeIn == -1 ? info.GetDefaultFadeLength(pi) : info.m_lFadeIn) * 1000.0 / rate;
     tmpl.info.tfi_FadeOutMs = (info.m_lFadeOut == -1 ? info.GetDefaultFadeLength(pi) : info.m_lFadeOut) * 1000.0 / rate;
-    if (info.m_pEffectData) {
+    // Only plug-in and 3D transitions carry the plug-in's data; a stale
+    // block on another kind would be applied with it on reading.
+    if (info.m_pEffectData && (info.m_nKind == kTransitionPlugin || info.m_nKind == kTransition3D)) {
         tmpl.effectData.assign(info.m_pEffectData->begin(), info.m_pEffectData->end());
         tmpl.hasEffectData = true;
     }

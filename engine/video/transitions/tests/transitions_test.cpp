@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "model/markers/cursor_entries.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/projects/transition_template.h"
+#include "model/records/project_clock.h"
 #include "model/records/marker_list_entry.h"
 
 namespace {
@@ -736,6 +738,123 @@ TEST(TransitionErrors, ThreeDErrorCodesPickTheirMessage) {
         long id;
     } cases[] = {{-1, 5263}, {5, 5263}, {-11, 5263}, {-2, 5264}, {-3, 5265}, {-8, 5270}, {-9, 6553}, {-10, 6554}};
     for (const Case& c : cases) EXPECT_EQ(Show3DTransitionError(c.code), c.id) << c.code;
+}
+
+// ---- Transition files across projects -----------------------------------------
+
+std::string TransitionFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A one-second crossfade saved at 48000 Hz is one second at 44100 Hz, and the
+// file carries the whole header of the project it came from.
+TEST_F(TransitionFixture, TransitionFileKeepsMillisecondsAcrossSampleRates) {
+    movie_->pi_Periods = 48000;
+    PlayListEntry* a = Video(0, 4 * 48000);
+    Video(3 * 48000, 8 * 48000);
+    const std::string path = (Slide() / "Second.TRP").string();
+    std::string error;
+    ASSERT_TRUE(SaveTransitionTemplate(movie_, a, path.c_str(), &error)) << error;
+
+    TransitionTemplate file;
+    ASSERT_TRUE(ReadTransitionTemplateFile(path, file, &error)) << error;
+    ASSERT_TRUE(file.hasHeader);
+    EXPECT_EQ(file.header.fph_Periods, 48000);
+    EXPECT_EQ(file.header.fph_Tracks, movie_->pi_SampleInfoCount);
+    EXPECT_EQ(file.header.fph_Size, movie_->pi_Size);
+    EXPECT_EQ(file.info.tfi_Kind, kTransitionCrossfade);
+    EXPECT_DOUBLE_EQ(file.info.tfi_LengthMs, 1000.0);
+    EXPECT_FALSE(file.hasEffectData);  // only plug-in and 3D transitions carry plug-in data
+
+    movie_->pi_Periods = 44100;
+    const int32_t frame = 44100 / 25;
+    PlayListEntry* c = Video(1000 * frame, 1200 * frame);
+    PlayListEntry* d = Video(1200 * frame, 1400 * frame);
+    ASSERT_TRUE(ApplyTransitionTemplate(movie_, c, path.c_str()));
+    EXPECT_EQ(d->ple_StartZeit, 1200 * frame - 44100);
+    CTransitionInfo back;
+    ASSERT_TRUE(back.ReadFromObject(c));
+    EXPECT_EQ(back.m_nKind, kTransitionCrossfade);
+    EXPECT_EQ(back.GetLength(movie_), 44100);
+}
+
+// Saving the transition a file put in place gives the same file again.
+TEST_F(TransitionFixture, TransitionFileSavedAgainAfterLoadingIsByteIdentical) {
+    SetProjectClock([]() -> int64_t { return 1765000000; });
+    PlayListEntry* a = Video(0, 200 * frame_);
+    Video(180 * frame_, 400 * frame_);
+    const std::string first = (Slide() / "First.TRP").string();
+    const std::string second = (Slide() / "Again.TRP").string();
+    ASSERT_TRUE(SaveTransitionTemplate(movie_, a, first.c_str(), nullptr));
+    PlayListEntry* c = Video(1000 * frame_, 1200 * frame_);
+    Video(1200 * frame_, 1400 * frame_);
+    ASSERT_TRUE(ApplyTransitionTemplate(movie_, c, first.c_str()));
+    ASSERT_TRUE(SaveTransitionTemplate(movie_, c, second.c_str(), nullptr));
+    SetProjectClock(nullptr);
+    const std::string bytes = TransitionFileBytes(first);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(TransitionFileBytes(second), bytes);
+}
+
+// A damaged file applies nothing: the cut keeps its objects where they were.
+TEST_F(TransitionFixture, DamagedTransitionFileLeavesTheCutUnchanged) {
+    PlayListEntry* a = Video(0, 200 * frame_);
+    Video(180 * frame_, 400 * frame_);
+    const std::string good = (Slide() / "Good.TRP").string();
+    ASSERT_TRUE(SaveTransitionTemplate(movie_, a, good.c_str(), nullptr));
+    const std::string bytes = TransitionFileBytes(good);
+    PlayListEntry* c = Video(1000 * frame_, 1200 * frame_);
+    PlayListEntry* d = Video(1200 * frame_, 1400 * frame_);
+
+    std::string noRecord = bytes;  // "trni" renamed: kind 9 stays and nothing applies
+    const size_t trni = noRecord.find("trni");
+    ASSERT_NE(trni, std::string::npos);
+    noRecord.replace(trni, 4, "xxxx");
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", std::string()},
+        {"riff header only", bytes.substr(0, 12)},
+        {"header cut short", bytes.substr(0, 12 + 8 + 100)},
+        {"record cut short", bytes.substr(0, trni + 8 + 150)},
+        {"last byte missing", bytes.substr(0, bytes.size() - 1)},
+        {"no record", noRecord},
+    };
+    const std::string bad = (Slide() / "Bad.TRP").string();
+    for (const auto& k : cases) {
+        { std::ofstream(bad, std::ios::binary | std::ios::trunc) << k.bytes; }
+        EXPECT_FALSE(ApplyTransitionTemplate(movie_, c, bad.c_str())) << k.what;
+        EXPECT_EQ(c->ple_EndZeit, 1200 * frame_) << k.what;
+        EXPECT_EQ(c->ple_EndOffset, 0) << k.what;
+        EXPECT_EQ(d->ple_StartZeit, 1200 * frame_) << k.what;
+        EXPECT_EQ(d->ple_StartOffset, 0) << k.what;
+    }
+}
+
+// An alpha video transition keeps its start inside the video, in the
+// video's frames, whatever the project's rate.
+TEST_F(TransitionFixture, AlphaVideoRecordKeepsItsFileStart) {
+    WriteText(Slide() / "Fade.avi", "");
+    Install();
+    TransitionFileInfo record;
+    record.tfi_Kind = kTransitionAlphaVideo;
+    record.tfi_Path = (Slide() / "Fade.avi").string();
+    record.tfi_LengthMs = 1000.0;
+    record.tfi_OffsetMs = 2000.0;
+    record.tfi_FadeInMs = 0.0;
+    record.tfi_FadeOutMs = 0.0;
+    FileProjectHeader header = DefaultFileProjectHeader(false);
+    header.fph_FrameRate = 25.0;
+    for (int32_t rate : {44100, 48000}) {
+        movie_->pi_Periods = rate;
+        CTransitionInfo info(&record, nullptr, movie_, &header);
+        ASSERT_TRUE(info.Valid()) << rate;
+        EXPECT_EQ(info.m_nKind, kTransitionAlphaVideo) << rate;
+        EXPECT_EQ(info.m_lFileOffset, 2 * rate) << rate;
+        EXPECT_EQ(info.m_lLength, rate) << rate;
+    }
 }
 
 }  // namespace
