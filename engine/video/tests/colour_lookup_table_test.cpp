@@ -91,6 +91,14 @@ TEST(ColourLookupTable, BezierCurvesBendAroundTheMiddleAndKeepTheEnds) {
     EXPECT_EQ(lut.table[0], 0);
     EXPECT_EQ(lut.table[255], 255);
     for (int i = 1; i < 256; ++i) EXPECT_GE(lut.table[i], lut.table[i - 1]) << i;
+    // Past the ends the excess lifts black or lowers white: pivot 32 + 254 is
+    // 31 over, so black starts at 31; pivot 223 − 254 is 31 under, white ends at 224.
+    lut.SetCurve(6, 32767, 32, 48);
+    EXPECT_EQ(lut.table[0], 31);
+    EXPECT_EQ(lut.table[255], 255);
+    lut.SetCurve(6, -32767, 223, 48);
+    EXPECT_EQ(lut.table[0], 0);
+    EXPECT_EQ(lut.table[255], 224);
 }
 
 TEST(ColourLookupTable, TintMovesOnlyTheChannelsOfItsHue) {
