@@ -228,6 +228,9 @@ public:
         if (position < 0) return E_FAIL;
         std::memset(buffer, 0, bytes);
         const int64_t entries = static_cast<int64_t>(table_.size());
+        // Past the last frame there is nothing to decode (and a far position
+        // would overflow the byte arithmetic below).
+        if (position >= entries * first_.samples) return S_OK;
         const int64_t frameOfPosition = position * format_.blockAlign / bytesPerFrame_;
         const int64_t first = std::max<int64_t>(frameOfPosition - kPreRollFrames, 0);
         if (first >= entries) return S_OK;
