@@ -486,6 +486,12 @@ TEST_F(AudioReaders, DamagedMp3Files) {
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
     ReaderPtr reader(CreateMP3Reader());
+    // 60 MPEG-1 layer III frames (128 kbit/s, 44.1 kHz) around the given body.
+    const auto frames = [](const std::string& body) {
+        std::string out;
+        for (int i = 0; i < 60; ++i) out += std::string("\xFF\xFB\x90\x64", 4) + body;
+        return out;
+    };
     struct Bad {
         const char* what;
         std::string bytes;
@@ -495,6 +501,7 @@ TEST_F(AudioReaders, DamagedMp3Files) {
         {"no header", std::string(200000, 'a')},
         {"two frames only", bytes.substr(0, 200)},
         {"tag larger than the file", std::string("ID3\x03\x00\x00\x7F\x7F\x7F\x7F", 10)},
+        {"headers over undecodable frames", frames(std::string(413, '\xFF'))},
     };
     for (const Bad& b : bad) {
         const std::string p = Write("bad.mp3", b.bytes);
