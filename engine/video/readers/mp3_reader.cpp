@@ -18,6 +18,7 @@ namespace {
 constexpr size_t kScanBytes = 102400;  // bytes searched for the first header
 constexpr int64_t kPreRollFrames = 6;  // decoding starts this many frames early
 constexpr int64_t kTailFrames = 10;
+constexpr int64_t kCheckFrames = 8;  // decoded on Open to refuse undecodable data
 
 struct FrameHeader {
     bool mpeg1 = false;
@@ -188,6 +189,13 @@ public:
         format_ = FormatOf(first_);
         kbit_ = first_.kbit;
         bytesPerFrame_ = first_.samples * format_.blockAlign;
+        // Headers alone prove little: the first frames must decode to sound.
+        size_t produced = 0;
+        if (!Decode(0, std::min<int64_t>(kCheckFrames, static_cast<int64_t>(table_.size())), produced) ||
+            produced == 0) {
+            Close();
+            return E_FAIL;
+        }
         open_ = true;
         return S_OK;
     }
@@ -228,22 +236,15 @@ public:
         if (position < 0) return E_FAIL;
         std::memset(buffer, 0, bytes);
         const int64_t entries = static_cast<int64_t>(table_.size());
+        // Past the last frame there is nothing to decode (and a far position
+        // would overflow the byte arithmetic below).
+        if (position >= entries * first_.samples) return S_OK;
         const int64_t frameOfPosition = position * format_.blockAlign / bytesPerFrame_;
         const int64_t first = std::max<int64_t>(frameOfPosition - kPreRollFrames, 0);
         if (first >= entries) return S_OK;
         const int64_t count = std::min<int64_t>(bytes / bytesPerFrame_ + kTailFrames, entries - first);
-        const int64_t from = table_[static_cast<size_t>(first)];
-        const int64_t to = first + count < entries ? table_[static_cast<size_t>(first + count)] : file_->Size();
-        if (to <= from) return S_OK;
-        input_.resize(static_cast<size_t>(to - from));
-        if (!file_->Read(from, input_.data(), input_.size())) return E_FAIL;
-
-        plat::media::AcmStream decoder;
-        if (decoder.Open(MpegSource(first_), Pcm16Destination(first_))) return E_FAIL;
-        output_.resize(static_cast<size_t>(count) * bytesPerFrame_ * 2);
-        size_t used = 0, produced = 0;
-        if (decoder.Convert(input_.data(), input_.size(), output_.data(), output_.size(), true, used, produced))
-            return E_FAIL;
+        size_t produced = 0;
+        if (!Decode(first, count, produced)) return E_FAIL;
         const int64_t skip = position * format_.blockAlign - first * bytesPerFrame_;
         const int64_t available = static_cast<int64_t>(produced) - skip;
         if (available > 0)
@@ -252,6 +253,23 @@ public:
     }
 
 private:
+    // `count` frames from table entry `first` into output_; false when the
+    // file can't be read or the decoder refuses the data.
+    bool Decode(int64_t first, int64_t count, size_t& produced) {
+        produced = 0;
+        const int64_t entries = static_cast<int64_t>(table_.size());
+        const int64_t from = table_[static_cast<size_t>(first)];
+        const int64_t to = first + count < entries ? table_[static_cast<size_t>(first + count)] : file_->Size();
+        if (to <= from) return true;
+        input_.resize(static_cast<size_t>(to - from));
+        if (!file_->Read(from, input_.data(), input_.size())) return false;
+        plat::media::AcmStream decoder;
+        if (decoder.Open(MpegSource(first_), Pcm16Destination(first_))) return false;
+        output_.resize(static_cast<size_t>(count) * bytesPerFrame_ * 2);
+        size_t used = 0;
+        return !decoder.Convert(input_.data(), input_.size(), output_.data(), output_.size(), true, used, produced);
+    }
+
     // A stored table is used when it still fits the file: rising offsets
     // inside it, the first and the last at a frame header.
     bool AdoptTable(const AudioOpenParams& params) {

@@ -5,7 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -483,6 +486,12 @@ TEST_F(AudioReaders, DamagedMp3Files) {
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
     ReaderPtr reader(CreateMP3Reader());
+    // 60 MPEG-1 layer III frames (128 kbit/s, 44.1 kHz) around the given body.
+    const auto frames = [](const std::string& body) {
+        std::string out;
+        for (int i = 0; i < 60; ++i) out += std::string("\xFF\xFB\x90\x64", 4) + body;
+        return out;
+    };
     struct Bad {
         const char* what;
         std::string bytes;
@@ -492,6 +501,7 @@ TEST_F(AudioReaders, DamagedMp3Files) {
         {"no header", std::string(200000, 'a')},
         {"two frames only", bytes.substr(0, 200)},
         {"tag larger than the file", std::string("ID3\x03\x00\x00\x7F\x7F\x7F\x7F", 10)},
+        {"headers over undecodable frames", frames(std::string(413, '\xFF'))},
     };
     for (const Bad& b : bad) {
         const std::string p = Write("bad.mp3", b.bytes);
@@ -507,6 +517,78 @@ TEST_F(AudioReaders, DamagedMp3Files) {
     std::vector<int16_t> out(4096);
     for (int64_t at = 0; at < info.lengthFrames + 5000; at += 3000)
         EXPECT_EQ(reader->Read(static_cast<uint32_t>(at), 0, out.data(), 8192, 0), S_OK);
+}
+
+// Files made by the ffmpeg program read as the program decodes them, behind
+// the encoder's delay (which the program trims), wherever a read starts.
+TEST_F(AudioReaders, Mp3MatchesTheFfmpegProgramAtEveryPosition) {
+    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg program";
+    const std::string bigTag = " -id3v2_version 3 -metadata comment=" + std::string(30000, 'c');
+    struct Case {
+        const char* name;
+        std::string encode;
+        uint32_t rate;
+        uint16_t channels;
+    } cases[] = {
+        {"cbr.mp3", "-ac 2 -c:a libmp3lame -b:a 128k", 44100, 2},
+        {"mpeg2.mp3", "-ac 1 -c:a libmp3lame -b:a 32k", 22050, 1},  // 576 samples a frame
+        {"vbr.mp3", "-ac 2 -c:a libmp3lame -q:a 5", 48000, 2},
+        {"layer2.mp2", "-ac 2 -c:a mp2 -b:a 192k -f mp2", 32000, 2},
+        {"tagged.mp3", "-ac 2 -c:a libmp3lame -b:a 96k" + bigTag, 44100, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string mp3 = (dir_ / c.name).string();
+        const std::string raw = mp3 + ".raw";
+        const std::string make = "ffmpeg -v error -nostdin -y -f lavfi -i anoisesrc=d=2:c=pink:a=0.3:seed=7:r=" +
+                                 std::to_string(c.rate) + " " + c.encode + " '" + mp3 + "'";
+        ASSERT_EQ(std::system(make.c_str()), 0) << make;
+        ASSERT_EQ(std::system(("ffmpeg -v error -nostdin -y -i '" + mp3 + "' -f s16le -c:a pcm_s16le '" + raw + "'")
+                                  .c_str()),
+                  0);
+        std::vector<int16_t> tool(fs::file_size(raw) / 2);
+        std::ifstream(raw, std::ios::binary).read(reinterpret_cast<char*>(tool.data()), std::streamsize(tool.size() * 2));
+        const size_t toolFrames = tool.size() / c.channels;
+        ASSERT_GT(toolFrames, size_t(c.rate));
+
+        ReaderPtr reader(CreateMP3Reader());
+        ASSERT_EQ(reader->Open(mp3.c_str(), nullptr, 0, nullptr), S_OK);
+        const AudioInfoRecord info = Info(*reader);
+        EXPECT_EQ(info.format.samplesPerSecond, c.rate);
+        EXPECT_EQ(info.format.channels, c.channels);
+        const std::vector<int16_t> all = ReadAt(*reader, 0, static_cast<size_t>(info.lengthFrames), c.channels);
+
+        // The delay: where a stretch of the program's samples lies in ours.
+        const auto differenceAt = [&](const std::vector<int16_t>& ours, size_t oursFrom, size_t toolFrom, size_t n) {
+            int worst = 0;
+            for (size_t i = 0; i < n * c.channels; ++i)
+                worst = std::max(worst, std::abs(ours[oursFrom * c.channels + i] - tool[toolFrom * c.channels + i]));
+            return worst;
+        };
+        const size_t probe = 4096;
+        size_t delay = 0;
+        int best = 1 << 30;
+        for (size_t d = 0; d < 4000 && probe + d + 2048 <= all.size() / c.channels; ++d) {
+            const int worst = differenceAt(all, probe + d, probe, 2048);
+            if (worst < best) best = worst, delay = d;
+        }
+        ASSERT_LE(best, 2);
+        ASSERT_GE(all.size() / c.channels, toolFrames + delay);  // the padding stays in ours
+        EXPECT_LE(differenceAt(all, delay, 0, toolFrames), 2);
+
+        // Sample-exact reads at any position, frame borders or not.
+        const size_t frame = c.rate >= 32000 ? 1152 : 576;
+        for (size_t at : {delay, delay + 1, delay + frame - 1, delay + 7 * frame, delay + 11111,
+                          delay + toolFrames - 1000}) {
+            const std::vector<int16_t> part = ReadAt(*reader, static_cast<int64_t>(at), 1000, c.channels);
+            EXPECT_LE(differenceAt(part, 0, at - delay, 1000), 2) << "at " << at;
+        }
+        // Past the end, however far: zeros, no failure.
+        for (int64_t at : {info.lengthFrames, int64_t(1) << 40, INT64_MAX}) {
+            const std::vector<int16_t> past = ReadAt(*reader, at, 64, c.channels, 0x5555);
+            EXPECT_TRUE(std::all_of(past.begin(), past.end(), [](int16_t v) { return v == 0; })) << at;
+        }
+    }
 }
 
 // The reading mode picks the program's readers for real files.
