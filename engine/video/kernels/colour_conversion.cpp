@@ -22,6 +22,8 @@ const uint8_t* ChromaForRow(const uint8_t* plane, ptrdiff_t chromaRowLength, int
     return scratch;
 }
 
+uint8_t Clip(int value) { return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value); }
+
 }  // namespace
 
 int ConvertYUY2ToYV12(const uint8_t* source, int rowBytes, ptrdiff_t sourceRowLength, uint8_t* luma, uint8_t* u,
@@ -88,6 +90,30 @@ int ConvertYV12ToYUY2(const uint8_t* luma, const uint8_t* u, const uint8_t* v, u
         const uint8_t* vRow = ChromaForRow(v, chromaRowLength, row, height, rows, pairs, scratch.data() + pairs);
         vector::PlanarRowToYuy2(luma + row * lumaRowLength, uRow, vRow, destination + row * destinationRowLength,
                                 static_cast<size_t>(pairs));
+    }
+    return 0;
+}
+
+int ConvertRGB24ToYUY2(uint8_t* destination, const uint8_t* source, ptrdiff_t destinationRowLength,
+                       ptrdiff_t sourceRowLength, int width, int height, bool /*needsSse*/) {
+    if (!destination || !source || !EvenPositive(width) || !EvenPositive(height) ||
+        destinationRowLength < 2 * width || sourceRowLength < 3 * width)
+        return kConversionBadArguments;
+    for (int row = 0; row < height; ++row) {
+        const uint8_t* in = source + (height - 1 - row) * sourceRowLength;
+        uint8_t* out = destination + row * destinationRowLength;
+        for (int x = 0; x < width; x += 2, in += 6, out += 4) {
+            const int y0 = (6416 * in[0] + 33039 * in[1] + 16829 * in[2] + 0x108000) >> 16;
+            const int y1 = (6416 * in[3] + 33039 * in[4] + 16829 * in[5] + 0x108000) >> 16;
+            // The pair's full-range luma sum in units of 1/32768.
+            const int sum = (y0 + y1) * 38155 - 1220960;
+            const int tu = (((in[0] + in[3]) << 15) - sum) >> 10;
+            const int tv = (((in[2] + in[5]) << 15) - sum) >> 10;
+            out[0] = static_cast<uint8_t>(y0);
+            out[1] = Clip((tu * 507 + 0x808000) >> 16);
+            out[2] = static_cast<uint8_t>(y1);
+            out[3] = Clip((tv * 642 + 0x808000) >> 16);
+        }
     }
     return 0;
 }

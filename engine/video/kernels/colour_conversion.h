@@ -47,4 +47,13 @@ int ConvertYV12ToYUY2(const uint8_t* luma, const uint8_t* u, const uint8_t* v, u
                       int height, ptrdiff_t lumaRowLength, ptrdiff_t chromaRowLength,
                       ptrdiff_t destinationRowLength, ChromaRows rows);
 
+// A bottom-up RGB24 picture (blue, green, red bytes; the last row in memory
+// is the top) into top-down YUY2, per pixel pair in 16.16 fixed point:
+// Y = (6416 B + 33039 G + 16829 R + 0x108000) >> 16, chroma from the
+// pair's colour sums less their luma sum, clipped to 0..255. Only the plain
+// loop exists so far; every variant runs it (`needsSse` is kept for the
+// callers' sake). 0 on success.
+int ConvertRGB24ToYUY2(uint8_t* destination, const uint8_t* source, ptrdiff_t destinationRowLength,
+                       ptrdiff_t sourceRowLength, int width, int height, bool needsSse);
+
 }  // namespace vidcraft::video::kernels

@@ -255,4 +255,42 @@ TEST(ColourConversion, DispatchersFollowTheForcedVariant) {
     ForceKernelVariant(KernelVariant::Auto);
 }
 
+TEST(ColourConversion, Rgb24KnownColoursGiveStudioRangeYuy2) {
+    struct Case { uint8_t b, g, r, y, u, v; };
+    const Case cases[] = {
+        {0, 0, 0, 16, 128, 128},       {255, 255, 255, 235, 128, 128}, {0, 0, 255, 81, 91, 240},
+        {0, 255, 0, 145, 54, 34},      {255, 0, 0, 41, 240, 110},      {128, 128, 128, 126, 128, 128},
+        {64, 64, 64, 71, 128, 128},    {192, 192, 192, 181, 128, 128},
+    };
+    for (const Case& c : cases) {
+        // 2x2 of one colour, rows padded to 8 bytes.
+        std::vector<uint8_t> rgb(16, 0xEE);
+        for (int r = 0; r < 2; ++r)
+            for (int x = 0; x < 2; ++x) {
+                rgb[r * 8 + 3 * x] = c.b;
+                rgb[r * 8 + 3 * x + 1] = c.g;
+                rgb[r * 8 + 3 * x + 2] = c.r;
+            }
+        std::vector<uint8_t> out(8);
+        ASSERT_EQ(ConvertRGB24ToYUY2(out.data(), rgb.data(), 4, 8, 2, 2, true), 0);
+        const std::vector<uint8_t> want = {c.y, c.u, c.y, c.v, c.y, c.u, c.y, c.v};
+        EXPECT_EQ(out, want) << "bgr " << int(c.b) << "," << int(c.g) << "," << int(c.r);
+    }
+}
+
+TEST(ColourConversion, Rgb24BottomRowBecomesTheFirstYuy2Row) {
+    // Memory row 0 black, row 1 white: the output starts with white.
+    const std::vector<uint8_t> rgb = {0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255};
+    std::vector<uint8_t> out(8);
+    ASSERT_EQ(ConvertRGB24ToYUY2(out.data(), rgb.data(), 4, 6, 2, 2, false), 0);
+    EXPECT_EQ(out, (std::vector<uint8_t>{235, 128, 235, 128, 16, 128, 16, 128}));
+    // Odd sizes and rows too short are refused.
+    std::vector<uint8_t> untouched(8, 7);
+    EXPECT_EQ(ConvertRGB24ToYUY2(untouched.data(), rgb.data(), 4, 6, 1, 2, false), kConversionBadArguments);
+    EXPECT_EQ(ConvertRGB24ToYUY2(untouched.data(), rgb.data(), 4, 6, 2, 1, false), kConversionBadArguments);
+    EXPECT_EQ(ConvertRGB24ToYUY2(untouched.data(), rgb.data(), 3, 6, 2, 2, false), kConversionBadArguments);
+    EXPECT_EQ(ConvertRGB24ToYUY2(untouched.data(), rgb.data(), 4, 5, 2, 2, false), kConversionBadArguments);
+    EXPECT_EQ(untouched, std::vector<uint8_t>(8, 7));
+}
+
 }  // namespace colour_conversion_test
