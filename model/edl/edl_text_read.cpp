@@ -3,6 +3,8 @@
 // and every field is read into a bounded text.
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +85,12 @@ void ReadEntry(const EdlLine& line, EdlReadResult& result) {
         result.problems.push_back({line.number, "object line with a source or track number out of range was skipped"});
         return;
     }
+    // Object positions and fades are 32-bit in the arrangement.
+    for (long value : {n[2], n[3], n[4], n[5]})
+        if (value < INT32_MIN || value > INT32_MAX) {
+            result.problems.push_back({line.number, "object line with a position out of range was skipped"});
+            return;
+        }
     EdlEntry entry;
     entry.fieldsRead = fields;
     entry.source = n[0];
@@ -103,8 +111,8 @@ void ReadEntry(const EdlLine& line, EdlReadResult& result) {
             ExtractQuotedText(line.text, 148, kEdlMaxCurveTypeChars, outType);
             ExtractQuotedText(line.text, 181, kEdlMaxEntryNameChars, text);
         }
-        entry.fadeIn = std::max(0L, fadeIn);
-        entry.fadeOut = std::max(0L, fadeOut);
+        entry.fadeIn = std::clamp<long>(fadeIn, 0, INT32_MAX);
+        entry.fadeOut = std::clamp<long>(fadeOut, 0, INT32_MAX);
         if (entry.playIn + entry.fadeIn > entry.playOut - entry.fadeOut)
             entry.fadeIn = entry.fadeOut = std::max<int64_t>(0, (entry.playOut - entry.playIn) / 2);
         entry.fadeInPercent = ClampEdlFadePercent(fadeInPct);

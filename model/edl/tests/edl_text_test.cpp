@@ -206,6 +206,7 @@ TEST(EdlText, DamagedTextsAreRefusedOrSkippedLineByLine) {
         {"negative source", head + track + "-1 1 0 10 0 10\n", true, 1, 0},
         {"track number zero", head + track + "1 0 0 10 0 10\n", true, 1, 0},
         {"track beyond the last goes to the last", head + track + "1 7 0 10 0 10\n", true, 0, 1},
+        {"position beyond 32 bits", head + track + "1 1 9223372036854775807 10 0 10 0 0 0 5 0 x 5 0 x y\n", true, 1, 0},
         {"positions only", head + track + "1 1 0 10 0 10\n", true, 0, 1},
         {"garbage in entries", head + track + "\x01\x02 zz\n" + std::string(3, '\0') + "\n", true, 2, 0},
         {"curve point without value", head + track + "Volume for Track 1:\n100\n", true, 1, 0},
