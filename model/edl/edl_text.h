@@ -55,6 +55,10 @@ struct EdlTrack {
     std::string name;
     bool solo = false, mute = false;
     bool hasTrackLine = false;  // reading: a "Track" line named this track
+    // Reading: a name "FL###FL" gives the name "FL" and the speaker placement
+    // of the text behind "###" (FL 256, FR 512, C 4096, SL 1024, SR 2048,
+    // LFE 8192); 0 for a name without "###".
+    int surroundPlacement = 0;
     std::vector<EdlEntry> entries;
     std::vector<EdlPoint> volume, pan;
 };

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include <utility>
+
 #include "model/edl/edl_text.h"
 
 namespace {
@@ -137,7 +139,19 @@ void ReadTrackLine(const EdlLine& line, EdlReadResult& result) {
     EdlTrack& track = doc.tracks[size_t(number - 1)];
     track.hasTrackLine = true;
     std::string name;
-    if (ExtractQuotedText(line.text, 0, kEdlMaxTrackNameChars, name) && !name.empty()) track.name = name;
+    if (ExtractQuotedText(line.text, 0, kEdlMaxTrackNameChars, name)) {
+        if (const size_t mark = name.find("###"); mark != std::string::npos) {
+            // Each speaker test is made on its own; a later match wins.
+            const std::string speaker = name.substr(mark);
+            const std::pair<const char*, int> placements[] = {{"FL", 256},  {"FR", 512},  {"C", 4096},
+                                                              {"SL", 1024}, {"SR", 2048}, {"LFE", 8192}};
+            for (const auto& [text, placement] : placements)
+                if (speaker.find(text) != std::string::npos) track.surroundPlacement = placement;
+            if (track.surroundPlacement) result.document.surround = true;
+            name.resize(mark);
+        }
+        if (!name.empty()) track.name = name;
+    }
     if (doc.version >= 130) {
         const size_t open = line.text.find('"');
         const size_t close = open == std::string::npos ? open : line.text.find('"', open + 1);

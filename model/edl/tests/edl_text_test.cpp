@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "model/edl/edl_text.h"
@@ -251,6 +252,31 @@ TEST(EdlText, FieldsStayInsideTheirBounds) {
     ASSERT_EQ(read.document.tracks[0].pan.size(), 2u);
     EXPECT_EQ(read.document.tracks[0].pan[0].value, -32768);
     EXPECT_EQ(read.document.tracks[0].pan[1].value, 32767);
+}
+
+TEST(EdlText, SpeakerSuffixOfTrackNames) {
+    const struct {
+        const char* line;
+        const char* name;
+        int placement;
+    } cases[] = {
+        {"Track 1: \"FL###FL\"", "FL", 256}, {"Track 1: \"Bass###LFE\"", "Bass", 8192},
+        {"Track 1: \"Mid###C\"", "Mid", 4096}, {"Track 1: \"###SR\"", "", 2048},
+        {"Track 1: \"Plain\"", "Plain", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EdlDocument doc;
+        doc.tracks.resize(1);
+        std::string text;
+        ASSERT_TRUE(FormatEdlText(doc, text, nullptr));
+        text.replace(text.find("Track 1: \"Track:\""), std::strlen("Track 1: \"Track:\""), c.line);
+        const EdlReadResult read = ParseEdlText(text);
+        ASSERT_TRUE(read.ok);
+        EXPECT_EQ(read.document.tracks[0].name, c.name);
+        EXPECT_EQ(read.document.tracks[0].surroundPlacement, c.placement);
+        EXPECT_EQ(read.document.surround, c.placement != 0);
+    }
 }
 
 TEST(EdlText, ColumnConversions) {
