@@ -10,6 +10,7 @@
 
 #include "engine/video/readers/file_answers.h"
 #include "engine/video/readers/reader_wrapper.h"
+#include "engine/video/streams/stream_picture.h"
 #include "model/media/file_kinds.h"
 #include "model/thumbnails/thumbnails_dib.h"
 #include "platform/base/media_subtypes.h"
@@ -113,11 +114,7 @@ public:
         fieldOrder_ = s.fieldOrder == media::FieldOrder::TopFirst      ? 1
                       : s.fieldOrder == media::FieldOrder::BottomFirst ? 2
                                                                        : 0;
-        const int64_t rowBytes = DibRowBytes(width_, 24);
-        picture_.assign(sizeof(BitmapInfoHeader) + static_cast<size_t>(rowBytes * height_), 0);
-        auto* header = reinterpret_cast<BitmapInfoHeader*>(picture_.data());
-        *header = BitmapInfoHeader{sizeof(BitmapInfoHeader), width_, height_, 1, 24, kBiRgb,
-                                   static_cast<uint32_t>(rowBytes * height_), 0, 0, 0, 0};
+        picture_ = MakeStreamPicture(width_, height_);
         decoder_ = std::move(decoder);
         nextFrame_ = 0;
         shownFrame_ = -1;
@@ -258,29 +255,13 @@ private:
             }
             nextFrame_ = frame.Number() + 1;
             if (frame.Number() >= n || nextFrame_ > n) {
-                Store(frame);
+                StoreFrameInStreamPicture(frame, picture_);
                 shownFrame_ = n;
                 return true;
             }
-            Store(frame);
+            StoreFrameInStreamPicture(frame, picture_);
             shownFrame_ = frame.Number();
             got = true;
-        }
-    }
-
-    void Store(const media::VideoFrame& frame) {
-        const int64_t rowBytes = DibRowBytes(width_, 24);
-        uint8_t* pixels = picture_.data() + sizeof(BitmapInfoHeader);
-        const int w = std::min(width_, frame.Width());
-        const int h = std::min(height_, frame.Height());
-        for (int y = 0; y < h; ++y) {
-            const uint8_t* from = frame.Plane(0) + static_cast<ptrdiff_t>(y) * frame.Stride(0);
-            uint8_t* to = pixels + (height_ - 1 - y) * rowBytes;
-            // Four bytes a pixel, the fourth overwritten by the next pixel;
-            // the last pixel of the row in three, so no byte lands past it.
-            int x = 0;
-            for (; x + 1 < w; ++x) std::memcpy(to + 3 * x, from + 4 * x, 4);
-            if (x < w) std::memcpy(to + 3 * x, from + 4 * x, 3);
         }
     }
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/video/streams/stream_picture.h"
 #include "engine/video/streams/web_stream.h"
 #include "model/thumbnails/thumbnails_dib.h"
 #include "platform/media/audio_decoder.h"
@@ -98,11 +99,7 @@ public:
         height_ = s.height;
         frameRate_ = s.frameRate.Valid() ? s.frameRate.Value() : 25.0;
         durationMs_ = DurationMs(s, decoder->Info().durationMicros);
-        const int64_t rowBytes = DibRowBytes(width_, 24);
-        picture_.assign(sizeof(BitmapInfoHeader) + static_cast<size_t>(rowBytes * height_), 0);
-        *reinterpret_cast<BitmapInfoHeader*>(picture_.data()) =
-            BitmapInfoHeader{sizeof(BitmapInfoHeader), width_, height_, 1, 24, kBiRgb,
-                             static_cast<uint32_t>(rowBytes * height_), 0, 0, 0, 0};
+        picture_ = MakeStreamPicture(width_, height_);
         video_ = std::move(decoder);
         nextFrame_ = 0;
         shownFrame_ = -1;
@@ -156,7 +153,7 @@ public:
                     break;  // past the end: the last picture stays
                 }
                 nextFrame_ = frame.Number() + 1;
-                Convert(frame);
+                StoreFrameInStreamPicture(frame, picture_);
                 shownFrame_ = frame.Number();
             } while (frame.Number() < wanted);
         }
@@ -233,22 +230,6 @@ private:
             if (e) {
                 status_ = e.code == media::MediaErrc::OutOfRange ? kWebStatusEnded : kWebStatusFailed;
                 return;
-            }
-        }
-    }
-
-    void Convert(const media::VideoFrame& frame) {
-        auto* header = reinterpret_cast<BitmapInfoHeader*>(picture_.data());
-        uint8_t* bits = picture_.data() + sizeof(BitmapInfoHeader);
-        const int64_t rowBytes = DibRowBytes(width_, 24);
-        const int w = std::min(width_, frame.Width()), h = std::min(height_, frame.Height());
-        for (int y = 0; y < h; ++y) {
-            const uint8_t* src = frame.Plane(0) + static_cast<int64_t>(y) * frame.Stride(0);
-            uint8_t* dst = bits + (header->biHeight - 1 - y) * rowBytes;
-            for (int x = 0; x < w; ++x) {
-                dst[3 * x] = src[4 * x];
-                dst[3 * x + 1] = src[4 * x + 1];
-                dst[3 * x + 2] = src[4 * x + 2];
             }
         }
     }
