@@ -28,7 +28,10 @@ struct EngineTransitionFixture : ::testing::Test {
     std::vector<PlayListEntry*> objects;
     SampleInfo track{};
 
-    EngineTransitionFixture() { format.Set(MEDIASUBTYPE_RGB24, kTransW, kTransH, -1.0); }
+    EngineTransitionFixture() {
+        format.Set(MEDIASUBTYPE_RGB24, kTransW, kTransH, -1.0);
+        ClearAlphaMixCache();  // the cache is the program's; another test may have filled it
+    }
     ~EngineTransitionFixture() override {
         for (auto& e : entries)
             if (e.frame != nullptr) e.frame->Release();

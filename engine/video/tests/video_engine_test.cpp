@@ -165,6 +165,7 @@ protected:
             media->pi_MediaInfo = nullptr;
         }
         for (SolidColourReader* r : readers_) r->Release();
+        ClearAlphaMixCache();  // mixes kept by a matte hold frames of this test's pool
         pool_->Release();
         QueryFixture::TearDown();
     }
