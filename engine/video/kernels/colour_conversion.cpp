@@ -1,7 +1,6 @@
 #include "engine/video/kernels/colour_conversion.h"
 
-#include <cstring>
-#include <vector>
+#include <algorithm>
 
 #include "core/memory/processor_features.h"
 #include "engine/video/kernels/colour_conversion_vector.h"
@@ -83,25 +82,39 @@ int ConvertYV12ToYUY2(const uint8_t* luma, const uint8_t* u, const uint8_t* v, u
     if (!luma || !u || !v || !destination || !EvenPositive(width) || !EvenPositive(height) ||
         lumaRowLength < width || chromaRowLength < width / 2 || destinationRowLength < 2 * width)
         return kConversionBadArguments;
-    const int pairs = width / 2;
-    std::vector<uint8_t> scratch(rows == ChromaRows::Repeat ? 0 : 2 * static_cast<size_t>(pairs));
+    // Blended chroma goes through a stack buffer, a piece of the row at a time.
+    constexpr int kChunk = 1024;
+    uint8_t scratch[2 * kChunk];
     for (int row = 0; row < height; ++row) {
-        const uint8_t* uRow = ChromaForRow(u, chromaRowLength, row, height, rows, pairs, scratch.data());
-        const uint8_t* vRow = ChromaForRow(v, chromaRowLength, row, height, rows, pairs, scratch.data() + pairs);
-        vector::PlanarRowToYuy2(luma + row * lumaRowLength, uRow, vRow, destination + row * destinationRowLength,
-                                static_cast<size_t>(pairs));
+        for (int first = 0; first < width / 2; first += kChunk) {
+            const int pairs = std::min(kChunk, width / 2 - first);
+            const uint8_t* uRow = ChromaForRow(u + first, chromaRowLength, row, height, rows, pairs, scratch);
+            const uint8_t* vRow = ChromaForRow(v + first, chromaRowLength, row, height, rows, pairs, scratch + kChunk);
+            vector::PlanarRowToYuy2(luma + row * lumaRowLength + 2 * first, uRow, vRow,
+                                    destination + row * destinationRowLength + 4 * first, static_cast<size_t>(pairs));
+        }
     }
     return 0;
 }
 
 int ConvertRGB24ToYUY2(uint8_t* destination, const uint8_t* source, ptrdiff_t destinationRowLength,
-                       ptrdiff_t sourceRowLength, int width, int height, bool /*needsSse*/) {
+                       ptrdiff_t sourceRowLength, int width, int height, bool needsSse) {
+    return ConvertRGB24ToYUY2(destination, source, destinationRowLength, sourceRowLength, width, height,
+                              ChosenVariant(needsSse));
+}
+
+int ConvertRGB24ToYUY2(uint8_t* destination, const uint8_t* source, ptrdiff_t destinationRowLength,
+                       ptrdiff_t sourceRowLength, int width, int height, KernelVariant variant) {
     if (!destination || !source || !EvenPositive(width) || !EvenPositive(height) ||
         destinationRowLength < 2 * width || sourceRowLength < 3 * width)
         return kConversionBadArguments;
     for (int row = 0; row < height; ++row) {
         const uint8_t* in = source + (height - 1 - row) * sourceRowLength;
         uint8_t* out = destination + row * destinationRowLength;
+        if (variant == KernelVariant::Vector) {
+            vector::Rgb24RowToYuy2(in, out, static_cast<size_t>(width / 2));
+            continue;
+        }
         for (int x = 0; x < width; x += 2, in += 6, out += 4) {
             const int y0 = (6416 * in[0] + 33039 * in[1] + 16829 * in[2] + 0x108000) >> 16;
             const int y1 = (6416 * in[3] + 33039 * in[4] + 16829 * in[5] + 0x108000) >> 16;
@@ -113,6 +126,78 @@ int ConvertRGB24ToYUY2(uint8_t* destination, const uint8_t* source, ptrdiff_t de
             out[1] = Clip((tu * 507 + 0x808000) >> 16);
             out[2] = static_cast<uint8_t>(y1);
             out[3] = Clip((tv * 642 + 0x808000) >> 16);
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+// The plain RGB24 to 4:2:0 coefficients, one table per colour and product.
+struct PlanarTables {
+    float yR[256], yG[256], yB[256];
+    float uR[256], uG[256], uB[256];
+    float vR[256], vG[256], vB[256];
+    PlanarTables() {
+        for (int c = 0; c < 256; ++c) {
+            const float f = static_cast<float>(c);
+            yR[c] = 0.257f * f, yG[c] = 0.504f * f, yB[c] = 0.098f * f;
+            uR[c] = -0.148f * f, uG[c] = -0.291f * f, uB[c] = 0.439f * f;
+            vR[c] = 0.439f * f, vG[c] = -0.368f * f, vB[c] = -0.071f * f;
+        }
+    }
+};
+
+const PlanarTables& Tables() {
+    static const PlanarTables tables;
+    return tables;
+}
+
+uint8_t ToByte(float value) {
+    if (value < 0.0f) return 0;
+    if (value > 254.5f) return 255;
+    return static_cast<uint8_t>(value + 0.5f);
+}
+
+}  // namespace
+
+int ConvertRGB24ToYV12(uint8_t* luma, uint8_t* u, uint8_t* v, const uint8_t* source, int width, int height,
+                       ptrdiff_t lumaRowLength) {
+    return ConvertRGB24ToYV12(luma, u, v, source, width, height, lumaRowLength, ChosenVariant(false));
+}
+
+int ConvertRGB24ToYV12(uint8_t* luma, uint8_t* u, uint8_t* v, const uint8_t* source, int width, int height,
+                       ptrdiff_t lumaRowLength, KernelVariant variant) {
+    if (!luma || !u || !v || !source || !EvenPositive(width) || !EvenPositive(height) || lumaRowLength < width)
+        return kConversionBadArguments;
+    const ptrdiff_t sourceRow = 3 * static_cast<ptrdiff_t>(width);
+    const ptrdiff_t chromaRow = lumaRowLength / 2;
+    const PlanarTables& t = Tables();
+    for (int row = 0; row < height; row += 2) {
+        // Picture row `row` is the memory row counted from the end.
+        const uint8_t* top = source + (height - 1 - row) * sourceRow;
+        const uint8_t* below = top - sourceRow;
+        uint8_t* lumaTop = luma + row * lumaRowLength;
+        uint8_t* uRow = u + (row / 2) * chromaRow;
+        uint8_t* vRow = v + (row / 2) * chromaRow;
+        if (variant == KernelVariant::Vector) {
+            vector::Rgb24RowPairToPlanar(top, below, lumaTop, lumaTop + lumaRowLength, uRow, vRow,
+                                         static_cast<size_t>(width / 2));
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* a = top + 3 * x;
+            const uint8_t* c = below + 3 * x;
+            lumaTop[x] = ToByte(16.0f + t.yR[a[2]] + t.yG[a[1]] + t.yB[a[0]]);
+            lumaTop[lumaRowLength + x] = ToByte(16.0f + t.yR[c[2]] + t.yG[c[1]] + t.yB[c[0]]);
+        }
+        for (int i = 0; i < width / 2; ++i) {
+            const uint8_t* c1 = top + 6 * i;
+            const uint8_t* c2 = below + 6 * i + 3;
+            const int b = (c1[0] * 2 + c2[0] * 2) >> 2, g = (c1[1] * 2 + c2[1] * 2) >> 2,
+                      r = (c1[2] * 2 + c2[2] * 2) >> 2;
+            uRow[i] = ToByte(128.0f + t.uR[r] + t.uG[g] + t.uB[b]);
+            vRow[i] = ToByte(128.0f + t.vR[r] + t.vG[g] + t.vB[b]);
         }
     }
     return 0;

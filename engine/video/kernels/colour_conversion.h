@@ -48,12 +48,32 @@ int ConvertYV12ToYUY2(const uint8_t* luma, const uint8_t* u, const uint8_t* v, u
                       ptrdiff_t destinationRowLength, ChromaRows rows);
 
 // A bottom-up RGB24 picture (blue, green, red bytes; the last row in memory
-// is the top) into top-down YUY2, per pixel pair in 16.16 fixed point:
-// Y = (6416 B + 33039 G + 16829 R + 0x108000) >> 16, chroma from the
-// pair's colour sums less their luma sum, clipped to 0..255. Only the plain
-// loop exists so far; every variant runs it (`needsSse` is kept for the
-// callers' sake). 0 on success.
+// is the top) into top-down YUY2, per pixel pair. The plain variant works in
+// 16.16 fixed point: Y = (6416 B + 33039 G + 16829 R + 0x108000) >> 16,
+// s = (Y0 + Y1) × 38155 − 1220960, t = ((C0 + C1) << 15 − s) >> 10 for the
+// pair's blue (U) and red (V) sums, U = clip((t × 507 + 0x808000) >> 16),
+// V = clip((t × 642 + 0x808000) >> 16). The vector variant computes the same
+// with 15-bit coefficients (see vector::Rgb24RowToYuy2) and may differ by
+// one. The dispatcher runs the vector variant when MMX may be used (with
+// `needsSse` also usable SSE). 0 on success.
 int ConvertRGB24ToYUY2(uint8_t* destination, const uint8_t* source, ptrdiff_t destinationRowLength,
                        ptrdiff_t sourceRowLength, int width, int height, bool needsSse);
+int ConvertRGB24ToYUY2(uint8_t* destination, const uint8_t* source, ptrdiff_t destinationRowLength,
+                       ptrdiff_t sourceRowLength, int width, int height, KernelVariant variant);
+
+// A bottom-up RGB24 picture with rows of exactly 3 × width bytes into planar
+// 4:2:0 (the chroma planes' rows are half the luma row length), per 2 × 2
+// block of the top-down picture.
+// Plain variant, in single precision: Y = 16 + 0.257 R + 0.504 G + 0.098 B
+// per pixel; U = 128 − 0.148 R − 0.291 G + 0.439 B and
+// V = 128 + 0.439 R − 0.368 G − 0.071 B of the colours (c1 + c2) >> 1 of the
+// block's top-left pixel c1 and the pixel below and right of it c2; results
+// below 0 become 0, above 254.5 become 255, others round to nearest.
+// Vector variant, in integers over all four pixels (vector::Rgb24RowPairToPlanar).
+// The dispatcher runs the vector variant when MMX may be used. 0 on success.
+int ConvertRGB24ToYV12(uint8_t* luma, uint8_t* u, uint8_t* v, const uint8_t* source, int width, int height,
+                       ptrdiff_t lumaRowLength);
+int ConvertRGB24ToYV12(uint8_t* luma, uint8_t* u, uint8_t* v, const uint8_t* source, int width, int height,
+                       ptrdiff_t lumaRowLength, KernelVariant variant);
 
 }  // namespace vidcraft::video::kernels

@@ -84,6 +84,134 @@ void PlanarRowToYuy2Impl(const uint8_t* luma, const uint8_t* u, const uint8_t* v
     }
 }
 
+#if HWY_TARGET != HWY_SCALAR
+// The vector RGB rows take eight pixels (four pairs) per step: the colours in
+// 16-bit lanes, sums and products in 32-bit lanes.
+using D8x8 = hn::FixedTag<uint8_t, 8>;
+using D8x4 = hn::FixedTag<uint8_t, 4>;
+using D16x8 = hn::FixedTag<uint16_t, 8>;
+using D32x4 = hn::FixedTag<int32_t, 4>;
+using V32 = hn::Vec<D32x4>;
+
+// Eight RGB24 pixels as blue, green and red in 16-bit lanes.
+HWY_INLINE void LoadColours(const uint8_t* rgb, hn::Vec<D16x8>& b, hn::Vec<D16x8>& g, hn::Vec<D16x8>& r) {
+    const D8x8 d8;
+    hn::Vec<D8x8> b8, g8, r8;
+    hn::LoadInterleaved3(d8, rgb, b8, g8, r8);
+    b = hn::PromoteTo(D16x8(), b8);
+    g = hn::PromoteTo(D16x8(), g8);
+    r = hn::PromoteTo(D16x8(), r8);
+}
+
+HWY_INLINE V32 Lower32(hn::Vec<D16x8> v) {
+    return hn::BitCast(D32x4(), hn::PromoteTo(hn::FixedTag<uint32_t, 4>(), hn::LowerHalf(v)));
+}
+HWY_INLINE V32 Upper32(hn::Vec<D16x8> v) {
+    return hn::BitCast(D32x4(), hn::PromoteTo(hn::FixedTag<uint32_t, 4>(), hn::UpperHalf(hn::FixedTag<uint16_t, 4>(), v)));
+}
+// Lane k: the sum of lanes 2k and 2k + 1 of the eight lanes lower, upper.
+HWY_INLINE V32 PairSums(V32 lower, V32 upper) {
+    const D32x4 d;
+    return hn::Add(hn::ConcatEven(d, upper, lower), hn::ConcatOdd(d, upper, lower));
+}
+
+HWY_INLINE V32 Clip8(V32 v) { return hn::Min(hn::Max(v, hn::Zero(D32x4())), hn::Set(D32x4(), 255)); }
+
+#endif
+
+HWY_INLINE int Clip8(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
+void Rgb24RowToYuy2Impl(const uint8_t* rgb, uint8_t* out, size_t pairs) {
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    const D32x4 d;
+    const auto cb = hn::Set(d, 3208), cg = hn::Set(d, 16519), cr = hn::Set(d, 8414), c16 = hn::Set(d, 540672);
+    const auto c32 = hn::Set(d, 32), c19077 = hn::Set(d, 19077), cu = hn::Set(d, 507), cv = hn::Set(d, 642);
+    const auto centre = hn::Set(d, 0x808000);
+    for (; i + 4 <= pairs; i += 4) {
+        hn::Vec<D16x8> b, g, r;
+        LoadColours(rgb + 6 * i, b, g, r);
+        const V32 bl = Lower32(b), bh = Upper32(b), rl = Lower32(r), rh = Upper32(r);
+        auto luma = [&](V32 bv, V32 gv, V32 rv) {
+            return hn::ShiftRight<15>(hn::Add(hn::Add(hn::Mul(bv, cb), hn::Mul(gv, cg)), hn::Add(hn::Mul(rv, cr), c16)));
+        };
+        const V32 yl = luma(bl, Lower32(g), rl), yh = luma(bh, Upper32(g), rh);
+        const V32 y0 = hn::ConcatEven(d, yh, yl), y1 = hn::ConcatOdd(d, yh, yl);
+        const V32 sum = hn::Mul(hn::Sub(hn::Add(y0, y1), c32), c19077);
+        const V32 tu = hn::ShiftRight<9>(hn::Sub(hn::ShiftLeft<14>(PairSums(bl, bh)), sum));
+        const V32 tv = hn::ShiftRight<9>(hn::Sub(hn::ShiftLeft<14>(PairSums(rl, rh)), sum));
+        const V32 u = Clip8(hn::ShiftRight<16>(hn::Add(hn::Mul(tu, cu), centre)));
+        const V32 v = Clip8(hn::ShiftRight<16>(hn::Add(hn::Mul(tv, cv), centre)));
+        // Little-endian Y0 U Y1 V per 32-bit lane.
+        const V32 packed = hn::Or(hn::Or(y0, hn::ShiftLeft<8>(u)), hn::Or(hn::ShiftLeft<16>(y1), hn::ShiftLeft<24>(v)));
+        const hn::FixedTag<uint8_t, 16> d8;
+        hn::StoreU(hn::BitCast(d8, packed), d8, out + 4 * i);
+    }
+#endif
+    for (; i < pairs; ++i) {
+        const uint8_t* p = rgb + 6 * i;
+        const int y0 = (3208 * p[0] + 16519 * p[1] + 8414 * p[2] + 540672) >> 15;
+        const int y1 = (3208 * p[3] + 16519 * p[4] + 8414 * p[5] + 540672) >> 15;
+        const int sum = (y0 + y1 - 32) * 19077;
+        const int tu = (((p[0] + p[3]) << 14) - sum) >> 9;
+        const int tv = (((p[2] + p[5]) << 14) - sum) >> 9;
+        uint8_t* o = out + 4 * i;
+        o[0] = static_cast<uint8_t>(y0);
+        o[1] = static_cast<uint8_t>(Clip8((tu * 507 + 0x808000) >> 16));
+        o[2] = static_cast<uint8_t>(y1);
+        o[3] = static_cast<uint8_t>(Clip8((tv * 642 + 0x808000) >> 16));
+    }
+}
+
+void Rgb24RowPairToPlanarImpl(const uint8_t* top, const uint8_t* bottom, uint8_t* lumaTop, uint8_t* lumaBottom,
+                              uint8_t* u, uint8_t* v, size_t pairs) {
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    const D16x8 d16;
+    const D32x4 d;
+    const hn::FixedTag<int16_t, 8> di16;
+    const auto kb = hn::Set(d16, uint16_t{25}), kr = hn::Set(d16, uint16_t{66}), kg = hn::Set(d16, uint16_t{129});
+    const auto y16 = hn::Set(d16, uint16_t{16});
+    const auto c128 = hn::Set(d, 128), low8 = hn::Set(d, 0xFF);
+    auto luma = [&](hn::Vec<D16x8> b, hn::Vec<D16x8> g, hn::Vec<D16x8> r, uint8_t* out) {
+        const auto y = hn::Add(hn::ShiftRight<8>(hn::Add(hn::Add(hn::Mul(b, kb), hn::Mul(r, kr)), hn::Mul(g, kg))), y16);
+        hn::StoreU(hn::DemoteTo(D8x8(), hn::BitCast(di16, y)), D8x8(), out);
+    };
+    auto chroma = [&](V32 sb, V32 sg, V32 sr, int kB, int kG, int kR, uint8_t* out) {
+        const V32 t = hn::Add(hn::Add(hn::Mul(sb, hn::Set(d, kB)), hn::Mul(sg, hn::Set(d, kG))), hn::Mul(sr, hn::Set(d, kR)));
+        hn::StoreU(hn::DemoteTo(D8x4(), hn::And(hn::Add(hn::ShiftRight<10>(t), c128), low8)), D8x4(), out);
+    };
+    for (; i + 4 <= pairs; i += 4) {
+        hn::Vec<D16x8> b0, g0, r0, b1, g1, r1;
+        LoadColours(top + 6 * i, b0, g0, r0);
+        LoadColours(bottom + 6 * i, b1, g1, r1);
+        luma(b0, g0, r0, lumaTop + 2 * i);
+        luma(b1, g1, r1, lumaBottom + 2 * i);
+        // The 2 × 2 blocks' colour sums.
+        const auto bs = hn::Add(b0, b1), gs = hn::Add(g0, g1), rs = hn::Add(r0, r1);
+        const V32 sb = PairSums(Lower32(bs), Upper32(bs));
+        const V32 sg = PairSums(Lower32(gs), Upper32(gs));
+        const V32 sr = PairSums(Lower32(rs), Upper32(rs));
+        chroma(sb, sg, sr, 112, -74, -38, u + i);
+        chroma(sb, sg, sr, -18, -94, 112, v + i);
+    }
+#endif
+    for (; i < pairs; ++i) {
+        int sb = 0, sg = 0, sr = 0;
+        for (int k = 0; k < 2; ++k) {
+            const uint8_t* a = top + 6 * i + 3 * k;
+            const uint8_t* c = bottom + 6 * i + 3 * k;
+            lumaTop[2 * i + k] = static_cast<uint8_t>(((25 * a[0] + 66 * a[2] + 129 * a[1]) >> 8) + 16);
+            lumaBottom[2 * i + k] = static_cast<uint8_t>(((25 * c[0] + 66 * c[2] + 129 * c[1]) >> 8) + 16);
+            sb += a[0] + c[0];
+            sg += a[1] + c[1];
+            sr += a[2] + c[2];
+        }
+        u[i] = static_cast<uint8_t>(((112 * sb - 74 * sg - 38 * sr) >> 10) + 128);
+        v[i] = static_cast<uint8_t>(((112 * sr - 94 * sg - 18 * sb) >> 10) + 128);
+    }
+}
+
 }  // namespace vidcraft::video::kernels::vector::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -93,6 +221,8 @@ namespace vidcraft::video::kernels::vector {
 HWY_EXPORT(Yuy2RowPairToPlanarImpl);
 HWY_EXPORT(BlendChromaRowImpl);
 HWY_EXPORT(PlanarRowToYuy2Impl);
+HWY_EXPORT(Rgb24RowToYuy2Impl);
+HWY_EXPORT(Rgb24RowPairToPlanarImpl);
 
 void Yuy2RowPairToPlanar(const uint8_t* top, const uint8_t* bottom, uint8_t* lumaTop, uint8_t* lumaBottom,
                          uint8_t* u, uint8_t* v, size_t pairs) {
@@ -103,6 +233,14 @@ void BlendChromaRow(const uint8_t* nearer, const uint8_t* farther, uint8_t* out,
 }
 void PlanarRowToYuy2(const uint8_t* luma, const uint8_t* u, const uint8_t* v, uint8_t* out, size_t pairs) {
     HWY_DYNAMIC_DISPATCH(PlanarRowToYuy2Impl)(luma, u, v, out, pairs);
+}
+
+void Rgb24RowToYuy2(const uint8_t* rgb, uint8_t* out, size_t pairs) {
+    HWY_DYNAMIC_DISPATCH(Rgb24RowToYuy2Impl)(rgb, out, pairs);
+}
+void Rgb24RowPairToPlanar(const uint8_t* top, const uint8_t* bottom, uint8_t* lumaTop, uint8_t* lumaBottom,
+                          uint8_t* u, uint8_t* v, size_t pairs) {
+    HWY_DYNAMIC_DISPATCH(Rgb24RowPairToPlanarImpl)(top, bottom, lumaTop, lumaBottom, u, v, pairs);
 }
 
 }  // namespace vidcraft::video::kernels::vector

@@ -20,4 +20,18 @@ void BlendChromaRow(const uint8_t* nearer, const uint8_t* farther, uint8_t* out,
 // `pairs` YUY2 pixel pairs from 2 × pairs luma bytes and `pairs` u and v bytes.
 void PlanarRowToYuy2(const uint8_t* luma, const uint8_t* u, const uint8_t* v, uint8_t* out, size_t pairs);
 
+// One row of `pairs` RGB24 pixel pairs (blue, green, red) into YUY2 in 15-bit
+// fixed point: Y = (3208 B + 16519 G + 8414 R + 16.5 × 32768) >> 15,
+// s = (Y0 + Y1 − 32) × 19077, t = ((C0 + C1) << 14 − s) >> 9 for the pair's
+// blue (U) and red (V) sums, U = clip((t × 507 + 0x808000) >> 16) and
+// V = clip((t × 642 + 0x808000) >> 16).
+void Rgb24RowToYuy2(const uint8_t* rgb, uint8_t* out, size_t pairs);
+
+// Two picture rows (top and the one below) of `pairs` RGB24 pixel pairs into
+// two luma rows and one row of u and v: Y = ((25 B + 66 R + 129 G) >> 8) + 16
+// per pixel, U = ((Σ of the 2 × 2 block's 112 B − 74 G − 38 R) >> 10) + 128,
+// V = ((Σ 112 R − 94 G − 18 B) >> 10) + 128, kept to 8 bits.
+void Rgb24RowPairToPlanar(const uint8_t* top, const uint8_t* bottom, uint8_t* lumaTop, uint8_t* lumaBottom,
+                          uint8_t* u, uint8_t* v, size_t pairs);
+
 }  // namespace vidcraft::video::kernels::vector

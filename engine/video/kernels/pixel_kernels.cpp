@@ -40,6 +40,12 @@ KernelVariant ChosenVariant(bool needsSse) {
     return HasMMX() && (!needsSse || HasUsableSSE()) ? KernelVariant::Vector : KernelVariant::Plain;
 }
 
+KernelVariant ChosenSse2Variant() {
+    const KernelVariant forced = g_forced.load();
+    if (forced != KernelVariant::Auto) return forced;
+    return HasUsableSSE2() ? KernelVariant::Vector : KernelVariant::Plain;
+}
+
 void BlendRGB24WeightedPlain(uint8_t* d, const uint8_t* s, int a, int width, int height) {
     const size_t n = BlendBytes(width, height);
     for (size_t i = 0; i < n; ++i) d[i] = PlainBlend(s[i], d[i], a);

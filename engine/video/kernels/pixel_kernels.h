@@ -21,6 +21,9 @@ void ForceKernelVariant(KernelVariant variant);
 // The variant a dispatcher runs: vector when forced or when MMX may be used
 // (with `needsSse` also usable SSE).
 KernelVariant ChosenVariant(bool needsSse);
+// The variant of the SSE2 kernels: vector when forced or when usable SSE with
+// SSE2 is reported.
+KernelVariant ChosenSse2Variant();
 
 // d = (s × (32767 − a) + a × d) >> 15 over 3 × width + (height − 1) × row
 // bytes. The vector variant aligns the destination to 8 bytes with plain

@@ -293,4 +293,195 @@ TEST(ColourConversion, Rgb24BottomRowBecomesTheFirstYuy2Row) {
     EXPECT_EQ(untouched, std::vector<uint8_t>(8, 7));
 }
 
+// ---- RGB24 sources -------------------------------------------------------
+
+// Own formulas of the RGB24 variants, written from their description.
+int ClipByte(int v) { return std::clamp(v, 0, 255); }
+
+void ReferencePairToYuy2(const uint8_t* p, uint8_t* o, bool vec) {
+    int y0, y1, tu, tv;
+    if (vec) {
+        y0 = (3208 * p[0] + 16519 * p[1] + 8414 * p[2] + 540672) >> 15;
+        y1 = (3208 * p[3] + 16519 * p[4] + 8414 * p[5] + 540672) >> 15;
+        const int sum = (y0 + y1 - 32) * 19077;
+        tu = (((p[0] + p[3]) << 14) - sum) >> 9;
+        tv = (((p[2] + p[5]) << 14) - sum) >> 9;
+    } else {
+        y0 = (6416 * p[0] + 33039 * p[1] + 16829 * p[2] + 0x108000) >> 16;
+        y1 = (6416 * p[3] + 33039 * p[4] + 16829 * p[5] + 0x108000) >> 16;
+        const int sum = (y0 + y1) * 38155 - 1220960;
+        tu = (((p[0] + p[3]) << 15) - sum) >> 10;
+        tv = (((p[2] + p[5]) << 15) - sum) >> 10;
+    }
+    o[0] = static_cast<uint8_t>(y0);
+    o[1] = static_cast<uint8_t>(ClipByte((tu * 507 + 0x808000) >> 16));
+    o[2] = static_cast<uint8_t>(y1);
+    o[3] = static_cast<uint8_t>(ClipByte((tv * 642 + 0x808000) >> 16));
+}
+
+uint8_t RoundedByte(float value) {
+    return value < 0.0f ? 0 : value > 254.5f ? 255 : static_cast<uint8_t>(value + 0.5f);
+}
+
+// `rgb` bottom-up with rows of 3 × width bytes.
+Planar ReferenceRgbToPlanar(const std::vector<uint8_t>& rgb, int width, int height, bool vec) {
+    Planar p(width, height, 0);
+    p.chromaRow = p.lumaRow / 2;
+    auto px = [&](int x, int y) { return &rgb[static_cast<size_t>((height - 1 - y) * 3 * width + 3 * x)]; };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* c = px(x, y);
+            p.y[y * p.lumaRow + x] = vec ? static_cast<uint8_t>(((25 * c[0] + 66 * c[2] + 129 * c[1]) >> 8) + 16)
+                                         : RoundedByte(16.0f + 0.257f * c[2] + 0.504f * c[1] + 0.098f * c[0]);
+        }
+    for (int y = 0; y < height; y += 2)
+        for (int x = 0; x < width; x += 2) {
+            uint8_t& u = p.u[(y / 2) * p.chromaRow + x / 2];
+            uint8_t& v = p.v[(y / 2) * p.chromaRow + x / 2];
+            if (vec) {
+                int sb = 0, sg = 0, sr = 0;
+                for (const uint8_t* c : {px(x, y), px(x + 1, y), px(x, y + 1), px(x + 1, y + 1)})
+                    sb += c[0], sg += c[1], sr += c[2];
+                u = static_cast<uint8_t>(((112 * sb - 74 * sg - 38 * sr) >> 10) + 128);
+                v = static_cast<uint8_t>(((112 * sr - 94 * sg - 18 * sb) >> 10) + 128);
+            } else {
+                const uint8_t *c1 = px(x, y), *c2 = px(x + 1, y + 1);
+                const int b = (c1[0] + c2[0]) >> 1, g = (c1[1] + c2[1]) >> 1, r = (c1[2] + c2[2]) >> 1;
+                u = RoundedByte(128.0f + -0.148f * r + -0.291f * g + 0.439f * b);
+                v = RoundedByte(128.0f + 0.439f * r + -0.368f * g + -0.071f * b);
+            }
+        }
+    return p;
+}
+
+TEST(ColourConversion, Rgb24VariantsMatchTheirReferencesOnRandomFrames) {
+    ForEachInstructionSet([](const char* set) {
+        for (int width : kWidths)
+            for (int height : kHeights) {
+                const uint32_t seed = static_cast<uint32_t>(width * 17 + height);
+                const ptrdiff_t rgbRow = 3 * width + 5, yuy2Row = 2 * width + 3;  // odd row lengths
+                const auto noise = Noise(static_cast<size_t>(rgbRow * height) + 1, seed);
+                const std::vector<uint8_t> rgb(noise.begin() + 1, noise.end());  // unaligned start
+                for (bool vec : {false, true}) {
+                    const auto variant = vec ? KernelVariant::Vector : KernelVariant::Plain;
+                    std::vector<uint8_t> got(static_cast<size_t>(yuy2Row * height) + 1, 0xEE);
+                    std::vector<uint8_t> want = got;
+                    ASSERT_EQ(ConvertRGB24ToYUY2(got.data() + 1, rgb.data(), yuy2Row, rgbRow, width, height, variant), 0);
+                    for (int r = 0; r < height; ++r)
+                        for (int i = 0; i < width / 2; ++i)
+                            ReferencePairToYuy2(&rgb[static_cast<size_t>((height - 1 - r) * rgbRow + 6 * i)],
+                                                &want[static_cast<size_t>(1 + r * yuy2Row + 4 * i)], vec);
+                    ASSERT_EQ(got, want) << set << " yuy2 " << width << "x" << height << " vector " << vec;
+
+                    const std::vector<uint8_t> packed(rgb.begin(), rgb.begin() + 3 * width * height);
+                    Planar planar(width, height, 0);
+                    planar.chromaRow = planar.lumaRow / 2;
+                    ASSERT_EQ(ConvertRGB24ToYV12(planar.y.data(), planar.u.data(), planar.v.data(), packed.data(),
+                                                 width, height, planar.lumaRow, variant),
+                              0);
+                    const Planar ref = ReferenceRgbToPlanar(packed, width, height, vec);
+                    ASSERT_EQ(planar.y, ref.y) << set << " luma " << width << "x" << height << " vector " << vec;
+                    ASSERT_EQ(planar.u, ref.u) << set << " u " << width << "x" << height << " vector " << vec;
+                    ASSERT_EQ(planar.v, ref.v) << set << " v " << width << "x" << height << " vector " << vec;
+                }
+            }
+    });
+}
+
+// One colour over a 34 × 4 picture (a whole vector step and a tail) through
+// both RGB24 conversions in one variant: the first output's Y, U and V.
+struct Yuv { int y, u, v; };
+std::vector<Yuv> UniformRgbResults(uint8_t b, uint8_t g, uint8_t r, KernelVariant variant) {
+    const int w = 34, h = 4;
+    std::vector<uint8_t> rgb(3 * w * h);
+    for (size_t i = 0; i < rgb.size(); i += 3) rgb[i] = b, rgb[i + 1] = g, rgb[i + 2] = r;
+    std::vector<uint8_t> yuy2(2 * w * h);
+    Planar p(w, h, 0);
+    EXPECT_EQ(ConvertRGB24ToYUY2(yuy2.data(), rgb.data(), 2 * w, 3 * w, w, h, variant), 0);
+    EXPECT_EQ(ConvertRGB24ToYV12(p.y.data(), p.u.data(), p.v.data(), rgb.data(), w, h, w, variant), 0);
+    // Uniform input gives uniform output.
+    for (size_t i = 0; i < yuy2.size(); ++i) EXPECT_EQ(yuy2[i], yuy2[i % 4]) << i;
+    for (const auto* plane : {&p.y, &p.u, &p.v})
+        EXPECT_TRUE(std::all_of(plane->begin(), plane->end(), [&](uint8_t x) { return x == plane->front(); }));
+    return {{yuy2[0], yuy2[1], yuy2[3]}, {p.y[0], p.u[0], p.v[0]}};
+}
+
+TEST(ColourConversion, BlackWhiteAndGreyInEveryVariant) {
+    for (KernelVariant variant : {KernelVariant::Plain, KernelVariant::Vector}) {
+        for (const Yuv& black : UniformRgbResults(0, 0, 0, variant)) {
+            EXPECT_EQ(black.y, 16);
+            EXPECT_EQ(black.u, 128);
+            EXPECT_EQ(black.v, 128);
+        }
+        for (const Yuv& white : UniformRgbResults(255, 255, 255, variant)) {
+            EXPECT_NEAR(white.y, 235, 1);
+            EXPECT_NEAR(white.u, 128, 1);
+            EXPECT_NEAR(white.v, 128, 1);
+        }
+        for (int level = 0; level < 256; ++level) {
+            const auto grey = static_cast<uint8_t>(level);
+            for (const Yuv& yuv : UniformRgbResults(grey, grey, grey, variant)) {
+                EXPECT_EQ(yuv.u, 128) << "grey " << level << " variant " << int(variant);
+                EXPECT_EQ(yuv.v, 128) << "grey " << level << " variant " << int(variant);
+                EXPECT_GE(yuv.y, 16 + level * 219 / 255 - 1) << level;
+                EXPECT_LE(yuv.y, 16 + level * 219 / 255 + 1) << level;
+            }
+        }
+    }
+    // YUV to YUV keeps black, white and grey pictures as they are in every variant.
+    for (auto [y, c] : {std::pair{16, 128}, std::pair{235, 128}, std::pair{126, 128}}) {
+        Planar p(34, 6, 0);
+        std::fill(p.y.begin(), p.y.end(), y);
+        std::fill(p.u.begin(), p.u.end(), c);
+        std::fill(p.v.begin(), p.v.end(), c);
+        for (ChromaRows rows : {ChromaRows::Repeat, ChromaRows::Weighted, ChromaRows::Averaged}) {
+            std::vector<uint8_t> yuy2(68 * 6);
+            ASSERT_EQ(ConvertYV12ToYUY2(p.y.data(), p.u.data(), p.v.data(), yuy2.data(), 34, 6, 34, 17, 68, rows), 0);
+            for (size_t i = 0; i < yuy2.size(); ++i) ASSERT_EQ(yuy2[i], i % 2 ? c : y) << i;
+            for (KernelVariant variant : {KernelVariant::Plain, KernelVariant::Vector}) {
+                Planar back(34, 6, 0);
+                ASSERT_EQ(ConvertYUY2ToYV12(yuy2.data(), 68, 68, back.y.data(), back.u.data(), back.v.data(), 34, 17,
+                                            6, variant),
+                          0);
+                EXPECT_EQ(back.y, p.y);
+                EXPECT_EQ(back.u, p.u);
+                EXPECT_EQ(back.v, p.v);
+            }
+        }
+    }
+}
+
+TEST(ColourConversion, Rgb24ToPlanarTopOfPictureIsTheLastMemoryRowAndBadSizesAreRefused) {
+    // Memory rows: black, black, white, white (bottom-up): the top two picture rows are white.
+    std::vector<uint8_t> rgb(3 * 2 * 4, 0);
+    std::fill(rgb.begin() + 12, rgb.end(), 255);
+    for (KernelVariant variant : {KernelVariant::Plain, KernelVariant::Vector}) {
+        std::vector<uint8_t> y(8), u(2), v(2);
+        ASSERT_EQ(ConvertRGB24ToYV12(y.data(), u.data(), v.data(), rgb.data(), 2, 4, 2, variant), 0);
+        EXPECT_EQ(y, (std::vector<uint8_t>{235, 235, 235, 235, 16, 16, 16, 16})) << int(variant);
+    }
+    std::vector<uint8_t> y(64, 7), u(64, 7), v(64, 7);
+    struct Case { int width, height; ptrdiff_t lumaRow; };
+    for (const Case& c : {Case{3, 2, 4}, Case{2, 3, 2}, Case{0, 2, 2}, Case{2, -2, 2}, Case{4, 2, 3}})
+        EXPECT_EQ(ConvertRGB24ToYV12(y.data(), u.data(), v.data(), rgb.data(), c.width, c.height, c.lumaRow),
+                  kConversionBadArguments);
+    EXPECT_EQ(ConvertRGB24ToYV12(y.data(), nullptr, v.data(), rgb.data(), 2, 2, 2), kConversionBadArguments);
+    for (const auto* plane : {&y, &u, &v}) EXPECT_EQ(*plane, std::vector<uint8_t>(64, 7));
+}
+
+TEST(ColourConversion, Rgb24DispatchersFollowTheForcedVariant) {
+    // Pure blue: the plain and the vector YV12 luma differ (41 and 40).
+    const std::vector<uint8_t> rgb = {255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0};
+    auto luma = [&] {
+        std::vector<uint8_t> y(4), u(1), v(1);
+        EXPECT_EQ(ConvertRGB24ToYV12(y.data(), u.data(), v.data(), rgb.data(), 2, 2, 2), 0);
+        return y[0];
+    };
+    struct Restore { ~Restore() { ForceKernelVariant(KernelVariant::Auto); } } restore;
+    ForceKernelVariant(KernelVariant::Plain);
+    EXPECT_EQ(luma(), 41);
+    ForceKernelVariant(KernelVariant::Vector);
+    EXPECT_EQ(luma(), 40);
+}
+
 }  // namespace colour_conversion_test
