@@ -70,6 +70,12 @@ HWY_INLINE V8 BlendTruncatedParts(V8 dv, V8 sv, V16 keepLo, V16 keepHi, V16 take
     return Narrow(lo, hi);
 }
 
+// Byte k of the 48 picture bytes of a block belongs to pixel k / 3: the mask
+// bytes spread over the three vectors of the block.
+HWY_ALIGN constexpr uint8_t kSpread[48] = {0,  0,  0,  1,  1,  1,  2,  2,  2,  3,  3,  3,  4,  4,  4,  5,
+                                           5,  5,  6,  6,  6,  7,  7,  7,  8,  8,  8,  9,  9,  9,  10, 10,
+                                           10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15};
+
 void AlphaBlendBlocksImpl(uint8_t* d, const uint8_t* s, const uint8_t* mask, size_t pixels, bool withOpacity,
                           uint8_t opacity) {
     const D8 d8;
@@ -82,7 +88,7 @@ void AlphaBlendBlocksImpl(uint8_t* d, const uint8_t* s, const uint8_t* mask, siz
     // The opaque block under an opacity below 255: (d(256 − g)) >> 8 + (sg) >> 8.
     const auto opaqueKeep = hn::Sub(c256, g);
     const bool opaqueCopies = !withOpacity || opacity == 255;
-    HWY_ALIGN uint8_t blended[48];
+    const V8 spread[3] = {hn::Load(d8, kSpread), hn::Load(d8, kSpread + 16), hn::Load(d8, kSpread + 32)};
     for (size_t p = 0; p < pixels; p += 16) {
         uint8_t* dp = d + 3 * p;
         const uint8_t* sp = s + 3 * p;
@@ -90,38 +96,30 @@ void AlphaBlendBlocksImpl(uint8_t* d, const uint8_t* s, const uint8_t* mask, siz
         hwy::Prefetch(mask + p + kPrefetchAhead);
         const V8 m = hn::LoadU(d8, mask + p);
         if (hn::AllTrue(d8, hn::Eq(m, zero))) continue;
-        if (hn::AllTrue(d8, hn::Eq(m, full)) && opaqueCopies) {
+        const bool opaque = hn::AllTrue(d8, hn::Eq(m, full));
+        if (opaque && opaqueCopies) {
             for (size_t k = 0; k < 48; k += 16) hn::Stream(hn::LoadU(d8, sp + k), d8, dp + k);
             continue;
         }
-        V8 d0, d1, d2, s0, s1, s2;
-        hn::LoadInterleaved3(d8, dp, d0, d1, d2);
-        hn::LoadInterleaved3(d8, sp, s0, s1, s2);
-        V16 takeLo, takeHi, keepLo, keepHi;
-        // Pixels of no weight keep the destination, whole ones take the source.
-        auto keeps = hn::FirstN(d8, 0);
-        auto copies = hn::FirstN(d8, 0);
-        if (hn::AllTrue(d8, hn::Eq(m, full))) {
-            takeLo = takeHi = g;
-            keepLo = keepHi = opaqueKeep;
-        } else {
-            takeLo = WidenLower(m);
-            takeHi = WidenUpper(m);
+        for (size_t part = 0; part < 3; ++part) {
+            const V8 dv = hn::Load(d8, dp + 16 * part);
+            const V8 sv = hn::LoadU(d8, sp + 16 * part);
+            if (opaque) {
+                hn::Stream(BlendTruncatedParts(dv, sv, opaqueKeep, opaqueKeep, g, g), d8, dp + 16 * part);
+                continue;
+            }
+            // Pixels of no weight keep the destination, whole ones take the source.
+            const V8 a = hn::TableLookupBytes(m, spread[part]);
+            V16 takeLo = WidenLower(a), takeHi = WidenUpper(a);
             if (withOpacity) {
                 takeLo = hn::ShiftRight<8>(hn::Mul(takeLo, g));
                 takeHi = hn::ShiftRight<8>(hn::Mul(takeHi, g));
             }
-            keepLo = hn::Sub(c255, takeLo);
-            keepHi = hn::Sub(c255, takeHi);
-            keeps = hn::Eq(Narrow(takeLo, takeHi), zero);
-            if (opaqueCopies) copies = hn::Eq(m, full);
+            const V8 mixed = BlendTruncatedParts(dv, sv, hn::Sub(c255, takeLo), hn::Sub(c255, takeHi), takeLo, takeHi);
+            const V8 kept = hn::IfThenElse(hn::Eq(Narrow(takeLo, takeHi), zero), dv, mixed);
+            const V8 result = opaqueCopies ? hn::IfThenElse(hn::Eq(a, full), sv, kept) : kept;
+            hn::Stream(result, d8, dp + 16 * part);
         }
-        auto blend = [&](V8 dv, V8 sv) {
-            const V8 mixed = BlendTruncatedParts(dv, sv, keepLo, keepHi, takeLo, takeHi);
-            return hn::IfThenElse(keeps, dv, hn::IfThenElse(copies, sv, mixed));
-        };
-        hn::StoreInterleaved3(blend(d0, s0), blend(d1, s1), blend(d2, s2), d8, blended);
-        for (size_t k = 0; k < 48; k += 16) hn::Stream(hn::Load(d8, blended + k), d8, dp + k);
     }
     hwy::FlushStream();
 }
