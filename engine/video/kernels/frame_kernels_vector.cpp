@@ -13,61 +13,73 @@ namespace vidcraft::video::kernels::vector::HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET != HWY_SCALAR
-// Sixteen bytes per vector on every instruction set: the blocks and the
-// alignment of their non-temporal stores are the same everywhere.
+// The blends work on the even and the odd bytes of 16-bit lanes apart, so
+// no byte leaves its lane: each product fits 16 bits and each result a byte.
+// The fade, the add and the cross-fade take up to 32 bytes per vector (their
+// blocks are whole multiples of it); the alpha blends 16 pixels a block.
 using D8 = hn::FixedTag<uint8_t, 16>;
-using D8Half = hn::FixedTag<uint8_t, 8>;
-using D16 = hn::FixedTag<uint16_t, 8>;
-using DI16 = hn::FixedTag<int16_t, 8>;
+using DWide = hn::CappedTag<uint8_t, 32>;
 using V8 = hn::Vec<D8>;
-using V16 = hn::Vec<D16>;
 
 // How far ahead of the block being processed the sources are prefetched.
 constexpr size_t kPrefetchAhead = 256;
 
-HWY_INLINE V16 WidenLower(V8 v) { return hn::PromoteTo(D16(), hn::LowerHalf(D8Half(), v)); }
-HWY_INLINE V16 WidenUpper(V8 v) { return hn::PromoteTo(D16(), hn::UpperHalf(D8Half(), v)); }
-// Packs two halves back into bytes with unsigned saturation.
-HWY_INLINE V8 Narrow(V16 lower, V16 upper) {
-    const DI16 di16;
-    const D8Half d8h;
-    return hn::Combine(D8(), hn::DemoteTo(d8h, hn::BitCast(di16, upper)), hn::DemoteTo(d8h, hn::BitCast(di16, lower)));
+// Non-temporal where the address allows it for this vector width.
+template <class D>
+HWY_INLINE void StoreBlock(hn::Vec<D> v, D d, uint8_t* p) {
+    if (reinterpret_cast<uintptr_t>(p) % (hn::Lanes(d)) == 0)
+        hn::Stream(v, d, p);
+    else
+        hn::StoreU(v, d, p);
+}
+
+template <class D>
+HWY_INLINE hn::Vec<hn::Repartition<uint16_t, D>> EvenBytes(D, hn::Vec<D> v) {
+    const hn::Repartition<uint16_t, D> d16;
+    return hn::And(hn::BitCast(d16, v), hn::Set(d16, uint16_t{0xFF}));
+}
+template <class D>
+HWY_INLINE hn::Vec<hn::Repartition<uint16_t, D>> OddBytes(D, hn::Vec<D> v) {
+    return hn::ShiftRight<8>(hn::BitCast(hn::Repartition<uint16_t, D>(), v));
+}
+// Even and odd results (each at most 255) back into bytes.
+template <class D>
+HWY_INLINE hn::Vec<D> Interleave(D d8, hn::Vec<hn::Repartition<uint16_t, D>> even,
+                                 hn::Vec<hn::Repartition<uint16_t, D>> odd) {
+    return hn::BitCast(d8, hn::Or(even, hn::ShiftLeft<8>(odd)));
+}
+
+// min(255, ((d × keep) >> 8) + ((s × take) >> 8)) in 16-bit lanes.
+template <class V16>
+HWY_INLINE V16 TruncatedParts(V16 d, V16 s, V16 keep, V16 take, V16 c255) {
+    return hn::Min(hn::Add(hn::ShiftRight<8>(hn::Mul(d, keep)), hn::ShiftRight<8>(hn::Mul(s, take))), c255);
 }
 
 void ScaleBlocksImpl(uint8_t* d, size_t count, uint8_t factor) {
-    const D8 d8;
-    const auto f = hn::Set(D16(), factor);
-    const auto half = hn::Set(D16(), uint16_t{128});
-    for (size_t i = 0; i < count; i += 32) {
+    const DWide d8;
+    const hn::Repartition<uint16_t, DWide> d16;
+    const auto f = hn::Set(d16, factor);
+    const auto half = hn::Set(d16, uint16_t{128});
+    const size_t lanes = hn::Lanes(d8);
+    for (size_t i = 0; i < count; i += lanes) {
         hwy::Prefetch(d + i + kPrefetchAhead);
-        for (size_t k = i; k < i + 32; k += 16) {
-            const V8 v = hn::Load(d8, d + k);
-            const V16 lo = hn::ShiftRight<8>(hn::Add(hn::Mul(WidenLower(v), f), half));
-            const V16 hi = hn::ShiftRight<8>(hn::Add(hn::Mul(WidenUpper(v), f), half));
-            hn::Stream(Narrow(lo, hi), d8, d + k);
-        }
+        const auto w = hn::LoadU(d8, d + i);
+        const auto even = hn::ShiftRight<8>(hn::Add(hn::Mul(EvenBytes(d8, w), f), half));
+        const auto odd = hn::ShiftRight<8>(hn::Add(hn::Mul(OddBytes(d8, w), f), half));
+        StoreBlock(Interleave(d8, even, odd), d8, d + i);
     }
     hwy::FlushStream();
 }
 
 void AddSaturatedBlocksImpl(uint8_t* d, const uint8_t* s, size_t count) {
-    const D8 d8;
-    for (size_t i = 0; i < count; i += 64) {
+    const DWide d8;
+    const size_t lanes = hn::Lanes(d8);
+    for (size_t i = 0; i < count; i += lanes) {
         hwy::Prefetch(s + i + kPrefetchAhead);
         hwy::Prefetch(d + i + kPrefetchAhead);
-        for (size_t k = i; k < i + 64; k += 16)
-            hn::Stream(hn::SaturatedAdd(hn::Load(d8, d + k), hn::LoadU(d8, s + k)), d8, d + k);
+        StoreBlock(hn::SaturatedAdd(hn::LoadU(d8, d + i), hn::LoadU(d8, s + i)), d8, d + i);
     }
     hwy::FlushStream();
-}
-
-// ((d × keep) >> 8) + ((s × take) >> 8) per byte, packed with saturation.
-HWY_INLINE V8 BlendTruncatedParts(V8 dv, V8 sv, V16 keepLo, V16 keepHi, V16 takeLo, V16 takeHi) {
-    const V16 lo = hn::Add(hn::ShiftRight<8>(hn::Mul(WidenLower(dv), keepLo)),
-                           hn::ShiftRight<8>(hn::Mul(WidenLower(sv), takeLo)));
-    const V16 hi = hn::Add(hn::ShiftRight<8>(hn::Mul(WidenUpper(dv), keepHi)),
-                           hn::ShiftRight<8>(hn::Mul(WidenUpper(sv), takeHi)));
-    return Narrow(lo, hi);
 }
 
 // Byte k of the 48 picture bytes of a block belongs to pixel k / 3: the mask
@@ -79,14 +91,13 @@ HWY_ALIGN constexpr uint8_t kSpread[48] = {0,  0,  0,  1,  1,  1,  2,  2,  2,  3
 void AlphaBlendBlocksImpl(uint8_t* d, const uint8_t* s, const uint8_t* mask, size_t pixels, bool withOpacity,
                           uint8_t opacity) {
     const D8 d8;
-    const D16 d16;
+    const hn::Repartition<uint16_t, D8> d16;
     const auto zero = hn::Zero(d8);
     const auto full = hn::Set(d8, uint8_t{255});
     const auto g = hn::Set(d16, opacity);
     const auto c255 = hn::Set(d16, uint16_t{255});
-    const auto c256 = hn::Set(d16, uint16_t{256});
     // The opaque block under an opacity below 255: (d(256 − g)) >> 8 + (sg) >> 8.
-    const auto opaqueKeep = hn::Sub(c256, g);
+    const auto opaqueKeep = hn::Sub(hn::Set(d16, uint16_t{256}), g);
     const bool opaqueCopies = !withOpacity || opacity == 255;
     const V8 spread[3] = {hn::Load(d8, kSpread), hn::Load(d8, kSpread + 16), hn::Load(d8, kSpread + 32)};
     for (size_t p = 0; p < pixels; p += 16) {
@@ -104,36 +115,43 @@ void AlphaBlendBlocksImpl(uint8_t* d, const uint8_t* s, const uint8_t* mask, siz
         for (size_t part = 0; part < 3; ++part) {
             const V8 dv = hn::Load(d8, dp + 16 * part);
             const V8 sv = hn::LoadU(d8, sp + 16 * part);
+            const auto de = EvenBytes(d8, dv), dO = OddBytes(d8, dv), se = EvenBytes(d8, sv), so = OddBytes(d8, sv);
             if (opaque) {
-                hn::Stream(BlendTruncatedParts(dv, sv, opaqueKeep, opaqueKeep, g, g), d8, dp + 16 * part);
+                hn::Stream(Interleave(d8, TruncatedParts(de, se, opaqueKeep, g, c255),
+                                      TruncatedParts(dO, so, opaqueKeep, g, c255)),
+                           d8, dp + 16 * part);
                 continue;
             }
-            // Pixels of no weight keep the destination, whole ones take the source.
             const V8 a = hn::TableLookupBytes(m, spread[part]);
-            V16 takeLo = WidenLower(a), takeHi = WidenUpper(a);
+            auto takeE = EvenBytes(d8, a), takeO = OddBytes(d8, a);
             if (withOpacity) {
-                takeLo = hn::ShiftRight<8>(hn::Mul(takeLo, g));
-                takeHi = hn::ShiftRight<8>(hn::Mul(takeHi, g));
+                takeE = hn::ShiftRight<8>(hn::Mul(takeE, g));
+                takeO = hn::ShiftRight<8>(hn::Mul(takeO, g));
             }
-            const V8 mixed = BlendTruncatedParts(dv, sv, hn::Sub(c255, takeLo), hn::Sub(c255, takeHi), takeLo, takeHi);
-            const V8 kept = hn::IfThenElse(hn::Eq(Narrow(takeLo, takeHi), zero), dv, mixed);
-            const V8 result = opaqueCopies ? hn::IfThenElse(hn::Eq(a, full), sv, kept) : kept;
-            hn::Stream(result, d8, dp + 16 * part);
+            const V8 mixed = Interleave(d8, TruncatedParts(de, se, hn::Sub(c255, takeE), takeE, c255),
+                                        TruncatedParts(dO, so, hn::Sub(c255, takeO), takeO, c255));
+            // Pixels of no weight keep the destination, whole ones take the source.
+            const V8 kept = hn::IfThenElse(hn::Eq(Interleave(d8, takeE, takeO), zero), dv, mixed);
+            hn::Stream(opaqueCopies ? hn::IfThenElse(hn::Eq(a, full), sv, kept) : kept, d8, dp + 16 * part);
         }
     }
     hwy::FlushStream();
 }
 
 void CrossFadeBlocksImpl(uint8_t* d, uint32_t wd, const uint8_t* s, uint32_t ws, size_t count) {
-    const D8 d8;
-    const auto keep = hn::Set(D16(), static_cast<uint16_t>(wd));
-    const auto take = hn::Set(D16(), static_cast<uint16_t>(ws));
-    for (size_t i = 0; i < count; i += 32) {
+    const DWide d8;
+    const hn::Repartition<uint16_t, DWide> d16;
+    const auto keep = hn::Set(d16, static_cast<uint16_t>(wd));
+    const auto take = hn::Set(d16, static_cast<uint16_t>(ws));
+    const auto c255 = hn::Set(d16, uint16_t{255});
+    const size_t lanes = hn::Lanes(d8);
+    for (size_t i = 0; i < count; i += lanes) {
         hwy::Prefetch(s + i + kPrefetchAhead);
         hwy::Prefetch(d + i + kPrefetchAhead);
-        for (size_t k = i; k < i + 32; k += 16)
-            hn::Stream(BlendTruncatedParts(hn::Load(d8, d + k), hn::LoadU(d8, s + k), keep, keep, take, take), d8,
-                       d + k);
+        const auto dv = hn::LoadU(d8, d + i), sv = hn::LoadU(d8, s + i);
+        StoreBlock(Interleave(d8, TruncatedParts(EvenBytes(d8, dv), EvenBytes(d8, sv), keep, take, c255),
+                              TruncatedParts(OddBytes(d8, dv), OddBytes(d8, sv), keep, take, c255)),
+                   d8, d + i);
     }
     hwy::FlushStream();
 }
