@@ -2,7 +2,8 @@
 // The block loops of the whole-frame kernels, compiled by Highway for every
 // instruction set the processor may offer. Each takes a destination aligned
 // to 16 bytes and a count of whole blocks' bytes or pixels; sources and masks
-// may be unaligned. Stores are non-temporal and fenced before returning.
+// may be unaligned. Stores are non-temporal where the vector width allows it
+// at the address (always for 16-byte vectors) and fenced before returning.
 
 #include <cstddef>
 #include <cstdint>
