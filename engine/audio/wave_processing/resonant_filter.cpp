@@ -29,15 +29,27 @@ void SetUp(ResonantFilterRecord& r, int32_t rate, int32_t frequency, int32_t ban
     r.a2 = t.a2;
 }
 
-inline int8_t FilterOne(ResonantFilterRecord& r, int8_t in, double gain, double low, double high) {
-    double y = r.b0 * in - r.a1 * r.y1 - r.a2 * r.y2;
-    // No denormals in the memory, and no endless infinity or NaN from a
-    // filter made unstable by a negative bandwidth.
-    if (std::fabs(y) < 1e-200 || !std::isfinite(y)) y = 0;
-    r.y2 = r.y1;
-    r.y1 = y;
-    const double out = std::clamp(y * gain, low, high);
-    return static_cast<int8_t>(out);
+// Filters every stride-th value of count values with one channel's record,
+// its terms and memory held in locals for the run.
+void FilterRun(ResonantFilterRecord& r, int8_t* values, int64_t count, int64_t stride, double gain, double low,
+               double high) {
+    const double b0 = r.b0, a1 = r.a1, a2 = r.a2;
+    double y1 = r.y1, y2 = r.y2;
+    for (int64_t i = 0; i < count; ++i) {
+        int8_t& v = values[i * stride];
+        double y = b0 * v - a1 * y1 - a2 * y2;
+        if (std::fabs(y) < 1e-200) y = 0;  // no denormals in the memory
+        y2 = y1;
+        y1 = y;
+        const double out = y * gain;
+        // NaN (from an unstable filter) is stored as the minimum.
+        v = static_cast<int8_t>(!(out >= low) ? low : out > high ? high : out);
+    }
+    // A filter made unstable by a negative bandwidth starts again from rest
+    // rather than keeping an infinite or NaN memory.
+    if (!std::isfinite(y1) || !std::isfinite(y2)) y1 = y2 = 0;
+    r.y1 = y1;
+    r.y2 = y2;
 }
 
 }  // namespace
@@ -84,12 +96,15 @@ void FilterSampleRange(SampleInfo* sample, int64_t start, int64_t end, int32_t p
             if (!NextPage(vp)) break;
             SetStatusProgress(position);
         }
-        // The values of this window in one tight loop.
+        // The values of this window, channel by channel (stereo values alternate).
         const int64_t n = std::min(VPointerWindowElements(vp), end - position);
         auto* values = reinterpret_cast<int8_t*>(vp->vp_Cur);
-        for (int64_t i = 0; i < n; ++i) {
-            ResonantFilterRecord& r = g_filters[stereo && ((position + i) & 1) != 0 ? 1 : 0];
-            values[i] = FilterOne(r, values[i], gain, low, high);
+        if (!stereo) {
+            FilterRun(g_filters[0], values, n, 1, gain, low, high);
+        } else {
+            const int64_t first = position & 1;  // the channel of values[0]
+            FilterRun(g_filters[first], values, (n + 1) / 2, 2, gain, low, high);
+            FilterRun(g_filters[1 - first], values + 1, n / 2, 2, gain, low, high);
         }
         vp->vp_Cur += n;
         position += n;
