@@ -30,6 +30,7 @@
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/geometry/object_picture_answers.h"
 #include "engine/video/media/finder_media_services.h"
+#include "engine/video/media/l3codec_loader.h"
 #include "engine/video/media/media_format_services.h"
 #include "engine/video/options/video_engine_options.h"
 #include "engine/video/pictures/picture_cache.h"
@@ -310,6 +311,8 @@ bool StartProgram(std::ostream& err) {
     LinkPlayedSoundToStreams(true);
     RegisterPermanentPerformanceCounters();
     CreatePaletteEffect();  // the palette effect's table from the program's data
+    // The outside Layer-3 codec, when a module folder holds it (absent: logged only).
+    ProgramL3CodecLoader();
     // The resize arithmetic of older projects measures objects with the engine's geometry.
     bwds_compat::SetResizeGeometryServices(&bwds_compat::EngineResizeGeometry());
     // Until the main frame exists: its 20 ms timer on this thread keeps the

@@ -10,6 +10,7 @@
 #include "engine/audio/audio_trace.h"
 #include "engine/audio/kernels/sample_kernels16.h"
 #include "core/audio/sample_conversion_settings.h"
+#include "core/audio/resonator.h"
 #include "engine/audio/mixing/master_channel.h"
 #include "engine/audio/mixing/mixer_effects.h"
 #include "engine/audio/mixing/output_routing.h"
@@ -266,11 +267,9 @@ void ClearAuxBus(int32_t bus, int32_t frames) {
 
 void SetResonatorCoefficients(ResonatorCoefficients* k, int32_t rate, float frequency, float bandwidth) {
     if (k == nullptr || rate <= 0) return;
-    const double a2 = std::exp(-2.0 * std::numbers::pi * bandwidth / rate);
-    const double a1 = -4.0 * a2 / (1.0 + a2) * std::cos(2.0 * std::numbers::pi * frequency / rate);
-    const double b0 = std::sqrt(std::max(0.0, ((1 + a2) * (1 + a2) - a1 * a1) * (1 - a2) / (1 + a2)));
-    *k = ResonatorCoefficients{frequency, bandwidth, static_cast<float>(a1), static_cast<float>(a2),
-                               static_cast<float>(b0)};
+    const ResonatorTerms t = ComputeResonatorTerms(rate, frequency, bandwidth);
+    *k = ResonatorCoefficients{frequency, bandwidth, static_cast<float>(t.a1), static_cast<float>(t.a2),
+                               static_cast<float>(t.b0)};
 }
 
 float DistortSample(float sample, double drive) {
