@@ -365,8 +365,9 @@ TEST(Startup, ProcessCommandsNormaliseAWaveFile) {
     EXPECT_TRUE(SaveProjekt(pi));
     std::ifstream in(folder + "/Loud.WAV", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(bytes.size(), 44u + 8u);
-    EXPECT_EQ(bytes.substr(44), std::string("\x00\x7F\x38\xFF\x06\x00\x00\x00", 8));  // 32512, -200, 6, 0
+    const size_t data = bytes.find("data");
+    EXPECT_NE(data, std::string::npos);
+    EXPECT_EQ(data == std::string::npos ? std::string() : bytes.substr(data + 8, 8), std::string("\x00\x7F\x38\xFF\x06\x00\x00\x00", 8));  // 32512, -200, 6, 0
     DeleteProjekt(pi);
     vidcraft::ShutDownProgram();
     EXPECT_NE(&WaveProcessingServices(), &OfflineWaveProcessing());

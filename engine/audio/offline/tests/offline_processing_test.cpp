@@ -15,6 +15,7 @@
 #include "engine/audio/offline/wave_processing.h"
 #include "model/editing/wave_processing_services.h"
 #include "model/objects/object_queries.h"
+#include "model/projects/wave/overview_building.h"
 
 namespace offline_processing_test {
 
@@ -61,6 +62,44 @@ TEST_F(OfflineProcessing, PeakOfAWholeFileBackedSampleReadsExactlyItsElements) {
     EXPECT_EQ(statusBar_.lastPosition, si->si_Size);
     EXPECT_EQ(si->si_PointerCount, 0);
     EXPECT_TRUE(boxes_.texts.empty());
+}
+
+TEST_F(OfflineProcessing, ChannelPeaksOfLongRangesGoThroughTheOverview) {
+    std::vector<int16_t> lr(200000);
+    for (size_t i = 0; i < lr.size(); ++i) lr[i] = static_cast<int16_t>(i % 500);
+    lr[2 * 50000] = 12000;          // left, in the middle
+    lr[2 * 5 + 1] = 9000;           // right, in the head
+    lr[2 * 99999 + 1] = -20000;     // right, in the tail
+    ProjektInfo* pi = MakeWave<int16_t>({lr}, 2, 16, "peaks.wav", 0);
+    ASSERT_NE(pi, nullptr);
+    SampleInfo* si = Channel(pi);
+    ASSERT_NE(si->si_Overview, nullptr);
+    ASSERT_EQ(BuildSubSampleDataForProjekt(pi, 0, pi->pi_Size), 1);
+    struct Case {
+        int64_t first;
+        int64_t end;
+        int32_t selection;
+        float peak;
+    };
+    const Case cases[] = {
+        {0, 100000, kPeakLeftChannel, 12000},
+        {0, 100000, kPeakRightChannel, 20000},
+        {0, 100000, 0, 20000},
+        {0, 100000, kPeakLeftChannel | kPeakRightChannel, 20000},
+        {3, 99999, kPeakRightChannel, 9000},  // short of the tail
+        {0, 100, kPeakLeftChannel, 198},      // read directly
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(GetChannelPeak(si, c.first, c.end, c.selection, false), c.peak) << c.end << " " << c.selection;
+    EXPECT_FLOAT_EQ(GetChannelPeak(si, 0, 100000, 0, true), 20000.0f / 32768.0f);
+    float left = 0;
+    float right = 0;
+    ASSERT_TRUE(GetStereoPeaks(si, 0, 100000, &left, &right, false));
+    EXPECT_FLOAT_EQ(left, 12000);
+    EXPECT_FLOAT_EQ(right, 20000);
+    ProjektInfo* mono = MakeWave<float>({{0.5f, -0.25f}}, 1, 24, "m.wav");
+    EXPECT_FALSE(GetStereoPeaks(Channel(mono), 0, 2, &left, &right, false));
+    EXPECT_FLOAT_EQ(GetChannelPeak(Channel(mono), 0, 2, 0, false), 0.5f * 8388607.0f);
 }
 
 TEST_F(OfflineProcessing, NormalisingDoublesAPeakOf16256) {

@@ -57,14 +57,14 @@ protected:
     // interleaved with `perSample` channels (2 makes a stereo sample).
     template <class T>
     ProjektInfo* MakeWave(const std::vector<std::vector<T>>& channels, int32_t perSample, int32_t bits,
-                          const char* name = "wave.wav") {
+                          const char* name = "wave.wav", uint32_t options = CPO_NO_OVERVIEWS) {
         const auto frames = static_cast<int32_t>(channels.front().size() / static_cast<size_t>(perSample));
         const std::string folder = TempFolder();
         ProjektParams p = WaveParams(name, folder.c_str(), SI_FLAG_RAM | (perSample == 2 ? SI_FLAG_STEREO : 0),
                                      static_cast<int32_t>(channels.size()), frames);
         p.sp_Bits = bits;
         p.pp_Rate = 44100;
-        ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+        ProjektInfo* pi = CreateProjekt(&p, options);
         if (pi == nullptr) return nullptr;
         size_t c = 0;
         for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si), ++c)
