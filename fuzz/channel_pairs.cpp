@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/audio/offline/channel_pairs.h"
+#include "engine/audio/play/channel_pairs.h"
 #include "fuzz/fuzz_target.h"
 
 VIDCRAFT_FUZZ_TARGET(channel_pairs)

@@ -1,4 +1,4 @@
-#include "engine/audio/offline/channel_pairs.h"
+#include "engine/audio/play/channel_pairs.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/audio/offline/channel_pairs.h"
+#include "engine/audio/play/channel_pairs.h"
+#include "engine/audio/play/tests/play_test_support.h"
+#include "platform/audio/pcm_sink.h"
 
 namespace channel_pairs_test {
 
@@ -121,6 +123,26 @@ TEST_F(ChannelPairs, ThreePairReadersShareTheBufferUnderOneLock) {
     }
     for (std::thread& t : readers) t.join();
     EXPECT_EQ(wrong.load(), 0);
+}
+
+class ChannelPairsAtPlay : public play_test::PlayFixture {};
+
+TEST_F(ChannelPairsAtPlay, PlaybackStartAndStopEmptyTheSharedBuffer) {
+    ResetSixChannelBuffer();
+    FakeDecoder d(6);
+    Pair(&d, 0, 2, 1, true);
+    ASSERT_EQ(SharedSixChannelBuffer().bytesPerSample, 2);
+    ProjektInfo* pi = RamProject(100000, 2);
+    ASSERT_NE(pi, nullptr);
+    plat::clock::UseVirtual(true);
+    SetPlaySinkFactory([] { return plat::audio::MakeNullSink(); });
+    ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
+    EXPECT_EQ(SharedSixChannelBuffer().bytesPerSample, 0);
+    Pair(&d, 0, 2, 1, true);
+    EXPECT_FALSE(SharedSixChannelBuffer().buffer.empty());
+    StopPlaybackNow(0);
+    EXPECT_TRUE(SharedSixChannelBuffer().buffer.empty());
+    EXPECT_EQ(d.formatAsks, 2);
 }
 
 }  // namespace channel_pairs_test
