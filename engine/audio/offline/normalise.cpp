@@ -75,29 +75,31 @@ void ForEachOverviewLevel(SampleInfo* si, int64_t first, int64_t end, Fn&& fn) {
     }
 }
 
-// The common integer peak of the channels over the project, stopping once
-// a channel's maximum value is reached.
-int32_t IntegerPeakOf(const std::vector<SampleInfo*>& channels, int64_t firstFrame, int64_t endFrame) {
-    int32_t peak = 0;
+// The common peak of the channels over frames [firstFrame, endFrame), each
+// channel searched by `peakOf`; `full` (a channel's maximum value reached)
+// ends the search early.
+template <class P, class PeakOf, class Full>
+P CommonPeakOf(const std::vector<SampleInfo*>& channels, int64_t firstFrame, int64_t endFrame, PeakOf peakOf,
+               Full full) {
+    P peak = 0;
     const auto count = static_cast<int32_t>(channels.size());
     for (int32_t i = 0; i < count; ++i) {
         SampleInfo* si = channels[static_cast<size_t>(i)];
         const int64_t c = std::max(si->si_Channels, 1);
-        peak = std::max(peak, PeakOfRange(si, firstFrame * c, (endFrame - firstFrame) * c, i + 1, count));
-        if (peak >= si->si_MaxValue) break;
+        peak = std::max(peak, peakOf(si, firstFrame * c, (endFrame - firstFrame) * c, i + 1, count));
+        if (full(si, peak)) break;
     }
     return peak;
 }
 
+int32_t IntegerPeakOf(const std::vector<SampleInfo*>& channels, int64_t firstFrame, int64_t endFrame) {
+    return CommonPeakOf<int32_t>(channels, firstFrame, endFrame, PeakOfRange,
+                                 [](const SampleInfo* si, int32_t peak) { return peak >= si->si_MaxValue; });
+}
+
 float FloatPeakOf(const std::vector<SampleInfo*>& channels, int64_t firstFrame, int64_t endFrame) {
-    float peak = 0.0f;
-    const auto count = static_cast<int32_t>(channels.size());
-    for (int32_t i = 0; i < count; ++i) {
-        SampleInfo* si = channels[static_cast<size_t>(i)];
-        const int64_t c = std::max(si->si_Channels, 1);
-        peak = std::max(peak, FloatPeakOfRange(si, firstFrame * c, (endFrame - firstFrame) * c, i + 1, count));
-    }
-    return peak;
+    return CommonPeakOf<float>(channels, firstFrame, endFrame, FloatPeakOfRange,
+                               [](const SampleInfo*, float) { return false; });
 }
 
 void FinishChangedProject(ProjektInfo* pi) {

@@ -93,8 +93,9 @@ std::string FreeStem(const std::string& base, const char* side) {
     return stem;
 }
 
-ProjektInfo* CreateMonoProject(ProjektInfo* source, SampleInfo* si, const std::string& folder,
-                               const std::string& name, int64_t frames, bool ram) {
+// One mono channel of the source's format and settings, `frames` long.
+ProjektParams MonoParams(ProjektInfo* source, SampleInfo* si, const std::string& folder, const std::string& name,
+                         int64_t frames, bool ram) {
     ProjektParams p;
     p.Init();
     p.pp_Type = PI_TYPE_WAVE;
@@ -107,6 +108,12 @@ ProjektInfo* CreateMonoProject(ProjektInfo* source, SampleInfo* si, const std::s
     p.pp_Tempo = source->pi_BPM;
     p.sp_Flags = (si->si_Flags & ~kDroppedFlags) | SI_FLAG_MONO_WAV |
                  (ram ? SI_FLAG_RAM : SI_FLAG_DISK | SI_FLAG_WAVFILE);
+    return p;
+}
+
+ProjektInfo* CreateMonoProject(ProjektInfo* source, SampleInfo* si, const std::string& folder,
+                               const std::string& name, int64_t frames, bool ram) {
+    ProjektParams p = MonoParams(source, si, folder, name, frames, ram);
     return CreateProjekt(&p, CPO_KEEP_DRAW_MODE_OPTION);
 }
 
@@ -157,15 +164,8 @@ bool SplitWaveProject(ProjektInfo* pi, int64_t first, int64_t end, bool ask, boo
         rightName = std::filesystem::path(rightPath).filename().string();
     }
     // Twice the range in the source's format.
-    ProjektParams space;
-    space.Init();
-    space.pp_Type = PI_TYPE_WAVE;
+    ProjektParams space = MonoParams(pi, si, folder, leftName, end - first, false);
     space.pp_TrackCount = 2;
-    space.pp_DirName = folder.c_str();
-    space.pp_FileName = leftName.c_str();
-    space.sp_Size = static_cast<int32_t>(end - first);
-    space.sp_Bits = si->si_Bits;
-    space.sp_Flags = SI_FLAG_DISK;
     if (!ram && !CheckDiskSpaceForProjekt(nullptr, &space, 1, 1)) return false;
     ProjektInfo* left = CreateMonoProject(pi, si, folder, leftName, end - first, ram);
     ProjektInfo* right = left != nullptr ? CreateMonoProject(pi, si, folder, rightName, end - first, ram) : nullptr;
