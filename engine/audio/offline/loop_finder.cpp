@@ -169,6 +169,7 @@ void CFindBPM::OnBpmEditLeft(const std::string& text) {
 
 void CFindBPM::OnBeatsEditLeft(const std::string& text) {
     double value = 0;
+    beatsText = text;
     if (!ReadNumber(text, &value) || value < 1.0) {
         value = 1.0;
         beatsText = Printf("%.1f", value);
