@@ -16,6 +16,7 @@
 #include "engine/audio/dsp_plugin_loader.h"
 #include "engine/audio/files/project_chain_bytes.h"
 #include "engine/audio/mixing/arrangement_mixer.h"
+#include "engine/audio/offline/wave_processing.h"
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/conversion_mixdown.h"
 #include "engine/audio/play/play_unit.h"
@@ -276,6 +277,8 @@ bool StartProgram(std::ostream& err) {
     model.projektSaveServices = &WaveProjectSaveServices();
     // Overviews of imported, processed and grown samples are rebuilt.
     model.sampleInfoServices = &OverviewBuildingServices();
+    // The arranger's normalise, surround, reverse and split commands run offline in the audio engine.
+    model.waveProcessingServices = &OfflineWaveProcessing();
     // A transition template dropped on a cut applies its transition there.
     model.mediaLoaderServices = &TransitionFileLoader();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects

@@ -5,6 +5,7 @@
 #include "model/editing/object_moves_services.h"
 #include "model/editing/object_stretch_services.h"
 #include "model/editing/project_length_services.h"
+#include "model/editing/wave_processing_services.h"
 #include "model/effects/effect_transfer_services.h"
 #include "model/effects/master_video_effects_services.h"
 #include "model/effects/upright_format_services.h"
@@ -45,6 +46,7 @@ void InstallModelServices(const ModelServices& services) {
     SetObjectEffectServices(services.objectEffectServices);
     SetObjectMoveServices(services.objectMoveServices);
     SetObjectStretchServices(services.objectStretchServices);
+    SetWaveProcessingServices(services.waveProcessingServices);
     SetProjectLengthServices(services.projectLengthServices);
     SetEffectTransferServices(services.effectTransferServices);
     SetMasterEffectServices(services.masterEffectServices);

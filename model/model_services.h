@@ -39,6 +39,7 @@ class IUndoServices;
 class IUprightFormatServices;
 class IVideoSoundtrackServices;
 class IWaveImportServices;
+class IWaveProcessingServices;
 
 // One member per seam of the model library; null leaves the head-less default.
 struct ModelServices {
@@ -48,6 +49,7 @@ struct ModelServices {
     IObjectMoveServices* objectMoveServices = nullptr;  // model/editing/object_moves_services.h
     IObjectStretchServices* objectStretchServices = nullptr;  // model/editing/object_stretch_services.h
     IProjectLengthServices* projectLengthServices = nullptr;  // model/editing/project_length_services.h
+    IWaveProcessingServices* waveProcessingServices = nullptr;  // model/editing/wave_processing_services.h
     IEffectTransferServices* effectTransferServices = nullptr;  // model/effects/effect_transfer_services.h
     IMasterEffectServices* masterEffectServices = nullptr;  // model/effects/master_video_effects_services.h
     IUprightFormatServices* uprightFormatServices = nullptr;  // model/effects/upright_format_services.h

@@ -14,6 +14,7 @@
 #include "core/config/config_manager.h"
 #include "core/config/program_folders_settings.h"
 #include "engine/audio/files/project_chain_bytes.h"
+#include "engine/audio/offline/wave_processing.h"
 #include "engine/audio/play/conversion_mixdown.h"
 #include "engine/video/counters/performance_counters.h"
 #include "engine/video/effectvalues/resize_values.h"
@@ -38,6 +39,8 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/sample_pointer.h"
+#include "model/editing/wave_processing_services.h"
 #include "model/media/media_loader.h"
 #include "model/projects/project_save.h"
 #include "model/projects/saving/autosave.h"
@@ -333,6 +336,41 @@ TEST(Startup, WaveProjectsAreSavedAsWavAndConversionsMixDown) {
     EXPECT_EQ(SaverServices().ConvertMedia(kConvertToWav, folder + "/again.wav", folder + "/Recording.WAV", true,
                                            converted),
               E_FAIL);  // no converter after shut-down
+    std::filesystem::remove_all(folder);
+}
+
+TEST(Startup, ProcessCommandsNormaliseAWaveFile) {
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    EXPECT_EQ(&WaveProcessingServices(), &OfflineWaveProcessing());
+    const std::string folder = std::filesystem::temp_directory_path() / ("startup-norm-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    ProjektParams p;
+    p.Init();
+    p.pp_Type = PI_TYPE_WAVE;
+    p.pp_FileName = "Loud.WAV";
+    p.pp_DirName = folder.c_str();
+    p.sp_Size = 4;
+    ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+    ASSERT_NE(pi, nullptr);
+    VPointer* vp = CreateVPointer(ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList), 0, VP_WRITE, 2);
+    ASSERT_NE(vp, nullptr);
+    for (int16_t v : {int16_t{16256}, int16_t{-100}, int16_t{3}, int16_t{0}}) {
+        *reinterpret_cast<int16_t*>(vp->vp_Cur) = v;
+        vp->vp_Cur += 2;
+    }
+    FreeVPointer(vp);
+    ASSERT_TRUE(SaveProjekt(pi));
+    EXPECT_TRUE(WaveProcessingServices().NormaliseProject(pi));
+    EXPECT_TRUE(SaveProjekt(pi));
+    std::ifstream in(folder + "/Loud.WAV", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t data = bytes.find("data");
+    EXPECT_NE(data, std::string::npos);
+    EXPECT_EQ(data == std::string::npos ? std::string() : bytes.substr(data + 8, 8), std::string("\x00\x7F\x38\xFF\x06\x00\x00\x00", 8));  // 32512, -200, 6, 0
+    DeleteProjekt(pi);
+    vidcraft::ShutDownProgram();
+    EXPECT_NE(&WaveProcessingServices(), &OfflineWaveProcessing());
     std::filesystem::remove_all(folder);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/audio/audio_engine_services.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/chains/tempo_pitch.h"
+#include "engine/audio/play/channel_pairs.h"
 #include "engine/audio/play/play_unit.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -159,6 +160,7 @@ void InitObjectPlayFormat(AudioEffectInitData* description, const ProjektInfo* p
 
 bool StartEffectChainsForPlay(ProjektInfo* pi, uint32_t /*flags*/) {
     if (pi == nullptr) return false;
+    ResetSixChannelBuffer();  // a new playback asks the decoders' formats again
     bool ok = true;
     AudioEffectInitData d;
     InitMasterPlayFormat(&d, pi);
@@ -193,6 +195,7 @@ bool StartEffectChainsForPlay(ProjektInfo* pi, uint32_t /*flags*/) {
 
 void StopEffectChainsForPlay(ProjektInfo* pi, uint32_t /*flags*/) {
     if (pi == nullptr) return;
+    ResetSixChannelBuffer();
     EngineLockHold hold;
     StopAllChains(pi);
 }

@@ -1,0 +1,151 @@
+#include "engine/audio/offline/wave_edits.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/memory/node_list.h"
+#include "core/messages/message_box.h"
+#include "engine/audio/offline/element_walk.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
+#include "model/projects/clips/clip_projects.h"
+#include "model/projects/project_save.h"
+#include "model/records/project_services.h"
+#include "model/records/status_progress.h"
+
+namespace {
+
+constexpr long kReversing = 1566;
+constexpr int64_t kOverviewGroup = 128;
+
+void SwapElements(VPointer* a, VPointer* b) {
+    uint8_t t[4];
+    const auto n = static_cast<size_t>(a->vp_ElemSize);
+    std::memcpy(t, a->vp_Cur, n);
+    std::memcpy(a->vp_Cur, b->vp_Cur, n);
+    std::memcpy(b->vp_Cur, t, n);
+}
+
+// One level: the frames of [first, first + count) in reverse order.
+void ReverseLevel(SampleInfo* si, int64_t first, int64_t count, bool progress, int32_t index, int32_t total) {
+    const int32_t width = si->si_MemBytesPerSample;
+    if (si->si_Size <= 0 || first < 0 || first >= si->si_Size || (width != 1 && width != 2 && width != 4)) return;
+    const int64_t channels = si->si_Channels == 2 ? 2 : 1;
+    count = std::min(count, si->si_Size - first);
+    count -= count % channels;
+    const int64_t swaps = count / (2 * channels);  // frame pairs
+    if (swaps <= 0) return;
+    VPointer* front = CreateVPointer(si, first, VP_WRITE, width);
+    VPointer* back = front != nullptr ? CreateVPointer(si, first + count - channels, VP_WRITE, width) : nullptr;
+    if (back == nullptr) {
+        FreeVPointer(front);
+        return;
+    }
+    if (progress) OpenStatusProgress(first, first + count / 2, kReversing, index, total, kProgressPlainCaption);
+    for (int64_t k = 0; k < swaps; ++k) {
+        SwapElements(front, back);
+        if (channels == 2) {
+            offline::StepForward(front);
+            offline::StepForward(back);
+            SwapElements(front, back);
+        }
+        if (k + 1 == swaps) break;
+        offline::StepForward(front);
+        for (int64_t s = 0; s < 2 * channels - 1; ++s) offline::StepBackward(back);
+        if (progress && (k & 0xFFFF) == 0) SetStatusProgress(first + (k + 1) * channels);
+    }
+    if (progress) CloseStatusProgress();
+    FreeVPointer(back);
+    FreeVPointer(front);
+}
+
+void FinishEditedProject(ProjektInfo* pi) {
+    MarkProjektChanged(pi);
+    RedrawProjektsUsingSource(pi, false);
+    ProjectServices().RedrawArrangement(pi, 0);
+    SaveWaveProjektIfChanged(pi);
+}
+
+template <class T>
+void MidAndNegated(SampleInfo* left, SampleInfo* right) {
+    const int64_t n = std::min(left->si_Size, right->si_Size);
+    VPointer* l = CreateVPointer(left, 0, VP_WRITE_OVERVIEW, sizeof(T));
+    VPointer* r = l != nullptr ? CreateVPointer(right, 0, VP_WRITE_OVERVIEW, sizeof(T)) : nullptr;
+    const int32_t maxValue = left->si_MaxValue;
+    for (int64_t i = 0; r != nullptr && i < n; ++i) {
+        auto* lp = reinterpret_cast<T*>(l->vp_Cur);
+        auto* rp = reinterpret_cast<T*>(r->vp_Cur);
+        const int32_t mid = (static_cast<int32_t>(*lp) + static_cast<int32_t>(*rp)) / 2;
+        *lp = static_cast<T>(mid);
+        *rp = static_cast<T>(std::min(maxValue, -mid));
+        if (i + 1 < n && (!offline::StepForward(l) || !offline::StepForward(r))) break;
+    }
+    FreeVPointer(r);
+    FreeVPointer(l);
+}
+
+void RightFromNegatedLeft(SampleInfo* si) {
+    const int64_t frames = si->si_Size / 2;
+    VPointer* vp = CreateVPointer(si, 0, VP_WRITE_OVERVIEW, 2);
+    const int32_t maxValue = si->si_MaxValue;
+    for (int64_t f = 0; vp != nullptr && f < frames; ++f) {
+        const int32_t left = *reinterpret_cast<int16_t*>(vp->vp_Cur);
+        if (!offline::StepForward(vp)) break;
+        *reinterpret_cast<int16_t*>(vp->vp_Cur) = static_cast<int16_t>(std::min(maxValue, -left));
+        if (f + 1 < frames && !offline::StepForward(vp)) break;
+    }
+    FreeVPointer(vp);
+}
+
+}  // namespace
+
+void ReverseSample(SampleInfo* si, int64_t first, int64_t count, int32_t index, int32_t total) {
+    if (si == nullptr || si->si_Size <= 0) return;
+    ReverseLevel(si, first, count, true, index, total);
+    for (SampleInfo* level = si->si_Overview; level != nullptr && level->si_Size > 0; level = level->si_Overview) {
+        first /= kOverviewGroup;
+        count /= kOverviewGroup;
+        ReverseLevel(level, first, count, false, index, total);
+    }
+}
+
+bool ReverseRange(ProjektInfo* pi) {
+    if (pi == nullptr) return false;
+    const int64_t left = std::max(0, pi->pi_RangeInfo.ri_Left);
+    const int64_t right = std::min(pi->pi_RangeInfo.ri_Right, pi->pi_Size);
+    if (right <= left) return false;
+    const int32_t total = pi->pi_SampleInfoCount;
+    int32_t index = 0;
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
+        const int64_t channels = si->si_Channels == 2 ? 2 : 1;
+        ReverseSample(si, left * channels, (right - left) * channels, ++index, total);
+    }
+    FinishEditedProject(pi);
+    return true;
+}
+
+bool MakeSurround(ProjektInfo* pi) {
+    if (pi == nullptr || pi->pi_Size <= 0) return false;
+    auto* first = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
+    if (first == nullptr) return false;
+    auto* second = ListNextAs(first);
+    const int32_t width = first->si_MemBytesPerSample;
+    if (width != 1 && width != 2) {
+        ShowMessage("Surround is available for 8 and 16 bit projects only.");
+        return false;
+    }
+    if (second != nullptr) {
+        if (second->si_MemBytesPerSample != width) return false;
+        if (width == 1) MidAndNegated<int8_t>(first, second);
+        else MidAndNegated<int16_t>(first, second);
+    } else if (first->si_Channels == 2 && width == 2) {
+        RightFromNegatedLeft(first);
+    } else {
+        return false;
+    }
+    MarkProjektChanged(pi);
+    ProjectServices().RedrawArrangement(pi, 0);
+    SaveWaveProjektIfChanged(pi);
+    RedrawProjektsUsingSource(pi, false);
+    return true;
+}

@@ -1,0 +1,32 @@
+#include "model/editing/wave_processing_services.h"
+
+#include <atomic>
+
+#include "core/log/logger.h"
+
+namespace {
+
+IWaveProcessingServices g_defaults;
+std::atomic<IWaveProcessingServices*> g_installed{nullptr};
+
+bool NotAvailable(const char* command) {
+    TraceLevel(4, "%s: not available\n", command);
+    return false;
+}
+
+}  // namespace
+
+bool IWaveProcessingServices::NormaliseProject(ProjektInfo*) { return NotAvailable("NormaliseProject"); }
+bool IWaveProcessingServices::NormaliseObjectVolume(ProjektInfo*) { return NotAvailable("NormaliseObjectVolume"); }
+bool IWaveProcessingServices::MakeSurround(ProjektInfo*) { return NotAvailable("MakeSurround"); }
+bool IWaveProcessingServices::ReverseRange(ProjektInfo*) { return NotAvailable("ReverseRange"); }
+bool IWaveProcessingServices::SplitStereo(ProjektInfo*) { return NotAvailable("SplitStereo"); }
+
+IWaveProcessingServices& WaveProcessingServices() {
+    IWaveProcessingServices* s = g_installed.load(std::memory_order_acquire);
+    return s != nullptr ? *s : g_defaults;
+}
+
+void SetWaveProcessingServices(IWaveProcessingServices* services) {
+    g_installed.store(services, std::memory_order_release);
+}
