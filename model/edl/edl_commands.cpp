@@ -268,6 +268,12 @@ ProjektInfo* ImportEdlFile(const std::string& path) {
     return result;
 }
 
+ProjektInfo* ImportEdlDocumentFile(const std::string& path, std::string* error) {
+    ProjektInfo* pi = ImportEdlFile(path);
+    if (pi == nullptr && error != nullptr) *error = "The edit decision list could not be imported:\n" + path + "\n";
+    return pi;
+}
+
 void ImportEdlCommand() {
     IEdlServices& services = EdlServices();
     services.StopPlayback();

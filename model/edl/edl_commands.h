@@ -67,6 +67,9 @@ void ImportEdlCommand();
 // Imports the file, asking first how to treat an open project with objects.
 // The project that received the EDL, or null.
 ProjektInfo* ImportEdlFile(const std::string& path);
+// ImportEdlFile in the shape of the loader's importer (installed at start-up
+// for EDL files opened as documents); null with the reason in *error.
+ProjektInfo* ImportEdlDocumentFile(const std::string& path, std::string* error);
 
 // The option dialog as its logic: the members of its controls, what they
 // enable, the file choices and OK.

@@ -16,6 +16,8 @@
 #include "model/edl/edl_project.h"
 #include "model/import/conversion/conversion_services.h"
 #include "model/insert/tests/load_file_test_support.h"
+#include "model/loading/project_loader_services.h"
+#include "model/media/media_loader.h"
 #include "model/projects/project_save_services.h"
 #include "model/soundtracks/surround_services.h"
 
@@ -225,6 +227,22 @@ TEST_F(EdlCommandsTest, TheDialogReadsAndStoresItsOptionsAndNamesTheFile) {
     ASSERT_GE(shown.size(), 2u);
     EXPECT_NE(shown[shown.size() - 2].find("Cannot create directory"), std::string::npos);
     EXPECT_NE(shown.back().find("longer than 259"), std::string::npos);
+}
+
+// An EDL opened as a document (the explorer, dropped files) goes through the
+// loader to the EDL import; without the importer the loader says why.
+TEST_F(EdlCommandsTest, AnEdlOpenedAsADocumentIsImported) {
+    ASSERT_NE(Place(movie_, "voice.wav", 0, 0, 4410), nullptr);
+    ASSERT_TRUE(ExportProjectToEdl(Request(kEdlModeKeepObjects, kEdlModeKeepObjects)));
+    const std::string path = TempPath("out/cut.edl");
+    host_.current = MakeMovie("Empty.VIP", 4);
+    EXPECT_EQ(LoadProject(path.c_str(), 5, nullptr, 0, 0, -1, 120.0f, nullptr), nullptr);
+    EXPECT_NE(boxes_.texts.back().find("cannot be imported"), std::string::npos);
+    SetEdlFileImporter(&ImportEdlDocumentFile);
+    ProjektInfo* pi = LoadProject(path.c_str(), 5, nullptr, 0, 0, -1, 120.0f, nullptr);
+    SetEdlFileImporter(nullptr);
+    ASSERT_EQ(pi, host_.current);
+    EXPECT_EQ(Spans(pi, 0), Spans(movie_, 0));
 }
 
 }  // namespace edl_commands_test

@@ -1,7 +1,7 @@
 // Reading a little out of project files without loading them, and small
 // helpers on projects and texts.
 
-#include "model/projects/project_file_queries.h"
+#include "model/loading/project_file_queries.h"
 
 #include <algorithm>
 #include <array>
