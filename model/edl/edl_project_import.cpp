@@ -182,9 +182,10 @@ int64_t PlaceEntry(ProjektInfo* pi, SampleInfo* track, int32_t trackIndex, const
         PlayListEntry* made = InsertVideoSoundtrack(pi, int32_t(e.playIn), trackIndex, kInsertMediaDefaultBackground,
                                                     kInsertMediaDefaultForeground, 0, 0, nullptr, nullptr, 0);
         if (made == nullptr || track->si_PlayListEntryCount == before) continue;
-        // The object made on the entry's own track.
-        PlayListEntry* ple = nullptr;
-        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+        // The object made on the entry's own track: the only one for media of one channel sample.
+        PlayListEntry* ple = wave->pi_SampleInfoCount == 1 ? made : nullptr;
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); ple == nullptr && o != nullptr;
+             o = ListNextAs(o))
             if (o->ple_Projekt == wave && o->ple_StartZeit == int32_t(e.playIn)) ple = o;
         if (ple == nullptr) continue;
         end = std::max<int64_t>(end, ple->ple_EndZeit);
