@@ -13,38 +13,12 @@
 
 VIDCRAFT_FUZZ_TARGET(edl_import)
 
-namespace {
-
-class CurrentMovie : public IProjectServices {
-public:
-    ProjektInfo* GetCurrentPI() override { return current; }
-    ProjektInfo* current = nullptr;
-};
-
-std::string SourceWave() {
-    const std::string fmt = fuzz::PcmFormat(2, 44100, 16);
-    const std::string samples(4 * 4410, '\x21');
-    std::string out = "RIFF";
-    fuzz::PutU32(out, static_cast<uint32_t>(4 + 8 + fmt.size() + 8 + samples.size()));
-    out += "WAVEfmt ";
-    fuzz::PutU32(out, static_cast<uint32_t>(fmt.size()));
-    out += fmt + "data";
-    fuzz::PutU32(out, static_cast<uint32_t>(samples.size()));
-    return out + samples;
-}
-
-}  // namespace
-
 static int FuzzOne(const uint8_t* data, size_t size) {
     fuzz::EnsureModel();
-    static CurrentMovie services;
-    static const std::string source = fuzz::WriteTempFile("src.wav", SourceWave());
+    static fuzz::CurrentMovie services;
+    static const std::string source = fuzz::WriteTempFile("src.wav", fuzz::StereoWave(44100, 4410, '\x21'));
     (void)source;
-    std::string text(reinterpret_cast<const char*>(data), size);
-    for (size_t at = 0; (at = text.find("@/", at)) != std::string::npos;) {
-        text.replace(at, 2, fuzz::TempFolder() + "/");
-        at += fuzz::TempFolder().size() + 1;
-    }
+    const std::string text = fuzz::WithFuzzFolder(std::string(reinterpret_cast<const char*>(data), size));
     ProjektParams params;
     params.Init();
     params.pp_FileName = "Fuzz.VIP";
