@@ -360,6 +360,10 @@ ProjektInfo* ImportEdlTextFrom(std::string_view text, const char* title, bool re
         end = std::max(end, ApplyCurve(pi, track, kEdlVolumeCurve, doc.tracks[t].volume));
         end = std::max(end, ApplyCurve(pi, track, kEdlPanCurve, doc.tracks[t].pan));
     }
+    // Objects the project held before the import keep their place inside it.
+    for (SampleInfo* track : tracks)
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            end = std::max<int64_t>(end, o->ple_EndZeit);
     if (end > kMaxProjectLength)
         ShowMessage(LoadStringTemp(kStringMaximumZoom).c_str());
     else

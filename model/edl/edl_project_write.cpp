@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/log/logger.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -157,8 +158,10 @@ int WriteEdlText(ProjektInfo* pi, HMMIO file, const char* fileName, bool surroun
     if (pi == nullptr || file == nullptr) return 0;
     EdlDocument document;
     std::string text, error;
-    if (!BuildEdlDocument(pi, surround, markerProject, document, &error) || !FormatEdlText(document, text, &error))
+    if (!BuildEdlDocument(pi, surround, markerProject, document, &error) || !FormatEdlText(document, text, &error)) {
+        TraceLevel(2, "WriteEdlText: %s (%s)\n", error.c_str(), fileName != nullptr ? fileName : "");
         return 0;
+    }
     // The file layer reports a short write once, with the file's name.
     return FileWriteData(file, text.data(), int64_t(text.size()), fileName, 1) == int64_t(text.size()) ? 1 : 0;
 }

@@ -261,7 +261,8 @@ TEST_F(EdlProjectTest, AnArrangementWrittenAndImportedIntoAnEmptyProjectComesBac
 
 TEST_F(EdlProjectTest, ImportIntoAProjectWithObjectsGoesBelowThemAndTrimsTheTracks) {
     // Tracks 1 to 3 hold objects: EDL track 1 lands on track 4.
-    for (int32_t t = 0; t < 3; ++t) ASSERT_NE(Place(movie_, "own" + std::to_string(t) + ".wav", t, 0, 1000), nullptr);
+    for (int32_t t = 0; t < 3; ++t)
+        ASSERT_NE(Place(movie_, "own" + std::to_string(t) + ".wav", t, t == 0 ? 50000 : 0, 1000), nullptr);
     const std::string text =
         Edl(Source(1, "s.wav"), "Track 1: \"x\" Solo: 0 Mute: 0 \r\n" + Entry(1, 1, 500, 1500, 0, 1000));
     ProjektInfo* pi = ImportText(text);
@@ -269,6 +270,7 @@ TEST_F(EdlProjectTest, ImportIntoAProjectWithObjectsGoesBelowThemAndTrimsTheTrac
     ASSERT_EQ(Objects(pi, 3).size(), 1u);
     EXPECT_EQ(Objects(pi, 3)[0]->ple_StartZeit, 500);
     EXPECT_EQ(pi->pi_SampleInfoCount, 4);  // four tracks before, four used
+    EXPECT_EQ(pi->pi_Size, 51000);          // never shorter than the objects it held before
 
     struct Case {
         int usedTracks;
