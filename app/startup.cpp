@@ -55,6 +55,7 @@
 #include "engine/video/vfx/palette_effect.h"
 #include "engine/video/vfx/render_effects.h"
 #include "model/arrangement/sample_base.h"
+#include "model/edl/edl_commands.h"
 #include "model/insert/album/album_import.h"
 #include "model/insert/insert_mode.h"
 #include "model/records/effect_parameter_table.h"
@@ -293,6 +294,7 @@ bool StartProgram(std::ostream& err) {
     SetKindLoaderOwners(&KindOwners());
     // Album files open as new arrangements.
     SetForeignListImporter(&ImportAlbumFile);
+    SetEdlFileImporter(&ImportEdlDocumentFile);
     SetAlbumImportServices(&AlbumTransitions());
     // Media converted to WAV are mixed down by the audio engine.
     SetConversionServices(&MixdownConversionServices());
@@ -350,6 +352,7 @@ void ShutDownProgram() {
     SetProjectFileLoadServices(nullptr);
     SetKindLoaderOwners(nullptr);
     SetForeignListImporter(nullptr);
+    SetEdlFileImporter(nullptr);
     SetAlbumImportServices(nullptr);
     SetConversionServices(nullptr);
     SetSaverServices(nullptr);

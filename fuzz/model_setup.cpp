@@ -29,4 +29,24 @@ void DeleteAllProjects() {
     while (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_ProjektList)) DeleteProjekt(pi);
 }
 
+std::string StereoWave(uint32_t rate, uint32_t frames, char fill) {
+    const std::string fmt = PcmFormat(2, rate, 16);
+    const std::string samples(size_t{4} * frames, fill);
+    std::string out = "RIFF";
+    PutU32(out, static_cast<uint32_t>(4 + 8 + fmt.size() + 8 + samples.size()));
+    out += "WAVEfmt ";
+    PutU32(out, static_cast<uint32_t>(fmt.size()));
+    out += fmt + "data";
+    PutU32(out, static_cast<uint32_t>(samples.size()));
+    return out + samples;
+}
+
+std::string WithFuzzFolder(std::string text) {
+    for (size_t at = 0; (at = text.find("@/", at)) != std::string::npos;) {
+        text.replace(at, 2, TempFolder() + "/");
+        at += TempFolder().size() + 1;
+    }
+    return text;
+}
+
 }  // namespace fuzz

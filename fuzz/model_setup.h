@@ -3,9 +3,25 @@
 // once per process, with the audio folders in the fuzz temporary folder; every
 // project an input made is deleted after it.
 
+#include <cstdint>
+#include <string>
+
+#include "model/records/project_services.h"
+
 namespace fuzz {
 
 void EnsureModel();
 void DeleteAllProjects();
+
+// A 16-bit stereo PCM wave file of the given frames, every byte `fill`.
+std::string StereoWave(uint32_t rate, uint32_t frames, char fill);
+// Answers the current project a target made for its input.
+class CurrentMovie : public IProjectServices {
+public:
+    ProjektInfo* GetCurrentPI() override { return current; }
+    ProjektInfo* current = nullptr;
+};
+// The text with every "@/" replaced by the fuzz folder.
+std::string WithFuzzFolder(std::string text);
 
 }  // namespace fuzz

@@ -14,38 +14,12 @@
 
 VIDCRAFT_FUZZ_TARGET(wx)
 
-namespace {
-
-class CurrentMovie : public IProjectServices {
-public:
-    ProjektInfo* GetCurrentPI() override { return current; }
-    ProjektInfo* current = nullptr;
-};
-
-std::string ChannelWave() {
-    const std::string fmt = fuzz::PcmFormat(2, 48000, 16);
-    const std::string samples(4 * 480, '\x11');
-    std::string out = "RIFF";
-    fuzz::PutU32(out, static_cast<uint32_t>(4 + 8 + fmt.size() + 8 + samples.size()));
-    out += "WAVEfmt ";
-    fuzz::PutU32(out, static_cast<uint32_t>(fmt.size()));
-    out += fmt + "data";
-    fuzz::PutU32(out, static_cast<uint32_t>(samples.size()));
-    return out + samples;
-}
-
-}  // namespace
-
 static int FuzzOne(const uint8_t* data, size_t size) {
     fuzz::EnsureModel();
-    static CurrentMovie services;
-    static const std::string channel = fuzz::WriteTempFile("ch.wav", ChannelWave());
+    static fuzz::CurrentMovie services;
+    static const std::string channel = fuzz::WriteTempFile("ch.wav", fuzz::StereoWave(48000, 480, '\x11'));
     (void)channel;
-    std::string text(reinterpret_cast<const char*>(data), size);
-    for (size_t at = 0; (at = text.find("@/", at)) != std::string::npos;) {
-        text.replace(at, 2, fuzz::TempFolder() + "/");
-        at += fuzz::TempFolder().size() + 1;
-    }
+    const std::string text = fuzz::WithFuzzFolder(std::string(reinterpret_cast<const char*>(data), size));
     static unsigned counter = 0;
     const std::string name = "take-" + std::to_string(++counter % 4096);
     const std::string description = fuzz::WriteTempFile(name + ".WX", text);

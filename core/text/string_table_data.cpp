@@ -853,6 +853,7 @@ const ProgramString kProgramStrings[] = {
     {9267, "The external application '%s"},
     {9273, "Retain original material"},
     {9274, "Remove video material in advance"},
+    {9275, "Remove audio material in advance"},
     {9276, "Load EDL file"},
     {9277, "A project is still open. How would you like to handle the EDL files?"},
     {9278, "Create new project"},

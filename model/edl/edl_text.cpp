@@ -41,14 +41,23 @@ const char* CurveType(bool second) { return second ? "\"*default2\"" : "\"*defau
 
 }  // namespace
 
+size_t ExtractQuotedText(std::string_view text, std::string& out, size_t limit) {
+    out.clear();
+    const size_t open = text.find('"');
+    if (open == std::string_view::npos) return 0;
+    size_t close = text.find('"', open + 1);
+    if (close == std::string_view::npos) close = text.size();
+    size_t length = close - open - 1;
+    if (limit != 0) length = std::min(length, limit - 1);
+    out.assign(text.substr(open + 1, length));
+    // One past the character behind the closing quote, never past the end.
+    return std::min(close + 2, text.size());
+}
+
 bool ExtractQuotedText(std::string_view line, size_t from, size_t maxChars, std::string& out) {
     out.clear();
-    if (from >= line.size()) return false;
-    const size_t open = line.find('"', from);
-    if (open == std::string_view::npos) return false;
-    size_t close = line.find('"', open + 1);
-    if (close == std::string_view::npos) close = line.size();
-    out.assign(line.substr(open + 1, std::min(close - open - 1, maxChars)));
+    if (from >= line.size() || line.find('"', from) == std::string_view::npos) return false;
+    ExtractQuotedText(line.substr(from), out, maxChars + 1);
     return true;
 }
 
@@ -65,8 +74,10 @@ uint32_t ObjectVolumeFromEdlDb(double db) {
     return uint32_t(v);
 }
 
+// The track scale is not centred on unity: 0 is half the amplitude (about
+// -6.02 dB), so it is written as its level like every other value (writing
+// it as 0 dB would read back as full volume).
 double EdlDbFromTrackVolume(int32_t value) {
-    if (value == 0) return 0.0;
     if (value <= -32768) return -90.0;
     return -20.0 * std::log10(65536.0 / (double(value) + 32768.0));
 }

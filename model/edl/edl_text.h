@@ -97,6 +97,11 @@ struct EdlReadResult {
 bool FormatEdlText(const EdlDocument& document, std::string& out, std::string* error);
 EdlReadResult ParseEdlText(std::string_view text);
 
+// The text between the first double quote and the next one (or the end of
+// the text), at most limit - 1 characters of it (limit 0: no limit). Returns
+// the offset one past the character behind the closing quote, at most the
+// text's length; 0 with an empty text when there is no quote.
+size_t ExtractQuotedText(std::string_view text, std::string& out, size_t limit);
 // The text between the first double quote at or after `from` and the next
 // one, at most maxChars of it; false when there is no opening quote.
 bool ExtractQuotedText(std::string_view line, size_t from, size_t maxChars, std::string& out);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +28,13 @@
 #include "model/records/project_services.h"
 
 namespace {
+
+// The file begins as a RIFF file does.
+bool IsRiffFile(const std::string& path) {
+    char head[4] = {};
+    std::ifstream in(path, std::ios::binary);
+    return in.read(head, sizeof head) && std::string(head, 4) == "RIFF";
+}
 
 constexpr HRESULT kAudioDataMoved = static_cast<HRESULT>(0x80004F0E);
 
@@ -237,9 +245,13 @@ HRESULT CProjectLoader::LoadVirtual(ProjektInfo** out, int mode, uint32_t flags,
     ProjektInfo* vip = nullptr;
     const std::set<ProjektInfo*> before = LoadedProjects();
     try {
-        vip = kind == kFileKindForeignProject
-                  ? ProjectLoaderServices().ImportForeignProjectList(path, &error)
-                  : LoadVirtualProjectFile(path, MakeReaderOpenFlags(flags & 0x19, flags2 & 0x103000), &error);
+        // An EDL in the program's RIFF form is read as a project file; a text one is imported.
+        if (kind == kFileKindForeignProject)
+            vip = ProjectLoaderServices().ImportForeignProjectList(path, &error);
+        else if (kind == kFileKindEdl && !IsRiffFile(path))
+            vip = ProjectLoaderServices().ImportEdlList(path, &error);
+        else
+            vip = LoadVirtualProjectFile(path, MakeReaderOpenFlags(flags & 0x19, flags2 & 0x103000), &error);
     } catch (...) {
         TraceLevel(2, "LoadProject: exception while reading '%s'\n", path.c_str());
         FreeWhatTheLoadMade(before);

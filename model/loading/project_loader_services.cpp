@@ -15,6 +15,7 @@ namespace {
 IProjectLoaderServices g_defaultLoaderServices;
 IProjectLoaderServices* g_loaderServices = nullptr;
 std::atomic<ForeignListImporter> g_foreignListImporter{nullptr};
+std::atomic<ForeignListImporter> g_edlFileImporter{nullptr};
 
 }  // namespace
 
@@ -55,6 +56,14 @@ ProjektInfo* IProjectLoaderServices::ImportForeignProjectList(const std::string&
 }
 
 void SetForeignListImporter(ForeignListImporter importer) { g_foreignListImporter.store(importer); }
+
+ProjektInfo* IProjectLoaderServices::ImportEdlList(const std::string& path, std::string* error) {
+    if (ForeignListImporter importer = g_edlFileImporter.load()) return importer(path, error);
+    if (error != nullptr) *error = "Edit decision lists cannot be imported by this program:\n" + path + "\n";
+    return nullptr;
+}
+
+void SetEdlFileImporter(ForeignListImporter importer) { g_edlFileImporter.store(importer); }
 
 IProjectLoaderServices& ProjectLoaderServices() {
     return g_loaderServices != nullptr ? *g_loaderServices : g_defaultLoaderServices;

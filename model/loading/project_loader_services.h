@@ -64,6 +64,10 @@ public:
     // hands it to the importer installed with SetForeignListImporter and,
     // without one, answers that such files cannot be imported.
     virtual ProjektInfo* ImportForeignProjectList(const std::string& path, std::string* error);
+    // A text edit decision list (kind 109) rebuilt as an arrangement; the
+    // importer installed with SetEdlFileImporter, or the answer that such
+    // files cannot be imported.
+    virtual ProjektInfo* ImportEdlList(const std::string& path, std::string* error);
 
     // Counts one use of a feature in the usage statistics.
     virtual void RecordFeatureUse(const char* /*section*/, const char* /*key*/) {}
@@ -73,6 +77,8 @@ public:
 // loader); null removes it.
 using ForeignListImporter = ProjektInfo* (*)(const std::string& path, std::string* error);
 void SetForeignListImporter(ForeignListImporter importer);
+// The importer of EDL files (the EDL import sits above the loader); null removes it.
+void SetEdlFileImporter(ForeignListImporter importer);
 
 // The installed services, or the process-wide defaults.
 IProjectLoaderServices& ProjectLoaderServices();
