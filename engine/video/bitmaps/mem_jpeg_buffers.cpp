@@ -150,9 +150,12 @@ void MemJpegPicture::Init(j_decompress_ptr cinfo) {
 boolean MemJpegPicture::Fill(j_decompress_ptr cinfo) {
     auto* self = static_cast<MemJpegPicture*>(cinfo->client_data);
     if (self == nullptr) return FALSE;
-    if (cinfo->src->bytes_in_buffer > 0) return TRUE;
-    // The data ended early: an end-of-image marker finishes the picture
-    // with what was there.
+    // All the data was handed over when the source started, so the library
+    // asks again only once it has read everything: the data ended early, and
+    // an end-of-image marker finishes the picture with what was there. (The
+    // manager's byte count may be stale here: the library reads through its
+    // own copies, so "bytes left" there would hand the same bytes over again
+    // and again.)
     WARNMS(cinfo, JWRN_JPEG_EOF);
     cinfo->src->next_input_byte = self->endMarker;
     cinfo->src->bytes_in_buffer = sizeof self->endMarker;

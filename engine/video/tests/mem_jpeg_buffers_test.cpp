@@ -210,6 +210,11 @@ TEST(MemJpegBuffers, CutStreamsDecodeToTheirEnd) {
             EXPECT_EQ(std::memcmp(pic.GetRowPointer(0), whole.GetRowPointer(0), 128 * 3 * 16), 0);
         }
     }
+    // A stream ending inside the marker scan: the end marker is handed over
+    // once and the library stops (asking for more data never repeats bytes).
+    const uint8_t scan[] = {0xFF, 0xD8, 0x00, 0x12, 0xFF};
+    MemJpegPicture stops;
+    EXPECT_FALSE(Decode(stops, scan, int32_t(sizeof scan)).ok);
     // Without the picture's header nothing is decoded, and nothing lost.
     for (size_t keep : {size_t{0}, size_t{2}, size_t{20}}) {
         MemJpegPicture pic;

@@ -102,41 +102,49 @@ void CIplEffectMaps::SampleGrid() {
     if ((height - 1) % sy != 0) sampleRow(height - 1);
 }
 
+namespace {
+
+// Fills a grid row between its sampled columns; the samples stay as they are.
+void InterpolateRow(float* row, int32_t width, int32_t step) {
+    for (int32_t x0 = 0; x0 < width; x0 += step) {
+        const int32_t cols = std::min(step, width - x0);
+        const int32_t dx = width - x0 <= step ? (width - 1) % step : step;
+        if (dx == 0) continue;
+        const float left = row[x0], delta = row[x0 + dx] - left;
+        const float inverse = 1.0f / static_cast<float>(dx);
+        const int32_t inner = std::min(cols, dx);
+        for (int32_t j = 1; j < inner; ++j) row[x0 + j] = left + delta * (static_cast<float>(j) * inverse);
+    }
+}
+
+void BlendRows(const float* __restrict top, const float* __restrict bottom, float* __restrict out, int32_t width,
+               float t) {
+    for (int32_t x = 0; x < width; ++x) out[x] = top[x] + (bottom[x] - top[x]) * t;
+}
+
+}  // namespace
+
+// Bilinear between the grid points, done as two linear passes: the grid rows
+// along x first, then every row between two grid rows from those two. Rows
+// stream through memory, so the pass runs at close to memory speed.
 void CIplEffectMaps::Interpolate() {
     const int32_t sx = std::max(stepX, 1), sy = std::max(stepY, 1);
     pixels::Image* maps[2] = {&mapX, &mapY};
+    if (sx > 1) {
+        const auto along = [&](int32_t y) {
+            for (pixels::Image* map : maps) InterpolateRow(map->FloatRow(y), width, sx);
+        };
+        for (int32_t y = 0; y < height; y += sy) along(y);
+        if ((height - 1) % sy != 0) along(height - 1);
+    }
+    if (sy == 1) return;
     for (int32_t y0 = 0; y0 < height; y0 += sy) {
-        const bool lastBand = height - y0 <= sy;
-        const int32_t rows = std::min(sy, height - y0);
-        const int32_t dy = lastBand ? (height - 1) % sy : sy;
-        for (int32_t i = 0; i < rows; ++i) {
-            const float t = dy > 0 ? static_cast<float>(i) / static_cast<float>(dy) : 0.0f;
-            for (pixels::Image* map : maps) {
-                const float* top = map->FloatRow(y0);
-                const float* bottom = map->FloatRow(y0 + dy);
-                float* out = map->FloatRow(y0 + i);
-                // The grid rows themselves keep their samples exactly.
-                const auto at = [&](int32_t x) {
-                    if (i == 0) return top[x];
-                    if (i == dy) return bottom[x];
-                    return top[x] + (bottom[x] - top[x]) * t;
-                };
-                for (int32_t x0 = 0; x0 < width; x0 += sx) {
-                    const int32_t cols = std::min(sx, width - x0);
-                    const int32_t dx = width - x0 <= sx ? (width - 1) % sx : sx;
-                    const float left = at(x0), right = at(x0 + dx);
-                    const float delta = right - left;
-                    if (dx == 0) {
-                        out[x0] = left;
-                        continue;
-                    }
-                    const float inverse = 1.0f / static_cast<float>(dx);
-                    const int32_t inner = std::min(cols, dx);
-                    for (int32_t j = 0; j < inner; ++j) out[x0 + j] = left + delta * (static_cast<float>(j) * inverse);
-                    // The last block reaches its right grid column: keep its sample.
-                    if (cols > dx) out[x0 + dx] = right;
-                }
-            }
+        // The band's lower grid row: the next one, or the last row of the picture.
+        const int32_t dy = height - y0 <= sy ? (height - 1) % sy : sy;
+        for (int32_t i = 1; i < dy; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(dy);
+            for (pixels::Image* map : maps)
+                BlendRows(map->FloatRow(y0), map->FloatRow(y0 + dy), map->FloatRow(y0 + i), width, t);
         }
     }
 }
