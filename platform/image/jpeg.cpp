@@ -14,39 +14,15 @@
 #include <jerror.h>
 
 #include "platform/image/exif.h"
+#include "platform/image/jpeg_error_exit.h"
 
 namespace vidcraft::image {
 
 namespace {
 
-// The library reports fatal errors by calling error_exit; it must not return,
-// so it jumps back to the call that set up the decoder.
-struct ErrorManager {
-  jpeg_error_mgr base;
-  std::jmp_buf jump;
-  bool ran_out = false;
-};
+using ErrorManager = JpegErrorExit;
 
-void ErrorExit(j_common_ptr cinfo) {
-  std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
-}
-
-void EmitMessage(j_common_ptr cinfo, int level) {
-  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-  if (level < 0) {
-    ++err->base.num_warnings;
-    if (err->base.msg_code == JWRN_JPEG_EOF) err->ran_out = true;
-  }
-}
-
-void OutputMessage(j_common_ptr) {}
-
-void InstallErrors(ErrorManager& err, jpeg_common_struct* cinfo) {
-  cinfo->err = jpeg_std_error(&err.base);
-  err.base.error_exit = ErrorExit;
-  err.base.emit_message = EmitMessage;
-  err.base.output_message = OutputMessage;
-}
+void InstallErrors(ErrorManager& err, jpeg_common_struct* cinfo) { InstallJpegErrorExit(err, cinfo); }
 
 J_COLOR_SPACE SpaceFor(Layout layout) {
   switch (layout) {

@@ -12,6 +12,7 @@
 #include <jpeglib.h>
 
 #include "platform/base/trace.h"
+#include "platform/image/jpeg_error_exit.h"
 
 namespace vidcraft::image {
 
@@ -30,20 +31,8 @@ bool IsPacked(uint32_t c) {
 }
 
 // Fatal library errors jump back to the conversion, which traces and answers 0.
-struct Errors {
-  jpeg_error_mgr base;
-  std::jmp_buf jump;
-};
-[[noreturn]] void JumpBack(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<Errors*>(cinfo->err)->jump, 1); }
-void Silent(j_common_ptr) {}
-void SilentLevel(j_common_ptr, int) {}
-
-void Install(Errors& err, j_common_ptr cinfo) {
-  cinfo->err = jpeg_std_error(&err.base);
-  err.base.error_exit = JumpBack;
-  err.base.output_message = Silent;
-  err.base.emit_message = SilentLevel;
-}
+using Errors = JpegErrorExit;
+void Install(Errors& err, j_common_ptr cinfo) { InstallJpegErrorExit(err, cinfo); }
 
 void TraceLibraryExit() { plat::PlatformTrace("IJG Library Exited\n"); }
 
