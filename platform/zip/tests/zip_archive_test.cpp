@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,48 @@ TEST(ZipArchive, DamagedArchivesFailAndLeaveNothing) {
     EXPECT_FALSE(plat::UnzipArchive(archive, tmp.Path() + "/o3", nullptr, &error));
     EXPECT_EQ(Read(tmp.Path() + "/o3/2.bin"), "mine");
     EXPECT_EQ(FilesBelow(tmp.Path() + "/o3"), std::vector<std::string>{"2.bin"});
+}
+
+// A fixed-seed mutation run: changed bytes, cut tails and swapped names never
+// write outside the target, and a failed unpacking leaves no file behind.
+TEST(ZipArchive, MutatedArchivesStayInsideTheTarget) {
+    Folder tmp;
+    const std::string src = tmp.Path() + "/src";
+    Write(src + "/Movie.MVP", Binary(700));
+    Write(src + "/OriginalPictures/a.jpg", Binary(300));
+    const std::string good = tmp.Path() + "/good.zip";
+    ASSERT_TRUE(plat::ZipFolder(src, good, {}));
+    plat::ZipFolderOptions deflate;
+    deflate.level = 6;
+    ASSERT_TRUE(plat::ZipFolder(src, tmp.Path() + "/packed.zip", deflate));
+    const std::string seeds[] = {Read(good), Read(tmp.Path() + "/packed.zip")};
+    std::minstd_rand random(20261217);
+    const std::string base = tmp.Path() + "/run";
+    for (int i = 0; i < 400; ++i) {
+        std::string bytes = seeds[i % 2];
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const size_t at = random() % bytes.size();
+            switch (random() % 3) {
+                case 0: bytes[at] = static_cast<char>(random()); break;
+                case 1: bytes.resize(std::max<size_t>(at, 1)); break;
+                default: bytes.replace(at, std::min<size_t>(3, bytes.size() - at), "../"); break;
+            }
+        }
+        fs::create_directories(base);
+        Write(base + "/in.zip", bytes);
+        std::vector<std::string> extracted;
+        const bool ok = plat::UnzipArchive(base + "/in.zip", base + "/target", &extracted);
+        for (const std::string& name : FilesBelow(base)) {
+            ASSERT_TRUE(name == "in.zip" || name.rfind("target", 0) == 0) << i << ": " << name;
+        }
+        if (!ok) {
+            for (const std::string& name : FilesBelow(base + "/target"))
+                ASSERT_TRUE(fs::is_directory(base + "/target/" + name)) << i << ": " << name;
+        }
+        for (const std::string& name : extracted) ASSERT_EQ(plat::CheckZipEntryName(name), "") << i;
+        fs::remove_all(base);
+    }
 }
 
 }  // namespace zip_archive_test
