@@ -20,6 +20,7 @@
 #include "core/text/text_helpers.h"
 #include "platform/fs/mount_table.h"
 #include "platform/fs/volume.h"
+#include "platform/fs/volume_marks.h"
 #include "platform/text/nocase.h"
 
 namespace {
@@ -84,6 +85,12 @@ std::vector<std::string> GetDriveRoots()
     for (const plat::MountEntry& mount : plat::ParseMountInfo(text.str())) {
         if (IsDriveVolume(mount) && std::find(roots.begin(), roots.end(), mount.mountPoint) == roots.end()) {
             roots.push_back(mount.mountPoint);
+        }
+    }
+    // Folders standing in for drives (disc images) are drives as well.
+    for (const std::string& folder : plat::MarkedVolumeFolders()) {
+        if (std::find(roots.begin(), roots.end(), folder) == roots.end()) {
+            roots.push_back(folder);
         }
     }
     return roots;

@@ -4,7 +4,6 @@
 
 #include <atomic>
 
-#include "core/files/file_access_copy.h"
 #include "core/files/file_system_limits.h"
 #include "core/files/path_helpers.h"
 #include "core/log/logger.h"
@@ -13,6 +12,7 @@
 #include "core/text/text_format.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup_services.h"
+#include "model/media/file_copy_progress.h"
 #include "model/media/file_kinds.h"
 #include "model/media/tempo/tempo_adaption.h"
 #include "model/media/wave_file_open.h"
@@ -35,10 +35,16 @@ IWaveImportServices& DefaultServices() {
 }
 
 // The copy's progress goes to the status-bar progress of the services.
-DWORD CopyProgress(int64_t /*total*/, int64_t copied, void* data) {
-    auto* services = static_cast<IWaveImportServices*>(data);
-    return services->SetStatusProgress(copied) ? PROGRESS_CANCEL : PROGRESS_CONTINUE;
-}
+class ServicesProgress : public ICopyProgress {
+public:
+    explicit ServicesProgress(IWaveImportServices& services) : services_(services) {}
+    void Open(int64_t range, long captionId) override { services_.OpenStatusProgress(range, captionId); }
+    bool Step(int64_t position) override { return services_.SetStatusProgress(position); }
+    void Close() override { services_.CloseStatusProgress(); }
+
+private:
+    IWaveImportServices& services_;
+};
 
 }  // namespace
 
@@ -108,18 +114,10 @@ std::string IWaveImportServices::MakeDiscCopyName(const std::string& path) {
 }
 
 bool IWaveImportServices::CopyFileRangeWithProgress(const std::string& source, const std::string& destination,
-                                                    int /*mode*/) {
-    const int64_t size = plat::FileSizeOf(source);
-    if (size < 0) {
-        TraceLevel(4, "Cannot open Source File %s\n", source.c_str());
-        return false;
-    }
-    if (CheckFreeDiskSpace(destination.c_str(), size) == 0) return false;
-    OpenStatusProgress(size, 0);
-    const BOOL copied = CopyFileWithProgress(source.c_str(), destination.c_str(), CopyProgress, this, nullptr, 0);
-    CloseStatusProgress();
-    if (!copied) TraceLevel(4, "Cannot copy %s to %s\n", source.c_str(), destination.c_str());
-    return copied != FALSE;
+                                                    int mode) {
+    ServicesProgress progress(*this);
+    return ::CopyFileRangeWithProgress(destination.c_str(), source.c_str(), static_cast<uint32_t>(mode), 0,
+                                       &progress) != 0;
 }
 
 IWaveImportServices& WaveImportServices() {

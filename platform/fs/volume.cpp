@@ -12,9 +12,11 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "platform/fs/mount_table.h"
+#include "platform/fs/volume_marks.h"
 
 namespace plat {
 namespace {
@@ -52,7 +54,69 @@ bool IsRemovableDevice(unsigned major, unsigned minor) {
     return ReadFirstLine(disk + "/removable") == "1";
 }
 
+struct MarkedVolume {
+    std::string folder;  // real path, no trailing '/' (except the root)
+    VolumeKind kind;
+    std::string fsType;
+};
+
+std::mutex g_markedLock;  // guards g_marked
+std::vector<MarkedVolume> g_marked;
+
+std::string RealPathOf(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return std::string();
+    std::string out = real;
+    std::free(real);
+    return out;
+}
+
+bool IsAtOrBelow(const std::string& path, const std::string& folder) {
+    if (path.compare(0, folder.size(), folder) != 0) return false;
+    return path.size() == folder.size() || folder == "/" || path[folder.size()] == '/';
+}
+
+// The innermost marked folder holding the real path.
+bool FindMarked(const std::string& realPath, MarkedVolume& out) {
+    std::lock_guard<std::mutex> lock(g_markedLock);
+    bool found = false;
+    for (const MarkedVolume& m : g_marked) {
+        if (IsAtOrBelow(realPath, m.folder) && (!found || m.folder.size() > out.folder.size())) {
+            out = m;
+            found = true;
+        }
+    }
+    return found;
+}
+
 }  // namespace
+
+bool MarkFolderAsVolume(const std::string& folder, VolumeKind kind, const std::string& fsType) {
+    const std::string real = RealPathOf(folder);
+    struct stat st;
+    if (real.empty() || ::stat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    std::lock_guard<std::mutex> lock(g_markedLock);
+    g_marked.erase(std::remove_if(g_marked.begin(), g_marked.end(),
+                                  [&](const MarkedVolume& m) { return m.folder == real; }),
+                   g_marked.end());
+    g_marked.push_back(MarkedVolume{real, kind, fsType});
+    return true;
+}
+
+void UnmarkFolderAsVolume(const std::string& folder) {
+    const std::string real = RealPathOf(folder);
+    std::lock_guard<std::mutex> lock(g_markedLock);
+    g_marked.erase(std::remove_if(g_marked.begin(), g_marked.end(),
+                                  [&](const MarkedVolume& m) { return m.folder == real || m.folder == folder; }),
+                   g_marked.end());
+}
+
+std::vector<std::string> MarkedVolumeFolders() {
+    std::lock_guard<std::mutex> lock(g_markedLock);
+    std::vector<std::string> out;
+    for (const MarkedVolume& m : g_marked) out.push_back(m.folder);
+    return out;
+}
 
 VolumeKind VolumeKindOfFileSystem(const std::string& fsType) {
     static const char* const kOptical[] = {"iso9660", "udf"};
@@ -82,6 +146,15 @@ bool GetVolumeInfo(const std::string& path, VolumeInfo& info) {
     if (!real) return false;
     const std::string realPath = real;
     std::free(real);
+    MarkedVolume marked;
+    if (FindMarked(realPath, marked)) {
+        info.mountPoint = marked.folder;
+        info.fsType = marked.fsType;
+        info.source = marked.folder;
+        info.maxFileSize = MaxFileSizeOfFileSystem(marked.fsType);
+        info.kind = marked.kind;
+        return true;
+    }
     struct stat st;
     if (::stat(realPath.c_str(), &st) != 0) return false;
 

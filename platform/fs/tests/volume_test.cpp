@@ -1,4 +1,5 @@
 #include "platform/fs/volume.h"
+#include "platform/fs/volume_marks.h"
 
 #include <gtest/gtest.h>
 
@@ -170,3 +171,34 @@ TEST(VolumeIdentity, LinksNameTheDeviceWhenItCannotBeProbed) {
 }
 
 }  // namespace volume_identity_test
+
+namespace marked_volume_test {
+
+TEST(MarkedVolume, AFolderStandsInForADriveUntilUnmarked) {
+    TestFolder tmp;
+    const std::string disc = tmp.Path() + "/disc";
+    const std::string inner = disc + "/inner";
+    std::filesystem::create_directories(inner + "/VIDEO_TS");
+    EXPECT_FALSE(plat::MarkFolderAsVolume(tmp.Path() + "/missing", plat::VolumeKind::Optical, "udf"));
+    ASSERT_TRUE(plat::MarkFolderAsVolume(disc, plat::VolumeKind::Optical, "iso9660"));
+    ASSERT_TRUE(plat::MarkFolderAsVolume(inner, plat::VolumeKind::Removable, "vfat"));
+
+    plat::VolumeInfo info;
+    ASSERT_TRUE(plat::GetVolumeInfo(disc + "/Content.plv", info));  // not there yet: its folder counts
+    EXPECT_EQ(info.kind, plat::VolumeKind::Optical);
+    EXPECT_EQ(info.mountPoint, std::filesystem::canonical(disc).string());
+    ASSERT_TRUE(plat::GetVolumeInfo(inner + "/VIDEO_TS", info));  // the innermost mark wins
+    EXPECT_EQ(info.kind, plat::VolumeKind::Removable);
+    EXPECT_EQ(info.maxFileSize, int64_t{0xFFFFFFFF});
+    ASSERT_TRUE(plat::GetVolumeInfo(disc + "x", info));  // a neighbour with the same prefix is not inside
+    EXPECT_NE(info.mountPoint, std::filesystem::canonical(disc).string());
+    EXPECT_EQ(plat::MarkedVolumeFolders().size(), 2u);
+
+    plat::UnmarkFolderAsVolume(inner);
+    plat::UnmarkFolderAsVolume(disc);
+    EXPECT_TRUE(plat::MarkedVolumeFolders().empty());
+    ASSERT_TRUE(plat::GetVolumeInfo(inner, info));
+    EXPECT_NE(info.kind, plat::VolumeKind::Optical);
+}
+
+}  // namespace marked_volume_test
