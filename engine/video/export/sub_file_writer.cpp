@@ -87,21 +87,30 @@ HRESULT CSubFileWriter::ProcessBuffer(int16_t* samples, int64_t bytes) {
         TrackSample(s[0], &max1_, &min1_);
         TrackSample(stereo ? s[1] : int16_t{0}, &max2_, &min2_);
         s += stereo ? 2 : 1;
-        if (++framesInBlock_ < kLevelBlockFrames) continue;
-        max2_ = BlockPeak(max2_, min2_);
-        max1_ = BlockPeak(max1_, min1_);
-        if (file_ != nullptr) {
-            std::fwrite(&max1_, 2, 1, file_);
-            if (stereo) std::fwrite(&max2_, 2, 1, file_);
-        }
-        if (sink_ != nullptr) {
-            const PeakLevelMessage message{sizeof(PeakLevelMessage), max1_, stereo ? max2_ : max1_};
-            sink_->StatusMessage(kStatusPeakLevels, &message, sizeof message);
-        }
-        framesInBlock_ = 0;
-        max1_ = max2_ = min1_ = min2_ = 0;
+        if (++framesInBlock_ == kLevelBlockFrames) EndBlock();
     }
     if (mute_) std::memset(samples, 0, static_cast<size_t>(bytes));
+    return S_OK;
+}
+
+void CSubFileWriter::EndBlock() {
+    const bool stereo = channels_ == 2;
+    max2_ = BlockPeak(max2_, min2_);
+    max1_ = BlockPeak(max1_, min1_);
+    if (file_ != nullptr) {
+        std::fwrite(&max1_, 2, 1, file_);
+        if (stereo) std::fwrite(&max2_, 2, 1, file_);
+    }
+    if (sink_ != nullptr) {
+        const PeakLevelMessage message{sizeof(PeakLevelMessage), max1_, stereo ? max2_ : max1_};
+        sink_->StatusMessage(kStatusPeakLevels, &message, sizeof message);
+    }
+    framesInBlock_ = 0;
+    max1_ = max2_ = min1_ = min2_ = 0;
+}
+
+HRESULT CSubFileWriter::WriteOpenBlock() {
+    if (framesInBlock_ > 0) EndBlock();
     return S_OK;
 }
 
