@@ -218,6 +218,7 @@ HRESULT CWAVExport::WriteAudioBuffer(const void* data, uint32_t frames, int64_t 
                                      uint32_t* bytesWritten, uint32_t flags) {
     if (bytesWritten != nullptr) *bytesWritten = 0;
     if (data == nullptr) return E_POINTER;
+    if (channels_ == 0) return E_INVALIDARG;
     const uint64_t total = static_cast<uint64_t>(frames) * channels_ * 2;
     if (total > 0x7FFFFFFF) return E_INVALIDARG;
     const auto bytes = static_cast<uint32_t>(total);
@@ -295,6 +296,8 @@ HRESULT CWAVExport::GetStatus(void* block, int64_t* size) {
 
 HRESULT CWAVExport::SetStatus(const void* block, int64_t size) {
     if (block == nullptr || size != static_cast<int64_t>(sizeof(WaveExportStatus))) return E_FAIL;
+    // The open files are laid out for their channel count.
+    if (IsOpen()) return E_FAIL;
     WaveExportStatus status;
     std::memcpy(&status, block, sizeof status);
     channels_ = status.channels;

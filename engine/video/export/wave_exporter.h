@@ -54,7 +54,7 @@ public:
     HRESULT WriteAudioBuffer(const void* data, uint32_t frames, int64_t position, uint32_t* bytesWritten,
                              uint32_t flags) override;
 
-    // IQZStatus: the WaveExportStatus block.
+    // IQZStatus: the WaveExportStatus block (not set while a file is open).
     HRESULT GetStatus(void* block, int64_t* size) override;
     HRESULT SetStatus(const void* block, int64_t size) override;
 

@@ -152,6 +152,9 @@ TEST_F(WaveExport, RefusesFormatsItCannotWriteAndASecondOpen) {
     ASSERT_EQ(exporter->InitWriter(file.c_str(), &format, 0), S_OK);
     EXPECT_EQ(exporter->InitWriter(Path("y.wav").c_str(), &format, 0), E_FAIL);
     EXPECT_EQ(exporter->WriteAudioBuffer(nullptr, 1, 0, nullptr, 0), E_POINTER);
+    const WaveExportStatus other{6, 44100, 1};
+    EXPECT_EQ(exporter->SetStatus(&other, sizeof other), E_FAIL);  // not while the file is open
+    EXPECT_EQ(exporter->Channels(), 2u);
     EXPECT_EQ(exporter->CloseWriter(), S_OK);
     EXPECT_TRUE(Parse(file).valid);
 }
