@@ -83,7 +83,24 @@ HRESULT CSubFileWriter::ProcessBuffer(int16_t* samples, int64_t bytes) {
     const bool stereo = channels_ == 2;
     const int64_t frames = channels_ == 0 ? 0 : bytes / channels_ / 2;
     const int16_t* s = samples;
-    for (int64_t i = 0; i < frames; ++i) {
+    int64_t i = 0;
+    if (stereo) {
+        // Whole stereo blocks in one tight pass each (the common case of long buffers).
+        while (framesInBlock_ == 0 && frames - i >= kLevelBlockFrames) {
+            int16_t max1 = 0, min1 = 0, max2 = 0, min2 = 0;
+            for (uint32_t f = 0; f < kLevelBlockFrames; ++f) {
+                max1 = std::max(max1, s[2 * f]);
+                min1 = std::min(min1, s[2 * f]);
+                max2 = std::max(max2, s[2 * f + 1]);
+                min2 = std::min(min2, s[2 * f + 1]);
+            }
+            max1_ = max1, min1_ = min1, max2_ = max2, min2_ = min2;
+            EndBlock();
+            s += 2 * kLevelBlockFrames;
+            i += kLevelBlockFrames;
+        }
+    }
+    for (; i < frames; ++i) {
         TrackSample(s[0], &max1_, &min1_);
         TrackSample(stereo ? s[1] : int16_t{0}, &max2_, &min2_);
         s += stereo ? 2 : 1;
