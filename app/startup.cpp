@@ -29,6 +29,7 @@
 #include "engine/video/projects/media_description.h"
 #include "engine/video/projects/media_file_openers.h"
 #include "engine/video/readers/file_import_controller.h"
+#include "engine/video/samples/sample_readers.h"
 #include "engine/video/geometry/object_picture_answers.h"
 #include "engine/video/media/finder_media_services.h"
 #include "engine/video/media/l3codec_loader.h"
@@ -276,8 +277,10 @@ bool StartProgram(std::ostream& err) {
     SetVideoDescriptionWriter(SaveMediaVideoDescription);
     // Wave projects are saved as WAVE files.
     model.projektSaveServices = &WaveProjectSaveServices();
-    // Overviews of imported, processed and grown samples are rebuilt.
-    model.sampleInfoServices = &OverviewBuildingServices();
+    // Overviews of imported, processed and grown samples are rebuilt; the
+    // audio readers of compressed samples are closed with their samples.
+    static SampleReaderInfoServices sampleServices(OverviewBuildingServices());
+    model.sampleInfoServices = &sampleServices;
     // The arranger's normalise, surround, reverse and split commands run offline in the audio engine.
     model.waveProcessingServices = &OfflineWaveProcessing();
     // A transition template dropped on a cut applies its transition there.

@@ -83,25 +83,51 @@ HRESULT CSubFileWriter::ProcessBuffer(int16_t* samples, int64_t bytes) {
     const bool stereo = channels_ == 2;
     const int64_t frames = channels_ == 0 ? 0 : bytes / channels_ / 2;
     const int16_t* s = samples;
-    for (int64_t i = 0; i < frames; ++i) {
+    int64_t i = 0;
+    if (stereo) {
+        // Whole stereo blocks in one tight pass each (the common case of long buffers).
+        while (framesInBlock_ == 0 && frames - i >= kLevelBlockFrames) {
+            int16_t max1 = 0, min1 = 0, max2 = 0, min2 = 0;
+            for (uint32_t f = 0; f < kLevelBlockFrames; ++f) {
+                max1 = std::max(max1, s[2 * f]);
+                min1 = std::min(min1, s[2 * f]);
+                max2 = std::max(max2, s[2 * f + 1]);
+                min2 = std::min(min2, s[2 * f + 1]);
+            }
+            max1_ = max1, min1_ = min1, max2_ = max2, min2_ = min2;
+            EndBlock();
+            s += 2 * kLevelBlockFrames;
+            i += kLevelBlockFrames;
+        }
+    }
+    for (; i < frames; ++i) {
         TrackSample(s[0], &max1_, &min1_);
         TrackSample(stereo ? s[1] : int16_t{0}, &max2_, &min2_);
         s += stereo ? 2 : 1;
-        if (++framesInBlock_ < kLevelBlockFrames) continue;
-        max2_ = BlockPeak(max2_, min2_);
-        max1_ = BlockPeak(max1_, min1_);
-        if (file_ != nullptr) {
-            std::fwrite(&max1_, 2, 1, file_);
-            if (stereo) std::fwrite(&max2_, 2, 1, file_);
-        }
-        if (sink_ != nullptr) {
-            const PeakLevelMessage message{sizeof(PeakLevelMessage), max1_, stereo ? max2_ : max1_};
-            sink_->StatusMessage(kStatusPeakLevels, &message, sizeof message);
-        }
-        framesInBlock_ = 0;
-        max1_ = max2_ = min1_ = min2_ = 0;
+        if (++framesInBlock_ == kLevelBlockFrames) EndBlock();
     }
     if (mute_) std::memset(samples, 0, static_cast<size_t>(bytes));
+    return S_OK;
+}
+
+void CSubFileWriter::EndBlock() {
+    const bool stereo = channels_ == 2;
+    max2_ = BlockPeak(max2_, min2_);
+    max1_ = BlockPeak(max1_, min1_);
+    if (file_ != nullptr) {
+        std::fwrite(&max1_, 2, 1, file_);
+        if (stereo) std::fwrite(&max2_, 2, 1, file_);
+    }
+    if (sink_ != nullptr) {
+        const PeakLevelMessage message{sizeof(PeakLevelMessage), max1_, stereo ? max2_ : max1_};
+        sink_->StatusMessage(kStatusPeakLevels, &message, sizeof message);
+    }
+    framesInBlock_ = 0;
+    max1_ = max2_ = min1_ = min2_ = 0;
+}
+
+HRESULT CSubFileWriter::WriteOpenBlock() {
+    if (framesInBlock_ > 0) EndBlock();
     return S_OK;
 }
 

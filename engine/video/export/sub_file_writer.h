@@ -39,6 +39,10 @@ public:
     // mono. With mute set the buffer is cleared afterwards. E_POINTER for
     // null data, E_INVALIDARG for a negative length.
     HRESULT ProcessBuffer(int16_t* samples, int64_t bytes);
+    // Writes the block in progress (fewer than 128 frames) as a whole value
+    // and starts a new one; nothing when no frame is pending. For files whose
+    // last block covers the frames that remain.
+    HRESULT WriteOpenBlock();
     // Ends the take: the level file is cut to (length / 128) blocks. With
     // kLengthFromSoundFile the length comes from GetFileLengthSamples; when
     // that has none the file keeps what was written. Always S_OK.
@@ -58,6 +62,7 @@ public:
 
 private:
     void Reset();
+    void EndBlock();  // writes and reports the block's peaks, starts the next
 
     std::FILE* file_ = nullptr;
     std::string path_;

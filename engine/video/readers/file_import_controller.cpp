@@ -11,6 +11,7 @@
 #include <new>
 
 #include "engine/video/gif/gif_animated_import.h"
+#include "engine/video/media/audio_file_checks.h"
 #include "engine/video/readers/audio_reader.h"
 #include "engine/video/readers/elf_exports.h"
 #include "engine/video/readers/file_answers.h"
@@ -202,6 +203,7 @@ int32_t ProbeMediaFile(const char* path) {
 }
 
 int32_t CheckMediaProbe(const char* path) {
+    if (!IsDecodableAudioFile(path)) return 0;  // not a type the decoding path takes
     static FileAnswerCache answers(ProbeMediaFile);
     return answers.Get(path);
 }
