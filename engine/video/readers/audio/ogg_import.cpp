@@ -352,7 +352,7 @@ public:
 
 }  // namespace
 
-int32_t ConvertOggToWave(const char* wavePath, const char* oggPath, uint32_t flags) {
+HRESULT ConvertOggToWave(const char* wavePath, const char* oggPath, uint32_t flags) {
     if (wavePath == nullptr || wavePath[0] == '\0' || oggPath == nullptr) return E_FAIL;
     OggStream stream(oggPath);
     if (!stream.IsOpen()) return E_FAIL;

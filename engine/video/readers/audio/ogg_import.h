@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/base/hresult.h"
+
 struct ProjektInfo;
 class IMediaTagServices;
 
@@ -21,7 +23,7 @@ inline constexpr long kStringImporting = 1556;
 // and the tempo chunk when the stream has comments. The file is written under
 // a temporary name and takes wavePath only when complete, so a failure leaves
 // nothing there. S_OK or E_FAIL.
-int32_t ConvertOggToWave(const char* wavePath, const char* oggPath, uint32_t flags);
+HRESULT ConvertOggToWave(const char* wavePath, const char* oggPath, uint32_t flags);
 
 // Converts the Ogg file and opens the result as a wave project whose source is
 // the Ogg file; null on failure. Without a target the wave file goes beside

@@ -328,7 +328,7 @@ TEST_F(OggImport, FailedConversionsLeaveNoFile) {
     const std::string ogg = TempPath("bad.ogg");
     for (size_t i = 0; i < damaged.size(); ++i) {
         WriteBytes(ogg, damaged[i]);
-        const int32_t hr = ConvertOggToWave(wav.c_str(), ogg.c_str(), kOggImportNoProgress);
+        const HRESULT hr = ConvertOggToWave(wav.c_str(), ogg.c_str(), kOggImportNoProgress);
         if (hr == S_OK) {
             const WaveChunks w = WalkWave(wav);
             EXPECT_TRUE(w.valid) << i;
