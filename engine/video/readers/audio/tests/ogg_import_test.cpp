@@ -442,6 +442,14 @@ TEST_F(OggImport, DroppedOggBecomesAWaveProject) {
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->dme_Position, 4410u);
     EXPECT_TRUE(boxes_.texts.empty());
+
+    // A cut file is refused with a message and leaves no wave file.
+    const std::string bytes = ReadBytes(ogg);
+    const std::string cut = TempPath("Cut.ogg");
+    WriteBytes(cut, bytes.substr(0, 200));
+    EXPECT_EQ(LoadProject(cut.c_str(), 2, movie, 0, 0, -1, 120.0f, nullptr), nullptr);
+    EXPECT_FALSE(boxes_.texts.empty());
+    EXPECT_FALSE(fs::exists(TempPath("Cut.WAV")));
 }
 
 // The preview plays the whole stream through the play unit's buffers and
