@@ -75,7 +75,7 @@ std::vector<uint32_t> ParseMp3FrameTableChunk(const uint8_t* body, size_t size, 
     return table;
 }
 
-bool WriteMp3FrameTableChunk(IQZBasicAudioReader* reader, const char* mp3Path, HMMIO file) {
+bool WriteReaderMp3FrameTable(IQZBasicAudioReader* reader, const char* mp3Path, HMMIO file) {
     if (reader == nullptr || file == nullptr) return false;
     AudioInfoRecord info{};
     info.cbSize = sizeof info;
@@ -94,7 +94,7 @@ bool WriteMp3FrameTableChunk(IQZBasicAudioReader* reader, const char* mp3Path, H
     return error == 0;
 }
 
-std::vector<uint32_t> ReadMp3FrameTableChunk(HMMIO file, uint32_t chunkSize, const char* mp3Path) {
+std::vector<uint32_t> ReadStoredMp3FrameTable(HMMIO file, uint32_t chunkSize, const char* mp3Path) {
     if (file == nullptr || chunkSize < kMp3FrameTableHeaderBytes || chunkSize > kMaxTableBytes + kMp3FrameTableHeaderBytes)
         return {};
     std::vector<uint8_t> body(chunkSize);

@@ -35,7 +35,7 @@ std::vector<uint32_t> ParseMp3FrameTableChunk(const uint8_t* body, size_t size, 
 
 // Writes the open MP3 reader's table as a chunk "mp3t" at the file's
 // position: true when written or when the reader has no table to keep.
-bool WriteMp3FrameTableChunk(IQZBasicAudioReader* reader, const char* mp3Path, HMMIO file);
+bool WriteReaderMp3FrameTable(IQZBasicAudioReader* reader, const char* mp3Path, HMMIO file);
 // Reads a chunk of `chunkSize` bytes at the file's position; the usable
 // table or an empty one (a size larger than the bytes really there gives none).
-std::vector<uint32_t> ReadMp3FrameTableChunk(HMMIO file, uint32_t chunkSize, const char* mp3Path);
+std::vector<uint32_t> ReadStoredMp3FrameTable(HMMIO file, uint32_t chunkSize, const char* mp3Path);

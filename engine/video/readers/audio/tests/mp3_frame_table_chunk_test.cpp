@@ -81,7 +81,7 @@ TEST_F(Mp3FrameTableChunk, KeptInAFileAndReusedOnReopening) {
         MMCKINFO riff{};
         riff.fccType = mmioFOURCC('W', 'A', 'V', 'E');
         ASSERT_EQ(mmioCreateChunk(file, &riff, MMIO_CREATERIFF), 0u);
-        EXPECT_TRUE(WriteMp3FrameTableChunk(reader.get(), mp3_.c_str(), file));
+        EXPECT_TRUE(WriteReaderMp3FrameTable(reader.get(), mp3_.c_str(), file));
         ASSERT_EQ(mmioAscend(file, &riff, 0), 0u);
         ASSERT_EQ(mmioClose(file), 0u);
     }
@@ -93,7 +93,7 @@ TEST_F(Mp3FrameTableChunk, KeptInAFileAndReusedOnReopening) {
     chunk.ckid = kMp3FrameTableChunkId;
     ASSERT_EQ(mmioDescend(file, &chunk, &riff, MMIO_FINDCHUNK), 0u);
     EXPECT_EQ(chunk.cksize, 32 + table_.size() * 4);
-    const std::vector<uint32_t> back = ReadMp3FrameTableChunk(file, chunk.cksize, mp3_.c_str());
+    const std::vector<uint32_t> back = ReadStoredMp3FrameTable(file, chunk.cksize, mp3_.c_str());
     mmioClose(file);
     ASSERT_EQ(back, table_);
 
@@ -110,7 +110,7 @@ TEST_F(Mp3FrameTableChunk, KeptInAFileAndReusedOnReopening) {
     ReaderPtr unopened(CreateMP3Reader());
     HMMIO other = mmioOpen((dir_ / "other.hdp").c_str(), MMIO_CREATE | MMIO_READWRITE);
     ASSERT_NE(other, nullptr);
-    EXPECT_TRUE(WriteMp3FrameTableChunk(unopened.get(), mp3_.c_str(), other));
+    EXPECT_TRUE(WriteReaderMp3FrameTable(unopened.get(), mp3_.c_str(), other));
     EXPECT_EQ(mmioSeek(other, 0, SEEK_END), 0);
     mmioClose(other);
 }
@@ -192,7 +192,7 @@ TEST_F(Mp3FrameTableChunk, StaleOrDamagedTablesAreRefused) {
     for (uint32_t size : {0u, 31u, 0x7FFFFFFFu, 0xFFFFFFFFu, static_cast<uint32_t>(good.size())}) {
         HMMIO file = mmioOpen(project.c_str(), MMIO_READ);
         ASSERT_NE(file, nullptr);
-        EXPECT_TRUE(ReadMp3FrameTableChunk(file, size, mp3_.c_str()).empty()) << size;
+        EXPECT_TRUE(ReadStoredMp3FrameTable(file, size, mp3_.c_str()).empty()) << size;
         mmioClose(file);
     }
 }

@@ -10,7 +10,7 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/media/audio_writer.h"
 
-VIDCRAFT_FUZZ_TARGET(mp3_frame_table)
+VIDCRAFT_FUZZ_TARGET(stored_mp3_table)
 
 namespace {
 
@@ -39,7 +39,7 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     const std::string chunk = fuzz::WriteTempFile("chunk.bin", data, size);
     for (uint32_t chunkSize : {static_cast<uint32_t>(size), static_cast<uint32_t>(size) + 64, 0xFFFFFFFFu}) {
         if (HMMIO file = mmioOpen(chunk.c_str(), MMIO_READ)) {
-            (void)ReadMp3FrameTableChunk(file, chunkSize, mp3.c_str());
+            (void)ReadStoredMp3FrameTable(file, chunkSize, mp3.c_str());
             mmioClose(file);
         }
     }
