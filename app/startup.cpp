@@ -28,6 +28,8 @@
 #include "engine/video/counters/performance_counters.h"
 #include "engine/video/projects/media_description.h"
 #include "engine/video/projects/media_file_openers.h"
+#include "engine/video/readers/audio/ogg_import.h"
+#include "model/media/media_tag_services.h"
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/samples/sample_readers.h"
 #include "engine/video/geometry/object_picture_answers.h"
@@ -254,7 +256,8 @@ bool StartProgram(std::ostream& err) {
     // Video thumbnails and the video question go through the reader rows.
     model.thumbnailServices = &ReaderThumbnailServices();
     model.videoSoundtrackServices = &ReaderVideoSoundtrackServices();
-    // Videos dropped or loaded become media projects with their reader open.
+    // Videos dropped or loaded become media projects with their reader open;
+    // Ogg Vorbis files wave projects of their conversion.
     model.waveImportServices = &MediaFileOpeners();
     // Loading a title file gives the object its title data and text; "Plugins"
     // folders are scanned for effect descriptions.
@@ -286,6 +289,8 @@ bool StartProgram(std::ostream& err) {
     // A transition template dropped on a cut applies its transition there.
     model.mediaLoaderServices = &TransitionFileLoader();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
+    // The media browser reads the comments of Ogg Vorbis files.
+    SetMediaTagServices(&OggTagServices());
     // Transitions find their neighbours through the arranger; opening an
     // alpha video of the transition lists treats it as a transition.
     SetTransitionArranger(&ProgramTransitionArranger());

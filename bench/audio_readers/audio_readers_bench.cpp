@@ -1,13 +1,18 @@
-// The program's audio readers on a one-minute 44.1 kHz stereo file of each
+// The program's audio readers on a ten-minute 44.1 kHz stereo file of each
 // kind: sequential 4096-byte reads through the whole file (bytes per second
-// of decoded sound; 176,400 is real time), reads at random places, and
-// opening an MP3 file with and without the frame table a project stores.
+// of decoded sound; 176,400 is real time) beside FFmpeg decoding the same
+// file into 16-bit PCM in 4096-byte steps (and pread for plain PCM), reads at
+// random places, and opening an MP3 file with and without the frame table a
+// project stores.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,10 +20,11 @@
 #include "engine/video/readers/acm_reader.h"
 #include "engine/video/readers/mp3_reader.h"
 #include "engine/video/readers/ogg_reader.h"
+#include "platform/media/audio_decoder.h"
 #include "platform/media/audio_writer.h"
 
 namespace {
-constexpr int kRate = 44100, kSeconds = 60;
+constexpr int kRate = 44100, kSeconds = 600;
 
 struct Files {
     Files() {
@@ -84,6 +90,52 @@ void BM_SequentialReads(benchmark::State& state) {
     reader->Release();
 }
 
+// The peer: FFmpeg's decoder of the same file, 1024 frames a step, from the
+// start again at the end.
+void BM_FfmpegSequential(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    const std::string path = TheFiles().folder + "/" + kNames[which];
+    plat::media::AudioOptions options;
+    options.layout = plat::media::SampleLayout::Int16;
+    auto decoder = std::make_unique<plat::media::AudioDecoder>();
+    if (decoder->Open(path, options)) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    std::vector<int16_t> buffer(2048);
+    for (auto _ : state) {
+        int got = 0;
+        if (decoder->Read(buffer.data(), 1024, got) || got == 0) {
+            state.PauseTiming();
+            decoder = std::make_unique<plat::media::AudioDecoder>();
+            (void)decoder->Open(path, options);
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(state.iterations() * 4096);
+    state.SetLabel(std::string("ffmpeg ") + kNames[which]);
+}
+
+// The peer of plain PCM: pread of the same bytes.
+void BM_PreadSequential(benchmark::State& state) {
+    const std::string path = TheFiles().folder + "/" + kNames[0];
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    std::vector<uint8_t> buffer(4096);
+    const int64_t end = int64_t(kRate) * kSeconds * 4;
+    int64_t offset = 44;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(::pread(fd, buffer.data(), 4096, offset));
+        offset = offset + 4096 >= end ? 44 : offset + 4096;
+    }
+    state.SetBytesProcessed(state.iterations() * 4096);
+    ::close(fd);
+}
+
 void BM_RandomReads(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
     IQZBasicAudioReader* reader = OpenReader(state, which);
@@ -122,5 +174,7 @@ void BM_Mp3Open(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SequentialReads)->DenseRange(0, 3);
+BENCHMARK(BM_FfmpegSequential)->DenseRange(0, 3);
+BENCHMARK(BM_PreadSequential);
 BENCHMARK(BM_RandomReads)->DenseRange(0, 3);
 BENCHMARK(BM_Mp3Open)->Arg(0)->Arg(1);

@@ -5,12 +5,14 @@
 #include "core/messages/message_box.h"
 #include "engine/video/bitmaps/picture_files.h"
 #include "engine/video/projects/media_file_project.h"
+#include "engine/video/readers/audio/ogg_import.h"
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/video_frame.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/media/file_kinds.h"
 #include "model/media/picture_length.h"
+#include "model/media/wave_file_open.h"
 #include "model/media/wave_import_services.h"
 
 namespace {
@@ -40,10 +42,27 @@ ProjektInfo* OpenPictureProject(const std::string& path, ProjektInfo* target) {
 
 class MediaFileOpenerServices final : public IWaveImportServices {
 public:
+    // An Ogg Vorbis file opens as the wave project of its conversion, with
+    // the markers and music information of its comments.
+    ProjektInfo* OpenProjectFile(const std::string& path, int32_t mode, int32_t type, uint32_t openFlags,
+                                 uint32_t projectFlags) override {
+        if (type != kOpenProjectTypeWave || IsOggImportFile(-1, path.c_str()) == 0)
+            return IWaveImportServices::OpenProjectFile(path, mode, type, openFlags, projectFlags);
+        ProjektInfo* pi = ImportOggFile(path.c_str(), nullptr, 0, 0);
+        if (pi == nullptr) {
+            ShowOpenFailure(path, "The file is damaged or cut short, or the folder cannot be written.");
+            return nullptr;
+        }
+        RestoreOggCommentInfo(pi, path.c_str());
+        return pi;
+    }
+
     ProjektInfo* ImportFileNameOldStyle(const std::string& path, ProjektInfo* target, double tempo) override {
         FileImportController* controller = GetFileImportController();
         GUID readerClass = GUID_NULL;
         const int32_t kind = controller != nullptr ? controller->FindImportModule(path, &readerClass, 0) : 0;
+        if (kind == kFileKindCodecAudio && IsOggImportFile(-1, path.c_str()) != 0)
+            return OpenProjectFile(path, 0, kOpenProjectTypeWave, 0, 0);
         if (kind == kFileKindPicture) {
             ProjektInfo* picture = OpenPictureProject(path, target);
             if (picture == nullptr) ShowOpenFailure(path, "The picture is damaged or cut short.");

@@ -2,7 +2,8 @@
 // The openers of media files that the model's older import path hands on:
 // a file that a reader row of the import table takes (videos) becomes a
 // media project with its reader open (media_file_project.h), a picture file
-// one picture track sized by the decoded picture; any other file goes to the
+// one picture track sized by the decoded picture, an Ogg Vorbis file the
+// wave project of its conversion with its comments' markers; any other file goes to the
 // model's own opener (wave files). The program installs them at
 // start-up as the model's wave import services.
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -24,6 +25,8 @@ constexpr uint16_t kWaveFormatExtensible = 0xFFFE;
 constexpr size_t kMaxFormatBytes = 1024;  // larger "fmt " chunks are refused
 constexpr size_t kSourceBlock = 65536;    // source bytes read per conversion step
 constexpr int kCacheSlots = 8;
+
+std::atomic<uint64_t> g_relocations{0};
 
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
@@ -200,6 +203,7 @@ public:
             if (s.next == position) slot = &s;
         int64_t skipFrames = 0;
         if (slot == nullptr) {
+            g_relocations.fetch_add(1, std::memory_order_relaxed);
             slot = &*std::min_element(slots_.begin(), slots_.end(), [](const Slot& a, const Slot& b) {
                 return (a.next >= 0 ? a.age : -1) < (b.next >= 0 ? b.age : -1);
             });
@@ -332,5 +336,7 @@ private:
 };
 
 }  // namespace
+
+uint64_t AcmReaderRelocationCount() { return g_relocations.load(std::memory_order_relaxed); }
 
 IQZBasicAudioReader* CreateACMReader() { return new (std::nothrow) AcmReader; }

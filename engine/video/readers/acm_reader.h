@@ -9,6 +9,10 @@
 
 // A new reader with one reference (null only when memory runs out).
 IQZBasicAudioReader* CreateACMReader();
+// How often the wave readers have started decoding at a new place in the
+// data since the program started (sequential reads continue where the last
+// one stopped and don't count).
+uint64_t AcmReaderRelocationCount();
 
 // What GetFileInfo of the wave reader fills (176 bytes; the caller's first
 // word says how many of them it takes).

@@ -2,6 +2,7 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -11,14 +12,24 @@
 
 namespace {
 
+std::atomic<uint64_t> g_seeks{0};
+
+bool IsUsable(const vorbis_info* info) {
+    return info != nullptr && info->channels >= 1 && info->channels <= 255 && info->rate > 0;
+}
+
 class OggReader final : public AudioReaderObject {
 public:
     ~OggReader() override { Close(); }
 
+    // Probes with a stream of its own: a reader that is open stays open.
     HRESULT Probe(const char* path) override {
-        if (!OpenStream(path)) return S_FALSE;
-        Close();
-        return S_OK;
+        OggVorbis_File probe{};
+        if (!OpenOggStream(path, &probe)) return S_FALSE;
+        const vorbis_info* info = ov_info(&probe, -1);
+        const bool usable = IsUsable(info);
+        ov_clear(&probe);
+        return usable ? S_OK : S_FALSE;
     }
 
     HRESULT Open(const char* path, const AudioOpenParams*, int32_t, IUnknown*) override {
@@ -52,18 +63,21 @@ public:
     }
 
     // Sequential reads never seek. What cannot be delivered (a failed seek,
-    // the end of the stream) leaves the rest of the destination as it was.
+    // the end of the stream) is silence: stale samples in the destination
+    // would otherwise be mixed in at the end of the file.
     HRESULT Read(uint32_t low, uint32_t high, void* buffer, uint32_t bytes, int32_t) override {
         if (!open_ || buffer == nullptr || bytes == 0) return E_FAIL;
         const int64_t position = static_cast<int64_t>(uint64_t(high) << 32 | low);
+        auto* out = static_cast<char*>(buffer);
         if (position != position_) {
+            g_seeks.fetch_add(1, std::memory_order_relaxed);
             if (const int err = ov_pcm_seek(&file_, position); err != 0) {
                 TraceLine("seek failed: %s\n", OggErrorText(err));
+                std::memset(out, 0, bytes);
                 return S_OK;
             }
             position_ = position;
         }
-        auto* out = static_cast<char*>(buffer);
         uint32_t done = 0;
         while (done < bytes) {
             int section = 0;
@@ -72,23 +86,16 @@ public:
             done += static_cast<uint32_t>(n);
         }
         position_ += done / format_.blockAlign;
+        if (done < bytes) std::memset(out + done, 0, bytes - done);
         return S_OK;
     }
 
 private:
     bool OpenStream(const char* path) {
-        std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
-        if (file == nullptr) return false;
-        std::memset(&file_, 0, sizeof file_);
-        if (const int err = ov_open(file, &file_, nullptr, 0); err != 0) {
-            TraceLine("ov_open() failed:\t%s\n", OggErrorText(err));
-            std::fclose(file);
-            return false;
-        }
-        // From here the file belongs to the vorbisfile handle.
+        if (!OpenOggStream(path, &file_)) return false;
         open_ = true;
         const vorbis_info* info = ov_info(&file_, -1);
-        if (info == nullptr || info->channels < 1 || info->channels > 255 || info->rate <= 0) {
+        if (!IsUsable(info)) {
             Close();
             return false;
         }
@@ -132,5 +139,21 @@ const char* OggErrorText(int code) {
         default: return "unknown error code from vorbis library";
     }
 }
+
+bool OpenOggStream(const char* path, OggVorbis_File* stream) {
+    std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
+    if (file == nullptr) return false;
+    std::memset(stream, 0, sizeof *stream);
+    if (const int err = ov_open(file, stream, nullptr, 0); err != 0) {
+        TraceLine("ov_open() failed:\t%s\n", OggErrorText(err));
+        std::fclose(file);
+        std::memset(stream, 0, sizeof *stream);
+        return false;
+    }
+    // From here the file belongs to the vorbisfile handle.
+    return true;
+}
+
+uint64_t OggReaderSeekCount() { return g_seeks.load(std::memory_order_relaxed); }
 
 IQZBasicAudioReader* CreateOGGReader() { return new (std::nothrow) OggReader; }

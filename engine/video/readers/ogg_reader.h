@@ -2,6 +2,8 @@
 // The Ogg Vorbis reader: an Ogg Vorbis file decoded on the fly (vorbisfile)
 // into 16-bit PCM at the stream's own rate and channels.
 
+#include <cstdint>
+
 #include "engine/video/readers/audio_reader.h"
 
 // A new reader with one reference (null only when memory runs out).
@@ -9,3 +11,12 @@ IQZBasicAudioReader* CreateOGGReader();
 
 // The text of a vorbisfile result code, for the log.
 const char* OggErrorText(int code);
+
+// Opens the file for binary reading and hands it to vorbisfile; false (the
+// reason logged, the file closed) when it is not an Ogg Vorbis stream.
+struct OggVorbis_File;
+bool OpenOggStream(const char* path, OggVorbis_File* stream);
+
+// How often the Ogg readers have sought since the program started (for
+// checking that sequential reads never seek).
+uint64_t OggReaderSeekCount();

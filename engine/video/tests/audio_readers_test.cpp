@@ -258,15 +258,69 @@ TEST_F(AudioReaders, AdpcmWaveMatchesAWholeDecode) {
     const int64_t frames = static_cast<int64_t>(whole.size() / 2);
     EXPECT_GE(info.lengthFrames, 22050);
     EXPECT_LE(info.lengthFrames, frames);
-    // Ten sequential reads equal one read of the same span.
+    // Ten sequential reads equal one read of the same span, and only the
+    // first of them finds its place in the data.
     const std::vector<int16_t> once = ReadAt(*reader, 3000, 10240, 2);
+    const uint64_t relocations = AcmReaderRelocationCount();
     for (int i = 0; i < 10; ++i) {
         const std::vector<int16_t> part = ReadAt(*reader, 3000 + i * 1024, 1024, 2);
         ASSERT_TRUE(std::equal(part.begin(), part.end(), once.begin() + i * 2048)) << "read " << i;
     }
+    EXPECT_EQ(AcmReaderRelocationCount(), relocations + 1);
     for (int64_t at : {int64_t(0), int64_t(777), int64_t(12345), int64_t(20000), int64_t(3)}) {
         const std::vector<int16_t> got = ReadAt(*reader, at, 500, 2);
         ASSERT_TRUE(std::equal(got.begin(), got.end(), whole.begin() + at * 2)) << "at " << at;
+    }
+}
+
+// GSM 6.10 (the WAV form: 65 bytes for 320 frames) decodes as FFmpeg decodes
+// it, sequentially and after jumps.
+TEST_F(AudioReaders, GsmWaveMatchesAWholeDecode) {
+    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg program";
+    const std::string path = (dir_ / "gsm.wav").string();
+    ASSERT_EQ(std::system(("ffmpeg -v error -nostdin -y -f lavfi -i sine=frequency=440:sample_rate=8000:duration=2 "
+                           "-c:a libgsm_ms '" + path + "'").c_str()),
+              0);
+    const std::vector<int16_t> whole = DecodeAll(path);
+    ASSERT_GE(whole.size(), 15000u);
+    ReaderPtr reader(CreateACMReader());
+    ASSERT_EQ(reader->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
+    const AudioInfoRecord info = Info(*reader);
+    EXPECT_EQ(info.format.channels, 1);
+    EXPECT_EQ(info.format.samplesPerSecond, 8000u);
+    EXPECT_EQ(info.format.extraSize, 0);
+    const uint64_t relocations = AcmReaderRelocationCount();
+    std::vector<int16_t> sequential;
+    for (int i = 0; i < 12; ++i) {
+        const std::vector<int16_t> part = ReadAt(*reader, i * 1000, 1000, 1);
+        sequential.insert(sequential.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ(AcmReaderRelocationCount(), relocations + 1);
+    const auto mismatch = std::mismatch(sequential.begin(), sequential.end(), whole.begin());
+    EXPECT_EQ(mismatch.first, sequential.end()) << "first difference at " << (mismatch.first - sequential.begin())
+                                                << ": " << *mismatch.first << " for " << *mismatch.second;
+    // A jump starts the decoder afresh at the block that holds the position
+    // (GSM carries state from block to block): what FFmpeg decodes from a
+    // copy of the file that begins at that block.
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    for (int64_t at : {int64_t(321), int64_t(5000), int64_t(639), int64_t(12800)}) {
+        const size_t block = static_cast<size_t>(at / 320);
+        std::string cut = bytes.substr(0, data + 8) + bytes.substr(data + 8 + block * 65);
+        const uint32_t dataSize = static_cast<uint32_t>(cut.size() - data - 8);
+        const uint32_t riffSize = static_cast<uint32_t>(cut.size() - 8);
+        std::memcpy(cut.data() + data + 4, &dataSize, 4);
+        std::memcpy(cut.data() + 4, &riffSize, 4);
+        const std::vector<int16_t> fresh = DecodeAll(Write("from-block.wav", cut));
+        const std::vector<int16_t> got = ReadAt(*reader, at, 700, 1);
+        const size_t skip = static_cast<size_t>(at) - block * 320;
+        ASSERT_GE(fresh.size(), skip + got.size());
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), fresh.begin() + static_cast<std::ptrdiff_t>(skip))) << "at " << at;
     }
 }
 
@@ -371,8 +425,15 @@ TEST_F(AudioReaders, OggVorbisDecodesWithoutSeekingWhenSequential) {
     // The whole stream in one read, then pieces of it: sequential reads and
     // jumps give the same samples, within the encoder's tolerance of the sine.
     const std::vector<int16_t> whole = ReadAt(*reader, 0, 44100, 1);
+    const uint64_t seeks = OggReaderSeekCount();
     const std::vector<int16_t> a = ReadAt(*reader, 0, 2048, 1);
+    EXPECT_EQ(OggReaderSeekCount(), seeks + 1);  // back to the start
     const std::vector<int16_t> b = ReadAt(*reader, 2048, 2048, 1);
+    for (int i = 0; i < 10; ++i) {
+        const std::vector<int16_t> piece = ReadAt(*reader, 4096 + i * 1024, 1024, 1);
+        ASSERT_TRUE(std::equal(piece.begin(), piece.end(), whole.begin() + 4096 + i * 1024)) << i;
+    }
+    EXPECT_EQ(OggReaderSeekCount(), seeks + 1);  // sequential reads never seek
     const std::vector<int16_t> c = ReadAt(*reader, 30000, 1000, 1);
     const std::vector<int16_t> d = ReadAt(*reader, 123, 1000, 1);
     EXPECT_TRUE(std::equal(a.begin(), a.end(), whole.begin()));
@@ -383,10 +444,21 @@ TEST_F(AudioReaders, OggVorbisDecodesWithoutSeekingWhenSequential) {
     double error = 0;
     for (int i = 0; i < 44100; ++i) error += std::pow(whole[size_t(i)] / 32768.0 - sine[size_t(i)], 2);
     EXPECT_LT(std::sqrt(error / 44100), 0.01);
-    // Past the end nothing is delivered and the destination stays as it was.
+    // FFmpeg's own decoder gives the same stream up to the codec delay it
+    // leaves out at the end, within a unit of rounding.
+    const std::vector<int16_t> ffmpeg = DecodeAll(path);
+    ASSERT_GE(ffmpeg.size() + 2048, whole.size());
+    ASSERT_LE(ffmpeg.size(), whole.size());
+    const size_t delay = whole.size() - ffmpeg.size();
+    int worst = 0;
+    for (size_t i = 0; i < ffmpeg.size(); ++i) worst = std::max(worst, std::abs(int(ffmpeg[i]) - int(whole[i])));
+    EXPECT_LE(worst, 1) << "FFmpeg leaves out the last " << delay << " frames";
+    // What lies past the end is silence, never what the destination held.
     const std::vector<int16_t> past = ReadAt(*reader, 50000, 100, 1, 0x1234);
-    EXPECT_EQ(past.front(), 0x1234);
-    EXPECT_EQ(past.back(), 0x1234);
+    EXPECT_TRUE(std::all_of(past.begin(), past.end(), [](int16_t v) { return v == 0; }));
+    const std::vector<int16_t> end = ReadAt(*reader, 44000, 200, 1, 0x1234);
+    EXPECT_TRUE(std::equal(end.begin(), end.begin() + 100, whole.begin() + 44000));
+    EXPECT_TRUE(std::all_of(end.begin() + 100, end.end(), [](int16_t v) { return v == 0; }));
     reader->Close();
     EXPECT_EQ(reader->Read(0, 0, const_cast<int16_t*>(past.data()), 100, 0), E_FAIL);
 
@@ -395,6 +467,40 @@ TEST_F(AudioReaders, OggVorbisDecodesWithoutSeekingWhenSequential) {
     EXPECT_NE(reader->Probe(wav.c_str()), S_OK);
     EXPECT_EQ(reader->Open(wav.c_str(), nullptr, 0, nullptr), E_FAIL);
     EXPECT_EQ(reader->Open(Write("cut.ogg", "OggS\0\x02").c_str(), nullptr, 0, nullptr), E_FAIL);
+}
+
+// Cut and flipped Ogg files: refused, or read as far as they go with the rest
+// silent, never past their end (the sanitizer watches).
+TEST_F(AudioReaders, DamagedOggFiles) {
+    std::string good;
+    {
+        std::ifstream in(Encode("good.ogg", "libvorbis", 22050, 2, 11025), std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ReaderPtr reader(CreateOGGReader());
+    std::vector<std::string> damaged;
+    for (size_t cut = 0; cut < good.size(); cut += cut < 300 ? 11 : 257) damaged.push_back(good.substr(0, cut));
+    for (size_t at = 0; at < good.size(); at += 61) {
+        std::string bytes = good;
+        bytes[at] = static_cast<char>(bytes[at] ^ 0xA5);
+        damaged.push_back(bytes);
+    }
+    for (size_t i = 0; i < damaged.size(); ++i) {
+        const std::string path = Write("bad.ogg", damaged[i]);
+        const HRESULT probe = reader->Probe(path.c_str());
+        const HRESULT open = reader->Open(path.c_str(), nullptr, 0, nullptr);
+        EXPECT_EQ(probe == S_OK, open == S_OK) << i;
+        if (open != S_OK) {
+            EXPECT_EQ(open, E_FAIL) << i;
+            continue;
+        }
+        const int64_t length = Info(*reader).lengthFrames;
+        for (int64_t at : {int64_t(0), int64_t(5000), length - 100, int64_t(1) << 32}) {
+            const std::vector<int16_t> got = ReadAt(*reader, std::max<int64_t>(at, 0), 4096, 2, 0x7777);
+            EXPECT_EQ(std::count(got.begin(), got.end(), int16_t(0x7777)), 0) << i << " at " << at;
+        }
+    }
+    reader->Close();
 }
 
 TEST_F(AudioReaders, Mp3ProbeOpenAndRead) {
