@@ -3,7 +3,11 @@
 // objects of an arrangement.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -13,12 +17,17 @@
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/chains/surround_setup.h"
 #include "engine/audio/chains/tests/chains_test_support.h"
+#include "engine/audio/dsp_plugin_loader.h"
 #include "engine/audio/fill_context.h"
 #include "engine/audio/host/audio_object_access.h"
 #include "engine/audio/host/beat_marker_access.h"
 #include "engine/audio/host/surround_access.h"
 #include "engine/audio/objects/audio_object.h"
 #include "engine/audio/services/mixer_services.h"
+#include "engine/audio/tests/plugins/host_calls.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
+#include "model/records/tests/support/riff_fixture.h"
 #include "model/projects/virtual_project_file.h"
 #include "model/records/surround_record.h"
 
@@ -191,6 +200,79 @@ TEST_F(HostAccessTest, AnObjectsEffectChangesThroughItsAudioObject) {
     EXPECT_EQ(objects()->RebindTempoEffect(true, object.get(), 0, 0, 1), nullptr);
     EXPECT_FALSE(objects()->SetAudioObjectParameter(nullptr, index, 0, wanted, 0));
     EXPECT_FALSE(objects()->OpenFindBpmDialog());
+}
+
+// A plug-in library loaded by the DSP loader calls back through its effect's
+// host: it opens a wave project and reads it, walks the arrangement's tracks
+// and objects, adds beat markers, reads the surround set-up and the object's
+// tempo, and changes the object's effect through its audio object.
+TEST_F(HostAccessTest, APlugInCallsBackThroughItsHost) {
+    const std::string wave = TempFolder() + "/tone.wav";
+    ASSERT_TRUE(riff_fixture::WriteBytes(wave, riff_fixture::MonoRampWave(22050, 300, 7)));
+    PlayListEntry* first = AddObject(0, 1000, 0);
+    ASSERT_NE(AddObject(2000, 2500, 0), nullptr);
+    std::strcpy(first->ple_Name, "intro");
+    InitObjectAudioFX(movie_, first, nullptr, -1);
+    std::unique_ptr<CAudioObject> object(CAudioObject_Instantiate(kAudioObjectEntry, first));
+    ASSERT_NE(object, nullptr);
+    object->BindEffects(kAudioIndexAll, true);
+    int32_t index = -1;
+    for (int32_t i = 0; i < kAudioObjectEffectCount && index < 0; ++i) {
+        if (object->GetEffectParameterCount(i) > 0) index = i;
+    }
+    ASSERT_GE(index, 0);
+    float low = 0, high = 0;
+    int32_t got = -1;
+    object->GetEffectParameterRange({index, 0, &got, &low, &high});
+    const float wanted = high - (high - low) / 3;
+    GetProjectFileSettings(movie_).surround = SurroundFixture();
+    // The library is found only now: the object's chains above use the program's own effects.
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(TempFolder()) / "DspDll";
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(VIDCRAFT_TEST_PLUGIN_DIR) / "test_dsp_plugin_4.so", folder / "DSP_DLL_15.so");
+    UnloadDspPlugins();  // forget the failed look-ups of the chains above
+    SetDspPluginFolder(folder.string());
+    IAudioEffect* effect = LoadDspPlugin(150, nullptr, 0);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->GetHost(), GetGlobalAudioHost());
+    void* library = dlopen((folder / "DSP_DLL_15.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    auto run = reinterpret_cast<RunHostCallsFn>(dlsym(library, "RunHostCalls"));
+    ASSERT_NE(run, nullptr);
+
+    AudioFillContext markerList;
+    NewFillContext(&markerList);
+
+    HostCallReport report{};
+    run(effect, wave.c_str(), movie_, &markerList, object.get(), index, wanted, &report);
+
+    EXPECT_EQ(report.missingSlots, 13 - 6);  // 0, 1, 2, 6, 9 and 10 are offered
+    EXPECT_EQ(report.wave.kind, DSP_PROJECT_WAVE);
+    EXPECT_EQ(report.wave.sampleRate, 22050);
+    EXPECT_EQ(report.wave.length, 300);
+    EXPECT_FALSE(IsLoadedProjekt(report.wave.project));  // the plug-in closed it again
+    EXPECT_FLOAT_EQ(report.samples[0], 0.0f);
+    EXPECT_FLOAT_EQ(report.samples[3], 21.0f);
+    EXPECT_EQ(report.arrangement.project, movie_);
+    EXPECT_EQ(report.arrangement.trackCount, movie_->pi_SampleInfoCount);
+    EXPECT_EQ(report.tracks, movie_->pi_SampleInfoCount);
+    EXPECT_EQ(report.objects, 2);
+    EXPECT_EQ(report.firstObject.object, first);
+    EXPECT_EQ(report.firstObject.endTime, 1000);
+    EXPECT_STREQ(report.firstObjectName, "intro");
+    EXPECT_EQ(report.markersAdded, 4);
+    EXPECT_EQ(markerList.markerCount, 4);
+    EXPECT_EQ(report.speakers, 32);
+    EXPECT_STREQ(report.shortName, "LS");
+    EXPECT_DOUBLE_EQ(report.tempo, object->GetValue(1));
+    EXPECT_TRUE(report.parameterSet);
+    EXPECT_FLOAT_EQ(object->GetEffectParameter(index, 0), wanted);
+
+    ClearFillContext(&markerList);
+    effect->Release(true);
+    dlclose(library);
+    UnloadDspPlugins();
 }
 
 }  // namespace host_access_test
