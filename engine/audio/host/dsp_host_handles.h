@@ -51,6 +51,15 @@ typedef struct DspObjectHandle {
     int32_t zero0;
 } DspObjectHandle;
 
+/* The side-chain capture record: five pointers to values the plug-in owns. */
+typedef struct DspSideChainCapture {
+    int32_t* count;    /* recorded bytes */
+    int32_t* status;   /* 1 when the recorded data is valid */
+    void** buffer;     /* the host stores the address of the memory it allocates */
+    int32_t* size;     /* buffer size in bytes */
+    int32_t* format;   /* bit 0 32-bit samples (else 16), bit 1 two interleaved channels */
+} DspSideChainCapture;
+
 /* One exported marker, 160 bytes, zero-filled. */
 typedef struct DspMarkerExport {
     int32_t markerClass; /* 32 named, 1 "Beat", 16 "Quar", 8 "Bar", 2 "Data end", 4 "Loop end", else 0x8000 */

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstring>
 
 #include "core/memory/node_list.h"
+#include "core/messages/message_box.h"
+#include "engine/audio/audio_trace.h"
 #include "core/text/text_helpers.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/services/mixer_services.h"
@@ -177,6 +180,32 @@ DspProjectHandle* CProjectAccess::GetPlayingProjectHandle(DspProjectHandle* out)
 DspTrackHandle* CProjectAccess::GetTrackOfObject(DspTrackHandle* out, const DspObjectHandle* object) {
     PlayListEntry* ple = ObjectOf(object);
     return Write(out, MakeDspTrackHandle, ple != nullptr ? FindTrackHolding(ple) : nullptr);
+}
+
+DspProjectHandle* CProjectAccess::RecordSideChain(DspProjectHandle* out, const DspProjectHandle* project,
+                                                  IAudioEffect* effect, int32_t /*unused*/, int32_t /*sampleRate*/,
+                                                  int64_t length, DspSideChainCapture* capture) {
+    if (out != nullptr) *out = DspProjectHandle{};
+    if (ProjectOf(project) == nullptr) {
+        ShowMessage("INTERNAL ERROR: No arrangement project found.");
+        return out;
+    }
+    if (effect == nullptr) {
+        ShowMessage("INTERNAL ERROR: No effect available");
+        return out;
+    }
+    if (capture == nullptr || capture->count == nullptr || capture->status == nullptr || capture->buffer == nullptr ||
+        capture->size == nullptr || capture->format == nullptr) {
+        return out;
+    }
+    // The buffer takes 8 bytes per sample and its size is a 32-bit field.
+    if (length < 0 || length > INT32_MAX / 8) {
+        AudioTrace("CProjectAccess::RecordSideChain: a length of %lld samples is refused\n",
+                   static_cast<long long>(length));
+        return out;
+    }
+    AudioTrace("CProjectAccess::RecordSideChain: side-chain recording is not available\n");
+    return out;
 }
 
 DspProjectHandle* CProjectAccess::GetProjectHandle(DspProjectHandle* out, ProjektInfo* project) {

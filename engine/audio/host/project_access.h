@@ -47,6 +47,13 @@ public:
     virtual DspProjectHandle* GetMixerProjectHandle(DspProjectHandle* out) = 0;
     virtual DspProjectHandle* GetPlayingProjectHandle(DspProjectHandle* out) = 0;
     virtual DspTrackHandle* GetTrackOfObject(DspTrackHandle* out, const DspObjectHandle* object) = 0;
+    // Records the audio around an effect into a new wave project. A length
+    // whose byte count (8 per sample) does not fit the capture record's
+    // 32-bit size is refused. Making the wave project from a recording is not
+    // available in this program yet: the answer is a handle with no project.
+    virtual DspProjectHandle* RecordSideChain(DspProjectHandle* out, const DspProjectHandle* project,
+                                              IAudioEffect* effect, int32_t unused, int32_t sampleRate,
+                                              int64_t length, DspSideChainCapture* capture) = 0;
     virtual DspProjectHandle* GetProjectHandle(DspProjectHandle* out, ProjektInfo* project) = 0;
     virtual ProjektInfo* GetProjectPointer(const DspProjectHandle* project) = 0;
     // The wave-audio object of the track at the position; none for media
@@ -116,6 +123,9 @@ public:
     DspProjectHandle* GetMixerProjectHandle(DspProjectHandle* out) override;
     DspProjectHandle* GetPlayingProjectHandle(DspProjectHandle* out) override;
     DspTrackHandle* GetTrackOfObject(DspTrackHandle* out, const DspObjectHandle* object) override;
+    DspProjectHandle* RecordSideChain(DspProjectHandle* out, const DspProjectHandle* project, IAudioEffect* effect,
+                                      int32_t unused, int32_t sampleRate, int64_t length,
+                                      DspSideChainCapture* capture) override;
     DspProjectHandle* GetProjectHandle(DspProjectHandle* out, ProjektInfo* project) override;
     ProjektInfo* GetProjectPointer(const DspProjectHandle* project) override;
     DspObjectHandle* GetObjectAt(DspObjectHandle* out, const DspProjectHandle* project, const DspTrackHandle* track,

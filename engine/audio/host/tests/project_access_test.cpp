@@ -11,6 +11,8 @@
 #include "engine/audio/audio_host.h"
 #include "engine/audio/chains/tests/chains_test_support.h"
 #include "engine/audio/host/project_access.h"
+#include "engine/audio/tests/audio_test_support.h"
+#include "engine/audio/tests/fake_audio_effect.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/markers/cursor_entries.h"
@@ -203,6 +205,44 @@ TEST_F(ProjectAccessTest, OpensAWaveProjectAndReadsItsSamples) {
     EXPECT_FALSE(IsLoadedProjekt(wave.project));
     DspProjectHandle missing{};
     EXPECT_EQ(projects()->OpenWaveProject(&missing, (path + ".none").c_str(), 0, 1, 0, 0)->project, nullptr);
+}
+
+// The recording reports a missing project or effect, refuses a length whose
+// byte count does not fit the capture record, and makes no project while
+// recording is not available.
+TEST_F(ProjectAccessTest, SideChainRecordingRefusesWhatItCannotHold) {
+    audio_test::TraceLines trace;
+    DspProjectHandle movie = MakeDspProjectHandle(movie_);
+    const DspProjectHandle none{};
+    int32_t count = 5, status = 1, size = 7, format = 3;
+    void* buffer = nullptr;
+    DspSideChainCapture capture{&count, &status, &buffer, &size, &format};
+    IAudioEffect* effect = reinterpret_cast<IAudioEffect*>(&movie);  // never called through here
+    DspProjectHandle out{};
+    out.sampleRate = 99;
+
+    EXPECT_EQ(projects()->RecordSideChain(&out, &none, effect, 0, 48000, 100, &capture)->project, nullptr);
+    EXPECT_EQ(out.sampleRate, 0);
+    EXPECT_TRUE(BoxesMention("INTERNAL ERROR: No arrangement project found."));
+    EXPECT_EQ(projects()->RecordSideChain(&out, &movie, nullptr, 0, 48000, 100, &capture)->project, nullptr);
+    EXPECT_TRUE(BoxesMention("INTERNAL ERROR: No effect available"));
+
+    for (int64_t length : {int64_t{1} << 61, int64_t{INT32_MAX / 8} + 1, int64_t{-1}}) {
+        trace.Clear();
+        EXPECT_EQ(projects()->RecordSideChain(&out, &movie, effect, 0, 48000, length, &capture)->project, nullptr);
+        ASSERT_FALSE(trace.Get().empty()) << length;
+        EXPECT_NE(trace.Get().back().find("is refused"), std::string::npos) << length;
+    }
+    EXPECT_EQ(projects()->RecordSideChain(&out, &movie, effect, 0, 48000, 4800, &capture)->project, nullptr);
+    EXPECT_NE(trace.Get().back().find("not available"), std::string::npos);
+    // The plug-in's values stay as they were.
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(count, 5);
+    EXPECT_EQ(size, 7);
+    capture.size = nullptr;
+    const size_t lines = trace.Get().size();
+    EXPECT_EQ(projects()->RecordSideChain(&out, &movie, effect, 0, 48000, 4800, &capture)->project, nullptr);
+    EXPECT_EQ(trace.Get().size(), lines);  // a record with a missing pointer: nothing more happens
 }
 
 }  // namespace project_access_test
