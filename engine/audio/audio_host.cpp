@@ -16,6 +16,7 @@
 #include "engine/audio/host/beat_marker_access.h"
 #include "engine/audio/host/project_access.h"
 #include "engine/audio/host/surround_access.h"
+#include "engine/audio/host/time_stretch_access.h"
 #include "engine/audio/services/mixer_services.h"
 
 namespace {
@@ -84,6 +85,7 @@ CGlobalSsbInterface* GetGlobalSsbInterface() {
 CAudioHost::~CAudioHost() {
     delete static_cast<CAudioObjectAccess*>(directory_[kHostSlotAudioObjectAccess]);
     delete static_cast<CBeatMarkerAccess*>(directory_[kHostSlotBeatMarkerAccess]);
+    delete static_cast<CTimeStretchAccess*>(directory_[kHostSlotTimeStretchAccess]);
     delete static_cast<CSurroundAccess*>(directory_[kHostSlotSurroundAccess]);
     delete static_cast<CProjectAccess*>(directory_[kHostSlotProjectAccess]);
     delete static_cast<CSampleAccess*>(directory_[kHostSlotSampleAccess]);
@@ -92,13 +94,15 @@ CAudioHost::~CAudioHost() {
 void* CAudioHost::GetInterface(int32_t index) const {
     if (index < 0 || index >= kHostSlotCount) return nullptr;
     std::call_once(directoryOnce_, [this] {
-        // Progress, side-chain, window, tempo and selection access have no
+        // Progress, side-chain, window and selection access have no
         // owner in this program yet: their slots stay empty.
         directory_[kHostSlotGlobalSsb] = GetGlobalSsbInterface();
         auto* samples = new CSampleAccess;
         directory_[kHostSlotSampleAccess] = static_cast<ISampleAccess*>(samples);
         directory_[kHostSlotProjectAccess] = static_cast<IProjectAccess*>(new CProjectAccess(samples));
         directory_[kHostSlotSurroundAccess] = static_cast<ISurroundAccess*>(new CSurroundAccess);
+        directory_[kHostSlotTimeStretchAccess] = static_cast<ITimeStretchAccess*>(
+            new CTimeStretchAccess(const_cast<CAudioHost*>(this)));
         directory_[kHostSlotBeatMarkerAccess] = static_cast<IBeatMarkerAccess*>(new CBeatMarkerAccess);
         directory_[kHostSlotAudioObjectAccess] = static_cast<IAudioObjectAccess*>(new CAudioObjectAccess);
     });

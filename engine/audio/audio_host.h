@@ -2,8 +2,8 @@
 // The one global host object of the audio effects and of the DSP plug-ins.
 // Plug-ins reach the program only through it: host information, language,
 // folders, host switches and feature questions, logging, and a directory of
-// further interfaces by index (samples and projects, surround set-up, beat
-// markers, audio objects; engine/audio/host). Directory slots whose services
+// further interfaces by index (samples and projects, surround set-up, tempo
+// services, beat markers, audio objects; engine/audio/host). Directory slots whose services
 // do not exist in this program yet stay null, so a plug-in sees "not offered"
 // instead of an object that pretends to work.
 
@@ -81,7 +81,7 @@ public:
     // request (once, whichever thread asks first); each slot holds the pointer
     // of its interface type (ISampleAccess*, IProjectAccess*, ...). Null
     // outside 0..12, for the unused slots 8 and 12, and for services this
-    // program does not offer yet (3, 4, 5, 7, 11).
+    // program does not offer yet (3, 4, 5, 11).
     void* GetInterface(int32_t index) const;
 
     // Features plug-ins may ask for: 0, 4, 5, 6, 8 and 9.

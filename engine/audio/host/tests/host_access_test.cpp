@@ -22,6 +22,7 @@
 #include "engine/audio/host/audio_object_access.h"
 #include "engine/audio/host/beat_marker_access.h"
 #include "engine/audio/host/surround_access.h"
+#include "engine/audio/host/time_stretch_access.h"
 #include "engine/audio/objects/audio_object.h"
 #include "engine/audio/services/mixer_services.h"
 #include "engine/audio/tests/plugins/host_calls.h"
@@ -164,6 +165,35 @@ TEST_F(HostAccessTest, BeatMarkersAreAddedCopiedAndExported) {
     ClearFillContext(&copy);
 }
 
+// Fill contexts made through the host name it and are freed through it; the
+// chain flags reach an object's first chain.
+TEST_F(HostAccessTest, FillContextsAndChainFlags) {
+    auto* tempo = static_cast<ITimeStretchAccess*>(host_.GetInterface(kHostSlotTimeStretchAccess));
+    AudioFillContext* context = tempo->CreateFillContext();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->host, &host_);
+    EXPECT_EQ(context->markerCount, 0);
+    markers()->AddMarker(context, 10, 0, "Beat", -1);
+    tempo->ClearFillContextOf(context);
+    EXPECT_EQ(context->markerCount, 0);
+    markers()->AddMarker(context, 20, 0, "Beat", -1);  // freed with the record
+    tempo->FreeHostMemory(&context);
+    EXPECT_EQ(context, nullptr);
+    tempo->FreeHostMemory(&context);
+    tempo->FreeHostMemory(nullptr);
+
+    PlayListEntry* ple = AddObject(0, 1000, 0);
+    EXPECT_EQ(tempo->SetObjectChainFlags(ple, 0x10000), 0u);  // no chains yet
+    InitObjectAudioFX(movie_, ple, nullptr, -1);
+    IAudioEffect* chain = GetObjectAFXChain(ple, 0);
+    ASSERT_NE(chain, nullptr);
+    tempo->SetObjectChainFlags(ple, 0x10000);
+    EXPECT_NE(chain->GetStateFlags() & 0x10000u, 0u);
+    EXPECT_EQ(tempo->SetMasterChainFlags(nullptr, 0x10000), 0u);
+    EXPECT_FALSE(tempo->InsertTempoEffect(nullptr, nullptr, 0));
+    EXPECT_EQ(tempo->Reserved7(), -1);
+}
+
 TEST_F(HostAccessTest, AnObjectsEffectChangesThroughItsAudioObject) {
     PlayListEntry* ple = AddObject(0, 4000, 0);
     ASSERT_NE(ple, nullptr);
@@ -247,7 +277,7 @@ TEST_F(HostAccessTest, APlugInCallsBackThroughItsHost) {
     HostCallReport report{};
     run(effect, wave.c_str(), movie_, &markerList, object.get(), index, wanted, &report);
 
-    EXPECT_EQ(report.missingSlots, 13 - 6);  // 0, 1, 2, 6, 9 and 10 are offered
+    EXPECT_EQ(report.missingSlots, 13 - 7);  // 0, 1, 2, 6, 7, 9 and 10 are offered
     EXPECT_EQ(report.wave.kind, DSP_PROJECT_WAVE);
     EXPECT_EQ(report.wave.sampleRate, 22050);
     EXPECT_EQ(report.wave.length, 300);
