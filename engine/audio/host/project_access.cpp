@@ -4,6 +4,7 @@
 #include <cmath>
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "core/memory/node_list.h"
 #include "core/messages/message_box.h"
@@ -171,6 +172,11 @@ DspProjectHandle* CProjectAccess::OpenWaveProject(DspProjectHandle* out, const c
 
 DspProjectHandle* CProjectAccess::GetMixerProjectHandle(DspProjectHandle* out) {
     return Write(out, MakeDspProjectHandle, GetMixerProject());
+}
+
+DspProjectHandle* CProjectAccess::GetObjectSource(DspProjectHandle* out, const DspObjectHandle* object) {
+    PlayListEntry* ple = ObjectOf(object);
+    return Write(out, MakeDspProjectHandle, ple != nullptr ? ple->ple_Projekt : nullptr);
 }
 
 DspProjectHandle* CProjectAccess::GetPlayingProjectHandle(DspProjectHandle* out) {

@@ -45,6 +45,8 @@ public:
     virtual DspProjectHandle* OpenWaveProject(DspProjectHandle* out, const char* path, int32_t unused,
                                               int32_t asProject, int32_t sampleRate, int32_t mark) = 0;
     virtual DspProjectHandle* GetMixerProjectHandle(DspProjectHandle* out) = 0;
+    // The project the object plays from.
+    virtual DspProjectHandle* GetObjectSource(DspProjectHandle* out, const DspObjectHandle* object) = 0;
     virtual DspProjectHandle* GetPlayingProjectHandle(DspProjectHandle* out) = 0;
     virtual DspTrackHandle* GetTrackOfObject(DspTrackHandle* out, const DspObjectHandle* object) = 0;
     // Records the audio around an effect into a new wave project. A length
@@ -121,6 +123,7 @@ public:
     DspProjectHandle* OpenWaveProject(DspProjectHandle* out, const char* path, int32_t unused, int32_t asProject,
                                       int32_t sampleRate, int32_t mark) override;
     DspProjectHandle* GetMixerProjectHandle(DspProjectHandle* out) override;
+    DspProjectHandle* GetObjectSource(DspProjectHandle* out, const DspObjectHandle* object) override;
     DspProjectHandle* GetPlayingProjectHandle(DspProjectHandle* out) override;
     DspTrackHandle* GetTrackOfObject(DspTrackHandle* out, const DspObjectHandle* object) override;
     DspProjectHandle* RecordSideChain(DspProjectHandle* out, const DspProjectHandle* project, IAudioEffect* effect,

@@ -111,6 +111,9 @@ TEST_F(ProjectAccessTest, WalksTracksAndObjects) {
     DspObjectHandle second = MakeDspObjectHandle(b);
     DspTrackHandle holder{};
     EXPECT_EQ(projects()->GetTrackOfObject(&holder, &second)->track, track_);
+    DspProjectHandle source{};
+    EXPECT_EQ(projects()->GetObjectSource(&source, &second)->project, media_);
+    EXPECT_EQ(source.kind, DSP_PROJECT_WAVE);
     int64_t number = -1;
     EXPECT_TRUE(projects()->GetTrackProperty(&holder, 0, &number));
     EXPECT_EQ(number, FindTrackIndex(movie_, track_));
