@@ -12,6 +12,11 @@
 #include "core/system/version_info.h"
 #include "core/text/text_helpers.h"
 #include "engine/audio/audio_trace.h"
+#include "engine/audio/host/audio_object_access.h"
+#include "engine/audio/host/beat_marker_access.h"
+#include "engine/audio/host/project_access.h"
+#include "engine/audio/host/surround_access.h"
+#include "engine/audio/host/time_stretch_access.h"
 #include "engine/audio/services/mixer_services.h"
 
 namespace {
@@ -76,17 +81,30 @@ CGlobalSsbInterface* GetGlobalSsbInterface() {
     return &global;
 }
 
-// Slot 0 is the program-wide object and never the host's to delete; the
-// other slots hold nothing the host made yet.
-CAudioHost::~CAudioHost() = default;
+// Slot 0 is the program-wide object and never the host's to delete.
+CAudioHost::~CAudioHost() {
+    delete static_cast<CAudioObjectAccess*>(directory_[kHostSlotAudioObjectAccess]);
+    delete static_cast<CBeatMarkerAccess*>(directory_[kHostSlotBeatMarkerAccess]);
+    delete static_cast<CTimeStretchAccess*>(directory_[kHostSlotTimeStretchAccess]);
+    delete static_cast<CSurroundAccess*>(directory_[kHostSlotSurroundAccess]);
+    delete static_cast<CProjectAccess*>(directory_[kHostSlotProjectAccess]);
+    delete static_cast<CSampleAccess*>(directory_[kHostSlotSampleAccess]);
+}
 
 void* CAudioHost::GetInterface(int32_t index) const {
     if (index < 0 || index >= kHostSlotCount) return nullptr;
     std::call_once(directoryOnce_, [this] {
-        // Sample, project, progress, side-chain, window, surround, tempo,
-        // marker, audio-object and selection access have no owner in this
-        // program yet: their slots stay empty.
+        // Progress, side-chain, window and selection access have no
+        // owner in this program yet: their slots stay empty.
         directory_[kHostSlotGlobalSsb] = GetGlobalSsbInterface();
+        auto* samples = new CSampleAccess;
+        directory_[kHostSlotSampleAccess] = static_cast<ISampleAccess*>(samples);
+        directory_[kHostSlotProjectAccess] = static_cast<IProjectAccess*>(new CProjectAccess(samples));
+        directory_[kHostSlotSurroundAccess] = static_cast<ISurroundAccess*>(new CSurroundAccess);
+        directory_[kHostSlotTimeStretchAccess] = static_cast<ITimeStretchAccess*>(
+            new CTimeStretchAccess(const_cast<CAudioHost*>(this)));
+        directory_[kHostSlotBeatMarkerAccess] = static_cast<IBeatMarkerAccess*>(new CBeatMarkerAccess);
+        directory_[kHostSlotAudioObjectAccess] = static_cast<IAudioObjectAccess*>(new CAudioObjectAccess);
     });
     return directory_[static_cast<size_t>(index)];
 }

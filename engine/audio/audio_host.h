@@ -2,9 +2,10 @@
 // The one global host object of the audio effects and of the DSP plug-ins.
 // Plug-ins reach the program only through it: host information, language,
 // folders, host switches and feature questions, logging, and a directory of
-// further interfaces by index. Directory slots whose services do not exist
-// in this program yet stay null, so a plug-in sees "not offered" instead of
-// an object that pretends to work.
+// further interfaces by index (samples and projects, surround set-up, tempo
+// services, beat markers, audio objects; engine/audio/host). Directory slots whose services
+// do not exist in this program yet stay null, so a plug-in sees "not offered"
+// instead of an object that pretends to work.
 
 #include <array>
 #include <atomic>
@@ -77,8 +78,10 @@ public:
     // Fills the record; nothing for null.
     void GetHostInfo(AudioHostInfo* info) const;
     // The directory entry of the index; the directory is made on the first
-    // request (once, whichever thread asks first). Null outside 0..12, for the
-    // unused slots 8 and 12, and for services this program does not offer yet.
+    // request (once, whichever thread asks first); each slot holds the pointer
+    // of its interface type (ISampleAccess*, IProjectAccess*, ...). Null
+    // outside 0..12, for the unused slots 8 and 12, and for services this
+    // program does not offer yet (3, 4, 5, 11).
     void* GetInterface(int32_t index) const;
 
     // Features plug-ins may ask for: 0, 4, 5, 6, 8 and 9.

@@ -539,7 +539,8 @@ TEST(AudioEffect, TypeNamesAndTheHost) {
     EXPECT_STREQ(GetAudioEffectTypeName(402, false), "unknown Effect ID");
     EXPECT_STREQ(GetAudioEffectTypeName(192, false), "unknown Effect ID");  // built, but without a name
     CAudioHost* host = GetGlobalAudioHost();
-    EXPECT_EQ(host->GetInterface(2), nullptr);
+    EXPECT_NE(host->GetInterface(2), nullptr);  // the project access
+    EXPECT_EQ(host->GetInterface(8), nullptr);
     EXPECT_EQ(host->GetPlayBufferBytes(), 0);  // no audio engine yet
     AudioHostInfo info;
     std::memset(&info, 0xAB, sizeof info);

@@ -17,14 +17,21 @@
 
 namespace audio_host_test {
 
-// Slot 0 is the program-wide flag object; every other slot is null until its
-// service exists, so a plug-in never gets an object that only pretends.
+// Slot 0 is the program-wide flag object; the sample, project, surround,
+// tempo, marker and audio-object slots hold the host's own objects, kept for later
+// requests; every other slot is null until its service exists, so a plug-in
+// never gets an object that only pretends.
 TEST(AudioHost, DirectorySlots) {
     CAudioHost host;
     EXPECT_EQ(host.GetInterface(kHostSlotGlobalSsb), GetGlobalSsbInterface());
-    for (int32_t index : {-1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 1 << 30}) {
+    for (int32_t index : {1, 2, 6, 7, 9, 10}) {
+        EXPECT_NE(host.GetInterface(index), nullptr) << index;
+        EXPECT_EQ(host.GetInterface(index), host.GetInterface(index)) << index;
+    }
+    for (int32_t index : {-1, 3, 4, 5, 8, 11, 12, 13, 1 << 30}) {
         EXPECT_EQ(host.GetInterface(index), nullptr) << index;
     }
+    EXPECT_NE(host.GetInterface(2), CAudioHost().GetInterface(2));  // each host its own
     EXPECT_EQ(host.GetInterface(0), host.GetInterface(0));  // kept, not made again
     EXPECT_EQ(GetGlobalAudioHost(), GetGlobalAudioHost());
     EXPECT_EQ(GetGlobalAudioHost()->GetInterface(0), GetGlobalSsbInterface());

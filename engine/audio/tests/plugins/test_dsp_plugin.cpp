@@ -1,9 +1,18 @@
-// Test DSP plug-in libraries, one source built four ways (TEST_PLUGIN_KIND):
+// Test DSP plug-in libraries, one source built five ways (TEST_PLUGIN_KIND):
 // 0 gives a pass-through effect, 1 null with interface version 2, 2 null with
-// error code 7, 3 exports no "DspDllMain".
+// error code 7, 3 exports no "DspDllMain", 4 a pass-through effect whose
+// library also exports RunHostCalls, which calls back through the effect's
+// host as a real plug-in does.
 #include <cstdint>
+#include <cstring>
 
 #include "engine/audio/audio_effect.h"
+#include "engine/audio/audio_host.h"
+#include "engine/audio/host/audio_object_access.h"
+#include "engine/audio/host/beat_marker_access.h"
+#include "engine/audio/host/project_access.h"
+#include "engine/audio/host/surround_access.h"
+#include "engine/audio/tests/plugins/host_calls.h"
 
 #if TEST_PLUGIN_KIND != 3
 namespace {
@@ -23,7 +32,7 @@ extern "C" __attribute__((visibility("default"))) IAudioEffect* DspDllMain(
     int32_t* errorCode) {
     *major = 3;
     *minor = 1;
-#if TEST_PLUGIN_KIND == 0
+#if TEST_PLUGIN_KIND == 0 || TEST_PLUGIN_KIND == 4
     (void)errorCode;
     return new PassThrough(type, init);
 #elif TEST_PLUGIN_KIND == 1
@@ -41,4 +50,53 @@ extern "C" __attribute__((visibility("default"))) IAudioEffect* DspDllMain(
 }
 #else
 extern "C" __attribute__((visibility("default"))) int TestPluginWithoutEntry() { return 0; }
+#endif
+
+#if TEST_PLUGIN_KIND == 4
+extern "C" __attribute__((visibility("default"))) void RunHostCalls(IAudioEffect* self, const char* wavePath,
+                                                                    ProjektInfo* arrangement,
+                                                                    AudioFillContext* markerList, CAudioObject* audioObject,
+                                                                    int32_t index, float value,
+                                                                    HostCallReport* report) {
+    std::memset(report, 0, sizeof *report);
+    CAudioHost* host = self->GetHost();
+    for (int32_t slot = 0; slot < 13; ++slot) {
+        if (host->GetInterface(slot) == nullptr) ++report->missingSlots;
+    }
+    auto* projects = static_cast<IProjectAccess*>(host->GetInterface(2));
+    auto* samples = static_cast<ISampleAccess*>(host->GetInterface(1));
+    auto* surround = static_cast<ISurroundAccess*>(host->GetInterface(6));
+    auto* markers = static_cast<IBeatMarkerAccess*>(host->GetInterface(9));
+    auto* objects = static_cast<IAudioObjectAccess*>(host->GetInterface(10));
+
+    // A wave project opened and its first samples read.
+    projects->OpenWaveProject(&report->wave, wavePath, 0, 1, 0, 0);
+    DspTrackHandle track{};
+    projects->GetFirstTrack(&track, &report->wave);
+    if (VPointer* vp = samples->OpenSamplePointer(&track, 0, track.length, "r", 0, 0)) {
+        for (float& sample : report->samples) sample = samples->ReadFloat(vp);
+    }
+
+    // The arrangement's tracks, and the objects of its first track.
+    projects->GetProjectHandle(&report->arrangement, arrangement);
+    projects->GetFirstTrack(&track, &report->arrangement);
+    DspTrackHandle first = track;
+    for (; track.track != nullptr; projects->GetNextTrack(&track, &track)) ++report->tracks;
+    DspObjectHandle object{};
+    projects->GetObjectAt(&object, &report->arrangement, &first, 0);
+    report->firstObject = object;  // a record passed by value, as the handles are meant
+    projects->GetObjectText(&object, 0, 0, 0, report->firstObjectName, sizeof report->firstObjectName);
+    for (; object.object != nullptr; projects->GetNextObject(&object, &object)) ++report->objects;
+
+    // Beat markers every 1000 samples.
+    for (int64_t position = 0; position < 4000; position += 1000) {
+        if (markers->AddMarker(markerList, position, 0, nullptr, -1) != nullptr) ++report->markersAdded;
+    }
+
+    report->speakers = surround->GetSpeakerCount2(arrangement);
+    surround->GetSpeakerShortName(arrangement, 4, report->shortName, sizeof report->shortName);
+    report->tempo = objects->GetAudioObjectValue(audioObject, 1);
+    report->parameterSet = objects->SetAudioObjectParameter(audioObject, index, 0, value, 0);
+    projects->CloseProject(&report->wave);
+}
 #endif

@@ -1,0 +1,32 @@
+#pragma once
+// What the host-calling test plug-in reports of its calls back through the
+// host, for the test to check against the model.
+#include <cstdint>
+
+#include "engine/audio/host/dsp_host_handles.h"
+
+class CAudioObject;
+class IAudioEffect;
+struct AudioFillContext;
+struct ProjektInfo;
+
+struct HostCallReport {
+    DspProjectHandle wave;        // the wave project it opened
+    float samples[4];             // its first four samples
+    DspProjectHandle arrangement;
+    int32_t tracks;               // tracks walked
+    int32_t objects;              // objects walked on the first track
+    DspObjectHandle firstObject;
+    char firstObjectName[32];
+    int32_t markersAdded;
+    int32_t speakers;             // speaker count of the arrangement
+    char shortName[8];            // short name of speaker 4
+    double tempo;                 // the object's tempo (audio object value 1)
+    bool parameterSet;
+    int32_t missingSlots;         // directory slots that were null
+};
+
+// Exported by the plug-in; the effect is one it made, whose host it calls.
+using RunHostCallsFn = void (*)(IAudioEffect* self, const char* wavePath, ProjektInfo* arrangement,
+                                AudioFillContext* markers, CAudioObject* object, int32_t index, float value,
+                                HostCallReport* report);
