@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <utility>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -49,10 +51,30 @@ bool AskFirstOfTwo(const std::string& text, long button1Id, long button2Id)
 
 std::atomic<IFreeSpaceSource*> g_freeSpaceSource{nullptr};
 
+std::mutex g_overrideLock;  // guards g_kindOverrides
+std::vector<std::pair<std::string, plat::VolumeKind>> g_kindOverrides;
+
+bool OverriddenKind(const std::string& path, plat::VolumeKind& kind)
+{
+    std::lock_guard<std::mutex> hold(g_overrideLock);
+    for (const auto& [folder, overridden] : g_kindOverrides) {
+        if (path.compare(0, folder.size(), folder) == 0 &&
+            (path.size() == folder.size() || path[folder.size()] == '/' || folder.back() == '/')) {
+            kind = overridden;
+            return true;
+        }
+    }
+    return false;
+}
+
 plat::VolumeKind KindOfPath(const char* path)
 {
     if (path == nullptr || path[0] == '\0') {
         return plat::VolumeKind::Missing;
+    }
+    plat::VolumeKind overridden = plat::VolumeKind::Unknown;
+    if (OverriddenKind(ToForwardSlashes(path), overridden)) {
+        return overridden;
     }
     plat::VolumeInfo info;
     plat::GetVolumeInfo(path, info);
@@ -158,6 +180,24 @@ bool IsCdromDrive(int drive)
     }
     return KindOfPath(roots[static_cast<size_t>(drive)].c_str()) == plat::VolumeKind::Optical;
 }
+
+void SetVolumeKindOverride(const std::string& folder, plat::VolumeKind kind)
+{
+    std::string key = ToForwardSlashes(folder);
+    while (key.size() > 1 && key.back() == '/') {
+        key.pop_back();
+    }
+    std::lock_guard<std::mutex> hold(g_overrideLock);
+    g_kindOverrides.emplace_back(key, kind);
+}
+
+void ClearVolumeKindOverrides()
+{
+    std::lock_guard<std::mutex> hold(g_overrideLock);
+    g_kindOverrides.clear();
+}
+
+plat::VolumeKind VolumeKindOfPath(const char* path) { return KindOfPath(path); }
 
 bool IsCdromPath(const char* path) { return KindOfPath(path) == plat::VolumeKind::Optical; }
 

@@ -45,6 +45,14 @@ int64_t GetFreeDiskSpace(const char* path);
 // is no such drive or it cannot be queried.
 int64_t GetFreeDiskSpaceOfDrive(int drive);
 
+// Stand-in drives: a folder (and everything below it) is taken as a volume
+// of the given kind, so a tmpfs folder can play a mounted DVD or a stick.
+// The kind questions below and VolumeKindOfPath answer it first.
+void SetVolumeKindOverride(const std::string& folder, plat::VolumeKind kind);
+void ClearVolumeKindOverrides();
+// The kind of the volume a path lies on (Missing for a null or empty path).
+plat::VolumeKind VolumeKindOfPath(const char* path);
+
 // Drive number n counted from 0 is a CD/DVD drive.
 bool IsCdromDrive(int drive);
 // The path lies on a CD/DVD, or on a removable volume.
