@@ -4,6 +4,7 @@
 
 #include "core/messages/message_box.h"
 #include "engine/video/bitmaps/picture_files.h"
+#include "engine/video/import/compressed_audio_import.h"
 #include "engine/video/projects/media_file_project.h"
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/video_frame.h"
@@ -12,6 +13,8 @@
 #include "model/media/file_kinds.h"
 #include "model/media/picture_length.h"
 #include "model/media/wave_import_services.h"
+#include "core/files/path_helpers.h"
+#include "platform/text/nocase.h"
 
 namespace {
 
@@ -38,12 +41,39 @@ ProjektInfo* OpenPictureProject(const std::string& path, ProjektInfo* target) {
     return pi;
 }
 
+// Compressed audio that becomes a wave project by extraction: AAC/MP4,
+// Windows Media, AC3 and MPEG audio. Wave files open directly, MP3 files
+// through their reader, video files as media projects.
+bool IsExtractedAudioFile(const std::string& path) {
+    const int32_t kind = GetFileKind(path.c_str(), __FILE__, __LINE__);
+    if (kind == kFileKindWave || kind == kFileKindAudioProject || kind == kFileKindRapProject ||
+        kind == kFileKindPicture || kind == kFileKindMissing ||
+        kind == kFileKindEmpty)
+        return false;
+    const std::string ext = SplitPathParts(path).extension;
+    if (IsDirectShowVideoFile(path) || IsMp3File(path) || plat::EqualsNoCase(ext, ".wav")) return false;
+    return CanDecodeAudioFile(path);
+}
+
 class MediaFileOpenerServices final : public IWaveImportServices {
 public:
+    ProjektInfo* OpenProjectFile(const std::string& path, int32_t mode, int32_t type, uint32_t openFlags,
+                                 uint32_t projectFlags) override {
+        if (type == kOpenProjectTypeWave && IsExtractedAudioFile(path)) {
+            std::string target;
+            return ImportCompressedAudioFile(path, nullptr, nullptr, 0, target, 0);
+        }
+        return IWaveImportServices::OpenProjectFile(path, mode, type, openFlags, projectFlags);
+    }
+
     ProjektInfo* ImportFileNameOldStyle(const std::string& path, ProjektInfo* target, double tempo) override {
         FileImportController* controller = GetFileImportController();
         GUID readerClass = GUID_NULL;
         const int32_t kind = controller != nullptr ? controller->FindImportModule(path, &readerClass, 0) : 0;
+        if (IsExtractedAudioFile(path)) {
+            std::string wave;
+            return ImportMediaFileAudio(path, nullptr, nullptr, target, 0, wave);
+        }
         if (kind == kFileKindPicture) {
             ProjektInfo* picture = OpenPictureProject(path, target);
             if (picture == nullptr) ShowOpenFailure(path, "The picture is damaged or cut short.");
