@@ -12,6 +12,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/media/file_kinds.h"
 #include "model/media/picture_length.h"
+#include "model/media/wave_file_open.h"
 #include "model/media/wave_import_services.h"
 #include "core/files/path_helpers.h"
 #include "platform/text/nocase.h"
