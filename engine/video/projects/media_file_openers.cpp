@@ -4,6 +4,7 @@
 
 #include "core/messages/message_box.h"
 #include "engine/video/bitmaps/picture_files.h"
+#include "engine/video/import/compressed_audio_import.h"
 #include "engine/video/projects/media_file_project.h"
 #include "engine/video/readers/audio/ogg_import.h"
 #include "engine/video/readers/file_import_controller.h"
@@ -14,6 +15,8 @@
 #include "model/media/picture_length.h"
 #include "model/media/wave_file_open.h"
 #include "model/media/wave_import_services.h"
+#include "core/files/path_helpers.h"
+#include "platform/text/nocase.h"
 
 namespace {
 
@@ -40,21 +43,41 @@ ProjektInfo* OpenPictureProject(const std::string& path, ProjektInfo* target) {
     return pi;
 }
 
+// Compressed audio that becomes a wave project by extraction: AAC/MP4,
+// Windows Media, AC3 and MPEG audio. Wave files open directly, MP3 files
+// through their reader, video files as media projects.
+bool IsExtractedAudioFile(const std::string& path) {
+    const int32_t kind = GetFileKind(path.c_str(), __FILE__, __LINE__);
+    if (kind == kFileKindWave || kind == kFileKindAudioProject || kind == kFileKindRapProject ||
+        kind == kFileKindPicture || kind == kFileKindMissing ||
+        kind == kFileKindEmpty)
+        return false;
+    const std::string ext = SplitPathParts(path).extension;
+    if (IsDirectShowVideoFile(path) || IsMp3File(path) || plat::EqualsNoCase(ext, ".wav")) return false;
+    return CanDecodeAudioFile(path);
+}
+
 class MediaFileOpenerServices final : public IWaveImportServices {
 public:
     // An Ogg Vorbis file opens as the wave project of its conversion, with
-    // the markers and music information of its comments.
+    // the markers and music information of its comments; compressed audio
+    // and a video's sound open as the wave project of their extraction.
     ProjektInfo* OpenProjectFile(const std::string& path, int32_t mode, int32_t type, uint32_t openFlags,
                                  uint32_t projectFlags) override {
-        if (type != kOpenProjectTypeWave || IsOggImportFile(-1, path.c_str()) == 0)
-            return IWaveImportServices::OpenProjectFile(path, mode, type, openFlags, projectFlags);
-        ProjektInfo* pi = ImportOggFile(path.c_str(), nullptr, 0, 0);
-        if (pi == nullptr) {
-            ShowOpenFailure(path, "The file is damaged or cut short, or the folder cannot be written.");
-            return nullptr;
+        if (type == kOpenProjectTypeWave && IsOggImportFile(-1, path.c_str()) != 0) {
+            ProjektInfo* pi = ImportOggFile(path.c_str(), nullptr, 0, 0);
+            if (pi == nullptr) {
+                ShowOpenFailure(path, "The file is damaged or cut short, or the folder cannot be written.");
+                return nullptr;
+            }
+            RestoreOggCommentInfo(pi, path.c_str());
+            return pi;
         }
-        RestoreOggCommentInfo(pi, path.c_str());
-        return pi;
+        if (type == kOpenProjectTypeWave && IsExtractedAudioFile(path)) {
+            std::string target;
+            return ImportCompressedAudioFile(path, nullptr, nullptr, 0, target, 0);
+        }
+        return IWaveImportServices::OpenProjectFile(path, mode, type, openFlags, projectFlags);
     }
 
     ProjektInfo* ImportFileNameOldStyle(const std::string& path, ProjektInfo* target, double tempo) override {
@@ -63,6 +86,10 @@ public:
         const int32_t kind = controller != nullptr ? controller->FindImportModule(path, &readerClass, 0) : 0;
         if (kind == kFileKindCodecAudio && IsOggImportFile(-1, path.c_str()) != 0)
             return OpenProjectFile(path, 0, kOpenProjectTypeWave, 0, 0);
+        if (IsExtractedAudioFile(path)) {
+            std::string wave;
+            return ImportMediaFileAudio(path, nullptr, nullptr, target, 0, wave);
+        }
         if (kind == kFileKindPicture) {
             ProjektInfo* picture = OpenPictureProject(path, target);
             if (picture == nullptr) ShowOpenFailure(path, "The picture is damaged or cut short.");

@@ -4,10 +4,13 @@
 #include <cstring>
 #include <memory>
 
+#include "core/files/path_helpers.h"
 #include "engine/video/bitmaps/cdib.h"
+#include "engine/video/import/compressed_audio_import.h"
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/readers/reader_frames.h"
 #include "engine/video/readers/reader_wrapper.h"
+#include "model/arrangement/project_info.h"
 #include "model/import/video_soundtrack_services.h"
 #include "model/thumbnails/thumbnails_services.h"
 
@@ -104,6 +107,19 @@ public:
     bool CanReadVideo() override {
         const FileImportController* controller = GetFileImportController();
         return controller != nullptr && controller->HasVideoReaderRow();
+    }
+    // The media file's sound extracted into the audio working folder.
+    ProjektInfo* LoadSoundtrackProject(const std::string& path, uint32_t /*loaderFlags*/,
+                                       double /*tempo*/) override {
+        std::string target;
+        return ImportCompressedAudioFile(path, nullptr, nullptr, 0, target, 0);
+    }
+    // The video's sound extracted beside the audio project's path.
+    ProjektInfo* ExtractSoundtrackProject(ProjektInfo* video, const std::string& hdpPath) override {
+        if (video == nullptr || hdpPath.empty()) return nullptr;
+        std::string target = hdpPath;
+        return ImportCompressedAudioFile(MakePathStr(video->pi_DirName, video->pi_FileName), nullptr, nullptr, 0,
+                                         target, 0);
     }
 };
 

@@ -1,0 +1,41 @@
+#pragma once
+// Audio files that wave projects cannot open directly (AAC/MP4, Windows
+// Media, AC3 and MPEG audio) and the sound of video files become wave
+// projects: the sound is extracted into a wave file in the audio working
+// folder (or the folder of a given target) and that file is opened as the
+// project, which keeps the original file as its source.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/video/media/audio_file_checks.h"  // CanDecodeAudioFile
+
+struct ProjektInfo;
+
+// The extension is ".mpg", ".asf", ".avi" or ".wmv" (any case).
+bool IsDirectShowVideoFile(const std::string& path);
+// ".mp3" (any case).
+bool IsMp3File(const std::string& path);
+// ".ac3" or ".mpa" (any case).
+bool IsAc3OrMpaFile(const std::string& path);
+// The file can be read and is a video file of the list above or passes
+// CanDecodeAudioFile.
+bool CanPreviewMediaFile(const std::string& path);
+
+// MP3 files through the MP3 reader, AC3/MPA files through the MPEG module.
+// Neither import path exists in this build: null, and the caller extracts.
+ProjektInfo* ImportMp3AsWave(const std::string& path, uint32_t flags);
+ProjektInfo* ImportMpegAudioAsWave(const std::string& path, uint32_t flags);
+
+// The file's sound as a wave project, or null. `target` names the wave
+// file's folder and name (empty: the audio working folder and the media
+// file's name); non-zero flags re-extract (restoring a project's sound).
+// *length gets the length in sample frames, *tracks the track count.
+ProjektInfo* ImportCompressedAudioFile(const std::string& path, int64_t* length, int32_t* tracks,
+                                       int32_t reserved, std::string& target, uint32_t flags);
+
+// A video file (IsDirectShowVideoFile) becomes a media project through its
+// reader; any other file goes through ImportCompressedAudioFile, and the
+// wave file's path becomes the project's original file name.
+ProjektInfo* ImportMediaFileAudio(const std::string& path, int64_t* length, int32_t* tracks,
+                                  ProjektInfo* project, uint32_t flags, std::string& target);
