@@ -16,6 +16,7 @@ constexpr uint32_t kCapabilityHidden = 0x80;
 constexpr uint32_t kCapabilityNeedsHost = 0x80000;
 constexpr uint32_t kSwitchGroupMember = 0x200;
 constexpr int32_t kLockGrouperStart = 105;
+constexpr int32_t kLockGrouperBlock = 23;
 
 int32_t Used(const ChannelGroupingRecord& r) { return std::clamp(r.channelCount, 0, kGroupingCapacity); }
 
@@ -428,6 +429,10 @@ int32_t CAEChannelGrouperChain::LocalPlayStart(uint32_t mode) {
 
 int32_t CAEChannelGrouperChain::UserGetPreviewOffsetInSamples() {
     ChainHold hold(this);
+    return GroupPreviewOffset();
+}
+
+int32_t CAEChannelGrouperChain::GroupPreviewOffset() {
     CollectMembers();
     int32_t best = 0;
     for (int32_t i = 0; i < std::min(Used(record_), memberCount_); ++i) {
@@ -498,18 +503,18 @@ int32_t CAEChannelGrouperChain::GetMaxGroupLatency(int32_t* channel) {
 }
 
 void CAEChannelGrouperChain::AlignGroupLatencies() {
-    {
-        ChainHold hold(this);
-        CollectMembers();
-        const int32_t most = GetMaxGroupLatency(nullptr);
-        for (int32_t i = 0; i < memberCount_; ++i) {
-            auto* e = dynamic_cast<CAudioEffect*>(members_[i]);
-            if (e == nullptr) continue;
-            const bool head = i < Used(record_) && record_.entries[i].group == i;
-            e->SetExtraLatency(head ? most - members_[i]->GetLatencyBytes(true, false) : 0);
-        }
-    }
+    // Restarting a member forgets its extra latency, so the members restart
+    // first and get their extra latencies after.
     RestartMembers(nullptr, 0);
+    ChainHold hold(this);
+    CollectMembers();
+    const int32_t most = GetMaxGroupLatency(nullptr);
+    for (int32_t i = 0; i < memberCount_; ++i) {
+        auto* e = dynamic_cast<CAudioEffect*>(members_[i]);
+        if (e == nullptr) continue;
+        const bool head = i < Used(record_) && record_.entries[i].group == i;
+        e->SetExtraLatency(head ? most - members_[i]->GetLatencyBytes(true, false) : 0);
+    }
 }
 
 void CAEChannelGrouperChain::UserReset() {
@@ -584,10 +589,13 @@ int32_t CAEChannelGrouperChain::DoEffect(void* data, int32_t bytes, int32_t coun
     if (!CAudioEffect::IsOn() || CAudioEffect::IsBypassed()) return 0;
     int32_t outputFormat = 0;
     GetProperty(5, &outputFormat);
-    ChainHold hold(this);
+    // The effect lock the chain lock stands on, without the list cursor the
+    // chain lock saves (that would allocate on every block); the members are
+    // walked with the list's second cursor.
+    ScopedLock hold(this, kLockGrouperBlock);
     CollectMembers();
     const int32_t knownOffset = GetPreviewOffset();
-    if (knownOffset != UserGetPreviewOffsetInSamples() || AnyGroupLatencyUnknown()) AlignGroupLatencies();
+    if (knownOffset != GroupPreviewOffset() || AnyGroupLatencyUnknown()) AlignGroupLatencies();
     if (set == nullptr) {
         return memberCount_ > 0 ? members_[0]->DoEffect(data, bytes, count, ownerData, nullptr, 0) : 0;
     }

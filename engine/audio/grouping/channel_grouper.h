@@ -129,6 +129,8 @@ private:
     void EditChannel(const ChannelGroupingRecord& record, int32_t channel);
     void MarkHiddenMembers();
     int32_t CollectMembers();
+    // The largest latency of the group heads, stored as the preview offset.
+    int32_t GroupPreviewOffset();
     IAudioEffect* MemberOf(int32_t channel) const {
         return channel >= 0 && channel < memberCount_ ? members_[channel] : nullptr;
     }

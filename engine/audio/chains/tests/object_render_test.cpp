@@ -21,6 +21,7 @@
 #include "engine/audio/dsp_plugin_loader.h"
 #include "engine/audio/tests/audio_test_support.h"
 #include "engine/audio/tests/fake_audio_effect.h"
+#include "model/arrangement/object_effects.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_pointer.h"
 #include "model/arrangement/wave_data_file.h"

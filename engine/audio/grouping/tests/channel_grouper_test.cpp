@@ -419,3 +419,25 @@ TEST(ChannelGrouper, ComputingWhileTheGroupingChanges) {
 }
 
 }  // namespace channel_grouper_test
+
+namespace channel_grouper_test {
+
+// Steady blocks start nothing again: members are started once, and the
+// latency alignment settles after the first blocks.
+TEST(ChannelGrouper, SteadyBlocksDoNotRestartMembers) {
+    GroupedTypeRegistered types;
+    Started run(MakeGrouper(6));
+    CAEChannelGrouperChain* g = run.grouper;
+    ASSERT_NE(g, nullptr);
+    ChannelGroupingRecord r = *g->GetGroupingRecord();
+    SetGroups(&r, {0, 1, 2, 3, 4, 5});
+    g->SetGroupingInfo(&r, false);
+    SixChannels in;
+    for (int i = 0; i < 3; ++i) g->DoEffect(nullptr, 0, -1, nullptr, &in.set, 0);
+    int starts[6];
+    for (int32_t i = 0; i < 6; ++i) starts[i] = Member(g, i)->localStarts + Member(g, i)->localStops;
+    for (int i = 0; i < 5; ++i) g->DoEffect(nullptr, 0, -1, nullptr, &in.set, 0);
+    for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(Member(g, i)->localStarts + Member(g, i)->localStops, starts[i]) << i;
+}
+
+}  // namespace channel_grouper_test
