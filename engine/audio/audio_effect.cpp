@@ -6,6 +6,7 @@
 
 #include "core/system/program_lock.h"
 #include "core/text/text_helpers.h"
+#include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/audio_effect_services.h"
 #include "engine/audio/audio_formats.h"
 #include "engine/audio/audio_host.h"
@@ -100,10 +101,15 @@ CAudioEffect* CAudioEffect::AddRefOrClone(uint32_t flags) {
     ScopedLock hold(this, kLockClone);
     if (GetState() != EFFECT_OPENED) return nullptr;
     CreateAudioEffectFn factory = GetAudioEffectFactory();
-    // Channel grouper chains are made by their own class, which is not built yet.
-    if (factory == nullptr || GetEffectKind() == kEffectKindGrouper) return nullptr;
+    if (factory == nullptr) return nullptr;
     AudioEffectInitData record = initData_;
-    const int32_t factoryFlags = ((initData_.playModes & 0x800) != 0 ? 2 : 0) | ((flags & 2) != 0 ? 1 : 0);
+    int32_t factoryFlags = ((initData_.playModes & 0x800) != 0 ? 2 : 0) | ((flags & 2) != 0 ? 1 : 0);
+    // A channel grouper is copied as a grouper (the factory wraps its type);
+    // the grouper itself copies the members.
+    if (GetEffectKind() == kEffectKindGrouper) {
+        record.playModes |= 0x800;
+        factoryFlags = (factoryFlags & ~2) | kCreateEmptyGrouper;
+    }
     CAudioEffect* copy = factory(effectType_, &record, factoryFlags, host_);
     if (copy == nullptr) return nullptr;
     if (copy->GetEffectKind() == kEffectKindPlaceholder && copy->GetEffectType() != effectType_) {

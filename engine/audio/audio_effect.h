@@ -364,6 +364,7 @@ public:
     int32_t GetExtraLatency() const { return extraLatency_; }
     void SetBufferLatency(int32_t bytes) { bufferLatency_ = bytes; }
     int32_t GetPreviewOffset() const { return previewOffset_; }
+    void SetPreviewOffset(int32_t samples) { previewOffset_ = samples; }
     // Data buffers: the list made on demand, surplus removed from the front.
     int32_t EnsureDataBuffers(int32_t count, int32_t bytes);
     void DestroyDataBuffers();

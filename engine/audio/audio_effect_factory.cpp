@@ -1,5 +1,6 @@
 // The effect type table, the built-in stand-ins and CreateAudioEffect.
 #include "engine/audio/audio_effect_factory.h"
+#include "engine/audio/grouping/channel_grouper.h"
 
 #include <array>
 #include <atomic>
@@ -394,17 +395,21 @@ IAudioEffect* CreateAudioEffect(int32_t type, AudioEffectInitData* initData, int
     }
     if (type == 1 && initData->option > 0) effect->SetUserValue2(initData->option);
     if ((initData->playModes & 0x800) == 0) return effect;
-    // Channel grouping: a chain takes the capability; a grouper chain is not built
-    // yet, so an effect that would need one cannot run grouped.
+    // Channel grouping: a chain takes the capability; a type that asks for
+    // channel groups runs in a grouper of one member per channel (the members
+    // themselves are made without grouping).
     if (type == 1) {
         effect->AddCapabilities(AFX_PROP_SUPPORT_CHANNEL_GROUPS);
         return effect;
     }
-    if (effect->TestCapabilities(AFX_PROP_SUPPORT_CHANNEL_GROUPS) &&
-        (flags & kCreateNoGrouping) != 0)
-        return effect;
+    const bool groups = effect->TestCapabilities(AFX_PROP_SUPPORT_CHANNEL_GROUPS) ||
+                        (flags & kCreateEmptyGrouper) != 0;
+    if (groups && (flags & kCreateNoGrouping) != 0) return effect;
     effect->Release(true);
-    return nullptr;
+    if (!groups) return nullptr;
+    auto* grouper = new CAEChannelGrouperChain(type, initData);
+    if (host != nullptr) grouper->SetHost(host);
+    return grouper;
 }
 
 IAudioEffect* NewAudioEffectChain(const int32_t* types, int32_t count,

@@ -22,6 +22,7 @@
 #include "engine/audio/chains/tempo_pitch.h"
 #include "engine/audio/effect_parameter.h"
 #include "engine/audio/files/afx_chain_file.h"
+#include "engine/audio/grouping/channel_grouper.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -136,8 +137,8 @@ public:
     IAudioEffect* GetEffect(int32_t index) override {
         if (index == kAudioIndexChain) return chain_;
         IAudioEffect* e = Bound(index);
-        // A channel grouper names its grouped effect on request: not built yet.
-        if (e != nullptr && e->GetEffectKind() == kEffectKindGrouper) return nullptr;
+        // A channel grouper answers with the member of its selected group.
+        if (e != nullptr && e->GetEffectKind() == kEffectKindGrouper) return GroupedOf(e);
         return e;
     }
     IAudioEffect* GetGrouperEffect(int32_t index) override {
@@ -342,7 +343,13 @@ private:
         if (r.outMin != nullptr) *r.outMin = min;
         if (r.outMax != nullptr) *r.outMax = max;
     }
-    static IAudioEffect* GroupedOf(IAudioEffect*) { return nullptr; }  // groupers are not built yet
+    // The member a channel grouper names for its selected group; null for other effects.
+    static IAudioEffect* GroupedOf(IAudioEffect* e) {
+        auto* grouper = e != nullptr && e->GetEffectKind() == kEffectKindGrouper
+                            ? dynamic_cast<CAEChannelGrouperChain*>(e)
+                            : nullptr;
+        return grouper != nullptr ? grouper->GetMemberAt(-1) : nullptr;
+    }
 
     IAudioEffect* FindIndexEffect(int32_t index) {
         return FindChainMember(chain_, kIndexTypes[static_cast<size_t>(index)], kWalkSkipInvisible);

@@ -31,3 +31,37 @@ int32_t SetEffectParamFromSlider(IAudioEffect* effect, int32_t parameter, int32_
 // The parameter's position; a value outside the tempo ranges is pulled in
 // (and set) first. -1 for a null effect or a parameter without a range.
 int32_t GetEffectParamSliderPos(IAudioEffect* effect, int32_t parameter);
+
+class CAudioObject;
+
+// The position of the parameter's default over its own range (no tempo
+// ranges); -1 for a null effect or a parameter without a range.
+int32_t GetEffectParamSliderPosRaw(IAudioEffect* effect, int32_t parameter);
+
+// Aux values 0 and 1 over their range (GetAuxValueRange) from a position:
+// the setter's answer, 0 for a null effect or a missing range.
+int32_t SetEffectAuxValueFromSlider(IAudioEffect* effect, int32_t index, int32_t position);
+// 0 for a null effect or a "no effect" (3), -1 for a missing range.
+int32_t GetEffectAuxValueSliderPos(IAudioEffect* effect, int32_t index);
+
+// Returns its argument: the tempo factor passes through it on its way
+// between a slider and an audio object.
+double PassThroughValue(double value);
+
+// Parameters of the effect in a slot of an audio object. Slot 5 (tempo and
+// pitch): parameter 0 is a factor set from semitones (position / 10 - 12),
+// parameter 1 runs over -12..12; slot 1 (equaliser) frequencies are
+// logarithmic and limited to their range; the rest is linear.
+void SetObjectEffectParamFromSlider(CAudioObject* object, int32_t slot, int32_t parameter, int32_t position);
+// The position of such a parameter; a value outside the range is pulled in
+// (and set) first. -1 when the parameter has no range.
+int32_t GetObjectEffectParamSliderPos(CAudioObject* object, int32_t slot, int32_t parameter);
+
+// The gain slider: a fixed curve of 13 points from -70 dB (position 0) over
+// 0 dB (200) to +10 dB (240), a natural cubic spline between them.
+double GainSliderToDecibels(double position);
+// The position whose curve value is nearest to a gain factor.
+int32_t GainFactorToSliderPos(double gain);
+// Sets the gain of an audio object's channel from a position / reads it back.
+void SetGainFromSlider(CAudioObject* object, int32_t index, int32_t position);
+int32_t GetGainSliderPos(CAudioObject* object, int32_t index);

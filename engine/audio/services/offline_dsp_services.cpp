@@ -35,8 +35,14 @@ int32_t PeakOf16BitSamples(const int16_t* samples, int64_t count) {
 }
 
 float PeakOfFloatSamples(const float* samples, int64_t count) {
+    // Compares instead of calling fmax so that the loop vectorises; a NaN
+    // sample fails the comparison and is skipped, as fmax skips it.
+    if (samples == nullptr) return 0.0f;
     float peak = 0.0f;
-    for (int64_t i = 0; samples != nullptr && i < count; ++i) peak = std::fmax(peak, std::fabs(samples[i]));
+    for (int64_t i = 0; i < count; ++i) {
+        const float a = std::fabs(samples[i]);
+        peak = a > peak ? a : peak;
+    }
     return peak;
 }
 

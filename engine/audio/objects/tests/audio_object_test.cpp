@@ -19,6 +19,7 @@
 #include "engine/audio/chains/tests/chains_test_support.h"
 #include "engine/audio/chains/tests/render_test_support.h"
 #include "engine/audio/files/afx_chain_file.h"
+#include "engine/audio/grouping/channel_grouper.h"
 #include "engine/audio/objects/audio_object.h"
 #include "engine/audio/tests/audio_test_support.h"
 #include "model/arrangement/object_effects.h"
@@ -496,6 +497,30 @@ TEST_F(ApplyEffectsFixture, OnlyTheBoundEffectsAreRenderedAndThenReset) {
     EXPECT_FLOAT_EQ(gain_->GetParameterValue(1), 0.5f);
     EXPECT_EQ(ple->ple_Flags & (PLE_SELECTED | PLE_WAS_SELECTED), selection);  // the render's selection is undone
     EXPECT_FALSE(IsApplyEffectsRunning());
+}
+
+// A bound channel grouper: the object names the grouper on request and, as
+// its effect, the member of the selected group; switches reach both.
+TEST_F(ApplyEffectsFixture, BoundGrouperNamesTheSelectedGroupsMember) {
+    PlayListEntry* ple = MakeObject(16);
+    ASSERT_NE(ple, nullptr);
+    auto* grouper = new CAEChannelGrouperChain(241, nullptr);
+    for (int i = 0; i < 2; ++i)
+        grouper->AddEffect(new render_test::FakeAudioEffect(0, AFX_PROPERTY_SUPPORT_SYNCHRON, nullptr, 241));
+    GetObjectAFXChain(ple, 0)->AddEffect(grouper);
+    AudioObjectPtr ao(CAudioObject_Instantiate(kAudioObjectEntry, ple));
+    ao->BindEffects(kAudioIndexAll, true);
+    ASSERT_EQ(ao->GetGrouperEffect(17), grouper);
+    ChannelGroupingRecord r = *grouper->GetGroupingRecord();
+    r.channelCount = 2;
+    r.entries[1].group = 1;
+    r.entries[0].flags = 0;
+    r.entries[1].flags = kChannelSelected;
+    ASSERT_TRUE(grouper->SetGroupingInfo(&r, false));
+    EXPECT_EQ(ao->GetEffect(17), grouper->GetEffectAt(1));
+    ao->BypassEffect(17, true);
+    EXPECT_TRUE(grouper->GetEffectAt(1)->IsBypassed());
+    EXPECT_EQ(ao->GetGrouperEffect(4), nullptr);
 }
 
 }  // namespace audio_object_test
