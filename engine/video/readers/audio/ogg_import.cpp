@@ -358,10 +358,13 @@ HRESULT ConvertOggToWave(const char* wavePath, const char* oggPath, uint32_t fla
     if (!stream.IsOpen()) return E_FAIL;
     const vorbis_info* info = ov_info(stream.Get(), -1);
     if (info == nullptr || info->channels < 1 || info->channels > 255 || info->rate <= 0) return E_FAIL;
+    // The byte rate is a 32-bit field: a header whose rate and channels pass it is refused.
+    const uint64_t byteRate = static_cast<uint64_t>(info->rate) * static_cast<uint64_t>(info->channels) * 2u;
+    if (byteRate > UINT32_MAX) return E_FAIL;
     const uint16_t channels = static_cast<uint16_t>(info->channels);
     const uint32_t rate = static_cast<uint32_t>(info->rate);
     uint8_t format[18] = {};
-    const uint32_t avg = rate * channels * 2u;
+    const uint32_t avg = static_cast<uint32_t>(byteRate);
     const uint16_t block = static_cast<uint16_t>(channels * 2);
     format[0] = 1;
     std::memcpy(format + 2, &channels, 2);
