@@ -38,6 +38,7 @@ CMRListBase::CMRListBase(bool lockOnPush) : lockOnPush_(lockOnPush) {}
 CMRListBase::~CMRListBase() {
     // Saved cursors of unbalanced pairs go with the list.
     while (stack_.next_ != &stack_) delete stack_.next_;
+    while (spare_.next_ != &spare_) delete spare_.next_;
     // The sentinels unlink from whatever data nodes an owner left behind.
     head_.data_ = nullptr;
 }
@@ -165,9 +166,26 @@ void CMRListBase::RemoveAllData(void (*deleteObject)(void*)) {
     SetCursor(&head_);
 }
 
+void CMRListBase::Relink(CMRListElem* node, CMRListElem* after) {
+    node->prev_->next_ = node->next_;
+    node->next_->prev_ = node->prev_;
+    node->prev_ = after;
+    node->next_ = after->next_;
+    after->next_->prev_ = node;
+    after->next_ = node;
+}
+
 void CMRListBase::PushCursor() {
     if (lockOnPush_) EnterLock(&lock_, __FILE__, __LINE__);
-    new CMRListElem(stack_.prev_, Cursor());
+    // Walks nest and unwind on every block: a node of an earlier push is
+    // reused, so a steady walk allocates nothing.
+    if (spare_.next_ != &spare_) {
+        CMRListElem* node = spare_.next_;
+        Relink(node, stack_.prev_);
+        node->data_ = Cursor();
+    } else {
+        new CMRListElem(stack_.prev_, Cursor());
+    }
     ++depth_;
 }
 
@@ -178,7 +196,8 @@ void CMRListBase::PopCursor() {
         // removed meanwhile was dropped (null), and the cursor stays.
         if (depth_ > 1 && saved->data_ != nullptr) SetCursor(static_cast<CMRListElem*>(saved->data_));
         --depth_;
-        delete saved;
+        saved->data_ = nullptr;
+        Relink(saved, &spare_);
     }
     if (lockOnPush_) LeaveLock(&lock_, __FILE__, __LINE__);
 }

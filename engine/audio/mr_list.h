@@ -89,6 +89,8 @@ protected:
 private:
     CMRListElem* Cursor() const { return static_cast<CMRListElem*>(head_.data_); }
     void SetCursor(CMRListElem* node) { head_.data_ = node; }
+    // Moves the node out of its ring to directly after `after`.
+    static void Relink(CMRListElem* node, CMRListElem* after);
     // Deletes a data node after moving every cursor off it.
     void* DeleteNode(CMRListElem* node);
 
@@ -96,6 +98,7 @@ private:
     uint32_t count_ = 0;
     bool lockOnPush_;
     CMRListElem stack_;         // saved main cursors, newest last
+    CMRListElem spare_;         // stack nodes kept for the next push (a push allocates once per depth)
     uint32_t depth_ = 0;
     CMRListElem* second_ = nullptr;
     plat::RecursiveLock lock_;
