@@ -45,18 +45,21 @@ CMRListBase::~CMRListBase() {
 
 void CMRListBase::AddHeadData(void* p) {
     MRLIST_OP;
+    Touch();
     new CMRListElem(&head_, p);
     ++count_;
 }
 
 void CMRListBase::AddTailData(void* p) {
     MRLIST_OP;
+    Touch();
     new CMRListElem(head_.prev_, p);
     ++count_;
 }
 
 void CMRListBase::InsertAfterCurrentData(void* p) {
     MRLIST_OP;
+    Touch();
     new CMRListElem(Cursor(), p);
     ++count_;
 }
@@ -111,6 +114,7 @@ void* CMRListBase::GetCurrentData() {
 
 void* CMRListBase::ReplaceCurrentData(void* p) {
     MRLIST_OP;
+    Touch();
     CMRListElem* at = Cursor();
     if (at == nullptr || at == &head_) return nullptr;
     return at->SetData(p);
@@ -130,12 +134,14 @@ void* CMRListBase::DeleteNode(CMRListElem* node) {
 
 void* CMRListBase::RemoveHeadData() {
     MRLIST_OP;
+    Touch();
     CMRListElem* first = head_.GetNext();
     return first == nullptr ? nullptr : DeleteNode(first);
 }
 
 void* CMRListBase::RemoveTailData() {
     MRLIST_OP;
+    Touch();
     CMRListElem* last = head_.GetPrev();
     if (last == nullptr) return nullptr;
     void* data = DeleteNode(last);
@@ -146,6 +152,7 @@ void* CMRListBase::RemoveTailData() {
 
 void* CMRListBase::RemoveCurrentData() {
     MRLIST_OP;
+    Touch();
     CMRListElem* at = Cursor();
     if (at == nullptr || at == &head_) return nullptr;
     // The cursor steps back so that the walk goes on with the next object; from
@@ -159,6 +166,7 @@ void* CMRListBase::RemoveCurrentData() {
 
 void CMRListBase::RemoveAllData(void (*deleteObject)(void*)) {
     MRLIST_OP;
+    Touch();
     if (deleteObject != nullptr) {
         for (void* p = FindFirstData(false); p != nullptr; p = FindNextData(false)) deleteObject(p);
     }

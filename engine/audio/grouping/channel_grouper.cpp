@@ -151,7 +151,12 @@ bool CAEChannelGrouperChain::SetGroupedEffectType(int32_t type) {
 // --- Record access
 
 int32_t CAEChannelGrouperChain::CollectMembers() {
+    // Read before the copy: a change during it makes the next call copy again.
+    const uint32_t version = MembershipVersion();
+    if (membersTaken_ && version == membersVersion_) return memberCount_;
     memberCount_ = std::min(CopyMembers(members_, kGroupingCapacity), kGroupingCapacity);
+    membersVersion_ = version;
+    membersTaken_ = true;
     return memberCount_;
 }
 

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -62,11 +64,47 @@ int32_t PeakOf16BitSamples(const int16_t* samples, int64_t count) {
     return peak > 32767 ? 32767 : peak;
 }
 
+#if defined(__x86_64__)
+namespace {
+// Eight lanes in each of four accumulators, for processors with AVX; the
+// largest magnitude of the first count / 32 * 32 samples. maxps answers its
+// second operand, the accumulator, for a NaN sample.
+__attribute__((target("avx"))) float PeakOfFloatSamplesAvx(const float* samples, int64_t count, int64_t* done) {
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+    __m256 a0 = _mm256_setzero_ps();
+    __m256 a1 = _mm256_setzero_ps();
+    __m256 a2 = _mm256_setzero_ps();
+    __m256 a3 = _mm256_setzero_ps();
+    int64_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        a0 = _mm256_max_ps(_mm256_and_ps(_mm256_loadu_ps(samples + i), magnitude), a0);
+        a1 = _mm256_max_ps(_mm256_and_ps(_mm256_loadu_ps(samples + i + 8), magnitude), a1);
+        a2 = _mm256_max_ps(_mm256_and_ps(_mm256_loadu_ps(samples + i + 16), magnitude), a2);
+        a3 = _mm256_max_ps(_mm256_and_ps(_mm256_loadu_ps(samples + i + 24), magnitude), a3);
+    }
+    alignas(32) float lanes[8];
+    _mm256_store_ps(lanes, _mm256_max_ps(_mm256_max_ps(a0, a1), _mm256_max_ps(a2, a3)));
+    float peak = 0.0f;
+    for (float lane : lanes) peak = lane > peak ? lane : peak;
+    *done = i;
+    return peak;
+}
+
+const bool kHasAvx = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+}();
+}  // namespace
+#endif
+
 float PeakOfFloatSamples(const float* samples, int64_t count) {
     // A NaN sample fails every comparison and is skipped, as fmax skips it.
     if (samples == nullptr) return 0.0f;
     int64_t i = 0;
     float peak = 0.0f;
+#if defined(__x86_64__)
+    if (kHasAvx && count >= 32) peak = PeakOfFloatSamplesAvx(samples, count, &i);
+#endif
 #if defined(__SSE2__)
     // Four lanes in each of four accumulators (so that the maximum's latency
     // overlaps); maxps answers its second operand, the accumulator, for a

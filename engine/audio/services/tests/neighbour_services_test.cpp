@@ -229,7 +229,7 @@ TEST_F(NeighbourServicesTest, PeaksOfSampleBlocks) {
 // Blocks long enough for the wide loops: the peak found in every lane
 // position and in the tail, NaN skipped, -32768 answered as 32767.
 TEST(PeaksOfLongBlocks, EveryPositionCounts) {
-    for (int32_t count : {8, 17, 20, 1024, 1031}) {
+    for (int32_t count : {8, 17, 20, 45, 1024, 1031}) {
         for (int32_t at = 0; at < count; at += (at < 20 ? 1 : 97)) {
             std::vector<float> floats(static_cast<size_t>(count), 0.125f);
             std::vector<int16_t> shorts(static_cast<size_t>(count), 40);
