@@ -4,6 +4,7 @@
 #include <atomic>
 #include <iterator>
 #include <unordered_map>
+#include <vector>
 #include <cmath>
 #include <climits>
 #include <cstdlib>
@@ -75,67 +76,64 @@ std::string FileTitle(const char* fileName) {
     return name;
 }
 
-// What plug-ins keep with a project: the mark of their project tracking (0
-// for a project they have not marked, -1 neutral) and a text of 100
-// characters. Kept beside the model, keyed by the project and its creation
-// time so that a new project at a freed one's address starts clean.
-struct PluginState {
+// The plug-in mark of a project is its pi_DspValue: -1 (neutral) for
+// every project the program makes; a project a plug-in opens or makes
+// through the project access starts with 0 (or the mark it asks for).
+int32_t PluginMarkOf(const ProjektInfo* pi) { return pi->pi_DspValue; }
+void SetPluginMark(ProjektInfo* pi, int32_t mark) { pi->pi_DspValue = mark; }
+
+std::vector<ProjektInfo*> LoadedWaveProjects() {
+    std::vector<ProjektInfo*> loaded;
+    SampleBase* base = GetSampleBase();
+    if (base == nullptr) return loaded;
+    for (ListNode* n = ListFirst(&base->sb_ProjektList); n != nullptr; n = ListNext(n)) {
+        loaded.push_back(reinterpret_cast<ProjektInfo*>(n));
+    }
+    return loaded;
+}
+
+// Gives the mark to every wave project loaded since the snapshot.
+void MarkProjectsLoadedSince(const std::vector<ProjektInfo*>& before, int32_t mark) {
+    for (ProjektInfo* pi : LoadedWaveProjects()) {
+        if (std::find(before.begin(), before.end(), pi) == before.end()) SetPluginMark(pi, mark);
+    }
+}
+
+// A plug-in's text of a project (100 characters), kept beside the model.
+// An entry holds the project's creation time and file name, so that a new
+// project at a closed one's address does not inherit it.
+struct PluginText {
     int64_t created = 0;
-    int32_t mark = 0;
+    std::string fileName;
     std::string text;
 };
-std::mutex g_pluginStateLock;
-std::unordered_map<const ProjektInfo*, PluginState>& PluginStates() {
-    static auto* states = new std::unordered_map<const ProjektInfo*, PluginState>;
-    return *states;
-}
-
-PluginState* FindPluginState(const ProjektInfo* pi) {
-    auto it = PluginStates().find(pi);
-    if (it == PluginStates().end()) return nullptr;
-    if (it->second.created != pi->pi_CreationTime) {
-        PluginStates().erase(it);
-        return nullptr;
-    }
-    return &it->second;
-}
-
-PluginState& PluginStateOf(const ProjektInfo* pi) {
-    if (PluginState* state = FindPluginState(pi)) return *state;
-    PluginState& state = PluginStates()[pi];
-    state = PluginState{};
-    state.created = pi->pi_CreationTime;
-    return state;
-}
-
-int32_t PluginMarkOf(const ProjektInfo* pi) {
-    std::lock_guard<std::mutex> guard(g_pluginStateLock);
-    const PluginState* state = FindPluginState(pi);
-    return state != nullptr ? state->mark : 0;
-}
-
-void SetPluginMark(const ProjektInfo* pi, int32_t mark) {
-    std::lock_guard<std::mutex> guard(g_pluginStateLock);
-    PluginStateOf(pi).mark = mark;
+std::mutex g_pluginTextLock;
+std::unordered_map<const ProjektInfo*, PluginText>& PluginTexts() {
+    static auto* texts = new std::unordered_map<const ProjektInfo*, PluginText>;
+    return *texts;
 }
 
 std::string PluginTextOf(const ProjektInfo* pi) {
-    std::lock_guard<std::mutex> guard(g_pluginStateLock);
-    const PluginState* state = FindPluginState(pi);
-    return state != nullptr ? state->text : std::string();
+    std::lock_guard<std::mutex> guard(g_pluginTextLock);
+    auto it = PluginTexts().find(pi);
+    if (it == PluginTexts().end()) return std::string();
+    if (it->second.created != pi->pi_CreationTime || it->second.fileName != pi->pi_FileName) {
+        PluginTexts().erase(it);
+        return std::string();
+    }
+    return it->second.text;
 }
 
 void SetPluginText(const ProjektInfo* pi, const char* text) {
-    std::lock_guard<std::mutex> guard(g_pluginStateLock);
-    PluginStateOf(pi).text.assign(text, strnlen(text, 100));
-}
-
-// Forgets projects that are no longer loaded (addresses compared only).
-void ForgetClosedProjects() {
-    std::lock_guard<std::mutex> guard(g_pluginStateLock);
-    for (auto it = PluginStates().begin(); it != PluginStates().end();) {
-        it = IsLoadedProjekt(it->first) ? std::next(it) : PluginStates().erase(it);
+    std::lock_guard<std::mutex> guard(g_pluginTextLock);
+    // Entries of projects that are gone are dropped (addresses compared only).
+    for (auto it = PluginTexts().begin(); it != PluginTexts().end();) {
+        it = IsLoadedProjekt(it->first) ? std::next(it) : PluginTexts().erase(it);
     }
+    PluginText& entry = PluginTexts()[pi];
+    entry.created = pi->pi_CreationTime;
+    entry.fileName = pi->pi_FileName;
+    entry.text.assign(text, strnlen(text, 100));
 }
 
 std::atomic<DspPlaybackStarter> g_playbackStarter{nullptr};
@@ -290,8 +288,10 @@ DspProjectHandle* CProjectAccess::FindProjectByName(DspProjectHandle* out, const
 }
 
 DspProjectHandle* CProjectAccess::OpenWaveProject(DspProjectHandle* out, const char* path, int32_t /*unused*/,
-                                                  int32_t /*asProject*/, int32_t sampleRate, int32_t /*mark*/) {
+                                                  int32_t /*asProject*/, int32_t sampleRate, int32_t mark) {
+    const std::vector<ProjektInfo*> before = LoadedWaveProjects();
     ProjektInfo* pi = path != nullptr ? LoadWaveProjektAtRate(path, 0, -1, std::max(sampleRate, 0), false) : nullptr;
+    MarkProjectsLoadedSince(before, mark);
     return Write(out, MakeDspProjectHandle, pi);
 }
 
@@ -479,7 +479,6 @@ void CProjectAccess::LockTrackSample(const DspTrackHandle* track, bool lock) {
 void SetDspPlaybackStarter(DspPlaybackStarter starter) { g_playbackStarter.store(starter); }
 
 void BeginDspProjectTracking() {
-    ForgetClosedProjects();
     NodeList* list = WaveProjects();
     if (list == nullptr) return;
     for (ListNode* n = ListFirst(list); n != nullptr; n = ListNext(n)) {
@@ -500,8 +499,9 @@ DspProjectHandle* CProjectAccess::FindNoiseSampleProject(DspProjectHandle* out, 
 DspProjectHandle* CProjectAccess::CreateNoiseSampleProject(DspProjectHandle* out, const DspProjectHandle* project,
                                                            int32_t length, int32_t flags) {
     ProjektInfo* pi = ProjectOf(project);
-    return Write(out, MakeDspProjectHandle,
-                 pi != nullptr && length >= 0 ? CreateNoiseSampleProjekt(pi, length, flags) : nullptr);
+    ProjektInfo* noise = pi != nullptr && length >= 0 ? CreateNoiseSampleProjekt(pi, length, flags) : nullptr;
+    if (noise != nullptr) SetPluginMark(noise, 0);
+    return Write(out, MakeDspProjectHandle, noise);
 }
 
 DspProjectHandle* CProjectAccess::FindExternalNoiseSampleProject(DspProjectHandle* out) {
@@ -549,6 +549,7 @@ DspProjectHandle* CProjectAccess::CreateWaveProject(DspProjectHandle* out, const
         reinterpret_cast<SampleInfo*>(n)->si_Size = pi->pi_Size;
     }
     if (auto* made = reinterpret_cast<SampleInfo*>(ListFirst(&pi->pi_SampleInfoList))) LockSample(made);
+    SetPluginMark(pi, 0);
     return Write(out, MakeDspProjectHandle, pi);
 }
 
@@ -565,11 +566,11 @@ DspProjectHandle* CProjectAccess::GetResampledProject(DspProjectHandle* out, con
     ProjektInfo* pi = ProjectOf(project);
     if (pi == nullptr || pi->pi_Type != PI_TYPE_WAVE) return Write(out, MakeDspProjectHandle, pi = nullptr);
     if (sampleRate <= 0 || sampleRate == pi->pi_Periods) return Write(out, MakeDspProjectHandle, pi);
-    const bool wasLoaded = FindWaveProjektByPath(ResampledProjectName(pi, sampleRate).c_str(), pi->pi_DirName) != nullptr;
+    const std::vector<ProjektInfo*> before = LoadedWaveProjects();
     if (close != 0 && samples_ != nullptr) samples_->FreePointersOf(pi);
     ProjektInfo* copy = GetProjectAtRate(pi, sampleRate, close != 0);
+    MarkProjectsLoadedSince(before, mark != 0 ? 1 : 0);
     if (copy != nullptr && copy->pi_Periods != sampleRate) copy = nullptr;
-    if (copy != nullptr && mark != 0 && !wasLoaded) SetPluginMark(copy, 1);
     return Write(out, MakeDspProjectHandle, copy);
 }
 
@@ -704,7 +705,6 @@ int32_t CProjectAccess::CloseTrackedProjects(const DspProjectHandle* keep) {
             break;
         }
     }
-    ForgetClosedProjects();
     return closed;
 }
 

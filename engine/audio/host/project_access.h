@@ -51,7 +51,8 @@ public:
     virtual DspProjectHandle* CreateNoiseSampleProject(DspProjectHandle* out, const DspProjectHandle* project,
                                                        int32_t length, int32_t flags) = 0;
     // Opens a wave file as a project; with a positive rate that differs from
-    // the file's, its copy at that rate.
+    // the file's, its copy at that rate. Projects it loads carry the plug-in
+    // mark given (0 usually; the program's own projects carry -1).
     virtual DspProjectHandle* OpenWaveProject(DspProjectHandle* out, const char* path, int32_t unused,
                                               int32_t asProject, int32_t sampleRate, int32_t mark) = 0;
     virtual DspProjectHandle* FindExternalNoiseSampleProject(DspProjectHandle* out) = 0;
@@ -116,7 +117,8 @@ public:
     // loses its files.
     virtual void CloseAndDeleteProject(const DspProjectHandle* project) = 0;
     // Gives the kept wave project the neutral mark -1, then closes every
-    // loaded wave project whose plug-in mark is not -1; how many were closed.
+    // loaded wave project whose plug-in mark is not -1 (those a plug-in
+    // opened or made through this access); how many were closed.
     virtual int32_t CloseTrackedProjects(const DspProjectHandle* keep) = 0;
     virtual void DeleteAllObjects(const DspProjectHandle* project) = 0;
     virtual bool SetMixerProjectHandle(const DspProjectHandle* project) = 0;

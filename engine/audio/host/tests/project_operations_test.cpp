@@ -309,6 +309,30 @@ TEST_F(ProjectOperationsTest, ProgressStandByAndLinkedEditingSlots) {
     EXPECT_EQ(linked->PropagateResetOf(&effect), -1);
 }
 
+// Handles that stand for nothing get neutral answers and change nothing.
+TEST_F(ProjectOperationsTest, HandlesWithoutAProjectAnswerNeutrally) {
+    const DspProjectHandle none{};
+    const DspObjectHandle noObject{};
+    DspProjectHandle out{};
+    out.sampleRate = 7;
+    EXPECT_EQ(projects()->CreateWaveProject(&out, &none, 10, "x.wav", 5)->project, nullptr);
+    EXPECT_EQ(out.sampleRate, 0);
+    EXPECT_EQ(projects()->MakeProjectHandle(&out, &noObject, nullptr, 1, 2, 3, 4, 5)->project, nullptr);
+    EXPECT_EQ(projects()->GetNextProject(&out, &none)->project, nullptr);
+    EXPECT_FLOAT_EQ(projects()->GetObjectTempoFactor(&noObject, 0, &none), 0.0f);
+    EXPECT_EQ(projects()->GetObjectTempoAlgorithm(nullptr, 0), 0);
+    EXPECT_EQ(projects()->FindObjectEffect(&noObject, 81, 1, nullptr, &none), nullptr);
+    EXPECT_FALSE(projects()->SaveWaveProject(&none));
+    EXPECT_FALSE(projects()->ProjectUsesSource(&none, nullptr));
+    EXPECT_EQ(projects()->CloseTrackedProjects(&none), 0);  // nothing was opened since
+    projects()->CloseClipProject(&none);
+    projects()->CloseAndDeleteProject(&none);
+    projects()->DeleteAllObjects(&none);
+    projects()->ActivateProjectWindow(nullptr);
+    EXPECT_TRUE(IsLoadedProjekt(movie_));
+    EXPECT_TRUE(IsLoadedProjekt(media_));
+}
+
 // ---- side-chain recording
 
 // An effect that records while it is switched on, as a plug-in's analysis does.
