@@ -19,6 +19,7 @@
 #include "engine/audio/offline/wave_processing.h"
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/conversion_mixdown.h"
+#include "engine/audio/host/project_access.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/cache/frame_cache_workers.h"
@@ -253,6 +254,8 @@ bool StartProgram(std::ostream& err) {
     ModelServices model;
     model.fileKindServices = &ImportControllerFileKinds();
     model.playbackServices = &PlaybackEngineServices();
+    // DSP plug-ins start a project's playback through the play units.
+    SetDspPlaybackStarter([](ProjektInfo* pi) { return StartPlayback(pi, 0, 0) != 0; });
     // Video thumbnails and the video question go through the reader rows.
     model.thumbnailServices = &ReaderThumbnailServices();
     model.videoSoundtrackServices = &ReaderVideoSoundtrackServices();

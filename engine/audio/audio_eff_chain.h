@@ -164,6 +164,8 @@ public:
     // Up to `capacity` members in list order into `out`, without allocating
     // (the walk the mixer's questions take); the number of members.
     int32_t CopyMembers(IAudioEffect** out, int32_t capacity);
+    // Changes whenever a member is added, replaced or removed.
+    uint32_t MembershipVersion() const { return list_.GetVersion(); }
 
 protected:
     // Installs the chain's request callback in a member.

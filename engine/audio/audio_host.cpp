@@ -14,9 +14,12 @@
 #include "engine/audio/audio_trace.h"
 #include "engine/audio/host/audio_object_access.h"
 #include "engine/audio/host/beat_marker_access.h"
+#include "engine/audio/host/multi_select_access.h"
 #include "engine/audio/host/project_access.h"
+#include "engine/audio/host/stand_by_access.h"
 #include "engine/audio/host/surround_access.h"
 #include "engine/audio/host/time_stretch_access.h"
+#include "engine/audio/host/work_simple_access.h"
 #include "engine/audio/services/mixer_services.h"
 
 namespace {
@@ -83,10 +86,14 @@ CGlobalSsbInterface* GetGlobalSsbInterface() {
 
 // Slot 0 is the program-wide object and never the host's to delete.
 CAudioHost::~CAudioHost() {
+    delete static_cast<CMultiSelectAccess*>(directory_[kHostSlotMultiSelectAccess]);
     delete static_cast<CAudioObjectAccess*>(directory_[kHostSlotAudioObjectAccess]);
     delete static_cast<CBeatMarkerAccess*>(directory_[kHostSlotBeatMarkerAccess]);
     delete static_cast<CTimeStretchAccess*>(directory_[kHostSlotTimeStretchAccess]);
     delete static_cast<CSurroundAccess*>(directory_[kHostSlotSurroundAccess]);
+    delete static_cast<CFxVisuDialog*>(directory_[kHostSlotFxVisuDialog]);
+    delete static_cast<CSideChainSettings*>(directory_[kHostSlotSideChainSettings]);
+    delete static_cast<CWorkSimpleAccess*>(directory_[kHostSlotWorkSimpleAccess]);
     delete static_cast<CProjectAccess*>(directory_[kHostSlotProjectAccess]);
     delete static_cast<CSampleAccess*>(directory_[kHostSlotSampleAccess]);
 }
@@ -94,17 +101,19 @@ CAudioHost::~CAudioHost() {
 void* CAudioHost::GetInterface(int32_t index) const {
     if (index < 0 || index >= kHostSlotCount) return nullptr;
     std::call_once(directoryOnce_, [this] {
-        // Progress, side-chain, window and selection access have no
-        // owner in this program yet: their slots stay empty.
         directory_[kHostSlotGlobalSsb] = GetGlobalSsbInterface();
         auto* samples = new CSampleAccess;
         directory_[kHostSlotSampleAccess] = static_cast<ISampleAccess*>(samples);
-        directory_[kHostSlotProjectAccess] = static_cast<IProjectAccess*>(new CProjectAccess(samples));
+        directory_[kHostSlotProjectAccess] = static_cast<IProjectAccess*>(new CProjectAccess(samples, this));
+        directory_[kHostSlotWorkSimpleAccess] = static_cast<IWorkSimpleAccess*>(new CWorkSimpleAccess);
+        directory_[kHostSlotSideChainSettings] = static_cast<ISideChainSettings*>(new CSideChainSettings);
+        directory_[kHostSlotFxVisuDialog] = static_cast<IFxVisuDialog*>(new CFxVisuDialog);
         directory_[kHostSlotSurroundAccess] = static_cast<ISurroundAccess*>(new CSurroundAccess);
         directory_[kHostSlotTimeStretchAccess] = static_cast<ITimeStretchAccess*>(
             new CTimeStretchAccess(const_cast<CAudioHost*>(this)));
         directory_[kHostSlotBeatMarkerAccess] = static_cast<IBeatMarkerAccess*>(new CBeatMarkerAccess);
         directory_[kHostSlotAudioObjectAccess] = static_cast<IAudioObjectAccess*>(new CAudioObjectAccess);
+        directory_[kHostSlotMultiSelectAccess] = static_cast<IMultiSelectAccess*>(new CMultiSelectAccess);
     });
     return directory_[static_cast<size_t>(index)];
 }
@@ -207,6 +216,8 @@ bool CAudioHost::ControlLimiterFromAudioFXMultibandDialog() {
     NotAvailable("ControlLimiterFromAudioFXMultibandDialog");
     return false;
 }
+
+void CAudioHost::BeginProjectTracking() { BeginDspProjectTracking(); }
 
 RECT* CAudioHost::GetDesktopRect(RECT* rect) { return GetDesktopWorkRect(rect); }
 

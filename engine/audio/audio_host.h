@@ -2,10 +2,10 @@
 // The one global host object of the audio effects and of the DSP plug-ins.
 // Plug-ins reach the program only through it: host information, language,
 // folders, host switches and feature questions, logging, and a directory of
-// further interfaces by index (samples and projects, surround set-up, tempo
-// services, beat markers, audio objects; engine/audio/host). Directory slots whose services
-// do not exist in this program yet stay null, so a plug-in sees "not offered"
-// instead of an object that pretends to work.
+// further interfaces by index (samples and projects, progress, side-chain
+// settings and visualisation (both answering "nothing offered"), surround
+// set-up, tempo services, beat markers, audio objects, linked editing;
+// engine/audio/host).
 
 #include <array>
 #include <atomic>
@@ -80,8 +80,7 @@ public:
     // The directory entry of the index; the directory is made on the first
     // request (once, whichever thread asks first); each slot holds the pointer
     // of its interface type (ISampleAccess*, IProjectAccess*, ...). Null
-    // outside 0..12, for the unused slots 8 and 12, and for services this
-    // program does not offer yet (3, 4, 5, 11).
+    // outside 0..12 and for the unused slots 8 and 12.
     void* GetInterface(int32_t index) const;
 
     // Features plug-ins may ask for: 0, 4, 5, 6, 8 and 9.
@@ -117,6 +116,9 @@ public:
     // The virtual screen without the panels' edges (the work area where it
     // meets the primary screen); the given rectangle, null for null.
     static RECT* GetDesktopRect(RECT* rect);
+    // Gives every loaded wave project the neutral plug-in mark -1: the
+    // projects opened afterwards are those CloseTrackedProjects closes.
+    static void BeginProjectTracking();
     // Whether the effect still exists (true for null). Answered from the
     // registry of live effects, never by calling through the pointer, which
     // may point at freed memory.

@@ -38,24 +38,28 @@ CMRListBase::CMRListBase(bool lockOnPush) : lockOnPush_(lockOnPush) {}
 CMRListBase::~CMRListBase() {
     // Saved cursors of unbalanced pairs go with the list.
     while (stack_.next_ != &stack_) delete stack_.next_;
+    while (spare_.next_ != &spare_) delete spare_.next_;
     // The sentinels unlink from whatever data nodes an owner left behind.
     head_.data_ = nullptr;
 }
 
 void CMRListBase::AddHeadData(void* p) {
     MRLIST_OP;
+    Touch();
     new CMRListElem(&head_, p);
     ++count_;
 }
 
 void CMRListBase::AddTailData(void* p) {
     MRLIST_OP;
+    Touch();
     new CMRListElem(head_.prev_, p);
     ++count_;
 }
 
 void CMRListBase::InsertAfterCurrentData(void* p) {
     MRLIST_OP;
+    Touch();
     new CMRListElem(Cursor(), p);
     ++count_;
 }
@@ -110,6 +114,7 @@ void* CMRListBase::GetCurrentData() {
 
 void* CMRListBase::ReplaceCurrentData(void* p) {
     MRLIST_OP;
+    Touch();
     CMRListElem* at = Cursor();
     if (at == nullptr || at == &head_) return nullptr;
     return at->SetData(p);
@@ -129,12 +134,14 @@ void* CMRListBase::DeleteNode(CMRListElem* node) {
 
 void* CMRListBase::RemoveHeadData() {
     MRLIST_OP;
+    Touch();
     CMRListElem* first = head_.GetNext();
     return first == nullptr ? nullptr : DeleteNode(first);
 }
 
 void* CMRListBase::RemoveTailData() {
     MRLIST_OP;
+    Touch();
     CMRListElem* last = head_.GetPrev();
     if (last == nullptr) return nullptr;
     void* data = DeleteNode(last);
@@ -145,6 +152,7 @@ void* CMRListBase::RemoveTailData() {
 
 void* CMRListBase::RemoveCurrentData() {
     MRLIST_OP;
+    Touch();
     CMRListElem* at = Cursor();
     if (at == nullptr || at == &head_) return nullptr;
     // The cursor steps back so that the walk goes on with the next object; from
@@ -158,6 +166,7 @@ void* CMRListBase::RemoveCurrentData() {
 
 void CMRListBase::RemoveAllData(void (*deleteObject)(void*)) {
     MRLIST_OP;
+    Touch();
     if (deleteObject != nullptr) {
         for (void* p = FindFirstData(false); p != nullptr; p = FindNextData(false)) deleteObject(p);
     }
@@ -165,9 +174,26 @@ void CMRListBase::RemoveAllData(void (*deleteObject)(void*)) {
     SetCursor(&head_);
 }
 
+void CMRListBase::Relink(CMRListElem* node, CMRListElem* after) {
+    node->prev_->next_ = node->next_;
+    node->next_->prev_ = node->prev_;
+    node->prev_ = after;
+    node->next_ = after->next_;
+    after->next_->prev_ = node;
+    after->next_ = node;
+}
+
 void CMRListBase::PushCursor() {
     if (lockOnPush_) EnterLock(&lock_, __FILE__, __LINE__);
-    new CMRListElem(stack_.prev_, Cursor());
+    // Walks nest and unwind on every block: a node of an earlier push is
+    // reused, so a steady walk allocates nothing.
+    if (spare_.next_ != &spare_) {
+        CMRListElem* node = spare_.next_;
+        Relink(node, stack_.prev_);
+        node->data_ = Cursor();
+    } else {
+        new CMRListElem(stack_.prev_, Cursor());
+    }
     ++depth_;
 }
 
@@ -178,7 +204,8 @@ void CMRListBase::PopCursor() {
         // removed meanwhile was dropped (null), and the cursor stays.
         if (depth_ > 1 && saved->data_ != nullptr) SetCursor(static_cast<CMRListElem*>(saved->data_));
         --depth_;
-        delete saved;
+        saved->data_ = nullptr;
+        Relink(saved, &spare_);
     }
     if (lockOnPush_) LeaveLock(&lock_, __FILE__, __LINE__);
 }

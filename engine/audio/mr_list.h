@@ -18,6 +18,7 @@
 // Lock order of the audio effect framework (kept by every part of it):
 //   audio engine output lock -> chain effect lock -> member effect lock -> list lock.
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/base/lock.h"
@@ -61,6 +62,9 @@ public:
     CMRListBase& operator=(const CMRListBase&) = delete;
 
     uint32_t GetCount() const { return count_; }
+    // Changes with every insertion, replacement and removal: a walker that
+    // keeps a copy of the list knows when to take it again.
+    uint32_t GetVersion() const { return version_.load(std::memory_order_acquire); }
     void PushCursor();
     void PopCursor();
     // The owner's word; never read by the list.
@@ -89,6 +93,9 @@ protected:
 private:
     CMRListElem* Cursor() const { return static_cast<CMRListElem*>(head_.data_); }
     void SetCursor(CMRListElem* node) { head_.data_ = node; }
+    void Touch() { version_.fetch_add(1, std::memory_order_acq_rel); }
+    // Moves the node out of its ring to directly after `after`.
+    static void Relink(CMRListElem* node, CMRListElem* after);
     // Deletes a data node after moving every cursor off it.
     void* DeleteNode(CMRListElem* node);
 
@@ -96,10 +103,12 @@ private:
     uint32_t count_ = 0;
     bool lockOnPush_;
     CMRListElem stack_;         // saved main cursors, newest last
+    CMRListElem spare_;         // stack nodes kept for the next push (a push allocates once per depth)
     uint32_t depth_ = 0;
     CMRListElem* second_ = nullptr;
     plat::RecursiveLock lock_;
     void* user_ = nullptr;
+    std::atomic<uint32_t> version_{0};
 };
 
 template <typename T>

@@ -27,7 +27,9 @@ std::string WithTrailingSlash(std::string folder) {
 }  // namespace
 
 std::string IProjectLookupServices::GetFolderByType(int kind, ProjektInfo* pi) {
-    if (kind != 6 && kind != 7) return std::string();
+    if (kind != 5 && kind != 6 && kind != 7) return std::string();
+    // The fixed working folder (5) is the audio working folder, whatever the project.
+    if (kind == 5) return WithTrailingSlash(ProgramSettingsSnapshot().ssb_HDDirectory);
     // A project that keeps its own working folder gives that folder.
     if (pi != nullptr && (pi->pi_VideoFlags & PI_VIDEO_FOLDER_SETTINGS) != 0 && pi->pi_DirName[0] != '\0')
         return WithTrailingSlash(pi->pi_DirName);

@@ -151,7 +151,13 @@ bool CAEChannelGrouperChain::SetGroupedEffectType(int32_t type) {
 // --- Record access
 
 int32_t CAEChannelGrouperChain::CollectMembers() {
+    // Read before the copy: a change during it makes the next call copy again.
+    const uint32_t version = MembershipVersion();
+    if (membersTaken_ && version == membersVersion_) return memberCount_;
     memberCount_ = std::min(CopyMembers(members_, kGroupingCapacity), kGroupingCapacity);
+    for (int32_t i = 0; i < memberCount_; ++i) memberEffects_[i] = dynamic_cast<CAudioEffect*>(members_[i]);
+    membersVersion_ = version;
+    membersTaken_ = true;
     return memberCount_;
 }
 
@@ -481,7 +487,7 @@ void CAEChannelGrouperChain::ApplyBypassFlags() {
 bool CAEChannelGrouperChain::AnyGroupLatencyUnknown() {
     for (int32_t i = 0; i < std::min(Used(record_), memberCount_); ++i) {
         if (record_.entries[i].group != i) continue;
-        auto* e = dynamic_cast<CAudioEffect*>(members_[i]);
+        CAudioEffect* e = memberEffects_[i];
         if (e != nullptr && e->GetExtraLatency() < 0) return true;
     }
     return false;
@@ -606,6 +612,8 @@ int32_t CAEChannelGrouperChain::DoEffect(void* data, int32_t bytes, int32_t coun
     }
     const int32_t channels = std::min(m, memberCount_);
     const bool soloing = FindSoloChannel(record_) >= 0;
+    std::memset(surround_.names, 0, sizeof surround_.names);
+    std::memset(surround_.values, 0, sizeof surround_.values);
     int32_t result = 0;
     int32_t lastGroup = -1;
     for (int32_t i = 0; i < channels; ++i) {
@@ -657,12 +665,21 @@ void CAEChannelGrouperChain::ComputeGroup(int32_t head, int32_t /*m*/, int32_t g
         member->SetProperty(5, outputFormat);
         member->LocalPlayStart(0);
     }
-    ResetChannelSet(&workSet_);
+    // The set is the grouper's own: only the slots the last group filled
+    // need clearing.
+    for (int32_t k = 0; k < workSlots_; ++k) {
+        workSet_.channels[k] = nullptr;
+        workSet_.channelFlags[k] = 0;
+    }
+    workSet_.usedCount = 0;
+    workSet_.bytes = 0;
+    workSet_.advance = 0;
+    workSet_.markerRecord = nullptr;
     workSet_.connection = &surround_;
+    // Names and first values are cleared once a block (DoEffect); a group
+    // fills only the channel table.
     surround_.headerA = 0;
     surround_.headerB = 0;
-    std::memset(surround_.names, 0, sizeof surround_.names);
-    std::memset(surround_.values, 0, sizeof surround_.values);
     std::memset(surround_.channelTable, 0, sizeof surround_.channelTable);
     const auto* callerSurround = static_cast<const AfxSurroundInfo*>(set->connection);
     int32_t slot = 0;
@@ -672,6 +689,7 @@ void CAEChannelGrouperChain::ComputeGroup(int32_t head, int32_t /*m*/, int32_t g
         if (callerSurround != nullptr) surround_.channelTable[slot] = callerSurround->channelTable[j];
         ++slot;
     }
+    workSlots_ = slot;
     // A bypassed group passes its channels unchanged; its levels are still measured.
     *result = member->IsBypassed() ? 0 : member->DoEffect(data, bytes, count, ownerData, &workSet_, extra);
     const bool isFloat = (outputFormat & 1) != 0;

@@ -152,7 +152,13 @@ private:
     bool globalRecordSet_ = false;
     // The members in list order, refreshed under LockChain (no allocation per block).
     IAudioEffect* members_[kGroupingCapacity] = {};
+    CAudioEffect* memberEffects_[kGroupingCapacity] = {};  // members_ as effects of the base (null: none)
     int32_t memberCount_ = 0;
+    // The membership version members_ was taken at (a block takes the list
+    // again only after it changed); none before the first copy.
+    uint32_t membersVersion_ = 0;
+    bool membersTaken_ = false;
     // Which channel each slot of the work set carries during a group's block.
     int32_t slotChannel_[kGroupingCapacity] = {};
+    int32_t workSlots_ = kGroupingCapacity;  // slots of workSet_ the last group may have filled
 };

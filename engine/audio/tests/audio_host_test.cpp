@@ -17,18 +17,16 @@
 
 namespace audio_host_test {
 
-// Slot 0 is the program-wide flag object; the sample, project, surround,
-// tempo, marker and audio-object slots hold the host's own objects, kept for later
-// requests; every other slot is null until its service exists, so a plug-in
-// never gets an object that only pretends.
+// Slot 0 is the program-wide flag object; every other slot but the unused 8
+// and 12 holds the host's own object, kept for later requests.
 TEST(AudioHost, DirectorySlots) {
     CAudioHost host;
     EXPECT_EQ(host.GetInterface(kHostSlotGlobalSsb), GetGlobalSsbInterface());
-    for (int32_t index : {1, 2, 6, 7, 9, 10}) {
+    for (int32_t index : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11}) {
         EXPECT_NE(host.GetInterface(index), nullptr) << index;
         EXPECT_EQ(host.GetInterface(index), host.GetInterface(index)) << index;
     }
-    for (int32_t index : {-1, 3, 4, 5, 8, 11, 12, 13, 1 << 30}) {
+    for (int32_t index : {-1, 8, 12, 13, 1 << 30}) {
         EXPECT_EQ(host.GetInterface(index), nullptr) << index;
     }
     EXPECT_NE(host.GetInterface(2), CAudioHost().GetInterface(2));  // each host its own

@@ -21,6 +21,7 @@
 #include "engine/audio/fill_context.h"
 #include "engine/audio/host/audio_object_access.h"
 #include "engine/audio/host/beat_marker_access.h"
+#include "engine/audio/host/project_access.h"
 #include "engine/audio/host/surround_access.h"
 #include "engine/audio/host/time_stretch_access.h"
 #include "engine/audio/objects/audio_object.h"
@@ -274,14 +275,33 @@ TEST_F(HostAccessTest, APlugInCallsBackThroughItsHost) {
     AudioFillContext markerList;
     NewFillContext(&markerList);
 
+    const int32_t changes = GetChangeCount(movie_);
     HostCallReport report{};
     run(effect, wave.c_str(), movie_, &markerList, object.get(), index, wanted, &report);
 
-    EXPECT_EQ(report.missingSlots, 13 - 7);  // 0, 1, 2, 6, 7, 9 and 10 are offered
+    EXPECT_EQ(report.missingSlots, 2);  // 8 and 12 are unused
     EXPECT_EQ(report.wave.kind, DSP_PROJECT_WAVE);
     EXPECT_EQ(report.wave.sampleRate, 22050);
     EXPECT_EQ(report.wave.length, 300);
-    EXPECT_FALSE(IsLoadedProjekt(report.wave.project));  // the plug-in closed it again
+    EXPECT_FALSE(IsLoadedProjekt(report.wave.project));  // the tracking closed it again
+    EXPECT_EQ(report.closedTracked, 1);
+    ASSERT_TRUE(IsLoadedProjekt(report.made.project));
+    EXPECT_STREQ(report.madeName, "made.HDP");
+    EXPECT_EQ(report.made.sampleRate, 22050);
+    EXPECT_EQ(report.made.length, 300);
+    EXPECT_TRUE(report.copied);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(report.madeSamples[i], (10.0f + i) * 7) << i;
+    EXPECT_TRUE(report.mixerMarked);
+    EXPECT_EQ(GetMixerProject(), movie_);
+    EXPECT_EQ(GetChangeCount(movie_), changes + 1);
+    // The made project is the test's to close, with the sample pointer the plug-in left open over it.
+    auto* projects = static_cast<IProjectAccess*>(GetGlobalAudioHost()->GetInterface(kHostSlotProjectAccess));
+    DspTrackHandle madeTrack{};
+    projects->GetFirstTrack(&madeTrack, &report.made);
+    projects->LockTrackSample(&madeTrack, false);
+    projects->CloseProject(&report.made);
+    EXPECT_FALSE(IsLoadedProjekt(report.made.project));
+    SetMixerProject(nullptr);
     EXPECT_FLOAT_EQ(report.samples[0], 0.0f);
     EXPECT_FLOAT_EQ(report.samples[3], 21.0f);
     EXPECT_EQ(report.arrangement.project, movie_);

@@ -210,9 +210,8 @@ TEST_F(ProjectAccessTest, OpensAWaveProjectAndReadsItsSamples) {
     EXPECT_EQ(projects()->OpenWaveProject(&missing, (path + ".none").c_str(), 0, 1, 0, 0)->project, nullptr);
 }
 
-// The recording reports a missing project or effect, refuses a length whose
-// byte count does not fit the capture record, and makes no project while
-// recording is not available.
+// The recording reports a missing project or effect and refuses a length
+// whose byte count does not fit the capture record.
 TEST_F(ProjectAccessTest, SideChainRecordingRefusesWhatItCannotHold) {
     audio_test::TraceLines trace;
     DspProjectHandle movie = MakeDspProjectHandle(movie_);
@@ -236,9 +235,7 @@ TEST_F(ProjectAccessTest, SideChainRecordingRefusesWhatItCannotHold) {
         ASSERT_FALSE(trace.Get().empty()) << length;
         EXPECT_NE(trace.Get().back().find("is refused"), std::string::npos) << length;
     }
-    EXPECT_EQ(projects()->RecordSideChain(&out, &movie, effect, 0, 48000, 4800, &capture)->project, nullptr);
-    EXPECT_NE(trace.Get().back().find("not available"), std::string::npos);
-    // The plug-in's values stay as they were.
+    // A refused recording leaves the plug-in's values as they were.
     EXPECT_EQ(buffer, nullptr);
     EXPECT_EQ(count, 5);
     EXPECT_EQ(size, 7);

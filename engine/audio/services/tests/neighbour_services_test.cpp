@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/audio_effect_services.h"
@@ -223,6 +224,25 @@ TEST_F(NeighbourServicesTest, PeaksOfSampleBlocks) {
     EXPECT_EQ(PeakOf16BitSamples(nullptr, 4), 0);
     EXPECT_FLOAT_EQ(PeakOfFloatSamples(floats, 3), 0.75f);
     EXPECT_FLOAT_EQ(PeakOfFloatSamples(floats, -1), 0.0f);
+}
+
+// Blocks long enough for the wide loops: the peak found in every lane
+// position and in the tail, NaN skipped, -32768 answered as 32767.
+TEST(PeaksOfLongBlocks, EveryPositionCounts) {
+    for (int32_t count : {8, 17, 20, 45, 1024, 1031}) {
+        for (int32_t at = 0; at < count; at += (at < 20 ? 1 : 97)) {
+            std::vector<float> floats(static_cast<size_t>(count), 0.125f);
+            std::vector<int16_t> shorts(static_cast<size_t>(count), 40);
+            floats[static_cast<size_t>(at)] = -0.875f;
+            shorts[static_cast<size_t>(at)] = -3000;
+            ASSERT_FLOAT_EQ(PeakOfFloatSamples(floats.data(), count), 0.875f) << count << " " << at;
+            ASSERT_EQ(PeakOf16BitSamples(shorts.data(), count), 3000) << count << " " << at;
+            floats[static_cast<size_t>(at)] = std::numeric_limits<float>::quiet_NaN();
+            shorts[static_cast<size_t>(at)] = -32768;
+            ASSERT_FLOAT_EQ(PeakOfFloatSamples(floats.data(), count), 0.125f) << count << " " << at;
+            ASSERT_EQ(PeakOf16BitSamples(shorts.data(), count), 32767) << count << " " << at;
+        }
+    }
 }
 
 TEST_F(NeighbourServicesTest, ProcessingStepsThatAreNotBuiltSaySo) {

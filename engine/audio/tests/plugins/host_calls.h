@@ -24,6 +24,12 @@ struct HostCallReport {
     double tempo;                 // the object's tempo (audio object value 1)
     bool parameterSet;
     int32_t missingSlots;         // directory slots that were null
+    DspProjectHandle made;        // the wave project it made from the opened one
+    char madeName[32];            // its file name (project property 11)
+    bool copied;                  // the opened project's samples copied into it
+    float madeSamples[4];         // the made project's samples 10..13
+    int32_t closedTracked;        // projects closed by the tracking
+    bool mixerMarked;             // the mixer's project marked changed
 };
 
 // Exported by the plug-in; the effect is one it made, whose host it calls.

@@ -69,6 +69,9 @@ extern "C" __attribute__((visibility("default"))) void RunHostCalls(IAudioEffect
     auto* markers = static_cast<IBeatMarkerAccess*>(host->GetInterface(9));
     auto* objects = static_cast<IAudioObjectAccess*>(host->GetInterface(10));
 
+    // Projects opened from here on are the plug-in's to close again.
+    host->BeginProjectTracking();
+
     // A wave project opened and its first samples read.
     projects->OpenWaveProject(&report->wave, wavePath, 0, 1, 0, 0);
     DspTrackHandle track{};
@@ -97,6 +100,19 @@ extern "C" __attribute__((visibility("default"))) void RunHostCalls(IAudioEffect
     surround->GetSpeakerShortName(arrangement, 4, report->shortName, sizeof report->shortName);
     report->tempo = objects->GetAudioObjectValue(audioObject, 1);
     report->parameterSet = objects->SetAudioObjectParameter(audioObject, index, 0, value, 0);
-    projects->CloseProject(&report->wave);
+
+    // A new wave project shaped like the opened one takes its samples; the
+    // tracking then closes the opened one and keeps the new one.
+    projects->CreateWaveProject(&report->made, &report->wave, report->wave.length, "made.wav", 8);
+    projects->GetProjectProperty(&report->made, 11, nullptr, nullptr, report->madeName, sizeof report->madeName);
+    report->copied = projects->CopyProjectSamples(&report->wave, &report->made, 0, report->wave.length, 0, 1);
+    DspTrackHandle madeTrack{};
+    projects->GetFirstTrack(&madeTrack, &report->made);
+    if (VPointer* vp = samples->OpenSamplePointer(&madeTrack, 10, madeTrack.length, "r", 0, 0)) {
+        for (float& sample : report->madeSamples) sample = samples->ReadFloat(vp);
+    }
+    report->closedTracked = projects->CloseTrackedProjects(&report->made);
+    projects->SetMixerProjectHandle(&report->arrangement);
+    report->mixerMarked = projects->MarkMixerProjectChanged();
 }
 #endif
