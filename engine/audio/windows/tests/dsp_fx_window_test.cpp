@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_host.h"
 #include "engine/audio/audio_memory.h"
 #include "engine/audio/windows/dsp_fx_window.h"
 #include "platform/ui/messages.h"
@@ -76,6 +77,7 @@ void InitCallback(intptr_t user, HWND window) {
 TEST(DspFxWindow, ServicesMakeConfigurePlaceAndDestroyFrames) {
     RecordingWindows windows;
     EXPECT_EQ(Service(0, nullptr), 1);  // without the flag: the main frame
+    EXPECT_EQ(CAudioHost::DspWindowService(0, nullptr, 0, 0, false), 1);  // the host's entry
     const HWND made = reinterpret_cast<HWND>(Service(0, nullptr, 0, true));
     ASSERT_EQ(made, Handle(100));
     EXPECT_EQ(windows.calls, (std::vector<std::string>{"create 8476 2"}));

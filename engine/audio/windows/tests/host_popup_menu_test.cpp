@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_host.h"
 #include "engine/audio/windows/host_popup_menu.h"
 #include "engine/audio/windows/popup_menu_tracker.h"
 
@@ -90,7 +91,7 @@ TEST(HostPopupMenu, ShowsTheCopyAndAnswersWhetherAnItemWasChosen) {
 
     EXPECT_FALSE(ShowPopupMenu(&menu, 0x102, 30, 40, owner, texts, 1));  // closed without a choice
     tracker.choice = 7;
-    EXPECT_TRUE(ShowPopupMenu(&menu, 0x102, 30, 40, owner, texts, 1));
+    EXPECT_TRUE(CAudioHost::ShowPopupMenu(&menu, 0x102, 30, 40, owner, texts, 1));
     ASSERT_EQ(tracker.shown.size(), 2u);
     EXPECT_EQ(tracker.shown[1].mmi_Items[0].mmi_Text, "One");
     EXPECT_EQ(tracker.lastFlags, 0x102u);
