@@ -300,6 +300,15 @@ TEST_F(GroupedPresetFile, RefusedFilesAndChecks) {
         EXPECT_EQ(g->LoadNamedSettings(c.file, c.group, c.project), c.result) << c.what;
         EXPECT_EQ(boxes_.ui.shown.size(), c.boxes) << c.what;
     }
+    // Between the compound types 203, 353 and 363 a differing eid is accepted.
+    CAEChannelGrouperChain* compound = Grouper(6);
+    ASSERT_TRUE(compound->SetGroupedEffectType(203));
+    EXPECT_EQ(compound->LoadNamedSettings(variant("353.grp", "6", "353").c_str(), -1, movie_), 1);
+    EXPECT_EQ(compound->LoadNamedSettings(variant("363.grp", nullptr, "363").c_str(), -1, movie_), 1);
+    EXPECT_EQ(compound->LoadNamedSettings(variant("203.grp", "6", "203").c_str(), -1, movie_), 1);
+    EXPECT_EQ(compound->LoadNamedSettings(otherType.c_str(), -1, movie_), 0);
+    EXPECT_EQ(compound->LoadNamedSettings(good.c_str(), -1, movie_), 0);  // the plain type
+
     boxes_.ui.shown.clear();
     g->LoadNamedSettings(missing.c_str(), 0, movie_);
     ASSERT_EQ(boxes_.ui.shown.size(), 1u);
