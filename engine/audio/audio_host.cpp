@@ -21,6 +21,8 @@
 #include "engine/audio/host/time_stretch_access.h"
 #include "engine/audio/host/work_simple_access.h"
 #include "engine/audio/services/mixer_services.h"
+#include "engine/audio/windows/dsp_fx_window.h"
+#include "engine/audio/windows/host_popup_menu.h"
 
 namespace {
 std::atomic<int32_t (*)()> g_playBufferBytes{nullptr};
@@ -264,3 +266,12 @@ CAudioHost* GetGlobalAudioHost() {
 }
 
 void SetPlayBufferBytesSource(int32_t (*source)()) { g_playBufferBytes.store(source, std::memory_order_release); }
+
+intptr_t CAudioHost::DspWindowService(int32_t service, void* window, intptr_t value, intptr_t unused, bool flag) {
+    return ::DspWindowService(service, window, value, unused, flag);
+}
+
+bool CAudioHost::ShowPopupMenu(const MenuModelItem* menu, uint32_t flags, int32_t x, int32_t y, HWND owner,
+                               const char* const* texts, int32_t textCount) {
+    return ::ShowPopupMenu(menu, flags, x, y, owner, texts, textCount);
+}

@@ -32,6 +32,7 @@ struct AudioHostInfo {
 static_assert(sizeof(AudioHostInfo) == 400);
 
 class IAudioEffect;
+struct MenuModelItem;
 
 // Directory indexes of CAudioHost::GetInterface.
 enum AudioHostSlot : int32_t {
@@ -123,6 +124,13 @@ public:
     // registry of live effects, never by calling through the pointer, which
     // may point at freed memory.
     static bool IsEffectAlive(const IAudioEffect* effect);
+
+    // Windows of plug-ins (engine/audio/windows): the frame window services
+    // 0..8, and a copy of the plug-in's menu with its texts filled in shown
+    // as a popup menu (true when an item was chosen).
+    static intptr_t DspWindowService(int32_t service, void* window, intptr_t value, intptr_t unused, bool flag);
+    static bool ShowPopupMenu(const MenuModelItem* menu, uint32_t flags, int32_t x, int32_t y, HWND owner,
+                              const char* const* texts, int32_t textCount);
 
 private:
     mutable std::once_flag directoryOnce_;

@@ -11,6 +11,8 @@ inline constexpr uint32_t MENU_ITEM_OWNER_DRAWN = 0x1;
 inline constexpr uint32_t MENU_ITEM_CHECKED = 0x2;
 inline constexpr uint32_t MENU_ITEM_SEPARATOR = 0x4;
 inline constexpr uint32_t MENU_ITEM_POPUP = 0x8;
+// An item with no text at all (an empty text is still a text).
+inline constexpr uint32_t MENU_ITEM_NO_TEXT = 0x10;
 
 struct MenuModelItem {
     int32_t mmi_Id = 0;                  // command id (0 for popups and separators)

@@ -7,6 +7,7 @@
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/audio_trace.h"
 #include "engine/audio/effect_type_names.h"
+#include "engine/audio/grouping/grouped_preset_file.h"
 #include "engine/audio/services/offline_dsp_services.h"
 
 namespace {
@@ -219,7 +220,7 @@ void CAEChannelGrouperChain::SetChannelCount(int32_t count, int32_t preset) {
 
 // --- Commands
 
-bool CAEChannelGrouperChain::HandleGroupingCommand(void* settingsWindow, void* /*ownerWindow*/,
+bool CAEChannelGrouperChain::HandleGroupingCommand(void* settingsWindow, void* ownerWindow,
                                                    ChannelGroupingRecord* record, void* fileRequest,
                                                    int32_t channel, int32_t command) {
     reopenSettings_ = false;
@@ -255,8 +256,7 @@ bool CAEChannelGrouperChain::HandleGroupingCommand(void* settingsWindow, void* /
             break;
         }
         case 3:
-            // Preset files are opened through the grouped-preset functions.
-            (void)fileRequest;
+            if (fileRequest != nullptr) HandlePresetRequest(ownerWindow, *static_cast<GroupedPresetRequest*>(fileRequest));
             break;
         default: break;
     }

@@ -18,6 +18,9 @@
 #include "engine/audio/audio_eff_chain.h"
 #include "engine/audio/chains/surround_setup.h"
 
+struct GroupedPresetRequest;
+struct ProjektInfo;
+
 inline constexpr int32_t kGroupingVersion = 1000;
 inline constexpr int32_t kGroupingCapacity = 32;
 
@@ -93,10 +96,24 @@ public:
     int32_t GetNewMemberPreset() const { return newMemberPreset_; }
     // The user interface's entry: 5 levels out, 2 the whole record in and the
     // bypass flags applied, 1 the record in, 0 the edit of one channel, 3 a
-    // preset file (not available here). False for a null record.
+    // preset file request (a GroupedPresetRequest: load a named preset, or
+    // the load or save dialog). False for a null record.
     bool HandleGroupingCommand(void* settingsWindow, void* ownerWindow, ChannelGroupingRecord* record,
                                void* fileRequest, int32_t channel, int32_t command);
     bool ReopenSettingsRequested() const { return reopenSettings_; }
+    const std::string& GetLastPresetName() const { return lastPresetName_; }
+    const std::string& GetLastPresetFile() const { return lastPresetFile_; }
+
+    // --- Grouped-effects preset files (grouped_preset_file.cpp). The project
+    // is the ProjektInfo whose speaker layout applies. Saving: 0 when the
+    // member count differs from the speaker count ("inconsistent channel
+    // numbers"); a group below 0 writes only the grouper's section. Loading:
+    // -11 for a missing name or file, 0 for a file of another effect type or
+    // without a usable speaker layout; a group below 0 only checks (1). The
+    // stored channels go to the current speakers by position class and
+    // distance; the groups are rebuilt from the stored ones.
+    int32_t SaveNamedSettings(const char* file, int32_t group, void* project) override;
+    int32_t LoadNamedSettings(const char* file, int32_t group, void* project) override;
 
     // --- Settings storage: flags and groups into buffers 31 and 32 (true) or
     // back from them, checked (false). 1.
@@ -128,6 +145,8 @@ private:
     void TakeRecord(const ChannelGroupingRecord& from);
     void EditChannel(const ChannelGroupingRecord& record, int32_t channel);
     void MarkHiddenMembers();
+    void HandlePresetRequest(void* ownerWindow, const GroupedPresetRequest& request);
+    bool LoadPresetFromRequest(const std::string& path, const std::string& presetName, ProjektInfo* project);
     int32_t CollectMembers();
     // The largest latency of the group heads, stored as the preview offset.
     int32_t GroupPreviewOffset();
