@@ -1,6 +1,7 @@
 // The program's own audio readers on a file of any bytes: the wave reader
 // (every coding it decodes), the Ogg Vorbis reader and the MP3 reader with
-// its frame walk and a stored frame table taken from the bytes.
+// its frame walk, a stored frame table taken from the bytes and reads that
+// follow each other.
 
 #include <cmath>
 #include <vector>
@@ -32,6 +33,9 @@ void Exercise(IQZBasicAudioReader* reader, const std::string& path, const AudioO
             (void)reader->Read(static_cast<uint32_t>(at), static_cast<uint32_t>(at >> 32), buffer.data(),
                                static_cast<uint32_t>(buffer.size()), 0);
         }
+        // Reads that follow on, overlap and skip a little (the MP3 reader's running decoder).
+        for (int64_t at : {int64_t(500), int64_t(1524), int64_t(2548), int64_t(2600), int64_t(4000), int64_t(9000)})
+            (void)reader->Read(static_cast<uint32_t>(at), 0, buffer.data(), 4096, 0);
     }
     reader->Close();
     reader->Release();
