@@ -1,12 +1,14 @@
 // The program's own audio readers on a file of any bytes: the wave reader
 // (every coding it decodes), the Ogg Vorbis reader and the MP3 reader with
 // its frame walk, a stored frame table taken from the bytes and reads that
-// follow each other.
+// follow each other; the media reader of any container with its chosen audio
+// stream.
 
 #include <cmath>
 #include <vector>
 
 #include "engine/video/readers/acm_reader.h"
+#include "engine/video/readers/media_audio_reader.h"
 #include "engine/video/readers/mp3_reader.h"
 #include "engine/video/readers/ogg_reader.h"
 #include "fuzz/fuzz_target.h"
@@ -53,6 +55,17 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     // The first bytes as a stored frame table of the same file.
     const AudioOpenParams stored{1, static_cast<uint32_t>(std::min<size_t>(size, 256)), data};
     Exercise(CreateMP3Reader(), mp3, &stored);
+    // Any container through FFmpeg, its second audio stream where it has one.
+    const std::string media = fuzz::WriteTempFile("audio.mka", data, size);
+    IQZBasicAudioReader* reader = CreateMediaAudioReader();
+    IQZStreamParameters* parameters = nullptr;
+    if (reader != nullptr && reader->Probe(media.c_str()) == S_OK &&
+        reader->QueryInterface(IID_IQZStreamParameters, reinterpret_cast<void**>(&parameters)) == S_OK) {
+        const int32_t second = 1;
+        (void)parameters->SetParameter(kAudioStreamParameters, kSelectedAudioStreamParameter, &second, 4);
+        parameters->Release();
+    }
+    Exercise(reader, media, nullptr);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/media_audio_reader.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/samples/sample_readers.h"
@@ -21,6 +22,7 @@ constexpr int64_t kLargestRecordedLength = 0x77FFFFFF;
 constexpr int64_t kRecordedLengthCap = 0x78000000;
 constexpr uint32_t kExtendedRequest = 2;
 constexpr uint16_t kSurroundChannels = 6;
+constexpr int32_t kLastAudioStream = 7;
 
 IMediaAudioQueryServices g_defaultServices;
 IMediaAudioQueryServices* g_services = &g_defaultServices;
@@ -190,4 +192,27 @@ bool ReaderMatchesTrack(const SampleInfo* track, IQZBasicAudioReader* reader) {
     AudioInfoRecord info = EmptyInfo();
     return reader->GetInfo(&info, 0) == S_OK && info.format.channels == track->si_Channels &&
            info.format.bitsPerSample == track->si_Bits;
+}
+
+int32_t GetReaderAudioStreamCount(IUnknown* reader) {
+    FacePtr<IQZStreamParameters> parameters(QueryFace<IQZStreamParameters>(reader, IID_IQZStreamParameters));
+    int32_t count = 0;
+    if (!parameters || parameters->GetParameter(kAudioStreamParameters, kAudioStreamCountParameter, &count, 4) != S_OK)
+        return 0;
+    return count;
+}
+
+int32_t GetReaderAudioStream(IUnknown* reader) {
+    FacePtr<IQZStreamParameters> parameters(QueryFace<IQZStreamParameters>(reader, IID_IQZStreamParameters));
+    int32_t index = -1;
+    if (!parameters ||
+        parameters->GetParameter(kAudioStreamParameters, kSelectedAudioStreamParameter, &index, 4) != S_OK)
+        return -1;
+    return index;
+}
+
+bool SelectReaderAudioStream(IUnknown* reader, int32_t index) {
+    if (index < 0 || index > kLastAudioStream) return false;
+    FacePtr<IQZStreamParameters> parameters(QueryFace<IQZStreamParameters>(reader, IID_IQZStreamParameters));
+    return parameters && parameters->SetParameter(kAudioStreamParameters, kSelectedAudioStreamParameter, &index, 4) == S_OK;
 }

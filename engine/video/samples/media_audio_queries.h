@@ -84,5 +84,13 @@ bool IsMpeg2ModuleProject(ProjektInfo* project);
 bool SupportsRgb32Output(ProjektInfo* project);
 bool ReaderSupportsRgb32Output(IUnknown* reader);
 
+// The audio streams of a reader's file through its stream parameters
+// (IQZStreamParameters): their count (0 without the parameters) and the
+// chosen one (-1 when unknown). Choosing takes an index of 0 to 7 that the
+// reader accepts; it is read from the reader's next Open on.
+int32_t GetReaderAudioStreamCount(IUnknown* reader);
+int32_t GetReaderAudioStream(IUnknown* reader);
+bool SelectReaderAudioStream(IUnknown* reader, int32_t index);
+
 // The reader's channels and bits per sample are the track's.
 bool ReaderMatchesTrack(const SampleInfo* track, IQZBasicAudioReader* reader);

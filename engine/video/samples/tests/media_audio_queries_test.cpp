@@ -7,14 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/media_audio_reader.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "model/arrangement/tests/project_test_support.h"
@@ -355,6 +358,75 @@ TEST_F(MediaAudioQueries, MediaTypeAndPicturesOfAMediaReader) {
     EXPECT_FALSE(SupportsRgb32Output(nullptr));
     EXPECT_EQ(GetProjectMediaModuleType(nullptr), 0u);
     EXPECT_EQ(reader.refs, 2u);  // the record's reference only: every face released
+}
+
+// A file with two audio streams: the chosen one is read, sample for sample
+// as the ffmpeg program decodes that stream.
+TEST_F(MediaAudioQueries, TheChosenAudioStreamIsRead) {
+    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg program";
+    const std::string film = TempPath("two languages.mkv");
+    const std::string make = "ffmpeg -v error -nostdin -y -f lavfi -i 'sine=frequency=440:duration=1:sample_rate=48000' "
+                             "-f lavfi -i 'anoisesrc=d=1:a=0.3:r=44100:seed=5' -map 0:a -map 1:a -ac:a:0 2 -ac:a:1 1 "
+                             "-c:a pcm_s16le '" + film + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    const auto decoded = [&](int stream) {
+        const std::string raw = TempPath("stream" + std::to_string(stream) + ".raw");
+        const std::string cmd = "ffmpeg -v error -nostdin -y -i '" + film + "' -map 0:a:" + std::to_string(stream) +
+                                " -f s16le -c:a pcm_s16le '" + raw + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        std::ifstream in(raw, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        return std::vector<int16_t>(reinterpret_cast<const int16_t*>(bytes.data()),
+                                    reinterpret_cast<const int16_t*>(bytes.data() + bytes.size()));
+    };
+
+    IQZBasicAudioReader* reader = CreateMediaAudioReader();
+    EXPECT_EQ(GetReaderAudioStreamCount(reader), 0);  // nothing probed yet
+    EXPECT_FALSE(SelectReaderAudioStream(reader, 1));
+    ASSERT_EQ(reader->Probe(film.c_str()), S_OK);
+    EXPECT_EQ(GetReaderAudioStreamCount(reader), 2);
+    EXPECT_EQ(GetReaderAudioStream(reader), 0);
+    for (const int32_t refused : {2, 8, -1}) EXPECT_FALSE(SelectReaderAudioStream(reader, refused)) << refused;
+    EXPECT_FALSE(SelectReaderAudioStream(nullptr, 0));
+
+    SampleInfo track{};
+    track.si_Bits = 16;
+    for (const int32_t stream : {0, 1, 0}) {
+        SCOPED_TRACE(stream);
+        ASSERT_TRUE(SelectReaderAudioStream(reader, stream));
+        EXPECT_EQ(GetReaderAudioStream(reader), stream);
+        ASSERT_EQ(reader->Open(film.c_str(), nullptr, 0, nullptr), S_OK);
+        AudioInfoRecord info{};
+        info.cbSize = sizeof info;
+        ASSERT_EQ(reader->GetInfo(&info, 0), S_OK);
+        EXPECT_EQ(info.readerKind, kModuleAudioReaderKind);
+        const uint16_t channels = stream == 0 ? 2 : 1;
+        EXPECT_EQ(info.format.channels, channels);
+        EXPECT_EQ(info.format.samplesPerSecond, stream == 0 ? 48000u : 44100u);
+        const std::vector<int16_t> theirs = decoded(stream);
+        const int64_t frames = static_cast<int64_t>(theirs.size() / channels);
+        EXPECT_NEAR(double(info.lengthFrames), double(frames), 2.0);
+        // Pieces in order, then a jump back and one past the end.
+        std::vector<int16_t> ours;
+        for (int64_t at = 0; at < frames; at += 1000) {
+            std::vector<int16_t> part(1000 * channels, 0x5555);
+            ASSERT_EQ(reader->Read(static_cast<uint32_t>(at), 0, part.data(), static_cast<uint32_t>(part.size() * 2), 0),
+                      S_OK);
+            ours.insert(ours.end(), part.begin(), part.end());
+        }
+        ASSERT_GE(ours.size(), theirs.size());
+        EXPECT_TRUE(std::equal(theirs.begin(), theirs.end(), ours.begin()));
+        EXPECT_TRUE(std::all_of(ours.begin() + static_cast<ptrdiff_t>(theirs.size()), ours.end(),
+                                [](int16_t v) { return v == 0; }));
+        std::vector<int16_t> back(300 * channels);
+        ASSERT_EQ(reader->Read(777, 0, back.data(), static_cast<uint32_t>(back.size() * 2), 0), S_OK);
+        EXPECT_TRUE(std::equal(back.begin(), back.end(), theirs.begin() + 777 * channels));
+        // The track of the first stream fits only that stream's reader.
+        track.si_Channels = 2;
+        EXPECT_EQ(ReaderMatchesTrack(&track, reader), stream == 0);
+        reader->Close();
+    }
+    reader->Release();
 }
 
 }  // namespace media_audio_queries_test
