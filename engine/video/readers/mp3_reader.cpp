@@ -19,6 +19,7 @@ namespace {
 constexpr size_t kScanBytes = 102400;  // bytes searched for the first header
 constexpr int64_t kPreRollFrames = 6;  // decoding starts this many frames early
 constexpr int64_t kCheckFrames = 8;  // decoded on Open to refuse undecodable data
+constexpr size_t kLargestKeptBytes = size_t(1) << 20;  // decoded sound kept between reads
 
 std::atomic<uint64_t> g_decoderStarts{0};
 
@@ -259,6 +260,11 @@ public:
         // the buffer begins at it.
         const size_t skip = static_cast<size_t>(std::max<int64_t>(position - pcmStart_, 0) * format_.blockAlign);
         if (pcmBytes_ > skip) std::memcpy(buffer, pcm_.data() + skip, std::min<size_t>(pcmBytes_ - skip, bytes));
+        // After a very long read only the sound behind it is kept.
+        if (pcm_.size() > kLargestKeptBytes) {
+            Discard(position + bytes / format_.blockAlign);
+            std::vector<uint8_t>(pcm_.begin(), pcm_.begin() + static_cast<ptrdiff_t>(pcmBytes_)).swap(pcm_);
+        }
         return S_OK;
     }
 
