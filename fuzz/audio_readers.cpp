@@ -1,11 +1,14 @@
 // The program's own audio readers on a file of any bytes: the wave reader
 // (every coding it decodes), the Ogg Vorbis reader and the MP3 reader with
-// its frame walk and a stored frame table taken from the bytes.
+// its frame walk, a stored frame table taken from the bytes and reads that
+// follow each other; the media reader of any container with its chosen audio
+// stream.
 
 #include <cmath>
 #include <vector>
 
 #include "engine/video/readers/acm_reader.h"
+#include "engine/video/readers/media_audio_reader.h"
 #include "engine/video/readers/mp3_reader.h"
 #include "engine/video/readers/ogg_reader.h"
 #include "fuzz/fuzz_target.h"
@@ -32,6 +35,9 @@ void Exercise(IQZBasicAudioReader* reader, const std::string& path, const AudioO
             (void)reader->Read(static_cast<uint32_t>(at), static_cast<uint32_t>(at >> 32), buffer.data(),
                                static_cast<uint32_t>(buffer.size()), 0);
         }
+        // Reads that follow on, overlap and skip a little (the MP3 reader's running decoder).
+        for (int64_t at : {int64_t(500), int64_t(1524), int64_t(2548), int64_t(2600), int64_t(4000), int64_t(9000)})
+            (void)reader->Read(static_cast<uint32_t>(at), 0, buffer.data(), 4096, 0);
     }
     reader->Close();
     reader->Release();
@@ -49,6 +55,17 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     // The first bytes as a stored frame table of the same file.
     const AudioOpenParams stored{1, static_cast<uint32_t>(std::min<size_t>(size, 256)), data};
     Exercise(CreateMP3Reader(), mp3, &stored);
+    // Any container through FFmpeg, its second audio stream where it has one.
+    const std::string media = fuzz::WriteTempFile("audio.mka", data, size);
+    IQZBasicAudioReader* reader = CreateMediaAudioReader();
+    IQZStreamParameters* parameters = nullptr;
+    if (reader != nullptr && reader->Probe(media.c_str()) == S_OK &&
+        reader->QueryInterface(IID_IQZStreamParameters, reinterpret_cast<void**>(&parameters)) == S_OK) {
+        const int32_t second = 1;
+        (void)parameters->SetParameter(kAudioStreamParameters, kSelectedAudioStreamParameter, &second, 4);
+        parameters->Release();
+    }
+    Exercise(reader, media, nullptr);
     return 0;
 }
 

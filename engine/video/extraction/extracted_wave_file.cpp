@@ -123,7 +123,8 @@ bool IsFinishedExtractionOf(const std::string& wavePath, const MediaIdentity& me
             return false;
         const uint64_t size = Get32(chunk + 4);
         const uint64_t end = at + 8 + size + (size & 1);
-        if (std::memcmp(chunk, "data", 4) == 0) return namesMedia && at + 8 + size <= length && end >= length;
+        // The wave project of the file may have added its chunks ("smpl") behind the sound.
+        if (std::memcmp(chunk, "data", 4) == 0) return namesMedia && at + 8 + size <= length;
         if (end > length) return false;
         if (std::memcmp(chunk, kSourceChunk, 4) == 0) {
             if (size < kSourceFixedBytes || size > kSourceFixedBytes + kMaxSourcePath) return false;

@@ -2,22 +2,28 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "core/files/path_helpers.h"
 #include "core/files/path_helpers_names.h"
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
 #include "engine/video/extraction/audio_extracter.h"
+#include "engine/video/extraction/extracted_wave_file.h"
 #include "engine/video/extraction/extraction_services.h"
 #include "engine/video/media/audio_file_checks.h"
 #include "engine/video/projects/media_file_project.h"
 #include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/mp3_reader.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/media/file_kinds.h"
 #include "model/media/wave_file_open.h"
+#include "platform/fs/atomic_file.h"
 #include "platform/fs/file_info.h"
 #include "platform/media/media_probe.h"
 #include "platform/text/nocase.h"
@@ -29,6 +35,7 @@ constexpr int kAudioWorkingFolder = 6;
 constexpr uint32_t kExtractedWaveFlags = 0x22;
 constexpr uint32_t kClearedWaveFlags = 0x1030;
 constexpr uint32_t kMediaFromVideoFlag = 0x40000000;
+constexpr uint32_t kInfoLengthValid = 0x08;
 
 // The import table's row whose files are refused here.
 constexpr GUID kRefusedImportClass = {0x4D50CF6F, 0x1664, 0x46D9, {0xB3, 0xAB, 0xDC, 0x32, 0x67, 0xF3, 0xA0, 0x24}};
@@ -59,8 +66,113 @@ bool CanPreviewMediaFile(const std::string& path) {
     return IsDirectShowVideoFile(path) || CanDecodeAudioFile(path);
 }
 
-ProjektInfo* ImportMp3AsWave(const std::string& /*path*/, uint32_t /*flags*/) { return nullptr; }
-ProjektInfo* ImportMpegAudioAsWave(const std::string& /*path*/, uint32_t /*flags*/) { return nullptr; }
+namespace {
+
+// The wave file for the media's sound: the target's folder and name, else
+// the audio working folder and the media file's cleaned name; empty when
+// there is no folder.
+std::string ImportedWavePath(const std::string& path, const std::string& target) {
+    std::string folder;
+    std::string name;
+    if (!target.empty()) {
+        const PathParts parts = SplitPathParts(target);
+        folder = parts.folder;
+        name = parts.title + parts.extension;
+    } else {
+        folder = ProjectLookupServices().GetFolderByType(kAudioWorkingFolder, nullptr);
+        name = GetFileNameOfPath(path.c_str());
+        RemoveInvalidFileNameChars(name);
+    }
+    if (folder.empty() || name.empty()) return std::string();
+    return MakePathStr(folder.c_str(), name.c_str());
+}
+
+// The finished wave file as the media's wave project.
+ProjektInfo* OpenImportedWave(const std::string& wave, const std::string& path) {
+    ProjektInfo* pi = OpenWaveFileAsProjekt(wave);
+    if (pi == nullptr) return nullptr;
+    pi->pi_Flags |= kExtractedWaveFlags;
+    pi->pi_Flags &= ~kClearedWaveFlags;
+    const PathParts waveParts = SplitPathParts(wave);
+    StorePathInBuffer(waveParts.folder, pi->pi_DirName, sizeof pi->pi_DirName);
+    StorePathInBuffer(waveParts.title + ".HDP", pi->pi_FileName, sizeof pi->pi_FileName);
+    StorePathInBuffer(path, pi->pi_SourceFileName, sizeof pi->pi_SourceFileName);
+    pi->tuvo_FG = -1;
+    SetProjectSavedFlag(pi, 1);
+    return pi;
+}
+
+struct ReaderRelease {
+    void operator()(IQZBasicAudioReader* reader) const {
+        if (reader != nullptr) {
+            reader->Close();
+            reader->Release();
+        }
+    }
+};
+
+// The media's sound through the program's MPEG audio reader, or null when
+// the reader does not take the file.
+ProjektInfo* ImportThroughMpegAudioReader(const std::string& path, uint32_t flags) {
+    const std::string named = ImportedWavePath(path, std::string());
+    if (named.empty()) return nullptr;
+    const std::string wave = ChangeExtensionStr(named, ".WAV");
+    std::unique_ptr<IQZBasicAudioReader, ReaderRelease> reader(CreateMP3Reader());
+    if (!reader || reader->Open(path.c_str(), nullptr, 0, nullptr) != S_OK) return nullptr;
+    return ImportAudioThroughReader(reader.get(), path, wave, flags != 0);
+}
+
+}  // namespace
+
+ProjektInfo* ImportAudioThroughReader(IQZBasicAudioReader* reader, const std::string& mediaPath,
+                                      const std::string& wavePath, bool restore) {
+    AudioInfoRecord info{};
+    info.cbSize = sizeof info;
+    if (reader == nullptr || reader->GetInfo(&info, 0) != S_OK || (info.validMask & kInfoLengthValid) == 0 ||
+        info.lengthFrames <= 0 || info.format.bitsPerSample != 16 || info.format.channels == 0 ||
+        info.format.blockAlign != info.format.channels * 2)
+        return nullptr;
+    extraction::MediaIdentity media;
+    if (!extraction::IdentifyMediaFile(mediaPath, media)) return nullptr;
+    // Only a finished import of this media is taken again or replaced; any
+    // other file of the name is left alone and the next free name used.
+    const std::string output = extraction::ChooseExtractionPath(wavePath, media);
+    if (output.empty()) return nullptr;
+    const bool earlier = plat::PathExists(output);
+    if (!earlier || restore) {
+        const uint32_t blockAlign = info.format.blockAlign;
+        const std::vector<uint8_t> head = extraction::MakeExtractedWaveHeader(
+            info.format.channels, static_cast<int>(info.format.samplesPerSecond), media,
+            static_cast<uint64_t>(info.lengthFrames) * blockAlign);
+        if (head.empty()) return nullptr;  // too long for a wave file
+        plat::AtomicWriteOptions options;
+        options.replace = earlier;  // a file that appeared meanwhile is never overwritten
+        plat::AtomicFileWriter writer;
+        if (!writer.Open(output, options) || !writer.Write(head.data(), head.size())) return nullptr;
+        constexpr int64_t kBlockFrames = 16384;
+        std::vector<uint8_t> block(static_cast<size_t>(kBlockFrames) * blockAlign);
+        for (int64_t at = 0; at < info.lengthFrames; at += kBlockFrames) {
+            const int64_t frames = std::min(kBlockFrames, info.lengthFrames - at);
+            const auto bytes = static_cast<uint32_t>(frames * blockAlign);
+            if (reader->Read(static_cast<uint32_t>(at), static_cast<uint32_t>(static_cast<uint64_t>(at) >> 32),
+                             block.data(), bytes, 0) != S_OK ||
+                !writer.Write(block.data(), bytes))
+                return nullptr;  // the writer removes its temporary file
+        }
+        if (!writer.Commit()) return nullptr;
+    }
+    return OpenImportedWave(output, mediaPath);
+}
+
+ProjektInfo* ImportMp3AsWave(const std::string& path, uint32_t flags) {
+    return IsMp3File(path) ? ImportThroughMpegAudioReader(path, flags) : nullptr;
+}
+
+// The MPEG module of AC3 and MPEG audio files is not part of this build: the
+// program's own reader takes MPEG audio (".mpa"); AC3 files are extracted.
+ProjektInfo* ImportMpegAudioAsWave(const std::string& path, uint32_t flags) {
+    return HasExtension(path, {"mpa"}) ? ImportThroughMpegAudioReader(path, flags) : nullptr;
+}
 
 ProjektInfo* ImportCompressedAudioFile(const std::string& path, int64_t* length, int32_t* tracks,
                                        int32_t /*reserved*/, std::string& target, uint32_t flags) {
@@ -79,24 +191,11 @@ ProjektInfo* ImportCompressedAudioFile(const std::string& path, int64_t* length,
     if (IsAc3OrMpaFile(path))
         if (ProjektInfo* pi = ImportMpegAudioAsWave(path, flags)) return report(pi);
 
-    // The wave file's folder and name: the target's, else the audio working
-    // folder and the media file's cleaned name.
-    std::string folder;
-    std::string name;
-    if (!target.empty()) {
-        const PathParts parts = SplitPathParts(target);
-        folder = parts.folder;
-        name = parts.title + parts.extension;
-    } else {
-        folder = ProjectLookupServices().GetFolderByType(kAudioWorkingFolder, nullptr);
-        name = GetFileNameOfPath(path.c_str());
-        RemoveInvalidFileNameChars(name);
-    }
-    if (folder.empty() || name.empty()) {
+    std::string wave = ImportedWavePath(path, target);
+    if (wave.empty()) {
         TraceLevel(4, "ImportCompressedAudioFile: no audio working folder for %s\n", path.c_str());
         return nullptr;
     }
-    std::string wave = MakePathStr(folder.c_str(), name.c_str());
     extraction::CAudioExtracter extracter;
     const HRESULT hr = extracter.Build(path.c_str(), &wave, flags != 0);
     if (FAILED(hr)) {
@@ -106,17 +205,8 @@ ProjektInfo* ImportCompressedAudioFile(const std::string& path, int64_t* length,
         return nullptr;
     }
     target = wave;
-    ProjektInfo* pi = OpenWaveFileAsProjekt(wave);
-    if (pi == nullptr) return nullptr;
-    pi->pi_Flags |= kExtractedWaveFlags;
-    pi->pi_Flags &= ~kClearedWaveFlags;
-    const PathParts waveParts = SplitPathParts(wave);
-    StorePathInBuffer(waveParts.folder, pi->pi_DirName, sizeof pi->pi_DirName);
-    StorePathInBuffer(waveParts.title + ".HDP", pi->pi_FileName, sizeof pi->pi_FileName);
-    StorePathInBuffer(path, pi->pi_SourceFileName, sizeof pi->pi_SourceFileName);
-    pi->tuvo_FG = -1;
-    SetProjectSavedFlag(pi, 1);
-    return report(pi);
+    ProjektInfo* pi = OpenImportedWave(wave, path);
+    return pi != nullptr ? report(pi) : nullptr;
 }
 
 ProjektInfo* ImportMediaFileAudio(const std::string& path, int64_t* length, int32_t* tracks,

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/video/media/audio_file_checks.h"  // CanDecodeAudioFile
+#include "engine/video/readers/audio_reader.h"
 
 struct ProjektInfo;
 
@@ -22,8 +23,17 @@ bool IsAc3OrMpaFile(const std::string& path);
 // CanDecodeAudioFile.
 bool CanPreviewMediaFile(const std::string& path);
 
-// MP3 files through the MP3 reader, AC3/MPA files through the MPEG module.
-// Neither import path exists in this build: null, and the caller extracts.
+// The whole sound of an open reader (16-bit PCM) written into a wave file
+// of the given path (the first free one, or a finished import of this media,
+// see ChooseExtractionPath) and opened as a wave project that keeps the
+// media as its source. An earlier finished import is taken again unless
+// `restore`. The file appears only when complete. Null on any failure.
+ProjektInfo* ImportAudioThroughReader(IQZBasicAudioReader* reader, const std::string& mediaPath,
+                                      const std::string& wavePath, bool restore);
+// MP3 files (and ".mpa" MPEG audio) decoded by the program's MPEG audio
+// reader into a wave file in the audio working folder; non-zero flags decode
+// again. Null when the reader does not take the file (the caller then
+// extracts); AC3 files always answer null, as no reader of theirs exists.
 ProjektInfo* ImportMp3AsWave(const std::string& path, uint32_t flags);
 ProjektInfo* ImportMpegAudioAsWave(const std::string& path, uint32_t flags);
 

@@ -4,6 +4,7 @@
 
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_wrapper.h"
+#include "engine/video/samples/media_audio_queries.h"
 #include "engine/video/vfx/render_effects.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
@@ -24,28 +25,11 @@ uint32_t VideoMixFlagWord(const PlayListEntry* object, int word) {
     return VideoMixFlagWord(const_cast<PlayListEntry*>(object), word);
 }
 
-namespace {
-
-// A video file's reader delivers 32-bit frames when it says it can.
-bool ReaderDelivers32Bit(ProjektInfo* media) {
-    IUnknown* reader = GetProjektReader(media);
-    if (reader == nullptr) return false;
-    IQZColorFormatSupport* format = nullptr;
-    if (FAILED(reader->QueryInterface(IID_IQZColorFormatSupport, reinterpret_cast<void**>(&format))) ||
-        format == nullptr)
-        return false;
-    const bool rgb32 = format->SetColorFormat(MEDIASUBTYPE_RGB32, 0, 0, kColorFormatAsk) == S_OK;
-    format->Release();
-    return rgb32;
-}
-
-}  // namespace
-
 bool ObjectHasOwnAlpha(const PlayListEntry* object) {
     if (object == nullptr) return false;
     if (ObjectMatches(object, kMaterialTitle)) return true;
     if (ObjectMatches(object, kMaterialPicture)) return (VideoMixFlagWord(object, 0) & GRAPHIC_PICTURE_ALPHA) != 0;
-    return ObjectMatches(object, kMaterialVideoFile) && ReaderDelivers32Bit(object->ple_Projekt);
+    return ObjectMatches(object, kMaterialVideoFile) && SupportsRgb32Output(object->ple_Projekt);
 }
 
 int32_t ObjectMixLevel(PlayListEntry* object, const SampleInfo* track, int32_t position) {

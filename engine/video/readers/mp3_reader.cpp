@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <string>
@@ -17,8 +18,10 @@ namespace {
 
 constexpr size_t kScanBytes = 102400;  // bytes searched for the first header
 constexpr int64_t kPreRollFrames = 6;  // decoding starts this many frames early
-constexpr int64_t kTailFrames = 10;
 constexpr int64_t kCheckFrames = 8;  // decoded on Open to refuse undecodable data
+constexpr size_t kLargestKeptBytes = size_t(1) << 20;  // decoded sound kept between reads
+
+std::atomic<uint64_t> g_decoderStarts{0};
 
 struct FrameHeader {
     bool mpeg1 = false;
@@ -202,6 +205,8 @@ public:
 
     HRESULT Close() override {
         file_.reset();
+        streaming_ = false;
+        pcmBytes_ = 0;
         table_.clear();
         table_.shrink_to_fit();
         open_ = false;
@@ -239,22 +244,94 @@ public:
         // Past the last frame there is nothing to decode (and a far position
         // would overflow the byte arithmetic below).
         if (position >= entries * first_.samples) return S_OK;
-        const int64_t frameOfPosition = position * format_.blockAlign / bytesPerFrame_;
-        const int64_t first = std::max<int64_t>(frameOfPosition - kPreRollFrames, 0);
-        if (first >= entries) return S_OK;
-        const int64_t count = std::min<int64_t>(bytes / bytesPerFrame_ + kTailFrames, entries - first);
-        size_t produced = 0;
-        if (!Decode(first, count, produced)) return E_FAIL;
-        const int64_t skip = position * format_.blockAlign - first * bytesPerFrame_;
-        const int64_t available = static_cast<int64_t>(produced) - skip;
-        if (available > 0)
-            std::memcpy(buffer, output_.data() + skip, static_cast<size_t>(std::min<int64_t>(available, bytes)));
+        // A read that starts inside or just behind what the running decoder
+        // gave goes on from there; anywhere else the decoder starts afresh a
+        // few frames early, so that the bit reservoir is filled again.
+        const int64_t decodedEnd = pcmStart_ + static_cast<int64_t>(pcmBytes_ / format_.blockAlign);
+        if (!streaming_ || position < pcmStart_ || position > decodedEnd + kPreRollFrames * first_.samples) {
+            if (!Restart(position)) return E_FAIL;
+        }
+        Discard(position);
+        if (!DecodeAhead(position, bytes)) {
+            streaming_ = false;
+            return E_FAIL;
+        }
+        // Decoding starts before the position only after a restart; otherwise
+        // the buffer begins at it.
+        const size_t skip = static_cast<size_t>(std::max<int64_t>(position - pcmStart_, 0) * format_.blockAlign);
+        if (pcmBytes_ > skip) std::memcpy(buffer, pcm_.data() + skip, std::min<size_t>(pcmBytes_ - skip, bytes));
+        // After a very long read only the sound behind it is kept.
+        if (pcm_.size() > kLargestKeptBytes) {
+            Discard(position + bytes / format_.blockAlign);
+            std::vector<uint8_t>(pcm_.begin(), pcm_.begin() + static_cast<ptrdiff_t>(pcmBytes_)).swap(pcm_);
+        }
         return S_OK;
     }
 
 private:
-    // `count` frames from table entry `first` into output_; false when the
-    // file can't be read or the decoder refuses the data.
+    // A fresh decoder at the table entry a few frames before the position.
+    bool Restart(int64_t position) {
+        streaming_ = false;
+        if (stream_.Open(MpegSource(first_), Pcm16Destination(first_))) return false;
+        g_decoderStarts.fetch_add(1, std::memory_order_relaxed);
+        nextEntry_ = std::max<int64_t>(position / first_.samples - kPreRollFrames, 0);
+        pcmStart_ = nextEntry_ * first_.samples;
+        pcmBytes_ = 0;
+        flushed_ = false;
+        streaming_ = true;
+        return true;
+    }
+
+    // Drops the decoded sound before the position (kept from an earlier read).
+    void Discard(int64_t position) {
+        if (position <= pcmStart_) return;
+        const size_t drop = std::min(pcmBytes_, static_cast<size_t>(position - pcmStart_) * format_.blockAlign);
+        if (drop == 0) return;
+        std::memmove(pcm_.data(), pcm_.data() + drop, pcmBytes_ - drop);
+        pcmBytes_ -= drop;
+        pcmStart_ += static_cast<int64_t>(drop / format_.blockAlign);
+    }
+
+    // Feeds frames to the running decoder until the buffer covers `bytes`
+    // from the position or the file ends; false when the file can't be read
+    // or the decoder fails.
+    bool DecodeAhead(int64_t position, uint32_t bytes) {
+        const int64_t entries = static_cast<int64_t>(table_.size());
+        const size_t lead = static_cast<size_t>(std::max<int64_t>(position - pcmStart_, 0) * format_.blockAlign);
+        const size_t need = lead + bytes;
+        while (pcmBytes_ < need && !flushed_) {
+            const int64_t missing = static_cast<int64_t>((need - pcmBytes_ + bytesPerFrame_ - 1) / bytesPerFrame_);
+            const int64_t count =
+                std::clamp<int64_t>(std::min<int64_t>(missing, 64), 0, std::max<int64_t>(entries - nextEntry_, 0));
+            const bool end = nextEntry_ + count >= entries;
+            const int64_t from = count > 0 ? table_[static_cast<size_t>(nextEntry_)] : 0;
+            const int64_t to = count == 0 ? 0 : end ? file_->Size() : table_[static_cast<size_t>(nextEntry_ + count)];
+            const size_t inputBytes = static_cast<size_t>(std::max<int64_t>(to - from, 0));
+            if (input_.size() < inputBytes) input_.resize(inputBytes);
+            if (inputBytes > 0 && !file_->Read(from, input_.data(), inputBytes)) return false;
+            nextEntry_ += count;
+            // Room for every frame fed, twice over: the decoder keeps what does
+            // not fit, and a frame held back by the parser comes out later.
+            size_t offered = 0;
+            do {
+                const size_t room = (static_cast<size_t>(count) + 4) * bytesPerFrame_ * 2;
+                if (pcm_.size() < pcmBytes_ + room) pcm_.resize(pcmBytes_ + room);
+                size_t used = 0, produced = 0;
+                if (stream_.Convert(input_.data() + offered, inputBytes - offered, pcm_.data() + pcmBytes_,
+                                    pcm_.size() - pcmBytes_, end, used, produced))
+                    return false;
+                offered += used;
+                pcmBytes_ += produced;
+                if (used == 0 && produced == 0) break;
+            } while (offered < inputBytes);
+            flushed_ = end;
+        }
+        return true;
+    }
+
+    // `count` frames from table entry `first` with a decoder of their own
+    // (the check on Open); false when the file can't be read or the decoder refuses
+    // the data.
     bool Decode(int64_t first, int64_t count, size_t& produced) {
         produced = 0;
         const int64_t entries = static_cast<int64_t>(table_.size());
@@ -265,9 +342,9 @@ private:
         if (!file_->Read(from, input_.data(), input_.size())) return false;
         plat::media::AcmStream decoder;
         if (decoder.Open(MpegSource(first_), Pcm16Destination(first_))) return false;
-        output_.resize(static_cast<size_t>(count) * bytesPerFrame_ * 2);
+        std::vector<uint8_t> output(static_cast<size_t>(count) * bytesPerFrame_ * 2);
         size_t used = 0;
-        return !decoder.Convert(input_.data(), input_.size(), output_.data(), output_.size(), true, used, produced);
+        return !decoder.Convert(input_.data(), input_.size(), output.data(), output.size(), true, used, produced);
     }
 
     // A stored table is used when it still fits the file: rising offsets
@@ -309,7 +386,17 @@ private:
     std::unique_ptr<FileWindow> file_;
     FrameHeader first_;
     std::vector<uint32_t> table_;
-    std::vector<uint8_t> input_, output_;
+    std::vector<uint8_t> input_;
+    // The running decoder of sequential reads: the next table entry it is
+    // fed, and the sound it gave that was not yet read (pcmBytes_ bytes from
+    // sample frame pcmStart_).
+    plat::media::AcmStream stream_;
+    bool streaming_ = false;
+    bool flushed_ = false;
+    int64_t nextEntry_ = 0;
+    int64_t pcmStart_ = 0;
+    size_t pcmBytes_ = 0;
+    std::vector<uint8_t> pcm_;
     AudioWaveFormat format_ = Pcm16Format(44100, 2);
     uint32_t kbit_ = 0;
     uint32_t bytesPerFrame_ = 0;
@@ -332,6 +419,8 @@ bool ScanMp3Header(const char* path, int64_t* lengthFrames, AudioWaveFormat* for
         *lengthFrames = (file.Size() - blockPosition) * 8 * int64_t(h.rate) / (int64_t(h.kbit) * 1000);
     return true;
 }
+
+uint64_t Mp3DecoderStartCount() { return g_decoderStarts.load(std::memory_order_relaxed); }
 
 int64_t GetMp3SampleCount(const char* path, uint32_t* sampleRate) {
     int64_t length = 0;

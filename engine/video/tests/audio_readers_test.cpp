@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/video/readers/acm_reader.h"
@@ -582,6 +583,57 @@ TEST_F(AudioReaders, Mp3ProbeOpenAndRead) {
     uint32_t rate = 0;
     EXPECT_GT(GetMp3SampleCount(tagged.c_str(), &rate), 0);
     EXPECT_EQ(rate, 44100u);
+}
+
+// Reads that follow each other go on with one running decoder; the sound is
+// the same as one long read gives, and only a jump starts the decoder again.
+TEST_F(AudioReaders, Mp3SequentialReadsKeepTheirDecoder) {
+    for (const auto& [name, rate, channels] : {std::tuple{"stereo.mp3", 44100, 2}, std::tuple{"mono.mp3", 22050, 1}}) {
+        SCOPED_TRACE(name);
+        const std::string path = Encode(name, "libmp3lame", rate, channels, rate * 3);
+        ReaderPtr reader(CreateMP3Reader());
+        ASSERT_EQ(reader->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
+        const size_t frames = static_cast<size_t>(Info(*reader).lengthFrames);
+        const std::vector<int16_t> all = ReadAt(*reader, 0, frames, channels);
+
+        // 4096-byte steps from the start and from an odd place, through the end.
+        for (const size_t start : {size_t(0), size_t(12345)}) {
+            const size_t step = 4096 / (2 * channels);
+            std::vector<int16_t> pieces;
+            ReadAt(*reader, static_cast<int64_t>(frames) - 2000, 16, channels);  // elsewhere first
+            const uint64_t starts = Mp3DecoderStartCount();
+            for (size_t at = start; at < frames + step; at += step) {
+                const std::vector<int16_t> part = ReadAt(*reader, static_cast<int64_t>(at), step, channels);
+                pieces.insert(pieces.end(), part.begin(), part.end());
+            }
+            EXPECT_EQ(Mp3DecoderStartCount(), starts + 1) << "from " << start;
+            ASSERT_GE(pieces.size(), (frames - start) * channels);
+            EXPECT_TRUE(std::equal(all.begin() + static_cast<ptrdiff_t>(start * channels), all.end(), pieces.begin()))
+                << "from " << start;
+            // Behind the end the reads gave zeros.
+            EXPECT_TRUE(std::all_of(pieces.begin() + static_cast<ptrdiff_t>((frames - start) * channels), pieces.end(),
+                                    [](int16_t v) { return v == 0; }));
+        }
+        // Overlapping and slightly skipping reads stay on the decoder; a step
+        // back or far ahead does not.
+        const uint64_t before = Mp3DecoderStartCount();
+        for (const int64_t at : {int64_t(20000), int64_t(20500), int64_t(21000), int64_t(23000)}) {
+            const std::vector<int16_t> part = ReadAt(*reader, at, 700, channels);
+            ASSERT_TRUE(std::equal(part.begin(), part.end(), all.begin() + at * channels)) << "at " << at;
+        }
+        EXPECT_EQ(Mp3DecoderStartCount(), before + 1);
+        for (const int64_t at : {int64_t(19000), int64_t(60000)}) {
+            const std::vector<int16_t> part = ReadAt(*reader, at, 700, channels);
+            ASSERT_TRUE(std::equal(part.begin(), part.end(), all.begin() + at * channels)) << "at " << at;
+        }
+        EXPECT_EQ(Mp3DecoderStartCount(), before + 3);
+        // Closing forgets the decoder: a reopened reader starts afresh.
+        reader->Close();
+        ASSERT_EQ(reader->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
+        const std::vector<int16_t> again = ReadAt(*reader, 23700, 700, channels);
+        EXPECT_TRUE(std::equal(again.begin(), again.end(), all.begin() + 23700 * channels));
+        EXPECT_EQ(Mp3DecoderStartCount(), before + 4);
+    }
 }
 
 TEST_F(AudioReaders, DamagedMp3Files) {

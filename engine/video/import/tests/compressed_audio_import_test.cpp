@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/video/import/compressed_audio_import.h"
 #include "engine/video/projects/media_file_openers.h"
@@ -165,6 +167,113 @@ TEST_F(CompressedAudioImportTest, AVideosSoundIsExtractedForItsSoundtrack) {
     ASSERT_FALSE(video.empty());
     ProjektInfo* pi = VideoSoundtrackServices().LoadSoundtrackProject(video, 0, 0.0);
     ExpectExtractedProject(pi, video, 2);
+}
+
+// MPEG audio goes through the program's own reader, not extraction: the
+// wave file holds the reader's whole decode (the encoder's delay and padding
+// kept, so positions agree with projects that read the file through the
+// reader), which behind that delay is FFmpeg's decode within rounding.
+TEST_F(CompressedAudioImportTest, MpegAudioIsDecodedByItsReader) {
+    struct Case {
+        const char* name;
+        const char* codec;
+        int channels;
+        int rate;
+    } cases[] = {
+        {"tone.mp3", "-c:a libmp3lame -b:a 128k", 2, 44100},
+        {"mono.mp3", "-c:a libmp3lame -b:a 32k", 1, 22050},
+        {"layer two.mpa", "-c:a mp2 -b:a 192k -f mp2", 2, 48000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string media =
+            Make(c.name, "-f lavfi -i 'anoisesrc=d=2:c=pink:a=0.3:seed=3' -ar " + std::to_string(c.rate) + " -ac " +
+                             std::to_string(c.channels) + " " + c.codec);
+        ASSERT_FALSE(media.empty());
+        std::string target;
+        int64_t length = 0;
+        int32_t tracks = 0;
+        ProjektInfo* pi = ImportCompressedAudioFile(media, &length, &tracks, 0, target, 0);
+        ASSERT_NE(pi, nullptr);
+        EXPECT_TRUE(target.empty());  // the reader's path names its own file
+        const std::string title = fs::path(media).stem().string();
+        const std::string wave = lookup_.folder + title + ".WAV";
+        EXPECT_STREQ(pi->pi_FileName, (title + ".HDP").c_str());
+        EXPECT_STREQ(pi->pi_SourceFileName, media.c_str());
+        EXPECT_EQ(pi->tuvo_FG, -1);
+
+        const std::string ours = WaveData(wave);
+        const std::string theirs = FfmpegDecode(media);
+        ASSERT_FALSE(theirs.empty());
+        const size_t frameBytes = 2 * size_t(c.channels);
+        EXPECT_EQ(length, int64_t(ours.size() / frameBytes));
+        EXPECT_EQ(length, int64_t{pi->pi_Size});
+        ASSERT_GE(ours.size(), theirs.size());  // an MP3's delay and padding stay
+        const auto* a = reinterpret_cast<const int16_t*>(ours.data());
+        const auto* b = reinterpret_cast<const int16_t*>(theirs.data());
+        const size_t theirFrames = theirs.size() / frameBytes;
+        const auto worstAt = [&](size_t delay) {
+            int worst = 0;
+            for (size_t i = 0; i < theirFrames * c.channels; ++i) worst = std::max(worst, std::abs(a[delay * c.channels + i] - b[i]));
+            return worst;
+        };
+        int best = 1 << 30;
+        for (size_t delay = 0; delay <= (ours.size() - theirs.size()) / frameBytes && best > 2; ++delay)
+            best = std::min(best, worstAt(delay));
+        EXPECT_LE(best, 2);
+        CloseProjekt(pi);
+
+        // Imported again: the finished file is taken as it is (no new name);
+        // with the restore flag it is decoded once more.
+        // (The closed project added its own chunks behind the sound.)
+        {
+            const std::string bytes = ReadBytes(wave);
+            const size_t data = bytes.find("data") + 8;
+            ASSERT_GT(bytes.size(), data + ours.size());
+            std::fstream file(wave, std::ios::binary | std::ios::in | std::ios::out);
+            file.seekp(static_cast<std::streamoff>(data + ours.size() - 4));
+            file << "XXXX";
+        }
+        ASSERT_EQ(WaveData(wave).substr(ours.size() - 4), "XXXX");
+        pi = ImportCompressedAudioFile(media, nullptr, nullptr, 0, target, 0);
+        ASSERT_NE(pi, nullptr);
+        EXPECT_EQ(WaveData(wave).substr(ours.size() - 4), "XXXX");
+        EXPECT_STREQ(pi->pi_FileName, (title + ".HDP").c_str());
+        CloseProjekt(pi);
+        pi = ImportCompressedAudioFile(media, nullptr, nullptr, 0, target, 1);
+        ASSERT_NE(pi, nullptr);
+        EXPECT_TRUE(WaveData(wave) == ours);
+        CloseProjekt(pi);
+    }
+}
+
+// A file of the name that the import did not write is left alone: the
+// sound goes to the next free name. A file the reader refuses goes on to
+// extraction, which refuses it too: no project and nothing written.
+TEST_F(CompressedAudioImportTest, MpegAudioImportKeepsOtherFiles) {
+    const std::string media = Make("song.mp3", "-f lavfi -i 'sine=frequency=440:duration=1' -ac 2 -c:a libmp3lame");
+    ASSERT_FALSE(media.empty());
+    const std::string mine = lookup_.folder + "song.WAV";
+    std::ofstream(mine) << "my own recording";
+    std::string target;
+    ProjektInfo* pi = ImportCompressedAudioFile(media, nullptr, nullptr, 0, target, 0);
+    ASSERT_NE(pi, nullptr);
+    EXPECT_STREQ(pi->pi_FileName, "song (2).HDP");
+    EXPECT_EQ(ReadBytes(mine), "my own recording");
+    EXPECT_FALSE(WaveData(lookup_.folder + "song (2).WAV").empty());
+    CloseProjekt(pi);
+
+    const std::string fake = TempPath("fake.mp3");
+    std::ofstream(fake) << std::string(5000, 'x');
+    EXPECT_EQ(ImportMp3AsWave(fake, 0), nullptr);
+    EXPECT_EQ(ImportCompressedAudioFile(fake, nullptr, nullptr, 0, target, 0), nullptr);
+    EXPECT_FALSE(fs::exists(lookup_.folder + "fake.WAV"));
+    // AC3 has no reader here: always left to extraction.
+    EXPECT_EQ(ImportMpegAudioAsWave(media, 0), nullptr);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(lookup_.folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"song (2).WAV", "song.WAV"}));
 }
 
 TEST_F(CompressedAudioImportTest, FailedExtractionsMakeNoProject) {
