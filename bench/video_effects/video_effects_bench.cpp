@@ -99,11 +99,12 @@ void BM_PipelineNothingOn(benchmark::State& state) {
 }
 BENCHMARK(BM_PipelineNothingOn) FRAME_SIZES;
 
-// One effect switched on, through the whole pipeline.
-void PipelineWith(benchmark::State& state, int32_t id, int32_t value) {
+// One effect switched on (and a second one when given), through the whole pipeline.
+void PipelineWith(benchmark::State& state, int32_t id, int32_t value, int32_t id2 = -1, int32_t value2 = 0) {
     BenchFrame f(state.range(0), state.range(1));
     BenchObject o;
     o.On(id, value);
+    if (id2 >= 0) o.On(id2, value2);
     RenderEffectsArgs a;
     a.colourHeader = &f.h;
     a.colourBits = f.bits.data();
@@ -336,39 +337,21 @@ void BM_FisheyeRebuild(benchmark::State& state) {
     }
     Bytes(state, f);
 }
-void BM_SelectiveBlur(benchmark::State& s) {
-    BenchFrame f(s.range(0), s.range(1));
-    BenchObject o;
-    o.On(19, -32767);  // radius 1
-    o.On(74, 0);
-    RenderEffectsArgs a;
-    a.colourHeader = &f.h;
-    a.colourBits = f.bits.data();
-    a.object = &o.ple;
-    for (auto _ : s) {
-        ApplyRenderEffects(a);
-        benchmark::ClobberMemory();
-    }
-    Bytes(s, f);
-}
-void BM_SmoothMoveHoriz(benchmark::State& state) {
+void BM_SelectiveBlur(benchmark::State& s) { PipelineWith(s, 19, -32767, 74, 0); }  // radius 1
+void SmoothMove(benchmark::State& state, bool horizontal) {
     BenchFrame src(state.range(0), state.range(1)), dst(state.range(0), state.range(1));
     const DibRect r{0, 0, static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1))};
     for (auto _ : state) {
-        SmoothShiftColorHoriz(&dst.h, dst.bits.data(), 0.25, 0, &src.h, src.bits.data(), r);
+        if (horizontal)
+            SmoothShiftColorHoriz(&dst.h, dst.bits.data(), 0.25, 0, &src.h, src.bits.data(), r);
+        else
+            SmoothShiftColorVert(&dst.h, dst.bits.data(), 0, 0.25, &src.h, src.bits.data(), r);
         benchmark::ClobberMemory();
     }
     Bytes(state, dst);
 }
-void BM_SmoothMoveVert(benchmark::State& state) {
-    BenchFrame src(state.range(0), state.range(1)), dst(state.range(0), state.range(1));
-    const DibRect r{0, 0, static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1))};
-    for (auto _ : state) {
-        SmoothShiftColorVert(&dst.h, dst.bits.data(), 0, 0.25, &src.h, src.bits.data(), r);
-        benchmark::ClobberMemory();
-    }
-    Bytes(state, dst);
-}
+void BM_SmoothMoveHoriz(benchmark::State& s) { SmoothMove(s, true); }
+void BM_SmoothMoveVert(benchmark::State& s) { SmoothMove(s, false); }
 std::string Matrix(int n, const char* cell) {
     std::string m;
     for (int i = 0; i < n * n; ++i) m += std::string(i ? " " : "") + cell;

@@ -88,14 +88,7 @@ void BlurImage(const px::View& image, int32_t value) {
     if (k.ring == 0.0f && k.size == 3) return;  // the identity
     // Σ w·p = ring · (outer window sum) + (inner − ring) · (inner window sum),
     // each window cut to the image; the weights the same way.
-    px::ImageFormat format;
-    format.width = image.width;
-    format.height = image.height;
-    format.channels = image.channels;
-    std::memcpy(format.colourModel, "RGB", 4);
-    // The description the other imaging steps use, so they share one scratch.
-    std::memcpy(format.channelSequence, image.channels == 4 ? "BGRA" : "BGR", image.channels == 4 ? 5 : 4);
-    px::Image* scratch = EnsureScratchImage(format);
+    px::Image* scratch = EnsureScratchImage(ScratchFormatOf(image));
     if (scratch == nullptr || scratch->Empty()) return;
     const px::View source = scratch->Pixels();
     const int w = image.width, h = image.height, c = image.channels;

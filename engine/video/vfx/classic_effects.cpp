@@ -25,15 +25,6 @@ constexpr uint32_t kGreyscaleOption = 0x8000;
 int32_t Clamp16(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -32768, 32767)); }
 bool ObjectOn(const ColourRun& run, int32_t id) { return RunObjectActive(run, id) && !RunExcluded(run, id); }
 
-template <typename Map>
-void ForEachPixel(const BitmapInfoHeader* h, uint8_t* bits, Map map) {
-    const size_t stride = FrameStride(h->biWidth, 24);
-    for (int32_t y = 0; y < h->biHeight; ++y) {
-        uint8_t* p = bits + static_cast<size_t>(y) * stride;
-        for (int32_t x = 0; x < h->biWidth; ++x, p += 3) map(p);
-    }
-}
-
 // Entry i of a ramp: the colour it gives a byte sum of i.
 const uint8_t* Entry(const uint8_t* ramp, int32_t i) { return ramp + (767 - i) * 3; }
 
@@ -133,7 +124,7 @@ void DoPaletteFX(const BitmapInfoHeader* h, uint8_t* bits, const ColourRun& run)
     if (ObjectOn(run, kPalette) && palette != nullptr)
         palette->ApplyRamp(bits, h->biWidth, h->biHeight, PaletteNumber(run.object->ple_FXValues[kPalette]));
     if ((run.object->ple_KeyingFlags & kGreyscaleOption) != 0)
-        ForEachPixel(h, bits, [](uint8_t* p) { p[0] = p[1] = p[2] = static_cast<uint8_t>((p[0] + p[1] + p[2]) / 3); });
+        ForEachFramePixel(h, bits, [](uint8_t* p) { p[0] = p[1] = p[2] = static_cast<uint8_t>((p[0] + p[1] + p[2]) / 3); });
 }
 
 void DoMotionDetectFX(const BitmapInfoHeader* h, uint8_t* bits, const ColourRun& run) {
@@ -191,15 +182,15 @@ void DoColorShiftFX(const BitmapInfoHeader* h, uint8_t* bits, const ColourRun& r
         const size_t bytes = FrameStride(h->biWidth, 24) * static_cast<size_t>(h->biHeight) / 3 * 3;
         for (size_t i = 0; i < bytes; ++i) bits[i] = static_cast<uint8_t>(255 - bits[i]);
     }
-    if (ObjectOn(run, kFalse1)) ForEachPixel(h, bits, [](uint8_t* p) {
+    if (ObjectOn(run, kFalse1)) ForEachFramePixel(h, bits, [](uint8_t* p) {
         const uint8_t b = p[0];
         p[0] = p[1], p[1] = p[2], p[2] = b;
     });
-    if (ObjectOn(run, kFalse2)) ForEachPixel(h, bits, [](uint8_t* p) {
+    if (ObjectOn(run, kFalse2)) ForEachFramePixel(h, bits, [](uint8_t* p) {
         const uint8_t r = p[2];
         p[2] = p[1], p[1] = p[0], p[0] = r;
     });
-    if (ObjectOn(run, kFalse3)) ForEachPixel(h, bits, [](uint8_t* p) {
+    if (ObjectOn(run, kFalse3)) ForEachFramePixel(h, bits, [](uint8_t* p) {
         p[0] &= 0x70, p[1] &= 0x70, p[2] &= 0xE0;
     });
 }
@@ -207,7 +198,7 @@ void DoColorShiftFX(const BitmapInfoHeader* h, uint8_t* bits, const ColourRun& r
 void DoColorQuantizeFX(const BitmapInfoHeader* h, uint8_t* bits, const ColourRun& run) {
     if (!IsEffectFrame(h, bits) || run.object == nullptr) return;
     const auto each = [&](auto map) {
-        ForEachPixel(h, bits, [&](uint8_t* p) { p[0] = map(p[0]), p[1] = map(p[1]), p[2] = map(p[2]); });
+        ForEachFramePixel(h, bits, [&](uint8_t* p) { p[0] = map(p[0]), p[1] = map(p[1]), p[2] = map(p[2]); });
     };
     if (ObjectOn(run, kDigitize1)) each([](uint8_t v) { return static_cast<uint8_t>((v & 0xE0) + 0x1F); });
     if (ObjectOn(run, kDigitize2)) each([](uint8_t v) { return static_cast<uint8_t>((v & 0xC0) + 0x3F); });

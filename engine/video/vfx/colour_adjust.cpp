@@ -69,15 +69,6 @@ ThreadTables& Tables() {
     return tables;
 }
 
-template <typename Map>
-void ForEachPixel(const BitmapInfoHeader* h, uint8_t* bits, Map map) {
-    const size_t stride = FrameStride(h->biWidth, 24);
-    for (int32_t y = 0; y < h->biHeight; ++y) {
-        uint8_t* p = bits + static_cast<size_t>(y) * stride;
-        for (int32_t x = 0; x < h->biWidth; ++x, p += 3) map(p);
-    }
-}
-
 int32_t Luma(int32_t b, int32_t g, int32_t r) { return static_cast<int32_t>(0.587 * g + 0.299 * r + 0.114 * b); }
 
 }  // namespace
@@ -420,7 +411,7 @@ void DoToneFX(const BitmapInfoHeader* h, uint8_t* bits, const ColourRun& run) {
 void PaintColorMaskPattern(const BitmapInfoHeader* h, uint8_t* bits, const ColourRun& run) {
     for (const int32_t id : {kRed, kGreen, kBlue, kColourAngle, kBrightness, kSaturation, kContrast})
         if (ObjectActive(run, id) && !Excluded(run, id)) return;
-    ForEachPixel(h, bits, [h, bits](uint8_t* p) {
+    ForEachFramePixel(h, bits, [h, bits](uint8_t* p) {
         const size_t column = static_cast<size_t>(p - bits) % FrameStride(h->biWidth, 24) / 3;
         p[0] = p[1] = p[2] = static_cast<uint8_t>(100 + 50 * (column % 3));
     });

@@ -33,16 +33,6 @@ px::View TopDownView(const BitmapInfoHeader* h, uint8_t* bits, int channels) {
     return {bits + stride * (h->biHeight - 1), h->biWidth, h->biHeight, -stride, channels};
 }
 
-px::ImageFormat FormatOf(const px::View& v) {
-    px::ImageFormat f;
-    f.width = v.width;
-    f.height = v.height;
-    f.channels = v.channels;
-    std::memcpy(f.colourModel, "RGB", 4);
-    std::memcpy(f.channelSequence, v.channels == 4 ? "BGRA" : "BGR", v.channels == 4 ? 5 : 4);
-    return f;
-}
-
 void CopyRows(const px::View& from, const px::View& to) {
     const size_t bytes = static_cast<size_t>(from.width) * from.channels;
     for (int y = 0; y < from.height; ++y) std::memcpy(to.Row(y), from.Row(y), bytes);
@@ -55,7 +45,7 @@ void ClearRows(const px::View& v) {
 
 // The scratch image holding a copy of `v` (null when it cannot be had).
 px::Image* CopyToScratch(const px::View& v) {
-    px::Image* scratch = EnsureScratchImage(FormatOf(v));
+    px::Image* scratch = EnsureScratchImage(ScratchFormatOf(v));
     if (scratch == nullptr || scratch->Empty()) return nullptr;
     CopyRows(v, scratch->Pixels());
     return scratch;
@@ -73,7 +63,7 @@ px::Image& MergedImage() {
 bool MergeFrameAlpha(const EffectFrame& f, px::View& out) {
     px::View colour = MemoryView(f.header, f.bits, 3), alpha = MemoryView(f.alphaHeader, f.alphaBits, 1);
     px::Image& merged = MergedImage();
-    px::ImageFormat want = FormatOf({nullptr, colour.width, colour.height, 0, 4});
+    px::ImageFormat want = ScratchFormatOf({nullptr, colour.width, colour.height, 0, 4});
     if (merged.Empty() || !px::SameImageFormat(merged.Format(), want)) {
         merged.Release();
         if (!merged.Create(want)) return false;
@@ -126,6 +116,16 @@ void MosaicPlane(const px::View& p, int size) {
 }
 
 }  // namespace
+
+px::ImageFormat ScratchFormatOf(const px::View& v) {
+    px::ImageFormat f;
+    f.width = v.width;
+    f.height = v.height;
+    f.channels = v.channels;
+    std::memcpy(f.colourModel, "RGB", 4);
+    std::memcpy(f.channelSequence, v.channels == 4 ? "BGRA" : "BGR", v.channels == 4 ? 5 : 4);
+    return f;
+}
 
 px::View FrameMemoryView(const BitmapInfoHeader* h, uint8_t* bits, int channels) {
     return MemoryView(h, bits, channels);

@@ -13,6 +13,7 @@
 
 #include "engine/video/vfx/colour_adjust.h"
 #include "model/thumbnails/thumbnails_dib.h"
+#include "platform/pixels/image.h"
 #include "platform/pixels/pixel_view.h"
 
 namespace plat {
@@ -50,6 +51,9 @@ struct EffectFrame {
 
 // The frame's rows in memory order (the bottom row of the picture first).
 vidcraft::pixels::View FrameMemoryView(const BitmapInfoHeader* h, uint8_t* bits, int channels);
+// The description of the scratch image that holds a copy of `v` (the same
+// for every step, so they share one scratch).
+vidcraft::pixels::ImageFormat ScratchFormatOf(const vidcraft::pixels::View& v);
 // The colours and the alpha plane as one 4-channel image (program-wide, kept
 // between frames of one size; under the geometry-effects lock), and back.
 bool MergeFrameAlpha(const EffectFrame& frame, vidcraft::pixels::View& merged);
