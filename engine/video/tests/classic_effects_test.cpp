@@ -243,4 +243,23 @@ TEST(ClassicEffects, SymmetriesKeepTheHalfOrQuadrantTheValidRectangleChooses) {
     }
 }
 
+// Through the whole pipeline: the mirror (geometry group) first, the
+// saturation (masked colour group) next, the inversion (colour group) last.
+TEST(ClassicEffects, PipelineAppliesEachGroupAtItsPlace) {
+    VfxFrame f(2, 1);
+    f.Set(0, 0, 10, 20, 30);   // lightness 20
+    f.Set(1, 0, 0, 100, 200);  // lightness 100
+    ClassicObject o;
+    o.On(46).On(13, -32768).On(29);
+    RenderEffectsArgs a;
+    a.colourHeader = &f.h;
+    a.colourBits = f.bits.data();
+    a.object = &o.ple;
+    ApplyRenderEffects(a);
+    for (int ch = 0; ch < 3; ++ch) {
+        EXPECT_EQ(f.At(0, 0)[ch], 255 - 100) << ch;
+        EXPECT_EQ(f.At(1, 0)[ch], 255 - 20) << ch;
+    }
+}
+
 }  // namespace classic_effects_test
