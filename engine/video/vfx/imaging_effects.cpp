@@ -162,9 +162,19 @@ bool EffectFrame::HasAlpha() const { return IsMatchingAlphaPlane(header, alphaHe
 
 void DoIntelGeomFX(const EffectFrame& f, const ColourRun& run) {
     if (!IsEffectFrame(f.header, f.bits) || run.object == nullptr) return;
+    // Values are read before the lock: reading curves takes the model's
+    // locks, which a thread freeing an object may hold while it waits for
+    // this one.
+    enum Step { Dilate, Erode, Sand, Lens, Fisheye, Whirlpool, Plane, Steps };
+    static constexpr int32_t kIds[Steps] = {kDilate, kErode, kSand, kLens, kFisheye, kWhirlpool, kPlaneProjection};
+    bool on[Steps];
+    int32_t value[Steps];
     bool any = false;
-    for (const int32_t id : {kDilate, kErode, kSand, kLens, kFisheye, kWhirlpool, kPlaneProjection})
-        any = any || RunOn(run, id);
+    for (int i = 0; i < Steps; ++i) {
+        on[i] = RunOn(run, kIds[i]);
+        value[i] = on[i] ? RunCombined(run, kIds[i]) : 0;
+        any = any || on[i];
+    }
     if (!any) return;
     VC_LOCK_HOLDER(hold, GeometryEffectsLock());
     const bool alpha = f.HasAlpha();
@@ -174,20 +184,18 @@ void DoIntelGeomFX(const EffectFrame& f, const ColourRun& run) {
     } else {
         image = MemoryView(f.header, f.bits, 3);
     }
-    if (RunOn(run, kDilate)) px::Dilate(image, MorphologyIterations(RunCombined(run, kDilate)));
-    if (RunOn(run, kErode)) px::Erode(image, MorphologyIterations(RunCombined(run, kErode)));
+    if (on[Dilate]) px::Dilate(image, MorphologyIterations(value[Dilate]));
+    if (on[Erode]) px::Erode(image, MorphologyIterations(value[Erode]));
     static CIplExplodeMaps sand;
     static CIplBonusMaps lens;
     static CIplFisheyeMaps fisheye;
     static CIplWhirlpoolMaps whirlpool;
-    if (RunOn(run, kSand)) RemapWith(sand, image, SandAmount(RunCombined(run, kSand)), Before::Keep);
-    if (RunOn(run, kLens))
-        RemapWith(lens, image, LensAmount(RunCombined(run, kLens), f.header->biHeight), Before::Clear);
-    if (RunOn(run, kFisheye)) RemapWith(fisheye, image, FisheyeAmount(RunCombined(run, kFisheye)), Before::Clear);
+    if (on[Sand]) RemapWith(sand, image, SandAmount(value[Sand]), Before::Keep);
+    if (on[Lens]) RemapWith(lens, image, LensAmount(value[Lens], f.header->biHeight), Before::Clear);
+    if (on[Fisheye]) RemapWith(fisheye, image, FisheyeAmount(value[Fisheye]), Before::Clear);
     // The whirlpool clears the colours only: with an alpha plane its
     // unreached pixels keep the merged picture.
-    if (RunOn(run, kWhirlpool))
-        RemapWith(whirlpool, image, RunCombined(run, kWhirlpool), alpha ? Before::Keep : Before::Clear);
+    if (on[Whirlpool]) RemapWith(whirlpool, image, value[Whirlpool], alpha ? Before::Keep : Before::Clear);
     if (alpha) SplitFrameAlpha(image, f);
 }
 
