@@ -73,19 +73,39 @@ Fit LayOut(bool horizontal, double along, int32_t across, const Plane& dest, con
     return Fit::Place;
 }
 
-// Mixes one plane (colour or alpha alike) into the destination block.
+// Mixes one plane (colour or alpha alike) into the destination block: a
+// straight byte loop where both neighbours lie in the source, the pixel by
+// pixel rule at the block's ends.
 void MixPlane(const Layout& l, const Plane& dp, uint8_t* d, const Plane& sp, const uint8_t* s) {
     const int32_t px = l.horizontal ? -1 : 0, py = l.horizontal ? 0 : -1;
-    for (int32_t Y = l.y0; Y < l.y1; ++Y)
-        for (int32_t X = l.x0; X < l.x1; ++X) {
-            const int32_t sx = X + l.dx, sy = Y + l.dy;
+    const uint32_t wCur = l.wCur, wPrev = l.wPrev;
+    const int32_t n = dp.bytes;
+    // Destination columns whose both neighbours lie inside the source row.
+    const int32_t inner0 = std::max(l.x0, -l.dx - px), inner1 = std::min(l.x1, sp.width - l.dx);
+    for (int32_t Y = l.y0; Y < l.y1; ++Y) {
+        const int32_t sy = Y + l.dy;
+        const bool rowsInside = sy >= 0 && sy < sp.height && sy + py >= 0;
+        const auto mixOne = [&](int32_t X) {
+            const int32_t sx = X + l.dx;
             const bool cur = sp.Inside(sx, sy), prev = sp.Inside(sx + px, sy + py);
-            if (!cur && !prev) continue;
+            if (!cur && !prev) return;
             uint8_t* out = dp.Pixel(d, X, Y);
             const uint8_t* a = cur ? sp.Pixel(s, sx, sy) : out;
             const uint8_t* b = prev ? sp.Pixel(s, sx + px, sy + py) : out;
-            for (int32_t c = 0; c < dp.bytes; ++c) out[c] = static_cast<uint8_t>((l.wCur * a[c] + l.wPrev * b[c]) >> 8);
+            for (int32_t c = 0; c < n; ++c) out[c] = static_cast<uint8_t>((wCur * a[c] + wPrev * b[c]) >> 8);
+        };
+        if (!rowsInside || inner1 <= inner0) {
+            for (int32_t X = l.x0; X < l.x1; ++X) mixOne(X);
+            continue;
         }
+        for (int32_t X = l.x0; X < inner0; ++X) mixOne(X);
+        uint8_t* out = dp.Pixel(d, inner0, Y);
+        const uint8_t* a = sp.Pixel(s, inner0 + l.dx, sy);
+        const uint8_t* b = sp.Pixel(s, inner0 + l.dx + px, sy + py);
+        const size_t bytes = static_cast<size_t>(inner1 - inner0) * static_cast<size_t>(n);
+        for (size_t i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>((wCur * a[i] + wPrev * b[i]) >> 8);
+        for (int32_t X = inner1; X < l.x1; ++X) mixOne(X);
+    }
 }
 
 // Colours weighted by their alpha: the destination ends up premultiplied.

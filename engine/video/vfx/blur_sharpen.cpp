@@ -33,6 +33,8 @@ BlurRows& Rows() {
     return rows;
 }
 
+uint8_t RoundToByte(float v) { return v >= 255.0f ? 255 : v > 0.0f ? static_cast<uint8_t>(v + 0.5f) : 0; }
+
 void AddRow(std::vector<int32_t>& sums, const uint8_t* row, size_t n, int sign) {
     for (size_t i = 0; i < n; ++i) sums[i] += sign * row[i];
 }
@@ -118,18 +120,34 @@ void BlurImage(const px::View& image, int32_t value) {
         Prefix(rows.outer, rows.outerPrefix, w, c);
         Prefix(rows.inner, rows.innerPrefix, w, c);
         uint8_t* out = image.Row(y);
-        for (int x = 0; x < w; ++x) {
+        const int32_t* outer = rows.outerPrefix.data();
+        const int32_t* inner = rows.innerPrefix.data();
+        // One pixel with its window cut to the row.
+        const auto edgePixel = [&](int x) {
             const int lo = std::max(0, x - R), hi = std::min(w - 1, x + R);
             const int li = std::max(0, x - r), hiI = std::min(w - 1, x + r);
             const float weight = ring * static_cast<float>(rowsOuter * (hi - lo + 1)) +
                                  innerExtra * static_cast<float>(rowsInner * (hiI - li + 1));
+            const float a = ring / weight, b = innerExtra / weight;
             for (int ch = 0; ch < c; ++ch) {
-                const int32_t so = rows.outerPrefix[(hi + 1) * c + ch] - rows.outerPrefix[lo * c + ch];
-                const int32_t si = rows.innerPrefix[(hiI + 1) * c + ch] - rows.innerPrefix[li * c + ch];
-                const float v = (ring * static_cast<float>(so) + innerExtra * static_cast<float>(si)) / weight;
-                out[x * c + ch] = v >= 255.0f ? 255 : v > 0.0f ? static_cast<uint8_t>(v + 0.5f) : 0;
+                const int32_t so = outer[(hi + 1) * c + ch] - outer[lo * c + ch];
+                const int32_t si = inner[(hiI + 1) * c + ch] - inner[li * c + ch];
+                out[x * c + ch] = RoundToByte(a * static_cast<float>(so) + b * static_cast<float>(si));
             }
+        };
+        const int x0 = std::min(R, w), x1 = std::max(x0, w - R);
+        for (int x = 0; x < x0; ++x) edgePixel(x);
+        // Between the margins every window has the same cells: one weight for the row.
+        const float weight = ring * static_cast<float>(rowsOuter * (2 * R + 1)) +
+                             innerExtra * static_cast<float>(rowsInner * (2 * r + 1));
+        const float a = ring / weight, b = innerExtra / weight;
+        const int outerAhead = (R + 1) * c, outerBehind = R * c, innerAhead = (r + 1) * c, innerBehind = r * c;
+        for (int k = x0 * c; k < x1 * c; ++k) {
+            const int32_t so = outer[k + outerAhead] - outer[k - outerBehind];
+            const int32_t si = inner[k + innerAhead] - inner[k - innerBehind];
+            out[k] = RoundToByte(a * static_cast<float>(so) + b * static_cast<float>(si));
         }
+        for (int x = x1; x < w; ++x) edgePixel(x);
     }
 }
 
