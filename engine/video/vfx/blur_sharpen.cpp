@@ -25,8 +25,7 @@ int32_t Clamp16(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 
 
 // Work rows of the blur, grown once per thread and then reused.
 struct BlurRows {
-    std::vector<int32_t> outer, inner;            // column sums over the outer and inner window
-    std::vector<int32_t> outerPrefix, innerPrefix;  // their running sums along the row
+    std::vector<int32_t> outer, inner;  // column sums over the outer and inner window
 };
 BlurRows& Rows() {
     thread_local BlurRows rows;
@@ -39,10 +38,17 @@ void AddRow(std::vector<int32_t>& sums, const uint8_t* row, size_t n, int sign) 
     for (size_t i = 0; i < n; ++i) sums[i] += sign * row[i];
 }
 
-void Prefix(const std::vector<int32_t>& sums, std::vector<int32_t>& prefix, int width, int c) {
-    for (int k = 0; k < c; ++k) prefix[k] = 0;
-    for (int x = 0; x < width; ++x)
-        for (int k = 0; k < c; ++k) prefix[(x + 1) * c + k] = prefix[x * c + k] + sums[x * c + k];
+// Pixels whose windows lie inside the row: the column sums of the outer
+// window (radius R) and the inner one (R - 1) added along the row.
+template <int R>
+void InteriorRow(const int32_t* outer, const int32_t* inner, uint8_t* out, int first, int end, int c, float a,
+                 float b) {
+    for (int k = first; k < end; ++k) {
+        int32_t so = 0, si = 0;
+        for (int j = -R; j <= R; ++j) so += outer[k + j * c];
+        for (int j = -(R - 1); j <= R - 1; ++j) si += inner[k + j * c];
+        out[k] = RoundToByte(a * static_cast<float>(so) + b * static_cast<float>(si));
+    }
 }
 
 // The pixel copy of the selective forms (under the geometry-effects lock).
@@ -98,10 +104,7 @@ void BlurImage(const px::View& image, int32_t value) {
     for (int y = 0; y < h; ++y) std::memcpy(source.Row(y), image.Row(y), rowBytes);
 
     BlurRows& rows = Rows();
-    if (rows.outer.size() < rowBytes) {
-        rows.outer.resize(rowBytes), rows.inner.resize(rowBytes);
-        rows.outerPrefix.resize(rowBytes + c), rows.innerPrefix.resize(rowBytes + c);
-    }
+    if (rows.outer.size() < rowBytes) rows.outer.resize(rowBytes), rows.inner.resize(rowBytes);
     const int R = k.size / 2, r = R - 1;
     std::fill_n(rows.outer.begin(), rowBytes, 0);
     std::fill_n(rows.inner.begin(), rowBytes, 0);
@@ -117,11 +120,9 @@ void BlurImage(const px::View& image, int32_t value) {
         }
         const int rowsOuter = std::min(h - 1, y + R) - std::max(0, y - R) + 1;
         const int rowsInner = std::min(h - 1, y + r) - std::max(0, y - r) + 1;
-        Prefix(rows.outer, rows.outerPrefix, w, c);
-        Prefix(rows.inner, rows.innerPrefix, w, c);
         uint8_t* out = image.Row(y);
-        const int32_t* outer = rows.outerPrefix.data();
-        const int32_t* inner = rows.innerPrefix.data();
+        const int32_t* outer = rows.outer.data();
+        const int32_t* inner = rows.inner.data();
         // One pixel with its window cut to the row.
         const auto edgePixel = [&](int x) {
             const int lo = std::max(0, x - R), hi = std::min(w - 1, x + R);
@@ -130,8 +131,9 @@ void BlurImage(const px::View& image, int32_t value) {
                                  innerExtra * static_cast<float>(rowsInner * (hiI - li + 1));
             const float a = ring / weight, b = innerExtra / weight;
             for (int ch = 0; ch < c; ++ch) {
-                const int32_t so = outer[(hi + 1) * c + ch] - outer[lo * c + ch];
-                const int32_t si = inner[(hiI + 1) * c + ch] - inner[li * c + ch];
+                int32_t so = 0, si = 0;
+                for (int i = lo; i <= hi; ++i) so += outer[i * c + ch];
+                for (int i = li; i <= hiI; ++i) si += inner[i * c + ch];
                 out[x * c + ch] = RoundToByte(a * static_cast<float>(so) + b * static_cast<float>(si));
             }
         };
@@ -140,12 +142,10 @@ void BlurImage(const px::View& image, int32_t value) {
         // Between the margins every window has the same cells: one weight for the row.
         const float weight = ring * static_cast<float>(rowsOuter * (2 * R + 1)) +
                              innerExtra * static_cast<float>(rowsInner * (2 * r + 1));
-        const float a = ring / weight, b = innerExtra / weight;
-        const int outerAhead = (R + 1) * c, outerBehind = R * c, innerAhead = (r + 1) * c, innerBehind = r * c;
-        for (int k = x0 * c; k < x1 * c; ++k) {
-            const int32_t so = outer[k + outerAhead] - outer[k - outerBehind];
-            const int32_t si = inner[k + innerAhead] - inner[k - innerBehind];
-            out[k] = RoundToByte(a * static_cast<float>(so) + b * static_cast<float>(si));
+        switch (R) {
+        case 1: InteriorRow<1>(outer, inner, out, x0 * c, x1 * c, c, ring / weight, innerExtra / weight); break;
+        case 2: InteriorRow<2>(outer, inner, out, x0 * c, x1 * c, c, ring / weight, innerExtra / weight); break;
+        default: InteriorRow<3>(outer, inner, out, x0 * c, x1 * c, c, ring / weight, innerExtra / weight); break;
         }
         for (int x = x1; x < w; ++x) edgePixel(x);
     }
