@@ -73,6 +73,13 @@ Fit LayOut(bool horizontal, double along, int32_t across, const Plane& dest, con
     return Fit::Place;
 }
 
+// out = (wCur × a + wPrev × b) >> 8 per byte; the destination is another
+// bitmap than the source.
+void MixBytes(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b, size_t bytes,
+              uint32_t wCur, uint32_t wPrev) {
+    for (size_t i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>((wCur * a[i] + wPrev * b[i]) >> 8);
+}
+
 // Mixes one plane (colour or alpha alike) into the destination block: a
 // straight byte loop where both neighbours lie in the source, the pixel by
 // pixel rule at the block's ends.
@@ -99,11 +106,9 @@ void MixPlane(const Layout& l, const Plane& dp, uint8_t* d, const Plane& sp, con
             continue;
         }
         for (int32_t X = l.x0; X < inner0; ++X) mixOne(X);
-        uint8_t* out = dp.Pixel(d, inner0, Y);
-        const uint8_t* a = sp.Pixel(s, inner0 + l.dx, sy);
-        const uint8_t* b = sp.Pixel(s, inner0 + l.dx + px, sy + py);
         const size_t bytes = static_cast<size_t>(inner1 - inner0) * static_cast<size_t>(n);
-        for (size_t i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>((wCur * a[i] + wPrev * b[i]) >> 8);
+        MixBytes(dp.Pixel(d, inner0, Y), sp.Pixel(s, inner0 + l.dx, sy), sp.Pixel(s, inner0 + l.dx + px, sy + py),
+                 bytes, wCur, wPrev);
         for (int32_t X = inner1; X < l.x1; ++X) mixOne(X);
     }
 }
