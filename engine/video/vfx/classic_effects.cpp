@@ -197,11 +197,16 @@ void DoColorShiftFX(const BitmapInfoHeader* h, uint8_t* bits, const ColourRun& r
 
 void DoColorQuantizeFX(const BitmapInfoHeader* h, uint8_t* bits, const ColourRun& run) {
     if (!IsEffectFrame(h, bits) || run.object == nullptr) return;
+    // Every pixel byte of each row in one straight loop.
     const auto each = [&](auto map) {
-        ForEachFramePixel(h, bits, [&](uint8_t* p) { p[0] = map(p[0]), p[1] = map(p[1]), p[2] = map(p[2]); });
+        const size_t stride = FrameStride(h->biWidth, 24), bytes = static_cast<size_t>(h->biWidth) * 3;
+        for (int32_t y = 0; y < h->biHeight; ++y) {
+            uint8_t* row = bits + static_cast<size_t>(y) * stride;
+            for (size_t i = 0; i < bytes; ++i) row[i] = map(row[i]);
+        }
     };
-    if (ObjectOn(run, kDigitize1)) each([](uint8_t v) { return static_cast<uint8_t>((v & 0xE0) + 0x1F); });
-    if (ObjectOn(run, kDigitize2)) each([](uint8_t v) { return static_cast<uint8_t>((v & 0xC0) + 0x3F); });
+    if (ObjectOn(run, kDigitize1)) each([](uint8_t v) { return static_cast<uint8_t>((v & 0xE0) | 0x1F); });
+    if (ObjectOn(run, kDigitize2)) each([](uint8_t v) { return static_cast<uint8_t>((v & 0xC0) | 0x3F); });
     if (ObjectOn(run, kDigitize3)) each([](uint8_t v) { return static_cast<uint8_t>(v >= 128 ? 255 : 0); });
 }
 
