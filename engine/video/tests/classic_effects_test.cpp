@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/system/program_lock.h"
@@ -260,6 +261,39 @@ TEST(ClassicEffects, PipelineAppliesEachGroupAtItsPlace) {
         EXPECT_EQ(f.At(0, 0)[ch], 255 - 100) << ch;
         EXPECT_EQ(f.At(1, 0)[ch], 255 - 20) << ch;
     }
+}
+
+// Two render threads echo two objects at once: each object keeps its own
+// history, so each thread's frames equal those of a run on its own.
+TEST(ClassicEffects, ConcurrencyEchoOfTwoObjectsOnTwoThreads) {
+    const auto frames = [](uint64_t id, int count) {
+        ClassicObject o(id);
+        o.On(59, 0);
+        std::vector<uint8_t> last;
+        for (int i = 0; i < count; ++i) {
+            VfxFrame f(16, 8);
+            f.Noise(static_cast<uint32_t>(id * 1000 + i));
+            DoEchoFX(&f.h, f.bits.data(), o.Run());
+            last = f.bits;
+        }
+        return last;
+    };
+    ClearHistories();
+    VfxFrame sizeSetter(16, 8);
+    ClassicObject setter(99);
+    setter.On(59, 0);
+    DoEchoFX(&sizeSetter.h, sizeSetter.bits.data(), setter.Run());  // the size is set: no reset below
+    const std::vector<uint8_t> alone1 = frames(21, 40), alone2 = frames(22, 40);
+    DropFrameHistories(21);
+    DropFrameHistories(22);
+    std::vector<uint8_t> threaded1, threaded2;
+    std::thread t1([&] { threaded1 = frames(21, 40); });
+    std::thread t2([&] { threaded2 = frames(22, 40); });
+    t1.join();
+    t2.join();
+    EXPECT_EQ(threaded1, alone1);
+    EXPECT_EQ(threaded2, alone2);
+    ClearHistories();
 }
 
 }  // namespace classic_effects_test
