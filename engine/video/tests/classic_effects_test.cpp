@@ -26,28 +26,7 @@ namespace classic_effects_test {
 using namespace vidcraft::video::vfx;
 using vfx_test::VfxFrame;
 
-struct ClassicObject {
-    PlayListEntry ple{};
-    explicit ClassicObject(uint64_t id = 1) {
-        ListInit(&ple.ple_CurveList, &ple.ple_CurveCount);
-        ple.ple_Volume = 0xFFFF;
-        ple.ple_ID = id;
-    }
-    ~ClassicObject() { ORFXFreeAllCurves(&ple); }
-    ClassicObject(const ClassicObject&) = delete;
-    ClassicObject& operator=(const ClassicObject&) = delete;
-    ClassicObject& On(int32_t id, int32_t value = 0) {
-        ple.ple_ActiveFXFlags.Include(CEffFlags::FromFlagNumber(id));
-        ple.ple_FXValues[id] = value;
-        return *this;
-    }
-    ColourRun Run(std::initializer_list<int32_t> excluded = {}) {
-        ColourRun run;
-        run.object = &ple;
-        for (const int32_t id : excluded) run.excludedWords[id / 32] |= 1u << (id % 32);
-        return run;
-    }
-};
+using ClassicObject = vfx_test::EffectObject;
 
 void ClearHistories() {
     VC_LOCK_HOLDER(hold, GeometryEffectsLock());

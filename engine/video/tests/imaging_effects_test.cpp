@@ -22,26 +22,7 @@ namespace imaging_effects_test {
 using namespace vidcraft::video::vfx;
 using vfx_test::VfxFrame;
 
-struct FxObject {
-    PlayListEntry ple{};
-    FxObject() {
-        ListInit(&ple.ple_CurveList, &ple.ple_CurveCount);
-        ple.ple_Volume = 0xFFFF;
-    }
-    ~FxObject() { ORFXFreeAllCurves(&ple); }
-    FxObject(const FxObject&) = delete;
-    FxObject& operator=(const FxObject&) = delete;
-    FxObject& On(int32_t id, int32_t value) {
-        ple.ple_ActiveFXFlags.Include(CEffFlags::FromFlagNumber(id));
-        ple.ple_FXValues[id] = value;
-        return *this;
-    }
-    ColourRun Run() {
-        ColourRun run;
-        run.object = &ple;
-        return run;
-    }
-};
+using FxObject = vfx_test::EffectObject;
 
 // Memory-order rows of a frame as plain channels (alpha planes: 1 channel).
 struct Plane {
