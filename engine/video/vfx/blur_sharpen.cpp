@@ -179,20 +179,22 @@ void SelectiveBlur(const BitmapInfoHeader* sh, const uint8_t* source, const Bitm
         const int y0 = std::max(0, y - radius), y1 = std::min(h - 1, y + radius);
         for (int x = 0; x < w; ++x) {
             const int x0 = std::max(0, x - radius), x1 = std::min(w - 1, x + radius);
-            for (int ch = 0; ch < 3; ++ch) {
-                const int32_t e = source[y * stride + x * 3 + ch];
-                int64_t S = 0, P = 0;
-                for (int yy = y0; yy <= y1; ++yy) {
-                    const uint8_t* row = source + yy * stride + ch;
-                    for (int xx = x0; xx <= x1; ++xx) {
-                        const int32_t p = row[xx * 3];
-                        const int32_t weight = std::max(0, threshold - std::abs(e - p));
-                        S += weight;
-                        P += weight * p;
+            const uint8_t* centre = source + y * stride + x * 3;
+            int32_t S[3] = {0, 0, 0}, P[3] = {0, 0, 0};  // at most 80 × 255 × 255: 32 bits suffice
+            for (int yy = y0; yy <= y1; ++yy) {
+                const uint8_t* p = source + yy * stride + x0 * 3;
+                for (int xx = x0; xx <= x1; ++xx, p += 3)
+                    for (int ch = 0; ch < 3; ++ch) {
+                        const int32_t weight = std::max(0, threshold - std::abs(centre[ch] - p[ch]));
+                        S[ch] += weight;
+                        P[ch] += weight * p[ch];
                     }
-                }
-                S -= threshold, P -= static_cast<int64_t>(threshold) * e;  // the centre took part above
-                const int64_t v = (f * (P + (W - S) * e)) >> 16;
+            }
+            for (int ch = 0; ch < 3; ++ch) {
+                const int32_t e = centre[ch];
+                // The centre took part above with the full weight.
+                const int64_t s = S[ch] - threshold, pe = P[ch] - static_cast<int64_t>(threshold) * e;
+                const int64_t v = (f * (pe + (W - s) * e)) >> 16;
                 frame[y * stride + x * 3 + ch] = static_cast<uint8_t>(std::min<int64_t>(255, v));
             }
         }
