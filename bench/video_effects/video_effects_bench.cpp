@@ -21,6 +21,7 @@
 
 #include "bench/video_effects/avfilter_peer.h"
 
+#include "engine/video/placing/smooth_moves.h"
 #include "engine/video/vfx/colour_adjust.h"
 #include "engine/video/vfx/frame_effects.h"
 #include "engine/video/vfx/render_effects.h"
@@ -98,11 +99,12 @@ void BM_PipelineNothingOn(benchmark::State& state) {
 }
 BENCHMARK(BM_PipelineNothingOn) FRAME_SIZES;
 
-// One effect switched on, through the whole pipeline.
-void PipelineWith(benchmark::State& state, int32_t id, int32_t value) {
+// One effect switched on (and a second one when given), through the whole pipeline.
+void PipelineWith(benchmark::State& state, int32_t id, int32_t value, int32_t id2 = -1, int32_t value2 = 0) {
     BenchFrame f(state.range(0), state.range(1));
     BenchObject o;
     o.On(id, value);
+    if (id2 >= 0) o.On(id2, value2);
     RenderEffectsArgs a;
     a.colourHeader = &f.h;
     a.colourBits = f.bits.data();
@@ -290,6 +292,138 @@ BENCHMARK(BM_AvFilter_ColorChannelMixer) FRAME_SIZES;
 BENCHMARK(BM_AvFilter_ColorBalance) FRAME_SIZES;
 BENCHMARK(BM_AvFilter_Normalize) FRAME_SIZES;
 BENCHMARK(BM_AvFilter_Transpose) FRAME_SIZES;
+
+// The effects of the geometry and colour groups at 1920 x 1080 through the
+// whole pipeline, next to their libavfilter peers on one thread, and the
+// sub-pixel move next to a memcpy of the placed rows.
+#define FULL_HD ->Args({1920, 1080})->Unit(benchmark::kMicrosecond)
+
+void BM_Blur3(benchmark::State& s) { PipelineWith(s, 19, -20000); }
+void BM_Blur5(benchmark::State& s) { PipelineWith(s, 19, 0); }
+void BM_Blur7(benchmark::State& s) { PipelineWith(s, 19, 32767); }
+void BM_Sharpen(benchmark::State& s) { PipelineWith(s, 26, 32767); }
+void BM_Dilate(benchmark::State& s) { PipelineWith(s, 22, -28671); }
+void BM_Erode(benchmark::State& s) { PipelineWith(s, 21, -28671); }
+void BM_Contour3x3(benchmark::State& s) { PipelineWith(s, 48, 0); }
+void BM_ContourSobel(benchmark::State& s) { PipelineWith(s, 51, 0); }
+void BM_Fisheye(benchmark::State& s) { PipelineWith(s, 17, 8000); }  // the maps are built once
+void BM_Whirlpool(benchmark::State& s) { PipelineWith(s, 16, 8000); }
+void BM_Hue(benchmark::State& s) { PipelineWith(s, 14, 16384); }
+void BM_Saturation(benchmark::State& s) { PipelineWith(s, 13, 16384); }
+void BM_Echo(benchmark::State& s) { PipelineWith(s, 59, 0); }
+void BM_Inverse(benchmark::State& s) { PipelineWith(s, 29, 0); }
+void BM_MirrorHoriz(benchmark::State& s) { PipelineWith(s, 46, 0); }
+void BM_MirrorVert(benchmark::State& s) { PipelineWith(s, 45, 0); }
+void BM_Mosaic(benchmark::State& s) { PipelineWith(s, 24, 0); }
+void BM_Posterize(benchmark::State& s) { PipelineWith(s, 27, 0); }
+void BM_Solarize(benchmark::State& s) { PipelineWith(s, 25, 0); }
+void BM_Emboss(benchmark::State& s) { PipelineWith(s, 23, 0); }
+void BM_Quantize(benchmark::State& s) { PipelineWith(s, 36, 0); }
+void BM_FalseColour(benchmark::State& s) { PipelineWith(s, 33, 0); }
+// Rebuilding the fisheye maps every frame (an animated value).
+void BM_FisheyeRebuild(benchmark::State& state) {
+    BenchFrame f(state.range(0), state.range(1));
+    BenchObject o;
+    o.On(17, 0);
+    RenderEffectsArgs a;
+    a.colourHeader = &f.h;
+    a.colourBits = f.bits.data();
+    a.object = &o.ple;
+    int32_t v = 0;
+    for (auto _ : state) {
+        o.ple.ple_FXValues[17] = (v += 2048) % 60000 - 30000;
+        ApplyRenderEffects(a);
+        benchmark::ClobberMemory();
+    }
+    Bytes(state, f);
+}
+void BM_SelectiveBlur(benchmark::State& s) { PipelineWith(s, 19, -32767, 74, 0); }  // radius 1
+void SmoothMove(benchmark::State& state, bool horizontal) {
+    BenchFrame src(state.range(0), state.range(1)), dst(state.range(0), state.range(1));
+    const DibRect r{0, 0, static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1))};
+    for (auto _ : state) {
+        if (horizontal)
+            SmoothShiftColorHoriz(&dst.h, dst.bits.data(), 0.25, 0, &src.h, src.bits.data(), r);
+        else
+            SmoothShiftColorVert(&dst.h, dst.bits.data(), 0, 0.25, &src.h, src.bits.data(), r);
+        benchmark::ClobberMemory();
+    }
+    Bytes(state, dst);
+}
+void BM_SmoothMoveHoriz(benchmark::State& s) { SmoothMove(s, true); }
+void BM_SmoothMoveVert(benchmark::State& s) { SmoothMove(s, false); }
+std::string Matrix(int n, const char* cell) {
+    std::string m;
+    for (int i = 0; i < n * n; ++i) m += std::string(i ? " " : "") + cell;
+    return m;
+}
+std::string ConvolutionBox(int n) {
+    const std::string m = Matrix(n, "1"), div = "1/" + std::to_string(n * n);
+    std::string f = "convolution=";
+    for (int p = 0; p < 3; ++p)
+        f += (p ? ":" : "") + std::to_string(p) + "m='" + m + "':" + std::to_string(p) + "rdiv=" + div;
+    return f;
+}
+void BM_AvFilter_Convolution3(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_GBRP, ConvolutionBox(3)); }
+void BM_AvFilter_Convolution5(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_GBRP, ConvolutionBox(5)); }
+void BM_AvFilter_Convolution7(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_GBRP, ConvolutionBox(7)); }
+void BM_AvFilter_Laplacian3(benchmark::State& s) {
+    std::string f = "convolution=";
+    for (int p = 0; p < 3; ++p) f += (p ? ":" : "") + std::to_string(p) + "m='-1 -1 -1 -1 8 -1 -1 -1 -1'";
+    AvFilter(s, AV_PIX_FMT_GBRP, f);
+}
+void BM_AvFilter_Sobel(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_GBRP, "sobel"); }
+void BM_AvFilter_Smartblur(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_YUV444P, "smartblur=lr=1:ls=1:lt=0:cr=1:cs=1:ct=0"); }
+void BM_AvFilter_Unsharp(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_YUV444P, "unsharp=3:3:1.5:3:3:1.5"); }
+void BM_AvFilter_Dilation(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_GBRP, "dilation"); }
+void BM_AvFilter_Erosion(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_GBRP, "erosion"); }
+void BM_AvFilter_Hue(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_YUV444P, "hue=h=90"); }
+void BM_AvFilter_Saturation(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_YUV444P, "hue=s=1.5"); }
+void BM_AvFilter_Tmix(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_GBRP, "tmix=frames=2:weights='1 1'"); }
+void BM_AvFilter_Negate(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_BGR24, "negate"); }
+void BM_AvFilter_Hflip(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_BGR24, "hflip"); }
+void BM_AvFilter_Vflip(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_BGR24, "vflip"); }
+BENCHMARK(BM_Blur3) FULL_HD;
+BENCHMARK(BM_AvFilter_Convolution3) FULL_HD;
+BENCHMARK(BM_Blur5) FULL_HD;
+BENCHMARK(BM_AvFilter_Convolution5) FULL_HD;
+BENCHMARK(BM_Blur7) FULL_HD;
+BENCHMARK(BM_AvFilter_Convolution7) FULL_HD;
+BENCHMARK(BM_SelectiveBlur) FULL_HD;
+BENCHMARK(BM_AvFilter_Smartblur) FULL_HD;
+BENCHMARK(BM_Sharpen) FULL_HD;
+BENCHMARK(BM_AvFilter_Unsharp) FULL_HD;
+BENCHMARK(BM_Dilate) FULL_HD;
+BENCHMARK(BM_AvFilter_Dilation) FULL_HD;
+BENCHMARK(BM_Erode) FULL_HD;
+BENCHMARK(BM_AvFilter_Erosion) FULL_HD;
+BENCHMARK(BM_Contour3x3) FULL_HD;
+BENCHMARK(BM_AvFilter_Laplacian3) FULL_HD;
+BENCHMARK(BM_ContourSobel) FULL_HD;
+BENCHMARK(BM_AvFilter_Sobel) FULL_HD;
+BENCHMARK(BM_Fisheye) FULL_HD;
+BENCHMARK(BM_FisheyeRebuild) FULL_HD;
+BENCHMARK(BM_Whirlpool) FULL_HD;
+BENCHMARK(BM_Hue) FULL_HD;
+BENCHMARK(BM_AvFilter_Hue) FULL_HD;
+BENCHMARK(BM_Saturation) FULL_HD;
+BENCHMARK(BM_AvFilter_Saturation) FULL_HD;
+BENCHMARK(BM_Echo) FULL_HD;
+BENCHMARK(BM_AvFilter_Tmix) FULL_HD;
+BENCHMARK(BM_Inverse) FULL_HD;
+BENCHMARK(BM_AvFilter_Negate) FULL_HD;
+BENCHMARK(BM_MirrorHoriz) FULL_HD;
+BENCHMARK(BM_AvFilter_Hflip) FULL_HD;
+BENCHMARK(BM_MirrorVert) FULL_HD;
+BENCHMARK(BM_AvFilter_Vflip) FULL_HD;
+BENCHMARK(BM_Mosaic) FULL_HD;
+BENCHMARK(BM_Posterize) FULL_HD;
+BENCHMARK(BM_Solarize) FULL_HD;
+BENCHMARK(BM_Emboss) FULL_HD;
+BENCHMARK(BM_Quantize) FULL_HD;
+BENCHMARK(BM_FalseColour) FULL_HD;
+BENCHMARK(BM_SmoothMoveHoriz) FULL_HD;
+BENCHMARK(BM_SmoothMoveVert) FULL_HD;
 
 // 4096 positions over `keys` key-frames 1000 samples apart: in order or at random.
 std::vector<int32_t> CurvePositions(int32_t keys, bool random) {

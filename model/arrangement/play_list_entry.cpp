@@ -4,6 +4,7 @@
 #include "model/arrangement/play_list_entry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -158,6 +159,12 @@ PlayListEntry* CreatePlayListEntry(const char* file, int line, bool bare) {
     return ple;
 }
 
+namespace {
+std::atomic<void (*)(uint64_t)> g_objectFreed{nullptr};
+}  // namespace
+
+void SetObjectFreedListener(void (*listener)(uint64_t objectId)) { g_objectFreed.store(listener); }
+
 void FreePlayListEntry(PlayListEntry* ple) {
     FreePlayListEntryHeldBy(ple, ple != nullptr ? FindVirtualProjektOfObject(ple) : nullptr);
 }
@@ -167,6 +174,7 @@ void FreePlayListEntryHeldBy(PlayListEntry* ple, ProjektInfo* holder) {
         InternalError("No PLE in FreePlayListEntry", "Intern_PLE", 485);
         return;
     }
+    if (auto* listener = g_objectFreed.load()) listener(ple->ple_ID);
     ReleaseObjectDrawing(ple);
     const uint32_t material = MaterialFlags(ple);
     if (material & SI_FLAG_3D_EFFECT) FreeVfxObjectData(ple);

@@ -263,6 +263,9 @@ PlayListEntry* CreatePlayListEntry(const char* file, int line, bool bare);
 // Frees everything the object owns and returns it to the pool. Does not
 // unlink it and does not drop its use of the sample info (DeletePlayListEntry does).
 void FreePlayListEntry(PlayListEntry* ple);
+// Told the unique id of every object being freed (the engines drop what they
+// keep for it); null stops it.
+void SetObjectFreedListener(void (*listener)(uint64_t objectId));
 // The same when the caller knows which loaded virtual project holds the object
 // (null: none, e.g. it was just unlinked): the removal is announced with that
 // project instead of one found by a walk over every object of every project.

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/video/tests/vfx_test_frame.h"
+#include "core/system/program_lock.h"
+#include "engine/video/vfx/classic_effects.h"
 #include "engine/video/vfx/render_effects.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
@@ -168,6 +170,35 @@ TEST_F(TrackEffectsRenderTest, VideoLevelReadsTheTrackLevelCurve) {
     for (uint8_t& b : faded) b = static_cast<uint8_t>((128 * b + 128) >> 8);
     EXPECT_EQ(Run(f), faded);
     EXPECT_EQ(Run(f, kRunNoVideoLevel), f.bits);
+}
+
+// Echo with the track's value on top of the object's: weights pass 1, the
+// bytes stay within 0..255 (computed as floats, then limited).
+TEST_F(TrackEffectsRenderTest, EchoWeightsAboveOneStayInTheByteRange) {
+    {
+        VC_LOCK_HOLDER(hold, GeometryEffectsLock());
+        EchoHistory().Clear();
+    }
+    constexpr int32_t kEchoId = 59;
+    TrackCurve(kEchoId, 32767);
+    ObjectValue(kEchoId, 32767);
+    VfxFrame dark(4, 2);
+    dark.Fill(10, 10, 10);
+    EXPECT_EQ(Run(dark), dark.bits);  // a new size: the frame passes and fills the history
+    VfxFrame bright(4, 2);
+    bright.Fill(255, 255, 255);
+    VfxFrame out = bright;
+    out.bits = Run(bright);
+    const float v = 32767.0f + 32767.0f;
+    for (int ch = 0; ch < 3; ++ch) {
+        const float f = (v + 32767.0f) / 65536.0f * kEchoWeights[ch];
+        const float mixed = 255.0f * f + 10.0f * (1.0f - f);
+        const int want = mixed >= 255.0f ? 255 : static_cast<int>(mixed);
+        EXPECT_EQ(out.At(3, 1)[ch], want) << ch;
+    }
+    EXPECT_EQ(out.At(0, 0)[0], 255);  // blue: 1.35 × 255 − 0.35 × 10 limited
+    VC_LOCK_HOLDER(hold, GeometryEffectsLock());
+    EchoHistory().Clear();
 }
 
 }  // namespace

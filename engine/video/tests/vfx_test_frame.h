@@ -3,10 +3,14 @@
 // frame and its 8-bit alpha plane, addressed by column and row from the top.
 
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
+#include "engine/video/vfx/colour_adjust.h"
 #include "engine/video/vfx/frame_effects.h"
+#include "model/arrangement/object_curves.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/thumbnails/thumbnails_dib.h"
 
 namespace vfx_test {
@@ -38,6 +42,31 @@ struct VfxFrame {
     void Noise(uint32_t seed) {
         std::mt19937 rng(seed);
         for (auto& b : bits) b = static_cast<uint8_t>(rng());
+    }
+};
+
+// An object with effects switched on at stored values, and the run of a
+// step with some effects excluded.
+struct EffectObject {
+    PlayListEntry ple{};
+    explicit EffectObject(uint64_t id = 1) {
+        ListInit(&ple.ple_CurveList, &ple.ple_CurveCount);
+        ple.ple_Volume = 0xFFFF;
+        ple.ple_ID = id;
+    }
+    ~EffectObject() { ORFXFreeAllCurves(&ple); }
+    EffectObject(const EffectObject&) = delete;
+    EffectObject& operator=(const EffectObject&) = delete;
+    EffectObject& On(int32_t id, int32_t value = 0) {
+        ple.ple_ActiveFXFlags.Include(CEffFlags::FromFlagNumber(id));
+        ple.ple_FXValues[id] = value;
+        return *this;
+    }
+    vidcraft::video::vfx::ColourRun Run(std::initializer_list<int32_t> excluded = {}) {
+        vidcraft::video::vfx::ColourRun run;
+        run.object = &ple;
+        for (const int32_t id : excluded) run.excludedWords[id / 32] |= 1u << (id % 32);
+        return run;
     }
 };
 

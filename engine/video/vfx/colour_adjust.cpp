@@ -9,12 +9,36 @@
 #include "engine/video/mixing/mix_primitives.h"
 #include "engine/video/vfx/frame_effects.h"
 #include "engine/video/vfx/frame_effects_vector.h"
+#include "engine/video/vfx/imaging_effects.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/markers/track_curve_values.h"
 
 namespace vidcraft::video::vfx {
+
+bool RunExcluded(const ColourRun& run, int32_t id) {
+    return id >= 0 && id < 128 && ((run.excludedWords[id / 32] >> (id % 32)) & 1u) != 0;
+}
+bool RunObjectActive(const ColourRun& run, int32_t id) {
+    return !run.objectEffectsOff && SFXIsActive(run.object, id, run.activityMode);
+}
+bool RunCurveActive(const ColourRun& run, int32_t id) { return ORFXIsActive(run.object, id); }
+bool RunTrackActive(const ColourRun& run, int32_t id) { return MasterFXIsActive(run.track, id); }
+bool RunAnyActive(const ColourRun& run, int32_t id) {
+    return RunTrackActive(run, id) || RunObjectActive(run, id) || RunCurveActive(run, id);
+}
+bool RunOn(const ColourRun& run, int32_t id) { return RunAnyActive(run, id) && !RunExcluded(run, id); }
+int64_t RunCombinedRaw(const ColourRun& run, int32_t id) {
+    int64_t sum = 0;
+    if (RunTrackActive(run, id)) sum += GetTrackCurveValue(run.track, run.position, id);
+    if (RunObjectActive(run, id)) sum += run.object->ple_FXValues[id];
+    if (RunCurveActive(run, id)) sum += ORFXGetValueAt(run.object, run.position, id);
+    return sum;
+}
+int32_t RunCombined(const ColourRun& run, int32_t id) {
+    return static_cast<int32_t>(std::clamp<int64_t>(RunCombinedRaw(run, id), -32768, 32767));
+}
 
 namespace {
 
@@ -28,29 +52,12 @@ uint8_t Clamp8(double v) {
     return v >= 255.0 ? 255 : static_cast<uint8_t>(v);
 }
 
-bool Excluded(const ColourRun& run, int32_t id) { return ((run.excludedWords[id / 32] >> (id % 32)) & 1u) != 0; }
-bool ObjectActive(const ColourRun& run, int32_t id) {
-    return !run.objectEffectsOff && SFXIsActive(run.object, id, run.activityMode);
-}
-bool CurveActive(const ColourRun& run, int32_t id) { return ORFXIsActive(run.object, id); }
-bool TrackActive(const ColourRun& run, int32_t id) { return MasterFXIsActive(run.track, id); }
-bool AnyActive(const ColourRun& run, int32_t id) {
-    return TrackActive(run, id) || ObjectActive(run, id) || CurveActive(run, id);
-}
-bool On(const ColourRun& run, int32_t id) { return AnyActive(run, id) && !Excluded(run, id); }
-
-// The track's curve value (when its effect is on), the stored value (when on
-// for the object) and the object's curve value (when its curve is on).
-int64_t CombinedRaw(const ColourRun& run, int32_t id) {
-    int64_t sum = 0;
-    if (TrackActive(run, id)) sum += GetTrackCurveValue(run.track, run.position, id);
-    if (ObjectActive(run, id)) sum += run.object->ple_FXValues[id];
-    if (CurveActive(run, id)) sum += ORFXGetValueAt(run.object, run.position, id);
-    return sum;
-}
-int32_t Combined(const ColourRun& run, int32_t id) {
-    return static_cast<int32_t>(std::clamp<int64_t>(CombinedRaw(run, id), -32768, 32767));
-}
+bool Excluded(const ColourRun& run, int32_t id) { return RunExcluded(run, id); }
+bool ObjectActive(const ColourRun& run, int32_t id) { return RunObjectActive(run, id); }
+bool AnyActive(const ColourRun& run, int32_t id) { return RunAnyActive(run, id); }
+bool On(const ColourRun& run, int32_t id) { return RunOn(run, id); }
+int64_t CombinedRaw(const ColourRun& run, int32_t id) { return RunCombinedRaw(run, id); }
+int32_t Combined(const ColourRun& run, int32_t id) { return RunCombined(run, id); }
 
 // Each render thread keeps its own tables: one for gamma and brightness, one
 // for contrast, one for colour correction and compression.
@@ -60,15 +67,6 @@ struct ThreadTables {
 ThreadTables& Tables() {
     thread_local ThreadTables tables;
     return tables;
-}
-
-template <typename Map>
-void ForEachPixel(const BitmapInfoHeader* h, uint8_t* bits, Map map) {
-    const size_t stride = FrameStride(h->biWidth, 24);
-    for (int32_t y = 0; y < h->biHeight; ++y) {
-        uint8_t* p = bits + static_cast<size_t>(y) * stride;
-        for (int32_t x = 0; x < h->biWidth; ++x, p += 3) map(p);
-    }
 }
 
 int32_t Luma(int32_t b, int32_t g, int32_t r) { return static_cast<int32_t>(0.587 * g + 0.299 * r + 0.114 * b); }
@@ -413,7 +411,7 @@ void DoToneFX(const BitmapInfoHeader* h, uint8_t* bits, const ColourRun& run) {
 void PaintColorMaskPattern(const BitmapInfoHeader* h, uint8_t* bits, const ColourRun& run) {
     for (const int32_t id : {kRed, kGreen, kBlue, kColourAngle, kBrightness, kSaturation, kContrast})
         if (ObjectActive(run, id) && !Excluded(run, id)) return;
-    ForEachPixel(h, bits, [h, bits](uint8_t* p) {
+    ForEachFramePixel(h, bits, [h, bits](uint8_t* p) {
         const size_t column = static_cast<size_t>(p - bits) % FrameStride(h->biWidth, 24) / 3;
         p[0] = p[1] = p[2] = static_cast<uint8_t>(100 + 50 * (column % 3));
     });
@@ -433,6 +431,7 @@ void DoMaskedColorFX(const BitmapInfoHeader* h, uint8_t* bits, const ColourRun& 
         if (saved) std::memcpy(saved.get(), bits, bytes);
     }
     DoRGBShift(h, bits, run);
+    DoLeadColorFX(h, bits, run);
     DoColorCorrectionFX(h, bits, run);
     DoToneFX(h, bits, run);
     if (!saved) return;

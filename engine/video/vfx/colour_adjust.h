@@ -1,5 +1,6 @@
 #pragma once
-// The masked colour group of an object's frame effects: RGB shift, colour
+// The masked colour group of an object's frame effects: RGB shift, the
+// imaging colour effects (saturation, hue, emboss, solarise, posterise), colour
 // correction and compression, automatic levels, white balance, gamma,
 // brightness and contrast, limited to the colours the object's colour mask
 // selects. Tables are rebuilt only when their mode or parameters change, and
@@ -67,6 +68,21 @@ struct ColourRun {
     uint32_t activityMode = 0;
     bool objectEffectsOff = false;
 };
+// Terms of one run: the effect excluded from it; switched on for the object
+// (none while the run has the object's effects off); the object's curve or
+// the track's effect on; any of the three, and that without the exclusion;
+// the sum of the track's curve value, the stored value and the object's
+// curve value, each present only when its source is on (raw, and clamped to
+// -32768..32767).
+bool RunExcluded(const ColourRun& run, int32_t id);
+bool RunObjectActive(const ColourRun& run, int32_t id);
+bool RunCurveActive(const ColourRun& run, int32_t id);
+bool RunTrackActive(const ColourRun& run, int32_t id);
+bool RunAnyActive(const ColourRun& run, int32_t id);
+bool RunOn(const ColourRun& run, int32_t id);
+int64_t RunCombinedRaw(const ColourRun& run, int32_t id);
+int32_t RunCombined(const ColourRun& run, int32_t id);
+
 // The group on a 24-bit frame. Analysed automatic levels are used for this
 // frame and handed to the levels store below.
 void DoMaskedColorFX(const BitmapInfoHeader* h, uint8_t* bits, const ColourRun& run);

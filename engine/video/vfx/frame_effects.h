@@ -22,6 +22,15 @@ using kernels::KernelVariant;
 inline size_t FrameStride(int32_t width, int32_t bits) {
     return ((static_cast<size_t>(width) * static_cast<size_t>(bits) + 31) / 32) * 4;
 }
+// Calls map(pixel) for each three-byte pixel of a 24-bit frame, row by row.
+template <typename Map>
+void ForEachFramePixel(const BitmapInfoHeader* h, uint8_t* bits, Map map) {
+    const size_t stride = FrameStride(h->biWidth, 24);
+    for (int32_t y = 0; y < h->biHeight; ++y) {
+        uint8_t* p = bits + static_cast<size_t>(y) * stride;
+        for (int32_t x = 0; x < h->biWidth; ++x, p += 3) map(p);
+    }
+}
 // A 24-bit uncompressed bottom-up frame with pixels (the pipeline's precondition).
 bool IsEffectFrame(const BitmapInfoHeader* h, const uint8_t* bits);
 // An 8-bit plane of the frame's width and height.

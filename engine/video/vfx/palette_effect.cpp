@@ -56,12 +56,18 @@ void CPalEffect::Load(const std::string& path) {
     loaded_ = true;
 }
 
-void CPalEffect::Apply(uint8_t* pixels, int32_t width, int32_t height) const {
-    if (!loaded_ || pixels == nullptr || width <= 0 || height <= 0) return;
-    if (ramp_ < 0 || ramp_ >= kPaletteTableRamps) return;
-    const uint8_t* ramp = table_.data() + size_t(ramp_) * kRowBytes;
+void CPalEffect::Apply(uint8_t* pixels, int32_t width, int32_t height) const { ApplyRamp(pixels, width, height, ramp_); }
+
+void CPalEffect::ApplyRamp(uint8_t* pixels, int32_t width, int32_t height, int32_t ramp) const {
+    const uint8_t* entries = RampEntries(ramp);
+    if (entries == nullptr || pixels == nullptr || width <= 0 || height <= 0) return;
     const size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
-    vidcraft::video::vfx::vector::PaletteBgrRows(pixels, size_t(width), size_t(height), stride, ramp);
+    vidcraft::video::vfx::vector::PaletteBgrRows(pixels, size_t(width), size_t(height), stride, entries);
+}
+
+const uint8_t* CPalEffect::RampEntries(int32_t ramp) const {
+    if (!loaded_ || ramp < 0 || ramp >= kPaletteTableRamps) return nullptr;
+    return table_.data() + size_t(ramp) * kRowBytes;
 }
 
 void CreatePaletteEffect() {
@@ -71,6 +77,8 @@ void CreatePaletteEffect() {
 void DestroyPaletteEffect() { ProgramPalette().reset(); }
 
 CPalEffect* GetPaletteEffect() { return ProgramPalette().get(); }
+
+void SetPaletteEffect(std::unique_ptr<CPalEffect> effect) { ProgramPalette() = std::move(effect); }
 
 bool WritePaletteTablePicture(const std::string& path) {
     // Each ramp runs from white (column 2, the brightest pixel) through a

@@ -4,6 +4,7 @@
 // (260 ramps of 768 colours, darker pixels further right in a ramp).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@ public:
     // Recolours bottom-up 24-bit rows (width × 3 padded to 4 bytes). Nothing
     // when the table is not loaded or the ramp lies outside 0..259.
     void Apply(uint8_t* pixels, int32_t width, int32_t height) const;
+    // The same through a ramp chosen by the caller (several threads may map
+    // through different ramps at once).
+    void ApplyRamp(uint8_t* pixels, int32_t width, int32_t height, int32_t ramp) const;
+    // The ramp's 768 BGR entries (entry 767 − S is the colour of byte sum S);
+    // null when the table is not loaded or the ramp lies outside 0..259.
+    const uint8_t* RampEntries(int32_t ramp) const;
 
 private:
     CPalEffect() = default;
@@ -40,6 +47,8 @@ private:
 void CreatePaletteEffect();
 void DestroyPaletteEffect();
 CPalEffect* GetPaletteEffect();
+// Puts another table in its place (null removes it).
+void SetPaletteEffect(std::unique_ptr<CPalEffect> effect);
 
 // Writes the program's own table picture (768 × 260, 24 bits) to `path`;
 // false when the file cannot be written.

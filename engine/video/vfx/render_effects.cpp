@@ -7,7 +7,10 @@
 #include <new>
 
 #include "core/text/round_to_int.h"
+#include "engine/video/vfx/blur_sharpen.h"
+#include "engine/video/vfx/classic_effects.h"
 #include "engine/video/vfx/colour_adjust.h"
+#include "engine/video/vfx/imaging_effects.h"
 #include "engine/video/vfx/frame_effects.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
@@ -178,14 +181,28 @@ void ApplyRenderEffects(const RenderEffectsArgs& in) {
     }
     Step(&RenderEffectSteps::probe, a);
 
-    // Geometry group (not built: its step hook).
+    ColourRun run;
+    run.object = o;
+    run.track = track;
+    run.position = a.position;
+    for (int i = 0; i < 4; ++i) run.excludedWords[i] = a.excluded.GetDWord(i);
+    run.activityMode = mode;
+    run.objectEffectsOff = effectsOff;
+    const EffectFrame frame{h, bits, a.alphaHeader, a.alphaBits};
+
+    // Geometry group: mirrors, blur and sharpen, the distortions, the
+    // mosaic and the echo; afterwards the picture fills the frame.
     if (OnIn(view, EffectClassDistortion())) {
         if (alphaPending && WantsEarlyAlpha(o, view, (a.alphaFlags & kAlphaNoEarly) != 0)) {
             GenAlpha(a.alphaHeader, a.alphaBits, h, bits, o->ple_KeyingFlags, ObjectKeyingParams(o),
                      a.validRect != nullptr ? *a.validRect : WholeFrame(h));
             alphaPending = false;
         }
-        Step(&RenderEffectSteps::geometry, a);
+        DoMirrorFX(frame, a.validRect, run);
+        DoBlurSharpenFX(frame, run);
+        DoIntelGeomFX(frame, run);
+        DoLeadGeomFX(frame, run, IsFXExemptObject(o));
+        DoEchoFX(h, bits, run);
         if (a.validRect != nullptr) *a.validRect = WholeFrame(h);
     }
     if (alphaPending) {
@@ -196,18 +213,14 @@ void ApplyRenderEffects(const RenderEffectsArgs& in) {
             GenAlpha(a.alphaHeader, a.alphaBits, h, bits, w0, ObjectKeyingParams(o),
                      a.validRect != nullptr ? *a.validRect : WholeFrame(h));
     }
-    Step(&RenderEffectSteps::motionDetect, a);
+    DoMotionDetectFX(h, bits, run);
 
-    ColourRun run;
-    run.object = o;
-    run.track = track;
-    run.position = a.position;
-    for (int i = 0; i < 4; ++i) run.excludedWords[i] = a.excluded.GetDWord(i);
-    run.activityMode = mode;
-    run.objectEffectsOff = effectsOff;
     DoMaskedColorFX(h, bits, run);
-    Step(&RenderEffectSteps::leadColour, a);
-    Step(&RenderEffectSteps::classicColour, a);
+    // Colour group: palette, colour shifts, quantising, edge filters.
+    DoPaletteFX(h, bits, run);
+    DoColorShiftFX(h, bits, run);
+    DoColorQuantizeFX(h, bits, run);
+    DoIntelColorFX(h, bits, run);
     Step(&RenderEffectSteps::probe, a);
 
     const auto borderFlag = CEffFlags::FromFlagNumber(kBorder);

@@ -1,9 +1,9 @@
 #pragma once
-// An object's frame effects in their fixed order: keying alpha, effect
-// strength (RFX_BLEND), the masked colour group, the frame border, the
-// video level and anti-flicker. The geometry group, the imaging-library
-// colour effects, the classic frame effects and motion detection are not
-// built yet: their steps do nothing (RenderEffectSteps names them).
+// An object's frame effects in their fixed order: effect strength
+// (RFX_BLEND), the geometry group (mirrors, blur and sharpen, distortions,
+// mosaic, echo), keying alpha, motion detection, the masked colour group,
+// the colour group (palette, colour shifts, quantising, edge filters), the
+// frame border, the video level and anti-flicker.
 // A render only reads the object: an effect strength of 0 switches the
 // object's effects off for this run alone.
 
@@ -63,14 +63,10 @@ int32_t GetBlendAmount(SampleInfo* track, const PlayListEntry* object, int32_t p
 int32_t GetObjectMixLevel(const PlayListEntry* object, const SampleInfo* track, int32_t position, uint32_t runFlags,
                           uint32_t activityMode);
 
-// The steps that are not built yet; each does nothing and says so once in
-// the trace. Tests and a later effect code replace them.
+// Hooks of a run for tests.
 struct RenderEffectSteps {
-    void (*geometry)(const RenderEffectsArgs& args) = nullptr;
-    void (*leadColour)(const RenderEffectsArgs& args) = nullptr;
-    void (*classicColour)(const RenderEffectsArgs& args) = nullptr;
-    void (*motionDetect)(const RenderEffectsArgs& args) = nullptr;
-    // Called between the steps (tests look at the object during a run).
+    // Called before the geometry group and after the colour group (tests
+    // look at the object during a run).
     void (*probe)(const RenderEffectsArgs& args) = nullptr;
 };
 void SetRenderEffectSteps(const RenderEffectSteps& steps);
