@@ -185,6 +185,7 @@ int CopyFileRangeWithProgress(const char* destination, const char* source, uint3
     if (size >= kCopyProgressBlock) {
         if ((flags & kCopyEscapeCancels) != 0) GetAsyncKeyState(VK_ESCAPE);  // forget earlier presses
         shown.Open(size / kCopyProgressBlock + 1, kStringSaving);
+        const int64_t start = target.OldLength();
         for (int64_t done = 0; ok && done < size;) {
             if (shown.Step(done / kCopyProgressBlock) ||
                 ((flags & kCopyEscapeCancels) != 0 && EscapePressed())) {
@@ -193,6 +194,9 @@ int CopyFileRangeWithProgress(const char* destination, const char* source, uint3
             }
             const int64_t piece = std::min<int64_t>(kPiece, size - done);
             ok = MoveBytes(in.Fd(), target.Fd(), piece, useCopyRange, buffer);
+            // The written piece goes to the disk while the next one is copied,
+            // so the sync before the rename finds little left to write.
+            if (ok) ::sync_file_range(target.Fd(), start + done, piece, SYNC_FILE_RANGE_WRITE);
             done += piece;
         }
         shown.Close();
