@@ -19,6 +19,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/import/copy_in/media_copy_in.h"
+#include "model/arrangement/sample_base.h"
 #include "model/loading/project_loader.h"
 
 namespace media_copy_in_path_test {
@@ -55,9 +56,9 @@ protected:
         SetCopyInServices(&services_);
         ResetImportBatch();
         HeadlessRequesters().Reset();
-        video_ = stick_ + "/holiday.mkv";
-        const std::string make = "ffmpeg -v error -y -f lavfi -i \"color=c=blue:s=64x36:r=25:d=1\" -c:v ffv1 '" +
-                                 video_ + "'";
+        video_ = stick_ + "/holiday.mp4";
+        const std::string make = "ffmpeg -v error -nostdin -y -f lavfi -i testsrc=size=64x48:rate=25:duration=1 "
+                                 "-pix_fmt yuv420p '" + video_ + "'";
         haveVideo_ = std::system(make.c_str()) == 0;
         ProjektParams p;
         p.Init();
@@ -73,6 +74,10 @@ protected:
         ResetImportBatch();
         ClearVolumeKindOverrides();
         HeadlessRequesters().Reset();
+        // Arrangements first: their objects hold the media.
+        SampleBase* root = GetSampleBase();
+        while (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList)) DeleteProjekt(pi);
+        while (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_ProjektList)) DeleteProjekt(pi);
         vidcraft::ShutDownProgram();
         std::error_code ec;
         fs::remove_all(root_, ec);
@@ -110,7 +115,7 @@ TEST_F(MediaCopyInPath, CopyAnswerLoadsTheCopyOnTheHardDisk)
     ASSERT_NE(pi, nullptr);
     const std::string source = pi->pi_SourceFileName;
     EXPECT_EQ(fs::path(source).parent_path(), fs::path(hard_ + "/chosen")) << source;
-    EXPECT_EQ(fs::path(source).extension(), ".mkv");
+    EXPECT_EQ(fs::path(source).extension(), ".mp4");
     EXPECT_NE(fs::path(source).filename().string().rfind("holiday_", 0), std::string::npos) << source;
     EXPECT_EQ(fs::file_size(source), fs::file_size(video_));
     EXPECT_TRUE(fs::exists(video_));
