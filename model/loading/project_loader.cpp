@@ -289,7 +289,11 @@ HRESULT CProjectLoader::LoadPhysical(ProjektInfo** out, int mode, ProjektInfo* p
         // may be copied first; the load then reads the copy.
         MediaCopyInRequest copy{loadName.Path(), requestedName.Path(), flags, flags2, false};
         const HRESULT hr = ProjectLoaderServices().CopyMediaIntoProject(mode, parent, copy);
-        if (FAILED(hr)) return hr;
+        if (FAILED(hr)) {
+            // The copy told the user what went wrong, or the user cancelled it.
+            reported = true;
+            return hr;
+        }
         if (copy.replaced && !copy.path.empty()) {
             if (copy.path.size() >= static_cast<size_t>(kProjektPathSize)) return kLoadProjectFailed;
             loadName.SetPath(copy.path);
