@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,10 +17,12 @@
 #include "app/startup.h"
 #include "core/dialogs/requester_ui.h"
 #include "core/files/file_system_limits.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/import/copy_in/media_copy_in.h"
 #include "model/arrangement/sample_base.h"
+#include "model/import/load_file_as_object.h"
 #include "model/loading/project_loader.h"
 
 namespace media_copy_in_path_test {
@@ -31,12 +34,13 @@ namespace fs = std::filesystem;
 class ExplorerAndFolderDialog final : public ICopyInServices {
 public:
     bool IsExplorerConfigType5() override { return true; }
+    std::string GetExportFolder() override { return exportFolder; }
     bool ChooseFolder(const std::string&, std::string& chosen) override
     {
         chosen = folder;
         return !folder.empty();
     }
-    std::string folder;
+    std::string folder, exportFolder;
 };
 
 class MediaCopyInPath : public ::testing::Test {
@@ -53,6 +57,7 @@ protected:
         fs::create_directories(hard_);
         SetVolumeKindOverride(stick_, plat::VolumeKind::Removable);
         services_.folder = hard_ + "/chosen";
+        services_.exportFolder = hard_ + "/export";
         SetCopyInServices(&services_);
         ResetImportBatch();
         HeadlessRequesters().Reset();
@@ -156,6 +161,34 @@ TEST_F(MediaCopyInPath, ACopyThatCannotBeMadeFailsTheImportAndLosesNothing)
     HeadlessRequesters().Script(RequesterAction::Press(1));
     EXPECT_EQ(Import(&hr), nullptr);
     EXPECT_EQ(FilesIn(hard_), 1u);
+}
+
+// A video on a disc is copied before it is imported, but not for an object
+// that is to play the disc itself (as the OnDisc restore places them).
+TEST_F(MediaCopyInPath, DiscVideosAreCopiedUnlessTheObjectPlaysTheDisc)
+{
+    if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test video here";
+    ASSERT_NE(movie_, nullptr);
+    const std::string disc = root_ + "/disc";
+    fs::create_directories(disc);
+    SetVolumeKindOverride(disc, plat::VolumeKind::Optical);
+    const std::string clip = disc + "/clip.mp4";
+    fs::copy_file(video_, clip);
+
+    PlayListEntry* onDisc =
+        LoadFileAsObject(clip.c_str(), clip.c_str(), 0, INT32_MAX, movie_, 2, 0, 0, 0x1004 | kLoadAltRequest, -1);
+    ASSERT_NE(onDisc, nullptr);
+    ASSERT_NE(onDisc->ple_Projekt, nullptr);
+    EXPECT_EQ(std::string(onDisc->ple_Projekt->pi_SourceFileName), clip);
+    EXPECT_EQ(FilesIn(hard_), 0u);
+
+    ProjektInfo* pi = nullptr;
+    ASSERT_EQ(LoadProjectResult(&pi, clip.c_str(), kLoadModeObject, movie_, 0, 0, -1, 120.0f, nullptr), S_OK);
+    ASSERT_NE(pi, nullptr);
+    const std::string copy = pi->pi_SourceFileName;
+    EXPECT_EQ(fs::path(copy).parent_path(), fs::path(hard_ + "/export")) << copy;
+    EXPECT_EQ(fs::path(copy).filename().string().rfind("clip_", 0), 0u) << copy;
+    EXPECT_TRUE(HeadlessRequesters().Shown().empty());  // discs are copied without asking
 }
 
 }  // namespace media_copy_in_path_test
