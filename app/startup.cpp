@@ -54,6 +54,7 @@
 #include "engine/video/transitions/transition_apply.h"
 #include "engine/video/transitions/transition_services.h"
 #include "model/import/conversion/conversion_services.h"
+#include "model/import/copy_in/media_copy_in.h"
 #include "model/insert/open_file_services.h"
 #include "engine/video/effectvalues/engine_resize_geometry.h"
 #include "engine/video/vfx/palette_effect.h"
@@ -306,6 +307,8 @@ bool StartProgram(std::ostream& err) {
     // Album files open as new arrangements.
     SetForeignListImporter(&ImportAlbumFile);
     SetEdlFileImporter(&ImportEdlDocumentFile);
+    // Media imported from discs and sticks are copied onto the hard disk first.
+    SetMediaCopyInStep(&RunMediaCopyInForLoader);
     SetAlbumImportServices(&AlbumTransitions());
     // Media converted to WAV are mixed down by the audio engine.
     SetConversionServices(&MixdownConversionServices());
@@ -364,6 +367,7 @@ void ShutDownProgram() {
     SetKindLoaderOwners(nullptr);
     SetForeignListImporter(nullptr);
     SetEdlFileImporter(nullptr);
+    SetMediaCopyInStep(nullptr);
     SetAlbumImportServices(nullptr);
     SetConversionServices(nullptr);
     SetSaverServices(nullptr);

@@ -45,6 +45,9 @@ inline constexpr uint32_t PLE2_SOUNDTRACK = 0x100000;
 inline constexpr uint32_t PLE3_COPY_CLEARED_SELECTION = 0x80000;
 // ple_Flags4
 inline constexpr uint32_t PLE4_BACKGROUND = 0x10000000;
+// An object whose media a restore copied back from a backup disc (saved with
+// the object; no other meaning is given to this bit).
+inline constexpr uint32_t PLE4_RESTORED_FROM_DISC = 0x40000000;
 
 // Effect ids with fixed meaning in ple_FXValues.
 inline constexpr int32_t kFxIdXPos = 6;

@@ -1,8 +1,10 @@
 #include "model/backup/backup_services.h"
 
 #include <atomic>
+#include <filesystem>
 #include <vector>
 
+#include "core/dialogs/requester_questions.h"
 #include "model/arrangement/project_info.h"
 #include "core/log/logger.h"
 #include "model/media/project_file_load.h"
@@ -10,6 +12,9 @@
 #include "model/records/project_services.h"
 
 namespace {
+
+constexpr long kStringAppendFormerMovies = 3821;
+
 
 std::atomic<IBackupServices*> g_installed{nullptr};
 
@@ -42,3 +47,13 @@ IBackupServices& BackupServices() {
 }
 
 void SetBackupServices(IBackupServices* services) { g_installed.store(services, std::memory_order_release); }
+
+std::string IBackupServices::DiscProjectPath() {
+    ProjektInfo* disc = GetDiscProject();
+    if (disc == nullptr || disc->pi_FileName[0] == '\0') return {};
+    return (std::filesystem::path(disc->pi_DirName) / disc->pi_FileName).string();
+}
+
+bool IBackupServices::AskAppendFormerMovies() {
+    return AskTwoButtonsByTextID(kStringAppendFormerMovies, kStringYes, kStringNo) == 1;
+}

@@ -39,6 +39,23 @@ public:
     // and is told when a restore ended. Absent: nothing happens.
     virtual void RefreshDiscEditPage() {}
     virtual void NotifyRestoreDone(int /*result*/) {}
+    // An OnDisc restore asks whether the movies of the former disc project
+    // are appended (string 3821, "Yes"/"No"); the default asks through the
+    // program's questions.
+    virtual bool AskAppendFormerMovies();
+
+    // The disc-authoring side's option word of a movie and its OnDisc mark
+    // (a movie edited from a burnt disc). Without disc authoring there is
+    // neither: 0 and false, and setting the option does nothing.
+    virtual int32_t GetMovieDiscOption(ProjektInfo* /*movie*/) { return 0; }
+    virtual void SetMovieDiscOption(ProjektInfo* /*movie*/, int32_t /*option*/) {}
+    virtual bool IsOnDiscMovie(ProjektInfo* /*movie*/) { return false; }
+    // Marks a movie as edited from the disc and keeps the size of its title
+    // set's menu file (-1 when it cannot be read). Nothing is kept without
+    // disc authoring.
+    virtual void MarkOnDiscMovie(ProjektInfo* /*movie*/, int64_t /*menuSize*/) {}
+    // The path of the current disc project's file; empty without one.
+    virtual std::string DiscProjectPath();
 
     // The folder chooser with its title string; false when cancelled.
     virtual bool ChooseFolder(long /*titleId*/, std::string& /*folder*/) { return false; }

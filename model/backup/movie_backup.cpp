@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "core/text/base64.h"
@@ -21,6 +22,9 @@
 #include "model/import/load_file_as_object.h"
 #include "model/media/file_copy_progress.h"
 #include "model/media/file_kinds.h"
+#include "model/objects/object_queries.h"
+#include "model/records/marker_list_entry.h"
+#include "model/projects/clips/clip_projects.h"
 #include "model/projects/project_close.h"
 #include "model/records/numbered_file_name.h"
 #include "model/undo/undo_history.h"
@@ -79,14 +83,23 @@ std::string OnDiscRoot(std::string path, const std::string& discRoot) {
 std::string TitleOf(const std::string& name) { return fs::path(name).stem().string(); }
 
 constexpr uint32_t kRestoreInsertFlags = 0x1004;
+constexpr uint32_t kRestoreOnDiscInsertFlag = kLoadAltRequest;  // the object plays the file on the disc
 constexpr int32_t kRestoreCreationMode = 2;
 constexpr int kMaxTitleSetFiles = 9;  // "VTS_nn_m.VOB": one digit
+
+// Places a file at the end of track 0, marked as restored; true when placed.
+bool PlaceRestored(const std::string& path, ProjektInfo* movie, uint32_t insertFlags) {
+    PlayListEntry* placed = LoadFileAsObject(path.c_str(), path.c_str(), 0, INT32_MAX, movie, kRestoreCreationMode, 0,
+                                             0, insertFlags, -1);
+    if (placed == nullptr) return false;
+    placed->ple_Flags4 |= PLE4_RESTORED_FROM_DISC;
+    return true;
+}
 
 // Copies a file from the disc and places it at the end of track 0; true when placed.
 bool CopyAndPlace(const std::string& from, const std::string& to, ProjektInfo* movie) {
     if (CopyFileRangeWithProgress(to.c_str(), from.c_str(), kCopySequentialRead, 0) == 0) return false;
-    return LoadFileAsObject(to.c_str(), to.c_str(), 0, INT32_MAX, movie, kRestoreCreationMode, 0, 0,
-                            kRestoreInsertFlags, -1) != nullptr;
+    return PlaceRestored(to, movie, kRestoreInsertFlags);
 }
 
 // The name itself when free, else the first free numbered one.
@@ -120,6 +133,31 @@ int ZipBackupFolder(const std::string& folder) {
     return ok ? 1 : 0;
 }
 
+int32_t SaveDiscProjectForBackup(ProjektInfo* disc, const std::string& folder) {
+    IBackupServices& services = BackupServices();
+    SampleBase* root = GetSampleBase();
+    std::vector<std::pair<MarkerListEntry*, uint32_t>> markers;
+    std::vector<std::pair<ProjektInfo*, int32_t>> discOptions;
+    for (auto* movie = root != nullptr ? ListFirstAs<ProjektInfo>(&root->sb_PLProjektList) : nullptr; movie != nullptr;
+         movie = ListNextAs(movie)) {
+        if (movie->pi_View == nullptr && !services.IsOnDiscMovie(movie)) continue;
+        for (auto* mle = ListFirstAs<MarkerListEntry>(&movie->pi_CursorList); mle != nullptr; mle = ListNextAs(mle)) {
+            if (mle->mle_Kind != MARKER_CHAPTER) continue;
+            markers.emplace_back(mle, mle->mle_Flags);
+            mle->mle_Flags |= kChapterMarkBackedUp;
+        }
+        discOptions.emplace_back(movie, services.GetMovieDiscOption(movie));
+        services.SetMovieDiscOption(movie, 1);
+    }
+    const SaveWithMediaOptions options{1, 1, 1, 1, 0, 0, 0, 0};
+    CProjectSaver saver;
+    const HRESULT hr = saver.SaveMovieWithMedia(disc, folder.c_str(), &options);
+    for (const auto& [mle, flags] : markers) mle->mle_Flags = flags;
+    for (const auto& [movie, option] : discOptions) services.SetMovieDiscOption(movie, option);
+    services.RefreshDiscEditPage();
+    return hr;
+}
+
 int BackupMovie(const char* targetPath, bool zip) {
     IBackupServices& services = BackupServices();
     ProjektInfo* disc = services.GetDiscProject();
@@ -131,19 +169,75 @@ int BackupMovie(const char* targetPath, bool zip) {
     fs::create_directories(folder, ec);
     if (!fs::is_directory(folder, ec)) return 0;
 
-    const SaveWithMediaOptions options{1, 1, 1, 1, 0, 0, 0, 0};
-    CProjectSaver saver;
-    const HRESULT hr = saver.SaveMovieWithMedia(disc, folder.c_str(), &options);
-    services.RefreshDiscEditPage();
+    const HRESULT hr = SaveDiscProjectForBackup(disc, folder);
     if (FAILED(hr)) {
         TraceLevel(4, "BackupMovie - error 0x%08x saving into %s\n", static_cast<unsigned>(hr), folder.c_str());
         return 0;
     }
+    BackupOriginalPictures(folder);
     if (!zip) return 1;
     // The folder goes only once its archive exists: a failed archive keeps it.
     if (ZipBackupFolder(folder) == 0) return 0;
     plat::DeleteFolderTree(WithoutSlash(folder));
     return 1;
+}
+
+bool IsBorderPicture(const ProjektInfo* wave) {
+    if (wave == nullptr) return false;
+    std::string path = (fs::path(wave->pi_DirName) / wave->pi_FileName).string();
+    for (char& c : path) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return path.find("/borders/") != std::string::npos;
+}
+
+bool IsLinkedPictureUse(const ProjektInfo* movie, const ProjektInfo* wave) {
+    if (movie == nullptr || wave == nullptr || movie->pi_View == nullptr) return false;
+    for (auto* si = ListFirstAs<SampleInfo>(const_cast<NodeList*>(&movie->pi_SampleInfoList)); si != nullptr; si = ListNextAs(si)) {
+        for (auto* ple = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); ple != nullptr; ple = ListNextAs(ple)) {
+            if (ple->ple_Projekt == wave && ple->ple_LinkNumber != 0 && (ple->ple_Flags2 & PLE2_LINKED_COPY) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+void CopyPictureCompanion(const std::string& targetPicture, const std::string& sourcePicture) {
+    const std::string companion = fs::path(sourcePicture).replace_extension("jpx").string();
+    std::error_code ec;
+    if (!fs::is_regular_file(companion, ec)) return;
+    const std::string target = fs::path(targetPicture).replace_extension("jpx").string();
+    if (CopyFileRangeWithProgress(target.c_str(), companion.c_str(), 0, 0) == 0)
+        TraceLevel(4, "CopyPictureCompanion - cannot copy %s\n", companion.c_str());
+}
+
+int BackupOriginalPictures(const std::string& backupFolder) {
+    SampleBase* root = GetSampleBase();
+    if (root == nullptr || backupFolder.empty()) return 0;
+    // Made with the first picture: a backup without pictures has no such folder.
+    const std::string folder = WithSlash(backupFolder) + "OriginalPictures/";
+    std::error_code ec;
+    int copied = 0;
+    for (auto* wave = ListFirstAs<ProjektInfo>(&root->sb_ProjektList); wave != nullptr; wave = ListNextAs(wave)) {
+        if (GetProjektSampleFlags(wave) != kMaterialPicture || IsBorderPicture(wave)) continue;
+        const std::string source = (fs::path(wave->pi_DirName) / wave->pi_FileName).string();
+        for (auto* movie = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); movie != nullptr;
+             movie = ListNextAs(movie)) {
+            if (!ProjektUsesSource(movie, wave) || IsLinkedPictureUse(movie, wave)) continue;
+            fs::create_directories(folder, ec);
+            std::string target = folder + wave->pi_FileName;
+            if (fs::exists(target, ec)) {
+                std::string numbered;
+                if (!MakeNumberedFreeFileName(numbered, target, nullptr, true)) continue;
+                target = numbered;
+            }
+            if (CopyFileRangeWithProgress(target.c_str(), source.c_str(), 0, 0) == 0) {
+                TraceLevel(4, "BackupOriginalPictures - cannot copy %s\n", source.c_str());
+                continue;
+            }
+            CopyPictureCompanion(target, source);
+            ++copied;
+        }
+    }
+    return copied;
 }
 
 int DiscModuleBackupCallback(const char* targetPath, int zip) {
@@ -255,7 +349,7 @@ int RestoreBackup(const std::string& descriptionPath, std::string& restoreFolder
 }
 
 int RestoreContentEntry(const std::string& restoreFolder, const std::string& origin, int n,
-                        const std::string& descriptionPath) {
+                        const std::string& descriptionPath, bool onDisc) {
     BackupDescription description;
     ReadBackupDescription(descriptionPath, description);
     const BackupTrack* track = nullptr;
@@ -285,6 +379,11 @@ int RestoreContentEntry(const std::string& restoreFolder, const std::string& ori
                 std::snprintf(name, sizeof name, "VTS_%02d_%d.VOB", n % 100, m);
                 std::error_code ec;
                 if (!fs::exists(setFolder + name, ec)) break;
+                if (onDisc) {
+                    if (PlaceRestored(setFolder + name, movie, kRestoreInsertFlags | kRestoreOnDiscInsertFlag))
+                        placed = true;
+                    continue;
+                }
                 const std::string target = FreeName(folder + TitleOf(origin) + "_" + std::to_string(m) + ".mpg");
                 if (!target.empty() && CopyAndPlace(setFolder + name, target, movie)) placed = true;
             }
@@ -324,6 +423,80 @@ void CloseEmptyRestoredProjects() {
         IBackupServices& services = BackupServices();
         if (ProjektInfo* disc = services.GetDiscProject()) services.SaveDiscProject(disc);
     }
+}
+
+namespace {
+
+bool HasEnabledObject(ProjektInfo* movie) {
+    for (auto* si = ListFirstAs<SampleInfo>(&movie->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+        for (auto* ple = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); ple != nullptr; ple = ListNextAs(ple))
+            if ((ple->ple_Flags & PLE_DISABLED) == 0) return true;
+    return false;
+}
+
+std::string DiscDescriptionPath() { return WithSlash(ProgramRestoreState().discRoot) + kBackupDescriptionName; }
+
+}  // namespace
+
+void OnDiscRestore::Init() {
+    formerDiscProject_.clear();
+    moviesWithObjects_ = 0;
+}
+
+int OnDiscRestore::CountMoviesWithObjects() {
+    SampleBase* root = GetSampleBase();
+    int count = 0;
+    for (auto* movie = root != nullptr ? ListFirstAs<ProjektInfo>(&root->sb_PLProjektList) : nullptr; movie != nullptr;
+         movie = ListNextAs(movie))
+        if (movie->pi_View != nullptr && HasEnabledObject(movie)) ++count;
+    return count;
+}
+
+int OnDiscRestore::Restore() {
+    IBackupServices& services = BackupServices();
+    moviesWithObjects_ = CountMoviesWithObjects();
+    formerDiscProject_ = services.DiscProjectPath();
+    const std::string description = DiscDescriptionPath();
+    std::string folder;
+    int result = RestoreBackup(description, folder, true);
+    if (result == kRestoreDone) {
+        BackupDescription tracks;
+        ReadBackupDescription(description, tracks);
+        if (tracks.tracks.empty() || tracks.tracks[0].origin.empty()) result = kRestoreBadDescription;
+        for (const BackupTrack& track : tracks.tracks) {
+            if (track.origin.empty()) break;
+            result = RestoreContentEntry(folder, track.origin, track.number, description, true);
+        }
+        CloseEmptyRestoredProjects();
+    }
+    ShowRestoreResult(result, true);
+    services.NotifyRestoreDone(result);
+    std::error_code ec;
+    if (moviesWithObjects_ > 0 && result == kRestoreDone && !formerDiscProject_.empty() &&
+        fs::is_regular_file(formerDiscProject_, ec) && services.AskAppendFormerMovies())
+        services.LoadDiscProject(formerDiscProject_, kDiscLoadAppend);
+    return result;
+}
+
+void OnDiscRestore::MarkOnDiscProject(ProjektInfo* movie) {
+    if (movie == nullptr) return;
+    BackupDescription description;
+    ReadBackupDescription(DiscDescriptionPath(), description);
+    int64_t menuSize = -1;
+    for (const BackupTrack& track : description.tracks) {
+        if (!EqualsNoCase(TitleOf(track.file) + ".ZUZ", movie->pi_FileName) || track.path.empty()) continue;
+        // The title set's menu file: the segment digit before ".VOB" becomes 0.
+        std::string menu = OnDiscRoot(track.path, ProgramRestoreState().discRoot);
+        const size_t dot = menu.size() >= 5 ? menu.size() - 4 : std::string::npos;
+        if (dot != std::string::npos && HasExtension(menu, ".VOB") &&
+            std::isdigit(static_cast<unsigned char>(menu[dot - 1])))
+            menu[dot - 1] = '0';
+        std::error_code ec;
+        const auto size = fs::file_size(menu, ec);
+        menuSize = ec ? -1 : static_cast<int64_t>(size);
+        break;
+    }
+    BackupServices().MarkOnDiscMovie(movie, menuSize);
 }
 
 long RestoreResultStringId(int code, bool onDisc) {

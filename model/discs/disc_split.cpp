@@ -1,5 +1,6 @@
 #include "model/discs/disc_split.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -150,4 +151,28 @@ int GetDiscSetInfo(uint8_t* record, const std::string& discProjectPath)
     while (count < kMaxDiscs && plat::PathExists(folder + DiscName(base, count + 1) + ".MVP")) ++count;
     PutU32(record + 4, static_cast<uint32_t>(count));
     return count > 0 ? 1 : 0;
+}
+
+int SplitMovieOntoCdsCommand(bool quiet)
+{
+    if (DiscSplitHost() == nullptr) {
+        ShowMessage("Splitting a movie across several discs is not available: this program has no disc "
+                    "authoring.");
+        return 0;
+    }
+    return SplitCurrentMovieIntoDiscs(quiet, kDiscKindCd, kDiscCdCapacityMB);
+}
+
+int DiscModuleSplitCallback(int discKind, int capacityMB)
+{
+    SplitCurrentMovieIntoDiscs(true, discKind, capacityMB);
+    return 0;
+}
+
+int DiscModuleDiscSetCallback(uint8_t* record, int discType, int sizeMB)
+{
+    IDiscSplitHost* host = DiscSplitHost();
+    if (host == nullptr) return 0;
+    host->AnnounceDiscSet(kDiscKindDvd + std::clamp(discType, 0, 2), sizeMB);
+    return -GetDiscSetInfo(record, host->DiscProjectPath());
 }

@@ -14,6 +14,8 @@
 struct ProjektInfo;
 
 inline constexpr int kDiscKindDvd = 27;
+inline constexpr int kDiscKindCd = 28;
+inline constexpr int kDiscCdCapacityMB = 650;
 inline constexpr int kDiscExclusionFlag = 0x200;
 // Room kept free on every disc for its menus and file system, in MB.
 inline constexpr int kDiscReserveMB = 70;
@@ -47,6 +49,9 @@ public:
     virtual std::string DiscProjectPath() = 0;
     // Loads the disc project file again with the loader's quiet flag.
     virtual void ReloadDiscProject(const std::string& path) = 0;
+    // Tells the main window which disc set is being asked about (the message
+    // WM_USER + 17 with the disc kind and the size in MB).
+    virtual void AnnounceDiscSet(int /*kind*/, int /*sizeMB*/) {}
 };
 
 IDiscSplitHost* DiscSplitHost();
@@ -68,6 +73,20 @@ int SplitMovieIntoDiscs(const std::string& base, bool quiet, int kind, int capac
 // Saves the disc project, splits, and loads the unsplit project again; 0 when
 // the disc project cannot be saved.
 int SplitCurrentMovieIntoDiscs(bool quiet, int kind, int capacityMB);
+
+// The two document commands that split the current movie onto CDs (kind 28,
+// 650 MB), one quiet and one showing each disc's page. Without a disc
+// authoring host the user is told that splitting is not available; 0 then.
+int SplitMovieOntoCdsCommand(bool quiet);
+
+// The disc authoring module's callbacks. The split callback splits the
+// current movie quietly for its disc kind and capacity and always answers 0.
+int DiscModuleSplitCallback(int discKind, int capacityMB);
+// The disc set callback: the main window hears of the disc kind (27, 28 or
+// 29 for the module's types 0, 1, 2) and size, then the record is filled for
+// the current disc project; the answer is the negation of GetDiscSetInfo (0
+// without a host).
+int DiscModuleDiscSetCallback(uint8_t* record, int discType, int sizeMB);
 
 // The disc set record exchanged with the disc authoring module.
 inline constexpr uint32_t kDiscSetRecordSize = 1552;

@@ -284,6 +284,23 @@ HRESULT CProjectLoader::LoadPhysical(ProjektInfo** out, int mode, ProjektInfo* p
         // preview loads for itself when no arrangement is open.
         if (parent == nullptr && mode == kLoadModeObject) return kLoadProjectNoParent;
     }
+    if (mode == kLoadModeObject) {
+        // Media on a disc or a stick, or outside the disc project's folder,
+        // may be copied first; the load then reads the copy.
+        MediaCopyInRequest copy{loadName.Path(), requestedName.Path(), flags, flags2, false};
+        const HRESULT hr = ProjectLoaderServices().CopyMediaIntoProject(mode, parent, copy);
+        if (FAILED(hr)) {
+            // The copy told the user what went wrong, or the user cancelled it.
+            reported = true;
+            return hr;
+        }
+        if (copy.replaced && !copy.path.empty()) {
+            if (copy.path.size() >= static_cast<size_t>(kProjektPathSize)) return kLoadProjectFailed;
+            loadName.SetPath(copy.path);
+            pathReplaced = 1;
+            fileType.kind = kFileKindNotAsked;
+        }
+    }
     if (mode == kLoadModeNamed && !FileExists(loadName.Path().c_str())) {
         std::string found;
         const HRESULT hr = ProjectLoaderServices().FindFile(requestedName, searchNames, flags, flags2, &found);

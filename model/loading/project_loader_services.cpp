@@ -16,6 +16,7 @@ IProjectLoaderServices g_defaultLoaderServices;
 IProjectLoaderServices* g_loaderServices = nullptr;
 std::atomic<ForeignListImporter> g_foreignListImporter{nullptr};
 std::atomic<ForeignListImporter> g_edlFileImporter{nullptr};
+std::atomic<MediaCopyInStep> g_mediaCopyInStep{nullptr};
 
 }  // namespace
 
@@ -64,6 +65,13 @@ ProjektInfo* IProjectLoaderServices::ImportEdlList(const std::string& path, std:
 }
 
 void SetEdlFileImporter(ForeignListImporter importer) { g_edlFileImporter.store(importer); }
+
+HRESULT IProjectLoaderServices::CopyMediaIntoProject(int mode, ProjektInfo* parent, MediaCopyInRequest& request) {
+    if (MediaCopyInStep step = g_mediaCopyInStep.load()) return step(mode, parent, request);
+    return S_OK;
+}
+
+void SetMediaCopyInStep(MediaCopyInStep step) { g_mediaCopyInStep.store(step); }
 
 IProjectLoaderServices& ProjectLoaderServices() {
     return g_loaderServices != nullptr ? *g_loaderServices : g_defaultLoaderServices;

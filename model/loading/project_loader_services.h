@@ -28,6 +28,16 @@ struct KindLoadRequest {
     uint32_t surround = 0;  // the file kind's surround mark
 };
 
+// The file a load of mode 1 is about to read, as the copy into the project
+// sees and changes it.
+struct MediaCopyInRequest {
+    std::string path;           // the file to load; the copy's path once copied
+    std::string requestedName;  // the name the caller asked for
+    uint32_t flags = 0;
+    uint32_t flags2 = 0;
+    bool replaced = false;      // path now names a copy
+};
+
 class IProjectLoaderServices {
 public:
     virtual ~IProjectLoaderServices() = default;
@@ -69,6 +79,14 @@ public:
     // files cannot be imported.
     virtual ProjektInfo* ImportEdlList(const std::string& path, std::string* error);
 
+    // The copy of media into the project that mode 1 runs before it loads a
+    // file (media on CDs, DVDs and sticks, media outside the disc project's
+    // folder). It may replace request.path with the copy (setting
+    // request.replaced); an error ends the load. The default runs the step
+    // installed with SetMediaCopyInStep and, without one, leaves the file
+    // where it is.
+    virtual HRESULT CopyMediaIntoProject(int mode, ProjektInfo* parent, MediaCopyInRequest& request);
+
     // Counts one use of a feature in the usage statistics.
     virtual void RecordFeatureUse(const char* /*section*/, const char* /*key*/) {}
 };
@@ -79,6 +97,10 @@ using ForeignListImporter = ProjektInfo* (*)(const std::string& path, std::strin
 void SetForeignListImporter(ForeignListImporter importer);
 // The importer of EDL files (the EDL import sits above the loader); null removes it.
 void SetEdlFileImporter(ForeignListImporter importer);
+
+// The copy of media into the project (it sits above the loader); null removes it.
+using MediaCopyInStep = HRESULT (*)(int mode, ProjektInfo* parent, MediaCopyInRequest& request);
+void SetMediaCopyInStep(MediaCopyInStep step);
 
 // The installed services, or the process-wide defaults.
 IProjectLoaderServices& ProjectLoaderServices();

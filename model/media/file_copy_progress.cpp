@@ -27,6 +27,19 @@ constexpr long kStringSaving = 1555;
 // Bytes moved between two progress steps and cancel checks.
 constexpr int64_t kPiece = 1024 * kCopyProgressBlock;
 
+// Written data is handed to the disk in windows of this size.
+constexpr int64_t kWriteBackWindow = int64_t{16} << 20;
+
+// Starts the write-back of the window that ends at `done` and waits for the
+// one before the previous, which keeps the dirty pages of a copy bounded.
+void StartWriteBack(int fd, int64_t start, int64_t done) {
+    const int64_t window = (done - 1) / kWriteBackWindow * kWriteBackWindow;
+    ::sync_file_range(fd, start + window, done - window, SYNC_FILE_RANGE_WRITE);
+    if (window >= 2 * kWriteBackWindow)
+        ::sync_file_range(fd, start + window - 2 * kWriteBackWindow, kWriteBackWindow,
+                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+}
+
 bool EscapePressed() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0 && IsOwnProcessForeground(); }
 
 // Moves `size` bytes from the source's current offset to the destination's;
@@ -185,6 +198,7 @@ int CopyFileRangeWithProgress(const char* destination, const char* source, uint3
     if (size >= kCopyProgressBlock) {
         if ((flags & kCopyEscapeCancels) != 0) GetAsyncKeyState(VK_ESCAPE);  // forget earlier presses
         shown.Open(size / kCopyProgressBlock + 1, kStringSaving);
+        const int64_t start = target.OldLength();
         for (int64_t done = 0; ok && done < size;) {
             if (shown.Step(done / kCopyProgressBlock) ||
                 ((flags & kCopyEscapeCancels) != 0 && EscapePressed())) {
@@ -194,6 +208,9 @@ int CopyFileRangeWithProgress(const char* destination, const char* source, uint3
             const int64_t piece = std::min<int64_t>(kPiece, size - done);
             ok = MoveBytes(in.Fd(), target.Fd(), piece, useCopyRange, buffer);
             done += piece;
+            // Every written window goes to the disk while the next ones are
+            // copied, so the sync before the rename finds little left to write.
+            if (ok && (done % kWriteBackWindow == 0 || done == size)) StartWriteBack(target.Fd(), start, done);
         }
         shown.Close();
     } else if (size > 0) {

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/arrangement/play_list_entry.h"
@@ -23,9 +24,13 @@
 #include "model/backup/backup_services.h"
 #include "model/backup/movie_backup.h"
 #include "model/backup/restore_backup_dialog.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "model/loading/project_loader.h"
+#include "model/markers/cursor_entries.h"
+#include "model/records/marker_list_entry.h"
 #include "model/media/media_loader.h"
 #include "model/media/tests/wave_split_test_support.h"
+#include "model/objects/object_queries.h"
 #include "model/projects/project_close.h"
 #include "model/records/program_settings.h"
 #include "platform/fs/volume_marks.h"
@@ -66,7 +71,17 @@ public:
         loaded = IBackupServices::LoadDiscProject(path, options);
         return loaded;
     }
+    void NotifyRestoreDone(int result) override { calls.push_back("notify " + std::to_string(result)); }
+    bool AskAppendFormerMovies() override {
+        calls.push_back("ask append");
+        return true;
+    }
+    void MarkOnDiscMovie(ProjektInfo* movie, int64_t menuSize) override { marked.emplace_back(movie, menuSize); }
+    std::vector<std::pair<ProjektInfo*, int64_t>> marked;
+    int32_t GetMovieDiscOption(ProjektInfo*) override { return 7; }
+    void SetMovieDiscOption(ProjektInfo*, int32_t option) override { discOptions.push_back(option); }
     std::vector<std::string> calls;
+    std::vector<int32_t> discOptions;
     std::string answer;
     ProjektInfo* loaded = nullptr;
 };
@@ -240,6 +255,32 @@ TEST_F(MovieBackupTest, ABackupDiscIsRestoredIntoBackup00ThenBackup01) {
     EXPECT_EQ(RestoreFromBackupFolder(disc + "/Backup", folder, "Movie.MVP", false), kRestoreNoBackup);
 }
 
+// The chapter markers carry the backup mark and the movie's disc option is 1
+// only in what the backup writes; the movie itself keeps both.
+TEST_F(MovieBackupTest, ChapterMarksAndDiscOptionsAreSetOnlyInTheBackup) {
+    ASSERT_NE(DiscWithMovie(), nullptr);
+    MarkerListEntry* chapter = SetCursorEntry(movie_, "Beach", MARKER_CHAPTER, 100, 0);
+    MarkerListEntry* plain = SetCursorEntry(movie_, "Note", MARKER_GENERAL, 200, 0);
+    ASSERT_TRUE(chapter != nullptr && plain != nullptr);
+    const uint32_t chapterFlags = chapter->mle_Flags, plainFlags = plain->mle_Flags;
+    const std::string staging = TempPath("staging");
+    ASSERT_EQ(BackupMovie((staging + "/Movie").c_str(), false), 1);
+    EXPECT_EQ(chapter->mle_Flags, chapterFlags);
+    EXPECT_EQ(plain->mle_Flags, plainFlags);
+    EXPECT_EQ(services_.discOptions, (std::vector<int32_t>{1, 7}));
+
+    CloseEverything();
+    ASSERT_NE(BackupServices().LoadDiscProject(staging + "/Movie/Movie.MVP", kDiscLoadRestored), nullptr);
+    int marked = 0, unmarked = 0;
+    for (auto* pi = ListFirstAs<ProjektInfo>(&GetSampleBase()->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi))
+        for (auto* mle = ListFirstAs<MarkerListEntry>(&pi->pi_CursorList); mle != nullptr; mle = ListNextAs(mle)) {
+            if (std::string(mle->mle_Name) == "Beach") marked += (mle->mle_Flags & kChapterMarkBackedUp) != 0;
+            if (std::string(mle->mle_Name) == "Note") unmarked += (mle->mle_Flags & kChapterMarkBackedUp) == 0;
+        }
+    EXPECT_EQ(marked, 1);
+    EXPECT_EQ(unmarked, 1);
+}
+
 TEST_F(MovieBackupTest, AFailedArchiveKeepsTheBackupFolder) {
     ASSERT_NE(DiscWithMovie(), nullptr);
     const std::string staging = TempPath("staging");
@@ -367,13 +408,130 @@ TEST_F(MovieBackupTest, ATitleSetIsRestoredFileByFile) {
     EXPECT_TRUE(Bytes(restore + "Film_2000.mpg") == Bytes(disc + "/VIDEO_TS/VTS_02_2.VOB"));
     std::vector<std::string> placed;
     for (auto* ple = ListFirstAs<PlayListEntry>(&ListFirstAs<SampleInfo>(&film->pi_SampleInfoList)->si_PlayListEntryList);
-         ple != nullptr; ple = ListNextAs(ple))
+         ple != nullptr; ple = ListNextAs(ple)) {
         placed.push_back(fs::path(ple->ple_SourceFileName).filename().string());
+        EXPECT_NE(ple->ple_Flags4 & PLE4_RESTORED_FROM_DISC, 0u) << placed.back();
+    }
     EXPECT_EQ(placed, (std::vector<std::string>{"Film_1.mpg", "Film_2000.mpg", "Film_3.mpg"}));
 
     // No movie of that name, a missing section, a file missing on the disc.
     EXPECT_EQ(RestoreContentEntry(restore, "a.wav", 1, disc + "/Content.plv"), kRestoreBadDescription);
     EXPECT_EQ(RestoreContentEntry(restore, "x.wav", 3, disc + "/Content.plv"), kRestoreBadDescription);
+}
+
+// The original pictures of the movies are kept beside the backup: once per
+// movie that shows them, with their ".jpx" companions; borders and linked
+// copies stay out.
+TEST_F(MovieBackupTest, OriginalPicturesAreCopiedOncePerMovieWithTheirCompanions) {
+    fs::create_directories(source_ + "borders");
+    std::ofstream(source_ + "photo.jpg") << "jpeg bytes";
+    std::ofstream(source_ + "photo.jpx") << "companion";
+    std::ofstream(source_ + "borders/frame.jpg") << "border";
+    std::ofstream(source_ + "linked.jpg") << "linked";
+    const std::string sourceFolder = source_;
+    const std::string borders = source_ + "borders/";
+    ProjektParams pp = WaveParams("photo.jpg", sourceFolder.c_str(), kMaterialPicture, 1, 100);
+    ProjektInfo* photo = CreateProjekt(&pp, 0);
+    ProjektParams bp = WaveParams("frame.jpg", borders.c_str(), kMaterialPicture, 1, 100);
+    ProjektInfo* border = CreateProjekt(&bp, 0);
+    ProjektParams lp = WaveParams("linked.jpg", sourceFolder.c_str(), kMaterialPicture, 1, 100);
+    ProjektInfo* linked = CreateProjekt(&lp, 0);
+    ASSERT_TRUE(photo != nullptr && border != nullptr && linked != nullptr);
+    int shown = 0;
+    auto movie = [&](const char* name) {
+        ProjektParams p = VirtualParams(name);
+        p.pp_DirName = sourceFolder.c_str();
+        p.pp_TrackCount = 1;
+        ProjektInfo* pi = CreateProjekt(&p, 0);
+        pi->pi_View = &shown;
+        return pi;
+    };
+    auto place = [](ProjektInfo* pi, ProjektInfo* media, bool linkedCopy) {
+        PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
+        ple->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&media->pi_SampleInfoList));
+        ple->ple_Projekt = media;
+        ple->ple_EndZeit = ple->ple_EndSample = ple->ple_OrigEndSample = 100;
+        if (linkedCopy) {
+            ple->ple_LinkNumber = 3;
+            ple->ple_Flags2 |= PLE2_LINKED_COPY;
+        }
+        InsertObjectSorted(ple, ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList), true);
+    };
+    ProjektInfo* first = movie("One.ZUZ");
+    ProjektInfo* second = movie("Two.ZUZ");
+    place(first, photo, false);
+    place(first, border, false);
+    place(first, linked, true);
+    place(second, photo, false);
+
+    EXPECT_TRUE(IsBorderPicture(border));
+    EXPECT_FALSE(IsBorderPicture(photo));
+    EXPECT_TRUE(IsLinkedPictureUse(first, linked));
+    EXPECT_FALSE(IsLinkedPictureUse(first, photo));
+
+    const std::string backup = TempPath("backup");
+    EXPECT_EQ(BackupOriginalPictures(backup), 2);
+    const std::string pictures = backup + "/OriginalPictures/";
+    EXPECT_EQ(Names(pictures), (std::set<std::string>{"photo.jpg", "photo.jpx", "photo000.jpg", "photo000.jpx"}));
+    EXPECT_EQ(Bytes(pictures + "photo000.jpg"), "jpeg bytes");
+    EXPECT_EQ(Bytes(pictures + "photo000.jpx"), "companion");
+    first->pi_View = nullptr;
+    second->pi_View = nullptr;
+}
+
+// The project folder the OnDisc restore unpacks into.
+class ProjectFolderLookups final : public IProjectLookupServices {
+public:
+    std::string GetFolderByType(int kind, ProjektInfo* pi) override {
+        return kind == 1 ? folder : IProjectLookupServices::GetFolderByType(kind, pi);
+    }
+    std::string folder;
+};
+
+// Editing a burnt disc again: the backup is restored into the project
+// folder, the restored movie plays the title set on the disc itself, the
+// former movies may be appended, and the movie learns its menu file's size.
+TEST_F(MovieBackupTest, OnDiscRestorePlaysTheTitleSetFromTheDisc) {
+    ASSERT_NE(DiscWithMovie(), nullptr);
+    const std::string disc = BurnDiscImage();
+    std::snprintf(movie_->pi_FileName, sizeof movie_->pi_FileName, "%s", "Former.ZUZ");
+    fs::create_directories(disc + "/VIDEO_TS");
+    for (int m = 1; m <= 2; ++m)
+        wave_test::WriteFile(disc + "/VIDEO_TS/VTS_01_" + std::to_string(m) + ".VOB",
+                             wave_test::BuildWav({.channels = 1, .rate = 8000, .frames = 1000 * m}));
+    std::ofstream(disc + "/VIDEO_TS/VTS_01_0.VOB") << std::string(1234, 'm');
+    std::ofstream(disc + "/Content.plv", std::ios::trunc)
+        << "[DISK]\nName=Movie.MVP\n[Track_1]\nOrigin=Holiday.mpg\nFile=Holiday\nPath=E:\\VIDEO_TS\\VTS_01_1.VOB\n";
+    ProgramRestoreState().discRoot = disc;
+    ProjectFolderLookups lookups;
+    lookups.folder = TempPath("projects") + "/";
+    fs::create_directories(lookups.folder);
+    SetProjectLookupServices(&lookups);
+    services_.calls.clear();
+
+    OnDiscRestore restore;
+    restore.Init();
+    EXPECT_EQ(OnDiscRestore::CountMoviesWithObjects(), 1);
+    EXPECT_EQ(restore.Restore(), kRestoreDone);
+    EXPECT_EQ(services_.calls, (std::vector<std::string>{"load 20", "notify 5", "ask append", "load 24"}));
+    EXPECT_NE(boxes_.texts.back().find("OnDisc Editing project successfully loaded."), std::string::npos);
+    // Nothing was copied from the disc: the objects play its files.
+    EXPECT_EQ(Names(lookups.folder + "Backup00"), (std::set<std::string>{"Holiday.ZUZ", "Movie.MVP", "tone.wav"}));
+    ProjektInfo* holiday = nullptr;
+    for (auto* pi = ListFirstAs<ProjektInfo>(&GetSampleBase()->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi))
+        if (holiday == nullptr && std::string(pi->pi_FileName) == "Holiday.ZUZ") holiday = pi;  // the restored one
+    ASSERT_NE(holiday, nullptr);
+    std::vector<std::string> played;
+    for (auto* ple = ListFirstAs<PlayListEntry>(&ListFirstAs<SampleInfo>(&holiday->pi_SampleInfoList)->si_PlayListEntryList);
+         ple != nullptr; ple = ListNextAs(ple)) {
+        if ((ple->ple_Flags4 & PLE4_RESTORED_FROM_DISC) != 0) played.push_back(ple->ple_SourceFileName);
+    }
+    EXPECT_EQ(played, (std::vector<std::string>{disc + "/VIDEO_TS/VTS_01_1.VOB", disc + "/VIDEO_TS/VTS_01_2.VOB"}));
+    restore.MarkOnDiscProject(holiday);
+    fs::remove(disc + "/VIDEO_TS/VTS_01_0.VOB");
+    restore.MarkOnDiscProject(holiday);
+    EXPECT_EQ(services_.marked, (std::vector<std::pair<ProjektInfo*, int64_t>>{{holiday, 1234}, {holiday, -1}}));
+    SetProjectLookupServices(nullptr);
 }
 
 TEST(BackupDescription, ReadBoundedAndInOrder) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "core/dialogs/tests/requester_test_support.h"
@@ -85,6 +86,7 @@ public:
     }
     std::string DiscProjectPath() override { return path; }
     void ReloadDiscProject(const std::string& p) override { reloaded = p; }
+    void AnnounceDiscSet(int kind, int sizeMB) override { announced = {kind, sizeMB}; }
 
     std::deque<Movie> movies;
     int64_t bytesPerUnit = 0;
@@ -92,6 +94,7 @@ public:
     std::vector<std::string> saved;
     bool canSave = true;
     int pagesShown = 0;
+    std::pair<int, int> announced{0, 0};
 };
 
 class DiscSplit : public ::testing::Test {
@@ -156,6 +159,44 @@ TEST_F(DiscSplit, HugeMovieEndsAfterAtMostNinetyNineDiscs)
     EXPECT_EQ(SplitMovieIntoDiscs("Big%s%n", true, 28, 100), 1);
     EXPECT_LE(host.movies.size(), 99u);
     EXPECT_EQ(host.movies[0].name, "Big%s%n_disc1.ZUZ");
+}
+
+// The document command and the disc module's callbacks reach the split and
+// the disc set through the host; without one the command says so.
+TEST_F(DiscSplit, CommandsAndDiscModuleCallbacks)
+{
+    OneMovie(1300, 1000000);  // 650 MB CDs keep 580 MB usable: three discs
+    EXPECT_EQ(SplitMovieOntoCdsCommand(false), 1);
+    ASSERT_EQ(host.movies.size(), 3u);
+    EXPECT_EQ(host.movies[2].name, "Trip_disc3.ZUZ");
+    EXPECT_EQ(host.pagesShown, 3);
+    EXPECT_EQ(host.reloaded, "/discs/Trip.MVP");
+
+    host.movies.clear();
+    host.saved.clear();
+    OneMovie(9000, 1000000);
+    EXPECT_EQ(DiscModuleSplitCallback(27, 0), 0);
+    EXPECT_EQ(host.movies.size(), 3u);
+    EXPECT_EQ(host.saved.back(), "Trip_disc3");
+
+    char pattern[] = "/tmp/discset-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    for (const char* name : {"Trip_disc1.MVP", "Trip_disc2.MVP"}) std::ofstream(folder + "/" + name) << "x";
+    host.path = folder + "/Trip.MVP";
+    std::vector<uint8_t> record(1552, 0);
+    record[0] = 0x10;
+    record[1] = 0x06;
+    EXPECT_EQ(DiscModuleDiscSetCallback(record.data(), 2, 700), -1);
+    EXPECT_EQ(host.announced, (std::pair<int, int>{29, 700}));
+    EXPECT_EQ(record[4], 2);
+    std::filesystem::remove_all(folder);
+
+    SetDiscSplitHost(nullptr);
+    EXPECT_EQ(SplitMovieOntoCdsCommand(true), 0);
+    ASSERT_EQ(ui.boxes.shown.size(), 1u);
+    EXPECT_NE(ui.boxes.shown[0].text.find("not available"), std::string::npos);
+    EXPECT_EQ(DiscModuleDiscSetCallback(record.data(), 0, 4400), 0);
 }
 
 TEST(DiscSetInfo, CountsNumberedDiscProjects)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -18,6 +19,8 @@
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
 #include "model/import/copy_in/dvd_segment_names.h"
+#include "model/arrangement/project_lookup_services.h"
+#include "model/loading/project_loader_services.h"
 #include "model/media/file_kinds.h"
 #include "model/media/wave_import_services.h"
 #include "platform/fs/file_info.h"
@@ -38,7 +41,10 @@ constexpr long kCopyInStringCopyMovie = 7509;
 constexpr long kCopyInStringImageFolder = 7511;
 constexpr long kCopyInStringMovie = 8380;
 constexpr long kCopyInStringFileTooLarge = 8210;
+constexpr long kCopyInStringYes = 1638;
+constexpr long kCopyInStringNo = 1940;
 constexpr int32_t kCopyInIconInformation = 0x40;
+constexpr int32_t kCopyInIconQuestion = 0x20;
 
 std::atomic<ICopyInServices*> g_services{nullptr};
 
@@ -162,6 +168,8 @@ std::string ImageFolderFor(const std::string& chosen, const std::string& label, 
 // ---- services ------------------------------------------------------------
 
 int ICopyInServices::AskFileKind(const std::string& path) { return GetFileKind(path.c_str(), __FILE__, __LINE__); }
+
+std::string ICopyInServices::GetExportFolder() { return ProjectLookupServices().GetFolderByType(7, nullptr); }
 
 HRESULT ICopyInServices::FindAudioProject(const std::string& /*requestedName*/) { return kProjectNotFound; }
 
@@ -309,6 +317,33 @@ int CopyDvdTitle(const std::string& source, std::string* target, bool* copied)
     return 1;
 }
 
+bool IsDvdTitleCopyName(const std::string& path)
+{
+    std::string title = GetFileNameOfPath(path.c_str());
+    title.resize(title.size() - GetExtensionOfPath(title.c_str()).size());
+    auto digits = [&](size_t from, size_t to, bool hex) {
+        for (size_t i = from; i < to; ++i) {
+            const unsigned char c = static_cast<unsigned char>(title[i]);
+            if (hex ? !std::isxdigit(c) : !std::isdigit(c)) return false;
+        }
+        return to > from;
+    };
+    // "vts_" two digits '_' at least one digit '_' eight hex digits.
+    if (title.size() < 17 || !plat::StartsWithNoCase(title, "vts_") || !digits(4, 6, false) || title[6] != '_')
+        return false;
+    const size_t hexStart = title.size() - 8;
+    return title[hexStart - 1] == '_' && digits(7, hexStart - 1, false) && digits(hexStart, title.size(), true);
+}
+
+int CheckDvdTitleCopy(const std::string& target)
+{
+    if (!IsDvdTitleCopyName(target)) return 1;
+    const std::string text = "The file \"" + GetFileNameOfPath(target.c_str()) +
+                             "\" seems to be a piece of a video DVD title that was copied before. Only the whole "
+                             "title plays correctly.\nCopy this piece all the same?";
+    return AskTwoButtons(text.c_str(), kCopyInStringYes, kCopyInStringNo, kCopyInIconQuestion) == 1 ? 1 : 0;
+}
+
 HRESULT CopyFromOpticalDrive(const CopyInLoad& load, std::string& target)
 {
     std::string folder = target.empty() ? CopyInServices().GetExportFolder() : target;
@@ -321,6 +356,7 @@ HRESULT CopyFromOpticalDrive(const CopyInLoad& load, std::string& target)
         target = dvdTarget;
         return S_OK;
     }
+    if (CheckDvdTitleCopy(folder + GetFileNameOfPath(load.loadName.c_str())) == 0) return E_ABORT;
     const HRESULT camera = TryCameraCopy(load.loadName, folder, target);
     if (camera != 1) return camera;
     const std::string pool = CopyInServices().GetSoundPoolName(load.loadName);
@@ -425,4 +461,20 @@ HRESULT CopyMediaIntoProject(int mode, ProjektInfo* parent, CopyInLoad& load)
         if (FAILED(found) && found != kProjectNotFound) return found;
     }
     return S_OK;
+}
+
+HRESULT RunMediaCopyInForLoader(int mode, ProjektInfo* parent, MediaCopyInRequest& request)
+{
+    CopyInLoad load;
+    load.loadName = request.path;
+    load.requestedName = request.requestedName;
+    load.loadFlags = request.flags;
+    load.loadFlags2 = request.flags2;
+    const HRESULT hr = CopyMediaIntoProject(mode, parent, load);
+    if (FAILED(hr)) return hr;
+    if (load.pathReplaced != 0) {
+        request.path = load.loadName;
+        request.replaced = true;
+    }
+    return hr;
 }

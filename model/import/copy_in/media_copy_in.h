@@ -9,6 +9,7 @@
 
 #include "platform/base/hresult.h"
 
+struct MediaCopyInRequest;
 struct ProjektInfo;
 
 // The loader's file and flags, as far as the copy-in reads and changes them.
@@ -55,8 +56,10 @@ public:
     // The folder of the current disc project when it exists and its disc
     // state has bits 0x3000; empty otherwise.
     virtual std::string GetDiscProjectFolder() { return {}; }
-    // The current project's export folder, where optical copies go by default.
-    virtual std::string GetExportFolder() { return {}; }
+    // The current project's export folder, where optical copies go by
+    // default. The default asks the project lookups for the folder of media
+    // copied from discs (kind 7).
+    virtual std::string GetExportFolder();
     // The media explorer shows its configuration type 5.
     virtual bool IsExplorerConfigType5() { return false; }
     // A shown or bin project uses the file already.
@@ -103,9 +106,20 @@ HRESULT CopyIntoDiscProjectFolder(int mode, ProjektInfo* parent, CopyInLoad& loa
 // `copied` set when the title was copied and `target` naming the loaded copy.
 int CopyDvdTitle(const std::string& source, std::string* target, bool* copied);
 
+// Whether a file's title has the form of a piece of a DVD title copied
+// earlier: "vts_tt_n_XXXXXXXX" (title set, segment, eight hex digits).
+bool IsDvdTitleCopyName(const std::string& path);
+// 1 for a copy target whose name is not such a piece; otherwise the user is
+// asked whether to copy it all the same, and 0 when they refuse.
+int CheckDvdTitleCopy(const std::string& target);
+
 // A copy name made unique by the file's modification time: "_%04X%04X" of
 // the time's two halves before the extension.
 std::string AddTimeStampToName(const std::string& target, const std::string& source);
 // Copies one file with progress; E_FAIL after telling the user when the
 // target's file system cannot hold a file of its size (nothing is written).
 HRESULT CopyMediaFile(const std::string& source, const std::string& target);
+
+// The loader's copy step (installed with SetMediaCopyInStep): runs
+// CopyMediaIntoProject on the loader's file and hands the copy's path back.
+HRESULT RunMediaCopyInForLoader(int mode, ProjektInfo* parent, MediaCopyInRequest& request);

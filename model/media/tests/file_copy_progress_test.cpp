@@ -100,6 +100,15 @@ TEST_F(FileCopyProgressTest, AppendingKeepsTheOldContentAndCutsBackOnCancel) {
     const std::string made = TempPath("made.bin");
     EXPECT_EQ(CopyFileRangeWithProgress(made.c_str(), src.c_str(), kCopyAppend, 0, &cancel), 0);
     EXPECT_FALSE(fs::exists(made));
+
+    // Past several write-back windows, behind old content and as a new file.
+    const std::string big = Pattern(33 * 1024 * 1024 + 7);
+    Write(src, big);
+    Write(dst, "head");
+    ASSERT_EQ(CopyFileRangeWithProgress(dst.c_str(), src.c_str(), kCopyAppend, 0), 1);
+    EXPECT_TRUE(Read(dst) == "head" + big);
+    ASSERT_EQ(CopyFileRangeWithProgress(fresh.c_str(), src.c_str(), 0, 0), 1);
+    EXPECT_TRUE(Read(fresh) == big);
 }
 
 TEST_F(FileCopyProgressTest, FailedAndCancelledCopiesLeaveNoFile) {

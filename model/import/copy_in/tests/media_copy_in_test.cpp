@@ -183,6 +183,39 @@ TEST_F(CopyIn, CancelledDvdQuestionFallsBackToThePlainCopy)
     EXPECT_EQ(fs::path(load.loadName).parent_path(), fs::path(hard + "/export"));
 }
 
+// A disc file named like a piece of a DVD title copied before is copied
+// only when the user agrees; "No" ends the import with E_ABORT.
+TEST_F(CopyIn, PiecesOfCopiedDvdTitlesAreCopiedOnlyWhenAgreed)
+{
+    const struct {
+        const char* name;
+        bool piece;
+    } names[] = {
+        {"VTS_01_1_0001ABCD.VOB", true}, {"vts_02_12_ffffffff.mpg", true}, {"VTS_01_1.VOB", false},
+        {"VTS_01_1_0001ABC.VOB", false}, {"VTS_1_1_0001ABCD.VOB", false}, {"VTS_01__0001ABCD.VOB", false},
+        {"VTS_01_1_0001ABCG.VOB", false}, {"holiday.mpg", false},
+    };
+    for (const auto& n : names) EXPECT_EQ(IsDvdTitleCopyName(std::string("/d/") + n.name), n.piece) << n.name;
+
+    const std::string piece = disc + "/VTS_01_1_0001ABCD.VOB";
+    Write(piece, "piece");
+    ui.ui().Script(RequesterAction::Press(2));  // "No"
+    CopyInLoad refused;
+    refused.loadName = piece;
+    EXPECT_EQ(CopyMediaIntoProject(1, nullptr, refused), E_ABORT);
+    EXPECT_EQ(refused.loadName, piece);
+    EXPECT_FALSE(fs::exists(hard + "/export"));
+
+    ui.ui().Script(RequesterAction::Press(1));  // "Yes"
+    CopyInLoad agreed;
+    agreed.loadName = piece;
+    ASSERT_EQ(CopyMediaIntoProject(1, nullptr, agreed), S_OK);
+    EXPECT_EQ(Read(agreed.loadName), "piece");
+    EXPECT_EQ(fs::path(agreed.loadName).parent_path(), fs::path(hard + "/export"));
+    ASSERT_EQ(ui.ui().Shown().size(), 2u);
+    EXPECT_EQ(ui.ui().Shown()[1].buttons, (std::vector<std::string>{"Yes", "No"}));
+}
+
 TEST_F(CopyIn, RemovableDriveQuestionAndBatch)
 {
     services.explorerType5 = true;
