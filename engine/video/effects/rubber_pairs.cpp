@@ -1,0 +1,111 @@
+// Operations on key pair arrays.
+
+#include "engine/video/effects/rubber_pairs.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vidcraft::video::effects {
+
+namespace {
+
+constexpr double kValueTolerance = 1.0 / 65536.0;
+
+double ValueAt(const TRubberPair& a, const TRubberPair& b, double x) {
+    return InterpolateLinear(a.position, a.value, b.position, b.value, x);
+}
+
+}  // namespace
+
+bool IsNearlyEqual(double a, double b) { return std::fabs(a - b) < 1e-12; }
+
+double InterpolateLinear(double x1, double y1, double x2, double y2, double x) {
+    if (x2 - x1 == 0.0) return (y1 + y2) / 2.0;
+    const double s = (y2 - y1) / (x2 - x1);
+    return y1 - x1 * s + s * x;
+}
+
+void AlignRubberPairs(RubberPairs& a, RubberPairs& b) {
+    // A merge of the two arrays: at each index the array whose key lies
+    // further on gets a new key at the other's position, valued between its
+    // key before (already aligned) and its own key still waiting.
+    RubberPairs outA;
+    RubberPairs outB;
+    outA.reserve(a.size() + b.size());
+    outB.reserve(a.size() + b.size());
+    size_t ia = 0;
+    size_t ib = 0;
+    // The value of a key added at `x` to `out`, whose own next key is `waiting` (null when none).
+    auto added = [](const RubberPairs& out, const TRubberPair* waiting, double x) {
+        if (out.empty()) return waiting != nullptr ? waiting->value : 0.0;
+        if (waiting == nullptr) return out.back().value;
+        return ValueAt(out.back(), *waiting, x);
+    };
+    while (ia < a.size() || ib < b.size()) {
+        if (ia >= a.size()) {
+            outA.push_back({b[ib].position, added(outA, nullptr, b[ib].position)});
+            outB.push_back(b[ib++]);
+        } else if (ib >= b.size()) {
+            outB.push_back({a[ia].position, added(outB, nullptr, a[ia].position)});
+            outA.push_back(a[ia++]);
+        } else if (IsNearlyEqual(a[ia].position, b[ib].position)) {
+            outA.push_back(a[ia++]);
+            outB.push_back(b[ib++]);
+        } else if (b[ib].position <= a[ia].position) {
+            outA.push_back({b[ib].position, added(outA, &a[ia], b[ib].position)});
+            outB.push_back(b[ib++]);
+        } else {
+            outB.push_back({a[ia].position, added(outB, &b[ib], a[ia].position)});
+            outA.push_back(a[ia++]);
+        }
+    }
+    a.swap(outA);
+    b.swap(outB);
+}
+
+void ThinOutRubberPairs(RubberPairs& pairs) {
+    const size_t n = pairs.size();
+    if (n >= 3) {
+        // Compacted in place: pairs[0 .. kept) are the keys kept so far, the
+        // last of them the neighbour before the key under test.
+        size_t kept = 1;
+        for (size_t k = 1; k + 1 < n; ++k) {
+            const TRubberPair& before = pairs[kept - 1];
+            const TRubberPair& after = pairs[k + 1];
+            const double d = after.position - before.position;
+            double t = kValueTolerance;
+            if (d < 0.01) t = std::min(0.001, kValueTolerance / std::max(1e-10, 100.0 * std::fabs(d)));
+            if (std::fabs(pairs[k].value - ValueAt(before, after, pairs[k].position)) < t) continue;
+            pairs[kept++] = pairs[k];
+        }
+        pairs[kept++] = pairs[n - 1];
+        pairs.resize(kept);
+    }
+    size_t first = 0;
+    while (pairs.size() - first > 1 && std::fabs(pairs[first].value - pairs[first + 1].value) < kValueTolerance)
+        ++first;
+    pairs.erase(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(first));
+    while (pairs.size() > 1 && std::fabs(pairs[pairs.size() - 1].value - pairs[pairs.size() - 2].value) < kValueTolerance)
+        pairs.pop_back();
+}
+
+void SmoothRubberPairs(RubberPairs& pairs, double from, double to, double amount, double seconds) {
+    amount = std::max(amount, 0.0);
+    if (!(seconds > 0.0) || std::fabs(amount) < 1e-6) return;
+    size_t f = pairs.size();
+    size_t last = pairs.size();
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        if (f == pairs.size() && pairs[i].position >= from) f = i;
+        if (pairs[i].position >= from && pairs[i].position <= to) last = i;
+    }
+    if (f == pairs.size() || last == pairs.size()) return;
+    const double timeConstant = std::log(1.0 + amount);
+    for (size_t k = f + 1; k <= last; ++k) {
+        const double delta = pairs[k].position - pairs[k - 1].position;
+        const double w =
+            std::fabs(delta) < 1e-6 ? 1.0 : std::clamp(seconds * delta * 2.2 / timeConstant, 0.0, 1.0);
+        pairs[k].value = (1.0 - w) * pairs[k - 1].value + w * pairs[k].value;
+    }
+}
+
+}  // namespace vidcraft::video::effects
