@@ -97,23 +97,31 @@ void BM_PointWalk(benchmark::State& state) {
 void BM_AlignRubberPairs(benchmark::State& state) {
     const RubberPairs a = Wave(static_cast<int>(state.range(0)), 0.0);
     const RubberPairs b = Wave(static_cast<int>(state.range(0)), 0.5);
+    // Arrays with room for the result, as the dialog's are after their first
+    // alignment: what is measured is the alignment, not fresh pages.
+    RubberPairs x;
+    RubberPairs y;
+    x.reserve(a.size() + b.size());
+    y.reserve(a.size() + b.size());
     for (auto _ : state) {
-        RubberPairs x = a;
-        RubberPairs y = b;
+        x.assign(a.begin(), a.end());
+        y.assign(b.begin(), b.end());
         AlignRubberPairs(x, y);
         benchmark::DoNotOptimize(x.data());
     }
     state.SetItemsProcessed(state.iterations());
 }
 
-// Peer: merging the two arrays by position into one (a copy of each, as above).
+// Peer: merging the two arrays by position into one (after the same copies).
 void BM_MergePairs(benchmark::State& state) {
     const RubberPairs a = Wave(static_cast<int>(state.range(0)), 0.0);
     const RubberPairs b = Wave(static_cast<int>(state.range(0)), 0.5);
+    RubberPairs x;
+    RubberPairs y;
+    RubberPairs out(a.size() + b.size());
     for (auto _ : state) {
-        RubberPairs x = a;
-        RubberPairs y = b;
-        RubberPairs out(x.size() + y.size());
+        x.assign(a.begin(), a.end());
+        y.assign(b.begin(), b.end());
         std::merge(x.begin(), x.end(), y.begin(), y.end(), out.begin(),
                    [](const TRubberPair& p, const TRubberPair& q) { return p.position < q.position; });
         benchmark::DoNotOptimize(out.data());
@@ -126,8 +134,10 @@ void BM_ThinOutRubberPairs(benchmark::State& state) {
     RubberPairs line;
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) line.push_back({static_cast<double>(i) / n, (i / 2) % 2 == 0 ? i * 1e-4 : 0.5});
+    RubberPairs p;
+    p.reserve(line.size());
     for (auto _ : state) {
-        RubberPairs p = line;
+        p.assign(line.begin(), line.end());
         ThinOutRubberPairs(p);
         benchmark::DoNotOptimize(p.data());
     }
@@ -139,8 +149,10 @@ void BM_UniquePairs(benchmark::State& state) {
     RubberPairs line;
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) line.push_back({static_cast<double>(i) / n, (i / 2) % 2 == 0 ? i * 1e-4 : 0.5});
+    RubberPairs p;
+    p.reserve(line.size());
     for (auto _ : state) {
-        RubberPairs p = line;
+        p.assign(line.begin(), line.end());
         p.erase(std::unique(p.begin(), p.end(),
                             [](const TRubberPair& a, const TRubberPair& b) { return a.value == b.value; }),
                 p.end());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace vidcraft::video::effects {
 
@@ -26,41 +27,68 @@ double InterpolateLinear(double x1, double y1, double x2, double y2, double x) {
 }
 
 void AlignRubberPairs(RubberPairs& a, RubberPairs& b) {
-    // A merge of the two arrays: at each index the array whose key lies
-    // further on gets a new key at the other's position, valued between its
-    // key before (already aligned) and its own key still waiting.
-    RubberPairs outA;
-    RubberPairs outB;
-    outA.reserve(a.size() + b.size());
-    outB.reserve(a.size() + b.size());
-    size_t ia = 0;
-    size_t ib = 0;
-    // The value of a key added at `x` to `out`, whose own next key is `waiting` (null when none).
-    auto added = [](const RubberPairs& out, const TRubberPair* waiting, double x) {
-        if (out.empty()) return waiting != nullptr ? waiting->value : 0.0;
-        if (waiting == nullptr) return out.back().value;
-        return ValueAt(out.back(), *waiting, x);
-    };
-    while (ia < a.size() || ib < b.size()) {
+    // A merge by position: at each step either both arrays have a key at one
+    // place, or the one whose key lies further on gets a key at the other's
+    // place, with the value of its own curve there (the line between its keys
+    // around it, held flat past its ends, 0.0 when it has none). The steps are
+    // decided front to back, then both arrays are filled in place back to
+    // front, so no array is copied.
+    enum Step : uint8_t { kBoth, kOnlyA, kOnlyB };
+    std::vector<uint8_t> steps;
+    steps.reserve(std::max(a.size(), b.size()) + std::min(a.size(), b.size()) / 4);
+    for (size_t ia = 0, ib = 0; ia < a.size() || ib < b.size();) {
         if (ia >= a.size()) {
-            outA.push_back({b[ib].position, added(outA, nullptr, b[ib].position)});
-            outB.push_back(b[ib++]);
+            steps.push_back(kOnlyB);
+            ++ib;
         } else if (ib >= b.size()) {
-            outB.push_back({a[ia].position, added(outB, nullptr, a[ia].position)});
-            outA.push_back(a[ia++]);
+            steps.push_back(kOnlyA);
+            ++ia;
         } else if (IsNearlyEqual(a[ia].position, b[ib].position)) {
-            outA.push_back(a[ia++]);
-            outB.push_back(b[ib++]);
+            steps.push_back(kBoth);
+            ++ia;
+            ++ib;
         } else if (b[ib].position <= a[ia].position) {
-            outA.push_back({b[ib].position, added(outA, &a[ia], b[ib].position)});
-            outB.push_back(b[ib++]);
+            steps.push_back(kOnlyB);
+            ++ib;
         } else {
-            outB.push_back({a[ia].position, added(outB, &b[ib], a[ia].position)});
-            outA.push_back(a[ia++]);
+            steps.push_back(kOnlyA);
+            ++ia;
         }
     }
-    a.swap(outA);
-    b.swap(outB);
+    // The own curve's value at x: `size` keys of its own (the first ones of
+    // the array, not yet overwritten), `next` the index of its key after x.
+    auto own = [](const RubberPairs& p, size_t size, size_t next, double x) {
+        if (size == 0) return 0.0;
+        if (next >= size) return p[size - 1].value;
+        if (next == 0) return p[0].value;
+        return ValueAt(p[next - 1], p[next], x);
+    };
+    const size_t sizeA = a.size();
+    const size_t sizeB = b.size();
+    size_t ia = sizeA;
+    size_t ib = sizeB;
+    a.resize(steps.size());
+    b.resize(steps.size());
+    for (size_t w = steps.size(); w-- > 0;) {
+        switch (steps[w]) {
+        case kBoth:
+            a[w] = a[--ia];
+            b[w] = b[--ib];
+            break;
+        case kOnlyA: {
+            const TRubberPair k = a[--ia];
+            b[w] = {k.position, own(b, sizeB, ib, k.position)};
+            a[w] = k;
+            break;
+        }
+        case kOnlyB: {
+            const TRubberPair k = b[--ib];
+            a[w] = {k.position, own(a, sizeA, ia, k.position)};
+            b[w] = k;
+            break;
+        }
+        }
+    }
 }
 
 void ThinOutRubberPairs(RubberPairs& pairs) {
