@@ -4,6 +4,8 @@
 // through a rubber pointer on the curve; the records keep the parameters the
 // key-frame dialog shows per effect id.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "engine/video/effects/rubber_pairs.h"
