@@ -21,6 +21,7 @@
 #include "engine/audio/play/conversion_mixdown.h"
 #include "engine/audio/host/project_access.h"
 #include "engine/audio/play/play_unit.h"
+#include "engine/video/jpx/jpx_session.h"
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/cache/frame_cache_workers.h"
 #include "engine/video/cache/frame_worker.h"
@@ -252,6 +253,8 @@ bool StartProgram(std::ostream& err) {
     // Project files read and write those chains (LIST "AUFX") through the engine.
     SetEffectChainBytes(&EngineEffectChainBytes());
     vidcraft::video::kernels::InstallVideoKernels();
+    // Pictures edited with the picture-edit engine are corrected when it is there.
+    vidcraft::video::vfx::SetJpxCorrections(&vidcraft::video::jpx::SessionJpxCorrections());
     ModelServices model;
     model.fileKindServices = &ImportControllerFileKinds();
     model.playbackServices = &PlaybackEngineServices();
@@ -378,6 +381,8 @@ void ShutDownProgram() {
     UnloadDspPlugins();
     ReleasePerformanceCounters();  // no thread measures any more
     DestroyPaletteEffect();
+    vidcraft::video::vfx::SetJpxCorrections(nullptr);
+    vidcraft::video::jpx::UnloadJPXModule();
     bwds_compat::SetResizeGeometryServices(nullptr);
     InstallCoreServices({});
     plat::SetPlatformTraceSink(nullptr);  // before the log goes

@@ -206,6 +206,51 @@ bool ORFXInsertPoint(PlayListEntry* ple, int32_t effectId, int32_t position, int
     return true;
 }
 
+CurvePoint* ORFXFirstPoint(ObjectCurve* curve) {
+    return curve == nullptr || curve->oc_Points.empty() ? nullptr : curve->oc_Points.data();
+}
+
+namespace {
+
+// The index of a point of the curve, or -1 when it is not one of them.
+ptrdiff_t PointIndex(const ObjectCurve* curve, const CurvePoint* point) {
+    if (curve == nullptr || point == nullptr || curve->oc_Points.empty()) return -1;
+    const CurvePoint* first = curve->oc_Points.data();
+    if (point < first || point >= first + curve->oc_Points.size()) return -1;
+    return point - first;
+}
+
+}  // namespace
+
+CurvePoint* ORFXNextPoint(ObjectCurve* curve, const CurvePoint* point) {
+    const ptrdiff_t i = PointIndex(curve, point);
+    if (i < 0 || static_cast<size_t>(i + 1) >= curve->oc_Points.size()) return nullptr;
+    return &curve->oc_Points[static_cast<size_t>(i + 1)];
+}
+
+CurvePoint* ORFXPrevPoint(ObjectCurve* curve, const CurvePoint* point) {
+    const ptrdiff_t i = PointIndex(curve, point);
+    if (i <= 0) return nullptr;
+    return &curve->oc_Points[static_cast<size_t>(i - 1)];
+}
+
+CurvePoint* ORFXInsertUnplacedPoint(PlayListEntry* ple, int32_t effectId, int32_t position, int32_t level) {
+    ObjectCurve* curve = ORFXFindOrCreateCurve(ple, effectId, nullptr, nullptr);
+    if (curve == nullptr) return nullptr;
+    auto at = std::upper_bound(curve->oc_Points.begin(), curve->oc_Points.end(), position,
+                               [](int32_t p, const CurvePoint& q) { return p < q.Position; });
+    return &*curve->oc_Points.insert(at, CurvePoint{position, level, 0, -1.0});
+}
+
+bool ORFXRemovePoint(ObjectCurve* curve, const CurvePoint* point) {
+    const ptrdiff_t i = PointIndex(curve, point);
+    if (i < 0) return false;
+    curve->oc_Points.erase(curve->oc_Points.begin() + i);
+    return true;
+}
+
+int32_t ORFXPointPosition(const CurvePoint* point) { return point == nullptr ? 0 : point->Position; }
+
 int32_t ORFXDeletePointsInRange(PlayListEntry* ple, int32_t effectId, int32_t first, int32_t last) {
     ObjectCurve* curve = ORFXFindCurve(ple, effectId);
     if (curve == nullptr) return 0;

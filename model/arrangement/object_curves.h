@@ -86,6 +86,20 @@ CurvePoint* ORFXFindPointAt(PlayListEntry* ple, int32_t effectId, int32_t positi
 // Adds a point to the object's curve (made when missing) after the points at
 // or before its position; false for a null object or a bad id.
 bool ORFXInsertPoint(PlayListEntry* ple, int32_t effectId, int32_t position, int32_t value);
+// Walking a curve's points in list order: the first point (null for a null
+// or empty curve), the one after or before `point` (null at the ends). A point
+// pointer stays valid until the curve's points change.
+CurvePoint* ORFXFirstPoint(ObjectCurve* curve);
+CurvePoint* ORFXNextPoint(ObjectCurve* curve, const CurvePoint* point);
+CurvePoint* ORFXPrevPoint(ObjectCurve* curve, const CurvePoint* point);
+// Adds a point with its relative place left unknown (-1.0), for a caller
+// that places it against its object; the curve is made when missing. The
+// new point, or null for a null object or a bad id.
+CurvePoint* ORFXInsertUnplacedPoint(PlayListEntry* ple, int32_t effectId, int32_t position, int32_t level);
+// Takes the point out of the curve; false when it is not one of the curve's.
+bool ORFXRemovePoint(ObjectCurve* curve, const CurvePoint* point);
+// The point's sample position (0 for a null point).
+int32_t ORFXPointPosition(const CurvePoint* point);
 // Removes the points from first to last (inclusive); the number removed.
 int32_t ORFXDeletePointsInRange(PlayListEntry* ple, int32_t effectId, int32_t first, int32_t last);
 // A temporary curve (free it with ORFXFreeCurve) holding every point of the

@@ -3,6 +3,7 @@
 #include "model/projects/object_curve_chunks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -44,12 +45,14 @@ bool WriteObjectCurve(const ObjectCurve& curve, plat::MmioFile& file) {
     return true;
 }
 
-bool ReadCurveHeader(plat::MmioFile& file, const MMCKINFO& chunk, int32_t programKind, CurveHeaderRecord& out) {
+bool ReadCurveHeader(plat::MmioFile& file, const MMCKINFO& chunk, int32_t programKind, CurveHeaderRecord& out,
+                     bool* whole) {
     uint8_t rec[kCurveHeaderSize] = {};
     PutI32(rec + 0, -1);
     PutI32(rec + 4, -1);
     int64_t got = 0;
     if (!ReadChunkRecord(file, chunk, rec, sizeof rec, got)) return false;
+    if (whole != nullptr) *whole = got == static_cast<int64_t>(sizeof rec);
     out.EffectId = GetI32(rec + 0);
     if (IsOldCurveNumbering(programKind)) out.EffectId = ConvertOldCurveEffectId(out.EffectId);
     out.Flags = GetU32(rec + 8);
@@ -58,10 +61,12 @@ bool ReadCurveHeader(plat::MmioFile& file, const MMCKINFO& chunk, int32_t progra
     return true;
 }
 
-bool ReadCurvePointRecord(plat::MmioFile& file, const MMCKINFO& chunk, int32_t programKind, CurvePointRecord& out) {
+bool ReadCurvePointRecord(plat::MmioFile& file, const MMCKINFO& chunk, int32_t programKind, CurvePointRecord& out,
+                          bool* whole) {
     uint8_t rec[kCurvePointRecordSize] = {};
     int64_t got = 0;
     if (!ReadChunkRecord(file, chunk, rec, sizeof rec, got)) return false;
+    if (whole != nullptr) *whole = got == static_cast<int64_t>(sizeof rec);
     out.Position = static_cast<int32_t>(GetI64(rec + 0));
     out.Level = GetI32(rec + 8);
     out.Second = GetI32(rec + 12);
@@ -110,7 +115,8 @@ bool SaveCurveFile(const ObjectCurve* curve, const std::string& path, std::strin
     return true;
 }
 
-ObjectCurve* LoadObjectRubberBandFromFile(const std::string& path, bool fit) {
+ObjectCurve* LoadObjectRubberBandFromFile(const std::string& path, bool fit, CurveFileCheck check) {
+    const bool strict = check == CurveFileCheck::Strict;
     std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READ);
     if (file == nullptr) return nullptr;
     MMCKINFO form{};
@@ -121,24 +127,40 @@ ObjectCurve* LoadObjectRubberBandFromFile(const std::string& path, bool fit) {
     }
     std::unique_ptr<ObjectCurve, void (*)(ObjectCurve*)> curve(nullptr, ORFXFreeCurve);
     int32_t failed = 0;
+    bool refused = false;
     MMCKINFO child{};
-    while (file->Descend(&child, &form, 0) == MMSYSERR_NOERROR) {
+    while (!refused && file->Descend(&child, &form, 0) == MMSYSERR_NOERROR) {
         if (child.ckid == kCurveHeaderId && curve == nullptr) {
             CurveHeaderRecord header;
-            if (!ReadCurveHeader(*file, child, -1, header)) break;
+            bool whole = false;
+            if (!ReadCurveHeader(*file, child, -1, header, &whole)) break;
+            if (strict && !whole) {
+                refused = true;
+                break;
+            }
             curve.reset(CreateCurveFromHeader(header));
             if (curve == nullptr) break;
             curve->oc_Flags = (curve->oc_Flags & ~CURVE_FIT_TO_OBJECT) | (fit ? CURVE_FIT_TO_OBJECT : 0);
         } else if (child.ckid == kCurvePointId) {
             CurvePointRecord rec;
-            if (!ReadCurvePointRecord(*file, child, -1, rec) || !AddCurvePointFromRecord(curve.get(), rec)) {
+            bool whole = false;
+            const bool read = ReadCurvePointRecord(*file, child, -1, rec, &whole);
+            const bool inOrder = curve == nullptr || curve->oc_Points.empty() ||
+                                 curve->oc_Points.back().Position <= rec.Position;
+            if (strict && (!read || !whole || !std::isfinite(rec.Param) || !inOrder)) {
+                refused = true;
+                break;
+            }
+            if (!read || !AddCurvePointFromRecord(curve.get(), rec)) {
                 if (failed++ == 0)
                     TraceLevel(4, "LoadSave(%d) LoadObjectRubberBandFromFile ERROR: failed to load one or more rubber pts\n",
                           __LINE__);
+                if (strict) refused = true;
             }
         }
-        if (file->Ascend(&child, 0) != MMSYSERR_NOERROR) break;
+        if (!refused && file->Ascend(&child, 0) != MMSYSERR_NOERROR) break;
     }
+    if (strict && (refused || curve == nullptr || curve->oc_Points.empty())) return nullptr;
     if (curve != nullptr) ComputeCurvePointPlaces(curve.get());
     return curve.release();
 }

@@ -39,9 +39,12 @@ bool IsOldCurveNumbering(int32_t programKind);
 // "orul" and its "orup" chunks at the file's position. False on a failed write.
 bool WriteObjectCurve(const ObjectCurve& curve, plat::MmioFile& file);
 // The chunk the file is descended into, over the defaults; false on a short
-// read. programKind < 0: no version record (the file is current).
-bool ReadCurveHeader(plat::MmioFile& file, const MMCKINFO& chunk, int32_t programKind, CurveHeaderRecord& out);
-bool ReadCurvePointRecord(plat::MmioFile& file, const MMCKINFO& chunk, int32_t programKind, CurvePointRecord& out);
+// read. programKind < 0: no version record (the file is current). With
+// `whole`, it tells whether the chunk held the full record.
+bool ReadCurveHeader(plat::MmioFile& file, const MMCKINFO& chunk, int32_t programKind, CurveHeaderRecord& out,
+                     bool* whole = nullptr);
+bool ReadCurvePointRecord(plat::MmioFile& file, const MMCKINFO& chunk, int32_t programKind, CurvePointRecord& out,
+                          bool* whole = nullptr);
 // A curve of the header's id and keys with its flags; null for an id outside 0..118.
 ObjectCurve* CreateCurveFromHeader(const CurveHeaderRecord& header);
 // Adds the point when its effect id is the curve's; false (nothing added) otherwise.
@@ -50,10 +53,16 @@ bool AddCurvePointFromRecord(ObjectCurve* curve, const CurvePointRecord& record)
 // Writes an envelope curve file through the crash-safe writer: the old file
 // stays until the new one is complete. False (with *error) on failure.
 bool SaveCurveFile(const ObjectCurve* curve, const std::string& path, std::string* error = nullptr);
+// How a curve file is read. Lenient (project side files): points of another
+// effect id are dropped and logged once per file. Strict (files the user
+// picks, curve templates ".moc"): a file with a short header or point chunk,
+// a point of another or a bad effect id, a stored place that is not a number,
+// points out of position order or no point at all gives no curve.
+enum class CurveFileCheck { Lenient, Strict };
 // Reads an envelope curve file: a new curve (its fit flag set as asked, its
 // points' missing places computed), or null without a curve or form.
-// Points of another effect id are dropped and logged once per file.
-ObjectCurve* LoadObjectRubberBandFromFile(const std::string& path, bool fit);
+ObjectCurve* LoadObjectRubberBandFromFile(const std::string& path, bool fit,
+                                          CurveFileCheck check = CurveFileCheck::Lenient);
 // Loads a curve file onto an object: with effectId other than -1 the curve
 // takes that id and the two keys (null keys are zero). The curve replaces the
 // object's curve of its id and keys and is switched on. 1 when inserted.

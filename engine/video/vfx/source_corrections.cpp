@@ -1,6 +1,7 @@
 #include "engine/video/vfx/source_corrections.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -150,7 +151,16 @@ std::optional<PackedBitmap> RotateBitmapQuarter(const BitmapInfoHeader* h, const
 
 bool HasActiveVideoPluginChain(const PlayListEntry* /*ple*/, uint32_t /*mode*/) { return false; }
 bool HasPluginChainFlag22Entries(const PlayListEntry* /*ple*/, uint32_t /*mode*/) { return false; }
-bool NeedsJPXCorrection(const PlayListEntry* /*ple*/, uint32_t /*mode*/) { return false; }
+namespace {
+std::atomic<IJpxCorrections*> g_jpxCorrections{nullptr};
+}  // namespace
+
+void SetJpxCorrections(IJpxCorrections* corrections) { g_jpxCorrections.store(corrections); }
+
+bool NeedsJPXCorrection(const PlayListEntry* ple, uint32_t mode) {
+    IJpxCorrections* corrections = g_jpxCorrections.load();
+    return corrections != nullptr && corrections->NeedsJPXCorrection(ple, mode);
+}
 
 bool NeedsSourceFrameFX(const PlayListEntry* ple, const CEffFlags& active, uint32_t sourceOptions, uint32_t mode) {
     if ((sourceOptions & kSourceInterpolateField) != 0 && !PLEHasOptionBits(ple, 0x10, mode)) return true;

@@ -3,8 +3,8 @@
 // filter, field interpolation, and the quarter-turn rotations of bitmaps.
 // Frames are packed bottom-up bitmaps; rectangles and rows count from the
 // top. Not built yet, and answering so: the YUY2 restoration (no
-// de-interlacer), the JPX correction (no engine: never needed) and the
-// object's video plug-in chain stages (no chain runs).
+// de-interlacer) and the object's video plug-in chain stages (no chain runs).
+// The picture-edit engine's correction is asked of its session code.
 
 #include <cstdint>
 #include <optional>
@@ -50,6 +50,14 @@ inline constexpr uint32_t kSourceInterpolateField = 0x10;
 // not kept yet, so no chain is active and no stage is set.
 bool HasActiveVideoPluginChain(const PlayListEntry* ple, uint32_t mode);
 bool HasPluginChainFlag22Entries(const PlayListEntry* ple, uint32_t mode);
+// The picture-edit engine's question, answered by its session code (above
+// the video engine), installed at start-up. Without one no picture needs it.
+class IJpxCorrections {
+public:
+    virtual ~IJpxCorrections() = default;
+    virtual bool NeedsJPXCorrection(const PlayListEntry* ple, uint32_t mode) = 0;
+};
+void SetJpxCorrections(IJpxCorrections* corrections);
 bool NeedsJPXCorrection(const PlayListEntry* ple, uint32_t mode);
 bool NeedsSourceFrameFX(const PlayListEntry* ple, const CEffFlags& active, uint32_t sourceOptions, uint32_t mode);
 
