@@ -2,8 +2,8 @@
 // template that reads laid over a range of an object's curve, once and
 // looping, through the rubber pointer.
 
-#include "engine/video/effects/curve_edits.h"
-#include "engine/video/effects/rubber_pointer.h"
+#include "engine/video/keyframes/curve_edits.h"
+#include "engine/video/keyframes/rubber_pointer.h"
 #include "fuzz/fuzz_target.h"
 #include "fuzz/model_setup.h"
 #include "model/arrangement/play_list_entry.h"
