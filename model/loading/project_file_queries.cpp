@@ -175,6 +175,7 @@ void PadWithNoBreakSpaces(std::string& text, int count) {
 namespace {
 
 constexpr size_t kLabelTextLimit = 400;
+constexpr int32_t kFileKindWaveLike = 53;  // read as a wave file (its own load mode)
 constexpr int32_t kBeatsForSync = 3;
 constexpr uint32_t kOverviewBuilt = 0x800000;
 constexpr long kStringTempoChanged = 6181;
@@ -279,7 +280,7 @@ int ReloadSourceMarkersAndTempo(PlayListEntry* ple) {
     if (IsOneOf(GetFileKind(projectFile.c_str(), __FILE__, __LINE__), {kFileKindAudioProject, kFileKindRapProject}))
         ReadSourceFile(pi, projectFile, "KTRV", state);
     if (!state.Done() && IsOneOf(GetFileKind(dataFile.c_str(), __FILE__, __LINE__),
-                                 {kFileKindWave, 53, kFileKindMpegAudio, kFileKindCodecAudio}))
+                                 {kFileKindWave, kFileKindWaveLike, kFileKindMpegAudio, kFileKindCodecAudio}))
         ReadSourceFile(pi, dataFile, "WAVE", state);
     pi->pi_Flags &= ~kOverviewBuilt;
 
