@@ -1,10 +1,12 @@
 // The chunks wave and project files keep beside their sound: cue points and
 // their labels, the sampler loop, the INFO texts, the tempo record and the
 // DSP markers, read into a project, written again and read back (the same
-// markers, texts and tempo); the tempo and text look-ups by file name.
+// markers, texts and tempo); the tempo and text look-ups by file name; an
+// object's markers and tempo read again from the file as after an outside edit.
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,9 +14,11 @@
 #include "fuzz/fuzz_target.h"
 #include "fuzz/model_setup.h"
 #include "model/arrangement/dsp_marker_list.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/riff_info/tempo_info.h"
 #include "model/arrangement/riff_info/wave_extra_chunks.h"
+#include "model/loading/project_file_queries.h"
 #include "model/markers/cursor_entries.h"
 #include "model/media/riff_info/wave_extra_chunks_read.h"
 #include "platform/riff/mmio_file.h"
@@ -35,6 +39,19 @@ ProjektInfo* ReadFile(const std::string& path) {
     if (pi == nullptr) std::abort();
     if (auto file = plat::MmioFile::Open(path, MMIO_READ)) (void)ReadWaveExtraChunks(pi, file.get(), path.c_str());
     return pi;
+}
+
+// An object whose source project is the file, its markers and tempo read
+// again from it the way they are after an outside editor changed the file.
+void ReloadFromFile(const std::string& folder, const char* name) {
+    ProjektInfo* pi = ReadFile(folder + "/" + name);
+    std::snprintf(pi->pi_DirName, sizeof pi->pi_DirName, "%s", folder.c_str());
+    std::snprintf(pi->pi_FileName, sizeof pi->pi_FileName, "%s", name);
+    PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
+    if (ple == nullptr) std::abort();
+    ple->ple_Projekt = pi;
+    if (ReloadSourceMarkersAndTempo(ple) != 1) std::abort();
+    DeletePlayListEntry(ple);
 }
 
 bool WriteFile(ProjektInfo* pi, const std::string& path) {
@@ -67,6 +84,7 @@ static int FuzzOne(const uint8_t* data, size_t size) {
         WaveInfoTexts info;
         (void)FillWaveInfo(info, file.get());
     }
+    ReloadFromFile(fuzz::TempFolder(), "input.wav");
     ProjektInfo* first = ReadFile(path);
     // What was read is written again and reads back the same. Labels name
     // markers by their running index then, so only counts and texts compare.

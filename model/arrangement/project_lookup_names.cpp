@@ -24,7 +24,14 @@ bool Accepts(ProjektFilter filter, ProjektInfo* pi) { return filter == nullptr |
 bool IsEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
 
 // The same file: '\' and '/' are one separator, names compare exactly.
-bool SamePath(const char* a, const char* b) { return ToForwardSlashes(a) == ToForwardSlashes(b); }
+bool SamePath(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        const char x = *a == '\\' ? '/' : *a;
+        const char y = *b == '\\' ? '/' : *b;
+        if (x != y) return false;
+        if (x == '\0') return true;
+    }
+}
 
 }  // namespace
 

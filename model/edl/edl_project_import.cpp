@@ -23,6 +23,7 @@
 #include "model/edl/edl_project.h"
 #include "model/import/media_project_insert.h"
 #include "model/import/multitrack_import_services.h"
+#include "model/loading/project_loader.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/envelope_points.h"
 #include "model/markers/track_curve_values.h"
@@ -114,8 +115,12 @@ void LoadSources(ProjektInfo* pi, const EdlDocument& doc, SourceMap& sources) {
             if (row.number < 0 || (videoPass && row.IsAudioRow()) || (!videoPass && row.IsVideoRow())) continue;
             TraceLevel(4, "SourceTable %s\n", row.path.c_str());
             const bool soundOfVideo = IsEdlVideoExtension(row.path) && row.IsAudioRow();
-            ProjektInfo* wave = LoadProject(row.path.c_str(), kLoadModeMedia, pi, soundOfVideo ? kLoadSoundOfVideo : 0,
-                                            0, kNoReaderOption, kLoadTempo, nullptr);
+            // A wave file loaded already is found without asking its kind:
+            // the loader would reuse the same project.
+            ProjektInfo* wave = soundOfVideo ? nullptr : FindLoadedWaveFileProject(row.path.c_str());
+            if (wave == nullptr)
+                wave = LoadProject(row.path.c_str(), kLoadModeMedia, pi, soundOfVideo ? kLoadSoundOfVideo : 0, 0,
+                                   kNoReaderOption, kLoadTempo, nullptr);
             if (wave == nullptr) continue;  // its entries find no source and are dropped
             std::vector<ProjektInfo*>& list = sources[row.number];
             if (std::find(list.begin(), list.end(), wave) != list.end()) continue;

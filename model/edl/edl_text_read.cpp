@@ -21,47 +21,134 @@ constexpr const char* kEdlFormatNames[] = {"D-Vision Audio Project File Format V
                                            "KTRV EDL File Format Version",
                                            "Ostrand EDL File Format Version"};
 
+// A line of the file without its CRs, ending before a zero byte the lines
+// share a buffer with (so its data() is a C string for the field readers).
 struct EdlLine {
     int number;
-    std::string text;
+    std::string_view text;
 };
 
-bool EdlStartsWith(const std::string& line, const char* word) {
-    return strncasecmp(line.c_str(), word, std::strlen(word)) == 0;
+struct EdlLines {
+    std::string buffer;
+    std::vector<EdlLine> lines;
+};
+
+bool EdlStartsWith(std::string_view line, const char* word) {
+    return strncasecmp(line.data(), word, std::strlen(word)) == 0;
 }
 
 // Lines end at LF, CRs are dropped, empty lines and comments are left out.
-std::vector<EdlLine> SplitEdlLines(std::string_view text, std::vector<EdlLineProblem>& problems) {
-    std::vector<EdlLine> lines;
+void SplitEdlLines(std::string_view text, EdlLines& out, std::vector<EdlLineProblem>& problems) {
+    struct Place {
+        int number;
+        size_t at, size;
+    };
+    std::vector<Place> places;
+    std::string& buffer = out.buffer;
+    buffer.reserve(text.size() + text.size() / 16 + 1);
     int number = 0;
     size_t at = 0;
     while (at < text.size()) {
         size_t end = text.find('\n', at);
         if (end == std::string_view::npos) end = text.size();
         ++number;
-        std::string line;
-        bool cut = false;
-        for (size_t i = at; i < end; ++i) {
-            if (text[i] == '\r') continue;
-            if (line.size() == kEdlMaxLineChars) {
-                cut = true;
-                break;
-            }
-            // A zero byte would end the line for the field readers; keep it visible instead.
-            line += text[i] == '\0' ? ' ' : text[i];
-        }
-        if (cut) problems.push_back({number, "line longer than 359 characters was cut"});
-        if (!line.empty() && line[0] != '#') lines.push_back({number, std::move(line)});
+        const std::string_view raw = text.substr(at, end - at);
         at = end + 1;
+        const size_t start = buffer.size();
+        bool cut = false;
+        // The usual line: at most one CR, at its end.
+        const std::string_view body = !raw.empty() && raw.back() == '\r' ? raw.substr(0, raw.size() - 1) : raw;
+        if (body.size() <= kEdlMaxLineChars && body.find('\r') == std::string_view::npos) {
+            buffer.append(body);
+        } else {
+            for (const char c : raw) {
+                if (c == '\r') continue;
+                if (buffer.size() - start == kEdlMaxLineChars) {
+                    cut = true;
+                    break;
+                }
+                buffer += c;
+            }
+        }
+        // A zero byte would end the line for the field readers; keep it visible instead.
+        if (std::memchr(buffer.data() + start, '\0', buffer.size() - start) != nullptr)
+            std::replace(buffer.begin() + std::ptrdiff_t(start), buffer.end(), '\0', ' ');
+        if (cut) problems.push_back({number, "line longer than 359 characters was cut"});
+        const size_t size = buffer.size() - start;
+        if (size == 0 || buffer[start] == '#') {
+            buffer.resize(start);
+            continue;
+        }
+        buffer += '\0';
+        places.push_back({number, start, size});
     }
-    return lines;
+    // Views are taken once the buffer has stopped growing.
+    out.lines.reserve(places.size());
+    for (const Place& place : places) out.lines.push_back({place.number, std::string_view(buffer).substr(place.at, place.size)});
 }
 
-bool ReadLongAfter(const std::string& line, size_t from, long& out) {
-    return from <= line.size() && std::sscanf(line.c_str() + from, "%ld", &out) == 1;
+// Reads fields as sscanf reads "%ld", "%lf" and "%<width>s": blanks before a
+// field are skipped, a field that does not convert ends the reading. Object
+// lines are the bulk of a file, and sscanf sets up a stream for each call.
+class FieldScanner {
+public:
+    explicit FieldScanner(const char* text) : at_(text) {}
+    // strtol's reading in base 10: blanks, a sign, digits; a value beyond
+    // the range gives its end of the range.
+    bool Long(long& out) {
+        const char* p = at_;
+        while (IsBlank(*p)) ++p;
+        const bool negative = *p == '-';
+        if (*p == '-' || *p == '+') ++p;
+        if (!IsDigit(*p)) return false;
+        unsigned long magnitude = 0;
+        const unsigned long limit = negative ? 0ul - static_cast<unsigned long>(LONG_MIN) : static_cast<unsigned long>(LONG_MAX);
+        bool over = false;
+        for (; IsDigit(*p); ++p) {
+            const unsigned digit = static_cast<unsigned>(*p - '0');
+            if (over || magnitude > (limit - digit) / 10) {
+                over = true;
+                continue;
+            }
+            magnitude = magnitude * 10 + digit;
+        }
+        if (over) out = negative ? LONG_MIN : LONG_MAX;
+        else out = negative ? static_cast<long>(0ul - magnitude) : static_cast<long>(magnitude);
+        at_ = p;
+        return true;
+    }
+    bool Double(double& out) {
+        char* end = nullptr;
+        const double value = std::strtod(at_, &end);
+        if (end == at_) return false;
+        out = value;
+        at_ = end;
+        return true;
+    }
+    // At most `width` characters up to the next blank into out[width + 1].
+    bool Word(char* out, size_t width) {
+        while (IsBlank(*at_)) ++at_;
+        size_t n = 0;
+        while (n < width && at_[n] != '\0' && !IsBlank(at_[n])) ++n;
+        if (n == 0) return false;
+        std::memcpy(out, at_, n);
+        out[n] = '\0';
+        at_ += n;
+        return true;
+    }
+
+private:
+    // The blanks of the "C" locale, which the files are written in.
+    static bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+    const char* at_;
+};
+
+bool ReadLongAfter(std::string_view line, size_t from, long& out) {
+    return from <= line.size() && std::sscanf(line.data() + from, "%ld", &out) == 1;
 }
 
-bool IsEdlKeywordLine(const std::string& line) {
+bool IsEdlKeywordLine(std::string_view line) {
     for (const char* word : {"Track", "Gain", "Volume", "Pan", "Markerlist"})
         if (EdlStartsWith(line, word)) return true;
     return false;
@@ -75,9 +162,20 @@ void ReadEntry(const EdlLine& line, EdlReadResult& result) {
     long mt = 0, lk = 0, fadeIn = 0, fadeInPct = 0, fadeOut = 0, fadeOutPct = 0;
     char inCurve[kEdlMaxCurveTypeChars + 1] = {}, outCurve[kEdlMaxCurveTypeChars + 1] = {};
     char name[kEdlMaxEntryNameChars + 1] = {};
-    const int fields = std::sscanf(line.text.c_str(), "%ld %ld %ld %ld %ld %ld %lf %ld %ld %ld %ld %99s %ld %ld %99s %255s",
-                                   &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &db, &mt, &lk, &fadeIn, &fadeInPct,
-                                   inCurve, &fadeOut, &fadeOutPct, outCurve, name);
+    // The fields of "%ld" x6, "%lf", "%ld" x4, "%99s", "%ld" x2, "%99s", "%255s";
+    // the first one that does not convert ends the reading.
+    FieldScanner scan(line.text.data());
+    int fields = 0;
+    auto next = [&](bool converted) {
+        if (converted) ++fields;
+        return converted;
+    };
+    for (long& value : n)
+        if (!next(scan.Long(value))) break;
+    (void)(fields == 6 && next(scan.Double(db)) && next(scan.Long(mt)) && next(scan.Long(lk)) &&
+           next(scan.Long(fadeIn)) && next(scan.Long(fadeInPct)) && next(scan.Word(inCurve, kEdlMaxCurveTypeChars)) &&
+           next(scan.Long(fadeOut)) && next(scan.Long(fadeOutPct)) &&
+           next(scan.Word(outCurve, kEdlMaxCurveTypeChars)) && next(scan.Word(name, kEdlMaxEntryNameChars)));
     if (fields < 6) {
         result.problems.push_back({line.number, "object line without its six positions was skipped"});
         return;
@@ -109,7 +207,10 @@ void ReadEntry(const EdlLine& line, EdlReadResult& result) {
         if (doc.version >= 130) {
             // Quoted texts may hold blanks: they are taken from their columns.
             ExtractQuotedText(line.text, 96, kEdlMaxCurveTypeChars, inType);
-            if (line.text.size() > 129) std::sscanf(line.text.c_str() + 129, "%ld %ld", &fadeOut, &fadeOutPct);
+            if (line.text.size() > 129) {
+                FieldScanner columns(line.text.data() + 129);
+                if (columns.Long(fadeOut)) columns.Long(fadeOutPct);
+            }
             ExtractQuotedText(line.text, 148, kEdlMaxCurveTypeChars, outType);
             ExtractQuotedText(line.text, 181, kEdlMaxEntryNameChars, text);
         }
@@ -158,7 +259,7 @@ void ReadTrackLine(const EdlLine& line, EdlReadResult& result) {
         if (close != std::string::npos) {
             char soloWord[16] = {}, muteWord[16] = {};
             int solo = 0, mute = 0;
-            if (std::sscanf(line.text.c_str() + close + 1, "%15s %d %15s %d", soloWord, &solo, muteWord, &mute) == 4) {
+            if (std::sscanf(line.text.data() + close + 1, "%15s %d %15s %d", soloWord, &solo, muteWord, &mute) == 4) {
                 track.solo = solo != 0;
                 track.mute = mute != 0;
             }
@@ -169,7 +270,7 @@ void ReadTrackLine(const EdlLine& line, EdlReadResult& result) {
 void ReadCurvePoint(const EdlLine& line, EdlTrack& track, bool pan, EdlReadResult& result) {
     long position = 0;
     float value = 0;
-    if (std::sscanf(line.text.c_str(), "%ld %g", &position, &value) != 2) {
+    if (std::sscanf(line.text.data(), "%ld %g", &position, &value) != 2) {
         result.problems.push_back({line.number, "curve point without position and value was skipped"});
         return;
     }
@@ -179,7 +280,7 @@ void ReadCurvePoint(const EdlLine& line, EdlTrack& track, bool pan, EdlReadResul
 
 void ReadMarker(const EdlLine& line, EdlReadResult& result) {
     long position = 0, typeId = 0;
-    if (std::sscanf(line.text.c_str(), "%ld %ld", &position, &typeId) != 2 || position < 0) {
+    if (std::sscanf(line.text.data(), "%ld %ld", &position, &typeId) != 2 || position < 0) {
         result.problems.push_back({line.number, "marker line without a position was skipped"});
         return;
     }
@@ -209,7 +310,7 @@ bool ReadSourceRow(const EdlLine& line, EdlReadResult& result) {
         result.problems.push_back({line.number, "source row without a quoted path was skipped"});
         return true;
     }
-    const std::string before = line.text.substr(0, std::min<size_t>(open, 99));
+    const std::string before(line.text.substr(0, std::min<size_t>(open, 99)));
     long number = -1;
     if (std::sscanf(before.c_str(), "%ld", &number) != 1 || number < 0) number = -1;
     if (close - open - 1 > kEdlMaxPathChars) {
@@ -218,8 +319,8 @@ bool ReadSourceRow(const EdlLine& line, EdlReadResult& result) {
     }
     EdlSource source;
     source.number = number;
-    source.path = line.text.substr(open + 1, close - open - 1);
-    source.rest = line.text.substr(close + 1);
+    source.path.assign(line.text.substr(open + 1, close - open - 1));
+    source.rest.assign(line.text.substr(close + 1));
     result.document.sources.push_back(std::move(source));
     return true;
 }
@@ -229,7 +330,9 @@ bool ReadSourceRow(const EdlLine& line, EdlReadResult& result) {
 EdlReadResult ParseEdlText(std::string_view text) {
     EdlReadResult result;
     EdlDocument& doc = result.document;
-    const std::vector<EdlLine> lines = SplitEdlLines(text, result.problems);
+    EdlLines split;
+    SplitEdlLines(text, split, result.problems);
+    const std::vector<EdlLine>& lines = split.lines;
 
     // Header scan: the number behind the last "Track" line and the rate.
     long tracks = 0, rate = 0;
@@ -267,7 +370,7 @@ EdlReadResult ParseEdlText(std::string_view text) {
             break;
         }
         float version = 0;
-        std::sscanf(line.text.c_str() + std::strlen(format), "%f", &version);
+        std::sscanf(line.text.data() + std::strlen(format), "%f", &version);
         doc.version = std::isfinite(version) ? int(std::clamp(std::trunc(version * 100.0f + 0.5f), -1.0f, 10000.0f)) : 0;
         if (doc.version < 100) result.problems.push_back({line.number, "Unknown EDL-Version"});
         break;
@@ -278,7 +381,7 @@ EdlReadResult ParseEdlText(std::string_view text) {
     for (const EdlLine& line : lines) {
         if (EdlStartsWith(line.text, "Title:") && ExtractQuotedText(line.text, 0, kEdlMaxPathChars, title))
             doc.title = title;
-        if (EdlStartsWith(line.text, "Output Channels:")) doc.surround = std::atoi(line.text.c_str() + 16) == 6;
+        if (EdlStartsWith(line.text, "Output Channels:")) doc.surround = std::atoi(line.text.data() + 16) == 6;
         if (EdlStartsWith(line.text, "Track")) {
             inTable = false;
         } else if (EdlStartsWith(line.text, "Source Table Entries:")) {
@@ -310,7 +413,7 @@ EdlReadResult ParseEdlText(std::string_view text) {
             state = EdlState::Gain;
         } else if (EdlStartsWith(line.text, "Volume") || EdlStartsWith(line.text, "Pan")) {
             const bool pan = EdlStartsWith(line.text, "Pan");
-            const int scanned = std::sscanf(line.text.c_str(), pan ? "Pan for Track %ld" : "Volume for Track %ld", &number);
+            const int scanned = std::sscanf(line.text.data(), pan ? "Pan for Track %ld" : "Volume for Track %ld", &number);
             if (scanned == 1 && number >= 1) {
                 curveTrack = &doc.tracks[size_t(std::min<long>(number, long(doc.tracks.size())) - 1)];
                 state = pan ? EdlState::Pan : EdlState::Volume;

@@ -162,14 +162,22 @@ PlayListEntry* InsertVideoSoundtrack(ProjektInfo* pi, int32_t x, int32_t track, 
     int32_t firstDrawn = -1;
     int32_t lastDrawn = -1;
     bool beyondEnd = false;
-    const ProgramSettings settings = ProgramSettingsSnapshot();
-    const bool adaptRate = (static_cast<uint32_t>(settings.Flags3) & kSettingAdaptSampleRate) != 0;
-    const bool folderTempo = (static_cast<uint32_t>(settings.Flags) & kSettingFolderTempo) != 0;
+    bool adaptRate = false;
+    bool folderTempo = false;
+    {
+        // Two words of the settings: a whole copy would cost more than the object.
+        ProgramSettingsAccess settings;
+        adaptRate = (static_cast<uint32_t>(settings->Flags3) & kSettingAdaptSampleRate) != 0;
+        folderTempo = (static_cast<uint32_t>(settings->Flags) & kSettingFolderTempo) != 0;
+    }
     PlayListEntry* made = nullptr;
     bool failed = false;
     auto* source = ListFirstAs<SampleInfo>(&media->pi_SampleInfoList);
+    // The tracks are walked from the first one, not counted out per object.
+    SampleInfo* nextTrack = onMaster ? nullptr : GetTrack(pi, first);
     for (int32_t i = first; i < last && source != nullptr; ++i, source = ListNextAs(source)) {
-        SampleInfo* target = onMaster ? GetMasterTrack(pi) : GetTrack(pi, i);
+        SampleInfo* target = onMaster ? GetMasterTrack(pi) : nextTrack;
+        if (nextTrack != nullptr) nextTrack = ListNextAs(nextTrack);
         PlayListEntry* ple =
             target != nullptr ? CreatePlayListEntry(__FILE__, __LINE__, false) : nullptr;
         if (ple == nullptr) {

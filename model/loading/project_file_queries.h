@@ -9,6 +9,7 @@
 
 #include "model/projects/project_lists.h"
 
+struct PlayListEntry;
 struct ProjektInfo;
 
 // The "file" records of an object file's "phys" lists (each read up to its
@@ -39,3 +40,25 @@ std::string WrapDescription(const std::string& text);
 
 // count no-break spaces (U+00A0), the text, count no-break spaces again.
 void PadWithNoBreakSpaces(std::string& text, int count);
+
+// The beat-marker tempo sync of an object (a parameter of its tempo-pitch
+// effect, which the audio engine owns). Until the engine installs its answer
+// no object has that sync, and nothing is switched.
+class IObjectTempoSyncServices {
+public:
+    virtual ~IObjectTempoSyncServices() = default;
+    virtual bool IsBeatMarkerSyncOn(PlayListEntry* ple);
+    virtual void SetBeatMarkerSync(PlayListEntry* ple, bool on);
+};
+IObjectTempoSyncServices& ObjectTempoSyncServices();
+// Installs the engine's answer (null: none).
+void SetObjectTempoSyncServices(IObjectTempoSyncServices* services);
+
+// Reads the marker names and the tempo of the object's source wave project
+// again from its files after an outside editor changed them: the cue labels
+// name the markers of their cue points, the tempo record replaces the
+// project's; a tempo that changed is reported (the objects keep the old one
+// until they are imported again). The project's beats are removed first.
+// 1 when the files were read; 0 when the object has no source project or
+// the source names no files.
+int ReloadSourceMarkersAndTempo(PlayListEntry* ple);

@@ -2,6 +2,8 @@
 
 #include "model/loading/project_loader.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -26,6 +28,7 @@
 #include "model/objects/object_colours.h"
 #include "model/records/file_access.h"
 #include "model/records/project_services.h"
+#include "platform/fs/file_info.h"
 
 namespace {
 
@@ -86,6 +89,11 @@ bool LoadedAnewEachTime(int32_t kind) {
         return false;
     }
 }
+
+// Sample flags of media the loader may load anew each time, or that a
+// reader outside the wave file serves.
+constexpr uint32_t kNotPlainWaveMedia = SI_FLAG_MIDI | SI_FLAG_PICTURE | SI_FLAG_3D_EFFECT | SI_FLAG_SYNTH |
+                                        SI_FLAG_TITLE | SI_FLAG_EXTERNAL_READER;
 
 // Kinds whose loader this build leaves to the installed services.
 bool LoadedByKindServices(int32_t kind, int mode) {
@@ -461,3 +469,13 @@ ProjektInfo* LoadProjectDefault(const char* path, const CFileType* type, uint32_
 HRESULT LastLoadProjectResult() { return t_lastResult; }
 
 std::string GetLastMissingPath() { return g_lastMissingPath; }
+
+ProjektInfo* FindLoadedWaveFileProject(const char* path) {
+    if (path == nullptr || !HasExtension(path, ".wav")) return nullptr;
+    ProjektInfo* pi = FindWaveProjektBySource(path, nullptr);
+    if (pi == nullptr) return nullptr;
+    const uint32_t material = GetProjektSampleFlags(pi);
+    if ((material & SI_FLAG_WAVFILE) == 0 || (material & kNotPlainWaveMedia) != 0) return nullptr;
+    // Still a file that can be read (the loader would fail on one that is not).
+    return plat::IsRegularFile(path) && access(path, R_OK) == 0 ? pi : nullptr;
+}

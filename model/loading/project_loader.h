@@ -106,6 +106,12 @@ private:
 // LoadProject with its result code; *out receives the project (or null).
 HRESULT LoadProjectResult(ProjektInfo** out, const char* path, int mode, ProjektInfo* parent, uint32_t flags,
                           uint32_t flags2, int32_t readerOption, float tempo, const CFileType* type);
+// The loaded project a load of the wave file `path` would reuse, found
+// without reading the file: a project of that source whose samples lie in a
+// wave file of its own format (no picture, title, MIDI, synthesiser or
+// reader media, which may be loaded anew), while the file is still there.
+// Null otherwise: the caller loads the file as usual.
+ProjektInfo* FindLoadedWaveFileProject(const char* path);
 // LoadProject in mode 5 without a parent, reader option -1 and tempo 120.
 ProjektInfo* LoadProjectDefault(const char* path, const CFileType* type, uint32_t flags, uint32_t flags2);
 

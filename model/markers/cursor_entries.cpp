@@ -253,6 +253,13 @@ MarkerListEntry* FindCursorEntryByName(ProjektInfo* pi, const char* text) {
     return nullptr;
 }
 
+MarkerListEntry* FindMarkerByCueId(ProjektInfo* pi, uint32_t cueId) {
+    if (pi == nullptr) return nullptr;
+    for (MarkerListEntry* mle = First(pi); mle != nullptr; mle = Next(mle))
+        if (mle->mle_HasCueId != 0 && mle->mle_CueId == cueId) return mle;
+    return nullptr;
+}
+
 MarkerListEntry* FindCursorEntry(ProjektInfo* pi, int32_t kind, const char* name) {
     if (pi == nullptr) return nullptr;
     for (MarkerListEntry* mle = First(pi); mle != nullptr; mle = Next(mle)) {

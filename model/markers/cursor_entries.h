@@ -82,6 +82,8 @@ void SetRangeFromProject(ProjektInfo* pi);
 const char* GetCursorDisplayName(const MarkerListEntry* mle);
 bool CursorEntryNameEquals(const MarkerListEntry* mle, const char* text);
 MarkerListEntry* FindCursorEntryByName(ProjektInfo* pi, const char* text);
+// The first entry read from the wave file's cue point `cueId`; null when none.
+MarkerListEntry* FindMarkerByCueId(ProjektInfo* pi, uint32_t cueId);
 MarkerListEntry* FindCursorEntry(ProjektInfo* pi, int32_t kind, const char* name);
 MarkerListEntry* FindNextCursorOfKind(MarkerListEntry* mle, int32_t kind);
 bool CursorKindMatches(int32_t kind, int32_t first, int32_t second);

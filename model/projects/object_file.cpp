@@ -43,6 +43,7 @@ constexpr int32_t kEffectRecordVersion = 9;
 constexpr size_t kSourceNameMax = 259;
 constexpr uint32_t kFlagsBOlderEffects = 0x8000000;  // the effects came from a record before version 5
 constexpr uint32_t kVisualMaterial = 0x32010;
+constexpr uint32_t kFileFadeOutCurve2 = 0x4000000;  // "fo_Flags": fade-out curve "*default2"
 constexpr size_t kPluginCurveSwitchSize = 40;
 [[maybe_unused]] constexpr uint32_t kAudioMaterial = 0x8003;  // the sound objects' kind, for the reader to come
 
@@ -121,7 +122,11 @@ void FillFileObject(uint8_t* r, PlayListEntry* ple, int32_t sourceNum, int32_t s
     PutI64(r + 24, ple->ple_EndZeit);
     PutU32(r + 36, (Material(ple) & SI_FLAG_DISK) ? 0x80 : 0);
     PutI64(r + 40, ple->ple_HotOffset);
-    PutU32(r + 48, ple->ple_Flags);  // the disabled bit 0x02000000 is kept
+    // The disabled bit 0x02000000 is kept. Bit 0x04000000 carries the
+    // fade-out curve "*default2", as files of the format have it; the
+    // fade-in curve has no bit of its own here (0x02000000 is taken).
+    PutU32(r + 48, (ple->ple_Flags & ~kFileFadeOutCurve2) |
+                       ((ple->ple_MixFlags & PLE_MIX_COSINE_END_FADE) != 0 ? kFileFadeOutCurve2 : 0));
     PutU32(r + 52, ple->ple_ForeColor);
     PutU32(r + 56, ple->ple_BackColor);
     PutI32(r + 60, ple->ple_GroupNumber);
@@ -526,7 +531,8 @@ bool ObjectReader::ReadObjc(const MMCKINFO& ck) {
     ple->ple_StartZeit = static_cast<int32_t>(startZeit);
     ple->ple_EndZeit = static_cast<int32_t>(endZeit);
     ple->ple_HotOffset = static_cast<int32_t>(GetI64(r + 40));
-    ple->ple_Flags = GetU32(r + 48);
+    ple->ple_Flags = GetU32(r + 48) & ~kFileFadeOutCurve2;
+    if ((GetU32(r + 48) & kFileFadeOutCurve2) != 0) ple->ple_MixFlags |= PLE_MIX_COSINE_END_FADE;
     ple->ple_ForeColor = GetU32(r + 52);
     ple->ple_BackColor = GetU32(r + 56);
     ple->ple_GroupNumber = GetI32(r + 60);

@@ -62,6 +62,8 @@ struct MarkerListEntry {
     int32_t mle_PositionMs2;
     int32_t mle_SetStartSample;   // position given at the last SetCursorEntry
     int32_t mle_Reserved[4];      // copied with the record, zero at creation
+    uint32_t mle_CueId;           // the cue point this entry was read from (mle_HasCueId)
+    uint32_t mle_HasCueId;        // 1 once read from a wave file's cue point, else 0
     // SCENE entries: what scene detection found (histogram differences 0..100
     // and their six-frame mean as reference), the sensitivity factor, and the
     // frame number (mle_SceneFlags 0x10) or time in milliseconds.

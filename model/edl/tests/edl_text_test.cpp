@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -291,6 +293,70 @@ TEST(EdlText, ColumnConversions) {
     EXPECT_EQ(CurveValueFromEdlPan(1.0), 0);
     EXPECT_EQ(ClampEdlFadePercent(200), 127);
     EXPECT_EQ(ClampEdlFadePercent(-5), -5);
+}
+
+// Object lines are read field by field the way sscanf reads them with
+// "%ld" x6 "%lf" "%ld" x4 "%99s" "%ld" x2 "%99s" "%255s": signs, blanks of
+// every kind, numbers beyond the range, words longer than their field and
+// fields that stop converting halfway give what sscanf gives.
+TEST(EdlText, ObjectFieldsAreReadAsTheScanFormatReadsThem) {
+    const std::string word120(120, 'w');
+    const std::string lines[] = {
+        "1 1 0 10 0 10",
+        "+1 1 -0 10 0 10 -6.02 0 1 5 7 *default2 3 4 *default name",
+        "1\t1\v0\f10 0 10 -1.5 0 1",  // (CRs are dropped with the line ends)
+        "1 1 0 10 0 10 1e1x 0 1",
+        "1 1 0 10 0 10 abc",
+        "1 1 0 10 0 10 .5e-3 0 1",
+        "1 1 0 10 0 10 0x10 0 1",
+        "1 1 0 10 0 10 0 99999999999999999999 1",
+        "1 1 0 10 0 10 0 0 -99999999999999999999",
+        "1 1 0 10 0 10 0 0 1 2 3 " + word120 + " 4 5 x y",
+        "1 1 0 10 0 10 0 0 1 2 3 ab 4 - x y",
+        "1 1 0 10 0 10 0 0 1 2 3 ab 4 5 *DEFAULT2 " + std::string(300, 'n'),
+        "1 1 0 10 0 10 0 0 1 -2 -300 ab 9 +300 cd",
+        "12345678901234567890 1 0 10 0 10",
+        "1 1 0 10 0 10-5 0 1",
+        "1 1 0 10 0 10 +-5 0 1",
+        "  7 1 4 10 0 6   0.0   0   0   ",
+    };
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        long n[6] = {}, mt = 0, lk = 0, fadeIn = 0, fadeInPct = 0, fadeOut = 0, fadeOutPct = 0;
+        double db = 0;
+        char inCurve[100] = {}, outCurve[100] = {}, name[256] = {};
+        const int fields = std::sscanf(line.c_str(), "%ld %ld %ld %ld %ld %ld %lf %ld %ld %ld %ld %99s %ld %ld %99s %255s",
+                                       &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &db, &mt, &lk, &fadeIn, &fadeInPct,
+                                       inCurve, &fadeOut, &fadeOutPct, outCurve, name);
+        const EdlReadResult read =
+            ParseEdlText("Ostrand EDL File Format Version 1.2\nSample Rate: 44100\nTrack 1: \"A\"\n" + line + "\n");
+        ASSERT_TRUE(read.ok) << read.error;
+        const std::vector<EdlEntry>& entries = read.document.tracks[0].entries;
+        if (fields < 6 || n[0] < 0 || n[2] > INT32_MAX) {
+            EXPECT_TRUE(entries.empty());
+            continue;
+        }
+        ASSERT_EQ(entries.size(), 1u);
+        const EdlEntry& e = entries[0];
+        EXPECT_EQ(e.fieldsRead, fields);
+        EXPECT_EQ(e.source, n[0]);
+        EXPECT_EQ(e.playIn, n[2]);
+        EXPECT_EQ(e.playOut, n[3]);
+        EXPECT_EQ(e.recordIn, n[4]);
+        EXPECT_EQ(e.recordOut, n[5]);
+        if (fields >= 7) {
+            EXPECT_EQ(e.volume, ObjectVolumeFromEdlDb(db));
+        }
+        if (fields >= 9) {
+            EXPECT_EQ(e.locked, lk != 0);
+        }
+        if (fields == 16) {
+            EXPECT_EQ(e.fadeInPercent, ClampEdlFadePercent(fadeInPct));
+            EXPECT_EQ(e.fadeOutPercent, ClampEdlFadePercent(fadeOutPct));
+            EXPECT_EQ(e.fadeInCurve2, std::strcmp(inCurve, "*default2") == 0 || std::strcmp(inCurve, "*DEFAULT2") == 0);
+            EXPECT_EQ(e.name, std::string(name).substr(0, 29));
+        }
+    }
 }
 
 }  // namespace edl_text_test

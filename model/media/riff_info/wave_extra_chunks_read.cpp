@@ -89,7 +89,11 @@ void ReadCuePoints(ProjektInfo* pi, Bytes data, CueMarkers& markers) {
         std::snprintf(name, sizeof name, "%lu", static_cast<unsigned long>(id));
         const CursorDescription d{static_cast<int32_t>(position), static_cast<int32_t>(position), 0x7FFF, -0x8000,
                                   name};
-        if (MarkerListEntry* mle = NewCursorEntry(pi, MARKER_GENERAL, &d, nullptr)) markers.emplace(id, mle);
+        if (MarkerListEntry* mle = NewCursorEntry(pi, MARKER_GENERAL, &d, nullptr)) {
+            mle->mle_CueId = id;
+            mle->mle_HasCueId = 1;
+            markers.emplace(id, mle);
+        }
     }
 }
 

@@ -275,6 +275,32 @@ TEST_F(ObjectFileTest, KitchenSinkObjectComesBackEqualAndRewritesTheSameBytes) {
     EXPECT_NE(first.find(std::string("tnf2\x04\0\0\0abc\0", 12)), std::string::npos);
 }
 
+// The flag word carries the fade-out curve "*default2" in bit 0x04000000 (as
+// files of the format do) next to the disabled bit 0x02000000; the fade-in
+// curve has no place in the record.
+TEST_F(ObjectFileTest, FadeOutCurveTravelsInTheFlagWord) {
+    PlayListEntry* sink = KitchenSink();
+    sink->ple_Flags |= PLE_DISABLED;
+    sink->ple_MixFlags |= PLE_MIX_COSINE_START_FADE | PLE_MIX_COSINE_END_FADE;
+    const std::string path = TempPath("fades.vip");
+    Write(path, {sink}, track_, movie_);
+    const std::string bytes = riff_fixture::ReadBytes(path);
+    const size_t objc = bytes.find("objc");
+    ASSERT_NE(objc, std::string::npos);
+    const auto flagByte3 = static_cast<uint8_t>(bytes[objc + 8 + 48 + 3]);
+    EXPECT_EQ(flagByte3 & 0x06, 0x06);  // disabled and fade-out curve
+    std::vector<PlayListEntry*> back = Read(path, backTrack_, Context());
+    ASSERT_EQ(back.size(), 1u);
+    ASSERT_NE(back[0], nullptr);
+    EXPECT_EQ(back[0]->ple_Flags, sink->ple_Flags);
+    EXPECT_NE(back[0]->ple_MixFlags & PLE_MIX_COSINE_END_FADE, 0u);
+    EXPECT_EQ(back[0]->ple_MixFlags & PLE_MIX_COSINE_START_FADE, 0u);
+    // Without the curve the bit stays clear.
+    sink->ple_MixFlags &= ~PLE_MIX_COSINE_END_FADE;
+    Write(path, {sink}, track_, movie_);
+    EXPECT_EQ(static_cast<uint8_t>(riff_fixture::ReadBytes(path)[objc + 8 + 48 + 3]) & 0x04, 0);
+}
+
 TEST_F(ObjectFileTest, WriterLeavesOutWhatItsFlagsSay) {
     PlayListEntry* sink = KitchenSink();
     const std::string path = TempPath("flags.vip");
